@@ -1,0 +1,50 @@
+# Build helpers shared by every folder.
+
+set(TABULO_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
+
+if(WIN32)
+  set(TABULO_WINDOWS ON)
+else()
+  set(TABULO_WINDOWS OFF)
+endif()
+
+if(TABULO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+endif()
+
+# GoogleTest from Debian's source package, built once per build tree.
+macro(tabulo_add_googletest)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  if(EXISTS /usr/src/googletest/CMakeLists.txt)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  else()
+    message(FATAL_ERROR "GoogleTest sources not found: run tools/setup first")
+  endif()
+endmacro()
+
+# tabulo_add_tests(<name> SOURCES ... LIBRARIES ... [WINDOW])
+# One test program per library, registered once with CTest: a Wine start per
+# test case would be far too slow. WINDOW marks programs that open windows;
+# in the Windows build they run under xvfb-run when no display is set.
+function(tabulo_add_tests name)
+  cmake_parse_arguments(ARG "WINDOW" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TABULO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
+    TABULO_SOURCE_DIR="${TABULO_SOURCE_DIR}")
+  if(ARG_WINDOW AND TABULO_WINDOWS)
+    add_test(NAME ${name} COMMAND ${TABULO_SOURCE_DIR}/tools/with-display
+             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

@@ -1,0 +1,2 @@
+// Placeholder translation unit until the engine's first files land.
+namespace tabulo { const char* EngineName() { return "Tabulo database engine"; } }
