@@ -1,0 +1,30 @@
+// The international library: mapping between the Macintosh character set
+// (used for all stored text) and the Windows one, case change, comparison in a
+// language's order and word bounds.
+#pragma once
+#include <cstdint>
+
+extern const unsigned char gMac2WinTab[256];
+extern const unsigned char gWin2MacTab[256];
+
+enum XMapDirection : int16_t { kXMapMacToWin = 0, kXMapWinToMac = 1 };
+enum XCaseOption : int16_t { kXCaseUpper = 0, kXCaseLower = 1, kXCaseTitle = 2 };
+enum XWordDirection : int16_t { kXWordBefore = 1, kXWordAtOrAfter = 3 };
+
+// Converts text in place; table -1 is the one chosen by XMapTextInitWin.
+void XMapText(unsigned char* text, int32_t count, int16_t direction, int16_t table);
+void XMapTextInitWin(int16_t table);
+
+int16_t XGetCharTabFromLCID(uint32_t lcid);
+int16_t XWinCharSetToCodeSet(int16_t windowsCharSet);  // 0 for the single-byte ANSI set
+int16_t XIUIndexLang2CodeSet(int16_t indexLanguage);
+
+void XIUChangeCase(unsigned char* text, int32_t length, int16_t zero, int16_t codeSet, int16_t option);
+void XUpperString(unsigned char* pascalText, int16_t one);
+
+bool XEqualString(const unsigned char* a, const unsigned char* b, bool caseSensitive, bool diacriticSensitive);
+int16_t XIUMagIDString(const void* a, const void* b, int32_t lengthA, int32_t lengthB);
+int16_t XIUMagString(const void* a, const void* b, int32_t lengthA, int32_t lengthB);
+
+int16_t XIUFindWordEx(const unsigned char* text, int32_t length, int32_t start, int16_t codeSet,
+                      int16_t direction, int32_t* outStart, int32_t* outEnd);
