@@ -8,6 +8,10 @@ extern const unsigned char gMac2WinTab[256];
 extern const unsigned char gWin2MacTab[256];
 
 enum XMapDirection : int16_t { kXMapMacToWin = 0, kXMapWinToMac = 1 };
+// Character tables: 0 maps Macintosh Roman <-> Windows 1252; any other number
+// leaves the bytes unchanged (double-byte sets).
+constexpr int16_t kXCharTabRoman = 0;
+constexpr int16_t kXCharTabNone = 1;
 enum XCaseOption : int16_t { kXCaseUpper = 0, kXCaseLower = 1, kXCaseTitle = 2 };
 enum XWordDirection : int16_t { kXWordBefore = 1, kXWordAtOrAfter = 3 };
 
