@@ -15,47 +15,46 @@ import sys
 import unicodedata
 
 
-def mac(byte):
-    return bytes([byte]).decode("mac_roman")
+MAC = [bytes([b]).decode("mac_roman") for b in range(256)]
+MAC_BYTE = {character: byte for byte, character in enumerate(MAC)}
 
 
-def to_mac(character):
+def mac_to_cp1252(byte):
     try:
-        encoded = character.encode("mac_roman")
-    except UnicodeEncodeError:
-        return None
-    return encoded[0] if len(encoded) == 1 else None
-
-
-def cp1252_byte(character):
-    try:
-        return character.encode("cp1252")[0]
+        return MAC[byte].encode("cp1252")[0]
     except UnicodeEncodeError:
         return -1
 
 
-def mac_from_cp1252(byte):
+def cp1252_to_mac(byte):
     try:
-        character = bytes([byte]).decode("cp1252")
+        return MAC_BYTE.get(bytes([byte]).decode("cp1252"), -1)
     except UnicodeDecodeError:
         return -1
-    found = to_mac(character)
-    return -1 if found is None else found
 
 
-def case_partner(byte, change, back):
-    character = mac(byte)
-    partner = change(character)
-    found = to_mac(partner) if len(partner) == 1 else None
-    if found is None or back(partner) != character:
-        return byte
-    return found
+def case_pairs(change, back):
+    """Byte -> byte of the other case, for pairs of single characters that
+    change into each other; every other byte maps to itself."""
+    table = list(range(256))
+    for x in range(256):
+        for y in range(256):
+            if x != y and change(MAC[x]) == MAC[y] and back(MAC[y]) == MAC[x]:
+                table[x] = y
+    return table
 
 
-def base_letter(byte):
-    decomposed = unicodedata.normalize("NFD", mac(byte))
-    found = to_mac(decomposed[0]) if decomposed[0].isalpha() else None
-    return byte if found is None else found
+def base_letters():
+    """Byte -> byte of the letter named first in its canonical decomposition."""
+    table = list(range(256))
+    for byte in range(256):
+        decomposition = unicodedata.decomposition(MAC[byte])
+        while decomposition and not decomposition.startswith("<"):
+            first = chr(int(decomposition.split()[0], 16))
+            if first in MAC_BYTE and first.isalpha():
+                table[byte] = MAC_BYTE[first]
+            decomposition = unicodedata.decomposition(first)
+    return table
 
 
 def row(name, kind, values):
@@ -66,11 +65,11 @@ def row(name, kind, values):
 
 def main():
     tables = [
-        row("kExpectedMacToCp1252", "int", [cp1252_byte(mac(b)) for b in range(256)]),
-        row("kExpectedCp1252ToMac", "int", [mac_from_cp1252(b) for b in range(256)]),
-        row("kExpectedMacUpper", "int", [case_partner(b, str.upper, str.lower) for b in range(256)]),
-        row("kExpectedMacLower", "int", [case_partner(b, str.lower, str.upper) for b in range(256)]),
-        row("kExpectedMacBaseLetter", "int", [base_letter(b) for b in range(256)]),
+        row("kExpectedMacToCp1252", "int", [mac_to_cp1252(b) for b in range(256)]),
+        row("kExpectedCp1252ToMac", "int", [cp1252_to_mac(b) for b in range(256)]),
+        row("kExpectedMacUpper", "int", case_pairs(str.upper, str.lower)),
+        row("kExpectedMacLower", "int", case_pairs(str.lower, str.upper)),
+        row("kExpectedMacBaseLetter", "int", base_letters()),
     ]
     with open(sys.argv[1], "w") as out:
         out.write("// Generated at build time by make_expected_text_tables.py from Python's codecs.\n")
