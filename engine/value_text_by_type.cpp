@@ -11,6 +11,8 @@ using namespace tabulo;
 void Intl_StrToIndex(int16_t type, const uint8_t* text, const TFileFormatRec* format, uint8_t* index) {
   switch (type) {
     case kValueNumber: {
+      // A number text longer than a number record holds cannot be indexed by value.
+      if (text[0] > kNumRecMaxDigits) return WriteInvalidIndex(index);
       NumRec number;
       Intl_NumStrToNRec(text, &number, format);
       return Intl_NRecToIndex(&number, index);

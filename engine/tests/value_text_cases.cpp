@@ -116,5 +116,22 @@ std::string Hex(const unsigned char* lengthPrefixed) {
   return out;
 }
 
+TFileFormatRec UsFormat() {
+  TFileFormatRec format{};
+  format.recordLength = kFileFormatRecordLength;
+  format.listSeparator = ',';
+  format.thousandsSeparator = ',';
+  format.decimalSeparator = '.';
+  format.dateOrder = kDateOrderMonthDayYear;
+  format.dateSeparator = '/';
+  format.timeSeparator = ':';
+  ToPascal(" AM", format.morningSuffix);
+  ToPascal(" PM", format.eveningSuffix);
+  format.twelveHourClock = 1;
+  ToPascal("YyTt", format.trueLetters);
+  ToPascal("NnFf", format.falseLetters);
+  return format;
+}
+
 }  // namespace testing
 }  // namespace tabulo

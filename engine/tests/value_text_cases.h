@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "file_format.h"
+
 namespace tabulo {
 namespace testing {
 
@@ -32,6 +34,10 @@ std::string FromPascal(const unsigned char* text);
 // Printable form of bytes for failure messages: quoted with \xNN escapes.
 std::string Quote(const std::string& bytes);
 std::string Hex(const unsigned char* lengthPrefixed);
+
+// United States conventions: "," thousands, "." decimal, month-day-year with "/",
+// ":" in times, " AM" / " PM" on a 12-hour clock, no 24-hour suffix, letters YyTt / NnFf.
+TFileFormatRec UsFormat();
 
 }  // namespace testing
 }  // namespace tabulo

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -25,23 +26,6 @@ void SetPascalField(uint8_t* field, int maxCharacters, const std::string& value)
 }
 
 uint8_t ByteOf(const std::string& value) { return value.empty() ? 0 : uint8_t(value[0]); }
-
-TFileFormatRec DefaultFormat() {
-  TFileFormatRec format{};
-  format.recordLength = kFileFormatRecordLength;
-  format.listSeparator = ',';
-  format.thousandsSeparator = ',';
-  format.decimalSeparator = '.';
-  format.dateOrder = kDateOrderMonthDayYear;
-  format.dateSeparator = '/';
-  format.timeSeparator = ':';
-  testing::ToPascal(" AM", format.morningSuffix);
-  testing::ToPascal(" PM", format.eveningSuffix);
-  format.twelveHourClock = 1;
-  testing::ToPascal("YyTt", format.trueLetters);
-  testing::ToPascal("NnFf", format.falseLetters);
-  return format;
-}
 
 void ApplyFormatField(TFileFormatRec* format, const std::string& key, const std::string& value) {
   const std::map<std::string, uint8_t*> bytes = {
@@ -146,7 +130,7 @@ class ValueTextTable {
   void DefineFormat(const std::vector<std::string>& columns) {
     ASSERT_EQ(columns.size(), 3u);
     Fields fields = testing::ParseFields(columns[2]);
-    TFileFormatRec format = DefaultFormat();
+    TFileFormatRec format = testing::UsFormat();
     if (fields.count("base")) {
       ASSERT_TRUE(formats_.count(fields["base"])) << fields["base"];
       format = formats_[fields["base"]];
@@ -235,6 +219,31 @@ TEST(ValueTextTable, EveryCaseOfTheTableHolds) {
   ASSERT_FALSE(lines.empty());
   ValueTextTable table;
   for (const auto& line : lines) table.Run(line);
+}
+
+}  // namespace
+}  // namespace tabulo
+
+namespace tabulo {
+namespace {
+
+// The year of a date typed without one comes from the local clock.
+TEST(ValueTextClock, DateWithoutYearTakesTheLocalYear) {
+  auto localYear = [] {
+    std::time_t now = std::time(nullptr);
+    return std::localtime(&now)->tm_year + 1900;
+  };
+  TFileFormatRec format = testing::UsFormat();
+  uint8_t text[256];
+  testing::ToPascal("3/15", text);
+  const int before = localYear();
+  DateRec date;
+  Intl_DateStrToDRec(text, &date, &format, 1, 0);
+  const int after = localYear();
+  EXPECT_EQ(kDateValidCurrentYear, date.status);
+  EXPECT_TRUE(date.year == before || date.year == after) << date.year;
+  EXPECT_EQ(3, date.month);
+  EXPECT_EQ(15, date.day);
 }
 
 }  // namespace
