@@ -93,13 +93,6 @@ class DateScanner {
     return count >= 2;
   }
 
-  bool HasNonSpaceLeft() const {
-    for (int i = position_; i <= length_; ++i) {
-      if (!IsDateSpace(text_[i])) return true;
-    }
-    return false;
-  }
-
  private:
   const uint8_t* text_;
   int length_;

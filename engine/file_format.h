@@ -34,8 +34,8 @@ struct TFileFormatRec {
 };
 static_assert(sizeof(TFileFormatRec) == 50, "TFileFormatRec is a 50-byte stored record");
 
-// The record length of the current layout, and the shortest length that still
-// holds the boolean letters.
+// The record length of the current layout; a record this long holds the
+// boolean letters.
 constexpr uint8_t kFileFormatRecordLength = 49;
 
 enum TDateOrder : uint8_t {

@@ -21,9 +21,6 @@ constexpr uint8_t kMacRomanCasePairs[][2] = {
 const uint8_t kBuiltInTrueLetters[] = {4, 'Y', 'y', 'T', 't'};
 const uint8_t kBuiltInFalseLetters[] = {4, 'N', 'n', 'F', 'f'};
 
-// Offset just past the boolean letter fields: a record at least this long holds them.
-constexpr int kLettersEnd = 49;
-
 }  // namespace
 
 void TextWriter::PutDecimal(int64_t value, int minimumDigits) {
@@ -45,12 +42,12 @@ FieldText ReadFieldText(const uint8_t* field, int maxCharacters) {
 }
 
 FieldText TrueLetters(const TFileFormatRec& format) {
-  if (format.recordLength >= kLettersEnd) return ReadFieldText(format.trueLetters, 5);
+  if (format.recordLength >= kFileFormatRecordLength) return ReadFieldText(format.trueLetters, 5);
   return ReadFieldText(kBuiltInTrueLetters, 5);
 }
 
 FieldText FalseLetters(const TFileFormatRec& format) {
-  if (format.recordLength >= kLettersEnd) return ReadFieldText(format.falseLetters, 5);
+  if (format.recordLength >= kFileFormatRecordLength) return ReadFieldText(format.falseLetters, 5);
   return ReadFieldText(kBuiltInFalseLetters, 5);
 }
 
