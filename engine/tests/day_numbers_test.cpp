@@ -1,5 +1,5 @@
 // Day numbers against Python's date.toordinal() (testdata/day_numbers.txt,
-// written by testdata/make_value_text_tables.py), both ways.
+// written by tools/make_value_text_tables.py), both ways.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -9,10 +9,11 @@ number_order.txt      rank text: random number texts (negative, zero, fractions,
 mac_roman_case.txt    byte upper: the upper case of every Macintosh-set byte whose letter and
                       upper-case partner both exist in the Windows set (cp1252), else the byte.
 
-Run once from this folder; the output is committed. Fixed seeds keep it stable.
+Writes into ../testdata beside this folder; the output is committed. Fixed seeds keep it stable.
 """
 import datetime
 import decimal
+import os
 import random
 
 
@@ -81,6 +82,7 @@ def mac_roman_case():
 
 
 if __name__ == "__main__":
+    os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testdata"))
     rng = random.Random(1130)
     day_numbers(rng)
     number_order(rng)
