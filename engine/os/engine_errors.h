@@ -1,0 +1,24 @@
+// The engine's result numbers: 16-bit, Macintosh style, 0 for success.
+// Every exported engine call that can fail answers one of these; nothing here
+// is shown to the user (the host turns them into alerts).
+#pragma once
+#include <cstdint>
+
+using EngineErr = int16_t;
+
+enum : EngineErr {
+  kEngineNoErr = 0,
+  kErrCreateFailed = 1,      // the operating system refused to create the file
+  kErrPathOrSize = 14,       // path could not be formed, or a size or rename call failed
+  kErrFileTooLarge = 220,    // the file is 4 GB or longer
+  kErrNotDatabase = -1,      // too short, or the signature is missing
+  kErrUnknownFormat = -2,    // a database file of an unknown format digit
+  kErrDiskFull = -34,        // the first blocks of a new file could not be made
+  kErrBadName = -37,         // file specification too long for a path
+  kErrEndOfFile = -39,       // read, write or position failure
+  kErrFileNotFound = -43,
+  kErrFileLocked = -45,      // access denied, lock violation, write-protected or CD-ROM drive
+  kErrFileBusy = -54,        // sharing violation; close, flush or length change failed
+  kErrMemFull = -108,
+  kErrFolderNotFound = -120,
+};

@@ -1,0 +1,52 @@
+// The engine's file layer: Macintosh-style file calls (file specifications with
+// a Macintosh-charset name, the engine's error numbers, explicit positions).
+// The engine reaches the operating system only through these calls; the host
+// program and the import filter call them for their own files too.
+#pragma once
+#include <cstdint>
+
+#include "os/engine_errors.h"
+#include "os/native_files.h"
+#include "os/qvfs.h"
+
+// Open modes of OSAsyncOpen.
+enum : int16_t {
+  kOSOpenReadWrite = 0,  // read and write; others may only read
+  kOSOpenReadOnly = 1,   // read; others may read
+  kOSOpenChecking = 85,  // read; others may read and write
+};
+
+// Origins of OSSetFPos.
+enum : int16_t { kOSFromStart = 0, kOSFromCurrent = 1, kOSFromEnd = 2 };
+
+// Forms the full path of a specification (folder + name mapped to the Windows
+// character set); false when it would pass 259 characters. pathOut holds 260 bytes.
+bool ConvertQVFileSpec(const QVFS* spec, char* pathOut);
+
+const unsigned char* OSGetQVPExt();
+void OSSetQVPExt(const unsigned char* extension);
+
+EngineErr OSAsyncOpen(QVFS* spec, OSHandle* handle, int16_t mode, uint8_t* asyncWrites);
+EngineErr OSOpen(QVFS* spec, OSHandle* handle, uint8_t readOnly);
+EngineErr OSSpecialOpen(QVFS* spec, OSHandle* handle);
+EngineErr OSCreate(const QVFS* spec, uint8_t fileType);
+EngineErr OSDelete(const QVFS* spec);
+EngineErr OSRename(const QVFS* spec, const unsigned char* newName);
+bool OSExists(const QVFS* spec);
+EngineErr OSGetFileSize(const QVFS* spec, uint32_t* size);
+EngineErr OSGetEOF(OSHandle handle, uint32_t* length);
+EngineErr OSSetEOF(OSHandle handle, uint32_t length);
+EngineErr OSGetFPos(OSHandle handle, uint32_t* position);
+EngineErr OSSetFPos(OSHandle handle, int16_t origin, uint32_t offset);
+EngineErr OSRead(OSHandle handle, void* buffer, uint32_t* count, int32_t position);
+EngineErr OSWrite(OSHandle handle, const void* buffer, uint32_t count, int32_t position);
+EngineErr OSAsyncWrite(OSHandle handle, const void* buffer, uint32_t count, int32_t position,
+                       int16_t* done, void* controlBlock);
+EngineErr OSClose(OSHandle handle);
+EngineErr OSFlushFile(OSHandle handle);
+bool OSFilesIdentical(const QVFS* first, const QVFS* second);
+bool OSFileAlreadyOpen(const QVFS* spec);
+bool OSNextFile(int16_t* index, QVFS* spec, void* fileTypes);
+// Follows Windows shortcuts: a ".lnk" path, or a missing path whose shortcut
+// exists, resolves to its target. pathOut holds 260 bytes.
+bool Resolve95Shortcut(void* ownerWindow, const char* path, char* pathOut, bool allowFolder);

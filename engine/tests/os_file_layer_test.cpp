@@ -1,0 +1,253 @@
+// The file layer's results, checked against the numbers the engine documents.
+// The same table runs in the native (POSIX) and the Windows build, so each
+// error case gives the same code on both.
+#include "os/os_file_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "engine_test_folder.h"
+
+namespace tabulo::engine {
+namespace {
+
+using testing::ScratchFolder;
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+struct ErrorCase {
+  const char* what;
+  std::function<EngineErr(ScratchFolder&)> run;
+  EngineErr expected;
+};
+
+QVFS LongSpec(ScratchFolder& folder) {
+  // Folder plus name of exactly 260 characters: one more than a path may hold.
+  std::string name(260 - folder.Folder().size(), 'n');
+  return folder.Spec(name);
+}
+
+EngineErr OpenTwice(ScratchFolder& folder, int16_t firstMode, int16_t secondMode) {
+  WriteBytes(folder.PathOf("shared.TQ5"), "0123456789");
+  QVFS spec = folder.Spec("shared.TQ5");
+  OSHandle first = nullptr, second = nullptr;
+  EngineErr firstResult = OSAsyncOpen(&spec, &first, firstMode, nullptr);
+  EXPECT_EQ(firstResult, kEngineNoErr);
+  EngineErr result = OSAsyncOpen(&spec, &second, secondMode, nullptr);
+  if (second) OSClose(second);
+  if (first) OSClose(first);
+  return result;
+}
+
+// Reads from a ten-byte file; *got receives the bytes the count says were read.
+EngineErr ReadTenByteFile(ScratchFolder& folder, int32_t position, uint32_t count, std::string* got) {
+  WriteBytes(folder.PathOf("ten.bin"), "0123456789");
+  QVFS spec = folder.Spec("ten.bin");
+  OSHandle handle = nullptr;
+  EXPECT_EQ(OSOpen(&spec, &handle, 1), kEngineNoErr);
+  char buffer[16] = {};
+  EngineErr result = OSRead(handle, buffer, &count, position);
+  got->assign(buffer, count);
+  OSClose(handle);
+  return result;
+}
+
+const std::vector<ErrorCase>& Cases() {
+  static const std::vector<ErrorCase> cases = {
+      {"open of a missing file",
+       [](ScratchFolder& f) { QVFS s = f.Spec("missing.TQ5"); OSHandle h; return OSOpen(&s, &h, 0); },
+       kErrFileNotFound},
+      {"read-only open of a missing file",
+       [](ScratchFolder& f) { QVFS s = f.Spec("missing.TQ5"); OSHandle h; return OSOpen(&s, &h, 1); },
+       kErrFileNotFound},
+      {"delete of a missing file",
+       [](ScratchFolder& f) { QVFS s = f.Spec("missing.TQ5"); return OSDelete(&s); }, kEngineNoErr},
+      {"size of a missing file",
+       [](ScratchFolder& f) { QVFS s = f.Spec("missing.TQ5"); uint32_t n = 7; EngineErr e = OSGetFileSize(&s, &n); EXPECT_EQ(n, 0u); return e; },
+       kErrPathOrSize},
+      {"open with a name too long for a path",
+       [](ScratchFolder& f) { QVFS s = LongSpec(f); OSHandle h; return OSOpen(&s, &h, 0); }, kErrBadName},
+      {"create with a name too long for a path",
+       [](ScratchFolder& f) { QVFS s = LongSpec(f); return OSCreate(&s, 1); }, kErrBadName},
+      {"delete with a name too long for a path",
+       [](ScratchFolder& f) { QVFS s = LongSpec(f); return OSDelete(&s); }, kEngineNoErr},
+      {"size with a name too long for a path",
+       [](ScratchFolder& f) { QVFS s = LongSpec(f); uint32_t n; return OSGetFileSize(&s, &n); }, kErrPathOrSize},
+      {"rename with a name too long for a path",
+       [](ScratchFolder& f) { QVFS s = LongSpec(f); const unsigned char n[] = "\x03new"; return OSRename(&s, n); },
+       kErrPathOrSize},
+      {"read past the end",
+       [](ScratchFolder& f) {
+         std::string got;
+         EngineErr e = ReadTenByteFile(f, 100, 5, &got);
+         EXPECT_EQ(got, "");  // count 0
+         return e;
+       },
+       kErrEndOfFile},
+      {"read across the end",
+       [](ScratchFolder& f) {
+         std::string got;
+         EngineErr e = ReadTenByteFile(f, 8, 5, &got);
+         EXPECT_EQ(got, "89");
+         return e;
+       },
+       kErrEndOfFile},
+      {"second read-write open", [](ScratchFolder& f) { return OpenTwice(f, kOSOpenReadWrite, kOSOpenReadWrite); },
+       kErrFileBusy},
+      {"read-write open of a file open read-only",
+       [](ScratchFolder& f) { return OpenTwice(f, kOSOpenReadOnly, kOSOpenReadWrite); }, kErrFileBusy},
+      {"read-only open of a file open read-write",
+       [](ScratchFolder& f) { return OpenTwice(f, kOSOpenReadWrite, kOSOpenReadOnly); }, kErrFileBusy},
+      {"two read-only opens", [](ScratchFolder& f) { return OpenTwice(f, kOSOpenReadOnly, kOSOpenReadOnly); },
+       kEngineNoErr},
+      {"checking open beside a read-write open",
+       [](ScratchFolder& f) { return OpenTwice(f, kOSOpenReadWrite, kOSOpenChecking); }, kEngineNoErr},
+      {"delete of an open file",
+       [](ScratchFolder& f) {
+         WriteBytes(f.PathOf("open.bin"), "x");
+         QVFS s = f.Spec("open.bin"); OSHandle h = nullptr;
+         EXPECT_EQ(OSOpen(&s, &h, 0), kEngineNoErr);
+         EngineErr e = OSDelete(&s);
+         OSClose(h);
+         return e;
+       },
+       kErrFileBusy},
+      {"create over a file open read-write",
+       [](ScratchFolder& f) {
+         WriteBytes(f.PathOf("open.bin"), "x");
+         QVFS s = f.Spec("open.bin"); OSHandle h = nullptr;
+         EXPECT_EQ(OSOpen(&s, &h, 0), kEngineNoErr);
+         EngineErr e = OSCreate(&s, 1);
+         OSClose(h);
+         return e;
+       },
+       kErrCreateFailed},
+      {"rename onto an existing name",
+       [](ScratchFolder& f) {
+         WriteBytes(f.PathOf("a.TQ5"), "first");
+         WriteBytes(f.PathOf("b.TQ5"), "second");
+         QVFS s = f.Spec("a.TQ5");
+         const unsigned char target[] = "\x05" "b.TQ5";
+         EngineErr e = OSRename(&s, target);
+         EXPECT_EQ(f.Names(), (std::vector<std::string>{"a.TQ5", "b.TQ5"}));
+         std::ifstream kept(f.PathOf("a.TQ5"), std::ios::binary);
+         std::string contents((std::istreambuf_iterator<char>(kept)), {});
+         EXPECT_EQ(contents, "first");
+         return e;
+       },
+       kErrPathOrSize},
+      {"rename onto a free name",
+       [](ScratchFolder& f) {
+         WriteBytes(f.PathOf("a.TQ5"), "first");
+         QVFS s = f.Spec("a.TQ5");
+         const unsigned char target[] = "\x05" "c.TQ5";
+         EngineErr e = OSRename(&s, target);
+         EXPECT_EQ(f.Names(), (std::vector<std::string>{"c.TQ5"}));
+         return e;
+       },
+       kEngineNoErr},
+  };
+  return cases;
+}
+
+TEST(OSFileLayer, EachCaseGivesItsDocumentedNumber) {
+  for (const ErrorCase& c : Cases()) {
+    ScratchFolder folder;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.run(folder), c.expected) << c.what;
+  }
+}
+
+TEST(OSFileLayer, LongNameDoesNotExist) {
+  ScratchFolder folder;
+  QVFS spec = LongSpec(folder);
+  EXPECT_FALSE(OSExists(&spec));
+  char path[260];
+  EXPECT_FALSE(ConvertQVFileSpec(&spec, path));
+  spec.nameLength--;  // 259 characters fit
+  EXPECT_TRUE(ConvertQVFileSpec(&spec, path));
+  EXPECT_EQ(strlen(path), 259u);
+}
+
+TEST(OSFileLayer, CreateWriteReadAndLength) {
+  ScratchFolder folder;
+  QVFS spec = folder.Spec("data.TQ5");
+  ASSERT_EQ(OSCreate(&spec, 1), kEngineNoErr);
+  EXPECT_TRUE(OSExists(&spec));
+  OSHandle handle = nullptr;
+  uint8_t async = 9;
+  ASSERT_EQ(OSAsyncOpen(&spec, &handle, kOSOpenReadWrite, &async), kEngineNoErr);
+  EXPECT_EQ(async, 0);
+  ASSERT_EQ(OSWrite(handle, "abcdef", 6, 1024), kEngineNoErr);
+  uint32_t length = 0;
+  EXPECT_EQ(OSGetEOF(handle, &length), kEngineNoErr);
+  EXPECT_EQ(length, 1030u);
+  EXPECT_EQ(OSSetEOF(handle, 2048), kEngineNoErr);
+  EXPECT_EQ(OSSetFPos(handle, kOSFromStart, 1026), kEngineNoErr);
+  char buffer[4] = {};
+  uint32_t count = 3;
+  EXPECT_EQ(OSRead(handle, buffer, &count, -1), kEngineNoErr);
+  EXPECT_EQ(std::string(buffer, 3), "cde");
+  uint32_t position = 0;
+  EXPECT_EQ(OSGetFPos(handle, &position), kEngineNoErr);
+  EXPECT_EQ(position, 1029u);
+  EXPECT_EQ(OSSetFPos(handle, kOSFromEnd, uint32_t(-48)), kEngineNoErr);
+  EXPECT_EQ(OSGetFPos(handle, &position), kEngineNoErr);
+  EXPECT_EQ(position, 2000u);
+  EXPECT_EQ(OSFlushFile(handle), kEngineNoErr);
+  EXPECT_TRUE(OSFileAlreadyOpen(&spec));
+  EXPECT_EQ(OSClose(handle), kEngineNoErr);
+  EXPECT_FALSE(OSFileAlreadyOpen(&spec));
+  EXPECT_EQ(OSGetFileSize(&spec, &length), kEngineNoErr);
+  EXPECT_EQ(length, 2048u);
+  EXPECT_EQ(OSDelete(&spec), kEngineNoErr);
+  EXPECT_FALSE(OSExists(&spec));
+}
+
+TEST(OSFileLayer, OpenRewritesTheSpecificationFromTheDisk) {
+  ScratchFolder folder;
+  WriteBytes(folder.PathOf("Name.TQ5"), "x");
+  QVFS spec = folder.Spec("Name.TQ5");
+  memset(spec.folder, 0, sizeof spec.folder);
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Folder());
+  OSHandle handle = nullptr;
+  EngineErr result = OSOpen(&spec, &handle, 1);
+  std::filesystem::current_path(previous);
+  ASSERT_EQ(result, kEngineNoErr);  // an empty folder means the current folder
+  OSClose(handle);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(spec.name), spec.nameLength), "Name.TQ5");
+  QVFS direct = folder.Spec("Name.TQ5");
+  EXPECT_TRUE(OSFilesIdentical(&spec, &direct));
+  QVFS other = folder.Spec("Other.TQ5");
+  EXPECT_FALSE(OSFilesIdentical(&other, &direct));
+}
+
+TEST(OSFileLayer, DefaultExtension) {
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(OSGetQVPExt() + 1), OSGetQVPExt()[0]), ".TQ5");
+  const unsigned char longer[] = "\x09.ABCDEFGH";
+  OSSetQVPExt(longer);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(OSGetQVPExt() + 1), OSGetQVPExt()[0]), ".ABCDEF");
+  const unsigned char standard[] = "\x04.TQ5";
+  OSSetQVPExt(standard);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(OSGetQVPExt() + 1), OSGetQVPExt()[0]), ".TQ5");
+}
+
+TEST(OSFileLayer, AsynchronousWritesAreNotOffered) {
+  int16_t done = 5;
+  EXPECT_EQ(OSAsyncWrite(nullptr, "x", 1, 0, &done, nullptr), -1);
+  EXPECT_EQ(done, 0);
+  int16_t index = 0;
+  QVFS spec = {};
+  EXPECT_FALSE(OSNextFile(&index, &spec, nullptr));
+}
+
+}  // namespace
+}  // namespace tabulo::engine
