@@ -4,6 +4,9 @@
 // A handle is a pointer to a master pointer: the block it names may move while
 // unlocked (on resize), so callers re-read *handle after any memory call and
 // lock it across long uses. Sizes are 32-bit, as everywhere in stored data.
+//
+// The rest of the library: floating point and decimal text in xfp.h,
+// run-time object cells in xrtobject.h, the string classes in xstring.h.
 #pragma once
 #include <cstdint>
 
