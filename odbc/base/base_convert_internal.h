@@ -1,0 +1,12 @@
+// Helpers shared by the conversion files of the base layer.
+#pragma once
+#include "base_convert.h"
+
+// Applies the truncation mode to dropped fraction digits, a dropped time or
+// date part: nothing, warning 01S07, or under ODBC 3 behaviour in mode 2 a
+// failure (22001 from the application, 22003 towards it).
+QeStatus baseFractionLoss(uint16_t truncationMode, uint32_t direction);
+
+inline bool isDateTimeType(InternalType type) {
+  return type == kInternalDate || type == kInternalTime || type == kInternalTimestamp;
+}
