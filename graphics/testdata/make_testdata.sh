@@ -14,3 +14,5 @@ for gif in local_tables wide narrow_interlaced; do
   # Without a global table the background is white; the other files cover their whole frame.
   convert "$gif.gif" -background white -layers flatten -depth 8 "rgb:$gif.rgb"
 done
+# A grey JPEG 9 pixels wide (odd row bytes above 8).
+convert -size 9x5 gradient:gray20-gray90 -depth 8 pgm:- | cjpeg -grayscale > grey_9x5.jpg
