@@ -1,0 +1,31 @@
+// A measuring port with fixed metrics for tests: at size s a character is
+// s/2 pixels wide, a blank s/3, tab and return 0; bold adds a pixel to every
+// character; ascent 3s/4, descent s/4, leading 1, maximum width s/2. Font
+// 128 uses a Shift-JIS character set, every other font the ANSI one.
+#pragma once
+#include "measuring_port.h"
+
+class FixedMetricsPort : public XMeasuringPort {
+ public:
+  int8_t kind = kPortScreen;
+  uint32_t ticks = 0;
+  int measureCalls = 0;
+
+  int8_t PortKind() override { return kind; }
+  void MeasureFont(int16_t font, uint8_t quickDrawFace, int16_t size, XFontMeasure* out) override {
+    ++measureCalls;
+    XFixed bold = (quickDrawFace & 0x01) ? qte::kFixedOne : 0;
+    out->ascent = qte::IntToFixed(size * 3 / 4);
+    out->descent = qte::IntToFixed(size / 4);
+    out->leading = qte::kFixedOne;
+    out->maxWidth = qte::IntToFixed(size / 2);
+    for (int c = 0; c < 257; ++c) out->widths[c] = qte::IntToFixed(size / 2) + bold;
+    out->widths[32] = qte::IntToFixed(size / 3) + bold;
+    out->widths[9] = 0;
+    out->widths[13] = 0;
+    (void)font;
+  }
+  int16_t MinBoldSize(int16_t) override { return 10; }
+  int16_t FontCharSet(int16_t font) override { return font == 128 ? 128 : 0; }
+  uint32_t TickCount() override { return ticks++; }
+};
