@@ -37,7 +37,7 @@ TEST(ShapeGeometry, PenSweptOtherDirections) {
 
 TEST(ShapeGeometry, ArcDirectionsFollowTheTangent) {
   for (int a = 0; a <= 45; ++a) {
-    const long expected = std::lround(1000 * std::tan(a * M_PI / 180));
+    const long expected = std::lround(1000 * std::tan(a * 3.14159265358979323846 / 180));
     EXPECT_EQ(toolbox::ArcDirectionPoint(a).x, expected) << a;
     EXPECT_EQ(toolbox::ArcDirectionPoint(a).y, -1000) << a;
     EXPECT_EQ(toolbox::ArcDirectionPoint(90 - a).y, -expected) << 90 - a;
