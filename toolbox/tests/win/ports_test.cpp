@@ -181,4 +181,13 @@ TEST(Ports, UtilitiesOfTheCurrentPort) {
   EXPECT_EQ(procs.getPicProc, nullptr);
 }
 
+TEST(Ports, WindowsPointInRectAgreesWithTheDirectComparison) {
+  const XNRect rect = Rect(-3, 2, 7, 9);
+  for (int v = -1; v <= 10; ++v)
+    for (int h = -5; h <= 8; ++h) {
+      const XNPoint point{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+      EXPECT_EQ(XQD::PtInRect(point, &rect), XQD::M_PtInRect(point, &rect)) << h << "," << v;
+    }
+}
+
 }  // namespace

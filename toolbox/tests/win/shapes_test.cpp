@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "colors_patterns.h"
 #include "pixel_test_support.h"
 
 namespace {
@@ -288,6 +289,109 @@ TEST(Shapes, PolygonSizeFieldLargerThanItsBlockIsBounded) {
   EXPECT_TRUE(drawn.At(10, 10));
   EXPECT_FALSE(drawn.At(25, 25));
   GlobalFree(polygon);
+}
+
+
+TEST(Shapes, ThickOvalFrameIsARingInsideItsRectangle) {
+  MemoryPort memory(40, 40);
+  const XNRect rect = Rect(4, 4, 36, 30);
+  XQD::PenSize(3, 3);
+  XQD::FrameOval(&rect);
+  const auto ring = memory.Drawn();
+  EXPECT_FALSE(ring.At(20, 17)) << "the middle stays empty" << Describe(ring);
+  for (int x = 4; x < 7; ++x) EXPECT_TRUE(ring.At(x, 17)) << x << Describe(ring);
+  EXPECT_FALSE(ring.At(8, 17)) << Describe(ring);
+  EXPECT_FALSE(ring.At(4, 4)) << Describe(ring);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (ring.At(x, y)) {
+        EXPECT_TRUE(InRect(x, y, 4, 4, 36, 30)) << x << "," << y << Describe(ring);
+      }
+}
+
+TEST(Shapes, PatternedThickFrameIsTheDifferenceOfTwoShapes) {
+  MemoryPort memory(40, 40);
+  const XNPattern black = *XQD::GetQDPattern(3);
+  XQD::PenSize(4, 3);  // not square: the ring of outer minus inner shape
+  XQD::PenPat(&black);
+  const XNRect rect = Rect(2, 2, 38, 30);
+  XQD::FrameRoundRect(&rect, 12, 12);
+  const auto ring = memory.Drawn();
+  // Thick rounded frames get square inner corners: the inner rectangle is empty.
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      if (InRect(x, y, 6, 5, 34, 27)) {
+        EXPECT_FALSE(ring.At(x, y)) << x << "," << y << Describe(ring);
+      }
+      if (!InRect(x, y, 2, 2, 38, 30)) {
+        EXPECT_FALSE(ring.At(x, y)) << x << "," << y << Describe(ring);
+      }
+    }
+  EXPECT_TRUE(ring.At(20, 2));   // top edge
+  EXPECT_TRUE(ring.At(20, 4));   // three rows high
+  EXPECT_TRUE(ring.At(2, 15));   // left edge
+  EXPECT_TRUE(ring.At(5, 15));   // four columns wide
+  EXPECT_FALSE(ring.At(2, 2));   // rounded outer corner
+}
+
+TEST(Shapes, InvertOvalAndArcTwiceRestore) {
+  MemoryPort memory(32, 32);
+  const XNRect rect = Rect(2, 2, 30, 26);
+  XQD::InvertOval(&rect);
+  EXPECT_GT(memory.Drawn().Count(), 300);
+  XQD::InvertOval(&rect);
+  EXPECT_EQ(memory.Drawn().Count(), 0);
+  XQD::InvertArc(&rect, 0, 90);
+  const auto quarter = memory.Drawn();
+  EXPECT_GT(quarter.Count(), 50);
+  EXPECT_FALSE(quarter.At(8, 20)) << "only the upper right quarter" << Describe(quarter);
+  EXPECT_TRUE(quarter.At(22, 8)) << Describe(quarter);
+  XQD::InvertArc(&rect, 0, 90);
+  EXPECT_EQ(memory.Drawn().Count(), 0);
+}
+
+TEST(Shapes, FrameGrayOvalWithAThinPenIsDotted) {
+  MemoryPort memory(40, 40);
+  const XNRect rect = Rect(2, 2, 38, 38);
+  XQD::FrameGrayOval(&rect);
+  const auto dotted = memory.Drawn();
+  memory.Clear();
+  XQD::FrameOval(&rect);
+  const auto solid = memory.Drawn();
+  EXPECT_GT(dotted.Count(), 0);
+  EXPECT_LT(dotted.Count(), solid.Count());
+}
+
+TEST(Shapes, PatternedArcFrameStaysInItsQuarter) {
+  MemoryPort memory(40, 40);
+  XQD::PenSize(3, 3);
+  XQD::PenPat(toolbox::kDarkGrayPatternCode);
+  const XNRect rect = Rect(0, 0, 40, 40);
+  XQD::FrameArc(&rect, 90, 90);  // lower right
+  const auto drawn = memory.Drawn();
+  EXPECT_GT(drawn.Count(), 20);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (drawn.At(x, y)) {
+        EXPECT_TRUE(x >= 19 && y >= 19) << x << "," << y << Describe(drawn);
+      }
+}
+
+TEST(Shapes, FillRoundRectAndPolygonsUseTheGivenPattern) {
+  MemoryPort memory(32, 32);
+  const XNPattern stripes{{0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0}};
+  const XNRect rect = Rect(0, 0, 32, 16);
+  XQD::FillRoundRect(&rect, 4, 4, &stripes);
+  EXPECT_TRUE(memory.Drawn().At(16, 8));
+  EXPECT_FALSE(memory.Drawn().At(16, 9));
+  HGLOBAL square = MakePolygon({{0, 20}, {32, 20}, {32, 32}, {0, 32}});
+  XQD::FillPoly(square, &stripes);
+  EXPECT_TRUE(memory.Drawn().At(16, 22));
+  EXPECT_FALSE(memory.Drawn().At(16, 23));
+  XQD::InvertPoly(square);
+  EXPECT_FALSE(memory.Drawn().At(16, 22));
+  EXPECT_TRUE(memory.Drawn().At(16, 23));
+  GlobalFree(square);
 }
 
 }  // namespace

@@ -93,6 +93,26 @@ TEST(WindowPorts, ObscureCursorTwiceHidesOnceAndFixCursorUndoesIt) {
   XQD::DeleteGrafPort(port);
 }
 
+TEST(WindowPorts, PatternBrushesAlignWithTheScreen) {
+  TestWindow window(13, 21, 64, 48);
+  void* port = XQD::NewGrafPort();
+  XQD::SetHWND(port, window.handle());
+  XQD::SetDC(port, nullptr);
+  XQD::SetPortKind(port, kWindowPortKind);
+  XQD::OpenPort(port);
+  POINT clientOrigin{0, 0};
+  ClientToScreen(window.handle(), &clientOrigin);
+  XQD::PenPat(XQD::GetQDPattern(2));
+  const XNRect rect = Rect(0, 0, 8, 8);
+  XQD::PaintRect(&rect);
+  POINT brushOrigin{-1, -1};
+  GetBrushOrgEx(XQD::GetSafeDC(), &brushOrigin);
+  EXPECT_EQ(brushOrigin.x, clientOrigin.x % 8);
+  EXPECT_EQ(brushOrigin.y, clientOrigin.y % 8);
+  XQD::ClosePort(port);
+  XQD::DeleteGrafPort(port);
+}
+
 TEST(PrinterPorts, PageSizedPortWithRectangleClipping) {
   MemoryPort memory(48, 48, kPrinterPortKind);
   GrafPort* port = memory.port();
