@@ -6,6 +6,7 @@
 #include "pixel_test_support.h"
 #include "toolbox_state.h"
 #include "xevt.h"
+#include "xml_library.h"
 
 namespace {
 
@@ -111,6 +112,25 @@ TEST(WindowPorts, PatternBrushesAlignWithTheScreen) {
   EXPECT_EQ(brushOrigin.y, clientOrigin.y % 8);
   XQD::ClosePort(port);
   XQD::DeleteGrafPort(port);
+}
+
+TEST(WindowPorts, Win32sRefusesTheResourceInstanceBesideAnOlderApplication) {
+  const unsigned char savedWin32s = gIsWin32s;
+  const HINSTANCE savedInstance = GetXMacLibResourceInstance();
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "QVPRO3Frame";
+  RegisterClassA(&windowClass);
+  gIsWin32s = 1;
+  EXPECT_EQ(SetXMacLibResourceInstance(GetModuleHandleA(nullptr)), 1) << "no such window yet";
+  HWND older = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                               nullptr, windowClass.hInstance, nullptr);
+  ASSERT_NE(older, nullptr);
+  EXPECT_EQ(SetXMacLibResourceInstance(GetModuleHandleA(nullptr)), 0);
+  DestroyWindow(older);
+  gIsWin32s = savedWin32s;
+  toolbox::State().resourceInstance = savedInstance;
 }
 
 TEST(PrinterPorts, PageSizedPortWithRectangleClipping) {
