@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mac_clock.h"
+#include "pixel_test_support.h"
 #include "xevt.h"
 
 namespace {
@@ -110,6 +111,17 @@ TEST_F(EventsTime, PackedFileDatesAgreeWithTheSystem) {
     EXPECT_EQ(system.wMinute, c.minute);
     EXPECT_EQ(system.wSecond, c.second / 2 * 2);
   }
+}
+
+TEST_F(EventsTime, GetMouseIsInLocalCoordinatesOfTheCurrentPort) {
+  toolbox_test::MemoryPort memory(8, 8);
+  XQD::SetOrigin(10, 20);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  XNPoint point{};
+  XEvt::GetMouse(&point);
+  EXPECT_EQ(point.h, cursor.x + 10);
+  EXPECT_EQ(point.v, cursor.y + 20);
 }
 
 }  // namespace
