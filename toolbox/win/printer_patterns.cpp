@@ -171,7 +171,10 @@ void RenderPatternShape(GrafPort* port, const PatternShape& shape, const XNPatte
       HGDIOBJ previousPen = SelectObject(memory, GetStockObject(NULL_PEN));
       PatternShape moved = shape;
       moved.pointCount = static_cast<int>(points.size());
-      DrawPlainShape(memory, moved, RECT{0, 0, width, height}, points.data(), start, end);
+      // GDI's filled shapes drawn with the null pen leave out their right
+      // column and bottom row; grown by one unit they cover the whole bitmap
+      // instead of stopping 1/72 inch short of the background pass.
+      DrawPlainShape(memory, moved, RECT{0, 0, width + 1, height + 1}, points.data(), start, end);
       SelectObject(memory, previousPen);
       SelectObject(memory, previousBrush);
     }

@@ -51,4 +51,27 @@ TEST(PrinterPatterns, GrayCellsAreOneSeventySecondOfAnInch) {
   for (int x = 1; x < dpi; ++x) ASSERT_NE(memory.Pixel(x, 0), memory.Pixel(x - 1, 0)) << x;
 }
 
+TEST(PrinterPatterns, BitmapCellsFollowThePatternAtSeventyTwoUnitsAnInch) {
+  MemoryPort memory(96, 96);
+  GrafPort* port = memory.port();
+  const int dpi = GetDeviceCaps(memory.dc(), LOGPIXELSX);
+  ASSERT_EQ(dpi, GetDeviceCaps(memory.dc(), LOGPIXELSY));
+  const XNPattern diagonal{{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}};
+  port->patternBitmaps = TRUE;
+  const XNRect inch = Rect(0, 0, dpi, dpi);
+  XQD::FillRect(&inch, &diagonal);
+  port->patternBitmaps = FALSE;
+  // Unit u of the 72-unit grid covers device pixels [u * dpi / 72, (u + 1) * dpi / 72);
+  // the bitmap's brush origin (7, 7) moves the pattern one unit. Pixels on a
+  // cell border may round either way, so only cell centres are compared.
+  for (int v = 0; v < 72; ++v)
+    for (int u = 0; u < 72; ++u) {
+      const int x = (2 * u + 1) * dpi / 144;
+      const int y = (2 * v + 1) * dpi / 144;
+      const int column = (u + 1) % 8, row = (v + 1) % 8;
+      const bool black = (diagonal.pat[row] >> (7 - column)) & 1;
+      ASSERT_EQ(memory.Pixel(x, y), black ? 0u : 0xFFFFFFu) << "unit " << u << "," << v;
+    }
+}
+
 }  // namespace
