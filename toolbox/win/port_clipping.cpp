@@ -116,7 +116,9 @@ void XQD::GetClip(XNRgnHandle region) { CombineRgn(region, ThePort()->clipRgn, n
 
 void XQD::ClipRect(const XNRect* rect) {
   GrafPort* port = ThePort();
-  SetRectRgn(port->clipRgn, rect->left, rect->top, rect->right, rect->bottom);
+  // Through the region rule: an empty or inverted rectangle clips everything
+  // away (GDI alone would turn an inverted rectangle around).
+  XQD::SetRectRgn(port->clipRgn, rect->left, rect->top, rect->right, rect->bottom);
   port->clipNeedsReset = TRUE;
 }
 

@@ -190,4 +190,13 @@ TEST(Ports, WindowsPointInRectAgreesWithTheDirectComparison) {
     }
 }
 
+TEST(Ports, InvertedClipRectClipsEverything) {
+  MemoryPort memory(16, 16);
+  const XNRect inverted = Rect(12, 12, 2, 2);
+  XQD::ClipRect(&inverted);
+  const XNRect rect = Rect(0, 0, 16, 16);
+  XQD::PaintRect(&rect);
+  EXPECT_EQ(memory.Drawn().Count(), 0) << Describe(memory.Drawn());
+}
+
 }  // namespace
