@@ -71,10 +71,12 @@ TEST_F(ObjectCacheTest, LeastRecentlyUsedFreeEntryIsReplaced) {
   Get(1);  // 1 becomes most recent; 2 is now the least recently used
   cache->Release(a);
   Get(4);
-  EXPECT_EQ(cache->CountOf(b), -1) << "2 should have been replaced";
+  std::set<int> aliveKeys;
+  for (int* object : world.alive) aliveKeys.insert(*object);
+  EXPECT_EQ(aliveKeys, (std::set<int>{1, 3, 4})) << "2 should have been replaced";
   EXPECT_EQ(cache->CountOf(a), 0);
   EXPECT_EQ(cache->CountOf(c), 0);
-  EXPECT_EQ(world.alive.size(), 3u);
+  (void)b;
 }
 
 TEST_F(ObjectCacheTest, FullCacheOfCountedObjectsReturnsNull) {
