@@ -1,7 +1,8 @@
 // A measuring port with fixed metrics for tests: at size s a character is
 // s/2 pixels wide, a blank s/3, tab and return 0; bold adds a pixel to every
 // character; ascent 3s/4, descent s/4, leading 1, maximum width s/2. Font
-// 128 uses a Shift-JIS character set, every other font the ANSI one.
+// numbers 128, 129, 134 and 136 use the character set of that number,
+// every other font the ANSI one.
 #pragma once
 #include "measuring_port.h"
 
@@ -26,6 +27,22 @@ class FixedMetricsPort : public XMeasuringPort {
     (void)font;
   }
   int16_t MinBoldSize(int16_t) override { return 10; }
-  int16_t FontCharSet(int16_t font) override { return font == 128 ? 128 : 0; }
+  int16_t FontCharSet(int16_t font) override {
+    return font == 128 || font == 129 || font == 134 || font == 136 ? font : 0;
+  }
   uint32_t TickCount() override { return ticks++; }
+  void CurrentFont(int16_t* font, int16_t* size) override {
+    *font = 3;
+    *size = 12;
+  }
+  int32_t PortTextWidth(const uint8_t* text, int32_t count) override {
+    int32_t total = 0;
+    for (int32_t i = 0; i < count; ++i) total += text[i] == ' ' ? 4 : text[i] == 9 || text[i] == 13 ? 0 : 6;
+    return total;
+  }
+  // Pattern n of any list: every byte n.
+  bool GetIndexedPattern(int16_t, int16_t index, uint8_t pattern[8]) override {
+    for (int i = 0; i < 8; ++i) pattern[i] = static_cast<uint8_t>(index);
+    return index < 100;
+  }
 };
