@@ -1,0 +1,98 @@
+// Widths by offset, tab segments and tab advances.
+#include "line_measure.h"
+
+#include <algorithm>
+
+XFixed XRunWidths::Width(int32_t offset) {
+  Seek(offset);
+  return measure_.widths[input_.text->At(offset)];
+}
+
+XFixed XRunWidths::HalfMaxWidth(int32_t offset) {
+  Seek(offset);
+  return measure_.maxWidth / 2;
+}
+
+const XTextStyle& XRunWidths::Style(int32_t offset) {
+  Seek(offset);
+  return style_;
+}
+
+bool XRunWidths::CodeSetChangesAt(int32_t offset) {
+  int32_t before = codeSet_;
+  bool wasSeeked = run_ >= 0;
+  Seek(offset);
+  return wasSeeked && offset == runStart_ && codeSet_ != before;
+}
+
+void XRunWidths::Seek(int32_t offset) {
+  if (run_ >= 0 && offset >= runStart_ && offset < runEnd_) return;
+  const XRunStore<XCharStyle>& store = input_.styles->Store();
+  run_ = store.RunAt(offset);
+  runStart_ = store.RunAtIndex(run_).start;
+  runEnd_ = store.RunEnd(run_);
+  style_ = store.RunValue(run_).style;
+  measure_ = input_.cache->Lookup(style_, *input_.port);
+  codeSet_ = CodeSetOfCharSet(input_.port->FontCharSet(style_.font));
+}
+
+XFixed MeasureSegment(const XLayoutInput& input, int32_t from, int alignCharacter, XFixed cap) {
+  XRunWidths widths(input);
+  XFixed total = 0;
+  const XTextBuffer& text = *input.text;
+  for (int32_t i = from; i < text.Length() && total <= cap; ++i) {
+    uint8_t c = text.At(i);
+    if (c == kCharTab || c == kCharReturn || (alignCharacter >= 0 && c == alignCharacter)) break;
+    total += widths.Width(i);
+  }
+  return total;
+}
+
+XFixed TabAdvance(const XLayoutInput& input, const XTabSpec& stop, XFixed position, XFixed rightEdge,
+                  int32_t segmentStart) {
+  XFixed distance = stop.position - position;
+  XFixed advance = distance;
+  switch (stop.kind) {
+    case kTabRight:
+    case kTabCharacter: {
+      int alignCharacter = stop.kind == kTabCharacter ? (stop.alignChar & 0xFF) : -1;
+      XFixed segment = MeasureSegment(input, segmentStart, alignCharacter, distance);
+      advance = distance - std::min(segment, distance);
+      break;
+    }
+    case kTabCentre: {
+      XFixed room = rightEdge - stop.position;
+      bool cramped = room < distance;
+      XFixed segment = MeasureSegment(input, segmentStart, -1, cramped ? room + distance : 2 * distance);
+      XFixed half = segment / 2;
+      if (cramped && half > room) half += half - room;
+      advance = distance - half;
+      break;
+    }
+    default:
+      break;
+  }
+  return std::max<XFixed>(0, advance);
+}
+
+int32_t ParagraphStart(const XTextBuffer& text, int32_t offset) {
+  while (offset > 0 && text.At(offset - 1) != kCharReturn) --offset;
+  return offset;
+}
+
+XLineFrame LineFrame(const XLayoutInput& input, int32_t start, int32_t paraStart) {
+  XLineFrame frame;
+  frame.format = &input.paras->FormatAt(paraStart);
+  frame.firstLine = start == paraStart;
+  const XSubParaStyle& sub = frame.format->sub;
+  frame.indentPosition = sub.leftMargin + (frame.firstLine ? sub.firstIndent : 0);
+  if (input.noWrap) {
+    frame.limit = qte::IntToFixed(input.maximumWidth - 2);
+  } else {
+    XFixed width, firstWidth;
+    sub.GetParaWidths(input.destinationLeft, input.destinationRight, &width, &firstWidth);
+    frame.limit = frame.firstLine ? firstWidth : width;
+  }
+  frame.rightEdge = frame.limit + frame.indentPosition;
+  return frame;
+}
