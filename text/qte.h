@@ -167,7 +167,9 @@ XFixed QTECALL QTEGetSpacingInfo(int16_t which, int32_t convert, int16_t* unit, 
 void QTECALL QTESetSpacingInfo(XFixed value, int16_t which, int16_t unit, XSubParaStyle* style);
 int32_t QTECALL QTEAdjustSpaceLeading(const XSubParaStyle* style, int32_t height);
 
-// Paragraph scraps in handles.
+// Scraps in handles.
+int32_t QTECALL QTECopyData(QTERecord* record, int32_t start, int32_t end, XHandle textHandle, XHandle styleHandle,
+                            XHandle paraHandle);
 int32_t QTECALL QTESwapParaScrap(XHandle scrap, int32_t toMachine);
 int32_t QTECALL QTEParaScrapFromParaStyle(XHandle scrap, const XParaStyle* format);
 int32_t QTECALL QTEParaScrapToParaStyle(XHandle scrap, XParaStyle* format);

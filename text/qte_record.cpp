@@ -201,7 +201,14 @@ void QTERecord::SetSelection(int32_t start, int32_t end) {
 }
 
 void QTERecord::Recalculate(int32_t a, int32_t b, int32_t d) {
-  if (!(flags & kQTECalcAlways)) return;
+  if (!(flags & kQTECalcAlways)) {
+    linesStale = true;
+    return;
+  }
+  if (linesStale) {
+    RecalculateAll();
+    return;
+  }
   XRedrawRange redraw = RecalculateLines(LayoutInput(), &lines, a, b, d);
   firstRedrawLine = redraw.firstLine;
   lastRedrawLine = redraw.lastLine;
@@ -210,6 +217,7 @@ void QTERecord::Recalculate(int32_t a, int32_t b, int32_t d) {
 }
 
 void QTERecord::RecalculateAll() {
+  linesStale = false;
   XRedrawRange redraw = RecalculateAllLines(LayoutInput(), &lines);
   firstRedrawLine = redraw.firstLine;
   lastRedrawLine = redraw.lastLine;
@@ -226,6 +234,7 @@ void QTERecord::Place() {
   placement.destinationTop = destination.top;
   int32_t oldOffset = lines.verticalOffset;
   int32_t textBottom = PlaceLines(&lines, placement);
+  growthFlags = 0;
   if (lines.verticalOffset != oldOffset) flags |= kQTEDestinationGrew;
 
   previousDestination = destination;
@@ -284,6 +293,72 @@ void QTERecord::GrowSideways() {
   growthFlags |= 0x1;
   flags |= kQTEDestinationGrew;
   if (updateRulerProc) updateRulerProc();
+  ShiftInsideMaximumWidth();
+}
+
+// After a sideways growth, text whose paragraphs agree in alignment is moved
+// to stay inside 1 .. maximum width - 1.
+void QTERecord::ShiftInsideMaximumWidth() {
+  const auto& table = paraRuns.Store().Table();
+  int16_t alignment = paraRuns.FormatAt(0).sub.alignment;
+  for (const auto& entry : table) {
+    if (entry.value.sub.alignment != alignment) return;
+  }
+  int32_t shift = 0;
+  bool movesLeft = alignment != kAlignRight && destination.right >= maximumWidth;
+  bool movesRight = alignment != kAlignLeft && alignment != kAlignJustify && destination.left <= 0;
+  if (movesLeft) shift = std::max(1 - destination.left, maximumWidth - 1 - destination.right);
+  else if (movesRight) shift = 1 - destination.left;
+  if (shift == 0) return;
+  for (QTELongRect* r : {&destination, &previousDestination}) {
+    r->left += shift;
+    r->right += shift;
+  }
+  for (QTERect* r : {&view, &bounds}) {
+    r->left = ClampTo16(r->left + shift);
+    r->right = ClampTo16(r->right + shift);
+  }
+}
+
+std::vector<XStyleScrapElement> QTERecord::CopyStyleScrap(int32_t a, int32_t b) const {
+  std::vector<XStyleScrapElement> scrap;
+  auto element = [](const XCharStyle& style, int32_t start) {
+    XStyleScrapElement e;
+    e.start = start;
+    e.ascent = ClampTo16(qte::RoundFixed(style.ascent));
+    e.lineHeight = ClampTo16(qte::RoundFixed(style.ascent) + qte::RoundFixed(style.heightBelow));
+    e.style = style.style;
+    return e;
+  };
+  const XRunStore<XCharStyle>& store = styleRuns.Store();
+  if (store.RunCount() == 0) {
+    if (hasInsertionStyle) {
+      scrap.push_back(element(MeasureCharStyle(insertionStyle, qte::ModuleCache(), qte::ModulePort()), 0));
+    }
+    return scrap;
+  }
+  for (const auto& run : store.CopyRange(a, b)) scrap.push_back(element(run.second, run.first));
+  return scrap;
+}
+
+std::vector<XParaScrapEntry> QTERecord::CopyParaScrap(int32_t a, int32_t b) const {
+  std::vector<XParaScrapEntry> scrap;
+  const XRunStore<XParaStyle>& store = paraRuns.Store();
+  if (store.RunCount() == 0) {
+    XParaScrapEntry entry;
+    entry.format = paraRuns.FormatAt(0);
+    scrap.push_back(entry);
+    return scrap;
+  }
+  int32_t first, last;
+  store.RunsCovering(a, b, &first, &last);
+  for (int32_t i = first; i <= last; ++i) {
+    XParaScrapEntry entry;
+    entry.start = std::max(0, store.RunAtIndex(i).start - a);
+    entry.format = store.RunValue(i);
+    scrap.push_back(entry);
+  }
+  return scrap;
 }
 
 int32_t QTERecord::DeliverError() {

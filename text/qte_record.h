@@ -56,6 +56,11 @@ class QTERecord {
   int32_t DeliverError();
   void CallControl(int32_t code, int32_t point);
   const XTextStyle& StyleForTyping() const;
+  // The style runs over [a, b) as a style scrap with measured heights (the
+  // insertion style when the text is empty), and the paragraph runs
+  // touching [a, b) as paragraph scrap entries.
+  std::vector<XStyleScrapElement> CopyStyleScrap(int32_t a, int32_t b) const;
+  std::vector<XParaScrapEntry> CopyParaScrap(int32_t a, int32_t b) const;
 
   // ---- Fields, in the record's order ----
   uint32_t flags = kQTECalcAlways | kQTEDrawingOn;
@@ -106,7 +111,11 @@ class QTERecord {
   QTECntrlProc controlProc = nullptr;
   QTEClickLoopProc clickLoopProc = nullptr;
   QTEUpdateRulerProc updateRulerProc = nullptr;
+  // Set while recalculate-always is off and an edit left the lines behind
+  // the text: the next recalculation rebuilds every line.
+  bool linesStale = false;
 
  private:
   void GrowSideways();
+  void ShiftInsideMaximumWidth();
 };

@@ -275,3 +275,34 @@ int32_t QTECALL QTEParaScrapToParaStyle(XHandle scrap, XParaStyle* format) {
   *format = entries[0].format;
   return 1;
 }
+
+namespace {
+
+bool FillHandle(XHandle handle, const void* bytes, size_t size) {
+  if (!_XSetHandleSize(handle, static_cast<XSize>(size))) return false;
+  if (size > 0) std::memcpy(*handle, bytes, size);
+  return true;
+}
+
+}  // namespace
+
+int32_t QTECALL QTECopyData(QTERecord* record, int32_t start, int32_t end, XHandle textHandle, XHandle styleHandle,
+                            XHandle paraHandle) {
+  int32_t length = record->text.Length();
+  start = std::max(0, std::min(start, length));
+  end = std::max(start, std::min(end, length));
+  bool succeeded = true;
+  if (textHandle) {
+    std::vector<uint8_t> bytes = record->text.CopyRange(start, end);
+    succeeded = FillHandle(textHandle, bytes.data(), bytes.size()) && succeeded;
+  }
+  if (styleHandle) {
+    std::vector<uint8_t> bytes = WriteStyleScrap(record->CopyStyleScrap(start, end));
+    succeeded = FillHandle(styleHandle, bytes.data(), bytes.size()) && succeeded;
+  }
+  if (paraHandle) {
+    std::vector<uint8_t> bytes = WriteParaScrap(record->CopyParaScrap(start, end));
+    succeeded = FillHandle(paraHandle, bytes.data(), bytes.size()) && succeeded;
+  }
+  return succeeded;
+}

@@ -372,3 +372,82 @@ TEST_F(TextRecord, WidthFunctionsAndCodeSets) {
 }
 
 }  // namespace
+
+namespace {
+
+class TextRecordScraps : public TextRecord {};
+
+TEST_F(TextRecordScraps, CopyingInsideOneRunGivesOneElementAtZero) {
+  QTETextStyle style{3, 12, 0, 0, 0, 0};
+  QTERect destination{0, 0, 100, 200};
+  QTESetRecord(&destination, &destination, 8000, "hello world", 11, &style, 0, 0, 0, 0, 0, nullptr, nullptr, 0, 0,
+               nullptr, nullptr, record_);
+  XHandle text = _XNewHandle(0), styles = _XNewHandle(0), paras = _XNewHandle(0);
+  ASSERT_NE(0, QTECopyData(record_, 2, 7, text, styles, paras));
+  EXPECT_EQ(5, XGetHandleSize(text));
+  EXPECT_EQ(0, std::memcmp(*text, "llo w", 5));
+  // n = 1; start 0, line height 13, ascent 9, font 3, face 0, size 12, black.
+  const uint8_t expectedStyle[] = {1, 0, 0, 0, 0, 0, 13, 0, 9, 0, 3, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(22, XGetHandleSize(styles));
+  EXPECT_EQ(0, std::memcmp(*styles, expectedStyle, sizeof expectedStyle));
+  EXPECT_EQ(38 + 34, XGetHandleSize(paras));
+  XDisposeHandle(text);
+  XDisposeHandle(styles);
+  XDisposeHandle(paras);
+}
+
+TEST_F(TextRecordScraps, ScrapsRoundTripThroughReplace) {
+  Put("aaabbb\rccc");
+  QTETextStyle bold{1, 18, kFaceBold, 0, 0, 0};
+  QTESetSelect(3, 8, record_);
+  QTESetStyle(kStyleFace | kStyleSize, &bold, record_);
+  XHandle text = _XNewHandle(0), styles = _XNewHandle(0), paras = _XNewHandle(0);
+  ASSERT_NE(0, QTECopyData(record_, 0, 10, text, styles, paras));
+  std::vector<XStyleScrapElement> elements;
+  ASSERT_TRUE(ReadStyleScrap(reinterpret_cast<uint8_t*>(*styles), XGetHandleSize(styles), &elements));
+  ASSERT_EQ(3u, elements.size());
+  EXPECT_EQ(3, elements[1].start);
+  EXPECT_EQ(13 + 5, elements[1].lineHeight);  // 18 points: ascent 13, descent 4 and leading 1
+  QTERect destination{0, 0, 100, 200};
+  QTERecord* copy = QTENew(&destination, &destination, nullptr);
+  QTEReplace(*text, XGetHandleSize(text), styles, paras, copy);
+  EXPECT_EQ(3, copy->styleRuns.Store().RunCount());
+  EXPECT_EQ(record_->lines.lines.size(), copy->lines.lines.size());
+  for (size_t i = 0; i < copy->lines.lines.size(); ++i) EXPECT_EQ(record_->lines.lines[i], copy->lines.lines[i]);
+  QTEDispose(copy);
+  XDisposeHandle(text);
+  XDisposeHandle(styles);
+  XDisposeHandle(paras);
+}
+
+TEST_F(TextRecordScraps, LinesCatchUpAfterEditsWithRecalculationOff) {
+  Put("one two three");
+  QTESetCalcAlways(0, record_);
+  QTESetSelect(3, 3, record_);
+  QTEInsert("\rmore\r", 6, nullptr, 0, record_);
+  EXPECT_EQ(1, QTENumLines(record_));  // left behind while off
+  QTESetCalcAlways(1, record_);
+  QTESetSelect(0, 0, record_);
+  QTEInsert("x", 1, nullptr, 0, record_);
+  EXPECT_EQ(3, QTENumLines(record_));
+  EXPECT_EQ(5, QTELineOffset(1, record_));
+}
+
+TEST_F(TextRecordScraps, UnwrappedLeftTextPastTheMaximumWidthMovesLeft) {
+  QTERect narrow{0, 20, 100, 120};
+  QTESetDestRect(&narrow, record_);
+  QTESetViewRect(&narrow, record_);
+  record_->maximumWidth = 150;
+  QTESetExpandOpt(kQTENoWrap, record_);
+  Put(std::string(30, 'a'));  // lines up to 148 pixels: 24 characters (144), then 6
+  EXPECT_EQ(2, QTENumLines(record_));
+  QTERect destination, view;
+  QTEGetDestRect(&destination, record_);
+  QTEGetViewRect(&view, record_);
+  EXPECT_EQ(149, destination.right);  // grew to 20 + 145, then moved 16 left
+  EXPECT_EQ(4, destination.left);
+  EXPECT_EQ(149, view.right);
+  EXPECT_EQ(1, record_->growthFlags & 1);
+}
+
+}  // namespace
