@@ -373,9 +373,10 @@ int32_t LinesWidth(const XLayoutInput& input, const XLineTable& table, int32_t f
   first = std::max(0, std::min(first, lastLine));
   last = std::max(0, std::min(last, lastLine));
   int32_t widest = 0;
+  int32_t paraStart = ParagraphStart(*input.text, std::min(table.lines[first].start, input.text->Length()));
   for (int32_t i = first; i <= last; ++i) {
     const XLineEntry& line = table.lines[i];
-    int32_t paraStart = ParagraphStart(*input.text, std::min(line.start, input.text->Length()));
+    if (i > first && (table.lines[i - 1].flags & kLineEndsWithReturn)) paraStart = line.start;
     const XSubParaStyle& format = input.paras->FormatAt(paraStart).sub;
     if (format.alignment == kAlignJustify) return input.destinationRight - input.destinationLeft + 1;
     XFixed indent = line.start == paraStart ? format.firstIndent : 0;

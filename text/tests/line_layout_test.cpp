@@ -201,3 +201,70 @@ TEST(LineLayout, IncrementalRecalculationMatchesAFullOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Properties of greedy wrapping checked on random texts of words, blanks and
+// returns, with widths summed here independently of the layout code.
+TEST(LineLayout, RandomTextsWrapGreedily) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 200; ++round) {
+    int32_t right = 20 + static_cast<int32_t>(random() % 150);
+    LayoutFixture fixture(right);
+    std::string text;
+    int pieces = 1 + random() % 30;
+    for (int i = 0; i < pieces; ++i) {
+      int kind = random() % 6;
+      if (kind == 0) text += '\r';
+      else if (kind <= 2) text += std::string(1 + random() % 2, ' ');
+      else text += std::string(1 + random() % 12, static_cast<char>('a' + random() % 26));
+    }
+    fixture.SetText(text);
+    const std::vector<XLineEntry>& lines = fixture.table.lines;
+    const int32_t limit = right - 1;
+    auto width = [&](int32_t a, int32_t b) {
+      int32_t total = 0;
+      for (int32_t i = a; i < b; ++i) total += text[i] == ' ' ? 4 : text[i] == '\r' ? 0 : 6;
+      return total;
+    };
+    auto isBlank = [&](int32_t i) { return text[i] == ' ' || text[i] == '\r'; };
+    const int32_t length = static_cast<int32_t>(text.size());
+    ASSERT_EQ(0, lines[0].start) << round;
+    for (size_t l = 0; l < lines.size(); ++l) {
+      const XLineEntry& line = lines[l];
+      if (line.width == -1) {
+        ASSERT_EQ(l + 1, lines.size());
+        ASSERT_EQ(length, line.start);
+        continue;
+      }
+      int32_t end = l + 1 < lines.size() ? lines[l + 1].start : length;
+      ASSERT_LT(line.start, end) << round;
+      // A return ends a line exactly, and only there.
+      for (int32_t i = line.start; i < end - 1; ++i) ASSERT_NE('\r', text[i]) << round;
+      ASSERT_EQ(text[end - 1] == '\r', (line.flags & kLineEndsWithReturn) != 0) << round;
+      int32_t visibleEnd = end;
+      while (visibleEnd > line.start && isBlank(visibleEnd - 1)) --visibleEnd;
+      ASSERT_EQ(width(line.start, visibleEnd), line.width) << round << " line " << l;
+      if (line.flags & kLineWrapped) {
+        // What stays fits, unless it is a single character.
+        ASSERT_TRUE(line.width <= limit || end - line.start == 1) << round << " line " << l;
+        // The next line's first word (or character, when a word was broken)
+        // would not have fitted.
+        bool brokenWord = !isBlank(end - 1) && end < length && !isBlank(end);
+        int32_t nextEnd = end;
+        if (brokenWord) {
+          nextEnd = end + 1;
+        } else {
+          while (nextEnd < length && !isBlank(nextEnd)) ++nextEnd;
+        }
+        ASSERT_GT(width(line.start, nextEnd), limit) << round << " line " << l;
+        // A broken word means there was no blank on the line to break at.
+        if (brokenWord) {
+          for (int32_t i = line.start; i < end; ++i) ASSERT_FALSE(isBlank(i)) << round << " line " << l;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
