@@ -82,6 +82,8 @@ int32_t QTECALL QTEInsert(const char* text, int32_t length, XHandle styleScrap, 
                           QTERecord* record);
 int32_t QTECALL QTEDelete(int32_t all, QTERecord* record);
 void QTECALL QTESetSelect(int32_t start, int32_t end, QTERecord* record);
+void QTECALL QTESetParaStyle(uint16_t mode, const XParaStyle* format, QTERecord* record);
+void QTECALL QTESetJust(int16_t alignment, QTERecord* record);
 
 // Geometry.
 void QTECALL QTEGetDestRect(QTERect* out, QTERecord* record);

@@ -306,3 +306,35 @@ int32_t QTECALL QTECopyData(QTERecord* record, int32_t start, int32_t end, XHand
   }
   return succeeded;
 }
+
+// ---- Paragraph format changes ----
+
+void QTECALL QTESetParaStyle(uint16_t mode, const XParaStyle* format, QTERecord* record) {
+  if (record == nullptr || format == nullptr) return;
+  const XTextBuffer& text = record->text;
+  int32_t start = ParagraphStartOf(text, record->selectionStart);
+  int32_t end = record->selectionEnd;
+  while (end < text.Length() && text.At(end) != kCharReturn) ++end;
+  if (end < text.Length()) ++end;  // the start of the next paragraph
+  XParaStyle change = *format;
+  if (mode & (kParaLeftMargin | kParaRightMargin | kParaIndent)) {
+    record->expandOptions &= ~kQTENoWrap;
+    change.sub.ClearOverlap(record->destination.left, record->destination.right);
+  }
+  if (text.Length() == 0) {
+    XParaStyle empty = record->paraRuns.FormatAt(0);
+    empty.Set(change, mode);
+    record->paraRuns.Reset(empty, 0);
+  } else {
+    record->paraRuns.ApplyFormat(start, std::max(end, start + 1), change, mode);
+  }
+  int32_t from = (mode & kParaSpaceBefore) && start > 0 ? start - 1 : start;
+  record->Recalculate(from, end, 0);
+  record->DeliverError();
+}
+
+void QTECALL QTESetJust(int16_t alignment, QTERecord* record) {
+  XParaStyle format;
+  format.sub.alignment = alignment;
+  QTESetParaStyle(kParaAlignment, &format, record);
+}

@@ -451,3 +451,46 @@ TEST_F(TextRecordScraps, UnwrappedLeftTextPastTheMaximumWidthMovesLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+class TextRecordFormats : public TextRecord {};
+
+TEST_F(TextRecordFormats, SetJustChangesOnlyTheSelectedParagraphs) {
+  Put("one\rtwo\rthree");
+  QTESetSelect(5, 6, record_);
+  QTESetJust(kAlignRight, record_);
+  QTESetSelect(0, 13, record_);
+  EXPECT_EQ(-2, QTEGetJust(record_));
+  QTESetSelect(4, 8, record_);  // ending at the start of "three" leaves it out
+  EXPECT_EQ(kAlignRight, QTEGetJust(record_));
+  QTESetSelect(4, 9, record_);
+  EXPECT_EQ(-2, QTEGetJust(record_));
+  QTESetSelect(5, 5, record_);
+  EXPECT_EQ(kAlignRight, QTEGetJust(record_));
+  QTESetSelect(1, 1, record_);
+  EXPECT_EQ(kAlignLeft, QTEGetJust(record_));
+  EXPECT_EQ("", record_->paraRuns.Store().CheckInvariants());
+  EXPECT_EQ(3, record_->paraRuns.Store().RunCount());
+}
+
+TEST_F(TextRecordFormats, MarginsTurnWrappingBackOnAndSpacingMovesLaterLines) {
+  Put("one\rtwo\rthree");
+  QTESetExpandOpt(kQTENoWrap, record_);
+  XParaStyle format;
+  format.sub.leftMargin = qte::IntToFixed(10);
+  format.sub.SetSpacingInfo(qte::IntToFixed(7), kSpacingBefore, kUnitPoints);
+  QTESetSelect(5, 5, record_);
+  QTESetParaStyle(kParaLeftMargin | kParaSpaceBefore, &format, record_);
+  EXPECT_EQ(0, record_->expandOptions & kQTENoWrap);
+  EXPECT_EQ(13 + 20, record_->lines.lines[2].top);  // the second paragraph is 7 higher
+  EXPECT_EQ(13 + 7 + 9, QTEGetBaseline(1, record_));  // space before counts in the ascent
+  EXPECT_EQ(1, QTEHasCustomMargin(record_));
+  // Recalculating everything gives the same lines.
+  std::vector<XLineEntry> incremental = record_->lines.lines;
+  QTECalText(record_);
+  EXPECT_EQ(incremental.size(), record_->lines.lines.size());
+  for (size_t i = 0; i < incremental.size(); ++i) EXPECT_EQ(incremental[i], record_->lines.lines[i]);
+}
+
+}  // namespace
