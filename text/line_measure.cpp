@@ -3,9 +3,15 @@
 
 #include <algorithm>
 
+#include "case_tables.h"
+
 XFixed XRunWidths::Width(int32_t offset) {
   Seek(offset);
-  return measure_.widths[input_.text->At(offset)];
+  uint8_t c = input_.text->At(offset);
+  if ((style_.face & kFaceTitleCase) == kFaceTitleCase) {
+    c = CaseConverted(c, style_.face, offset > 0 ? input_.text->At(offset - 1) : 0);
+  }
+  return measure_.widths[c];
 }
 
 XFixed XRunWidths::HalfMaxWidth(int32_t offset) {

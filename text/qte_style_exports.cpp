@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "case_tables.h"
 #include "qte_record.h"
 
 namespace {
@@ -25,8 +26,12 @@ int32_t FaceTextWidth(const uint8_t* text, int32_t count, const uint16_t* face) 
   port.CurrentFont(&style.font, &style.size);
   style.face = faceWord;
   const XFontMeasure& measure = qte::ModuleCache().Lookup(style, port);
+  bool titleCase = (faceWord & kFaceTitleCase) == kFaceTitleCase;
   XFixed total = 0;
-  for (int32_t i = 0; i < count; ++i) total += measure.widths[text[i]];
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t c = titleCase ? CaseConverted(text[i], faceWord, i > 0 ? text[i - 1] : 0) : text[i];
+    total += measure.widths[c];
+  }
   return qte::RoundFixed(total);
 }
 

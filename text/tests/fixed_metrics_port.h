@@ -2,7 +2,8 @@
 // s/2 pixels wide, a blank s/3, tab and return 0; bold adds a pixel to every
 // character; ascent 3s/4, descent s/4, leading 1, maximum width s/2. Font
 // numbers 128, 129, 134 and 136 use the character set of that number,
-// every other font the ANSI one.
+// every other font the ANSI one. With `capitalsWider`, the capitals A to Z
+// and the accented capital 0x83 are 2 pixels wider.
 #pragma once
 #include "measuring_port.h"
 
@@ -11,6 +12,7 @@ class FixedMetricsPort : public XMeasuringPort {
   int8_t kind = kPortScreen;
   uint32_t ticks = 0;
   int measureCalls = 0;
+  bool capitalsWider = false;
 
   int8_t PortKind() override { return kind; }
   void MeasureFont(int16_t font, uint8_t quickDrawFace, int16_t size, XFontMeasure* out) override {
@@ -22,6 +24,10 @@ class FixedMetricsPort : public XMeasuringPort {
     out->maxWidth = qte::IntToFixed(size / 2);
     for (int c = 0; c < 257; ++c) out->widths[c] = qte::IntToFixed(size / 2) + bold;
     out->widths[32] = qte::IntToFixed(size / 3) + bold;
+    if (capitalsWider) {
+      for (int c = 'A'; c <= 'Z'; ++c) out->widths[c] += qte::IntToFixed(2);
+      out->widths[0x83] += qte::IntToFixed(2);
+    }
     out->widths[9] = 0;
     out->widths[13] = 0;
     (void)font;

@@ -268,3 +268,16 @@ TEST(LineLayout, RandomTextsWrapGreedily) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineLayout, TitleCaseMeasuresEachCharacterByTheOneBefore) {
+  LayoutFixture fixture;
+  fixture.port.capitalsWider = true;
+  XTextStyle title = LayoutFixture::Plain();
+  title.face = kFaceTitleCase;
+  fixture.SetText("ab cd", XParaStyle(), title);  // drawn "Ab Cd": two capitals of 8
+  EXPECT_EQ(8 + 6 + 4 + 8 + 6, fixture.table.lines[0].width);
+}
+
+}  // namespace

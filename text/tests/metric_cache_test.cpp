@@ -62,3 +62,24 @@ TEST(MetricCache, BoldIsLeftOutBelowTheMinimumBoldSizeOnScreens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MetricCache, CaseStylesMeasureTheDrawnCharacters) {
+  FixedMetricsPort port;
+  port.capitalsWider = true;
+  XMetricCache cache;
+  const XFontMeasure& upper = cache.Lookup(Style(12, kFaceUpperCase), port);
+  EXPECT_EQ(qte::IntToFixed(8), upper.widths['a']);
+  EXPECT_EQ(qte::IntToFixed(8), upper.widths[0x8E]);  // e acute is drawn as E acute (0x83)
+  EXPECT_EQ(qte::IntToFixed(6), upper.widths['1']);
+  const XFontMeasure& lower = cache.Lookup(Style(12, kFaceLowerCase), port);
+  EXPECT_EQ(qte::IntToFixed(6), lower.widths['A']);
+  // Small capitals: lower-case letters as capitals at 9 points (4 + 2), capitals as they are.
+  const XFontMeasure& small = cache.Lookup(Style(12, kFaceSmallCaps), port);
+  EXPECT_EQ(qte::IntToFixed(6), small.widths['a']);
+  EXPECT_EQ(qte::IntToFixed(8), small.widths['A']);
+  EXPECT_EQ(qte::IntToFixed(6), small.widths['1']);  // not a letter: the full size's width
+}
+
+}  // namespace
