@@ -170,6 +170,7 @@ XBuiltLine BuildLine(const XLayoutInput& input, int32_t start, int32_t paraStart
     ++count;
     bool italic = (widths.Style(i).face & kFaceItalic) != 0;
     reserve = italic ? widths.HalfMaxWidth(i) : std::max<XFixed>(0, reserve - w);
+    i += widths.CharacterLength(i) - 1;  // a double-byte character is never split
   }
 
   XBuiltLine built;

@@ -5,8 +5,23 @@
 
 #include "case_tables.h"
 
-XFixed XRunWidths::Width(int32_t offset) {
+bool IsLeadByte(int32_t codeSet, uint8_t c) {
+  switch (codeSet) {
+    case 1: return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    case 2:
+    case 3:
+    case 4: return c >= 0x81 && c <= 0xFE;
+    default: return false;
+  }
+}
+
+int32_t XRunWidths::CharacterLength(int32_t offset) {
   Seek(offset);
+  return offset + 1 < input_.text->Length() && IsLeadByte(codeSet_, input_.text->At(offset)) ? 2 : 1;
+}
+
+XFixed XRunWidths::Width(int32_t offset) {
+  if (CharacterLength(offset) == 2) return measure_.widths[256];
   uint8_t c = input_.text->At(offset);
   if ((style_.face & kFaceTitleCase) == kFaceTitleCase) {
     c = CaseConverted(c, style_.face, offset > 0 ? input_.text->At(offset - 1) : 0);
@@ -46,7 +61,7 @@ XFixed MeasureSegment(const XLayoutInput& input, int32_t from, int alignCharacte
   XRunWidths widths(input);
   XFixed total = 0;
   const XTextBuffer& text = *input.text;
-  for (int32_t i = from; i < text.Length() && total <= cap; ++i) {
+  for (int32_t i = from; i < text.Length() && total <= cap; i += widths.CharacterLength(i)) {
     uint8_t c = text.At(i);
     if (c == kCharTab || c == kCharReturn || (alignCharacter >= 0 && c == alignCharacter)) break;
     total += widths.Width(i);

@@ -13,7 +13,11 @@ class XRunWidths {
  public:
   explicit XRunWidths(const XLayoutInput& input) : input_(input) {}
 
+  // Width of the character at `offset`: a double-byte character (a lead byte
+  // of its run's code set and the byte after it) has the double-byte width.
   XFixed Width(int32_t offset);
+  // 2 for the lead byte of a double-byte character, else 1.
+  int32_t CharacterLength(int32_t offset);
   XFixed HalfMaxWidth(int32_t offset);
   const XTextStyle& Style(int32_t offset);
   // True when `offset` starts a run whose code set differs from the run before.
@@ -51,6 +55,10 @@ struct XLineFrame {
   XFixed rightEdge = 0;
 };
 XLineFrame LineFrame(const XLayoutInput& input, int32_t start, int32_t paraStart);
+
+// Whether `c` starts a double-byte character in the code set (1 Shift-JIS,
+// 2 Big5, 3 Hangeul, 4 GB2312; 0 has none).
+bool IsLeadByte(int32_t codeSet, uint8_t c);
 
 // The start of the paragraph holding `offset`.
 int32_t ParagraphStart(const XTextBuffer& text, int32_t offset);

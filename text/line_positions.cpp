@@ -55,6 +55,7 @@ int32_t WalkLine(const XLayoutInput& input, const XLineTable& table, int32_t lin
     }
     visit(i, position, w);
     position += w;
+    i += widths.CharacterLength(i) - 1;  // no boundary inside a double-byte character
   }
   visit(end, position, 0);
   return end;

@@ -1,5 +1,5 @@
 // A measuring port with fixed metrics for tests: at size s a character is
-// s/2 pixels wide, a blank s/3, tab and return 0; bold adds a pixel to every
+// s/2 pixels wide, a blank s/3, tab and return 0, a double-byte character s; bold adds a pixel to every
 // character; ascent 3s/4, descent s/4, leading 1, maximum width s/2. Font
 // numbers 128, 129, 134 and 136 use the character set of that number,
 // every other font the ANSI one. With `capitalsWider`, the capitals A to Z
@@ -24,6 +24,7 @@ class FixedMetricsPort : public XMeasuringPort {
     out->maxWidth = qte::IntToFixed(size / 2);
     for (int c = 0; c < 257; ++c) out->widths[c] = qte::IntToFixed(size / 2) + bold;
     out->widths[32] = qte::IntToFixed(size / 3) + bold;
+    out->widths[256] = qte::IntToFixed(size) + bold;  // a double-byte character
     if (capitalsWider) {
       for (int c = 'A'; c <= 'Z'; ++c) out->widths[c] += qte::IntToFixed(2);
       out->widths[0x83] += qte::IntToFixed(2);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "layout_fixture.h"
+#include "line_positions.h"
 
 namespace {
 
@@ -278,6 +279,26 @@ TEST(LineLayout, TitleCaseMeasuresEachCharacterByTheOneBefore) {
   title.face = kFaceTitleCase;
   fixture.SetText("ab cd", XParaStyle(), title);  // drawn "Ab Cd": two capitals of 8
   EXPECT_EQ(8 + 6 + 4 + 8 + 6, fixture.table.lines[0].width);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineLayout, DoubleByteCharactersAreMeasuredWholeAndNeverSplit) {
+  LayoutFixture fixture(31);  // limit 30: two double-byte characters of 12
+  XTextStyle japanese = LayoutFixture::Plain();
+  japanese.font = 128;  // Shift-JIS
+  fixture.SetText("\x82\xA0\x82\xA2\x82\xA4", XParaStyle(), japanese);
+  EXPECT_EQ("0 0 24 13 9 4 8\n4 13 12 13 9 2 0\n", fixture.Listing());
+  EXPECT_EQ(12, LineOffsetToX(fixture.input, fixture.table, 0, 2));
+  EXPECT_EQ(24, LineOffsetToX(fixture.input, fixture.table, 0, 3));  // inside a character: the next boundary
+  EXPECT_EQ(2, LineXToOffset(fixture.input, fixture.table, 0, 13, false));
+  EXPECT_EQ(2, LineXToOffset(fixture.input, fixture.table, 0, 17, false));
+  EXPECT_EQ(4, LineXToOffset(fixture.input, fixture.table, 0, 19, false));
+  // The same bytes in a single-byte font are six characters of 6.
+  fixture.SetText("\x82\xA0\x82\xA2\x82\xA4");
+  EXPECT_EQ("0 0 30 13 9 5 8\n5 13 6 13 9 1 0\n", fixture.Listing());
 }
 
 }  // namespace
