@@ -98,6 +98,8 @@ XBuiltLine BuildLine(const XLayoutInput& input, int32_t start, int32_t paraStart
   int32_t count = 0, trailingBlanks = 0;
   int32_t wordStart = start;
   bool breakSeen = false, wrapped = false, wordTakenOff = false;
+  // trailingBlanks: blanks after the last completed word, not yet followed
+  // by another word or a tab.
   uint32_t flags = 0;
   auto endWord = [&]() {
     if (current > 0) {
@@ -190,7 +192,7 @@ XBuiltLine BuildLine(const XLayoutInput& input, int32_t start, int32_t paraStart
   if (input.port->PortKind() == kPortPrinter) pixels += 1;
   entry.width = ClampToInt16(pixels);
   int32_t length = built.end - start;
-  entry.visibleLength = ClampToInt16(wrapped ? length - (wordTakenOff ? trailingBlanks : 0) : length);
+  entry.visibleLength = ClampToInt16(wrapped ? length - trailingBlanks : length);
   entry.flags = flags;
   int32_t ascent, height;
   LineHeights(input, start, built.end, &ascent, &height);

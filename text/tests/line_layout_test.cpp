@@ -302,3 +302,13 @@ TEST(LineLayout, DoubleByteCharactersAreMeasuredWholeAndNeverSplit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineLayout, BlanksBeforeATabThatWrapsAreNotVisible) {
+  LayoutFixture fixture(31);  // limit 30
+  fixture.SetText("aaaa  \tb");  // 24 + 8, the tab's stop (36) is past the edge
+  EXPECT_EQ("0 0 24 13 9 4 8\n6 13 30 13 9 1 9\n7 26 6 13 9 1 0\n", fixture.Listing());
+}
+
+}  // namespace
