@@ -189,11 +189,15 @@ void QTERecord::SetSelection(int32_t start, int32_t end) {
   start = std::max(0, std::min(start, length));
   end = std::max(0, std::min(end, length));
   if (start > end) std::swap(start, end);
+  bool moved = start != selectionStart || end != selectionEnd;
   selectionStart = start;
   selectionEnd = end;
   flags &= ~kQTEAnchorIsEnd;
   if (start != end) flags |= kQTESelected; else flags &= ~kQTESelected;
-  // Typing at a paragraph start continues that paragraph's style.
+  if (!moved) return;
+  // A style kept for typing belongs to the place where it was chosen; at a
+  // paragraph start typing continues that paragraph's style.
+  if (length > 0) hasInsertionStyle = false;
   if (start == end && start > 0 && start < length && text.At(start - 1) == kCharReturn) {
     insertionStyle = styleRuns.StyleAt(start).style;
     hasInsertionStyle = true;

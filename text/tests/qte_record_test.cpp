@@ -494,3 +494,20 @@ TEST_F(TextRecordFormats, MarginsTurnWrappingBackOnAndSpacingMovesLaterLines) {
 }
 
 }  // namespace
+
+namespace {
+
+class TextRecordTyping : public TextRecord {};
+
+TEST_F(TextRecordTyping, MovingTheCaretForgetsAStaleInsertionStyle) {
+  Put("abcdef");  // set without a scrap: the insertion style is the default
+  QTETextStyle bold{1, 12, kFaceBold, 0, 0, 0};
+  QTESetSelect(0, 6, record_);
+  QTESetStyle(kStyleFace, &bold, record_);
+  QTESetSelect(3, 3, record_);
+  QTEInsert("x", 1, nullptr, 0, record_);
+  EXPECT_EQ(kFaceBold, StyleAt(3).face);
+  EXPECT_EQ(1, record_->styleRuns.Store().RunCount());
+}
+
+}  // namespace
