@@ -511,3 +511,21 @@ TEST_F(TextRecordTyping, MovingTheCaretForgetsAStaleInsertionStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+class TextRecordLines : public TextRecord {};
+
+TEST_F(TextRecordLines, TheEmptyLineAfterAFinalReturnTakesTheStyleAtTheSelectionStart) {
+  Put("big\r");
+  EXPECT_EQ(2, QTENumLines(record_));
+  EXPECT_EQ(13, record_->lines.lines[1].height);
+  QTETextStyle big{1, 18, 0, 0, 0, 0};
+  QTESetSelect(0, 4, record_);
+  QTESetStyle(kStyleSize, &big, record_);
+  EXPECT_EQ(18, record_->lines.lines[0].height);
+  EXPECT_EQ(18, record_->lines.lines[1].height);
+  EXPECT_EQ(36, QTEGetHeight(1, 0, record_, 1));
+}
+
+}  // namespace
