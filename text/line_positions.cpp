@@ -21,7 +21,11 @@ int32_t WalkLine(const XLayoutInput& input, const XLineTable& table, int32_t lin
   XLineFrame frame = LineFrame(input, start, paraStart);
   const XSubParaStyle& sub = frame.format->sub;
 
-  int32_t available = qte::RoundFixed(frame.limit);
+  // Alignment measures against the paragraph's width in the destination,
+  // also when unwrapped lines may run up to the maximum width.
+  XFixed paragraphWidth, firstWidth;
+  sub.GetParaWidths(input.destinationLeft, input.destinationRight, &paragraphWidth, &firstWidth);
+  int32_t available = qte::RoundFixed(frame.firstLine ? firstWidth : paragraphWidth);
   int32_t width = std::max<int32_t>(entry.width, 0);
   int32_t alignmentOffset = 0;
   if (sub.alignment == kAlignRight) alignmentOffset = available - width;

@@ -74,3 +74,16 @@ TEST(LinePositions, NearestBoundaryToAnX) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinePositions, UnwrappedLinesAlignInTheDestination) {
+  LayoutFixture fixture(101);
+  fixture.input.noWrap = true;
+  XParaStyle centred;
+  centred.sub.alignment = kAlignCentre;
+  fixture.SetText("ab", centred);
+  EXPECT_EQ(44, LineOffsetToX(fixture.input, fixture.table, 0, 0));
+}
+
+}  // namespace
