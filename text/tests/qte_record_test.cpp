@@ -529,3 +529,72 @@ TEST_F(TextRecordLines, TheEmptyLineAfterAFinalReturnTakesTheStyleAtTheSelection
 }
 
 }  // namespace
+
+#include <random>
+
+namespace {
+
+class TextRecordRandom : public TextRecord {};
+
+// Random edits, style and format changes through the interface: the lines
+// kept up incrementally always equal a full recalculation, and the runs keep
+// their invariants and cover the text.
+TEST_F(TextRecordRandom, IncrementalLinesEqualAFullRecalculation) {
+  std::mt19937 random(31337);
+  const char* pieces[] = {"a", "word ", "  ", "\r", "\t", "longerword", "x\ry z"};
+  for (int step = 0; step < 400; ++step) {
+    int32_t length = QTEGetTextLen(record_);
+    int32_t a = length ? static_cast<int32_t>(random() % (length + 1)) : 0;
+    int32_t b = std::min(length, a + static_cast<int32_t>(random() % 8));
+    QTESetSelect(a, b, record_);
+    switch (random() % 5) {
+      case 0:
+      case 1: {
+        const char* piece = pieces[random() % 7];
+        QTEInsert(piece, static_cast<int32_t>(std::strlen(piece)), nullptr, 0, record_);
+        break;
+      }
+      case 2:
+        QTEDelete(0, record_);
+        break;
+      case 3: {
+        QTETextStyle style{1, static_cast<int16_t>(9 + random() % 3 * 6), static_cast<uint16_t>((random() % 3) << 8), 0,
+                           0, 0};
+        QTESetStyle(kStyleSize | kStyleFace, &style, record_);
+        break;
+      }
+      default: {
+        XParaStyle format;
+        format.sub.alignment = static_cast<int16_t>(random() % 3);
+        format.sub.firstIndent = qte::IntToFixed(static_cast<int32_t>(random() % 3) * 8);
+        format.sub.SetSpacingInfo(qte::IntToFixed(static_cast<int32_t>(random() % 2) * 5), kSpacingBefore, kUnitPoints);
+        XTabSpec tab;
+        tab.kind = static_cast<int16_t>(random() % 4);
+        tab.position = qte::IntToFixed(30 + static_cast<int32_t>(random() % 60));
+        tab.alignChar = 'z';
+        if (random() % 2) format.tabs.AddTabStop(tab);
+        QTESetParaStyle(kParaAlignment | kParaIndent | kParaSpaceBefore | kParaTabs | (128 << 8), &format, record_);
+        break;
+      }
+    }
+    ASSERT_EQ("", record_->styleRuns.Store().CheckInvariants()) << step;
+    ASSERT_EQ("", record_->paraRuns.Store().CheckInvariants()) << step;
+    ASSERT_EQ(QTEGetTextLen(record_), record_->styleRuns.Length()) << step;
+    ASSERT_EQ(QTEGetTextLen(record_), record_->paraRuns.Length()) << step;
+    std::vector<XLineEntry> incremental = record_->lines.lines;
+    QTECalText(record_);
+    ASSERT_EQ(record_->lines.lines.size(), incremental.size()) << step;
+    // The empty line after a final return is measured with the style at the
+    // selection start, which an edit moves after recalculating: only its
+    // place is compared.
+    if (incremental.back().width == -1) {
+      XLineEntry& full = record_->lines.lines.back();
+      full.height = incremental.back().height;
+      full.naturalHeight = incremental.back().naturalHeight;
+      full.ascent = incremental.back().ascent;
+    }
+    for (size_t i = 0; i < incremental.size(); ++i) ASSERT_EQ(record_->lines.lines[i], incremental[i]) << step << " line " << i;
+  }
+}
+
+}  // namespace
