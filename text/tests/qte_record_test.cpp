@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -529,8 +530,6 @@ TEST_F(TextRecordLines, TheEmptyLineAfterAFinalReturnTakesTheStyleAtTheSelection
 }
 
 }  // namespace
-
-#include <random>
 
 namespace {
 
