@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "line_measure.h"
+
 using qte::IntToFixed;
 using qte::RoundFixed;
 
@@ -10,95 +12,6 @@ namespace {
 
 int16_t ClampToInt16(int32_t value) {
   return static_cast<int16_t>(std::max<int32_t>(-32768, std::min<int32_t>(32767, value)));
-}
-
-// Widths of the characters of a text by offset, following the style runs;
-// the metrics of the current run are copied out of the cache so that other
-// lookups cannot move them.
-class XRunWidths {
- public:
-  explicit XRunWidths(const XLayoutInput& input) : input_(input) {}
-
-  XFixed Width(int32_t offset) {
-    Seek(offset);
-    return measure_.widths[input_.text->At(offset)];
-  }
-  XFixed HalfMaxWidth(int32_t offset) {
-    Seek(offset);
-    return measure_.maxWidth / 2;
-  }
-  const XTextStyle& Style(int32_t offset) {
-    Seek(offset);
-    return style_;
-  }
-  // True when `offset` starts a run whose code set differs from the run before.
-  bool CodeSetChangesAt(int32_t offset) {
-    int32_t before = codeSet_;
-    bool wasSeeked = run_ >= 0;
-    Seek(offset);
-    return wasSeeked && offset == runStart_ && codeSet_ != before;
-  }
-
- private:
-  void Seek(int32_t offset) {
-    if (run_ >= 0 && offset >= runStart_ && offset < runEnd_) return;
-    const XRunStore<XCharStyle>& store = input_.styles->Store();
-    run_ = store.RunAt(offset);
-    runStart_ = store.RunAtIndex(run_).start;
-    runEnd_ = store.RunEnd(run_);
-    style_ = store.RunValue(run_).style;
-    measure_ = input_.cache->Lookup(style_, *input_.port);
-    codeSet_ = CodeSetOfCharSet(input_.port->FontCharSet(style_.font));
-  }
-
-  const XLayoutInput& input_;
-  int32_t run_ = -1;
-  int32_t runStart_ = 0;
-  int32_t runEnd_ = 0;
-  int32_t codeSet_ = 0;
-  XTextStyle style_;
-  XFontMeasure measure_;
-};
-
-// Width of the segment after a tab, up to the next tab or return (or the
-// alignment character), stopping once it passes `cap`.
-XFixed MeasureSegment(const XLayoutInput& input, int32_t from, int alignCharacter, XFixed cap) {
-  XRunWidths widths(input);
-  XFixed total = 0;
-  const XTextBuffer& text = *input.text;
-  for (int32_t i = from; i < text.Length() && total <= cap; ++i) {
-    uint8_t c = text.At(i);
-    if (c == kCharTab || c == kCharReturn || (alignCharacter >= 0 && c == alignCharacter)) break;
-    total += widths.Width(i);
-  }
-  return total;
-}
-
-XFixed TabAdvance(const XLayoutInput& input, const XTabSpec& stop, XFixed position, XFixed rightEdge,
-                  int32_t segmentStart) {
-  XFixed distance = stop.position - position;
-  XFixed advance = distance;
-  switch (stop.kind) {
-    case kTabRight:
-    case kTabCharacter: {
-      int alignCharacter = stop.kind == kTabCharacter ? (stop.alignChar & 0xFF) : -1;
-      XFixed segment = MeasureSegment(input, segmentStart, alignCharacter, distance);
-      advance = distance - std::min(segment, distance);
-      break;
-    }
-    case kTabCentre: {
-      XFixed room = rightEdge - stop.position;
-      bool cramped = room < distance;
-      XFixed segment = MeasureSegment(input, segmentStart, -1, cramped ? room + distance : 2 * distance);
-      XFixed half = segment / 2;
-      if (cramped && half > room) half += half - room;
-      advance = distance - half;
-      break;
-    }
-    default:
-      break;
-  }
-  return std::max<XFixed>(0, advance);
 }
 
 // Ascent and height of [start, end) from the style table.
@@ -139,11 +52,6 @@ XLineEntry EmptyLine(const XLayoutInput& input, int32_t start) {
   return entry;
 }
 
-int32_t ParagraphStart(const XTextBuffer& text, int32_t offset) {
-  while (offset > 0 && text.At(offset - 1) != kCharReturn) --offset;
-  return offset;
-}
-
 }  // namespace
 
 // ---- XLineTable ----
@@ -180,24 +88,18 @@ int32_t XLineTable::LineAtVertical(int32_t v) const {
 
 XBuiltLine BuildLine(const XLayoutInput& input, int32_t start, int32_t paraStart) {
   const XTextBuffer& text = *input.text;
-  const XParaStyle& format = input.paras->FormatAt(paraStart);
-  bool firstLine = start == paraStart;
-  XFixed indentPosition = format.sub.leftMargin + (firstLine ? format.sub.firstIndent : 0);
-  XFixed limit;
-  if (input.noWrap) {
-    limit = IntToFixed(input.maximumWidth - 2);
-  } else {
-    XFixed width, firstWidth;
-    format.sub.GetParaWidths(input.destinationLeft, input.destinationRight, &width, &firstWidth);
-    limit = firstLine ? firstWidth : width;
-  }
-  XFixed rightEdge = limit + indentPosition;
+  XLineFrame frame = LineFrame(input, start, paraStart);
+  const XParaStyle& format = *frame.format;
+  bool firstLine = frame.firstLine;
+  XFixed indentPosition = frame.indentPosition, limit = frame.limit, rightEdge = frame.rightEdge;
 
   XRunWidths widths(input);
   XFixed words = 0, blanks = 0, current = 0, reserve = 0;
   int32_t count = 0, trailingBlanks = 0;
   int32_t wordStart = start;
   bool breakSeen = false, wrapped = false, wordTakenOff = false;
+  // trailingBlanks: blanks after the last completed word, not yet followed
+  // by another word or a tab.
   uint32_t flags = 0;
   auto endWord = [&]() {
     if (current > 0) {
@@ -270,6 +172,7 @@ XBuiltLine BuildLine(const XLayoutInput& input, int32_t start, int32_t paraStart
     ++count;
     bool italic = (widths.Style(i).face & kFaceItalic) != 0;
     reserve = italic ? widths.HalfMaxWidth(i) : std::max<XFixed>(0, reserve - w);
+    i += widths.CharacterLength(i) - 1;  // a double-byte character is never split
   }
 
   XBuiltLine built;
@@ -289,7 +192,7 @@ XBuiltLine BuildLine(const XLayoutInput& input, int32_t start, int32_t paraStart
   if (input.port->PortKind() == kPortPrinter) pixels += 1;
   entry.width = ClampToInt16(pixels);
   int32_t length = built.end - start;
-  entry.visibleLength = ClampToInt16(wrapped ? length - (wordTakenOff ? trailingBlanks : 0) : length);
+  entry.visibleLength = ClampToInt16(wrapped ? length - trailingBlanks : length);
   entry.flags = flags;
   int32_t ascent, height;
   LineHeights(input, start, built.end, &ascent, &height);
@@ -473,9 +376,10 @@ int32_t LinesWidth(const XLayoutInput& input, const XLineTable& table, int32_t f
   first = std::max(0, std::min(first, lastLine));
   last = std::max(0, std::min(last, lastLine));
   int32_t widest = 0;
+  int32_t paraStart = ParagraphStart(*input.text, std::min(table.lines[first].start, input.text->Length()));
   for (int32_t i = first; i <= last; ++i) {
     const XLineEntry& line = table.lines[i];
-    int32_t paraStart = ParagraphStart(*input.text, std::min(line.start, input.text->Length()));
+    if (i > first && (table.lines[i - 1].flags & kLineEndsWithReturn)) paraStart = line.start;
     const XSubParaStyle& format = input.paras->FormatAt(paraStart).sub;
     if (format.alignment == kAlignJustify) return input.destinationRight - input.destinationLeft + 1;
     XFixed indent = line.start == paraStart ? format.firstIndent : 0;

@@ -31,4 +31,13 @@ class XMeasuringPort {
   // The Windows character set of the font (128 Shift-JIS, 129 Hangeul, ...).
   virtual int16_t FontCharSet(int16_t font) = 0;
   virtual uint32_t TickCount() = 0;
+  // The port's current font number and size (the width functions for
+  // callers that draw text themselves measure in them).
+  virtual void CurrentFont(int16_t* font, int16_t* size) = 0;
+  // Width in pixels of text in the port's current font, face and size, by
+  // the toolbox's own width functions.
+  virtual int32_t PortTextWidth(const uint8_t* text, int32_t count) = 0;
+  // Pattern `index` of the pattern list resource `listNumber`; false when
+  // there is none.
+  virtual bool GetIndexedPattern(int16_t listNumber, int16_t index, uint8_t pattern[8]) = 0;
 };

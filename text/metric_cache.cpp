@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "case_tables.h"
+
 namespace {
 
 constexpr uint8_t kQuickDrawBold = 0x01;
@@ -64,6 +66,29 @@ void XMetricCache::Measure(const XTextStyle& style, XMeasuringPort& port, XFontM
       out->ascent = std::max(full.ascent, out->ascent);
     }
     out->leading = std::max(full.leading, out->leading);
+  }
+
+  // Upper and lower case measure each character as its converted partner
+  // (title case converts while laying out, by the character before);
+  // small capitals measure lower-case letters as capitals a quarter smaller.
+  uint16_t caseBits = extended & kFaceTitleCase;
+  bool smallCaps = (extended & kFaceSmallCaps) != 0;
+  if ((caseBits == kFaceUpperCase || caseBits == kFaceLowerCase) || smallCaps) {
+    XFontMeasure capitals;
+    if (smallCaps) {
+      int16_t smallSize = static_cast<int16_t>(std::max(1, measuredSize - measuredSize / 4));
+      port.MeasureFont(style.font, face, smallSize, &capitals);
+    }
+    XFixed original[256];
+    std::copy(out->widths, out->widths + 256, original);
+    for (int c = 0; c < 256; ++c) {
+      uint8_t drawn = caseBits == kFaceTitleCase ? static_cast<uint8_t>(c) : CaseConverted(static_cast<uint8_t>(c), extended, 0);
+      if (smallCaps && MacUpper(drawn) != drawn) {
+        out->widths[c] = capitals.widths[MacUpper(drawn)];
+      } else {
+        out->widths[c] = original[drawn];
+      }
+    }
   }
 }
 

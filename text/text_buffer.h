@@ -1,10 +1,14 @@
 // The characters of a text record: bytes in the Macintosh character set,
-// 13 (return) ending a paragraph and 9 a tab, at most 64,000 of them. The
-// capacity grows and shrinks in steps of 256 bytes; a failed shrink keeps the
-// larger block. Scans used by layout and justification live here too.
+// 13 (return) ending a paragraph and 9 a tab, at most 64,000 of them, kept in
+// a relocatable handle of the core library that callers may be given. The
+// capacity (the handle's size) grows and shrinks in steps of 256 bytes; a
+// failed shrink keeps the larger block. Scans used by layout and
+// justification live here too.
 #pragma once
 #include <cstdint>
 #include <vector>
+
+#include "core/xcore.h"
 
 constexpr int32_t kMaxTextLength = 64000;
 constexpr uint8_t kCharTab = 9;
@@ -13,16 +17,26 @@ constexpr uint8_t kCharBlank = 32;
 
 class XTextBuffer {
  public:
-  int32_t Length() const { return length_; }
-  int32_t Capacity() const { return static_cast<int32_t>(bytes_.size()); }
-  const uint8_t* Bytes() const { return bytes_.data(); }
-  uint8_t At(int32_t offset) const { return bytes_[offset]; }
+  XTextBuffer();
+  ~XTextBuffer();
+  XTextBuffer(const XTextBuffer&) = delete;
+  XTextBuffer& operator=(const XTextBuffer&) = delete;
 
-  // The lock count nests; the bytes never move while it is above 0 because
-  // only the edits below move them, and edits are refused while locked.
-  void Lock() { ++locks_; }
-  void Unlock() { if (locks_ > 0) --locks_; }
+  // False when the handle could not be made.
+  bool IsUsable() const { return handle_ != nullptr; }
+  XHandle Handle() const { return handle_; }
+  int32_t Length() const { return length_; }
+  int32_t Capacity() const { return handle_ ? XGetHandleSize(handle_) : 0; }
+  const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(*handle_); }
+  uint8_t At(int32_t offset) const { return Bytes()[offset]; }
+
+  // The lock count nests: the first lock locks the handle, the last unlock
+  // unlocks it. Edits are refused while it is locked.
+  void Lock();
+  void Unlock();
   bool IsLocked() const { return locks_ > 0; }
+  // Sets the handle's size to the text length (for callers given the handle).
+  bool TrimToLength();
 
   bool Insert(int32_t offset, const uint8_t* source, int32_t count);
   bool Delete(int32_t a, int32_t b);
@@ -42,9 +56,10 @@ class XTextBuffer {
   int32_t CountBlanks(int32_t a, int32_t b, int32_t* segmentStart) const;
 
  private:
-  void Resize(int32_t length);
+  bool Resize(int32_t length);
+  uint8_t* MutableBytes() { return reinterpret_cast<uint8_t*>(*handle_); }
 
-  std::vector<uint8_t> bytes_;
+  XHandle handle_ = nullptr;
   int32_t length_ = 0;
   int32_t locks_ = 0;
 };

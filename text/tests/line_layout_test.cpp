@@ -8,6 +8,7 @@
 #include <random>
 
 #include "layout_fixture.h"
+#include "line_positions.h"
 
 namespace {
 
@@ -198,6 +199,116 @@ TEST(LineLayout, IncrementalRecalculationMatchesAFullOne) {
       ASSERT_EQ(fixture.Listing(), incremental) << "round " << round << " step " << step;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Properties of greedy wrapping checked on random texts of words, blanks and
+// returns, with widths summed here independently of the layout code.
+TEST(LineLayout, RandomTextsWrapGreedily) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 200; ++round) {
+    int32_t right = 20 + static_cast<int32_t>(random() % 150);
+    LayoutFixture fixture(right);
+    std::string text;
+    int pieces = 1 + random() % 30;
+    for (int i = 0; i < pieces; ++i) {
+      int kind = random() % 6;
+      if (kind == 0) text += '\r';
+      else if (kind <= 2) text += std::string(1 + random() % 2, ' ');
+      else text += std::string(1 + random() % 12, static_cast<char>('a' + random() % 26));
+    }
+    fixture.SetText(text);
+    const std::vector<XLineEntry>& lines = fixture.table.lines;
+    const int32_t limit = right - 1;
+    auto width = [&](int32_t a, int32_t b) {
+      int32_t total = 0;
+      for (int32_t i = a; i < b; ++i) total += text[i] == ' ' ? 4 : text[i] == '\r' ? 0 : 6;
+      return total;
+    };
+    auto isBlank = [&](int32_t i) { return text[i] == ' ' || text[i] == '\r'; };
+    const int32_t length = static_cast<int32_t>(text.size());
+    ASSERT_EQ(0, lines[0].start) << round;
+    for (size_t l = 0; l < lines.size(); ++l) {
+      const XLineEntry& line = lines[l];
+      if (line.width == -1) {
+        ASSERT_EQ(l + 1, lines.size());
+        ASSERT_EQ(length, line.start);
+        continue;
+      }
+      int32_t end = l + 1 < lines.size() ? lines[l + 1].start : length;
+      ASSERT_LT(line.start, end) << round;
+      // A return ends a line exactly, and only there.
+      for (int32_t i = line.start; i < end - 1; ++i) ASSERT_NE('\r', text[i]) << round;
+      ASSERT_EQ(text[end - 1] == '\r', (line.flags & kLineEndsWithReturn) != 0) << round;
+      int32_t visibleEnd = end;
+      while (visibleEnd > line.start && isBlank(visibleEnd - 1)) --visibleEnd;
+      ASSERT_EQ(width(line.start, visibleEnd), line.width) << round << " line " << l;
+      if (line.flags & kLineWrapped) {
+        // What stays fits, unless it is a single character.
+        ASSERT_TRUE(line.width <= limit || end - line.start == 1) << round << " line " << l;
+        // The next line's first word (or character, when a word was broken)
+        // would not have fitted.
+        bool brokenWord = !isBlank(end - 1) && end < length && !isBlank(end);
+        int32_t nextEnd = end;
+        if (brokenWord) {
+          nextEnd = end + 1;
+        } else {
+          while (nextEnd < length && !isBlank(nextEnd)) ++nextEnd;
+        }
+        ASSERT_GT(width(line.start, nextEnd), limit) << round << " line " << l;
+        // A broken word means there was no blank on the line to break at.
+        if (brokenWord) {
+          for (int32_t i = line.start; i < end; ++i) ASSERT_FALSE(isBlank(i)) << round << " line " << l;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineLayout, TitleCaseMeasuresEachCharacterByTheOneBefore) {
+  LayoutFixture fixture;
+  fixture.port.capitalsWider = true;
+  XTextStyle title = LayoutFixture::Plain();
+  title.face = kFaceTitleCase;
+  fixture.SetText("ab cd", XParaStyle(), title);  // drawn "Ab Cd": two capitals of 8
+  EXPECT_EQ(8 + 6 + 4 + 8 + 6, fixture.table.lines[0].width);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineLayout, DoubleByteCharactersAreMeasuredWholeAndNeverSplit) {
+  LayoutFixture fixture(31);  // limit 30: two double-byte characters of 12
+  XTextStyle japanese = LayoutFixture::Plain();
+  japanese.font = 128;  // Shift-JIS
+  fixture.SetText("\x82\xA0\x82\xA2\x82\xA4", XParaStyle(), japanese);
+  EXPECT_EQ("0 0 24 13 9 4 8\n4 13 12 13 9 2 0\n", fixture.Listing());
+  EXPECT_EQ(12, LineOffsetToX(fixture.input, fixture.table, 0, 2));
+  EXPECT_EQ(24, LineOffsetToX(fixture.input, fixture.table, 0, 3));  // inside a character: the next boundary
+  EXPECT_EQ(2, LineXToOffset(fixture.input, fixture.table, 0, 13, false));
+  EXPECT_EQ(2, LineXToOffset(fixture.input, fixture.table, 0, 17, false));
+  EXPECT_EQ(4, LineXToOffset(fixture.input, fixture.table, 0, 19, false));
+  // The same bytes in a single-byte font are six characters of 6.
+  fixture.SetText("\x82\xA0\x82\xA2\x82\xA4");
+  EXPECT_EQ("0 0 30 13 9 5 8\n5 13 6 13 9 1 0\n", fixture.Listing());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineLayout, BlanksBeforeATabThatWrapsAreNotVisible) {
+  LayoutFixture fixture(31);  // limit 30
+  fixture.SetText("aaaa  \tb");  // 24 + 8, the tab's stop (36) is past the edge
+  EXPECT_EQ("0 0 24 13 9 4 8\n6 13 30 13 9 1 9\n7 26 6 13 9 1 0\n", fixture.Listing());
 }
 
 }  // namespace
