@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "convert_fixture.h"
+#include "table_file.h"
 
 namespace {
 
@@ -29,15 +29,6 @@ struct Line {
   uint32_t direction;
   std::string outcome, expected;
 };
-
-std::vector<std::string> splitTabs(const std::string& text) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (size_t tab; (tab = text.find('\t', start)) != std::string::npos; start = tab + 1)
-    fields.push_back(text.substr(start, tab - start));
-  fields.push_back(text.substr(start));
-  return fields;
-}
 
 // The source value as the bytes of its internal form.
 std::vector<unsigned char> sourceBytes(InternalType type, const std::string& value) {
@@ -146,18 +137,15 @@ bool sameNumber(InternalType type, const unsigned char* out, const std::string& 
 }  // namespace
 
 TEST_F(ConvertTest, GeneratedConversionTable) {
-  std::ifstream file(std::string(TABULO_TEST_DATA_DIR) + "/conversions.tsv");
-  ASSERT_TRUE(file.is_open());
-  std::string text;
-  int checked = 0;
-  while (std::getline(file, text)) {
-    if (text.empty() || text[0] == '#') continue;
-    std::vector<std::string> f = splitTabs(text);
-    ASSERT_EQ(f.size(), 7u) << text;
+  std::vector<TableRow> rows = readTable(std::string(TABULO_TEST_DATA_DIR) + "/conversions.tsv");
+  ASSERT_FALSE(rows.empty());
+  for (const TableRow& row : rows) {
+    const std::vector<std::string>& f = row.fields;
+    ASSERT_EQ(f.size(), 7u) << row.line;
     Line line{f[0], f[1], f[2], std::stoll(f[3]), static_cast<int16_t>(std::stoi(f[4])),
               static_cast<uint32_t>(std::stoul(f[5])), f[6].substr(0, f[6].find(' ')),
               f[6].find(' ') == std::string::npos ? "" : f[6].substr(f[6].find(' ') + 1)};
-    SCOPED_TRACE(text);
+    SCOPED_TRACE(row.line);
     InternalType from = kTypes.at(line.source);
     InternalType to = kTypes.at(line.target);
     std::vector<unsigned char> bytes = sourceBytes(from, line.value);
@@ -180,7 +168,5 @@ TEST_F(ConvertTest, GeneratedConversionTable) {
         EXPECT_EQ(shownTarget(to, out, outLength), line.expected);
       }
     }
-    ++checked;
   }
-  EXPECT_GT(checked, 0);
 }

@@ -2,18 +2,16 @@
 // by make_day_numbers.py), date validation, and time-of-day texts.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "convert_fixture.h"
+#include "table_file.h"
 
 TEST_F(ConvertTest, DayNumbersMatchSqlite) {
-  std::ifstream file(std::string(TABULO_TEST_DATA_DIR) + "/day_numbers.tsv");
-  ASSERT_TRUE(file.is_open());
-  std::string line;
-  int checked = 0;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  std::vector<TableRow> rows = readTable(std::string(TABULO_TEST_DATA_DIR) + "/day_numbers.tsv");
+  ASSERT_GT(rows.size(), 300u);
+  for (const TableRow& row : rows) {
+    const std::string& line = row.line;
     SCOPED_TRACE(line);
     int y, mo, d, h, mi, s;
     double expected;
@@ -43,9 +41,7 @@ TEST_F(ConvertTest, DayNumbersMatchSqlite) {
     EXPECT_EQ(back.day, d);
     long seconds = back.hour * 3600L + back.minute * 60L + back.second + std::lround(back.fraction / 1e9);
     EXPECT_EQ(seconds, h * 3600L + mi * 60L + s);
-    ++checked;
   }
-  EXPECT_GT(checked, 300);
 }
 
 TEST_F(ConvertTest, NoonOfTheFirstDayOf2000) {
