@@ -34,6 +34,11 @@ class BaseConnection {
   QeStatus standardEntrance(int16_t functionId);
   SQLRETURN standardExit(SQLRETURN code);
 
+  // Ends the connection's transaction (SQL_COMMIT or SQL_ROLLBACK), queuing
+  // diagnostics on the current list. The base connection has no transaction
+  // of its own and succeeds; connections with transactions override it.
+  virtual QeStatus transactConnection(SQLUSMALLINT completionType) { return kQeSuccess; }
+
   // The connect key ThreadCapability: "ThreadSafe", "ThreadPerConnection" or
   // "ThreadPerDriver" without case; any other text changes nothing.
   void setThreadCapability(const char* value);

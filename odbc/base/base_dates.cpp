@@ -2,6 +2,7 @@
 // of the proleptic Gregorian calendar so that 1 January of year 1 is day
 // 1721426; they are computed with floor division so that any 32-bit day
 // number maps to a date and back.
+#include <cctype>
 #include <cstring>
 #include <ctime>
 
@@ -126,7 +127,7 @@ QeStatus BaseStrToTimestamp(const char* text, SQLLEN length, TIMESTAMP_STRUCT* o
   SQLUINTEGER fraction = 0;
   if (length >= 20) {
     char mark = text[19];
-    bool punctuationOrSpace = mark == '.' || mark == ',' || mark == ':' || mark == ' ' || mark == '\t';
+    bool punctuationOrSpace = std::ispunct(static_cast<unsigned char>(mark)) || mark == ' ' || mark == '\t';
     if (!punctuationOrSpace) return notDateOrTime(flags);
     SQLLEN digits = length - 20;
     for (SQLLEN i = 0; i < digits; ++i)
