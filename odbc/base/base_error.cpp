@@ -70,9 +70,9 @@ QeError& queue(uint16_t messageNumber, std::string text, QeErrorType type, uint1
     return scratch;
   }
   try {
-    std::unique_ptr<BaseError> record = list->allocError(messageNumber, std::move(text), type, stateIndex, nativeCode);
-    record->addFlag(flags);
-    BaseError& queued = *record;
+    std::unique_ptr<QeError> record = list->allocError(messageNumber, std::move(text), type, stateIndex, nativeCode);
+    auto& queued = static_cast<BaseError&>(*record);
+    queued.addFlag(flags);
     QeErrorKeeper::addError(std::move(record));
     return queued;
   } catch (const std::bad_alloc&) {
@@ -128,7 +128,7 @@ void BaseError::setExplicitSqlState(const char* state) { strCopy(explicitState_,
 
 BaseErrorList::BaseErrorList(BaseConnection* owner) : owner_(owner) {}
 
-std::unique_ptr<BaseError> BaseErrorList::allocError(uint16_t messageNumber, std::string text, QeErrorType type,
+std::unique_ptr<QeError> BaseErrorList::allocError(uint16_t messageNumber, std::string text, QeErrorType type,
                                                      uint16_t stateIndex, int32_t nativeCode) {
   int32_t row = currentRow_ != nullptr ? *currentRow_ + 1 : -1;
   int32_t column = currentColumn_ != nullptr ? *currentColumn_ : -1;
