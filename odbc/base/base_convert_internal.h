@@ -16,3 +16,7 @@ inline bool isDateTimeType(InternalType type) {
 // Character or wide text as one-byte text (negative length: terminated).
 // False when wide text holds a character outside ASCII.
 bool baseSourceText(InternalType type, const void* data, SQLLEN length, std::string* text);
+
+// True when the day number's date has a year that DATE_STRUCT can hold
+// (-32768 to 32767); others would come back as another date.
+bool baseDayNumberFits(long long dayNumber);

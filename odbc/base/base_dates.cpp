@@ -73,6 +73,10 @@ void BaseJulianToDate(int32_t dayNumber, SQLSMALLINT* year, SQLUSMALLINT* month,
   *day = static_cast<SQLUSMALLINT>(d);
 }
 
+bool baseDayNumberFits(long long dayNumber) {
+  return dayNumber >= BaseDateToJulian(-32768, 1, 1) && dayNumber <= BaseDateToJulian(32767, 12, 31);
+}
+
 QeStatus BaseValidateDate(int year, int month, int day) {
   static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool valid = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= kMonthDays[month > 0 && month <= 12 ? month - 1 : 0];

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base_convert_internal.h"
 #include "base_decimal.h"
 
 namespace {
@@ -115,6 +116,7 @@ uint16_t writeSmallInteger(const BaseDecimalNumber& number, const BaseConvertTar
     value = isNegative(number) ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
   }
   if (value < range.low || value > range.high) return overflowState(target);
+  if (target.type == kInternalDate && !baseDayNumberFits(value)) return kState22003;
   storeSmallInteger(value, target.type, target.out);
   setOutLength(target, static_cast<SQLLEN>(range.size));
   return 0;
@@ -221,7 +223,7 @@ uint16_t writeFloat(const BaseDecimalNumber& number, const BaseConvertTarget& ta
 uint16_t writeTimestamp(const BaseDecimalNumber& number, const BaseConvertTarget& target) {
   double value = decimalToDouble(number);
   double day = std::floor(value);
-  if (day < INT32_MIN || day > INT32_MAX) return kState22003;
+  if (day < INT32_MIN || day > INT32_MAX || !baseDayNumberFits(static_cast<long long>(day))) return kState22003;
   TIMESTAMP_STRUCT stamp{};
   BaseJulianToDate(static_cast<int32_t>(day), &stamp.year, &stamp.month, &stamp.day);
   double seconds = (value - day) * 86400.0;

@@ -147,6 +147,9 @@ QeStatus parseDateText(const char* text, SQLLEN length, int16_t order, char sepa
   }
   static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return dateFault(3941, text, length);
+  // Dates travel as year, month and day fields of 16 bits: years outside
+  // 1 to 9999 would come back as other dates.
+  if (year < 1 || year > 9999) return dateFault(3940, text, length);
   if (day < 1 || day > kMonthDays[month - 1]) return dateFault(3942, text, length);
   if (month == 2 && day == 29 && !leapYear(year)) return dateFault(3942, text, length);
   if (fields[3] >= 24) return dateFault(3943, text, length);

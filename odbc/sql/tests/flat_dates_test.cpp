@@ -91,3 +91,14 @@ TEST_F(EngineTest, ParseDateTextRules) {
     EXPECT_EQ(text, b.message);
   }
 }
+
+TEST_F(EngineTest, YearsOutsideTheCalendarAreRefused) {
+  double value = 5;
+  EXPECT_EQ(parseDateText("1/1/38263", -1, 0, '/', &value), kQeFailure);
+  EXPECT_EQ(takeError().second, "Invalid date value: 1/1/38263 ");
+  EXPECT_EQ(parseDateText("01/01/0000", -1, 0, '/', &value), kQeFailure);
+  EXPECT_EQ(takeError().first, "42000");
+  EXPECT_EQ(value, 5);
+  ASSERT_EQ(parseDateText("12/31/9999", -1, 0, '/', &value), kQeSuccess);
+  EXPECT_EQ(value, BaseDateToJulian(9999, 12, 31));
+}
