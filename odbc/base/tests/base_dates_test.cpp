@@ -121,15 +121,15 @@ TEST_F(ConvertTest, DateAndTimeAreNotInterchangeable) {
 
 TEST_F(ConvertTest, DayNumbersBeyondTheDateStructureAreOutOfRange) {
   DATE_STRUCT date{};
-  int32_t far = INT32_MAX;
-  EXPECT_EQ(BaseConvertNum(kInternalSLong, &far, 4, kInternalDate, &date, nullptr, 0, 0, 1, kFetchOdbc3), kQeFailure);
+  int32_t distant = INT32_MAX;
+  EXPECT_EQ(BaseConvertNum(kInternalSLong, &distant, 4, kInternalDate, &date, nullptr, 0, 0, 1, kFetchOdbc3), kQeFailure);
   EXPECT_EQ(takeState(), "22003");
   int32_t last = BaseDateToJulian(32767, 12, 31);
   ASSERT_EQ(BaseConvertNum(kInternalSLong, &last, 4, kInternalDate, &date, nullptr, 0, 0, 1, kFetchOdbc3), kQeSuccess);
   EXPECT_EQ(date.year, 32767);
-  double farDay = 1e9;
+  double distantDay = 1e9;
   TIMESTAMP_STRUCT stamp{};
-  EXPECT_EQ(BaseConvertNum(kInternalDouble, &farDay, 8, kInternalTimestamp, &stamp, nullptr, 0, 0, 1, kFetchOdbc3),
+  EXPECT_EQ(BaseConvertNum(kInternalDouble, &distantDay, 8, kInternalTimestamp, &stamp, nullptr, 0, 0, 1, kFetchOdbc3),
             kQeFailure);
   EXPECT_EQ(takeState(), "22003");
 }
