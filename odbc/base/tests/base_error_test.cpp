@@ -296,3 +296,13 @@ TEST_F(Diagnostics, UtilityErrorsBecomeBaseRecords) {
   EXPECT_EQ(r.state, "HY000");
   EXPECT_EQ(r.text, kPrefix + "Invalid numeric value: ten");
 }
+
+TEST_F(Diagnostics, HugeTextsReportTheLargestShortLength) {
+  std::string huge(40000, 'x');
+  addNativeError(kStateHY000, 1, huge.c_str());
+  SQLSMALLINT length = 0;
+  SQLCHAR text[8];
+  EXPECT_EQ(list().SQLGetDiagRecA(1, nullptr, nullptr, text, sizeof text, &length), SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(length, 32767);
+  EXPECT_STREQ(reinterpret_cast<char*>(text), "[Tabulo");
+}
