@@ -50,6 +50,9 @@ class BaseConnection {
   QeCriticalSection& criticalSection() { return section_; }
 
   BaseEnv* env() const { return env_; }
+  // The environment goes first (an application that frees it too early):
+  // the connection forgets it instead of unlinking from freed memory later.
+  void forgetEnv() { env_ = nullptr; }
   BaseErrorList& errorList() { return errors_; }
   const std::string& dbmsName() const { return dbmsName_; }
   void setDbmsName(std::string name) { dbmsName_ = std::move(name); }

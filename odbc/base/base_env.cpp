@@ -44,6 +44,7 @@ BaseEnv::BaseEnv(OdbcDriverNumber driver) : driver_(driver) {
 }
 
 BaseEnv::~BaseEnv() {
+  for (BaseConnection* connection : connections_) connection->forgetEnv();
   QeCriticalSection& lock = baseLibraryLock();
   lock.enter();
   auto live = reinterpret_cast<intptr_t>(mdsGetPerTaskData(kLiveEnvironmentsSlot)) - 1;

@@ -169,3 +169,18 @@ TEST(BaseEnv, TransactEndsEveryConnectionEvenAfterAFailure) {
   BaseEnv quiet(kTabuloDriverNumber);
   EXPECT_EQ(quiet.SQLTransact(SQL_COMMIT), SQL_SUCCESS);
 }
+
+TEST(BaseEnv, ConnectionsOutlivingTheirEnvironmentForgetIt) {
+  auto* env = new BaseEnv(kTabuloDriverNumber);
+  TestConnection connection(env);
+  delete env;
+  EXPECT_EQ(connection.env(), nullptr);
+  connection.setThreadCapability("ThreadPerDriver");
+  connection.standardEntrance(SQL_API_SQLGETINFO);  // falls back to its own lock
+  EXPECT_EQ(connection.standardExit(SQL_SUCCESS), SQL_SUCCESS);
+  SQLCHAR origin[16];
+  addOdbcError(kStateIM006);
+  EXPECT_EQ(connection.errorList().SQLGetDiagFieldA(1, SQL_DIAG_CLASS_ORIGIN, origin, sizeof origin, nullptr),
+            SQL_SUCCESS);
+  EXPECT_STREQ(reinterpret_cast<char*>(origin), "ODBC 3.0");
+}
