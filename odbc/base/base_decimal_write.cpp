@@ -181,10 +181,11 @@ uint16_t writeDecimal(const BaseDecimalNumber& number, const BaseConvertTarget& 
         return overflowState(target);
     }
     std::string fraction = fractionDigits(number);
-    if (scale >= 0 && static_cast<int>(fraction.size()) > scale) {
+    int kept = scale < 0 ? 0 : scale;  // a negative scale keeps no fraction digits
+    if (static_cast<int>(fraction.size()) > kept) {
       if ((target.direction & (kConvertOdbc2 | kConvertToApplication)) != 0 || target.textSource) *loss = true;
       // Keep the digits up to the scale: the exponent stays, the count shrinks.
-      long keep = static_cast<long>(number.exponent) + scale;
+      long keep = static_cast<long>(number.exponent) + kept;
       if (keep <= 0) {
         decimalSetZero(&copy);
       } else {
