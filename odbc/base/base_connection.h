@@ -34,6 +34,11 @@ class BaseConnection {
   QeStatus standardEntrance(int16_t functionId);
   SQLRETURN standardExit(SQLRETURN code);
 
+  // Ends the connection's transaction (SQL_COMMIT or SQL_ROLLBACK), queuing
+  // diagnostics on the current list. The base connection has no transaction
+  // of its own and succeeds; connections with transactions override it.
+  virtual QeStatus transactConnection(SQLUSMALLINT completionType) { return kQeSuccess; }
+
   // The connect key ThreadCapability: "ThreadSafe", "ThreadPerConnection" or
   // "ThreadPerDriver" without case; any other text changes nothing.
   void setThreadCapability(const char* value);
@@ -45,6 +50,9 @@ class BaseConnection {
   QeCriticalSection& criticalSection() { return section_; }
 
   BaseEnv* env() const { return env_; }
+  // The environment goes first (an application that frees it too early):
+  // the connection forgets it instead of unlinking from freed memory later.
+  void forgetEnv() { env_ = nullptr; }
   BaseErrorList& errorList() { return errors_; }
   const std::string& dbmsName() const { return dbmsName_; }
   void setDbmsName(std::string name) { dbmsName_ = std::move(name); }

@@ -66,6 +66,9 @@ enum BaseDirectionFlags : uint32_t {
 // lengthOption: for character targets the room, for packed and decimal targets
 // the precision; scale: digits after the point for exact targets, fraction
 // digits for timestamp text. outLength receives the bytes written.
+// A decimal-number target is read first: when its flags already hold
+// kDecimalFromFloat it takes every digit without precision checks, so callers
+// clear the target unless they want that.
 QeStatus BaseConvertNum(InternalType fromType, const void* data, SQLLEN length, InternalType toType, void* out,
                         SQLLEN* outLength, SQLLEN lengthOption, int16_t scale, uint16_t truncationMode,
                         uint32_t directionFlags);

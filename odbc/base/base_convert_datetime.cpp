@@ -15,23 +15,7 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string trimmedText(InternalType type, const void* data, SQLLEN length, bool* valid) {
   std::string text;
-  *valid = true;
-  if (type == kInternalWChar) {
-    const auto* wide = static_cast<const SQLWCHAR*>(data);
-    size_t count = 0;
-    if (length < 0) {
-      while (wide[count] != 0) ++count;
-    } else {
-      count = static_cast<size_t>(length) / sizeof(SQLWCHAR);
-    }
-    for (size_t i = 0; i < count; ++i) {
-      if (wide[i] > 0x7F) *valid = false;
-      text += static_cast<char>(wide[i] & 0x7F);
-    }
-  } else {
-    const char* narrow = static_cast<const char*>(data);
-    text.assign(narrow, length < 0 ? std::strlen(narrow) : static_cast<size_t>(length));
-  }
+  *valid = baseSourceText(type, data, length, &text);
   size_t begin = 0;
   size_t end = text.size();
   while (begin < end && isSpace(text[begin])) ++begin;

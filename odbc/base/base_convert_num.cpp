@@ -1,9 +1,33 @@
 // BaseConvertNum: reads the source into the decimal intermediate, writes it
 // into the target, and turns dropped fraction digits into the warning or
 // failure that the truncation mode asks for.
+#include <cstring>
+
 #include "base_convert_internal.h"
 #include "base_decimal.h"
 #include "base_error.h"
+
+bool baseSourceText(InternalType type, const void* data, SQLLEN length, std::string* text) {
+  text->clear();
+  if (type != kInternalWChar) {
+    const char* narrow = static_cast<const char*>(data);
+    text->assign(narrow, length < 0 ? std::strlen(narrow) : static_cast<size_t>(length));
+    return true;
+  }
+  const auto* wide = static_cast<const SQLWCHAR*>(data);
+  size_t count = 0;
+  if (length < 0) {
+    while (wide[count] != 0) ++count;
+  } else {
+    count = static_cast<size_t>(length) / sizeof(SQLWCHAR);
+  }
+  bool ascii = true;
+  for (size_t i = 0; i < count; ++i) {
+    if (wide[i] > 0x7F) ascii = false;
+    *text += static_cast<char>(wide[i] & 0x7F);
+  }
+  return ascii;
+}
 
 QeStatus baseFractionLoss(uint16_t truncationMode, uint32_t direction) {
   if (truncationMode == kTruncateSilently) return kQeSuccess;

@@ -2,6 +2,7 @@
 // of the proleptic Gregorian calendar so that 1 January of year 1 is day
 // 1721426; they are computed with floor division so that any 32-bit day
 // number maps to a date and back.
+#include <cctype>
 #include <cstring>
 #include <ctime>
 
@@ -72,6 +73,10 @@ void BaseJulianToDate(int32_t dayNumber, SQLSMALLINT* year, SQLUSMALLINT* month,
   *day = static_cast<SQLUSMALLINT>(d);
 }
 
+bool baseDayNumberFits(long long dayNumber) {
+  return dayNumber >= BaseDateToJulian(-32768, 1, 1) && dayNumber <= BaseDateToJulian(32767, 12, 31);
+}
+
 QeStatus BaseValidateDate(int year, int month, int day) {
   static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool valid = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= kMonthDays[month > 0 && month <= 12 ? month - 1 : 0];
@@ -126,7 +131,7 @@ QeStatus BaseStrToTimestamp(const char* text, SQLLEN length, TIMESTAMP_STRUCT* o
   SQLUINTEGER fraction = 0;
   if (length >= 20) {
     char mark = text[19];
-    bool punctuationOrSpace = mark == '.' || mark == ',' || mark == ':' || mark == ' ' || mark == '\t';
+    bool punctuationOrSpace = std::ispunct(static_cast<unsigned char>(mark)) || mark == ' ' || mark == '\t';
     if (!punctuationOrSpace) return notDateOrTime(flags);
     SQLLEN digits = length - 20;
     for (SQLLEN i = 0; i < digits; ++i)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base_convert_internal.h"
 #include "base_decimal.h"
 
 namespace {
@@ -151,25 +152,10 @@ uint16_t decimalFromText(const char* text, size_t length, BaseDecimalNumber* num
 uint16_t decimalFromSource(InternalType fromType, const void* data, SQLLEN length, SQLLEN lengthOption,
                            int16_t scale, BaseDecimalNumber* number) {
   switch (fromType) {
-    case kInternalChar: {
-      const char* text = static_cast<const char*>(data);
-      size_t size = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-      return decimalFromText(text, size, number);
-    }
-    case kInternalWChar: {
-      const auto* wide = static_cast<const SQLWCHAR*>(data);
-      size_t count = 0;
-      if (length < 0) {
-        while (wide[count] != 0) ++count;
-      } else {
-        count = static_cast<size_t>(length) / sizeof(SQLWCHAR);
-      }
-      std::string narrow;
-      for (size_t i = 0; i < count; ++i) {
-        if (wide[i] > 0x7F) return kState22018;
-        narrow += static_cast<char>(wide[i]);
-      }
-      return decimalFromText(narrow.data(), narrow.size(), number);
+    case kInternalChar: case kInternalWChar: {
+      std::string text;
+      if (!baseSourceText(fromType, data, length, &text)) return kState22018;
+      return decimalFromText(text.data(), text.size(), number);
     }
     case kInternalBit: {
       uint8_t bit = *static_cast<const uint8_t*>(data);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base_convert_internal.h"
 #include "base_decimal.h"
 
 namespace {
@@ -115,6 +116,7 @@ uint16_t writeSmallInteger(const BaseDecimalNumber& number, const BaseConvertTar
     value = isNegative(number) ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
   }
   if (value < range.low || value > range.high) return overflowState(target);
+  if (target.type == kInternalDate && !baseDayNumberFits(value)) return kState22003;
   storeSmallInteger(value, target.type, target.out);
   setOutLength(target, static_cast<SQLLEN>(range.size));
   return 0;
@@ -179,10 +181,11 @@ uint16_t writeDecimal(const BaseDecimalNumber& number, const BaseConvertTarget& 
         return overflowState(target);
     }
     std::string fraction = fractionDigits(number);
-    if (scale >= 0 && static_cast<int>(fraction.size()) > scale) {
+    int kept = scale < 0 ? 0 : scale;  // a negative scale keeps no fraction digits
+    if (static_cast<int>(fraction.size()) > kept) {
       if ((target.direction & (kConvertOdbc2 | kConvertToApplication)) != 0 || target.textSource) *loss = true;
       // Keep the digits up to the scale: the exponent stays, the count shrinks.
-      long keep = static_cast<long>(number.exponent) + scale;
+      long keep = static_cast<long>(number.exponent) + kept;
       if (keep <= 0) {
         decimalSetZero(&copy);
       } else {
@@ -221,7 +224,7 @@ uint16_t writeFloat(const BaseDecimalNumber& number, const BaseConvertTarget& ta
 uint16_t writeTimestamp(const BaseDecimalNumber& number, const BaseConvertTarget& target) {
   double value = decimalToDouble(number);
   double day = std::floor(value);
-  if (day < INT32_MIN || day > INT32_MAX) return kState22003;
+  if (day < INT32_MIN || day > INT32_MAX || !baseDayNumberFits(static_cast<long long>(day))) return kState22003;
   TIMESTAMP_STRUCT stamp{};
   BaseJulianToDate(static_cast<int32_t>(day), &stamp.year, &stamp.month, &stamp.day);
   double seconds = (value - day) * 86400.0;

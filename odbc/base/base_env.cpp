@@ -44,6 +44,7 @@ BaseEnv::BaseEnv(OdbcDriverNumber driver) : driver_(driver) {
 }
 
 BaseEnv::~BaseEnv() {
+  for (BaseConnection* connection : connections_) connection->forgetEnv();
   QeCriticalSection& lock = baseLibraryLock();
   lock.enter();
   auto live = reinterpret_cast<intptr_t>(mdsGetPerTaskData(kLiveEnvironmentsSlot)) - 1;
@@ -85,10 +86,14 @@ SQLRETURN BaseEnv::SQLSetEnvAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTE
   return standardExit(SQL_SUCCESS);
 }
 
-SQLRETURN BaseEnv::SQLTransact(SQLUSMALLINT) {
-  // Transactions belong to connections; the environment has nothing of its own to end.
+SQLRETURN BaseEnv::SQLTransact(SQLUSMALLINT completionType) {
+  // Every connection is ended, even after an earlier one failed; their
+  // diagnostics land on the environment's list, and no connection lock is taken.
   standardEntrance(SQL_API_SQLTRANSACT);
-  return standardExit(SQL_SUCCESS);
+  bool failed = false;
+  for (BaseConnection* connection : connections_)
+    if (connection->transactConnection(completionType) != kQeSuccess) failed = true;
+  return standardExit(failed ? SQL_ERROR : SQL_SUCCESS);
 }
 
 void BaseEnv::addConnection(BaseConnection* connection) { connections_.push_back(connection); }

@@ -70,9 +70,9 @@ QeError& queue(uint16_t messageNumber, std::string text, QeErrorType type, uint1
     return scratch;
   }
   try {
-    std::unique_ptr<BaseError> record = list->allocError(messageNumber, std::move(text), type, stateIndex, nativeCode);
-    record->addFlag(flags);
-    BaseError& queued = *record;
+    std::unique_ptr<QeError> record = list->allocError(messageNumber, std::move(text), type, stateIndex, nativeCode);
+    auto& queued = static_cast<BaseError&>(*record);
+    queued.addFlag(flags);
     QeErrorKeeper::addError(std::move(record));
     return queued;
   } catch (const std::bad_alloc&) {
@@ -92,12 +92,15 @@ QeError& queueNativeResource(uint16_t stateIndex, uint16_t messageNumber, QeErro
   return queue(messageNumber, std::move(text), type, stateIndex, messageNumber, kBaseErrorDriverMessage);
 }
 
+// Lengths travel back in 16 bits; a longer text reports the largest.
+SQLSMALLINT shortLength(SQLLEN length) { return static_cast<SQLSMALLINT>(length > 32767 ? 32767 : length); }
+
 // Copies a string field: whole with its terminator when shorter than the
 // buffer, else cut keeping the terminator; the full length is reported.
 void copyStringField(const std::string& text, SQLPOINTER value, SQLSMALLINT bufferLength,
                      SQLSMALLINT* stringLength) {
   if (value != nullptr && bufferLength > 0) strCopy(static_cast<char*>(value), text.c_str(), bufferLength);
-  if (stringLength != nullptr) *stringLength = static_cast<SQLSMALLINT>(text.size());
+  if (stringLength != nullptr) *stringLength = shortLength(static_cast<SQLLEN>(text.size()));
 }
 
 template <typename Number>
@@ -128,7 +131,7 @@ void BaseError::setExplicitSqlState(const char* state) { strCopy(explicitState_,
 
 BaseErrorList::BaseErrorList(BaseConnection* owner) : owner_(owner) {}
 
-std::unique_ptr<BaseError> BaseErrorList::allocError(uint16_t messageNumber, std::string text, QeErrorType type,
+std::unique_ptr<QeError> BaseErrorList::allocError(uint16_t messageNumber, std::string text, QeErrorType type,
                                                      uint16_t stateIndex, int32_t nativeCode) {
   int32_t row = currentRow_ != nullptr ? *currentRow_ + 1 : -1;
   int32_t column = currentColumn_ != nullptr ? *currentColumn_ : -1;
@@ -279,7 +282,7 @@ SQLRETURN BaseErrorList::SQLGetDiagRecA(SQLSMALLINT record, SQLCHAR* sqlState, S
   } else {
     messageText(*found, nullptr, 0, &length);
   }
-  if (textLength != nullptr) *textLength = static_cast<SQLSMALLINT>(length);
+  if (textLength != nullptr) *textLength = shortLength(length);
   return result;
 }
 
@@ -314,7 +317,7 @@ SQLRETURN BaseErrorList::SQLGetDiagFieldA(SQLSMALLINT record, SQLSMALLINT fieldI
     case SQL_DIAG_MESSAGE_TEXT: {
       SQLLEN length = 0;
       SQLRETURN result = messageText(*found, static_cast<SQLCHAR*>(value), value == nullptr ? 0 : bufferLength, &length);
-      if (stringLength != nullptr) *stringLength = static_cast<SQLSMALLINT>(length);
+      if (stringLength != nullptr) *stringLength = shortLength(length);
       return value == nullptr ? SQL_SUCCESS : result;
     }
     case SQL_DIAG_CONNECTION_NAME: {

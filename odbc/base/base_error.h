@@ -46,9 +46,10 @@ class BaseErrorList : public QeErrorList {
  public:
   explicit BaseErrorList(BaseConnection* owner = nullptr);
 
-  virtual std::unique_ptr<BaseError> allocError(uint16_t messageNumber, std::string text,
-                                                QeErrorType type, uint16_t stateIndex,
-                                                int32_t nativeCode);
+  // Makes a BaseError with the row and column numbers of the links below.
+  // Lists derived from this one must keep returning BaseErrors.
+  std::unique_ptr<QeError> allocError(uint16_t messageNumber, std::string text, QeErrorType type,
+                                      uint16_t stateIndex, int32_t nativeCode) override;
   static BaseError& getMemoryError();
   static BaseError& getDummyError();
 

@@ -3,6 +3,7 @@
 #include "qe_error.h"
 
 #include <algorithm>
+#include <new>
 
 #include "qe_threads.h"
 
@@ -37,6 +38,11 @@ QeError& QeError::operator<<(long long number) {
   return *this;
 }
 
+std::unique_ptr<QeError> QeErrorList::allocError(uint16_t messageNumber, std::string text, QeErrorType type,
+                                                 uint16_t stateIndex, int32_t nativeCode) {
+  return std::make_unique<QeError>(messageNumber, std::move(text), type, stateIndex, nativeCode);
+}
+
 void QeErrorList::removeLast() {
   if (!records_.empty()) records_.pop_back();
 }
@@ -66,6 +72,18 @@ void QeErrorKeeper::giveUpErrorList() { mdsSetPerThreadData(kCurrentListSlot, nu
 
 void QeErrorKeeper::addError(std::unique_ptr<QeError> record) {
   if (QeErrorList* list = getOwnerOfList()) list->append(std::move(record));
+}
+
+QeError* QeErrorKeeper::addNewError(uint16_t messageNumber, std::string text, QeErrorType type, uint16_t stateIndex,
+                                    int32_t nativeCode) {
+  QeErrorList* list = getOwnerOfList();
+  if (list == nullptr) return nullptr;
+  try {
+    list->append(list->allocError(messageNumber, std::move(text), type, stateIndex, nativeCode));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return list->last();
 }
 
 QeError* QeErrorKeeper::getLastError() {

@@ -54,6 +54,11 @@ class QeErrorList {
  public:
   virtual ~QeErrorList() = default;
 
+  // Makes a record of the kind this list holds; lists of richer records
+  // override it, and every record of a list must come from here.
+  virtual std::unique_ptr<QeError> allocError(uint16_t messageNumber, std::string text, QeErrorType type,
+                                              uint16_t stateIndex, int32_t nativeCode);
+
   size_t count() const { return records_.size(); }
   QeError* at(size_t index) const { return index < records_.size() ? records_[index].get() : nullptr; }
   QeError* last() const { return records_.empty() ? nullptr : records_.back().get(); }
@@ -77,6 +82,10 @@ class QeErrorKeeper {
   static QeErrorList* getOwnerOfList();
   static void giveUpErrorList();
   static void addError(std::unique_ptr<QeError> record);  // dropped when the thread has no list
+  // Makes a record through the current list's allocError and queues it; null
+  // when the thread has no list or memory ran out.
+  static QeError* addNewError(uint16_t messageNumber, std::string text, QeErrorType type, uint16_t stateIndex,
+                              int32_t nativeCode);
   static QeError* getLastError();
   static void clearLastError();
 };

@@ -34,14 +34,26 @@ void mdsSetPerThreadData(int slot, void* value) {
 bool QeCriticalSection::switchedOff() const { return isStatic_ && gStaticSectionsOff.load(); }
 
 void QeCriticalSection::enter() {
-  if (!switchedOff()) mutex_.lock();
+  if (switchedOff()) return;
+  mutex_.lock();
+  owner_.store(std::this_thread::get_id());
+  ++depth_;
 }
 
 void QeCriticalSection::leave() {
-  if (!switchedOff()) mutex_.unlock();
+  // Only the owner leaves, so a section switched off while held is still released.
+  if (owner_.load() != std::this_thread::get_id() || depth_ == 0) return;
+  if (--depth_ == 0) owner_.store(std::thread::id());
+  mutex_.unlock();
 }
 
-bool QeCriticalSection::tryEnter() { return switchedOff() || mutex_.try_lock(); }
+bool QeCriticalSection::tryEnter() {
+  if (switchedOff()) return true;
+  if (!mutex_.try_lock()) return false;
+  owner_.store(std::this_thread::get_id());
+  ++depth_;
+  return true;
+}
 
 void qeDisableStaticCriticalSections() { gStaticSectionsOff.store(true); }
 

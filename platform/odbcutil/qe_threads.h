@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 constexpr int kQeDataSlots = 16;
 
@@ -13,7 +14,8 @@ void* mdsGetPerThreadData(int slot);
 void mdsSetPerThreadData(int slot, void* value);
 
 // A re-entrant lock. A section made static can be switched off for the whole
-// process by qeDisableStaticCriticalSections; it then neither locks nor waits.
+// process by qeDisableStaticCriticalSections; it then neither locks nor waits,
+// though a thread still inside it when that happens leaves it normally.
 class QeCriticalSection {
  public:
   explicit QeCriticalSection(bool isStatic = false) : isStatic_(isStatic) {}
@@ -28,6 +30,8 @@ class QeCriticalSection {
   bool switchedOff() const;
 
   std::recursive_mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+  int depth_ = 0;  // entries of the owning thread; read and written only by it
   bool isStatic_;
 };
 

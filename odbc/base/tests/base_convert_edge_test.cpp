@@ -182,6 +182,11 @@ TEST_F(ConvertTest, DecimalNumberTarget) {
   number = BaseDecimalNumber{};
   EXPECT_EQ(fromText("1200", kInternalDecimal, &number, &length, 4, -2), kQeSuccess);
   number = BaseDecimalNumber{};
+  EXPECT_EQ(fromText("1200.5", kInternalDecimal, &number, &length, 4, -2), kQeSuccess);
+  EXPECT_EQ(std::string(number.digits, number.digitCount), "12");
+  EXPECT_EQ(number.exponent, 4);
+  EXPECT_EQ(takeState(), "01S07");
+  number = BaseDecimalNumber{};
   EXPECT_EQ(fromText("1210", kInternalDecimal, &number, &length, 4, -2), kQeFailure);
   EXPECT_EQ(takeState(), "22003");
   number = BaseDecimalNumber{};

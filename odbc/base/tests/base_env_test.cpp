@@ -136,3 +136,51 @@ TEST(BaseCallFrame, ProcessAttachRemembersTheProfileFile) {
   EXPECT_STREQ(baseProfileName(), "ODBC.INI");
   EXPECT_EQ(baseModuleInstance(), &module);
 }
+
+namespace {
+
+class TransactingConnection : public TestConnection {
+ public:
+  TransactingConnection(BaseEnv* env, bool fails) : TestConnection(env), fails_(fails) {}
+  QeStatus transactConnection(SQLUSMALLINT completionType) override {
+    endedWith = completionType;
+    if (!fails_) return kQeSuccess;
+    addOdbcError(kState08S01);
+    return kQeFailure;
+  }
+  int endedWith = -1;
+
+ private:
+  bool fails_;
+};
+
+}  // namespace
+
+TEST(BaseEnv, TransactEndsEveryConnectionEvenAfterAFailure) {
+  BaseEnv env(kTabuloDriverNumber);
+  TransactingConnection failing(&env, true);
+  TransactingConnection fine(&env, false);
+  EXPECT_EQ(env.SQLTransact(SQL_ROLLBACK), SQL_ERROR);
+  EXPECT_EQ(failing.endedWith, SQL_ROLLBACK);
+  EXPECT_EQ(fine.endedWith, SQL_ROLLBACK);
+  ASSERT_EQ(env.errorList().count(), 1u);
+  EXPECT_EQ(static_cast<BaseError*>(env.errorList().at(0))->sqlState(), "08S01");
+  TransactingConnection alone(nullptr, false);
+  BaseEnv quiet(kTabuloDriverNumber);
+  EXPECT_EQ(quiet.SQLTransact(SQL_COMMIT), SQL_SUCCESS);
+}
+
+TEST(BaseEnv, ConnectionsOutlivingTheirEnvironmentForgetIt) {
+  auto* env = new BaseEnv(kTabuloDriverNumber);
+  TestConnection connection(env);
+  delete env;
+  EXPECT_EQ(connection.env(), nullptr);
+  connection.setThreadCapability("ThreadPerDriver");
+  connection.standardEntrance(SQL_API_SQLGETINFO);  // falls back to its own lock
+  EXPECT_EQ(connection.standardExit(SQL_SUCCESS), SQL_SUCCESS);
+  SQLCHAR origin[16];
+  addOdbcError(kStateIM006);
+  EXPECT_EQ(connection.errorList().SQLGetDiagFieldA(1, SQL_DIAG_CLASS_ORIGIN, origin, sizeof origin, nullptr),
+            SQL_SUCCESS);
+  EXPECT_STREQ(reinterpret_cast<char*>(origin), "ODBC 3.0");
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base_env.h"
+#include "qe_convert.h"
 #include "test_connection.h"
 
 namespace {
@@ -286,4 +287,22 @@ TEST(DiagnosticsWithoutConnection, ComponentTextAndNoCurrentList) {
   QeError& scratch = addOdbcError(kState22003, 6009) << 1;
   EXPECT_EQ(scratch.text(), "Numeric overflow, column 1.");
   EXPECT_EQ(list.count(), 2u);
+}
+
+TEST_F(Diagnostics, UtilityErrorsBecomeBaseRecords) {
+  int32_t value = 0;
+  EXPECT_EQ(convert("ten", &value), kQeFailure);
+  Record r = record(1);
+  EXPECT_EQ(r.state, "HY000");
+  EXPECT_EQ(r.text, kPrefix + "Invalid numeric value: ten");
+}
+
+TEST_F(Diagnostics, HugeTextsReportTheLargestShortLength) {
+  std::string huge(40000, 'x');
+  addNativeError(kStateHY000, 1, huge.c_str());
+  SQLSMALLINT length = 0;
+  SQLCHAR text[8];
+  EXPECT_EQ(list().SQLGetDiagRecA(1, nullptr, nullptr, text, sizeof text, &length), SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(length, 32767);
+  EXPECT_STREQ(reinterpret_cast<char*>(text), "[Tabulo");
 }

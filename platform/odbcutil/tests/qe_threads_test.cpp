@@ -35,3 +35,19 @@ TEST(QeThreads, SectionReentersOnOneThreadAndExcludesOthers) {
   }).join();
   EXPECT_TRUE(otherGotIt);
 }
+
+TEST(QeThreads, LeavingWithoutEnteringChangesNothing) {
+  QeCriticalSection section;
+  section.leave();  // not held: nothing to release
+  section.enter();
+  bool otherLeft = false;
+  std::thread([&] {
+    section.leave();  // another thread cannot release it
+    otherLeft = true;
+  }).join();
+  EXPECT_TRUE(otherLeft);
+  bool otherGotIt = true;
+  std::thread([&] { otherGotIt = section.tryEnter(); }).join();
+  EXPECT_FALSE(otherGotIt);
+  section.leave();
+}
