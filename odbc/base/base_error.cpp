@@ -391,15 +391,31 @@ std::string BaseErrorList::errorWinText() const {
   return text;
 }
 
+namespace {
+
+void ShowWarningBox(void* window, const std::string& text, const char* title) {
+#ifdef _WIN32
+  MessageBoxA(static_cast<HWND>(window), text.c_str(), title, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+#else
+  (void)window;  // no window system to show the box on
+  (void)text;
+  (void)title;
+#endif
+}
+
+BaseErrorList::WarningBoxPresenter gWarningBoxPresenter = ShowWarningBox;
+
+}  // namespace
+
+void BaseErrorList::setWarningBoxPresenter(WarningBoxPresenter presenter) {
+  gWarningBoxPresenter = presenter ? presenter : ShowWarningBox;
+}
+
 void BaseErrorList::displayErrorWin(void* window) {
   std::string text = errorWinText();
   clear();
   memoryError_ = false;
-#ifdef _WIN32
-  MessageBoxA(static_cast<HWND>(window), text.c_str(), baseResourceText(6066), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
-#else
-  (void)window;  // no window system to show the box on
-#endif
+  gWarningBoxPresenter(window, text, baseResourceText(6066));
 }
 
 BaseErrorList* currentBaseErrorList() {

@@ -101,6 +101,10 @@ class BaseErrorList : public QeErrorList {
   // Shows errorWinText in a task-modal warning box (where there is a window
   // system) and empties the list.
   void displayErrorWin(void* window);
+  // Replaces the warning box (tests record what it would show instead of
+  // blocking on a modal box); null restores the box.
+  using WarningBoxPresenter = void (*)(void* window, const std::string& text, const char* title);
+  static void setWarningBoxPresenter(WarningBoxPresenter presenter);
 
   // The prefix and text as the application reads them (no length limit).
   std::string fullMessageText(const BaseError& record) const;

@@ -256,7 +256,13 @@ TEST_F(Diagnostics, WarningBoxTextJoinsRecordsAndEmptiesTheList) {
             kPrefix + "Communication link failure.\n" + kPrefix + "String data, right truncated.");
   for (int i = 0; i < 40; ++i) addOdbcError(kState22003);
   EXPECT_EQ(list().errorWinText().size(), 1023u);
+  static std::string shownText;
+  shownText.clear();
+  BaseErrorList::setWarningBoxPresenter(
+      [](void*, const std::string& text, const char*) { shownText = text; });
   list().displayErrorWin(nullptr);
+  BaseErrorList::setWarningBoxPresenter(nullptr);
+  EXPECT_EQ(shownText.size(), 1023u);
   EXPECT_EQ(list().count(), 0u);
 }
 
