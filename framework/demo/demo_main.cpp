@@ -1,0 +1,87 @@
+// A small program that starts the framework the way the application does:
+// library start-up, the resource library, the application object, and the
+// main frame with its menu bar from resource 1. It prints where the frame and
+// its menu bar are once they are drawn, so that a test can look at a
+// screenshot; it ends when a file named by --stop-file appears, or after a
+// minute.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "xapp.h"
+
+namespace {
+
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollMilliseconds = 200;
+constexpr int kMaximumPolls = 300;
+
+class DemoFrame : public CWXMDIFrameWnd {
+ public:
+  std::string stopFile;
+  int polls = 0;
+
+  void OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kPollTimer) return;
+    if (++polls == 3) ReportLayout();  // drawn by now: paint messages come before timers
+    bool stopRequested = !stopFile.empty() && ::GetFileAttributesA(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (stopRequested || polls >= kMaximumPolls) {
+      KillTimer(kPollTimer);
+      PostMessage(WM_COMMAND, ID_APP_EXIT);
+    }
+  }
+
+  void ReportLayout() {
+    RECT frame;
+    GetWindowRect(&frame);
+    MENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    ::GetMenuBarInfo(m_hWnd, OBJID_MENU, 0, &bar);
+    RECT client;
+    ::GetWindowRect(m_hWndMDIClient, &client);
+    std::printf("frame %ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
+    std::printf("menubar %ld %ld %ld %ld\n", bar.rcBar.left, bar.rcBar.top, bar.rcBar.right - bar.rcBar.left,
+                bar.rcBar.bottom - bar.rcBar.top);
+    std::printf("client %ld %ld %ld %ld\n", client.left, client.top, client.right - client.left,
+                client.bottom - client.top);
+    std::printf("ready\n");
+    std::fflush(stdout);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(DemoFrame, CWXMDIFrameWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+class DemoApp : public XApp {
+ public:
+  BOOL InitInstance() override {
+    if (!XApp::InitInstance()) return FALSE;
+    DemoFrame* frame = new DemoFrame;
+    const char* stop = std::strstr(m_lpCmdLine, "--stop-file ");
+    if (stop != nullptr) frame->stopFile = stop + std::strlen("--stop-file ");
+    if (!LoadMainFrame(frame, 1)) return FALSE;
+    frame->MoveWindow(40, 40, 640, 480);
+    frame->ShowWindow(SW_SHOW);
+    frame->UpdateWindow();
+    frame->SetTimer(kPollTimer, kPollMilliseconds);
+    return TRUE;
+  }
+};
+
+DemoApp theApp;
+
+}  // namespace
+
+int main() {
+  HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
+  if (!XFrameworkLibraryAttach(hInstance)) return 2;
+  if (XLoadResourceLibrary() == nullptr) {
+    std::fprintf(stderr, "the resource library QVRSRC.DLL is missing beside the program\n");
+    return 3;
+  }
+  char* commandLine = ::GetCommandLineA();
+  int result = AfxWinMain(hInstance, nullptr, commandLine, SW_SHOWNORMAL);
+  XFrameworkLibraryDetach();
+  return result;
+}
