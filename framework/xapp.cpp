@@ -2,7 +2,7 @@
 // the framework's shared data and the library's start-up.
 #include "xapp.h"
 
-#include <ole2.h>
+#include <afxdisp.h>
 
 #include <cstring>
 
@@ -35,13 +35,14 @@ BOOL XApp::InitApplication() {
 }
 
 BOOL XApp::InitInstance() {
-  if (FAILED(::OleInitialize(nullptr))) return FALSE;
+  if (!AfxOleInit()) return FALSE;
+  AfxEnableControlContainer();
   return TRUE;
 }
 
 int XApp::ExitInstance() {
   XDestroyFrameworkGlobals();
-  ::OleUninitialize();
+  AfxOleTerm();
   return static_cast<int>(m_msgCur.wParam);
 }
 

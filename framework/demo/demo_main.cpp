@@ -3,7 +3,8 @@
 // main frame with its menu bar from resource 1. It prints where the frame and
 // its menu bar are once they are drawn, so that a test can look at a
 // screenshot; it ends when a file named by --stop-file appears, or after a
-// minute.
+// minute. With --own-desktop it runs on a desktop of its own, which Wine shows
+// as one window on the current display.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -74,13 +75,17 @@ DemoApp theApp;
 }  // namespace
 
 int main() {
+  char* commandLine = ::GetCommandLineA();
+  if (std::strstr(commandLine, "--own-desktop") != nullptr) {
+    HDESK desktop = ::CreateDesktopA("tabulo-demo", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    if (desktop == nullptr || !::SetThreadDesktop(desktop)) return 4;
+  }
   HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
   if (!XFrameworkLibraryAttach(hInstance)) return 2;
   if (XLoadResourceLibrary() == nullptr) {
     std::fprintf(stderr, "the resource library QVRSRC.DLL is missing beside the program\n");
     return 3;
   }
-  char* commandLine = ::GetCommandLineA();
   int result = AfxWinMain(hInstance, nullptr, commandLine, SW_SHOWNORMAL);
   XFrameworkLibraryDetach();
   return result;

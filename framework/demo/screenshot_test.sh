@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # screenshot, ask the program to stop.
 if [ "${1:-}" = --on-display ]; then
   wine_run=$2 demo=$3 shot=$4 work=$5
-  "$wine_run" "$demo" --stop-file "Z:${work//\//\\}\\stop" >"$work/layout.txt" 2>"$work/stderr.txt" &
+  "$wine_run" "$demo" --own-desktop --stop-file "Z:${work//\//\\}\\stop" >"$work/layout.txt" 2>"$work/stderr.txt" &
   pid=$!
   for _ in $(seq 1 300); do
     grep -q '^ready' "$work/layout.txt" 2>/dev/null && break

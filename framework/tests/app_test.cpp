@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "test_desktop.h"
 #include "test_support.h"
 #include "xapp.h"
 
 namespace {
+
+const bool gOwnDesktop = TabuloUseOwnDesktop();
 
 class AppTest : public ::testing::Test {
  protected:
@@ -140,6 +143,25 @@ XRTClassInfo gOtherShapeInfo = {&gOtherShape, nullptr};
 XRTClassInfo gMenuLikeInfo = {&gMenuLike, nullptr};
 XRTClassInit gRegisterOtherShape(gOtherShapeInfo);
 XRTClassInit gRegisterMenuLike(gMenuLikeInfo);
+
+class Circle : public CObject {
+  DECLARE_SERIAL(Circle)
+};
+IMPLEMENT_SERIAL(Circle, CObject, 1)
+
+CRuntimeClass gLibraryClass = {"XLibraryOnly", sizeof(CObject), 0xFFFF, nullptr, RUNTIME_CLASS(CObject), nullptr};
+
+TEST(RuntimeClassByName, ModuleAndExtensionLibraryListsAreSearched) {
+  EXPECT_EQ(XFindRuntimeClass("Circle"), RUNTIME_CLASS(Circle));
+  EXPECT_EQ(XFindRuntimeClass("XLibraryOnly"), nullptr);
+  AFX_EXTENSION_MODULE module;
+  ASSERT_TRUE(AfxInitExtensionModule(module, nullptr));
+  module.pFirstSharedClass = &gLibraryClass;
+  CDynLinkLibrary* library = new CDynLinkLibrary(module);
+  EXPECT_EQ(XFindRuntimeClass("XLibraryOnly"), &gLibraryClass);
+  delete library;
+  EXPECT_EQ(XFindRuntimeClass("XLibraryOnly"), nullptr);
+}
 
 TEST(RuntimeClassByName, RegisteredClassesComeBeforeTheModulesAndNamesAreExact) {
   EXPECT_EQ(XFindRuntimeClass("Shape"), &gOtherShape);

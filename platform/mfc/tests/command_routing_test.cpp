@@ -234,6 +234,26 @@ TEST_F(CommandRouting, ControlNotificationsAreReflectedToTheControlFirst) {
   button.DestroyWindow();
 }
 
+TEST_F(CommandRouting, AcceleratorKeysBecomeRoutedCommandsInTheLoop) {
+  ACCEL accelerators[] = {{FVIRTKEY, VK_F5, ID_APP_ONLY}, {FVIRTKEY, VK_F6, ID_DISABLED}};
+  frame->m_hAccelTable = ::CreateAcceleratorTableA(accelerators, 2);
+  ASSERT_NE(frame->m_hAccelTable, nullptr);
+  gTrace.clear();
+  MSG msg{};
+  msg.hwnd = frame->GetActiveView()->m_hWnd;  // keys go to the focus, a child of the frame
+  msg.message = WM_KEYDOWN;
+  msg.lParam = 0x003F0001;
+  msg.wParam = VK_F5;
+  EXPECT_TRUE(app.PreTranslateMessage(&msg));
+  msg.wParam = VK_F6;
+  EXPECT_TRUE(app.PreTranslateMessage(&msg));  // translated, then dropped as disabled
+  msg.wParam = VK_F7;
+  EXPECT_FALSE(app.PreTranslateMessage(&msg));
+  EXPECT_EQ(gTrace, std::vector<std::string>{"app:app-only"});
+  ::DestroyAcceleratorTable(frame->m_hAccelTable);
+  frame->m_hAccelTable = nullptr;
+}
+
 TEST_F(CommandRouting, UserAndRegisteredMessagesReachTheirHandlers) {
   EXPECT_EQ(frame->SendMessage(WM_TEST_PRIVATE, 40, 2), 42);
   EXPECT_EQ(frame->SendMessage(gRegisteredMessage, 21, 0), 42);

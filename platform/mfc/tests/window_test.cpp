@@ -5,10 +5,14 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include "test_desktop.h"
+
 #include <string>
 #include <vector>
 
 namespace {
+
+const bool gOwnDesktop = TabuloUseOwnDesktop();
 
 std::vector<std::string> gEvents;
 
