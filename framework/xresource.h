@@ -103,5 +103,14 @@ class XResourceIterator {
   uint32_t fType;
 };
 
+#ifdef _WIN32
+#include <windows.h>
+// A bitmap of the screen's format from a 4-bit bitmap resource, with the
+// standard button colours (black, dark grey, light grey, white) replaced by
+// the current system colours; null when missing or not such a bitmap. The
+// caller owns it.
+HBITMAP XLoadSysColorBitmap(int16_t bitmapID);
+#endif
+
 // Maps resource text (Windows character set) to the stored character set.
 void XMapResourceText(unsigned char* text, int32_t count);

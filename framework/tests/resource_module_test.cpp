@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "resource_data.h"
+#include "xresource.h"
 #include "test_support.h"
 
 namespace {
@@ -39,6 +41,49 @@ TEST(ResourceModule, ResourceLibraryMatchesItsTable) {
 
 TEST(ResourceModule, TestResourcesMatchTheirTable) {
   ExpectModuleMatches(::GetModuleHandleA(nullptr), XFrameworkTestResourceTable());
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a bitmap as 0x00RRGGBB, top row first.
+std::vector<DWORD> Pixels(HBITMAP bitmap, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+  HDC screen = ::GetDC(nullptr);
+  ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, screen);
+  for (DWORD& pixel : pixels) pixel &= 0xFFFFFF;
+  return pixels;
+}
+
+TEST(SysColorBitmap, ButtonColoursBecomeTheSystemColours) {
+  // Colours unlike the standard ones, so that a missed swap shows.
+  const INT elements[] = {COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNFACE, COLOR_BTNHIGHLIGHT};
+  const COLORREF testColours[] = {RGB(0x10, 0x20, 0x30), RGB(0x40, 0x50, 0x60), RGB(0x70, 0x80, 0x90),
+                                  RGB(0xA0, 0xB0, 0xC0)};
+  COLORREF saved[4];
+  for (int i = 0; i < 4; ++i) saved[i] = ::GetSysColor(elements[i]);
+  ASSERT_TRUE(::SetSysColors(4, elements, testColours));
+  HBITMAP bitmap = XLoadSysColorBitmap(30200);
+  ::SetSysColors(4, elements, saved);
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP shape;
+  ::GetObjectA(bitmap, sizeof shape, &shape);
+  EXPECT_EQ(shape.bmWidth, 5);
+  EXPECT_EQ(shape.bmHeight, 2);
+  const DWORD text = 0x102030, shadow = 0x405060, face = 0x708090, highlight = 0xA0B0C0, red = 0xFF0000;
+  const std::vector<DWORD> expected = {text, shadow, face, highlight, red, red, highlight, face, shadow, text};
+  EXPECT_EQ(Pixels(bitmap, 5, 2), expected);
+  ::DeleteObject(bitmap);
+  EXPECT_EQ(XLoadSysColorBitmap(30201), nullptr);
 }
 
 }  // namespace
