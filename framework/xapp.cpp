@@ -100,14 +100,6 @@ XRegistry* XGetAppRegistry() {
   return app != nullptr ? &app->GetRegistry() : nullptr;
 }
 
-int32_t XRegistry::GetAppRegString(const char* subKey, const char* valueName, const char* defaultText,
-                                   char* buffer, int32_t size) {
-  XRegistry* registry = XGetAppRegistry();
-  XRegistry unrooted;  // without an application only the default can be had
-  if (registry == nullptr) registry = &unrooted;
-  return registry->GetAppRegStringImp(subKey, valueName, defaultText, buffer, size);
-}
-
 bool XGetAppDataFolder(char* buffer, int32_t size) {
   XApp* app = XGetApp();
   if (app == nullptr || buffer == nullptr || size <= 0) return false;

@@ -1,6 +1,8 @@
 // Registry access below the application's root key.
 #include "xregistry.h"
 
+#include "xapp.h"
+
 #include <cstring>
 #include <vector>
 
@@ -204,11 +206,19 @@ int32_t XRegistry::ReadSection(const char* subKey, char* buffer, int32_t size, c
   return CopyDefault(defaultText, buffer, size);
 }
 
+int32_t XRegistry::GetAppRegString(const char* subKey, const char* valueName, const char* defaultText,
+                                   char* buffer, int32_t size) {
+  XRegistry* registry = XGetAppRegistry();
+  if (registry != nullptr) return registry->GetAppRegStringImp(subKey, valueName, defaultText, buffer, size);
+  return buffer != nullptr && size > 0 ? CopyDefault(defaultText, buffer, size) : 0;
+}
+
 int32_t XRegistry::GetAppRegStringImp(const char* subKey, const char* valueName, const char* defaultText,
                                       char* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return 0;
   CWinRegKey key;
-  if (key.Create(HKEY_CURRENT_USER, Path(subKey)) == ERROR_SUCCESS) {
+  // Without a root nothing is read: keys are never made outside the application's.
+  if (!fRoot.IsEmpty() && key.Create(HKEY_CURRENT_USER, Path(subKey)) == ERROR_SUCCESS) {
     DWORD readSize = static_cast<DWORD>(size);
     if (key.QueryValue(buffer, valueName, &readSize) == ERROR_SUCCESS) {
       // The stored size counts the NUL; keep the buffer terminated either way.

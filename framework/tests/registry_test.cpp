@@ -143,6 +143,15 @@ TEST_F(Registry, AppRegStringGivesTheStoredTextOrTheDefault) {
   EXPECT_STREQ(buffer, "d");
 }
 
+TEST_F(Registry, WithoutARootOnlyTheDefaultIsGiven) {
+  XRegistry unrooted;
+  char buffer[16];
+  EXPECT_EQ(unrooted.GetAppRegStringImp("TabuloStray", "Value", "dflt", buffer, sizeof buffer), 4);
+  EXPECT_STREQ(buffer, "dflt");
+  EXPECT_EQ(XRegistry::GetAppRegString("TabuloStray", "Value", "x", buffer, sizeof buffer), 1);  // no application
+  EXPECT_FALSE(Reg("query \"HKCU\\TabuloStray\"").ok);
+}
+
 TEST_F(Registry, RecurseDeleteKeyRemovesNestedKeysAndValues) {
   registry.Write("Tests\\Deep\\A\\B", "V", "1");
   registry.Write("Tests\\Deep\\C", "W", 2);

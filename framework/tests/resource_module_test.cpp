@@ -3,6 +3,7 @@
 // of a table must be found with the same bytes in the module windres made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,23 @@ TEST(ResourceModule, ResourceLibraryMatchesItsTable) {
   ASSERT_TRUE(UseResourceLibrary());
   ExpectModuleMatches(XLoadResourceLibrary(), XResourceLibraryTable());
   EXPECT_GT(XResourceLibraryTable()->stringCount, 0u);
+}
+
+TEST(ResourceModule, ChainLooksInTheProgramFirstThenTheLibraries) {
+  ASSERT_TRUE(UseResourceLibrary());
+  HMODULE program = ::GetModuleHandleA(nullptr);
+  HINSTANCE library = XLoadResourceLibrary();
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEA(30001), "STR_"), program);
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEA(1), RT_MENU), library);
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEA(29999), "STR_"), program);  // nowhere: the program's
+  DWORD size = 0;
+  EXPECT_NE(GetResourcePtr(MAKEINTRESOURCEA(1136), "STR_", nullptr, &size), nullptr);
+  const XNativeResourceTable* table = XResourceLibraryTable();
+  const XNativeResource* entry = std::find_if(table->resources, table->resources + table->resourceCount,
+                                              [](const XNativeResource& r) { return r.id == 1136; });
+  ASSERT_NE(entry, table->resources + table->resourceCount);
+  EXPECT_EQ(size, entry->size);
+  EXPECT_EQ(GetResourcePtr(MAKEINTRESOURCEA(1136), "STR_", program), nullptr);
 }
 
 TEST(ResourceModule, TestResourcesMatchTheirTable) {

@@ -206,4 +206,54 @@ TEST(Dialog, InvalidNumberKeepsTheDialogOpen) {
   EXPECT_EQ(dialog.m_number, 5);
 }
 
+TEST(Dialog, ModelessDialogIsAttachedAndCancelDestroysIt) {
+  DialogTemplate dialogTemplate;
+  CDialog dialog;
+  ASSERT_TRUE(dialog.CreateIndirect(dialogTemplate.Get()));
+  HWND hWnd = dialog.m_hWnd;
+  ASSERT_NE(hWnd, nullptr);
+  EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), &dialog);
+  CWnd* edit = dialog.GetDlgItem(200);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(CWnd::FromHandlePermanent(edit->m_hWnd), nullptr);  // controls are not the dialog's objects
+  dialog.SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_FALSE(::IsWindow(hWnd));
+  EXPECT_EQ(dialog.m_hWnd, nullptr);
+  AfxDeleteTemporaryObjects();
+}
+
+class ToolFrame : public CMiniFrameWnd {
+ public:
+  void OnTool() { gEvents.push_back("mini:tool"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ToolFrame, CMiniFrameWnd)
+  ON_COMMAND(0x8010, OnTool)
+END_MESSAGE_MAP()
+
+class ToolApp : public CWinApp {
+ public:
+  void OnAppCommand() { gEvents.push_back("app:command"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ToolApp, CWinApp)
+  ON_COMMAND(0x8011, OnAppCommand)
+END_MESSAGE_MAP()
+
+TEST(MiniFrame, FloatsAsAToolWindowAndRoutesLikeAFrame) {
+  ToolApp app;
+  ToolFrame* frame = new ToolFrame;
+  RECT rect = {10, 10, 150, 90};
+  ASSERT_TRUE(frame->Create(nullptr, "Tools", WS_POPUP | WS_CAPTION | WS_SYSMENU, rect));
+  EXPECT_TRUE(frame->GetExStyle() & WS_EX_TOOLWINDOW);
+  gEvents.clear();
+  frame->SendMessage(WM_COMMAND, 0x8010);
+  frame->SendMessage(WM_COMMAND, 0x8011);
+  const std::vector<std::string> expected = {"mini:tool", "app:command"};
+  EXPECT_EQ(gEvents, expected);
+  frame->DestroyWindow();  // deletes itself; not the main window: no quit
+  MSG msg;
+  EXPECT_FALSE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 }  // namespace
