@@ -52,10 +52,15 @@ END_MESSAGE_MAP()
 class TestButton : public CWnd {
  public:
   void OnReflectedClick() { gTrace.push_back("button:reflected-click"); }
+  void OnReflectedNotify(NMHDR* pNMHDR, LRESULT* pResult) {
+    gTrace.push_back("button:reflected-notify");
+    *pResult = 7;
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestButton, CWnd)
   ON_CONTROL_REFLECT(BN_CLICKED, OnReflectedClick)
+  ON_NOTIFY_REFLECT(NM_DBLCLK, OnReflectedNotify)
 END_MESSAGE_MAP()
 
 class TestFrame : public CFrameWnd {
@@ -227,10 +232,15 @@ TEST_F(CommandRouting, ControlNotificationsAreReflectedToTheControlFirst) {
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAIN, BN_CLICKED), reinterpret_cast<LPARAM>(hPlain));
   NMHDR header{hPlain, IDC_PLAIN, static_cast<UINT>(NM_CLICK)};
   LRESULT notifyResult = frame->SendMessage(WM_NOTIFY, IDC_PLAIN, reinterpret_cast<LPARAM>(&header));
+  NMHDR reflected{hButton, IDC_BUTTON, static_cast<UINT>(NM_DBLCLK)};
+  LRESULT reflectedResult = frame->SendMessage(WM_NOTIFY, IDC_BUTTON, reinterpret_cast<LPARAM>(&reflected));
+  NMHDR unhandled{hButton, IDC_BUTTON, static_cast<UINT>(NM_RCLICK)};
+  frame->SendMessage(WM_NOTIFY, IDC_BUTTON, reinterpret_cast<LPARAM>(&unhandled));
   const std::vector<std::string> expected = {"button:reflected-click", "frame:plain-clicked",
-                                             "frame:notify-click 101"};
+                                             "frame:notify-click 101", "button:reflected-notify"};
   EXPECT_EQ(gTrace, expected);
   EXPECT_EQ(notifyResult, 33);
+  EXPECT_EQ(reflectedResult, 7);
   button.DestroyWindow();
 }
 
