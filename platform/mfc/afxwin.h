@@ -24,6 +24,9 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <utility>
+
+#include "afxgeom_.h"
 
 class CCmdUI;
 class CWnd;
@@ -335,6 +338,9 @@ class CWnd : public CCmdTarget {
   DECLARE_MESSAGE_MAP()
   friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
 };
+
+#include "afxgdi_.h"
+#include "afxctl_.h"
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);

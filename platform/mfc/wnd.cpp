@@ -28,6 +28,7 @@ _AFX_THREAD_STATE* AfxGetThreadState() {
 void AfxDeleteTemporaryObjects() {
   AfxWindowMap().DeleteTemp();
   AfxMenuMap().DeleteTemp();
+  AfxDCMap().DeleteTemp();
 }
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
