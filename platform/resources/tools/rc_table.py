@@ -35,6 +35,9 @@ def tokenize(text):
             raise SyntaxError("cannot read resource script near: %r" % text[pos:pos + 40])
         pos = m.end()
         comment, directive, string, punct, word = m.groups()
+        if directive and directive.split()[0] == "#include" and not directive.rstrip().endswith(".h>") \
+                and not directive.rstrip().endswith('.h"'):
+            raise SyntaxError("list every script in CMake instead of including it: " + directive)
         if comment or directive:
             continue
         if string is not None:
