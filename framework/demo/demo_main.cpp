@@ -1,8 +1,9 @@
 // A small program that starts the framework the way the application does:
 // library start-up, the resource library, the application object, and the
-// main frame with its menu bar from resource 1. It prints where the frame and
-// its menu bar are once they are drawn, so that a test can look at a
-// screenshot; it ends when a file named by --stop-file appears, or after a
+// main frame with its menu bar from resource 1. At start it sends itself the
+// New command, which the frame routes to the application, which opens a
+// document window. It prints where the frame, its menu bar and the document
+// window are once they are drawn, so that a test can look at a screenshot; it ends when a file named by --stop-file appears, or after a
 // minute. With --own-desktop it runs on a desktop of its own, which Wine shows
 // as one window on the current display.
 #include <cstdio>
@@ -45,6 +46,13 @@ class DemoFrame : public CWXMDIFrameWnd {
                 bar.rcBar.bottom - bar.rcBar.top);
     std::printf("client %ld %ld %ld %ld\n", client.left, client.top, client.right - client.left,
                 client.bottom - client.top);
+    if (CMDIChildWnd* child = MDIGetActive()) {
+      RECT childRect;
+      child->GetClientRect(&childRect);
+      ::MapWindowPoints(child->m_hWnd, nullptr, reinterpret_cast<POINT*>(&childRect), 2);
+      std::printf("document %ld %ld %ld %ld\n", childRect.left, childRect.top, childRect.right - childRect.left,
+                  childRect.bottom - childRect.top);
+    }
     std::printf("ready\n");
     std::fflush(stdout);
   }
@@ -54,8 +62,21 @@ BEGIN_MESSAGE_MAP(DemoFrame, CWXMDIFrameWnd)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
+constexpr UINT kNewCommand = 57600;
+
 class DemoApp : public XApp {
  public:
+  int documents = 0;
+
+  void OnNewDocument() {
+    CMDIFrameWnd* frame = static_cast<CMDIFrameWnd*>(m_pMainWnd);
+    CMDIChildWnd* child = new CMDIChildWnd;
+    CString title;
+    title.Format("Untitled %d", ++documents);
+    RECT rect = {20, 20, 340, 240};
+    child->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, frame);
+  }
+
   BOOL InitInstance() override {
     if (!XApp::InitInstance()) return FALSE;
     DemoFrame* frame = new DemoFrame;
@@ -65,10 +86,15 @@ class DemoApp : public XApp {
     frame->MoveWindow(40, 40, 640, 480);
     frame->ShowWindow(SW_SHOW);
     frame->UpdateWindow();
+    frame->SendMessage(WM_COMMAND, kNewCommand);
     frame->SetTimer(kPollTimer, kPollMilliseconds);
     return TRUE;
   }
+  DECLARE_MESSAGE_MAP()
 };
+BEGIN_MESSAGE_MAP(DemoApp, XApp)
+  ON_COMMAND(kNewCommand, OnNewDocument)
+END_MESSAGE_MAP()
 
 DemoApp theApp;
 

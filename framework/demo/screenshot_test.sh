@@ -52,3 +52,9 @@ awk -v c="$colours" -v d="$darkest" -v l="$lightest" 'BEGIN { exit !(c >= 2 && l
 read -r colours darkest lightest < <(measure "${cw}x${ch}+${cx}+${cy}")
 echo "client: $colours colours, grey $darkest..$lightest"
 awk -v l="$lightest" 'BEGIN { exit !(l > 0.2) }' || { echo "the frame's client area is black" >&2; exit 1; }
+grep -q '^document' "$layout" || { echo "the New command opened no document window" >&2; exit 1; }
+read -r _ dx dy dw dh < <(grep '^document' "$layout")
+read -r colours darkest lightest < <(measure "${dw}x${dh}+${dx}+${dy}")
+echo "document: $colours colours, grey $darkest..$lightest"
+awk -v c="$colours" -v d="$darkest" 'BEGIN { exit !(c == 1 && d > 0.5) }' ||
+  { echo "the document window is not painted" >&2; exit 1; }
