@@ -2,6 +2,7 @@
 // subclassing a window made elsewhere, the loop's idle phases and exit code,
 // the main window's end closing the loop, and a modal dialog with data
 // exchange.
+#include <afxdisp.h>
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,28 @@ TEST(MessageLoop, EmptyQueueRunsTheIdlePhasesThenWaits) {
   const std::vector<std::string> expected = {"idle 0", "idle 1", "timer 8"};
   EXPECT_EQ(gEvents, expected);
   wnd.DestroyWindow();
+}
+
+TEST(Application, EmbeddingAndAutomationOptionsAreTakenFromTheCommandLine) {
+  struct Case { const char* commandLine; bool embedded; bool automated; const char* rest; };
+  const Case cases[] = {
+      {"/Embedding", true, false, ""},
+      {"file.tq5 -embedding", true, false, "file.tq5 "},
+      {"/Automation other", false, true, "other"},
+      {"/EmbeddingX /Automationy", false, false, "/EmbeddingX /Automationy"},
+      {"x/Embedding", false, false, "x/Embedding"},
+  };
+  for (const Case& c : cases) {
+    LoopApp app;
+    std::string commandLine = c.commandLine;
+    app.m_lpCmdLine = &commandLine[0];
+    AfxOleSetUserCtrl(TRUE);
+    EXPECT_EQ(app.RunEmbedded() != 0, c.embedded) << c.commandLine;
+    EXPECT_EQ(app.RunAutomated() != 0, c.automated) << c.commandLine;
+    EXPECT_STREQ(app.m_lpCmdLine, c.rest) << c.commandLine;
+    EXPECT_EQ(AfxOleGetUserCtrl() == 0, c.embedded || c.automated) << c.commandLine;
+  }
+  AfxOleSetUserCtrl(TRUE);
 }
 
 TEST(MessageLoop, DestroyingTheMainWindowEndsTheLoop) {
