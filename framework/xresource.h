@@ -68,7 +68,7 @@ class XStringListResource : public XResource {
 class XAnsiStringListResource : public XResource {
  public:
   explicit XAnsiStringListResource(int16_t listID) : XResource(kXAnsiStringListType, listID) {}
-  int32_t Count();                   // 0 when the list is missing or damaged
+  int32_t Count();                   // the stored count; 0 when the list is missing or shorter than one
   const char* Get(int32_t index);    // NUL-terminated text in the resource, or null
   int32_t Find(const char*) { return 0; }  // not supported
 };
