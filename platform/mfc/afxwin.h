@@ -24,6 +24,9 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <utility>
+
+#include "afxgeom_.h"
 
 class CCmdUI;
 class CWnd;
@@ -145,6 +148,10 @@ class CCmdTarget : public CObject {
  public:
   CCmdTarget() = default;
 
+  // Marks the object as reachable by automation clients.
+  void EnableAutomation() { m_bAutomationEnabled = TRUE; }
+  BOOL IsAutomationEnabled() const { return m_bAutomationEnabled; }
+
   // Routes a command, command-UI update or notification through this
   // target's message map. nCode carries the message in its high word for
   // notifications (0 = WM_COMMAND). With pHandlerInfo only reports the handler.
@@ -153,6 +160,9 @@ class CCmdTarget : public CObject {
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
+
+ private:
+  BOOL m_bAutomationEnabled = FALSE;
 };
 
 const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry, UINT nMsg, UINT nCode, UINT nID);
@@ -335,6 +345,9 @@ class CWnd : public CCmdTarget {
   DECLARE_MESSAGE_MAP()
   friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
 };
+
+#include "afxgdi_.h"
+#include "afxctl_.h"
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
@@ -548,6 +561,11 @@ class CWinApp : public CWinThread {
 
   // Registry switch: profile calls go to HKEY_CURRENT_USER\Software\<key>\<app>.
   void SetRegistryKey(LPCTSTR lpszRegistryKey);
+  // True when the command line holds "/Embedding" ("/Automation"), also
+  // written with "-" and in any case; the option is taken out of the command
+  // line and the user is no longer in control of the application.
+  BOOL RunEmbedded();
+  BOOL RunAutomated();
 
  protected:
   CString m_strRegistryKey;

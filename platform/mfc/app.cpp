@@ -2,7 +2,11 @@
 // and pre-translation, the application's start-up entry and the global
 // accessors.
 #include "afxwin.h"
+#include "afxdisp.h"
 #include "afxpriv.h"
+
+#include <cctype>
+#include <cstring>
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -128,6 +132,40 @@ void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
   m_strRegistryKey = lpszRegistryKey;
   m_pszRegistryKey = m_strRegistryKey;
   m_pszProfileName = m_pszAppName;
+}
+
+namespace {
+
+// Finds "/option" or "-option" as a word of the command line (any case) and
+// takes it out.
+BOOL ParseOption(LPTSTR lpszCmdLine, LPCTSTR lpszOption) {
+  if (lpszCmdLine == nullptr) return FALSE;
+  size_t optionLength = std::strlen(lpszOption);
+  for (char* p = lpszCmdLine; *p != '\0'; ++p) {
+    bool wordStart = p == lpszCmdLine || std::isspace(static_cast<unsigned char>(p[-1]));
+    if (!wordStart || (*p != '/' && *p != '-')) continue;
+    if (_strnicmp(p + 1, lpszOption, optionLength) != 0) continue;
+    char* end = p + 1 + optionLength;
+    if (*end != '\0' && !std::isspace(static_cast<unsigned char>(*end))) continue;
+    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+    std::memmove(p, end, std::strlen(end) + 1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+BOOL CWinApp::RunEmbedded() {
+  if (!ParseOption(m_lpCmdLine, "Embedding")) return FALSE;
+  AfxOleSetUserCtrl(FALSE);
+  return TRUE;
+}
+
+BOOL CWinApp::RunAutomated() {
+  if (!ParseOption(m_lpCmdLine, "Automation")) return FALSE;
+  AfxOleSetUserCtrl(FALSE);
+  return TRUE;
 }
 
 // ---------------------------------------------------------------------------

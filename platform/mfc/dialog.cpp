@@ -4,6 +4,7 @@
 #include "afxwin.h"
 #include "afxpriv.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 

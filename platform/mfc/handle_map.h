@@ -48,5 +48,7 @@ class CHandleMap {
 
 class CWnd;
 class CMenu;
+class CDC;
 CHandleMap<CWnd, HWND>& AfxWindowMap();
 CHandleMap<CMenu, HMENU>& AfxMenuMap();
+CHandleMap<CDC, HDC>& AfxDCMap();

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -28,6 +29,7 @@ _AFX_THREAD_STATE* AfxGetThreadState() {
 void AfxDeleteTemporaryObjects() {
   AfxWindowMap().DeleteTemp();
   AfxMenuMap().DeleteTemp();
+  AfxDCMap().DeleteTemp();
 }
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -238,6 +240,10 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
     // A handler's failure ends that message only; the window lives on.
     lResult = nMsg == WM_CREATE ? -1 : 0;
     e->Delete();
+  } catch (const std::bad_alloc&) {
+    // No exception may leave through the system's code: out of memory ends
+    // the message like the framework's memory exception.
+    lResult = nMsg == WM_CREATE ? -1 : 0;
   }
   pThreadState->m_lastSentMsg = oldState;
   return lResult;

@@ -24,6 +24,8 @@ enum : UINT {
   ID_RANGE_FIRST = 0x8100,
   ID_RANGE_LAST = 0x810F,
   ID_PASS_ON = 0x8008,
+  ID_EX_DECLINED = 0x8200,
+  ID_EX_TAKEN = 0x8201,
   IDC_BUTTON = 100,
   IDC_PLAIN = 101,
   WM_TEST_PRIVATE = WM_USER + 5,
@@ -40,10 +42,15 @@ class TestView : public CWnd {
     gTrace.push_back("view:update-pass-on");
     pCmdUI->ContinueRouting();
   }
+  BOOL OnExtended(UINT nID) {
+    gTrace.push_back("view:extended " + std::to_string(nID - ID_EX_DECLINED));
+    return nID == ID_EX_TAKEN;  // declining passes the command on
+  }
   DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(TestView, CWnd)
 BEGIN_MESSAGE_MAP(TestView, CWnd)
+  ON_COMMAND_EX_RANGE(ID_EX_DECLINED, ID_EX_TAKEN, OnExtended)
   ON_COMMAND(ID_VIEW_ONLY, OnViewOnly)
   ON_COMMAND(ID_SHARED, OnShared)
   ON_UPDATE_COMMAND_UI(ID_PASS_ON, OnUpdatePassOn)
@@ -52,10 +59,15 @@ END_MESSAGE_MAP()
 class TestButton : public CWnd {
  public:
   void OnReflectedClick() { gTrace.push_back("button:reflected-click"); }
+  void OnReflectedNotify(NMHDR* pNMHDR, LRESULT* pResult) {
+    gTrace.push_back("button:reflected-notify");
+    *pResult = 7;
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestButton, CWnd)
   ON_CONTROL_REFLECT(BN_CLICKED, OnReflectedClick)
+  ON_NOTIFY_REFLECT(NM_DBLCLK, OnReflectedNotify)
 END_MESSAGE_MAP()
 
 class TestFrame : public CFrameWnd {
@@ -67,6 +79,8 @@ class TestFrame : public CFrameWnd {
   }
   void OnShared() { gTrace.push_back("frame:shared"); }
   void OnFrameAndApp() { gTrace.push_back("frame:frame-and-app"); }
+  void OnExDeclined() { gTrace.push_back("frame:extended-declined"); }
+  void OnExTaken() { gTrace.push_back("frame:extended-taken"); }
   void OnButtonClicked() { gTrace.push_back("frame:button-clicked"); }
   void OnPlainClicked() { gTrace.push_back("frame:plain-clicked"); }
   void OnUpdateChecked(CCmdUI* pCmdUI) { pCmdUI->SetCheck(1); }
@@ -89,6 +103,8 @@ BEGIN_MESSAGE_MAP(TestFrame, CFrameWnd)
   ON_WM_CREATE()
   ON_COMMAND(ID_SHARED, OnShared)
   ON_COMMAND(ID_FRAME_AND_APP, OnFrameAndApp)
+  ON_COMMAND(ID_EX_DECLINED, OnExDeclined)
+  ON_COMMAND(ID_EX_TAKEN, OnExTaken)
   ON_COMMAND(ID_CHECKED, OnChecked)
   ON_COMMAND(ID_RENAMED, OnRenamed)
   ON_UPDATE_COMMAND_UI(ID_CHECKED, OnUpdateChecked)
@@ -152,6 +168,14 @@ TEST_F(CommandRouting, ViewFrameThenApplication) {
     Command(nID);
   const std::vector<std::string> expected = {"view:view-only", "view:shared", "frame:frame-and-app",
                                              "app:app-only", "app:range 5", "app:range 15"};
+  EXPECT_EQ(gTrace, expected);
+}
+
+TEST_F(CommandRouting, ExtendedHandlerThatDeclinesPassesTheCommandOn) {
+  gTrace.clear();
+  Command(ID_EX_DECLINED);
+  Command(ID_EX_TAKEN);
+  const std::vector<std::string> expected = {"view:extended 0", "frame:extended-declined", "view:extended 1"};
   EXPECT_EQ(gTrace, expected);
 }
 
@@ -227,11 +251,36 @@ TEST_F(CommandRouting, ControlNotificationsAreReflectedToTheControlFirst) {
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAIN, BN_CLICKED), reinterpret_cast<LPARAM>(hPlain));
   NMHDR header{hPlain, IDC_PLAIN, static_cast<UINT>(NM_CLICK)};
   LRESULT notifyResult = frame->SendMessage(WM_NOTIFY, IDC_PLAIN, reinterpret_cast<LPARAM>(&header));
+  NMHDR reflected{hButton, IDC_BUTTON, static_cast<UINT>(NM_DBLCLK)};
+  LRESULT reflectedResult = frame->SendMessage(WM_NOTIFY, IDC_BUTTON, reinterpret_cast<LPARAM>(&reflected));
+  NMHDR unhandled{hButton, IDC_BUTTON, static_cast<UINT>(NM_RCLICK)};
+  frame->SendMessage(WM_NOTIFY, IDC_BUTTON, reinterpret_cast<LPARAM>(&unhandled));
   const std::vector<std::string> expected = {"button:reflected-click", "frame:plain-clicked",
-                                             "frame:notify-click 101"};
+                                             "frame:notify-click 101", "button:reflected-notify"};
   EXPECT_EQ(gTrace, expected);
   EXPECT_EQ(notifyResult, 33);
+  EXPECT_EQ(reflectedResult, 7);
   button.DestroyWindow();
+}
+
+TEST_F(CommandRouting, AcceleratorKeysBecomeRoutedCommandsInTheLoop) {
+  ACCEL accelerators[] = {{FVIRTKEY, VK_F5, ID_APP_ONLY}, {FVIRTKEY, VK_F6, ID_DISABLED}};
+  frame->m_hAccelTable = ::CreateAcceleratorTableA(accelerators, 2);
+  ASSERT_NE(frame->m_hAccelTable, nullptr);
+  gTrace.clear();
+  MSG msg{};
+  msg.hwnd = frame->GetActiveView()->m_hWnd;  // keys go to the focus, a child of the frame
+  msg.message = WM_KEYDOWN;
+  msg.lParam = 0x003F0001;
+  msg.wParam = VK_F5;
+  EXPECT_TRUE(app.PreTranslateMessage(&msg));
+  msg.wParam = VK_F6;
+  EXPECT_TRUE(app.PreTranslateMessage(&msg));  // translated, then dropped as disabled
+  msg.wParam = VK_F7;
+  EXPECT_FALSE(app.PreTranslateMessage(&msg));
+  EXPECT_EQ(gTrace, std::vector<std::string>{"app:app-only"});
+  ::DestroyAcceleratorTable(frame->m_hAccelTable);
+  frame->m_hAccelTable = nullptr;
 }
 
 TEST_F(CommandRouting, UserAndRegisteredMessagesReachTheirHandlers) {

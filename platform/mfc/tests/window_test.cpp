@@ -2,13 +2,18 @@
 // subclassing a window made elsewhere, the loop's idle phases and exit code,
 // the main window's end closing the loop, and a modal dialog with data
 // exchange.
+#include <afxdisp.h>
 #include <afxwin.h>
 #include <gtest/gtest.h>
+
+#include "test_desktop.h"
 
 #include <string>
 #include <vector>
 
 namespace {
+
+const bool gOwnDesktop = TabuloUseOwnDesktop();
 
 std::vector<std::string> gEvents;
 
@@ -109,6 +114,28 @@ TEST(MessageLoop, EmptyQueueRunsTheIdlePhasesThenWaits) {
   wnd.DestroyWindow();
 }
 
+TEST(Application, EmbeddingAndAutomationOptionsAreTakenFromTheCommandLine) {
+  struct Case { const char* commandLine; bool embedded; bool automated; const char* rest; };
+  const Case cases[] = {
+      {"/Embedding", true, false, ""},
+      {"file.tq5 -embedding", true, false, "file.tq5 "},
+      {"/Automation other", false, true, "other"},
+      {"/EmbeddingX /Automationy", false, false, "/EmbeddingX /Automationy"},
+      {"x/Embedding", false, false, "x/Embedding"},
+  };
+  for (const Case& c : cases) {
+    LoopApp app;
+    std::string commandLine = c.commandLine;
+    app.m_lpCmdLine = &commandLine[0];
+    AfxOleSetUserCtrl(TRUE);
+    EXPECT_EQ(app.RunEmbedded() != 0, c.embedded) << c.commandLine;
+    EXPECT_EQ(app.RunAutomated() != 0, c.automated) << c.commandLine;
+    EXPECT_STREQ(app.m_lpCmdLine, c.rest) << c.commandLine;
+    EXPECT_EQ(AfxOleGetUserCtrl() == 0, c.embedded || c.automated) << c.commandLine;
+  }
+  AfxOleSetUserCtrl(TRUE);
+}
+
 TEST(MessageLoop, DestroyingTheMainWindowEndsTheLoop) {
   LoopApp app;
   CFrameWnd* frame = new CFrameWnd;
@@ -200,6 +227,56 @@ TEST(Dialog, InvalidNumberKeepsTheDialogOpen) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_STREQ(dialog.m_shownAtStart, "5");
   EXPECT_EQ(dialog.m_number, 5);
+}
+
+TEST(Dialog, ModelessDialogIsAttachedAndCancelDestroysIt) {
+  DialogTemplate dialogTemplate;
+  CDialog dialog;
+  ASSERT_TRUE(dialog.CreateIndirect(dialogTemplate.Get()));
+  HWND hWnd = dialog.m_hWnd;
+  ASSERT_NE(hWnd, nullptr);
+  EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), &dialog);
+  CWnd* edit = dialog.GetDlgItem(200);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(CWnd::FromHandlePermanent(edit->m_hWnd), nullptr);  // controls are not the dialog's objects
+  dialog.SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_FALSE(::IsWindow(hWnd));
+  EXPECT_EQ(dialog.m_hWnd, nullptr);
+  AfxDeleteTemporaryObjects();
+}
+
+class ToolFrame : public CMiniFrameWnd {
+ public:
+  void OnTool() { gEvents.push_back("mini:tool"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ToolFrame, CMiniFrameWnd)
+  ON_COMMAND(0x8010, OnTool)
+END_MESSAGE_MAP()
+
+class ToolApp : public CWinApp {
+ public:
+  void OnAppCommand() { gEvents.push_back("app:command"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ToolApp, CWinApp)
+  ON_COMMAND(0x8011, OnAppCommand)
+END_MESSAGE_MAP()
+
+TEST(MiniFrame, FloatsAsAToolWindowAndRoutesLikeAFrame) {
+  ToolApp app;
+  ToolFrame* frame = new ToolFrame;
+  RECT rect = {10, 10, 150, 90};
+  ASSERT_TRUE(frame->Create(nullptr, "Tools", WS_POPUP | WS_CAPTION | WS_SYSMENU, rect));
+  EXPECT_TRUE(frame->GetExStyle() & WS_EX_TOOLWINDOW);
+  gEvents.clear();
+  frame->SendMessage(WM_COMMAND, 0x8010);
+  frame->SendMessage(WM_COMMAND, 0x8011);
+  const std::vector<std::string> expected = {"mini:tool", "app:command"};
+  EXPECT_EQ(gEvents, expected);
+  frame->DestroyWindow();  // deletes itself; not the main window: no quit
+  MSG msg;
+  EXPECT_FALSE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 }  // namespace
