@@ -85,6 +85,9 @@ TEST_F(Connect, NumberKeys) {
 
 TEST_F(Connect, OutputStringNamesTheSourceAndUserButNeverThePassword) {
   std::string out;
+  ASSERT_EQ(driverConnect("DSN=Sales;UID=bob;PWD=hunter3", &out), SQL_SUCCESS);
+  EXPECT_EQ(out, "DSN=Sales;UID=bob");
+  ASSERT_EQ(connection.SQLDisconnect(), SQL_SUCCESS);
   ASSERT_EQ(driverConnect("DSN=Sales;LogonID=ann;Password=hunter2;DB=ledger", &out), SQL_SUCCESS);
   EXPECT_EQ(connection.passwordSeen, "hunter2");
   EXPECT_EQ(out, "DSN=Sales;DB=ledger;UID=ann");

@@ -48,6 +48,59 @@ def config_data_source(request, attributes):
     return installer.SQLConfigDataSource(None, request, DRIVER_NAME.encode(), packed)
 
 
+class DriverManager:
+    """The driver manager's connection calls through ctypes, for what pyodbc does not reach."""
+
+    SQL_HANDLE_ENV, SQL_HANDLE_DBC = 1, 2
+    SQL_ATTR_ODBC_VERSION, SQL_OV_ODBC3 = 200, 3
+    SQL_NTS, SQL_DRIVER_NOPROMPT = -3, 0
+
+    def __init__(self):
+        self.lib = ctypes.CDLL("libodbc.so.2")
+        self.env = ctypes.c_void_p()
+        self.dbc = ctypes.c_void_p()
+        self.lib.SQLAllocHandle(self.SQL_HANDLE_ENV, None, ctypes.byref(self.env))
+        self.lib.SQLSetEnvAttr(self.env, self.SQL_ATTR_ODBC_VERSION, ctypes.c_void_p(self.SQL_OV_ODBC3), 0)
+        self.lib.SQLAllocHandle(self.SQL_HANDLE_DBC, self.env, ctypes.byref(self.dbc))
+
+    def driver_connect(self, text):
+        out = ctypes.create_string_buffer(512)
+        length = ctypes.c_short()
+        rc = self.lib.SQLDriverConnect(self.dbc, None, text.encode(), self.SQL_NTS, out, 512, ctypes.byref(length),
+                                       self.SQL_DRIVER_NOPROMPT)
+        return rc, out.value.decode()
+
+    def browse_connect(self, text):
+        out = ctypes.create_string_buffer(512)
+        length = ctypes.c_short()
+        rc = self.lib.SQLBrowseConnect(self.dbc, text.encode(), self.SQL_NTS, out, 512, ctypes.byref(length))
+        return rc, out.value.decode()
+
+    def disconnect(self):
+        return self.lib.SQLDisconnect(self.dbc)
+
+    def close(self):
+        self.lib.SQLFreeHandle(self.SQL_HANDLE_DBC, self.dbc)
+        self.lib.SQLFreeHandle(self.SQL_HANDLE_ENV, self.env)
+
+
+def check_connect_strings():
+    manager = DriverManager()
+    rc, out = manager.driver_connect(f"DSN={DSN};UID=ann;PWD=secret;MTL=70000")
+    check(rc == 0 and out == f"DSN={DSN};UID=ann;MTL=70000",
+          f"SQLDriverConnect answers the connect string without the password (got {rc}, {out!r})")
+    check(manager.disconnect() == 0, "SQLDisconnect")
+    rc, out = manager.browse_connect(f"DSN={DSN}")
+    check(rc == 99 and out == "*URC:UseRemoteConnection=?;*SA:ServerAddress=?;*FOC:FileOpenCache=?;"
+          "*FCS:FetchChunkSize=?;*IS:IntlSort=?;*AAT:AllAsText=?;*AUT:ApplicationUsingThreads=?;",
+          f"SQLBrowseConnect asks for the level-one keys (got {rc}, {out!r})")
+    rc, out = manager.browse_connect("FCS=10;PWD=secret")
+    check(rc == 0 and out == f"FCS=10;DSN={DSN};",
+          f"SQLBrowseConnect connects and answers without the password (got {rc}, {out!r})")
+    check(manager.disconnect() == 0, "SQLDisconnect after browsing")
+    manager.close()
+
+
 def main():
     library, work = os.path.abspath(sys.argv[1]), sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
@@ -95,7 +148,17 @@ def main():
     code, out = run(["isql", "-v", "NoSuchSource"], stdin="quit\n")
     check(code != 0, "isql -v fails for a data source that does not exist")
 
+    check_connect_strings()
+
     import pyodbc
+
+    try:
+        pyodbc.connect(f"DSN={DSN};WA=abc")
+        check(False, "a WorkArounds value that is not a number fails the connect")
+    except pyodbc.Error as error:
+        text = str(error)
+        check("HY024" in text and "[Tabulo][ODBC Tabulo Pro driver]" in text,
+              f"a WorkArounds value that is not a number fails the connect ({text})")
 
     connection = pyodbc.connect(f"DSN={DSN};UID=ann;PWD=secret")
     answers = [
