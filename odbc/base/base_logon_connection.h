@@ -203,6 +203,12 @@ class BaseLogonConnection : public BaseConnection {
   std::string translationModuleName() const;
   QeStatus toDriver(SQLSMALLINT sqlType, void* buffer, SQLINTEGER length);
   QeStatus toDataSource(SQLSMALLINT sqlType, void* buffer, SQLINTEGER length);
+  // Copying forms: without a library the smaller of the input and the output
+  // is copied, with 01004 when the output was too small.
+  QeStatus toDriver(SQLSMALLINT sqlType, const void* input, SQLINTEGER inputLength, void* output,
+                    SQLINTEGER outputSize, SQLINTEGER* outLength);
+  QeStatus toDataSource(SQLSMALLINT sqlType, const void* input, SQLINTEGER inputLength, void* output,
+                        SQLINTEGER outputSize, SQLINTEGER* outLength);
 
   void setProfile(BaseProfile* profile) { profile_ = profile; }
   BaseProfile& profile() { return *profile_; }
@@ -257,6 +263,8 @@ class BaseLogonConnection : public BaseConnection {
   std::string outputConnectString(QeValueParser& parser);
   const SetupInfo* findKey(const char* key) const;
   QeStatus translateInPlace(void* entry, SQLSMALLINT sqlType, void* buffer, SQLINTEGER length);
+  QeStatus translateCopy(void* entry, SQLSMALLINT sqlType, const void* input, SQLINTEGER inputLength, void* output,
+                         SQLINTEGER outputSize, SQLINTEGER* outLength);
 
   BaseProfile* profile_;
   const SetupInfo* keys_;

@@ -131,3 +131,29 @@ QeStatus BaseSetInfoValue(DSNInfoStruct& setup, uint16_t controlId, const char* 
   }
   return kQeFailure;
 }
+
+QeStatus DSNInfoStruct::appendKey(const char* longKey, int32_t kind, const std::string& value) {
+  auto own = [this](const char* text) {
+    ownedTexts_.push_back(std::make_unique<std::string>(text != nullptr ? text : ""));
+    return ownedTexts_.back()->c_str();
+  };
+  if (ownedKeys_.empty() || keys_ != ownedKeys_.data()) {
+    std::vector<SetupInfo> copy;
+    for (uint16_t i = 0; i < keyCount_; ++i) {
+      SetupInfo record = keys_[i];
+      record.longKey = own(record.longKey);
+      record.kindText = own(record.kindText);
+      record.defaultValue = own(record.defaultValue);
+      record.shortKey = own(record.shortKey);
+      copy.push_back(record);
+    }
+    ownedKeys_ = std::move(copy);
+  }
+  SetupInfo added{own(longKey), 0, kind, own(""), own(""), 0, own(""), 0, 1};
+  ownedKeys_.push_back(added);
+  keys_ = ownedKeys_.data();
+  keyCount_ = static_cast<uint16_t>(ownedKeys_.size());
+  values_.resize(keyCount_);
+  values_.back() = std::make_unique<std::string>(value);
+  return kQeSuccess;
+}

@@ -38,6 +38,8 @@ class DSNInfoStruct {
   // The value of key i, or null when it has none.
   const std::string* value(uint16_t index) const { return index < values_.size() ? values_[index].get() : nullptr; }
   BaseProfile& profile() { return profile_; }
+  // Appends a key with its value; the record then owns a copy of its key table.
+  QeStatus appendKey(const char* longKey, int32_t kind, const std::string& value);
   BaseErrorList* errorList() { return errors_.get(); }
 
  private:
@@ -53,6 +55,8 @@ class DSNInfoStruct {
   std::string previousName_;
   std::string editedName_;
   std::vector<std::unique_ptr<std::string>> values_;
+  std::vector<SetupInfo> ownedKeys_;
+  std::vector<std::unique_ptr<std::string>> ownedTexts_;  // the owned table's texts
   std::unique_ptr<BaseErrorList> errors_;
   bool configuring_ = false;
   BaseProfile& profile_;

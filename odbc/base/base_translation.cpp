@@ -103,3 +103,38 @@ QeStatus BaseLogonConnection::toDriver(SQLSMALLINT sqlType, void* buffer, SQLINT
 QeStatus BaseLogonConnection::toDataSource(SQLSMALLINT sqlType, void* buffer, SQLINTEGER length) {
   return translateInPlace(toDataSourceEntry_, sqlType, buffer, length);
 }
+
+QeStatus BaseLogonConnection::translateCopy(void* entry, SQLSMALLINT sqlType, const void* input,
+                                            SQLINTEGER inputLength, void* output, SQLINTEGER outputSize,
+                                            SQLINTEGER* outLength) {
+  if (translationModule_ == nullptr) {
+    SQLINTEGER copied = inputLength < outputSize ? inputLength : outputSize;
+    if (copied < 0) copied = 0;
+    if (copied > 0) memcpy(output, input, static_cast<size_t>(copied));
+    if (outLength != nullptr) *outLength = copied;
+    if (outputSize < inputLength) addOdbcWarning(kState01004);
+    return kQeSuccess;
+  }
+  auto translate = reinterpret_cast<TranslateEntry>(entry);
+  SDWORD written = 0;
+  UCHAR message[kMessageSize] = {0};
+  SWORD messageLength = 0;
+  translate(translateOption_, sqlType, const_cast<void*>(input), inputLength, output, outputSize, &written, message,
+            kMessageSize, &messageLength);
+  if (outLength != nullptr) *outLength = written;
+  if (messageLength != 0) {
+    addOdbcError(kStateHY000, kTranslationMessage) << reinterpret_cast<const char*>(message);
+    return kQeFailure;
+  }
+  return kQeSuccess;
+}
+
+QeStatus BaseLogonConnection::toDriver(SQLSMALLINT sqlType, const void* input, SQLINTEGER inputLength, void* output,
+                                       SQLINTEGER outputSize, SQLINTEGER* outLength) {
+  return translateCopy(toDriverEntry_, sqlType, input, inputLength, output, outputSize, outLength);
+}
+
+QeStatus BaseLogonConnection::toDataSource(SQLSMALLINT sqlType, const void* input, SQLINTEGER inputLength,
+                                           void* output, SQLINTEGER outputSize, SQLINTEGER* outLength) {
+  return translateCopy(toDataSourceEntry_, sqlType, input, inputLength, output, outputSize, outLength);
+}
