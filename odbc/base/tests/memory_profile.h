@@ -36,6 +36,7 @@ class MemoryProfile : public BaseProfile {
   bool writeDsn(const char* name, const char* driverDescription) override {
     if (failWrites) return false;
     sources[name]["Driver"] = driverDescription;
+    ++dsnWrites;
     return true;
   }
   bool removeDsn(const char* name) override { return sources.erase(name) > 0; }
@@ -45,4 +46,5 @@ class MemoryProfile : public BaseProfile {
   std::set<std::string> refusedNames;
   bool failWrites = false;
   int writes = 0;
+  int dsnWrites = 0;
 };
