@@ -52,6 +52,10 @@ SQLRETURN BaseLogonConnection::SQLBrowseConnectA(SQLCHAR* in, SQLSMALLINT inLeng
     browseLevel_ = 0;
     browseGathered_ = std::make_unique<QeValueParser>(';');
   }
+  if (in != nullptr && inLength < 0 && inLength != SQL_NTS) {
+    addOdbcError(kStateHY090);
+    return standardExit(SQL_ERROR);
+  }
   QeValueParser input(';');
   if (in != nullptr && inLength != 0) {
     const char* text = reinterpret_cast<const char*>(in);

@@ -23,9 +23,13 @@ constexpr uint16_t kStateInvalidAttributeValue = 80;    // HY024
 std::string counted(const SQLCHAR* text, SQLSMALLINT length) {
   if (text == nullptr) return std::string();
   const char* chars = reinterpret_cast<const char*>(text);
-  if (length == SQL_NTS || length < 0) return std::string(chars);
+  if (length == SQL_NTS) return std::string(chars);
   return std::string(chars, static_cast<size_t>(length));
 }
+
+// A length is a count of bytes or SQL_NTS; any other negative value is refused
+// rather than read as a terminated text the caller may not have given.
+bool validLength(const SQLCHAR* text, SQLSMALLINT length) { return text == nullptr || length >= 0 || length == SQL_NTS; }
 
 // Decimal digits only, within 32 bits.
 bool decimalNumber(const std::string& text, uint32_t& number) {
@@ -346,6 +350,11 @@ SQLRETURN BaseLogonConnection::SQLConnectA(SQLCHAR* server, SQLSMALLINT serverLe
                                            SQLSMALLINT userLength, SQLCHAR* authentication,
                                            SQLSMALLINT authenticationLength) {
   standardEntrance(SQL_API_SQLCONNECT);
+  if (!validLength(server, serverLength) || !validLength(user, userLength) ||
+      !validLength(authentication, authenticationLength)) {
+    addOdbcError(kStateHY090);
+    return standardExit(SQL_ERROR);
+  }
   std::string name = counted(server, serverLength);
   setDataSourceName(name.c_str());
   if (user != nullptr) userId_ = std::make_unique<std::string>(counted(user, userLength));
@@ -376,6 +385,11 @@ std::string BaseLogonConnection::outputConnectString(QeValueParser& parser) {
 SQLRETURN BaseLogonConnection::SQLDriverConnectA(SQLHWND window, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
                                                  SQLSMALLINT outMax, SQLSMALLINT* outLength,
                                                  SQLUSMALLINT completion) {
+  if (!validLength(in, inLength)) {
+    standardEntrance(SQL_API_SQLDRIVERCONNECT);
+    addOdbcError(kStateHY090);
+    return standardExit(SQL_ERROR);
+  }
   std::string input = counted(in, inLength);
   if ((workArounds_ & kWaConnectDoesNothing) != 0) {
     if (out != nullptr && outMax > 0) strCopy(reinterpret_cast<char*>(out), input.c_str(), static_cast<size_t>(outMax));

@@ -50,10 +50,19 @@ QeStatus QeValueParser::parse(const char* text, long length) {
     const char* v = equals + 1;
     while (v < end && isBlank(*v)) ++v;
     if (v < end && *v == '{') {
-      const char* close = static_cast<const char*>(memchr(v + 1, '}', static_cast<size_t>(end - v - 1)));
-      if (close == nullptr) return parseFailure(static_cast<size_t>(v - text));
-      item.value.assign(v + 1, close);
-      p = close + 1;
+      // Inside braces a doubled "}" stands for one.
+      const char* q = v + 1;
+      for (;;) {
+        while (q < end && *q != '}') item.value += *q++;
+        if (q == end) return parseFailure(static_cast<size_t>(v - text));
+        if (q + 1 < end && q[1] == '}') {
+          item.value += '}';
+          q += 2;
+          continue;
+        }
+        break;
+      }
+      p = q + 1;
       while (p < end && *p != divider_) {
         if (!isBlank(*p)) return parseFailure(static_cast<size_t>(p - text));
         ++p;
@@ -132,9 +141,16 @@ std::string QeValueParser::buildString() const {
                   (!value.empty() && (isBlank(value.front()) || isBlank(value.back())));
     out += items_[i].key;
     out += '=';
-    if (braces) out += '{';
-    out += value;
-    if (braces) out += '}';
+    if (!braces) {
+      out += value;
+      continue;
+    }
+    out += '{';
+    for (char c : value) {
+      out += c;
+      if (c == '}') out += '}';
+    }
+    out += '}';
   }
   return out;
 }

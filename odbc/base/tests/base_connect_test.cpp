@@ -194,3 +194,25 @@ TEST_F(Connect, ThreadKeys) {
   EXPECT_TRUE(second.threadLockingStopped());
   EXPECT_FALSE(connection.threadLockingStopped());
 }
+
+TEST_F(Connect, NegativeLengthsOtherThanNtsAreRefused) {
+  char text[] = {'D', 'S', 'N', '=', 'x'};  // not terminated
+  char out[32];
+  SQLSMALLINT length = 0;
+  EXPECT_EQ(connection.SQLDriverConnectA(nullptr, reinterpret_cast<SQLCHAR*>(text), -2,
+                                         reinterpret_cast<SQLCHAR*>(out), sizeof out, &length, SQL_DRIVER_NOPROMPT),
+            SQL_ERROR);
+  EXPECT_TRUE(hasState("HY090"));
+  EXPECT_EQ(connection.SQLConnectA(reinterpret_cast<SQLCHAR*>(text), -7, nullptr, 0, nullptr, 0), SQL_ERROR);
+  EXPECT_TRUE(hasState("HY090"));
+  EXPECT_EQ(connection.SQLBrowseConnectA(reinterpret_cast<SQLCHAR*>(text), -9, reinterpret_cast<SQLCHAR*>(out),
+                                         sizeof out, &length),
+            SQL_ERROR);
+  EXPECT_TRUE(hasState("HY090"));
+  EXPECT_FALSE(connection.isConnected());
+  // A counted text needs no terminator.
+  EXPECT_EQ(connection.SQLDriverConnectA(nullptr, reinterpret_cast<SQLCHAR*>(text), sizeof text,
+                                         reinterpret_cast<SQLCHAR*>(out), sizeof out, &length, SQL_DRIVER_NOPROMPT),
+            SQL_SUCCESS);
+  EXPECT_STREQ(out, "DSN=Default");
+}

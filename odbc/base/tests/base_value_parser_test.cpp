@@ -62,3 +62,38 @@ TEST(ValueParser, UnaskedItemsAndRebuiltString) {
   EXPECT_STREQ(again.getAttributeValue("D"), " spaced ");
   EXPECT_STREQ(again.getAttributeValue("B"), "x;y");
 }
+
+TEST(ValueParser, ClosingBracesInsideBracesAreDoubled) {
+  QeValueParser parser(';');
+  ASSERT_EQ(parser.parse("PWD={a}}b;c}", SQL_NTS), kQeSuccess);
+  EXPECT_STREQ(parser.getAttributeValue("PWD"), "a}b;c");
+  EXPECT_EQ(parser.buildString(), "PWD={a}}b;c}");
+}
+
+// Whatever the text, parsing either fails cleanly or gives items that survive
+// being written out and parsed again.
+TEST(ValueParser, RandomTextsRoundTrip) {
+  const char alphabet[] = "=;{} aBk\t";
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  int parsed = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    size_t length = next() % 24;
+    for (size_t i = 0; i < length; ++i) text += alphabet[next() % (sizeof alphabet - 1)];
+    QeValueParser parser(';');
+    if (parser.parse(text.c_str(), static_cast<long>(text.size())) != kQeSuccess) continue;
+    ++parsed;
+    QeValueParser again(';');
+    ASSERT_EQ(again.parse(parser.buildString().c_str(), SQL_NTS), kQeSuccess) << text;
+    ASSERT_EQ(again.count(), parser.count()) << text;
+    for (size_t i = 0; i < parser.count(); ++i) {
+      EXPECT_EQ(again.key(i), parser.key(i)) << text;
+      EXPECT_EQ(again.value(i), parser.value(i)) << text;
+    }
+  }
+  EXPECT_GT(parsed, 300);
+}
