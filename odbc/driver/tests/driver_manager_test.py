@@ -145,6 +145,10 @@ def main():
 
     code, out = run(["isql", "-v", DSN], stdin="quit\n")
     check(code == 0 and "Connected!" in out, "isql -v connects through the driver manager")
+    code, out = run(["isql", "-v", DSN, "ann", "secret"], stdin="quit\n")
+    check(code == 0 and "Connected!" in out, "isql -v connects with a user name and password")
+    code, out = run(["iusql", "-v", DSN], stdin="quit\n")
+    check(code == 0 and "Connected!" in out, "iusql -v connects through the driver manager's wide calls")
     code, out = run(["isql", "-v", "NoSuchSource"], stdin="quit\n")
     check(code != 0, "isql -v fails for a data source that does not exist")
 
