@@ -62,10 +62,26 @@ bool BaseLogonConnection::getStmtCanDo(SQLINTEGER attribute, SQLULEN& limit) {
     case SQL_ATTR_PARAMSET_SIZE:
       limit = 65535;
       return true;
-    case 2: case 5: case 6: case 7: case 8: case 11:
-    case 17: case 18: case 19: case 20: case 21:
-    case 23: case 24: case 25: case 26:
-    case 10010: case 10011: case 10012: case 10013: case 10014:
+    case SQL_NOSCAN:
+    case SQL_BIND_TYPE:
+    case SQL_CURSOR_TYPE:
+    case SQL_CONCURRENCY:
+    case SQL_KEYSET_SIZE:
+    case SQL_RETRIEVE_DATA:
+    case SQL_ATTR_PARAM_BIND_OFFSET_PTR:
+    case SQL_ATTR_PARAM_BIND_TYPE:
+    case SQL_ATTR_PARAM_OPERATION_PTR:
+    case SQL_ATTR_PARAM_STATUS_PTR:
+    case SQL_ATTR_PARAMS_PROCESSED_PTR:
+    case SQL_ATTR_ROW_BIND_OFFSET_PTR:
+    case SQL_ATTR_ROW_OPERATION_PTR:
+    case SQL_ATTR_ROW_STATUS_PTR:
+    case SQL_ATTR_ROWS_FETCHED_PTR:
+    case SQL_ATTR_APP_ROW_DESC:
+    case SQL_ATTR_APP_PARAM_DESC:
+    case SQL_ATTR_IMP_ROW_DESC:
+    case SQL_ATTR_IMP_PARAM_DESC:
+    case SQL_ATTR_METADATA_ID:
       return true;
     default:
       return false;

@@ -54,7 +54,13 @@ QeStatus BaseLogonConnection::getAskedForInfo(uint16_t, BaseInfoValue&) {
 BaseInfoValType BaseLogonConnection::findInfoType(uint16_t infoType) const {
   switch (infoType) {
     case SQL_DATABASE_NAME: case SQL_DBMS_VER: case SQL_USER_NAME: return kInfoText;
-    case SQL_DEFAULT_TXN_ISOLATION: case 49: case 50: case 51: case 52: case SQL_TXN_ISOLATION_OPTION: return kInfoLong;
+    case SQL_DEFAULT_TXN_ISOLATION:
+    case SQL_NUMERIC_FUNCTIONS:
+    case SQL_STRING_FUNCTIONS:
+    case SQL_SYSTEM_FUNCTIONS:
+    case SQL_TIMEDATE_FUNCTIONS:
+    case SQL_TXN_ISOLATION_OPTION:
+      return kInfoLong;
     case SQL_MAX_COLUMN_NAME_LEN: case SQL_MAX_TABLE_NAME_LEN: case SQL_MAX_USER_NAME_LEN: return kInfoShort;
     default: break;
   }

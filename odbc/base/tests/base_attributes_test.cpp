@@ -126,3 +126,22 @@ TEST_F(Attributes, GetFunctionsBitmap) {
   EXPECT_EQ(all[SQL_API_SQLEXTENDEDFETCH], SQL_FALSE);
   EXPECT_EQ(connection.SQLGetFunctions(SQL_API_ODBC3_ALL_FUNCTIONS, nullptr), SQL_SUCCESS);
 }
+
+TEST_F(Attributes, StatementAttributesAConnectionMaySet) {
+  ASSERT_EQ(driverConnect("DSN=Sales;MRS=50"), SQL_SUCCESS);
+  struct Case {
+    SQLINTEGER attribute;
+    bool settable;
+    SQLULEN limit;
+  } cases[] = {
+      {SQL_QUERY_TIMEOUT, false, 0},  {SQL_MAX_ROWS, true, 0},       {SQL_MAX_LENGTH, true, 65536},
+      {SQL_ASYNC_ENABLE, false, 0},   {SQL_ROWSET_SIZE, true, 50},   {SQL_ATTR_ROW_ARRAY_SIZE, true, 50},
+      {SQL_SIMULATE_CURSOR, false, 0}, {SQL_USE_BOOKMARKS, true, 0}, {SQL_ATTR_PARAMSET_SIZE, true, 65535},
+      {SQL_CURSOR_TYPE, true, 0},     {SQL_ATTR_METADATA_ID, true, 0}, {SQL_ATTR_CURSOR_SCROLLABLE, false, 0},
+  };
+  for (const Case& c : cases) {
+    SQLULEN limit = 99;
+    EXPECT_EQ(connection.getStmtCanDo(c.attribute, limit), c.settable) << c.attribute;
+    EXPECT_EQ(limit, c.limit) << c.attribute;
+  }
+}

@@ -145,3 +145,15 @@ TEST(InfoReadOnly, ReadOnlySourceKeepsOnlyEmulatedBookmarks) {
   ASSERT_EQ(connection.SQLGetInfoA(SQL_DYNAMIC_CURSOR_ATTRIBUTES1, &mask, 4, nullptr), SQL_SUCCESS);
   EXPECT_EQ(mask, static_cast<SQLUINTEGER>(SQL_CA1_NEXT | SQL_CA1_BOOKMARK));
 }
+
+TEST_F(Info, ValueTypesOfItems) {
+  const std::pair<uint16_t, BaseInfoValType> cases[] = {
+      {SQL_DATABASE_NAME, kInfoText}, {SQL_USER_NAME, kInfoText},       {SQL_DEFAULT_TXN_ISOLATION, kInfoLong},
+      {SQL_STRING_FUNCTIONS, kInfoLong}, {SQL_MAX_TABLE_NAME_LEN, kInfoShort}, {SQL_DRIVER_VER, kInfoText},
+      {SQL_DBMS_NAME, kInfoDriverString}, {SQL_MAX_ROW_SIZE, kInfoLength}, {SQL_DATA_SOURCE_NAME, kInfoNone},
+  };
+  for (const auto& [type, expected] : cases) EXPECT_EQ(connection.findInfoType(type), expected) << type;
+  char first = 0;
+  ASSERT_EQ(connection.getInfoChar(SQL_OUTER_JOINS, first), kQeSuccess);
+  EXPECT_EQ(first, 'Y');
+}
