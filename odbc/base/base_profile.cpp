@@ -3,6 +3,7 @@
 // passed on unchanged.
 #include "base_profile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -12,14 +13,20 @@
 
 namespace {
 
+constexpr size_t kReadBufferSize = 4096;
+
 class InstallerProfile : public BaseProfile {
  public:
   std::string getString(const char* section, const char* key, const char* file, size_t limit) override {
-    std::vector<char> buffer(limit + 1, '\0');
+    // Read into a roomy buffer and cut afterwards: some installers answer
+    // nothing at all, rather than a cut text, when the buffer is too small.
+    std::vector<char> buffer(std::max(limit + 1, kReadBufferSize), '\0');
     int length = SQLGetPrivateProfileString(section, key, "", buffer.data(), static_cast<int>(buffer.size()), file);
     if (length <= 0) return std::string();
-    buffer[limit] = '\0';
-    return std::string(buffer.data());
+    buffer.back() = '\0';
+    std::string text(buffer.data());
+    if (text.size() > limit) text.resize(limit);
+    return text;
   }
   bool writeString(const char* section, const char* key, const char* value, const char* file) override {
     return SQLWritePrivateProfileString(section, key, value, file) != 0;
