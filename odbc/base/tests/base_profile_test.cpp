@@ -49,3 +49,18 @@ TEST(InstallerProfile, AcceptableNames) {
   for (const char* name : {"2Sales", "Sa;les", "Sa{les", "Sa=les", "", "Sales\tBook"})
     EXPECT_FALSE(baseIsAcceptableDsn(profile, name)) << name;
 }
+
+#ifndef _WIN32
+// Wine's installer library answers TRUE to writing and removing a data source
+// without doing either, so this runs where the installer is unixODBC's.
+TEST(InstallerProfile, WritesAndRemovesADataSource) {
+  useBuildTreeFiles();
+  BaseProfile& profile = baseInstallerProfile();
+  ASSERT_TRUE(profile.writeDsn("TabuloDsnCheck", "Tabulo Pro"));
+  EXPECT_FALSE(profile.getString("TabuloDsnCheck", "Driver", kOdbcIni, 255).empty());
+  ASSERT_TRUE(profile.writeString("TabuloDsnCheck", "MaxTextLength", "255", kOdbcIni));
+  ASSERT_TRUE(profile.removeDsn("TabuloDsnCheck"));
+  EXPECT_EQ(profile.getString("TabuloDsnCheck", "MaxTextLength", kOdbcIni, 255), "");
+  EXPECT_EQ(profile.getString("TabuloDsnCheck", "Driver", kOdbcIni, 255), "");
+}
+#endif
