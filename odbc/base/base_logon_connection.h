@@ -112,6 +112,9 @@ struct BaseBufferedAttr {
   SQLPOINTER pointer() const { return text ? const_cast<char*>(text->c_str()) : reinterpret_cast<SQLPOINTER>(value); }
 };
 
+// The connection's call frame and diagnostics live in BaseConnection; this
+// class adds everything about connecting. The SQL engine's connection and the
+// driver's derive from it.
 class BaseLogonConnection : public BaseConnection {
  public:
   BaseLogonConnection(BaseEnv* env, const SetupInfo* keys, uint16_t keyCount, const BaseInfoTable* driverInfo);
