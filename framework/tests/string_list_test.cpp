@@ -79,7 +79,6 @@ TEST_F(StringLists, UnmappedTextKeepsTheWindowsBytes) {
   EXPECT_EQ(Text(text), "caf\xE9");
 }
 
-#ifdef TABULO_EXPECT_MAPPED_CAFE
 TEST_F(StringLists, MappedTextIsInTheStoredCharacterSet) {
   // Expected bytes come from Python's mac_roman codec.
   const std::vector<unsigned char> expected = {TABULO_EXPECT_MAPPED_CAFE};
@@ -87,7 +86,6 @@ TEST_F(StringLists, MappedTextIsInTheStoredCharacterSet) {
   XGetIndString(text, 30007, 0, true);
   EXPECT_EQ(std::vector<unsigned char>(text.Text(), text.Text() + text.Length()), expected);
 }
-#endif
 
 TEST_F(StringLists, AnsiListsCountFromZeroAndEndAtTheCount) {
   XAnsiStringListResource list(30003);
