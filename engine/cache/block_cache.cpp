@@ -303,6 +303,7 @@ CacheBuffer* ReadBlock(NetFileBlock* file, int32_t block) {
     ReportEngineError(kMsgBlockZero, file->spec);
     return nullptr;
   }
+  if (block < 0 || block > kMaxBlockNumber) return nullptr;  // a damaged link: no such block can exist
   if (!gCache.buckets) return nullptr;
   if (CacheBuffer* hit = LookUp(file, block)) {
     ++gCache.hits;

@@ -218,8 +218,9 @@ bool LocalNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
   Entry entry;
   if (slot->lastKind == kLastSubTree) {
     // Step over the whole sub-tree, across blocks.
+    int64_t budget = int64_t(BlockCountOf(file)) * kBlockDataSize;
     for (int nesting = 1; nesting > 0; at.pos = entry.next) {
-      if (!EntryAt(file, &at, &entry)) return false;
+      if (--budget < 0 || !EntryAt(file, &at, &entry)) return false;
       nesting += entry.kind == kEntrySubTree ? 1 : entry.kind == kEntryEnd ? -1 : 0;
     }
   }
@@ -238,6 +239,7 @@ bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
   KeyPath open;
   if (!PathAtPosition(file, target, &open)) return false;
   int targetDepth = open.count;
+  int32_t budget = BlockCountOf(file);
   // Scan each block forward up to the target, keeping the last entry at the
   // target's depth; a begin one level up is the start of the target's own
   // sub-tree, before which there is nothing to return.
@@ -267,7 +269,8 @@ bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
       SetLast(slot, at, candidate.next, LastKindOf(candidate), nullptr);
       return true;
     }
-    if (sawStart || block->blockNumber == 1 || block->prevBlock == 0 || block->level != 0) return false;
+    if (sawStart || block->blockNumber == 1 || block->prevBlock <= 1 || block->level != 0 || --budget < 0)
+      return false;
     CacheBuffer* earlier = ReadBlock(file, block->prevBlock);
     if (!earlier) return false;
     target = TreePos{earlier->blockNumber, int16_t(earlier->bytesUsed + 1)};

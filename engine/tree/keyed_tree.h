@@ -77,6 +77,9 @@ bool InsertEntry(NetFileBlock* file, int level, TreePos* at, const uint8_t* byte
 // Removes the entry at a position: with its whole contents when it is a begin.
 bool RemoveEntry(NetFileBlock* file, int level, TreePos at);
 
+// The file's block count (kept in block 1); bounds every walk along a level.
+int32_t BlockCountOf(NetFileBlock* file);
+
 // Reads the entry at a position, moving on to the next block of the level
 // when the position is at a block's end. False at the level's end or on damage.
 bool EntryAt(NetFileBlock* file, TreePos* at, Entry* entry);

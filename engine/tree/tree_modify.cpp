@@ -371,7 +371,7 @@ bool RemoveEntry(NetFileBlock* file, int level, TreePos at) {
   RemoveRange(file, level, at.block, entry.pos, nesting == 0 ? pos : block->bytesUsed + 1);
   // The sub-tree goes on in later blocks: there it starts at its begin marker
   // inside each block's context prefix.
-  while (nesting > 0 && next) {
+  for (int32_t budget = BlockCountOf(file); nesting > 0 && next > 1 && budget > 0; --budget) {
     block = ReadBlock(file, next);
     if (!block) return false;
     int32_t following = block->nextBlock;

@@ -40,6 +40,11 @@ bool ParseKeyPath(const uint8_t* path, KeyPath* out, bool* trailingEmpty) {
   return true;
 }
 
+int32_t BlockCountOf(NetFileBlock* file) {
+  CacheBuffer* root = ReadBlock(file, 1);
+  return root ? root->nextBlock : 0;
+}
+
 namespace {
 
 bool Damaged(NetFileBlock* file) {
@@ -47,11 +52,15 @@ bool Damaged(NetFileBlock* file) {
   return false;
 }
 
-// Moves a scan past the end of a block to the first entry of the next block
-// of the same level; false when there is none.
+// The next block of the same level; null when there is none or when the
+// link is not matched by the next block's own header (a damaged file).
 CacheBuffer* NextOfLevel(NetFileBlock* file, CacheBuffer* block) {
-  if (block->blockNumber == 1 || block->nextBlock == 0) return nullptr;
-  return ReadBlock(file, block->nextBlock);
+  if (block->blockNumber == 1 || block->nextBlock <= 1) return nullptr;
+  int32_t number = block->blockNumber;
+  int16_t level = block->level;
+  CacheBuffer* next = ReadBlock(file, block->nextBlock);
+  if (!next || next->prevBlock != number || next->level != level) return nullptr;
+  return next;
 }
 
 // The last child number in a block's entries, or (first = true) the first one.
@@ -74,7 +83,8 @@ int32_t ChildInBlock(CacheBuffer* block, bool first) {
 int32_t FallbackChild(NetFileBlock* file, CacheBuffer* block) {
   int32_t own = block->blockNumber;
   CacheBuffer* earlier = block;
-  while (earlier->blockNumber != 1 && earlier->prevBlock != 0) {
+  for (int32_t budget = BlockCountOf(file); budget > 0 && earlier->blockNumber != 1 && earlier->prevBlock > 1;
+       --budget) {
     earlier = ReadBlock(file, earlier->prevBlock);
     if (!earlier) return 0;
     if (int32_t child = ChildInBlock(earlier, false)) return child;
@@ -92,11 +102,12 @@ bool ScanLevel(NetFileBlock* file, CacheBuffer* block, const KeyPath& path, Scan
                SearchResult* result, int32_t* child) {
   int depth = 0, skip = 0, pos = 1;
   int32_t lastChild = 0;
+  int32_t crossings = BlockCountOf(file);  // a damaged chain cannot make the scan endless
   Entry entry;
   bool descend = mode == ScanMode::Descend;
   for (;;) {
     if (pos > block->bytesUsed) {
-      block = NextOfLevel(file, block);
+      block = --crossings > 0 ? NextOfLevel(file, block) : nullptr;
       if (!block) return Damaged(file);
       pos = block->firstEntryPos;  // its prefix repeats the sub-trees open here
       continue;
@@ -189,8 +200,8 @@ bool PathAtPosition(NetFileBlock* file, TreePos position, KeyPath* path) {
 bool EntryAt(NetFileBlock* file, TreePos* at, Entry* entry) {
   CacheBuffer* block = ReadBlock(file, at->block);
   if (!block) return false;
-  while (at->pos > block->bytesUsed) {
-    block = NextOfLevel(file, block);
+  for (int32_t budget = BlockCountOf(file); at->pos > block->bytesUsed; --budget) {
+    block = budget > 0 ? NextOfLevel(file, block) : nullptr;
     if (!block) return false;
     *at = TreePos{block->blockNumber, block->firstEntryPos};
   }
