@@ -126,6 +126,53 @@ bool SegmentsFit(const KeyPath& path, int first, bool wantSubTree) {
   return true;
 }
 
+// The last-key fast path: when the cursor remembers the short path of the
+// entry it last reached and the new path goes on in ascending order in the same
+// sub-tree (one segment not below the remembered one, or the same leading
+// segments and a last one not below), the last segment is looked for from that
+// entry onwards within its block. False when the conditions do not hold or the
+// scan runs off the block: the caller then searches from the base.
+bool SearchNearLastAccess(CursorSlot* slot, const KeyPath& absolute, int relative, SearchResult* found) {
+  if (slot->lastKey[0] == 0 || slot->lastKind == kLastNone) return false;
+  KeyPath remembered;
+  bool trailingEmpty = false;
+  if (!ParseKeyPath(slot->lastKey, &remembered, &trailingEmpty) || trailingEmpty ||
+      remembered.count != relative || relative == 0)
+    return false;
+  int first = absolute.count - relative;
+  for (int i = 0; i + 1 < relative; ++i)
+    if (CompareKeys(remembered.Segment(i), remembered.Length(i), absolute.Segment(first + i),
+                    absolute.Length(first + i)) != 0)
+      return false;
+  int last = absolute.count - 1;
+  const uint8_t* segment = absolute.Segment(last);
+  int length = absolute.Length(last);
+  if (CompareKeys(segment, length, remembered.Segment(relative - 1), remembered.Length(relative - 1)) < 0)
+    return false;
+  CacheBuffer* block = ReadBlock(slot->file, slot->lastBlock);
+  if (!block || block->level != 0 || slot->lastPos < block->firstEntryPos) return false;
+  Entry entry;
+  int skip = 0;
+  for (int pos = slot->lastPos;; pos = entry.next) {
+    if (pos > block->bytesUsed || !DecodeEntry(block, pos, &entry)) return false;
+    if (skip > 0) {
+      skip += entry.kind == kEntrySubTree ? 1 : entry.kind == kEntryEnd ? -1 : 0;
+      continue;
+    }
+    int order = entry.kind == kEntryEnd ? 1 : CompareKeys(entry.key, entry.keyLength, segment, length);
+    if (order < 0) {
+      if (entry.kind == kEntrySubTree) skip = 1;
+      continue;
+    }
+    *found = SearchResult();
+    found->found = order == 0;
+    found->matched = last;
+    found->at = TreePos{block->blockNumber, int16_t(pos)};
+    found->entry = entry;
+    return true;
+  }
+}
+
 // Resolves the cursor and searches the path from its sub-tree. False when the
 // cursor is not attached, the path is empty or malformed, or the tree damaged.
 bool SearchFromCursor(int16_t id, const uint8_t* path, CursorSlot** slot, KeyPath* absolute,
@@ -135,7 +182,7 @@ bool SearchFromCursor(int16_t id, const uint8_t* path, CursorSlot** slot, KeyPat
   bool trailingEmpty = false;
   if (!*slot || !AbsolutePath(*slot, path, absolute, &relative, &trailingEmpty) || relative == 0)
     return false;
-  return SearchPath((*slot)->file, *absolute, 0, found);
+  return SearchNearLastAccess(*slot, *absolute, relative, found) || SearchPath((*slot)->file, *absolute, 0, found);
 }
 
 }  // namespace
@@ -167,7 +214,9 @@ void LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const int32
   if (!SegmentsFit(absolute, absolute.count - relative, wantSubTree)) return;
   NetFileBlock* file = slot->file;
   SearchResult found;
-  if (!SearchPath(file, absolute, 0, &found)) return;
+  if (!(!wantSubTree && SearchNearLastAccess(slot, absolute, relative, &found)) &&
+      !SearchPath(file, absolute, 0, &found))
+    return;
   if (found.found && !wantSubTree && found.entry.kind == kEntryValue) {
     const Entry& entry = found.entry;
     bool sameLength = entry.hasValue ? entry.valueLength == valueLength : valueLength == 0;

@@ -2,6 +2,7 @@
 #include "tqdb_engine.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cache/block_cache.h"
@@ -15,9 +16,13 @@ namespace {
 
 constexpr int16_t kCursorSlots = 320;
 
-void PrintEngineError(int16_t message, const QVFS* file) {
+// The engine retries a failed read or write after its error procedure
+// returns; a tool has no user to fix the disk, so it stops as a host does when
+// its user chooses to quit.
+void StopOnEngineError(int16_t message, const QVFS* file) {
   std::string name = file ? std::string(reinterpret_cast<const char*>(file->name), file->nameLength) : "";
   std::fprintf(stderr, "tqdb: engine message %d%s%s\n", message, name.empty() ? "" : " for ", name.c_str());
+  std::exit(3);
 }
 
 int HexDigit(char c) {
@@ -30,7 +35,7 @@ int HexDigit(char c) {
 }  // namespace
 
 bool StartEngine() {
-  OSInitSupport(PrintEngineError, nullptr);
+  OSInitSupport(StopOnEngineError, nullptr);
   return InitCachePart1() && InitDEVO(kCursorSlots) && InitCachePart2(0);
 }
 

@@ -9,7 +9,8 @@
 
 namespace tqdb {
 
-// Starts the engine as the host program does; the error procedure writes to stderr.
+// Starts the engine as the host program does; an engine error report is
+// written to stderr and ends the program with status 3.
 bool StartEngine();
 void StopEngine();
 
