@@ -128,5 +128,31 @@ TEST_F(DatabaseFile, FreedBlocksAreReusedLastFreedFirst) {
   LocalFreeId(id);
 }
 
+TEST_F(DatabaseFile, WriteBehindAndIdleWriting) {
+  NetFileBlock file = {};
+  int16_t id = CreateFile("idle.TQ5", &file);
+  for (int i = 0; i < 3000; ++i) Put(id, {"key" + std::to_string(i * 7919 % 3000)}, std::string(40, 'v'));
+  CacheFigures before = GetCacheFigures();
+  ASSERT_GE(before.dirty, 64);  // enough dirty buffers for idle writing to start at once
+  EXPECT_TRUE(file.flags & kFileHasUnflushedWrites);
+  LocalIdleFlush();
+  CacheFigures after = GetCacheFigures();
+  EXPECT_EQ(after.dirty, before.dirty - 1);  // one block per call
+  EXPECT_EQ(after.writes, before.writes + 1);
+  LocalFlushFile(id);
+  EXPECT_EQ(GetCacheFigures().dirty, 0);
+  EXPECT_FALSE(file.flags & kFileHasUnflushedWrites);
+  // What reached the disk is the whole tree.
+  uint32_t length = 0;
+  ASSERT_EQ(OSGetEOF(file.osHandle, &length), kEngineNoErr);
+  EXPECT_EQ(length, uint32_t(ReadBlock(&file, 1)->nextBlock + 2) * 1024);
+  LocalFreeId(id);
+  NetFileBlock reopened = {};
+  int16_t again = OpenFile("idle.TQ5", &reopened, true);
+  ExpectSound(&reopened);
+  EXPECT_EQ(Get(again, {"key2999"}), std::string(40, 'v'));
+  LocalFreeId(again);
+}
+
 }  // namespace
 }  // namespace tabulo::engine
