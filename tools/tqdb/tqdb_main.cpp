@@ -1,8 +1,240 @@
 // tqdb: command-line access to database files through the engine.
+//
+//   tqdb create FILE                      a new, empty database file
+//   tqdb info FILE                        block count, free blocks, tree levels, cache figures
+//   tqdb put FILE KEYHEX VALUEHEX         store a value (an empty value stores a bare key)
+//   tqdb get FILE KEYHEX                  print the value as hex
+//   tqdb del FILE KEYHEX                  remove an entry (with its contents for a sub-tree)
+//   tqdb walk FILE                        every entry in key order: key hex, a space, value hex
+//   tqdb dump FILE BLOCK                  one block's header and entries
+//   tqdb check FILE                       signature check and structural check
+//   tqdb fill FILE --count N --seed S     a reproducible random workload; prints the entries left
+//
+// Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
+// on success; otherwise non-zero with a message on stderr.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "cache/block_cache.h"
+#include "file/cursor_table.h"
+#include "file/database_file.h"
+#include "keys/key_operations.h"
+#include "tqdb_engine.h"
+#include "tree/entry_codec.h"
+#include "tree/tree_checker.h"
+
+namespace tqdb {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: tqdb create FILE | info FILE | put FILE KEYHEX VALUEHEX | get FILE KEYHEX |\n"
+               "            del FILE KEYHEX | walk FILE | dump FILE BLOCK | check FILE |\n"
+               "            fill FILE --count N --seed S\n");
+  return kUsageError;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
+  return kFailure;
+}
+
+int OpenOrFail(OpenDatabase& database, const std::string& path, bool readOnly) {
+  int16_t error = database.Open(path, readOnly);
+  if (error != kEngineNoErr) return Fail("cannot open " + path + " (error " + std::to_string(error) + ")");
+  return 0;
+}
+
+int Create(const std::string& path) {
+  OpenDatabase database;
+  int16_t error = database.Create(path);
+  return error == kEngineNoErr ? 0 : Fail("cannot create " + path + " (error " + std::to_string(error) + ")");
+}
+
+int Info(const std::string& path) {
+  OpenDatabase database;
+  if (int failed = OpenOrFail(database, path, true)) return failed;
+  tabulo::engine::TreeFigures figures;
+  std::string problem = tabulo::engine::CheckTree(database.file(), &figures);
+  tabulo::engine::CacheFigures cache = tabulo::engine::GetCacheFigures();
+  std::printf("blocks %d\nfree blocks %d\nlevels %d\nfile bytes %lld\n", figures.blockCount, figures.freeBlocks,
+              figures.levels, (long long)(figures.blockCount + 2) * 1024);
+  std::printf("cache buffers %d of %d, %lld hits, %lld misses, %lld writes\n", cache.buffers, cache.capacity,
+              (long long)cache.hits, (long long)cache.misses, (long long)cache.writes);
+  if (!problem.empty()) std::printf("damaged: %s\n", problem.c_str());
+  return 0;
+}
+
+int Put(const std::string& path, const std::string& keyHex, const std::string& valueHex) {
+  std::string key, value;
+  if (!PathFromHex(keyHex, &key)) return Fail("bad key " + keyHex);
+  if (!FromHex(valueHex, &value)) return Fail("bad value " + valueHex);
+  if (value.size() > size_t(kMaxInBlockValue)) return Fail("value longer than " + std::to_string(kMaxInBlockValue));
+  OpenDatabase database;
+  if (int failed = OpenOrFail(database, path, false)) return failed;
+  int32_t length = int32_t(value.size());
+  LocalPut(database.id(), reinterpret_cast<const uint8_t*>(key.data()),
+           reinterpret_cast<const uint8_t*>(value.data()), &length);
+  return 0;
+}
+
+int Get(const std::string& path, const std::string& keyHex) {
+  std::string key;
+  if (!PathFromHex(keyHex, &key)) return Fail("bad key " + keyHex);
+  OpenDatabase database;
+  if (int failed = OpenOrFail(database, path, true)) return failed;
+  uint8_t value[70000];
+  int32_t length = 0;
+  if (!LocalGet(database.id(), reinterpret_cast<const uint8_t*>(key.data()), value, &length))
+    return Fail("no entry " + keyHex);
+  if (length == 0) std::printf(value[0] == 2 ? "(sub-tree)\n" : "\n");
+  else std::printf("%s\n", ToHex(value, size_t(length)).c_str());
+  return 0;
+}
+
+int Delete(const std::string& path, const std::string& keyHex) {
+  std::string key;
+  if (!PathFromHex(keyHex, &key)) return Fail("bad key " + keyHex);
+  OpenDatabase database;
+  if (int failed = OpenOrFail(database, path, false)) return failed;
+  if (!LocalDelete(database.id(), reinterpret_cast<const uint8_t*>(key.data()))) return Fail("no entry " + keyHex);
+  return 0;
+}
+
+// Walks the sub-tree a cursor stands in; `prefix` is the path so far. The
+// top level starts after the file's signature entry (the empty key).
+int64_t WalkCursor(int16_t cursor, const std::string& prefix, bool topLevel, bool print) {
+  uint8_t key[70], value[70000];
+  int32_t length = 0;
+  bool more;
+  if (topLevel) {
+    static const uint8_t kFirstKey[3] = {2, 1, 0};
+    more = LocalGet(cursor, kFirstKey, value, &length);
+    if (more) {
+      key[1] = 1;
+      key[2] = 0;
+    } else {
+      more = LocalNext(cursor, key, value, &length);
+    }
+  } else {
+    more = LocalNext(cursor, key, value, &length);
+  }
+  int64_t count = 0;
+  int16_t inner = 0;
+  for (; more; more = LocalNext(cursor, key, value, &length)) {
+    ++count;
+    std::string name = prefix + ToHex(key + 2, key[1]);
+    bool subTree = length == 0 && value[0] == 2;
+    if (print) std::printf("%s%s %s\n", name.c_str(), subTree ? "/" : "", ToHex(value, size_t(length)).c_str());
+    if (subTree) {
+      if (!inner) LocalGetNewId(&inner);
+      LocalSetPtr(cursor, inner);
+      count += WalkCursor(inner, name + "/", false, print);
+    }
+  }
+  if (inner) LocalFreeId(inner);
+  return count;
+}
+
+int Walk(const std::string& path) {
+  OpenDatabase database;
+  if (int failed = OpenOrFail(database, path, true)) return failed;
+  WalkCursor(database.id(), "", true, true);
+  return 0;
+}
+
+int Dump(const std::string& path, const std::string& blockText) {
+  char* end = nullptr;
+  long number = std::strtol(blockText.c_str(), &end, 10);
+  if (!end || *end || number < 1) return Fail("bad block number " + blockText);
+  OpenDatabase database;
+  if (int failed = OpenOrFail(database, path, true)) return failed;
+  CacheBuffer* root = tabulo::engine::ReadBlock(database.file(), 1);
+  if (!root || number > root->nextBlock) return Fail("no block " + blockText);
+  CacheBuffer* block = tabulo::engine::ReadBlock(database.file(), int32_t(number));
+  if (!block) return Fail("cannot read block " + blockText);
+  std::printf("block %ld level %d prev %d next %d first %d used %d\n", number, block->level, block->prevBlock,
+              block->nextBlock, block->firstEntryPos, block->bytesUsed);
+  tabulo::engine::Entry entry;
+  static const char* const kKinds[] = {"", "key", "begin", "end"};
+  for (int pos = 1; pos <= block->bytesUsed && block->level >= 0; pos = entry.next) {
+    if (!tabulo::engine::DecodeEntry(block, pos, &entry)) return Fail("entry at " + std::to_string(pos) + " does not decode");
+    std::printf("%4d %s%s %s", pos, pos < block->firstEntryPos ? "prefix " : "", kKinds[entry.kind],
+                ToHex(entry.key, entry.keyLength).c_str());
+    if (entry.hasValue) std::printf(" = %s", ToHex(block->data + entry.valuePos, size_t(entry.valueLength)).c_str());
+    std::printf("\n");
+  }
+  return 0;
+}
+
+int Check(const std::string& path) {
+  QVFS spec;
+  if (!SpecFromPath(path, &spec)) return Fail("bad file name " + path);
+  unsigned char version[256];
+  int16_t error = LocalHBCheck(&spec, version);
+  if (error != kEngineNoErr) return Fail("not a database file this engine can use (error " + std::to_string(error) + ")");
+  OpenDatabase database;
+  if (int failed = OpenOrFail(database, path, true)) return failed;
+  std::string problem = tabulo::engine::CheckTree(database.file());
+  if (!problem.empty()) return Fail("damaged: " + problem);
+  std::printf("sound, version %.*s\n", version[0], reinterpret_cast<char*>(version + 1));
+  return 0;
+}
+
+int Fill(const std::string& path, long count, unsigned long seed) {
+  OpenDatabase database;
+  if (int failed = OpenOrFail(database, path, false)) return failed;
+  std::mt19937 random{uint32_t(seed)};
+  uint32_t keySpace = count > 1 ? uint32_t(count) : 1;
+  for (long i = 0; i < count; ++i) {
+    uint32_t number = random() % keySpace;
+    uint8_t key[6] = {5, 4, uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number)};
+    if (random() % 10 < 7) {
+      uint8_t value[64];
+      int32_t length = int32_t(1 + random() % 48);
+      for (int32_t b = 0; b < length; ++b) value[b] = uint8_t(random());
+      LocalPut(database.id(), key, value, &length);
+    } else {
+      LocalDelete(database.id(), key);
+    }
+  }
+  std::printf("%lld\n", (long long)WalkCursor(database.id(), "", true, false));
+  return 0;
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  std::string command = argv[1], path = argv[2];
+  if (command == "create" && argc == 3) return Create(path);
+  if (command == "info" && argc == 3) return Info(path);
+  if (command == "put" && argc == 5) return Put(path, argv[3], argv[4]);
+  if (command == "put" && argc == 4) return Put(path, argv[3], "");
+  if (command == "get" && argc == 4) return Get(path, argv[3]);
+  if (command == "del" && argc == 4) return Delete(path, argv[3]);
+  if (command == "walk" && argc == 3) return Walk(path);
+  if (command == "dump" && argc == 4) return Dump(path, argv[3]);
+  if (command == "check" && argc == 3) return Check(path);
+  if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)
+    return Fill(path, std::atol(argv[4]), std::strtoul(argv[6], nullptr, 10));
+  return Usage();
+}
+
+}  // namespace
+}  // namespace tqdb
 
 int main(int argc, char** argv) {
-  std::printf("usage: tqdb <command> <file>\n"
-              "  The database engine is being built; no commands yet.\n");
-  return argc > 1 ? 2 : 0;
+  if (argc < 2) return tqdb::Usage();
+  if (!tqdb::StartEngine()) {
+    std::fprintf(stderr, "tqdb: the engine could not start\n");
+    return 1;
+  }
+  int status = tqdb::Run(argc, argv);
+  tqdb::StopEngine();
+  return status;
 }

@@ -1,0 +1,545 @@
+// The block cache: buffers, hashing, replacement, write-behind, idle writing,
+// the free-block list, and on-the-fly reading of old 512-byte-block files.
+#include "cache/block_cache.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/byte_order.h"
+#include "file/cursor_table.h"
+#include "os/os_file_layer.h"
+#include "os/os_small_services.h"
+#include "startup/engine_callbacks.h"
+
+namespace tabulo::engine {
+namespace {
+
+constexpr int kBucketCount = 2048;
+constexpr int32_t kFirstStageBuffers = 14;
+constexpr int32_t kDefaultBuffers = 466;  // a 512 KB cache
+constexpr int32_t kMostBuffers = 32767;
+constexpr int kOldBlockSize = 512;
+constexpr int kOldHeaderSize = 10;
+constexpr int kOldDataSize = 502;
+// Idle writing starts when this many buffers are dirty or after these pauses.
+constexpr int32_t kIdleDirtyThreshold = 64;
+constexpr uint32_t kIdleQuietSeconds = 5;
+constexpr uint32_t kIdleLongestSeconds = 15;
+
+CacheBuffer* const kCleanMark = reinterpret_cast<CacheBuffer*>(~uintptr_t(0));
+
+struct Cache {
+  std::vector<std::unique_ptr<CacheBuffer>> buffers;
+  std::vector<std::unique_ptr<uint8_t[]>> images;
+  std::unique_ptr<CacheBuffer*[]> buckets;
+  int32_t capacity = 0;
+  CacheBuffer* freeList = nullptr;  // chained through useNext
+  CacheBuffer* useHead = nullptr;
+  CacheBuffer* useTail = nullptr;
+  CacheBuffer* dirtyHead = nullptr;
+  CacheBuffer* dirtyTail = nullptr;
+  int32_t dirtyCount = 0;
+  uint32_t firstModification = 0;
+  uint32_t latestModification = 0;
+  CacheBuffer* lastIdleWrite = nullptr;
+  int64_t hits = 0, misses = 0, writes = 0;
+};
+
+Cache gCache;
+
+int Bucket(const NetFileBlock* file, int32_t block) {
+  return int((reinterpret_cast<uintptr_t>(file) + uint32_t(block)) % kBucketCount);
+}
+
+bool IsDirty(const CacheBuffer* buffer) { return buffer->dirtyPrev != kCleanMark; }
+
+void AddBuffer() {
+  auto buffer = std::make_unique<CacheBuffer>();
+  auto image = std::make_unique<uint8_t[]>(kBlockSize);
+  memset(buffer.get(), 0, sizeof(CacheBuffer));
+  memset(image.get(), 0, kBlockSize);
+  buffer->image = image.get();
+  buffer->data = image.get() + kBlockHeaderSize - 1;
+  buffer->dirtyPrev = kCleanMark;
+  buffer->useNext = gCache.freeList;
+  gCache.freeList = buffer.get();
+  gCache.buffers.push_back(std::move(buffer));
+  gCache.images.push_back(std::move(image));
+}
+
+void ResetLists() {
+  gCache.freeList = nullptr;
+  gCache.useHead = gCache.useTail = nullptr;
+  gCache.dirtyHead = gCache.dirtyTail = nullptr;
+  gCache.dirtyCount = 0;
+  gCache.firstModification = gCache.latestModification = 0;
+  gCache.lastIdleWrite = nullptr;
+  if (gCache.buckets)
+    for (int i = 0; i < kBucketCount; ++i) gCache.buckets[i] = nullptr;
+}
+
+void SetBufferCount(int32_t count) {
+  gCache.buffers.clear();
+  gCache.images.clear();
+  ResetLists();
+  for (int32_t i = 0; i < count; ++i) AddBuffer();
+}
+
+void UnlinkUse(CacheBuffer* buffer) {
+  if (buffer->usePrev) buffer->usePrev->useNext = buffer->useNext;
+  else gCache.useHead = buffer->useNext;
+  if (buffer->useNext) buffer->useNext->usePrev = buffer->usePrev;
+  else gCache.useTail = buffer->usePrev;
+  buffer->usePrev = buffer->useNext = nullptr;
+}
+
+void PushUseHead(CacheBuffer* buffer) {
+  buffer->usePrev = nullptr;
+  buffer->useNext = gCache.useHead;
+  if (gCache.useHead) gCache.useHead->usePrev = buffer;
+  gCache.useHead = buffer;
+  if (!gCache.useTail) gCache.useTail = buffer;
+}
+
+void UnlinkBucket(CacheBuffer* buffer) {
+  CacheBuffer** link = &gCache.buckets[Bucket(buffer->file, buffer->blockNumber)];
+  while (*link && *link != buffer) link = &(*link)->bucketNext;
+  if (*link) *link = buffer->bucketNext;
+  buffer->bucketNext = nullptr;
+}
+
+void LinkBucket(CacheBuffer* buffer) {
+  CacheBuffer** head = &gCache.buckets[Bucket(buffer->file, buffer->blockNumber)];
+  buffer->bucketNext = *head;
+  *head = buffer;
+}
+
+void UnlinkDirty(CacheBuffer* buffer) {
+  if (!IsDirty(buffer)) return;
+  if (buffer->dirtyPrev) buffer->dirtyPrev->dirtyNext = buffer->dirtyNext;
+  else gCache.dirtyHead = buffer->dirtyNext;
+  if (buffer->dirtyNext) buffer->dirtyNext->dirtyPrev = buffer->dirtyPrev;
+  else gCache.dirtyTail = buffer->dirtyPrev;
+  buffer->dirtyPrev = kCleanMark;
+  buffer->dirtyNext = nullptr;
+  --gCache.dirtyCount;
+}
+
+void ReturnToFreeList(CacheBuffer* buffer) {
+  buffer->file = nullptr;
+  buffer->pins = 0;
+  buffer->useNext = gCache.freeList;
+  buffer->usePrev = nullptr;
+  gCache.freeList = buffer;
+}
+
+// A buffer for a new owner: a free one, else the least recently used unpinned
+// one (written first when dirty).
+CacheBuffer* TakeBuffer() {
+  if (CacheBuffer* buffer = gCache.freeList) {
+    gCache.freeList = buffer->useNext;
+    buffer->useNext = nullptr;
+    return buffer;
+  }
+  CacheBuffer* victim = gCache.useTail;
+  while (victim && victim->pins > 0) victim = victim->usePrev;
+  if (!victim) return nullptr;
+  if (IsDirty(victim)) {
+    WriteBlock(victim);
+    UnlinkDirty(victim);
+  }
+  UnlinkUse(victim);
+  UnlinkBucket(victim);
+  victim->file = nullptr;
+  return victim;
+}
+
+void GiveBuffer(CacheBuffer* buffer, NetFileBlock* file, int32_t block) {
+  buffer->file = file;
+  buffer->blockNumber = block;
+  buffer->writePending = 0;
+  buffer->pins = 0;
+  buffer->dirtyPrev = kCleanMark;
+  buffer->dirtyNext = nullptr;
+  PushUseHead(buffer);
+  LinkBucket(buffer);
+}
+
+void WriteAhead() {
+  CacheBuffer* tail = gCache.useTail;
+  if (!gCache.freeList && tail && IsDirty(tail) && !tail->writePending && tail->pins == 0) {
+    WriteBlock(tail);
+    UnlinkDirty(tail);
+  }
+}
+
+void UnpackHeader(CacheBuffer* buffer) {
+  const uint8_t* image = buffer->image;
+  buffer->level = int16_t(ReadBig16(image));
+  buffer->prevBlock = int32_t(ReadBig32(image + 2));
+  buffer->nextBlock = int32_t(ReadBig32(image + 6));
+  buffer->firstEntryPos = int16_t(ReadBig16(image + 10));
+  buffer->bytesUsed = int16_t(ReadBig16(image + 12));
+}
+
+void PackHeader(CacheBuffer* buffer) {
+  uint8_t* image = buffer->image;
+  WriteBig16(image, uint16_t(buffer->level));
+  WriteBig32(image + 2, uint32_t(buffer->prevBlock));
+  WriteBig32(image + 6, uint32_t(buffer->nextBlock));
+  WriteBig16(image + 10, uint16_t(buffer->firstEntryPos));
+  WriteBig16(image + 12, uint16_t(buffer->bytesUsed));
+}
+
+// Widens an old index block's 2-byte child numbers to 4 bytes, entry by entry.
+// Returns the converted length, or -1 when the entries do not decode.
+int WidenOldIndexEntries(const uint8_t* from, int used, uint8_t* to) {
+  int in = 0, out = 0;
+  while (in < used) {
+    uint8_t header = from[in];
+    int type = header >> 6, length = header & 63;
+    int keyBytes = (type == 1 || (type == 3 && length == 0)) ? 0 : length;
+    int start = in;
+    in += 1 + keyBytes;
+    if (in > used) return -1;
+    if (type >= 2) {  // bare key, sub-tree begin or end marker
+      memcpy(to + out, from + start, size_t(in - start));
+      out += in - start;
+      continue;
+    }
+    if (in >= used) return -1;
+    int valueLength = from[in];
+    if (in + 1 + valueLength > used) return -1;
+    memcpy(to + out, from + start, size_t(in - start));
+    out += in - start;
+    if (valueLength == 2) {
+      const uint8_t widened[5] = {4, 0, 0, from[in + 1], from[in + 2]};
+      memcpy(to + out, widened, 5);
+      out += 5;
+    } else {
+      memcpy(to + out, from + in, size_t(1 + valueLength));
+      out += 1 + valueLength;
+    }
+    in += 1 + valueLength;
+    if (out > kBlockDataSize) return -1;
+  }
+  return out;
+}
+
+// Fills a buffer from an old 512-byte block.
+void ConvertOldBlock(const uint8_t* old, CacheBuffer* buffer) {
+  int16_t level = int16_t(ReadBig16(old));
+  int16_t first = int16_t(ReadBig16(old + 6));
+  int16_t used = int16_t(ReadBig16(old + 8));
+  memset(buffer->image, 0, kBlockSize);
+  buffer->level = level;
+  buffer->prevBlock = ReadBig16(old + 2);
+  buffer->nextBlock = ReadBig16(old + 4);
+  buffer->firstEntryPos = first;
+  const uint8_t* data = old + kOldHeaderSize;
+  if (used > kOldDataSize || level < 0 || used < first) {
+    memcpy(buffer->data + 1, data, kOldDataSize);
+    buffer->level = 0;
+    buffer->bytesUsed = kOldDataSize;
+  } else if (level == 0) {
+    memcpy(buffer->data + 1, data, size_t(used));
+    buffer->bytesUsed = used;
+  } else {
+    int converted = WidenOldIndexEntries(data, used, buffer->data + 1);
+    if (converted < 0) {
+      memcpy(buffer->data + 1, data, kOldDataSize);
+      buffer->level = 0;
+      converted = kOldDataSize;
+    }
+    buffer->bytesUsed = int16_t(converted);
+  }
+  PackHeader(buffer);
+}
+
+EngineErr ReadImage(CacheBuffer* buffer) {
+  NetFileBlock* file = buffer->file;
+  int32_t block = buffer->blockNumber;
+  if (file->flags & kFileOldSmallBlocks) {
+    uint8_t old[kOldBlockSize];
+    uint32_t count = kOldBlockSize;
+    EngineErr error = OSRead(file->osHandle, old, &count, (block - 1) * kOldBlockSize);
+    if (error != kEngineNoErr) return error;
+    ConvertOldBlock(old, buffer);
+    return kEngineNoErr;
+  }
+  uint32_t count = kBlockSize;
+  EngineErr error = OSRead(file->osHandle, buffer->image, &count, (block + 1) * kBlockSize);
+  if (error == kEngineNoErr) UnpackHeader(buffer);
+  return error;
+}
+
+CacheBuffer* LookUp(NetFileBlock* file, int32_t block) {
+  // The two most recent buffers answer without reordering the use list.
+  CacheBuffer* recent = gCache.useHead;
+  for (int i = 0; i < 2 && recent; ++i, recent = recent->useNext)
+    if (recent->file == file && recent->blockNumber == block) return recent;
+  for (CacheBuffer* buffer = gCache.buckets[Bucket(file, block)]; buffer; buffer = buffer->bucketNext) {
+    if (buffer->file == file && buffer->blockNumber == block) {
+      UnlinkUse(buffer);
+      PushUseHead(buffer);
+      return buffer;
+    }
+  }
+  return nullptr;
+}
+
+void ForgetBuffer(CacheBuffer* buffer) {
+  UnlinkDirty(buffer);
+  UnlinkUse(buffer);
+  UnlinkBucket(buffer);
+  ReturnToFreeList(buffer);
+}
+
+}  // namespace
+
+CacheBuffer* ReadBlock(NetFileBlock* file, int32_t block) {
+  if (block == 0) {
+    ReportEngineError(kMsgBlockZero, file->spec);
+    return nullptr;
+  }
+  if (block < 0 || block > kMaxBlockNumber) return nullptr;  // a damaged link: no such block can exist
+  if (!gCache.buckets) return nullptr;
+  if (CacheBuffer* hit = LookUp(file, block)) {
+    ++gCache.hits;
+    return hit;
+  }
+  ++gCache.misses;
+  CacheBuffer* buffer = TakeBuffer();
+  if (!buffer) {
+    ReportEngineError(kMsgNoBufferForRead, file->spec);
+    return nullptr;
+  }
+  GiveBuffer(buffer, file, block);
+  EngineErr error = RetryAfterReports(kMsgReadError, file->spec, [&] { return ReadImage(buffer); });
+  if (error != kEngineNoErr) {
+    ForgetBuffer(buffer);
+    return nullptr;
+  }
+  WriteAhead();
+  return buffer;
+}
+
+CacheBuffer* NewBlock(NetFileBlock* file, int32_t block) {
+  CacheBuffer* buffer = TakeBuffer();
+  if (!buffer) {
+    ReportEngineError(kMsgNoBufferForNewBlock, file->spec);
+    return nullptr;
+  }
+  GiveBuffer(buffer, file, block);
+  memset(buffer->image, 0, kBlockSize);
+  buffer->level = 0;
+  buffer->prevBlock = buffer->nextBlock = 0;
+  buffer->firstEntryPos = buffer->bytesUsed = 0;
+  if (OSSetEOF(file->osHandle, uint32_t(block + 2) * kBlockSize) != kEngineNoErr) {
+    ForgetBuffer(buffer);
+    return nullptr;
+  }
+  WriteAhead();
+  MarkDirty(buffer);
+  return buffer;
+}
+
+CacheBuffer* AllocateBlock(NetFileBlock* file) {
+  CacheBuffer* root = ReadBlock(file, 1);
+  if (!root) return nullptr;
+  PinBuffer(root);
+  CacheBuffer* result = nullptr;
+  if (root->prevBlock != 0) {
+    result = ReadBlock(file, root->prevBlock);
+    if (result) root->prevBlock = result->prevBlock;
+  } else if (root->nextBlock < kMaxBlockNumber) {
+    result = NewBlock(file, root->nextBlock + 1);
+    if (result) root->nextBlock += 1;
+  }
+  UnpinBuffer(root);
+  if (result) MarkDirty(root);
+  return result;
+}
+
+void FreeBlock(NetFileBlock* file, int32_t block) {
+  CacheBuffer* root = ReadBlock(file, 1);
+  if (!root) return;
+  PinBuffer(root);
+  CacheBuffer* freed = ReadBlock(file, block);
+  if (freed) {
+    PinBuffer(freed);
+    if (freed->prevBlock) {
+      if (CacheBuffer* before = ReadBlock(file, freed->prevBlock)) {
+        before->nextBlock = freed->nextBlock;
+        MarkDirty(before);
+      }
+    }
+    if (freed->nextBlock) {
+      if (CacheBuffer* after = ReadBlock(file, freed->nextBlock)) {
+        after->prevBlock = freed->prevBlock;
+        MarkDirty(after);
+      }
+    }
+    freed->level = -1;
+    freed->nextBlock = 0;
+    freed->prevBlock = root->prevBlock;
+    freed->firstEntryPos = 0;
+    freed->bytesUsed = 0;
+    root->prevBlock = block;
+    MarkDirty(freed);
+    MarkDirty(root);
+    UnpinBuffer(freed);
+  }
+  UnpinBuffer(root);
+}
+
+void MarkDirty(CacheBuffer* buffer) {
+  if (IsDirty(buffer) || !buffer->file || (buffer->file->flags & kFileReadOnly)) return;
+  buffer->dirtyPrev = gCache.dirtyTail;
+  buffer->dirtyNext = nullptr;
+  if (gCache.dirtyTail) gCache.dirtyTail->dirtyNext = buffer;
+  else gCache.dirtyHead = buffer;
+  gCache.dirtyTail = buffer;
+  ++gCache.dirtyCount;
+  buffer->file->flags |= kFileHasUnflushedWrites;
+}
+
+EngineErr WriteBlock(CacheBuffer* buffer) {
+  PackHeader(buffer);
+  NetFileBlock* file = buffer->file;
+  ++gCache.writes;
+  return RetryAfterReports(kMsgWriteError, file->spec, [&] {
+    return OSWrite(file->osHandle, buffer->image, kBlockSize, (buffer->blockNumber + 1) * kBlockSize);
+  });
+}
+
+void FlushAll() {
+  while (CacheBuffer* buffer = gCache.dirtyHead) {
+    WriteBlock(buffer);
+    UnlinkDirty(buffer);
+  }
+}
+
+void FlushFile(NetFileBlock* file) {
+  for (CacheBuffer* buffer = gCache.dirtyHead; buffer;) {
+    CacheBuffer* next = buffer->dirtyNext;
+    if (buffer->file == file) {
+      WriteBlock(buffer);
+      UnlinkDirty(buffer);
+    }
+    buffer = next;
+  }
+}
+
+void DropFile(NetFileBlock* file) {
+  for (CacheBuffer* buffer = gCache.useHead; buffer;) {
+    CacheBuffer* next = buffer->useNext;
+    if (buffer->file == file) ForgetBuffer(buffer);
+    buffer = next;
+  }
+}
+
+void ExchangeBlocks(CacheBuffer* first, CacheBuffer* second) {
+  UnlinkBucket(first);
+  UnlinkBucket(second);
+  std::swap(first->blockNumber, second->blockNumber);
+  LinkBucket(first);
+  LinkBucket(second);
+}
+
+void NoteModification() {
+  uint32_t now = EngineSeconds();
+  if (now == 0) now = 1;  // 0 means nothing pending
+  if (gCache.firstModification == 0) gCache.firstModification = now;
+  gCache.latestModification = now;
+}
+
+void PinBuffer(CacheBuffer* buffer) { ++buffer->pins; }
+void UnpinBuffer(CacheBuffer* buffer) {
+  if (buffer->pins > 0) --buffer->pins;
+}
+
+CacheFigures GetCacheFigures() {
+  return CacheFigures{int32_t(gCache.buffers.size()), gCache.capacity, gCache.dirtyCount,
+                      gCache.hits, gCache.misses, gCache.writes};
+}
+
+}  // namespace tabulo::engine
+
+using namespace tabulo::engine;
+
+bool InitCachePart1() {
+  gCache.buckets.reset(new (std::nothrow) CacheBuffer*[kBucketCount]);
+  if (!gCache.buckets) return false;
+  gCache.capacity = kFirstStageBuffers;
+  SetBufferCount(kFirstStageBuffers);
+  return true;
+}
+
+bool InitCachePart2(int32_t bufferCount) {
+  FlushAll();
+  if (bufferCount < kFirstStageBuffers) bufferCount = kDefaultBuffers;
+  if (bufferCount >= kMostBuffers) bufferCount = kMostBuffers;
+  gCache.capacity = bufferCount;
+  SetBufferCount(bufferCount);
+  return true;
+}
+
+int32_t HB_GetCacheSize() { return int32_t(gCache.buffers.size()) * kBufferSizingBytes; }
+
+void HB_RegrowCache() {
+  if (int32_t(gCache.buffers.size()) < gCache.capacity) AddBuffer();
+}
+
+void DisposeCache() {
+  gCache.buffers.clear();
+  gCache.images.clear();
+  gCache.buckets.reset();
+  ResetLists();
+  gCache.capacity = 0;
+}
+
+void LocalFlushFile(int16_t cursorId) {
+  CursorSlot* slot = Slot(cursorId);
+  if (!slot || slot->slotState != kSlotOwning || !slot->file) return;
+  NetFileBlock* file = slot->file;
+  if (!(file->flags & kFileHasUnflushedWrites) || (file->flags & kFileReadOnly)) return;
+  FlushFile(file);
+  OSFlushFile(file->osHandle);
+  file->flags &= uint8_t(~kFileHasUnflushedWrites);
+}
+
+void LocalFlushBuffers() {
+  FlushAll();
+  for (int16_t id = 1; id <= HighestSlotUsed(); ++id) {
+    CursorSlot* slot = Slot(id);
+    if (slot->slotState != kSlotOwning || !slot->file) continue;
+    NetFileBlock* file = slot->file;
+    if ((file->flags & kFileHasUnflushedWrites) && !(file->flags & kFileReadOnly)) {
+      OSFlushFile(file->osHandle);
+      file->flags &= uint8_t(~kFileHasUnflushedWrites);
+    }
+  }
+}
+
+void LocalIdleFlush() {
+  if (gCache.latestModification == 0) return;
+  uint32_t now = EngineSeconds();
+  bool due = gCache.dirtyCount >= kIdleDirtyThreshold ||
+             now - gCache.latestModification >= kIdleQuietSeconds ||
+             now - gCache.firstModification >= kIdleLongestSeconds;
+  if (!due) return;
+  if (!gCache.dirtyHead) {
+    LocalFlushBuffers();
+    gCache.latestModification = 0;
+    gCache.firstModification = 0;
+    return;
+  }
+  CacheBuffer* oldest = gCache.dirtyHead;
+  if (oldest->writePending || (gCache.lastIdleWrite && gCache.lastIdleWrite->writePending)) return;
+  WriteBlock(oldest);
+  UnlinkDirty(oldest);
+  gCache.lastIdleWrite = oldest;
+  gCache.firstModification = now ? now : 1;
+}

@@ -1,0 +1,85 @@
+// The block store and the library-wide block cache.
+//
+// A database file is a 2,048-byte header followed by 1,024-byte blocks; block
+// n lives at offset (n + 1) x 1,024. Each block starts with a 14-byte header
+// (big-endian): level (int16; 0 leaf, higher index levels, -1 free),
+// prevBlock and nextBlock (int32; the same level's neighbours; in block 1 the
+// free-list head and the block count; in a free block the next free block),
+// firstEntryPos (int16; just after the context prefix) and bytesUsed (int16;
+// last used data position). Data positions 1..1,010 are bytes 14..1,023.
+//
+// All files share one cache of buffers: hashed by (file, block) into 2,048
+// chains, a use order for replacement (head = most recent), and a dirty list
+// in the order buffers became dirty (write-behind: dirty buffers are written
+// when they are replaced, on flushes, and one at a time by idle writing).
+#pragma once
+#include <cstdint>
+
+#include "file/net_file_block.h"
+#include "os/engine_errors.h"
+
+constexpr int kBlockSize = 1024;
+constexpr int kBlockHeaderSize = 14;
+constexpr int kBlockDataSize = 1010;
+constexpr int32_t kMaxBlockNumber = 2097149;
+constexpr int kBufferSizingBytes = 1124;  // one buffer's image and descriptor, for sizing
+
+struct CacheBuffer {
+  CacheBuffer* usePrev;
+  CacheBuffer* useNext;
+  CacheBuffer* bucketNext;
+  CacheBuffer* dirtyPrev;  // kCleanMark when not on the dirty list
+  CacheBuffer* dirtyNext;
+  NetFileBlock* file;      // null for a free buffer
+  int16_t writePending;
+  int16_t level;
+  int32_t prevBlock;
+  int32_t nextBlock;
+  int16_t firstEntryPos;
+  int16_t bytesUsed;
+  int32_t blockNumber;
+  uint8_t* data;   // data[p] is position p (1..1,010)
+  uint8_t* image;  // the 1,024-byte block image
+  int16_t pins;    // a pinned buffer is not replaced
+};
+
+bool InitCachePart1();
+bool InitCachePart2(int32_t bufferCount);
+int32_t HB_GetCacheSize();
+void HB_RegrowCache();
+void DisposeCache();
+void LocalFlushFile(int16_t cursorId);
+void LocalFlushBuffers();
+void LocalIdleFlush();
+
+namespace tabulo::engine {
+
+// Block access. Reads report failures through the error procedure and retry;
+// without a procedure they give up after a few tries and return null.
+CacheBuffer* ReadBlock(NetFileBlock* file, int32_t block);
+CacheBuffer* NewBlock(NetFileBlock* file, int32_t block);
+CacheBuffer* AllocateBlock(NetFileBlock* file);
+void FreeBlock(NetFileBlock* file, int32_t block);
+void MarkDirty(CacheBuffer* buffer);
+EngineErr WriteBlock(CacheBuffer* buffer);
+void FlushAll();
+void FlushFile(NetFileBlock* file);
+void DropFile(NetFileBlock* file);
+void ExchangeBlocks(CacheBuffer* first, CacheBuffer* second);
+// Notes a change for idle writing.
+void NoteModification();
+
+void PinBuffer(CacheBuffer* buffer);
+void UnpinBuffer(CacheBuffer* buffer);
+
+struct CacheFigures {
+  int32_t buffers;
+  int32_t capacity;
+  int32_t dirty;
+  int64_t hits;
+  int64_t misses;
+  int64_t writes;
+};
+CacheFigures GetCacheFigures();
+
+}  // namespace tabulo::engine

@@ -1,0 +1,34 @@
+// Key operations on engine cursors: the host's only road to stored entries.
+//
+// A cursor (a slot of the cursor table) stands in one sub-tree of an open file
+// and remembers the entry it last reached. Paths are length-prefixed key paths
+// relative to the cursor's sub-tree ([total][len][segment]...; an empty
+// segment ends the path and, for a put, asks for a sub-tree).
+//
+// Value forms: without a length pointer values are length-prefixed ([n][n
+// bytes], cut at 255; a value-less entry gives [0][1] for a bare key and
+// [0][2] for a sub-tree); with one, the raw bytes and the full length (0 for
+// a value-less entry, whose kind is then the buffer's first byte).
+#pragma once
+#include <cstdint>
+
+// Longest value stored in one entry: what fits in a block beside the longest
+// context prefix and key. Larger values are written in chunks by the caller.
+constexpr int32_t kMaxInBlockValue = 800;
+
+bool LocalGet(int16_t id, const uint8_t* path, uint8_t* value, int32_t* length);
+void LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const int32_t* length);
+bool LocalDelete(int16_t id, const uint8_t* path);
+bool LocalNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length);
+bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length);
+bool LocalGetPtr(int16_t id, const uint8_t* path, int16_t target);
+void LocalPutPtr(int16_t id, const uint8_t* path, int16_t target);
+void LocalSetPtr(int16_t id, int16_t target);
+void LocalCopyPtr(int16_t id, int16_t target);
+bool LocalEqPtr(int16_t id, int16_t other);
+
+// Serial-number counters: [n][n-1][number bytes], the number's first byte
+// telling its width so that counters sort numerically as keys.
+void LocalGetSerNum(int16_t id, uint8_t* counter);
+void LocalIncSerNum(uint8_t* counter, int16_t delta);
+bool LocalTruncSer(uint8_t* counter);

@@ -1,0 +1,158 @@
+// Database files: the exact bytes of a new file, recognition, opening modes,
+// the check through the old-format view, and the cache's sizing rules.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine_fixture.h"
+#include "os/os_file_layer.h"
+
+namespace tabulo::engine {
+namespace {
+
+using testing::EngineTest;
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+class DatabaseFile : public EngineTest {};
+
+TEST_F(DatabaseFile, NewFileHasTheExactHeaderAndFirstBlocks) {
+  NetFileBlock file = {};
+  int16_t id = CreateFile("new.TQ5", &file);
+  LocalFreeId(id);
+  std::string bytes = ReadWhole(folder_.PathOf("new.TQ5"));
+  ASSERT_EQ(bytes.size(), 4u * 1024);  // (2 blocks + 2) x 1,024
+  EXPECT_EQ(Hex(bytes.substr(0, 15)), "000100000002000100050002" "0002C0");
+  EXPECT_EQ(bytes.substr(474, 37), "Tabulo database file - do not modify.");
+  EXPECT_EQ(Hex(bytes.substr(512, 39)),
+            "00000000000000010" "01D" "000E00" + Hex("DEVO2016AUG95") + "C1024807" + Hex("Pro 5.0") + "C0C0");
+  // Every other header byte is zero, the host's record at 1,024 included.
+  for (size_t i = 0; i < 2048; ++i) {
+    bool listed = i < 15 || (i >= 474 && i < 511) || (i >= 512 && i < 551);
+    if (!listed) {
+      ASSERT_EQ(bytes[i], 0) << "header byte " << i;
+    }
+  }
+  std::string root = bytes.substr(2048, 1024);
+  EXPECT_EQ(Hex(root.substr(0, 14 + 7)), "0001" "00000000" "00000002" "0001" "0007" "00040000" "0002C0");
+  EXPECT_EQ(root.substr(21), std::string(1024 - 21, '\0'));
+  std::string leaf = bytes.substr(3072, 1024);
+  EXPECT_EQ(Hex(leaf.substr(0, 14 + 17)),
+            "0000" "00000000" "00000000" "0001" "0011" "000E00" + Hex("DEVO3016AUG95") + "C0");
+  EXPECT_EQ(leaf.substr(31), std::string(1024 - 31, '\0'));
+}
+
+TEST_F(DatabaseFile, CheckReadsTheVersionThroughTheOldView) {
+  NetFileBlock file = {};
+  LocalFreeId(CreateFile("check.TQ5", &file));
+  QVFS spec = folder_.Spec("check.TQ5");
+  unsigned char version[256];
+  EXPECT_EQ(LocalHBCheck(&spec, version), kEngineNoErr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(version + 1), version[0]), "Pro 5.0");
+}
+
+TEST_F(DatabaseFile, OpenModesAndRecognition) {
+  NetFileBlock file = {};
+  LocalFreeId(CreateFile("open.TQ5", &file));
+  NetFileBlock writable = {}, second = {}, reader = {};
+  int16_t owner = OpenFile("open.TQ5", &writable, false);
+  EXPECT_EQ(LocalGetFilePtr(owner), &writable);
+  OpenFile("open.TQ5", &second, false, kErrFileBusy);
+  EXPECT_TRUE(second.flags & kFileReadOnly);
+  unsigned char version[256];
+  LocalGetVersion(owner, version);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(version + 1), version[0]), "?.??");
+  LocalFreeId(owner);
+  int16_t readOnly = OpenFile("open.TQ5", &reader, true);
+  EXPECT_TRUE(reader.flags & kFileReadOnly);
+  ExpectSound(&reader);
+  LocalFreeId(readOnly);
+}
+
+TEST_F(DatabaseFile, ShortAndForeignFilesAreRefused) {
+  {
+    std::ofstream shortFile(folder_.PathOf("short.TQ5"), std::ios::binary);
+    shortFile << std::string(3000, 'x');
+  }
+  NetFileBlock file = {};
+  OpenFile("short.TQ5", &file, false, kErrNotDatabase);
+  OpenFile("short.TQ5", &file, true, kErrNotDatabase);
+  // A signature digit of 4 names an unknown format.
+  NetFileBlock made = {};
+  LocalFreeId(CreateFile("four.TQ5", &made));
+  {
+    std::fstream patch(folder_.PathOf("four.TQ5"), std::ios::binary | std::ios::in | std::ios::out);
+    patch.seekp(3072 + 14 + 7);
+    patch.put('4');
+  }
+  OpenFile("four.TQ5", &file, false, kErrUnknownFormat);
+}
+
+TEST_F(DatabaseFile, CacheSizing) {
+  EXPECT_TRUE(InitCachePart2(0));
+  EXPECT_EQ(HB_GetCacheSize(), 523784);
+  EXPECT_TRUE(InitCachePart2(40000));
+  EXPECT_EQ(HB_GetCacheSize(), 32767 * 1124);
+  EXPECT_TRUE(InitCachePart2(20));
+  EXPECT_EQ(HB_GetCacheSize(), 20 * 1124);
+  HB_RegrowCache();  // already at capacity
+  EXPECT_EQ(HB_GetCacheSize(), 20 * 1124);
+}
+
+TEST_F(DatabaseFile, FreedBlocksAreReusedLastFreedFirst) {
+  NetFileBlock file = {};
+  int16_t id = CreateFile("free.TQ5", &file);
+  std::vector<int32_t> made;
+  for (int i = 0; i < 8; ++i) made.push_back(AllocateBlock(&file)->blockNumber);
+  EXPECT_EQ(made.front(), 3);
+  EXPECT_EQ(made.back(), 10);
+  FreeBlock(&file, 5);
+  FreeBlock(&file, 9);
+  EXPECT_EQ(AllocateBlock(&file)->blockNumber, 9);
+  EXPECT_EQ(AllocateBlock(&file)->blockNumber, 5);
+  EXPECT_EQ(AllocateBlock(&file)->blockNumber, 11);
+  LocalFreeId(id);
+}
+
+TEST_F(DatabaseFile, WriteBehindAndIdleWriting) {
+  NetFileBlock file = {};
+  int16_t id = CreateFile("idle.TQ5", &file);
+  for (int i = 0; i < 3000; ++i) Put(id, {"key" + std::to_string(i * 7919 % 3000)}, std::string(40, 'v'));
+  CacheFigures before = GetCacheFigures();
+  ASSERT_GE(before.dirty, 64);  // enough dirty buffers for idle writing to start at once
+  EXPECT_TRUE(file.flags & kFileHasUnflushedWrites);
+  LocalIdleFlush();
+  CacheFigures after = GetCacheFigures();
+  EXPECT_EQ(after.dirty, before.dirty - 1);  // one block per call
+  EXPECT_EQ(after.writes, before.writes + 1);
+  LocalFlushFile(id);
+  EXPECT_EQ(GetCacheFigures().dirty, 0);
+  EXPECT_FALSE(file.flags & kFileHasUnflushedWrites);
+  // What reached the disk is the whole tree.
+  uint32_t length = 0;
+  ASSERT_EQ(OSGetEOF(file.osHandle, &length), kEngineNoErr);
+  EXPECT_EQ(length, uint32_t(ReadBlock(&file, 1)->nextBlock + 2) * 1024);
+  LocalFreeId(id);
+  NetFileBlock reopened = {};
+  int16_t again = OpenFile("idle.TQ5", &reopened, true);
+  ExpectSound(&reopened);
+  EXPECT_EQ(Get(again, {"key2999"}), std::string(40, 'v'));
+  LocalFreeId(again);
+}
+
+}  // namespace
+}  // namespace tabulo::engine

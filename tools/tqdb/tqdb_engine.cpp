@@ -1,0 +1,117 @@
+// Starting the engine for tqdb and the small conversions its commands share.
+#include "tqdb_engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cache/block_cache.h"
+#include "file/cursor_table.h"
+#include "file/database_file.h"
+#include "os/native_files.h"
+#include "startup/engine_callbacks.h"
+
+namespace tqdb {
+namespace {
+
+constexpr int16_t kCursorSlots = 320;
+
+// The engine retries a failed read or write after its error procedure
+// returns; a tool has no user to fix the disk, so it stops as a host does when
+// its user chooses to quit.
+void StopOnEngineError(int16_t message, const QVFS* file) {
+  std::string name = file ? std::string(reinterpret_cast<const char*>(file->name), file->nameLength) : "";
+  std::fprintf(stderr, "tqdb: engine message %d%s%s\n", message, name.empty() ? "" : " for ", name.c_str());
+  std::exit(3);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool StartEngine() {
+  OSInitSupport(StopOnEngineError, nullptr);
+  return InitCachePart1() && InitDEVO(kCursorSlots) && InitCachePart2(0);
+}
+
+void StopEngine() {
+  DisposeDEVO();
+  DisposeCache();
+  OSStopSupport();
+}
+
+bool SpecFromPath(const std::string& path, QVFS* spec) {
+  memset(spec, 0, sizeof *spec);
+  size_t separator = path.find_last_of(std::string("/") + tabulo::engine::NativeSeparator());
+  std::string folder = separator == std::string::npos ? "" : path.substr(0, separator + 1);
+  std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  if (name.empty() || name.size() > 255 || folder.size() >= sizeof spec->folder) return false;
+  spec->nameLength = uint8_t(name.size());
+  memcpy(spec->name, name.data(), name.size());
+  memcpy(spec->folder, folder.data(), folder.size());
+  return true;
+}
+
+OpenDatabase::~OpenDatabase() {
+  if (id_) LocalFreeId(id_);
+}
+
+int16_t OpenDatabase::Create(const std::string& path) {
+  if (!SpecFromPath(path, &spec_)) return kErrBadName;
+  LocalGetNewId(&id_);
+  return LocalCreate(id_, &spec_, &file_);
+}
+
+int16_t OpenDatabase::Open(const std::string& path, bool readOnly) {
+  if (!SpecFromPath(path, &spec_)) return kErrBadName;
+  LocalGetNewId(&id_);
+  return LocalOpen(id_, &spec_, &file_, readOnly);
+}
+
+std::string ToHex(const uint8_t* bytes, size_t count) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 15];
+  }
+  return text;
+}
+
+bool FromHex(const std::string& text, std::string* bytes) {
+  if (text.size() % 2) return false;
+  bytes->clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    *bytes += char(high * 16 + low);
+  }
+  return true;
+}
+
+bool PathFromHex(const std::string& text, std::string* path) {
+  std::string encoded(1, '\0');
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find('/', start);
+    std::string segment;
+    if (!FromHex(text.substr(start, end == std::string::npos ? std::string::npos : end - start), &segment) ||
+        segment.empty() || segment.size() > 63)
+      return false;
+    encoded += char(segment.size());
+    encoded += segment;
+    if (encoded.size() > 126) return false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  encoded[0] = char(encoded.size() - 1);
+  *path = encoded;
+  return true;
+}
+
+}  // namespace tqdb

@@ -1,0 +1,43 @@
+// tqdb's bridge to the engine: starting and stopping it, opening a file by
+// its path, hex text of keys and values, and key paths from the command line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "file/net_file_block.h"
+
+namespace tqdb {
+
+// Starts the engine as the host program does; an engine error report is
+// written to stderr and ends the program with status 3.
+bool StartEngine();
+void StopEngine();
+
+// A database file opened (or created) through its owning cursor slot.
+class OpenDatabase {
+ public:
+  OpenDatabase() = default;
+  OpenDatabase(const OpenDatabase&) = delete;
+  OpenDatabase& operator=(const OpenDatabase&) = delete;
+  ~OpenDatabase();
+
+  int16_t Create(const std::string& path);  // the engine's error number
+  int16_t Open(const std::string& path, bool readOnly);
+  int16_t id() const { return id_; }
+  NetFileBlock* file() { return &file_; }
+
+ private:
+  QVFS spec_ = {};
+  NetFileBlock file_ = {};
+  int16_t id_ = 0;
+};
+
+bool SpecFromPath(const std::string& path, QVFS* spec);
+
+std::string ToHex(const uint8_t* bytes, size_t count);
+bool FromHex(const std::string& text, std::string* bytes);
+// "0A0B/01": segments separated by '/', each in hex; the length-prefixed path.
+bool PathFromHex(const std::string& text, std::string* path);
+
+}  // namespace tqdb
