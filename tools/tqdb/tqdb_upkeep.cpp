@@ -2,11 +2,13 @@
 #include "tqdb_upkeep.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "file/cursor_table.h"
 #include "keys/key_operations.h"
+#include "maintenance/maintenance.h"
 #include "tqdb_engine.h"
 #include "values/big_values.h"
 
@@ -67,6 +69,35 @@ int GetFile(const std::string& path, const std::string& keyHex, const std::strin
   out.write(*data.handle, data.length);
   XDisposeHandle(data.handle);
   if (!out) return Fail("cannot write " + target);
+  return 0;
+}
+
+int Verify(const std::string& path) {
+  OpenDatabase database;
+  if (int failed = OpenOrFail(database, path, true)) return failed;
+  int16_t result = LocalVerify(database.id());
+  if (result == kMaintenanceSound) {
+    std::printf("sound\n");
+    return 0;
+  }
+  if (result == kMaintenanceNotFullyVerified) return Fail("not fully verified: the check ran out of time");
+  if (result == kMaintenanceDamaged) return Fail("damaged");
+  return Fail("cannot read " + path + " (error " + std::to_string(result) + ")");
+}
+
+int Compact(const std::string& path) {
+  uintmax_t before = 0, after = 0;
+  std::error_code ignored;
+  before = std::filesystem::file_size(path, ignored);
+  {
+    OpenDatabase database;
+    if (int failed = OpenOrFail(database, path, false)) return failed;
+    int16_t result = LocalCompress(database.id());
+    if (result == kMaintenanceDamaged) return Fail("damaged: the free list or the block links are broken");
+    if (result != kMaintenanceSound) return Fail("compaction failed (error " + std::to_string(result) + ")");
+  }
+  after = std::filesystem::file_size(path, ignored);
+  std::printf("%ju bytes before, %ju after\n", before, after);
   return 0;
 }
 

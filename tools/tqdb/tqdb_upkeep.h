@@ -7,5 +7,8 @@ namespace tqdb {
 
 int PutFile(const std::string& path, const std::string& keyHex, const std::string& source);
 int GetFile(const std::string& path, const std::string& keyHex, const std::string& target);
+// Exit status 0 only when the file is sound and was checked completely.
+int Verify(const std::string& path);
+int Compact(const std::string& path);
 
 }  // namespace tqdb
