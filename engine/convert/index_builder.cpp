@@ -46,7 +46,8 @@ class LevelWriter {
     uint8_t number[4];
     WriteBig32(number, uint32_t(child));
     const Segment& last = separator.back();
-    int valueBytes = EncodeValueEntry(last.data(), int(last.size()), number, 4, entry);
+    static const uint8_t kNoKey = 0;  // the empty key has no bytes to point at
+    int valueBytes = EncodeValueEntry(last.empty() ? &kNoKey : last.data(), int(last.size()), number, 4, entry);
     int need = int(open_.size() - common) + valueBytes;
     for (size_t i = common; i < parents; ++i) need += int(separator[i].size()) + 1;
     // Room is always kept to close every sub-tree left open and the level.

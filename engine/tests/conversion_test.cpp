@@ -95,13 +95,17 @@ TEST_F(Conversion, ConvertedFileWalksLikeTheOldOne) {
   ASSERT_GT(before.size(), 1000u);
   ASSERT_EQ(Convert(), 0);
   NetFileBlock newFile = {};
-  EXPECT_TRUE(WalkOf("new.tq5", &newFile) == before);
+  // The walk starts with the signature entry, whose format digit changed.
+  std::string expected = before;
+  ASSERT_EQ(expected.substr(0, 17), std::string("[]=\0DEVO2016AUG95", 17));
+  expected[8] = '3';
+  EXPECT_TRUE(WalkOf("new.tq5", &newFile) == expected);
   QVFS spec = folder_.Spec("new.tq5");
   unsigned char version[256];
   EXPECT_EQ(LocalHBCheck(&spec, version), kEngineNoErr);
   std::ifstream in(folder_.PathOf("new.tq5"), std::ios::binary);
   std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(file.substr(3086, 13), "DEVO3016AUG95");
+  EXPECT_EQ(file.substr(3089, 13), "DEVO3016AUG95");
 }
 
 TEST_F(Conversion, LargeFilesGetSeveralIndexLevels) {
@@ -161,12 +165,12 @@ TEST_F(Conversion, ThreeSmallOldLeavesShareOneNewLeaf) {
   for (char c = 'a'; c <= 'i'; ++c) model[std::string(1, c)].value = std::string(90, c);
   OldFileLayout layout;
   ASSERT_TRUE(LayOutOldLeaves(OldStream(model), 300, &layout));
-  ASSERT_EQ(layout.leaves.size(), 4u);
+  ASSERT_EQ(layout.leaves.size(), 3u);
   WriteOld(OldFileBytes(layout));
   ASSERT_EQ(Convert(), 0);
   EXPECT_EQ(std::filesystem::file_size(folder_.PathOf("new.tq5")), 4096u);
   NetFileBlock newFile = {};
-  EXPECT_EQ(WalkOf("new.tq5", &newFile), WalkText(0) + "[a]=" + std::string(90, 'a') + ";[b]=" + std::string(90, 'b') +
+  EXPECT_EQ(WalkOf("new.tq5", &newFile), std::string("[]=\0DEVO3016AUG95;", 18) + "[a]=" + std::string(90, 'a') + ";[b]=" + std::string(90, 'b') +
                                              ";[c]=" + std::string(90, 'c') + ";[d]=" + std::string(90, 'd') + ";[e]=" +
                                              std::string(90, 'e') + ";[f]=" + std::string(90, 'f') + ";[g]=" +
                                              std::string(90, 'g') + ";[h]=" + std::string(90, 'h') + ";[i]=" +
