@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/byte_order.h"
+#include "file/database_file.h"
 #include "os/os_file_layer.h"
 
 namespace tabulo::engine {
@@ -49,6 +50,13 @@ EngineErr WriteImage(OSHandle file, int32_t number, const BlockImage& image) {
   uint8_t bytes[kBlockSize];
   image.Pack(bytes);
   return OSWrite(file, bytes, kBlockSize, (number + 1) * kBlockSize);
+}
+
+EngineErr WriteNewFileHeader(OSHandle file) {
+  uint8_t header[kHeaderSize];
+  BuildHeader(header);
+  memset(header + kHeaderNoticeOffset, 0, kHeaderNoticeLength);
+  return OSWrite(file, header, kHeaderSize, 0);
 }
 
 EngineErr ReadImage(OSHandle file, int32_t number, BlockImage* image) {

@@ -28,6 +28,9 @@ struct BlockImage {
 };
 
 EngineErr WriteImage(OSHandle file, int32_t number, const BlockImage& image);
+// The header of a new file as conversion and rebuild write it: the two
+// old-format pieces, without the notice text.
+EngineErr WriteNewFileHeader(OSHandle file);
 EngineErr ReadImage(OSHandle file, int32_t number, BlockImage* image);
 
 // The keys of the sub-trees open after the entries from position `from` to

@@ -146,10 +146,7 @@ int16_t HB_ConvertSmallBlockFile(OSHandle oldFile, QVFS* newSpec) {
     OSDelete(newSpec);
     return error;
   }
-  uint8_t header[kHeaderSize];
-  BuildHeader(header);
-  memset(header + kHeaderNoticeOffset, 0, kHeaderNoticeLength);
-  error = OSWrite(made, header, kHeaderSize, 0);
+  error = WriteNewFileHeader(made);
   uint32_t length = 0;
   if (error == kEngineNoErr) error = OSGetEOF(oldFile, &length);
   if (error == kEngineNoErr) {

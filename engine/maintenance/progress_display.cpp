@@ -21,7 +21,7 @@ ProgressDisplay::ProgressDisplay(int16_t title, bool cancelAllowed, const NetFil
 }
 
 ProgressDisplay::~ProgressDisplay() {
-  if (procs_ && procs_->disposeProgress) procs_->disposeProgress(&handle_);
+  if (procs_ && procs_->disposeProgress && !kept_) procs_->disposeProgress(&handle_);
 }
 
 bool ProgressDisplay::Step(int32_t value) {

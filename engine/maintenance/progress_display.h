@@ -23,10 +23,16 @@ class ProgressDisplay {
   void Text(int16_t line, int16_t stringList, int16_t item);
   void ShowNow();
   ProgressHandle handle() const { return handle_; }
+  // Leaves the display open for the caller to end.
+  ProgressHandle Keep() {
+    kept_ = true;
+    return handle_;
+  }
 
  private:
   const ProgressProcs* procs_;
   ProgressHandle handle_ = nullptr;
+  bool kept_ = false;
 };
 
 }  // namespace tabulo::engine

@@ -2,6 +2,7 @@
 // the end, and file specifications inside it.
 #pragma once
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +19,10 @@ class ScratchFolder {
   ScratchFolder() {
     static int counter = 0;
     auto base = std::filesystem::temp_directory_path();
-    path_ = base / ("tabulo_engine_" + std::to_string(std::rand()) + "_" + std::to_string(++counter));
+    // The clock tells apart test programs that run at the same time.
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    path_ = base / ("tabulo_engine_" + std::to_string(stamp) + "_" + std::to_string(std::rand()) + "_" +
+                    std::to_string(++counter));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

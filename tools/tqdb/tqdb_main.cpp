@@ -13,6 +13,8 @@
 //   tqdb getfile FILE KEYHEX PATH         write a (large) value to a file
 //   tqdb verify FILE                      status 0 only when sound and completely checked
 //   tqdb compact FILE                     move blocks into free ones and cut the file shorter
+//   tqdb rebuild FILE NEWFILE             recover the sound leaves of a damaged file into a new file
+//   tqdb convert OLDFILE NEWFILE          convert an old 512-byte-block file into a current file
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -42,7 +44,7 @@ int Usage() {
                "usage: tqdb create FILE | info FILE | put FILE KEYHEX VALUEHEX | get FILE KEYHEX |\n"
                "            del FILE KEYHEX | walk FILE | dump FILE BLOCK | check FILE |\n"
                "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
-               "            verify FILE | compact FILE\n");
+               "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE\n");
   return kUsageError;
 }
 
@@ -230,6 +232,8 @@ int Run(int argc, char** argv) {
   if (command == "getfile" && argc == 5) return GetFile(path, argv[3], argv[4]);
   if (command == "verify" && argc == 3) return Verify(path);
   if (command == "compact" && argc == 3) return Compact(path);
+  if (command == "rebuild" && argc == 4) return RebuildFile(path, argv[3]);
+  if (command == "convert" && argc == 4) return Convert(path, argv[3]);
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)
     return Fill(path, std::atol(argv[4]), std::strtoul(argv[6], nullptr, 10));
   return Usage();

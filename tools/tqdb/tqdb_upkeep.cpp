@@ -8,7 +8,10 @@
 
 #include "file/cursor_table.h"
 #include "keys/key_operations.h"
+#include "convert/small_block_conversion.h"
 #include "maintenance/maintenance.h"
+#include "os/os_file_layer.h"
+#include "rebuild/rebuild.h"
 #include "tqdb_engine.h"
 #include "values/big_values.h"
 
@@ -98,6 +101,32 @@ int Compact(const std::string& path) {
   }
   after = std::filesystem::file_size(path, ignored);
   std::printf("%ju bytes before, %ju after\n", before, after);
+  return 0;
+}
+
+int RebuildFile(const std::string& damaged, const std::string& rebuilt) {
+  QVFS from, to;
+  if (!SpecFromPath(damaged, &from)) return Fail("bad file name " + damaged);
+  if (!SpecFromPath(rebuilt, &to)) return Fail("bad file name " + rebuilt);
+  RecoverInfo info;
+  ProgressHandle progress = nullptr;
+  int16_t result = HB_RebuildFile(&progress, &from, &to, &info);
+  if (result == -2) return Fail(damaged + " is not a file of this version");
+  if (result != 0) return Fail("rebuild failed (error " + std::to_string(result) + ")");
+  std::printf("%d leaf blocks written\n", info.blocksWritten);
+  return 0;
+}
+
+int Convert(const std::string& old, const std::string& converted) {
+  QVFS from, to;
+  if (!SpecFromPath(old, &from)) return Fail("bad file name " + old);
+  if (!SpecFromPath(converted, &to)) return Fail("bad file name " + converted);
+  OSHandle handle = nullptr;
+  int16_t error = OSOpen(&from, &handle, 1);
+  if (error != kEngineNoErr) return Fail("cannot open " + old + " (error " + std::to_string(error) + ")");
+  int16_t result = HB_ConvertSmallBlockFile(handle, &to);
+  OSClose(handle);
+  if (result != 0) return Fail("conversion failed (error " + std::to_string(result) + ")");
   return 0;
 }
 

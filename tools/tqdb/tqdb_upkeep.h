@@ -10,5 +10,7 @@ int GetFile(const std::string& path, const std::string& keyHex, const std::strin
 // Exit status 0 only when the file is sound and was checked completely.
 int Verify(const std::string& path);
 int Compact(const std::string& path);
+int RebuildFile(const std::string& damaged, const std::string& rebuilt);
+int Convert(const std::string& old, const std::string& converted);
 
 }  // namespace tqdb
