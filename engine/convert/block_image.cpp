@@ -75,7 +75,8 @@ bool WalkOpenSubTrees(BlockImage& image, int from, int to, std::vector<std::vect
   int pathBytes = 0;
   for (const auto& key : *open) pathBytes += int(key.size()) + 1;
   Entry entry;
-  for (int pos = from; pos < to; pos = entry.next) {
+  int pos = from;
+  for (; pos < to; pos = entry.next) {
     if (!DecodeEntry(&view, pos, &entry)) {
       *undecodable = true;
       return false;
@@ -92,7 +93,8 @@ bool WalkOpenSubTrees(BlockImage& image, int from, int to, std::vector<std::vect
       return false;
     }
   }
-  return true;
+  if (pos != to) *undecodable = true;  // the last entry runs past the end
+  return pos == to;
 }
 
 }  // namespace tabulo::engine

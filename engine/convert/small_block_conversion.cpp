@@ -88,10 +88,8 @@ class Conversion {
 
  private:
   EngineErr Take(const OldBlock& block, bool first) {
-    if (!first) {
-      EngineErr error = CheckPrefix(block, open_);
-      if (error != kEngineNoErr) return error;
-    }
+    EngineErr checked = CheckPrefix(block, open_);  // the first block opens nothing
+    if (checked != kEngineNoErr) return checked;
     int entries = block.used - block.first + 1;
     if (!first && leaf_.bytesUsed + entries <= kLeafLimit) {
       leaf_.Append(block.data + block.first, entries);

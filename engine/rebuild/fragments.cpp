@@ -67,10 +67,12 @@ bool ReadFragment(BlockImage& image, int32_t block, Fragment* fragment, SubTreeC
   CacheBuffer view = image.View();
   KeySegments open;
   Entry entry;
-  for (int pos = 1; pos < image.firstEntryPos; pos = entry.next) {
-    if (!DecodeEntry(&view, pos, &entry) || entry.kind != kEntrySubTree) return false;
+  int prefixEnd = 1;
+  for (; prefixEnd < image.firstEntryPos; prefixEnd = entry.next) {
+    if (!DecodeEntry(&view, prefixEnd, &entry) || entry.kind != kEntrySubTree) return false;
     open.emplace_back(entry.key, entry.key + entry.keyLength);
   }
+  if (prefixEnd != image.firstEntryPos) return false;  // the prefix runs into the first entry
   if (open.size() > size_t(kMaxPrefixDepth) || PathBytes(open) > kMaxPathBytes) return false;
   SubTreeCounts found;
   KeySegments previous;

@@ -199,6 +199,11 @@ TEST_F(Conversion, DamagedOldFilesLeaveNoNewFile) {
   WriteOld(tooLong);
   EXPECT_EQ(Convert(), 2000);
   EXPECT_FALSE(NewExists());
+  std::string intoAnEntry = good;
+  intoAnEntry[512 + 7] = 2;  // old block 2's first entry position inside its first entry
+  WriteOld(intoAnEntry);
+  EXPECT_NE(Convert(), 0);
+  EXPECT_FALSE(NewExists());
   std::string cut = good.substr(0, 512 * 3);
   WriteOld(cut);
   EXPECT_EQ(Convert(), 2000);

@@ -168,6 +168,43 @@ TEST_F(Rebuild, DamageAboveTheLeavesLosesNothing) {
   EXPECT_TRUE(RebuiltEntries() == Expected({}));
 }
 
+TEST_F(Rebuild, LoopingFreeListLosesNothing) {
+  NetFileBlock file = {};
+  int16_t owner = OpenFile("damaged.tq5", &file, false);
+  std::string subTree = PathOf({"z"});
+  ASSERT_TRUE(LocalDelete(owner, Bytes(subTree)));
+  int32_t head = ReadBlock(&file, 1)->prevBlock;
+  LocalFreeId(owner);
+  ASSERT_NE(head, 0);
+  original_ = Contents();
+  WriteBig32(&original_[size_t(head + 1) * 1024 + 2], uint32_t(head));  // the head's link names itself
+  Replace(original_);
+  EXPECT_TRUE(RebuiltEntries() == Expected({}));
+}
+
+TEST_F(Rebuild, RandomDamageNeverCrashesAndRebuildsSoundFiles) {
+  std::mt19937 random(41);
+  for (int round = 0; round < 12; ++round) {
+    std::string damaged = original_;
+    for (int flips = 0; flips < 40; ++flips) {
+      size_t at = 2048 + random() % (damaged.size() - 2048);
+      damaged[at] = char(random());
+    }
+    Replace(damaged);
+    NetFileBlock file = {};
+    int16_t owner = OpenFile("damaged.tq5", &file, true);
+    int16_t verdict = LocalVerify(owner);
+    EXPECT_TRUE(verdict == kMaintenanceSound || verdict == kMaintenanceDamaged) << verdict;
+    LocalFreeId(owner);
+    RecoverInfo info;
+    ASSERT_EQ(RunRebuild(&info), 0) << round;
+    NetFileBlock rebuilt = {};
+    owner = OpenFile("rebuilt.tq5", &rebuilt, true);
+    EXPECT_EQ(CheckTree(&rebuilt), "") << round;
+    LocalFreeId(owner);
+  }
+}
+
 TEST_F(Rebuild, DuplicatedLeafIsKeptOnce) {
   int32_t copied = SomeLeaf(5);
   std::string damaged = original_ + original_.substr(size_t(copied + 1) * 1024, 1024);
