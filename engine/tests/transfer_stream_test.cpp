@@ -127,6 +127,51 @@ TEST_F(TransferStream, LongValuesTravelWithTheirTwoByteLength) {
   EXPECT_EQ(Get(owner_, {"k"}), value);
 }
 
+class PackIndex : public TransferStream {
+ protected:
+  void SetUp() override {
+    TransferStream::SetUp();
+    Put(owner_, {"I", "k1", "a"}, "x1");
+    Put(owner_, {"I", "k1", "b"}, "x2");
+    Put(owner_, {"I", "k1", "c"}, "y");
+    Put(owner_, {"I", "k1", "d"}, "x3");
+    Put(owner_, {"I", "k2", "a"}, "x1");
+    Put(owner_, {"I", "k2", "b"}, "x2");
+    Put(owner_, {"I", "k3", "\x05"}, "");
+    Put(owner_, {"I", "k3", "\x06"}, "w");
+    Put(owner_, {"I", "k4", "a"}, "z");
+  }
+  std::string PackAll(int16_t capacity, int* calls) {
+    std::string path = PathOf({"I"});
+    EXPECT_TRUE(LocalGetPtr(owner_, Bytes(path), inside_));
+    std::string out;
+    int16_t depth = 0;
+    std::vector<uint8_t> buffer(static_cast<size_t>(capacity));
+    for (*calls = 0; *calls < 100; ++*calls) {
+      int16_t fill = 0;
+      LocalPackIndex(buffer.data(), &fill, capacity, &depth, inside_);
+      out.append(reinterpret_cast<char*>(buffer.data()), size_t(fill));
+      if (depth == 0) break;
+      if (fill == 0) break;
+    }
+    EXPECT_EQ(depth, 0);
+    return out;
+  }
+};
+
+TEST_F(PackIndex, SummarisesEachKeyByItsFirstEntryAndWhereTheFirstByteChanges) {
+  int calls = 0;
+  std::string expected = std::string("\xC2k1" "\x01" "a\x01x" "\x01" "c\x01y" "\xC0", 12) +
+                         std::string("\xC2k2" "\x01" "a\x01x" "\x01" "b\x01x" "\xC0", 12) +
+                         std::string("\xC2k3" "\x81\x05" "\xC0", 6) + std::string("\xC2k4" "\x01" "a\x01z" "\xC0", 8) +
+                         "\xC0";
+  EXPECT_EQ(PackAll(1000, &calls), expected);
+  EXPECT_EQ(calls, 0);
+  std::string pieces = PackAll(20, &calls);
+  EXPECT_EQ(pieces, expected);
+  EXPECT_GE(calls, 2);  // three calls at least
+}
+
 TEST_F(TransferStream, DamagedStreamsAreRefusedWithoutHarm) {
   std::mt19937 random(13);
   for (int round = 0; round < 300; ++round) {

@@ -5,6 +5,7 @@
 
 #include "file/cursor_table.h"
 #include "keys/key_operations.h"
+#include "tree/entry_codec.h"
 #include "tree/keyed_tree.h"
 
 using namespace tabulo::engine;
@@ -87,6 +88,78 @@ void LocalPack(uint8_t* buffer, int16_t* fill, int16_t capacity, int16_t* depth,
     block = NextLeaf(file, block);
     if (block) pos = block->firstEntryPos;
   }
+}
+
+namespace {
+
+// One summary entry: the key with the first value byte as a 1-byte value, or
+// the bare key when the entry has no value.
+int EncodeSummaryEntry(const uint8_t* key, const uint8_t* value, uint8_t* out) {
+  int keyLength = key[1];
+  if (value[0] == 0) return EncodeBareKey(key + 2, keyLength, out);
+  return EncodeValueEntry(key + 2, keyLength, value + 1, 1, out);
+}
+
+struct SummaryEntry {
+  bool present = false;
+  uint8_t key[80];
+  uint8_t value[260];
+};
+
+// A and B of the sub-tree the work cursor stands in.
+void FindSummaryEntries(int16_t work, SummaryEntry* a, SummaryEntry* b) {
+  a->present = LocalNext(work, a->key, a->value, nullptr);
+  b->present = false;
+  if (!a->present || a->value[0] == 0) return;
+  SummaryEntry next;
+  while (LocalNext(work, next.key, next.value, nullptr)) {
+    *b = next;
+    b->present = true;
+    if (next.value[0] == 0 || next.value[1] != a->value[1]) return;
+  }
+}
+
+}  // namespace
+
+void LocalPackIndex(uint8_t* buffer, int16_t* fill, int16_t capacity, int16_t* depth, int16_t cursor) {
+  if (*depth == 0) *depth = 1;
+  int16_t saved = 0, work = 0;
+  LocalGetNewId(&saved);
+  LocalGetNewId(&work);
+  if (!saved || !work) {
+    if (saved) LocalFreeId(saved);
+    if (work) LocalFreeId(work);
+    return;
+  }
+  for (;;) {
+    LocalCopyPtr(cursor, saved);
+    uint8_t key[80], value[260];
+    if (!LocalNext(cursor, key, value, nullptr)) {
+      if (*fill + 1 <= capacity) {
+        buffer[(*fill)++] = kEndMarker;
+        *depth = 0;
+      }
+      break;
+    }
+    SummaryEntry a, b;
+    if (value[0] == 0 && value[1] == 2) {
+      LocalSetPtr(cursor, work);
+      FindSummaryEntries(work, &a, &b);
+    }
+    int need = key[0] + (a.present ? a.key[0] : 0) + (b.present ? b.key[0] : 0) + 6;
+    if (*fill + need > capacity) {
+      LocalCopyPtr(saved, cursor);
+      break;
+    }
+    uint8_t* out = buffer + *fill;
+    int at = EncodeEmptySubTree(key + 2, key[1], out) - 1;
+    if (a.present) at += EncodeSummaryEntry(a.key, a.value, out + at);
+    if (b.present) at += EncodeSummaryEntry(b.key, b.value, out + at);
+    out[at++] = kEndMarker;
+    *fill = int16_t(*fill + at);
+  }
+  LocalFreeId(saved);
+  LocalFreeId(work);
 }
 
 uint8_t LocalUnpack(const uint8_t* buffer, int16_t start, int16_t end, uint8_t* path, int16_t cursor) {

@@ -17,4 +17,10 @@ void LocalPack(uint8_t* buffer, int16_t* fill, int16_t capacity, int16_t* depth,
 // sub-trees between calls. Answers 1 once the stream's closing end marker has
 // been read; 0 otherwise, and also when the bytes do not decode (the rest of
 // the piece is then ignored).
+// A compact summary of an index sub-tree in the same encoding: for each key
+// K of the cursor's level, K's begin, its first entry A and the entry B where
+// the first value byte changes (or the last one sharing A's), then an end
+// marker; one more end marker after the last key. Resumes at the key that
+// did not fit.
+void LocalPackIndex(uint8_t* buffer, int16_t* fill, int16_t capacity, int16_t* depth, int16_t cursor);
 uint8_t LocalUnpack(const uint8_t* buffer, int16_t start, int16_t end, uint8_t* path, int16_t cursor);
