@@ -217,6 +217,23 @@ TEST_F(BigValues, SkipDropsTheFrontOfAValueInGlobalMemory) {
   }
 }
 
+TEST_F(BigValues, AKeyThatCannotHoldASubTreeStoresNothingElsewhere) {
+  Put(owner_, {"s", "inner"}, "keep");
+  EXPECT_EQ(Get(owner_, {"s", "inner"}), "keep");  // the cursor last reached a sub-tree's entry
+  PutBig(std::string(63, 'k'), RandomBytes(1000, 9));  // 63 bytes: too long for a sub-tree key
+  int16_t inside = 0;
+  LocalGetNewId(&inside);
+  std::string path = PathOf({"s"});
+  ASSERT_TRUE(LocalGetPtr(owner_, Bytes(path), inside));
+  uint8_t key[80], value[1100];
+  int32_t length = 0;
+  int entries = 0;
+  while (LocalNext(inside, key, value, &length)) ++entries;
+  EXPECT_EQ(entries, 1);
+  LocalFreeId(inside);
+  ExpectSound(&file_);
+}
+
 class MakeCopy : public BigValues {};
 
 std::string Walk(int16_t cursor) {

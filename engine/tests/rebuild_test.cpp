@@ -14,6 +14,7 @@
 #include "maintenance/maintenance.h"
 #include "os/os_file_layer.h"
 #include "rebuild/rebuild.h"
+#include "startup/engine_callbacks.h"
 #include "tree_model.h"
 
 namespace tabulo::engine {
@@ -237,6 +238,21 @@ TEST_F(Rebuild, SubTreesUnderTheCountedPathsAreCounted) {
   EXPECT_EQ(info.countTop5 - before.countTop5, 2);
   EXPECT_EQ(info.count4_5 - before.count4_5, 1);
   EXPECT_EQ(info.count17_5 - before.count17_5, 1);
+}
+
+int gStepsBeforeCancel = 0;
+
+TEST_F(Rebuild, CancellingLeavesNoNewFile) {
+  ProgressProcs procs = {};
+  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --gStepsBeforeCancel < 0; };
+  InitAssistsCallbacks(&procs);
+  for (int steps : {5, 150, 400, 700}) {  // at points spread over the scan and the later phases
+    gStepsBeforeCancel = steps;
+    RecoverInfo info;
+    EXPECT_EQ(RunRebuild(&info), 1) << steps;
+    EXPECT_EQ(folder_.Names(), std::vector<std::string>{"damaged.tq5"}) << steps;
+  }
+  InitAssistsCallbacks(nullptr);
 }
 
 TEST(TemporaryFile, ExistingNamesAreSkippedAndLeftAlone) {

@@ -107,6 +107,22 @@ bool ReadChunks(BigData* data, Memory& memory, int16_t reader) {
   }
 }
 
+// Puts an empty sub-tree at the path below the cursor (replacing what was
+// there) and sets `target` into it. False when the path could not be stored:
+// the target is then left alone rather than set into some other sub-tree.
+bool MakeSubTree(int16_t cursor, const uint8_t* path, int16_t target) {
+  if (path[0] >= 255) return false;
+  uint8_t subTree[260];
+  memcpy(subTree, path, size_t(path[0]) + 1);
+  subTree[path[0] + 1] = 0;  // an empty segment asks for a sub-tree
+  subTree[0] = uint8_t(path[0] + 1);
+  LocalPut(cursor, subTree, nullptr, nullptr);
+  uint8_t kind[260];
+  if (!LocalGet(cursor, path, kind, nullptr) || kind[0] != 0 || kind[1] != 2) return false;
+  LocalSetPtr(cursor, target);
+  return true;
+}
+
 bool FailBigGet(BigData* data, Memory& memory, bool madeHere) {
   if (madeHere) memory.Dispose();
   else memory.Resize(data->offset, true);
@@ -147,9 +163,9 @@ void LocalBigPut(BigData* data) {
       int16_t writer = 0;
       LocalGetNewId(&writer);
       if (writer) {
-        LocalPutPtr(data->cursor, data->key, writer);
         uint8_t counter[16] = {0};
-        for (int32_t done = 0; done < data->length;) {
+        bool made = MakeSubTree(data->cursor, data->key, writer);
+        for (int32_t done = 0; made && done < data->length;) {
           LocalIncSerNum(counter, 1);
           int32_t piece = std::min(ChunkSize(counter, data->key), data->length - done);
           LocalPut(writer, counter, bytes + done, &piece);
@@ -158,7 +174,7 @@ void LocalBigPut(BigData* data) {
         uint8_t lengthValue[kLengthValueBytes] = {0};
         tabulo::WriteBig32(lengthValue + 1, uint32_t(data->length));
         int32_t lengthBytes = kLengthValueBytes;
-        LocalPut(writer, kLengthKey, lengthValue, &lengthBytes);
+        if (made) LocalPut(writer, kLengthKey, lengthValue, &lengthBytes);
         LocalFreeId(writer);
       }
     }
@@ -286,8 +302,8 @@ bool LocalMakeCopy(int16_t source, const uint8_t* sourcePath, int16_t destinatio
   LocalGetNewId(&target);
   if (!target) return true;
   LocalCopyPtr(destination, target);
-  if (!destinationEmpty) LocalPutPtr(target, destinationPath, target);
-  bool completed = CopySubTree(source, target, progress);
+  bool placed = destinationEmpty || MakeSubTree(target, destinationPath, target);
+  bool completed = !placed || CopySubTree(source, target, progress);
   LocalFreeId(target);
   return completed;
 }
