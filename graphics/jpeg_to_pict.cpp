@@ -237,6 +237,7 @@ struct LockedBytes {
 
 XHandle JPEGtoPICT(XHandle jpegData, const XRect* target, const int16_t* depth) {
   XJpegClearErrorText();
+  XJpegResetMemoryStatistics();
   LockedBytes input(jpegData);
   XHandle result = nullptr;
   {
@@ -264,6 +265,7 @@ bool ReadFrame(DecodeJob& job, const uint8_t* data, size_t size, Frame* frame) {
 
 void JPEGRect(XHandle jpegData, XRect* frame) {
   XJpegClearErrorText();
+  XJpegResetMemoryStatistics();
   *frame = XRect{};
   LockedBytes input(jpegData);
   DecodeJob job;
