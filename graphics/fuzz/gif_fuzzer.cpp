@@ -1,10 +1,15 @@
 // libFuzzer entry for the GIF decoder: any input must convert without a memory
 // fault, and a picture that comes out must be framed as the picture format says
-// (size field, header opcodes, end opcode last, even length).
+// (size field, header opcodes, end opcode last, even length) and read back
+// opcode by opcode, every row unpacking to its row bytes.
 #include <cstdint>
 #include <cstdlib>
 
+#include <string>
+#include <vector>
+
 #include "gif_to_pict.h"
+#include "pict_reader.h"
 
 namespace {
 
@@ -27,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(WordAt(bytes) == static_cast<uint16_t>(length));
   Require(WordAt(bytes + 10) == 0x0011 && WordAt(bytes + 12) == 0x02FF && WordAt(bytes + 14) == 0x0C00);
   Require(WordAt(bytes + 78) == 0x0000 && WordAt(bytes + length - 2) == 0x00FF);
+  PictPicture parsed;
+  std::string error;
+  Require(ReadPict(std::vector<uint8_t>(bytes, bytes + length), &parsed, &error));
+  Require(parsed.endOffset == length);
   XDisposeHandle(picture);
   return 0;
 }

@@ -216,6 +216,10 @@ TEST(JpegToPictTest, OversizedImagesGiveTheErrorPicture) {
   ExpectErrorPicture(Decode(wide), "JPEG error #40");
   int16_t depth = 8;
   EXPECT_EQ(Decode(wide, nullptr, &depth).picture.pixMaps.at(0).rowBytes, 9000);
+  // 9,000 pixels at 18 dpi make a frame of 36,000 points: beyond 16-bit coordinates.
+  SetDensity(wide, 1, 18, 18);
+  ExpectErrorPicture(Decode(wide, nullptr, &depth), "JPEG error #40");
+  EXPECT_EQ(FrameOf(wide).right, 0);
 }
 
 TEST(JpegToPictTest, TruncatedDataDecodesAsFarAsItGoes) {
