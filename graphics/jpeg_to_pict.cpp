@@ -248,7 +248,12 @@ XHandle JPEGtoPICT(XHandle jpegData, const XRect* target, const int16_t* depth) 
   XHandle result = nullptr;
   {
     DecodeJob job;
-    bool decoded = DecodeWithLibjpeg(job, input.data, input.size, target, depth);
+    bool decoded = false;
+    try {
+      decoded = DecodeWithLibjpeg(job, input.data, input.size, target, depth);
+    } catch (const std::bad_alloc&) {
+      XJpegSetErrorText(kJpegMessageOutOfMemory); // the picture outgrew its reserve
+    }
     if (job.created) jpeg_destroy_decompress(&job.cinfo);
     if (decoded) result = job.picture.ToHandle();
     if (decoded && result == nullptr) XJpegSetErrorText(kJpegMessageOutOfMemory);
