@@ -376,3 +376,45 @@ TEST_F(MovieTest, PosterAndPorts) {
                                                      kQTDestroyPortAssociation, kQTSetGraphicsWorld}));
   delete movie;
 }
+
+TEST_F(MovieTest, SimpleCallsReachTheirSelectors) {
+  ASSERT_TRUE(XMovieBeginSession());
+  XQTMovie* movie = XQTMovie::CreateNewMovieFromFile("m.mov", 0, window, dc);
+  XQTController* controller = movie->CreateMovieController(XNRect{0, 0, 10, 10}, 0, false);
+  ASSERT_NE(controller, nullptr);
+  struct Case {
+    const char* name;
+    void (*run)(XQTMovie*, XQTController*);
+    uint32_t selector;
+    uint8_t parameterSize;
+  } cases[] = {
+      {"UpdateMovie", [](XQTMovie* m, XQTController*) { m->UpdateMovie(); }, kQTUpdateMovie, 0},
+      {"GetMovieBox", [](XQTMovie* m, XQTController*) { m->GetMovieBox(); }, kQTGetMovieBox, 0},
+      {"SetVisible", [](XQTMovie*, XQTController* c) { c->SetVisible(true); }, 0x10000u + kMCSetVisible, 4},
+      {"GetVisible", [](XQTMovie*, XQTController* c) { EXPECT_TRUE(c->GetVisible()); }, 0x10000u + kMCGetVisible, 0},
+      {"GetControllerBoundsRect", [](XQTMovie*, XQTController* c) { XNRect r; EXPECT_EQ(c->GetControllerBoundsRect(&r), 0); },
+       0x10000u + kMCGetControllerBoundsRect, 4},
+      {"SetControllerAttached", [](XQTMovie*, XQTController* c) { c->SetControllerAttached(false); },
+       0x10000u + kMCSetControllerAttached, 4},
+      {"ClearStickyError", [](XQTMovie*, XQTController*) { XQTMovie::ClearStickyError(); }, kQTClearMoviesStickyError, 0},
+      {"GetStickyError", [](XQTMovie*, XQTController*) { EXPECT_EQ(XQTMovie::GetStickyError(), 0); }, kQTGetMoviesStickyError, 0},
+  };
+  for (const auto& c : cases) {
+    fake.calls.clear();
+    c.run(movie, controller);
+    ASSERT_EQ(fake.Selectors(), (std::vector<uint32_t>{c.selector})) << c.name;
+    bool controllerCall = c.selector > 0x10000u && c.selector < 0x10100u;
+    if (controllerCall) {
+      EXPECT_EQ(fake.calls[0].arguments.back(), c.parameterSize) << c.name;
+    }
+  }
+  fake.calls.clear();
+  movie->GoToBeginning();
+  movie->SetDisplayClipRgn();
+  EXPECT_TRUE(fake.calls.empty());
+  XMovieRef palette = movie->GetPosterPalette();
+  EXPECT_EQ(fake.Selectors(), (std::vector<uint32_t>{kQTGetWindowPort, kQTGetPortPalette}));
+  movie->ReleasePosterPalette(palette + 1);
+  EXPECT_EQ(platform.log.back(), "delete palette");
+  delete movie;
+}
