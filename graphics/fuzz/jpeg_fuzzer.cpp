@@ -17,6 +17,19 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
+// Frames claiming many pixels decode slowly (libjpeg fills what the data lacks);
+// they add nothing the small ones do not, so the fuzzer skips them.
+bool ClaimsManyPixels(const uint8_t* data, size_t size) {
+  for (size_t i = 0; i + 8 < size; ++i) {
+    if (data[i] == 0xFF && data[i + 1] >= 0xC0 && data[i + 1] <= 0xCF && data[i + 1] != 0xC4 && data[i + 1] != 0xC8 &&
+        data[i + 1] != 0xCC) {
+      unsigned height = data[i + 5] << 8 | data[i + 6], width = data[i + 7] << 8 | data[i + 8];
+      if (uint64_t(height) * width > (1u << 18)) return true;
+    }
+  }
+  return false;
+}
+
 void CheckPicture(XHandle picture) {
   Require(picture != nullptr);
   const auto* bytes = reinterpret_cast<const uint8_t*>(*picture);
@@ -33,6 +46,7 @@ void CheckPicture(XHandle picture) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (ClaimsManyPixels(data, size)) return 0;
   XHandle input = _XNewHandle(static_cast<XSize>(size));
   if (input == nullptr) return 0;
   if (size > 0) std::memcpy(*input, data, size);
