@@ -12,6 +12,11 @@ struct XNRect {
   int16_t right;
 };
 
+struct XNPoint {
+  int16_t v;
+  int16_t h;
+};
+
 // The core library's rectangle: the same four 16-bit fields.
 struct XRect : XNRect {};
 
