@@ -6,12 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qd_types.h"  // the toolbox's XNRect, XNRGBColor and XNPattern
-
-struct XNPoint {
-  int16_t v;
-  int16_t h;
-};
+#include "qd_types.h"  // the toolbox's XNPoint, XNRect, XNRGBColor and XNPattern
 
 // The core library's rectangle: the same four 16-bit fields.
 struct XRect : XNRect {};
