@@ -1,0 +1,29 @@
+// Where resource bytes come from: the modules of the framework's resource
+// chain in the Windows build, the generated resource tables in the native
+// build. Everything above this seam (string lists, map resources, the
+// resource reference) is the same in both.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "xstrings.h"
+
+enum XResErr : int16_t { kXResNoErr = 0, kXResFailed = 1, kXResNotFound = 2 };
+
+struct XResourceBytes {
+  const unsigned char* data = nullptr;  // in place, read-only, valid while the module is loaded
+  uint32_t size = 0;
+};
+
+// The resource type name of a four-character code, NUL-terminated in 8 bytes
+// ('STR_' gives "STR_").
+void XResTypeToNResType(char out[8], uint32_t typeCode);
+
+// Finds a resource of the type and id; returns 0 or an XResErr.
+int16_t XFindResourceBytes(uint32_t typeCode, int16_t id, XResourceBytes* out);
+// Loads string `id` of the string tables; false when missing or empty.
+bool XLoadStringBytes(uint32_t id, XCString& out);
+// The ids of every resource of the type in all resource modules, in module
+// order (a module's ids in its own order).
+std::vector<int16_t> XListResourceIds(uint32_t typeCode);

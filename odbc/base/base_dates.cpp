@@ -1,0 +1,166 @@
+// Day numbers and the text forms of dates and times. Day numbers count days
+// of the proleptic Gregorian calendar so that 1 January of year 1 is day
+// 1721426; they are computed with floor division so that any 32-bit day
+// number maps to a date and back.
+#include <cctype>
+#include <cstring>
+#include <ctime>
+
+#include "base_convert_internal.h"
+#include "base_decimal.h"
+#include "base_error.h"
+
+namespace {
+
+constexpr long kUnixEpochDay = 2440588;  // 1970-01-01
+
+long floorDiv(long a, long b) { return (a - (a < 0 ? b - 1 : 0)) / b; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool readDigits(const char* text, int count, int* value) {
+  int result = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!isDigit(text[i])) return false;
+    result = result * 10 + (text[i] - '0');
+  }
+  *value = result;
+  return true;
+}
+
+QeStatus notDateOrTime(uint32_t flags) {
+  addOdbcError(isOdbc3(flags) ? kState22018 : kState22008);
+  return kQeFailure;
+}
+
+bool isLeapYear(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+bool readTimeFields(const char* text, TIME_STRUCT* out) {
+  int hour, minute, second;
+  if (!readDigits(text, 2, &hour) || !readDigits(text + 3, 2, &minute) || !readDigits(text + 6, 2, &second))
+    return false;
+  if (hour > 23 || minute > 59 || second > 59) return false;
+  out->hour = static_cast<SQLUSMALLINT>(hour);
+  out->minute = static_cast<SQLUSMALLINT>(minute);
+  out->second = static_cast<SQLUSMALLINT>(second);
+  return true;
+}
+
+}  // namespace
+
+int32_t BaseDateToJulian(int year, int month, int day) {
+  long y = static_cast<long>(year) - (month <= 2 ? 1 : 0);
+  long era = floorDiv(y, 400);
+  long yearOfEra = y - era * 400;
+  long shiftedMonth = month > 2 ? month - 3 : month + 9;
+  long dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
+  long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return static_cast<int32_t>(era * 146097 + dayOfEra - 719468 + kUnixEpochDay);
+}
+
+void BaseJulianToDate(int32_t dayNumber, SQLSMALLINT* year, SQLUSMALLINT* month, SQLUSMALLINT* day) {
+  long z = static_cast<long>(dayNumber) - kUnixEpochDay + 719468;
+  long era = floorDiv(z, 146097);
+  long dayOfEra = z - era * 146097;
+  long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  long shiftedMonth = (5 * dayOfYear + 2) / 153;
+  long d = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+  long m = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+  long y = yearOfEra + era * 400 + (m <= 2 ? 1 : 0);
+  *year = static_cast<SQLSMALLINT>(y);
+  *month = static_cast<SQLUSMALLINT>(m);
+  *day = static_cast<SQLUSMALLINT>(d);
+}
+
+bool baseDayNumberFits(long long dayNumber) {
+  return dayNumber >= BaseDateToJulian(-32768, 1, 1) && dayNumber <= BaseDateToJulian(32767, 12, 31);
+}
+
+QeStatus BaseValidateDate(int year, int month, int day) {
+  static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool valid = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= kMonthDays[month > 0 && month <= 12 ? month - 1 : 0];
+  if (valid && month == 2 && day == 29 && !isLeapYear(year)) valid = false;
+  if (!valid) {
+    addOdbcError(kState22007);
+    return kQeFailure;
+  }
+  return kQeSuccess;
+}
+
+int16_t isValidTime(const char* text, SQLLEN length) {
+  if (length < 8 || text[2] != ':' || text[5] != ':') return 0;
+  if (length > 8 && text[8] != '.') return 0;
+  return 1;
+}
+
+QeStatus BaseStrToDate(const char* text, DATE_STRUCT* out, uint32_t flags) {
+  int year, month, day;
+  if (std::strlen(text) < 10 || !readDigits(text, 4, &year) || !readDigits(text + 5, 2, &month) ||
+      !readDigits(text + 8, 2, &day))
+    return notDateOrTime(flags);
+  if (BaseValidateDate(year, month, day) != kQeSuccess) return kQeFailure;
+  out->year = static_cast<SQLSMALLINT>(year);
+  out->month = static_cast<SQLUSMALLINT>(month);
+  out->day = static_cast<SQLUSMALLINT>(day);
+  return kQeSuccess;
+}
+
+QeStatus BaseStrToTime(const char* text, TIME_STRUCT* out, uint32_t flags) {
+  if (std::strlen(text) < 8 || !readTimeFields(text, out)) return notDateOrTime(flags);
+  return kQeSuccess;
+}
+
+QeStatus BaseStrToTimestamp(const char* text, SQLLEN length, TIMESTAMP_STRUCT* out, uint32_t flags) {
+  if (length < 0) length = static_cast<SQLLEN>(std::strlen(text));
+  if (length < 10) return notDateOrTime(flags);
+  if (length > 29 && isOdbc3(flags) && fromApplication(flags)) {
+    addOdbcError(kState22008);
+    return kQeFailure;
+  }
+  // Shorter texts are completed from a template with a zero time.
+  char head[20] = "0000-00-00 00:00:00";
+  std::memcpy(head, text, static_cast<size_t>(length < 19 ? length : 19));
+  DATE_STRUCT date;
+  TIME_STRUCT time;
+  char datePart[11];
+  std::memcpy(datePart, head, 10);
+  datePart[10] = '\0';
+  if (BaseStrToDate(datePart, &date, flags) != kQeSuccess) return kQeFailure;
+  if (!readTimeFields(head + 11, &time)) return notDateOrTime(flags);
+  SQLUINTEGER fraction = 0;
+  if (length >= 20) {
+    char mark = text[19];
+    bool punctuationOrSpace = std::ispunct(static_cast<unsigned char>(mark)) || mark == ' ' || mark == '\t';
+    if (!punctuationOrSpace) return notDateOrTime(flags);
+    SQLLEN digits = length - 20;
+    for (SQLLEN i = 0; i < digits; ++i)
+      if (!isDigit(text[20 + i])) return notDateOrTime(flags);
+    for (SQLLEN i = 0; i < 9; ++i) fraction = fraction * 10 + (i < digits ? static_cast<SQLUINTEGER>(text[20 + i] - '0') : 0);
+    bool warns = isOdbc3(flags) || ((flags & kConvertOdbc2) != 0 && fromApplication(flags));
+    if (digits > 9 && warns) addOdbcWarning(kState01S07);
+  }
+  out->year = date.year;
+  out->month = date.month;
+  out->day = date.day;
+  out->hour = time.hour;
+  out->minute = time.minute;
+  out->second = time.second;
+  out->fraction = fraction;
+  return kQeSuccess;
+}
+
+DATE_STRUCT baseToday() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  DATE_STRUCT today;
+  today.year = static_cast<SQLSMALLINT>(local.tm_year + 1900);
+  today.month = static_cast<SQLUSMALLINT>(local.tm_mon + 1);
+  today.day = static_cast<SQLUSMALLINT>(local.tm_mday);
+  return today;
+}

@@ -1,0 +1,68 @@
+// The driver's tables. The data-source keys' defaults are what setup writes
+// for a new data source; the connect keys read by the connection have their
+// own defaults (FetchChunkSize is 100 here but 25 for a connect string).
+#include "driver_tables.h"
+
+#include "base_odbc.h"
+
+namespace {
+
+constexpr BaseInfoEntry kDriverInfoEntries[] = {
+    {SQL_DBMS_VER, kInfoText, 0, "04.00.0000", nullptr},
+    {SQL_IDENTIFIER_CASE, kInfoShort, SQL_IC_MIXED, nullptr, nullptr},
+    {SQL_MAX_COLUMN_NAME_LEN, kInfoShort, 60, nullptr, nullptr},
+    {SQL_MAX_CATALOG_NAME_LEN, kInfoShort, 0, nullptr, nullptr},
+    {SQL_FILE_USAGE, kInfoShort, 0, nullptr, nullptr},
+    {SQL_CREATE_TABLE, kInfoLong, 0, nullptr, nullptr},
+    {SQL_DROP_TABLE, kInfoLong, 0, nullptr, nullptr},
+    {SQL_DDL_INDEX, kInfoLong, 0, nullptr, nullptr},
+};
+
+// The SQL engine's answers that connecting and the catalog texts depend on.
+// The engine connection brings its whole table; until then these rows stand
+// in for it with the engine's values.
+constexpr BaseInfoEntry kEngineInfoEntries[] = {
+    {SQL_SEARCH_PATTERN_ESCAPE, kInfoText, 0, "~", nullptr},
+    {SQL_DEFAULT_TXN_ISOLATION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
+    {SQL_IDENTIFIER_QUOTE_CHAR, kInfoText, 0, "`", nullptr},
+    {SQL_TXN_ISOLATION_OPTION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
+};
+
+constexpr BaseInfoTable kEngineInfo = {kEngineInfoEntries, sizeof kEngineInfoEntries / sizeof kEngineInfoEntries[0],
+                                       nullptr};
+constexpr BaseInfoTable kDriverInfo = {kDriverInfoEntries, sizeof kDriverInfoEntries / sizeof kDriverInfoEntries[0],
+                                       &kEngineInfo};
+
+struct DriverString {
+  uint16_t number;
+  const char* text;
+};
+
+constexpr DriverString kDriverStrings[] = {
+    {20101, "Tabulo Pro"}, {20102, "Owner"},     {20104, "Database"},  {20105, "Procedure"},
+    {20106, "Table"},      {20107, "03.11.0000"}, {20132, "About"},     {20133, "Advanced"},
+    {20134, "General"},    {20135, "ODBC TabuloPro Driver Setup"},
+};
+
+}  // namespace
+
+const SetupInfo kDriverKeys[kDriverKeyCount] = {
+    {"Description", kControlDescription, kSetupEdit, "", "", 80, "", 0, 1},
+    {"UseRemoteConnection", kControlUseRemoteConnection, kSetupCheck, "1", "0", 0, "URC", 1, 1},
+    {"ServerAddress", kControlServerAddress, kSetupEdit, "", "", 128, "SA", 1, 1},
+    {"FileOpenCache", kControlFileOpenCache, kSetupEdit, "", "0", 5, "FOC", 1, 1},
+    {"FetchChunkSize", kControlFetchChunkSize, kSetupEdit, "", "100", 5, "FCS", 1, 1},
+    {"MaxTextLength", kControlMaxTextLength, kSetupEdit, "", "255", 5, "MTL", 0, 1},
+    {"IntlSort", kControlIntlSort, kSetupCheck, "1", "0", 0, "IS", 1, 1},
+    {"AllAsText", kControlAllAsText, kSetupCheck, "1", "0", 0, "AAT", 1, 1},
+    {"ApplicationUsingThreads", kControlApplicationUsingThreads, kSetupCheck, "1", "1", 0, "AUT", 1, 1},
+};
+
+const BaseInfoTable* driverInfoTable() { return &kDriverInfo; }
+
+const char* driverString(uint16_t number) {
+  for (const DriverString& entry : kDriverStrings) {
+    if (entry.number == number) return entry.text;
+  }
+  return nullptr;
+}

@@ -1,0 +1,87 @@
+// The driver's connect keys, read through the base layer's lookup.
+#include "driver_test_connection.h"
+
+#include "driver_tables.h"
+#include "qe_text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+constexpr uint32_t kLargestTextLength = 65536;
+constexpr size_t kDriverStringLimit = 512;
+
+bool startsWithOne(const std::unique_ptr<std::string>& value) {
+  return value != nullptr && !value->empty() && (*value)[0] == '1';
+}
+
+}  // namespace
+
+DriverTestConnection::DriverTestConnection(BaseEnv* env)
+    : BaseLogonConnection(env, kDriverKeys, kDriverKeyCount, driverInfoTable()) {
+  setLimits(0, 0, kLargestTextLength);
+}
+
+QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
+  std::unique_ptr<std::string> value;
+  int source = kNotFound;
+  if (getConnectionValue(parser, "URC", "UseRemoteConnection", nullptr, value, source) != kQeSuccess)
+    return kQeFailure;
+  useRemote_ = startsWithOne(value);
+  serverAddress_.reset();
+  if (useRemote_) {
+    if (getConnectionValue(parser, "SA", "ServerAddress", nullptr, value, source) != kQeSuccess) return kQeFailure;
+    if (value != nullptr && !value->empty()) serverAddress_ = std::move(value);
+  }
+  if (readNumberKey(parser, "MTL", "MaxTextLength", "255", maxTextLength_) != kQeSuccess) return kQeFailure;
+  if (maxTextLength_ > kLargestTextLength) maxTextLength_ = kLargestTextLength;
+  if (readNumberKey(parser, "FCS", "FetchChunkSize", "25", fetchChunkSize_) != kQeSuccess) return kQeFailure;
+  if (getConnectionValue(parser, "AAT", "AllAsText", nullptr, value, source) != kQeSuccess) return kQeFailure;
+  allAsText_ = startsWithOne(value);
+  if (readNumberKey(parser, "IEF", "IndexEmulationFlags", "15", indexEmulationFlags_) != kQeSuccess) return kQeFailure;
+  if (getConnectionValue(parser, "SFE", "StripFileExtensions", nullptr, value, source) != kQeSuccess)
+    return kQeFailure;
+  stripFileExtensions_ = startsWithOne(value);
+  return kQeSuccess;
+}
+
+QeStatus DriverTestConnection::setToAllocatedState() {
+  serverAddress_.reset();
+  return kQeSuccess;
+}
+
+QeStatus DriverTestConnection::connectLogonDialogStart(SQLHWND, SQLUSMALLINT, QeValueParser*) {
+  // Nothing is ever missing that a prompt could ask for: the keys all have
+  // defaults and the connection needs no password.
+  return finishConnect();
+}
+
+std::string DriverTestConnection::getDllName() { return driverLibraryFileName(); }
+
+void DriverTestConnection::getDriverResourceStr(uint16_t number, char* buffer) {
+  const char* text = driverString(number);
+  strCopy(buffer, text != nullptr ? text : "", kDriverStringLimit);
+}
+
+std::string driverLibraryFileName() {
+  std::string path;
+#ifdef _WIN32
+  HMODULE module = nullptr;
+  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCSTR>(&driverLibraryFileName), &module)) {
+    char buffer[MAX_PATH] = {0};
+    DWORD length = GetModuleFileNameA(module, buffer, MAX_PATH);
+    path.assign(buffer, length);
+  }
+#else
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&driverLibraryFileName), &info) != 0 && info.dli_fname != nullptr)
+    path = info.dli_fname;
+#endif
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}

@@ -1,0 +1,45 @@
+// The driver's connection while the connection to the running application is
+// not there yet: it reads the driver's connect keys, describes the driver to
+// the base layer and "logs on" without a data source behind it, so that
+// connecting, attributes, driver information, transactions, browsing and setup
+// can run end to end under a real driver manager. It has no statements.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base_logon_connection.h"
+
+class DriverTestConnection : public BaseLogonConnection {
+ public:
+  explicit DriverTestConnection(BaseEnv* env);
+
+  QeStatus connectInit(QeValueParser* parser) override;
+  QeStatus connectLogon() override { return kQeSuccess; }
+  QeStatus setToAllocatedState() override;
+  QeStatus connectLogonDialogStart(SQLHWND window, SQLUSMALLINT completion, QeValueParser* parser) override;
+  std::string getDllName() override;
+  void getDriverResourceStr(uint16_t number, char* buffer) override;
+  QeStatus startTransaction() override { return kQeSuccess; }
+  QeStatus endTransaction(SQLUSMALLINT) override { return kQeSuccess; }
+
+  bool useRemoteConnection() const { return useRemote_; }
+  const std::string* serverAddress() const { return serverAddress_.get(); }
+  uint32_t maxTextLength() const { return maxTextLength_; }
+  uint32_t fetchChunkSize() const { return fetchChunkSize_; }
+  uint32_t indexEmulationFlags() const { return indexEmulationFlags_; }
+  bool allAsText() const { return allAsText_; }
+  bool stripFileExtensions() const { return stripFileExtensions_; }
+
+ private:
+  bool useRemote_ = false;
+  std::unique_ptr<std::string> serverAddress_;
+  uint32_t maxTextLength_ = 255;
+  uint32_t fetchChunkSize_ = 25;
+  uint32_t indexEmulationFlags_ = 15;
+  bool allAsText_ = false;
+  bool stripFileExtensions_ = false;
+};
+
+// The file name of the library this code lives in, without its folder.
+std::string driverLibraryFileName();

@@ -1,0 +1,27 @@
+// Dates inside the engine: doubles whose integer part is the day number of
+// the base layer (1 January of year 1 is day 1721426) and whose fraction is
+// the time of day. 1.0e100 is the blank date: present but empty, not null.
+#pragma once
+#include <cstdint>
+
+#include "base_odbc.h"
+#include "qe_status.h"
+
+constexpr double kFlatBlankDate = 1.0e100;
+
+// The blank date gives 0, 0, 0.
+void JulianToYrMoDy(double date, SQLSMALLINT* year, SQLUSMALLINT* month, SQLUSMALLINT* day);
+
+// format % 10: 1 day-month-year, 2 year-month-day, else month-day-year;
+// format >= 10 writes four year digits. The separator (0 for none) goes
+// between the parts. out needs 11 bytes; the text is terminated.
+void JulianToString(double date, int16_t format, char separator, char* out);
+
+// Format 1: yyyymmddhhmmss (14 characters); any other: mm/dd/yy hh:mm:ss AM
+// (20 characters). out needs 21 bytes.
+void TimestampToString(double date, int16_t format, char* out);
+
+// Reads a date (and optionally a time) of three fields in the given order
+// (0 month-day-year, 1 day-month-year, 2 year-month-day) divided by the
+// separator. Faults queue a syntax error (42000) naming the text.
+QeStatus parseDateText(const char* text, SQLLEN length, int16_t order, char separator, double* out);
