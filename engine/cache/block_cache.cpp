@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/byte_order.h"
@@ -62,10 +63,12 @@ void AddBuffer() {
   buffer->image = image.get();
   buffer->data = image.get() + kBlockHeaderSize - 1;
   buffer->dirtyPrev = kCleanMark;
-  buffer->useNext = gCache.freeList;
-  gCache.freeList = buffer.get();
-  gCache.buffers.push_back(std::move(buffer));
+  CacheBuffer* added = buffer.get();
   gCache.images.push_back(std::move(image));
+  gCache.buffers.push_back(std::move(buffer));
+  // Linked only once both allocations are kept.
+  added->useNext = gCache.freeList;
+  gCache.freeList = added;
 }
 
 void ResetLists() {
@@ -473,7 +476,12 @@ bool InitCachePart1() {
   gCache.buckets.reset(new (std::nothrow) CacheBuffer*[kBucketCount]);
   if (!gCache.buckets) return false;
   gCache.capacity = kFirstStageBuffers;
-  SetBufferCount(kFirstStageBuffers);
+  try {
+    SetBufferCount(kFirstStageBuffers);
+  } catch (const std::bad_alloc&) {
+    SetBufferCount(0);
+    return false;
+  }
   return true;
 }
 
@@ -482,14 +490,24 @@ bool InitCachePart2(int32_t bufferCount) {
   if (bufferCount < kFirstStageBuffers) bufferCount = kDefaultBuffers;
   if (bufferCount >= kMostBuffers) bufferCount = kMostBuffers;
   gCache.capacity = bufferCount;
-  SetBufferCount(bufferCount);
+  try {
+    SetBufferCount(bufferCount);
+  } catch (const std::bad_alloc&) {
+    SetBufferCount(0);  // no buffers: the engine must not be used
+    return false;
+  }
   return true;
 }
 
 int32_t HB_GetCacheSize() { return int32_t(gCache.buffers.size()) * kBufferSizingBytes; }
 
 void HB_RegrowCache() {
-  if (int32_t(gCache.buffers.size()) < gCache.capacity) AddBuffer();
+  if (int32_t(gCache.buffers.size()) >= gCache.capacity) return;
+  try {
+    AddBuffer();
+  } catch (const std::bad_alloc&) {
+    // The memory cannot grow: nothing changes.
+  }
 }
 
 void DisposeCache() {
