@@ -12,15 +12,6 @@ namespace {
 
 constexpr size_t kMaxBandBufferBytes = 65535;
 
-XNRect ReadRect(PictStream& stream) {
-  XNRect r;
-  r.top = stream.ReadS16();
-  r.left = stream.ReadS16();
-  r.bottom = stream.ReadS16();
-  r.right = stream.ReadS16();
-  return r;
-}
-
 int Width(const XNRect& r) { return r.right - r.left; }
 int Height(const XNRect& r) { return r.bottom - r.top; }
 
@@ -84,7 +75,7 @@ bool ReadPixelImageHeader(PictStream& stream, bool withRectsAndMode, PictPixelIm
   const uint16_t rowBytesField = stream.ReadU16();
   image->pixelMap = (rowBytesField & 0x8000) != 0;
   image->rowBytes = rowBytesField & (image->pixelMap ? 0x3FFF : 0x7FFF);
-  image->bounds = ReadRect(stream);
+  image->bounds = stream.ReadRect();
   if (image->pixelMap) {
     image->pmVersion = stream.ReadS16();
     image->packType = stream.ReadS16();
@@ -134,8 +125,8 @@ bool ReadPixelImageHeader(PictStream& stream, bool withRectsAndMode, PictPixelIm
     image->colors.clear();
   }
   if (withRectsAndMode) {
-    image->srcRect = ReadRect(stream);
-    image->dstRect = ReadRect(stream);
+    image->srcRect = stream.ReadRect();
+    image->dstRect = stream.ReadRect();
     image->mode = stream.ReadS16();
   } else {
     image->srcRect = image->dstRect = image->bounds;

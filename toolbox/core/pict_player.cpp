@@ -19,14 +19,7 @@ class PictPlayer {
   PictStatus Play();
 
  private:
-  XNRect ReadRect() {
-    XNRect r;
-    r.top = stream_.ReadS16();
-    r.left = stream_.ReadS16();
-    r.bottom = stream_.ReadS16();
-    r.right = stream_.ReadS16();
-    return r;
-  }
+  XNRect ReadRect() { return stream_.ReadRect(); }
   XNPoint ReadPoint() {
     XNPoint p;
     p.v = stream_.ReadS16();

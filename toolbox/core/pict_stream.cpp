@@ -43,4 +43,13 @@ uint32_t PictStream::ReadU32() {
   return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
 }
 
+XNRect PictStream::ReadRect() {
+  XNRect r;
+  r.top = ReadS16();
+  r.left = ReadS16();
+  r.bottom = ReadS16();
+  r.right = ReadS16();
+  return r;
+}
+
 }  // namespace toolbox

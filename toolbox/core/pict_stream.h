@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qd_types.h"
+
 namespace toolbox {
 
 // Why a picture stopped before its end opcode.
@@ -28,6 +30,7 @@ class PictStream {
   int16_t ReadS16() { return static_cast<int16_t>(ReadU16()); }
   uint32_t ReadU32();
   int32_t ReadS32() { return static_cast<int32_t>(ReadU32()); }
+  XNRect ReadRect();  // top, left, bottom, right
 
   size_t position() const { return position_; }
   size_t remaining() const { return size_ - position_; }
