@@ -78,6 +78,9 @@ bool InsertEntry(NetFileBlock* file, int level, TreePos* at, const uint8_t* byte
                  int valueBytes);
 // Removes the entry at a position: with its whole contents when it is a begin.
 bool RemoveEntry(NetFileBlock* file, int level, TreePos at);
+// Removes the separator naming `child` from the given (index) level, and any
+// index sub-tree it leaves empty.
+void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, int32_t child);
 
 // The file's block count (kept in block 1); bounds every walk along a level.
 int32_t BlockCountOf(NetFileBlock* file);

@@ -84,7 +84,6 @@ CacheBuffer* AllocateWithRecovery(NetFileBlock* file) {
 
 int32_t Split(NetFileBlock* file, int32_t* blockNumber, int split);
 void RegisterSeparator(NetFileBlock* file, int32_t blockNumber, int level);
-void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, int32_t child);
 void RemoveRange(NetFileBlock* file, int level, int32_t blockNumber, int from, int to);
 
 // The root never moves: when it must split, its contents go to a new block
@@ -221,6 +220,8 @@ void RegisterSeparator(NetFileBlock* file, int32_t blockNumber, int level) {
   }
 }
 
+}  // namespace
+
 void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, int32_t child) {
   SearchResult found;
   if (!SearchPath(file, separator, level, &found)) return;
@@ -247,6 +248,8 @@ void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, in
     RemoveEntry(file, level, found.at);
   }
 }
+
+namespace {
 
 void RemoveRange(NetFileBlock* file, int level, int32_t blockNumber, int from, int to) {
   CacheBuffer* block = ReadBlock(file, blockNumber);

@@ -9,6 +9,10 @@
 //   tqdb dump FILE BLOCK                  one block's header and entries
 //   tqdb check FILE                       signature check and structural check
 //   tqdb fill FILE --count N --seed S     a reproducible random workload; prints the entries left
+//   tqdb putfile FILE KEYHEX PATH         store a file's contents as a (large) value
+//   tqdb getfile FILE KEYHEX PATH         write a (large) value to a file
+//   tqdb verify FILE                      status 0 only when sound and completely checked
+//   tqdb compact FILE                     move blocks into free ones and cut the file shorter
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -23,6 +27,7 @@
 #include "file/database_file.h"
 #include "keys/key_operations.h"
 #include "tqdb_engine.h"
+#include "tqdb_upkeep.h"
 #include "tree/entry_codec.h"
 #include "tree/tree_checker.h"
 
@@ -36,7 +41,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: tqdb create FILE | info FILE | put FILE KEYHEX VALUEHEX | get FILE KEYHEX |\n"
                "            del FILE KEYHEX | walk FILE | dump FILE BLOCK | check FILE |\n"
-               "            fill FILE --count N --seed S\n");
+               "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
+               "            verify FILE | compact FILE\n");
   return kUsageError;
 }
 
@@ -220,6 +226,10 @@ int Run(int argc, char** argv) {
   if (command == "walk" && argc == 3) return Walk(path);
   if (command == "dump" && argc == 4) return Dump(path, argv[3]);
   if (command == "check" && argc == 3) return Check(path);
+  if (command == "putfile" && argc == 5) return PutFile(path, argv[3], argv[4]);
+  if (command == "getfile" && argc == 5) return GetFile(path, argv[3], argv[4]);
+  if (command == "verify" && argc == 3) return Verify(path);
+  if (command == "compact" && argc == 3) return Compact(path);
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)
     return Fill(path, std::atol(argv[4]), std::strtoul(argv[6], nullptr, 10));
   return Usage();
