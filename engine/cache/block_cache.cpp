@@ -145,13 +145,12 @@ CacheBuffer* TakeBuffer() {
     buffer->useNext = nullptr;
     return buffer;
   }
+  // A dirty buffer whose write failed keeps its data: it is passed over.
   CacheBuffer* victim = gCache.useTail;
-  while (victim && victim->pins > 0) victim = victim->usePrev;
+  while (victim && (victim->pins > 0 || (IsDirty(victim) && WriteBlock(victim) != kEngineNoErr)))
+    victim = victim->usePrev;
   if (!victim) return nullptr;
-  if (IsDirty(victim)) {
-    WriteBlock(victim);
-    UnlinkDirty(victim);
-  }
+  UnlinkDirty(victim);
   UnlinkUse(victim);
   UnlinkBucket(victim);
   victim->file = nullptr;
@@ -171,10 +170,9 @@ void GiveBuffer(CacheBuffer* buffer, NetFileBlock* file, int32_t block) {
 
 void WriteAhead() {
   CacheBuffer* tail = gCache.useTail;
-  if (!gCache.freeList && tail && IsDirty(tail) && !tail->writePending && tail->pins == 0) {
-    WriteBlock(tail);
+  if (!gCache.freeList && tail && IsDirty(tail) && !tail->writePending && tail->pins == 0 &&
+      WriteBlock(tail) == kEngineNoErr)
     UnlinkDirty(tail);
-  }
 }
 
 void UnpackHeader(CacheBuffer* buffer) {
@@ -417,23 +415,24 @@ EngineErr WriteBlock(CacheBuffer* buffer) {
   });
 }
 
-void FlushAll() {
-  while (CacheBuffer* buffer = gCache.dirtyHead) {
-    WriteBlock(buffer);
-    UnlinkDirty(buffer);
-  }
-}
-
-void FlushFile(NetFileBlock* file) {
+// Writes the dirty buffers of one file (or of all files for null). A buffer
+// whose write failed stays dirty, so its data is not lost; false then.
+static bool FlushDirty(NetFileBlock* file) {
+  bool allWritten = true;
   for (CacheBuffer* buffer = gCache.dirtyHead; buffer;) {
     CacheBuffer* next = buffer->dirtyNext;
-    if (buffer->file == file) {
-      WriteBlock(buffer);
-      UnlinkDirty(buffer);
+    if (!file || buffer->file == file) {
+      if (WriteBlock(buffer) == kEngineNoErr) UnlinkDirty(buffer);
+      else allWritten = false;
     }
     buffer = next;
   }
+  return allWritten;
 }
+
+void FlushAll() { FlushDirty(nullptr); }
+
+void FlushFile(NetFileBlock* file) { FlushDirty(file); }
 
 void DropFile(NetFileBlock* file) {
   for (CacheBuffer* buffer = gCache.useHead; buffer;) {
@@ -523,7 +522,7 @@ void LocalFlushFile(int16_t cursorId) {
   if (!slot || slot->slotState != kSlotOwning || !slot->file) return;
   NetFileBlock* file = slot->file;
   if (!(file->flags & kFileHasUnflushedWrites) || (file->flags & kFileReadOnly)) return;
-  FlushFile(file);
+  if (!FlushDirty(file)) return;  // a failed write keeps the file marked unflushed
   OSFlushFile(file->osHandle);
   file->flags &= uint8_t(~kFileHasUnflushedWrites);
 }
@@ -556,7 +555,7 @@ void LocalIdleFlush() {
   }
   CacheBuffer* oldest = gCache.dirtyHead;
   if (oldest->writePending || (gCache.lastIdleWrite && gCache.lastIdleWrite->writePending)) return;
-  WriteBlock(oldest);
+  if (WriteBlock(oldest) != kEngineNoErr) return;  // stays queued for a later try
   UnlinkDirty(oldest);
   gCache.lastIdleWrite = oldest;
   gCache.firstModification = now ? now : 1;
