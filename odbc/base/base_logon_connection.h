@@ -196,7 +196,7 @@ class BaseLogonConnection : public BaseConnection {
 
   // Transactions.
   QeStatus startTransactionIfNecessary();
-  QeStatus transactConnection(SQLUSMALLINT completion);
+  QeStatus transactConnection(SQLUSMALLINT completion) override;
 
   // Translation library.
   QeStatus loadTranslationLibrary(const char* path);

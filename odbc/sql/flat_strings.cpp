@@ -9,8 +9,35 @@ struct FlatString {
 };
 
 const FlatString kStrings[] = {
-    {3938, "Incorrect minute: %s1 "}, {3939, "Incorrect second: %s1 "}, {3940, "Invalid date value: %s1 "},
-    {3941, "Incorrect month: %s1 "},  {3942, "Incorrect day: %s1 "},    {3943, "Incorrect hour: %s1 "},
+    {3813, "The filename does not exist: %s1"},
+    {3903, "Field not found: %s1 "},
+    {3909, "Missing table name in SELECT statement"},
+    {3920, "Unknown Function: %s1"},
+    {3921, "String function offset out of range: %s1"},
+    {3922, "Missing right parenthesis"},
+    {3924, "Incompatible datatypes in expression : %s1"},
+    {3925, "Invalid operator: %s1"},
+    {3926, "Argument has wrong data type in function: %s1"},
+    {3927, "Incorrect number of arguments to function: %s1"},
+    {3930, "Invalid logical constant: %s1 "},
+    {3931, "Value expected but not found"},
+    {3932, "BETWEEN operator is missing AND"},
+    {3933, "Incompatible datatypes in function "},
+    {3934, "Missing left parenthesis"},
+    {3938, "Incorrect minute: %s1 "},
+    {3939, "Incorrect second: %s1 "},
+    {3940, "Invalid date value: %s1 "},
+    {3941, "Incorrect month: %s1 "},
+    {3942, "Incorrect day: %s1 "},
+    {3943, "Incorrect hour: %s1 "},
+    {3946, "Stack overflow in expression evaluator.  Query aborted!"},
+    {3949, "Invalid scale specified."},
+    {3952, "Value to CHR function must be between 1 and 255."},
+    {3996, "The sub query returns more than one record."},
+    {4017, "Invalid file name extension: %s1"},
+    {4047, "The index filter expression does not give a logical result."},
+    {4048, "An OEM charset was specified, but no translation DLL is loaded.  No translation will take place."},
+    {4049, "Cannot perform DDL operation while table is open: %s1"},
 };
 
 }  // namespace
