@@ -11,10 +11,10 @@ namespace {
 
 using Segment = std::vector<uint8_t>;
 const Segment kEndSeparator = {0xFF, 0xFF};
-const Segment kSubTreeSeparator = {0x00};
+const Segment kSubTreeSeparator = {};  // sorts before every key inside the sub-tree
 
 // The separator of a block: the path at its first entry plus that entry's
-// key ([00] added after a sub-tree begin, [FF FF] for an end marker).
+// key (an empty segment added after a sub-tree begin, [FF FF] for an end marker).
 EngineErr SeparatorOf(BlockImage& image, std::vector<Segment>* separator) {
   separator->clear();
   bool undecodable = false;
