@@ -17,6 +17,8 @@
 #include "base_setup_info.h"
 #include "base_value_parser.h"
 
+class BaseStatement;
+
 // The state and capability flag word.
 enum BaseConnectionFlag : uint32_t {
   kFlagConnected = 0x1,
@@ -172,6 +174,15 @@ class BaseLogonConnection : public BaseConnection {
   virtual QeStatus statementsAfterTransaction(uint16_t behaviour) { return kQeSuccess; }
   virtual QeStatus applyStmtDefaultToStatements(SQLINTEGER attribute, SQLULEN value) { return kQeSuccess; }
 
+  // Statements: the driver's allocStatement builds its engine's statement
+  // (HYC00 in the base layer); every statement links itself into the list.
+  virtual QeStatus allocStatement(BaseStatement*& statement);
+  void linkStatement(BaseStatement* statement) { statements_.push_back(statement); }
+  void unlinkStatement(BaseStatement* statement);
+  const std::vector<BaseStatement*>& statements() const { return statements_; }
+  // The first statement whose cursor name equals `name` without case.
+  BaseStatement* findStmtByCursorName(const std::string& name) const;
+
   // Key lookup: connect string, then the data source's profile, then the default.
   QeStatus getConnectionValue(QeValueParser* parser, const char* shortKey, const char* longKey,
                               const char* defaultValue, std::unique_ptr<std::string>& value, int& source);
@@ -313,6 +324,7 @@ class BaseLogonConnection : public BaseConnection {
   uint16_t passwordLevel_ = 0;
   uint16_t browseLevel_ = 0;
   std::unique_ptr<QeValueParser> browseGathered_;
+  std::vector<BaseStatement*> statements_;
 };
 
 // Ends the transactions of every connection of the environment; each one is
