@@ -98,7 +98,9 @@ QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscape
     } else if (!inner.empty() && inner[0] == '?') {
       // {?=call p(...)}: a call whose return value is the first marker.
       result.procedureWithReturn = true;
-      size_t call = inner.find_first_not_of(" =?", 1);
+      size_t equals = inner.find_first_not_of(' ', 1);
+      size_t call = equals == std::string::npos || inner[equals] != '=' ? std::string::npos
+                                                                         : inner.find_first_not_of(' ', equals + 1);
       std::string rest = call == std::string::npos ? std::string() : inner.substr(call);
       if (rest.size() < 4 || !strEqualCi(rest.substr(0, 4).c_str(), "call")) {
         addOdbcError(kState42000);

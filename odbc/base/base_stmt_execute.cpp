@@ -66,6 +66,15 @@ QeStatus BaseStatement::beginPreparation(SQLCHAR* text, SQLINTEGER length, BaseP
 
 SQLRETURN BaseStatement::SQLPrepareA(SQLCHAR* text, SQLINTEGER length) {
   standardEntrance(SQL_API_SQLPREPARE);
+  if (state_ != STMT_CURSOR_OPEN && savedText_ != nullptr && prepareKind_ == kPrepareByPrepare && text != nullptr &&
+      (length >= 0 || length == SQL_NTS) && *savedText_ == inputText(text, length)) {
+    // The same text again: unless cursors are deleted at commit, the
+    // statement stays as it is.
+    BaseInfoValue behaviour;
+    if (connection_->getInfo(SQL_CURSOR_COMMIT_BEHAVIOR, behaviour) == kQeSuccess && behaviour.number != SQL_CB_DELETE)
+      return standardExit(SQL_SUCCESS);
+    errors_.clear();
+  }
   std::string sql;
   if (beginPreparation(text, length, kPrepareByPrepare, sql) != kQeSuccess) return standardExit(SQL_ERROR);
   if (prepareInternal(sql) != kQeSuccess) {

@@ -365,7 +365,7 @@ QeStatus BaseStatement::transferBoundColumns(SQLULEN row) {
   QeStatus result = kQeSuccess;
   SQLLEN offset = ard_->bindOffsetPointer != nullptr ? *ard_->bindOffsetPointer : 0;
   size_t last = std::min<size_t>(highestBoundColumn_, ard_->recordCount() - 1);
-  for (size_t column = 1; column <= last && ard_->recordCount() > 0; ++column) {
+  for (size_t column = 0; column <= last && ard_->recordCount() > 0; ++column) {
     const BaseDescRecord& bound = ard_->record(column);
     if (bound.dataPointer == nullptr) continue;
     SQLLEN* length = elementAt(bound.octetLengthPointer, row, ard_->bindType, sizeof(SQLLEN), offset);
@@ -373,9 +373,19 @@ QeStatus BaseStatement::transferBoundColumns(SQLULEN row) {
     void* data = elementAt(static_cast<char*>(bound.dataPointer), row, ard_->bindType, bound.octetLength, offset);
     BaseOutString out(data, bound.octetLength, nullptr, length, indicator);
     diagnosticColumn_ = static_cast<int32_t>(column);
-    SQLSMALLINT cType = bound.cType == SQL_C_DEFAULT ? BaseMapSqlTypeToCType(ird_->record(column).conciseType)
-                                                     : bound.cType;
+    SQLSMALLINT cType = bound.cType == SQL_C_DEFAULT && column != 0
+                            ? BaseMapSqlTypeToCType(ird_->record(column).conciseType)
+                            : bound.cType;
     pieceOffset_ = 0;
+    if (column == 0) {
+      // Bookmarks are the rows' numbers.
+      int32_t bookmark = static_cast<int32_t>(rowsetPosition_ + static_cast<SQLLEN>(row));
+      if (baseValueToApplication(kInternalSLong, &bookmark, sizeof(bookmark), SQL_INTEGER,
+                                 bound.cType == SQL_C_DEFAULT ? SQL_C_SLONG : bound.cType, out, 0,
+                                 isOdbc3()) != kQeSuccess)
+        result = kQeFailure;
+      continue;
+    }
     if (baseGetData(static_cast<uint16_t>(column), cType, out) != kQeSuccess) result = kQeFailure;
   }
   diagnosticColumn_ = 0;
@@ -451,6 +461,16 @@ SQLRETURN BaseStatement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLP
     return standardExit(status == kQeSuccess ? SQL_SUCCESS : SQL_ERROR);
   }
   if (column > numResultCols_) {
+    addOdbcError(kState07009);
+    return standardExit(SQL_ERROR);
+  }
+  // What the data source's SQL_GETDATA_EXTENSIONS allow.
+  BaseInfoValue extensions;
+  if (connection_->getInfo(SQL_GETDATA_EXTENSIONS, extensions) != kQeSuccess) return standardExit(SQL_ERROR);
+  bool bound = column < ard_->recordCount() && ard_->record(column).dataPointer != nullptr;
+  if ((column <= highestBoundColumn_ && ((extensions.number & SQL_GD_ANY_COLUMN) == 0 ||
+                                         (bound && (extensions.number & SQL_GD_BOUND) == 0))) ||
+      (column < lastGetDataColumn_ && (extensions.number & SQL_GD_ANY_ORDER) == 0)) {
     addOdbcError(kState07009);
     return standardExit(SQL_ERROR);
   }
