@@ -166,13 +166,12 @@ class BaseLogonConnection : public BaseConnection {
   // password, then the data source name.
   std::string buildBrowseResult(const QeValueParser& gathered) const;
 
-  // What the statements of the connection must do. Statements come with the
-  // statement layer; until a driver has some these succeed at once.
-  virtual QeStatus statementsToAllocated() { return kQeSuccess; }
-  virtual void deleteStatements() {}
+  // What the statements of the connection must do.
+  virtual QeStatus statementsToAllocated();
+  virtual void deleteStatements();
   // After the end of a transaction, by cursor behaviour (0 delete, 1 close, 2 preserve).
-  virtual QeStatus statementsAfterTransaction(uint16_t behaviour) { return kQeSuccess; }
-  virtual QeStatus applyStmtDefaultToStatements(SQLINTEGER attribute, SQLULEN value) { return kQeSuccess; }
+  virtual QeStatus statementsAfterTransaction(uint16_t behaviour);
+  virtual QeStatus applyStmtDefaultToStatements(SQLINTEGER attribute, SQLULEN value);
 
   // Statements: the driver's allocStatement builds its engine's statement
   // (HYC00 in the base layer); every statement links itself into the list.

@@ -166,6 +166,8 @@ class BaseStatement {
   QeStatus prepareInternal(const std::string& text);
   QeStatus executeStatement();
   void executeFinalize();
+  // An updatable cursor that the result cannot support becomes read-only.
+  void changeCursorConcurrency();
   void makeCursorName();
   QeStatus fetchPreamble();
   QeStatus fetchRowset(SQLSMALLINT orientation, SQLLEN offset, SQLULEN rowsetSize, BaseFetchCaller caller,
@@ -193,6 +195,8 @@ class BaseStatement {
   uint16_t numResultCols_ = 0;
   uint16_t numParams_ = 0;
   uint32_t flags_ = 0;
+  bool unsuitableForUpdate_ = false;  // GROUP BY, UNION, INTERSECT
+  bool multipleTables_ = false;
   SQLLEN pieceOffset_ = 0;
   SQLLEN numRows_ = -1;
   SQLLEN rowCount_ = -1;

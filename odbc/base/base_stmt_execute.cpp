@@ -33,6 +33,8 @@ QeStatus BaseStatement::prepareInternal(const std::string& text) {
   sql.setQuoteChars('\'', quote == ' ' ? '"' : quote, '`');
   if (sql.scanSql() != kQeSuccess) return kQeFailure;
   numParams_ = static_cast<uint16_t>(sql.markerOffsets().size());
+  unsuitableForUpdate_ = sql.hasGroupBy() || sql.hasUnion() || sql.hasIntersect();
+  multipleTables_ = sql.getVerb() == kVerbSelect && sql.hasMultipleTables();
   if (connection_->startTransactionIfNecessary() != kQeSuccess) return kQeFailure;
   // FOR UPDATE goes to the engine only when the data source locks rows and
   // cursors survive the commit of autocommitted work.
@@ -112,6 +114,22 @@ void BaseStatement::executeFinalize() {
   errors_.setRowCount(numResultCols_ != 0 ? -1 : rowCount_);
 }
 
+void BaseStatement::changeCursorConcurrency() {
+  if (!isOdbc3() || numResultCols_ == 0 || options_.concurrency == SQL_CONCUR_READ_ONLY) return;
+  bool keep = !unsuitableForUpdate_ && (!multipleTables_ || (connection_->flags2() & 0x2) != 0);
+  if (keep) {
+    keep = false;
+    for (uint16_t column = 1; column <= numResultCols_; ++column) {
+      SQLSMALLINT updatable = ird_->record(column).updatable;
+      if (updatable == SQL_ATTR_WRITE || updatable == SQL_ATTR_READWRITE_UNKNOWN) keep = true;
+    }
+  }
+  if (keep) return;
+  options_.savedConcurrency = options_.concurrency;
+  options_.concurrency = SQL_CONCUR_READ_ONLY;
+  addOdbcWarning(kState01S02);
+}
+
 void BaseStatement::makeCursorName() {
   if (cursorName_ != nullptr) return;
   // The four lowest-addressed bytes of the handle, in memory order.
@@ -138,6 +156,7 @@ SQLRETURN BaseStatement::SQLExecute() {
     state_ = STMT_PREPARED;
     return standardExit(SQL_ERROR);
   }
+  changeCursorConcurrency();
   // An ODBC 3 searched UPDATE or DELETE that touched nothing has no data.
   if (numResultCols_ == 0 && rowCount_ == 0 && isOdbc3()) return standardExit(SQL_NO_DATA);
   return standardExit(SQL_SUCCESS);
@@ -151,6 +170,7 @@ SQLRETURN BaseStatement::SQLExecDirectA(SQLCHAR* text, SQLINTEGER length) {
     resetToAllocated(0);
     return standardExit(SQL_ERROR);
   }
+  changeCursorConcurrency();
   if (numResultCols_ == 0 && rowCount_ == 0 && isOdbc3()) return standardExit(SQL_NO_DATA);
   return standardExit(SQL_SUCCESS);
 }

@@ -485,6 +485,10 @@ SQLRETURN BaseStatement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLP
       return standardExit(SQL_ERROR);
     }
   }
+  if (bufferLength < 0) {
+    addOdbcError(kStateHY090);
+    return standardExit(SQL_ERROR);
+  }
   if (!isOdbc3() && cType >= SQL_DATE && cType <= SQL_TIMESTAMP) cType = static_cast<SQLSMALLINT>(cType + 82);
   SQLSMALLINT sqlType = ird_->record(column).conciseType;
   if (cType == SQL_C_DEFAULT) cType = BaseMapSqlTypeToCType(sqlType);

@@ -181,3 +181,37 @@ BaseStatement* BaseLogonConnection::findStmtByCursorName(const std::string& name
   }
   return nullptr;
 }
+
+QeStatus BaseLogonConnection::statementsToAllocated() {
+  QeStatus status = kQeSuccess;
+  for (BaseStatement* statement : statements_) {
+    if (statement->resetToAllocated(0) != kQeSuccess) status = kQeFailure;
+  }
+  return status;
+}
+
+void BaseLogonConnection::deleteStatements() {
+  while (!statements_.empty()) delete statements_.back();
+}
+
+QeStatus BaseLogonConnection::statementsAfterTransaction(uint16_t behaviour) {
+  QeStatus status = kQeSuccess;
+  for (BaseStatement* statement : statements_) {
+    BaseStmtState state = statement->state();
+    if (behaviour == SQL_CB_DELETE && state != STMT_ALLOCATED) {
+      if (statement->resetToAllocated(0) != kQeSuccess) status = kQeFailure;
+    } else if (behaviour == SQL_CB_CLOSE && state == STMT_CURSOR_OPEN) {
+      if (statement->resetToPrepared() != kQeSuccess) status = kQeFailure;
+    }
+  }
+  return status;
+}
+
+QeStatus BaseLogonConnection::applyStmtDefaultToStatements(SQLINTEGER attribute, SQLULEN value) {
+  QeStatus status = kQeSuccess;
+  for (BaseStatement* statement : statements_) {
+    if (statement->setStmtOption(attribute, reinterpret_cast<SQLPOINTER>(value), 0) != kQeSuccess)
+      status = kQeFailure;
+  }
+  return status;
+}

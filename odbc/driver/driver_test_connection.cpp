@@ -98,15 +98,3 @@ QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {
   statement = made;
   return kQeSuccess;
 }
-
-void DriverTestConnection::deleteStatements() {
-  while (!statements().empty()) delete statements().back();
-}
-
-QeStatus DriverTestConnection::statementsToAllocated() {
-  QeStatus status = kQeSuccess;
-  for (BaseStatement* statement : statements()) {
-    if (statement->resetToAllocated(0) != kQeSuccess) status = kQeFailure;
-  }
-  return status;
-}

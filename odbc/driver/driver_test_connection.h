@@ -23,8 +23,6 @@ class DriverTestConnection : public BaseLogonConnection {
   QeStatus startTransaction() override { return kQeSuccess; }
   QeStatus endTransaction(SQLUSMALLINT) override { return kQeSuccess; }
   QeStatus allocStatement(BaseStatement*& statement) override;
-  void deleteStatements() override;
-  QeStatus statementsToAllocated() override;
 
   bool useRemoteConnection() const { return useRemote_; }
   const std::string* serverAddress() const { return serverAddress_.get(); }

@@ -83,6 +83,40 @@ TEST_F(Statement, RowCountsOfUpdatesAndSelects) {
   EXPECT_EQ(rows, -1);
 }
 
+TEST_F(Statement, AGroupedResultComesBackReadOnlyUntilClosed) {
+  auto s = statement(numbered(3));
+  ASSERT_EQ(setAttr(*s, SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK), SQL_SUCCESS);
+  EXPECT_EQ(execDirect(*s, "SELECT * FROM t"), SQL_SUCCESS);  // an updatable column keeps the lock
+  EXPECT_EQ(getAttr(*s, SQL_ATTR_CONCURRENCY), static_cast<SQLULEN>(SQL_CONCUR_LOCK));
+  ASSERT_EQ(s->SQLCloseCursor(), SQL_SUCCESS);
+  const char* readOnly[] = {"SELECT a FROM t GROUP BY a", "SELECT a FROM t UNION SELECT a FROM u",
+                            "SELECT a FROM t, u"};
+  for (const char* text : readOnly) {
+    EXPECT_EQ(execDirect(*s, text), SQL_SUCCESS_WITH_INFO) << text;
+    EXPECT_EQ(firstState(*s), "01S02") << text;
+    EXPECT_EQ(getAttr(*s, SQL_ATTR_CONCURRENCY), static_cast<SQLULEN>(SQL_CONCUR_READ_ONLY)) << text;
+    ASSERT_EQ(s->SQLFreeStmt(SQL_CLOSE), SQL_SUCCESS);
+    EXPECT_EQ(getAttr(*s, SQL_ATTR_CONCURRENCY), static_cast<SQLULEN>(SQL_CONCUR_LOCK)) << text;
+  }
+}
+
+TEST_F(Statement, TheEndOfATransactionClosesOrDeletesCursors) {
+  auto prepared = statement(numbered(3));
+  auto direct = statement(numbered(3));
+  ASSERT_EQ(prepare(*prepared, "SELECT * FROM t"), SQL_SUCCESS);
+  ASSERT_EQ(prepared->SQLExecute(), SQL_SUCCESS);
+  ASSERT_EQ(execDirect(*direct, "SELECT * FROM t"), SQL_SUCCESS);
+  ASSERT_EQ(connection.BaseLogonConnection::statementsAfterTransaction(SQL_CB_CLOSE), kQeSuccess);
+  EXPECT_EQ(prepared->state(), STMT_PREPARED);
+  EXPECT_EQ(direct->state(), STMT_ALLOCATED);
+  ASSERT_EQ(connection.BaseLogonConnection::statementsAfterTransaction(SQL_CB_DELETE), kQeSuccess);
+  EXPECT_EQ(prepared->state(), STMT_ALLOCATED);
+  // A statement attribute set on the connection reaches its statements.
+  EXPECT_EQ(connection.SQLSetConnectAttrA(SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(7), 0), SQL_SUCCESS);
+  EXPECT_EQ(getAttr(*prepared, SQL_ATTR_MAX_ROWS), 7u);
+  EXPECT_EQ(getAttr(*direct, SQL_ATTR_MAX_ROWS), 7u);
+}
+
 TEST_F(Statement, ArrayFetchOfThreeRowsInTwos) {
   auto s = statement(numbered(3));
   SQLINTEGER ids[2] = {0, 0};
@@ -299,8 +333,11 @@ TEST_F(Statement, AttributesAreAdjustedToWhatTheDataSourceOffers) {
   EXPECT_EQ(getAttr(*s, SQL_ATTR_CURSOR_TYPE), static_cast<SQLULEN>(SQL_CURSOR_STATIC));
   EXPECT_EQ(setAttr(*s, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_KEYSET_DRIVEN), SQL_SUCCESS_WITH_INFO);
   EXPECT_EQ(getAttr(*s, SQL_ATTR_CURSOR_TYPE), static_cast<SQLULEN>(SQL_CURSOR_STATIC));
-  EXPECT_EQ(setAttr(*s, SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK), SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(setAttr(*s, SQL_ATTR_CONCURRENCY, SQL_CONCUR_VALUES), SQL_SUCCESS_WITH_INFO);
   EXPECT_EQ(getAttr(*s, SQL_ATTR_CONCURRENCY), static_cast<SQLULEN>(SQL_CONCUR_READ_ONLY));
+  EXPECT_EQ(setAttr(*s, SQL_ATTR_CONCURRENCY, SQL_CONCUR_ROWVER), SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(getAttr(*s, SQL_ATTR_CONCURRENCY), static_cast<SQLULEN>(SQL_CONCUR_READ_ONLY));
+  EXPECT_EQ(setAttr(*s, SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK), SQL_SUCCESS);
   EXPECT_EQ(setAttr(*s, SQL_ATTR_KEYSET_SIZE, 100), SQL_SUCCESS_WITH_INFO);
   EXPECT_EQ(getAttr(*s, SQL_ATTR_KEYSET_SIZE), 0u);
   EXPECT_EQ(setAttr(*s, SQL_ATTR_ROW_ARRAY_SIZE, 20000), SQL_SUCCESS_WITH_INFO);

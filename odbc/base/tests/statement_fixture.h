@@ -2,7 +2,7 @@
 // INTEGER (the row number), column 2 a VARCHAR text. The statement counts
 // the rows it is asked for by number, so that tests see how the base layer
 // finds the size of a result. The fixture connects a test connection whose
-// information offers forward-only and static cursors, read-only.
+// information offers forward-only and static cursors, read-only or locking.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 inline constexpr BaseInfoEntry kStatementTestInfoEntries[] = {
     {SQL_CURSOR_COMMIT_BEHAVIOR, kInfoShort, SQL_CB_PRESERVE, nullptr, nullptr},
     {SQL_DEFAULT_TXN_ISOLATION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
-    {SQL_SCROLL_CONCURRENCY, kInfoLong, SQL_SCCO_READ_ONLY, nullptr, nullptr},
+    {SQL_SCROLL_CONCURRENCY, kInfoLong, SQL_SCCO_READ_ONLY | SQL_SCCO_LOCK, nullptr, nullptr},
     {SQL_SCROLL_OPTIONS, kInfoLong, SQL_SO_FORWARD_ONLY | SQL_SO_STATIC, nullptr, nullptr},
     {SQL_GETDATA_EXTENSIONS, kInfoLong, SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND, nullptr, nullptr},
     {SQL_TXN_ISOLATION_OPTION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
@@ -51,6 +51,7 @@ class ListStatement : public BaseStatement {
     text2.conciseType = SQL_VARCHAR;
     text2.length = 40;
     text2.nullable = SQL_NULLABLE;
+    text2.updatable = SQL_ATTR_WRITE;
     return kQeSuccess;
   }
   QeStatus executePreparedStmt() override {
