@@ -10,3 +10,7 @@
 // A null `data` is the NULL value.
 QeStatus baseValueToApplication(InternalType fromType, const void* data, SQLLEN length, SQLSMALLINT sqlType,
                                 SQLSMALLINT cType, BaseOutString& out, SQLLEN pieceOffset, bool odbc3 = true);
+
+// Wide text converts from whatever text does: driver managers pass the
+// wide C type of their applications through to the driver.
+inline SQLSMALLINT baseNarrowCType(SQLSMALLINT cType) { return cType == SQL_C_WCHAR ? SQL_C_CHAR : cType; }

@@ -83,7 +83,8 @@ QeStatus BaseStatement::fetchPreamble() {
       if (bound.dataPointer == nullptr) continue;
       SQLSMALLINT sqlType = ird_->record(column).conciseType;
       if (bound.cType != SQL_C_DEFAULT &&
-          baseCheckFetchConversion(static_cast<SQLUSMALLINT>(column), sqlType, bound.cType) != kQeSuccess)
+          baseCheckFetchConversion(static_cast<SQLUSMALLINT>(column), sqlType, baseNarrowCType(bound.cType)) !=
+              kQeSuccess)
         status = kQeFailure;
       bound.bindingChanged = false;
     }
@@ -255,6 +256,8 @@ QeStatus BaseStatement::fetchRowset(SQLSMALLINT orientation, SQLLEN offset, SQLU
     if (result != kQeSuccess) {
       status = SQL_ROW_ERROR;
       ++failed;
+      // SQLExtendedFetch marks each failed row with 01S01 beside its own records.
+      if (caller == kCallerExtendedFetch) addOdbcWarning(kState01S01);
     }
     rowStatuses_[row] = status;
     ++reached;
@@ -503,7 +506,7 @@ SQLRETURN BaseStatement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLP
     pieceOffset_ = 0;
     flags_ &= ~kStmtGetDataExhausted;
   }
-  if (baseCheckFetchConversion(column, sqlType, cType) != kQeSuccess) return standardExit(SQL_ERROR);
+  if (baseCheckFetchConversion(column, sqlType, baseNarrowCType(cType)) != kQeSuccess) return standardExit(SQL_ERROR);
   BaseOutString out(buffer, bufferLength, nullptr, lengthOrIndicator);
   size_t before = errors_.count();
   if (baseGetData(column, cType, out) != kQeSuccess) return standardExit(SQL_ERROR);

@@ -1,6 +1,7 @@
 // The statement state machine, preparation and execution, rowset fetches in
 // every orientation with row-wise and column-wise binding, SQLGetData in
 // pieces, attributes and cursor names, over a statement with a list result.
+#include <algorithm>
 #include <cstdio>
 
 #include "statement_fixture.h"
@@ -142,6 +143,42 @@ TEST_F(Statement, ArrayFetchOfThreeRowsInTwos) {
   // SQLGetData refuses a forward-only rowset of more than one row.
   char text[8];
   EXPECT_EQ(s->SQLGetData(2, SQL_C_CHAR, text, sizeof text, nullptr), SQL_ERROR);
+}
+
+TEST_F(Statement, RowsThatFailAreMarkedAndTheRestDelivered) {
+  auto s = statement({"one", "fail", "three", "fail", "fail"});
+  char texts[3][8];
+  SQLLEN lengths[3];
+  SQLUSMALLINT statuses[3];
+  SQLULEN fetched = 0;
+  ASSERT_EQ(setAttr(*s, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC), SQL_SUCCESS);
+  ASSERT_EQ(setAttr(*s, SQL_ATTR_ROW_ARRAY_SIZE, 3), SQL_SUCCESS);
+  ASSERT_EQ(s->SQLSetStmtAttrA(SQL_ATTR_ROW_STATUS_PTR, statuses, 0), SQL_SUCCESS);
+  ASSERT_EQ(s->SQLSetStmtAttrA(SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), SQL_SUCCESS);
+  ASSERT_EQ(execDirect(*s, "SELECT * FROM t"), SQL_SUCCESS);
+  ASSERT_EQ(s->SQLBindCol(2, SQL_C_CHAR, texts, sizeof texts[0], lengths), SQL_SUCCESS);
+  EXPECT_EQ(s->SQLFetchScroll(SQL_FETCH_FIRST, 0), SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(fetched, 3u);
+  EXPECT_EQ(statuses[0], SQL_ROW_SUCCESS);
+  EXPECT_EQ(statuses[1], SQL_ROW_ERROR);
+  EXPECT_EQ(statuses[2], SQL_ROW_SUCCESS);
+  EXPECT_STREQ(texts[2], "three");
+  EXPECT_EQ(firstState(*s), "HY000");
+  SQLLEN row = 0;
+  EXPECT_EQ(s->errorList().SQLGetDiagFieldA(1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(row, 2);
+  // Every row of the rowset failed.
+  EXPECT_EQ(s->SQLFetchScroll(SQL_FETCH_ABSOLUTE, 4), SQL_ERROR);
+  EXPECT_EQ(fetched, 2u);
+  // SQLExtendedFetch reports the failed rows with 01S01 and never fails for them.
+  ASSERT_EQ(setAttr(*s, SQL_ROWSET_SIZE, 2), SQL_SUCCESS);
+  SQLUSMALLINT extended[2];
+  SQLULEN rows = 0;
+  EXPECT_EQ(s->SQLExtendedFetch(SQL_FETCH_ABSOLUTE, 4, &rows, extended), SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(rows, 2u);
+  EXPECT_EQ(extended[0], SQL_ROW_ERROR);
+  std::vector<std::string> all = states(*s);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "01S01"), 2);
 }
 
 struct BoundRow {

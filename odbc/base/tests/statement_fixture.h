@@ -76,6 +76,10 @@ class ListStatement : public BaseStatement {
       int32_t id = static_cast<int32_t>(row_);
       return baseValueToApplication(kInternalSLong, &id, 4, SQL_INTEGER, cType, out, pieceOffset());
     }
+    if (text == "fail") {
+      addNativeError(kStateHY000, 9, "row cannot be read");
+      return kQeFailure;
+    }
     // An empty text stands for NULL.
     return baseValueToApplication(kInternalChar, text.empty() ? nullptr : text.data(),
                                   static_cast<SQLLEN>(text.size()), SQL_VARCHAR, cType, out, pieceOffset());

@@ -122,14 +122,24 @@ PEOPLE = [
 
 
 def check_statements(pyodbc, statement_program):
-    code, out = run(["isql", "-v", "-b", DSN], stdin="SELECT * FROM people\n")
-    lines = [line for line in out.splitlines() if line.startswith("|")]
-    cells = [[cell.strip() for cell in line.strip("|").split("|")] for line in lines]
     expected = [["ID", "NAME", "BORN", "SCORE", "NOTE"]] + [
         [str(row[0]), row[1], row[2].isoformat(), "%g" % row[3], row[4] or ""] for row in PEOPLE]
-    got = [row[:3] + ["%g" % float(row[3])] + row[4:] if row[0] != "ID" else row for row in cells]
-    check(code == 0 and got == expected, f"isql -v prints the ten rows of SELECT * FROM people (got {cells})")
-    check("SQLRowCount returns -1" in out and "10 rows fetched" in out, "isql reports the row count and rows fetched")
+    # iusql reads through the driver manager's wide calls and wide-text fetches.
+    # iusql itself copies overlapping strings, which the address sanitizer
+    # stops unless the string interceptors are off.
+    sanitizer = os.environ.get("ASAN_OPTIONS")
+    for program in ("isql", "iusql"):
+        if sanitizer is not None:
+            os.environ["ASAN_OPTIONS"] = sanitizer + (":replace_str=0" if program == "iusql" else "")
+        code, out = run([program, "-v", "-b", DSN], stdin="SELECT * FROM people\n")
+        lines = [line for line in out.splitlines() if line.startswith("|")]
+        cells = [[cell.strip() for cell in line.strip("|").split("|")] for line in lines]
+        got = [row[:3] + ["%g" % float(row[3])] + row[4:] if row and row[0] != "ID" else row for row in cells]
+        check(code == 0 and got == expected, f"{program} -v prints the ten rows of SELECT * FROM people (got {cells})")
+        check("SQLRowCount returns -1" in out and "10 rows fetched" in out,
+              f"{program} reports the row count and rows fetched")
+    if sanitizer is not None:
+        os.environ["ASAN_OPTIONS"] = sanitizer
     code, out = run(["isql", "-v", "-b", DSN], stdin="SELECT * FROM nowhere\n")
     check("[Tabulo][ODBC Tabulo Pro driver]" in out and "[37000]" in out, f"isql shows the engine's refusal with its ODBC 2 state ({out!r})")
 
