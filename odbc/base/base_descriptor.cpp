@@ -332,3 +332,74 @@ SQLRETURN BaseDescriptor::SQLGetDescRecA(SQLSMALLINT number, SQLCHAR* name, SQLS
   if (nullable != nullptr) *nullable = record.nullable;
   return exitCall(SQL_SUCCESS);
 }
+
+SQLRETURN BaseDescriptor::SQLSetDescRec(SQLSMALLINT number, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length,
+                                        SQLSMALLINT precision, SQLSMALLINT scale, SQLPOINTER data,
+                                        SQLLEN* stringLength, SQLLEN* indicator) {
+  errors_.beginCall(SQL_API_SQLSETDESCREC);
+  if (hasKind(kDescRowImplementation)) {
+    addOdbcError(kStateHY016);
+    return exitCall(SQL_ERROR);
+  }
+  if (number < 0 || (number == 0 && hasKind(kDescParameter))) {
+    addOdbcError(kState07009);
+    return exitCall(SQL_ERROR);
+  }
+  BaseDescRecord& record = recordAt(static_cast<size_t>(number));
+  SQLSMALLINT concise = type;
+  if (type == SQL_DATETIME) concise = static_cast<SQLSMALLINT>(SQL_TYPE_DATE + (subType >= 1 && subType <= 3 ? subType - 1 : 2));
+  else if (type == SQL_INTERVAL) concise = static_cast<SQLSMALLINT>(100 + (subType >= 1 && subType <= 13 ? subType : 1));
+  record.conciseType = concise;
+  record.intervalCode = baseIntervalCode(concise);
+  if (isApplication()) record.cType = concise;
+  record.octetLength = length;
+  record.precision = precision;
+  record.scale = scale;
+  record.dataPointer = data;
+  record.octetLengthPointer = stringLength;
+  record.indicatorPointer = indicator;
+  record.bindingChanged = true;
+  bindingsChanged();
+  return exitCall(SQL_SUCCESS);
+}
+
+SQLRETURN BaseDescriptor::SQLCopyDesc(BaseDescriptor& source) {
+  errors_.beginCall(SQL_API_SQLCOPYDESC);
+  if (hasKind(kDescRowImplementation)) {
+    addOdbcError(kStateHY016);
+    return exitCall(SQL_ERROR);
+  }
+  if (source.hasKind(kDescRowImplementation) && source.describedStatement != nullptr &&
+      source.describedStatement->state() == STMT_ALLOCATED) {
+    addOdbcError(kStateHY007);
+    return exitCall(SQL_ERROR);
+  }
+  arrayStatusPointer = source.arrayStatusPointer;
+  if (isApplication() && source.isApplication()) {
+    arraySize = source.arraySize;
+    bindOffsetPointer = source.bindOffsetPointer;
+    bindType = source.bindType;
+  }
+  if (!isApplication() && !source.isApplication()) rowsProcessedPointer = source.rowsProcessedPointer;
+  bool pointers = isApplication() && source.isApplication();
+  records_.resize(source.records_.size());
+  for (size_t i = 0; i < records_.size(); ++i) {
+    BaseDescRecord& to = records_[i];
+    const BaseDescRecord& from = source.records_[i];
+    BaseDescRecord copy = from;
+    if (!pointers) {
+      copy.dataPointer = to.dataPointer;
+      copy.indicatorPointer = to.indicatorPointer;
+      copy.octetLengthPointer = to.octetLengthPointer;
+    }
+    // An application target takes the C type, an implementation target the SQL type.
+    SQLSMALLINT type = source.isApplication() ? from.cType : from.conciseType;
+    copy.conciseType = type;
+    copy.cType = type;
+    if (copy.scale < 0 && type == SQL_TYPE_TIMESTAMP) copy.scale = 0;
+    copy.bindingChanged = true;
+    to = copy;
+  }
+  bindingsChanged();
+  return exitCall(SQL_SUCCESS);
+}

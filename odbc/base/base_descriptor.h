@@ -64,6 +64,11 @@ class BaseDescriptor {
   SQLRETURN SQLGetDescRecA(SQLSMALLINT record, SQLCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength,
                            SQLSMALLINT* type, SQLSMALLINT* subType, SQLLEN* length, SQLSMALLINT* precision,
                            SQLSMALLINT* scale, SQLSMALLINT* nullable);
+  SQLRETURN SQLSetDescRec(SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType, SQLLEN length,
+                          SQLSMALLINT precision, SQLSMALLINT scale, SQLPOINTER data, SQLLEN* stringLength,
+                          SQLLEN* indicator);
+  // Copies `source` into this descriptor; an IRD cannot be the target.
+  SQLRETURN SQLCopyDesc(BaseDescriptor& source);
   SQLRETURN SQLFreeDesc();
 
   bool hasKind(uint32_t kind) const { return (kind_ & kind) != 0; }

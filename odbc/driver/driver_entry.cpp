@@ -283,4 +283,15 @@ SQLRETURN SQL_API SQLGetDescRec(SQLHDESC desc, SQLSMALLINT record, SQLCHAR* name
                                                             length, precision, scale, nullable);
 }
 
+SQLRETURN SQL_API SQLSetDescRec(SQLHDESC desc, SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType,
+                                SQLLEN length, SQLSMALLINT precision, SQLSMALLINT scale, SQLPOINTER data,
+                                SQLLEN* stringLength, SQLLEN* indicator) {
+  return static_cast<BaseDescriptor*>(desc)->SQLSetDescRec(record, type, subType, length, precision, scale, data,
+                                                           stringLength, indicator);
+}
+
+SQLRETURN SQL_API SQLCopyDesc(SQLHDESC source, SQLHDESC target) {
+  return static_cast<BaseDescriptor*>(target)->SQLCopyDesc(*static_cast<BaseDescriptor*>(source));
+}
+
 }  // extern "C"

@@ -415,6 +415,37 @@ TEST_F(Statement, AnExplicitDescriptorHoldsTheBindings) {
   ASSERT_EQ(s->SQLSetStmtAttrA(SQL_ATTR_APP_ROW_DESC, nullptr, 0), SQL_SUCCESS);
 }
 
+TEST_F(Statement, DescriptorRecordsAreSetAndCopied) {
+  auto s = statement(numbered(3));
+  BaseDescriptor copied(&connection, 0);
+  EXPECT_EQ(copied.SQLCopyDesc(*s->ird()), SQL_ERROR);  // nothing prepared yet
+  ASSERT_EQ(prepare(*s, "SELECT * FROM t"), SQL_SUCCESS);
+  ASSERT_EQ(copied.SQLCopyDesc(*s->ird()), SQL_SUCCESS);
+  SQLSMALLINT type = 0;
+  EXPECT_EQ(copied.SQLGetDescFieldA(2, SQL_DESC_CONCISE_TYPE, &type, 0, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(type, SQL_VARCHAR);
+  EXPECT_EQ(s->ird()->SQLCopyDesc(copied), SQL_ERROR);
+  // A record set whole binds a column.
+  char text[8];
+  SQLLEN length = 0;
+  ASSERT_EQ(copied.SQLSetDescRec(2, SQL_C_CHAR, 0, sizeof text, 0, 0, text, &length, &length), SQL_SUCCESS);
+  ASSERT_EQ(copied.SQLSetDescFieldA(1, SQL_DESC_DATA_PTR, nullptr, 0), SQL_SUCCESS);
+  ASSERT_EQ(s->SQLSetStmtAttrA(SQL_ATTR_APP_ROW_DESC, &copied, 0), SQL_SUCCESS);
+  ASSERT_EQ(s->SQLExecute(), SQL_SUCCESS);
+  ASSERT_EQ(s->SQLFetch(), SQL_SUCCESS);
+  EXPECT_STREQ(text, "row 1");
+  EXPECT_EQ(length, 5);
+  SQLSMALLINT verbose = 0, code = 0;
+  ASSERT_EQ(copied.SQLSetDescRec(1, SQL_DATETIME, SQL_CODE_DATE, 6, 0, 0, nullptr, nullptr, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(copied.SQLGetDescFieldA(1, SQL_DESC_CONCISE_TYPE, &type, 0, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(type, SQL_C_TYPE_DATE);
+  EXPECT_EQ(copied.SQLGetDescFieldA(1, SQL_DESC_TYPE, &verbose, 0, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(verbose, SQL_DATETIME);
+  EXPECT_EQ(copied.SQLGetDescFieldA(1, SQL_DESC_DATETIME_INTERVAL_CODE, &code, 0, nullptr), SQL_SUCCESS);
+  EXPECT_EQ(code, SQL_CODE_DATE);
+  ASSERT_EQ(s->SQLSetStmtAttrA(SQL_ATTR_APP_ROW_DESC, nullptr, 0), SQL_SUCCESS);
+}
+
 TEST_F(Statement, TheImplementationRowDescriptorDescribesTheResult) {
   auto s = statement(numbered(1));
   SQLSMALLINT count = 0;

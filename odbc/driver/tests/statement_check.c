@@ -210,6 +210,34 @@ static void checkStatesAndNames(SQLHDBC dbc) {
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }
 
+/* Escape clauses as the driver rewrites them, and the description of a column. */
+static void checkEscapesAndDescription(SQLHDBC dbc) {
+  char out[128];
+  SQLINTEGER length = 0;
+  SQLHSTMT stmt;
+  SQLCHAR name[16];
+  SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+  SQLULEN size = 0;
+  SQLLEN display = 0;
+  const char* text = "SELECT {fn ucase(NAME)} FROM people WHERE BORN > {d '1900-01-31'} AND NOTE <> '{d x}'";
+  check(SQLNativeSql(dbc, (SQLCHAR*)text, SQL_NTS, (SQLCHAR*)out, sizeof out, &length) == SQL_SUCCESS &&
+            strcmp(out, "SELECT ucase(NAME) FROM people WHERE BORN > '1900-01-31' AND NOTE <> '{d x}'") == 0 &&
+            length == (SQLINTEGER)strlen(out),
+        "SQLNativeSql rewrites the escapes outside quotes");
+  check(SQLNativeSql(dbc, (SQLCHAR*)"SELECT {d '1900-1-31'}", SQL_NTS, (SQLCHAR*)out, sizeof out, &length) ==
+            SQL_ERROR,
+        "a date escape of the wrong shape is refused");
+  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+  check(SQLPrepare(stmt, (SQLCHAR*)"SELECT * FROM {oj people}", SQL_NTS) == SQL_SUCCESS,
+        "a statement with an escape is prepared");
+  check(SQLDescribeCol(stmt, 3, name, sizeof name, &nameLength, &type, &size, &digits, &nullable) == SQL_SUCCESS &&
+            strcmp((char*)name, "BORN") == 0 && type == SQL_TYPE_DATE && size == 10 && nullable == SQL_NULLABLE,
+        "SQLDescribeCol of the date column");
+  check(SQLColAttribute(stmt, 5, SQL_DESC_DISPLAY_SIZE, NULL, 0, NULL, &display) == SQL_SUCCESS && display == 65536,
+        "SQLColAttribute display size of the long column");
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
 int main(int argc, char** argv) {
   SQLHENV env;
   SQLHDBC dbc;
@@ -225,6 +253,7 @@ int main(int argc, char** argv) {
   checkColumnWiseBinding(dbc);
   checkGetDataPieces(dbc);
   checkStatesAndNames(dbc);
+  checkEscapesAndDescription(dbc);
   SQLDisconnect(dbc);
   SQLFreeHandle(SQL_HANDLE_DBC, dbc);
   SQLFreeHandle(SQL_HANDLE_ENV, env);
