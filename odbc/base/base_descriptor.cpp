@@ -74,9 +74,14 @@ SQLLEN baseDisplaySize(const BaseDescRecord& record) {
 BaseDescriptor::BaseDescriptor(BaseLogonConnection* connection, uint32_t kind)
     : connection_(connection), kind_(kind), errors_(connection) {
   records_.resize(1);
+  if (!hasKind(kDescAutomatic)) connection_->linkDescriptor(this);
 }
 
 BaseDescriptor::~BaseDescriptor() {
+  if (!hasKind(kDescAutomatic)) {
+    for (BaseStatement* statement : connection_->statements()) statement->descriptorFreed(this);
+    connection_->unlinkDescriptor(this);
+  }
   if (QeErrorKeeper::getOwnerOfList() == &errors_) QeErrorKeeper::giveUpErrorList();
 }
 

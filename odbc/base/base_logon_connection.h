@@ -17,6 +17,7 @@
 #include "base_setup_info.h"
 #include "base_value_parser.h"
 
+class BaseDescriptor;
 class BaseStatement;
 
 // The state and capability flag word.
@@ -179,6 +180,9 @@ class BaseLogonConnection : public BaseConnection {
   void linkStatement(BaseStatement* statement) { statements_.push_back(statement); }
   void unlinkStatement(BaseStatement* statement);
   const std::vector<BaseStatement*>& statements() const { return statements_; }
+  // Descriptors the application allocated; they go with the connection.
+  void linkDescriptor(BaseDescriptor* descriptor) { descriptors_.push_back(descriptor); }
+  void unlinkDescriptor(BaseDescriptor* descriptor);
   // The first statement whose cursor name equals `name` without case.
   BaseStatement* findStmtByCursorName(const std::string& name) const;
 
@@ -324,6 +328,7 @@ class BaseLogonConnection : public BaseConnection {
   uint16_t browseLevel_ = 0;
   std::unique_ptr<QeValueParser> browseGathered_;
   std::vector<BaseStatement*> statements_;
+  std::vector<BaseDescriptor*> descriptors_;
 };
 
 // Ends the transactions of every connection of the environment; each one is

@@ -133,6 +133,10 @@ class BaseStatement {
   QeStatus standardEntrance(int16_t functionId);
   SQLRETURN standardExit(SQLRETURN code);
 
+  // An explicit descriptor that goes away: a statement using it as its ARD
+  // or APD goes back to its own.
+  void descriptorFreed(const BaseDescriptor* descriptor);
+
   QeStatus resetToAllocated(int flag);
   QeStatus resetToPrepared();
   QeStatus closeCursor();

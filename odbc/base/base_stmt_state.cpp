@@ -49,6 +49,14 @@ QeStatus BaseStatement::initialize() {
   return kQeSuccess;
 }
 
+void BaseStatement::descriptorFreed(const BaseDescriptor* descriptor) {
+  if (ard_ == descriptor) {
+    ard_ = implicitArd_.get();
+    flags_ |= kStmtBindingsChanged;
+  }
+  if (apd_ == descriptor) apd_ = implicitApd_.get();
+}
+
 bool BaseStatement::isOdbc3() const {
   return connection_->env() == nullptr || !connection_->env()->odbcVersion2();
 }
@@ -192,6 +200,11 @@ QeStatus BaseLogonConnection::statementsToAllocated() {
 
 void BaseLogonConnection::deleteStatements() {
   while (!statements_.empty()) delete statements_.back();
+  while (!descriptors_.empty()) delete descriptors_.back();
+}
+
+void BaseLogonConnection::unlinkDescriptor(BaseDescriptor* descriptor) {
+  descriptors_.erase(std::remove(descriptors_.begin(), descriptors_.end(), descriptor), descriptors_.end());
 }
 
 QeStatus BaseLogonConnection::statementsAfterTransaction(uint16_t behaviour) {

@@ -415,6 +415,22 @@ TEST_F(Statement, AnExplicitDescriptorHoldsTheBindings) {
   ASSERT_EQ(s->SQLSetStmtAttrA(SQL_ATTR_APP_ROW_DESC, nullptr, 0), SQL_SUCCESS);
 }
 
+TEST_F(Statement, FreeingAnExplicitDescriptorGivesTheStatementItsOwnBack) {
+  auto s = statement(numbered(2));
+  auto explicitArd = std::make_unique<BaseDescriptor>(&connection, 0);
+  ASSERT_EQ(s->SQLSetStmtAttrA(SQL_ATTR_APP_ROW_DESC, explicitArd.get(), 0), SQL_SUCCESS);
+  ASSERT_EQ(s->SQLSetStmtAttrA(SQL_ATTR_APP_PARAM_DESC, explicitArd.get(), 0), SQL_SUCCESS);
+  explicitArd.reset();
+  EXPECT_TRUE(s->ard()->hasKind(kDescAutomatic));
+  EXPECT_TRUE(s->apd()->hasKind(kDescAutomatic));
+  SQLINTEGER id = 0;
+  SQLLEN length = 0;
+  ASSERT_EQ(execDirect(*s, "SELECT * FROM t"), SQL_SUCCESS);
+  ASSERT_EQ(s->SQLBindCol(1, SQL_C_SLONG, &id, 0, &length), SQL_SUCCESS);
+  EXPECT_EQ(s->SQLFetch(), SQL_SUCCESS);
+  EXPECT_EQ(id, 1);
+}
+
 TEST_F(Statement, DescriptorRecordsAreSetAndCopied) {
   auto s = statement(numbered(3));
   BaseDescriptor copied(&connection, 0);

@@ -254,7 +254,16 @@ int main(int argc, char** argv) {
   checkGetDataPieces(dbc);
   checkStatesAndNames(dbc);
   checkEscapesAndDescription(dbc);
-  SQLDisconnect(dbc);
+  {
+    /* Disconnecting frees what the application left behind. */
+    SQLHSTMT left;
+    SQLHDESC desc;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &left);
+    check(SQLAllocHandle(SQL_HANDLE_DESC, dbc, &desc) == SQL_SUCCESS, "an explicit descriptor");
+    check(SQLSetStmtAttr(left, SQL_ATTR_APP_ROW_DESC, desc, 0) == SQL_SUCCESS, "set as the ARD");
+    SQLExecDirect(left, (SQLCHAR*)kSelect, SQL_NTS);
+  }
+  check(SQLDisconnect(dbc) == SQL_SUCCESS, "SQLDisconnect with a statement and a descriptor still there");
   SQLFreeHandle(SQL_HANDLE_DBC, dbc);
   SQLFreeHandle(SQL_HANDLE_ENV, env);
   printf("%d failed\n", failures);
