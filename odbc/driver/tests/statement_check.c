@@ -174,6 +174,19 @@ static void checkGetDataPieces(SQLHDBC dbc) {
   check(SQLFetchScroll(stmt, SQL_FETCH_PRIOR, 0) == SQL_ERROR && hasState(stmt, "HY106"),
         "a forward-only cursor does not scroll back (HY106)");
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+
+  /* SQL_ATTR_MAX_LENGTH cuts long values silently. */
+  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+  check(SQLSetStmtAttr(stmt, SQL_ATTR_MAX_LENGTH, (SQLPOINTER)10, 0) == SQL_SUCCESS, "SQL_ATTR_MAX_LENGTH 10");
+  SQLExecDirect(stmt, (SQLCHAR*)kSelect, SQL_NTS);
+  SQLFetch(stmt);
+  {
+    char note[64];
+    rc = SQLGetData(stmt, 5, SQL_C_CHAR, note, sizeof note, &length);
+    check(rc == SQL_SUCCESS && strcmp(note, "Wrote the ") == 0 && length == 10,
+          "a long value is cut at the maximum length without a warning");
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }
 
 static void checkStatesAndNames(SQLHDBC dbc) {
