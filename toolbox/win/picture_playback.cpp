@@ -388,7 +388,19 @@ void XQD::DrawPicture(XNPicHandle picture, const XNRect* destination) {
   port->clipSaveDepth = 0;
   PortSink sink(port, PlaybackClipBox(port));
   SetPictureDefaults(*destination);
-  gLastPictureStatus = PlayPicture(data, size, *destination, sink);
+  PictReadProcedure procedure;
+  if (port->grafProcs != nullptr && port->grafProcs->getPicProc != nullptr) {
+    const auto read = reinterpret_cast<XNGetPicProc>(port->grafProcs->getPicProc);
+    procedure = [read](uint8_t* buffer, size_t count) {
+      while (count > 0) {  // the procedure takes 16-bit counts
+        const size_t piece = count < 16383 ? count : 16383;
+        read(buffer, static_cast<int16_t>(piece));
+        buffer += piece;
+        count -= piece;
+      }
+    };
+  }
+  gLastPictureStatus = PlayPicture(data, size, *destination, sink, procedure);
   EndPlaybackBracket(port, bracket);
   const int32_t depth = port->clipSaveDepth;
   *port = saved;
