@@ -184,6 +184,23 @@ TEST(PictPlayer, ImageMagickPicturesDecodeToTheirPixels) {
   ExpectPictEqualsPpm("true_70x9", "magick");
 }
 
+TEST(PictPlayer, MaskRegionClipsOnlyItsImage) {
+  Pict p(0, 0, 2, 16);
+  p.B(0x11).B(0x01).RectClip(0, 0, 2, 16);
+  p.B(0x91).W(2).W(0).W(0).W(2).W(16);                    // bits with a mask region
+  p.W(0).W(0).W(2).W(16).W(0).W(0).W(2).W(16).W(0);      // src, dst, mode
+  p.W(10).W(5).W(5).W(5).W(5);                            // an empty mask: the image is hidden
+  p.B(0xFF).B(0x00).B(0xFF).B(0x00);                      // two unpacked rows
+  p.B(0x31).W(0).W(0).W(1).W(1);
+  p.B(0xFF);
+  RecordingSink sink(16, 2);
+  EXPECT_EQ(Play(p.bytes, sink, XNRect{0, 0, 2, 16}), PictStatus::kOk);
+  const std::vector<std::string> tail(sink.calls.end() - 5, sink.calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Pixels 1 to 0,0,16,2 mode 0", "Clip 5,5,5,5 runs 0",
+                                            "Band 2 0,0,16,2", "EndPixels", "PaintRect 0,0,1,1"}));
+  EXPECT_EQ(sink.canvas[0], 0xFF) << "the hidden image left the canvas white";
+}
+
 TEST(PictPlayer, AReadProcedureSuppliesTheOpcodes) {
   Pict p(0, 0, 40, 40);
   p.Version2();
