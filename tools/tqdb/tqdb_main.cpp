@@ -13,6 +13,8 @@
 //   tqdb getfile FILE KEYHEX PATH         write a (large) value to a file
 //   tqdb verify FILE                      status 0 only when sound and completely checked
 //   tqdb compact FILE                     move blocks into free ones and cut the file shorter
+//   tqdb newdb FILE                       a new database file with the root keys of the key schema
+//   tqdb keys FILE                        the key tree, one key a line, as [5][12]
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -26,6 +28,7 @@
 #include "file/cursor_table.h"
 #include "file/database_file.h"
 #include "keys/key_operations.h"
+#include "tqdb_core.h"
 #include "tqdb_engine.h"
 #include "tqdb_upkeep.h"
 #include "tree/entry_codec.h"
@@ -42,7 +45,7 @@ int Usage() {
                "usage: tqdb create FILE | info FILE | put FILE KEYHEX VALUEHEX | get FILE KEYHEX |\n"
                "            del FILE KEYHEX | walk FILE | dump FILE BLOCK | check FILE |\n"
                "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
-               "            verify FILE | compact FILE\n");
+               "            verify FILE | compact FILE | newdb FILE | keys FILE\n");
   return kUsageError;
 }
 
@@ -230,6 +233,8 @@ int Run(int argc, char** argv) {
   if (command == "getfile" && argc == 5) return GetFile(path, argv[3], argv[4]);
   if (command == "verify" && argc == 3) return Verify(path);
   if (command == "compact" && argc == 3) return Compact(path);
+  if (command == "newdb" && argc == 3) return NewDatabase(path);
+  if (command == "keys" && argc == 3) return ListDatabaseKeys(path);
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)
     return Fill(path, std::atol(argv[4]), std::strtoul(argv[6], nullptr, 10));
   return Usage();
