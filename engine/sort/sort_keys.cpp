@@ -49,8 +49,8 @@ void LocalSortKey(int16_t file, const uint8_t* fieldKey, uint8_t* sortKey, NetUs
   }
   if (fieldKey && fieldKey[0] > 0) {
     uint8_t serial[16];
-    CutToSerial(fieldKey, serial);
-    if (!FD_GetFieldDefinition(file, serial, &block->definition)) {
+    CutToSerial(fieldKey + 1, serial);
+    if (!ReadFieldDefinition(file, serial, &block->definition)) {
       WriteEmptyKey(sortKey);
       return;
     }

@@ -86,7 +86,7 @@ void IndexRecord(int16_t file, const uint8_t* recordId, const uint8_t* fieldKey,
     return;
   }
   uint8_t onlyField[16] = {0};
-  if (fieldKey) CutToSerial(fieldKey, onlyField);
+  if (fieldKey) CutToSerial(fieldKey + 1, onlyField);
   std::vector<uint8_t> buffer(kMaxInBlockValue + 2);
   uint8_t key[300];
   int32_t length = 0;
@@ -97,7 +97,7 @@ void IndexRecord(int16_t file, const uint8_t* recordId, const uint8_t* fieldKey,
     // Values are in field order: with one field asked for, the others are passed over.
     if (fieldKey && memcmp(serial, onlyField, size_t(onlyField[0]) + 1) != 0) continue;
     TFieldDefinition definition;
-    if (!FD_GetFieldDefinition(file, serial, &definition) || !Indexed(definition)) continue;
+    if (!ReadFieldDefinition(file, serial, &definition) || !Indexed(definition)) continue;
     block->definition = definition;
     LoadLanguage(block, definition.indexLanguage);
     std::vector<uint8_t> longValue;
@@ -145,6 +145,12 @@ bool CutToSerial(const uint8_t* fieldKey, uint8_t* serial) {
   serial[0] = uint8_t(n);
   memcpy(serial + 1, fieldKey + 1, size_t(n));
   return fieldKey[0] > n;
+}
+
+bool ReadFieldDefinition(int16_t file, const uint8_t* serial, TFieldDefinition* definition) {
+  uint8_t key[16];
+  BuildPath(key, {serial});
+  return FD_GetFieldDefinition(file, key, definition) != 0;
 }
 
 bool RefreshFileFormat(int16_t file, NetUserBlock* block) {
@@ -243,7 +249,7 @@ void LocalReInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block) {
       uint8_t serial[16];
       CutToSerial(key + 1, serial);
       TFieldDefinition definition;
-      if (!FD_GetFieldDefinition(file, serial, &definition) || !Indexed(definition)) continue;
+      if (!ReadFieldDefinition(file, serial, &definition) || !Indexed(definition)) continue;
       block->definition = definition;
       LoadLanguage(block, definition.indexLanguage);
       StartReading(block, value.data(), length);
@@ -268,9 +274,9 @@ void LocalTextIndexToStr(int16_t file, const uint8_t* fieldKey, uint8_t* word, N
   }
   if (fieldKey && fieldKey[0] > 0) {
     uint8_t serial[16];
-    CutToSerial(fieldKey, serial);
+    CutToSerial(fieldKey + 1, serial);
     TFieldDefinition definition;
-    if (FD_GetFieldDefinition(file, serial, &definition)) LoadLanguage(block, definition.indexLanguage);
+    if (ReadFieldDefinition(file, serial, &definition)) LoadLanguage(block, definition.indexLanguage);
   }
   const uint8_t* table = block->languageTable;
   bool capital = true;

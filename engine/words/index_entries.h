@@ -17,8 +17,9 @@ using IndexEntrySink = std::function<void(const uint8_t* indexValue, uint8_t cod
 // The entries of the value already set up for reading in the work record.
 void ForEachIndexEntry(NetUserBlock* block, uint8_t dataType, bool merge, const IndexEntrySink& sink);
 
-// Index bookkeeping of whole records. `recordId` and `fieldKey` are
-// length-prefixed serial keys.
+// Index bookkeeping of whole records. `recordId` is a record's serial as a
+// length-prefixed segment; `fieldKey` a key of one segment ([total][n][bytes]),
+// as the field definitions take it.
 void LocalInvert(int16_t file, const uint8_t* recordId, const uint8_t* fieldKey, NetUserBlock* block);
 void LocalUnInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block);
 void LocalReInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block);
@@ -29,7 +30,9 @@ void LocalTextIndexToStr(int16_t file, const uint8_t* fieldKey, uint8_t* word, N
 bool RefreshFileFormat(int16_t file, NetUserBlock* block);
 // Loads the table of a language unless it is the one already loaded.
 void LoadLanguage(NetUserBlock* block, uint8_t language);
-// Cuts a field key (length-prefixed) to its serial; true when it was longer.
+// Reads the definition of the field whose serial is the segment `serial`.
+bool ReadFieldDefinition(int16_t file, const uint8_t* serial, TFieldDefinition* definition);
+// Cuts a field key segment ([n][bytes]) to its serial; true when it was longer.
 bool CutToSerial(const uint8_t* fieldKey, uint8_t* serial);
 // Length-prefixed path of segments (each length-prefixed) joined.
 void BuildPath(uint8_t* path, std::initializer_list<const uint8_t*> segments);
