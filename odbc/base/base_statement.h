@@ -6,6 +6,7 @@
 // buffers, returns long values in pieces through SQLGetData, and keeps the
 // statement attributes, the cursor name and the four descriptors.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -155,6 +156,9 @@ class BaseStatement {
   uint16_t currentRow() const { return currentRow_; }
   // How much of the current SQLGetData column was returned already.
   SQLLEN pieceOffset() const { return pieceOffset_; }
+  // Set by SQLCancel from another thread; a long-running engine operation
+  // polls it and stops.
+  bool cancelRequested() const { return cancelRequested_; }
   bool isOdbc3() const;
 
  protected:
@@ -164,7 +168,6 @@ class BaseStatement {
   void setNumParams(uint16_t count) { numParams_ = count; }
 
  private:
-  friend class BaseStatementAccess;
   // The checks and the reset before a new text is prepared.
   QeStatus beginPreparation(SQLCHAR* text, SQLINTEGER length, BasePrepareKind kind, std::string& sql);
   QeStatus prepareInternal(const std::string& text);
@@ -212,7 +215,7 @@ class BaseStatement {
   uint16_t highestBoundColumn_ = 0;
   int32_t diagnosticRow_ = 0;
   int32_t diagnosticColumn_ = 0;
-  bool cancelRequested_ = false;
+  std::atomic<bool> cancelRequested_{false};
   std::unique_ptr<std::string> savedText_;
   std::vector<uint16_t> rowStatuses_;
   SQLUSMALLINT* extendedFetchStatus_ = nullptr;
