@@ -66,6 +66,10 @@ enum BaseStmtFlags : uint32_t {
   kStmtExtendedFetchRowset = 0x400,
 };
 
+// The driver's statement attribute that reports the number of rows of the
+// open result through the pointer given as its value.
+constexpr SQLINTEGER kAttrNumberOfRows = 1047;
+
 enum BaseFetchCaller : int { kCallerFetch = 1, kCallerFetchScroll = 2, kCallerExtendedFetch = 3 };
 
 class BaseStatement {

@@ -280,6 +280,9 @@ TEST_F(Statement, TheSizeOfAResultIsFoundByProbing) {
   ASSERT_EQ(s->SQLFetchScroll(SQL_FETCH_ABSOLUTE, -1), SQL_SUCCESS);
   EXPECT_EQ(id, 100);
   EXPECT_LT(s->probes, 25);
+  SQLINTEGER rows = 0;
+  EXPECT_EQ(s->SQLSetStmtAttrA(kAttrNumberOfRows, &rows, 0), SQL_SUCCESS);
+  EXPECT_EQ(rows, 100);
   // The size is kept: the next move from the end needs no probing.
   int before = s->probes;
   ASSERT_EQ(s->SQLFetchScroll(SQL_FETCH_LAST, 0), SQL_SUCCESS);
@@ -391,6 +394,9 @@ TEST_F(Statement, AttributesAreAdjustedToWhatTheDataSourceOffers) {
   EXPECT_EQ(firstState(*s), "HY017");
   EXPECT_EQ(getAttr(*s, SQL_ATTR_IMP_ROW_DESC), reinterpret_cast<SQLULEN>(s->ird()));
   EXPECT_EQ(s->SQLGetStmtAttrA(SQL_ROW_NUMBER, &fetched, 0, nullptr), SQL_ERROR);
+  EXPECT_EQ(firstState(*s), "24000");
+  SQLINTEGER rows = -5;
+  EXPECT_EQ(s->SQLSetStmtAttrA(kAttrNumberOfRows, &rows, 0), SQL_ERROR);  // no open result
   EXPECT_EQ(firstState(*s), "24000");
 }
 
