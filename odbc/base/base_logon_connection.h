@@ -53,7 +53,7 @@ enum BaseConnectionFlag : uint32_t {
   kFlagStripTableExtension = 0x80000000,
 };
 
-// WorkArounds bits acted on by the connection.
+// WorkArounds bits acted on by the connection and its statements.
 enum BaseWorkAround : uint32_t {
   kWaDeleteIsClose = 0x1,
   kWaNoQualifierLength = 0x2,
@@ -62,6 +62,8 @@ enum BaseWorkAround : uint32_t {
   kWaNoExtendedFetch = 0x400,
   kWaDatabaseForDb = 0x800,
   kWaConnectDoesNothing = 0xF000,
+  kWaEmptyIsNull = 0x80,
+  kWaDoubleQuoteToGrave = 0x20000,
   kWaFirstOuterJoinOnly = 0x40000,
   kWaEmptyQualifierItems = 0x800000,
 };

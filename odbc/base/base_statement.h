@@ -6,6 +6,7 @@
 // buffers, returns long values in pieces through SQLGetData, and keeps the
 // statement attributes, the cursor name and the four descriptors.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,6 +65,10 @@ enum BaseStmtFlags : uint32_t {
   kStmtEndOfData = 0x10,
   kStmtExtendedFetchRowset = 0x400,
 };
+
+// The driver's statement attribute that reports the number of rows of the
+// open result through the pointer given as its value.
+constexpr SQLINTEGER kAttrNumberOfRows = 1047;
 
 enum BaseFetchCaller : int { kCallerFetch = 1, kCallerFetchScroll = 2, kCallerExtendedFetch = 3 };
 
@@ -155,6 +160,9 @@ class BaseStatement {
   uint16_t currentRow() const { return currentRow_; }
   // How much of the current SQLGetData column was returned already.
   SQLLEN pieceOffset() const { return pieceOffset_; }
+  // Set by SQLCancel from another thread; a long-running engine operation
+  // polls it and stops.
+  bool cancelRequested() const { return cancelRequested_; }
   bool isOdbc3() const;
 
  protected:
@@ -164,7 +172,6 @@ class BaseStatement {
   void setNumParams(uint16_t count) { numParams_ = count; }
 
  private:
-  friend class BaseStatementAccess;
   // The checks and the reset before a new text is prepared.
   QeStatus beginPreparation(SQLCHAR* text, SQLINTEGER length, BasePrepareKind kind, std::string& sql);
   QeStatus prepareInternal(const std::string& text);
@@ -212,7 +219,7 @@ class BaseStatement {
   uint16_t highestBoundColumn_ = 0;
   int32_t diagnosticRow_ = 0;
   int32_t diagnosticColumn_ = 0;
-  bool cancelRequested_ = false;
+  std::atomic<bool> cancelRequested_{false};
   std::unique_ptr<std::string> savedText_;
   std::vector<uint16_t> rowStatuses_;
   SQLUSMALLINT* extendedFetchStatus_ = nullptr;

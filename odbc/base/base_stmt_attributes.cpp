@@ -229,6 +229,18 @@ QeStatus BaseStatement::setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQ
 
 SQLRETURN BaseStatement::SQLSetStmtAttrA(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) {
   standardEntrance(SQL_API_SQLSETSTMTATTR);
+  if (attribute == kAttrNumberOfRows) {
+    // The driver's own attribute: the number of rows of the open result
+    // goes to the 32-bit variable the value points to.
+    if (state_ != STMT_CURSOR_OPEN || value == nullptr) {
+      addOdbcError(value == nullptr ? kStateHY009 : kState24000);
+      return standardExit(SQL_ERROR);
+    }
+    SQLLEN rows = 0;
+    if (getCachedNumRows(rows) != kQeSuccess) return standardExit(SQL_ERROR);
+    *static_cast<SQLINTEGER*>(value) = static_cast<SQLINTEGER>(rows);
+    return standardExit(SQL_SUCCESS);
+  }
   QeStatus status = setStmtOption(attribute, value, stringLength);
   return standardExit(status == kQeSuccess ? SQL_SUCCESS : SQL_ERROR);
 }

@@ -22,10 +22,18 @@ std::string inputText(const SQLCHAR* text, SQLINTEGER length) {
 
 QeStatus BaseStatement::prepareInternal(const std::string& text) {
   if (savedText_ == nullptr) savedText_ = std::make_unique<std::string>(text);
-  std::string expanded = text;
+  std::string source = text;
+  if ((connection_->workArounds() & kWaDoubleQuoteToGrave) != 0) {
+    // Applications that quote names in double quotes, for an engine that
+    // quotes them in grave accents.
+    for (char& c : source) {
+      if (c == '"') c = '`';
+    }
+  }
+  std::string expanded = source;
   if ((options_.flags & BaseStmtOptions::kOptionNoScan) == 0) {
     BaseEscapeResult escapes;
-    if (baseExpandEscapes(text, expanded, escapes) != kQeSuccess) return kQeFailure;
+    if (baseExpandEscapes(source, expanded, escapes) != kQeSuccess) return kQeFailure;
   }
   BaseSqlString sql(expanded);
   char quote = '`';

@@ -542,5 +542,10 @@ QeStatus BaseStatement::baseGetData(uint16_t column, SQLSMALLINT cType, BaseOutS
       return kQeSuccess;
     }
   }
-  return getData(column, cType, out);
+  if (getData(column, cType, out) != kQeSuccess) return kQeFailure;
+  // Applications that cannot tell an empty value from NULL get NULL.
+  if ((connection_->workArounds() & kWaEmptyIsNull) != 0 && out.lengthPointer() != nullptr &&
+      *out.lengthPointer() == 0)
+    return out.setNull();
+  return kQeSuccess;
 }

@@ -98,14 +98,11 @@ QeStatus BaseStatement::closeCursor() {
 }
 
 QeStatus BaseStatement::resetToPrepared() {
+  // Only SQLPrepare leaves something to go back to.
+  if (prepareKind_ != kPrepareByPrepare) return resetToAllocated(0);
   closeCursor();
   if (setToPreparedState() != kQeSuccess) return kQeFailure;
-  if (prepareKind_ == kPrepareByPrepare) {
-    state_ = STMT_PREPARED;
-  } else {
-    state_ = STMT_ALLOCATED;
-    prepareKind_ = kPrepareNone;
-  }
+  state_ = STMT_PREPARED;
   return kQeSuccess;
 }
 

@@ -65,6 +65,35 @@ TEST_F(Statement, PreparingTheSameTextKeepsTheStatement) {
   EXPECT_EQ(s->compiled, "SELECT * FROM t2");
 }
 
+TEST_F(Statement, WorkAroundsForQuotesAndEmptyValues) {
+  char value[4];
+  SQLLEN length = 0;
+  auto plain = statement({""});
+  ASSERT_EQ(prepare(*plain, "SELECT \"a b\" FROM t"), SQL_SUCCESS);
+  EXPECT_EQ(plain->compiled, "SELECT \"a b\" FROM t");
+  ASSERT_EQ(plain->SQLExecute(), SQL_SUCCESS);
+  ASSERT_EQ(plain->SQLFetch(), SQL_SUCCESS);
+  EXPECT_EQ(plain->SQLGetData(2, SQL_C_CHAR, value, sizeof value, &length), SQL_SUCCESS);
+  EXPECT_EQ(length, 0);
+  plain.reset();
+
+  ASSERT_EQ(connection.SQLDisconnect(), SQL_SUCCESS);
+  char out[256];
+  SQLSMALLINT outLength = 0;
+  std::string text = "DSN=Sales;WA=" + std::to_string(kWaDoubleQuoteToGrave | kWaEmptyIsNull);
+  ASSERT_EQ(connection.SQLDriverConnectA(nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS,
+                                         reinterpret_cast<SQLCHAR*>(out), sizeof out, &outLength,
+                                         SQL_DRIVER_NOPROMPT),
+            SQL_SUCCESS);
+  auto s = statement({""});
+  ASSERT_EQ(prepare(*s, "SELECT \"a b\" FROM t"), SQL_SUCCESS);
+  EXPECT_EQ(s->compiled, "SELECT `a b` FROM t");
+  ASSERT_EQ(s->SQLExecute(), SQL_SUCCESS);
+  ASSERT_EQ(s->SQLFetch(), SQL_SUCCESS);
+  EXPECT_EQ(s->SQLGetData(2, SQL_C_CHAR, value, sizeof value, &length), SQL_SUCCESS);
+  EXPECT_EQ(length, SQL_NULL_DATA);
+}
+
 TEST_F(Statement, RowCountsOfUpdatesAndSelects) {
   auto s = statement(numbered(3));
   SQLLEN rows = 0;
@@ -189,7 +218,7 @@ struct BoundRow {
 };
 
 TEST_F(Statement, RowWiseBindingWithAnOffset) {
-  auto s = statement({"alpha", "", "gamma-ray"});
+  auto s = statement({"alpha", "<null>", "gamma-ray"});
   BoundRow rows[4] = {};
   SQLLEN offset = static_cast<SQLLEN>(sizeof(BoundRow));  // the application moved its array one row on
   ASSERT_EQ(setAttr(*s, SQL_ATTR_ROW_BIND_TYPE, sizeof(BoundRow)), SQL_SUCCESS);
@@ -280,6 +309,9 @@ TEST_F(Statement, TheSizeOfAResultIsFoundByProbing) {
   ASSERT_EQ(s->SQLFetchScroll(SQL_FETCH_ABSOLUTE, -1), SQL_SUCCESS);
   EXPECT_EQ(id, 100);
   EXPECT_LT(s->probes, 25);
+  SQLINTEGER rows = 0;
+  EXPECT_EQ(s->SQLSetStmtAttrA(kAttrNumberOfRows, &rows, 0), SQL_SUCCESS);
+  EXPECT_EQ(rows, 100);
   // The size is kept: the next move from the end needs no probing.
   int before = s->probes;
   ASSERT_EQ(s->SQLFetchScroll(SQL_FETCH_LAST, 0), SQL_SUCCESS);
@@ -355,7 +387,7 @@ TEST_F(Statement, WideTextComesInWholeCharacters) {
 }
 
 TEST_F(Statement, NullNeedsSomewhereToGo) {
-  auto s = statement({""});
+  auto s = statement({"<null>"});
   ASSERT_EQ(execDirect(*s, "SELECT * FROM t"), SQL_SUCCESS);
   ASSERT_EQ(s->SQLFetch(), SQL_SUCCESS);
   char text[4];
@@ -391,6 +423,9 @@ TEST_F(Statement, AttributesAreAdjustedToWhatTheDataSourceOffers) {
   EXPECT_EQ(firstState(*s), "HY017");
   EXPECT_EQ(getAttr(*s, SQL_ATTR_IMP_ROW_DESC), reinterpret_cast<SQLULEN>(s->ird()));
   EXPECT_EQ(s->SQLGetStmtAttrA(SQL_ROW_NUMBER, &fetched, 0, nullptr), SQL_ERROR);
+  EXPECT_EQ(firstState(*s), "24000");
+  SQLINTEGER rows = -5;
+  EXPECT_EQ(s->SQLSetStmtAttrA(kAttrNumberOfRows, &rows, 0), SQL_ERROR);  // no open result
   EXPECT_EQ(firstState(*s), "24000");
 }
 

@@ -80,8 +80,8 @@ class ListStatement : public BaseStatement {
       addNativeError(kStateHY000, 9, "row cannot be read");
       return kQeFailure;
     }
-    // An empty text stands for NULL.
-    return baseValueToApplication(kInternalChar, text.empty() ? nullptr : text.data(),
+    // "<null>" stands for NULL.
+    return baseValueToApplication(kInternalChar, text == "<null>" ? nullptr : text.data(),
                                   static_cast<SQLLEN>(text.size()), SQL_VARCHAR, cType, out, pieceOffset());
   }
   QeStatus rowCount(SQLLEN& count) override {
