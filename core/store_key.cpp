@@ -177,7 +177,7 @@ bool KeyIncSerial(uint8_t* k, uint32_t amount) {
   if (k[0] == 0) KeyFromByte(k, 0);
   int length = k[1];
   if (length < 1 || length > 8 || k[0] != length + 1) return false;
-  uint8_t digits[9];
+  uint8_t digits[16] = {};
   memcpy(digits, k + 2, size_t(length));
   // Add from the last byte to the first; what carries out of the first stays pending.
   uint64_t carry = amount;
@@ -190,7 +190,7 @@ bool KeyIncSerial(uint8_t* k, uint32_t amount) {
   // length's range: the excess over the next range's start becomes the new
   // second byte, and its whole 256s the new first byte's offset.
   while (carry != 0 || digits[0] >= NextRangeStart(length)) {
-    if (length == 8) return false;
+    if (length >= 8) return false;
     int64_t excess = int64_t(digits[0]) + int64_t(carry << 8) - NextRangeStart(length);
     memmove(digits + 1, digits, size_t(length));
     digits[1] = uint8_t(excess);
