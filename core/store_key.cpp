@@ -205,6 +205,17 @@ bool KeyIncSerial(uint8_t* k, uint32_t amount) {
   return true;
 }
 
+uint64_t SerialKeyToNumber(const uint8_t* k) {
+  if (!KeyIsSerial(k)) return 0;
+  int length = k[1];
+  uint64_t before = 0;  // the values of all shorter lengths
+  for (int shorter = 1; shorter < length; ++shorter)
+    before += uint64_t(NextRangeStart(shorter) - LeadBytes()[shorter - 1]) << (8 * (shorter - 1));
+  uint64_t offset = uint64_t(k[2] - LeadBytes()[length - 1]);
+  for (int i = 1; i < length; ++i) offset = offset << 8 | k[2 + i];
+  return before + offset;
+}
+
 uint8_t KeyNormSerial(uint8_t* k) {
   if (k[0] == 0) return 0;
   int length = SerialLengthFor(k[2]);
