@@ -57,7 +57,8 @@ void KeyAssign(uint8_t* dst, const uint8_t* src) {
 void KeyCopyBytes(uint8_t* dst, const uint8_t* src) { KeyCopy(dst, src); }
 void KeyCopyTo(const uint8_t* src, uint8_t* dst) { KeyCopy(dst, src); }
 
-bool KeyCompare(const uint8_t* a, const uint8_t* b) { return memcmp(a, b, size_t(b[0]) + 1) == 0; }
+// The length bytes first, so that a short key is never read past its end.
+bool KeyCompare(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && memcmp(a + 1, b + 1, b[0]) == 0; }
 bool KeyDiffers(const uint8_t* a, const uint8_t* b) { return !KeyCompare(a, b); }
 
 int KeyOrder(const uint8_t* a, const uint8_t* b) {

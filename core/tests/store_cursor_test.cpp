@@ -126,7 +126,7 @@ TEST_F(StoredValues, NumbersAreBigEndianInsideValues) {
   EXPECT_EQ(testing::Hex(value, 5), "0400010203");
 }
 
-TEST_F(StoredValues, InvalidValueLargeValueAndBareKeyAreTellApart) {
+TEST_F(StoredValues, InvalidValueLargeValueAndBareKeyAreToldApart) {
   const uint8_t invalid[] = {1, 0x00};  // a value whose first byte is 0: the invalid value
   StorePut(file_, KeyOfByte(41), invalid);
   StorePutKey(file_, KeyOfByte(42));

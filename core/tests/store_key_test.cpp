@@ -161,6 +161,8 @@ TEST(StoreKey, EqualityComparesTheLengthByteAndItsBytes) {
   EXPECT_TRUE(KeyCompare(HexKey("020105"), HexKey("020105")));
   EXPECT_TRUE(KeyDiffers(HexKey("020105"), HexKey("020106")));
   EXPECT_TRUE(KeyDiffers(HexKey("020105"), HexKey("03010501")));
+  static const uint8_t shortKey[3] = {2, 1, 5};  // exactly as long as its length says
+  EXPECT_FALSE(KeyCompare(shortKey, HexKey("0A010501050105010501")));
 }
 
 TEST(StoreKey, CopyingTheEmptyKeyWritesTwoBytes) {
