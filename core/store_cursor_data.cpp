@@ -97,7 +97,7 @@ bool CStoreCursor::Descend(const CStoreCursor& parent, const uint8_t* key, bool 
   }
   if (!found && create) {
     MakePath(parent, key);
-    return true;
+    return entry.kind == kSlotLocal || entry.kind == kSlotHosted;  // nothing is made below an unset slot
   }
   return found;
 }

@@ -210,6 +210,9 @@ TEST_F(StoredValues, DescendFindsOnlyExistingPathsUnlessAskedToMakeThem) {
   EXPECT_FALSE(StoreDescendChecked(file_, KeyOfByte(17), node));
   ASSERT_EQ(gShellRecord.engineErrors.size(), 1u) << "a missing path that means damage is shown";
   EXPECT_EQ(gShellRecord.engineErrors[0], 0);
+  int16_t unset = 0;
+  StoreNewCursor(&unset);
+  EXPECT_FALSE(StoreDescendOrMake(unset, KeyOfByte(17), node)) << "no file, nothing made";
   EXPECT_TRUE(StoreDescendOrMake(file_, KeyOfByte(17), node));
   EXPECT_TRUE(StoreDescend(file_, KeyOfByte(17), node));
   int16_t again = 0;
