@@ -1,0 +1,84 @@
+// Fields of a document: their keys, names, definitions and lists in the
+// field area [3] of the document's local slot, and the keys that address a
+// field's stored values. Names and texts are length-prefixed byte strings.
+//
+// Field area layout: [3][0] the field key counter; [3][1][folded name] the
+// name index (value: field key); [3][2][class][field key] class lists;
+// [3][3][order number] the field order (value: field key); [3][4] the field
+// count (a long); [3][5][field key] the field's own area ([1] name as typed,
+// [2] definition, others the option records); [3][15][field key] the
+// container fields.
+#pragma once
+#include <cstdint>
+
+#include "fields/field_definitions.h"
+#include "store_key.h"
+
+namespace tabulo::core {
+
+// The parts of a document the field code uses.
+struct FieldDocument {
+  int16_t localSlot;  // holds the field structure
+  int16_t mainSlot;   // holds the field index roots
+  uint8_t language;   // the document's index language
+  uint8_t codeSet;
+  bool hasContainerFields;
+  bool hasStoredContainerFields;  // container fields that are not global
+};
+
+enum FieldStorageKind : uint8_t {
+  kStandardField = 1,
+  kStoredCalculation = 2,
+  kSummaryField = 3,
+  kUnstoredCalculation = 4,
+  kGlobalField = 5,
+};
+enum FieldDataType : uint8_t { kTextType = 1, kNumberType = 2, kDateType = 3, kTimeType = 4, kContainerType = 5 };
+
+constexpr uint16_t kRepeatingOption = 0x0200;
+constexpr int kMaxFieldNameLength = 60;
+
+// Alert codes of name validation.
+constexpr int16_t kFieldNameLengthAlert = 3053;
+constexpr int16_t kFieldNameTakenAlert = 3054;
+constexpr int16_t kFieldNameFormAlert = 3201;
+
+// Called with an alert; may clear the code to go on.
+using FieldAlertCallback = void (*)(FieldDocument* document, const uint8_t* fieldKey, int16_t* code,
+                                    const uint8_t* text);
+
+// Definitions. GetFieldDef answers false when a stored definition was read
+// and true when it filled the default one.
+bool GetFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition* definition);
+void PutFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition definition);
+void GetFieldTypeAndKind(FieldDocument* document, const uint8_t* fieldKey, uint8_t* kind, uint8_t* type);
+uint16_t GetFieldRepetitions(FieldDocument* document, const uint8_t* fieldKey);
+
+// Names.
+void FoldFieldName(const uint8_t* name, uint8_t* folded);
+bool GetFieldName(FieldDocument* document, const uint8_t* fieldKey, uint8_t* name);
+bool IsFieldNameFree(FieldDocument* document, const uint8_t* name, uint8_t* holder);
+void SetFieldName(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* name);
+int16_t ValidateFieldName(FieldDocument* document, const uint8_t* name, FieldAlertCallback alert,
+                          const uint8_t* renamedField);
+void RaiseFieldAlert(FieldDocument* document, const uint8_t* fieldKey, int16_t* code, const uint8_t* text,
+                     FieldAlertCallback alert);
+
+// Creating. The new key is written to newKey; false when the field area
+// cannot take another field.
+bool AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey, const uint8_t* name);
+void FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add);
+int16_t DuplicateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey);
+// The field count stored at [3][4]; 0 when missing.
+int32_t GetFieldCount(FieldDocument* document);
+
+// Field value keys: one segment holding an optional relationship key, the
+// field key's serial and the repetition.
+bool MakeFieldValueKey(const uint8_t* relationship, const uint8_t* fieldKey, uint16_t repetition,
+                       uint8_t* valueKey);
+bool SplitFieldValueKey(const uint8_t* valueKey, uint8_t* relationship, uint8_t* fieldKey,
+                        uint16_t* repetition);
+
+uint32_t FieldNameHash(const uint8_t* fieldKey);
+
+}  // namespace tabulo::core

@@ -1,0 +1,14 @@
+// A text listing of a document's fields in their stored order: one line per
+// field with its order number, key, name, storage kind, data type,
+// repetitions and class list, for tools and tests.
+#pragma once
+#include <string>
+
+#include "fields/field_area.h"
+
+namespace tabulo::core {
+
+// Lines like "1 020101 Name kind=1 type=2 reps=1 class=2 flags=0000/0000".
+std::string ListFields(FieldDocument* document);
+
+}  // namespace tabulo::core
