@@ -95,18 +95,18 @@ TEST_F(Fields, EveryKindAndTypeSurvivesRenamingDuplicatingAndReopening) {
   KeyOf("020102", amount);
   KeyOf("020103", day);
   KeyOf("020108", total);
-  FieldEntryOptions entry{3, 2, 0x1234, {3, 2, 1, 9}, 0xDEADBEEF};
+  FieldEntryOptions entry{3, 2, 0x1234, {2, 1, 9}, 0xDEADBEEF};
   TFieldDefinition amountDefinition;
   GetFieldDef(&document_, amount, &amountDefinition);
   StoreFieldDef(&document_, amount, amountDefinition, entry);
-  uint8_t lookup[kLookupRecordBytes] = {0, 1, 3, 2, 1, 2, 0, 0, 3, 2, 1, 7, 0, 0};
+  uint8_t lookup[kLookupRecordBytes] = {0, 1, 2, 1, 2, 0, 0, 0, 2, 1, 7, 0, 0, 0};
   PutFieldLookupOptions(&document_, amount, lookup, Pascal("none").data());
   uint8_t range[kValidationRangeBytes] = {0};
   memcpy(range + 2, Pascal("10").data(), 3);
   memcpy(range + 66, Pascal("2").data(), 2);
   PutFieldValidationRange(&document_, amount, range);
   PutFieldSerialNext(&document_, amount, Pascal("").data());
-  uint8_t summary[kSummaryOptionsBytes] = {3, 0, 3, 2, 1, 2};
+  uint8_t summary[kSummaryOptionsBytes] = {3, 0, 2, 1, 2};
   PutFieldSummaryOptions(&document_, total, summary);
 
   SetFieldName(&document_, day, Pascal("Due Date").data());
