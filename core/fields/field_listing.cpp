@@ -5,6 +5,7 @@
 
 #include "key_schema.h"
 #include "storage_facade.h"
+#include "store_cursor.h"
 
 namespace tabulo::core {
 namespace {
@@ -29,9 +30,36 @@ int ClassListOf(FieldDocument* document, const uint8_t* fieldKey) {
   return 0;
 }
 
+// The option records of a field's area: every sub-key but the name and the definition.
+std::string OptionLines(FieldDocument* document, const uint8_t* fieldKey) {
+  std::string lines;
+  int16_t area = 0;
+  StoreNewCursor(&area);
+  StoreKey path;
+  KeyJoin3(path, KeyOfByte(3), KeyOfByte(5), fieldKey);
+  if (StoreDescend(document->localSlot, path, area)) {
+    StoreSeekFirst(area);
+    StoreKey subKey;
+    uint8_t bytes[kMaxStoreData];
+    uint16_t length = 0;
+    while (StoreNextData(area, subKey, bytes, &length)) {
+      if (subKey[0] != 2 || subKey[1] != 1 || subKey[2] <= 2) continue;
+      lines += "  " + std::to_string(subKey[2]) + " = ";
+      for (uint16_t i = 0; i < length; ++i) {
+        char digits[3];
+        snprintf(digits, sizeof digits, "%02X", bytes[i]);
+        lines += digits;
+      }
+      lines += "\n";
+    }
+  }
+  StoreFreeCursor(area);
+  return lines;
+}
+
 }  // namespace
 
-std::string ListFields(FieldDocument* document) {
+std::string ListFields(FieldDocument* document, bool withOptions) {
   std::string listing;
   int16_t order = 0;
   StoreNewCursor(&order);
@@ -51,6 +79,7 @@ std::string ListFields(FieldDocument* document) {
                definition.storageKind, definition.dataType, GetFieldRepetitions(document, fieldKey),
                ClassListOf(document, fieldKey), definition.optionFlags, definition.validationFlags);
       listing += line;
+      if (withOptions) listing += OptionLines(document, fieldKey);
     }
   }
   StoreFreeCursor(order);

@@ -8,7 +8,9 @@
 
 namespace tabulo::core {
 
-// Lines like "1 020101 Name kind=1 type=2 reps=1 class=2 flags=0000/0000".
-std::string ListFields(FieldDocument* document);
+// Lines like "1 020101 Name kind=1 type=2 reps=1 class=2 flags=0000/0000";
+// with options, each field's stored option records follow on indented lines
+// as "  7 = <hex>" (sub-key and stored bytes).
+std::string ListFields(FieldDocument* document, bool withOptions = false);
 
 }  // namespace tabulo::core

@@ -17,6 +17,8 @@
 //   tqdb convert OLDFILE NEWFILE          convert an old 512-byte-block file into a current file
 //   tqdb newdb FILE                       a new database file with the root keys of the key schema
 //   tqdb keys FILE                        the key tree, one key a line, as [5][12]
+//   tqdb fields FILE                      the fields in order with their option records
+//   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -32,6 +34,7 @@
 #include "keys/key_operations.h"
 #include "tqdb_core.h"
 #include "tqdb_engine.h"
+#include "tqdb_fields.h"
 #include "tqdb_upkeep.h"
 #include "tree/entry_codec.h"
 #include "tree/tree_checker.h"
@@ -48,7 +51,7 @@ int Usage() {
                "            del FILE KEYHEX | walk FILE | dump FILE BLOCK | check FILE |\n"
                "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
                "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
-               "            newdb FILE | keys FILE\n");
+               "            newdb FILE | keys FILE | fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS]\n");
   return kUsageError;
 }
 
@@ -240,6 +243,9 @@ int Run(int argc, char** argv) {
   if (command == "convert" && argc == 4) return Convert(path, argv[3]);
   if (command == "newdb" && argc == 3) return NewDatabase(path);
   if (command == "keys" && argc == 3) return ListDatabaseKeys(path);
+  if (command == "fields" && argc == 3) return ListFieldsOf(path);
+  if (command == "addfield" && (argc == 6 || argc == 7))
+    return AddField(path, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7 ? std::atoi(argv[6]) : 1);
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)
     return Fill(path, std::atol(argv[4]), std::strtoul(argv[6], nullptr, 10));
   return Usage();
