@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "conversion/language_map.h"
 #include "field_texts.h"
 #include "key_schema.h"
 #include "storage_facade.h"
@@ -115,7 +116,7 @@ bool GetFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinit
   int16_t cursor = EngineCursorOf(document->localSlot);
   if (cursor != kNoSlot && key[0] > 1 && FD_GetFieldDefinition(cursor, key, definition)) return false;
   *definition = TFieldDefinition{};
-  definition->indexLanguage = document->language;
+  definition->indexLanguage = ValidIndexLanguage(document->language);
   definition->codeSet = document->codeSet;
   definition->access = 1;
   definition->repetitions = 1;
