@@ -79,12 +79,15 @@ uint8_t ClassOf(const TFieldDefinition& definition) {
   }
 }
 
-void AdjustFieldCount(FieldDocument* document, int32_t change) {
+void StoreFieldCount(FieldDocument* document, int32_t count) {
   uint8_t key[8];
   AreaPath(key, kFieldCountKey);
-  int32_t count = GetFieldCount(document) + change;
   uint8_t bytes[4] = {uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8), uint8_t(count)};
   StorePutData(document->localSlot, key, bytes, 4);
+}
+
+void AdjustFieldCount(FieldDocument* document, int32_t change) {
+  StoreFieldCount(document, GetFieldCount(document) + change);
 }
 
 // The stand-in tokenizer check: a plain name starts with a letter or an
@@ -289,6 +292,11 @@ void FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add
       StorePut(order.slot(), entry, fieldKey);
     }
   }
+  FileFieldInClass(document, fieldKey, add);
+}
+
+void FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool add) {
+  int16_t local = document->localSlot;
   TFieldDefinition definition;
   GetFieldDef(document, fieldKey, &definition);
   uint8_t fieldClass = ClassOf(definition);
@@ -396,6 +404,61 @@ bool SplitFieldValueKey(const uint8_t* valueKey, uint8_t* relationship, uint8_t*
   else if (rest == 1) *repetition = content[at];
   else if (rest == 2) *repetition = uint16_t(content[at] * 256 + content[at + 1] - 32640);
   else return false;
+  return true;
+}
+
+bool CheckFieldLists(FieldDocument* document) {
+  int16_t local = document->localSlot;
+  StoreKey orderPath, countPath, classPath, containerPath, areasPath;
+  AreaPath(orderPath, kFieldOrder);
+  AreaPath(countPath, kFieldCountKey);
+  AreaPath(classPath, kClassLists);
+  AreaPath(containerPath, kContainerList);
+  AreaPath(areasPath, kFieldAreas);
+  bool orderExisted = StoreKeyExists(local, orderPath);
+  if (orderExisted && StoreKeyExists(local, countPath) && StoreKeyExists(local, classPath)) return true;
+  if (document->readOnly) return false;
+  StoreDelete(local, containerPath);
+  StoreDelete(local, classPath);
+  for (uint8_t fieldClass = 1; fieldClass <= 8; ++fieldClass) {
+    StoreKey path;
+    AreaPath(path, kClassLists, KeyOfByte(fieldClass));
+    NodeCursor made(local, path, true);
+  }
+  NodeCursor order(local, orderPath, true);
+  NodeCursor areas(local, areasPath, true);
+  if (!order.found() || !areas.found()) return false;
+  // Entries whose field has gone are dropped; the others counted.
+  int32_t listed = 0;
+  uint16_t last = 0;
+  StoreKey entry, fieldKey;
+  StoreSeekFirst(order.slot());
+  while (StoreNext(order.slot(), entry, fieldKey)) {
+    if (StoreKeyExists(areas.slot(), fieldKey)) {
+      ++listed;
+      last = KeyToNumber(entry);
+    } else {
+      StoreDelete(order.slot(), entry);
+    }
+  }
+  int32_t fields = 0;
+  StoreSeekFirst(areas.slot());
+  while (StoreNextKey(areas.slot(), fieldKey)) ++fields;
+  if (fields != listed) {
+    StoreSeekFirst(areas.slot());
+    while (StoreNextKey(areas.slot(), fieldKey)) {
+      bool found = false;
+      StoreKey value;
+      StoreSeekFirst(order.slot());
+      while (!found && StoreNext(order.slot(), entry, value)) found = !KeyDiffers(value, fieldKey);
+      if (found) continue;
+      KeyFromNumber(entry, ++last);
+      StorePut(order.slot(), entry, fieldKey);
+    }
+  }
+  StoreSeekFirst(areas.slot());
+  while (StoreNextKey(areas.slot(), fieldKey)) FileFieldInClass(document, fieldKey, true);
+  StoreFieldCount(document, fields);
   return true;
 }
 

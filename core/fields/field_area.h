@@ -24,6 +24,7 @@ struct FieldDocument {
   uint8_t codeSet;
   bool hasContainerFields;
   bool hasStoredContainerFields;  // container fields that are not global
+  bool readOnly = false;
 };
 
 enum FieldStorageKind : uint8_t {
@@ -68,6 +69,11 @@ void RaiseFieldAlert(FieldDocument* document, const uint8_t* fieldKey, int16_t* 
 // cannot take another field.
 bool AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey, const uint8_t* name);
 void FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add);
+// The class list (and container list) part of filing.
+void FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool add);
+// Rebuilds the order, class and container lists and the count when any of
+// them is missing; false when they are missing and the file is read-only.
+bool CheckFieldLists(FieldDocument* document);
 int16_t DuplicateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey);
 // The field count stored at [3][4]; 0 when missing.
 int32_t GetFieldCount(FieldDocument* document);

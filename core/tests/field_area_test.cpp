@@ -204,6 +204,49 @@ TEST_F(Fields, RangesWithOneEmptyBoundAreStoredEmpty) {
   EXPECT_EQ(back[66], 0);
 }
 
+TEST_F(Fields, MissingListsAreRebuiltFromTheFieldAreas) {
+  Create("Name", kStandardField, kTextType);
+  Create("Picture", kStandardField, kContainerType);
+  Create("Total", kSummaryField, kNumberType);
+  std::string before = ListFields(&document_);
+  EXPECT_TRUE(CheckFieldLists(&document_)) << "whole lists are left alone";
+  StoreKey path, key;
+  KeyJoin2(path, KeyOfByte(3), KeyOfByte(3));
+  ASSERT_TRUE(StoreDelete(document_.localSlot, path));
+  KeyJoin2(path, KeyOfByte(3), KeyOfByte(15));
+  ASSERT_TRUE(StoreDelete(document_.localSlot, path));
+  Reopen();
+  document_.readOnly = true;
+  EXPECT_FALSE(CheckFieldLists(&document_));
+  document_.readOnly = false;
+  EXPECT_TRUE(CheckFieldLists(&document_));
+  EXPECT_EQ(ListFields(&document_), before);
+  EXPECT_EQ(GetFieldCount(&document_), 3);
+  KeyJoin3(path, KeyOfByte(3), KeyOfByte(15), KeyOf("020102", key));
+  EXPECT_TRUE(StoreKeyExists(document_.localSlot, path)) << "the container list is rebuilt";
+  EXPECT_TRUE(document_.hasContainerFields);
+}
+
+TEST_F(Fields, OrderEntriesOfVanishedFieldsAreDroppedAndUnlistedFieldsAppended) {
+  Create("Name", kStandardField, kTextType);
+  Create("Gone", kStandardField, kTextType);
+  Create("Kept", kStandardField, kNumberType);
+  StoreKey path, key;
+  // One field loses its area, another its order entry, and the count goes.
+  KeyJoin3(path, KeyOfByte(3), KeyOfByte(5), KeyOf("020102", key));
+  ASSERT_TRUE(StoreDelete(document_.localSlot, path));
+  FileFieldInLists(&document_, KeyOf("020101", key), false);
+  KeyJoin2(path, KeyOfByte(3), KeyOfByte(4));
+  ASSERT_TRUE(StoreDelete(document_.localSlot, path));
+  KeyJoin4(path, KeyOfByte(3), KeyOfByte(2), KeyOfByte(1), KeyOf("020101", key));
+  EXPECT_FALSE(StoreKeyExists(document_.localSlot, path)) << "removing a field takes it off its class list";
+  EXPECT_TRUE(CheckFieldLists(&document_));
+  EXPECT_EQ(ListFields(&document_),
+            "3 020103 Kept kind=1 type=2 reps=1 class=2 flags=0000/0000\n"
+            "4 020101 Name kind=1 type=1 reps=1 class=1 flags=0000/0000\n");
+  EXPECT_EQ(GetFieldCount(&document_), 2);
+}
+
 TEST(SummaryTypes, OperationsThreeSixAndSevenGiveNumbers) {
   EXPECT_EQ(SummaryResultType(3, kTextType), kNumberType);
   EXPECT_EQ(SummaryResultType(6, kDateType), kNumberType);
