@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "conversion/language_map.h"
 #include "field_texts.h"
@@ -179,6 +180,28 @@ bool GetFieldName(FieldDocument* document, const uint8_t* fieldKey, uint8_t* nam
   return true;
 }
 
+bool GetFieldDisplayName(FieldDocument* document, const uint8_t* valueKey, uint8_t* name) {
+  StoreKey relationship, fieldKey;
+  uint16_t repetition = 1;
+  name[0] = 0;
+  if (!SplitFieldValueKey(valueKey, relationship, fieldKey, &repetition)) return false;
+  bool found = true;
+  std::string text;
+  if (relationship[0]) {
+    text = std::string(FieldResourceText(1004, 15)) + "::" + FieldResourceText(1016, 17);
+    found = false;
+  } else {
+    uint8_t plain[256];
+    found = GetFieldName(document, fieldKey, plain);
+    text.assign(reinterpret_cast<const char*>(plain + 1), plain[0]);
+  }
+  if (repetition >= 2) text += "-" + std::to_string(repetition);
+  if (text.size() > 255) text.resize(255);
+  name[0] = uint8_t(text.size());
+  memcpy(name + 1, text.data(), text.size());
+  return found;
+}
+
 bool IsFieldNameFree(FieldDocument* document, const uint8_t* name, uint8_t* holder) {
   StoreKey nameKey, path;
   NameKey(name, nameKey);
@@ -315,6 +338,18 @@ void FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool add
   } else {
     StoreDelete(local, classPath);
     if (container) StoreDelete(local, containerPath);
+  }
+}
+
+void RewriteFieldOrder(FieldDocument* document, const uint8_t* const* fieldKeys, int count) {
+  StoreKey orderPath;
+  AreaPath(orderPath, kFieldOrder);
+  NodeCursor order(document->localSlot, orderPath, true);
+  if (!order.found()) return;
+  for (int i = 0; i < count && i < 0xFFFF; ++i) {
+    StoreKey entry;
+    KeyFromNumber(entry, uint16_t(i + 1));
+    StorePut(order.slot(), entry, fieldKeys[i]);
   }
 }
 

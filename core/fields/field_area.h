@@ -58,6 +58,10 @@ uint16_t GetFieldRepetitions(FieldDocument* document, const uint8_t* fieldKey);
 // Names.
 void FoldFieldName(const uint8_t* name, uint8_t* folded);
 bool GetFieldName(FieldDocument* document, const uint8_t* fieldKey, uint8_t* name);
+// The name of the field a value key addresses, "-" and the repetition
+// appended from repetition 2 on. Relationships are not resolved here: a
+// related field reads as the missing-file and unknown placeholders, false.
+bool GetFieldDisplayName(FieldDocument* document, const uint8_t* valueKey, uint8_t* name);
 bool IsFieldNameFree(FieldDocument* document, const uint8_t* name, uint8_t* holder);
 void SetFieldName(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* name);
 int16_t ValidateFieldName(FieldDocument* document, const uint8_t* name, FieldAlertCallback alert,
@@ -69,6 +73,9 @@ void RaiseFieldAlert(FieldDocument* document, const uint8_t* fieldKey, int16_t* 
 // cannot take another field.
 bool AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey, const uint8_t* name);
 void FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add);
+// Entry i (from 1) of the order list becomes the i-th key; entries past
+// the array are kept.
+void RewriteFieldOrder(FieldDocument* document, const uint8_t* const* fieldKeys, int count);
 // The class list (and container list) part of filing.
 void FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool add);
 // Rebuilds the order, class and container lists and the count when any of

@@ -247,6 +247,33 @@ TEST_F(Fields, OrderEntriesOfVanishedFieldsAreDroppedAndUnlistedFieldsAppended) 
   EXPECT_EQ(GetFieldCount(&document_), 2);
 }
 
+TEST_F(Fields, DisplayNamesCarryTheRepetitionAndOrdersCanBeRewritten) {
+  std::string first = Create("Phone", kStandardField, kTextType, kRepeatingOption, 300);
+  std::string second = Create("Email", kStandardField, kTextType);
+  StoreKey key, valueKey, relationship;
+  KeyOf(first, key);
+  uint8_t name[256];
+  const struct {
+    uint16_t repetition;
+    const char* text;
+  } cases[] = {{1, "Phone"}, {2, "Phone-2"}, {200, "Phone-200"}};
+  for (const auto& test : cases) {
+    ASSERT_TRUE(MakeFieldValueKey(nullptr, key, test.repetition, valueKey));
+    EXPECT_TRUE(GetFieldDisplayName(&document_, valueKey, name));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), test.text);
+  }
+  ASSERT_TRUE(MakeFieldValueKey(KeyOf("020109", relationship), key, 1, valueKey));
+  EXPECT_FALSE(GetFieldDisplayName(&document_, valueKey, name));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "<File Missing>::<Unknown>");
+
+  StoreKey secondKey;
+  const uint8_t* reordered[] = {KeyOf(second, secondKey), key};
+  RewriteFieldOrder(&document_, reordered, 2);
+  EXPECT_EQ(ListFields(&document_),
+            "1 020102 Email kind=1 type=1 reps=1 class=1 flags=0000/0000\n"
+            "2 020101 Phone kind=1 type=1 reps=300 class=1 flags=0200/0000\n");
+}
+
 TEST(SummaryTypes, OperationsThreeSixAndSevenGiveNumbers) {
   EXPECT_EQ(SummaryResultType(3, kTextType), kNumberType);
   EXPECT_EQ(SummaryResultType(6, kDateType), kNumberType);
