@@ -1,0 +1,175 @@
+// The query operators' row logic.
+#include "flat_operators.h"
+
+#include <algorithm>
+
+FlatTableAccess::FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& alias)
+    : source_(std::move(source)) {
+  columns = source_->columns();
+  for (FlatColumnDesc& column : columns) column.table = alias;
+  visibleColumns = columns.size();
+}
+
+QeStatus FlatTableAccess::open() { return source_->rewind(); }
+
+QeStatus FlatTableAccess::fetch(bool* end) { return source_->nextRow(&row_, end); }
+
+FlatJoin::FlatJoin(FlatResultSetPtr left, FlatResultSetPtr right) : left_(std::move(left)), right_(std::move(right)) {
+  columns = left_->columns;
+  columns.insert(columns.end(), right_->columns.begin(), right_->columns.end());
+  visibleColumns = columns.size();
+}
+
+QeStatus FlatJoin::open() {
+  leftEnded_ = false;
+  if (left_->open() != kQeSuccess) return kQeFailure;
+  if (left_->fetch(&leftEnded_) != kQeSuccess) return kQeFailure;
+  return leftEnded_ ? kQeSuccess : right_->open();
+}
+
+QeStatus FlatJoin::fetch(bool* end) {
+  while (!leftEnded_) {
+    bool rightEnded = false;
+    if (right_->fetch(&rightEnded) != kQeSuccess) return kQeFailure;
+    if (!rightEnded) {
+      row_ = left_->row();
+      row_.insert(row_.end(), right_->row().begin(), right_->row().end());
+      *end = false;
+      return kQeSuccess;
+    }
+    if (left_->fetch(&leftEnded_) != kQeSuccess) return kQeFailure;
+    if (!leftEnded_ && right_->open() != kQeSuccess) return kQeFailure;
+  }
+  *end = true;
+  return kQeSuccess;
+}
+
+FlatFilter::FlatFilter(FlatResultSetPtr input) : input_(std::move(input)) {
+  columns = input_->columns;
+  visibleColumns = columns.size();
+  scope.columns = &input_->columns;
+}
+
+QeStatus FlatFilter::fetch(bool* end) {
+  for (;;) {
+    if (input_->fetch(end) != kQeSuccess) return kQeFailure;
+    if (*end) return kQeSuccess;
+    scope.current = &input_->row();
+    bool accepted = false;
+    if (condition->holds(&accepted) != kQeSuccess) return kQeFailure;
+    if (accepted) {
+      row_ = input_->row();
+      return kQeSuccess;
+    }
+  }
+}
+
+FlatProjection::FlatProjection(FlatResultSetPtr input) : input_(std::move(input)) {
+  scope.columns = &input_->columns;
+}
+
+QeStatus FlatProjection::fetch(bool* end) {
+  if (input_->fetch(end) != kQeSuccess) return kQeFailure;
+  if (*end) return kQeSuccess;
+  scope.current = &input_->row();
+  row_.clear();
+  for (auto& expression : expressions) {
+    FlatDataValue value;
+    if (evaluateToValue(expression.get(), &value) != kQeSuccess) return kQeFailure;
+    row_.push_back(flatRowValueOf(value));
+  }
+  return kQeSuccess;
+}
+
+namespace {
+
+bool sameVisible(const FlatRow& left, const FlatRow& right, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (flatCompareRowValues(left[i], right[i]) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+FlatDistinct::FlatDistinct(FlatResultSetPtr input) : input_(std::move(input)) {
+  columns = input_->columns;
+  visibleColumns = input_->visibleColumns;
+}
+
+QeStatus FlatDistinct::open() {
+  seen_.clear();
+  return input_->open();
+}
+
+QeStatus FlatDistinct::fetch(bool* end) {
+  for (;;) {
+    if (input_->fetch(end) != kQeSuccess) return kQeFailure;
+    if (*end) return kQeSuccess;
+    const FlatRow& candidate = input_->row();
+    bool duplicate = std::any_of(seen_.begin(), seen_.end(),
+                                 [&](const FlatRow& row) { return sameVisible(row, candidate, visibleColumns); });
+    if (duplicate) continue;
+    seen_.push_back(candidate);
+    row_ = candidate;
+    return kQeSuccess;
+  }
+}
+
+FlatOrderBy::FlatOrderBy(FlatResultSetPtr input, std::vector<FlatSortKey> keys)
+    : input_(std::move(input)), keys_(std::move(keys)) {
+  visibleColumns = input_->visibleColumns;
+  columns.assign(input_->columns.begin(), input_->columns.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
+}
+
+QeStatus FlatOrderBy::open() {
+  rows_.clear();
+  next_ = 0;
+  if (input_->open() != kQeSuccess) return kQeFailure;
+  for (;;) {
+    bool end = false;
+    if (input_->fetch(&end) != kQeSuccess) return kQeFailure;
+    if (end) break;
+    rows_.push_back(input_->row());
+  }
+  std::stable_sort(rows_.begin(), rows_.end(), [this](const FlatRow& left, const FlatRow& right) {
+    for (const FlatSortKey& key : keys_) {
+      int sign = flatCompareRowValues(left[key.column], right[key.column]);
+      if (sign != 0) return key.descending ? sign > 0 : sign < 0;
+    }
+    return false;
+  });
+  return kQeSuccess;
+}
+
+QeStatus FlatOrderBy::fetch(bool* end) {
+  *end = next_ >= rows_.size();
+  if (*end) return kQeSuccess;
+  const FlatRow& row = rows_[next_++];
+  row_.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
+  return kQeSuccess;
+}
+
+FlatUnionAll::FlatUnionAll(FlatResultSetPtr first) {
+  columns = first->columns;
+  visibleColumns = first->visibleColumns;
+  branches_.push_back(std::move(first));
+}
+
+QeStatus FlatUnionAll::open() {
+  current_ = 0;
+  return branches_[0]->open();
+}
+
+QeStatus FlatUnionAll::fetch(bool* end) {
+  while (current_ < branches_.size()) {
+    if (branches_[current_]->fetch(end) != kQeSuccess) return kQeFailure;
+    if (!*end) {
+      const FlatRow& row = branches_[current_]->row();
+      row_.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
+      return kQeSuccess;
+    }
+    if (++current_ < branches_.size() && branches_[current_]->open() != kQeSuccess) return kQeFailure;
+  }
+  *end = true;
+  return kQeSuccess;
+}

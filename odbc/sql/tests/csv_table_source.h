@@ -1,0 +1,93 @@
+// A test-only table reader over small CSV files: the first line names the
+// columns as name:TYPE (INTEGER, REAL or TEXT), an empty field is NULL and
+// fields hold no commas. It stands in for a driver's table cursor so that
+// queries run end to end on fixed data.
+#pragma once
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_error.h"
+#include "flat_result_set.h"
+
+class CsvTableSource : public FlatTableSource {
+ public:
+  explicit CsvTableSource(std::ifstream* file) {
+    std::string line;
+    std::getline(*file, line);
+    for (const std::string& entry : split(line)) {
+      size_t colon = entry.find(':');
+      FlatColumnDesc column;
+      column.name = entry.substr(0, colon);
+      std::string type = entry.substr(colon + 1);
+      column.sqlType = type == "INTEGER" ? SQL_INTEGER : (type == "REAL" ? SQL_DOUBLE : SQL_VARCHAR);
+      column.precision = type == "INTEGER" ? 10 : (type == "REAL" ? 15 : 40);
+      columns_.push_back(column);
+    }
+    while (std::getline(*file, line))
+      if (!line.empty()) rows_.push_back(toRow(split(line)));
+  }
+
+  const std::vector<FlatColumnDesc>& columns() const override { return columns_; }
+  QeStatus rewind() override {
+    next_ = 0;
+    return kQeSuccess;
+  }
+  QeStatus nextRow(FlatRow* row, bool* end) override {
+    *end = next_ >= rows_.size();
+    if (!*end) *row = rows_[next_++];
+    return kQeSuccess;
+  }
+
+ private:
+  static std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    std::string field;
+    while (std::getline(stream, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    return fields;
+  }
+
+  FlatRow toRow(const std::vector<std::string>& fields) const {
+    FlatRow row(columns_.size());
+    for (size_t i = 0; i < columns_.size() && i < fields.size(); ++i) {
+      if (fields[i].empty()) continue;
+      row[i].isNull = false;
+      if (columns_[i].sqlType == SQL_VARCHAR) {
+        row[i].bytes = fields[i];
+        continue;
+      }
+      double number = std::strtod(fields[i].c_str(), nullptr);
+      row[i].internalType = kInternalDouble;
+      row[i].bytes.assign(reinterpret_cast<const char*>(&number), sizeof number);
+    }
+    return row;
+  }
+
+  std::vector<FlatColumnDesc> columns_;
+  std::vector<FlatRow> rows_;
+  size_t next_ = 0;
+};
+
+class CsvCatalog : public FlatTableCatalog {
+ public:
+  explicit CsvCatalog(std::string folder) : folder_(std::move(folder)) {}
+  std::unique_ptr<FlatTableSource> openTable(const std::string& name) override {
+    // Only plain names: a table name never reaches outside the folder.
+    if (name.find_first_of("/\\.") != std::string::npos) return missing(name);
+    std::ifstream file(folder_ + "/" + name + ".csv");
+    if (!file) return missing(name);
+    return std::make_unique<CsvTableSource>(&file);
+  }
+
+ private:
+  static std::unique_ptr<FlatTableSource> missing(const std::string& name) {
+    addOdbcError(kState42S02, 3813) << name;
+    return nullptr;
+  }
+  std::string folder_;
+};
