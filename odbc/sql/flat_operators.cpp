@@ -3,14 +3,43 @@
 
 #include <algorithm>
 
-FlatTableAccess::FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& alias)
-    : source_(std::move(source)) {
+FlatTableAccess::FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& name,
+                                 const std::string& alias)
+    : source_(std::move(source)), name_(name), alias_(alias) {
   columns = source_->columns();
-  for (FlatColumnDesc& column : columns) column.table = alias;
+  for (FlatColumnDesc& column : columns) column.table = alias.empty() ? name : alias;
   visibleColumns = columns.size();
 }
 
-QeStatus FlatTableAccess::open() { return source_->rewind(); }
+QeStatus FlatTableAccess::open() {
+  if (source_->rewind() != kQeSuccess) return kQeFailure;
+  return indexed_ ? source_->seekEqual(indexField_, indexKey_) : kQeSuccess;
+}
+
+void FlatTableAccess::useIndex(uint16_t field, const FlatRowValue& key) {
+  if (!source_->hasIndexOn(field)) return;
+  indexed_ = true;
+  indexField_ = field;
+  indexKey_ = key;
+}
+
+void FlatTableAccess::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Table Access: " + name_ + (alias_.empty() ? "" : "   " + alias_));
+  if (!indexed_) {
+    flatPlanLine(out, indent, "Implementation: Table Scan ");
+  } else {
+    flatPlanLine(out, indent, "Implementation: Index Lookup ");
+    flatPlanLine(out, indent, "IndexRangeDesc:");
+    flatPlanLine(out, indent + 3, "Range 1:");
+    flatPlanLine(out, indent + 6, "IndexDesc:");
+    flatPlanLine(out, indent + 6, "IndexName: " + source_->indexName(indexField_));
+    flatPlanLine(out, indent + 6, "KeyFields: " + name_ + "." + columns[indexField_].name);
+    flatPlanLine(out, indent + 6, "Bounds:");
+    flatPlanLine(out, indent + 6, "Lower IndexLimit: Operator: = ");
+    flatPlanLine(out, indent + 6, "Upper IndexLimit: Operator: = ");
+  }
+  flatPlanColumns(out, indent, *this);
+}
 
 QeStatus FlatTableAccess::fetch(bool* end) { return source_->nextRow(&row_, end); }
 
@@ -44,6 +73,13 @@ QeStatus FlatJoin::fetch(bool* end) {
   return kQeSuccess;
 }
 
+void FlatJoin::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Join:");
+  flatPlanColumns(out, indent, *this);
+  left_->dump(out, indent + 5);
+  right_->dump(out, indent + 5);
+}
+
 FlatFilter::FlatFilter(FlatResultSetPtr input) : input_(std::move(input)) {
   columns = input_->columns;
   visibleColumns = columns.size();
@@ -64,6 +100,13 @@ QeStatus FlatFilter::fetch(bool* end) {
   }
 }
 
+void FlatFilter::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "WhereFilter:");
+  flatPlanLine(out, indent + 5, condition->expressionLine());
+  flatPlanColumns(out, indent, *this);
+  input_->dump(out, indent + 5);
+}
+
 FlatProjection::FlatProjection(FlatResultSetPtr input) : input_(std::move(input)) {
   scope.columns = &input_->columns;
 }
@@ -79,6 +122,12 @@ QeStatus FlatProjection::fetch(bool* end) {
     row_.push_back(flatRowValueOf(value));
   }
   return kQeSuccess;
+}
+
+void FlatProjection::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Projection");
+  flatPlanColumns(out, indent, *this);
+  input_->dump(out, indent + 5);
 }
 
 namespace {
@@ -115,6 +164,12 @@ QeStatus FlatDistinct::fetch(bool* end) {
   }
 }
 
+void FlatDistinct::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Distinct:");
+  flatPlanColumns(out, indent, *this);
+  input_->dump(out, indent + 5);
+}
+
 FlatOrderBy::FlatOrderBy(FlatResultSetPtr input, std::vector<FlatSortKey> keys)
     : input_(std::move(input)), keys_(std::move(keys)) {
   visibleColumns = input_->visibleColumns;
@@ -149,6 +204,17 @@ QeStatus FlatOrderBy::fetch(bool* end) {
   return kQeSuccess;
 }
 
+void FlatOrderBy::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Order By:");
+  for (const FlatSortKey& key : keys_) {
+    const FlatColumnDesc& column = input_->columns[key.column];
+    flatPlanLine(out, indent, column.name.empty() ? "COL#" + std::to_string(key.column) : column.name);
+    flatPlanLine(out, indent + 3, key.descending ? "Desc " : "Asc ");
+  }
+  flatPlanColumns(out, indent, *this);
+  input_->dump(out, indent + 5);
+}
+
 FlatUnionAll::FlatUnionAll(FlatResultSetPtr first) {
   columns = first->columns;
   visibleColumns = first->visibleColumns;
@@ -172,4 +238,10 @@ QeStatus FlatUnionAll::fetch(bool* end) {
   }
   *end = true;
   return kQeSuccess;
+}
+
+void FlatUnionAll::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Union:");
+  flatPlanColumns(out, indent, *this);
+  for (const FlatResultSetPtr& branch : branches_) branch->dump(out, indent + 5);
 }

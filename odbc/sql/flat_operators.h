@@ -9,12 +9,23 @@
 
 class FlatTableAccess : public FlatResultSet {
  public:
-  FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& alias);
+  FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& name, const std::string& alias);
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
+
+  const FlatTableSource& source() const { return *source_; }
+  // Chooses an index lookup of the field for the key (set only when the
+  // source has an index on the field).
+  void useIndex(uint16_t field, const FlatRowValue& key);
+  bool usesIndex() const { return indexed_; }
 
  private:
   std::unique_ptr<FlatTableSource> source_;
+  std::string name_, alias_;
+  bool indexed_ = false;
+  uint16_t indexField_ = 0;
+  FlatRowValue indexKey_;
 };
 
 // Every row of the left input with every row of the right one.
@@ -23,6 +34,7 @@ class FlatJoin : public FlatResultSet {
   FlatJoin(FlatResultSetPtr left, FlatResultSetPtr right);
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
 
  private:
   FlatResultSetPtr left_, right_;
@@ -36,6 +48,8 @@ class FlatFilter : public FlatResultSet {
   explicit FlatFilter(FlatResultSetPtr input);
   QeStatus open() override { return input_->open(); }
   QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
+  FlatResultSet* input() const { return input_.get(); }
 
   FlatColumnScope scope;
   std::unique_ptr<FlatStmtExpression> condition;
@@ -49,6 +63,7 @@ class FlatProjection : public FlatResultSet {
   explicit FlatProjection(FlatResultSetPtr input);
   QeStatus open() override { return input_->open(); }
   QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
 
   FlatColumnScope scope;  // over the input's columns
   std::vector<std::unique_ptr<FlatStmtExpression>> expressions;  // one per column
@@ -63,6 +78,7 @@ class FlatDistinct : public FlatResultSet {
   explicit FlatDistinct(FlatResultSetPtr input);
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
 
  private:
   FlatResultSetPtr input_;
@@ -80,6 +96,7 @@ class FlatOrderBy : public FlatResultSet {
   FlatOrderBy(FlatResultSetPtr input, std::vector<FlatSortKey> keys);
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
 
  private:
   FlatResultSetPtr input_;
@@ -96,6 +113,7 @@ class FlatUnionAll : public FlatResultSet {
   size_t branchCount() const { return branches_.size(); }
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
 
  private:
   std::vector<FlatResultSetPtr> branches_;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "base_error.h"
+
 FlatRowValue flatRowValueOf(const FlatDataValue& value) {
   FlatRowValue result;
   if (value.isNull()) return result;
@@ -44,4 +46,22 @@ int flatCompareRowValues(const FlatRowValue& left, const FlatRowValue& right) {
   }
   int sign = left.bytes.compare(right.bytes);
   return sign < 0 ? -1 : (sign > 0 ? 1 : 0);
+}
+
+QeStatus FlatTableSource::seekEqual(uint16_t, const FlatRowValue&) {
+  addOdbcError(kStateHYC00);
+  return kQeFailure;
+}
+
+void flatPlanLine(std::string* out, int indent, const std::string& text) {
+  out->append(static_cast<size_t>(indent), ' ');
+  out->append(text);
+  out->append("\r\n");
+}
+
+void flatPlanColumns(std::string* out, int indent, const FlatResultSet& set) {
+  flatPlanLine(out, indent, "ResultSetColumns:");
+  for (size_t i = 0; i < set.visibleColumns && i < set.columns.size(); ++i)
+    flatPlanLine(out, indent + 3, set.columns[i].name);
+  flatPlanLine(out, indent, std::string(40, '-'));
 }

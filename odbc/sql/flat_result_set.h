@@ -41,6 +41,12 @@ class FlatTableSource {
   virtual QeStatus rewind() = 0;
   // Fills row with the next record; *end is true after the last.
   virtual QeStatus nextRow(FlatRow* row, bool* end) = 0;
+  // Index lookup: when the field has an index, seekEqual makes the
+  // following nextRow calls deliver only the records whose field equals the
+  // key (rewind returns to the whole table). The name goes into plans.
+  virtual bool hasIndexOn(uint16_t) const { return false; }
+  virtual std::string indexName(uint16_t) const { return ""; }
+  virtual QeStatus seekEqual(uint16_t field, const FlatRowValue& key);
 };
 
 // Opens a table by name for a query; a null result has queued a diagnostic.
@@ -56,6 +62,9 @@ class FlatResultSet {
   virtual QeStatus open() = 0;
   virtual QeStatus fetch(bool* end) = 0;
   const FlatRow& row() const { return row_; }
+  // The plan report: this operator's lines at the indentation, its
+  // children's at five more; every line ends in CR LF.
+  virtual void dump(std::string* out, int indent) const = 0;
 
   std::vector<FlatColumnDesc> columns;
   // Columns beyond this count are carried for sorting only.
@@ -64,5 +73,9 @@ class FlatResultSet {
  protected:
   FlatRow row_;
 };
+
+// One plan line; the result columns with the closing dashes.
+void flatPlanLine(std::string* out, int indent, const std::string& text);
+void flatPlanColumns(std::string* out, int indent, const FlatResultSet& set);
 
 using FlatResultSetPtr = std::unique_ptr<FlatResultSet>;

@@ -9,6 +9,7 @@
 
 #include "base_error.h"
 #include "flat_expr_compiler.h"
+#include "flat_op_stream.h"
 #include "flat_operators.h"
 #include "qe_text.h"
 
@@ -143,6 +144,45 @@ std::vector<Token> tokensOf(const std::string& text) {
 QeStatus missingClause(const char* word) {
   addOdbcError(kState42000, 3900) << word;
   return kQeFailure;
+}
+
+// The key of "column = constant" (either way round) when the column is
+// indexed and the constant has the column's kind.
+bool indexKeyOf(const FlatTableAccess& access, const unsigned char* node, uint16_t* field, FlatRowValue* key) {
+  if (node[2] != kOpEqual) return false;
+  const unsigned char* left = operandOf(node, 1);
+  const unsigned char* right = operandOf(node, 2);
+  if (left == nullptr || right == nullptr) return false;
+  if (left[2] != kOpGetField) std::swap(left, right);
+  if (left[2] != kOpGetField) return false;
+  *field = flatColumnNumber(left);
+  if (!access.source().hasIndexOn(*field)) return false;
+  bool textColumn = flatIsCharacterOrBinaryType(access.columns[*field].sqlType);
+  key->isNull = false;
+  if (right[2] == kOpNumberConst && !textColumn) {
+    key->internalType = kInternalDouble;
+    key->bytes.assign(reinterpret_cast<const char*>(right + 3), sizeof(double));
+    return true;
+  }
+  if (right[2] == kOpTextConst && textColumn) {
+    key->internalType = kInternalChar;
+    key->bytes = reinterpret_cast<const char*>(right + 3);
+    return true;
+  }
+  return false;
+}
+
+// Looks through the condition's top-level ANDs for an indexed equality.
+void chooseIndex(FlatTableAccess* access, const unsigned char* node) {
+  if (node == nullptr) return;
+  if (node[2] == kOpAnd) {
+    chooseIndex(access, operandOf(node, 1));
+    if (!access->usesIndex()) chooseIndex(access, operandOf(node, 2));
+    return;
+  }
+  uint16_t field = 0;
+  FlatRowValue key;
+  if (indexKeyOf(*access, node, &field, &key)) access->useIndex(field, key);
 }
 
 }  // namespace
@@ -321,7 +361,7 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   for (const auto& [name, alias] : block->tables) {
     std::unique_ptr<FlatTableSource> source = catalog_->openTable(name);
     if (source == nullptr) return kQeFailure;
-    FlatResultSetPtr access = std::make_unique<FlatTableAccess>(std::move(source), alias.empty() ? name : alias);
+    FlatResultSetPtr access = std::make_unique<FlatTableAccess>(std::move(source), name, alias);
     head = head == nullptr ? std::move(access) : std::make_unique<FlatJoin>(std::move(head), std::move(access));
   }
   if (!block->where.empty()) {
@@ -333,6 +373,10 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
       addOdbcError(kState42000, 3924) << block->where;
       return kQeFailure;
     }
+    // One table: an equality of an indexed column with a constant is
+    // looked up in the index; the filter still tests the whole condition.
+    if (block->tables.size() == 1)
+      chooseIndex(static_cast<FlatTableAccess*>(filter->input()), filter->condition->stream());
     head = std::move(filter);
   }
   FlatResultSet* from = head.get();
@@ -433,4 +477,10 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
   }
   root_ = std::move(result);
   return kQeSuccess;
+}
+
+std::string FlatResultSetGlobalInfo::dump() const {
+  std::string out;
+  if (root_ != nullptr) root_->dump(&out, 0);
+  return out;
 }

@@ -19,6 +19,8 @@ class FlatResultSetGlobalInfo {
   // Compiles the query; on success root() is the finished tree.
   QeStatus compileQuery(const std::string& text);
   FlatResultSet* root() const { return root_.get(); }
+  // The plan report of the compiled query.
+  std::string dump() const;
   // The result's column names (aliases where given).
   const std::vector<std::string>& columnNames() const { return columnNames_; }
 

@@ -1,10 +1,12 @@
 // Column resolution and column values for query expressions.
 #include "flat_stmt_expression.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base_error.h"
 #include "flat_op_stream.h"
+#include "flat_parse_table.h"
 #include "qe_text.h"
 
 QeStatus FlatStmtExpression::parsePrimary(FlatParseTable*, const char*, size_t*, unsigned char*, size_t* emitted,
@@ -71,4 +73,43 @@ QeStatus FlatStmtExpression::holds(bool* result) {
   if (evaluateToValue(this, &value) != kQeSuccess) return kQeFailure;
   *result = !value.isNull() && value.internalType == kInternalBit && static_cast<const unsigned char*>(value.data)[0] != 0;
   return kQeSuccess;
+}
+
+namespace {
+
+// The first word of the operator or function entry with this opcode.
+std::string opcodeWord(uint8_t opcode) {
+  for (int i = 0; i < flatOperatorCount(); ++i) {
+    if (flatOperator(i).opcode != opcode) continue;
+    std::string name = flatOperator(i).name;
+    return name.substr(0, name.find(' '));
+  }
+  return flatOpcodeName(opcode);
+}
+
+}  // namespace
+
+std::string FlatStmtExpression::expressionLine() const {
+  std::string line;
+  if (stream() == nullptr) return line;
+  flatWalkNodes(stream(), [&](const unsigned char* node) {
+    uint8_t opcode = node[2];
+    if (opcode == kOpNumberConst) {
+      double number;
+      std::memcpy(&number, node + 3, sizeof number);
+      char text[32];
+      std::snprintf(text, sizeof text, "%.8g", number);
+      line += std::string(text).substr(0, 8);
+    } else if (opcode == kOpTextConst) {
+      line += std::string(reinterpret_cast<const char*>(node + 3)).substr(0, 30);
+    } else if (opcode == kOpGetField) {
+      const FlatColumnDesc& column = (*scope_->columns)[flatColumnNumber(node)];
+      line += column.table + "." + column.name;
+    } else {
+      line += opcodeWord(opcode);
+    }
+    line += ' ';
+    return true;
+  });
+  return line;
 }

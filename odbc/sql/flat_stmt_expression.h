@@ -2,6 +2,7 @@
 // FROM tables (or a child operator's columns) and values come from the row
 // that the operator evaluating it points the scope at.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "flat_expression.h"
@@ -27,6 +28,8 @@ class FlatStmtExpression : public FlatExpression {
 
   // Evaluates as a condition: NULL and false both reject the row.
   QeStatus holds(bool* result);
+  // The plan report's form: one word per node in prefix order.
+  std::string expressionLine() const;
 
  private:
   FlatColumnScope* scope_;

@@ -27,7 +27,7 @@ def load(connection):
     for file in sorted(os.listdir(folder)):
         with open(os.path.join(folder, file), newline="") as handle:
             rows = list(csv.reader(handle))
-        columns = [entry.split(":") for entry in rows[0]]
+        columns = [entry.split(":")[:2] for entry in rows[0]]  # ":INDEX" marks an index
         table = file[:-4]
         connection.execute("CREATE TABLE %s (%s)" % (table, ", ".join("%s %s" % (n, t) for n, t in columns)))
         for row in rows[1:]:

@@ -23,3 +23,8 @@ SELECT products.* FROM products, orders WHERE products.id = orders.product_id AN
 SELECT name FROM products ORDER BY price DESC, name
 SELECT o.order_id FROM orders o, orders o2 WHERE o.customer = o2.customer AND o.order_id < o2.order_id
 SELECT name FROM products WHERE id NOT IN (1, 2, 3) AND name NOT LIKE '%a%'
+SELECT name, stock FROM products WHERE id = 4 AND stock = 0
+SELECT * FROM products WHERE 6 = id
+SELECT id FROM products WHERE name = 'fig' OR id = 1
+SELECT id FROM products WHERE name = 'kiwi'
+SELECT id FROM products WHERE id = 2.5

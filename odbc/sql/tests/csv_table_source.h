@@ -1,10 +1,11 @@
 // A test-only table reader over small CSV files: the first line names the
-// columns as name:TYPE (INTEGER, REAL or TEXT), an empty field is NULL and
-// fields hold no commas. It stands in for a driver's table cursor so that
+// columns as name:TYPE (INTEGER, REAL or TEXT), with ":INDEX" after the type
+// of an indexed column; an empty field is NULL and fields hold no commas. It stands in for a driver's table cursor so that
 // queries run end to end on fixed data.
 #pragma once
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,24 +24,45 @@ class CsvTableSource : public FlatTableSource {
       FlatColumnDesc column;
       column.name = entry.substr(0, colon);
       std::string type = entry.substr(colon + 1);
+      size_t mark = type.find(":INDEX");
+      indexed_.push_back(mark != std::string::npos);
+      if (mark != std::string::npos) type.erase(mark);
       column.sqlType = type == "INTEGER" ? SQL_INTEGER : (type == "REAL" ? SQL_DOUBLE : SQL_VARCHAR);
       column.precision = type == "INTEGER" ? 10 : (type == "REAL" ? 15 : 40);
       columns_.push_back(column);
     }
     while (std::getline(*file, line))
       if (!line.empty()) rows_.push_back(toRow(split(line)));
+    for (size_t i = 0; i < rows_.size(); ++i)
+      for (size_t field = 0; field < columns_.size(); ++field)
+        if (indexed_[field] && !rows_[i][field].isNull) index_[{field, rows_[i][field].bytes}].push_back(i);
   }
 
   const std::vector<FlatColumnDesc>& columns() const override { return columns_; }
   QeStatus rewind() override {
     next_ = 0;
+    selection_ = nullptr;
     return kQeSuccess;
   }
   QeStatus nextRow(FlatRow* row, bool* end) override {
-    *end = next_ >= rows_.size();
-    if (!*end) *row = rows_[next_++];
+    size_t count = selection_ != nullptr ? selection_->size() : rows_.size();
+    *end = next_ >= count;
+    if (!*end) *row = rows_[selection_ != nullptr ? (*selection_)[next_] : next_];
+    ++next_;
+    ++rowsRead;
     return kQeSuccess;
   }
+  bool hasIndexOn(uint16_t field) const override { return field < indexed_.size() && indexed_[field]; }
+  std::string indexName(uint16_t field) const override { return columns_[field].name; }
+  QeStatus seekEqual(uint16_t field, const FlatRowValue& key) override {
+    auto found = index_.find({field, key.bytes});
+    selection_ = found != index_.end() ? &found->second : &kNone;
+    next_ = 0;
+    return kQeSuccess;
+  }
+
+  // How many nextRow calls were made, the last one at the end included.
+  size_t rowsRead = 0;
 
  private:
   static std::vector<std::string> split(const std::string& line) {
@@ -69,7 +91,12 @@ class CsvTableSource : public FlatTableSource {
   }
 
   std::vector<FlatColumnDesc> columns_;
+  std::vector<bool> indexed_;
   std::vector<FlatRow> rows_;
+  // Each indexed field's values (their bytes) with the rows holding them.
+  std::map<std::pair<size_t, std::string>, std::vector<size_t>> index_;
+  const std::vector<size_t> kNone;
+  const std::vector<size_t>* selection_ = nullptr;
   size_t next_ = 0;
 };
 
@@ -81,8 +108,13 @@ class CsvCatalog : public FlatTableCatalog {
     if (name.find_first_of("/\\.") != std::string::npos) return missing(name);
     std::ifstream file(folder_ + "/" + name + ".csv");
     if (!file) return missing(name);
-    return std::make_unique<CsvTableSource>(&file);
+    auto source = std::make_unique<CsvTableSource>(&file);
+    lastOpened = source.get();
+    return source;
   }
+
+  // The table opened last (owned by the query that opened it).
+  CsvTableSource* lastOpened = nullptr;
 
  private:
   static std::unique_ptr<FlatTableSource> missing(const std::string& name) {

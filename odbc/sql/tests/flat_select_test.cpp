@@ -145,4 +145,63 @@ TEST_F(SelectTest, ReopeningARootDeliversTheSameRowsAgain) {
   EXPECT_EQ(info.columnNames(), std::vector<std::string>{"category"});
 }
 
+TEST_F(SelectTest, PlanShowsAnIndexLookupForAnIndexedEquality) {
+  FlatResultSetGlobalInfo info(&catalog_);
+  ASSERT_EQ(info.compileQuery("SELECT name FROM products p WHERE stock > 0 AND p.id = 6"), kQeSuccess);
+  std::string plan = info.dump();
+  EXPECT_NE(plan.find("Implementation: Index Lookup \r\n"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("KeyFields: products.id\r\n"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("Table Access: products   p\r\n"), std::string::npos) << plan;
+  // The filter keeps the whole condition, written in prefix order.
+  EXPECT_NE(plan.find("AND > p.stock 0 = p.id 6 "), std::string::npos) << plan;
+  ASSERT_EQ(info.root()->open(), kQeSuccess);
+  bool end = false;
+  ASSERT_EQ(info.root()->fetch(&end), kQeSuccess);
+  ASSERT_FALSE(end);
+  EXPECT_EQ(show(info.root()->row()[0]), "fig");
+  ASSERT_EQ(info.root()->fetch(&end), kQeSuccess);
+  EXPECT_TRUE(end);
+  // Only the one matching record was read, and then the end.
+  EXPECT_EQ(catalog_.lastOpened->rowsRead, 2u);
+}
+
+TEST_F(SelectTest, PlanShowsATableScanWithoutAUsableIndex) {
+  const char* queries[] = {
+      "SELECT name FROM products WHERE price = 1.5",        // no index on price
+      "SELECT name FROM products WHERE id = 1 OR id = 2",   // not one equality
+      "SELECT name FROM products p, orders WHERE p.id = 1", // a join is scanned
+      "SELECT name FROM products WHERE id + 0 = 1",         // not the column itself
+  };
+  for (const char* query : queries) {
+    FlatResultSetGlobalInfo info(&catalog_);
+    ASSERT_EQ(info.compileQuery(query), kQeSuccess) << query << " " << lastMessage();
+    std::string plan = info.dump();
+    EXPECT_NE(plan.find("Implementation: Table Scan \r\n"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("Index Lookup"), std::string::npos) << plan;
+  }
+}
+
+TEST_F(SelectTest, PlanListsTheOperatorsFromTheTop) {
+  FlatResultSetGlobalInfo info(&catalog_);
+  ASSERT_EQ(info.compileQuery("SELECT DISTINCT name FROM products UNION ALL SELECT customer FROM orders ORDER BY 1 DESC"),
+            kQeSuccess);
+  std::vector<std::string> heads;
+  std::string plan = info.dump();
+  for (size_t start = 0, end; (end = plan.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    std::string line = plan.substr(start, end - start);
+    if (line.find(':') != std::string::npos || line.find("Projection") != std::string::npos)
+      if (line.find("ResultSetColumns") == std::string::npos) heads.push_back(line);
+  }
+  std::vector<std::string> expected = {"Order By:",
+                                       "     Union:",
+                                       "          Distinct:",
+                                       "               Projection",
+                                       "                    Table Access: products",
+                                       "                    Implementation: Table Scan ",
+                                       "          Projection",
+                                       "               Table Access: orders",
+                                       "               Implementation: Table Scan "};
+  EXPECT_EQ(heads, expected) << plan;
+}
+
 }  // namespace
