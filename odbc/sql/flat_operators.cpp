@@ -130,17 +130,16 @@ void FlatProjection::dump(std::string* out, int indent) const {
   input_->dump(out, indent + 5);
 }
 
-namespace {
-
-bool sameVisible(const FlatRow& left, const FlatRow& right, size_t count) {
-  for (size_t i = 0; i < count; ++i)
-    if (flatCompareRowValues(left[i], right[i]) != 0) return false;
-  return true;
+bool FlatVisibleLess::operator()(const FlatRow& left, const FlatRow& right) const {
+  for (size_t i = 0; i < count; ++i) {
+    int sign = flatCompareRowValues(left[i], right[i]);
+    if (sign != 0) return sign < 0;
+  }
+  return false;
 }
 
-}  // namespace
-
-FlatDistinct::FlatDistinct(FlatResultSetPtr input) : input_(std::move(input)) {
+FlatDistinct::FlatDistinct(FlatResultSetPtr input)
+    : input_(std::move(input)), seen_(FlatVisibleLess{input_->visibleColumns}) {
   columns = input_->columns;
   visibleColumns = input_->visibleColumns;
 }
@@ -155,10 +154,7 @@ QeStatus FlatDistinct::fetch(bool* end) {
     if (input_->fetch(end) != kQeSuccess) return kQeFailure;
     if (*end) return kQeSuccess;
     const FlatRow& candidate = input_->row();
-    bool duplicate = std::any_of(seen_.begin(), seen_.end(),
-                                 [&](const FlatRow& row) { return sameVisible(row, candidate, visibleColumns); });
-    if (duplicate) continue;
-    seen_.push_back(candidate);
+    if (!seen_.insert(candidate).second) continue;
     row_ = candidate;
     return kQeSuccess;
   }

@@ -2,6 +2,7 @@
 // the row filter, projection, duplicate removal, sorting and union.
 #pragma once
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "flat_result_set.h"
@@ -72,6 +73,12 @@ class FlatProjection : public FlatResultSet {
   FlatResultSetPtr input_;
 };
 
+// Orders rows by their first count columns (for duplicate removal).
+struct FlatVisibleLess {
+  size_t count;
+  bool operator()(const FlatRow& left, const FlatRow& right) const;
+};
+
 // Keeps the first row of each set of rows equal in the visible columns.
 class FlatDistinct : public FlatResultSet {
  public:
@@ -82,7 +89,7 @@ class FlatDistinct : public FlatResultSet {
 
  private:
   FlatResultSetPtr input_;
-  std::vector<FlatRow> seen_;
+  std::set<FlatRow, FlatVisibleLess> seen_;
 };
 
 struct FlatSortKey {

@@ -19,6 +19,9 @@ class FlatResultSetGlobalInfo {
   // Compiles the query; on success root() is the finished tree.
   QeStatus compileQuery(const std::string& text);
   FlatResultSet* root() const { return root_.get(); }
+  // Hands the finished tree over to the caller; its expressions evaluate on
+  // this info's context, so the info must outlive the tree.
+  FlatResultSetPtr takeRoot() { return std::move(root_); }
   // The plan report of the compiled query.
   std::string dump() const;
   // The result's column names (aliases where given).
