@@ -312,7 +312,7 @@ QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatP
                                                                               before.text[0])) != 0) &&
                    parseTable_.isOperator(before.text.c_str(), before.text.size()) == 0) {
           name = unquoted(last.text);
-          expression = trimmed(item.substr(0, before.start));
+          expression = trimmed(item.substr(0, last.start));
         }
       }
       if (name.empty()) name = count == 1 ? unquoted(last.text) : (count == 3 && tokens[1].text == "." ? unquoted(last.text) : item);

@@ -11,6 +11,8 @@ import sqlite3
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+NO_ROWS = "(no rows)"
+
 # Queries on which this engine answers differently from sqlite3 by design:
 # (query, this engine's answer). select_differences.tsv records both answers.
 DIFFERENCES = [
@@ -19,6 +21,9 @@ DIFFERENCES = [
     # A logical result is 1 or 0 in both, but text compared with a number
     # is an error here (3924) where sqlite3 orders numbers before text.
     ("SELECT name FROM products WHERE id > 'a'", "error 3924"),
+    # LIKE matches letter case exactly here; sqlite3 ignores the case of
+    # ASCII letters.
+    ("SELECT name FROM products WHERE name LIKE 'B%'", NO_ROWS),
 ]
 
 
@@ -70,7 +75,7 @@ def main():
         handle.write("\n".join(out) + "\n")
     lines = []
     for query, ours in DIFFERENCES:
-        theirs = " | ".join("\t".join(show(v) for v in row) for row in connection.execute(query))
+        theirs = " | ".join("\t".join(show(v) for v in row) for row in connection.execute(query)) or NO_ROWS
         assert theirs != ours, query
         lines.append("%s\t%s\t%s" % (query, theirs, ours))
     with open(os.path.join(HERE, "select_differences.tsv"), "w") as handle:

@@ -28,3 +28,12 @@ SELECT * FROM products WHERE 6 = id
 SELECT id FROM products WHERE name = 'fig' OR id = 1
 SELECT id FROM products WHERE name = 'kiwi'
 SELECT id FROM products WHERE id = 2.5
+SELECT name, stock FROM products ORDER BY stock DESC, name
+SELECT p.* FROM products p WHERE (p.price > 1 AND (p.stock < 11 OR p.category = 'veg'))
+SELECT name FROM products WHERE name LIKE '_a%'
+SELECT qty * 10 + product_id total FROM orders ORDER BY total
+SELECT name FROM products WHERE category <> 'fruit'
+SELECT DISTINCT category, id - id FROM products ORDER BY category DESC
+SELECT id, name FROM products WHERE name >= 'c' AND name < 'f' ORDER BY name DESC
+SELECT customer FROM orders UNION SELECT category FROM products ORDER BY 1 DESC
+SELECT name FROM products WHERE LOWER(name) = 'fig'

@@ -104,7 +104,9 @@ TEST_F(SelectTest, DocumentedDifferencesFromSqlite) {
     std::string query = line.substr(0, first), theirs = line.substr(first + 1, last - first - 1);
     std::string ours = line.substr(last + 1);
     ASSERT_NE(theirs, ours) << query;
-    EXPECT_EQ(run(query), std::vector<std::string>{ours}) << query;
+    std::vector<std::string> expected;
+    if (ours != "(no rows)") expected.push_back(ours);
+    EXPECT_EQ(run(query), expected) << query;
   }
 }
 
