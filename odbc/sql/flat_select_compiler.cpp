@@ -348,10 +348,15 @@ std::string keyText(const std::string& key, bool* descending) {
   return key;
 }
 
-// A key written as a column position: its index, or -1.
-long positionOf(const std::string& key) {
-  if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos) return -1;
-  return std::strtol(key.c_str(), nullptr, 10) - 1;
+// A key written as a column position (digits only).
+bool isPosition(const std::string& key) {
+  return !key.empty() && key.size() < 6 && key.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The index of a position key, or -1 when it names no column.
+long positionOf(const std::string& key, size_t columnCount) {
+  long index = std::strtol(key.c_str(), nullptr, 10) - 1;
+  return index >= 0 && static_cast<size_t>(index) < columnCount ? index : -1;
 }
 
 }  // namespace
@@ -387,14 +392,16 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
     for (const std::string& item : splitList(block->orderBy)) {
       bool descending = false;
       std::string key = keyText(item, &descending);
-      long index = positionOf(key);
-      if (index < 0) {
-        for (size_t i = 0; i < columnNames_.size() && index < 0; ++i)
-          if (strEqualCi(columnNames_[i].c_str(), unquoted(key).c_str()) != 0) index = static_cast<long>(i);
-      } else if (static_cast<size_t>(index) >= columnNames_.size()) {
-        addOdbcError(kState42000, 3982);
-        return kQeFailure;
+      long index = -1;
+      if (isPosition(key)) {
+        index = positionOf(key, columnNames_.size());
+        if (index < 0) {
+          addOdbcError(kState42000, 3982);
+          return kQeFailure;
+        }
       }
+      for (size_t i = 0; i < columnNames_.size() && index < 0; ++i)
+        if (strEqualCi(columnNames_[i].c_str(), unquoted(key).c_str()) != 0) index = static_cast<long>(i);
       if (index < 0) {
         // Any other expression is computed beside the result columns.
         auto expression = std::make_unique<FlatStmtExpression>(&context, &projection->scope);
@@ -466,8 +473,9 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
     std::vector<FlatSortKey> keys;
     for (const std::string& item : splitList(blocks.back().orderBy)) {
       bool descending = false;
-      long index = positionOf(keyText(item, &descending));
-      if (index < 0 || static_cast<size_t>(index) >= names.size()) {
+      std::string key = keyText(item, &descending);
+      long index = isPosition(key) ? positionOf(key, names.size()) : -1;
+      if (index < 0) {
         addOdbcError(kState42000, 3982);
         return kQeFailure;
       }

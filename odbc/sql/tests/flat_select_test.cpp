@@ -129,6 +129,17 @@ TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
       {"SELECT name FROM ../select/products", "error 3909"},
       {"SELECT name FROM products WHERE id + 1", "error 3924"},
       {"SELECT o.qty FROM orders o, orders o2 WHERE customer = 'ann'", "error 3903"},
+      {"", "error 3800"},
+      {"SELECT", "error 3900"},
+      {"SELECT * FROM", "error 3909"},
+      {"SELECT * FROM products,", "error 3909"},
+      {"SELECT 'unterminated FROM products", "error 3900"},
+      {"SELECT a) FROM products", "error 3900"},
+      {"SELECT * FROM products ORDER BY", "error 3905"},
+      {"SELECT * FROM products ORDER BY 0", "error 3982"},
+      {"SELECT * FROM products ORDER BY 99", "error 3982"},
+      {"SELECT * FROM products AS p", "error 3902"},
+      {"SELECT name FROM products GROUP BY name", "error 0"},  // not taken: HYC00
   };
   for (const Case& entry : cases) EXPECT_EQ(run(entry.query), std::vector<std::string>{entry.result}) << entry.query;
 }
