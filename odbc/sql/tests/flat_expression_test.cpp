@@ -69,6 +69,10 @@ TEST_F(ExpressionTest, KnownDifferencesFromSqlite) {
       {"SPACE(0) IS NULL", "0"},
       {"blank IS NULL", "0"},
       {"LEN(c)", "8"},
+      // The texts the connection writes for the IFNULL and CONCAT escapes.
+      {"IIF((n)IS NOT NULL,n, 7)", "7"},
+      {"IIF((i5)IS NOT NULL,i5, 7)", "5"},
+      {"((s)+( 'x,y'))", "abcdefx,y"},
   };
   for (const Case& entry : cases) EXPECT_EQ(run(entry.expression), entry.expected) << entry.expression;
 }
