@@ -322,6 +322,17 @@ QeStatus FlatEvaluator::logical(uint8_t opcode, const unsigned char* node, int16
 }
 
 QeStatus FlatEvaluator::evaluateNode(const unsigned char** position, int16_t* type, bool* isNull) {
+  if (depth_ >= kFlatMostEvaluationDepth) {
+    addOdbcError(kStateHY000, 3946);
+    return kQeFailure;
+  }
+  ++depth_;
+  QeStatus status = evaluateNodeAtDepth(position, type, isNull);
+  --depth_;
+  return status;
+}
+
+QeStatus FlatEvaluator::evaluateNodeAtDepth(const unsigned char** position, int16_t* type, bool* isNull) {
   const unsigned char* node = *position;
   *position = flatNodeEnd(node);
   *isNull = true;

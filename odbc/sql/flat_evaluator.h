@@ -59,9 +59,16 @@ class FlatEvaluator {
   QeStatus logical(uint8_t opcode, const unsigned char* node, int16_t* type, bool* isNull);
   QeStatus column(const unsigned char* node, int16_t* type, bool* isNull);
 
+  QeStatus evaluateNodeAtDepth(const unsigned char** position, int16_t* type, bool* isNull);
+
   FlatExpression* expression_;
   FlatOpStreamGlobalInfo* context_;
+  int depth_ = 0;
 };
+
+// Nodes nest no deeper than this while evaluated: a stream of 64 KB can hold
+// a chain of thousands of operators, more than the machine's stack takes.
+constexpr int kFlatMostEvaluationDepth = 1000;
 
 bool flatIsAllBlank(const unsigned char* bytes, size_t length);
 bool flatComparisonHolds(uint8_t comparator, int sign);

@@ -25,7 +25,7 @@ namespace {
 constexpr size_t kMostPendingOperators = 20;
 constexpr size_t kMostPendingOperands = 11;
 constexpr size_t kMostListElements = 511;
-constexpr int kEndPrecedence = 254;
+constexpr int kMostNesting = 200;  // parentheses, arguments and lists inside each other
 constexpr unsigned kCompileFunctionArgument = 0x100;  // ")" first means no arguments
 
 QeStatus syntaxError(uint16_t message) {
@@ -61,9 +61,16 @@ class Compiler {
       : expression_(expression), table_(table), statementContext_(statementContext), text_(text),
         scanner_(text, std::strlen(text), '\'', '"', '`'), position_(position), output_(output) {}
 
-  QeStatus expression(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length);
+  QeStatus expression(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length) {
+    if (nesting_ >= kMostNesting) return syntaxError(3922);
+    ++nesting_;
+    QeStatus status = expressionAtLevel(flags, constantValue, type, length);
+    --nesting_;
+    return status;
+  }
 
  private:
+  QeStatus expressionAtLevel(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length);
   QeStatus readOperand(unsigned flags, std::vector<Pending>* operators, std::vector<Operand>* operands,
                        bool* noArguments, bool* singleNumber, int32_t* numberValue);
   QeStatus functionCall(const QeToken& name, Operand* result);
@@ -102,9 +109,10 @@ class Compiler {
   QeScanner scanner_;
   size_t* position_;
   FlatPostfix* output_;
+  int nesting_ = 0;
 };
 
-QeStatus Compiler::expression(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length) {
+QeStatus Compiler::expressionAtLevel(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length) {
   std::vector<Pending> operators;
   std::vector<Operand> operands;
   bool singleNumber = true;

@@ -176,3 +176,18 @@ TEST_F(ExpressionTest, ResultTypesAndLengths) {
     EXPECT_EQ(lastLength_, entry.length) << entry.expression;
   }
 }
+
+TEST_F(ExpressionTest, DeepInputEndsInAnErrorNotACrash) {
+  std::string chain = "1";
+  for (int i = 0; i < 900; ++i) chain += "+1";
+  EXPECT_EQ(run(chain), "901");
+  for (int i = 0; i < 2000; ++i) chain += "+1";
+  EXPECT_EQ(run(chain), "error 3946");  // nested deeper than the evaluator goes
+  std::string parentheses = std::string(100000, '(') + "1" + std::string(100000, ')');
+  EXPECT_EQ(run(parentheses), "error 3922");
+  std::string fine = std::string(150, '(') + "1" + std::string(150, ')');
+  EXPECT_EQ(run(fine), "1");
+  std::string list = "1 IN (1";
+  for (int i = 0; i < 600; ++i) list += ", 2";
+  EXPECT_EQ(run(list + ")"), "error 3925");  // more than 511 elements
+}
