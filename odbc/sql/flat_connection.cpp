@@ -3,11 +3,13 @@
 // the open-table cache and openCursor, and table names and paths.
 #include "flat_connection.h"
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "base_error.h"
 #include "flat_shared_desc.h"
@@ -208,6 +210,7 @@ QeStatus FlatConnection::setToAllocatedState() {
   }
   tablesLock_.leave();
   if (drvrSetToAllocatedState() != kQeSuccess) return kQeFailure;
+  tableWalk_.clear();
   if (hasOption(kOptionCacheMade)) setOptions(0, kOptionCacheMade);
   return kQeSuccess;
 }
@@ -472,7 +475,10 @@ QeStatus FlatConnection::parseTableName(const char* text, size_t* position, std:
 std::string FlatConnection::composeTablePath(const char* qualifier, const char* name, const char* extension) {
   std::string folder = qualifier != nullptr && qualifier[0] != '\0' ? qualifier : databasePath();
   std::string path = folder;
-  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  // Joined with the separator the folder already uses (a backslash unless
+  // it only has slashes, as folders of the native build do).
+  char separator = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += separator;
   path += name;
   if (extension != nullptr && extension[0] != '\0') {
     if (extension[0] != '.') path += '.';
@@ -513,6 +519,45 @@ QeStatus FlatConnection::doesTableExist(const char* name, bool* exists) {
   std::error_code error;
   *exists = std::filesystem::exists(path, error);
   return kQeSuccess;
+}
+
+QeStatus FlatConnection::getTable(std::string* name, const char* qualifier, const char*, bool first) {
+  if (first) {
+    tableWalk_.clear();
+    std::string folder = qualifier != nullptr && qualifier[0] != '\0' ? qualifier : databasePath();
+    std::string extension = getExt();
+    if (!extension.empty() && extension[0] != '.') extension = "." + extension;
+    std::error_code error;
+    for (std::filesystem::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
+      if (!at->is_regular_file(error)) continue;
+      std::string file = at->path().filename().string();
+      std::string fileExtension = at->path().extension().string();
+      if (!extension.empty() && strEqualCi(fileExtension.c_str(), extension.c_str()) == 0) continue;
+      size_t dot = file.rfind('.');
+      tableWalk_.push_back(dot == std::string::npos ? file : file.substr(0, dot));
+    }
+    // Handed out from the back: sorted downwards so that names come in order.
+    std::sort(tableWalk_.begin(), tableWalk_.end(), std::greater<std::string>());
+  }
+  name->clear();
+  if (!tableWalk_.empty()) {
+    *name = tableWalk_.back();
+    tableWalk_.pop_back();
+  }
+  return kQeSuccess;
+}
+
+QeStatus FlatConnection::addStatementToTables(void* statement, const FlatTableList& tables) {
+  tablesLock_.enter();
+  for (FlatSharedDesc* table : tables) table->statements.push_back(statement);
+  tablesLock_.leave();
+  return kQeSuccess;
+}
+
+void FlatConnection::removeStatementFromTables(void* statement, const FlatTableList& tables) {
+  tablesLock_.enter();
+  for (FlatSharedDesc* table : tables) table->removeStatement(statement);
+  tablesLock_.leave();
 }
 
 QeStatus FlatConnection::getQualifier(std::string* text, bool wanted) {

@@ -82,6 +82,16 @@ class FlatConnection : private FlatInfoChain, public BaseLogonConnection {
   virtual QeStatus allocCursor(FlatCursor** cursor);
   virtual std::string getExt() { return ""; }
   virtual QeStatus getQualifier(std::string* text, bool wanted);
+  // The tables of a folder (the qualifier, else the database path) one by
+  // one: first non-zero starts anew; an empty name ends the walk.
+  virtual QeStatus getTable(std::string* name, const char* qualifier, const char* owner, bool first);
+  virtual QeStatus getView(std::string* name, const char*, const char*, bool) { return noName(name); }
+  virtual QeStatus getSystemTable(std::string* name, const char*, const char*, bool) { return noName(name); }
+  virtual QeStatus getAlias(std::string* name, const char*, const char*, bool) { return noName(name); }
+  virtual QeStatus getSynonym(std::string* name, const char*, const char*, bool) { return noName(name); }
+  virtual QeStatus getOwner(std::string* name, const char*, bool) { return noName(name); }
+  virtual QeStatus createAliases(void* typeParser) { return kQeSuccess; }
+  virtual QeStatus startAutoCommitTransaction() { return kQeSuccess; }
   virtual QeStatus doesTableExist(const char* name, bool* exists);
   virtual uint16_t isFileOpen(const char* path);
   virtual QeStatus changeDatabase(const char* path) { return kQeSuccess; }
@@ -110,6 +120,9 @@ class FlatConnection : private FlatInfoChain, public BaseLogonConnection {
   const FlatTypeInfoRow* getTypeInfoRow(const char* typeName) const;
   uint16_t findTypeInfoBySqlType(int16_t sqlType) const;
   QeStatus setDatabase(const char* path);
+  // Appends the statement to every table's statements list; removes it again.
+  QeStatus addStatementToTables(void* statement, const FlatTableList& tables);
+  void removeStatementFromTables(void* statement, const FlatTableList& tables);
 
   bool hasOption(uint32_t option) const { return (options_ & option) != 0; }
   void setOptions(uint32_t set, uint32_t clear = 0) { options_ = (options_ & ~clear) | set; }
@@ -133,6 +146,10 @@ class FlatConnection : private FlatInfoChain, public BaseLogonConnection {
 
  private:
   void unlinkSharedDesc(FlatSharedDesc* table);
+  static QeStatus noName(std::string* name) {
+    name->clear();
+    return kQeSuccess;
+  }
 
   QeCriticalSection tablesLock_;
   FlatSharedDesc* sharedTables_ = nullptr;
@@ -145,4 +162,5 @@ class FlatConnection : private FlatInfoChain, public BaseLogonConnection {
   uint32_t options_;
   uint32_t options2_ = 0;
   bool engineLocksLive_ = true;
+  std::vector<std::string> tableWalk_;  // the names still to give by getTable
 };

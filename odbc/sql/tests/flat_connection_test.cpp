@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base_env.h"
 #include "memory_table.h"
@@ -229,4 +231,38 @@ TEST_F(ConnectionTest, EscapesBecomeTheEnginesOwnText) {
   EXPECT_EQ(expand(21, 0, "0AFF"), "'0AFF'");
   EXPECT_EQ(expand(4, 0, "x LEFT OUTER JOIN y"), "error 42000 6022");
   EXPECT_EQ(expand(1, 0, "12/31/1999"), "error 42000 6022");
+}
+
+TEST_F(ConnectionTest, TablesOfTheDatabaseFolder) {
+  std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "flat_tables";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (const char* file : {"towns.tab", "people.TAB", "notes.txt", "a.b.tab"}) {
+    FILE* handle = std::fopen((folder / file).string().c_str(), "w");
+    ASSERT_NE(handle, nullptr);
+    std::fclose(handle);
+  }
+  connection_.setDatabaseName(folder.string().c_str());
+  std::vector<std::string> names;
+  std::string name;
+  for (connection_.getTable(&name, nullptr, nullptr, true); !name.empty();
+       connection_.getTable(&name, nullptr, nullptr, false))
+    names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.b", "people", "towns"}));
+  bool exists = false;
+  ASSERT_EQ(connection_.doesTableExist("towns", &exists), kQeSuccess);
+  EXPECT_TRUE(exists);
+  ASSERT_EQ(connection_.doesTableExist("villages", &exists), kQeSuccess);
+  EXPECT_FALSE(exists);
+  connection_.getView(&name, nullptr, nullptr, true);
+  EXPECT_EQ(name, "");
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(ConnectionTest, ConstructionSetsTheBaseCapabilities) {
+  uint32_t expected = kFlagNativeParameters | kFlagLongDataInPieces | kFlagSelectForUpdate |
+                      kFlagNativeCurrentOfUpdate | kFlagNativeCurrentOfDelete | kFlagCatalogCaseFree |
+                      kFlagStripTableExtension;
+  EXPECT_EQ(connection_.flags() & expected, expected);
+  EXPECT_EQ(connection_.flags() & (kFlagLoginTimeout | kFlagAsyncEnable | kFlagQueryTimeout), 0u);
 }
