@@ -69,6 +69,9 @@ TEST_F(ExpressionTest, KnownDifferencesFromSqlite) {
       {"SPACE(0) IS NULL", "0"},
       {"blank IS NULL", "0"},
       {"LEN(c)", "8"},
+      {"'ab  ' - 'cd'", "abcd  "},        // the left's trailing blanks move to the end
+      {"c - s", "ababcdef      "},
+      {"c + s", "ab      abcdef"},
       // The texts the connection writes for the IFNULL and CONCAT escapes.
       {"IIF((n)IS NOT NULL,n, 7)", "7"},
       {"IIF((i5)IS NOT NULL,i5, 7)", "5"},
