@@ -107,6 +107,9 @@ TEST_F(ExpressionTest, RuntimeErrors) {
   EXPECT_EQ(run("CHR(256)"), "error 3952");
   EXPECT_EQ(run("CHR(255.9)"), "\xff");
   EXPECT_EQ(run("STR(1, 3, 3)"), "error 3949");
+  EXPECT_EQ(run("STR(1, 100000)"), "error 3946");
+  EXPECT_EQ(run("LEN(STR(1E300, 1000, 600))"), "1000");
+  EXPECT_EQ(run("RIGHT(STR(2.5, 700, 650), 3)"), "000");
   EXPECT_EQ(run("SPACE(70000)"), "error 3946");
   EXPECT_EQ(run("LEN(SPACE(60000))"), "60000");
   EXPECT_EQ(run("SPACE(40000) + SPACE(40000)"), "error 3946");
