@@ -73,7 +73,7 @@ class Compiler {
   QeStatus expressionAtLevel(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length);
   QeStatus readOperand(unsigned flags, std::vector<Pending>* operators, std::vector<Operand>* operands,
                        bool* noArguments, bool* singleNumber, int32_t* numberValue);
-  QeStatus functionCall(const QeToken& name, Operand* result);
+  QeStatus parseFunctionCall(const QeToken& name, Operand* result);
   QeStatus columnItem(const QeToken& first, Operand* result);
   QeStatus dateConstant(const QeToken& brace, Operand* result);
   QeStatus readList(int listKind, const Operand& left, std::vector<Operand>* operands);
@@ -290,7 +290,7 @@ QeStatus Compiler::readOperand(unsigned flags, std::vector<Pending>* operators, 
     if (token.type == kTokenWord || (token.type == kTokenQuoted && token.quote == '`')) {
       if (token.type == kTokenWord && peek().is('(')) {
         next();
-        if (functionCall(token, &operand) != kQeSuccess) return kQeFailure;
+        if (parseFunctionCall(token, &operand) != kQeSuccess) return kQeFailure;
         operands->push_back(operand);
         return kQeSuccess;
       }
@@ -498,7 +498,7 @@ QeStatus Compiler::reduce(const Pending& pending, std::vector<Operand>* operands
 
 // Compiles a function name, its parenthesised arguments checked against the
 // signature, and the result length the signature gives.
-QeStatus Compiler::functionCall(const QeToken& name, Operand* result) {
+QeStatus Compiler::parseFunctionCall(const QeToken& name, Operand* result) {
   std::string functionName = name.copy();
   const FnParseEntry* function = expression_->findFunction(name.text, name.length);
   if (function == nullptr) return syntaxError(3920, functionName);

@@ -222,7 +222,7 @@ QeStatus FlatEvaluator::function(uint8_t opcode, const unsigned char* node, int1
         return kQeSuccess;
       }
       *type = kStackDate;
-      return pushNumber(date, kStackDate);
+      return pushNumber(date);
     }
     case kOpStr: {
       long long width = arguments.size() > 1 ? count(1) : 10;
@@ -301,7 +301,7 @@ QeStatus FlatEvaluator::function(uint8_t opcode, const unsigned char* node, int1
   context_->setTop(mark);
   if (!isText) {
     *type = kStackNumber;
-    return pushNumber(numberResult, kStackNumber);
+    return pushNumber(numberResult);
   }
   *type = kStackText;
   return pushText(textResult);
