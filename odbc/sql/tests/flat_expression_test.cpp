@@ -197,3 +197,14 @@ TEST_F(ExpressionTest, DeepInputEndsInAnErrorNotACrash) {
   for (int i = 0; i < 600; ++i) list += ", 2";
   EXPECT_EQ(run(list + ")"), "error 3925");  // more than 511 elements
 }
+
+TEST_F(ExpressionTest, LongTextArrivesInPiecesUpToTheCompareWidth) {
+  EXPECT_EQ(run("LEN(memo)"), "512");  // the context's long-data compare width
+  EXPECT_EQ(run("RIGHT(memo, 4)"), "8901");
+  context_.longCompareWidth = 5000;
+  EXPECT_EQ(run("LEN(memo)"), "1000");
+  EXPECT_EQ(run("SUBSTR(memo, 991)"), "0123456789");
+  EXPECT_EQ(run("memo LIKE '%789'"), "1");
+  context_.longCompareWidth = 100;
+  EXPECT_EQ(run("LEN(memo)"), "100");
+}
