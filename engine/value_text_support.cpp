@@ -2,21 +2,14 @@
 // index forms and the local clock for the value text conversions.
 #include "value_text_support.h"
 
+#include <cstring>
 #include <ctime>
+
+#include "intl/xintl.h"
 
 namespace tabulo {
 
 namespace {
-
-// Case pairs (lower, upper) of the Macintosh character set whose two letters
-// also exist in the Windows character set, beyond plain ASCII.
-constexpr uint8_t kMacRomanCasePairs[][2] = {
-    {0x8A, 0x80}, {0x8C, 0x81}, {0x8D, 0x82}, {0x8E, 0x83}, {0x96, 0x84}, {0x9A, 0x85},
-    {0x9F, 0x86}, {0x87, 0xE7}, {0x88, 0xCB}, {0x89, 0xE5}, {0x8B, 0xCC}, {0x8F, 0xE9},
-    {0x90, 0xE6}, {0x91, 0xE8}, {0x92, 0xEA}, {0x93, 0xED}, {0x94, 0xEB}, {0x95, 0xEC},
-    {0x97, 0xEE}, {0x98, 0xF1}, {0x99, 0xEF}, {0x9B, 0xCD}, {0x9C, 0xF2}, {0x9D, 0xF4},
-    {0x9E, 0xF3}, {0xBE, 0xAE}, {0xBF, 0xAF}, {0xCF, 0xCE}, {0xD8, 0xD9},
-};
 
 const uint8_t kBuiltInTrueLetters[] = {4, 'Y', 'y', 'T', 't'};
 const uint8_t kBuiltInFalseLetters[] = {4, 'N', 'n', 'F', 'f'};
@@ -51,21 +44,14 @@ FieldText FalseLetters(const TFileFormatRec& format) {
   return ReadFieldText(kBuiltInFalseLetters, 5);
 }
 
-uint8_t FoldMacRomanCase(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 'A');
-  if (c < 0x80) return c;
-  for (const auto& pair : kMacRomanCasePairs) {
-    if (pair[0] == c) return pair[1];
-  }
-  return c;
-}
-
 bool EqualIgnoringCase(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB) {
-  if (lengthA != lengthB) return false;
-  for (int i = 0; i < lengthA; ++i) {
-    if (FoldMacRomanCase(a[i]) != FoldMacRomanCase(b[i])) return false;
-  }
-  return true;
+  if (lengthA != lengthB || lengthA < 0 || lengthA > kMaxTextLength) return false;
+  uint8_t pascalA[kMaxTextLength + 1];
+  uint8_t pascalB[kMaxTextLength + 1];
+  pascalA[0] = pascalB[0] = uint8_t(lengthA);
+  std::memcpy(pascalA + 1, a, size_t(lengthA));
+  std::memcpy(pascalB + 1, b, size_t(lengthB));
+  return XEqualString(pascalA, pascalB, /*caseSensitive=*/false, /*diacriticSensitive=*/true);
 }
 
 void WriteInvalidIndex(uint8_t* index) {

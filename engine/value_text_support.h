@@ -46,9 +46,8 @@ FieldText ReadFieldText(const uint8_t* field, int maxCharacters);
 FieldText TrueLetters(const TFileFormatRec& format);
 FieldText FalseLetters(const TFileFormatRec& format);
 
-// Upper case of a Macintosh-set byte for letters that have a case partner in
-// both the Macintosh and the Windows character sets; any other byte unchanged.
-uint8_t FoldMacRomanCase(uint8_t c);
+// Whether two Macintosh-set texts are equal with the case of their letters
+// ignored (accents still count), by the international library's case tables.
 bool EqualIgnoringCase(const uint8_t* a, int lengthA, const uint8_t* b, int lengthB);
 
 // The index form of a value that did not parse: bytes 0x00 0x01, which sort

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "xstrings.h"
+#include "core/xcore.h"
+#include "core/xstring.h"
 
 enum XResErr : int16_t { kXResNoErr = 0, kXResFailed = 1, kXResNotFound = 2 };
 
@@ -15,10 +16,6 @@ struct XResourceBytes {
   const unsigned char* data = nullptr;  // in place, read-only, valid while the module is loaded
   uint32_t size = 0;
 };
-
-// The resource type name of a four-character code, NUL-terminated in 8 bytes
-// ('STR_' gives "STR_").
-void XResTypeToNResType(char out[8], uint32_t typeCode);
 
 // Finds a resource of the type and id; returns 0 or an XResErr.
 int16_t XFindResourceBytes(uint32_t typeCode, int16_t id, XResourceBytes* out);

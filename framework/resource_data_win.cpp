@@ -20,7 +20,16 @@ int16_t XFindResourceBytes(uint32_t typeCode, int16_t id, XResourceBytes* out) {
   return kXResNoErr;
 }
 
-bool XLoadStringBytes(uint32_t id, XCString& out) { return out.LoadString(id) != FALSE; }
+// The framework's resource chain finds the module holding the string.
+bool XLoadStringBytes(uint32_t id, XCString& out) {
+  CString text;
+  if (!text.LoadString(id)) {
+    out.Empty();
+    return false;
+  }
+  out = XCString(text, text.GetLength());
+  return true;
+}
 
 namespace {
 BOOL CALLBACK CollectId(HMODULE, LPCSTR, LPSTR lpszName, LONG_PTR lParam) {

@@ -11,7 +11,7 @@
 #include <wfc.h>
 
 #include "xregistry.h"
-#include "xstrings.h"
+#include "core/xstring.h"
 #include "xsysenv.h"
 
 // Status texts go to the installed output; the base does nothing.

@@ -9,7 +9,7 @@
 #pragma once
 #include <afxwin.h>
 
-#include "xstrings.h"
+#include "core/xstring.h"
 
 // The owner of one open key (closed on destruction). Results are Win32 codes.
 class CWinRegKey {

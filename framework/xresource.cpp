@@ -60,7 +60,7 @@ int32_t XStringListResource::Count() {
 }
 
 bool XStringListResource::Get(int32_t index, XString& out, bool map) {
-  out.SetLength(0);
+  out.Clear();
   ListBytes list = LockList(*this);
   if (list.data == nullptr || index < 0) return true;
   uint32_t at = 0;
@@ -124,7 +124,7 @@ void XGetIndString(XString& out, int16_t listID, int32_t index, bool map) {
 void XGetIndString(unsigned char* out256, int16_t listID, int32_t indexFromOne) {
   XString text;
   XStringListResource(listID).Get(indexFromOne - 1, text, true);
-  std::memcpy(out256, text.PString(), static_cast<size_t>(text.Length()) + 1);
+  std::memcpy(out256, text.Pascal(), static_cast<size_t>(text.Length()) + 1);
 }
 
 int32_t XCountIndString(int16_t listID) { return XStringListResource(listID).Count(); }

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "resource_data.h"
-#include "xstrings.h"
+#include "core/xstring.h"
 
 constexpr uint32_t kXStringListType = 0x5354525F;      // 'STR_'
 constexpr uint32_t kXAnsiStringListType = 0x53545253;  // 'STRS'

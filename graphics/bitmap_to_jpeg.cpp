@@ -75,6 +75,7 @@ XHandle BitmapToJPEG(const OffBitMap* bitmap) {
   if (bitsPerPixel == 8 && bitmap->colorTable == nullptr) return nullptr;
   if (bitmap->rowBytes < bitmap->width * (bitsPerPixel / 8)) return nullptr;
   XJpegClearErrorText();
+  XJpegResetMemoryStatistics();
   EncodeJob job;
   bool encoded = EncodeWithLibjpeg(job, *bitmap);
   if (job.created) jpeg_destroy_compress(&job.cinfo);

@@ -7,8 +7,9 @@
 // code size and LZW data in sub-blocks of at most 255 bytes), 0x3B the trailer.
 //
 // Every read is checked against the end of the data; colour indexes past a
-// table read as black; an image larger than kMaxImagePixels or wider than a
-// pixel map can describe is refused, so hostile sizes cannot exhaust memory.
+// table read as black; an image larger than kMaxImagePixels is refused, so
+// hostile sizes cannot exhaust memory, and so is a screen or image that a
+// picture cannot describe (coordinates beyond 16 bits, rows beyond 15 bits).
 #include "gif_to_pict.h"
 
 #include <cstring>
@@ -21,7 +22,8 @@
 namespace {
 
 constexpr size_t kMaxImagePixels = size_t(1) << 24;
-constexpr int kMaxRowBytes = 0x7FFE; // the pixel map keeps row bytes in 15 bits
+constexpr int kMaxRowBytes = 0x7FFE;    // the pixel map keeps row bytes in 15 bits
+constexpr int kMaxCoordinate = 0x7FFF;  // picture coordinates are signed 16-bit
 
 // 256 entries of {r, g, b}; entries past the stream's table stay black.
 using ColorTable = std::vector<uint8_t>;
@@ -85,7 +87,8 @@ int16_t DecodeImage(GifReader& in, const ColorTable& globalTable, PictureWriter&
   if (minimumCodeSize < 1 || minimumCodeSize > 8) return kGifUnknownBlockErr;
 
   int rowBytes = (width + 1) & ~1;
-  if (rowBytes > kMaxRowBytes) return kGifUnknownBlockErr;
+  if (rowBytes > kMaxRowBytes || left + width > kMaxCoordinate || top + height > kMaxCoordinate)
+    return kGifUnknownBlockErr;
   if (size_t(rowBytes) * height > kMaxImagePixels) return kGifMemoryErr;
 
   std::vector<uint8_t> pixels;
@@ -128,6 +131,7 @@ int16_t Convert(const uint8_t* data, size_t size, PictureWriter& picture) {
   int screenHeight = header[8] | (header[9] << 8);
   uint8_t screenFlags = header[10];
   uint8_t backgroundIndex = header[11];
+  if (screenWidth > kMaxCoordinate || screenHeight > kMaxCoordinate) return kGifUnknownBlockErr;
 
   ColorTable globalTable;
   if (screenFlags & 0x80) {

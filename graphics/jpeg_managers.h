@@ -42,6 +42,11 @@ const unsigned char* XJpegErrorText();
 void XJpegClearErrorText();
 void XJpegSetErrorText(int systemNumber);
 
+// Counts the temporary files the memory manager opened since the last reset;
+// every conversion resets it as it starts.
+void XJpegResetMemoryStatistics();
+int XJpegBackingStoreOpens();
+
 // A source over `size` bytes at `data`; past the end it warns (message 116)
 // and supplies an end-of-image marker.
 void XJpegMemorySource(j_decompress_ptr cinfo, const uint8_t* data, size_t size);

@@ -4,8 +4,9 @@
 // DecodeWithLibjpeg, so everything with a destructor lives in DecodeJob, made
 // before the jump point; libjpeg's own pools hold the sample buffers.
 //
-// Bounds: an image of more than kMaxJpegPixels, or whose rows a pixel map
-// cannot describe (row bytes above 0x7FFF), is refused as "image too big".
+// Bounds: an image of more than kMaxJpegPixels, or that a picture cannot
+// describe (row bytes above 0x7FFF, coordinates or frame beyond 16 bits), is
+// refused as "image too big".
 #include "jpeg_to_pict.h"
 
 #include <cstring>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr uint64_t kMaxJpegPixels = uint64_t(1) << 26;
 constexpr unsigned kMaxRowBytes = 0x7FFF;
+constexpr int kMaxCoordinate = 0x7FFF; // picture coordinates are signed 16-bit
 
 struct Density {
   int horizontal = 72;
@@ -49,6 +51,8 @@ Frame FrameOf(const jpeg_decompress_struct& cinfo, const Density& dpi) {
   return Frame{static_cast<int>(cinfo.image_height * 72 / dpi.vertical),
                static_cast<int>(cinfo.image_width * 72 / dpi.horizontal)};
 }
+
+bool Describable(const Frame& frame) { return frame.height <= kMaxCoordinate && frame.width <= kMaxCoordinate; }
 
 struct DecodeJob {
   jpeg_decompress_struct cinfo;
@@ -191,11 +195,13 @@ bool DecodeWithLibjpeg(DecodeJob& job, const uint8_t* data, size_t size, const X
     ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, static_cast<unsigned>(cinfo.image_width));
   Density dpi = ReadDensity(cinfo);
   Frame frame = FrameOf(cinfo, dpi);
+  if (!Describable(frame)) ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, static_cast<unsigned>(kMaxCoordinate));
   if (target != nullptr) ChooseScale(cinfo, *target, dpi);
   if (depth != nullptr && *depth < 16) ChooseColors(cinfo, *depth);
   jpeg_calc_output_dimensions(&cinfo);
   unsigned rowBytes = cinfo.output_width * (cinfo.output_components == 1 ? 1 : 4);
-  if (rowBytes > kMaxRowBytes) ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, static_cast<unsigned>(cinfo.output_width));
+  if (rowBytes > kMaxRowBytes || cinfo.output_height > unsigned(kMaxCoordinate))
+    ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, static_cast<unsigned>(cinfo.output_width));
   jpeg_start_decompress(&cinfo);
   DecodeRows(job, dpi, frame);
   jpeg_finish_decompress(&cinfo);
@@ -237,11 +243,17 @@ struct LockedBytes {
 
 XHandle JPEGtoPICT(XHandle jpegData, const XRect* target, const int16_t* depth) {
   XJpegClearErrorText();
+  XJpegResetMemoryStatistics();
   LockedBytes input(jpegData);
   XHandle result = nullptr;
   {
     DecodeJob job;
-    bool decoded = DecodeWithLibjpeg(job, input.data, input.size, target, depth);
+    bool decoded = false;
+    try {
+      decoded = DecodeWithLibjpeg(job, input.data, input.size, target, depth);
+    } catch (const std::bad_alloc&) {
+      XJpegSetErrorText(kJpegMessageOutOfMemory); // the picture outgrew its reserve
+    }
     if (job.created) jpeg_destroy_decompress(&job.cinfo);
     if (decoded) result = job.picture.ToHandle();
     if (decoded && result == nullptr) XJpegSetErrorText(kJpegMessageOutOfMemory);
@@ -264,13 +276,14 @@ bool ReadFrame(DecodeJob& job, const uint8_t* data, size_t size, Frame* frame) {
 
 void JPEGRect(XHandle jpegData, XRect* frame) {
   XJpegClearErrorText();
+  XJpegResetMemoryStatistics();
   *frame = XRect{};
   LockedBytes input(jpegData);
   DecodeJob job;
   Frame size{};
   bool read = ReadFrame(job, input.data, input.size, &size);
   if (job.created) jpeg_destroy_decompress(&job.cinfo);
-  if (!read) return;
+  if (!read || !Describable(size)) return;
   frame->bottom = static_cast<int16_t>(size.height);
   frame->right = static_cast<int16_t>(size.width);
 }

@@ -1,29 +1,15 @@
-// Toolbox record types that the graphics library reads and writes: 16-bit
-// rectangles, colours of three 16-bit channels, 8x8 one-bit patterns and the
-// leading fields of an offscreen bitmap. They keep the toolbox's field order and
-// sizes; stored forms are written field by field, never as raw structs.
+// Record types that the graphics library reads and writes: the toolbox's
+// 16-bit rectangles, colours of three 16-bit channels and 8x8 one-bit
+// patterns, and the leading fields of an offscreen bitmap. They keep the
+// toolbox's field order and sizes; stored forms are written field by field,
+// never as raw structs.
 #pragma once
 #include <cstdint>
 
-struct XNRect {
-  int16_t top;
-  int16_t left;
-  int16_t bottom;
-  int16_t right;
-};
+#include "qd_types.h"  // the toolbox's XNPoint, XNRect, XNRGBColor and XNPattern
 
 // The core library's rectangle: the same four 16-bit fields.
 struct XRect : XNRect {};
-
-struct XNRGBColor {
-  uint16_t red;
-  uint16_t green;
-  uint16_t blue;
-};
-
-struct XNPattern {
-  uint8_t pat[8];
-};
 
 // The fields of an offscreen bitmap that the JPEG encoder reads, in order at
 // the start of the record: rows top-down, colour table entries of four bytes

@@ -1,16 +1,13 @@
 // In-place byte swapping of 16- and 32-bit values, used by the Swap
 // operations that turn style values and scraps between machine order and
-// the big-endian stored order.
+// the big-endian stored order, through the core library's swaps.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
-namespace qte {
+#include "core/xcore.h"
 
-inline uint16_t Swap16(uint16_t value) { return static_cast<uint16_t>((value >> 8) | (value << 8)); }
-inline uint32_t Swap32(uint32_t value) {
-  return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
-}
+namespace qte {
 
 template <class T>
 void SwapInPlace(T* value) {
@@ -18,12 +15,12 @@ void SwapInPlace(T* value) {
   if constexpr (sizeof(T) == 2) {
     uint16_t raw;
     std::memcpy(&raw, value, 2);
-    raw = Swap16(raw);
+    raw = XSwapBytes(raw);
     std::memcpy(value, &raw, 2);
   } else {
     uint32_t raw;
     std::memcpy(&raw, value, 4);
-    raw = Swap32(raw);
+    raw = XSwapLong(raw);
     std::memcpy(value, &raw, 4);
   }
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-using XFixed = int32_t;
+#include "core/xcore.h"  // XFixed
 
 namespace qte {
 

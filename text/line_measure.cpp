@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "case_tables.h"
+#include "case_conversion.h"
 
 bool IsLeadByte(int32_t codeSet, uint8_t c) {
   switch (codeSet) {

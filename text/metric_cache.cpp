@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "case_tables.h"
+#include "case_conversion.h"
 
 namespace {
 

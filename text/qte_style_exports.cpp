@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "case_tables.h"
+#include "case_conversion.h"
 #include "qte_record.h"
 
 namespace {

@@ -20,12 +20,12 @@ T GetNative(const uint8_t* at) {
 
 void SwapField16(uint8_t* at) {
   uint16_t value = GetNative<uint16_t>(at);
-  PutNative(at, qte::Swap16(value));
+  PutNative(at, XSwapBytes(value));
 }
 
 void SwapField32(uint8_t* at) {
   uint32_t value = GetNative<uint32_t>(at);
-  PutNative(at, qte::Swap32(value));
+  PutNative(at, XSwapLong(value));
 }
 
 // Sub-style fields in native order at `at` (28 bytes).
@@ -211,7 +211,7 @@ bool SwapParaScrap(uint8_t* bytes, size_t size, bool toMachine) {
   if (bytes == nullptr || size < kParaScrapHeaderSize) return false;
   auto read16 = [&](size_t at) -> int {
     uint16_t raw = GetNative<uint16_t>(bytes + at);
-    return static_cast<int16_t>(toMachine ? qte::Swap16(raw) : raw);
+    return static_cast<int16_t>(toMachine ? XSwapBytes(raw) : raw);
   };
   int entryCount = read16(0);
   int tabTotal = 0;

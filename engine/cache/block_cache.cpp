@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/byte_order.h"
@@ -62,10 +63,12 @@ void AddBuffer() {
   buffer->image = image.get();
   buffer->data = image.get() + kBlockHeaderSize - 1;
   buffer->dirtyPrev = kCleanMark;
-  buffer->useNext = gCache.freeList;
-  gCache.freeList = buffer.get();
-  gCache.buffers.push_back(std::move(buffer));
+  CacheBuffer* added = buffer.get();
   gCache.images.push_back(std::move(image));
+  gCache.buffers.push_back(std::move(buffer));
+  // Linked only once both allocations are kept.
+  added->useNext = gCache.freeList;
+  gCache.freeList = added;
 }
 
 void ResetLists() {
@@ -142,13 +145,12 @@ CacheBuffer* TakeBuffer() {
     buffer->useNext = nullptr;
     return buffer;
   }
+  // A dirty buffer whose write failed keeps its data: it is passed over.
   CacheBuffer* victim = gCache.useTail;
-  while (victim && victim->pins > 0) victim = victim->usePrev;
+  while (victim && (victim->pins > 0 || (IsDirty(victim) && WriteBlock(victim) != kEngineNoErr)))
+    victim = victim->usePrev;
   if (!victim) return nullptr;
-  if (IsDirty(victim)) {
-    WriteBlock(victim);
-    UnlinkDirty(victim);
-  }
+  UnlinkDirty(victim);
   UnlinkUse(victim);
   UnlinkBucket(victim);
   victim->file = nullptr;
@@ -168,10 +170,9 @@ void GiveBuffer(CacheBuffer* buffer, NetFileBlock* file, int32_t block) {
 
 void WriteAhead() {
   CacheBuffer* tail = gCache.useTail;
-  if (!gCache.freeList && tail && IsDirty(tail) && !tail->writePending && tail->pins == 0) {
-    WriteBlock(tail);
+  if (!gCache.freeList && tail && IsDirty(tail) && !tail->writePending && tail->pins == 0 &&
+      WriteBlock(tail) == kEngineNoErr)
     UnlinkDirty(tail);
-  }
 }
 
 void UnpackHeader(CacheBuffer* buffer) {
@@ -414,23 +415,24 @@ EngineErr WriteBlock(CacheBuffer* buffer) {
   });
 }
 
-void FlushAll() {
-  while (CacheBuffer* buffer = gCache.dirtyHead) {
-    WriteBlock(buffer);
-    UnlinkDirty(buffer);
-  }
-}
-
-void FlushFile(NetFileBlock* file) {
+// Writes the dirty buffers of one file (or of all files for null). A buffer
+// whose write failed stays dirty, so its data is not lost; false then.
+static bool FlushDirty(NetFileBlock* file) {
+  bool allWritten = true;
   for (CacheBuffer* buffer = gCache.dirtyHead; buffer;) {
     CacheBuffer* next = buffer->dirtyNext;
-    if (buffer->file == file) {
-      WriteBlock(buffer);
-      UnlinkDirty(buffer);
+    if (!file || buffer->file == file) {
+      if (WriteBlock(buffer) == kEngineNoErr) UnlinkDirty(buffer);
+      else allWritten = false;
     }
     buffer = next;
   }
+  return allWritten;
 }
+
+void FlushAll() { FlushDirty(nullptr); }
+
+void FlushFile(NetFileBlock* file) { FlushDirty(file); }
 
 void DropFile(NetFileBlock* file) {
   for (CacheBuffer* buffer = gCache.useHead; buffer;) {
@@ -473,7 +475,12 @@ bool InitCachePart1() {
   gCache.buckets.reset(new (std::nothrow) CacheBuffer*[kBucketCount]);
   if (!gCache.buckets) return false;
   gCache.capacity = kFirstStageBuffers;
-  SetBufferCount(kFirstStageBuffers);
+  try {
+    SetBufferCount(kFirstStageBuffers);
+  } catch (const std::bad_alloc&) {
+    SetBufferCount(0);
+    return false;
+  }
   return true;
 }
 
@@ -482,14 +489,24 @@ bool InitCachePart2(int32_t bufferCount) {
   if (bufferCount < kFirstStageBuffers) bufferCount = kDefaultBuffers;
   if (bufferCount >= kMostBuffers) bufferCount = kMostBuffers;
   gCache.capacity = bufferCount;
-  SetBufferCount(bufferCount);
+  try {
+    SetBufferCount(bufferCount);
+  } catch (const std::bad_alloc&) {
+    SetBufferCount(0);  // no buffers: the engine must not be used
+    return false;
+  }
   return true;
 }
 
 int32_t HB_GetCacheSize() { return int32_t(gCache.buffers.size()) * kBufferSizingBytes; }
 
 void HB_RegrowCache() {
-  if (int32_t(gCache.buffers.size()) < gCache.capacity) AddBuffer();
+  if (int32_t(gCache.buffers.size()) >= gCache.capacity) return;
+  try {
+    AddBuffer();
+  } catch (const std::bad_alloc&) {
+    // The memory cannot grow: nothing changes.
+  }
 }
 
 void DisposeCache() {
@@ -505,7 +522,7 @@ void LocalFlushFile(int16_t cursorId) {
   if (!slot || slot->slotState != kSlotOwning || !slot->file) return;
   NetFileBlock* file = slot->file;
   if (!(file->flags & kFileHasUnflushedWrites) || (file->flags & kFileReadOnly)) return;
-  FlushFile(file);
+  if (!FlushDirty(file)) return;  // a failed write keeps the file marked unflushed
   OSFlushFile(file->osHandle);
   file->flags &= uint8_t(~kFileHasUnflushedWrites);
 }
@@ -538,7 +555,7 @@ void LocalIdleFlush() {
   }
   CacheBuffer* oldest = gCache.dirtyHead;
   if (oldest->writePending || (gCache.lastIdleWrite && gCache.lastIdleWrite->writePending)) return;
-  WriteBlock(oldest);
+  if (WriteBlock(oldest) != kEngineNoErr) return;  // stays queued for a later try
   UnlinkDirty(oldest);
   gCache.lastIdleWrite = oldest;
   gCache.firstModification = now ? now : 1;

@@ -9,6 +9,7 @@
 
 #include "cache/block_cache.h"
 #include "file/cursor_table.h"
+#include "startup/engine_callbacks.h"
 #include "tree/keyed_tree.h"
 
 using namespace tabulo::engine;
@@ -233,7 +234,7 @@ void LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const int32
     }
   }
   if (found.found || found.valueInTheWay) {
-    RemoveEntry(file, 0, found.at);
+    if (!RemoveEntry(file, 0, found.at)) ReportEngineError(kMsgReplacedKeyLost, file->spec);
     if (!SearchPath(file, absolute, 0, &found)) return;
   }
   TreePos entryAt = found.at;

@@ -66,7 +66,7 @@ void FollowShortcuts(std::string* path) {
   }
 }
 
-// Rewrites the specification from the file found on disk: its folder and the
+// Rewrites the file specification from the file found on disk: its folder and the
 // name's stored spelling in the Macintosh character set.
 void RewriteSpec(QVFS* spec, const std::string& path, const std::string& diskName) {
   std::string folder = path.substr(0, NameStart(path));

@@ -7,6 +7,7 @@
 
 #include "engine_fixture.h"
 #include "os/os_file_layer.h"
+#include "startup/engine_callbacks.h"
 
 namespace tabulo::engine {
 namespace {
@@ -28,7 +29,25 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-class DatabaseFile : public EngineTest {};
+class DatabaseFile : public EngineTest {
+ protected:
+  // A new file with one entry waiting in the cache, and a second handle to it
+  // that can only read (writes through it fail).
+  int16_t CreateWithPendingWrite(const std::string& name, NetFileBlock* file, OSHandle* readOnly) {
+    int16_t id = CreateFile(name, file);
+    LocalFlushFile(id);
+    Put(id, {"key"}, "value");
+    QVFS spec = folder_.Spec(name);
+    EXPECT_EQ(OSSpecialOpen(&spec, readOnly), kEngineNoErr);
+    return id;
+  }
+  void ExpectStoredAfterReopen(const std::string& name) {
+    NetFileBlock reopened = {};
+    int16_t again = OpenFile(name, &reopened, true);
+    EXPECT_EQ(Get(again, {"key"}), "value");
+    LocalFreeId(again);
+  }
+};
 
 TEST_F(DatabaseFile, NewFileHasTheExactHeaderAndFirstBlocks) {
   NetFileBlock file = {};
@@ -152,6 +171,58 @@ TEST_F(DatabaseFile, WriteBehindAndIdleWriting) {
   ExpectSound(&reopened);
   EXPECT_EQ(Get(again, {"key2999"}), std::string(40, 'v'));
   LocalFreeId(again);
+}
+
+// A write that fails is reported with message 10199 and repeated after the
+// host's procedure returns; here the "disk" becomes writable in the procedure.
+struct WriteFailure {
+  static NetFileBlock* file;
+  static OSHandle writable;
+  static std::vector<int16_t> reports;
+  static void Proc(int16_t message, const QVFS* spec) {
+    reports.push_back(message);
+    EXPECT_EQ(spec, file->spec);
+    if (reports.size() == 2) file->osHandle = writable;
+  }
+};
+NetFileBlock* WriteFailure::file = nullptr;
+OSHandle WriteFailure::writable = nullptr;
+std::vector<int16_t> WriteFailure::reports;
+
+TEST_F(DatabaseFile, AWriteErrorIsRetriedUntilTheDiskIsWritable) {
+  NetFileBlock file = {};
+  OSHandle readOnly = nullptr;
+  int16_t id = CreateWithPendingWrite("retry.TQ5", &file, &readOnly);
+  // Writes now go through the handle that can only read.
+  WriteFailure::file = &file;
+  WriteFailure::writable = file.osHandle;
+  WriteFailure::reports.clear();
+  file.osHandle = readOnly;
+  OSInitSupport(WriteFailure::Proc, nullptr);
+  LocalFlushFile(id);
+  OSInitSupport(nullptr, nullptr);
+  EXPECT_EQ(WriteFailure::reports, (std::vector<int16_t>{10199, 10199}));
+  EXPECT_EQ(GetCacheFigures().dirty, 0);
+  OSClose(readOnly);
+  LocalFreeId(id);
+  ExpectStoredAfterReopen("retry.TQ5");
+}
+
+TEST_F(DatabaseFile, WithoutAnErrorProcedureAFailedWriteKeepsItsData) {
+  NetFileBlock file = {};
+  OSHandle readOnly = nullptr;
+  int16_t id = CreateWithPendingWrite("kept.TQ5", &file, &readOnly);
+  OSHandle writable = file.osHandle;
+  file.osHandle = readOnly;
+  LocalFlushFile(id);  // bounded tries, no endless loop
+  EXPECT_GT(GetCacheFigures().dirty, 0);  // still queued, not dropped
+  EXPECT_TRUE(file.flags & kFileHasUnflushedWrites);
+  file.osHandle = writable;
+  LocalFlushFile(id);
+  EXPECT_EQ(GetCacheFigures().dirty, 0);
+  OSClose(readOnly);
+  LocalFreeId(id);
+  ExpectStoredAfterReopen("kept.TQ5");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ class ScratchFolder {
   ScratchFolder() {
     static int counter = 0;
     auto base = std::filesystem::temp_directory_path();
-    path_ = base / ("tabulo_engine_" + std::to_string(std::rand()) + "_" + std::to_string(++counter));
+    // Unique across processes: test programs of other trees run at the same time.
+    static const unsigned processTag = std::random_device{}();
+    path_ = base / ("tabulo_engine_" + std::to_string(processTag) + "_" + std::to_string(++counter));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

@@ -2,7 +2,10 @@
 // value forms of get, stepping, sub-tree cursors and serial counters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <random>
 
 #include "engine_fixture.h"
 #include "startup/engine_callbacks.h"
@@ -40,6 +43,7 @@ class KeyOperations : public EngineTest {
     CacheBuffer* leaf = ReadBlock(&file_, 2);
     return Hex(leaf->data + 17, size_t(leaf->bytesUsed - 16));
   }
+  void RunNestedKeyZeroWorkload(uint32_t seed, int16_t owner, NetFileBlock* file);
   int16_t NewCursor() {
     int16_t id = 0;
     LocalGetNewId(&id);
@@ -191,6 +195,43 @@ TEST_F(KeyOperations, SerialCounters) {
   EXPECT_EQ(Hex(counter, 4), "03028003");  // 131 = 80 03 in the two-byte range
   EXPECT_EQ(Get(owner_, {"records", std::string(1, '\0')}), "\x02\x80\x03");
   LocalFreeId(inside);
+}
+
+// Sub-trees whose first entries are themselves sub-trees or values with the
+// key 00 (as serial counters are) give separators that share their start;
+// block boundaries falling between them must still leave one separator per block.
+TEST_F(KeyOperations, NestedKeyZeroSubTreesAcrossSplits) {
+  for (uint32_t seed = 5; seed < 10; ++seed) {
+    SCOPED_TRACE(seed);
+    NetFileBlock file = {};
+    int16_t owner = CreateFile("nested" + std::to_string(seed) + ".TQ5", &file);
+    RunNestedKeyZeroWorkload(seed, owner, &file);
+    LocalFreeId(owner);
+    if (HasFatalFailure()) return;
+  }
+}
+
+void KeyOperations::RunNestedKeyZeroWorkload(uint32_t seed, int16_t owner, NetFileBlock* file) {
+  std::mt19937 random(seed);
+  std::map<std::vector<std::string>, std::string> expected;
+  const std::string zero(1, '\0');
+  for (int i = 0; i < 4000; ++i) {
+    std::vector<std::string> path = {std::string(1, char(random() % 8 + 1))};
+    for (int depth = int(random() % 4); depth > 0; --depth) path.push_back(zero);
+    path.push_back(std::string(1, char(random() % 3)));
+    std::string value(size_t(random() % 300 + 1), char('a' + random() % 26));
+    Put(owner, path, value);
+    // A value put on a path cuts off whatever stood below a shorter prefix.
+    for (auto it = expected.begin(); it != expected.end();) {
+      bool below = it->first.size() > path.size() && std::equal(path.begin(), path.end(), it->first.begin());
+      bool above = it->first.size() < path.size() && std::equal(it->first.begin(), it->first.end(), path.begin());
+      it = below || above ? expected.erase(it) : std::next(it);
+    }
+    expected[path] = value;
+    if (i % 500 == 0) ExpectSound(file);
+  }
+  ExpectSound(file);
+  for (auto& [path, value] : expected) ASSERT_EQ(Get(owner, path), value);
 }
 
 TEST_F(KeyOperations, ManyCursorsAndAllSlotsInUse) {

@@ -103,7 +103,10 @@ void ExpectWalkEquals(int16_t cursor, const Node& model, bool topLevel, const st
   ASSERT_EQ(index, expected.size()) << where << ": walk ended early";
 }
 
-class TreeRandom : public EngineTest, public ::testing::WithParamInterface<uint32_t> {};
+class TreeRandom : public EngineTest, public ::testing::WithParamInterface<uint32_t> {
+ protected:
+  void RunWorkload(uint32_t seed, int operations);
+};
 
 std::string RandomKey(std::mt19937& random, bool subTree) {
   // Mostly short keys from a small set (many collisions, many 01-form keys),
@@ -144,8 +147,17 @@ std::vector<std::string> RandomPath(std::mt19937& random, bool subTree) {
   return path;
 }
 
-TEST_P(TreeRandom, MatchesTheModel) {
-  std::mt19937 random(GetParam());
+TEST_P(TreeRandom, MatchesTheModel) { RunWorkload(GetParam(), 60000); }
+
+// The smallest cache the engine allows: buffers are reused all the time, so a
+// buffer kept across another block's read would show as wrong data.
+TEST_P(TreeRandom, MatchesTheModelWithTheSmallestCache) {
+  ASSERT_TRUE(InitCachePart2(14));
+  RunWorkload(GetParam() + 100, 15000);
+}
+
+void TreeRandom::RunWorkload(uint32_t seed, int operations) {
+  std::mt19937 random(seed);
   NetFileBlock file = {};
   int16_t owner = CreateFile("random.TQ5", &file);
   Node model;
@@ -160,7 +172,6 @@ TEST_P(TreeRandom, MatchesTheModel) {
   std::vector<Tracked> tracked(4);
   for (auto& t : tracked) LocalGetNewId(&t.id);
 
-  const int operations = 60000;
   // For hunting a fault: check the whole tree after every operation.
   const bool checkEveryStep = std::getenv("TABULO_CHECK_EVERY_STEP") != nullptr;
   for (int step = 1; step <= operations; ++step) {

@@ -9,7 +9,8 @@
 // sub-trees open at its first entry, so any position's path can be rebuilt
 // from its own block. Index levels hold one separator per block of the level
 // below (the path of that block's first entry, with [FF FF] for an end marker
-// and [00] appended for a sub-tree begin; the value is the block number),
+// and an empty segment appended for a sub-tree begin; the value is the block
+// number),
 // stored in the same nested encoding; block 1 is always the root.
 //
 // Attached cursors are repaired on every insert, split and removal in a leaf
@@ -67,7 +68,8 @@ bool SearchPath(NetFileBlock* file, const KeyPath& path, int level, SearchResult
 bool PathAtPosition(NetFileBlock* file, TreePos position, KeyPath* path);
 
 // The separator of a block as stored one level up: the path of its first
-// entry, with [FF FF] added for an end marker and [00] for a sub-tree begin.
+// entry, with [FF FF] added for an end marker and an empty segment for a
+// sub-tree begin.
 bool BlockSeparatorPath(NetFileBlock* file, int32_t blockNumber, KeyPath* path);
 
 // Inserts encoded entry bytes at a position of the given level, splitting as
@@ -76,6 +78,9 @@ bool InsertEntry(NetFileBlock* file, int level, TreePos* at, const uint8_t* byte
                  int valueBytes);
 // Removes the entry at a position: with its whole contents when it is a begin.
 bool RemoveEntry(NetFileBlock* file, int level, TreePos at);
+// Removes the separator naming `child` from the given (index) level, and any
+// index sub-tree it leaves empty.
+void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, int32_t child);
 
 // The file's block count (kept in block 1); bounds every walk along a level.
 int32_t BlockCountOf(NetFileBlock* file);

@@ -17,7 +17,6 @@ namespace {
 // Values up to this size go to the smaller half after a split.
 constexpr int kSmallValueBytes = 210;
 constexpr uint8_t kEndSeparatorKey[2] = {0xFF, 0xFF};
-constexpr uint8_t kSubTreeSeparatorKey[1] = {0x00};
 
 int FreeSpace(const CacheBuffer* block) { return kBlockDataSize - block->bytesUsed; }
 
@@ -85,7 +84,6 @@ CacheBuffer* AllocateWithRecovery(NetFileBlock* file) {
 
 int32_t Split(NetFileBlock* file, int32_t* blockNumber, int split);
 void RegisterSeparator(NetFileBlock* file, int32_t blockNumber, int level);
-void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, int32_t child);
 void RemoveRange(NetFileBlock* file, int level, int32_t blockNumber, int from, int to);
 
 // The root never moves: when it must split, its contents go to a new block
@@ -222,6 +220,8 @@ void RegisterSeparator(NetFileBlock* file, int32_t blockNumber, int level) {
   }
 }
 
+}  // namespace
+
 void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, int32_t child) {
   SearchResult found;
   if (!SearchPath(file, separator, level, &found)) return;
@@ -248,6 +248,8 @@ void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, in
     RemoveEntry(file, level, found.at);
   }
 }
+
+namespace {
 
 void RemoveRange(NetFileBlock* file, int level, int32_t blockNumber, int from, int to) {
   CacheBuffer* block = ReadBlock(file, blockNumber);
@@ -306,7 +308,11 @@ bool BlockSeparatorPath(NetFileBlock* file, int32_t blockNumber, KeyPath* path) 
   if (!block || !DecodeEntry(block, first, &entry)) return false;
   if (entry.kind == kEntryEnd) return path->Append(kEndSeparatorKey, 2);
   if (!path->Append(entry.key, entry.keyLength)) return false;
-  return entry.kind != kEntrySubTree || path->Append(kSubTreeSeparatorKey, 1);
+  // A block that starts with a sub-tree begin K is separated by K followed by
+  // the empty segment: below every entry inside K, above K's own path, and
+  // never equal to the separator of a block starting inside K (no entry has
+  // an empty key there), which [00] would be when K's first entry is [00].
+  return entry.kind != kEntrySubTree || path->Append(nullptr, 0);
 }
 
 bool InsertEntry(NetFileBlock* file, int level, TreePos* at, const uint8_t* bytes, int need,

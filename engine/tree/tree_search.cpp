@@ -102,11 +102,12 @@ bool ScanLevel(NetFileBlock* file, CacheBuffer* block, const KeyPath& path, Scan
                SearchResult* result, int32_t* child) {
   int depth = 0, skip = 0, pos = 1;
   int32_t lastChild = 0;
-  int32_t crossings = BlockCountOf(file);  // a damaged chain cannot make the scan endless
+  int32_t crossings = -1;  // set at the first crossing: a damaged chain cannot make the scan endless
   Entry entry;
   bool descend = mode == ScanMode::Descend;
   for (;;) {
     if (pos > block->bytesUsed) {
+      if (crossings < 0) crossings = BlockCountOf(file);
       block = --crossings > 0 ? NextOfLevel(file, block) : nullptr;
       if (!block) return Damaged(file);
       pos = block->firstEntryPos;  // its prefix repeats the sub-trees open here

@@ -16,3 +16,5 @@ for gif in local_tables wide narrow_interlaced; do
 done
 # A grey JPEG 9 pixels wide (odd row bytes above 8).
 convert -size 9x5 gradient:gray20-gray90 -depth 8 pgm:- | cjpeg -grayscale > grey_9x5.jpg
+# A progressive JPEG whose coefficients do not fit the decoder's 1 MiB memory limit.
+convert -size 1100x1000 gradient:navy-orange -depth 8 ppm:- | cjpeg -progressive > progressive_1100x1000.jpg

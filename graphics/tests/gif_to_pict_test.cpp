@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "gif_to_pict.h"
 #include "pict_reader.h"
@@ -185,9 +186,20 @@ TEST(GifToPictTest, StatusOfBadStreams) {
   std::vector<uint8_t> huge = gif;
   huge[13 + 5] = huge[13 + 6] = huge[13 + 7] = huge[13 + 8] = 0xFF;
   EXPECT_EQ(ConvertGIFBytes(huge.data(), huge.size(), &picture), kGifUnknownBlockErr);
-  huge[13 + 5] = 0x00; // 28,672 x 65,535 pixels: more than a conversion may take
+  huge[13 + 5] = 0x00; // 28,672 x 30,000 pixels: more than a conversion may take
   huge[13 + 6] = 0x70;
+  huge[13 + 7] = 0x30;
+  huge[13 + 8] = 0x75;
   EXPECT_EQ(ConvertGIFBytes(huge.data(), huge.size(), &picture), kGifMemoryErr);
+  // 7 x 65,299: few pixels, but rows beyond what a picture's 16-bit coordinates reach.
+  std::vector<uint8_t> tall = gif;
+  tall[13 + 7] = 0x13;
+  tall[13 + 8] = 0xFF;
+  EXPECT_EQ(ConvertGIFBytes(tall.data(), tall.size(), &picture), kGifUnknownBlockErr);
+  std::vector<uint8_t> wideScreen = gif;
+  wideScreen[7] = 0x90; // screen 36,866 wide
+  EXPECT_EQ(ConvertGIFBytes(wideScreen.data(), wideScreen.size(), &picture), kGifUnknownBlockErr);
+  EXPECT_EQ(picture, nullptr);
 }
 
 TEST(GifRectTest, FrameFromTheScreenDescriptor) {
@@ -205,4 +217,27 @@ TEST(GifRectTest, FrameFromTheScreenDescriptor) {
   EXPECT_EQ(frame.bottom, 0);
   EXPECT_EQ(frame.right, 0);
   XDisposeHandle(notGif);
+}
+
+TEST(GifToPictTest, FuzzCorpusConvertsSafely) {
+  // The inputs the fuzzer kept (damaged streams among them), replayed in every build.
+  std::filesystem::path corpus = std::filesystem::path(TABULO_SOURCE_DIR) / "graphics" / "fuzz" / "corpus";
+  int files = 0, pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::vector<uint8_t> gif((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    XHandle picture = nullptr;
+    int16_t status = ConvertGIFBytes(gif.data(), gif.size(), &picture);
+    EXPECT_EQ(status == kGifNoErr, picture != nullptr) << entry.path();
+    if (picture != nullptr) {
+      PictPicture parsed;
+      std::string error;
+      EXPECT_TRUE(ReadPict(BytesOf(picture), &parsed, &error)) << entry.path() << ": " << error;
+      ++pictures;
+    }
+    XDisposeHandle(picture);
+    ++files;
+  }
+  EXPECT_GT(files, 3);
+  EXPECT_GT(pictures, 0);
 }

@@ -183,7 +183,18 @@ def check_jpegs(work):
         frame_words = struct.unpack(">4h", open(pict, "rb").read()[2:10])
         check(frame_words == (0, 0) + frame, "JPEG %s: picture frame %s" % (name, frame_words))
 
-    # Reduced colours (indexed, through ImageMagick's reader) and 1/2 scale for a target.
+    # A progressive image larger than the decoder's memory limit (its coefficients go to a
+    # temporary file), in full and reduced to 16 colours by the two-pass quantizer.
+    progressive = os.path.join(HERE, "..", "testdata", "progressive_1100x1000.jpg")
+    for depth, djpeg_options in ((0, []), (6, ["-colors", "16"])):
+        pict, ours, reference = (os.path.join(work, "progressive" + ext % depth) for ext in (".%d.pict", ".%d.ppm", ".%d.ref.ppm"))
+        run(TOOL, "jpeg", progressive, pict, str(depth))
+        pixmap_to_ppm(pict, ours)
+        with open(reference, "wb") as f:
+            f.write(run("djpeg", "-dct", "float", *djpeg_options, "-pnm", progressive))
+        check(absolute_error(ours, reference) == "0", "progressive JPEG at depth %d: pixels equal djpeg's" % depth)
+
+    # Reduced colours and 1/2 scale for a target.
     jpeg = os.path.join(work, "colour_unit0.jpg")
     pict, headed, ours, reference = (jpeg + ext for ext in (".half.pict", ".half.512", ".half.ppm", ".half.ref.ppm"))
     run(TOOL, "jpeg", jpeg, pict, "0", "70", "45")

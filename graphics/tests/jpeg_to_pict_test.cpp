@@ -216,6 +216,10 @@ TEST(JpegToPictTest, OversizedImagesGiveTheErrorPicture) {
   ExpectErrorPicture(Decode(wide), "JPEG error #40");
   int16_t depth = 8;
   EXPECT_EQ(Decode(wide, nullptr, &depth).picture.pixMaps.at(0).rowBytes, 9000);
+  // 9,000 pixels at 18 dpi make a frame of 36,000 points: beyond 16-bit coordinates.
+  SetDensity(wide, 1, 18, 18);
+  ExpectErrorPicture(Decode(wide, nullptr, &depth), "JPEG error #40");
+  EXPECT_EQ(FrameOf(wide).right, 0);
 }
 
 TEST(JpegToPictTest, TruncatedDataDecodesAsFarAsItGoes) {
@@ -290,4 +294,41 @@ TEST(JpegManagersTest, SystemMessageNumbers) {
   EXPECT_EQ(XJpegSystemMessageNumber(JWRN_JPEG_EOF), kJpegMessageEndOfData);
   EXPECT_EQ(XJpegSystemMessageNumber(JWRN_TOO_MUCH_DATA), kJpegLastSystemMessage);
   EXPECT_EQ(XJpegSystemMessageNumber(JERR_BAD_COMPONENT_ID), 5);
+}
+
+TEST(JpegMemoryManagerTest, LargeProgressiveImagesSpillToATemporaryFile) {
+  std::vector<uint8_t> jpeg = ReadTestFile("progressive_1100x1000.jpg");
+  Decoded decoded = Decode(jpeg);
+  EXPECT_GT(XJpegBackingStoreOpens(), 0);
+  ASSERT_EQ(decoded.picture.pixMaps.size(), 1u);
+  const PictPixMap& map = decoded.picture.pixMaps[0];
+  ASSERT_EQ(map.bounds.Width(), 1100);
+  ASSERT_EQ(map.bounds.Height(), 1000);
+  // A vertical gradient from navy to orange.
+  EXPECT_NEAR(map.rgb[0], 0, 4);
+  EXPECT_NEAR(map.rgb[2], 128, 4);
+  size_t last = (size_t(999) * 1100 + 1099) * 3;
+  EXPECT_NEAR(map.rgb[last], 255, 4);
+  EXPECT_NEAR(map.rgb[last + 1], 165, 4);
+  EXPECT_NEAR(map.rgb[last + 2], 0, 4);
+  // Small baseline images stay in memory.
+  Decode(ColourJpeg(16, 16));
+  EXPECT_EQ(XJpegBackingStoreOpens(), 0);
+}
+
+TEST(JpegMemoryManagerTest, TwoPassColourReductionKeepsItsImageBufferInMemory) {
+  // 16 colours chosen over the whole image: the image buffer must not page (see the
+  // memory manager), and the colours must be those of the gradient, never stray ones.
+  int16_t depth = 6;
+  Decoded decoded = Decode(ReadTestFile("progressive_1100x1000.jpg"), nullptr, &depth);
+  EXPECT_EQ(XJpegBackingStoreOpens(), 0);
+  ASSERT_EQ(decoded.picture.pixMaps.size(), 1u);
+  const PictPixMap& map = decoded.picture.pixMaps[0];
+  ASSERT_LE(map.colorTable.size(), 16u * 4);
+  // Row 5 is navy across its whole width.
+  for (int x = 0; x < 1100; ++x) {
+    size_t at = (size_t(5) * 1100 + x) * 3;
+    ASSERT_LT(map.rgb[at], 60) << x;
+    ASSERT_GT(map.rgb[at + 2], 90) << x;
+  }
 }

@@ -33,12 +33,6 @@ SQLRETURN BaseLogonConnection::SQLTransact(SQLUSMALLINT completion) {
   return standardExit(transactConnection(completion) == kQeSuccess ? SQL_SUCCESS : SQL_ERROR);
 }
 
-SQLRETURN baseEnvTransact(BaseEnv& env, SQLUSMALLINT completion) {
-  env.standardEntrance(SQL_API_SQLTRANSACT);
-  bool failed = false;
-  for (BaseConnection* connection : env.connections()) {
-    auto* logon = dynamic_cast<BaseLogonConnection*>(connection);
-    if (logon != nullptr && logon->transactConnection(completion) != kQeSuccess) failed = true;
-  }
-  return env.standardExit(failed ? SQL_ERROR : SQL_SUCCESS);
-}
+// The environment ends every connection's transaction itself (each
+// connection's transactConnection); this is the driver entry's name for it.
+SQLRETURN baseEnvTransact(BaseEnv& env, SQLUSMALLINT completion) { return env.SQLTransact(completion); }

@@ -62,6 +62,10 @@ char* _PtoCstr(unsigned char* text);       // in place
 void _CtoPstr(const char* in, unsigned char* out);  // out holds 256 bytes
 void _PtoCstr(const unsigned char* in, char* out);  // out holds length + 1 bytes
 
+// Resources: the resource type name of a four-character code, NUL-padded in
+// eight bytes ('STR_' gives "STR_").
+void XResTypeToNResType(char out[8], uint32_t typeCode);
+
 // 16.16 fixed point, rounded to the nearest and saturated at the extremes.
 XFixed FixMul(XFixed a, XFixed b);
 XFixed FixDiv(XFixed a, XFixed b);

@@ -31,7 +31,10 @@ unsigned char FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? static_
 
 XString::XString(const unsigned char* pascalText) { DoStrCopy(pascalText + 1, pascalText[0]); }
 
-XString::XString(const char* text) { DoStrCopy(text, static_cast<int32_t>(std::strlen(text))); }
+XString::XString(const char* text) {
+  fText[0] = 0;
+  if (text != nullptr) DoStrCopy(text, static_cast<int32_t>(std::strlen(text)));
+}
 
 void XString::DoStrCopy(const void* text, int32_t length, int32_t maximum) {
   fText[0] = 0;
@@ -99,6 +102,17 @@ int XCString::Compare(const char* other) const {
 
 XCString XCString::Left(int32_t count) const {
   return XCString(fText.data(), CutLength(count, GetLength()));
+}
+
+int32_t XCString::ReverseFind(char character) const {
+  size_t at = fText.rfind(character);
+  return at == std::string::npos ? -1 : static_cast<int32_t>(at);
+}
+
+XCString operator+(const XCString& first, const char* second) {
+  XCString joined = first;
+  joined += XCString(second);
+  return joined;
 }
 
 void XSetStringLoader(XStringLoader loader) { gStringLoader = loader; }

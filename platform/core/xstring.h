@@ -23,6 +23,8 @@ class XString {
 
   int32_t Length() const { return fText[0]; }
   const unsigned char* Text() const { return fText + 1; }
+  unsigned char* Text() { return fText + 1; }  // for mapping the text in place
+  void Clear() { fText[0] = 0; }
   unsigned char* Pascal() { return fText; }  // the length byte, then the text
   const unsigned char* Pascal() const { return fText; }
 
@@ -50,6 +52,8 @@ class XCString {
 
   int Compare(const char* other) const;  // byte order: negative, 0 or positive
   XCString Left(int32_t count) const;
+  int32_t ReverseFind(char character) const;  // index of the last one, -1 when absent
+  char operator[](int32_t index) const { return fText[static_cast<size_t>(index)]; }
   void Empty() { fText.clear(); }
   bool IsEmpty() const { return fText.empty(); }
   int32_t GetLength() const { return static_cast<int32_t>(fText.size()); }
@@ -58,6 +62,8 @@ class XCString {
  private:
   std::string fText;
 };
+
+XCString operator+(const XCString& first, const char* second);
 
 // Reads string resources for XCString::LoadStringA: writes at most size - 1
 // bytes and a terminator, returns the length (0 when missing). The Windows

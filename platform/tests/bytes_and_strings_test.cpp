@@ -35,6 +35,20 @@ TEST(CompareBytes, UnsignedOrderAndProperPrefixFirst) {
   }
 }
 
+TEST(ResourceTypeName, FourCharacterCodeInTextOrderPaddedWithNuls) {
+  struct Case {
+    uint32_t code;
+    const char* name;
+  } cases[] = {{0x5354525Fu, "STR_"}, {0x54455854u, "TEXT"}, {0x4D415020u, "MAP "}};
+  for (const Case& c : cases) {
+    char out[8];
+    std::memset(out, 'x', sizeof out);
+    XResTypeToNResType(out, c.code);
+    EXPECT_EQ(0, std::memcmp(out, c.name, 4)) << c.name;
+    for (int i = 4; i < 8; ++i) EXPECT_EQ('\0', out[i]) << c.name;
+  }
+}
+
 TEST(Swaps, ReverseByteOrder) {
   EXPECT_EQ(0x3412, XSwapBytes(0x1234));
   EXPECT_EQ(0x78563412u, XSwapLong(0x12345678u));

@@ -112,4 +112,24 @@ TEST(XCString, BuildsLoadsAndCuts) {
   EXPECT_EQ(255, pascal[0]);
 }
 
+TEST(XCString, JoinsIndexesAndFindsFromTheEnd) {
+  XCString path("C:\\Programs\\Tool.exe");
+  EXPECT_EQ(11, path.ReverseFind('\\'));
+  EXPECT_EQ(-1, path.ReverseFind('/'));
+  EXPECT_EQ('T', path[12]);
+  EXPECT_STREQ("C:\\Programs\\", path.Left(path.ReverseFind('\\') + 1));
+  XCString root("Software\\");
+  EXPECT_STREQ("Software\\Key", root + "Key");
+  EXPECT_STREQ("Software\\", root);  // the left side is not changed
+}
+
+TEST(XString, ClearsAndMapsInPlace) {
+  XString s("abc");
+  s.Text()[1] = 'X';
+  EXPECT_EQ(0, s.DoCompare("aXc", 3, 1));
+  s.Clear();
+  EXPECT_EQ(0, s.Length());
+  EXPECT_EQ(0, XString(static_cast<const char*>(nullptr)).Length());
+}
+
 }  // namespace

@@ -3,30 +3,41 @@
 
 namespace toolbox {
 
+bool CreateRecordingDevices(HDC reference, int width, int height, RecordingDevices* devices) {
+  devices->metafileDC = CreateMetaFileA(nullptr);
+  devices->memoryDC = CreateCompatibleDC(reference);
+  devices->bitmap = nullptr;
+  if (devices->memoryDC != nullptr) {
+    HDC screen = reference != nullptr ? reference : ::GetDC(nullptr);
+    devices->bitmap = CreateCompatibleBitmap(screen, width > 0 ? width : 1, height > 0 ? height : 1);
+    if (reference == nullptr) ReleaseDC(nullptr, screen);
+  }
+  if (devices->metafileDC != nullptr && devices->memoryDC != nullptr && devices->bitmap != nullptr) return true;
+  if (devices->bitmap != nullptr) DeleteObject(devices->bitmap);
+  if (devices->memoryDC != nullptr) DeleteDC(devices->memoryDC);
+  if (devices->metafileDC != nullptr) DeleteMetaFile(CloseMetaFile(devices->metafileDC));
+  *devices = RecordingDevices{};
+  return false;
+}
+
+void AttachRecordingDevices(GrafPort* port, const RecordingDevices& devices) {
+  port->origBitmap = static_cast<HBITMAP>(SelectObject(devices.memoryDC, devices.bitmap));
+  port->recordingBitmap = devices.bitmap;
+  port->drawingDC = devices.memoryDC;
+  port->dc = devices.metafileDC;
+  port->portKind = kRecordingPortKind;
+  port->metafile = kRecordingOpenMetafile;
+}
+
 void BeginPortRecording(GrafPort* port) {
   port->drawingDC = nullptr;
   port->recordingBitmap = nullptr;
-  HDC metafileDC = CreateMetaFileA(nullptr);
-  HDC memoryDC = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = nullptr;
-  if (memoryDC != nullptr) {
-    HDC screen = ::GetDC(nullptr);
-    bitmap = CreateCompatibleBitmap(screen, port->portRect.right - port->portRect.left,
-                                    port->portRect.bottom - port->portRect.top);
-    ReleaseDC(nullptr, screen);
-  }
-  if (metafileDC == nullptr || memoryDC == nullptr || bitmap == nullptr) {
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    if (memoryDC != nullptr) DeleteDC(memoryDC);
-    if (metafileDC != nullptr) DeleteMetaFile(CloseMetaFile(metafileDC));
+  RecordingDevices devices{};
+  if (!CreateRecordingDevices(nullptr, port->portRect.right - port->portRect.left,
+                              port->portRect.bottom - port->portRect.top, &devices)) {
     return;
   }
-  port->origBitmap = static_cast<HBITMAP>(SelectObject(memoryDC, bitmap));
-  port->recordingBitmap = bitmap;
-  port->drawingDC = memoryDC;
-  port->dc = metafileDC;
-  port->portKind = kRecordingPortKind;
-  port->metafile = kRecordingOpenMetafile;
+  AttachRecordingDevices(port, devices);
 }
 
 void EndPortRecording(GrafPort* port) {

@@ -12,7 +12,37 @@
 #include "grafport.h"
 #include "qd_types.h"
 
+#include "core/xcore.h"
+
 using XNRgnHandle = HRGN;
+// A picture: PICT data, or the header of a recording (XNPicMetaHdr).
+using XNPicHandle = XHandle;
+
+// Metrics of the current font.
+struct XNFontInfo {
+  int16_t ascent;
+  int16_t descent;
+  int16_t widMax;
+  int16_t leading;
+};
+
+// The header of a recorded picture: 30 bytes, little-endian, 1-byte packing
+// (bytes 14 to 29 form a Windows METAFILEPICT), followed in its handle by a
+// copy of the recording port as it was before the recording. GDI handles
+// keep their meaning in 32 bits, so the metafile handle fits its field.
+#pragma pack(push, 1)
+struct XNPicMetaHdr {
+  int16_t size;
+  XNRect frame;
+  int16_t unitsPerInch;
+  int16_t marker;
+  int32_t mapMode;    // 8 anisotropic; -1: no usable scaling
+  int32_t xExt;       // 0.01 mm
+  int32_t yExt;
+  int32_t metafile;   // 32-bit handle value; -5 while recording
+};
+#pragma pack(pop)
+static_assert(sizeof(XNPicMetaHdr) == 30, "the picture header is 30 bytes before the saved port");
 // A polygon: a global memory block holding a 16-bit size (10 + 8 x points),
 // the bounding XNRect, then the points as 32-bit x, y pairs.
 using XNPolyHandle = HGLOBAL;
@@ -160,6 +190,44 @@ class XQD {
   static void EraseRgn(XNRgnHandle region);
   static void InvertRgn(XNRgnHandle region);
   static void FillRgn(XNRgnHandle region, const XNPattern* pattern);
+
+  // Text.
+  static void TextFont(int16_t font);
+  static void TextFace(int16_t face);
+  static void TextFace(uint16_t styleWord);  // the style in the high byte
+  static void TextMode(int16_t mode);
+  static void TextSize(int16_t size);
+  static int16_t GetTextFont();
+  static int16_t GetTextFace();
+  static int16_t GetTextMode();
+  static int16_t GetTextSize();
+  static void SpaceExtra(int32_t extra);
+  static void DrawChar(unsigned char character);
+  static void DrawString(const unsigned char* text);
+  static void DrawTextA(const void* buffer, int16_t first, int16_t count);
+  static void DrawAngleText(const void* buffer, int16_t first, int16_t count, int16_t angle);
+  static int16_t CharWidth(unsigned char character);
+  static int16_t StringWidth(const unsigned char* text);
+  static int16_t TextWidth(const void* buffer, int16_t first, int16_t count);
+  static void GetFontInfo(XNFontInfo* info);
+  static int32_t TextScaleValue(int16_t size);
+  static int16_t TextCharExtra(int16_t averageWidth);
+
+  // Pictures.
+  static void DrawPicture(XNPicHandle picture, const XNRect* destination);
+  static XNPicHandle OpenPicture(const XNRect* frame);
+  static void ClosePicture();
+  static void KillPicture(XNPicHandle picture);
+  static void PicComment(int16_t kind, int16_t dataSize, XHandle data);
+  static void DrawMetaFile(XNPicMetaHdr* header, const XNRect* destination);
+
+  // Bit copying, scrolling and icons.
+  static void CopyBits(const void* sourceBitmap, const void* destinationBitmap, const XNRect* sourceRect,
+                       const XNRect* destinationRect, int16_t mode, XNRgnHandle maskRegion);
+  static void DrawWindowsBitmap(HBITMAP bitmap, const XNRect* rect, uint32_t rasterOp);
+  static void ScrollRect(const XNRect* rect, int16_t dh, int16_t dv, XNRgnHandle uncovered);
+  static void PlotIcon(const XNRect* rect, HICON icon);
+  static HCURSOR GetCursor(int16_t cursorNumber);
 
   // Points, rectangles and small utilities.
   static void SetPt(XNPoint* point, int16_t h, int16_t v);

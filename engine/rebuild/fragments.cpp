@@ -1,0 +1,138 @@
+// Checking leaf blocks of a damaged file and describing the sound ones.
+#include "rebuild/fragments.h"
+
+#include "core/byte_order.h"
+
+namespace tabulo::engine {
+namespace {
+
+constexpr int kMaxPrefixBytes = 127;
+constexpr int kMaxPrefixDepth = 63;
+constexpr int kMaxEmptyKeys = 4;
+constexpr size_t kMaxFragmentKey = 60;
+const std::vector<uint8_t> kEndSegment = {0xFF, 0xFF};
+
+int PathBytes(const KeySegments& path) {
+  int bytes = 0;
+  for (const auto& segment : path) bytes += int(segment.size()) + 1;
+  return bytes;
+}
+
+void Count(const KeySegments& enclosing, SubTreeCounts* counts) {
+  auto startsWith5 = [](const std::vector<uint8_t>& segment) { return !segment.empty() && segment[0] == 5; };
+  if (enclosing.size() == 1 && startsWith5(enclosing[0])) ++counts->top5;
+  if (enclosing.size() == 2 && enclosing[0].size() == 1 && startsWith5(enclosing[1])) {
+    if (enclosing[0][0] == 4) ++counts->four5;
+    if (enclosing[0][0] == 17) ++counts->seventeen5;
+  }
+}
+
+void PutPath(const KeySegments& path, std::string* out) {
+  *out += char(PathBytes(path));
+  for (const auto& segment : path) {
+    *out += char(segment.size());
+    out->append(segment.begin(), segment.end());
+  }
+}
+
+bool TakePath(const uint8_t* bytes, int32_t length, int32_t* at, KeySegments* path) {
+  path->clear();
+  if (*at >= length) return false;
+  int32_t end = *at + 1 + bytes[*at];
+  if (end > length) return false;
+  for (int32_t p = *at + 1; p < end;) {
+    int32_t segmentEnd = p + 1 + bytes[p];
+    if (segmentEnd > end) return false;
+    path->emplace_back(bytes + p + 1, bytes + segmentEnd);
+    p = segmentEnd;
+  }
+  *at = end;
+  return true;
+}
+
+}  // namespace
+
+int ComparePaths(const KeySegments& a, const KeySegments& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    int order = CompareKeys(a[i].data(), int(a[i].size()), b[i].data(), int(b[i].size()));
+    if (order != 0) return order;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool ReadFragment(BlockImage& image, int32_t block, Fragment* fragment, SubTreeCounts* counts) {
+  if (image.level != 0 || image.firstEntryPos < 1 || image.firstEntryPos >= image.bytesUsed ||
+      image.bytesUsed < 2 || image.bytesUsed > kBlockDataSize || image.firstEntryPos - 1 > kMaxPrefixBytes)
+    return false;
+  CacheBuffer view = image.View();
+  KeySegments open;
+  Entry entry;
+  int prefixEnd = 1;
+  for (; prefixEnd < image.firstEntryPos; prefixEnd = entry.next) {
+    if (!DecodeEntry(&view, prefixEnd, &entry) || entry.kind != kEntrySubTree) return false;
+    open.emplace_back(entry.key, entry.key + entry.keyLength);
+  }
+  if (prefixEnd != image.firstEntryPos) return false;  // the prefix runs into the first entry
+  if (open.size() > size_t(kMaxPrefixDepth) || PathBytes(open) > kMaxPathBytes) return false;
+  SubTreeCounts found;
+  KeySegments previous;
+  int emptyKeys = 0;
+  bool any = false;
+  int pos = image.firstEntryPos;
+  for (; pos <= image.bytesUsed; pos = entry.next) {
+    if (!DecodeEntry(&view, pos, &entry)) return false;
+    KeySegments path = open;
+    if (entry.kind == kEntryEnd) {
+      path.push_back(kEndSegment);
+    } else {
+      if (entry.keyLength == 0 && ++emptyKeys > kMaxEmptyKeys) return false;
+      path.emplace_back(entry.key, entry.key + entry.keyLength);
+    }
+    if (PathBytes(path) > kMaxPathBytes) return false;
+    if (any && ComparePaths(path, previous) <= 0) return false;
+    if (!any) fragment->first = path;
+    any = true;
+    if (entry.kind == kEntrySubTree) {
+      Count(open, &found);
+      open.emplace_back(entry.key, entry.key + entry.keyLength);
+    } else if (entry.kind == kEntryEnd && !open.empty()) {
+      open.pop_back();
+    }
+    previous = path;
+  }
+  if (pos != image.bytesUsed + 1) return false;
+  fragment->block = block;
+  fragment->last = previous;
+  counts->top5 += found.top5;
+  counts->four5 += found.four5;
+  counts->seventeen5 += found.seventeen5;
+  return true;
+}
+
+std::string FragmentRecord(const Fragment& fragment) {
+  std::string record(4, '\0');
+  WriteBig32(&record[0], uint32_t(fragment.block));
+  PutPath(fragment.first, &record);
+  PutPath(fragment.last, &record);
+  return record;
+}
+
+bool ParseFragmentRecord(const uint8_t* bytes, int32_t length, Fragment* fragment) {
+  if (length < 6) return false;
+  fragment->block = int32_t(ReadBig32(bytes));
+  int32_t at = 4;
+  return TakePath(bytes, length, &at, &fragment->first) && TakePath(bytes, length, &at, &fragment->last);
+}
+
+std::string FragmentKey(const Fragment& fragment) {
+  if (fragment.block == 2) return std::string(2, '\0');
+  std::string key;
+  for (const auto& segment : fragment.first) {
+    key += '\0';
+    key.append(segment.begin(), segment.end());
+  }
+  if (key.size() > kMaxFragmentKey) key.resize(kMaxFragmentKey);
+  return key;
+}
+
+}  // namespace tabulo::engine

@@ -1,0 +1,329 @@
+// Rebuilding a damaged file: scan, drop overlaps, write the leaf chain,
+// build the index.
+#include "rebuild/rebuild.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "convert/block_image.h"
+#include "convert/index_builder.h"
+#include "file/cursor_table.h"
+#include "file/database_file.h"
+#include "keys/key_operations.h"
+#include "maintenance/progress_display.h"
+#include "os/os_file_layer.h"
+#include "os/os_small_services.h"
+#include "rebuild/fragments.h"
+
+namespace tabulo::engine {
+namespace {
+
+constexpr int16_t kRebuildStrings = 1518;
+constexpr int kCutKeyLength = 60;
+const char kSignatureEntry[] = "\x00\x0E\x00" "DEVO3016AUG95";
+constexpr int kSignatureEntryLength = 16;
+
+bool IsProFive(const unsigned char* version) {
+  static const char kExpected[] = "pro 5.0";
+  if (version[0] != 7) return false;
+  for (int i = 0; i < 7; ++i)
+    if (std::tolower(version[i + 1]) != kExpected[i]) return false;
+  return true;
+}
+
+std::string KeyPathOf(const std::string& segment) {
+  std::string path(1, char(segment.size() + 1));
+  path += char(segment.size());
+  return path + segment;
+}
+
+// The fragments held in the temporary database while the rebuild runs.
+class FragmentStore {
+ public:
+  ~FragmentStore() { Close(); }
+  EngineErr Open(const QVFS* near) {
+    EngineErr error = CreateTemporaryFile(near, EngineSeconds(), &spec_);
+    if (error != kEngineNoErr) return error;
+    created_ = true;
+    LocalGetNewId(&owner_);
+    if (!owner_) return kErrMemFull;
+    return LocalCreate(owner_, &spec_, &file_);
+  }
+  void Close() {
+    if (owner_) LocalFreeId(owner_);
+    owner_ = 0;
+    if (created_) OSDelete(&spec_);
+    created_ = false;
+  }
+
+  void Add(const Fragment& fragment) {
+    std::string key = FragmentKey(fragment);
+    std::string record = FragmentRecord(fragment);
+    if (key.size() == size_t(kCutKeyLength)) {
+      // A cut key must not replace another fragment: count it up until free.
+      for (int guard = 0; guard < 1 << 16 && Exists(key); ++guard) CountUp(&key);
+    }
+    std::string path = KeyPathOf(key);
+    int32_t length = int32_t(record.size());
+    LocalPut(owner_, reinterpret_cast<const uint8_t*>(path.data()), reinterpret_cast<const uint8_t*>(record.data()),
+             &length);
+  }
+
+  // Every fragment in key order.
+  std::vector<Fragment> All() {
+    std::vector<Fragment> all;
+    int16_t walker = 0;
+    LocalGetNewId(&walker);
+    if (!walker) return all;
+    static const uint8_t kFirstKey[3] = {2, 1, 0};  // sorts before every fragment key
+    uint8_t key[80], value[kMaxInBlockValue];
+    int32_t length = 0;
+    LocalCopyPtr(owner_, walker);
+    Fragment fragment;
+    if (LocalGet(walker, kFirstKey, value, &length) && ParseFragmentRecord(value, length, &fragment))
+      all.push_back(fragment);
+    while (LocalNext(walker, key, value, &length)) {
+      if (key[1] > 0 && ParseFragmentRecord(value, length, &fragment)) all.push_back(fragment);
+    }
+    LocalFreeId(walker);
+    return all;
+  }
+
+ private:
+  bool Exists(const std::string& key) {
+    std::string path = KeyPathOf(key);
+    uint8_t value[kMaxInBlockValue];
+    int32_t length = 0;
+    return LocalGet(owner_, reinterpret_cast<const uint8_t*>(path.data()), value, &length);
+  }
+  static void CountUp(std::string* key) {
+    for (size_t i = key->size(); i-- > 0;) {
+      (*key)[i] = char(uint8_t((*key)[i]) + 1);
+      if ((*key)[i] != '\0') return;
+    }
+  }
+
+  QVFS spec_ = {};
+  NetFileBlock file_ = {};
+  int16_t owner_ = 0;
+  bool created_ = false;
+};
+
+// Drops overlapping fragments with a window of three.
+std::vector<Fragment> WithoutOverlaps(std::vector<Fragment> fragments, ProgressDisplay& progress, bool* cancelled) {
+  std::vector<Fragment> kept;
+  size_t next = 0;
+  for (int32_t round = 0; next < fragments.size(); ++round) {
+    if (progress.Step(round)) {
+      *cancelled = true;
+      return kept;
+    }
+    Fragment current = fragments[next++];
+    if (kept.empty() || ComparePaths(kept.back().last, current.first) < 0) {
+      kept.push_back(current);
+      continue;
+    }
+    bool hasNext = next < fragments.size();
+    if (!hasNext || ComparePaths(kept.back().last, fragments[next].first) < 0) continue;  // drop the current
+    kept.pop_back();  // drop the previous; the current is weighed against the one before it
+    --next;
+    fragments[next] = current;
+  }
+  return kept;
+}
+
+using Open = KeySegments;
+
+// Writes the new leaf chain, joining fragments with end markers.
+class LeafWriter {
+ public:
+  LeafWriter(OSHandle file, ProgressDisplay& progress) : file_(file), progress_(progress) {}
+
+  EngineErr Add(BlockImage image, bool firstIsSignature) {
+    CacheBuffer view = image.View();
+    Open prefix;
+    std::vector<int> beginAt;
+    Entry entry;
+    for (int pos = 1; pos < image.firstEntryPos; pos = entry.next) {
+      if (!DecodeEntry(&view, pos, &entry)) return kErrUndecodableEntry;
+      beginAt.push_back(pos);
+      prefix.emplace_back(entry.key, entry.key + entry.keyLength);
+    }
+    if (!havePending_ && !firstIsSignature) {
+      StartBlock();
+      pending_.Append(reinterpret_cast<const uint8_t*>(kSignatureEntry), kSignatureEntryLength);
+    }
+    size_t common = 0;
+    while (havePending_ && common < open_.size() && common < prefix.size() && open_[common] == prefix[common])
+      ++common;
+    if (havePending_) {
+      EngineErr error = CloseDownTo(common);
+      if (error != kEngineNoErr) return error;
+      error = Flush(false);
+      if (error != kEngineNoErr) return error;
+    }
+    if (common < prefix.size()) image.firstEntryPos = int16_t(beginAt[common]);
+    pending_ = image;
+    havePending_ = true;
+    open_ = Open();
+    view = pending_.View();
+    for (int pos = 1; pos <= pending_.bytesUsed; pos = entry.next) {
+      if (!DecodeEntry(&view, pos, &entry)) return kErrUndecodableEntry;
+      if (entry.kind == kEntrySubTree) open_.emplace_back(entry.key, entry.key + entry.keyLength);
+      if (entry.kind == kEntryEnd) {
+        if (open_.empty()) topClosed_ = true;
+        else open_.pop_back();
+      }
+    }
+    return kEngineNoErr;
+  }
+
+  EngineErr Finish() {
+    if (!havePending_) {
+      StartBlock();
+      pending_.Append(reinterpret_cast<const uint8_t*>(kSignatureEntry), kSignatureEntryLength);
+    }
+    EngineErr error = CloseDownTo(0);
+    if (error == kEngineNoErr && !topClosed_) error = AppendEnd();
+    if (error == kEngineNoErr) error = Flush(true);
+    return error;
+  }
+
+  int32_t leaves() const { return leaves_; }
+
+ private:
+  void StartBlock() {
+    pending_ = BlockImage();
+    for (const auto& key : open_) {
+      uint8_t begin[kMaxKeyLength + 2];
+      pending_.Append(begin, EncodeEmptySubTree(key.data(), int(key.size()), begin) - 1);
+    }
+    pending_.firstEntryPos = int16_t(pending_.bytesUsed + 1);
+    havePending_ = true;
+  }
+  EngineErr AppendEnd() {
+    static const uint8_t kEnd = kEndMarker;
+    if (pending_.Free() < 1) {
+      EngineErr error = Flush(false);
+      if (error != kEngineNoErr) return error;
+      StartBlock();
+    }
+    pending_.Append(&kEnd, 1);
+    return kEngineNoErr;
+  }
+  EngineErr CloseDownTo(size_t depth) {
+    while (open_.size() > depth) {
+      EngineErr error = AppendEnd();
+      if (error != kEngineNoErr) return error;
+      open_.pop_back();
+    }
+    return kEngineNoErr;
+  }
+  EngineErr Flush(bool last) {
+    if (progress_.Step(leaves_)) return kBuildCancelled;
+    int32_t number = leaves_ + 2;
+    pending_.level = 0;
+    pending_.prevBlock = leaves_ ? number - 1 : 0;
+    pending_.nextBlock = last ? 0 : number + 1;
+    ++leaves_;
+    havePending_ = false;
+    return WriteImage(file_, number, pending_);
+  }
+
+  OSHandle file_;
+  ProgressDisplay& progress_;
+  BlockImage pending_;
+  bool havePending_ = false;
+  Open open_;
+  bool topClosed_ = false;
+  int32_t leaves_ = 0;
+};
+
+bool StartsWithSignature(BlockImage& image) {
+  CacheBuffer view = image.View();
+  Entry entry;
+  return image.firstEntryPos == 1 && DecodeEntry(&view, 1, &entry) && entry.kind == kEntryValue &&
+         entry.keyLength == 0 && entry.valueLength == 14 && memcmp(image.data + entry.valuePos + 1, "DEVO", 4) == 0;
+}
+
+EngineErr Rebuild(OSHandle damaged, uint32_t length, OSHandle made, const QVFS* rebuilt, ProgressDisplay& progress,
+                  RecoverInfo* info) {
+  FragmentStore store;
+  EngineErr error = store.Open(rebuilt);
+  if (error != kEngineNoErr) return error;
+  progress.Text(1, kRebuildStrings, 1);
+  SubTreeCounts counts;
+  int32_t blocks = int32_t(length / kBlockSize) - 2;
+  for (int32_t number = 2; number <= blocks; ++number) {
+    if (progress.Step(number)) return kBuildCancelled;
+    BlockImage image;
+    error = ReadImage(damaged, number, &image);
+    if (error != kEngineNoErr) return error;
+    Fragment fragment;
+    if (ReadFragment(image, number, &fragment, &counts)) store.Add(fragment);
+  }
+  std::vector<Fragment> fragments = store.All();
+  progress.Range(0, int32_t(fragments.size()) * 2);
+  progress.Text(1, kRebuildStrings, 2);
+  bool cancelled = false;
+  fragments = WithoutOverlaps(fragments, progress, &cancelled);
+  if (cancelled) return kBuildCancelled;
+  LeafWriter writer(made, progress);
+  for (size_t i = 0; i < fragments.size(); ++i) {
+    BlockImage image;
+    error = ReadImage(damaged, fragments[i].block, &image);
+    if (error == kEngineNoErr) error = writer.Add(image, i == 0 && fragments[i].block == 2 && StartsWithSignature(image));
+    if (error != kEngineNoErr) return error;
+  }
+  error = writer.Finish();
+  if (error != kEngineNoErr) return error;
+  progress.Range(0, writer.leaves());
+  progress.Text(1, kRebuildStrings, 3);
+  int32_t step = 0;
+  error = BuildIndexLevels(made, writer.leaves(), [&] { return progress.Step(++step); });
+  if (error != kEngineNoErr) return error;
+  info->blocksWritten = writer.leaves();
+  info->countTop5 = counts.top5;
+  info->count4_5 = counts.four5;
+  info->count17_5 = counts.seventeen5;
+  return OSFlushFile(made);
+}
+
+}  // namespace
+}  // namespace tabulo::engine
+
+using namespace tabulo::engine;
+
+int16_t HB_RebuildFile(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, RecoverInfo* info) {
+  *info = RecoverInfo{0, 0, 0, 0};
+  unsigned char version[256] = {0};
+  EngineErr error = LocalHBCheck(damaged, version);
+  if (error != kEngineNoErr) return error;
+  if (!IsProFive(version)) return kErrUnknownFormat;
+  OSHandle old = nullptr;
+  error = OSOpen(damaged, &old, 0);
+  if (error == kErrFileLocked) error = OSOpen(damaged, &old, 1);
+  if (error != kEngineNoErr) return error;
+  uint32_t length = 0;
+  error = OSGetEOF(old, &length);
+  OSHandle made = nullptr;
+  if (error == kEngineNoErr) error = OSCreate(rebuilt, 1);
+  if (error == kEngineNoErr) {
+    error = OSOpen(rebuilt, &made, 0);
+    if (error == kEngineNoErr) error = WriteNewFileHeader(made);
+    if (error == kEngineNoErr) {
+      ProgressDisplay display(kProgressRebuild, true, nullptr, int32_t(length / kBlockSize + 1));
+      display.ShowNow();
+      error = Rebuild(old, length, made, rebuilt, display, info);
+      if (progress) *progress = display.Keep();
+    }
+    if (made) OSClose(made);
+    if (error != kEngineNoErr) {
+      OSDelete(rebuilt);
+      *info = RecoverInfo{0, 0, 0, 0};
+    }
+  }
+  OSClose(old);
+  return error;
+}

@@ -1,0 +1,32 @@
+// Rebuilding a damaged database file into a new one. Nothing above the
+// leaves is trusted: every block of the old file is read on its own, the
+// internally sound leaves are kept as fragments, ordered by the key paths
+// they cover (in a temporary database), overlapping ones are dropped, and
+// the rest are written as a fresh leaf chain, with end markers where the
+// pieces do not join up, under a freshly built index.
+#pragma once
+#include <cstdint>
+
+#include "os/qvfs.h"
+#include "startup/engine_callbacks.h"
+
+struct RecoverInfo {
+  int32_t blocksWritten;  // leaf blocks in the new file
+  int32_t countTop5;      // sub-trees met directly inside a depth-1 sub-tree whose path begins with byte 5
+  int32_t count4_5;       // ... inside [04][5...]
+  int32_t count17_5;      // ... inside [17][5...]
+};
+
+// 0 success, 1 cancelled, -2 not a "Pro 5.0" file, or a file error. The
+// progress display begun here is left for the caller to end.
+int16_t HB_RebuildFile(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, RecoverInfo* info);
+
+namespace tabulo::engine {
+
+// Creates the rebuild's temporary database file in the folder of `near`,
+// named by `seconds` (plus the attempt number) in decimal, last 8 digits,
+// then ".tmp". The name is taken only when no file of that name exists: an
+// existing file is never opened, truncated or deleted. Up to 20 names are tried.
+EngineErr CreateTemporaryFile(const QVFS* near, uint32_t seconds, QVFS* made);
+
+}  // namespace tabulo::engine

@@ -1,0 +1,215 @@
+// Squeezing, compaction and verification on filled files, with cursors
+// standing in moved blocks, and on files damaged in the ways disks and
+// programs damage them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/byte_order.h"
+#include "engine_fixture.h"
+#include "maintenance/maintenance.h"
+
+namespace tabulo::engine {
+namespace {
+
+using testing::Bytes;
+using testing::EngineTest;
+using testing::PathOf;
+
+std::string KeyOf(int n) {
+  char text[16];
+  snprintf(text, sizeof text, "k%05d", n);
+  return text;
+}
+void Overwrite(const std::string& path, std::streamoff offset, const std::string& bytes) {
+  std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+  out.seekp(offset);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string ValueOf(int n) { return std::string(30 + n % 17, char('a' + n % 26)) + std::to_string(n); }
+
+class Maintenance : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    owner_ = CreateFile(name_, &file_);
+  }
+  void TearDown() override {
+    if (owner_) LocalFreeId(owner_);
+    EngineTest::TearDown();
+  }
+
+  void Fill(int count) {
+    for (int n = 0; n < count; ++n) Put(owner_, {KeyOf(n)}, ValueOf(n));
+  }
+  void Delete(int n) {
+    std::string path = PathOf({KeyOf(n)});
+    ASSERT_TRUE(LocalDelete(owner_, Bytes(path)));
+  }
+  void ExpectEntries(int count, bool (*kept)(int)) {
+    for (int n = 0; n < count; ++n) {
+      EXPECT_EQ(Get(owner_, {KeyOf(n)}), kept(n) ? ValueOf(n) : "<missing>") << n;
+    }
+  }
+  int32_t Blocks() { return ReadBlock(&file_, 1)->nextBlock; }
+  int32_t FreeHead() { return ReadBlock(&file_, 1)->prevBlock; }
+  uintmax_t FileBytes() { return std::filesystem::file_size(folder_.PathOf(name_)); }
+
+  void Close() {
+    LocalFreeId(owner_);
+    owner_ = 0;
+  }
+  void Reopen(bool readOnly = false) {
+    file_ = NetFileBlock{};
+    owner_ = OpenFile(name_, &file_, readOnly);
+  }
+  // Rewrites bytes of the closed file.
+  void Patch(std::streamoff offset, const std::string& bytes) { Overwrite(folder_.PathOf(name_), offset, bytes); }
+
+  std::string name_ = "upkeep.tq5";
+  NetFileBlock file_ = {};
+  int16_t owner_ = 0;
+};
+
+TEST_F(Maintenance, SqueezeMergesSparseLeavesAndKeepsEveryEntry) {
+  Fill(3000);
+  for (int n = 0; n < 3000; ++n)
+    if (n % 4 != 0) Delete(n);
+  ExpectSound(&file_);
+  // A cursor standing on an entry keeps naming it through the merges.
+  int16_t reader = 0;
+  LocalGetNewId(&reader);
+  LocalCopyPtr(owner_, reader);
+  std::string path = PathOf({KeyOf(2400)});
+  uint8_t value[300];
+  ASSERT_TRUE(LocalGet(reader, Bytes(path), value, nullptr));
+  int32_t freed = LocalSqueeze(owner_);
+  EXPECT_GT(freed, 20);
+  ExpectSound(&file_);
+  ExpectEntries(3000, [](int n) { return n % 4 == 0; });
+  uint8_t key[80];
+  ASSERT_TRUE(LocalNext(reader, key, value, nullptr));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(key + 2), key[1]), KeyOf(2404));
+  EXPECT_EQ(LocalSqueeze(owner_), 0);
+  LocalFreeId(reader);
+}
+
+TEST_F(Maintenance, DeletingHalfThenCompactingShrinksTheFile) {
+  Fill(4000);
+  for (int n = 2000; n < 4000; ++n) Delete(n);
+  LocalFlushFile(owner_);
+  uintmax_t before = FileBytes();
+  ASSERT_NE(FreeHead(), 0);
+  ExpectSound(&file_);
+  EXPECT_EQ(LocalCompress(owner_), kMaintenanceSound);
+  EXPECT_EQ(FreeHead(), 0);
+  uintmax_t after = FileBytes();
+  EXPECT_LT(after, before * 2 / 3);
+  EXPECT_EQ(after, uintmax_t(Blocks() + 2) * 1024);
+  ExpectSound(&file_);
+  ExpectEntries(4000, [](int n) { return n < 2000; });
+  EXPECT_EQ(LocalVerify(owner_), kMaintenanceSound);
+  Close();
+  Reopen();
+  ExpectSound(&file_);
+  ExpectEntries(4000, [](int n) { return n < 2000; });
+}
+
+TEST_F(Maintenance, CursorsInMovedBlocksAreCarriedAlong) {
+  Fill(3000);
+  // Free the low blocks, keep the high ones: the high leaves will move.
+  for (int n = 100; n < 1500; ++n) Delete(n);
+  int16_t reader = 0;
+  LocalGetNewId(&reader);
+  LocalCopyPtr(owner_, reader);
+  std::string path = PathOf({KeyOf(2990)});
+  uint8_t value[300];
+  ASSERT_TRUE(LocalGet(reader, Bytes(path), value, nullptr));
+  int32_t blockBefore = Slot(reader)->lastBlock;
+  ASSERT_EQ(LocalCompress(owner_), kMaintenanceSound);
+  EXPECT_NE(Slot(reader)->lastBlock, blockBefore);  // the block it stood in moved
+  uint8_t key[80];
+  int32_t length = 0;
+  ASSERT_TRUE(LocalNext(reader, key, value, &length));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(key + 2), key[1]), KeyOf(2991));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(value), size_t(length)), ValueOf(2991));
+  ExpectSound(&file_);
+  LocalFreeId(reader);
+}
+
+TEST_F(Maintenance, CompactingWithoutFreeBlocksChangesNothing) {
+  Fill(500);
+  LocalFlushFile(owner_);
+  ASSERT_EQ(FreeHead(), 0);
+  uintmax_t before = FileBytes();
+  EXPECT_EQ(LocalCompress(owner_), kMaintenanceSound);
+  EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(Maintenance, LoopingFreeListIsReportedAndLeftAlone) {
+  Fill(3000);
+  for (int n = 1000; n < 2000; ++n) Delete(n);
+  int32_t head = FreeHead();
+  ASSERT_NE(head, 0);
+  Close();
+  // The head's link points back at the head.
+  std::string link(4, '\0');
+  WriteBig32(link.data(), uint32_t(head));
+  Patch((head + 1) * 1024 + 2, link);
+  uintmax_t before = FileBytes();
+  Reopen();
+  EXPECT_EQ(LocalCompress(owner_), kMaintenanceDamaged);
+  Close();
+  EXPECT_EQ(FileBytes(), before);
+  Reopen();
+  EXPECT_EQ(LocalVerify(owner_), kMaintenanceDamaged);
+}
+
+TEST_F(Maintenance, VerificationThatRunsOutOfTimeIsNeverSound) {
+  Fill(2000);
+  for (int n = 500; n < 1500; ++n) Delete(n);
+  EXPECT_EQ(VerifyFile(&file_, -1), kMaintenanceNotFullyVerified);
+  EXPECT_EQ(FreeHead(), 0);  // it still compacted
+  EXPECT_EQ(VerifyFile(&file_, 30), kMaintenanceSound);
+}
+
+struct Damage {
+  const char* name;
+  void (*apply)(Maintenance* test, const std::string& path, int32_t blocks);
+};
+
+class VerifyDamage : public Maintenance, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(VerifyDamage, IsFound) {
+  Fill(3000);
+  int32_t blocks = Blocks();
+  Close();
+  GetParam().apply(this, folder_.PathOf(name_), blocks);
+  Reopen(true);
+  EXPECT_EQ(LocalVerify(owner_), kMaintenanceDamaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, VerifyDamage,
+    ::testing::Values(
+        Damage{"ZeroedLeaf",
+               [](Maintenance*, const std::string& path, int32_t) { Overwrite(path, 6 * 1024, std::string(1024, '\0')); }},
+        Damage{"CutShort",
+               [](Maintenance*, const std::string& path, int32_t blocks) {
+                 std::filesystem::resize_file(path, uintmax_t(blocks + 1) * 1024 + 100);
+               }},
+        Damage{"OneByteLonger",
+               [](Maintenance*, const std::string& path, int32_t blocks) {
+                 std::filesystem::resize_file(path, uintmax_t(blocks + 2) * 1024 + 1);
+               }},
+        Damage{"FlippedIndexBytes",
+               [](Maintenance*, const std::string& path, int32_t) {
+                 // The root's entries: flip a child number.
+                 Overwrite(path, 2 * 1024 + 14 + 3, std::string("\x7F\x13", 2));
+               }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tabulo::engine

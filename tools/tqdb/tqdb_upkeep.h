@@ -1,0 +1,16 @@
+// tqdb's commands for large values and for keeping files in shape: putfile,
+// getfile, verify, compact.
+#pragma once
+#include <string>
+
+namespace tqdb {
+
+int PutFile(const std::string& path, const std::string& keyHex, const std::string& source);
+int GetFile(const std::string& path, const std::string& keyHex, const std::string& target);
+// Exit status 0 only when the file is sound and was checked completely.
+int Verify(const std::string& path);
+int Compact(const std::string& path);
+int RebuildFile(const std::string& damaged, const std::string& rebuilt);
+int Convert(const std::string& old, const std::string& converted);
+
+}  // namespace tqdb
