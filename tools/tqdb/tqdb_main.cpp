@@ -13,6 +13,9 @@
 //   tqdb getfile FILE KEYHEX PATH         write a (large) value to a file
 //   tqdb verify FILE                      status 0 only when sound and completely checked
 //   tqdb compact FILE                     move blocks into free ones and cut the file shorter
+//   tqdb invert FILE                      index every record's values in the fields' word indexes
+//   tqdb index FILE FIELDHEX              a field's index: value hex, shown value, records (":W"/":V" codes)
+//   tqdb find FILE FIELDHEX REQUEST       the records a find request finds, then "result N"
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -27,6 +30,7 @@
 #include "file/database_file.h"
 #include "keys/key_operations.h"
 #include "tqdb_engine.h"
+#include "tqdb_index.h"
 #include "tqdb_upkeep.h"
 #include "tree/entry_codec.h"
 #include "tree/tree_checker.h"
@@ -42,7 +46,8 @@ int Usage() {
                "usage: tqdb create FILE | info FILE | put FILE KEYHEX VALUEHEX | get FILE KEYHEX |\n"
                "            del FILE KEYHEX | walk FILE | dump FILE BLOCK | check FILE |\n"
                "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
-               "            verify FILE | compact FILE\n");
+               "            verify FILE | compact FILE | invert FILE | index FILE FIELDHEX |\n"
+               "            find FILE FIELDHEX REQUEST\n");
   return kUsageError;
 }
 
@@ -230,6 +235,9 @@ int Run(int argc, char** argv) {
   if (command == "getfile" && argc == 5) return GetFile(path, argv[3], argv[4]);
   if (command == "verify" && argc == 3) return Verify(path);
   if (command == "compact" && argc == 3) return Compact(path);
+  if (command == "invert" && argc == 3) return InvertAll(path);
+  if (command == "index" && argc == 4) return ListIndex(path, argv[3]);
+  if (command == "find" && argc == 5) return RunFind(path, argv[3], argv[4]);
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)
     return Fill(path, std::atol(argv[4]), std::strtoul(argv[6], nullptr, 10));
   return Usage();
