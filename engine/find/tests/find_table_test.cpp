@@ -411,6 +411,64 @@ TEST_F(FindTable, DateRequestsFindWhatTheDaysSay) {
   }
 }
 
+TEST_F(FindTable, MatchesFindRecordsWithTheSameFirstLine) {
+  // Lines of records with words (or the invalid mark), as entered in the index.
+  std::set<std::string> lines;
+  for (const Row& row : rows_)
+    if (row.textInvalid || !row.words.empty()) lines.insert(TextLine(row));
+  auto withLine = [&](const std::string& line) {
+    return Where([&](const Row& r) { return (r.textInvalid || !r.words.empty()) && TextLine(r) == line; });
+  };
+  auto match = [&](const std::string& value, int16_t mode, int leftOut, int* result, int* first) {
+    static int listCount = 0;
+    std::string listPath = PathOf({"\x08", std::string(1, char(++listCount))});
+    int16_t list = 0;
+    LocalGetNewId(&list);
+    LocalPutPtr(file_, Bytes(listPath), list);
+    uint8_t text[256];
+    text[0] = uint8_t(value.size());
+    memcpy(text + 1, value.data(), value.size());
+    uint8_t record[9];
+    std::string id = RecordId(leftOut);
+    memcpy(record, id.data(), id.size());
+    *result = LocalMatch(file_, text, Bytes(kText), list, record, mode, &block_);
+    *first = ((record[1] << 8) | record[2]) - 0x8000;
+    std::set<int> found;
+    int16_t walker = 0;
+    LocalGetNewId(&walker);
+    if (LocalGetPtr(file_, Bytes(listPath), walker)) {
+      uint8_t key[300], scratch[1000];
+      int32_t length = 0;
+      while (LocalNext(walker, key, scratch, &length)) found.insert(((key[2] << 8) | key[3]) - 0x8000);
+    }
+    LocalFreeId(walker);
+    LocalFreeId(list);
+    return found;
+  };
+  int result = 0, first = 0;
+  std::set<int> expected = withLine("bob\x02stone");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(match("BOB  Stone\rsecond line", 1, 0, &result, &first), expected);
+  EXPECT_EQ(result, kFindFound);
+  EXPECT_EQ(first, *expected.begin());
+  // Mode 0 leaves the given record out.
+  std::set<int> others = expected;
+  others.erase(*expected.begin());
+  EXPECT_EQ(match("bob stone", 0, *expected.begin(), &result, &first), others);
+  // Nothing on the line itself: the nearest lower or higher line.
+  auto below = lines.lower_bound("joz");
+  ASSERT_NE(below, lines.begin());
+  --below;
+  auto above = lines.upper_bound("joz");
+  ASSERT_NE(above, lines.end());
+  EXPECT_EQ(match("Joz", 3, 0, &result, &first), withLine(*below));
+  EXPECT_EQ(match("Joz", 4, 0, &result, &first), withLine(*above));
+  EXPECT_EQ(match("Joz", 1, 0, &result, &first), std::set<int>());
+  EXPECT_EQ(result, kFindNothing);
+  EXPECT_EQ(match("\rbob", 1, 0, &result, &first), std::set<int>());
+  EXPECT_EQ(result, kFindNothing);
+}
+
 TEST_F(FindTable, FieldsThatCannotBeSearched) {
   std::string unindexed = std::string("\x02\x01\x09", 3);
   TFieldDefinition definition{};
