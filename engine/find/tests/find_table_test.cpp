@@ -174,15 +174,23 @@ class FindTable : public EngineTest {
   // Runs a request and answers the found record numbers, or the result code
   // (negative) when it is not 1.
   std::set<int> Find(const std::string& field, const std::string& request, int* result) {
+    return WithList([&](int16_t list) {
+      uint8_t text[256];
+      text[0] = uint8_t(request.size());
+      memcpy(text + 1, request.data(), request.size());
+      *result = LocalFind(file_, text, Bytes(field), list, &block_);
+    });
+  }
+
+  // Runs an operation that fills a fresh result list; answers the record
+  // numbers in the list.
+  std::set<int> WithList(const std::function<void(int16_t list)>& fill) {
     static int listCount = 0;
     std::string listPath = PathOf({"\x07", std::string(1, char(++listCount))});
     int16_t list = 0;
     LocalGetNewId(&list);
     LocalPutPtr(file_, Bytes(listPath), list);
-    uint8_t text[256];
-    text[0] = uint8_t(request.size());
-    memcpy(text + 1, request.data(), request.size());
-    *result = LocalFind(file_, text, Bytes(field), list, &block_);
+    fill(list);
     std::set<int> found;
     int16_t walker = 0;
     LocalGetNewId(&walker);
@@ -420,30 +428,16 @@ TEST_F(FindTable, MatchesFindRecordsWithTheSameFirstLine) {
     return Where([&](const Row& r) { return (r.textInvalid || !r.words.empty()) && TextLine(r) == line; });
   };
   auto match = [&](const std::string& value, int16_t mode, int leftOut, int* result, int* first) {
-    static int listCount = 0;
-    std::string listPath = PathOf({"\x08", std::string(1, char(++listCount))});
-    int16_t list = 0;
-    LocalGetNewId(&list);
-    LocalPutPtr(file_, Bytes(listPath), list);
-    uint8_t text[256];
-    text[0] = uint8_t(value.size());
-    memcpy(text + 1, value.data(), value.size());
-    uint8_t record[9];
-    std::string id = RecordId(leftOut);
-    memcpy(record, id.data(), id.size());
-    *result = LocalMatch(file_, text, Bytes(kText), list, record, mode, &block_);
-    *first = ((record[1] << 8) | record[2]) - 0x8000;
-    std::set<int> found;
-    int16_t walker = 0;
-    LocalGetNewId(&walker);
-    if (LocalGetPtr(file_, Bytes(listPath), walker)) {
-      uint8_t key[300], scratch[1000];
-      int32_t length = 0;
-      while (LocalNext(walker, key, scratch, &length)) found.insert(((key[2] << 8) | key[3]) - 0x8000);
-    }
-    LocalFreeId(walker);
-    LocalFreeId(list);
-    return found;
+    return WithList([&](int16_t list) {
+      uint8_t text[256];
+      text[0] = uint8_t(value.size());
+      memcpy(text + 1, value.data(), value.size());
+      uint8_t record[9];
+      std::string id = RecordId(leftOut);
+      memcpy(record, id.data(), id.size());
+      *result = LocalMatch(file_, text, Bytes(kText), list, record, mode, &block_);
+      *first = ((record[1] << 8) | record[2]) - 0x8000;
+    });
   };
   int result = 0, first = 0;
   std::set<int> expected = withLine("bob\x02stone");
