@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "find/index_search.h"
+#include "startup/engine_callbacks.h"
 #include "tests/engine_fixture.h"
 #include "tests/value_text_cases.h"
 #include "value_text.h"
@@ -461,6 +462,22 @@ TEST_F(FindTable, MatchesFindRecordsWithTheSameFirstLine) {
   EXPECT_EQ(result, kFindNothing);
   EXPECT_EQ(match("\rbob", 1, 0, &result, &first), std::set<int>());
   EXPECT_EQ(result, kFindNothing);
+}
+
+int gChecksBeforeCancel = 0;
+
+TEST_F(FindTable, CancellingEndsTheSearch) {
+  ProgressProcs procs = {};
+  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --gChecksBeforeCancel < 0; };
+  InitAssistsCallbacks(&procs);
+  for (const char* request : {"<5", "!", "=", "==*a*"}) {
+    gChecksBeforeCancel = 5;
+    int result = 0;
+    std::set<int> found = Find(std::string(request)[0] == '<' ? kNumber : kText, request, &result);
+    EXPECT_EQ(result, kFindCancelled) << request;
+    EXPECT_TRUE(found.empty()) << request;
+  }
+  InitAssistsCallbacks(nullptr);
 }
 
 TEST_F(FindTable, FieldsThatCannotBeSearched) {
