@@ -2,13 +2,13 @@
 #include "find/index_search.h"
 
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "file/database_file.h"
 #include "find/index_walks.h"
 #include "find/value_match.h"
 #include "keys/key_operations.h"
+#include "os/os_small_services.h"
 #include "startup/engine_callbacks.h"
 #include "value_text.h"
 #include "words/index_entries.h"
@@ -39,17 +39,12 @@ std::string PaddedHigh(const std::string& word) { return word + std::string(kMax
 
 // Today's date written with the file's conventions.
 std::string TodayText(const TFileFormatRec& format) {
-  time_t now = time(nullptr);
-  struct tm local;
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  int year = 0, month = 0, day = 0;
+  EngineToday(&year, &month, &day);
   DateRec date{};
-  date.month = int16_t(local.tm_mon + 1);
-  date.day = int16_t(local.tm_mday);
-  date.year = int16_t(local.tm_year + 1900);
+  date.month = int16_t(month);
+  date.day = int16_t(day);
+  date.year = int16_t(year);
   date.fourDigitYear = 1;
   uint8_t text[256];
   Intl_DRecToDateStr(&date, text, &format);
