@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/engine_fixture.h"
+#include "sort/sort_keys.h"
 #include "tests/value_text_cases.h"
 #include "words/index_entries.h"
 #include "words/index_words.h"
@@ -112,6 +113,28 @@ TEST_F(IndexUpdates, BeforeImageGoesAlsoWithoutTheRecord) {
   Put(file_, {"\x02", "\x03", "\x07", "\x01"}, "Gone");
   LocalReInvert(file_, Bytes(std::string("\x01\x07", 2)), &block_);
   EXPECT_EQ(Get(file_, {"\x02", "\x03", "\x07"}), "<missing>");
+}
+
+TEST_F(IndexUpdates, SortKeysReadTheFieldDefinition) {
+  Define("\x03", kFieldNumber, 1);
+  auto keyOf = [&](const std::string& serialAndSuffix, const std::string& value) {
+    std::string fieldKey = PathOf({serialAndSuffix});
+    std::string buffer = std::string(1, '\0') + value;
+    block_.value = reinterpret_cast<uint8_t*>(&buffer[0]);
+    block_.valueLength = int32_t(value.size());
+    uint8_t key[64];
+    LocalSortKey(file_, Bytes(fieldKey), key, &block_);
+    return std::string(reinterpret_cast<char*>(key + 1), key[0]);
+  };
+  EXPECT_EQ(keyOf("\x01", "\x83mile Zola"), "emile\x02zola");
+  EXPECT_EQ(keyOf(std::string("\x01\x05", 2), "Zola, \x83mile"), "zola\x02" "emile");  // a repetition
+  EXPECT_EQ(keyOf("\x03", "10"), "\x82\x21");
+  EXPECT_EQ(keyOf("\x03", ""), std::string("\x00\x02", 2));
+  EXPECT_EQ(keyOf("\x09", "text"), std::string("\x00\x02", 2));  // no definition
+  std::string formatPath = PathOf({"\x02", "\x0D"});
+  LocalDelete(file_, Bytes(formatPath));
+  block_.formatStamp = 0;
+  EXPECT_EQ(keyOf("\x01", "text"), std::string("\x00\x02", 2));  // no format record
 }
 
 }  // namespace
