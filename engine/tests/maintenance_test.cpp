@@ -175,6 +175,43 @@ TEST_F(Maintenance, VerificationThatRunsOutOfTimeIsNeverSound) {
   EXPECT_EQ(VerifyFile(&file_, 30), kMaintenanceSound);
 }
 
+#ifndef _WIN32
+// A file that can no longer grow: its block count is put at the engine's
+// limit (the file made that long, sparsely) and its free list emptied.
+class FullFile : public Maintenance {
+ protected:
+  void MakeFull() {
+    Close();
+    std::string header(8, '\0');
+    WriteBig32(&header[4], uint32_t(kMaxBlockNumber - 2));  // free head 0, block count
+    Patch(2048 + 2, header);
+    std::filesystem::resize_file(folder_.PathOf(name_), uintmax_t(kMaxBlockNumber) * 1024);
+    Reopen();
+  }
+};
+
+TEST_F(FullFile, AChangeToAFileThatCannotGrowSqueezesItFirst) {
+  Fill(3000);
+  for (int n = 0; n < 3000; ++n)
+    if (n % 4 != 0) Delete(n);
+  MakeFull();
+  ASSERT_EQ(FreeHead(), 0);
+  Put(owner_, {"new"}, "value");
+  EXPECT_NE(FreeHead(), 0);  // merged leaves were freed
+  EXPECT_FALSE(file_.flags & kFileSpaceLow);
+  EXPECT_EQ(Get(owner_, {"new"}), "value");
+  ExpectEntries(3000, [](int n) { return n % 4 == 0; });
+}
+
+TEST_F(FullFile, LittleReclaimedMarksTheFileLowOnSpace) {
+  Fill(300);
+  MakeFull();
+  Put(owner_, {"new"}, "value");
+  EXPECT_TRUE(file_.flags & kFileSpaceLow);
+  EXPECT_EQ(Get(owner_, {"new"}), "value");
+}
+#endif
+
 struct Damage {
   const char* name;
   void (*apply)(Maintenance* test, const std::string& path, int32_t blocks);
