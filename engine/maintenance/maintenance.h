@@ -28,6 +28,9 @@ namespace tabulo::engine {
 // cursor attached to the file whose blocks it moves.
 int32_t SqueezeFile(NetFileBlock* file);
 int16_t CompactFile(NetFileBlock* file);
+class ProgressDisplay;
+// The same inside a progress display already shown (verification's).
+int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress);
 // Verification that gives up walking after `limitSeconds` (a negative limit
 // has passed before the walk starts).
 int16_t VerifyFile(NetFileBlock* file, int32_t limitSeconds);

@@ -9,6 +9,7 @@
 #include "core/byte_order.h"
 #include "engine_fixture.h"
 #include "maintenance/maintenance.h"
+#include "startup/engine_callbacks.h"
 
 namespace tabulo::engine {
 namespace {
@@ -211,6 +212,31 @@ TEST_F(FullFile, LittleReclaimedMarksTheFileLowOnSpace) {
   EXPECT_EQ(Get(owner_, {"new"}), "value");
 }
 #endif
+
+struct ProgressTrace {
+  std::vector<std::string> calls;
+};
+ProgressTrace gTrace;
+
+TEST_F(Maintenance, VerificationShowsOneDisplayThroughItsCompaction) {
+  Fill(2000);
+  for (int n = 500; n < 1500; ++n) Delete(n);
+  ProgressProcs procs = {};
+  procs.newProgress = [](ProgressHandle* handle, bool cancel, int16_t title, int32_t, int32_t) {
+    static int token;
+    *handle = &token;
+    gTrace.calls.push_back("begin " + std::to_string(title) + (cancel ? " cancel" : ""));
+  };
+  procs.disposeProgress = [](ProgressHandle*) { gTrace.calls.push_back("end"); };
+  procs.setProgressText = [](ProgressHandle, int16_t line, int16_t list, int16_t item) {
+    gTrace.calls.push_back("text " + std::to_string(line) + " " + std::to_string(list) + " " + std::to_string(item));
+  };
+  InitAssistsCallbacks(&procs);
+  gTrace.calls.clear();
+  EXPECT_EQ(LocalVerify(owner_), kMaintenanceSound);
+  InitAssistsCallbacks(nullptr);
+  EXPECT_EQ(gTrace.calls, (std::vector<std::string>{"begin 7088", "text 1 7084 8", "text 1 7084 7", "end"}));
+}
 
 struct Damage {
   const char* name;
