@@ -33,6 +33,9 @@ class BaseConnection {
 
   QeStatus standardEntrance(int16_t functionId);
   SQLRETURN standardExit(SQLRETURN code);
+  // The lock a call on this connection or one of its statements takes by
+  // thread mode; null when calls are not locked.
+  QeCriticalSection* lockForCall() { return lockForMode(); }
 
   // Ends the connection's transaction (SQL_COMMIT or SQL_ROLLBACK), queuing
   // diagnostics on the current list. The base connection has no transaction

@@ -133,6 +133,7 @@ BaseLogonConnection::BaseLogonConnection(BaseEnv* env, const SetupInfo* keys, ui
       driverInfo_(driverInfo) {}
 
 BaseLogonConnection::~BaseLogonConnection() {
+  deleteStatements();
   unloadTranslationLibrary();
   clearTexts();
 }

@@ -17,6 +17,9 @@
 #include "base_setup_info.h"
 #include "base_value_parser.h"
 
+class BaseDescriptor;
+class BaseStatement;
+
 // The state and capability flag word.
 enum BaseConnectionFlag : uint32_t {
   kFlagConnected = 0x1,
@@ -50,7 +53,7 @@ enum BaseConnectionFlag : uint32_t {
   kFlagStripTableExtension = 0x80000000,
 };
 
-// WorkArounds bits acted on by the connection.
+// WorkArounds bits acted on by the connection and its statements.
 enum BaseWorkAround : uint32_t {
   kWaDeleteIsClose = 0x1,
   kWaNoQualifierLength = 0x2,
@@ -59,6 +62,8 @@ enum BaseWorkAround : uint32_t {
   kWaNoExtendedFetch = 0x400,
   kWaDatabaseForDb = 0x800,
   kWaConnectDoesNothing = 0xF000,
+  kWaEmptyIsNull = 0x80,
+  kWaDoubleQuoteToGrave = 0x20000,
   kWaFirstOuterJoinOnly = 0x40000,
   kWaEmptyQualifierItems = 0x800000,
 };
@@ -164,13 +169,24 @@ class BaseLogonConnection : public BaseConnection {
   // password, then the data source name.
   std::string buildBrowseResult(const QeValueParser& gathered) const;
 
-  // What the statements of the connection must do. Statements come with the
-  // statement layer; until a driver has some these succeed at once.
-  virtual QeStatus statementsToAllocated() { return kQeSuccess; }
-  virtual void deleteStatements() {}
+  // What the statements of the connection must do.
+  virtual QeStatus statementsToAllocated();
+  virtual void deleteStatements();
   // After the end of a transaction, by cursor behaviour (0 delete, 1 close, 2 preserve).
-  virtual QeStatus statementsAfterTransaction(uint16_t behaviour) { return kQeSuccess; }
-  virtual QeStatus applyStmtDefaultToStatements(SQLINTEGER attribute, SQLULEN value) { return kQeSuccess; }
+  virtual QeStatus statementsAfterTransaction(uint16_t behaviour);
+  virtual QeStatus applyStmtDefaultToStatements(SQLINTEGER attribute, SQLULEN value);
+
+  // Statements: the driver's allocStatement builds its engine's statement
+  // (HYC00 in the base layer); every statement links itself into the list.
+  virtual QeStatus allocStatement(BaseStatement*& statement);
+  void linkStatement(BaseStatement* statement) { statements_.push_back(statement); }
+  void unlinkStatement(BaseStatement* statement);
+  const std::vector<BaseStatement*>& statements() const { return statements_; }
+  // Descriptors the application allocated; they go with the connection.
+  void linkDescriptor(BaseDescriptor* descriptor) { descriptors_.push_back(descriptor); }
+  void unlinkDescriptor(BaseDescriptor* descriptor);
+  // The first statement whose cursor name equals `name` without case.
+  BaseStatement* findStmtByCursorName(const std::string& name) const;
 
   // Key lookup: connect string, then the data source's profile, then the default.
   QeStatus getConnectionValue(QeValueParser* parser, const char* shortKey, const char* longKey,
@@ -313,6 +329,8 @@ class BaseLogonConnection : public BaseConnection {
   uint16_t passwordLevel_ = 0;
   uint16_t browseLevel_ = 0;
   std::unique_ptr<QeValueParser> browseGathered_;
+  std::vector<BaseStatement*> statements_;
+  std::vector<BaseDescriptor*> descriptors_;
 };
 
 // Ends the transactions of every connection of the environment; each one is

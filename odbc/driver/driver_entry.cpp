@@ -6,6 +6,7 @@
 #include "base_env.h"
 #include "base_odbc.h"
 #include "driver_test_connection.h"
+#include "base_statement.h"
 
 namespace {
 
@@ -13,10 +14,14 @@ constexpr int16_t kAllocFunction = 1001;
 
 BaseLogonConnection* connectionOf(SQLHANDLE handle) { return static_cast<BaseLogonConnection*>(handle); }
 
+BaseStatement* statementOf(SQLHANDLE handle) { return static_cast<BaseStatement*>(handle); }
+
 BaseErrorList* listOf(SQLSMALLINT type, SQLHANDLE handle) {
   if (handle == nullptr) return nullptr;
   if (type == SQL_HANDLE_ENV) return &static_cast<BaseEnv*>(handle)->errorList();
   if (type == SQL_HANDLE_DBC) return &connectionOf(handle)->errorList();
+  if (type == SQL_HANDLE_STMT) return &static_cast<BaseStatement*>(handle)->errorList();
+  if (type == SQL_HANDLE_DESC) return &static_cast<BaseDescriptor*>(handle)->errorList();
   return nullptr;
 }
 
@@ -58,14 +63,24 @@ SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* o
     case SQL_HANDLE_DBC:
       if (input == nullptr) return SQL_INVALID_HANDLE;
       return allocConnection(static_cast<BaseEnv*>(input), output);
-    case SQL_HANDLE_STMT:
+    case SQL_HANDLE_STMT: {
+      if (input == nullptr) return SQL_INVALID_HANDLE;
+      BaseLogonConnection* connection = connectionOf(input);
+      connection->standardEntrance(kAllocFunction);
+      BaseStatement* statement = nullptr;
+      QeStatus status = connection->allocStatement(statement);
+      *output = statement;
+      return connection->standardExit(status == kQeSuccess ? SQL_SUCCESS : SQL_ERROR);
+    }
     case SQL_HANDLE_DESC: {
       if (input == nullptr) return SQL_INVALID_HANDLE;
       BaseLogonConnection* connection = connectionOf(input);
       connection->standardEntrance(kAllocFunction);
-      // Statements and descriptors come with the statement layer.
-      addOdbcError(kStateHYC00);
-      return connection->standardExit(SQL_ERROR);
+      // An explicit descriptor, for a statement's ARD or APD.
+      auto* descriptor = new (std::nothrow) BaseDescriptor(connection, 0);
+      if (descriptor == nullptr) addOdbcError(kStateHY001);
+      *output = descriptor;
+      return connection->standardExit(descriptor != nullptr ? SQL_SUCCESS : SQL_ERROR);
     }
     default:
       return SQL_ERROR;
@@ -80,6 +95,15 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
     case SQL_HANDLE_DBC:
       delete connectionOf(handle);
       return SQL_SUCCESS;
+    case SQL_HANDLE_STMT:
+      delete statementOf(handle);
+      return SQL_SUCCESS;
+    case SQL_HANDLE_DESC: {
+      auto* descriptor = static_cast<BaseDescriptor*>(handle);
+      SQLRETURN result = descriptor->SQLFreeDesc();
+      if (result == SQL_SUCCESS) delete descriptor;
+      return result;
+    }
     default:
       return SQL_ERROR;
   }
@@ -144,6 +168,130 @@ SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLIN
   BaseErrorList* list = listOf(type, handle);
   if (list == nullptr) return SQL_ERROR;
   return list->SQLGetDiagFieldA(record, identifier, buffer, bufferLength, stringLength);
+}
+
+SQLRETURN SQL_API SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
+  return statementOf(stmt)->SQLPrepareA(text, length);
+}
+
+SQLRETURN SQL_API SQLExecute(SQLHSTMT stmt) { return statementOf(stmt)->SQLExecute(); }
+
+SQLRETURN SQL_API SQLExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
+  return statementOf(stmt)->SQLExecDirectA(text, length);
+}
+
+SQLRETURN SQL_API SQLNativeSql(SQLHDBC dbc, SQLCHAR* text, SQLINTEGER length, SQLCHAR* out, SQLINTEGER outMax,
+                               SQLINTEGER* outLength) {
+  BaseLogonConnection* connection = connectionOf(dbc);
+  connection->standardEntrance(SQL_API_SQLNATIVESQL);
+  if (text == nullptr) {
+    addOdbcError(kStateHY009);
+    return connection->standardExit(SQL_ERROR);
+  }
+  const char* chars = reinterpret_cast<const char*>(text);
+  std::string input = length == SQL_NTS ? std::string(chars) : std::string(chars, length > 0 ? length : 0);
+  std::string expanded;
+  BaseEscapeResult escapes;
+  if (baseExpandEscapes(input, expanded, escapes) != kQeSuccess) return connection->standardExit(SQL_ERROR);
+  baseOutString(expanded, out, outMax, outLength);
+  return connection->standardExit(SQL_SUCCESS);
+}
+
+SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
+  if (option == SQL_DROP) {
+    delete statementOf(stmt);
+    return SQL_SUCCESS;
+  }
+  return statementOf(stmt)->SQLFreeStmt(option);
+}
+
+SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT stmt) { return statementOf(stmt)->SQLCloseCursor(); }
+SQLRETURN SQL_API SQLCancel(SQLHSTMT stmt) { return statementOf(stmt)->SQLCancel(); }
+SQLRETURN SQL_API SQLRowCount(SQLHSTMT stmt, SQLLEN* count) { return statementOf(stmt)->SQLRowCount(count); }
+SQLRETURN SQL_API SQLMoreResults(SQLHSTMT stmt) { return statementOf(stmt)->SQLMoreResults(); }
+
+SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT stmt, SQLSMALLINT* count) {
+  return statementOf(stmt)->SQLNumResultCols(count);
+}
+
+SQLRETURN SQL_API SQLNumParams(SQLHSTMT stmt, SQLSMALLINT* count) { return statementOf(stmt)->SQLNumParams(count); }
+
+SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLCHAR* name, SQLSMALLINT bufferLength,
+                                 SQLSMALLINT* nameLength, SQLSMALLINT* sqlType, SQLULEN* columnSize,
+                                 SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable) {
+  return statementOf(stmt)->SQLDescribeColA(column, name, bufferLength, nameLength, sqlType, columnSize,
+                                            decimalDigits, nullable);
+}
+
+SQLRETURN SQL_API SQLColAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER text,
+                                  SQLSMALLINT bufferLength, SQLSMALLINT* textLength, SQLLEN* number) {
+  return statementOf(stmt)->SQLColAttributeA(column, field, text, bufferLength, textLength, number);
+}
+
+SQLRETURN SQL_API SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffer,
+                             SQLLEN bufferLength, SQLLEN* lengthOrIndicator) {
+  return statementOf(stmt)->SQLBindCol(column, cType, buffer, bufferLength, lengthOrIndicator);
+}
+
+SQLRETURN SQL_API SQLFetch(SQLHSTMT stmt) { return statementOf(stmt)->SQLFetch(); }
+
+SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT stmt, SQLSMALLINT orientation, SQLLEN offset) {
+  return statementOf(stmt)->SQLFetchScroll(orientation, offset);
+}
+
+SQLRETURN SQL_API SQLExtendedFetch(SQLHSTMT stmt, SQLUSMALLINT orientation, SQLLEN offset, SQLULEN* rowsFetched,
+                                   SQLUSMALLINT* rowStatus) {
+  return statementOf(stmt)->SQLExtendedFetch(orientation, offset, rowsFetched, rowStatus);
+}
+
+SQLRETURN SQL_API SQLGetData(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffer,
+                             SQLLEN bufferLength, SQLLEN* lengthOrIndicator) {
+  return statementOf(stmt)->SQLGetData(column, cType, buffer, bufferLength, lengthOrIndicator);
+}
+
+SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                 SQLINTEGER* stringLength) {
+  return statementOf(stmt)->SQLGetStmtAttrA(attribute, value, bufferLength, stringLength);
+}
+
+SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT stmt, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) {
+  return statementOf(stmt)->SQLSetStmtAttrA(attribute, value, stringLength);
+}
+
+SQLRETURN SQL_API SQLGetCursorName(SQLHSTMT stmt, SQLCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength) {
+  return statementOf(stmt)->SQLGetCursorNameA(name, bufferLength, nameLength);
+}
+
+SQLRETURN SQL_API SQLSetCursorName(SQLHSTMT stmt, SQLCHAR* name, SQLSMALLINT length) {
+  return statementOf(stmt)->SQLSetCursorNameA(name, length);
+}
+
+SQLRETURN SQL_API SQLGetDescField(SQLHDESC desc, SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
+                                  SQLINTEGER bufferLength, SQLINTEGER* stringLength) {
+  return static_cast<BaseDescriptor*>(desc)->SQLGetDescFieldA(record, field, value, bufferLength, stringLength);
+}
+
+SQLRETURN SQL_API SQLSetDescField(SQLHDESC desc, SQLSMALLINT record, SQLSMALLINT field, SQLPOINTER value,
+                                  SQLINTEGER length) {
+  return static_cast<BaseDescriptor*>(desc)->SQLSetDescFieldA(record, field, value, length);
+}
+
+SQLRETURN SQL_API SQLGetDescRec(SQLHDESC desc, SQLSMALLINT record, SQLCHAR* name, SQLSMALLINT bufferLength,
+                                SQLSMALLINT* nameLength, SQLSMALLINT* type, SQLSMALLINT* subType, SQLLEN* length,
+                                SQLSMALLINT* precision, SQLSMALLINT* scale, SQLSMALLINT* nullable) {
+  return static_cast<BaseDescriptor*>(desc)->SQLGetDescRecA(record, name, bufferLength, nameLength, type, subType,
+                                                            length, precision, scale, nullable);
+}
+
+SQLRETURN SQL_API SQLSetDescRec(SQLHDESC desc, SQLSMALLINT record, SQLSMALLINT type, SQLSMALLINT subType,
+                                SQLLEN length, SQLSMALLINT precision, SQLSMALLINT scale, SQLPOINTER data,
+                                SQLLEN* stringLength, SQLLEN* indicator) {
+  return static_cast<BaseDescriptor*>(desc)->SQLSetDescRec(record, type, subType, length, precision, scale, data,
+                                                           stringLength, indicator);
+}
+
+SQLRETURN SQL_API SQLCopyDesc(SQLHDESC source, SQLHDESC target) {
+  return static_cast<BaseDescriptor*>(target)->SQLCopyDesc(*static_cast<BaseDescriptor*>(source));
 }
 
 }  // extern "C"

@@ -22,10 +22,14 @@ constexpr BaseInfoEntry kDriverInfoEntries[] = {
 // The engine connection brings its whole table; until then these rows stand
 // in for it with the engine's values.
 constexpr BaseInfoEntry kEngineInfoEntries[] = {
+    {SQL_FETCH_DIRECTION, kInfoLong, 63, nullptr, nullptr},
     {SQL_SEARCH_PATTERN_ESCAPE, kInfoText, 0, "~", nullptr},
     {SQL_DEFAULT_TXN_ISOLATION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
     {SQL_IDENTIFIER_QUOTE_CHAR, kInfoText, 0, "`", nullptr},
+    {SQL_SCROLL_OPTIONS, kInfoLong, SQL_SO_FORWARD_ONLY | SQL_SO_KEYSET_DRIVEN, nullptr, nullptr},
     {SQL_TXN_ISOLATION_OPTION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
+    // Keyset-driven cursors fetch in every direction.
+    {SQL_KEYSET_CURSOR_ATTRIBUTES1, kInfoLong, SQL_CA1_NEXT | SQL_CA1_ABSOLUTE | SQL_CA1_RELATIVE, nullptr, nullptr},
 };
 
 constexpr BaseInfoTable kEngineInfo = {kEngineInfoEntries, sizeof kEngineInfoEntries / sizeof kEngineInfoEntries[0],

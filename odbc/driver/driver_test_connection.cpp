@@ -2,6 +2,7 @@
 #include "driver_test_connection.h"
 
 #include "driver_tables.h"
+#include "driver_test_statement.h"
 #include "qe_text.h"
 
 #ifdef _WIN32
@@ -84,4 +85,16 @@ std::string driverLibraryFileName() {
 #endif
   size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {
+  auto* made = new (std::nothrow) DriverTestStatement(this);
+  if (made == nullptr || made->initialize() != kQeSuccess) {
+    delete made;
+    statement = nullptr;
+    addOdbcError(kStateHY001);
+    return kQeFailure;
+  }
+  statement = made;
+  return kQeSuccess;
 }

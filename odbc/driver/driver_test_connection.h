@@ -22,6 +22,7 @@ class DriverTestConnection : public BaseLogonConnection {
   void getDriverResourceStr(uint16_t number, char* buffer) override;
   QeStatus startTransaction() override { return kQeSuccess; }
   QeStatus endTransaction(SQLUSMALLINT) override { return kQeSuccess; }
+  QeStatus allocStatement(BaseStatement*& statement) override;
 
   bool useRemoteConnection() const { return useRemote_; }
   const std::string* serverAddress() const { return serverAddress_.get(); }

@@ -16,7 +16,7 @@ class PictPlayer {
   PictPlayer(const uint8_t* data, size_t size, const XNRect& destination, PictSink& sink)
       : stream_(data, size), destination_(destination), sink_(sink) {}
 
-  PictStatus Play();
+  PictStatus Play(const PictReadProcedure& readProcedure);
 
  private:
   XNRect ReadRect() { return stream_.ReadRect(); }
@@ -82,10 +82,11 @@ class PictPlayer {
   XNPoint penLocation_{};
 };
 
-PictStatus PictPlayer::Play() {
+PictStatus PictPlayer::Play(const PictReadProcedure& readProcedure) {
   stream_.Skip(2);  // size: the data's own length is what bounds the reads
   const XNRect frame = ReadRect();
   if (stream_.failed()) return stream_.status();
+  if (readProcedure) stream_.UseReadProcedure(readProcedure);
   scaling_.Set(frame, destination_);
   fonts_.Init([this](const uint8_t* name) { return sink_.InstalledFontNumber(name); });
   std::memset(fill_.pat, 0xFF, sizeof fill_.pat);
@@ -426,9 +427,10 @@ bool PictPlayer::Execute(uint16_t opcode) {
 
 }  // namespace
 
-PictStatus PlayPicture(const uint8_t* data, size_t size, const XNRect& destination, PictSink& sink) {
+PictStatus PlayPicture(const uint8_t* data, size_t size, const XNRect& destination, PictSink& sink,
+                       const PictReadProcedure& readProcedure) {
   PictPlayer player(data, size, destination, sink);
-  return player.Play();
+  return player.Play(readProcedure);
 }
 
 }  // namespace toolbox

@@ -81,7 +81,9 @@ class PictSink {
 
 // Plays a whole picture (size field, frame, opcodes) into `destination`.
 // Stops at the end opcode (kOk), at a version above 2, or at the first
-// damaged opcode.
-PictStatus PlayPicture(const uint8_t* data, size_t size, const XNRect& destination, PictSink& sink);
+// damaged opcode. With a read procedure, the opcodes after the 10-byte
+// header come from it instead of the data.
+PictStatus PlayPicture(const uint8_t* data, size_t size, const XNRect& destination, PictSink& sink,
+                       const PictReadProcedure& readProcedure = nullptr);
 
 }  // namespace toolbox

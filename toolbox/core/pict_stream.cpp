@@ -5,7 +5,15 @@
 
 namespace toolbox {
 
+// Skipped data is read through a scratch buffer in pieces of this size.
+constexpr size_t kSkipPiece = 16383;
+
 bool PictStream::Read(void* destination, size_t count) {
+  if (procedure_ && !failed()) {
+    procedure_(static_cast<uint8_t*>(destination), count);
+    position_ += count;
+    return true;
+  }
   if (failed() || count > remaining()) {
     Fail(PictStatus::kTruncated);
     std::memset(destination, 0, count);
@@ -17,6 +25,16 @@ bool PictStream::Read(void* destination, size_t count) {
 }
 
 bool PictStream::Skip(size_t count) {
+  if (procedure_ && !failed()) {
+    uint8_t scratch[kSkipPiece];
+    while (count > 0) {
+      const size_t piece = count < kSkipPiece ? count : kSkipPiece;
+      procedure_(scratch, piece);
+      position_ += piece;
+      count -= piece;
+    }
+    return true;
+  }
   if (failed() || count > remaining()) {
     Fail(PictStatus::kTruncated);
     return false;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "qd_types.h"
 
@@ -18,9 +19,20 @@ enum class PictStatus {
   kUnsupportedVersion,  // a version opcode above 2: playback ends there
 };
 
+// A caller-supplied source of picture bytes: fills `count` bytes.
+using PictReadProcedure = std::function<void(uint8_t* buffer, size_t count)>;
+
 class PictStream {
  public:
   PictStream(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  // From the current position on, bytes come from the procedure instead of
+  // the data (which then only held the header). The procedure is the
+  // caller's own code, so its stream has no size to hold reads against.
+  void UseReadProcedure(const PictReadProcedure& procedure) {
+    procedure_ = procedure;
+    procedureStart_ = position_;
+  }
 
   bool Read(void* destination, size_t count);
   bool Skip(size_t count);
@@ -33,7 +45,7 @@ class PictStream {
   XNRect ReadRect();  // top, left, bottom, right
 
   size_t position() const { return position_; }
-  size_t remaining() const { return size_ - position_; }
+  size_t remaining() const { return procedure_ ? SIZE_MAX - position_ : size_ - position_; }
   // The first failure wins; later failures do not overwrite it.
   void Fail(PictStatus status) {
     if (status_ == PictStatus::kOk) status_ = status;
@@ -46,6 +58,8 @@ class PictStream {
   size_t size_;
   size_t position_ = 0;
   PictStatus status_ = PictStatus::kOk;
+  PictReadProcedure procedure_;
+  size_t procedureStart_ = 0;
 };
 
 }  // namespace toolbox

@@ -19,6 +19,10 @@
 // three before the image is drawn.
 using XNTwoColorImageHook = void (*)(XNRGBColor* foreground, XNRGBColor* background, int16_t* mode);
 
+// The picture read procedure: fills the buffer with the next count bytes of
+// the picture's opcodes (those after the 10-byte header).
+using XNGetPicProc = void (*)(void* buffer, int16_t count);
+
 // Bottleneck procedures a caller may attach to a port.
 struct XNCQDProcs {
   void* twoColorImageHook;  // colour hook for two-colour images in pictures

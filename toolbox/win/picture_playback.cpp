@@ -228,7 +228,7 @@ class PortSink : public PictSink {
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
     header->biSize = sizeof(BITMAPINFOHEADER);
     header->biWidth = image.bounds.right - image.bounds.left;
-    header->biHeight = -band.rows;  // top-down rows
+    header->biHeight = band.rows;  // bottom-up: metafiles keep these faithfully
     header->biPlanes = 1;
     header->biBitCount = static_cast<WORD>(image.bitCount);
     header->biCompression = BI_RGB;
@@ -238,10 +238,17 @@ class PortSink : public PictSink {
     header->biClrUsed = static_cast<DWORD>(image.colorCount);
     header->biClrImportant = static_cast<DWORD>(std::min(image.streamEntryCount, image.colorCount));
     if (!image.colors.empty()) std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), image.colors.data(), image.colors.size());
+    // The band's rows arrive top-down; the DIB holds its first row last.
+    const size_t rowSize = image.dibRowSize;
+    std::vector<uint8_t> bits(rowSize * static_cast<size_t>(band.rows));
+    for (int row = 0; row < band.rows; ++row) {
+      std::memcpy(&bits[static_cast<size_t>(band.rows - 1 - row) * rowSize], band.bits + row * rowSize, rowSize);
+    }
     const XNRect& s = band.source;
     const XNRect& d = band.destination;
-    StretchDIBits(port_->dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top,
-                  s.right - s.left, s.bottom - s.top, band.bits, reinterpret_cast<BITMAPINFO*>(info.data()),
+    // Source rows of a bottom-up DIB count from its last row.
+    StretchDIBits(port_->dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, band.rows - s.bottom,
+                  s.right - s.left, s.bottom - s.top, bits.data(), reinterpret_cast<BITMAPINFO*>(info.data()),
                   DIB_RGB_COLORS, rasterOp_);
   }
 
@@ -388,7 +395,19 @@ void XQD::DrawPicture(XNPicHandle picture, const XNRect* destination) {
   port->clipSaveDepth = 0;
   PortSink sink(port, PlaybackClipBox(port));
   SetPictureDefaults(*destination);
-  gLastPictureStatus = PlayPicture(data, size, *destination, sink);
+  PictReadProcedure procedure;
+  if (port->grafProcs != nullptr && port->grafProcs->getPicProc != nullptr) {
+    const auto read = reinterpret_cast<XNGetPicProc>(port->grafProcs->getPicProc);
+    procedure = [read](uint8_t* buffer, size_t count) {
+      while (count > 0) {  // the procedure takes 16-bit counts
+        const size_t piece = count < 16383 ? count : 16383;
+        read(buffer, static_cast<int16_t>(piece));
+        buffer += piece;
+        count -= piece;
+      }
+    };
+  }
+  gLastPictureStatus = PlayPicture(data, size, *destination, sink, procedure);
   EndPlaybackBracket(port, bracket);
   const int32_t depth = port->clipSaveDepth;
   *port = saved;

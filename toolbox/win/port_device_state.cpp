@@ -55,10 +55,11 @@ void CapturePortDeviceState(GrafPort* port, PortDeviceState* state) {
   HDC dc = port->drawingDC;
   state->mapMode = GetMapMode(dc);
   if (port->portKind == kRecordingPortKind) {
+    // The metafile keeps the window extent: it must be the frame's own size,
+    // or a recording would play back shrunk by a pixel in each direction.
     state->windowOrigin = state->viewportOrigin = POINT{port->portRect.left, port->portRect.top};
     state->windowExtent = state->viewportExtent =
-        SIZE{port->portRect.right - port->portRect.left + 1,
-             port->portRect.bottom - port->portRect.top + 1};
+        SIZE{port->portRect.right - port->portRect.left, port->portRect.bottom - port->portRect.top};
   } else {
     GetWindowOrgEx(dc, &state->windowOrigin);
     GetWindowExtEx(dc, &state->windowExtent);

@@ -15,6 +15,8 @@
 //   tqdb compact FILE                     move blocks into free ones and cut the file shorter
 //   tqdb rebuild FILE NEWFILE             recover the sound leaves of a damaged file into a new file
 //   tqdb convert OLDFILE NEWFILE          convert an old 512-byte-block file into a current file
+//   tqdb newdb FILE                       a new database file with the root keys of the key schema
+//   tqdb keys FILE                        the key tree, one key a line, as [5][12]
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -28,6 +30,7 @@
 #include "file/cursor_table.h"
 #include "file/database_file.h"
 #include "keys/key_operations.h"
+#include "tqdb_core.h"
 #include "tqdb_engine.h"
 #include "tqdb_upkeep.h"
 #include "tree/entry_codec.h"
@@ -44,7 +47,8 @@ int Usage() {
                "usage: tqdb create FILE | info FILE | put FILE KEYHEX VALUEHEX | get FILE KEYHEX |\n"
                "            del FILE KEYHEX | walk FILE | dump FILE BLOCK | check FILE |\n"
                "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
-               "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE\n");
+               "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
+               "            newdb FILE | keys FILE\n");
   return kUsageError;
 }
 
@@ -234,6 +238,8 @@ int Run(int argc, char** argv) {
   if (command == "compact" && argc == 3) return Compact(path);
   if (command == "rebuild" && argc == 4) return RebuildFile(path, argv[3]);
   if (command == "convert" && argc == 4) return Convert(path, argv[3]);
+  if (command == "newdb" && argc == 3) return NewDatabase(path);
+  if (command == "keys" && argc == 3) return ListDatabaseKeys(path);
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)
     return Fill(path, std::atol(argv[4]), std::strtoul(argv[6], nullptr, 10));
   return Usage();

@@ -6,9 +6,15 @@ its keys with `odbcinst -q -s -n`, connects with `isql -v` and reads driver
 information through pyodbc. Every configuration file lives in a folder of the
 build tree: ODBCSYSINI, ODBCINI and HOME all point there.
 
-usage: driver_manager_test.py DRIVER_LIBRARY WORK_FOLDER
+Statements run against the driver's test engine, whose one query is
+SELECT * FROM people with ten fixed rows: isql prints them, pyodbc describes
+and fetches them, and a C program checks scrolling, column-wise binding and
+SQLGetData in pieces.
+
+usage: driver_manager_test.py DRIVER_LIBRARY WORK_FOLDER STATEMENT_CHECK_PROGRAM
 """
 import ctypes
+import datetime
 import os
 import shutil
 import subprocess
@@ -101,6 +107,67 @@ def check_connect_strings():
     manager.close()
 
 
+PEOPLE = [
+    (1, "Ada", datetime.date(1815, 12, 10), 9.5, "Wrote the first program for an engine that was never finished."),
+    (2, "Brendan", datetime.date(1961, 7, 4), 7.25, None),
+    (3, "Carla", datetime.date(1970, 1, 1), 8.0, "short"),
+    (4, "Dmitri", datetime.date(1834, 2, 8), 6.5, None),
+    (5, "Edsger", datetime.date(1930, 5, 11), 9.0, "goto"),
+    (6, "Frances", datetime.date(1932, 8, 4), 7.75, None),
+    (7, "Grace", datetime.date(1906, 12, 9), 9.25, "bug"),
+    (8, "Hedy", datetime.date(1914, 11, 9), 8.5, None),
+    (9, "Ivan", datetime.date(1938, 3, 1), 5.5, "pointer"),
+    (10, "Joan", datetime.date(1927, 4, 12), 6.0, None),
+]
+
+
+def check_statements(pyodbc, statement_program):
+    expected = [["ID", "NAME", "BORN", "SCORE", "NOTE"]] + [
+        [str(row[0]), row[1], row[2].isoformat(), "%g" % row[3], row[4] or ""] for row in PEOPLE]
+    # iusql reads through the driver manager's wide calls and wide-text fetches.
+    # iusql itself copies overlapping strings, which the address sanitizer
+    # stops unless the string interceptors are off.
+    sanitizer = os.environ.get("ASAN_OPTIONS")
+    for program in ("isql", "iusql"):
+        if sanitizer is not None:
+            os.environ["ASAN_OPTIONS"] = sanitizer + (":replace_str=0" if program == "iusql" else "")
+        code, out = run([program, "-v", "-b", DSN], stdin="SELECT * FROM people\n")
+        lines = [line for line in out.splitlines() if line.startswith("|")]
+        cells = [[cell.strip() for cell in line.strip("|").split("|")] for line in lines]
+        got = [row[:3] + ["%g" % float(row[3])] + row[4:] if row and row[0] != "ID" else row for row in cells]
+        check(code == 0 and got == expected, f"{program} -v prints the ten rows of SELECT * FROM people (got {cells})")
+        check("SQLRowCount returns -1" in out and "10 rows fetched" in out,
+              f"{program} reports the row count and rows fetched")
+    if sanitizer is not None:
+        os.environ["ASAN_OPTIONS"] = sanitizer
+    code, out = run(["isql", "-v", "-b", DSN], stdin="SELECT * FROM nowhere\n")
+    check("[Tabulo][ODBC Tabulo Pro driver]" in out and "[37000]" in out, f"isql shows the engine's refusal with its ODBC 2 state ({out!r})")
+
+    connection = pyodbc.connect(f"DSN={DSN}")
+    cursor = connection.cursor()
+    cursor.execute("SELECT * FROM people")
+    description = [(d[0], d[1], d[3], d[6]) for d in cursor.description]
+    check(description == [("ID", int, 10, False), ("NAME", str, 30, True), ("BORN", datetime.date, 10, True),
+                          ("SCORE", float, 15, True), ("NOTE", str, 65536, True)],
+          f"pyodbc description (got {description})")
+    batches = [cursor.fetchmany(4), cursor.fetchmany(4), cursor.fetchmany(4), cursor.fetchmany(4)]
+    got = [[tuple(row) for row in batch] for batch in batches]
+    check(got == [PEOPLE[0:4], PEOPLE[4:8], PEOPLE[8:10], []], f"pyodbc fetchmany in batches of four (got {got})")
+    cursor.execute("SELECT * FROM people")
+    check(cursor.fetchone()[4] == PEOPLE[0][4], "pyodbc reads the long note whole")
+    check(cursor.rowcount == -1, "pyodbc rowcount of a SELECT is -1")
+    try:
+        cursor.execute("DELETE FROM people")
+        check(False, "a statement the test engine does not know fails")
+    except pyodbc.Error as error:
+        check("42000" in str(error), f"a statement the test engine does not know fails ({error})")
+    connection.close()
+
+    code, out = run([statement_program, DSN])
+    print(out, end="")
+    check(code == 0, "the C program's statement checks")
+
+
 def main():
     library, work = os.path.abspath(sys.argv[1]), sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
@@ -189,7 +256,7 @@ def main():
         (pyodbc.SQL_KEYWORDS, ""),
         (pyodbc.SQL_CONCAT_NULL_BEHAVIOR, 1),
         (pyodbc.SQL_NON_NULLABLE_COLUMNS, 1),
-        (pyodbc.SQL_SCROLL_OPTIONS, 1),
+        (pyodbc.SQL_SCROLL_OPTIONS, 3),
         (pyodbc.SQL_GETDATA_EXTENSIONS, 11),
     ]
     for info_type, expected_value in answers:
@@ -201,6 +268,8 @@ def main():
     connection.autocommit = True
     check(connection.autocommit, "autocommit can be switched on")
     connection.close()
+
+    check_statements(pyodbc, sys.argv[3])
 
     check(config_data_source(3, [f"DSN={DSN}"]) == 1, "SQLConfigDataSource removes the data source")
     code, out = run(["odbcinst", "-q", "-s", "-n", DSN])

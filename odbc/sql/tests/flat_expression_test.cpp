@@ -69,6 +69,9 @@ TEST_F(ExpressionTest, KnownDifferencesFromSqlite) {
       {"SPACE(0) IS NULL", "0"},
       {"blank IS NULL", "0"},
       {"LEN(c)", "8"},
+      {"'ab  ' - 'cd'", "abcd  "},        // the left's trailing blanks move to the end
+      {"c - s", "ababcdef      "},
+      {"c + s", "ab      abcdef"},
   };
   for (const Case& entry : cases) EXPECT_EQ(run(entry.expression), entry.expected) << entry.expression;
 }

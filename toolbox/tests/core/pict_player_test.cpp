@@ -184,6 +184,45 @@ TEST(PictPlayer, ImageMagickPicturesDecodeToTheirPixels) {
   ExpectPictEqualsPpm("true_70x9", "magick");
 }
 
+TEST(PictPlayer, MaskRegionClipsOnlyItsImage) {
+  Pict p(0, 0, 2, 16);
+  p.B(0x11).B(0x01).RectClip(0, 0, 2, 16);
+  p.B(0x91).W(2).W(0).W(0).W(2).W(16);                    // bits with a mask region
+  p.W(0).W(0).W(2).W(16).W(0).W(0).W(2).W(16).W(0);      // src, dst, mode
+  p.W(10).W(5).W(5).W(5).W(5);                            // an empty mask: the image is hidden
+  p.B(0xFF).B(0x00).B(0xFF).B(0x00);                      // two unpacked rows
+  p.B(0x31).W(0).W(0).W(1).W(1);
+  p.B(0xFF);
+  RecordingSink sink(16, 2);
+  EXPECT_EQ(Play(p.bytes, sink, XNRect{0, 0, 2, 16}), PictStatus::kOk);
+  const std::vector<std::string> tail(sink.calls.end() - 5, sink.calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Pixels 1 to 0,0,16,2 mode 0", "Clip 5,5,5,5 runs 0",
+                                            "Band 2 0,0,16,2", "EndPixels", "PaintRect 0,0,1,1"}));
+  EXPECT_EQ(sink.canvas[0], 0xFF) << "the hidden image left the canvas white";
+}
+
+TEST(PictPlayer, AReadProcedureSuppliesTheOpcodes) {
+  Pict p(0, 0, 40, 40);
+  p.Version2();
+  p.Op(0x0001).W(10).W(0).W(0).W(40).W(40);
+  p.Op(0x00A1).W(100).W(5).B(1).B(2).B(3).B(4).B(5);  // long comment: skipped through the procedure
+  p.Op(0x0031).W(1).W(2).W(3).W(4);
+  p.Op(0x00FF);
+  RecordingSink whole;
+  ASSERT_EQ(Play(p.bytes, whole, XNRect{0, 0, 40, 40}), PictStatus::kOk);
+  // Only the 10-byte header in the data; the rest through the procedure.
+  size_t offset = 10;
+  size_t calls = 0;
+  const toolbox::PictReadProcedure procedure = [&](uint8_t* buffer, size_t count) {
+    for (size_t i = 0; i < count; ++i) buffer[i] = offset < p.bytes.size() ? p.bytes[offset++] : 0xFF;
+    ++calls;
+  };
+  RecordingSink streamed;
+  EXPECT_EQ(toolbox::PlayPicture(p.bytes.data(), 10, XNRect{0, 0, 40, 40}, streamed, procedure), PictStatus::kOk);
+  EXPECT_EQ(streamed.calls, whole.calls);
+  EXPECT_GT(calls, 5u);
+}
+
 TEST(PictPlayer, LargeImagesAreReadInBands) {
   toolbox::PictPixelImage image;
   image.bounds = XNRect{0, 0, 480, 640};

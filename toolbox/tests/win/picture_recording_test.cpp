@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "pixel_test_support.h"
@@ -151,6 +152,41 @@ TEST(PictureRecording, RecordingSavedAsAPlaceableMetafile) {
   std::fwrite(bits.data(), 1, bits.size(), out);
   std::fclose(out);
   XQD::KillPicture(picture);
+}
+
+}  // namespace
+
+namespace {
+
+// A PICT played while recording lands in the metafile, bit images included.
+TEST(PictureRecording, PictPlayedIntoARecordingPlaysBackItsPixels) {
+  const std::string dir = std::string(TABULO_SOURCE_DIR) + "/toolbox/testdata/pict/";
+  std::FILE* file = std::fopen((dir + "stripes_37x23.netpbm.pict").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<uint8_t> bytes(8192);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  ASSERT_GT(bytes.size(), 512u);
+  XHandle pict = _XNewHandle(static_cast<XSize>(bytes.size() - 512));
+  std::memcpy(*pict, bytes.data() + 512, bytes.size() - 512);
+
+  MemoryPort direct(37, 23);
+  XNRect frame = Rect(0, 0, 37, 23);
+  XQD::DrawPicture(pict, &frame);
+
+  MemoryPort port(37, 23);
+  XNPicHandle recording = XQD::OpenPicture(&frame);
+  ASSERT_NE(recording, nullptr);
+  XQD::DrawPicture(pict, &frame);
+  XQD::ClosePicture();
+  EXPECT_EQ(port.Drawn().Count(), 0);
+  XQD::DrawMetaFile(HeaderOf(recording), &frame);
+  int differing = 0;
+  for (int y = 0; y < 23; ++y)
+    for (int x = 0; x < 37; ++x) differing += port.Pixel(x, y) != direct.Pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  XQD::KillPicture(recording);
+  XDisposeHandle(pict);
 }
 
 }  // namespace

@@ -189,3 +189,36 @@ TEST(Picture, TextOpcodesDrawInTheMappedFont) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> gStreamedOpcodes;
+size_t gStreamedOffset = 0;
+
+void ReadStreamedOpcodes(void* buffer, int16_t count) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  for (int16_t i = 0; i < count; ++i) {
+    out[i] = gStreamedOffset < gStreamedOpcodes.size() ? gStreamedOpcodes[gStreamedOffset++] : 0xFF;
+  }
+}
+
+TEST(Picture, ThePortsReadProcedureSuppliesTheOpcodes) {
+  Pict p(0, 0, 20, 20);
+  p.B(0x11).B(0x01).RectClip(0, 0, 20, 20).B(0x31).W(5).W(5).W(10).W(10).B(0xFF);
+  gStreamedOpcodes.assign(p.bytes.begin() + 10, p.bytes.end());
+  gStreamedOffset = 0;
+  MemoryPort port(20, 20);
+  XNCQDProcs procs{};
+  procs.getPicProc = reinterpret_cast<void*>(&ReadStreamedOpcodes);
+  XQD::SetQDGrafProcs(port.port(), &procs);
+  // The handle holds only the header.
+  Draw(std::vector<uint8_t>(p.bytes.begin(), p.bytes.begin() + 10), toolbox_test::Rect(0, 0, 20, 20));
+  XQD::SetQDGrafProcs(port.port(), nullptr);
+  EXPECT_EQ(toolbox::LastPictureStatus(), toolbox::PictStatus::kOk);
+  const auto expected = toolbox_test::MaskOf(20, 20, [](int x, int y) {
+    return toolbox_test::InRect(x, y, 5, 5, 10, 10);
+  });
+  EXPECT_EQ(port.Drawn(), expected) << toolbox_test::Describe(port.Drawn());
+}
+
+}  // namespace

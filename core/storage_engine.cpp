@@ -1,0 +1,114 @@
+// Storage engine start, stop and idle.
+//
+// Start-up hands the engine the shell's progress routines and error alert,
+// sets up the cursor table and the cache sized from the registry setting, and
+// clears the storage slot table. Idle flushing either leaves dirty blocks to
+// the engine's own write-behind or forces a flush every FlushInterval ticks.
+#include "storage_engine.h"
+
+#include <cstdint>
+
+#include "app_registry.h"
+#include "cache/block_cache.h"
+#include "file/cursor_table.h"
+#include "shell_services.h"
+#include "startup/engine_callbacks.h"
+#include "store_cursor.h"
+#include "store_key.h"
+
+namespace tabulo::core {
+
+const char kCacheSettingSection[] = "Settings";
+const char kCacheSettingName[] = "CacheSizeKB";
+
+uint16_t ServeBlockCount = 1;
+
+namespace {
+
+constexpr int64_t kBufferBytes = 1124;
+constexpr int16_t kFlushCursorKind = 6;
+
+bool gRunning = false;
+uint32_t gFlushInterval = 0;
+uint32_t gLastFlushTick = 0;
+uint32_t gLastYieldTick = 0;
+ProgressProcs gProgressProcs;
+NetworkHooks gNetwork = {nullptr, nullptr};
+bool gNetworkRunning = false;
+
+uint32_t Now() { return Shell().tickCount(); }
+
+}  // namespace
+
+int32_t CacheBuffersForSetting(int64_t kilobytes) {
+  if (kilobytes < 1) return 0;
+  if (kilobytes > INT64_MAX / 1024) return INT32_MAX;
+  int64_t buffers = kilobytes * 1024 / kBufferBytes;
+  return buffers > INT32_MAX ? INT32_MAX : int32_t(buffers);
+}
+
+int16_t StartStorageEngine() {
+  StopStorageEngine();  // a second start begins afresh instead of leaking the first
+  BuildSerialLeadBytes();
+  ClearSlotTable();
+  gFlushInterval = 0;
+  gLastFlushTick = gLastYieldTick = Now();
+  gProgressProcs = Shell().progress;
+  InitAssistsCallbacks(&gProgressProcs);
+  OSInitSupport(ShowEngineError, Shell().mainWindow);
+  if (!InitCachePart1() || !InitDEVO(kEngineCursorSlots)) return kErrMemFull;
+  gRunning = true;
+  int64_t setting = RegistryReadInt(kCacheSettingSection, kCacheSettingName, kDefaultCacheKilobytes);
+  if (!InitCachePart2(CacheBuffersForSetting(setting))) return kErrMemFull;
+  return kEngineNoErr;
+}
+
+void StopStorageEngine() {
+  if (!gRunning) return;
+  gRunning = false;
+  DisposeDEVO();
+  DisposeCache();
+  if (gNetwork.unloadTransport) gNetwork.unloadTransport();
+  gNetworkRunning = false;
+  ServeBlockCount = 1;
+  OSStopSupport();
+}
+
+bool StorageEngineRunning() { return gRunning; }
+
+void StoreFlushAll() {
+  Shell().pushCursor(kFlushCursorKind);
+  LocalFlushBuffers();
+  Shell().popCursor();
+}
+
+void StoreIdleFlush() {
+  if (gFlushInterval == 0) {
+    LocalIdleFlush();
+    return;
+  }
+  uint32_t now = Now();
+  if (now - gLastFlushTick > gFlushInterval) {
+    StoreFlushAll();
+    gLastFlushTick = now;
+  }
+}
+
+void SetFlushInterval(uint32_t ticks) { gFlushInterval = ticks; }
+uint32_t FlushInterval() { return gFlushInterval; }
+
+// The time is noted only when the yield ran: noting it on every call would
+// keep a steady run of storage calls from ever yielding.
+void StorageYield() {
+  uint32_t now = Now();
+  if (now - gLastYieldTick <= kYieldTicks) return;
+  Shell().cursorTick();
+  if (gNetworkRunning && gNetwork.networkIdle) gNetwork.networkIdle();
+  gLastYieldTick = now;
+}
+
+void SetNetworkHooks(const NetworkHooks* hooks) { gNetwork = hooks ? *hooks : NetworkHooks{nullptr, nullptr}; }
+void SetNetworkRunning(bool running) { gNetworkRunning = running; }
+bool NetworkRunning() { return gNetworkRunning; }
+
+}  // namespace tabulo::core

@@ -1,0 +1,57 @@
+// Starting and stopping the storage engine, and the timing state around it:
+// the periodic flush of dirty cache blocks, the storage yield that lets the
+// cursor timer and the network transport breathe during long runs of storage
+// calls, and the serve-block count that keeps guests' requests out while a
+// local engine write is in progress.
+#pragma once
+#include <cstdint>
+
+namespace tabulo::core {
+
+constexpr int16_t kEngineCursorSlots = 320;
+constexpr int32_t kDefaultCacheKilobytes = 512;
+constexpr uint32_t kYieldTicks = 5;
+
+// The cache setting's place under the application's registry key.
+extern const char kCacheSettingSection[];
+extern const char kCacheSettingName[];
+
+// 0 when the engine runs, -108 when it could not be set up.
+int16_t StartStorageEngine();
+// Closes every file and frees the cache; harmless when the engine is not running.
+void StopStorageEngine();
+bool StorageEngineRunning();
+
+void StoreFlushAll();
+void StoreIdleFlush();
+void SetFlushInterval(uint32_t ticks);  // 0 leaves flushing to the engine's idle writing
+uint32_t FlushInterval();
+void StorageYield();
+
+// Cache buffers for a setting in KB: each buffer holds a 1,024-byte block and
+// its 100-byte descriptor. Computed in 64 bits, so no setting overflows; a
+// setting below 1 gives 0 (the engine then uses its smallest cache).
+int32_t CacheBuffersForSetting(int64_t kilobytes);
+
+// While not 0, the network poll serves no guest requests. 1 before the
+// network starts and after it stops.
+extern uint16_t ServeBlockCount;
+class ServeBlock {
+ public:
+  ServeBlock() { ++ServeBlockCount; }
+  ~ServeBlock() { --ServeBlockCount; }
+  ServeBlock(const ServeBlock&) = delete;
+  ServeBlock& operator=(const ServeBlock&) = delete;
+};
+
+// The network side's hooks: its idle entry (called from the storage yield
+// while the network runs) and its shut-down (called when the engine stops).
+struct NetworkHooks {
+  void (*networkIdle)();
+  void (*unloadTransport)();
+};
+void SetNetworkHooks(const NetworkHooks* hooks);  // null: no network
+void SetNetworkRunning(bool running);
+bool NetworkRunning();
+
+}  // namespace tabulo::core

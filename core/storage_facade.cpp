@@ -1,0 +1,158 @@
+// The flat storage functions over borrowed storage cursors.
+#include "storage_facade.h"
+
+#include "shell_services.h"
+#include "storage_engine.h"
+
+namespace tabulo::core {
+
+StoreKey kSubTreeMarkerKey = {1, 0};
+
+namespace {
+
+CStoreCursor At(int16_t slot) { return CStoreCursor(slot, CStoreCursor::Ownership::kBorrows); }
+
+const uint8_t kEmptyKey[2] = {0, 0};
+const uint8_t kCounterKey[3] = {2, 1, 0};
+
+}  // namespace
+
+int16_t StoreNewCursor(int16_t* slot) {
+  // A borrowing wrapper: the slot outlives it until StoreFreeCursor.
+  CStoreCursor cursor(0, CStoreCursor::Ownership::kBorrows);
+  cursor.Allocate();
+  *slot = cursor.GetSlot();
+  return *slot;
+}
+
+uint8_t StoreUnsetCursor(int16_t slot) { return At(slot).Unset(); }
+void StoreFreeCursor(int16_t slot) { CStoreCursor(slot, CStoreCursor::Ownership::kOwns).Release(); }
+bool StoreHasSpareSlots() { return CStoreCursor::HasSpareSlots(); }
+
+bool StoreCreateFile(int16_t slot, QVFS* spec, NetFileBlock* block) {
+  StoreLastResult = At(slot).CreateFile(spec, block);
+  return StoreLastResult == 0;
+}
+
+bool StoreOpenFile(int16_t slot, QVFS* spec, NetFileBlock* block, uint16_t sessionId, uint8_t openMode) {
+  StoreLastResult = At(slot).OpenFile(spec, block, sessionId, openMode);
+  return StoreLastResult == 0;
+}
+
+int16_t StoreCloseFile(int16_t slot) { return At(slot).CloseFile(); }
+
+int16_t StoreCompressFile(int16_t slot) {
+  StoreLastResult = At(slot).Compress();
+  return StoreLastResult;
+}
+
+bool StoreVerifyFile(int16_t slot) {
+  StoreLastResult = At(slot).Verify();
+  return StoreLastResult == 0;
+}
+
+QVFS* StoreFileSpec(int16_t slot) { return At(slot).FileSpecOf(); }
+void StoreGetOSFile(int16_t slot, OSHandle* handle) { *handle = At(slot).OSFileOf(); }
+const void* StoreFileIdentity(int16_t slot) { return At(slot).FileIdentity(); }
+
+void StoreSetCursor(int16_t source, int16_t destination) { At(destination).SetFrom(At(source)); }
+void StoreCopyCursor(int16_t source, int16_t destination) { At(destination).CopyFrom(At(source)); }
+
+bool StoreDescend(int16_t parent, const uint8_t* key, int16_t cursor) {
+  return At(cursor).Descend(At(parent), key, false);
+}
+
+bool StoreDescendChecked(int16_t parent, const uint8_t* key, int16_t cursor) {
+  return CheckEngineResult(StoreDescend(parent, key, cursor), parent);
+}
+
+bool StoreDescendOrMake(int16_t parent, const uint8_t* key, int16_t cursor) {
+  return At(cursor).Descend(At(parent), key, true);
+}
+
+void StoreMakePath(int16_t parent, const uint8_t* key, int16_t cursor) { At(cursor).MakePath(At(parent), key); }
+
+bool StoreSeekFirst(int16_t slot) { return At(slot).Get(kCounterKey, nullptr); }
+bool StoreKeyExists(int16_t slot, const uint8_t* key) { return At(slot).Get(key, nullptr); }
+bool StoreGet(int16_t slot, const uint8_t* key, uint8_t* value) { return At(slot).Get(key, value); }
+
+bool StoreGetData(int16_t slot, const uint8_t* key, uint8_t* bytes, uint16_t* length) {
+  return At(slot).GetData(key, bytes, length, 0);
+}
+
+bool StoreGetRecord(int16_t slot, const uint8_t* key, void* record, uint16_t size) {
+  uint16_t length = 0;
+  return At(slot).GetData(key, static_cast<uint8_t*>(record), &length, size);
+}
+
+void StorePut(int16_t slot, const uint8_t* key, const uint8_t* value) { At(slot).Put(key, value); }
+void StorePutKey(int16_t slot, const uint8_t* key) { At(slot).Put(key, nullptr); }
+
+void StorePutData(int16_t slot, const uint8_t* key, const void* bytes, int32_t length) {
+  At(slot).PutData(key, static_cast<const uint8_t*>(bytes), length);
+}
+
+bool StoreDelete(int16_t slot, const uint8_t* key) { return At(slot).Delete(key); }
+bool StoreNext(int16_t slot, uint8_t* key, uint8_t* value) { return At(slot).Next(key, value); }
+bool StoreNextKey(int16_t slot, uint8_t* key) { return At(slot).Next(key, nullptr); }
+
+bool StoreNextData(int16_t slot, uint8_t* key, uint8_t* bytes, uint16_t* length) {
+  return At(slot).NextData(key, bytes, length, 0);
+}
+
+bool StoreNextRecord(int16_t slot, uint8_t* key, void* record, uint16_t size) {
+  uint16_t length = 0;
+  return At(slot).NextData(key, static_cast<uint8_t*>(record), &length, size);
+}
+
+bool StorePrev(int16_t slot, uint8_t* key, uint8_t* value) { return At(slot).Prev(key, value); }
+bool StorePrevKey(int16_t slot, uint8_t* key) { return At(slot).Prev(key, nullptr); }
+
+bool StorePrevRecord(int16_t slot, uint8_t* key, void* record, uint16_t size) {
+  uint16_t length = 0;
+  return At(slot).PrevData(key, static_cast<uint8_t*>(record), &length, size);
+}
+
+int16_t StoreBigGet(int16_t slot, const uint8_t* key, XHandle* handle, int32_t* length) {
+  return At(slot).BigGet(key ? key : kEmptyKey, handle, length);
+}
+
+int16_t StoreBigGetData(int16_t slot, BigData* data) { return At(slot).BigGetData(data); }
+
+void StoreBigPut(int16_t slot, const uint8_t* key, XHandle handle, int32_t length) {
+  At(slot).BigPut(key ? key : kEmptyKey, handle, length);
+}
+
+void StoreBigPutData(int16_t slot, BigData* data) { At(slot).BigPutData(data); }
+
+void StoreNextSerial(uint8_t* counter, int16_t slot) {
+  CStoreCursor cursor = At(slot);
+  StoreKey value;
+  if (!cursor.Get(kCounterKey, value) || value[0] == 0) KeyClear(value);
+  if (!KeyIncSerial(value)) return KeyClear(counter);
+  cursor.Put(kCounterKey, value);
+  KeyCopy(counter, value);
+}
+
+void NextFreeSerial(uint8_t* serial, int16_t slot, int16_t counterSlot) {
+  CStoreCursor cursor = At(slot);
+  cursor.Get(serial, nullptr);
+  StoreKey next, stepped;
+  for (;;) {
+    KeyCopy(next, serial);
+    if (!KeyIncSerial(next) || !cursor.Next(stepped, nullptr) || KeyDiffers(stepped, next)) break;
+    KeyCopy(serial, next);
+  }
+  CStoreCursor counter = At(counterSlot);
+  StoreKey stored;
+  if (!counter.Get(kCounterKey, stored) || KeyAfter(serial, stored)) counter.Put(kCounterKey, serial);
+}
+
+int16_t StoreStartEngine() {
+  kSubTreeMarkerKey[0] = 1;
+  kSubTreeMarkerKey[1] = 0;
+  StoreLastResult = StartStorageEngine();
+  return StoreLastResult;
+}
+
+}  // namespace tabulo::core

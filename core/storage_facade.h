@@ -1,0 +1,75 @@
+// The flat storage functions the rest of the application calls with slot
+// numbers. Each wraps the slot in a cursor that does not own it and calls one
+// cursor operation; opening, creating, compressing, verifying and starting
+// the engine also leave their result code in StoreLastResult for the
+// callers' alerts. A source slot always comes before a destination slot.
+#pragma once
+#include <cstdint>
+
+#include "file/net_file_block.h"
+#include "os/qvfs.h"
+#include "store_cursor.h"
+#include "store_key.h"
+
+namespace tabulo::core {
+
+// One empty segment: the key of a node's sub-tree marker. Set when the engine starts.
+extern StoreKey kSubTreeMarkerKey;
+
+int16_t StoreNewCursor(int16_t* slot);
+uint8_t StoreUnsetCursor(int16_t slot);
+void StoreFreeCursor(int16_t slot);
+bool StoreHasSpareSlots();
+
+bool StoreCreateFile(int16_t slot, QVFS* spec, NetFileBlock* block);
+bool StoreOpenFile(int16_t slot, QVFS* spec, NetFileBlock* block, uint16_t sessionId, uint8_t openMode);
+int16_t StoreCloseFile(int16_t slot);
+int16_t StoreCompressFile(int16_t slot);
+bool StoreVerifyFile(int16_t slot);
+QVFS* StoreFileSpec(int16_t slot);
+void StoreGetOSFile(int16_t slot, OSHandle* handle);
+const void* StoreFileIdentity(int16_t slot);
+
+void StoreSetCursor(int16_t source, int16_t destination);
+void StoreCopyCursor(int16_t source, int16_t destination);
+bool StoreDescend(int16_t parent, const uint8_t* key, int16_t cursor);
+// A missing path shows the engine error alert naming the parent's file.
+bool StoreDescendChecked(int16_t parent, const uint8_t* key, int16_t cursor);
+bool StoreDescendOrMake(int16_t parent, const uint8_t* key, int16_t cursor);
+void StoreMakePath(int16_t parent, const uint8_t* key, int16_t cursor);
+
+bool StoreSeekFirst(int16_t slot);
+bool StoreKeyExists(int16_t slot, const uint8_t* key);
+bool StoreGet(int16_t slot, const uint8_t* key, uint8_t* value);
+// The bytes (up to 988) and their length.
+bool StoreGetData(int16_t slot, const uint8_t* key, uint8_t* bytes, uint16_t* length);
+// A shorter stored value leaves the rest of the record zero; a longer one fails.
+bool StoreGetRecord(int16_t slot, const uint8_t* key, void* record, uint16_t size);
+void StorePut(int16_t slot, const uint8_t* key, const uint8_t* value);
+void StorePutKey(int16_t slot, const uint8_t* key);
+void StorePutData(int16_t slot, const uint8_t* key, const void* bytes, int32_t length);
+bool StoreDelete(int16_t slot, const uint8_t* key);
+bool StoreNext(int16_t slot, uint8_t* key, uint8_t* value);
+bool StoreNextKey(int16_t slot, uint8_t* key);
+bool StoreNextData(int16_t slot, uint8_t* key, uint8_t* bytes, uint16_t* length);
+bool StoreNextRecord(int16_t slot, uint8_t* key, void* record, uint16_t size);
+bool StorePrev(int16_t slot, uint8_t* key, uint8_t* value);
+bool StorePrevKey(int16_t slot, uint8_t* key);
+bool StorePrevRecord(int16_t slot, uint8_t* key, void* record, uint16_t size);
+
+// Large values; a null key is the empty key. 0 when found.
+int16_t StoreBigGet(int16_t slot, const uint8_t* key, XHandle* handle, int32_t* length);
+int16_t StoreBigGetData(int16_t slot, BigData* data);
+void StoreBigPut(int16_t slot, const uint8_t* key, XHandle handle, int32_t length);
+void StoreBigPutData(int16_t slot, BigData* data);
+
+// The serial counter under [2][1][0] at the slot: read (empty when missing),
+// add 1, store back; the counter buffer gets the new serial.
+void StoreNextSerial(uint8_t* counter, int16_t slot);
+// From `serial` on, skips serials whose keys are taken below the cursor; the
+// counter at counterSlot is raised to the result when missing or smaller.
+void NextFreeSerial(uint8_t* serial, int16_t slot, int16_t counterSlot);
+
+int16_t StoreStartEngine();
+
+}  // namespace tabulo::core

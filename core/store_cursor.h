@@ -1,0 +1,120 @@
+// Storage cursors: the core's only road to stored data.
+//
+// A storage cursor is a slot number (1 to 255) of one process-wide table.
+// A slot is free, unset (allocated, bound to no file), local (it owns one
+// engine cursor of a file this program opened) or hosted (it stands for a
+// cursor on the host of a shared file, driven by numbered requests). Callers
+// never see the difference: every operation routes to the engine or to the
+// hosted request procedure (see hosted_requests.h).
+#pragma once
+#include <cstdint>
+
+#include "file/net_file_block.h"
+#include "os/qvfs.h"
+#include "store_key.h"
+#include "values/big_values.h"
+
+namespace tabulo::core {
+
+constexpr int kSlotCount = 256;        // slot 0 is never used
+constexpr int16_t kHighestSlot = 255;
+constexpr uint16_t kNoCursor = 0x8080;  // no engine or remote cursor yet
+constexpr int16_t kNoSlot = int16_t(0x8080);
+constexpr int kSpareSlotsWanted = 50;
+// Longest value the raw-bytes calls move.
+constexpr int32_t kMaxStoreData = 988;
+
+enum SlotKind : uint8_t { kSlotFree = 0, kSlotUnset = 1, kSlotLocal = 2, kSlotHosted = 3 };
+enum : uint8_t { kSlotOpenModeBit = 0x01, kSlotOpenedLocallyBit = 0x02 };
+
+struct StoreSlot {
+  uint16_t cursorId;   // local: engine cursor id; hosted: the host's slot of the remote cursor
+  uint16_t sessionId;  // hosted: the transport session; 0 for local slots
+  uint16_t ownerTag;   // the current owner tag when the slot was allocated
+  uint8_t kind;        // SlotKind
+  uint8_t flags;       // bit 0 the file's open mode, bit 1 opened on a local file by OpenFile
+  uint16_t hostTag;    // hosted: bytes 6-7 of a long open reply, else 0
+};
+
+// The table and its globals.
+extern StoreSlot gStoreSlots[kSlotCount];
+extern int16_t gSlotHighWater;
+extern uint16_t gCurrentOwnerTag;
+extern int16_t StoreLastResult;
+
+// Clears the table (all slots free, mark 0); done when the storage engine starts.
+void ClearSlotTable();
+int FreeSlotCount();
+
+class CStoreCursor {
+ public:
+  enum class Ownership { kOwns, kBorrows };
+  CStoreCursor();  // allocates a slot
+  // Wraps an existing slot number; a borrowed slot is not released at the end.
+  explicit CStoreCursor(int16_t slot, Ownership ownership = Ownership::kBorrows);
+  CStoreCursor(const CStoreCursor& source);  // a new slot at the source's position
+  CStoreCursor& operator=(const CStoreCursor&) = delete;
+  ~CStoreCursor();
+
+  // Slot management.
+  void Allocate();
+  void Release();
+  int16_t GetSlot() const { return slot_; }
+  uint8_t Unset();  // the kind the slot had
+  void MatchKind(const CStoreCursor& other);
+  bool IsSame(const CStoreCursor& other) const { return slot_ == other.slot_; }
+  bool IsOther(const CStoreCursor& other) const { return slot_ != other.slot_; }
+  static void ReleaseOwnedBy(uint16_t tag);
+  static bool HasSpareSlots();
+
+  // Files. Results are engine error numbers.
+  int16_t CreateFile(QVFS* spec, NetFileBlock* block);
+  int16_t OpenFile(QVFS* spec, NetFileBlock* block, uint16_t sessionId, uint8_t openMode);
+  int16_t CloseFile();
+  int16_t CheckFile(QVFS* spec, unsigned char* versionText);
+  QVFS* FileSpecOf() const;
+  OSHandle OSFileOf() const;
+  const void* FileIdentity() const;
+  NetFileBlock* FilePtr() const;
+  int16_t Compress();
+  int16_t Verify();
+
+  // Positioning.
+  void CopyFrom(const CStoreCursor& source);
+  void SetFrom(const CStoreCursor& source);
+  bool SamePosition(const CStoreCursor& other);
+  bool Descend(const CStoreCursor& parent, const uint8_t* key, bool create);
+  void MakePath(const CStoreCursor& parent, const uint8_t* key);
+
+  // Data. Values are length-prefixed (at most 255 bytes) unless the call
+  // moves raw bytes; `expected` pads a shorter value with zero bytes and
+  // refuses a longer one.
+  bool Get(const uint8_t* key, uint8_t* value);
+  bool GetData(const uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected);
+  void Put(const uint8_t* key, const uint8_t* value);
+  void PutData(const uint8_t* key, const uint8_t* bytes, int32_t length);
+  void PutEmptyChild(const uint8_t* key);
+  void PutIfMissing(const uint8_t* key);
+  bool Delete(const uint8_t* key);
+  bool Next(uint8_t* key, uint8_t* value);
+  bool Prev(uint8_t* key, uint8_t* value);
+  bool NextData(uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected);
+  bool PrevData(uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected);
+  // Large values (local files only). The length is the value's size.
+  int16_t BigGet(const uint8_t* key, XHandle* handle, int32_t* length);
+  void BigPut(const uint8_t* key, XHandle handle, int32_t length);
+  int16_t BigGetData(BigData* data);
+  void BigPutData(BigData* data);
+
+ private:
+  StoreSlot& Entry() const { return gStoreSlots[slot_]; }
+  void FreeOwned();
+  int16_t LocalId() const { return int16_t(Entry().cursorId); }
+  bool Step(bool forward, uint8_t* key, uint8_t* value, int32_t* length);
+  bool StepData(bool forward, uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected);
+
+  int16_t slot_ = 0;
+  bool owns_ = true;
+};
+
+}  // namespace tabulo::core

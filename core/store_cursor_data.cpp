@@ -1,0 +1,280 @@
+// Positioning and data operations of storage cursors. Each positioning call
+// first yields (cursor timer, network idle) and binds this slot to the kind
+// of the slot it positions from; data calls work on the slot as it is bound.
+// Local slots call the engine's key operations; hosted slots send requests.
+#include <cstring>
+
+#include "hosted_requests.h"
+#include "keys/key_operations.h"
+#include "storage_engine.h"
+#include "store_cursor.h"
+
+namespace tabulo::core {
+namespace {
+
+// Room for any value the engine keeps in one entry.
+constexpr int kEntryBuffer = 1024;
+
+// The raw bytes of a value moved to the caller's buffer with the padding
+// rule: with an expected length a shorter value is padded with zero bytes and
+// a longer one refused; without one, the value must fit the 988-byte limit.
+bool DeliverData(const uint8_t* raw, int32_t rawLength, uint8_t* buffer, uint16_t* length, uint16_t expected) {
+  int32_t room = expected ? expected : kMaxStoreData;
+  if (rawLength > room) return false;
+  if (buffer) {
+    if (rawLength == 0 && !expected) buffer[0] = raw[0];  // the kind of a value-less entry
+    memcpy(buffer, raw, size_t(rawLength));
+    if (expected > rawLength) memset(buffer + rawLength, 0, size_t(expected - rawLength));
+  }
+  if (length) *length = uint16_t(rawLength);
+  return true;
+}
+
+// A hosted reply's bytes as a length-prefixed value (cut at 255).
+void DeliverValue(const HostedReply& reply, uint8_t* value) {
+  if (!value) return;
+  size_t shown = reply.bytes.size() > 255 ? 255 : reply.bytes.size();
+  value[0] = uint8_t(shown);
+  memcpy(value + 1, reply.bytes.data(), shown);
+}
+
+}  // namespace
+
+void CStoreCursor::CopyFrom(const CStoreCursor& source) {
+  StorageYield();
+  if (IsSame(source)) return;
+  MatchKind(source);
+  StoreSlot& entry = Entry();
+  if (entry.kind == kSlotLocal) {
+    LocalCopyPtr(source.LocalId(), LocalId());
+  } else if (entry.kind == kSlotHosted) {
+    HostedRequest request = RequestForSlot(source.slot_, kRequestCopyCursor);
+    request.targetCursor = entry.cursorId;
+    HostedReply reply = SendFileRequest(request);
+    if (entry.cursorId == kNoCursor) entry.cursorId = ReplyWord(reply, 0);
+  }
+}
+
+void CStoreCursor::SetFrom(const CStoreCursor& source) {
+  StorageYield();
+  if (IsSame(source)) return;
+  MatchKind(source);
+  StoreSlot& entry = Entry();
+  if (entry.kind == kSlotLocal) {
+    LocalSetPtr(source.LocalId(), LocalId());
+  } else if (entry.kind == kSlotHosted) {
+    HostedRequest request = RequestForSlot(source.slot_, kRequestSetCursor);
+    request.targetCursor = entry.cursorId;
+    HostedReply reply = SendFileRequest(request);
+    if (entry.cursorId == kNoCursor) entry.cursorId = ReplyWord(reply, 0);
+  }
+}
+
+bool CStoreCursor::SamePosition(const CStoreCursor& other) {
+  StorageYield();
+  const StoreSlot& entry = Entry();
+  const StoreSlot& model = other.Entry();
+  if (entry.kind != model.kind) return false;
+  if (entry.kind == kSlotLocal) return LocalEqPtr(LocalId(), other.LocalId());
+  if (entry.kind != kSlotHosted || entry.sessionId != model.sessionId) return false;
+  HostedRequest request = RequestForSlot(slot_, kRequestSamePosition);
+  request.targetCursor = model.cursorId;
+  return !SendFileRequest(request).bytes.empty();
+}
+
+bool CStoreCursor::Descend(const CStoreCursor& parent, const uint8_t* key, bool create) {
+  CopyFrom(parent);
+  StoreSlot& entry = Entry();
+  bool found = false;
+  if (entry.kind == kSlotLocal) {
+    found = LocalGetPtr(LocalId(), key, LocalId());
+  } else if (entry.kind == kSlotHosted) {
+    HostedRequest request = RequestForSlot(slot_, kRequestDescend);
+    request.key = key;
+    uint16_t remote = ReplyWord(SendFileRequest(request), 0);
+    found = remote != kNoCursor;
+    if (entry.cursorId == kNoCursor) entry.cursorId = remote;
+  }
+  if (!found && create) {
+    MakePath(parent, key);
+    return entry.kind == kSlotLocal || entry.kind == kSlotHosted;  // nothing is made below an unset slot
+  }
+  return found;
+}
+
+void CStoreCursor::MakePath(const CStoreCursor& parent, const uint8_t* key) {
+  CopyFrom(parent);
+  StoreSlot& entry = Entry();
+  if (entry.kind == kSlotLocal) {
+    ServeBlock guard;
+    LocalPutPtr(LocalId(), key, LocalId());
+  } else if (entry.kind == kSlotHosted) {
+    HostedRequest request = RequestForSlot(slot_, kRequestMakePath);
+    request.key = key;
+    HostedReply reply = SendFileRequest(request);
+    if (entry.cursorId == kNoCursor) entry.cursorId = ReplyWord(reply, 0);
+  }
+}
+
+bool CStoreCursor::Get(const uint8_t* key, uint8_t* value) {
+  StorageYield();
+  const StoreSlot& entry = Entry();
+  if (entry.kind == kSlotLocal) return LocalGet(LocalId(), key, value, nullptr);
+  if (entry.kind != kSlotHosted) return false;
+  HostedRequest request = RequestForSlot(slot_, kRequestGet);
+  request.key = key;
+  HostedReply reply = SendFileRequest(request);
+  if (reply.bytes.empty()) return false;
+  DeliverValue(reply, value);
+  return true;
+}
+
+bool CStoreCursor::GetData(const uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected) {
+  StorageYield();
+  const StoreSlot& entry = Entry();
+  uint8_t raw[kEntryBuffer] = {};
+  int32_t rawLength = 0;
+  if (entry.kind == kSlotLocal) {
+    if (!LocalGet(LocalId(), key, raw, &rawLength)) return false;
+  } else if (entry.kind == kSlotHosted) {
+    HostedRequest request = RequestForSlot(slot_, kRequestGet);
+    request.key = key;
+    HostedReply reply = SendFileRequest(request);
+    if (reply.bytes.empty() || reply.bytes.size() > sizeof raw) return false;
+    rawLength = int32_t(reply.bytes.size());
+    memcpy(raw, reply.bytes.data(), reply.bytes.size());
+  } else {
+    return false;
+  }
+  return DeliverData(raw, rawLength, buffer, length, expected);
+}
+
+void CStoreCursor::Put(const uint8_t* key, const uint8_t* value) {
+  PutData(key, value ? value + 1 : nullptr, value ? value[0] : 0);
+}
+
+void CStoreCursor::PutData(const uint8_t* key, const uint8_t* bytes, int32_t length) {
+  StorageYield();
+  if (length < 0 || length > kMaxStoreData) return;
+  const StoreSlot& entry = Entry();
+  if (entry.kind == kSlotLocal) {
+    ServeBlock guard;
+    LocalPut(LocalId(), key, bytes, &length);
+  } else if (entry.kind == kSlotHosted) {
+    HostedRequest request = RequestForSlot(slot_, kRequestPut);
+    request.key = key;
+    request.value = bytes;
+    request.valueLength = length;
+    SendFileRequest(request);
+  }
+}
+
+void CStoreCursor::PutEmptyChild(const uint8_t* key) {
+  if (key[0] >= 255) return;
+  StoreKey child;
+  KeyCopy(child, key);
+  child[child[0] + 1] = 0;
+  child[0] = uint8_t(child[0] + 1);
+  Put(child, nullptr);
+}
+
+void CStoreCursor::PutIfMissing(const uint8_t* key) {
+  if (!Get(key, nullptr)) PutEmptyChild(key);
+}
+
+bool CStoreCursor::Delete(const uint8_t* key) {
+  StorageYield();
+  const StoreSlot& entry = Entry();
+  if (entry.kind == kSlotLocal) {
+    ServeBlock guard;
+    return LocalDelete(LocalId(), key);
+  }
+  if (entry.kind != kSlotHosted) return false;
+  HostedRequest request = RequestForSlot(slot_, kRequestDelete);
+  request.key = key;
+  return !SendFileRequest(request).bytes.empty();
+}
+
+// A step in either direction; hosted replies carry the key (length-prefixed)
+// followed by the value bytes.
+bool CStoreCursor::Step(bool forward, uint8_t* key, uint8_t* value, int32_t* length) {
+  StorageYield();
+  const StoreSlot& entry = Entry();
+  uint8_t stepKey[kStoreKeyBytes];
+  uint8_t* keyOut = key ? key : stepKey;
+  if (entry.kind == kSlotLocal)
+    return forward ? LocalNext(LocalId(), keyOut, value, length) : LocalPrev(LocalId(), keyOut, value, length);
+  if (entry.kind != kSlotHosted) return false;
+  HostedReply reply = SendFileRequest(RequestForSlot(slot_, forward ? kRequestNext : kRequestPrev));
+  if (reply.bytes.empty() || size_t(reply.bytes[0]) + 1 > reply.bytes.size()) return false;
+  size_t keyBytes = size_t(reply.bytes[0]) + 1;
+  HostedReply rest;
+  rest.bytes.assign(reply.bytes.begin() + long(keyBytes), reply.bytes.end());
+  // Raw values come back into entry-sized buffers: a longer reply is refused.
+  if (length && rest.bytes.size() > size_t(kEntryBuffer)) return false;
+  memcpy(keyOut, reply.bytes.data(), keyBytes);
+  if (length) {
+    if (value) memcpy(value, rest.bytes.data(), rest.bytes.size());
+    *length = int32_t(rest.bytes.size());
+  } else {
+    DeliverValue(rest, value);
+  }
+  return true;
+}
+
+bool CStoreCursor::Next(uint8_t* key, uint8_t* value) { return Step(true, key, value, nullptr); }
+bool CStoreCursor::Prev(uint8_t* key, uint8_t* value) { return Step(false, key, value, nullptr); }
+
+bool CStoreCursor::StepData(bool forward, uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected) {
+  uint8_t raw[kEntryBuffer] = {};
+  int32_t rawLength = 0;
+  if (!Step(forward, key, raw, &rawLength)) return false;
+  return DeliverData(raw, rawLength, buffer, length, expected);
+}
+
+bool CStoreCursor::NextData(uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected) {
+  return StepData(true, key, buffer, length, expected);
+}
+bool CStoreCursor::PrevData(uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected) {
+  return StepData(false, key, buffer, length, expected);
+}
+
+int16_t CStoreCursor::BigGet(const uint8_t* key, XHandle* handle, int32_t* length) {
+  if (Entry().kind != kSlotLocal) return kErrFileNotFound;
+  BigData data{};
+  data.key = key;
+  data.handle = *handle;
+  data.memKind = kBigMemHandle;
+  data.tryDirect = 1;
+  int16_t result = BigGetData(&data);
+  *handle = data.handle;
+  if (length) *length = data.length;
+  return result;
+}
+
+void CStoreCursor::BigPut(const uint8_t* key, XHandle handle, int32_t length) {
+  BigData data{};
+  data.key = key;
+  data.handle = handle;
+  data.memKind = kBigMemHandle;
+  data.length = length;
+  data.forceChunks = 1;
+  BigPutData(&data);
+}
+
+int16_t CStoreCursor::BigGetData(BigData* data) {
+  StorageYield();
+  if (Entry().kind != kSlotLocal) return kErrFileNotFound;
+  data->cursor = LocalId();
+  return LocalBigGet(data) ? int16_t(kEngineNoErr) : int16_t(kErrFileNotFound);
+}
+
+void CStoreCursor::BigPutData(BigData* data) {
+  StorageYield();
+  if (Entry().kind != kSlotLocal) return;
+  data->cursor = LocalId();
+  ServeBlock guard;
+  LocalBigPut(data);
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,17 @@
+// Finding records through a field's word index: runs one field's find
+// request and collects the ids of the matching records, as keys with no
+// value, below the caller's result cursor.
+#pragma once
+#include <cstdint>
+
+#include "find/find_request.h"
+#include "words/net_user_block.h"
+
+// `request` is length-prefixed; an empty `fieldKey` uses the definition
+// already in the work record. Returns a find result code.
+uint8_t LocalFind(int16_t file, const uint8_t* request, const uint8_t* fieldKey, int16_t resultCursor,
+                  NetUserBlock* block);
+
+// The field check shared by finds and matches: 0 when the field can be
+// searched, else the result code.
+uint8_t CheckSearchableField(int16_t file, const uint8_t* fieldKey, NetUserBlock* block);

@@ -1,0 +1,233 @@
+// The ODBC statement handle of the base layer. The driver's exports call one
+// operation of this object each; the statement runs the ODBC statement state
+// machine, prepares and executes through the hooks that a SQL engine
+// supplies (compile, execute, next row, row by number, one column's data),
+// fetches rowsets in every orientation into row-wise or column-wise bound
+// buffers, returns long values in pieces through SQLGetData, and keeps the
+// statement attributes, the cursor name and the four descriptors.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base_column_convert.h"
+#include "base_descriptor.h"
+#include "base_error.h"
+#include "base_out_string.h"
+#include "base_sql_string.h"
+#include "qe_threads.h"
+
+class BaseLogonConnection;
+
+enum BaseStmtState : int32_t {
+  STMT_ALLOCATED = 0,      // no statement text
+  STMT_PREPARED = 1,       // prepared, not executing
+  STMT_NEED_DATA = 2,      // waiting for a data-at-execution value
+  STMT_MUST_PUT_DATA = 3,  // SQLParamData named a parameter
+  STMT_CAN_PUT_DATA = 4,   // SQLPutData gave a piece
+  STMT_EXECUTED = 5,       // executed, no result set
+  STMT_CURSOR_OPEN = 6,    // executed with an open cursor
+};
+
+enum BasePrepareKind : int32_t {
+  kPrepareNone = 0,
+  kPrepareByPrepare = 1,
+  kPrepareByExecDirect = 2,
+  kPrepareCatalog = 3,
+};
+
+// The statement attributes kept in the statement itself; the array-related
+// ones live in the descriptors' header fields.
+struct BaseStmtOptions {
+  SQLULEN maxLength = 0;
+  SQLULEN queryTimeout = 0;
+  SQLULEN maxRows = 0;
+  SQLULEN cursorType = SQL_CURSOR_FORWARD_ONLY;
+  SQLULEN concurrency = SQL_CONCUR_READ_ONLY;
+  SQLULEN savedConcurrency = 0;  // set when a cursor was made read-only
+  SQLULEN rowsetSize = 1;
+  SQLULEN keysetSize = 0;
+  SQLULEN useBookmarks = SQL_UB_OFF;
+  SQLPOINTER fetchBookmarkPointer = nullptr;
+  uint32_t flags = kOptionRetrieveData;
+
+  static constexpr uint32_t kOptionAsync = 0x1;
+  static constexpr uint32_t kOptionNoScan = 0x2;
+  static constexpr uint32_t kOptionRetrieveData = 0x4;
+  static constexpr uint32_t kOptionMetadataId = 0x10;
+};
+
+enum BaseStmtFlags : uint32_t {
+  kStmtBindingsChanged = 0x2,
+  kStmtGetDataExhausted = 0x4,
+  kStmtEndOfData = 0x10,
+  kStmtExtendedFetchRowset = 0x400,
+};
+
+// The driver's statement attribute that reports the number of rows of the
+// open result through the pointer given as its value.
+constexpr SQLINTEGER kAttrNumberOfRows = 1047;
+
+enum BaseFetchCaller : int { kCallerFetch = 1, kCallerFetchScroll = 2, kCallerExtendedFetch = 3 };
+
+class BaseStatement {
+ public:
+  explicit BaseStatement(BaseLogonConnection* connection);
+  virtual ~BaseStatement();
+  BaseStatement(const BaseStatement&) = delete;
+  BaseStatement& operator=(const BaseStatement&) = delete;
+
+  // Builds the implicit application descriptors and the implementation ones.
+  virtual QeStatus initialize();
+
+  // The ODBC functions.
+  virtual SQLRETURN SQLPrepareA(SQLCHAR* text, SQLINTEGER length);
+  virtual SQLRETURN SQLExecute();
+  virtual SQLRETURN SQLExecDirectA(SQLCHAR* text, SQLINTEGER length);
+  virtual SQLRETURN SQLFreeStmt(SQLUSMALLINT option);
+  virtual SQLRETURN SQLCloseCursor();
+  virtual SQLRETURN SQLCancel();
+  virtual SQLRETURN SQLRowCount(SQLLEN* count);
+  virtual SQLRETURN SQLMoreResults();
+  virtual SQLRETURN SQLNumResultCols(SQLSMALLINT* count);
+  virtual SQLRETURN SQLNumParams(SQLSMALLINT* count);
+  virtual SQLRETURN SQLDescribeColA(SQLUSMALLINT column, SQLCHAR* name, SQLSMALLINT bufferLength,
+                                    SQLSMALLINT* nameLength, SQLSMALLINT* sqlType, SQLULEN* columnSize,
+                                    SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable);
+  virtual SQLRETURN SQLColAttributeA(SQLUSMALLINT column, SQLUSMALLINT field, SQLPOINTER text,
+                                     SQLSMALLINT bufferLength, SQLSMALLINT* textLength, SQLLEN* number);
+  virtual SQLRETURN SQLBindCol(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffer, SQLLEN bufferLength,
+                               SQLLEN* lengthOrIndicator);
+  virtual SQLRETURN SQLFetch();
+  virtual SQLRETURN SQLFetchScroll(SQLSMALLINT orientation, SQLLEN offset);
+  virtual SQLRETURN SQLExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset, SQLULEN* rowsFetched,
+                                     SQLUSMALLINT* rowStatus);
+  virtual SQLRETURN SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffer, SQLLEN bufferLength,
+                               SQLLEN* lengthOrIndicator);
+  virtual SQLRETURN SQLGetStmtAttrA(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                    SQLINTEGER* stringLength);
+  virtual SQLRETURN SQLSetStmtAttrA(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength);
+  virtual SQLRETURN SQLGetCursorNameA(SQLCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength);
+  virtual SQLRETURN SQLSetCursorNameA(SQLCHAR* name, SQLSMALLINT length);
+
+  // What a SQL engine supplies.
+  // Compiles the scanned text and describes the result columns
+  // (setResultColumns and the IRD records).
+  virtual QeStatus prepareCompile(const BaseSqlString& text) = 0;
+  virtual QeStatus executePreparedStmt() = 0;
+  // The next row of the result, sequentially.
+  virtual QeStatus fetchRow(bool& endOfData) = 0;
+  // Row `row` (from 1) of the result; SQL_ROW_NOROW beyond the end.
+  virtual QeStatus fetchRandomRow(SQLLEN row, uint16_t& status, bool lock);
+  // One column of the current row into the output, from the piece offset on.
+  virtual QeStatus getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) = 0;
+  // Rows affected by the last execution; -1 when unknown.
+  virtual QeStatus rowCount(SQLLEN& count) = 0;
+  virtual QeStatus moreResults(bool& noneLeft);
+  virtual QeStatus getNumRows(SQLLEN& count);
+  virtual QeStatus setToPreparedState() { return kQeSuccess; }
+  virtual QeStatus setToAllocatedState(int flag) { return kQeSuccess; }
+  virtual QeStatus getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                 SQLINTEGER* stringLength);
+  virtual QeStatus setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength);
+
+  // The call frame: the connection's lock by thread mode and this
+  // statement's diagnostics as the thread's current list.
+  QeStatus standardEntrance(int16_t functionId);
+  SQLRETURN standardExit(SQLRETURN code);
+
+  // An explicit descriptor that goes away: a statement using it as its ARD
+  // or APD goes back to its own.
+  void descriptorFreed(const BaseDescriptor* descriptor);
+
+  QeStatus resetToAllocated(int flag);
+  QeStatus resetToPrepared();
+  QeStatus closeCursor();
+
+  BaseStmtState state() const { return state_; }
+  BaseLogonConnection* connection() const { return connection_; }
+  BaseErrorList& errorList() { return errors_; }
+  BaseStmtOptions& options() { return options_; }
+  const std::string* cursorName() const { return cursorName_.get(); }
+  BaseDescriptor* ard() const { return ard_; }
+  BaseDescriptor* apd() const { return apd_; }
+  BaseDescriptor* ird() const { return ird_.get(); }
+  BaseDescriptor* ipd() const { return ipd_.get(); }
+  uint16_t numResultCols() const { return numResultCols_; }
+  SQLLEN rowsetPosition() const { return rowsetPosition_; }
+  uint16_t currentRow() const { return currentRow_; }
+  // How much of the current SQLGetData column was returned already.
+  SQLLEN pieceOffset() const { return pieceOffset_; }
+  // Set by SQLCancel from another thread; a long-running engine operation
+  // polls it and stops.
+  bool cancelRequested() const { return cancelRequested_; }
+  bool isOdbc3() const;
+
+ protected:
+  // The engine describes its result: the number of columns, and each
+  // column's IRD record (records 1 to count).
+  void setResultColumns(uint16_t count);
+  void setNumParams(uint16_t count) { numParams_ = count; }
+
+ private:
+  // The checks and the reset before a new text is prepared.
+  QeStatus beginPreparation(SQLCHAR* text, SQLINTEGER length, BasePrepareKind kind, std::string& sql);
+  QeStatus prepareInternal(const std::string& text);
+  QeStatus executeStatement();
+  void executeFinalize();
+  // An updatable cursor that the result cannot support becomes read-only.
+  void changeCursorConcurrency();
+  void makeCursorName();
+  QeStatus fetchPreamble();
+  QeStatus fetchRowset(SQLSMALLINT orientation, SQLLEN offset, SQLULEN rowsetSize, BaseFetchCaller caller,
+                       SQLULEN* rowsFetched, bool& noData);
+  QeStatus newRowsetPosition(SQLSMALLINT orientation, SQLLEN offset, SQLLEN rowsetSize, BaseFetchCaller caller,
+                             SQLLEN& position, bool& noData);
+  QeStatus fetchNextRow(bool& endOfData);
+  QeStatus fetchRowNumber(SQLLEN row, uint16_t& status, bool lock);
+  QeStatus getCachedNumRows(SQLLEN& count);
+  QeStatus transferBoundColumns(SQLULEN row);
+  QeStatus baseGetData(uint16_t column, SQLSMALLINT cType, BaseOutString& out);
+  void setRowStatus(SQLULEN row, uint16_t status);
+  QeStatus adjustCursorType(SQLULEN& value);
+  QeStatus adjustConcurrency(SQLULEN& value);
+  QeStatus getAttributeNumber(SQLINTEGER attribute, SQLULEN& value);
+  SQLRETURN fetchResult(QeStatus status, bool noData);
+  BaseDescRecord* describedColumn(SQLUSMALLINT column);
+
+  BaseLogonConnection* connection_;
+  BaseErrorList errors_;
+  BaseStmtOptions options_;
+  std::unique_ptr<std::string> cursorName_;
+  BasePrepareKind prepareKind_ = kPrepareNone;
+  BaseStmtState state_ = STMT_ALLOCATED;
+  uint16_t numResultCols_ = 0;
+  uint16_t numParams_ = 0;
+  uint32_t flags_ = 0;
+  bool unsuitableForUpdate_ = false;  // GROUP BY, UNION, INTERSECT
+  bool multipleTables_ = false;
+  SQLLEN pieceOffset_ = 0;
+  SQLLEN numRows_ = -1;
+  SQLLEN rowCount_ = -1;
+  SQLLEN rowsetPosition_ = 0;
+  uint16_t currentRow_ = 0;
+  SQLULEN lastRowsetSize_ = 0;
+  uint16_t lastGetDataColumn_ = 0;
+  SQLSMALLINT lastGetDataCType_ = 0;
+  uint16_t highestBoundColumn_ = 0;
+  int32_t diagnosticRow_ = 0;
+  int32_t diagnosticColumn_ = 0;
+  std::atomic<bool> cancelRequested_{false};
+  std::unique_ptr<std::string> savedText_;
+  std::vector<uint16_t> rowStatuses_;
+  SQLUSMALLINT* extendedFetchStatus_ = nullptr;
+  std::unique_ptr<BaseDescriptor> implicitArd_;
+  std::unique_ptr<BaseDescriptor> implicitApd_;
+  std::unique_ptr<BaseDescriptor> ird_;
+  std::unique_ptr<BaseDescriptor> ipd_;
+  BaseDescriptor* ard_ = nullptr;
+  BaseDescriptor* apd_ = nullptr;
+  QeCriticalSection* heldLock_ = nullptr;
+};

@@ -1,0 +1,60 @@
+// newdb and keys: the file is reached through a storage slot, as the
+// application reaches it, so the listing shows what the core sees.
+#include "tqdb_core.h"
+
+#include <cstdio>
+
+#include "key_listing.h"
+#include "key_schema.h"
+#include "storage_facade.h"
+#include "tqdb_engine.h"
+
+namespace tqdb {
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
+  return 1;
+}
+
+// A slot bound to one file for the life of a command.
+class FileSlot {
+ public:
+  FileSlot() { tabulo::core::StoreNewCursor(&slot_); }
+  ~FileSlot() {
+    tabulo::core::StoreCloseFile(slot_);
+    tabulo::core::StoreFreeCursor(slot_);
+  }
+  FileSlot(const FileSlot&) = delete;
+  FileSlot& operator=(const FileSlot&) = delete;
+  int16_t slot() const { return slot_; }
+  QVFS* spec() { return &spec_; }
+  NetFileBlock* block() { return &block_; }
+
+ private:
+  QVFS spec_ = {};
+  NetFileBlock block_ = {};
+  int16_t slot_ = 0;
+};
+
+}  // namespace
+
+int NewDatabase(const std::string& path) {
+  FileSlot file;
+  if (!SpecFromPath(path, file.spec())) return Fail("bad file name " + path);
+  if (!tabulo::core::StoreCreateFile(file.slot(), file.spec(), file.block()))
+    return Fail("cannot create " + path + " (error " + std::to_string(tabulo::core::StoreLastResult) + ")");
+  tabulo::core::WriteNewFileRootKeys(file.slot());
+  return 0;
+}
+
+int ListDatabaseKeys(const std::string& path) {
+  FileSlot file;
+  if (!SpecFromPath(path, file.spec())) return Fail("bad file name " + path);
+  if (!tabulo::core::StoreOpenFile(file.slot(), file.spec(), file.block(), 0, 1))
+    return Fail("cannot open " + path + " (error " + std::to_string(tabulo::core::StoreLastResult) + ")");
+  std::fputs(tabulo::core::ListKeys(file.slot()).c_str(), stdout);
+  return 0;
+}
+
+}  // namespace tqdb
