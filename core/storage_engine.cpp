@@ -48,6 +48,7 @@ int32_t CacheBuffersForSetting(int64_t kilobytes) {
 }
 
 int16_t StartStorageEngine() {
+  StopStorageEngine();  // a second start begins afresh instead of leaking the first
   BuildSerialLeadBytes();
   ClearSlotTable();
   gFlushInterval = 0;

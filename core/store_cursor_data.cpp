@@ -97,7 +97,7 @@ bool CStoreCursor::Descend(const CStoreCursor& parent, const uint8_t* key, bool 
   }
   if (!found && create) {
     MakePath(parent, key);
-    return true;
+    return entry.kind == kSlotLocal || entry.kind == kSlotHosted;  // nothing is made below an unset slot
   }
   return found;
 }
@@ -208,9 +208,11 @@ bool CStoreCursor::Step(bool forward, uint8_t* key, uint8_t* value, int32_t* len
   HostedReply reply = SendFileRequest(RequestForSlot(slot_, forward ? kRequestNext : kRequestPrev));
   if (reply.bytes.empty() || size_t(reply.bytes[0]) + 1 > reply.bytes.size()) return false;
   size_t keyBytes = size_t(reply.bytes[0]) + 1;
-  memcpy(keyOut, reply.bytes.data(), keyBytes);
   HostedReply rest;
   rest.bytes.assign(reply.bytes.begin() + long(keyBytes), reply.bytes.end());
+  // Raw values come back into entry-sized buffers: a longer reply is refused.
+  if (length && rest.bytes.size() > size_t(kEntryBuffer)) return false;
+  memcpy(keyOut, reply.bytes.data(), keyBytes);
   if (length) {
     if (value) memcpy(value, rest.bytes.data(), rest.bytes.size());
     *length = int32_t(rest.bytes.size());

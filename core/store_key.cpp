@@ -57,7 +57,8 @@ void KeyAssign(uint8_t* dst, const uint8_t* src) {
 void KeyCopyBytes(uint8_t* dst, const uint8_t* src) { KeyCopy(dst, src); }
 void KeyCopyTo(const uint8_t* src, uint8_t* dst) { KeyCopy(dst, src); }
 
-bool KeyCompare(const uint8_t* a, const uint8_t* b) { return memcmp(a, b, size_t(b[0]) + 1) == 0; }
+// The length bytes first, so that a short key is never read past its end.
+bool KeyCompare(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && memcmp(a + 1, b + 1, b[0]) == 0; }
 bool KeyDiffers(const uint8_t* a, const uint8_t* b) { return !KeyCompare(a, b); }
 
 int KeyOrder(const uint8_t* a, const uint8_t* b) {
@@ -177,7 +178,7 @@ bool KeyIncSerial(uint8_t* k, uint32_t amount) {
   if (k[0] == 0) KeyFromByte(k, 0);
   int length = k[1];
   if (length < 1 || length > 8 || k[0] != length + 1) return false;
-  uint8_t digits[9];
+  uint8_t digits[16] = {};
   memcpy(digits, k + 2, size_t(length));
   // Add from the last byte to the first; what carries out of the first stays pending.
   uint64_t carry = amount;
@@ -190,7 +191,7 @@ bool KeyIncSerial(uint8_t* k, uint32_t amount) {
   // length's range: the excess over the next range's start becomes the new
   // second byte, and its whole 256s the new first byte's offset.
   while (carry != 0 || digits[0] >= NextRangeStart(length)) {
-    if (length == 8) return false;
+    if (length >= 8) return false;
     int64_t excess = int64_t(digits[0]) + int64_t(carry << 8) - NextRangeStart(length);
     memmove(digits + 1, digits, size_t(length));
     digits[1] = uint8_t(excess);
@@ -203,6 +204,17 @@ bool KeyIncSerial(uint8_t* k, uint32_t amount) {
   k[1] = uint8_t(length);
   memcpy(k + 2, digits, size_t(length));
   return true;
+}
+
+uint64_t SerialKeyToNumber(const uint8_t* k) {
+  if (!KeyIsSerial(k)) return 0;
+  int length = k[1];
+  uint64_t before = 0;  // the values of all shorter lengths
+  for (int shorter = 1; shorter < length; ++shorter)
+    before += uint64_t(NextRangeStart(shorter) - LeadBytes()[shorter - 1]) << (8 * (shorter - 1));
+  uint64_t offset = uint64_t(k[2] - LeadBytes()[length - 1]);
+  for (int i = 1; i < length; ++i) offset = offset << 8 | k[2 + i];
+  return before + offset;
 }
 
 uint8_t KeyNormSerial(uint8_t* k) {

@@ -72,5 +72,8 @@ bool KeyIsNone(const uint8_t* k);
 bool KeyIncSerial(uint8_t* k, uint32_t amount = 1);
 // Cuts a key to the length its first segment byte calls for; the new length.
 uint8_t KeyNormSerial(uint8_t* k);
+// The number a one-segment serial key encodes (record ids are taken this
+// way); 0 for a key that is not a well-formed serial.
+uint64_t SerialKeyToNumber(const uint8_t* k);
 
 }  // namespace tabulo::core

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file/cursor_table.h"
 #include "hosted_requests.h"
 #include "key_listing.h"
 #include "key_schema.h"
@@ -125,7 +126,7 @@ TEST_F(StoredValues, NumbersAreBigEndianInsideValues) {
   EXPECT_EQ(testing::Hex(value, 5), "0400010203");
 }
 
-TEST_F(StoredValues, InvalidValueLargeValueAndBareKeyAreTellApart) {
+TEST_F(StoredValues, InvalidValueLargeValueAndBareKeyAreToldApart) {
   const uint8_t invalid[] = {1, 0x00};  // a value whose first byte is 0: the invalid value
   StorePut(file_, KeyOfByte(41), invalid);
   StorePutKey(file_, KeyOfByte(42));
@@ -209,6 +210,9 @@ TEST_F(StoredValues, DescendFindsOnlyExistingPathsUnlessAskedToMakeThem) {
   EXPECT_FALSE(StoreDescendChecked(file_, KeyOfByte(17), node));
   ASSERT_EQ(gShellRecord.engineErrors.size(), 1u) << "a missing path that means damage is shown";
   EXPECT_EQ(gShellRecord.engineErrors[0], 0);
+  int16_t unset = 0;
+  StoreNewCursor(&unset);
+  EXPECT_FALSE(StoreDescendOrMake(unset, KeyOfByte(17), node)) << "no file, nothing made";
   EXPECT_TRUE(StoreDescendOrMake(file_, KeyOfByte(17), node));
   EXPECT_TRUE(StoreDescend(file_, KeyOfByte(17), node));
   int16_t again = 0;
@@ -350,6 +354,42 @@ TEST_F(HostedSlots, OpenBindsToTheRemoteCursorAndCursorsAreMadeLazily) {
   before = ScriptedHost::requests.size();
   StoreFreeCursor(untouched);
   EXPECT_EQ(ScriptedHost::requests.size(), before) << "no remote cursor, no request";
+}
+
+TEST_F(HostedSlots, BindingALocalSlotToAHostedOneFreesItsEngineCursor) {
+  int16_t hosted = OpenHosted(3);
+  int16_t local = NewFile("local.TQ5");
+  int16_t walker = 0;
+  StoreNewCursor(&walker);
+  StoreCopyCursor(local, walker);
+  int16_t engineId = int16_t(gStoreSlots[walker].cursorId);
+  ASSERT_EQ(engine::Slot(engineId)->slotState, ::kSlotAttached);
+  StoreCopyCursor(hosted, walker);
+  EXPECT_EQ(gStoreSlots[walker].kind, kSlotHosted);
+  EXPECT_EQ(gStoreSlots[walker].sessionId, 3);
+  EXPECT_EQ(engine::Slot(engineId)->slotState, ::kSlotFree) << "the engine cursor was given back";
+  StoreCopyCursor(local, walker);
+  EXPECT_EQ(gStoreSlots[walker].kind, kSlotLocal);
+  EXPECT_EQ(ScriptedHost::requests.back().code, kRequestFreeCursor) << "the remote cursor was given back";
+}
+
+// A host that answers a step with more bytes than any entry holds.
+HostedReply OversizedStep(const HostedRequest& request) {
+  HostedReply reply;
+  if (request.code == kRequestNext) reply.bytes.assign(5000, 0x41), reply.bytes[0] = 2;
+  return reply;
+}
+
+TEST_F(HostedSlots, AnOversizedReplyIsRefusedNotCopied) {
+  int16_t file = OpenHosted(3);
+  SetHostedRequestProc(OversizedStep);
+  StoreKey key;
+  uint8_t bytes[988];
+  uint16_t length = 0;
+  EXPECT_FALSE(StoreNextData(file, key, bytes, &length));
+  uint8_t value[256];
+  ASSERT_TRUE(StoreNext(file, key, value)) << "the length-prefixed form is cut to 255";
+  EXPECT_EQ(value[0], 255);
 }
 
 TEST_F(HostedSlots, CursorsOfDifferentSessionsNeverCompareEqual) {

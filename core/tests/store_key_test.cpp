@@ -57,6 +57,7 @@ TEST(StoreKey, SerialArithmeticMatchesTheIndependentTable) {
       EXPECT_TRUE(added) << before;
       EXPECT_EQ(KeyHex(key), after) << before << " + " << amount;
       EXPECT_TRUE(KeyIsSerial(key)) << after;
+      EXPECT_EQ(SerialKeyToNumber(key), SerialKeyToNumber(HexKey(before)) + amount) << after;
     }
   }
   EXPECT_GT(lines, 0);
@@ -75,6 +76,14 @@ TEST(StoreKey, SerialSuccessorAgreesWithTheEngineCounter) {
       ASSERT_EQ(KeyHex(ours), testing::Hex(engine, size_t(engine[0]) + 1)) << start << " step " << step;
     }
   }
+}
+
+TEST(StoreKey, SerialNumbersOfTheFirstValuesOfEachLength) {
+  EXPECT_EQ(SerialKeyToNumber(HexKey("02017F")), 127u);
+  EXPECT_EQ(SerialKeyToNumber(HexKey("03028000")), 128u);
+  EXPECT_EQ(SerialKeyToNumber(HexKey("0403C00000")), 128u + 16384u);
+  EXPECT_EQ(SerialKeyToNumber(HexKey("0504E0000000")), 128u + 16384u + 2097152u);
+  EXPECT_EQ(SerialKeyToNumber(HexKey("03027F00")), 0u) << "not a serial";
 }
 
 TEST(StoreKey, EmptyKeyCountsAsSerialZero) {
@@ -152,6 +161,8 @@ TEST(StoreKey, EqualityComparesTheLengthByteAndItsBytes) {
   EXPECT_TRUE(KeyCompare(HexKey("020105"), HexKey("020105")));
   EXPECT_TRUE(KeyDiffers(HexKey("020105"), HexKey("020106")));
   EXPECT_TRUE(KeyDiffers(HexKey("020105"), HexKey("03010501")));
+  static const uint8_t shortKey[3] = {2, 1, 5};  // exactly as long as its length says
+  EXPECT_FALSE(KeyCompare(shortKey, HexKey("0A010501050105010501")));
 }
 
 TEST(StoreKey, CopyingTheEmptyKeyWritesTwoBytes) {
