@@ -67,7 +67,7 @@ uint8_t LocalParseFindRequest(const uint8_t* request, uint8_t isText, void* cont
       r = call(p, end, kFindPhrase);
       p = end + 1;
     } else if (c == '=' || c == '<' || c == '>' || c == 0xB2 || c == 0xB3) {
-      uint8_t op = c == '=' ? kFindEqual : c == '<' ? kFindLess : c == '>' ? kFindGreater : c;
+      uint8_t op = c == '=' ? uint8_t(kFindEqual) : c == '<' ? uint8_t(kFindLess) : c == '>' ? uint8_t(kFindGreater) : c;
       int q = p + 1;
       if ((c == '<' || c == '>') && q <= length && request[q] == '=') {
         op = c == '<' ? kFindLessOrEqual : kFindGreaterOrEqual;
@@ -75,7 +75,7 @@ uint8_t LocalParseFindRequest(const uint8_t* request, uint8_t isText, void* cont
       }
       if (c == '=' && q <= length && request[q] == '=') {
         uint8_t whole = call(q + 1, length, kFindWholeValue);
-        return whole == kFindNoCriterion ? kFindFound : whole;
+        return whole == kFindNoCriterion ? uint8_t(kFindFound) : whole;
       }
       int end = TokenEnd(request, q, text);
       r = call(q, end, op);
@@ -84,7 +84,7 @@ uint8_t LocalParseFindRequest(const uint8_t* request, uint8_t isText, void* cont
     } else if (c == '?') {
       int q = p + 1;
       while (q <= length && IsSpace(request[q])) ++q;
-      r = criterionSeen || q <= length ? kFindSyntaxError : call(1, 0, kFindInvalid);
+      r = criterionSeen || q <= length ? uint8_t(kFindSyntaxError) : call(1, 0, kFindInvalid);
       p = q;
     } else if (int mark = RangeMarkAt(request, p)) {
       uint8_t startResult = rangePending ? pendingStartResult : call(1, 0, kFindRangeStart);

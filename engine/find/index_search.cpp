@@ -2,13 +2,13 @@
 #include "find/index_search.h"
 
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "file/database_file.h"
 #include "find/index_walks.h"
 #include "find/value_match.h"
 #include "keys/key_operations.h"
+#include "os/os_small_services.h"
 #include "startup/engine_callbacks.h"
 #include "value_text.h"
 #include "words/index_entries.h"
@@ -39,17 +39,12 @@ std::string PaddedHigh(const std::string& word) { return word + std::string(kMax
 
 // Today's date written with the file's conventions.
 std::string TodayText(const TFileFormatRec& format) {
-  time_t now = time(nullptr);
-  struct tm local;
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  int year = 0, month = 0, day = 0;
+  EngineToday(&year, &month, &day);
   DateRec date{};
-  date.month = int16_t(local.tm_mon + 1);
-  date.day = int16_t(local.tm_mday);
-  date.year = int16_t(local.tm_year + 1900);
+  date.month = int16_t(month);
+  date.day = int16_t(day);
+  date.year = int16_t(year);
   date.fourDigitYear = 1;
   uint8_t text[256];
   Intl_DRecToDateStr(&date, text, &format);
@@ -393,4 +388,46 @@ uint8_t LocalFind(int16_t file, const uint8_t* request, const uint8_t* fieldKey,
     }
   }
   return result;
+}
+
+uint8_t LocalMatch(int16_t file, const uint8_t* value, const uint8_t* fieldKey, int16_t resultCursor,
+                   uint8_t* recordId, int16_t mode, NetUserBlock* block) {
+  if (uint8_t refused = CheckSearchableField(file, fieldKey, block)) return refused;
+  IndexAccess index;
+  index.file = file;
+  uint8_t serial[16] = {0};
+  if (fieldKey && fieldKey[0] > 0) CutToSerial(fieldKey + 1, serial);
+  index.field.assign(reinterpret_cast<char*>(serial), size_t(serial[0]) + 1);
+  index.progressRef = block->progressRef;
+  // The first line of the value, its words joined as in a line entry.
+  std::string text(reinterpret_cast<const char*>(value + 1), value[0]);
+  ReadText(block, &text);
+  std::string line;
+  uint8_t dataType = block->definition.dataType;
+  while (NextIndexWord(block, dataType)) {
+    if (block->breakFlags & kBreakAfterReturn) {
+      if (line.empty()) return kFindNothing;  // the first word is on a later line
+      break;
+    }
+    if (!line.empty()) line += char(kLineWordSeparator);
+    line += WordOf(block);
+    if (line.size() >= size_t(kMaxIndexWord)) {
+      line.resize(kMaxIndexWord);
+      break;
+    }
+  }
+  if (line.empty()) return kFindNothing;
+  RecordSet found;
+  RecordsOfValue(index, line, true, &found);
+  if (mode == 0 && recordId) found.erase(std::string(reinterpret_cast<const char*>(recordId), size_t(recordId[0]) + 1));
+  if (found.empty() && mode >= 3) NearestLineRecords(&index, line, mode >= 4, &found);
+  if (index.cancelled) return kFindCancelled;
+  for (const std::string& record : found) {
+    uint8_t path[300];
+    BuildPath(path, {reinterpret_cast<const uint8_t*>(record.data())});
+    LocalPut(resultCursor, path, nullptr, nullptr);
+  }
+  if (found.empty()) return kFindNothing;
+  if (mode != 0 && recordId) memcpy(recordId, found.begin()->data(), found.begin()->size());
+  return kFindFound;
 }

@@ -136,6 +136,23 @@ void DuplicateRecords(IndexAccess* index, RecordSet* records) {
   }, &walk);
 }
 
+void NearestLineRecords(IndexAccess* index, const std::string& from, bool upward, RecordSet* records) {
+  Cursor cursor;
+  if (!OpenIndex(*index, cursor)) return;
+  uint8_t path[300], key[300], scratch[kMaxInBlockValue];
+  std::string segment = Segment(from);
+  BuildPath(path, {U(segment)});
+  LocalGet(cursor.id(), path, scratch, nullptr);
+  int32_t length = 0, done = 0;
+  while (upward ? LocalNext(cursor.id(), key, scratch, &length) : LocalPrev(cursor.id(), key, scratch, &length)) {
+    std::string value(reinterpret_cast<char*>(key + 2), key[1]);
+    RecordsOfValue(*index, value, true, records);
+    if (!records->empty() || !KeepGoing(index, ++done)) return;
+    std::string valuePath(reinterpret_cast<char*>(key), size_t(key[0]) + 1);
+    LocalGet(cursor.id(), U(valuePath), scratch, nullptr);
+  }
+}
+
 void AllRecords(int16_t file, RecordSet* records) {
   Cursor cursor;
   uint8_t path[16];

@@ -43,6 +43,9 @@ void RecordsInRange(IndexAccess* index, const std::string& low, bool lowIncluded
                     bool highIncluded, RecordSet* records);
 // Records sharing a whole-line entry with at least one other record.
 void DuplicateRecords(IndexAccess* index, RecordSet* records);
+// The records entered for a whole line under the nearest index value below
+// (or above) `from` that has any; `from` itself is not looked at.
+void NearestLineRecords(IndexAccess* index, const std::string& from, bool upward, RecordSet* records);
 // Records of the file whose field has no whole-line entry.
 void EmptyFieldRecords(IndexAccess* index, RecordSet* records);
 // Every record id of the file.

@@ -9,6 +9,7 @@
 
 #include "cache/block_cache.h"
 #include "file/cursor_table.h"
+#include "maintenance/maintenance.h"
 #include "startup/engine_callbacks.h"
 #include "tree/keyed_tree.h"
 
@@ -214,6 +215,7 @@ void LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const int32
   if (valueLength < 0 || valueLength > kMaxInBlockValue) return;
   if (!SegmentsFit(absolute, absolute.count - relative, wantSubTree)) return;
   NetFileBlock* file = slot->file;
+  tabulo::engine::SqueezeWhenFull(file);
   SearchResult found;
   if (!(!wantSubTree && SearchNearLastAccess(slot, absolute, relative, &found)) &&
       !SearchPath(file, absolute, 0, &found))

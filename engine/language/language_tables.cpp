@@ -1,8 +1,14 @@
 // Finding and loading the index languages' tables among the engine's "XLAG"
-// resources. The resources are compiled from one script for both builds.
+// resources. One script holds them: the Windows build compiles it into the
+// resources of every program that links the engine, and both builds compile
+// it into a table, which the native build searches instead.
 #include "language/language_tables.h"
 
 #include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "native_resources.h"
 
@@ -18,7 +24,7 @@ constexpr int kMostAliasSteps = 16;
 
 }  // namespace
 
-const uint8_t* FindLanguageResource(int32_t id, uint32_t* size) {
+const uint8_t* FindCompiledLanguageResource(int32_t id, uint32_t* size) {
   const XNativeResourceTable* table = EngineLanguageTables();
   for (size_t i = 0; i < table->resourceCount; ++i) {
     const XNativeResource& resource = table->resources[i];
@@ -28,6 +34,20 @@ const uint8_t* FindLanguageResource(int32_t id, uint32_t* size) {
     }
   }
   return nullptr;
+}
+
+const uint8_t* FindLanguageResource(int32_t id, uint32_t* size) {
+#ifdef _WIN32
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), "XLAG");
+  if (!found) return nullptr;
+  HGLOBAL loaded = LoadResource(module, found);
+  if (!loaded) return nullptr;
+  *size = SizeofResource(module, found);
+  return static_cast<const uint8_t*>(LockResource(loaded));
+#else
+  return FindCompiledLanguageResource(id, size);
+#endif
 }
 
 bool LoadLanguageTable(uint8_t language, uint8_t* table) {

@@ -30,8 +30,11 @@ constexpr uint8_t kWordBreak = 0x20;
 // default table) into `table`. False only when not even the default exists.
 bool LoadLanguageTable(uint8_t language, uint8_t* table);
 
-// The raw resource with an id, or null; `size` receives its length.
+// The raw resource with an id, or null; `size` receives its length. The
+// Windows build reads the program's resources, the native build the table
+// compiled from the same script (FindCompiledLanguageResource).
 const uint8_t* FindLanguageResource(int32_t id, uint32_t* size);
+const uint8_t* FindCompiledLanguageResource(int32_t id, uint32_t* size);
 
 // Position (1-based) of a character in a list of the table, 0 when absent.
 int ListPosition(const uint8_t* table, int listOffset, uint8_t c);

@@ -118,13 +118,18 @@ bool MoveBlock(NetFileBlock* file, int32_t from, int32_t to, int32_t count) {
 }  // namespace
 
 int16_t CompactFile(NetFileBlock* file) {
+  ProgressDisplay progress(kProgressCompaction, false, file, 0);
+  return CompactFile(file, progress);
+}
+
+int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress) {
   if (file->flags & kFileReadOnly) return kMaintenanceSound;
   CacheBuffer* root = ReadBlock(file, 1);
   if (!root) return kErrEndOfFile;
   int32_t head = root->prevBlock, count = root->nextBlock;
   if (head == 0) return kMaintenanceSound;
   if (count < 2 || count > kMaxBlockNumber) return kMaintenanceDamaged;
-  ProgressDisplay progress(kProgressCompaction, false, file, 0);
+  progress.Range(0, 0);
   progress.Text(1, kCompactionStrings, 8);
   std::vector<bool> isFree(size_t(count) + 1, false);
   int32_t lowestFree = count + 1;

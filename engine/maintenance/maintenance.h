@@ -28,8 +28,17 @@ namespace tabulo::engine {
 // cursor attached to the file whose blocks it moves.
 int32_t SqueezeFile(NetFileBlock* file);
 int16_t CompactFile(NetFileBlock* file);
+class ProgressDisplay;
+// The same inside a progress display already shown (verification's).
+int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress);
 // Verification that gives up walking after `limitSeconds` (a negative limit
 // has passed before the walk starts).
 int16_t VerifyFile(NetFileBlock* file, int32_t limitSeconds);
+
+// Before a change that may need new blocks: a file that can no longer grow
+// (no free block and the block count at the engine's limit) is squeezed, and
+// its space-low flag tells whether that reclaimed fewer than 16 blocks. A file
+// already marked low is not squeezed again on every change.
+void SqueezeWhenFull(NetFileBlock* file);
 
 }  // namespace tabulo::engine

@@ -10,6 +10,12 @@
 #include "tree/keyed_tree.h"
 
 namespace tabulo::engine {
+namespace {
+
+constexpr int32_t kBlocksOneChangeMayTake = 8;
+constexpr int32_t kEnoughFreedBlocks = 16;
+
+}  // namespace
 
 int32_t SqueezeFile(NetFileBlock* file) {
   if (file->flags & kFileReadOnly) return 0;
@@ -52,6 +58,14 @@ int32_t SqueezeFile(NetFileBlock* file) {
   }
   if (freed) NoteModification();
   return freed;
+}
+
+void SqueezeWhenFull(NetFileBlock* file) {
+  if (file->flags & (kFileReadOnly | kFileSpaceLow)) return;
+  CacheBuffer* root = ReadBlock(file, 1);
+  // A change can take a few blocks: a leaf split, index splits, a new root level.
+  if (!root || root->prevBlock != 0 || root->nextBlock < kMaxBlockNumber - kBlocksOneChangeMayTake) return;
+  if (SqueezeFile(file) < kEnoughFreedBlocks) file->flags |= kFileSpaceLow;
 }
 
 }  // namespace tabulo::engine

@@ -82,7 +82,7 @@ int16_t VerifyFile(NetFileBlock* file, int32_t limitSeconds) {
   int16_t result = WalkLeafHeaders(file, limitSeconds, progress);
   if (result == kMaintenanceSound && !CheckTree(file).empty()) result = kMaintenanceDamaged;
   if ((result == kMaintenanceSound || result == kMaintenanceNotFullyVerified) && writable) {
-    int16_t compacted = CompactFile(file);
+    int16_t compacted = CompactFile(file, progress);
     if (compacted != kMaintenanceSound) result = compacted;
   }
   return result;

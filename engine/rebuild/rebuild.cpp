@@ -302,8 +302,11 @@ int16_t HB_RebuildFile(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, R
   if (error != kEngineNoErr) return error;
   if (!IsProFive(version)) return kErrUnknownFormat;
   OSHandle old = nullptr;
+  // A file another program holds open is read through a read-only opening,
+  // or failing that one that lets the other program go on writing.
   error = OSOpen(damaged, &old, 0);
-  if (error == kErrFileLocked) error = OSOpen(damaged, &old, 1);
+  if (error == kErrFileLocked || error == kErrFileBusy) error = OSOpen(damaged, &old, 1);
+  if (error == kErrFileLocked || error == kErrFileBusy) error = OSSpecialOpen(damaged, &old);
   if (error != kEngineNoErr) return error;
   uint32_t length = 0;
   error = OSGetEOF(old, &length);

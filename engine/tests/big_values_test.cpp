@@ -127,6 +127,25 @@ TEST_F(BigValues, ChunkSizesFollowTheCounterWidth) {
   EXPECT_EQ(GetBig("v", false), value);
 }
 
+TEST_F(BigValues, LongerKeyPathsLeaveLessRoomPerChunk) {
+  // Path [v][w] is 4 bytes long: two bytes less than a one-segment path.
+  std::string path = PathOf({"v", "w"});
+  std::string value = RandomBytes(1000, 10);
+  XHandle handle = _XNewHandle(1000);
+  memcpy(*handle, value.data(), 1000);
+  BigData data = {};
+  data.length = 1000;
+  data.key = Bytes(path);
+  data.handle = handle;
+  data.memKind = kBigMemHandle;
+  data.cursor = owner_;
+  LocalBigPut(&data);
+  XDisposeHandle(handle);
+  EXPECT_EQ(Get(owner_, {"v", "w", "\x01"}), value.substr(0, 492));
+  EXPECT_EQ(Get(owner_, {"v", "w", "\x02"}), value.substr(492, 492));
+  EXPECT_EQ(Get(owner_, {"v", "w", "\x03"}), value.substr(984));
+}
+
 TEST_F(BigValues, AThousandBytesGiveChunksOf494And494And12) {
   std::string value = RandomBytes(1000, 4);
   PutBig("v", value);

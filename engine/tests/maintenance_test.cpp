@@ -9,6 +9,7 @@
 #include "core/byte_order.h"
 #include "engine_fixture.h"
 #include "maintenance/maintenance.h"
+#include "startup/engine_callbacks.h"
 
 namespace tabulo::engine {
 namespace {
@@ -173,6 +174,68 @@ TEST_F(Maintenance, VerificationThatRunsOutOfTimeIsNeverSound) {
   EXPECT_EQ(VerifyFile(&file_, -1), kMaintenanceNotFullyVerified);
   EXPECT_EQ(FreeHead(), 0);  // it still compacted
   EXPECT_EQ(VerifyFile(&file_, 30), kMaintenanceSound);
+}
+
+#ifndef _WIN32
+// A file that can no longer grow: its block count is put at the engine's
+// limit (the file made that long, sparsely) and its free list emptied.
+class FullFile : public Maintenance {
+ protected:
+  void MakeFull() {
+    Close();
+    std::string header(8, '\0');
+    WriteBig32(&header[4], uint32_t(kMaxBlockNumber - 2));  // free head 0, block count
+    Patch(2048 + 2, header);
+    std::filesystem::resize_file(folder_.PathOf(name_), uintmax_t(kMaxBlockNumber) * 1024);
+    Reopen();
+  }
+};
+
+TEST_F(FullFile, AChangeToAFileThatCannotGrowSqueezesItFirst) {
+  Fill(3000);
+  for (int n = 0; n < 3000; ++n)
+    if (n % 4 != 0) Delete(n);
+  MakeFull();
+  ASSERT_EQ(FreeHead(), 0);
+  Put(owner_, {"new"}, "value");
+  EXPECT_NE(FreeHead(), 0);  // merged leaves were freed
+  EXPECT_FALSE(file_.flags & kFileSpaceLow);
+  EXPECT_EQ(Get(owner_, {"new"}), "value");
+  ExpectEntries(3000, [](int n) { return n % 4 == 0; });
+}
+
+TEST_F(FullFile, LittleReclaimedMarksTheFileLowOnSpace) {
+  Fill(300);
+  MakeFull();
+  Put(owner_, {"new"}, "value");
+  EXPECT_TRUE(file_.flags & kFileSpaceLow);
+  EXPECT_EQ(Get(owner_, {"new"}), "value");
+}
+#endif
+
+struct ProgressTrace {
+  std::vector<std::string> calls;
+};
+ProgressTrace gTrace;
+
+TEST_F(Maintenance, VerificationShowsOneDisplayThroughItsCompaction) {
+  Fill(2000);
+  for (int n = 500; n < 1500; ++n) Delete(n);
+  ProgressProcs procs = {};
+  procs.newProgress = [](ProgressHandle* handle, bool cancel, int16_t title, int32_t, int32_t) {
+    static int token;
+    *handle = &token;
+    gTrace.calls.push_back("begin " + std::to_string(title) + (cancel ? " cancel" : ""));
+  };
+  procs.disposeProgress = [](ProgressHandle*) { gTrace.calls.push_back("end"); };
+  procs.setProgressText = [](ProgressHandle, int16_t line, int16_t list, int16_t item) {
+    gTrace.calls.push_back("text " + std::to_string(line) + " " + std::to_string(list) + " " + std::to_string(item));
+  };
+  InitAssistsCallbacks(&procs);
+  gTrace.calls.clear();
+  EXPECT_EQ(LocalVerify(owner_), kMaintenanceSound);
+  InitAssistsCallbacks(nullptr);
+  EXPECT_EQ(gTrace.calls, (std::vector<std::string>{"begin 7088", "text 1 7084 8", "text 1 7084 7", "end"}));
 }
 
 struct Damage {

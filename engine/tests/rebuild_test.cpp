@@ -213,6 +213,20 @@ TEST_F(Rebuild, DuplicatedLeafIsKeptOnce) {
   EXPECT_TRUE(RebuiltEntries() == Expected({}));
 }
 
+TEST_F(Rebuild, FileInUseElsewhereIsReadThroughAReadOnlyOpening) {
+  NetFileBlock file = {};
+  int16_t owner = OpenFile("damaged.tq5", &file, false);  // held open for writing
+  RecoverInfo info;
+  EXPECT_EQ(RunRebuild(&info), 0);
+  LocalFreeId(owner);
+  NetFileBlock rebuilt = {};
+  owner = OpenFile("rebuilt.tq5", &rebuilt, true);
+  Entries entries;
+  CollectWalk(owner, "", &entries);
+  EXPECT_TRUE(entries == Expected({}));
+  LocalFreeId(owner);
+}
+
 TEST_F(Rebuild, ForeignVersionIsRefusedWithoutANewFile) {
   std::string damaged = original_;
   damaged.replace(542, 7, "Pro 4.0");

@@ -259,7 +259,11 @@ void LocalReInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block) {
       if (fields.empty() || memcmp(fields.back().data(), serial, size_t(serial[0]) + 1) != 0)
         fields.emplace_back(serial, serial + serial[0] + 1);
     }
-    for (const std::vector<uint8_t>& serial : fields) LocalInvert(file, recordId, serial.data(), block);
+    for (const std::vector<uint8_t>& serial : fields) {
+      uint8_t fieldKey[16];
+      BuildPath(fieldKey, {serial.data()});
+      LocalInvert(file, recordId, fieldKey, block);
+    }
   }
   LocalFreeId(backup);
   LocalDelete(file, backupPath);

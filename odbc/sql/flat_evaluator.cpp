@@ -59,7 +59,7 @@ std::string FlatEvaluator::textAt(const FlatStackResult& result) const {
   return std::string(reinterpret_cast<const char*>(context_->at(result.start)), result.length);
 }
 
-QeStatus FlatEvaluator::pushNumber(double number, int16_t type) {
+QeStatus FlatEvaluator::pushNumber(double number) {
   return context_->push(&number, sizeof number);
 }
 
@@ -78,7 +78,7 @@ QeStatus FlatEvaluator::operand(const unsigned char** position, FlatStackResult*
   return kQeSuccess;
 }
 
-int FlatEvaluator::compare(const FlatStackResult& left, const FlatStackResult& right) const {
+int FlatEvaluator::compareTexts(const FlatStackResult& left, const FlatStackResult& right) const {
   const unsigned char* a = context_->at(left.start);
   const unsigned char* b = context_->at(right.start);
   if (isNumberStackType(right.type)) {
@@ -116,7 +116,7 @@ QeStatus FlatEvaluator::pushValue(FlatDataValue* value, const unsigned char* ite
   if (value->isNull()) {
     if ((sqlType == SQL_DATE || sqlType == SQL_TYPE_DATE) && (context_->flags & kFlatExactComparison) == 0) {
       *type = kStackDate;
-      return pushNumber(kFlatBlankDate, kStackDate);
+      return pushNumber(kFlatBlankDate);
     }
     if ((sqlType == SQL_CHAR || sqlType == SQL_VARCHAR) && (context_->flags & kFlatBlankIsNull) != 0) {
       *type = kStackChar;
@@ -172,7 +172,7 @@ QeStatus FlatEvaluator::pushValue(FlatDataValue* value, const unsigned char* ite
         return kQeFailure;
       }
       *type = kStackDate;
-      return pushNumber(date, kStackDate);
+      return pushNumber(date);
     }
     default: {
       double number = 0;
@@ -181,7 +181,7 @@ QeStatus FlatEvaluator::pushValue(FlatDataValue* value, const unsigned char* ite
                          &number, &written, 8, scale, kTruncateSilently, 0) != kQeSuccess)
         return kQeFailure;
       *type = kStackNumber;
-      return pushNumber(number, kStackNumber);
+      return pushNumber(number);
     }
   }
 }
@@ -241,7 +241,7 @@ QeStatus FlatEvaluator::arithmetic(uint8_t opcode, const unsigned char* node, in
   if ((opcode == kOpAdd || opcode == kOpSubtract) && blank) result = bothDates ? 0 : kFlatBlankDate;
   *type = left.type == right.type ? kStackNumber : kStackDate;
   *isNull = false;
-  return pushNumber(result, *type);
+  return pushNumber(result);
 }
 
 QeStatus FlatEvaluator::comparison(uint8_t comparator, const unsigned char* node, int16_t* type, bool* isNull) {
@@ -267,7 +267,7 @@ QeStatus FlatEvaluator::comparison(uint8_t comparator, const unsigned char* node
       FlatStackResult right;
       if (operand(&element, &right) != kQeSuccess) return kQeFailure;
       resultNull = right.isNull;
-      bool elementHolds = !right.isNull && flatComparisonHolds(comparator, compare(left, right));
+      bool elementHolds = !right.isNull && flatComparisonHolds(comparator, compareTexts(left, right));
       context_->setTop(left.start + left.length);
       if (rightOpcode == kOpAny && elementHolds) {
         holds = true;
@@ -282,7 +282,7 @@ QeStatus FlatEvaluator::comparison(uint8_t comparator, const unsigned char* node
     FlatStackResult right;
     if (operand(&at, &right) != kQeSuccess) return kQeFailure;
     resultNull = right.isNull;
-    if (!right.isNull) holds = flatComparisonHolds(comparator, compare(left, right));
+    if (!right.isNull) holds = flatComparisonHolds(comparator, compareTexts(left, right));
   }
   context_->setTop(mark);
   if (resultNull) return kQeSuccess;
@@ -322,6 +322,17 @@ QeStatus FlatEvaluator::logical(uint8_t opcode, const unsigned char* node, int16
 }
 
 QeStatus FlatEvaluator::evaluateNode(const unsigned char** position, int16_t* type, bool* isNull) {
+  if (depth_ >= kFlatMostEvaluationDepth) {
+    addOdbcError(kStateHY000, 3946);
+    return kQeFailure;
+  }
+  ++depth_;
+  QeStatus status = evaluateNodeAtDepth(position, type, isNull);
+  --depth_;
+  return status;
+}
+
+QeStatus FlatEvaluator::evaluateNodeAtDepth(const unsigned char** position, int16_t* type, bool* isNull) {
   const unsigned char* node = *position;
   *position = flatNodeEnd(node);
   *isNull = true;
@@ -335,7 +346,7 @@ QeStatus FlatEvaluator::evaluateNode(const unsigned char** position, int16_t* ty
       std::memcpy(&number, inlineData, sizeof number);
       *type = opcode == kOpDateConst ? kStackDate : kStackNumber;
       *isNull = false;
-      return pushNumber(number, *type);
+      return pushNumber(number);
     }
     case kOpTextConst:
       *type = kStackText;
@@ -376,7 +387,7 @@ QeStatus FlatEvaluator::evaluateNode(const unsigned char** position, int16_t* ty
         return pushLogical(numberAt(value) == 0);
       }
       *type = kStackNumber;
-      return pushNumber(-numberAt(value), kStackNumber);
+      return pushNumber(-numberAt(value));
     }
     case kOpMod: case kOpPower: case kOpAdd: case kOpSubtract: case kOpMultiply: case kOpDivide: case kOpConcat:
     case kOpConcatTrim:
@@ -427,7 +438,7 @@ QeStatus FlatEvaluator::evaluateNode(const unsigned char** position, int16_t* ty
         if (operand(&at, &low) != kQeSuccess) return kQeFailure;
         if (!low.isNull) {
           if (operand(&at, &high) != kQeSuccess) return kQeFailure;
-          answer = !high.isNull && compare(value, low) >= 0 && compare(value, high) <= 0;
+          answer = !high.isNull && compareTexts(value, low) >= 0 && compareTexts(value, high) <= 0;
         }
       }
       context_->setTop(mark);

@@ -43,13 +43,15 @@ class FlatEvaluator {
   QeStatus operand(const unsigned char** position, FlatStackResult* result);
   double numberAt(const FlatStackResult& result) const;
   std::string textAt(const FlatStackResult& result) const;
-  QeStatus pushNumber(double number, int16_t type);
+  QeStatus pushNumber(double number);
   QeStatus pushText(const std::string& text);
   QeStatus pushLogical(bool value);
 
-  // Three-way comparison by the right operand's type; sets *comparable false
-  // when the two cannot be ordered.
-  int compare(const FlatStackResult& left, const FlatStackResult& right) const;
+  // The comparison rule, three-way, chosen by the right operand's type:
+  // numbers and dates numerically, logicals by truth value, binary bytewise
+  // (shorter first), text with the context's collation after trailing
+  // blanks are removed unless both sides are VARCHAR text.
+  int compareTexts(const FlatStackResult& left, const FlatStackResult& right) const;
   // The scalar functions (opcodes 31 to 44, 46 to 48, 56 to 63).
   QeStatus function(uint8_t opcode, const unsigned char* node, int16_t* type, bool* isNull);
 
@@ -59,9 +61,16 @@ class FlatEvaluator {
   QeStatus logical(uint8_t opcode, const unsigned char* node, int16_t* type, bool* isNull);
   QeStatus column(const unsigned char* node, int16_t* type, bool* isNull);
 
+  QeStatus evaluateNodeAtDepth(const unsigned char** position, int16_t* type, bool* isNull);
+
   FlatExpression* expression_;
   FlatOpStreamGlobalInfo* context_;
+  int depth_ = 0;
 };
+
+// Nodes nest no deeper than this while evaluated: a stream of 64 KB can hold
+// a chain of thousands of operators, more than the machine's stack takes.
+constexpr int kFlatMostEvaluationDepth = 1000;
 
 bool flatIsAllBlank(const unsigned char* bytes, size_t length);
 bool flatComparisonHolds(uint8_t comparator, int sign);

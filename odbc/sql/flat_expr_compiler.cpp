@@ -25,7 +25,7 @@ namespace {
 constexpr size_t kMostPendingOperators = 20;
 constexpr size_t kMostPendingOperands = 11;
 constexpr size_t kMostListElements = 511;
-constexpr int kEndPrecedence = 254;
+constexpr int kMostNesting = 200;  // parentheses, arguments and lists inside each other
 constexpr unsigned kCompileFunctionArgument = 0x100;  // ")" first means no arguments
 
 QeStatus syntaxError(uint16_t message) {
@@ -61,12 +61,19 @@ class Compiler {
       : expression_(expression), table_(table), statementContext_(statementContext), text_(text),
         scanner_(text, std::strlen(text), '\'', '"', '`'), position_(position), output_(output) {}
 
-  QeStatus expression(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length);
+  QeStatus expression(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length) {
+    if (nesting_ >= kMostNesting) return syntaxError(3922);
+    ++nesting_;
+    QeStatus status = expressionAtLevel(flags, constantValue, type, length);
+    --nesting_;
+    return status;
+  }
 
  private:
+  QeStatus expressionAtLevel(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length);
   QeStatus readOperand(unsigned flags, std::vector<Pending>* operators, std::vector<Operand>* operands,
                        bool* noArguments, bool* singleNumber, int32_t* numberValue);
-  QeStatus functionCall(const QeToken& name, Operand* result);
+  QeStatus parseFunctionCall(const QeToken& name, Operand* result);
   QeStatus columnItem(const QeToken& first, Operand* result);
   QeStatus dateConstant(const QeToken& brace, Operand* result);
   QeStatus readList(int listKind, const Operand& left, std::vector<Operand>* operands);
@@ -102,9 +109,10 @@ class Compiler {
   QeScanner scanner_;
   size_t* position_;
   FlatPostfix* output_;
+  int nesting_ = 0;
 };
 
-QeStatus Compiler::expression(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length) {
+QeStatus Compiler::expressionAtLevel(unsigned flags, int32_t* constantValue, int16_t* type, int32_t* length) {
   std::vector<Pending> operators;
   std::vector<Operand> operands;
   bool singleNumber = true;
@@ -282,7 +290,7 @@ QeStatus Compiler::readOperand(unsigned flags, std::vector<Pending>* operators, 
     if (token.type == kTokenWord || (token.type == kTokenQuoted && token.quote == '`')) {
       if (token.type == kTokenWord && peek().is('(')) {
         next();
-        if (functionCall(token, &operand) != kQeSuccess) return kQeFailure;
+        if (parseFunctionCall(token, &operand) != kQeSuccess) return kQeFailure;
         operands->push_back(operand);
         return kQeSuccess;
       }
@@ -490,7 +498,7 @@ QeStatus Compiler::reduce(const Pending& pending, std::vector<Operand>* operands
 
 // Compiles a function name, its parenthesised arguments checked against the
 // signature, and the result length the signature gives.
-QeStatus Compiler::functionCall(const QeToken& name, Operand* result) {
+QeStatus Compiler::parseFunctionCall(const QeToken& name, Operand* result) {
   std::string functionName = name.copy();
   const FnParseEntry* function = expression_->findFunction(name.text, name.length);
   if (function == nullptr) return syntaxError(3920, functionName);

@@ -58,9 +58,10 @@ int dayOfWeek(int year, int month, int day) {
 // STR (number, width, decimals): right-aligned in exactly width characters;
 // too wide a number gives width asterisks.
 std::string flatStrFunction(double number, int width, int decimals) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(number));
-  std::string text(buffer);
+  int size = std::snprintf(nullptr, 0, "%.*f", decimals, std::fabs(number));
+  std::string text(static_cast<size_t>(size > 0 ? size : 0) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, std::fabs(number));
+  text.resize(text.size() - 1);
   size_t point = text.find('.');
   std::string integerDigits = text.substr(0, point);
   std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
@@ -221,15 +222,19 @@ QeStatus FlatEvaluator::function(uint8_t opcode, const unsigned char* node, int1
         return kQeSuccess;
       }
       *type = kStackDate;
-      return pushNumber(date, kStackDate);
+      return pushNumber(date);
     }
     case kOpStr: {
       long long width = arguments.size() > 1 ? count(1) : 10;
       long long decimals = arguments.size() > 2 ? count(2) : 0;
       if (decimals < 0) decimals = 0;
-      if (decimals >= width || width > static_cast<long long>(kFlatStackMost)) {
+      if (decimals >= width) {
         context_->setTop(mark);
         return runtimeError(3949);
+      }
+      if (width > static_cast<long long>(kFlatStackMost)) {
+        context_->setTop(mark);
+        return runtimeError(3946);  // the result could never fit the stack
       }
       textResult = flatStrFunction(number(0), static_cast<int>(width), static_cast<int>(decimals));
       break;
@@ -296,7 +301,7 @@ QeStatus FlatEvaluator::function(uint8_t opcode, const unsigned char* node, int1
   context_->setTop(mark);
   if (!isText) {
     *type = kStackNumber;
-    return pushNumber(numberResult, kStackNumber);
+    return pushNumber(numberResult);
   }
   *type = kStackText;
   return pushText(textResult);

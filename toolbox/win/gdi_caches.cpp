@@ -149,6 +149,7 @@ void PurgeBrushCache() { if (gBrushes) gBrushes->Purge(); }
 void PurgeFontCache() { if (gFonts) gFonts->Purge(); }
 
 int CachedBrushCount(HBRUSH brush) { return gBrushes ? gBrushes->CountOf(brush) : -1; }
+int CachedFontCount(HFONT font) { return gFonts ? gFonts->CountOf(font) : -1; }
 
 // Selects object (or the stock object when null) into both DCs of the port;
 // the slot remembers the library's object.

@@ -28,6 +28,7 @@ void PurgeFontCache();
 
 // Diagnostics for tests: the count of a cached object, -1 when not cached.
 int CachedBrushCount(HBRUSH brush);
+int CachedFontCount(HFONT font);
 
 // Select an object (or null: the stock object) into the port's drawing DC,
 // and into the metafile DC of a recording port. Returns the object the port

@@ -361,6 +361,24 @@ RECT PlaybackClipBox(GrafPort* port) {
   return box;
 }
 
+// Objects playback left in the port's slots go away with the DC states the
+// bracket restores; the port's own objects, given up when playback replaced
+// them, are counted again, since they come back into the slots.
+void ReleasePlaybackObjects(GrafPort* port, const PlaybackBracket& bracket) {
+  if (port->pen != bracket.pen) {
+    ReleasePen(port->pen);
+    AdjustCachedCounts(bracket.pen, nullptr, nullptr, +1);
+  }
+  if (port->font != bracket.font) {
+    ReleaseFont(port->font);
+    AdjustCachedCounts(nullptr, bracket.font, nullptr, +1);
+  }
+  if (port->brush != bracket.brush) {
+    ReleaseBrush(port->brush);
+    AdjustCachedCounts(nullptr, nullptr, bracket.brush, +1);
+  }
+}
+
 // The QuickDraw picture defaults, given to the port before the opcodes run.
 void SetPictureDefaults(const XNRect& destination) {
   XQD::BackPat(&AllWhitePattern());
@@ -408,6 +426,7 @@ void XQD::DrawPicture(XNPicHandle picture, const XNRect* destination) {
     };
   }
   gLastPictureStatus = PlayPicture(data, size, *destination, sink, procedure);
+  ReleasePlaybackObjects(port, bracket);
   EndPlaybackBracket(port, bracket);
   const int32_t depth = port->clipSaveDepth;
   *port = saved;

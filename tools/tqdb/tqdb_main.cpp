@@ -17,6 +17,9 @@
 //   tqdb convert OLDFILE NEWFILE          convert an old 512-byte-block file into a current file
 //   tqdb newdb FILE                       a new database file with the root keys of the key schema
 //   tqdb keys FILE                        the key tree, one key a line, as [5][12]
+//   tqdb invert FILE                      index every record's values in the fields' word indexes
+//   tqdb index FILE FIELDHEX              a field's index: value hex, shown value, records (":W"/":V" codes)
+//   tqdb find FILE FIELDHEX REQUEST       the records a find request finds, then "result N"
 //   tqdb fields FILE                      the fields in order with their option records
 //   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
 //
@@ -35,6 +38,7 @@
 #include "tqdb_core.h"
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
+#include "tqdb_index.h"
 #include "tqdb_upkeep.h"
 #include "tree/entry_codec.h"
 #include "tree/tree_checker.h"
@@ -51,7 +55,8 @@ int Usage() {
                "            del FILE KEYHEX | walk FILE | dump FILE BLOCK | check FILE |\n"
                "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
                "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
-               "            newdb FILE | keys FILE | fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS]\n");
+               "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
+               "            find FILE FIELDHEX REQUEST | fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS]\n");
   return kUsageError;
 }
 
@@ -243,6 +248,9 @@ int Run(int argc, char** argv) {
   if (command == "convert" && argc == 4) return Convert(path, argv[3]);
   if (command == "newdb" && argc == 3) return NewDatabase(path);
   if (command == "keys" && argc == 3) return ListDatabaseKeys(path);
+  if (command == "invert" && argc == 3) return InvertAll(path);
+  if (command == "index" && argc == 4) return ListIndex(path, argv[3]);
+  if (command == "find" && argc == 5) return RunFind(path, argv[3], argv[4]);
   if (command == "fields" && argc == 3) return ListFieldsOf(path);
   if (command == "addfield" && (argc == 6 || argc == 7))
     return AddField(path, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7 ? std::atoi(argv[6]) : 1);

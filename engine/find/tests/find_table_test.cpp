@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "find/index_search.h"
+#include "startup/engine_callbacks.h"
 #include "tests/engine_fixture.h"
 #include "tests/value_text_cases.h"
 #include "value_text.h"
@@ -174,15 +175,23 @@ class FindTable : public EngineTest {
   // Runs a request and answers the found record numbers, or the result code
   // (negative) when it is not 1.
   std::set<int> Find(const std::string& field, const std::string& request, int* result) {
+    return WithList([&](int16_t list) {
+      uint8_t text[256];
+      text[0] = uint8_t(request.size());
+      memcpy(text + 1, request.data(), request.size());
+      *result = LocalFind(file_, text, Bytes(field), list, &block_);
+    });
+  }
+
+  // Runs an operation that fills a fresh result list; answers the record
+  // numbers in the list.
+  std::set<int> WithList(const std::function<void(int16_t list)>& fill) {
     static int listCount = 0;
     std::string listPath = PathOf({"\x07", std::string(1, char(++listCount))});
     int16_t list = 0;
     LocalGetNewId(&list);
     LocalPutPtr(file_, Bytes(listPath), list);
-    uint8_t text[256];
-    text[0] = uint8_t(request.size());
-    memcpy(text + 1, request.data(), request.size());
-    *result = LocalFind(file_, text, Bytes(field), list, &block_);
+    fill(list);
     std::set<int> found;
     int16_t walker = 0;
     LocalGetNewId(&walker);
@@ -409,6 +418,66 @@ TEST_F(FindTable, DateRequestsFindWhatTheDaysSay) {
     EXPECT_EQ(result, c.expected.empty() ? kFindNothing : kFindFound) << c.request;
     EXPECT_EQ(found, c.expected) << c.request << ": " << found.size() << " found, " << c.expected.size() << " expected";
   }
+}
+
+TEST_F(FindTable, MatchesFindRecordsWithTheSameFirstLine) {
+  // Lines of records with words (or the invalid mark), as entered in the index.
+  std::set<std::string> lines;
+  for (const Row& row : rows_)
+    if (row.textInvalid || !row.words.empty()) lines.insert(TextLine(row));
+  auto withLine = [&](const std::string& line) {
+    return Where([&](const Row& r) { return (r.textInvalid || !r.words.empty()) && TextLine(r) == line; });
+  };
+  auto match = [&](const std::string& value, int16_t mode, int leftOut, int* result, int* first) {
+    return WithList([&](int16_t list) {
+      uint8_t text[256];
+      text[0] = uint8_t(value.size());
+      memcpy(text + 1, value.data(), value.size());
+      uint8_t record[9];
+      std::string id = RecordId(leftOut);
+      memcpy(record, id.data(), id.size());
+      *result = LocalMatch(file_, text, Bytes(kText), list, record, mode, &block_);
+      *first = ((record[1] << 8) | record[2]) - 0x8000;
+    });
+  };
+  int result = 0, first = 0;
+  std::set<int> expected = withLine("bob\x02stone");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(match("BOB  Stone\rsecond line", 1, 0, &result, &first), expected);
+  EXPECT_EQ(result, kFindFound);
+  EXPECT_EQ(first, *expected.begin());
+  // Mode 0 leaves the given record out.
+  std::set<int> others = expected;
+  others.erase(*expected.begin());
+  EXPECT_EQ(match("bob stone", 0, *expected.begin(), &result, &first), others);
+  // Nothing on the line itself: the nearest lower or higher line.
+  auto below = lines.lower_bound("joz");
+  ASSERT_NE(below, lines.begin());
+  --below;
+  auto above = lines.upper_bound("joz");
+  ASSERT_NE(above, lines.end());
+  EXPECT_EQ(match("Joz", 3, 0, &result, &first), withLine(*below));
+  EXPECT_EQ(match("Joz", 4, 0, &result, &first), withLine(*above));
+  EXPECT_EQ(match("Joz", 1, 0, &result, &first), std::set<int>());
+  EXPECT_EQ(result, kFindNothing);
+  EXPECT_EQ(match("\rbob", 1, 0, &result, &first), std::set<int>());
+  EXPECT_EQ(result, kFindNothing);
+}
+
+int gChecksBeforeCancel = 0;
+
+TEST_F(FindTable, CancellingEndsTheSearch) {
+  ProgressProcs procs = {};
+  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --gChecksBeforeCancel < 0; };
+  InitAssistsCallbacks(&procs);
+  for (const char* request : {"<5", "!", "=", "==*a*"}) {
+    gChecksBeforeCancel = 5;
+    int result = 0;
+    std::set<int> found = Find(std::string(request)[0] == '<' ? kNumber : kText, request, &result);
+    EXPECT_EQ(result, kFindCancelled) << request;
+    EXPECT_TRUE(found.empty()) << request;
+  }
+  InitAssistsCallbacks(nullptr);
 }
 
 TEST_F(FindTable, FieldsThatCannotBeSearched) {

@@ -36,6 +36,19 @@ TEST(LanguageTables, FullTablesAreShipped) {
   }
 }
 
+TEST(LanguageTables, ResourcesAreTheCompiledTables) {
+  // In the Windows build the program's own resources; natively the same table.
+  for (int id = 1000; id <= 2000; ++id) {
+    uint32_t size = 0, compiledSize = 0;
+    const uint8_t* resource = FindLanguageResource(id, &size);
+    const uint8_t* compiled = FindCompiledLanguageResource(id, &compiledSize);
+    ASSERT_EQ(resource == nullptr, compiled == nullptr) << id;
+    if (!resource) continue;
+    ASSERT_EQ(size, compiledSize) << id;
+    EXPECT_EQ(memcmp(resource, compiled, size), 0) << id;
+  }
+}
+
 TEST(LanguageTables, DefaultTableHoldsTheDefaultRules) {
   std::vector<uint8_t> t = Table(0);
   EXPECT_EQ(t[kExpansionList], 7);

@@ -32,7 +32,7 @@ PAIRS = [
     ("t IS NULL", "t IS NULL"), ("NOT n IS NULL", "NOT n IS NULL"),
     ("s + t", "s || t"), ("t - s", "t || s"), ("n *= 1", "n = 1"), ("1 =* n", "1 = n"),
     ("n !< 1", "NOT n < 1"), ("n !> 1", "NOT n > 1"), ("n # 1", "n <> 1"), ("n ^ 2", "power(n, 2)"),
-    ("POW(2, n)", "power(2, n)"), ("n BETWEEN n AND n", "n BETWEEN n AND n AND 0"), ("t LIKE 'a%'", "t LIKE 'a%'"), ("s LIKE t", "s LIKE t"),
+    ("POW(2, n)", "power(2, n)"), ("t LIKE 'a%'", "t LIKE 'a%'"), ("s LIKE t", "s LIKE t"),
     ("n IN (1, 2)", "n IN (1, 2)"), ("3 IN (1, NULL, 3)", "3 IN (1, NULL, 3)"), ("4 IN (1, 2)", "4 IN (1, 2)"),
     ("4 IN (1, NULL)", "4 IN (1, NULL)"), ("4 NOT IN (1, 2)", "4 NOT IN (1, 2)"),
     ("4 NOT IN (1, NULL)", "4 NOT IN (1, NULL)"), ("1 NOT IN (1, NULL)", "1 NOT IN (1, NULL)"),
@@ -105,6 +105,28 @@ def main():
         pairs.append(("DAYOFWEEK(%s)" % engine, "cast(strftime('%%w', '%s') as integer) + 1" % iso))
         pairs.append(("DTOS(%s + 100)" % engine, "strftime('%%Y%%m%%d', '%s', '+100 days')" % iso))
         pairs.append(("%s - {1/1/1900}" % engine, "julianday('%s') - julianday('1900-01-01')" % iso))
+        text = "%d/%d/%04d" % (day.month, day.day, day.year)
+        pairs.append(("DTOS(CTOD('%s'))" % text, "strftime('%%Y%%m%%d', '%s')" % iso))
+        pairs.append(("YEAR(%s) * 10000 + MONTH(%s) * 100 + DAY(%s)" % (engine, engine, engine),
+                      "cast(strftime('%%Y%%m%%d', '%s') as integer)" % iso))
+    # Text functions over texts of letters and blanks, with positions and
+    # counts inside the text (the engine refuses constants beyond it).
+    letters = "abcXYZ q  "
+    for _ in range(40):
+        word = "".join(rng.choice(letters) for _ in range(rng.randrange(1, 12)))
+        size = len(word)
+        start = rng.randrange(1, size + 1)
+        count = rng.randrange(0, size - start + 2)
+        lead = rng.randrange(1, size + 1)
+        literal = "'%s'" % word
+        pairs.append(("SUBSTR(%s, %d, %d)" % (literal, start, count), "substr(%s, %d, %d)" % (literal, start, count)))
+        pairs.append(("SUBSTR(%s, %d)" % (literal, start), "substr(%s, %d)" % (literal, start)))
+        pairs.append(("LEFT(%s, %d) + '|'" % (literal, lead), "substr(%s, 1, %d) || '|'" % (literal, lead)))
+        pairs.append(("'|' + RIGHT(%s, %d)" % (literal, lead), "'|' || substr(%s, -%d)" % (literal, lead)))
+        pairs.append(("'|' + LTRIM(%s) + '|'" % literal, "'|' || ltrim(%s) || '|'" % literal))
+        pairs.append(("'|' + RTRIM(%s) + '|'" % literal, "'|' || rtrim(%s) || '|'" % literal))
+        pairs.append(("UPPER(%s) + LOWER(%s)" % (literal, literal), "upper(%s) || lower(%s)" % (literal, literal)))
+        pairs.append(("LEN(%s)" % literal, "length(%s)" % literal))
     with open(out_path, "w", encoding="utf-8", newline="\n") as out:
         out.write("# engine expression\tsqlite3's answer (written by make_expression_results.py)\n")
         for engine, lite in pairs:

@@ -24,6 +24,7 @@ struct TestColumn {
   bool isNull;
   std::string bytes;  // the value in its internal form
   InternalType internalType;
+  size_t chunk = 0;  // deliver in pieces of this size (0: whole)
 };
 
 inline TestColumn textColumn(const char* name, int16_t type, SQLULEN size, const char* text) {
@@ -73,9 +74,18 @@ class RowExpression : public FlatExpression {
       value->setNull();
       return kQeSuccess;
     }
-    value->setValueBuffer(const_cast<char*>(entry.bytes.data()), 0);
-    value->length = entry.bytes.size();
+    size_t offset = value->chunkOffset;
+    size_t size = entry.bytes.size();
+    value->setValueBuffer(const_cast<char*>(entry.bytes.data()) + offset, 0);
+    value->length = size - offset;
     value->internalType = entry.internalType;
+    if (entry.chunk > 0) {
+      // Delivered in pieces, as a cursor delivers long values.
+      value->length = size - offset < entry.chunk ? size - offset : entry.chunk;
+      value->remaining = static_cast<SQLLEN>(size - offset - value->length);
+      value->flags |= kFlatValueChunked;
+      value->chunkOffset = offset;
+    }
     return kQeSuccess;
   }
   QeStatus setParameterType(int16_t, unsigned) override {
@@ -115,7 +125,14 @@ class ExpressionTest : public EngineTest {
             numberColumn("d", SQL_TYPE_DATE, &newYear),
             numberColumn("nd", SQL_TYPE_DATE, nullptr),
             numberColumn("b", SQL_BIT, &one),
-            textColumn("blank", SQL_VARCHAR, 10, "   ")};
+            textColumn("blank", SQL_VARCHAR, 10, "   "),
+            textColumn("memo", SQL_LONGVARCHAR, 1000, nullptr)};
+    // A long text of 1,000 digits 0 to 9 over and over, in pieces of 64.
+    std::string digits;
+    for (int i = 0; i < 1000; ++i) digits += static_cast<char>('0' + i % 10);
+    row_.back().isNull = false;
+    row_.back().bytes = digits;
+    row_.back().chunk = 64;
     context_.flags = kFlatExactComparison;
   }
 

@@ -72,6 +72,10 @@ TEST_F(ExpressionTest, KnownDifferencesFromSqlite) {
       {"'ab  ' - 'cd'", "abcd  "},        // the left's trailing blanks move to the end
       {"c - s", "ababcdef      "},
       {"c + s", "ab      abcdef"},
+      // The texts the connection writes for the IFNULL and CONCAT escapes.
+      {"IIF((n)IS NOT NULL,n, 7)", "7"},
+      {"IIF((i5)IS NOT NULL,i5, 7)", "5"},
+      {"((s)+( 'x,y'))", "abcdefx,y"},
   };
   for (const Case& entry : cases) EXPECT_EQ(run(entry.expression), entry.expected) << entry.expression;
 }
@@ -103,6 +107,9 @@ TEST_F(ExpressionTest, RuntimeErrors) {
   EXPECT_EQ(run("CHR(256)"), "error 3952");
   EXPECT_EQ(run("CHR(255.9)"), "\xff");
   EXPECT_EQ(run("STR(1, 3, 3)"), "error 3949");
+  EXPECT_EQ(run("STR(1, 100000)"), "error 3946");
+  EXPECT_EQ(run("LEN(STR(1E300, 1000, 600))"), "1000");
+  EXPECT_EQ(run("RIGHT(STR(2.5, 700, 650), 3)"), "000");
   EXPECT_EQ(run("SPACE(70000)"), "error 3946");
   EXPECT_EQ(run("LEN(SPACE(60000))"), "60000");
   EXPECT_EQ(run("SPACE(40000) + SPACE(40000)"), "error 3946");
@@ -174,4 +181,30 @@ TEST_F(ExpressionTest, ResultTypesAndLengths) {
     EXPECT_EQ(lastType_, entry.type) << entry.expression;
     EXPECT_EQ(lastLength_, entry.length) << entry.expression;
   }
+}
+
+TEST_F(ExpressionTest, DeepInputEndsInAnErrorNotACrash) {
+  std::string chain = "1";
+  for (int i = 0; i < 900; ++i) chain += "+1";
+  EXPECT_EQ(run(chain), "901");
+  for (int i = 0; i < 2000; ++i) chain += "+1";
+  EXPECT_EQ(run(chain), "error 3946");  // nested deeper than the evaluator goes
+  std::string parentheses = std::string(100000, '(') + "1" + std::string(100000, ')');
+  EXPECT_EQ(run(parentheses), "error 3922");
+  std::string fine = std::string(150, '(') + "1" + std::string(150, ')');
+  EXPECT_EQ(run(fine), "1");
+  std::string list = "1 IN (1";
+  for (int i = 0; i < 600; ++i) list += ", 2";
+  EXPECT_EQ(run(list + ")"), "error 3925");  // more than 511 elements
+}
+
+TEST_F(ExpressionTest, LongTextArrivesInPiecesUpToTheCompareWidth) {
+  EXPECT_EQ(run("LEN(memo)"), "512");  // the context's long-data compare width
+  EXPECT_EQ(run("RIGHT(memo, 4)"), "8901");
+  context_.longCompareWidth = 5000;
+  EXPECT_EQ(run("LEN(memo)"), "1000");
+  EXPECT_EQ(run("SUBSTR(memo, 991)"), "0123456789");
+  EXPECT_EQ(run("memo LIKE '%789'"), "1");
+  context_.longCompareWidth = 100;
+  EXPECT_EQ(run("LEN(memo)"), "100");
 }

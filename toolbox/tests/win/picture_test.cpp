@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi_caches.h"
 #include "picture_status.h"
 #include "pict_builder.h"
 #include "pict_test_support.h"
@@ -219,6 +220,35 @@ TEST(Picture, ThePortsReadProcedureSuppliesTheOpcodes) {
     return toolbox_test::InRect(x, y, 5, 5, 10, 10);
   });
   EXPECT_EQ(port.Drawn(), expected) << toolbox_test::Describe(port.Drawn());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Picture, PlaybackKeepsTheFontCacheCounts) {
+  XFont::InitFonts();
+  MemoryPort port(100, 30);
+  XQD::TextFont(2);
+  XQD::TextSize(14);
+  XQD::MoveTo(0, 20);
+  XQD::DrawString(reinterpret_cast<const unsigned char*>("\x01x"));  // realises the port's font
+  GrafPort* graf = port.port();
+  HFONT own = graf->font;
+  ASSERT_NE(own, nullptr);
+  const int before = toolbox::CachedFontCount(own);
+  Pict p(0, 0, 30, 100);
+  p.B(0x11).B(0x01).RectClip(0, 0, 30, 100);
+  p.B(0x03).W(3).B(0x0D).W(20).B(0x28).W(25).W(0).Text("AB");  // another font and size
+  p.B(0xFF);
+  for (int i = 0; i < 30; ++i) Draw(p.bytes, toolbox_test::Rect(0, 0, 100, 30));
+  EXPECT_EQ(graf->font, own);
+  EXPECT_EQ(toolbox::CachedFontCount(own), before);
+  // The cache is not filled by fonts playback left behind.
+  XQD::TextSize(9);
+  XQD::DrawString(reinterpret_cast<const unsigned char*>("\x01y"));
+  EXPECT_NE(graf->font, own);
+  EXPECT_EQ(toolbox::CachedFontCount(graf->font), 1);
 }
 
 }  // namespace

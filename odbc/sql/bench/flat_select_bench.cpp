@@ -1,0 +1,180 @@
+// Measures the SELECT engine on a generated 100,000-row table against
+// sqlite3's library on the same rows in the same run: a full scan with a
+// filter, an indexed equality and an ORDER BY on two columns. It prints the
+// times and the ratios; it checks nothing and is not part of the tests.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "base_connection.h"
+#include "base_env.h"
+#include "flat_select_compiler.h"
+#include "flat_strings.h"
+#include "qe_text.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+class BenchConnection : public BaseConnection {
+ public:
+  using BaseConnection::BaseConnection;
+  void getDriverResourceStr(uint16_t number, char* buffer) override {
+    strCopy(buffer, number == kDriverNameString ? "Tabulo Pro" : flatResourceText(number), 512);
+  }
+};
+
+// The values of row i, the same for both engines.
+int groupOf(int i) { return (i * 7919) % 100; }
+double amountOf(int i) { return static_cast<double>((static_cast<int64_t>(i) * 104729) % 100000) / 100.0; }
+
+FlatRowValue number(double value) {
+  FlatRowValue result;
+  result.isNull = false;
+  result.internalType = kInternalDouble;
+  result.bytes.assign(reinterpret_cast<const char*>(&value), sizeof value);
+  return result;
+}
+
+// The generated rows with their index on id, made once and shared by
+// every cursor over them.
+struct GeneratedRows {
+  GeneratedRows() {
+    for (int i = 0; i < kRows; ++i) {
+      FlatRowValue name;
+      name.isNull = false;
+      name.bytes = "n" + std::to_string(i);
+      rows.push_back({number(i), number(groupOf(i)), number(amountOf(i)), name});
+      index[rows.back()[0].bytes] = static_cast<size_t>(i);
+    }
+  }
+  std::vector<FlatRow> rows;
+  std::map<std::string, size_t> index;
+};
+
+class GeneratedTable : public FlatTableSource {
+ public:
+  explicit GeneratedTable(const GeneratedRows* data) : rows_(data->rows), index_(data->index) {
+    columns_ = {{"", "id", SQL_INTEGER, 10}, {"", "grp", SQL_INTEGER, 10}, {"", "amount", SQL_DOUBLE, 15},
+                {"", "name", SQL_VARCHAR, 20}};
+  }
+  const std::vector<FlatColumnDesc>& columns() const override { return columns_; }
+  QeStatus rewind() override {
+    next_ = 0;
+    end_ = rows_.size();
+    return kQeSuccess;
+  }
+  QeStatus nextRow(FlatRow* row, bool* end) override {
+    *end = next_ >= end_;
+    if (!*end) *row = rows_[next_++];
+    return kQeSuccess;
+  }
+  bool hasIndexOn(uint16_t field) const override { return field == 0; }
+  std::string indexName(uint16_t) const override { return "id"; }
+  QeStatus seekEqual(uint16_t, const FlatRowValue& key) override {
+    auto found = index_.find(key.bytes);
+    next_ = found == index_.end() ? rows_.size() : found->second;
+    end_ = found == index_.end() ? rows_.size() : found->second + 1;
+    return kQeSuccess;
+  }
+
+ private:
+  std::vector<FlatColumnDesc> columns_;
+  const std::vector<FlatRow>& rows_;
+  const std::map<std::string, size_t>& index_;
+  size_t next_ = 0, end_ = 0;
+};
+
+class OneTable : public FlatTableCatalog {
+ public:
+  std::unique_ptr<FlatTableSource> openTable(const std::string&) override {
+    return std::make_unique<GeneratedTable>(&data_);
+  }
+
+ private:
+  GeneratedRows data_;
+};
+
+double milliseconds(const std::function<size_t()>& run, size_t* rows) {
+  auto start = std::chrono::steady_clock::now();
+  *rows = run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+size_t runOurs(OneTable* catalog, const char* query, int times) {
+  size_t rows = 0;
+  for (int i = 0; i < times; ++i) {
+    FlatResultSetGlobalInfo info(catalog);
+    if (info.compileQuery(query) != kQeSuccess || info.root()->open() != kQeSuccess) return 0;
+    for (bool end = false; info.root()->fetch(&end) == kQeSuccess && !end;) ++rows;
+  }
+  return rows;
+}
+
+size_t runSqlite(sqlite3* database, const char* query, int times) {
+  size_t rows = 0;
+  for (int i = 0; i < times; ++i) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database, query, -1, &statement, nullptr) != SQLITE_OK) return 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) ++rows;
+    sqlite3_finalize(statement);
+  }
+  return rows;
+}
+
+sqlite3* sqliteTable() {
+  sqlite3* database = nullptr;
+  sqlite3_open(":memory:", &database);
+  sqlite3_exec(database, "CREATE TABLE big (id INTEGER, grp INTEGER, amount REAL, name TEXT); BEGIN", nullptr,
+               nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(database, "INSERT INTO big VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+  for (int i = 0; i < kRows; ++i) {
+    std::string name = "n" + std::to_string(i);
+    sqlite3_bind_int(insert, 1, i);
+    sqlite3_bind_int(insert, 2, groupOf(i));
+    sqlite3_bind_double(insert, 3, amountOf(i));
+    sqlite3_bind_text(insert, 4, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(database, "COMMIT; CREATE INDEX big_id ON big (id)", nullptr, nullptr, nullptr);
+  return database;
+}
+
+}  // namespace
+
+int main() {
+  BaseEnv env(kTabuloDriverNumber);
+  BenchConnection connection(&env);
+  connection.standardEntrance(SQL_API_SQLEXECDIRECT);
+  OneTable catalog;
+  sqlite3* database = sqliteTable();
+  struct Case {
+    const char* label;
+    const char* query;
+    int times;
+  } cases[] = {
+      {"full scan with a filter", "SELECT id, name FROM big WHERE amount > 900 AND grp < 50", 1},
+      {"indexed equality (x1000)", "SELECT name FROM big WHERE id = 54321", 1000},
+      {"ORDER BY two columns", "SELECT id FROM big ORDER BY grp, amount DESC", 1},
+  };
+  std::printf("%-26s %12s %12s %8s %8s\n", "query", "engine ms", "sqlite3 ms", "ratio", "rows");
+  for (const Case& entry : cases) {
+    size_t ourRows = 0, theirRows = 0;
+    double ours = milliseconds([&] { return runOurs(&catalog, entry.query, entry.times); }, &ourRows);
+    double theirs = milliseconds([&] { return runSqlite(database, entry.query, entry.times); }, &theirRows);
+    std::printf("%-26s %12.1f %12.1f %8.1f %8zu%s\n", entry.label, ours, theirs, ours / theirs, ourRows,
+                ourRows == theirRows ? "" : "  (row counts differ)");
+  }
+  sqlite3_close(database);
+  connection.standardExit(SQL_SUCCESS);
+  return 0;
+}

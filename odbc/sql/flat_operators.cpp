@@ -1,0 +1,243 @@
+// The query operators' row logic.
+#include "flat_operators.h"
+
+#include <algorithm>
+
+FlatTableAccess::FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& name,
+                                 const std::string& alias)
+    : source_(std::move(source)), name_(name), alias_(alias) {
+  columns = source_->columns();
+  for (FlatColumnDesc& column : columns) column.table = alias.empty() ? name : alias;
+  visibleColumns = columns.size();
+}
+
+QeStatus FlatTableAccess::open() {
+  if (source_->rewind() != kQeSuccess) return kQeFailure;
+  return indexed_ ? source_->seekEqual(indexField_, indexKey_) : kQeSuccess;
+}
+
+void FlatTableAccess::useIndex(uint16_t field, const FlatRowValue& key) {
+  if (!source_->hasIndexOn(field)) return;
+  indexed_ = true;
+  indexField_ = field;
+  indexKey_ = key;
+}
+
+void FlatTableAccess::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Table Access: " + name_ + (alias_.empty() ? "" : "   " + alias_));
+  if (!indexed_) {
+    flatPlanLine(out, indent, "Implementation: Table Scan ");
+  } else {
+    flatPlanLine(out, indent, "Implementation: Index Lookup ");
+    flatPlanLine(out, indent, "IndexRangeDesc:");
+    flatPlanLine(out, indent + 3, "Range 1:");
+    flatPlanLine(out, indent + 6, "IndexDesc:");
+    flatPlanLine(out, indent + 6, "IndexName: " + source_->indexName(indexField_));
+    flatPlanLine(out, indent + 6, "KeyFields: " + name_ + "." + columns[indexField_].name);
+    flatPlanLine(out, indent + 6, "Bounds:");
+    flatPlanLine(out, indent + 6, "Lower IndexLimit: Operator: = ");
+    flatPlanLine(out, indent + 6, "Upper IndexLimit: Operator: = ");
+  }
+  flatPlanColumns(out, indent, *this);
+}
+
+QeStatus FlatTableAccess::fetch(bool* end) { return source_->nextRow(&row_, end); }
+
+FlatJoin::FlatJoin(FlatResultSetPtr left, FlatResultSetPtr right) : left_(std::move(left)), right_(std::move(right)) {
+  columns = left_->columns;
+  columns.insert(columns.end(), right_->columns.begin(), right_->columns.end());
+  visibleColumns = columns.size();
+}
+
+QeStatus FlatJoin::open() {
+  leftEnded_ = false;
+  if (left_->open() != kQeSuccess) return kQeFailure;
+  if (left_->fetch(&leftEnded_) != kQeSuccess) return kQeFailure;
+  return leftEnded_ ? kQeSuccess : right_->open();
+}
+
+QeStatus FlatJoin::fetch(bool* end) {
+  while (!leftEnded_) {
+    bool rightEnded = false;
+    if (right_->fetch(&rightEnded) != kQeSuccess) return kQeFailure;
+    if (!rightEnded) {
+      row_ = left_->row();
+      row_.insert(row_.end(), right_->row().begin(), right_->row().end());
+      *end = false;
+      return kQeSuccess;
+    }
+    if (left_->fetch(&leftEnded_) != kQeSuccess) return kQeFailure;
+    if (!leftEnded_ && right_->open() != kQeSuccess) return kQeFailure;
+  }
+  *end = true;
+  return kQeSuccess;
+}
+
+void FlatJoin::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Join:");
+  flatPlanColumns(out, indent, *this);
+  left_->dump(out, indent + 5);
+  right_->dump(out, indent + 5);
+}
+
+FlatFilter::FlatFilter(FlatResultSetPtr input) : input_(std::move(input)) {
+  columns = input_->columns;
+  visibleColumns = columns.size();
+  scope.columns = &input_->columns;
+}
+
+QeStatus FlatFilter::fetch(bool* end) {
+  for (;;) {
+    if (input_->fetch(end) != kQeSuccess) return kQeFailure;
+    if (*end) return kQeSuccess;
+    scope.current = &input_->row();
+    bool accepted = false;
+    if (condition->holds(&accepted) != kQeSuccess) return kQeFailure;
+    if (accepted) {
+      row_ = input_->row();
+      return kQeSuccess;
+    }
+  }
+}
+
+void FlatFilter::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "WhereFilter:");
+  flatPlanLine(out, indent + 5, condition->expressionLine());
+  flatPlanColumns(out, indent, *this);
+  input_->dump(out, indent + 5);
+}
+
+FlatProjection::FlatProjection(FlatResultSetPtr input) : input_(std::move(input)) {
+  scope.columns = &input_->columns;
+}
+
+QeStatus FlatProjection::fetch(bool* end) {
+  if (input_->fetch(end) != kQeSuccess) return kQeFailure;
+  if (*end) return kQeSuccess;
+  scope.current = &input_->row();
+  row_.clear();
+  for (auto& expression : expressions) {
+    FlatDataValue value;
+    if (evaluateToValue(expression.get(), &value) != kQeSuccess) return kQeFailure;
+    row_.push_back(flatRowValueOf(value));
+  }
+  return kQeSuccess;
+}
+
+void FlatProjection::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Projection");
+  flatPlanColumns(out, indent, *this);
+  input_->dump(out, indent + 5);
+}
+
+bool FlatVisibleLess::operator()(const FlatRow& left, const FlatRow& right) const {
+  for (size_t i = 0; i < count; ++i) {
+    int sign = flatCompareRowValues(left[i], right[i]);
+    if (sign != 0) return sign < 0;
+  }
+  return false;
+}
+
+FlatDistinct::FlatDistinct(FlatResultSetPtr input)
+    : input_(std::move(input)), seen_(FlatVisibleLess{input_->visibleColumns}) {
+  columns = input_->columns;
+  visibleColumns = input_->visibleColumns;
+}
+
+QeStatus FlatDistinct::open() {
+  seen_.clear();
+  return input_->open();
+}
+
+QeStatus FlatDistinct::fetch(bool* end) {
+  for (;;) {
+    if (input_->fetch(end) != kQeSuccess) return kQeFailure;
+    if (*end) return kQeSuccess;
+    const FlatRow& candidate = input_->row();
+    if (!seen_.insert(candidate).second) continue;
+    row_ = candidate;
+    return kQeSuccess;
+  }
+}
+
+void FlatDistinct::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Distinct:");
+  flatPlanColumns(out, indent, *this);
+  input_->dump(out, indent + 5);
+}
+
+FlatOrderBy::FlatOrderBy(FlatResultSetPtr input, std::vector<FlatSortKey> keys)
+    : input_(std::move(input)), keys_(std::move(keys)) {
+  visibleColumns = input_->visibleColumns;
+  columns.assign(input_->columns.begin(), input_->columns.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
+}
+
+QeStatus FlatOrderBy::open() {
+  rows_.clear();
+  next_ = 0;
+  if (input_->open() != kQeSuccess) return kQeFailure;
+  for (;;) {
+    bool end = false;
+    if (input_->fetch(&end) != kQeSuccess) return kQeFailure;
+    if (end) break;
+    rows_.push_back(input_->row());
+  }
+  std::stable_sort(rows_.begin(), rows_.end(), [this](const FlatRow& left, const FlatRow& right) {
+    for (const FlatSortKey& key : keys_) {
+      int sign = flatCompareRowValues(left[key.column], right[key.column]);
+      if (sign != 0) return key.descending ? sign > 0 : sign < 0;
+    }
+    return false;
+  });
+  return kQeSuccess;
+}
+
+QeStatus FlatOrderBy::fetch(bool* end) {
+  *end = next_ >= rows_.size();
+  if (*end) return kQeSuccess;
+  const FlatRow& row = rows_[next_++];
+  row_.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
+  return kQeSuccess;
+}
+
+void FlatOrderBy::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Order By:");
+  for (const FlatSortKey& key : keys_) {
+    const FlatColumnDesc& column = input_->columns[key.column];
+    flatPlanLine(out, indent, column.name.empty() ? "COL#" + std::to_string(key.column) : column.name);
+    flatPlanLine(out, indent + 3, key.descending ? "Desc " : "Asc ");
+  }
+  flatPlanColumns(out, indent, *this);
+  input_->dump(out, indent + 5);
+}
+
+FlatUnionAll::FlatUnionAll(FlatResultSetPtr first) {
+  columns = first->columns;
+  visibleColumns = first->visibleColumns;
+  branches_.push_back(std::move(first));
+}
+
+QeStatus FlatUnionAll::open() {
+  current_ = 0;
+  return branches_[0]->open();
+}
+
+QeStatus FlatUnionAll::fetch(bool* end) {
+  while (current_ < branches_.size()) {
+    if (branches_[current_]->fetch(end) != kQeSuccess) return kQeFailure;
+    if (!*end) {
+      const FlatRow& row = branches_[current_]->row();
+      row_.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
+      return kQeSuccess;
+    }
+    if (++current_ < branches_.size() && branches_[current_]->open() != kQeSuccess) return kQeFailure;
+  }
+  *end = true;
+  return kQeSuccess;
+}
+
+void FlatUnionAll::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Union:");
+  flatPlanColumns(out, indent, *this);
+  for (const FlatResultSetPtr& branch : branches_) branch->dump(out, indent + 5);
+}

@@ -1,0 +1,128 @@
+// The operators of a query tree: table access, the join of two inputs,
+// the row filter, projection, duplicate removal, sorting and union.
+#pragma once
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "flat_result_set.h"
+#include "flat_stmt_expression.h"
+
+class FlatTableAccess : public FlatResultSet {
+ public:
+  FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& name, const std::string& alias);
+  QeStatus open() override;
+  QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
+
+  const FlatTableSource& source() const { return *source_; }
+  // Chooses an index lookup of the field for the key (set only when the
+  // source has an index on the field).
+  void useIndex(uint16_t field, const FlatRowValue& key);
+  bool usesIndex() const { return indexed_; }
+
+ private:
+  std::unique_ptr<FlatTableSource> source_;
+  std::string name_, alias_;
+  bool indexed_ = false;
+  uint16_t indexField_ = 0;
+  FlatRowValue indexKey_;
+};
+
+// Every row of the left input with every row of the right one.
+class FlatJoin : public FlatResultSet {
+ public:
+  FlatJoin(FlatResultSetPtr left, FlatResultSetPtr right);
+  QeStatus open() override;
+  QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
+
+ private:
+  FlatResultSetPtr left_, right_;
+  bool leftEnded_ = true;
+};
+
+// Passes on the rows of its input for which the condition holds. The
+// condition reads the input's row through the scope.
+class FlatFilter : public FlatResultSet {
+ public:
+  explicit FlatFilter(FlatResultSetPtr input);
+  QeStatus open() override { return input_->open(); }
+  QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
+  FlatResultSet* input() const { return input_.get(); }
+
+  FlatColumnScope scope;
+  std::unique_ptr<FlatStmtExpression> condition;
+
+ private:
+  FlatResultSetPtr input_;
+};
+
+class FlatProjection : public FlatResultSet {
+ public:
+  explicit FlatProjection(FlatResultSetPtr input);
+  QeStatus open() override { return input_->open(); }
+  QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
+
+  FlatColumnScope scope;  // over the input's columns
+  std::vector<std::unique_ptr<FlatStmtExpression>> expressions;  // one per column
+
+ private:
+  FlatResultSetPtr input_;
+};
+
+// Orders rows by their first count columns (for duplicate removal).
+struct FlatVisibleLess {
+  size_t count;
+  bool operator()(const FlatRow& left, const FlatRow& right) const;
+};
+
+// Keeps the first row of each set of rows equal in the visible columns.
+class FlatDistinct : public FlatResultSet {
+ public:
+  explicit FlatDistinct(FlatResultSetPtr input);
+  QeStatus open() override;
+  QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
+
+ private:
+  FlatResultSetPtr input_;
+  std::set<FlatRow, FlatVisibleLess> seen_;
+};
+
+struct FlatSortKey {
+  size_t column;
+  bool descending;
+};
+
+// Reads its whole input, sorts it (stably) and delivers the visible columns.
+class FlatOrderBy : public FlatResultSet {
+ public:
+  FlatOrderBy(FlatResultSetPtr input, std::vector<FlatSortKey> keys);
+  QeStatus open() override;
+  QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
+
+ private:
+  FlatResultSetPtr input_;
+  std::vector<FlatSortKey> keys_;
+  std::vector<FlatRow> rows_;
+  size_t next_ = 0;
+};
+
+// The rows of each branch in turn; the branches' columns agree in number.
+class FlatUnionAll : public FlatResultSet {
+ public:
+  explicit FlatUnionAll(FlatResultSetPtr first);
+  void addBranch(FlatResultSetPtr branch) { branches_.push_back(std::move(branch)); }
+  size_t branchCount() const { return branches_.size(); }
+  QeStatus open() override;
+  QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
+
+ private:
+  std::vector<FlatResultSetPtr> branches_;
+  size_t current_ = 0;
+};

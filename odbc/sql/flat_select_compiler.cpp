@@ -1,0 +1,494 @@
+// The SELECT compiler: reads the query's blocks clause by clause, then
+// builds each block's operators (tables joined left-deep, the WHERE filter,
+// the projection, DISTINCT) and joins the blocks with union operators; the
+// final ORDER BY sorts the whole result.
+#include "flat_select_compiler.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "base_error.h"
+#include "flat_expr_compiler.h"
+#include "flat_op_stream.h"
+#include "flat_operators.h"
+#include "qe_text.h"
+
+namespace {
+
+struct Token {
+  std::string text;  // empty at the end of the text
+  size_t start = 0;
+  size_t end = 0;
+  bool word = false;    // a name or keyword
+  bool quoted = false;  // a quoted string or name
+};
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
+
+Token readToken(const std::string& text, size_t position) {
+  while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position])) != 0) ++position;
+  Token token;
+  token.start = position;
+  if (position >= text.size()) {
+    token.end = position;
+    return token;
+  }
+  char first = text[position];
+  size_t end = position + 1;
+  if (first == '\'' || first == '"' || first == '`') {
+    // A doubled quote stands for itself inside the quotes.
+    while (end < text.size()) {
+      if (text[end] == first) {
+        if (end + 1 < text.size() && text[end + 1] == first) {
+          end += 2;
+          continue;
+        }
+        ++end;
+        break;
+      }
+      ++end;
+    }
+    token.quoted = true;
+    token.word = first == '`';
+  } else if (isWordChar(first)) {
+    while (end < text.size() && (isWordChar(text[end]) || (text[end] == '.' && std::isdigit(
+                                                               static_cast<unsigned char>(first)) != 0)))
+      ++end;
+    token.word = std::isdigit(static_cast<unsigned char>(first)) == 0;
+  }
+  token.end = end;
+  token.text = text.substr(position, end - position);
+  return token;
+}
+
+bool is(const Token& token, const char* keyword) { return token.word && strEqualCi(token.text.c_str(), keyword) != 0; }
+
+bool isOneOf(const Token& token, std::initializer_list<const char*> words) {
+  for (const char* word : words)
+    if (is(token, word)) return true;
+  return false;
+}
+
+const std::initializer_list<const char*> kClauseWords = {"WHERE", "ORDER", "GROUP", "HAVING", "FOR", "UNION"};
+const std::initializer_list<const char*> kTableEndWords = {"ON",    "LEFT",  "RIGHT", "INNER",  "CROSS",
+                                                           "NATURAL", "FULL", "WHERE", "ORDER", "GROUP",
+                                                           "HAVING", "FOR",   "UNION"};
+
+std::string trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::string unquoted(const std::string& name) {
+  if (name.size() >= 2 && name.front() == '`' && name.back() == '`') return name.substr(1, name.size() - 2);
+  return name;
+}
+
+// Cuts one clause: from the position up to the end, a ")" at depth 0 or a
+// clause word at depth 0, which is left unread.
+QeStatus collectClause(const std::string& text, size_t* position, std::string* clause) {
+  int depth = 0;
+  size_t start = *position, end = *position;
+  for (;;) {
+    Token token = readToken(text, end);
+    if (token.text.empty()) break;
+    if (depth == 0 && (token.text == ")" || isOneOf(token, kClauseWords))) {
+      end = token.start;
+      break;
+    }
+    if (token.text == "(") ++depth;
+    if (token.text == ")") --depth;
+    end = token.end;
+  }
+  *clause = trimmed(text.substr(start, end - start));
+  *position = end;
+  if (clause->empty()) {
+    addOdbcError(kState42000, 3905);
+    return kQeFailure;
+  }
+  return kQeSuccess;
+}
+
+// Splits a list at the commas of depth 0.
+std::vector<std::string> splitList(const std::string& text) {
+  std::vector<std::string> items;
+  int depth = 0;
+  size_t start = 0, position = 0;
+  for (;;) {
+    Token token = readToken(text, position);
+    if (token.text.empty()) break;
+    if (token.text == "(") ++depth;
+    if (token.text == ")") --depth;
+    if (depth == 0 && token.text == ",") {
+      items.push_back(trimmed(text.substr(start, token.start - start)));
+      start = token.end;
+    }
+    position = token.end;
+  }
+  items.push_back(trimmed(text.substr(start)));
+  return items;
+}
+
+std::vector<Token> tokensOf(const std::string& text) {
+  std::vector<Token> tokens;
+  for (size_t position = 0;;) {
+    Token token = readToken(text, position);
+    if (token.text.empty()) return tokens;
+    tokens.push_back(token);
+    position = token.end;
+  }
+}
+
+QeStatus missingClause(const char* word) {
+  addOdbcError(kState42000, 3900) << word;
+  return kQeFailure;
+}
+
+// The key of "column = constant" (either way round) when the column is
+// indexed and the constant has the column's kind.
+bool indexKeyOf(const FlatTableAccess& access, const unsigned char* node, uint16_t* field, FlatRowValue* key) {
+  if (node[2] != kOpEqual) return false;
+  const unsigned char* left = operandOf(node, 1);
+  const unsigned char* right = operandOf(node, 2);
+  if (left == nullptr || right == nullptr) return false;
+  if (left[2] != kOpGetField) std::swap(left, right);
+  if (left[2] != kOpGetField) return false;
+  *field = flatColumnNumber(left);
+  if (!access.source().hasIndexOn(*field)) return false;
+  bool textColumn = flatIsCharacterOrBinaryType(access.columns[*field].sqlType);
+  key->isNull = false;
+  if (right[2] == kOpNumberConst && !textColumn) {
+    key->internalType = kInternalDouble;
+    key->bytes.assign(reinterpret_cast<const char*>(right + 3), sizeof(double));
+    return true;
+  }
+  if (right[2] == kOpTextConst && textColumn) {
+    key->internalType = kInternalChar;
+    key->bytes = reinterpret_cast<const char*>(right + 3);
+    return true;
+  }
+  return false;
+}
+
+// Looks through the condition's top-level ANDs for an indexed equality.
+void chooseIndex(FlatTableAccess* access, const unsigned char* node) {
+  if (node == nullptr) return;
+  if (node[2] == kOpAnd) {
+    chooseIndex(access, operandOf(node, 1));
+    if (!access->usesIndex()) chooseIndex(access, operandOf(node, 2));
+    return;
+  }
+  uint16_t field = 0;
+  FlatRowValue key;
+  if (indexKeyOf(*access, node, &field, &key)) access->useIndex(field, key);
+}
+
+}  // namespace
+
+struct FlatResultSetGlobalInfo::Block {
+  bool distinct = false;
+  std::string selectList;
+  std::vector<std::pair<std::string, std::string>> tables;  // name, alias
+  std::string where;
+  std::string orderBy;
+};
+
+QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
+  Token token = readToken(text_, *position);
+  bool parenthesis = token.text == "(";
+  if (parenthesis) token = readToken(text_, token.end);
+  if (!is(token, "SELECT")) {
+    addOdbcError(kState42000, 3800);
+    return kQeFailure;
+  }
+  size_t listStart = token.end;
+  token = readToken(text_, token.end);
+  if (is(token, "DISTINCT") || is(token, "ALL")) {
+    block->distinct = is(token, "DISTINCT");
+    listStart = token.end;
+  }
+  int depth = 0;
+  for (token = readToken(text_, listStart); !(depth == 0 && is(token, "FROM")); token = readToken(text_, token.end)) {
+    if (token.text.empty()) return missingClause("FROM");
+    if (token.text == "(") ++depth;
+    if (token.text == ")") --depth;
+  }
+  block->selectList = trimmed(text_.substr(listStart, token.start - listStart));
+  if (block->selectList.empty()) {
+    addOdbcError(kState42000, 3905);
+    return kQeFailure;
+  }
+  // The FROM list.
+  for (;;) {
+    token = readToken(text_, token.end);
+    if (!token.word || isOneOf(token, kTableEndWords)) {
+      addOdbcError(kState42000, 3909);
+      return kQeFailure;
+    }
+    std::pair<std::string, std::string> table{unquoted(token.text), ""};
+    Token next = readToken(text_, token.end);
+    if (next.word && !isOneOf(next, kTableEndWords)) {
+      table.second = unquoted(next.text);
+      token = next;
+      next = readToken(text_, token.end);
+    }
+    block->tables.push_back(table);
+    if (next.text != ",") break;
+    token = next;
+  }
+  // The clauses, each at most once.
+  size_t at = token.end;
+  for (;;) {
+    token = readToken(text_, at);
+    if (token.text.empty() || is(token, "UNION")) break;
+    if (token.text == ")" && parenthesis) {
+      parenthesis = false;
+      at = token.end;
+      continue;
+    }
+    std::string* target = nullptr;
+    at = token.end;
+    if (is(token, "WHERE")) {
+      target = &block->where;
+    } else if (is(token, "ORDER")) {
+      Token by = readToken(text_, at);
+      if (!is(by, "BY")) return missingClause("BY");
+      at = by.end;
+      target = &block->orderBy;
+    } else if (isOneOf(token, {"GROUP", "HAVING", "FOR"})) {
+      // Grouping and FOR UPDATE OF are not taken by this query form.
+      addOdbcError(kStateHYC00);
+      return kQeFailure;
+    } else {
+      addOdbcError(kState42000, 3902) << text_.substr(token.start);
+      return kQeFailure;
+    }
+    if (!target->empty()) {
+      addOdbcError(kState42000, 3804) << token.text;
+      return kQeFailure;
+    }
+    if (collectClause(text_, &at, target) != kQeSuccess) return kQeFailure;
+  }
+  if (parenthesis) {
+    addOdbcError(kState42000, 3922);
+    return kQeFailure;
+  }
+  *position = token.start;
+  return kQeSuccess;
+}
+
+QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatProjection* projection,
+                                                  FlatResultSet* from) {
+  for (const std::string& item : splitList(text)) {
+    std::vector<Token> tokens = tokensOf(item);
+    if (tokens.empty()) {
+      addOdbcError(kState42000, 3905);
+      return kQeFailure;
+    }
+    std::vector<std::pair<std::string, std::string>> expansions;  // text, name
+    bool star = tokens.size() == 1 && tokens[0].text == "*";
+    bool tableStar = tokens.size() == 3 && tokens[1].text == "." && tokens[2].text == "*";
+    if (star || tableStar) {
+      std::string table = tableStar ? unquoted(tokens[0].text) : "";
+      for (const FlatColumnDesc& column : from->columns)
+        if (star || strEqualCi(column.table.c_str(), table.c_str()) != 0)
+          expansions.push_back({"`" + column.table + "`.`" + column.name + "`", column.name});
+      if (expansions.empty()) {
+        addOdbcError(kState42000, 3903) << table;
+        return kQeFailure;
+      }
+    } else {
+      std::string expression = item, name;
+      size_t count = tokens.size();
+      const Token& last = tokens[count - 1];
+      if (count > 1 && last.word) {
+        const Token& before = tokens[count - 2];
+        if (is(before, "AS") && count > 2) {
+          name = unquoted(last.text);
+          expression = trimmed(item.substr(0, before.start));
+        } else if ((before.word || before.quoted || before.text == ")" || std::isdigit(static_cast<unsigned char>(
+                                                                              before.text[0])) != 0) &&
+                   parseTable_.isOperator(before.text.c_str(), before.text.size()) == 0) {
+          name = unquoted(last.text);
+          expression = trimmed(item.substr(0, last.start));
+        }
+      }
+      if (name.empty()) name = count == 1 ? unquoted(last.text) : (count == 3 && tokens[1].text == "." ? unquoted(last.text) : item);
+      expansions.push_back({expression, name});
+    }
+    for (const auto& [expressionText, name] : expansions) {
+      auto expression = std::make_unique<FlatStmtExpression>(&context, &projection->scope);
+      if (flatCompileText(expression.get(), &parseTable_, nullptr, expressionText.c_str()) != kQeSuccess)
+        return kQeFailure;
+      FlatColumnDesc column;
+      column.name = name;
+      column.sqlType = expression->resultType;
+      column.precision = expression->resultLength;
+      projection->columns.push_back(column);
+      projection->expressions.push_back(std::move(expression));
+      columnNames_.push_back(name);
+    }
+  }
+  projection->visibleColumns = projection->columns.size();
+  return kQeSuccess;
+}
+
+namespace {
+
+// Reads a trailing ASC or DESC off an ORDER BY key.
+std::string keyText(const std::string& key, bool* descending) {
+  std::vector<Token> tokens = tokensOf(key);
+  *descending = false;
+  if (tokens.size() > 1 && (is(tokens.back(), "ASC") || is(tokens.back(), "DESC"))) {
+    *descending = is(tokens.back(), "DESC");
+    return trimmed(key.substr(0, tokens.back().start));
+  }
+  return key;
+}
+
+// A key written as a column position (digits only).
+bool isPosition(const std::string& key) {
+  return !key.empty() && key.size() < 6 && key.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The index of a position key, or -1 when it names no column.
+long positionOf(const std::string& key, size_t columnCount) {
+  long index = std::strtol(key.c_str(), nullptr, 10) - 1;
+  return index >= 0 && static_cast<size_t>(index) < columnCount ? index : -1;
+}
+
+}  // namespace
+
+QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResultSetPtr* result) {
+  FlatResultSetPtr head;
+  for (const auto& [name, alias] : block->tables) {
+    std::unique_ptr<FlatTableSource> source = catalog_->openTable(name);
+    if (source == nullptr) return kQeFailure;
+    FlatResultSetPtr access = std::make_unique<FlatTableAccess>(std::move(source), name, alias);
+    head = head == nullptr ? std::move(access) : std::make_unique<FlatJoin>(std::move(head), std::move(access));
+  }
+  if (!block->where.empty()) {
+    auto filter = std::make_unique<FlatFilter>(std::move(head));
+    filter->condition = std::make_unique<FlatStmtExpression>(&context, &filter->scope);
+    if (flatCompileText(filter->condition.get(), &parseTable_, nullptr, block->where.c_str()) != kQeSuccess)
+      return kQeFailure;
+    if (filter->condition->resultType != SQL_BIT) {
+      addOdbcError(kState42000, 3924) << block->where;
+      return kQeFailure;
+    }
+    // One table: an equality of an indexed column with a constant is
+    // looked up in the index; the filter still tests the whole condition.
+    if (block->tables.size() == 1)
+      chooseIndex(static_cast<FlatTableAccess*>(filter->input()), filter->condition->stream());
+    head = std::move(filter);
+  }
+  FlatResultSet* from = head.get();
+  auto projection = std::make_unique<FlatProjection>(std::move(head));
+  if (parseSelectList(block->selectList, projection.get(), from) != kQeSuccess) return kQeFailure;
+  std::vector<FlatSortKey> keys;
+  if (single && !block->orderBy.empty()) {
+    for (const std::string& item : splitList(block->orderBy)) {
+      bool descending = false;
+      std::string key = keyText(item, &descending);
+      long index = -1;
+      if (isPosition(key)) {
+        index = positionOf(key, columnNames_.size());
+        if (index < 0) {
+          addOdbcError(kState42000, 3982);
+          return kQeFailure;
+        }
+      }
+      for (size_t i = 0; i < columnNames_.size() && index < 0; ++i)
+        if (strEqualCi(columnNames_[i].c_str(), unquoted(key).c_str()) != 0) index = static_cast<long>(i);
+      if (index < 0) {
+        // Any other expression is computed beside the result columns.
+        auto expression = std::make_unique<FlatStmtExpression>(&context, &projection->scope);
+        if (flatCompileText(expression.get(), &parseTable_, nullptr, key.c_str()) != kQeSuccess) return kQeFailure;
+        index = static_cast<long>(projection->columns.size());
+        projection->columns.push_back({"", key, expression->resultType, expression->resultLength});
+        projection->expressions.push_back(std::move(expression));
+      }
+      keys.push_back({static_cast<size_t>(index), descending});
+    }
+  }
+  head = std::move(projection);
+  if (block->distinct) head = std::make_unique<FlatDistinct>(std::move(head));
+  if (!keys.empty()) head = std::make_unique<FlatOrderBy>(std::move(head), std::move(keys));
+  *result = std::move(head);
+  return kQeSuccess;
+}
+
+QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
+  text_ = text;
+  root_.reset();
+  columnNames_.clear();
+  if (context.createStack() != kQeSuccess) return kQeFailure;
+  std::vector<Block> blocks;
+  std::vector<bool> unionAll;  // before each block after the first
+  size_t position = 0;
+  for (;;) {
+    blocks.emplace_back();
+    if (readBlock(&position, &blocks.back()) != kQeSuccess) return kQeFailure;
+    Token token = readToken(text_, position);
+    if (!is(token, "UNION")) break;
+    if (!blocks.back().orderBy.empty()) {
+      addOdbcError(kState42000, 3981);
+      return kQeFailure;
+    }
+    Token next = readToken(text_, token.end);
+    unionAll.push_back(is(next, "ALL"));
+    position = is(next, "ALL") ? next.end : token.end;
+  }
+  bool single = blocks.size() == 1;
+  FlatResultSetPtr result;
+  if (buildBlock(&blocks[0], single, &result) != kQeSuccess) return kQeFailure;
+  std::vector<std::string> names = columnNames_;
+  FlatUnionAll* open = nullptr;
+  for (size_t i = 1; i < blocks.size(); ++i) {
+    FlatResultSetPtr branch;
+    columnNames_.clear();
+    if (buildBlock(&blocks[i], false, &branch) != kQeSuccess) return kQeFailure;
+    if (branch->visibleColumns != names.size()) {
+      addOdbcError(kState42000, 3979);
+      return kQeFailure;
+    }
+    if (!unionAll[i - 1]) {
+      if (open == nullptr || result.get() == open) {
+        auto joined = std::make_unique<FlatUnionAll>(std::move(result));
+        open = joined.get();
+        result = std::make_unique<FlatDistinct>(std::move(joined));
+      }
+    } else if (open == nullptr || result.get() != open) {
+      auto joined = std::make_unique<FlatUnionAll>(std::move(result));
+      open = joined.get();
+      result = std::move(joined);
+    }
+    open->addBranch(std::move(branch));
+  }
+  columnNames_ = names;
+  if (!single && !blocks.back().orderBy.empty()) {
+    // A union is sorted by column positions only.
+    std::vector<FlatSortKey> keys;
+    for (const std::string& item : splitList(blocks.back().orderBy)) {
+      bool descending = false;
+      std::string key = keyText(item, &descending);
+      long index = isPosition(key) ? positionOf(key, names.size()) : -1;
+      if (index < 0) {
+        addOdbcError(kState42000, 3982);
+        return kQeFailure;
+      }
+      keys.push_back({static_cast<size_t>(index), descending});
+    }
+    result = std::make_unique<FlatOrderBy>(std::move(result), std::move(keys));
+  }
+  root_ = std::move(result);
+  return kQeSuccess;
+}
+
+std::string FlatResultSetGlobalInfo::dump() const {
+  std::string out;
+  if (root_ != nullptr) root_->dump(&out, 0);
+  return out;
+}

@@ -1,0 +1,36 @@
+// The expression of a query: names resolve over the columns of the query's
+// FROM tables (or a child operator's columns) and values come from the row
+// that the operator evaluating it points the scope at.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "flat_expression.h"
+#include "flat_result_set.h"
+
+struct FlatColumnScope {
+  const std::vector<FlatColumnDesc>* columns = nullptr;
+  const FlatRow* current = nullptr;
+};
+
+class FlatStmtExpression : public FlatExpression {
+ public:
+  FlatStmtExpression(FlatOpStreamGlobalInfo* context, FlatColumnScope* scope)
+      : FlatExpression(context), scope_(scope) {}
+
+  QeStatus parsePrimary(FlatParseTable* table, const char* text, size_t* position, unsigned char* output,
+                        size_t* emitted, int16_t* type, int32_t* length) override;
+  QeStatus resolveColumn(void* statementContext, const char* table, const char* column, unsigned char* output,
+                         size_t* emitted, int32_t* length, int16_t* type) override;
+  QeStatus getColumnValue(const unsigned char* item, FlatDataValue* value, int16_t* sqlType, SQLULEN* precision,
+                          int16_t* scale) override;
+  QeStatus setParameterType(int16_t type, unsigned flag) override;
+
+  // Evaluates as a condition: NULL and false both reject the row.
+  QeStatus holds(bool* result);
+  // The plan report's form: one word per node in prefix order.
+  std::string expressionLine() const;
+
+ private:
+  FlatColumnScope* scope_;
+};

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Writes select_expected.tsv: sqlite3's answers to select_corpus.sql over
+the CSV tables in select/. Each query's block starts with "#<n>" (n counts
+queries from 1) followed by its rows, tab-separated. Values are normalised:
+NULL, numbers without a fraction as integers, others with 12 significant
+digits, text as it is. Rows of a query without ORDER BY are sorted, since
+their order is not defined."""
+import csv
+import os
+import sqlite3
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+NO_ROWS = "(no rows)"
+
+# Queries on which this engine answers differently from sqlite3 by design:
+# (query, this engine's answer). select_differences.tsv records both answers.
+DIFFERENCES = [
+    # Division is exact here; sqlite3 divides integers as integers.
+    ("SELECT id / 2 FROM products WHERE id = 5", "2.5"),
+    # A logical result is 1 or 0 in both, but text compared with a number
+    # is an error here (3924) where sqlite3 orders numbers before text.
+    ("SELECT name FROM products WHERE id > 'a'", "error 3924"),
+    # LIKE matches letter case exactly here; sqlite3 ignores the case of
+    # ASCII letters.
+    ("SELECT name FROM products WHERE name LIKE 'B%'", NO_ROWS),
+]
+
+
+def load(connection):
+    folder = os.path.join(HERE, "select")
+    for file in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, file), newline="") as handle:
+            rows = list(csv.reader(handle))
+        columns = [entry.split(":")[:2] for entry in rows[0]]  # ":INDEX" marks an index
+        table = file[:-4]
+        connection.execute("CREATE TABLE %s (%s)" % (table, ", ".join("%s %s" % (n, t) for n, t in columns)))
+        for row in rows[1:]:
+            values = []
+            for (name, kind), text in zip(columns, row):
+                if text == "":
+                    values.append(None)
+                elif kind == "INTEGER":
+                    values.append(int(text))
+                elif kind == "REAL":
+                    values.append(float(text))
+                else:
+                    values.append(text)
+            connection.execute("INSERT INTO %s VALUES (%s)" % (table, ", ".join("?" * len(values))), values)
+
+
+def show(value):
+    if value is None:
+        return "NULL"
+    if isinstance(value, (int, float)):
+        if float(value).is_integer() and abs(value) < 1e15:
+            return "%d" % value
+        return "%.12g" % value
+    return str(value)
+
+
+def main():
+    connection = sqlite3.connect(":memory:")
+    load(connection)
+    out = []
+    with open(os.path.join(HERE, "select_corpus.sql")) as handle:
+        queries = [line.strip() for line in handle if line.strip()]
+    for number, query in enumerate(queries, 1):
+        rows = ["\t".join(show(v) for v in row) for row in connection.execute(query)]
+        if "ORDER BY" not in query.upper():
+            rows.sort()
+        out.append("#%d" % number)
+        out.extend(rows)
+    with open(os.path.join(HERE, "select_expected.tsv"), "w") as handle:
+        handle.write("\n".join(out) + "\n")
+    lines = []
+    for query, ours in DIFFERENCES:
+        theirs = " | ".join("\t".join(show(v) for v in row) for row in connection.execute(query)) or NO_ROWS
+        assert theirs != ours, query
+        lines.append("%s\t%s\t%s" % (query, theirs, ours))
+    with open(os.path.join(HERE, "select_differences.tsv"), "w") as handle:
+        handle.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()

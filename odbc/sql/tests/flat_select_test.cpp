@@ -1,0 +1,220 @@
+// Queries compiled onto the operator tree and run over CSV tables. The
+// corpus is checked against sqlite3's answers (written by
+// testdata/make_select_expected.py); where the two engines differ by
+// design, the difference is asserted on its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "csv_table_source.h"
+#include "flat_select_compiler.h"
+#include "sql_test_connection.h"
+
+namespace {
+
+std::string show(const FlatRowValue& value) {
+  if (value.isNull) return "NULL";
+  if (value.internalType == kInternalDouble && value.bytes.size() == 8) {
+    double number;
+    std::memcpy(&number, value.bytes.data(), sizeof number);
+    char text[64];
+    if (std::floor(number) == number && std::fabs(number) < 1e15)
+      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(number));
+    else
+      std::snprintf(text, sizeof text, "%.12g", number);
+    return text;
+  }
+  return value.bytes;
+}
+
+class SelectTest : public EngineTest {
+ protected:
+  SelectTest() : catalog_(std::string(TABULO_TEST_DATA_DIR) + "/select") {}
+
+  // The rows as printed lines, or "error <message number>".
+  std::vector<std::string> run(const std::string& query) {
+    FlatResultSetGlobalInfo info(&catalog_);
+    info.context.flags = kFlatExactComparison;
+    if (info.compileQuery(query) != kQeSuccess) return {"error " + lastMessage()};
+    FlatResultSet* root = info.root();
+    std::vector<std::string> lines;
+    if (root->open() != kQeSuccess) return {"error " + lastMessage()};
+    for (;;) {
+      bool end = false;
+      if (root->fetch(&end) != kQeSuccess) return {"error " + lastMessage()};
+      if (end) break;
+      std::string line;
+      for (size_t i = 0; i < root->row().size(); ++i) line += (i == 0 ? "" : "\t") + show(root->row()[i]);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  std::string lastMessage() {
+    BaseErrorList& list = connection_.errorList();
+    std::string number = list.count() > 0 ? std::to_string(list.at(0)->messageNumber()) : "none";
+    list.clear();
+    return number;
+  }
+
+  CsvCatalog catalog_;
+};
+
+std::vector<std::string> readLines(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(SelectTest, CorpusAgreesWithSqlite) {
+  std::vector<std::string> queries = readLines(std::string(TABULO_TEST_DATA_DIR) + "/select_corpus.sql");
+  std::map<size_t, std::vector<std::string>> expected;
+  size_t current = 0;
+  for (const std::string& line : readLines(std::string(TABULO_TEST_DATA_DIR) + "/select_expected.tsv")) {
+    if (line[0] == '#')
+      current = std::stoul(line.substr(1));
+    else
+      expected[current].push_back(line);
+  }
+  ASSERT_FALSE(queries.empty());
+  for (size_t i = 0; i < queries.size(); ++i) {
+    std::vector<std::string> rows = run(queries[i]);
+    std::string upper = queries[i];
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    if (upper.find("ORDER BY") == std::string::npos) std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, expected[i + 1]) << queries[i];
+  }
+}
+
+// Each documented difference: sqlite3's answer (recorded by the script)
+// differs from this engine's, and this engine gives the documented one.
+TEST_F(SelectTest, DocumentedDifferencesFromSqlite) {
+  std::vector<std::string> lines = readLines(std::string(TABULO_TEST_DATA_DIR) + "/select_differences.tsv");
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    size_t first = line.find('\t'), last = line.rfind('\t');
+    ASSERT_NE(first, last) << line;
+    std::string query = line.substr(0, first), theirs = line.substr(first + 1, last - first - 1);
+    std::string ours = line.substr(last + 1);
+    ASSERT_NE(theirs, ours) << query;
+    std::vector<std::string> expected;
+    if (ours != "(no rows)") expected.push_back(ours);
+    EXPECT_EQ(run(query), expected) << query;
+  }
+}
+
+TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
+  struct Case {
+    const char* query;
+    const char* result;
+  } cases[] = {
+      {"UPDATE products SET id = 1", "error 3800"},
+      {"SELECT name products", "error 3900"},
+      {"SELECT name FROM products WHERE", "error 3905"},
+      {"SELECT name FROM products WHERE id = 1 WHERE id = 2", "error 3804"},
+      {"SELECT name FROM products extra words", "error 3902"},
+      {"SELECT name FROM products ORDER BY 1 UNION SELECT name FROM products", "error 3981"},
+      {"SELECT name FROM products UNION SELECT name FROM products ORDER BY name", "error 3982"},
+      {"SELECT name, id FROM products UNION SELECT name FROM products", "error 3979"},
+      {"(SELECT name FROM products", "error 3922"},
+      {"SELECT nothing FROM products", "error 3903"},
+      {"SELECT name FROM missing", "error 3813"},
+      {"SELECT name FROM ../select/products", "error 3909"},
+      {"SELECT name FROM products WHERE id + 1", "error 3924"},
+      {"SELECT o.qty FROM orders o, orders o2 WHERE customer = 'ann'", "error 3903"},
+      {"", "error 3800"},
+      {"SELECT", "error 3900"},
+      {"SELECT * FROM", "error 3909"},
+      {"SELECT * FROM products,", "error 3909"},
+      {"SELECT 'unterminated FROM products", "error 3900"},
+      {"SELECT a) FROM products", "error 3900"},
+      {"SELECT * FROM products ORDER BY", "error 3905"},
+      {"SELECT * FROM products ORDER BY 0", "error 3982"},
+      {"SELECT * FROM products ORDER BY 99", "error 3982"},
+      {"SELECT * FROM products AS p", "error 3902"},
+      {"SELECT name FROM products GROUP BY name", "error 0"},  // not taken: HYC00
+  };
+  for (const Case& entry : cases) EXPECT_EQ(run(entry.query), std::vector<std::string>{entry.result}) << entry.query;
+}
+
+TEST_F(SelectTest, ReopeningARootDeliversTheSameRowsAgain) {
+  FlatResultSetGlobalInfo info(&catalog_);
+  ASSERT_EQ(info.compileQuery("SELECT DISTINCT category FROM products UNION ALL SELECT name FROM products ORDER BY 1"),
+            kQeSuccess);
+  size_t counts[2] = {0, 0};
+  for (size_t& count : counts) {
+    ASSERT_EQ(info.root()->open(), kQeSuccess);
+    for (bool end = false; info.root()->fetch(&end) == kQeSuccess && !end;) ++count;
+  }
+  EXPECT_EQ(counts[0], 10u);
+  EXPECT_EQ(counts[0], counts[1]);
+  EXPECT_EQ(info.columnNames(), std::vector<std::string>{"category"});
+}
+
+TEST_F(SelectTest, PlanShowsAnIndexLookupForAnIndexedEquality) {
+  FlatResultSetGlobalInfo info(&catalog_);
+  ASSERT_EQ(info.compileQuery("SELECT name FROM products p WHERE stock > 0 AND p.id = 6"), kQeSuccess);
+  std::string plan = info.dump();
+  EXPECT_NE(plan.find("Implementation: Index Lookup \r\n"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("KeyFields: products.id\r\n"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("Table Access: products   p\r\n"), std::string::npos) << plan;
+  // The filter keeps the whole condition, written in prefix order.
+  EXPECT_NE(plan.find("AND > p.stock 0 = p.id 6 "), std::string::npos) << plan;
+  ASSERT_EQ(info.root()->open(), kQeSuccess);
+  bool end = false;
+  ASSERT_EQ(info.root()->fetch(&end), kQeSuccess);
+  ASSERT_FALSE(end);
+  EXPECT_EQ(show(info.root()->row()[0]), "fig");
+  ASSERT_EQ(info.root()->fetch(&end), kQeSuccess);
+  EXPECT_TRUE(end);
+  // Only the one matching record was read, and then the end.
+  EXPECT_EQ(catalog_.lastOpened->rowsRead, 2u);
+}
+
+TEST_F(SelectTest, PlanShowsATableScanWithoutAUsableIndex) {
+  const char* queries[] = {
+      "SELECT name FROM products WHERE price = 1.5",        // no index on price
+      "SELECT name FROM products WHERE id = 1 OR id = 2",   // not one equality
+      "SELECT name FROM products p, orders WHERE p.id = 1", // a join is scanned
+      "SELECT name FROM products WHERE id + 0 = 1",         // not the column itself
+  };
+  for (const char* query : queries) {
+    FlatResultSetGlobalInfo info(&catalog_);
+    ASSERT_EQ(info.compileQuery(query), kQeSuccess) << query << " " << lastMessage();
+    std::string plan = info.dump();
+    EXPECT_NE(plan.find("Implementation: Table Scan \r\n"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("Index Lookup"), std::string::npos) << plan;
+  }
+}
+
+TEST_F(SelectTest, PlanListsTheOperatorsFromTheTop) {
+  FlatResultSetGlobalInfo info(&catalog_);
+  ASSERT_EQ(info.compileQuery("SELECT DISTINCT name FROM products UNION ALL SELECT customer FROM orders ORDER BY 1 DESC"),
+            kQeSuccess);
+  std::vector<std::string> heads;
+  std::string plan = info.dump();
+  for (size_t start = 0, end; (end = plan.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    std::string line = plan.substr(start, end - start);
+    if (line.find(':') != std::string::npos || line.find("Projection") != std::string::npos)
+      if (line.find("ResultSetColumns") == std::string::npos) heads.push_back(line);
+  }
+  std::vector<std::string> expected = {"Order By:",
+                                       "     Union:",
+                                       "          Distinct:",
+                                       "               Projection",
+                                       "                    Table Access: products",
+                                       "                    Implementation: Table Scan ",
+                                       "          Projection",
+                                       "               Table Access: orders",
+                                       "               Implementation: Table Scan "};
+  EXPECT_EQ(heads, expected) << plan;
+}
+
+}  // namespace
