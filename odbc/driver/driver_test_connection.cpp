@@ -1,8 +1,10 @@
 // The driver's connect keys, read through the base layer's lookup.
 #include "driver_test_connection.h"
 
+#include "driver_sql_statement.h"
 #include "driver_tables.h"
 #include "driver_test_statement.h"
+#include "flat_strings.h"
 #include "qe_text.h"
 
 #ifdef _WIN32
@@ -47,11 +49,20 @@ QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
   if (getConnectionValue(parser, "SFE", "StripFileExtensions", nullptr, value, source) != kQeSuccess)
     return kQeFailure;
   stripFileExtensions_ = startsWithOne(value);
+  if (getConnectionValue(parser, "", "CsvTestFolder", nullptr, value, source) != kQeSuccess) return kQeFailure;
+  csvFolder_.reset();
+  csvCatalog_.reset();
+  if (value != nullptr && !value->empty()) {
+    csvFolder_ = std::move(value);
+    csvCatalog_ = std::make_unique<CsvCatalog>(*csvFolder_);
+  }
   return kQeSuccess;
 }
 
 QeStatus DriverTestConnection::setToAllocatedState() {
   serverAddress_.reset();
+  csvFolder_.reset();
+  csvCatalog_.reset();
   return kQeSuccess;
 }
 
@@ -65,6 +76,7 @@ std::string DriverTestConnection::getDllName() { return driverLibraryFileName();
 
 void DriverTestConnection::getDriverResourceStr(uint16_t number, char* buffer) {
   const char* text = driverString(number);
+  if (text == nullptr) text = flatResourceText(number);
   strCopy(buffer, text != nullptr ? text : "", kDriverStringLimit);
 }
 
@@ -88,7 +100,11 @@ std::string driverLibraryFileName() {
 }
 
 QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {
-  auto* made = new (std::nothrow) DriverTestStatement(this);
+  BaseStatement* made = nullptr;
+  if (csvCatalog_ != nullptr)
+    made = new (std::nothrow) DriverSqlStatement(this, csvCatalog_.get());
+  else
+    made = new (std::nothrow) DriverTestStatement(this);
   if (made == nullptr || made->initialize() != kQeSuccess) {
     delete made;
     statement = nullptr;

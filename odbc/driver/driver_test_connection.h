@@ -2,13 +2,16 @@
 // not there yet: it reads the driver's connect keys, describes the driver to
 // the base layer and "logs on" without a data source behind it, so that
 // connecting, attributes, driver information, transactions, browsing and setup
-// can run end to end under a real driver manager. It has no statements.
+// can run end to end under a real driver manager. Its statements answer the
+// test engine's one query, or, when the data source names a folder of CSV
+// files under "CsvTestFolder", run SQL through the engine over those files.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "base_logon_connection.h"
+#include "csv_table_source.h"
 
 class DriverTestConnection : public BaseLogonConnection {
  public:
@@ -31,6 +34,8 @@ class DriverTestConnection : public BaseLogonConnection {
   uint32_t indexEmulationFlags() const { return indexEmulationFlags_; }
   bool allAsText() const { return allAsText_; }
   bool stripFileExtensions() const { return stripFileExtensions_; }
+  // The folder of the CSV test data source, or null without one.
+  const std::string* csvTestFolder() const { return csvFolder_.get(); }
 
  private:
   bool useRemote_ = false;
@@ -40,6 +45,8 @@ class DriverTestConnection : public BaseLogonConnection {
   uint32_t indexEmulationFlags_ = 15;
   bool allAsText_ = false;
   bool stripFileExtensions_ = false;
+  std::unique_ptr<std::string> csvFolder_;
+  std::unique_ptr<CsvCatalog> csvCatalog_;
 };
 
 // The file name of the library this code lives in, without its folder.

@@ -9,8 +9,13 @@ struct FlatString {
 };
 
 const FlatString kStrings[] = {
+    {3800, "Unknown SQL statement"},
+    {3804, "Keyword found more than once : %s1"},
     {3813, "The filename does not exist: %s1"},
+    {3900, "Missing SQL Clause:  %s1."},
+    {3902, "Extra characters at end of query:  %s1."},
     {3903, "Field not found: %s1 "},
+    {3905, "An empty SQL clause was found"},
     {3909, "Missing table name in SELECT statement"},
     {3920, "Unknown Function: %s1"},
     {3921, "String function offset out of range: %s1"},
@@ -33,6 +38,9 @@ const FlatString kStrings[] = {
     {3946, "Stack overflow in expression evaluator.  Query aborted!"},
     {3949, "Invalid scale specified."},
     {3952, "Value to CHR function must be between 1 and 255."},
+    {3979, "Each SELECT statement in a UNION must return the same number of columns."},
+    {3981, "The order by clause in union statement can appear only at the end of the statement."},
+    {3982, "The order by clause must specify the position of the column in select statements having union."},
     {3996, "The sub query returns more than one record."},
     {4017, "Invalid file name extension: %s1"},
     {4047, "The index filter expression does not give a logical result."},

@@ -1,7 +1,9 @@
-// A test-only table reader over small CSV files: the first line names the
-// columns as name:TYPE (INTEGER, REAL or TEXT), with ":INDEX" after the type
-// of an indexed column; an empty field is NULL and fields hold no commas. It stands in for a driver's table cursor so that
-// queries run end to end on fixed data.
+// A test data source: a table reader over small CSV files, one file per
+// table in a folder. The first line names the columns as name:TYPE (INTEGER,
+// REAL or TEXT), with ":INDEX" after the type of an indexed column; an empty
+// field is NULL and fields hold no commas. It stands in for a driver's table
+// cursor so that queries run end to end on fixed data, in the engine's tests
+// and through the driver under a driver manager.
 #pragma once
 #include <cstdlib>
 #include <fstream>
