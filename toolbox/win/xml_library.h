@@ -50,8 +50,4 @@ namespace toolbox {
 // branches of other Windows families. Returns false when the query fails.
 using VersionQuery = bool (*)(DWORD* platformId, DWORD* majorVersion);
 void SetVersionQuery(VersionQuery query);  // null: GetVersionEx
-// Maps a Windows character set to the international library's code set;
-// connected to XWinCharSetToCodeSet once that library is linked.
-using CharSetToCodeSet = int16_t (*)(int16_t windowsCharSet);
-void SetCharSetToCodeSet(CharSetToCodeSet mapper);
 }  // namespace toolbox
