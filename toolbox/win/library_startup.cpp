@@ -4,6 +4,7 @@
 // neither makes nor deletes the port atom and region.
 #include <cstring>
 
+#include "intl/xintl.h"
 #include "platform_detection.h"
 #include "toolbox_state.h"
 #include "xml_library.h"
@@ -14,7 +15,6 @@ namespace {
 
 XMLExtensionModuleHooks gHooks{nullptr, nullptr};
 toolbox::VersionQuery gVersionQuery = nullptr;
-toolbox::CharSetToCodeSet gCharSetMapper = nullptr;
 XMLPaletteHolder* gPaletteHolder = nullptr;
 
 constexpr char kPortAtomName[] = "thePort";
@@ -34,9 +34,7 @@ int16_t SystemCodeSet() {
   if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(GetACP())), &info,
                             TCI_SRCCODEPAGE))
     return 0;
-  const int16_t charSet = static_cast<int16_t>(info.ciCharset);
-  if (gCharSetMapper != nullptr) return gCharSetMapper(charSet);
-  return 0;  // the single-byte ANSI set, until the international library is connected
+  return XWinCharSetToCodeSet(static_cast<int16_t>(info.ciCharset));
 }
 
 BOOL CALLBACK FindOldApplicationWindow(HWND window, LPARAM found) {
@@ -53,7 +51,6 @@ BOOL CALLBACK FindOldApplicationWindow(HWND window, LPARAM found) {
 
 namespace toolbox {
 void SetVersionQuery(VersionQuery query) { gVersionQuery = query; }
-void SetCharSetToCodeSet(CharSetToCodeSet mapper) { gCharSetMapper = mapper; }
 }  // namespace toolbox
 
 void XMLSetExtensionModuleHooks(const XMLExtensionModuleHooks* hooks) {

@@ -5,8 +5,8 @@
 // The library is meant to be an extension library of the application
 // framework, whose resources join the framework's resource chain. That
 // framework step is reached through XMLExtensionModuleHooks, so the library
-// builds and runs with plain Win32 until the framework connects its own
-// initialise and terminate functions.
+// builds and runs with plain Win32; XMLInstallFrameworkModuleHooks
+// (xml_framework_module.h) connects the framework's own.
 #pragma once
 #include <windows.h>
 
@@ -50,8 +50,4 @@ namespace toolbox {
 // branches of other Windows families. Returns false when the query fails.
 using VersionQuery = bool (*)(DWORD* platformId, DWORD* majorVersion);
 void SetVersionQuery(VersionQuery query);  // null: GetVersionEx
-// Maps a Windows character set to the international library's code set;
-// connected to XWinCharSetToCodeSet once that library is linked.
-using CharSetToCodeSet = int16_t (*)(int16_t windowsCharSet);
-void SetCharSetToCodeSet(CharSetToCodeSet mapper);
 }  // namespace toolbox
