@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "conversion/value_check.h"
@@ -79,6 +81,29 @@ TEST(ValidateValueText, OtherTextsAreLeftAsTyped) {
     tabulo::testing::ToPascal(typed, text);
     ValidateValueText(kValueDate, text, &format, false);
     EXPECT_EQ(tabulo::testing::FromPascal(text), typed);
+  }
+}
+
+// Whether a typed date is a real day, by Python's datetime
+// (testdata/make_date_validity.py), loose and strict alike.
+TEST(ValidateValueText, DatesAgreeWithPythonDatetime) {
+  const TFileFormatRec format = tabulo::testing::UsFormat();
+  std::ifstream file(TABULO_TEST_DATA_DIR "/date_validity.txt");
+  ASSERT_TRUE(file.is_open());
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    std::string typed;
+    int valid = 0;
+    in >> typed >> valid;
+    for (bool strict : {false, true}) {
+      uint8_t text[256];
+      tabulo::testing::ToPascal(typed, text);
+      EXPECT_EQ(ValidateValueText(kValueDate, text, &format, strict), valid ? 0 : kAlertBadDate)
+          << typed << " strict " << strict;
+      EXPECT_EQ(tabulo::testing::FromPascal(text), typed);
+    }
   }
 }
 
