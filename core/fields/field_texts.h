@@ -1,7 +1,8 @@
-// The placeholder texts the field code shows for missing names and
-// unresolved relationships. They are kept in one table, indexed by string
-// list and position the way the resource library numbers them, so the
-// resource library's string tables and this code read the same words.
+// The core's own texts: the placeholders the field code shows for missing
+// names and unresolved relationships, the run-time texts and the default font
+// names. They are kept in one table, indexed by string list and position the
+// way the resource library numbers them, so the resource library's string
+// tables and this code read the same words.
 #pragma once
 #include <cstdint>
 
