@@ -1,0 +1,290 @@
+// Record sets over record lists: the fixed table, opening and closing,
+// current record and position, counting and walks to an index.
+#include "record_set.h"
+
+#include <cstring>
+
+#include "key_schema.h"
+#include "storage_facade.h"
+#include "store_key.h"
+
+namespace tabulo::core {
+
+const uint8_t kAllRecordsListKey[3] = {2, 1, 13};
+const uint8_t kFoundSetListKey[3] = {2, 1, 7};
+const uint8_t kFindRequestListKey[5] = {4, 1, 6, 1, 5};
+const uint8_t kNoRecordKey[3] = {2, 1, 0};
+
+namespace {
+
+RecordSet gRecordSets[kRecordSetLimit];
+int gOpenRecordSets = 0;
+
+bool FitsIn(const uint8_t* key, int bytes) { return KeyLength(key) + 1 <= bytes; }
+void CopyKey(uint8_t* dst, const uint8_t* src) { std::memcpy(dst, src, size_t(KeyLength(src)) + 1); }
+
+// The counter the document keeps for a list, or null for lists it does not count.
+uint32_t* DocumentCounter(DocRecord* document, const uint8_t* listKey) {
+  if (KeyCompare(listKey, kAllRecordsListKey)) return &document->totalCount;
+  if (KeyCompare(listKey, kFoundSetListKey)) return &document->foundCount;
+  if (KeyCompare(listKey, kFindRequestListKey)) return &document->findRequestCount;
+  return nullptr;
+}
+
+// A storage cursor standing on the set's list node; released on scope exit.
+class ListCursor {
+ public:
+  explicit ListCursor(const RecordSet* set) {
+    StoreNewCursor(&slot_);
+    open_ = slot_ != 0 && StoreDescend(set->listSlot, set->listKey, slot_);
+  }
+  ~ListCursor() {
+    if (slot_ != 0) StoreFreeCursor(slot_);
+  }
+  ListCursor(const ListCursor&) = delete;
+  ListCursor& operator=(const ListCursor&) = delete;
+  bool open() const { return open_; }
+  bool First(uint8_t* id) {
+    StoreSeekFirst(slot_);
+    return StoreNextKey(slot_, id);
+  }
+  bool Last(uint8_t* id) {
+    StoreKeyExists(slot_, kHighestBoundKey);
+    return StorePrevKey(slot_, id);
+  }
+  bool SeekTo(const uint8_t* id) { return StoreKeyExists(slot_, id); }
+  // One record forward or backward; `id` gets the record reached.
+  bool Step(bool forward, uint8_t* id) { return forward ? StoreNextKey(slot_, id) : StorePrevKey(slot_, id); }
+  // Steps |steps| records; false as soon as one step fails.
+  bool StepBy(int32_t steps, uint8_t* id) {
+    for (int32_t i = 0; i < (steps < 0 ? -steps : steps); ++i)
+      if (!Step(steps > 0, id)) return false;
+    return true;
+  }
+
+ private:
+  int16_t slot_ = 0;
+  bool open_ = false;
+};
+
+RecordSet* AllocRecordSet(DocRecord* document) {
+  if (gOpenRecordSets >= kRecordSetLimit) return nullptr;
+  int start = gOpenRecordSets;
+  int i = start;
+  do {
+    if (gRecordSets[i].document == nullptr) {
+      RecordSet* set = &gRecordSets[i];
+      ResetRecordSet(set);
+      set->document = document;
+      set->nextInDocument = document->firstRecordSet;
+      document->firstRecordSet = set;
+      ++gOpenRecordSets;
+      return set;
+    }
+    i = i == 0 ? kRecordSetLimit - 1 : i - 1;
+  } while (i != start);
+  return nullptr;
+}
+
+void MakeNoRecordCurrent(RecordSet* set) {
+  CopyKey(set->currentKey, kNoRecordKey);
+  set->position = 0;
+}
+
+}  // namespace
+
+void ResetRecordSetTable() {
+  for (RecordSet& set : gRecordSets) {
+    ResetRecordSet(&set);
+  }
+  gOpenRecordSets = 0;
+}
+
+int RecordSetOpenCount() { return gOpenRecordSets; }
+
+void ResetRecordSet(RecordSet* set) {
+  std::memset(set, 0, sizeof *set);
+  CopyKey(set->currentKey, kNoRecordKey);
+  set->listSlot = kNoSlot;
+  set->flags = kSetDisplayed | kSetAutoEnter;
+  set->flags2 = kSet2ProcessDependents;
+}
+
+int16_t GetListSlot(const DocRecord* document, const uint8_t* listKey) {
+  if (KeyCompare(listKey, kAllRecordsListKey)) return document->readOnly ? document->cacheSlot : document->stateSlot;
+  if (KeyCompare(listKey, kFoundSetListKey) || KeyCompare(listKey, kFindRequestListKey)) return document->stateSlot;
+  return document->scratchSlot;
+}
+
+bool OpenRecordSetAt(DocRecord* document, const uint8_t* currentId, const uint8_t* listKey, bool unstored,
+                     RecordSet** out) {
+  *out = nullptr;
+  if (!FitsIn(listKey, kListKeyBytes) || (currentId && !FitsIn(currentId, kCurrentKeyBytes))) return false;
+  RecordSet* set = AllocRecordSet(document);
+  if (!set) return false;
+  CopyKey(set->listKey, listKey);
+  set->listSlot = GetListSlot(document, listKey);
+  if (unstored) set->flags |= kSetUnstored;
+  if (currentId) CopyKey(set->currentKey, currentId);
+  *out = set;
+  return true;
+}
+
+bool OpenRecordSetAtIndex(DocRecord* document, int32_t index, const uint8_t* listKey, bool unstored,
+                          RecordSet** out) {
+  if (!OpenRecordSetAt(document, nullptr, listKey, unstored, out)) return false;
+  RecordSetGoToIndex(*out, index);
+  return true;
+}
+
+void CloseRecordSet(RecordSet** set) {
+  if (!set || !*set) return;
+  RecordSet* closing = *set;
+  for (RecordSet** link = &closing->document->firstRecordSet; *link; link = &(*link)->nextInDocument) {
+    if (*link == closing) {
+      *link = closing->nextInDocument;
+      break;
+    }
+  }
+  delete[] closing->savedTempPosition;
+  ResetRecordSet(closing);
+  --gOpenRecordSets;
+  *set = nullptr;
+}
+
+void RecordSetGetListKey(const RecordSet* set, uint8_t* key) { CopyKey(key, set->listKey); }
+
+bool RecordSetSetListKey(RecordSet* set, const uint8_t* key) {
+  if (!FitsIn(key, kListKeyBytes)) return false;
+  if (KeyCompare(set->listKey, key)) return true;
+  CopyKey(set->listKey, key);
+  set->listSlot = GetListSlot(set->document, key);
+  set->position = 0;
+  return true;
+}
+
+void RecordSetGetCurrentKey(const RecordSet* set, uint8_t* key) { CopyKey(key, set->currentKey); }
+DocRecord* RecordSetGetDocument(const RecordSet* set) { return set->document; }
+RecordSet* RecordSetGetParent(const RecordSet* set) { return set ? set->parent : nullptr; }
+bool RecordSetHasNoRecord(const RecordSet* set) { return (set->flags & kSetUnstored) != 0; }
+
+bool RecordSetsEqual(const RecordSet* a, const RecordSet* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  return a->document == b->document && KeyCompare(a->currentKey, b->currentKey) &&
+         (a->flags & kSetUnstored) == (b->flags & kSetUnstored);
+}
+
+int32_t RecordSetGetPosition(RecordSet* set) {
+  if (set->position != 0 || KeyCompare(set->currentKey, kNoRecordKey)) return set->position;
+  ListCursor list(set);
+  if (!list.open()) return 0;
+  StoreKey id;
+  int32_t position = 1;
+  for (bool more = list.First(id); more; more = list.Step(true, id)) {
+    int order = KeyOrder(id, set->currentKey);
+    if (order == 0) {
+      set->position = position;
+      break;
+    }
+    if (order > 0) break;
+    ++position;
+  }
+  return set->position;
+}
+
+uint32_t RecordSetCount(RecordSet* set) {
+  if (uint32_t* counter = DocumentCounter(set->document, set->listKey)) return *counter;
+  if (set->count != 0) return set->count;
+  ListCursor list(set);
+  if (!list.open()) return 0;
+  StoreKey id;
+  uint32_t count = 0;
+  for (bool more = list.First(id); more; more = list.Step(true, id)) ++count;
+  set->count = count;
+  return count;
+}
+
+bool RecordSetGoToKey(RecordSet* set, const uint8_t* recordId) {
+  delete[] set->savedTempPosition;
+  set->savedTempPosition = nullptr;
+  set->position = 0;
+  if (!recordId || !FitsIn(recordId, kCurrentKeyBytes)) {
+    MakeNoRecordCurrent(set);
+    return false;
+  }
+  CopyKey(set->currentKey, recordId);
+  ListCursor list(set);
+  return list.open() && list.SeekTo(recordId);
+}
+
+IndexWalk PlanIndexWalk(int32_t position, uint32_t count, int32_t index) {
+  int64_t delta = int64_t(index) - position;
+  if (position == 0 || index < -int64_t(kBackwardStepCost) * delta) return {WalkStart::kFirst, index - 1};
+  if (count != 0 && int64_t(kBackwardStepCost) * (int64_t(count) - index) < delta)
+    return {WalkStart::kLast, -(int32_t(count) - index)};
+  return {WalkStart::kCurrent, int32_t(delta)};
+}
+
+bool RecordSetGoToIndex(RecordSet* set, int32_t index) {
+  uint32_t* counter = DocumentCounter(set->document, set->listKey);
+  if (index < 1 || (counter && uint32_t(index) > *counter)) {
+    MakeNoRecordCurrent(set);
+    return false;
+  }
+  uint32_t known = counter ? *counter : set->count;
+  IndexWalk walk = PlanIndexWalk(set->position, known, index);
+  ListCursor list(set);
+  if (!list.open()) return false;
+  StoreKey id;
+  CopyKey(id, set->currentKey);
+  bool started = false;
+  switch (walk.start) {
+    case WalkStart::kFirst: started = list.First(id); break;
+    case WalkStart::kLast: started = list.Last(id); break;
+    case WalkStart::kCurrent: started = list.SeekTo(id); break;
+  }
+  if (!started && walk.start == WalkStart::kCurrent) {
+    walk = {WalkStart::kFirst, index - 1};
+    started = list.First(id);
+  }
+  if (!started || !list.StepBy(walk.steps, id) || !FitsIn(id, kCurrentKeyBytes)) return false;
+  CopyKey(set->currentKey, id);
+  set->position = index;
+  return true;
+}
+
+bool RecordSetMoveBy(RecordSet* set, int32_t steps) {
+  ListCursor list(set);
+  if (!list.open()) return false;
+  StoreKey id;
+  CopyKey(id, set->currentKey);
+  // A current record missing from the list leaves the cursor just before
+  // where it would stand, so the first step already reaches a neighbour.
+  bool positioned = list.SeekTo(id);
+  bool forward = steps > 0;
+  int32_t wanted = forward ? steps : -steps;
+  int32_t taken = 0;
+  while (taken < wanted && list.Step(forward, id)) ++taken;
+  if (taken == 0 || !FitsIn(id, kCurrentKeyBytes)) return false;
+  CopyKey(set->currentKey, id);
+  set->position = (positioned && set->position != 0) ? set->position + (forward ? taken : -taken) : 0;
+  return taken == wanted;
+}
+
+void AdjustListPositions(DocRecord* document, const uint8_t* listKey, int32_t position, int32_t delta,
+                         bool unstored) {
+  for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument) {
+    if (((set->flags & kSetUnstored) != 0) != unstored) continue;
+    if (listKey && !KeyCompare(set->listKey, listKey)) continue;
+    if (set->position > position || set->position == 0) {
+      set->position = (delta == 0 || position == 0) ? 0 : set->position + delta;
+    }
+    if (set->count != 0) set->count = delta == 0 ? 0 : uint32_t(int64_t(set->count) + delta);
+    uint32_t* counter = DocumentCounter(document, set->listKey);
+    uint32_t count = counter ? *counter : set->count;
+    if (set->position > 0 && count != 0 && uint32_t(set->position) > count) set->position = int32_t(count);
+  }
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,118 @@
+// Record sets: the core's handle on the records of one document as seen
+// through one record list (all records, the found set, find requests or a
+// related list), with a current record, its 1-based position and a count.
+//
+// A record list is a node whose children are record ids stored as keys
+// without values, in ascending id order. Sets live in a fixed table of
+// kRecordSetLimit entries; each document chains its open sets, newest first.
+// Positions and counts are cached in the set so that "record n of m" does not
+// walk the list; a walk to an index starts at the cheapest of the first, the
+// last or the current record, a backward step costing kBackwardStepCost
+// forward ones. Storage is reached only through the flat storage functions.
+#pragma once
+#include <cstdint>
+
+namespace tabulo::core {
+
+struct RecordSet;
+
+// The part of an open document record sets rely on: its storage slots, its
+// read-only state and the counters of the lists it counts itself.
+struct DocRecord {
+  int16_t mainSlot = 0;
+  int16_t localSlot = 0;
+  int16_t scratchSlot = 0;
+  int16_t cacheSlot = 0;
+  int16_t stateSlot = 0;
+  bool readOnly = false;
+  uint32_t totalCount = 0;        // records under the all-records list [13]
+  uint32_t foundCount = 0;        // records under the found set [7]
+  uint32_t findRequestCount = 0;  // find requests under [6][5]
+  RecordSet* firstRecordSet = nullptr;
+};
+
+constexpr int kRecordSetLimit = 161;
+constexpr int kBackwardStepCost = 60;
+constexpr int kCurrentKeyBytes = 8;   // length byte + up to 7 bytes
+constexpr int kListKeyBytes = 16;     // length byte + up to 15 bytes
+constexpr int kRelationKeyBytes = 6;  // length byte + up to 5 bytes
+
+enum : uint8_t {
+  kSetUnstored = 0x01,
+  kSetHostLocked = 0x02,
+  kSetModified = 0x04,
+  kSetNewRecord = 0x08,
+  kSetMayModify = 0x10,
+  kSetDirect = 0x20,
+  kSetDisplayed = 0x40,
+  kSetAutoEnter = 0x80,
+};
+enum : uint8_t { kSet2ProcessDependents = 0x02 };
+
+struct RecordSet {
+  DocRecord* document;
+  RecordSet* parent;
+  uint8_t relationKey[kRelationKeyBytes];
+  uint8_t currentKey[kCurrentKeyBytes];
+  uint8_t listKey[kListKeyBytes];
+  int16_t listSlot;
+  uint32_t count;    // cached count of a list the document does not count; 0 = not known
+  int32_t position;  // 1-based; 0 = not known
+  uint16_t tempListState;
+  uint16_t editCount;
+  uint8_t flags;
+  uint8_t flags2;
+  uint16_t relationOptions;
+  uint8_t* savedTempPosition;  // 80-byte block or null
+  RecordSet* child;
+  void* walkStack;
+  RecordSet* nextInDocument;
+};
+
+// The list keys the document counts itself.
+extern const uint8_t kAllRecordsListKey[3];   // [13]
+extern const uint8_t kFoundSetListKey[3];     // [7]
+extern const uint8_t kFindRequestListKey[5];  // [6][5]
+extern const uint8_t kNoRecordKey[3];         // [0], the lowest one-byte key
+
+// The table: clears every entry (all free) and the open count.
+void ResetRecordSetTable();
+int RecordSetOpenCount();
+void ResetRecordSet(RecordSet* set);
+
+int16_t GetListSlot(const DocRecord* document, const uint8_t* listKey);
+
+// False (out set null) when the table is full or a key is too long for the set.
+bool OpenRecordSetAt(DocRecord* document, const uint8_t* currentId, const uint8_t* listKey, bool unstored,
+                     RecordSet** out);
+bool OpenRecordSetAtIndex(DocRecord* document, int32_t index, const uint8_t* listKey, bool unstored,
+                          RecordSet** out);
+void CloseRecordSet(RecordSet** set);
+
+void RecordSetGetListKey(const RecordSet* set, uint8_t* key);
+bool RecordSetSetListKey(RecordSet* set, const uint8_t* key);  // false when too long
+void RecordSetGetCurrentKey(const RecordSet* set, uint8_t* key);
+int32_t RecordSetGetPosition(RecordSet* set);
+uint32_t RecordSetCount(RecordSet* set);
+DocRecord* RecordSetGetDocument(const RecordSet* set);
+RecordSet* RecordSetGetParent(const RecordSet* set);
+bool RecordSetsEqual(const RecordSet* a, const RecordSet* b);
+bool RecordSetHasNoRecord(const RecordSet* set);
+
+bool RecordSetGoToKey(RecordSet* set, const uint8_t* recordId);
+bool RecordSetGoToIndex(RecordSet* set, int32_t index);
+bool RecordSetMoveBy(RecordSet* set, int32_t steps);
+
+void AdjustListPositions(DocRecord* document, const uint8_t* listKey, int32_t position, int32_t delta,
+                         bool unstored);
+
+// Where a walk to an index starts and how many steps it takes from there
+// (negative: backward). `position` 0 means not known, `count` 0 not known.
+enum class WalkStart { kFirst, kLast, kCurrent };
+struct IndexWalk {
+  WalkStart start;
+  int32_t steps;
+};
+IndexWalk PlanIndexWalk(int32_t position, uint32_t count, int32_t index);
+
+}  // namespace tabulo::core
