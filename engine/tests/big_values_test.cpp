@@ -255,30 +255,11 @@ TEST_F(BigValues, AKeyThatCannotHoldASubTreeStoresNothingElsewhere) {
 
 class MakeCopy : public BigValues {};
 
-std::string Walk(int16_t cursor) {
-  std::string out;
-  int16_t inner = 0;
-  LocalGetNewId(&inner);
-  uint8_t key[80], value[1100];
-  int32_t length = 0;
-  while (LocalNext(cursor, key, value, &length)) {
-    out += "[" + std::string(reinterpret_cast<char*>(key + 2), key[1]) + "]";
-    if (length == 0 && value[0] == 2) {
-      LocalSetPtr(cursor, inner);
-      out += "{" + Walk(inner) + "}";
-    } else {
-      out += "=" + std::string(reinterpret_cast<char*>(value), size_t(length)) + ";";
-    }
-  }
-  LocalFreeId(inner);
-  return out;
-}
-
 std::string WalkBelow(int16_t owner, const std::string& key) {
   std::string path = PathOf({key});
   int16_t inside = 0;
   LocalGetNewId(&inside);
-  std::string out = LocalGetPtr(owner, Bytes(path), inside) ? Walk(inside) : "<none>";
+  std::string out = LocalGetPtr(owner, Bytes(path), inside) ? testing::NestedWalkText(inside) : "<none>";
   LocalFreeId(inside);
   return out;
 }

@@ -20,26 +20,6 @@ namespace {
 using namespace testing;
 using namespace testing::model;
 
-// Every entry below a cursor, nested, as text.
-std::string WalkText(int16_t cursor) {
-  std::string out;
-  int16_t inner = 0;
-  LocalGetNewId(&inner);
-  uint8_t key[80], value[1100];
-  int32_t length = 0;
-  while (LocalNext(cursor, key, value, &length)) {
-    out += "[" + std::string(reinterpret_cast<char*>(key + 2), key[1]) + "]";
-    if (length == 0 && value[0] == 2) {
-      LocalSetPtr(cursor, inner);
-      out += "{" + WalkText(inner) + "}";
-    } else {
-      out += "=" + std::string(reinterpret_cast<char*>(value), size_t(length)) + ";";
-    }
-  }
-  LocalFreeId(inner);
-  return out;
-}
-
 // Old leaves hold 502 bytes: values are kept short.
 void ShortenValues(std::map<std::string, Node>* entries) {
   for (auto& [key, node] : *entries) {
@@ -74,7 +54,7 @@ class Conversion : public EngineTest {
   }
   std::string WalkOf(const std::string& name, NetFileBlock* file) {
     int16_t owner = OpenFile(name, file, true);
-    std::string text = WalkText(owner);
+    std::string text = NestedWalkText(owner);
     EXPECT_EQ(CheckTree(file), "") << name;
     LocalFreeId(owner);
     return text;

@@ -28,6 +28,26 @@ inline std::string PathOf(const std::vector<std::string>& segments) {
 
 inline const uint8_t* Bytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
+// Every entry below a cursor, nested sub-trees in braces, as "[key]=value;" text.
+inline std::string NestedWalkText(int16_t cursor) {
+  std::string out;
+  int16_t inner = 0;
+  LocalGetNewId(&inner);
+  uint8_t key[80], value[1100];
+  int32_t length = 0;
+  while (LocalNext(cursor, key, value, &length)) {
+    out += "[" + std::string(reinterpret_cast<char*>(key + 2), key[1]) + "]";
+    if (length == 0 && value[0] == 2) {
+      LocalSetPtr(cursor, inner);
+      out += "{" + NestedWalkText(inner) + "}";
+    } else {
+      out += "=" + std::string(reinterpret_cast<char*>(value), size_t(length)) + ";";
+    }
+  }
+  LocalFreeId(inner);
+  return out;
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
