@@ -130,6 +130,15 @@ TEST_F(FieldValues, SummariesReadEmptyAndUnstoredCalculationsNeedTheEvaluator) {
   });
   EXPECT_EQ(Read(set_, Ref(formula_), &code), "42");
   EXPECT_EQ(code, 0);
+  // A repeating calculation listed as giving one value reads empty beyond repetition 1.
+  Bytes repeating = MakeField("Repeating formula", kUnstoredCalculation, kNumberType, 3);
+  EXPECT_EQ(Read(set_, Ref(repeating, 2)), "42");
+  StoreKey listed;
+  KeyJoin3(listed, KeyOfByte(14), KeyOfByte(254), repeating.data());
+  StorePutKey(doc_.localSlot, listed);
+  EXPECT_EQ(Read(set_, Ref(repeating, 1)), "42");
+  EXPECT_EQ(Read(set_, Ref(repeating, 2), &code), "");
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(FieldValues, ShortValuesAreOneToFiveBytes) {
@@ -273,6 +282,74 @@ TEST(RecordCacheLimits, FollowTheFreeMegabytesOfTheDrive) {
     EXPECT_EQ(limits.records, c.records) << c.freeBytes;
     EXPECT_EQ(limits.relatedLists, c.lists) << c.freeBytes;
   }
+}
+
+}  // namespace
+}  // namespace tabulo::core
+
+namespace tabulo::core {
+namespace {
+
+int64_t NoFreeSpace(const DocRecord*) { return 0; }
+
+class GuestCache : public testing::EditingTest {
+ protected:
+  void TearDown() override {
+    SetDiskFreeBytesProbe(nullptr);
+    EditingTest::TearDown();
+  }
+  uint32_t CachedIn(int16_t slot) {
+    int16_t node = 0;
+    StoreNewCursor(&node);
+    uint32_t count = 0;
+    if (StoreDescend(slot, KeyOfByte(5), node)) {
+      StoreKey id;
+      StoreSeekFirst(node);
+      while (StoreNextKey(node, id)) count += KeyIsSerial(id) ? 1 : 0;
+    }
+    StoreFreeCursor(node);
+    return count;
+  }
+};
+
+TEST_F(GuestCache, ReachingTheLimitEmptiesTheCacheAndAPurgeKeepsCurrentRecords) {
+  Bytes name = MakeField("Name", kStandardField, kTextType);
+  RecordSet* set = OpenAll();
+  for (int i = 1; i <= 160; ++i) {
+    ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+    ASSERT_EQ(Write(set, Ref(name), "record " + std::to_string(i)), 0);
+    ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  }
+  // The document now reads as a guest: its local file is cache and scratch.
+  SetDiskFreeBytesProbe(NoFreeSpace);
+  int16_t local = NewFile("guest.TQ5");
+  doc_.cacheSlot = doc_.scratchSlot = local;
+  for (int i = 1; i <= 151; ++i) {
+    ASSERT_TRUE(RecordSetGoToIndex(set, i));
+    ASSERT_EQ(Read(set, Ref(name)), "record " + std::to_string(i));
+  }
+  EXPECT_EQ(CurrentRecordCacheLimits().records, 150u);
+  EXPECT_EQ(doc_.cachedRecords, 1u) << "the 151st fetch found the cache full and emptied it";
+  EXPECT_EQ(CachedIn(local), 1u);
+  for (int i = 152; i <= 155; ++i) {
+    ASSERT_TRUE(RecordSetGoToIndex(set, i));
+    ASSERT_EQ(Read(set, Ref(name)), "record " + std::to_string(i));
+  }
+  EXPECT_EQ(CachedIn(local), 5u);
+  // With a cursor in use the records are dropped one by one, keeping the sets' current records.
+  RecordSet* other = nullptr;
+  ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 153, kAllRecordsListKey, false, &other));
+  int16_t busy = 0;
+  ASSERT_TRUE(OpenRecordCursor(other, false, &busy));
+  PurgeRecordCache(&doc_, 0);
+  EXPECT_EQ(CachedIn(local), 2u) << "records 153 and 155 stay";
+  EXPECT_EQ(doc_.cachedRecords, 0u);
+  ReleaseRecordCursor(other, busy);
+  EXPECT_EQ(Read(other, Ref(name)), "record 153");
+  CloseRecordSet(&other);
+  StoreCloseFile(local);
+  doc_.cacheSlot = file_;
+  doc_.scratchSlot = scratch_;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "values/field_value_read.h"
 
 #include "fields/field_options.h"
+#include "key_schema.h"
+#include "storage_facade.h"
 #include "records/record_set.h"
 #include "values/record_cursors.h"
 #include "values/stored_values.h"
@@ -27,6 +29,14 @@ int16_t ReadStoredField(RecordSet* set, FieldRef* reference, FieldValue* value) 
   return 0;
 }
 
+// Calculations listed under [14][254][field key] in the local slot give one
+// value only: their repetitions above 1 read empty.
+bool IsSingleRepetitionCalculation(const FieldRef* reference) {
+  StoreKey key;
+  KeyJoin3(key, KeyOfByte(14), KeyOfByte(254), reference->fieldKey);
+  return StoreKeyExists(reference->document->localSlot, key);
+}
+
 }  // namespace
 
 void SetUnstoredCalculation(UnstoredCalculation evaluate) { gUnstoredCalculation = evaluate; }
@@ -43,6 +53,7 @@ int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bo
   if (reference->relationKey[0] > 1 && !KeyCompare(reference->relationKey, set->relationKey))
     return kErrUnknownRelation;
   if (definition.storageKind == kUnstoredCalculation && !(set->flags & kSetUnstored)) {
+    if (reference->repetition > 1 && IsSingleRepetitionCalculation(reference)) return 0;
     if (!gUnstoredCalculation) return kErrNoFormula;
     return gUnstoredCalculation(set, reference, value, (definition.optionFlags & kEvaluationOption) != 0);
   }

@@ -1,7 +1,10 @@
 // The record cursor cache and the placing of cursors in record data.
 #include "values/record_cursors.h"
 
+#include <vector>
+
 #include "key_schema.h"
+#include "shell_services.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -36,6 +39,29 @@ void RememberPlacing(CachedCursor* entry, const RecordSet* set) {
   KeyCopy(entry->placedKey, set->currentKey);
 }
 CachedCursor gCache[kRecordCursorCacheSize];
+
+constexpr uint32_t kLimitRefreshFetches = 1024;
+constexpr uint32_t kPurgeTicks = 120;
+DiskFreeBytesProbe gDiskFreeBytes = nullptr;
+RecordCacheLimits gLimits = {150, 300};
+uint32_t gFetches = 0;
+
+// Brings the shared limits up to date on the first fetch and every 1,024th.
+void CountFetch(const DocRecord* document) {
+  if (gFetches++ % kLimitRefreshFetches == 0) gLimits = RecordCacheLimitsFor(gDiskFreeBytes ? gDiskFreeBytes(document) : -1);
+}
+
+bool IsCurrentOfOpenSet(const DocRecord* document, const uint8_t* id) {
+  for (const RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument)
+    if (!(set->flags & kSetUnstored) && KeyCompare(set->currentKey, id)) return true;
+  return false;
+}
+
+bool AnyRecordEdited(const DocRecord* document) {
+  for (const RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument)
+    if (set->editCount > 0) return true;
+  return false;
+}
 
 bool IsNoRecord(const uint8_t* id) { return KeyCompare(id, kNoRecordKey); }
 
@@ -93,6 +119,10 @@ bool OpenStoredRecordCursor(RecordSet* set, int16_t cursor, bool forEdit) {
   if (seek(source)) return true;
   if (source == document->mainSlot || IsNoRecord(set->currentKey)) return false;
   if (!StoreKeyExists(document->mainSlot, key)) return false;
+  if (source == document->cacheSlot) {
+    CountFetch(document);
+    if (document->cachedRecords >= gLimits.records) PurgeRecordCache(document, cursor);
+  }
   if (!StoreCopyTree(document->mainSlot, key, source, key, false)) return false;
   bool found = seek(source);
   if (found && source == document->cacheSlot) ++document->cachedRecords;
@@ -155,6 +185,46 @@ void DropRecordCursors(const DocRecord* document, const uint8_t* recordId) {
 void DropSetRecordCursors(const RecordSet* set) {
   for (CachedCursor& entry : gCache)
     if (!entry.inUse && entry.set == set) entry.set = nullptr;
+}
+
+void SetDiskFreeBytesProbe(DiskFreeBytesProbe probe) {
+  gDiskFreeBytes = probe;
+  gFetches = 0;
+}
+
+RecordCacheLimits CurrentRecordCacheLimits() { return gLimits; }
+
+void PurgeRecordCache(DocRecord* document, int16_t cursorInUse) {
+  DropRecordCursors(document, nullptr);
+  bool cursorBusy = false;
+  for (const CachedCursor& entry : gCache)
+    if (entry.inUse && entry.slot != cursorInUse) cursorBusy = true;
+  if ((cursorBusy || AnyRecordEdited(document)) && document->cacheSlot != document->mainSlot) {
+    int16_t records = 0;
+    StoreNewCursor(&records);
+    if (!records) return;
+    bool complete = false;
+    std::vector<std::vector<uint8_t>> dropped;
+    if (StoreDescend(document->cacheSlot, KeyOfByte(kRecordsRoot), records)) {
+      uint32_t start = Shell().tickCount();
+      StoreKey id;
+      StoreSeekFirst(records);
+      complete = true;
+      while (StoreNextKey(records, id)) {
+        if (Shell().tickCount() - start > kPurgeTicks) {
+          complete = false;
+          break;
+        }
+        if (KeyIsSerial(id) && !IsCurrentOfOpenSet(document, id)) dropped.emplace_back(id, id + id[0] + 1);
+      }
+      for (const std::vector<uint8_t>& id : dropped) StoreDelete(records, id.data());
+    }
+    StoreFreeCursor(records);
+    if (complete) document->cachedRecords = 0;
+    return;
+  }
+  StoreDelete(document->scratchSlot, KeyOfByte(kRecordsRoot));
+  document->cachedRecords = 0;
 }
 
 RecordCacheLimits RecordCacheLimitsFor(int64_t freeBytes) {

@@ -42,11 +42,24 @@ bool OpenStoredRecordCursor(RecordSet* set, int16_t cursor, bool forEdit);
 void RecordDataKey(const uint8_t* recordId, uint8_t* key);
 
 // Record cache limits of a guest, from the free bytes of the file's drive
-// (negative: not known).
+// (negative: not known). Shared by all documents; recomputed on the first
+// fetch into a cache and on every 1,024th after it.
 struct RecordCacheLimits {
   uint32_t records;
   uint32_t relatedLists;
 };
 RecordCacheLimits RecordCacheLimitsFor(int64_t freeBytes);
+RecordCacheLimits CurrentRecordCacheLimits();
+// Where the free bytes of a document's drive come from (the shell installs
+// its probe); without one they are not known.
+using DiskFreeBytesProbe = int64_t (*)(const DocRecord* document);
+void SetDiskFreeBytesProbe(DiskFreeBytesProbe probe);
+
+// Empties the document's record cache: with a cursor other than `cursorInUse`
+// in use or a record of the document being edited, a guest's cached records
+// that are no set's current record are deleted one by one (for at most 120
+// ticks; only a complete pass resets the count); otherwise the records of the
+// scratch slot go as a whole.
+void PurgeRecordCache(DocRecord* document, int16_t cursorInUse);
 
 }  // namespace tabulo::core
