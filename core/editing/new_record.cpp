@@ -64,26 +64,24 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   Shell().popCursor();
   if (!made) return kErrMayNotModify;
   ++document->totalCount;
-  int32_t position = RecordSetGetPosition(set);
   StartEditingNew(set, newId);
   set->flags |= kSetHostLocked | kSetNewRecord | kSetMayModify;
-  AdjustListPositions(document, set->listKey, position, 1, false);
   StoreKey dataKey;
   EditCopyKey(newId, dataKey);
   MakeEmptyNode((set->flags & kSetDirect) ? document->mainSlot : document->scratchSlot, dataKey);
   if (document->cacheSlot != document->mainSlot) PutInList(document->cacheSlot, kAllRecordsListKey, newId);
+  // Ids grow, so the new record lands at the end of the list: only sets
+  // standing past that point (none) move; sets on other lists stay.
+  int32_t landed = 0;
   if (KeyCompare(set->listKey, kAllRecordsListKey)) {
-    set->position = int32_t(document->totalCount);
+    landed = int32_t(document->totalCount);
   } else {
     PutInList(set->listSlot, set->listKey, newId);
-    if (KeyCompare(set->listKey, kFoundSetListKey)) {
-      ++document->foundCount;
-      set->position = int32_t(document->foundCount);
-    } else {
-      set->position = 0;
-      set->count = 0;
-    }
+    if (KeyCompare(set->listKey, kFoundSetListKey)) landed = int32_t(++document->foundCount);
   }
+  if (landed > 0) AdjustListPositions(document, set->listKey, landed - 1, 1, false);
+  set->position = landed;
+  if (landed == 0) set->count = 0;
   if (duplicate) DuplicateRecordData(set, sourceId, sourceSlot);
   if (set->flags & kSetDirect) HostUnlockObject(document, dataKey);
   if (!(document->privileges & kMayEditRecords)) {
