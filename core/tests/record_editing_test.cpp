@@ -299,6 +299,13 @@ TEST_F(NewRecords, ADuplicateCopiesTheCurrentRecordsValuesIncludingLongOnes) {
   EXPECT_EQ(RecordSetGetPosition(set), 2);
   EXPECT_EQ(doc_.totalCount, 2u);
   EXPECT_EQ(notices_.notices.back().event, kPlugInRecordAdded);
+  // Reverting a new record does nothing: its caller deletes it instead.
+  ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+  ASSERT_EQ(Write(set, Ref(name_), "new"), 0);
+  EXPECT_EQ(RecordSetRevertCurrent(set), 0);
+  EXPECT_EQ(Read(set, Ref(name_)), "new");
+  EXPECT_NE(set->flags & kSetModified, 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
 }
 
 TEST_F(NewRecords, ARecordCreatedWithoutTheEditPrivilegeStaysEditableForItsCreator) {
