@@ -308,6 +308,23 @@ TEST_F(NewRecords, ADuplicateCopiesTheCurrentRecordsValuesIncludingLongOnes) {
   ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
 }
 
+TEST_F(NewRecords, CreationWaitsForNoOneWhileAnotherUserCreates) {
+  DocRecord otherUser = doc_;
+  otherUser.firstRecordSet = nullptr;
+  otherUser.userTag = 2;
+  const uint8_t creationLock[] = {2, 1, 61};
+  ASSERT_TRUE(HostKeyLock(&otherUser, creationLock));
+  RecordSet* set = OpenAll();
+  EXPECT_EQ(RecordSetNewRecord(set, false, false), kErrRecordInUse);
+  EXPECT_EQ(doc_.totalCount, 0u);
+  EXPECT_EQ(set->editCount, 0);
+  HostKeyUnlock(&otherUser, creationLock);
+  EXPECT_EQ(RecordSetNewRecord(set, false, true), 0);
+  EXPECT_EQ(doc_.totalCount, 1u);
+  EXPECT_TRUE(HostKeyLock(&otherUser, creationLock)) << "the creation lock was given back";
+  HostKeyUnlock(&otherUser, creationLock);
+}
+
 TEST_F(NewRecords, ARecordCreatedWithoutTheEditPrivilegeStaysEditableForItsCreator) {
   RecordSet* set = OpenAll();
   ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
