@@ -247,6 +247,18 @@ TEST_F(RecordEditing, RepetitionsGlobalsAndFindRequests) {
   CloseRecordSet(&requests);
 }
 
+TEST_F(RecordEditing, ContainersHoldTheIdOfTheirCatalogObject) {
+  Bytes picture = MakeField("Picture", kStandardField, kContainerType);
+  RecordSet* set = OpenAll();
+  NewRecord(set, "with a picture");
+  EXPECT_EQ(Write(set, Ref(picture), std::string("\x01\x02\x03", 3)), 0);
+  EXPECT_EQ(Read(set, Ref(picture)), std::string("\x01\x02\x03", 3));
+  EXPECT_EQ(Write(set, Ref(picture), "not an id"), kErrContainerUnloadable);
+  EXPECT_EQ(Read(set, Ref(picture)), std::string("\x01\x02\x03", 3)) << "a refused write keeps the value";
+  EXPECT_EQ(Write(set, Ref(picture), ""), 0);
+  EXPECT_EQ(Read(set, Ref(picture)), "");
+}
+
 TEST_F(RecordEditing, WriteHooksCanStopAWriteWithTheirCode) {
   RecordSet* set = OpenAll();
   NewRecord(set, "hooked");
