@@ -225,7 +225,8 @@ TEST_F(RecordEditing, RepetitionsGlobalsAndFindRequests) {
   EXPECT_EQ(third.repetition, 3);
   FieldRef name = Ref(name_);
   EXPECT_FALSE(FieldRefSetRepetition(&name, 2)) << "a field that does not repeat has one repetition";
-  for (int16_t repetition : {1, 2, 3}) ASSERT_EQ(Write(set, Ref(scores_, repetition), std::to_string(repetition * 11)), 0);
+  for (int16_t repetition : {1, 2, 3})
+    ASSERT_EQ(Write(set, Ref(scores_, repetition), std::to_string(repetition * 11)), 0);
   for (int16_t repetition : {1, 2, 3}) EXPECT_EQ(Read(set, Ref(scores_, repetition)), std::to_string(repetition * 11));
   // A global is written without a lock and read from any record.
   ASSERT_EQ(Write(set, Ref(setting_), "everywhere"), 0);
