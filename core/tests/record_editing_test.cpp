@@ -248,6 +248,35 @@ TEST_F(RecordEditing, RepetitionsGlobalsAndFindRequests) {
   CloseRecordSet(&requests);
 }
 
+TEST_F(RecordEditing, NotedFieldsAreDeletedByARevertAndMarkedEditsCommitAsChanges) {
+  RecordSet* set = OpenAll();
+  Bytes id = NewRecord(set, "noted");
+  StoreKey scoreKey;
+  MakeFieldValueKey(nullptr, scores_.data(), 1, scoreKey);
+  ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
+  RecordSetNoteChangedField(set, scoreKey);
+  EXPECT_NE(set->flags & kSetModified, 0);
+  // A value put into the edit copy by other means than a field write.
+  int16_t record = 0;
+  ASSERT_TRUE(OpenRecordCursor(set, false, &record));
+  const uint8_t value[] = {2, '9', '9'};
+  StorePut(record, scoreKey, value);
+  ReleaseRecordCursor(set, record);
+  EXPECT_EQ(Read(set, Ref(scores_)), "99");
+  ASSERT_EQ(RecordSetRevertCurrent(set), 0);
+  EXPECT_EQ(Read(set, Ref(scores_)), "");
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  EXPECT_EQ(notices_.notices.back().event, kPlugInEditUnchanged);
+  ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
+  RecordSetMarkModified(set);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  EXPECT_EQ(notices_.notices.back().event, kPlugInRecordChanged);
+  EXPECT_EQ(RecordModCount(set), 0) << "no data field changed";
+  StoreKey backupKey;
+  BackupKey(id.data(), backupKey);
+  EXPECT_FALSE(StoreKeyExists(file_, backupKey));
+}
+
 TEST_F(RecordEditing, ContainersHoldTheIdOfTheirCatalogObject) {
   Bytes picture = MakeField("Picture", kStandardField, kContainerType);
   RecordSet* set = OpenAll();
