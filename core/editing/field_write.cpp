@@ -13,6 +13,8 @@
 namespace tabulo::core {
 namespace {
 
+constexpr int32_t kLongestContainerId = 5;
+
 bool IsGlobal(const FieldRef* reference) { return reference->definition.storageKind == kGlobalField; }
 
 // Copies the value's current state into the backup unless an entry for the
@@ -86,11 +88,17 @@ int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue*
   if (!reference->document) return kErrFieldNotWritable;
   TranslateFieldValue(reference->document, reference->definition.dataType, (set->flags & kSetUnstored) != 0, value);
   if (reference->definition.dataType == kContainerType) {
-    uint8_t id[kShortValueBytes] = {};
+    // A container value is the id (1 to 5 bytes) of the catalog object that
+    // holds its items; anything longer cannot name one.
     const uint8_t* bytes = FieldValueBytes(value);
-    id[0] = uint8_t(value->length > 5 || !bytes ? 0 : value->length);
-    for (int i = 0; i < id[0]; ++i) id[i + 1] = bytes[i];
-    code = SetFieldValue(set, reference, id, false);
+    if (value->length > kLongestContainerId || (value->length > 0 && !bytes)) {
+      code = kErrContainerUnloadable;
+    } else {
+      uint8_t id[kShortValueBytes] = {};
+      id[0] = uint8_t(value->length);
+      for (int i = 0; i < id[0]; ++i) id[i + 1] = bytes[i];
+      code = SetFieldValue(set, reference, id, false);
+    }
   } else {
     code = StoreFieldValue(set, reference, value);
   }

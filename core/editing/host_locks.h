@@ -17,6 +17,12 @@ bool HostLockObject(const DocRecord* document, const uint8_t* key);
 void HostUnlockObject(const DocRecord* document, const uint8_t* key);
 // The user holding the lock, 0 when free.
 uint16_t HostLockHolder(const DocRecord* document, const uint8_t* key);
+// Key locks serialise work on a key between users (record creation takes
+// [61]); one user may take a key lock again (nested) while holding it. A key
+// lock held by another user is refused rather than waited for.
+bool HostKeyLock(const DocRecord* document, const uint8_t* key);
+void HostKeyUnlock(const DocRecord* document, const uint8_t* key);
+
 // Forgets every lock (the storage engine restarted).
 void ClearHostLocks();
 

@@ -14,6 +14,7 @@ namespace {
 constexpr uint8_t kMayEditRecords = 0x02;
 constexpr uint8_t kMayCreateRecords = 0x20;
 constexpr int16_t kWaitCursor = 4;
+constexpr uint8_t kCreationLockKey[3] = {2, 1, 61};
 
 // The data of the current record as it stands (the edit copy while it is
 // edited), copied into the new record's data.
@@ -58,34 +59,38 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   KeyCopy(sourceId, set->currentKey);
   int16_t sourceSlot = (set->flags & kSetHostLocked) ? document->scratchSlot : document->cacheSlot;
   if (duplicate && !OpenStoredRecordCursor(set, 0, false)) return kErrDuplicateFailed;
-  if (set->flags & kSetDirect) sourceSlot = document->mainSlot;
+  bool direct = (set->flags & kSetDirect) != 0;
+  if (direct) sourceSlot = document->mainSlot;
+  if (!direct && !HostKeyLock(document, kCreationLockKey)) return kErrRecordInUse;
   Shell().pushCursor(kWaitCursor);
   bool made = HostNewRecordId(document, newId);
   Shell().popCursor();
-  if (!made) return kErrMayNotModify;
+  if (!made) {
+    if (!direct) HostKeyUnlock(document, kCreationLockKey);
+    return kErrMayNotModify;
+  }
   ++document->totalCount;
-  int32_t position = RecordSetGetPosition(set);
   StartEditingNew(set, newId);
   set->flags |= kSetHostLocked | kSetNewRecord | kSetMayModify;
-  AdjustListPositions(document, set->listKey, position, 1, false);
   StoreKey dataKey;
   EditCopyKey(newId, dataKey);
-  MakeEmptyNode((set->flags & kSetDirect) ? document->mainSlot : document->scratchSlot, dataKey);
+  MakeEmptyNode(direct ? document->mainSlot : document->scratchSlot, dataKey);
   if (document->cacheSlot != document->mainSlot) PutInList(document->cacheSlot, kAllRecordsListKey, newId);
+  // Ids grow, so the new record lands at the end of the list: only sets
+  // standing past that point (none) move; sets on other lists stay.
+  int32_t landed = 0;
   if (KeyCompare(set->listKey, kAllRecordsListKey)) {
-    set->position = int32_t(document->totalCount);
+    landed = int32_t(document->totalCount);
   } else {
     PutInList(set->listSlot, set->listKey, newId);
-    if (KeyCompare(set->listKey, kFoundSetListKey)) {
-      ++document->foundCount;
-      set->position = int32_t(document->foundCount);
-    } else {
-      set->position = 0;
-      set->count = 0;
-    }
+    if (KeyCompare(set->listKey, kFoundSetListKey)) landed = int32_t(++document->foundCount);
   }
+  if (landed > 0) AdjustListPositions(document, set->listKey, landed - 1, 1, false);
+  set->position = landed;
+  if (landed == 0) set->count = 0;
+  if (!direct) HostKeyUnlock(document, kCreationLockKey);
   if (duplicate) DuplicateRecordData(set, sourceId, sourceSlot);
-  if (set->flags & kSetDirect) HostUnlockObject(document, dataKey);
+  if (direct) HostUnlockObject(document, dataKey);
   if (!(document->privileges & kMayEditRecords)) {
     StoreKey marker;
     CreatedHereKey(newId, marker);

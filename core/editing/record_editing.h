@@ -10,7 +10,7 @@
 // record or document may not be modified, or records may not be created; 201
 // the field may not be written; 301 the record is being edited by another
 // user; 407 a relationship or its match field is missing; -1 a duplicate
-// could not be started.
+// could not be started; 2 a container value that names no catalog object.
 #pragma once
 #include <cstdint>
 
@@ -22,6 +22,7 @@ namespace tabulo::core {
 
 enum : int16_t {
   kErrDuplicateFailed = -1,
+  kErrContainerUnloadable = 2,
   kErrMayNotModify = 200,
   kErrFieldNotWritable = 201,
   kErrRecordInUse = 301,

@@ -47,6 +47,8 @@ struct DocRecord {
   FieldHook readHook = nullptr;
   FieldHook writeHook = nullptr;
   uint32_t cachedRecords = 0;  // records copied into the cache slot (guests)
+  uint8_t recordStateFlags = 0;  // what the document's local slot holds, read when it opens
+  bool backupAreaPrepared = false;
 };
 
 constexpr int kRecordSetLimit = 161;

@@ -14,6 +14,7 @@
 #include "editing/plugin_notices.h"
 #include "editing/record_display.h"
 #include "editing/record_editing.h"
+#include "editing/record_state.h"
 #include "fields/field_options.h"
 #include "records/record_set.h"
 #include "storage_fixture.h"
@@ -55,10 +56,7 @@ class EditingTest : public StorageTest {
  protected:
   void SetUp() override {
     StorageTest::SetUp();
-    ResetRecordSetTable();
-    ResetRecordCursorCache();
-    ClearHostLocks();
-    ResetGlobalEditCount();
+    StartRecordCore();
     SetPlugInNotices(&notices_);
     SetRecordDisplay(&display_);
     OpenDocument(NewFile("records.TQ5"), NewFile("scratch.TQ5"));
@@ -67,7 +65,7 @@ class EditingTest : public StorageTest {
     CloseDocument();
     SetPlugInNotices(nullptr);
     SetRecordDisplay(nullptr);
-    ClearHostLocks();
+    StopRecordCore();
     StorageTest::TearDown();
   }
 
@@ -77,6 +75,7 @@ class EditingTest : public StorageTest {
     doc_.scratchSlot = scratch;
     file_ = file;
     scratch_ = scratch;
+    OpenDocRecordState(&doc_);
   }
   // Closes every set, frees the cached cursors and closes both files.
   void CloseDocument() {
@@ -84,6 +83,7 @@ class EditingTest : public StorageTest {
       RecordSet* set = doc_.firstRecordSet;
       CloseRecordSet(&set);
     }
+    CloseDocRecordState(&doc_);
     FreeRecordCursorCache();
     if (file_) StoreCloseFile(file_);
     if (scratch_) StoreCloseFile(scratch_);

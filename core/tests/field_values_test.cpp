@@ -139,6 +139,13 @@ TEST_F(FieldValues, SummariesReadEmptyAndUnstoredCalculationsNeedTheEvaluator) {
   EXPECT_EQ(Read(set_, Ref(repeating, 1)), "42");
   EXPECT_EQ(Read(set_, Ref(repeating, 2), &code), "");
   EXPECT_EQ(code, 0);
+  // Too little stack left: the calculation is not evaluated.
+  SetStackSpaceProbe([]() -> uint32_t { return kCalculationStackBytes - 1; });
+  EXPECT_EQ(Read(set_, Ref(formula_), &code), "");
+  EXPECT_EQ(code, kErrLowOnStack);
+  SetStackSpaceProbe([]() -> uint32_t { return kCalculationStackBytes; });
+  EXPECT_EQ(Read(set_, Ref(formula_), &code), "42");
+  SetStackSpaceProbe(nullptr);
 }
 
 TEST_F(FieldValues, ShortValuesAreOneToFiveBytes) {

@@ -247,6 +247,18 @@ TEST_F(RecordEditing, RepetitionsGlobalsAndFindRequests) {
   CloseRecordSet(&requests);
 }
 
+TEST_F(RecordEditing, ContainersHoldTheIdOfTheirCatalogObject) {
+  Bytes picture = MakeField("Picture", kStandardField, kContainerType);
+  RecordSet* set = OpenAll();
+  NewRecord(set, "with a picture");
+  EXPECT_EQ(Write(set, Ref(picture), std::string("\x01\x02\x03", 3)), 0);
+  EXPECT_EQ(Read(set, Ref(picture)), std::string("\x01\x02\x03", 3));
+  EXPECT_EQ(Write(set, Ref(picture), "not an id"), kErrContainerUnloadable);
+  EXPECT_EQ(Read(set, Ref(picture)), std::string("\x01\x02\x03", 3)) << "a refused write keeps the value";
+  EXPECT_EQ(Write(set, Ref(picture), ""), 0);
+  EXPECT_EQ(Read(set, Ref(picture)), "");
+}
+
 TEST_F(RecordEditing, WriteHooksCanStopAWriteWithTheirCode) {
   RecordSet* set = OpenAll();
   NewRecord(set, "hooked");
@@ -265,6 +277,107 @@ TEST_F(RecordEditing, WriteHooksCanStopAWriteWithTheirCode) {
   EXPECT_EQ(code, 42);
   SetFieldHook(set, 1, nullptr);
   EXPECT_EQ(Read(set, Ref(name_)), "hooked");
+}
+
+}  // namespace
+}  // namespace tabulo::core
+
+namespace tabulo::core {
+namespace {
+
+class NewRecords : public testing::EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    name_ = MakeField("Name", kStandardField, kTextType);
+    notes_ = MakeField("Notes", kStandardField, kTextType);
+  }
+  Bytes name_, notes_;
+};
+
+TEST_F(NewRecords, ADuplicateCopiesTheCurrentRecordsValuesIncludingLongOnes) {
+  RecordSet* set = OpenAll();
+  std::string notes(700, 'n');
+  ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+  ASSERT_EQ(Write(set, Ref(name_), "original"), 0);
+  ASSERT_EQ(Write(set, Ref(notes_), notes), 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  Bytes original = KeyOf(set->currentKey);
+  ASSERT_EQ(RecordSetNewRecord(set, true, true), 0);
+  EXPECT_NE(KeyOf(set->currentKey), original);
+  EXPECT_EQ(set->editCount, 0) << "the end-edit flag committed it";
+  EXPECT_EQ(Read(set, Ref(name_)), "original");
+  EXPECT_EQ(Read(set, Ref(notes_)), notes);
+  EXPECT_EQ(RecordSetGetPosition(set), 2);
+  EXPECT_EQ(doc_.totalCount, 2u);
+  EXPECT_EQ(notices_.notices.back().event, kPlugInRecordAdded);
+  // Reverting a new record does nothing: its caller deletes it instead.
+  ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+  ASSERT_EQ(Write(set, Ref(name_), "new"), 0);
+  EXPECT_EQ(RecordSetRevertCurrent(set), 0);
+  EXPECT_EQ(Read(set, Ref(name_)), "new");
+  EXPECT_NE(set->flags & kSetModified, 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+}
+
+TEST_F(NewRecords, CreationWaitsForNoOneWhileAnotherUserCreates) {
+  DocRecord otherUser = doc_;
+  otherUser.firstRecordSet = nullptr;
+  otherUser.userTag = 2;
+  const uint8_t creationLock[] = {2, 1, 61};
+  ASSERT_TRUE(HostKeyLock(&otherUser, creationLock));
+  RecordSet* set = OpenAll();
+  EXPECT_EQ(RecordSetNewRecord(set, false, false), kErrRecordInUse);
+  EXPECT_EQ(doc_.totalCount, 0u);
+  EXPECT_EQ(set->editCount, 0);
+  HostKeyUnlock(&otherUser, creationLock);
+  EXPECT_EQ(RecordSetNewRecord(set, false, true), 0);
+  EXPECT_EQ(doc_.totalCount, 1u);
+  EXPECT_TRUE(HostKeyLock(&otherUser, creationLock)) << "the creation lock was given back";
+  HostKeyUnlock(&otherUser, creationLock);
+}
+
+TEST_F(NewRecords, ARecordCreatedWithoutTheEditPrivilegeStaysEditableForItsCreator) {
+  RecordSet* set = OpenAll();
+  ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+  ASSERT_EQ(Write(set, Ref(name_), "someone else's"), 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  doc_.privileges = 0x20;  // may create, may not edit
+  EXPECT_EQ(Write(set, Ref(name_), "changed"), kErrMayNotModify);
+  ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+  ASSERT_EQ(Write(set, Ref(name_), "mine"), 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  EXPECT_EQ(Write(set, Ref(name_), "still mine"), 0);
+  EXPECT_EQ(Read(set, Ref(name_)), "still mine");
+  ASSERT_TRUE(RecordSetGoToIndex(set, 1));
+  EXPECT_EQ(Write(set, Ref(name_), "changed"), kErrMayNotModify);
+  EXPECT_EQ(Read(set, Ref(name_)), "someone else's");
+}
+
+TEST_F(NewRecords, NewRecordsGoToTheEndOfTheFoundSetAndOtherPositionsStay) {
+  RecordSet* found = nullptr;
+  ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, kFoundSetListKey, false, &found));
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_EQ(RecordSetNewRecord(found, false, false), 0);
+    ASSERT_EQ(RecordSetUnlockCurrent(found), 0);
+    EXPECT_EQ(RecordSetGetPosition(found), i);
+  }
+  EXPECT_EQ(doc_.foundCount, 3u);
+  EXPECT_EQ(doc_.totalCount, 3u);
+  // A new record that nothing was written into is still stored.
+  RecordSet* all = OpenAll();
+  ASSERT_TRUE(RecordSetGoToIndex(all, 3));
+  EXPECT_EQ(RecordSetLockCurrent(all, false), 0);
+  EXPECT_EQ(RecordSetUnlockCurrent(all), 0);
+  RecordSet* second = nullptr;
+  ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 2, kFoundSetListKey, false, &second));
+  ASSERT_TRUE(RecordSetGoToIndex(found, 1));
+  ASSERT_EQ(RecordSetNewRecord(found, false, true), 0);
+  EXPECT_EQ(RecordSetGetPosition(found), 4) << "ids grow: the new record is the list's last";
+  EXPECT_EQ(RecordSetGetPosition(second), 2) << "records before it keep their positions";
+  ASSERT_TRUE(RecordSetGoToIndex(second, 4));
+  EXPECT_EQ(KeyOf(second->currentKey), KeyOf(found->currentKey));
+  CloseRecordSet(&second);
 }
 
 }  // namespace

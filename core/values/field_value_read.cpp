@@ -12,6 +12,7 @@ namespace tabulo::core {
 namespace {
 
 UnstoredCalculation gUnstoredCalculation = nullptr;
+StackSpaceProbe gStackSpace = nullptr;
 
 // A stored or global value of the set's current record.
 int16_t ReadStoredField(RecordSet* set, FieldRef* reference, FieldValue* value) {
@@ -40,6 +41,7 @@ bool IsSingleRepetitionCalculation(const FieldRef* reference) {
 }  // namespace
 
 void SetUnstoredCalculation(UnstoredCalculation evaluate) { gUnstoredCalculation = evaluate; }
+void SetStackSpaceProbe(StackSpaceProbe probe) { gStackSpace = probe; }
 
 int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bool reuse) {
   (void)reuse;
@@ -53,6 +55,7 @@ int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bo
   if (reference->relationKey[0] > 1 && !KeyCompare(reference->relationKey, set->relationKey))
     return kErrUnknownRelation;
   if (definition.storageKind == kUnstoredCalculation && !(set->flags & kSetUnstored)) {
+    if (gStackSpace && gStackSpace() < kCalculationStackBytes) return kErrLowOnStack;
     if (reference->repetition > 1 && IsSingleRepetitionCalculation(reference)) return 0;
     if (!gUnstoredCalculation) return kErrNoFormula;
     return gUnstoredCalculation(set, reference, value, (definition.optionFlags & kEvaluationOption) != 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editing/record_editing.h"
+#include "editing/record_state.h"
 #include "key_schema.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
@@ -31,21 +32,23 @@ int Fail(const std::string& message) {
 class RecordFile {
  public:
   RecordFile(const std::string& path, bool readOnly) {
-    ResetRecordSetTable();
-    ResetRecordCursorCache();
+    StartRecordCore();
     StoreNewCursor(&slot_);
     open_ = slot_ != 0 && SpecFromPath(path, &spec_) && StoreOpenFile(slot_, &spec_, &block_, 0, readOnly ? 1 : 0);
     document_.mainSlot = document_.localSlot = document_.scratchSlot = document_.cacheSlot = document_.stateSlot =
         slot_;
     document_.readOnly = readOnly;
-    if (open_) document_.totalCount = CountAllRecords();
+    if (!open_) return;
+    OpenDocRecordState(&document_);
+    document_.totalCount = CountAllRecords();
   }
   ~RecordFile() {
     while (document_.firstRecordSet) {
       RecordSet* set = document_.firstRecordSet;
       CloseRecordSet(&set);
     }
-    FreeRecordCursorCache();
+    if (open_) CloseDocRecordState(&document_);
+    StopRecordCore();
     if (open_) StoreCloseFile(slot_);
     if (slot_) StoreFreeCursor(slot_);
   }
