@@ -34,6 +34,8 @@ const uint8_t kPendingListsKey[3] = {2, 1, 202};
 
 namespace {
 
+const uint8_t kCreationLockKey[3] = {2, 1, 61};
+
 constexpr int16_t kBusyCursorKind = 4;
 
 DeleteRelations* gRelations = nullptr;
@@ -210,8 +212,15 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
         DeleteAllRecords(document);
       } else {
         int32_t before = context->deleted;
-        for (const RecordId& id : ReadRecordList(document->scratchSlot, kDeleteListKey))
-          DeleteOneRecord(document, id.data(), context);
+        std::vector<RecordId> marked = ReadRecordList(document->scratchSlot, kDeleteListKey);
+        // No record is made while records go: another user making one
+        // leaves this document's records as they are.
+        if (HostKeyLock(document, kCreationLockKey)) {
+          for (const RecordId& id : marked) DeleteOneRecord(document, id.data(), context);
+          HostKeyUnlock(document, kCreationLockKey);
+        } else {
+          context->notDeleted += int32_t(marked.size());
+        }
         MoveSetsOffDeletedRecords(document, context->deleted - before);
         if (RecordDisplay* display = CurrentRecordDisplay()) display->InvalDocRect(document);
       }

@@ -142,6 +142,14 @@ class RecordOperations : public testing::DocumentTest {
     SetDeleteRelations(&relations_);
   }
 
+  // The same file as another user sees it.
+  static DocRecord OtherUser(const DocRecord* document) {
+    DocRecord other = *document;
+    other.userTag = 2;
+    other.firstRecordSet = nullptr;
+    return other;
+  }
+
   void PutFound(DocRecord* document, const Strings& names) {
     StoreDelete(document->stateSlot, kFoundSetListKey);
     NodeCursor made(document->stateSlot, kFoundSetListKey, NodeCursor::Missing::kCreate);
@@ -207,6 +215,7 @@ class RecordOperationsTable : public RecordOperations {
   using RecordOperations::customers_;
   using RecordOperations::ids_;
   using RecordOperations::invoices_;
+  using RecordOperations::OtherUser;
   using RecordOperations::lines_;
   using RecordOperations::PutFound;
   using RecordOperations::relations_;
@@ -262,9 +271,7 @@ TEST_F(RecordOperationsTable, CountsAndValuesAfterReopening) {
       {"a record held by another user survives", false,
        [](RecordOperations* self) {
          auto* t = static_cast<T*>(self);
-         DocRecord other = *t->customers_;
-         other.userTag = 2;
-         other.firstRecordSet = nullptr;
+         DocRecord other = t->OtherUser(t->customers_);
          StoreKey key;
          RecordDataKey(t->ids_["Ann"].data(), key);
          EXPECT_TRUE(HostLockObject(&other, key));
@@ -274,6 +281,18 @@ TEST_F(RecordOperationsTable, CountsAndValuesAfterReopening) {
          return code;
        },
        0, 1, {"Ann", "Cy"}, kAllInvoices, kAllLines, {"Ann"}},
+      {"another user making a record holds the delete off", false,
+       [](RecordOperations* self) {
+         auto* t = static_cast<T*>(self);
+         DocRecord other = t->OtherUser(t->customers_);
+         const uint8_t creationLock[3] = {2, 1, 61};
+         EXPECT_TRUE(HostKeyLock(&other, creationLock));
+         t->PutFound(t->customers_, {"Ann", "Bob"});
+         int16_t code = DeleteListRecords(t->customers_, kFoundSetListKey, &t->notDeleted);
+         HostKeyUnlock(&other, creationLock);
+         return code;
+       },
+       0, 2, kAllCustomers, kAllInvoices, kAllLines, {"Ann", "Bob"}},
       {"omit", false,
        [](RecordOperations* self) {
          auto* t = static_cast<T*>(self);
