@@ -184,6 +184,19 @@ int16_t DeleteOneRecord(DocRecord* document, const uint8_t* id, DeleteContext* c
   return 0;
 }
 
+// Whether another user's edit holds one of the records. Deleting all
+// records at once would take such a record from under its edit, so the
+// records then go one by one and the held ones stay.
+bool AnyHeldByOthers(const DocRecord* document, const std::vector<RecordId>& ids) {
+  for (const RecordId& id : ids) {
+    StoreKey dataKey;
+    RecordDataKey(id.data(), dataKey);
+    uint16_t holder = HostLockHolder(document, dataKey);
+    if (holder != 0 && holder != document->userTag) return true;
+  }
+  return false;
+}
+
 // Sets whose current record was deleted move on to the next record (the
 // previous one at the end), which takes over the deleted one's position when
 // only one record went; every other position is no longer known.
@@ -207,12 +220,16 @@ void MoveSetsOffDeletedRecords(DocRecord* document, int32_t deletedCount) {
 void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
   if (StoreKeyExists(document->scratchSlot, kDeleteListKey)) {
     if (context->stop == 0) {
-      if (DocumentIsLocal(document) && context->IsAllDeleted(document)) {
+      std::vector<RecordId> all;
+      bool allGo = DocumentIsLocal(document) && context->IsAllDeleted(document);
+      if (allGo) all = ReadRecordList(document->mainSlot, kAllRecordsListKey);
+      if (allGo && !AnyHeldByOthers(document, all)) {
         context->deleted += int32_t(document->totalCount);
         DeleteAllRecords(document);
       } else {
         int32_t before = context->deleted;
         std::vector<RecordId> marked = ReadRecordList(document->scratchSlot, kDeleteListKey);
+        if (marked.empty()) marked = std::move(all);  // every record was asked for without being listed
         // No record is made while records go: another user making one
         // leaves this document's records as they are.
         if (HostKeyLock(document, kCreationLockKey)) {

@@ -18,6 +18,7 @@
 #include "catalog/node_cursor.h"
 #include "document_fixture.h"
 #include "editing/host_locks.h"
+#include "editing/plugin_notices.h"
 #include "fields/field_area.h"
 #include "key_schema.h"
 #include "test_support.h"
@@ -281,6 +282,18 @@ TEST_F(RecordOperationsTable, CountsAndValuesAfterReopening) {
          return code;
        },
        0, 1, {"Ann", "Cy"}, kAllInvoices, kAllLines, {"Ann"}},
+      {"a record held by another user survives deleting all records", false,
+       [](RecordOperations* self) {
+         auto* t = static_cast<T*>(self);
+         DocRecord other = t->OtherUser(t->customers_);
+         StoreKey key;
+         RecordDataKey(t->ids_["Bob"].data(), key);
+         EXPECT_TRUE(HostLockObject(&other, key));
+         int16_t code = DeleteListRecords(t->customers_, kAllRecordsListKey, &t->notDeleted);
+         HostUnlockObject(&other, key);
+         return code;
+       },
+       0, 1, {"Bob"}, kAllInvoices, kAllLines, {}},
       {"another user making a record holds the delete off", false,
        [](RecordOperations* self) {
          auto* t = static_cast<T*>(self);
@@ -545,8 +558,19 @@ TEST_F(RecordOperations, DeletingAllRecordsKeepsObjectsOfGlobalsAndLayouts) {
   ASSERT_TRUE(MakeFieldValueKey(nullptr, kPictureField, 2, secondRepetition));
   KeyJoin3(key, KeyOfByte(3), KeyOfByte(8), secondRepetition);
   StorePut(customers_->stateSlot, key, ofGlobal.data());
+  struct Recorder : PlugInNotices {
+    void NotifyPlugIns(uint8_t event, DocRecord*, const uint8_t* recordId) override {
+      notices.push_back({event, RecordId(recordId, recordId + recordId[0] + 1)});
+    }
+    std::vector<std::pair<uint8_t, RecordId>> notices;
+  } recorder;
+  SetPlugInNotices(&recorder);
   int32_t notDeleted = -1;
   EXPECT_EQ(DeleteListRecords(customers_, kAllRecordsListKey, &notDeleted), 0);
+  SetPlugInNotices(nullptr);
+  ASSERT_EQ(recorder.notices.size(), 1u) << "all records go at once, not one by one";
+  EXPECT_EQ(recorder.notices[0].first, kPlugInRecordDeleted);
+  EXPECT_EQ(recorder.notices[0].second, RecordId(kNoRecordKey, kNoRecordKey + 3));
   ReopenAll();
   EXPECT_TRUE(Names(customers_, kAllRecordsListKey).empty());
   EXPECT_TRUE(StoredNames(customers_).empty());
