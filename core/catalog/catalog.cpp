@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalog/node_cursor.h"
+#include "editing/host_locks.h"
 #include "key_schema.h"
 #include "storage_facade.h"
 #include "values/big_values.h"
@@ -271,6 +272,38 @@ bool CatalogRelease(DocRecord* document, int16_t kind, const uint8_t* id, bool d
   CatalogObjectKey(kind, id, objectKey);
   StoreDelete(slot, objectKey);
   if (document->cacheSlot != slot) StoreDelete(document->cacheSlot, objectKey);
+  return true;
+}
+
+namespace {
+
+bool TakesKindLocks(const DocRecord* document) {
+  return document->mainSlot == document->localSlot && document->cacheSlot != document->mainSlot;
+}
+
+}  // namespace
+
+bool CatalogLockKind(DocRecord* document, int16_t kind) {
+  if (!CatalogKindPrefix(kind)) return false;
+  return !TakesKindLocks(document) || HostKeyLock(document, CatalogKindPrefix(kind));
+}
+
+void CatalogUnlockKind(DocRecord* document, int16_t kind) {
+  if (CatalogKindPrefix(kind) && TakesKindLocks(document)) HostKeyUnlock(document, CatalogKindPrefix(kind));
+}
+
+bool CatalogAddRefLocked(DocRecord* document, int16_t kind, const uint8_t* id) {
+  if (!CatalogLockKind(document, kind)) return false;
+  bool added = CatalogAddRef(document, kind, id);
+  CatalogUnlockKind(document, kind);
+  return added;
+}
+
+bool CatalogReleaseLocked(DocRecord* document, int16_t kind, const uint8_t* id, bool decrement, bool* deleted) {
+  *deleted = false;
+  if (!CatalogLockKind(document, kind)) return false;
+  *deleted = CatalogRelease(document, kind, id, decrement);
+  CatalogUnlockKind(document, kind);
   return true;
 }
 

@@ -18,8 +18,10 @@
 //
 // A guest of a shared file reads its local copy first and fetches a missing
 // object from the host's copy (the main slot). Host locks of a kind and the
-// change notices between host and guests wait for the host-side lock
-// service; until then every call here runs unlocked.
+// change notices to guests wait for the request protocol. The host of a
+// shared file (main and local slot the same, a cache apart) serialises its
+// work on a kind with a key lock of the kind's prefix; a lock another user
+// holds is refused rather than waited for.
 #pragma once
 #include <cstdint>
 
@@ -76,6 +78,15 @@ bool CatalogPutItems(DocRecord* document, int16_t kind, uint8_t* id, ItemList* l
 bool CatalogAddRef(DocRecord* document, int16_t kind, const uint8_t* id, CatalogCopy copy = CatalogCopy::kLocal);
 bool CatalogRelease(DocRecord* document, int16_t kind, const uint8_t* id, bool decrement,
                     CatalogCopy copy = CatalogCopy::kLocal);
+
+// The kind's lock on the host of a shared file; true when held or when the
+// document takes no kind locks (guests and files that are not shared).
+bool CatalogLockKind(DocRecord* document, int16_t kind);
+void CatalogUnlockKind(DocRecord* document, int16_t kind);
+// Use counting under the kind's lock: false, with nothing changed, when the
+// lock is refused. `deleted` tells whether the release deleted the object.
+bool CatalogAddRefLocked(DocRecord* document, int16_t kind, const uint8_t* id);
+bool CatalogReleaseLocked(DocRecord* document, int16_t kind, const uint8_t* id, bool decrement, bool* deleted);
 
 // Sets an object's use count outright (a recount); false when it is missing.
 bool CatalogSetUseCount(DocRecord* document, int16_t kind, const uint8_t* id, uint32_t uses);

@@ -152,7 +152,10 @@ void ChangeCaseCollapseBlanks(uint8_t* text) {
 
 bool CatalogFindByName(DocRecord* document, int16_t kind, const uint8_t* name, uint8_t* id) {
   KeyClear(id);
-  if (ScanNames(document->localSlot, kind, name, id)) return true;
+  if (!CatalogLockKind(document, kind)) return false;
+  bool found = ScanNames(document->localSlot, kind, name, id);
+  CatalogUnlockKind(document, kind);
+  if (found) return true;
   if (!IsGuest(document)) return false;
   RefreshGuestCopy(document, kind, kNamesNode);
   return ScanNames(document->localSlot, kind, name, id);

@@ -11,6 +11,7 @@
 
 #include "catalog/catalog_names.h"
 #include "catalog_entry_cases.h"
+#include "editing/host_locks.h"
 #include "document_fixture.h"
 #include "key_schema.h"
 #include "test_support.h"
@@ -55,6 +56,7 @@ class Catalog : public testing::DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
+    ClearHostLocks();
     doc_ = NewDocument("catalog.TQ5");
   }
 
@@ -390,6 +392,39 @@ TEST(CatalogNames, ChangeCaseCollapseBlanks) {
     ChangeCaseCollapseBlanks(text);
     EXPECT_EQ(TextOf(text), c.out) << c.in;
   }
+}
+
+TEST_F(Catalog, TheHostOfASharedFileWorksOnAKindUnderItsLock) {
+  Id parts = AddNamed(kCatalogRelationships, "Parts", "rel");
+  Id picture = PutShared(doc_, kCatalogContainerData, "picture");
+  doc_->cacheSlot = doc_->scratchSlot;  // shared: the host's cache is its scratch file
+  DocRecord guest = *doc_;
+  guest.userTag = 2;
+  ASSERT_TRUE(HostKeyLock(&guest, CatalogKindPrefix(kCatalogRelationships)));
+  ASSERT_TRUE(HostKeyLock(&guest, CatalogKindPrefix(kCatalogContainerData)));
+
+  StoreKey id;
+  EXPECT_FALSE(CatalogFindByName(doc_, kCatalogRelationships, Text("parts"), id)) << "another user works on the kind";
+  EXPECT_FALSE(CatalogAddRefLocked(doc_, kCatalogContainerData, picture.key));
+  bool deleted = true;
+  EXPECT_FALSE(CatalogReleaseLocked(doc_, kCatalogContainerData, picture.key, true, &deleted));
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(Entry(doc_, kCatalogContainerData, picture).useCount, 1u) << "nothing changed";
+
+  HostKeyUnlock(&guest, CatalogKindPrefix(kCatalogRelationships));
+  HostKeyUnlock(&guest, CatalogKindPrefix(kCatalogContainerData));
+  ASSERT_TRUE(CatalogFindByName(doc_, kCatalogRelationships, Text("parts"), id));
+  EXPECT_EQ(Id(id), parts);
+  EXPECT_TRUE(CatalogAddRefLocked(doc_, kCatalogContainerData, picture.key));
+  EXPECT_EQ(Entry(doc_, kCatalogContainerData, picture).useCount, 2u);
+  EXPECT_EQ(HostLockHolder(doc_, CatalogKindPrefix(kCatalogContainerData)), 0) << "the lock is given back";
+  EXPECT_TRUE(CatalogReleaseLocked(doc_, kCatalogContainerData, picture.key, false, &deleted));
+  EXPECT_TRUE(deleted);
+
+  doc_->cacheSlot = doc_->mainSlot;  // a file that is not shared takes no kind locks
+  ASSERT_TRUE(HostKeyLock(&guest, CatalogKindPrefix(kCatalogRelationships)));
+  EXPECT_TRUE(CatalogFindByName(doc_, kCatalogRelationships, Text("parts"), id));
+  HostKeyUnlock(&guest, CatalogKindPrefix(kCatalogRelationships));
 }
 
 }  // namespace
