@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 
 #include "catalog/catalog_names.h"
+#include "catalog/node_cursor.h"
 #include "catalog_entry_cases.h"
 #include "editing/host_locks.h"
 #include "document_fixture.h"
@@ -425,6 +428,75 @@ TEST_F(Catalog, TheHostOfASharedFileWorksOnAKindUnderItsLock) {
   ASSERT_TRUE(HostKeyLock(&guest, CatalogKindPrefix(kCatalogRelationships)));
   EXPECT_TRUE(CatalogFindByName(doc_, kCatalogRelationships, Text("parts"), id));
   HostKeyUnlock(&guest, CatalogKindPrefix(kCatalogRelationships));
+}
+
+// Every stored data object has exactly one content index entry, under its
+// own checksum, and every content index entry names a stored object.
+void ExpectContentIndexMatches(DocRecord* document, const std::map<std::string, int>& expectedUses) {
+  const uint8_t* prefix = CatalogKindPrefix(kCatalogContainerData);
+  StoreKey objectsKey, indexKey, id, sum;
+  KeyJoin2(objectsKey, prefix, KeyOfByte(5));
+  KeyJoin2(indexKey, prefix, KeyOfByte(1));
+  std::map<std::string, uint32_t> stored;  // id hex -> checksum
+  {
+    NodeCursor objects(document->mainSlot, objectsKey);
+    for (bool more = objects.open() && objects.First(id); more; more = objects.Next(id)) {
+      ItemList entry;
+      ASSERT_TRUE(CatalogGetItems(document, kCatalogContainerData, id, &entry));
+      stored[KeyHex(id)] = entry.checksum;
+    }
+  }
+  std::map<std::string, uint32_t> indexed;
+  {
+    NodeCursor sums(document->mainSlot, indexKey);
+    for (bool more = sums.open() && sums.First(sum); more; more = sums.Next(sum)) {
+      NodeCursor ids(sums.slot(), sum);
+      bool any = false;
+      for (bool next = ids.open() && ids.First(id); next; next = ids.Next(id)) {
+        EXPECT_EQ(indexed.count(KeyHex(id)), 0u) << "one content entry per object";
+        indexed[KeyHex(id)] = KeyToLong(sum);
+        any = true;
+      }
+      EXPECT_TRUE(any) << "no empty checksum node is left";
+    }
+  }
+  EXPECT_EQ(indexed, stored);
+  EXPECT_EQ(stored.size(), expectedUses.size());
+}
+
+TEST_F(Catalog, UseCountsFollowAModelThroughRandomStoresAndReleases) {
+  const char* contents[] = {"alpha", "beta", "gamma", "delta", "alpha!", "ab", "ba"};
+  std::map<std::string, int> uses;       // content -> uses
+  std::map<std::string, Id> idOf;        // content -> object id
+  std::mt19937 random(20261214);
+  for (int step = 0; step < 400; ++step) {
+    std::string content = contents[random() % std::size(contents)];
+    switch (random() % 3) {
+      case 0: {
+        Id id = PutShared(doc_, kCatalogContainerData, content);
+        if (uses[content]++ > 0) EXPECT_EQ(id, idOf[content]) << content;
+        idOf[content] = id;
+        break;
+      }
+      case 1:
+        if (uses.count(content) == 0) break;
+        EXPECT_TRUE(CatalogAddRef(doc_, kCatalogContainerData, idOf[content].key));
+        ++uses[content];
+        break;
+      default:
+        if (uses.count(content) == 0) break;
+        EXPECT_EQ(CatalogRelease(doc_, kCatalogContainerData, idOf[content].key, true), uses[content] == 1);
+        if (--uses[content] == 0) uses.erase(content);
+        break;
+    }
+    if (step % 100 == 99) Reopen(doc_);
+  }
+  for (const auto& [content, count] : uses) {
+    ItemList entry = Entry(doc_, kCatalogContainerData, idOf[content]);
+    EXPECT_EQ(entry.useCount, uint32_t(count)) << content;
+    EXPECT_EQ(TextItem(doc_, kCatalogContainerData, idOf[content]), content);
+  }
+  ExpectContentIndexMatches(doc_, uses);
 }
 
 }  // namespace
