@@ -47,23 +47,36 @@ void WriteEntry(int16_t slot, int16_t kind, const uint8_t* id, const ItemList* l
   if (CatalogEntryKey(kind, id, key)) StorePut(slot, key, entry);
 }
 
-// The data of one stored item, read into a new handle of exactly its size.
-bool ReadItemData(int16_t slot, int16_t kind, const uint8_t* id, uint32_t type, XHandle* data, int32_t* length) {
+// The data of one stored item, read into new memory of exactly its size:
+// a relocatable handle, or a global memory block when `global` is set.
+bool ReadItemInto(int16_t slot, int16_t kind, const uint8_t* id, uint32_t type, bool global, void** data,
+                  int32_t* length) {
   *data = nullptr;
   StoreKey objectKey, typeKey;
   if (!CatalogObjectKey(kind, id, objectKey)) return false;
   NodeCursor object(slot, objectKey);
   if (!object.open()) return false;
   ItemTypeKey(type, typeKey);
-  XHandle handle = _XNewHandle(0);
-  int32_t read = 0;
-  if (!handle || StoreBigGet(object.slot(), typeKey, &handle, &read) != 0 || !_XSetHandleSize(handle, read)) {
-    XDisposeHandle(handle);
+  BigData read{};
+  read.key = typeKey;
+  read.memKind = global ? kBigMemGlobal : kBigMemHandle;
+  read.tryDirect = 1;
+  read.exactSize = 1;
+  if (StoreBigGetData(object.slot(), &read) != 0) {
+    if (global && read.global) engine::DisposeGlobalMemory(read.global);
+    if (!global) XDisposeHandle(read.handle);
     return false;
   }
-  *data = handle;
-  if (length) *length = read;
+  *data = global ? read.global : static_cast<void*>(read.handle);
+  if (length) *length = read.length;
   return true;
+}
+
+bool ReadItemData(int16_t slot, int16_t kind, const uint8_t* id, uint32_t type, XHandle* data, int32_t* length) {
+  void* memory = nullptr;
+  bool read = ReadItemInto(slot, kind, id, type, false, &memory, length);
+  *data = static_cast<XHandle>(memory);
+  return read;
 }
 
 // True when the stored object `candidateId` (entry `candidate`, read from
@@ -198,15 +211,34 @@ bool CatalogLoadItems(DocRecord* document, int16_t kind, const uint8_t* id, Item
   return true;
 }
 
-bool CatalogGetObjectData(DocRecord* document, int16_t kind, const uint8_t* id, uint32_t type, XHandle* data,
-                          int32_t* length) {
-  if (ReadItemData(document->localSlot, kind, id, type, data, length)) return true;
+namespace {
+
+// One item's data from the local copy; a guest whose local copy lacks the
+// object fetches it from the host's copy and reads once more.
+bool GetObjectData(DocRecord* document, int16_t kind, const uint8_t* id, uint32_t type, bool global, void** data,
+                   int32_t* length) {
+  if (ReadItemInto(document->localSlot, kind, id, type, global, data, length)) return true;
   StoreKey entryKey;
   bool guestLacksObject = document->mainSlot != document->localSlot && CatalogEntryKey(kind, id, entryKey) &&
                           !StoreKeyExists(document->localSlot, entryKey);
   ItemList fetched;
   if (!guestLacksObject || !CatalogGetItems(document, kind, id, &fetched)) return false;
-  return ReadItemData(document->localSlot, kind, id, type, data, length);
+  return ReadItemInto(document->localSlot, kind, id, type, global, data, length);
+}
+
+}  // namespace
+
+bool CatalogGetObjectData(DocRecord* document, int16_t kind, const uint8_t* id, uint32_t type, XHandle* data,
+                          int32_t* length) {
+  void* memory = nullptr;
+  bool read = GetObjectData(document, kind, id, type, false, &memory, length);
+  *data = static_cast<XHandle>(memory);
+  return read;
+}
+
+bool CatalogGetObjectDataGlobal(DocRecord* document, int16_t kind, const uint8_t* id, uint32_t type,
+                                GlobalMemory* data, int32_t* length) {
+  return GetObjectData(document, kind, id, type, true, data, length);
 }
 
 bool CatalogPutItems(DocRecord* document, int16_t kind, uint8_t* id, ItemList* list, CatalogStore store,

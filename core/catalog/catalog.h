@@ -28,6 +28,7 @@
 #include "catalog/item_list.h"
 #include "core/xcore.h"
 #include "records/record_set.h"
+#include "values/global_memory.h"
 
 namespace tabulo::core {
 
@@ -64,6 +65,10 @@ bool CatalogLoadItems(DocRecord* document, int16_t kind, const uint8_t* id, Item
 // One item's data in a new handle (exactly its size); false when missing.
 bool CatalogGetObjectData(DocRecord* document, int16_t kind, const uint8_t* id, uint32_t type, XHandle* data,
                           int32_t* length);
+
+// The same into a new global memory block (exactly its size).
+bool CatalogGetObjectDataGlobal(DocRecord* document, int16_t kind, const uint8_t* id, uint32_t type,
+                                GlobalMemory* data, int32_t* length);
 
 // Stores an object whose items hold their data; the list's header is filled
 // here. With kShare an identical stored object gets one more use and its id

@@ -285,6 +285,18 @@ TEST_F(Catalog, StoredEntryOfThreeItemsIsTheIndependentlyPackedRecord) {
     EXPECT_EQ(std::memcmp(*data, bytes.data(), bytes.size()), 0) << i;
   }
   ItemListDispose(&loaded);
+
+  GlobalMemory sound = nullptr;
+  int32_t length = 0;
+  ASSERT_TRUE(CatalogGetObjectDataGlobal(doc_, kCatalogContainerData, id, FourCharCode("snd "), &sound, &length));
+  const auto& bytes = c.items[2].second;
+  ASSERT_EQ(size_t(length), bytes.size());
+  EXPECT_EQ(size_t(engine::GlobalMemorySize(sound)), bytes.size());
+  EXPECT_EQ(std::memcmp(engine::LockGlobalMemory(sound), bytes.data(), bytes.size()), 0);
+  engine::UnlockGlobalMemory(sound);
+  engine::DisposeGlobalMemory(sound);
+  EXPECT_FALSE(CatalogGetObjectDataGlobal(doc_, kCatalogContainerData, id, FourCharCode("NONE"), &sound, &length));
+  EXPECT_EQ(sound, nullptr);
 }
 
 TEST_F(Catalog, EveryTableCaseIsStoredAndReadBack) {
