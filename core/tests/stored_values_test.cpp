@@ -12,7 +12,9 @@
 
 #include "editing_fixture.h"
 #include "key_schema.h"
+#include "scraps.h"
 #include "test_support.h"
+#include "values/style_byte_order.h"
 
 namespace tabulo::core {
 namespace {
@@ -100,26 +102,57 @@ TEST_F(FieldValueStorage, At255BytesTheValueIsTheKeysOwnAndFrom256ALargeValue) {
   EXPECT_EQ(entries.back().second, "0000000100");
 }
 
-TEST_F(FieldValueStorage, AStyledShortTextIsALargeValueWithRunsAndDescriptor) {
-  XHandle runs = nullptr, paragraphs = nullptr;
-  const uint8_t runBytes[] = {0, 1, 0, 0, 0, 0, 0, 12, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  const uint8_t paragraphBytes[] = {9, 8, 7};
-  ASSERT_TRUE(_XPtrToHand(runBytes, &runs, sizeof runBytes));
-  ASSERT_TRUE(_XPtrToHand(paragraphBytes, &paragraphs, sizeof paragraphBytes));
+// One style run in host order: start 0, line height 12, ascent 9, font 3,
+// face 1, size 12, black.
+XHandle OneRun() {
+  const uint16_t fields[] = {12, 9, 3, 1, 12, 0, 0, 0};
+  std::vector<uint8_t> bytes(2 + kStyleRunBytes, 0);
+  uint16_t count = 1;
+  std::memcpy(bytes.data(), &count, 2);
+  std::memcpy(bytes.data() + 6, fields, sizeof fields);
+  XHandle handle = nullptr;
+  _XPtrToHand(bytes.data(), &handle, XSize(bytes.size()));
+  return handle;
+}
+
+std::string HexOf(XHandle handle) {
+  return testing::Hex(reinterpret_cast<const uint8_t*>(*handle), size_t(XGetHandleSize(handle)));
+}
+
+TEST_F(FieldValueStorage, AStyledShortTextIsALargeValueWithBigEndianRunsAndDescriptor) {
+  XHandle runs = OneRun(), paragraphs = nullptr;
+  XParaScrapEntry entry;
+  entry.start = 0;
+  std::vector<uint8_t> scrap = WriteParaScrap({entry});
+  ASSERT_TRUE(_XPtrToHand(scrap.data(), &paragraphs, XSize(scrap.size())));
+  const std::string paragraphsInHostOrder = HexOf(paragraphs);
   Write(kValueKey, "ten bytes!", 0x0102, runs, paragraphs);
   EXPECT_EQ(Raw(kValueKey), "/");
-  StoreKey descriptorKey;
+  StoreKey runsKey, descriptorKey, paragraphKey;
+  KeyJoin2(runsKey, kValueKey, kNumberKeyFF00);
   KeyJoin3(descriptorKey, kValueKey, kNumberKeyFF00, KeyOfByte(0));
+  KeyJoin2(paragraphKey, kValueKey, kNumberKeyFF01);
   EXPECT_EQ(Raw(descriptorKey), "8201") << "low byte with 0x80, then the high byte";
+  std::string storedRuns;
+  for (const auto& entry : Entries(runsKey))
+    if (entry.first == "020101") storedRuns = entry.second;  // the first chunk
+  EXPECT_EQ(storedRuns, "0001" "00000000" "000C" "0009" "0003" "0001" "000C" "0000" "0000" "0000")
+      << "the run table is stored big-endian";
+  XHandle model = OneRun();
+  const std::string runsInHostOrder = HexOf(model);
+  XDisposeHandle(model);
+  EXPECT_EQ(HexOf(runs), runsInHostOrder) << "the caller's runs stay in host order";
   FieldValue read;
   EXPECT_EQ(Read(kValueKey, &read), "ten bytes!");
   EXPECT_EQ(read.styleInfo, 0x0102);
   ASSERT_NE(read.styleRuns, nullptr);
   ASSERT_NE(read.paragraphStyles, nullptr);
-  EXPECT_EQ(Bytes(*read.styleRuns, *read.styleRuns + XGetHandleSize(read.styleRuns)),
-            Bytes(runBytes, runBytes + sizeof runBytes));
-  EXPECT_EQ(Bytes(*read.paragraphStyles, *read.paragraphStyles + XGetHandleSize(read.paragraphStyles)),
-            Bytes(paragraphBytes, paragraphBytes + sizeof paragraphBytes));
+  EXPECT_EQ(read.runsNative, 0);
+  EXPECT_EQ(read.paragraphNative, 1);
+  EXPECT_EQ(HexOf(read.styleRuns), storedRuns);
+  EXPECT_TRUE(SwapStyleRuns(read.styleRuns, false));
+  EXPECT_EQ(HexOf(read.styleRuns), runsInHostOrder);
+  EXPECT_EQ(HexOf(read.paragraphStyles), paragraphsInHostOrder);
   FieldValueDispose(&read);
   // Rewritten without styles it is the key's own value again, styles gone.
   Write(kValueKey, "plain");
@@ -127,6 +160,21 @@ TEST_F(FieldValueStorage, AStyledShortTextIsALargeValueWithRunsAndDescriptor) {
   EXPECT_EQ(Raw(descriptorKey), "missing");
   XDisposeHandle(runs);
   XDisposeHandle(paragraphs);
+}
+
+TEST_F(FieldValueStorage, DamagedRunsAreNotStored) {
+  XHandle runs = OneRun();
+  uint16_t count = 5;  // more runs than the handle holds
+  std::memcpy(*runs, &count, 2);
+  Write(kValueKey, "styled", 0x0001, runs);
+  StoreKey runsKey, descriptorKey;
+  KeyJoin2(runsKey, kValueKey, kNumberKeyFF00);
+  KeyJoin3(descriptorKey, kValueKey, kNumberKeyFF00, KeyOfByte(0));
+  EXPECT_EQ(Raw(runsKey), "missing");
+  EXPECT_EQ(Raw(descriptorKey), "missing");
+  EXPECT_EQ(Read(kValueKey), "styled");
+  EXPECT_FALSE(SwapStyleRuns(runs, true));
+  XDisposeHandle(runs);
 }
 
 TEST_F(FieldValueStorage, ValuesLongerThanOneEntryRoundTripThroughChunks) {

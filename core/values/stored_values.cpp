@@ -6,6 +6,7 @@
 
 #include "key_schema.h"
 #include "storage_facade.h"
+#include "values/style_byte_order.h"
 
 namespace tabulo::core {
 namespace {
@@ -18,6 +19,18 @@ void RunsKey(const uint8_t* valueKey, uint8_t* key) { KeyJoin2(key, valueKey, kN
 void ParagraphKey(const uint8_t* valueKey, uint8_t* key) { KeyJoin2(key, valueKey, kNumberKeyFF01); }
 void DescriptorKey(const uint8_t* valueKey, uint8_t* key) {
   KeyJoin3(key, valueKey, kNumberKeyFF00, KeyOfByte(0));
+}
+
+// A copy of a style handle in stored byte order; null when the styles are
+// damaged (they are then not stored).
+XHandle StoredOrderCopy(XHandle styles, bool native, bool (*swap)(XHandle, bool)) {
+  XHandle copy = styles;
+  if (!_XHandToHand(&copy)) return nullptr;
+  if (native && !swap(copy, true)) {
+    XDisposeHandle(copy);
+    return nullptr;
+  }
+  return copy;
 }
 
 // A large value into a new handle; null when missing.
@@ -38,8 +51,16 @@ void ReadStyles(int16_t cursor, const uint8_t* valueKey, FieldValue* value) {
   RunsKey(valueKey, key);
   uint8_t marker[kShortValueBytes];
   if (StoreGet(cursor, key, marker)) value->styleRuns = ReadLarge(cursor, key, &length);
+  if (value->styleRuns && length < kStyleRunBytes) {
+    XDisposeHandle(value->styleRuns);
+    value->styleRuns = nullptr;
+  }
   ParagraphKey(valueKey, key);
   if (StoreGet(cursor, key, marker)) value->paragraphStyles = ReadLarge(cursor, key, &length);
+  if (value->paragraphStyles && !SwapParagraphStyles(value->paragraphStyles, false)) {
+    XDisposeHandle(value->paragraphStyles);
+    value->paragraphStyles = nullptr;
+  }
   DescriptorKey(valueKey, key);
   uint8_t descriptor[kShortValueBytes] = {};
   if (StoreGet(cursor, key, descriptor) && descriptor[0] >= 2) {
@@ -48,7 +69,7 @@ void ReadStyles(int16_t cursor, const uint8_t* valueKey, FieldValue* value) {
     value->styleInfo = kRunsWithoutDescriptor;
   }
   value->runsNative = 0;
-  value->paragraphNative = 0;
+  value->paragraphNative = 1;
 }
 
 // A handle holding the value's bytes for the large-value path; `owned` tells
@@ -124,16 +145,23 @@ void WriteValueToKey(DocRecord* document, int16_t cursor, const uint8_t* valueKe
   if (owned) XDisposeHandle(bytes);
   StoreKey key;
   bool styled = false;
-  if (value->styleRuns && (value->styleInfo & 0x0F)) {
+  XHandle runs = nullptr, paragraphs = nullptr;
+  if (value->styleRuns && (value->styleInfo & 0x0F))
+    runs = StoredOrderCopy(value->styleRuns, value->runsNative, SwapStyleRuns);
+  if (value->paragraphStyles && (value->styleInfo >> 8))
+    paragraphs = StoredOrderCopy(value->paragraphStyles, value->paragraphNative, SwapParagraphStyles);
+  if (runs) {
     RunsKey(valueKey, key);
-    StoreBigPut(cursor, key, value->styleRuns, int32_t(XGetHandleSize(value->styleRuns)));
+    StoreBigPut(cursor, key, runs, int32_t(XGetHandleSize(runs)));
     styled = true;
   }
-  if (value->paragraphStyles && (value->styleInfo >> 8)) {
+  if (paragraphs) {
     ParagraphKey(valueKey, key);
-    StoreBigPut(cursor, key, value->paragraphStyles, int32_t(XGetHandleSize(value->paragraphStyles)));
+    StoreBigPut(cursor, key, paragraphs, int32_t(XGetHandleSize(paragraphs)));
     styled = true;
   }
+  XDisposeHandle(runs);
+  XDisposeHandle(paragraphs);
   if (styled) {
     uint8_t descriptor[3] = {2, uint8_t((value->styleInfo & 0xFF) | kDescriptorMark), uint8_t(value->styleInfo >> 8)};
     DescriptorKey(valueKey, key);

@@ -4,8 +4,10 @@
 // style runs are a large value under [value key][0xFF00], the two-byte style
 // descriptor under [value key][0xFF00][0] (first byte: low byte of styleInfo
 // with bit 0x80 set; second byte: high byte) and the paragraph styles a large
-// value under [value key][0xFF01]. Style runs and paragraph styles are kept in
-// the byte order they are given in.
+// value under [value key][0xFF01]. Both are stored big-endian: reading gives
+// the runs in stored order (runsNative 0) and the paragraph styles in host
+// order; writing converts what the value's flags say is in host order.
+// Damaged styles are neither stored nor read.
 #pragma once
 #include <cstdint>
 

@@ -56,4 +56,23 @@ cp "$db" "$dir/before.TQ5"
 "$tqdb" set "$db" 1 Scores 1 4 2>/dev/null && fail "repetition 4 of three was set"
 "$tqdb" set "$db" 1 Name x 2 2>/dev/null && fail "repetition 2 of a field that does not repeat was set"
 diff <("$tqdb" records "$db") <("$tqdb" records "$dir/before.TQ5") || fail "a refused edit changed the file"
+# The word index follows committed edits of an indexed field.
+indexed="$dir/indexed.TQ5"
+format=$(python3 -c "
+def p(s, n): return bytes([len(s)]) + s.encode() + bytes(n - 1 - len(s))
+rec = bytes([0]) + b',,.' + bytes([0]) + b'/:' + p(' AM', 6) + p(' PM', 6) + bytes(10) + bytes([0, 0, 0, 0, 1, 0, 0, 0]) + p('YyTt', 6) + p('NnFf', 6)
+print(rec.hex())")
+"$tqdb" newdb "$indexed" || fail "newdb"
+"$tqdb" put "$indexed" 02/0D "$format" || fail "format record"
+"$tqdb" addfield "$indexed" Name 1 1 || fail "addfield"
+"$tqdb" put "$indexed" 03/05/01/02 010101000001000000000001 || fail "index the field"
+"$tqdb" set "$indexed" new Name "apple pie" >/dev/null || fail "set a new record"
+"$tqdb" set "$indexed" new Name "cherry" >/dev/null || fail "set a second record"
+found() { "$tqdb" find "$indexed" 01 "$1" | grep -v '^result' | tr '\n' ' '; }
+[ "$(found apple)" = "01 " ] || fail "a new record is not indexed"
+"$tqdb" set "$indexed" 1 Name "banana" >/dev/null || fail "edit the indexed field"
+[ "$(found apple)" = "" ] || fail "the old value is still indexed"
+[ "$(found banana)" = "01 " ] || fail "the new value is not indexed"
+[ "$(found cherry)" = "02 " ] || fail "the other record lost its entry"
+"$tqdb" check "$indexed" >/dev/null || fail "the indexed file is not sound"
 echo "tqdb_records: all passed"
