@@ -25,7 +25,9 @@
 #include "operations/record_operations.h"
 #include "shell_services.h"
 #include "storage_facade.h"
+#include "store_cursor.h"
 #include "values/record_cursors.h"
+#include "words/index_entries.h"
 
 namespace tabulo::core {
 
@@ -149,6 +151,16 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
   }
 }
 
+// A deleted record of a local file leaves no word index entries behind, or
+// finds would still answer it. (A host removes them for its guests.)
+void RemoveFromWordIndex(const DocRecord* document, const uint8_t* id) {
+  int16_t slot = document->mainSlot;
+  if (slot <= 0 || slot > kHighestSlot || gStoreSlots[slot].kind != kSlotLocal) return;
+  NetUserBlock block;
+  InitNetUserBlock(&block);
+  LocalUnInvert(int16_t(gStoreSlots[slot].cursorId), id + 1, &block);
+}
+
 // Deletes one record of the document: its data, its place in the record
 // lists and its container uses. A record held by another user's edit is
 // left and counted.
@@ -161,6 +173,7 @@ int16_t DeleteOneRecord(DocRecord* document, const uint8_t* id, DeleteContext* c
   }
   RecordContainerUses(document, id, false);
   DropRecordCursors(document, id);
+  RemoveFromWordIndex(document, id);
   bool existed = StoreDelete(document->mainSlot, dataKey);
   KeyJoin2(listed, kAllRecordsListKey, id);
   StoreDelete(document->mainSlot, listed);
