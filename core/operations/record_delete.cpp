@@ -40,7 +40,7 @@ const uint8_t kCreationLockKey[3] = {2, 1, 61};
 
 constexpr int16_t kBusyCursorKind = 4;
 
-DeleteRelations* gRelations = nullptr;
+RecordRelations* gRelations = nullptr;
 
 std::vector<DocRecord*> OpenDocumentsOf(DocRecord* document) {
   if (gRelations) return gRelations->OpenDocuments();
@@ -262,7 +262,8 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
 
 }  // namespace
 
-void SetDeleteRelations(DeleteRelations* relations) { gRelations = relations; }
+void SetRecordRelations(RecordRelations* relations) { gRelations = relations; }
+RecordRelations* CurrentRecordRelations() { return gRelations; }
 
 int16_t DeleteListedRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted, bool single) {
   (void)single;

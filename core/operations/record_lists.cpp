@@ -72,8 +72,8 @@ bool NewListUnder(int16_t slot, const uint8_t* parentKey, uint8_t* key) {
   return made.open();
 }
 
-void WalkRecords(RecordSet* set, RecordCallback callback, void* context, ProgressHandle progress, int16_t* code,
-                 int32_t* remaining, int32_t* problems) {
+void WalkRecords(RecordSet* set, RecordCallback callback, void* context, ProgressHandle progress, WalkNesting nesting,
+                 int16_t* code, int32_t* remaining, int32_t* problems) {
   if (!RecordSetGoToIndex(set, 1)) return;
   do {
     if (!Shell().progress.checkUserAbort(progress, *remaining)) {
@@ -91,7 +91,7 @@ void WalkRecords(RecordSet* set, RecordCallback callback, void* context, Progres
       *code = result;
       ++*problems;
     }
-    --*remaining;
+    if (nesting == WalkNesting::kTop) --*remaining;
   } while (RecordSetMoveBy(set, 1));
 }
 
@@ -106,9 +106,41 @@ int16_t ForEachRecord(DocRecord* document, const uint8_t* listKey, uint8_t optio
   ProgressHandle progress = nullptr;
   Shell().progress.newProgress(&progress, true, 0, 0, remaining);
   int16_t code = 0;
-  WalkRecords(set, callback, context, progress, &code, &remaining, problems);
+  WalkRecords(set, callback, context, progress, WalkNesting::kTop, &code, &remaining, problems);
   set->flags &= uint8_t(~kSetDirect);
   CloseRecordSet(&set);
+  Shell().progress.disposeProgress(&progress);
+  return code;
+}
+
+int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int relation, RecordCallback callback,
+                             void* context, int32_t* problems) {
+  *problems = 0;
+  RecordRelations* relations = CurrentRecordRelations();
+  DocRecord* related = nullptr;
+  if (relations && relation >= 0 && relation < relations->RelationCount(document))
+    related = relations->RelatedDocument(document, relation);
+  if (!related) return kWalkNoSet;
+  std::vector<RecordId> parents = ReadRecordList(GetListSlot(document, listKey), listKey);
+  int32_t remaining = int32_t(parents.size());
+  ProgressHandle progress = nullptr;
+  Shell().progress.newProgress(&progress, true, 0, 0, remaining);
+  int16_t code = 0;
+  for (const RecordId& parent : parents) {
+    StoreKey relatedList;
+    RecordSet* set = nullptr;
+    if (!relations->MakeRelatedList(document, relation, parent.data(), relatedList)) continue;
+    // The related list lives with the parent document; its records are the related document's.
+    if (OpenRecordSetAt(related, nullptr, relatedList, false, &set)) {
+      set->listSlot = document->scratchSlot;
+      if (DocumentIsLocal(related)) set->flags |= kSetDirect;
+      WalkRecords(set, callback, context, progress, WalkNesting::kNested, &code, &remaining, problems);
+      CloseRecordSet(&set);
+    }
+    StoreDelete(document->scratchSlot, relatedList);
+    --remaining;
+    if (code == kOperationCancelled) break;
+  }
   Shell().progress.disposeProgress(&progress);
   return code;
 }

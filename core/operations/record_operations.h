@@ -12,8 +12,9 @@
 //   [19][n]    scratch slot: temporary list keys; a sorted copy has 'S' appended
 //   [0]        in a record's data: the record's mark (no value)
 //
-// Relationships are read through the DeleteRelations interface, which the
-// relationship code installs; without one no record has related records.
+// Relationships are read through the RecordRelations interface, which the
+// relationship code installs; without one no record has related records and
+// only the one document is open.
 //
 // Results are the core's codes: 0; 1 cancelled; 101 no current record; 200
 // not allowed (no delete privilege or a read-only document, also one reached
@@ -47,10 +48,10 @@ extern const uint8_t kComplementWorkKey[3]; // [254]
 extern const uint8_t kSerialListsKey[3];  // [19]
 extern const uint8_t kRecordMarkKey[3];   // [0]
 
-// What the delete needs of relationships and of the window table.
-class DeleteRelations {
+// What deleting and walking need of relationships and of the window table.
+class RecordRelations {
  public:
-  virtual ~DeleteRelations() = default;
+  virtual ~RecordRelations() = default;
   // The documents with open windows, in window table order.
   virtual std::vector<DocRecord*> OpenDocuments() = 0;
   virtual int RelationCount(DocRecord* document) = 0;
@@ -63,7 +64,8 @@ class DeleteRelations {
   virtual bool MakeRelatedList(DocRecord* document, int relation, const uint8_t* recordId, uint8_t* listKey) = 0;
 };
 // The relations in force; null returns to none.
-void SetDeleteRelations(DeleteRelations* relations);
+void SetRecordRelations(RecordRelations* relations);
+RecordRelations* CurrentRecordRelations();
 
 int16_t RecordSetDeleteCurrent(RecordSet* set);
 // Deletes every record of the list (and what cascades from them); the out
@@ -82,10 +84,18 @@ enum : uint8_t {
 };
 int16_t ForEachRecord(DocRecord* document, const uint8_t* listKey, uint8_t options, RecordCallback callback,
                       void* context, int32_t* problems);
+// Walks the records related through one relationship (by its number in
+// the document's relationships) to every record of the list, parent by
+// parent; -1 when the relationship or its related document is missing.
+int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int relation, RecordCallback callback,
+                             void* context, int32_t* problems);
 // Walks the set from its first record, polling the progress display for a
-// cancel before each record; `code` keeps the last non-zero code.
-void WalkRecords(RecordSet* set, RecordCallback callback, void* context, ProgressHandle progress, int16_t* code,
-                 int32_t* remaining, int32_t* problems);
+// cancel before each record; `code` keeps the last non-zero code. The
+// remaining count goes down per record unless the walk is nested in a walk
+// of parent records, which counts its parents instead.
+enum class WalkNesting { kTop, kNested };
+void WalkRecords(RecordSet* set, RecordCallback callback, void* context, ProgressHandle progress, WalkNesting nesting,
+                 int16_t* code, int32_t* remaining, int32_t* problems);
 
 // Removes n records from the found set starting at the current one.
 void OmitRecords(RecordSet* set, int32_t n);

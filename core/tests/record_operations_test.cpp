@@ -55,7 +55,7 @@ void PutValue(int16_t slot, const uint8_t* recordId, const uint8_t* field, const
 
 // Relationships by value: a record of `to` is related to a record of `from`
 // when its parent field holds the name of the record of `from`.
-class StandInRelations : public DeleteRelations {
+class StandInRelations : public RecordRelations {
  public:
   struct Relation {
     DocRecord* from;
@@ -105,7 +105,7 @@ class RecordOperations : public testing::DocumentTest {
     ClearHostLocks();
   }
   void TearDown() override {
-    SetDeleteRelations(nullptr);
+    SetRecordRelations(nullptr);
     CloseSets();
     ClearHostLocks();
     DocumentTest::TearDown();
@@ -140,7 +140,7 @@ class RecordOperations : public testing::DocumentTest {
     relations_.open = {customers_, invoices_, lines_};
     uint16_t options = cascading ? kRelationDeletesRelated : 0;
     relations_.relations = {{customers_, invoices_, options, false}, {invoices_, lines_, options, false}};
-    SetDeleteRelations(&relations_);
+    SetRecordRelations(&relations_);
   }
 
   // The same file as another user sees it.
@@ -193,7 +193,7 @@ class RecordOperations : public testing::DocumentTest {
   void ReopenAll() {
     CloseSets();
     for (DocRecord* document : {customers_, invoices_, lines_}) Reopen(document);
-    SetDeleteRelations(&relations_);
+    SetRecordRelations(&relations_);
   }
 
   DocRecord *customers_ = nullptr, *invoices_ = nullptr, *lines_ = nullptr;
@@ -631,6 +631,29 @@ TEST_F(RecordOperations, AWalkWithoutASetAnswersMinusOne) {
   EXPECT_EQ(ForEachRecord(customers_, tooLong, 0, CountAndFlagBob, &seen, &problems), kWalkNoSet);
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(problems, 0);
+}
+
+TEST_F(RecordOperations, AWalkThroughARelationshipVisitsTheRelatedRecordsOfEveryRecord) {
+  MakeFiles("", false);
+  Strings seen;
+  int32_t problems = -1;
+  EXPECT_EQ(ForEachRelatedRecord(customers_, kAllRecordsListKey, 0, CountAndFlagBob, &seen, &problems), 0);
+  EXPECT_EQ(seen, (Strings{"I1", "I2", "I3", "I4"}));
+  seen.clear();
+  PutFound(customers_, {"Bob", "Cy"});
+  EXPECT_EQ(ForEachRelatedRecord(customers_, kFoundSetListKey, 0, CountAndFlagBob, &seen, &problems), 0);
+  EXPECT_EQ(seen, (Strings{"I3", "I4"}));
+  seen.clear();
+  EXPECT_EQ(ForEachRelatedRecord(invoices_, kAllRecordsListKey, 0, StopAtSecond, &seen, &problems),
+            kOperationCancelled);
+  EXPECT_EQ(seen, (Strings{"L1", "L2"})) << "a stop ends the walk of every parent";
+  StoreKey relatedList;
+  KeyJoin3(relatedList, KeyOfByte(15), ids_["I1"].data(), KeyOfByte(1));
+  EXPECT_FALSE(StoreKeyExists(invoices_->scratchSlot, relatedList)) << "related lists are not left behind";
+  EXPECT_EQ(ForEachRelatedRecord(customers_, kAllRecordsListKey, 5, CountAndFlagBob, &seen, &problems), kWalkNoSet);
+  relations_.relations[0].missing = true;
+  EXPECT_EQ(ForEachRelatedRecord(customers_, kAllRecordsListKey, 0, CountAndFlagBob, &seen, &problems), kWalkNoSet);
+  EXPECT_EQ(RecordSetOpenCount(), 0);
 }
 
 }  // namespace
