@@ -12,6 +12,7 @@
 #include <string>
 
 #include "catalog/catalog_names.h"
+#include "catalog/catalog_notices.h"
 #include "catalog/node_cursor.h"
 #include "catalog_entry_cases.h"
 #include "editing/host_locks.h"
@@ -509,6 +510,53 @@ TEST_F(Catalog, UseCountsFollowAModelThroughRandomStoresAndReleases) {
     EXPECT_EQ(TextItem(doc_, kCatalogContainerData, idOf[content]), content);
   }
   ExpectContentIndexMatches(doc_, uses);
+}
+
+uint32_t gNoticeTicks = 0;
+
+TEST_F(Catalog, ChangeNoticesDropTheCopiesTheyNameWithinTheirTime) {
+  DocRecord* local = NewDocument("guest-cache.TQ5");
+  doc_->cacheSlot = local->mainSlot;  // the cache apart from the main slot, as a guest's is
+  StorePutKey(doc_->mainSlot, testing::HexKey("04010E0107"));  // a dependency list [14][7]
+  StoreKey keys[3];
+  for (int i = 0; i < 3; ++i) {
+    const uint8_t prefixes[3] = {31, 251, 33};
+    StoreKey id;
+    KeyFromByte(id, uint8_t(i + 1));
+    KeyJoin3(keys[i], KeyOfByte(prefixes[i]), KeyOfByte(5), id);
+    StorePutKey(doc_->scratchSlot, keys[i]);
+    QueueCatalogChangeNotice(doc_, keys[i]);
+  }
+  EXPECT_TRUE(CatalogNoticesPending(doc_));
+
+  // A clock that runs fast: every run has time for one notice only.
+  gNoticeTicks = 0;
+  services_.tickCount = [] { return gNoticeTicks += 100; };
+  SetShellServices(&services_);
+  CatalogNoticeRun first = ProcessCatalogChangeNotices(doc_);
+  EXPECT_EQ(first.handled, 1) << "a run stops after 60 ticks";
+  EXPECT_FALSE(first.queueEmptied);
+  EXPECT_FALSE(StoreKeyExists(doc_->scratchSlot, keys[0]));
+  EXPECT_TRUE(StoreKeyExists(doc_->scratchSlot, keys[1]));
+  EXPECT_FALSE(StoreKeyExists(doc_->cacheSlot, testing::HexKey("04010E0107")));
+
+  CatalogNoticeRun second = ProcessCatalogChangeNotices(doc_);
+  EXPECT_EQ(second.handled, 1);
+  EXPECT_TRUE(second.relationshipsChanged);
+  EXPECT_FALSE(StoreKeyExists(doc_->scratchSlot, keys[1]));
+  EXPECT_TRUE(StoreKeyExists(doc_->cacheSlot, testing::HexKey("04010E0107"))) << "dependency lists copied again";
+  EXPECT_TRUE(CatalogNoticesPending(doc_));
+
+  // A clock that stands still: the rest goes in one run.
+  services_.tickCount = [] { return gNoticeTicks; };
+  SetShellServices(&services_);
+  QueueCatalogChangeNotice(doc_, keys[0]);
+  CatalogNoticeRun third = ProcessCatalogChangeNotices(doc_);
+  EXPECT_EQ(third.handled, 2);
+  EXPECT_TRUE(third.queueEmptied);
+  EXPECT_FALSE(third.relationshipsChanged);
+  EXPECT_FALSE(StoreKeyExists(doc_->scratchSlot, keys[2]));
+  EXPECT_FALSE(CatalogNoticesPending(doc_));
 }
 
 }  // namespace
