@@ -559,5 +559,39 @@ TEST_F(Catalog, ChangeNoticesDropTheCopiesTheyNameWithinTheirTime) {
   EXPECT_FALSE(CatalogNoticesPending(doc_));
 }
 
+TEST_F(Catalog, ItemsInGlobalBlocksAreStoredAndSharedLikeHandles) {
+  std::string big(5000, 'g');
+  for (size_t i = 0; i < big.size(); i += 7) big[i] = char(i);
+  auto store = [&](bool global) {
+    ItemList list;
+    ItemListClear(&list);
+    if (global) {
+      GlobalMemory block = engine::NewGlobalMemory(int32_t(big.size()));
+      std::memcpy(engine::LockGlobalMemory(block), big.data(), big.size());
+      engine::UnlockGlobalMemory(block);
+      ItemListAdd(&list, FourCharCode("META"), block, true);
+    } else {
+      XHandle handle = _XNewHandle(XSize(big.size()));
+      std::memcpy(*handle, big.data(), big.size());
+      ItemListAdd(&list, FourCharCode("META"), handle, false);
+    }
+    StoreKey id;
+    KeyClear(id);
+    EXPECT_TRUE(CatalogPutItems(doc_, kCatalogContainerData, id, &list, CatalogStore::kShare, ContentIndex::kKeep));
+    ItemListDispose(&list);
+    return Id(id);
+  };
+  Id fromGlobal = store(true);
+  Id fromHandle = store(false);
+  EXPECT_EQ(fromGlobal, fromHandle) << "the same bytes, whatever memory held them";
+  Reopen(doc_);
+  EXPECT_EQ(Entry(doc_, kCatalogContainerData, fromGlobal).useCount, 2u);
+  XHandle data = nullptr;
+  int32_t length = 0;
+  ASSERT_TRUE(CatalogGetObjectData(doc_, kCatalogContainerData, fromGlobal.key, FourCharCode("META"), &data, &length));
+  EXPECT_EQ(std::string(*data, size_t(length)), big);
+  XDisposeHandle(data);
+}
+
 }  // namespace
 }  // namespace tabulo::core
