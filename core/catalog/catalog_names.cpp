@@ -137,7 +137,27 @@ bool CopyLayoutGraphics(int16_t source, int16_t target) {
   return copied;
 }
 
+int16_t OpenKindNode(DocRecord* document, int16_t kind, uint8_t node, CatalogCopy copy) {
+  StoreKey key;
+  int16_t cursor = 0;
+  if (!SubKey(kind, node, key) || StoreNewCursor(&cursor) == 0) return 0;
+  int16_t slot = copy == CatalogCopy::kCache ? document->cacheSlot : document->localSlot;
+  if (StoreDescendOrMake(slot, key, cursor)) return cursor;
+  StoreFreeCursor(cursor);
+  return 0;
+}
+
 }  // namespace
+
+int16_t CatalogOpenObjects(DocRecord* document, int16_t kind, CatalogCopy copy) {
+  return OpenKindNode(document, kind, kObjectsNode, copy);
+}
+int16_t CatalogOpenIds(DocRecord* document, int16_t kind, CatalogCopy copy) {
+  return OpenKindNode(document, kind, kPositionsNode, copy);
+}
+int16_t CatalogOpenNames(DocRecord* document, int16_t kind, CatalogCopy copy) {
+  return OpenKindNode(document, kind, kNamesNode, copy);
+}
 
 void ChangeCaseCollapseBlanks(uint8_t* text) {
   XIUChangeCase(text + 1, text[0], 0, 0, kXCaseUpper);

@@ -18,6 +18,13 @@ namespace tabulo::core {
 // trailing blank removed.
 void ChangeCaseCollapseBlanks(uint8_t* text);
 
+// Storage cursors on a kind's objects [P][5], position list [P][3] and names
+// [P][31] in the local slot (or the cache slot), made when missing; 0 when
+// no cursor can be had. The caller frees the cursor with StoreFreeCursor.
+int16_t CatalogOpenObjects(DocRecord* document, int16_t kind, CatalogCopy copy);
+int16_t CatalogOpenIds(DocRecord* document, int16_t kind, CatalogCopy copy);
+int16_t CatalogOpenNames(DocRecord* document, int16_t kind, CatalogCopy copy);
+
 // The id of the first object of the kind whose name equals `name`; false,
 // with the id emptied, when there is none.
 bool CatalogFindByName(DocRecord* document, int16_t kind, const uint8_t* name, uint8_t* id);
