@@ -110,7 +110,8 @@ void CloseDocRecordState(DocRecord* document) {
   document->readHook = nullptr;
   document->writeHook = nullptr;
   DropRecordCursors(document, nullptr);
-  if (IsLocalSlot(document->localSlot)) FD_FlushDefinitions(int16_t(gStoreSlots[document->localSlot].cursorId), nullptr);
+  if (IsLocalSlot(document->localSlot))
+    FD_FlushDefinitions(int16_t(gStoreSlots[document->localSlot].cursorId), nullptr);
 }
 
 }  // namespace tabulo::core

@@ -225,7 +225,8 @@ TEST_F(RecordEditing, RepetitionsGlobalsAndFindRequests) {
   EXPECT_EQ(third.repetition, 3);
   FieldRef name = Ref(name_);
   EXPECT_FALSE(FieldRefSetRepetition(&name, 2)) << "a field that does not repeat has one repetition";
-  for (int16_t repetition : {1, 2, 3}) ASSERT_EQ(Write(set, Ref(scores_, repetition), std::to_string(repetition * 11)), 0);
+  for (int16_t repetition : {1, 2, 3})
+    ASSERT_EQ(Write(set, Ref(scores_, repetition), std::to_string(repetition * 11)), 0);
   for (int16_t repetition : {1, 2, 3}) EXPECT_EQ(Read(set, Ref(scores_, repetition)), std::to_string(repetition * 11));
   // A global is written without a lock and read from any record.
   ASSERT_EQ(Write(set, Ref(setting_), "everywhere"), 0);
@@ -245,6 +246,35 @@ TEST_F(RecordEditing, RepetitionsGlobalsAndFindRequests) {
   EXPECT_EQ(Read(requests, Ref(name_)), "=a");
   EXPECT_EQ(notices_.notices.back().event, kPlugInEditUnchanged) << "find requests are not records";
   CloseRecordSet(&requests);
+}
+
+TEST_F(RecordEditing, NotedFieldsAreDeletedByARevertAndMarkedEditsCommitAsChanges) {
+  RecordSet* set = OpenAll();
+  Bytes id = NewRecord(set, "noted");
+  StoreKey scoreKey;
+  MakeFieldValueKey(nullptr, scores_.data(), 1, scoreKey);
+  ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
+  RecordSetNoteChangedField(set, scoreKey);
+  EXPECT_NE(set->flags & kSetModified, 0);
+  // A value put into the edit copy by other means than a field write.
+  int16_t record = 0;
+  ASSERT_TRUE(OpenRecordCursor(set, false, &record));
+  const uint8_t value[] = {2, '9', '9'};
+  StorePut(record, scoreKey, value);
+  ReleaseRecordCursor(set, record);
+  EXPECT_EQ(Read(set, Ref(scores_)), "99");
+  ASSERT_EQ(RecordSetRevertCurrent(set), 0);
+  EXPECT_EQ(Read(set, Ref(scores_)), "");
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  EXPECT_EQ(notices_.notices.back().event, kPlugInEditUnchanged);
+  ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
+  RecordSetMarkModified(set);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  EXPECT_EQ(notices_.notices.back().event, kPlugInRecordChanged);
+  EXPECT_EQ(RecordModCount(set), 0) << "no data field changed";
+  StoreKey backupKey;
+  BackupKey(id.data(), backupKey);
+  EXPECT_FALSE(StoreKeyExists(file_, backupKey));
 }
 
 TEST_F(RecordEditing, ContainersHoldTheIdOfTheirCatalogObject) {

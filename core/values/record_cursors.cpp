@@ -38,6 +38,7 @@ void RememberPlacing(CachedCursor* entry, const RecordSet* set) {
   entry->placedFlags = uint8_t(set->flags & kPlacingFlags);
   KeyCopy(entry->placedKey, set->currentKey);
 }
+
 CachedCursor gCache[kRecordCursorCacheSize];
 
 constexpr uint32_t kLimitRefreshFetches = 1024;
@@ -48,7 +49,8 @@ uint32_t gFetches = 0;
 
 // Brings the shared limits up to date on the first fetch and every 1,024th.
 void CountFetch(const DocRecord* document) {
-  if (gFetches++ % kLimitRefreshFetches == 0) gLimits = RecordCacheLimitsFor(gDiskFreeBytes ? gDiskFreeBytes(document) : -1);
+  if (gFetches++ % kLimitRefreshFetches == 0)
+    gLimits = RecordCacheLimitsFor(gDiskFreeBytes ? gDiskFreeBytes(document) : -1);
 }
 
 bool IsCurrentOfOpenSet(const DocRecord* document, const uint8_t* id) {
