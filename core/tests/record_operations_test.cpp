@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -654,6 +655,82 @@ TEST_F(RecordOperations, AWalkThroughARelationshipVisitsTheRelatedRecordsOfEvery
   relations_.relations[0].missing = true;
   EXPECT_EQ(ForEachRelatedRecord(customers_, kAllRecordsListKey, 0, CountAndFlagBob, &seen, &problems), kWalkNoSet);
   EXPECT_EQ(RecordSetOpenCount(), 0);
+}
+
+// Random files whose records name a parent in the file before them (and
+// the first file's records a parent in the last, closing a cycle): deleting
+// a random found set deletes exactly what a breadth-first walk of the model
+// reaches, and asks for each record's related list once per relationship.
+TEST_F(RecordOperations, CascadesDeleteWhatTheModelReachesEachRecordOnce) {
+  std::mt19937 random(1214);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    std::string tag = "r" + std::to_string(round);
+    std::vector<DocRecord*> files = {NewDocument("a" + tag + ".TQ5"), NewDocument("b" + tag + ".TQ5"),
+                                     NewDocument("c" + tag + ".TQ5")};
+    customers_ = files[0];
+    invoices_ = files[1];
+    lines_ = files[2];
+    const int kPerFile = 12;
+    // names[f][i] is "f.i"; parent[f][i] the index of its parent in file f - 1 (cyclically), or -1.
+    std::vector<std::vector<int>> parent(3, std::vector<int>(kPerFile));
+    for (int f = 0; f < 3; ++f)
+      for (int i = 0; i < kPerFile; ++i) {
+        parent[size_t(f)][size_t(i)] = int(random() % (kPerFile + 4)) - 4;
+        std::string up = parent[size_t(f)][size_t(i)] < 0
+                             ? "none"
+                             : std::to_string((f + 2) % 3) + "." + std::to_string(parent[size_t(f)][size_t(i)]);
+        AddRecord(files[size_t(f)], std::to_string(f) + "." + std::to_string(i), up);
+      }
+    relations_ = StandInRelations{};
+    relations_.open = files;
+    for (int f = 0; f < 3; ++f)
+      relations_.relations.push_back({files[size_t(f)], files[size_t((f + 1) % 3)], kRelationDeletesRelated, false});
+    SetRecordRelations(&relations_);
+
+    // The found set of the first file, and the model's closure from it.
+    std::vector<std::vector<bool>> gone(3, std::vector<bool>(kPerFile, false));
+    std::vector<std::pair<int, int>> queue;
+    Strings found;
+    for (int i = 0; i < kPerFile; ++i)
+      if (random() % 3 == 0) {
+        found.push_back("0." + std::to_string(i));
+        gone[0][size_t(i)] = true;
+        queue.push_back({0, i});
+      }
+    for (size_t next = 0; next < queue.size(); ++next) {
+      auto [f, i] = queue[next];
+      int child = (f + 1) % 3;
+      for (int k = 0; k < kPerFile; ++k)
+        if (parent[size_t(child)][size_t(k)] == i && !gone[size_t(child)][size_t(k)]) {
+          gone[size_t(child)][size_t(k)] = true;
+          queue.push_back({child, k});
+        }
+    }
+    StoreDelete(customers_->stateSlot, kFoundSetListKey);
+    {
+      NodeCursor made(customers_->stateSlot, kFoundSetListKey, NodeCursor::Missing::kCreate);
+    }
+    for (const RecordId& id : ReadRecordList(customers_->mainSlot, kAllRecordsListKey))
+      for (const std::string& name : found)
+        if (ValueAt(customers_->mainSlot, id.data(), kNameField) == name)
+          PutInList(customers_->stateSlot, kFoundSetListKey, id.data());
+    customers_->foundCount = uint32_t(found.size());
+
+    int32_t notDeleted = -1;
+    EXPECT_EQ(DeleteListRecords(customers_, kFoundSetListKey, &notDeleted), 0);
+    EXPECT_EQ(notDeleted, 0);
+    EXPECT_EQ(relations_.listsMade, int(queue.size())) << "each deleted record is asked for its related records once";
+    ReopenAll();
+    for (int f = 0; f < 3; ++f) {
+      Strings left;
+      for (int i = 0; i < kPerFile; ++i)
+        if (!gone[size_t(f)][size_t(i)]) left.push_back(std::to_string(f) + "." + std::to_string(i));
+      EXPECT_EQ(Names(files[size_t(f)], kAllRecordsListKey), left) << "file " << f;
+      EXPECT_EQ(StoredNames(files[size_t(f)]), left) << "file " << f;
+    }
+    CloseSets();
+  }
 }
 
 }  // namespace
