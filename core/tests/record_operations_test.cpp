@@ -523,6 +523,13 @@ TEST_F(RecordOperations, DeletingRecordsGivesBackTheirContainerUses) {
   ItemList entry;
   ASSERT_TRUE(CatalogGetItems(customers_, kCatalogContainerData, objectId, &entry));
   EXPECT_EQ(entry.useCount, 2u);
+  EXPECT_EQ(RecordContainerUses(customers_, ids_["Cy"].data(), true), 0) << "Cy has no container value";
+  EXPECT_EQ(RecordContainerUses(customers_, ids_["Bob"].data(), true), 1);
+  ASSERT_TRUE(CatalogGetItems(customers_, kCatalogContainerData, objectId, &entry));
+  EXPECT_EQ(entry.useCount, 3u);
+  EXPECT_EQ(RecordContainerUses(customers_, ids_["Bob"].data(), false), 1);
+  ASSERT_TRUE(CatalogGetItems(customers_, kCatalogContainerData, objectId, &entry));
+  EXPECT_EQ(entry.useCount, 2u) << "one use added and given back";
   EXPECT_EQ(RecordSetDeleteCurrent(SetAt(customers_, kAllRecordsListKey, "Ann")), 0);
   ReopenAll();
   ASSERT_TRUE(CatalogGetItems(customers_, kCatalogContainerData, objectId, &entry));
