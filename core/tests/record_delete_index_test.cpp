@@ -61,16 +61,8 @@ class IndexedDelete : public testing::EditingTest {
     uint8_t request[256];
     request[0] = uint8_t(word.size());
     std::memcpy(request + 1, word.data(), word.size());
-    // The engine's index walks read a true answer of the abort poll as a
-    // cancel, the opposite of what the application's poll answers; this
-    // search runs with a poll that never cancels in the engine's reading.
-    const ProgressProcs* applications = engine::EngineProgressProcs();
-    static ProgressProcs neverCancel = *applications;
-    neverCancel.checkUserAbort = [](ProgressHandle, int32_t) { return false; };
-    InitAssistsCallbacks(&neverCancel);
     uint8_t found = LocalFind(int16_t(gStoreSlots[file_].cursorId), request, name_.data(), int16_t(gStoreSlots[list].cursorId),
               &block);
-    InitAssistsCallbacks(applications);
     EXPECT_TRUE(found == kFindFound || found == kFindNothing) << int(found);
     StoreFreeCursor(list);
     std::vector<testing::Bytes> ids;

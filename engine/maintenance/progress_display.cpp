@@ -25,7 +25,8 @@ ProgressDisplay::~ProgressDisplay() {
 }
 
 bool ProgressDisplay::Step(int32_t value) {
-  return procs_ && procs_->checkUserAbort && procs_->checkUserAbort(handle_, value);
+  // The poll answers true to go on and false once the user has cancelled.
+  return procs_ && procs_->checkUserAbort && !procs_->checkUserAbort(handle_, value);
 }
 
 void ProgressDisplay::Range(int32_t value, int32_t maximum) {

@@ -302,7 +302,7 @@ int gAbortAfter = 0;
 TEST_F(MakeCopy, CancellingStopsAndKeepsWhatWasCopied) {
   for (char c = 'a'; c <= 'j'; ++c) Put(owner_, {"s", std::string(1, c)}, "v");
   ProgressProcs procs = {};
-  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --gAbortAfter < 0; };
+  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --gAbortAfter >= 0; };
   InitAssistsCallbacks(&procs);
   gAbortAfter = 3;
   int token = 0;

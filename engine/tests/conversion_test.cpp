@@ -197,7 +197,7 @@ TEST_F(Conversion, CancellingLeavesNoNewFile) {
   static int steps;
   steps = 3;
   ProgressProcs procs = {};
-  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --steps < 0; };
+  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --steps >= 0; };
   InitAssistsCallbacks(&procs);
   EXPECT_EQ(Convert(), 1);
   InitAssistsCallbacks(nullptr);

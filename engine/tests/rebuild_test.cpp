@@ -258,7 +258,7 @@ int gStepsBeforeCancel = 0;
 
 TEST_F(Rebuild, CancellingLeavesNoNewFile) {
   ProgressProcs procs = {};
-  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --gStepsBeforeCancel < 0; };
+  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --gStepsBeforeCancel >= 0; };
   InitAssistsCallbacks(&procs);
   for (int steps : {5, 150, 400, 700}) {  // at points spread over the scan and the later phases
     gStepsBeforeCancel = steps;

@@ -235,7 +235,7 @@ namespace {
 
 bool UserCancelled(ProgressHandle progress) {
   const ProgressProcs* procs = EngineProgressProcs();
-  return progress && procs && procs->checkUserAbort && procs->checkUserAbort(progress, 0);
+  return progress && procs && procs->checkUserAbort && !procs->checkUserAbort(progress, 0);  // true = go on
 }
 
 // Copies the entries of the sub-tree last reached through `source` into the

@@ -468,7 +468,7 @@ int gChecksBeforeCancel = 0;
 
 TEST_F(FindTable, CancellingEndsTheSearch) {
   ProgressProcs procs = {};
-  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --gChecksBeforeCancel < 0; };
+  procs.checkUserAbort = [](ProgressHandle, int32_t) { return --gChecksBeforeCancel >= 0; };
   InitAssistsCallbacks(&procs);
   for (const char* request : {"<5", "!", "=", "==*a*"}) {
     gChecksBeforeCancel = 5;
