@@ -1,0 +1,78 @@
+// Test fixtures of the formula evaluator: a record of fields held in memory
+// behind the CalcFieldSource interface, and a small postfix assembler that
+// writes byte code from words ("2 2 ^ neg", "f:Price 0 /").
+//
+// Fields are numbered from 1; field n has the key [1][n] and is named in
+// code by its name. An unstored calculation field holds byte code and is
+// evaluated, nested, when it is read, as the record machinery does.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calc_evaluator.h"
+#include "file_format.h"
+
+namespace tabulo::core::testing {
+
+struct TestField {
+  std::string name;
+  uint8_t dataType = 2;          // 1 text ... 5 container
+  uint8_t storageKind = 1;       // 4 for an unstored calculation
+  uint16_t repetitionCount = 1;
+  std::vector<std::string> values;  // by repetition; missing ones are empty
+  std::vector<uint8_t> formula;     // byte code of a calculation
+  bool repetitionIndependent = false;
+  uint8_t accessLevel = 1;
+};
+
+TestField MakeField(const std::string& name, uint8_t dataType, uint8_t storageKind, uint16_t repetitionCount,
+                    const std::vector<std::string>& values = {});
+
+class TestFieldSource : public CalcFieldSource {
+ public:
+  TestFieldSource();
+  ~TestFieldSource() override;
+
+  // Adds a field and returns its qualified value key (length byte first).
+  std::vector<uint8_t> Add(const TestField& field);
+  TestField* Find(const std::string& name);
+  std::vector<uint8_t> KeyOf(const std::string& name) const;
+  // Reads of fields fail with "no record" while set.
+  bool noRecord = false;
+  // Field reads seen, to check what the evaluator asked for.
+  std::vector<std::string> reads;
+  DocRecord* document() { return document_; }
+
+  // Evaluates byte code as the formula of a result field of the given type.
+  struct Outcome {
+    std::string text;  // "" when empty
+    bool laterRepetition = false;
+  };
+  Outcome Evaluate(const std::vector<uint8_t>& code, uint8_t resultType = 2, uint16_t repetition = 1,
+                   bool alwaysEvaluate = false, bool askLaterRepetition = false);
+
+  const TFileFormatRec* DocumentFormats(const DocRecord* document) override;
+  void FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) override;
+  bool IsRepetitionIndependent(const CalcFieldRef& ref) override;
+  int16_t GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text, DocRecord** valueDocument) override;
+  bool HasLaterRepetition(CalcFieldRef& ref, uint16_t* repetition) override;
+  int CompareContainers(DocRecord* firstDocument, const uint8_t* firstId, DocRecord* secondDocument,
+                        const uint8_t* secondId) override;
+
+ private:
+  const TestField* FieldOf(const CalcFieldRef& ref) const;
+  std::vector<TestField> fields_;
+  TFileFormatRec format_;
+  DocRecord* document_;
+};
+
+// Writes byte code from blank-separated words, in postfix order:
+//   numbers (2, -0.5, 1e-12) and "quoted text" (no blanks inside; _ reads
+//   as a blank), field names (f:Name) and whole fields (key:Name), byte:N,
+//   [ (the list marker), operators + - * / neg = <> > >= < <= and or xor
+//   not ^ &, fn:N or fn:Name (a function by opcode or identifier), op:N
+//   (any byte, for damaged code). Unknown words fail the test.
+std::vector<uint8_t> AssembleCalc(const std::string& words, const TestFieldSource& fields);
+
+}  // namespace tabulo::core::testing
