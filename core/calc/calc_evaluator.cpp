@@ -104,9 +104,12 @@ void WriteResult(CalcRun& run, const CalcFieldRef& resultField, CalcResult* resu
     bytes = CalcTextBytes(entry);
     length = CalcTextLength(entry);
   } else if (resultType == CalcDataType::Container) {
+    // The entry holds the object id with its length byte; the result is
+    // the id, as a container field's value is.
     if (entry.isHandle && entry.dataType == CalcDataType::Container && CalcTextLength(entry) > 0) {
-      bytes = CalcTextBytes(entry);
-      length = CalcTextLength(entry);
+      bytes = CalcTextBytes(entry) + 1;
+      length = CalcTextBytes(entry)[0];
+      if (length > CalcTextLength(entry) - 1) length = CalcTextLength(entry) - 1;
       result->document = entry.document;
     }
   } else {

@@ -90,6 +90,11 @@ const Row kRows[] = {
     {"same containers", "f:Picture f:Picture =", "1"},
     {"different containers", "f:Picture f:OtherPicture =", "0"},
     {"container order", "f:OtherPicture f:Picture >", "1"},
+    {"container result", "f:Picture", "AB", 5},
+    {"container result of a number", "1 2 +", "", 5},
+    {"container as text is empty", "f:Picture \"x\" &", "", 1},
+    {"container as text, always evaluated", "f:Picture \"x\" &", "x", 1, 1, true},
+    {"container as number is empty", "f:Picture 1 +", ""},
     // Logic and truth of near-zero values.
     {"and", "1 0 and", "0"},
     {"or", "1 0 or", "1"},
