@@ -14,27 +14,27 @@ namespace tabulo::core {
 namespace {
 
 using testing::AssembleCalc;
-using testing::MakeField;
-using testing::TestField;
+using testing::MakeRecordField;
+using testing::RecordField;
 using testing::TestFieldSource;
 
 // The record every table row runs against.
 void AddRecordFields(TestFieldSource& fields) {
-  fields.Add(MakeField("Price", 2, 1, 1, {"12.5"}));
-  fields.Add(MakeField("Qty", 2, 1, 1, {"4"}));
-  fields.Add(MakeField("Nothing", 2, 1, 1, {""}));
-  fields.Add(MakeField("Word", 1, 1, 1, {"abc"}));
-  fields.Add(MakeField("NoDigits", 2, 1, 1, {"abc"}));
-  fields.Add(MakeField("NumberText", 1, 1, 1, {"7"}));
-  fields.Add(MakeField("When", 3, 1, 1, {"12/25/1999"}));
-  fields.Add(MakeField("Span", 4, 1, 1, {"1:30:00"}));
-  fields.Add(MakeField("Reps", 2, 1, 3, {"1", "x", "2"}));
-  fields.Add(MakeField("Picture", 5, 1, 1, {"AB"}));
-  fields.Add(MakeField("OtherPicture", 5, 1, 1, {"AC"}));
-  TestField hidden = MakeField("Hidden", 2, 1, 1, {"3"});
+  fields.Add(MakeRecordField("Price", 2, 1, 1, {"12.5"}));
+  fields.Add(MakeRecordField("Qty", 2, 1, 1, {"4"}));
+  fields.Add(MakeRecordField("Nothing", 2, 1, 1, {""}));
+  fields.Add(MakeRecordField("Word", 1, 1, 1, {"abc"}));
+  fields.Add(MakeRecordField("NoDigits", 2, 1, 1, {"abc"}));
+  fields.Add(MakeRecordField("NumberText", 1, 1, 1, {"7"}));
+  fields.Add(MakeRecordField("When", 3, 1, 1, {"12/25/1999"}));
+  fields.Add(MakeRecordField("Span", 4, 1, 1, {"1:30:00"}));
+  fields.Add(MakeRecordField("Reps", 2, 1, 3, {"1", "x", "2"}));
+  fields.Add(MakeRecordField("Picture", 5, 1, 1, {"AB"}));
+  fields.Add(MakeRecordField("OtherPicture", 5, 1, 1, {"AC"}));
+  RecordField hidden = MakeRecordField("Hidden", 2, 1, 1, {"3"});
   hidden.accessLevel = 0;
   fields.Add(hidden);
-  TestField doubled = MakeField("Doubled", 2, 4, 1, {});
+  RecordField doubled = MakeRecordField("Doubled", 2, 4, 1, {});
   doubled.formula = AssembleCalc("f:Price 2 *", fields);
   fields.Add(doubled);
 }
@@ -167,8 +167,8 @@ TEST(CalcEvaluator, AFieldReadFindingNoRecordGivesNoResult) {
 
 TEST(CalcEvaluator, ACircleOfUnstoredCalculationsEndsEmptyInsteadOfOverflowing) {
   TestFieldSource fields;
-  fields.Add(MakeField("First", 2, 4, 1, {}));
-  fields.Add(MakeField("Second", 2, 4, 1, {}));
+  fields.Add(MakeRecordField("First", 2, 4, 1, {}));
+  fields.Add(MakeRecordField("Second", 2, 4, 1, {}));
   fields.Find("First")->formula = AssembleCalc("f:Second 1 +", fields);
   fields.Find("Second")->formula = AssembleCalc("f:First 1 +", fields);
   EXPECT_EQ(fields.Evaluate(AssembleCalc("f:First", fields)).text, "");
@@ -179,7 +179,7 @@ TEST(CalcEvaluator, ACircleOfUnstoredCalculationsEndsEmptyInsteadOfOverflowing) 
 
 TEST(CalcEvaluator, AFormulaReadingItselfEndsEmpty) {
   TestFieldSource fields;
-  fields.Add(MakeField("Self", 2, 4, 1, {}));
+  fields.Add(MakeRecordField("Self", 2, 4, 1, {}));
   fields.Find("Self")->formula = AssembleCalc("f:Self 1 +", fields);
   EXPECT_EQ(fields.Evaluate(AssembleCalc("f:Self 2 *", fields)).text, "");
   EXPECT_EQ(fields.Evaluate(AssembleCalc("f:Self fn:IsEmpty", fields)).text, "1");

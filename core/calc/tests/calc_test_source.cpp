@@ -14,9 +14,9 @@
 
 namespace tabulo::core::testing {
 
-TestField MakeField(const std::string& name, uint8_t dataType, uint8_t storageKind, uint16_t repetitionCount,
+RecordField MakeRecordField(const std::string& name, uint8_t dataType, uint8_t storageKind, uint16_t repetitionCount,
                     const std::vector<std::string>& values) {
-  TestField field;
+  RecordField field;
   field.name = name;
   field.dataType = dataType;
   field.storageKind = storageKind;
@@ -29,13 +29,13 @@ TestFieldSource::TestFieldSource() : format_(tabulo::testing::UsFormat()), docum
 
 TestFieldSource::~TestFieldSource() { delete document_; }
 
-std::vector<uint8_t> TestFieldSource::Add(const TestField& field) {
+std::vector<uint8_t> TestFieldSource::Add(const RecordField& field) {
   fields_.push_back(field);
   return KeyOf(field.name);
 }
 
-TestField* TestFieldSource::Find(const std::string& name) {
-  for (TestField& field : fields_) {
+RecordField* TestFieldSource::Find(const std::string& name) {
+  for (RecordField& field : fields_) {
     if (field.name == name) return &field;
   }
   return nullptr;
@@ -49,7 +49,7 @@ std::vector<uint8_t> TestFieldSource::KeyOf(const std::string& name) const {
   return {2, 1, 0};
 }
 
-const TestField* TestFieldSource::FieldOf(const CalcFieldRef& ref) const {
+const RecordField* TestFieldSource::FieldOf(const CalcFieldRef& ref) const {
   const uint8_t number = ref.fieldKey[0] == 2 ? ref.fieldKey[2] : 0;
   return number >= 1 && number <= fields_.size() ? &fields_[number - 1] : nullptr;
 }
@@ -88,7 +88,7 @@ void TestFieldSource::FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) {
   *ref = CalcFieldRef();
   if (!SplitFieldValueKey(key, relationship, fieldKey, &repetition) || fieldKey[0] > 5) return;
   std::memcpy(ref->fieldKey, fieldKey, fieldKey[0] + 1u);
-  const TestField* field = FieldOf(*ref);
+  const RecordField* field = FieldOf(*ref);
   if (field == nullptr) return;
   ref->document = document_;
   ref->repetition = repetition;
@@ -101,12 +101,12 @@ void TestFieldSource::FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) {
 }
 
 bool TestFieldSource::IsRepetitionIndependent(const CalcFieldRef& ref) {
-  const TestField* field = FieldOf(ref);
+  const RecordField* field = FieldOf(ref);
   return field != nullptr && field->repetitionIndependent;
 }
 
 int16_t TestFieldSource::GetFieldValue(CalcFieldRef& ref, CalcReadTarget, XHandle text, DocRecord** valueDocument) {
-  const TestField* field = FieldOf(ref);
+  const RecordField* field = FieldOf(ref);
   _XSetHandleSize(text, 0);
   *valueDocument = document_;
   if (field == nullptr) return -1;
@@ -132,7 +132,7 @@ int16_t TestFieldSource::GetFieldValue(CalcFieldRef& ref, CalcReadTarget, XHandl
 }
 
 bool TestFieldSource::HasLaterRepetition(CalcFieldRef& ref, uint16_t* repetition) {
-  const TestField* field = FieldOf(ref);
+  const RecordField* field = FieldOf(ref);
   if (field == nullptr) return false;
   for (size_t i = ref.repetition; i < field->values.size() && i < field->repetitionCount; ++i) {
     if (!field->values[i].empty()) {

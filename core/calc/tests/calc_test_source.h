@@ -15,7 +15,7 @@
 
 namespace tabulo::core::testing {
 
-struct TestField {
+struct RecordField {
   std::string name;
   uint8_t dataType = 2;          // 1 text ... 5 container
   uint8_t storageKind = 1;       // 4 for an unstored calculation
@@ -26,7 +26,7 @@ struct TestField {
   uint8_t accessLevel = 1;
 };
 
-TestField MakeField(const std::string& name, uint8_t dataType, uint8_t storageKind, uint16_t repetitionCount,
+RecordField MakeRecordField(const std::string& name, uint8_t dataType, uint8_t storageKind, uint16_t repetitionCount,
                     const std::vector<std::string>& values = {});
 
 class TestFieldSource : public CalcFieldSource {
@@ -35,8 +35,8 @@ class TestFieldSource : public CalcFieldSource {
   ~TestFieldSource() override;
 
   // Adds a field and returns its qualified value key (length byte first).
-  std::vector<uint8_t> Add(const TestField& field);
-  TestField* Find(const std::string& name);
+  std::vector<uint8_t> Add(const RecordField& field);
+  RecordField* Find(const std::string& name);
   std::vector<uint8_t> KeyOf(const std::string& name) const;
   // Reads of fields fail with "no record" while set.
   bool noRecord = false;
@@ -61,8 +61,8 @@ class TestFieldSource : public CalcFieldSource {
                         const uint8_t* secondId) override;
 
  private:
-  const TestField* FieldOf(const CalcFieldRef& ref) const;
-  std::vector<TestField> fields_;
+  const RecordField* FieldOf(const CalcFieldRef& ref) const;
+  std::vector<RecordField> fields_;
   TFileFormatRec format_;
   DocRecord* document_;
 };
