@@ -4,22 +4,29 @@
 // unstored calculations, later repetitions, damaged code and stack growth.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "calc_decompiler.h"
 #include "calc_evaluator.h"
 #include "calc_functions.h"
+#include "calc_test_resources.h"
 #include "calc_test_source.h"
 
 namespace tabulo::core {
 namespace {
 
 using testing::AssembleCalc;
+using testing::CompileForRecord;
 using testing::MakeRecordField;
+using testing::RecordFormulaDocument;
 using testing::RecordField;
 using testing::TestFieldSource;
 
-// The record every table row runs against.
-void AddRecordFields(TestFieldSource& fields) {
+// The record every table row runs against. Doubled is an unstored
+// calculation, compiled as its field's formula (its dependency registered).
+void AddRecordFields(TestFieldSource& fields, RecordFormulaDocument& document) {
+  ASSERT_TRUE(testing::UseCalcResources());
   fields.Add(MakeRecordField("Price", 2, 1, 1, {"12.5"}));
   fields.Add(MakeRecordField("Qty", 2, 1, 1, {"4"}));
   fields.Add(MakeRecordField("Nothing", 2, 1, 1, {""}));
@@ -34,155 +41,219 @@ void AddRecordFields(TestFieldSource& fields) {
   RecordField hidden = MakeRecordField("Hidden", 2, 1, 1, {"3"});
   hidden.accessLevel = 0;
   fields.Add(hidden);
-  RecordField doubled = MakeRecordField("Doubled", 2, 4, 1, {});
-  doubled.formula = AssembleCalc("f:Price 2 *", fields);
-  fields.Add(doubled);
+  fields.Add(MakeRecordField("Doubled", 2, 4, 1));
+  CalcCompileOutcome doubled = CompileForRecord(document, fields, "Price * 2", "Doubled");
+  ASSERT_TRUE(doubled.compiled);
+  fields.Find("Doubled")->formula = doubled.code;
 }
 
 struct Row {
   const char* name;
-  const char* code;
-  const char* expected;
+  const char* formula;
+  const char* expected;  // the result text, "" for none, or "#" and the compile error
   uint8_t resultType = 2;
   uint16_t repetition = 1;
   bool alwaysEvaluate = false;
+  const char* formulaOf = "";  // the field the formula belongs to
 };
 
 const Row kRows[] = {
-    // Precedence as compiled: negation binds looser than power, power is
-    // left-associative, multiplication before addition.
-    {"minus two squared", "2 2 ^ neg", "-4"},
-    {"two to minus two", "2 2 neg ^", ".25"},
-    {"product first", "1 2 3 * +", "7"},
-    {"parenthesised sum", "1 2 + 3 *", "9"},
-    {"power left to right", "2 3 ^ 2 ^", "64"},
-    {"subtraction order", "10 4 -", "6"},
-    {"division order", "1 4 /", ".25"},
+    // Precedence: negation binds looser than power, power is left to
+    // right, multiplication before addition.
+    {"minus two squared", "-2^2", "-4"},
+    {"two to minus two", "2^-2", ".25"},
+    {"minus two, then squared", "(-2)^2", "4"},
+    {"product first", "1 + 2 * 3", "7"},
+    {"parenthesised sum", "(1 + 2) * 3", "9"},
+    {"power left to right", "2^3^2", "64"},
+    {"subtraction left to right", "10 - 4 - 3", "3"},
+    {"division order", "1 / 4", ".25"},
+    {"comparison after arithmetic", "1 + 1 = 2", "1"},
+    {"not binds looser than comparison", "not 1 = 2", "1"},
+    {"and before or", "1 or 0 and 0", "1"},
     // Text and number coercion.
-    {"text constant as number", "\"3\" 4 +", "7"},
-    {"text with thousands", "\"1,234.5\" 1 +", "1235.5"},
-    {"text without digits is empty", "\"abc\" 1 +", ""},
-    {"text without digits, always evaluated", "\"abc\" 1 +", "1", 2, 1, true},
-    {"numbers joined as text", "1 2 &", "12"},
-    {"fraction joined", ".5 \"x\" &", ".5x"},
-    {"text field as number", "f:NumberText 1 +", "8"},
-    {"text field without digits", "f:Word 1 +", ""},
-    {"number result keeps a text", "\"ab\" \"cd\" &", "abcd"},
-    {"number to text result", "1 2 +", "3", 1},
-    {"number field times number", "f:Price f:Qty *", "50"},
-    {"date plus a day as date", "f:When 1 +", "12/26/1999", 3},
-    {"date as its day number", "f:When 0 +", "730113"},
-    {"time as seconds", "f:Span 60 /", "90"},
-    {"time result", "f:Span 30 +", "1:30:30", 4},
+    {"text constant as number", "\"3\" + 4", "7"},
+    {"text with thousands", "\"1,234.5\" + 1", "1235.5"},
+    {"text without digits is empty", "\"abc\" + 1", ""},
+    {"text without digits, always evaluated", "\"abc\" + 1", "1", 2, 1, true},
+    {"numbers joined as text", "1 & 2", "12"},
+    {"fraction joined", ".5 & \"x\"", ".5x"},
+    {"sum joined", "1 + 2 & 3", "33"},
+    {"text field as number", "NumberText + 1", "8"},
+    {"text field without digits", "Word + 1", ""},
+    {"number result keeps a text", "\"ab\" & \"cd\"", "abcd"},
+    {"number to text result", "1 + 2", "3", 1},
+    {"number fields", "Price * Qty", "50"},
+    {"date plus a day as date", "When + 1", "12/26/1999", 3},
+    {"date as its day number", "When + 0", "730113"},
+    {"time as seconds", "Span / 60", "90"},
+    {"time result", "Span + 30", "1:30:30", 4},
     // Comparisons: numbers, texts in the language order, mixed as text.
-    {"less", "1 2 <", "1"},
-    {"greater or equal", "2 2 >=", "1"},
-    {"less or equal", "3 2 <=", "0"},
-    {"near-zero difference is equal", "0.1 0.2 + 0.3 =", "1"},
-    {"near-zero difference is not greater", "0.1 0.2 + 0.3 >", "0"},
-    {"texts equal", "\"abc\" \"abc\" =", "1"},
-    {"texts differing in case are not equal", "\"abc\" \"ABC\" =", "0"},
-    {"texts differing in case are not greater", "\"abc\" \"ABC\" >", "0"},
-    {"text order", "\"abc\" \"abd\" <", "1"},
-    {"number against text compares texts", "10 \"9\" >", "0"},
-    {"numbers compare as numbers", "10 9 >", "1"},
-    {"text field equals constant", "f:Word \"abc\" =", "1"},
-    {"same containers", "f:Picture f:Picture =", "1"},
-    {"different containers", "f:Picture f:OtherPicture =", "0"},
-    {"container order", "f:OtherPicture f:Picture >", "1"},
-    {"container result", "f:Picture", "AB", 5},
-    {"container result of a number", "1 2 +", "", 5},
-    {"container as text is empty", "f:Picture \"x\" &", "", 1},
-    {"container as text, always evaluated", "f:Picture \"x\" &", "x", 1, 1, true},
-    {"container as number is empty", "f:Picture 1 +", ""},
+    {"less", "1 < 2", "1"},
+    {"greater or equal", "2 >= 2", "1"},
+    {"less or equal", "3 <= 2", "0"},
+    {"near-zero difference is equal", "0.1 + 0.2 = 0.3", "1"},
+    {"near-zero difference is not greater", "0.1 + 0.2 > 0.3", "0"},
+    {"a difference of 1E-10 is not equal", "1 + 0.0000000001 = 1", "0"},
+    {"texts equal", "\"abc\" = \"abc\"", "1"},
+    {"texts differing in case are not equal", "\"abc\" = \"ABC\"", "0"},
+    {"texts differing in case are not greater", "\"abc\" > \"ABC\"", "0"},
+    {"text order", "\"abc\" < \"abd\"", "1"},
+    {"number against text compares texts", "10 > \"9\"", "0"},
+    {"numbers compare as numbers", "10 > 9", "1"},
+    {"text field equals constant", "Word = \"abc\"", "1"},
+    {"same containers", "Picture = Picture", "1"},
+    {"different containers", "Picture = OtherPicture", "0"},
+    {"container order", "OtherPicture > Picture", "1"},
+    {"container result", "Picture", "AB", 5},
+    {"container result of a number", "1 + 2", "", 5},
+    {"container as text is empty", "Picture & \"x\"", "", 1},
+    {"container as text, always evaluated", "Picture & \"x\"", "x", 1, 1, true},
+    {"container as number is empty", "Picture + 1", ""},
     // Logic and truth of near-zero values.
-    {"and", "1 0 and", "0"},
-    {"or", "1 0 or", "1"},
-    {"xor", "1 1 xor", "0"},
-    {"1E-12 is false", "1e-12 not", "1"},
-    {"1E-10 is true", "1e-10 not", "0"},
+    {"and", "1 and 0", "0"},
+    {"or", "1 or 0", "1"},
+    {"xor", "1 xor 1", "0"},
+    {"1E-12 is false", "not 0.000000000001", "1"},
+    {"1E-10 is true", "not 0.0000000001", "0"},
     // Division by zero and the invalid value, which no == ever matches.
-    {"seven by zero", "7 0 /", "?"},
-    {"zero by zero", "0 0 /", "?"},
-    {"invalid kept by addition", "7 0 / 1 +", "?"},
-    {"invalid kept by power", "7 0 / 2 ^", "?"},
-    {"invalid kept by negation", "7 0 / neg", "?"},
-    {"invalid kept by absolute value", "7 0 / fn:AbsoluteValue", "?"},
-    {"invalid joined as text", "7 0 / \"!\" &", "?!"},
-    {"invalid equals invalid", "7 0 / 0 0 / =", "1"},
-    {"invalid is not equal to a number", "7 0 / 5 =", "0"},
-    {"invalid differs from a number", "7 0 / 5 <>", "1"},
-    {"invalid is below a number", "7 0 / -1e300 <", "1"},
-    {"a number is above invalid", "5 7 0 / >", "1"},
-    {"invalid is not above a number", "7 0 / 5 >", "0"},
-    {"invalid as a date", "7 0 /", "?", 3},
+    {"seven by zero", "7 / 0", "?"},
+    {"zero by zero", "0 / 0", "?"},
+    {"invalid kept by addition", "7 / 0 + 1", "?"},
+    {"invalid kept by power", "(7 / 0)^2", "?"},
+    {"invalid kept by negation", "-(7 / 0)", "?"},
+    {"invalid kept by absolute value", "Abs(7 / 0)", "?"},
+    {"invalid joined as text", "7 / 0 & \"!\"", "?!"},
+    {"invalid equals invalid", "7 / 0 = 0 / 0", "1"},
+    {"invalid is not equal to a number", "7 / 0 = 5", "0"},
+    {"invalid differs from a number", "7 / 0 <> 5", "1"},
+    {"invalid is below every number", "7 / 0 < -10^300", "1"},
+    {"a number is above invalid", "5 > 7 / 0", "1"},
+    {"invalid is not above a number", "7 / 0 > 5", "0"},
+    {"invalid as a date", "7 / 0", "?", 3},
+    {"invalid is valid data", "IsValid(7 / 0)", "1"},
     // States of field values.
-    {"empty field gives no result", "f:Nothing", ""},
-    {"empty field in a sum", "f:Nothing 1 +", ""},
-    {"empty field, always evaluated", "f:Nothing 1 +", "1", 2, 1, true},
-    {"number field without digits is invalid", "f:NoDigits 1 =", ""},
-    {"invalid field is not valid", "f:NoDigits fn:IsValid", "0"},
-    {"empty field is empty", "f:Nothing fn:IsEmpty", "1"},
-    {"constants always give a result", "fn:PiConstant 2 *", "6.28318530717959"},
-    {"field without access is read for a calculation", "f:Hidden 1 +", "4"},
-    {"unstored calculation read inside", "f:Doubled 1 +", "26"},
-    {"conditional picks the value", "f:Qty 3 > \"big\" \"small\" fn:IfThenElse", "big", 1},
-    {"conditional on an empty field", "f:Nothing \"yes\" \"no\" fn:IfThenElse", ""},
+    {"empty field gives no result", "Nothing", ""},
+    {"empty field in a sum", "Nothing + 1", ""},
+    {"empty field, always evaluated", "Nothing + 1", "1", 2, 1, true},
+    {"number field without digits is invalid", "NoDigits = 1", ""},
+    {"invalid field is not valid", "IsValid(NoDigits)", "0"},
+    {"empty field is empty", "IsEmpty(Nothing)", "1"},
+    {"constants always give a result", "Pi * 2", "6.28318530717959"},
+    {"field without access is read for a calculation", "Hidden + 1", "4"},
+    {"unstored calculation read inside", "Doubled + 1", "26"},
+    {"conditional picks a value", "If(Qty > 3, \"big\", \"small\")", "big", 1},
+    {"conditional on an empty field", "If(Nothing, \"yes\", \"no\")", ""},
     // Repetitions: a repeating field takes the repetition evaluated, a
     // plain one has none beyond the first.
-    {"repetition 1", "f:Reps", "1", 2, 1},
-    {"repetition 2 does not read", "f:Reps", "", 2, 2},
-    {"repetition 3", "f:Reps 10 *", "20", 2, 3},
-    {"plain field at repetition 2", "f:Price", "", 2, 2},
-    // Damaged code and opcodes without handler end without result.
+    {"repetition 1", "Reps", "1", 2, 1},
+    {"repetition 2 does not read", "Reps", "", 2, 2},
+    {"repetition 3", "Reps * 10", "20", 2, 3},
+    {"plain field at repetition 2", "Price", "", 2, 2},
+    // Circles are refused when the formula is compiled for its field.
+    {"a formula reading its own field", "Price + 1", "#3111", 2, 1, false, "Price"},
+    {"a circle through a calculation", "Doubled + 1", "#3111", 2, 1, false, "Price"},
+    {"no circle without the field", "Doubled + 1", "26", 2, 1, false, "Qty"},
+    // Formulas that do not compile.
+    {"operand missing", "1 +", "#3106"},
+    {"operator missing", "1 2", "#3107"},
+    {"parenthesis not closed", "(1 + 2", "#3105"},
+    {"unknown field", "Missing + 1", "#102"},
+};
+
+TEST(CalcEvaluator, FormulasCompileAndEvaluate) {
+  for (const Row& row : kRows) {
+    TestFieldSource fields;
+    RecordFormulaDocument document(fields);
+    AddRecordFields(fields, document);
+    SCOPED_TRACE(std::string(row.name) + ": " + row.formula);
+    CalcCompileOutcome compiled = CompileForRecord(document, fields, row.formula, row.formulaOf);
+    if (row.expected[0] == '#') {
+      EXPECT_FALSE(compiled.compiled);
+      EXPECT_EQ(compiled.error, std::atoi(row.expected + 1));
+      continue;
+    }
+    ASSERT_TRUE(compiled.compiled) << compiled.error;
+    EXPECT_EQ(fields.Evaluate(compiled.code, row.resultType, row.repetition, row.alwaysEvaluate).text, row.expected);
+    // The canonical text compiles to the same code.
+    std::string canonical;
+    ASSERT_TRUE(DecompileFormula(document, compiled.code, &canonical));
+    EXPECT_EQ(CompileForRecord(document, fields, canonical).code, compiled.code) << canonical;
+  }
+}
+
+// Code no compile writes: damaged, cut short, unknown opcodes.
+const Row kDamagedCode[] = {
     {"no code", "", ""},
     {"operator on an empty stack", "+", ""},
     {"operator with one operand", "1 +", ""},
     {"two values left", "1 2", ""},
     {"structural code", "1 op:11", ""},
     {"never-written opcode", "1 op:200", ""},
-    {"function not yet provided", "1 fn:Cosine", ""},
     {"marker alone", "[", ""},
+    {"list function without its marker", "fn:Average", ""},
+    {"conditional with two operands", "1 2 fn:IfThenElse", ""},
 };
 
-TEST(CalcEvaluator, Table) {
-  for (const Row& row : kRows) {
+TEST(CalcEvaluator, DamagedCodeEndsWithoutResult) {
+  for (const Row& row : kDamagedCode) {
     TestFieldSource fields;
-    AddRecordFields(fields);
     SCOPED_TRACE(row.name);
-    std::vector<uint8_t> code = AssembleCalc(row.code, fields);
-    EXPECT_EQ(fields.Evaluate(code, row.resultType, row.repetition, row.alwaysEvaluate).text, row.expected)
-        << row.code;
+    EXPECT_EQ(fields.Evaluate(AssembleCalc(row.formula, fields)).text, row.expected) << row.formula;
   }
 }
 
-TEST(CalcEvaluator, AFieldReadFindingNoRecordGivesNoResult) {
+TEST(CalcEvaluator, AFunctionWithoutHandlerEndsWithoutResult) {
   TestFieldSource fields;
-  AddRecordFields(fields);
+  for (int opcode = kFirstFunctionOpcode; opcode <= kLastFunctionOpcode; ++opcode) {
+    const CalcHandlerEntry& entry = CalcHandlerFor(static_cast<uint8_t>(opcode));
+    if (!IsCalcFunctionOpcode(static_cast<uint8_t>(opcode)) || entry.handler != nullptr) continue;
+    std::string words = "[ 1 1 1 1 fn:" + std::to_string(opcode);
+    EXPECT_EQ(fields.Evaluate(AssembleCalc(words, fields)).text, "") << opcode;
+  }
+}
+
+// One record of the table's fields, with formulas compiled against it.
+class CalcRecord : public ::testing::Test {
+ protected:
+  void SetUp() override { AddRecordFields(fields, document); }
+  std::vector<uint8_t> Code(const std::string& formula) {
+    CalcCompileOutcome compiled = CompileForRecord(document, fields, formula);
+    EXPECT_TRUE(compiled.compiled) << formula << ": " << compiled.error;
+    return compiled.code;
+  }
+  TestFieldSource fields;
+  RecordFormulaDocument document{fields};
+};
+
+TEST_F(CalcRecord, AFieldReadFindingNoRecordGivesNoResult) {
   fields.noRecord = true;
-  EXPECT_EQ(fields.Evaluate(AssembleCalc("f:Price 1 +", fields)).text, "");
-  EXPECT_EQ(fields.Evaluate(AssembleCalc("f:Price fn:IsValid", fields)).text, "0");
-  EXPECT_EQ(fields.Evaluate(AssembleCalc("f:Price 1 +", fields), 2, 1, true).text, "1");
+  EXPECT_EQ(fields.Evaluate(Code("Price + 1")).text, "");
+  EXPECT_EQ(fields.Evaluate(Code("IsValid(Price)")).text, "0");
+  EXPECT_EQ(fields.Evaluate(Code("Price + 1"), 2, 1, true).text, "1");
 }
 
-TEST(CalcEvaluator, ACircleOfUnstoredCalculationsEndsEmptyInsteadOfOverflowing) {
-  TestFieldSource fields;
-  fields.Add(MakeRecordField("First", 2, 4, 1, {}));
-  fields.Add(MakeRecordField("Second", 2, 4, 1, {}));
-  fields.Find("First")->formula = AssembleCalc("f:Second 1 +", fields);
-  fields.Find("Second")->formula = AssembleCalc("f:First 1 +", fields);
-  EXPECT_EQ(fields.Evaluate(AssembleCalc("f:First", fields)).text, "");
-  // The circle went deep before the stack guard ended it, and no deeper
-  // than the stack allows.
+// Two unstored calculations that read each other: a circle the compiler
+// refuses when each formula is compiled for its field, but which a formula
+// compiled without it (or dependencies lost with a damaged file) can still
+// hold. Evaluation ends it when the machine stack runs low.
+TEST_F(CalcRecord, ACircleOfUnstoredCalculationsEndsEmptyInsteadOfOverflowing) {
+  fields.Add(MakeRecordField("First", 2, 4, 1));
+  fields.Add(MakeRecordField("Second", 2, 4, 1));
+  fields.Find("First")->formula = Code("Second + 1");
+  fields.Find("Second")->formula = Code("First + 1");
+  EXPECT_FALSE(CompileForRecord(document, fields, "Second + 1", "Second").compiled);
+  EXPECT_EQ(fields.Evaluate(Code("First")).text, "");
+  // The circle went deep before the stack guard ended it.
   EXPECT_GT(fields.reads.size(), 10u);
+  EXPECT_EQ(fields.Evaluate(Code("IsEmpty(First)")).text, "1");
 }
 
-TEST(CalcEvaluator, AFormulaReadingItselfEndsEmpty) {
-  TestFieldSource fields;
-  fields.Add(MakeRecordField("Self", 2, 4, 1, {}));
-  fields.Find("Self")->formula = AssembleCalc("f:Self 1 +", fields);
-  EXPECT_EQ(fields.Evaluate(AssembleCalc("f:Self 2 *", fields)).text, "");
-  EXPECT_EQ(fields.Evaluate(AssembleCalc("f:Self fn:IsEmpty", fields)).text, "1");
+TEST_F(CalcRecord, AFormulaReadingItselfEndsEmpty) {
+  fields.Add(MakeRecordField("Self", 2, 4, 1));
+  fields.Find("Self")->formula = Code("Self + 1");
+  EXPECT_EQ(fields.Evaluate(Code("Self * 2")).text, "");
+  EXPECT_EQ(fields.Evaluate(Code("IsEmpty(Self)")).text, "1");
 }
 
 TEST(CalcEvaluator, TooLittleStackRefusesAnUnstoredCalculation) {
@@ -204,22 +275,30 @@ TEST(CalcEvaluator, TooLittleStackRefusesAnUnstoredCalculation) {
   XDisposeHandle(result.text);
 }
 
-TEST(CalcEvaluator, LaterRepetitionsAreReported) {
-  TestFieldSource fields;
-  AddRecordFields(fields);
-  EXPECT_TRUE(fields.Evaluate(AssembleCalc("f:Reps", fields), 2, 1, false, true).laterRepetition);
-  EXPECT_FALSE(fields.Evaluate(AssembleCalc("f:Reps", fields), 2, 3, false, true).laterRepetition);
-  EXPECT_FALSE(fields.Evaluate(AssembleCalc("f:Price", fields), 2, 1, false, true).laterRepetition);
+TEST_F(CalcRecord, LaterRepetitionsAreReported) {
+  EXPECT_TRUE(fields.Evaluate(Code("Reps"), 2, 1, false, true).laterRepetition);
+  EXPECT_FALSE(fields.Evaluate(Code("Reps"), 2, 3, false, true).laterRepetition);
+  EXPECT_FALSE(fields.Evaluate(Code("Price"), 2, 1, false, true).laterRepetition);
   // Not asked: not looked for.
-  EXPECT_FALSE(fields.Evaluate(AssembleCalc("f:Reps", fields), 2, 1, false, false).laterRepetition);
+  EXPECT_FALSE(fields.Evaluate(Code("Reps"), 2, 1, false, false).laterRepetition);
 }
 
-TEST(CalcEvaluator, TheStackGrowsPastItsFirstEntries) {
-  TestFieldSource fields;
+TEST_F(CalcRecord, TheValueStackGrowsPastItsFirstEntries) {
+  // 1 + (2 + (3 + ...)): every constant waits on the stack for the sums.
+  std::string formula = "100";
+  for (int i = 99; i >= 1; --i) formula = std::to_string(i) + " + (" + formula + ")";
+  EXPECT_EQ(fields.Evaluate(Code(formula)).text, "5050");
   std::string words;
   for (int i = 1; i <= 200; ++i) words += std::to_string(i) + " ";
   for (int i = 1; i < 200; ++i) words += "+ ";
   EXPECT_EQ(fields.Evaluate(AssembleCalc(words, fields)).text, "20100");  // 200 x 201 / 2
+}
+
+TEST_F(CalcRecord, NestingBeyondTheCompilersStackIsRefused) {
+  std::string formula = std::string(300, '(') + "1" + std::string(300, ')');
+  CalcCompileOutcome compiled = CompileForRecord(document, fields, formula);
+  EXPECT_FALSE(compiled.compiled);
+  EXPECT_EQ(compiled.error, kCalcNoMemory);
 }
 
 TEST(CalcEvaluator, TextsStopAt64000Bytes) {

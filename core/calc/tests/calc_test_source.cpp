@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "calc_name_lists.h"
 #include "fields/field_area.h"
 #include "records/record_set.h"
 #include "value_text_cases.h"
@@ -146,6 +147,61 @@ bool TestFieldSource::HasLaterRepetition(CalcFieldRef& ref, uint16_t* repetition
 int TestFieldSource::CompareContainers(DocRecord*, const uint8_t* firstId, DocRecord*, const uint8_t* secondId) {
   int order = XCompareBytes(firstId + 1, secondId + 1, firstId[0], secondId[0]);
   return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+RecordFormulaDocument::RecordFormulaDocument(TestFieldSource& fields)
+    : fields_(fields), format_(tabulo::testing::UsFormat()) {}
+
+const RecordField* RecordFormulaDocument::FieldOfKey(const uint8_t* fieldKey) const {
+  const uint8_t number = fieldKey[0] == 2 && fieldKey[1] == 1 ? fieldKey[2] : 0;
+  return number >= 1 && number <= fields_.all().size() ? &fields_.all()[number - 1] : nullptr;
+}
+
+bool RecordFormulaDocument::ResolveFieldName(const uint8_t* name, uint8_t* relationshipKey, uint8_t* fieldKey) {
+  const std::string folded = ChangeCaseCollapseBlanks(std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+  relationshipKey[0] = 0;
+  for (size_t i = 0; i < fields_.all().size(); ++i) {
+    if (ChangeCaseCollapseBlanks(fields_.all()[i].name) == folded) {
+      fieldKey[0] = 2;
+      fieldKey[1] = 1;
+      fieldKey[2] = static_cast<uint8_t>(i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RecordFormulaDocument::GetFieldDefinition(const uint8_t*, const uint8_t* fieldKey,
+                                               TFieldDefinition* definition) {
+  const RecordField* field = FieldOfKey(fieldKey);
+  if (field == nullptr) return false;
+  *definition = TFieldDefinition{};
+  definition->storageKind = field->storageKind;
+  definition->dataType = field->dataType;
+  definition->repetitions = field->repetitionCount;
+  return true;
+}
+
+bool RecordFormulaDocument::LookupRelation(const uint8_t*, uint8_t*, bool*) { return false; }
+
+bool RecordFormulaDocument::AddCalcDependency(const uint8_t* formulaField, const uint8_t* field) {
+  return dependencies_.Add(formulaField, field);
+}
+
+bool RecordFormulaDocument::GetFieldDisplayName(const uint8_t* valueKey, uint8_t* name) {
+  uint8_t relationship[256], fieldKey[256];
+  uint16_t repetition = 1;
+  const RecordField* field =
+      SplitFieldValueKey(valueKey, relationship, fieldKey, &repetition) ? FieldOfKey(fieldKey) : nullptr;
+  _CtoPstr(field != nullptr ? field->name.c_str() : "<Unknown>", name);
+  return field != nullptr;
+}
+
+CalcCompileOutcome CompileForRecord(RecordFormulaDocument& document, TestFieldSource& fields,
+                                    const std::string& formula, const std::string& formulaField) {
+  std::vector<uint8_t> key;
+  if (!formulaField.empty()) key = fields.KeyOf(formulaField);
+  return CompileFormulaText(document, formula, key.empty() ? nullptr : key.data());
 }
 
 namespace {

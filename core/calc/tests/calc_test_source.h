@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "calc_compiler.h"
 #include "calc_evaluator.h"
+#include "calc_formula_document.h"
 #include "file_format.h"
 
 namespace tabulo::core::testing {
@@ -37,6 +39,7 @@ class TestFieldSource : public CalcFieldSource {
   // Adds a field and returns its qualified value key (length byte first).
   std::vector<uint8_t> Add(const RecordField& field);
   RecordField* Find(const std::string& name);
+  const std::vector<RecordField>& all() const { return fields_; }
   std::vector<uint8_t> KeyOf(const std::string& name) const;
   // Reads of fields fail with "no record" while set.
   bool noRecord = false;
@@ -66,6 +69,33 @@ class TestFieldSource : public CalcFieldSource {
   TFileFormatRec format_;
   DocRecord* document_;
 };
+
+// The same record's fields as the compiler sees them: names resolve to the
+// keys the source reads, and the calculations' dependencies are registered
+// so that the compiler refuses circles.
+class RecordFormulaDocument : public CalcFormulaDocument {
+ public:
+  explicit RecordFormulaDocument(TestFieldSource& fields);
+
+  const TFileFormatRec& Format() override { return format_; }
+  bool ResolveFieldName(const uint8_t* name, uint8_t* relationshipKey, uint8_t* fieldKey) override;
+  bool GetFieldDefinition(const uint8_t* relationshipKey, const uint8_t* fieldKey,
+                          TFieldDefinition* definition) override;
+  bool LookupRelation(const uint8_t* relationshipKey, uint8_t* matchFieldKey, bool* sameDocument) override;
+  bool AddCalcDependency(const uint8_t* formulaField, const uint8_t* field) override;
+  bool GetFieldDisplayName(const uint8_t* valueKey, uint8_t* name) override;
+
+ private:
+  const RecordField* FieldOfKey(const uint8_t* fieldKey) const;
+  TestFieldSource& fields_;
+  TFileFormatRec format_;
+  CalcDependencyGraph dependencies_;
+};
+
+// Compiles a formula of the record; formulaField names the field it belongs
+// to ("" for none). Test failures name the formula.
+CalcCompileOutcome CompileForRecord(RecordFormulaDocument& document, TestFieldSource& fields,
+                                    const std::string& formula, const std::string& formulaField = "");
 
 // Writes byte code from blank-separated words, in postfix order:
 //   numbers (2, -0.5, 1e-12) and "quoted text" (no blanks inside; _ reads
