@@ -122,6 +122,17 @@ void WriteResult(CalcRun& run, const CalcFieldRef& resultField, CalcResult* resu
   result->length = length;
 }
 
+// Pushes a new handle holding the bytes; sets failed when there is no memory.
+void PushBytes(CalcRun& run, const uint8_t* bytes, int32_t length, CalcState state, CalcDataType type) {
+  XHandle handle = CalcNewText(run.context, bytes, length);
+  if (handle == nullptr) return;
+  CalcValue& entry = CalcPush(run.context);
+  entry.value.handle = handle;
+  entry.isHandle = 1;
+  entry.state = state;
+  entry.dataType = type;
+}
+
 void Run(CalcRun& run) {
   CalcContext& context = run.context;
   while (run.position < run.length) {
@@ -146,13 +157,7 @@ void Run(CalcRun& run) {
 void CalcPushText(CalcRun& run) {
   CalcInstruction instruction;
   if (!ReadOperands(run, &instruction)) return;
-  XHandle text = CalcNewText(run.context, instruction.operand, instruction.operandLength);
-  if (text == nullptr) return;
-  CalcValue& entry = CalcPush(run.context);
-  entry.value.handle = text;
-  entry.isHandle = 1;
-  entry.state = CalcState::Constant;
-  entry.dataType = CalcDataType::Text;
+  PushBytes(run, instruction.operand, instruction.operandLength, CalcState::Constant, CalcDataType::Text);
 }
 
 void CalcPushNumber(CalcRun& run) {
@@ -178,12 +183,7 @@ void CalcPushFieldKey(CalcRun& run) {
   if (!ReadOperands(run, &instruction)) return;
   uint8_t key[256];
   CalcInstructionKey(instruction, key);
-  XHandle handle = CalcNewText(run.context, key, key[0] + 1);
-  if (handle == nullptr) return;
-  CalcValue& entry = CalcPush(run.context);
-  entry.value.handle = handle;
-  entry.isHandle = 1;
-  entry.state = CalcState::FieldKeyArg;
+  PushBytes(run, key, key[0] + 1, CalcState::FieldKeyArg, CalcDataType::Untyped);
 }
 
 void CalcPushField(CalcRun& run) {

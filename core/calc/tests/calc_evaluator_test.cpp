@@ -12,6 +12,7 @@
 #include "calc_functions.h"
 #include "calc_test_resources.h"
 #include "calc_test_source.h"
+#include "fields/field_area.h"
 
 namespace tabulo::core {
 namespace {
@@ -281,6 +282,48 @@ TEST_F(CalcRecord, LaterRepetitionsAreReported) {
   EXPECT_FALSE(fields.Evaluate(Code("Price"), 2, 1, false, true).laterRepetition);
   // Not asked: not looked for.
   EXPECT_FALSE(fields.Evaluate(Code("Reps"), 2, 1, false, false).laterRepetition);
+}
+
+TEST_F(CalcRecord, RepetitionsOfPlainFieldsAndRepetitionIndependentCalculations) {
+  CalcRequest request;
+  // Only repeating fields take the repetition evaluated: a plain field
+  // gives its one value in every repetition.
+  request.repeatingOnly = true;
+  EXPECT_EQ(fields.Evaluate(Code("Price + Reps"), request, 2, 3).text, "14.5");
+  // Otherwise the plain field has no repetition 3 and reads as empty; the
+  // repeating field's data still makes a result.
+  request.repeatingOnly = false;
+  EXPECT_EQ(fields.Evaluate(Code("Price + Reps"), request, 2, 3).text, "2");
+  // A calculation listed as not depending on the repetition is read at its
+  // first one.
+  fields.Find("Doubled")->repetitionIndependent = true;
+  EXPECT_EQ(fields.Evaluate(Code("Doubled"), request, 2, 2).text, "25");
+  EXPECT_EQ(fields.reads.back(), "Price-1");
+}
+
+TEST_F(CalcRecord, WithoutFullAccessAFieldWithoutAccessReadsNothing) {
+  CalcRequest request;
+  request.ownDocumentFullAccess = false;
+  EXPECT_EQ(fields.Evaluate(Code("Hidden + 1"), request, 2, 1).text, "");
+  request.alwaysEvaluate = true;
+  EXPECT_EQ(fields.Evaluate(Code("Hidden + 1"), request, 2, 1).text, "1");
+}
+
+TEST_F(CalcRecord, AFieldThroughTheRelatedSetsRelationshipIsReadThere) {
+  const uint8_t relationship[] = {2, 1, 9};
+  const uint8_t otherRelationship[] = {2, 1, 8};
+  std::vector<uint8_t> fieldKey = fields.KeyOf("Qty");
+  uint8_t valueKey[256];
+  ASSERT_TRUE(MakeFieldValueKey(relationship, fieldKey.data(), 1, valueKey));
+  std::vector<uint8_t> code;
+  ASSERT_TRUE(WriteCalcPushField(code, valueKey, false));
+  CalcRequest request;
+  request.relatedRelationKey = relationship;
+  EXPECT_EQ(fields.Evaluate(code, request, 2, 1).text, "4");
+  EXPECT_EQ(fields.reads.back(), "Qty-1@related");
+  request.relatedRelationKey = otherRelationship;
+  fields.Evaluate(code, request, 2, 1);
+  EXPECT_EQ(fields.reads.back(), "Qty-1");
 }
 
 TEST_F(CalcRecord, TheValueStackGrowsPastItsFirstEntries) {

@@ -58,17 +58,23 @@ const RecordField* TestFieldSource::FieldOf(const CalcFieldRef& ref) const {
 TestFieldSource::Outcome TestFieldSource::Evaluate(const std::vector<uint8_t>& code, uint8_t resultType,
                                                    uint16_t repetition, bool alwaysEvaluate,
                                                    bool askLaterRepetition) {
+  CalcRequest request;
+  request.alwaysEvaluate = alwaysEvaluate;
+  return Evaluate(code, request, resultType, repetition, askLaterRepetition);
+}
+
+TestFieldSource::Outcome TestFieldSource::Evaluate(const std::vector<uint8_t>& code, CalcRequest request,
+                                                   uint8_t resultType, uint16_t repetition,
+                                                   bool askLaterRepetition) {
   CalcFieldRef resultField;
   resultField.document = document_;
   resultField.dataType = resultType;
   resultField.repetition = repetition;
   resultField.repetitionCount = repetition;
   resultField.valid = true;
-  CalcRequest request;
   request.source = this;
   request.document = document_;
   request.resultField = &resultField;
-  request.alwaysEvaluate = alwaysEvaluate;
   CalcResult result;
   result.text = _XNewHandle(0);
   uint8_t later = askLaterRepetition ? 1 : 0;
@@ -89,6 +95,7 @@ void TestFieldSource::FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) {
   *ref = CalcFieldRef();
   if (!SplitFieldValueKey(key, relationship, fieldKey, &repetition) || fieldKey[0] > 5) return;
   std::memcpy(ref->fieldKey, fieldKey, fieldKey[0] + 1u);
+  if (relationship[0] <= 5) std::memcpy(ref->relationKey, relationship, relationship[0] + 1u);
   const RecordField* field = FieldOf(*ref);
   if (field == nullptr) return;
   ref->document = document_;
@@ -106,12 +113,14 @@ bool TestFieldSource::IsRepetitionIndependent(const CalcFieldRef& ref) {
   return field != nullptr && field->repetitionIndependent;
 }
 
-int16_t TestFieldSource::GetFieldValue(CalcFieldRef& ref, CalcReadTarget, XHandle text, DocRecord** valueDocument) {
+int16_t TestFieldSource::GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text,
+                                       DocRecord** valueDocument) {
   const RecordField* field = FieldOf(ref);
   _XSetHandleSize(text, 0);
   *valueDocument = document_;
   if (field == nullptr) return -1;
-  reads.push_back(field->name + "-" + std::to_string(ref.repetition));
+  reads.push_back(field->name + "-" + std::to_string(ref.repetition) +
+                  (target == CalcReadTarget::RelatedSet ? "@related" : ""));
   if (ref.accessLevel == 0) return kCalcReadNoAccess;
   if (noRecord) return kCalcReadNoRecord;
   if (field->storageKind == 4) {

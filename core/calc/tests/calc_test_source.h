@@ -43,7 +43,8 @@ class TestFieldSource : public CalcFieldSource {
   std::vector<uint8_t> KeyOf(const std::string& name) const;
   // Reads of fields fail with "no record" while set.
   bool noRecord = false;
-  // Field reads seen, to check what the evaluator asked for.
+  // Field reads seen ("Name-repetition", "@related" added for a read of the
+  // related set), to check what the evaluator asked for.
   std::vector<std::string> reads;
   DocRecord* document() { return document_; }
 
@@ -54,6 +55,10 @@ class TestFieldSource : public CalcFieldSource {
   };
   Outcome Evaluate(const std::vector<uint8_t>& code, uint8_t resultType = 2, uint16_t repetition = 1,
                    bool alwaysEvaluate = false, bool askLaterRepetition = false);
+  // The same with the rest of the call: request.source, document and
+  // resultField are filled in here.
+  Outcome Evaluate(const std::vector<uint8_t>& code, CalcRequest request, uint8_t resultType, uint16_t repetition,
+                   bool askLaterRepetition = false);
 
   const TFileFormatRec* DocumentFormats(const DocRecord* document) override;
   void FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) override;
