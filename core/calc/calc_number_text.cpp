@@ -45,7 +45,8 @@ void NumberToText(const TFileFormatRec* format, double number, uint8_t* text) {
   } else if (point < 1) {
     out = separator + std::string(static_cast<size_t>(1 - point), '0') + digits;
   } else {
-    out = digits.substr(0, static_cast<size_t>(point - 1)) + separator + digits.substr(static_cast<size_t>(point - 1));
+    const size_t before = static_cast<size_t>(point - 1);
+    out = digits.substr(0, before) + separator + digits.substr(before);
   }
   size_t lead = out.find_first_not_of('0');
   out.erase(0, lead == std::string::npos ? out.size() : lead);

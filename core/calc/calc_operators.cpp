@@ -173,7 +173,9 @@ void CalcConcat(CalcRun& run) {
     run.context.failed = 1;
     return;
   }
-  if (upperLength > 0) std::memcpy(*lower.value.handle + lowerLength, CalcTextBytes(upper), static_cast<size_t>(upperLength));
+  if (upperLength > 0) {
+    std::memcpy(*lower.value.handle + lowerLength, CalcTextBytes(upper), static_cast<size_t>(upperLength));
+  }
   lower.dataType = CalcDataType::Text;
   CalcPopAndCombine(run.context);
 }

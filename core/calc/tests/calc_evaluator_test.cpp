@@ -4,7 +4,10 @@
 // unstored calculations, later repetitions, damaged code and stack growth.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "calc_decompiler.h"
@@ -42,6 +45,10 @@ void AddRecordFields(TestFieldSource& fields, RecordFormulaDocument& document) {
   RecordField hidden = MakeRecordField("Hidden", 2, 1, 1, {"3"});
   hidden.accessLevel = 0;
   fields.Add(hidden);
+  // 260 bytes: only the first 255 are read as a number.
+  const std::string longText = std::string(250, ' ') + "1234567890";
+  fields.Add(MakeRecordField("LongText", 1, 1, 1, {longText}));
+  fields.Add(MakeRecordField("LongNumber", 2, 1, 1, {longText}));
   fields.Add(MakeRecordField("Doubled", 2, 4, 1));
   CalcCompileOutcome doubled = CompileForRecord(document, fields, "Price * 2", "Doubled");
   ASSERT_TRUE(doubled.compiled);
@@ -82,6 +89,8 @@ const Row kRows[] = {
     {"sum joined", "1 + 2 & 3", "33"},
     {"text field as number", "NumberText + 1", "8"},
     {"text field without digits", "Word + 1", ""},
+    {"long text read as a number", "LongText + 0", "12345"},
+    {"long number field", "LongNumber + 0", "12345"},
     {"number result keeps a text", "\"ab\" & \"cd\"", "abcd"},
     {"number to text result", "1 + 2", "3", 1},
     {"number fields", "Price * Qty", "50"},
@@ -365,6 +374,69 @@ TEST(CalcEvaluator, TruncatedInstructionsEndWithoutResult) {
       {OpPushByte, 1, OpPushText},         // a text length missing
   };
   for (const std::vector<uint8_t>& code : damaged) EXPECT_EQ(fields.Evaluate(code).text, "");
+}
+
+// Random code: postfix sequences of pushes, operators and the functions that
+// have handlers, then in one run of three damaged (a byte changed or the
+// code cut anywhere). Every run ends (under the sanitizers: without a bad
+// read or a leak), gives the same text when run again and never passes the
+// text limit; most undamaged ones give a result.
+TEST_F(CalcRecord, RandomCodeNeverMisbehaves) {
+  std::mt19937 random(20261214);
+  const uint8_t binary[] = {OpAdd, OpSubtract, OpMultiply, OpDivide, OpEqual, OpNotEqual, OpGreater, OpLess,
+                            OpAnd, OpOr,       OpXor,      OpPower,  OpConcat};
+  const uint8_t unary[] = {OpNegate, OpNot, FnAbsoluteValue, FnIsEmpty, FnIsValid};
+  const char* const fieldNames[] = {"Price", "Word", "Nothing", "NoDigits", "When", "Picture", "Reps", "Doubled"};
+  int results = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> code;
+    int depth = 0;
+    const int steps = 1 + static_cast<int>(random() % 30);
+    for (int step = 0; step < steps || depth > 1; ++step) {
+      const unsigned choice = random() % 10;
+      if (depth >= 3 && choice == 0) {
+        WriteCalcOpcode(code, FnIfThenElse);
+        depth -= 2;
+      } else if (depth >= 2 && choice < 5) {
+        WriteCalcOpcode(code, binary[random() % std::size(binary)]);
+        --depth;
+      } else if (depth >= 1 && choice < 6) {
+        WriteCalcOpcode(code, unary[random() % std::size(unary)]);
+      } else {
+        switch (random() % 5) {
+          case 0: {
+            const double whole = static_cast<double>(random() % 2001) - 1000;
+            WriteCalcPushNumber(code, std::ldexp(whole, -static_cast<int>(random() % 8)));
+            break;
+          }
+          case 1: WriteCalcPushByte(code, static_cast<uint8_t>(random())); break;
+          case 2: {
+            std::string text(random() % 6, static_cast<char>('0' + random() % 75));
+            WriteCalcPushText(code, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+            break;
+          }
+          case 3: WriteCalcOpcode(code, FnPiConstant); break;
+          default: {
+            std::vector<uint8_t> key = fields.KeyOf(fieldNames[random() % std::size(fieldNames)]);
+            WriteCalcPushField(code, key.data(), false);
+          }
+        }
+        ++depth;
+      }
+    }
+    if (random() % 3 == 0) {
+      if (random() % 2) {
+        code[random() % code.size()] = static_cast<uint8_t>(random());
+      } else {
+        code.resize(random() % code.size());
+      }
+    }
+    const std::string first = fields.Evaluate(code, 1).text;
+    EXPECT_EQ(fields.Evaluate(code, 1).text, first) << DumpCalcByteCode(code);
+    EXPECT_LE(first.size(), static_cast<size_t>(kCalcTextLimit));
+    if (!first.empty()) ++results;
+  }
+  EXPECT_GT(results, 1000);
 }
 
 TEST(CalcEvaluator, EveryFunctionHasATableEntryAndUnwrittenOpcodesHaveNone) {
