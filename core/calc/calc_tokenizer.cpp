@@ -142,6 +142,12 @@ bool CalcTokenizer::ReadText(CalcToken* token, int16_t* error) {
       return Fail(kCalcBadText, error);
     }
     uint8_t c = uint8_t(text_[size_t(position_++)]);
+    if (c == 0) {
+      // The stored form's escapes begin with a 0 byte; one inside a text
+      // would be misread as an escape when the formula is shown.
+      token->end = position_;
+      return Fail(kCalcBadText, error);
+    }
     if (c == '"') {
       if (position_ < int32_t(text_.size()) && text_[size_t(position_)] == '"') {
         ++position_;

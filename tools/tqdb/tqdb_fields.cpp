@@ -18,32 +18,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// A file opened in a slot of its own for one command.
-class FieldFile {
- public:
-  explicit FieldFile(const std::string& path, bool readOnly) {
-    tabulo::core::StoreNewCursor(&slot_);
-    open_ = SpecFromPath(path, &spec_) &&
-            tabulo::core::StoreOpenFile(slot_, &spec_, &block_, 0, readOnly ? 1 : 0);
-    document_ = tabulo::core::FieldDocument{slot_, slot_, 0, 0, false, false};
-  }
-  ~FieldFile() {
-    if (open_) tabulo::core::StoreCloseFile(slot_);
-    tabulo::core::StoreFreeCursor(slot_);
-  }
-  FieldFile(const FieldFile&) = delete;
-  FieldFile& operator=(const FieldFile&) = delete;
-  bool open() const { return open_; }
-  tabulo::core::FieldDocument* document() { return &document_; }
-
- private:
-  QVFS spec_ = {};
-  NetFileBlock block_ = {};
-  int16_t slot_ = 0;
-  bool open_ = false;
-  tabulo::core::FieldDocument document_{};
-};
-
 }  // namespace
 
 int ListFieldsOf(const std::string& path) {

@@ -22,6 +22,7 @@
 //   tqdb find FILE FIELDHEX REQUEST       the records a find request finds, then "result N"
 //   tqdb fields FILE                      the fields in order with their option records
 //   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
+//   tqdb calc FILE FORMULA [--field NAME]  a formula compiled against the fields: byte code and canonical text
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -35,6 +36,7 @@
 #include "file/cursor_table.h"
 #include "file/database_file.h"
 #include "keys/key_operations.h"
+#include "tqdb_calc.h"
 #include "tqdb_core.h"
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
@@ -56,7 +58,8 @@ int Usage() {
                "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
                "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
-               "            find FILE FIELDHEX REQUEST | fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS]\n");
+               "            find FILE FIELDHEX REQUEST | fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
+               "            calc FILE FORMULA [--field NAME]\n");
   return kUsageError;
 }
 
@@ -252,6 +255,8 @@ int Run(int argc, char** argv) {
   if (command == "index" && argc == 4) return ListIndex(path, argv[3]);
   if (command == "find" && argc == 5) return RunFind(path, argv[3], argv[4]);
   if (command == "fields" && argc == 3) return ListFieldsOf(path);
+  if (command == "calc" && argc == 4) return CompileCalc(path, argv[3], "");
+  if (command == "calc" && argc == 6 && std::strcmp(argv[4], "--field") == 0) return CompileCalc(path, argv[3], argv[5]);
   if (command == "addfield" && (argc == 6 || argc == 7))
     return AddField(path, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7 ? std::atoi(argv[6]) : 1);
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)

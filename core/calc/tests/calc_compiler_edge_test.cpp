@@ -94,6 +94,17 @@ TEST_F(CalcCompilerEdges, TextConstantsUpTo253Characters) {
   EXPECT_EQ(outcome.errorEnd, 255);
 }
 
+TEST_F(CalcCompilerEdges, ZeroBytesNeverReachTheStoredForm) {
+  // The stored form's escapes begin with a 0 byte: a typed one would be
+  // misread as an escape when the formula is shown again.
+  CalcCompileOutcome outcome = Compile(std::string("\"a\0b\"", 5));
+  EXPECT_EQ(outcome.error, kCalcBadText);
+  EXPECT_EQ(outcome.errorStart, 0);
+  EXPECT_EQ(outcome.errorEnd, 3);
+  outcome = Compile(std::string("Pri\0\2\2\1\1ce", 10));
+  EXPECT_EQ(outcome.error, kCalcUnknownName);
+}
+
 TEST_F(CalcCompilerEdges, LongNamesAndNumbers) {
   CalcCompileOutcome outcome = Compile(std::string(300, 'n'));
   EXPECT_EQ(outcome.error, kCalcUnknownName);

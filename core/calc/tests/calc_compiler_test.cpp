@@ -96,6 +96,9 @@ const Case kCases[] = {
     {"Sales AND Costs or Band", "", "field:Sales field:Costs And field:Band Or", "Sales and Costs or Band"},
     {"Lines::Amount * 2", "", "field:Lines::Amount 2 Multiply", "Lines::Amount * 2"},
     {"Lost::Amount", "", "field:Lost::Amount", "Lost::Amount"},
+    // A name in double quotes is a text, not a field.
+    {"\"Price\" & Price", "", "\"Price\" field:Price Concat", "\"Price\" & Price"},
+    {"\"First Name\"", "", "\"First Name\"", "\"First Name\""},
     // Functions: fixed arguments, lists, bare fields, no parentheses.
     {"Abs(-3)", "", "3 Negate AbsoluteValue", "Abs(-3)"},
     {"abs ( 3 )", "", "3 AbsoluteValue", "Abs(3)"},
@@ -165,6 +168,8 @@ const Case kCases[] = {
     {"Price Quantity", "", nullptr, nullptr, 102, 0, 14},
     {"Abs", "", nullptr, nullptr, 102, 0, 3},
     {"Nowhere::Price", "", nullptr, nullptr, 102, 0, 14},
+    {"'Price'", "", nullptr, nullptr, 102, 0, 7},
+    {"Price\"", "", nullptr, nullptr, 102, 0, 6},
     {"Nosuch(1)", "", nullptr, nullptr, 3108, 0, 7},
     {"Status(Nonsense)", "", nullptr, nullptr, 3116, 7, 15},
     {"Status(1)", "", nullptr, nullptr, 3116, 7, 8},
@@ -174,6 +179,7 @@ const Case kCases[] = {
     {".", "", nullptr, nullptr, 3109, 0, 1},
     {"1 + .", "", nullptr, nullptr, 3109, 4, 5},
     {"\"abc", "", nullptr, nullptr, 3112, 0, 4},
+    {"\"a\"\"", "", nullptr, nullptr, 3112, 0, 4},
     // Bare fields.
     {"Sum(1)", "", nullptr, nullptr, 3101, 4, 5},
     {"Sum(Price + 1)", "", nullptr, nullptr, 3101, 10, 11},

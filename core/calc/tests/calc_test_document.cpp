@@ -71,6 +71,7 @@ TestFormulaDocument::TestFormulaDocument() {
       {"Margin", 13, kUnstoredCalculation, kNumberType, ""},
       {"Order ID", 14, kStandardField, kNumberType, ""},
       {"Broken", 15, kStandardField, kNumberType, "", true},
+      {"Rate", 16, kGlobalField, kNumberType, ""},
       {"Amount", 1, kStandardField, kNumberType, "Lines"},
       {"Price", 1, kStandardField, kNumberType, "Self"},
       {"Tax", 6, kStoredCalculation, kNumberType, "Self"},

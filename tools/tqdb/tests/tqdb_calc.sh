@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# calc compiles formulas against the fields of a file: the byte code names
+# the fields, the canonical text compiles again to the same code, and faults
+# come back as the error code with the text at fault.
+set -u
+tqdb=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "tqdb_calc: $*" >&2; exit 1; }
+db="$dir/calc.TQ5"
+
+"$tqdb" newdb "$db" || fail "newdb"
+"$tqdb" addfield "$db" Price 1 2 || fail "addfield Price"
+"$tqdb" addfield "$db" "First Name" 1 1 || fail "addfield First Name"
+"$tqdb" addfield "$db" Total 3 2 || fail "addfield Total"
+"$tqdb" addfield "$db" Tax 2 2 || fail "addfield Tax"
+
+expect() {  # formula, expected output
+  out=$("$tqdb" calc "$db" "$1") || fail "calc '$1' failed: $out"
+  [ "$out" = "$2" ] || fail "calc '$1' gave:
+$out
+expected:
+$2"
+}
+expect "-price^2 * 3 + 1" "code: field:Price 2 Power Negate 3 Multiply 1 Add
+text: -Price ^ 2 * 3 + 1"
+expect 'If(First Name = "", "none", UpperCase(First Name))' 'code: field:First Name "" Equal "none" field:First Name UpperCase IfThenElse
+text: If(First Name = "", "none", UpperCase(First Name))'
+expect "Sum(Price) and not Price > 2" "code: fieldkey:Price SumValues field:Price 2 Greater Not And
+text: Sum(Price) and not Price > 2"
+expect "SummaryByBreak(Total, Price)" "code: SummaryByBreak field:Total field:Price
+text: SummaryByBreak(Total, Price)"
+
+# The canonical text compiles to the same code.
+first=$("$tqdb" calc "$db" "((price))*(1+2)") || fail "calc"
+text=${first#*text: }
+again=$("$tqdb" calc "$db" "$text") || fail "calc of the canonical text"
+[ "$first" = "$again" ] || fail "the canonical text compiles differently: $first / $again"
+
+refused() {  # formula, expected error line, [field]
+  if [ $# -eq 3 ]; then out=$("$tqdb" calc "$db" "$1" --field "$3"); else out=$("$tqdb" calc "$db" "$1"); fi
+  [ $? -ne 0 ] || fail "calc '$1' was accepted"
+  [ "$out" = "$2" ] || fail "calc '$1' gave '$out', expected '$2'"
+}
+refused 'if(first   name = "", "none", upper case(first name))' 'error 3108 at 30-41: upper case('
+refused "Price +" "error 3106 at 7-7: "
+refused "Cost * 2" "error 102 at 0-4: Cost"
+refused "Abs(1, 2)" "error 3103 at 5-6: ,"
+refused "(Price" "error 3105 at 6-6: "
+refused "Tax * 2" "error 3111 at 0-3: Tax" Tax
+refused "SummaryByBreak(Price, Total)" "error 3114 at 15-20: Price"
+"$tqdb" calc "$db" "Price" --field Nosuch 2>/dev/null && fail "an unknown formula field was accepted"
+"$tqdb" calc "$dir/missing.TQ5" "1" 2>/dev/null && fail "calc on a missing file succeeded"
+echo "tqdb_calc: all passed"
