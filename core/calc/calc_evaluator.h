@@ -60,8 +60,9 @@ struct CalcRequest {
   bool repeatingOnly = false;
 };
 
-// The result: the text in `text` (a handle the caller owns, resized to the
-// length; no length byte) and the document whose formats it is written in.
+// The result: the text in `text` (a handle the caller owns and must give,
+// resized to the length; no length byte), and the document whose formats it
+// is written in (for a container, the document of the object).
 struct CalcResult {
   XHandle text = nullptr;
   int32_t length = 0;
@@ -86,10 +87,10 @@ int16_t EvaluateUnstoredCalculation(const CalcRequest& request, CalcByteCode cod
 // Bytes of stack left below the caller on this thread.
 size_t CalcStackSpaceLeft();
 
-// The handler of the field instruction at run.position (after its opcode),
-// with the reference's repetition forced to `repetition` when that is not 0
-// and later repetitions not asked: used by OpPushField and by the functions
-// that read a field given whole.
+// Pushes the value of the field that a qualified key (length byte first)
+// names, read as OpPushField reads it. With forcedRepetition not 0 the
+// reference takes that repetition whatever the field and later repetitions
+// are not looked for: the repetition function reads a field so.
 void CalcPushFieldValue(CalcRun& run, const uint8_t* key, uint16_t forcedRepetition);
 
 }  // namespace tabulo::core
