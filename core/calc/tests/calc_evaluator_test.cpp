@@ -439,6 +439,49 @@ TEST_F(CalcRecord, RandomCodeNeverMisbehaves) {
   EXPECT_GT(results, 1000);
 }
 
+// Any 8 bytes of a number instruction are a double in IEEE 754 form,
+// big-endian: infinities, not-a-numbers, negative zero and subnormals
+// included.
+TEST(CalcEvaluator, NumberConstantsOfEveryIeeeForm) {
+  struct Case {
+    uint64_t bits;
+    std::string text;
+  } const cases[] = {
+      {0x3FF0000000000000, "1"},
+      {0x400921FB54442D18, "3.14159265358979"},
+      {0xBFE0000000000000, "-.5"},
+      {0x8000000000000000, "0"},                 // negative zero
+      {0x0000000000000001, "0"},                 // the smallest subnormal
+      {0x7FF0000000000000, "?"},                 // infinity
+      {0xFFF0000000000000, "?"},
+      {0x7FF8000000000000, "?"},                 // a not-a-number
+      {0x7FEFFFFFFFFFFFFF, "?"},                 // the largest double, beyond 1E200
+      {0x54B249AD2594C37D, "1" + std::string(100, '0')},  // 1E100
+  };
+  // Appends the number instruction of the bits.
+  auto pushBits = [](std::vector<uint8_t>& code, uint64_t bits) {
+    code.push_back(OpPushNumber);
+    for (int shift = 56; shift >= 0; shift -= 8) code.push_back(static_cast<uint8_t>(bits >> shift));
+  };
+  TestFieldSource fields;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> code;
+    pushBits(code, c.bits);
+    EXPECT_EQ(fields.Evaluate(code).text, c.text) << std::hex << c.bits;
+  }
+  // Not-a-numbers are equal to each other; infinities compare as numbers.
+  std::vector<uint8_t> code;
+  pushBits(code, 0x7FF8000000000000);
+  pushBits(code, 0x7FF8000000000000);
+  code.push_back(OpEqual);
+  EXPECT_EQ(fields.Evaluate(code).text, "1");
+  code.clear();
+  pushBits(code, 0x7FF0000000000000);
+  WriteCalcPushNumber(code, 1e300);
+  code.push_back(OpGreater);
+  EXPECT_EQ(fields.Evaluate(code).text, "1");
+}
+
 TEST(CalcEvaluator, EveryFunctionHasATableEntryAndUnwrittenOpcodesHaveNone) {
   for (int opcode = 0; opcode < 256; ++opcode) {
     const CalcHandlerEntry& entry = CalcHandlerFor(static_cast<uint8_t>(opcode));
