@@ -3,6 +3,7 @@
 
 #include "shell_services.h"
 #include "storage_engine.h"
+#include "values/big_values.h"
 
 namespace tabulo::core {
 
@@ -124,6 +125,16 @@ void StoreBigPut(int16_t slot, const uint8_t* key, XHandle handle, int32_t lengt
 }
 
 void StoreBigPutData(int16_t slot, BigData* data) { At(slot).BigPutData(data); }
+
+bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination, const uint8_t* destinationKey,
+                   bool keepMissingAsBareKey) {
+  auto local = [](int16_t slot) { return slot > 0 && slot <= kHighestSlot && gStoreSlots[slot].kind == kSlotLocal; };
+  if (!local(source) || !local(destination)) return false;
+  StorageYield();
+  ServeBlock guard;
+  return LocalMakeCopy(int16_t(gStoreSlots[source].cursorId), sourceKey, int16_t(gStoreSlots[destination].cursorId),
+                       destinationKey, keepMissingAsBareKey, nullptr);
+}
 
 void StoreNextSerial(uint8_t* counter, int16_t slot) {
   CStoreCursor cursor = At(slot);

@@ -63,6 +63,14 @@ int16_t StoreBigGetData(int16_t slot, BigData* data);
 void StoreBigPut(int16_t slot, const uint8_t* key, XHandle handle, int32_t length);
 void StoreBigPutData(int16_t slot, BigData* data);
 
+// Copies the entry or sub-tree at sourceKey below the source slot to
+// destinationKey below the destination slot, replacing what was there. A
+// missing source deletes the destination, or leaves a key without value there
+// when keepMissingAsBareKey is set. Both slots must stand on local files: false
+// (nothing copied) otherwise.
+bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination, const uint8_t* destinationKey,
+                   bool keepMissingAsBareKey);
+
 // The serial counter under [2][1][0] at the slot: read (empty when missing),
 // add 1, store back; the counter buffer gets the new serial.
 void StoreNextSerial(uint8_t* counter, int16_t slot);

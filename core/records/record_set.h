@@ -12,9 +12,17 @@
 #pragma once
 #include <cstdint>
 
+#include "file_format.h"
+
 namespace tabulo::core {
 
 struct RecordSet;
+struct FieldRef;
+struct FieldValue;
+
+// A document's field read or write hook: true lets the core go on; false,
+// after setting the code, stops the read or write with that code.
+using FieldHook = bool (*)(RecordSet** set, FieldRef* reference, FieldValue* value, int16_t* code);
 
 // The part of an open document record sets rely on: its storage slots, its
 // read-only state and the counters of the lists it counts itself.
@@ -29,6 +37,17 @@ struct DocRecord {
   uint32_t foundCount = 0;        // records under the found set [7]
   uint32_t findRequestCount = 0;  // find requests under [6][5]
   RecordSet* firstRecordSet = nullptr;
+  // What field values and editing read of the document.
+  uint8_t privileges = 0x62;  // the password's bits: 0x02 edit, 0x20 create, 0x40 delete records
+  uint8_t language = 0;       // index language and code set of its fields
+  uint8_t codeSet = 0;
+  uint16_t userTag = 1;       // the user whose host locks this document takes
+  const TFileFormatRec* formats = nullptr;  // conventions of its own; null: the application's
+  FieldHook readHook = nullptr;
+  FieldHook writeHook = nullptr;
+  uint32_t cachedRecords = 0;  // records copied into the cache slot (guests)
+  uint8_t recordStateFlags = 0;  // what the document's local slot holds, read when it opens
+  bool backupAreaPrepared = false;
 };
 
 constexpr int kRecordSetLimit = 161;

@@ -23,6 +23,9 @@
 //   tqdb fields FILE                      the fields in order with their option records
 //   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
 //   tqdb calc FILE FORMULA [--field NAME]  a formula compiled against the fields: byte code and canonical text
+//   tqdb records FILE                     every record with its field values
+//   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
+//                                         (RECORD: position or "new"; VALUE "@PATH" reads a file)
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -41,6 +44,7 @@
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
 #include "tqdb_index.h"
+#include "tqdb_records.h"
 #include "tqdb_upkeep.h"
 #include "tree/entry_codec.h"
 #include "tree/tree_checker.h"
@@ -59,7 +63,8 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
-               "            calc FILE FORMULA [--field NAME]\n");
+               "            calc FILE FORMULA [--field NAME] | records FILE |\n"
+               "            set FILE RECORD FIELD VALUE [REPETITION]\n");
   return kUsageError;
 }
 
@@ -259,6 +264,9 @@ int Run(int argc, char** argv) {
   if (command == "calc" && argc == 6 && std::strcmp(argv[4], "--field") == 0) return CompileCalc(path, argv[3], argv[5]);
   if (command == "addfield" && (argc == 6 || argc == 7))
     return AddField(path, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7 ? std::atoi(argv[6]) : 1);
+  if (command == "records" && argc == 3) return ListRecords(path);
+  if (command == "set" && (argc == 6 || argc == 7))
+    return SetRecordField(path, argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 1);
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)
     return Fill(path, std::atol(argv[4]), std::strtoul(argv[6], nullptr, 10));
   return Usage();

@@ -1,0 +1,94 @@
+// Keys and slots of the edit copy, the backup and the markers, the
+// modification count, and the checks an edit starts with.
+#include "editing/edit_areas.h"
+
+#include "editing/record_editing.h"
+#include "key_schema.h"
+#include "records/record_set.h"
+#include "storage_facade.h"
+#include "store_key.h"
+
+namespace tabulo::core {
+namespace {
+
+constexpr uint8_t kModCountKey[3] = {2, 1, 252};
+constexpr int kModCountBytes = 5;
+constexpr uint8_t kMayEditRecords = 0x02;
+constexpr uint8_t kMayCreateRecords = 0x20;
+constexpr uint16_t kAllowsRelatedCreation = 0x02;
+
+uint16_t gGlobalEditCount = 0;
+
+}  // namespace
+
+uint16_t GlobalEditCount() { return gGlobalEditCount; }
+void ResetGlobalEditCount() { gGlobalEditCount = 0; }
+void RaiseGlobalEditCount() { ++gGlobalEditCount; }
+void LowerGlobalEditCount() {
+  if (gGlobalEditCount > 0) --gGlobalEditCount;
+}
+
+void EditCopyKey(const uint8_t* recordId, uint8_t* key) { KeyJoin2(key, KeyOfByte(5), recordId); }
+void BackupKey(const uint8_t* recordId, uint8_t* key) { KeyJoin3(key, KeyOfByte(2), KeyOfByte(3), recordId); }
+void CreatedHereKey(const uint8_t* recordId, uint8_t* key) { KeyJoin2(key, KeyOfByte(201), recordId); }
+
+int16_t BackupSlot(const RecordSet* set) {
+  return (set->flags & kSetUnstored) ? set->document->scratchSlot : set->document->stateSlot;
+}
+
+int16_t OpenBackupCursor(const RecordSet* set, bool make) {
+  StoreKey key;
+  BackupKey(set->currentKey, key);
+  int16_t cursor = 0;
+  StoreNewCursor(&cursor);
+  if (!cursor) return 0;
+  bool found = make ? StoreDescendOrMake(BackupSlot(set), key, cursor) : StoreDescend(BackupSlot(set), key, cursor);
+  if (!found) {
+    StoreFreeCursor(cursor);
+    return 0;
+  }
+  return cursor;
+}
+
+void DeleteBackup(const RecordSet* set) {
+  StoreKey key;
+  BackupKey(set->currentKey, key);
+  StoreDelete(BackupSlot(set), key);
+}
+
+int32_t ReadModCount(int16_t recordCursor) {
+  uint8_t bytes[kModCountBytes] = {};
+  if (!StoreGetRecord(recordCursor, kModCountKey, bytes, kModCountBytes)) return 0;
+  return int32_t((bytes[3] << 8) | bytes[4]);
+}
+
+void RaiseModCount(int16_t recordCursor) {
+  // Built whole in a zeroed buffer: the three leading bytes are always zero.
+  uint8_t bytes[kModCountBytes] = {};
+  uint16_t count = uint16_t(ReadModCount(recordCursor) + 1);
+  bytes[3] = uint8_t(count >> 8);
+  bytes[4] = uint8_t(count);
+  StorePutData(recordCursor, kModCountKey, bytes, kModCountBytes);
+}
+
+bool MayModifyRecord(const DocRecord* document, const uint8_t* recordId, uint16_t relationOptions) {
+  if (document->readOnly) return false;
+  if (document->privileges & kMayEditRecords) return true;
+  StoreKey marker;
+  CreatedHereKey(recordId, marker);
+  if (StoreKeyExists(document->scratchSlot, marker)) return true;
+  return KeyCompare(recordId, kNoRecordKey) && (document->privileges & kMayCreateRecords) &&
+         (relationOptions & kAllowsRelatedCreation);
+}
+
+RecordSet* FindEditingSet(const RecordSet* set) {
+  for (RecordSet* other = set->document->firstRecordSet; other; other = other->nextInDocument) {
+    if (other != set && other->editCount > 0 && (other->flags & kSetUnstored) == (set->flags & kSetUnstored) &&
+        KeyCompare(other->currentKey, set->currentKey))
+      return other;
+  }
+  return nullptr;
+}
+
+
+}  // namespace tabulo::core

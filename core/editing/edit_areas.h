@@ -1,0 +1,38 @@
+// Where an edit keeps its state in storage: the edit copy [5][record id] in
+// the scratch slot; the backup of prior values [2][3][record id] in the
+// scratch slot for unstored records, else in the state slot; the created-here
+// marker [201][record id] in the scratch slot; the modification count [252]
+// inside record data (5 bytes: three zero bytes, then a big-endian 16-bit
+// count).
+#pragma once
+#include <cstdint>
+
+namespace tabulo::core {
+
+struct DocRecord;
+struct RecordSet;
+
+void EditCopyKey(const uint8_t* recordId, uint8_t* key);
+void BackupKey(const uint8_t* recordId, uint8_t* key);
+void CreatedHereKey(const uint8_t* recordId, uint8_t* key);
+int16_t BackupSlot(const RecordSet* set);
+
+// A storage cursor on the current record's backup node (made when asked);
+// 0 when there is none. Free it with StoreFreeCursor.
+int16_t OpenBackupCursor(const RecordSet* set, bool make);
+void DeleteBackup(const RecordSet* set);
+
+// Raises the modification count inside the record data the cursor stands in.
+void RaiseModCount(int16_t recordCursor);
+int32_t ReadModCount(int16_t recordCursor);
+
+// Whether the current password and document allow changing this record.
+bool MayModifyRecord(const DocRecord* document, const uint8_t* recordId, uint16_t relationOptions);
+// Another open set of the document with the same record kind whose current
+// record is this set's and which is being edited; null when none.
+RecordSet* FindEditingSet(const RecordSet* set);
+
+void RaiseGlobalEditCount();
+void LowerGlobalEditCount();
+
+}  // namespace tabulo::core

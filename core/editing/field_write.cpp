@@ -1,0 +1,149 @@
+// Field writes inside an edit: each write takes one nested edit level, saves
+// the field's prior value in the backup the first time it changes, stores the
+// new value into the edit copy (or the globals area) and ends its level.
+#include "editing/edit_areas.h"
+#include "editing/record_editing.h"
+#include "fields/field_area.h"
+#include "storage_facade.h"
+#include "values/field_value_read.h"
+#include "values/record_cursors.h"
+#include "values/stored_values.h"
+#include "values/value_translation.h"
+
+namespace tabulo::core {
+namespace {
+
+constexpr int32_t kLongestContainerId = 5;
+
+bool IsGlobal(const FieldRef* reference) { return reference->definition.storageKind == kGlobalField; }
+
+// Copies the value's current state into the backup unless an entry for the
+// value key is there already; whether it was there.
+bool SavePriorValue(RecordSet* set, const FieldRef* reference, int16_t record, const uint8_t* valueKey) {
+  if ((set->flags & kSetNewRecord) && reference->definition.dataType != kContainerType) return false;
+  int16_t backup = OpenBackupCursor(set, true);
+  if (!backup) return false;
+  bool saved = StoreKeyExists(backup, valueKey);
+  if (!saved) StoreCopyTree(record, valueKey, backup, valueKey, true);
+  StoreFreeCursor(backup);
+  return saved;
+}
+
+int16_t BeginFieldWrite(RecordSet* set, const FieldRef* reference, const uint8_t* valueKey, int16_t* cursor,
+                        bool* alreadySaved) {
+  *cursor = 0;
+  uint8_t access = reference->definition.access;
+  if (IsGlobal(reference)) {
+    if (access != kFullAccess) return kErrFieldNotWritable;
+    if (!OpenRecordCursor(set, true, cursor)) return kErrRecordUnreadable;
+    *alreadySaved = true;
+    return 0;
+  }
+  if (!(access == kFullAccess || (access == kReadOnlyAccess && (set->flags & kSetUnstored))))
+    return kErrFieldNotWritable;
+  if (int16_t code = RecordSetLockCurrent(set, true)) return code;
+  if (!(set->flags & kSetMayModify)) {
+    RecordSetUnlockCurrent(set);
+    return kErrMayNotModify;
+  }
+  if (!OpenRecordCursor(set, false, cursor)) {
+    RecordSetUnlockCurrent(set);
+    return kErrRecordUnreadable;
+  }
+  *alreadySaved = SavePriorValue(set, reference, *cursor, valueKey);
+  set->flags |= kSetModified;
+  if (reference->definition.storageKind != kStoredCalculation) set->flags2 |= kEditDataFieldChanged;
+  return 0;
+}
+
+void EndFieldWrite(RecordSet* set, const FieldRef* reference, int16_t cursor) {
+  ReleaseRecordCursor(set, cursor);
+  if (!IsGlobal(reference)) RecordSetUnlockCurrent(set);
+}
+
+int16_t StoreFieldValue(RecordSet* set, FieldRef* reference, const FieldValue* value) {
+  StoreKey valueKey;
+  if (!GetValueKey(set, reference, valueKey)) return kErrFieldNotWritable;
+  int16_t cursor = 0;
+  bool alreadySaved = false;
+  if (int16_t code = BeginFieldWrite(set, reference, valueKey, &cursor, &alreadySaved)) return code;
+  WriteValueToKey(reference->document, cursor, valueKey, value);
+  EndFieldWrite(set, reference, cursor);
+  return 0;
+}
+
+bool CallWriteHook(RecordSet* set, FieldRef* reference, FieldValue* value, int16_t* code) {
+  FieldHook hook = set->document->writeHook;
+  RecordSet* hooked = set;
+  return !hook || hook(&hooked, reference, value, code);
+}
+
+}  // namespace
+
+int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue* value, bool validate,
+                                EditErrorCallback onError) {
+  (void)validate;
+  int16_t code = 0;
+  if (!CallWriteHook(set, reference, value, &code)) return code;
+  if (!reference->document) return kErrFieldNotWritable;
+  TranslateFieldValue(reference->document, reference->definition.dataType, (set->flags & kSetUnstored) != 0, value);
+  if (reference->definition.dataType == kContainerType) {
+    // A container value is the id (1 to 5 bytes) of the catalog object that
+    // holds its items; anything longer cannot name one.
+    const uint8_t* bytes = FieldValueBytes(value);
+    if (value->length > kLongestContainerId || (value->length > 0 && !bytes)) {
+      code = kErrContainerUnloadable;
+    } else {
+      uint8_t id[kShortValueBytes] = {};
+      id[0] = uint8_t(value->length);
+      for (int i = 0; i < id[0]; ++i) id[i + 1] = bytes[i];
+      code = SetFieldValue(set, reference, id, false);
+    }
+  } else {
+    code = StoreFieldValue(set, reference, value);
+  }
+  if (code && onError) onError(code, reference);
+  return code;
+}
+
+int16_t SetFieldValue(RecordSet* set, FieldRef* reference, const uint8_t* shortValue, bool addUse) {
+  (void)addUse;
+  if ((set->flags & kSetUnstored) && !IsGlobal(reference)) return kErrFieldNotWritable;
+  StoreKey valueKey;
+  if (!GetValueKey(set, reference, valueKey)) return kErrFieldNotWritable;
+  int16_t cursor = 0;
+  bool alreadySaved = false;
+  if (int16_t code = BeginFieldWrite(set, reference, valueKey, &cursor, &alreadySaved)) return code;
+  if (shortValue && shortValue[0] > 0) {
+    uint8_t stored[kShortValueBytes] = {};
+    for (int i = 0; i <= shortValue[0]; ++i) stored[i] = shortValue[i];
+    StorePut(cursor, valueKey, stored);
+  } else {
+    StoreDelete(cursor, valueKey);
+  }
+  EndFieldWrite(set, reference, cursor);
+  return 0;
+}
+
+void RecordSetMarkModified(RecordSet* set) {
+  set->flags |= kSetModified;
+  if (int16_t backup = OpenBackupCursor(set, true)) StoreFreeCursor(backup);
+}
+
+void RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey) {
+  set->flags |= kSetModified;
+  if (int16_t backup = OpenBackupCursor(set, true)) {
+    StorePutKey(backup, valueKey);
+    StoreFreeCursor(backup);
+  }
+}
+
+int32_t RecordModCount(RecordSet* set) {
+  int16_t cursor = 0;
+  if (!OpenRecordCursor(set, false, &cursor)) return -1;
+  int32_t count = ReadModCount(cursor);
+  ReleaseRecordCursor(set, cursor);
+  return count;
+}
+
+}  // namespace tabulo::core

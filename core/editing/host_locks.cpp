@@ -1,0 +1,90 @@
+// The table of host locks on local files.
+#include "editing/host_locks.h"
+
+#include <vector>
+
+#include "key_schema.h"
+#include "records/record_set.h"
+#include "storage_facade.h"
+#include "store_key.h"
+
+namespace tabulo::core {
+namespace {
+
+enum class LockKind { kObject, kKey };
+
+struct HeldLock {
+  const void* file;
+  std::vector<uint8_t> key;
+  uint16_t user;
+  LockKind kind;
+  int depth;
+};
+std::vector<HeldLock> gLocks;
+
+std::vector<uint8_t> KeyBytesOf(const uint8_t* key) { return std::vector<uint8_t>(key, key + key[0] + 1); }
+
+HeldLock* Find(const DocRecord* document, const uint8_t* key, LockKind kind = LockKind::kObject) {
+  const void* file = StoreFileIdentity(document->mainSlot);
+  std::vector<uint8_t> bytes = KeyBytesOf(key);
+  for (HeldLock& lock : gLocks)
+    if (lock.file == file && lock.key == bytes && lock.kind == kind) return &lock;
+  return nullptr;
+}
+
+void Erase(HeldLock* lock) { gLocks.erase(gLocks.begin() + (lock - gLocks.data())); }
+
+}  // namespace
+
+bool HostLockObject(const DocRecord* document, const uint8_t* key) {
+  if (Find(document, key)) return false;
+  gLocks.push_back({StoreFileIdentity(document->mainSlot), KeyBytesOf(key), document->userTag, LockKind::kObject, 1});
+  return true;
+}
+
+void HostUnlockObject(const DocRecord* document, const uint8_t* key) {
+  HeldLock* lock = Find(document, key);
+  if (!lock || lock->user != document->userTag) return;
+  Erase(lock);
+}
+
+bool HostKeyLock(const DocRecord* document, const uint8_t* key) {
+  if (HeldLock* lock = Find(document, key, LockKind::kKey)) {
+    if (lock->user != document->userTag) return false;
+    ++lock->depth;
+    return true;
+  }
+  gLocks.push_back({StoreFileIdentity(document->mainSlot), KeyBytesOf(key), document->userTag, LockKind::kKey, 1});
+  return true;
+}
+
+void HostKeyUnlock(const DocRecord* document, const uint8_t* key) {
+  HeldLock* lock = Find(document, key, LockKind::kKey);
+  if (!lock || lock->user != document->userTag) return;
+  if (--lock->depth == 0) Erase(lock);
+}
+
+uint16_t HostLockHolder(const DocRecord* document, const uint8_t* key) {
+  HeldLock* lock = Find(document, key);
+  return lock ? lock->user : 0;
+}
+
+void ClearHostLocks() { gLocks.clear(); }
+
+bool HostNewRecordId(const DocRecord* document, uint8_t* recordId) {
+  int16_t node = 0;
+  StoreNewCursor(&node);
+  if (!node) return false;
+  bool made = StoreDescendOrMake(document->mainSlot, KeyOfByte(5), node);
+  if (made) StoreNextSerial(recordId, node);
+  made = made && KeyIsSerial(recordId) && recordId[0] < kCurrentKeyBytes &&
+         StoreDescendOrMake(document->mainSlot, kAllRecordsListKey, node);
+  if (made) StorePutKey(node, recordId);
+  StoreFreeCursor(node);
+  if (!made) return false;
+  StoreKey dataKey;
+  KeyJoin2(dataKey, KeyOfByte(5), recordId);
+  return HostLockObject(document, dataKey);
+}
+
+}  // namespace tabulo::core

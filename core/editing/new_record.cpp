@@ -1,0 +1,149 @@
+// New stored records and new find requests: the new record becomes the
+// set's current record and is being edited.
+#include "editing/edit_areas.h"
+#include "editing/host_locks.h"
+#include "editing/record_editing.h"
+#include "key_schema.h"
+#include "shell_services.h"
+#include "storage_facade.h"
+#include "values/record_cursors.h"
+
+namespace tabulo::core {
+namespace {
+
+constexpr uint8_t kMayEditRecords = 0x02;
+constexpr uint8_t kMayCreateRecords = 0x20;
+constexpr int16_t kWaitCursor = 4;
+constexpr uint8_t kCreationLockKey[3] = {2, 1, 61};
+
+// The data of the current record as it stands (the edit copy while it is
+// edited), copied into the new record's data.
+void DuplicateRecordData(RecordSet* set, const uint8_t* sourceId, int16_t sourceSlot) {
+  StoreKey from, to;
+  EditCopyKey(sourceId, from);
+  EditCopyKey(set->currentKey, to);
+  DocRecord* document = set->document;
+  int16_t target = (set->flags & kSetDirect) ? document->mainSlot : document->scratchSlot;
+  StoreCopyTree(sourceSlot, from, target, to, false);
+  set->flags |= kSetModified;
+}
+
+// Puts the id under a list node of a slot.
+void PutInList(int16_t slot, const uint8_t* listKey, const uint8_t* recordId) {
+  int16_t node = 0;
+  StoreNewCursor(&node);
+  if (!node) return;
+  if (StoreDescendOrMake(slot, listKey, node)) StorePutKey(node, recordId);
+  StoreFreeCursor(node);
+}
+
+void MakeEmptyNode(int16_t slot, const uint8_t* key) {
+  int16_t node = 0;
+  StoreNewCursor(&node);
+  if (!node) return;
+  StoreDescendOrMake(slot, key, node);
+  StoreFreeCursor(node);
+}
+
+void StartEditingNew(RecordSet* set, const uint8_t* recordId) {
+  DropSetRecordCursors(set);
+  RaiseGlobalEditCount();
+  set->editCount = 1;
+  KeyCopy(set->currentKey, recordId);
+}
+
+int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
+  DocRecord* document = set->document;
+  if (!(document->privileges & kMayCreateRecords) || document->readOnly) return kErrMayNotModify;
+  StoreKey sourceId, newId;
+  KeyCopy(sourceId, set->currentKey);
+  int16_t sourceSlot = (set->flags & kSetHostLocked) ? document->scratchSlot : document->cacheSlot;
+  if (duplicate && !OpenStoredRecordCursor(set, 0, false)) return kErrDuplicateFailed;
+  bool direct = (set->flags & kSetDirect) != 0;
+  if (direct) sourceSlot = document->mainSlot;
+  if (!direct && !HostKeyLock(document, kCreationLockKey)) return kErrRecordInUse;
+  Shell().pushCursor(kWaitCursor);
+  bool made = HostNewRecordId(document, newId);
+  Shell().popCursor();
+  if (!made) {
+    if (!direct) HostKeyUnlock(document, kCreationLockKey);
+    return kErrMayNotModify;
+  }
+  ++document->totalCount;
+  StartEditingNew(set, newId);
+  set->flags |= kSetHostLocked | kSetNewRecord | kSetMayModify;
+  StoreKey dataKey;
+  EditCopyKey(newId, dataKey);
+  MakeEmptyNode(direct ? document->mainSlot : document->scratchSlot, dataKey);
+  if (document->cacheSlot != document->mainSlot) PutInList(document->cacheSlot, kAllRecordsListKey, newId);
+  // Ids grow, so the new record lands at the end of the list: only sets
+  // standing past that point (none) move; sets on other lists stay.
+  int32_t landed = 0;
+  if (KeyCompare(set->listKey, kAllRecordsListKey)) {
+    landed = int32_t(document->totalCount);
+  } else {
+    PutInList(set->listSlot, set->listKey, newId);
+    if (KeyCompare(set->listKey, kFoundSetListKey)) landed = int32_t(++document->foundCount);
+  }
+  if (landed > 0) AdjustListPositions(document, set->listKey, landed - 1, 1, false);
+  set->position = landed;
+  if (landed == 0) set->count = 0;
+  if (!direct) HostKeyUnlock(document, kCreationLockKey);
+  if (duplicate) DuplicateRecordData(set, sourceId, sourceSlot);
+  if (direct) HostUnlockObject(document, dataKey);
+  if (!(document->privileges & kMayEditRecords)) {
+    StoreKey marker;
+    CreatedHereKey(newId, marker);
+    StorePutKey(document->scratchSlot, marker);
+  }
+  return 0;
+}
+
+int16_t NewFindRequest(RecordSet* set, bool duplicate) {
+  DocRecord* document = set->document;
+  StoreKey sourceId, newId;
+  KeyCopy(sourceId, set->currentKey);
+  int32_t position = 0;
+  if (KeyCompare(set->listKey, kFindRequestListKey)) {
+    int16_t node = 0;
+    StoreNewCursor(&node);
+    bool made = node && StoreDescendOrMake(document->stateSlot, KeyOfByte(6), node);
+    if (made) StoreNextSerial(newId, node);
+    if (node) StoreFreeCursor(node);
+    if (!made || !KeyIsSerial(newId)) return kErrMayNotModify;
+    position = int32_t(++document->findRequestCount);
+  } else {
+    int16_t list = 0;
+    StoreNewCursor(&list);
+    KeyClear(newId);
+    if (list && StoreDescend(set->listSlot, set->listKey, list)) {
+      StoreKeyExists(list, kHighestBoundKey);
+      if (!StorePrevKey(list, newId)) KeyClear(newId);
+    }
+    if (list) StoreFreeCursor(list);
+    if (!KeyIncSerial(newId)) return kErrMayNotModify;
+  }
+  if (newId[0] >= kCurrentKeyBytes) return kErrMayNotModify;
+  StartEditingNew(set, newId);
+  set->flags |= kSetMayModify;
+  set->position = position;
+  StoreKey dataKey, fromKey;
+  KeyJoin2(dataKey, set->listKey, newId);
+  MakeEmptyNode(set->listSlot, dataKey);
+  if (duplicate) {
+    KeyJoin2(fromKey, set->listKey, sourceId);
+    StoreCopyTree(set->listSlot, fromKey, set->listSlot, dataKey, false);
+    set->flags |= kSetModified;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int16_t RecordSetNewRecord(RecordSet* set, bool duplicate, bool endEdit) {
+  int16_t code = (set->flags & kSetUnstored) ? NewFindRequest(set, duplicate) : NewStoredRecord(set, duplicate);
+  if (code == 0 && endEdit) RecordSetUnlockCurrent(set);
+  return code;
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,97 @@
+// Ending an edit: the last level stores the edit copy into the file (when
+// anything changed), re-indexes the record, drops the backup and the edit
+// copy, releases the host lock and tells plug-ins.
+#include "editing/edit_areas.h"
+#include "editing/host_locks.h"
+#include "editing/plugin_notices.h"
+#include "editing/record_display.h"
+#include "editing/record_editing.h"
+#include "records/record_set.h"
+#include "storage_facade.h"
+#include "store_cursor.h"
+#include "values/record_cursors.h"
+#include "words/index_entries.h"
+
+namespace tabulo::core {
+namespace {
+
+bool IsModified(const RecordSet* set) {
+  return (set->flags & kSetModified) || (set->child && (set->child->flags & kSetModified));
+}
+
+// The word index of a local file follows the stored record: a new record is
+// indexed whole, a changed one against the prior values in the backup.
+void IndexStoredRecord(const RecordSet* set, bool isNew) {
+  int16_t slot = set->document->mainSlot;
+  if (slot <= 0 || slot > kHighestSlot || gStoreSlots[slot].kind != kSlotLocal) return;
+  int16_t file = int16_t(gStoreSlots[slot].cursorId);
+  NetUserBlock block;
+  InitNetUserBlock(&block);
+  if (isNew) LocalInvert(file, set->currentKey + 1, nullptr, &block);
+  else LocalReInvert(file, set->currentKey + 1, &block);
+}
+
+void StoreEditedRecord(RecordSet* set) {
+  DocRecord* document = set->document;
+  bool direct = (set->flags & kSetDirect) != 0;
+  bool isNew = (set->flags & kSetNewRecord) != 0;
+  StoreKey dataKey;
+  EditCopyKey(set->currentKey, dataKey);
+  if (set->flags & kSetHostLocked) {
+    // A new record is stored even when no field was written, so that the
+    // record the file lists always has its data.
+    if ((set->flags & kSetModified) || isNew) {
+      if (!isNew && (set->flags2 & kEditDataFieldChanged)) {
+        int16_t data = 0;
+        StoreNewCursor(&data);
+        int16_t source = direct ? document->mainSlot : document->scratchSlot;
+        if (data && StoreDescend(source, dataKey, data)) RaiseModCount(data);
+        if (data) StoreFreeCursor(data);
+      }
+      if (!direct) StoreCopyTree(document->scratchSlot, dataKey, document->mainSlot, dataKey, false);
+      IndexStoredRecord(set, isNew);
+    }
+    DeleteBackup(set);
+    if (!direct) {
+      if (document->mainSlot == document->localSlot) StoreDelete(document->scratchSlot, dataKey);
+      HostUnlockObject(document, dataKey);
+    }
+  } else {
+    if (!set->child) DeleteBackup(set);
+    else if (set->flags & kSetModified) set->child->flags |= kSetModified;
+  }
+  DropRecordCursors(document, set->currentKey);
+}
+
+}  // namespace
+
+int16_t RecordSetUnlockCurrent(RecordSet* set) {
+  if (set->editCount == 0) return 0;
+  if (set->editCount > 1) {
+    --set->editCount;
+    return 0;
+  }
+  bool unstored = (set->flags & kSetUnstored) != 0;
+  bool modified = IsModified(set);
+  bool isNew = (set->flags & kSetNewRecord) || (set->child && (set->child->flags & kSetNewRecord));
+  StoreEditedRecord(set);
+  LowerGlobalEditCount();
+  if (set->child) {
+    RecordSetUnlockCurrent(set->child);
+    set->child = nullptr;
+  }
+  uint8_t event = (!modified || unstored) ? kPlugInEditUnchanged : isNew ? kPlugInRecordAdded : kPlugInRecordChanged;
+  set->editCount = 0;
+  set->flags2 &= uint8_t(~kEditDataFieldChanged);
+  set->flags &= uint8_t(~(kSetHostLocked | kSetModified | kSetNewRecord | kSetMayModify));
+  RecordDisplay* display = CurrentRecordDisplay();
+  if ((set->flags & kSetDisplayed) && display) {
+    if (set->flags2 & kEditRelatedNeedRefresh) display->RefreshRelatedDisplays(set->document);
+    display->RedrawFieldDependents(set->document);
+  }
+  set->flags2 &= uint8_t(~kEditRelatedNeedRefresh);
+  NotifyPlugIns(event, set->document, set->currentKey);
+  return 0;
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,12 @@
+// The installed record display.
+#include "editing/record_display.h"
+
+namespace tabulo::core {
+namespace {
+RecordDisplay* gDisplay = nullptr;
+}
+
+void SetRecordDisplay(RecordDisplay* display) { gDisplay = display; }
+RecordDisplay* CurrentRecordDisplay() { return gDisplay; }
+
+}  // namespace tabulo::core

@@ -1,0 +1,63 @@
+// Opening an edit of the current record: the host lock, the edit copy, or
+// joining another set's edit of the same record.
+#include "editing/edit_areas.h"
+#include "editing/host_locks.h"
+#include "editing/record_editing.h"
+#include "values/field_value_read.h"
+#include "values/record_cursors.h"
+
+namespace tabulo::core {
+namespace {
+
+constexpr uint16_t kAllowsRelatedCreation = 0x02;
+
+}  // namespace
+
+int16_t RecordSetLockCurrent(RecordSet* set, bool nested) {
+  if (set->editCount > 0) {
+    if (nested) ++set->editCount;
+    return 0;
+  }
+  DocRecord* document = set->document;
+  if (set->flags & kSetUnstored) {
+    set->editCount = 1;
+    set->flags |= kSetMayModify;
+    RaiseGlobalEditCount();
+    return 0;
+  }
+  // Creating a related record through the relationship belongs to the
+  // relationship code; without it the relationship counts as missing.
+  if ((set->relationOptions & kAllowsRelatedCreation) && KeyCompare(set->currentKey, kNoRecordKey))
+    return kErrRelationMissing;
+  bool modifiable = MayModifyRecord(document, set->currentKey, set->relationOptions);
+  set->flags = uint8_t(modifiable ? set->flags | kSetMayModify : set->flags & ~kSetMayModify);
+  StoreKey lockKey;
+  EditCopyKey(set->currentKey, lockKey);
+  bool held = false;
+  if (modifiable) {
+    held = (set->flags & kSetDirect) || HostLockObject(document, lockKey);
+    if (held) set->flags |= kSetHostLocked;
+  }
+  if (held || !modifiable) {
+    if (OpenStoredRecordCursor(set, 0, modifiable)) {
+      DropRecordCursors(document, set->currentKey);
+      set->editCount = 1;
+      RaiseGlobalEditCount();
+      return 0;
+    }
+    if (held && !(set->flags & kSetDirect)) HostUnlockObject(document, lockKey);
+    set->flags &= uint8_t(~kSetHostLocked);
+    return kErrRecordUnreadable;
+  }
+  if (RecordSet* editing = FindEditingSet(set)) {
+    set->child = editing;
+    RecordSetLockCurrent(editing, true);
+    set->editCount = 1;
+    RaiseGlobalEditCount();
+    return 0;
+  }
+  set->child = nullptr;
+  return kErrRecordInUse;
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,55 @@
+// Reverting an edit: the prior values saved in the backup go back over the
+// values of the record's edit copy.
+#include "editing/edit_areas.h"
+#include "editing/record_display.h"
+#include "editing/record_editing.h"
+#include "storage_facade.h"
+#include "values/record_cursors.h"
+
+namespace tabulo::core {
+namespace {
+
+constexpr uint8_t kBareKeyKind = 1;
+
+// Puts every saved prior value back into the record data; a key saved
+// without value deletes the value.
+void RestorePriorValues(RecordSet* set) {
+  int16_t backup = OpenBackupCursor(set, false);
+  if (!backup) return;
+  int16_t record = 0;
+  if (OpenRecordCursor(set, false, &record)) {
+    StoreKey key;
+    uint8_t bytes[kMaxStoreData + 4];
+    uint16_t length = 0;
+    StoreSeekFirst(backup);
+    while (StoreNextData(backup, key, bytes, &length)) {
+      if (length == 0 && bytes[0] == kBareKeyKind) StoreDelete(record, key);
+      else StoreCopyTree(backup, key, record, key, false);
+    }
+    ReleaseRecordCursor(set, record);
+  }
+  StoreFreeCursor(backup);
+}
+
+}  // namespace
+
+int16_t RecordSetRevertCurrent(RecordSet* set) {
+  if (RecordSet* other = FindEditingSet(set)) {
+    if (other->flags & kSetModified) {
+      other->flags &= uint8_t(~kSetModified);
+      set->flags |= kSetModified;
+    }
+  }
+  if (!(set->flags & kSetModified) || (set->flags & kSetNewRecord)) return 0;
+  RestorePriorValues(set);
+  set->flags &= uint8_t(~kSetModified);
+  DeleteBackup(set);
+  DropRecordCursors(set->document, set->currentKey);
+  if (RecordDisplay* display = CurrentRecordDisplay()) {
+    display->InvalDocRect(set->document);
+    display->RefreshRelatedDisplays(set->document);
+  }
+  return 0;
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,155 @@
+// A document for field value and editing tests: one database file that is
+// its main, local, cache and state slot, a separate scratch file, fields made
+// through the field functions, and recorders of plug-in notices and display
+// requests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "editing/host_locks.h"
+#include "editing/plugin_notices.h"
+#include "editing/record_display.h"
+#include "editing/record_editing.h"
+#include "editing/record_state.h"
+#include "fields/field_options.h"
+#include "records/record_set.h"
+#include "storage_fixture.h"
+#include "values/field_value_read.h"
+#include "values/record_cursors.h"
+
+namespace tabulo::core::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes KeyOf(const uint8_t* key) { return Bytes(key, key + key[0] + 1); }
+
+struct Notice {
+  uint8_t event;
+  DocRecord* document;
+  Bytes recordId;
+  bool operator==(const Notice& other) const {
+    return std::tie(event, document, recordId) == std::tie(other.event, other.document, other.recordId);
+  }
+};
+
+class NoticeRecorder : public PlugInNotices {
+ public:
+  void NotifyPlugIns(uint8_t event, DocRecord* document, const uint8_t* recordId) override {
+    notices.push_back({event, document, KeyOf(recordId)});
+  }
+  std::vector<Notice> notices;
+};
+
+class DisplayRecorder : public RecordDisplay {
+ public:
+  void InvalDocRect(DocRecord*) override { calls.push_back("inval"); }
+  void RedrawFieldDependents(DocRecord*) override { calls.push_back("dependents"); }
+  void RefreshRelatedDisplays(DocRecord*) override { calls.push_back("related"); }
+  std::vector<std::string> calls;
+};
+
+class EditingTest : public StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    StartRecordCore();
+    SetPlugInNotices(&notices_);
+    SetRecordDisplay(&display_);
+    OpenDocument(NewFile("records.TQ5"), NewFile("scratch.TQ5"));
+  }
+  void TearDown() override {
+    CloseDocument();
+    SetPlugInNotices(nullptr);
+    SetRecordDisplay(nullptr);
+    StopRecordCore();
+    StorageTest::TearDown();
+  }
+
+  void OpenDocument(int16_t file, int16_t scratch) {
+    doc_ = DocRecord{};
+    doc_.mainSlot = doc_.localSlot = doc_.cacheSlot = doc_.stateSlot = file;
+    doc_.scratchSlot = scratch;
+    file_ = file;
+    scratch_ = scratch;
+    OpenDocRecordState(&doc_);
+  }
+  // Closes every set, frees the cached cursors and closes both files.
+  void CloseDocument() {
+    while (doc_.firstRecordSet) {
+      RecordSet* set = doc_.firstRecordSet;
+      CloseRecordSet(&set);
+    }
+    CloseDocRecordState(&doc_);
+    FreeRecordCursorCache();
+    if (file_) StoreCloseFile(file_);
+    if (scratch_) StoreCloseFile(scratch_);
+    file_ = scratch_ = 0;
+  }
+
+  // A field; its key (one segment holding the serial) goes to the returned bytes.
+  Bytes MakeField(const std::string& name, uint8_t kind, uint8_t type, uint16_t repetitions = 1) {
+    FieldDocument fields = FieldDocumentOf(&doc_);
+    uint8_t pascal[256];
+    pascal[0] = uint8_t(name.size());
+    std::memcpy(pascal + 1, name.data(), name.size());
+    TFieldDefinition definition{kind, type, 0, 0, 0, 1, uint16_t(repetitions > 1 ? kRepeatingOption : 0), 0,
+                                repetitions};
+    FieldEntryOptions options{};
+    StoreKey key;
+    EXPECT_TRUE(CreateField(&fields, pascal, definition, options, key)) << name;
+    return KeyOf(key);
+  }
+
+  FieldRef Ref(const Bytes& fieldKey, int16_t repetition = 1) {
+    FieldRef reference;
+    EXPECT_TRUE(FieldRefMake(&doc_, nullptr, fieldKey.data(), &reference));
+    EXPECT_TRUE(FieldRefSetRepetition(&reference, repetition));
+    return reference;
+  }
+
+  RecordSet* OpenAll() {
+    RecordSet* set = nullptr;
+    EXPECT_TRUE(OpenRecordSetAt(&doc_, nullptr, kAllRecordsListKey, false, &set));
+    return set;
+  }
+
+  // Reads a field of the set's current record as bytes (through a handle, so
+  // long values come whole).
+  std::string Read(RecordSet* set, const FieldRef& reference, int16_t* code = nullptr) {
+    FieldRef copy = reference;
+    FieldValue value;
+    XHandle handle = _XNewHandle(0);
+    FieldValueInit(&value, nullptr, handle, 0);
+    int16_t result = GetFieldValue(set, &copy, &value, false);
+    if (code) *code = result;
+    std::string text(reinterpret_cast<const char*>(FieldValueBytes(&value)), size_t(value.length));
+    FieldValueDispose(&value);
+    XDisposeHandle(value.handle);
+    return text;
+  }
+
+  // Writes text into a field through a 256-byte buffer or, when longer, a handle.
+  int16_t Write(RecordSet* set, const FieldRef& reference, const std::string& text) {
+    FieldRef copy = reference;
+    uint8_t buffer[kShortValueBytes];
+    FieldValue value;
+    FieldValueInit(&value, buffer, nullptr, 0);
+    FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
+    value.document = &doc_;
+    int16_t code = SetFieldValueFromBuffer(set, &copy, &value, false, nullptr);
+    FieldValueDispose(&value);
+    XDisposeHandle(value.handle);
+    return code;
+  }
+
+  DocRecord doc_;
+  int16_t file_ = 0, scratch_ = 0;
+  NoticeRecorder notices_;
+  DisplayRecorder display_;
+};
+
+}  // namespace tabulo::core::testing

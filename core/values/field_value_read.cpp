@@ -1,0 +1,82 @@
+// GetFieldValue and its short form.
+#include "values/field_value_read.h"
+
+#include "fields/field_options.h"
+#include "key_schema.h"
+#include "storage_facade.h"
+#include "records/record_set.h"
+#include "values/record_cursors.h"
+#include "values/stored_values.h"
+
+namespace tabulo::core {
+namespace {
+
+UnstoredCalculation gUnstoredCalculation = nullptr;
+StackSpaceProbe gStackSpace = nullptr;
+
+// A stored or global value of the set's current record.
+int16_t ReadStoredField(RecordSet* set, FieldRef* reference, FieldValue* value) {
+  DocRecord* document = set->document;
+  if (document->readHook) {
+    int16_t code = 0;
+    RecordSet* hooked = set;
+    if (!document->readHook(&hooked, reference, value, &code)) return code;
+  }
+  int16_t cursor = 0;
+  if (!OpenRecordCursor(set, reference->definition.storageKind == kGlobalField, &cursor)) return kErrRecordUnreadable;
+  StoreKey valueKey;
+  if (GetValueKey(set, reference, valueKey)) ReadValueFromKey(reference->document, cursor, valueKey, value);
+  ReleaseRecordCursor(set, cursor);
+  return 0;
+}
+
+// Calculations listed under [14][254][field key] in the local slot give one
+// value only: their repetitions above 1 read empty.
+bool IsSingleRepetitionCalculation(const FieldRef* reference) {
+  StoreKey key;
+  KeyJoin3(key, KeyOfByte(14), KeyOfByte(254), reference->fieldKey);
+  return StoreKeyExists(reference->document->localSlot, key);
+}
+
+}  // namespace
+
+void SetUnstoredCalculation(UnstoredCalculation evaluate) { gUnstoredCalculation = evaluate; }
+void SetStackSpaceProbe(StackSpaceProbe probe) { gStackSpace = probe; }
+
+int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bool reuse) {
+  (void)reuse;
+  value->length = 0;
+  if (value->data) value->data[0] = 0;
+  value->codeSet = reference->definition.codeSet;
+  const TFieldDefinition& definition = reference->definition;
+  if (definition.access == kNoAccess) return kErrNoAccess;
+  // Summaries are computed by the summary values; without them a summary reads empty.
+  if (definition.storageKind == kSummaryField) return 0;
+  if (reference->relationKey[0] > 1 && !KeyCompare(reference->relationKey, set->relationKey))
+    return kErrUnknownRelation;
+  if (definition.storageKind == kUnstoredCalculation && !(set->flags & kSetUnstored)) {
+    if (gStackSpace && gStackSpace() < kCalculationStackBytes) return kErrLowOnStack;
+    if (reference->repetition > 1 && IsSingleRepetitionCalculation(reference)) return 0;
+    if (!gUnstoredCalculation) return kErrNoFormula;
+    return gUnstoredCalculation(set, reference, value, (definition.optionFlags & kEvaluationOption) != 0);
+  }
+  return ReadStoredField(set, reference, value);
+}
+
+int16_t GetFieldValueShort(RecordSet* set, FieldRef* reference, DocRecord** document, uint8_t* buffer) {
+  FieldValue value;
+  FieldValueInit(&value, buffer, nullptr, 0);
+  int16_t code = GetFieldValue(set, reference, &value, false);
+  FieldValueDispose(&value);
+  *document = value.document;
+  if (code) return code;
+  if (value.length < 1 || value.length > 5 || !value.document) return kErrUnsuitableShortValue;
+  return 0;
+}
+
+void SetFieldHook(RecordSet* set, int which, FieldHook hook) {
+  if (which == 1) set->document->readHook = hook;
+  else set->document->writeHook = hook;
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,217 @@
+// records and set: the file is opened as a local document whose five slots
+// are the file itself, and edits run in direct mode (straight into the file,
+// as batch work on a local document does), so no scratch file is needed.
+#include "tqdb_records.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "editing/record_editing.h"
+#include "editing/record_state.h"
+#include "key_schema.h"
+#include "records/record_set.h"
+#include "storage_facade.h"
+#include "tqdb_engine.h"
+#include "values/field_value_read.h"
+#include "values/record_cursors.h"
+
+namespace tqdb {
+namespace {
+
+using namespace tabulo::core;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
+  return 1;
+}
+
+// A file opened as a local document for one command.
+class RecordFile {
+ public:
+  RecordFile(const std::string& path, bool readOnly) {
+    StartRecordCore();
+    StoreNewCursor(&slot_);
+    open_ = slot_ != 0 && SpecFromPath(path, &spec_) && StoreOpenFile(slot_, &spec_, &block_, 0, readOnly ? 1 : 0);
+    document_.mainSlot = document_.localSlot = document_.scratchSlot = document_.cacheSlot = document_.stateSlot =
+        slot_;
+    document_.readOnly = readOnly;
+    if (!open_) return;
+    OpenDocRecordState(&document_);
+    document_.totalCount = CountAllRecords();
+  }
+  ~RecordFile() {
+    while (document_.firstRecordSet) {
+      RecordSet* set = document_.firstRecordSet;
+      CloseRecordSet(&set);
+    }
+    if (open_) CloseDocRecordState(&document_);
+    StopRecordCore();
+    if (open_) StoreCloseFile(slot_);
+    if (slot_) StoreFreeCursor(slot_);
+  }
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  bool open() const { return open_; }
+  DocRecord* document() { return &document_; }
+
+ private:
+  uint32_t CountAllRecords() {
+    int16_t list = 0;
+    StoreNewCursor(&list);
+    uint32_t count = 0;
+    if (list && StoreDescend(slot_, kAllRecordsListKey, list)) {
+      StoreKey id;
+      StoreSeekFirst(list);
+      while (StoreNextKey(list, id)) ++count;
+    }
+    if (list) StoreFreeCursor(list);
+    return count;
+  }
+
+  QVFS spec_ = {};
+  NetFileBlock block_ = {};
+  int16_t slot_ = 0;
+  bool open_ = false;
+  DocRecord document_;
+};
+
+struct FieldInfo {
+  std::vector<uint8_t> key;
+  std::string name;
+  int repetitions;
+};
+
+// The fields in their stored order.
+std::vector<FieldInfo> FieldsInOrder(DocRecord* document) {
+  std::vector<FieldInfo> fields;
+  FieldDocument area = FieldDocumentOf(document);
+  int16_t order = 0;
+  StoreNewCursor(&order);
+  StoreKey orderPath;
+  KeyJoin2(orderPath, KeyOfByte(3), KeyOfByte(3));
+  if (order && StoreDescend(document->localSlot, orderPath, order)) {
+    StoreSeekFirst(order);
+    StoreKey entry, fieldKey;
+    while (StoreNext(order, entry, fieldKey)) {
+      uint8_t name[256];
+      GetFieldName(&area, fieldKey, name);
+      fields.push_back({std::vector<uint8_t>(fieldKey, fieldKey + fieldKey[0] + 1),
+                        std::string(reinterpret_cast<char*>(name + 1), name[0]),
+                        GetFieldRepetitions(&area, fieldKey)});
+    }
+  }
+  if (order) StoreFreeCursor(order);
+  return fields;
+}
+
+std::string Shown(const uint8_t* bytes, int32_t length) {
+  std::string text;
+  int32_t shown = length > 80 ? 60 : length;
+  for (int32_t i = 0; i < shown; ++i) {
+    char escaped[8];
+    if (bytes[i] >= 0x20 && bytes[i] < 0x7F && bytes[i] != '\\') text += char(bytes[i]);
+    else if (std::snprintf(escaped, sizeof escaped, "\\x%02X", bytes[i]) > 0) text += escaped;
+  }
+  if (shown < length) text += "... (" + std::to_string(length) + " bytes)";
+  return text;
+}
+
+void PrintRecord(RecordSet* set, const std::vector<FieldInfo>& fields, int32_t position) {
+  std::printf("record %d id %s\n", position, ToHex(set->currentKey + 2, set->currentKey[1]).c_str());
+  for (const FieldInfo& field : fields) {
+    for (int16_t repetition = 1; repetition <= field.repetitions; ++repetition) {
+      FieldRef reference;
+      if (!FieldRefMake(set->document, nullptr, field.key.data(), &reference) ||
+          !FieldRefSetRepetition(&reference, repetition))
+        continue;
+      XHandle handle = _XNewHandle(0);
+      FieldValue value;
+      FieldValueInit(&value, nullptr, handle, 0);
+      int16_t code = GetFieldValue(set, &reference, &value, false);
+      if (code == 0 && value.length > 0) {
+        std::string name = field.name + (repetition > 1 ? "-" + std::to_string(repetition) : "");
+        std::printf("  %s = %s\n", name.c_str(), Shown(FieldValueBytes(&value), value.length).c_str());
+      } else if (code != 0 && code != kErrNoFormula) {
+        std::printf("  %s: error %d\n", field.name.c_str(), code);
+      }
+      FieldValueDispose(&value);
+      XDisposeHandle(value.handle);
+    }
+  }
+}
+
+bool ReadValueText(const std::string& value, std::string* bytes) {
+  if (value.empty() || value[0] != '@') {
+    *bytes = value;
+    return true;
+  }
+  std::ifstream in(value.substr(1), std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+}  // namespace
+
+int ListRecords(const std::string& path) {
+  RecordFile file(path, true);
+  if (!file.open()) return Fail("cannot open " + path);
+  std::vector<FieldInfo> fields = FieldsInOrder(file.document());
+  RecordSet* set = nullptr;
+  if (!OpenRecordSetAt(file.document(), nullptr, kAllRecordsListKey, false, &set)) return Fail("no record set free");
+  uint32_t count = RecordSetCount(set);
+  for (uint32_t position = 1; position <= count; ++position) {
+    bool reached = position == 1 ? RecordSetGoToIndex(set, 1) : RecordSetMoveBy(set, 1);
+    if (!reached) return Fail("record " + std::to_string(position) + " cannot be reached");
+    PrintRecord(set, fields, int32_t(position));
+  }
+  std::printf("%u records\n", count);
+  return 0;
+}
+
+int SetRecordField(const std::string& path, const std::string& record, const std::string& field,
+                   const std::string& value, int repetition) {
+  std::string bytes;
+  if (!ReadValueText(value, &bytes)) return Fail("cannot read " + value.substr(1));
+  if (field.size() > 255 || repetition < 1 || repetition > 32000) return Fail("bad field or repetition");
+  RecordFile file(path, false);
+  if (!file.open()) return Fail("cannot open " + path);
+  DocRecord* document = file.document();
+  FieldDocument area = FieldDocumentOf(document);
+  uint8_t name[256];
+  name[0] = uint8_t(field.size());
+  std::copy(field.begin(), field.end(), name + 1);
+  StoreKey fieldKey;
+  if (IsFieldNameFree(&area, name, fieldKey)) return Fail("no field " + field);
+  FieldRef reference;
+  if (!FieldRefMake(document, nullptr, fieldKey, &reference) || !FieldRefSetRepetition(&reference, int16_t(repetition)))
+    return Fail("field " + field + " has no repetition " + std::to_string(repetition));
+  RecordSet* set = nullptr;
+  if (!OpenRecordSetAt(document, nullptr, kAllRecordsListKey, false, &set)) return Fail("no record set free");
+  set->flags |= kSetDirect;
+  int16_t code = 0;
+  if (record == "new") {
+    code = RecordSetNewRecord(set, false, false);
+  } else {
+    char* end = nullptr;
+    long index = std::strtol(record.c_str(), &end, 10);
+    if (!end || *end || index < 1 || !RecordSetGoToIndex(set, int32_t(index))) return Fail("no record " + record);
+    code = RecordSetLockCurrent(set, false);
+  }
+  if (code) return Fail("the record cannot be edited (code " + std::to_string(code) + ")");
+  FieldValue fieldValue;
+  FieldValueInit(&fieldValue, nullptr, nullptr, 0);
+  FieldValueSetBytes(&fieldValue, reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
+  fieldValue.document = document;
+  code = SetFieldValueFromBuffer(set, &reference, &fieldValue, false, nullptr);
+  XDisposeHandle(fieldValue.handle);
+  int16_t commit = RecordSetUnlockCurrent(set);
+  if (code || commit) return Fail("the value was not stored (code " + std::to_string(code ? code : commit) + ")");
+  std::printf("record %d\n", RecordSetGetPosition(set));
+  return 0;
+}
+
+}  // namespace tqdb

@@ -1,0 +1,19 @@
+// tqdb's commands over records through the database core's record sets,
+// field references and editing: records, set.
+#pragma once
+#include <string>
+
+namespace tqdb {
+
+// Every record in the all-records order: "record N id HEX", then one line
+// per non-empty field value in field order, "  NAME = TEXT" (repetitions
+// above 1 as "NAME-N"; bytes outside printable ASCII as \xNN; values over 80
+// bytes cut to 60 with their length).
+int ListRecords(const std::string& path);
+// Stores a field value into record `record` (its 1-based position in the
+// all-records list, or "new" for a new record) and commits. A value
+// "@PATH" is read from that file.
+int SetRecordField(const std::string& path, const std::string& record, const std::string& field,
+                   const std::string& value, int repetition);
+
+}  // namespace tqdb
