@@ -11,6 +11,7 @@
 
 #include "core/xcore.h"
 #include "file_format.h"
+#include "values/field_ref.h"
 
 namespace tabulo::core {
 
@@ -29,6 +30,9 @@ struct CalcFieldRef {
   uint8_t accessLevel = 0;        // 0 none, 1 full, 2 read only
   bool repeats = false;
   bool valid = false;
+  // The record machinery's own reference, kept for its reads (unused by
+  // sources that answer from elsewhere).
+  FieldRef reference{};
 };
 
 // Which record set a read goes to.
