@@ -101,5 +101,31 @@ TEST_F(CalcRecords, TheResultFollowsTheResultFieldsType) {
   EXPECT_EQ(Read(set_, Ref(next)), "1/1/2000");
 }
 
+TEST_F(CalcRecords, AResultIntoAValueWithoutHandleKeepsItsFirst255Bytes) {
+  const std::string piece = "\"" + std::string(150, 'x') + "\"";
+  FieldDocument fields = FieldDocumentOf(&doc_);
+  FieldAreaFormulaDocument document(&fields, format_);
+  CalcCompileOutcome compiled = CompileFormulaText(document, piece + " & " + piece, nullptr);
+  ASSERT_TRUE(compiled.compiled);
+  CalcByteCode code = NewCalcByteCode(compiled.code);
+  FieldRef result = Ref(label_);
+  uint8_t buffer[kShortValueBytes];
+  FieldValue value;
+  FieldValueInit(&value, buffer, nullptr, 0);
+  uint8_t laterRepetition = 0;
+  EvaluateFormula(set_, nullptr, &result, &value, code, &laterRepetition, false, true, false);
+  EXPECT_EQ(value.length, 255);
+  EXPECT_EQ(value.handle, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(FieldValueBytes(&value)), 255), std::string(255, 'x'));
+  // With a handle the whole text arrives.
+  value.handle = _XNewHandle(0);
+  value.data = nullptr;
+  EvaluateFormula(set_, nullptr, &result, &value, code, &laterRepetition, false, true, false);
+  EXPECT_EQ(value.length, 300);
+  FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  XDisposeHandle(code);
+}
+
 }  // namespace
 }  // namespace tabulo::core
