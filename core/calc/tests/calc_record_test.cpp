@@ -6,10 +6,12 @@
 #include "calc_compiler.h"
 #include "calc_formula_document.h"
 #include "calc_record_source.h"
-#include "calc_test_resources.h"
 #include "editing_fixture.h"
 #include "value_text_cases.h"
 #include "values/value_translation.h"
+// Last: on Windows it brings the system headers, whose macros (pascal) the
+// fixtures above use as names.
+#include "calc_test_resources.h"
 
 namespace tabulo::core {
 namespace {
