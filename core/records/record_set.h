@@ -36,6 +36,7 @@ struct DocRecord {
   uint32_t totalCount = 0;        // records under the all-records list [13]
   uint32_t foundCount = 0;        // records under the found set [7]
   uint32_t findRequestCount = 0;  // find requests under [6][5]
+  uint32_t fetchedCatalogObjects = 0;  // catalog objects a guest copied from the host since opening
   RecordSet* firstRecordSet = nullptr;
   // What field values and editing read of the document.
   uint8_t privileges = 0x62;  // the password's bits: 0x02 edit, 0x20 create, 0x40 delete records

@@ -1,0 +1,343 @@
+// Deleting records: the current record, every record of a list with the
+// records that relationships delete along, and all records at once.
+//
+// A delete runs in three stages. Gathering puts the ids of the list into the
+// document's delete list [203] (and, when a relationship of the document
+// deletes related records, into a pending list [202][n]). The cascade then
+// takes each pending list, puts the related records of its records that are
+// not yet marked into the related document's [203] and into a new pending
+// list of that document, and goes on from there; a record is marked once, so
+// cycles of relationships end. Last, every open document deletes the records
+// of its [203]. After a cancel or a refusal nothing more is deleted; the
+// delete and pending lists are always removed.
+#include <algorithm>
+#include <vector>
+
+#include "catalog/container_uses.h"
+#include "catalog/node_cursor.h"
+#include "editing/edit_areas.h"
+#include "editing/host_locks.h"
+#include "editing/plugin_notices.h"
+#include "editing/record_display.h"
+#include "editing/record_editing.h"
+#include "key_schema.h"
+#include "operations/record_lists.h"
+#include "operations/record_operations.h"
+#include "shell_services.h"
+#include "storage_facade.h"
+#include "store_cursor.h"
+#include "values/record_cursors.h"
+#include "words/index_entries.h"
+
+namespace tabulo::core {
+
+const uint8_t kDeleteListKey[3] = {2, 1, 203};
+const uint8_t kPendingListsKey[3] = {2, 1, 202};
+
+namespace {
+
+const uint8_t kCreationLockKey[3] = {2, 1, 61};
+
+constexpr int16_t kBusyCursorKind = 4;
+
+RecordRelations* gRelations = nullptr;
+
+std::vector<DocRecord*> OpenDocumentsOf(DocRecord* document) {
+  if (gRelations) return gRelations->OpenDocuments();
+  return {document};
+}
+
+int RelationCount(DocRecord* document) { return gRelations ? gRelations->RelationCount(document) : 0; }
+bool Cascades(DocRecord* document, int relation) {
+  return (gRelations->RelationOptions(document, relation) & kRelationDeletesRelated) != 0;
+}
+
+bool MayDelete(const DocRecord* document) {
+  return !document->readOnly && (document->privileges & kPrivilegeDeleteRecords) != 0;
+}
+
+// One delete operation.
+struct DeleteContext {
+  ProgressHandle progress = nullptr;
+  int32_t deleted = 0;
+  int32_t notDeleted = 0;
+  int32_t marked = 0;
+  int16_t stop = 0;
+  std::vector<const DocRecord*> allDeleted;  // documents whose every record is marked
+
+  bool Poll() {
+    if (stop == 0 && !Shell().progress.checkUserAbort(progress, marked)) stop = kOperationCancelled;
+    return stop == 0;
+  }
+  void MarkAllDeleted(const DocRecord* document) {
+    if (!IsAllDeleted(document)) allDeleted.push_back(document);
+  }
+  bool IsAllDeleted(const DocRecord* document) const {
+    for (const DocRecord* marked : allDeleted)
+      if (marked == document) return true;
+    return false;
+  }
+};
+
+// A fresh, empty pending list [202][n] in the document's scratch slot.
+bool NewPendingList(DocRecord* document, uint8_t* key) {
+  return NewListUnder(document->scratchSlot, kPendingListsKey, key);
+}
+
+// Gathering: the ids of the list go into the pending list (when something
+// cascades) and into [203]. True when the document cascades.
+bool GatherCascade(DocRecord* document, const uint8_t* listKey, DeleteContext* context, uint8_t* pendingKey) {
+  bool cascading = false;
+  for (int relation = 0; relation < RelationCount(document); ++relation) {
+    if (!Cascades(document, relation)) continue;
+    if (!gRelations->RelatedDocument(document, relation)) {
+      context->stop = kErrRelatedFileMissing;
+      return false;
+    }
+    cascading = true;
+  }
+  KeyClear(pendingKey);
+  if (cascading && !NewPendingList(document, pendingKey)) return false;
+  { NodeCursor made(document->scratchSlot, kDeleteListKey, NodeCursor::Missing::kCreate); }
+  uint32_t count = 0;
+  if (KeyCompare(listKey, kAllRecordsListKey) && DocumentIsLocal(document) && !cascading) {
+    count = document->totalCount;  // every record goes; no need to list them
+  } else {
+    bool intoDeleteList = !KeyCompare(listKey, kDeleteListKey);
+    for (const RecordId& id : ReadRecordList(GetListSlot(document, listKey), listKey)) {
+      if (!context->Poll()) break;
+      if (cascading) PutInList(document->scratchSlot, pendingKey, id.data());
+      if (intoDeleteList) PutInList(document->scratchSlot, kDeleteListKey, id.data());
+      ++count;
+      ++context->marked;
+    }
+  }
+  if (count > 0 && count == document->totalCount) context->MarkAllDeleted(document);
+  return cascading;
+}
+
+// The cascade from a pending list of `document` into the documents its
+// relationships delete along.
+void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext* context) {
+  std::vector<RecordId> pending = ReadRecordList(document->scratchSlot, pendingKey);
+  for (int relation = 0; relation < RelationCount(document) && context->stop == 0; ++relation) {
+    if (!Cascades(document, relation)) continue;
+    DocRecord* related = gRelations->RelatedDocument(document, relation);
+    if (!related) continue;
+    if (!MayDelete(related)) {
+      context->stop = kErrNotAllowed;
+      return;
+    }
+    StoreKey nextPending;
+    if (!NewPendingList(related, nextPending)) continue;
+    bool added = false;
+    for (const RecordId& id : pending) {
+      StoreKey relatedList;
+      if (!context->Poll()) break;
+      if (!gRelations->MakeRelatedList(document, relation, id.data(), relatedList)) continue;
+      for (const RecordId& relatedId : ReadRecordList(document->scratchSlot, relatedList)) {
+        if (ListHas(related->scratchSlot, kDeleteListKey, relatedId.data())) continue;
+        PutInList(related->scratchSlot, kDeleteListKey, relatedId.data());
+        PutInList(related->scratchSlot, nextPending, relatedId.data());
+        added = true;
+        ++context->marked;
+      }
+      StoreDelete(document->scratchSlot, relatedList);
+    }
+    if (ReadRecordList(related->scratchSlot, kDeleteListKey).size() == related->totalCount)
+      context->MarkAllDeleted(related);
+    if (added && context->stop == 0) CascadeDelete(related, nextPending, context);
+    StoreDelete(related->scratchSlot, nextPending);
+  }
+}
+
+// A deleted record of a local file leaves no word index entries behind, or
+// finds would still answer it. (A host removes them for its guests.)
+void RemoveFromWordIndex(const DocRecord* document, const uint8_t* id) {
+  int16_t slot = document->mainSlot;
+  if (slot <= 0 || slot > kHighestSlot || gStoreSlots[slot].kind != kSlotLocal) return;
+  NetUserBlock block;
+  InitNetUserBlock(&block);
+  LocalUnInvert(int16_t(gStoreSlots[slot].cursorId), id + 1, &block);
+}
+
+// Deletes one record of the document: its data, its place in the record
+// lists and its container uses. A record held by another user's edit is
+// left and counted.
+int16_t DeleteOneRecord(DocRecord* document, const uint8_t* id, DeleteContext* context) {
+  StoreKey dataKey, listed;
+  RecordDataKey(id, dataKey);
+  if (!HostLockObject(document, dataKey)) {
+    ++context->notDeleted;
+    return kErrRecordBusy;
+  }
+  RecordContainerUses(document, id, false);
+  DropRecordCursors(document, id);
+  RemoveFromWordIndex(document, id);
+  bool existed = StoreDelete(document->mainSlot, dataKey);
+  KeyJoin2(listed, kAllRecordsListKey, id);
+  StoreDelete(document->mainSlot, listed);
+  if (DocumentHasSeparateCache(document)) {
+    StoreDelete(document->cacheSlot, listed);
+    StoreDelete(document->cacheSlot, dataKey);
+  }
+  if (existed) {
+    if (document->totalCount > 0) --document->totalCount;
+    ++context->deleted;
+  }
+  KeyJoin2(listed, kFoundSetListKey, id);
+  if (StoreDelete(document->stateSlot, listed) && document->foundCount > 0) --document->foundCount;
+  HostUnlockObject(document, dataKey);
+  if (!(document->privileges & kPrivilegeEditRecords)) {
+    StoreKey marker;
+    CreatedHereKey(id, marker);
+    StoreDelete(document->scratchSlot, marker);
+  }
+  NotifyPlugIns(kPlugInRecordDeleted, document, id);
+  return 0;
+}
+
+// Whether another user's edit holds one of the records. Deleting all
+// records at once would take such a record from under its edit, so the
+// records then go one by one and the held ones stay.
+bool AnyHeldByOthers(const DocRecord* document, const std::vector<RecordId>& ids) {
+  for (const RecordId& id : ids) {
+    StoreKey dataKey;
+    RecordDataKey(id.data(), dataKey);
+    uint16_t holder = HostLockHolder(document, dataKey);
+    if (holder != 0 && holder != document->userTag) return true;
+  }
+  return false;
+}
+
+// Sets whose current record was deleted move on to the next record (the
+// previous one at the end), which takes over the deleted one's position when
+// only one record went; every other position is no longer known.
+void MoveSetsOffDeletedRecords(DocRecord* document, int32_t deletedCount) {
+  std::vector<RecordSet*> moved;
+  for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument) {
+    if ((set->flags & kSetUnstored) || KeyCompare(set->currentKey, kNoRecordKey) ||
+        ListHas(set->listSlot, set->listKey, set->currentKey))
+      continue;
+    GoToNextAfterDelete(set);
+    moved.push_back(set);
+  }
+  for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument) {
+    if (set->flags & kSetUnstored) continue;
+    bool keep = deletedCount == 1 && std::find(moved.begin(), moved.end(), set) != moved.end();
+    if (!keep) set->position = 0;
+    set->count = 0;
+  }
+}
+
+void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
+  if (StoreKeyExists(document->scratchSlot, kDeleteListKey)) {
+    if (context->stop == 0) {
+      std::vector<RecordId> all;
+      bool allGo = DocumentIsLocal(document) && context->IsAllDeleted(document);
+      if (allGo) all = ReadRecordList(document->mainSlot, kAllRecordsListKey);
+      if (allGo && !AnyHeldByOthers(document, all)) {
+        context->deleted += int32_t(document->totalCount);
+        DeleteAllRecords(document);
+      } else {
+        int32_t before = context->deleted;
+        std::vector<RecordId> marked = ReadRecordList(document->scratchSlot, kDeleteListKey);
+        if (marked.empty()) marked = std::move(all);  // every record was asked for without being listed
+        // No record is made while records go: another user making one
+        // leaves this document's records as they are.
+        if (HostKeyLock(document, kCreationLockKey)) {
+          for (const RecordId& id : marked) DeleteOneRecord(document, id.data(), context);
+          HostKeyUnlock(document, kCreationLockKey);
+        } else {
+          context->notDeleted += int32_t(marked.size());
+        }
+        MoveSetsOffDeletedRecords(document, context->deleted - before);
+        if (RecordDisplay* display = CurrentRecordDisplay()) display->InvalDocRect(document);
+      }
+    }
+    StoreDelete(document->scratchSlot, kDeleteListKey);
+  }
+  StoreDelete(document->scratchSlot, kPendingListsKey);
+}
+
+}  // namespace
+
+void SetRecordRelations(RecordRelations* relations) { gRelations = relations; }
+RecordRelations* CurrentRecordRelations() { return gRelations; }
+
+int16_t DeleteListedRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted, bool single) {
+  (void)single;
+  DeleteContext context;
+  Shell().progress.newProgress(&context.progress, true, 0, 0, 0);
+  StoreKey pendingKey;
+  bool cascading = GatherCascade(document, listKey, &context, pendingKey);
+  if (cascading && context.stop == 0) CascadeDelete(document, pendingKey, &context);
+  std::vector<DocRecord*> documents = OpenDocumentsOf(document);
+  bool seen = false;
+  for (DocRecord* open : documents) seen = seen || open == document;
+  if (!seen) documents.insert(documents.begin(), document);
+  for (DocRecord* open : documents) DeleteMarkedRecords(open, &context);
+  Shell().progress.disposeProgress(&context.progress);
+  if (notDeleted) *notDeleted = context.notDeleted;
+  return context.stop;
+}
+
+int16_t DeleteListRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted) {
+  if (notDeleted) *notDeleted = 0;
+  if (!MayDelete(document)) return kErrNotAllowed;
+  StoreDelete(document->scratchSlot, kDeleteListKey);
+  return DeleteListedRecords(document, listKey, notDeleted, false);
+}
+
+int16_t RecordSetDeleteCurrent(RecordSet* set) {
+  DocRecord* document = set->document;
+  if (KeyCompare(set->currentKey, kNoRecordKey)) return kErrNoCurrentRecord;
+  if (set->flags & kSetUnstored) {
+    while (set->editCount > 0) RecordSetUnlockCurrent(set);
+    StoreKey request;
+    KeyJoin2(request, set->listKey, set->currentKey);
+    if (StoreDelete(set->listSlot, request) && KeyCompare(set->listKey, kFindRequestListKey) &&
+        document->findRequestCount > 0)
+      --document->findRequestCount;
+    int32_t position = set->position;
+    GoToNextAfterDelete(set);
+    AdjustListPositions(document, set->listKey, position, -1, true);
+    return 0;
+  }
+  if (!MayDelete(document)) return kErrNotAllowed;
+  if (set->editCount > 0) {
+    RecordSetRevertCurrent(set);
+    while (set->editCount > 0) RecordSetUnlockCurrent(set);
+  }
+  StoreDelete(document->scratchSlot, kDeleteListKey);
+  PutInList(document->scratchSlot, kDeleteListKey, set->currentKey);
+  int32_t notDeleted = 0;
+  int16_t code = DeleteListedRecords(document, kDeleteListKey, &notDeleted, true);
+  return code == 0 && notDeleted > 0 ? kErrRecordBusy : code;
+}
+
+void DeleteAllRecords(DocRecord* document) {
+  const uint8_t kIndexRootsKey[3] = {2, 1, 1};
+  Shell().pushCursor(kBusyCursorKind);
+  RecountSharedObjectUses(document);
+  StoreDelete(document->mainSlot, kIndexRootsKey);
+  for (const uint8_t* key : {kAllRecordsListKey, static_cast<const uint8_t*>(KeyOfByte(5))}) {
+    StoreDelete(document->mainSlot, key);
+    NodeCursor empty(document->mainSlot, key, NodeCursor::Missing::kCreate);
+  }
+  StoreDelete(document->stateSlot, kFoundSetListKey);
+  StoreDelete(document->scratchSlot, KeyOfByte(5));
+  document->totalCount = 0;
+  document->foundCount = 0;
+  DropRecordCursors(document, nullptr);
+  for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument) {
+    RecordSetGoToKey(set, kNoRecordKey);
+    if (KeyCompare(set->listKey, kFoundSetListKey)) RecordSetSetListKey(set, kAllRecordsListKey);
+  }
+  AdjustListPositions(document, nullptr, 0, 0, false);
+  if (RecordDisplay* display = CurrentRecordDisplay()) display->InvalDocRect(document);
+  NotifyPlugIns(kPlugInRecordDeleted, document, kNoRecordKey);
+  Shell().popCursor();
+}
+
+}  // namespace tabulo::core

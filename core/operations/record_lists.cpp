@@ -1,0 +1,242 @@
+// The record list operations that keep every record: walks, omitting records
+// from the found set, the complement of a list, copies of lists, record marks
+// and temporary list keys.
+#include "operations/record_lists.h"
+
+#include "catalog/node_cursor.h"
+#include "editing/record_display.h"
+#include "key_schema.h"
+#include "operations/record_operations.h"
+#include "shell_services.h"
+#include "storage_facade.h"
+#include "values/record_cursors.h"
+
+namespace tabulo::core {
+
+const uint8_t kComplementWorkKey[3] = {2, 1, 254};
+const uint8_t kSerialListsKey[3] = {2, 1, 19};
+const uint8_t kRecordMarkKey[3] = {2, 1, 0};
+
+namespace {
+
+constexpr uint8_t kSortedCopySuffix = 0x53;  // 'S'
+
+// The key of a list's sorted copy: 'S' appended to its last segment.
+bool SortedCopyKey(const uint8_t* key, uint8_t* sorted) {
+  int position = 1, last = 0;
+  while (position <= key[0]) {
+    last = position;
+    position += key[position] + 1;
+  }
+  if (position != key[0] + 1 || last == 0 || key[0] == 255) return false;  // malformed or full
+  KeyCopy(sorted, key);
+  sorted[++sorted[0]] = kSortedCopySuffix;
+  ++sorted[last];
+  return true;
+}
+
+void InvalidateDisplay(DocRecord* document) {
+  if (RecordDisplay* display = CurrentRecordDisplay()) display->InvalDocRect(document);
+}
+
+}  // namespace
+
+std::vector<RecordId> ReadRecordList(int16_t slot, const uint8_t* listKey) {
+  std::vector<RecordId> ids;
+  NodeCursor list(slot, listKey);
+  StoreKey id;
+  for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ids.emplace_back(id, id + id[0] + 1);
+  return ids;
+}
+
+void PutInList(int16_t slot, const uint8_t* listKey, const uint8_t* id) {
+  StoreKey key;
+  if (KeyJoin2(key, listKey, id)) StorePutKey(slot, key);
+}
+
+bool ListHas(int16_t slot, const uint8_t* listKey, const uint8_t* id) {
+  StoreKey key;
+  return KeyJoin2(key, listKey, id) && StoreKeyExists(slot, key);
+}
+
+bool NewListUnder(int16_t slot, const uint8_t* parentKey, uint8_t* key) {
+  KeyClear(key);
+  StoreKey serial;
+  {
+    NodeCursor parent(slot, parentKey, NodeCursor::Missing::kCreate);
+    if (!parent.open()) return false;
+    StoreNextSerial(serial, parent.slot());
+  }
+  if (serial[0] == 0 || !KeyJoin2(key, parentKey, serial)) return false;
+  NodeCursor made(slot, key, NodeCursor::Missing::kCreate);
+  return made.open();
+}
+
+void WalkRecords(RecordSet* set, RecordCallback callback, void* context, ProgressHandle progress, WalkNesting nesting,
+                 int16_t* code, int32_t* remaining, int32_t* problems) {
+  if (!RecordSetGoToIndex(set, 1)) return;
+  do {
+    if (!Shell().progress.checkUserAbort(progress, *remaining)) {
+      *code = kOperationCancelled;
+      *problems = 0;
+      return;
+    }
+    int16_t result = callback(set, context);
+    if (result == kOperationCancelled) {
+      *code = result;
+      *problems = 0;
+      return;
+    }
+    if (result != 0) {
+      *code = result;
+      ++*problems;
+    }
+    if (nesting == WalkNesting::kTop) --*remaining;
+  } while (RecordSetMoveBy(set, 1));
+}
+
+int16_t ForEachRecord(DocRecord* document, const uint8_t* listKey, uint8_t options, RecordCallback callback,
+                      void* context, int32_t* problems) {
+  *problems = 0;
+  RecordSet* set = nullptr;
+  if (!OpenRecordSetAt(document, nullptr, listKey, false, &set)) return kWalkNoSet;
+  if ((options & kWalkDirect) || DocumentIsLocal(document)) set->flags |= kSetDirect;
+  set->flags &= uint8_t(~kSetDisplayed);
+  int32_t remaining = int32_t(RecordSetCount(set));
+  ProgressHandle progress = nullptr;
+  Shell().progress.newProgress(&progress, true, 0, 0, remaining);
+  int16_t code = 0;
+  WalkRecords(set, callback, context, progress, WalkNesting::kTop, &code, &remaining, problems);
+  set->flags &= uint8_t(~kSetDirect);
+  CloseRecordSet(&set);
+  Shell().progress.disposeProgress(&progress);
+  return code;
+}
+
+int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int relation, RecordCallback callback,
+                             void* context, int32_t* problems) {
+  *problems = 0;
+  RecordRelations* relations = CurrentRecordRelations();
+  DocRecord* related = nullptr;
+  if (relations && relation >= 0 && relation < relations->RelationCount(document))
+    related = relations->RelatedDocument(document, relation);
+  if (!related) return kWalkNoSet;
+  std::vector<RecordId> parents = ReadRecordList(GetListSlot(document, listKey), listKey);
+  int32_t remaining = int32_t(parents.size());
+  ProgressHandle progress = nullptr;
+  Shell().progress.newProgress(&progress, true, 0, 0, remaining);
+  int16_t code = 0;
+  for (const RecordId& parent : parents) {
+    StoreKey relatedList;
+    RecordSet* set = nullptr;
+    if (!relations->MakeRelatedList(document, relation, parent.data(), relatedList)) continue;
+    // The related list lives with the parent document; its records are the related document's.
+    if (OpenRecordSetAt(related, nullptr, relatedList, false, &set)) {
+      set->listSlot = document->scratchSlot;
+      if (DocumentIsLocal(related)) set->flags |= kSetDirect;
+      WalkRecords(set, callback, context, progress, WalkNesting::kNested, &code, &remaining, problems);
+      CloseRecordSet(&set);
+    }
+    StoreDelete(document->scratchSlot, relatedList);
+    --remaining;
+    if (code == kOperationCancelled) break;
+  }
+  Shell().progress.disposeProgress(&progress);
+  return code;
+}
+
+void GoToNextAfterDelete(RecordSet* set) {
+  DropSetRecordCursors(set);
+  int32_t position = set->position;
+  if (RecordSetMoveBy(set, 1)) {
+    set->position = position;
+  } else if (RecordSetMoveBy(set, -1)) {
+    set->position = position > 0 ? position - 1 : 0;
+  } else {
+    RecordSetGoToKey(set, kNoRecordKey);
+    set->position = 0;
+  }
+}
+
+void OmitRecords(RecordSet* set, int32_t n) {
+  DocRecord* document = set->document;
+  if (KeyCompare(set->listKey, kAllRecordsListKey)) {
+    if (!StoreCopyTree(set->listSlot, kAllRecordsListKey, document->stateSlot, kFoundSetListKey, false)) return;
+    document->foundCount = document->totalCount;
+    RecordSetSetListKey(set, kFoundSetListKey);
+  }
+  bool foundSet = KeyCompare(set->listKey, kFoundSetListKey);
+  int32_t position = RecordSetGetPosition(set);
+  if (n > 0 && !KeyCompare(set->currentKey, kNoRecordKey)) InvalidateDisplay(document);
+  for (int32_t i = 0; i < n && !KeyCompare(set->currentKey, kNoRecordKey); ++i) {
+    StoreKey key;
+    KeyJoin2(key, set->listKey, set->currentKey);
+    if (StoreDelete(set->listSlot, key)) {
+      if (foundSet && document->foundCount > 0) --document->foundCount;
+      if (set->count > 0) --set->count;
+    }
+    DropSetRecordCursors(set);
+    if (RecordSetMoveBy(set, 1)) {
+      set->position = position;
+    } else if (RecordSetMoveBy(set, -1)) {
+      position = position > 0 ? position - 1 : 0;
+      set->position = position;
+    } else {
+      RecordSetGoToKey(set, kNoRecordKey);
+      set->position = position = 0;
+    }
+  }
+  AdjustListPositions(document, set->listKey, position, 0, false);
+}
+
+bool ShowOmittedList(DocRecord* source, DocRecord* destination, const uint8_t* allRecordsKey,
+                     const uint8_t* listKey) {
+  int16_t allSlot = GetListSlot(source, allRecordsKey);
+  int16_t listSlot = GetListSlot(destination, listKey);
+  if (ReadRecordList(listSlot, listKey).empty())
+    return StoreCopyTree(allSlot, allRecordsKey, listSlot, listKey, false);
+  int16_t work = destination->scratchSlot;
+  StoreDelete(work, kComplementWorkKey);
+  { NodeCursor made(work, kComplementWorkKey, NodeCursor::Missing::kCreate); }
+  for (const RecordId& id : ReadRecordList(allSlot, allRecordsKey))
+    if (!ListHas(listSlot, listKey, id.data())) PutInList(work, kComplementWorkKey, id.data());
+  bool copied = StoreCopyTree(work, kComplementWorkKey, listSlot, listKey, false);
+  StoreDelete(work, kComplementWorkKey);
+  return copied;
+}
+
+bool CopyRecordList(DocRecord* source, DocRecord* destination, const uint8_t* sourceList,
+                    const uint8_t* destinationList) {
+  return StoreCopyTree(GetListSlot(source, sourceList), sourceList, GetListSlot(destination, destinationList),
+                       destinationList, false);
+}
+
+bool RecordHasMark(RecordSet* set) {
+  int16_t cursor = 0;
+  if (KeyCompare(set->currentKey, kNoRecordKey) || !OpenRecordCursor(set, false, &cursor)) return false;
+  bool marked = StoreKeyExists(cursor, kRecordMarkKey);
+  ReleaseRecordCursor(set, cursor);
+  return marked;
+}
+
+void SetRecordMark(RecordSet* set, bool toggle, bool value) {
+  int16_t cursor = 0;
+  if (KeyCompare(set->currentKey, kNoRecordKey) || !OpenRecordCursor(set, false, &cursor)) return;
+  bool marked = toggle ? !StoreKeyExists(cursor, kRecordMarkKey) : value;
+  if (marked) {
+    StorePutKey(cursor, kRecordMarkKey);
+  } else {
+    StoreDelete(cursor, kRecordMarkKey);
+  }
+  ReleaseRecordCursor(set, cursor);
+}
+
+bool NewSerialKey(DocRecord* document, uint8_t* key) { return NewListUnder(document->scratchSlot, kSerialListsKey, key); }
+
+void DeleteSerialKey(DocRecord* document, const uint8_t* key) {
+  StoreDelete(document->scratchSlot, key);
+  StoreKey sorted;
+  if (SortedCopyKey(key, sorted)) StoreDelete(document->scratchSlot, sorted);
+}
+
+}  // namespace tabulo::core

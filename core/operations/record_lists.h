@@ -1,0 +1,30 @@
+// Record lists as the record operations use them: reading a list's ids,
+// putting and testing one id, and the list operations that do not delete
+// records (walks, omitting, the complement, copies, marks, temporary keys).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "records/record_set.h"
+#include "store_key.h"
+
+namespace tabulo::core {
+
+// A document whose main slot is its own local file, and one whose cache is
+// apart from its main slot (a guest's).
+inline bool DocumentIsLocal(const DocRecord* document) { return document->mainSlot == document->localSlot; }
+inline bool DocumentHasSeparateCache(const DocRecord* document) { return document->cacheSlot != document->mainSlot; }
+
+// A record id with its length byte, kept by value.
+using RecordId = std::vector<uint8_t>;
+
+// The ids of the list at `listKey` below the slot, in list order; empty when
+// the list is missing. Reading them first lets a caller change the file
+// while it goes through them.
+std::vector<RecordId> ReadRecordList(int16_t slot, const uint8_t* listKey);
+void PutInList(int16_t slot, const uint8_t* listKey, const uint8_t* id);
+bool ListHas(int16_t slot, const uint8_t* listKey, const uint8_t* id);
+// A new empty list [parent][n] with the next serial n under the parent.
+bool NewListUnder(int16_t slot, const uint8_t* parentKey, uint8_t* key);
+
+}  // namespace tabulo::core
