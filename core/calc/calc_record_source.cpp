@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "catalog/catalog.h"
 #include "fields/field_options.h"
 #include "key_schema.h"
 #include "storage_facade.h"
@@ -104,14 +105,10 @@ bool RecordSetFieldSource::HasLaterRepetition(CalcFieldRef& ref, uint16_t* repet
 
 int RecordSetFieldSource::CompareContainers(DocRecord* firstDocument, const uint8_t* firstId,
                                             DocRecord* secondDocument, const uint8_t* secondId) {
-  // Objects of one document are the same object when their ids are; the
-  // order of different objects is that of their ids.
-  if (firstDocument == secondDocument && firstId[0] == secondId[0] &&
-      std::memcmp(firstId + 1, secondId + 1, firstId[0]) == 0) {
-    return 0;
-  }
-  int order = XCompareBytes(firstId + 1, secondId + 1, firstId[0], secondId[0]);
-  return order > 0 ? 1 : -1;
+  // The catalog comparison of the two objects' items; an object that cannot
+  // be read is unequal to everything.
+  int order = CatalogCompareObjects(firstDocument, secondDocument, kCatalogContainerData, firstId, secondId);
+  return order == 0 || order == 1 ? order : -1;
 }
 
 void EvaluateFormula(RecordSet* set, RecordSet* relatedSet, const FieldRef* resultField, FieldValue* value,

@@ -6,6 +6,7 @@
 #include "calc_compiler.h"
 #include "calc_formula_document.h"
 #include "calc_record_source.h"
+#include "catalog/catalog.h"
 #include "editing_fixture.h"
 #include "value_text_cases.h"
 #include "values/value_translation.h"
@@ -101,6 +102,47 @@ TEST_F(CalcRecords, TheResultFollowsTheResultFieldsType) {
   ASSERT_EQ(RecordSetUnlockCurrent(set_), 0);
   SetFormula(next, "When + 1");
   EXPECT_EQ(Read(set_, Ref(next)), "1/1/2000");
+}
+
+// A container object of one text item in the document's catalog; the id's
+// bytes (without length byte) are what a container field holds.
+std::string PutContainerObject(DocRecord* document, const std::string& text) {
+  ItemList list;
+  ItemListClear(&list);
+  XHandle handle = _XNewHandle(XSize(text.size()));
+  std::memcpy(*handle, text.data(), text.size());
+  ItemListAdd(&list, FourCharCode("TEXT"), handle, false);
+  StoreKey id;
+  KeyClear(id);
+  EXPECT_TRUE(CatalogPutItems(document, kCatalogContainerData, id, &list, CatalogStore::kShare, ContentIndex::kKeep));
+  ItemListDispose(&list);
+  return std::string(reinterpret_cast<const char*>(id + 1), id[0]);
+}
+
+TEST_F(CalcRecords, ContainersCompareByTheirCatalogObjects) {
+  testing::Bytes picture = MakeField("Picture", kStandardField, kContainerType);
+  testing::Bytes other = MakeField("Other", kStandardField, kContainerType);
+  testing::Bytes same = MakeField("Same", kUnstoredCalculation, kNumberType);
+  testing::Bytes larger = MakeField("Larger", kUnstoredCalculation, kNumberType);
+  testing::Bytes copy = MakeField("Copy", kUnstoredCalculation, kContainerType);
+  const std::string small = PutContainerObject(&doc_, "photo A");
+  const std::string large = PutContainerObject(&doc_, "photo AB");
+  ASSERT_NE(small, large);
+  ASSERT_TRUE(RecordSetGoToIndex(set_, 1));
+  ASSERT_EQ(RecordSetLockCurrent(set_, false), 0);
+  ASSERT_EQ(Write(set_, Ref(picture), small), 0);
+  ASSERT_EQ(Write(set_, Ref(other), large), 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set_), 0);
+  SetFormula(same, "Picture = Picture");
+  EXPECT_EQ(Read(set_, Ref(same)), "1");
+  SetFormula(same, "Picture = Other");
+  EXPECT_EQ(Read(set_, Ref(same)), "0");
+  SetFormula(larger, "Other > Picture");
+  EXPECT_EQ(Read(set_, Ref(larger)), "1");
+  SetFormula(larger, "Picture > Other");
+  EXPECT_EQ(Read(set_, Ref(larger)), "0");
+  SetFormula(copy, "Other");
+  EXPECT_EQ(Read(set_, Ref(copy)), large);
 }
 
 TEST_F(CalcRecords, AResultIntoAValueWithoutHandleKeepsItsFirst255Bytes) {
