@@ -7,6 +7,14 @@
 // as the opcodes that are never written do. Every handler works in place on
 // the top entries: a handler of n arguments leaves its result in the entry
 // of the first argument and pops the others.
+//
+// A handler finds the call in its CalcRun (calc_evaluator.h): the stack and
+// its conversions in run.context (calc_stack.h: ValueToNumber, ValueToText,
+// ValueSetNumber, CalcPopAndCombine...), the opcode in run.fields.opcode,
+// the field source in run.fields.source, and reads a field given by key
+// with CalcPushFieldValue. Setting run.context.failed ends the evaluation
+// without result. Functions are added by giving their entry in
+// calc_functions.cpp a handler.
 #pragma once
 #include <cstdint>
 
