@@ -355,10 +355,10 @@ TEST_F(CalcRecord, NestingBeyondTheCompilersStackIsRefused) {
 
 TEST(CalcEvaluator, TextsStopAt64000Bytes) {
   TestFieldSource fields;
-  const std::string piece = "\"" + std::string(250, 'a') + "\"";
-  std::string words = piece;
-  for (int i = 1; i < 256; ++i) words += " " + piece + " &";
-  // 256 pieces of 250 bytes: 64,000 bytes exactly.
+  const std::string chunk = "\"" + std::string(250, 'a') + "\"";
+  std::string words = chunk;
+  for (int i = 1; i < 256; ++i) words += " " + chunk + " &";
+  // 256 chunks of 250 bytes: 64,000 bytes exactly.
   EXPECT_EQ(fields.Evaluate(AssembleCalc(words, fields), 1).text.size(), 64000u);
   words += " \"a\" &";
   EXPECT_EQ(fields.Evaluate(AssembleCalc(words, fields), 1).text, "");

@@ -146,10 +146,10 @@ TEST_F(CalcRecords, ContainersCompareByTheirCatalogObjects) {
 }
 
 TEST_F(CalcRecords, AResultIntoAValueWithoutHandleKeepsItsFirst255Bytes) {
-  const std::string piece = "\"" + std::string(150, 'x') + "\"";
+  const std::string chunk = "\"" + std::string(150, 'x') + "\"";
   FieldDocument fields = FieldDocumentOf(&doc_);
   FieldAreaFormulaDocument document(&fields, format_);
-  CalcCompileOutcome compiled = CompileFormulaText(document, piece + " & " + piece, nullptr);
+  CalcCompileOutcome compiled = CompileFormulaText(document, chunk + " & " + chunk, nullptr);
   ASSERT_TRUE(compiled.compiled);
   CalcByteCode code = NewCalcByteCode(compiled.code);
   FieldRef result = Ref(label_);
