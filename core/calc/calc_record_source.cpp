@@ -1,0 +1,187 @@
+// The evaluator's field source over record sets, and its installation as
+// the evaluation of unstored calculations.
+#include "calc_record_source.h"
+
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "fields/field_options.h"
+#include "key_schema.h"
+#include "storage_facade.h"
+#include "values/field_value_read.h"
+#include "values/value_translation.h"
+
+namespace tabulo::core {
+namespace {
+
+// The formats used when neither the document nor the application has any.
+const TFileFormatRec& FallbackFormats() {
+  static const TFileFormatRec formats = [] {
+    TFileFormatRec record{};
+    record.recordLength = kFileFormatRecordLength;
+    record.listSeparator = ',';
+    record.thousandsSeparator = ',';
+    record.decimalSeparator = '.';
+    record.dateOrder = kDateOrderMonthDayYear;
+    record.dateSeparator = '/';
+    record.timeSeparator = ':';
+    return record;
+  }();
+  return formats;
+}
+
+void FormulaCodePath(const uint8_t* fieldKey, uint8_t* path) {
+  KeyJoin4(path, KeyOfByte(3), KeyOfByte(5), fieldKey, KeyOfByte(kFormulaCodeOption));
+}
+
+// Reads the field at a repetition into the handle; the read's code.
+int16_t ReadField(RecordSet* set, FieldRef reference, uint16_t repetition, XHandle text, DocRecord** document) {
+  reference.repetition = static_cast<int16_t>(repetition);
+  FieldValue value;
+  FieldValueInit(&value, nullptr, text, 0);
+  int16_t code = GetFieldValue(set, &reference, &value, false);
+  FieldValueDispose(&value);
+  if (document != nullptr) *document = value.document;
+  _XSetHandleSize(text, code == 0 ? value.length : 0);
+  return code;
+}
+
+}  // namespace
+
+const TFileFormatRec* RecordSetFieldSource::DocumentFormats(const DocRecord* document) {
+  if (document != nullptr && document->formats != nullptr) return document->formats;
+  return AppFormatRec() != nullptr ? AppFormatRec() : &FallbackFormats();
+}
+
+void RecordSetFieldSource::FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) {
+  *ref = CalcFieldRef();
+  ref->valid = core::FieldRefFromKey(set_->document, key, &ref->reference);
+  const FieldRef& reference = ref->reference;
+  const TFieldDefinition& definition = reference.definition;
+  ref->document = reference.document;
+  std::memcpy(ref->relationKey, reference.relationKey, sizeof ref->relationKey);
+  std::memcpy(ref->fieldKey, reference.fieldKey, sizeof ref->fieldKey);
+  ref->repetition = static_cast<uint16_t>(reference.repetition);
+  ref->repetitionCount = definition.repetitions;
+  ref->storageKind = definition.storageKind;
+  ref->dataType = definition.dataType;
+  ref->codeSet = definition.codeSet;
+  ref->accessLevel = definition.access;
+  ref->repeats = (definition.optionFlags & kRepeatingOption) != 0;
+}
+
+bool RecordSetFieldSource::IsRepetitionIndependent(const CalcFieldRef& ref) {
+  if (ref.document == nullptr) return false;
+  StoreKey key;
+  KeyJoin3(key, KeyOfByte(14), KeyOfByte(254), ref.fieldKey);
+  return StoreKeyExists(ref.document->localSlot, key);
+}
+
+int16_t RecordSetFieldSource::GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text,
+                                            DocRecord** valueDocument) {
+  FieldRef reference = ref.reference;
+  reference.definition.access = ref.accessLevel;
+  RecordSet* set = set_;
+  if (target == CalcReadTarget::RelatedSet && relatedSet_ != nullptr) {
+    set = relatedSet_;
+    reference.relationKey[0] = 0;
+  }
+  return ReadField(set, reference, ref.repetition, text, valueDocument);
+}
+
+bool RecordSetFieldSource::HasLaterRepetition(CalcFieldRef& ref, uint16_t* repetition) {
+  XHandle text = _XNewHandle(0);
+  if (text == nullptr) return false;
+  bool found = false;
+  for (uint16_t later = static_cast<uint16_t>(ref.repetition + 1); later <= ref.repetitionCount && !found; ++later) {
+    if (ReadField(set_, ref.reference, later, text, nullptr) == 0 && XGetHandleSize(text) > 0) {
+      *repetition = later;
+      found = true;
+    }
+  }
+  XDisposeHandle(text);
+  return found;
+}
+
+int RecordSetFieldSource::CompareContainers(DocRecord* firstDocument, const uint8_t* firstId,
+                                            DocRecord* secondDocument, const uint8_t* secondId) {
+  // The catalog comparison of the two objects' items; an object that cannot
+  // be read is unequal to everything.
+  int order = CatalogCompareObjects(firstDocument, secondDocument, kCatalogContainerData, firstId, secondId);
+  return order == 0 || order == 1 ? order : -1;
+}
+
+void EvaluateFormula(RecordSet* set, RecordSet* relatedSet, const FieldRef* resultField, FieldValue* value,
+                     CalcByteCode code, uint8_t* laterRepetition, bool alwaysEvaluate, bool ownDocumentFullAccess,
+                     bool repeatingOnly) {
+  value->length = 0;
+  if (value->data != nullptr) value->data[0] = 0;
+  RecordSetFieldSource source(set, relatedSet);
+  CalcFieldRef result;
+  result.reference = *resultField;
+  result.document = resultField->document;
+  result.dataType = resultField->definition.dataType;
+  result.codeSet = resultField->definition.codeSet;
+  result.repetition = static_cast<uint16_t>(resultField->repetition);
+  result.repetitionCount = resultField->definition.repetitions;
+  result.valid = true;
+  CalcRequest request;
+  request.source = &source;
+  request.document = set->document;
+  request.relatedRelationKey = relatedSet != nullptr ? relatedSet->relationKey : nullptr;
+  request.resultField = &result;
+  request.alwaysEvaluate = alwaysEvaluate;
+  request.ownDocumentFullAccess = ownDocumentFullAccess;
+  request.repeatingOnly = repeatingOnly;
+  CalcResult output;
+  output.text = _XNewHandle(0);
+  if (output.text == nullptr) return;
+  EvaluateFormula(request, code, laterRepetition, &output);
+  if (output.length > 0) {
+    int32_t length = output.length;
+    // A value without handle keeps what its buffer holds.
+    if (value->handle == nullptr && value->data != nullptr && length > kShortValueBytes - 1) {
+      length = kShortValueBytes - 1;
+    }
+    if (FieldValueSetBytes(value, reinterpret_cast<const uint8_t*>(*output.text), length)) {
+      value->document = output.document;
+    }
+  }
+  XDisposeHandle(output.text);
+}
+
+CalcByteCode GetFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey) {
+  StoreKey path;
+  FormulaCodePath(fieldKey, path);
+  XHandle code = _XNewHandle(0);
+  int32_t length = 0;
+  if (code == nullptr) return nullptr;
+  if (StoreBigGet(document->localSlot, path, &code, &length) != 0 || length <= 0 || !_XSetHandleSize(code, length)) {
+    XDisposeHandle(code);
+    return nullptr;
+  }
+  return code;
+}
+
+void PutFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey, const std::vector<uint8_t>& code) {
+  StoreKey path;
+  FormulaCodePath(fieldKey, path);
+  CalcByteCode handle = NewCalcByteCode(code);
+  if (handle == nullptr) return;
+  StoreBigPut(document->localSlot, path, handle, static_cast<int32_t>(code.size()));
+  XDisposeHandle(handle);
+}
+
+int16_t EvaluateUnstoredField(RecordSet* set, const FieldRef* reference, FieldValue* value, bool evaluationOption) {
+  if (CalcStackSpaceLeft() < kCalcStackReserve) return kErrLowOnStack;
+  CalcByteCode code = GetFieldFormulaCode(reference->document, reference->fieldKey);
+  if (code == nullptr) return kErrNoFormula;
+  uint8_t laterRepetition = 0;
+  EvaluateFormula(set, nullptr, reference, value, code, &laterRepetition, evaluationOption, true, false);
+  XDisposeHandle(code);
+  return 0;
+}
+
+void InstallCalcEvaluator() { SetUnstoredCalculation(EvaluateUnstoredField); }
+
+}  // namespace tabulo::core

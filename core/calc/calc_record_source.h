@@ -1,0 +1,58 @@
+// The formula evaluator over the core's records: field reads of a formula go
+// to the current record of a record set (or of a related set given by a
+// script step) through GetFieldValue, and the result is written into a
+// FieldValue. Installed as GetFieldValue's evaluation of unstored
+// calculations, it makes a calculation that reads another one evaluate it
+// inside its own field read.
+//
+// A calculation field keeps its byte code as a large value in its option
+// record [6] (beside the formula's stored text in [5]).
+#pragma once
+#include <cstdint>
+
+#include "calc_evaluator.h"
+#include "records/record_set.h"
+#include "values/field_value.h"
+
+namespace tabulo::core {
+
+class RecordSetFieldSource : public CalcFieldSource {
+ public:
+  // relatedSet: a set reached through a relationship whose current record a
+  // field read through the same relationship uses; null otherwise.
+  RecordSetFieldSource(RecordSet* set, RecordSet* relatedSet) : set_(set), relatedSet_(relatedSet) {}
+
+  const TFileFormatRec* DocumentFormats(const DocRecord* document) override;
+  void FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) override;
+  bool IsRepetitionIndependent(const CalcFieldRef& ref) override;
+  int16_t GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text, DocRecord** valueDocument) override;
+  bool HasLaterRepetition(CalcFieldRef& ref, uint16_t* repetition) override;
+  int CompareContainers(DocRecord* firstDocument, const uint8_t* firstId, DocRecord* secondDocument,
+                        const uint8_t* secondId) override;
+
+ private:
+  RecordSet* set_;
+  RecordSet* relatedSet_;
+};
+
+// Runs the code for the current record of `set`; the result field's data
+// type shapes the result, its repetition is the one evaluated and its code
+// set goes to computed texts. laterRepetition: on entry non-zero to ask
+// whether a later repetition can have a value; on return 1 when one can.
+void EvaluateFormula(RecordSet* set, RecordSet* relatedSet, const FieldRef* resultField, FieldValue* value,
+                     CalcByteCode code, uint8_t* laterRepetition, bool alwaysEvaluate, bool ownDocumentFullAccess,
+                     bool repeatingOnly);
+
+// A calculation field's byte code, or null when it has none.
+CalcByteCode GetFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey);
+void PutFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey, const std::vector<uint8_t>& code);
+
+// GetFieldValue's evaluation of an unstored calculation: 2 when too little
+// stack is left (a circle of calculations ends here), -1 without formula,
+// else 0 and the result.
+int16_t EvaluateUnstoredField(RecordSet* set, const FieldRef* reference, FieldValue* value, bool evaluationOption);
+
+// Makes GetFieldValue evaluate unstored calculations with this evaluator.
+void InstallCalcEvaluator();
+
+}  // namespace tabulo::core
