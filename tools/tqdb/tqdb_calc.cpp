@@ -1,7 +1,7 @@
 // calc: the formula compiled with the file's field names, the byte code
-// dumped with those names, and the text decompiled from the code. Formulas
-// are typed with the default separators: "," between arguments, "." in
-// numbers.
+// dumped with those names, the text decompiled from the code and, when a
+// record is named, the value the formula gives for it. Formulas are typed
+// with the default separators: "," between arguments, "." in numbers.
 #include "tqdb_calc.h"
 
 #include <cstdio>
@@ -9,7 +9,11 @@
 
 #include "calc_compiler.h"
 #include "calc_decompiler.h"
+#include "calc_record_source.h"
 #include "tqdb_fields.h"
+#include "tqdb_record_file.h"
+#include "values/field_ref.h"
+#include "values/field_value.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -53,13 +57,44 @@ bool UseResourceLibrary() {
 #endif
 }
 
+// The value of the code for record `position` of the all-records list,
+// shaped by the formula's field, or as text when no field is named.
+int PrintResult(DocRecord* document, const std::vector<uint8_t>& code, const uint8_t* fieldKey, int32_t position) {
+  FieldRef result{};
+  if (fieldKey[0] != 0) {
+    if (!FieldRefMake(document, nullptr, fieldKey, &result)) return Fail("the formula's field cannot be read");
+  } else {
+    result.document = result.baseDocument = document;
+    result.repetition = 1;
+    result.definition.dataType = kTextType;
+    result.definition.repetitions = 1;
+  }
+  RecordSet* set = nullptr;
+  if (!OpenRecordSetAt(document, nullptr, kAllRecordsListKey, false, &set)) return Fail("no record set free");
+  if (!RecordSetGoToIndex(set, position)) return Fail("no record " + std::to_string(position));
+  CalcByteCode byteCode = NewCalcByteCode(code);
+  if (!byteCode) return Fail("no memory for the code");
+  XHandle handle = _XNewHandle(0);
+  FieldValue value;
+  FieldValueInit(&value, nullptr, handle, 0);
+  uint8_t laterRepetition = 0;
+  EvaluateFormula(set, nullptr, &result, &value, byteCode, &laterRepetition, true, true, false);
+  std::printf("result: %s\n", ShownBytes(FieldValueBytes(&value), value.length).c_str());
+  FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  XDisposeHandle(byteCode);
+  return 0;
+}
+
 }  // namespace
 
-int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField) {
+int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField,
+                int32_t record) {
   if (!UseResourceLibrary()) return Fail("the resource library is missing");
-  FieldFile file(path, true);
+  RecordFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
-  FieldAreaFormulaDocument document(file.document(), DefaultFormat());
+  FieldDocument fields = FieldDocumentOf(file.document());
+  FieldAreaFormulaDocument document(&fields, DefaultFormat());
 
   uint8_t fieldKey[256] = {0};
   if (!formulaField.empty()) {
@@ -79,7 +114,9 @@ int CompileCalc(const std::string& path, const std::string& formula, const std::
   if (!DecompileFormula(document, outcome.code, &text)) return Fail("the code does not decompile");
   std::printf("code: %s\n", DumpCalcByteCode(outcome.code, NameOfField, &document).c_str());
   std::printf("text: %s\n", text.c_str());
-  return 0;
+  if (record <= 0) return 0;
+  InstallCalcEvaluator();
+  return PrintResult(file.document(), outcome.code, fieldKey, record);
 }
 
 }  // namespace tqdb

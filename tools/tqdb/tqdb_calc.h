@@ -1,12 +1,17 @@
 // tqdb's calc command: compiles a formula against a file's fields and
-// prints its byte code and the canonical text it decompiles to.
+// prints its byte code, the canonical text it decompiles to and, for a
+// named record, its result.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace tqdb {
 
 // formulaField: the name of the field the formula belongs to (its own
-// circular references are refused), or empty.
-int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField);
+// circular references are refused; the result takes its data type), or
+// empty (a text result). record: a 1-based position in the all-records list
+// to evaluate the formula for, or 0 for none.
+int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField,
+                int32_t record);
 
 }  // namespace tqdb

@@ -22,7 +22,9 @@
 //   tqdb find FILE FIELDHEX REQUEST       the records a find request finds, then "result N"
 //   tqdb fields FILE                      the fields in order with their option records
 //   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
-//   tqdb calc FILE FORMULA [--field NAME]  a formula compiled against the fields: byte code and canonical text
+//   tqdb calc FILE FORMULA [--field NAME] [--record N]
+//                                         a formula compiled against the fields: byte code, canonical
+//                                         text and, with --record, its result for record N
 //   tqdb records FILE                     every record with its field values
 //   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
 //                                         (RECORD: position or "new"; VALUE "@PATH" reads a file)
@@ -63,7 +65,7 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
-               "            calc FILE FORMULA [--field NAME] | records FILE |\n"
+               "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION]\n");
   return kUsageError;
 }
@@ -236,6 +238,25 @@ int Fill(const std::string& path, long count, unsigned long seed) {
   return 0;
 }
 
+// calc FILE FORMULA, then "--field NAME" and "--record N" in any order.
+int RunCalc(const std::string& path, int argc, char** argv) {
+  std::string field;
+  long record = 0;
+  for (int i = 4; i < argc; i += 2) {
+    if (i + 1 >= argc) return Usage();
+    if (std::strcmp(argv[i], "--field") == 0) {
+      field = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--record") == 0) {
+      char* end = nullptr;
+      record = std::strtol(argv[i + 1], &end, 10);
+      if (!end || *end || record < 1 || record > INT32_MAX) return Usage();
+    } else {
+      return Usage();
+    }
+  }
+  return CompileCalc(path, argv[3], field, int32_t(record));
+}
+
 int Run(int argc, char** argv) {
   if (argc < 3) return Usage();
   std::string command = argv[1], path = argv[2];
@@ -260,8 +281,7 @@ int Run(int argc, char** argv) {
   if (command == "index" && argc == 4) return ListIndex(path, argv[3]);
   if (command == "find" && argc == 5) return RunFind(path, argv[3], argv[4]);
   if (command == "fields" && argc == 3) return ListFieldsOf(path);
-  if (command == "calc" && argc == 4) return CompileCalc(path, argv[3], "");
-  if (command == "calc" && argc == 6 && std::strcmp(argv[4], "--field") == 0) return CompileCalc(path, argv[3], argv[5]);
+  if (command == "calc" && argc >= 4) return RunCalc(path, argc, argv);
   if (command == "addfield" && (argc == 6 || argc == 7))
     return AddField(path, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7 ? std::atoi(argv[6]) : 1);
   if (command == "records" && argc == 3) return ListRecords(path);

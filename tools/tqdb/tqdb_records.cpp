@@ -15,6 +15,7 @@
 #include "records/record_set.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"
+#include "tqdb_record_file.h"
 #include "values/field_value_read.h"
 #include "values/record_cursors.h"
 
@@ -27,56 +28,6 @@ int Fail(const std::string& message) {
   std::fprintf(stderr, "tqdb: %s\n", message.c_str());
   return 1;
 }
-
-// A file opened as a local document for one command.
-class RecordFile {
- public:
-  RecordFile(const std::string& path, bool readOnly) {
-    StartRecordCore();
-    StoreNewCursor(&slot_);
-    open_ = slot_ != 0 && SpecFromPath(path, &spec_) && StoreOpenFile(slot_, &spec_, &block_, 0, readOnly ? 1 : 0);
-    document_.mainSlot = document_.localSlot = document_.scratchSlot = document_.cacheSlot = document_.stateSlot =
-        slot_;
-    document_.readOnly = readOnly;
-    if (!open_) return;
-    OpenDocRecordState(&document_);
-    document_.totalCount = CountAllRecords();
-  }
-  ~RecordFile() {
-    while (document_.firstRecordSet) {
-      RecordSet* set = document_.firstRecordSet;
-      CloseRecordSet(&set);
-    }
-    if (open_) CloseDocRecordState(&document_);
-    StopRecordCore();
-    if (open_) StoreCloseFile(slot_);
-    if (slot_) StoreFreeCursor(slot_);
-  }
-  RecordFile(const RecordFile&) = delete;
-  RecordFile& operator=(const RecordFile&) = delete;
-  bool open() const { return open_; }
-  DocRecord* document() { return &document_; }
-
- private:
-  uint32_t CountAllRecords() {
-    int16_t list = 0;
-    StoreNewCursor(&list);
-    uint32_t count = 0;
-    if (list && StoreDescend(slot_, kAllRecordsListKey, list)) {
-      StoreKey id;
-      StoreSeekFirst(list);
-      while (StoreNextKey(list, id)) ++count;
-    }
-    if (list) StoreFreeCursor(list);
-    return count;
-  }
-
-  QVFS spec_ = {};
-  NetFileBlock block_ = {};
-  int16_t slot_ = 0;
-  bool open_ = false;
-  DocRecord document_;
-};
 
 struct FieldInfo {
   std::vector<uint8_t> key;
@@ -107,18 +58,6 @@ std::vector<FieldInfo> FieldsInOrder(DocRecord* document) {
   return fields;
 }
 
-std::string Shown(const uint8_t* bytes, int32_t length) {
-  std::string text;
-  int32_t shown = length > 80 ? 60 : length;
-  for (int32_t i = 0; i < shown; ++i) {
-    char escaped[8];
-    if (bytes[i] >= 0x20 && bytes[i] < 0x7F && bytes[i] != '\\') text += char(bytes[i]);
-    else if (std::snprintf(escaped, sizeof escaped, "\\x%02X", bytes[i]) > 0) text += escaped;
-  }
-  if (shown < length) text += "... (" + std::to_string(length) + " bytes)";
-  return text;
-}
-
 void PrintRecord(RecordSet* set, const std::vector<FieldInfo>& fields, int32_t position) {
   std::printf("record %d id %s\n", position, ToHex(set->currentKey + 2, set->currentKey[1]).c_str());
   for (const FieldInfo& field : fields) {
@@ -133,7 +72,7 @@ void PrintRecord(RecordSet* set, const std::vector<FieldInfo>& fields, int32_t p
       int16_t code = GetFieldValue(set, &reference, &value, false);
       if (code == 0 && value.length > 0) {
         std::string name = field.name + (repetition > 1 ? "-" + std::to_string(repetition) : "");
-        std::printf("  %s = %s\n", name.c_str(), Shown(FieldValueBytes(&value), value.length).c_str());
+        std::printf("  %s = %s\n", name.c_str(), ShownBytes(FieldValueBytes(&value), value.length).c_str());
       } else if (code != 0 && code != kErrNoFormula) {
         std::printf("  %s: error %d\n", field.name.c_str(), code);
       }

@@ -50,5 +50,24 @@ refused "(Price" "error 3105 at 6-6: "
 refused "Tax * 2" "error 3111 at 0-3: Tax" Tax
 refused "SummaryByBreak(Price, Total)" "error 3114 at 15-20: Price"
 "$tqdb" calc "$db" "Price" --field Nosuch 2>/dev/null && fail "an unknown formula field was accepted"
+
+# Results for records: typed by the formula's field, or text without one.
+"$tqdb" set "$db" new Price 4 >/dev/null || fail "set Price"
+"$tqdb" set "$db" 1 "First Name" ada >/dev/null || fail "set First Name"
+"$tqdb" set "$db" new Price 0.1 >/dev/null || fail "set a second Price"
+result() {  # expected result, formula, options...
+  want=$1 formula=$2
+  shift 2
+  out=$("$tqdb" calc "$db" "$formula" "$@") || fail "calc '$formula' $* failed: $out"
+  got=$(echo "$out" | sed -n 's/^result: //p')
+  [ "$got" = "$want" ] || fail "calc '$formula' $* gave '$got', expected '$want'"
+}
+result "-47" "-price^2 * 3 + 1" --record 1
+result "ada!" 'If(IsEmpty(First Name), "none", First Name & "!")' --record 1
+result "none" 'If(IsEmpty(First Name), "none", First Name & "!")' --record 2
+result ".3" "Price * 3" --record 2 --field Tax
+result "?" "Price / 0" --field Tax --record 2
+"$tqdb" calc "$db" "Price" --record 3 >/dev/null 2>&1 && fail "a result for a record that does not exist"
+"$tqdb" calc "$db" "Price" --record 2 --field 2>/dev/null && fail "an option without its value was accepted"
 "$tqdb" calc "$dir/missing.TQ5" "1" 2>/dev/null && fail "calc on a missing file succeeded"
 echo "tqdb_calc: all passed"
