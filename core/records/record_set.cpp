@@ -292,7 +292,8 @@ void AdjustListPositions(DocRecord* document, const uint8_t* listKey, int32_t po
     if (((set->flags & kSetUnstored) != 0) != unstored) continue;
     if (listKey && !KeyCompare(set->listKey, listKey)) continue;
     if (set->position > position || set->position == 0) {
-      set->position = (delta == 0 || position == 0) ? 0 : set->position + delta;
+      // An unknown position stays unknown rather than becoming the delta itself.
+      set->position = (delta == 0 || position == 0 || set->position == 0) ? 0 : set->position + delta;
       if (dropSaved) DropSavedTempPosition(set);
     }
     if (set->count != 0) set->count = delta == 0 ? 0 : uint32_t(int64_t(set->count) + delta);

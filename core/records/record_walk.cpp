@@ -51,6 +51,8 @@ bool Walk(RecordWalk* walk, int32_t steps, AtEnd atEnd, uint8_t* id, int32_t* ta
     if (outcome == SeekOutcome::kBeforeFirst) {
       // The walker stands on the first record already: that is the first step forward.
       if (!forward) return false;
+      const uint8_t* first = TempListState(walk->tempList)->recordId;
+      std::memcpy(id, first, size_t(first[0]) + 1);
       --wanted;
       reached = true;
       walk->positioned = true;

@@ -152,7 +152,11 @@ bool Move(uint8_t slot, bool forward, int16_t lowestLevel, int16_t* level, uint8
     bool stepped = forward ? StoreNext(w.blockCursor, entry, value) : StorePrev(w.blockCursor, entry, value);
     bool atEnd = stepped && KeyCompare(entry, EndEntryKey());
     if (stepped && !atEnd) break;
-    if (!StoreKeyExists(w.blockCursor, EndEntryKey())) return fail();  // nothing more in the top block
+    if (!StoreKeyExists(w.blockCursor, EndEntryKey())) {
+      // Only the top block ends without an end entry; a block below it without one is damaged.
+      if (w.depth > 1) CheckEngineResult(false, storage);
+      return fail();
+    }
     changed = int16_t(w.depth - 1);
     if (changed <= lowestLevel || !Climb(w, storage)) return fail();
   }
