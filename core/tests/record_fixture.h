@@ -16,6 +16,7 @@
 #include "records/record_set.h"
 #include "storage_facade.h"
 #include "storage_fixture.h"
+#include "test_support.h"
 
 namespace tabulo::core::testing {
 

@@ -1,0 +1,194 @@
+// Start and stop of the record core, and the record state a document gets
+// when it opens and loses when it closes: the flags read from its local
+// slot, the emptied notice queue, the global values copied to the state
+// slot and the backup area emptied once per opening of a writable file.
+#include "records/record_core.h"
+
+#include <gtest/gtest.h>
+
+#include "record_fixture.h"
+#include "records/record_cursor_hooks.h"
+
+namespace tabulo::core {
+namespace {
+
+struct CacheRecord {
+  int starts = 0;
+  int stops = 0;
+};
+CacheRecord gCache;
+
+class RecordCore : public testing::RecordTest {
+ protected:
+  // Whether the node at `path` of the slot has any entry.
+  bool HasEntries(int16_t slot, const uint8_t* path) {
+    int16_t node = 0;
+    StoreNewCursor(&node);
+    bool any = false;
+    if (StoreDescend(slot, path, node)) {
+      StoreKey first;
+      StoreSeekFirst(node);
+      any = StoreNextKey(node, first);
+    }
+    StoreFreeCursor(node);
+    return any;
+  }
+  static const uint8_t* Path(std::initializer_list<uint8_t> bytes, uint8_t* key) {
+    key[0] = 0;
+    for (uint8_t b : bytes) KeyAppend(key, KeyOfByte(b));
+    return key;
+  }
+};
+
+TEST_F(RecordCore, StartingMakesTheTableTheSharedKeysAndTheCountersAfresh) {
+  StopRecordCore();
+  EXPECT_FALSE(RecordCoreRunning());
+  RecordCursorCache cache{};
+  cache.start = [] { ++gCache.starts; };
+  cache.stop = [] { ++gCache.stops; };
+  SetRecordCursorCache(&cache);
+  gCache = CacheRecord{};
+  StartRecordCore();
+  EXPECT_EQ(gCache.starts, 1);
+  EXPECT_EQ(testing::KeyHex(gKey202), "0201CA");
+  EXPECT_EQ(testing::KeyHex(gKey203), "0201CB");
+  EXPECT_EQ(testing::KeyHex(gKey19), "020113");
+  EXPECT_EQ(RecordSetOpenCount(), 0);
+  EXPECT_EQ(GlobalEditCount(), 0);
+  EXPECT_EQ(RecordCacheLimit(), 150);
+  EXPECT_EQ(RelatedListLimit(), 300);
+  EXPECT_GT(SharedFieldAreaCursor().cursor, 0);
+  EXPECT_EQ(SharedFieldAreaCursor().owner, nullptr);
+  // Counters left over from an earlier run start at zero again.
+  RecordSet* set = nullptr;
+  ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, kAllRecordsListKey, false, &set));
+  RaiseGlobalEditCount();
+  SetCacheLimits(400, 450);
+  StopRecordCore();
+  EXPECT_EQ(gCache.stops, 1);
+  doc_.firstRecordSet = nullptr;
+  StartRecordCore();
+  EXPECT_EQ(RecordSetOpenCount(), 0);
+  EXPECT_EQ(GlobalEditCount(), 0);
+  EXPECT_EQ(RecordCacheLimit(), 150);
+  SetRecordCursorCache(nullptr);
+}
+
+TEST_F(RecordCore, OpeningReadsEachStateFlagFromItsOwnList) {
+  struct Case {
+    std::initializer_list<uint8_t> path;
+    bool DocRecordState::*flag;
+  };
+  const Case cases[] = {
+      {{3, 5}, &DocRecordState::hasFieldOptions},
+      {{3, 15}, &DocRecordState::hasContainerFields},
+      {{3, 2, 5}, &DocRecordState::hasStandardContainerFields},
+      {{14, 0}, &DocRecordState::hasCreationDependents},
+      {{14, 252}, &DocRecordState::hasModificationDependents},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    int16_t local = NewFile("local" + std::to_string(n++) + ".db");
+    DocRecord document;
+    document.mainSlot = document.localSlot = document.scratchSlot = document.cacheSlot = document.stateSlot = local;
+    StoreKey path;
+    Path(c.path, path);
+    WriteList(local, path, {});
+    OpenDocRecordState(&document, true);
+    EXPECT_FALSE(document.recordState.*c.flag) << "an empty list is no entry";
+    WriteList(local, path, {testing::IdOf(KeyOfByte(1))});
+    OpenDocRecordState(&document, true);
+    for (const Case& other : cases)
+      EXPECT_EQ(document.recordState.*other.flag, other.flag == c.flag) << testing::KeyHex(path);
+    EXPECT_FALSE(document.recordState.hasFF00Dependents);
+  }
+  // [14][0xFF00] with a 16-bit segment.
+  StoreKey ff00;
+  KeyJoin2(ff00, KeyOfByte(14), kNumberKeyFF00);
+  WriteList(file_, ff00, {testing::IdOf(KeyOfByte(2))});
+  OpenDocRecordState(&doc_, true);
+  EXPECT_TRUE(doc_.recordState.hasFF00Dependents);
+  EXPECT_FALSE(doc_.recordState.hasCreationDependents);
+}
+
+TEST_F(RecordCore, OpeningEmptiesTheNoticeQueueAndCopiesTheGlobalValues) {
+  int16_t state = NewFile("state.db");
+  doc_.stateSlot = state;
+  WriteList(file_, kChangeNoticesKey, {testing::IdOf(KeyOfByte(9))});
+  doc_.recordState.pendingNotices = true;
+  doc_.recordState.builtListCount = 7;
+  // Global values in the local slot: a short value and a repeated one with values below it.
+  int16_t globals = Node(kGlobalValuesKey);
+  const uint8_t shortValue[] = {3, 'a', 'b', 'c'};
+  StorePut(globals, KeyOfByte(4), shortValue);
+  StorePutKey(globals, KeyOfByte(6));
+  int16_t repeated = Node(KeyOfByte(6), globals);
+  const uint8_t second[] = {1, 'x'};
+  StorePut(repeated, KeyOfByte(2), second);
+  // A stale global of the state slot goes.
+  int16_t stale = Node(kGlobalValuesKey, state);
+  StorePut(stale, KeyOfByte(99), shortValue);
+  OpenDocRecordState(&doc_, true);
+  EXPECT_FALSE(HasEntries(file_, kChangeNoticesKey));
+  EXPECT_FALSE(doc_.recordState.pendingNotices);
+  EXPECT_EQ(doc_.recordState.builtListCount, 0);
+  int16_t copied = Node(kGlobalValuesKey, state);
+  StoreKey value;
+  ASSERT_TRUE(StoreGet(copied, KeyOfByte(4), value));
+  EXPECT_EQ(testing::KeyHex(value), "03616263");
+  EXPECT_FALSE(StoreGet(copied, KeyOfByte(99), value));
+  int16_t copiedRepeat = Node(KeyOfByte(6), copied);
+  ASSERT_TRUE(StoreGet(copiedRepeat, KeyOfByte(2), value));
+  EXPECT_EQ(testing::KeyHex(value), "0178");
+}
+
+TEST_F(RecordCore, TheBackupAreaIsEmptiedOncePerOpeningOfAWritableLocalFile) {
+  StoreKey backupKey;
+  KeyJoin2(backupKey, kBackupAreaKey, KeyOfByte(7));
+  auto leftover = [&] {
+    int16_t area = Node(kBackupAreaKey);
+    StorePutKey(area, KeyOfByte(7));
+    StoreFreeCursor(area);
+  };
+  leftover();
+  OpenDocRecordState(&doc_, true);
+  EXPECT_TRUE(doc_.recordState.backupAreaPrepared);
+  int16_t probe = Node(KeyOfByte(1));
+  EXPECT_TRUE(StoreDescend(file_, kBackupAreaKey, probe)) << "the area is there";
+  EXPECT_FALSE(HasEntries(file_, kBackupAreaKey)) << "and empty";
+  // Later in the same opening nothing is emptied again.
+  leftover();
+  PrepareBackupArea(&doc_);
+  EXPECT_TRUE(HasEntries(file_, kBackupAreaKey));
+  // Read-only and guest documents leave the area alone.
+  DocRecord readOnly = doc_;
+  readOnly.readOnly = true;
+  readOnly.firstRecordSet = nullptr;
+  OpenDocRecordState(&readOnly, true);
+  EXPECT_FALSE(readOnly.recordState.backupAreaPrepared);
+  EXPECT_TRUE(HasEntries(file_, kBackupAreaKey));
+  DocRecord guest = doc_;
+  guest.mainSlot = int16_t(file_ + 30);
+  OpenDocRecordState(&guest, true);
+  EXPECT_TRUE(HasEntries(file_, kBackupAreaKey));
+}
+
+TEST_F(RecordCore, ClosingClearsTheHooksAndReleasesTheFieldAreaCursorItHolds) {
+  DocRecord other;
+  OpenDocRecordState(&doc_, true);
+  doc_.recordState.readHook = [] {};
+  doc_.recordState.writeHook = [] {};
+  SharedFieldAreaCursor().owner = &other;
+  SharedFieldAreaCursor().inUse = true;
+  CloseDocRecordState(&doc_);
+  EXPECT_EQ(doc_.recordState.readHook, nullptr);
+  EXPECT_EQ(doc_.recordState.writeHook, nullptr);
+  EXPECT_EQ(SharedFieldAreaCursor().owner, &other) << "another document's placement stays";
+  SharedFieldAreaCursor().owner = &doc_;
+  OpenDocRecordState(&doc_, false);
+  EXPECT_EQ(SharedFieldAreaCursor().owner, nullptr);
+  EXPECT_FALSE(SharedFieldAreaCursor().inUse);
+}
+
+}  // namespace
+}  // namespace tabulo::core

@@ -1,0 +1,192 @@
+// A record set's switches and the bits that depend on others, the editing
+// state it reports (its own or its joined set's), copies of sets, and the
+// record cursor cache being told when cursors go stale.
+#include "records/record_set_flags.h"
+
+#include <gtest/gtest.h>
+
+#include "record_fixture.h"
+#include "records/record_cursor_hooks.h"
+#include "records/record_set_copy.h"
+#include "records/sorted_list.h"
+
+namespace tabulo::core {
+namespace {
+
+struct DropRecord {
+  int setDrops = 0;
+  int documentDrops = 0;
+};
+DropRecord gDrops;
+
+class SetFlags : public testing::RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    gDrops = DropRecord{};
+    cache_.dropSetCursors = [](RecordSet*) { ++gDrops.setDrops; };
+    cache_.dropDocumentCursors = [](DocRecord*) { ++gDrops.documentDrops; };
+    SetRecordCursorCache(&cache_);
+    CreateRecords(10, [](int) { return true; });
+    ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 4, kAllRecordsListKey, false, &set_));
+    gDrops = DropRecord{};
+  }
+  void TearDown() override {
+    CloseRecordSet(&set_);
+    SetRecordCursorCache(nullptr);
+    RecordTest::TearDown();
+  }
+  RecordCursorCache cache_{};
+  RecordSet* set_ = nullptr;
+};
+
+TEST_F(SetFlags, AResetSetIsDisplayedWithAutoEnterAndProcessesDependents) {
+  EXPECT_EQ(set_->flags, kSetDisplayed | kSetAutoEnter);
+  EXPECT_EQ(set_->flags2, kSet2ProcessDependents);
+  EXPECT_EQ(set_->editCount, 0);
+  EXPECT_EQ(set_->savedTempPosition, nullptr);
+}
+
+TEST_F(SetFlags, DirectModeOnlyWhileNoRecordIsEditedAndEveryChangeDropsCursors) {
+  RaiseGlobalEditCount();
+  EXPECT_FALSE(RecordSetSetDirect(set_, true));
+  EXPECT_EQ(set_->flags & kSetDirect, 0);
+  EXPECT_EQ(gDrops.documentDrops, 0) << "nothing changed";
+  LowerGlobalEditCount();
+  EXPECT_TRUE(RecordSetSetDirect(set_, true));
+  EXPECT_EQ(set_->flags & kSetDirect, kSetDirect);
+  EXPECT_EQ(gDrops.documentDrops, 1);
+  EXPECT_TRUE(RecordSetSetDirect(set_, true));
+  EXPECT_EQ(gDrops.documentDrops, 1) << "no change, no drop";
+  RaiseGlobalEditCount();
+  EXPECT_TRUE(RecordSetSetDirect(set_, false)) << "leaving direct mode is always allowed";
+  EXPECT_EQ(set_->flags & kSetDirect, 0);
+  EXPECT_EQ(gDrops.documentDrops, 2);
+  LowerGlobalEditCount();
+  LowerGlobalEditCount();
+  EXPECT_EQ(GlobalEditCount(), 0) << "never below zero";
+}
+
+TEST_F(SetFlags, DisplayAndAutoEnterAreSetAndCleared) {
+  RecordSetSetDisplayed(set_, false);
+  RecordSetSetHighFlag(set_, false);
+  EXPECT_EQ(set_->flags & (kSetDisplayed | kSetAutoEnter), 0);
+  RecordSetSetHighFlag(set_, true);
+  EXPECT_EQ(set_->flags & (kSetDisplayed | kSetAutoEnter), kSetAutoEnter);
+}
+
+TEST_F(SetFlags, RecalculationIsDeferredOnlyWhenTheDocumentListsDependentsForIt) {
+  struct Step {
+    void (*apply)(RecordSet*);
+    uint8_t flags2;
+  };
+  // Without [14][250]: deferring only stops per-change processing.
+  RecordSetDeferRecalc(set_, true);
+  EXPECT_EQ(set_->flags2 & (kSet2DeferredRecalc | kSet2ProcessDependents), 0);
+  RecordSetDeferRecalc(set_, false);
+  EXPECT_EQ(set_->flags2 & (kSet2DeferredRecalc | kSet2ProcessDependents), kSet2ProcessDependents);
+  int16_t deferred = Node(kDeferredDependentsKey);
+  StorePutKey(deferred, KeyOfByte(3));
+  const Step steps[] = {
+      {[](RecordSet* s) { RecordSetDeferRecalc(s, true); }, kSet2DeferredRecalc},
+      {[](RecordSet* s) { RecordSetEnableDependents(s, true); }, kSet2DeferredRecalc},
+      {[](RecordSet* s) { RecordSetDeferRecalc(s, false); }, kSet2ProcessDependents},
+      {[](RecordSet* s) { RecordSetEnableDependents(s, false); }, 0},
+      {[](RecordSet* s) { RecordSetEnableDependents(s, true); }, kSet2ProcessDependents},
+  };
+  int i = 0;
+  for (const Step& step : steps) {
+    step.apply(set_);
+    EXPECT_EQ(set_->flags2 & (kSet2DeferredRecalc | kSet2ProcessDependents), step.flags2) << "step " << i++;
+  }
+}
+
+TEST_F(SetFlags, EditingStateIsTheSetsOwnOrItsJoinedSets) {
+  RecordSet* holder = nullptr;
+  ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 4, kAllRecordsListKey, false, &holder));
+  EXPECT_FALSE(RecordSetIsLocked(set_));
+  EXPECT_FALSE(RecordSetIsModified(set_));
+  EXPECT_FALSE(RecordSetIsNew(set_));
+  set_->editCount = 2;
+  EXPECT_TRUE(RecordSetIsLocked(set_));
+  set_->child = holder;
+  holder->flags |= kSetModified;
+  EXPECT_TRUE(RecordSetIsModified(set_));
+  EXPECT_FALSE(RecordSetIsNew(set_));
+  holder->flags |= kSetNewRecord;
+  EXPECT_TRUE(RecordSetIsNew(set_));
+  set_->child = nullptr;
+  set_->flags |= kSetNewRecord;
+  EXPECT_TRUE(RecordSetIsNew(set_));
+  EXPECT_FALSE(RecordSetIsModified(set_));
+  set_->editCount = 0;
+  set_->flags &= uint8_t(~kSetNewRecord);
+  CloseRecordSet(&holder);
+}
+
+TEST_F(SetFlags, CopiesKeepTheRoadAndTheirOwnOrTheGivenEditState) {
+  set_->flags |= kSetHostLocked | kSetModified;
+  set_->flags2 |= kSet2DataChanged;
+  set_->editCount = 1;
+  set_->relationOptions = kRelationAllowCreation;
+  set_->savedTempPosition = new uint8_t[kTempPositionBytes]();
+  set_->savedTempPosition[0] = 12;
+  RecordSet *own = nullptr, *kept = nullptr;
+  ASSERT_TRUE(OpenRecordSetCopy(set_, &own));
+  ASSERT_TRUE(OpenRecordSetCopyEx(set_, EditState::kKeep, &kept));
+  for (RecordSet* copy : {own, kept}) {
+    EXPECT_EQ(copy->document, set_->document);
+    EXPECT_EQ(Current(copy), Current(set_));
+    EXPECT_EQ(copy->position, 4);
+    EXPECT_EQ(copy->listSlot, set_->listSlot);
+    EXPECT_EQ(copy->relationOptions, kRelationAllowCreation);
+    ASSERT_NE(copy->savedTempPosition, nullptr);
+    EXPECT_NE(copy->savedTempPosition, set_->savedTempPosition) << "a block of its own";
+    EXPECT_EQ(copy->savedTempPosition[0], 12);
+    EXPECT_EQ(copy->walkStack, nullptr);
+  }
+  EXPECT_EQ(own->editCount, 0);
+  EXPECT_EQ(own->flags, kSetDisplayed | kSetAutoEnter);
+  EXPECT_EQ(kept->editCount, 1);
+  EXPECT_EQ(kept->flags, set_->flags);
+  EXPECT_EQ(kept->flags2, set_->flags2);
+  // The unstored bit always comes along.
+  RecordSet *requests = nullptr, *requestCopy = nullptr;
+  ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, kFindRequestListKey, true, &requests));
+  ASSERT_TRUE(OpenRecordSetCopy(requests, &requestCopy));
+  EXPECT_TRUE(RecordSetHasNoRecord(requestCopy));
+  set_->editCount = 0;
+  for (RecordSet** copy : {&own, &kept, &requests, &requestCopy}) CloseRecordSet(copy);
+}
+
+TEST_F(SetFlags, ChangingTheCurrentRecordDropsItsCursorsAndSavedPosition) {
+  set_->savedTempPosition = new uint8_t[kTempPositionBytes]();
+  ASSERT_TRUE(RecordSetGoToKey(set_, allIds_[2].data()));
+  EXPECT_EQ(gDrops.setDrops, 1);
+  EXPECT_EQ(set_->savedTempPosition, nullptr);
+  // A key with a saved position keeps that position for the next walk.
+  uint8_t position[kTempPositionBytes] = {11, 0, 0, 1, 2, 1, 1};
+  ASSERT_TRUE(RecordSetGoToKey(set_, allIds_[3].data(), position));
+  ASSERT_NE(set_->savedTempPosition, nullptr);
+  EXPECT_EQ(set_->savedTempPosition[0], 11);
+  EXPECT_EQ(set_->tempListState, 0);
+  ASSERT_TRUE(RecordSetGoToIndex(set_, 7));
+  EXPECT_EQ(gDrops.setDrops, 3);
+  CloseRecordSet(&set_);
+  EXPECT_EQ(gDrops.setDrops, 4);
+}
+
+TEST_F(SetFlags, ListSlotsAreWorkedOutAgainWhenTheDocumentsSlotsChange) {
+  RecordSet* found = nullptr;
+  ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, kFoundSetListKey, false, &found));
+  doc_.readOnly = true;
+  doc_.cacheSlot = int16_t(file_ + 40);
+  doc_.stateSlot = int16_t(file_ + 41);
+  RefreshListSlots(&doc_);
+  EXPECT_EQ(set_->listSlot, file_ + 40);
+  EXPECT_EQ(found->listSlot, file_ + 41);
+  CloseRecordSet(&found);
+}
+
+}  // namespace
+}  // namespace tabulo::core
