@@ -24,4 +24,10 @@ bool RecordSetIsLocked(const RecordSet* set);
 bool RecordSetIsModified(const RecordSet* set);
 bool RecordSetIsNew(const RecordSet* set);
 
+// The current record's modification count ([252] of its data: the last two
+// of five value bytes), read from the edit copy while the set holds the
+// record's lock; 0 before the first counted commit, -1 when the record
+// cannot be read.
+int32_t RecordSetGetModCount(const RecordSet* set);
+
 }  // namespace tabulo::core

@@ -109,6 +109,28 @@ int16_t OpenRelatedRecordSet(RecordSet* parent, const uint8_t* relationKey, int3
   return ready;
 }
 
+bool RecordSetOpenCursor(RecordSet* set, int16_t* cursor) {
+  *cursor = 0;
+  if (set->parent && set->relationKey[0] != 0 && !PathExists(set->listSlot, set->listKey) && gServices &&
+      gServices->lookupRelation && gServices->buildRelatedList) {
+    DocRecord* related = nullptr;
+    StoreKey matchHere, matchRelated, firstId;
+    uint16_t options = 0;
+    if (gServices->lookupRelation(set->parent->document, set->relationKey, &related, matchHere, matchRelated,
+                                  &options) == kRecordOk)
+      gServices->buildRelatedList(set, matchHere, matchRelated, firstId);
+  }
+  StoreNewCursor(cursor);
+  if (*cursor != 0 && StoreDescend(set->listSlot, set->listKey, *cursor)) return true;
+  RecordSetCloseCursor(set, cursor);
+  return false;
+}
+
+void RecordSetCloseCursor(RecordSet*, int16_t* cursor) {
+  if (*cursor != 0) StoreFreeCursor(*cursor);
+  *cursor = 0;
+}
+
 void DropRelatedListsOfSet(DocRecord* parentDocument, const uint8_t* relationKey) {
   if (gServices && gServices->dropRelatedLists) gServices->dropRelatedLists(parentDocument, relationKey);
 }

@@ -51,6 +51,11 @@ bool MakeRelatedListKey(const uint8_t* parentId, const uint8_t* relationKey, uin
 int16_t MakeRelatedListReady(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
                              uint8_t* firstId);
 
+// A storage cursor on the set's list, gathering a missing related list
+// first; false (cursor 0) when the list cannot be had.
+bool RecordSetOpenCursor(RecordSet* set, int16_t* cursor);
+void RecordSetCloseCursor(RecordSet* set, int16_t* cursor);
+
 void DropRelatedListsOfSet(DocRecord* parentDocument, const uint8_t* relationKey);
 
 // The relationship a set was opened through, and its options.

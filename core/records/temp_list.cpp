@@ -262,6 +262,36 @@ void TempListCopy(uint8_t source, uint8_t target) {
   gWalkerStorage[target - 1] = gWalkerStorage[source - 1];
 }
 
+bool TempListGroupStart(uint8_t source, uint8_t target, int16_t level, uint8_t* groupPath, uint8_t* recordId) {
+  if (!Valid(source) || !Valid(target) || source == target) return false;
+  TempListCopy(source, target);
+  TempListSlot& w = Walker(target);
+  StoreKey id, entry, value;
+  if (level >= w.depth) {
+    // The group entry itself.
+    KeyJoin2(groupPath, w.blockKey, w.entryKey);
+    if (!EnterGroup(w, true, id)) return false;
+  } else if (level == w.depth - 1) {
+    // Every group of the current block: named by the block and its first entry.
+    if (!ReadEdgeEntry(w, true, entry, value)) return false;
+    KeyJoin2(groupPath, w.blockKey, entry);
+    if (!Descend(w, entry, value, true, id)) return false;
+  } else {
+    // Up to the block one level below the group's entry, which its end entry names.
+    for (int16_t climbs = int16_t(w.depth - 1 - (level < 0 ? 0 : level)); climbs > 0; --climbs)
+      if (!Climb(w, gWalkerStorage[target - 1])) return false;
+    if (w.depth == 1) {
+      KeyClear(groupPath);
+    } else if (!StoreGet(w.blockCursor, EndEntryKey(), groupPath)) {
+      CheckEngineResult(false, gWalkerStorage[target - 1]);
+      return false;
+    }
+    if (!ReadEdgeEntry(w, true, entry, value) || !Descend(w, entry, value, true, id)) return false;
+  }
+  SetRecord(w, id, recordId);
+  return true;
+}
+
 // Saved position: byte 0 the entry key's length + 10; bytes 2-3 the depth
 // (high byte first); bytes 4-9 the block key; from byte 10 the entry key.
 bool TempListSavePosition(uint8_t slot, uint8_t** position) {

@@ -55,6 +55,11 @@ bool TempListLast(int16_t storage, const uint8_t* listKey, uint8_t slot, uint8_t
 bool TempListNext(uint8_t slot, int16_t lowestLevel, int16_t* level, uint8_t* recordId);
 bool TempListPrev(uint8_t slot, int16_t lowestLevel, int16_t* level, uint8_t* recordId);
 void TempListCopy(uint8_t source, uint8_t target);
+// Places `target` on the first record of the group of `level` (the records
+// agreeing on the first `level` sort values) that holds the source's record;
+// `groupPath` names that group below the list key, the same for every
+// record of the group (empty for level 0, the whole list).
+bool TempListGroupStart(uint8_t source, uint8_t target, int16_t level, uint8_t* groupPath, uint8_t* recordId);
 
 // Saves the walker's place into *position (kTempPositionBytes), allocating
 // it with new[] when null; false when the walker's keys do not fit a saved

@@ -124,6 +124,30 @@ TEST_F(SetFlags, EditingStateIsTheSetsOwnOrItsJoinedSets) {
   CloseRecordSet(&holder);
 }
 
+TEST_F(SetFlags, TheModificationCountIsReadFromTheRecordOrItsEditCopy) {
+  int16_t records = Node(KeyOfByte(5));
+  int16_t record = Node(allIds_[3].data(), records);
+  EXPECT_EQ(RecordSetGetModCount(set_), 0) << "not counted yet";
+  const uint8_t counted[] = {5, 0, 0, 0, 0x01, 0x02};
+  StorePut(record, KeyOfByte(252), counted);
+  EXPECT_EQ(RecordSetGetModCount(set_), 0x0102);
+  // While the set holds the lock, the edit copy in the scratch slot answers.
+  int16_t scratch = NewFile("scratch.db");
+  doc_.scratchSlot = scratch;
+  int16_t copy = Node(allIds_[3].data(), Node(KeyOfByte(5), scratch));
+  const uint8_t raised[] = {5, 0, 0, 0, 0x01, 0x03};
+  StorePut(copy, KeyOfByte(252), raised);
+  set_->flags |= kSetHostLocked;
+  EXPECT_EQ(RecordSetGetModCount(set_), 0x0103);
+  set_->flags &= uint8_t(~kSetHostLocked);
+  // A record that is not there, and no record at all.
+  const uint8_t stranger[] = {2, 1, 0x7F};
+  ASSERT_FALSE(RecordSetGoToKey(set_, stranger));
+  EXPECT_EQ(RecordSetGetModCount(set_), -1);
+  ASSERT_FALSE(RecordSetGoToKey(set_, nullptr));
+  EXPECT_EQ(RecordSetGetModCount(set_), -1);
+}
+
 TEST_F(SetFlags, CopiesKeepTheRoadAndTheirOwnOrTheGivenEditState) {
   set_->flags |= kSetHostLocked | kSetModified;
   set_->flags2 |= kSet2DataChanged;

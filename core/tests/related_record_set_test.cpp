@@ -277,6 +277,40 @@ TEST_F(RelatedSets, SortedRelationshipsUseTheSortedListOnceItIsReady) {
   CloseRecordSet(&set);
 }
 
+TEST_F(RelatedSets, ACursorOnTheListGathersAMissingListFirst) {
+  RecordSet* set = nullptr;
+  ASSERT_EQ(OpenRelatedRecordSet(parent_, kRelation, 2, &set), 0);
+  int16_t cursor = -1;
+  ASSERT_TRUE(RecordSetOpenCursor(set, &cursor));
+  StoreKey id;
+  StoreSeekFirst(cursor);
+  ASSERT_TRUE(StoreNextKey(cursor, id));
+  EXPECT_EQ(IdOf(id), lists_[0][0]);
+  RecordSetCloseCursor(set, &cursor);
+  EXPECT_EQ(cursor, 0);
+  EXPECT_EQ(gRelations.builds, 0);
+  CloseRecordSet(&set);
+  // Parent 3 has no list: opening gathers none, a cursor asks for it again.
+  ASSERT_TRUE(RecordSetGoToKey(parent_, allIds_[2].data()));
+  EXPECT_EQ(OpenRelatedRecordSet(parent_, kRelation, 1, &set), 101);
+  gRelations.buildResult = 0;
+  gRelations.built = {relatedIds_[4]};
+  ASSERT_TRUE(RecordSetOpenCursor(set, &cursor));
+  EXPECT_EQ(gRelations.builds, 2);
+  StoreSeekFirst(cursor);
+  ASSERT_TRUE(StoreNextKey(cursor, id));
+  EXPECT_EQ(IdOf(id), relatedIds_[4]);
+  RecordSetCloseCursor(set, &cursor);
+  // A top set on a missing list has nothing to gather.
+  RecordSet* top = nullptr;
+  const uint8_t missing[] = {4, 1, 15, 1, 99};
+  ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, missing, false, &top));
+  EXPECT_FALSE(RecordSetOpenCursor(top, &cursor));
+  EXPECT_EQ(cursor, 0);
+  CloseRecordSet(&top);
+  CloseRecordSet(&set);
+}
+
 TEST_F(RelatedSets, ClosingASetMarkedSoDropsItsRelationshipsLists) {
   RecordSet* set = nullptr;
   ASSERT_EQ(OpenRelatedRecordSet(parent_, kRelation, 1, &set), 0);

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
+#include <string>
 
 #include "record_fixture.h"
 
@@ -139,6 +142,41 @@ TEST_F(TempLists, MovesHeldToALowestLevelStopAtTheGroupOfThatLevel) {
       EXPECT_EQ(IdOf(id), order[at]);
     }
   }
+}
+
+TEST_F(TempLists, GroupStartFindsTheFirstRecordOfTheGroupOfEachLevel) {
+  std::vector<Id> order = WriteSortedList(file_, kListKey, MakeRecords(160, 3, 3, 41));
+  uint8_t target = 0;
+  ASSERT_TRUE(TempListAcquire(&target));
+  StoreKey id;
+  ASSERT_TRUE(TempListFind(file_, kListKey, walker_, id));
+  // For each level, records of one group share one path and groups do not share paths.
+  std::vector<std::map<std::string, std::vector<uint16_t>>> paths(4);
+  for (size_t at = 0; at < order.size(); ++at) {
+    if (at > 0) ASSERT_TRUE(TempListNext(walker_, 0, nullptr, id));
+    for (int16_t level = 0; level <= 3; ++level) {
+      StoreKey path, first;
+      ASSERT_TRUE(TempListGroupStart(walker_, target, level, path, first)) << at << " level " << level;
+      size_t start = at;
+      auto agree = [&](size_t a, size_t b) {
+        return std::equal(sorted_[a].values.begin(), sorted_[a].values.begin() + level, sorted_[b].values.begin());
+      };
+      while (start > 0 && agree(start - 1, at)) --start;
+      EXPECT_EQ(IdOf(first), order[start]) << at << " level " << level;
+      std::vector<uint16_t> group(sorted_[at].values.begin(), sorted_[at].values.begin() + level);
+      auto [known, added] = paths[size_t(level)].emplace(testing::KeyHex(path), group);
+      EXPECT_EQ(known->second, group) << "one path, one group";
+      // The target walks on from the group's start.
+      if (start + 1 < order.size()) {
+        ASSERT_TRUE(TempListNext(target, 0, nullptr, first));
+        EXPECT_EQ(IdOf(first), order[start + 1]);
+      }
+    }
+    EXPECT_EQ(IdOf(TempListState(walker_)->recordId), order[at]) << "the source stays";
+  }
+  EXPECT_EQ(paths[0].size(), 1u);
+  EXPECT_EQ(paths[0].begin()->first, "00");
+  TempListRelease(target);
 }
 
 TEST_F(TempLists, APositionSavedAndRestoredIntoAnotherWalkerContinuesTheWalk) {
