@@ -153,6 +153,9 @@ bool OpenRecordSetAtIndex(DocRecord* document, int32_t index, const uint8_t* lis
 void CloseRecordSet(RecordSet** set) {
   if (!set || !*set) return;
   RecordSet* closing = *set;
+  *set = nullptr;
+  // A second close through another copy of the pointer finds the entry free.
+  if (!closing->document) return;
   DropSetRecordCursors(closing);
   DropSavedTempPosition(closing);
   if ((closing->flags2 & kSet2DropRelatedLists) && closing->parent)
@@ -163,9 +166,15 @@ void CloseRecordSet(RecordSet** set) {
       break;
     }
   }
+  // Sets reached from this one, or joined to its edit, must not keep
+  // pointing at an entry that another set may take next.
+  for (RecordSet& other : gRecordSets) {
+    if (!other.document) continue;
+    if (other.parent == closing) other.parent = nullptr;
+    if (other.child == closing) other.child = nullptr;
+  }
   ResetRecordSet(closing);
   --gOpenRecordSets;
-  *set = nullptr;
 }
 
 void RecordSetGetListKey(const RecordSet* set, uint8_t* key) { CopyKey(key, set->listKey); }

@@ -132,6 +132,44 @@ TEST_F(RecordWalks, RandomWalksOverTenThousandRecordsFollowTheModel) {
   }
 }
 
+TEST_F(RecordWalks, AWalkToAnIndexStartsWhereTheFewestWeightedStepsAre) {
+  // The list changes behind the set's back (first id gone, two appended)
+  // while its position and count stay cached, so that each start reaches a
+  // different record: the first record gives list[to - 1], the last record
+  // list[to], the current record list[to - 2] of the changed list.
+  CreateRecords(1002, [](int) { return true; });
+  std::vector<Id> list(allIds_.begin(), allIds_.begin() + 1000);
+  struct Case {
+    int32_t from, to;
+    WalkStart start;
+  };
+  const Case cases[] = {
+      {1000, 995, WalkStart::kCurrent}, {100, 95, WalkStart::kFirst}, {10, 999, WalkStart::kLast},
+      {500, 520, WalkStart::kCurrent},  {900, 40, WalkStart::kFirst}, {30, 983, WalkStart::kCurrent},
+      {30, 985, WalkStart::kLast},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const uint8_t key[] = {7, 1, 15, 2, 0x80, 0x07, 1, uint8_t(10 + n++)};
+    WriteList(file_, key, list);
+    RecordSet* set = nullptr;
+    ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, c.from, key, false, &set));
+    ASSERT_EQ(RecordSetCount(set), 1000u);
+    int16_t node = Node(key);
+    StoreDelete(node, list[0].data());
+    StorePutKey(node, allIds_[1000].data());
+    StorePutKey(node, allIds_[1001].data());
+    std::vector<Id> changed(allIds_.begin() + 1, allIds_.end());
+    ASSERT_EQ(PlanIndexWalk(c.from, 1000, c.to).start, c.start);
+    size_t expected = c.start == WalkStart::kFirst ? size_t(c.to - 1)
+                      : c.start == WalkStart::kLast ? size_t(c.to)
+                                                    : size_t(c.to - 2);
+    ASSERT_TRUE(RecordSetGoToIndex(set, c.to));
+    EXPECT_EQ(Current(set), changed[expected]) << c.from << " -> " << c.to;
+    CloseRecordSet(&set);
+  }
+}
+
 TEST_F(RecordWalks, AWalkKeepsItsCursorAndTurnsBackAtTheEnds) {
   CreateRecords(50, [](int) { return true; });
   RecordSet* set = nullptr;

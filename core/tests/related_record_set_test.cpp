@@ -277,6 +277,27 @@ TEST_F(RelatedSets, SortedRelationshipsUseTheSortedListOnceItIsReady) {
   CloseRecordSet(&set);
 }
 
+TEST_F(RelatedSets, ASetOutlivingItsParentOrClosedTwiceIsSafe) {
+  RecordSet* set = nullptr;
+  ASSERT_EQ(OpenRelatedRecordSet(parent_, kRelation, 2, &set), 0);
+  set->child = parent_;
+  set->flags2 |= kSet2DropRelatedLists;
+  RecordSet* alias = parent_;
+  CloseRecordSet(&parent_);
+  EXPECT_EQ(RecordSetGetParent(set), nullptr) << "no link to a free entry";
+  EXPECT_EQ(set->child, nullptr);
+  // Its list is still walked where it was opened.
+  EXPECT_EQ(set->listSlot, doc_.scratchSlot);
+  ASSERT_TRUE(RecordSetMoveBy(set, 1));
+  EXPECT_EQ(Current(set), lists_[0][2]);
+  const int open = RecordSetOpenCount();
+  CloseRecordSet(&alias);
+  EXPECT_EQ(alias, nullptr);
+  EXPECT_EQ(RecordSetOpenCount(), open) << "a second close changes nothing";
+  CloseRecordSet(&set);
+  EXPECT_TRUE(gRelations.dropped.empty()) << "no parent left whose lists could be dropped";
+}
+
 TEST_F(RelatedSets, ACursorOnTheListGathersAMissingListFirst) {
   RecordSet* set = nullptr;
   ASSERT_EQ(OpenRelatedRecordSet(parent_, kRelation, 2, &set), 0);
