@@ -28,6 +28,16 @@ uint16_t gGlobalEditCount = 0;
 uint16_t gRecordCacheLimit = kInitialRecordCacheLimit;
 uint16_t gRelatedListLimit = kInitialRelatedListLimit;
 FieldAreaCursor gFieldArea{kNoSlot, nullptr, false};
+const RecordStateHooks* gHooks = nullptr;
+uint32_t gLastNoticeTick = 0;
+uint32_t gFetchCount = 0;
+
+// A guest with container fields keeps uses of the containers its global values name.
+void GlobalContainerUses(DocRecord* document, bool add) {
+  if (gHooks && gHooks->globalContainerUses && DocHasSeparateCache(document) &&
+      document->recordState.hasContainerFields)
+    gHooks->globalContainerUses(document, add);
+}
 
 // A cursor for one job, freed at the end of the scope.
 class ScopedCursor {
@@ -116,6 +126,8 @@ void StartRecordCore() {
   gFieldArea = FieldAreaCursor{kNoSlot, nullptr, false};
   StoreNewCursor(&gFieldArea.cursor);
   gGlobalEditCount = 0;
+  gLastNoticeTick = 0;
+  gFetchCount = 0;
   gRecordCacheLimit = kInitialRecordCacheLimit;
   gRelatedListLimit = kInitialRelatedListLimit;
   gRunning = true;
@@ -147,6 +159,9 @@ void SetCacheLimits(uint16_t records, uint16_t relatedLists) {
 }
 
 FieldAreaCursor& SharedFieldAreaCursor() { return gFieldArea; }
+void SetRecordStateHooks(const RecordStateHooks* hooks) { gHooks = hooks; }
+uint32_t& LastNoticeTick() { return gLastNoticeTick; }
+uint32_t& FetchCount() { return gFetchCount; }
 
 void OpenDocRecordState(DocRecord* document, bool opening) {
   if (!opening) {
@@ -155,12 +170,14 @@ void OpenDocRecordState(DocRecord* document, bool opening) {
   }
   DocRecordState& state = document->recordState;
   state = DocRecordState{};
+  if (gHooks && gHooks->updateCacheLimits) gHooks->updateCacheLimits();
   document->firstRecordSet = nullptr;
   ReleaseFieldAreaOf(document);
   ReadStateFlags(document);
   StoreDelete(document->scratchSlot, kChangeNoticesKey);
   state.pendingNotices = false;
   CopyGlobalValues(document);
+  GlobalContainerUses(document, true);
   PrepareBackupArea(document);
 }
 
@@ -171,6 +188,7 @@ void CloseDocRecordState(DocRecord* document, bool opening) {
   }
   document->recordState.readHook = nullptr;
   document->recordState.writeHook = nullptr;
+  GlobalContainerUses(document, false);
   ReleaseFieldAreaOf(document);
   int16_t engineCursor = EngineCursorOfSlot(document->localSlot);
   if (engineCursor != kNoSlot) FD_FlushDefinitions(engineCursor, nullptr);

@@ -40,6 +40,21 @@ struct FieldAreaCursor {
 };
 FieldAreaCursor& SharedFieldAreaCursor();
 
+// What other parts of the core do when a document's record state is set
+// up or flushed: the catalog adds or releases the uses of the container
+// objects that global values name (a guest keeps its own copies of them),
+// and the field value code works out its cache limits again.
+struct RecordStateHooks {
+  void (*globalContainerUses)(DocRecord* document, bool add);
+  void (*updateCacheLimits)();
+};
+void SetRecordStateHooks(const RecordStateHooks* hooks);  // null: none
+
+// When change notices were last applied (shared by all documents), and the
+// count of records fetched from hosts; both start at 0 with the record core.
+uint32_t& LastNoticeTick();
+uint32_t& FetchCount();
+
 // Opening (opening = true) reads the document's record state and prepares
 // its backup area; closing clears its hooks and flushes its field definitions.
 void OpenDocRecordState(DocRecord* document, bool opening);

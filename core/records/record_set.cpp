@@ -185,6 +185,9 @@ bool RecordSetSetListKey(RecordSet* set, const uint8_t* key) {
   CopyKey(set->listKey, key);
   set->listSlot = GetListSlot(ListDocument(set), key);
   set->position = 0;
+  // What was counted or saved for the old list says nothing of the new one.
+  set->count = 0;
+  DropSavedTempPosition(set);
   return true;
 }
 

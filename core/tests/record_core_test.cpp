@@ -72,6 +72,12 @@ TEST_F(RecordCore, StartingMakesTheTableTheSharedKeysAndTheCountersAfresh) {
   EXPECT_EQ(GlobalEditCount(), 0);
   EXPECT_EQ(RecordCacheLimit(), 150);
   SetRecordCursorCache(nullptr);
+  LastNoticeTick() = 500;
+  FetchCount() = 9;
+  StopRecordCore();
+  StartRecordCore();
+  EXPECT_EQ(LastNoticeTick(), 0u);
+  EXPECT_EQ(FetchCount(), 0u);
 }
 
 TEST_F(RecordCore, OpeningReadsEachStateFlagFromItsOwnList) {
@@ -171,6 +177,41 @@ TEST_F(RecordCore, TheBackupAreaIsEmptiedOncePerOpeningOfAWritableLocalFile) {
   guest.mainSlot = int16_t(file_ + 30);
   OpenDocRecordState(&guest, true);
   EXPECT_TRUE(HasEntries(file_, kBackupAreaKey));
+}
+
+struct StateHookRecord {
+  std::vector<std::pair<DocRecord*, bool>> uses;
+  int limitUpdates = 0;
+};
+StateHookRecord gStateHooks;
+
+TEST_F(RecordCore, AGuestWithContainerFieldsKeepsUsesOfItsGlobalContainers) {
+  RecordStateHooks hooks{};
+  hooks.globalContainerUses = [](DocRecord* document, bool add) { gStateHooks.uses.emplace_back(document, add); };
+  hooks.updateCacheLimits = [] { ++gStateHooks.limitUpdates; };
+  SetRecordStateHooks(&hooks);
+  gStateHooks = StateHookRecord{};
+  StoreKey containers;
+  WriteList(file_, Path({3, 15}, containers), {testing::IdOf(KeyOfByte(3))});
+  // A local document: no uses of its own.
+  OpenDocRecordState(&doc_, true);
+  CloseDocRecordState(&doc_);
+  EXPECT_TRUE(gStateHooks.uses.empty());
+  EXPECT_EQ(gStateHooks.limitUpdates, 1);
+  // A guest: its main slot is the host's file, its cache its own.
+  DocRecord guest = doc_;
+  guest.mainSlot = NewFile("host.db");
+  OpenDocRecordState(&guest, true);
+  CloseDocRecordState(&guest);
+  using Use = std::pair<DocRecord*, bool>;
+  EXPECT_EQ(gStateHooks.uses, (std::vector<Use>{{&guest, true}, {&guest, false}}));
+  // A guest without container fields has none.
+  DocRecord plain = guest;
+  plain.localSlot = plain.scratchSlot = plain.cacheSlot = plain.stateSlot = NewFile("plain.db");
+  OpenDocRecordState(&plain, true);
+  CloseDocRecordState(&plain);
+  EXPECT_EQ(gStateHooks.uses.size(), 2u);
+  SetRecordStateHooks(nullptr);
 }
 
 TEST_F(RecordCore, ClosingClearsTheHooksAndReleasesTheFieldAreaCursorItHolds) {

@@ -98,6 +98,28 @@ TEST_F(RecordSets, UncountedListIsCountedOnceAndAShortListKeepsTheCurrentRecord)
   CloseRecordSet(&set);
 }
 
+TEST_F(RecordSets, AnotherListIsCountedAfresh) {
+  CreateRecords(12, All);
+  const uint8_t fiveKey[] = {4, 1, 15, 1, 41}, threeKey[] = {4, 1, 15, 1, 42};
+  WriteList(file_, fiveKey, {allIds_[0], allIds_[1], allIds_[2], allIds_[3], allIds_[4]});
+  WriteList(file_, threeKey, {allIds_[0], allIds_[5], allIds_[6]});
+  RecordSet* set = nullptr;
+  ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 4, fiveKey, false, &set));
+  EXPECT_EQ(RecordSetCount(set), 5u);
+  set->savedTempPosition = new uint8_t[kTempPositionBytes]();
+  ASSERT_TRUE(RecordSetSetListKey(set, fiveKey));
+  EXPECT_EQ(RecordSetGetPosition(set), 4) << "the same list changes nothing";
+  ASSERT_TRUE(RecordSetSetListKey(set, threeKey));
+  EXPECT_EQ(RecordSetCount(set), 3u);
+  EXPECT_EQ(set->savedTempPosition, nullptr);
+  EXPECT_EQ(RecordSetGetPosition(set), 0) << "record 4 is not in the new list";
+  EXPECT_FALSE(RecordSetGoToIndex(set, 4));
+  const uint8_t tooLong[] = {16, 1, 15, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_FALSE(RecordSetSetListKey(set, tooLong));
+  EXPECT_EQ(RecordSetCount(set), 3u);
+  CloseRecordSet(&set);
+}
+
 TEST_F(RecordSets, MoveByStepsLikeTheModelAndStopsAtTheEnds) {
   CreateRecords(30, All);
   RecordSet* set = nullptr;
