@@ -32,7 +32,7 @@ struct DocRecord {
   uint32_t foundCount = 0;        // records under the found set [7]
   uint32_t findRequestCount = 0;  // find requests under [6][5]
   RecordSet* firstRecordSet = nullptr;
-  // Records privileges of the current password, and the record state.
+  // Record privileges of the current password, and the record state.
   RecordPrivileges privileges;
   DocRecordState recordState;
   uint8_t sortState = 0;               // 0 not sorted; else the found set has a sorted order [8]

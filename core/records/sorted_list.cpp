@@ -27,11 +27,6 @@ int LastSegment(const uint8_t* key) {
   return last != 0 && last + key[last] == key[0] ? last : 0;
 }
 
-bool DocumentCountsList(const uint8_t* listKey) {
-  static DocRecord probe;
-  return DocumentCounter(&probe, listKey) != nullptr;
-}
-
 // Keeps the walker's record as the set's current one.
 void TakeRecord(RecordSet* set, const uint8_t* id) {
   if (id[0] + 1 <= kCurrentKeyBytes) CopyKey(set->currentKey, id);
@@ -60,7 +55,7 @@ bool UsesSortedList(DocRecord* document, const RecordSet* set, const uint8_t* li
                     int16_t* sortedSlot) {
   CopyKey(sortedKey, kSortedFoundSetKey);
   *sortedSlot = set->listSlot;
-  if (!DocumentCountsList(listKey)) {
+  if (!DocumentCounter(document, listKey)) {
     StoreKey sorted, marker;
     if (!SortedRelatedListKey(listKey, sorted) || !SortingMarkerKey(listKey, marker)) return false;
     if (!PathExists(set->listSlot, sorted) || PathExists(set->listSlot, marker)) return false;

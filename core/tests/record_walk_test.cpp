@@ -305,6 +305,34 @@ TEST_F(RecordWalks, ASortedDocumentWalksItsFoundSetInSortedOrder) {
   CloseRecordSet(&shown);
 }
 
+TEST_F(RecordWalks, WithEveryWalkerTakenASortedSetStaysWhereItIs) {
+  CreateRecords(20, [](int) { return true; });
+  std::vector<SortedRecord> records;
+  for (size_t i = 0; i < allIds_.size(); ++i) records.push_back({{uint16_t(20 - i)}, allIds_[i]});
+  std::vector<Id> sorted = WriteSortedList(doc_.stateSlot, kSortedFoundSetKey, records);
+  RecordSet* set = nullptr;
+  ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, kAllRecordsListKey, false, &set));
+  doc_.mainRecordSet = set;
+  doc_.sortState = 1;
+  ASSERT_TRUE(RecordSetGoToIndex(set, 3));
+  EXPECT_EQ(Current(set), sorted[2]);
+  std::vector<uint8_t> taken;
+  uint8_t walker = 0;
+  while (TempListAcquire(&walker)) taken.push_back(walker);
+  ASSERT_EQ(taken.size(), size_t(kTempListSlots));
+  EXPECT_FALSE(RecordSetGoToIndex(set, 7));
+  EXPECT_FALSE(RecordSetMoveBy(set, 1));
+  RecordWalk walk;
+  EXPECT_FALSE(RecordSetBeginMove(set, &walk));
+  EXPECT_EQ(set->walkStack, nullptr);
+  EXPECT_EQ(Current(set), sorted[2]);
+  EXPECT_EQ(RecordSetGetPosition(set), 3);
+  for (uint8_t slot : taken) TempListRelease(slot);
+  ASSERT_TRUE(RecordSetGoToIndex(set, 7));
+  EXPECT_EQ(Current(set), sorted[6]);
+  CloseRecordSet(&set);
+}
+
 TEST_F(RecordWalks, AWalkFromARecordGoneFromASortedListReachesItsNeighbours) {
   CreateRecords(40, [](int) { return true; });
   std::vector<SortedRecord> records;

@@ -355,6 +355,18 @@ TEST_F(TempLists, KeysTooLongForAWalkerOrASavedPositionAreRefused) {
   StorePutKey(top, entry);
   StorePutKey(Node(entry, top), allIds_[0].data());
   EXPECT_FALSE(TempListFind(file_, kListKey, walker_, id));
+  // The longest entry key the store keeps fits a walker and a saved position.
+  StoreDelete(list, tooWide);
+  top = Node(KeyOfByte(1), list);
+  uint8_t longEntry[64] = {63, 62};
+  longEntry[63] = 0xEE;
+  StorePutKey(top, longEntry);
+  StorePutKey(Node(longEntry, top), allIds_[0].data());
+  ASSERT_TRUE(StoreKeyExists(top, longEntry));
+  ASSERT_TRUE(TempListFind(file_, kListKey, walker_, id));
+  ASSERT_TRUE(TempListSavePosition(walker_, &saved));
+  EXPECT_TRUE(TempListRestorePosition(file_, kListKey, walker_, saved, allIds_[0].data()));
+  delete[] saved;
 }
 
 }  // namespace
