@@ -1,42 +1,35 @@
-// What an open document keeps about its records beside its storage slots:
-// the current password's record privileges, which the password code sets
-// and the record code tests, and the record state read when the document
-// opens (which kinds of fields and dependents it has, the change-notice
-// flag, the counts of cached records and built related lists).
+// What the record code reads of a document beside its slots: the current
+// password's record privileges, which the password code sets and the record
+// code tests, and the bits of what the document's local slot holds, read
+// when the document opens.
 #pragma once
 #include <cstdint>
 
 namespace tabulo::core {
 
-// The current password's privilege bits over records, as the document
-// record keeps them. The password code sets them when a password is
-// entered; a new document allows everything.
-enum : uint16_t {
+// The current password's privilege bits over records (DocRecord::privileges).
+// A new document allows everything.
+enum : uint8_t {
   kMayEditRecords = 0x02,
   kMayCreateRecords = 0x20,
   kMayDeleteRecords = 0x40,
 };
+
+// A settable set of record privileges, as the password code hands them over.
 struct RecordPrivileges {
-  uint16_t bits = kMayEditRecords | kMayCreateRecords | kMayDeleteRecords;
-  bool Has(uint16_t privilege) const { return (bits & privilege) == privilege; }
-  void Set(uint16_t privilege, bool on) { bits = on ? uint16_t(bits | privilege) : uint16_t(bits & ~privilege); }
+  uint8_t bits = kMayEditRecords | kMayCreateRecords | kMayDeleteRecords;
+  bool Has(uint8_t privilege) const { return (bits & privilege) == privilege; }
+  void Set(uint8_t privilege, bool on) { bits = on ? uint8_t(bits | privilege) : uint8_t(bits & ~privilege); }
 };
 
-// Flags and counters read or reset when a document opens.
-struct DocRecordState {
-  bool hasFieldOptions = false;             // [3][5] has an entry
-  bool hasContainerFields = false;          // [3][15] has an entry
-  bool hasStandardContainerFields = false;  // [3][2][5] has an entry
-  bool hasCreationDependents = false;       // [14][0] has an entry
-  bool hasModificationDependents = false;   // [14][252] has an entry
-  bool hasFF00Dependents = false;           // [14][0xFF00] has an entry
-  bool pendingNotices = false;              // [200] of the scratch slot holds notices
-  bool backupAreaPrepared = false;          // the backup area was emptied for this opening
-  uint16_t cachedRecordCount = 0;
-  uint16_t builtListCount = 0;              // related lists built since the last purge
-  uint8_t lastEnteredIds[2][8] = {};        // the last records entered; empty keys when none
-  void (*readHook)() = nullptr;
-  void (*writeHook)() = nullptr;
+// Bits of DocRecord::recordStateFlags.
+enum : uint8_t {
+  kStateHasFieldOptions = 0x01,             // [3][5] has an entry
+  kStateHasContainerFields = 0x02,          // [3][15]
+  kStateHasStandardContainers = 0x04,       // [3][2][5]
+  kStateHasCreationDependents = 0x08,       // [14][0]
+  kStateHasModificationDependents = 0x10,   // [14][252]
+  kStateHasPseudoTriggerDependents = 0x20,  // [14][0xFF00]
 };
 
 }  // namespace tabulo::core

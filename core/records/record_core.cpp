@@ -25,17 +25,14 @@ namespace {
 
 bool gRunning = false;
 uint16_t gGlobalEditCount = 0;
-uint16_t gRecordCacheLimit = kInitialRecordCacheLimit;
-uint16_t gRelatedListLimit = kInitialRelatedListLimit;
 FieldAreaCursor gFieldArea{kNoSlot, nullptr, false};
 const RecordStateHooks* gHooks = nullptr;
 uint32_t gLastNoticeTick = 0;
-uint32_t gFetchCount = 0;
 
 // A guest with container fields keeps uses of the containers its global values name.
 void GlobalContainerUses(DocRecord* document, bool add) {
   if (gHooks && gHooks->globalContainerUses && DocHasSeparateCache(document) &&
-      document->recordState.hasContainerFields)
+      (document->recordStateFlags & kStateHasContainerFields))
     gHooks->globalContainerUses(document, add);
 }
 
@@ -55,25 +52,23 @@ class ScopedCursor {
   int16_t slot_ = 0;
 };
 
-StoreKey gPathBuffer;
-const uint8_t* Path2(uint8_t a, uint8_t b) {
-  KeyJoin2(gPathBuffer, KeyOfByte(a), KeyOfByte(b));
-  return gPathBuffer;
-}
+struct StateFlagSource {
+  uint8_t flag;
+  uint8_t path[8];
+};
+const StateFlagSource kStateFlagSources[] = {
+    {kStateHasFieldOptions, {4, 1, 3, 1, 5}},
+    {kStateHasContainerFields, {4, 1, 3, 1, 15}},
+    {kStateHasStandardContainers, {6, 1, 3, 1, 2, 1, 5}},
+    {kStateHasCreationDependents, {4, 1, 14, 1, 0}},
+    {kStateHasModificationDependents, {4, 1, 14, 1, 252}},
+    {kStateHasPseudoTriggerDependents, {5, 1, 14, 2, 0xFF, 0x00}},
+};
 
 void ReadStateFlags(DocRecord* document) {
-  DocRecordState& state = document->recordState;
-  const int16_t local = document->localSlot;
-  state.hasFieldOptions = NodeHasEntries(local, Path2(3, 5));
-  state.hasContainerFields = NodeHasEntries(local, Path2(3, 15));
-  StoreKey standardContainers;
-  KeyJoin3(standardContainers, KeyOfByte(3), KeyOfByte(2), KeyOfByte(5));
-  state.hasStandardContainerFields = NodeHasEntries(local, standardContainers);
-  state.hasCreationDependents = NodeHasEntries(local, Path2(14, 0));
-  state.hasModificationDependents = NodeHasEntries(local, Path2(14, 252));
-  StoreKey ff00;
-  KeyJoin2(ff00, KeyOfByte(14), kNumberKeyFF00);
-  state.hasFF00Dependents = NodeHasEntries(local, ff00);
+  document->recordStateFlags = 0;
+  for (const StateFlagSource& source : kStateFlagSources)
+    if (NodeHasEntries(document->localSlot, source.path)) document->recordStateFlags |= source.flag;
 }
 
 // Copies every entry below `from` to below `to`, sub-nodes included.
@@ -122,14 +117,11 @@ void StartRecordCore() {
   KeyFromByte(gKey19, 19);
   ResetRecordSetTable();
   ResetTempLists();
-  StartRecordCursorCache();
+  ResetRecordCursorCache();
   gFieldArea = FieldAreaCursor{kNoSlot, nullptr, false};
   StoreNewCursor(&gFieldArea.cursor);
   gGlobalEditCount = 0;
   gLastNoticeTick = 0;
-  gFetchCount = 0;
-  gRecordCacheLimit = kInitialRecordCacheLimit;
-  gRelatedListLimit = kInitialRelatedListLimit;
   gRunning = true;
 }
 
@@ -137,7 +129,7 @@ void StopRecordCore() {
   if (!gRunning) return;
   if (gFieldArea.cursor != kNoSlot && gFieldArea.cursor != 0) StoreFreeCursor(gFieldArea.cursor);
   gFieldArea = FieldAreaCursor{kNoSlot, nullptr, false};
-  StopRecordCursorCache();
+  FreeRecordCursorCache();
   ResetTempLists();
   ResetRecordSetTable();
   gRunning = false;
@@ -146,65 +138,53 @@ void StopRecordCore() {
 bool RecordCoreRunning() { return gRunning; }
 
 uint16_t GlobalEditCount() { return gGlobalEditCount; }
+void ResetGlobalEditCount() { gGlobalEditCount = 0; }
 void RaiseGlobalEditCount() { ++gGlobalEditCount; }
 void LowerGlobalEditCount() {
   if (gGlobalEditCount > 0) --gGlobalEditCount;
 }
 
-uint16_t RecordCacheLimit() { return gRecordCacheLimit; }
-uint16_t RelatedListLimit() { return gRelatedListLimit; }
-void SetCacheLimits(uint16_t records, uint16_t relatedLists) {
-  gRecordCacheLimit = records;
-  gRelatedListLimit = relatedLists;
-}
-
 FieldAreaCursor& SharedFieldAreaCursor() { return gFieldArea; }
 void SetRecordStateHooks(const RecordStateHooks* hooks) { gHooks = hooks; }
 uint32_t& LastNoticeTick() { return gLastNoticeTick; }
-uint32_t& FetchCount() { return gFetchCount; }
 
-void OpenDocRecordState(DocRecord* document, bool opening) {
-  if (!opening) {
-    CloseDocRecordState(document);
-    return;
-  }
-  DocRecordState& state = document->recordState;
-  state = DocRecordState{};
-  if (gHooks && gHooks->updateCacheLimits) gHooks->updateCacheLimits();
+void OpenDocRecordState(DocRecord* document) {
+  document->readHook = nullptr;
+  document->writeHook = nullptr;
   document->firstRecordSet = nullptr;
+  document->cachedRecords = 0;
+  document->builtListCount = 0;
   ReleaseFieldAreaOf(document);
   ReadStateFlags(document);
   StoreDelete(document->scratchSlot, kChangeNoticesKey);
-  state.pendingNotices = false;
+  document->pendingNotices = false;
   CopyGlobalValues(document);
   GlobalContainerUses(document, true);
+  document->backupAreaPrepared = false;
   PrepareBackupArea(document);
 }
 
-void CloseDocRecordState(DocRecord* document, bool opening) {
-  if (opening) {
-    OpenDocRecordState(document, true);
-    return;
-  }
-  document->recordState.readHook = nullptr;
-  document->recordState.writeHook = nullptr;
+void CloseDocRecordState(DocRecord* document) {
+  document->readHook = nullptr;
+  document->writeHook = nullptr;
   GlobalContainerUses(document, false);
   ReleaseFieldAreaOf(document);
+  DropRecordCursors(document, nullptr);
   int16_t engineCursor = EngineCursorOfSlot(document->localSlot);
   if (engineCursor != kNoSlot) FD_FlushDefinitions(engineCursor, nullptr);
 }
 
 void PrepareBackupArea(DocRecord* document) {
-  if (document->readOnly || !DocIsLocal(document) || document->recordState.backupAreaPrepared) return;
-  document->recordState.backupAreaPrepared = true;
+  if (document->readOnly || !DocIsLocal(document) || document->backupAreaPrepared) return;
+  document->backupAreaPrepared = true;
   ScopedCursor area;
   if (!area.ok()) return;
   StoreDescendOrMake(document->stateSlot, kBackupAreaKey, area.slot());
   // Two values of full chunk size make the engine allocate the area's
   // blocks once; zeros, so that nothing of an earlier request reaches the file.
-  uint8_t zeros[kBackupValueBytes] = {};
-  StorePutData(area.slot(), KeyOfByte(1), zeros, kBackupValueBytes);
-  StorePutData(area.slot(), KeyOfByte(2), zeros, kBackupValueBytes);
+  uint8_t zeros[kBackupReserveBytes] = {};
+  StorePutData(area.slot(), KeyOfByte(1), zeros, kBackupReserveBytes);
+  StorePutData(area.slot(), KeyOfByte(2), zeros, kBackupReserveBytes);
   ScopedCursor settings;
   if (settings.ok() && StoreDescend(document->stateSlot, KeyOfByte(2), settings.slot())) {
     StoreDelete(settings.slot(), KeyOfByte(3));

@@ -8,20 +8,20 @@ const RecordCursorCache* gCache = nullptr;
 
 void SetRecordCursorCache(const RecordCursorCache* cache) { gCache = cache; }
 
-void StartRecordCursorCache() {
-  if (gCache && gCache->start) gCache->start();
+void ResetRecordCursorCache() {
+  if (gCache && gCache->reset) gCache->reset();
 }
 
-void StopRecordCursorCache() {
-  if (gCache && gCache->stop) gCache->stop();
+void FreeRecordCursorCache() {
+  if (gCache && gCache->free) gCache->free();
 }
 
-void DropSetRecordCursors(RecordSet* set) {
+void DropSetRecordCursors(const RecordSet* set) {
   if (gCache && gCache->dropSetCursors) gCache->dropSetCursors(set);
 }
 
-void DropDocumentRecordCursors(DocRecord* document) {
-  if (gCache && gCache->dropDocumentCursors) gCache->dropDocumentCursors(document);
+void DropRecordCursors(const DocRecord* document, const uint8_t* recordId) {
+  if (gCache && gCache->dropCursors) gCache->dropCursors(document, recordId);
 }
 
 }  // namespace tabulo::core

@@ -1,9 +1,10 @@
 // The record sets' side of the cache of open record cursors. The field
-// value code keeps cursors on the records of sets; whenever a set's current
-// record or a document's edit mode changes, those cursors go stale and are
-// dropped through these hooks. The cache installs its procedures when the
-// record core starts; until then dropping does nothing.
+// value code keeps cursors placed in the data of sets' current records;
+// whenever a set's current record or a document's edit mode changes, those
+// cursors go stale and are dropped through these calls. The cache installs
+// its procedures; until then the calls do nothing.
 #pragma once
+#include <cstdint>
 
 namespace tabulo::core {
 
@@ -11,16 +12,17 @@ struct RecordSet;
 struct DocRecord;
 
 struct RecordCursorCache {
-  void (*start)();  // the cache's storage cursors are made
-  void (*stop)();   // and freed
-  void (*dropSetCursors)(RecordSet* set);
-  void (*dropDocumentCursors)(DocRecord* document);
+  void (*reset)();  // the record core starts: no cursor cached
+  void (*free)();   // the record core stops: the cached cursors are freed
+  void (*dropSetCursors)(const RecordSet* set);
+  // All of the document's cursors, or those on the record named.
+  void (*dropCursors)(const DocRecord* document, const uint8_t* recordId);
 };
 
 void SetRecordCursorCache(const RecordCursorCache* cache);  // null: none
-void StartRecordCursorCache();
-void StopRecordCursorCache();
-void DropSetRecordCursors(RecordSet* set);
-void DropDocumentRecordCursors(DocRecord* document);
+void ResetRecordCursorCache();
+void FreeRecordCursorCache();
+void DropSetRecordCursors(const RecordSet* set);
+void DropRecordCursors(const DocRecord* document, const uint8_t* recordId);
 
 }  // namespace tabulo::core

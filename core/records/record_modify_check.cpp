@@ -20,9 +20,10 @@ bool CreatedHere(const DocRecord* document, const uint8_t* recordId) {
 
 bool CanModifyRecord(DocRecord* document, const uint8_t* recordId, uint16_t relationOptions) {
   if (document->readOnly) return false;
-  if (document->privileges.Has(kMayEditRecords)) return true;
+  const RecordPrivileges privileges{document->privileges};
+  if (privileges.Has(kMayEditRecords)) return true;
   if (CreatedHere(document, recordId)) return true;
-  return KeyCompare(recordId, kNoRecordKey) && document->privileges.Has(kMayCreateRecords) &&
+  return KeyCompare(recordId, kNoRecordKey) && privileges.Has(kMayCreateRecords) &&
          (relationOptions & kRelationAllowCreation) != 0;
 }
 
@@ -32,7 +33,7 @@ bool RecordSetCanModify(RecordSet* set, bool ignorePrivileges) {
   return CanModifyRecord(set->document, set->currentKey, set->relationOptions);
 }
 
-void SetRecordPrivileges(DocRecord* document, RecordPrivileges privileges) { document->privileges = privileges; }
-RecordPrivileges GetRecordPrivileges(const DocRecord* document) { return document->privileges; }
+void SetRecordPrivileges(DocRecord* document, RecordPrivileges privileges) { document->privileges = privileges.bits; }
+RecordPrivileges GetRecordPrivileges(const DocRecord* document) { return RecordPrivileges{document->privileges}; }
 
 }  // namespace tabulo::core

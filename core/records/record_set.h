@@ -18,6 +18,12 @@ namespace tabulo::core {
 
 struct RecordSet;
 struct RecordWalk;
+struct FieldRef;
+struct FieldValue;
+
+// A document's field read or write hook: true lets the core go on; false,
+// after setting the code, stops the read or write with that code.
+using FieldHook = bool (*)(RecordSet** set, FieldRef* reference, FieldValue* value, int16_t* code);
 
 // The part of an open document record sets rely on: its storage slots, its
 // read-only state and the counters of the lists it counts itself.
@@ -32,9 +38,17 @@ struct DocRecord {
   uint32_t foundCount = 0;        // records under the found set [7]
   uint32_t findRequestCount = 0;  // find requests under [6][5]
   RecordSet* firstRecordSet = nullptr;
-  // Record privileges of the current password, and the record state.
-  RecordPrivileges privileges;
-  DocRecordState recordState;
+  // What field values and editing read of the document.
+  uint8_t privileges = 0x62;  // the password's bits: 0x02 edit, 0x20 create, 0x40 delete records
+  FieldHook readHook = nullptr;
+  FieldHook writeHook = nullptr;
+  uint32_t cachedRecords = 0;  // records copied into the cache slot (guests)
+  uint8_t recordStateFlags = 0;  // what the document's local slot holds, read when it opens
+  bool backupAreaPrepared = false;
+  // Change notices, related lists and the sorted order.
+  bool pendingNotices = false;         // [200] of the scratch slot holds notices
+  uint16_t builtListCount = 0;         // related lists built since the last purge
+  uint8_t lastEnteredIds[2][8] = {};   // the last records entered; empty when none
   uint8_t sortState = 0;               // 0 not sorted; else the found set has a sorted order [8]
   RecordSet* mainRecordSet = nullptr;  // the set the document's window shows
 };

@@ -26,7 +26,7 @@ bool RecordSetSetDirect(RecordSet* set, bool on) {
   bool allowed = !on || GlobalEditCount() == 0;
   uint8_t before = set->flags;
   if (allowed) SetBit(&set->flags, kSetDirect, on);
-  if (set->flags != before) DropDocumentRecordCursors(set->document);
+  if (set->flags != before) DropRecordCursors(set->document, nullptr);
   return allowed;
 }
 

@@ -44,8 +44,8 @@ TEST_F(RecordCore, StartingMakesTheTableTheSharedKeysAndTheCountersAfresh) {
   StopRecordCore();
   EXPECT_FALSE(RecordCoreRunning());
   RecordCursorCache cache{};
-  cache.start = [] { ++gCache.starts; };
-  cache.stop = [] { ++gCache.stops; };
+  cache.reset = [] { ++gCache.starts; };
+  cache.free = [] { ++gCache.stops; };
   SetRecordCursorCache(&cache);
   gCache = CacheRecord{};
   StartRecordCore();
@@ -55,42 +55,34 @@ TEST_F(RecordCore, StartingMakesTheTableTheSharedKeysAndTheCountersAfresh) {
   EXPECT_EQ(testing::KeyHex(gKey19), "020113");
   EXPECT_EQ(RecordSetOpenCount(), 0);
   EXPECT_EQ(GlobalEditCount(), 0);
-  EXPECT_EQ(RecordCacheLimit(), 150);
-  EXPECT_EQ(RelatedListLimit(), 300);
   EXPECT_GT(SharedFieldAreaCursor().cursor, 0);
   EXPECT_EQ(SharedFieldAreaCursor().owner, nullptr);
   // Counters left over from an earlier run start at zero again.
   RecordSet* set = nullptr;
   ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, kAllRecordsListKey, false, &set));
   RaiseGlobalEditCount();
-  SetCacheLimits(400, 450);
+  LastNoticeTick() = 500;
   StopRecordCore();
   EXPECT_EQ(gCache.stops, 1);
   doc_.firstRecordSet = nullptr;
   StartRecordCore();
   EXPECT_EQ(RecordSetOpenCount(), 0);
   EXPECT_EQ(GlobalEditCount(), 0);
-  EXPECT_EQ(RecordCacheLimit(), 150);
-  SetRecordCursorCache(nullptr);
-  LastNoticeTick() = 500;
-  FetchCount() = 9;
-  StopRecordCore();
-  StartRecordCore();
   EXPECT_EQ(LastNoticeTick(), 0u);
-  EXPECT_EQ(FetchCount(), 0u);
+  SetRecordCursorCache(nullptr);
 }
 
 TEST_F(RecordCore, OpeningReadsEachStateFlagFromItsOwnList) {
   struct Case {
     std::initializer_list<uint8_t> path;
-    bool DocRecordState::*flag;
+    uint8_t flag;
   };
   const Case cases[] = {
-      {{3, 5}, &DocRecordState::hasFieldOptions},
-      {{3, 15}, &DocRecordState::hasContainerFields},
-      {{3, 2, 5}, &DocRecordState::hasStandardContainerFields},
-      {{14, 0}, &DocRecordState::hasCreationDependents},
-      {{14, 252}, &DocRecordState::hasModificationDependents},
+      {{3, 5}, kStateHasFieldOptions},
+      {{3, 15}, kStateHasContainerFields},
+      {{3, 2, 5}, kStateHasStandardContainers},
+      {{14, 0}, kStateHasCreationDependents},
+      {{14, 252}, kStateHasModificationDependents},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -100,29 +92,27 @@ TEST_F(RecordCore, OpeningReadsEachStateFlagFromItsOwnList) {
     StoreKey path;
     Path(c.path, path);
     WriteList(local, path, {});
-    OpenDocRecordState(&document, true);
-    EXPECT_FALSE(document.recordState.*c.flag) << "an empty list is no entry";
+    OpenDocRecordState(&document);
+    EXPECT_EQ(document.recordStateFlags, 0) << "an empty list is no entry";
     WriteList(local, path, {testing::IdOf(KeyOfByte(1))});
-    OpenDocRecordState(&document, true);
-    for (const Case& other : cases)
-      EXPECT_EQ(document.recordState.*other.flag, other.flag == c.flag) << testing::KeyHex(path);
-    EXPECT_FALSE(document.recordState.hasFF00Dependents);
+    OpenDocRecordState(&document);
+    EXPECT_EQ(document.recordStateFlags, c.flag) << testing::KeyHex(path);
   }
   // [14][0xFF00] with a 16-bit segment.
   StoreKey ff00;
   KeyJoin2(ff00, KeyOfByte(14), kNumberKeyFF00);
   WriteList(file_, ff00, {testing::IdOf(KeyOfByte(2))});
-  OpenDocRecordState(&doc_, true);
-  EXPECT_TRUE(doc_.recordState.hasFF00Dependents);
-  EXPECT_FALSE(doc_.recordState.hasCreationDependents);
+  OpenDocRecordState(&doc_);
+  EXPECT_EQ(doc_.recordStateFlags, kStateHasPseudoTriggerDependents);
 }
 
 TEST_F(RecordCore, OpeningEmptiesTheNoticeQueueAndCopiesTheGlobalValues) {
   int16_t state = NewFile("state.db");
   doc_.stateSlot = state;
   WriteList(file_, kChangeNoticesKey, {testing::IdOf(KeyOfByte(9))});
-  doc_.recordState.pendingNotices = true;
-  doc_.recordState.builtListCount = 7;
+  doc_.pendingNotices = true;
+  doc_.builtListCount = 7;
+  doc_.cachedRecords = 3;
   // Global values in the local slot: a short value and a repeated one with values below it.
   int16_t globals = Node(kGlobalValuesKey);
   const uint8_t shortValue[] = {3, 'a', 'b', 'c'};
@@ -134,10 +124,11 @@ TEST_F(RecordCore, OpeningEmptiesTheNoticeQueueAndCopiesTheGlobalValues) {
   // A stale global of the state slot goes.
   int16_t stale = Node(kGlobalValuesKey, state);
   StorePut(stale, KeyOfByte(99), shortValue);
-  OpenDocRecordState(&doc_, true);
+  OpenDocRecordState(&doc_);
   EXPECT_FALSE(HasEntries(file_, kChangeNoticesKey));
-  EXPECT_FALSE(doc_.recordState.pendingNotices);
-  EXPECT_EQ(doc_.recordState.builtListCount, 0);
+  EXPECT_FALSE(doc_.pendingNotices);
+  EXPECT_EQ(doc_.builtListCount, 0);
+  EXPECT_EQ(doc_.cachedRecords, 0u);
   int16_t copied = Node(kGlobalValuesKey, state);
   StoreKey value;
   ASSERT_TRUE(StoreGet(copied, KeyOfByte(4), value));
@@ -157,8 +148,8 @@ TEST_F(RecordCore, TheBackupAreaIsEmptiedOncePerOpeningOfAWritableLocalFile) {
     StoreFreeCursor(area);
   };
   leftover();
-  OpenDocRecordState(&doc_, true);
-  EXPECT_TRUE(doc_.recordState.backupAreaPrepared);
+  OpenDocRecordState(&doc_);
+  EXPECT_TRUE(doc_.backupAreaPrepared);
   int16_t probe = Node(KeyOfByte(1));
   EXPECT_TRUE(StoreDescend(file_, kBackupAreaKey, probe)) << "the area is there";
   EXPECT_FALSE(HasEntries(file_, kBackupAreaKey)) << "and empty";
@@ -170,45 +161,42 @@ TEST_F(RecordCore, TheBackupAreaIsEmptiedOncePerOpeningOfAWritableLocalFile) {
   DocRecord readOnly = doc_;
   readOnly.readOnly = true;
   readOnly.firstRecordSet = nullptr;
-  OpenDocRecordState(&readOnly, true);
-  EXPECT_FALSE(readOnly.recordState.backupAreaPrepared);
+  OpenDocRecordState(&readOnly);
+  EXPECT_FALSE(readOnly.backupAreaPrepared);
   EXPECT_TRUE(HasEntries(file_, kBackupAreaKey));
   DocRecord guest = doc_;
   guest.mainSlot = int16_t(file_ + 30);
-  OpenDocRecordState(&guest, true);
+  OpenDocRecordState(&guest);
   EXPECT_TRUE(HasEntries(file_, kBackupAreaKey));
 }
 
 struct StateHookRecord {
   std::vector<std::pair<DocRecord*, bool>> uses;
-  int limitUpdates = 0;
 };
 StateHookRecord gStateHooks;
 
 TEST_F(RecordCore, AGuestWithContainerFieldsKeepsUsesOfItsGlobalContainers) {
   RecordStateHooks hooks{};
   hooks.globalContainerUses = [](DocRecord* document, bool add) { gStateHooks.uses.emplace_back(document, add); };
-  hooks.updateCacheLimits = [] { ++gStateHooks.limitUpdates; };
   SetRecordStateHooks(&hooks);
   gStateHooks = StateHookRecord{};
   StoreKey containers;
   WriteList(file_, Path({3, 15}, containers), {testing::IdOf(KeyOfByte(3))});
   // A local document: no uses of its own.
-  OpenDocRecordState(&doc_, true);
+  OpenDocRecordState(&doc_);
   CloseDocRecordState(&doc_);
   EXPECT_TRUE(gStateHooks.uses.empty());
-  EXPECT_EQ(gStateHooks.limitUpdates, 1);
   // A guest: its main slot is the host's file, its cache its own.
   DocRecord guest = doc_;
   guest.mainSlot = NewFile("host.db");
-  OpenDocRecordState(&guest, true);
+  OpenDocRecordState(&guest);
   CloseDocRecordState(&guest);
   using Use = std::pair<DocRecord*, bool>;
   EXPECT_EQ(gStateHooks.uses, (std::vector<Use>{{&guest, true}, {&guest, false}}));
   // A guest without container fields has none.
   DocRecord plain = guest;
   plain.localSlot = plain.scratchSlot = plain.cacheSlot = plain.stateSlot = NewFile("plain.db");
-  OpenDocRecordState(&plain, true);
+  OpenDocRecordState(&plain);
   CloseDocRecordState(&plain);
   EXPECT_EQ(gStateHooks.uses.size(), 2u);
   SetRecordStateHooks(nullptr);
@@ -216,17 +204,18 @@ TEST_F(RecordCore, AGuestWithContainerFieldsKeepsUsesOfItsGlobalContainers) {
 
 TEST_F(RecordCore, ClosingClearsTheHooksAndReleasesTheFieldAreaCursorItHolds) {
   DocRecord other;
-  OpenDocRecordState(&doc_, true);
-  doc_.recordState.readHook = [] {};
-  doc_.recordState.writeHook = [] {};
+  OpenDocRecordState(&doc_);
+  const FieldHook hook = [](RecordSet**, FieldRef*, FieldValue*, int16_t*) { return true; };
+  doc_.readHook = hook;
+  doc_.writeHook = hook;
   SharedFieldAreaCursor().owner = &other;
   SharedFieldAreaCursor().inUse = true;
   CloseDocRecordState(&doc_);
-  EXPECT_EQ(doc_.recordState.readHook, nullptr);
-  EXPECT_EQ(doc_.recordState.writeHook, nullptr);
+  EXPECT_EQ(doc_.readHook, nullptr);
+  EXPECT_EQ(doc_.writeHook, nullptr);
   EXPECT_EQ(SharedFieldAreaCursor().owner, &other) << "another document's placement stays";
   SharedFieldAreaCursor().owner = &doc_;
-  OpenDocRecordState(&doc_, false);
+  CloseDocRecordState(&doc_);
   EXPECT_EQ(SharedFieldAreaCursor().owner, nullptr);
   EXPECT_FALSE(SharedFieldAreaCursor().inUse);
 }

@@ -28,12 +28,12 @@ TEST_F(ModifyChecks, TheAnswerFollowsReadOnlyStatePrivilegesAndCreatedRecords) {
   enum Record { kOther, kCreatedHere, kNoRecord };
   struct Case {
     bool readOnly;
-    uint16_t privileges;
+    uint8_t privileges;
     Record record;
     uint16_t options;
     bool may;
   };
-  const uint16_t all = kMayEditRecords | kMayCreateRecords | kMayDeleteRecords;
+  const uint8_t all = kMayEditRecords | kMayCreateRecords | kMayDeleteRecords;
   const Case cases[] = {
       {false, all, kOther, 0, true},
       {true, all, kOther, 0, false},

@@ -24,8 +24,11 @@ class SetFlags : public testing::RecordTest {
   void SetUp() override {
     RecordTest::SetUp();
     gDrops = DropRecord{};
-    cache_.dropSetCursors = [](RecordSet*) { ++gDrops.setDrops; };
-    cache_.dropDocumentCursors = [](DocRecord*) { ++gDrops.documentDrops; };
+    cache_.dropSetCursors = [](const RecordSet*) { ++gDrops.setDrops; };
+    cache_.dropCursors = [](const DocRecord*, const uint8_t* recordId) {
+      EXPECT_EQ(recordId, nullptr) << "all of the document's cursors";
+      ++gDrops.documentDrops;
+    };
     SetRecordCursorCache(&cache_);
     CreateRecords(10, [](int) { return true; });
     ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 4, kAllRecordsListKey, false, &set_));

@@ -121,8 +121,11 @@ TEST_F(RecordWalks, RandomWalksOverTenThousandRecordsFollowTheModel) {
             int32_t steps = random() % 2 ? 1 : -1;
             ModelMove expected = ModelMoveBy(ids, id, steps, IdBefore);
             ASSERT_EQ(RecordSetMoveBy(set, steps), expected.complete);
-            if (!expected.moved) ASSERT_TRUE(RecordSetGoToIndex(set, int32_t(at + 1)));
-            else at = expected.index;
+            if (expected.moved) {
+              at = expected.index;
+            } else {
+              ASSERT_TRUE(RecordSetGoToIndex(set, int32_t(at + 1)));
+            }
           }
         }
       }
@@ -234,8 +237,12 @@ TEST_F(RecordWalks, PositionsFollowRecordsLeavingAndJoiningAList) {
     if (random() % 2) {
       // A record leaves; sets standing on it are moved to the record in its place first.
       size_t gone = random() % list.size();
-      for (RecordSet* set : sets)
-        if (Current(set) == list[gone]) ASSERT_TRUE(RecordSetGoToIndex(set, gone + 1 < list.size() ? int32_t(gone + 2) : int32_t(gone)));
+      const int32_t replacement = gone + 1 < list.size() ? int32_t(gone + 2) : int32_t(gone);
+      for (RecordSet* set : sets) {
+        if (Current(set) == list[gone]) {
+          ASSERT_TRUE(RecordSetGoToIndex(set, replacement));
+        }
+      }
       StoreDelete(node, list[gone].data());
       list.erase(list.begin() + long(gone));
       AdjustListPositions(&doc_, listKey, int32_t(gone + 1), -1, false);

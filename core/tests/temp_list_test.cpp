@@ -153,7 +153,9 @@ TEST_F(TempLists, GroupStartFindsTheFirstRecordOfTheGroupOfEachLevel) {
   // For each level, records of one group share one path and groups do not share paths.
   std::vector<std::map<std::string, std::vector<uint16_t>>> paths(4);
   for (size_t at = 0; at < order.size(); ++at) {
-    if (at > 0) ASSERT_TRUE(TempListNext(walker_, 0, nullptr, id));
+    if (at > 0) {
+      ASSERT_TRUE(TempListNext(walker_, 0, nullptr, id));
+    }
     for (int16_t level = 0; level <= 3; ++level) {
       StoreKey path, first;
       ASSERT_TRUE(TempListGroupStart(walker_, target, level, path, first)) << at << " level " << level;
