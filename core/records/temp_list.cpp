@@ -21,6 +21,9 @@ int16_t gWalkerStorage[kTempListSlots];
 
 const uint8_t* EndEntryKey() { return kHighestBoundKey; }  // [255]
 
+// Deeper than any sort order goes: one level per sort field.
+constexpr int16_t kTempListMaxDepth = 64;
+
 bool Valid(uint8_t slot) { return slot >= 1 && slot <= kTempListSlots && gWalkerTaken[slot - 1]; }
 TempListSlot& Walker(uint8_t slot) { return gWalkers[slot - 1]; }
 
@@ -66,6 +69,11 @@ bool Descend(TempListSlot& w, const uint8_t* entry, const uint8_t* value, bool f
   Copy(v, value);
   while (v[0] != 0) {
     if (!Fits(v, kTempBlockKeyBytes) || !StoreDescend(w.baseCursor, v, w.blockCursor)) return false;
+    // A damaged list whose blocks lead back up would otherwise be walked down forever.
+    if (w.depth >= kTempListMaxDepth) {
+      CheckEngineResult(false, gWalkerStorage[&w - gWalkers]);
+      return false;
+    }
     ++w.depth;
     Copy(w.blockKey, v);
     if (!ReadEdgeEntry(w, forward, key, v)) return false;

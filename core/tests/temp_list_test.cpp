@@ -333,6 +333,12 @@ TEST_F(TempLists, MissingEmptyAndDamagedListsGiveFalse) {
   EXPECT_FALSE(TempListNext(walker_, 0, nullptr, id));
   EXPECT_EQ(testing::gShellRecord.engineErrors.size(), 1u);
   EXPECT_EQ(IdOf(TempListState(walker_)->recordId), allIds_[0]);
+  // A block whose entry leads back to the block itself is damage, not an endless walk.
+  EntryKey(1, entry);
+  StorePut(top, entry, KeyOfByte(1));
+  testing::gShellRecord.engineErrors.clear();
+  EXPECT_FALSE(TempListFind(file_, kListKey, walker_, id));
+  EXPECT_EQ(testing::gShellRecord.engineErrors.size(), 1u);
 }
 
 TEST_F(TempLists, KeysTooLongForAWalkerOrASavedPositionAreRefused) {
