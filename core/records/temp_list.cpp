@@ -68,9 +68,15 @@ bool Descend(TempListSlot& w, const uint8_t* entry, const uint8_t* value, bool f
   Copy(key, entry);
   Copy(v, value);
   while (v[0] != 0) {
-    if (!Fits(v, kTempBlockKeyBytes) || !StoreDescend(w.baseCursor, v, w.blockCursor)) return false;
-    // A damaged list whose blocks lead back up would otherwise be walked down forever.
-    if (w.depth >= kTempListMaxDepth) {
+    StoreKey parent, namedParent;
+    if (!KeyJoin2(parent, w.blockKey, key) || !Fits(v, kTempBlockKeyBytes) ||
+        !StoreDescend(w.baseCursor, v, w.blockCursor))
+      return false;
+    // Every child block names the entry that leads to it, and the tree is
+    // only so deep: a damaged list that breaks either would be walked round
+    // in circles or down forever.
+    if (w.depth >= kTempListMaxDepth || !StoreGet(w.blockCursor, EndEntryKey(), namedParent) ||
+        !KeyCompare(namedParent, parent)) {
       CheckEngineResult(false, gWalkerStorage[&w - gWalkers]);
       return false;
     }

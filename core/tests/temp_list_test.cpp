@@ -318,18 +318,36 @@ TEST_F(TempLists, MissingEmptyAndDamagedListsGiveFalse) {
   EXPECT_FALSE(TempListFind(file_, kListKey, walker_, id)) << "no block";
   int16_t top = Node(KeyOfByte(1), Node(kListKey));
   EXPECT_FALSE(TempListLast(file_, kListKey, walker_, id)) << "empty top block";
-  // A child block whose way back up is missing is reported as damage.
+  // A child block that does not name the entry leading to it is reported as damage.
   CreateRecords(2, [](int) { return true; });
-  StoreKey entry;
+  StoreKey entry, parentPath;
   EntryKey(1, entry);
+  KeyJoin2(parentPath, KeyOfByte(1), entry);
   StorePut(top, entry, KeyOfByte(2));
   int16_t child = Node(KeyOfByte(2), Node(kListKey));
-  EntryKey(7, entry);
-  StorePutKey(child, entry);
-  int16_t group = Node(entry, child);
+  StoreKey seven;
+  EntryKey(7, seven);
+  StorePutKey(child, seven);
+  int16_t group = Node(seven, child);
   StorePutKey(group, allIds_[0].data());
+  EXPECT_FALSE(TempListFind(file_, kListKey, walker_, id));
+  EXPECT_EQ(testing::gShellRecord.engineErrors.size(), 1u);
+  // Named, the list walks; losing the name on the way is damage too, and the walker stays.
+  StorePut(child, kHighestBoundKey, parentPath);
+  testing::gShellRecord.engineErrors.clear();
   ASSERT_TRUE(TempListFind(file_, kListKey, walker_, id));
   EXPECT_EQ(IdOf(id), allIds_[0]);
+  StoreDelete(child, kHighestBoundKey);
+  EXPECT_FALSE(TempListNext(walker_, 0, nullptr, id));
+  EXPECT_EQ(testing::gShellRecord.engineErrors.size(), 1u);
+  EXPECT_EQ(IdOf(TempListState(walker_)->recordId), allIds_[0]);
+  StorePut(child, kHighestBoundKey, parentPath);
+  // Two entries leading to one child block: the second is damage, not the same records again.
+  StoreKey second;
+  EntryKey(2, second);
+  StorePut(top, second, KeyOfByte(2));
+  testing::gShellRecord.engineErrors.clear();
+  ASSERT_TRUE(TempListFind(file_, kListKey, walker_, id));
   EXPECT_FALSE(TempListNext(walker_, 0, nullptr, id));
   EXPECT_EQ(testing::gShellRecord.engineErrors.size(), 1u);
   EXPECT_EQ(IdOf(TempListState(walker_)->recordId), allIds_[0]);
