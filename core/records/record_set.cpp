@@ -108,6 +108,7 @@ void DropSavedTempPosition(RecordSet* set) {
 
 void ResetRecordSetTable() {
   for (RecordSet& set : gRecordSets) {
+    DropSavedTempPosition(&set);  // sets still open keep no block of their own past the reset
     ResetRecordSet(&set);
   }
   gOpenRecordSets = 0;

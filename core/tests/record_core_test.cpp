@@ -60,6 +60,7 @@ TEST_F(RecordCore, StartingMakesTheTableTheSharedKeysAndTheCountersAfresh) {
   // Counters left over from an earlier run start at zero again.
   RecordSet* set = nullptr;
   ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, kAllRecordsListKey, false, &set));
+  set->savedTempPosition = new uint8_t[kTempPositionBytes]();  // freed with the table, not leaked
   RaiseGlobalEditCount();
   LastNoticeTick() = 500;
   StopRecordCore();
