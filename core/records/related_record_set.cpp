@@ -86,9 +86,10 @@ int16_t OpenRelatedRecordSet(RecordSet* parent, const uint8_t* relationKey, int3
   set->listSlot = GetListSlot(parent->document, listKey);
 
   StoreKey firstId;
+  firstId[0] = 0;
   int16_t ready = MakeRelatedListReady(set, matchHere, matchRelated, firstId);
   if (ready == kRecordOk || ready == kRecordSortAccessDenied) {
-    if (positioning == kFirstRelated && firstId[0] + 1 <= kCurrentKeyBytes) {
+    if (positioning == kFirstRelated && firstId[0] > 0 && firstId[0] + 1 <= kCurrentKeyBytes) {
       CopyKey(set->currentKey, firstId);
       set->position = 1;
       *out = set;

@@ -190,6 +190,35 @@ TEST_F(RelatedSets, FailuresGiveTheirCodesAndLeaveNoSetOpen) {
   EXPECT_EQ(OpenRelatedRecordSet(parent_, kRelation, 1, &set), 103);
 }
 
+TEST_F(RelatedSets, AListReadyWithoutSortAccessStillGivesItsFirstRecord) {
+  RelationServices services = services_;
+  services.buildRelatedList = [](RecordSet* set, const uint8_t*, const uint8_t*, uint8_t* first) {
+    int16_t list = 0;
+    StoreNewCursor(&list);
+    StoreDescendOrMake(set->listSlot, set->listKey, list);
+    StorePutKey(list, gRelations.built.front().data());
+    StoreFreeCursor(list);
+    if (gRelations.buildResult == 204) KeyCopy(first, gRelations.built.front().data());
+    return gRelations.buildResult;
+  };
+  SetRelationServices(&services);
+  gRelations.built = {relatedIds_[3]};
+  ASSERT_TRUE(RecordSetGoToKey(parent_, allIds_[2].data()));
+  gRelations.buildResult = 204;
+  RecordSet* set = nullptr;
+  EXPECT_EQ(OpenRelatedRecordSet(parent_, kRelation, 1, &set), 204);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(Current(set), relatedIds_[3]);
+  CloseRecordSet(&set);
+  // A list said to be ready without a first record gives none rather than stray bytes.
+  ASSERT_TRUE(RecordSetGoToKey(parent_, allIds_[3].data()));
+  gRelations.buildResult = 0;
+  EXPECT_EQ(OpenRelatedRecordSet(parent_, kRelation, 1, &set), 101);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(Current(set), testing::NoRecordId());
+  CloseRecordSet(&set);
+}
+
 TEST_F(RelatedSets, AFullTableGivesTwoAndChangesNothing) {
   std::vector<RecordSet*> sets;
   RecordSet* set = nullptr;
