@@ -4,6 +4,7 @@
 #include "editing/host_locks.h"
 #include "editing/record_editing.h"
 #include "key_schema.h"
+#include "records/record_modify_check.h"
 #include "shell_services.h"
 #include "storage_facade.h"
 #include "values/record_cursors.h"
@@ -11,8 +12,6 @@
 namespace tabulo::core {
 namespace {
 
-constexpr uint8_t kMayEditRecords = 0x02;
-constexpr uint8_t kMayCreateRecords = 0x20;
 constexpr int16_t kWaitCursor = 4;
 constexpr uint8_t kCreationLockKey[3] = {2, 1, 61};
 
@@ -54,7 +53,7 @@ void StartEditingNew(RecordSet* set, const uint8_t* recordId) {
 
 int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   DocRecord* document = set->document;
-  if (!(document->privileges & kMayCreateRecords) || document->readOnly) return kErrMayNotModify;
+  if (!GetRecordPrivileges(document).Has(kMayCreateRecords) || document->readOnly) return kErrMayNotModify;
   StoreKey sourceId, newId;
   KeyCopy(sourceId, set->currentKey);
   int16_t sourceSlot = (set->flags & kSetHostLocked) ? document->scratchSlot : document->cacheSlot;
@@ -91,11 +90,7 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   if (!direct) HostKeyUnlock(document, kCreationLockKey);
   if (duplicate) DuplicateRecordData(set, sourceId, sourceSlot);
   if (direct) HostUnlockObject(document, dataKey);
-  if (!(document->privileges & kMayEditRecords)) {
-    StoreKey marker;
-    CreatedHereKey(newId, marker);
-    StorePutKey(document->scratchSlot, marker);
-  }
+  NoteRecordCreatedHere(document, newId);
   return 0;
 }
 

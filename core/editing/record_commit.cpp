@@ -41,7 +41,7 @@ void StoreEditedRecord(RecordSet* set) {
     // A new record is stored even when no field was written, so that the
     // record the file lists always has its data.
     if ((set->flags & kSetModified) || isNew) {
-      if (!isNew && (set->flags2 & kEditDataFieldChanged)) {
+      if (!isNew && (set->flags2 & kSet2DataChanged)) {
         int16_t data = 0;
         StoreNewCursor(&data);
         int16_t source = direct ? document->mainSlot : document->scratchSlot;
@@ -82,14 +82,14 @@ int16_t RecordSetUnlockCurrent(RecordSet* set) {
   }
   uint8_t event = (!modified || unstored) ? kPlugInEditUnchanged : isNew ? kPlugInRecordAdded : kPlugInRecordChanged;
   set->editCount = 0;
-  set->flags2 &= uint8_t(~kEditDataFieldChanged);
+  set->flags2 &= uint8_t(~kSet2DataChanged);
   set->flags &= uint8_t(~(kSetHostLocked | kSetModified | kSetNewRecord | kSetMayModify));
   RecordDisplay* display = CurrentRecordDisplay();
   if ((set->flags & kSetDisplayed) && display) {
-    if (set->flags2 & kEditRelatedNeedRefresh) display->RefreshRelatedDisplays(set->document);
+    if (set->flags2 & kSet2RefreshRelated) display->RefreshRelatedDisplays(set->document);
     display->RedrawFieldDependents(set->document);
   }
-  set->flags2 &= uint8_t(~kEditRelatedNeedRefresh);
+  set->flags2 &= uint8_t(~kSet2RefreshRelated);
   NotifyPlugIns(event, set->document, set->currentKey);
   return 0;
 }

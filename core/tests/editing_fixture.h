@@ -14,7 +14,7 @@
 #include "editing/plugin_notices.h"
 #include "editing/record_display.h"
 #include "editing/record_editing.h"
-#include "editing/record_state.h"
+#include "records/record_core.h"
 #include "fields/field_options.h"
 #include "records/record_set.h"
 #include "storage_fixture.h"

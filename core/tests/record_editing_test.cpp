@@ -190,11 +190,11 @@ TEST_F(RecordEditing, TheModificationCountIsWrittenWithZeroLeadingBytes) {
     ASSERT_TRUE(StoreGetData(file_, key, bytes, &length));
     EXPECT_EQ(testing::Hex(bytes, length), "00000000" + testing::Hex(&expected, 1));
   }
-  EXPECT_EQ(RecordModCount(set), 9);
+  EXPECT_EQ(RecordSetGetModCount(set), 9);
   // A commit that changed nothing leaves the count alone.
   ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
   ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
-  EXPECT_EQ(RecordModCount(set), 9);
+  EXPECT_EQ(RecordSetGetModCount(set), 9);
 }
 
 TEST_F(RecordEditing, ASecondSetOfThisProgramJoinsTheEditOfTheFirst) {
@@ -271,7 +271,7 @@ TEST_F(RecordEditing, NotedFieldsAreDeletedByARevertAndMarkedEditsCommitAsChange
   RecordSetMarkModified(set);
   ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
   EXPECT_EQ(notices_.notices.back().event, kPlugInRecordChanged);
-  EXPECT_EQ(RecordModCount(set), 0) << "no data field changed";
+  EXPECT_EQ(RecordSetGetModCount(set), 0) << "no data field changed";
   StoreKey backupKey;
   BackupKey(id.data(), backupKey);
   EXPECT_FALSE(StoreKeyExists(file_, backupKey));

@@ -2,7 +2,7 @@
 // slot, the notice queue emptied, globals brought to the state slot, and the
 // backup area prepared with zero-filled values once per opening of a
 // writable local file.
-#include "editing/record_state.h"
+#include "records/record_core.h"
 
 #include <gtest/gtest.h>
 

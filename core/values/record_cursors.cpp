@@ -189,6 +189,12 @@ void DropSetRecordCursors(const RecordSet* set) {
     if (!entry.inUse && entry.set == set) entry.set = nullptr;
 }
 
+bool RecordCursorCached(const RecordSet* set) {
+  for (const CachedCursor& entry : gCache)
+    if (!entry.inUse && entry.set == set) return true;
+  return false;
+}
+
 void SetDiskFreeBytesProbe(DiskFreeBytesProbe probe) {
   gDiskFreeBytes = probe;
   gFetches = 0;

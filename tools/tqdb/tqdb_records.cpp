@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editing/record_editing.h"
-#include "editing/record_state.h"
+#include "records/record_core.h"
 #include "key_schema.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
