@@ -5,6 +5,7 @@
 #include "editing/record_editing.h"
 #include "key_schema.h"
 #include "records/record_modify_check.h"
+#include "records/sorted_list.h"
 #include "shell_services.h"
 #include "storage_facade.h"
 #include "values/record_cursors.h"
@@ -69,14 +70,22 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
     return kErrMayNotModify;
   }
   ++document->totalCount;
+  // A set walking a sorted list finds the new record beside its current one
+  // there (or at the list's end), and takes its position from that list.
+  StoreKey sortedKey;
+  int16_t sortedSlot = kNoSlot;
+  bool sorted = UsesSortedList(document, set, set->listKey, sortedKey, &sortedSlot) &&
+                SortedListPutNew(set, sortedKey, sortedSlot, newId);
+  if (sorted && KeyCompare(set->listKey, kAllRecordsListKey)) document->sortState = kSortedWithAdditions;
   StartEditingNew(set, newId);
   set->flags |= kSetHostLocked | kSetNewRecord | kSetMayModify;
   StoreKey dataKey;
   EditCopyKey(newId, dataKey);
   MakeEmptyNode(direct ? document->mainSlot : document->scratchSlot, dataKey);
   if (document->cacheSlot != document->mainSlot) PutInList(document->cacheSlot, kAllRecordsListKey, newId);
-  // Ids grow, so the new record lands at the end of the list: only sets
-  // standing past that point (none) move; sets on other lists stay.
+  // Ids grow, so in a list in id order the new record lands at the end:
+  // only sets standing past that point (none) move; sets on other lists
+  // stay. In a sorted list the sets past its place move.
   int32_t landed = 0;
   if (KeyCompare(set->listKey, kAllRecordsListKey)) {
     landed = int32_t(document->totalCount);
@@ -84,6 +93,7 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
     PutInList(set->listSlot, set->listKey, newId);
     if (KeyCompare(set->listKey, kFoundSetListKey)) landed = int32_t(++document->foundCount);
   }
+  if (sorted) landed = SortedListPosition(set, sortedKey, sortedSlot);
   if (landed > 0) AdjustListPositions(document, set->listKey, landed - 1, 1, false);
   set->position = landed;
   if (landed == 0) set->count = 0;

@@ -15,6 +15,11 @@ namespace tabulo::core {
 
 extern const uint8_t kSortedFoundSetKey[3];  // [8]
 
+// DocRecord::sortState: a sorted document whose sorted order has since had
+// records added to it (at its end or beside the current record, not where
+// their sort values belong).
+enum : uint8_t { kNotSorted = 0, kSorted = 1, kSortedWithAdditions = 2 };
+
 // The related list key with 'S' appended to its last segment (sorted) or
 // its last byte replaced by 'L' (being sorted); false when it would not fit.
 bool SortedRelatedListKey(const uint8_t* listKey, uint8_t* sortedKey);
@@ -38,6 +43,12 @@ void SaveSetPosition(RecordSet* set, uint8_t walker);
 
 // Counts from the start of the sorted list to the current record; 0 when not met.
 int32_t SortedListPosition(RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot);
+
+// Puts a new record id into the sorted list: into the group the set's saved
+// position names (where its current record stands), else into the last
+// group of the list. False when neither can be found (an empty list) or no
+// walker is free.
+bool SortedListPutNew(RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot, const uint8_t* recordId);
 
 // A walk to index n (n within the list as far as counts tell) on a sorted
 // list, started where PlanIndexWalk says; false when the list is shorter.
