@@ -24,7 +24,6 @@ RecordSet gRecordSets[kRecordSetLimit];
 int gOpenRecordSets = 0;
 
 bool FitsIn(const uint8_t* key, int bytes) { return KeyLength(key) + 1 <= bytes; }
-void CopyKey(uint8_t* dst, const uint8_t* src) { std::memcpy(dst, src, size_t(KeyLength(src)) + 1); }
 
 // A storage cursor standing on the set's list node; released on scope exit.
 class ListCursor {
@@ -82,7 +81,7 @@ RecordSet* AllocRecordSet(DocRecord* document) {
 }
 
 void MakeNoRecordCurrent(RecordSet* set) {
-  CopyKey(set->currentKey, kNoRecordKey);
+  KeyCopy(set->currentKey, kNoRecordKey);
   set->position = 0;
 }
 
@@ -118,7 +117,7 @@ int RecordSetOpenCount() { return gOpenRecordSets; }
 
 void ResetRecordSet(RecordSet* set) {
   std::memset(set, 0, sizeof *set);
-  CopyKey(set->currentKey, kNoRecordKey);
+  KeyCopy(set->currentKey, kNoRecordKey);
   set->listSlot = kNoSlot;
   set->flags = kSetDisplayed | kSetAutoEnter;
   set->flags2 = kSet2ProcessDependents;
@@ -136,10 +135,10 @@ bool OpenRecordSetAt(DocRecord* document, const uint8_t* currentId, const uint8_
   if (!FitsIn(listKey, kListKeyBytes) || (currentId && !FitsIn(currentId, kCurrentKeyBytes))) return false;
   RecordSet* set = AllocRecordSet(document);
   if (!set) return false;
-  CopyKey(set->listKey, listKey);
+  KeyCopy(set->listKey, listKey);
   set->listSlot = GetListSlot(document, listKey);
   if (unstored) set->flags |= kSetUnstored;
-  if (currentId) CopyKey(set->currentKey, currentId);
+  if (currentId) KeyCopy(set->currentKey, currentId);
   *out = set;
   return true;
 }
@@ -178,12 +177,12 @@ void CloseRecordSet(RecordSet** set) {
   --gOpenRecordSets;
 }
 
-void RecordSetGetListKey(const RecordSet* set, uint8_t* key) { CopyKey(key, set->listKey); }
+void RecordSetGetListKey(const RecordSet* set, uint8_t* key) { KeyCopy(key, set->listKey); }
 
 bool RecordSetSetListKey(RecordSet* set, const uint8_t* key) {
   if (!FitsIn(key, kListKeyBytes)) return false;
   if (KeyCompare(set->listKey, key)) return true;
-  CopyKey(set->listKey, key);
+  KeyCopy(set->listKey, key);
   set->listSlot = GetListSlot(ListDocument(set), key);
   set->position = 0;
   // What was counted or saved for the old list says nothing of the new one.
@@ -192,7 +191,7 @@ bool RecordSetSetListKey(RecordSet* set, const uint8_t* key) {
   return true;
 }
 
-void RecordSetGetCurrentKey(const RecordSet* set, uint8_t* key) { CopyKey(key, set->currentKey); }
+void RecordSetGetCurrentKey(const RecordSet* set, uint8_t* key) { KeyCopy(key, set->currentKey); }
 DocRecord* RecordSetGetDocument(const RecordSet* set) { return set->document; }
 RecordSet* RecordSetGetParent(const RecordSet* set) { return set ? set->parent : nullptr; }
 bool RecordSetHasNoRecord(const RecordSet* set) { return (set->flags & kSetUnstored) != 0; }
@@ -248,7 +247,7 @@ bool RecordSetGoToKey(RecordSet* set, const uint8_t* recordId, const uint8_t* sa
     MakeNoRecordCurrent(set);
     return false;
   }
-  CopyKey(set->currentKey, recordId);
+  KeyCopy(set->currentKey, recordId);
   if (savedPosition) {
     set->tempListState = 0;
     if (!set->savedTempPosition) set->savedTempPosition = new uint8_t[kTempPositionBytes];
@@ -282,7 +281,7 @@ bool RecordSetGoToIndex(RecordSet* set, int32_t index) {
   ListCursor list(set);
   if (!list.open()) return false;
   StoreKey id;
-  CopyKey(id, set->currentKey);
+  KeyCopy(id, set->currentKey);
   bool started = false;
   switch (walk.start) {
     case WalkStart::kFirst: started = list.First(id); break;
@@ -294,7 +293,7 @@ bool RecordSetGoToIndex(RecordSet* set, int32_t index) {
     started = list.First(id);
   }
   if (!started || !list.StepBy(walk.steps, id) || !FitsIn(id, kCurrentKeyBytes)) return false;
-  CopyKey(set->currentKey, id);
+  KeyCopy(set->currentKey, id);
   set->position = index;
   return true;
 }

@@ -2,8 +2,6 @@
 // lists ready.
 #include "records/related_record_set.h"
 
-#include <cstring>
-
 #include "records/record_set_codes.h"
 #include "records/sorted_list.h"
 #include "records/store_probe.h"
@@ -16,8 +14,6 @@ namespace {
 
 const RelationServices* gServices = nullptr;
 const uint8_t kRelatedListsKey[3] = {2, 1, 15};  // [15]
-
-void CopyKey(uint8_t* dst, const uint8_t* src) { std::memcpy(dst, src, size_t(src[0]) + 1); }
 
 // The first record of a sorted list through a walker of its own.
 bool FirstOfSortedList(int16_t slot, const uint8_t* sortedKey, uint8_t* firstId) {
@@ -35,7 +31,7 @@ void SetRelationServices(const RelationServices* services) { gServices = service
 bool MakeRelatedListKey(const uint8_t* parentId, const uint8_t* relationKey, uint8_t* listKey) {
   StoreKey joined;
   if (!KeyJoin3(joined, kRelatedListsKey, parentId, relationKey) || joined[0] + 1 > kListKeyBytes) return false;
-  CopyKey(listKey, joined);
+  KeyCopy(listKey, joined);
   return true;
 }
 
@@ -73,14 +69,14 @@ int16_t OpenRelatedRecordSet(RecordSet* parent, const uint8_t* relationKey, int3
 
   StoreKey listKey;
   if (parent->flags2 & kSet2OwnListForRelated) {
-    CopyKey(listKey, parent->listKey);
+    KeyCopy(listKey, parent->listKey);
   } else if (!MakeRelatedListKey(parent->currentKey, relationKey, listKey)) {
     return kRecordUnknownRelation;
   }
   RecordSet* set = nullptr;
   if (!OpenRecordSetAt(relatedDocument, nullptr, listKey, false, &set)) return kRecordTableFull;
   set->parent = parent;
-  CopyKey(set->relationKey, relationKey);
+  KeyCopy(set->relationKey, relationKey);
   set->relationOptions = options;
   set->flags = uint8_t((set->flags & ~kSetDisplayed) | (parent->flags & kSetDisplayed));
   set->listSlot = GetListSlot(parent->document, listKey);
@@ -90,7 +86,7 @@ int16_t OpenRelatedRecordSet(RecordSet* parent, const uint8_t* relationKey, int3
   int16_t ready = MakeRelatedListReady(set, matchHere, matchRelated, firstId);
   if (ready == kRecordOk || ready == kRecordSortAccessDenied) {
     if (positioning == kFirstRelated && firstId[0] > 0 && firstId[0] + 1 <= kCurrentKeyBytes) {
-      CopyKey(set->currentKey, firstId);
+      KeyCopy(set->currentKey, firstId);
       set->position = 1;
       *out = set;
       return ready;
@@ -136,7 +132,7 @@ void DropRelatedListsOfSet(DocRecord* parentDocument, const uint8_t* relationKey
   if (gServices && gServices->dropRelatedLists) gServices->dropRelatedLists(parentDocument, relationKey);
 }
 
-void RecordSetGetRelationName(const RecordSet* set, uint8_t* relationKey) { CopyKey(relationKey, set->relationKey); }
+void RecordSetGetRelationName(const RecordSet* set, uint8_t* relationKey) { KeyCopy(relationKey, set->relationKey); }
 uint16_t RecordSetGetRelationId(const RecordSet* set) { return set->relationOptions; }
 
 }  // namespace tabulo::core

@@ -2,8 +2,6 @@
 // stepping temporary list walkers for a set.
 #include "records/sorted_list.h"
 
-#include <cstring>
-
 #include "records/store_probe.h"
 #include "records/temp_list.h"
 #include "storage_facade.h"
@@ -18,8 +16,6 @@ namespace {
 constexpr uint8_t kSortedLetter = 0x53;  // 'S'
 constexpr uint8_t kMarkerLetter = 0x4C;  // 'L'
 
-void CopyKey(uint8_t* dst, const uint8_t* src) { std::memcpy(dst, src, size_t(src[0]) + 1); }
-
 // Offset of the length byte of the key's last segment; 0 for an empty or malformed key.
 int LastSegment(const uint8_t* key) {
   int last = 0;
@@ -29,7 +25,7 @@ int LastSegment(const uint8_t* key) {
 
 // Keeps the walker's record as the set's current one.
 void TakeRecord(RecordSet* set, const uint8_t* id) {
-  if (id[0] + 1 <= kCurrentKeyBytes) CopyKey(set->currentKey, id);
+  if (id[0] + 1 <= kCurrentKeyBytes) KeyCopy(set->currentKey, id);
 }
 
 }  // namespace
@@ -37,7 +33,7 @@ void TakeRecord(RecordSet* set, const uint8_t* id) {
 bool SortedRelatedListKey(const uint8_t* listKey, uint8_t* sortedKey) {
   int last = LastSegment(listKey);
   if (last == 0 || listKey[0] >= 255 || listKey[last] >= 255) return false;
-  CopyKey(sortedKey, listKey);
+  KeyCopy(sortedKey, listKey);
   sortedKey[0] = uint8_t(sortedKey[0] + 1);
   sortedKey[last] = uint8_t(sortedKey[last] + 1);
   sortedKey[sortedKey[0]] = kSortedLetter;
@@ -46,20 +42,20 @@ bool SortedRelatedListKey(const uint8_t* listKey, uint8_t* sortedKey) {
 
 bool SortingMarkerKey(const uint8_t* listKey, uint8_t* markerKey) {
   if (LastSegment(listKey) == 0) return false;
-  CopyKey(markerKey, listKey);
+  KeyCopy(markerKey, listKey);
   markerKey[markerKey[0]] = kMarkerLetter;
   return true;
 }
 
 bool UsesSortedList(DocRecord* document, const RecordSet* set, const uint8_t* listKey, uint8_t* sortedKey,
                     int16_t* sortedSlot) {
-  CopyKey(sortedKey, kSortedFoundSetKey);
+  KeyCopy(sortedKey, kSortedFoundSetKey);
   *sortedSlot = set->listSlot;
   if (!DocumentCounter(document, listKey)) {
     StoreKey sorted, marker;
     if (!SortedRelatedListKey(listKey, sorted) || !SortingMarkerKey(listKey, marker)) return false;
     if (!PathExists(set->listSlot, sorted) || PathExists(set->listSlot, marker)) return false;
-    CopyKey(sortedKey, sorted);
+    KeyCopy(sortedKey, sorted);
     return true;
   }
   if (document->readOnly && PathExists(document->stateSlot, kSortedFoundSetKey)) *sortedSlot = document->stateSlot;
@@ -142,7 +138,7 @@ bool SortedListGoToIndex(RecordSet* set, const uint8_t* sortedKey, int16_t sorte
   if (walk.start == WalkStart::kCurrent) {
     started = set->savedTempPosition &&
               TempListRestorePosition(sortedSlot, sortedKey, walker, set->savedTempPosition, set->currentKey);
-    CopyKey(id, set->currentKey);
+    KeyCopy(id, set->currentKey);
     if (!started) walk = {WalkStart::kFirst, index - 1};
   }
   if (walk.start == WalkStart::kFirst) started = TempListFind(sortedSlot, sortedKey, walker, id);

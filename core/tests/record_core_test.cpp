@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "record_fixture.h"
+#include "records/store_probe.h"
 #include "values/record_cursors.h"
 
 namespace tabulo::core {
@@ -14,19 +15,6 @@ namespace {
 
 class RecordCore : public testing::RecordTest {
  protected:
-  // Whether the node at `path` of the slot has any entry.
-  bool HasEntries(int16_t slot, const uint8_t* path) {
-    int16_t node = 0;
-    StoreNewCursor(&node);
-    bool any = false;
-    if (StoreDescend(slot, path, node)) {
-      StoreKey first;
-      StoreSeekFirst(node);
-      any = StoreNextKey(node, first);
-    }
-    StoreFreeCursor(node);
-    return any;
-  }
   static const uint8_t* Path(std::initializer_list<uint8_t> bytes, uint8_t* key) {
     key[0] = 0;
     for (uint8_t b : bytes) KeyAppend(key, KeyOfByte(b));
@@ -117,7 +105,7 @@ TEST_F(RecordCore, OpeningEmptiesTheNoticeQueueAndCopiesTheGlobalValues) {
   int16_t stale = Node(kGlobalValuesKey, state);
   StorePut(stale, KeyOfByte(99), shortValue);
   OpenDocRecordState(&doc_);
-  EXPECT_FALSE(HasEntries(file_, kChangeNoticesKey));
+  EXPECT_FALSE(NodeHasEntries(file_, kChangeNoticesKey));
   EXPECT_FALSE(doc_.pendingNotices);
   EXPECT_EQ(doc_.builtListCount, 0);
   EXPECT_EQ(doc_.cachedRecords, 0u);
@@ -129,6 +117,10 @@ TEST_F(RecordCore, OpeningEmptiesTheNoticeQueueAndCopiesTheGlobalValues) {
   int16_t copiedRepeat = Node(KeyOfByte(6), copied);
   ASSERT_TRUE(StoreGet(copiedRepeat, KeyOfByte(2), value));
   EXPECT_EQ(testing::KeyHex(value), "0178");
+  // Without global values of its own the document keeps none from an earlier opening.
+  StoreDelete(file_, kGlobalValuesKey);
+  OpenDocRecordState(&doc_);
+  EXPECT_FALSE(PathExists(state, kGlobalValuesKey));
 }
 
 TEST_F(RecordCore, TheBackupAreaIsEmptiedOncePerOpeningOfAWritableLocalFile) {
@@ -144,22 +136,22 @@ TEST_F(RecordCore, TheBackupAreaIsEmptiedOncePerOpeningOfAWritableLocalFile) {
   EXPECT_TRUE(doc_.backupAreaPrepared);
   int16_t probe = Node(KeyOfByte(1));
   EXPECT_TRUE(StoreDescend(file_, kBackupAreaKey, probe)) << "the area is there";
-  EXPECT_FALSE(HasEntries(file_, kBackupAreaKey)) << "and empty";
+  EXPECT_FALSE(NodeHasEntries(file_, kBackupAreaKey)) << "and empty";
   // Later in the same opening nothing is emptied again.
   leftover();
   PrepareBackupArea(&doc_);
-  EXPECT_TRUE(HasEntries(file_, kBackupAreaKey));
+  EXPECT_TRUE(NodeHasEntries(file_, kBackupAreaKey));
   // Read-only and guest documents leave the area alone.
   DocRecord readOnly = doc_;
   readOnly.readOnly = true;
   readOnly.firstRecordSet = nullptr;
   OpenDocRecordState(&readOnly);
   EXPECT_FALSE(readOnly.backupAreaPrepared);
-  EXPECT_TRUE(HasEntries(file_, kBackupAreaKey));
+  EXPECT_TRUE(NodeHasEntries(file_, kBackupAreaKey));
   DocRecord guest = doc_;
   guest.mainSlot = int16_t(file_ + 30);
   OpenDocRecordState(&guest);
-  EXPECT_TRUE(HasEntries(file_, kBackupAreaKey));
+  EXPECT_TRUE(NodeHasEntries(file_, kBackupAreaKey));
 }
 
 struct StateHookRecord {
