@@ -82,7 +82,7 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   StoreKey dataKey;
   EditCopyKey(newId, dataKey);
   MakeEmptyNode(direct ? document->mainSlot : document->scratchSlot, dataKey);
-  if (document->cacheSlot != document->mainSlot) PutInList(document->cacheSlot, kAllRecordsListKey, newId);
+  if (DocHasSeparateCache(document)) PutInList(document->cacheSlot, kAllRecordsListKey, newId);
   // Ids grow, so in a list in id order the new record lands at the end:
   // only sets standing past that point (none) move; sets on other lists
   // stay. In a sorted list the sets past its place move.

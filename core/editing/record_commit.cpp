@@ -22,9 +22,8 @@ bool IsModified(const RecordSet* set) {
 // The word index of a local file follows the stored record: a new record is
 // indexed whole, a changed one against the prior values in the backup.
 void IndexStoredRecord(const RecordSet* set, bool isNew) {
-  int16_t slot = set->document->mainSlot;
-  if (slot <= 0 || slot > kHighestSlot || gStoreSlots[slot].kind != kSlotLocal) return;
-  int16_t file = int16_t(gStoreSlots[slot].cursorId);
+  int16_t file = LocalEngineCursor(set->document->mainSlot);
+  if (file == kNoSlot) return;
   NetUserBlock block;
   InitNetUserBlock(&block);
   if (isNew) LocalInvert(file, set->currentKey + 1, nullptr, &block);
@@ -53,7 +52,7 @@ void StoreEditedRecord(RecordSet* set) {
     }
     DeleteBackup(set);
     if (!direct) {
-      if (document->mainSlot == document->localSlot) StoreDelete(document->scratchSlot, dataKey);
+      if (DocIsLocal(document)) StoreDelete(document->scratchSlot, dataKey);
       HostUnlockObject(document, dataKey);
     }
   } else {

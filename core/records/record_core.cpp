@@ -70,15 +70,10 @@ void ReadStateFlags(DocRecord* document) {
     if (NodeHasEntries(document->localSlot, source.path)) document->recordStateFlags |= source.flag;
 }
 
-bool IsLocalFileSlot(int16_t slot) {
-  return slot > 0 && slot <= kHighestSlot && gStoreSlots[slot].kind == kSlotLocal;
-}
-
 // The global values of the local slot replace those of the state slot (the
 // whole tree, repeated values included); a missing source leaves none.
 void CopyGlobalValues(DocRecord* document) {
   if (document->localSlot == document->stateSlot) return;
-  if (!IsLocalFileSlot(document->localSlot) || !IsLocalFileSlot(document->stateSlot)) return;
   StoreCopyTree(document->localSlot, kGlobalValuesKey, document->stateSlot, kGlobalValuesKey, false);
 }
 
@@ -152,8 +147,8 @@ void CloseDocRecordState(DocRecord* document) {
   GlobalContainerUses(document, false);
   ReleaseFieldAreaOf(document);
   DropRecordCursors(document, nullptr);
-  if (IsLocalFileSlot(document->localSlot))
-    FD_FlushDefinitions(int16_t(gStoreSlots[document->localSlot].cursorId), nullptr);
+  int16_t engineCursor = LocalEngineCursor(document->localSlot);
+  if (engineCursor != kNoSlot) FD_FlushDefinitions(engineCursor, nullptr);
 }
 
 void WriteBackupReserve(int16_t stateSlot) {

@@ -207,7 +207,7 @@ void PurgeRecordCache(DocRecord* document, int16_t cursorInUse) {
   bool cursorBusy = false;
   for (const CachedCursor& entry : gCache)
     if (entry.inUse && entry.slot != cursorInUse) cursorBusy = true;
-  if ((cursorBusy || AnyRecordEdited(document)) && document->cacheSlot != document->mainSlot) {
+  if ((cursorBusy || AnyRecordEdited(document)) && DocHasSeparateCache(document)) {
     int16_t records = 0;
     StoreNewCursor(&records);
     if (!records) return;
