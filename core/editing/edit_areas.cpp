@@ -16,7 +16,6 @@ constexpr int kModCountBytes = 5;
 
 }  // namespace
 
-void EditCopyKey(const uint8_t* recordId, uint8_t* key) { KeyJoin2(key, KeyOfByte(5), recordId); }
 void BackupKey(const uint8_t* recordId, uint8_t* key) { KeyJoin3(key, KeyOfByte(2), KeyOfByte(3), recordId); }
 
 int16_t BackupSlot(const RecordSet* set) {

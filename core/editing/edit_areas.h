@@ -1,9 +1,10 @@
-// Where an edit keeps its state in storage: the edit copy [5][record id] in
-// the scratch slot; the backup of prior values [2][3][record id] in the
-// scratch slot for unstored records, else in the state slot; the
-// modification count [252] inside record data (5 bytes: three zero bytes,
-// then a big-endian 16-bit count). The created-here marker and the modify
-// check belong to the record sets (records/record_modify_check.h).
+// Where an edit keeps its state in storage: the edit copy [5][record id]
+// (the record data key, values/record_cursors.h) in the scratch slot; the
+// backup of prior values [2][3][record id] in the scratch slot for unstored
+// records, else in the state slot; the modification count [252] inside
+// record data (5 bytes: three zero bytes, then a big-endian 16-bit count).
+// The created-here marker and the modify check belong to the record sets
+// (records/record_modify_check.h).
 #pragma once
 #include <cstdint>
 
@@ -12,7 +13,6 @@ namespace tabulo::core {
 struct DocRecord;
 struct RecordSet;
 
-void EditCopyKey(const uint8_t* recordId, uint8_t* key);
 void BackupKey(const uint8_t* recordId, uint8_t* key);
 int16_t BackupSlot(const RecordSet* set);
 

@@ -20,8 +20,8 @@ constexpr uint8_t kCreationLockKey[3] = {2, 1, 61};
 // edited), copied into the new record's data.
 void DuplicateRecordData(RecordSet* set, const uint8_t* sourceId, int16_t sourceSlot) {
   StoreKey from, to;
-  EditCopyKey(sourceId, from);
-  EditCopyKey(set->currentKey, to);
+  RecordDataKey(sourceId, from);
+  RecordDataKey(set->currentKey, to);
   DocRecord* document = set->document;
   int16_t target = (set->flags & kSetDirect) ? document->mainSlot : document->scratchSlot;
   StoreCopyTree(sourceSlot, from, target, to, false);
@@ -80,7 +80,7 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   StartEditingNew(set, newId);
   set->flags |= kSetHostLocked | kSetNewRecord | kSetMayModify;
   StoreKey dataKey;
-  EditCopyKey(newId, dataKey);
+  RecordDataKey(newId, dataKey);
   MakeEmptyNode(direct ? document->mainSlot : document->scratchSlot, dataKey);
   if (DocHasSeparateCache(document)) PutInList(document->cacheSlot, kAllRecordsListKey, newId);
   // Ids grow, so in a list in id order the new record lands at the end:

@@ -35,7 +35,7 @@ void StoreEditedRecord(RecordSet* set) {
   bool direct = (set->flags & kSetDirect) != 0;
   bool isNew = (set->flags & kSetNewRecord) != 0;
   StoreKey dataKey;
-  EditCopyKey(set->currentKey, dataKey);
+  RecordDataKey(set->currentKey, dataKey);
   if (set->flags & kSetHostLocked) {
     // A new record is stored even when no field was written, so that the
     // record the file lists always has its data.

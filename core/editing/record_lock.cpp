@@ -28,7 +28,7 @@ int16_t RecordSetLockCurrent(RecordSet* set, bool nested) {
   bool modifiable = CanModifyRecord(document, set->currentKey, set->relationOptions);
   set->flags = uint8_t(modifiable ? set->flags | kSetMayModify : set->flags & ~kSetMayModify);
   StoreKey lockKey;
-  EditCopyKey(set->currentKey, lockKey);
+  RecordDataKey(set->currentKey, lockKey);
   bool held = false;
   if (modifiable) {
     held = (set->flags & kSetDirect) || HostLockObject(document, lockKey);
