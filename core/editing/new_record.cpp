@@ -6,6 +6,7 @@
 #include "key_schema.h"
 #include "records/record_modify_check.h"
 #include "records/sorted_list.h"
+#include "records/store_probe.h"
 #include "shell_services.h"
 #include "storage_facade.h"
 #include "values/record_cursors.h"
@@ -77,6 +78,11 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   bool sorted = UsesSortedList(document, set, set->listKey, sortedKey, &sortedSlot) &&
                 SortedListPutNew(set, sortedKey, sortedSlot, newId);
   if (sorted && KeyCompare(set->listKey, kAllRecordsListKey)) document->sortState = kSortedWithAdditions;
+  // A sorted document showing all its records keeps them all in its sorted
+  // order: a record made through a relationship joins it at the end.
+  int16_t foundSlot = GetListSlot(document, kFoundSetListKey);
+  if (document->sortState != kNotSorted && set->parent && !PathExists(foundSlot, kFoundSetListKey))
+    SortedListPutNew(nullptr, kSortedFoundSetKey, foundSlot, newId);
   StartEditingNew(set, newId);
   set->flags |= kSetHostLocked | kSetNewRecord | kSetMayModify;
   StoreKey dataKey;

@@ -115,11 +115,11 @@ int32_t SortedListPosition(RecordSet* set, const uint8_t* sortedKey, int16_t sor
   return position;
 }
 
-bool SortedListPutNew(RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot, const uint8_t* recordId) {
+bool SortedListPutNew(const RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot, const uint8_t* recordId) {
   uint8_t walker = 0;
   if (!TempListAcquire(&walker)) return false;
   bool inGroup = false;
-  if (set->savedTempPosition)
+  if (set && set->savedTempPosition)
     TempListRestorePosition(sortedSlot, sortedKey, walker, set->savedTempPosition, set->currentKey, false, &inGroup);
   StoreKey last;
   bool placed = inGroup || TempListLast(sortedSlot, sortedKey, walker, last);

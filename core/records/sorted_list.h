@@ -45,10 +45,10 @@ void SaveSetPosition(RecordSet* set, uint8_t walker);
 int32_t SortedListPosition(RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot);
 
 // Puts a new record id into the sorted list: into the group the set's saved
-// position names (where its current record stands), else into the last
-// group of the list. False when neither can be found (an empty list) or no
-// walker is free.
-bool SortedListPutNew(RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot, const uint8_t* recordId);
+// position names (where its current record stands), else (or with no set)
+// into the last group of the list. False when neither can be found (an
+// empty list) or no walker is free.
+bool SortedListPutNew(const RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot, const uint8_t* recordId);
 
 // A walk to index n (n within the list as far as counts tell) on a sorted
 // list, started where PlanIndexWalk says; false when the list is shorter.

@@ -4,7 +4,9 @@
 // the sorted order, other sets past that place move by one, and a walk over
 // the list meets the new record there. Checked against a model of the
 // sorted order for every starting record, on the sorted found set of a
-// sorted document, on a sorted related list and on the all-records list.
+// sorted document, on a sorted related list and on the all-records list; a
+// record made through a relationship joins the sorted order of a document
+// that shows all its records.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "editing/record_editing.h"
 #include "record_fixture.h"
 #include "records/sorted_list.h"
+#include "records/temp_list.h"
 
 namespace tabulo::core {
 namespace {
@@ -90,6 +93,18 @@ class NewSortedRecord : public testing::RecordTest {
       if (RecordSetGoToIndex(walker, int32_t(i))) met.push_back(Current(walker));
     CloseRecordSet(&walker);
     return met;
+  }
+
+  // The ids of a sorted list in order, read by a walker of its own.
+  static std::vector<Id> SortedIds(int16_t slot, const uint8_t* sortedKey) {
+    uint8_t walker = 0;
+    EXPECT_TRUE(TempListAcquire(&walker));
+    std::vector<Id> ids;
+    StoreKey id;
+    for (bool more = TempListFind(slot, sortedKey, walker, id); more; more = TempListNext(walker, 0, nullptr, id))
+      ids.push_back(IdOf(id));
+    TempListRelease(walker);
+    return ids;
   }
 
   std::vector<SortedRecord> records_;
@@ -175,6 +190,32 @@ TEST_F(NewSortedRecord, TheSortedAllRecordsListIsMarkedAsHavingAdditions) {
   EXPECT_EQ(doc_.totalCount, 11u);
   EXPECT_EQ(doc_.sortState, kSortedWithAdditions);
   EXPECT_EQ(Walk(kAllRecordsListKey, 11), expected);
+}
+
+TEST_F(NewSortedRecord, ARelatedRecordJoinsTheSortedOrderOnlyWhileAllRecordsAreShown) {
+  for (bool foundSet : {false, true}) {
+    UseNewFiles();
+    MakeRecords(9);
+    if (!foundSet) StoreDelete(file_, kFoundSetListKey);
+    std::vector<SortedRecord> sorted = Sorted(records_);
+    WriteSortedList(doc_.stateSlot, kSortedFoundSetKey, sorted);
+    RecordSet *shown = nullptr, *related = nullptr;
+    ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 1, kAllRecordsListKey, false, &shown));
+    doc_.mainRecordSet = shown;
+    doc_.sortState = kSorted;
+    StoreKey listKey;
+    const uint8_t relation[] = {2, 1, 4};
+    KeyJoin3(listKey, KeyOfByte(15), shown->currentKey, relation);
+    ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, listKey, false, &related));
+    related->parent = shown;
+    ASSERT_EQ(RecordSetNewRecord(related, false, false), 0);
+    std::vector<Id> expected;
+    for (const SortedRecord& record : sorted) expected.push_back(record.id);
+    if (!foundSet) expected.push_back(Current(related));
+    EXPECT_EQ(SortedIds(doc_.stateSlot, kSortedFoundSetKey), expected) << (foundSet ? "with" : "without")
+                                                                       << " a found set";
+    EXPECT_EQ(doc_.sortState, kSorted);
+  }
 }
 
 TEST_F(NewSortedRecord, AnUnsortedListTakesTheNewRecordAtItsEnd) {
