@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "key_schema.h"
-#include "values/record_cursors.h"
 #include "records/related_record_set.h"
 #include "records/sorted_list.h"
 #include "storage_facade.h"
 #include "store_key.h"
+#include "values/record_cursors.h"
 
 namespace tabulo::core {
 

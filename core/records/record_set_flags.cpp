@@ -2,10 +2,8 @@
 #include "records/record_set_flags.h"
 
 #include "records/record_core.h"
-#include "values/record_cursors.h"
 #include "records/store_probe.h"
-#include "storage_facade.h"
-#include "store_key.h"
+#include "values/record_cursors.h"
 
 namespace tabulo::core {
 

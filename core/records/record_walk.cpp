@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "values/record_cursors.h"
 #include "records/sorted_list.h"
 #include "records/temp_list.h"
 #include "shell_services.h"
 #include "storage_facade.h"
 #include "store_key.h"
+#include "values/record_cursors.h"
 
 namespace tabulo::core {
 namespace {
