@@ -128,12 +128,11 @@ void StoreBigPutData(int16_t slot, BigData* data) { At(slot).BigPutData(data); }
 
 bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination, const uint8_t* destinationKey,
                    bool keepMissingAsBareKey) {
-  auto local = [](int16_t slot) { return slot > 0 && slot <= kHighestSlot && gStoreSlots[slot].kind == kSlotLocal; };
-  if (!local(source) || !local(destination)) return false;
+  int16_t from = LocalEngineCursor(source), to = LocalEngineCursor(destination);
+  if (from == kNoSlot || to == kNoSlot) return false;
   StorageYield();
   ServeBlock guard;
-  return LocalMakeCopy(int16_t(gStoreSlots[source].cursorId), sourceKey, int16_t(gStoreSlots[destination].cursorId),
-                       destinationKey, keepMissingAsBareKey, nullptr);
+  return LocalMakeCopy(from, sourceKey, to, destinationKey, keepMissingAsBareKey, nullptr);
 }
 
 void StoreNextSerial(uint8_t* counter, int16_t slot) {

@@ -45,6 +45,9 @@ extern int16_t StoreLastResult;
 // Clears the table (all slots free, mark 0); done when the storage engine starts.
 void ClearSlotTable();
 int FreeSlotCount();
+// The engine cursor of a slot that stands on a local file; kNoSlot for any
+// other slot (hosted, unset, free or out of range).
+int16_t LocalEngineCursor(int16_t slot);
 
 class CStoreCursor {
  public:

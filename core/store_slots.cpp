@@ -23,6 +23,11 @@ void ClearSlotTable() {
   gSlotHighWater = 0;
 }
 
+int16_t LocalEngineCursor(int16_t slot) {
+  if (slot <= 0 || slot > kHighestSlot || gStoreSlots[slot].kind != kSlotLocal) return kNoSlot;
+  return int16_t(gStoreSlots[slot].cursorId);
+}
+
 int FreeSlotCount() {
   int free = 0;
   for (int slot = 1; slot <= kHighestSlot; ++slot)

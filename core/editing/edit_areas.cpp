@@ -13,24 +13,10 @@ namespace {
 
 constexpr uint8_t kModCountKey[3] = {2, 1, 252};
 constexpr int kModCountBytes = 5;
-constexpr uint8_t kMayEditRecords = 0x02;
-constexpr uint8_t kMayCreateRecords = 0x20;
-constexpr uint16_t kAllowsRelatedCreation = 0x02;
-
-uint16_t gGlobalEditCount = 0;
 
 }  // namespace
 
-uint16_t GlobalEditCount() { return gGlobalEditCount; }
-void ResetGlobalEditCount() { gGlobalEditCount = 0; }
-void RaiseGlobalEditCount() { ++gGlobalEditCount; }
-void LowerGlobalEditCount() {
-  if (gGlobalEditCount > 0) --gGlobalEditCount;
-}
-
-void EditCopyKey(const uint8_t* recordId, uint8_t* key) { KeyJoin2(key, KeyOfByte(5), recordId); }
 void BackupKey(const uint8_t* recordId, uint8_t* key) { KeyJoin3(key, KeyOfByte(2), KeyOfByte(3), recordId); }
-void CreatedHereKey(const uint8_t* recordId, uint8_t* key) { KeyJoin2(key, KeyOfByte(201), recordId); }
 
 int16_t BackupSlot(const RecordSet* set) {
   return (set->flags & kSetUnstored) ? set->document->scratchSlot : set->document->stateSlot;
@@ -71,16 +57,6 @@ void RaiseModCount(int16_t recordCursor) {
   StorePutData(recordCursor, kModCountKey, bytes, kModCountBytes);
 }
 
-bool MayModifyRecord(const DocRecord* document, const uint8_t* recordId, uint16_t relationOptions) {
-  if (document->readOnly) return false;
-  if (document->privileges & kMayEditRecords) return true;
-  StoreKey marker;
-  CreatedHereKey(recordId, marker);
-  if (StoreKeyExists(document->scratchSlot, marker)) return true;
-  return KeyCompare(recordId, kNoRecordKey) && (document->privileges & kMayCreateRecords) &&
-         (relationOptions & kAllowsRelatedCreation);
-}
-
 RecordSet* FindEditingSet(const RecordSet* set) {
   for (RecordSet* other = set->document->firstRecordSet; other; other = other->nextInDocument) {
     if (other != set && other->editCount > 0 && (other->flags & kSetUnstored) == (set->flags & kSetUnstored) &&
@@ -89,6 +65,5 @@ RecordSet* FindEditingSet(const RecordSet* set) {
   }
   return nullptr;
 }
-
 
 }  // namespace tabulo::core

@@ -1,9 +1,10 @@
-// Where an edit keeps its state in storage: the edit copy [5][record id] in
-// the scratch slot; the backup of prior values [2][3][record id] in the
-// scratch slot for unstored records, else in the state slot; the created-here
-// marker [201][record id] in the scratch slot; the modification count [252]
-// inside record data (5 bytes: three zero bytes, then a big-endian 16-bit
-// count).
+// Where an edit keeps its state in storage: the edit copy [5][record id]
+// (the record data key, values/record_cursors.h) in the scratch slot; the
+// backup of prior values [2][3][record id] in the scratch slot for unstored
+// records, else in the state slot; the modification count [252] inside
+// record data (5 bytes: three zero bytes, then a big-endian 16-bit count).
+// The created-here marker and the modify check belong to the record sets
+// (records/record_modify_check.h).
 #pragma once
 #include <cstdint>
 
@@ -12,9 +13,7 @@ namespace tabulo::core {
 struct DocRecord;
 struct RecordSet;
 
-void EditCopyKey(const uint8_t* recordId, uint8_t* key);
 void BackupKey(const uint8_t* recordId, uint8_t* key);
-void CreatedHereKey(const uint8_t* recordId, uint8_t* key);
 int16_t BackupSlot(const RecordSet* set);
 
 // A storage cursor on the current record's backup node (made when asked);
@@ -26,13 +25,8 @@ void DeleteBackup(const RecordSet* set);
 void RaiseModCount(int16_t recordCursor);
 int32_t ReadModCount(int16_t recordCursor);
 
-// Whether the current password and document allow changing this record.
-bool MayModifyRecord(const DocRecord* document, const uint8_t* recordId, uint16_t relationOptions);
 // Another open set of the document with the same record kind whose current
 // record is this set's and which is being edited; null when none.
 RecordSet* FindEditingSet(const RecordSet* set);
-
-void RaiseGlobalEditCount();
-void LowerGlobalEditCount();
 
 }  // namespace tabulo::core

@@ -52,7 +52,7 @@ int16_t BeginFieldWrite(RecordSet* set, const FieldRef* reference, const uint8_t
   }
   *alreadySaved = SavePriorValue(set, reference, *cursor, valueKey);
   set->flags |= kSetModified;
-  if (reference->definition.storageKind != kStoredCalculation) set->flags2 |= kEditDataFieldChanged;
+  if (reference->definition.storageKind != kStoredCalculation) set->flags2 |= kSet2DataChanged;
   return 0;
 }
 
@@ -138,7 +138,7 @@ void RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey) {
   }
 }
 
-int32_t RecordModCount(RecordSet* set) {
+int32_t RecordSetGetModCount(RecordSet* set) {
   int16_t cursor = 0;
   if (!OpenRecordCursor(set, false, &cursor)) return -1;
   int32_t count = ReadModCount(cursor);

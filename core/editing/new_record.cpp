@@ -4,6 +4,9 @@
 #include "editing/host_locks.h"
 #include "editing/record_editing.h"
 #include "key_schema.h"
+#include "records/record_modify_check.h"
+#include "records/sorted_list.h"
+#include "records/store_probe.h"
 #include "shell_services.h"
 #include "storage_facade.h"
 #include "values/record_cursors.h"
@@ -11,8 +14,6 @@
 namespace tabulo::core {
 namespace {
 
-constexpr uint8_t kMayEditRecords = 0x02;
-constexpr uint8_t kMayCreateRecords = 0x20;
 constexpr int16_t kWaitCursor = 4;
 constexpr uint8_t kCreationLockKey[3] = {2, 1, 61};
 
@@ -20,8 +21,8 @@ constexpr uint8_t kCreationLockKey[3] = {2, 1, 61};
 // edited), copied into the new record's data.
 void DuplicateRecordData(RecordSet* set, const uint8_t* sourceId, int16_t sourceSlot) {
   StoreKey from, to;
-  EditCopyKey(sourceId, from);
-  EditCopyKey(set->currentKey, to);
+  RecordDataKey(sourceId, from);
+  RecordDataKey(set->currentKey, to);
   DocRecord* document = set->document;
   int16_t target = (set->flags & kSetDirect) ? document->mainSlot : document->scratchSlot;
   StoreCopyTree(sourceSlot, from, target, to, false);
@@ -54,7 +55,7 @@ void StartEditingNew(RecordSet* set, const uint8_t* recordId) {
 
 int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   DocRecord* document = set->document;
-  if (!(document->privileges & kMayCreateRecords) || document->readOnly) return kErrMayNotModify;
+  if (!GetRecordPrivileges(document).Has(kMayCreateRecords) || document->readOnly) return kErrMayNotModify;
   StoreKey sourceId, newId;
   KeyCopy(sourceId, set->currentKey);
   int16_t sourceSlot = (set->flags & kSetHostLocked) ? document->scratchSlot : document->cacheSlot;
@@ -70,14 +71,27 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
     return kErrMayNotModify;
   }
   ++document->totalCount;
+  // A set walking a sorted list finds the new record beside its current one
+  // there (or at the list's end), and takes its position from that list.
+  StoreKey sortedKey;
+  int16_t sortedSlot = kNoSlot;
+  bool sorted = UsesSortedList(document, set, set->listKey, sortedKey, &sortedSlot) &&
+                SortedListPutNew(set, sortedKey, sortedSlot, newId);
+  if (sorted && KeyCompare(set->listKey, kAllRecordsListKey)) document->sortState = kSortedWithAdditions;
+  // A sorted document showing all its records keeps them all in its sorted
+  // order: a record made through a relationship joins it at the end.
+  int16_t foundSlot = GetListSlot(document, kFoundSetListKey);
+  if (document->sortState != kNotSorted && set->parent && !PathExists(foundSlot, kFoundSetListKey))
+    SortedListPutNew(nullptr, kSortedFoundSetKey, foundSlot, newId);
   StartEditingNew(set, newId);
   set->flags |= kSetHostLocked | kSetNewRecord | kSetMayModify;
   StoreKey dataKey;
-  EditCopyKey(newId, dataKey);
+  RecordDataKey(newId, dataKey);
   MakeEmptyNode(direct ? document->mainSlot : document->scratchSlot, dataKey);
-  if (document->cacheSlot != document->mainSlot) PutInList(document->cacheSlot, kAllRecordsListKey, newId);
-  // Ids grow, so the new record lands at the end of the list: only sets
-  // standing past that point (none) move; sets on other lists stay.
+  if (DocHasSeparateCache(document)) PutInList(document->cacheSlot, kAllRecordsListKey, newId);
+  // Ids grow, so in a list in id order the new record lands at the end:
+  // only sets standing past that point (none) move; sets on other lists
+  // stay. In a sorted list the sets past its place move.
   int32_t landed = 0;
   if (KeyCompare(set->listKey, kAllRecordsListKey)) {
     landed = int32_t(document->totalCount);
@@ -85,17 +99,14 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
     PutInList(set->listSlot, set->listKey, newId);
     if (KeyCompare(set->listKey, kFoundSetListKey)) landed = int32_t(++document->foundCount);
   }
+  if (sorted) landed = SortedListPosition(set, sortedKey, sortedSlot);
   if (landed > 0) AdjustListPositions(document, set->listKey, landed - 1, 1, false);
   set->position = landed;
   if (landed == 0) set->count = 0;
   if (!direct) HostKeyUnlock(document, kCreationLockKey);
   if (duplicate) DuplicateRecordData(set, sourceId, sourceSlot);
   if (direct) HostUnlockObject(document, dataKey);
-  if (!(document->privileges & kMayEditRecords)) {
-    StoreKey marker;
-    CreatedHereKey(newId, marker);
-    StorePutKey(document->scratchSlot, marker);
-  }
+  NoteRecordCreatedHere(document, newId);
   return 0;
 }
 

@@ -22,9 +22,8 @@ bool IsModified(const RecordSet* set) {
 // The word index of a local file follows the stored record: a new record is
 // indexed whole, a changed one against the prior values in the backup.
 void IndexStoredRecord(const RecordSet* set, bool isNew) {
-  int16_t slot = set->document->mainSlot;
-  if (slot <= 0 || slot > kHighestSlot || gStoreSlots[slot].kind != kSlotLocal) return;
-  int16_t file = int16_t(gStoreSlots[slot].cursorId);
+  int16_t file = LocalEngineCursor(set->document->mainSlot);
+  if (file == kNoSlot) return;
   NetUserBlock block;
   InitNetUserBlock(&block);
   if (isNew) LocalInvert(file, set->currentKey + 1, nullptr, &block);
@@ -36,12 +35,12 @@ void StoreEditedRecord(RecordSet* set) {
   bool direct = (set->flags & kSetDirect) != 0;
   bool isNew = (set->flags & kSetNewRecord) != 0;
   StoreKey dataKey;
-  EditCopyKey(set->currentKey, dataKey);
+  RecordDataKey(set->currentKey, dataKey);
   if (set->flags & kSetHostLocked) {
     // A new record is stored even when no field was written, so that the
     // record the file lists always has its data.
     if ((set->flags & kSetModified) || isNew) {
-      if (!isNew && (set->flags2 & kEditDataFieldChanged)) {
+      if (!isNew && (set->flags2 & kSet2DataChanged)) {
         int16_t data = 0;
         StoreNewCursor(&data);
         int16_t source = direct ? document->mainSlot : document->scratchSlot;
@@ -53,7 +52,7 @@ void StoreEditedRecord(RecordSet* set) {
     }
     DeleteBackup(set);
     if (!direct) {
-      if (document->mainSlot == document->localSlot) StoreDelete(document->scratchSlot, dataKey);
+      if (DocIsLocal(document)) StoreDelete(document->scratchSlot, dataKey);
       HostUnlockObject(document, dataKey);
     }
   } else {
@@ -82,14 +81,14 @@ int16_t RecordSetUnlockCurrent(RecordSet* set) {
   }
   uint8_t event = (!modified || unstored) ? kPlugInEditUnchanged : isNew ? kPlugInRecordAdded : kPlugInRecordChanged;
   set->editCount = 0;
-  set->flags2 &= uint8_t(~kEditDataFieldChanged);
+  set->flags2 &= uint8_t(~kSet2DataChanged);
   set->flags &= uint8_t(~(kSetHostLocked | kSetModified | kSetNewRecord | kSetMayModify));
   RecordDisplay* display = CurrentRecordDisplay();
   if ((set->flags & kSetDisplayed) && display) {
-    if (set->flags2 & kEditRelatedNeedRefresh) display->RefreshRelatedDisplays(set->document);
+    if (set->flags2 & kSet2RefreshRelated) display->RefreshRelatedDisplays(set->document);
     display->RedrawFieldDependents(set->document);
   }
-  set->flags2 &= uint8_t(~kEditRelatedNeedRefresh);
+  set->flags2 &= uint8_t(~kSet2RefreshRelated);
   NotifyPlugIns(event, set->document, set->currentKey);
   return 0;
 }

@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "records/record_core.h"
 #include "records/record_set.h"
 #include "values/field_ref.h"
 #include "values/field_value.h"
@@ -28,17 +29,6 @@ enum : int16_t {
   kErrRecordInUse = 301,
   kErrRelationMissing = 407,
 };
-
-// flags2 bits of a set that editing keeps.
-enum : uint8_t {
-  kEditDeferredRecalc = 0x01,
-  kEditRelatedNeedRefresh = 0x04,
-  kEditDataFieldChanged = 0x08,
-};
-
-// Number of records being edited, over all documents.
-uint16_t GlobalEditCount();
-void ResetGlobalEditCount();
 
 int16_t RecordSetLockCurrent(RecordSet* set, bool nested);
 // Ends one level of the edit; the last level commits and tells plug-ins.
@@ -60,7 +50,10 @@ void RecordSetMarkModified(RecordSet* set);
 // without value, so that a revert deletes that value.
 void RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey);
 
-// The current record's modification count; -1 when the record cannot be read.
-int32_t RecordModCount(RecordSet* set);
+// The current record's modification count ([252] of its data: the last two
+// of five value bytes), read where field values are read (the edit copy
+// while the set holds the record's lock); 0 before the first counted
+// commit, -1 when the record cannot be read.
+int32_t RecordSetGetModCount(RecordSet* set);
 
 }  // namespace tabulo::core

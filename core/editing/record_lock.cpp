@@ -3,15 +3,11 @@
 #include "editing/edit_areas.h"
 #include "editing/host_locks.h"
 #include "editing/record_editing.h"
+#include "records/record_modify_check.h"
 #include "values/field_value_read.h"
 #include "values/record_cursors.h"
 
 namespace tabulo::core {
-namespace {
-
-constexpr uint16_t kAllowsRelatedCreation = 0x02;
-
-}  // namespace
 
 int16_t RecordSetLockCurrent(RecordSet* set, bool nested) {
   if (set->editCount > 0) {
@@ -27,12 +23,12 @@ int16_t RecordSetLockCurrent(RecordSet* set, bool nested) {
   }
   // Creating a related record through the relationship belongs to the
   // relationship code; without it the relationship counts as missing.
-  if ((set->relationOptions & kAllowsRelatedCreation) && KeyCompare(set->currentKey, kNoRecordKey))
+  if ((set->relationOptions & kRelationAllowCreation) && KeyCompare(set->currentKey, kNoRecordKey))
     return kErrRelationMissing;
-  bool modifiable = MayModifyRecord(document, set->currentKey, set->relationOptions);
+  bool modifiable = CanModifyRecord(document, set->currentKey, set->relationOptions);
   set->flags = uint8_t(modifiable ? set->flags | kSetMayModify : set->flags & ~kSetMayModify);
   StoreKey lockKey;
-  EditCopyKey(set->currentKey, lockKey);
+  RecordDataKey(set->currentKey, lockKey);
   bool held = false;
   if (modifiable) {
     held = (set->flags & kSetDirect) || HostLockObject(document, lockKey);

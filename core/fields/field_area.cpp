@@ -42,11 +42,6 @@ class NodeCursor {
   bool found_ = false;
 };
 
-int16_t EngineCursorOf(int16_t slot) {
-  if (slot <= 0 || slot > kHighestSlot || gStoreSlots[slot].kind != kSlotLocal) return kNoSlot;
-  return int16_t(gStoreSlots[slot].cursorId);
-}
-
 // [3][a][b]... built from one-byte keys and whole keys.
 void AreaPath(uint8_t* path, uint8_t part, const uint8_t* rest = nullptr, const uint8_t* tail = nullptr) {
   KeyJoin2(path, KeyOfByte(kFieldRoot), KeyOfByte(part));
@@ -117,7 +112,7 @@ bool GetFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinit
   StoreKey key;
   KeyCopy(key, fieldKey);
   if (key[0] > 0 && key[1] > 0) KeyNormSerial(key);
-  int16_t cursor = EngineCursorOf(document->localSlot);
+  int16_t cursor = LocalEngineCursor(document->localSlot);
   if (cursor != kNoSlot && key[0] > 1 && FD_GetFieldDefinition(cursor, key, definition)) return false;
   *definition = TFieldDefinition{};
   definition->indexLanguage = ValidIndexLanguage(document->language);
@@ -129,7 +124,7 @@ bool GetFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinit
 
 void PutFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition definition) {
   definition.codeSet = document->codeSet;
-  int16_t cursor = EngineCursorOf(document->localSlot);
+  int16_t cursor = LocalEngineCursor(document->localSlot);
   if (cursor != kNoSlot) FD_PutFieldDefinition(cursor, fieldKey, &definition);
 }
 

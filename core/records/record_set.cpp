@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "key_schema.h"
+#include "records/related_record_set.h"
+#include "records/sorted_list.h"
 #include "storage_facade.h"
 #include "store_key.h"
+#include "values/record_cursors.h"
 
 namespace tabulo::core {
 
@@ -21,15 +24,6 @@ RecordSet gRecordSets[kRecordSetLimit];
 int gOpenRecordSets = 0;
 
 bool FitsIn(const uint8_t* key, int bytes) { return KeyLength(key) + 1 <= bytes; }
-void CopyKey(uint8_t* dst, const uint8_t* src) { std::memcpy(dst, src, size_t(KeyLength(src)) + 1); }
-
-// The counter the document keeps for a list, or null for lists it does not count.
-uint32_t* DocumentCounter(DocRecord* document, const uint8_t* listKey) {
-  if (KeyCompare(listKey, kAllRecordsListKey)) return &document->totalCount;
-  if (KeyCompare(listKey, kFoundSetListKey)) return &document->foundCount;
-  if (KeyCompare(listKey, kFindRequestListKey)) return &document->findRequestCount;
-  return nullptr;
-}
 
 // A storage cursor standing on the set's list node; released on scope exit.
 class ListCursor {
@@ -87,14 +81,33 @@ RecordSet* AllocRecordSet(DocRecord* document) {
 }
 
 void MakeNoRecordCurrent(RecordSet* set) {
-  CopyKey(set->currentKey, kNoRecordKey);
+  KeyCopy(set->currentKey, kNoRecordKey);
   set->position = 0;
 }
 
+// The counter of the set's list kept by the document holding the list.
+uint32_t* ListCounter(const RecordSet* set) { return DocumentCounter(ListDocument(set), set->listKey); }
+
 }  // namespace
+
+uint32_t* DocumentCounter(DocRecord* document, const uint8_t* listKey) {
+  if (KeyCompare(listKey, kAllRecordsListKey)) return &document->totalCount;
+  if (KeyCompare(listKey, kFoundSetListKey)) return &document->foundCount;
+  if (KeyCompare(listKey, kFindRequestListKey)) return &document->findRequestCount;
+  return nullptr;
+}
+
+DocRecord* ListDocument(const RecordSet* set) { return set->parent ? set->parent->document : set->document; }
+
+void DropSavedTempPosition(RecordSet* set) {
+  delete[] set->savedTempPosition;
+  set->savedTempPosition = nullptr;
+  set->tempListState = 0;
+}
 
 void ResetRecordSetTable() {
   for (RecordSet& set : gRecordSets) {
+    DropSavedTempPosition(&set);  // sets still open keep no block of their own past the reset
     ResetRecordSet(&set);
   }
   gOpenRecordSets = 0;
@@ -104,7 +117,7 @@ int RecordSetOpenCount() { return gOpenRecordSets; }
 
 void ResetRecordSet(RecordSet* set) {
   std::memset(set, 0, sizeof *set);
-  CopyKey(set->currentKey, kNoRecordKey);
+  KeyCopy(set->currentKey, kNoRecordKey);
   set->listSlot = kNoSlot;
   set->flags = kSetDisplayed | kSetAutoEnter;
   set->flags2 = kSet2ProcessDependents;
@@ -122,10 +135,10 @@ bool OpenRecordSetAt(DocRecord* document, const uint8_t* currentId, const uint8_
   if (!FitsIn(listKey, kListKeyBytes) || (currentId && !FitsIn(currentId, kCurrentKeyBytes))) return false;
   RecordSet* set = AllocRecordSet(document);
   if (!set) return false;
-  CopyKey(set->listKey, listKey);
+  KeyCopy(set->listKey, listKey);
   set->listSlot = GetListSlot(document, listKey);
   if (unstored) set->flags |= kSetUnstored;
-  if (currentId) CopyKey(set->currentKey, currentId);
+  if (currentId) KeyCopy(set->currentKey, currentId);
   *out = set;
   return true;
 }
@@ -140,30 +153,45 @@ bool OpenRecordSetAtIndex(DocRecord* document, int32_t index, const uint8_t* lis
 void CloseRecordSet(RecordSet** set) {
   if (!set || !*set) return;
   RecordSet* closing = *set;
+  *set = nullptr;
+  // A second close through another copy of the pointer finds the entry free.
+  if (!closing->document) return;
+  DropSetRecordCursors(closing);
+  DropSavedTempPosition(closing);
+  if ((closing->flags2 & kSet2DropRelatedLists) && closing->parent)
+    DropRelatedListsOfSet(closing->parent->document, closing->relationKey);
   for (RecordSet** link = &closing->document->firstRecordSet; *link; link = &(*link)->nextInDocument) {
     if (*link == closing) {
       *link = closing->nextInDocument;
       break;
     }
   }
-  delete[] closing->savedTempPosition;
+  // Sets reached from this one, or joined to its edit, must not keep
+  // pointing at an entry that another set may take next.
+  for (RecordSet& other : gRecordSets) {
+    if (!other.document) continue;
+    if (other.parent == closing) other.parent = nullptr;
+    if (other.child == closing) other.child = nullptr;
+  }
   ResetRecordSet(closing);
   --gOpenRecordSets;
-  *set = nullptr;
 }
 
-void RecordSetGetListKey(const RecordSet* set, uint8_t* key) { CopyKey(key, set->listKey); }
+void RecordSetGetListKey(const RecordSet* set, uint8_t* key) { KeyCopy(key, set->listKey); }
 
 bool RecordSetSetListKey(RecordSet* set, const uint8_t* key) {
   if (!FitsIn(key, kListKeyBytes)) return false;
   if (KeyCompare(set->listKey, key)) return true;
-  CopyKey(set->listKey, key);
-  set->listSlot = GetListSlot(set->document, key);
+  KeyCopy(set->listKey, key);
+  set->listSlot = GetListSlot(ListDocument(set), key);
   set->position = 0;
+  // What was counted or saved for the old list says nothing of the new one.
+  set->count = 0;
+  DropSavedTempPosition(set);
   return true;
 }
 
-void RecordSetGetCurrentKey(const RecordSet* set, uint8_t* key) { CopyKey(key, set->currentKey); }
+void RecordSetGetCurrentKey(const RecordSet* set, uint8_t* key) { KeyCopy(key, set->currentKey); }
 DocRecord* RecordSetGetDocument(const RecordSet* set) { return set->document; }
 RecordSet* RecordSetGetParent(const RecordSet* set) { return set ? set->parent : nullptr; }
 bool RecordSetHasNoRecord(const RecordSet* set) { return (set->flags & kSetUnstored) != 0; }
@@ -177,6 +205,12 @@ bool RecordSetsEqual(const RecordSet* a, const RecordSet* b) {
 
 int32_t RecordSetGetPosition(RecordSet* set) {
   if (set->position != 0 || KeyCompare(set->currentKey, kNoRecordKey)) return set->position;
+  StoreKey sortedKey;
+  int16_t sortedSlot = kNoSlot;
+  if (UsesSortedList(ListDocument(set), set, set->listKey, sortedKey, &sortedSlot)) {
+    set->position = SortedListPosition(set, sortedKey, sortedSlot);
+    return set->position;
+  }
   ListCursor list(set);
   if (!list.open()) return 0;
   StoreKey id;
@@ -194,7 +228,7 @@ int32_t RecordSetGetPosition(RecordSet* set) {
 }
 
 uint32_t RecordSetCount(RecordSet* set) {
-  if (uint32_t* counter = DocumentCounter(set->document, set->listKey)) return *counter;
+  if (uint32_t* counter = ListCounter(set)) return *counter;
   if (set->count != 0) return set->count;
   ListCursor list(set);
   if (!list.open()) return 0;
@@ -205,15 +239,20 @@ uint32_t RecordSetCount(RecordSet* set) {
   return count;
 }
 
-bool RecordSetGoToKey(RecordSet* set, const uint8_t* recordId) {
-  delete[] set->savedTempPosition;
-  set->savedTempPosition = nullptr;
+bool RecordSetGoToKey(RecordSet* set, const uint8_t* recordId, const uint8_t* savedPosition) {
+  DropSetRecordCursors(set);
+  if (!recordId || !savedPosition) DropSavedTempPosition(set);
   set->position = 0;
   if (!recordId || !FitsIn(recordId, kCurrentKeyBytes)) {
     MakeNoRecordCurrent(set);
     return false;
   }
-  CopyKey(set->currentKey, recordId);
+  KeyCopy(set->currentKey, recordId);
+  if (savedPosition) {
+    set->tempListState = 0;
+    if (!set->savedTempPosition) set->savedTempPosition = new uint8_t[kTempPositionBytes];
+    std::memcpy(set->savedTempPosition, savedPosition, kTempPositionBytes);
+  }
   ListCursor list(set);
   return list.open() && list.SeekTo(recordId);
 }
@@ -227,17 +266,22 @@ IndexWalk PlanIndexWalk(int32_t position, uint32_t count, int32_t index) {
 }
 
 bool RecordSetGoToIndex(RecordSet* set, int32_t index) {
-  uint32_t* counter = DocumentCounter(set->document, set->listKey);
+  uint32_t* counter = ListCounter(set);
   if (index < 1 || (counter && uint32_t(index) > *counter)) {
     MakeNoRecordCurrent(set);
     return false;
   }
+  DropSetRecordCursors(set);
   uint32_t known = counter ? *counter : set->count;
+  StoreKey sortedKey;
+  int16_t sortedSlot = kNoSlot;
+  if (UsesSortedList(ListDocument(set), set, set->listKey, sortedKey, &sortedSlot))
+    return SortedListGoToIndex(set, sortedKey, sortedSlot, index, known);
   IndexWalk walk = PlanIndexWalk(set->position, known, index);
   ListCursor list(set);
   if (!list.open()) return false;
   StoreKey id;
-  CopyKey(id, set->currentKey);
+  KeyCopy(id, set->currentKey);
   bool started = false;
   switch (walk.start) {
     case WalkStart::kFirst: started = list.First(id); break;
@@ -249,42 +293,31 @@ bool RecordSetGoToIndex(RecordSet* set, int32_t index) {
     started = list.First(id);
   }
   if (!started || !list.StepBy(walk.steps, id) || !FitsIn(id, kCurrentKeyBytes)) return false;
-  CopyKey(set->currentKey, id);
+  KeyCopy(set->currentKey, id);
   set->position = index;
   return true;
 }
 
-bool RecordSetMoveBy(RecordSet* set, int32_t steps) {
-  ListCursor list(set);
-  if (!list.open()) return false;
-  StoreKey id;
-  CopyKey(id, set->currentKey);
-  // A current record missing from the list leaves the cursor just before
-  // where it would stand, so the first step already reaches a neighbour.
-  bool positioned = list.SeekTo(id);
-  bool forward = steps > 0;
-  int32_t wanted = forward ? steps : -steps;
-  int32_t taken = 0;
-  while (taken < wanted && list.Step(forward, id)) ++taken;
-  if (taken == 0 || !FitsIn(id, kCurrentKeyBytes)) return false;
-  CopyKey(set->currentKey, id);
-  set->position = (positioned && set->position != 0) ? set->position + (forward ? taken : -taken) : 0;
-  return taken == wanted;
-}
-
 void AdjustListPositions(DocRecord* document, const uint8_t* listKey, int32_t position, int32_t delta,
-                         bool unstored) {
+                         bool unstored, bool dropSaved) {
   for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument) {
     if (((set->flags & kSetUnstored) != 0) != unstored) continue;
     if (listKey && !KeyCompare(set->listKey, listKey)) continue;
     if (set->position > position || set->position == 0) {
-      set->position = (delta == 0 || position == 0) ? 0 : set->position + delta;
+      // An unknown position stays unknown rather than becoming the delta itself.
+      set->position = (delta == 0 || position == 0 || set->position == 0) ? 0 : set->position + delta;
+      if (dropSaved) DropSavedTempPosition(set);
     }
     if (set->count != 0) set->count = delta == 0 ? 0 : uint32_t(int64_t(set->count) + delta);
-    uint32_t* counter = DocumentCounter(document, set->listKey);
+    uint32_t* counter = ListCounter(set);
     uint32_t count = counter ? *counter : set->count;
     if (set->position > 0 && count != 0 && uint32_t(set->position) > count) set->position = int32_t(count);
   }
+}
+
+void RefreshListSlots(DocRecord* document) {
+  for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument)
+    set->listSlot = GetListSlot(ListDocument(set), set->listKey);
 }
 
 }  // namespace tabulo::core

@@ -13,10 +13,12 @@
 #include <cstdint>
 
 #include "file_format.h"
+#include "records/doc_record_state.h"
 
 namespace tabulo::core {
 
 struct RecordSet;
+struct RecordWalk;
 struct FieldRef;
 struct FieldValue;
 
@@ -49,7 +51,17 @@ struct DocRecord {
   uint32_t cachedRecords = 0;  // records copied into the cache slot (guests)
   uint8_t recordStateFlags = 0;  // what the document's local slot holds, read when it opens
   bool backupAreaPrepared = false;
+  // Change notices, related lists and the sorted order.
+  bool pendingNotices = false;         // [200] of the scratch slot holds notices
+  uint16_t builtListCount = 0;         // related lists built since the last purge
+  uint8_t lastEnteredIds[2][8] = {};   // the last records entered; empty when none
+  uint8_t sortState = 0;               // 0 not sorted; else the found set has a sorted order [8]
+  RecordSet* mainRecordSet = nullptr;  // the set the document's window shows
 };
+
+// A guest's main slot is hosted and its cache is a local file of its own.
+inline bool DocHasSeparateCache(const DocRecord* document) { return document->cacheSlot != document->mainSlot; }
+inline bool DocIsLocal(const DocRecord* document) { return document->mainSlot == document->localSlot; }
 
 constexpr int kRecordSetLimit = 161;
 constexpr int kBackwardStepCost = 60;
@@ -67,7 +79,23 @@ enum : uint8_t {
   kSetDisplayed = 0x40,
   kSetAutoEnter = 0x80,
 };
-enum : uint8_t { kSet2ProcessDependents = 0x02 };
+enum : uint8_t {
+  kSet2DeferredRecalc = 0x01,
+  kSet2ProcessDependents = 0x02,
+  kSet2RefreshRelated = 0x04,
+  kSet2DataChanged = 0x08,
+  kSet2DropRelatedLists = 0x10,
+  kSet2OwnListForRelated = 0x20,
+};
+
+// Option bits of the relationship a related set was opened through.
+enum : uint16_t {
+  kRelationDeleteRelated = 0x01,
+  kRelationAllowCreation = 0x02,
+  kRelationSorted = 0x04,
+};
+
+constexpr int kTempPositionBytes = 80;
 
 struct RecordSet {
   DocRecord* document;
@@ -85,7 +113,7 @@ struct RecordSet {
   uint16_t relationOptions;
   uint8_t* savedTempPosition;  // 80-byte block or null
   RecordSet* child;
-  void* walkStack;
+  RecordWalk* walkStack;
   RecordSet* nextInDocument;
 };
 
@@ -101,6 +129,11 @@ int RecordSetOpenCount();
 void ResetRecordSet(RecordSet* set);
 
 int16_t GetListSlot(const DocRecord* document, const uint8_t* listKey);
+// The document whose slots hold the set's list: the parent's for a set
+// reached through a relationship, else the set's own.
+DocRecord* ListDocument(const RecordSet* set);
+// The counter the document keeps for a list, or null for the lists it does not count.
+uint32_t* DocumentCounter(DocRecord* document, const uint8_t* listKey);
 
 // False (out set null) when the table is full or a key is too long for the set.
 bool OpenRecordSetAt(DocRecord* document, const uint8_t* currentId, const uint8_t* listKey, bool unstored,
@@ -119,12 +152,19 @@ RecordSet* RecordSetGetParent(const RecordSet* set);
 bool RecordSetsEqual(const RecordSet* a, const RecordSet* b);
 bool RecordSetHasNoRecord(const RecordSet* set);
 
-bool RecordSetGoToKey(RecordSet* set, const uint8_t* recordId);
+// With a saved position (kTempPositionBytes, as a walk on a sorted list
+// saves it) the set keeps it for the next walk instead of searching again.
+bool RecordSetGoToKey(RecordSet* set, const uint8_t* recordId, const uint8_t* savedPosition = nullptr);
 bool RecordSetGoToIndex(RecordSet* set, int32_t index);
+// Moves n records forward (negative: backward) in one walk; false at the end.
 bool RecordSetMoveBy(RecordSet* set, int32_t steps);
 
+// With dropSaved the saved positions in sorted lists are dropped as well.
 void AdjustListPositions(DocRecord* document, const uint8_t* listKey, int32_t position, int32_t delta,
-                         bool unstored);
+                         bool unstored, bool dropSaved = false);
+// After the document's slots changed: the list slot of each of its open sets again.
+void RefreshListSlots(DocRecord* document);
+void DropSavedTempPosition(RecordSet* set);
 
 // Where a walk to an index starts and how many steps it takes from there
 // (negative: backward). `position` 0 means not known, `count` 0 not known.

@@ -63,7 +63,7 @@ class EditingRoundTrip : public testing::EditingTest {
     ASSERT_EQ(Read(set, Ref(name_)), record.name) << position;
     ASSERT_EQ(Read(set, Ref(notes_)), record.notes) << position;
     for (int16_t r = 1; r <= 3; ++r) ASSERT_EQ(Read(set, Ref(scores_, r)), record.scores[r - 1]) << position;
-    ASSERT_EQ(RecordModCount(set), record.commitsThatChanged) << position;
+    ASSERT_EQ(RecordSetGetModCount(set), record.commitsThatChanged) << position;
   }
 
   Bytes name_, notes_, scores_;

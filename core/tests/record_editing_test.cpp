@@ -190,11 +190,11 @@ TEST_F(RecordEditing, TheModificationCountIsWrittenWithZeroLeadingBytes) {
     ASSERT_TRUE(StoreGetData(file_, key, bytes, &length));
     EXPECT_EQ(testing::Hex(bytes, length), "00000000" + testing::Hex(&expected, 1));
   }
-  EXPECT_EQ(RecordModCount(set), 9);
+  EXPECT_EQ(RecordSetGetModCount(set), 9);
   // A commit that changed nothing leaves the count alone.
   ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
   ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
-  EXPECT_EQ(RecordModCount(set), 9);
+  EXPECT_EQ(RecordSetGetModCount(set), 9);
 }
 
 TEST_F(RecordEditing, ASecondSetOfThisProgramJoinsTheEditOfTheFirst) {
@@ -271,7 +271,7 @@ TEST_F(RecordEditing, NotedFieldsAreDeletedByARevertAndMarkedEditsCommitAsChange
   RecordSetMarkModified(set);
   ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
   EXPECT_EQ(notices_.notices.back().event, kPlugInRecordChanged);
-  EXPECT_EQ(RecordModCount(set), 0) << "no data field changed";
+  EXPECT_EQ(RecordSetGetModCount(set), 0) << "no data field changed";
   StoreKey backupKey;
   BackupKey(id.data(), backupKey);
   EXPECT_FALSE(StoreKeyExists(file_, backupKey));
@@ -401,10 +401,17 @@ TEST_F(NewRecords, NewRecordsGoToTheEndOfTheFoundSetAndOtherPositionsStay) {
   EXPECT_EQ(RecordSetUnlockCurrent(all), 0);
   RecordSet* second = nullptr;
   ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 2, kFoundSetListKey, false, &second));
+  // A set opened on a record without walking to it has no position yet.
+  RecordSet* unknown = nullptr;
+  ASSERT_TRUE(OpenRecordSetAt(&doc_, second->currentKey, kFoundSetListKey, false, &unknown));
+  ASSERT_EQ(unknown->position, 0);
   ASSERT_TRUE(RecordSetGoToIndex(found, 1));
   ASSERT_EQ(RecordSetNewRecord(found, false, true), 0);
   EXPECT_EQ(RecordSetGetPosition(found), 4) << "ids grow: the new record is the list's last";
   EXPECT_EQ(RecordSetGetPosition(second), 2) << "records before it keep their positions";
+  EXPECT_EQ(unknown->position, 0) << "an unknown position stays unknown, not 1";
+  EXPECT_EQ(RecordSetGetPosition(unknown), 2);
+  CloseRecordSet(&unknown);
   ASSERT_TRUE(RecordSetGoToIndex(second, 4));
   EXPECT_EQ(KeyOf(second->currentKey), KeyOf(found->currentKey));
   CloseRecordSet(&second);

@@ -8,70 +8,18 @@
 #include <vector>
 
 #include "key_schema.h"
+#include "record_fixture.h"
 #include "storage_facade.h"
-#include "storage_fixture.h"
 
 namespace tabulo::core {
 namespace {
 
-using Id = std::vector<uint8_t>;
+using testing::Id;
+using testing::IdOf;
 
-Id IdOf(const uint8_t* key) { return Id(key, key + KeyLength(key) + 1); }
-
-class RecordSets : public testing::StorageTest {
+class RecordSets : public testing::RecordTest {
  protected:
-  void SetUp() override {
-    StorageTest::SetUp();
-    ResetRecordSetTable();
-    file_ = NewFile("records.db");
-    doc_.mainSlot = doc_.localSlot = doc_.scratchSlot = doc_.cacheSlot = doc_.stateSlot = file_;
-  }
-  void TearDown() override {
-    ResetRecordSetTable();
-    StorageTest::TearDown();
-  }
-
-  // A node of the file, made when missing; the cursor is freed with the fixture's engine.
-  int16_t Node(const uint8_t* key) {
-    int16_t node = 0;
-    StoreNewCursor(&node);
-    EXPECT_TRUE(StoreDescendOrMake(file_, key, node));
-    return node;
-  }
-
-  // Creates `n` stored records under [5]; every one goes into the all-records
-  // list and those `inFound` picks into the found set.
-  void CreateRecords(int n, bool (*inFound)(int)) {
-    int16_t records = Node(KeyOfByte(5));
-    int16_t all = Node(kAllRecordsListKey);
-    int16_t found = Node(kFoundSetListKey);
-    for (int i = 0; i < n; ++i) {
-      StoreKey id;
-      StoreNextSerial(id, records);
-      ASSERT_TRUE(KeyIsSerial(id));
-      const uint8_t value[] = {2, uint8_t(i >> 8), uint8_t(i)};
-      StorePut(records, id, value);
-      StorePutKey(all, id);
-      allIds_.push_back(IdOf(id));
-      if (inFound(i)) {
-        StorePutKey(found, id);
-        foundIds_.push_back(IdOf(id));
-      }
-    }
-    doc_.totalCount = uint32_t(allIds_.size());
-    doc_.foundCount = uint32_t(foundIds_.size());
-  }
-
-  Id Current(const RecordSet* set) {
-    StoreKey key;
-    RecordSetGetCurrentKey(set, key);
-    return IdOf(key);
-  }
-  static Id NoRecord() { return IdOf(kNoRecordKey); }
-
-  int16_t file_ = 0;
-  DocRecord doc_;
-  std::vector<Id> allIds_, foundIds_;
+  static Id NoRecord() { return testing::NoRecordId(); }
 };
 
 bool EveryThird(int i) { return i % 3 == 0; }
@@ -147,6 +95,28 @@ TEST_F(RecordSets, UncountedListIsCountedOnceAndAShortListKeepsTheCurrentRecord)
   EXPECT_FALSE(RecordSetGoToIndex(set, 6));
   EXPECT_EQ(Current(set), allIds_[4]);
   EXPECT_EQ(RecordSetGetPosition(set), 3);
+  CloseRecordSet(&set);
+}
+
+TEST_F(RecordSets, AnotherListIsCountedAfresh) {
+  CreateRecords(12, All);
+  const uint8_t fiveKey[] = {4, 1, 15, 1, 41}, threeKey[] = {4, 1, 15, 1, 42};
+  WriteList(file_, fiveKey, {allIds_[0], allIds_[1], allIds_[2], allIds_[3], allIds_[4]});
+  WriteList(file_, threeKey, {allIds_[0], allIds_[5], allIds_[6]});
+  RecordSet* set = nullptr;
+  ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 4, fiveKey, false, &set));
+  EXPECT_EQ(RecordSetCount(set), 5u);
+  set->savedTempPosition = new uint8_t[kTempPositionBytes]();
+  ASSERT_TRUE(RecordSetSetListKey(set, fiveKey));
+  EXPECT_EQ(RecordSetGetPosition(set), 4) << "the same list changes nothing";
+  ASSERT_TRUE(RecordSetSetListKey(set, threeKey));
+  EXPECT_EQ(RecordSetCount(set), 3u);
+  EXPECT_EQ(set->savedTempPosition, nullptr);
+  EXPECT_EQ(RecordSetGetPosition(set), 0) << "record 4 is not in the new list";
+  EXPECT_FALSE(RecordSetGoToIndex(set, 4));
+  const uint8_t tooLong[] = {16, 1, 15, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_FALSE(RecordSetSetListKey(set, tooLong));
+  EXPECT_EQ(RecordSetCount(set), 3u);
   CloseRecordSet(&set);
 }
 

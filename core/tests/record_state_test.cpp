@@ -1,8 +1,8 @@
-// The record state of a document at opening: flags read from its local
-// slot, the notice queue emptied, globals brought to the state slot, and the
-// backup area prepared with zero-filled values once per opening of a
-// writable local file.
-#include "editing/record_state.h"
+// The record core over documents with real fields: the backup reserve is
+// zero-filled, the flags, notice queue and globals of a document with fields
+// are set up at opening, and restarting the core forgets the edit count and
+// the host locks. (Record sets' own tests of the core: record_core_test.)
+#include "records/record_core.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,6 @@ class RecordState : public testing::EditingTest {
     if (!StoreGetData(slot, key, bytes, &length)) return "missing";
     return length ? testing::Hex(bytes, length) : bytes[0] == 2 ? "/" : "-";
   }
-  bool Empty(int16_t slot, const uint8_t* path) {
-    int16_t node = 0;
-    StoreNewCursor(&node);
-    bool found = StoreDescend(slot, path, node);
-    StoreKey key;
-    StoreSeekFirst(node);
-    bool empty = found && !StoreNextKey(node, key);
-    StoreFreeCursor(node);
-    return empty;
-  }
-  const uint8_t backupRoot_[5] = {4, 1, 2, 1, 3};
 };
 
 TEST_F(RecordState, TheBackupReserveIsZeroFilledWhateverWasWrittenBefore) {
@@ -47,23 +36,6 @@ TEST_F(RecordState, TheBackupReserveIsZeroFilledWhateverWasWrittenBefore) {
     KeyJoin3(key, KeyOfByte(2), KeyOfByte(3), KeyOfByte(n));
     EXPECT_EQ(Stored(file_, key), zeros) << int(n);
   }
-}
-
-TEST_F(RecordState, OpeningPreparesAnEmptyBackupAreaOnceForAWritableLocalFile) {
-  StoreKey leftover;
-  KeyJoin3(leftover, KeyOfByte(2), KeyOfByte(3), KeyOfByte(9));
-  StorePutKey(file_, leftover);
-  doc_.readOnly = true;
-  OpenDocRecordState(&doc_);
-  EXPECT_EQ(Stored(file_, leftover), "-") << "a read-only document leaves the backup area alone";
-  EXPECT_FALSE(doc_.backupAreaPrepared);
-  doc_.readOnly = false;
-  OpenDocRecordState(&doc_);
-  EXPECT_TRUE(doc_.backupAreaPrepared);
-  EXPECT_TRUE(Empty(file_, backupRoot_));
-  StorePutKey(file_, leftover);
-  PrepareBackupArea(&doc_);
-  EXPECT_EQ(Stored(file_, leftover), "-") << "prepared once per opening";
 }
 
 TEST_F(RecordState, FlagsQueueAndGlobalsAreSetUpAtOpening) {

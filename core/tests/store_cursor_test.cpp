@@ -356,6 +356,18 @@ TEST_F(HostedSlots, OpenBindsToTheRemoteCursorAndCursorsAreMadeLazily) {
   EXPECT_EQ(ScriptedHost::requests.size(), before) << "no remote cursor, no request";
 }
 
+TEST_F(HostedSlots, OnlySlotsOnLocalFilesGiveTheirEngineCursor) {
+  int16_t local = NewFile("local.db");
+  int16_t hosted = OpenHosted(3);
+  int16_t unset = 0;
+  StoreNewCursor(&unset);
+  EXPECT_EQ(LocalEngineCursor(local), int16_t(gStoreSlots[local].cursorId));
+  EXPECT_NE(LocalEngineCursor(local), kNoSlot);
+  for (int16_t other : {hosted, unset, int16_t(0), int16_t(-1), int16_t(kHighestSlot + 1), kNoSlot})
+    EXPECT_EQ(LocalEngineCursor(other), kNoSlot) << other;
+  StoreFreeCursor(unset);
+}
+
 TEST_F(HostedSlots, BindingALocalSlotToAHostedOneFreesItsEngineCursor) {
   int16_t hosted = OpenHosted(3);
   int16_t local = NewFile("local.TQ5");

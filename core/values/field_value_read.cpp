@@ -5,6 +5,7 @@
 #include "key_schema.h"
 #include "storage_facade.h"
 #include "records/record_set.h"
+#include "records/related_record_set.h"
 #include "values/record_cursors.h"
 #include "values/stored_values.h"
 
@@ -38,13 +39,49 @@ bool IsSingleRepetitionCalculation(const FieldRef* reference) {
   return StoreKeyExists(reference->document->localSlot, key);
 }
 
+bool HasRelationship(const FieldRef* reference) { return reference->relationKey[0] > 1; }
+
+// The set a reference is read through: the given one, a set of the field's
+// document on [13] for a find request's global, or the set related to the
+// given one through the reference's relationship (opened on its first
+// record). A set other than the given one is the caller's to close.
+int16_t ResolveTargetSet(RecordSet* set, const FieldRef* reference, bool reuse, RecordSet** target) {
+  *target = set;
+  bool global = reference->definition.storageKind == kGlobalField;
+  if (set->flags & kSetUnstored) {
+    if (!global || !reference->document || reference->document == set->document) return 0;
+    return OpenRecordSetAt(reference->document, nullptr, kAllRecordsListKey, false, target) ? 0 : kErrLowOnStack;
+  }
+  if (!HasRelationship(reference) || reuse || KeyCompare(reference->relationKey, set->relationKey)) return 0;
+  RecordSet* related = nullptr;
+  int16_t code = OpenRelatedRecordSet(set, reference->relationKey, kFirstRelated, &related);
+  // Global values need no record: an empty related list still reads them.
+  if (code == 0 || (code == kErrRecordUnreadable && global && related)) {
+    *target = related;
+    return 0;
+  }
+  if (related) CloseRecordSet(&related);
+  *target = nullptr;
+  return code;
+}
+
+int16_t ReadFromTarget(RecordSet* target, FieldRef* reference, FieldValue* value) {
+  const TFieldDefinition& definition = reference->definition;
+  if (definition.storageKind == kUnstoredCalculation && !(target->flags & kSetUnstored)) {
+    if (gStackSpace && gStackSpace() < kCalculationStackBytes) return kErrLowOnStack;
+    if (reference->repetition > 1 && IsSingleRepetitionCalculation(reference)) return 0;
+    if (!gUnstoredCalculation) return kErrNoFormula;
+    return gUnstoredCalculation(target, reference, value, (definition.optionFlags & kEvaluationOption) != 0);
+  }
+  return ReadStoredField(target, reference, value);
+}
+
 }  // namespace
 
 void SetUnstoredCalculation(UnstoredCalculation evaluate) { gUnstoredCalculation = evaluate; }
 void SetStackSpaceProbe(StackSpaceProbe probe) { gStackSpace = probe; }
 
 int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bool reuse) {
-  (void)reuse;
   value->length = 0;
   if (value->data) value->data[0] = 0;
   value->codeSet = reference->definition.codeSet;
@@ -52,15 +89,11 @@ int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bo
   if (definition.access == kNoAccess) return kErrNoAccess;
   // Summaries are computed by the summary values; without them a summary reads empty.
   if (definition.storageKind == kSummaryField) return 0;
-  if (reference->relationKey[0] > 1 && !KeyCompare(reference->relationKey, set->relationKey))
-    return kErrUnknownRelation;
-  if (definition.storageKind == kUnstoredCalculation && !(set->flags & kSetUnstored)) {
-    if (gStackSpace && gStackSpace() < kCalculationStackBytes) return kErrLowOnStack;
-    if (reference->repetition > 1 && IsSingleRepetitionCalculation(reference)) return 0;
-    if (!gUnstoredCalculation) return kErrNoFormula;
-    return gUnstoredCalculation(set, reference, value, (definition.optionFlags & kEvaluationOption) != 0);
-  }
-  return ReadStoredField(set, reference, value);
+  RecordSet* target = nullptr;
+  if (int16_t code = ResolveTargetSet(set, reference, reuse, &target)) return code;
+  int16_t code = ReadFromTarget(target, reference, value);
+  if (target != set && target != set->parent) CloseRecordSet(&target);
+  return code;
 }
 
 int16_t GetFieldValueShort(RecordSet* set, FieldRef* reference, DocRecord** document, uint8_t* buffer) {

@@ -1,10 +1,13 @@
 // Reading field values of the current record of a record set: stored values
 // from the record's data, global values from the document's globals area,
-// unstored calculations through the formula evaluator that installs itself
-// here. Results are the core's codes: 0, 202 no access, 101 the record cannot
-// be read, -1 an unstored calculation without formula, 2 too little stack
-// left for an unstored calculation, 103 a relationship
-// that cannot be resolved, 3000 an empty or unsuitable short value.
+// related values through a related record set opened on the reference's
+// relationship, unstored calculations through the formula evaluator that
+// installs itself here. Results are the core's codes: 0, 202 no access, 101
+// the record cannot be read (or no related record), -1 an unstored
+// calculation without formula, 2 too little stack left for an unstored
+// calculation (or no set to read a find request's global through), the
+// codes of opening a related set (103 a relationship that cannot be
+// resolved, 1, 202, 407), 3000 an empty or unsuitable short value.
 #pragma once
 #include <cstdint>
 
@@ -18,7 +21,6 @@ enum : int16_t {
   kErrNoFormula = -1,
   kErrLowOnStack = 2,
   kErrRecordUnreadable = 101,
-  kErrUnknownRelation = 103,
   kErrNoAccess = 202,
   kErrUnsuitableShortValue = 3000,
 };
@@ -36,6 +38,7 @@ constexpr uint32_t kCalculationStackBytes = 6144;
 using StackSpaceProbe = uint32_t (*)();
 void SetStackSpaceProbe(StackSpaceProbe probe);
 
+// With `reuse` the given set is read whatever the reference's relationship.
 int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bool reuse);
 // A value of 1 to 5 bytes (a container's object id) into a 256-byte buffer,
 // with the document that holds it.

@@ -189,6 +189,12 @@ void DropSetRecordCursors(const RecordSet* set) {
     if (!entry.inUse && entry.set == set) entry.set = nullptr;
 }
 
+bool RecordCursorCached(const RecordSet* set) {
+  for (const CachedCursor& entry : gCache)
+    if (!entry.inUse && entry.set == set) return true;
+  return false;
+}
+
 void SetDiskFreeBytesProbe(DiskFreeBytesProbe probe) {
   gDiskFreeBytes = probe;
   gFetches = 0;
@@ -201,7 +207,7 @@ void PurgeRecordCache(DocRecord* document, int16_t cursorInUse) {
   bool cursorBusy = false;
   for (const CachedCursor& entry : gCache)
     if (entry.inUse && entry.slot != cursorInUse) cursorBusy = true;
-  if ((cursorBusy || AnyRecordEdited(document)) && document->cacheSlot != document->mainSlot) {
+  if ((cursorBusy || AnyRecordEdited(document)) && DocHasSeparateCache(document)) {
     int16_t records = 0;
     StoreNewCursor(&records);
     if (!records) return;

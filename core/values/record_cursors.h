@@ -34,6 +34,8 @@ void ReleaseRecordCursor(RecordSet* set, int16_t cursor);
 void DropRecordCursors(const DocRecord* document, const uint8_t* recordId);
 // Forgets the cached cursors of one set.
 void DropSetRecordCursors(const RecordSet* set);
+// Whether a cursor placed for the set waits in the cache.
+bool RecordCursorCached(const RecordSet* set);
 
 // Places `cursor` (or, with 0, only tests) in the stored data of the set's
 // current record; forEdit skips looking at another set's edit copy.

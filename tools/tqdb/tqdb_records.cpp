@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "editing/record_editing.h"
-#include "editing/record_state.h"
 #include "key_schema.h"
+#include "records/record_core.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"

@@ -1,0 +1,178 @@
+// Start and stop of the record machinery, and the record state of a
+// document while it is open.
+#include "records/record_core.h"
+
+#include "editing/host_locks.h"
+#include "fields/field_definitions.h"
+#include "key_schema.h"
+#include "records/store_probe.h"
+#include "records/temp_list.h"
+#include "storage_engine.h"
+#include "storage_facade.h"
+#include "store_cursor.h"
+#include "values/record_cursors.h"
+
+namespace tabulo::core {
+
+StoreKey gKey202, gKey203, gKey19;
+
+const uint8_t kGlobalValuesKey[5] = {4, 1, 3, 1, 8};
+const uint8_t kChangeNoticesKey[3] = {2, 1, 200};
+const uint8_t kBackupAreaKey[5] = {4, 1, 2, 1, 3};
+
+namespace {
+
+bool gRunning = false;
+uint16_t gGlobalEditCount = 0;
+FieldAreaCursor gFieldArea{kNoSlot, nullptr, false};
+const RecordStateHooks* gHooks = nullptr;
+uint32_t gLastNoticeTick = 0;
+
+// A guest with container fields keeps uses of the containers its global values name.
+void GlobalContainerUses(DocRecord* document, bool add) {
+  if (gHooks && gHooks->globalContainerUses && DocHasSeparateCache(document) &&
+      (document->recordStateFlags & kStateHasContainerFields))
+    gHooks->globalContainerUses(document, add);
+}
+
+// A cursor for one job, freed at the end of the scope.
+class ScopedCursor {
+ public:
+  ScopedCursor() { StoreNewCursor(&slot_); }
+  ~ScopedCursor() {
+    if (slot_ != 0) StoreFreeCursor(slot_);
+  }
+  ScopedCursor(const ScopedCursor&) = delete;
+  ScopedCursor& operator=(const ScopedCursor&) = delete;
+  int16_t slot() const { return slot_; }
+  bool ok() const { return slot_ != 0; }
+
+ private:
+  int16_t slot_ = 0;
+};
+
+struct StateFlagSource {
+  uint8_t flag;
+  uint8_t path[8];
+};
+const StateFlagSource kStateFlagSources[] = {
+    {kStateHasFieldOptions, {4, 1, 3, 1, 5}},
+    {kStateHasContainerFields, {4, 1, 3, 1, 15}},
+    {kStateHasStandardContainers, {6, 1, 3, 1, 2, 1, 5}},
+    {kStateHasCreationDependents, {4, 1, 14, 1, 0}},
+    {kStateHasModificationDependents, {4, 1, 14, 1, 252}},
+    {kStateHasPseudoTriggerDependents, {5, 1, 14, 2, 0xFF, 0x00}},
+};
+
+void ReadStateFlags(DocRecord* document) {
+  document->recordStateFlags = 0;
+  for (const StateFlagSource& source : kStateFlagSources)
+    if (NodeHasEntries(document->localSlot, source.path)) document->recordStateFlags |= source.flag;
+}
+
+// The global values of the local slot replace those of the state slot (the
+// whole tree, repeated values included); a missing source leaves none.
+void CopyGlobalValues(DocRecord* document) {
+  if (document->localSlot == document->stateSlot) return;
+  StoreCopyTree(document->localSlot, kGlobalValuesKey, document->stateSlot, kGlobalValuesKey, false);
+}
+
+void ReleaseFieldAreaOf(DocRecord* document) {
+  if (gFieldArea.owner != document) return;
+  gFieldArea.owner = nullptr;
+  gFieldArea.inUse = false;
+}
+
+}  // namespace
+
+void StartRecordCore() {
+  KeyFromByte(gKey202, 202);
+  KeyFromByte(gKey203, 203);
+  KeyFromByte(gKey19, 19);
+  ResetRecordSetTable();
+  ResetTempLists();
+  ResetRecordCursorCache();
+  gFieldArea = FieldAreaCursor{kNoSlot, nullptr, false};
+  StoreNewCursor(&gFieldArea.cursor);
+  gGlobalEditCount = 0;
+  ClearHostLocks();
+  gLastNoticeTick = 0;
+  gRunning = true;
+}
+
+void StopRecordCore() {
+  if (!gRunning) return;
+  if (gFieldArea.cursor != kNoSlot && gFieldArea.cursor != 0) StoreFreeCursor(gFieldArea.cursor);
+  gFieldArea = FieldAreaCursor{kNoSlot, nullptr, false};
+  FreeRecordCursorCache();
+  ResetTempLists();
+  ResetRecordSetTable();
+  gGlobalEditCount = 0;
+  ClearHostLocks();
+  gRunning = false;
+}
+
+bool RecordCoreRunning() { return gRunning; }
+
+uint16_t GlobalEditCount() { return gGlobalEditCount; }
+void ResetGlobalEditCount() { gGlobalEditCount = 0; }
+void RaiseGlobalEditCount() { ++gGlobalEditCount; }
+void LowerGlobalEditCount() {
+  if (gGlobalEditCount > 0) --gGlobalEditCount;
+}
+
+FieldAreaCursor& SharedFieldAreaCursor() { return gFieldArea; }
+void SetRecordStateHooks(const RecordStateHooks* hooks) { gHooks = hooks; }
+uint32_t& LastNoticeTick() { return gLastNoticeTick; }
+
+void OpenDocRecordState(DocRecord* document) {
+  document->readHook = nullptr;
+  document->writeHook = nullptr;
+  document->firstRecordSet = nullptr;
+  document->cachedRecords = 0;
+  document->builtListCount = 0;
+  ReleaseFieldAreaOf(document);
+  ReadStateFlags(document);
+  StoreDelete(document->scratchSlot, kChangeNoticesKey);
+  document->pendingNotices = false;
+  CopyGlobalValues(document);
+  GlobalContainerUses(document, true);
+  document->backupAreaPrepared = false;
+  PrepareBackupArea(document);
+}
+
+void CloseDocRecordState(DocRecord* document) {
+  document->readHook = nullptr;
+  document->writeHook = nullptr;
+  GlobalContainerUses(document, false);
+  ReleaseFieldAreaOf(document);
+  DropRecordCursors(document, nullptr);
+  int16_t engineCursor = LocalEngineCursor(document->localSlot);
+  if (engineCursor != kNoSlot) FD_FlushDefinitions(engineCursor, nullptr);
+}
+
+void WriteBackupReserve(int16_t stateSlot) {
+  // Fresh zeroed bytes: nothing of an earlier request reaches the file.
+  const uint8_t reserve[kBackupReserveBytes] = {};
+  StoreKey key;
+  KeyJoin2(key, kBackupAreaKey, KeyOfByte(1));
+  StorePutData(stateSlot, key, reserve, kBackupReserveBytes);
+  KeyJoin2(key, kBackupAreaKey, KeyOfByte(2));
+  StorePutData(stateSlot, key, reserve, kBackupReserveBytes);
+}
+
+void PrepareBackupArea(DocRecord* document) {
+  if (document->readOnly || !DocIsLocal(document) || document->backupAreaPrepared) return;
+  ScopedCursor area;
+  if (!area.ok()) return;
+  // Two values of full chunk size make the engine allocate the area's
+  // blocks once; then the area is emptied for this opening's edits.
+  StoreDescendOrMake(document->stateSlot, kBackupAreaKey, area.slot());
+  WriteBackupReserve(document->stateSlot);
+  StoreDelete(document->stateSlot, kBackupAreaKey);
+  StoreDescendOrMake(document->stateSlot, kBackupAreaKey, area.slot());
+  StoreFlushAll();
+  document->backupAreaPrepared = true;
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,138 @@
+// Opening record sets through relationships, and getting their related
+// lists ready.
+#include "records/related_record_set.h"
+
+#include "records/record_set_codes.h"
+#include "records/sorted_list.h"
+#include "records/store_probe.h"
+#include "records/temp_list.h"
+#include "storage_facade.h"
+#include "store_key.h"
+
+namespace tabulo::core {
+namespace {
+
+const RelationServices* gServices = nullptr;
+const uint8_t kRelatedListsKey[3] = {2, 1, 15};  // [15]
+
+// The first record of a sorted list through a walker of its own.
+bool FirstOfSortedList(int16_t slot, const uint8_t* sortedKey, uint8_t* firstId) {
+  uint8_t walker = 0;
+  if (!TempListAcquire(&walker)) return false;
+  bool found = TempListFind(slot, sortedKey, walker, firstId);
+  TempListRelease(walker);
+  return found;
+}
+
+}  // namespace
+
+void SetRelationServices(const RelationServices* services) { gServices = services; }
+
+bool MakeRelatedListKey(const uint8_t* parentId, const uint8_t* relationKey, uint8_t* listKey) {
+  StoreKey joined;
+  if (!KeyJoin3(joined, kRelatedListsKey, parentId, relationKey) || joined[0] + 1 > kListKeyBytes) return false;
+  KeyCopy(listKey, joined);
+  return true;
+}
+
+int16_t MakeRelatedListReady(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
+                             uint8_t* firstId) {
+  if (!PathExists(related->listSlot, related->listKey)) {
+    if (gServices && gServices->buildRelatedList)
+      return gServices->buildRelatedList(related, matchHere, matchRelated, firstId);
+    return kRecordNoRelated;
+  }
+  StoreKey sortedKey;
+  int16_t sortedSlot = kNoSlot;
+  if ((related->relationOptions & kRelationSorted) &&
+      UsesSortedList(ListDocument(related), related, related->listKey, sortedKey, &sortedSlot))
+    return FirstOfSortedList(sortedSlot, sortedKey, firstId) ? kRecordOk : kRecordNoRelated;
+  return FirstEntryOf(related->listSlot, related->listKey, firstId) ? kRecordOk : kRecordNoRelated;
+}
+
+int16_t OpenRelatedRecordSet(RecordSet* parent, const uint8_t* relationKey, int32_t positioning, RecordSet** out) {
+  *out = nullptr;
+  if (parent->flags & kSetUnstored) {
+    if (gServices && gServices->noteScriptError) gServices->noteScriptError(kRecordParentUnstored);
+    return kRecordParentUnstored;
+  }
+  if (!relationKey || relationKey[0] == 0 || relationKey[0] > kRelationKeyMaxBytes) return kRecordUnknownRelation;
+  if (!gServices || !gServices->lookupRelation) return kRecordUnknownRelation;
+  DocRecord* relatedDocument = nullptr;
+  StoreKey matchHere, matchRelated;
+  matchHere[0] = matchRelated[0] = 0;
+  uint16_t options = 0;
+  int16_t looked =
+      gServices->lookupRelation(parent->document, relationKey, &relatedDocument, matchHere, matchRelated, &options);
+  if (looked != kRecordOk) return looked;
+  if (!relatedDocument) return kRecordRelationFileMissing;
+
+  StoreKey listKey;
+  if (parent->flags2 & kSet2OwnListForRelated) {
+    KeyCopy(listKey, parent->listKey);
+  } else if (!MakeRelatedListKey(parent->currentKey, relationKey, listKey)) {
+    return kRecordUnknownRelation;
+  }
+  RecordSet* set = nullptr;
+  if (!OpenRecordSetAt(relatedDocument, nullptr, listKey, false, &set)) return kRecordTableFull;
+  set->parent = parent;
+  KeyCopy(set->relationKey, relationKey);
+  set->relationOptions = options;
+  set->flags = uint8_t((set->flags & ~kSetDisplayed) | (parent->flags & kSetDisplayed));
+  set->listSlot = GetListSlot(parent->document, listKey);
+
+  StoreKey firstId;
+  firstId[0] = 0;
+  int16_t ready = MakeRelatedListReady(set, matchHere, matchRelated, firstId);
+  if (ready == kRecordOk || ready == kRecordSortAccessDenied) {
+    if (positioning == kFirstRelated && firstId[0] > 0 && firstId[0] + 1 <= kCurrentKeyBytes) {
+      KeyCopy(set->currentKey, firstId);
+      set->position = 1;
+      *out = set;
+      return ready;
+    }
+    if (positioning != kNoPositioning && positioning != kFirstRelated && RecordSetGoToIndex(set, positioning)) {
+      *out = set;
+      return ready;
+    }
+    *out = set;
+    return kRecordNoCurrent;
+  }
+  if (ready == kRecordNoRelated) {
+    *out = set;
+    return kRecordNoCurrent;
+  }
+  CloseRecordSet(&set);
+  return ready;
+}
+
+bool RecordSetOpenCursor(RecordSet* set, int16_t* cursor) {
+  *cursor = 0;
+  if (set->parent && set->relationKey[0] != 0 && !PathExists(set->listSlot, set->listKey) && gServices &&
+      gServices->lookupRelation && gServices->buildRelatedList) {
+    DocRecord* related = nullptr;
+    StoreKey matchHere, matchRelated, firstId;
+    uint16_t options = 0;
+    if (gServices->lookupRelation(set->parent->document, set->relationKey, &related, matchHere, matchRelated,
+                                  &options) == kRecordOk)
+      gServices->buildRelatedList(set, matchHere, matchRelated, firstId);
+  }
+  StoreNewCursor(cursor);
+  if (*cursor != 0 && StoreDescend(set->listSlot, set->listKey, *cursor)) return true;
+  RecordSetCloseCursor(set, cursor);
+  return false;
+}
+
+void RecordSetCloseCursor(RecordSet*, int16_t* cursor) {
+  if (*cursor != 0) StoreFreeCursor(*cursor);
+  *cursor = 0;
+}
+
+void DropRelatedListsOfSet(DocRecord* parentDocument, const uint8_t* relationKey) {
+  if (gServices && gServices->dropRelatedLists) gServices->dropRelatedLists(parentDocument, relationKey);
+}
+
+void RecordSetGetRelationName(const RecordSet* set, uint8_t* relationKey) { KeyCopy(relationKey, set->relationKey); }
+uint16_t RecordSetGetRelationId(const RecordSet* set) { return set->relationOptions; }
+
+}  // namespace tabulo::core
