@@ -23,6 +23,7 @@
 #include "key_schema.h"
 #include "operations/record_lists.h"
 #include "operations/record_operations.h"
+#include "records/record_modify_check.h"
 #include "shell_services.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
@@ -53,7 +54,7 @@ bool Cascades(DocRecord* document, int relation) {
 }
 
 bool MayDelete(const DocRecord* document) {
-  return !document->readOnly && (document->privileges & kPrivilegeDeleteRecords) != 0;
+  return !document->readOnly && (document->privileges & kMayDeleteRecords) != 0;
 }
 
 // One delete operation.
@@ -100,7 +101,7 @@ bool GatherCascade(DocRecord* document, const uint8_t* listKey, DeleteContext* c
   if (cascading && !NewPendingList(document, pendingKey)) return false;
   { NodeCursor made(document->scratchSlot, kDeleteListKey, NodeCursor::Missing::kCreate); }
   uint32_t count = 0;
-  if (KeyCompare(listKey, kAllRecordsListKey) && DocumentIsLocal(document) && !cascading) {
+  if (KeyCompare(listKey, kAllRecordsListKey) && DocIsLocal(document) && !cascading) {
     count = document->totalCount;  // every record goes; no need to list them
   } else {
     bool intoDeleteList = !KeyCompare(listKey, kDeleteListKey);
@@ -177,7 +178,7 @@ int16_t DeleteOneRecord(DocRecord* document, const uint8_t* id, DeleteContext* c
   bool existed = StoreDelete(document->mainSlot, dataKey);
   KeyJoin2(listed, kAllRecordsListKey, id);
   StoreDelete(document->mainSlot, listed);
-  if (DocumentHasSeparateCache(document)) {
+  if (DocHasSeparateCache(document)) {
     StoreDelete(document->cacheSlot, listed);
     StoreDelete(document->cacheSlot, dataKey);
   }
@@ -188,10 +189,9 @@ int16_t DeleteOneRecord(DocRecord* document, const uint8_t* id, DeleteContext* c
   KeyJoin2(listed, kFoundSetListKey, id);
   if (StoreDelete(document->stateSlot, listed) && document->foundCount > 0) --document->foundCount;
   HostUnlockObject(document, dataKey);
-  if (!(document->privileges & kPrivilegeEditRecords)) {
+  if (!(document->privileges & kMayEditRecords)) {
     StoreKey marker;
-    CreatedHereKey(id, marker);
-    StoreDelete(document->scratchSlot, marker);
+    if (KeyJoin2(marker, kCreatedHereKey, id)) StoreDelete(document->scratchSlot, marker);
   }
   NotifyPlugIns(kPlugInRecordDeleted, document, id);
   return 0;
@@ -234,7 +234,7 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
   if (StoreKeyExists(document->scratchSlot, kDeleteListKey)) {
     if (context->stop == 0) {
       std::vector<RecordId> all;
-      bool allGo = DocumentIsLocal(document) && context->IsAllDeleted(document);
+      bool allGo = DocIsLocal(document) && context->IsAllDeleted(document);
       if (allGo) all = ReadRecordList(document->mainSlot, kAllRecordsListKey);
       if (allGo && !AnyHeldByOthers(document, all)) {
         context->deleted += int32_t(document->totalCount);

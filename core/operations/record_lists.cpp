@@ -100,7 +100,7 @@ int16_t ForEachRecord(DocRecord* document, const uint8_t* listKey, uint8_t optio
   *problems = 0;
   RecordSet* set = nullptr;
   if (!OpenRecordSetAt(document, nullptr, listKey, false, &set)) return kWalkNoSet;
-  if ((options & kWalkDirect) || DocumentIsLocal(document)) set->flags |= kSetDirect;
+  if ((options & kWalkDirect) || DocIsLocal(document)) set->flags |= kSetDirect;
   set->flags &= uint8_t(~kSetDisplayed);
   int32_t remaining = int32_t(RecordSetCount(set));
   ProgressHandle progress = nullptr;
@@ -133,7 +133,7 @@ int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int re
     // The related list lives with the parent document; its records are the related document's.
     if (OpenRecordSetAt(related, nullptr, relatedList, false, &set)) {
       set->listSlot = document->scratchSlot;
-      if (DocumentIsLocal(related)) set->flags |= kSetDirect;
+      if (DocIsLocal(related)) set->flags |= kSetDirect;
       WalkRecords(set, callback, context, progress, WalkNesting::kNested, &code, &remaining, problems);
       CloseRecordSet(&set);
     }

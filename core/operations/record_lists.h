@@ -10,11 +10,6 @@
 
 namespace tabulo::core {
 
-// A document whose main slot is its own local file, and one whose cache is
-// apart from its main slot (a guest's).
-inline bool DocumentIsLocal(const DocRecord* document) { return document->mainSlot == document->localSlot; }
-inline bool DocumentHasSeparateCache(const DocRecord* document) { return document->cacheSlot != document->mainSlot; }
-
 // A record id with its length byte, kept by value.
 using RecordId = std::vector<uint8_t>;
 

@@ -40,7 +40,6 @@ enum : int16_t {
 };
 
 enum : uint16_t { kRelationDeletesRelated = 0x01 };
-enum : uint8_t { kPrivilegeEditRecords = 0x02, kPrivilegeDeleteRecords = 0x40 };
 
 extern const uint8_t kDeleteListKey[3];   // [203]
 extern const uint8_t kPendingListsKey[3]; // [202]

@@ -387,9 +387,9 @@ TEST_F(RecordOperationsTable, CountsAndValuesAfterReopening) {
       {"no delete privilege", true,
        [](RecordOperations* self) {
          auto* t = static_cast<T*>(self);
-         t->customers_->privileges &= uint8_t(~kPrivilegeDeleteRecords);
+         t->customers_->privileges &= uint8_t(~kMayDeleteRecords);
          int16_t code = DeleteListRecords(t->customers_, kAllRecordsListKey, &t->notDeleted);
-         t->customers_->privileges |= kPrivilegeDeleteRecords;
+         t->customers_->privileges |= kMayDeleteRecords;
          return code;
        },
        kErrNotAllowed, 0, kAllCustomers, kAllInvoices, kAllLines, {}},

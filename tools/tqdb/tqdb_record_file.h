@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "editing/record_state.h"
+#include "records/record_core.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"
