@@ -86,6 +86,8 @@ class FlatDistinct : public FlatResultSet {
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
+  // The pointer that holds the input, for passes that rewrite the tree.
+  FlatResultSetPtr* inputLink() { return &input_; }
 
  private:
   FlatResultSetPtr input_;
@@ -104,6 +106,7 @@ class FlatOrderBy : public FlatResultSet {
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
+  FlatResultSetPtr* inputLink() { return &input_; }
 
  private:
   FlatResultSetPtr input_;
@@ -118,6 +121,7 @@ class FlatUnionAll : public FlatResultSet {
   explicit FlatUnionAll(FlatResultSetPtr first);
   void addBranch(FlatResultSetPtr branch) { branches_.push_back(std::move(branch)); }
   size_t branchCount() const { return branches_.size(); }
+  FlatResultSetPtr* branchLink(size_t i) { return &branches_[i]; }
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;

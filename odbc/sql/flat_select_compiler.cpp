@@ -11,6 +11,7 @@
 #include "flat_expr_compiler.h"
 #include "flat_op_stream.h"
 #include "flat_operators.h"
+#include "flat_union_types.h"
 #include "qe_text.h"
 
 namespace {
@@ -371,6 +372,7 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   }
   if (!block->where.empty()) {
     auto filter = std::make_unique<FlatFilter>(std::move(head));
+    attachScope(&filter->scope);
     filter->condition = std::make_unique<FlatStmtExpression>(&context, &filter->scope);
     if (flatCompileText(filter->condition.get(), &parseTable_, nullptr, block->where.c_str()) != kQeSuccess)
       return kQeFailure;
@@ -386,6 +388,7 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   }
   FlatResultSet* from = head.get();
   auto projection = std::make_unique<FlatProjection>(std::move(head));
+  attachScope(&projection->scope);
   if (parseSelectList(block->selectList, projection.get(), from) != kQeSuccess) return kQeFailure;
   std::vector<FlatSortKey> keys;
   if (single && !block->orderBy.empty()) {
@@ -420,10 +423,14 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   return kQeSuccess;
 }
 
-QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
+QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned options) {
   text_ = text;
+  options_ = options;
   root_.reset();
   columnNames_.clear();
+  subqueries_.clear();
+  correlated_ = false;
+  forgetAnswers();
   if (context.createStack() != kQeSuccess) return kQeFailure;
   std::vector<Block> blocks;
   std::vector<bool> unionAll;  // before each block after the first
@@ -441,19 +448,42 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
     unionAll.push_back(is(next, "ALL"));
     position = is(next, "ALL") ? next.end : token.end;
   }
+  if ((options_ & kCompileNoOrderBy) != 0 && !blocks.back().orderBy.empty()) {
+    addOdbcError(kState42000, 3997);
+    return kQeFailure;
+  }
   bool single = blocks.size() == 1;
-  FlatResultSetPtr result;
-  if (buildBlock(&blocks[0], single, &result) != kQeSuccess) return kQeFailure;
+  std::vector<FlatResultSetPtr> branches(blocks.size());
+  if (buildBlock(&blocks[0], single, &branches[0]) != kQeSuccess) return kQeFailure;
   std::vector<std::string> names = columnNames_;
-  FlatUnionAll* open = nullptr;
+  // Every SELECT of a union has as many columns as the first, of types
+  // that merge with the first's.
+  std::vector<FlatColumnDesc> merged(branches[0]->columns.begin(),
+                                     branches[0]->columns.begin() +
+                                         static_cast<std::ptrdiff_t>(branches[0]->visibleColumns));
   for (size_t i = 1; i < blocks.size(); ++i) {
-    FlatResultSetPtr branch;
     columnNames_.clear();
-    if (buildBlock(&blocks[i], false, &branch) != kQeSuccess) return kQeFailure;
-    if (branch->visibleColumns != names.size()) {
+    if (buildBlock(&blocks[i], false, &branches[i]) != kQeSuccess) return kQeFailure;
+    if (branches[i]->visibleColumns != names.size()) {
       addOdbcError(kState42000, 3979);
       return kQeFailure;
     }
+    for (size_t column = 0; column < merged.size(); ++column) {
+      if (!flatMergeUnionType(&merged[column], branches[i]->columns[column])) {
+        addOdbcError(kState42000, 3980) << static_cast<int32_t>(column + 1);
+        return kQeFailure;
+      }
+    }
+  }
+  for (size_t column = 0; column < merged.size(); ++column) {
+    branches[0]->columns[column].sqlType = merged[column].sqlType;
+    branches[0]->columns[column].precision = merged[column].precision;
+  }
+  // Unions join left to right: UNION puts a DISTINCT over the union built
+  // so far, UNION ALL adds to the open union unless a DISTINCT closed it.
+  FlatResultSetPtr result = std::move(branches[0]);
+  FlatUnionAll* open = nullptr;
+  for (size_t i = 1; i < blocks.size(); ++i) {
     if (!unionAll[i - 1]) {
       if (open == nullptr || result.get() == open) {
         auto joined = std::make_unique<FlatUnionAll>(std::move(result));
@@ -465,7 +495,7 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
       open = joined.get();
       result = std::move(joined);
     }
-    open->addBranch(std::move(branch));
+    open->addBranch(std::move(branches[i]));
   }
   columnNames_ = names;
   if (!single && !blocks.back().orderBy.empty()) {
@@ -483,6 +513,7 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
     }
     result = std::make_unique<FlatOrderBy>(std::move(result), std::move(keys));
   }
+  if (finishPlan(&result) != kQeSuccess) return kQeFailure;
   root_ = std::move(result);
   return kQeSuccess;
 }

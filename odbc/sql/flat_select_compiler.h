@@ -12,12 +12,46 @@
 #include "flat_parse_table.h"
 #include "flat_result_set.h"
 
+struct FlatColumnScope;
+
+// What the caller of compileQuery allows or needs (bit set).
+enum FlatCompileOptions : unsigned {
+  kCompileRowNumbers = 0x001,     // rows are fetched by number: an ordinal node goes on top
+  kCompileNoOrderBy = 0x002,      // ORDER BY is refused (3997)
+  kCompileNoForUpdate = 0x004,    // FOR UPDATE OF is refused (3997)
+  kCompileScalarSubquery = 0x125, // a subquery read as values
+  kCompileOneColumn = 0x100,      // a subquery of one column (3995), each value once
+  kCompileExistsSubquery = 0x006, // a subquery asked only whether it has rows
+};
+
 class FlatResultSetGlobalInfo {
  public:
   explicit FlatResultSetGlobalInfo(FlatTableCatalog* catalog) : catalog_(catalog) {}
+  ~FlatResultSetGlobalInfo();
+  FlatResultSetGlobalInfo(const FlatResultSetGlobalInfo&) = delete;
+  FlatResultSetGlobalInfo& operator=(const FlatResultSetGlobalInfo&) = delete;
 
   // Compiles the query; on success root() is the finished tree.
-  QeStatus compileQuery(const std::string& text);
+  QeStatus compileQuery(const std::string& text, unsigned options = 0);
+  // Runs the query again from its first row: the answers of subqueries
+  // kept from an earlier run are forgotten, then the root is opened.
+  QeStatus execute();
+
+  // Subqueries. The expression compiler offers every primary it does not
+  // know itself: EXISTS (...) and a parenthesised SELECT are compiled here
+  // as subqueries of this query (emitted stays 0 for anything else); scope
+  // is the expression's, whose names the subquery may use.
+  QeStatus subqueryPrimary(const FlatColumnScope* scope, const char* text, size_t* position, unsigned char* output,
+                           size_t* emitted, int16_t* type, int32_t* length);
+  QeStatus subqueryHasRows(uint16_t index, bool* hasRows);
+  QeStatus subqueryRowCount(uint16_t index, size_t* count);
+  QeStatus subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType);
+  // The query uses a name of an enclosing query, so it runs again for every
+  // row of that query instead of keeping its answer.
+  void markCorrelated() { correlated_ = true; }
+  bool isCorrelated() const { return correlated_; }
+  bool isSubquery() const { return parent_ != nullptr; }
+  size_t subqueryCount() const { return subqueries_.size(); }
   FlatResultSet* root() const { return root_.get(); }
   // Hands the finished tree over to the caller; its expressions evaluate on
   // this info's context, so the info must outlive the tree.
@@ -34,10 +68,32 @@ class FlatResultSetGlobalInfo {
   QeStatus readBlock(size_t* position, Block* block);
   QeStatus buildBlock(Block* block, bool lastOfSingle, FlatResultSetPtr* result);
   QeStatus parseSelectList(const std::string& text, class FlatProjection* projection, FlatResultSet* from);
+  // Points a scope of this query's operators at the query and, inside a
+  // subquery, at the enclosing expression's scope.
+  void attachScope(FlatColumnScope* scope);
+  // The last passes over the finished tree: redundant duplicate removal
+  // goes, a subquery's result is checked and kept in order, fetching by
+  // number gets its ordinal node.
+  QeStatus finishPlan(FlatResultSetPtr* result);
+  void forgetAnswers();
 
   FlatTableCatalog* catalog_;
   FlatParseTable parseTable_;
   std::string text_;
   FlatResultSetPtr root_;
   std::vector<std::string> columnNames_;
+  unsigned options_ = 0;
+
+  // Subqueries: the enclosing query and expression scope, the subqueries
+  // compiled into this query (numbered in order), and what a run of this
+  // query as a subquery answered (kept until the next execute unless the
+  // query is correlated).
+  FlatResultSetGlobalInfo* parent_ = nullptr;
+  const FlatColumnScope* outerScope_ = nullptr;
+  bool correlated_ = false;
+  std::vector<std::unique_ptr<FlatResultSetGlobalInfo>> subqueries_;
+  bool hasRowsKnown_ = false;
+  bool hasRows_ = false;
+  bool valuesKnown_ = false;
+  std::vector<FlatRowValue> values_;
 };

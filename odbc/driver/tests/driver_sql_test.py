@@ -67,11 +67,10 @@ def main():
 
     reference = sqlite3.connect(":memory:")
     corpus.load(reference)
-    with open(os.path.join(testdata, "select_corpus.sql")) as f:
-        queries = [line.strip() for line in f if line.strip()]
+    queries = corpus.queries()
     check(len(queries) > 0, "the corpus holds queries")
-    for query in queries:
-        expected = ["\t".join(corpus.show(value) for value in row) for row in reference.execute(query)]
+    for query, sqlite_query in queries:
+        expected = ["\t".join(corpus.show(value) for value in row) for row in reference.execute(sqlite_query)]
         rows, whole = driver_rows(query, corpus.show)
         check(rows is not None and ordered(query, rows) == ordered(query, expected),
               f"{query}: isql gives sqlite3's rows (got {rows if rows is not None else whole!r}, want {expected!r})")

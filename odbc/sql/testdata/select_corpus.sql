@@ -37,3 +37,34 @@ SELECT DISTINCT category, id - id FROM products ORDER BY category DESC
 SELECT id, name FROM products WHERE name >= 'c' AND name < 'f' ORDER BY name DESC
 SELECT customer FROM orders UNION SELECT category FROM products ORDER BY 1 DESC
 SELECT name FROM products WHERE LOWER(name) = 'fig'
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders)
+SELECT name FROM products WHERE id NOT IN (SELECT product_id FROM orders WHERE qty > 1)
+SELECT name FROM products p WHERE EXISTS (SELECT order_id FROM orders o WHERE o.product_id = p.id)
+SELECT name FROM products p WHERE NOT EXISTS (SELECT * FROM orders o WHERE o.product_id = p.id AND o.qty < 3)
+SELECT name FROM products WHERE price > (SELECT price FROM products WHERE name = 'apple')
+SELECT name FROM products WHERE stock = (SELECT qty FROM orders WHERE order_id = 103)
+SELECT o.order_id FROM orders o WHERE o.qty = (SELECT stock FROM products p WHERE p.id = o.product_id)
+SELECT name FROM products WHERE EXISTS (SELECT * FROM orders WHERE customer = 'zed')
+SELECT name FROM products WHERE EXISTS (SELECT * FROM orders WHERE customer = 'cy') ORDER BY name DESC
+SELECT customer FROM orders WHERE product_id IN (SELECT id FROM products WHERE category = 'fruit') ORDER BY order_id
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders WHERE customer IN (SELECT customer FROM orders WHERE product_id = 6))
+SELECT name, (SELECT MAX(qty, 0) FROM orders WHERE order_id = 100) FROM products WHERE id < 3
+SELECT name FROM products p WHERE p.stock > (SELECT qty FROM orders o WHERE o.product_id = p.id AND o.order_id > 102)
+SELECT DISTINCT customer FROM orders WHERE customer IS NOT NULL ORDER BY customer DESC
+SELECT DISTINCT category FROM products WHERE category IS NOT NULL ORDER BY 1
+SELECT DISTINCT product_id FROM orders WHERE product_id IN (SELECT DISTINCT id FROM products)
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders UNION SELECT id FROM products WHERE stock > 9)
+SELECT id FROM products UNION SELECT product_id FROM orders ORDER BY 1
+SELECT id FROM products UNION ALL SELECT product_id FROM orders ORDER BY 1 DESC
+SELECT name, id FROM products WHERE id < 3 UNION ALL SELECT customer, order_id FROM orders WHERE qty > 2 UNION SELECT category, stock FROM products WHERE stock < 4 ORDER BY 2, 1
+SELECT category FROM products UNION SELECT category FROM products
+SELECT name FROM products WHERE id BETWEEN 2 AND 4 AND name NOT LIKE '%o%'
+SELECT name FROM products WHERE name BETWEEN 'b' AND 'e' ORDER BY name
+SELECT name FROM products WHERE id NOT BETWEEN 2 AND 6
+SELECT name FROM products WHERE name LIKE '%a%a%'
+SELECT name FROM products WHERE name LIKE 'f_g'
+SELECT name FROM products WHERE category IS NULL OR price IS NULL
+SELECT customer, qty FROM orders WHERE customer IS NULL
+SELECT name FROM products WHERE stock IN (0, 5, 12) ORDER BY stock
+SELECT name FROM products WHERE stock > ALL (SELECT qty FROM orders) -- sqlite: SELECT name FROM products WHERE stock > (SELECT MAX(qty) FROM orders)
+SELECT name FROM products WHERE stock < ANY (SELECT qty FROM orders WHERE customer = 'bob') -- sqlite: SELECT name FROM products WHERE stock < (SELECT MAX(qty) FROM orders WHERE customer = 'bob')

@@ -85,6 +85,8 @@ TEST_F(SelectTest, CorpusAgreesWithSqlite) {
   }
   ASSERT_FALSE(queries.empty());
   for (size_t i = 0; i < queries.size(); ++i) {
+    // The text after the mark is the same query in sqlite3's dialect.
+    queries[i] = queries[i].substr(0, queries[i].find(" -- sqlite: "));
     std::vector<std::string> rows = run(queries[i]);
     std::string upper = queries[i];
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
