@@ -22,7 +22,9 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   auto query = std::make_unique<FlatResultSetGlobalInfo>(catalog_);
   // Text compares exactly, letter case included.
   query->context.flags = kFlatExactComparison;
-  if (query->compileQuery(text.text()) != kQeSuccess) return kQeFailure;
+  // A cursor that scrolls reads rows by number.
+  unsigned compileOptions = options().cursorType != SQL_CURSOR_FORWARD_ONLY ? unsigned{kCompileRowNumbers} : 0u;
+  if (query->compileQuery(text.text(), compileOptions) != kQeSuccess) return kQeFailure;
   const FlatResultSet& root = *query->root();
   if (root.visibleColumns > root.columns.size() || root.visibleColumns > 0xFFFF) {
     addOdbcError(kStateHY000);
@@ -53,7 +55,7 @@ QeStatus DriverSqlStatement::executePreparedStmt() {
     addOdbcError(kStateHY010);
     return kQeFailure;
   }
-  return query_->root()->open();
+  return query_->execute();
 }
 
 QeStatus DriverSqlStatement::fetchRow(bool& endOfData) {
@@ -62,6 +64,37 @@ QeStatus DriverSqlStatement::fetchRow(bool& endOfData) {
   if (query_ == nullptr) return kQeSuccess;
   if (query_->root()->fetch(&endOfData) != kQeSuccess) return kQeFailure;
   onRow_ = !endOfData;
+  return kQeSuccess;
+}
+
+FlatOrdinalResultSet* DriverSqlStatement::numberedRoot() const {
+  return query_ == nullptr ? nullptr : dynamic_cast<FlatOrdinalResultSet*>(query_->root());
+}
+
+QeStatus DriverSqlStatement::fetchRandomRow(SQLLEN row, uint16_t& status, bool) {
+  onRow_ = false;
+  status = SQL_ROW_NOROW;
+  FlatOrdinalResultSet* root = numberedRoot();
+  if (root == nullptr) {
+    // The cursor type changed after the statement was prepared.
+    addOdbcError(kStateHY106);
+    return kQeFailure;
+  }
+  if (row < 1 || static_cast<uint64_t>(row) >= UINT32_MAX) return kQeSuccess;
+  int found = kRowBeyondEnd;
+  if (root->getRandomRow(static_cast<uint32_t>(row), &found) != kQeSuccess) return kQeFailure;
+  onRow_ = found == kRowFound;
+  if (onRow_) status = SQL_ROW_SUCCESS;
+  return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::getNumRows(SQLLEN& count) {
+  FlatOrdinalResultSet* root = numberedRoot();
+  if (root == nullptr) return BaseStatement::getNumRows(count);
+  // Reading past the end records every row and leaves the current one.
+  int found = kRowFound;
+  if (root->getRandomRow(UINT32_MAX, &found) != kQeSuccess) return kQeFailure;
+  count = static_cast<SQLLEN>(root->numRecorded());
   return kQeSuccess;
 }
 

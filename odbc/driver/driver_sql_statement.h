@@ -1,12 +1,14 @@
 // The driver's statement over the SQL engine: the text is compiled into an
 // operator tree by the SELECT compiler, executing opens the tree and each
-// fetch moves its root to the next row. The tables come from a catalog the
+// fetch moves its root to the next row, or, on a scrollable cursor, to the
+// row of the number asked for. The tables come from a catalog the
 // connection chooses; until the application's databases are reachable that
 // is the test data source of CSV files in a folder.
 #pragma once
 #include <memory>
 
 #include "base_statement.h"
+#include "flat_ordinal_result_set.h"
 #include "flat_result_set.h"
 #include "flat_select_compiler.h"
 
@@ -19,6 +21,10 @@ class DriverSqlStatement : public BaseStatement {
   QeStatus prepareCompile(const BaseSqlString& text) override;
   QeStatus executePreparedStmt() override;
   QeStatus fetchRow(bool& endOfData) override;
+  // Scrollable cursors: the query was compiled for fetching by number, so
+  // its root is an ordinal result set that keeps the rows already read.
+  QeStatus fetchRandomRow(SQLLEN row, uint16_t& status, bool lock) override;
+  QeStatus getNumRows(SQLLEN& count) override;
   QeStatus getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) override;
   QeStatus rowCount(SQLLEN& count) override;
 
@@ -27,4 +33,6 @@ class DriverSqlStatement : public BaseStatement {
   // The compiled query; the tree refers to the info, which owns it.
   std::unique_ptr<FlatResultSetGlobalInfo> query_;
   bool onRow_ = false;
+
+  FlatOrdinalResultSet* numberedRoot() const;
 };

@@ -10,7 +10,12 @@ sqlite3 are checked on their own, and table names that would leave the
 folder are refused. Every configuration file lives in a folder of the build
 tree: ODBCSYSINI, ODBCINI and HOME all point there.
 
-usage: driver_sql_test.py DRIVER_LIBRARY WORK_FOLDER SQL_TESTDATA_FOLDER
+A C application (scroll_rows) then scrolls results on a keyset-driven
+cursor through SQLFetchScroll and SQLExtendedFetch; the row each step
+delivers must be the row that the same moves over sqlite3's ordered result
+reach.
+
+usage: driver_sql_test.py DRIVER_LIBRARY WORK_FOLDER SQL_TESTDATA_FOLDER SCROLL_PROGRAM
 """
 import os
 import shutil
@@ -52,8 +57,74 @@ def ordered(query, rows):
     return rows if "ORDER BY" in query.upper() else sorted(rows)
 
 
+def scroll_expected(rows, steps):
+    """What each step delivers on a cursor of one-row rowsets over rows:
+    the row, or None for no data. Positions: 0 before the first row, n + 1
+    after the last."""
+    n = len(rows)
+    position = 0
+    answers = []
+    for step in steps:
+        move, offset = step.lstrip("X")[0], int(step.lstrip("X")[1:] or 0)
+        if move == "N":
+            target = 1 if position == 0 else position + 1
+        elif move == "P":
+            target = n if position > n else position - 1
+        elif move == "F":
+            target = 1
+        elif move == "L":
+            target = n
+        elif move == "A":
+            target = offset if offset >= 0 else (n + 1 + offset if -offset <= n else 0)
+        else:  # R
+            if position == 0:
+                target = offset if offset > 0 else 0
+            elif position > n:
+                target = n + 1 + offset if offset < 0 else n + 1
+            else:
+                target = position + offset
+                if target < 1:
+                    # Within one rowset of the start the first row comes (01S06).
+                    target = 0 if -offset > 1 else 1
+        if target < 1:
+            position = 0
+            answers.append(None)
+        elif target > n:
+            position = n + 1
+            answers.append(None)
+        else:
+            position = target
+            answers.append(rows[target - 1])
+    return answers
+
+
+def check_scrolling(program, reference, corpus):
+    queries = [
+        "SELECT id, name FROM products ORDER BY name DESC",
+        "SELECT name, price FROM products WHERE price IS NOT NULL ORDER BY price",
+        "SELECT customer FROM orders WHERE customer IS NOT NULL UNION SELECT category FROM products "
+        "WHERE category IS NOT NULL ORDER BY 1",
+        "SELECT order_id, qty FROM orders WHERE product_id IN (SELECT id FROM products WHERE stock > 4) "
+        "ORDER BY order_id DESC",
+        "SELECT name FROM products WHERE id > 100 ORDER BY name",
+    ]
+    moves = ["N", "N", "L", "P", "F", "P", "N", "A5", "R2", "R-3", "A-1", "R1", "P", "A11", "A-11", "A0",
+             "R3", "R-1", "R-1", "R-2", "N", "A-3", "L", "N", "R-2", "L", "N", "N", "P"]
+    extended = ["XN", "XL", "XP", "XA2", "XR1", "XF", "XP", "XR3", "XA-2", "XN", "XN", "XP"]
+    for query in queries:
+        rows = ["\t".join(corpus.show(value) for value in row) for row in reference.execute(query)]
+        for steps in (moves, extended):
+            want = ["NODATA" if row is None else row for row in scroll_expected(rows, steps)]
+            result = subprocess.run([program, DSN, query] + steps, capture_output=True, text=True)
+            got = ["\t".join(normalised(field, corpus.show) for field in line.split("\t")) if line != "NODATA"
+                   else line for line in result.stdout.splitlines()]
+            check(result.returncode == 0 and got == want,
+                  f"scrolling {query} by {' '.join(steps)}: got {got!r} ({result.stderr!r}), want {want!r}")
+
+
 def main():
     library, work, testdata = os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
+    scroll_program = os.path.abspath(sys.argv[4])
     sys.path.insert(0, testdata)
     import make_select_expected as corpus  # the loader and normalisation the corpus's expectations use
 
@@ -87,6 +158,8 @@ def main():
         else:
             rows, whole = driver_rows(query, corpus.show)
             check(rows == want, f"{query}: the driver gives {want!r} (got {rows if rows is not None else whole!r})")
+
+    check_scrolling(scroll_program, reference, corpus)
 
     # Table names are plain file names inside the folder.
     for query in ("SELECT * FROM `../select/products`", "SELECT * FROM nowhere"):
