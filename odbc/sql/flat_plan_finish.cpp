@@ -57,7 +57,9 @@ QeStatus FlatResultSetGlobalInfo::finishPlan(FlatResultSetPtr* result) {
     for (size_t i = 0; i < (*result)->visibleColumns && i < (*result)->columns.size(); ++i)
       flatResolveColumnType(&(*result)->columns[i]);
   }
-  if ((options_ & kCompileRowNumbers) != 0 && dynamic_cast<FlatOrdinalResultSet*>(result->get()) == nullptr)
+  // A subquery's values are kept as they are read, never fetched by number.
+  if ((options_ & kCompileRowNumbers) != 0 && !isSubquery() &&
+      dynamic_cast<FlatOrdinalResultSet*>(result->get()) == nullptr)
     *result = std::make_unique<FlatOrdinalResultSet>(std::move(*result));
   return kQeSuccess;
 }

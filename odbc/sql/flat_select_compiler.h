@@ -2,7 +2,9 @@
 // operators. Accepted: SELECT [ALL | DISTINCT] select-list FROM table
 // [alias] {, table [alias]} [WHERE condition] [ORDER BY key [ASC|DESC]
 // {, ...}], blocks joined by UNION [ALL], with ORDER BY only after the last
-// block (by column position when the query is a union).
+// block (by column position when the query is a union). Expressions may
+// hold subqueries (EXISTS (SELECT ...), (SELECT ...) as a value or as the
+// list of IN, ANY and ALL), each compiled into a query info of its own.
 #pragma once
 #include <memory>
 #include <string>
@@ -52,6 +54,7 @@ class FlatResultSetGlobalInfo {
   bool isCorrelated() const { return correlated_; }
   bool isSubquery() const { return parent_ != nullptr; }
   size_t subqueryCount() const { return subqueries_.size(); }
+  const FlatResultSetGlobalInfo& subquery(size_t index) const { return *subqueries_[index]; }
   FlatResultSet* root() const { return root_.get(); }
   // Hands the finished tree over to the caller; its expressions evaluate on
   // this info's context, so the info must outlive the tree.

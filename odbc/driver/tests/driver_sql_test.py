@@ -152,8 +152,10 @@ def main():
         want = [] if ours == corpus.NO_ROWS else [ours]
         check(theirs != want, f"{query}: sqlite3 answers differently ({theirs!r})")
         if ours.startswith("error "):
+            # A compile error stops the prepare; an error while rows are
+            # read stops the fetch.
             code, out, whole = isql(query, verbose=True)
-            check("[37000][Tabulo]" in whole and "Could not SQLPrepare" in whole,
+            check("][Tabulo][ODBC" in whole and ("Could not SQLPrepare" in whole or "[S1000]" in whole),
                   f"{query}: the driver refuses it ({whole!r})")
         else:
             rows, whole = driver_rows(query, corpus.show)

@@ -25,6 +25,12 @@ DIFFERENCES = [
     # LIKE matches letter case exactly here; sqlite3 ignores the case of
     # ASCII letters.
     ("SELECT name FROM products WHERE name LIKE 'B%'", NO_ROWS),
+    # A subquery read as one value must deliver at most one row here
+    # (3996); sqlite3 takes its first row.
+    ("SELECT name FROM products WHERE stock = (SELECT qty FROM orders WHERE customer = 'bob')", "error 3996"),
+    # A NULL row of a subquery list counts as false here, so NOT (x IN ...)
+    # holds; in sqlite3 the IN is NULL and so is its negation.
+    ("SELECT name FROM products WHERE NOT (id IN (SELECT stock FROM products WHERE id = 2)) AND id = 1", "apple"),
 ]
 
 

@@ -68,3 +68,9 @@ SELECT customer, qty FROM orders WHERE customer IS NULL
 SELECT name FROM products WHERE stock IN (0, 5, 12) ORDER BY stock
 SELECT name FROM products WHERE stock > ALL (SELECT qty FROM orders) -- sqlite: SELECT name FROM products WHERE stock > (SELECT MAX(qty) FROM orders)
 SELECT name FROM products WHERE stock < ANY (SELECT qty FROM orders WHERE customer = 'bob') -- sqlite: SELECT name FROM products WHERE stock < (SELECT MAX(qty) FROM orders WHERE customer = 'bob')
+SELECT name FROM products WHERE stock = (SELECT qty + 1 FROM orders WHERE qty = 2)
+SELECT p.name FROM products p WHERE p.id = (SELECT DISTINCT o.product_id FROM orders o WHERE o.product_id = p.id) ORDER BY p.name
+SELECT name FROM products p WHERE EXISTS (SELECT * FROM orders o WHERE o.order_id IN (SELECT order_id FROM orders o2 WHERE o2.product_id = p.id AND o2.qty > 1))
+SELECT name FROM products WHERE id IN (7, (SELECT product_id FROM orders WHERE order_id = 101))
+SELECT name FROM products WHERE stock = ANY (SELECT qty FROM orders) -- sqlite: SELECT name FROM products WHERE stock IN (SELECT qty FROM orders)
+SELECT name FROM products WHERE id <> ALL (SELECT product_id FROM orders) -- sqlite: SELECT name FROM products WHERE id NOT IN (SELECT product_id FROM orders)

@@ -11,67 +11,9 @@
 #include <fstream>
 #include <map>
 
-#include "csv_table_source.h"
-#include "flat_select_compiler.h"
-#include "sql_test_connection.h"
+#include "select_fixture.h"
 
 namespace {
-
-std::string show(const FlatRowValue& value) {
-  if (value.isNull) return "NULL";
-  if (value.internalType == kInternalDouble && value.bytes.size() == 8) {
-    double number;
-    std::memcpy(&number, value.bytes.data(), sizeof number);
-    char text[64];
-    if (std::floor(number) == number && std::fabs(number) < 1e15)
-      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(number));
-    else
-      std::snprintf(text, sizeof text, "%.12g", number);
-    return text;
-  }
-  return value.bytes;
-}
-
-class SelectTest : public EngineTest {
- protected:
-  SelectTest() : catalog_(std::string(TABULO_TEST_DATA_DIR) + "/select") {}
-
-  // The rows as printed lines, or "error <message number>".
-  std::vector<std::string> run(const std::string& query) {
-    FlatResultSetGlobalInfo info(&catalog_);
-    info.context.flags = kFlatExactComparison;
-    if (info.compileQuery(query) != kQeSuccess) return {"error " + lastMessage()};
-    FlatResultSet* root = info.root();
-    std::vector<std::string> lines;
-    if (root->open() != kQeSuccess) return {"error " + lastMessage()};
-    for (;;) {
-      bool end = false;
-      if (root->fetch(&end) != kQeSuccess) return {"error " + lastMessage()};
-      if (end) break;
-      std::string line;
-      for (size_t i = 0; i < root->row().size(); ++i) line += (i == 0 ? "" : "\t") + show(root->row()[i]);
-      lines.push_back(line);
-    }
-    return lines;
-  }
-
-  std::string lastMessage() {
-    BaseErrorList& list = connection_.errorList();
-    std::string number = list.count() > 0 ? std::to_string(list.at(0)->messageNumber()) : "none";
-    list.clear();
-    return number;
-  }
-
-  CsvCatalog catalog_;
-};
-
-std::vector<std::string> readLines(const std::string& path) {
-  std::ifstream file(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 TEST_F(SelectTest, CorpusAgreesWithSqlite) {
   std::vector<std::string> queries = readLines(std::string(TABULO_TEST_DATA_DIR) + "/select_corpus.sql");
@@ -113,10 +55,7 @@ TEST_F(SelectTest, DocumentedDifferencesFromSqlite) {
 }
 
 TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
-  struct Case {
-    const char* query;
-    const char* result;
-  } cases[] = {
+  const QueryCase cases[] = {
       {"UPDATE products SET id = 1", "error 3800"},
       {"SELECT name products", "error 3900"},
       {"SELECT name FROM products WHERE", "error 3905"},
@@ -143,7 +82,7 @@ TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
       {"SELECT * FROM products AS p", "error 3902"},
       {"SELECT name FROM products GROUP BY name", "error 0"},  // not taken: HYC00
   };
-  for (const Case& entry : cases) EXPECT_EQ(run(entry.query), std::vector<std::string>{entry.result}) << entry.query;
+  expectResults(cases);
 }
 
 TEST_F(SelectTest, ReopeningARootDeliversTheSameRowsAgain) {
