@@ -2,6 +2,8 @@
 #include "driver_sql_statement.h"
 
 #include "base_error.h"
+#include "base_logon_connection.h"
+#include "flat_statement_kind.h"
 
 namespace {
 
@@ -19,6 +21,16 @@ const char* typeNameOf(int16_t sqlType) {
 QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   query_.reset();
   onRow_ = false;
+  // Only queries are compiled over the test tables; the statements that
+  // change data have no table cursor that could take their changes.
+  FlatDispatchContext dispatch;
+  dispatch.noIndexDefinitionNow = (connection()->flags() & kFlagTransactionOpen) != 0;
+  FlatStatementKind kind = FlatStatementKind::kQuery;
+  if (flatStatementKind(text.text(), dispatch, &kind) != kQeSuccess) return kQeFailure;
+  if (kind != FlatStatementKind::kQuery) {
+    addOdbcError(kStateHYC00);
+    return kQeFailure;
+  }
   auto query = std::make_unique<FlatResultSetGlobalInfo>(catalog_);
   // Text compares exactly, letter case included.
   query->context.flags = kFlatExactComparison;

@@ -11,6 +11,7 @@
 #include "flat_expr_compiler.h"
 #include "flat_op_stream.h"
 #include "flat_operators.h"
+#include "flat_statement_kind.h"
 #include "flat_union_types.h"
 #include "qe_text.h"
 
@@ -87,15 +88,15 @@ std::string unquoted(const std::string& name) {
   return name;
 }
 
-// Cuts one clause: from the position up to the end, a ")" at depth 0 or a
-// clause word at depth 0, which is left unread.
+// Cuts one clause: from the position up to the end, a ")" or ";" at depth 0
+// or a clause word at depth 0, which is left unread.
 QeStatus collectClause(const std::string& text, size_t* position, std::string* clause) {
   int depth = 0;
   size_t start = *position, end = *position;
   for (;;) {
     Token token = readToken(text, end);
     if (token.text.empty()) break;
-    if (depth == 0 && (token.text == ")" || isOneOf(token, kClauseWords))) {
+    if (depth == 0 && (token.text == ")" || token.text == ";" || isOneOf(token, kClauseWords))) {
       end = token.start;
       break;
     }
@@ -243,7 +244,7 @@ QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
   size_t at = token.end;
   for (;;) {
     token = readToken(text_, at);
-    if (token.text.empty() || is(token, "UNION")) break;
+    if (token.text.empty() || token.text == ";" || is(token, "UNION")) break;
     if (token.text == ")" && parenthesis) {
       parenthesis = false;
       at = token.end;
@@ -447,6 +448,12 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned
     Token next = readToken(text_, token.end);
     unionAll.push_back(is(next, "ALL"));
     position = is(next, "ALL") ? next.end : token.end;
+  }
+  // A statement may end in ";"; a subquery ends at its parenthesis.
+  if (!isSubquery() && flatCheckTrashAtEnd(text_, position) != kQeSuccess) return kQeFailure;
+  if (isSubquery() && !readToken(text_, position).text.empty()) {
+    addOdbcError(kState42000, 3902) << text_.substr(position);
+    return kQeFailure;
   }
   if ((options_ & kCompileNoOrderBy) != 0 && !blocks.back().orderBy.empty()) {
     addOdbcError(kState42000, 3997);

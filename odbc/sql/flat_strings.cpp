@@ -10,8 +10,15 @@ struct FlatString {
 
 const FlatString kStrings[] = {
     {3800, "Unknown SQL statement"},
+    {3803, "Unexpected text at end of SQL statement: %s1 "},
     {3804, "Keyword found more than once : %s1"},
     {3813, "The filename does not exist: %s1"},
+    {3819, "CREATE TABLE statement is not supported."},
+    {3836, "Cannot have create index statements within a transaction."},
+    {3839, "CREATE INDEX statement is not supported."},
+    {3871, "DROP TABLE statement is not supported."},
+    {3882, "DROP INDEX statement is not supported."},
+    {3896, "ALTER TABLE statement is not supported."},
     {3900, "Missing SQL Clause:  %s1."},
     {3902, "Extra characters at end of query:  %s1."},
     {3903, "Field not found: %s1 "},

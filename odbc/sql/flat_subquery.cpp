@@ -10,18 +10,13 @@
 #include "base_error.h"
 #include "flat_op_stream.h"
 #include "flat_select_compiler.h"
+#include "flat_statement_kind.h"
 #include "flat_stmt_expression.h"
-#include "qe_scanner.h"
-#include "qe_text.h"
 
 namespace {
 
-bool isWord(const QeToken& token, const char* word) {
-  return token.type == kTokenWord && strCompareCi(token.text, token.length, word, std::strlen(word)) == 0;
-}
-
 QeStatus syntaxError(uint16_t message) {
-  addOdbcError(kState42000, message);
+  addFlatSyntaxError(message);
   return kQeFailure;
 }
 
@@ -59,8 +54,8 @@ QeStatus FlatResultSetGlobalInfo::subqueryPrimary(const FlatColumnScope* scope, 
   QeScanner scanner(text, std::strlen(text), '\'', '"', '`');
   scanner.setPosition(*position);
   QeToken word = scanner.next();
-  bool exists = isWord(word, "EXISTS");
-  if (!exists && !isWord(word, "SELECT")) return kQeSuccess;
+  bool exists = flatIsKeyword(word, "EXISTS");
+  if (!exists && !flatIsKeyword(word, "SELECT")) return kQeSuccess;
   size_t start = word.offset;
   if (exists) {
     if (!scanner.next().is('(')) return syntaxError(3934);

@@ -167,6 +167,20 @@ def main():
     for query in ("SELECT * FROM `../select/products`", "SELECT * FROM nowhere"):
         code, out, whole = isql(query, verbose=True)
         check("[S0002]" in whole and "The filename does not exist" in whole, f"{query} is refused ({whole!r})")
+    # The leading words choose the statement; definition statements and
+    # unknown words are refused with the engine's texts.
+    for query, answer in (("CREATE TABLE t (a INTEGER)", "[S1C00][Tabulo][ODBC Tabulo Pro driver]CREATE TABLE "
+                                                          "statement is not supported."),
+                          ("DROP INDEX products.id", "DROP INDEX statement is not supported."),
+                          ("FROBNICATE", "[37000][Tabulo][ODBC Tabulo Pro driver]Unexpected text at end of SQL "
+                                         "statement: FROBNICATE"),
+                          ("DROP WIDGET w", "[37000][Tabulo][ODBC Tabulo Pro driver]Unknown SQL statement"),
+                          ("SELECT name FROM products; DROP TABLE products", "Unexpected text at end of SQL "
+                                                                             "statement: DROP")):
+        code, out, whole = isql(query, verbose=True)
+        check(answer in whole and "Could not SQLPrepare" in whole, f"{query} is refused ({whole!r})")
+    rows, whole = driver_rows("SELECT name FROM products WHERE id = 2;", corpus.show)
+    check(rows == ["banana"], f"a query may end in a semicolon ({whole!r})")
     code, out, whole = isql("SELECT name FROM products WHERE", verbose=True)
     check("[37000]" in whole and "An empty SQL clause was found" in whole,
           f"a syntax error comes back with the engine's text ({whole!r})")
