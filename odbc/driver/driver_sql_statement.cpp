@@ -1,8 +1,12 @@
 // Compiling, running and reading a SELECT through the engine's operators.
 #include "driver_sql_statement.h"
 
+#include <cstring>
+
 #include "base_error.h"
 #include "base_logon_connection.h"
+#include "base_type_matrix.h"
+#include "flat_parse_table.h"
 #include "flat_statement_kind.h"
 
 namespace {
@@ -67,7 +71,87 @@ QeStatus DriverSqlStatement::executePreparedStmt() {
     addOdbcError(kStateHY010);
     return kQeFailure;
   }
+  if (bindParameters() != kQeSuccess) return kQeFailure;
   return query_->execute();
+}
+
+namespace {
+
+bool isCharacterSqlType(int16_t type) {
+  return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == kFlatTypeTextConstant;
+}
+
+// One bound value in the form the engine reads: text for a character
+// target, else a double.
+QeStatus parameterValue(const BaseDescRecord& bound, int16_t target, uint16_t number, FlatRowValue* value) {
+  const SQLLEN* indicator = bound.indicatorPointer;
+  if (indicator != nullptr && *indicator == SQL_NULL_DATA) {
+    value->isNull = true;
+    return kQeSuccess;
+  }
+  SQLSMALLINT cType = bound.cType == SQL_C_DEFAULT ? BaseMapSqlTypeToCType(target) : bound.cType;
+  const void* data = bound.dataPointer;
+  SQLLEN length = bound.octetLengthPointer != nullptr ? *bound.octetLengthPointer : SQL_NTS;
+  InternalType from = kInternalChar;
+  if (cType == SQL_C_CHAR) {
+    const char* text = static_cast<const char*>(data);
+    if (length == SQL_NTS) {
+      length = static_cast<SQLLEN>(std::strlen(text));
+    } else if (length < 0) {
+      addOdbcError(kStateHY090);
+      return kQeFailure;
+    } else if (std::memchr(text, '\0', static_cast<size_t>(length)) != nullptr) {
+      addOdbcError(kStateHY000, 4045) << static_cast<int32_t>(number);
+      return kQeFailure;
+    }
+  } else {
+    int32_t internal = baseInternalTypeForCType(cType, false);
+    if (internal < 0 || cType == SQL_C_BINARY || baseCheckParameterConversion(number, cType, target) != kQeSuccess) {
+      if (internal < 0) addOdbcError(kStateHYC00);
+      return kQeFailure;
+    }
+    from = static_cast<InternalType>(internal);
+    length = 0;
+  }
+  value->isNull = false;
+  if (from == kInternalChar && isCharacterSqlType(target)) {
+    value->internalType = kInternalChar;
+    value->bytes.assign(static_cast<const char*>(data), static_cast<size_t>(length));
+    return kQeSuccess;
+  }
+  double converted = 0;
+  SQLLEN written = 0;
+  if (BaseConvertNum(from, data, length, kInternalDouble, &converted, &written, 8, 0, kTruncateSilently,
+                     kConvertFromApplication) != kQeSuccess)
+    return kQeFailure;
+  value->internalType = kInternalDouble;
+  value->bytes.assign(reinterpret_cast<const char*>(&converted), sizeof converted);
+  return kQeSuccess;
+}
+
+}  // namespace
+
+QeStatus DriverSqlStatement::bindParameters() {
+  for (size_t i = 0; i < query_->parameterCount(); ++i) {
+    auto number = static_cast<uint16_t>(i + 1);
+    if (number >= apd()->recordCount() || apd()->record(number).dataPointer == nullptr) {
+      addOdbcError(kState07001);
+      return kQeFailure;
+    }
+    int16_t used = query_->parameterType(i);
+    int16_t declared = number < ipd()->recordCount() ? ipd()->record(number).conciseType : 0;
+    if (declared != 0 && used != 0 && !typesCompatible(declared, used == kFlatTypeTextConstant ? SQL_CHAR : used)) {
+      addOdbcError(kState07006, 4002) << static_cast<int32_t>(number);
+      return kQeFailure;
+    }
+    // The value is read as the type the application declared, else as its
+    // use in the statement asks.
+    int16_t target = declared != 0 ? declared : (used != 0 ? used : SQL_VARCHAR);
+    FlatRowValue value;
+    if (parameterValue(apd()->record(number), target, number, &value) != kQeSuccess) return kQeFailure;
+    query_->setParameterValue(i, value, value.internalType == kInternalDouble ? SQL_DOUBLE : SQL_VARCHAR);
+  }
+  return kQeSuccess;
 }
 
 QeStatus DriverSqlStatement::fetchRow(bool& endOfData) {

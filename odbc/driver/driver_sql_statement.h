@@ -1,7 +1,8 @@
 // The driver's statement over the SQL engine: the text is compiled into an
 // operator tree by the SELECT compiler, executing opens the tree and each
 // fetch moves its root to the next row, or, on a scrollable cursor, to the
-// row of the number asked for. The tables come from a catalog the
+// row of the number asked for. Parameter markers take the values bound in
+// the parameter descriptors at each execution. The tables come from a catalog the
 // connection chooses; until the application's databases are reachable that
 // is the test data source of CSV files in a folder.
 #pragma once
@@ -35,4 +36,7 @@ class DriverSqlStatement : public BaseStatement {
   bool onRow_ = false;
 
   FlatOrdinalResultSet* numberedRoot() const;
+  // Hands the values the application bound for the markers (application
+  // and implementation parameter descriptors) to the query.
+  QeStatus bindParameters();
 };

@@ -522,9 +522,16 @@ QeStatus FlatEvaluator::evaluateNodeAtDepth(const unsigned char** position, int1
       *isNull = result.isNull;
       return kQeSuccess;
     }
-    case kOpAny: case kOpAll: case kOpParameter:
-      // Lists are read by their comparison; parameters belong to the
-      // statement, whose expression class supplies them.
+    case kOpParameter: {
+      uint16_t index;
+      std::memcpy(&index, node + 3, sizeof index);
+      FlatDataValue value;
+      int16_t sqlType = 0;
+      if (expression_->parameterValue(index, &value, &sqlType) != kQeSuccess) return kQeFailure;
+      return pushValue(&value, nullptr, type, isNull, sqlType, value.length, 0);
+    }
+    case kOpAny: case kOpAll:
+      // Lists are read by their comparison.
       addOdbcError(kStateHYC00);
       return kQeFailure;
     default:

@@ -63,6 +63,7 @@ unsigned FlatExpression::isDoubleByteText() { return (context_->flags & kFlatExa
 
 namespace {
 
+// Subqueries and parameters belong to a statement.
 QeStatus noSubqueries() {
   addOdbcError(kStateHYC00);
   return kQeFailure;
@@ -73,3 +74,4 @@ QeStatus noSubqueries() {
 QeStatus FlatExpression::subqueryHasRows(uint16_t, bool*) { return noSubqueries(); }
 QeStatus FlatExpression::subqueryRowCount(uint16_t, size_t*) { return noSubqueries(); }
 QeStatus FlatExpression::subqueryValue(uint16_t, size_t, FlatDataValue*, int16_t*) { return noSubqueries(); }
+QeStatus FlatExpression::parameterValue(uint16_t, FlatDataValue*, int16_t*) { return noSubqueries(); }

@@ -96,6 +96,9 @@ class FlatExpression : public QeObject {
   virtual QeStatus subqueryHasRows(uint16_t index, bool* hasRows);
   virtual QeStatus subqueryRowCount(uint16_t index, size_t* count);
   virtual QeStatus subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType);
+  // The value bound to parameter marker `index` (opcode 55, from 0) for the
+  // current execution, with the SQL type it is read as.
+  virtual QeStatus parameterValue(uint16_t index, FlatDataValue* value, int16_t* sqlType);
 
   FlatOpStreamGlobalInfo* context() const { return context_; }
   const unsigned char* stream() const { return stream_; }

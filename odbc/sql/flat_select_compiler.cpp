@@ -298,7 +298,7 @@ QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatP
         if (star || strEqualCi(column.table.c_str(), table.c_str()) != 0)
           expansions.push_back({"`" + column.table + "`.`" + column.name + "`", column.name});
       if (expansions.empty()) {
-        addOdbcError(kState42000, 3903) << table;
+        addOdbcError(kState42S22, 3903) << table;
         return kQeFailure;
       }
     } else {
@@ -371,9 +371,20 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
     FlatResultSetPtr access = std::make_unique<FlatTableAccess>(std::move(source), name, alias);
     head = head == nullptr ? std::move(access) : std::make_unique<FlatJoin>(std::move(head), std::move(access));
   }
+  FlatFilter* filter = nullptr;
   if (!block->where.empty()) {
-    auto filter = std::make_unique<FlatFilter>(std::move(head));
+    auto made = std::make_unique<FlatFilter>(std::move(head));
+    filter = made.get();
     attachScope(&filter->scope);
+    head = std::move(made);
+  }
+  FlatResultSet* from = head.get();
+  auto projection = std::make_unique<FlatProjection>(std::move(head));
+  attachScope(&projection->scope);
+  // The select list is compiled before the WHERE condition, so that
+  // parameter markers are numbered in the order of the text.
+  if (parseSelectList(block->selectList, projection.get(), from) != kQeSuccess) return kQeFailure;
+  if (filter != nullptr) {
     filter->condition = std::make_unique<FlatStmtExpression>(&context, &filter->scope);
     if (flatCompileText(filter->condition.get(), &parseTable_, nullptr, block->where.c_str()) != kQeSuccess)
       return kQeFailure;
@@ -385,12 +396,7 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
     // looked up in the index; the filter still tests the whole condition.
     if (block->tables.size() == 1)
       chooseIndex(static_cast<FlatTableAccess*>(filter->input()), filter->condition->stream());
-    head = std::move(filter);
   }
-  FlatResultSet* from = head.get();
-  auto projection = std::make_unique<FlatProjection>(std::move(head));
-  attachScope(&projection->scope);
-  if (parseSelectList(block->selectList, projection.get(), from) != kQeSuccess) return kQeFailure;
   std::vector<FlatSortKey> keys;
   if (single && !block->orderBy.empty()) {
     for (const std::string& item : splitList(block->orderBy)) {
@@ -431,6 +437,10 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned
   columnNames_.clear();
   subqueries_.clear();
   correlated_ = false;
+  if (!isSubquery()) {
+    parameterTypes_.clear();
+    parameterValues_.clear();
+  }
   forgetAnswers();
   if (context.createStack() != kQeSuccess) return kQeFailure;
   std::vector<Block> blocks;

@@ -53,6 +53,21 @@ class FlatResultSetGlobalInfo {
   void markCorrelated() { correlated_ = true; }
   bool isCorrelated() const { return correlated_; }
   bool isSubquery() const { return parent_ != nullptr; }
+  // Parameter markers ("?"), numbered from 0 through the whole statement,
+  // subqueries included. Each has the SQL type its use gave it (0 while
+  // none did) and, for an execution, a bound value.
+  size_t parameterCount() const { return statement()->parameterTypes_.size(); }
+  int16_t parameterType(size_t index) const { return statement()->parameterTypes_[index]; }
+  // The value of marker index for the next executions; sqlType is the type
+  // the value is read as (numbers arrive as doubles, text as text).
+  void setParameterValue(size_t index, const FlatRowValue& value, int16_t sqlType);
+  // Types the latest marker still without a type; the undetermined types
+  // cannot (3923) unless forced.
+  QeStatus setParameterType(int16_t type, bool force);
+  QeStatus parameterValue(uint16_t index, FlatDataValue* value, int16_t* sqlType);
+  // A "?" offered by the expression compiler becomes a marker item.
+  QeStatus parameterPrimary(const char* text, size_t* position, unsigned char* output, size_t* emitted,
+                            int16_t* type, int32_t* length);
   size_t subqueryCount() const { return subqueries_.size(); }
   const FlatResultSetGlobalInfo& subquery(size_t index) const { return *subqueries_[index]; }
   FlatResultSet* root() const { return root_.get(); }
@@ -79,6 +94,8 @@ class FlatResultSetGlobalInfo {
   // number gets its ordinal node.
   QeStatus finishPlan(FlatResultSetPtr* result);
   void forgetAnswers();
+  // A result column that is a bare marker cannot be described (4001).
+  QeStatus checkResultParameters(const FlatResultSet& root);
 
   FlatTableCatalog* catalog_;
   FlatParseTable parseTable_;
@@ -99,4 +116,10 @@ class FlatResultSetGlobalInfo {
   bool hasRows_ = false;
   bool valuesKnown_ = false;
   std::vector<FlatRowValue> values_;
+
+  // The outermost query holds the statement's markers.
+  const FlatResultSetGlobalInfo* statement() const { return parent_ == nullptr ? this : parent_->statement(); }
+  FlatResultSetGlobalInfo* statement() { return parent_ == nullptr ? this : parent_->statement(); }
+  std::vector<int16_t> parameterTypes_;
+  std::vector<std::pair<FlatRowValue, int16_t>> parameterValues_;
 };

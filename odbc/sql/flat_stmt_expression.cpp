@@ -14,6 +14,8 @@ QeStatus FlatStmtExpression::parsePrimary(FlatParseTable*, const char* text, siz
                                           size_t* emitted, int16_t* type, int32_t* length) {
   *emitted = 0;
   if (scope_->query == nullptr) return kQeSuccess;
+  if (scope_->query->parameterPrimary(text, position, output, emitted, type, length) != kQeSuccess) return kQeFailure;
+  if (*emitted > 0) return kQeSuccess;
   return scope_->query->subqueryPrimary(scope_, text, position, output, emitted, type, length);
 }
 
@@ -28,7 +30,7 @@ QeStatus findInScope(const FlatColumnScope& scope, const char* table, const char
     if (strEqualCi(columns[i].name.c_str(), column) == 0) continue;
     if (table != nullptr && strEqualCi(columns[i].table.c_str(), table) == 0) continue;
     if (*found >= 0) {
-      addOdbcError(kState42000, 3903) << column;
+      addOdbcError(kState42S22, 3903) << column;
       return kQeFailure;
     }
     *found = static_cast<int>(i);
@@ -56,7 +58,7 @@ QeStatus FlatStmtExpression::resolveColumn(void*, const char* table, const char*
     if (findInScope(*scope, table, column, &found) != kQeSuccess) return kQeFailure;
     if (found >= 0) break;
     if (scope->outer == nullptr) {
-      addOdbcError(kState42000, 3903) << column;
+      addOdbcError(kState42S22, 3903) << column;
       return kQeFailure;
     }
     if (scope->query != nullptr) scope->query->markCorrelated();
@@ -108,10 +110,17 @@ QeStatus FlatStmtExpression::subqueryValue(uint16_t index, size_t row, FlatDataV
   return scope_->query->subqueryValue(index, row, value, sqlType);
 }
 
-QeStatus FlatStmtExpression::setParameterType(int16_t, unsigned) {
-  // Parameter markers are not taken by this query form.
-  addOdbcError(kStateHYC00);
-  return kQeFailure;
+QeStatus FlatStmtExpression::setParameterType(int16_t type, unsigned flag) {
+  if (scope_->query == nullptr) {
+    addOdbcError(kStateHYC00);
+    return kQeFailure;
+  }
+  return scope_->query->setParameterType(type, flag != 0);
+}
+
+QeStatus FlatStmtExpression::parameterValue(uint16_t index, FlatDataValue* value, int16_t* sqlType) {
+  if (scope_->query == nullptr) return FlatExpression::parameterValue(index, value, sqlType);
+  return scope_->query->parameterValue(index, value, sqlType);
 }
 
 QeStatus FlatStmtExpression::holds(bool* result) {

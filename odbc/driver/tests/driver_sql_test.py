@@ -15,7 +15,11 @@ cursor through SQLFetchScroll and SQLExtendedFetch; the row each step
 delivers must be the row that the same moves over sqlite3's ordered result
 reach.
 
-usage: driver_sql_test.py DRIVER_LIBRARY WORK_FOLDER SQL_TESTDATA_FOLDER SCROLL_PROGRAM
+Another C application (param_rows) runs statements with parameter markers,
+binding values through the parameter descriptors, several times each; the
+rows must be sqlite3's for the same values.
+
+usage: driver_sql_test.py DRIVER_LIBRARY WORK_FOLDER SQL_TESTDATA_FOLDER SCROLL_PROGRAM PARAM_PROGRAM
 """
 import os
 import shutil
@@ -122,9 +126,53 @@ def check_scrolling(program, reference, corpus):
                   f"scrolling {query} by {' '.join(steps)}: got {got!r} ({result.stderr!r}), want {want!r}")
 
 
+def sqlite_value(spec):
+    """The value a param_rows value stands for, as sqlite3 takes it."""
+    kind, _, text = spec.partition(":")
+    return {"i": int, "t": int, "d": float, "s": str}.get(kind, lambda _: None)(text)
+
+
+def check_parameters(program, reference, corpus):
+    cases = [
+        ("SELECT name FROM products WHERE id = ? OR name = ?", ["i:3;s:fig", "t:1;s:grape", "i:2;n", "i:99;s:none"]),
+        ("SELECT name, price FROM products WHERE price > ? ORDER BY name", ["d:2.5", "i:1", "d:100"]),
+        ("SELECT name FROM products WHERE id IN (SELECT product_id FROM orders WHERE customer = ?) AND stock >= ?",
+         ["s:bob;i:0", "s:ann;i:8", "s:zed;i:0"]),
+        ("SELECT customer FROM orders WHERE qty BETWEEN ? AND ? ORDER BY order_id", ["i:2;i:3", "d:0.5;d:1.5"]),
+        ("SELECT name FROM products WHERE name LIKE ? ORDER BY id", ["s:%a%", "s:_i%"]),
+    ]
+    for query, groups in cases:
+        want = []
+        for group in groups:
+            rows = ["\t".join(corpus.show(value) for value in row)
+                    for row in reference.execute(query, [sqlite_value(spec) for spec in group.split(";")])]
+            want += (rows if "ORDER BY" in query else sorted(rows)) + ["--"]
+        result = subprocess.run([program, DSN, query] + groups, capture_output=True, text=True)
+        got, block = [], []
+        for line in result.stdout.splitlines():
+            if line == "--":
+                got += (block if "ORDER BY" in query else sorted(block)) + ["--"]
+                block = []
+            else:
+                block.append("\t".join(normalised(field, corpus.show) for field in line.split("\t")))
+        check(result.returncode == 0 and got == want,
+              f"{query} with {groups}: got {result.stdout!r} {result.stderr!r}, want {want!r}")
+    # A marker needs a type from its use; the bound type must suit the use.
+    for query, groups, answer in (
+            ("SELECT ? FROM products", [], "ERROR prepare 42000 [Tabulo][ODBC Tabulo Pro driver]Parameter number 1 "
+                                           "is not legal."),
+            ("SELECT name FROM products WHERE ? = ?", [], "ERROR prepare 42S22 [Tabulo][ODBC Tabulo Pro driver]"
+                                                          "Field not found: ?"),
+            ("SELECT name FROM products WHERE id = ?", ["s:abc"], "ERROR execute 07006 [Tabulo][ODBC Tabulo Pro "
+                                                                  "driver]The SQL type given for parameter 1 is "
+                                                                  "inconsistent with its use in the SQL Statement.")):
+        result = subprocess.run([program, DSN, query] + groups, capture_output=True, text=True)
+        check(result.returncode == 1 and result.stdout.startswith(answer), f"{query} is refused ({result.stdout!r})")
+
+
 def main():
     library, work, testdata = os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
-    scroll_program = os.path.abspath(sys.argv[4])
+    scroll_program, param_program = os.path.abspath(sys.argv[4]), os.path.abspath(sys.argv[5])
     sys.path.insert(0, testdata)
     import make_select_expected as corpus  # the loader and normalisation the corpus's expectations use
 
@@ -162,6 +210,7 @@ def main():
             check(rows == want, f"{query}: the driver gives {want!r} (got {rows if rows is not None else whole!r})")
 
     check_scrolling(scroll_program, reference, corpus)
+    check_parameters(param_program, reference, corpus)
 
     # Table names are plain file names inside the folder.
     for query in ("SELECT * FROM `../select/products`", "SELECT * FROM nowhere"):
