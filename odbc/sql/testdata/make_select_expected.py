@@ -31,6 +31,9 @@ DIFFERENCES = [
     # A NULL row of a subquery list counts as false here, so NOT (x IN ...)
     # holds; in sqlite3 the IN is NULL and so is its negation.
     ("SELECT name FROM products WHERE NOT (id IN (SELECT stock FROM products WHERE id = 2)) AND id = 1", "apple"),
+    # BETWEEN with a NULL anywhere is false here, not NULL, so its
+    # negation holds.
+    ("SELECT name FROM products WHERE NOT (stock BETWEEN 0 AND 100) AND id = 2", "banana"),
 ]
 
 

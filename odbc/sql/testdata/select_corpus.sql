@@ -74,3 +74,17 @@ SELECT name FROM products p WHERE EXISTS (SELECT * FROM orders o WHERE o.order_i
 SELECT name FROM products WHERE id IN (7, (SELECT product_id FROM orders WHERE order_id = 101))
 SELECT name FROM products WHERE stock = ANY (SELECT qty FROM orders) -- sqlite: SELECT name FROM products WHERE stock IN (SELECT qty FROM orders)
 SELECT name FROM products WHERE id <> ALL (SELECT product_id FROM orders) -- sqlite: SELECT name FROM products WHERE id NOT IN (SELECT product_id FROM orders)
+SELECT name FROM products WHERE category IN ('veg', NULL)
+SELECT name FROM products WHERE stock NOT IN (1, NULL)
+SELECT name FROM products WHERE stock NOT IN (0, 5) ORDER BY name
+SELECT DISTINCT stock FROM products
+SELECT DISTINCT category, price > 1 FROM products
+SELECT id FROM products UNION SELECT price FROM products ORDER BY 1
+SELECT customer FROM orders UNION SELECT NULL FROM products ORDER BY 1
+SELECT name FROM products WHERE price BETWEEN stock AND 5
+SELECT name FROM products WHERE name BETWEEN 'apple' AND 'carrot' OR name LIKE '%t'
+SELECT name FROM products WHERE name LIKE '%'
+SELECT name FROM products WHERE category LIKE '%' AND stock IS NOT NULL ORDER BY stock DESC
+SELECT DISTINCT p.category FROM products p, orders o WHERE p.id = o.product_id ORDER BY 1 DESC
+SELECT name FROM products WHERE (SELECT qty FROM orders WHERE order_id = 104) IS NOT NULL AND id = 2
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders WHERE customer IS NULL)
