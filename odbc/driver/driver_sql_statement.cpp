@@ -13,9 +13,24 @@ namespace {
 
 const char* typeNameOf(int16_t sqlType) {
   switch (sqlType) {
+    case SQL_CHAR: return "CHAR";
     case SQL_INTEGER: return "INTEGER";
+    case SQL_SMALLINT: return "SMALLINT";
+    case SQL_TINYINT: return "TINYINT";
+    case SQL_BIGINT: return "BIGINT";
+    case SQL_BIT: return "BIT";
+    case SQL_DECIMAL: return "DECIMAL";
+    case SQL_NUMERIC: return "NUMERIC";
+    case SQL_REAL: return "REAL";
+    case SQL_FLOAT: return "FLOAT";
     case SQL_DOUBLE: return "DOUBLE";
     case SQL_TYPE_DATE: return "DATE";
+    case SQL_TYPE_TIME: return "TIME";
+    case SQL_TYPE_TIMESTAMP: return "TIMESTAMP";
+    case SQL_BINARY: return "BINARY";
+    case SQL_VARBINARY: return "VARBINARY";
+    case SQL_LONGVARCHAR: return "LONGVARCHAR";
+    case SQL_LONGVARBINARY: return "LONGVARBINARY";
     default: return "VARCHAR";
   }
 }

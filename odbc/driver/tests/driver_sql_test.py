@@ -170,6 +170,25 @@ def check_parameters(program, reference, corpus):
         check(result.returncode == 1 and result.stdout.startswith(answer), f"{query} is refused ({result.stdout!r})")
 
 
+def check_union_description():
+    """A union's columns are described with the type that holds every SELECT's values."""
+    import pyodbc
+    connection = pyodbc.connect(f"DSN={DSN}")
+    connection.setdecoding(pyodbc.SQL_CHAR, encoding="cp1252")
+    for query, described in (
+            ("SELECT id FROM products UNION SELECT qty FROM orders", [(int, 10)]),
+            ("SELECT id FROM products UNION SELECT price FROM products", [(float, 15)]),
+            ("SELECT name FROM products UNION SELECT customer FROM orders", [(str, 40)]),
+            ("SELECT 'ab', NULL FROM products UNION ALL SELECT 'abcd', name FROM orders, products",
+             [(str, 4), (str, 40)]),
+            ("SELECT price > 1 FROM products UNION SELECT qty < 2 FROM orders", [(bool, 1)])):
+        cursor = connection.cursor()
+        cursor.execute(query)
+        got = [(column[1], column[3]) for column in cursor.description]
+        check(got == described, f"{query} is described as {described!r} (got {got!r})")
+    connection.close()
+
+
 def main():
     library, work, testdata = os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
     scroll_program, param_program = os.path.abspath(sys.argv[4]), os.path.abspath(sys.argv[5])
@@ -211,6 +230,7 @@ def main():
 
     check_scrolling(scroll_program, reference, corpus)
     check_parameters(param_program, reference, corpus)
+    check_union_description()
 
     # Table names are plain file names inside the folder.
     for query in ("SELECT * FROM `../select/products`", "SELECT * FROM nowhere"):
