@@ -53,8 +53,9 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   auto query = std::make_unique<FlatResultSetGlobalInfo>(catalog_);
   // Text compares exactly, letter case included.
   query->context.flags = kFlatExactComparison;
-  // A cursor that scrolls reads rows by number.
-  unsigned compileOptions = options().cursorType != SQL_CURSOR_FORWARD_ONLY ? unsigned{kCompileRowNumbers} : 0u;
+  // A cursor that scrolls, or a result computed at once, reads rows by number.
+  bool byNumber = options().cursorType != SQL_CURSOR_FORWARD_ONLY || !deferEvaluation_;
+  unsigned compileOptions = byNumber ? unsigned{kCompileRowNumbers} : 0u;
   if (query->compileQuery(text.text(), compileOptions) != kQeSuccess) return kQeFailure;
   const FlatResultSet& root = *query->root();
   if (root.visibleColumns > root.columns.size() || root.visibleColumns > 0xFFFF) {
@@ -87,7 +88,13 @@ QeStatus DriverSqlStatement::executePreparedStmt() {
     return kQeFailure;
   }
   if (bindParameters() != kQeSuccess) return kQeFailure;
-  return query_->execute();
+  if (query_->execute() != kQeSuccess) return kQeFailure;
+  FlatOrdinalResultSet* root = numberedRoot();
+  if (deferEvaluation_ || root == nullptr) return kQeSuccess;
+  // Every row is computed now: reading past the end records them all and
+  // leaves the cursor before the first row.
+  int found = kRowFound;
+  return root->getRandomRow(UINT32_MAX, &found);
 }
 
 namespace {

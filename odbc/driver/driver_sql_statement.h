@@ -15,9 +15,10 @@
 
 class DriverSqlStatement : public BaseStatement {
  public:
-  // The catalog must outlive the statement.
-  DriverSqlStatement(BaseLogonConnection* connection, FlatTableCatalog* catalog)
-      : BaseStatement(connection), catalog_(catalog) {}
+  // The catalog must outlive the statement. Without deferred evaluation the
+  // whole result is computed when the statement is executed.
+  DriverSqlStatement(BaseLogonConnection* connection, FlatTableCatalog* catalog, bool deferEvaluation = true)
+      : BaseStatement(connection), catalog_(catalog), deferEvaluation_(deferEvaluation) {}
 
   QeStatus prepareCompile(const BaseSqlString& text) override;
   QeStatus executePreparedStmt() override;
@@ -31,6 +32,7 @@ class DriverSqlStatement : public BaseStatement {
 
  private:
   FlatTableCatalog* catalog_;
+  bool deferEvaluation_;
   // The compiled query; the tree refers to the info, which owns it.
   std::unique_ptr<FlatResultSetGlobalInfo> query_;
   bool onRow_ = false;

@@ -30,11 +30,13 @@ import sys
 from driver_manager_test import DRIVER_NAME, check, failures
 
 DSN = "TabuloCsv"
+# The same tables with every result computed when its statement executes.
+DSN_AT_EXECUTE = "TabuloCsvAtExecute"
 
 
-def isql(query, verbose=False):
+def isql(query, verbose=False, dsn=DSN):
     """The query's rows as isql prints them (tab-separated), and its exit status and whole output."""
-    args = ["isql", "-b", "-x0x09", DSN] + (["-v"] if verbose else [])
+    args = ["isql", "-b", "-x0x09", dsn] + (["-v"] if verbose else [])
     result = subprocess.run(args, input=query + "\n", capture_output=True, text=True)
     return result.returncode, result.stdout, result.stdout + result.stderr
 
@@ -49,8 +51,8 @@ def normalised(field, show):
         return field
 
 
-def driver_rows(query, show):
-    code, out, whole = isql(query)
+def driver_rows(query, show, dsn=DSN):
+    code, out, whole = isql(query, dsn=dsn)
     if "ERROR" in whole or code != 0:
         return None, whole
     rows = ["\t".join(normalised(field, show) for field in line.split("\t")) for line in out.splitlines()]
@@ -201,7 +203,9 @@ def main():
     with open(os.path.join(work, "odbcinst.ini"), "w") as f:
         f.write(f"[{DRIVER_NAME}]\nDescription=Tabulo Pro ODBC driver\nDriver={library}\n")
     with open(os.path.join(work, "odbc.ini"), "w") as f:
-        f.write(f"[{DSN}]\nDriver={DRIVER_NAME}\nCsvTestFolder={os.path.join(testdata, 'select')}\n")
+        folder = os.path.join(testdata, "select")
+        f.write(f"[{DSN}]\nDriver={DRIVER_NAME}\nCsvTestFolder={folder}\n")
+        f.write(f"[{DSN_AT_EXECUTE}]\nDriver={DRIVER_NAME}\nCsvTestFolder={folder}\nDeferQueryEvaluation=0\n")
 
     reference = sqlite3.connect(":memory:")
     corpus.load(reference)
@@ -209,9 +213,22 @@ def main():
     check(len(queries) > 0, "the corpus holds queries")
     for query, sqlite_query in queries:
         expected = ["\t".join(corpus.show(value) for value in row) for row in reference.execute(sqlite_query)]
-        rows, whole = driver_rows(query, corpus.show)
-        check(rows is not None and ordered(query, rows) == ordered(query, expected),
-              f"{query}: isql gives sqlite3's rows (got {rows if rows is not None else whole!r}, want {expected!r})")
+        for dsn in (DSN, DSN_AT_EXECUTE):
+            rows, whole = driver_rows(query, corpus.show, dsn)
+            check(rows is not None and ordered(query, rows) == ordered(query, expected),
+                  f"{query} on {dsn}: isql gives sqlite3's rows (got {rows if rows is not None else whole!r}, "
+                  f"want {expected!r})")
+
+    # A subquery of several rows read as one value fails when the row that
+    # needs it is fetched, or, when results are computed at once, already
+    # when the statement executes.
+    failing = "SELECT name FROM products WHERE stock = (SELECT qty FROM orders WHERE customer = 'bob')"
+    code, out, whole = isql(failing, verbose=True)
+    check("The sub query returns more than one record." in whole and "Could not SQLExecute" not in whole,
+          f"the fetch fails ({whole!r})")
+    code, out, whole = isql(failing, verbose=True, dsn=DSN_AT_EXECUTE)
+    check("The sub query returns more than one record." in whole and "Could not SQLExecute" in whole,
+          f"the execute fails ({whole!r})")
 
     # The documented differences: sqlite3 answers as recorded, the driver as documented.
     for query, ours in corpus.DIFFERENCES:
