@@ -59,7 +59,7 @@ QeStatus FlatResultSetGlobalInfo::finishPlan(FlatResultSetPtr* result) {
       flatResolveColumnType(&(*result)->columns[i]);
   }
   // A subquery's values are kept as they are read, never fetched by number.
-  if ((options_ & kCompileRowNumbers) != 0 && !isSubquery() &&
+  if (((options_ & kCompileRowNumbers) != 0 || forUpdate_) && !isSubquery() &&
       dynamic_cast<FlatOrdinalResultSet*>(result->get()) == nullptr)
     *result = std::make_unique<FlatOrdinalResultSet>(std::move(*result));
   return kQeSuccess;

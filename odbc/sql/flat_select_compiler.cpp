@@ -195,7 +195,17 @@ struct FlatResultSetGlobalInfo::Block {
   std::vector<std::pair<std::string, std::string>> tables;  // name, alias
   std::string where;
   std::string orderBy;
+  std::string groupBy;
+  std::string having;
+  std::string forUpdate;  // the column list of FOR UPDATE OF
 };
+
+QeStatus FlatResultSetGlobalInfo::followingWord(size_t* at, const char* word) {
+  Token token = readToken(text_, *at);
+  if (!is(token, word)) return missingClause(word);
+  *at = token.end;
+  return kQeSuccess;
+}
 
 QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
   Token token = readToken(text_, *position);
@@ -254,15 +264,14 @@ QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
     at = token.end;
     if (is(token, "WHERE")) {
       target = &block->where;
-    } else if (is(token, "ORDER")) {
-      Token by = readToken(text_, at);
-      if (!is(by, "BY")) return missingClause("BY");
-      at = by.end;
-      target = &block->orderBy;
-    } else if (isOneOf(token, {"GROUP", "HAVING", "FOR"})) {
-      // Grouping and FOR UPDATE OF are not taken by this query form.
-      addOdbcError(kStateHYC00);
-      return kQeFailure;
+    } else if (is(token, "ORDER") || is(token, "GROUP")) {
+      if (followingWord(&at, "BY") != kQeSuccess) return kQeFailure;
+      target = is(token, "ORDER") ? &block->orderBy : &block->groupBy;
+    } else if (is(token, "HAVING")) {
+      target = &block->having;
+    } else if (is(token, "FOR")) {
+      if (followingWord(&at, "UPDATE") != kQeSuccess || followingWord(&at, "OF") != kQeSuccess) return kQeFailure;
+      target = &block->forUpdate;
     } else {
       addOdbcError(kState42000, 3902) << text_.substr(token.start);
       return kQeFailure;
@@ -363,7 +372,37 @@ long positionOf(const std::string& key, size_t columnCount) {
 
 }  // namespace
 
+QeStatus FlatResultSetGlobalInfo::parseForUpdateOf(const std::string& text, const FlatResultSet& from) {
+  // Column names separated by blanks or commas, each a column of the FROM tables.
+  size_t names = 0;
+  for (const Token& token : tokensOf(text)) {
+    if (token.text == ",") continue;
+    std::string name = unquoted(token.text);
+    bool found = false;
+    for (const FlatColumnDesc& column : from.columns) found = found || strEqualCi(column.name.c_str(), name.c_str()) != 0;
+    if (!found) {
+      addOdbcError(kState42S22, 3903) << name;
+      return kQeFailure;
+    }
+    ++names;
+  }
+  if (names == 0) {
+    addOdbcError(kState42000, 3858);
+    return kQeFailure;
+  }
+  return kQeSuccess;
+}
+
 QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResultSetPtr* result) {
+  if (!block->having.empty() && block->groupBy.empty()) {
+    addOdbcError(kState42000, 3975);
+    return kQeFailure;
+  }
+  if (!block->groupBy.empty()) {
+    // Grouping is not taken by this query form.
+    addOdbcError(kStateHYC00);
+    return kQeFailure;
+  }
   FlatResultSetPtr head;
   for (const auto& [name, alias] : block->tables) {
     std::unique_ptr<FlatTableSource> source = catalog_->openTable(name);
@@ -384,6 +423,8 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   // The select list is compiled before the WHERE condition, so that
   // parameter markers are numbered in the order of the text.
   if (parseSelectList(block->selectList, projection.get(), from) != kQeSuccess) return kQeFailure;
+  if (single && !block->forUpdate.empty() && parseForUpdateOf(block->forUpdate, *from) != kQeSuccess)
+    return kQeFailure;
   if (filter != nullptr) {
     filter->condition = std::make_unique<FlatStmtExpression>(&context, &filter->scope);
     if (flatCompileText(filter->condition.get(), &parseTable_, nullptr, block->where.c_str()) != kQeSuccess)
@@ -433,6 +474,7 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
 QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned options) {
   text_ = text;
   options_ = options;
+  forUpdate_ = false;
   root_.reset();
   columnNames_.clear();
   subqueries_.clear();
@@ -455,6 +497,10 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned
       addOdbcError(kState42000, 3981);
       return kQeFailure;
     }
+    if (!blocks.back().forUpdate.empty()) {
+      addOdbcError(kState42000, 3983);
+      return kQeFailure;
+    }
     Token next = readToken(text_, token.end);
     unionAll.push_back(is(next, "ALL"));
     position = is(next, "ALL") ? next.end : token.end;
@@ -468,6 +514,14 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned
   if ((options_ & kCompileNoOrderBy) != 0 && !blocks.back().orderBy.empty()) {
     addOdbcError(kState42000, 3997);
     return kQeFailure;
+  }
+  if (!blocks.back().forUpdate.empty()) {
+    // Rows of a union cannot be changed; a subquery's are never positioned on.
+    if (blocks.size() > 1 || (options_ & kCompileNoForUpdate) != 0) {
+      addOdbcError(kState42000, blocks.size() > 1 ? 3983 : 3997);
+      return kQeFailure;
+    }
+    forUpdate_ = true;
   }
   bool single = blocks.size() == 1;
   std::vector<FlatResultSetPtr> branches(blocks.size());

@@ -84,6 +84,10 @@ class FlatResultSetGlobalInfo {
  private:
   struct Block;
   QeStatus readBlock(size_t* position, Block* block);
+  // Reads the word that must follow a clause word (3900 naming it if not).
+  QeStatus followingWord(size_t* at, const char* word);
+  // Checks the columns of FOR UPDATE OF against the FROM tables.
+  QeStatus parseForUpdateOf(const std::string& text, const FlatResultSet& from);
   QeStatus buildBlock(Block* block, bool lastOfSingle, FlatResultSetPtr* result);
   QeStatus parseSelectList(const std::string& text, class FlatProjection* projection, FlatResultSet* from);
   // Points a scope of this query's operators at the query and, inside a
@@ -103,6 +107,7 @@ class FlatResultSetGlobalInfo {
   FlatResultSetPtr root_;
   std::vector<std::string> columnNames_;
   unsigned options_ = 0;
+  bool forUpdate_ = false;  // FOR UPDATE OF was given: rows are positioned on by number
 
   // Subqueries: the enclosing query and expression scope, the subqueries
   // compiled into this query (numbered in order), and what a run of this

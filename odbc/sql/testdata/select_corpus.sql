@@ -88,3 +88,4 @@ SELECT name FROM products WHERE category LIKE '%' AND stock IS NOT NULL ORDER BY
 SELECT DISTINCT p.category FROM products p, orders o WHERE p.id = o.product_id ORDER BY 1 DESC
 SELECT name FROM products WHERE (SELECT qty FROM orders WHERE order_id = 104) IS NOT NULL AND id = 2
 SELECT name FROM products WHERE id IN (SELECT product_id FROM orders WHERE customer IS NULL)
+SELECT name, stock FROM products WHERE stock > 4 FOR UPDATE OF stock ORDER BY name -- sqlite: SELECT name, stock FROM products WHERE stock > 4 ORDER BY name

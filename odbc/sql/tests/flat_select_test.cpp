@@ -81,6 +81,18 @@ TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
       {"SELECT * FROM products ORDER BY 99", "error 3982"},
       {"SELECT * FROM products AS p", "error 3902"},
       {"SELECT name FROM products GROUP BY name", "error 0"},  // not taken: HYC00
+      {"SELECT name FROM products HAVING id > 1", "error 3975"},
+      {"SELECT name FROM products GROUP name", "error 3900"},
+      {"SELECT name FROM products FOR name", "error 3900"},
+      {"SELECT name FROM products FOR UPDATE name", "error 3900"},
+      {"SELECT name FROM products FOR UPDATE OF", "error 3905"},
+      {"SELECT name FROM products FOR UPDATE OF ,", "error 3858"},
+      {"SELECT name FROM products FOR UPDATE OF nothing", "error 3903"},
+      {"SELECT name FROM products FOR UPDATE OF name WHERE id = 1 FOR UPDATE OF id", "error 3804"},
+      {"SELECT name FROM products FOR UPDATE OF name UNION SELECT customer FROM orders", "error 3983"},
+      {"SELECT name FROM products UNION SELECT customer FROM orders FOR UPDATE OF customer", "error 3983"},
+      {"SELECT name FROM products WHERE EXISTS (SELECT * FROM orders FOR UPDATE OF qty)", "error 3997"},
+      {"SELECT name FROM products WHERE id = 3 FOR UPDATE OF `name`, price stock", "carrot"},
   };
   expectResults(cases);
 }
