@@ -11,6 +11,11 @@
 
 namespace {
 
+// The driver's statement attributes for changing the current row: insert
+// (1040) to abandoning a started change (1050).
+constexpr SQLINTEGER kAttrInsertRow = 1040;
+constexpr SQLINTEGER kAttrAbortRowModification = 1050;
+
 const char* typeNameOf(int16_t sqlType) {
   switch (sqlType) {
     case SQL_CHAR: return "CHAR";
@@ -214,6 +219,15 @@ QeStatus DriverSqlStatement::getNumRows(SQLLEN& count) {
   if (root->getRandomRow(UINT32_MAX, &found) != kQeSuccess) return kQeFailure;
   count = static_cast<SQLLEN>(root->numRecorded());
   return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) {
+  bool rowOperation = attribute >= kAttrInsertRow && attribute <= kAttrAbortRowModification;
+  if (attribute == SQL_ATTR_QUERY_TIMEOUT || attribute == SQL_ATTR_ASYNC_ENABLE || rowOperation) {
+    addOdbcError(kStateHYC00);
+    return kQeFailure;
+  }
+  return BaseStatement::setStmtOption(attribute, value, stringLength);
 }
 
 QeStatus DriverSqlStatement::getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) {

@@ -27,6 +27,9 @@ class DriverSqlStatement : public BaseStatement {
   // its root is an ordinal result set that keeps the rows already read.
   QeStatus fetchRandomRow(SQLLEN row, uint16_t& status, bool lock) override;
   QeStatus getNumRows(SQLLEN& count) override;
+  // The query timeout and asynchronous execution are not offered, nor the
+  // driver's row operations (the test tables are read-only).
+  QeStatus setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) override;
   QeStatus getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) override;
   QeStatus rowCount(SQLLEN& count) override;
 

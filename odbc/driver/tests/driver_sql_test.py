@@ -134,6 +134,15 @@ def sqlite_value(spec):
     return {"i": int, "t": int, "d": float, "s": str}.get(kind, lambda _: None)(text)
 
 
+def check_statement_attributes(program):
+    """The query timeout, asynchronous execution and the row operations are refused; others are taken."""
+    steps = ["S0", "S4", "S1040", "S1044", "S1050", "S1", "N"]
+    result = subprocess.run([program, DSN, "SELECT id FROM products ORDER BY id"] + steps,
+                            capture_output=True, text=True)
+    want = ["REFUSED HYC00"] * 5 + ["SET", "1"]
+    check(result.stdout.splitlines() == want, f"statement attributes: got {result.stdout!r}, want {want!r}")
+
+
 def check_parameters(program, reference, corpus):
     cases = [
         ("SELECT name FROM products WHERE id = ? OR name = ?", ["i:3;s:fig", "t:1;s:grape", "i:2;n", "i:99;s:none"]),
@@ -246,6 +255,7 @@ def main():
             check(rows == want, f"{query}: the driver gives {want!r} (got {rows if rows is not None else whole!r})")
 
     check_scrolling(scroll_program, reference, corpus)
+    check_statement_attributes(scroll_program)
     check_parameters(param_program, reference, corpus)
     check_union_description()
 

@@ -3,7 +3,8 @@
    usage: scroll_rows DSN QUERY STEP...
    A step is N (next), P (prior), F (first), L (last), A<n> (absolute n) or
    R<n> (relative n) through SQLFetchScroll; the same letters after X go
-   through SQLExtendedFetch. Each step prints one line: the row's columns
+   through SQLExtendedFetch. S<attribute> sets that statement attribute to
+   1 and prints SET or REFUSED with the SQLSTATE. Each step prints one line: the row's columns
    separated by tabs (NULL for a null value) or NODATA; a failure prints
    ERROR with the SQLSTATE and ends the program with status 1. */
 #include <stdio.h>
@@ -45,6 +46,16 @@ int main(int argc, char** argv) {
     int orientation = orientationOf(step[extended]);
     SQLLEN offset = atol(step + extended + 1);
     SQLRETURN rc;
+    if (step[0] == 'S') {
+      SQLCHAR state[6] = "";
+      SQLINTEGER native = 0;
+      SQLSMALLINT length = 0;
+      SQLCHAR text[256];
+      rc = SQLSetStmtAttr(stmt, (SQLINTEGER)atol(step + 1), (SQLPOINTER)1, 0);
+      if (!SQL_SUCCEEDED(rc)) SQLGetDiagRec(SQL_HANDLE_STMT, stmt, 1, state, &native, text, sizeof text, &length);
+      printf(SQL_SUCCEEDED(rc) ? "SET\n" : "REFUSED %s\n", (char*)state);
+      continue;
+    }
     if (orientation < 0) {
       fprintf(stderr, "unknown step %s\n", step);
       return 2;
