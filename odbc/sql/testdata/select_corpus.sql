@@ -89,3 +89,8 @@ SELECT DISTINCT p.category FROM products p, orders o WHERE p.id = o.product_id O
 SELECT name FROM products WHERE (SELECT qty FROM orders WHERE order_id = 104) IS NOT NULL AND id = 2
 SELECT name FROM products WHERE id IN (SELECT product_id FROM orders WHERE customer IS NULL)
 SELECT name, stock FROM products WHERE stock > 4 FOR UPDATE OF stock ORDER BY name -- sqlite: SELECT name, stock FROM products WHERE stock > 4 ORDER BY name
+SELECT p.name, (SELECT o.qty FROM orders o WHERE o.order_id = p.id + 99) FROM products p
+SELECT p.name FROM products p WHERE p.id < 7 ORDER BY (SELECT o.qty FROM orders o WHERE o.order_id = p.id + 99) DESC, p.name
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders UNION SELECT stock FROM products ORDER BY 1)
+SELECT name FROM products p WHERE NOT EXISTS (SELECT * FROM orders o WHERE o.product_id = p.id) AND p.stock IS NOT NULL ORDER BY name
+SELECT customer FROM orders o WHERE qty = (SELECT stock FROM products p WHERE p.id = o.product_id) - 2
