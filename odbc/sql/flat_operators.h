@@ -36,6 +36,10 @@ class FlatJoin : public FlatResultSet {
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
+  FlatResultSet* left() const { return left_.get(); }
+  // The pointer that holds the right input, for passes that put an
+  // operator above it.
+  FlatResultSetPtr* rightLink() { return &right_; }
 
  private:
   FlatResultSetPtr left_, right_;

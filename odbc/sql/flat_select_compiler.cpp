@@ -10,6 +10,7 @@
 #include "base_error.h"
 #include "flat_expr_compiler.h"
 #include "flat_op_stream.h"
+#include "flat_inmem_lookup.h"
 #include "flat_operators.h"
 #include "flat_statement_kind.h"
 #include "flat_union_types.h"
@@ -437,6 +438,8 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
     // looked up in the index; the filter still tests the whole condition.
     if (block->tables.size() == 1)
       chooseIndex(static_cast<FlatTableAccess*>(filter->input()), filter->condition->stream());
+    else
+      flatConsiderInMemLookUps(filter, *this, &statement()->executions_);
   }
   std::vector<FlatSortKey> keys;
   if (single && !block->orderBy.empty()) {

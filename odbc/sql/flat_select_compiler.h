@@ -108,6 +108,7 @@ class FlatResultSetGlobalInfo {
   std::vector<std::string> columnNames_;
   unsigned options_ = 0;
   bool forUpdate_ = false;  // FOR UPDATE OF was given: rows are positioned on by number
+  uint32_t executions_ = 0;  // counts execute, so that operators keeping rows read them again
 
   // Subqueries: the enclosing query and expression scope, the subqueries
   // compiled into this query (numbered in order), and what a run of this

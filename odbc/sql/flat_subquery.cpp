@@ -96,6 +96,7 @@ QeStatus FlatResultSetGlobalInfo::subqueryPrimary(const FlatColumnScope* scope, 
 
 QeStatus FlatResultSetGlobalInfo::execute() {
   forgetAnswers();
+  ++executions_;
   if (root_ == nullptr) {
     addOdbcError(kStateHY010);
     return kQeFailure;

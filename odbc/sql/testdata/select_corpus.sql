@@ -94,3 +94,5 @@ SELECT p.name FROM products p WHERE p.id < 7 ORDER BY (SELECT o.qty FROM orders 
 SELECT name FROM products WHERE id IN (SELECT product_id FROM orders UNION SELECT stock FROM products ORDER BY 1)
 SELECT name FROM products p WHERE NOT EXISTS (SELECT * FROM orders o WHERE o.product_id = p.id) AND p.stock IS NOT NULL ORDER BY name
 SELECT customer FROM orders o WHERE qty = (SELECT stock FROM products p WHERE p.id = o.product_id) - 2
+SELECT name FROM products p WHERE EXISTS (SELECT * FROM orders o, products q WHERE o.product_id = q.id AND q.id = p.id AND o.qty > 1)
+SELECT o.customer, o2.order_id FROM orders o, orders o2, products p WHERE o.customer = o2.customer AND o2.product_id = p.id AND p.stock > 4
