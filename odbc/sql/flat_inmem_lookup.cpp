@@ -123,7 +123,8 @@ void flatConsiderInMemLookUps(FlatFilter* filter, const FlatResultSetGlobalInfo&
     size_t innerStart = join->left()->columns.size();
     size_t innerEnd = join->columns.size();
     FlatResultSetPtr* inner = join->rightLink();
-    if (dynamic_cast<FlatTableAccess*>(inner->get()) == nullptr) continue;
+    // An outer join needs every inner row to tell whether one matched.
+    if (join->isOuter() || dynamic_cast<FlatTableAccess*>(inner->get()) == nullptr) continue;
     for (auto [a, b] : pairs) {
       if (a >= innerStart) std::swap(a, b);
       if (!(a < innerStart && b >= innerStart && b < innerEnd) || !comparableExactly(all[a], all[b])) continue;

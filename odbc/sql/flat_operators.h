@@ -29,7 +29,9 @@ class FlatTableAccess : public FlatResultSet {
   FlatRowValue indexKey_;
 };
 
-// Every row of the left input with every row of the right one.
+// Every row of the left input with every row of the right one. A left
+// outer join keeps the pairs for which its ON condition holds and delivers
+// a left row that no right row matched once, with the right side NULL.
 class FlatJoin : public FlatResultSet {
  public:
   FlatJoin(FlatResultSetPtr left, FlatResultSetPtr right);
@@ -41,9 +43,18 @@ class FlatJoin : public FlatResultSet {
   // operator above it.
   FlatResultSetPtr* rightLink() { return &right_; }
 
+  // Makes the join a left outer join; its ON condition reads the pair
+  // through onScope.
+  void makeOuter() { outer_ = true; }
+  bool isOuter() const { return outer_; }
+  FlatColumnScope onScope;
+  std::unique_ptr<FlatStmtExpression> onCondition;
+
  private:
   FlatResultSetPtr left_, right_;
   bool leftEnded_ = true;
+  bool outer_ = false;
+  bool matched_ = false;  // a right row passed the ON condition for the current left row
 };
 
 // Passes on the rows of its input for which the condition holds. The

@@ -89,15 +89,25 @@ std::string unquoted(const std::string& name) {
   return name;
 }
 
+// Whether the token ends an ON condition: a join word or "," (LEFT or
+// RIGHT followed by "(" are the functions of those names).
+bool endsOnClause(const std::string& text, const Token& token) {
+  if (token.text == ",") return true;
+  if (!isOneOf(token, {"ON", "LEFT", "RIGHT", "INNER", "CROSS", "NATURAL", "FULL"})) return false;
+  return !(isOneOf(token, {"LEFT", "RIGHT"}) && readToken(text, token.end).text == "(");
+}
+
 // Cuts one clause: from the position up to the end, a ")" or ";" at depth 0
-// or a clause word at depth 0, which is left unread.
-QeStatus collectClause(const std::string& text, size_t* position, std::string* clause) {
+// or a clause word at depth 0 (in ON mode also a join word), which is left
+// unread.
+QeStatus collectClause(const std::string& text, size_t* position, std::string* clause, bool onMode = false) {
   int depth = 0;
   size_t start = *position, end = *position;
   for (;;) {
     Token token = readToken(text, end);
     if (token.text.empty()) break;
-    if (depth == 0 && (token.text == ")" || token.text == ";" || isOneOf(token, kClauseWords))) {
+    if (depth == 0 && (token.text == ")" || token.text == ";" || isOneOf(token, kClauseWords) ||
+                       (onMode && endsOnClause(text, token)))) {
       end = token.start;
       break;
     }
@@ -194,6 +204,10 @@ struct FlatResultSetGlobalInfo::Block {
   bool distinct = false;
   std::string selectList;
   std::vector<std::pair<std::string, std::string>> tables;  // name, alias
+  // For each table after the first: whether LEFT [OUTER] JOIN brought it
+  // in, and the ON condition of that join.
+  std::vector<bool> outer;
+  std::vector<std::string> on;
   std::string where;
   std::string orderBy;
   std::string groupBy;
@@ -233,9 +247,13 @@ QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
     addOdbcError(kState42000, 3905);
     return kQeFailure;
   }
-  // The FROM list.
+  // The FROM list: tables joined by "," or LEFT [OUTER] JOIN; each ON
+  // closes the latest LEFT JOIN still open.
+  std::vector<size_t> openJoins;
+  bool outer = false;
+  size_t at = token.end;
   for (;;) {
-    token = readToken(text_, token.end);
+    token = readToken(text_, at);
     if (!token.word || isOneOf(token, kTableEndWords)) {
       addOdbcError(kState42000, 3909);
       return kQeFailure;
@@ -244,15 +262,32 @@ QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
     Token next = readToken(text_, token.end);
     if (next.word && !isOneOf(next, kTableEndWords)) {
       table.second = unquoted(next.text);
-      token = next;
-      next = readToken(text_, token.end);
+      next = readToken(text_, next.end);
     }
+    if (outer) openJoins.push_back(block->tables.size());
     block->tables.push_back(table);
-    if (next.text != ",") break;
-    token = next;
+    block->outer.push_back(outer);
+    block->on.emplace_back();
+    while (is(next, "ON")) {
+      if (openJoins.empty()) return missingClause("LEFT OUTER JOIN");
+      at = next.end;
+      if (collectClause(text_, &at, &block->on[openJoins.back()], true) != kQeSuccess) return kQeFailure;
+      openJoins.pop_back();
+      next = readToken(text_, at);
+    }
+    at = next.start;
+    outer = is(next, "LEFT");
+    if (next.text != "," && !outer) break;
+    at = next.end;
+    if (outer) {
+      Token word = readToken(text_, at);
+      if (is(word, "OUTER")) word = readToken(text_, word.end);
+      if (!is(word, "JOIN")) return missingClause("JOIN");
+      at = word.end;
+    }
   }
+  if (!openJoins.empty()) return missingClause("ON");
   // The clauses, each at most once.
-  size_t at = token.end;
   for (;;) {
     token = readToken(text_, at);
     if (token.text.empty() || token.text == ";" || is(token, "UNION")) break;
@@ -405,11 +440,22 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
     return kQeFailure;
   }
   FlatResultSetPtr head;
-  for (const auto& [name, alias] : block->tables) {
+  std::vector<FlatJoin*> outerJoins;  // with the index of their table
+  for (size_t i = 0; i < block->tables.size(); ++i) {
+    const auto& [name, alias] = block->tables[i];
     std::unique_ptr<FlatTableSource> source = catalog_->openTable(name);
     if (source == nullptr) return kQeFailure;
     FlatResultSetPtr access = std::make_unique<FlatTableAccess>(std::move(source), name, alias);
-    head = head == nullptr ? std::move(access) : std::make_unique<FlatJoin>(std::move(head), std::move(access));
+    if (head == nullptr) {
+      head = std::move(access);
+      continue;
+    }
+    auto join = std::make_unique<FlatJoin>(std::move(head), std::move(access));
+    if (block->outer[i]) {
+      join->makeOuter();
+      outerJoins.push_back(join.get());
+    }
+    head = std::move(join);
   }
   FlatFilter* filter = nullptr;
   if (!block->where.empty()) {
@@ -426,6 +472,21 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   if (parseSelectList(block->selectList, projection.get(), from) != kQeSuccess) return kQeFailure;
   if (single && !block->forUpdate.empty() && parseForUpdateOf(block->forUpdate, *from) != kQeSuccess)
     return kQeFailure;
+  // The ON conditions, in the order of the FROM list.
+  size_t joinNumber = 0;
+  for (size_t i = 1; i < block->tables.size(); ++i) {
+    if (!block->outer[i]) continue;
+    FlatJoin* join = outerJoins[joinNumber++];
+    attachScope(&join->onScope);
+    join->onScope.columns = &join->columns;
+    join->onCondition = std::make_unique<FlatStmtExpression>(&context, &join->onScope);
+    if (flatCompileText(join->onCondition.get(), &parseTable_, nullptr, block->on[i].c_str()) != kQeSuccess)
+      return kQeFailure;
+    if (join->onCondition->resultType != SQL_BIT) {
+      addOdbcError(kState42000, 3924) << block->on[i];
+      return kQeFailure;
+    }
+  }
   if (filter != nullptr) {
     filter->condition = std::make_unique<FlatStmtExpression>(&context, &filter->scope);
     if (flatCompileText(filter->condition.get(), &parseTable_, nullptr, block->where.c_str()) != kQeSuccess)

@@ -96,3 +96,12 @@ SELECT name FROM products p WHERE NOT EXISTS (SELECT * FROM orders o WHERE o.pro
 SELECT customer FROM orders o WHERE qty = (SELECT stock FROM products p WHERE p.id = o.product_id) - 2
 SELECT name FROM products p WHERE EXISTS (SELECT * FROM orders o, products q WHERE o.product_id = q.id AND q.id = p.id AND o.qty > 1)
 SELECT o.customer, o2.order_id FROM orders o, orders o2, products p WHERE o.customer = o2.customer AND o2.product_id = p.id AND p.stock > 4
+SELECT p.name, o.order_id FROM products p LEFT OUTER JOIN orders o ON p.id = o.product_id
+SELECT p.name, o.qty FROM products p LEFT JOIN orders o ON p.id = o.product_id AND o.qty > 1 ORDER BY p.name, o.qty
+SELECT p.name FROM products p LEFT JOIN orders o ON p.id = o.product_id WHERE o.order_id IS NULL ORDER BY 1
+SELECT o.order_id, p.name, p.price FROM orders o LEFT JOIN products p ON o.product_id = p.id WHERE o.qty < 5 ORDER BY o.order_id
+SELECT p.name, o.customer, q.name FROM products p LEFT JOIN orders o ON o.product_id = p.id LEFT JOIN products q ON q.stock = o.qty ORDER BY 1, 2, 3
+SELECT DISTINCT p.category FROM products p LEFT JOIN orders o ON p.id = o.product_id AND o.customer = 'bob'
+SELECT p.name, o.order_id FROM products p LEFT JOIN orders o ON p.id = o.product_id, orders o2 WHERE o2.order_id = 101 AND p.id < 3
+SELECT p.name, o.order_id, q.name FROM products p LEFT OUTER JOIN orders o LEFT JOIN products q ON q.id = o.product_id ON o.product_id = p.id ORDER BY 1, 2 -- sqlite: SELECT p.name, o.order_id, q.name FROM products p LEFT OUTER JOIN orders o ON o.product_id = p.id LEFT JOIN products q ON q.id = o.product_id ORDER BY 1, 2
+SELECT p.name, o.customer FROM products p LEFT JOIN orders o ON LEFT(p.name, 1) = LEFT(o.customer, 1) ORDER BY 1, 2 -- sqlite: SELECT p.name, o.customer FROM products p LEFT JOIN orders o ON substr(p.name, 1, 1) = substr(o.customer, 1, 1) ORDER BY 1, 2

@@ -82,6 +82,14 @@ TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
       {"SELECT * FROM products AS p", "error 3902"},
       {"SELECT name FROM products GROUP BY name", "error 0"},  // not taken: HYC00
       {"SELECT name FROM products HAVING id > 1", "error 3975"},
+      {"SELECT name FROM products p LEFT JOIN orders o", "error 3900"},
+      {"SELECT name FROM products p, orders o ON p.id = o.product_id", "error 3900"},
+      {"SELECT name FROM products p LEFT orders o ON p.id = o.product_id", "error 3900"},
+      {"SELECT name FROM products p LEFT OUTER JOIN orders o ON", "error 3905"},
+      {"SELECT name FROM products p LEFT JOIN orders o ON p.id + 1", "error 3924"},
+      {"SELECT name FROM products p LEFT JOIN orders o ON o.qty = q.stock LEFT JOIN products q ON 1 = 1",
+       "error 3903"},
+      {"SELECT name FROM products p LEFT JOIN orders o ON o.order_id = 101 WHERE p.id = 2", "banana"},
       {"SELECT name FROM products GROUP name", "error 3900"},
       {"SELECT name FROM products FOR name", "error 3900"},
       {"SELECT name FROM products FOR UPDATE name", "error 3900"},
@@ -168,6 +176,23 @@ TEST_F(SelectTest, PlanListsTheOperatorsFromTheTop) {
                                        "               Table Access: orders",
                                        "               Implementation: Table Scan "};
   EXPECT_EQ(heads, expected) << plan;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectTest, MisformedOuterJoinsNameTheMissingWords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT name FROM products p LEFT JOIN orders o", "Missing SQL Clause:  ON."},
+      {"SELECT name FROM products p, orders o ON p.id = o.product_id", "Missing SQL Clause:  LEFT OUTER JOIN."},
+      {"SELECT name FROM products p LEFT OUTER orders o ON p.id = o.product_id", "Missing SQL Clause:  JOIN."},
+  };
+  for (const auto& [query, text] : cases) {
+    FlatResultSetGlobalInfo info(&catalog_);
+    EXPECT_EQ(info.compileQuery(query), kQeFailure) << query;
+    EXPECT_EQ(takeError(), (std::pair<std::string, std::string>{"42000", text})) << query;
+  }
 }
 
 }  // namespace
