@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kMostSubqueryNesting = 32;
+
 QeStatus syntaxError(uint16_t message) {
   addFlatSyntaxError(message);
   return kQeFailure;
@@ -56,6 +58,14 @@ QeStatus FlatResultSetGlobalInfo::subqueryPrimary(const FlatColumnScope* scope, 
   QeToken word = scanner.next();
   bool exists = flatIsKeyword(word, "EXISTS");
   if (!exists && !flatIsKeyword(word, "SELECT")) return kQeSuccess;
+  // Subqueries nest no deeper than this: each level compiles on the
+  // machine's stack.
+  int depth = 1;
+  for (const FlatResultSetGlobalInfo* outer = parent_; outer != nullptr; outer = outer->parent_) ++depth;
+  if (depth > kMostSubqueryNesting) {
+    addOdbcError(kStateHY000, 3946);
+    return kQeFailure;
+  }
   size_t start = word.offset;
   if (exists) {
     if (!scanner.next().is('(')) return syntaxError(3934);
