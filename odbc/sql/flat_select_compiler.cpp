@@ -11,6 +11,7 @@
 #include "flat_expr_compiler.h"
 #include "flat_op_stream.h"
 #include "flat_inmem_lookup.h"
+#include "flat_old_outer_join.h"
 #include "flat_operators.h"
 #include "flat_statement_kind.h"
 #include "flat_union_types.h"
@@ -477,8 +478,7 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   for (size_t i = 1; i < block->tables.size(); ++i) {
     if (!block->outer[i]) continue;
     FlatJoin* join = outerJoins[joinNumber++];
-    attachScope(&join->onScope);
-    join->onScope.columns = &join->columns;
+    attachJoinScope(join);
     join->onCondition = std::make_unique<FlatStmtExpression>(&context, &join->onScope);
     if (flatCompileText(join->onCondition.get(), &parseTable_, nullptr, block->on[i].c_str()) != kQeSuccess)
       return kQeFailure;
@@ -495,6 +495,7 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
       addOdbcError(kState42000, 3924) << block->where;
       return kQeFailure;
     }
+    if (block->tables.size() > 1 && flatMoveOldStyleOuterJoins(filter, this) != kQeSuccess) return kQeFailure;
     // One table: an equality of an indexed column with a constant is
     // looked up in the index; the filter still tests the whole condition.
     if (block->tables.size() == 1)

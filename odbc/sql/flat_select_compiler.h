@@ -53,6 +53,8 @@ class FlatResultSetGlobalInfo {
   void markCorrelated() { correlated_ = true; }
   bool isCorrelated() const { return correlated_; }
   bool isSubquery() const { return parent_ != nullptr; }
+  // Points a join's ON scope at the join's columns and at this query.
+  void attachJoinScope(class FlatJoin* join);
   // Parameter markers ("?"), numbered from 0 through the whole statement,
   // subqueries included. Each has the SQL type its use gave it (0 while
   // none did) and, for an execution, a bound value.

@@ -1,6 +1,7 @@
 // The in-memory lookup on the inner side of a join: where it is placed,
 // that it reads the inner table once per execution, and that the join
-// delivers what the nested scan would.
+// delivers what the nested scan would; old-style outer-join conditions,
+// which move into their join and keep the lookup away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +61,28 @@ TEST_F(InMemLookUpTest, OnlyExactEqualitiesOfTheJoinsOwnColumnsAreLookedUp) {
   EXPECT_EQ(run("SELECT p.name, q.name FROM products p, orders o, products q WHERE p.id = o.product_id AND "
                 "q.stock = o.qty ORDER BY 1, 2"),
             (std::vector<std::string>{"apple\teggplant", "fig\tcarrot"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InMemLookUpTest, OldStyleOuterJoinConditionsMoveIntoTheirJoin) {
+  FlatResultSetGlobalInfo info(&catalog_);
+  info.context.flags = kFlatExactComparison;
+  ASSERT_EQ(info.compileQuery("SELECT p.name FROM products p, orders o WHERE p.stock > 4 AND o.product_id =* p.id"),
+            kQeSuccess);
+  std::string plan = info.dump();
+  // The WHERE keeps the other condition; the join became outer with the moved one.
+  EXPECT_NE(plan.find("WhereFilter:\r\n          > p.stock 4 \r\n"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("OuterJoinFilter:\r\n               OUTERRIGHT o.product_id p.id \r\n"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("Outer Join:\r\n"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("OuterJoinFilter:\r\n"), std::string::npos) << plan;
+  // An outer join is never looked up: unmatched rows must be seen.
+  EXPECT_EQ(lookups(plan), 0u) << plan;
+  // A condition on the first table alone has no join to go to.
+  ASSERT_EQ(info.compileQuery("SELECT p.name FROM products p, orders o WHERE p.id *= 3 AND o.qty = 5"), kQeSuccess);
+  EXPECT_EQ(info.dump().find("Outer Join:"), std::string::npos);
 }
 
 }  // namespace
