@@ -22,7 +22,7 @@ QeStatus FlatStmtExpression::parsePrimary(FlatParseTable*, const char* text, siz
 namespace {
 
 // Finds the column in one scope; *found is -1 when the scope has no such
-// column. The same name in two tables must be qualified.
+// column. The same name in two tables must be qualified (3929).
 QeStatus findInScope(const FlatColumnScope& scope, const char* table, const char* column, int* found) {
   const std::vector<FlatColumnDesc>& columns = *scope.columns;
   *found = -1;
@@ -30,7 +30,7 @@ QeStatus findInScope(const FlatColumnScope& scope, const char* table, const char
     if (strEqualCi(columns[i].name.c_str(), column) == 0) continue;
     if (table != nullptr && strEqualCi(columns[i].table.c_str(), table) == 0) continue;
     if (*found >= 0) {
-      addOdbcError(kState42S22, 3903) << column;
+      addOdbcError(kState42S22, 3929) << column;
       return kQeFailure;
     }
     *found = static_cast<int>(i);

@@ -33,6 +33,7 @@ const FlatString kStrings[] = {
     {3925, "Invalid operator: %s1"},
     {3926, "Argument has wrong data type in function: %s1"},
     {3927, "Incorrect number of arguments to function: %s1"},
+    {3929, "More than one field has this name: %s1"},
     {3930, "Invalid logical constant: %s1 "},
     {3931, "Value expected but not found"},
     {3932, "BETWEEN operator is missing AND"},
