@@ -108,3 +108,6 @@ SELECT p.name, o.customer FROM products p LEFT JOIN orders o ON LEFT(p.name, 1) 
 SELECT p.name, o.order_id FROM products p, orders o WHERE p.id *= o.product_id ORDER BY 1, 2 -- sqlite: SELECT p.name, o.order_id FROM products p LEFT JOIN orders o ON p.id = o.product_id ORDER BY 1, 2
 SELECT p.name, o.qty FROM products p, orders o WHERE o.product_id =* p.id AND p.stock > 4 ORDER BY 1, 2 -- sqlite: SELECT p.name, o.qty FROM products p LEFT JOIN orders o ON o.product_id = p.id WHERE p.stock > 4 ORDER BY 1, 2
 SELECT p.name, o.qty FROM products p, orders o WHERE p.id *= o.product_id AND o.qty *= 2 ORDER BY 1, 2 -- sqlite: SELECT p.name, o.qty FROM products p LEFT JOIN orders o ON p.id = o.product_id AND o.qty = 2 ORDER BY 1, 2
+SELECT name FROM products WHERE id > 100 UNION ALL SELECT customer FROM orders WHERE qty > 2
+SELECT name FROM products WHERE id > 100 UNION SELECT name FROM products WHERE id > 200
+SELECT category FROM products WHERE id < 3 UNION ALL SELECT category FROM products WHERE id > 5 UNION SELECT customer FROM orders WHERE qty = 1 UNION ALL SELECT name FROM products WHERE id = 1 ORDER BY 1
