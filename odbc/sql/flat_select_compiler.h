@@ -1,10 +1,12 @@
 // SELECT parsing: turns the text of a query into a tree of result-set
 // operators. Accepted: SELECT [ALL | DISTINCT] select-list FROM table
-// [alias] {, table [alias]} [WHERE condition] [ORDER BY key [ASC|DESC]
-// {, ...}], blocks joined by UNION [ALL], with ORDER BY only after the last
-// block (by column position when the query is a union). Expressions may
-// hold subqueries (EXISTS (SELECT ...), (SELECT ...) as a value or as the
-// list of IN, ANY and ALL), each compiled into a query info of its own.
+// [alias] {(, | LEFT [OUTER] JOIN) table [alias] {ON condition}} [WHERE
+// condition] [ORDER BY key [ASC|DESC] {, ...}] [FOR UPDATE OF columns],
+// blocks joined by UNION [ALL], with ORDER BY only after the last block (by
+// column position when the query is a union). GROUP BY and HAVING are read
+// but not taken. Expressions may hold parameter markers and subqueries
+// (EXISTS (SELECT ...), (SELECT ...) as a value or as the list of IN, ANY
+// and ALL), each subquery compiled into a query info of its own.
 #pragma once
 #include <memory>
 #include <string>
