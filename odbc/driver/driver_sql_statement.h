@@ -13,7 +13,7 @@
 #include "flat_result_set.h"
 #include "flat_select_compiler.h"
 
-class DriverSqlStatement : public BaseStatement {
+class DriverSqlStatement : public BaseStatement, private FlatCancelSource {
  public:
   // The catalog must outlive the statement. Without deferred evaluation the
   // whole result is computed when the statement is executed.
@@ -41,6 +41,8 @@ class DriverSqlStatement : public BaseStatement {
   bool onRow_ = false;
 
   FlatOrdinalResultSet* numberedRoot() const;
+  // SQLCancel from another thread stops the query at its next row.
+  bool cancelWanted() const override { return cancelRequested(); }
   // Hands the values the application bound for the markers (application
   // and implementation parameter descriptors) to the query.
   QeStatus bindParameters();

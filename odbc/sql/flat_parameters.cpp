@@ -1,5 +1,6 @@
-// Parameter markers of a statement: each "?" becomes an item that reads the
-// value bound to it for the execution. Markers are numbered through the
+// What a statement gives its queries: parameter markers and the cancel
+// request. Each "?" becomes an item that reads the value bound to it for
+// the execution. Markers are numbered through the
 // whole statement, subqueries included; a marker takes its SQL type from
 // how it is used (compared with a column, an argument of a function ...),
 // and a marker whose use gives no type is refused where a type is needed.
@@ -78,4 +79,11 @@ QeStatus FlatResultSetGlobalInfo::checkResultParameters(const FlatResultSet& roo
     return kQeFailure;
   }
   return kQeSuccess;
+}
+
+QeStatus FlatResultSetGlobalInfo::abortTest() const {
+  const FlatCancelSource* source = statement()->cancelSource_;
+  if (source == nullptr || !source->cancelWanted()) return kQeSuccess;
+  addOdbcError(kStateHY000, 4018);
+  return kQeFailure;
 }

@@ -28,6 +28,13 @@ enum FlatCompileOptions : unsigned {
   kCompileExistsSubquery = 0x006, // a subquery asked only whether it has rows
 };
 
+// Tells a running query that its statement was asked to stop.
+class FlatCancelSource {
+ public:
+  virtual ~FlatCancelSource() = default;
+  virtual bool cancelWanted() const = 0;
+};
+
 class FlatResultSetGlobalInfo {
  public:
   explicit FlatResultSetGlobalInfo(FlatTableCatalog* catalog) : catalog_(catalog) {}
@@ -72,6 +79,11 @@ class FlatResultSetGlobalInfo {
   // A "?" offered by the expression compiler becomes a marker item.
   QeStatus parameterPrimary(const char* text, size_t* position, unsigned char* output, size_t* emitted,
                             int16_t* type, int32_t* length);
+  // The statement's cancel requests (not owned; none: never cancelled).
+  void setCancelSource(const FlatCancelSource* source) { cancelSource_ = source; }
+  // Run for every row that the query's expressions read: fails with 4018
+  // "Operation aborted!" once the statement was asked to stop.
+  QeStatus abortTest() const;
   size_t subqueryCount() const { return subqueries_.size(); }
   const FlatResultSetGlobalInfo& subquery(size_t index) const { return *subqueries_[index]; }
   FlatResultSet* root() const { return root_.get(); }
@@ -130,6 +142,7 @@ class FlatResultSetGlobalInfo {
   // The outermost query holds the statement's markers.
   const FlatResultSetGlobalInfo* statement() const { return parent_ == nullptr ? this : parent_->statement(); }
   FlatResultSetGlobalInfo* statement() { return parent_ == nullptr ? this : parent_->statement(); }
+  const FlatCancelSource* cancelSource_ = nullptr;
   std::vector<int16_t> parameterTypes_;
   std::vector<std::pair<FlatRowValue, int16_t>> parameterValues_;
 };

@@ -79,6 +79,8 @@ QeStatus FlatStmtExpression::resolveColumn(void*, const char* table, const char*
 
 QeStatus FlatStmtExpression::getColumnValue(const unsigned char* item, FlatDataValue* value, int16_t* sqlType,
                                             SQLULEN* precision, int16_t* scale) {
+  // Every row a query reads passes here: the place to notice a cancel.
+  if (scope_->query != nullptr && scope_->query->abortTest() != kQeSuccess) return kQeFailure;
   uint32_t source = flatColumnSource(item);
   const FlatColumnScope* scope = scopeAt(scope_, source > 0 ? source - 1 : 0);
   uint16_t field = flatColumnNumber(item);

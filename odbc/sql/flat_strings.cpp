@@ -60,6 +60,7 @@ const FlatString kStrings[] = {
     {4001, "Parameter number %n1 is not legal.  Parameters are not allowed in the select list, group by list, in aggregates, etc."},
     {4002, "The SQL type given for parameter %n1 is inconsistent with its use in the SQL Statement."},
     {4017, "Invalid file name extension: %s1"},
+    {4018, "Operation aborted!"},
     {4045, "Embedded NULL terminators are not allowed in SQL_C_CHAR parameters."},
     {4047, "The index filter expression does not give a logical result."},
     {4048, "An OEM charset was specified, but no translation DLL is loaded.  No translation will take place."},

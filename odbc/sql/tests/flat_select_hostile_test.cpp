@@ -81,4 +81,32 @@ TEST_F(SelectTest, SubqueriesNestedTooDeeplyAreRefused) {
   EXPECT_EQ(run(nested(5000)), std::vector<std::string>{"error 3946"});
 }
 
+// A statement's cancel request that arrives after a number of rows.
+class CancelAfter : public FlatCancelSource {
+ public:
+  explicit CancelAfter(int rows) : left_(rows) {}
+  bool cancelWanted() const override { return left_-- <= 0; }
+  void reset(int rows) { left_ = rows; }
+
+ private:
+  mutable int left_;
+};
+
+TEST_F(SelectTest, ACancelledQueryFailsAndRunsAgainAfterwards) {
+  FlatResultSetGlobalInfo info(&catalog_);
+  ASSERT_EQ(info.compileQuery("SELECT p.name FROM products p, products q, products r WHERE q.id IN "
+                              "(SELECT product_id FROM orders) ORDER BY 1"),
+            kQeSuccess);
+  CancelAfter cancel(500);
+  info.setCancelSource(&cancel);
+  // The sort reads every row when the query runs: the request stops it.
+  EXPECT_EQ(info.execute(), kQeFailure);
+  EXPECT_EQ(takeError(), (std::pair<std::string, std::string>{"HY000", "Operation aborted!"}));
+  cancel.reset(1000000);
+  ASSERT_EQ(info.execute(), kQeSuccess);
+  size_t rows = 0;
+  for (bool end = false; info.root()->fetch(&end) == kQeSuccess && !end;) ++rows;
+  EXPECT_EQ(rows, 7u * 4u * 7u);
+}
+
 }  // namespace
