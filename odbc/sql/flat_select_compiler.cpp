@@ -261,6 +261,14 @@ QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
     }
     std::pair<std::string, std::string> table{unquoted(token.text), ""};
     Token next = readToken(text_, token.end);
+    if (next.text == "(") {
+      // Options for the table's cursor, which takes none (3805).
+      size_t end = next.end;
+      std::string options;
+      if (collectClause(text_, &end, &options) != kQeSuccess) return kQeFailure;
+      addOdbcError(kState42000, 3805) << options;
+      return kQeFailure;
+    }
     if (next.word && !isOneOf(next, kTableEndWords)) {
       table.second = unquoted(next.text);
       next = readToken(text_, next.end);
@@ -657,5 +665,7 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned
 std::string FlatResultSetGlobalInfo::dump() const {
   std::string out;
   if (root_ != nullptr) root_->dump(&out, 0);
+  // Then each subquery's plan, in the order they were met.
+  for (const auto& subquery : subqueries_) out += subquery->dump();
   return out;
 }

@@ -12,6 +12,7 @@ const FlatString kStrings[] = {
     {3800, "Unknown SQL statement"},
     {3803, "Unexpected text at end of SQL statement: %s1 "},
     {3804, "Keyword found more than once : %s1"},
+    {3805, "Unknown option: %s1"},
     {3813, "The filename does not exist: %s1"},
     {3819, "CREATE TABLE statement is not supported."},
     {3836, "Cannot have create index statements within a transaction."},

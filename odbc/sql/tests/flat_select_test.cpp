@@ -82,6 +82,8 @@ TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
       {"SELECT * FROM products AS p", "error 3902"},
       {"SELECT name FROM products GROUP BY name", "error 0"},  // not taken: HYC00
       {"SELECT name FROM products HAVING id > 1", "error 3975"},
+      {"SELECT name FROM products (LOCK) p", "error 3805"},
+      {"SELECT name FROM products ()", "error 3905"},
       {"SELECT name FROM products p LEFT JOIN orders o", "error 3900"},
       {"SELECT name FROM products p, orders o ON p.id = o.product_id", "error 3900"},
       {"SELECT name FROM products p LEFT orders o ON p.id = o.product_id", "error 3900"},

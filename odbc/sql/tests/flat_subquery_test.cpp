@@ -151,6 +151,14 @@ TEST_F(SubqueryTest, DuplicateRemovalGoesWhereItCannotChangeTheAnswer) {
   EXPECT_EQ(run("SELECT name FROM products p WHERE id = (SELECT DISTINCT product_id FROM orders o "
                 "WHERE o.product_id = p.id) ORDER BY id"),
             (std::vector<std::string>{"apple", "carrot", "daikon", "fig"}));
+  // The plan report shows each subquery's plan after the query's.
+  FlatResultSetGlobalInfo withSubquery(&catalog_);
+  ASSERT_EQ(withSubquery.compileQuery("SELECT name FROM products WHERE EXISTS (SELECT qty FROM orders)"), kQeSuccess);
+  plan = withSubquery.dump();
+  size_t outer = plan.find("Table Access: products"), inner = plan.find("Table Access: orders");
+  EXPECT_NE(outer, std::string::npos) << plan;
+  EXPECT_NE(inner, std::string::npos) << plan;
+  EXPECT_LT(outer, inner) << plan;
   // Outside subqueries a DISTINCT stays.
   FlatResultSetGlobalInfo info(&catalog_);
   ASSERT_EQ(info.compileQuery("SELECT DISTINCT category FROM products UNION SELECT DISTINCT customer FROM orders"),
