@@ -58,7 +58,7 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   auto query = std::make_unique<FlatResultSetGlobalInfo>(catalog_);
   // Text compares exactly, letter case included.
   query->context.flags = kFlatExactComparison;
-  query->setCancelSource(this);
+  query->setCancelSource(&cancelRelay_);
   // A cursor that scrolls, or a result computed at once, reads rows by number.
   bool byNumber = options().cursorType != SQL_CURSOR_FORWARD_ONLY || !deferEvaluation_;
   unsigned compileOptions = byNumber ? unsigned{kCompileRowNumbers} : 0u;

@@ -13,7 +13,7 @@
 #include "flat_result_set.h"
 #include "flat_select_compiler.h"
 
-class DriverSqlStatement : public BaseStatement, private FlatCancelSource {
+class DriverSqlStatement : public BaseStatement {
  public:
   // The catalog must outlive the statement. Without deferred evaluation the
   // whole result is computed when the statement is executed.
@@ -42,7 +42,11 @@ class DriverSqlStatement : public BaseStatement, private FlatCancelSource {
 
   FlatOrdinalResultSet* numberedRoot() const;
   // SQLCancel from another thread stops the query at its next row.
-  bool cancelWanted() const override { return cancelRequested(); }
+  struct CancelRelay : FlatCancelSource {
+    explicit CancelRelay(const BaseStatement* statement) : statement(statement) {}
+    bool cancelWanted() const override { return statement->cancelRequested(); }
+    const BaseStatement* statement;
+  } cancelRelay_{this};
   // Hands the values the application bound for the markers (application
   // and implementation parameter descriptors) to the query.
   QeStatus bindParameters();

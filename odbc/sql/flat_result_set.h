@@ -22,10 +22,11 @@ struct FlatRowValue {
 };
 using FlatRow = std::vector<FlatRowValue>;
 
-// Copies a value (which may point into the evaluation stack) into a row value.
-FlatRowValue flatRowValueOf(const FlatDataValue& value);
 // Points a value at a row value's bytes (not owned) for the evaluator.
 void flatBorrowRowValue(const FlatRowValue& entry, FlatDataValue* value);
+
+// Copies a value (which may point into the evaluation stack) into a row value.
+FlatRowValue flatRowValueOf(const FlatDataValue& value);
 // Orders two values: NULL first, then numbers, then text (bytewise).
 int flatCompareRowValues(const FlatRowValue& left, const FlatRowValue& right);
 
