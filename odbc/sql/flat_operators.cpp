@@ -51,6 +51,7 @@ FlatJoin::FlatJoin(FlatResultSetPtr left, FlatResultSetPtr right) : left_(std::m
 
 QeStatus FlatJoin::open() {
   leftEnded_ = false;
+  matched_ = false;
   if (left_->open() != kQeSuccess) return kQeFailure;
   if (left_->fetch(&leftEnded_) != kQeSuccess) return kQeFailure;
   return leftEnded_ ? kQeSuccess : right_->open();
@@ -63,18 +64,40 @@ QeStatus FlatJoin::fetch(bool* end) {
     if (!rightEnded) {
       row_ = left_->row();
       row_.insert(row_.end(), right_->row().begin(), right_->row().end());
+      if (onCondition != nullptr) {
+        onScope.current = &row_;
+        bool holds = false;
+        if (onCondition->holds(&holds) != kQeSuccess) return kQeFailure;
+        if (!holds) continue;
+      }
+      matched_ = true;
       *end = false;
       return kQeSuccess;
     }
+    bool extend = outer_ && !matched_;
+    if (extend) {
+      // The left row once more, with the right side NULL.
+      row_ = left_->row();
+      row_.resize(columns.size());
+    }
+    matched_ = false;
     if (left_->fetch(&leftEnded_) != kQeSuccess) return kQeFailure;
     if (!leftEnded_ && right_->open() != kQeSuccess) return kQeFailure;
+    if (extend) {
+      *end = false;
+      return kQeSuccess;
+    }
   }
   *end = true;
   return kQeSuccess;
 }
 
 void FlatJoin::dump(std::string* out, int indent) const {
-  flatPlanLine(out, indent, "Join:");
+  flatPlanLine(out, indent, outer_ ? "Outer Join:" : "Join:");
+  if (onCondition != nullptr) {
+    flatPlanLine(out, indent, "OuterJoinFilter:");
+    flatPlanLine(out, indent + 5, onCondition->expressionLine());
+  }
   flatPlanColumns(out, indent, *this);
   left_->dump(out, indent + 5);
   right_->dump(out, indent + 5);

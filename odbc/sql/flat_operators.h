@@ -29,17 +29,32 @@ class FlatTableAccess : public FlatResultSet {
   FlatRowValue indexKey_;
 };
 
-// Every row of the left input with every row of the right one.
+// Every row of the left input with every row of the right one. A left
+// outer join keeps the pairs for which its ON condition holds and delivers
+// a left row that no right row matched once, with the right side NULL.
 class FlatJoin : public FlatResultSet {
  public:
   FlatJoin(FlatResultSetPtr left, FlatResultSetPtr right);
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
+  FlatResultSet* left() const { return left_.get(); }
+  // The pointer that holds the right input, for passes that put an
+  // operator above it.
+  FlatResultSetPtr* rightLink() { return &right_; }
+
+  // Makes the join a left outer join; its ON condition reads the pair
+  // through onScope.
+  void makeOuter() { outer_ = true; }
+  bool isOuter() const { return outer_; }
+  FlatColumnScope onScope;
+  std::unique_ptr<FlatStmtExpression> onCondition;
 
  private:
   FlatResultSetPtr left_, right_;
   bool leftEnded_ = true;
+  bool outer_ = false;
+  bool matched_ = false;  // a right row passed the ON condition for the current left row
 };
 
 // Passes on the rows of its input for which the condition holds. The
@@ -86,6 +101,8 @@ class FlatDistinct : public FlatResultSet {
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
+  // The pointer that holds the input, for passes that rewrite the tree.
+  FlatResultSetPtr* inputLink() { return &input_; }
 
  private:
   FlatResultSetPtr input_;
@@ -104,6 +121,7 @@ class FlatOrderBy : public FlatResultSet {
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
+  FlatResultSetPtr* inputLink() { return &input_; }
 
  private:
   FlatResultSetPtr input_;
@@ -118,6 +136,7 @@ class FlatUnionAll : public FlatResultSet {
   explicit FlatUnionAll(FlatResultSetPtr first);
   void addBranch(FlatResultSetPtr branch) { branches_.push_back(std::move(branch)); }
   size_t branchCount() const { return branches_.size(); }
+  FlatResultSetPtr* branchLink(size_t i) { return &branches_[i]; }
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;

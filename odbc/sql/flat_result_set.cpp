@@ -21,6 +21,16 @@ FlatRowValue flatRowValueOf(const FlatDataValue& value) {
   return result;
 }
 
+void flatBorrowRowValue(const FlatRowValue& entry, FlatDataValue* value) {
+  if (entry.isNull) {
+    value->setNull();
+    return;
+  }
+  value->setValueBuffer(const_cast<char*>(entry.bytes.data()), 0);
+  value->length = entry.bytes.size();
+  value->internalType = entry.internalType;
+}
+
 namespace {
 
 double numberOf(const FlatRowValue& value) {

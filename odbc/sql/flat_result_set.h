@@ -22,6 +22,9 @@ struct FlatRowValue {
 };
 using FlatRow = std::vector<FlatRowValue>;
 
+// Points a value at a row value's bytes (not owned) for the evaluator.
+void flatBorrowRowValue(const FlatRowValue& entry, FlatDataValue* value);
+
 // Copies a value (which may point into the evaluation stack) into a row value.
 FlatRowValue flatRowValueOf(const FlatDataValue& value);
 // Orders two values: NULL first, then numbers, then text (bytewise).

@@ -1,0 +1,136 @@
+// The in-memory lookup and its placement on the inner sides of joins.
+#include "flat_inmem_lookup.h"
+
+#include <cstring>
+
+#include "flat_op_stream.h"
+#include "flat_operators.h"
+#include "flat_select_compiler.h"
+
+namespace {
+
+// The index key of a value: numbers by value (so that 0 and -0 meet),
+// text by its bytes. NULL has no key: it equals nothing.
+std::string keyOf(const FlatRowValue& value) {
+  if (value.internalType != kInternalDouble || value.bytes.size() != sizeof(double)) return value.bytes;
+  double number;
+  std::memcpy(&number, value.bytes.data(), sizeof number);
+  if (number == 0) number = 0;
+  return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+}  // namespace
+
+FlatInMemLookUp::FlatInMemLookUp(FlatResultSetPtr child, uint16_t innerColumn, const FlatResultSet* outer,
+                                 uint16_t outerColumn, const uint32_t* executions)
+    : child_(std::move(child)), innerColumn_(innerColumn), outer_(outer), outerColumn_(outerColumn),
+      executions_(executions) {
+  columns = child_->columns;
+  visibleColumns = child_->visibleColumns;
+}
+
+QeStatus FlatInMemLookUp::build() {
+  rows_.clear();
+  index_.clear();
+  if (child_->open() != kQeSuccess) return kQeFailure;
+  for (;;) {
+    bool end = false;
+    if (child_->fetch(&end) != kQeSuccess) return kQeFailure;
+    if (end) break;
+    const FlatRow& row = child_->row();
+    if (!row[innerColumn_].isNull) index_[keyOf(row[innerColumn_])].push_back(rows_.size());
+    rows_.push_back(row);
+  }
+  built_ = true;
+  builtFor_ = *executions_;
+  ++builds_;
+  return kQeSuccess;
+}
+
+QeStatus FlatInMemLookUp::open() {
+  if ((!built_ || builtFor_ != *executions_) && build() != kQeSuccess) return kQeFailure;
+  matches_ = nullptr;
+  next_ = 0;
+  const FlatRow& outerRow = outer_->row();
+  if (outerColumn_ >= outerRow.size() || outerRow[outerColumn_].isNull) return kQeSuccess;
+  auto found = index_.find(keyOf(outerRow[outerColumn_]));
+  if (found != index_.end()) matches_ = &found->second;
+  return kQeSuccess;
+}
+
+QeStatus FlatInMemLookUp::fetch(bool* end) {
+  *end = matches_ == nullptr || next_ >= matches_->size();
+  if (!*end) row_ = rows_[(*matches_)[next_++]];
+  return kQeSuccess;
+}
+
+void FlatInMemLookUp::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "InMemLookUp:");
+  const FlatColumnDesc& inner = columns[innerColumn_];
+  const FlatColumnDesc& outer = outer_->columns[outerColumn_];
+  flatPlanLine(out, indent + 5, "= " + inner.table + "." + inner.name + " " + outer.table + "." + outer.name + " ");
+  flatPlanColumns(out, indent, *this);
+  child_->dump(out, indent + 5);
+}
+
+namespace {
+
+bool isNumberType(int16_t type) {
+  switch (type) {
+    case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT: case SQL_BIGINT: case SQL_DOUBLE: case SQL_FLOAT:
+    case SQL_REAL: case SQL_DECIMAL: case SQL_NUMERIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Two columns whose equality the index answers as the evaluator does.
+bool comparableExactly(const FlatColumnDesc& a, const FlatColumnDesc& b) {
+  return (isNumberType(a.sqlType) && isNumberType(b.sqlType)) || (a.sqlType == SQL_VARCHAR && b.sqlType == SQL_VARCHAR);
+}
+
+// The top-level conjuncts of the condition that compare two columns of
+// the query's own tables for equality, as pairs of column numbers.
+void equalities(const unsigned char* node, std::vector<std::pair<uint16_t, uint16_t>>* found) {
+  if (node == nullptr) return;
+  if (node[2] == kOpAnd) {
+    equalities(operandOf(node, 1), found);
+    equalities(operandOf(node, 2), found);
+    return;
+  }
+  if (node[2] != kOpEqual) return;
+  const unsigned char* left = operandOf(node, 1);
+  const unsigned char* right = operandOf(node, 2);
+  if (left == nullptr || right == nullptr || left[2] != kOpGetField || right[2] != kOpGetField) return;
+  // Source 1 is the query's own row; others belong to enclosing queries.
+  if (flatColumnSource(left) != 1 || flatColumnSource(right) != 1) return;
+  found->push_back({flatColumnNumber(left), flatColumnNumber(right)});
+}
+
+}  // namespace
+
+void flatConsiderInMemLookUps(FlatFilter* filter, const FlatResultSetGlobalInfo& query, const uint32_t* executions) {
+  // Text compared by the language's collation may be equal without equal bytes.
+  if ((query.context.flags & kFlatInternationalSort) != 0 || filter->condition == nullptr) return;
+  std::vector<std::pair<uint16_t, uint16_t>> pairs;
+  equalities(filter->condition->stream(), &pairs);
+  const std::vector<FlatColumnDesc>& all = filter->columns;
+  // The joins are left-deep: each join's columns are its left input's,
+  // then its inner table's, a prefix of the filter's columns.
+  for (auto* join = dynamic_cast<FlatJoin*>(filter->input()); join != nullptr;
+       join = dynamic_cast<FlatJoin*>(join->left())) {
+    size_t innerStart = join->left()->columns.size();
+    size_t innerEnd = join->columns.size();
+    FlatResultSetPtr* inner = join->rightLink();
+    // An outer join needs every inner row to tell whether one matched.
+    if (join->isOuter() || dynamic_cast<FlatTableAccess*>(inner->get()) == nullptr) continue;
+    for (auto [a, b] : pairs) {
+      if (a >= innerStart) std::swap(a, b);
+      if (!(a < innerStart && b >= innerStart && b < innerEnd) || !comparableExactly(all[a], all[b])) continue;
+      *inner = std::make_unique<FlatInMemLookUp>(std::move(*inner), static_cast<uint16_t>(b - innerStart),
+                                                 join->left(), a, executions);
+      break;
+    }
+  }
+}
