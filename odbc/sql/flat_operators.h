@@ -1,35 +1,17 @@
-// The operators of a query tree: table access, the join of two inputs,
+// The operators of a query tree above the table accesses: the join of two inputs,
 // the row filter, projection, duplicate removal, sorting and union.
 #pragma once
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "flat_predicate.h"
 #include "flat_result_set.h"
 #include "flat_stmt_expression.h"
+#include "flat_table_access.h"
 
-class FlatTableAccess : public FlatResultSet {
- public:
-  FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& name, const std::string& alias);
-  QeStatus open() override;
-  QeStatus fetch(bool* end) override;
-  void dump(std::string* out, int indent) const override;
-
-  const FlatTableSource& source() const { return *source_; }
-  // Chooses an index lookup of the field for the key (set only when the
-  // source has an index on the field).
-  void useIndex(uint16_t field, const FlatRowValue& key);
-  bool usesIndex() const { return indexed_; }
-
- private:
-  std::unique_ptr<FlatTableSource> source_;
-  std::string name_, alias_;
-  bool indexed_ = false;
-  uint16_t indexField_ = 0;
-  FlatRowValue indexKey_;
-};
-
-// Every row of the left input with every row of the right one.
+// Every row of the left input with every row of the right one that pass
+// the join's filter (the conditions that name tables of both sides).
 class FlatJoin : public FlatResultSet {
  public:
   FlatJoin(FlatResultSetPtr left, FlatResultSetPtr right);
@@ -37,9 +19,16 @@ class FlatJoin : public FlatResultSet {
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
 
+  FlatResultSet* left() const { return left_.get(); }
+  FlatResultSet* right() const { return right_.get(); }
+  // Takes over a condition over the join's columns.
+  void addFilter(std::unique_ptr<FlatPredicate> condition, FlatOpStreamGlobalInfo* context);
+
  private:
   FlatResultSetPtr left_, right_;
   bool leftEnded_ = true;
+  FlatColumnScope scope_;
+  FlatPredicate whereFilter_;  // an AND node
 };
 
 // Passes on the rows of its input for which the condition holds. The
@@ -51,6 +40,7 @@ class FlatFilter : public FlatResultSet {
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
   FlatResultSet* input() const { return input_.get(); }
+  FlatResultSetPtr takeInput() { return std::move(input_); }
 
   FlatColumnScope scope;
   std::unique_ptr<FlatStmtExpression> condition;
@@ -65,6 +55,7 @@ class FlatProjection : public FlatResultSet {
   QeStatus open() override { return input_->open(); }
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
+  FlatResultSet* input() const { return input_.get(); }
 
   FlatColumnScope scope;  // over the input's columns
   std::vector<std::unique_ptr<FlatStmtExpression>> expressions;  // one per column

@@ -34,6 +34,20 @@ struct FlatColumnDesc {
   SQLULEN precision = 254;
 };
 
+// One index of a table source. Its key parts are fields in ascending order;
+// NULL keys are in the index and come first.
+struct FlatIndexInfo {
+  std::string name;
+  std::vector<uint16_t> keyFields;
+  uint16_t kind = 3;   // 1 clustered, 2 hashed, 3 other
+  uint16_t flags = 0;  // bit 0 primary key, bit 1 unique, bit 2 the row id
+};
+
+// Orders key values the way index scans deliver them: NULL first, then
+// numbers, then text, which compares without its trailing blanks (as the
+// expression evaluator compares text with constants).
+int flatCompareKeyValues(const FlatRowValue& left, const FlatRowValue& right);
+
 class FlatTableSource {
  public:
   virtual ~FlatTableSource() = default;
@@ -41,12 +55,17 @@ class FlatTableSource {
   virtual QeStatus rewind() = 0;
   // Fills row with the next record; *end is true after the last.
   virtual QeStatus nextRow(FlatRow* row, bool* end) = 0;
-  // Index lookup: when the field has an index, seekEqual makes the
-  // following nextRow calls deliver only the records whose field equals the
-  // key (rewind returns to the whole table). The name goes into plans.
-  virtual bool hasIndexOn(uint16_t) const { return false; }
-  virtual std::string indexName(uint16_t) const { return ""; }
-  virtual QeStatus seekEqual(uint16_t field, const FlatRowValue& key);
+  // The optimizer's estimate of the number of records.
+  virtual uint32_t estimatedRowCount() const { return 1001; }
+  // The indexes, numbered from 0.
+  virtual size_t indexCount() const { return 0; }
+  virtual const FlatIndexInfo* indexInfo(size_t) const { return nullptr; }
+  // Starts an index scan: the following nextRow calls deliver the records
+  // in the index's key order (flatCompareKeyValues part by part, records
+  // with equal keys in table order), from the first record whose leading
+  // key parts are not below startKey (an empty key starts at the first
+  // record). rewind returns to the whole table in table order.
+  virtual QeStatus seekIndex(size_t index, const FlatRow& startKey);
 };
 
 // Opens a table by name for a query; a null result has queued a diagnostic.

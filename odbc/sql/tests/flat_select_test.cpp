@@ -5,32 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 
 #include "csv_table_source.h"
 #include "flat_select_compiler.h"
+#include "query_rows.h"
 #include "sql_test_connection.h"
 
 namespace {
-
-std::string show(const FlatRowValue& value) {
-  if (value.isNull) return "NULL";
-  if (value.internalType == kInternalDouble && value.bytes.size() == 8) {
-    double number;
-    std::memcpy(&number, value.bytes.data(), sizeof number);
-    char text[64];
-    if (std::floor(number) == number && std::fabs(number) < 1e15)
-      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(number));
-    else
-      std::snprintf(text, sizeof text, "%.12g", number);
-    return text;
-  }
-  return value.bytes;
-}
 
 class SelectTest : public EngineTest {
  protected:
@@ -41,17 +24,8 @@ class SelectTest : public EngineTest {
     FlatResultSetGlobalInfo info(&catalog_);
     info.context.flags = kFlatExactComparison;
     if (info.compileQuery(query) != kQeSuccess) return {"error " + lastMessage()};
-    FlatResultSet* root = info.root();
     std::vector<std::string> lines;
-    if (root->open() != kQeSuccess) return {"error " + lastMessage()};
-    for (;;) {
-      bool end = false;
-      if (root->fetch(&end) != kQeSuccess) return {"error " + lastMessage()};
-      if (end) break;
-      std::string line;
-      for (size_t i = 0; i < root->row().size(); ++i) line += (i == 0 ? "" : "\t") + show(root->row()[i]);
-      lines.push_back(line);
-    }
+    if (!readAllRows(info.root(), &lines)) return {"error " + lastMessage()};
     return lines;
   }
 
@@ -65,24 +39,10 @@ class SelectTest : public EngineTest {
   CsvCatalog catalog_;
 };
 
-std::vector<std::string> readLines(const std::string& path) {
-  std::ifstream file(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 TEST_F(SelectTest, CorpusAgreesWithSqlite) {
   std::vector<std::string> queries = readLines(std::string(TABULO_TEST_DATA_DIR) + "/select_corpus.sql");
-  std::map<size_t, std::vector<std::string>> expected;
-  size_t current = 0;
-  for (const std::string& line : readLines(std::string(TABULO_TEST_DATA_DIR) + "/select_expected.tsv")) {
-    if (line[0] == '#')
-      current = std::stoul(line.substr(1));
-    else
-      expected[current].push_back(line);
-  }
+  std::map<size_t, std::vector<std::string>> expected =
+      readExpectedRows(std::string(TABULO_TEST_DATA_DIR) + "/select_expected.tsv");
   ASSERT_FALSE(queries.empty());
   for (size_t i = 0; i < queries.size(); ++i) {
     std::vector<std::string> rows = run(queries[i]);
@@ -165,13 +125,16 @@ TEST_F(SelectTest, PlanShowsAnIndexLookupForAnIndexedEquality) {
   EXPECT_NE(plan.find("Implementation: Index Lookup \r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("KeyFields: products.id\r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("Table Access: products   p\r\n"), std::string::npos) << plan;
-  // The filter keeps the whole condition, written in prefix order.
-  EXPECT_NE(plan.find("AND > p.stock 0 = p.id 6 "), std::string::npos) << plan;
+  // The table's filter keeps the whole condition, each term in prefix order.
+  EXPECT_NE(plan.find("     WhereFilter:\r\n          And:\r\n               > p.stock 0 \r\n"
+                      "               = p.id 6 \r\n"),
+            std::string::npos)
+      << plan;
   ASSERT_EQ(info.root()->open(), kQeSuccess);
   bool end = false;
   ASSERT_EQ(info.root()->fetch(&end), kQeSuccess);
   ASSERT_FALSE(end);
-  EXPECT_EQ(show(info.root()->row()[0]), "fig");
+  EXPECT_EQ(showRowValue(info.root()->row()[0]), "fig");
   ASSERT_EQ(info.root()->fetch(&end), kQeSuccess);
   EXPECT_TRUE(end);
   // Only the one matching record was read, and then the end.
@@ -181,8 +144,8 @@ TEST_F(SelectTest, PlanShowsAnIndexLookupForAnIndexedEquality) {
 TEST_F(SelectTest, PlanShowsATableScanWithoutAUsableIndex) {
   const char* queries[] = {
       "SELECT name FROM products WHERE price = 1.5",        // no index on price
-      "SELECT name FROM products WHERE id = 1 OR id = 2",   // not one equality
-      "SELECT name FROM products p, orders WHERE p.id = 1", // a join is scanned
+      "SELECT name FROM products WHERE id = 1 OR price = 2",  // one term has no index
+      "SELECT name FROM products WHERE name LIKE '%a'",     // no fixed start
       "SELECT name FROM products WHERE id + 0 = 1",         // not the column itself
   };
   for (const char* query : queries) {
@@ -211,9 +174,11 @@ TEST_F(SelectTest, PlanListsTheOperatorsFromTheTop) {
                                        "               Projection",
                                        "                    Table Access: products",
                                        "                    Implementation: Table Scan ",
+                                       "                    WhereFilter:",
                                        "          Projection",
                                        "               Table Access: orders",
-                                       "               Implementation: Table Scan "};
+                                       "               Implementation: Table Scan ",
+                                       "               WhereFilter:"};
   EXPECT_EQ(heads, expected) << plan;
 }
 

@@ -1,0 +1,448 @@
+// Building index ranges from a table's filter, choosing their indexes, and
+// scanning them.
+#include "flat_index_range.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "flat_op_stream.h"
+#include "qe_memory.h"
+
+namespace {
+
+// More ranges than this make the lookup dearer than it can save; such
+// conditions are tested by scanning.
+constexpr uint32_t kMostRanges = 64;
+
+// One bound that one leaf puts on one column.
+struct LeafBound {
+  uint16_t field = 0;
+  uint8_t opcode = 0;
+  FlatRowValue value;
+  std::string valueLine;
+};
+using Term = std::vector<LeafBound>;
+
+bool isLowerOperator(uint8_t opcode) { return opcode == kOpGreater || opcode == kOpGreaterEqual; }
+bool isUpperOperator(uint8_t opcode) { return opcode == kOpLess || opcode == kOpLessEqual; }
+bool fixesValue(uint8_t opcode) { return opcode == kOpEqual || opcode == kOpIsNull; }
+
+uint8_t mirrored(uint8_t opcode) {
+  switch (opcode) {
+    case kOpGreater: return kOpLess;
+    case kOpGreaterEqual: return kOpLessEqual;
+    case kOpLess: return kOpGreater;
+    case kOpLessEqual: return kOpGreaterEqual;
+    default: return opcode;
+  }
+}
+
+uint32_t limitFactor(uint8_t opcode) {
+  switch (opcode) {
+    case kOpEqual: case kOpIsNull: return 20;
+    case kOpLike: return 10;
+    default: return 3;
+  }
+}
+
+class BoundReader {
+ public:
+  BoundReader(const FlatTableSource& source, uint32_t contextFlags) : source_(source), flags_(contextFlags) {}
+
+  // The bounds one leaf puts on the table's columns (none when it cannot).
+  Term boundsOf(const FlatPredicate& leaf) const {
+    const unsigned char* node = leaf.leafNode();
+    uint8_t opcode = node[2];
+    if (opcode == kOpOuterLeft || opcode == kOpOuterRight) opcode = node[3];
+    std::vector<const unsigned char*> operands = flatOperandsOf(node);
+    Term bounds;
+    if (opcode == kOpIsNull && operands.size() == 1 && operands[0][2] == kOpGetField) {
+      LeafBound bound;
+      bound.field = flatColumnNumber(operands[0]);
+      bound.opcode = kOpIsNull;
+      bound.valueLine = "NULL ";
+      bounds.push_back(bound);
+    } else if (opcode == kOpBetween && operands.size() == 3 && operands[0][2] == kOpGetField) {
+      LeafBound low, high;
+      if (constantBound(leaf, operands[0], kOpGreaterEqual, operands[1], &low) &&
+          constantBound(leaf, operands[0], kOpLessEqual, operands[2], &high)) {
+        bounds.push_back(low);
+        bounds.push_back(high);
+      }
+    } else if (opcode == kOpLike && operands.size() == 2 && operands[0][2] == kOpGetField) {
+      LeafBound bound;
+      if (likeBound(leaf, operands[0], operands[1], &bound)) bounds.push_back(bound);
+    } else if (opcode >= kOpGreater && opcode <= kOpEqual && operands.size() == 2) {
+      LeafBound bound;
+      if (operands[0][2] == kOpGetField && constantBound(leaf, operands[0], opcode, operands[1], &bound))
+        bounds.push_back(bound);
+      else if (operands[1][2] == kOpGetField && constantBound(leaf, operands[1], mirrored(opcode), operands[0], &bound))
+        bounds.push_back(bound);
+    }
+    return bounds;
+  }
+
+ private:
+  bool isTextField(uint16_t field) const {
+    return field < source_.columns().size() && flatIsCharacterOrBinaryType(source_.columns()[field].sqlType);
+  }
+
+  // The value of a constant subtree of the leaf.
+  bool evaluate(const FlatPredicate& leaf, const unsigned char* node, FlatRowValue* value) const {
+    if (leaf.expression == nullptr || !flatIsConstantStream(node)) return false;
+    FlatStmtExpression constant(leaf.expression->context(), nullptr);
+    size_t size = static_cast<size_t>(flatNodeEnd(node) - node);
+    auto* stream = static_cast<unsigned char*>(ramAlloc(size + 1));
+    if (stream == nullptr) return false;
+    std::memcpy(stream, node, size);
+    stream[size] = kOpEnd;
+    constant.setStream(stream);
+    FlatDataValue result;
+    if (evaluateToValue(&constant, &result) != kQeSuccess) return false;
+    *value = flatRowValueOf(result);
+    return true;
+  }
+
+  bool constantBound(const FlatPredicate& leaf, const unsigned char* key, uint8_t opcode, const unsigned char* side,
+                     LeafBound* bound) const {
+    bound->field = flatColumnNumber(key);
+    bound->opcode = opcode;
+    if (!evaluate(leaf, side, &bound->value)) return false;
+    bound->valueLine = leaf.lineOf(side);
+    if (bound->value.isNull) return true;  // no key can pass
+    // The key order is the evaluator's only for values of the column's kind,
+    // and for text only in the plain (not international) collation.
+    bool text = isTextField(bound->field);
+    if (text != (bound->value.internalType == kInternalChar)) return false;
+    if (!text && bound->value.internalType != kInternalDouble) return false;
+    return !(text && (flags_ & kFlatInternationalSort) != 0 && opcode != kOpEqual);
+  }
+
+  // LIKE with a pattern that starts with fixed text bounds the keys to those
+  // that start with that text.
+  bool likeBound(const FlatPredicate& leaf, const unsigned char* key, const unsigned char* pattern,
+                 LeafBound* bound) const {
+    bound->field = flatColumnNumber(key);
+    bound->opcode = kOpLike;
+    if (!isTextField(bound->field) || (flags_ & kFlatInternationalSort) != 0) return false;
+    FlatRowValue text;
+    if (!evaluate(leaf, pattern, &text) || text.isNull || text.internalType != kInternalChar) return false;
+    size_t fixed = text.bytes.find_first_of("%_\\");
+    std::string prefix = text.bytes.substr(0, fixed);
+    prefix.erase(prefix.find_last_not_of(' ') + 1);
+    if (prefix.empty()) return false;
+    bound->value = text;
+    bound->value.bytes = prefix;
+    bound->valueLine = leaf.lineOf(pattern);
+    return true;
+  }
+
+  const FlatTableSource& source_;
+  uint32_t flags_;
+};
+
+// The terms of the condition's disjunctive normal form, each as the bounds
+// of its leaves in order.
+std::vector<Term> termsOf(const FlatPredicate& node, const BoundReader& reader) {
+  if (node.isLeaf()) return {reader.boundsOf(node)};
+  if (node.alternatives) {
+    std::vector<Term> terms;
+    for (const auto& child : node.children) {
+      std::vector<Term> childTerms = termsOf(*child, reader);
+      terms.insert(terms.end(), childTerms.begin(), childTerms.end());
+    }
+    return terms;
+  }
+  std::vector<Term> terms(1);
+  for (const auto& child : node.children) {
+    std::vector<Term> childTerms = termsOf(*child, reader);
+    std::vector<Term> combined;
+    for (const Term& term : terms) {
+      for (const Term& childTerm : childTerms) {
+        combined.push_back(term);
+        combined.back().insert(combined.back().end(), childTerm.begin(), childTerm.end());
+      }
+    }
+    terms = std::move(combined);
+  }
+  return terms;
+}
+
+void setLimit(FlatRangeLimit* limit, const LeafBound& bound) {
+  limit->opcode = bound.opcode;
+  limit->flags = kLimitConstant | kLimitSet;
+  if (bound.value.isNull && bound.opcode != kOpIsNull) limit->flags |= kLimitEmpty;
+  limit->value = bound.value;
+  limit->valueLine = bound.valueLine;
+}
+
+// Adds one bound to a column's entry: the first lower and the first upper
+// limit stay; an equality, LIKE or IS NULL replaces the lower limit and
+// drops the upper one, since it bounds the column on both sides.
+void mergeBound(FlatIndexBoundsEntry* entry, const LeafBound& bound) {
+  bool lowerSet = (entry->lower.flags & kLimitSet) != 0;
+  if (isLowerOperator(bound.opcode)) {
+    if (!lowerSet) setLimit(&entry->lower, bound);
+    return;
+  }
+  if (isUpperOperator(bound.opcode)) {
+    bool bothSides = lowerSet && (fixesValue(entry->lower.opcode) || entry->lower.opcode == kOpLike);
+    if (!bothSides && (entry->upper.flags & kLimitSet) == 0) setLimit(&entry->upper, bound);
+    return;
+  }
+  if (bound.opcode == kOpLike && lowerSet && entry->lower.opcode == kOpEqual) return;
+  setLimit(&entry->lower, bound);
+  entry->upper = FlatRangeLimit();
+}
+
+bool startsWith(const FlatRowValue& key, const FlatRowValue& prefix) {
+  return !key.isNull && key.internalType == kInternalChar && key.bytes.compare(0, prefix.bytes.size(), prefix.bytes) == 0;
+}
+
+bool lowerPasses(const FlatRangeLimit& limit, const FlatRowValue& key) {
+  if (!limit.isSet()) return true;
+  if (limit.opcode == kOpIsNull) return key.isNull;
+  if (key.isNull) return false;
+  if (limit.opcode == kOpLike) return startsWith(key, limit.value);
+  int sign = flatCompareKeyValues(key, limit.value);
+  return limit.opcode == kOpGreater ? sign > 0 : (limit.opcode == kOpGreaterEqual ? sign >= 0 : sign == 0);
+}
+
+bool upperPasses(const FlatRangeLimit& limit, const FlatRowValue& key) {
+  if (!limit.isSet()) return true;
+  if (key.isNull) return false;
+  int sign = flatCompareKeyValues(key, limit.value);
+  return limit.opcode == kOpLess ? sign < 0 : sign <= 0;
+}
+
+// Whether every key after this one in the part's order fails the limits.
+bool pastEnd(const FlatIndexBoundsEntry& entry, const FlatRowValue& key) {
+  if (entry.upper.isSet() && !key.isNull) {
+    int sign = flatCompareKeyValues(key, entry.upper.value);
+    if (entry.upper.opcode == kOpLess ? sign >= 0 : sign > 0) return true;
+  }
+  const FlatRangeLimit& lower = entry.lower;
+  if (!lower.isSet()) return false;
+  if (lower.opcode == kOpIsNull) return !key.isNull;
+  if (key.isNull) return false;
+  if (lower.opcode == kOpEqual) return flatCompareKeyValues(key, lower.value) > 0;
+  if (lower.opcode == kOpLike) return !startsWith(key, lower.value) && flatCompareKeyValues(key, lower.value) > 0;
+  return false;
+}
+
+const char* operatorText(uint8_t opcode) {
+  switch (opcode) {
+    case kOpGreater: return "> ";
+    case kOpGreaterEqual: return ">= ";
+    case kOpLess: return "< ";
+    case kOpLessEqual: return "<= ";
+    case kOpEqual: return "= ";
+    case kOpLike: return "LIKE ";
+    default: return "IS NULL ";
+  }
+}
+
+void dumpLimit(std::string* out, int indent, const char* label, const FlatRangeLimit& limit) {
+  if ((limit.flags & kLimitSet) == 0) {
+    flatPlanLine(out, indent, std::string(label) + "None");
+    return;
+  }
+  flatPlanLine(out, indent, std::string(label) + "Operator: " + operatorText(limit.opcode) + "OpStream: ");
+  flatPlanLine(out, indent + 3, limit.valueLine);
+}
+
+}  // namespace
+
+bool FlatIndexRange::checkKeySatisfiesBounds(const FlatRow& row, bool* keepGoing) const {
+  *keepGoing = true;
+  // A part's end ends the scan only while the parts before it are fixed to
+  // one value each; otherwise later keys may come back into the range.
+  bool fixedBefore = true;
+  for (size_t part = 0; part < entries.size(); ++part) {
+    const FlatIndexBoundsEntry& entry = entries[part];
+    const FlatRowValue& key = row[index->keyFields[part]];
+    if (lowerPasses(entry.lower, key) && upperPasses(entry.upper, key)) {
+      fixedBefore = fixedBefore && entry.lower.isSet() && fixesValue(entry.lower.opcode);
+      continue;
+    }
+    if (fixedBefore && pastEnd(entry, key)) *keepGoing = false;
+    return false;
+  }
+  return true;
+}
+
+FlatRow FlatIndexRange::generateStartKey() const {
+  FlatRow key;
+  for (const FlatIndexBoundsEntry& entry : entries) {
+    if (!entry.lower.isSet()) break;
+    key.push_back(entry.lower.value);
+    if (!fixesValue(entry.lower.opcode)) break;
+  }
+  return key;
+}
+
+bool FlatIndexRange::isEmpty() const {
+  for (const FlatIndexBoundsEntry& entry : entries)
+    if ((entry.lower.flags & kLimitEmpty) != 0 || (entry.upper.flags & kLimitEmpty) != 0) return true;
+  return false;
+}
+
+uint32_t FlatIndexRange::reductionFactor() const {
+  uint64_t factor = 1;
+  for (const FlatIndexBoundsEntry& entry : entries) {
+    if (entry.lower.isSet()) factor *= limitFactor(entry.lower.opcode);
+    if (entry.upper.isSet()) factor *= limitFactor(entry.upper.opcode);
+    if (factor > kFlatMostReduction) factor = kFlatMostReduction;
+  }
+  return static_cast<uint32_t>(factor);
+}
+
+void FlatIndexRangeDesc::buildRanges(const FlatPredicate& condition, const FlatTableSource& source,
+                                     uint32_t contextFlags) {
+  ranges.clear();
+  candidates.clear();
+  if (condition.termCount() > kMostRanges) return;
+  std::vector<Term> terms = termsOf(condition, BoundReader(source, contextFlags));
+  for (const Term& term : terms)
+    for (const LeafBound& bound : term)
+      if (std::find(candidates.begin(), candidates.end(), bound.field) == candidates.end())
+        candidates.push_back(bound.field);
+  if (candidates.empty()) return;
+  for (const Term& term : terms) {
+    FlatIndexRange range;
+    range.entries.resize(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) range.entries[i].candidate = static_cast<uint16_t>(i);
+    for (const LeafBound& bound : term) {
+      size_t slot = static_cast<size_t>(std::find(candidates.begin(), candidates.end(), bound.field) - candidates.begin());
+      mergeBound(&range.entries[slot], bound);
+    }
+    ranges.push_back(std::move(range));
+  }
+}
+
+bool FlatIndexRangeDesc::chooseIndexes(const FlatTableSource& source) {
+  for (FlatIndexRange& range : ranges) {
+    uint64_t bestScore = 1;
+    size_t best = source.indexCount();
+    std::vector<FlatIndexBoundsEntry> bestEntries;
+    for (size_t number = 0; number < source.indexCount(); ++number) {
+      const FlatIndexInfo* index = source.indexInfo(number);
+      uint64_t score = 1;
+      std::vector<FlatIndexBoundsEntry> matched;
+      for (uint16_t field : index->keyFields) {
+        const FlatIndexBoundsEntry* found = nullptr;
+        for (const FlatIndexBoundsEntry& entry : range.entries)
+          if (candidates[entry.candidate] == field) found = &entry;
+        if (found == nullptr || (!found->lower.isSet() && !found->upper.isSet())) break;
+        if (found->lower.isSet()) score *= limitFactor(found->lower.opcode);
+        if (found->upper.isSet()) score *= limitFactor(found->upper.opcode);
+        if (score > kFlatMostReduction) score = kFlatMostReduction;
+        matched.push_back(*found);
+      }
+      if (score > bestScore) {
+        bestScore = score;
+        best = number;
+        bestEntries = std::move(matched);
+      }
+    }
+    if (best == source.indexCount()) return false;
+    range.index = source.indexInfo(best);
+    range.indexNumber = best;
+    range.entries = std::move(bestEntries);
+  }
+  return !ranges.empty();
+}
+
+void FlatIndexRangeDesc::openRangeOnIndex(const FlatTableSource& source, size_t index) {
+  ranges.assign(1, FlatIndexRange());
+  candidates.clear();
+  ranges[0].index = source.indexInfo(index);
+  ranges[0].indexNumber = index;
+}
+
+uint32_t FlatIndexRangeDesc::reductionFactor() const {
+  uint32_t combined = kFlatMostReduction + 1;
+  for (const FlatIndexRange& range : ranges) combined = flatCombineAlternatives(combined, range.reductionFactor());
+  return combined;
+}
+
+bool FlatIndexRangeDesc::rangesContainRow(size_t count, const FlatRow& row) const {
+  for (size_t i = 0; i < count && i < ranges.size(); ++i) {
+    bool keepGoing = true;
+    if (!ranges[i].isEmpty() && ranges[i].checkKeySatisfiesBounds(row, &keepGoing)) return true;
+  }
+  return false;
+}
+
+void FlatIndexRangeDesc::dump(std::string* out, int indent, const std::string& tableName,
+                              const std::vector<FlatColumnDesc>& columns) const {
+  std::string table = tableName.substr(tableName.find_last_of("/\\") == std::string::npos
+                                           ? 0
+                                           : tableName.find_last_of("/\\") + 1);
+  flatPlanLine(out, indent, "IndexRangeDesc:");
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    const FlatIndexRange& range = ranges[i];
+    int at = indent + 6;
+    flatPlanLine(out, indent + 3, "Range " + std::to_string(i + 1) + ":");
+    flatPlanLine(out, at, "IndexDesc:");
+    const FlatIndexInfo& index = *range.index;
+    flatPlanLine(out, at, "IndexName: " + ((index.flags & 0x4) != 0 ? std::string("ROWID") : index.name));
+    const char* kind = index.kind == 1 ? "Clustered  " : (index.kind == 2 ? "Hashed  " : "Other  ");
+    auto bit = [&](uint16_t mask) { return (index.flags & mask) != 0 ? "1  " : "0  "; };
+    flatPlanLine(out, at, std::string("Type: ") + kind + "Primary Key:" + bit(0x1) + "Unique:" + bit(0x2) + "Rowid:" +
+                              bit(0x4));
+    flatPlanLine(out, at, "");
+    std::string keys = "KeyFields:";
+    for (uint16_t field : index.keyFields)
+      keys += " " + table + "." + (field < columns.size() ? columns[field].name : "COL#" + std::to_string(field));
+    flatPlanLine(out, at, keys);
+    flatPlanLine(out, at, "Bounds:");
+    for (const FlatIndexBoundsEntry& entry : range.entries) {
+      dumpLimit(out, at, "Lower IndexLimit: ", entry.lower);
+      dumpLimit(out, at, "Upper IndexLimit: ", entry.upper);
+    }
+  }
+}
+
+FlatIndexLookUp::FlatIndexLookUp(FlatTableSource* source, FlatIndexRangeDesc ranges)
+    : source_(source), ranges_(std::move(ranges)) {}
+
+float FlatIndexLookUp::estimatedCost() const {
+  float rows = static_cast<float>(source_->estimatedRowCount()) / static_cast<float>(ranges_.reductionFactor());
+  return rows < 1 ? 1.0f : rows;
+}
+
+QeStatus FlatIndexLookUp::position() {
+  while (current_ < ranges_.ranges.size() && ranges_.ranges[current_].isEmpty()) ++current_;
+  if (current_ >= ranges_.ranges.size()) return kQeSuccess;
+  const FlatIndexRange& range = ranges_.ranges[current_];
+  return source_->seekIndex(range.indexNumber, range.generateStartKey());
+}
+
+QeStatus FlatIndexLookUp::first(FlatRow* row, bool* end) {
+  current_ = 0;
+  if (position() != kQeSuccess) return kQeFailure;
+  return next(row, end);
+}
+
+QeStatus FlatIndexLookUp::next(FlatRow* row, bool* end) {
+  for (;;) {
+    if (current_ >= ranges_.ranges.size()) {
+      *end = true;
+      return kQeSuccess;
+    }
+    bool ended = false;
+    if (source_->nextRow(row, &ended) != kQeSuccess) return kQeFailure;
+    bool keepGoing = true;
+    if (!ended && ranges_.ranges[current_].checkKeySatisfiesBounds(*row, &keepGoing)) {
+      // A record of an earlier range was delivered there already.
+      if (ranges_.rangesContainRow(current_, *row)) continue;
+      *end = false;
+      return kQeSuccess;
+    }
+    if (ended || !keepGoing) {
+      ++current_;
+      if (position() != kQeSuccess) return kQeFailure;
+    }
+  }
+}

@@ -1,0 +1,62 @@
+// Reading a table by scan or index lookup and testing its filter.
+#include "flat_table_access.h"
+
+namespace {
+
+// The cost of one record of a scan, relative to one record reached
+// through an index.
+constexpr float kScanCostPerRecord = 0.6f;
+
+}  // namespace
+
+FlatTableAccess::FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& name,
+                                 const std::string& alias)
+    : source_(std::move(source)), name_(name), alias_(alias) {
+  columns = source_->columns();
+  for (FlatColumnDesc& column : columns) column.table = alias.empty() ? name : alias;
+  visibleColumns = columns.size();
+  scope_.columns = &columns;
+  scope_.current = &row_;
+}
+
+void FlatTableAccess::addFilter(std::unique_ptr<FlatPredicate> condition, FlatOpStreamGlobalInfo* context) {
+  condition->bind(context, &scope_);
+  whereFilter_.children.push_back(std::move(condition));
+}
+
+float FlatTableAccess::scanCost() const {
+  float cost = static_cast<float>(source_->estimatedRowCount()) * kScanCostPerRecord;
+  return cost < 1 ? 1.0f : cost;
+}
+
+QeStatus FlatTableAccess::open() {
+  started_ = false;
+  return source_->rewind();
+}
+
+QeStatus FlatTableAccess::fetch(bool* end) {
+  for (;;) {
+    QeStatus status = kQeSuccess;
+    if (lookUp_ == nullptr) status = source_->nextRow(&row_, end);
+    else status = started_ ? lookUp_->next(&row_, end) : lookUp_->first(&row_, end);
+    started_ = true;
+    if (status != kQeSuccess) return kQeFailure;
+    if (*end) return kQeSuccess;
+    bool passes = true;
+    if (whereFilter_.evaluate(&passes) != kQeSuccess) return kQeFailure;
+    if (passes) return kQeSuccess;
+  }
+}
+
+void FlatTableAccess::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, "Table Access: " + name_ + (alias_.empty() ? "" : "   " + alias_));
+  if (lookUp_ == nullptr) {
+    flatPlanLine(out, indent, "Implementation: Table Scan ");
+  } else {
+    flatPlanLine(out, indent, "Implementation: Index Lookup ");
+    lookUp_->ranges().dump(out, indent, name_, columns);
+  }
+  flatPlanLine(out, indent, "WhereFilter:");
+  whereFilter_.dump(out, indent);
+  flatPlanColumns(out, indent, *this);
+}

@@ -1,0 +1,40 @@
+// The table access operator: the leaf of every plan. It reads one table of
+// the FROM clause through its table source, either in table order (a table
+// scan) or through index ranges (an index lookup), and delivers only the
+// records that pass its filter: the conditions of the WHERE clause that
+// name no other table, which the optimizer moves down to it.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "flat_index_range.h"
+#include "flat_predicate.h"
+#include "flat_result_set.h"
+
+class FlatTableAccess : public FlatResultSet {
+ public:
+  FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& name, const std::string& alias);
+  QeStatus open() override;
+  QeStatus fetch(bool* end) override;
+  void dump(std::string* out, int indent) const override;
+
+  FlatTableSource& source() const { return *source_; }
+  const std::string& name() const { return name_; }
+  // Takes over a condition over this table's columns.
+  void addFilter(std::unique_ptr<FlatPredicate> condition, FlatOpStreamGlobalInfo* context);
+  const FlatPredicate& whereFilter() const { return whereFilter_; }
+  // Replaces the table scan by an index lookup.
+  void setIndexLookUp(std::unique_ptr<FlatIndexLookUp> lookUp) { lookUp_ = std::move(lookUp); }
+  const FlatIndexLookUp* indexLookUp() const { return lookUp_.get(); }
+  bool usesIndex() const { return lookUp_ != nullptr; }
+  // The cost of reading every record in table order.
+  float scanCost() const;
+
+ private:
+  std::unique_ptr<FlatTableSource> source_;
+  std::string name_, alias_;
+  FlatColumnScope scope_;
+  FlatPredicate whereFilter_;  // an AND node
+  std::unique_ptr<FlatIndexLookUp> lookUp_;
+  bool started_ = false;
+};
