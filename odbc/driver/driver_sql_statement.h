@@ -10,6 +10,8 @@
 #include "flat_result_set.h"
 #include "flat_select_compiler.h"
 
+constexpr SQLINTEGER kAttrPlanReport = 1052;
+
 class DriverSqlStatement : public BaseStatement {
  public:
   // The catalog must outlive the statement.
@@ -21,6 +23,10 @@ class DriverSqlStatement : public BaseStatement {
   QeStatus fetchRow(bool& endOfData) override;
   QeStatus getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) override;
   QeStatus rowCount(SQLLEN& count) override;
+  // Statement attribute 1052 reads the plan report of the compiled query
+  // (empty before a query is prepared); the others are the base layer's.
+  QeStatus getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                         SQLINTEGER* stringLength) override;
 
  private:
   FlatTableCatalog* catalog_;
