@@ -419,24 +419,24 @@ QeStatus FlatIndexLookUp::position() {
   return source_->seekIndex(range.indexNumber, range.generateStartKey());
 }
 
-QeStatus FlatIndexLookUp::first(FlatRow* row, bool* end) {
+QeStatus FlatIndexLookUp::first(const FlatRow** row, bool* end) {
   current_ = 0;
   if (position() != kQeSuccess) return kQeFailure;
   return next(row, end);
 }
 
-QeStatus FlatIndexLookUp::next(FlatRow* row, bool* end) {
+QeStatus FlatIndexLookUp::next(const FlatRow** row, bool* end) {
   for (;;) {
     if (current_ >= ranges_.ranges.size()) {
       *end = true;
       return kQeSuccess;
     }
     bool ended = false;
-    if (source_->nextRow(row, &ended) != kQeSuccess) return kQeFailure;
+    if (source_->nextRowInPlace(row, &ended) != kQeSuccess) return kQeFailure;
     bool keepGoing = true;
-    if (!ended && ranges_.ranges[current_].checkKeySatisfiesBounds(*row, &keepGoing)) {
+    if (!ended && ranges_.ranges[current_].checkKeySatisfiesBounds(**row, &keepGoing)) {
       // A record of an earlier range was delivered there already.
-      if (ranges_.rangesContainRow(current_, *row)) continue;
+      if (ranges_.rangesContainRow(current_, **row)) continue;
       *end = false;
       return kQeSuccess;
     }

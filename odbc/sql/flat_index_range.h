@@ -85,8 +85,9 @@ class FlatIndexLookUp {
  public:
   FlatIndexLookUp(FlatTableSource* source, FlatIndexRangeDesc ranges);
 
-  QeStatus first(FlatRow* row, bool* end);
-  QeStatus next(FlatRow* row, bool* end);
+  // The first and the next record of the ranges (held by the source).
+  QeStatus first(const FlatRow** row, bool* end);
+  QeStatus next(const FlatRow** row, bool* end);
   // The table's estimated rows over the ranges' combined factor (at least 1).
   float estimatedCost() const;
   const FlatIndexRangeDesc& ranges() const { return ranges_; }

@@ -66,7 +66,7 @@ QeStatus FlatFilter::fetch(bool* end) {
     bool accepted = false;
     if (condition->holds(&accepted) != kQeSuccess) return kQeFailure;
     if (accepted) {
-      row_ = input_->row();
+      current_ = &input_->row();
       return kQeSuccess;
     }
   }

@@ -55,6 +55,9 @@ class FlatTableSource {
   virtual QeStatus rewind() = 0;
   // Fills row with the next record; *end is true after the last.
   virtual QeStatus nextRow(FlatRow* row, bool* end) = 0;
+  // The same without a copy where the source keeps its rows: *row stays
+  // valid until the next call. By default a copy into a buffer of the source.
+  virtual QeStatus nextRowInPlace(const FlatRow** row, bool* end);
   // The optimizer's estimate of the number of records.
   virtual uint32_t estimatedRowCount() const { return 1001; }
   // The indexes, numbered from 0.
@@ -66,6 +69,9 @@ class FlatTableSource {
   // key parts are not below startKey (an empty key starts at the first
   // record). rewind returns to the whole table in table order.
   virtual QeStatus seekIndex(size_t index, const FlatRow& startKey);
+
+ private:
+  FlatRow fetched_;
 };
 
 // Opens a table by name for a query; a null result has queued a diagnostic.
@@ -80,7 +86,7 @@ class FlatResultSet {
   virtual ~FlatResultSet() = default;
   virtual QeStatus open() = 0;
   virtual QeStatus fetch(bool* end) = 0;
-  const FlatRow& row() const { return row_; }
+  const FlatRow& row() const { return *current_; }
   // The plan report: this operator's lines at the indentation, its
   // children's at five more; every line ends in CR LF.
   virtual void dump(std::string* out, int indent) const = 0;
@@ -91,6 +97,9 @@ class FlatResultSet {
 
  protected:
   FlatRow row_;
+  // The row that row() shows: row_ unless the operator passes on a row
+  // that another operator or the table source holds.
+  const FlatRow* current_ = &row_;
 };
 
 // One plan line; the result columns with the closing dashes.

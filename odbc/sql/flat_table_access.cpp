@@ -37,11 +37,15 @@ QeStatus FlatTableAccess::open() {
 QeStatus FlatTableAccess::fetch(bool* end) {
   for (;;) {
     QeStatus status = kQeSuccess;
-    if (lookUp_ == nullptr) status = source_->nextRow(&row_, end);
-    else status = started_ ? lookUp_->next(&row_, end) : lookUp_->first(&row_, end);
+    const FlatRow* record = nullptr;
+    if (lookUp_ == nullptr) status = source_->nextRowInPlace(&record, end);
+    else status = started_ ? lookUp_->next(&record, end) : lookUp_->first(&record, end);
     started_ = true;
     if (status != kQeSuccess) return kQeFailure;
     if (*end) return kQeSuccess;
+    // The record is shown where the source holds it, without a copy.
+    current_ = record;
+    scope_.current = record;
     bool passes = true;
     if (whereFilter_.evaluate(&passes) != kQeSuccess) return kQeFailure;
     if (passes) return kQeSuccess;

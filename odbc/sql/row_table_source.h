@@ -37,9 +37,15 @@ class RowTableSource : public FlatTableSource {
     return kQeSuccess;
   }
   QeStatus nextRow(FlatRow* row, bool* end) override {
+    const FlatRow* held = nullptr;
+    nextRowInPlace(&held, end);
+    if (!*end) *row = *held;
+    return kQeSuccess;
+  }
+  QeStatus nextRowInPlace(const FlatRow** row, bool* end) override {
     size_t count = selection_ != nullptr ? selection_->size() : rows_.size();
     *end = next_ >= count;
-    if (!*end) *row = rows_[selection_ != nullptr ? (*selection_)[next_] : next_];
+    if (!*end) *row = &rows_[selection_ != nullptr ? (*selection_)[next_] : next_];
     ++next_;
     ++rowsRead;
     return kQeSuccess;

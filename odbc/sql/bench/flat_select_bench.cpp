@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -71,6 +72,11 @@ class GeneratedTable : public FlatTableSource {
   QeStatus nextRow(FlatRow* row, bool* end) override {
     *end = next_ >= end_;
     if (!*end) *row = rows_[next_++];
+    return kQeSuccess;
+  }
+  QeStatus nextRowInPlace(const FlatRow** row, bool* end) override {
+    *end = next_ >= end_;
+    if (!*end) *row = &rows_[next_++];
     return kQeSuccess;
   }
   uint32_t estimatedRowCount() const override { return static_cast<uint32_t>(rows_.size()); }
@@ -155,7 +161,10 @@ sqlite3* sqliteTable() {
 
 }  // namespace
 
-int main() {
+// Without arguments every query runs once against each engine; with a
+// query number (from 1) and a count only that query runs, that many times,
+// on this engine alone (for profiling).
+int main(int argc, char** argv) {
   BaseEnv env(kTabuloDriverNumber);
   BenchConnection connection(&env);
   connection.standardEntrance(SQL_API_SQLEXECDIRECT);
@@ -170,6 +179,16 @@ int main() {
       {"indexed equality (x1000)", "SELECT name FROM big WHERE id = 54321", 1000},
       {"ORDER BY two columns", "SELECT id FROM big ORDER BY grp, amount DESC", 1},
   };
+  if (argc == 3) {
+    int chosen = std::atoi(argv[1]), times = std::atoi(argv[2]);
+    if (chosen < 1 || chosen > 3 || times < 1) return 2;
+    size_t rows = 0;
+    double ours = milliseconds([&] { return runOurs(&catalog, cases[chosen - 1].query, times); }, &rows);
+    std::printf("%s x%d: %.1f ms, %zu rows\n", cases[chosen - 1].label, times, ours, rows);
+    sqlite3_close(database);
+    connection.standardExit(SQL_SUCCESS);
+    return 0;
+  }
   std::printf("%-26s %12s %12s %8s %8s\n", "query", "engine ms", "sqlite3 ms", "ratio", "rows");
   for (const Case& entry : cases) {
     size_t ourRows = 0, theirRows = 0;

@@ -330,18 +330,20 @@ TEST_F(OptimizerTest, WhereTermsMoveToTheLowestOperatorThatCanTestThem) {
   EXPECT_EQ(lines, expected) << text;
 }
 
-// Conditions compiled over four integer columns a, b, x, y and a text s.
+// Conditions compiled over four integer columns a, b, x, y, a text s and
+// a double f.
 class PredicateTest : public EngineTest {
  protected:
   PredicateTest() {
     for (const char* name : {"a", "b", "x", "y"}) columns_.push_back({"t", name, SQL_INTEGER, 10});
     columns_.push_back({"t", "s", SQL_VARCHAR, 10});
+    columns_.push_back({"t", "f", SQL_DOUBLE, 15});
     scope_.columns = &columns_;
     scope_.current = &row_;
     FlatRowValue text;
     text.isNull = false;
     text.bytes = "abc";
-    row_ = {number(1), number(2), number(3), FlatRowValue(), text};
+    row_ = {number(1), number(2), number(3), FlatRowValue(), text, number(0.1 + 0.2)};
   }
 
   std::unique_ptr<FlatPredicate> tree(const char* condition) {
@@ -417,6 +419,8 @@ TEST_F(PredicateTest, EvaluationTreatsNullAsFalse) {
       {"a = 1 AND (b = 5 OR x = 3)", true}, {"a = 1 AND y IS NULL", true}, {"x IN (1, 2)", false},
       {"x IN (1, 3)", true},        {"NOT y = 1", false},     {"s LIKE 'ab%'", true},
       {"s LIKE 'b%' OR s > 'abb'", true},
+      // A double column keeps all its digits (0.1 + 0.2 is a little above 0.3).
+      {"f > 0.3", true},
   };
   for (const Case& entry : cases) {
     std::unique_ptr<FlatPredicate> result = tree(entry.condition);
