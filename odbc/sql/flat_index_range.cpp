@@ -87,6 +87,14 @@ class BoundReader {
     return field < source_.columns().size() && flatIsCharacterOrBinaryType(source_.columns()[field].sqlType);
   }
 
+  // Text bounds need the evaluator to compare the column's text exactly, as
+  // the index orders it: so it does for variable-length text, while fixed
+  // length text compares without its trailing blanks.
+  bool comparesExactly(uint16_t field) const {
+    int16_t type = source_.columns()[field].sqlType;
+    return type == SQL_VARCHAR || type == SQL_LONGVARCHAR;
+  }
+
   // The value of a constant subtree of the leaf.
   bool evaluate(const FlatPredicate& leaf, const unsigned char* node, FlatRowValue* value) const {
     if (leaf.expression == nullptr || !flatIsConstantStream(node)) return false;
@@ -99,6 +107,8 @@ class BoundReader {
     constant.setStream(stream);
     FlatDataValue result;
     if (evaluateToValue(&constant, &result) != kQeSuccess) return false;
+    // A logical compares as true or false, not as the number 1 or 0.
+    if (!result.isNull() && result.internalType == kInternalBit) return false;
     *value = flatRowValueOf(result);
     return true;
   }
@@ -113,7 +123,7 @@ class BoundReader {
     // The key order is the evaluator's only for values of the column's kind,
     // and for text only in the plain (not international) collation.
     bool text = isTextField(bound->field);
-    if (text != (bound->value.internalType == kInternalChar)) return false;
+    if (text != (bound->value.internalType == kInternalChar) || (text && !comparesExactly(bound->field))) return false;
     if (!text && bound->value.internalType != kInternalDouble) return false;
     return !(text && (flags_ & kFlatInternationalSort) != 0 && opcode != kOpEqual);
   }
@@ -124,12 +134,11 @@ class BoundReader {
                  LeafBound* bound) const {
     bound->field = flatColumnNumber(key);
     bound->opcode = kOpLike;
-    if (!isTextField(bound->field) || (flags_ & kFlatInternationalSort) != 0) return false;
+    if (!isTextField(bound->field) || !comparesExactly(bound->field) || (flags_ & kFlatInternationalSort) != 0)
+      return false;
     FlatRowValue text;
     if (!evaluate(leaf, pattern, &text) || text.isNull || text.internalType != kInternalChar) return false;
-    size_t fixed = text.bytes.find_first_of("%_\\");
-    std::string prefix = text.bytes.substr(0, fixed);
-    prefix.erase(prefix.find_last_not_of(' ') + 1);
+    std::string prefix = text.bytes.substr(0, text.bytes.find_first_of("%_\\"));
     if (prefix.empty()) return false;
     bound->value = text;
     bound->value.bytes = prefix;
@@ -204,29 +213,29 @@ bool lowerPasses(const FlatRangeLimit& limit, const FlatRowValue& key) {
   if (limit.opcode == kOpIsNull) return key.isNull;
   if (key.isNull) return false;
   if (limit.opcode == kOpLike) return startsWith(key, limit.value);
-  int sign = flatCompareKeyValues(key, limit.value);
+  int sign = flatCompareRowValues(key, limit.value);
   return limit.opcode == kOpGreater ? sign > 0 : (limit.opcode == kOpGreaterEqual ? sign >= 0 : sign == 0);
 }
 
 bool upperPasses(const FlatRangeLimit& limit, const FlatRowValue& key) {
   if (!limit.isSet()) return true;
   if (key.isNull) return false;
-  int sign = flatCompareKeyValues(key, limit.value);
+  int sign = flatCompareRowValues(key, limit.value);
   return limit.opcode == kOpLess ? sign < 0 : sign <= 0;
 }
 
 // Whether every key after this one in the part's order fails the limits.
 bool pastEnd(const FlatIndexBoundsEntry& entry, const FlatRowValue& key) {
   if (entry.upper.isSet() && !key.isNull) {
-    int sign = flatCompareKeyValues(key, entry.upper.value);
+    int sign = flatCompareRowValues(key, entry.upper.value);
     if (entry.upper.opcode == kOpLess ? sign >= 0 : sign > 0) return true;
   }
   const FlatRangeLimit& lower = entry.lower;
   if (!lower.isSet()) return false;
   if (lower.opcode == kOpIsNull) return !key.isNull;
   if (key.isNull) return false;
-  if (lower.opcode == kOpEqual) return flatCompareKeyValues(key, lower.value) > 0;
-  if (lower.opcode == kOpLike) return !startsWith(key, lower.value) && flatCompareKeyValues(key, lower.value) > 0;
+  if (lower.opcode == kOpEqual) return flatCompareRowValues(key, lower.value) > 0;
+  if (lower.opcode == kOpLike) return !startsWith(key, lower.value) && flatCompareRowValues(key, lower.value) > 0;
   return false;
 }
 

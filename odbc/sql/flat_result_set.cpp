@@ -48,15 +48,6 @@ int flatCompareRowValues(const FlatRowValue& left, const FlatRowValue& right) {
   return sign < 0 ? -1 : (sign > 0 ? 1 : 0);
 }
 
-int flatCompareKeyValues(const FlatRowValue& left, const FlatRowValue& right) {
-  int leftRank = rank(left), rightRank = rank(right);
-  if (leftRank != rightRank || leftRank != 2) return flatCompareRowValues(left, right);
-  size_t leftLength = left.bytes.find_last_not_of(' ') + 1;  // npos + 1 is 0 for all blanks
-  size_t rightLength = right.bytes.find_last_not_of(' ') + 1;
-  int sign = left.bytes.compare(0, leftLength, right.bytes, 0, rightLength);
-  return sign < 0 ? -1 : (sign > 0 ? 1 : 0);
-}
-
 QeStatus FlatTableSource::nextRowInPlace(const FlatRow** row, bool* end) {
   *row = &fetched_;
   return nextRow(&fetched_, end);

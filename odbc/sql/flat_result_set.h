@@ -24,7 +24,9 @@ using FlatRow = std::vector<FlatRowValue>;
 
 // Copies a value (which may point into the evaluation stack) into a row value.
 FlatRowValue flatRowValueOf(const FlatDataValue& value);
-// Orders two values: NULL first, then numbers, then text (bytewise).
+// Orders two values: NULL first, then numbers, then text (bytewise, a
+// shorter text before a longer one it starts). Index scans deliver keys in
+// this order.
 int flatCompareRowValues(const FlatRowValue& left, const FlatRowValue& right);
 
 struct FlatColumnDesc {
@@ -43,11 +45,6 @@ struct FlatIndexInfo {
   uint16_t flags = 0;  // bit 0 primary key, bit 1 unique, bit 2 the row id
 };
 
-// Orders key values the way index scans deliver them: NULL first, then
-// numbers, then text, which compares without its trailing blanks (as the
-// expression evaluator compares text with constants).
-int flatCompareKeyValues(const FlatRowValue& left, const FlatRowValue& right);
-
 class FlatTableSource {
  public:
   virtual ~FlatTableSource() = default;
@@ -64,7 +61,7 @@ class FlatTableSource {
   virtual size_t indexCount() const { return 0; }
   virtual const FlatIndexInfo* indexInfo(size_t) const { return nullptr; }
   // Starts an index scan: the following nextRow calls deliver the records
-  // in the index's key order (flatCompareKeyValues part by part, records
+  // in the index's key order (flatCompareRowValues part by part, records
   // with equal keys in table order), from the first record whose leading
   // key parts are not below startKey (an empty key starts at the first
   // record). rewind returns to the whole table in table order.

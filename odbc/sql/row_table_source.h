@@ -1,6 +1,6 @@
 // A table source over rows held in memory, with indexes over any list of
 // fields. Each index keeps the record numbers sorted by its key parts
-// (flatCompareKeyValues, equal keys in record order), so an index scan is a
+// (flatCompareRowValues, equal keys in record order), so an index scan is a
 // binary search for the start key and a walk along that list. The CSV test
 // tables and the engine's tests build on it.
 #pragma once
@@ -58,7 +58,7 @@ class RowTableSource : public FlatTableSource {
     selection_ = &orders_[index];
     auto below = [&](size_t row, const FlatRow& key) {
       for (size_t part = 0; part < key.size() && part < info.keyFields.size(); ++part) {
-        int sign = flatCompareKeyValues(rows_[row][info.keyFields[part]], key[part]);
+        int sign = flatCompareRowValues(rows_[row][info.keyFields[part]], key[part]);
         if (sign != 0) return sign < 0;
       }
       return false;
@@ -78,7 +78,7 @@ class RowTableSource : public FlatTableSource {
  private:
   int compareKeys(const FlatIndexInfo& info, const FlatRow& left, size_t right) const {
     for (uint16_t field : info.keyFields) {
-      int sign = flatCompareKeyValues(left[field], rows_[right][field]);
+      int sign = flatCompareRowValues(left[field], rows_[right][field]);
       if (sign != 0) return sign;
     }
     return 0;

@@ -88,7 +88,7 @@ class GeneratedTable : public FlatTableSource {
     next_ = key.empty() ? 0
                         : static_cast<size_t>(std::lower_bound(rows_.begin(), rows_.end(), key[0],
                                                                [](const FlatRow& row, const FlatRowValue& value) {
-                                                                 return flatCompareKeyValues(row[0], value) < 0;
+                                                                 return flatCompareRowValues(row[0], value) < 0;
                                                                }) -
                                               rows_.begin());
     return kQeSuccess;

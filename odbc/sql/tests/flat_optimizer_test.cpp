@@ -59,11 +59,29 @@ class ScanningCatalog : public FlatTableCatalog {
   FlatTableCatalog* catalog_;
 };
 
+FlatRowValue text(const char* bytes) {
+  FlatRowValue result;
+  result.isNull = false;
+  result.bytes = bytes;
+  return result;
+}
+
 // Tables made in the test: t (a, b, c) with 300 generated rows, an index on
-// (a, b) and one on c.
+// (a, b) and one on c; w (v, f) with variable and fixed length texts that
+// differ in trailing blanks, each column with an index.
 class GeneratedCatalog : public FlatTableCatalog {
  public:
-  std::unique_ptr<FlatTableSource> openTable(const std::string&) override {
+  std::unique_ptr<FlatTableSource> openTable(const std::string& name) override {
+    if (name == "w") {
+      std::vector<FlatRow> rows;
+      for (const char* value : {"ab ", "abc", "ab", "a", "ab  ", "b", "ab!", "ab c", "ab"})
+        rows.push_back({text(value), text(value)});
+      auto table = std::make_unique<RowTableSource>(
+          std::vector<FlatColumnDesc>{{"", "v", SQL_VARCHAR, 10}, {"", "f", SQL_CHAR, 10}}, rows);
+      table->addIndex("v", {0});
+      table->addIndex("f", {1});
+      return table;
+    }
     std::vector<FlatColumnDesc> columns = {{"", "a", SQL_INTEGER, 10}, {"", "b", SQL_INTEGER, 10},
                                            {"", "c", SQL_INTEGER, 10}};
     std::vector<FlatRow> rows;
@@ -153,6 +171,17 @@ TEST_F(OptimizerTest, TwoPartIndexRangesGiveTheRowsOfAScan) {
       "SELECT a FROM t ORDER BY a, b",
       "SELECT c FROM t WHERE c < 100 ORDER BY c",
       "SELECT a, b, c FROM t WHERE a < 3 ORDER BY a, b DESC",
+      "SELECT v FROM w WHERE v = 'ab'",
+      "SELECT v FROM w WHERE v > 'ab'",
+      "SELECT v FROM w WHERE v <= 'ab '",
+      "SELECT v FROM w WHERE v BETWEEN 'ab' AND 'ab  '",
+      "SELECT v FROM w WHERE v LIKE 'ab%'",
+      "SELECT v FROM w WHERE v LIKE 'ab %'",
+      "SELECT f FROM w WHERE f = 'ab'",
+      "SELECT f FROM w WHERE f > 'ab'",
+      "SELECT f FROM w WHERE f < 'abc'",
+      "SELECT f FROM w ORDER BY f",
+      "SELECT v FROM w ORDER BY v",
   };
   for (const char* query : queries) {
     std::vector<std::string> indexed = run(&generated_, query);
@@ -192,9 +221,13 @@ TEST_F(OptimizerTest, EachConditionGetsItsAccessPath) {
       {"SELECT a FROM t WHERE b = 1", "Table Scan", 0},
       {"SELECT a FROM t ORDER BY a, b", "Index Lookup", 1},
       {"SELECT a FROM t ORDER BY b", "Table Scan", 0},
+      {"SELECT v FROM w WHERE v > 'ab'", "Index Lookup", 1},
+      {"SELECT f FROM w WHERE f > 'ab'", "Table Scan", 0},  // compared without trailing blanks
+      {"SELECT f FROM w WHERE f = 'ab'", "Table Scan", 0},
   };
   for (const Case& entry : cases) {
-    bool generated = std::string(entry.query).find(" FROM t ") != std::string::npos;
+    std::string query = entry.query;
+    bool generated = query.find(" FROM t ") != std::string::npos || query.find(" FROM w ") != std::string::npos;
     FlatTableCatalog* catalog = generated ? static_cast<FlatTableCatalog*>(&generated_) : &csv_;
     std::string text = plan(catalog, entry.query);
     if (std::string(entry.implementation) == "error") {
