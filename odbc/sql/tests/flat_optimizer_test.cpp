@@ -72,6 +72,12 @@ FlatRowValue text(const char* bytes) {
 class GeneratedCatalog : public FlatTableCatalog {
  public:
   std::unique_ptr<FlatTableSource> openTable(const std::string& name) override {
+    if (name == "one") {
+      auto table = std::make_unique<RowTableSource>(std::vector<FlatColumnDesc>{{"", "k", SQL_INTEGER, 10}},
+                                                    std::vector<FlatRow>{{number(5)}});
+      table->addIndex("k", {0});
+      return table;
+    }
     if (name == "w") {
       std::vector<FlatRow> rows;
       for (const char* value : {"ab ", "abc", "ab", "a", "ab  ", "b", "ab!", "ab c", "ab"})
@@ -224,10 +230,17 @@ TEST_F(OptimizerTest, EachConditionGetsItsAccessPath) {
       {"SELECT v FROM w WHERE v > 'ab'", "Index Lookup", 1},
       {"SELECT f FROM w WHERE f > 'ab'", "Table Scan", 0},  // compared without trailing blanks
       {"SELECT f FROM w WHERE f = 'ab'", "Table Scan", 0},
+      // Reading one record is no dearer than looking it up.
+      {"SELECT k FROM one WHERE k = 5", "Table Scan", 0},
+      // Too many terms to scan as ranges.
+      {"SELECT a FROM t WHERE (a = 1 OR a = 2) AND (b = 1 OR b = 2) AND (a = 3 OR a = 4) AND (b = 3 OR b = 4) "
+       "AND (a = 5 OR a = 6) AND (b = 5 OR b = 6) AND (a = 7 OR b = 7)",
+       "Table Scan", 0},
   };
   for (const Case& entry : cases) {
     std::string query = entry.query;
-    bool generated = query.find(" FROM t ") != std::string::npos || query.find(" FROM w ") != std::string::npos;
+    bool generated = query.find(" FROM t ") != std::string::npos || query.find(" FROM w ") != std::string::npos ||
+                     query.find(" FROM one ") != std::string::npos;
     FlatTableCatalog* catalog = generated ? static_cast<FlatTableCatalog*>(&generated_) : &csv_;
     std::string text = plan(catalog, entry.query);
     if (std::string(entry.implementation) == "error") {
@@ -240,6 +253,18 @@ TEST_F(OptimizerTest, EachConditionGetsItsAccessPath) {
     for (size_t at = text.find("Range "); at != std::string::npos; at = text.find("Range ", at + 1)) ++ranges;
     EXPECT_EQ(ranges, entry.ranges) << entry.query << "\n" << text;
   }
+}
+
+TEST_F(OptimizerTest, AnIndexLookupRunsAgainFromItsFirstRange) {
+  FlatResultSetGlobalInfo info(&csv_);
+  info.context.flags = kFlatExactComparison;
+  ASSERT_EQ(info.compileQuery("SELECT id FROM readings WHERE id IN (3, 1, 2) OR id > 398"), kQeSuccess);
+  std::vector<std::string> first, second;
+  ASSERT_TRUE(readAllRows(info.root(), &first));
+  ASSERT_TRUE(readAllRows(info.root(), &second));
+  // The ranges come in the order of the list, each in key order.
+  EXPECT_EQ(first, (std::vector<std::string>{"3", "1", "2", "399", "400"}));
+  EXPECT_EQ(second, first);
 }
 
 TEST_F(OptimizerTest, PlanOfAnIndexedEqualityShowsTheRangeAndTheFilter) {
