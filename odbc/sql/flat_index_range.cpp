@@ -14,11 +14,13 @@ namespace {
 // conditions are tested by scanning.
 constexpr uint32_t kMostRanges = 64;
 
-// One bound that one leaf puts on one column.
+// One bound that one leaf puts on one column: a constant value, or an
+// expression over the rows of the tables before this one in a join.
 struct LeafBound {
   uint16_t field = 0;
   uint8_t opcode = 0;
   FlatRowValue value;
+  std::shared_ptr<FlatStmtExpression> valueExpression;
   std::string valueLine;
 };
 using Term = std::vector<LeafBound>;
@@ -45,9 +47,41 @@ uint32_t limitFactor(uint8_t opcode) {
   }
 }
 
+// A copy of a subtree as an expression of its own.
+std::shared_ptr<FlatStmtExpression> expressionOf(const unsigned char* node, FlatOpStreamGlobalInfo* context,
+                                                 FlatColumnScope* scope) {
+  size_t size = static_cast<size_t>(flatNodeEnd(node) - node);
+  auto* stream = static_cast<unsigned char*>(ramAlloc(size + 1));
+  if (stream == nullptr) return nullptr;
+  std::memcpy(stream, node, size);
+  stream[size] = kOpEnd;
+  auto expression = std::make_shared<FlatStmtExpression>(context, scope);
+  expression->setStream(stream);
+  return expression;
+}
+
+// Evaluates a limit's value: NULL matches no key, and a value of another
+// kind than the key's (or a logical, which compares as true or false)
+// cannot bound the key.
+enum class LimitValue { kUsable, kNull, kUnusable };
+
+LimitValue evaluateLimitValue(FlatStmtExpression* expression, bool textKey, FlatRowValue* value) {
+  FlatDataValue result;
+  if (expression == nullptr || evaluateToValue(expression, &result) != kQeSuccess) return LimitValue::kUnusable;
+  if (result.isNull()) return LimitValue::kNull;
+  if (result.internalType == kInternalBit) return LimitValue::kUnusable;
+  *value = flatRowValueOf(result);
+  if (textKey ? value->internalType != kInternalChar : value->internalType != kInternalDouble)
+    return LimitValue::kUnusable;
+  return LimitValue::kUsable;
+}
+
 class BoundReader {
  public:
-  BoundReader(const FlatTableSource& source, uint32_t contextFlags) : source_(source), flags_(contextFlags) {}
+  // The column items of the leaves number the table's own columns, or with
+  // outer rows the columns of the outer row followed by the table's.
+  BoundReader(const FlatTableSource& source, uint32_t contextFlags, const FlatOuterRows* outer)
+      : source_(source), flags_(contextFlags), outer_(outer), offset_(outer != nullptr ? outer->columnCount : 0) {}
 
   // The bounds one leaf puts on the table's columns (none when it cannot).
   Term boundsOf(const FlatPredicate& leaf) const {
@@ -56,36 +90,40 @@ class BoundReader {
     if (opcode == kOpOuterLeft || opcode == kOpOuterRight) opcode = node[3];
     std::vector<const unsigned char*> operands = flatOperandsOf(node);
     Term bounds;
-    if (opcode == kOpIsNull && operands.size() == 1 && operands[0][2] == kOpGetField) {
+    if (opcode == kOpIsNull && operands.size() == 1 && isKey(operands[0])) {
       LeafBound bound;
-      bound.field = flatColumnNumber(operands[0]);
+      bound.field = keyField(operands[0]);
       bound.opcode = kOpIsNull;
       bound.valueLine = "NULL ";
       bounds.push_back(bound);
-    } else if (opcode == kOpBetween && operands.size() == 3 && operands[0][2] == kOpGetField) {
+    } else if (opcode == kOpBetween && operands.size() == 3 && isKey(operands[0])) {
       LeafBound low, high;
-      if (constantBound(leaf, operands[0], kOpGreaterEqual, operands[1], &low) &&
-          constantBound(leaf, operands[0], kOpLessEqual, operands[2], &high)) {
+      if (valueBound(leaf, operands[0], kOpGreaterEqual, operands[1], &low) &&
+          valueBound(leaf, operands[0], kOpLessEqual, operands[2], &high)) {
         bounds.push_back(low);
         bounds.push_back(high);
       }
-    } else if (opcode == kOpLike && operands.size() == 2 && operands[0][2] == kOpGetField) {
+    } else if (opcode == kOpLike && operands.size() == 2 && isKey(operands[0])) {
       LeafBound bound;
       if (likeBound(leaf, operands[0], operands[1], &bound)) bounds.push_back(bound);
     } else if (opcode >= kOpGreater && opcode <= kOpEqual && operands.size() == 2) {
       LeafBound bound;
-      if (operands[0][2] == kOpGetField && constantBound(leaf, operands[0], opcode, operands[1], &bound))
+      if (isKey(operands[0]) && valueBound(leaf, operands[0], opcode, operands[1], &bound))
         bounds.push_back(bound);
-      else if (operands[1][2] == kOpGetField && constantBound(leaf, operands[1], mirrored(opcode), operands[0], &bound))
+      else if (isKey(operands[1]) && valueBound(leaf, operands[1], mirrored(opcode), operands[0], &bound))
         bounds.push_back(bound);
     }
     return bounds;
   }
 
  private:
-  bool isTextField(uint16_t field) const {
-    return field < source_.columns().size() && flatIsCharacterOrBinaryType(source_.columns()[field].sqlType);
+  bool isKey(const unsigned char* node) const {
+    return node[2] == kOpGetField && flatColumnNumber(node) >= offset_ &&
+           static_cast<size_t>(flatColumnNumber(node) - offset_) < source_.columns().size();
   }
+  uint16_t keyField(const unsigned char* node) const { return static_cast<uint16_t>(flatColumnNumber(node) - offset_); }
+
+  bool isTextField(uint16_t field) const { return flatIsCharacterOrBinaryType(source_.columns()[field].sqlType); }
 
   // Text bounds need the evaluator to compare the column's text exactly, as
   // the index orders it: so it does for variable-length text, while fixed
@@ -95,49 +133,49 @@ class BoundReader {
     return type == SQL_VARCHAR || type == SQL_LONGVARCHAR;
   }
 
-  // The value of a constant subtree of the leaf.
-  bool evaluate(const FlatPredicate& leaf, const unsigned char* node, FlatRowValue* value) const {
-    if (leaf.expression == nullptr || !flatIsConstantStream(node)) return false;
-    FlatStmtExpression constant(leaf.expression->context(), nullptr);
-    size_t size = static_cast<size_t>(flatNodeEnd(node) - node);
-    auto* stream = static_cast<unsigned char*>(ramAlloc(size + 1));
-    if (stream == nullptr) return false;
-    std::memcpy(stream, node, size);
-    stream[size] = kOpEnd;
-    constant.setStream(stream);
-    FlatDataValue result;
-    if (evaluateToValue(&constant, &result) != kQeSuccess) return false;
-    // A logical compares as true or false, not as the number 1 or 0.
-    if (!result.isNull() && result.internalType == kInternalBit) return false;
-    *value = flatRowValueOf(result);
-    return true;
+  // Whether the value side reads only constants and the outer rows.
+  bool isIndependent(const unsigned char* side) const {
+    return flatWalkNodes(side, [&](const unsigned char* node) {
+      uint8_t opcode = node[2];
+      if (opcode == kOpGetField) return outer_ != nullptr && flatColumnNumber(node) < offset_;
+      return opcode != kOpAggregateColumn && opcode != kOpSubquery && opcode != kOpExists && opcode != kOpParameter &&
+             opcode != kOpAny && opcode != kOpAll;
+    });
   }
 
-  bool constantBound(const FlatPredicate& leaf, const unsigned char* key, uint8_t opcode, const unsigned char* side,
-                     LeafBound* bound) const {
-    bound->field = flatColumnNumber(key);
+  bool valueBound(const FlatPredicate& leaf, const unsigned char* key, uint8_t opcode, const unsigned char* side,
+                  LeafBound* bound) const {
+    bound->field = keyField(key);
     bound->opcode = opcode;
-    if (!evaluate(leaf, side, &bound->value)) return false;
     bound->valueLine = leaf.lineOf(side);
-    if (bound->value.isNull) return true;  // no key can pass
-    // The key order is the evaluator's only for values of the column's kind,
-    // and for text only in the plain (not international) collation.
+    if (leaf.expression == nullptr || !isIndependent(side)) return false;
+    // The key order is the evaluator's only for text compared exactly, and
+    // in the plain (not international) collation.
     bool text = isTextField(bound->field);
-    if (text != (bound->value.internalType == kInternalChar) || (text && !comparesExactly(bound->field))) return false;
-    if (!text && bound->value.internalType != kInternalDouble) return false;
-    return !(text && (flags_ & kFlatInternationalSort) != 0 && opcode != kOpEqual);
+    if (text && (!comparesExactly(bound->field) || ((flags_ & kFlatInternationalSort) != 0 && opcode != kOpEqual)))
+      return false;
+    if (!flatIsConstantStream(side)) {
+      bound->valueExpression = expressionOf(side, outer_->context, outer_->scope);
+      return bound->valueExpression != nullptr;
+    }
+    std::shared_ptr<FlatStmtExpression> constant = expressionOf(side, leaf.expression->context(), nullptr);
+    LimitValue kind = evaluateLimitValue(constant.get(), text, &bound->value);
+    if (kind == LimitValue::kNull) bound->value = FlatRowValue();  // no key can pass
+    return kind != LimitValue::kUnusable;
   }
 
-  // LIKE with a pattern that starts with fixed text bounds the keys to those
-  // that start with that text.
+  // LIKE with a constant pattern that starts with fixed text bounds the keys
+  // to those that start with that text.
   bool likeBound(const FlatPredicate& leaf, const unsigned char* key, const unsigned char* pattern,
                  LeafBound* bound) const {
-    bound->field = flatColumnNumber(key);
+    bound->field = keyField(key);
     bound->opcode = kOpLike;
-    if (!isTextField(bound->field) || !comparesExactly(bound->field) || (flags_ & kFlatInternationalSort) != 0)
+    if (!isTextField(bound->field) || !comparesExactly(bound->field) || (flags_ & kFlatInternationalSort) != 0 ||
+        leaf.expression == nullptr || !flatIsConstantStream(pattern))
       return false;
+    std::shared_ptr<FlatStmtExpression> constant = expressionOf(pattern, leaf.expression->context(), nullptr);
     FlatRowValue text;
-    if (!evaluate(leaf, pattern, &text) || text.isNull || text.internalType != kInternalChar) return false;
+    if (evaluateLimitValue(constant.get(), true, &text) != LimitValue::kUsable) return false;
     std::string prefix = text.bytes.substr(0, text.bytes.find_first_of("%_\\"));
     if (prefix.empty()) return false;
     bound->value = text;
@@ -148,7 +186,22 @@ class BoundReader {
 
   const FlatTableSource& source_;
   uint32_t flags_;
+  const FlatOuterRows* outer_;
+  uint16_t offset_;
 };
+
+// The terms of an AND of two conditions given by their terms: every term
+// of one with every term of the other.
+std::vector<Term> bothOf(const std::vector<Term>& left, const std::vector<Term>& right) {
+  std::vector<Term> combined;
+  for (const Term& term : left) {
+    for (const Term& other : right) {
+      combined.push_back(term);
+      combined.back().insert(combined.back().end(), other.begin(), other.end());
+    }
+  }
+  return combined;
+}
 
 // The terms of the condition's disjunctive normal form, each as the bounds
 // of its leaves in order.
@@ -163,25 +216,16 @@ std::vector<Term> termsOf(const FlatPredicate& node, const BoundReader& reader) 
     return terms;
   }
   std::vector<Term> terms(1);
-  for (const auto& child : node.children) {
-    std::vector<Term> childTerms = termsOf(*child, reader);
-    std::vector<Term> combined;
-    for (const Term& term : terms) {
-      for (const Term& childTerm : childTerms) {
-        combined.push_back(term);
-        combined.back().insert(combined.back().end(), childTerm.begin(), childTerm.end());
-      }
-    }
-    terms = std::move(combined);
-  }
+  for (const auto& child : node.children) terms = bothOf(terms, termsOf(*child, reader));
   return terms;
 }
 
 void setLimit(FlatRangeLimit* limit, const LeafBound& bound) {
   limit->opcode = bound.opcode;
-  limit->flags = kLimitConstant | kLimitSet;
-  if (bound.value.isNull && bound.opcode != kOpIsNull) limit->flags |= kLimitEmpty;
+  limit->flags = kLimitSet | (bound.valueExpression == nullptr ? kLimitConstant : 0);
+  if (bound.valueExpression == nullptr && bound.value.isNull && bound.opcode != kOpIsNull) limit->flags |= kLimitEmpty;
   limit->value = bound.value;
+  limit->valueExpression = bound.valueExpression;
   limit->valueLine = bound.valueLine;
 }
 
@@ -306,12 +350,18 @@ uint32_t FlatIndexRange::reductionFactor() const {
   return static_cast<uint32_t>(factor);
 }
 
-void FlatIndexRangeDesc::buildRanges(const FlatPredicate& condition, const FlatTableSource& source,
-                                     uint32_t contextFlags) {
+void FlatIndexRangeDesc::buildRanges(const FlatPredicate& condition, const FlatOuterRows* outer,
+                                     const FlatTableSource& source, uint32_t contextFlags) {
   ranges.clear();
   candidates.clear();
-  if (condition.termCount() > kMostRanges) return;
-  std::vector<Term> terms = termsOf(condition, BoundReader(source, contextFlags));
+  uint64_t termCount = condition.termCount();
+  if (outer != nullptr) termCount *= outer->condition->termCount();
+  if (termCount > kMostRanges) return;
+  std::vector<Term> terms = termsOf(condition, BoundReader(source, contextFlags, nullptr));
+  if (outer != nullptr) {
+    // Both conditions hold: every term of one with every term of the other.
+    terms = bothOf(terms, termsOf(*outer->condition, BoundReader(source, contextFlags, outer)));
+  }
   for (const Term& term : terms)
     for (const LeafBound& bound : term)
       if (std::find(candidates.begin(), candidates.end(), bound.field) == candidates.end())
@@ -428,7 +478,24 @@ QeStatus FlatIndexLookUp::position() {
   return source_->seekIndex(range.indexNumber, range.generateStartKey());
 }
 
+void FlatIndexLookUp::evaluateLimits() {
+  for (FlatIndexRange& range : ranges_.ranges) {
+    for (size_t part = 0; part < range.entries.size(); ++part) {
+      bool textKey = flatIsCharacterOrBinaryType(source_->columns()[range.index->keyFields[part]].sqlType);
+      for (FlatRangeLimit* limit : {&range.entries[part].lower, &range.entries[part].upper}) {
+        if ((limit->flags & kLimitSet) == 0 || limit->valueExpression == nullptr) continue;
+        limit->flags &= ~(kLimitUnbounded | kLimitEmpty);
+        LimitValue kind = evaluateLimitValue(limit->valueExpression.get(), textKey, &limit->value);
+        if (kind == LimitValue::kNull) limit->flags |= kLimitEmpty;
+        if (kind == LimitValue::kUnusable) limit->flags |= kLimitUnbounded;
+      }
+    }
+  }
+}
+
 QeStatus FlatIndexLookUp::first(const FlatRow** row, bool* end) {
+  // Limits over the outer rows take the values of the current outer row.
+  evaluateLimits();
   current_ = 0;
   if (position() != kQeSuccess) return kQeFailure;
   return next(row, end);

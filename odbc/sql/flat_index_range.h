@@ -33,6 +33,8 @@ struct FlatRangeLimit {
   uint8_t opcode = 0;
   uint32_t flags = 0;
   FlatRowValue value;
+  // A value that reads the outer rows of a join, evaluated for each of them.
+  std::shared_ptr<FlatStmtExpression> valueExpression;
   std::string valueLine;  // the value's expression line for the plan
 
   bool isSet() const { return (flags & kLimitSet) != 0 && (flags & kLimitUnbounded) == 0; }
@@ -59,12 +61,24 @@ struct FlatIndexRange {
   std::vector<FlatIndexBoundsEntry> entries;  // one per matched key part, in key order
 };
 
+// The conditions of a table on the inner side of a join that also read
+// the outer rows: their column items number the outer row's columns first,
+// then the table's. Limits over outer columns are evaluated in the scope.
+struct FlatOuterRows {
+  const FlatPredicate* condition = nullptr;
+  uint16_t columnCount = 0;
+  FlatOpStreamGlobalInfo* context = nullptr;
+  FlatColumnScope* scope = nullptr;
+};
+
 class FlatIndexRangeDesc {
  public:
   // Builds the ranges of the condition over the table's columns (the
-  // column items of the condition are the table's field numbers). Builds
-  // nothing when no candidate or too many terms are found.
-  void buildRanges(const FlatPredicate& condition, const FlatTableSource& source, uint32_t contextFlags);
+  // column items of the condition are the table's field numbers), and of
+  // the outer rows' condition when there is one. Builds nothing when no
+  // candidate or too many terms are found.
+  void buildRanges(const FlatPredicate& condition, const FlatOuterRows* outer, const FlatTableSource& source,
+                   uint32_t contextFlags);
   // Chooses an index for every range; false when some range has none.
   bool chooseIndexes(const FlatTableSource& source);
   // One range without limits over the whole index.
@@ -93,6 +107,7 @@ class FlatIndexLookUp {
   const FlatIndexRangeDesc& ranges() const { return ranges_; }
 
  private:
+  void evaluateLimits();
   QeStatus position();
 
   FlatTableSource* source_;

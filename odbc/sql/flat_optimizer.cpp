@@ -42,9 +42,11 @@ size_t tableOfField(const FromChain& chain, uint16_t field) {
 }
 
 void chooseAccessPath(FlatTableAccess* access, uint32_t contextFlags) {
-  if (access->whereFilter().children.empty() || access->source().indexCount() == 0) return;
+  if ((access->whereFilter().children.empty() && access->outerRows() == nullptr) ||
+      access->source().indexCount() == 0)
+    return;
   FlatIndexRangeDesc ranges;
-  ranges.buildRanges(access->whereFilter(), access->source(), contextFlags);
+  ranges.buildRanges(access->whereFilter(), access->outerRows(), access->source(), contextFlags);
   if (ranges.ranges.empty() || !ranges.chooseIndexes(access->source())) return;
   auto lookUp = std::make_unique<FlatIndexLookUp>(&access->source(), std::move(ranges));
   if (lookUp->estimatedCost() < access->scanCost()) access->setIndexLookUp(std::move(lookUp));
@@ -80,7 +82,9 @@ QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, std::unique_ptr<F
       term->rebaseFields(chain.offsets[highest]);
       chain.tables[highest]->addFilter(std::move(term), context);
     } else {
-      chain.joins[highest - 1]->addFilter(std::move(term), context);
+      // The inner table of the join that brings in the last table it reads
+      // tests it with the outer row (the join's left input) current.
+      chain.tables[highest]->addOuterFilter(std::move(term), context, chain.joins[highest - 1]->left());
     }
   }
   return kQeSuccess;

@@ -24,6 +24,21 @@ void FlatTableAccess::addFilter(std::unique_ptr<FlatPredicate> condition, FlatOp
   whereFilter_.children.push_back(std::move(condition));
 }
 
+void FlatTableAccess::addOuterFilter(std::unique_ptr<FlatPredicate> condition, FlatOpStreamGlobalInfo* context,
+                                     const FlatResultSet* outer) {
+  if (outer_ == nullptr) {
+    outer_ = outer;
+    joinedColumns_ = outer->columns;
+    joinedColumns_.insert(joinedColumns_.end(), columns.begin(), columns.end());
+    joinedScope_.columns = &joinedColumns_;
+    joinedScope_.current = &joined_;
+    outerScope_.columns = &joinedColumns_;
+    outerRows_ = {&outerFilter_, static_cast<uint16_t>(outer->columns.size()), context, &outerScope_};
+  }
+  condition->bind(context, &joinedScope_);
+  outerFilter_.children.push_back(std::move(condition));
+}
+
 float FlatTableAccess::scanCost() const {
   float cost = static_cast<float>(source_->estimatedRowCount()) * kScanCostPerRecord;
   return cost < 1 ? 1.0f : cost;
@@ -38,6 +53,7 @@ QeStatus FlatTableAccess::fetch(bool* end) {
   for (;;) {
     QeStatus status = kQeSuccess;
     const FlatRow* record = nullptr;
+    if (outer_ != nullptr) outerScope_.current = &outer_->row();
     if (lookUp_ == nullptr) status = source_->nextRowInPlace(&record, end);
     else status = started_ ? lookUp_->next(&record, end) : lookUp_->first(&record, end);
     started_ = true;
@@ -48,6 +64,12 @@ QeStatus FlatTableAccess::fetch(bool* end) {
     scope_.current = record;
     bool passes = true;
     if (whereFilter_.evaluate(&passes) != kQeSuccess) return kQeFailure;
+    if (passes && outer_ != nullptr && !outerFilter_.children.empty()) {
+      const FlatRow& outerRow = outer_->row();
+      joined_.assign(outerRow.begin(), outerRow.end());
+      joined_.insert(joined_.end(), record->begin(), record->end());
+      if (outerFilter_.evaluate(&passes) != kQeSuccess) return kQeFailure;
+    }
     if (passes) return kQeSuccess;
   }
 }
@@ -61,6 +83,14 @@ void FlatTableAccess::dump(std::string* out, int indent) const {
     lookUp_->ranges().dump(out, indent, name_, columns);
   }
   flatPlanLine(out, indent, "WhereFilter:");
-  whereFilter_.dump(out, indent);
+  // Both lists are one AND of conditions.
+  size_t count = whereFilter_.children.size() + outerFilter_.children.size();
+  int at = indent;
+  if (count > 1) {
+    flatPlanLine(out, indent + 5, "And:");
+    at = indent + 5;
+  }
+  for (const FlatPredicate* filter : {&whereFilter_, &outerFilter_})
+    for (const auto& child : filter->children) child->dump(out, at);
   flatPlanColumns(out, indent, *this);
 }

@@ -372,7 +372,6 @@ TEST_F(OptimizerTest, WhereTermsMoveToTheLowestOperatorThatCanTestThem) {
   std::vector<std::string> expected = {
       "     Join:",
       "     WhereFilter:",
-      "          = p.id o.product_id ",
       "          Table Access: products   p",
       "          Implementation: Index Lookup ",
       "          Upper IndexLimit: Operator: < OpStream: ",
@@ -381,11 +380,59 @@ TEST_F(OptimizerTest, WhereTermsMoveToTheLowestOperatorThatCanTestThem) {
       "          Table Access: orders   o",
       "          Implementation: Table Scan ",
       "          WhereFilter:",
-      "               > o.qty 1 ",
+      "                    > o.qty 1 ",
+      "                    = p.id o.product_id ",
   };
   for (std::string& line : lines)
     if (line.find("IndexLimit") != std::string::npos) line = "          " + line.substr(line.find_first_not_of(' '));
   EXPECT_EQ(lines, expected) << text;
+}
+
+// The inner table of a join looks its partners up through an index with
+// the outer row's value; the rows are those of nested scans.
+TEST_F(OptimizerTest, AnInnerTableLooksUpItsPartnersForEachOuterRow) {
+  struct Case {
+    const char* query;
+    const char* bound;  // the inner table's first limit and its value, "" when it scans
+    bool rows;          // whether the join has rows
+  } cases[] = {
+      {"SELECT o.order_id, p.name FROM orders o, products p WHERE p.id = o.product_id",
+       "Lower IndexLimit: Operator: = OpStream: |o.product_id ", true},
+      {"SELECT o.order_id, p.name FROM orders o, products p WHERE o.product_id = p.id AND p.stock > 0",
+       "Lower IndexLimit: Operator: = OpStream: |o.product_id ", true},
+      {"SELECT o.order_id, p.name FROM orders o, products p WHERE p.id > o.qty + 3",
+       "Lower IndexLimit: Operator: > OpStream: |+ o.qty 3 ", true},
+      {"SELECT o.order_id, p.name FROM orders o, products p WHERE p.id = o.product_id OR p.id = o.qty",
+       "Lower IndexLimit: Operator: = OpStream: |o.product_id ", true},
+      {"SELECT o.order_id, p.name FROM orders o, products p WHERE p.name = o.customer",
+       "Lower IndexLimit: Operator: = OpStream: |o.customer ", false},
+      {"SELECT p.name, o.order_id FROM products p, orders o WHERE p.id = o.product_id", "", true},
+      {"SELECT r.id, p.name, o.qty FROM readings r, products p, orders o WHERE r.grp = p.id AND o.product_id = p.id "
+       "AND r.id < 60",
+       "", true},
+      {"SELECT o.order_id, r.id FROM orders o, readings r WHERE r.grp = o.qty AND r.score > 50",
+       "Lower IndexLimit: Operator: = OpStream: |o.qty ", true},
+  };
+  for (const Case& entry : cases) {
+    std::string text = plan(&csv_, entry.query);
+    std::vector<std::string> indexed = run(&csv_, entry.query), scanned = run(&scanningCsv_, entry.query);
+    std::sort(indexed.begin(), indexed.end());
+    std::sort(scanned.begin(), scanned.end());
+    EXPECT_EQ(indexed, scanned) << entry.query;
+    EXPECT_EQ(indexed.empty(), !entry.rows) << entry.query;
+    // The last table access is the inner table of the top join.
+    std::string inner = text.substr(text.rfind("Table Access:"));
+    size_t limit = inner.find("Lower IndexLimit: ");
+    if (*entry.bound == '\0') {
+      EXPECT_NE(inner.find("Implementation: Table Scan "), std::string::npos) << entry.query << "\n" << text;
+      continue;
+    }
+    ASSERT_NE(limit, std::string::npos) << entry.query << "\n" << text;
+    size_t end = inner.find("\r\n", limit), next = inner.find("\r\n", end + 2);
+    std::string value = inner.substr(end + 2, next - end - 2);
+    EXPECT_EQ(inner.substr(limit, end - limit) + "|" + value.substr(value.find_first_not_of(' ')), entry.bound)
+        << entry.query << "\n" << text;
+  }
 }
 
 // Conditions compiled over four integer columns a, b, x, y, a text s and
