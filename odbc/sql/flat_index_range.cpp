@@ -222,7 +222,7 @@ std::vector<Term> termsOf(const FlatPredicate& node, const BoundReader& reader) 
 
 void setLimit(FlatRangeLimit* limit, const LeafBound& bound) {
   limit->opcode = bound.opcode;
-  limit->flags = kLimitSet | (bound.valueExpression == nullptr ? kLimitConstant : 0);
+  limit->flags = kLimitSet | (bound.valueExpression == nullptr ? uint32_t{kLimitConstant} : 0u);
   if (bound.valueExpression == nullptr && bound.value.isNull && bound.opcode != kOpIsNull) limit->flags |= kLimitEmpty;
   limit->value = bound.value;
   limit->valueExpression = bound.valueExpression;
