@@ -62,13 +62,18 @@ bool indexDelivers(const FlatIndexInfo& index, const std::vector<uint16_t>& fiel
 QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, std::unique_ptr<FlatFilter> filter,
                               FlatResultSetPtr* head) {
   FromChain chain;
-  std::unique_ptr<FlatPredicate> tree = FlatPredicate::normalize(filter->condition->stream());
-  if (!readChain(filter->input(), &chain) || tree->holdsStatementItems()) {
+  if (!readChain(filter->input(), &chain)) {
     *head = std::move(filter);
     return kQeSuccess;
   }
-  *head = filter->takeInput();
+  // Terms with items that only the whole statement evaluates (subqueries,
+  // parameters, aggregates) keep the whole condition in the filter above
+  // the chain; the other terms still move down, where they narrow the
+  // scans (testing them twice changes no answer).
+  std::unique_ptr<FlatPredicate> tree = FlatPredicate::normalize(filter->condition->stream());
+  bool keepFilter = tree->holdsStatementItems();
   for (std::unique_ptr<FlatPredicate>& term : tree->children) {
+    if (term->holdsStatementItems()) continue;
     std::vector<uint16_t> fields;
     term->collectFields(&fields);
     size_t lowest = chain.tables.size(), highest = 0;
@@ -87,6 +92,7 @@ QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, std::unique_ptr<F
       chain.tables[highest]->addOuterFilter(std::move(term), context, chain.joins[highest - 1]->left());
     }
   }
+  *head = keepFilter ? std::move(filter) : filter->takeInput();
   return kQeSuccess;
 }
 

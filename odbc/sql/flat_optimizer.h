@@ -15,8 +15,9 @@
 #include "flat_operators.h"
 
 // Places the compiled WHERE filter over its input (the FROM chain) and
-// makes *head the chain, or the filter itself when the condition holds
-// items that only the whole statement can evaluate.
+// makes *head the chain, or the filter itself (still testing the whole
+// condition) when the condition holds items that only the whole statement
+// can evaluate.
 QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, std::unique_ptr<FlatFilter> filter,
                               FlatResultSetPtr* head);
 // Lets every table access below the node choose its access path.

@@ -11,6 +11,7 @@
 
 #include "csv_table_source.h"
 #include "flat_expr_compiler.h"
+#include "flat_op_stream.h"
 #include "flat_parse_table.h"
 #include "flat_predicate.h"
 #include "flat_select_compiler.h"
@@ -230,6 +231,11 @@ TEST_F(OptimizerTest, EachConditionGetsItsAccessPath) {
       {"SELECT v FROM w WHERE v > 'ab'", "Index Lookup", 1},
       {"SELECT f FROM w WHERE f > 'ab'", "Table Scan", 0},  // compared without trailing blanks
       {"SELECT f FROM w WHERE f = 'ab'", "Table Scan", 0},
+      // More list elements than ranges are worth.
+      {"SELECT id FROM readings WHERE id IN (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, "
+       "22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, "
+       "50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65)",
+       "Table Scan", 0},
       // Reading one record is no dearer than looking it up.
       {"SELECT k FROM one WHERE k = 5", "Table Scan", 0},
       // Too many terms to scan as ranges.
@@ -533,6 +539,22 @@ TEST_F(PredicateTest, EvaluationTreatsNullAsFalse) {
     bool holds = !entry.holds;
     ASSERT_EQ(result->evaluate(&holds), kQeSuccess) << entry.condition;
     EXPECT_EQ(holds, entry.holds) << entry.condition;
+  }
+}
+
+// Items that only the whole statement evaluates keep a term out of the
+// operators below it.
+TEST_F(PredicateTest, StatementItemsAreFound) {
+  std::unique_ptr<FlatPredicate> plain = tree("a = 1 AND (b = 2 OR x > y)");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->holdsStatementItems());
+  for (uint8_t opcode : {kOpParameter, kOpSubquery, kOpExists}) {
+    // "a = item": an equality node over a column and a bare item.
+    unsigned char stream[] = {0, 0, kOpEqual, 7, 0, kOpGetField, 1, 0, 0, 0, 0, 0, 3, 0, opcode, 0, 0, kOpEnd};
+    flatSetNodeLength(stream, 15);
+    std::unique_ptr<FlatPredicate> special = FlatPredicate::normalize(stream);
+    EXPECT_TRUE(special->holdsStatementItems()) << int(opcode);
+    EXPECT_EQ(special->children.size(), 1u);
   }
 }
 
