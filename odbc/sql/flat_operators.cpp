@@ -63,8 +63,8 @@ QeStatus FlatFilter::fetch(bool* end) {
     if (input_->fetch(end) != kQeSuccess) return kQeFailure;
     if (*end) return kQeSuccess;
     scope.current = &input_->row();
-    bool accepted = false;
-    if (condition->holds(&accepted) != kQeSuccess) return kQeFailure;
+    bool accepted = true;
+    if (condition != nullptr && condition->holds(&accepted) != kQeSuccess) return kQeFailure;
     if (accepted) {
       current_ = &input_->row();
       return kQeSuccess;
@@ -73,6 +73,10 @@ QeStatus FlatFilter::fetch(bool* end) {
 }
 
 void FlatFilter::dump(std::string* out, int indent) const {
+  if (condition == nullptr) {
+    input_->dump(out, indent);
+    return;
+  }
   flatPlanLine(out, indent, "WhereFilter:");
   flatPlanLine(out, indent + 5, condition->expressionLine());
   flatPlanColumns(out, indent, *this);

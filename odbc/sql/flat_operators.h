@@ -32,7 +32,9 @@ class FlatJoin : public FlatResultSet {
 };
 
 // Passes on the rows of its input for which the condition holds. The
-// condition reads the input's row through the scope.
+// condition reads the input's row through the scope. Without a condition
+// (the optimizer moved all its terms down) it passes every row on and
+// leaves no trace in the plan.
 class FlatFilter : public FlatResultSet {
  public:
   explicit FlatFilter(FlatResultSetPtr input);
@@ -40,7 +42,6 @@ class FlatFilter : public FlatResultSet {
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
   FlatResultSet* input() const { return input_.get(); }
-  FlatResultSetPtr takeInput() { return std::move(input_); }
 
   FlatColumnScope scope;
   std::unique_ptr<FlatStmtExpression> condition;

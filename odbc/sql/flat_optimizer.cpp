@@ -59,13 +59,10 @@ bool indexDelivers(const FlatIndexInfo& index, const std::vector<uint16_t>& fiel
 
 }  // namespace
 
-QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, std::unique_ptr<FlatFilter> filter,
-                              FlatResultSetPtr* head) {
+QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, FlatFilter* filter) {
   FromChain chain;
-  if (!readChain(filter->input(), &chain)) {
-    *head = std::move(filter);
+  if (filter->condition == nullptr || filter->condition->stream() == nullptr || !readChain(filter->input(), &chain))
     return kQeSuccess;
-  }
   // Terms with items that only the whole statement evaluates (subqueries,
   // parameters, aggregates) keep the whole condition in the filter above
   // the chain; the other terms still move down, where they narrow the
@@ -92,7 +89,7 @@ QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, std::unique_ptr<F
       chain.tables[highest]->addOuterFilter(std::move(term), context, chain.joins[highest - 1]->left());
     }
   }
-  *head = keepFilter ? std::move(filter) : filter->takeInput();
+  if (!keepFilter) filter->condition.reset();
   return kQeSuccess;
 }
 

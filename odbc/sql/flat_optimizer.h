@@ -14,12 +14,11 @@
 
 #include "flat_operators.h"
 
-// Places the compiled WHERE filter over its input (the FROM chain) and
-// makes *head the chain, or the filter itself (still testing the whole
-// condition) when the condition holds items that only the whole statement
-// can evaluate.
-QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, std::unique_ptr<FlatFilter> filter,
-                              FlatResultSetPtr* head);
+// Moves the terms of the compiled WHERE filter down into the FROM chain
+// below it. When every term moved, the filter loses its condition and
+// passes rows on; a condition with items that only the whole statement can
+// evaluate stays whole in the filter.
+QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, FlatFilter* filter);
 // Lets every table access below the node choose its access path.
 void flatChooseAccessPaths(FlatResultSet* node, uint32_t contextFlags);
 // True when the rows of the projection's input already come in the order

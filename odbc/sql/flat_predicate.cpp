@@ -193,6 +193,8 @@ bool FlatPredicate::holdsStatementItems() const {
   if (isLeaf()) {
     return !flatWalkNodes(leafNode(), [](const unsigned char* node) {
       uint8_t opcode = node[2];
+      // A column of an enclosing query (source above 1) counts as well.
+      if (opcode == kOpGetField) return flatColumnSource(node) <= 1;
       return opcode != kOpAggregateColumn && opcode != kOpExists && opcode != kOpSubquery && opcode != kOpParameter;
     });
   }

@@ -41,7 +41,8 @@ class FlatPredicate {
   // The field numbers of every column item of the leaves.
   void collectFields(std::vector<uint16_t>* fields) const;
   // 1 when a leaf holds an item the filter cannot carry elsewhere: an
-  // aggregate column, a subquery, EXISTS or a parameter.
+  // aggregate column, a subquery, EXISTS, a parameter or a column of an
+  // enclosing query.
   bool holdsStatementItems() const;
   // Subtracts the offset from the field number of every column item.
   void rebaseFields(uint16_t offset);

@@ -340,7 +340,8 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
       addOdbcError(kState42000, 3924) << block->where;
       return kQeFailure;
     }
-    if (flatPlaceWhereFilter(&context, std::move(filter), &head) != kQeSuccess) return kQeFailure;
+    if (flatPlaceWhereFilter(&context, filter.get()) != kQeSuccess) return kQeFailure;
+    head = std::move(filter);
   }
   flatChooseAccessPaths(head.get(), context.flags);
   FlatResultSet* from = head.get();

@@ -556,6 +556,13 @@ TEST_F(PredicateTest, StatementItemsAreFound) {
     EXPECT_TRUE(special->holdsStatementItems()) << int(opcode);
     EXPECT_EQ(special->children.size(), 1u);
   }
+  // "a = b" where b is a column of the enclosing query (source 2).
+  unsigned char outer[] = {0, 0, kOpEqual, 7, 0, kOpGetField, 1, 0, 0, 0, 0, 0,
+                           7, 0, kOpGetField, 2, 0, 0, 0, 1, 0, kOpEnd};
+  flatSetNodeLength(outer, 19);
+  EXPECT_TRUE(FlatPredicate::normalize(outer)->holdsStatementItems());
+  outer[15] = 1;  // the same with a column of this query
+  EXPECT_FALSE(FlatPredicate::normalize(outer)->holdsStatementItems());
 }
 
 }  // namespace
