@@ -466,6 +466,13 @@ void FlatIndexRangeDesc::dump(std::string* out, int indent, const std::string& t
 FlatIndexLookUp::FlatIndexLookUp(FlatTableSource* source, FlatIndexRangeDesc ranges)
     : source_(source), ranges_(std::move(ranges)) {}
 
+bool FlatIndexLookUp::readsOuterRows() const {
+  for (const FlatIndexRange& range : ranges_.ranges)
+    for (const FlatIndexBoundsEntry& entry : range.entries)
+      if (entry.lower.valueExpression != nullptr || entry.upper.valueExpression != nullptr) return true;
+  return false;
+}
+
 float FlatIndexLookUp::estimatedCost() const {
   float rows = static_cast<float>(source_->estimatedRowCount()) / static_cast<float>(ranges_.reductionFactor());
   return rows < 1 ? 1.0f : rows;

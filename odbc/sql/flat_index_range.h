@@ -105,6 +105,8 @@ class FlatIndexLookUp {
   // The table's estimated rows over the ranges' combined factor (at least 1).
   float estimatedCost() const;
   const FlatIndexRangeDesc& ranges() const { return ranges_; }
+  // Whether a limit takes its value from the outer rows of a join.
+  bool readsOuterRows() const;
 
  private:
   void evaluateLimits();

@@ -104,6 +104,15 @@ void flatChooseAccessPaths(FlatResultSet* node, uint32_t contextFlags) {
   }
 }
 
+bool flatLiftOuterFilter(FlatJoin* join, FlatOpStreamGlobalInfo* context) {
+  auto* inner = dynamic_cast<FlatTableAccess*>(join->right());
+  if (inner == nullptr || (inner->usesIndex() && inner->indexLookUp()->readsOuterRows())) return false;
+  // The outer conditions number the outer row's columns, then the inner
+  // table's: the join's own columns.
+  for (std::unique_ptr<FlatPredicate>& term : inner->takeOuterFilter()) join->addFilter(std::move(term), context);
+  return true;
+}
+
 bool flatPushOrderBy(FlatProjection* projection, const std::vector<FlatSortKey>& keys, uint32_t contextFlags) {
   if (keys.empty()) return false;
   // The rows of a join come in the order of its first input, and a filter

@@ -21,6 +21,11 @@
 QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, FlatFilter* filter);
 // Lets every table access below the node choose its access path.
 void flatChooseAccessPaths(FlatResultSet* node, uint32_t contextFlags);
+// Moves the conditions that the join's inner table access tests with the
+// outer row up to the join, for a pass that puts an operator reading the
+// inner table once (for all outer rows) above that access. False when the
+// inner input is no table access or its index lookup needs the outer row.
+bool flatLiftOuterFilter(FlatJoin* join, FlatOpStreamGlobalInfo* context);
 // True when the rows of the projection's input already come in the order
 // of the keys (the ORDER BY operator can be left out); the table access
 // may switch to reading an index for it, and the projection loses the

@@ -39,6 +39,15 @@ void FlatTableAccess::addOuterFilter(std::unique_ptr<FlatPredicate> condition, F
   outerFilter_.children.push_back(std::move(condition));
 }
 
+std::vector<std::unique_ptr<FlatPredicate>> FlatTableAccess::takeOuterFilter() {
+  if (lookUp_ != nullptr && lookUp_->readsOuterRows()) return {};
+  std::vector<std::unique_ptr<FlatPredicate>> terms = std::move(outerFilter_.children);
+  outerFilter_.children.clear();
+  outer_ = nullptr;
+  outerRows_ = FlatOuterRows();
+  return terms;
+}
+
 float FlatTableAccess::scanCost() const {
   float cost = static_cast<float>(source_->estimatedRowCount()) * kScanCostPerRecord;
   return cost < 1 ? 1.0f : cost;

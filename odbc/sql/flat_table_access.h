@@ -9,6 +9,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flat_index_range.h"
 #include "flat_predicate.h"
@@ -32,6 +33,11 @@ class FlatTableAccess : public FlatResultSet {
                       const FlatResultSet* outer);
   // The outer conditions for index ranges, or none.
   const FlatOuterRows* outerRows() const { return outerRows_.condition != nullptr ? &outerRows_ : nullptr; }
+  // Hands the outer conditions back (for an operator that reads this table
+  // once for all outer rows and must test them itself); the access then
+  // tests only its own. Nothing is handed back while an index lookup takes
+  // limits from the outer rows.
+  std::vector<std::unique_ptr<FlatPredicate>> takeOuterFilter();
   // Replaces the table scan by an index lookup.
   void setIndexLookUp(std::unique_ptr<FlatIndexLookUp> lookUp) { lookUp_ = std::move(lookUp); }
   const FlatIndexLookUp* indexLookUp() const { return lookUp_.get(); }

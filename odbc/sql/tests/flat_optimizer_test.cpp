@@ -12,6 +12,7 @@
 #include "csv_table_source.h"
 #include "flat_expr_compiler.h"
 #include "flat_op_stream.h"
+#include "flat_optimizer.h"
 #include "flat_parse_table.h"
 #include "flat_predicate.h"
 #include "flat_select_compiler.h"
@@ -438,6 +439,39 @@ TEST_F(OptimizerTest, AnInnerTableLooksUpItsPartnersForEachOuterRow) {
     std::string value = inner.substr(end + 2, next - end - 2);
     EXPECT_EQ(inner.substr(limit, end - limit) + "|" + value.substr(value.find_first_not_of(' ')), entry.bound)
         << entry.query << "\n" << text;
+  }
+}
+
+// A pass that reads the inner table once for all outer rows takes the
+// join conditions up to the join, which then tests them on the joined rows.
+TEST_F(OptimizerTest, JoinConditionsCanBeLiftedToTheJoin) {
+  const char* queries[] = {
+      "SELECT o.order_id, p.name FROM orders o, products p WHERE p.price > o.qty AND p.stock < 11",
+      "SELECT o.order_id, p.name FROM orders o, products p WHERE p.id = o.product_id",
+  };
+  for (const char* query : queries) {
+    FlatResultSetGlobalInfo info(&csv_);
+    info.context.flags = kFlatExactComparison;
+    ASSERT_EQ(info.compileQuery(query), kQeSuccess) << query;
+    auto* projection = dynamic_cast<FlatProjection*>(info.root());
+    ASSERT_NE(projection, nullptr);
+    auto* filter = dynamic_cast<FlatFilter*>(projection->input());
+    ASSERT_NE(filter, nullptr);
+    auto* join = dynamic_cast<FlatJoin*>(filter->input());
+    ASSERT_NE(join, nullptr);
+    bool indexed = static_cast<FlatTableAccess*>(join->right())->usesIndex();
+    // An index lookup whose limits read the outer row keeps its conditions.
+    EXPECT_EQ(flatLiftOuterFilter(join, &info.context), !indexed) << query;
+    std::vector<std::string> lifted;
+    ASSERT_TRUE(readAllRows(info.root(), &lifted)) << query;
+    std::vector<std::string> scanned = run(&scanningCsv_, query);
+    std::sort(lifted.begin(), lifted.end());
+    std::sort(scanned.begin(), scanned.end());
+    EXPECT_EQ(lifted, scanned) << query;
+    ASSERT_FALSE(lifted.empty()) << query;
+    std::string text = info.dump();
+    size_t joinFilter = text.find("     WhereFilter:\r\n          > p.price o.qty \r\n");
+    EXPECT_EQ(joinFilter != std::string::npos, !indexed) << text;
   }
 }
 

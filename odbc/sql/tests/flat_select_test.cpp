@@ -134,7 +134,7 @@ TEST_F(SelectTest, PlanShowsAnIndexLookupForAnIndexedEquality) {
   bool end = false;
   ASSERT_EQ(info.root()->fetch(&end), kQeSuccess);
   ASSERT_FALSE(end);
-  EXPECT_EQ(showRowValue(info.root()->row()[0]), "fig");
+  EXPECT_EQ(show(info.root()->row()[0]), "fig");
   ASSERT_EQ(info.root()->fetch(&end), kQeSuccess);
   EXPECT_TRUE(end);
   // Only the one matching record was read, and then the end.

@@ -12,7 +12,7 @@
 
 // NULL; numbers without a fraction as integers, others with 12 significant
 // digits; text as it is.
-inline std::string showRowValue(const FlatRowValue& value) {
+inline std::string show(const FlatRowValue& value) {
   if (value.isNull) return "NULL";
   if (value.internalType == kInternalDouble && value.bytes.size() == 8) {
     double number;
@@ -52,7 +52,7 @@ inline bool readAllRows(FlatResultSet* root, std::vector<std::string>* lines) {
     if (root->fetch(&end) != kQeSuccess) return false;
     if (end) return true;
     std::string line;
-    for (size_t i = 0; i < root->row().size(); ++i) line += (i == 0 ? "" : "\t") + showRowValue(root->row()[i]);
+    for (size_t i = 0; i < root->row().size(); ++i) line += (i == 0 ? "" : "\t") + show(root->row()[i]);
     lines->push_back(line);
   }
 }
