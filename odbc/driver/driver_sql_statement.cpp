@@ -253,3 +253,16 @@ QeStatus DriverSqlStatement::rowCount(SQLLEN& count) {
   count = -1;
   return kQeSuccess;
 }
+
+QeStatus DriverSqlStatement::getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                           SQLINTEGER* stringLength) {
+  if (attribute != kAttrPlanReport) return BaseStatement::getStmtOption(attribute, value, bufferLength, stringLength);
+  // The text is cut to the application's buffer (with its terminator); the
+  // length is the whole text's, and a cut text is reported with 01004.
+  std::string plan = query_ != nullptr ? query_->dump() : std::string();
+  SQLLEN length = 0;
+  BaseOutString out(value, bufferLength < 0 ? 0 : bufferLength, nullptr, &length);
+  QeStatus status = out.setStrValue(plan);
+  if (stringLength != nullptr) *stringLength = static_cast<SQLINTEGER>(length);
+  return status;
+}

@@ -13,6 +13,8 @@
 #include "flat_result_set.h"
 #include "flat_select_compiler.h"
 
+constexpr SQLINTEGER kAttrPlanReport = 1052;
+
 class DriverSqlStatement : public BaseStatement {
  public:
   // The catalog must outlive the statement. Without deferred evaluation the
@@ -32,6 +34,10 @@ class DriverSqlStatement : public BaseStatement {
   QeStatus setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) override;
   QeStatus getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) override;
   QeStatus rowCount(SQLLEN& count) override;
+  // Statement attribute 1052 reads the plan report of the compiled query
+  // (empty before a query is prepared); the others are the base layer's.
+  QeStatus getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                         SQLINTEGER* stringLength) override;
 
  private:
   FlatTableCatalog* catalog_;

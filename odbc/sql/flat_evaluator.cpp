@@ -177,6 +177,12 @@ QeStatus FlatEvaluator::pushValue(FlatDataValue* value, const unsigned char* ite
     default: {
       double number = 0;
       SQLLEN written = 0;
+      if (value->internalType == kInternalDouble && value->length == sizeof number) {
+        // Already a double: the conversion would only round it to 15 digits.
+        std::memcpy(&number, value->data, sizeof number);
+        *type = kStackNumber;
+        return pushNumber(number);
+      }
       if (BaseConvertNum(value->internalType, value->data, static_cast<SQLLEN>(value->length), kInternalDouble,
                          &number, &written, 8, scale, kTruncateSilently, 0) != kQeSuccess)
         return kQeFailure;

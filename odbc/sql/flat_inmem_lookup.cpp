@@ -5,7 +5,8 @@
 
 #include "flat_op_stream.h"
 #include "flat_operators.h"
-#include "flat_select_compiler.h"
+#include "flat_optimizer.h"
+#include "flat_table_access.h"
 
 namespace {
 
@@ -90,44 +91,49 @@ bool comparableExactly(const FlatColumnDesc& a, const FlatColumnDesc& b) {
   return (isNumberType(a.sqlType) && isNumberType(b.sqlType)) || (a.sqlType == SQL_VARCHAR && b.sqlType == SQL_VARCHAR);
 }
 
-// The top-level conjuncts of the condition that compare two columns of
-// the query's own tables for equality, as pairs of column numbers.
-void equalities(const unsigned char* node, std::vector<std::pair<uint16_t, uint16_t>>* found) {
-  if (node == nullptr) return;
-  if (node[2] == kOpAnd) {
-    equalities(operandOf(node, 1), found);
-    equalities(operandOf(node, 2), found);
-    return;
+// An equality of two columns of the query's own rows among the terms, as
+// a pair of column numbers.
+void equalities(const FlatPredicate& terms, std::vector<std::pair<uint16_t, uint16_t>>* found) {
+  for (const auto& term : terms.children) {
+    if (!term->isLeaf()) continue;
+    const unsigned char* node = term->leafNode();
+    if (node[2] != kOpEqual) continue;
+    const unsigned char* left = operandOf(node, 1);
+    const unsigned char* right = operandOf(node, 2);
+    if (left == nullptr || right == nullptr || left[2] != kOpGetField || right[2] != kOpGetField) continue;
+    // Source 1 is the query's own row; others belong to enclosing queries.
+    if (flatColumnSource(left) != 1 || flatColumnSource(right) != 1) continue;
+    found->push_back({flatColumnNumber(left), flatColumnNumber(right)});
   }
-  if (node[2] != kOpEqual) return;
-  const unsigned char* left = operandOf(node, 1);
-  const unsigned char* right = operandOf(node, 2);
-  if (left == nullptr || right == nullptr || left[2] != kOpGetField || right[2] != kOpGetField) return;
-  // Source 1 is the query's own row; others belong to enclosing queries.
-  if (flatColumnSource(left) != 1 || flatColumnSource(right) != 1) return;
-  found->push_back({flatColumnNumber(left), flatColumnNumber(right)});
 }
 
 }  // namespace
 
-void flatConsiderInMemLookUps(FlatFilter* filter, const FlatResultSetGlobalInfo& query, const uint32_t* executions) {
+void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* context, const uint32_t* executions) {
   // Text compared by the language's collation may be equal without equal bytes.
-  if ((query.context.flags & kFlatInternationalSort) != 0 || filter->condition == nullptr) return;
-  std::vector<std::pair<uint16_t, uint16_t>> pairs;
-  equalities(filter->condition->stream(), &pairs);
-  const std::vector<FlatColumnDesc>& all = filter->columns;
+  if ((context->flags & kFlatInternationalSort) != 0) return;
+  while (auto* filter = dynamic_cast<FlatFilter*>(from)) from = filter->input();
   // The joins are left-deep: each join's columns are its left input's,
-  // then its inner table's, a prefix of the filter's columns.
-  for (auto* join = dynamic_cast<FlatJoin*>(filter->input()); join != nullptr;
-       join = dynamic_cast<FlatJoin*>(join->left())) {
-    size_t innerStart = join->left()->columns.size();
-    size_t innerEnd = join->columns.size();
-    FlatResultSetPtr* inner = join->rightLink();
-    // An outer join needs every inner row to tell whether one matched.
-    if (join->isOuter() || dynamic_cast<FlatTableAccess*>(inner->get()) == nullptr) continue;
+  // then its inner table's.
+  for (auto* join = dynamic_cast<FlatJoin*>(from); join != nullptr; join = dynamic_cast<FlatJoin*>(join->left())) {
+    auto* access = dynamic_cast<FlatTableAccess*>(join->right());
+    // An outer join tests nothing at its inner table; a table read through
+    // an index is already looked up.
+    if (join->isOuter() || access == nullptr || access->usesIndex() || access->outerRows() == nullptr) continue;
+    // The outer conditions number the outer row's columns, then the inner
+    // table's, as the join does.
+    const FlatOuterRows& outer = *access->outerRows();
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+    equalities(*outer.condition, &pairs);
+    size_t innerStart = outer.columnCount;
+    const std::vector<FlatColumnDesc>& all = join->columns;
     for (auto [a, b] : pairs) {
       if (a >= innerStart) std::swap(a, b);
-      if (!(a < innerStart && b >= innerStart && b < innerEnd) || !comparableExactly(all[a], all[b])) continue;
+      if (!(a < innerStart && b >= innerStart && b < all.size()) || !comparableExactly(all[a], all[b])) continue;
+      // The inner table is read once for all outer rows, so the join tests
+      // the conditions that need the outer row.
+      if (!flatLiftOuterFilter(join, context)) break;
+      FlatResultSetPtr* inner = join->rightLink();
       *inner = std::make_unique<FlatInMemLookUp>(std::move(*inner), static_cast<uint16_t>(b - innerStart),
                                                  join->left(), a, executions);
       break;

@@ -3,7 +3,7 @@
 // the column that a join condition compares with a column of the outer
 // side; for every outer row it then delivers only the inner rows whose
 // column equals the outer value, instead of scanning the table again. The
-// filter above the join still tests the whole condition.
+// join above it tests the conditions that read both sides.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -12,8 +12,7 @@
 
 #include "flat_result_set.h"
 
-class FlatFilter;
-class FlatResultSetGlobalInfo;
+class FlatOpStreamGlobalInfo;
 
 class FlatInMemLookUp : public FlatResultSet {
  public:
@@ -50,8 +49,10 @@ class FlatInMemLookUp : public FlatResultSet {
   size_t next_ = 0;
 };
 
-// Puts an in-memory lookup on the inner side of every join below the filter
-// whose condition holds, at its top level, an equality of a column of the
-// join's inner table with a column of its outer side (both numbers, or both
-// VARCHAR text compared exactly).
-void flatConsiderInMemLookUps(FlatFilter* filter, const FlatResultSetGlobalInfo& query, const uint32_t* executions);
+// Puts an in-memory lookup on the inner side of every inner join of the FROM
+// chain (below the WHERE filter, if any) whose inner table access tests an
+// equality of one of its columns with a column of the outer side (both
+// numbers, or both VARCHAR text compared exactly) and reads no index. The
+// conditions over both sides move up to the join. Runs after the access
+// paths are chosen.
+void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* context, const uint32_t* executions);

@@ -58,7 +58,12 @@ int flatCompareRowValues(const FlatRowValue& left, const FlatRowValue& right) {
   return sign < 0 ? -1 : (sign > 0 ? 1 : 0);
 }
 
-QeStatus FlatTableSource::seekEqual(uint16_t, const FlatRowValue&) {
+QeStatus FlatTableSource::nextRowInPlace(const FlatRow** row, bool* end) {
+  *row = &fetched_;
+  return nextRow(&fetched_, end);
+}
+
+QeStatus FlatTableSource::seekIndex(size_t, const FlatRow&) {
   addOdbcError(kStateHYC00);
   return kQeFailure;
 }

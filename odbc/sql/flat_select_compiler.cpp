@@ -13,6 +13,7 @@
 #include "flat_inmem_lookup.h"
 #include "flat_old_outer_join.h"
 #include "flat_operators.h"
+#include "flat_optimizer.h"
 #include "flat_statement_kind.h"
 #include "flat_union_types.h"
 #include "qe_text.h"
@@ -158,45 +159,6 @@ std::vector<Token> tokensOf(const std::string& text) {
 QeStatus missingClause(const char* word) {
   addOdbcError(kState42000, 3900) << word;
   return kQeFailure;
-}
-
-// The key of "column = constant" (either way round) when the column is
-// indexed and the constant has the column's kind.
-bool indexKeyOf(const FlatTableAccess& access, const unsigned char* node, uint16_t* field, FlatRowValue* key) {
-  if (node[2] != kOpEqual) return false;
-  const unsigned char* left = operandOf(node, 1);
-  const unsigned char* right = operandOf(node, 2);
-  if (left == nullptr || right == nullptr) return false;
-  if (left[2] != kOpGetField) std::swap(left, right);
-  if (left[2] != kOpGetField) return false;
-  *field = flatColumnNumber(left);
-  if (!access.source().hasIndexOn(*field)) return false;
-  bool textColumn = flatIsCharacterOrBinaryType(access.columns[*field].sqlType);
-  key->isNull = false;
-  if (right[2] == kOpNumberConst && !textColumn) {
-    key->internalType = kInternalDouble;
-    key->bytes.assign(reinterpret_cast<const char*>(right + 3), sizeof(double));
-    return true;
-  }
-  if (right[2] == kOpTextConst && textColumn) {
-    key->internalType = kInternalChar;
-    key->bytes = reinterpret_cast<const char*>(right + 3);
-    return true;
-  }
-  return false;
-}
-
-// Looks through the condition's top-level ANDs for an indexed equality.
-void chooseIndex(FlatTableAccess* access, const unsigned char* node) {
-  if (node == nullptr) return;
-  if (node[2] == kOpAnd) {
-    chooseIndex(access, operandOf(node, 1));
-    if (!access->usesIndex()) chooseIndex(access, operandOf(node, 2));
-    return;
-  }
-  uint16_t field = 0;
-  FlatRowValue key;
-  if (indexKeyOf(*access, node, &field, &key)) access->useIndex(field, key);
 }
 
 }  // namespace
@@ -504,13 +466,10 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
       return kQeFailure;
     }
     if (block->tables.size() > 1 && flatMoveOldStyleOuterJoins(filter, this) != kQeSuccess) return kQeFailure;
-    // One table: an equality of an indexed column with a constant is
-    // looked up in the index; the filter still tests the whole condition.
-    if (block->tables.size() == 1)
-      chooseIndex(static_cast<FlatTableAccess*>(filter->input()), filter->condition->stream());
-    else
-      flatConsiderInMemLookUps(filter, *this, &statement()->executions_);
+    if (flatPlaceWhereFilter(&context, filter) != kQeSuccess) return kQeFailure;
   }
+  flatChooseAccessPaths(from, context.flags);
+  flatConsiderInMemLookUps(from, &context, &statement()->executions_);
   std::vector<FlatSortKey> keys;
   if (single && !block->orderBy.empty()) {
     for (const std::string& item : splitList(block->orderBy)) {
@@ -537,6 +496,7 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
       keys.push_back({static_cast<size_t>(index), descending});
     }
   }
+  if (!block->distinct && flatPushOrderBy(projection.get(), keys, context.flags)) keys.clear();
   head = std::move(projection);
   if (block->distinct) head = std::make_unique<FlatDistinct>(std::move(head));
   if (!keys.empty()) head = std::make_unique<FlatOrderBy>(std::move(head), std::move(keys));

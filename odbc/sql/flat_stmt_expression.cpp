@@ -147,9 +147,12 @@ std::string opcodeWord(uint8_t opcode) {
 }  // namespace
 
 std::string FlatStmtExpression::expressionLine() const {
+  return stream() == nullptr ? std::string() : expressionLineOf(stream());
+}
+
+std::string FlatStmtExpression::expressionLineOf(const unsigned char* top) const {
   std::string line;
-  if (stream() == nullptr) return line;
-  flatWalkNodes(stream(), [&](const unsigned char* node) {
+  flatWalkNodes(top, [&](const unsigned char* node) {
     uint8_t opcode = node[2];
     if (opcode == kOpNumberConst) {
       double number;

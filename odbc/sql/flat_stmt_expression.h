@@ -42,6 +42,8 @@ class FlatStmtExpression : public FlatExpression {
   QeStatus holds(bool* result);
   // The plan report's form: one word per node in prefix order.
   std::string expressionLine() const;
+  // The same for one node of a stream compiled over the same scope.
+  std::string expressionLineOf(const unsigned char* node) const;
 
  private:
   FlatColumnScope* scope_;

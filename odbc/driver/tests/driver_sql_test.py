@@ -28,6 +28,7 @@ import subprocess
 import sys
 
 from driver_manager_test import DRIVER_NAME, check, failures
+from plan_report_check import check_plan_report
 
 DSN = "TabuloCsv"
 # The same tables with every result computed when its statement executes.
@@ -280,6 +281,8 @@ def main():
     code, out, whole = isql("SELECT name FROM products WHERE", verbose=True)
     check("[37000]" in whole and "An empty SQL clause was found" in whole,
           f"a syntax error comes back with the engine's text ({whole!r})")
+
+    check_plan_report(DSN)
 
     if failures:
         print(f"{len(failures)} check(s) failed")

@@ -49,6 +49,10 @@ TEST_F(InMemLookUpTest, OnlyExactEqualitiesOfTheJoinsOwnColumnsAreLookedUp) {
       {"SELECT p.name FROM products p, orders o WHERE p.category = o.customer", 1},
       {"SELECT p.name FROM products p, orders o WHERE p.name = o.customer AND p.id = o.product_id", 1},
       {"SELECT p.name FROM products p, orders o, products q WHERE p.id = o.product_id AND q.stock = o.qty", 2},
+      // The inner table's index finds the partners already.
+      {"SELECT p.name FROM orders o, products p WHERE p.id = o.product_id", 0},
+      // The inner table of an outer join tests no WHERE term of its own.
+      {"SELECT p.name FROM products p LEFT JOIN orders o ON o.qty > 0 WHERE p.id = o.product_id", 0},
   };
   for (const auto& [query, count] : cases) {
     FlatResultSetGlobalInfo info(&catalog_);
@@ -73,9 +77,10 @@ TEST_F(InMemLookUpTest, OldStyleOuterJoinConditionsMoveIntoTheirJoin) {
   ASSERT_EQ(info.compileQuery("SELECT p.name FROM products p, orders o WHERE p.stock > 4 AND o.product_id =* p.id"),
             kQeSuccess);
   std::string plan = info.dump();
-  // The WHERE keeps the other condition; the join became outer with the moved one.
-  EXPECT_NE(plan.find("WhereFilter:\r\n          > p.stock 4 \r\n"), std::string::npos) << plan;
-  EXPECT_NE(plan.find("OuterJoinFilter:\r\n               OUTERRIGHT o.product_id p.id \r\n"), std::string::npos) << plan;
+  // The other condition reads the outer side only and moves to its table;
+  // the join became outer with the moved one.
+  EXPECT_NE(plan.find("WhereFilter:\r\n               > p.stock 4 \r\n"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("OuterJoinFilter:\r\n          OUTERRIGHT o.product_id p.id \r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("Outer Join:\r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("OuterJoinFilter:\r\n"), std::string::npos) << plan;
   // An outer join is never looked up: unmatched rows must be seen.

@@ -95,7 +95,7 @@ class CancelAfter : public FlatCancelSource {
 TEST_F(SelectTest, ACancelledQueryFailsAndRunsAgainAfterwards) {
   FlatResultSetGlobalInfo info(&catalog_);
   ASSERT_EQ(info.compileQuery("SELECT p.name FROM products p, products q, products r WHERE q.id IN "
-                              "(SELECT product_id FROM orders) ORDER BY 1"),
+                              "(SELECT product_id FROM orders) ORDER BY 1 DESC"),
             kQeSuccess);
   CancelAfter cancel(500);
   info.setCancelSource(&cancel);
@@ -107,6 +107,20 @@ TEST_F(SelectTest, ACancelledQueryFailsAndRunsAgainAfterwards) {
   size_t rows = 0;
   for (bool end = false; info.root()->fetch(&end) == kQeSuccess && !end;) ++rows;
   EXPECT_EQ(rows, 7u * 4u * 7u);
+}
+
+// Conditions tested inside the table accesses notice the request too, even
+// when they reject every record.
+TEST_F(SelectTest, ACancelReachesConditionsMovedIntoTheTables) {
+  FlatResultSetGlobalInfo info(&catalog_);
+  ASSERT_EQ(info.compileQuery("SELECT p.name FROM products p, products q, products r WHERE q.stock + r.stock < 0"),
+            kQeSuccess);
+  CancelAfter cancel(30);
+  info.setCancelSource(&cancel);
+  ASSERT_EQ(info.execute(), kQeSuccess);
+  bool end = false;
+  EXPECT_EQ(info.root()->fetch(&end), kQeFailure);
+  EXPECT_EQ(takeError(), (std::pair<std::string, std::string>{"HY000", "Operation aborted!"}));
 }
 
 }  // namespace

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 
 #include "select_fixture.h"
@@ -17,14 +14,8 @@ namespace {
 
 TEST_F(SelectTest, CorpusAgreesWithSqlite) {
   std::vector<std::string> queries = readLines(std::string(TABULO_TEST_DATA_DIR) + "/select_corpus.sql");
-  std::map<size_t, std::vector<std::string>> expected;
-  size_t current = 0;
-  for (const std::string& line : readLines(std::string(TABULO_TEST_DATA_DIR) + "/select_expected.tsv")) {
-    if (line[0] == '#')
-      current = std::stoul(line.substr(1));
-    else
-      expected[current].push_back(line);
-  }
+  std::map<size_t, std::vector<std::string>> expected =
+      readExpectedRows(std::string(TABULO_TEST_DATA_DIR) + "/select_expected.tsv");
   ASSERT_FALSE(queries.empty());
   for (size_t i = 0; i < queries.size(); ++i) {
     // The text after the mark is the same query in sqlite3's dialect.
@@ -128,8 +119,11 @@ TEST_F(SelectTest, PlanShowsAnIndexLookupForAnIndexedEquality) {
   EXPECT_NE(plan.find("Implementation: Index Lookup \r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("KeyFields: products.id\r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("Table Access: products   p\r\n"), std::string::npos) << plan;
-  // The filter keeps the whole condition, written in prefix order.
-  EXPECT_NE(plan.find("AND > p.stock 0 = p.id 6 "), std::string::npos) << plan;
+  // The table's filter keeps the whole condition, each term in prefix order.
+  EXPECT_NE(plan.find("     WhereFilter:\r\n          And:\r\n               > p.stock 0 \r\n"
+                      "               = p.id 6 \r\n"),
+            std::string::npos)
+      << plan;
   ASSERT_EQ(info.root()->open(), kQeSuccess);
   bool end = false;
   ASSERT_EQ(info.root()->fetch(&end), kQeSuccess);
@@ -144,8 +138,8 @@ TEST_F(SelectTest, PlanShowsAnIndexLookupForAnIndexedEquality) {
 TEST_F(SelectTest, PlanShowsATableScanWithoutAUsableIndex) {
   const char* queries[] = {
       "SELECT name FROM products WHERE price = 1.5",        // no index on price
-      "SELECT name FROM products WHERE id = 1 OR id = 2",   // not one equality
-      "SELECT name FROM products p, orders WHERE p.id = 1", // a join is scanned
+      "SELECT name FROM products WHERE id = 1 OR price = 2",  // one term has no index
+      "SELECT name FROM products WHERE name LIKE '%a'",     // no fixed start
       "SELECT name FROM products WHERE id + 0 = 1",         // not the column itself
   };
   for (const char* query : queries) {
@@ -174,9 +168,11 @@ TEST_F(SelectTest, PlanListsTheOperatorsFromTheTop) {
                                        "               Projection",
                                        "                    Table Access: products",
                                        "                    Implementation: Table Scan ",
+                                       "                    WhereFilter:",
                                        "          Projection",
                                        "               Table Access: orders",
-                                       "               Implementation: Table Scan "};
+                                       "               Implementation: Table Scan ",
+                                       "               WhereFilter:"};
   EXPECT_EQ(heads, expected) << plan;
 }
 
