@@ -111,3 +111,16 @@ SELECT p.name, o.qty FROM products p, orders o WHERE p.id *= o.product_id AND o.
 SELECT name FROM products WHERE id > 100 UNION ALL SELECT customer FROM orders WHERE qty > 2
 SELECT name FROM products WHERE id > 100 UNION SELECT name FROM products WHERE id > 200
 SELECT category FROM products WHERE id < 3 UNION ALL SELECT category FROM products WHERE id > 5 UNION SELECT customer FROM orders WHERE qty = 1 UNION ALL SELECT name FROM products WHERE id = 1 ORDER BY 1
+SELECT name FROM products WHERE id IN (SELECT grp FROM readings WHERE id BETWEEN 10 AND 13) ORDER BY 1
+SELECT r.id, r.grp FROM readings r WHERE r.id < 30 AND EXISTS (SELECT * FROM products p WHERE p.id = r.grp AND p.stock > 4) ORDER BY 1
+SELECT r.id, r.label FROM readings r WHERE r.grp = 3 AND r.score > (SELECT price FROM products WHERE id = 7) * 20 AND r.id > 300 ORDER BY 1
+SELECT p.name FROM products p WHERE p.stock IN (SELECT r.grp FROM readings r WHERE r.id >= 390 AND r.score IS NOT NULL) ORDER BY 1
+SELECT p.name, r.id FROM products p LEFT JOIN readings r ON r.grp = p.id AND r.id < 20 WHERE p.id > 3 ORDER BY 1, 2
+SELECT p.name, r.label FROM products p LEFT JOIN readings r ON r.id = p.stock WHERE p.price < 3 AND (r.score > 50 OR r.score IS NULL) ORDER BY 1, 2
+SELECT r.id, p.name FROM readings r LEFT JOIN products p ON p.id = r.grp WHERE r.id BETWEEN 5 AND 25 AND p.name IS NULL ORDER BY 1
+SELECT p.name, o.qty, r.id FROM products p LEFT JOIN orders o ON o.product_id = p.id, readings r WHERE r.id = o.qty ORDER BY 1, 2, 3
+SELECT p.name, r.grp FROM products p LEFT JOIN readings r ON r.id = p.id * 10 WHERE r.grp IN (1, 3, 5, 7) OR p.id = 2 ORDER BY 1
+SELECT p.name FROM products p WHERE EXISTS (SELECT * FROM readings r WHERE r.id IN (3, 7, 11, 250) AND r.grp = p.id) ORDER BY 1
+SELECT p.name FROM products p WHERE p.stock IN (SELECT r.grp FROM readings r WHERE r.id IN (1, 2, 3, 4, 5, 6, 7, 8) AND r.score > p.price * 10) ORDER BY 1
+SELECT o.order_id FROM orders o WHERE o.qty < ALL (SELECT r.grp FROM readings r WHERE r.grp IN (2, 4, 6) AND r.id < o.order_id - 90) ORDER BY 1 -- sqlite: SELECT o.order_id FROM orders o WHERE NOT EXISTS (SELECT * FROM readings r WHERE r.grp IN (2, 4, 6) AND r.id < o.order_id - 90 AND o.qty >= r.grp) ORDER BY 1
+SELECT p.name, (SELECT r.label FROM readings r WHERE r.id IN (p.id, 400) AND r.grp = p.stock) FROM products p ORDER BY 1

@@ -604,3 +604,44 @@ TEST_F(PredicateTest, StatementItemsAreFound) {
 }
 
 }  // namespace
+
+// Subqueries and outer joins with the placed filters: a subquery's own
+// terms give index ranges even when a correlated term keeps its filter; a
+// WHERE term on the inner table of an outer join stays at the join; a table
+// joined after an outer join looks its partners up with the extended row.
+TEST_F(OptimizerTest, SubqueriesAndOuterJoinsKeepTheirPlacedFilters) {
+  struct Case {
+    const char* query;
+    std::vector<const char*> fragments;  // of the plan with lines unindented
+  };
+  const Case cases[] = {
+      {"SELECT p.name FROM products p WHERE EXISTS (SELECT * FROM readings r WHERE r.id IN (3, 7, 11, 250) AND "
+       "r.grp = p.id)",
+       {"WhereFilter:\r\nAND = r.id ANY 3 7 11 250 = r.grp p.id \r\n",
+        "Table Access: readings   r\r\nImplementation: Index Lookup \r\n", "Range 4:\r\n"}},
+      {"SELECT name FROM products WHERE id IN (SELECT grp FROM readings WHERE id BETWEEN 10 AND 13)",
+       {"Table Access: readings\r\nImplementation: Index Lookup \r\n",
+        "Lower IndexLimit: Operator: >= OpStream: \r\n10 \r\nUpper IndexLimit: Operator: <= OpStream: \r\n13 \r\n"}},
+      {"SELECT p.name, r.id FROM products p LEFT JOIN readings r ON r.grp = p.id WHERE p.id > 3 AND r.id < 20",
+       {"Outer Join:\r\nOuterJoinFilter:\r\n= r.grp p.id \r\nWhereFilter:\r\n< r.id 20 \r\n",
+        "Table Access: readings   r\r\nImplementation: Table Scan \r\nWhereFilter:\r\nResultSetColumns:",
+        "WhereFilter:\r\n> p.id 3 \r\n"}},
+      {"SELECT p.name, o.qty, r.id FROM products p LEFT JOIN orders o ON o.product_id = p.id, readings r WHERE "
+       "r.id = o.qty",
+       {"Table Access: readings   r\r\nImplementation: Index Lookup \r\n",
+        "Lower IndexLimit: Operator: = OpStream: \r\no.qty \r\n"}},
+  };
+  for (const Case& entry : cases) {
+    std::string text;
+    std::vector<std::string> rows = run(&csv_, entry.query, &text);
+    std::string unindented;
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      size_t first = text.find_first_not_of(' ', start);
+      unindented += text.substr(first, end + 2 - first);
+    }
+    for (const char* fragment : entry.fragments)
+      EXPECT_NE(unindented.find(fragment), std::string::npos) << entry.query << "\n" << fragment << "\n" << text;
+    EXPECT_FALSE(rows.empty()) << entry.query;
+    EXPECT_EQ(rows, run(&scanningCsv_, entry.query)) << entry.query;
+  }
+}
