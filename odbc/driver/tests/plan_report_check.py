@@ -1,7 +1,9 @@
 """The plan report through the driver manager: statement attribute 1052
 read with SQLGetStmtAttr (through ctypes on libodbc) after SQLPrepare. An
 indexed equality shows an index lookup with its bound, a condition without
-an index a table scan, and a buffer too small for the text gets the cut
+an index a table scan, a WHERE term on the inner table of an outer join
+stays at the join, a join equality without an index is looked up in memory,
+and a buffer too small for the text gets the cut
 text, the whole length and SQLSTATE 01004. Called by driver_sql_test.py
 with the data source it has configured."""
 import ctypes
@@ -48,6 +50,19 @@ def check_plan_report(dsn):
     rc, text, length, state = plan_of(manager, "SELECT name FROM products WHERE price = 1.5")
     check(rc == SQL_SUCCESS and "Implementation: Table Scan \r\n" in text and "Index Lookup" not in text,
           f"a condition on a column without an index scans ({text!r})")
+
+    rc, text, length, state = plan_of(manager, "SELECT p.name FROM products p LEFT JOIN orders o ON o.product_id = p.id "
+                                               "WHERE o.qty IS NULL")
+    flat = "".join(line.lstrip(" ") + "\r\n" for line in text.split("\r\n")[:-1])
+    check(rc == SQL_SUCCESS and "Outer Join:\r\nOuterJoinFilter:\r\n= o.product_id p.id \r\n"
+          "WhereFilter:\r\nIS o.qty \r\n" in flat,
+          f"a WHERE term on the inner table of an outer join stays at the join ({text!r})")
+
+    rc, text, length, state = plan_of(manager, "SELECT p.name FROM products p, orders o WHERE p.price = o.qty")
+    flat = "".join(line.lstrip(" ") + "\r\n" for line in text.split("\r\n")[:-1])
+    check(rc == SQL_SUCCESS and "Join:\r\nWhereFilter:\r\n= p.price o.qty \r\n" in flat
+          and "InMemLookUp:\r\n= o.qty p.price \r\n" in flat,
+          f"an equality with an unindexed inner table is looked up in memory and tested at the join ({text!r})")
 
     rc, whole, whole_length, state = plan_of(manager, "SELECT name FROM products WHERE id = 6")
     rc, text, length, state = plan_of(manager, "SELECT name FROM products WHERE id = 6", size=20)
