@@ -9,16 +9,13 @@
 #include <cstring>
 #include <map>
 
-#include "csv_table_source.h"
 #include "flat_expr_compiler.h"
 #include "flat_op_stream.h"
 #include "flat_optimizer.h"
 #include "flat_parse_table.h"
 #include "flat_predicate.h"
-#include "flat_select_compiler.h"
-#include "query_rows.h"
 #include "row_table_source.h"
-#include "sql_test_connection.h"
+#include "select_fixture.h"
 
 namespace {
 
@@ -107,32 +104,14 @@ class GeneratedCatalog : public FlatTableCatalog {
   }
 };
 
-class OptimizerTest : public EngineTest {
+class OptimizerTest : public QueryTest {
  protected:
   OptimizerTest() : csv_(std::string(TABULO_TEST_DATA_DIR) + "/select"), scanningCsv_(&csv_), scanningGenerated_(&generated_) {}
-
-  // The rows as lines, or "error <message number>"; the plan goes to *plan.
-  std::vector<std::string> run(FlatTableCatalog* catalog, const std::string& query, std::string* plan = nullptr) {
-    FlatResultSetGlobalInfo info(catalog);
-    info.context.flags = kFlatExactComparison;
-    if (info.compileQuery(query) != kQeSuccess) return {"error " + lastMessage()};
-    if (plan != nullptr) *plan = info.dump();
-    std::vector<std::string> lines;
-    if (info.execute() != kQeSuccess || !readOpenedRows(info.root(), &lines)) return {"error " + lastMessage()};
-    return lines;
-  }
 
   std::string plan(FlatTableCatalog* catalog, const std::string& query) {
     std::string text;
     run(catalog, query, &text);
     return text;
-  }
-
-  std::string lastMessage() {
-    BaseErrorList& list = connection_.errorList();
-    std::string number = list.count() > 0 ? std::to_string(list.at(0)->messageNumber()) : "none";
-    list.clear();
-    return number;
   }
 
   CsvCatalog csv_;

@@ -18,24 +18,19 @@ struct QueryCase {
   const char* result;
 };
 
-class SelectTest : public EngineTest {
+// Runs queries over any catalog with exact text comparison.
+class QueryTest : public EngineTest {
  protected:
-  SelectTest() : catalog_(std::string(TABULO_TEST_DATA_DIR) + "/select") {}
-
-  // The rows as printed lines, or "error <message number>".
-  std::vector<std::string> run(const std::string& query) {
-    FlatResultSetGlobalInfo info(&catalog_);
+  // The rows as printed lines, or "error <message number>"; the plan goes
+  // to *plan.
+  std::vector<std::string> run(FlatTableCatalog* catalog, const std::string& query, std::string* plan = nullptr) {
+    FlatResultSetGlobalInfo info(catalog);
     info.context.flags = kFlatExactComparison;
     if (info.compileQuery(query) != kQeSuccess) return {"error " + lastMessage()};
+    if (plan != nullptr) *plan = info.dump();
     std::vector<std::string> lines;
     if (info.execute() != kQeSuccess || !readOpenedRows(info.root(), &lines)) return {"error " + lastMessage()};
     return lines;
-  }
-
-  template <size_t n>
-  void expectResults(const QueryCase (&cases)[n]) {
-    for (const QueryCase& entry : cases)
-      EXPECT_EQ(run(entry.query), std::vector<std::string>{entry.result}) << entry.query;
   }
 
   std::string lastMessage() {
@@ -43,6 +38,20 @@ class SelectTest : public EngineTest {
     std::string number = list.count() > 0 ? std::to_string(list.at(0)->messageNumber()) : "none";
     list.clear();
     return number;
+  }
+};
+
+class SelectTest : public QueryTest {
+ protected:
+  SelectTest() : catalog_(std::string(TABULO_TEST_DATA_DIR) + "/select") {}
+
+  using QueryTest::run;
+  std::vector<std::string> run(const std::string& query) { return run(&catalog_, query); }
+
+  template <size_t n>
+  void expectResults(const QueryCase (&cases)[n]) {
+    for (const QueryCase& entry : cases)
+      EXPECT_EQ(run(entry.query), std::vector<std::string>{entry.result}) << entry.query;
   }
 
   CsvCatalog catalog_;
