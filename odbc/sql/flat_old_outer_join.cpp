@@ -58,16 +58,6 @@ unsigned char* storedAnd(const std::vector<const unsigned char*>& parts) {
   return stored;
 }
 
-unsigned char* storedTrue() {
-  auto* stored = static_cast<unsigned char*>(ramAlloc(5));
-  if (stored == nullptr) return nullptr;
-  flatSetNodeLength(stored, 2);
-  stored[2] = kOpLogicalConst;
-  stored[3] = 1;
-  stored[4] = kOpEnd;
-  return stored;
-}
-
 }  // namespace
 
 QeStatus flatMoveOldStyleOuterJoins(FlatFilter* filter, FlatResultSetGlobalInfo* query) {
@@ -107,7 +97,12 @@ QeStatus flatMoveOldStyleOuterJoins(FlatFilter* filter, FlatResultSetGlobalInfo*
     join->onCondition = std::move(condition);
     query->attachJoinScope(join);
   }
-  unsigned char* rest = kept.empty() ? storedTrue() : storedAnd(kept);
+  if (kept.empty()) {
+    // Nothing is left to test: the filter passes every row on.
+    filter->condition.reset();
+    return kQeSuccess;
+  }
+  unsigned char* rest = storedAnd(kept);
   if (rest == nullptr) {
     addOdbcError(kStateHY001);
     return kQeFailure;

@@ -85,6 +85,11 @@ TEST_F(InMemLookUpTest, OldStyleOuterJoinConditionsMoveIntoTheirJoin) {
   EXPECT_NE(plan.find("OuterJoinFilter:\r\n"), std::string::npos) << plan;
   // An outer join is never looked up: unmatched rows must be seen.
   EXPECT_EQ(lookups(plan), 0u) << plan;
+  // Once every condition moved into the joins, nothing is left to test
+  // (the corpus checks the rows).
+  ASSERT_EQ(info.compileQuery("SELECT p.name FROM products p, orders o WHERE p.id *= o.product_id"), kQeSuccess);
+  plan = info.dump();
+  EXPECT_EQ(plan.find("LOG_CONST"), std::string::npos) << plan;
   // A condition on the first table alone has no join to go to.
   ASSERT_EQ(info.compileQuery("SELECT p.name FROM products p, orders o WHERE p.id *= 3 AND o.qty = 5"), kQeSuccess);
   EXPECT_EQ(info.dump().find("Outer Join:"), std::string::npos);
