@@ -66,10 +66,21 @@ QeStatus FlatInMemLookUp::fetch(bool* end) {
 }
 
 void FlatInMemLookUp::dump(std::string* out, int indent) const {
-  flatPlanLine(out, indent, "InMemLookUp:");
+  // One range: the key equals the outer row's value. The lookup tests
+  // nothing else itself (the join above it tests the join conditions).
   const FlatColumnDesc& inner = columns[innerColumn_];
   const FlatColumnDesc& outer = outer_->columns[outerColumn_];
-  flatPlanLine(out, indent + 5, "= " + inner.table + "." + inner.name + " " + outer.table + "." + outer.name + " ");
+  flatPlanLine(out, indent, "In Mem Index:");
+  flatPlanLine(out, indent, "IndexRangeDesc:");
+  flatPlanLine(out, indent + 3, "Range 1:");
+  flatPlanLine(out, indent + 6, "IndexDesc:");
+  flatPlanLine(out, indent + 6, "Bounds:");
+  flatPlanLine(out, indent + 6, "Lower IndexLimit: Operator: = OpStream: ");
+  flatPlanLine(out, indent + 9, outer.table + "." + outer.name + " ");
+  flatPlanLine(out, indent + 6, "Upper IndexLimit: None");
+  flatPlanLine(out, indent, "Index Expressions :");
+  flatPlanLine(out, indent + 3, inner.table + "." + inner.name + " ");
+  flatPlanLine(out, indent, "Filter:");
   flatPlanColumns(out, indent, *this);
   child_->dump(out, indent + 5);
 }

@@ -66,7 +66,8 @@ QeStatus FlatJoin::fetch(bool* end) {
 }
 
 void FlatJoin::dump(std::string* out, int indent) const {
-  flatPlanLine(out, indent, outer_ ? "Outer Join:" : "Join:");
+  // An outer join shows as a join with an OuterJoinFilter.
+  flatPlanLine(out, indent, "Join:");
   if (onCondition != nullptr) {
     flatPlanLine(out, indent, "OuterJoinFilter:");
     flatPlanLine(out, indent + 5, onCondition->expressionLine());

@@ -54,14 +54,16 @@ def check_plan_report(dsn):
     rc, text, length, state = plan_of(manager, "SELECT p.name FROM products p LEFT JOIN orders o ON o.product_id = p.id "
                                                "WHERE o.qty IS NULL")
     flat = "".join(line.lstrip(" ") + "\r\n" for line in text.split("\r\n")[:-1])
-    check(rc == SQL_SUCCESS and "Outer Join:\r\nOuterJoinFilter:\r\n= o.product_id p.id \r\n"
+    check(rc == SQL_SUCCESS and "Join:\r\nOuterJoinFilter:\r\n= o.product_id p.id \r\n"
           "WhereFilter:\r\nIS o.qty \r\n" in flat,
           f"a WHERE term on the inner table of an outer join stays at the join ({text!r})")
 
     rc, text, length, state = plan_of(manager, "SELECT p.name FROM products p, orders o WHERE p.price = o.qty")
     flat = "".join(line.lstrip(" ") + "\r\n" for line in text.split("\r\n")[:-1])
     check(rc == SQL_SUCCESS and "Join:\r\nWhereFilter:\r\n= p.price o.qty \r\n" in flat
-          and "InMemLookUp:\r\n= o.qty p.price \r\n" in flat,
+          and "In Mem Index:\r\n" in flat
+          and "Lower IndexLimit: Operator: = OpStream: \r\np.price \r\nUpper IndexLimit: None\r\n"
+          "Index Expressions :\r\no.qty \r\nFilter:\r\n" in flat,
           f"an equality with an unindexed inner table is looked up in memory and tested at the join ({text!r})")
 
     rc, whole, whole_length, state = plan_of(manager, "SELECT name FROM products WHERE id = 6")

@@ -14,7 +14,7 @@ class InMemLookUpTest : public SelectTest {
  protected:
   static size_t lookups(const std::string& plan) {
     size_t count = 0;
-    for (size_t at = plan.find("InMemLookUp:"); at != std::string::npos; at = plan.find("InMemLookUp:", at + 1))
+    for (size_t at = plan.find("In Mem Index:"); at != std::string::npos; at = plan.find("In Mem Index:", at + 1))
       ++count;
     return count;
   }
@@ -26,7 +26,10 @@ TEST_F(InMemLookUpTest, AJoinEqualityOfTwoColumnsIsLookedUp) {
             kQeSuccess);
   std::string plan = info.dump();
   EXPECT_EQ(lookups(plan), 1u) << plan;
-  EXPECT_NE(plan.find("= o.product_id p.id \r\n"), std::string::npos) << plan;
+  // Each product's id is looked up among the orders' product_id values.
+  EXPECT_NE(plan.find("Lower IndexLimit: Operator: = OpStream: \r\n                   p.id \r\n"), std::string::npos)
+      << plan;
+  EXPECT_NE(plan.find("Index Expressions :\r\n             o.product_id \r\n"), std::string::npos) << plan;
   CsvTableSource* orders = catalog_.lastOpened;
   for (int run = 1; run <= 2; ++run) {
     ASSERT_EQ(info.execute(), kQeSuccess);
@@ -81,8 +84,7 @@ TEST_F(InMemLookUpTest, OldStyleOuterJoinConditionsMoveIntoTheirJoin) {
   // the join became outer with the moved one.
   EXPECT_NE(plan.find("WhereFilter:\r\n               > p.stock 4 \r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("OuterJoinFilter:\r\n          OUTERRIGHT o.product_id p.id \r\n"), std::string::npos) << plan;
-  EXPECT_NE(plan.find("Outer Join:\r\n"), std::string::npos) << plan;
-  EXPECT_NE(plan.find("OuterJoinFilter:\r\n"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("Join:\r\n     OuterJoinFilter:\r\n"), std::string::npos) << plan;
   // An outer join is never looked up: unmatched rows must be seen.
   EXPECT_EQ(lookups(plan), 0u) << plan;
   // Once every condition moved into the joins, nothing is left to test
@@ -92,7 +94,7 @@ TEST_F(InMemLookUpTest, OldStyleOuterJoinConditionsMoveIntoTheirJoin) {
   EXPECT_EQ(plan.find("LOG_CONST"), std::string::npos) << plan;
   // A condition on the first table alone has no join to go to.
   ASSERT_EQ(info.compileQuery("SELECT p.name FROM products p, orders o WHERE p.id *= 3 AND o.qty = 5"), kQeSuccess);
-  EXPECT_EQ(info.dump().find("Outer Join:"), std::string::npos);
+  EXPECT_EQ(info.dump().find("OuterJoinFilter:"), std::string::npos);
 }
 
 }  // namespace

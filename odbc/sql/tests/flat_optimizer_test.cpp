@@ -352,7 +352,7 @@ TEST_F(OptimizerTest, WhereTermsMoveToTheLowestOperatorThatCanTestThem) {
     if (line.find("WhereFilter:") != std::string::npos || line.find("Access:") != std::string::npos ||
         line.find("Join:") != std::string::npos || line.find(" = ") != std::string::npos ||
         line.find("> ") != std::string::npos || line.find("< ") != std::string::npos ||
-        line.find("Implementation") != std::string::npos)
+        line.find("Implementation") != std::string::npos || line.find("In Mem Index:") != std::string::npos)
       lines.push_back(line);
   }
   // The join term went to the orders access first; orders has no index on
@@ -367,7 +367,8 @@ TEST_F(OptimizerTest, WhereTermsMoveToTheLowestOperatorThatCanTestThem) {
       "          Upper IndexLimit: Operator: < OpStream: ",
       "          WhereFilter:",
       "               < p.id 4 ",
-      "               = o.product_id p.id ",
+      "          In Mem Index:",
+      "          Lower IndexLimit: Operator: = OpStream: ",
       "               Table Access: orders   o",
       "               Implementation: Table Scan ",
       "               WhereFilter:",
@@ -602,7 +603,7 @@ TEST_F(OptimizerTest, SubqueriesAndOuterJoinsKeepTheirPlacedFilters) {
        {"Table Access: readings\r\nImplementation: Index Lookup \r\n",
         "Lower IndexLimit: Operator: >= OpStream: \r\n10 \r\nUpper IndexLimit: Operator: <= OpStream: \r\n13 \r\n"}},
       {"SELECT p.name, r.id FROM products p LEFT JOIN readings r ON r.grp = p.id WHERE p.id > 3 AND r.id < 20",
-       {"Outer Join:\r\nOuterJoinFilter:\r\n= r.grp p.id \r\nWhereFilter:\r\n< r.id 20 \r\n",
+       {"Join:\r\nOuterJoinFilter:\r\n= r.grp p.id \r\nWhereFilter:\r\n< r.id 20 \r\n",
         "Table Access: readings   r\r\nImplementation: Table Scan \r\nWhereFilter:\r\nResultSetColumns:",
         "WhereFilter:\r\n> p.id 3 \r\n"}},
       {"SELECT p.name, o.qty, r.id FROM products p LEFT JOIN orders o ON o.product_id = p.id, readings r WHERE "
