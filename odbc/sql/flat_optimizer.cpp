@@ -103,6 +103,41 @@ QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, FlatFilter* filte
   return kQeSuccess;
 }
 
+QeStatus flatPlaceJoinConditions(FlatOpStreamGlobalInfo* context, FlatResultSet* from) {
+  while (auto* filter = dynamic_cast<FlatFilter*>(from)) from = filter->input();
+  FromChain chain;
+  if (!readChain(from, &chain)) return kQeSuccess;
+  for (size_t k = 0; k < chain.joins.size(); ++k) {
+    FlatJoin* join = chain.joins[k];
+    if (join->onCondition == nullptr || join->onCondition->stream() == nullptr) continue;
+    FlatTableAccess* inner = chain.tables[k + 1];
+    inner->setQuery(join->onScope.query);
+    // The ON condition numbers the join's columns, which start as the
+    // chain's do; the inner table's start at its offset.
+    uint16_t innerStart = chain.offsets[k + 1];
+    // The join still tests the whole condition, so that the plan shows it
+    // and the outer-side terms; the inner rows it sees already passed the
+    // terms that moved, and testing them again changes no answer.
+    std::unique_ptr<FlatPredicate> tree = FlatPredicate::normalize(join->onCondition->stream());
+    for (std::unique_ptr<FlatPredicate>& term : tree->children) {
+      std::vector<uint16_t> fields;
+      term->collectFields(&fields);
+      bool readsInner = std::any_of(fields.begin(), fields.end(), [&](uint16_t f) { return f >= innerStart; });
+      bool readsOuter = std::any_of(fields.begin(), fields.end(), [&](uint16_t f) { return f < innerStart; });
+      // A term on the outer side alone decides whether a left row has a
+      // partner at all: only the join can test it.
+      if (term->holdsStatementItems() || !readsInner) continue;
+      if (readsOuter) {
+        inner->addOuterFilter(std::move(term), context, join->left());
+      } else {
+        term->rebaseFields(innerStart);
+        inner->addFilter(std::move(term), context);
+      }
+    }
+  }
+  return kQeSuccess;
+}
+
 void flatChooseAccessPaths(FlatResultSet* node, uint32_t contextFlags) {
   if (auto* join = dynamic_cast<FlatJoin*>(node)) {
     flatChooseAccessPaths(join->left(), contextFlags);

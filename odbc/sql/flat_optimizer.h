@@ -2,8 +2,12 @@
 // the SELECT compiler has built them.
 // - The WHERE condition is split into its AND terms; each term moves down to
 //   the lowest operator that can test it: a table access when it names one
-//   table (or none), else the first join of the FROM chain that holds all
-//   the tables it names. The joins keep the order of the FROM list.
+//   table (or none), else the inner table of the first join of the FROM
+//   chain that holds all the tables it names, which tests it with the outer
+//   row. The joins keep the order of the FROM list. A term that reads the
+//   inner table of an outer join stays at that join, which tests it after
+//   null extension; the ON terms of an outer join that read its inner table
+//   move into that table.
 // - Every table access with conditions chooses between its table scan and
 //   an index lookup over index ranges by the estimated cost.
 // - An ORDER BY whose keys are ascending columns of the first table is left
@@ -19,6 +23,12 @@
 // passes rows on; a condition with items that only the whole statement can
 // evaluate stays whole in the filter.
 QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, FlatFilter* filter);
+// Moves the terms of each outer join's ON condition that read its inner
+// table down into that table's access, where they narrow its rows (and may
+// give index ranges) before the join decides whether a left row matched.
+// Terms on the outer side alone, and those that only the whole statement
+// can evaluate, stay in the ON condition.
+QeStatus flatPlaceJoinConditions(FlatOpStreamGlobalInfo* context, FlatResultSet* from);
 // Lets every table access below the node choose its access path.
 void flatChooseAccessPaths(FlatResultSet* node, uint32_t contextFlags);
 // Moves the conditions that the join's inner table access tests with the

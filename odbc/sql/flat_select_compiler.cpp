@@ -468,6 +468,7 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
     if (block->tables.size() > 1 && flatMoveOldStyleOuterJoins(filter, this) != kQeSuccess) return kQeFailure;
     if (flatPlaceWhereFilter(&context, filter) != kQeSuccess) return kQeFailure;
   }
+  if (flatPlaceJoinConditions(&context, from) != kQeSuccess) return kQeFailure;
   flatChooseAccessPaths(from, context.flags);
   flatConsiderInMemLookUps(from, &context, &statement()->executions_);
   std::vector<FlatSortKey> keys;

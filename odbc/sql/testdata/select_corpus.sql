@@ -124,3 +124,6 @@ SELECT p.name FROM products p WHERE EXISTS (SELECT * FROM readings r WHERE r.id 
 SELECT p.name FROM products p WHERE p.stock IN (SELECT r.grp FROM readings r WHERE r.id IN (1, 2, 3, 4, 5, 6, 7, 8) AND r.score > p.price * 10) ORDER BY 1
 SELECT o.order_id FROM orders o WHERE o.qty < ALL (SELECT r.grp FROM readings r WHERE r.grp IN (2, 4, 6) AND r.id < o.order_id - 90) ORDER BY 1 -- sqlite: SELECT o.order_id FROM orders o WHERE NOT EXISTS (SELECT * FROM readings r WHERE r.grp IN (2, 4, 6) AND r.id < o.order_id - 90 AND o.qty >= r.grp) ORDER BY 1
 SELECT p.name, (SELECT r.label FROM readings r WHERE r.id IN (p.id, 400) AND r.grp = p.stock) FROM products p ORDER BY 1
+SELECT p.name, r.id FROM products p LEFT JOIN readings r ON r.grp = 2 AND p.stock > 6 AND r.id < 9 ORDER BY 1, 2
+SELECT p.name, r.id, r.score FROM products p LEFT JOIN readings r ON r.id = p.stock AND r.score > 40 ORDER BY 1, 2
+SELECT p.name, o.order_id, r.id FROM products p LEFT JOIN orders o ON o.product_id = p.id AND o.qty > 1 LEFT JOIN readings r ON r.id = o.order_id - 95 AND r.grp >= 0 ORDER BY 1, 2, 3

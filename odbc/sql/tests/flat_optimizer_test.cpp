@@ -587,8 +587,10 @@ TEST_F(PredicateTest, StatementItemsAreFound) {
 
 // Subqueries and outer joins with the placed filters: a subquery's own
 // terms give index ranges even when a correlated term keeps its filter; a
-// WHERE term on the inner table of an outer join stays at the join; a table
-// joined after an outer join looks its partners up with the extended row.
+// WHERE term on the inner table of an outer join stays at the join, while
+// its ON terms that read the inner table move into it (those on the outer
+// side alone stay at the join); a table joined after an outer join looks
+// its partners up with the extended row.
 TEST_F(OptimizerTest, SubqueriesAndOuterJoinsKeepTheirPlacedFilters) {
   struct Case {
     const char* query;
@@ -604,8 +606,15 @@ TEST_F(OptimizerTest, SubqueriesAndOuterJoinsKeepTheirPlacedFilters) {
         "Lower IndexLimit: Operator: >= OpStream: \r\n10 \r\nUpper IndexLimit: Operator: <= OpStream: \r\n13 \r\n"}},
       {"SELECT p.name, r.id FROM products p LEFT JOIN readings r ON r.grp = p.id WHERE p.id > 3 AND r.id < 20",
        {"Join:\r\nOuterJoinFilter:\r\n= r.grp p.id \r\nWhereFilter:\r\n< r.id 20 \r\n",
-        "Table Access: readings   r\r\nImplementation: Table Scan \r\nWhereFilter:\r\nResultSetColumns:",
+        "Table Access: readings   r\r\nImplementation: Index Lookup \r\n",
+        "IndexName: grp\r\n", "Lower IndexLimit: Operator: = OpStream: \r\np.id \r\nUpper IndexLimit: None\r\n"
+        "WhereFilter:\r\n= r.grp p.id \r\n",
         "WhereFilter:\r\n> p.id 3 \r\n"}},
+      {"SELECT p.name, r.id FROM products p LEFT JOIN readings r ON r.grp = 2 AND p.stock > 6 AND r.id < 9",
+       {"Join:\r\nOuterJoinFilter:\r\nAND AND = r.grp 2 > p.stock 6 < r.id 9 \r\n",
+        "Table Access: readings   r\r\nImplementation: Index Lookup \r\n",
+        "WhereFilter:\r\nAnd:\r\n= r.grp 2 \r\n< r.id 9 \r\n",
+        "Table Access: products   p\r\nImplementation: Table Scan \r\nWhereFilter:\r\nResultSetColumns:"}},
       {"SELECT p.name, o.qty, r.id FROM products p LEFT JOIN orders o ON o.product_id = p.id, readings r WHERE "
        "r.id = o.qty",
        {"Table Access: readings   r\r\nImplementation: Index Lookup \r\n",
