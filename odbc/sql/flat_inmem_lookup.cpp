@@ -128,9 +128,8 @@ void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* conte
   // then its inner table's.
   for (auto* join = dynamic_cast<FlatJoin*>(from); join != nullptr; join = dynamic_cast<FlatJoin*>(join->left())) {
     auto* access = dynamic_cast<FlatTableAccess*>(join->right());
-    // An outer join tests nothing at its inner table; a table read through
-    // an index is already looked up.
-    if (join->isOuter() || access == nullptr || access->usesIndex() || access->outerRows() == nullptr) continue;
+    // A table read through an index is already looked up.
+    if (access == nullptr || access->usesIndex() || access->outerRows() == nullptr) continue;
     // The outer conditions number the outer row's columns, then the inner
     // table's, as the join does.
     const FlatOuterRows& outer = *access->outerRows();
@@ -142,8 +141,10 @@ void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* conte
       if (a >= innerStart) std::swap(a, b);
       if (!(a < innerStart && b >= innerStart && b < all.size()) || !comparableExactly(all[a], all[b])) continue;
       // The inner table is read once for all outer rows, so the join tests
-      // the conditions that need the outer row.
-      if (!flatLiftOuterFilter(join, context)) break;
+      // the conditions that need the outer row. An outer join's come from
+      // its ON condition, which it tests whole already.
+      if (join->isOuter()) access->takeOuterFilter();
+      else if (!flatLiftOuterFilter(join, context)) break;
       FlatResultSetPtr* inner = join->rightLink();
       *inner = std::make_unique<FlatInMemLookUp>(std::move(*inner), static_cast<uint16_t>(b - innerStart),
                                                  join->left(), a, executions);

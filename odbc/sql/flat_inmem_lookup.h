@@ -49,7 +49,7 @@ class FlatInMemLookUp : public FlatResultSet {
   size_t next_ = 0;
 };
 
-// Puts an in-memory lookup on the inner side of every inner join of the FROM
+// Puts an in-memory lookup on the inner side of every join of the FROM
 // chain (below the WHERE filter, if any) whose inner table access tests an
 // equality of one of its columns with a column of the outer side (both
 // numbers, or both VARCHAR text compared exactly) and reads no index. The

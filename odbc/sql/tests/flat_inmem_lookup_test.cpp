@@ -1,7 +1,7 @@
 // The in-memory lookup on the inner side of a join: where it is placed,
 // that it reads the inner table once per execution, and that the join
 // delivers what the nested scan would; old-style outer-join conditions,
-// which move into their join and keep the lookup away.
+// which move into their join, and outer joins looked up by their ON equality.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,8 +54,10 @@ TEST_F(InMemLookUpTest, OnlyExactEqualitiesOfTheJoinsOwnColumnsAreLookedUp) {
       {"SELECT p.name FROM products p, orders o, products q WHERE p.id = o.product_id AND q.stock = o.qty", 2},
       // The inner table's index finds the partners already.
       {"SELECT p.name FROM orders o, products p WHERE p.id = o.product_id", 0},
-      // The inner table of an outer join tests no WHERE term of its own.
+      // The inner table of an outer join tests no WHERE term of its own,
       {"SELECT p.name FROM products p LEFT JOIN orders o ON o.qty > 0 WHERE p.id = o.product_id", 0},
+      // but an equality of its ON condition is looked up.
+      {"SELECT p.name FROM products p LEFT JOIN orders o ON o.qty > 0 AND p.id = o.product_id", 1},
   };
   for (const auto& [query, count] : cases) {
     FlatResultSetGlobalInfo info(&catalog_);
@@ -85,7 +87,7 @@ TEST_F(InMemLookUpTest, OldStyleOuterJoinConditionsMoveIntoTheirJoin) {
   EXPECT_NE(plan.find("WhereFilter:\r\n               > p.stock 4 \r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("OuterJoinFilter:\r\n          OUTERRIGHT o.product_id p.id \r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("Join:\r\n     OuterJoinFilter:\r\n"), std::string::npos) << plan;
-  // An outer join is never looked up: unmatched rows must be seen.
+  // The moved condition is no plain equality: nothing is looked up.
   EXPECT_EQ(lookups(plan), 0u) << plan;
   // Once every condition moved into the joins, nothing is left to test
   // (the corpus checks the rows).
