@@ -133,13 +133,16 @@ class BoundReader {
     return type == SQL_VARCHAR || type == SQL_LONGVARCHAR;
   }
 
-  // Whether the value side reads only constants and the outer rows.
-  bool isIndependent(const unsigned char* side) const {
+  // Whether the value side reads only constants, parameters of a query
+  // and the outer rows.
+  bool isIndependent(const FlatPredicate& leaf, const unsigned char* side) const {
+    bool query = leaf.expression->scope() != nullptr && leaf.expression->scope()->query != nullptr;
     return flatWalkNodes(side, [&](const unsigned char* node) {
       uint8_t opcode = node[2];
       if (opcode == kOpGetField) return outer_ != nullptr && flatColumnNumber(node) < offset_;
-      return opcode != kOpAggregateColumn && opcode != kOpSubquery && opcode != kOpExists && opcode != kOpParameter &&
-             opcode != kOpAny && opcode != kOpAll;
+      if (opcode == kOpParameter) return query;
+      return opcode != kOpAggregateColumn && opcode != kOpSubquery && opcode != kOpExists && opcode != kOpAny &&
+             opcode != kOpAll;
     });
   }
 
@@ -148,14 +151,17 @@ class BoundReader {
     bound->field = keyField(key);
     bound->opcode = opcode;
     bound->valueLine = leaf.lineOf(side);
-    if (leaf.expression == nullptr || !isIndependent(side)) return false;
+    if (leaf.expression == nullptr || !isIndependent(leaf, side)) return false;
     // The key order is the evaluator's only for text compared exactly, and
     // in the plain (not international) collation.
     bool text = isTextField(bound->field);
     if (text && (!comparesExactly(bound->field) || ((flags_ & kFlatInternationalSort) != 0 && opcode != kOpEqual)))
       return false;
     if (!flatIsConstantStream(side)) {
-      bound->valueExpression = expressionOf(side, outer_->context, outer_->scope);
+      // Evaluated when the lookup starts: for each outer row, or once per
+      // execution for parameters read through the leaf's query.
+      bound->valueExpression = outer_ != nullptr ? expressionOf(side, outer_->context, outer_->scope)
+                                                 : expressionOf(side, leaf.expression->context(), leaf.expression->scope());
       return bound->valueExpression != nullptr;
     }
     std::shared_ptr<FlatStmtExpression> constant = expressionOf(side, leaf.expression->context(), nullptr);

@@ -64,16 +64,18 @@ QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, FlatFilter* filte
   if (filter->condition == nullptr || filter->condition->stream() == nullptr || !readChain(filter->input(), &chain))
     return kQeSuccess;
   // Terms with items that only the whole statement evaluates (subqueries,
-  // parameters, aggregates) keep the whole condition in the filter above
-  // the chain; the other terms still move down, where they narrow the
-  // scans (testing them twice changes no answer).
+  // aggregates, columns of an enclosing query) keep the whole condition in
+  // the filter above the chain; the other terms still move down, where they
+  // narrow the scans (testing them twice changes no answer). Parameters
+  // move as well: the operators below read them through the query, and an
+  // index range takes its limit from the value of each execution.
   std::unique_ptr<FlatPredicate> tree = FlatPredicate::normalize(filter->condition->stream());
-  bool keepFilter = tree->holdsStatementItems();
+  bool keepFilter = tree->holdsStatementItems(false);
   // A row rejected below still answers a cancel request.
   for (FlatTableAccess* table : chain.tables) table->setQuery(filter->scope.query);
   for (FlatJoin* join : chain.joins) join->setQuery(filter->scope.query);
   for (std::unique_ptr<FlatPredicate>& term : tree->children) {
-    if (term->holdsStatementItems()) continue;
+    if (term->holdsStatementItems(false)) continue;
     std::vector<uint16_t> fields;
     term->collectFields(&fields);
     size_t lowest = chain.tables.size(), highest = 0;

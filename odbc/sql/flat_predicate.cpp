@@ -189,17 +189,18 @@ void FlatPredicate::collectFields(std::vector<uint16_t>* fields) const {
   for (const auto& child : children) child->collectFields(fields);
 }
 
-bool FlatPredicate::holdsStatementItems() const {
+bool FlatPredicate::holdsStatementItems(bool countParameters) const {
   if (isLeaf()) {
-    return !flatWalkNodes(leafNode(), [](const unsigned char* node) {
+    return !flatWalkNodes(leafNode(), [&](const unsigned char* node) {
       uint8_t opcode = node[2];
       // A column of an enclosing query (source above 1) counts as well.
       if (opcode == kOpGetField) return flatColumnSource(node) <= 1;
-      return opcode != kOpAggregateColumn && opcode != kOpExists && opcode != kOpSubquery && opcode != kOpParameter;
+      if (opcode == kOpParameter) return !countParameters;
+      return opcode != kOpAggregateColumn && opcode != kOpExists && opcode != kOpSubquery;
     });
   }
   for (const auto& child : children)
-    if (child->holdsStatementItems()) return true;
+    if (child->holdsStatementItems(countParameters)) return true;
   return false;
 }
 

@@ -42,8 +42,9 @@ class FlatPredicate {
   void collectFields(std::vector<uint16_t>* fields) const;
   // 1 when a leaf holds an item the filter cannot carry elsewhere: an
   // aggregate column, a subquery, EXISTS, a parameter or a column of an
-  // enclosing query.
-  bool holdsStatementItems() const;
+  // enclosing query. Without countParameters a parameter does not count
+  // (an operator whose scope belongs to the query reads it as well).
+  bool holdsStatementItems(bool countParameters = true) const;
   // Subtracts the offset from the field number of every column item.
   void rebaseFields(uint16_t offset);
   // Compiles the leaves for evaluation over the scope.

@@ -44,6 +44,7 @@ class FlatStmtExpression : public FlatExpression {
   std::string expressionLine() const;
   // The same for one node of a stream compiled over the same scope.
   std::string expressionLineOf(const unsigned char* node) const;
+  FlatColumnScope* scope() const { return scope_; }
 
  private:
   FlatColumnScope* scope_;

@@ -572,6 +572,8 @@ TEST_F(PredicateTest, StatementItemsAreFound) {
     flatSetNodeLength(stream, 15);
     std::unique_ptr<FlatPredicate> special = FlatPredicate::normalize(stream);
     EXPECT_TRUE(special->holdsStatementItems()) << int(opcode);
+    // Parameters may be left out of the count; the other items may not.
+    EXPECT_EQ(special->holdsStatementItems(false), opcode != kOpParameter) << int(opcode);
     EXPECT_EQ(special->children.size(), 1u);
   }
   // "a = b" where b is a column of the enclosing query (source 2).

@@ -48,6 +48,36 @@ TEST_F(ParameterTest, MarkersAreNumberedThroughSubqueriesAndTypedByTheirUse) {
   EXPECT_EQ(rows(&info), std::vector<std::string>{});
 }
 
+// A marker compared with an indexed column bounds an index range; the
+// limit takes the value bound for each execution.
+TEST_F(ParameterTest, AMarkerBoundsAnIndexRangeWithTheValueOfEachExecution) {
+  FlatResultSetGlobalInfo info(&catalog_);
+  ASSERT_EQ(info.compileQuery("SELECT name FROM products WHERE id >= ? AND id < ? AND stock > 0"), kQeSuccess)
+      << lastMessage();
+  std::string plan = info.dump();
+  EXPECT_NE(plan.find("Implementation: Index Lookup "), std::string::npos) << plan;
+  EXPECT_NE(plan.find("Lower IndexLimit: Operator: >= OpStream: \r\n              BINDVAR \r\n"), std::string::npos)
+      << plan;
+  // Nothing is left for a filter above the table.
+  EXPECT_GT(plan.find("WhereFilter:"), plan.find("Table Access: products")) << plan;
+  info.setParameterValue(0, number(3), SQL_DOUBLE);
+  info.setParameterValue(1, number(6), SQL_DOUBLE);
+  EXPECT_EQ(rows(&info), (std::vector<std::string>{"carrot", "eggplant"}));
+  info.setParameterValue(0, number(6), SQL_DOUBLE);
+  info.setParameterValue(1, number(100), SQL_DOUBLE);
+  EXPECT_EQ(rows(&info), (std::vector<std::string>{"fig", "grape"}));
+  info.setParameterValue(0, FlatRowValue{}, SQL_DOUBLE);
+  EXPECT_EQ(rows(&info), std::vector<std::string>{});
+  // Text in an indexed text column, and a marker beside a join.
+  ASSERT_EQ(info.compileQuery("SELECT p.name FROM orders o, products p WHERE p.name = ? AND o.product_id = p.id"),
+            kQeSuccess)
+      << lastMessage();
+  info.setParameterValue(0, text("apple"), SQL_VARCHAR);
+  EXPECT_EQ(rows(&info), (std::vector<std::string>{"apple", "apple"}));
+  info.setParameterValue(0, text("app"), SQL_VARCHAR);
+  EXPECT_EQ(rows(&info), std::vector<std::string>{});
+}
+
 TEST_F(ParameterTest, AMarkerWithoutATypeOrAValueIsRefused) {
   const QueryCase cases[] = {
       {"SELECT ? FROM products", "error 4001"},
