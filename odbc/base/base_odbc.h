@@ -36,6 +36,7 @@ enum BaseSqlStateIndex : uint16_t {
   kState34000 = 47,
   kState42000 = 51,
   kState42S02 = 53,
+  kState42S22 = 57,
   kStateHY000 = 60,
   kStateHY001 = 61,
   kStateHY003 = 62,

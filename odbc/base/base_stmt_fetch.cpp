@@ -114,6 +114,7 @@ QeStatus BaseStatement::newRowsetPosition(SQLSMALLINT orientation, SQLLEN offset
         return kQeSuccess;
       }
       if (current == -1) {
+        position = -1;  // stays after the end
         noData = true;
         return kQeSuccess;
       }
@@ -162,6 +163,7 @@ QeStatus BaseStatement::newRowsetPosition(SQLSMALLINT orientation, SQLLEN offset
       }
       if (current == -1) {
         if (offset >= 0) {
+          position = -1;  // stays after the end
           noData = true;
           return kQeSuccess;
         }

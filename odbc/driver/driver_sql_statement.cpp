@@ -1,15 +1,41 @@
 // Compiling, running and reading a SELECT through the engine's operators.
 #include "driver_sql_statement.h"
 
+#include <cstring>
+
 #include "base_error.h"
+#include "base_logon_connection.h"
+#include "base_type_matrix.h"
+#include "flat_parse_table.h"
+#include "flat_statement_kind.h"
 
 namespace {
 
+// The driver's statement attributes for changing the current row: insert
+// (1040) to abandoning a started change (1050).
+constexpr SQLINTEGER kAttrInsertRow = 1040;
+constexpr SQLINTEGER kAttrAbortRowModification = 1050;
+
 const char* typeNameOf(int16_t sqlType) {
   switch (sqlType) {
+    case SQL_CHAR: return "CHAR";
     case SQL_INTEGER: return "INTEGER";
+    case SQL_SMALLINT: return "SMALLINT";
+    case SQL_TINYINT: return "TINYINT";
+    case SQL_BIGINT: return "BIGINT";
+    case SQL_BIT: return "BIT";
+    case SQL_DECIMAL: return "DECIMAL";
+    case SQL_NUMERIC: return "NUMERIC";
+    case SQL_REAL: return "REAL";
+    case SQL_FLOAT: return "FLOAT";
     case SQL_DOUBLE: return "DOUBLE";
     case SQL_TYPE_DATE: return "DATE";
+    case SQL_TYPE_TIME: return "TIME";
+    case SQL_TYPE_TIMESTAMP: return "TIMESTAMP";
+    case SQL_BINARY: return "BINARY";
+    case SQL_VARBINARY: return "VARBINARY";
+    case SQL_LONGVARCHAR: return "LONGVARCHAR";
+    case SQL_LONGVARBINARY: return "LONGVARBINARY";
     default: return "VARCHAR";
   }
 }
@@ -19,10 +45,24 @@ const char* typeNameOf(int16_t sqlType) {
 QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   query_.reset();
   onRow_ = false;
+  // Only queries are compiled over the test tables; the statements that
+  // change data have no table cursor that could take their changes.
+  FlatDispatchContext dispatch;
+  dispatch.noIndexDefinitionNow = (connection()->flags() & kFlagTransactionOpen) != 0;
+  FlatStatementKind kind = FlatStatementKind::kQuery;
+  if (flatStatementKind(text.text(), dispatch, &kind) != kQeSuccess) return kQeFailure;
+  if (kind != FlatStatementKind::kQuery) {
+    addOdbcError(kStateHYC00);
+    return kQeFailure;
+  }
   auto query = std::make_unique<FlatResultSetGlobalInfo>(catalog_);
   // Text compares exactly, letter case included.
   query->context.flags = kFlatExactComparison;
-  if (query->compileQuery(text.text()) != kQeSuccess) return kQeFailure;
+  query->setCancelSource(&cancelRelay_);
+  // A cursor that scrolls, or a result computed at once, reads rows by number.
+  bool byNumber = options().cursorType != SQL_CURSOR_FORWARD_ONLY || !deferEvaluation_;
+  unsigned compileOptions = byNumber ? unsigned{kCompileRowNumbers} : 0u;
+  if (query->compileQuery(text.text(), compileOptions) != kQeSuccess) return kQeFailure;
   const FlatResultSet& root = *query->root();
   if (root.visibleColumns > root.columns.size() || root.visibleColumns > 0xFFFF) {
     addOdbcError(kStateHY000);
@@ -53,7 +93,93 @@ QeStatus DriverSqlStatement::executePreparedStmt() {
     addOdbcError(kStateHY010);
     return kQeFailure;
   }
-  return query_->root()->open();
+  if (bindParameters() != kQeSuccess) return kQeFailure;
+  if (query_->execute() != kQeSuccess) return kQeFailure;
+  FlatOrdinalResultSet* root = numberedRoot();
+  if (deferEvaluation_ || root == nullptr) return kQeSuccess;
+  // Every row is computed now: reading past the end records them all and
+  // leaves the cursor before the first row.
+  int found = kRowFound;
+  return root->getRandomRow(UINT32_MAX, &found);
+}
+
+namespace {
+
+bool isCharacterSqlType(int16_t type) {
+  return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == kFlatTypeTextConstant;
+}
+
+// One bound value in the form the engine reads: text for a character
+// target, else a double.
+QeStatus parameterValue(const BaseDescRecord& bound, int16_t target, uint16_t number, FlatRowValue* value) {
+  const SQLLEN* indicator = bound.indicatorPointer;
+  if (indicator != nullptr && *indicator == SQL_NULL_DATA) {
+    value->isNull = true;
+    return kQeSuccess;
+  }
+  SQLSMALLINT cType = bound.cType == SQL_C_DEFAULT ? BaseMapSqlTypeToCType(target) : bound.cType;
+  const void* data = bound.dataPointer;
+  SQLLEN length = bound.octetLengthPointer != nullptr ? *bound.octetLengthPointer : SQL_NTS;
+  InternalType from = kInternalChar;
+  if (cType == SQL_C_CHAR) {
+    const char* text = static_cast<const char*>(data);
+    if (length == SQL_NTS) {
+      length = static_cast<SQLLEN>(std::strlen(text));
+    } else if (length < 0) {
+      addOdbcError(kStateHY090);
+      return kQeFailure;
+    } else if (std::memchr(text, '\0', static_cast<size_t>(length)) != nullptr) {
+      addOdbcError(kStateHY000, 4045) << static_cast<int32_t>(number);
+      return kQeFailure;
+    }
+  } else {
+    int32_t internal = baseInternalTypeForCType(cType, false);
+    if (internal < 0 || cType == SQL_C_BINARY || baseCheckParameterConversion(number, cType, target) != kQeSuccess) {
+      if (internal < 0) addOdbcError(kStateHYC00);
+      return kQeFailure;
+    }
+    from = static_cast<InternalType>(internal);
+    length = 0;
+  }
+  value->isNull = false;
+  if (from == kInternalChar && isCharacterSqlType(target)) {
+    value->internalType = kInternalChar;
+    value->bytes.assign(static_cast<const char*>(data), static_cast<size_t>(length));
+    return kQeSuccess;
+  }
+  double converted = 0;
+  SQLLEN written = 0;
+  if (BaseConvertNum(from, data, length, kInternalDouble, &converted, &written, 8, 0, kTruncateSilently,
+                     kConvertFromApplication) != kQeSuccess)
+    return kQeFailure;
+  value->internalType = kInternalDouble;
+  value->bytes.assign(reinterpret_cast<const char*>(&converted), sizeof converted);
+  return kQeSuccess;
+}
+
+}  // namespace
+
+QeStatus DriverSqlStatement::bindParameters() {
+  for (size_t i = 0; i < query_->parameterCount(); ++i) {
+    auto number = static_cast<uint16_t>(i + 1);
+    if (number >= apd()->recordCount() || apd()->record(number).dataPointer == nullptr) {
+      addOdbcError(kState07001);
+      return kQeFailure;
+    }
+    int16_t used = query_->parameterType(i);
+    int16_t declared = number < ipd()->recordCount() ? ipd()->record(number).conciseType : 0;
+    if (declared != 0 && used != 0 && !typesCompatible(declared, used == kFlatTypeTextConstant ? SQL_CHAR : used)) {
+      addOdbcError(kState07006, 4002) << static_cast<int32_t>(number);
+      return kQeFailure;
+    }
+    // The value is read as the type the application declared, else as its
+    // use in the statement asks.
+    int16_t target = declared != 0 ? declared : (used != 0 ? used : SQL_VARCHAR);
+    FlatRowValue value;
+    if (parameterValue(apd()->record(number), target, number, &value) != kQeSuccess) return kQeFailure;
+    query_->setParameterValue(i, value, value.internalType == kInternalDouble ? SQL_DOUBLE : SQL_VARCHAR);
+  }
+  return kQeSuccess;
 }
 
 QeStatus DriverSqlStatement::fetchRow(bool& endOfData) {
@@ -63,6 +189,46 @@ QeStatus DriverSqlStatement::fetchRow(bool& endOfData) {
   if (query_->root()->fetch(&endOfData) != kQeSuccess) return kQeFailure;
   onRow_ = !endOfData;
   return kQeSuccess;
+}
+
+FlatOrdinalResultSet* DriverSqlStatement::numberedRoot() const {
+  return query_ == nullptr ? nullptr : dynamic_cast<FlatOrdinalResultSet*>(query_->root());
+}
+
+QeStatus DriverSqlStatement::fetchRandomRow(SQLLEN row, uint16_t& status, bool) {
+  onRow_ = false;
+  status = SQL_ROW_NOROW;
+  FlatOrdinalResultSet* root = numberedRoot();
+  if (root == nullptr) {
+    // The cursor type changed after the statement was prepared.
+    addOdbcError(kStateHY106);
+    return kQeFailure;
+  }
+  if (row < 1 || static_cast<uint64_t>(row) >= UINT32_MAX) return kQeSuccess;
+  int found = kRowBeyondEnd;
+  if (root->getRandomRow(static_cast<uint32_t>(row), &found) != kQeSuccess) return kQeFailure;
+  onRow_ = found == kRowFound;
+  if (onRow_) status = SQL_ROW_SUCCESS;
+  return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::getNumRows(SQLLEN& count) {
+  FlatOrdinalResultSet* root = numberedRoot();
+  if (root == nullptr) return BaseStatement::getNumRows(count);
+  // Reading past the end records every row and leaves the current one.
+  int found = kRowFound;
+  if (root->getRandomRow(UINT32_MAX, &found) != kQeSuccess) return kQeFailure;
+  count = static_cast<SQLLEN>(root->numRecorded());
+  return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) {
+  bool rowOperation = attribute >= kAttrInsertRow && attribute <= kAttrAbortRowModification;
+  if (attribute == SQL_ATTR_QUERY_TIMEOUT || attribute == SQL_ATTR_ASYNC_ENABLE || rowOperation) {
+    addOdbcError(kStateHYC00);
+    return kQeFailure;
+  }
+  return BaseStatement::setStmtOption(attribute, value, stringLength);
 }
 
 QeStatus DriverSqlStatement::getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) {
@@ -86,4 +252,17 @@ QeStatus DriverSqlStatement::getData(uint16_t column, SQLSMALLINT cType, BaseOut
 QeStatus DriverSqlStatement::rowCount(SQLLEN& count) {
   count = -1;
   return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                           SQLINTEGER* stringLength) {
+  if (attribute != kAttrPlanReport) return BaseStatement::getStmtOption(attribute, value, bufferLength, stringLength);
+  // The text is cut to the application's buffer (with its terminator); the
+  // length is the whole text's, and a cut text is reported with 01004.
+  std::string plan = query_ != nullptr ? query_->dump() : std::string();
+  SQLLEN length = 0;
+  BaseOutString out(value, bufferLength < 0 ? 0 : bufferLength, nullptr, &length);
+  QeStatus status = out.setStrValue(plan);
+  if (stringLength != nullptr) *stringLength = static_cast<SQLINTEGER>(length);
+  return status;
 }

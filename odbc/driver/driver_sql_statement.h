@@ -1,30 +1,59 @@
 // The driver's statement over the SQL engine: the text is compiled into an
 // operator tree by the SELECT compiler, executing opens the tree and each
-// fetch moves its root to the next row. The tables come from a catalog the
+// fetch moves its root to the next row, or, on a scrollable cursor, to the
+// row of the number asked for. Parameter markers take the values bound in
+// the parameter descriptors at each execution. The tables come from a catalog the
 // connection chooses; until the application's databases are reachable that
 // is the test data source of CSV files in a folder.
 #pragma once
 #include <memory>
 
 #include "base_statement.h"
+#include "flat_ordinal_result_set.h"
 #include "flat_result_set.h"
 #include "flat_select_compiler.h"
 
+constexpr SQLINTEGER kAttrPlanReport = 1052;
+
 class DriverSqlStatement : public BaseStatement {
  public:
-  // The catalog must outlive the statement.
-  DriverSqlStatement(BaseLogonConnection* connection, FlatTableCatalog* catalog)
-      : BaseStatement(connection), catalog_(catalog) {}
+  // The catalog must outlive the statement. Without deferred evaluation the
+  // whole result is computed when the statement is executed.
+  DriverSqlStatement(BaseLogonConnection* connection, FlatTableCatalog* catalog, bool deferEvaluation = true)
+      : BaseStatement(connection), catalog_(catalog), deferEvaluation_(deferEvaluation) {}
 
   QeStatus prepareCompile(const BaseSqlString& text) override;
   QeStatus executePreparedStmt() override;
   QeStatus fetchRow(bool& endOfData) override;
+  // Scrollable cursors: the query was compiled for fetching by number, so
+  // its root is an ordinal result set that keeps the rows already read.
+  QeStatus fetchRandomRow(SQLLEN row, uint16_t& status, bool lock) override;
+  QeStatus getNumRows(SQLLEN& count) override;
+  // The query timeout and asynchronous execution are not offered, nor the
+  // driver's row operations (the test tables are read-only).
+  QeStatus setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) override;
   QeStatus getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) override;
   QeStatus rowCount(SQLLEN& count) override;
+  // Statement attribute 1052 reads the plan report of the compiled query
+  // (empty before a query is prepared); the others are the base layer's.
+  QeStatus getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                         SQLINTEGER* stringLength) override;
 
  private:
   FlatTableCatalog* catalog_;
+  bool deferEvaluation_;
   // The compiled query; the tree refers to the info, which owns it.
   std::unique_ptr<FlatResultSetGlobalInfo> query_;
   bool onRow_ = false;
+
+  FlatOrdinalResultSet* numberedRoot() const;
+  // SQLCancel from another thread stops the query at its next row.
+  struct CancelRelay : FlatCancelSource {
+    explicit CancelRelay(const BaseStatement* statement) : statement(statement) {}
+    bool cancelWanted() const override { return statement->cancelRequested(); }
+    const BaseStatement* statement;
+  } cancelRelay_{this};
+  // Hands the values the application bound for the markers (application
+  // and implementation parameter descriptors) to the query.
+  QeStatus bindParameters();
 };

@@ -49,6 +49,9 @@ QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
   if (getConnectionValue(parser, "SFE", "StripFileExtensions", nullptr, value, source) != kQeSuccess)
     return kQeFailure;
   stripFileExtensions_ = startsWithOne(value);
+  if (getConnectionValue(parser, "DQ", "DeferQueryEvaluation", nullptr, value, source) != kQeSuccess)
+    return kQeFailure;
+  deferQueryEvaluation_ = value == nullptr || startsWithOne(value);
   if (getConnectionValue(parser, "", "CsvTestFolder", nullptr, value, source) != kQeSuccess) return kQeFailure;
   csvFolder_.reset();
   csvCatalog_.reset();
@@ -102,7 +105,7 @@ std::string driverLibraryFileName() {
 QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {
   BaseStatement* made = nullptr;
   if (csvCatalog_ != nullptr)
-    made = new (std::nothrow) DriverSqlStatement(this, csvCatalog_.get());
+    made = new (std::nothrow) DriverSqlStatement(this, csvCatalog_.get(), deferQueryEvaluation_);
   else
     made = new (std::nothrow) DriverTestStatement(this);
   if (made == nullptr || made->initialize() != kQeSuccess) {

@@ -34,6 +34,9 @@ class DriverTestConnection : public BaseLogonConnection {
   uint32_t indexEmulationFlags() const { return indexEmulationFlags_; }
   bool allAsText() const { return allAsText_; }
   bool stripFileExtensions() const { return stripFileExtensions_; }
+  // On (the default): a query's rows are computed as they are fetched;
+  // off: the whole result is computed when the statement is executed.
+  bool deferQueryEvaluation() const { return deferQueryEvaluation_; }
   // The folder of the CSV test data source, or null without one.
   const std::string* csvTestFolder() const { return csvFolder_.get(); }
 
@@ -45,6 +48,7 @@ class DriverTestConnection : public BaseLogonConnection {
   uint32_t indexEmulationFlags_ = 15;
   bool allAsText_ = false;
   bool stripFileExtensions_ = false;
+  bool deferQueryEvaluation_ = true;
   std::unique_ptr<std::string> csvFolder_;
   std::unique_ptr<CsvCatalog> csvCatalog_;
 };

@@ -7,7 +7,6 @@
 #pragma once
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,19 +14,21 @@
 
 #include "base_error.h"
 #include "flat_result_set.h"
+#include "row_table_source.h"
 
-class CsvTableSource : public FlatTableSource {
+class CsvTableSource : public RowTableSource {
  public:
   explicit CsvTableSource(std::ifstream* file) {
     std::string line;
     std::getline(*file, line);
+    std::vector<bool> indexed;
     for (const std::string& entry : split(line)) {
       size_t colon = entry.find(':');
       FlatColumnDesc column;
       column.name = entry.substr(0, colon);
       std::string type = entry.substr(colon + 1);
       size_t mark = type.find(":INDEX");
-      indexed_.push_back(mark != std::string::npos);
+      indexed.push_back(mark != std::string::npos);
       if (mark != std::string::npos) type.erase(mark);
       column.sqlType = type == "INTEGER" ? SQL_INTEGER : (type == "REAL" ? SQL_DOUBLE : SQL_VARCHAR);
       column.precision = type == "INTEGER" ? 10 : (type == "REAL" ? 15 : 40);
@@ -35,36 +36,10 @@ class CsvTableSource : public FlatTableSource {
     }
     while (std::getline(*file, line))
       if (!line.empty()) rows_.push_back(toRow(split(line)));
-    for (size_t i = 0; i < rows_.size(); ++i)
-      for (size_t field = 0; field < columns_.size(); ++field)
-        if (indexed_[field] && !rows_[i][field].isNull) index_[{field, rows_[i][field].bytes}].push_back(i);
+    // Each marked column has an index of its own, named after it.
+    for (size_t field = 0; field < columns_.size(); ++field)
+      if (indexed[field]) addIndex(columns_[field].name, {static_cast<uint16_t>(field)});
   }
-
-  const std::vector<FlatColumnDesc>& columns() const override { return columns_; }
-  QeStatus rewind() override {
-    next_ = 0;
-    selection_ = nullptr;
-    return kQeSuccess;
-  }
-  QeStatus nextRow(FlatRow* row, bool* end) override {
-    size_t count = selection_ != nullptr ? selection_->size() : rows_.size();
-    *end = next_ >= count;
-    if (!*end) *row = rows_[selection_ != nullptr ? (*selection_)[next_] : next_];
-    ++next_;
-    ++rowsRead;
-    return kQeSuccess;
-  }
-  bool hasIndexOn(uint16_t field) const override { return field < indexed_.size() && indexed_[field]; }
-  std::string indexName(uint16_t field) const override { return columns_[field].name; }
-  QeStatus seekEqual(uint16_t field, const FlatRowValue& key) override {
-    auto found = index_.find({field, key.bytes});
-    selection_ = found != index_.end() ? &found->second : &kNone;
-    next_ = 0;
-    return kQeSuccess;
-  }
-
-  // How many nextRow calls were made, the last one at the end included.
-  size_t rowsRead = 0;
 
  private:
   static std::vector<std::string> split(const std::string& line) {
@@ -91,15 +66,6 @@ class CsvTableSource : public FlatTableSource {
     }
     return row;
   }
-
-  std::vector<FlatColumnDesc> columns_;
-  std::vector<bool> indexed_;
-  std::vector<FlatRow> rows_;
-  // Each indexed field's values (their bytes) with the rows holding them.
-  std::map<std::pair<size_t, std::string>, std::vector<size_t>> index_;
-  const std::vector<size_t> kNone;
-  const std::vector<size_t>* selection_ = nullptr;
-  size_t next_ = 0;
 };
 
 class CsvCatalog : public FlatTableCatalog {

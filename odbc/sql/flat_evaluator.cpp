@@ -177,6 +177,12 @@ QeStatus FlatEvaluator::pushValue(FlatDataValue* value, const unsigned char* ite
     default: {
       double number = 0;
       SQLLEN written = 0;
+      if (value->internalType == kInternalDouble && value->length == sizeof number) {
+        // Already a double: the conversion would only round it to 15 digits.
+        std::memcpy(&number, value->data, sizeof number);
+        *type = kStackNumber;
+        return pushNumber(number);
+      }
       if (BaseConvertNum(value->internalType, value->data, static_cast<SQLLEN>(value->length), kInternalDouble,
                          &number, &written, 8, scale, kTruncateSilently, 0) != kQeSuccess)
         return kQeFailure;
@@ -264,6 +270,18 @@ QeStatus FlatEvaluator::comparison(uint8_t comparator, const unsigned char* node
     holds = rightOpcode == kOpAll;
     resultNull = false;  // an empty list decides without NULL
     while (element < end) {
+      if (element[2] == kOpSubquery) {
+        // Each row of the subquery is one element; a NULL row counts as false.
+        bool decided = false;
+        if (subqueryElements(comparator, rightOpcode, element, left, &decided) != kQeSuccess) return kQeFailure;
+        element = flatNodeEnd(element);
+        resultNull = false;
+        if (decided) {
+          holds = rightOpcode == kOpAny;
+          break;
+        }
+        continue;
+      }
       FlatStackResult right;
       if (operand(&element, &right) != kQeSuccess) return kQeFailure;
       resultNull = right.isNull;
@@ -288,6 +306,36 @@ QeStatus FlatEvaluator::comparison(uint8_t comparator, const unsigned char* node
   if (resultNull) return kQeSuccess;
   *isNull = false;
   return pushLogical(holds);
+}
+
+QeStatus FlatEvaluator::subqueryElements(uint8_t comparator, uint8_t listKind, const unsigned char* node,
+                                         const FlatStackResult& left, bool* decided) {
+  uint16_t index;
+  std::memcpy(&index, node + 3, sizeof index);
+  size_t count = 0;
+  if (expression_->subqueryRowCount(index, &count) != kQeSuccess) return kQeFailure;
+  size_t mark = context_->top();
+  for (size_t row = 0; row < count && !*decided; ++row) {
+    FlatStackResult right;
+    if (pushSubqueryValue(index, row, &right) != kQeSuccess) return kQeFailure;
+    bool elementHolds = !right.isNull && flatComparisonHolds(comparator, compareTexts(left, right));
+    context_->setTop(mark);
+    // ANY is decided by the first row that holds, ALL by the first that does not.
+    *decided = listKind == kOpAny ? elementHolds : !elementHolds;
+  }
+  return kQeSuccess;
+}
+
+QeStatus FlatEvaluator::pushSubqueryValue(uint16_t index, size_t row, FlatStackResult* result) {
+  FlatDataValue value;
+  int16_t sqlType = 0;
+  if (expression_->subqueryValue(index, row, &value, &sqlType) != kQeSuccess) return kQeFailure;
+  result->start = context_->top();
+  if (pushValue(&value, nullptr, &result->type, &result->isNull, sqlType, value.length, 0) != kQeSuccess)
+    return kQeFailure;
+  if (result->isNull) context_->setTop(result->start);
+  result->length = context_->top() - result->start;
+  return kQeSuccess;
 }
 
 QeStatus FlatEvaluator::logical(uint8_t opcode, const unsigned char* node, int16_t* type, bool* isNull) {
@@ -454,9 +502,42 @@ QeStatus FlatEvaluator::evaluateNodeAtDepth(const unsigned char** position, int1
       if (numberAt(condition) == 0) at = flatNodeEnd(at);
       return evaluateNode(&at, type, isNull);
     }
-    case kOpAny: case kOpAll: case kOpExists: case kOpSubquery: case kOpParameter:
-      // Lists are read by their comparison; subqueries and parameters belong
-      // to the statement, whose expression class evaluates them.
+    case kOpExists: {
+      uint16_t index;
+      std::memcpy(&index, node + 3, sizeof index);
+      bool hasRows = false;
+      if (expression_->subqueryHasRows(index, &hasRows) != kQeSuccess) return kQeFailure;
+      *type = kStackLogical;
+      *isNull = false;
+      return pushLogical(hasRows);
+    }
+    case kOpSubquery: {
+      // The value of a subquery that must deliver at most one row.
+      uint16_t index;
+      std::memcpy(&index, node + 3, sizeof index);
+      size_t count = 0;
+      if (expression_->subqueryRowCount(index, &count) != kQeSuccess) return kQeFailure;
+      if (count > 1) {
+        addOdbcError(kStateHY000, 3996);
+        return kQeFailure;
+      }
+      if (count == 0) return kQeSuccess;
+      FlatStackResult result;
+      if (pushSubqueryValue(index, 0, &result) != kQeSuccess) return kQeFailure;
+      *type = result.type;
+      *isNull = result.isNull;
+      return kQeSuccess;
+    }
+    case kOpParameter: {
+      uint16_t index;
+      std::memcpy(&index, node + 3, sizeof index);
+      FlatDataValue value;
+      int16_t sqlType = 0;
+      if (expression_->parameterValue(index, &value, &sqlType) != kQeSuccess) return kQeFailure;
+      return pushValue(&value, nullptr, type, isNull, sqlType, value.length, 0);
+    }
+    case kOpAny: case kOpAll:
+      // Lists are read by their comparison.
       addOdbcError(kStateHYC00);
       return kQeFailure;
     default:

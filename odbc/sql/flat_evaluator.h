@@ -60,6 +60,11 @@ class FlatEvaluator {
   QeStatus arithmetic(uint8_t opcode, const unsigned char* node, int16_t* type, bool* isNull);
   QeStatus logical(uint8_t opcode, const unsigned char* node, int16_t* type, bool* isNull);
   QeStatus column(const unsigned char* node, int16_t* type, bool* isNull);
+  // Compares left with every row of the subquery item at node until the
+  // list kind (ANY or ALL) is decided.
+  QeStatus subqueryElements(uint8_t comparator, uint8_t listKind, const unsigned char* node,
+                            const FlatStackResult& left, bool* decided);
+  QeStatus pushSubqueryValue(uint16_t index, size_t row, FlatStackResult* result);
 
   QeStatus evaluateNodeAtDepth(const unsigned char** position, int16_t* type, bool* isNull);
 

@@ -60,3 +60,18 @@ QeStatus FlatExpression::findOperator(FlatParseTable* table, const char* text, s
 }
 
 unsigned FlatExpression::isDoubleByteText() { return (context_->flags & kFlatExactComparison) != 0 ? 1 : 0; }
+
+namespace {
+
+// Subqueries and parameters belong to a statement.
+QeStatus noSubqueries() {
+  addOdbcError(kStateHYC00);
+  return kQeFailure;
+}
+
+}  // namespace
+
+QeStatus FlatExpression::subqueryHasRows(uint16_t, bool*) { return noSubqueries(); }
+QeStatus FlatExpression::subqueryRowCount(uint16_t, size_t*) { return noSubqueries(); }
+QeStatus FlatExpression::subqueryValue(uint16_t, size_t, FlatDataValue*, int16_t*) { return noSubqueries(); }
+QeStatus FlatExpression::parameterValue(uint16_t, FlatDataValue*, int16_t*) { return noSubqueries(); }

@@ -88,6 +88,17 @@ class FlatExpression : public QeObject {
   virtual unsigned isDoubleByteText();
   // The connection's user name for the USERNAME function.
   virtual const char* userName() { return ""; }
+  // Subqueries (opcodes 51 and 54), answered by the statement that compiled
+  // them: whether subquery `index` has a row; how many rows it delivers (a
+  // subquery whose rows depend on the outer row runs again for each call);
+  // and the value of its single column in one of the rows counted last.
+  // Without a statement behind the expression they fail with HYC00.
+  virtual QeStatus subqueryHasRows(uint16_t index, bool* hasRows);
+  virtual QeStatus subqueryRowCount(uint16_t index, size_t* count);
+  virtual QeStatus subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType);
+  // The value bound to parameter marker `index` (opcode 55, from 0) for the
+  // current execution, with the SQL type it is read as.
+  virtual QeStatus parameterValue(uint16_t index, FlatDataValue* value, int16_t* sqlType);
 
   FlatOpStreamGlobalInfo* context() const { return context_; }
   const unsigned char* stream() const { return stream_; }

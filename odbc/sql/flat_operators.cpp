@@ -3,54 +3,22 @@
 
 #include <algorithm>
 
-FlatTableAccess::FlatTableAccess(std::unique_ptr<FlatTableSource> source, const std::string& name,
-                                 const std::string& alias)
-    : source_(std::move(source)), name_(name), alias_(alias) {
-  columns = source_->columns();
-  for (FlatColumnDesc& column : columns) column.table = alias.empty() ? name : alias;
-  visibleColumns = columns.size();
-}
-
-QeStatus FlatTableAccess::open() {
-  if (source_->rewind() != kQeSuccess) return kQeFailure;
-  return indexed_ ? source_->seekEqual(indexField_, indexKey_) : kQeSuccess;
-}
-
-void FlatTableAccess::useIndex(uint16_t field, const FlatRowValue& key) {
-  if (!source_->hasIndexOn(field)) return;
-  indexed_ = true;
-  indexField_ = field;
-  indexKey_ = key;
-}
-
-void FlatTableAccess::dump(std::string* out, int indent) const {
-  flatPlanLine(out, indent, "Table Access: " + name_ + (alias_.empty() ? "" : "   " + alias_));
-  if (!indexed_) {
-    flatPlanLine(out, indent, "Implementation: Table Scan ");
-  } else {
-    flatPlanLine(out, indent, "Implementation: Index Lookup ");
-    flatPlanLine(out, indent, "IndexRangeDesc:");
-    flatPlanLine(out, indent + 3, "Range 1:");
-    flatPlanLine(out, indent + 6, "IndexDesc:");
-    flatPlanLine(out, indent + 6, "IndexName: " + source_->indexName(indexField_));
-    flatPlanLine(out, indent + 6, "KeyFields: " + name_ + "." + columns[indexField_].name);
-    flatPlanLine(out, indent + 6, "Bounds:");
-    flatPlanLine(out, indent + 6, "Lower IndexLimit: Operator: = ");
-    flatPlanLine(out, indent + 6, "Upper IndexLimit: Operator: = ");
-  }
-  flatPlanColumns(out, indent, *this);
-}
-
-QeStatus FlatTableAccess::fetch(bool* end) { return source_->nextRow(&row_, end); }
-
 FlatJoin::FlatJoin(FlatResultSetPtr left, FlatResultSetPtr right) : left_(std::move(left)), right_(std::move(right)) {
   columns = left_->columns;
   columns.insert(columns.end(), right_->columns.begin(), right_->columns.end());
   visibleColumns = columns.size();
+  scope_.columns = &columns;
+  scope_.current = &row_;
+}
+
+void FlatJoin::addFilter(std::unique_ptr<FlatPredicate> condition, FlatOpStreamGlobalInfo* context) {
+  condition->bind(context, &scope_);
+  whereFilter_.children.push_back(std::move(condition));
 }
 
 QeStatus FlatJoin::open() {
   leftEnded_ = false;
+  matched_ = false;
   if (left_->open() != kQeSuccess) return kQeFailure;
   if (left_->fetch(&leftEnded_) != kQeSuccess) return kQeFailure;
   return leftEnded_ ? kQeSuccess : right_->open();
@@ -63,18 +31,49 @@ QeStatus FlatJoin::fetch(bool* end) {
     if (!rightEnded) {
       row_ = left_->row();
       row_.insert(row_.end(), right_->row().begin(), right_->row().end());
+      if (onCondition != nullptr) {
+        onScope.current = &row_;
+        bool holds = false;
+        if (onCondition->holds(&holds) != kQeSuccess) return kQeFailure;
+        if (!holds) continue;
+      }
+      // The left row has a partner even when the pair fails the filter.
+      matched_ = true;
+      bool passes = true;
+      if (whereFilter_.evaluate(&passes) != kQeSuccess) return kQeFailure;
+      if (!passes) continue;
       *end = false;
       return kQeSuccess;
     }
+    bool extend = outer_ && !matched_;
+    if (extend) {
+      // The left row once more, with the right side NULL, if it passes
+      // the filter that way.
+      row_ = left_->row();
+      row_.resize(columns.size());
+      if (whereFilter_.evaluate(&extend) != kQeSuccess) return kQeFailure;
+    }
+    matched_ = false;
     if (left_->fetch(&leftEnded_) != kQeSuccess) return kQeFailure;
     if (!leftEnded_ && right_->open() != kQeSuccess) return kQeFailure;
+    if (extend) {
+      *end = false;
+      return kQeSuccess;
+    }
   }
   *end = true;
   return kQeSuccess;
 }
 
 void FlatJoin::dump(std::string* out, int indent) const {
+  // An outer join shows as a join with an OuterJoinFilter.
   flatPlanLine(out, indent, "Join:");
+  if (onCondition != nullptr) {
+    flatPlanLine(out, indent, "OuterJoinFilter:");
+    flatPlanLine(out, indent + 5, onCondition->expressionLine());
+  }
+  flatPlanLine(out, indent, "WhereFilter:");
+  whereFilter_.dump(out, indent);
   flatPlanColumns(out, indent, *this);
   left_->dump(out, indent + 5);
   right_->dump(out, indent + 5);
@@ -91,16 +90,20 @@ QeStatus FlatFilter::fetch(bool* end) {
     if (input_->fetch(end) != kQeSuccess) return kQeFailure;
     if (*end) return kQeSuccess;
     scope.current = &input_->row();
-    bool accepted = false;
-    if (condition->holds(&accepted) != kQeSuccess) return kQeFailure;
+    bool accepted = true;
+    if (condition != nullptr && condition->holds(&accepted) != kQeSuccess) return kQeFailure;
     if (accepted) {
-      row_ = input_->row();
+      current_ = &input_->row();
       return kQeSuccess;
     }
   }
 }
 
 void FlatFilter::dump(std::string* out, int indent) const {
+  if (condition == nullptr) {
+    input_->dump(out, indent);
+    return;
+  }
   flatPlanLine(out, indent, "WhereFilter:");
   flatPlanLine(out, indent + 5, condition->expressionLine());
   flatPlanColumns(out, indent, *this);

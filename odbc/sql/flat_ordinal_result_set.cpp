@@ -1,5 +1,6 @@
 // The ordinal result set: rows are recorded in reading order, so numbered
-// access never asks the child to move backwards.
+// access never asks the child to move backwards. The fetch-ahead form
+// records them a block at a time.
 #include "flat_ordinal_result_set.h"
 
 FlatOrdinalResultSet::FlatOrdinalResultSet(FlatResultSetPtr child) : child_(std::move(child)) {
@@ -33,20 +34,10 @@ QeStatus FlatOrdinalResultSet::getRandomRow(uint32_t n, int* status) {
     *status = kRowBeyondEnd;
     return kQeSuccess;
   }
-  while (n > recorded_.size()) {
-    if (exhausted_) {
-      *status = kRowBeyondEnd;
-      return kQeSuccess;
-    }
-    bool end = false;
-    if (child_->fetch(&end) != kQeSuccess) return kQeFailure;
-    if (end) {
-      exhausted_ = true;
-      continue;
-    }
-    ++childReads_;
-    const FlatRow& row = child_->row();
-    recorded_.emplace_back(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
+  if (readForwardTo(n) != kQeSuccess) return kQeFailure;
+  if (n > recorded_.size()) {
+    *status = kRowBeyondEnd;
+    return kQeSuccess;
   }
   current_ = n;
   row_ = recorded_[n - 1];
@@ -54,8 +45,56 @@ QeStatus FlatOrdinalResultSet::getRandomRow(uint32_t n, int* status) {
   return kQeSuccess;
 }
 
+QeStatus FlatOrdinalResultSet::readForwardTo(uint32_t n) {
+  while (n > recorded_.size() && !exhausted_) {
+    bool end = false;
+    if (child_->fetch(&end) != kQeSuccess) return kQeFailure;
+    if (end) {
+      exhausted_ = true;
+      break;
+    }
+    ++childReads_;
+    const FlatRow& row = child_->row();
+    recorded_.emplace_back(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
+  }
+  return kQeSuccess;
+}
+
+QeStatus FlatFetchAhead::fetch(bool* end) {
+  *end = currentRowNumber() == UINT32_MAX;
+  if (*end) return kQeSuccess;
+  uint32_t next = currentRowNumber() + 1;
+  if (next > numRecorded() && !childExhausted()) {
+    // The next block: up to the following multiple of the block size.
+    uint32_t blockEnd = fetchAll_ ? UINT32_MAX : (numRecorded() / kBlockRows + 1) * kBlockRows;
+    if (readForwardTo(blockEnd) != kQeSuccess) return kQeFailure;
+  }
+  int status = kRowBeyondEnd;
+  if (FlatOrdinalResultSet::getRandomRow(next, &status) != kQeSuccess) return kQeFailure;
+  *end = status != kRowFound;
+  return kQeSuccess;
+}
+
+QeStatus FlatFetchAhead::getRandomRow(uint32_t n, int* status) {
+  if (n > numRecorded() && !childExhausted()) {
+    // Near the rows read so far a whole block is read; further away
+    // reading stops at the row asked for.
+    uint32_t blockEnd = numRecorded() + kBlockRows;
+    if (readForwardTo(n <= blockEnd ? blockEnd : n) != kQeSuccess) return kQeFailure;
+  }
+  return FlatOrdinalResultSet::getRandomRow(n, status);
+}
+
+void FlatFetchAhead::dump(std::string* out, int indent) const {
+  flatPlanLine(out, indent, std::string("FetchAhead") + (fetchAll_ ? " (all)" : ""));
+  flatPlanColumns(out, indent, *this);
+  FlatOrdinalResultSet::dumpChild(out, indent);
+}
+
 void FlatOrdinalResultSet::dump(std::string* out, int indent) const {
   flatPlanLine(out, indent, "RandomFetch");
   flatPlanColumns(out, indent, *this);
-  child_->dump(out, indent + 5);
+  dumpChild(out, indent);
 }
+
+void FlatOrdinalResultSet::dumpChild(std::string* out, int indent) const { child_->dump(out, indent + 5); }

@@ -21,6 +21,16 @@ FlatRowValue flatRowValueOf(const FlatDataValue& value) {
   return result;
 }
 
+void flatBorrowRowValue(const FlatRowValue& entry, FlatDataValue* value) {
+  if (entry.isNull) {
+    value->setNull();
+    return;
+  }
+  value->setValueBuffer(const_cast<char*>(entry.bytes.data()), 0);
+  value->length = entry.bytes.size();
+  value->internalType = entry.internalType;
+}
+
 namespace {
 
 double numberOf(const FlatRowValue& value) {
@@ -48,7 +58,12 @@ int flatCompareRowValues(const FlatRowValue& left, const FlatRowValue& right) {
   return sign < 0 ? -1 : (sign > 0 ? 1 : 0);
 }
 
-QeStatus FlatTableSource::seekEqual(uint16_t, const FlatRowValue&) {
+QeStatus FlatTableSource::nextRowInPlace(const FlatRow** row, bool* end) {
+  *row = &fetched_;
+  return nextRow(&fetched_, end);
+}
+
+QeStatus FlatTableSource::seekIndex(size_t, const FlatRow&) {
   addOdbcError(kStateHYC00);
   return kQeFailure;
 }

@@ -22,9 +22,14 @@ struct FlatRowValue {
 };
 using FlatRow = std::vector<FlatRowValue>;
 
+// Points a value at a row value's bytes (not owned) for the evaluator.
+void flatBorrowRowValue(const FlatRowValue& entry, FlatDataValue* value);
+
 // Copies a value (which may point into the evaluation stack) into a row value.
 FlatRowValue flatRowValueOf(const FlatDataValue& value);
-// Orders two values: NULL first, then numbers, then text (bytewise).
+// Orders two values: NULL first, then numbers, then text (bytewise, a
+// shorter text before a longer one it starts). Index scans deliver keys in
+// this order.
 int flatCompareRowValues(const FlatRowValue& left, const FlatRowValue& right);
 
 struct FlatColumnDesc {
@@ -34,6 +39,15 @@ struct FlatColumnDesc {
   SQLULEN precision = 254;
 };
 
+// One index of a table source. Its key parts are fields in ascending order;
+// NULL keys are in the index and come first.
+struct FlatIndexInfo {
+  std::string name;
+  std::vector<uint16_t> keyFields;
+  uint16_t kind = 3;   // 1 clustered, 2 hashed, 3 other
+  uint16_t flags = 0;  // bit 0 primary key, bit 1 unique, bit 2 the row id
+};
+
 class FlatTableSource {
  public:
   virtual ~FlatTableSource() = default;
@@ -41,12 +55,23 @@ class FlatTableSource {
   virtual QeStatus rewind() = 0;
   // Fills row with the next record; *end is true after the last.
   virtual QeStatus nextRow(FlatRow* row, bool* end) = 0;
-  // Index lookup: when the field has an index, seekEqual makes the
-  // following nextRow calls deliver only the records whose field equals the
-  // key (rewind returns to the whole table). The name goes into plans.
-  virtual bool hasIndexOn(uint16_t) const { return false; }
-  virtual std::string indexName(uint16_t) const { return ""; }
-  virtual QeStatus seekEqual(uint16_t field, const FlatRowValue& key);
+  // The same without a copy where the source keeps its rows: *row stays
+  // valid until the next call. By default a copy into a buffer of the source.
+  virtual QeStatus nextRowInPlace(const FlatRow** row, bool* end);
+  // The optimizer's estimate of the number of records.
+  virtual uint32_t estimatedRowCount() const { return 1001; }
+  // The indexes, numbered from 0.
+  virtual size_t indexCount() const { return 0; }
+  virtual const FlatIndexInfo* indexInfo(size_t) const { return nullptr; }
+  // Starts an index scan: the following nextRow calls deliver the records
+  // in the index's key order (flatCompareRowValues part by part, records
+  // with equal keys in table order), from the first record whose leading
+  // key parts are not below startKey (an empty key starts at the first
+  // record). rewind returns to the whole table in table order.
+  virtual QeStatus seekIndex(size_t index, const FlatRow& startKey);
+
+ private:
+  FlatRow fetched_;
 };
 
 // Opens a table by name for a query; a null result has queued a diagnostic.
@@ -61,7 +86,7 @@ class FlatResultSet {
   virtual ~FlatResultSet() = default;
   virtual QeStatus open() = 0;
   virtual QeStatus fetch(bool* end) = 0;
-  const FlatRow& row() const { return row_; }
+  const FlatRow& row() const { return *current_; }
   // The plan report: this operator's lines at the indentation, its
   // children's at five more; every line ends in CR LF.
   virtual void dump(std::string* out, int indent) const = 0;
@@ -72,6 +97,9 @@ class FlatResultSet {
 
  protected:
   FlatRow row_;
+  // The row that row() shows: row_ unless the operator passes on a row
+  // that another operator or the table source holds.
+  const FlatRow* current_ = &row_;
 };
 
 // One plan line; the result columns with the closing dashes.

@@ -10,7 +10,12 @@
 #include "base_error.h"
 #include "flat_expr_compiler.h"
 #include "flat_op_stream.h"
+#include "flat_inmem_lookup.h"
+#include "flat_old_outer_join.h"
 #include "flat_operators.h"
+#include "flat_optimizer.h"
+#include "flat_statement_kind.h"
+#include "flat_union_types.h"
 #include "qe_text.h"
 
 namespace {
@@ -86,15 +91,25 @@ std::string unquoted(const std::string& name) {
   return name;
 }
 
-// Cuts one clause: from the position up to the end, a ")" at depth 0 or a
-// clause word at depth 0, which is left unread.
-QeStatus collectClause(const std::string& text, size_t* position, std::string* clause) {
+// Whether the token ends an ON condition: a join word or "," (LEFT or
+// RIGHT followed by "(" are the functions of those names).
+bool endsOnClause(const std::string& text, const Token& token) {
+  if (token.text == ",") return true;
+  if (!isOneOf(token, {"ON", "LEFT", "RIGHT", "INNER", "CROSS", "NATURAL", "FULL"})) return false;
+  return !(isOneOf(token, {"LEFT", "RIGHT"}) && readToken(text, token.end).text == "(");
+}
+
+// Cuts one clause: from the position up to the end, a ")" or ";" at depth 0
+// or a clause word at depth 0 (in ON mode also a join word), which is left
+// unread.
+QeStatus collectClause(const std::string& text, size_t* position, std::string* clause, bool onMode = false) {
   int depth = 0;
   size_t start = *position, end = *position;
   for (;;) {
     Token token = readToken(text, end);
     if (token.text.empty()) break;
-    if (depth == 0 && (token.text == ")" || isOneOf(token, kClauseWords))) {
+    if (depth == 0 && (token.text == ")" || token.text == ";" || isOneOf(token, kClauseWords) ||
+                       (onMode && endsOnClause(text, token)))) {
       end = token.start;
       break;
     }
@@ -146,54 +161,29 @@ QeStatus missingClause(const char* word) {
   return kQeFailure;
 }
 
-// The key of "column = constant" (either way round) when the column is
-// indexed and the constant has the column's kind.
-bool indexKeyOf(const FlatTableAccess& access, const unsigned char* node, uint16_t* field, FlatRowValue* key) {
-  if (node[2] != kOpEqual) return false;
-  const unsigned char* left = operandOf(node, 1);
-  const unsigned char* right = operandOf(node, 2);
-  if (left == nullptr || right == nullptr) return false;
-  if (left[2] != kOpGetField) std::swap(left, right);
-  if (left[2] != kOpGetField) return false;
-  *field = flatColumnNumber(left);
-  if (!access.source().hasIndexOn(*field)) return false;
-  bool textColumn = flatIsCharacterOrBinaryType(access.columns[*field].sqlType);
-  key->isNull = false;
-  if (right[2] == kOpNumberConst && !textColumn) {
-    key->internalType = kInternalDouble;
-    key->bytes.assign(reinterpret_cast<const char*>(right + 3), sizeof(double));
-    return true;
-  }
-  if (right[2] == kOpTextConst && textColumn) {
-    key->internalType = kInternalChar;
-    key->bytes = reinterpret_cast<const char*>(right + 3);
-    return true;
-  }
-  return false;
-}
-
-// Looks through the condition's top-level ANDs for an indexed equality.
-void chooseIndex(FlatTableAccess* access, const unsigned char* node) {
-  if (node == nullptr) return;
-  if (node[2] == kOpAnd) {
-    chooseIndex(access, operandOf(node, 1));
-    if (!access->usesIndex()) chooseIndex(access, operandOf(node, 2));
-    return;
-  }
-  uint16_t field = 0;
-  FlatRowValue key;
-  if (indexKeyOf(*access, node, &field, &key)) access->useIndex(field, key);
-}
-
 }  // namespace
 
 struct FlatResultSetGlobalInfo::Block {
   bool distinct = false;
   std::string selectList;
   std::vector<std::pair<std::string, std::string>> tables;  // name, alias
+  // For each table after the first: whether LEFT [OUTER] JOIN brought it
+  // in, and the ON condition of that join.
+  std::vector<bool> outer;
+  std::vector<std::string> on;
   std::string where;
   std::string orderBy;
+  std::string groupBy;
+  std::string having;
+  std::string forUpdate;  // the column list of FOR UPDATE OF
 };
+
+QeStatus FlatResultSetGlobalInfo::followingWord(size_t* at, const char* word) {
+  Token token = readToken(text_, *at);
+  if (!is(token, word)) return missingClause(word);
+  *at = token.end;
+  return kQeSuccess;
+}
 
 QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
   Token token = readToken(text_, *position);
@@ -220,29 +210,58 @@ QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
     addOdbcError(kState42000, 3905);
     return kQeFailure;
   }
-  // The FROM list.
+  // The FROM list: tables joined by "," or LEFT [OUTER] JOIN; each ON
+  // closes the latest LEFT JOIN still open.
+  std::vector<size_t> openJoins;
+  bool outer = false;
+  size_t at = token.end;
   for (;;) {
-    token = readToken(text_, token.end);
+    token = readToken(text_, at);
     if (!token.word || isOneOf(token, kTableEndWords)) {
       addOdbcError(kState42000, 3909);
       return kQeFailure;
     }
     std::pair<std::string, std::string> table{unquoted(token.text), ""};
     Token next = readToken(text_, token.end);
+    if (next.text == "(") {
+      // Options for the table's cursor, which takes none (3805).
+      size_t end = next.end;
+      std::string options;
+      if (collectClause(text_, &end, &options) != kQeSuccess) return kQeFailure;
+      addOdbcError(kState42000, 3805) << options;
+      return kQeFailure;
+    }
     if (next.word && !isOneOf(next, kTableEndWords)) {
       table.second = unquoted(next.text);
-      token = next;
-      next = readToken(text_, token.end);
+      next = readToken(text_, next.end);
     }
+    if (outer) openJoins.push_back(block->tables.size());
     block->tables.push_back(table);
-    if (next.text != ",") break;
-    token = next;
+    block->outer.push_back(outer);
+    block->on.emplace_back();
+    while (is(next, "ON")) {
+      if (openJoins.empty()) return missingClause("LEFT OUTER JOIN");
+      at = next.end;
+      if (collectClause(text_, &at, &block->on[openJoins.back()], true) != kQeSuccess) return kQeFailure;
+      openJoins.pop_back();
+      next = readToken(text_, at);
+    }
+    at = next.start;
+    outer = is(next, "LEFT");
+    if (next.text != "," && !outer) break;
+    at = next.end;
+    if (outer) {
+      Token word = readToken(text_, at);
+      if (is(word, "OUTER")) word = readToken(text_, word.end);
+      if (!is(word, "JOIN")) return missingClause("JOIN");
+      at = word.end;
+    }
   }
+  if (!openJoins.empty()) return missingClause("ON");
   // The clauses, each at most once.
-  size_t at = token.end;
   for (;;) {
     token = readToken(text_, at);
-    if (token.text.empty() || is(token, "UNION")) break;
+    if (token.text.empty() || token.text == ";" || is(token, "UNION")) break;
     if (token.text == ")" && parenthesis) {
       parenthesis = false;
       at = token.end;
@@ -252,15 +271,14 @@ QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
     at = token.end;
     if (is(token, "WHERE")) {
       target = &block->where;
-    } else if (is(token, "ORDER")) {
-      Token by = readToken(text_, at);
-      if (!is(by, "BY")) return missingClause("BY");
-      at = by.end;
-      target = &block->orderBy;
-    } else if (isOneOf(token, {"GROUP", "HAVING", "FOR"})) {
-      // Grouping and FOR UPDATE OF are not taken by this query form.
-      addOdbcError(kStateHYC00);
-      return kQeFailure;
+    } else if (is(token, "ORDER") || is(token, "GROUP")) {
+      if (followingWord(&at, "BY") != kQeSuccess) return kQeFailure;
+      target = is(token, "ORDER") ? &block->orderBy : &block->groupBy;
+    } else if (is(token, "HAVING")) {
+      target = &block->having;
+    } else if (is(token, "FOR")) {
+      if (followingWord(&at, "UPDATE") != kQeSuccess || followingWord(&at, "OF") != kQeSuccess) return kQeFailure;
+      target = &block->forUpdate;
     } else {
       addOdbcError(kState42000, 3902) << text_.substr(token.start);
       return kQeFailure;
@@ -296,7 +314,7 @@ QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatP
         if (star || strEqualCi(column.table.c_str(), table.c_str()) != 0)
           expansions.push_back({"`" + column.table + "`.`" + column.name + "`", column.name});
       if (expansions.empty()) {
-        addOdbcError(kState42000, 3903) << table;
+        addOdbcError(kState42S22, 3903) << table;
         return kQeFailure;
       }
     } else {
@@ -361,16 +379,85 @@ long positionOf(const std::string& key, size_t columnCount) {
 
 }  // namespace
 
+QeStatus FlatResultSetGlobalInfo::parseForUpdateOf(const std::string& text, const FlatResultSet& from) {
+  // Column names separated by blanks or commas, each a column of the FROM tables.
+  size_t names = 0;
+  for (const Token& token : tokensOf(text)) {
+    if (token.text == ",") continue;
+    std::string name = unquoted(token.text);
+    bool found = false;
+    for (const FlatColumnDesc& column : from.columns) found = found || strEqualCi(column.name.c_str(), name.c_str()) != 0;
+    if (!found) {
+      addOdbcError(kState42S22, 3903) << name;
+      return kQeFailure;
+    }
+    ++names;
+  }
+  if (names == 0) {
+    addOdbcError(kState42000, 3858);
+    return kQeFailure;
+  }
+  return kQeSuccess;
+}
+
 QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResultSetPtr* result) {
+  if (!block->having.empty() && block->groupBy.empty()) {
+    addOdbcError(kState42000, 3975);
+    return kQeFailure;
+  }
+  if (!block->groupBy.empty()) {
+    // Grouping is not taken by this query form.
+    addOdbcError(kStateHYC00);
+    return kQeFailure;
+  }
   FlatResultSetPtr head;
-  for (const auto& [name, alias] : block->tables) {
+  std::vector<FlatJoin*> outerJoins;  // with the index of their table
+  for (size_t i = 0; i < block->tables.size(); ++i) {
+    const auto& [name, alias] = block->tables[i];
     std::unique_ptr<FlatTableSource> source = catalog_->openTable(name);
     if (source == nullptr) return kQeFailure;
     FlatResultSetPtr access = std::make_unique<FlatTableAccess>(std::move(source), name, alias);
-    head = head == nullptr ? std::move(access) : std::make_unique<FlatJoin>(std::move(head), std::move(access));
+    if (head == nullptr) {
+      head = std::move(access);
+      continue;
+    }
+    auto join = std::make_unique<FlatJoin>(std::move(head), std::move(access));
+    if (block->outer[i]) {
+      join->makeOuter();
+      outerJoins.push_back(join.get());
+    }
+    head = std::move(join);
   }
+  FlatFilter* filter = nullptr;
   if (!block->where.empty()) {
-    auto filter = std::make_unique<FlatFilter>(std::move(head));
+    auto made = std::make_unique<FlatFilter>(std::move(head));
+    filter = made.get();
+    attachScope(&filter->scope);
+    head = std::move(made);
+  }
+  FlatResultSet* from = head.get();
+  auto projection = std::make_unique<FlatProjection>(std::move(head));
+  attachScope(&projection->scope);
+  // The select list is compiled before the WHERE condition, so that
+  // parameter markers are numbered in the order of the text.
+  if (parseSelectList(block->selectList, projection.get(), from) != kQeSuccess) return kQeFailure;
+  if (single && !block->forUpdate.empty() && parseForUpdateOf(block->forUpdate, *from) != kQeSuccess)
+    return kQeFailure;
+  // The ON conditions, in the order of the FROM list.
+  size_t joinNumber = 0;
+  for (size_t i = 1; i < block->tables.size(); ++i) {
+    if (!block->outer[i]) continue;
+    FlatJoin* join = outerJoins[joinNumber++];
+    attachJoinScope(join);
+    join->onCondition = std::make_unique<FlatStmtExpression>(&context, &join->onScope);
+    if (flatCompileText(join->onCondition.get(), &parseTable_, nullptr, block->on[i].c_str()) != kQeSuccess)
+      return kQeFailure;
+    if (join->onCondition->resultType != SQL_BIT) {
+      addOdbcError(kState42000, 3924) << block->on[i];
+      return kQeFailure;
+    }
+  }
+  if (filter != nullptr) {
     filter->condition = std::make_unique<FlatStmtExpression>(&context, &filter->scope);
     if (flatCompileText(filter->condition.get(), &parseTable_, nullptr, block->where.c_str()) != kQeSuccess)
       return kQeFailure;
@@ -378,15 +465,12 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
       addOdbcError(kState42000, 3924) << block->where;
       return kQeFailure;
     }
-    // One table: an equality of an indexed column with a constant is
-    // looked up in the index; the filter still tests the whole condition.
-    if (block->tables.size() == 1)
-      chooseIndex(static_cast<FlatTableAccess*>(filter->input()), filter->condition->stream());
-    head = std::move(filter);
+    if (block->tables.size() > 1 && flatMoveOldStyleOuterJoins(filter, this) != kQeSuccess) return kQeFailure;
+    if (flatPlaceWhereFilter(&context, filter) != kQeSuccess) return kQeFailure;
   }
-  FlatResultSet* from = head.get();
-  auto projection = std::make_unique<FlatProjection>(std::move(head));
-  if (parseSelectList(block->selectList, projection.get(), from) != kQeSuccess) return kQeFailure;
+  if (flatPlaceJoinConditions(&context, from) != kQeSuccess) return kQeFailure;
+  flatChooseAccessPaths(from, context.flags);
+  flatConsiderInMemLookUps(from, &context, &statement()->executions_);
   std::vector<FlatSortKey> keys;
   if (single && !block->orderBy.empty()) {
     for (const std::string& item : splitList(block->orderBy)) {
@@ -413,6 +497,7 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
       keys.push_back({static_cast<size_t>(index), descending});
     }
   }
+  if (!block->distinct && flatPushOrderBy(projection.get(), keys, context.flags)) keys.clear();
   head = std::move(projection);
   if (block->distinct) head = std::make_unique<FlatDistinct>(std::move(head));
   if (!keys.empty()) head = std::make_unique<FlatOrderBy>(std::move(head), std::move(keys));
@@ -420,10 +505,19 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   return kQeSuccess;
 }
 
-QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
+QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned options) {
   text_ = text;
+  options_ = options;
+  forUpdate_ = false;
   root_.reset();
   columnNames_.clear();
+  subqueries_.clear();
+  correlated_ = false;
+  if (!isSubquery()) {
+    parameterTypes_.clear();
+    parameterValues_.clear();
+  }
+  forgetAnswers();
   if (context.createStack() != kQeSuccess) return kQeFailure;
   std::vector<Block> blocks;
   std::vector<bool> unionAll;  // before each block after the first
@@ -437,23 +531,64 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
       addOdbcError(kState42000, 3981);
       return kQeFailure;
     }
+    if (!blocks.back().forUpdate.empty()) {
+      addOdbcError(kState42000, 3983);
+      return kQeFailure;
+    }
     Token next = readToken(text_, token.end);
     unionAll.push_back(is(next, "ALL"));
     position = is(next, "ALL") ? next.end : token.end;
   }
+  // A statement may end in ";"; a subquery ends at its parenthesis.
+  if (!isSubquery() && flatCheckTrashAtEnd(text_, position) != kQeSuccess) return kQeFailure;
+  if (isSubquery() && !readToken(text_, position).text.empty()) {
+    addOdbcError(kState42000, 3902) << text_.substr(position);
+    return kQeFailure;
+  }
+  if ((options_ & kCompileNoOrderBy) != 0 && !blocks.back().orderBy.empty()) {
+    addOdbcError(kState42000, 3997);
+    return kQeFailure;
+  }
+  if (!blocks.back().forUpdate.empty()) {
+    // Rows of a union cannot be changed; a subquery's are never positioned on.
+    if (blocks.size() > 1 || (options_ & kCompileNoForUpdate) != 0) {
+      addOdbcError(kState42000, blocks.size() > 1 ? 3983 : 3997);
+      return kQeFailure;
+    }
+    forUpdate_ = true;
+  }
   bool single = blocks.size() == 1;
-  FlatResultSetPtr result;
-  if (buildBlock(&blocks[0], single, &result) != kQeSuccess) return kQeFailure;
+  std::vector<FlatResultSetPtr> branches(blocks.size());
+  if (buildBlock(&blocks[0], single, &branches[0]) != kQeSuccess) return kQeFailure;
   std::vector<std::string> names = columnNames_;
-  FlatUnionAll* open = nullptr;
+  // Every SELECT of a union has as many columns as the first, of types
+  // that merge with the first's.
+  std::vector<FlatColumnDesc> merged(branches[0]->columns.begin(),
+                                     branches[0]->columns.begin() +
+                                         static_cast<std::ptrdiff_t>(branches[0]->visibleColumns));
   for (size_t i = 1; i < blocks.size(); ++i) {
-    FlatResultSetPtr branch;
     columnNames_.clear();
-    if (buildBlock(&blocks[i], false, &branch) != kQeSuccess) return kQeFailure;
-    if (branch->visibleColumns != names.size()) {
+    if (buildBlock(&blocks[i], false, &branches[i]) != kQeSuccess) return kQeFailure;
+    if (branches[i]->visibleColumns != names.size()) {
       addOdbcError(kState42000, 3979);
       return kQeFailure;
     }
+    for (size_t column = 0; column < merged.size(); ++column) {
+      if (!flatMergeUnionType(&merged[column], branches[i]->columns[column])) {
+        addOdbcError(kState42000, 3980) << static_cast<int32_t>(column + 1);
+        return kQeFailure;
+      }
+    }
+  }
+  for (size_t column = 0; column < merged.size(); ++column) {
+    branches[0]->columns[column].sqlType = merged[column].sqlType;
+    branches[0]->columns[column].precision = merged[column].precision;
+  }
+  // Unions join left to right: UNION puts a DISTINCT over the union built
+  // so far, UNION ALL adds to the open union unless a DISTINCT closed it.
+  FlatResultSetPtr result = std::move(branches[0]);
+  FlatUnionAll* open = nullptr;
+  for (size_t i = 1; i < blocks.size(); ++i) {
     if (!unionAll[i - 1]) {
       if (open == nullptr || result.get() == open) {
         auto joined = std::make_unique<FlatUnionAll>(std::move(result));
@@ -465,7 +600,7 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
       open = joined.get();
       result = std::move(joined);
     }
-    open->addBranch(std::move(branch));
+    open->addBranch(std::move(branches[i]));
   }
   columnNames_ = names;
   if (!single && !blocks.back().orderBy.empty()) {
@@ -483,6 +618,7 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
     }
     result = std::make_unique<FlatOrderBy>(std::move(result), std::move(keys));
   }
+  if (finishPlan(&result) != kQeSuccess) return kQeFailure;
   root_ = std::move(result);
   return kQeSuccess;
 }
@@ -490,5 +626,7 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text) {
 std::string FlatResultSetGlobalInfo::dump() const {
   std::string out;
   if (root_ != nullptr) root_->dump(&out, 0);
+  // Then each subquery's plan, in the order they were met.
+  for (const auto& subquery : subqueries_) out += subquery->dump();
   return out;
 }

@@ -8,9 +8,17 @@
 #include "flat_expression.h"
 #include "flat_result_set.h"
 
+class FlatResultSetGlobalInfo;
+
 struct FlatColumnScope {
   const std::vector<FlatColumnDesc>* columns = nullptr;
   const FlatRow* current = nullptr;
+  // The query the scope belongs to: subqueries met in its expressions are
+  // compiled into it and run through it. Null: no subqueries.
+  FlatResultSetGlobalInfo* query = nullptr;
+  // Inside a subquery, the scope of the expression that holds it: names
+  // not found here are looked up there (the subquery is then correlated).
+  const FlatColumnScope* outer = nullptr;
 };
 
 class FlatStmtExpression : public FlatExpression {
@@ -25,11 +33,18 @@ class FlatStmtExpression : public FlatExpression {
   QeStatus getColumnValue(const unsigned char* item, FlatDataValue* value, int16_t* sqlType, SQLULEN* precision,
                           int16_t* scale) override;
   QeStatus setParameterType(int16_t type, unsigned flag) override;
+  QeStatus subqueryHasRows(uint16_t index, bool* hasRows) override;
+  QeStatus subqueryRowCount(uint16_t index, size_t* count) override;
+  QeStatus subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType) override;
+  QeStatus parameterValue(uint16_t index, FlatDataValue* value, int16_t* sqlType) override;
 
   // Evaluates as a condition: NULL and false both reject the row.
   QeStatus holds(bool* result);
   // The plan report's form: one word per node in prefix order.
   std::string expressionLine() const;
+  // The same for one node of a stream compiled over the same scope.
+  std::string expressionLineOf(const unsigned char* node) const;
+  FlatColumnScope* scope() const { return scope_; }
 
  private:
   FlatColumnScope* scope_;

@@ -57,6 +57,8 @@ static void checkScrollOrientations(SQLHDBC dbc) {
       {SQL_FETCH_RELATIVE, -3, SQL_SUCCESS, 4, "RELATIVE -3 gives row 4"},
       {SQL_FETCH_ABSOLUTE, -1, SQL_SUCCESS, 10, "ABSOLUTE -1 gives the last row"},
       {SQL_FETCH_RELATIVE, 1, SQL_NO_DATA, 0, "RELATIVE 1 from the last row has no data"},
+      {SQL_FETCH_NEXT, 0, SQL_NO_DATA, 0, "NEXT after the end has no data and stays there"},
+      {SQL_FETCH_RELATIVE, 2, SQL_NO_DATA, 0, "RELATIVE 2 after the end has no data and stays there"},
       {SQL_FETCH_PRIOR, 0, SQL_SUCCESS, 10, "PRIOR after the end gives the last row"},
       {SQL_FETCH_ABSOLUTE, 11, SQL_NO_DATA, 0, "ABSOLUTE beyond the end has no data"},
       {SQL_FETCH_ABSOLUTE, -11, SQL_NO_DATA, 0, "ABSOLUTE -11 goes before the start"},

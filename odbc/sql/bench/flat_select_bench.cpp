@@ -4,12 +4,13 @@
 // times and the ratios; it checks nothing and is not part of the tests.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 
 #include "base_connection.h"
@@ -42,7 +43,7 @@ FlatRowValue number(double value) {
   return result;
 }
 
-// The generated rows with their index on id, made once and shared by
+// The generated rows (in id order), made once and shared by
 // every cursor over them.
 struct GeneratedRows {
   GeneratedRows() {
@@ -51,16 +52,14 @@ struct GeneratedRows {
       name.isNull = false;
       name.bytes = "n" + std::to_string(i);
       rows.push_back({number(i), number(groupOf(i)), number(amountOf(i)), name});
-      index[rows.back()[0].bytes] = static_cast<size_t>(i);
     }
   }
   std::vector<FlatRow> rows;
-  std::map<std::string, size_t> index;
 };
 
 class GeneratedTable : public FlatTableSource {
  public:
-  explicit GeneratedTable(const GeneratedRows* data) : rows_(data->rows), index_(data->index) {
+  explicit GeneratedTable(const GeneratedRows* data) : rows_(data->rows) {
     columns_ = {{"", "id", SQL_INTEGER, 10}, {"", "grp", SQL_INTEGER, 10}, {"", "amount", SQL_DOUBLE, 15},
                 {"", "name", SQL_VARCHAR, 20}};
   }
@@ -75,19 +74,30 @@ class GeneratedTable : public FlatTableSource {
     if (!*end) *row = rows_[next_++];
     return kQeSuccess;
   }
-  bool hasIndexOn(uint16_t field) const override { return field == 0; }
-  std::string indexName(uint16_t) const override { return "id"; }
-  QeStatus seekEqual(uint16_t, const FlatRowValue& key) override {
-    auto found = index_.find(key.bytes);
-    next_ = found == index_.end() ? rows_.size() : found->second;
-    end_ = found == index_.end() ? rows_.size() : found->second + 1;
+  QeStatus nextRowInPlace(const FlatRow** row, bool* end) override {
+    *end = next_ >= end_;
+    if (!*end) *row = &rows_[next_++];
+    return kQeSuccess;
+  }
+  uint32_t estimatedRowCount() const override { return static_cast<uint32_t>(rows_.size()); }
+  size_t indexCount() const override { return 1; }
+  const FlatIndexInfo* indexInfo(size_t) const override { return &index_; }
+  // The rows are in id order, so the index on id is the table order.
+  QeStatus seekIndex(size_t, const FlatRow& key) override {
+    end_ = rows_.size();
+    next_ = key.empty() ? 0
+                        : static_cast<size_t>(std::lower_bound(rows_.begin(), rows_.end(), key[0],
+                                                               [](const FlatRow& row, const FlatRowValue& value) {
+                                                                 return flatCompareRowValues(row[0], value) < 0;
+                                                               }) -
+                                              rows_.begin());
     return kQeSuccess;
   }
 
  private:
   std::vector<FlatColumnDesc> columns_;
   const std::vector<FlatRow>& rows_;
-  const std::map<std::string, size_t>& index_;
+  FlatIndexInfo index_{"id", {0}};
   size_t next_ = 0, end_ = 0;
 };
 
@@ -151,7 +161,10 @@ sqlite3* sqliteTable() {
 
 }  // namespace
 
-int main() {
+// Without arguments every query runs once against each engine; with a
+// query number (from 1) and a count only that query runs, that many times,
+// on this engine alone (for profiling).
+int main(int argc, char** argv) {
   BaseEnv env(kTabuloDriverNumber);
   BenchConnection connection(&env);
   connection.standardEntrance(SQL_API_SQLEXECDIRECT);
@@ -166,6 +179,16 @@ int main() {
       {"indexed equality (x1000)", "SELECT name FROM big WHERE id = 54321", 1000},
       {"ORDER BY two columns", "SELECT id FROM big ORDER BY grp, amount DESC", 1},
   };
+  if (argc == 3) {
+    int chosen = std::atoi(argv[1]), times = std::atoi(argv[2]);
+    if (chosen < 1 || chosen > 3 || times < 1) return 2;
+    size_t rows = 0;
+    double ours = milliseconds([&] { return runOurs(&catalog, cases[chosen - 1].query, times); }, &rows);
+    std::printf("%s x%d: %.1f ms, %zu rows\n", cases[chosen - 1].label, times, ours, rows);
+    sqlite3_close(database);
+    connection.standardExit(SQL_SUCCESS);
+    return 0;
+  }
   std::printf("%-26s %12s %12s %8s %8s\n", "query", "engine ms", "sqlite3 ms", "ratio", "rows");
   for (const Case& entry : cases) {
     size_t ourRows = 0, theirRows = 0;

@@ -12,6 +12,7 @@ import sqlite3
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 NO_ROWS = "(no rows)"
+REFERENCE_MARK = " -- sqlite: "
 
 # Queries on which this engine answers differently from sqlite3 by design:
 # (query, this engine's answer). select_differences.tsv records both answers.
@@ -24,6 +25,15 @@ DIFFERENCES = [
     # LIKE matches letter case exactly here; sqlite3 ignores the case of
     # ASCII letters.
     ("SELECT name FROM products WHERE name LIKE 'B%'", NO_ROWS),
+    # A subquery read as one value must deliver at most one row here
+    # (3996); sqlite3 takes its first row.
+    ("SELECT name FROM products WHERE stock = (SELECT qty FROM orders WHERE customer = 'bob')", "error 3996"),
+    # A NULL row of a subquery list counts as false here, so NOT (x IN ...)
+    # holds; in sqlite3 the IN is NULL and so is its negation.
+    ("SELECT name FROM products WHERE NOT (id IN (SELECT stock FROM products WHERE id = 2)) AND id = 1", "apple"),
+    # BETWEEN with a NULL anywhere is false here, not NULL, so its
+    # negation holds.
+    ("SELECT name FROM products WHERE NOT (stock BETWEEN 0 AND 100) AND id = 2", "banana"),
 ]
 
 
@@ -49,6 +59,18 @@ def load(connection):
             connection.execute("INSERT INTO %s VALUES (%s)" % (table, ", ".join("?" * len(values))), values)
 
 
+def queries():
+    """The corpus as (query for this engine, the same query for sqlite3)."""
+    pairs = []
+    with open(os.path.join(HERE, "select_corpus.sql")) as handle:
+        for line in handle:
+            line = line.strip()
+            if line:
+                ours, _, theirs = line.partition(REFERENCE_MARK)
+                pairs.append((ours, theirs or ours))
+    return pairs
+
+
 def show(value):
     if value is None:
         return "NULL"
@@ -63,10 +85,8 @@ def main():
     connection = sqlite3.connect(":memory:")
     load(connection)
     out = []
-    with open(os.path.join(HERE, "select_corpus.sql")) as handle:
-        queries = [line.strip() for line in handle if line.strip()]
-    for number, query in enumerate(queries, 1):
-        rows = ["\t".join(show(v) for v in row) for row in connection.execute(query)]
+    for number, (query, reference) in enumerate(queries(), 1):
+        rows = ["\t".join(show(v) for v in row) for row in connection.execute(reference)]
         if "ORDER BY" not in query.upper():
             rows.sort()
         out.append("#%d" % number)

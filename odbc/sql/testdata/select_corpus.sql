@@ -37,3 +37,93 @@ SELECT DISTINCT category, id - id FROM products ORDER BY category DESC
 SELECT id, name FROM products WHERE name >= 'c' AND name < 'f' ORDER BY name DESC
 SELECT customer FROM orders UNION SELECT category FROM products ORDER BY 1 DESC
 SELECT name FROM products WHERE LOWER(name) = 'fig'
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders)
+SELECT name FROM products WHERE id NOT IN (SELECT product_id FROM orders WHERE qty > 1)
+SELECT name FROM products p WHERE EXISTS (SELECT order_id FROM orders o WHERE o.product_id = p.id)
+SELECT name FROM products p WHERE NOT EXISTS (SELECT * FROM orders o WHERE o.product_id = p.id AND o.qty < 3)
+SELECT name FROM products WHERE price > (SELECT price FROM products WHERE name = 'apple')
+SELECT name FROM products WHERE stock = (SELECT qty FROM orders WHERE order_id = 103)
+SELECT o.order_id FROM orders o WHERE o.qty = (SELECT stock FROM products p WHERE p.id = o.product_id)
+SELECT name FROM products WHERE EXISTS (SELECT * FROM orders WHERE customer = 'zed')
+SELECT name FROM products WHERE EXISTS (SELECT * FROM orders WHERE customer = 'cy') ORDER BY name DESC
+SELECT customer FROM orders WHERE product_id IN (SELECT id FROM products WHERE category = 'fruit') ORDER BY order_id
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders WHERE customer IN (SELECT customer FROM orders WHERE product_id = 6))
+SELECT name, (SELECT MAX(qty, 0) FROM orders WHERE order_id = 100) FROM products WHERE id < 3
+SELECT name FROM products p WHERE p.stock > (SELECT qty FROM orders o WHERE o.product_id = p.id AND o.order_id > 102)
+SELECT DISTINCT customer FROM orders WHERE customer IS NOT NULL ORDER BY customer DESC
+SELECT DISTINCT category FROM products WHERE category IS NOT NULL ORDER BY 1
+SELECT DISTINCT product_id FROM orders WHERE product_id IN (SELECT DISTINCT id FROM products)
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders UNION SELECT id FROM products WHERE stock > 9)
+SELECT id FROM products UNION SELECT product_id FROM orders ORDER BY 1
+SELECT id FROM products UNION ALL SELECT product_id FROM orders ORDER BY 1 DESC
+SELECT name, id FROM products WHERE id < 3 UNION ALL SELECT customer, order_id FROM orders WHERE qty > 2 UNION SELECT category, stock FROM products WHERE stock < 4 ORDER BY 2, 1
+SELECT category FROM products UNION SELECT category FROM products
+SELECT name FROM products WHERE id BETWEEN 2 AND 4 AND name NOT LIKE '%o%'
+SELECT name FROM products WHERE name BETWEEN 'b' AND 'e' ORDER BY name
+SELECT name FROM products WHERE id NOT BETWEEN 2 AND 6
+SELECT name FROM products WHERE name LIKE '%a%a%'
+SELECT name FROM products WHERE name LIKE 'f_g'
+SELECT name FROM products WHERE category IS NULL OR price IS NULL
+SELECT customer, qty FROM orders WHERE customer IS NULL
+SELECT name FROM products WHERE stock IN (0, 5, 12) ORDER BY stock
+SELECT name FROM products WHERE stock > ALL (SELECT qty FROM orders) -- sqlite: SELECT name FROM products WHERE stock > (SELECT MAX(qty) FROM orders)
+SELECT name FROM products WHERE stock < ANY (SELECT qty FROM orders WHERE customer = 'bob') -- sqlite: SELECT name FROM products WHERE stock < (SELECT MAX(qty) FROM orders WHERE customer = 'bob')
+SELECT name FROM products WHERE stock = (SELECT qty + 1 FROM orders WHERE qty = 2)
+SELECT p.name FROM products p WHERE p.id = (SELECT DISTINCT o.product_id FROM orders o WHERE o.product_id = p.id) ORDER BY p.name
+SELECT name FROM products p WHERE EXISTS (SELECT * FROM orders o WHERE o.order_id IN (SELECT order_id FROM orders o2 WHERE o2.product_id = p.id AND o2.qty > 1))
+SELECT name FROM products WHERE id IN (7, (SELECT product_id FROM orders WHERE order_id = 101))
+SELECT name FROM products WHERE stock = ANY (SELECT qty FROM orders) -- sqlite: SELECT name FROM products WHERE stock IN (SELECT qty FROM orders)
+SELECT name FROM products WHERE id <> ALL (SELECT product_id FROM orders) -- sqlite: SELECT name FROM products WHERE id NOT IN (SELECT product_id FROM orders)
+SELECT name FROM products WHERE category IN ('veg', NULL)
+SELECT name FROM products WHERE stock NOT IN (1, NULL)
+SELECT name FROM products WHERE stock NOT IN (0, 5) ORDER BY name
+SELECT DISTINCT stock FROM products
+SELECT DISTINCT category, price > 1 FROM products
+SELECT id FROM products UNION SELECT price FROM products ORDER BY 1
+SELECT customer FROM orders UNION SELECT NULL FROM products ORDER BY 1
+SELECT name FROM products WHERE price BETWEEN stock AND 5
+SELECT name FROM products WHERE name BETWEEN 'apple' AND 'carrot' OR name LIKE '%t'
+SELECT name FROM products WHERE name LIKE '%'
+SELECT name FROM products WHERE category LIKE '%' AND stock IS NOT NULL ORDER BY stock DESC
+SELECT DISTINCT p.category FROM products p, orders o WHERE p.id = o.product_id ORDER BY 1 DESC
+SELECT name FROM products WHERE (SELECT qty FROM orders WHERE order_id = 104) IS NOT NULL AND id = 2
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders WHERE customer IS NULL)
+SELECT name, stock FROM products WHERE stock > 4 FOR UPDATE OF stock ORDER BY name -- sqlite: SELECT name, stock FROM products WHERE stock > 4 ORDER BY name
+SELECT p.name, (SELECT o.qty FROM orders o WHERE o.order_id = p.id + 99) FROM products p
+SELECT p.name FROM products p WHERE p.id < 7 ORDER BY (SELECT o.qty FROM orders o WHERE o.order_id = p.id + 99) DESC, p.name
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders UNION SELECT stock FROM products ORDER BY 1)
+SELECT name FROM products p WHERE NOT EXISTS (SELECT * FROM orders o WHERE o.product_id = p.id) AND p.stock IS NOT NULL ORDER BY name
+SELECT customer FROM orders o WHERE qty = (SELECT stock FROM products p WHERE p.id = o.product_id) - 2
+SELECT name FROM products p WHERE EXISTS (SELECT * FROM orders o, products q WHERE o.product_id = q.id AND q.id = p.id AND o.qty > 1)
+SELECT o.customer, o2.order_id FROM orders o, orders o2, products p WHERE o.customer = o2.customer AND o2.product_id = p.id AND p.stock > 4
+SELECT p.name, o.order_id FROM products p LEFT OUTER JOIN orders o ON p.id = o.product_id
+SELECT p.name, o.qty FROM products p LEFT JOIN orders o ON p.id = o.product_id AND o.qty > 1 ORDER BY p.name, o.qty
+SELECT p.name FROM products p LEFT JOIN orders o ON p.id = o.product_id WHERE o.order_id IS NULL ORDER BY 1
+SELECT o.order_id, p.name, p.price FROM orders o LEFT JOIN products p ON o.product_id = p.id WHERE o.qty < 5 ORDER BY o.order_id
+SELECT p.name, o.customer, q.name FROM products p LEFT JOIN orders o ON o.product_id = p.id LEFT JOIN products q ON q.stock = o.qty ORDER BY 1, 2, 3
+SELECT DISTINCT p.category FROM products p LEFT JOIN orders o ON p.id = o.product_id AND o.customer = 'bob'
+SELECT p.name, o.order_id FROM products p LEFT JOIN orders o ON p.id = o.product_id, orders o2 WHERE o2.order_id = 101 AND p.id < 3
+SELECT p.name, o.order_id, q.name FROM products p LEFT OUTER JOIN orders o LEFT JOIN products q ON q.id = o.product_id ON o.product_id = p.id ORDER BY 1, 2 -- sqlite: SELECT p.name, o.order_id, q.name FROM products p LEFT OUTER JOIN orders o ON o.product_id = p.id LEFT JOIN products q ON q.id = o.product_id ORDER BY 1, 2
+SELECT p.name, o.customer FROM products p LEFT JOIN orders o ON LEFT(p.name, 1) = LEFT(o.customer, 1) ORDER BY 1, 2 -- sqlite: SELECT p.name, o.customer FROM products p LEFT JOIN orders o ON substr(p.name, 1, 1) = substr(o.customer, 1, 1) ORDER BY 1, 2
+SELECT p.name, o.order_id FROM products p, orders o WHERE p.id *= o.product_id ORDER BY 1, 2 -- sqlite: SELECT p.name, o.order_id FROM products p LEFT JOIN orders o ON p.id = o.product_id ORDER BY 1, 2
+SELECT p.name, o.qty FROM products p, orders o WHERE o.product_id =* p.id AND p.stock > 4 ORDER BY 1, 2 -- sqlite: SELECT p.name, o.qty FROM products p LEFT JOIN orders o ON o.product_id = p.id WHERE p.stock > 4 ORDER BY 1, 2
+SELECT p.name, o.qty FROM products p, orders o WHERE p.id *= o.product_id AND o.qty *= 2 ORDER BY 1, 2 -- sqlite: SELECT p.name, o.qty FROM products p LEFT JOIN orders o ON p.id = o.product_id AND o.qty = 2 ORDER BY 1, 2
+SELECT name FROM products WHERE id > 100 UNION ALL SELECT customer FROM orders WHERE qty > 2
+SELECT name FROM products WHERE id > 100 UNION SELECT name FROM products WHERE id > 200
+SELECT category FROM products WHERE id < 3 UNION ALL SELECT category FROM products WHERE id > 5 UNION SELECT customer FROM orders WHERE qty = 1 UNION ALL SELECT name FROM products WHERE id = 1 ORDER BY 1
+SELECT name FROM products WHERE id IN (SELECT grp FROM readings WHERE id BETWEEN 10 AND 13) ORDER BY 1
+SELECT r.id, r.grp FROM readings r WHERE r.id < 30 AND EXISTS (SELECT * FROM products p WHERE p.id = r.grp AND p.stock > 4) ORDER BY 1
+SELECT r.id, r.label FROM readings r WHERE r.grp = 3 AND r.score > (SELECT price FROM products WHERE id = 7) * 20 AND r.id > 300 ORDER BY 1
+SELECT p.name FROM products p WHERE p.stock IN (SELECT r.grp FROM readings r WHERE r.id >= 390 AND r.score IS NOT NULL) ORDER BY 1
+SELECT p.name, r.id FROM products p LEFT JOIN readings r ON r.grp = p.id AND r.id < 20 WHERE p.id > 3 ORDER BY 1, 2
+SELECT p.name, r.label FROM products p LEFT JOIN readings r ON r.id = p.stock WHERE p.price < 3 AND (r.score > 50 OR r.score IS NULL) ORDER BY 1, 2
+SELECT r.id, p.name FROM readings r LEFT JOIN products p ON p.id = r.grp WHERE r.id BETWEEN 5 AND 25 AND p.name IS NULL ORDER BY 1
+SELECT p.name, o.qty, r.id FROM products p LEFT JOIN orders o ON o.product_id = p.id, readings r WHERE r.id = o.qty ORDER BY 1, 2, 3
+SELECT p.name, r.grp FROM products p LEFT JOIN readings r ON r.id = p.id * 10 WHERE r.grp IN (1, 3, 5, 7) OR p.id = 2 ORDER BY 1
+SELECT p.name FROM products p WHERE EXISTS (SELECT * FROM readings r WHERE r.id IN (3, 7, 11, 250) AND r.grp = p.id) ORDER BY 1
+SELECT p.name FROM products p WHERE p.stock IN (SELECT r.grp FROM readings r WHERE r.id IN (1, 2, 3, 4, 5, 6, 7, 8) AND r.score > p.price * 10) ORDER BY 1
+SELECT o.order_id FROM orders o WHERE o.qty < ALL (SELECT r.grp FROM readings r WHERE r.grp IN (2, 4, 6) AND r.id < o.order_id - 90) ORDER BY 1 -- sqlite: SELECT o.order_id FROM orders o WHERE NOT EXISTS (SELECT * FROM readings r WHERE r.grp IN (2, 4, 6) AND r.id < o.order_id - 90 AND o.qty >= r.grp) ORDER BY 1
+SELECT p.name, (SELECT r.label FROM readings r WHERE r.id IN (p.id, 400) AND r.grp = p.stock) FROM products p ORDER BY 1
+SELECT p.name, r.id FROM products p LEFT JOIN readings r ON r.grp = 2 AND p.stock > 6 AND r.id < 9 ORDER BY 1, 2
+SELECT p.name, r.id, r.score FROM products p LEFT JOIN readings r ON r.id = p.stock AND r.score > 40 ORDER BY 1, 2
+SELECT p.name, o.order_id, r.id FROM products p LEFT JOIN orders o ON o.product_id = p.id AND o.qty > 1 LEFT JOIN readings r ON r.id = o.order_id - 95 AND r.grp >= 0 ORDER BY 1, 2, 3

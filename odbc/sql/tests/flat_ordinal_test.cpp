@@ -85,3 +85,117 @@ TEST_F(OrdinalTest, ARowBeyondTheEndReadsTheWholeChildOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A child of n rows numbered from 1 that counts how many it delivered.
+class CountedRows : public FlatResultSet {
+ public:
+  explicit CountedRows(uint32_t count) : count_(count) {
+    columns.push_back({"t", "n", SQL_DOUBLE, 15});
+    visibleColumns = 1;
+  }
+  QeStatus open() override {
+    next_ = 1;
+    return kQeSuccess;
+  }
+  QeStatus fetch(bool* end) override {
+    *end = next_ > count_;
+    if (*end) return kQeSuccess;
+    double number = next_++;
+    row_.assign(1, FlatRowValue{false, kInternalDouble, std::string(reinterpret_cast<const char*>(&number), 8)});
+    ++delivered;
+    return kQeSuccess;
+  }
+  void dump(std::string*, int) const override {}
+
+  uint32_t delivered = 0;
+
+ private:
+  uint32_t count_;
+  uint32_t next_ = 1;
+};
+
+struct FetchAheadOver {
+  explicit FetchAheadOver(uint32_t rows, bool fetchAll = false) {
+    auto child = std::make_unique<CountedRows>(rows);
+    counted = child.get();
+    set = std::make_unique<FlatFetchAhead>(std::move(child), fetchAll);
+  }
+  CountedRows* counted;
+  std::unique_ptr<FlatFetchAhead> set;
+};
+
+double numberIn(const FlatResultSet& set) {
+  double number = 0;
+  std::memcpy(&number, set.row()[0].bytes.data(), sizeof number);
+  return number;
+}
+
+TEST_F(OrdinalTest, FetchAheadReadsItsChildInBlocksOfAHundred) {
+  FetchAheadOver over(250);
+  ASSERT_EQ(over.set->open(), kQeSuccess);
+  bool end = false;
+  // The first fetch reads the first block.
+  ASSERT_EQ(over.set->fetch(&end), kQeSuccess);
+  ASSERT_FALSE(end);
+  EXPECT_EQ(numberIn(*over.set), 1);
+  EXPECT_EQ(over.counted->delivered, 100u);
+  for (uint32_t row = 2; row <= 100; ++row) ASSERT_EQ(over.set->fetch(&end), kQeSuccess);
+  EXPECT_EQ(over.counted->delivered, 100u);
+  // Row 101 reads the second block, row 201 the last 50 rows.
+  ASSERT_EQ(over.set->fetch(&end), kQeSuccess);
+  EXPECT_EQ(numberIn(*over.set), 101);
+  EXPECT_EQ(over.counted->delivered, 200u);
+  for (uint32_t row = 102; row <= 201; ++row) ASSERT_EQ(over.set->fetch(&end), kQeSuccess);
+  EXPECT_EQ(numberIn(*over.set), 201);
+  EXPECT_EQ(over.counted->delivered, 250u);
+  uint32_t more = 0;
+  for (;;) {
+    ASSERT_EQ(over.set->fetch(&end), kQeSuccess);
+    if (end) break;
+    ++more;
+  }
+  EXPECT_EQ(more, 49u);
+  EXPECT_EQ(over.counted->delivered, 250u);
+  EXPECT_TRUE(over.set->childExhausted());
+}
+
+TEST_F(OrdinalTest, FetchAheadByNumberReadsABlockNearTheEndOfTheRecordOrStraightToFarRows) {
+  FetchAheadOver over(1000);
+  ASSERT_EQ(over.set->open(), kQeSuccess);
+  int status = kRowBeyondEnd;
+  ASSERT_EQ(over.set->getRandomRow(30, &status), kQeSuccess);
+  ASSERT_EQ(status, kRowFound);
+  EXPECT_EQ(numberIn(*over.set), 30);
+  EXPECT_EQ(over.counted->delivered, 100u);
+  ASSERT_EQ(over.set->getRandomRow(450, &status), kQeSuccess);
+  EXPECT_EQ(numberIn(*over.set), 450);
+  EXPECT_EQ(over.counted->delivered, 450u);
+  // Rows already read come from the record; sequential reading goes on from the row.
+  ASSERT_EQ(over.set->getRandomRow(7, &status), kQeSuccess);
+  EXPECT_EQ(numberIn(*over.set), 7);
+  bool end = false;
+  ASSERT_EQ(over.set->fetch(&end), kQeSuccess);
+  EXPECT_EQ(numberIn(*over.set), 8);
+  EXPECT_EQ(over.counted->delivered, 450u);
+  ASSERT_EQ(over.set->getRandomRow(1001, &status), kQeSuccess);
+  EXPECT_EQ(status, kRowBeyondEnd);
+  EXPECT_EQ(over.counted->delivered, 1000u);
+}
+
+TEST_F(OrdinalTest, FetchAheadOfEverythingReadsTheWholeChildAtTheFirstFetch) {
+  FetchAheadOver over(250, true);
+  ASSERT_EQ(over.set->open(), kQeSuccess);
+  bool end = false;
+  ASSERT_EQ(over.set->fetch(&end), kQeSuccess);
+  EXPECT_EQ(numberIn(*over.set), 1);
+  EXPECT_EQ(over.counted->delivered, 250u);
+  EXPECT_TRUE(over.set->childExhausted());
+  FetchAheadOver empty(0);
+  ASSERT_EQ(empty.set->open(), kQeSuccess);
+  ASSERT_EQ(empty.set->fetch(&end), kQeSuccess);
+  EXPECT_TRUE(end);
+}
+
+}  // namespace

@@ -5,86 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 
-#include "csv_table_source.h"
-#include "flat_select_compiler.h"
-#include "sql_test_connection.h"
+#include "select_fixture.h"
 
 namespace {
 
-std::string show(const FlatRowValue& value) {
-  if (value.isNull) return "NULL";
-  if (value.internalType == kInternalDouble && value.bytes.size() == 8) {
-    double number;
-    std::memcpy(&number, value.bytes.data(), sizeof number);
-    char text[64];
-    if (std::floor(number) == number && std::fabs(number) < 1e15)
-      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(number));
-    else
-      std::snprintf(text, sizeof text, "%.12g", number);
-    return text;
-  }
-  return value.bytes;
-}
-
-class SelectTest : public EngineTest {
- protected:
-  SelectTest() : catalog_(std::string(TABULO_TEST_DATA_DIR) + "/select") {}
-
-  // The rows as printed lines, or "error <message number>".
-  std::vector<std::string> run(const std::string& query) {
-    FlatResultSetGlobalInfo info(&catalog_);
-    info.context.flags = kFlatExactComparison;
-    if (info.compileQuery(query) != kQeSuccess) return {"error " + lastMessage()};
-    FlatResultSet* root = info.root();
-    std::vector<std::string> lines;
-    if (root->open() != kQeSuccess) return {"error " + lastMessage()};
-    for (;;) {
-      bool end = false;
-      if (root->fetch(&end) != kQeSuccess) return {"error " + lastMessage()};
-      if (end) break;
-      std::string line;
-      for (size_t i = 0; i < root->row().size(); ++i) line += (i == 0 ? "" : "\t") + show(root->row()[i]);
-      lines.push_back(line);
-    }
-    return lines;
-  }
-
-  std::string lastMessage() {
-    BaseErrorList& list = connection_.errorList();
-    std::string number = list.count() > 0 ? std::to_string(list.at(0)->messageNumber()) : "none";
-    list.clear();
-    return number;
-  }
-
-  CsvCatalog catalog_;
-};
-
-std::vector<std::string> readLines(const std::string& path) {
-  std::ifstream file(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);)
-    if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 TEST_F(SelectTest, CorpusAgreesWithSqlite) {
   std::vector<std::string> queries = readLines(std::string(TABULO_TEST_DATA_DIR) + "/select_corpus.sql");
-  std::map<size_t, std::vector<std::string>> expected;
-  size_t current = 0;
-  for (const std::string& line : readLines(std::string(TABULO_TEST_DATA_DIR) + "/select_expected.tsv")) {
-    if (line[0] == '#')
-      current = std::stoul(line.substr(1));
-    else
-      expected[current].push_back(line);
-  }
+  std::map<size_t, std::vector<std::string>> expected =
+      readExpectedRows(std::string(TABULO_TEST_DATA_DIR) + "/select_expected.tsv");
   ASSERT_FALSE(queries.empty());
   for (size_t i = 0; i < queries.size(); ++i) {
+    // The text after the mark is the same query in sqlite3's dialect.
+    queries[i] = queries[i].substr(0, queries[i].find(" -- sqlite: "));
     std::vector<std::string> rows = run(queries[i]);
     std::string upper = queries[i];
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
@@ -111,10 +46,7 @@ TEST_F(SelectTest, DocumentedDifferencesFromSqlite) {
 }
 
 TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
-  struct Case {
-    const char* query;
-    const char* result;
-  } cases[] = {
+  const QueryCase cases[] = {
       {"UPDATE products SET id = 1", "error 3800"},
       {"SELECT name products", "error 3900"},
       {"SELECT name FROM products WHERE", "error 3905"},
@@ -128,7 +60,7 @@ TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
       {"SELECT name FROM missing", "error 3813"},
       {"SELECT name FROM ../select/products", "error 3909"},
       {"SELECT name FROM products WHERE id + 1", "error 3924"},
-      {"SELECT o.qty FROM orders o, orders o2 WHERE customer = 'ann'", "error 3903"},
+      {"SELECT o.qty FROM orders o, orders o2 WHERE customer = 'ann'", "error 3929"},
       {"", "error 3800"},
       {"SELECT", "error 3900"},
       {"SELECT * FROM", "error 3909"},
@@ -140,8 +72,30 @@ TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
       {"SELECT * FROM products ORDER BY 99", "error 3982"},
       {"SELECT * FROM products AS p", "error 3902"},
       {"SELECT name FROM products GROUP BY name", "error 0"},  // not taken: HYC00
+      {"SELECT name FROM products HAVING id > 1", "error 3975"},
+      {"SELECT name FROM products (LOCK) p", "error 3805"},
+      {"SELECT name FROM products ()", "error 3905"},
+      {"SELECT name FROM products p LEFT JOIN orders o", "error 3900"},
+      {"SELECT name FROM products p, orders o ON p.id = o.product_id", "error 3900"},
+      {"SELECT name FROM products p LEFT orders o ON p.id = o.product_id", "error 3900"},
+      {"SELECT name FROM products p LEFT OUTER JOIN orders o ON", "error 3905"},
+      {"SELECT name FROM products p LEFT JOIN orders o ON p.id + 1", "error 3924"},
+      {"SELECT p.name FROM products p LEFT JOIN orders o ON o.qty = q.stock LEFT JOIN products q ON 1 = 1",
+       "error 3903"},
+      {"SELECT name FROM products p LEFT JOIN orders o ON o.order_id = 101 WHERE p.id = 2", "banana"},
+      {"SELECT name FROM products GROUP name", "error 3900"},
+      {"SELECT name FROM products FOR name", "error 3900"},
+      {"SELECT name FROM products FOR UPDATE name", "error 3900"},
+      {"SELECT name FROM products FOR UPDATE OF", "error 3905"},
+      {"SELECT name FROM products FOR UPDATE OF ,", "error 3858"},
+      {"SELECT name FROM products FOR UPDATE OF nothing", "error 3903"},
+      {"SELECT name FROM products FOR UPDATE OF name WHERE id = 1 FOR UPDATE OF id", "error 3804"},
+      {"SELECT name FROM products FOR UPDATE OF name UNION SELECT customer FROM orders", "error 3983"},
+      {"SELECT name FROM products UNION SELECT customer FROM orders FOR UPDATE OF customer", "error 3983"},
+      {"SELECT name FROM products WHERE EXISTS (SELECT * FROM orders FOR UPDATE OF qty)", "error 3997"},
+      {"SELECT name FROM products WHERE id = 3 FOR UPDATE OF `name`, price stock", "carrot"},
   };
-  for (const Case& entry : cases) EXPECT_EQ(run(entry.query), std::vector<std::string>{entry.result}) << entry.query;
+  expectResults(cases);
 }
 
 TEST_F(SelectTest, ReopeningARootDeliversTheSameRowsAgain) {
@@ -165,8 +119,11 @@ TEST_F(SelectTest, PlanShowsAnIndexLookupForAnIndexedEquality) {
   EXPECT_NE(plan.find("Implementation: Index Lookup \r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("KeyFields: products.id\r\n"), std::string::npos) << plan;
   EXPECT_NE(plan.find("Table Access: products   p\r\n"), std::string::npos) << plan;
-  // The filter keeps the whole condition, written in prefix order.
-  EXPECT_NE(plan.find("AND > p.stock 0 = p.id 6 "), std::string::npos) << plan;
+  // The table's filter keeps the whole condition, each term in prefix order.
+  EXPECT_NE(plan.find("     WhereFilter:\r\n          And:\r\n               > p.stock 0 \r\n"
+                      "               = p.id 6 \r\n"),
+            std::string::npos)
+      << plan;
   ASSERT_EQ(info.root()->open(), kQeSuccess);
   bool end = false;
   ASSERT_EQ(info.root()->fetch(&end), kQeSuccess);
@@ -181,8 +138,8 @@ TEST_F(SelectTest, PlanShowsAnIndexLookupForAnIndexedEquality) {
 TEST_F(SelectTest, PlanShowsATableScanWithoutAUsableIndex) {
   const char* queries[] = {
       "SELECT name FROM products WHERE price = 1.5",        // no index on price
-      "SELECT name FROM products WHERE id = 1 OR id = 2",   // not one equality
-      "SELECT name FROM products p, orders WHERE p.id = 1", // a join is scanned
+      "SELECT name FROM products WHERE id = 1 OR price = 2",  // one term has no index
+      "SELECT name FROM products WHERE name LIKE '%a'",     // no fixed start
       "SELECT name FROM products WHERE id + 0 = 1",         // not the column itself
   };
   for (const char* query : queries) {
@@ -211,10 +168,29 @@ TEST_F(SelectTest, PlanListsTheOperatorsFromTheTop) {
                                        "               Projection",
                                        "                    Table Access: products",
                                        "                    Implementation: Table Scan ",
+                                       "                    WhereFilter:",
                                        "          Projection",
                                        "               Table Access: orders",
-                                       "               Implementation: Table Scan "};
+                                       "               Implementation: Table Scan ",
+                                       "               WhereFilter:"};
   EXPECT_EQ(heads, expected) << plan;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectTest, MisformedOuterJoinsNameTheMissingWords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT name FROM products p LEFT JOIN orders o", "Missing SQL Clause:  ON."},
+      {"SELECT name FROM products p, orders o ON p.id = o.product_id", "Missing SQL Clause:  LEFT OUTER JOIN."},
+      {"SELECT name FROM products p LEFT OUTER orders o ON p.id = o.product_id", "Missing SQL Clause:  JOIN."},
+  };
+  for (const auto& [query, text] : cases) {
+    FlatResultSetGlobalInfo info(&catalog_);
+    EXPECT_EQ(info.compileQuery(query), kQeFailure) << query;
+    EXPECT_EQ(takeError(), (std::pair<std::string, std::string>{"42000", text})) << query;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+// Subqueries inside a query's expressions: EXISTS (SELECT ...), a
+// parenthesised SELECT read as one value, and a SELECT as the list of IN,
+// ANY and ALL. Each is compiled into a query of its own, numbered in the
+// order met, whose operators look up names they do not have in the
+// expression that holds the subquery. A subquery that uses such a name is
+// correlated and runs again for every row of the enclosing query; any other
+// keeps its answer until the enclosing statement is executed again.
+#include <cstring>
+
+#include "base_error.h"
+#include "flat_op_stream.h"
+#include "flat_select_compiler.h"
+#include "flat_statement_kind.h"
+#include "flat_stmt_expression.h"
+
+namespace {
+
+constexpr int kMostSubqueryNesting = 32;
+
+QeStatus syntaxError(uint16_t message) {
+  addFlatSyntaxError(message);
+  return kQeFailure;
+}
+
+// The offset of the ")" that closes the text begun at start (depth 0).
+QeStatus closingParenthesis(QeScanner* scanner, size_t start, size_t* end) {
+  scanner->setPosition(start);
+  int depth = 0;
+  for (;;) {
+    QeToken token = scanner->next();
+    if (token.type == kTokenEnd) return syntaxError(3922);
+    if (token.is('(')) ++depth;
+    if (token.is(')')) {
+      if (depth == 0) {
+        *end = token.offset;
+        return kQeSuccess;
+      }
+      --depth;
+    }
+  }
+}
+
+}  // namespace
+
+FlatResultSetGlobalInfo::~FlatResultSetGlobalInfo() = default;
+
+void FlatResultSetGlobalInfo::attachScope(FlatColumnScope* scope) {
+  scope->query = this;
+  scope->outer = outerScope_;
+}
+
+QeStatus FlatResultSetGlobalInfo::subqueryPrimary(const FlatColumnScope* scope, const char* text, size_t* position,
+                                                  unsigned char* output, size_t* emitted, int16_t* type,
+                                                  int32_t* length) {
+  *emitted = 0;
+  QeScanner scanner(text, std::strlen(text), '\'', '"', '`');
+  scanner.setPosition(*position);
+  QeToken word = scanner.next();
+  bool exists = flatIsKeyword(word, "EXISTS");
+  if (!exists && !flatIsKeyword(word, "SELECT")) return kQeSuccess;
+  // Subqueries nest no deeper than this: each level compiles on the
+  // machine's stack.
+  int depth = 1;
+  for (const FlatResultSetGlobalInfo* outer = parent_; outer != nullptr; outer = outer->parent_) ++depth;
+  if (depth > kMostSubqueryNesting) {
+    addOdbcError(kStateHY000, 3946);
+    return kQeFailure;
+  }
+  size_t start = word.offset;
+  if (exists) {
+    if (!scanner.next().is('(')) return syntaxError(3934);
+    start = scanner.position();
+  }
+  size_t end = 0;
+  if (closingParenthesis(&scanner, start, &end) != kQeSuccess) return kQeFailure;
+  if (subqueries_.size() >= 0xFFFF) return syntaxError(3925);
+
+  auto subquery = std::make_unique<FlatResultSetGlobalInfo>(catalog_);
+  subquery->parent_ = this;
+  subquery->outerScope_ = scope;
+  subquery->context.flags = context.flags;
+  subquery->context.longCompareWidth = context.longCompareWidth;
+  subquery->context.longSortWidth = context.longSortWidth;
+  std::string inner(text + start, end - start);
+  if (subquery->compileQuery(inner, exists ? kCompileExistsSubquery : kCompileScalarSubquery) != kQeSuccess)
+    return kQeFailure;
+  auto index = static_cast<uint16_t>(subqueries_.size());
+  output[0] = exists ? kOpExists : kOpSubquery;
+  std::memcpy(output + 1, &index, sizeof index);
+  *emitted = 3;
+  if (exists) {
+    *type = SQL_BIT;
+    *length = 1;
+    *position = end + 1;  // past the ")"
+  } else {
+    // The value takes the type of the subquery's column; the ")" is the
+    // enclosing parenthesis's, left to the compiler.
+    const FlatColumnDesc& column = subquery->root()->columns[0];
+    *type = column.sqlType;
+    *length = static_cast<int32_t>(column.precision);
+    *position = end;
+  }
+  subqueries_.push_back(std::move(subquery));
+  return kQeSuccess;
+}
+
+QeStatus FlatResultSetGlobalInfo::execute() {
+  forgetAnswers();
+  ++executions_;
+  if (root_ == nullptr) {
+    addOdbcError(kStateHY010);
+    return kQeFailure;
+  }
+  return root_->open();
+}
+
+void FlatResultSetGlobalInfo::forgetAnswers() {
+  hasRowsKnown_ = false;
+  valuesKnown_ = false;
+  values_.clear();
+  for (auto& subquery : subqueries_) subquery->forgetAnswers();
+}
+
+QeStatus FlatResultSetGlobalInfo::subqueryHasRows(uint16_t index, bool* hasRows) {
+  if (index >= subqueries_.size()) return syntaxError(3931);
+  FlatResultSetGlobalInfo& subquery = *subqueries_[index];
+  if (!subquery.hasRowsKnown_ || subquery.correlated_) {
+    bool end = true;
+    if (subquery.root_->open() != kQeSuccess || subquery.root_->fetch(&end) != kQeSuccess) return kQeFailure;
+    subquery.hasRows_ = !end;
+    subquery.hasRowsKnown_ = true;
+  }
+  *hasRows = subquery.hasRows_;
+  return kQeSuccess;
+}
+
+QeStatus FlatResultSetGlobalInfo::subqueryRowCount(uint16_t index, size_t* count) {
+  if (index >= subqueries_.size()) return syntaxError(3931);
+  FlatResultSetGlobalInfo& subquery = *subqueries_[index];
+  if (!subquery.valuesKnown_ || subquery.correlated_) {
+    subquery.values_.clear();
+    subquery.valuesKnown_ = false;
+    FlatResultSet& root = *subquery.root_;
+    if (root.open() != kQeSuccess) return kQeFailure;
+    for (;;) {
+      bool end = true;
+      if (root.fetch(&end) != kQeSuccess) return kQeFailure;
+      if (end) break;
+      subquery.values_.push_back(root.row()[0]);
+    }
+    subquery.valuesKnown_ = true;
+  }
+  *count = subquery.values_.size();
+  return kQeSuccess;
+}
+
+QeStatus FlatResultSetGlobalInfo::subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType) {
+  if (index >= subqueries_.size() || row >= subqueries_[index]->values_.size()) return syntaxError(3931);
+  const FlatResultSetGlobalInfo& subquery = *subqueries_[index];
+  const FlatRowValue& entry = subquery.values_[row];
+  // Rows hold numbers as doubles and text and bytes as they are; the
+  // evaluator reads them by that form.
+  int16_t declared = subquery.root_->columns[0].sqlType;
+  switch (entry.internalType) {
+    case kInternalDouble: *sqlType = SQL_DOUBLE; break;
+    case kInternalBinary: *sqlType = SQL_VARBINARY; break;
+    default: *sqlType = declared == SQL_CHAR ? SQL_CHAR : SQL_VARCHAR; break;
+  }
+  flatBorrowRowValue(entry, value);
+  return kQeSuccess;
+}

@@ -1,0 +1,91 @@
+// A table source over rows held in memory, with indexes over any list of
+// fields. Each index keeps the record numbers sorted by its key parts
+// (flatCompareRowValues, equal keys in record order), so an index scan is a
+// binary search for the start key and a walk along that list. The CSV test
+// tables and the engine's tests build on it.
+#pragma once
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flat_result_set.h"
+
+class RowTableSource : public FlatTableSource {
+ public:
+  RowTableSource() = default;
+  RowTableSource(std::vector<FlatColumnDesc> columns, std::vector<FlatRow> rows)
+      : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+  // Adds an index over the fields (key parts in order).
+  void addIndex(const std::string& name, std::vector<uint16_t> fields) {
+    FlatIndexInfo info;
+    info.name = name;
+    info.keyFields = std::move(fields);
+    std::vector<size_t> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t left, size_t right) { return compareKeys(info, rows_[left], right) < 0; });
+    indexes_.push_back(info);
+    orders_.push_back(std::move(order));
+  }
+
+  const std::vector<FlatColumnDesc>& columns() const override { return columns_; }
+  QeStatus rewind() override {
+    next_ = 0;
+    selection_ = nullptr;
+    return kQeSuccess;
+  }
+  QeStatus nextRow(FlatRow* row, bool* end) override {
+    const FlatRow* held = nullptr;
+    nextRowInPlace(&held, end);
+    if (!*end) *row = *held;
+    return kQeSuccess;
+  }
+  QeStatus nextRowInPlace(const FlatRow** row, bool* end) override {
+    size_t count = selection_ != nullptr ? selection_->size() : rows_.size();
+    *end = next_ >= count;
+    if (!*end) *row = &rows_[selection_ != nullptr ? (*selection_)[next_] : next_];
+    ++next_;
+    ++rowsRead;
+    return kQeSuccess;
+  }
+  uint32_t estimatedRowCount() const override { return static_cast<uint32_t>(rows_.size()); }
+  size_t indexCount() const override { return indexes_.size(); }
+  const FlatIndexInfo* indexInfo(size_t n) const override { return n < indexes_.size() ? &indexes_[n] : nullptr; }
+  QeStatus seekIndex(size_t index, const FlatRow& startKey) override {
+    const FlatIndexInfo& info = indexes_[index];
+    selection_ = &orders_[index];
+    auto below = [&](size_t row, const FlatRow& key) {
+      for (size_t part = 0; part < key.size() && part < info.keyFields.size(); ++part) {
+        int sign = flatCompareRowValues(rows_[row][info.keyFields[part]], key[part]);
+        if (sign != 0) return sign < 0;
+      }
+      return false;
+    };
+    next_ = static_cast<size_t>(std::lower_bound(selection_->begin(), selection_->end(), startKey, below) -
+                                selection_->begin());
+    return kQeSuccess;
+  }
+
+  // How many nextRow calls were made, the last one at the end included.
+  size_t rowsRead = 0;
+
+ protected:
+  std::vector<FlatColumnDesc> columns_;
+  std::vector<FlatRow> rows_;
+
+ private:
+  int compareKeys(const FlatIndexInfo& info, const FlatRow& left, size_t right) const {
+    for (uint16_t field : info.keyFields) {
+      int sign = flatCompareRowValues(left[field], rows_[right][field]);
+      if (sign != 0) return sign;
+    }
+    return 0;
+  }
+
+  std::vector<FlatIndexInfo> indexes_;
+  std::vector<std::vector<size_t>> orders_;  // per index
+  const std::vector<size_t>* selection_ = nullptr;
+  size_t next_ = 0;
+};
