@@ -32,9 +32,6 @@
 
 namespace tabulo::core {
 
-const uint8_t kDeleteListKey[3] = {2, 1, 203};
-const uint8_t kPendingListsKey[3] = {2, 1, 202};
-
 namespace {
 
 const uint8_t kCreationLockKey[3] = {2, 1, 61};

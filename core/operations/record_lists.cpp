@@ -16,7 +16,6 @@
 namespace tabulo::core {
 
 const uint8_t kComplementWorkKey[3] = {2, 1, 254};
-const uint8_t kSerialListsKey[3] = {2, 1, 19};
 const uint8_t kRecordMarkKey[3] = {2, 1, 0};
 
 namespace {
