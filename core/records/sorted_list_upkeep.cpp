@@ -61,7 +61,8 @@ std::vector<WalkedList> UncountedListsOfSets(DocRecord* document) {
   for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument) {
     if ((set->flags & kSetUnstored) || DocumentCounter(ListDocument(set), set->listKey)) continue;
     bool seen = false;
-    for (const WalkedList& list : lists) seen = seen || (list.slot == set->listSlot && KeyCompare(list.key, set->listKey));
+    for (const WalkedList& list : lists)
+      seen = seen || (list.slot == set->listSlot && KeyCompare(list.key, set->listKey));
     if (seen) continue;
     lists.push_back({set->listSlot, {}});
     KeyCopy(lists.back().key, set->listKey);

@@ -30,7 +30,8 @@ using testing::SortedRecord;
 // partner along with them.
 class PartnerRelations : public RecordRelations {
  public:
-  PartnerRelations(DocRecord* document, std::map<Id, Id> partners) : document_(document), partners_(std::move(partners)) {}
+  PartnerRelations(DocRecord* document, std::map<Id, Id> partners)
+      : document_(document), partners_(std::move(partners)) {}
   std::vector<DocRecord*> OpenDocuments() override { return {document_}; }
   int RelationCount(DocRecord*) override { return 1; }
   uint16_t RelationOptions(DocRecord*, int) override { return kRelationDeletesRelated; }
@@ -237,7 +238,8 @@ TEST_F(SortedOperations, RandomDeletesAndOmitsKeepTheSortedFoundSetInStep) {
   std::vector<Id> found;
   for (const RecordId& id : ReadRecordList(doc_.stateSlot, kFoundSetListKey)) found.push_back(id);
   std::vector<Id> expected = model_;
-  std::sort(expected.begin(), expected.end(), [](const Id& a, const Id& b) { return KeyOrder(a.data(), b.data()) < 0; });
+  std::sort(expected.begin(), expected.end(),
+            [](const Id& a, const Id& b) { return KeyOrder(a.data(), b.data()) < 0; });
   EXPECT_EQ(found, expected);
 
   // Deleting every record unsorts the document and leaves nothing to walk.
@@ -270,6 +272,24 @@ TEST_F(SortedOperations, OmittingFromAllRecordsCarriesTheSortedOrderToTheFoundSe
   EXPECT_EQ(doc_.foundCount, 295u);
   ExpectOn(shown_, landing, "at the end of the sorted order");
   ExpectWalks(shown_, "after omitting");
+}
+
+TEST_F(SortedOperations, OmittingARecordTheSortedOrderLacksUnsortsTheDocument) {
+  std::mt19937 random(3);
+  CreateRecords(60, [](int) { return true; });
+  std::vector<SortedRecord> records;
+  for (size_t i = 1; i < allIds_.size(); ++i) records.push_back({{uint16_t(random() % 5)}, allIds_[i]});
+  WriteSortedList(doc_.stateSlot, kSortedFoundSetKey, records);
+  ASSERT_TRUE(OpenRecordSetAt(&doc_, allIds_[0].data(), kFoundSetListKey, false, &shown_));
+  doc_.mainRecordSet = shown_;
+  doc_.sortState = kSorted;
+  OmitRecords(shown_, 3);
+  EXPECT_EQ(doc_.sortState, kNotSorted) << "the sorted order no longer matches the found set";
+  EXPECT_FALSE(PathExists(doc_.stateSlot, kSortedFoundSetKey));
+  EXPECT_EQ(doc_.foundCount, 59u) << "the omit ends at the record the sorted order lacked";
+  model_.assign(allIds_.begin() + 1, allIds_.end());
+  ExpectOn(shown_, {true, allIds_[1]}, "the next record in list order");
+  ExpectWalks(shown_, "in list order");
 }
 
 TEST_F(SortedOperations, DeletesKeepASortedRelatedListInStep) {
