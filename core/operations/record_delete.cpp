@@ -10,7 +10,6 @@
 // cycles of relationships end. Last, every open document deletes the records
 // of its [203]. After a cancel or a refusal nothing more is deleted; the
 // delete and pending lists are always removed.
-#include <algorithm>
 #include <vector>
 
 #include "catalog/container_uses.h"
@@ -24,6 +23,7 @@
 #include "operations/record_lists.h"
 #include "operations/record_operations.h"
 #include "records/record_modify_check.h"
+#include "records/sorted_list_upkeep.h"
 #include "shell_services.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
@@ -31,9 +31,6 @@
 #include "words/index_entries.h"
 
 namespace tabulo::core {
-
-const uint8_t kDeleteListKey[3] = {2, 1, 203};
-const uint8_t kPendingListsKey[3] = {2, 1, 202};
 
 namespace {
 
@@ -210,26 +207,6 @@ bool AnyHeldByOthers(const DocRecord* document, const std::vector<RecordId>& ids
   return false;
 }
 
-// Sets whose current record was deleted move on to the next record (the
-// previous one at the end), which takes over the deleted one's position when
-// only one record went; every other position is no longer known.
-void MoveSetsOffDeletedRecords(DocRecord* document, int32_t deletedCount) {
-  std::vector<RecordSet*> moved;
-  for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument) {
-    if ((set->flags & kSetUnstored) || KeyCompare(set->currentKey, kNoRecordKey) ||
-        ListHas(set->listSlot, set->listKey, set->currentKey))
-      continue;
-    GoToNextAfterDelete(set);
-    moved.push_back(set);
-  }
-  for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument) {
-    if (set->flags & kSetUnstored) continue;
-    bool keep = deletedCount == 1 && std::find(moved.begin(), moved.end(), set) != moved.end();
-    if (!keep) set->position = 0;
-    set->count = 0;
-  }
-}
-
 void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
   if (StoreKeyExists(document->scratchSlot, kDeleteListKey)) {
     if (context->stop == 0) {
@@ -242,16 +219,26 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
       } else {
         int32_t before = context->deleted;
         std::vector<RecordId> marked = ReadRecordList(document->scratchSlot, kDeleteListKey);
-        if (marked.empty()) marked = std::move(all);  // every record was asked for without being listed
+        if (marked.empty()) {  // every record was asked for without being listed
+          marked = std::move(all);
+          for (const RecordId& id : marked) PutInList(document->scratchSlot, kDeleteListKey, id.data());
+        }
         // No record is made while records go: another user making one
         // leaves this document's records as they are.
         if (HostKeyLock(document, kCreationLockKey)) {
-          for (const RecordId& id : marked) DeleteOneRecord(document, id.data(), context);
+          // A record that stays leaves the delete list, which then names
+          // exactly the records that went.
+          for (const RecordId& id : marked) {
+            StoreKey listed;
+            if (DeleteOneRecord(document, id.data(), context) == kErrRecordBusy &&
+                KeyJoin2(listed, kDeleteListKey, id.data()))
+              StoreDelete(document->scratchSlot, listed);
+          }
           HostKeyUnlock(document, kCreationLockKey);
+          AfterRecordsDeleted(document, document->scratchSlot, kDeleteListKey, context->deleted - before);
         } else {
           context->notDeleted += int32_t(marked.size());
         }
-        MoveSetsOffDeletedRecords(document, context->deleted - before);
         if (RecordDisplay* display = CurrentRecordDisplay()) display->InvalDocRect(document);
       }
     }
@@ -334,6 +321,7 @@ void DeleteAllRecords(DocRecord* document) {
     RecordSetGoToKey(set, kNoRecordKey);
     if (KeyCompare(set->listKey, kFoundSetListKey)) RecordSetSetListKey(set, kAllRecordsListKey);
   }
+  AfterAllRecordsDeleted(document);
   AdjustListPositions(document, nullptr, 0, 0, false);
   if (RecordDisplay* display = CurrentRecordDisplay()) display->InvalDocRect(document);
   NotifyPlugIns(kPlugInRecordDeleted, document, kNoRecordKey);

@@ -7,6 +7,8 @@
 #include "editing/record_display.h"
 #include "key_schema.h"
 #include "operations/record_operations.h"
+#include "records/sorted_list.h"
+#include "records/sorted_list_upkeep.h"
 #include "shell_services.h"
 #include "storage_facade.h"
 #include "values/record_cursors.h"
@@ -14,29 +16,29 @@
 namespace tabulo::core {
 
 const uint8_t kComplementWorkKey[3] = {2, 1, 254};
-const uint8_t kSerialListsKey[3] = {2, 1, 19};
 const uint8_t kRecordMarkKey[3] = {2, 1, 0};
 
 namespace {
 
-constexpr uint8_t kSortedCopySuffix = 0x53;  // 'S'
-
-// The key of a list's sorted copy: 'S' appended to its last segment.
-bool SortedCopyKey(const uint8_t* key, uint8_t* sorted) {
-  int position = 1, last = 0;
-  while (position <= key[0]) {
-    last = position;
-    position += key[position] + 1;
-  }
-  if (position != key[0] + 1 || last == 0 || key[0] == 255) return false;  // malformed or full
-  KeyCopy(sorted, key);
-  sorted[++sorted[0]] = kSortedCopySuffix;
-  ++sorted[last];
-  return true;
-}
-
 void InvalidateDisplay(DocRecord* document) {
   if (RecordDisplay* display = CurrentRecordDisplay()) display->InvalDocRect(document);
+}
+
+// After the set's current record left its plain list: the next record of
+// the list becomes current at the same position, the previous one at the
+// end (one position less), else none. Answers whether a record is current.
+bool MoveOnInList(RecordSet* set, int32_t* position) {
+  if (RecordSetMoveBy(set, 1)) {
+    set->position = *position;
+  } else if (RecordSetMoveBy(set, -1)) {
+    *position = *position > 0 ? *position - 1 : 0;
+    set->position = *position;
+  } else {
+    RecordSetGoToKey(set, kNoRecordKey);
+    set->position = *position = 0;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -148,24 +150,21 @@ int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int re
 void GoToNextAfterDelete(RecordSet* set) {
   DropSetRecordCursors(set);
   int32_t position = set->position;
-  if (RecordSetMoveBy(set, 1)) {
-    set->position = position;
-  } else if (RecordSetMoveBy(set, -1)) {
-    set->position = position > 0 ? position - 1 : 0;
-  } else {
-    RecordSetGoToKey(set, kNoRecordKey);
-    set->position = 0;
-  }
+  MoveOnInList(set, &position);
 }
 
 void OmitRecords(RecordSet* set, int32_t n) {
   DocRecord* document = set->document;
   if (KeyCompare(set->listKey, kAllRecordsListKey)) {
-    if (!StoreCopyTree(set->listSlot, kAllRecordsListKey, document->stateSlot, kFoundSetListKey, false)) return;
+    if (!CopyRecordList(document, document, kAllRecordsListKey, kFoundSetListKey)) return;
     document->foundCount = document->totalCount;
+    // The window's set carries the sorted order of all records over to the found set.
     RecordSetSetListKey(set, kFoundSetListKey);
   }
   bool foundSet = KeyCompare(set->listKey, kFoundSetListKey);
+  StoreKey sortedKey;
+  int16_t sortedSlot = kNoSlot;
+  bool sorted = UsesSortedList(ListDocument(set), set, set->listKey, sortedKey, &sortedSlot);
   int32_t position = RecordSetGetPosition(set);
   if (n > 0 && !KeyCompare(set->currentKey, kNoRecordKey)) InvalidateDisplay(document);
   for (int32_t i = 0; i < n && !KeyCompare(set->currentKey, kNoRecordKey); ++i) {
@@ -176,15 +175,19 @@ void OmitRecords(RecordSet* set, int32_t n) {
       if (set->count > 0) --set->count;
     }
     DropSetRecordCursors(set);
-    if (RecordSetMoveBy(set, 1)) {
-      set->position = position;
-    } else if (RecordSetMoveBy(set, -1)) {
-      position = position > 0 ? position - 1 : 0;
-      set->position = position;
-    } else {
-      RecordSetGoToKey(set, kNoRecordKey);
-      set->position = position = 0;
+    if (sorted) {
+      // The sorted walk loses the record too; its neighbour there takes over.
+      if (SortedListRemoveCurrent(set, sortedKey, sortedSlot)) {
+        position = set->position;
+        continue;
+      }
+      // A record the sorted order does not hold: that order no longer
+      // matches the list, so it is dropped and the omit ends.
+      DropSortedCopy(ListDocument(set), set->listKey, set->listSlot);
+      MoveOnInList(set, &position);
+      break;
     }
+    if (!MoveOnInList(set, &position)) break;
   }
   AdjustListPositions(document, set->listKey, position, 0, false);
 }
@@ -194,7 +197,7 @@ bool ShowOmittedList(DocRecord* source, DocRecord* destination, const uint8_t* a
   int16_t allSlot = GetListSlot(source, allRecordsKey);
   int16_t listSlot = GetListSlot(destination, listKey);
   if (ReadRecordList(listSlot, listKey).empty())
-    return StoreCopyTree(allSlot, allRecordsKey, listSlot, listKey, false);
+    return CopyRecordList(source, destination, allRecordsKey, listKey);
   int16_t work = destination->scratchSlot;
   StoreDelete(work, kComplementWorkKey);
   { NodeCursor made(work, kComplementWorkKey, NodeCursor::Missing::kCreate); }
@@ -202,13 +205,18 @@ bool ShowOmittedList(DocRecord* source, DocRecord* destination, const uint8_t* a
     if (!ListHas(listSlot, listKey, id.data())) PutInList(work, kComplementWorkKey, id.data());
   bool copied = StoreCopyTree(work, kComplementWorkKey, listSlot, listKey, false);
   StoreDelete(work, kComplementWorkKey);
+  // The complement has no sorted order of its own.
+  if (copied) DropSortedCopy(destination, listKey, listSlot);
   return copied;
 }
 
 bool CopyRecordList(DocRecord* source, DocRecord* destination, const uint8_t* sourceList,
                     const uint8_t* destinationList) {
-  return StoreCopyTree(GetListSlot(source, sourceList), sourceList, GetListSlot(destination, destinationList),
-                       destinationList, false);
+  if (!StoreCopyTree(GetListSlot(source, sourceList), sourceList, GetListSlot(destination, destinationList),
+                     destinationList, false))
+    return false;
+  FollowSortedCopy(source, sourceList, destination, destinationList);
+  return true;
 }
 
 bool RecordHasMark(RecordSet* set) {
@@ -236,7 +244,7 @@ bool NewSerialKey(DocRecord* document, uint8_t* key) { return NewListUnder(docum
 void DeleteSerialKey(DocRecord* document, const uint8_t* key) {
   StoreDelete(document->scratchSlot, key);
   StoreKey sorted;
-  if (SortedCopyKey(key, sorted)) StoreDelete(document->scratchSlot, sorted);
+  if (SortedRelatedListKey(key, sorted)) StoreDelete(document->scratchSlot, sorted);
 }
 
 }  // namespace tabulo::core

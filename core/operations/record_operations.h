@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/record_core.h"
 #include "records/record_set.h"
 #include "startup/engine_callbacks.h"
 
@@ -41,11 +42,10 @@ enum : int16_t {
 
 enum : uint16_t { kRelationDeletesRelated = 0x01 };
 
-extern const uint8_t kDeleteListKey[3];   // [203]
-extern const uint8_t kPendingListsKey[3]; // [202]
-extern const uint8_t kComplementWorkKey[3]; // [254]
-extern const uint8_t kSerialListsKey[3];  // [19]
-extern const uint8_t kRecordMarkKey[3];   // [0]
+// The delete list [203], the pending lists [202] and the temporary list
+// keys [19] are the record core's shared keys (records/record_core.h).
+extern const uint8_t kComplementWorkKey[3];  // [254]
+extern const uint8_t kRecordMarkKey[3];      // [0]
 
 // What deleting and walking need of relationships and of the window table.
 class RecordRelations {

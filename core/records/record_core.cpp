@@ -14,7 +14,9 @@
 
 namespace tabulo::core {
 
-StoreKey gKey202, gKey203, gKey19;
+const uint8_t kPendingListsKey[3] = {2, 1, 202};
+const uint8_t kDeleteListKey[3] = {2, 1, 203};
+const uint8_t kSerialListsKey[3] = {2, 1, 19};
 
 const uint8_t kGlobalValuesKey[5] = {4, 1, 3, 1, 8};
 const uint8_t kChangeNoticesKey[3] = {2, 1, 200};
@@ -86,9 +88,6 @@ void ReleaseFieldAreaOf(DocRecord* document) {
 }  // namespace
 
 void StartRecordCore() {
-  KeyFromByte(gKey202, 202);
-  KeyFromByte(gKey203, 203);
-  KeyFromByte(gKey19, 19);
   ResetRecordSetTable();
   ResetTempLists();
   ResetRecordCursorCache();

@@ -1,8 +1,8 @@
 // The record machinery's life: started with the storage engine and stopped
 // with it (the record set table, the temporary list walkers, the record
-// cursor cache, the shared field area cursor, the shared keys, the host
-// locks and the counters), and the record state of each document from its
-// opening to its closing.
+// cursor cache, the shared field area cursor, the host locks and the
+// counters); the keys the record operations share; and the record state of
+// each document from its opening to its closing.
 #pragma once
 #include <cstdint>
 
@@ -14,8 +14,10 @@ namespace tabulo::core {
 // Bytes of each of the two values that give the backup area its room.
 constexpr int kBackupReserveBytes = 494;
 
-// The shared keys [202], [203] and [19]: empty until the record core starts.
-extern StoreKey gKey202, gKey203, gKey19;
+// The shared keys of the record operations, in each document's scratch slot.
+extern const uint8_t kPendingListsKey[3];  // [202]: pending lists [202][n] of a cascading delete
+extern const uint8_t kDeleteListKey[3];    // [203]: the ids to delete in the current delete
+extern const uint8_t kSerialListsKey[3];   // [19]: temporary list keys [19][n]
 
 void StartRecordCore();
 void StopRecordCore();

@@ -228,7 +228,15 @@ int32_t RecordSetGetPosition(RecordSet* set) {
 }
 
 uint32_t RecordSetCount(RecordSet* set) {
-  if (uint32_t* counter = ListCounter(set)) return *counter;
+  if (uint32_t* counter = ListCounter(set)) {
+    StoreKey sortedKey;
+    int16_t sortedSlot = kNoSlot;
+    if (!UsesSortedList(ListDocument(set), set, set->listKey, sortedKey, &sortedSlot)) return *counter;
+    // A sorted walk reaches what the sorted list holds, whatever the
+    // counter says: positions and the count come from that list.
+    if (set->count == 0) set->count = SortedListCount(sortedKey, sortedSlot);
+    return set->count;
+  }
   if (set->count != 0) return set->count;
   ListCursor list(set);
   if (!list.open()) return 0;
@@ -267,16 +275,17 @@ IndexWalk PlanIndexWalk(int32_t position, uint32_t count, int32_t index) {
 
 bool RecordSetGoToIndex(RecordSet* set, int32_t index) {
   uint32_t* counter = ListCounter(set);
-  if (index < 1 || (counter && uint32_t(index) > *counter)) {
+  StoreKey sortedKey;
+  int16_t sortedSlot = kNoSlot;
+  const bool sorted = UsesSortedList(ListDocument(set), set, set->listKey, sortedKey, &sortedSlot);
+  // A counted list walked in sorted order is bounded by its sorted list.
+  uint32_t known = counter ? RecordSetCount(set) : set->count;
+  if (index < 1 || (counter && uint32_t(index) > known)) {
     MakeNoRecordCurrent(set);
     return false;
   }
   DropSetRecordCursors(set);
-  uint32_t known = counter ? *counter : set->count;
-  StoreKey sortedKey;
-  int16_t sortedSlot = kNoSlot;
-  if (UsesSortedList(ListDocument(set), set, set->listKey, sortedKey, &sortedSlot))
-    return SortedListGoToIndex(set, sortedKey, sortedSlot, index, known);
+  if (sorted) return SortedListGoToIndex(set, sortedKey, sortedSlot, index, known);
   IndexWalk walk = PlanIndexWalk(set->position, known, index);
   ListCursor list(set);
   if (!list.open()) return false;
@@ -309,8 +318,9 @@ void AdjustListPositions(DocRecord* document, const uint8_t* listKey, int32_t po
       if (dropSaved) DropSavedTempPosition(set);
     }
     if (set->count != 0) set->count = delta == 0 ? 0 : uint32_t(int64_t(set->count) + delta);
+    // A set walking a sorted list keeps that list's count of its own.
     uint32_t* counter = ListCounter(set);
-    uint32_t count = counter ? *counter : set->count;
+    uint32_t count = set->count != 0 ? set->count : counter ? *counter : 0;
     if (set->position > 0 && count != 0 && uint32_t(set->position) > count) set->position = int32_t(count);
   }
 }

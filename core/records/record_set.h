@@ -104,7 +104,8 @@ struct RecordSet {
   uint8_t currentKey[kCurrentKeyBytes];
   uint8_t listKey[kListKeyBytes];
   int16_t listSlot;
-  uint32_t count;    // cached count of a list the document does not count; 0 = not known
+  uint32_t count;    // cached count of a list the document does not count, or of the sorted list
+                     // a set walks for one it does; 0 = not known
   int32_t position;  // 1-based; 0 = not known
   uint16_t tempListState;
   uint16_t editCount;

@@ -47,20 +47,27 @@ bool SortingMarkerKey(const uint8_t* listKey, uint8_t* markerKey) {
   return true;
 }
 
-bool UsesSortedList(DocRecord* document, const RecordSet* set, const uint8_t* listKey, uint8_t* sortedKey,
-                    int16_t* sortedSlot) {
+bool SortedCopyOf(DocRecord* document, const uint8_t* listKey, int16_t listSlot, uint8_t* sortedKey,
+                  int16_t* sortedSlot) {
   KeyCopy(sortedKey, kSortedFoundSetKey);
-  *sortedSlot = set->listSlot;
-  if (!DocumentCounter(document, listKey)) {
-    StoreKey sorted, marker;
-    if (!SortedRelatedListKey(listKey, sorted) || !SortingMarkerKey(listKey, marker)) return false;
-    if (!PathExists(set->listSlot, sorted) || PathExists(set->listSlot, marker)) return false;
-    KeyCopy(sortedKey, sorted);
-    return true;
-  }
+  *sortedSlot = listSlot;
+  if (!DocumentCounter(document, listKey)) return SortedRelatedListKey(listKey, sortedKey);
   if (document->readOnly && PathExists(document->stateSlot, kSortedFoundSetKey)) *sortedSlot = document->stateSlot;
   const RecordSet* shown = document->mainRecordSet;
-  return document->sortState != 0 && shown && KeyCompare(listKey, shown->listKey);
+  return document->sortState != kNotSorted && shown && KeyCompare(listKey, shown->listKey);
+}
+
+bool SortedCopyReady(DocRecord* document, const uint8_t* listKey, int16_t listSlot, uint8_t* sortedKey,
+                     int16_t* sortedSlot) {
+  if (!SortedCopyOf(document, listKey, listSlot, sortedKey, sortedSlot)) return false;
+  if (DocumentCounter(document, listKey)) return true;
+  StoreKey marker;
+  return SortingMarkerKey(listKey, marker) && PathExists(*sortedSlot, sortedKey) && !PathExists(*sortedSlot, marker);
+}
+
+bool UsesSortedList(DocRecord* document, const RecordSet* set, const uint8_t* listKey, uint8_t* sortedKey,
+                    int16_t* sortedSlot) {
+  return SortedCopyReady(document, listKey, set->listSlot, sortedKey, sortedSlot);
 }
 
 void SaveSetPosition(RecordSet* set, uint8_t walker) {
@@ -113,6 +120,49 @@ int32_t SortedListPosition(RecordSet* set, const uint8_t* sortedKey, int16_t sor
   }
   TempListRelease(walker);
   return position;
+}
+
+uint32_t SortedListCount(const uint8_t* sortedKey, int16_t sortedSlot) {
+  uint8_t walker = 0;
+  if (!TempListAcquire(&walker)) return 0;
+  StoreKey id;
+  uint32_t count = 0;
+  for (bool more = TempListFind(sortedSlot, sortedKey, walker, id); more; more = TempListNext(walker, 0, nullptr, id))
+    ++count;
+  TempListRelease(walker);
+  return count;
+}
+
+bool SortedListRemoveCurrent(RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot) {
+  if (KeyCompare(set->currentKey, kNoRecordKey)) return false;
+  uint8_t walker = 0, probe = 0;
+  if (!TempListAcquire(&walker)) return false;
+  if (!TempListAcquire(&probe)) {
+    TempListRelease(walker);
+    return false;
+  }
+  const int32_t position = set->position;
+  bool removed = TempListSeekCurrent(set, walker, sortedKey, sortedSlot) == SeekOutcome::kPositioned;
+  if (removed) {
+    // Whether a next record is there decides which neighbour takes over.
+    StoreKey id;
+    TempListCopy(walker, probe);
+    const bool hasNext = TempListNext(probe, 0, nullptr, id);
+    uint32_t count = 0;
+    if (TempListRemoveCurrent(walker, id, &count) && id[0] + 1 <= kCurrentKeyBytes) {
+      TakeRecord(set, id);
+      int32_t known = set->position != 0 ? set->position : position;
+      set->position = hasNext ? known : (known > 0 ? known - 1 : 0);
+      SaveSetPosition(set, walker);
+    } else {
+      KeyCopy(set->currentKey, kNoRecordKey);
+      set->position = 0;
+      DropSavedTempPosition(set);
+    }
+  }
+  TempListRelease(probe);
+  TempListRelease(walker);
+  return removed;
 }
 
 bool SortedListPutNew(const RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot, const uint8_t* recordId) {

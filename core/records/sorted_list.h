@@ -25,6 +25,17 @@ enum : uint8_t { kNotSorted = 0, kSorted = 1, kSortedWithAdditions = 2 };
 bool SortedRelatedListKey(const uint8_t* listKey, uint8_t* sortedKey);
 bool SortingMarkerKey(const uint8_t* listKey, uint8_t* markerKey);
 
+// Where the sorted copy of a list kept in `listSlot` is: for a related list
+// (any list the document does not count) the key with 'S' appended; for a
+// list the document counts, the sorted found set, and only while the
+// document is sorted and its window's set shows that list. False when the
+// list has no sorted copy keyed (which says nothing of whether it exists).
+bool SortedCopyOf(DocRecord* document, const uint8_t* listKey, int16_t listSlot, uint8_t* sortedKey,
+                  int16_t* sortedSlot);
+// The sorted copy exists and is not still being built.
+bool SortedCopyReady(DocRecord* document, const uint8_t* listKey, int16_t listSlot, uint8_t* sortedKey,
+                     int16_t* sortedSlot);
+
 // Whether the set walks a sorted list for `listKey`; out: its key and slot.
 bool UsesSortedList(DocRecord* document, const RecordSet* set, const uint8_t* listKey, uint8_t* sortedKey,
                     int16_t* sortedSlot);
@@ -49,6 +60,15 @@ int32_t SortedListPosition(RecordSet* set, const uint8_t* sortedKey, int16_t sor
 // into the last group of the list. False when neither can be found (an
 // empty list) or no walker is free.
 bool SortedListPutNew(const RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot, const uint8_t* recordId);
+
+// The records of a sorted list, counted by walking it (0 also when no walker is free).
+uint32_t SortedListCount(const uint8_t* sortedKey, int16_t sortedSlot);
+
+// Takes the set's current record out of its sorted list; the next record
+// (the previous one at the end, else none) becomes current and takes the
+// position (one less for the previous one). False, the set unchanged, when
+// the record is not in the sorted list or no walker is free.
+bool SortedListRemoveCurrent(RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot);
 
 // A walk to index n (n within the list as far as counts tell) on a sorted
 // list, started where PlanIndexWalk says; false when the list is shorter.

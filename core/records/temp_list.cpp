@@ -406,6 +406,36 @@ bool TempListFindAndDelete(int16_t storage, const uint8_t* listKey, const uint8_
   return listed;
 }
 
+uint32_t TempListDeleteWhere(int16_t storage, const uint8_t* listKey, TempListRecordTest doomed,
+                             const void* context) {
+  uint8_t slot = 0, spare = 0;
+  if (!TempListAcquire(&slot)) return 0;
+  if (!TempListAcquire(&spare)) {
+    TempListRelease(slot);
+    return 0;
+  }
+  uint32_t deleted = 0;
+  StoreKey id, old;
+  bool more = TempListFind(storage, listKey, slot, id);
+  while (more) {
+    if (!doomed(id, context)) {
+      more = TempListNext(slot, 0, nullptr, id);
+      continue;
+    }
+    // Step on first, then delete through a copy left on the record: the
+    // walker never stands in a group or block that goes.
+    TempListCopy(slot, spare);
+    Copy(old, id);
+    more = TempListNext(slot, 0, nullptr, id);
+    TempListDeleteRecord(spare, old);
+    ++deleted;
+    if (more) Replace(Walker(slot));
+  }
+  TempListRelease(spare);
+  TempListRelease(slot);
+  return deleted;
+}
+
 void TempListAppend(uint8_t slot, const uint8_t* recordId, uint32_t* count) {
   if (!Valid(slot)) return;
   TempListSlot& w = Walker(slot);

@@ -78,6 +78,11 @@ void TempListDeleteRecord(uint8_t slot, const uint8_t* recordId);
 bool TempListRemoveCurrent(uint8_t slot, uint8_t* recordId, uint32_t* count);
 // False only when the list has no first record (or no walker is free).
 bool TempListFindAndDelete(int16_t storage, const uint8_t* listKey, const uint8_t* recordId);
+// One walk through the list deleting every record `doomed` picks; answers
+// how many went (0 also when no walker is free).
+using TempListRecordTest = bool (*)(const uint8_t* recordId, const void* context);
+uint32_t TempListDeleteWhere(int16_t storage, const uint8_t* listKey, TempListRecordTest doomed,
+                             const void* context);
 // Adds the id to the walker's group; count = the group's size afterwards.
 void TempListAppend(uint8_t slot, const uint8_t* recordId, uint32_t* count);
 bool TempListPutRecord(int16_t storage, const uint8_t* listKey, const uint8_t* position, const uint8_t* recordId);

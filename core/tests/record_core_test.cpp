@@ -22,13 +22,16 @@ class RecordCore : public testing::RecordTest {
   }
 };
 
-TEST_F(RecordCore, StartingMakesTheTableTheSharedKeysAndTheCountersAfresh) {
+TEST_F(RecordCore, TheSharedKeysAreTheOneByteKeysOfTheirLists) {
+  EXPECT_EQ(testing::KeyHex(kPendingListsKey), "0201CA");
+  EXPECT_EQ(testing::KeyHex(kDeleteListKey), "0201CB");
+  EXPECT_EQ(testing::KeyHex(kSerialListsKey), "020113");
+}
+
+TEST_F(RecordCore, StartingMakesTheTableAndTheCountersAfresh) {
   StopRecordCore();
   EXPECT_FALSE(RecordCoreRunning());
   StartRecordCore();
-  EXPECT_EQ(testing::KeyHex(gKey202), "0201CA");
-  EXPECT_EQ(testing::KeyHex(gKey203), "0201CB");
-  EXPECT_EQ(testing::KeyHex(gKey19), "020113");
   EXPECT_EQ(RecordSetOpenCount(), 0);
   EXPECT_EQ(GlobalEditCount(), 0);
   EXPECT_GT(SharedFieldAreaCursor().cursor, 0);

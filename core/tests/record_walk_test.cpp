@@ -381,5 +381,54 @@ TEST_F(RecordWalks, AWalkFromARecordGoneFromASortedListReachesItsNeighbours) {
   CloseRecordSet(&set);
 }
 
+TEST_F(RecordWalks, ASortedListShorterThanItsCounterGivesTheCountAndPositionsOfTheSortedList) {
+  CreateRecords(50, [](int) { return true; });
+  // The sorted found set lacks ten records the counter still counts.
+  std::vector<SortedRecord> records;
+  for (size_t i = 0; i < allIds_.size(); ++i)
+    if (i % 5 != 2) records.push_back({{uint16_t((i * 13) % 7)}, allIds_[i]});
+  std::vector<Id> sorted = WriteSortedList(doc_.stateSlot, kSortedFoundSetKey, records);
+  ASSERT_EQ(sorted.size(), 40u);
+  ASSERT_EQ(doc_.foundCount, 50u);
+  RecordSet* set = nullptr;
+  ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, kFoundSetListKey, false, &set));
+  doc_.mainRecordSet = set;
+  doc_.sortState = kSorted;
+  EXPECT_EQ(RecordSetCount(set), 40u);
+  // From the first record the last is reached from the end of the list.
+  ASSERT_TRUE(RecordSetGoToIndex(set, 1));
+  ASSERT_TRUE(RecordSetGoToIndex(set, 40));
+  EXPECT_EQ(Current(set), sorted[39]);
+  EXPECT_EQ(RecordSetGetPosition(set), 40);
+  EXPECT_FALSE(RecordSetMoveBy(set, 1)) << "nothing after the last sorted record";
+  EXPECT_EQ(Current(set), sorted[39]);
+  EXPECT_EQ(set->position, 40);
+  ASSERT_TRUE(RecordSetGoToIndex(set, 1));
+  ASSERT_TRUE(RecordSetGoToIndex(set, 38));
+  EXPECT_EQ(Current(set), sorted[37]);
+  EXPECT_FALSE(RecordSetGoToIndex(set, 50)) << "the counter's last index is beyond the sorted list";
+  EXPECT_EQ(Current(set), testing::NoRecordId());
+  EXPECT_EQ(RecordSetGetPosition(set), 0);
+  // Whole walks agree with the count.
+  ASSERT_TRUE(RecordSetGoToIndex(set, 1));
+  for (int32_t i = 1; i <= 40; ++i) {
+    ASSERT_EQ(Current(set), sorted[size_t(i - 1)]);
+    ASSERT_EQ(RecordSetGetPosition(set), i);
+    ASSERT_EQ(RecordSetMoveBy(set, 1), i < 40);
+  }
+  for (int32_t i = 40; i >= 1; --i) {
+    ASSERT_EQ(Current(set), sorted[size_t(i - 1)]);
+    ASSERT_EQ(set->position, i);
+    ASSERT_EQ(RecordSetMoveBy(set, -1), i > 1);
+  }
+  // A set on the same list that walks it unsorted counts the counter's records.
+  doc_.sortState = kNotSorted;
+  AdjustListPositions(&doc_, nullptr, 0, 0, false, true);
+  EXPECT_EQ(RecordSetCount(set), 50u);
+  ASSERT_TRUE(RecordSetGoToIndex(set, 50));
+  EXPECT_EQ(Current(set), allIds_[49]);
+  CloseRecordSet(&set);
+}
+
 }  // namespace
 }  // namespace tabulo::core
