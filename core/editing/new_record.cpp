@@ -1,5 +1,7 @@
 // New stored records and new find requests: the new record becomes the
 // set's current record and is being edited.
+#include <cstdint>
+
 #include "editing/edit_areas.h"
 #include "editing/host_locks.h"
 #include "editing/record_editing.h"
@@ -81,8 +83,12 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   // A sorted document showing all its records keeps them all in its sorted
   // order: a record made through a relationship joins it at the end.
   int16_t foundSlot = GetListSlot(document, kFoundSetListKey);
-  if (document->sortState != kNotSorted && set->parent && !PathExists(foundSlot, kFoundSetListKey))
-    SortedListPutNew(nullptr, kSortedFoundSetKey, foundSlot, newId);
+  if (document->sortState != kNotSorted && set->parent && !PathExists(foundSlot, kFoundSetListKey) &&
+      SortedListPutNew(nullptr, kSortedFoundSetKey, foundSlot, newId)) {
+    // It lands at the end, so no position moves; the sets walking that
+    // order count one more.
+    AdjustListPositions(document, kAllRecordsListKey, INT32_MAX, 1, false);
+  }
   StartEditingNew(set, newId);
   set->flags |= kSetHostLocked | kSetNewRecord | kSetMayModify;
   StoreKey dataKey;

@@ -218,6 +218,28 @@ TEST_F(NewSortedRecord, ARelatedRecordJoinsTheSortedOrderOnlyWhileAllRecordsAreS
   }
 }
 
+TEST_F(NewSortedRecord, TheShownSetCountsARelatedRecordThatJoinsItsSortedOrder) {
+  MakeRecords(9);
+  StoreDelete(file_, kFoundSetListKey);
+  const std::vector<SortedRecord> sorted = Sorted(records_);
+  WriteSortedList(doc_.stateSlot, kSortedFoundSetKey, sorted);
+  RecordSet *shown = nullptr, *related = nullptr;
+  ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 1, kAllRecordsListKey, false, &shown));
+  doc_.mainRecordSet = shown;
+  doc_.sortState = kSorted;
+  ASSERT_EQ(RecordSetCount(shown), 9u);  // the sorted order's count, now cached in the set
+  StoreKey listKey;
+  const uint8_t relation[] = {2, 1, 4};
+  KeyJoin3(listKey, KeyOfByte(15), shown->currentKey, relation);
+  ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, listKey, false, &related));
+  related->parent = shown;
+  ASSERT_EQ(RecordSetNewRecord(related, false, false), 0);
+  const Id made = Current(related);
+  EXPECT_EQ(RecordSetCount(shown), 10u);
+  ASSERT_TRUE(RecordSetGoToIndex(shown, 10));
+  EXPECT_EQ(Current(shown), made);
+}
+
 TEST_F(NewSortedRecord, AnUnsortedListTakesTheNewRecordAtItsEnd) {
   MakeRecords(10);
   RecordSet* set = nullptr;
