@@ -203,6 +203,8 @@ TEST_F(NewSortedRecord, ARelatedRecordJoinsTheSortedOrderOnlyWhileAllRecordsAreS
     ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 1, kAllRecordsListKey, false, &shown));
     doc_.mainRecordSet = shown;
     doc_.sortState = kSorted;
+    // The shown set's count of its sorted order is cached before the record comes.
+    ASSERT_EQ(RecordSetCount(shown), 9u);
     StoreKey listKey;
     const uint8_t relation[] = {2, 1, 4};
     KeyJoin3(listKey, KeyOfByte(15), shown->currentKey, relation);
@@ -215,29 +217,14 @@ TEST_F(NewSortedRecord, ARelatedRecordJoinsTheSortedOrderOnlyWhileAllRecordsAreS
     EXPECT_EQ(SortedIds(doc_.stateSlot, kSortedFoundSetKey), expected) << (foundSet ? "with" : "without")
                                                                        << " a found set";
     EXPECT_EQ(doc_.sortState, kSorted);
+    if (foundSet) continue;
+    // Shown without a found set, the set walking the sorted order counts the
+    // record that joined it, and meets it last.
+    const Id made = Current(related);
+    EXPECT_EQ(RecordSetCount(shown), 10u);
+    ASSERT_TRUE(RecordSetGoToIndex(shown, 10));
+    EXPECT_EQ(Current(shown), made);
   }
-}
-
-TEST_F(NewSortedRecord, TheShownSetCountsARelatedRecordThatJoinsItsSortedOrder) {
-  MakeRecords(9);
-  StoreDelete(file_, kFoundSetListKey);
-  const std::vector<SortedRecord> sorted = Sorted(records_);
-  WriteSortedList(doc_.stateSlot, kSortedFoundSetKey, sorted);
-  RecordSet *shown = nullptr, *related = nullptr;
-  ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 1, kAllRecordsListKey, false, &shown));
-  doc_.mainRecordSet = shown;
-  doc_.sortState = kSorted;
-  ASSERT_EQ(RecordSetCount(shown), 9u);  // the sorted order's count, now cached in the set
-  StoreKey listKey;
-  const uint8_t relation[] = {2, 1, 4};
-  KeyJoin3(listKey, KeyOfByte(15), shown->currentKey, relation);
-  ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, listKey, false, &related));
-  related->parent = shown;
-  ASSERT_EQ(RecordSetNewRecord(related, false, false), 0);
-  const Id made = Current(related);
-  EXPECT_EQ(RecordSetCount(shown), 10u);
-  ASSERT_TRUE(RecordSetGoToIndex(shown, 10));
-  EXPECT_EQ(Current(shown), made);
 }
 
 TEST_F(NewSortedRecord, AnUnsortedListTakesTheNewRecordAtItsEnd) {
