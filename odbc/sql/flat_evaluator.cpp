@@ -256,13 +256,19 @@ QeStatus FlatEvaluator::comparison(uint8_t comparator, const unsigned char* node
   *type = kStackLogical;
   FlatStackResult left;
   if (operand(&at, &left) != kQeSuccess) return kQeFailure;
+  uint8_t rightOpcode = at[2];
   if (left.isNull) {
     context_->setTop(mark);
-    return kQeSuccess;
+    // NULL compared with nothing: ANY over no element is false and ALL is
+    // true, whatever the value; only a list with elements leaves it NULL.
+    bool empty = false;
+    if ((rightOpcode == kOpAny || rightOpcode == kOpAll) && listIsEmpty(at, &empty) != kQeSuccess) return kQeFailure;
+    if (!empty) return kQeSuccess;
+    *isNull = false;
+    return pushLogical(rightOpcode == kOpAll);
   }
   bool holds = false;
   bool resultNull = true;
-  uint8_t rightOpcode = at[2];
   if (rightOpcode == kOpAny || rightOpcode == kOpAll) {
     const unsigned char* list = at;
     const unsigned char* element = itemEnd(list + 2);
@@ -323,6 +329,21 @@ QeStatus FlatEvaluator::subqueryElements(uint8_t comparator, uint8_t listKind, c
     // ANY is decided by the first row that holds, ALL by the first that does not.
     *decided = listKind == kOpAny ? elementHolds : !elementHolds;
   }
+  return kQeSuccess;
+}
+
+QeStatus FlatEvaluator::listIsEmpty(const unsigned char* list, bool* empty) {
+  *empty = false;
+  const unsigned char* end = flatNodeEnd(list);
+  for (const unsigned char* element = itemEnd(list + 2); element < end; element = flatNodeEnd(element)) {
+    if (element[2] != kOpSubquery) return kQeSuccess;
+    uint16_t index;
+    std::memcpy(&index, element + 3, sizeof index);
+    size_t count = 0;
+    if (expression_->subqueryRowCount(index, &count) != kQeSuccess) return kQeFailure;
+    if (count > 0) return kQeSuccess;
+  }
+  *empty = true;
   return kQeSuccess;
 }
 

@@ -65,6 +65,9 @@ class FlatEvaluator {
   QeStatus subqueryElements(uint8_t comparator, uint8_t listKind, const unsigned char* node,
                             const FlatStackResult& left, bool* decided);
   QeStatus pushSubqueryValue(uint16_t index, size_t row, FlatStackResult* result);
+  // Whether the ANY or ALL list at node holds no element at all: it is made
+  // only of subqueries that deliver no row.
+  QeStatus listIsEmpty(const unsigned char* list, bool* empty);
 
   QeStatus evaluateNodeAtDepth(const unsigned char** position, int16_t* type, bool* isNull);
 

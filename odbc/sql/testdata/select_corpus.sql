@@ -127,3 +127,5 @@ SELECT p.name, (SELECT r.label FROM readings r WHERE r.id IN (p.id, 400) AND r.g
 SELECT p.name, r.id FROM products p LEFT JOIN readings r ON r.grp = 2 AND p.stock > 6 AND r.id < 9 ORDER BY 1, 2
 SELECT p.name, r.id, r.score FROM products p LEFT JOIN readings r ON r.id = p.stock AND r.score > 40 ORDER BY 1, 2
 SELECT p.name, o.order_id, r.id FROM products p LEFT JOIN orders o ON o.product_id = p.id AND o.qty > 1 LEFT JOIN readings r ON r.id = o.order_id - 95 AND r.grp >= 0 ORDER BY 1, 2, 3
+SELECT name FROM products WHERE stock NOT IN (SELECT qty FROM orders WHERE qty > 100)
+SELECT name FROM products WHERE (stock = ANY (SELECT qty FROM orders WHERE qty > 100)) IS NULL OR id = 1 -- sqlite: SELECT name FROM products WHERE (stock IN (SELECT qty FROM orders WHERE qty > 100)) IS NULL OR id = 1
