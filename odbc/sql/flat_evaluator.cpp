@@ -281,24 +281,27 @@ QeStatus FlatEvaluator::comparison(uint8_t comparator, const unsigned char* node
         bool decided = false;
         if (subqueryElements(comparator, rightOpcode, element, left, &decided) != kQeSuccess) return kQeFailure;
         element = flatNodeEnd(element);
-        resultNull = false;
         if (decided) {
           holds = rightOpcode == kOpAny;
+          resultNull = false;
           break;
         }
         continue;
       }
       FlatStackResult right;
       if (operand(&element, &right) != kQeSuccess) return kQeFailure;
-      resultNull = right.isNull;
-      bool elementHolds = !right.isNull && flatComparisonHolds(comparator, compareTexts(left, right));
-      context_->setTop(left.start + left.length);
-      if (rightOpcode == kOpAny && elementHolds) {
-        holds = true;
-        break;
+      // A NULL element leaves the list undecided (NULL) unless a later
+      // element decides it, wherever the NULL stands in the list.
+      if (right.isNull) {
+        resultNull = true;
+        context_->setTop(left.start + left.length);
+        continue;
       }
-      if (rightOpcode == kOpAll && !elementHolds) {
-        holds = false;
+      bool elementHolds = flatComparisonHolds(comparator, compareTexts(left, right));
+      context_->setTop(left.start + left.length);
+      if (rightOpcode == kOpAny ? elementHolds : !elementHolds) {
+        holds = rightOpcode == kOpAny;
+        resultNull = false;
         break;
       }
     }

@@ -129,3 +129,5 @@ SELECT p.name, r.id, r.score FROM products p LEFT JOIN readings r ON r.id = p.st
 SELECT p.name, o.order_id, r.id FROM products p LEFT JOIN orders o ON o.product_id = p.id AND o.qty > 1 LEFT JOIN readings r ON r.id = o.order_id - 95 AND r.grp >= 0 ORDER BY 1, 2, 3
 SELECT name FROM products WHERE stock NOT IN (SELECT qty FROM orders WHERE qty > 100)
 SELECT name FROM products WHERE (stock = ANY (SELECT qty FROM orders WHERE qty > 100)) IS NULL OR id = 1 -- sqlite: SELECT name FROM products WHERE (stock IN (SELECT qty FROM orders WHERE qty > 100)) IS NULL OR id = 1
+SELECT name FROM products WHERE NOT (stock IN (NULL, 5))
+SELECT name FROM products WHERE (stock IN (NULL, 10, 5)) IS NULL
