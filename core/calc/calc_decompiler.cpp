@@ -62,7 +62,8 @@ std::string Parenthesized(const Part& part, int atLeast) {
 }
 
 // A number as typed: digits and the decimal separator only, never an
-// exponent, with the fewest digits that read back as the same double.
+// exponent, with the fewest digits that read back as the same double, and
+// never longer than the tokenizer reads as one number.
 bool TypedNumber(double value, uint8_t decimalSeparator, std::string* text) {
   if (!std::isfinite(value)) return false;
   char scientific[40];
@@ -77,11 +78,17 @@ bool TypedNumber(double value, uint8_t decimalSeparator, std::string* text) {
   for (; *at && *at != 'e'; ++at)
     if (*at != '.') mantissa += *at;
   const int exponent = std::atoi(at + 1);
+  const size_t limit = size_t(kMaxNumberLength);
   std::string out;
   if (exponent < 0) {
-    out = "0" + std::string(1, char(decimalSeparator)) + std::string(size_t(-exponent - 1), '0') + mantissa;
+    out = std::string(1, char(decimalSeparator)) + std::string(size_t(-exponent - 1), '0') + mantissa;
+    if (out.size() < limit) out = "0" + out;
   } else if (size_t(exponent) + 1 >= mantissa.size()) {
     out = mantissa + std::string(size_t(exponent) + 1 - mantissa.size(), '0');
+    // Only a typed run of nines as long as the limit rounds up to a power
+    // of ten one digit longer; that run is the text that reads back.
+    const std::string nines(limit, '9');
+    if (out.size() > limit && std::strtod(nines.c_str(), nullptr) == value) out = nines;
   } else {
     out = mantissa.substr(0, size_t(exponent) + 1) + char(decimalSeparator) + mantissa.substr(size_t(exponent) + 1);
   }

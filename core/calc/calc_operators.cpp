@@ -121,8 +121,9 @@ void CalcCompare(CalcRun& run) {
   int result;
   if (!lower.isHandle && !upper.isHandle) {
     result = CompareNumbers(lower.value.number, upper.value.number, base);
-  } else if (lower.isHandle && upper.isHandle && lower.dataType == CalcDataType::Container &&
-             upper.dataType == CalcDataType::Container) {
+  } else if (lower.dataType == CalcDataType::Container && upper.dataType == CalcDataType::Container) {
+    // An empty container holds no handle; against a full one it is neither
+    // equal nor ordered, as read as texts both would be empty and equal.
     result = CompareContainers(run, base);
   } else {
     ValueToText(run.context, static_cast<int16_t>(run.context.top - 1));

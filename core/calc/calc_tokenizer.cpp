@@ -11,7 +11,6 @@
 namespace tabulo::core {
 namespace {
 
-constexpr int32_t kMaxNumberLength = 249;
 constexpr size_t kMaxNameLength = 255;
 constexpr uint8_t kReturn = 13;
 constexpr uint8_t kNonBreakingSpace = 202;

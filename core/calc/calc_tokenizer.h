@@ -42,6 +42,7 @@ constexpr uint8_t kNotEqualCharacter = 173;
 constexpr uint8_t kLessOrEqualCharacter = 178;
 constexpr uint8_t kGreaterOrEqualCharacter = 179;
 constexpr uint8_t kTextReturnCharacter = 166;  // typed in a text constant for a return
+constexpr int32_t kMaxNumberLength = 249;       // characters of one number token
 
 // What the field arguments of the function being read call for.
 enum CalcFieldArgumentState : uint8_t {

@@ -117,6 +117,27 @@ TEST_F(CalcCompilerEdges, LongNamesAndNumbers) {
   EXPECT_TRUE(Compile(std::string(249, '9')).compiled);
 }
 
+// Numbers typed to the last of their 249 characters decompile to texts that
+// are read whole again: no digit and no leading zero past the limit.
+TEST_F(CalcCompilerEdges, TheLongestNumbersDecompileToTextsThatCompileBack) {
+  const std::string typed[] = {
+      std::string(249, '9'),                              // reads as 1E249
+      "." + std::string(231, '0') + "24732489209496226",  // needs all 17 digits
+      "5" + std::string(248, '0'),
+  };
+  for (const std::string& text : typed) {
+    SCOPED_TRACE(text);
+    CalcCompileOutcome outcome = Compile(text);
+    ASSERT_TRUE(outcome.compiled);
+    std::string canonical;
+    ASSERT_TRUE(DecompileFormula(document_, outcome.code, &canonical));
+    EXPECT_LE(canonical.size(), 249u);
+    CalcCompileOutcome again = Compile(canonical);
+    ASSERT_TRUE(again.compiled) << canonical << " error " << again.error;
+    EXPECT_EQ(again.code, outcome.code) << canonical;
+  }
+}
+
 TEST_F(CalcCompilerEdges, OperatorStackHoldsAt255Entries) {
   const int deepest = 254;  // the stack bottom takes the 255th entry
   CalcCompileOutcome outcome = Compile(std::string(deepest, '(') + "1" + std::string(deepest, ')'));

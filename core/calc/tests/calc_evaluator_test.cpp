@@ -42,6 +42,7 @@ void AddRecordFields(TestFieldSource& fields, RecordFormulaDocument& document) {
   fields.Add(MakeRecordField("Reps", 2, 1, 3, {"1", "x", "2"}));
   fields.Add(MakeRecordField("Picture", 5, 1, 1, {"AB"}));
   fields.Add(MakeRecordField("OtherPicture", 5, 1, 1, {"AC"}));
+  fields.Add(MakeRecordField("NoPicture", 5, 1, 1, {""}));
   RecordField hidden = MakeRecordField("Hidden", 2, 1, 1, {"3"});
   hidden.accessLevel = 0;
   fields.Add(hidden);
@@ -115,6 +116,9 @@ const Row kRows[] = {
     {"same containers", "Picture = Picture", "1"},
     {"different containers", "Picture = OtherPicture", "0"},
     {"container order", "OtherPicture > Picture", "1"},
+    {"a container is not equal to an empty one", "Picture = NoPicture", "0"},
+    {"a container differs from an empty one", "Picture <> NoPicture", "1"},
+    {"no order against an empty container", "NoPicture >= Picture", "0"},
     {"container result", "Picture", "AB", 5},
     {"container result of a number", "1 + 2", "", 5},
     {"container as text is empty", "Picture & \"x\"", "", 1},
