@@ -99,6 +99,17 @@ int CompareBytesSign(const unsigned char* a, const unsigned char* b, int32_t len
   return (lengthA > common) - (lengthB > common);
 }
 
+// The same, with both texts upper-cased first.
+int CompareUpperSign(const unsigned char* a, const unsigned char* b, int32_t lengthA, int32_t lengthB) {
+  int32_t common = lengthA < lengthB ? lengthA : lengthB;
+  for (int32_t i = 0; i < common; ++i) {
+    unsigned char x = kMacUpper[a[i]];
+    unsigned char y = kMacUpper[b[i]];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return (lengthA > common) - (lengthB > common);
+}
+
 }  // namespace
 
 bool XEqualString(const unsigned char* a, const unsigned char* b, bool caseSensitive, bool diacriticSensitive) {
@@ -127,8 +138,10 @@ int16_t XIUMagIDString(const void* a, const void* b, int32_t lengthA, int32_t le
   if (lengthB < 0 || b == nullptr) lengthB = 0;
   const auto* bytesA = static_cast<const unsigned char*>(a);
   const auto* bytesB = static_cast<const unsigned char*>(b);
-  if (CompareBytesSign(bytesA, bytesB, lengthA, lengthB) == 0) return 0;
-  // Different texts never compare equal: the language order, then the bytes.
+  // The same letters in another case are the same text; accents count.
+  int folded = CompareUpperSign(bytesA, bytesB, lengthA, lengthB);
+  if (folded == 0) return 0;
+  // Different texts never compare equal: the language order, then the letters.
   int16_t order = XIUMagString(a, b, lengthA, lengthB);
-  return order != 0 ? order : static_cast<int16_t>(CompareBytesSign(bytesA, bytesB, lengthA, lengthB));
+  return order != 0 ? order : static_cast<int16_t>(folded);
 }

@@ -33,7 +33,8 @@ void XUpperString(unsigned char* pascalText, int16_t diacriticSensitive);
 
 // Length-prefixed texts.
 bool XEqualString(const unsigned char* a, const unsigned char* b, bool caseSensitive, bool diacriticSensitive);
-// 0 only for identical bytes; else -1 or 1 by the language order, then bytes.
+// 0 for the same text in any letter case (accents count); else -1 or 1 by
+// the language order, then by the upper-cased bytes.
 int16_t XIUMagIDString(const void* a, const void* b, int32_t lengthA, int32_t lengthB);
 // -1, 0 or 1 in the language order: letters with case and accents folded,
 // then accents (a plain letter first); case never decides.

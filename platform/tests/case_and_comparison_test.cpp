@@ -133,14 +133,17 @@ TEST(LanguageOrder, FoldsCaseAndDiacriticsThenBreaksTiesOnDiacritics) {
   }
 }
 
-TEST(LanguageOrder, IdentityComparisonOnlyEqualForTheSameBytes) {
+TEST(LanguageOrder, IdentityComparisonIgnoresCaseButNotAccents) {
   auto id = [](const Bytes& a, const Bytes& b) {
     return XIUMagIDString(a.data(), b.data(), static_cast<int32_t>(a.size()), static_cast<int32_t>(b.size()));
   };
   EXPECT_EQ(0, id("same", "same"));
   EXPECT_EQ(0, id("", ""));
-  EXPECT_NE(0, id("abc", "ABC"));
-  EXPECT_EQ(-id("abc", "ABC"), id("ABC", "abc"));
+  EXPECT_EQ(0, id("abc", "ABC"));
+  EXPECT_EQ(0, id("\x8E" "t\x8E", "\x83" "T\x83"));  // "été" / "ÉTÉ"
+  EXPECT_NE(0, id("ete", "\x8E" "t\x8E"));
+  EXPECT_EQ(-id("ete", "\x8E" "t\x8E"), id("\x8E" "t\x8E", "ete"));
+  EXPECT_NE(0, id("abc", "abcd"));
   EXPECT_EQ(1, id("b", "a"));
   EXPECT_EQ(-1, id("a", "b"));
   EXPECT_EQ(1, id("abc", "ab"));
