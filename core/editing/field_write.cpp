@@ -1,6 +1,7 @@
 // Field writes inside an edit: each write takes one nested edit level, saves
 // the field's prior value in the backup the first time it changes, stores the
 // new value into the edit copy (or the globals area) and ends its level.
+#include "editing/container_value_uses.h"
 #include "editing/edit_areas.h"
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
@@ -97,7 +98,9 @@ int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue*
       uint8_t id[kShortValueBytes] = {};
       id[0] = uint8_t(value->length);
       for (int i = 0; i < id[0]; ++i) id[i + 1] = bytes[i];
-      code = SetFieldValue(set, reference, id, false);
+      // An id from the field's own document names an object there: the
+      // value holds a use of it.
+      code = SetFieldValue(set, reference, id, value->document && value->document == reference->document);
     }
   } else {
     code = StoreFieldValue(set, reference, value);
@@ -107,20 +110,27 @@ int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue*
 }
 
 int16_t SetFieldValue(RecordSet* set, FieldRef* reference, const uint8_t* shortValue, bool addUse) {
-  (void)addUse;
   if ((set->flags & kSetUnstored) && !IsGlobal(reference)) return kErrFieldNotWritable;
   StoreKey valueKey;
   if (!GetValueKey(set, reference, valueKey)) return kErrFieldNotWritable;
   int16_t cursor = 0;
   bool alreadySaved = false;
   if (int16_t code = BeginFieldWrite(set, reference, valueKey, &cursor, &alreadySaved)) return code;
+  // The value this write replaces gives back its use, unless the backup
+  // keeps it as the prior value (released when the edit is committed).
+  uint8_t old[kShortValueBytes] = {};
+  bool counted = reference->definition.dataType == kContainerType;
+  if (!counted || !alreadySaved || !StoreGet(cursor, valueKey, old)) old[0] = 0;
   if (shortValue && shortValue[0] > 0) {
     uint8_t stored[kShortValueBytes] = {};
     for (int i = 0; i <= shortValue[0]; ++i) stored[i] = shortValue[i];
     StorePut(cursor, valueKey, stored);
+    if (KeyCompare(stored, old)) old[0] = 0;
+    else if (addUse && counted) AddContainerUse(reference->document, stored);
   } else {
     StoreDelete(cursor, valueKey);
   }
+  ReleaseContainerUse(reference->document, old);
   EndFieldWrite(set, reference, cursor);
   return 0;
 }

@@ -1,0 +1,29 @@
+// Use counts of the shared catalog objects that container values name. A
+// container value is the id of a catalog object; each value naming it holds
+// one use, so that the object lives as long as some value names it. The
+// catalog counts the uses; the edit tells it when a value starts or stops
+// naming an object (installed by the catalog: the core cannot call it).
+#pragma once
+#include <cstdint>
+
+namespace tabulo::core {
+
+struct DocRecord;
+struct RecordSet;
+
+struct ContainerUseHooks {
+  void (*addUse)(DocRecord* document, const uint8_t* objectId);
+  void (*releaseUse)(DocRecord* document, const uint8_t* objectId);
+};
+void SetContainerUseHooks(const ContainerUseHooks* hooks);  // null: none
+
+// One use more or less of the object a length-prefixed container value
+// names; nothing for an empty value.
+void AddContainerUse(DocRecord* document, const uint8_t* objectId);
+void ReleaseContainerUse(DocRecord* document, const uint8_t* objectId);
+
+// Whether the value key inside record data belongs to a container field of
+// the document.
+bool IsContainerValueKey(DocRecord* document, const uint8_t* valueKey);
+
+}  // namespace tabulo::core

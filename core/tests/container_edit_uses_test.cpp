@@ -1,0 +1,91 @@
+// Container values written through edits hold uses of the catalog objects
+// they name: a write adds one, a value replaced or cleared gives its use back
+// when the edit is committed (or at once when it was written in the same
+// edit), so that an object lives exactly as long as some value names it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "catalog/catalog.h"
+#include "catalog/container_uses.h"
+#include "catalog/item_list.h"
+#include "editing/container_value_uses.h"
+#include "editing_fixture.h"
+
+namespace tabulo::core {
+namespace {
+
+using testing::Bytes;
+using testing::KeyOf;
+
+class ContainerEditUses : public testing::EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    InstallContainerUseHooks();
+    picture_ = MakeField("Picture", kStandardField, kContainerType);
+    MakeObject("first", a_);
+    MakeObject("second", b_);
+  }
+  void TearDown() override {
+    SetContainerUseHooks(nullptr);
+    EditingTest::TearDown();
+  }
+
+  void MakeObject(const char* content, uint8_t* id) {
+    KeyClear(id);
+    ItemList list;
+    ItemListClear(&list);
+    XHandle data = _XNewHandle(XSize(std::strlen(content)));
+    std::memcpy(*data, content, std::strlen(content));
+    ItemListAdd(&list, FourCharCode("PICT"), data, false);
+    ASSERT_TRUE(CatalogPutItems(&doc_, kCatalogContainerData, id, &list, CatalogStore::kShare, ContentIndex::kKeep));
+    ItemListDispose(&list);
+  }
+  // Uses of an object beyond the one its maker holds; -1 once it is gone.
+  int Uses(const uint8_t* id) {
+    ItemList entry;
+    if (!CatalogGetItems(&doc_, kCatalogContainerData, id, &entry)) return -1;
+    int uses = int(entry.useCount) - 1;
+    ItemListDispose(&entry);
+    return uses;
+  }
+  std::string Id(const uint8_t* id) { return std::string(reinterpret_cast<const char*>(id + 1), id[0]); }
+
+  Bytes picture_;
+  StoreKey a_, b_;
+};
+
+TEST_F(ContainerEditUses, WritesAndCommitsKeepOneUsePerValue) {
+  RecordSet* set = OpenAll();
+  ASSERT_EQ(RecordSetNewRecord(set, false, true), 0);
+  struct Step {
+    const char* what;
+    std::vector<std::string> writes;  // in one edit
+    int usesOfA, usesOfB;
+  };
+  const Step steps[] = {
+      {"the first value", {Id(a_)}, 1, 0},
+      {"replaced", {Id(b_)}, 0, 1},
+      {"written twice in one edit", {Id(a_), Id(b_), Id(a_)}, 1, 0},
+      {"the same value again", {Id(a_)}, 1, 0},
+      {"cleared", {""}, 0, 0},
+      {"set and cleared in one edit", {Id(b_), ""}, 0, 0},
+  };
+  for (const Step& step : steps) {
+    ASSERT_EQ(RecordSetLockCurrent(set, false), 0) << step.what;
+    for (const std::string& id : step.writes) ASSERT_EQ(Write(set, Ref(picture_), id), 0) << step.what;
+    ASSERT_EQ(RecordSetUnlockCurrent(set), 0) << step.what;
+    EXPECT_EQ(Uses(a_), step.usesOfA) << step.what;
+    EXPECT_EQ(Uses(b_), step.usesOfB) << step.what;
+  }
+  // A write outside an edit is an edit of its own.
+  ASSERT_EQ(Write(set, Ref(picture_), Id(b_)), 0);
+  ASSERT_EQ(Write(set, Ref(picture_), Id(a_)), 0);
+  EXPECT_EQ(Uses(a_), 1);
+  EXPECT_EQ(Uses(b_), 0);
+}
+
+}  // namespace
+}  // namespace tabulo::core
