@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/container_uses.h"
@@ -85,6 +86,33 @@ TEST_F(ContainerEditUses, WritesAndCommitsKeepOneUsePerValue) {
   ASSERT_EQ(Write(set, Ref(picture_), Id(a_)), 0);
   EXPECT_EQ(Uses(a_), 1);
   EXPECT_EQ(Uses(b_), 0);
+}
+
+
+TEST_F(ContainerEditUses, ARevertGivesBackTheUsesOfTheValuesItUndoes) {
+  RecordSet* set = OpenAll();
+  ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+  ASSERT_EQ(Write(set, Ref(picture_), Id(a_)), 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  struct Step {
+    const char* what;
+    std::vector<std::string> writes;  // in one edit, then reverted
+  };
+  const Step steps[] = {
+      {"replaced", {Id(b_)}},
+      {"replaced twice", {Id(b_), Id(a_), Id(b_)}},
+      {"cleared", {""}},
+      {"the same value again", {Id(a_)}},
+  };
+  for (const Step& step : steps) {
+    ASSERT_EQ(RecordSetLockCurrent(set, false), 0) << step.what;
+    for (const std::string& id : step.writes) ASSERT_EQ(Write(set, Ref(picture_), id), 0) << step.what;
+    ASSERT_EQ(RecordSetRevertCurrent(set), 0) << step.what;
+    ASSERT_EQ(RecordSetUnlockCurrent(set), 0) << step.what;
+    EXPECT_EQ(Read(set, Ref(picture_)), Id(a_)) << step.what;
+    EXPECT_EQ(Uses(a_), 1) << step.what;
+    EXPECT_EQ(Uses(b_), 0) << step.what;
+  }
 }
 
 }  // namespace
