@@ -115,5 +115,27 @@ TEST_F(ContainerEditUses, ARevertGivesBackTheUsesOfTheValuesItUndoes) {
   }
 }
 
+
+TEST_F(ContainerEditUses, ADuplicateHoldsAUseOfEveryObjectItsCopyNames) {
+  Bytes pictures = MakeField("Pictures", kStandardField, kContainerType, 3);
+  RecordSet* set = OpenAll();
+  ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+  ASSERT_EQ(Write(set, Ref(picture_), Id(a_)), 0);
+  ASSERT_EQ(Write(set, Ref(pictures, 2), Id(b_)), 0);
+  ASSERT_EQ(Write(set, Ref(pictures, 3), Id(a_)), 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  ASSERT_EQ(Uses(a_), 2);
+  ASSERT_EQ(Uses(b_), 1);
+  ASSERT_EQ(RecordSetNewRecord(set, true, true), 0);
+  EXPECT_EQ(Read(set, Ref(pictures, 2)), Id(b_));
+  EXPECT_EQ(Uses(a_), 4);
+  EXPECT_EQ(Uses(b_), 2);
+  // Clearing the copy's values leaves the original's uses.
+  for (int16_t repetition : {2, 3}) ASSERT_EQ(Write(set, Ref(pictures, repetition), ""), 0);
+  ASSERT_EQ(Write(set, Ref(picture_), ""), 0);
+  EXPECT_EQ(Uses(a_), 2);
+  EXPECT_EQ(Uses(b_), 1);
+}
+
 }  // namespace
 }  // namespace tabulo::core
