@@ -143,7 +143,8 @@ void RecordSetMarkModified(RecordSet* set) {
 void RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey) {
   set->flags |= kSetModified;
   if (int16_t backup = OpenBackupCursor(set, true)) {
-    StorePutKey(backup, valueKey);
+    // A field changed earlier in this edit keeps the prior value saved then.
+    if (!StoreKeyExists(backup, valueKey)) StorePutKey(backup, valueKey);
     StoreFreeCursor(backup);
   }
 }
