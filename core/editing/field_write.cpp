@@ -117,10 +117,13 @@ int16_t SetFieldValue(RecordSet* set, FieldRef* reference, const uint8_t* shortV
   bool alreadySaved = false;
   if (int16_t code = BeginFieldWrite(set, reference, valueKey, &cursor, &alreadySaved)) return code;
   // The value this write replaces gives back its use, unless the backup
-  // keeps it as the prior value (released when the edit is committed).
+  // keeps it as the prior value (released when the edit is committed). A new
+  // record has no prior values to go back to (a duplicate's copied ones
+  // included).
   uint8_t old[kShortValueBytes] = {};
   bool counted = reference->definition.dataType == kContainerType;
-  if (!counted || !alreadySaved || !StoreGet(cursor, valueKey, old)) old[0] = 0;
+  bool replaced = alreadySaved || (set->flags & kSetNewRecord);
+  if (!counted || !replaced || !StoreGet(cursor, valueKey, old)) old[0] = 0;
   if (shortValue && shortValue[0] > 0) {
     uint8_t stored[kShortValueBytes] = {};
     for (int i = 0; i <= shortValue[0]; ++i) stored[i] = shortValue[i];

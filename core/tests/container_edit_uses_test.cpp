@@ -135,6 +135,13 @@ TEST_F(ContainerEditUses, ADuplicateHoldsAUseOfEveryObjectItsCopyNames) {
   ASSERT_EQ(Write(set, Ref(picture_), ""), 0);
   EXPECT_EQ(Uses(a_), 2);
   EXPECT_EQ(Uses(b_), 1);
+  // A value of the copy replaced before its first commit gives its use back too.
+  ASSERT_EQ(RecordSetGoToIndex(set, 1), true);
+  ASSERT_EQ(RecordSetNewRecord(set, true, false), 0);
+  ASSERT_EQ(Write(set, Ref(picture_), Id(b_)), 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  EXPECT_EQ(Uses(a_), 3);
+  EXPECT_EQ(Uses(b_), 3);
 }
 
 }  // namespace
