@@ -48,7 +48,10 @@ void AddUse(DocRecord* document, const uint8_t* id) { CatalogAddRef(document, kC
 void ReleaseUse(DocRecord* document, const uint8_t* id) {
   CatalogRelease(document, kCatalogContainerData, id, true);
 }
-const ContainerUseHooks kUseHooks = {AddUse, ReleaseUse};
+bool CopyObject(DocRecord* source, const uint8_t* id, DocRecord* destination, uint8_t* newId) {
+  return CatalogCopyObject(source, destination, kCatalogContainerData, id, newId);
+}
+const ContainerUseHooks kUseHooks = {AddUse, ReleaseUse, CopyObject};
 
 }  // namespace
 

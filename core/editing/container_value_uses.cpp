@@ -22,6 +22,10 @@ void ReleaseContainerUse(DocRecord* document, const uint8_t* objectId) {
   if (gHooks && gHooks->releaseUse && objectId && objectId[0] > 0) gHooks->releaseUse(document, objectId);
 }
 
+bool CopyContainerObject(DocRecord* source, const uint8_t* objectId, DocRecord* destination, uint8_t* newId) {
+  return gHooks && gHooks->copyObject && gHooks->copyObject(source, objectId, destination, newId);
+}
+
 bool IsContainerValueKey(DocRecord* document, const uint8_t* valueKey) {
   FieldRef reference;
   return FieldRefFromKey(document, valueKey, &reference) && reference.definition.dataType == kContainerType;

@@ -14,6 +14,9 @@ struct RecordSet;
 struct ContainerUseHooks {
   void (*addUse)(DocRecord* document, const uint8_t* objectId);
   void (*releaseUse)(DocRecord* document, const uint8_t* objectId);
+  // Stores a copy of another document's object in the destination (one use,
+  // the caller's); its id goes to newId. False when it cannot be loaded.
+  bool (*copyObject)(DocRecord* source, const uint8_t* objectId, DocRecord* destination, uint8_t* newId);
 };
 void SetContainerUseHooks(const ContainerUseHooks* hooks);  // null: none
 
@@ -21,6 +24,10 @@ void SetContainerUseHooks(const ContainerUseHooks* hooks);  // null: none
 // names; nothing for an empty value.
 void AddContainerUse(DocRecord* document, const uint8_t* objectId);
 void ReleaseContainerUse(DocRecord* document, const uint8_t* objectId);
+
+// A copy of a container value's object from another document; false when
+// it cannot be loaded (or nothing can copy it).
+bool CopyContainerObject(DocRecord* source, const uint8_t* objectId, DocRecord* destination, uint8_t* newId);
 
 // Whether the value key inside record data belongs to a container field of
 // the document.

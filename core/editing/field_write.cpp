@@ -73,6 +73,19 @@ int16_t StoreFieldValue(RecordSet* set, FieldRef* reference, const FieldValue* v
   return 0;
 }
 
+// An id from the field's own document names an object there: the value
+// holds a use of it. An id from another document names an object there: a
+// copy is stored in the field's document and its id written.
+int16_t StoreContainerId(RecordSet* set, FieldRef* reference, DocRecord* source, const uint8_t* id) {
+  if (!source || source == reference->document || id[0] == 0)
+    return SetFieldValue(set, reference, id, source != nullptr);
+  uint8_t copied[kShortValueBytes] = {};
+  if (!CopyContainerObject(source, id, reference->document, copied)) return kErrContainerUnloadable;
+  int16_t code = SetFieldValue(set, reference, copied, false);
+  if (code) ReleaseContainerUse(reference->document, copied);
+  return code;
+}
+
 bool CallWriteHook(RecordSet* set, FieldRef* reference, FieldValue* value, int16_t* code) {
   FieldHook hook = set->document->writeHook;
   RecordSet* hooked = set;
@@ -98,9 +111,7 @@ int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue*
       uint8_t id[kShortValueBytes] = {};
       id[0] = uint8_t(value->length);
       for (int i = 0; i < id[0]; ++i) id[i + 1] = bytes[i];
-      // An id from the field's own document names an object there: the
-      // value holds a use of it.
-      code = SetFieldValue(set, reference, id, value->document && value->document == reference->document);
+      code = StoreContainerId(set, reference, value->document, id);
     }
   } else {
     code = StoreFieldValue(set, reference, value);

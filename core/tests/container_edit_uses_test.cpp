@@ -144,5 +144,58 @@ TEST_F(ContainerEditUses, ADuplicateHoldsAUseOfEveryObjectItsCopyNames) {
   EXPECT_EQ(Uses(b_), 3);
 }
 
+
+TEST_F(ContainerEditUses, AnObjectOfAnotherDocumentIsCopiedIntoTheFieldsDocument) {
+  DocRecord other{};
+  other.mainSlot = other.localSlot = other.cacheSlot = other.stateSlot = NewFile("other.TQ5");
+  other.scratchSlot = NewFile("other scratch.TQ5");
+  OpenDocRecordState(&other);
+  StoreKey theirs;
+  KeyClear(theirs);
+  {
+    ItemList list;
+    ItemListClear(&list);
+    XHandle data = _XNewHandle(5);
+    std::memcpy(*data, "third", 5);
+    ItemListAdd(&list, FourCharCode("PICT"), data, false);
+    ASSERT_TRUE(CatalogPutItems(&other, kCatalogContainerData, theirs, &list, CatalogStore::kShare,
+                                ContentIndex::kKeep));
+    ItemListDispose(&list);
+  }
+  RecordSet* set = OpenAll();
+  ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+  ASSERT_EQ(Write(set, Ref(picture_), Id(a_)), 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  auto WriteFrom = [&](DocRecord* source, const std::string& id) {
+    FieldRef reference = Ref(picture_);
+    uint8_t buffer[kShortValueBytes];
+    FieldValue value;
+    FieldValueInit(&value, buffer, nullptr, 0);
+    FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(id.data()), int32_t(id.size()));
+    value.document = source;
+    return SetFieldValueFromBuffer(set, &reference, &value, false, nullptr);
+  };
+  EXPECT_EQ(WriteFrom(&other, "\x7F"), kErrContainerUnloadable) << "no such object there";
+  EXPECT_EQ(Read(set, Ref(picture_)), Id(a_));
+  ASSERT_EQ(WriteFrom(&other, Id(theirs)), 0);
+  std::string copied = Read(set, Ref(picture_));
+  ASSERT_FALSE(copied.empty());
+  StoreKey copiedId;
+  copiedId[0] = uint8_t(copied.size());
+  std::memcpy(copiedId + 1, copied.data(), copied.size());
+  ItemList entry;
+  ASSERT_TRUE(CatalogLoadItems(&doc_, kCatalogContainerData, copiedId, &entry)) << "the copy is in this document";
+  uint32_t size = 0;
+  const uint8_t* bytes = ItemDataLock(&entry, 0, &size);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size), "third");
+  ItemDataRelease(&entry, 0);
+  EXPECT_EQ(entry.useCount, 1u) << "the value's use only";
+  ItemListDispose(&entry);
+  EXPECT_EQ(Uses(a_), 0) << "the replaced value gave its use back";
+  CloseDocRecordState(&other);
+  StoreCloseFile(other.mainSlot);
+  StoreCloseFile(other.scratchSlot);
+}
+
 }  // namespace
 }  // namespace tabulo::core
