@@ -5,6 +5,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/node_cursor.h"
+#include "editing/container_value_uses.h"
 #include "fields/field_area.h"
 #include "key_schema.h"
 #include "storage_facade.h"
@@ -43,7 +44,18 @@ std::vector<ObjectId> ContainerValuesBelow(const DocRecord* document, int16_t sl
   return ids;
 }
 
+void AddUse(DocRecord* document, const uint8_t* id) { CatalogAddRef(document, kCatalogContainerData, id); }
+void ReleaseUse(DocRecord* document, const uint8_t* id) {
+  CatalogRelease(document, kCatalogContainerData, id, true);
+}
+bool CopyObject(DocRecord* source, const uint8_t* id, DocRecord* destination, uint8_t* newId) {
+  return CatalogCopyObject(source, destination, kCatalogContainerData, id, newId);
+}
+const ContainerUseHooks kUseHooks = {AddUse, ReleaseUse, CopyObject};
+
 }  // namespace
+
+void InstallContainerUseHooks() { SetContainerUseHooks(&kUseHooks); }
 
 int RecordContainerUses(DocRecord* document, const uint8_t* recordId, bool add) {
   StoreKey dataKey;

@@ -20,4 +20,8 @@ int RecordContainerUses(DocRecord* document, const uint8_t* recordId, bool add);
 // plus its layout use count; an object left without uses is deleted.
 void RecountSharedObjectUses(DocRecord* document);
 
+// Lets field writes, commits and reverts keep the use counts of the objects
+// container values name (until the hooks are set to null again).
+void InstallContainerUseHooks();
+
 }  // namespace tabulo::core

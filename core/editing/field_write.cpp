@@ -1,6 +1,7 @@
 // Field writes inside an edit: each write takes one nested edit level, saves
 // the field's prior value in the backup the first time it changes, stores the
 // new value into the edit copy (or the globals area) and ends its level.
+#include "editing/container_value_uses.h"
 #include "editing/edit_areas.h"
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
@@ -72,6 +73,19 @@ int16_t StoreFieldValue(RecordSet* set, FieldRef* reference, const FieldValue* v
   return 0;
 }
 
+// An id from the field's own document names an object there: the value
+// holds a use of it. An id from another document names an object there: a
+// copy is stored in the field's document and its id written.
+int16_t StoreContainerId(RecordSet* set, FieldRef* reference, DocRecord* source, const uint8_t* id) {
+  if (!source || source == reference->document || id[0] == 0)
+    return SetFieldValue(set, reference, id, source != nullptr);
+  uint8_t copied[kShortValueBytes] = {};
+  if (!CopyContainerObject(source, id, reference->document, copied)) return kErrContainerUnloadable;
+  int16_t code = SetFieldValue(set, reference, copied, false);
+  if (code) ReleaseContainerUse(reference->document, copied);
+  return code;
+}
+
 bool CallWriteHook(RecordSet* set, FieldRef* reference, FieldValue* value, int16_t* code) {
   FieldHook hook = set->document->writeHook;
   RecordSet* hooked = set;
@@ -97,7 +111,7 @@ int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue*
       uint8_t id[kShortValueBytes] = {};
       id[0] = uint8_t(value->length);
       for (int i = 0; i < id[0]; ++i) id[i + 1] = bytes[i];
-      code = SetFieldValue(set, reference, id, false);
+      code = StoreContainerId(set, reference, value->document, id);
     }
   } else {
     code = StoreFieldValue(set, reference, value);
@@ -107,20 +121,30 @@ int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue*
 }
 
 int16_t SetFieldValue(RecordSet* set, FieldRef* reference, const uint8_t* shortValue, bool addUse) {
-  (void)addUse;
   if ((set->flags & kSetUnstored) && !IsGlobal(reference)) return kErrFieldNotWritable;
   StoreKey valueKey;
   if (!GetValueKey(set, reference, valueKey)) return kErrFieldNotWritable;
   int16_t cursor = 0;
   bool alreadySaved = false;
   if (int16_t code = BeginFieldWrite(set, reference, valueKey, &cursor, &alreadySaved)) return code;
+  // The value this write replaces gives back its use, unless the backup
+  // keeps it as the prior value (released when the edit is committed). A new
+  // record has no prior values to go back to (a duplicate's copied ones
+  // included).
+  uint8_t old[kShortValueBytes] = {};
+  bool counted = reference->definition.dataType == kContainerType;
+  bool replaced = alreadySaved || (set->flags & kSetNewRecord);
+  if (!counted || !replaced || !StoreGet(cursor, valueKey, old)) old[0] = 0;
   if (shortValue && shortValue[0] > 0) {
     uint8_t stored[kShortValueBytes] = {};
     for (int i = 0; i <= shortValue[0]; ++i) stored[i] = shortValue[i];
     StorePut(cursor, valueKey, stored);
+    if (KeyCompare(stored, old)) old[0] = 0;
+    else if (addUse && counted) AddContainerUse(reference->document, stored);
   } else {
     StoreDelete(cursor, valueKey);
   }
+  ReleaseContainerUse(reference->document, old);
   EndFieldWrite(set, reference, cursor);
   return 0;
 }
@@ -133,7 +157,8 @@ void RecordSetMarkModified(RecordSet* set) {
 void RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey) {
   set->flags |= kSetModified;
   if (int16_t backup = OpenBackupCursor(set, true)) {
-    StorePutKey(backup, valueKey);
+    // A field changed earlier in this edit keeps the prior value saved then.
+    if (!StoreKeyExists(backup, valueKey)) StorePutKey(backup, valueKey);
     StoreFreeCursor(backup);
   }
 }

@@ -2,6 +2,7 @@
 // set's current record and is being edited.
 #include <cstdint>
 
+#include "editing/container_value_uses.h"
 #include "editing/edit_areas.h"
 #include "editing/host_locks.h"
 #include "editing/record_editing.h"
@@ -29,6 +30,18 @@ void DuplicateRecordData(RecordSet* set, const uint8_t* sourceId, int16_t source
   int16_t target = (set->flags & kSetDirect) ? document->mainSlot : document->scratchSlot;
   StoreCopyTree(sourceSlot, from, target, to, false);
   set->flags |= kSetModified;
+  // Every container value of the copy names its object once more.
+  int16_t copy = 0;
+  StoreNewCursor(&copy);
+  if (!copy) return;
+  if (StoreDescend(target, to, copy)) {
+    StoreKey key;
+    uint8_t id[kShortValueBytes] = {};
+    StoreSeekFirst(copy);
+    while (StoreNext(copy, key, id))
+      if (id[0] > 0 && IsContainerValueKey(document, key)) AddContainerUse(document, id);
+  }
+  StoreFreeCursor(copy);
 }
 
 // Puts the id under a list node of a slot.

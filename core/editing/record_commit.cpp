@@ -1,6 +1,7 @@
 // Ending an edit: the last level stores the edit copy into the file (when
 // anything changed), re-indexes the record, drops the backup and the edit
 // copy, releases the host lock and tells plug-ins.
+#include "editing/container_value_uses.h"
 #include "editing/edit_areas.h"
 #include "editing/host_locks.h"
 #include "editing/plugin_notices.h"
@@ -30,6 +31,20 @@ void IndexStoredRecord(const RecordSet* set, bool isNew) {
   else LocalReInvert(file, set->currentKey + 1, &block);
 }
 
+// The prior values in the backup kept their uses while the edit could be
+// reverted; once the edit is stored, the container values among them name
+// their objects no more.
+void ReleaseSavedContainers(RecordSet* set) {
+  int16_t backup = OpenBackupCursor(set, false);
+  if (!backup) return;
+  StoreKey key;
+  uint8_t id[kShortValueBytes] = {};
+  StoreSeekFirst(backup);
+  while (StoreNext(backup, key, id))
+    if (id[0] > 0 && IsContainerValueKey(set->document, key)) ReleaseContainerUse(set->document, id);
+  StoreFreeCursor(backup);
+}
+
 void StoreEditedRecord(RecordSet* set) {
   DocRecord* document = set->document;
   bool direct = (set->flags & kSetDirect) != 0;
@@ -40,6 +55,7 @@ void StoreEditedRecord(RecordSet* set) {
     // A new record is stored even when no field was written, so that the
     // record the file lists always has its data.
     if ((set->flags & kSetModified) || isNew) {
+      if (!isNew && (set->flags & kSetModified)) ReleaseSavedContainers(set);
       if (!isNew && (set->flags2 & kSet2DataChanged)) {
         int16_t data = 0;
         StoreNewCursor(&data);
@@ -56,8 +72,10 @@ void StoreEditedRecord(RecordSet* set) {
       HostUnlockObject(document, dataKey);
     }
   } else {
-    if (!set->child) DeleteBackup(set);
-    else if (set->flags & kSetModified) set->child->flags |= kSetModified;
+    if (!set->child) {
+      if ((set->flags & kSetModified) && !isNew) ReleaseSavedContainers(set);
+      DeleteBackup(set);
+    } else if (set->flags & kSetModified) set->child->flags |= kSetModified;
   }
   DropRecordCursors(document, set->currentKey);
 }

@@ -1,5 +1,6 @@
 // Reverting an edit: the prior values saved in the backup go back over the
 // values of the record's edit copy.
+#include "editing/container_value_uses.h"
 #include "editing/edit_areas.h"
 #include "editing/record_display.h"
 #include "editing/record_editing.h"
@@ -23,6 +24,11 @@ void RestorePriorValues(RecordSet* set) {
     uint16_t length = 0;
     StoreSeekFirst(backup);
     while (StoreNextData(backup, key, bytes, &length)) {
+      // The container value being undone gives back its use; the prior
+      // value kept its own in the backup.
+      uint8_t current[kShortValueBytes] = {};
+      if (IsContainerValueKey(set->document, key) && StoreGet(record, key, current))
+        ReleaseContainerUse(set->document, current);
       if (length == 0 && bytes[0] == kBareKeyKind) StoreDelete(record, key);
       else StoreCopyTree(backup, key, record, key, false);
     }

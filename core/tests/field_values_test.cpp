@@ -234,6 +234,23 @@ TEST_F(FieldValues, NumbersAndDatesAreRewrittenIntoTheDestinationsFormats) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer + 1), buffer[0]), c.expected) << c.text;
     if (c.type != kContainerType) EXPECT_EQ(value.document, c.destination);
   }
+  // Texts longer than the short form are kept whole, whatever their type.
+  const std::string notes = std::string(250, 'n') + " 3/4/2020 and the rest of a long note";
+  for (DocRecord* destination : {&doc_, &own}) {
+    for (uint8_t type : {kNumberType, kDateType, kTimeType}) {
+      FieldValue value;
+      FieldValueInit(&value, nullptr, nullptr, 0);
+      FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(notes.data()), int32_t(notes.size()));
+      value.document = &doc_;
+      TranslateFieldValue(destination, type, false, &value);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(FieldValueBytes(&value)), size_t(value.length)), notes)
+          << int(type);
+      EXPECT_EQ(value.document, destination);
+      XDisposeHandle(value.handle);
+    }
+  }
+  ASSERT_EQ(Write(set_, Ref(when_), notes), 0);
+  EXPECT_EQ(Read(set_, Ref(when_)), notes) << "a long text written into a date field";
   // A find request rewrites date criteria only.
   uint8_t text[kShortValueBytes] = {7, '1', ',', '2', '3', '4', '.', '5'};
   TranslateValueText(&doc_, &own, kNumberType, true, text);

@@ -277,6 +277,20 @@ TEST_F(RecordEditing, NotedFieldsAreDeletedByARevertAndMarkedEditsCommitAsChange
   EXPECT_FALSE(StoreKeyExists(file_, backupKey));
 }
 
+TEST_F(RecordEditing, NotingAFieldChangedEarlierInTheEditKeepsItsPriorValue) {
+  RecordSet* set = OpenAll();
+  NewRecord(set, "before");
+  StoreKey nameKey;
+  MakeFieldValueKey(nullptr, name_.data(), 1, nameKey);
+  ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
+  ASSERT_EQ(Write(set, Ref(name_), "typed"), 0);
+  RecordSetNoteChangedField(set, nameKey);  // then changed again by other means
+  ASSERT_EQ(RecordSetRevertCurrent(set), 0);
+  EXPECT_EQ(Read(set, Ref(name_)), "before");
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  EXPECT_EQ(Read(set, Ref(name_)), "before");
+}
+
 TEST_F(RecordEditing, ContainersHoldTheIdOfTheirCatalogObject) {
   Bytes picture = MakeField("Picture", kStandardField, kContainerType);
   RecordSet* set = OpenAll();

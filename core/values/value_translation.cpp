@@ -48,12 +48,13 @@ void TranslateValueText(const DocRecord* source, const DocRecord* destination, u
 
 void TranslateFieldValue(DocRecord* destination, uint8_t dataType, bool unstored, FieldValue* value) {
   if (dataType == kContainerType) return;
-  if (value->length > 0 && NeedsRewrite(value->document, destination, dataType, unstored)) {
+  // The rewrite works on a short text; a longer one is no number, date or
+  // time it could rewrite, and cutting it to fit would lose its tail.
+  if (value->length > 0 && value->length <= 255 && NeedsRewrite(value->document, destination, dataType, unstored)) {
     FieldValueDispose(value);
     uint8_t text[kShortValueBytes];
-    int32_t shown = value->length > 255 ? 255 : value->length;
-    text[0] = uint8_t(shown);
-    std::memcpy(text + 1, FieldValueBytes(value), size_t(shown));
+    text[0] = uint8_t(value->length);
+    std::memcpy(text + 1, FieldValueBytes(value), size_t(value->length));
     TranslateValueText(value->document, destination, dataType, unstored, text);
     FieldValueSetBytes(value, text + 1, text[0]);
   }

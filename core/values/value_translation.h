@@ -19,7 +19,7 @@ const TFileFormatRec* AppFormatRec();
 // Rewrites the value's text from its document's formats into the
 // destination's; the value's document becomes the destination. Containers
 // are left alone; text only takes the destination; unstored values (find
-// criteria) rewrite dates only.
+// criteria) rewrite dates only; a text longer than 255 bytes is kept whole.
 void TranslateFieldValue(DocRecord* destination, uint8_t dataType, bool unstored, FieldValue* value);
 // The same on a bare length-prefixed text.
 void TranslateValueText(const DocRecord* source, const DocRecord* destination, uint8_t dataType, bool unstored,
