@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "catalog/container_uses.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
@@ -16,6 +17,8 @@ class RecordFile {
  public:
   RecordFile(const std::string& path, bool readOnly) {
     tabulo::core::StartRecordCore();
+    // Container values written or replaced keep their catalog objects' use counts.
+    tabulo::core::InstallContainerUseHooks();
     tabulo::core::StoreNewCursor(&slot_);
     open_ = slot_ != 0 && SpecFromPath(path, &spec_) &&
             tabulo::core::StoreOpenFile(slot_, &spec_, &block_, 0, readOnly ? 1 : 0);
