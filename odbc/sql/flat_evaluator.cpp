@@ -275,19 +275,14 @@ QeStatus FlatEvaluator::comparison(uint8_t comparator, const unsigned char* node
     const unsigned char* end = flatNodeEnd(list);
     holds = rightOpcode == kOpAll;
     resultNull = false;  // an empty list decides without NULL
+    if (listIsSubquery(list)) {
+      // Each row of the subquery is one element; a NULL row counts as false.
+      bool decided = false;
+      if (subqueryElements(comparator, rightOpcode, element, left, &decided) != kQeSuccess) return kQeFailure;
+      if (decided) holds = rightOpcode == kOpAny;
+      element = end;
+    }
     while (element < end) {
-      if (element[2] == kOpSubquery) {
-        // Each row of the subquery is one element; a NULL row counts as false.
-        bool decided = false;
-        if (subqueryElements(comparator, rightOpcode, element, left, &decided) != kQeSuccess) return kQeFailure;
-        element = flatNodeEnd(element);
-        if (decided) {
-          holds = rightOpcode == kOpAny;
-          resultNull = false;
-          break;
-        }
-        continue;
-      }
       FlatStackResult right;
       if (operand(&element, &right) != kQeSuccess) return kQeFailure;
       // A NULL element leaves the list undecided (NULL) unless a later
@@ -335,18 +330,24 @@ QeStatus FlatEvaluator::subqueryElements(uint8_t comparator, uint8_t listKind, c
   return kQeSuccess;
 }
 
+// "x IN (SELECT ...)": the list is the subquery alone and stands for its rows.
+// A subquery that is one item among others ("x IN (7, (SELECT ...))") is a
+// single value, read like a subquery anywhere else in an expression.
+bool FlatEvaluator::listIsSubquery(const unsigned char* list) {
+  uint16_t count;
+  std::memcpy(&count, list + 3, sizeof count);
+  return count == 1 && itemEnd(list + 2)[2] == kOpSubquery;
+}
+
 QeStatus FlatEvaluator::listIsEmpty(const unsigned char* list, bool* empty) {
   *empty = false;
-  const unsigned char* end = flatNodeEnd(list);
-  for (const unsigned char* element = itemEnd(list + 2); element < end; element = flatNodeEnd(element)) {
-    if (element[2] != kOpSubquery) return kQeSuccess;
-    uint16_t index;
-    std::memcpy(&index, element + 3, sizeof index);
-    size_t count = 0;
-    if (expression_->subqueryRowCount(index, &count) != kQeSuccess) return kQeFailure;
-    if (count > 0) return kQeSuccess;
-  }
-  *empty = true;
+  if (!listIsSubquery(list)) return kQeSuccess;
+  const unsigned char* element = itemEnd(list + 2);
+  uint16_t index;
+  std::memcpy(&index, element + 3, sizeof index);
+  size_t count = 0;
+  if (expression_->subqueryRowCount(index, &count) != kQeSuccess) return kQeFailure;
+  *empty = count == 0;
   return kQeSuccess;
 }
 

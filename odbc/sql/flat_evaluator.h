@@ -65,8 +65,11 @@ class FlatEvaluator {
   QeStatus subqueryElements(uint8_t comparator, uint8_t listKind, const unsigned char* node,
                             const FlatStackResult& left, bool* decided);
   QeStatus pushSubqueryValue(uint16_t index, size_t row, FlatStackResult* result);
-  // Whether the ANY or ALL list at node holds no element at all: it is made
-  // only of subqueries that deliver no row.
+  // Whether the ANY or ALL list at node is a subquery alone, whose rows are
+  // its elements.
+  bool listIsSubquery(const unsigned char* list);
+  // Whether the ANY or ALL list at node holds no element at all: it is a
+  // subquery alone that delivers no row.
   QeStatus listIsEmpty(const unsigned char* list, bool* empty);
 
   QeStatus evaluateNodeAtDepth(const unsigned char** position, int16_t* type, bool* isNull);

@@ -34,6 +34,10 @@ DIFFERENCES = [
     # BETWEEN with a NULL anywhere is false here, not NULL, so its
     # negation holds.
     ("SELECT name FROM products WHERE NOT (stock BETWEEN 0 AND 100) AND id = 2", "banana"),
+    # A subquery that is one item of a list is one value like any other
+    # subquery in an expression: more than one row is an error (3996);
+    # sqlite3 takes its first row.
+    ("SELECT name FROM products WHERE id IN (7, (SELECT product_id FROM orders))", "error 3996"),
 ]
 
 

@@ -131,3 +131,6 @@ SELECT name FROM products WHERE stock NOT IN (SELECT qty FROM orders WHERE qty >
 SELECT name FROM products WHERE (stock = ANY (SELECT qty FROM orders WHERE qty > 100)) IS NULL OR id = 1 -- sqlite: SELECT name FROM products WHERE (stock IN (SELECT qty FROM orders WHERE qty > 100)) IS NULL OR id = 1
 SELECT name FROM products WHERE NOT (stock IN (NULL, 5))
 SELECT name FROM products WHERE (stock IN (NULL, 10, 5)) IS NULL
+SELECT name FROM products WHERE NOT (stock IN ((SELECT qty FROM orders WHERE order_id = 999), 5))
+SELECT name FROM products WHERE id IN (7, (SELECT product_id FROM orders WHERE order_id = 101))
+SELECT name FROM products WHERE id NOT IN ((SELECT product_id FROM orders WHERE order_id = 101), 1, 2)
