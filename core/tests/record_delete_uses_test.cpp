@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "container_uses_fixture.h"
+#include "operations/record_lists.h"
 #include "operations/record_operations.h"
 
 namespace tabulo::core {
@@ -22,6 +23,24 @@ TEST_F(ContainerEditUses, DeletingANewRecordBeforeItsFirstCommitGivesBackItsUses
   ASSERT_EQ(RecordSetDeleteCurrent(set), 0);
   EXPECT_EQ(Uses(a_), 0);
   EXPECT_EQ(Uses(b_), 0);
+}
+
+
+TEST_F(ContainerEditUses, AListDeleteLeavesARecordInItsFirstEditWithItsUses) {
+  RecordSet* set = OpenAll();
+  ASSERT_EQ(RecordSetNewRecord(set, false, true), 0);
+  ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+  ASSERT_EQ(Write(set, Ref(picture_), Id(a_)), 0);
+  ASSERT_EQ(Uses(a_), 1);
+  StoreKey list;
+  ASSERT_TRUE(NewSerialKey(&doc_, list));
+  PutInList(doc_.scratchSlot, list, set->currentKey);
+  int32_t notDeleted = -1;
+  ASSERT_EQ(DeleteListRecords(&doc_, list, &notDeleted), 0);
+  EXPECT_EQ(notDeleted, 1) << "the record's edit holds it";
+  ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  EXPECT_EQ(Read(set, Ref(picture_)), Id(a_));
+  EXPECT_EQ(Uses(a_), 1);
 }
 
 
