@@ -43,11 +43,16 @@ bool ScanNames(int16_t slot, int16_t kind, const uint8_t* name, uint8_t* id) {
   if (!SubKey(kind, kNamesNode, namesKey)) return false;
   NodeCursor names(slot, namesKey);
   if (!names.open()) return false;
+  // The asked name is folded as the stored ones are, so that a name with
+  // runs of blanks finds its object and cannot be given to a second one.
+  uint8_t asked[256];
+  std::memcpy(asked, name, size_t(name[0]) + 1);
+  ChangeCaseCollapseBlanks(asked);
   uint8_t stored[256];
   StoreSeekFirst(names.slot());
   while (StoreNext(names.slot(), key, stored)) {
     ChangeCaseCollapseBlanks(stored);
-    if (XEqualString(stored, name, false, true)) {
+    if (XEqualString(stored, asked, false, true)) {
       KeyCopy(id, key);
       return true;
     }

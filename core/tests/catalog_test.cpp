@@ -178,6 +178,20 @@ TEST_F(Catalog, RenameTakesFreeNamesOnly) {
   EXPECT_EQ(Id(id), lines);
 }
 
+TEST_F(Catalog, ANameWithRunsOfBlanksIsFoundAsWrittenAndCannotBeTakenTwice) {
+  Id lines = AddNamed(kCatalogRelationships, "Line  Items ", "rel 1");
+  StoreKey id;
+  for (const char* asked : {"Line  Items ", "line items", "LINE   ITEMS"}) {
+    ASSERT_TRUE(CatalogFindByName(doc_, kCatalogRelationships, Text(asked), id)) << asked;
+    EXPECT_EQ(Id(id), lines) << asked;
+  }
+  ItemList list = OneText("again");
+  EXPECT_FALSE(CatalogAddNamedObject(doc_, kCatalogRelationships, Text("Line  Items "), &list, id));
+  ItemListDispose(&list);
+  Id other = AddNamed(kCatalogRelationships, "Other", "rel 2");
+  EXPECT_FALSE(CatalogRenameObject(doc_, kCatalogRelationships, other.key, Text("line   items")));
+}
+
 TEST_F(Catalog, RemovingANamedObjectDropsNamePositionAndEntry) {
   Id first = AddNamed(kCatalogValueLists, "First", "1");
   Id second = AddNamed(kCatalogValueLists, "Second", "2");
