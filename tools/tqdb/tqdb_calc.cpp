@@ -26,11 +26,6 @@ namespace {
 
 using namespace tabulo::core;
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
-  return 1;
-}
-
 TFileFormatRec DefaultFormat() {
   TFileFormatRec format{};
   format.recordLength = kFileFormatRecordLength;

@@ -12,11 +12,6 @@
 namespace tqdb {
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
-  return 1;
-}
-
 // A slot bound to one file for the life of a command.
 class FileSlot {
  public:

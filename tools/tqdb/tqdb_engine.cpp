@@ -45,6 +45,11 @@ void StopEngine() {
   OSStopSupport();
 }
 
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
+  return 1;
+}
+
 bool SpecFromPath(const std::string& path, QVFS* spec) {
   memset(spec, 0, sizeof *spec);
   size_t separator = path.find_last_of(std::string("/") + tabulo::engine::NativeSeparator());

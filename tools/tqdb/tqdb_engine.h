@@ -35,6 +35,9 @@ class OpenDatabase {
 
 bool SpecFromPath(const std::string& path, QVFS* spec);
 
+// Prints "tqdb: MESSAGE" on stderr; the command's exit status (1).
+int Fail(const std::string& message);
+
 std::string ToHex(const uint8_t* bytes, size_t count);
 bool FromHex(const std::string& text, std::string* bytes);
 // "0A0B/01": segments separated by '/', each in hex; the length-prefixed path.

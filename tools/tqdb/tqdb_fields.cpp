@@ -13,11 +13,6 @@
 namespace tqdb {
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
-  return 1;
-}
-
 }  // namespace
 
 int ListFieldsOf(const std::string& path) {

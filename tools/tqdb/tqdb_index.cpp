@@ -21,11 +21,6 @@ constexpr int kFailure = 1;
 
 const uint8_t* U(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
-  return kFailure;
-}
-
 // The field key [total][n][serial] of a hex serial.
 bool FieldKeyFromHex(const std::string& hex, std::string* key) {
   std::string serial;

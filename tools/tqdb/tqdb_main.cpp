@@ -55,7 +55,6 @@ namespace tqdb {
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kFailure = 1;
 
 int Usage() {
   std::fprintf(stderr,
@@ -68,11 +67,6 @@ int Usage() {
                "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION]\n");
   return kUsageError;
-}
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
-  return kFailure;
 }
 
 int OpenOrFail(OpenDatabase& database, const std::string& path, bool readOnly) {

@@ -24,11 +24,6 @@ namespace {
 
 using namespace tabulo::core;
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
-  return 1;
-}
-
 struct FieldInfo {
   std::vector<uint8_t> key;
   std::string name;

@@ -18,11 +18,6 @@
 namespace tqdb {
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tqdb: %s\n", message.c_str());
-  return 1;
-}
-
 int OpenOrFail(OpenDatabase& database, const std::string& path, bool readOnly) {
   int16_t error = database.Open(path, readOnly);
   if (error != kEngineNoErr) return Fail("cannot open " + path + " (error " + std::to_string(error) + ")");
