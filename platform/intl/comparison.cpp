@@ -91,15 +91,7 @@ int CompareLevel(const void* a, const void* b, int32_t lengthA, int32_t lengthB,
   }
 }
 
-int CompareBytesSign(const unsigned char* a, const unsigned char* b, int32_t lengthA, int32_t lengthB) {
-  int32_t common = lengthA < lengthB ? lengthA : lengthB;
-  for (int32_t i = 0; i < common; ++i) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return (lengthA > common) - (lengthB > common);
-}
-
-// The same, with both texts upper-cased first.
+// -1, 0 or 1 comparing the upper-cased bytes, the shorter text first on a tie.
 int CompareUpperSign(const unsigned char* a, const unsigned char* b, int32_t lengthA, int32_t lengthB) {
   int32_t common = lengthA < lengthB ? lengthA : lengthB;
   for (int32_t i = 0; i < common; ++i) {
