@@ -332,6 +332,8 @@ CalcCompileOutcome FormulaCompiler::Run() {
 
 CalcCompileOutcome CompileFormulaText(CalcFormulaDocument& document, const std::string& text,
                                       const uint8_t* formulaField, int16_t functionList) {
+  // What the field's previous formula read no longer counts against circles.
+  if (formulaField != nullptr && formulaField[0] != 0) document.ForgetCalcDependencies(formulaField);
   return FormulaCompiler(document, text, formulaField, functionList).Run();
 }
 

@@ -17,9 +17,6 @@ class CalcDependencyGraph {
   // length-prefixed field keys); false, and nothing recorded, when field is
   // formulaField or already reaches it.
   bool Add(const uint8_t* formulaField, const uint8_t* field);
-  // Records the fields a calculation field's byte code reads (without
-  // relationship), replacing what was known of it.
-  void SetFormulaCode(const uint8_t* formulaField, const std::vector<uint8_t>& code);
   // Forgets what formulaField reads (before it is compiled again).
   void Forget(const uint8_t* formulaField);
   // True when field reads target directly or through other calculations.
@@ -28,9 +25,5 @@ class CalcDependencyGraph {
  private:
   std::map<std::string, std::set<std::string>> reads_;  // by key bytes with length byte
 };
-
-// The keys of the fields of this document that byte code reads (field
-// instructions, the summary function's arguments), each once, length-prefixed.
-std::vector<std::string> CalcCodeFieldKeys(const std::vector<uint8_t>& code);
 
 }  // namespace tabulo::core

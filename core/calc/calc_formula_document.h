@@ -40,6 +40,8 @@ class CalcFormulaDocument {
   // Records that the formula of formulaField reads field; false (nothing
   // recorded) when that would close a circle.
   virtual bool AddCalcDependency(const uint8_t* formulaField, const uint8_t* field) = 0;
+  // Forgets what formulaField read, before its formula is compiled again.
+  virtual void ForgetCalcDependencies(const uint8_t* formulaField) = 0;
   // Records a related field (a qualified value key) read by formulaField.
   virtual void NoteRelatedField(const uint8_t* formulaField, const uint8_t* valueKey) {}
   // The name shown for a qualified value key; false with a placeholder name
@@ -59,6 +61,7 @@ class FieldAreaFormulaDocument : public CalcFormulaDocument {
                           TFieldDefinition* definition) override;
   bool LookupRelation(const uint8_t* relationshipKey, uint8_t* matchFieldKey, bool* sameDocument) override;
   bool AddCalcDependency(const uint8_t* formulaField, const uint8_t* field) override;
+  void ForgetCalcDependencies(const uint8_t* formulaField) override { dependencies_.Forget(formulaField); }
   bool GetFieldDisplayName(const uint8_t* valueKey, uint8_t* name) override;
 
  private:

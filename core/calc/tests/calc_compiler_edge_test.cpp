@@ -205,6 +205,10 @@ TEST_F(CalcCompilerEdges, FormulasOfFieldsRegisterWhatTheyRead) {
   // What Tax now reads can no longer read Tax.
   CalcCompileOutcome outcome = Compile("Tax", "Price");
   EXPECT_EQ(outcome.error, kCalcCircularReference);
+  // Compiled again, Tax reads only what its new formula reads: Price may then read Tax.
+  ASSERT_TRUE(Compile("Quantity * 2", "Tax").compiled);
+  EXPECT_FALSE(document_.dependencies().Reaches(tax.data(), document_.FieldKey("Price").data()));
+  EXPECT_TRUE(Compile("Tax", "Price").compiled);
   // A formula of no field registers nothing.
   EXPECT_TRUE(Compile("Tax", "").compiled);
 }

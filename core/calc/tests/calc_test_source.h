@@ -88,6 +88,7 @@ class RecordFormulaDocument : public CalcFormulaDocument {
                           TFieldDefinition* definition) override;
   bool LookupRelation(const uint8_t* relationshipKey, uint8_t* matchFieldKey, bool* sameDocument) override;
   bool AddCalcDependency(const uint8_t* formulaField, const uint8_t* field) override;
+  void ForgetCalcDependencies(const uint8_t* formulaField) override { dependencies_.Forget(formulaField); }
   bool GetFieldDisplayName(const uint8_t* valueKey, uint8_t* name) override;
 
  private:
