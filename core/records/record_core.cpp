@@ -114,7 +114,6 @@ void StopRecordCore() {
 bool RecordCoreRunning() { return gRunning; }
 
 uint16_t GlobalEditCount() { return gGlobalEditCount; }
-void ResetGlobalEditCount() { gGlobalEditCount = 0; }
 void RaiseGlobalEditCount() { ++gGlobalEditCount; }
 void LowerGlobalEditCount() {
   if (gGlobalEditCount > 0) --gGlobalEditCount;

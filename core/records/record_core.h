@@ -25,7 +25,6 @@ bool RecordCoreRunning();
 
 // Records being edited anywhere (every document counts here).
 uint16_t GlobalEditCount();
-void ResetGlobalEditCount();
 void RaiseGlobalEditCount();
 void LowerGlobalEditCount();
 
