@@ -2,6 +2,7 @@
 // the free-block list, and on-the-fly reading of old 512-byte-block files.
 #include "cache/block_cache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -45,6 +46,8 @@ struct Cache {
   uint32_t latestModification = 0;
   CacheBuffer* lastIdleWrite = nullptr;
   int64_t hits = 0, misses = 0, writes = 0;
+  EngineErr failure = kEngineNoErr;  // the first since ClearBlockFailure
+  std::vector<CacheBuffer*> givers;   // dirty buffers that gave entries away, in order of first giving
 };
 
 Cache gCache;
@@ -54,6 +57,10 @@ int Bucket(const NetFileBlock* file, int32_t block) {
 }
 
 bool IsDirty(const CacheBuffer* buffer) { return buffer->dirtyPrev != kCleanMark; }
+
+void NoteFailure(EngineErr error) {
+  if (gCache.failure == kEngineNoErr) gCache.failure = error;
+}
 
 void AddBuffer() {
   auto buffer = std::make_unique<CacheBuffer>();
@@ -78,6 +85,7 @@ void ResetLists() {
   gCache.dirtyCount = 0;
   gCache.firstModification = gCache.latestModification = 0;
   gCache.lastIdleWrite = nullptr;
+  gCache.givers.clear();
   if (gCache.buckets)
     for (int i = 0; i < kBucketCount; ++i) gCache.buckets[i] = nullptr;
 }
@@ -118,8 +126,18 @@ void LinkBucket(CacheBuffer* buffer) {
   *head = buffer;
 }
 
+void ForgetGiver(CacheBuffer* buffer) {
+  auto& givers = gCache.givers;
+  for (size_t i = 0; i < givers.size(); ++i)
+    if (givers[i] == buffer) {
+      givers.erase(givers.begin() + long(i));
+      return;
+    }
+}
+
 void UnlinkDirty(CacheBuffer* buffer) {
   if (!IsDirty(buffer)) return;
+  ForgetGiver(buffer);
   if (buffer->dirtyPrev) buffer->dirtyPrev->dirtyNext = buffer->dirtyNext;
   else gCache.dirtyHead = buffer->dirtyNext;
   if (buffer->dirtyNext) buffer->dirtyNext->dirtyPrev = buffer->dirtyPrev;
@@ -313,12 +331,14 @@ CacheBuffer* ReadBlock(NetFileBlock* file, int32_t block) {
   ++gCache.misses;
   CacheBuffer* buffer = TakeBuffer();
   if (!buffer) {
+    NoteFailure(kErrMemFull);
     ReportEngineError(kMsgNoBufferForRead, file->spec);
     return nullptr;
   }
   GiveBuffer(buffer, file, block);
   EngineErr error = RetryAfterReports(kMsgReadError, file->spec, [&] { return ReadImage(buffer); });
   if (error != kEngineNoErr) {
+    NoteFailure(error);
     ForgetBuffer(buffer);
     return nullptr;
   }
@@ -329,6 +349,7 @@ CacheBuffer* ReadBlock(NetFileBlock* file, int32_t block) {
 CacheBuffer* NewBlock(NetFileBlock* file, int32_t block) {
   CacheBuffer* buffer = TakeBuffer();
   if (!buffer) {
+    NoteFailure(kErrMemFull);
     ReportEngineError(kMsgNoBufferForNewBlock, file->spec);
     return nullptr;
   }
@@ -338,6 +359,7 @@ CacheBuffer* NewBlock(NetFileBlock* file, int32_t block) {
   buffer->prevBlock = buffer->nextBlock = 0;
   buffer->firstEntryPos = buffer->bytesUsed = 0;
   if (OSSetEOF(file->osHandle, uint32_t(block + 2) * kBlockSize) != kEngineNoErr) {
+    NoteFailure(kErrDiskFull);
     ForgetBuffer(buffer);
     return nullptr;
   }
@@ -363,23 +385,30 @@ CacheBuffer* AllocateBlock(NetFileBlock* file) {
   return result;
 }
 
-void FreeBlock(NetFileBlock* file, int32_t block) {
+EngineErr FreeBlock(NetFileBlock* file, int32_t block) {
   CacheBuffer* root = ReadBlock(file, 1);
-  if (!root) return;
+  if (!root) return BlockFailureOr(kErrDamagedPath);
   PinBuffer(root);
   CacheBuffer* freed = ReadBlock(file, block);
+  EngineErr result = freed ? EngineErr(kEngineNoErr) : BlockFailureOr(kErrDamagedPath);
   if (freed) {
     PinBuffer(freed);
+    // A neighbour that cannot be read keeps its link to the freed block: the
+    // failure is answered, and the structural check finds the stale link.
     if (freed->prevBlock) {
       if (CacheBuffer* before = ReadBlock(file, freed->prevBlock)) {
         before->nextBlock = freed->nextBlock;
         MarkDirty(before);
+      } else {
+        result = BlockFailureOr(kErrDamagedPath);
       }
     }
     if (freed->nextBlock) {
       if (CacheBuffer* after = ReadBlock(file, freed->nextBlock)) {
         after->prevBlock = freed->prevBlock;
         MarkDirty(after);
+      } else {
+        result = BlockFailureOr(kErrDamagedPath);
       }
     }
     freed->level = -1;
@@ -388,11 +417,12 @@ void FreeBlock(NetFileBlock* file, int32_t block) {
     freed->firstEntryPos = 0;
     freed->bytesUsed = 0;
     root->prevBlock = block;
-    MarkDirty(freed);
+    MarkGaveEntries(freed);
     MarkDirty(root);
     UnpinBuffer(freed);
   }
   UnpinBuffer(root);
+  return result;
 }
 
 void MarkDirty(CacheBuffer* buffer) {
@@ -406,33 +436,67 @@ void MarkDirty(CacheBuffer* buffer) {
   buffer->file->flags |= kFileHasUnflushedWrites;
 }
 
+void MarkGaveEntries(CacheBuffer* buffer) {
+  MarkDirty(buffer);
+  if (!IsDirty(buffer)) return;  // a read-only file
+  for (CacheBuffer* giver : gCache.givers)
+    if (giver == buffer) return;
+  gCache.givers.push_back(buffer);
+}
+
 EngineErr WriteBlock(CacheBuffer* buffer) {
   PackHeader(buffer);
   NetFileBlock* file = buffer->file;
   ++gCache.writes;
-  return RetryAfterReports(kMsgWriteError, file->spec, [&] {
+  EngineErr error = RetryAfterReports(kMsgWriteError, file->spec, [&] {
     return OSWrite(file->osHandle, buffer->image, kBlockSize, (buffer->blockNumber + 1) * kBlockSize);
   });
+  if (error != kEngineNoErr) NoteFailure(error);
+  return error;
 }
 
-// Writes the dirty buffers of one file (or of all files for null). A buffer
-// whose write failed stays dirty, so its data is not lost; false then.
-static bool FlushDirty(NetFileBlock* file) {
-  bool allWritten = true;
+// Writes the dirty buffers of one file (or of all files for null): first
+// those that gave no entries away, in the order they became dirty, then the
+// givers, the latest first. A buffer whose write failed stays dirty, so its
+// data is not lost. Once one write of a file has failed no later buffer of
+// that file is written in this pass, which keeps the order's promise on the
+// disk. Answers the first failure.
+static EngineErr FlushDirty(NetFileBlock* file) {
+  EngineErr first = kEngineNoErr;
+  std::vector<NetFileBlock*> failed;
+  auto write = [&](CacheBuffer* buffer) {
+    bool wanted = !file || buffer->file == file;
+    for (NetFileBlock* refused : failed) wanted = wanted && refused != buffer->file;
+    if (!wanted) return;
+    EngineErr error = WriteBlock(buffer);
+    if (error == kEngineNoErr) {
+      UnlinkDirty(buffer);
+      return;
+    }
+    if (first == kEngineNoErr) first = error;
+    failed.push_back(buffer->file);
+  };
+  std::vector<CacheBuffer*> givers = gCache.givers;
   for (CacheBuffer* buffer = gCache.dirtyHead; buffer;) {
     CacheBuffer* next = buffer->dirtyNext;
-    if (!file || buffer->file == file) {
-      if (WriteBlock(buffer) == kEngineNoErr) UnlinkDirty(buffer);
-      else allWritten = false;
-    }
+    if (std::find(givers.begin(), givers.end(), buffer) == givers.end()) write(buffer);
     buffer = next;
   }
-  return allWritten;
+  for (auto giver = givers.rbegin(); giver != givers.rend(); ++giver) write(*giver);
+  return first;
 }
 
-void FlushAll() { FlushDirty(nullptr); }
+EngineErr FlushAll() { return FlushDirty(nullptr); }
 
-void FlushFile(NetFileBlock* file) { FlushDirty(file); }
+EngineErr FlushFile(NetFileBlock* file) { return FlushDirty(file); }
+
+void ClearBlockFailure() { gCache.failure = kEngineNoErr; }
+
+EngineErr BlockFailure() { return gCache.failure; }
+
+EngineErr BlockFailureOr(EngineErr otherwise) {
+  return gCache.failure != kEngineNoErr ? gCache.failure : otherwise;
+}
 
 void DropFile(NetFileBlock* file) {
   for (CacheBuffer* buffer = gCache.useHead; buffer;) {
@@ -517,27 +581,36 @@ void DisposeCache() {
   gCache.capacity = 0;
 }
 
-void LocalFlushFile(int16_t cursorId) {
-  CursorSlot* slot = Slot(cursorId);
-  if (!slot || slot->slotState != kSlotOwning || !slot->file) return;
-  NetFileBlock* file = slot->file;
-  if (!(file->flags & kFileHasUnflushedWrites) || (file->flags & kFileReadOnly)) return;
-  if (!FlushDirty(file)) return;  // a failed write keeps the file marked unflushed
-  OSFlushFile(file->osHandle);
-  file->flags &= uint8_t(~kFileHasUnflushedWrites);
+namespace {
+
+// Writes a file's dirty buffers and flushes it to the disk. A failed write or
+// flush keeps the file marked unflushed, so the next flush tries again.
+EngineErr FlushToDisk(NetFileBlock* file) {
+  if (!(file->flags & kFileHasUnflushedWrites) || (file->flags & kFileReadOnly)) return kEngineNoErr;
+  EngineErr error = FlushDirty(file);
+  if (error == kEngineNoErr) error = OSFlushFile(file->osHandle);
+  if (error == kEngineNoErr) file->flags &= uint8_t(~kFileHasUnflushedWrites);
+  else NoteFailure(error);
+  return error;
 }
 
-void LocalFlushBuffers() {
-  FlushAll();
+}  // namespace
+
+EngineErr LocalFlushFile(int16_t cursorId) {
+  CursorSlot* slot = Slot(cursorId);
+  if (!slot || slot->slotState != kSlotOwning || !slot->file) return kErrBadParameter;
+  return FlushToDisk(slot->file);
+}
+
+EngineErr LocalFlushBuffers() {
+  EngineErr first = FlushAll();
   for (int16_t id = 1; id <= HighestSlotUsed(); ++id) {
     CursorSlot* slot = Slot(id);
     if (slot->slotState != kSlotOwning || !slot->file) continue;
-    NetFileBlock* file = slot->file;
-    if ((file->flags & kFileHasUnflushedWrites) && !(file->flags & kFileReadOnly)) {
-      OSFlushFile(file->osHandle);
-      file->flags &= uint8_t(~kFileHasUnflushedWrites);
-    }
+    EngineErr error = FlushToDisk(slot->file);
+    if (first == kEngineNoErr) first = error;
   }
+  return first;
 }
 
 void LocalIdleFlush() {

@@ -48,8 +48,11 @@ bool InitCachePart2(int32_t bufferCount);
 int32_t HB_GetCacheSize();
 void HB_RegrowCache();
 void DisposeCache();
-void LocalFlushFile(int16_t cursorId);
-void LocalFlushBuffers();
+// Both write every dirty buffer and then flush the files to the disk; the
+// first failure is answered and the buffers that could not be written stay
+// dirty, so nothing is lost and a later flush tries again.
+EngineErr LocalFlushFile(int16_t cursorId);
+EngineErr LocalFlushBuffers();
 void LocalIdleFlush();
 
 namespace tabulo::engine {
@@ -59,11 +62,29 @@ namespace tabulo::engine {
 CacheBuffer* ReadBlock(NetFileBlock* file, int32_t block);
 CacheBuffer* NewBlock(NetFileBlock* file, int32_t block);
 CacheBuffer* AllocateBlock(NetFileBlock* file);
-void FreeBlock(NetFileBlock* file, int32_t block);
+EngineErr FreeBlock(NetFileBlock* file, int32_t block);
 void MarkDirty(CacheBuffer* buffer);
+// Marks dirty a block whose entries moved to other blocks (the old half of a
+// split, a block merged into its neighbour, the root grown a level). A flush
+// writes such blocks after all others, the latest to give last-but-one
+// first, so that on the disk a block loses entries only once the blocks that
+// received them are written: a flush cut short by a failing disk leaves every
+// entry in some leaf, where a rebuild finds it.
+void MarkGaveEntries(CacheBuffer* buffer);
 EngineErr WriteBlock(CacheBuffer* buffer);
-void FlushAll();
-void FlushFile(NetFileBlock* file);
+EngineErr FlushAll();
+EngineErr FlushFile(NetFileBlock* file);
+
+// The first transfer failure since the last ClearBlockFailure: a read or
+// write the disk refused, an extension of the file it refused, or no buffer
+// to be had. The tree's operations answer only done or not done; a key
+// operation clears this before it starts and answers it when a step failed,
+// so the caller learns why, and a failure in a step that the operation could
+// go on without (a separator, a neighbour's link) is not taken for success.
+void ClearBlockFailure();
+EngineErr BlockFailure();
+// The recorded failure, or `otherwise` when none was recorded.
+EngineErr BlockFailureOr(EngineErr otherwise);
 void DropFile(NetFileBlock* file);
 void ExchangeBlocks(CacheBuffer* first, CacheBuffer* second);
 // Notes a change for idle writing.

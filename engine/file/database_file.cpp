@@ -212,16 +212,23 @@ void LocalGetVersion(int16_t id, unsigned char* version) {
   LookUpVersion(id, version);
 }
 
-void LocalClose(int16_t id) {
+EngineErr LocalClose(int16_t id) {
   CursorSlot* slot = Slot(id);
-  if (!slot || !slot->file) return;
+  if (!slot || !slot->file) return kEngineNoErr;
   NetFileBlock* file = slot->file;
+  EngineErr error = kEngineNoErr;
   if (slot->slotState == kSlotOwning) {
     bool readOnly = file->flags & kFileReadOnly;
-    if (!readOnly) FlushFile(file);
+    // The file closes whatever happens; what could not be written is lost,
+    // and the caller is told.
+    if (!readOnly) error = FlushFile(file);
     DropFile(file);
-    if (!readOnly) OSFlushFile(file->osHandle);
-    OSClose(file->osHandle);
+    if (!readOnly) {
+      EngineErr flushed = OSFlushFile(file->osHandle);
+      if (error == kEngineNoErr) error = flushed;
+    }
+    EngineErr closed = OSClose(file->osHandle);
+    if (error == kEngineNoErr) error = closed;
     file->osHandle = nullptr;
     file->flags &= uint8_t(~kFileHasUnflushedWrites);
     for (int16_t other = file->firstCursor; other;) {
@@ -236,6 +243,7 @@ void LocalClose(int16_t id) {
   if (slot->slotState > kSlotAllocated) UnlinkSlot(id);
   slot->file = nullptr;
   slot->slotState = kSlotAllocated;
+  return error;
 }
 
 NetFileBlock* LocalGetFilePtr(int16_t id) {

@@ -18,7 +18,9 @@ EngineErr LocalCreate(int16_t id, QVFS* spec, NetFileBlock* file);
 EngineErr LocalOpen(int16_t id, QVFS* spec, NetFileBlock* file, bool readOnly);
 EngineErr LocalHBCheck(QVFS* spec, unsigned char* version);
 void LocalGetVersion(int16_t id, unsigned char* version);
-void LocalClose(int16_t id);
+// Writes what the cache holds of the file, flushes and closes it; answers the
+// first failure (the file is closed either way).
+EngineErr LocalClose(int16_t id);
 NetFileBlock* LocalGetFilePtr(int16_t id);
 
 namespace tabulo::engine {

@@ -203,59 +203,72 @@ bool LocalGet(int16_t id, const uint8_t* path, uint8_t* value, int32_t* length) 
   return true;
 }
 
-void LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const int32_t* length) {
+EngineErr LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const int32_t* length) {
   CursorSlot* slot = AttachedSlot(id);
   KeyPath absolute;
   int relative = 0;
   bool wantSubTree = false;
-  if (!slot || !AbsolutePath(slot, path, &absolute, &relative, &wantSubTree) || relative == 0) return;
+  if (!slot || !AbsolutePath(slot, path, &absolute, &relative, &wantSubTree) || relative == 0)
+    return kErrBadParameter;
   const uint8_t* bytes = length ? value : (value ? value + 1 : nullptr);
   int32_t valueLength = length ? *length : (value ? value[0] : 0);
   if (wantSubTree || !bytes) valueLength = 0;
-  if (valueLength < 0 || valueLength > kMaxInBlockValue) return;
-  if (!SegmentsFit(absolute, absolute.count - relative, wantSubTree)) return;
+  if (valueLength < 0 || valueLength > kMaxInBlockValue) return kErrBadParameter;
+  if (!SegmentsFit(absolute, absolute.count - relative, wantSubTree)) return kErrBadParameter;
   NetFileBlock* file = slot->file;
+  ClearBlockFailure();
   tabulo::engine::SqueezeWhenFull(file);
   SearchResult found;
   if (!(!wantSubTree && SearchNearLastAccess(slot, absolute, relative, &found)) &&
       !SearchPath(file, absolute, 0, &found))
-    return;
+    return BlockFailureOr(kErrDamagedPath);
   if (found.found && !wantSubTree && found.entry.kind == kEntryValue) {
     const Entry& entry = found.entry;
     bool sameLength = entry.hasValue ? entry.valueLength == valueLength : valueLength == 0;
     if (sameLength) {
       CacheBuffer* block = ReadBlock(file, found.at.block);
-      if (!block) return;
+      if (!block) return BlockFailureOr(kErrDamagedPath);
       if (valueLength) {
         memcpy(block->data + entry.valuePos, bytes, size_t(valueLength));
         MarkDirty(block);
       }
       SetLast(slot, found.at, entry.next, kLastKey, path);
       NoteModification();
-      return;
+      return BlockFailure();
     }
   }
   if (found.found || found.valueInTheWay) {
     if (!RemoveEntry(file, 0, found.at)) ReportEngineError(kMsgReplacedKeyLost, file->spec);
-    if (!SearchPath(file, absolute, 0, &found)) return;
+    if (!SearchPath(file, absolute, 0, &found)) return BlockFailureOr(kErrDamagedPath);
   }
   TreePos entryAt = found.at;
   int16_t entryNext = found.at.pos;
   bool stored = InsertSegments(file, absolute, found.matched, wantSubTree, bytes, valueLength, &entryAt,
                                &entryNext, found.at);
   NoteModification();
-  if (stored) SetLast(slot, entryAt, entryNext, wantSubTree ? kLastSubTree : kLastKey, path);
+  if (!stored) return BlockFailureOr(kErrDiskFull);
+  SetLast(slot, entryAt, entryNext, wantSubTree ? kLastSubTree : kLastKey, path);
+  // A step the insertion could go on without (a separator one level up, a
+  // neighbour's link) may have failed: the entry is in, but the caller must
+  // know the file needs checking.
+  return BlockFailure();
 }
 
-bool LocalDelete(int16_t id, const uint8_t* path) {
+bool LocalDelete(int16_t id, const uint8_t* path, EngineErr* error) {
   CursorSlot* slot = nullptr;
   KeyPath absolute;
   SearchResult found;
-  if (!SearchFromCursor(id, path, &slot, &absolute, &found)) return false;
+  ClearBlockFailure();
+  if (error) *error = kEngineNoErr;
+  if (!SearchFromCursor(id, path, &slot, &absolute, &found)) {
+    if (error) *error = slot ? BlockFailureOr(kEngineNoErr) : EngineErr(kErrBadParameter);
+    return false;
+  }
   bool existed = found.found;
   if (existed) {
-    RemoveEntry(slot->file, 0, found.at);
+    bool removed = RemoveEntry(slot->file, 0, found.at);
     NoteModification();
+    if (error) *error = BlockFailureOr(removed ? kEngineNoErr : kErrDamagedPath);
     if (!SearchPath(slot->file, absolute, 0, &found)) return true;
   }
   SetLast(slot, found.at, found.at.pos, kLastNone, nullptr);
@@ -348,14 +361,15 @@ bool LocalGetPtr(int16_t id, const uint8_t* path, int16_t target) {
   return true;
 }
 
-void LocalPutPtr(int16_t id, const uint8_t* path, int16_t target) {
-  if (path[0] >= 255) return;
+EngineErr LocalPutPtr(int16_t id, const uint8_t* path, int16_t target) {
+  if (path[0] >= 255) return kErrBadParameter;
   uint8_t subTreePath[256];
   memcpy(subTreePath, path, size_t(path[0]) + 1);
   subTreePath[path[0] + 1] = 0;  // an empty segment: make it a sub-tree
   subTreePath[0] = uint8_t(path[0] + 1);
-  LocalPut(id, subTreePath, nullptr, nullptr);
-  LocalSetPtr(id, target);
+  EngineErr error = LocalPut(id, subTreePath, nullptr, nullptr);
+  if (error == kEngineNoErr) LocalSetPtr(id, target);
+  return error;
 }
 
 void LocalSetPtr(int16_t id, int16_t target) {

@@ -12,17 +12,26 @@
 #pragma once
 #include <cstdint>
 
+#include "os/engine_errors.h"
+
 // Longest value stored in one entry: what fits in a block beside the longest
 // context prefix and key. Larger values are written in chunks by the caller.
 constexpr int32_t kMaxInBlockValue = 800;
 
 bool LocalGet(int16_t id, const uint8_t* path, uint8_t* value, int32_t* length);
-void LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const int32_t* length);
-bool LocalDelete(int16_t id, const uint8_t* path);
+// Stores an entry. Answers kEngineNoErr, kErrBadParameter (cursor not
+// attached, malformed path, value too long), kErrDiskFull (no room could be
+// had), kErrDamagedPath, or the read, write or extension failure met on the
+// way; on a failure the entry may or may not be in, and the rest of the file
+// is as the last successful operation left it or recoverable by a rebuild.
+EngineErr LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const int32_t* length);
+// True when the entry existed. *error (may be null) gets the failure met while
+// removing it, as LocalPut answers them; a missing entry is no failure.
+bool LocalDelete(int16_t id, const uint8_t* path, EngineErr* error = nullptr);
 bool LocalNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length);
 bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length);
 bool LocalGetPtr(int16_t id, const uint8_t* path, int16_t target);
-void LocalPutPtr(int16_t id, const uint8_t* path, int16_t target);
+EngineErr LocalPutPtr(int16_t id, const uint8_t* path, int16_t target);
 void LocalSetPtr(int16_t id, int16_t target);
 void LocalCopyPtr(int16_t id, int16_t target);
 bool LocalEqPtr(int16_t id, int16_t other);

@@ -124,8 +124,9 @@ int16_t CompactFile(NetFileBlock* file) {
 
 int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress) {
   if (file->flags & kFileReadOnly) return kMaintenanceSound;
+  ClearBlockFailure();
   CacheBuffer* root = ReadBlock(file, 1);
-  if (!root) return kErrEndOfFile;
+  if (!root) return BlockFailureOr(kErrEndOfFile);
   int32_t head = root->prevBlock, count = root->nextBlock;
   if (head == 0) return kMaintenanceSound;
   if (count < 2 || count > kMaxBlockNumber) return kMaintenanceDamaged;
@@ -136,7 +137,7 @@ int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress) {
   for (int32_t number = head; number;) {
     if (number < 2 || number > count || isFree[size_t(number)]) return kMaintenanceDamaged;
     CacheBuffer* block = ReadBlock(file, number);
-    if (!block) return kErrEndOfFile;
+    if (!block) return BlockFailureOr(kErrEndOfFile);
     if (block->level != -1) return kMaintenanceDamaged;
     isFree[size_t(number)] = true;
     if (number < lowestFree) lowestFree = number;
@@ -161,6 +162,9 @@ int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress) {
   int16_t result = kMaintenanceSound;
   while (c < i) {
     if (!MoveBlock(file, i, c, count)) {
+      // A block the disk would not give or take stops the pass where it is:
+      // the free list and the file's length stay as they were.
+      if (BlockFailure() != kEngineNoErr) return BlockFailure();
       result = kMaintenanceDamaged;
       break;
     }
@@ -176,7 +180,7 @@ int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress) {
   for (int32_t number = 2; number < i; ++number) {
     if (!isFree[size_t(number)]) continue;
     CacheBuffer* block = ReadBlock(file, number);
-    if (!block) return kErrEndOfFile;
+    if (!block) return BlockFailureOr(kErrEndOfFile);
     block->level = -1;
     block->prevBlock = newHead;
     block->nextBlock = 0;
@@ -186,11 +190,14 @@ int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress) {
     newHead = number;
   }
   root = ReadBlock(file, 1);
-  if (!root) return kErrEndOfFile;
+  if (!root) return BlockFailureOr(kErrEndOfFile);
   root->prevBlock = newHead;
   root->nextBlock = i;
   MarkDirty(root);
-  FlushFile(file);
+  // The file is cut only once every moved block is on the disk; a buffer that
+  // could not be written stays in the cache for a later flush.
+  EngineErr flushed = FlushFile(file);
+  if (flushed != kEngineNoErr) return flushed;
   DropFile(file);
   progress.Step(0);
   EngineErr error = OSSetEOF(file->osHandle, uint32_t(i + 2) * kBlockSize);

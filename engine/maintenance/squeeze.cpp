@@ -49,9 +49,10 @@ int32_t SqueezeFile(NetFileBlock* file) {
     MarkDirty(block);
     MoveCursorPositions(file, next, current, firstEntry, used - firstEntry + 1, used + 1);
     RemoveSeparator(file, separator, 1, next);
-    FreeBlock(file, next);  // also links the current block to the one after
+    EngineErr error = FreeBlock(file, next);  // also links the current block to the one after
     UnpinBuffer(block);
     ++freed;
+    if (error != kEngineNoErr) break;  // the failure stays recorded for the caller
     block = ReadBlock(file, current);
     if (!block) break;
     next = block->nextBlock;

@@ -77,7 +77,10 @@ int16_t WalkLeafHeaders(NetFileBlock* file, int32_t limitSeconds, ProgressDispla
 int16_t VerifyFile(NetFileBlock* file, int32_t limitSeconds) {
   bool writable = !(file->flags & kFileReadOnly);
   // The walk reads headers straight from the file: write pending changes first.
-  if (writable) FlushFile(file);
+  if (writable) {
+    EngineErr flushed = FlushFile(file);
+    if (flushed != kEngineNoErr) return flushed;
+  }
   ProgressDisplay progress(kProgressCompaction, false, file, 0);
   int16_t result = WalkLeafHeaders(file, limitSeconds, progress);
   if (result == kMaintenanceSound && !CheckTree(file).empty()) result = kMaintenanceDamaged;

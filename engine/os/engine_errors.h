@@ -13,11 +13,13 @@ enum : EngineErr {
   kErrFileTooLarge = 220,    // the file is 4 GB or longer
   kErrNotDatabase = -1,      // too short, or the signature is missing
   kErrUnknownFormat = -2,    // a database file of an unknown format digit
-  kErrDiskFull = -34,        // the first blocks of a new file could not be made
+  kErrDiskFull = -34,        // the file could not be made longer, or no room for an entry
+  kErrDamagedPath = -36,     // the tree could not be followed to the entry (a damaged link)
   kErrBadName = -37,         // file specification too long for a path
   kErrEndOfFile = -39,       // read, write or position failure
   kErrFileNotFound = -43,
   kErrFileLocked = -45,      // access denied, lock violation, write-protected or CD-ROM drive
+  kErrBadParameter = -50,    // a cursor not attached, a malformed path, a value too long
   kErrFileBusy = -54,        // sharing violation; close, flush or length change failed
   kErrMemFull = -108,
   kErrFolderNotFound = -120,

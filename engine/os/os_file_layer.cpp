@@ -26,6 +26,9 @@ const char kRenameHoldingName[] = "-_X-_Q3-";
 
 constexpr int kMaxShortcutHops = 20;
 
+const OSFileTransfers kNativeTransfers = {NativeReadAt, NativeWriteAt, NativeFlush, NativeSetLength};
+const OSFileTransfers* gTransfers = &kNativeTransfers;
+
 std::string FolderOrCurrent(const QVFS* spec) {
   std::string folder(spec->folder, strnlen(spec->folder, sizeof spec->folder));
   if (folder.empty()) folder = NativeCurrentFolder();
@@ -118,6 +121,14 @@ EngineErr LengthResult(bool known, uint64_t length, uint32_t* out) {
 }
 
 }  // namespace
+
+const OSFileTransfers& NativeFileTransfers() { return kNativeTransfers; }
+
+const OSFileTransfers* SwapFileTransfers(const OSFileTransfers* transfers) {
+  const OSFileTransfers* previous = gTransfers;
+  gTransfers = transfers ? transfers : &kNativeTransfers;
+  return previous;
+}
 
 bool ConvertQVFileSpec(const QVFS* spec, char* pathOut) {
   std::string folder = FolderOrCurrent(spec);
@@ -242,7 +253,7 @@ EngineErr OSGetEOF(OSHandle handle, uint32_t* length) {
 }
 
 EngineErr OSSetEOF(OSHandle handle, uint32_t length) {
-  return NativeSetLength(handle, length) ? kEngineNoErr : kErrFileBusy;
+  return gTransfers->setLength(handle, length) ? kEngineNoErr : kErrFileBusy;
 }
 
 EngineErr OSGetFPos(OSHandle handle, uint32_t* position) {
@@ -271,7 +282,7 @@ EngineErr OSSetFPos(OSHandle handle, int16_t origin, uint32_t offset) {
 EngineErr OSRead(OSHandle handle, void* buffer, uint32_t* count, int32_t position) {
   uint64_t at = position == -1 ? NativeTell(handle) : uint64_t(uint32_t(position));
   uint32_t done = 0;
-  bool complete = NativeReadAt(handle, buffer, *count, at, &done);
+  bool complete = gTransfers->readAt(handle, buffer, *count, at, &done);
   *count = done;
   return complete ? kEngineNoErr : kErrEndOfFile;
 }
@@ -279,7 +290,7 @@ EngineErr OSRead(OSHandle handle, void* buffer, uint32_t* count, int32_t positio
 EngineErr OSWrite(OSHandle handle, const void* buffer, uint32_t count, int32_t position) {
   uint64_t at = position == -1 ? NativeTell(handle) : uint64_t(uint32_t(position));
   uint32_t done = 0;
-  return NativeWriteAt(handle, buffer, count, at, &done) ? kEngineNoErr : kErrEndOfFile;
+  return gTransfers->writeAt(handle, buffer, count, at, &done) ? kEngineNoErr : kErrEndOfFile;
 }
 
 EngineErr OSAsyncWrite(OSHandle, const void*, uint32_t, int32_t, int16_t* done, void*) {
@@ -289,7 +300,7 @@ EngineErr OSAsyncWrite(OSHandle, const void*, uint32_t, int32_t, int16_t* done, 
 
 EngineErr OSClose(OSHandle handle) { return NativeClose(handle) ? kEngineNoErr : kErrFileBusy; }
 
-EngineErr OSFlushFile(OSHandle handle) { return NativeFlush(handle) ? kEngineNoErr : kErrFileBusy; }
+EngineErr OSFlushFile(OSHandle handle) { return gTransfers->flush(handle) ? kEngineNoErr : kErrFileBusy; }
 
 bool OSFilesIdentical(const QVFS* first, const QVFS* second) {
   if (first->nameLength != second->nameLength ||

@@ -47,6 +47,21 @@ EngineErr OSFlushFile(OSHandle handle);
 bool OSFilesIdentical(const QVFS* first, const QVFS* second);
 bool OSFileAlreadyOpen(const QVFS* spec);
 bool OSNextFile(int16_t* index, QVFS* spec, void* fileTypes);
+// The four transfers every database file's blocks go through: reading,
+// writing, flushing to the disk and changing the length (extending). They are
+// one swappable set so that a test can stand in a disk that fails at a chosen
+// call; the product never swaps them.
+struct OSFileTransfers {
+  bool (*readAt)(OSHandle file, void* buffer, uint32_t count, uint64_t position, uint32_t* done);
+  bool (*writeAt)(OSHandle file, const void* buffer, uint32_t count, uint64_t position, uint32_t* done);
+  bool (*flush)(OSHandle file);
+  bool (*setLength)(OSHandle file, uint64_t length);
+};
+// The native set.
+const OSFileTransfers& NativeFileTransfers();
+// Installs another set (null restores the native one); answers the set it replaced.
+const OSFileTransfers* SwapFileTransfers(const OSFileTransfers* transfers);
+
 // Follows Windows shortcuts: a ".lnk" path, or a missing path whose shortcut
 // exists, resolves to its target. pathOut holds 260 bytes.
 bool Resolve95Shortcut(void* ownerWindow, const char* path, char* pathOut, bool allowFolder);

@@ -109,7 +109,7 @@ bool GrowRoot(NetFileBlock* file, int32_t* moved) {
   memcpy(root->data + 1, separator, sizeof separator);
   root->firstEntryPos = 1;
   root->bytesUsed = sizeof separator;
-  MarkDirty(root);
+  MarkGaveEntries(root);
   *moved = fresh->blockNumber;
   UnpinBuffer(fresh);
   return true;
@@ -154,7 +154,7 @@ int32_t Split(NetFileBlock* file, int32_t* blockNumber, int split) {
   block->bytesUsed = int16_t(split - 1);
   block->nextBlock = fresh->blockNumber;
   MarkDirty(fresh);
-  MarkDirty(block);
+  MarkGaveEntries(block);
   int32_t freshNumber = fresh->blockNumber;
   int32_t after = fresh->nextBlock;
   bool leaf = block->level == 0;

@@ -110,17 +110,18 @@ bool ReadChunks(BigData* data, Memory& memory, int16_t reader) {
 // Puts an empty sub-tree at the path below the cursor (replacing what was
 // there) and sets `target` into it. False when the path could not be stored:
 // the target is then left alone rather than set into some other sub-tree.
-bool MakeSubTree(int16_t cursor, const uint8_t* path, int16_t target) {
-  if (path[0] >= 255) return false;
+EngineErr MakeSubTree(int16_t cursor, const uint8_t* path, int16_t target) {
+  if (path[0] >= 255) return kErrBadParameter;
   uint8_t subTree[260];
   memcpy(subTree, path, size_t(path[0]) + 1);
   subTree[path[0] + 1] = 0;  // an empty segment asks for a sub-tree
   subTree[0] = uint8_t(path[0] + 1);
-  LocalPut(cursor, subTree, nullptr, nullptr);
+  EngineErr error = LocalPut(cursor, subTree, nullptr, nullptr);
+  if (error != kEngineNoErr) return error;
   uint8_t kind[260];
-  if (!LocalGet(cursor, path, kind, nullptr) || kind[0] != 0 || kind[1] != 2) return false;
+  if (!LocalGet(cursor, path, kind, nullptr) || kind[0] != 0 || kind[1] != 2) return kErrBadParameter;
   LocalSetPtr(cursor, target);
-  return true;
+  return kEngineNoErr;
 }
 
 bool FailBigGet(BigData* data, Memory& memory, bool madeHere) {
@@ -142,15 +143,17 @@ int32_t ChunkSize(const uint8_t* counter, const uint8_t* valuePath) {
 
 }  // namespace tabulo::engine
 
-void LocalBigPut(BigData* data) {
-  if (data->length < 0 || data->offset < 0) return;
+EngineErr LocalBigPut(BigData* data) {
+  if (data->length < 0 || data->offset < 0) return kErrBadParameter;
   const uint8_t* bytes = nullptr;
   uint8_t handleState = 0;
+  EngineErr error = kEngineNoErr;
   if (data->memKind == kBigMemGlobal) {
-    if (GlobalMemorySize(data->global) < int64_t(data->offset) + data->length) return;
+    if (GlobalMemorySize(data->global) < int64_t(data->offset) + data->length) return kErrBadParameter;
     bytes = LockGlobalMemory(data->global);
   } else {
-    if (!data->handle || XGetHandleSize(data->handle) < int64_t(data->offset) + data->length) return;
+    if (!data->handle || XGetHandleSize(data->handle) < int64_t(data->offset) + data->length)
+      return kErrBadParameter;
     handleState = XHGetState(data->handle);
     XHLock(data->handle);
     bytes = reinterpret_cast<const uint8_t*>(*data->handle);
@@ -158,29 +161,36 @@ void LocalBigPut(BigData* data) {
   if (bytes) {
     bytes += data->offset;
     if (data->length <= kLargestDirectValue && !data->forceChunks) {
-      LocalPut(data->cursor, data->key, bytes, &data->length);
+      error = LocalPut(data->cursor, data->key, bytes, &data->length);
     } else {
       int16_t writer = 0;
       LocalGetNewId(&writer);
       if (writer) {
         uint8_t counter[16] = {0};
-        bool made = MakeSubTree(data->cursor, data->key, writer);
-        for (int32_t done = 0; made && done < data->length;) {
+        error = MakeSubTree(data->cursor, data->key, writer);
+        // The length entry goes in last, so a value cut short by a failure
+        // reads as incomplete (no length) rather than as a shorter value.
+        for (int32_t done = 0; error == kEngineNoErr && done < data->length;) {
           LocalIncSerNum(counter, 1);
           int32_t piece = std::min(ChunkSize(counter, data->key), data->length - done);
-          LocalPut(writer, counter, bytes + done, &piece);
+          error = LocalPut(writer, counter, bytes + done, &piece);
           done += piece;
         }
         uint8_t lengthValue[kLengthValueBytes] = {0};
         tabulo::WriteBig32(lengthValue + 1, uint32_t(data->length));
         int32_t lengthBytes = kLengthValueBytes;
-        if (made) LocalPut(writer, kLengthKey, lengthValue, &lengthBytes);
+        if (error == kEngineNoErr) error = LocalPut(writer, kLengthKey, lengthValue, &lengthBytes);
         LocalFreeId(writer);
+      } else {
+        error = kErrMemFull;
       }
     }
+  } else if (data->length > 0) {
+    error = kErrMemFull;
   }
   if (data->memKind == kBigMemGlobal) UnlockGlobalMemory(data->global);
   else XHSetState(data->handle, handleState);
+  return error;
 }
 
 bool LocalBigGet(BigData* data) {
@@ -302,7 +312,7 @@ bool LocalMakeCopy(int16_t source, const uint8_t* sourcePath, int16_t destinatio
   LocalGetNewId(&target);
   if (!target) return true;
   LocalCopyPtr(destination, target);
-  bool placed = destinationEmpty || MakeSubTree(target, destinationPath, target);
+  bool placed = destinationEmpty || MakeSubTree(target, destinationPath, target) == kEngineNoErr;
   bool completed = !placed || CopySubTree(source, target, progress);
   LocalFreeId(target);
   return completed;

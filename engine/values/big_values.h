@@ -33,7 +33,8 @@ struct BigData {
   int16_t skip;             // get with global memory: bytes dropped from the value's front
 };
 
-void LocalBigPut(BigData* data);
+// Answers the first failure of the puts it makes (as LocalPut answers them).
+EngineErr LocalBigPut(BigData* data);
 bool LocalBigGet(BigData* data);
 bool LocalMakeCopy(int16_t source, const uint8_t* sourcePath, int16_t destination, const uint8_t* destinationPath,
                    bool keepMissingAsBareKey, ProgressHandle progress);
