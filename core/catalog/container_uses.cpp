@@ -55,7 +55,7 @@ const ContainerUseHooks kUseHooks = {AddUse, ReleaseUse, CopyObject};
 
 }  // namespace
 
-void InstallContainerUseHooks() { SetContainerUseHooks(&kUseHooks); }
+const ContainerUseHooks& CatalogContainerUseHooks() { return kUseHooks; }
 
 int RecordContainerUses(DocRecord* document, const uint8_t* recordId, bool add) {
   StoreKey dataKey;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "editing/container_value_uses.h"
 #include "records/record_set.h"
 
 namespace tabulo::core {
@@ -20,8 +21,9 @@ int RecordContainerUses(DocRecord* document, const uint8_t* recordId, bool add);
 // plus its layout use count; an object left without uses is deleted.
 void RecountSharedObjectUses(DocRecord* document);
 
-// Lets field writes, commits and reverts keep the use counts of the objects
-// container values name (until the hooks are set to null again).
-void InstallContainerUseHooks();
+// The catalog's container use hooks: a program hands them to the core
+// (CoreServices::containerUses) so that field writes, commits and reverts
+// keep the use counts of the objects container values name.
+const ContainerUseHooks& CatalogContainerUseHooks();
 
 }  // namespace tabulo::core

@@ -38,16 +38,18 @@ const uint8_t kCreationLockKey[3] = {2, 1, 61};
 
 constexpr int16_t kBusyCursorKind = 4;
 
-RecordRelations* gRelations = nullptr;
 
 std::vector<DocRecord*> OpenDocumentsOf(DocRecord* document) {
-  if (gRelations) return gRelations->OpenDocuments();
+  if (RecordRelations* relations = CurrentRecordRelations()) return relations->OpenDocuments();
   return {document};
 }
 
-int RelationCount(DocRecord* document) { return gRelations ? gRelations->RelationCount(document) : 0; }
+int RelationCount(DocRecord* document) {
+  RecordRelations* relations = CurrentRecordRelations();
+  return relations ? relations->RelationCount(document) : 0;
+}
 bool Cascades(DocRecord* document, int relation) {
-  return (gRelations->RelationOptions(document, relation) & kRelationDeletesRelated) != 0;
+  return (CurrentRecordRelations()->RelationOptions(document, relation) & kRelationDeletesRelated) != 0;
 }
 
 bool MayDelete(const DocRecord* document) {
@@ -88,7 +90,7 @@ bool GatherCascade(DocRecord* document, const uint8_t* listKey, DeleteContext* c
   bool cascading = false;
   for (int relation = 0; relation < RelationCount(document); ++relation) {
     if (!Cascades(document, relation)) continue;
-    if (!gRelations->RelatedDocument(document, relation)) {
+    if (!CurrentRecordRelations()->RelatedDocument(document, relation)) {
       context->stop = kErrRelatedFileMissing;
       return false;
     }
@@ -120,7 +122,7 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
   std::vector<RecordId> pending = ReadRecordList(document->scratchSlot, pendingKey);
   for (int relation = 0; relation < RelationCount(document) && context->stop == 0; ++relation) {
     if (!Cascades(document, relation)) continue;
-    DocRecord* related = gRelations->RelatedDocument(document, relation);
+    DocRecord* related = CurrentRecordRelations()->RelatedDocument(document, relation);
     if (!related) continue;
     if (!MayDelete(related)) {
       context->stop = kErrNotAllowed;
@@ -132,7 +134,7 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
     for (const RecordId& id : pending) {
       StoreKey relatedList;
       if (!context->Poll()) break;
-      if (!gRelations->MakeRelatedList(document, relation, id.data(), relatedList)) continue;
+      if (!CurrentRecordRelations()->MakeRelatedList(document, relation, id.data(), relatedList)) continue;
       for (const RecordId& relatedId : ReadRecordList(document->scratchSlot, relatedList)) {
         if (ListHas(related->scratchSlot, kDeleteListKey, relatedId.data())) continue;
         PutInList(related->scratchSlot, kDeleteListKey, relatedId.data());
@@ -249,8 +251,6 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
 
 }  // namespace
 
-void SetRecordRelations(RecordRelations* relations) { gRelations = relations; }
-RecordRelations* CurrentRecordRelations() { return gRelations; }
 
 int16_t DeleteListedRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted, bool single) {
   (void)single;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "records/record_core.h"
+#include "records/record_relations.h"
 #include "records/record_set.h"
 #include "startup/engine_callbacks.h"
 
@@ -47,24 +48,8 @@ enum : uint16_t { kRelationDeletesRelated = 0x01 };
 extern const uint8_t kComplementWorkKey[3];  // [254]
 extern const uint8_t kRecordMarkKey[3];      // [0]
 
-// What deleting and walking need of relationships and of the window table.
-class RecordRelations {
- public:
-  virtual ~RecordRelations() = default;
-  // The documents with open windows, in window table order.
-  virtual std::vector<DocRecord*> OpenDocuments() = 0;
-  virtual int RelationCount(DocRecord* document) = 0;
-  virtual uint16_t RelationOptions(DocRecord* document, int relation) = 0;
-  // The related document, opened when needed; null when it cannot be opened.
-  virtual DocRecord* RelatedDocument(DocRecord* document, int relation) = 0;
-  // Makes the list of the records related to one record of `document` in
-  // that document's scratch slot; its key goes to listKey. The caller
-  // deletes it after use.
-  virtual bool MakeRelatedList(DocRecord* document, int relation, const uint8_t* recordId, uint8_t* listKey) = 0;
-};
-// The relations in force; null returns to none.
-void SetRecordRelations(RecordRelations* relations);
-RecordRelations* CurrentRecordRelations();
+// RecordRelations, what deleting and walking need of relationships and of the
+// window table, is declared beside the record sets (records/record_relations.h).
 
 int16_t RecordSetDeleteCurrent(RecordSet* set);
 // Deletes every record of the list (and what cascades from them); the out

@@ -16,16 +16,14 @@ namespace tabulo::core::testing {
 
 class ContainerEditUses : public EditingTest {
  protected:
+  void ChooseServices(CoreServices* services) override {
+    services->containerUses = &CatalogContainerUseHooks();
+  }
   void SetUp() override {
     EditingTest::SetUp();
-    InstallContainerUseHooks();
     picture_ = MakeField("Picture", kStandardField, kContainerType);
     MakeObject("first", a_);
     MakeObject("second", b_);
-  }
-  void TearDown() override {
-    SetContainerUseHooks(nullptr);
-    EditingTest::TearDown();
   }
 
   void MakeObject(const char* content, uint8_t* id) {

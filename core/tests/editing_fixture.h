@@ -54,18 +54,22 @@ class DisplayRecorder : public RecordDisplay {
 
 class EditingTest : public StorageTest {
  protected:
+  // The core is put together as every program does it; a fixture adds the
+  // services its tests need.
+  virtual void ChooseServices(CoreServices*) {}
   void SetUp() override {
     StorageTest::SetUp();
-    StartRecordCore();
-    SetPlugInNotices(&notices_);
-    SetRecordDisplay(&display_);
+    CoreServices services = TestCoreServices();
+    services.plugInNotices = &notices_;
+    services.recordDisplay = &display_;
+    ChooseServices(&services);
+    CoreStart start = StartCore(services);
+    ASSERT_EQ(start.error, 0) << CoreServiceName(start.missing);
     OpenDocument(NewFile("records.TQ5"), NewFile("scratch.TQ5"));
   }
   void TearDown() override {
     CloseDocument();
-    SetPlugInNotices(nullptr);
-    SetRecordDisplay(nullptr);
-    StopRecordCore();
+    StopCore();
     StorageTest::TearDown();
   }
 

@@ -11,6 +11,7 @@
 
 #include "../../engine/tests/engine_test_folder.h"
 #include "app_registry.h"
+#include "core_assembly.h"
 #include "shell_services.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
@@ -70,6 +71,24 @@ class StorageTest : public ::testing::Test {
     StopStorageEngine();
     SetAppRegistry(nullptr);
     SetShellServices(nullptr);
+  }
+
+  // The services of a core for tests: the recording shell and the map
+  // registry, every language offered, and none of the rest.
+  CoreServices TestCoreServices() {
+    CoreServices services;
+    services.shell = &services_;
+    services.registry = &registry_;
+    services.indexLanguageMap = EveryIndexLanguage();
+    services.relationServices = &NoRelationServices();
+    services.recordRelations = &NoRecordRelations();
+    services.containerUses = &NoContainerUses();
+    services.recordState = &NoRecordStateHooks();
+    services.plugInNotices = &NoPlugInNotices();
+    services.recordDisplay = &NoRecordDisplay();
+    services.network = &NoNetwork();
+    services.hostedRequests = NoHostedRequests();
+    return services;
   }
 
   // A new database file bound to a new slot.

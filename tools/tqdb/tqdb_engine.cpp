@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cache/block_cache.h"
+#include "catalog/container_uses.h"
+#include "core_assembly.h"
 #include "file/cursor_table.h"
 #include "file/database_file.h"
 #include "os/native_files.h"
@@ -14,15 +15,19 @@
 namespace tqdb {
 namespace {
 
-constexpr int16_t kCursorSlots = 320;
+constexpr int kEngineErrorStatus = 3;
 
 // The engine retries a failed read or write after its error procedure
 // returns; a tool has no user to fix the disk, so it stops as a host does when
 // its user chooses to quit.
-void StopOnEngineError(int16_t message, const QVFS* file) {
+tabulo::core::EngineErrorChoice StopOnEngineError(int16_t message, const QVFS* file) {
   std::string name = file ? std::string(reinterpret_cast<const char*>(file->name), file->nameLength) : "";
   std::fprintf(stderr, "tqdb: engine message %d%s%s\n", message, name.empty() ? "" : " for ", name.c_str());
-  std::exit(3);
+  std::exit(kEngineErrorStatus);
+}
+
+void AlertOnStderr(int16_t alert, int32_t number) {
+  std::fprintf(stderr, "tqdb: alert %d (%d)\n", alert, int(number));
 }
 
 int HexDigit(char c) {
@@ -34,16 +39,35 @@ int HexDigit(char c) {
 
 }  // namespace
 
-bool StartEngine() {
-  OSInitSupport(StopOnEngineError, nullptr);
-  return InitCachePart1() && InitDEVO(kCursorSlots) && InitCachePart2(0);
+tabulo::core::CoreServices ToolCoreServices(const tabulo::core::ShellServices* shell) {
+  using namespace tabulo::core;
+  CoreServices services;
+  services.shell = shell;
+  services.registry = &PlatformAppRegistry();
+  services.indexLanguageMap = EveryIndexLanguage();
+  services.relationServices = &NoRelationServices();
+  services.recordRelations = &NoRecordRelations();
+  // Container values written or replaced keep their catalog objects' use counts.
+  services.containerUses = &CatalogContainerUseHooks();
+  services.recordState = &NoRecordStateHooks();
+  services.plugInNotices = &NoPlugInNotices();
+  services.recordDisplay = &NoRecordDisplay();
+  services.network = &NoNetwork();
+  services.hostedRequests = NoHostedRequests();
+  return services;
 }
 
-void StopEngine() {
-  DisposeDEVO();
-  DisposeCache();
-  OSStopSupport();
+bool StartEngine() {
+  static tabulo::core::ShellServices shell = tabulo::core::StandInShellServices();
+  shell.showEngineError = StopOnEngineError;
+  shell.alertWithNumber = AlertOnStderr;
+  tabulo::core::CoreStart start = tabulo::core::StartCore(ToolCoreServices(&shell));
+  if (start.error == tabulo::core::kErrServiceMissing)
+    std::fprintf(stderr, "tqdb: no %s for the core\n", tabulo::core::CoreServiceName(start.missing));
+  return start.error == 0;
 }
+
+void StopEngine() { tabulo::core::StopCore(); }
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "tqdb: %s\n", message.c_str());

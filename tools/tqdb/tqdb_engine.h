@@ -7,12 +7,20 @@
 
 #include "file/net_file_block.h"
 
+namespace tabulo::core {
+struct CoreServices;
+struct ShellServices;
+}  // namespace tabulo::core
+
 namespace tqdb {
 
-// Starts the engine as the host program does; an engine error report is
-// written to stderr and ends the program with status 3.
+// Starts the core (with the storage engine) through the assembly every
+// program uses; an engine error report is written to stderr and ends the
+// program with status 3.
 bool StartEngine();
 void StopEngine();
+// The services tqdb starts the core with.
+tabulo::core::CoreServices ToolCoreServices(const tabulo::core::ShellServices* shell);
 
 // A database file opened (or created) through its owning cursor slot.
 class OpenDatabase {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "catalog/container_uses.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
@@ -15,10 +14,8 @@ namespace tqdb {
 // A file opened as a local document for one command.
 class RecordFile {
  public:
+  // The core (record core included) runs already: tqdb starts it for every command.
   RecordFile(const std::string& path, bool readOnly) {
-    tabulo::core::StartRecordCore();
-    // Container values written or replaced keep their catalog objects' use counts.
-    tabulo::core::InstallContainerUseHooks();
     tabulo::core::StoreNewCursor(&slot_);
     open_ = slot_ != 0 && SpecFromPath(path, &spec_) &&
             tabulo::core::StoreOpenFile(slot_, &spec_, &block_, 0, readOnly ? 1 : 0);
@@ -35,7 +32,6 @@ class RecordFile {
       tabulo::core::CloseRecordSet(&set);
     }
     if (open_) tabulo::core::CloseDocRecordState(&document_);
-    tabulo::core::StopRecordCore();
     if (open_) tabulo::core::StoreCloseFile(slot_);
     if (slot_) tabulo::core::StoreFreeCursor(slot_);
   }

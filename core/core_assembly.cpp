@@ -1,0 +1,158 @@
+// Assembling the core: checking that a program named every service, handing
+// each to the part of the core that calls it, and starting the storage engine
+// and the record core; stopping takes everything down again.
+#include "core_assembly.h"
+
+#include "conversion/language_map.h"
+#include "storage_facade.h"
+
+namespace tabulo::core {
+namespace {
+
+bool gCoreRunning = false;
+
+class NoRelations : public RecordRelations {
+ public:
+  std::vector<DocRecord*> OpenDocuments() override { return {}; }
+  int RelationCount(DocRecord*) override { return 0; }
+  uint16_t RelationOptions(DocRecord*, int) override { return 0; }
+  DocRecord* RelatedDocument(DocRecord*, int) override { return nullptr; }
+  bool MakeRelatedList(DocRecord*, int, const uint8_t*, uint8_t*) override { return false; }
+};
+
+class NoNotices : public PlugInNotices {
+ public:
+  void NotifyPlugIns(uint8_t, DocRecord*, const uint8_t*) override {}
+};
+
+class NoDisplay : public RecordDisplay {
+ public:
+  void InvalDocRect(DocRecord*) override {}
+  void RedrawFieldDependents(DocRecord*) override {}
+  void RefreshRelatedDisplays(DocRecord*) override {}
+};
+
+HostedReply ClearedReply(const HostedRequest&) { return HostedReply{}; }
+
+// The first service left out, in the order of CoreService.
+CoreService FirstMissing(const CoreServices& services) {
+  if (!services.shell) return CoreService::kShell;
+  if (!services.registry) return CoreService::kRegistry;
+  if (!services.indexLanguageMap) return CoreService::kIndexLanguageMap;
+  if (!services.relationServices) return CoreService::kRelationServices;
+  if (!services.recordRelations) return CoreService::kRecordRelations;
+  if (!services.containerUses) return CoreService::kContainerUses;
+  if (!services.recordState) return CoreService::kRecordState;
+  if (!services.plugInNotices) return CoreService::kPlugInNotices;
+  if (!services.recordDisplay) return CoreService::kRecordDisplay;
+  if (!services.network) return CoreService::kNetwork;
+  if (!services.hostedRequests) return CoreService::kHostedRequests;
+  return CoreService::kNone;
+}
+
+// The parts of the core take "none" as no installed service at all, which
+// is what the explicit none services mean.
+template <typename Service>
+Service* Installed(Service* given, const void* none) {
+  return static_cast<const void*>(given) == none ? nullptr : given;
+}
+
+void Install(const CoreServices* services) {
+  SetShellServices(services ? services->shell : nullptr);
+  SetAppRegistry(services ? services->registry : nullptr);
+  SetIndexLanguageMap(services ? Installed(services->indexLanguageMap, EveryIndexLanguage()) : nullptr);
+  SetRelationServices(services ? Installed(services->relationServices, &NoRelationServices()) : nullptr);
+  SetRecordRelations(services ? Installed(services->recordRelations, &NoRecordRelations()) : nullptr);
+  SetContainerUseHooks(services ? Installed(services->containerUses, &NoContainerUses()) : nullptr);
+  SetRecordStateHooks(services ? Installed(services->recordState, &NoRecordStateHooks()) : nullptr);
+  SetPlugInNotices(services ? Installed(services->plugInNotices, &NoPlugInNotices()) : nullptr);
+  SetRecordDisplay(services ? Installed(services->recordDisplay, &NoRecordDisplay()) : nullptr);
+  SetNetworkHooks(services ? services->network : nullptr);
+  SetHostedRequestProc(services ? services->hostedRequests : nullptr);
+}
+
+}  // namespace
+
+const char* CoreServiceName(CoreService service) {
+  static const char* const kNames[] = {
+      "none",          "shell",           "registry",     "index language map", "relation services",
+      "record relations", "container uses", "record state", "plug-in notices",    "record display",
+      "network",       "hosted requests",
+  };
+  return kNames[int(service)];
+}
+
+CoreStart StartCore(const CoreServices& services) {
+  CoreStart result;
+  result.missing = FirstMissing(services);
+  if (result.missing != CoreService::kNone) {
+    result.error = kErrServiceMissing;
+    return result;
+  }
+  StopCore();  // a second start begins afresh
+  Install(&services);
+  result.error = StoreStartEngine();
+  if (result.error != 0) {
+    StopStorageEngine();
+    Install(nullptr);
+    return result;
+  }
+  StartRecordCore();
+  gCoreRunning = true;
+  return result;
+}
+
+void StopCore() {
+  if (!gCoreRunning) return;
+  gCoreRunning = false;
+  StopRecordCore();
+  StopStorageEngine();
+  Install(nullptr);
+}
+
+bool CoreRunning() { return gCoreRunning; }
+
+const RelationServices& NoRelationServices() {
+  static const RelationServices none = {nullptr, nullptr, nullptr, nullptr};
+  return none;
+}
+
+RecordRelations& NoRecordRelations() {
+  static NoRelations none;
+  return none;
+}
+
+const ContainerUseHooks& NoContainerUses() {
+  static const ContainerUseHooks none = {nullptr, nullptr, nullptr};
+  return none;
+}
+
+const RecordStateHooks& NoRecordStateHooks() {
+  static const RecordStateHooks none = {nullptr};
+  return none;
+}
+
+PlugInNotices& NoPlugInNotices() {
+  static NoNotices none;
+  return none;
+}
+
+RecordDisplay& NoRecordDisplay() {
+  static NoDisplay none;
+  return none;
+}
+
+const NetworkHooks& NoNetwork() {
+  static const NetworkHooks none = {nullptr, nullptr};
+  return none;
+}
+
+HostedRequestProc NoHostedRequests() { return ClearedReply; }
+
+const uint8_t* EveryIndexLanguage() {
+  // Stands for no map at all, which offers every language (see Install).
+  static const uint8_t kEvery[2] = {1, 0};
+  return kEvery;
+}
+
+}  // namespace tabulo::core
