@@ -1,5 +1,11 @@
 // Byte code back to canonical formula text, and stored formula text to the
 // text shown for editing.
+//
+// The decompiler rebuilds the expression on a stack of parts, as the
+// evaluator would run it. A part's text is a node of pieces (literal text,
+// or another part's node) and is written out once at the end, so that a
+// long chain of operators costs time in proportion to its length instead of
+// copying the growing text at every operator.
 #include "calc_decompiler.h"
 
 #include <cmath>
@@ -26,11 +32,52 @@ enum Binding : int {
   kBindOperand = 100,
 };
 
+// A piece of a part's text: literal text, or the whole text of a node.
+struct Piece {
+  Piece(std::string text) : literal(std::move(text)) {}  // NOLINT: pieces are written as texts
+  Piece(const char* text) : literal(text) {}             // NOLINT
+  explicit Piece(int node) : child(node) {}
+  std::string literal;
+  int child = -1;
+};
+
 struct Part {
-  std::string text;
+  int node = -1;
   int binding = kBindOperand;
   bool marker = false;     // the start of a function's list of values
   bool bareField = false;  // a field given whole
+};
+
+// The texts of the parts, held as nodes of pieces and written out once.
+class TextNodes {
+ public:
+  int Make(std::vector<Piece> pieces) {
+    nodes_.push_back(std::move(pieces));
+    return static_cast<int>(nodes_.size() - 1);
+  }
+  // The node's whole text, walking its pieces depth first without recursion.
+  std::string Write(int node) const {
+    std::string out;
+    std::vector<std::pair<int, size_t>> pending = {{node, 0}};
+    while (!pending.empty()) {
+      auto& [current, next] = pending.back();
+      const std::vector<Piece>& pieces = nodes_[size_t(current)];
+      if (next == pieces.size()) {
+        pending.pop_back();
+        continue;
+      }
+      const Piece& piece = pieces[next++];
+      if (piece.child >= 0) {
+        pending.emplace_back(piece.child, 0);
+      } else {
+        out += piece.literal;
+      }
+    }
+    return out;
+  }
+
+ private:
+  std::vector<std::vector<Piece>> nodes_;
 };
 
 struct BinaryOperator {
@@ -57,9 +104,6 @@ const BinaryOperator* BinaryOperatorOf(uint8_t opcode) {
   return nullptr;
 }
 
-std::string Parenthesized(const Part& part, int atLeast) {
-  return part.binding < atLeast ? "(" + part.text + ")" : part.text;
-}
 
 // A number as typed: digits and the decimal separator only, never an
 // exponent, with the fewest digits that read back as the same double, and
@@ -123,12 +167,22 @@ class Decompiler {
   bool Summary(size_t* position);
   std::string FieldName(const CalcInstruction& instruction);
   bool Pop(Part* part);
+  // Pushes a part whose text is the pieces.
+  void Push(std::vector<Piece> pieces, int binding = kBindOperand, bool marker = false, bool bareField = false) {
+    stack_.push_back({nodes_.Make(std::move(pieces)), binding, marker, bareField});
+  }
+  // The part's text, in parentheses when it binds less than atLeast.
+  Piece Parenthesized(const Part& part, int atLeast) {
+    if (part.binding >= atLeast) return Piece(part.node);
+    return Piece(nodes_.Make({"(", Piece(part.node), ")"}));
+  }
 
   CalcFormulaDocument& document_;
   const std::vector<uint8_t>& code_;
   CalcNameLists lists_;
   TFileFormatRec format_;
   std::vector<Part> stack_;
+  TextNodes nodes_;
 };
 
 bool Decompiler::Pop(Part* part) {
@@ -150,40 +204,43 @@ bool Decompiler::Binary(const BinaryOperator& op) {
   if (!Pop(&right) || !Pop(&left)) return false;
   const std::string symbol = op.symbol ? op.symbol : lists_.operatorWords[op.word - 1];
   // Left to right: the right operand needs parentheses at equal binding.
-  stack_.push_back({Parenthesized(left, op.binding) + " " + symbol + " " + Parenthesized(right, op.binding + 1),
-                    op.binding});
+  Push({Parenthesized(left, op.binding), " " + symbol + " ", Parenthesized(right, op.binding + 1)}, op.binding);
   return true;
 }
 
 bool Decompiler::Prefix(const std::string& symbol, int binding) {
   Part operand;
   if (!Pop(&operand)) return false;
-  stack_.push_back({symbol + Parenthesized(operand, binding), binding});
+  Push({symbol, Parenthesized(operand, binding)}, binding);
   return true;
 }
 
 bool Decompiler::Function(const CalcFunctionEntry& function) {
   if (!function.parentheses) {
-    stack_.push_back({function.name});
+    Push({function.name});
     return true;
   }
-  std::vector<std::string> arguments;
+  std::vector<int> arguments;  // from the last to the first
   Part argument;
   if (function.takesList && !(stack_.size() > 0 && stack_.back().bareField)) {
-    while (Pop(&argument)) arguments.insert(arguments.begin(), argument.text);
+    while (Pop(&argument)) arguments.push_back(argument.node);
     if (stack_.empty()) return false;
     stack_.pop_back();  // the marker
   } else {
     const size_t count = function.takesList ? 1 : size_t(function.separators) + 1;
     for (size_t i = 0; i < count; ++i) {
       if (!Pop(&argument)) return false;
-      arguments.insert(arguments.begin(), argument.text);
+      arguments.push_back(argument.node);
     }
   }
-  std::string text = function.name + "(";
-  for (size_t i = 0; i < arguments.size(); ++i)
-    text += (i ? std::string(1, char(format_.listSeparator)) + " " : "") + arguments[i];
-  stack_.push_back({text + ")"});
+  std::vector<Piece> pieces = {function.name + "("};
+  const std::string separator = std::string(1, char(format_.listSeparator)) + " ";
+  for (size_t i = arguments.size(); i-- > 0;) {
+    if (i + 1 < arguments.size()) pieces.emplace_back(separator);
+    pieces.emplace_back(arguments[i]);
+  }
+  pieces.emplace_back(")");
+  Push(std::move(pieces));
   return true;
 }
 
@@ -199,7 +256,7 @@ bool Decompiler::Summary(size_t* position) {
     *position += field.length;
     text += (i ? std::string(1, char(format_.listSeparator)) + " " : "") + FieldName(field);
   }
-  stack_.push_back({text + ")"});
+  Push({text + ")"});
   return true;
 }
 
@@ -208,23 +265,23 @@ bool Decompiler::Instruction(const CalcInstruction& instruction) {
   std::string text;
   switch (opcode) {
     case OpPushText:
-      stack_.push_back({QuotedText(instruction.operand, instruction.operandLength)});
+      Push({QuotedText(instruction.operand, instruction.operandLength)});
       return true;
     case OpPushNumber:
       if (!TypedNumber(CalcInstructionNumber(instruction), format_.decimalSeparator, &text)) return false;
-      stack_.push_back({text, text[0] == '-' ? int(kBindNegation) : int(kBindOperand)});
+      Push({text}, text[0] == '-' ? int(kBindNegation) : int(kBindOperand));
       return true;
     case OpPushField:
     case OpPushFieldKey:
-      stack_.push_back({FieldName(instruction), kBindOperand, false, opcode == OpPushFieldKey});
+      Push({FieldName(instruction)}, kBindOperand, false, opcode == OpPushFieldKey);
       return true;
     case OpPushByte: {
       const CalcSelectorEntry* selector = lists_.SelectorOfCode(instruction.operand[0]);
-      stack_.push_back({selector ? selector->name : CalcUnknownNameText()});
+      Push({selector ? selector->name : CalcUnknownNameText()});
       return true;
     }
     case OpArgMarker:
-      stack_.push_back({"", kBindOperand, true});
+      Push({""}, kBindOperand, true);
       return true;
     case OpNegate:
       return Prefix("-", kBindNegation);
@@ -248,7 +305,7 @@ bool Decompiler::Run(std::string* text) {
     if (!done) return false;
   }
   if (stack_.size() != 1 || stack_.back().marker) return false;
-  *text = stack_.back().text;
+  *text = nodes_.Write(stack_.back().node);
   return true;
 }
 

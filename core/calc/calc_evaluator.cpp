@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "calc_environment.h"
 #include "calc_functions.h"
 #include "calc_number_text.h"
 
@@ -252,6 +253,7 @@ void EvaluateFormula(const CalcRequest& request, const uint8_t* code, size_t len
   run.code = code;
   run.length = code != nullptr ? length : 0;
   run.position = 0;
+  run.environment = request.environment != nullptr ? request.environment : &DefaultCalcEnvironment();
   FieldReadContext& fields = run.fields;
   fields.document = request.document;
   fields.source = request.source;

@@ -39,10 +39,13 @@ struct FieldReadContext {
   uint16_t repetition = 1;
 };
 
+class CalcEnvironment;
+
 // One run: the context, the reading state and the code.
 struct CalcRun {
   CalcContext context;
   FieldReadContext fields;
+  CalcEnvironment* environment = nullptr;  // never null while the run goes on
   const uint8_t* code = nullptr;
   size_t length = 0;
   size_t position = 0;  // of the next byte to read (operands: just after the opcode)
@@ -58,6 +61,9 @@ struct CalcRequest {
   bool alwaysEvaluate = false;
   bool ownDocumentFullAccess = true;
   bool repeatingOnly = false;
+  // What functions ask beyond the record (calc_environment.h); null gives
+  // the default answers.
+  CalcEnvironment* environment = nullptr;
 };
 
 // The result: the text in `text` (a handle the caller owns and must give,

@@ -1,13 +1,14 @@
 // The dispatch table, and the few built-in functions that the evaluator's
 // own checks rely on (absolute value, pi, the empty and valid tests and the
 // conditional). Every function opcode has its entry with the number of
-// arguments it takes; the handlers still missing are null, so that such an
-// opcode ends the evaluation without result until it is filled in.
+// arguments it takes and its handler; the other families of functions live
+// in their own files (calc_builtins.h).
 #include "calc_functions.h"
 
 #include <array>
 #include <cmath>
 
+#include "calc_builtins.h"
 #include "calc_evaluator.h"
 
 namespace tabulo::core {
@@ -110,51 +111,51 @@ void SetFunctions(Table& table) {
     uint8_t operands;
   };
   static const Function kFunctions[] = {
-      {FnAbsoluteValue, FnAbsoluteValueHandler, 1}, {FnArcTangent, nullptr, 1},
-      {FnAverage, nullptr, 1},                      {FnFirstMatchingCase, nullptr, 1},
-      {FnChooseByIndex, nullptr, 1},                {FnCosine, nullptr, 1},
-      {FnCountValues, nullptr, 1},                  {FnMakeDate, nullptr, 3},
-      {FnDateAsText, nullptr, 1},                   {FnDayOfMonth, nullptr, 1},
-      {FnWeekdayName, nullptr, 1},                  {FnWeekdayNumber, nullptr, 1},
-      {FnDayOfYear, nullptr, 1},                    {FnRadiansToDegrees, nullptr, 1},
-      {FnTextsIdentical, nullptr, 2},               {FnExponential, nullptr, 1},
-      {FnFirstValue, nullptr, 1},                   {FnFutureValue, nullptr, 3},
-      {FnRepetitionValue, nullptr, 2},              {FnSummaryByBreak, nullptr, 0},
-      {FnHourOf, nullptr, 1},                       {FnIfThenElse, FnIfThenElseHandler, 3},
-      {FnIntegerPart, nullptr, 1},                  {FnIsEmpty, FnIsEmptyHandler, 1},
-      {FnIsValid, FnIsValidHandler, 1},             {FnLastValue, nullptr, 1},
-      {FnLeftChars, nullptr, 2},                    {FnFirstWords, nullptr, 2},
-      {FnTextLength, nullptr, 1},                   {FnNaturalLog, nullptr, 1},
-      {FnLog10, nullptr, 1},                        {FnLowerCase, nullptr, 1},
-      {FnMaximum, nullptr, 1},                      {FnMidChars, nullptr, 3},
-      {FnWordRange, nullptr, 3},                    {FnMinimum, nullptr, 1},
-      {FnMinuteOf, nullptr, 1},                     {FnRemainder, nullptr, 2},
-      {FnMonthOf, nullptr, 1},                      {FnMonthName, nullptr, 1},
-      {FnNetPresentValue, nullptr, 2},              {FnNumberAsText, nullptr, 1},
-      {FnCountOccurrences, nullptr, 2},             {FnPiConstant, FnPiConstantHandler, 0},
-      {FnLoanPayment, nullptr, 3},                  {FnFindPosition, nullptr, 4},
-      {FnTitleCase, nullptr, 1},                    {FnPresentValue, nullptr, 3},
-      {FnDegreesToRadians, nullptr, 1},             {FnRandomFraction, nullptr, 0},
-      {FnReplaceRange, nullptr, 4},                 {FnRightChars, nullptr, 2},
-      {FnLastWords, nullptr, 2},                    {FnRoundTo, nullptr, 2},
-      {FnSecondOf, nullptr, 1},                     {FnSignOf, nullptr, 1},
-      {FnSine, nullptr, 1},                         {FnSquareRoot, nullptr, 1},
-      {FnStatusValue, nullptr, 1},                  {FnStdDevSample, nullptr, 1},
-      {FnStdDevPopulation, nullptr, 1},             {FnSubstituteAll, nullptr, 3},
-      {FnSumValues, nullptr, 1},                    {FnTangent, nullptr, 1},
-      {FnTextAsDate, nullptr, 1},                   {FnTextAsNumber, nullptr, 1},
-      {FnTextAsTime, nullptr, 1},                   {FnMakeTime, nullptr, 3},
-      {FnTimeAsText, nullptr, 1},                   {FnCurrentDate, nullptr, 0},
-      {FnTrimBlanks, nullptr, 1},                   {FnTruncateTo, nullptr, 2},
-      {FnUpperCase, nullptr, 1},                    {FnWeekOfYear, nullptr, 1},
-      {FnFiscalWeekOfYear, nullptr, 2},             {FnWordCount, nullptr, 1},
-      {FnYearOf, nullptr, 1},                       {FnExternal, nullptr, 2},
-      {FnOpenFileNames, nullptr, 0},                {FnLayoutNames, nullptr, 1},
-      {FnLayoutFieldNames, nullptr, 2},             {FnValueListNames, nullptr, 1},
-      {FnValueListItems, nullptr, 2},               {FnScriptNames, nullptr, 1},
-      {FnRelationshipNames, nullptr, 1},            {FnRelationshipInfo, nullptr, 2},
-      {FnFieldType, nullptr, 2},                    {FnFieldStyle, nullptr, 3},
-      {FnFieldRepetitions, nullptr, 3},             {FnFieldBounds, nullptr, 3},
+      {FnAbsoluteValue, FnAbsoluteValueHandler, 1}, {FnArcTangent, FnMathHandler, 1},
+      {FnAverage, FnAggregateHandler, 1},                      {FnFirstMatchingCase, FnFirstMatchingCaseHandler, 1},
+      {FnChooseByIndex, FnChooseByIndexHandler, 1},                {FnCosine, FnMathHandler, 1},
+      {FnCountValues, FnAggregateHandler, 1},                  {FnMakeDate, FnMakeDateHandler, 3},
+      {FnDateAsText, FnDateTimeAsTextHandler, 1},                   {FnDayOfMonth, FnDatePartHandler, 1},
+      {FnWeekdayName, FnWeekdayNameHandler, 1},                  {FnWeekdayNumber, FnWeekdayNumberHandler, 1},
+      {FnDayOfYear, FnDayCountHandler, 1},                    {FnRadiansToDegrees, FnMathHandler, 1},
+      {FnTextsIdentical, FnTextsIdenticalHandler, 2},               {FnExponential, FnMathHandler, 1},
+      {FnFirstValue, FnAggregateHandler, 1},                   {FnFutureValue, FnFinancialHandler, 3},
+      {FnRepetitionValue, FnRepetitionValueHandler, 2},              {FnSummaryByBreak, FnSummaryByBreakHandler, 0},
+      {FnHourOf, FnTimePartHandler, 1},                       {FnIfThenElse, FnIfThenElseHandler, 3},
+      {FnIntegerPart, FnRoundingHandler, 1},                  {FnIsEmpty, FnIsEmptyHandler, 1},
+      {FnIsValid, FnIsValidHandler, 1},             {FnLastValue, FnAggregateHandler, 1},
+      {FnLeftChars, FnLeftCharsHandler, 2},                    {FnFirstWords, FnWordsHandler, 2},
+      {FnTextLength, FnTextLengthHandler, 1},                   {FnNaturalLog, FnMathHandler, 1},
+      {FnLog10, FnMathHandler, 1},                        {FnLowerCase, FnChangeCaseHandler, 1},
+      {FnMaximum, FnAggregateHandler, 1},                      {FnMidChars, FnMidCharsHandler, 3},
+      {FnWordRange, FnWordsHandler, 3},                    {FnMinimum, FnAggregateHandler, 1},
+      {FnMinuteOf, FnTimePartHandler, 1},                     {FnRemainder, FnRemainderHandler, 2},
+      {FnMonthOf, FnDatePartHandler, 1},                      {FnMonthName, FnMonthNameHandler, 1},
+      {FnNetPresentValue, FnNetPresentValueHandler, 2},              {FnNumberAsText, FnNumberAsTextHandler, 1},
+      {FnCountOccurrences, FnCountOccurrencesHandler, 2},             {FnPiConstant, FnPiConstantHandler, 0},
+      {FnLoanPayment, FnFinancialHandler, 3},                  {FnFindPosition, FnFindPositionHandler, 4},
+      {FnTitleCase, FnChangeCaseHandler, 1},                    {FnPresentValue, FnFinancialHandler, 3},
+      {FnDegreesToRadians, FnMathHandler, 1},             {FnRandomFraction, FnRandomFractionHandler, 0},
+      {FnReplaceRange, FnReplaceRangeHandler, 4},                 {FnRightChars, FnRightCharsHandler, 2},
+      {FnLastWords, FnWordsHandler, 2},                    {FnRoundTo, FnRoundingHandler, 2},
+      {FnSecondOf, FnTimePartHandler, 1},                     {FnSignOf, FnSignOfHandler, 1},
+      {FnSine, FnMathHandler, 1},                         {FnSquareRoot, FnMathHandler, 1},
+      {FnStatusValue, FnStatusValueHandler, 1},                  {FnStdDevSample, FnAggregateHandler, 1},
+      {FnStdDevPopulation, FnAggregateHandler, 1},             {FnSubstituteAll, FnSubstituteAllHandler, 3},
+      {FnSumValues, FnAggregateHandler, 1},                    {FnTangent, FnMathHandler, 1},
+      {FnTextAsDate, FnTextAsDateTimeHandler, 1},                   {FnTextAsNumber, FnTextAsNumberHandler, 1},
+      {FnTextAsTime, FnTextAsDateTimeHandler, 1},                   {FnMakeTime, FnMakeTimeHandler, 3},
+      {FnTimeAsText, FnDateTimeAsTextHandler, 1},                   {FnCurrentDate, FnCurrentDateHandler, 0},
+      {FnTrimBlanks, FnTrimBlanksHandler, 1},                   {FnTruncateTo, FnRoundingHandler, 2},
+      {FnUpperCase, FnChangeCaseHandler, 1},                    {FnWeekOfYear, FnDayCountHandler, 1},
+      {FnFiscalWeekOfYear, FnDayCountHandler, 2},             {FnWordCount, FnWordCountHandler, 1},
+      {FnYearOf, FnDatePartHandler, 1},                       {FnExternal, FnExternalHandler, 2},
+      {FnOpenFileNames, FnDesignHandler, 0},                {FnLayoutNames, FnDesignHandler, 1},
+      {FnLayoutFieldNames, FnDesignHandler, 2},             {FnValueListNames, FnDesignHandler, 1},
+      {FnValueListItems, FnDesignHandler, 2},               {FnScriptNames, FnDesignHandler, 1},
+      {FnRelationshipNames, FnDesignHandler, 1},            {FnRelationshipInfo, FnDesignHandler, 2},
+      {FnFieldType, FnDesignHandler, 2},                    {FnFieldStyle, FnDesignHandler, 3},
+      {FnFieldRepetitions, FnDesignHandler, 3},             {FnFieldBounds, FnDesignHandler, 3},
   };
   for (const Function& function : kFunctions) table[function.opcode] = {function.handler, function.operands};
 }

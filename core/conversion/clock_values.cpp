@@ -26,6 +26,8 @@ int16_t FillValueText(const XNDateTimeRec* clock, int16_t dataType, const TFileF
   }
 }
 
+}  // namespace
+
 void LocalNow(XNDateTimeRec* clock) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -42,8 +44,6 @@ void LocalNow(XNDateTimeRec* clock) {
   clock->second = int16_t(local.tm_sec);
   clock->dayOfWeek = int16_t(local.tm_wday + 1);
 }
-
-}  // namespace
 
 void DateTimeToDRec(const XNDateTimeRec* clock, DateRec* date) {
   date->month = clock->month;

@@ -21,6 +21,9 @@ void DateTimeToTimeText(const XNDateTimeRec* clock, uint8_t* text, const TFileFo
 void DateTimeToDays(const XNDateTimeRec* clock, int32_t* days);
 void DateTimeToSeconds(const XNDateTimeRec* clock, int32_t* seconds);
 
+// The local date and time now.
+void LocalNow(XNDateTimeRec* clock);
+
 // The value text of clock seconds (since 1 January 1904) for a date (3), time
 // (4) or number (2, empty text) field: 0; any other type: 1 and an empty text.
 int16_t SecondsToValueText(const TFileFormatRec* format, uint32_t clockSeconds, int16_t dataType, uint8_t* text);

@@ -1,7 +1,9 @@
 // calc: the formula compiled with the file's field names, the byte code
 // dumped with those names, the text decompiled from the code and, when a
-// record is named, the value the formula gives for it. Formulas are typed
-// with the default separators: "," between arguments, "." in numbers.
+// record is named, the value the formula gives for it. A formula that reads
+// no field gives its value without a record, so any function can be tried
+// from the shell. Formulas are typed with the default separators: ","
+// between arguments, "." in numbers.
 #include "tqdb_calc.h"
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "calc_compiler.h"
 #include "calc_decompiler.h"
+#include "calc_evaluator.h"
 #include "calc_record_source.h"
 #include "tqdb_fields.h"
 #include "tqdb_record_file.h"
@@ -32,6 +35,9 @@ TFileFormatRec DefaultFormat() {
   format.listSeparator = ',';
   format.thousandsSeparator = ',';
   format.decimalSeparator = '.';
+  format.dateOrder = kDateOrderMonthDayYear;
+  format.dateSeparator = '/';
+  format.timeSeparator = ':';
   return format;
 }
 
@@ -81,6 +87,64 @@ int PrintResult(DocRecord* document, const std::vector<uint8_t>& code, const uin
   return 0;
 }
 
+// True when the code reads a field (the summary function's fields included).
+bool ReadsAnyField(const std::vector<uint8_t>& code) {
+  for (size_t at = 0; at < code.size();) {
+    const uint8_t opcode = code[at];
+    if (opcode == OpPushField || opcode == OpPushFieldKey || opcode == FnSummaryByBreak) return true;
+    const size_t length = CalcInstructionLength(code.data(), code.size(), at);
+    if (length == 0) return true;
+    at += length;
+  }
+  return false;
+}
+
+// The evaluator's view of no record at all: no field resolves.
+class NoRecordSource : public CalcFieldSource {
+ public:
+  explicit NoRecordSource(const TFileFormatRec& format) : format_(format) {}
+  const TFileFormatRec* DocumentFormats(const DocRecord*) override { return &format_; }
+  void FieldRefFromKey(const uint8_t*, CalcFieldRef* ref) override { *ref = CalcFieldRef(); }
+  bool IsRepetitionIndependent(const CalcFieldRef&) override { return false; }
+  int16_t GetFieldValue(CalcFieldRef&, CalcReadTarget, XHandle, DocRecord**) override { return kCalcReadNoRecord; }
+  bool HasLaterRepetition(CalcFieldRef&, uint16_t*) override { return false; }
+  int CompareContainers(DocRecord*, const uint8_t*, DocRecord*, const uint8_t*) override { return -1; }
+
+ private:
+  TFileFormatRec format_;
+};
+
+// The value of a formula that reads no field, shaped by the formula's
+// field type (text without one).
+int PrintConstantResult(DocRecord* document, CalcFormulaDocument& formulas, const std::vector<uint8_t>& code,
+                        const uint8_t* fieldKey) {
+  CalcFieldRef resultField;
+  resultField.document = document;
+  resultField.dataType = kTextType;
+  resultField.valid = true;
+  if (fieldKey[0] != 0) {
+    TFieldDefinition definition{};
+    const uint8_t noRelationship[1] = {0};
+    if (!formulas.GetFieldDefinition(noRelationship, fieldKey, &definition)) {
+      return Fail("the formula's field cannot be read");
+    }
+    resultField.dataType = definition.dataType;
+  }
+  NoRecordSource source(formulas.Format());
+  CalcRequest request;
+  request.source = &source;
+  request.document = document;
+  request.resultField = &resultField;
+  request.alwaysEvaluate = true;
+  CalcResult result;
+  result.text = _XNewHandle(0);
+  if (result.text == nullptr) return Fail("no memory for the result");
+  EvaluateFormula(request, code.data(), code.size(), nullptr, &result);
+  std::printf("result: %s\n", ShownBytes(reinterpret_cast<const uint8_t*>(*result.text), result.length).c_str());
+  XDisposeHandle(result.text);
+  return 0;
+}
+
 }  // namespace
 
 int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField,
@@ -109,7 +173,9 @@ int CompileCalc(const std::string& path, const std::string& formula, const std::
   if (!DecompileFormula(document, outcome.code, &text)) return Fail("the code does not decompile");
   std::printf("code: %s\n", DumpCalcByteCode(outcome.code, NameOfField, &document).c_str());
   std::printf("text: %s\n", text.c_str());
-  if (record <= 0) return 0;
+  if (record <= 0) {
+    return ReadsAnyField(outcome.code) ? 0 : PrintConstantResult(file.document(), document, outcome.code, fieldKey);
+  }
   InstallCalcEvaluator();
   return PrintResult(file.document(), outcome.code, fieldKey, record);
 }

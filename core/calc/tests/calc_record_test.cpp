@@ -171,5 +171,25 @@ TEST_F(CalcRecords, AResultIntoAValueWithoutHandleKeepsItsFirst255Bytes) {
   XDisposeHandle(code);
 }
 
+// A name that is no field is unknown whatever its length below the limit,
+// and also when nothing of it is left after folding: a lone non-breaking
+// space, or a tab where an operand should be.
+TEST_F(CalcRecords, NamesThatAreNoFieldAreUnknown) {
+  FieldDocument fields = FieldDocumentOf(&doc_);
+  FieldAreaFormulaDocument document(&fields, format_);
+  for (size_t length : {1u, 200u, 249u, 250u, 251u, 252u, 253u, 254u}) {
+    CalcCompileOutcome compiled = CompileFormulaText(document, std::string(length, 'q') + " + 1", nullptr);
+    EXPECT_FALSE(compiled.compiled);
+    EXPECT_EQ(compiled.error, 102) << length;
+  }
+  for (const char* formula : {"\xCA", "1 + \xCA", "1 +\t+ 2"}) {
+    CalcCompileOutcome compiled = CompileFormulaText(document, formula, nullptr);
+    EXPECT_FALSE(compiled.compiled);
+    EXPECT_EQ(compiled.error, 102) << formula;
+  }
+  // A field's own name still resolves.
+  EXPECT_TRUE(CompileFormulaText(document, "Price + 1", nullptr).compiled);
+}
+
 }  // namespace
 }  // namespace tabulo::core

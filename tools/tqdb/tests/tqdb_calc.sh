@@ -68,6 +68,13 @@ result "none" 'If(IsEmpty(First Name), "none", First Name & "!")' --record 2
 result ".3" "Price * 3" --record 2 --field Tax
 result "?" "Price / 0" --field Tax --record 2
 "$tqdb" calc "$db" "Price" --record 3 >/dev/null 2>&1 && fail "a result for a record that does not exist"
+# A formula that reads no field gives its value without a record.
+result "abc" 'LowerCase("ABC")'
+result "1/1/2000" "MakeDate(13, 1, 1999)"
+result "730120" "MakeDate(13, 1, 1999)" --field Tax
+result "2" "Sign(3) + Remainder(-7, 3) + RoundTo(1.5, 0)"
+out=$("$tqdb" calc "$db" "Price + 1") || fail "calc without record"
+case $out in *result:*) fail "a formula reading a field gave a result without a record: $out" ;; esac
 "$tqdb" calc "$db" "Price" --record 2 --field 2>/dev/null && fail "an option without its value was accepted"
 "$tqdb" calc "$dir/missing.TQ5" "1" 2>/dev/null && fail "calc on a missing file succeeded"
 echo "tqdb_calc: all passed"
