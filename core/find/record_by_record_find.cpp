@@ -79,7 +79,8 @@ bool PreparePart(DocRecord* document, const FieldRef& field, int16_t part, int16
   StoreKey formatKey;
   KeyJoin2(formatKey, KeyOfByte(2), KeyOfByte(13));
   if (document->formats) {
-    StorePutData(part, formatKey, document->formats, int32_t(sizeof(TFileFormatRec)));
+    // The record's length byte leads it, as the stored form has it.
+    StorePut(part, formatKey, reinterpret_cast<const uint8_t*>(document->formats));
   } else {
     uint8_t format[kMaxStoreData];
     uint16_t length = 0;

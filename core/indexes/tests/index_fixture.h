@@ -26,7 +26,8 @@ class IndexTest : public EditingTest {
     format_ = tabulo::testing::UsFormat();
     StoreKey formatKey;
     KeyJoin2(formatKey, KeyOfByte(2), KeyOfByte(13));
-    StorePutData(file_, formatKey, &format_, int32_t(sizeof format_));
+    // Stored as the record's bytes after its length byte.
+    StorePut(file_, formatKey, reinterpret_cast<const uint8_t*>(&format_));
   }
   void TearDown() override {
     DisposeIndexWorkRecords();
