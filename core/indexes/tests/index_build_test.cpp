@@ -213,5 +213,40 @@ TEST_F(IndexBuild, SavedPositionsComeBackAndModesRestart) {
   EXPECT_EQ(FirstIndexWalker(), nullptr);
 }
 
+TEST_F(IndexBuild, BookkeepingCallsFollowTheRecordsValues) {
+  ASSERT_EQ(BuildFieldIndex(file_, city_.data(), nullptr), kIndexBuildDone);
+  // A value written straight into the record, past the commit that indexes it.
+  StoreKey valueKey, path;
+  ASSERT_TRUE(MakeFieldValueKey(nullptr, city_.data(), 1, valueKey));
+  KeyJoin3(path, KeyOfByte(5), paris_.data(), valueKey);
+  uint8_t result = 0;
+  ASSERT_TRUE(StoreUnInvert(file_, paris_.data()));
+  EXPECT_TRUE(Find("paris", &result).empty());
+  StorePutData(file_, path, "Lyon", 4);
+  EXPECT_TRUE(Find("lyon", &result).empty());
+  ASSERT_TRUE(StoreInvertRecord(file_, paris_.data(), true));
+  EXPECT_EQ(Find("lyon", &result), std::vector<Bytes>{paris_});
+  StorePutData(file_, path, "Nice", 4);
+  ASSERT_TRUE(StoreInvertField(file_, paris_.data(), city_.data()));
+  EXPECT_EQ(Find("nice", &result), std::vector<Bytes>{paris_});
+  // Index words read back as text as a record holds it, and sort keys order
+  // values as the index does.
+  Bytes word = {4, 'n', 'i', 'c', 'e'};
+  ASSERT_TRUE(StoreTextIndexToStr(file_, city_.data(), word.data()));
+  EXPECT_EQ(std::string(word.begin() + 1, word.begin() + 1 + word[0]), "Nice");
+  uint8_t apple[256], banana[256];
+  const uint8_t appleText[] = {5, 'a', 'p', 'p', 'l', 'e'}, bananaText[] = {6, 'B', 'A', 'N', 'A', 'N', 'A'};
+  ASSERT_TRUE(StoreSortKey(file_, city_.data(), appleText, apple));
+  ASSERT_TRUE(StoreSortKey(file_, city_.data(), bananaText, banana));
+  EXPECT_LT(std::string(apple + 1, apple + 1 + apple[0]), std::string(banana + 1, banana + 1 + banana[0]));
+  // A slot on no local file reaches no engine.
+  int16_t unset = 0;
+  ASSERT_TRUE(StoreNewCursor(&unset));
+  EXPECT_FALSE(StoreInvertRecord(unset, paris_.data(), false));
+  EXPECT_FALSE(StoreSortKey(unset, city_.data(), appleText, apple));
+  StoreFreeCursor(unset);
+  EXPECT_TRUE(StoreVerifyFile(file_));
+}
+
 }  // namespace
 }  // namespace tabulo::core

@@ -28,7 +28,7 @@ class IndexLookups : public testing::IndexTest {
     RecordSet* set = OpenAll();
     a_ = NewRecord(set, {{&amount_, "10"}, {&name_, "Ann Lee"}});
     b_ = NewRecord(set, {{&amount_, "20"}, {&name_, "Bob"}});
-    c_ = NewRecord(set, {{&amount_, "20"}, {&name_, "bob"}});
+    c_ = NewRecord(set, {{&amount_, "20.0"}, {&name_, "bob"}});
     d_ = NewRecord(set, {{&amount_, "40"}, {&name_, "Cy\rBob"}});
     e_ = NewRecord(set, {{&name_, "Dee"}});
     CloseRecordSet(&set);
@@ -60,7 +60,7 @@ TEST_F(IndexLookups, UniquenessLeavesTheRecordItselfOut) {
   EXPECT_EQ(Unique(amount_, "10", &a_), kValueIsUnique);
   EXPECT_TRUE(Definition(amount_).indexOptions & 1) << "the check built the index";
   EXPECT_EQ(Unique(amount_, "10", &b_), kValueIsTaken);
-  EXPECT_EQ(Unique(amount_, "20", &b_), kValueIsTaken);
+  EXPECT_EQ(Unique(amount_, "20", &b_), kValueIsTaken) << "20.0 is the same number";
   EXPECT_EQ(Unique(amount_, "30", nullptr), kValueIsUnique);
   EXPECT_EQ(Unique(name_, "BOB", &b_), kValueIsTaken) << "case does not count";
   EXPECT_EQ(Unique(name_, "ann lee", &a_), kValueIsUnique);
