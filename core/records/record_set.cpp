@@ -97,6 +97,11 @@ uint32_t* DocumentCounter(DocRecord* document, const uint8_t* listKey) {
   return nullptr;
 }
 
+uint16_t RecordSetNumber(const RecordSet* set) {
+  if (set < gRecordSets || set >= gRecordSets + kRecordSetLimit) return 0;
+  return uint16_t(set - gRecordSets + 1);
+}
+
 DocRecord* ListDocument(const RecordSet* set) { return set->parent ? set->parent->document : set->document; }
 
 void DropSavedTempPosition(RecordSet* set) {

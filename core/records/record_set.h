@@ -151,6 +151,8 @@ uint32_t RecordSetCount(RecordSet* set);
 DocRecord* RecordSetGetDocument(const RecordSet* set);
 RecordSet* RecordSetGetParent(const RecordSet* set);
 bool RecordSetsEqual(const RecordSet* a, const RecordSet* b);
+// The set's place in the record set table, from 1; 0 for a set outside it.
+uint16_t RecordSetNumber(const RecordSet* set);
 bool RecordSetHasNoRecord(const RecordSet* set);
 
 // With a saved position (kTempPositionBytes, as a walk on a sorted list

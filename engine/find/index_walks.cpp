@@ -59,7 +59,7 @@ bool KeepGoing(IndexAccess* index, int32_t done) {
   const ProgressProcs* procs = EngineProgressProcs();
   // The poll answers true to go on, false once the user has cancelled.
   if (procs && procs->checkUserAbort &&
-      !procs->checkUserAbort(reinterpret_cast<ProgressHandle>(intptr_t(index->progressRef)), done)) {
+      !procs->checkUserAbort(reinterpret_cast<ProgressHandle>(index->progressRef), done)) {
     index->cancelled = true;
     return false;
   }

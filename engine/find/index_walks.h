@@ -17,7 +17,7 @@ using RecordSet = std::set<std::string>;
 struct IndexAccess {
   int16_t file;
   std::string field;     // length-prefixed field serial
-  int32_t progressRef;
+  intptr_t progressRef;
   bool cancelled = false;
 };
 

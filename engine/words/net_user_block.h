@@ -33,7 +33,7 @@ struct NetUserBlock {
   uint32_t formatStamp;
   TFileFormatRec fileFormat;
   uint8_t languageTable[kLanguageTableSize];
-  int32_t progressRef;
+  intptr_t progressRef;  // the host's progress handle, -2 when none; wide enough for a pointer
 };
 
 // A work record ready for use: no table, no format record.

@@ -20,6 +20,9 @@
 //   tqdb invert FILE                      index every record's values in the fields' word indexes
 //   tqdb index FILE FIELDHEX              a field's index: value hex, shown value, records (":W"/":V" codes)
 //   tqdb find FILE FIELDHEX REQUEST       the records a find request finds, then "result N"
+//   tqdb find FILE [--omit] NAME=CRITERION... [--or [--omit] NAME=CRITERION...]...
+//                                         find and omit requests run into the file's found set: the
+//                                         records found, then "found N" and "code C"
 //   tqdb fields FILE                      the fields in order with their option records
 //   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
 //   tqdb calc FILE FORMULA [--field NAME] [--record N]
@@ -36,6 +39,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cache/block_cache.h"
 #include "file/cursor_table.h"
@@ -45,6 +49,7 @@
 #include "tqdb_core.h"
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
+#include "tqdb_find.h"
 #include "tqdb_index.h"
 #include "tqdb_records.h"
 #include "tqdb_upkeep.h"
@@ -63,7 +68,8 @@ int Usage() {
                "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
                "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
-               "            find FILE FIELDHEX REQUEST | fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
+               "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
+               "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION]\n");
   return kUsageError;
@@ -273,7 +279,9 @@ int Run(int argc, char** argv) {
   if (command == "keys" && argc == 3) return ListDatabaseKeys(path);
   if (command == "invert" && argc == 3) return InvertAll(path);
   if (command == "index" && argc == 4) return ListIndex(path, argv[3]);
-  if (command == "find" && argc == 5) return RunFind(path, argv[3], argv[4]);
+  std::string unused;
+  if (command == "find" && argc == 5 && FromHex(argv[3], &unused)) return RunFind(path, argv[3], argv[4]);
+  if (command == "find" && argc >= 4) return RunFindRequestsOn(path, std::vector<std::string>(argv + 3, argv + argc));
   if (command == "fields" && argc == 3) return ListFieldsOf(path);
   if (command == "calc" && argc >= 4) return RunCalc(path, argc, argv);
   if (command == "addfield" && (argc == 6 || argc == 7))

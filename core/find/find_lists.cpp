@@ -1,0 +1,75 @@
+// Record list arithmetic. The ids of a list are read before it is changed,
+// so that no cursor steps through entries being deleted under it.
+#include "find/find_lists.h"
+
+#include <vector>
+
+#include "shell_services.h"
+#include "storage_facade.h"
+#include "store_key.h"
+
+namespace tabulo::core {
+namespace {
+
+using Id = std::vector<uint8_t>;
+
+// Polls the user every so many records.
+constexpr uint32_t kPollEvery = 64;
+
+std::vector<Id> IdsOf(int16_t list) {
+  std::vector<Id> ids;
+  StoreKey id;
+  StoreSeekFirst(list);
+  while (StoreNextKey(list, id)) ids.emplace_back(id, id + id[0] + 1);
+  return ids;
+}
+
+bool KeepGoing(ProgressHandle progress, uint32_t done) {
+  return done % kPollEvery != 0 || Shell().progress.checkUserAbort(progress, int32_t(done));
+}
+
+}  // namespace
+
+bool IntersectLists(int16_t listA, int16_t listB) {
+  bool keeps = false;
+  for (const Id& id : IdsOf(listA)) {
+    if (StoreKeyExists(listB, id.data()))
+      keeps = true;
+    else
+      StoreDelete(listA, id.data());
+  }
+  return keeps;
+}
+
+bool UnionLists(int16_t listA, int16_t listB, ProgressHandle progress) {
+  uint32_t done = 0;
+  for (const Id& id : IdsOf(listB)) {
+    StorePutKey(listA, id.data());
+    if (!KeepGoing(progress, ++done)) return false;
+  }
+  return true;
+}
+
+bool SubtractLists(int16_t listA, int16_t listB, ProgressHandle progress) {
+  uint32_t done = 0;
+  for (const Id& id : IdsOf(listB)) {
+    StoreDelete(listA, id.data());
+    if (!KeepGoing(progress, ++done)) return false;
+  }
+  return true;
+}
+
+bool MakeEmptyList(int16_t slot, const uint8_t* key, int16_t cursor) {
+  StoreDelete(slot, key);
+  return StoreDescendOrMake(slot, key, cursor);
+}
+
+uint32_t CountList(int16_t list) {
+  uint32_t count = 0;
+  StoreKey id;
+  StoreSeekFirst(list);
+  while (StoreNextKey(list, id)) ++count;
+  return count;
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,210 @@
+// RunFindRequests. Each request's records are gathered in (254, 1): its first
+// criterion fills the list, each later one runs into (254, 2) and narrows
+// (254, 1) to the records both hold; a criterion that finds nothing empties
+// the request and skips its remaining criteria. The request's records are
+// then added to the result list, or, for an omit request, taken from it (an
+// omit request as the first request with a criterion starts from every
+// record of the file).
+#include "find/find_requests.h"
+
+#include <cstring>
+#include <vector>
+
+#include "fields/field_area.h"
+#include "find/find_lists.h"
+#include "find/find_request.h"
+#include "find/record_by_record_find.h"
+#include "values/field_ref.h"
+#include "indexes/index_lookups.h"
+#include "indexes/index_work_records.h"
+#include "key_schema.h"
+#include "shell_services.h"
+#include "storage_facade.h"
+#include "store_cursor.h"
+
+namespace tabulo::core {
+namespace {
+
+const uint8_t kOmitMarkKey[3] = {2, 1, 0};
+
+// Storage cursors of a run, freed at its end.
+struct RunCursors {
+  int16_t request = 0;    // on the current request
+  int16_t requestList = 0;  // (254, 1)
+  int16_t criterionList = 0;  // (254, 2)
+  bool Allocate() { return StoreNewCursor(&request) && StoreNewCursor(&requestList) && StoreNewCursor(&criterionList); }
+  ~RunCursors() {
+    for (int16_t slot : {request, requestList, criterionList})
+      if (slot) StoreFreeCursor(slot);
+  }
+};
+
+struct FindRun {
+  DocRecord* document;
+  ProgressHandle progress = nullptr;
+  RunCursors cursors;
+  bool ok = true;
+  bool error = false;
+  bool firstCriterion = true;
+};
+
+const uint8_t* ScratchListKey(uint8_t which, uint8_t* key) {
+  KeyJoin2(key, KeyOfByte(254), KeyOfByte(which));
+  return key;
+}
+
+// The criterion text of the entry the request cursor just reached: at most
+// 255 bytes, a long text read from its first chunk.
+void CriterionText(int16_t request, const uint8_t* key, const uint8_t* bytes, uint16_t length, uint8_t* text) {
+  if (length == 0 && bytes[0] == 2) {
+    XHandle handle = nullptr;
+    int32_t size = 0;
+    text[0] = 0;
+    if (StoreBigGet(request, key, &handle, &size) == 0 && handle) {
+      text[0] = uint8_t(size > 255 ? 255 : size);
+      std::memcpy(text + 1, *handle, text[0]);
+    }
+    if (handle) XDisposeHandle(handle);
+    return;
+  }
+  text[0] = uint8_t(length > 255 ? 255 : length);
+  std::memcpy(text + 1, bytes, text[0]);
+}
+
+// One criterion on a field of this file. False when the request's remaining
+// criteria are to be skipped.
+bool LocalCriterion(FindRun* run, const uint8_t* fieldKey, const uint8_t* text) {
+  DocRecord* document = run->document;
+  FieldDocument fields = FieldDocumentOf(document);
+  uint8_t name[256] = {0};
+  GetFieldName(&fields, fieldKey, name);
+  Shell().progress.setProgressParams(run->progress, name, nullptr, nullptr, nullptr);
+  StoreKey key;
+  int16_t target = run->cursors.requestList;
+  if (!run->firstCriterion) {
+    target = run->cursors.criterionList;
+    if (!MakeEmptyList(document->scratchSlot, ScratchListKey(2, key), target)) {
+      run->error = true;
+      return true;
+    }
+  }
+  uint8_t result = StoreFindOrMatch(document->mainSlot, kRunFindRequest, fieldKey, text, nullptr, target, run->progress);
+  if (result == kFindCannot) result = FindRecordByRecord(document, fieldKey, text, target, run->progress);
+  switch (result) {
+    case kFindFound: {
+      bool first = run->firstCriterion;
+      run->firstCriterion = false;
+      return first || IntersectLists(run->cursors.requestList, target);
+    }
+    case kFindNothing:
+      run->firstCriterion = false;
+      MakeEmptyList(document->scratchSlot, ScratchListKey(1, key), run->cursors.requestList);
+      return false;
+    case kFindCancelled:
+      run->ok = false;
+      return false;
+    default:
+      run->error = true;
+      return true;
+  }
+}
+
+// Runs the criteria of the request the request cursor stands on; answers
+// whether any criterion was there.
+bool RunCriteria(FindRun* run) {
+  int16_t request = run->cursors.request;
+  bool any = false;
+  StoreKey key;
+  uint8_t bytes[kMaxStoreData];
+  uint16_t length = 0;
+  StoreSeekFirst(request);  // the omit mark (0) sorts first and is passed over
+  while (run->ok && StoreNextData(request, key, bytes, &length)) {
+    uint8_t text[256];
+    CriterionText(request, key, bytes, length, text);
+    if (text[0] == 0) continue;
+    any = true;
+    StoreKey relationship, fieldKey;
+    uint16_t repetition = 0;
+    bool keepGoing = true;
+    if (!SplitFieldValueKey(key, relationship, fieldKey, &repetition)) {
+      run->error = true;
+    } else if (relationship[0] != 0) {
+      // Criteria on related fields need the file's relationships, which are
+      // not resolved yet: the criterion cannot be run.
+      run->error = true;
+    } else {
+      keepGoing = LocalCriterion(run, fieldKey, text);
+    }
+    if (!keepGoing) break;
+    StoreKeyExists(request, key);  // back on the criterion, whatever the search read
+  }
+  return any;
+}
+
+void PutAllRecords(DocRecord* document, int16_t resultList) {
+  int16_t all = 0;
+  if (!StoreNewCursor(&all)) return;
+  if (StoreDescend(GetListSlot(document, kAllRecordsListKey), kAllRecordsListKey, all)) UnionLists(resultList, all);
+  StoreFreeCursor(all);
+}
+
+}  // namespace
+
+int16_t RunFindRequestsCore(DocRecord* document, int16_t requests, int16_t resultList) {
+  FindRun run;
+  run.document = document;
+  const ProgressProcs& procs = Shell().progress;
+  procs.newProgress(&run.progress, true, kFindProgressTitle, 0, 0);
+  procs.setProgressText(run.progress, 1, kFindProgressMessages, kFindProgressMessageItem);
+  NetUserBlock* block = IndexWorkRecord();
+  if (block) block->progressRef = reinterpret_cast<intptr_t>(run.progress);
+  bool noCriterionYet = true;
+  bool firstRequest = true;
+  bool started = block && run.cursors.Allocate();
+  if (!started) run.error = true;
+  StoreKey requestKey, key;
+  StoreSeekFirst(requests);
+  while (started && run.ok && StoreNextKey(requests, requestKey)) {
+    if (!StoreDescend(requests, requestKey, run.cursors.request)) continue;
+    StoreKeyExists(requests, requestKey);
+    if (!MakeEmptyList(document->scratchSlot, ScratchListKey(1, key), run.cursors.requestList)) {
+      run.error = true;
+      break;
+    }
+    run.firstCriterion = true;
+    bool omit = StoreKeyExists(run.cursors.request, kOmitMarkKey);
+    bool any = RunCriteria(&run);
+    if (!any || !run.ok) continue;
+    noCriterionYet = false;
+    if (omit) {
+      if (firstRequest) PutAllRecords(document, resultList);
+      run.ok = SubtractLists(resultList, run.cursors.requestList, run.progress);
+    } else {
+      run.ok = UnionLists(resultList, run.cursors.requestList, run.progress);
+    }
+    firstRequest = false;
+  }
+  // A failed criterion leaves the other requests' records and goes on: the
+  // loop above stops only for a cancel or when the run could not start.
+  StoreDelete(document->scratchSlot, ScratchListKey(1, key));
+  StoreDelete(document->scratchSlot, ScratchListKey(2, key));
+  if (block) block->progressRef = kNoProgressRef;
+  procs.disposeProgress(&run.progress);
+  if (!run.ok) return kFindRunCancelled;
+  return run.error || noCriterionYet ? kFindRunFailed : kFindRunDone;
+}
+
+int16_t RunFindRequests(DocRecord* document, int16_t slot, const uint8_t* requestsKey, const uint8_t* resultListKey) {
+  int16_t requests = 0, result = 0;
+  int16_t code = kFindRunFailed;
+  if (StoreNewCursor(&requests) && StoreNewCursor(&result) && MakeEmptyList(slot, resultListKey, result)) {
+    if (StoreDescend(slot, requestsKey, requests)) code = RunFindRequestsCore(document, requests, result);
+    if (uint32_t* counter = DocumentCounter(document, resultListKey)) *counter = CountList(result);
+    AdjustListPositions(document, resultListKey, 0, 0, false);
+  }
+  if (requests) StoreFreeCursor(requests);
+  if (result) StoreFreeCursor(result);
+  return code;
+}
+
+}  // namespace tabulo::core

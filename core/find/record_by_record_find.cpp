@@ -1,0 +1,174 @@
+// The record-by-record test. Inside the scratch part (254, 5) of the
+// document's scratch file the field is defined again as a standard, indexed
+// field, with the document's conventions at (2, 13), one scratch record
+// (5, [1]) listed at (13, [1]), its index (1, field) and a result list (18).
+// For each record of the file the scratch record receives the field's values
+// (every repetition) and is indexed alone; the criterion runs over that
+// index as over any field's.
+#include "find/record_by_record_find.h"
+
+#include <vector>
+
+#include "fields/field_area.h"
+#include "find/find_request.h"
+#include "find/find_request_text.h"
+#include "find/index_search.h"
+#include "indexes/field_index_build.h"
+#include "indexes/index_work_records.h"
+#include "key_schema.h"
+#include "keys/key_operations.h"
+#include "shell_services.h"
+#include "storage_facade.h"
+#include "store_cursor.h"
+#include "values/field_ref.h"
+#include "values/field_value.h"
+#include "values/field_value_read.h"
+#include "words/index_entries.h"
+
+namespace tabulo::core {
+namespace {
+
+using Id = std::vector<uint8_t>;
+
+const uint8_t kScratchRecord[3] = {2, 1, 1};  // the scratch record's id, serial 1
+
+// Storage cursors freed on scope exit.
+class Cursors {
+ public:
+  explicit Cursors(int count) : slots_(size_t(count), 0) {
+    for (int16_t& slot : slots_) ready_ = StoreNewCursor(&slot) && ready_;
+  }
+  ~Cursors() {
+    for (int16_t slot : slots_)
+      if (slot) StoreFreeCursor(slot);
+  }
+  Cursors(const Cursors&) = delete;
+  Cursors& operator=(const Cursors&) = delete;
+  bool ready() const { return ready_; }
+  int16_t operator[](size_t i) const { return slots_[i]; }
+
+ private:
+  std::vector<int16_t> slots_;
+  bool ready_ = true;
+};
+
+std::vector<Id> AllRecordIds(DocRecord* document) {
+  std::vector<Id> ids;
+  Cursors list(1);
+  if (!list.ready() || !StoreDescend(GetListSlot(document, kAllRecordsListKey), kAllRecordsListKey, list[0]))
+    return ids;
+  StoreKey id;
+  StoreSeekFirst(list[0]);
+  while (StoreNextKey(list[0], id)) ids.emplace_back(id, id + id[0] + 1);
+  return ids;
+}
+
+// The scratch part with the field's definition made standard and indexed
+// and the document's conventions.
+bool PreparePart(DocRecord* document, const FieldRef& field, int16_t part, int16_t results) {
+  StoreKey partKey;
+  KeyJoin2(partKey, KeyOfByte(254), KeyOfByte(5));
+  StoreDelete(document->scratchSlot, partKey);
+  if (!StoreDescendOrMake(document->scratchSlot, partKey, part)) return false;
+  int16_t engine = LocalEngineCursor(part);
+  if (engine == kNoSlot || !StoreDescendOrMake(part, KeyOfByte(18), results)) return false;
+  TFieldDefinition definition = field.definition;
+  definition.storageKind = kStandardField;
+  definition.indexOptions = 1;
+  FD_PutFieldDefinition(engine, field.fieldKey, &definition);
+  StoreKey formatKey;
+  KeyJoin2(formatKey, KeyOfByte(2), KeyOfByte(13));
+  if (document->formats) {
+    // The record's length byte leads it, as the stored form has it.
+    StorePut(part, formatKey, reinterpret_cast<const uint8_t*>(document->formats));
+  } else {
+    uint8_t format[kMaxStoreData];
+    uint16_t length = 0;
+    if (!StoreGetData(document->mainSlot, formatKey, format, &length)) return false;
+    StorePutData(part, formatKey, format, length);
+  }
+  StoreKey listed;
+  KeyJoin2(listed, KeyOfByte(13), kScratchRecord);
+  StorePutKey(part, listed);
+  return true;
+}
+
+// Stores the record's values of the field as the scratch record's.
+void CopyValues(RecordSet* set, const FieldRef& field, int16_t part) {
+  StoreDelete(part, KeyOfByte(5));
+  for (int16_t repetition = 1; repetition <= int16_t(field.definition.repetitions); ++repetition) {
+    FieldRef reference = field;
+    if (!FieldRefSetRepetition(&reference, repetition)) break;
+    FieldValue value;
+    XHandle handle = _XNewHandle(0);
+    FieldValueInit(&value, nullptr, handle, 0);
+    StoreKey valueKey, path;
+    if (GetFieldValue(set, &reference, &value, false) == 0 && value.length > 0 &&
+        MakeFieldValueKey(nullptr, field.fieldKey, uint16_t(repetition), valueKey) &&
+        KeyJoin3(path, KeyOfByte(5), kScratchRecord, valueKey)) {
+      if (value.length <= kMaxInBlockValue)
+        StorePutData(part, path, FieldValueBytes(&value), value.length);
+      else if (value.handle)
+        StoreBigPut(part, path, value.handle, value.length);
+    }
+    FieldValueDispose(&value);
+    if (value.handle) XDisposeHandle(value.handle);
+  }
+}
+
+}  // namespace
+
+uint8_t FindRecordByRecord(DocRecord* document, const uint8_t* fieldKey, const uint8_t* request, int16_t target,
+                           ProgressHandle progress) {
+  FieldRef field;
+  NetUserBlock* block = IndexWorkRecord();
+  if (!block || !FieldRefMake(document, nullptr, fieldKey, &field)) return kFindCannot;
+  if (FindRequestHasDuplicates(field.definition.dataType == kTextType, request)) return kFindSyntaxError;
+  Cursors cursors(2);
+  int16_t part = cursors[0], results = cursors[1];
+  if (!cursors.ready() || !PreparePart(document, field, part, results)) return kFindCannot;
+  int16_t engine = LocalEngineCursor(part);
+  int16_t resultList = LocalEngineCursor(results);
+
+  std::vector<Id> ids = AllRecordIds(document);
+  const ProgressProcs& procs = Shell().progress;
+  procs.setProgressText(progress, 1, kIndexProgressTexts, 3);
+  procs.setProgressRange(progress, 0, int32_t(ids.size()));
+  RecordSet* set = nullptr;
+  uint8_t result = kFindNothing;
+  if (!OpenRecordSetAt(document, nullptr, kAllRecordsListKey, false, &set)) result = kFindCannot;
+  if (set && DocIsLocal(document)) set->flags |= kSetDirect;
+  int32_t done = 0;
+  StoreKey indexRoot;
+  KeyJoin2(indexRoot, KeyOfByte(1), field.fieldKey);
+  for (size_t i = 0; set && i < ids.size(); ++i) {
+    if (!procs.checkUserAbort(progress, ++done)) {
+      result = kFindCancelled;
+      break;
+    }
+    if (!RecordSetGoToKey(set, ids[i].data())) continue;
+    StoreDelete(part, indexRoot);
+    CopyValues(set, field, part);
+    LocalInvert(engine, kScratchRecord + 1, field.fieldKey, block);
+    uint8_t found = LocalFind(engine, request, field.fieldKey, resultList, block);
+    if (found == kFindFound) {
+      StorePutKey(target, ids[i].data());
+      result = kFindFound;
+    } else if (found != kFindNothing) {
+      result = found;
+      break;
+    }
+  }
+  if (set) {
+    set->flags &= uint8_t(~kSetDirect);
+    CloseRecordSet(&set);
+  }
+  FD_FlushDefinitions(engine, field.fieldKey);
+  StoreKey partKey;
+  KeyJoin2(partKey, KeyOfByte(254), KeyOfByte(5));
+  StoreDelete(document->scratchSlot, partKey);
+  procs.setProgressText(progress, 1, kIndexProgressTexts, 1);
+  return result;
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,201 @@
+// What find runs answer on a small fixture: requests add up, criteria of one
+// request narrow each other, omit requests take records away, empty requests
+// count for nothing, fields without an index are tested record by record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "find/find_lists.h"
+#include "find/find_request_text.h"
+#include "find_fixture.h"
+#include "values/field_value_read.h"
+
+namespace tabulo::core {
+namespace {
+
+using testing::Bytes;
+using testing::Request;
+
+int gPollsBeforeCancel = 0;
+
+class FindRequests : public testing::FindTest {
+ protected:
+  void SetUp() override {
+    FindTest::SetUp();
+    name_ = MakeField("Name", kStandardField, kTextType);
+    town_ = MakeField("Town", kStandardField, kTextType);
+    age_ = MakeField("Age", kStandardField, kNumberType);
+    parity_ = MakeField("Parity", kUnstoredCalculation, kTextType);
+    // The unstored calculation answers "even" or "odd" by the record id.
+    SetUnstoredCalculation([](RecordSet* set, const FieldRef*, FieldValue* value, bool) -> int16_t {
+      const char* text = set->currentKey[set->currentKey[0]] % 2 ? "odd" : "even";
+      FieldValueSetBytes(value, reinterpret_cast<const uint8_t*>(text), int32_t(std::strlen(text)));
+      return 0;
+    });
+    RecordSet* set = OpenAll();
+    ann_ = NewRecord(set, {{&name_, "Ann"}, {&town_, "Paris"}, {&age_, "31"}});      // id 1
+    bob_ = NewRecord(set, {{&name_, "Bob"}, {&town_, "Paris"}, {&age_, "45"}});      // id 2
+    cy_ = NewRecord(set, {{&name_, "Cy Ann"}, {&town_, "York"}, {&age_, "31"}});     // id 3
+    dee_ = NewRecord(set, {{&name_, "Dee"}, {&town_, "New York"}});                  // id 4
+    CloseRecordSet(&set);
+  }
+  void TearDown() override {
+    SetUnstoredCalculation(nullptr);
+    FindTest::TearDown();
+  }
+
+  Bytes name_, town_, age_, parity_, ann_, bob_, cy_, dee_;
+};
+
+TEST_F(FindRequests, FindRequestsAddUpAndCriteriaOfOneRequestNarrow) {
+  int16_t code = -1;
+  EXPECT_EQ(Run({{false, {{&name_, "ann"}}}, {false, {{&name_, "bob"}}}}, &code),
+            (std::vector<Bytes>{ann_, bob_, cy_}));
+  EXPECT_EQ(code, kFindRunDone);
+  EXPECT_EQ(Run({{false, {{&name_, "ann"}, {&town_, "paris"}}}}, &code), std::vector<Bytes>{ann_});
+  EXPECT_EQ(Run({{false, {{&age_, "31"}, {&town_, "york"}}}}, &code), std::vector<Bytes>{cy_});
+  // A criterion that finds nothing empties its request, whatever follows.
+  EXPECT_TRUE(Run({{false, {{&name_, "zed"}, {&town_, "paris"}}}}, &code).empty());
+  EXPECT_EQ(code, kFindRunDone);
+}
+
+TEST_F(FindRequests, OmitRequestsTakeRecordsAwayInTurn) {
+  int16_t code = -1;
+  EXPECT_EQ(Run({{true, {{&town_, "paris"}}}}, &code), (std::vector<Bytes>{cy_, dee_}));
+  EXPECT_EQ(code, kFindRunDone);
+  EXPECT_EQ(Run({{false, {{&town_, "york"}}}, {true, {{&name_, "dee"}}}}, &code), std::vector<Bytes>{cy_});
+  // A later find request adds back what an earlier omit took away.
+  EXPECT_EQ(Run({{true, {{&town_, "york"}}}, {false, {{&name_, "dee"}}}}, &code),
+            (std::vector<Bytes>{ann_, bob_, dee_}));
+}
+
+TEST_F(FindRequests, EmptyRequestsCountForNothing) {
+  int16_t code = -1;
+  EXPECT_EQ(Run({{false, {{&name_, ""}}}, {false, {{&name_, "bob"}}}}, &code), std::vector<Bytes>{bob_});
+  EXPECT_EQ(code, kFindRunDone);
+  // An empty omit request first does not make the next request start from every record.
+  EXPECT_EQ(Run({{true, {}}, {false, {{&name_, "bob"}}}}, &code), std::vector<Bytes>{bob_});
+  // An omit request after an empty first request starts from every record.
+  EXPECT_EQ(Run({{false, {}}, {true, {{&name_, "bob"}}}}, &code), (std::vector<Bytes>{ann_, cy_, dee_}));
+  EXPECT_TRUE(Run({{false, {{&name_, ""}}}, {true, {}}}, &code).empty());
+  EXPECT_EQ(code, kFindRunFailed);
+  EXPECT_TRUE(Run({}, &code).empty());
+  EXPECT_EQ(code, kFindRunFailed);
+}
+
+TEST_F(FindRequests, UnstoredCalculationsAreTestedRecordByRecord) {
+  int16_t code = -1;
+  EXPECT_EQ(Run({{false, {{&parity_, "odd"}}}}, &code), (std::vector<Bytes>{ann_, cy_}));
+  EXPECT_EQ(code, kFindRunDone);
+  EXPECT_EQ(Run({{false, {{&parity_, "even"}, {&town_, "york"}}}}, &code), std::vector<Bytes>{dee_});
+  EXPECT_EQ(Run({{true, {{&parity_, "ev"}}}}, &code), (std::vector<Bytes>{ann_, cy_}));
+  // The duplicates operator cannot be tested so: the other requests' records stay.
+  EXPECT_EQ(Run({{false, {{&parity_, "!"}}}, {false, {{&name_, "dee"}}}}, &code), std::vector<Bytes>{dee_});
+  EXPECT_EQ(code, kFindRunFailed);
+  // The test leaves no scratch part and no definition of its own behind.
+  StoreKey part;
+  KeyJoin2(part, KeyOfByte(254), KeyOfByte(5));
+  EXPECT_FALSE(StoreKeyExists(scratch_, part));
+  EXPECT_FALSE(Definition(parity_).indexOptions & 1);
+}
+
+TEST_F(FindRequests, FieldsRefusingAnIndexAnswerAsIndexedOnesDo) {
+  Bytes copy = MakeField("NameCopy", kStandardField, kTextType);
+  SetIndexOptions(copy, 2);
+  RecordSet* set = OpenAll();
+  for (const Bytes* record : {&ann_, &bob_, &cy_, &dee_}) {
+    ASSERT_TRUE(RecordSetGoToKey(set, record->data()));
+    FieldRef name = Ref(name_);
+    std::string value = Read(set, name);
+    ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
+    ASSERT_EQ(Write(set, Ref(copy), value), 0);
+    ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  }
+  CloseRecordSet(&set);
+  int16_t code = -1;
+  EXPECT_EQ(Run({{false, {{&copy, "ann"}}}}, &code), (std::vector<Bytes>{ann_, cy_}));
+  EXPECT_EQ(Run({{false, {{&copy, "b...d"}}}}, &code), (std::vector<Bytes>{bob_, cy_, dee_}));
+  for (const char* request : {"ann", "=ann", "a", "\"cy ann\"", "b...d", "=", "*", "!", "<c"}) {
+    std::vector<Bytes> indexed = Run({{false, {{&name_, request}}}}, &code);
+    int16_t indexedCode = code;
+    EXPECT_EQ(Run({{false, {{&copy, request}}}}, &code), indexed) << request;
+    if (std::string(request) == "!")
+      EXPECT_EQ(code, kFindRunFailed);
+    else
+      EXPECT_EQ(code, indexedCode) << request;
+  }
+  EXPECT_FALSE(Definition(copy).indexOptions & 1);
+}
+
+TEST_F(FindRequests, RelatedCriteriaCannotRunYet) {
+  StoreRequests({{false, {{&name_, "ann"}}}});
+  StoreKey relationship, fieldKey, valueKey, key;
+  const uint8_t relation[3] = {2, 1, 9};
+  ASSERT_TRUE(MakeFieldValueKey(relation, name_.data(), 1, valueKey));
+  StoreKey request;
+  KeyJoin2(request, kFindRequestListKey, KeyOfByte(2));
+  KeyJoin2(key, request, valueKey);
+  StorePutData(file_, key, "bob", 3);
+  EXPECT_EQ(RunFindRequests(&doc_, file_, kFindRequestListKey, kFoundSetListKey), kFindRunFailed);
+  EXPECT_EQ(ListIds(file_, kFoundSetListKey), (std::vector<Bytes>{ann_, cy_}));
+}
+
+TEST_F(FindRequests, CancellingEndsTheRun) {
+  ShellServices services = services_;
+  services.progress.checkUserAbort = [](ProgressHandle, int32_t) { return --gPollsBeforeCancel >= 0; };
+  SetShellServices(&services);
+  int16_t code = -1;
+  gPollsBeforeCancel = 0;
+  Run({{false, {{&parity_, "odd"}}}}, &code);
+  EXPECT_EQ(code, kFindRunCancelled);
+  gPollsBeforeCancel = 1;  // the index build of Town is cancelled
+  Run({{false, {{&town_, "york"}}}}, &code);
+  EXPECT_EQ(code, kFindRunCancelled);
+  EXPECT_FALSE(Definition(town_).indexOptions & 1);
+  SetShellServices(&services_);
+}
+
+TEST_F(FindRequests, LongCriterionTextsCountWithTheirFirstBytes) {
+  StoreRequests({{false, {}}});
+  StoreKey valueKey, key, request;
+  ASSERT_TRUE(MakeFieldValueKey(nullptr, town_.data(), 1, valueKey));
+  KeyJoin2(request, kFindRequestListKey, KeyOfByte(1));
+  KeyJoin2(key, request, valueKey);
+  std::string text = "paris" + std::string(1200, ' ');
+  XHandle handle = _XNewHandle(0);
+  ASSERT_TRUE(_XPtrToXHand(text.data(), handle, text.size()));
+  StoreBigPut(file_, key, handle, int32_t(text.size()));
+  XDisposeHandle(handle);
+  EXPECT_EQ(RunFindRequests(&doc_, file_, kFindRequestListKey, kFoundSetListKey), kFindRunDone);
+  EXPECT_EQ(ListIds(file_, kFoundSetListKey), (std::vector<Bytes>{ann_, bob_}));
+}
+
+TEST_F(FindRequests, ListArithmeticKeepsTheRightIds) {
+  const uint8_t keyA[3] = {2, 1, 80}, keyB[3] = {2, 1, 81};
+  int16_t a = 0, b = 0;
+  ASSERT_TRUE(StoreNewCursor(&a) && StoreNewCursor(&b));
+  auto fill = [&](const uint8_t* key, int16_t cursor, std::vector<const Bytes*> ids) {
+    ASSERT_TRUE(MakeEmptyList(scratch_, key, cursor));
+    for (const Bytes* id : ids) StorePutKey(cursor, id->data());
+  };
+  fill(keyA, a, {&ann_, &bob_, &cy_});
+  fill(keyB, b, {&bob_, &dee_});
+  EXPECT_TRUE(IntersectLists(a, b));
+  EXPECT_EQ(ListIds(scratch_, keyA), std::vector<Bytes>{bob_});
+  fill(keyB, b, {&dee_});
+  EXPECT_FALSE(IntersectLists(a, b));
+  EXPECT_TRUE(ListIds(scratch_, keyA).empty());
+  fill(keyA, a, {&ann_, &cy_});
+  fill(keyB, b, {&bob_, &cy_});
+  EXPECT_TRUE(UnionLists(a, b));
+  EXPECT_EQ(ListIds(scratch_, keyA), (std::vector<Bytes>{ann_, bob_, cy_}));
+  EXPECT_EQ(CountList(a), 3u);
+  EXPECT_TRUE(SubtractLists(a, b));
+  EXPECT_EQ(ListIds(scratch_, keyA), std::vector<Bytes>{ann_});
+  StoreFreeCursor(a);
+  StoreFreeCursor(b);
+}
+
+}  // namespace
+}  // namespace tabulo::core

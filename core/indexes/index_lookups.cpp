@@ -1,0 +1,130 @@
+// The index search layer and the match operations on it.
+#include "indexes/index_lookups.h"
+
+#include <cstring>
+
+#include "find/index_search.h"
+#include "indexes/field_index_build.h"
+#include "indexes/index_work_records.h"
+#include "key_schema.h"
+#include "records/record_set.h"
+#include "storage_facade.h"
+#include "store_cursor.h"
+
+namespace tabulo::core {
+namespace {
+
+constexpr uint8_t kResultListsRoot = 18;
+constexpr uint8_t kSetOwner = 0x01;
+constexpr uint8_t kNoOwner = 0x80;
+// A record id segment: its length byte and at most 8 serial bytes.
+constexpr int kIdSegmentBytes = 9;
+
+// One run of the engine's search over the slot's file.
+uint8_t SearchOnce(int16_t file, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text, uint8_t* idSegment,
+                   int16_t resultList) {
+  NetUserBlock* block = IndexWorkRecord();
+  if (mode == kRunFindRequest) return LocalFind(file, text, fieldKey, resultList, block);
+  return LocalMatch(file, text, fieldKey, resultList, idSegment, mode, block);
+}
+
+// A temporary list without owner in `listSlot`, searched in `mode` and
+// dropped again; the first record found goes to `recordId` when asked.
+uint8_t MatchIntoDroppedList(int16_t slot, uint8_t mode, const uint8_t* value, const uint8_t* fieldKey,
+                             int16_t listSlot, uint8_t* recordId) {
+  int16_t list = 0;
+  if (!OpenTempResultList(nullptr, listSlot, &list)) return kFindCannot;
+  uint8_t result = StoreFindOrMatch(slot, mode, fieldKey, value, recordId, list, nullptr);
+  StoreFreeCursor(list);
+  StoreKey key;
+  TempResultListKey(nullptr, key);
+  StoreDelete(listSlot, key);
+  return result;
+}
+
+bool IsEmptyValue(const uint8_t* value) { return value == nullptr || value[0] == 0; }
+
+}  // namespace
+
+void TempResultListKey(const RecordSet* set, uint8_t* key) {
+  uint16_t number = set ? RecordSetNumber(set) : 0;
+  const uint8_t owner[5] = {4, 3, set ? kSetOwner : kNoOwner, uint8_t(number >> 8), uint8_t(number & 0xFF)};
+  KeyFromByte(key, kResultListsRoot);
+  KeyAppend(key, owner);
+}
+
+bool OpenTempResultList(const RecordSet* set, int16_t slot, int16_t* cursor) {
+  *cursor = 0;
+  int16_t listSlot = set ? set->listSlot : slot;
+  StoreKey key;
+  TempResultListKey(set, key);
+  StoreDelete(listSlot, key);
+  if (!StoreNewCursor(cursor)) return false;
+  if (StoreDescendOrMake(listSlot, key, *cursor)) return true;
+  StoreFreeCursor(*cursor);
+  *cursor = 0;
+  return false;
+}
+
+uint8_t StoreFindOrMatch(int16_t slot, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text,
+                         uint8_t* recordId, int16_t resultCursor, ProgressHandle progress) {
+  int16_t file = LocalEngineCursor(slot);
+  int16_t resultList = LocalEngineCursor(resultCursor);
+  // Hosted files are searched by their host, through requests not built yet:
+  // their callers test record by record instead.
+  if (file == kNoSlot || resultList == kNoSlot || !IndexWorkRecordsReady()) return kFindCannot;
+  uint8_t idSegment[kIdSegmentBytes + 1] = {0};
+  // An id that is not a segment of 1 to 8 bytes leaves no record out.
+  if (recordId && recordId[0] >= 2 && recordId[1] == recordId[0] - 1 && recordId[1] <= kIdSegmentBytes - 1)
+    std::memcpy(idSegment, recordId + 1, size_t(recordId[1]) + 1);
+  for (;;) {
+    uint8_t result = SearchOnce(file, mode, fieldKey, text, idSegment, resultList);
+    if (result != kFindNotIndexed) {
+      if (recordId && mode != kMatchLeavingOneOut && mode != kRunFindRequest && result == kFindFound) {
+        recordId[0] = uint8_t(idSegment[0] + 1);
+        std::memcpy(recordId + 1, idSegment, size_t(idSegment[0]) + 1);
+      }
+      return result;
+    }
+    int16_t built = BuildFieldIndex(slot, fieldKey, progress);
+    if (built == kIndexBuildCancelled) return kFindCancelled;
+    if (built != kIndexBuildDone) return kFindCannot;
+  }
+}
+
+int16_t StoreValueIsUnique(int16_t slot, const uint8_t* value, const uint8_t* fieldKey, int16_t listSlot,
+                           const uint8_t* recordId) {
+  if (IsEmptyValue(value)) return kValueIsUnique;
+  uint8_t leftOut[kStoreKeyBytes] = {0};
+  if (recordId) KeyCopy(leftOut, recordId);
+  uint8_t result = MatchIntoDroppedList(slot, kMatchLeavingOneOut, value, fieldKey, listSlot, recordId ? leftOut : nullptr);
+  if (result == kFindNothing) return kValueIsUnique;
+  if (result == kFindFound) return kValueIsTaken;
+  return kValueCheckFailed;
+}
+
+int16_t StoreMatchRelated(int16_t slot, const uint8_t* value, const uint8_t* fieldKey, int16_t listCursor,
+                          const uint8_t* listKey) {
+  if (IsEmptyValue(value)) return kMatchNotFound;
+  int16_t list = 0;
+  if (!StoreNewCursor(&list)) return kMatchNotFound;
+  uint8_t result = kFindCannot;
+  if (StoreDescendOrMake(listCursor, listKey, list))
+    result = StoreFindOrMatch(slot, kMatchKeepList, fieldKey, value, nullptr, list, nullptr);
+  StoreFreeCursor(list);
+  return result == kFindFound ? 0 : kMatchNotFound;
+}
+
+int16_t StoreLookupMatch(int16_t slot, const uint8_t* value, const uint8_t* fieldKey, uint8_t flags,
+                         int16_t listSlot, uint8_t* recordId) {
+  uint8_t mode = (flags & kLookupNearestLower) ? kMatchOrLower
+                 : (flags & kLookupNearestHigher) ? kMatchOrHigher
+                                                   : kMatchFirst;
+  uint8_t found[kStoreKeyBytes] = {0};
+  uint8_t result = MatchIntoDroppedList(slot, mode, value, fieldKey, listSlot, found);
+  if (result != kFindFound) return kMatchNotFound;
+  KeyCopy(recordId, found);
+  return 0;
+}
+
+}  // namespace tabulo::core

@@ -1,0 +1,98 @@
+#!/bin/bash
+# tqdb find with whole find requests: records made with tqdb set, finds and
+# omits run with tqdb find, each answer checked against python's evaluation
+# of the same requests over the same values.
+set -u
+tqdb="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "tqdb_find: $*" >&2; exit 1; }
+
+db="$dir/people.TQ5"
+format=$(python3 -c "
+def p(s, n): return bytes([len(s)]) + s.encode() + bytes(n - 1 - len(s))
+rec = bytes([0]) + b',,.' + bytes([0]) + b'/:' + p(' AM', 6) + p(' PM', 6) + bytes(10) + bytes([0, 0, 0, 0, 1, 0, 0, 0]) + p('YyTt', 6) + p('NnFf', 6)
+print(rec.hex())")
+"$tqdb" newdb "$db" || fail "newdb"
+"$tqdb" put "$db" 02/0D "$format" || fail "format record"
+"$tqdb" addfield "$db" Name 1 1 >/dev/null || fail "addfield Name"
+"$tqdb" addfield "$db" Age 1 2 >/dev/null || fail "addfield Age"
+
+people="$dir/people.txt"
+python3 -c "
+import random
+random.seed(7)
+words = ['Ann', 'Anna', 'Bob', 'Cy', 'Dee', 'Smith', 'Smithers', 'Jones']
+for i in range(24):
+    name = ' '.join(random.sample(words, random.randint(1, 2)))
+    print(name + '|' + str(random.randint(1, 90)))
+" > "$people"
+position=0
+while IFS='|' read -r name age; do
+  position=$((position + 1))
+  "$tqdb" set "$db" new Name "$name" >/dev/null || fail "set Name of $position"
+  "$tqdb" set "$db" "$position" Age "$age" >/dev/null || fail "set Age of $position"
+done < "$people"
+
+# Expected record positions (from 1) of a request set, in python's reading:
+# a text criterion finds the words it begins, a number criterion is a number
+# or a range "low...high"; requests are taken in turn.
+expected() {
+  python3 - "$people" "$@" <<'PY'
+import sys
+rows = [line.rstrip('\n').split('|') for line in open(sys.argv[1])]
+requests, current = [], {'omit': False, 'terms': []}
+for term in sys.argv[2:]:
+    if term == '--or':
+        requests.append(current)
+        current = {'omit': False, 'terms': []}
+    elif term == '--omit':
+        current['omit'] = True
+    else:
+        current['terms'].append(term.split('=', 1))
+requests.append(current)
+def holds(row, field, criterion):
+    name, age = row[0], int(row[1])
+    if field == 'Name':
+        return any(w.lower().startswith(criterion.lower()) for w in name.split())
+    if '...' in criterion:
+        low, high = criterion.split('...')
+        return int(low) <= age <= int(high)
+    return age == int(criterion)
+found, first = set(), True
+for request in requests:
+    if not request['terms']:
+        continue
+    matching = {i + 1 for i, row in enumerate(rows) if all(holds(row, f, c) for f, c in request['terms'])}
+    if request['omit']:
+        if first:
+            found = set(range(1, len(rows) + 1))
+        found -= matching
+    else:
+        found |= matching
+    first = False
+print(' '.join('%02X' % i for i in sorted(found)))
+PY
+}
+check() {
+  local got
+  got=$("$tqdb" find "$db" "$@") || fail "find $* failed"
+  local ids
+  ids=$(echo "$got" | grep -v '^found\|^code' | tr '\n' ' ' | sed 's/ $//')
+  [ "$ids" = "$(expected "$@")" ] || fail "find $*: got '$ids', expected '$(expected "$@")'"
+  echo "$got" | grep -q "^code 0$" || fail "find $*: the run did not succeed"
+}
+check Name=smith
+check Name=an Age=1...45
+check Name=bob --or Name=dee
+check --omit Name=smith
+check Name=a --omit --or Age=1...30 --or Age=10...20
+check Age=1...60 --or --omit Name=jones
+
+# Failures are reported: no criterion at all, an unknown field.
+"$tqdb" find "$db" Name= >/dev/null && fail "a run without criteria succeeded"
+"$tqdb" find "$db" Nobody=x 2>/dev/null && fail "an unknown field was searched"
+# The old form still runs one request over a field's index.
+"$tqdb" find "$db" 01 smith | grep -q '^result 1$' || fail "the single-field find"
+"$tqdb" check "$db" >/dev/null || fail "the file is not sound after the finds"
+echo "tqdb_find: all passed"

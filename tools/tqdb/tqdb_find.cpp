@@ -1,0 +1,106 @@
+// The requests are stored where find mode keeps them (the file's find
+// requests [6][5]) and run into the file's found set [7]; fields that were
+// never indexed get their index on the way. Prints the found record ids in
+// hex, then "found N", and "code C" for the run's code.
+#include "tqdb_find.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "fields/field_area.h"
+#include "find/find_requests.h"
+#include "indexes/index_work_records.h"
+#include "key_schema.h"
+#include "tqdb_record_file.h"
+#include "values/field_ref.h"
+
+namespace tqdb {
+namespace {
+
+using namespace tabulo::core;
+
+struct Term {
+  std::string field;
+  std::string criterion;
+};
+struct StoredRequest {
+  bool omit = false;
+  std::vector<Term> terms;
+};
+
+bool ParseTerms(const std::vector<std::string>& words, std::vector<StoredRequest>* requests, std::string* problem) {
+  requests->assign(1, StoredRequest{});
+  for (const std::string& word : words) {
+    if (word == "--or") {
+      requests->push_back(StoredRequest{});
+    } else if (word == "--omit") {
+      requests->back().omit = true;
+    } else {
+      size_t equals = word.find('=');
+      if (equals == std::string::npos || equals == 0) return (*problem = "not NAME=CRITERION: " + word), false;
+      if (word.size() - equals - 1 > 255) return (*problem = "a criterion is longer than 255 bytes"), false;
+      requests->back().terms.push_back({word.substr(0, equals), word.substr(equals + 1)});
+    }
+  }
+  return true;
+}
+
+// Stores the requests below [6][5], replacing what was there.
+bool StoreRequests(DocRecord* document, const std::vector<StoredRequest>& requests, std::string* problem) {
+  FieldDocument fields = FieldDocumentOf(document);
+  StoreDelete(document->stateSlot, kFindRequestListKey);
+  if (requests.size() > 250) return (*problem = "too many requests"), false;
+  uint8_t number = 0;
+  for (const StoredRequest& request : requests) {
+    StoreKey requestKey, key;
+    KeyJoin2(requestKey, kFindRequestListKey, KeyOfByte(++number));
+    StorePutKey(document->stateSlot, requestKey);
+    if (request.omit && KeyJoin2(key, requestKey, KeyOfByte(0))) StorePutKey(document->stateSlot, key);
+    for (const Term& term : request.terms) {
+      uint8_t name[256];
+      name[0] = uint8_t(term.field.size() > 255 ? 255 : term.field.size());
+      std::memcpy(name + 1, term.field.data(), name[0]);
+      StoreKey fieldKey, valueKey;
+      if (IsFieldNameFree(&fields, name, fieldKey)) return (*problem = "no field " + term.field), false;
+      if (!MakeFieldValueKey(nullptr, fieldKey, 1, valueKey) || !KeyJoin2(key, requestKey, valueKey))
+        return (*problem = "field " + term.field + " cannot be searched"), false;
+      StorePutData(document->stateSlot, key, term.criterion.data(), int32_t(term.criterion.size()));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunFindRequestsOn(const std::string& path, const std::vector<std::string>& terms) {
+  std::vector<StoredRequest> requests;
+  std::string problem;
+  if (!ParseTerms(terms, &requests, &problem)) return Fail(problem);
+  RecordFile file(path, false);
+  if (!file.open()) return Fail("cannot open " + path);
+  if (!InitIndexWorkRecords()) return Fail("the index work records could not be set up");
+  DocRecord* document = file.document();
+  int16_t code = kFindRunFailed;
+  if (StoreRequests(document, requests, &problem))
+    code = RunFindRequests(document, document->stateSlot, kFindRequestListKey, kFoundSetListKey);
+  if (problem.empty()) {
+    int16_t list = 0;
+    StoreNewCursor(&list);
+    uint32_t count = 0;
+    if (list && StoreDescend(document->stateSlot, kFoundSetListKey, list)) {
+      StoreKey id;
+      StoreSeekFirst(list);
+      while (StoreNextKey(list, id)) {
+        std::printf("%s\n", ToHex(id + 2, id[1]).c_str());
+        ++count;
+      }
+    }
+    if (list) StoreFreeCursor(list);
+    std::printf("found %u\ncode %d\n", count, code);
+  }
+  DisposeIndexWorkRecords();
+  if (!problem.empty()) return Fail(problem);
+  return code == kFindRunDone ? 0 : 1;
+}
+
+}  // namespace tqdb
