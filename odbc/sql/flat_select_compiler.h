@@ -3,8 +3,8 @@
 // [alias] {(, | LEFT [OUTER] JOIN) table [alias] {ON condition}} [WHERE
 // condition] [ORDER BY key [ASC|DESC] {, ...}] [FOR UPDATE OF columns],
 // blocks joined by UNION [ALL], with ORDER BY only after the last block (by
-// column position when the query is a union). GROUP BY and HAVING are read
-// but not taken. Expressions may hold parameter markers and subqueries
+// column position when the query is a union), GROUP BY and HAVING with
+// the aggregate functions. Expressions may hold parameter markers and subqueries
 // (EXISTS (SELECT ...), (SELECT ...) as a value or as the list of IN, ANY
 // and ALL), each subquery compiled into a query info of its own.
 #pragma once
@@ -105,7 +105,9 @@ class FlatResultSetGlobalInfo {
   // Checks the columns of FOR UPDATE OF against the FROM tables.
   QeStatus parseForUpdateOf(const std::string& text, const FlatResultSet& from);
   QeStatus buildBlock(Block* block, bool lastOfSingle, FlatResultSetPtr* result);
-  QeStatus parseSelectList(const std::string& text, class FlatProjection* projection, FlatResultSet* from);
+  // group: the grouping below the projection, or null.
+  QeStatus parseSelectList(const std::string& text, class FlatProjection* projection, FlatResultSet* from,
+                           const class FlatGroupBy* group);
   // Points a scope of this query's operators at the query and, inside a
   // subquery, at the enclosing expression's scope.
   void attachScope(FlatColumnScope* scope);

@@ -243,8 +243,8 @@ def main():
     # The documented differences: sqlite3 answers as recorded, the driver as documented.
     for query, ours in corpus.DIFFERENCES:
         theirs = ["\t".join(corpus.show(value) for value in row) for row in reference.execute(query)]
-        want = [] if ours == corpus.NO_ROWS else [ours]
-        check(theirs != want, f"{query}: sqlite3 answers differently ({theirs!r})")
+        want = [] if ours == corpus.NO_ROWS else ours.split(" | ")
+        check(sorted(theirs) != sorted(want), f"{query}: sqlite3 answers differently ({theirs!r})")
         if ours.startswith("error "):
             # A compile error stops the prepare; an error while rows are
             # read stops the fetch.
@@ -253,7 +253,8 @@ def main():
                   f"{query}: the driver refuses it ({whole!r})")
         else:
             rows, whole = driver_rows(query, corpus.show)
-            check(rows == want, f"{query}: the driver gives {want!r} (got {rows if rows is not None else whole!r})")
+            check(rows is not None and sorted(rows) == sorted(want),
+                  f"{query}: the driver gives {want!r} (got {rows if rows is not None else whole!r})")
 
     check_scrolling(scroll_program, reference, corpus)
     check_statement_attributes(scroll_program)

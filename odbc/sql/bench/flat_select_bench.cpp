@@ -35,13 +35,7 @@ class BenchConnection : public BaseConnection {
 int groupOf(int i) { return (i * 7919) % 100; }
 double amountOf(int i) { return static_cast<double>((static_cast<int64_t>(i) * 104729) % 100000) / 100.0; }
 
-FlatRowValue number(double value) {
-  FlatRowValue result;
-  result.isNull = false;
-  result.internalType = kInternalDouble;
-  result.bytes.assign(reinterpret_cast<const char*>(&value), sizeof value);
-  return result;
-}
+FlatRowValue number(double value) { return flatNumberValue(value); }
 
 // The generated rows (in id order), made once and shared by
 // every cursor over them.
