@@ -166,3 +166,4 @@ SELECT DISTINCT grp FROM readings WHERE score > 90 ORDER BY grp DESC
 SELECT label, grp FROM readings WHERE grp > 17 ORDER BY label DESC, grp
 SELECT p.name, o.customer, r.label FROM products p, orders o, readings r WHERE p.id = o.product_id AND r.id = o.qty * 20 ORDER BY 1, 2
 SELECT o.customer, p.name FROM orders o LEFT JOIN products p ON p.id = o.product_id ORDER BY 1 DESC, 2
+SELECT id, name FROM products WHERE id < 5 FOR UPDATE OF name ORDER BY name DESC -- sqlite: SELECT id, name FROM products WHERE id < 5 ORDER BY name DESC
