@@ -277,6 +277,11 @@ def main():
                                                                              "statement: DROP")):
         code, out, whole = isql(query, verbose=True)
         check(answer in whole and "Could not SQLPrepare" in whole, f"{query} is refused ({whole!r})")
+    # Dates and times reach an application that reads text (as isql does) as
+    # their texts, also through an aggregate.
+    rows, whole = driver_rows("SELECT CTOD('01/23/2020'), {12/31/1999 10:30:15}, MAX({02/29/2000}) FROM products",
+                              corpus.show)
+    check(rows == ["2020-01-23\t1999-12-31 10:30:15\t2000-02-29"], f"dates come out as dates ({whole!r})")
     rows, whole = driver_rows("SELECT name FROM products WHERE id = 2;", corpus.show)
     check(rows == ["banana"], f"a query may end in a semicolon ({whole!r})")
     code, out, whole = isql("SELECT name FROM products WHERE", verbose=True)
