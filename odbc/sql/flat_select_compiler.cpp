@@ -554,6 +554,7 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned
   columnNames_.clear();
   subqueries_.clear();
   correlated_ = false;
+  outerReads_.clear();
   if (!isSubquery()) {
     parameterTypes_.clear();
     parameterValues_.clear();

@@ -8,6 +8,7 @@
 // (EXISTS (SELECT ...), (SELECT ...) as a value or as the list of IN, ANY
 // and ALL), each subquery compiled into a query info of its own.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,9 +58,10 @@ class FlatResultSetGlobalInfo {
   QeStatus subqueryHasRows(uint16_t index, bool* hasRows);
   QeStatus subqueryRowCount(uint16_t index, size_t* count);
   QeStatus subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType);
-  // The query uses a name of an enclosing query, so it runs again for every
-  // row of that query instead of keeping its answer.
-  void markCorrelated() { correlated_ = true; }
+  // The query uses a name of an enclosing query (column field of scope), so
+  // it runs again for every row of that query instead of keeping its
+  // answer; answers are kept per set of values of those names instead.
+  void markCorrelated(const FlatColumnScope* scope, uint16_t field);
   bool isCorrelated() const { return correlated_; }
   bool isSubquery() const { return parent_ != nullptr; }
   // Points a join's ON scope at the join's columns and at this query.
@@ -140,6 +142,17 @@ class FlatResultSetGlobalInfo {
   bool hasRows_ = false;
   bool valuesKnown_ = false;
   std::vector<FlatRowValue> values_;
+  // A correlated query's answers by the values of the enclosing names it
+  // reads (until the next execute), so that outer rows with the same values
+  // do not run it again.
+  struct OuterLess {
+    bool operator()(const FlatRow& left, const FlatRow& right) const;
+  };
+  std::vector<std::pair<const FlatColumnScope*, uint16_t>> outerReads_;
+  std::map<FlatRow, bool, OuterLess> hasRowsByOuter_;
+  std::map<FlatRow, std::vector<FlatRowValue>, OuterLess> valuesByOuter_;
+  // The current values of the enclosing names; false when one cannot be read.
+  bool outerValues(FlatRow* key) const;
 
   // The outermost query holds the statement's markers.
   const FlatResultSetGlobalInfo* statement() const { return parent_ == nullptr ? this : parent_->statement(); }

@@ -59,6 +59,7 @@ QeStatus FlatStmtExpression::resolveColumn(void*, const char* table, const char*
   int found = -1;
   uint32_t levels = 0;
   const FlatColumnScope* scope = scope_;
+  std::vector<FlatResultSetGlobalInfo*> inside;  // the queries between here and the name
   for (;;) {
     if (findInScope(*scope, table, column, &found) != kQeSuccess) return kQeFailure;
     if (found >= 0) break;
@@ -77,10 +78,11 @@ QeStatus FlatStmtExpression::resolveColumn(void*, const char* table, const char*
       addOdbcError(kState42S22, 3903) << column;
       return kQeFailure;
     }
-    if (scope->query != nullptr) scope->query->markCorrelated();
+    if (scope->query != nullptr) inside.push_back(scope->query);
     scope = scope->outer;
     ++levels;
   }
+  for (FlatResultSetGlobalInfo* query : inside) query->markCorrelated(scope, static_cast<uint16_t>(found));
   const FlatColumnDesc& desc = (*scope->columns)[static_cast<size_t>(found)];
   output[0] = kOpGetField;
   uint32_t source = 1 + levels;

@@ -167,3 +167,5 @@ SELECT label, grp FROM readings WHERE grp > 17 ORDER BY label DESC, grp
 SELECT p.name, o.customer, r.label FROM products p, orders o, readings r WHERE p.id = o.product_id AND r.id = o.qty * 20 ORDER BY 1, 2
 SELECT o.customer, p.name FROM orders o LEFT JOIN products p ON p.id = o.product_id ORDER BY 1 DESC, 2
 SELECT id, name FROM products WHERE id < 5 FOR UPDATE OF name ORDER BY name DESC -- sqlite: SELECT id, name FROM products WHERE id < 5 ORDER BY name DESC
+SELECT COUNT(*), SUM(id) FROM readings r WHERE r.grp > (SELECT COUNT(*) FROM products p WHERE p.stock <= r.grp)
+SELECT r.id FROM readings r WHERE r.id < 60 AND EXISTS (SELECT * FROM readings r2 WHERE r2.grp = r.grp AND r2.score > (SELECT AVG(r3.score) FROM readings r3 WHERE r3.grp = r.grp) + 45)
