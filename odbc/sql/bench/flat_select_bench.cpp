@@ -1,7 +1,8 @@
 // Measures the SELECT engine on a generated 100,000-row table (and a
 // 100-row table of its groups) against sqlite3's library on the same rows in
 // the same run: a full scan with a filter, an indexed equality, an ORDER BY
-// on two columns, a join of the two tables and a GROUP BY with aggregates.
+// on two columns, a join of the two tables, a GROUP BY with aggregates and
+// a query with subqueries correlated over two levels.
 // It prints the times and the ratios; it checks nothing and is not part of
 // the tests.
 #include <sqlite3.h>
@@ -175,7 +176,10 @@ sqlite3* sqliteTable() {
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  sqlite3_exec(database, "COMMIT; CREATE INDEX big_id ON big (id)", nullptr, nullptr, nullptr);
+  // sqlite3 runs a correlated subquery for every outer row: without an
+  // index on the group number the correlated case would take hours there.
+  sqlite3_exec(database, "COMMIT; CREATE INDEX big_id ON big (id); CREATE INDEX big_grp ON big (grp)", nullptr,
+               nullptr, nullptr);
   return database;
 }
 
@@ -201,6 +205,10 @@ int main(int argc, char** argv) {
       {"join of two tables", "SELECT b.id, g.label FROM big b, groups g WHERE b.grp = g.grp AND b.amount > 500", 1},
       {"GROUP BY with aggregates",
        "SELECT grp, COUNT(*), SUM(amount), AVG(amount), MAX(name), COUNT(DISTINCT amount) FROM big GROUP BY grp", 1},
+      {"two levels of correlation",
+       "SELECT g.label FROM groups g WHERE g.grp < 10 AND EXISTS (SELECT b.id FROM big b WHERE b.grp = g.grp AND "
+       "b.amount = (SELECT MAX(b2.amount) FROM big b2 WHERE b2.grp = g.grp))",
+       1},
   };
   constexpr int kCases = static_cast<int>(sizeof cases / sizeof cases[0]);
   if (argc == 3) {
