@@ -8,6 +8,7 @@
 
 #include "base_connection.h"
 #include "base_env.h"
+#include "base_out_string.h"
 #include "base_strings.h"
 #include "qe_text.h"
 
@@ -92,15 +93,13 @@ QeError& queueNativeResource(uint16_t stateIndex, uint16_t messageNumber, QeErro
   return queue(messageNumber, std::move(text), type, stateIndex, messageNumber, kBaseErrorDriverMessage);
 }
 
-// Lengths travel back in 16 bits; a longer text reports the largest.
-SQLSMALLINT shortLength(SQLLEN length) { return static_cast<SQLSMALLINT>(length > 32767 ? 32767 : length); }
 
 // Copies a string field: whole with its terminator when shorter than the
 // buffer, else cut keeping the terminator; the full length is reported.
 void copyStringField(const std::string& text, SQLPOINTER value, SQLSMALLINT bufferLength,
                      SQLSMALLINT* stringLength) {
   if (value != nullptr && bufferLength > 0) strCopy(static_cast<char*>(value), text.c_str(), bufferLength);
-  if (stringLength != nullptr) *stringLength = shortLength(static_cast<SQLLEN>(text.size()));
+  if (stringLength != nullptr) *stringLength = baseShortLength(static_cast<SQLLEN>(text.size()));
 }
 
 template <typename Number>
@@ -282,7 +281,7 @@ SQLRETURN BaseErrorList::SQLGetDiagRecA(SQLSMALLINT record, SQLCHAR* sqlState, S
   } else {
     messageText(*found, nullptr, 0, &length);
   }
-  if (textLength != nullptr) *textLength = shortLength(length);
+  if (textLength != nullptr) *textLength = baseShortLength(length);
   return result;
 }
 
@@ -317,7 +316,7 @@ SQLRETURN BaseErrorList::SQLGetDiagFieldA(SQLSMALLINT record, SQLSMALLINT fieldI
     case SQL_DIAG_MESSAGE_TEXT: {
       SQLLEN length = 0;
       SQLRETURN result = messageText(*found, static_cast<SQLCHAR*>(value), value == nullptr ? 0 : bufferLength, &length);
-      if (stringLength != nullptr) *stringLength = shortLength(length);
+      if (stringLength != nullptr) *stringLength = baseShortLength(length);
       return value == nullptr ? SQL_SUCCESS : result;
     }
     case SQL_DIAG_CONNECTION_NAME: {

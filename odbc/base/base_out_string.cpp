@@ -20,8 +20,10 @@ bool copyOut(const std::string& text, SQLPOINTER buffer, SQLLEN bufferLength) {
 
 }  // namespace
 
+SQLSMALLINT baseShortLength(SQLLEN length) { return static_cast<SQLSMALLINT>(length > 32767 ? 32767 : length); }
+
 bool baseOutString(const std::string& text, SQLPOINTER buffer, SQLLEN bufferLength, SQLSMALLINT* length) {
-  if (length != nullptr) *length = static_cast<SQLSMALLINT>(text.size());
+  if (length != nullptr) *length = baseShortLength(static_cast<SQLLEN>(text.size()));
   return copyOut(text, buffer, bufferLength);
 }
 
@@ -31,7 +33,7 @@ bool baseOutString(const std::string& text, SQLPOINTER buffer, SQLLEN bufferLeng
 }
 
 QeStatus BaseOutString::setValue(const void* data, SQLLEN length, bool terminate) {
-  if (shortLength_ != nullptr) *shortLength_ = static_cast<SQLSMALLINT>(length);
+  if (shortLength_ != nullptr) *shortLength_ = baseShortLength(length);
   if (length_ != nullptr) *length_ = length;
   if (indicator_ != nullptr) *indicator_ = 0;
   if (buffer_ == nullptr) return kQeSuccess;

@@ -6,6 +6,9 @@
 #include "base_odbc.h"
 #include "qe_status.h"
 
+// Lengths travel back in 16 bits; a longer text reports the largest.
+SQLSMALLINT baseShortLength(SQLLEN length);
+
 // `bufferLength` counts bytes with the terminator. A null buffer only reports
 // the length. Returns true when the text was cut.
 bool baseOutString(const std::string& text, SQLPOINTER buffer, SQLLEN bufferLength, SQLSMALLINT* length);

@@ -82,7 +82,7 @@ QeSqlVerb BaseSqlString::getVerb() {
 QeStatus BaseSqlString::scanSql() {
   getVerb();
   markers_.clear();
-  forUpdate_ = currentOf_ = 0;
+  forUpdate_ = forUpdateEnd_ = currentOf_ = 0;
   currentOfCursor_.clear();
   groupBy_ = union_ = intersect_ = having_ = multiTable_ = false;
   std::vector<Token> list = tokens();
@@ -112,6 +112,9 @@ QeStatus BaseSqlString::scanSql() {
     if (wordIs(i, "UNION")) union_ = true;
     if (wordIs(i, "INTERSECT")) intersect_ = true;
     if (wordIs(i, "HAVING")) having_ = true;
+    if (forUpdate_ != 0 && forUpdateEnd_ == 0 &&
+        (wordIs(i, "ORDER") || wordIs(i, "GROUP") || wordIs(i, "HAVING") || wordIs(i, "WHERE") || wordIs(i, "UNION")))
+      forUpdateEnd_ = token.offset;
     if (wordIs(i, "FOR") && wordIs(i + 1, "UPDATE")) forUpdate_ = token.offset;
     if (wordIs(i, "WHERE") && wordIs(i + 1, "CURRENT") && wordIs(i + 2, "OF") && i + 3 < list.size()) {
       currentOf_ = list[i + 1].offset;
@@ -125,7 +128,12 @@ void BaseSqlString::stripForUpdate() {
   if (forUpdate_ == 0) return;
   size_t end = forUpdate_;
   while (end > 0 && std::isspace(static_cast<unsigned char>(text_[end - 1])) != 0) --end;
-  text_.resize(end);
+  if (forUpdateEnd_ > forUpdate_) {
+    text_.replace(end, forUpdateEnd_ - end, " ");
+    forUpdateEnd_ = 0;
+  } else {
+    text_.resize(end);
+  }
 }
 
 void BaseSqlString::addForUpdate() {

@@ -50,6 +50,7 @@ class BaseSqlString {
   }
   // Finds the markers, FOR UPDATE, WHERE CURRENT OF and the clause flags.
   QeStatus scanSql();
+  // Takes out the FOR UPDATE [OF ...] clause; clauses after it stay.
   void stripForUpdate();
   void addForUpdate();
 
@@ -78,6 +79,7 @@ class BaseSqlString {
   char quotes_[3] = {'\'', '"', '`'};
   std::vector<size_t> markers_;
   size_t forUpdate_ = 0;
+  size_t forUpdateEnd_ = 0;  // where the clause after FOR UPDATE starts (0: it runs to the end)
   size_t currentOf_ = 0;
   std::string currentOfCursor_;
   bool groupBy_ = false;

@@ -6,6 +6,7 @@
 #include "base_error.h"
 #include "base_logon_connection.h"
 #include "base_type_matrix.h"
+#include "flat_dates.h"
 #include "flat_parse_table.h"
 #include "flat_statement_kind.h"
 
@@ -246,7 +247,19 @@ QeStatus DriverSqlStatement::getData(uint16_t column, SQLSMALLINT cType, BaseOut
   // A NULL goes out as a null pointer, which the conversion reports as such.
   const void* data = value.isNull ? nullptr : value.bytes.data();
   auto length = static_cast<SQLLEN>(value.isNull ? 0 : value.bytes.size());
-  return baseValueToApplication(value.internalType, data, length, sqlType, cType, out, pieceOffset(), isOdbc3());
+  InternalType internalType = value.internalType;
+  // The engine holds dates and times as day numbers; the application
+  // receives them as dates (also as text).
+  std::string structure;
+  double day = 0;
+  if (!value.isNull && internalType == kInternalDouble && value.bytes.size() == sizeof day) {
+    std::memcpy(&day, data, sizeof day);
+    if (flatDateToStruct(day, sqlType, &internalType, &structure)) {
+      data = structure.data();
+      length = static_cast<SQLLEN>(structure.size());
+    }
+  }
+  return baseValueToApplication(internalType, data, length, sqlType, cType, out, pieceOffset(), isOdbc3());
 }
 
 QeStatus DriverSqlStatement::rowCount(SQLLEN& count) {

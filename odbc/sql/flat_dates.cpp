@@ -66,24 +66,45 @@ void JulianToString(double date, int16_t format, char separator, char* out) {
   *at = '\0';
 }
 
-void TimestampToString(double date, int16_t format, char* out) {
+TIMESTAMP_STRUCT flatTimestampOf(double date) {
   TIMESTAMP_STRUCT stamp{};
-  bool blank = date == kFlatBlankDate;
-  if (!blank) {
-    // Split at the nearest second: the fraction of a day carries rounding
-    // noise, and taking its floor would show 20:30:41 as 20:30:40.
-    double day = std::floor(date);
-    long long seconds = std::llround((date - day) * 86400.0);
-    if (seconds >= 86400) {
-      seconds -= 86400;
-      day += 1;
-    }
-    BaseJulianToDate(static_cast<int32_t>(day), &stamp.year, &stamp.month, &stamp.day);
-    stamp.hour = static_cast<SQLUSMALLINT>(seconds / 3600);
-    stamp.minute = static_cast<SQLUSMALLINT>(seconds / 60 % 60);
-    stamp.second = static_cast<SQLUSMALLINT>(seconds % 60);
-    date = day;
+  if (date == kFlatBlankDate) return stamp;
+  // Split at the nearest second: the fraction of a day carries rounding
+  // noise, and taking its floor would show 20:30:41 as 20:30:40.
+  double day = std::floor(date);
+  long long seconds = std::llround((date - day) * 86400.0);
+  if (seconds >= 86400) {
+    seconds -= 86400;
+    day += 1;
   }
+  BaseJulianToDate(static_cast<int32_t>(day), &stamp.year, &stamp.month, &stamp.day);
+  stamp.hour = static_cast<SQLUSMALLINT>(seconds / 3600);
+  stamp.minute = static_cast<SQLUSMALLINT>(seconds / 60 % 60);
+  stamp.second = static_cast<SQLUSMALLINT>(seconds % 60);
+  return stamp;
+}
+
+bool flatDateToStruct(double date, SQLSMALLINT sqlType, InternalType* type, std::string* bytes) {
+  if (date == kFlatBlankDate) return false;
+  TIMESTAMP_STRUCT stamp = flatTimestampOf(date);
+  auto keep = [&](InternalType kind, const auto& value) {
+    *type = kind;
+    bytes->assign(reinterpret_cast<const char*>(&value), sizeof value);
+    return true;
+  };
+  switch (sqlType) {
+    case SQL_TYPE_DATE: case SQL_DATE: return keep(kInternalDate, DATE_STRUCT{stamp.year, stamp.month, stamp.day});
+    case SQL_TYPE_TIME: case SQL_TIME: return keep(kInternalTime, TIME_STRUCT{stamp.hour, stamp.minute, stamp.second});
+    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: return keep(kInternalTimestamp, stamp);
+    default: return false;
+  }
+}
+
+void TimestampToString(double date, int16_t format, char* out) {
+  bool blank = date == kFlatBlankDate;
+  TIMESTAMP_STRUCT stamp = flatTimestampOf(date);
+  // The day of the rounded time (a time just before midnight rounds into the next day).
+  if (!blank) date = BaseDateToJulian(stamp.year, stamp.month, stamp.day);
   if (format == 1) {
     JulianToString(date, 12, 0, out);
     if (blank) std::strcat(out, "      ");

@@ -3,7 +3,9 @@
 // the time of day. 1.0e100 is the blank date: present but empty, not null.
 #pragma once
 #include <cstdint>
+#include <string>
 
+#include "base_convert.h"
 #include "base_odbc.h"
 #include "qe_status.h"
 
@@ -16,6 +18,14 @@ void JulianToYrMoDy(double date, SQLSMALLINT* year, SQLUSMALLINT* month, SQLUSMA
 // format >= 10 writes four year digits. The separator (0 for none) goes
 // between the parts. out needs 11 bytes; the text is terminated.
 void JulianToString(double date, int16_t format, char separator, char* out);
+
+// The date and time of an engine date, split at the nearest second (the
+// blank date gives all zeros).
+TIMESTAMP_STRUCT flatTimestampOf(double date);
+// A date, time or timestamp value of the SQL type as the base layer's
+// structure of that type (the kind and its bytes), which the conversions to
+// the application's types read; false for the blank date and other types.
+bool flatDateToStruct(double date, SQLSMALLINT sqlType, InternalType* type, std::string* bytes);
 
 // Format 1: yyyymmddhhmmss (14 characters); any other: mm/dd/yy hh:mm:ss AM
 // (20 characters). out needs 21 bytes.

@@ -5,6 +5,14 @@
 
 #include "base_error.h"
 
+FlatRowValue flatNumberValue(double number) {
+  FlatRowValue result;
+  result.isNull = false;
+  result.internalType = kInternalDouble;
+  result.bytes.assign(reinterpret_cast<const char*>(&number), sizeof number);
+  return result;
+}
+
 FlatRowValue flatRowValueOf(const FlatDataValue& value) {
   FlatRowValue result;
   if (value.isNull()) return result;
@@ -12,10 +20,7 @@ FlatRowValue flatRowValueOf(const FlatDataValue& value) {
   result.internalType = value.internalType;
   if (value.internalType == kInternalBit) {
     // Logicals take part in comparisons as the numbers 0 and 1.
-    double number = static_cast<const unsigned char*>(value.data)[0] != 0 ? 1 : 0;
-    result.internalType = kInternalDouble;
-    result.bytes.assign(reinterpret_cast<const char*>(&number), sizeof number);
-    return result;
+    return flatNumberValue(static_cast<const unsigned char*>(value.data)[0] != 0 ? 1 : 0);
   }
   result.bytes.assign(static_cast<const char*>(value.data), value.length);
   return result;

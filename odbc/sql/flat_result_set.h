@@ -25,6 +25,9 @@ using FlatRow = std::vector<FlatRowValue>;
 // Points a value at a row value's bytes (not owned) for the evaluator.
 void flatBorrowRowValue(const FlatRowValue& entry, FlatDataValue* value);
 
+// A number as a row value.
+FlatRowValue flatNumberValue(double number);
+
 // Copies a value (which may point into the evaluation stack) into a row value.
 FlatRowValue flatRowValueOf(const FlatDataValue& value);
 // Orders two values: NULL first, then numbers, then text (bytewise, a

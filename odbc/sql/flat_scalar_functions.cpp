@@ -73,7 +73,8 @@ std::string flatStrFunction(double number, int width, int decimals) {
   if (needed > width) return std::string(static_cast<size_t>(width), '*');
   if (decimals > 0 && needed + 1 < width) needed += decimals + 1;
   if (needed == 0) needed = 1;
-  std::string out(static_cast<size_t>(width - needed), ' ');
+  // Decimals that do not all fit are cut at the width: no blanks then.
+  std::string out(static_cast<size_t>(needed < width ? width - needed : 0), ' ');
   if (negative) out += '-';
   out += integerDigits;
   if (decimals > 0 && width - static_cast<int>(out.size()) >= 2) {

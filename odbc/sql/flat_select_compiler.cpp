@@ -9,6 +9,7 @@
 
 #include "base_error.h"
 #include "flat_expr_compiler.h"
+#include "flat_group_by.h"
 #include "flat_op_stream.h"
 #include "flat_inmem_lookup.h"
 #include "flat_old_outer_join.h"
@@ -298,7 +299,7 @@ QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
 }
 
 QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatProjection* projection,
-                                                  FlatResultSet* from) {
+                                                  FlatResultSet* from, const FlatGroupBy* group) {
   for (const std::string& item : splitList(text)) {
     std::vector<Token> tokens = tokensOf(item);
     if (tokens.empty()) {
@@ -308,6 +309,11 @@ QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatP
     std::vector<std::pair<std::string, std::string>> expansions;  // text, name
     bool star = tokens.size() == 1 && tokens[0].text == "*";
     bool tableStar = tokens.size() == 3 && tokens[1].text == "." && tokens[2].text == "*";
+    if ((star || tableStar) && group != nullptr && group->kind() == kGroupTraditional) {
+      // The rows of groups have no table columns to list.
+      addOdbcError(kState42000, 3800);
+      return kQeFailure;
+    }
     if (star || tableStar) {
       std::string table = tableStar ? unquoted(tokens[0].text) : "";
       for (const FlatColumnDesc& column : from->columns)
@@ -338,7 +344,10 @@ QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatP
     }
     for (const auto& [expressionText, name] : expansions) {
       auto expression = std::make_unique<FlatStmtExpression>(&context, &projection->scope);
-      if (flatCompileText(expression.get(), &parseTable_, nullptr, expressionText.c_str()) != kQeSuccess)
+      // An expression written as a group key reads that key.
+      std::string reference = group != nullptr ? group->groupKeyReference(expressionText) : "";
+      if (flatCompileText(expression.get(), &parseTable_, nullptr,
+                          (reference.empty() ? expressionText : reference).c_str()) != kQeSuccess)
         return kQeFailure;
       FlatColumnDesc column;
       column.name = name;
@@ -405,11 +414,6 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
     addOdbcError(kState42000, 3975);
     return kQeFailure;
   }
-  if (!block->groupBy.empty()) {
-    // Grouping is not taken by this query form.
-    addOdbcError(kStateHYC00);
-    return kQeFailure;
-  }
   FlatResultSetPtr head;
   std::vector<FlatJoin*> outerJoins;  // with the index of their table
   for (size_t i = 0; i < block->tables.size(); ++i) {
@@ -436,11 +440,29 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
     head = std::move(made);
   }
   FlatResultSet* from = head.get();
+  // Grouping sits between the rows of the FROM tables and the select list,
+  // for a GROUP BY and for aggregates over all rows.
+  FlatGroupBy* group = nullptr;
+  bool grouped = !block->groupBy.empty();
+  if (grouped || flatCallsAggregate(block->selectList)) {
+    auto made = std::make_unique<FlatGroupBy>(std::move(head), &context, grouped);
+    group = made.get();
+    attachScope(&group->inputScope);
+    attachScope(&group->outputScope);
+    if (grouped)
+      for (const std::string& item : splitList(block->groupBy))
+        if (group->addGroupKey(&parseTable_, item) != kQeSuccess) return kQeFailure;
+    head = std::move(made);
+  }
   auto projection = std::make_unique<FlatProjection>(std::move(head));
   attachScope(&projection->scope);
+  if (group != nullptr) {
+    projection->scope.aggregates = group;
+    projection->scope.grouped = grouped ? group->groupedColumns() : nullptr;
+  }
   // The select list is compiled before the WHERE condition, so that
   // parameter markers are numbered in the order of the text.
-  if (parseSelectList(block->selectList, projection.get(), from) != kQeSuccess) return kQeFailure;
+  if (parseSelectList(block->selectList, projection.get(), from, group) != kQeSuccess) return kQeFailure;
   if (single && !block->forUpdate.empty() && parseForUpdateOf(block->forUpdate, *from) != kQeSuccess)
     return kQeFailure;
   // The ON conditions, in the order of the FROM list.
@@ -468,6 +490,15 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
     if (block->tables.size() > 1 && flatMoveOldStyleOuterJoins(filter, this) != kQeSuccess) return kQeFailure;
     if (flatPlaceWhereFilter(&context, filter) != kQeSuccess) return kQeFailure;
   }
+  if (group != nullptr && !block->having.empty()) {
+    group->having = std::make_unique<FlatStmtExpression>(&context, &group->outputScope);
+    if (flatCompileText(group->having.get(), &parseTable_, nullptr, block->having.c_str()) != kQeSuccess)
+      return kQeFailure;
+    if (group->having->resultType != SQL_BIT) {
+      addOdbcError(kState42000, 3924) << block->having;
+      return kQeFailure;
+    }
+  }
   if (flatPlaceJoinConditions(&context, from) != kQeSuccess) return kQeFailure;
   flatChooseAccessPaths(from, context.flags);
   flatConsiderInMemLookUps(from, &context, &statement()->executions_);
@@ -489,13 +520,23 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
       if (index < 0) {
         // Any other expression is computed beside the result columns.
         auto expression = std::make_unique<FlatStmtExpression>(&context, &projection->scope);
-        if (flatCompileText(expression.get(), &parseTable_, nullptr, key.c_str()) != kQeSuccess) return kQeFailure;
+        std::string reference = group != nullptr ? group->groupKeyReference(key) : "";
+        if (flatCompileText(expression.get(), &parseTable_, nullptr, (reference.empty() ? key : reference).c_str()) !=
+            kQeSuccess)
+          return kQeFailure;
         index = static_cast<long>(projection->columns.size());
         projection->columns.push_back({"", key, expression->resultType, expression->resultLength});
         projection->expressions.push_back(std::move(expression));
       }
       keys.push_back({static_cast<size_t>(index), descending});
     }
+  }
+  if (group != nullptr) {
+    std::vector<const FlatStmtExpression*> readers;
+    for (size_t i = 0; i < projection->visibleColumns; ++i) readers.push_back(projection->expressions[i].get());
+    group->settleKind(readers);
+    // One row needs no order.
+    if (group->kind() == kGroupSimple) keys.clear();
   }
   if (!block->distinct && flatPushOrderBy(projection.get(), keys, context.flags)) keys.clear();
   head = std::move(projection);
@@ -513,6 +554,7 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned
   columnNames_.clear();
   subqueries_.clear();
   correlated_ = false;
+  outerReads_.clear();
   if (!isSubquery()) {
     parameterTypes_.clear();
     parameterValues_.clear();

@@ -3,11 +3,12 @@
 // [alias] {(, | LEFT [OUTER] JOIN) table [alias] {ON condition}} [WHERE
 // condition] [ORDER BY key [ASC|DESC] {, ...}] [FOR UPDATE OF columns],
 // blocks joined by UNION [ALL], with ORDER BY only after the last block (by
-// column position when the query is a union). GROUP BY and HAVING are read
-// but not taken. Expressions may hold parameter markers and subqueries
+// column position when the query is a union), GROUP BY and HAVING with
+// the aggregate functions. Expressions may hold parameter markers and subqueries
 // (EXISTS (SELECT ...), (SELECT ...) as a value or as the list of IN, ANY
 // and ALL), each subquery compiled into a query info of its own.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,9 +58,10 @@ class FlatResultSetGlobalInfo {
   QeStatus subqueryHasRows(uint16_t index, bool* hasRows);
   QeStatus subqueryRowCount(uint16_t index, size_t* count);
   QeStatus subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType);
-  // The query uses a name of an enclosing query, so it runs again for every
-  // row of that query instead of keeping its answer.
-  void markCorrelated() { correlated_ = true; }
+  // The query uses a name of an enclosing query (column field of scope), so
+  // it runs again for every row of that query instead of keeping its
+  // answer; answers are kept per set of values of those names instead.
+  void markCorrelated(const FlatColumnScope* scope, uint16_t field);
   bool isCorrelated() const { return correlated_; }
   bool isSubquery() const { return parent_ != nullptr; }
   // Points a join's ON scope at the join's columns and at this query.
@@ -105,7 +107,9 @@ class FlatResultSetGlobalInfo {
   // Checks the columns of FOR UPDATE OF against the FROM tables.
   QeStatus parseForUpdateOf(const std::string& text, const FlatResultSet& from);
   QeStatus buildBlock(Block* block, bool lastOfSingle, FlatResultSetPtr* result);
-  QeStatus parseSelectList(const std::string& text, class FlatProjection* projection, FlatResultSet* from);
+  // group: the grouping below the projection, or null.
+  QeStatus parseSelectList(const std::string& text, class FlatProjection* projection, FlatResultSet* from,
+                           const class FlatGroupBy* group);
   // Points a scope of this query's operators at the query and, inside a
   // subquery, at the enclosing expression's scope.
   void attachScope(FlatColumnScope* scope);
@@ -138,6 +142,17 @@ class FlatResultSetGlobalInfo {
   bool hasRows_ = false;
   bool valuesKnown_ = false;
   std::vector<FlatRowValue> values_;
+  // A correlated query's answers by the values of the enclosing names it
+  // reads (until the next execute), so that outer rows with the same values
+  // do not run it again.
+  struct OuterLess {
+    bool operator()(const FlatRow& left, const FlatRow& right) const;
+  };
+  std::vector<std::pair<const FlatColumnScope*, uint16_t>> outerReads_;
+  std::map<FlatRow, bool, OuterLess> hasRowsByOuter_;
+  std::map<FlatRow, std::vector<FlatRowValue>, OuterLess> valuesByOuter_;
+  // The current values of the enclosing names; false when one cannot be read.
+  bool outerValues(FlatRow* key) const;
 
   // The outermost query holds the statement's markers.
   const FlatResultSetGlobalInfo* statement() const { return parent_ == nullptr ? this : parent_->statement(); }

@@ -10,9 +10,14 @@
 #include "flat_select_compiler.h"
 #include "qe_text.h"
 
-QeStatus FlatStmtExpression::parsePrimary(FlatParseTable*, const char* text, size_t* position, unsigned char* output,
+QeStatus FlatStmtExpression::parsePrimary(FlatParseTable* table, const char* text, size_t* position, unsigned char* output,
                                           size_t* emitted, int16_t* type, int32_t* length) {
   *emitted = 0;
+  if (scope_->aggregates != nullptr) {
+    if (scope_->aggregates->aggregatePrimary(table, text, position, output, emitted, type, length) != kQeSuccess)
+      return kQeFailure;
+    if (*emitted > 0) return kQeSuccess;
+  }
   if (scope_->query == nullptr) return kQeSuccess;
   if (scope_->query->parameterPrimary(text, position, output, emitted, type, length) != kQeSuccess) return kQeFailure;
   if (*emitted > 0) return kQeSuccess;
@@ -54,17 +59,30 @@ QeStatus FlatStmtExpression::resolveColumn(void*, const char* table, const char*
   int found = -1;
   uint32_t levels = 0;
   const FlatColumnScope* scope = scope_;
+  std::vector<FlatResultSetGlobalInfo*> inside;  // the queries between here and the name
   for (;;) {
     if (findInScope(*scope, table, column, &found) != kQeSuccess) return kQeFailure;
     if (found >= 0) break;
+    if (scope->grouped != nullptr) {
+      // A column of the grouped rows that is no group key has no one value per group.
+      FlatColumnScope rows;
+      rows.columns = scope->grouped;
+      int ungrouped = -1;
+      if (findInScope(rows, table, column, &ungrouped) != kQeSuccess) return kQeFailure;
+      if (ungrouped >= 0) {
+        addOdbcError(kState42000, 3971);
+        return kQeFailure;
+      }
+    }
     if (scope->outer == nullptr) {
       addOdbcError(kState42S22, 3903) << column;
       return kQeFailure;
     }
-    if (scope->query != nullptr) scope->query->markCorrelated();
+    if (scope->query != nullptr) inside.push_back(scope->query);
     scope = scope->outer;
     ++levels;
   }
+  for (FlatResultSetGlobalInfo* query : inside) query->markCorrelated(scope, static_cast<uint16_t>(found));
   const FlatColumnDesc& desc = (*scope->columns)[static_cast<size_t>(found)];
   output[0] = kOpGetField;
   uint32_t source = 1 + levels;

@@ -9,6 +9,16 @@
 #include "flat_result_set.h"
 
 class FlatResultSetGlobalInfo;
+class FlatParseTable;
+
+// Compiles the aggregate function calls met in a scope's expressions: an
+// emitted length of 0 leaves the text at the position to the compiler.
+class FlatAggregateSource {
+ public:
+  virtual ~FlatAggregateSource() = default;
+  virtual QeStatus aggregatePrimary(FlatParseTable* table, const char* text, size_t* position, unsigned char* output,
+                                    size_t* emitted, int16_t* type, int32_t* length) = 0;
+};
 
 struct FlatColumnScope {
   const std::vector<FlatColumnDesc>* columns = nullptr;
@@ -19,6 +29,12 @@ struct FlatColumnScope {
   // Inside a subquery, the scope of the expression that holds it: names
   // not found here are looked up there (the subquery is then correlated).
   const FlatColumnScope* outer = nullptr;
+  // Over the rows of a grouping: where its aggregate calls go (null: an
+  // aggregate is no function here), and the columns of the rows being
+  // grouped, whose names are refused (3971) unless they are group keys
+  // (null: the scope's own columns are all there is).
+  FlatAggregateSource* aggregates = nullptr;
+  const std::vector<FlatColumnDesc>* grouped = nullptr;
 };
 
 class FlatStmtExpression : public FlatExpression {

@@ -3,8 +3,9 @@
 // ANY and ALL. Each is compiled into a query of its own, numbered in the
 // order met, whose operators look up names they do not have in the
 // expression that holds the subquery. A subquery that uses such a name is
-// correlated and runs again for every row of the enclosing query; any other
-// keeps its answer until the enclosing statement is executed again.
+// correlated and runs again for every row of the enclosing query whose
+// values of those names it has not answered yet; any other keeps its answer
+// until the enclosing statement is executed again.
 #include <cstring>
 
 #include "base_error.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr int kMostSubqueryNesting = 32;
+// Answers a correlated subquery keeps per set of outer values, at most.
+constexpr size_t kMostKeptAnswers = 4096;
 
 QeStatus syntaxError(uint16_t message) {
   addFlatSyntaxError(message);
@@ -114,21 +117,61 @@ QeStatus FlatResultSetGlobalInfo::execute() {
   return root_->open();
 }
 
+void FlatResultSetGlobalInfo::markCorrelated(const FlatColumnScope* scope, uint16_t field) {
+  correlated_ = true;
+  for (const auto& read : outerReads_)
+    if (read.first == scope && read.second == field) return;
+  outerReads_.emplace_back(scope, field);
+}
+
+bool FlatResultSetGlobalInfo::OuterLess::operator()(const FlatRow& left, const FlatRow& right) const {
+  for (size_t i = 0; i < left.size() && i < right.size(); ++i) {
+    // Equal numbers are one value; texts must match byte for byte.
+    int sign = flatCompareRowValues(left[i], right[i]);
+    if (sign != 0) return sign < 0;
+  }
+  return left.size() < right.size();
+}
+
+bool FlatResultSetGlobalInfo::outerValues(FlatRow* key) const {
+  key->clear();
+  for (const auto& [scope, field] : outerReads_) {
+    if (scope->current == nullptr || field >= scope->current->size()) return false;
+    key->push_back((*scope->current)[field]);
+  }
+  return true;
+}
+
 void FlatResultSetGlobalInfo::forgetAnswers() {
   hasRowsKnown_ = false;
   valuesKnown_ = false;
   values_.clear();
+  hasRowsByOuter_.clear();
+  valuesByOuter_.clear();
   for (auto& subquery : subqueries_) subquery->forgetAnswers();
 }
 
 QeStatus FlatResultSetGlobalInfo::subqueryHasRows(uint16_t index, bool* hasRows) {
   if (index >= subqueries_.size()) return syntaxError(3931);
   FlatResultSetGlobalInfo& subquery = *subqueries_[index];
+  FlatRow outer;
+  bool keyed = subquery.correlated_ && subquery.outerValues(&outer);
+  if (keyed) {
+    auto known = subquery.hasRowsByOuter_.find(outer);
+    if (known != subquery.hasRowsByOuter_.end()) {
+      *hasRows = known->second;
+      return kQeSuccess;
+    }
+  }
   if (!subquery.hasRowsKnown_ || subquery.correlated_) {
     bool end = true;
     if (subquery.root_->open() != kQeSuccess || subquery.root_->fetch(&end) != kQeSuccess) return kQeFailure;
     subquery.hasRows_ = !end;
     subquery.hasRowsKnown_ = true;
+  }
+  if (keyed) {
+    if (subquery.hasRowsByOuter_.size() >= kMostKeptAnswers) subquery.hasRowsByOuter_.clear();
+    subquery.hasRowsByOuter_.emplace(std::move(outer), subquery.hasRows_);
   }
   *hasRows = subquery.hasRows_;
   return kQeSuccess;
@@ -137,6 +180,17 @@ QeStatus FlatResultSetGlobalInfo::subqueryHasRows(uint16_t index, bool* hasRows)
 QeStatus FlatResultSetGlobalInfo::subqueryRowCount(uint16_t index, size_t* count) {
   if (index >= subqueries_.size()) return syntaxError(3931);
   FlatResultSetGlobalInfo& subquery = *subqueries_[index];
+  FlatRow outer;
+  bool keyed = subquery.correlated_ && subquery.outerValues(&outer);
+  if (keyed) {
+    auto known = subquery.valuesByOuter_.find(outer);
+    if (known != subquery.valuesByOuter_.end()) {
+      subquery.values_ = known->second;
+      subquery.valuesKnown_ = true;
+      *count = subquery.values_.size();
+      return kQeSuccess;
+    }
+  }
   if (!subquery.valuesKnown_ || subquery.correlated_) {
     subquery.values_.clear();
     subquery.valuesKnown_ = false;
@@ -149,6 +203,10 @@ QeStatus FlatResultSetGlobalInfo::subqueryRowCount(uint16_t index, size_t* count
       subquery.values_.push_back(root.row()[0]);
     }
     subquery.valuesKnown_ = true;
+  }
+  if (keyed) {
+    if (subquery.valuesByOuter_.size() >= kMostKeptAnswers) subquery.valuesByOuter_.clear();
+    subquery.valuesByOuter_.emplace(std::move(outer), subquery.values_);
   }
   *count = subquery.values_.size();
   return kQeSuccess;

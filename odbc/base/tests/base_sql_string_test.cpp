@@ -55,6 +55,11 @@ TEST(SqlString, ForUpdateAndCurrentOf) {
   EXPECT_EQ(sql.text(), "SELECT a FROM t");
   sql.addForUpdate();
   EXPECT_EQ(sql.text(), "SELECT a FROM t FOR UPDATE");
+  // A clause written after FOR UPDATE OF stays.
+  BaseSqlString ordered("SELECT a FROM t FOR UPDATE OF a, b ORDER BY a DESC");
+  ASSERT_EQ(ordered.scanSql(), kQeSuccess);
+  ordered.stripForUpdate();
+  EXPECT_EQ(ordered.text(), "SELECT a FROM t ORDER BY a DESC");
 
   BaseSqlString positioned("UPDATE t SET a = 1 WHERE CURRENT OF SQL_CUR01");
   ASSERT_EQ(positioned.scanSql(), kQeSuccess);

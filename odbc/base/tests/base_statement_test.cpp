@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base_out_string.h"
 #include "statement_fixture.h"
 
 namespace {
@@ -525,6 +526,21 @@ TEST_F(Statement, TheImplementationRowDescriptorDescribesTheResult) {
   EXPECT_EQ(number, 40);
   EXPECT_EQ(s->SQLColAttributeA(0, SQL_DESC_NAME, nullptr, 0, nullptr, &number), SQL_ERROR);
   EXPECT_EQ(firstState(*s), "07009");
+}
+
+TEST(OutString, LengthsBeyondSixteenBitsAreCapped) {
+  // A 40,000-character column name must not wrap to a negative length.
+  std::string name(40000, 'c');
+  SQLSMALLINT length = 0;
+  baseOutString(name, nullptr, 0, &length);
+  EXPECT_EQ(length, 32767);
+  SQLINTEGER wide = 0;
+  baseOutString(name, nullptr, 0, &wide);
+  EXPECT_EQ(wide, 40000);
+  SQLSMALLINT shortLength = 0;
+  BaseOutString out(nullptr, 0, &shortLength, nullptr, nullptr);
+  EXPECT_EQ(out.setValue(name.data(), static_cast<SQLLEN>(name.size()), true), kQeSuccess);
+  EXPECT_EQ(shortLength, 32767);
 }
 
 TEST_F(Statement, CursorNames) {

@@ -243,8 +243,8 @@ def main():
     # The documented differences: sqlite3 answers as recorded, the driver as documented.
     for query, ours in corpus.DIFFERENCES:
         theirs = ["\t".join(corpus.show(value) for value in row) for row in reference.execute(query)]
-        want = [] if ours == corpus.NO_ROWS else [ours]
-        check(theirs != want, f"{query}: sqlite3 answers differently ({theirs!r})")
+        want = [] if ours == corpus.NO_ROWS else ours.split(" | ")
+        check(sorted(theirs) != sorted(want), f"{query}: sqlite3 answers differently ({theirs!r})")
         if ours.startswith("error "):
             # A compile error stops the prepare; an error while rows are
             # read stops the fetch.
@@ -253,7 +253,8 @@ def main():
                   f"{query}: the driver refuses it ({whole!r})")
         else:
             rows, whole = driver_rows(query, corpus.show)
-            check(rows == want, f"{query}: the driver gives {want!r} (got {rows if rows is not None else whole!r})")
+            check(rows is not None and sorted(rows) == sorted(want),
+                  f"{query}: the driver gives {want!r} (got {rows if rows is not None else whole!r})")
 
     check_scrolling(scroll_program, reference, corpus)
     check_statement_attributes(scroll_program)
@@ -276,6 +277,11 @@ def main():
                                                                              "statement: DROP")):
         code, out, whole = isql(query, verbose=True)
         check(answer in whole and "Could not SQLPrepare" in whole, f"{query} is refused ({whole!r})")
+    # Dates and times reach an application that reads text (as isql does) as
+    # their texts, also through an aggregate.
+    rows, whole = driver_rows("SELECT CTOD('01/23/2020'), {12/31/1999 10:30:15}, MAX({02/29/2000}) FROM products",
+                              corpus.show)
+    check(rows == ["2020-01-23\t1999-12-31 10:30:15\t2000-02-29"], f"dates come out as dates ({whole!r})")
     rows, whole = driver_rows("SELECT name FROM products WHERE id = 2;", corpus.show)
     check(rows == ["banana"], f"a query may end in a semicolon ({whole!r})")
     code, out, whole = isql("SELECT name FROM products WHERE", verbose=True)

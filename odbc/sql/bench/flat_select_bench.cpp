@@ -1,7 +1,10 @@
-// Measures the SELECT engine on a generated 100,000-row table against
-// sqlite3's library on the same rows in the same run: a full scan with a
-// filter, an indexed equality and an ORDER BY on two columns. It prints the
-// times and the ratios; it checks nothing and is not part of the tests.
+// Measures the SELECT engine on a generated 100,000-row table (and a
+// 100-row table of its groups) against sqlite3's library on the same rows in
+// the same run: a full scan with a filter, an indexed equality, an ORDER BY
+// on two columns, a join of the two tables, a GROUP BY with aggregates and
+// a query with subqueries correlated over two levels.
+// It prints the times and the ratios; it checks nothing and is not part of
+// the tests.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -18,10 +21,12 @@
 #include "flat_select_compiler.h"
 #include "flat_strings.h"
 #include "qe_text.h"
+#include "row_table_source.h"
 
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kGroups = 100;
 
 class BenchConnection : public BaseConnection {
  public:
@@ -35,13 +40,7 @@ class BenchConnection : public BaseConnection {
 int groupOf(int i) { return (i * 7919) % 100; }
 double amountOf(int i) { return static_cast<double>((static_cast<int64_t>(i) * 104729) % 100000) / 100.0; }
 
-FlatRowValue number(double value) {
-  FlatRowValue result;
-  result.isNull = false;
-  result.internalType = kInternalDouble;
-  result.bytes.assign(reinterpret_cast<const char*>(&value), sizeof value);
-  return result;
-}
+FlatRowValue number(double value) { return flatNumberValue(value); }
 
 // The generated rows (in id order), made once and shared by
 // every cursor over them.
@@ -101,10 +100,22 @@ class GeneratedTable : public FlatTableSource {
   size_t next_ = 0, end_ = 0;
 };
 
+FlatRowValue groupLabel(int group) {
+  FlatRowValue label;
+  label.isNull = false;
+  label.bytes = "g" + std::to_string(group);
+  return label;
+}
+
+// "groups": one row per group number with its label; any other name is the big table.
 class OneTable : public FlatTableCatalog {
  public:
-  std::unique_ptr<FlatTableSource> openTable(const std::string&) override {
-    return std::make_unique<GeneratedTable>(&data_);
+  std::unique_ptr<FlatTableSource> openTable(const std::string& name) override {
+    if (name != "groups") return std::make_unique<GeneratedTable>(&data_);
+    std::vector<FlatRow> rows;
+    for (int group = 0; group < kGroups; ++group) rows.push_back({number(group), groupLabel(group)});
+    return std::make_unique<RowTableSource>(
+        std::vector<FlatColumnDesc>{{"", "grp", SQL_INTEGER, 10}, {"", "label", SQL_VARCHAR, 10}}, std::move(rows));
   }
 
  private:
@@ -155,7 +166,20 @@ sqlite3* sqliteTable() {
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  sqlite3_exec(database, "COMMIT; CREATE INDEX big_id ON big (id)", nullptr, nullptr, nullptr);
+  sqlite3_exec(database, "CREATE TABLE groups (grp INTEGER, label TEXT)", nullptr, nullptr, nullptr);
+  sqlite3_prepare_v2(database, "INSERT INTO groups VALUES (?, ?)", -1, &insert, nullptr);
+  for (int group = 0; group < kGroups; ++group) {
+    std::string label = groupLabel(group).bytes;
+    sqlite3_bind_int(insert, 1, group);
+    sqlite3_bind_text(insert, 2, label.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  // sqlite3 runs a correlated subquery for every outer row: without an
+  // index on the group number the correlated case would take hours there.
+  sqlite3_exec(database, "COMMIT; CREATE INDEX big_id ON big (id); CREATE INDEX big_grp ON big (grp)", nullptr,
+               nullptr, nullptr);
   return database;
 }
 
@@ -178,10 +202,18 @@ int main(int argc, char** argv) {
       {"full scan with a filter", "SELECT id, name FROM big WHERE amount > 900 AND grp < 50", 1},
       {"indexed equality (x1000)", "SELECT name FROM big WHERE id = 54321", 1000},
       {"ORDER BY two columns", "SELECT id FROM big ORDER BY grp, amount DESC", 1},
+      {"join of two tables", "SELECT b.id, g.label FROM big b, groups g WHERE b.grp = g.grp AND b.amount > 500", 1},
+      {"GROUP BY with aggregates",
+       "SELECT grp, COUNT(*), SUM(amount), AVG(amount), MAX(name), COUNT(DISTINCT amount) FROM big GROUP BY grp", 1},
+      {"two levels of correlation",
+       "SELECT g.label FROM groups g WHERE g.grp < 10 AND EXISTS (SELECT b.id FROM big b WHERE b.grp = g.grp AND "
+       "b.amount = (SELECT MAX(b2.amount) FROM big b2 WHERE b2.grp = g.grp))",
+       1},
   };
+  constexpr int kCases = static_cast<int>(sizeof cases / sizeof cases[0]);
   if (argc == 3) {
     int chosen = std::atoi(argv[1]), times = std::atoi(argv[2]);
-    if (chosen < 1 || chosen > 3 || times < 1) return 2;
+    if (chosen < 1 || chosen > kCases || times < 1) return 2;
     size_t rows = 0;
     double ours = milliseconds([&] { return runOurs(&catalog, cases[chosen - 1].query, times); }, &rows);
     std::printf("%s x%d: %.1f ms, %zu rows\n", cases[chosen - 1].label, times, ours, rows);

@@ -15,7 +15,8 @@ NO_ROWS = "(no rows)"
 REFERENCE_MARK = " -- sqlite: "
 
 # Queries on which this engine answers differently from sqlite3 by design:
-# (query, this engine's answer). select_differences.tsv records both answers.
+# (query, this engine's answer, its rows divided by " | ").
+# select_differences.tsv records both answers.
 DIFFERENCES = [
     # Division is exact here; sqlite3 divides integers as integers.
     ("SELECT id / 2 FROM products WHERE id = 5", "2.5"),
@@ -38,6 +39,17 @@ DIFFERENCES = [
     # subquery in an expression: more than one row is an error (3996);
     # sqlite3 takes its first row.
     ("SELECT name FROM products WHERE id IN (7, (SELECT product_id FROM orders))", "error 3996"),
+    # Aggregates beside table columns without GROUP BY deliver every row,
+    # each with the aggregates over all rows; sqlite3 gives one row with
+    # the columns of one of them.
+    ("SELECT id, COUNT(*), SUM(stock) FROM products WHERE id < 4", "1\t3\t15 | 2\t3\t15 | 3\t3\t15"),
+    ("SELECT name, qty - AVG(qty) FROM orders o, products p WHERE o.product_id = p.id AND p.id = 1",
+     "apple\t0.5 | apple\t-0.5"),
+    # A name in the select list of a grouping must be a group key (3971);
+    # sqlite3 takes the value of one row of the group.
+    ("SELECT category, name FROM products WHERE id < 3 GROUP BY category", "error 3971"),
+    # A constant in GROUP BY is refused (3937); sqlite3 reads it as a column position.
+    ("SELECT category, COUNT(*) FROM products WHERE id < 3 GROUP BY 1", "error 3937"),
 ]
 
 
@@ -97,11 +109,13 @@ def main():
         out.extend(rows)
     with open(os.path.join(HERE, "select_expected.tsv"), "w") as handle:
         handle.write("\n".join(out) + "\n")
+    # The columns of a row are written as "\t" (backslash, t) so that tabs
+    # divide only the query and the two answers.
     lines = []
     for query, ours in DIFFERENCES:
         theirs = " | ".join("\t".join(show(v) for v in row) for row in connection.execute(query)) or NO_ROWS
         assert theirs != ours, query
-        lines.append("%s\t%s\t%s" % (query, theirs, ours))
+        lines.append("\t".join(part.replace("\t", "\\t") for part in (query, theirs, ours)))
     with open(os.path.join(HERE, "select_differences.tsv"), "w") as handle:
         handle.write("\n".join(lines) + "\n")
 

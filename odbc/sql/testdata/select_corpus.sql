@@ -134,3 +134,38 @@ SELECT name FROM products WHERE (stock IN (NULL, 10, 5)) IS NULL
 SELECT name FROM products WHERE NOT (stock IN ((SELECT qty FROM orders WHERE order_id = 999), 5))
 SELECT name FROM products WHERE id IN (7, (SELECT product_id FROM orders WHERE order_id = 101))
 SELECT name FROM products WHERE id NOT IN ((SELECT product_id FROM orders WHERE order_id = 101), 1, 2)
+SELECT category, COUNT(*) FROM products GROUP BY category
+SELECT category, COUNT(price), SUM(price), MIN(price), MAX(price) FROM products GROUP BY category
+SELECT category, AVG(stock) FROM products GROUP BY category HAVING COUNT(*) > 1
+SELECT COUNT(*), COUNT(stock), SUM(stock), AVG(stock), MIN(name), MAX(name) FROM products
+SELECT COUNT(*), COUNT(price), SUM(price), AVG(price), MIN(price), MAX(name) FROM products WHERE id > 100
+SELECT category, COUNT(*) FROM products WHERE id > 100 GROUP BY category
+SELECT COUNT(DISTINCT customer), COUNT(customer), COUNT(DISTINCT product_id) FROM orders
+SELECT product_id, COUNT(DISTINCT customer), SUM(DISTINCT qty), SUM(qty), AVG(DISTINCT qty) FROM orders GROUP BY product_id
+SELECT grp, COUNT(*), COUNT(score), SUM(score), AVG(score), MIN(label), MAX(label) FROM readings GROUP BY grp
+SELECT label, COUNT(*), MIN(id), MAX(score) FROM readings GROUP BY label
+SELECT note, grp, COUNT(*) FROM readings GROUP BY note, grp HAVING COUNT(*) >= 3 ORDER BY note, grp
+SELECT customer, SUM(qty) FROM orders GROUP BY customer ORDER BY 2 DESC
+SELECT p.category, SUM(o.qty), COUNT(*) FROM products p, orders o WHERE p.id = o.product_id GROUP BY p.category
+SELECT p.name, COUNT(o.order_id), SUM(o.qty) FROM products p LEFT OUTER JOIN orders o ON p.id = o.product_id GROUP BY p.name
+SELECT category, COUNT(*) FROM products GROUP BY category HAVING category IS NOT NULL AND MAX(stock) > 5
+SELECT category, MAX(price) - MIN(price), COUNT(*) * 10 FROM products GROUP BY category
+SELECT id FROM products WHERE price > (SELECT AVG(price) FROM products)
+SELECT name FROM products WHERE id IN (SELECT product_id FROM orders GROUP BY product_id HAVING COUNT(*) > 1)
+SELECT grp, COUNT(*) FROM readings GROUP BY grp ORDER BY COUNT(*) DESC, grp
+SELECT note, AVG(score), MAX(id) FROM readings WHERE score IS NOT NULL GROUP BY note ORDER BY note DESC
+SELECT qty * 2, COUNT(*) FROM orders GROUP BY qty * 2
+SELECT UPPER(category), COUNT(*) FROM products GROUP BY UPPER(category)
+SELECT COUNT(*), MIN(o.qty) FROM products p, orders o, orders o2 WHERE o.customer = o2.customer
+SELECT r.note, p.category, COUNT(*), SUM(r.score) FROM readings r, products p WHERE r.grp = p.id GROUP BY r.note, p.category ORDER BY 1, 2
+SELECT o.customer, COUNT(*) FROM orders o GROUP BY o.customer HAVING SUM(o.qty) >= 3 AND o.customer <> 'cy'
+SELECT MAX(score), MIN(score) FROM readings WHERE label LIKE 'cab%'
+SELECT p.name FROM products p WHERE p.stock > (SELECT COUNT(*) FROM orders o WHERE o.product_id = p.id) ORDER BY 1
+SELECT category, COUNT(*) FROM products GROUP BY category UNION SELECT customer, SUM(qty) FROM orders GROUP BY customer
+SELECT DISTINCT grp FROM readings WHERE score > 90 ORDER BY grp DESC
+SELECT label, grp FROM readings WHERE grp > 17 ORDER BY label DESC, grp
+SELECT p.name, o.customer, r.label FROM products p, orders o, readings r WHERE p.id = o.product_id AND r.id = o.qty * 20 ORDER BY 1, 2
+SELECT o.customer, p.name FROM orders o LEFT JOIN products p ON p.id = o.product_id ORDER BY 1 DESC, 2
+SELECT id, name FROM products WHERE id < 5 FOR UPDATE OF name ORDER BY name DESC -- sqlite: SELECT id, name FROM products WHERE id < 5 ORDER BY name DESC
+SELECT COUNT(*), SUM(id) FROM readings r WHERE r.grp > (SELECT COUNT(*) FROM products p WHERE p.stock <= r.grp)
+SELECT r.id FROM readings r WHERE r.id < 60 AND EXISTS (SELECT * FROM readings r2 WHERE r2.grp = r.grp AND r2.score > (SELECT AVG(r3.score) FROM readings r3 WHERE r3.grp = r.grp) + 45)

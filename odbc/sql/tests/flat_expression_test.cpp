@@ -53,6 +53,9 @@ TEST_F(ExpressionTest, KnownDifferencesFromSqlite) {
       {"STR(42)", "        42"},
       {"STR(0.5, 8, 2)", "     .50"},
       {"STR(1.5, 2, 1)", " 1"},           // no room for the point or the decimal
+      {"STR(5, 4, 3)", "5.00"},           // the decimals are cut at the width
+      {"STR(12345, 10, 8)", "12345.0000"},
+      {"STR(-7, 5, 3)", "-7.00"},
       {"STRVAL(1 = 1)", "True"},
       {"STRVAL(1 = 0)", "False"},
       {"STRVAL(d)", "01/01/24"},

@@ -19,13 +19,7 @@
 
 namespace {
 
-FlatRowValue number(double value) {
-  FlatRowValue result;
-  result.isNull = false;
-  result.internalType = kInternalDouble;
-  result.bytes.assign(reinterpret_cast<const char*>(&value), sizeof value);
-  return result;
-}
+FlatRowValue number(double value) { return flatNumberValue(value); }
 
 bool hasOrderBy(std::string query) {
   std::transform(query.begin(), query.end(), query.begin(), ::toupper);

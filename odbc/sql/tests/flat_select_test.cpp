@@ -38,10 +38,22 @@ TEST_F(SelectTest, DocumentedDifferencesFromSqlite) {
     ASSERT_NE(first, last) << line;
     std::string query = line.substr(0, first), theirs = line.substr(first + 1, last - first - 1);
     std::string ours = line.substr(last + 1);
+    // The columns of a row are written as "\t" (backslash, t).
+    for (std::string* answer : {&theirs, &ours})
+      for (size_t at; (at = answer->find("\\t")) != std::string::npos;) answer->replace(at, 2, "\t");
     ASSERT_NE(theirs, ours) << query;
+    // Several rows are divided by " | ", in any order.
     std::vector<std::string> expected;
-    if (ours != "(no rows)") expected.push_back(ours);
-    EXPECT_EQ(run(query), expected) << query;
+    for (size_t start = 0; ours != "(no rows)";) {
+      size_t bar = ours.find(" | ", start);
+      expected.push_back(ours.substr(start, bar - start));
+      if (bar == std::string::npos) break;
+      start = bar + 3;
+    }
+    std::vector<std::string> rows = run(query);
+    std::sort(rows.begin(), rows.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(rows, expected) << query;
   }
 }
 
@@ -71,7 +83,6 @@ TEST_F(SelectTest, SyntaxErrorsGiveTheirMessages) {
       {"SELECT * FROM products ORDER BY 0", "error 3982"},
       {"SELECT * FROM products ORDER BY 99", "error 3982"},
       {"SELECT * FROM products AS p", "error 3902"},
-      {"SELECT name FROM products GROUP BY name", "error 0"},  // not taken: HYC00
       {"SELECT name FROM products HAVING id > 1", "error 3975"},
       {"SELECT name FROM products (LOCK) p", "error 3805"},
       {"SELECT name FROM products ()", "error 3905"},
@@ -191,6 +202,20 @@ TEST_F(SelectTest, MisformedOuterJoinsNameTheMissingWords) {
     EXPECT_EQ(info.compileQuery(query), kQeFailure) << query;
     EXPECT_EQ(takeError(), (std::pair<std::string, std::string>{"42000", text})) << query;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectTest, OrderByAfterForUpdateOfSortsTheRows) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"SELECT id FROM products WHERE id < 4 FOR UPDATE OF name ORDER BY id DESC", {"3", "2", "1"}},
+      {"SELECT id FROM products WHERE id < 4 ORDER BY id DESC FOR UPDATE OF name", {"3", "2", "1"}},
+      {"SELECT id FROM products WHERE id < 4 FOR UPDATE OF name ORDER BY stock, price", {"2", "3", "1"}},
+      {"SELECT id FROM products WHERE id < 4 FOR UPDATE OF id ORDER BY name DESC", {"3", "2", "1"}},
+  };
+  for (const auto& [query, rows] : cases) EXPECT_EQ(run(query), rows) << query;
 }
 
 }  // namespace

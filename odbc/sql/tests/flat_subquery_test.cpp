@@ -115,6 +115,19 @@ TEST_F(SubqueryTest, ASubqueryUsingTheOuterRowRunsForEachOuterRow) {
   EXPECT_LE(exists, 49u);
 }
 
+TEST_F(SubqueryTest, ASubqueryRunsOncePerSetOfOuterValues) {
+  // 400 readings in 20 groups: the products (seven rows and the end) are
+  // read once per group number, not once per reading.
+  EXPECT_EQ(subqueryReads("SELECT id FROM readings r WHERE r.grp > (SELECT COUNT(*) FROM products p "
+                          "WHERE p.stock <= r.grp)"),
+            20u * 8u);
+  // Two levels: the innermost query reads only the outermost row, so it
+  // runs once per group although the middle query runs for every reading.
+  EXPECT_EQ(subqueryReads("SELECT id FROM readings r WHERE EXISTS (SELECT * FROM readings r2 WHERE r2.id = r.id "
+                          "AND r2.grp > (SELECT COUNT(*) FROM products p WHERE p.stock <= r.grp))"),
+            20u * 8u);
+}
+
 TEST_F(SubqueryTest, ANameOfTheOutermostQueryMakesEveryQueryOnTheWayCorrelated) {
   FlatResultSetGlobalInfo info(&catalog_);
   ASSERT_EQ(info.compileQuery("SELECT name FROM products p WHERE EXISTS (SELECT * FROM orders o WHERE o.order_id IN "
