@@ -28,9 +28,9 @@ import time
 LIMIT = 60.0  # seconds a condition may take before the test gives up
 
 
-def wait_for(what, condition):
+def wait_for(what, condition, limit=LIMIT):
     print("waiting for", what, flush=True)
-    deadline = time.monotonic() + LIMIT
+    deadline = time.monotonic() + limit
     while True:
         value = condition()
         if value:
@@ -123,10 +123,13 @@ def picture_facts(pictures_script):
     return facts
 
 
-def centred(window, screen, work):
-    """Where the launcher must put a window: centred on the screen, then inside the work area."""
+def centred(window, screen, work, over=None):
+    """Where the launcher must put a window: centred over another (the whole
+    screen unless given), then inside the work area."""
     width, height = window[2] - window[0], window[3] - window[1]
-    left, top = (screen[0] - width) // 2, (screen[1] - height) // 2
+    over = over or [0, 0, *screen]
+    left = over[0] + (over[2] - over[0] - width) // 2
+    top = over[1] + (over[3] - over[1] - height) // 2
     low_x, low_y, high_x, high_y = work if work[2] > work[0] and work[3] > work[1] else (0, 0, *screen)
     left = max(min(left, high_x - width), low_x)
     top = max(min(top, high_y - height), low_y)
@@ -261,10 +264,22 @@ def main():
         lines = wait_for("the installer after Enter", lambda: (lambda s: s if len(s) >= 5 else None)(started()))
         expect(lines[4][0].upper() == expected_starts[0][0].upper(), f"Enter started {lines[4]}")
 
-        key("alt+slash")
-        about = wait_for("the About box", lambda: probe.windows("#32770")[0])[0]
+        # A key can reach another window while Wine moves the focus after a
+        # start; a lost Alt+/ or Escape is pressed again (neither can act twice).
+        def key_until(name, what, condition, attempts=3):
+            for attempt in range(attempts):
+                key(name)
+                try:
+                    return wait_for(what, condition, LIMIT / attempts)
+                except AssertionError:
+                    if attempt == attempts - 1:
+                        raise
+
+        about = key_until("alt+slash", "the About box", lambda: probe.windows("#32770")[0])[0]
         texts = {ident: child["text"] for ident, child in about["children"].items()}
         expect(about["title"] == "About Tabulo Pro 5", f"About title {about['title']!r}")
+        expect(about["frame"] == centred(about["frame"], screen["screen"], screen["workarea"], window["frame"]),
+               f"About box at {about['frame']}, not centred over {window['frame']}")
         expect(texts.get(401) == "Tabulo Pro 5 CD Launcher" and texts.get(402) == "5.0v1" and
                texts.get(403) == "Copyright 1996 Tabulo", f"About texts {texts}")
         trademarks = texts.get(405, "")
@@ -280,8 +295,8 @@ def main():
         expect(len(probe.windows("CDLaunch")[0]) == 1, "a second launcher window appeared")
         expect(launcher.poll() is None, "the first copy ended")
 
-        key("Escape")
-        expect(launcher.wait(timeout=LIMIT) == 0, "Escape did not end the launcher")
+        key_until("Escape", "the launcher to end", lambda: launcher.poll() is not None)
+        expect(launcher.returncode == 0, "the launcher failed")
         expect(len(started()) == 5, f"unexpected starts {started()[5:]}")
         print("launcher window test passed; screenshot in", args.screenshot)
         return 0

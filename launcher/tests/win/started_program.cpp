@@ -1,12 +1,13 @@
 // Stands in for every program the launcher starts (installer, file explorer,
 // text viewer): appends one line to the file named by TABULO_STARTED_LOG
 // with its own path, its command line and its working folder, separated by
-// '|', then ends.
+// '|', then ends. It is a window-subsystem program with no window, so no
+// console is made for it that could take the keyboard focus from the launcher.
 #include <windows.h>
 
 #include <string>
 
-int main() {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   char log[MAX_PATH] = "";
   if (GetEnvironmentVariableA("TABULO_STARTED_LOG", log, MAX_PATH) == 0) return 2;
   char self[MAX_PATH] = "", folder[MAX_PATH] = "";
