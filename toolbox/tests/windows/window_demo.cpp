@@ -14,6 +14,7 @@
 #include "clipboard_owner.h"
 #include "port_window.h"
 #include "test_desktop.h"
+#include "update_scenario.h"
 #include "xml_library.h"
 #include "xqd.h"
 #include "xscrap.h"
@@ -63,11 +64,6 @@ WindowPtr Open(int left, int top, int right, int bottom, int refCon) {
   return XMLWindow::NewWindow(nullptr, &bounds, title, TRUE, 0, kInFrontOfAllWindows, TRUE, refCon, FALSE, FALSE);
 }
 
-XNRect Local(int left, int top, int right, int bottom) {
-  return XNRect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
-                static_cast<int16_t>(right)};
-}
-
 void PrintClient(WindowPtr window) {
   POINT origin{0, 0};
   ClientToScreen(window->port.window, &origin);
@@ -95,19 +91,7 @@ int main(int argc, char** argv) {
   Pump();
   gSettled = true;
 
-  XQD::SetPort(a);
-  XNRect rect = Local(10, 10, 60, 40);
-  XMLWindow::InvalRect(&rect);
-  rect = Local(10, 10, 30, 40);
-  XMLWindow::ValidRect(&rect);
-  XQD::SetPort(b);
-  rect = Local(0, 0, 20, 20);
-  XMLWindow::InvalRect(&rect);
-  HRGN region = CreateRectRgn(100, 100, 140, 120);
-  XMLWindow::InvalRgn(region);
-  SetRectRgn(region, 100, 100, 140, 110);
-  XMLWindow::ValidRgn(region);
-  DeleteObject(region);
+  toolbox_test::ApplyUpdateScenario(a, b);
   for (WindowPtr window : {a, b}) UpdateWindow(window->port.window);
   Pump();
   PrintClient(a);

@@ -6,21 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "update_scenario.h"
 #include "window_test_support.h"
 #include "xqd.h"
 
 namespace {
 
 using toolbox_test::DestroyTestWindow;
+using toolbox_test::Local;
 using toolbox_test::MakeWindow;
 using toolbox_test::PaintLog;
 using toolbox_test::PumpMessages;
 using Log = std::vector<std::string>;
-
-XNRect Local(int left, int top, int right, int bottom) {
-  return XNRect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
-                static_cast<int16_t>(right)};
-}
 
 RECT RegionBox(HRGN region) {
   RECT box{};
@@ -151,21 +148,9 @@ TEST_F(Windows, MovingAndSizingCountTheFrame) {
 }
 
 TEST_F(Windows, InvalidatedAndValidatedAreasArriveAsPaints) {
-  XQD::SetPort(a);
-  XNRect rect = Local(10, 10, 60, 40);
-  XMLWindow::InvalRect(&rect);
-  rect = Local(10, 10, 30, 40);
-  XMLWindow::ValidRect(&rect);
-  XQD::SetPort(b);
-  rect = Local(0, 0, 20, 20);
-  XMLWindow::InvalRect(&rect);
-  HRGN region = CreateRectRgn(100, 100, 140, 120);
-  XMLWindow::InvalRgn(region);
-  SetRectRgn(region, 100, 100, 140, 110);
-  XMLWindow::ValidRgn(region);
-  DeleteObject(region);
+  toolbox_test::ApplyUpdateScenario(a, b);
   XQD::SetPort(c);  // hidden: nothing happens
-  rect = Local(0, 0, 50, 50);
+  XNRect rect = Local(0, 0, 50, 50);
   XMLWindow::InvalRect(&rect);
   EXPECT_EQ(RegionBox(XMLWindow::GetUpdateRgn(c)).right, 0);
   EXPECT_EQ(Paint({a, b, c}), (Log{"paint 1 vis=(30,10,60,40) rects=1 mac=1",
