@@ -4,10 +4,13 @@
 // screen without one) through a temporary port, or recorded into a metafile
 // by the picture recording of a temporary port.
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "metafile_frame.h"
 #include "pict_scaling.h"
+#include "pict_writer.h"
 #include "scrap_state.h"
 #include "toolbox_state.h"
 
@@ -112,6 +115,87 @@ HGLOBAL MetafilePictureBlock(int32_t mapMode, int32_t xExt, int32_t yExt, HMETAF
   return toolbox::GlobalBlockOf(&picture, sizeof picture);
 }
 
+constexpr int kScreenResolution = 72;
+constexpr int kHighestResolution = 300;
+constexpr int64_t kLargestRendering = 1048576;  // bytes of a rendered metafile bitmap
+
+int LowerResolution(int resolution) { return resolution <= 150 ? kScreenResolution : 150; }
+
+// A metafile picture played into a white bitmap of the given size.
+HBITMAP RenderMetafile(const METAFILEPICT& metafilePicture, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  WhiteSurface surface(width, height);
+  if (!surface.ok()) return nullptr;
+  HDC dc = surface.dc();
+  const int saved = SaveDC(dc);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  if (metafilePicture.xExt != 0)
+    SetWindowExtEx(dc, std::abs(metafilePicture.xExt), std::abs(metafilePicture.yExt), nullptr);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SetViewportExtEx(dc, width, height, nullptr);
+  PlayMetaFile(dc, metafilePicture.hMF);
+  RestoreDC(dc, saved);
+  return surface.Release();
+}
+
+// The depth a bitmap is written at: 1, 4, 8 or 24 bits.
+int PictDepthOf(int depth) { return depth <= 1 ? 1 : depth <= 4 ? 4 : depth <= 8 ? 8 : 24; }
+
+// Reads the bitmap's rows top row first and writes them as PICT into the
+// handle; on failure the handle is left empty.
+int32_t WriteBitmapAsPict(HBITMAP bitmap, HPALETTE palette, int resolution, XHandle picture) {
+  BITMAP description{};
+  if (GetObjectA(bitmap, sizeof description, &description) == 0) {
+    _XSetHandleSize(picture, 0);
+    return XScrap::kMemFullErr;
+  }
+  toolbox::PictBitmapSource source;
+  source.width = description.bmWidth;
+  source.height = description.bmHeight;
+  source.depth = PictDepthOf(description.bmPlanes * description.bmBitsPixel);
+  source.resolution = resolution;
+  source.rowStride = static_cast<size_t>((source.width * source.depth + 31) / 32 * 4);
+  std::vector<uint8_t> rows(source.rowStride * static_cast<size_t>(source.height));
+  std::vector<uint8_t> infoBytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+  BITMAPINFO* info = reinterpret_cast<BITMAPINFO*>(infoBytes.data());
+  info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info->bmiHeader.biWidth = source.width;
+  info->bmiHeader.biHeight = -source.height;  // top row first
+  info->bmiHeader.biPlanes = 1;
+  info->bmiHeader.biBitCount = static_cast<WORD>(source.depth);
+  info->bmiHeader.biCompression = BI_RGB;
+  HWND owner = toolbox::ScrapOwner();
+  HDC dc = ::GetDC(owner);
+  if (dc == nullptr) {
+    _XSetHandleSize(picture, 0);
+    return XScrap::kMemFullErr;
+  }
+  HPALETTE chosen = palette != nullptr ? palette : toolbox::ScrapPalette();
+  HPALETTE previous = chosen != nullptr ? SelectPalette(dc, chosen, FALSE) : nullptr;
+  if (chosen != nullptr) RealizePalette(dc);
+  const int read = GetDIBits(dc, bitmap, 0, static_cast<UINT>(source.height), rows.data(), info, DIB_RGB_COLORS);
+  if (previous != nullptr) SelectPalette(dc, previous, FALSE);
+  ::ReleaseDC(owner, dc);
+  if (read != source.height) {
+    _XSetHandleSize(picture, 0);
+    return XScrap::kMemFullErr;
+  }
+  source.rows = rows.data();
+  if (source.depth != 24) {
+    const size_t entries = source.depth == 1 ? 2 : static_cast<size_t>(1) << source.depth;
+    source.colours.assign(infoBytes.begin() + sizeof(BITMAPINFOHEADER),
+                          infoBytes.begin() + static_cast<long>(sizeof(BITMAPINFOHEADER) + entries * 4));
+  }
+  const std::vector<uint8_t> written = toolbox::WritePictFromBitmap(source);
+  if (written.empty() || !_XSetHandleSize(picture, static_cast<XSize>(written.size()))) {
+    _XSetHandleSize(picture, 0);
+    return XScrap::kMemFullErr;
+  }
+  std::memcpy(*picture, written.data(), written.size());
+  return 0;
+}
+
 }  // namespace
 
 int32_t XScrap::PictToBitmap(XHandle picture, HBITMAP* bitmap) {
@@ -166,24 +250,66 @@ int32_t XScrap::PictToMeta(XHandle picture, HGLOBAL* metafilePicture) {
 }
 
 int32_t XScrap::MetaToBitmap(const METAFILEPICT* metafilePicture, HBITMAP* bitmap) {
-  *bitmap = nullptr;
   const toolbox::PointSize size = toolbox::MetafileFrame(metafilePicture->mm, metafilePicture->xExt,
                                                          metafilePicture->yExt);
-  if (size.width <= 0 || size.height <= 0) return kMemFullErr;
-  WhiteSurface surface(size.width, size.height);
-  if (!surface.ok()) return kMemFullErr;
-  HDC dc = surface.dc();
-  const int saved = SaveDC(dc);
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowOrgEx(dc, 0, 0, nullptr);
-  if (metafilePicture->xExt != 0)
-    SetWindowExtEx(dc, std::abs(metafilePicture->xExt), std::abs(metafilePicture->yExt), nullptr);
-  SetViewportOrgEx(dc, 0, 0, nullptr);
-  SetViewportExtEx(dc, size.width, size.height, nullptr);
-  PlayMetaFile(dc, metafilePicture->hMF);
-  RestoreDC(dc, saved);
-  *bitmap = surface.Release();
-  return 0;
+  *bitmap = RenderMetafile(*metafilePicture, size.width, size.height);
+  return *bitmap != nullptr ? 0 : kMemFullErr;
+}
+
+int32_t XScrap::BitmapToPict(HBITMAP bitmap, HPALETTE palette, XHandle picture) {
+  return WriteBitmapAsPict(bitmap, palette, kScreenResolution, picture);
+}
+
+int32_t XScrap::DIBToPict(HGLOBAL dib, HPALETTE palette, XHandle picture) {
+  const size_t size = GlobalSize(dib);
+  const BITMAPINFO* info = static_cast<const BITMAPINFO*>(GlobalLock(dib));
+  if (info == nullptr) return kMemFullErr;
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  const size_t entries = header.biBitCount == 1 ? 2 : header.biBitCount == 4 ? 16 : header.biBitCount == 8 ? 256 : 0;
+  const size_t bitsOffset = header.biSize + entries * sizeof(RGBQUAD);
+  int32_t result = kMemFullErr;
+  if (size >= sizeof(BITMAPINFOHEADER) && header.biSize >= sizeof(BITMAPINFOHEADER) && size > bitsOffset) {
+    HWND owner = toolbox::ScrapOwner();
+    HDC dc = ::GetDC(owner);
+    if (dc != nullptr) {
+      HPALETTE chosen = palette != nullptr ? palette : toolbox::ScrapPalette();
+      HPALETTE previous = chosen != nullptr ? SelectPalette(dc, chosen, FALSE) : nullptr;
+      if (chosen != nullptr) RealizePalette(dc);
+      HBITMAP bitmap = CreateDIBitmap(dc, &header, CBM_INIT, reinterpret_cast<const uint8_t*>(info) + bitsOffset,
+                                      info, DIB_RGB_COLORS);
+      if (previous != nullptr) SelectPalette(dc, previous, FALSE);
+      ::ReleaseDC(owner, dc);
+      if (bitmap != nullptr) {
+        result = WriteBitmapAsPict(bitmap, palette, kScreenResolution, picture);
+        DeleteObject(bitmap);
+      }
+    }
+  }
+  GlobalUnlock(dib);
+  return result;
+}
+
+int32_t XScrap::MetaToPict(const METAFILEPICT* metafilePicture, XHandle picture) {
+  const toolbox::PointSize frame = toolbox::MetafileFrame(metafilePicture->mm, metafilePicture->xExt,
+                                                          metafilePicture->yExt);
+  if (frame.width <= 0 || frame.height <= 0) return kMemFullErr;
+  int resolution = std::min<int>(kHighestResolution, toolbox::UnitsPerInchOfMapMode(metafilePicture->mm));
+  HDC screen = ::GetDC(nullptr);
+  const int screenBits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+  ::ReleaseDC(nullptr, screen);
+  for (;;) {
+    const int width = toolbox::MulDiv32(frame.width, resolution, kScreenResolution);
+    const int height = toolbox::MulDiv32(frame.height, resolution, kScreenResolution);
+    if (static_cast<int64_t>(width) * height * screenBits / 8 >= kLargestRendering && resolution > kScreenResolution) {
+      resolution = LowerResolution(resolution);
+      continue;
+    }
+    HBITMAP bitmap = RenderMetafile(*metafilePicture, width, height);
+    const int32_t result = bitmap != nullptr ? WriteBitmapAsPict(bitmap, nullptr, resolution, picture) : kMemFullErr;
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    if (result == 0 || resolution <= kScreenResolution) return result;
+    resolution = LowerResolution(resolution);
+  }
 }
 
 int32_t XScrap::MetaToMetaFlat(const METAFILEPICT* metafilePicture, XHandle flat) {

@@ -92,7 +92,12 @@ class XScrap {
   static int32_t WinToMacText(XHandle handle);
   static int32_t MacToWinText(XHandle handle);
 
-  // Picture conversions: 0 or -108.
+  // Picture conversions: 0 or -108. Bitmaps are written at 72 dpi;
+  // metafiles are rendered at up to 300 dpi, lower when the rendering would
+  // need 1 MB or more.
+  static int32_t BitmapToPict(HBITMAP bitmap, HPALETTE palette, XHandle picture);
+  static int32_t DIBToPict(HGLOBAL dib, HPALETTE palette, XHandle picture);
+  static int32_t MetaToPict(const METAFILEPICT* metafilePicture, XHandle picture);
   static int32_t PictToBitmap(XHandle picture, HBITMAP* bitmap);
   static int32_t PictToMeta(XHandle picture, HGLOBAL* metafilePicture);
   static int32_t MetaToBitmap(const METAFILEPICT* metafilePicture, HBITMAP* bitmap);
