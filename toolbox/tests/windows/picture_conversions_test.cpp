@@ -1,9 +1,11 @@
 // Bitmaps and metafiles written as PICT and drawn back: the pixels that come
 // back equal those that went in, for one-bit, 8-bit (with white and black
 // exchanged in the table) and 24-bit images, and a metafile rendered at its
-// resolution.
+// resolution. The written pixel-map pictures are also left for ImageMagick
+// to read (check_written_pict.py).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -54,8 +56,31 @@ std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int* width, int* height) {
   return pixels;
 }
 
+// Leaves the picture (behind the 512-byte file header) and the pixels it
+// should show (as PPM) for the outside reader's check (check_written_pict.py).
+void SaveForOutsideReader(XHandle picture, const std::vector<uint32_t>& pixels, int width, int height,
+                          const std::string& name) {
+  std::FILE* file = std::fopen((name + ".pict").c_str(), "wb");
+  if (file == nullptr) return;
+  const std::vector<uint8_t> header(512, 0);
+  std::fwrite(header.data(), 1, header.size(), file);
+  std::fwrite(*picture, 1, static_cast<size_t>(XGetHandleSize(picture)), file);
+  std::fclose(file);
+  file = std::fopen((name + ".ppm").c_str(), "wb");
+  if (file == nullptr) return;
+  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+  for (uint32_t pixel : pixels) {
+    const uint8_t rgb[3] = {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                            static_cast<uint8_t>(pixel)};
+    std::fwrite(rgb, 1, 3, file);
+  }
+  std::fclose(file);
+}
+
+enum class OutsideCheck { kNone, kImageMagick };
+
 // Writes the bitmap as PICT, draws the PICT into a new bitmap and compares.
-void ExpectRoundTrip(HBITMAP bitmap, const char* what) {
+void ExpectRoundTrip(HBITMAP bitmap, const char* what, OutsideCheck outside = OutsideCheck::kImageMagick) {
   XHandle picture = _XNewHandle(0);
   ASSERT_EQ(XScrap::BitmapToPict(bitmap, nullptr, picture), 0) << what;
   ASSERT_GT(XGetHandleSize(picture), 10) << what;
@@ -67,6 +92,9 @@ void ExpectRoundTrip(HBITMAP bitmap, const char* what) {
   EXPECT_EQ(drawnWidth, width) << what;
   EXPECT_EQ(drawnHeight, height) << what;
   EXPECT_EQ(actual, expected) << what;
+  std::string name = std::string("written_") + what;
+  for (char& c : name) c = (c == ' ' || c == ',') ? '_' : c;
+  if (outside == OutsideCheck::kImageMagick) SaveForOutsideReader(picture, expected, width, height, name);
   DeleteObject(drawn);
   XDisposeHandle(picture);
 }
@@ -77,7 +105,8 @@ TEST(PictureConversions, OneBitBitmapsComeBackFromPict) {
     uint8_t* bits = static_cast<uint8_t*>(dib.bits);
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < dib.stride; ++x) bits[y * dib.stride + x] = static_cast<uint8_t>(x * 37 + y * 11);
-    ExpectRoundTrip(dib.bitmap, ("1 bit, width " + std::to_string(width)).c_str());
+    // ImageMagick reads version 1 bitmaps as all black, so it cannot judge these.
+    ExpectRoundTrip(dib.bitmap, ("1 bit, width " + std::to_string(width)).c_str(), OutsideCheck::kNone);
     DeleteObject(dib.bitmap);
   }
 }
