@@ -291,6 +291,10 @@ const unsigned char* Bytes(const void* buffer, int16_t first) {
 
 }  // namespace
 
+namespace toolbox {
+void RealizePortFont(GrafPort* port) { RealizeFont(port); }
+}  // namespace toolbox
+
 void XQD::TextFont(int16_t font) { ThePort()->txFont = font; }
 void XQD::TextFace(int16_t face) { ThePort()->txFace = static_cast<uint8_t>(face); }
 void XQD::TextFace(uint16_t styleWord) { ThePort()->txFace = XStyleToQDStyle(styleWord); }

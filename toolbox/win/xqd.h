@@ -6,6 +6,11 @@
 // on the library-wide current port, which callers must have set.
 #pragma once
 #include <windows.h>
+// Its SetPort macro renames XQD::SetPort; included here so that the name is
+// the same in files that see the full windows.h and in the framework's
+// lean ones.
+#include <winspool.h>
+#include <commctrl.h>
 
 #include <cstdint>
 
@@ -228,6 +233,16 @@ class XQD {
   static void ScrollRect(const XNRect* rect, int16_t dh, int16_t dv, XNRgnHandle uncovered);
   static void PlotIcon(const XNRect* rect, HICON icon);
   static HCURSOR GetCursor(int16_t cursorNumber);
+
+  // Windows-look drawing in ports: 3-D edges, frame controls, image-list
+  // images and text in their normal or disabled states, under the port's
+  // clipping; each returns the Windows primitive's result.
+  static void WinUiSysColorChanged();
+  static BOOL WinUiDrawEdge(void* port, const XNRect* rect, UINT edge, UINT borderFlags);
+  static BOOL WinUiDrawFrameControl(void* port, const XNRect* rect, UINT type, UINT state);
+  static BOOL WinUiDrawImageState(void* port, HIMAGELIST imageList, HINSTANCE module, LPARAM value, int index,
+                                  const XNRect* rect, UINT state);
+  static BOOL WinUiDrawTextState(void* port, const char* text, const XNRect* rect, UINT state);
 
   // Points, rectangles and small utilities.
   static void SetPt(XNPoint* point, int16_t h, int16_t v);

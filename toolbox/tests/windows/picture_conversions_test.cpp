@@ -1,0 +1,163 @@
+// Bitmaps and metafiles written as PICT and drawn back: the pixels that come
+// back equal those that went in, for one-bit, 8-bit (with white and black
+// exchanged in the table) and 24-bit images, and a metafile rendered at its
+// resolution. The written pixel-map pictures are also left for ImageMagick
+// to read (check_written_pict.py).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "xscrap.h"
+
+namespace {
+
+// A DIB section of the given depth with a colour table (indexed depths).
+struct Dib {
+  HBITMAP bitmap = nullptr;
+  void* bits = nullptr;
+  int stride = 0;
+};
+
+Dib MakeDib(int width, int height, int depth, const std::vector<RGBQUAD>& table) {
+  std::vector<uint8_t> infoBytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+  BITMAPINFO* info = reinterpret_cast<BITMAPINFO*>(infoBytes.data());
+  info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info->bmiHeader.biWidth = width;
+  info->bmiHeader.biHeight = -height;
+  info->bmiHeader.biPlanes = 1;
+  info->bmiHeader.biBitCount = static_cast<WORD>(depth);
+  info->bmiHeader.biCompression = BI_RGB;
+  for (size_t i = 0; i < table.size(); ++i) info->bmiColors[i] = table[i];
+  Dib dib;
+  dib.bitmap = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &dib.bits, nullptr, 0);
+  dib.stride = (width * depth + 31) / 32 * 4;
+  return dib;
+}
+
+// The pixels of a bitmap as 0xRRGGBB, top row first.
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int* width, int* height) {
+  BITMAP description{};
+  GetObjectA(bitmap, sizeof description, &description);
+  *width = description.bmWidth;
+  *height = description.bmHeight;
+  BITMAPINFO request{};
+  request.bmiHeader.biSize = sizeof request.bmiHeader;
+  request.bmiHeader.biWidth = *width;
+  request.bmiHeader.biHeight = -*height;
+  request.bmiHeader.biPlanes = 1;
+  request.bmiHeader.biBitCount = 32;
+  std::vector<uint32_t> pixels(static_cast<size_t>(*width) * *height);
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, bitmap, 0, static_cast<UINT>(*height), pixels.data(), &request, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+  return pixels;
+}
+
+// Leaves the picture (behind the 512-byte file header) and the pixels it
+// should show (as PPM) for the outside reader's check (check_written_pict.py).
+void SaveForOutsideReader(XHandle picture, const std::vector<uint32_t>& pixels, int width, int height,
+                          const std::string& name) {
+  std::FILE* file = std::fopen((name + ".pict").c_str(), "wb");
+  if (file == nullptr) return;
+  const std::vector<uint8_t> header(512, 0);
+  std::fwrite(header.data(), 1, header.size(), file);
+  std::fwrite(*picture, 1, static_cast<size_t>(XGetHandleSize(picture)), file);
+  std::fclose(file);
+  file = std::fopen((name + ".ppm").c_str(), "wb");
+  if (file == nullptr) return;
+  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+  for (uint32_t pixel : pixels) {
+    const uint8_t rgb[3] = {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                            static_cast<uint8_t>(pixel)};
+    std::fwrite(rgb, 1, 3, file);
+  }
+  std::fclose(file);
+}
+
+enum class OutsideCheck { kNone, kImageMagick };
+
+// Writes the bitmap as PICT, draws the PICT into a new bitmap and compares.
+void ExpectRoundTrip(HBITMAP bitmap, const char* what, OutsideCheck outside = OutsideCheck::kImageMagick) {
+  XHandle picture = _XNewHandle(0);
+  ASSERT_EQ(XScrap::BitmapToPict(bitmap, nullptr, picture), 0) << what;
+  ASSERT_GT(XGetHandleSize(picture), 10) << what;
+  HBITMAP drawn = nullptr;
+  ASSERT_EQ(XScrap::PictToBitmap(picture, &drawn), 0) << what;
+  int width = 0, height = 0, drawnWidth = 0, drawnHeight = 0;
+  const std::vector<uint32_t> expected = PixelsOf(bitmap, &width, &height);
+  const std::vector<uint32_t> actual = PixelsOf(drawn, &drawnWidth, &drawnHeight);
+  EXPECT_EQ(drawnWidth, width) << what;
+  EXPECT_EQ(drawnHeight, height) << what;
+  EXPECT_EQ(actual, expected) << what;
+  std::string name = std::string("written_") + what;
+  for (char& c : name) c = (c == ' ' || c == ',') ? '_' : c;
+  if (outside == OutsideCheck::kImageMagick) SaveForOutsideReader(picture, expected, width, height, name);
+  DeleteObject(drawn);
+  XDisposeHandle(picture);
+}
+
+TEST(PictureConversions, OneBitBitmapsComeBackFromPict) {
+  for (int width : {13, 48, 49}) {
+    Dib dib = MakeDib(width, 7, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}});
+    uint8_t* bits = static_cast<uint8_t*>(dib.bits);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < dib.stride; ++x) bits[y * dib.stride + x] = static_cast<uint8_t>(x * 37 + y * 11);
+    // ImageMagick reads version 1 bitmaps as all black, so it cannot judge these.
+    ExpectRoundTrip(dib.bitmap, ("1 bit, width " + std::to_string(width)).c_str(), OutsideCheck::kNone);
+    DeleteObject(dib.bitmap);
+  }
+}
+
+TEST(PictureConversions, IndexedBitmapsKeepTheirColoursWhenWhiteAndBlackMove) {
+  std::vector<RGBQUAD> table(256);
+  for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = RGBQUAD{static_cast<BYTE>(i), 0x40, static_cast<BYTE>(255 - i), 0};
+  table[0] = RGBQUAD{0, 0, 0, 0};
+  table[255] = RGBQUAD{255, 255, 255, 0};
+  Dib dib = MakeDib(20, 6, 8, table);
+  uint8_t* bits = static_cast<uint8_t*>(dib.bits);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 20; ++x) bits[y * dib.stride + x] = static_cast<uint8_t>(x == 0 ? 0 : x == 1 ? 255 : x * 13 + y);
+  ExpectRoundTrip(dib.bitmap, "8 bits");
+  DeleteObject(dib.bitmap);
+}
+
+TEST(PictureConversions, TrueColourBitmapsComeBackFromPict) {
+  Dib dib = MakeDib(33, 5, 24, {});
+  uint8_t* bits = static_cast<uint8_t*>(dib.bits);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 33 * 3; ++x) bits[y * dib.stride + x] = static_cast<uint8_t>(x < 30 ? 200 : x * 7 + y * 50);
+  ExpectRoundTrip(dib.bitmap, "24 bits");
+  DeleteObject(dib.bitmap);
+}
+
+TEST(PictureConversions, AMetafileIsRenderedAtItsResolution) {
+  // A one-inch square in low English units (100 a inch): 100 dpi.
+  HDC recorder = CreateMetaFileA(nullptr);
+  SetMapMode(recorder, MM_ANISOTROPIC);
+  SetWindowExtEx(recorder, 100, 100, nullptr);
+  SelectObject(recorder, GetStockObject(BLACK_BRUSH));
+  SelectObject(recorder, GetStockObject(NULL_PEN));
+  Rectangle(recorder, 50, 0, 101, 101);  // the right half black
+  METAFILEPICT metafile{MM_LOENGLISH, 100, -100, CloseMetaFile(recorder)};
+  XHandle picture = _XNewHandle(0);
+  ASSERT_EQ(XScrap::MetaToPict(&metafile, picture), 0);
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*picture);
+  // Frame: 72 x 72 points; the pixel map says 100 dpi.
+  EXPECT_EQ(bytes[6] << 8 | bytes[7], 72);
+  EXPECT_EQ(bytes[8] << 8 | bytes[9], 72);
+  HBITMAP drawn = nullptr;
+  ASSERT_EQ(XScrap::PictToBitmap(picture, &drawn), 0);
+  int width = 0, height = 0;
+  const std::vector<uint32_t> pixels = PixelsOf(drawn, &width, &height);
+  ASSERT_EQ(width, 72);
+  EXPECT_EQ(pixels[36 * 72 + 10], 0xFFFFFFu);
+  EXPECT_EQ(pixels[36 * 72 + 60], 0x000000u);
+  DeleteObject(drawn);
+  XDisposeHandle(picture);
+  DeleteMetaFile(metafile.hMF);
+}
+
+}  // namespace
