@@ -174,3 +174,21 @@ CWXOwnerDrawDC::~CWXOwnerDrawDC() {
   RestoreDC(m_nSavedDC);
   Detach();
 }
+
+// ---------------------------------------------------------------------------
+// Toolbars.
+
+IMPLEMENT_DYNAMIC(CWXToolBar, CToolBar)
+
+BOOL CWXToolBar::SetDropDownButton(UINT nID, BOOL bOn) {
+  TBBUTTONINFOA info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_STYLE;
+  if (SendMessage(TB_GETBUTTONINFOA, nID, reinterpret_cast<LPARAM>(&info)) < 0) return FALSE;
+  BYTE style = bOn ? static_cast<BYTE>(info.fsStyle | BTNS_DROPDOWN) : static_cast<BYTE>(info.fsStyle & ~BTNS_DROPDOWN);
+  if (style == info.fsStyle) return FALSE;
+  info.fsStyle = style;
+  if (!SendMessage(TB_SETBUTTONINFOA, nID, reinterpret_cast<LPARAM>(&info))) return FALSE;
+  SendMessage(TB_SETEXTENDEDSTYLE, 0, SendMessage(TB_GETEXTENDEDSTYLE) | TBSTYLE_EX_DRAWDDARROWS);
+  return TRUE;
+}

@@ -2,6 +2,7 @@
 // application, frame and command-UI classes derive from, and resource and
 // shell helpers that work across the framework's resource chain.
 #pragma once
+#include <afxext.h>
 #include <afxwin.h>
 
 #include <vector>
@@ -117,3 +118,12 @@ void EnumResNamesInAllModules(LPCSTR lpszType, ENUMRESNAMEPROCA lpEnumFunc, LONG
 // The shell's folder query (CSIDL_APPDATA | CSIDL_FLAG_CREATE = 0x801A for the
 // per-user data folder); 0 on success, the path in a 260-byte buffer.
 HRESULT SHGetFolderPathGlue(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPSTR pszPath);
+
+// Base of the toolbars.
+class CWXToolBar : public CToolBar {
+  DECLARE_DYNAMIC(CWXToolBar)
+ public:
+  // Gives the button of the command a drop-down arrow, or takes it away;
+  // true when the button changed.
+  BOOL SetDropDownButton(UINT nID, BOOL bOn);
+};
