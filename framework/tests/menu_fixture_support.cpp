@@ -8,11 +8,14 @@
 #include "xapp.h"
 
 IMPLEMENT_DYNCREATE(XFixtureMenu, XMenu)
+IMPLEMENT_DYNCREATE(XDemoOwnerDrawMenu, XMenu)
 
 namespace {
 
 XRTClassInfo gFixtureMenuClass{RUNTIME_CLASS(XFixtureMenu), nullptr};
 XRTClassInit gFixtureMenuClassInit(gFixtureMenuClass);
+XRTClassInfo gDemoMenuClass{RUNTIME_CLASS(XDemoOwnerDrawMenu), nullptr};
+XRTClassInit gDemoMenuClassInit(gDemoMenuClass);
 
 void DumpItems(const CWinMenu& menu, int depth, std::ostringstream& out) {
   std::string indent(static_cast<size_t>(depth) * 2, ' ');

@@ -10,5 +10,13 @@ class XFixtureMenu : public XMenu {
   DECLARE_DYNCREATE(XFixtureMenu)
 };
 
+// The class of the demonstration frame's Records menu: owner-drawn as soon
+// as it is made.
+class XDemoOwnerDrawMenu : public XMenu {
+  DECLARE_DYNCREATE(XDemoOwnerDrawMenu)
+ public:
+  BOOL OnCreate() override { return XMenu::OnCreate() && MakeItemsOwnerDraw(); }
+};
+
 std::string DumpMenuTree(const CWinMenu& menu);
 std::string ReadTestFile(const char* name);
