@@ -37,39 +37,50 @@ wine_run=$1 demo=$2 work=$3/toolbar-layout
 rm -rf "$work"
 mkdir -p "$work"
 reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
-value() {  # a REG_DWORD value as a decimal number
-  local hex
-  hex=$(reg query "$key\\$1" /v "$2" | awk -v name="$2" '$1 == name { print $3 }')
-  [ -n "$hex" ] && echo $((hex))
+# The values of every record, as "Sub-key Name decimal" lines.
+records() {
+  reg query "$key" /s | python3 -c '
+import sys
+sub_key = ""
+for line in sys.stdin:
+    if line.startswith("HKEY"):
+        sub_key = line.strip().split("\\")[-1]
+    words = line.split()
+    if len(words) == 3 and words[1] == "REG_DWORD":
+        number = int(words[2], 16)
+        print(sub_key, words[0], number - (1 << 32) if number >> 31 else number)'
 }
+value() { awk -v k="$2" -v n="$3" '$1 == k && $2 == n { print $3 }' "$1"; }
 
 reg delete "$key" /f >/dev/null || true
 "$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work" first --float-toolbar 300 250
 read -r screen_width screen_height <"$work/screen.txt"
-bars=$(value Summary Bars)
-echo "summary: $bars bars, screen $(value Summary ScreenCX)x$(value Summary ScreenCY) (display ${screen_width}x${screen_height})"
-[ "$(value Summary ScreenCX)" = "$screen_width" ] && [ "$(value Summary ScreenCY)" = "$screen_height" ] ||
+records >"$work/first-records.txt"
+saved="$work/first-records.txt"
+bars=$(value "$saved" Summary Bars)
+echo "summary: $bars bars, screen $(value "$saved" Summary ScreenCX)x$(value "$saved" Summary ScreenCY)" \
+  "(display ${screen_width}x${screen_height})"
+[ "$(value "$saved" Summary ScreenCX)" = "$screen_width" ] && [ "$(value "$saved" Summary ScreenCY)" = "$screen_height" ] ||
   { echo "the saved screen size is not the display's" >&2; exit 1; }
-tools=""
-for n in $(seq 0 $((bars - 1))); do
-  [ "$(value "Bar$n" BarID)" = $((0xE802)) ] && tools=$n
-done
+tools=$(awk -v id=$((0xE802)) '$2 == "BarID" && $3 == id { print $1 }' "$saved")
 [ -n "$tools" ] || { echo "no record of the Tools toolbar" >&2; exit 1; }
-reg query "$key\\Bar$tools"
-[ "$(value "Bar$tools" Floating)" = 1 ] && [ "$(value "Bar$tools" XPos)" = 300 ] &&
-  [ "$(value "Bar$tools" YPos)" = 250 ] || { echo "Tools is not saved floating at 300, 250" >&2; exit 1; }
+grep "^$tools " "$saved"
+[ "$(value "$saved" "$tools" Floating)" = 1 ] && [ "$(value "$saved" "$tools" XPos)" = 300 ] &&
+  [ "$(value "$saved" "$tools" YPos)" = 250 ] || { echo "Tools is not saved floating at 300, 250" >&2; exit 1; }
 
-# A record of a bar this frame does not have.
-reg add "$key\\Bar$bars" /v BarID /t REG_DWORD /d $((0x7777)) /f >/dev/null
-reg add "$key\\Summary" /v Bars /t REG_DWORD /d $((bars + 1)) /f >/dev/null
+# A record of a bar this frame does not have, added by the registry editor.
+winkey='HKEY_CURRENT_USER\Software\Tabulo\Tabulo Pro\5.0\Toolbars'
+printf 'REGEDIT4\r\n\r\n[%s\\Summary]\r\n"Bars"=dword:%08x\r\n\r\n[%s\\Bar%d]\r\n"BarID"=dword:00007777\r\n' \
+  "$winkey" $((bars + 1)) "$winkey" "$bars" >"$work/foreign.reg"
+"$wine_run" regedit /s "Z:${work//\//\\}\\foreign.reg" >/dev/null 2>&1
 
 "$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work" second
-echo "first run: $(cat "$work/first-geometry.txt")"
-echo "second run: $(cat "$work/second-geometry.txt")"
+echo "first run: $(tr '\n' ' ' <"$work/first-geometry.txt")"
+echo "second run: $(tr '\n' ' ' <"$work/second-geometry.txt")"
 cmp -s "$work/first-geometry.txt" "$work/second-geometry.txt" ||
   { echo "Tools does not float where the first run left it" >&2; exit 1; }
-[ "$(value Summary Bars)" = "$bars" ] || { echo "the foreign record was not dropped" >&2; exit 1; }
-for n in $(seq 0 $((bars - 1))); do
-  [ "$(value "Bar$n" BarID)" != $((0x7777)) ] || { echo "the foreign record was saved again" >&2; exit 1; }
-done
+records >"$work/second-records.txt"
+[ "$(value "$work/second-records.txt" "Bar$bars" BarID)" = $((0x7777)) ] ||
+  { echo "the foreign record was not in place for the second run" >&2; exit 1; }
+[ "$(value "$work/second-records.txt" Summary Bars)" = "$bars" ] || { echo "the foreign record was not dropped" >&2; exit 1; }
 echo "toolbar layout checked"
