@@ -13,16 +13,24 @@ namespace {
 constexpr WORD kToolbarResourceType = 241;  // RT_TOOLBAR
 constexpr int kIndicatorWidth = 48;
 
-// The TOOLBAR resource: version 1, button width and height, count, commands.
+// The TOOLBAR resource, in either of the two layouts resource compilers
+// write: 16-bit version 1, button width, height, count and commands; or, as
+// windres writes it, 32-bit width, height, count and commands.
 bool ReadToolbarResource(HINSTANCE library, uint16_t id, std::vector<uint16_t>* commands) {
   HRSRC found = ::FindResourceA(library, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(kToolbarResourceType));
   if (found == nullptr) return false;
   DWORD size = ::SizeofResource(library, found);
-  const auto* words = static_cast<const uint16_t*>(::LockResource(::LoadResource(library, found)));
-  if (words == nullptr || size < 8 || words[0] != 1) return false;
-  uint16_t count = words[3];
-  if (size < 8u + 2u * count) return false;
-  commands->assign(words + 4, words + 4 + count);
+  const void* data = ::LockResource(::LoadResource(library, found));
+  if (data == nullptr || size < 8) return false;
+  const auto* words = static_cast<const uint16_t*>(data);
+  if (words[0] == 1 && size >= 8u + 2u * words[3]) {
+    commands->assign(words + 4, words + 4 + words[3]);
+    return true;
+  }
+  const auto* longs = static_cast<const uint32_t*>(data);
+  if (size < 12 || size != 12u + 4u * longs[2]) return false;
+  commands->clear();
+  for (uint32_t i = 0; i < longs[2]; ++i) commands->push_back(uint16_t(longs[3 + i]));
   return true;
 }
 

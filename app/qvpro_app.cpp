@@ -15,6 +15,7 @@
 #include "storage_facade.h"
 #include "subsystem_seams.h"
 #include "os/os_file_layer.h"
+#include "windows_hosts.h"
 #include "xresource.h"
 
 namespace tabulo::app {

@@ -41,11 +41,15 @@ wait_window() {
   done
   return 1
 }
-# Waits up to 30 s for a process to end; prints its exit code.
+# Waits up to 30 s for a process of this shell to end; its exit code goes to $code.
 wait_exit() {
   local pid=$1
   for _ in $(seq 150); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo $?; return 0; }
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      code=$?
+      return 0
+    fi
     sleep 0.2
   done
   return 1
@@ -62,6 +66,8 @@ exit_with_keys() {
   xdotool key x
 }
 
+# Wine places and frames the top-level windows itself (no window manager).
+reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 sample_copy="$work/Sample.TQ5"
 cp "$sample" "$sample_copy" || fail "no sample database"
 reg delete "$root" /f >/dev/null
@@ -70,10 +76,10 @@ reg delete "$root" /f >/dev/null
 "$wine_run" "$program" "$(winpath "$sample_copy")" &
 pid=$!
 pids+=("$pid")
-id=$(wait_window 'Tabulo Pro - Sample.TQ5' "$pid") || fail "no frame showing Sample.TQ5 appeared"
+id=$(wait_window '^Tabulo Pro - Sample\.TQ5$' "$pid") || fail "no frame showing Sample.TQ5 appeared"
 sleep 1  # let the frame finish painting
 eval "$(xdotool getwindowgeometry --shell "$id")"
-read -r screen_w screen_h < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 echo "frame ${WIDTH}x${HEIGHT}+${X}+${Y} on ${screen_w}x${screen_h}"
 [ "$WIDTH" -ge $((screen_w - 16)) ] && [ "$HEIGHT" -ge $((screen_h - 40)) ] || fail "the frame is not maximised"
 shot="$work/frame.png"
@@ -94,7 +100,7 @@ echo "document window: $white white pixels"
 [ "$white" -gt 100000 ] || fail "no document window content"
 
 exit_with_keys "$id"
-code=$(wait_exit "$pid") || fail "File > Exit did not end the program"
+wait_exit "$pid" || fail "File > Exit did not end the program"
 [ "$code" = 0 ] || fail "the program ended with code $code"
 reg query "$root\\Toolbars\\Summary" | grep -q "Bars" || fail "no Toolbars\\Summary in the registry"
 reg query "$root\\Toolbars\\Bar0" | grep -q "BarID" || fail "no Toolbars\\Bar0 in the registry"
@@ -106,45 +112,59 @@ reg add "$root\\Preferences" /v Window /d "10 20 5000 300" /f >/dev/null
 "$wine_run" "$program" "$(winpath "$sample_copy")" &
 pid=$!
 pids+=("$pid")
-id=$(wait_window 'Tabulo Pro' "$pid") || fail "no frame with the stored placement"
+id=$(wait_window '^Tabulo Pro - Sample\.TQ5$' "$pid") || fail "no frame with the stored placement"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$id")"
 echo "placed frame ${WIDTH}x${HEIGHT}+${X}+${Y}"
 [ "$WIDTH" = "$screen_w" ] && [ "$X" = 0 ] && [ "$Y" = 20 ] && [ "$HEIGHT" = 300 ] ||
   fail "the stored placement was not cut to the screen"
 exit_with_keys "$id"
-code=$(wait_exit "$pid") || fail "File > Exit did not end the placed program"
+wait_exit "$pid" || fail "File > Exit did not end the placed program"
 [ "$code" = 0 ] || fail "the placed program ended with code $code"
 reg delete "$root" /f >/dev/null
+
+# Windows of that name shown now, one id a line.
+windows_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | sort; }
+program_folder=$(dirname "$program")
 
 # 3. Without the resource library: no window at all.
 folder="$work/no-resources"
 mkdir -p "$folder"
-cp "$program" "$(dirname "$program")/QVSPELL.DLL" "$folder/"
+cp "$program" "$program_folder"/QVSPELL.* "$folder/" || fail "cannot copy the program"
+before=$(windows_named '^Tabulo Pro')
 "$wine_run" "$folder/$(basename "$program")" &
 pid=$!
 pids+=("$pid")
-code=$(wait_exit "$pid") || fail "the program without its resource library did not end"
+wait_exit "$pid" || fail "the program without its resource library did not end"
 [ "$code" != 0 ] || fail "the program without its resource library reported success"
-[ -z "$(xdotool search --onlyvisible --name 'Tabulo' 2>/dev/null)" ] || fail "a window appeared without the resource library"
+[ "$(windows_named '^Tabulo Pro')" = "$before" ] || fail "a window appeared without the resource library"
 
-# 4. Without the speller: a message box names it.
+# 4. Without the speller: a message box names it (its text from Wine's
+# message box trace), and start-up stops once it is closed.
 folder="$work/no-speller"
 mkdir -p "$folder"
-cp "$program" "$(dirname "$program")/QVRSRC.dll" "$folder/" 2>/dev/null ||
-  cp "$program" "$(dirname "$program")/QVRSRC.DLL" "$folder/"
-"$wine_run" "$folder/$(basename "$program")" &
+cp "$program" "$program_folder"/QVRSRC.* "$folder/" || fail "cannot copy the program"
+before=$(windows_named '^Tabulo Pro$')
+TABULO_WINEDEBUG=+msgbox "$wine_run" "$folder/$(basename "$program")" 2>"$work/trace.txt" &
 pid=$!
 pids+=("$pid")
-id=$(wait_window 'Tabulo Pro' "$pid") || fail "no message box without the speller"
-printf '' | xclip -selection clipboard
-xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-xdotool key ctrl+c
-sleep 0.5
-text=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
-echo "message box: $text" | head -5
-echo "$text" | grep -q "QVSPELL.DLL" || fail "the message box does not name the speller"
+for _ in $(seq 150); do
+  grep -q MSGBOX_OnInit "$work/trace.txt" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+text=$(grep MSGBOX_OnInit "$work/trace.txt")
+echo "message box: ${text#*MSGBOX_OnInit }"
+[[ "$text" == *QVSPELL.DLL* ]] || fail "no message box naming the speller"
+box=""
+for _ in $(seq 50); do
+  box=$(comm -13 <(echo "$before") <(windows_named '^Tabulo Pro$') | head -1)
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "the message box is not on the screen"
+xdotool windowfocus "$box"
 xdotool key Return
-code=$(wait_exit "$pid") || fail "the program without its speller did not end"
+wait_exit "$pid" || fail "the program without its speller did not end"
 [ "$code" != 0 ] || fail "the program without its speller reported success"
 echo "program_test: all checks passed"
