@@ -7,8 +7,11 @@
 #include <cstring>
 
 #include "xresource.h"
+#include "xmenu.h"
 
 IMPLEMENT_DYNAMIC(XApp, CWXApp)
+
+XApp::XApp(LPCTSTR lpszAppName) : CWXApp(lpszAppName) { XMenuBar::SetDefaultMenuBarClass(RUNTIME_CLASS(XMenuBar)); }
 
 BEGIN_MESSAGE_MAP(XApp, CWXApp)
   ON_COMMAND(ID_APP_EXIT, OnAppQuit)

@@ -24,7 +24,8 @@ class XStatusOutput {
 class XApp : public CWXApp {
   DECLARE_DYNAMIC(XApp)
  public:
-  explicit XApp(LPCTSTR lpszAppName = nullptr) : CWXApp(lpszAppName) {}
+  // Makes XMenuBar the class of the menu-bar objects of windows.
+  explicit XApp(LPCTSTR lpszAppName = nullptr);
 
   BOOL InitApplication() override;
   BOOL InitInstance() override;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "demo_startup.h"
 #include "xapp.h"
 
 namespace {
@@ -100,19 +101,4 @@ DemoApp theApp;
 
 }  // namespace
 
-int main() {
-  char* commandLine = ::GetCommandLineA();
-  if (std::strstr(commandLine, "--own-desktop") != nullptr) {
-    HDESK desktop = ::CreateDesktopA("tabulo-demo", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    if (desktop == nullptr || !::SetThreadDesktop(desktop)) return 4;
-  }
-  HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
-  if (!XFrameworkLibraryAttach(hInstance)) return 2;
-  if (XLoadResourceLibrary() == nullptr) {
-    std::fprintf(stderr, "the resource library QVRSRC.DLL is missing beside the program\n");
-    return 3;
-  }
-  int result = AfxWinMain(hInstance, nullptr, commandLine, SW_SHOWNORMAL);
-  XFrameworkLibraryDetach();
-  return result;
-}
+int main() { return RunDemoProgram("tabulo-demo"); }

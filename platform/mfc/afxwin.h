@@ -20,6 +20,7 @@
 // Everything runs on one user-interface thread.
 #pragma once
 #include "afx.h"
+#include "afxcoll.h"
 
 #include <commctrl.h>
 
@@ -367,6 +368,9 @@ struct CCreateContext {
   CFrameWnd* m_pCurrentFrame = nullptr;
 };
 
+class CControlBar;
+class CDockState;
+
 class CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
  public:
@@ -400,6 +404,22 @@ class CFrameWnd : public CWnd {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void PostNcDestroy() override { delete this; }  // frames delete themselves
+
+  // Control bars (afxext.h): the frame's bars in the order they joined it,
+  // dock bars on its sides and floating bars in small frames of their own.
+  void EnableDocking(DWORD dwDockStyle);
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  // Floats the bar so that its window's top-left corner is at the point.
+  void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000L);
+  void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  CControlBar* GetControlBar(UINT nID);
+  void GetDockState(CDockState& state) const;
+  void SetDockState(const CDockState& state);
+  void AddControlBar(CControlBar* pBar) { m_listControlBars.Add(pBar); }
+  void RemoveControlBar(CControlBar* pBar);
+  // Places the bars along the client area's sides; the rest is returned.
+  CRect RepositionControlBars();
+  CPtrArray m_listControlBars;
 
   int OnCreate(LPCREATESTRUCT lpcs);
   int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);

@@ -100,10 +100,9 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
+  CRect rect = RepositionControlBars();
   HWND hWndPane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
   if (hWndPane == nullptr) return;
-  RECT rect;
-  GetClientRect(&rect);
   ::MoveWindow(hWndPane, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
 }
 
@@ -200,10 +199,9 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
 }
 
 void CMDIFrameWnd::RecalcLayout(BOOL) {
+  CRect rect = RepositionControlBars();
   if (m_hWndMDIClient == nullptr) return;
-  RECT rect;
-  GetClientRect(&rect);
-  ::MoveWindow(m_hWndMDIClient, 0, 0, rect.right, rect.bottom, TRUE);
+  ::MoveWindow(m_hWndMDIClient, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
 }
 
 LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

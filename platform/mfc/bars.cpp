@@ -1,0 +1,494 @@
+// Control bars: toolbars and status bars over the common controls, dock
+// bars along the frame's sides, floating bars in small frames, the frame's
+// bar layout and its dock state.
+#include "afxext.h"
+
+#include <algorithm>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
+IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
+IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
+IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
+IMPLEMENT_DYNAMIC(CDockState, CObject)
+
+namespace {
+
+int IndexOf(const CPtrArray& array, const void* element) {
+  for (INT_PTR i = 0; i < array.GetSize(); ++i)
+    if (array.GetAt(i) == element) return static_cast<int>(i);
+  return -1;
+}
+
+CFrameWnd* FrameOf(CWnd* pParentWnd) {
+  if (pParentWnd != nullptr && pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd*>(pParentWnd);
+  return pParentWnd != nullptr ? pParentWnd->GetParentFrame() : nullptr;
+}
+
+UINT DockBarIDOfStyle(DWORD dwStyle) {
+  if (dwStyle & CBRS_ALIGN_TOP) return AFX_IDW_DOCKBAR_TOP;
+  if (dwStyle & CBRS_ALIGN_BOTTOM) return AFX_IDW_DOCKBAR_BOTTOM;
+  if (dwStyle & CBRS_ALIGN_LEFT) return AFX_IDW_DOCKBAR_LEFT;
+  return AFX_IDW_DOCKBAR_RIGHT;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Control bars.
+
+CControlBar::~CControlBar() {
+  if (m_pDockBar != nullptr) m_pDockBar->RemoveControlBar(this);
+  if (m_pDockSite != nullptr && ::IsWindow(m_pDockSite->m_hWnd)) m_pDockSite->RemoveControlBar(this);
+  DestroyWindow();
+}
+
+void CControlBar::JoinFrame(CWnd* pParentWnd) {
+  m_pDockSite = FrameOf(pParentWnd);
+  if (m_pDockSite != nullptr) m_pDockSite->AddControlBar(this);
+}
+
+void CControlBar::SetBorders(int cxLeft, int cyTop, int cxRight, int cyBottom) {
+  m_rectBorders = CRect(cxLeft, cyTop, cxRight, cyBottom);
+}
+
+BOOL CControlBar::IsFloating() const { return m_pDockBar != nullptr && m_pDockBar->m_bFloating; }
+
+CSize CControlBar::CalcFixedLayout(BOOL, BOOL) {
+  CRect rect;
+  GetWindowRect(&rect);
+  return CSize(rect.Width(), rect.Height());
+}
+
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_COMMAND || message == WM_NOTIFY) && m_pDockSite != nullptr && ::IsWindow(m_pDockSite->m_hWnd)) {
+    // Controls in the bar report to the frame, as if they were its own.
+    LRESULT lResult = 0;
+    if (message == WM_COMMAND && lParam != 0 && ReflectLastMsg(reinterpret_cast<HWND>(lParam), &lResult)) return lResult;
+    return m_pDockSite->SendMessage(message, wParam, lParam);
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CControlBar::GetBarInfo(CControlBarInfo* pInfo) {
+  pInfo->m_pBar = this;
+  pInfo->m_nBarID = static_cast<UINT>(GetDlgCtrlID());
+  pInfo->m_bVisible = (GetStyle() & WS_VISIBLE) != 0;
+  pInfo->m_bFloating = IsFloating();
+  pInfo->m_bHorz = IsHorz();
+  pInfo->m_bDockBar = IsDockBar();
+  pInfo->m_bDocking = m_dwDockStyle != 0;
+  CRect rect;
+  GetWindowRect(&rect);
+  if (pInfo->m_bFloating) {
+    pInfo->m_pointPos = CPoint(rect.left, rect.top);
+  } else if (m_pDockBar != nullptr) {
+    ::MapWindowPoints(nullptr, m_pDockBar->m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    pInfo->m_pointPos = CPoint(rect.left, rect.top);
+  }
+  if (pInfo->m_bDocking) {
+    pInfo->m_uMRUDockID = m_uMRUDockID;
+    pInfo->m_rectMRUDockPos = pInfo->m_bFloating ? CRect() : rect;
+    pInfo->m_dwMRUFloatStyle = m_dwStyle & CBRS_ALIGN_ANY;
+    pInfo->m_ptMRUFloatPos = m_ptMRUFloatPos;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Toolbars.
+
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders, UINT nID) {
+  ::InitCommonControls();
+  m_dwStyle = dwStyle & CBRS_ALL;
+  SetBorders(rcBorders.left, rcBorders.top, rcBorders.right, rcBorders.bottom);
+  DWORD windowStyle = (dwStyle & ~CBRS_ALL) | dwCtrlStyle | WS_CHILD | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
+  if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEA, nullptr, windowStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
+                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID))))
+    return FALSE;
+  JoinFrame(pParentWnd);
+  return TRUE;
+}
+
+BOOL CToolBar::LoadToolBar(UINT nIDResource) {
+  LPCSTR name = MAKEINTRESOURCEA(nIDResource);
+  HINSTANCE hInst = AfxFindResourceHandle(name, RT_TOOLBAR);
+  HRSRC hResource = ::FindResourceA(hInst, name, RT_TOOLBAR);
+  if (hResource == nullptr) return FALSE;
+  const BYTE* bytes = static_cast<const BYTE*>(::LockResource(::LoadResource(hInst, hResource)));
+  DWORD size = ::SizeofResource(hInst, hResource);
+  if (bytes == nullptr || size < 8) return FALSE;
+  // The framework's form is 16-bit (version 1, width, height, count, ids);
+  // the GNU resource compiler writes 32-bit width, height, count and ids.
+  std::vector<UINT> ids;
+  UINT width = 0, height = 0;
+  const WORD* words = reinterpret_cast<const WORD*>(bytes);
+  const DWORD* dwords = reinterpret_cast<const DWORD*>(bytes);
+  if (words[0] == 1 && size == 8u + 2u * words[3]) {
+    width = words[1], height = words[2];
+    for (UINT i = 0; i < words[3]; ++i) ids.push_back(words[4 + i]);
+  } else if (size >= 12 && size == 12u + 4u * dwords[2]) {
+    width = dwords[0], height = dwords[1];
+    for (UINT i = 0; i < dwords[2]; ++i) ids.push_back(dwords[3 + i]);
+  } else {
+    return FALSE;
+  }
+  int count = static_cast<int>(ids.size());
+  // Old buttons go.
+  while (SendMessage(TB_BUTTONCOUNT) > 0) SendMessage(TB_DELETEBUTTON, 0);
+  SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
+  SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(width, height));
+  TBADDBITMAP images{};
+  int firstImage = 0;
+  if (::FindResourceA(hInst, name, RT_BITMAP) != nullptr) {
+    images.hInst = hInst;
+    images.nID = nIDResource;
+  } else {
+    images.hInst = HINST_COMMCTRL;
+    images.nID = IDB_STD_SMALL_COLOR;
+  }
+  firstImage = static_cast<int>(SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&images)));
+  int image = 0;
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON button{};
+    button.idCommand = static_cast<int>(ids[static_cast<size_t>(i)]);
+    if (button.idCommand == 0) {
+      button.fsStyle = TBSTYLE_SEP;
+    } else {
+      button.iBitmap = firstImage + image++;
+      button.fsState = TBSTATE_ENABLED;
+      button.fsStyle = TBSTYLE_BUTTON;
+    }
+    if (!SendMessage(TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button))) return FALSE;
+  }
+  SendMessage(TB_AUTOSIZE);
+  return TRUE;
+}
+
+int CToolBar::CommandToIndex(UINT nIDFind) const {
+  return static_cast<int>(::SendMessageA(m_hWnd, TB_COMMANDTOINDEX, nIDFind, 0));
+}
+
+void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
+  ::SendMessageA(m_hWnd, TB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect));
+}
+
+int CToolBar::GetCount() const { return static_cast<int>(::SendMessageA(m_hWnd, TB_BUTTONCOUNT, 0, 0)); }
+
+CSize CToolBar::CalcFixedLayout(BOOL, BOOL) {
+  // One row: the buttons side by side, however the control wrapped them.
+  CSize size(0, 0);
+  for (int i = 0; i < GetCount(); ++i) {
+    RECT rect;
+    GetItemRect(i, &rect);
+    size.cx += rect.right - rect.left;
+    size.cy = std::max<LONG>(size.cy, rect.bottom - rect.top);
+  }
+  size.cx += m_rectBorders.left + m_rectBorders.right;
+  size.cy += m_rectBorders.top + m_rectBorders.bottom;
+  return size;
+}
+
+// ---------------------------------------------------------------------------
+// Status bars.
+
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  ::InitCommonControls();
+  m_dwStyle = dwStyle & CBRS_ALL;
+  DWORD windowStyle = (dwStyle & ~CBRS_ALL) | WS_CHILD | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
+  if (!CWnd::CreateEx(0, STATUSCLASSNAMEA, nullptr, windowStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
+                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID))))
+    return FALSE;
+  JoinFrame(pParentWnd);
+  return TRUE;
+}
+
+BOOL CStatusBar::SetIndicators(const UINT*, int nIDCount) {
+  std::vector<int> edges(static_cast<size_t>(nIDCount > 0 ? nIDCount : 1), -1);
+  for (int i = 0; i + 1 < nIDCount; ++i) edges[static_cast<size_t>(i)] = 200 + 80 * i;
+  return static_cast<BOOL>(SendMessage(SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data())));
+}
+
+BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText) {
+  return static_cast<BOOL>(SendMessage(SB_SETTEXTA, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszNewText)));
+}
+
+CSize CStatusBar::CalcFixedLayout(BOOL, BOOL) {
+  HDC hDC = ::GetDC(m_hWnd);
+  TEXTMETRICA metrics{};
+  HGDIOBJ old = ::SelectObject(hDC, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+  ::GetTextMetricsA(hDC, &metrics);
+  ::SelectObject(hDC, old);
+  ::ReleaseDC(m_hWnd, hDC);
+  return CSize(32767, metrics.tmHeight + 8);
+}
+
+// ---------------------------------------------------------------------------
+// Dock bars.
+
+BOOL CDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  m_dwStyle = dwStyle & CBRS_ALL;
+  LPCTSTR className = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  if (!CWnd::CreateEx(0, className, nullptr, (dwStyle & ~CBRS_ALL) | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
+                      0, pParentWnd->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID))))
+    return FALSE;
+  JoinFrame(pParentWnd);
+  return TRUE;
+}
+
+CDockBar::~CDockBar() {
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) static_cast<CControlBar*>(m_arrBars.GetAt(i))->m_pDockBar = nullptr;
+  m_arrBars.RemoveAll();
+}
+
+void CDockBar::PostNcDestroy() {
+  if (m_bAutoDelete) delete this;
+}
+
+void CDockBar::DockControlBar(CControlBar* pBar) {
+  if (pBar->m_pDockBar != nullptr && pBar->m_pDockBar != this) pBar->m_pDockBar->RemoveControlBar(pBar);
+  if (IndexOf(m_arrBars, pBar) < 0) m_arrBars.Add(pBar);
+  pBar->m_pDockBar = this;
+  ::SetParent(pBar->m_hWnd, m_hWnd);
+  if (!m_bFloating) {
+    pBar->m_uMRUDockID = static_cast<UINT>(GetDlgCtrlID());
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | (m_dwStyle & CBRS_ALIGN_ANY);
+  }
+  LayoutBars();
+}
+
+void CDockBar::RemoveControlBar(CControlBar* pBar) {
+  int index = IndexOf(m_arrBars, pBar);
+  if (index >= 0) m_arrBars.RemoveAt(index);
+  if (pBar->m_pDockBar == this) pBar->m_pDockBar = nullptr;
+}
+
+void CDockBar::LayoutBars() {
+  bool horizontal = m_bFloating || (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  int offset = 0;
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+    CControlBar* pBar = static_cast<CControlBar*>(m_arrBars.GetAt(i));
+    if (!(pBar->GetStyle() & WS_VISIBLE)) continue;
+    CSize size = pBar->CalcFixedLayout(FALSE, horizontal);
+    if (horizontal)
+      ::SetWindowPos(pBar->m_hWnd, nullptr, offset, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      ::SetWindowPos(pBar->m_hWnd, nullptr, 0, offset, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    offset += horizontal ? size.cx : size.cy;
+  }
+}
+
+CSize CDockBar::CalcFixedLayout(BOOL, BOOL) {
+  bool horizontal = m_bFloating || (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  CSize size(0, 0);
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+    CControlBar* pBar = static_cast<CControlBar*>(m_arrBars.GetAt(i));
+    if (!(pBar->GetStyle() & WS_VISIBLE)) continue;
+    CSize barSize = pBar->CalcFixedLayout(FALSE, horizontal);
+    if (horizontal) {
+      size.cx += barSize.cx;
+      size.cy = std::max(size.cy, barSize.cy);
+    } else {
+      size.cy += barSize.cy;
+      size.cx = std::max(size.cx, barSize.cx);
+    }
+  }
+  return size;
+}
+
+void CDockBar::GetBarInfo(CControlBarInfo* pInfo) {
+  CControlBar::GetBarInfo(pInfo);
+  pInfo->m_bVisible = TRUE;
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+    CControlBar* pBar = static_cast<CControlBar*>(m_arrBars.GetAt(i));
+    pInfo->m_arrBarID.Add(reinterpret_cast<void*>(static_cast<UINT_PTR>(pBar->GetDlgCtrlID())));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Floating frames.
+
+BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
+  LPCTSTR className = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  RECT rect = {0, 0, 10, 10};
+  if (!CMiniFrameWnd::Create(className, nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU, rect, pParent)) return FALSE;
+  m_wndDockBar.m_dwStyle = dwBarStyle & CBRS_ALIGN_ANY;
+  m_wndDockBar.m_pDockSite = FrameOf(pParent);
+  LPCTSTR dockClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  return m_wndDockBar.CWnd::CreateEx(0, dockClass, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_hWnd,
+                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_DOCKBAR_FLOAT)));
+}
+
+void CMiniDockFrameWnd::PlaceBar(CControlBar* pBar, CPoint point) {
+  CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
+  RECT rect = {point.x, point.y, point.x + size.cx, point.y + size.cy};
+  ::AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetExStyle());
+  ::SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(m_wndDockBar.m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  CString title;
+  pBar->GetWindowText(title);
+  SetWindowText(title);
+}
+
+LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    // Closing the small frame hides its bar.
+    for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
+      CControlBar* pBar = static_cast<CControlBar*>(m_wndDockBar.m_arrBars.GetAt(i));
+      if (pBar->m_pDockSite != nullptr) pBar->m_pDockSite->ShowControlBar(pBar, FALSE, FALSE);
+    }
+    return 0;
+  }
+  if (message == WM_COMMAND || message == WM_NOTIFY) {
+    CFrameWnd* pFrame = m_wndDockBar.m_pDockSite;
+    if (pFrame != nullptr) return pFrame->SendMessage(message, wParam, lParam);
+  }
+  return CMiniFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// Dock state.
+
+void CDockState::Clear() {
+  for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) delete static_cast<CControlBarInfo*>(m_arrBarInfo.GetAt(i));
+  m_arrBarInfo.RemoveAll();
+}
+
+CSize CDockState::GetScreenSize() const {
+  return CSize(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+}
+
+void CDockState::ScalePoint(CPoint& point) const {
+  CSize screen = GetScreenSize();
+  if (m_size.cx != 0 && m_size.cx != screen.cx) point.x = MulDiv(point.x, screen.cx, m_size.cx);
+  if (m_size.cy != 0 && m_size.cy != screen.cy) point.y = MulDiv(point.y, screen.cy, m_size.cy);
+}
+
+// ---------------------------------------------------------------------------
+// The frame's bars.
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
+  int index = IndexOf(m_listControlBars, pBar);
+  if (index >= 0) m_listControlBars.RemoveAt(index);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID) {
+  for (INT_PTR i = 0; i < m_listControlBars.GetSize(); ++i) {
+    CControlBar* pBar = static_cast<CControlBar*>(m_listControlBars.GetAt(i));
+    if (static_cast<UINT>(pBar->GetDlgCtrlID()) == nID) return pBar;
+  }
+  return nullptr;
+}
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
+  static const struct {
+    DWORD style;
+    UINT id;
+  } sides[] = {{CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP},
+               {CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM},
+               {CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT},
+               {CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT}};
+  for (const auto& side : sides) {
+    if (!(dwDockStyle & side.style) || GetControlBar(side.id) != nullptr) continue;
+    CDockBar* pDock = new CDockBar;
+    pDock->m_bAutoDelete = TRUE;
+    if (!pDock->Create(this, side.style, side.id)) delete pDock;
+  }
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
+  if (nDockBarID == 0) nDockBarID = DockBarIDOfStyle(pBar->m_dwDockStyle);
+  CControlBar* pDock = GetControlBar(nDockBarID);
+  if (pDock == nullptr || !pDock->IsDockBar()) return;
+  CDockBar* pOld = pBar->m_pDockBar;
+  CWnd* pOldFrame = pOld != nullptr && pOld->m_bFloating ? pOld->GetParent() : nullptr;
+  static_cast<CDockBar*>(pDock)->DockControlBar(pBar);
+  if (pOldFrame != nullptr) pOldFrame->DestroyWindow();
+  RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
+  CMiniDockFrameWnd* pFloat = nullptr;
+  if (pBar->IsFloating()) {
+    pFloat = static_cast<CMiniDockFrameWnd*>(pBar->m_pDockBar->GetParent());
+  } else {
+    pFloat = new CMiniDockFrameWnd;
+    if (!pFloat->Create(this, dwStyle)) return;
+    pFloat->m_wndDockBar.DockControlBar(pBar);
+  }
+  pBar->m_ptMRUFloatPos = point;
+  pFloat->PlaceBar(pBar, point);
+  if (pBar->GetStyle() & WS_VISIBLE) pFloat->ShowWindow(SW_SHOWNA);
+  RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
+  pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+  if (pBar->IsFloating()) {
+    CMiniDockFrameWnd* pFloat = static_cast<CMiniDockFrameWnd*>(pBar->m_pDockBar->GetParent());
+    if (bShow) pFloat->PlaceBar(pBar, pBar->m_ptMRUFloatPos);
+    pFloat->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+  } else if (pBar->m_pDockBar != nullptr) {
+    pBar->m_pDockBar->LayoutBars();
+  }
+  RecalcLayout();
+}
+
+CRect CFrameWnd::RepositionControlBars() {
+  CRect rect;
+  GetClientRect(&rect);
+  for (INT_PTR i = 0; i < m_listControlBars.GetSize(); ++i) {
+    CControlBar* pBar = static_cast<CControlBar*>(m_listControlBars.GetAt(i));
+    if (::GetParent(pBar->m_hWnd) != m_hWnd || !(pBar->GetStyle() & WS_VISIBLE)) continue;
+    CSize size = pBar->CalcFixedLayout(TRUE, (pBar->m_dwStyle & CBRS_ORIENT_HORZ) != 0);
+    DWORD align = pBar->m_dwStyle & CBRS_ALIGN_ANY;
+    if (align & CBRS_ALIGN_TOP) {
+      ::MoveWindow(pBar->m_hWnd, rect.left, rect.top, rect.Width(), size.cy, TRUE);
+      rect.top += size.cy;
+    } else if (align & CBRS_ALIGN_BOTTOM) {
+      ::MoveWindow(pBar->m_hWnd, rect.left, rect.bottom - size.cy, rect.Width(), size.cy, TRUE);
+      rect.bottom -= size.cy;
+    } else if (align & CBRS_ALIGN_LEFT) {
+      ::MoveWindow(pBar->m_hWnd, rect.left, rect.top, size.cx, rect.Height(), TRUE);
+      rect.left += size.cx;
+    } else if (align & CBRS_ALIGN_RIGHT) {
+      ::MoveWindow(pBar->m_hWnd, rect.right - size.cx, rect.top, size.cx, rect.Height(), TRUE);
+      rect.right -= size.cx;
+    }
+    if (pBar->IsDockBar()) static_cast<CDockBar*>(pBar)->LayoutBars();
+  }
+  if (rect.bottom < rect.top) rect.bottom = rect.top;
+  if (rect.right < rect.left) rect.right = rect.left;
+  return rect;
+}
+
+void CFrameWnd::GetDockState(CDockState& state) const {
+  state.Clear();
+  state.m_size = state.GetScreenSize();
+  for (INT_PTR i = 0; i < m_listControlBars.GetSize(); ++i) {
+    CControlBarInfo* pInfo = new CControlBarInfo;
+    static_cast<CControlBar*>(m_listControlBars.GetAt(i))->GetBarInfo(pInfo);
+    state.m_arrBarInfo.Add(pInfo);
+  }
+}
+
+void CFrameWnd::SetDockState(const CDockState& state) {
+  for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i) {
+    CControlBarInfo* pInfo = static_cast<CControlBarInfo*>(state.m_arrBarInfo.GetAt(i));
+    CControlBar* pBar = GetControlBar(pInfo->m_nBarID);
+    if (pBar == nullptr || pBar->IsDockBar()) continue;
+    if (pInfo->m_bDocking) {
+      pBar->m_ptMRUFloatPos = pInfo->m_ptMRUFloatPos;
+      if (pInfo->m_uMRUDockID != 0) pBar->m_uMRUDockID = pInfo->m_uMRUDockID;
+    }
+    if (pInfo->m_bFloating) {
+      if (!pBar->IsFloating() || pBar->m_ptMRUFloatPos != pInfo->m_pointPos)
+        FloatControlBar(pBar, pInfo->m_pointPos, pInfo->m_dwMRUFloatStyle);
+    } else if (pBar->IsFloating() || pBar->m_pDockBar == nullptr) {
+      DockControlBar(pBar, pBar->m_uMRUDockID);
+    }
+    ShowControlBar(pBar, pInfo->m_bVisible, TRUE);
+  }
+  RecalcLayout();
+}
