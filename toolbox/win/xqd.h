@@ -6,6 +6,10 @@
 // on the library-wide current port, which callers must have set.
 #pragma once
 #include <windows.h>
+// Its SetPort macro renames XQD::SetPort; included here so that the name is
+// the same in files that see the full windows.h and in the framework's
+// lean ones.
+#include <winspool.h>
 
 #include <cstdint>
 

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs the emulated-window program on a display and checks from outside what
+# it did: the paints it received equal the expected sequence; a screenshot
+# (kept as the test's artifact) shows each window's colour exactly where an
+# area was left to paint and the first paint's grey where it was validated;
+# and the text it put on the clipboard is what xclip reads from the X
+# clipboard, with the characters expected of the Macintosh bytes.
+# usage: window_screenshot_test.sh <wine-run> <window_demo.exe> <screenshot.png>
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "${1:-}" = --on-display ]; then
+  wine_run=$2 demo=$3 shot=$4 work=$5
+  "$wine_run" "$demo" --stop-file "Z:${work//\//\\}\\stop" >"$work/out.txt" 2>"$work/stderr.txt" &
+  pid=$!
+  for _ in $(seq 1 300); do
+    grep -q '^clipboard-' "$work/out.txt" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if ! grep -q '^clipboard-ready' "$work/out.txt"; then
+    echo "the program did not get ready" >&2
+    cat "$work/out.txt" "$work/stderr.txt" >&2
+    touch "$work/stop"
+    wait "$pid" || true
+    exit 1
+  fi
+  import -window root "$shot"
+  status=0
+  timeout 20 xclip -o -selection clipboard >"$work/clipboard.txt" || status=$?
+  touch "$work/stop"
+  wait "$pid"
+  exit "$status"
+fi
+
+wine_run=$1 demo=$2 shot=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$shot" "$work"
+sed -i "s/\r$//" "$work/out.txt"  # the program writes Windows line ends
+
+# The paints once the windows had settled: only the areas left to paint.
+expected="paint 1 vis=(30,10,60,40) mac=1
+paint 2 vis=(0,0,140,120) mac=1"
+actual=$(grep '^paint' "$work/out.txt" || true)
+if [ "$actual" != "$expected" ]; then
+  printf 'paint sequence differs:\n%s\nexpected:\n%s\n' "$actual" "$expected" >&2
+  exit 1
+fi
+echo "paint sequence as expected"
+
+pixel() { convert "$shot" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
+read -r _ _ ax ay < <(grep '^client 1' "$work/out.txt")
+read -r _ _ bx by < <(grep '^client 2' "$work/out.txt")
+grey=220,220,220 red=200,40,40 green=40,160,40
+check() {  # name x y expected
+  local got; got=$(pixel "$2" "$3")
+  [ "$got" = "$4" ] || { echo "$1 at ($2,$3) is $got, expected $4" >&2; exit 1; }
+}
+check "window 1, area left to paint" $((ax + 45)) $((ay + 25)) "$red"
+check "window 1, validated area" $((ax + 15)) $((ay + 25)) "$grey"
+check "window 1, outside the areas" $((ax + 100)) $((ay + 100)) "$grey"
+check "window 2, first rectangle" $((bx + 10)) $((by + 10)) "$green"
+check "window 2, region left to paint" $((bx + 120)) $((by + 115)) "$green"
+check "window 2, validated part of the region" $((bx + 120)) $((by + 105)) "$grey"
+check "window 2, inside the box but outside the region" $((bx + 60)) $((by + 60)) "$grey"
+echo "screenshot shows the painted areas"
+
+# The clipboard text: the Macintosh bytes decoded, with the line end X uses.
+python3 - "$work/clipboard.txt" <<'PY'
+import sys
+mac = b"Tabulo caf\x8e \xa5 na\x95ve\rsecond line"
+expected = mac.decode("mac_roman").replace("\r", "\n")
+got = open(sys.argv[1], "rb").read().decode("utf-8")
+if got.rstrip("\n") != expected:
+    sys.exit(f"clipboard holds {got!r}, expected {expected!r}")
+print("clipboard text as expected:", got)
+PY
