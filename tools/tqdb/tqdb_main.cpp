@@ -31,6 +31,7 @@
 //   tqdb records FILE                     every record with its field values
 //   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
 //                                         (RECORD: position or "new"; VALUE "@PATH" reads a file)
+//   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -45,6 +46,7 @@
 #include "file/cursor_table.h"
 #include "file/database_file.h"
 #include "keys/key_operations.h"
+#include "tqdb_build.h"
 #include "tqdb_calc.h"
 #include "tqdb_core.h"
 #include "tqdb_engine.h"
@@ -71,7 +73,7 @@ int Usage() {
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
-               "            set FILE RECORD FIELD VALUE [REPETITION]\n");
+               "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION\n");
   return kUsageError;
 }
 
@@ -287,6 +289,7 @@ int Run(int argc, char** argv) {
   if (command == "addfield" && (argc == 6 || argc == 7))
     return AddField(path, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7 ? std::atoi(argv[6]) : 1);
   if (command == "records" && argc == 3) return ListRecords(path);
+  if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
   if (command == "set" && (argc == 6 || argc == 7))
     return SetRecordField(path, argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 1);
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)

@@ -142,8 +142,8 @@ def parse(text, resources, strings):
         if kind == "word" and word.upper() in ("LANGUAGE",):
             r.next(), r.next(), r.next()  # LANGUAGE primary, sub
             continue
-        # A numbered resource: id, type, then a block or a file name.
-        res_id = parse_number(word)[0]
+        # A resource: id, type, then a block or a file name. Only numbered
+        # resources of raw data reach the table; skipped ones may be named.
         _, res_type = r.next()
         type_upper = res_type.upper()
         if type_upper in SKIPPED_BLOCK_TYPES:
@@ -154,6 +154,7 @@ def parse(text, resources, strings):
                 r.next()
             r.next()  # the file name
             continue
+        res_id = parse_number(word)[0]
         r.skip_options_to_begin()
         data = bytearray()
         while not r.is_end(r.peek()):

@@ -1,0 +1,265 @@
+// Start-up, shut-down and the command ranges of the application object.
+#include "qvpro_app.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <string>
+
+#include "frame_placement.h"
+#include "intl/xintl.h"
+#include "records/record_core.h"
+#include "runtime_data.h"
+#include "shell_state.h"
+#include "storage_engine.h"
+#include "storage_facade.h"
+#include "subsystem_seams.h"
+#include "os/os_file_layer.h"
+#include "windows_hosts.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr int16_t kCaptionString = 1, kNoMemoryString = 5000, kSystemRefusedString = 5001;
+constexpr int16_t kSpellerMissingString = 2051, kSpellerCaptionString = 2052, kSpellerFileString = 2055;
+constexpr int16_t kExtensionString = 2081, kUserNameValue = 10011, kCommandLineValue = 10043;
+constexpr int16_t kPreferencesSection = 24072, kUserTextList = 1011;
+constexpr UINT kCommandPasteSpecial = 0xC000, kCommandClose = 0xE102, kCommandExit = 0xE141;
+
+std::string LoadText(int16_t id) {
+  XCString text;
+  return XLoadString(text, uint32_t(id)) ? std::string(text) : std::string();
+}
+
+// "^0" in a text becomes the parameter.
+std::string WithParameter(std::string text, const std::string& parameter) {
+  size_t at = text.find("^0");
+  if (at != std::string::npos) text.replace(at, 2, parameter);
+  return text;
+}
+
+std::string ProgramFolder() {
+  char path[MAX_PATH];
+  DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length);
+  return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CQVProApp, XApp)
+  ON_COMMAND_EX_RANGE(0xC000, 0xEFFF, OnStandardCommand)
+  ON_COMMAND_EX_RANGE(0xFF00, 0xFFFF, OnWindowListItem)
+  ON_UPDATE_COMMAND_UI_RANGE(0xC000, 0xEFFF, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(0xFF00, 0xFFFF, OnUpdateCommand)
+  ON_COMMAND_RANGE(0x8000, 0x87FF, OnMenuCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(0x8000, 0x87FF, OnUpdateCommand)
+  ON_COMMAND_RANGE(0xA000, 0xA6FF, OnMenuCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(0xA000, 0xA6FF, OnUpdateCommand)
+END_MESSAGE_MAP()
+
+CQVProApp::CQVProApp() : XApp("Tabulo Pro") {}
+
+CQVProApp* GetProApp() { return static_cast<CQVProApp*>(AfxGetApp()); }
+
+BOOL CQVProApp::MinimumSystemEnvironment() {
+  if (XApp::MinimumSystemEnvironment()) return TRUE;
+  ::MessageBoxA(nullptr, LoadText(kSystemRefusedString).c_str(), LoadText(kCaptionString).c_str(),
+                MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+  return FALSE;
+}
+
+bool CQVProApp::LoadResourceLibrary() {
+  // Only the library in the program's own folder, by its full path.
+  HINSTANCE library = XLoadResourceLibrary("QVRSRC.DLL");
+  if (library == nullptr) return false;
+  MakeShellState().resourceLibrary = library;
+  return true;
+}
+
+bool CQVProApp::LoadSpeller() {
+  std::string fileName = LoadText(kSpellerFileString);
+  // Only from the program's folder: a library of that name beside a
+  // document or on the search path is never loaded.
+  HMODULE speller = fileName.empty() ? nullptr : ::LoadLibraryExA((ProgramFolder() + fileName).c_str(), nullptr,
+                                                                  LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (speller == nullptr) {
+    std::string text = WithParameter(LoadText(kSpellerMissingString), fileName);
+    ::MessageBoxA(nullptr, text.c_str(), LoadText(kSpellerCaptionString).c_str(), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  Shell()->speller = speller;
+  auto init = reinterpret_cast<BOOL (*)()>(::GetProcAddress(speller, "SPInitSpeller"));
+  return init != nullptr && init();
+}
+
+void CQVProApp::UnloadSpeller() {
+  ShellState* state = Shell();
+  if (state == nullptr || state->speller == nullptr) return;
+  if (auto done = reinterpret_cast<void (*)()>(::GetProcAddress(state->speller, "FreeSpeller"))) done();
+  ::FreeLibrary(state->speller);
+  state->speller = nullptr;
+}
+
+bool CQVProApp::RegisterWindowClasses() {
+  Shell()->postCommandMessage = ::RegisterWindowMessageA("OM_POST_WM_COMMAND");
+  HCURSOR arrow = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+  WNDCLASSA floating = {};
+  floating.style = CS_OWNDC;
+  floating.lpfnWndProc = PlainWindowProc;
+  floating.hInstance = m_hInstance;
+  floating.hCursor = arrow;
+  floating.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  floating.lpszClassName = "QVPROFLOAT";
+  WNDCLASSA popupList = {};
+  popupList.lpfnWndProc = PlainWindowProc;
+  popupList.hInstance = m_hInstance;
+  popupList.hCursor = arrow;
+  popupList.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+  popupList.lpszClassName = "QVPRO5POPUPLIST";
+  return ::RegisterClassA(&floating) != 0 && ::RegisterClassA(&popupList) != 0;
+}
+
+BOOL CQVProApp::InitApplication() {
+  if (!LoadResourceLibrary()) return FALSE;  // every text lives there: stop without a word
+  if (!XApp::InitApplication()) return FALSE;
+  startedForAutomation = RunEmbedded() || RunAutomated();
+  ::SetErrorMode(SEM_FAILCRITICALERRORS);
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  if (!RegisterWindowClasses()) return FALSE;
+  return LoadSpeller();
+}
+
+void CQVProApp::ReadUserName() {
+  XCString stored;
+  if (XRegistry* registry = XGetAppRegistry())
+    registry->Read(LoadText(kPreferencesSection).c_str(), LoadText(kUserNameValue).c_str(), stored, "");
+  XString fallback;
+  XGetIndString(fallback, kUserTextList, 18, false);
+  std::string name = shell::ChooseUserName(
+      std::string(stored), std::string(reinterpret_cast<const char*>(fallback.Text()), fallback.Length()));
+  Shell()->userName = name;
+}
+
+bool CQVProApp::CreateMainFrame() {
+  ShellState& state = *Shell();
+  state.windowTable = std::make_unique<shell::WindowTable>();
+  state.spareRecord = std::make_unique<shell::DocRecord>();
+  state.periodicWork = std::make_unique<shell::PeriodicWork>(state.windowTable.get(), state.tickHost.get());
+  XCString stored;
+  if (XRegistry* registry = XGetAppRegistry())
+    registry->Read(LoadText(kPreferencesSection).c_str(), "Window", stored, "");
+  fFrame = new CQVMainFrame;
+  fFrame->placement = shell::PlaceMainFrame(std::string(stored), ::GetSystemMetrics(SM_CXSCREEN),
+                                            ::GetSystemMetrics(SM_CYSCREEN), m_nCmdShow);
+  m_nCmdShow = fFrame->placement.showCommand;
+  return LoadMainFrame(fFrame, 1) != FALSE;
+}
+
+void CQVProApp::RunStartupRoutines() {
+  ShellState& state = *Shell();
+  state.appActive = true;
+  ReadUserName();
+  if (auto registerDictionaries = reinterpret_cast<int32_t (*)()>(
+          ::GetProcAddress(state.speller, "SPRegisterDictionaries")))
+    registerDictionaries();
+  state.cursors->Init();
+  shell::GetAppRuntimeData();
+  core::StartRecordCore();
+}
+
+BOOL CQVProApp::InitInstance() {
+  if (!XApp::InitInstance()) return FALSE;
+  if (!CreateMainFrame()) return FALSE;
+  // The engine: the database file extension, then the core's start-up.
+  std::string extension = LoadText(kExtensionString);
+  unsigned char pascalExtension[32] = {uint8_t(extension.size())};
+  std::memcpy(pascalExtension + 1, extension.data(), std::min<size_t>(extension.size(), 30));
+  OSSetQVPExt(pascalExtension);
+  Shell()->networkStarted = false;
+  if (core::StoreStartEngine() != 0) return FALSE;
+  RunStartupRoutines();
+  DocumentsStartUp();
+  LoadPlugIns();
+  if (!startedForAutomation) {
+    fFrame->ShowWindow(m_nCmdShow);
+    fFrame->UpdateWindow();
+    OpenStartupDocuments(m_lpCmdLine);
+    fFrame->UpdateTitle();
+  }
+  fFrame->SetTimer(kPeriodicTimer, kPeriodicMilliseconds);
+  Shell()->accelerators = ::LoadAcceleratorsA(Shell()->resourceLibrary, "IPACCELS");
+  if (Shell()->accelerators != nullptr) fFrame->m_hAccelTable = Shell()->accelerators;
+  Shell()->cursors->SetCursorKind(shell::kArrowCursor, 0);
+  return TRUE;
+}
+
+BOOL CQVProApp::PreTranslateMessage(MSG* pMsg) { return XApp::PreTranslateMessage(pMsg); }
+
+int CQVProApp::ExitInstance() {
+  ShellState* state = Shell();
+  if (state != nullptr) {
+    if (state->windowTable) DocumentsShutDown();
+    UnloadPlugIns();
+    core::StopRecordCore();
+    core::StopStorageEngine();
+    UnloadSpeller();
+    shell::FreeRuntimeData();
+  }
+  int result = XApp::ExitInstance();
+  FreeShellState();
+  return result;
+}
+
+bool CQVProApp::HandOverCommandLine(const char* text) {
+  if (text == nullptr || *text == 0) return false;
+  if (Shell() == nullptr && !LoadResourceLibrary()) return false;
+  std::string section = LoadText(kPreferencesSection), value = LoadText(kCommandLineValue);
+  if (section.empty() || value.empty() || XGetAppRegistry() == nullptr) return false;
+  while (*text == ' ') ++text;
+  return XGetAppRegistry()->Append(section.c_str(), value.c_str(), text);
+}
+
+BOOL CQVProApp::OnStandardCommand(UINT id) {
+  switch (id) {
+    case kCommandClose:
+      if (CMDIChildWnd* child = fFrame != nullptr ? fFrame->MDIGetActive() : nullptr)
+        child->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
+      return TRUE;
+    case kCommandExit:
+      if (!exitInProgress) OnAppExit();
+      return TRUE;
+    case 0xE131:
+    case 0xE132:
+    case 0xE133:
+    case 0xE134:
+    case 0xE145:
+    case 0xE146:
+    case 0xE801:
+      return FALSE;  // the framework's
+    default:
+      // Commands are performed by the dispatcher, which none reaches yet.
+      if (fFrame != nullptr && (id == kCommandPasteSpecial || (id >= 0xE200 && id <= 0xE202))) {
+        fFrame->commandBusy = true;
+        fFrame->commandBusy = false;
+      }
+      return TRUE;
+  }
+}
+
+BOOL CQVProApp::OnWindowListItem(UINT id) {
+  if (!ExitActiveField(true, true)) return TRUE;
+  return FALSE;  // the framework activates that window
+}
+
+void CQVProApp::OnMenuCommand(UINT) {}
+
+void CQVProApp::OnUpdateCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+}  // namespace tabulo::app

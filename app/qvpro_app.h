@@ -1,0 +1,51 @@
+// The application object of the program: it loads the resource library and
+// the speller before anything else, starts the framework, the database
+// engine and the subsystems in one fixed order, creates the main frame, opens
+// the start-up documents and arms the 500 ms timer; at the end it takes
+// everything down again in a fixed order. It also owns the command ranges of
+// menus, the window list and the standard commands.
+#pragma once
+#include "main_frame.h"
+#include "xapp.h"
+
+namespace tabulo::app {
+
+class CQVProApp : public XApp {
+ public:
+  CQVProApp();
+
+  BOOL InitInstance() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnIdle(LONG lCount) override { return XApp::OnIdle(lCount); }
+  int ExitInstance() override;
+  BOOL InitApplication() override;
+  // Hands a command line to the running copy through the registry.
+  bool HandOverCommandLine(const char* text);
+  BOOL MinimumSystemEnvironment() override;
+
+  int16_t scriptsMenuFixedItems = 0;
+  bool startedForAutomation = false;
+  bool exitInProgress = false;
+
+ protected:
+  BOOL OnStandardCommand(UINT id);
+  BOOL OnWindowListItem(UINT id);
+  void OnMenuCommand(UINT id);
+  void OnUpdateCommand(CCmdUI* pCmdUI);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool LoadResourceLibrary();
+  bool RegisterWindowClasses();
+  bool LoadSpeller();
+  void UnloadSpeller();
+  bool CreateMainFrame();
+  void RunStartupRoutines();
+  void ReadUserName();
+
+  CQVMainFrame* fFrame = nullptr;
+};
+
+CQVProApp* GetProApp();
+
+}  // namespace tabulo::app

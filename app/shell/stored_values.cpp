@@ -1,0 +1,99 @@
+// The stored-value accessors over the storage slots of the database core.
+#include "stored_values.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "storage_facade.h"
+
+namespace tabulo::shell {
+namespace {
+
+using core::StoreGet;
+using core::StoreGetRecord;
+using core::StorePut;
+using core::StorePutData;
+
+// A length-prefixed value of at most `size` bytes, converted after reading.
+template <typename Convert>
+bool GetPrefixed(int16_t cursor, const uint8_t* key, uint8_t* out, size_t size, Convert convert) {
+  uint8_t value[256];
+  if (!StoreGet(cursor, key, value)) return false;
+  std::memset(out, 0, size);
+  std::memcpy(out, value, std::min<size_t>(size, size_t(value[0]) + 1));
+  convert(out);
+  return true;
+}
+
+template <typename Convert>
+void PutPrefixed(int16_t cursor, const uint8_t* key, const uint8_t* in, size_t size, Convert convert) {
+  uint8_t copy[256] = {};
+  std::memcpy(copy, in, size);
+  convert(copy);
+  StorePut(cursor, key, copy);
+}
+
+}  // namespace
+
+bool GetStoredLong(int16_t cursor, const uint8_t* key, uint8_t* value) {
+  return GetPrefixed(cursor, key, value, 6, SwapStoredLongValue);
+}
+void PutStoredLong(int16_t cursor, const uint8_t* key, const uint8_t* value) {
+  PutPrefixed(cursor, key, value, 6, SwapStoredLongValue);
+}
+bool GetStoredShort(int16_t cursor, const uint8_t* key, uint8_t* value) {
+  return GetPrefixed(cursor, key, value, 4, SwapStoredShortValue);
+}
+void PutStoredShort(int16_t cursor, const uint8_t* key, const uint8_t* value) {
+  PutPrefixed(cursor, key, value, 4, SwapStoredShortValue);
+}
+
+void PutStoredLongAtIdKey(int16_t cursor, const uint8_t* key, const uint8_t* value) {
+  uint8_t storedKey[4];
+  std::memcpy(storedKey, key, 4);
+  SwapStoredShortValue(storedKey);
+  PutPrefixed(cursor, storedKey, value, size_t(value[0]) + 1, SwapStoredLongValue);
+}
+
+bool GetStoredWindowRecord(int16_t cursor, const uint8_t* key, StoredWindowRecord* record) {
+  return GetPrefixed(cursor, key, reinterpret_cast<uint8_t*>(record), sizeof *record,
+                     [](uint8_t* r) { SwapDocWindowRecord(reinterpret_cast<StoredWindowRecord*>(r)); });
+}
+void PutStoredWindowRecord(int16_t cursor, const uint8_t* key, const StoredWindowRecord& record) {
+  PutPrefixed(cursor, key, reinterpret_cast<const uint8_t*>(&record), sizeof record,
+              [](uint8_t* r) { SwapDocWindowRecord(reinterpret_cast<StoredWindowRecord*>(r)); });
+}
+
+bool GetStoredSettingsRecord(int16_t cursor, const uint8_t* key, DocSettingsRecord* record) {
+  return GetPrefixed(cursor, key, reinterpret_cast<uint8_t*>(record), sizeof *record,
+                     [](uint8_t* r) { SwapDocSettingsRecord(reinterpret_cast<DocSettingsRecord*>(r)); });
+}
+void PutStoredSettingsRecord(int16_t cursor, const uint8_t* key, const DocSettingsRecord& record) {
+  PutPrefixed(cursor, key, reinterpret_cast<const uint8_t*>(&record), sizeof record,
+              [](uint8_t* r) { SwapDocSettingsRecord(reinterpret_cast<DocSettingsRecord*>(r)); });
+}
+
+bool GetStoredInfoRecord(int16_t cursor, const uint8_t* key, DocInfoRecord* record) {
+  if (!StoreGetRecord(cursor, key, record, sizeof *record)) return false;
+  SwapDocInfoRecord(record);
+  return true;
+}
+void PutStoredInfoRecord(int16_t cursor, const uint8_t* key, const DocInfoRecord& record) {
+  DocInfoRecord copy = record;
+  SwapDocInfoRecord(&copy);
+  StorePutData(cursor, key, &copy, sizeof copy);
+}
+
+bool GetStoredCatalogEntry(int16_t cursor, const uint8_t* key, uint8_t* record) {
+  if (!StoreGetRecord(cursor, key, record, kCatalogEntrySize)) return false;
+  SwapCatalogEntryRecord(record, SwapDirection::kToMachine);
+  return true;
+}
+void PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* record) {
+  uint8_t copy[kCatalogEntrySize];
+  std::memcpy(copy, record, sizeof copy);
+  SwapCatalogEntryRecord(copy, SwapDirection::kToStored);
+  StorePutData(cursor, key, copy, sizeof copy);
+}
+
+}  // namespace tabulo::shell

@@ -1,0 +1,29 @@
+// Accessors of stored values: each performs one storage operation on a
+// storage cursor and converts the numbers of the value at the moment of the
+// transfer, so callers only ever see machine order. Puts convert a copy and
+// never change the caller's value. Values whose first byte is their length
+// travel as length-prefixed strings; the others as exact-size data.
+#pragma once
+#include <cstdint>
+
+#include "stored_records.h"
+
+namespace tabulo::shell {
+
+bool GetStoredLong(int16_t cursor, const uint8_t* key, uint8_t* value);        // 6 bytes
+void PutStoredLong(int16_t cursor, const uint8_t* key, const uint8_t* value);
+bool GetStoredShort(int16_t cursor, const uint8_t* key, uint8_t* value);       // 4 bytes
+void PutStoredShort(int16_t cursor, const uint8_t* key, const uint8_t* value);
+// The key is an identifier key (3, 2, high, low) given in machine order.
+void PutStoredLongAtIdKey(int16_t cursor, const uint8_t* key, const uint8_t* value);
+
+bool GetStoredWindowRecord(int16_t cursor, const uint8_t* key, StoredWindowRecord* record);
+void PutStoredWindowRecord(int16_t cursor, const uint8_t* key, const StoredWindowRecord& record);
+bool GetStoredInfoRecord(int16_t cursor, const uint8_t* key, DocInfoRecord* record);
+void PutStoredInfoRecord(int16_t cursor, const uint8_t* key, const DocInfoRecord& record);
+bool GetStoredSettingsRecord(int16_t cursor, const uint8_t* key, DocSettingsRecord* record);
+void PutStoredSettingsRecord(int16_t cursor, const uint8_t* key, const DocSettingsRecord& record);
+bool GetStoredCatalogEntry(int16_t cursor, const uint8_t* key, uint8_t* record);  // 126 bytes
+void PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* record);
+
+}  // namespace tabulo::shell

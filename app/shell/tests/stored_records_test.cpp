@@ -1,0 +1,195 @@
+// The stored records against the bytes Python's struct packs from the same
+// values: each conversion gives the stored form, converting back gives the
+// machine form, and the accessors put exactly those bytes into a file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "expected_records.h"
+#include "storage_fixture.h"
+#include "stored_values.h"
+
+namespace tabulo::shell {
+namespace {
+
+std::vector<uint8_t> BytesOf(const void* data, size_t size) {
+  auto* bytes = static_cast<const uint8_t*>(data);
+  return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+StoredWindowRecord SampleWindowRecord() {
+  StoredWindowRecord r{};
+  r.length = 33;
+  r.sortState = 7;
+  r.viewBytes[0] = 0x12;
+  r.viewBytes[1] = 0x34;
+  int16_t rect[4] = {10, 20, 300, 400}, copy[4] = {-1, -2, 30000, -30000};
+  std::memcpy(r.rect, rect, sizeof rect);
+  std::memcpy(r.rectCopy, copy, sizeof copy);
+  r.docFlags = 0x02210283;
+  r.formatByte2 = 1;
+  r.formatByte3 = 2;
+  r.formatWord0 = 6;
+  r.scrollOrigin[0] = 50;
+  r.scrollOrigin[1] = 40;
+  r.formatByte4 = 9;
+  r.formatByte5 = 8;
+  return r;
+}
+
+DocInfoRecord SampleInfoRecord() {
+  DocInfoRecord r;
+  for (uint32_t i = 0; i < 59; ++i) r.longs[i] = i * 0x01020304u + 0x7F;
+  return r;
+}
+
+DocSettingsRecord SampleSettingsRecord() {
+  DocSettingsRecord r{};
+  r.length = 53;
+  r.flags = 0x0013;
+  for (int k = 0; k < 3; ++k) {
+    uint8_t key[6] = {2, 1, uint8_t(4 + k), 0, 0, 0};
+    std::memcpy(r.keys[k], key, 6);
+  }
+  for (int i = 0; i < 32; ++i) r.rest[i] = uint8_t(i);
+  return r;
+}
+
+std::vector<uint8_t> SampleCatalogRecord() {
+  std::vector<uint8_t> r(kCatalogEntrySize, 0);
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&r[at], &v, 4); };
+  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&r[at], &v, 2); };
+  r[0] = 125;
+  r[1] = 1;
+  put32(2, 0xA1B2C3D4);
+  put32(6, 2);
+  put32(10, 3);
+  put16(14, 0x0405);
+  put16(16, 3);
+  const char* types[3] = {"PICT", "TEXT", "EPSF"};
+  uint32_t values[3] = {0x11223344, 7, 0xFFFFFFFE};
+  for (int i = 0; i < 3; ++i) {
+    std::memcpy(&r[18 + 8 * i], types[i], 4);
+    put32(22 + 8 * i, values[i]);
+  }
+  return r;
+}
+
+TEST(StoredRecords, ConversionsGiveThePythonBytesAndBack) {
+  StoredWindowRecord window = SampleWindowRecord();
+  SwapDocWindowRecord(&window);
+  EXPECT_EQ(BytesOf(&window, 34), BytesOf(kExpectedWindowRecord, 34));
+  SwapDocWindowRecord(&window);
+  StoredWindowRecord original = SampleWindowRecord();
+  EXPECT_EQ(BytesOf(&window, 34), BytesOf(&original, 34));
+
+  DocInfoRecord info = SampleInfoRecord();
+  SwapDocInfoRecord(&info);
+  EXPECT_EQ(BytesOf(&info, 236), BytesOf(kExpectedInfoRecord, 236));
+
+  DocSettingsRecord settings = SampleSettingsRecord();
+  SwapDocSettingsRecord(&settings);
+  EXPECT_EQ(BytesOf(&settings, 54), BytesOf(kExpectedSettingsRecord, 54));
+
+  std::vector<uint8_t> catalog = SampleCatalogRecord();
+  SwapCatalogEntryRecord(catalog.data(), SwapDirection::kToStored);
+  EXPECT_EQ(catalog, BytesOf(kExpectedCatalogRecord, 126));
+  SwapCatalogEntryRecord(catalog.data(), SwapDirection::kToMachine);
+  EXPECT_EQ(catalog, SampleCatalogRecord());
+}
+
+TEST(StoredRecords, CatalogConversionTouchesOnlyTheCountedItems) {
+  // Bytes 0x11.. everywhere; count 3 in machine order: only longs at 22, 30, 38 turn.
+  std::vector<uint8_t> r(kCatalogEntrySize);
+  for (size_t i = 0; i < r.size(); ++i) r[i] = uint8_t(i);
+  uint16_t three = 3;
+  std::memcpy(&r[16], &three, 2);
+  std::vector<uint8_t> before = r;
+  SwapCatalogEntryRecord(r.data(), SwapDirection::kToStored);
+  for (size_t at = 0; at < r.size(); ++at) {
+    bool headLong = at >= 2 && at < 14, headWord = at >= 14 && at < 18;
+    bool itemLong = (at >= 22 && at < 26) || (at >= 30 && at < 34) || (at >= 38 && at < 42);
+    if (!headLong && !headWord && !itemLong) EXPECT_EQ(r[at], before[at]) << "byte " << at;
+  }
+  EXPECT_EQ(r[22], before[25]);
+  EXPECT_EQ(r[46], before[46]);  // a fourth item stays as it is
+}
+
+TEST(StoredRecords, ADamagedCatalogCountStopsAtTheRecordsEnd) {
+  std::vector<uint8_t> r(kCatalogEntrySize + 16, 0xEE);
+  uint16_t huge = 0xFFFF;
+  std::memcpy(&r[16], &huge, 2);
+  SwapCatalogEntryRecord(r.data(), SwapDirection::kToStored);
+  for (size_t at = kCatalogEntrySize; at < r.size(); ++at) EXPECT_EQ(r[at], 0xEE);
+}
+
+TEST(StoredRecords, PackLongValueAndLayoutObjectsByType) {
+  uint8_t packed[6];
+  PackLongValue(0x01020304, packed);
+  EXPECT_EQ(BytesOf(packed, 6), BytesOf(kExpectedStoredLong, 6));
+
+  struct Case {
+    uint8_t type;
+    std::vector<int> converted;  // offsets of the words and longs beyond the head
+  };
+  for (const Case& c : {Case{5, {}}, Case{0, {30, 32}}, Case{2, {30}}, Case{9, {40, 44, 46}}}) {
+    uint8_t r[50];
+    for (int i = 0; i < 50; ++i) r[i] = uint8_t(i + 100);
+    r[16] = c.type;
+    uint8_t before[50];
+    std::memcpy(before, r, 50);
+    SwapLayoutObjectRecord(r);
+    std::vector<int> changed;
+    for (int i = 24; i < 50; i += 2)
+      if (r[i] != before[i]) changed.push_back(i);
+    std::vector<int> expected;
+    for (int at : c.converted) {
+      expected.push_back(at);
+      if (at == 40) expected.push_back(42);
+    }
+    EXPECT_EQ(changed, expected) << "type " << int(c.type);
+    EXPECT_EQ(r[0], before[1]);
+    EXPECT_EQ(r[16], c.type);
+  }
+}
+
+class StoredValueAccess : public core::testing::StorageTest {};
+
+TEST_F(StoredValueAccess, AccessorsStoreTheStoredBytesAndLeaveTheCallersValue) {
+  int16_t slot = NewFile("values.TQ5");
+  const uint8_t windowKey[] = {2, 1, 40}, infoKey[] = {2, 1, 41}, longKey[] = {2, 1, 42}, missing[] = {2, 1, 43};
+
+  StoredWindowRecord window = SampleWindowRecord();
+  PutStoredWindowRecord(slot, windowKey, window);
+  StoredWindowRecord unchanged = SampleWindowRecord();
+  EXPECT_EQ(BytesOf(&window, 34), BytesOf(&unchanged, 34));
+  uint8_t raw[256];
+  ASSERT_TRUE(core::StoreGet(slot, windowKey, raw));
+  EXPECT_EQ(BytesOf(raw, 34), BytesOf(kExpectedWindowRecord, 34));
+  StoredWindowRecord read{};
+  ASSERT_TRUE(GetStoredWindowRecord(slot, windowKey, &read));
+  EXPECT_EQ(BytesOf(&read, 34), BytesOf(&unchanged, 34));
+
+  PutStoredInfoRecord(slot, infoKey, SampleInfoRecord());
+  uint8_t data[236];
+  ASSERT_TRUE(core::StoreGetRecord(slot, infoKey, data, 236));
+  EXPECT_EQ(BytesOf(data, 236), BytesOf(kExpectedInfoRecord, 236));
+
+  uint8_t value[6] = {5, 4};
+  uint32_t number = 0x01020304;
+  std::memcpy(value + 2, &number, 4);
+  PutStoredLong(slot, longKey, value);
+  ASSERT_TRUE(core::StoreGet(slot, longKey, raw));
+  EXPECT_EQ(BytesOf(raw, 6), BytesOf(kExpectedStoredLong, 6));
+  uint8_t back[6] = {};
+  ASSERT_TRUE(GetStoredLong(slot, longKey, back));
+  EXPECT_EQ(BytesOf(back, 6), BytesOf(value, 6));
+
+  uint8_t untouched[4] = {9, 9, 9, 9};
+  EXPECT_FALSE(GetStoredShort(slot, missing, untouched));
+  EXPECT_EQ(BytesOf(untouched, 4), (std::vector<uint8_t>{9, 9, 9, 9}));
+}
+
+}  // namespace
+}  // namespace tabulo::shell

@@ -1,0 +1,46 @@
+// The application-wide state the shell keeps: the window table, the cursor
+// stack and the periodic work, the user name, the loaded libraries and the
+// flags other parts of the program read (the application is active, the
+// network started). One object, made at start-up and freed at shut-down.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "cursor_stack.h"
+#include "doc_record.h"
+#include "periodic_work.h"
+
+namespace tabulo::app {
+
+class WindowsCursorHost;
+class WindowsTickHost;
+
+struct ShellState {
+  ShellState();
+  ~ShellState();
+
+  std::unique_ptr<shell::WindowTable> windowTable;
+  std::unique_ptr<shell::DocRecord> spareRecord;
+  std::unique_ptr<WindowsCursorHost> cursorHost;
+  std::unique_ptr<shell::CursorStack> cursors;
+  std::unique_ptr<WindowsTickHost> tickHost;
+  std::unique_ptr<shell::PeriodicWork> periodicWork;
+
+  HINSTANCE resourceLibrary = nullptr;
+  HMODULE speller = nullptr;
+  HACCEL accelerators = nullptr;
+  UINT postCommandMessage = 0;  // "OM_POST_WM_COMMAND"
+  std::string userName;         // Macintosh character set, at most 31 characters
+  bool networkStarted = false;
+  bool appActive = false;
+  int messageNesting = 0;       // messages the frames are handling
+};
+
+// Null before start-up and after shut-down.
+ShellState* Shell();
+ShellState& MakeShellState();
+void FreeShellState();
+
+}  // namespace tabulo::app

@@ -1,0 +1,46 @@
+// The program's meeting points with the subsystems that are filled in by
+// their own parts of the program: documents and files, dialogs, browse mode
+// and printing, layout mode, scripting, data exchange and the extension
+// hosts. Each is a plain function the shell calls at its place in start-up,
+// periodic work and shut-down; one that has no filling yet does nothing.
+//
+// First filling of documents and files: a local database file is opened into
+// a free slot of the window table with a document window of kind 8 showing
+// its name, and closed again freeing its storage, window and slot.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "doc_record.h"
+
+namespace tabulo::app {
+
+// Documents and files.
+void DocumentsStartUp();            // window table slots marked free
+void DocumentsShutDown();
+// Opens the start-up documents of a command line (files named on it).
+void OpenStartupDocuments(const char* commandLine);
+// Opens a local database file; the record, or null after an alert.
+shell::DocRecord* OpenDocumentFile(const std::string& path);
+// Closes every document window; false when one refuses (for a quit).
+bool CloseAllWindows(bool forQuit);
+void CloseDocWindow(shell::DocRecord* record);
+shell::DocRecord* FrontDocument();
+shell::DocRecord* DocRecordOfWindow(HWND frame);
+
+// Scripting.
+inline bool ScriptRunning() { return false; }
+inline bool ScriptPaused() { return false; }
+inline void HaltScript() {}
+
+// Browse mode.
+inline bool ExitActiveField(bool commit, bool ask) { return true; }
+inline void CommitLayoutChanges(shell::DocRecord*) {}
+
+// Extension hosts and sharing.
+inline void LoadPlugIns() {}
+inline void UnloadPlugIns() {}
+inline void IdlePlugIns(int level) {}
+
+}  // namespace tabulo::app

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The program under Wine on the shared display, driven with xdotool:
+#  - started on the sample database it shows a maximised frame with menu bar,
+#    tool bar, status bar and the document window "Sample.TQ5" (pixels of
+#    the screenshot); File > Exit typed as Alt+F, X ends it with code 0 and
+#    the tool bar layout is in the registry ("Toolbars\Summary");
+#  - a stored placement "10 20 5000 300" gives a frame cut to the screen;
+#  - without QVRSRC.DLL it ends without any window;
+#  - without the speller a message box names the speller's file (its text
+#    copied with Ctrl+C and read back from the X clipboard).
+# usage: program_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4
+build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
+export TABULO_WINE_BUILD_DIR=$build_dir
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "program_test: $*" >&2; exit 1; }
+root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
+reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
+winpath() { echo "Z:${1//\//\\}"; }
+
+# Waits up to 30 s for a visible window whose name matches; prints its id.
+wait_window() {
+  local pattern=$1 pid=$2
+  for _ in $(seq 150); do
+    local id
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+# Waits up to 30 s for a process of this shell to end; its exit code goes to $code.
+wait_exit() {
+  local pid=$1
+  for _ in $(seq 150); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      code=$?
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+# Number of pixels of one colour in a region of the screenshot.
+count_colour() {
+  convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:
+}
+exit_with_keys() {
+  local id=$1
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  xdotool key --clearmodifiers alt+f
+  sleep 0.5
+  xdotool key x
+}
+
+# Wine places and frames the top-level windows itself (no window manager).
+reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+sample_copy="$work/Sample.TQ5"
+cp "$sample" "$sample_copy" || fail "no sample database"
+reg delete "$root" /f >/dev/null
+
+# 1. The sample database in a maximised frame.
+"$wine_run" "$program" "$(winpath "$sample_copy")" &
+pid=$!
+pids+=("$pid")
+id=$(wait_window '^Tabulo Pro - Sample\.TQ5$' "$pid") || fail "no frame showing Sample.TQ5 appeared"
+sleep 1  # let the frame finish painting
+eval "$(xdotool getwindowgeometry --shell "$id")"
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+echo "frame ${WIDTH}x${HEIGHT}+${X}+${Y} on ${screen_w}x${screen_h}"
+[ "$WIDTH" -ge $((screen_w - 16)) ] && [ "$HEIGHT" -ge $((screen_h - 40)) ] || fail "the frame is not maximised"
+shot="$work/frame.png"
+import -window root "$shot"
+band="${WIDTH}x120+${X}+${Y}"
+mode_green=$(count_colour "$shot" "$band" "rgb(96,192,96)")
+echo "tool bar: $mode_green pixels of the mode buttons' green"
+[ "$mode_green" -gt 100 ] || fail "no tool bar with the mode buttons"
+menu_dark=$(convert "$shot" -crop "${WIDTH}x60+${X}+${Y}" +repage -colorspace Gray -threshold 30% -negate \
+  -format '%[fx:round(mean*w*h)]' info:)
+[ "$menu_dark" -gt 50 ] || fail "no menu bar text"
+status_light=$(convert "$shot" -crop "${WIDTH}x24+${X}+$((Y + HEIGHT - 24))" +repage -colorspace Gray \
+  -format '%[fx:mean]' info:)
+echo "status bar: mean grey $status_light"
+awk -v g="$status_light" 'BEGIN { exit !(g > 0.5) }' || fail "no status bar at the bottom"
+white=$(count_colour "$shot" "${WIDTH}x$((HEIGHT - 200))+${X}+$((Y + 120))" "rgb(255,255,255)")
+echo "document window: $white white pixels"
+[ "$white" -gt 100000 ] || fail "no document window content"
+
+exit_with_keys "$id"
+wait_exit "$pid" || fail "File > Exit did not end the program"
+[ "$code" = 0 ] || fail "the program ended with code $code"
+reg query "$root\\Toolbars\\Summary" | grep -q "Bars" || fail "no Toolbars\\Summary in the registry"
+reg query "$root\\Toolbars\\Bar0" | grep -q "BarID" || fail "no Toolbars\\Bar0 in the registry"
+[ -z "$(reg query "$root\\Preferences" /v Window | awk '/Window/ { print $3 }')" ] ||
+  fail "a maximised frame stored a placement"
+
+# 2. A stored placement wider than the screen is cut to it.
+reg add "$root\\Preferences" /v Window /d "10 20 5000 300" /f >/dev/null
+"$wine_run" "$program" "$(winpath "$sample_copy")" &
+pid=$!
+pids+=("$pid")
+id=$(wait_window '^Tabulo Pro - Sample\.TQ5$' "$pid") || fail "no frame with the stored placement"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$id")"
+echo "placed frame ${WIDTH}x${HEIGHT}+${X}+${Y}"
+[ "$WIDTH" = "$screen_w" ] && [ "$X" = 0 ] && [ "$Y" = 20 ] && [ "$HEIGHT" = 300 ] ||
+  fail "the stored placement was not cut to the screen"
+exit_with_keys "$id"
+wait_exit "$pid" || fail "File > Exit did not end the placed program"
+[ "$code" = 0 ] || fail "the placed program ended with code $code"
+reg delete "$root" /f >/dev/null
+
+# Windows of that name shown now, one id a line.
+windows_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | sort; }
+program_folder=$(dirname "$program")
+
+# 3. Without the resource library: no window at all.
+folder="$work/no-resources"
+mkdir -p "$folder"
+cp "$program" "$program_folder"/QVSPELL.* "$folder/" || fail "cannot copy the program"
+before=$(windows_named '^Tabulo Pro')
+"$wine_run" "$folder/$(basename "$program")" &
+pid=$!
+pids+=("$pid")
+wait_exit "$pid" || fail "the program without its resource library did not end"
+[ "$code" != 0 ] || fail "the program without its resource library reported success"
+[ "$(windows_named '^Tabulo Pro')" = "$before" ] || fail "a window appeared without the resource library"
+
+# 4. Without the speller: a message box names it (its text from Wine's
+# message box trace), and start-up stops once it is closed.
+folder="$work/no-speller"
+mkdir -p "$folder"
+cp "$program" "$program_folder"/QVRSRC.* "$folder/" || fail "cannot copy the program"
+before=$(windows_named '^Tabulo Pro$')
+TABULO_WINEDEBUG=+msgbox "$wine_run" "$folder/$(basename "$program")" 2>"$work/trace.txt" &
+pid=$!
+pids+=("$pid")
+for _ in $(seq 150); do
+  grep -q MSGBOX_OnInit "$work/trace.txt" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+text=$(grep MSGBOX_OnInit "$work/trace.txt")
+echo "message box: ${text#*MSGBOX_OnInit }"
+[[ "$text" == *QVSPELL.DLL* ]] || fail "no message box naming the speller"
+box=""
+for _ in $(seq 50); do
+  box=$(comm -13 <(echo "$before") <(windows_named '^Tabulo Pro$') | head -1)
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "the message box is not on the screen"
+xdotool windowfocus "$box"
+xdotool key Return
+wait_exit "$pid" || fail "the program without its speller did not end"
+[ "$code" != 0 ] || fail "the program without its speller reported success"
+echo "program_test: all checks passed"

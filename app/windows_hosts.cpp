@@ -1,0 +1,78 @@
+// The cursor stack's and the periodic work's reach into Windows.
+#include "windows_hosts.h"
+
+#include <ctime>
+
+#include "runtime_data.h"
+#include "shell_state.h"
+#include "subsystem_seams.h"
+#include "wfc.h"
+
+namespace tabulo::app {
+
+namespace {
+uint32_t Ticks() { return uint32_t(::GetTickCount64() * 60 / 1000); }
+}  // namespace
+
+uint32_t WindowsCursorHost::TickCount() { return Ticks(); }
+
+void WindowsCursorHost::SetCursorId(uint16_t id) {
+  HCURSOR cursor = id >= shell::kFirstSystemCursorId
+                       ? ::LoadCursorA(nullptr, MAKEINTRESOURCEA(id))
+                       : ::LoadCursorA(Shell() ? Shell()->resourceLibrary : nullptr, MAKEINTRESOURCEA(id));
+  ::SetCursor(cursor);
+}
+
+bool WindowsCursorHost::HasLibraryCursor(uint16_t id) {
+  HINSTANCE library = Shell() ? Shell()->resourceLibrary : nullptr;
+  return library != nullptr && ::FindResourceA(library, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(12)) != nullptr;
+}
+
+bool WindowsCursorHost::AppActive() { return Shell() != nullptr && Shell()->appActive; }
+
+uint32_t WindowsTickHost::TickCount() { return Ticks(); }
+uint32_t WindowsTickHost::Seconds() { return uint32_t(std::time(nullptr)); }
+
+int WindowsTickHost::StackSpaceLeft() {
+  auto* app = dynamic_cast<CWXApp*>(AfxGetApp());
+  return app != nullptr ? int(app->GetStackSpace()) : 0;
+}
+
+void WindowsTickHost::ClearOneTickFlag() {
+  if (shell::WindowSupportData* data = shell::GetWindowSupportDataNA()) data->oneTickFlag = 0;
+}
+
+int WindowsTickHost::MessageNestingDepth() { return Shell()->messageNesting; }
+
+bool WindowsTickHost::InputQueued() {
+  MSG message;
+  return ::PeekMessageA(&message, nullptr, WM_KEYDOWN, WM_DEADCHAR, PM_NOREMOVE) != 0;
+}
+
+void WindowsTickHost::DropDocumentFonts(shell::DocRecord& record) {
+  record.fonts.entries.clear();
+  record.fonts.highestIndex = -1;
+}
+
+void WindowsTickHost::EraseAndInvalidate(shell::DocRecord& record) {
+  if (record.window != nullptr) ::InvalidateRect(static_cast<HWND>(record.window), nullptr, TRUE);
+}
+
+void WindowsTickHost::IdlePlugIns() { app::IdlePlugIns(0); }
+
+bool WindowsTickHost::IsFrontWindow(const shell::DocRecord& record) { return &record == FrontDocument(); }
+
+void WindowsTickHost::RedrawCurrentRecord(shell::DocRecord& record) {
+  if (record.window != nullptr) ::InvalidateRect(static_cast<HWND>(record.window), nullptr, FALSE);
+}
+
+void WindowsTickHost::CloseDocWindowChecked(shell::DocRecord& record) { CloseDocWindow(&record); }
+
+bool WindowsTickHost::ScriptRunning() { return app::ScriptRunning(); }
+bool WindowsTickHost::ScriptPaused() { return app::ScriptPaused(); }
+
+void WindowsTickHost::DoMenuCommand(uint16_t command) {
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_COMMAND, command, 0);
+}
+
+}  // namespace tabulo::app
