@@ -60,6 +60,26 @@ def driver_rows(query, show, dsn=DSN):
     return rows, whole
 
 
+MARK = "QUERY-END"
+
+
+def batch_rows(queries, show, dsn):
+    """The rows of every query from one isql session, each query followed by
+    one that prints a mark; None when any query failed."""
+    text = "".join(f"{query}\nSELECT '{MARK}' FROM products WHERE id = 1\n" for query in queries)
+    result = subprocess.run(["isql", "-b", "-x0x09", dsn], input=text, capture_output=True, text=True)
+    if result.returncode != 0 or "ERROR" in result.stdout + result.stderr:
+        return None
+    blocks, current = [], []
+    for line in result.stdout.splitlines():
+        if line == MARK:
+            blocks.append(current)
+            current = []
+        else:
+            current.append("\t".join(normalised(field, show) for field in line.split("\t")))
+    return blocks if len(blocks) == len(queries) and not current else None
+
+
 def ordered(query, rows):
     return rows if "ORDER BY" in query.upper() else sorted(rows)
 
@@ -221,10 +241,16 @@ def main():
     corpus.load(reference)
     queries = corpus.queries()
     check(len(queries) > 0, "the corpus holds queries")
-    for query, sqlite_query in queries:
+    # One isql session per data source runs the whole corpus; when a query
+    # fails there, each runs on its own so that the failure is named.
+    batches = {dsn: batch_rows([query for query, _ in queries], corpus.show, dsn) for dsn in (DSN, DSN_AT_EXECUTE)}
+    for number, (query, sqlite_query) in enumerate(queries):
         expected = ["\t".join(corpus.show(value) for value in row) for row in reference.execute(sqlite_query)]
         for dsn in (DSN, DSN_AT_EXECUTE):
-            rows, whole = driver_rows(query, corpus.show, dsn)
+            if batches[dsn] is not None:
+                rows, whole = batches[dsn][number], "(in the session of the whole corpus)"
+            else:
+                rows, whole = driver_rows(query, corpus.show, dsn)
             check(rows is not None and ordered(query, rows) == ordered(query, expected),
                   f"{query} on {dsn}: isql gives sqlite3's rows (got {rows if rows is not None else whole!r}, "
                   f"want {expected!r})")
