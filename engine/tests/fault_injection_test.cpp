@@ -229,8 +229,9 @@ class FaultInjection : public EngineTest {
   // One case on a fresh copy of the base file; failAt 0 lets the disk work.
   Outcome RunCase(FailingDisk& disk, Step step, DiskCall kind, int64_t failAt, Afterwards afterwards) {
     Outcome outcome;
-    std::filesystem::copy_file(folder_.PathOf("base.TQ5"), folder_.PathOf("case.TQ5"),
-                               std::filesystem::copy_options::overwrite_existing);
+    // Removed first: the Windows runtime's copy refuses to overwrite even when told to.
+    std::filesystem::remove(folder_.PathOf("case.TQ5"));
+    std::filesystem::copy_file(folder_.PathOf("base.TQ5"), folder_.PathOf("case.TQ5"));
     QVFS spec = folder_.Spec("case.TQ5");
     NetFileBlock file = {};
     int16_t owner = 0;

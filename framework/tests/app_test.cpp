@@ -11,6 +11,7 @@
 #include "test_desktop.h"
 #include "test_support.h"
 #include "xapp.h"
+#include "xresource.h"
 
 namespace {
 
@@ -116,7 +117,12 @@ TEST_F(AppTest, MainFrameComesFromResourceOneAndQuitClosesIt) {
   EXPECT_STREQ(title, "Tabulo Pro");
   CMenu* bar = frame->GetMenu();
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->GetMenuItemCount(), 4u);
+  // The bar has the menus of menu resource 1 in the resource library.
+  HMENU resourceBar = ::LoadMenuA(XLoadResourceLibrary(), MAKEINTRESOURCEA(1));
+  ASSERT_NE(resourceBar, nullptr);
+  EXPECT_GT(::GetMenuItemCount(resourceBar), 0);
+  EXPECT_EQ(static_cast<int>(bar->GetMenuItemCount()), ::GetMenuItemCount(resourceBar));
+  ::DestroyMenu(resourceBar);
   EXPECT_NE(frame->m_hAccelTable, nullptr);
   EXPECT_NE(frame->m_hWndMDIClient, nullptr);
   CString prompt;
