@@ -77,27 +77,32 @@ reg delete "$root" /f >/dev/null
 pid=$!
 pids+=("$pid")
 id=$(wait_window '^Tabulo Pro - Sample\.TQ5$' "$pid") || fail "no frame showing Sample.TQ5 appeared"
-sleep 1  # let the frame finish painting
-eval "$(xdotool getwindowgeometry --shell "$id")"
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
-echo "frame ${WIDTH}x${HEIGHT}+${X}+${Y} on ${screen_w}x${screen_h}"
-[ "$WIDTH" -ge $((screen_w - 16)) ] && [ "$HEIGHT" -ge $((screen_h - 40)) ] || fail "the frame is not maximised"
 shot="$work/frame.png"
-import -window root "$shot"
-band="${WIDTH}x120+${X}+${Y}"
-mode_green=$(count_colour "$shot" "$band" "rgb(96,192,96)")
-echo "tool bar: $mode_green pixels of the mode buttons' green"
-[ "$mode_green" -gt 100 ] || fail "no tool bar with the mode buttons"
-menu_dark=$(convert "$shot" -crop "${WIDTH}x60+${X}+${Y}" +repage -colorspace Gray -threshold 30% -negate \
-  -format '%[fx:round(mean*w*h)]' info:)
-[ "$menu_dark" -gt 50 ] || fail "no menu bar text"
-status_light=$(convert "$shot" -crop "${WIDTH}x24+${X}+$((Y + HEIGHT - 24))" +repage -colorspace Gray \
-  -format '%[fx:mean]' info:)
-echo "status bar: mean grey $status_light"
-awk -v g="$status_light" 'BEGIN { exit !(g > 0.5) }' || fail "no status bar at the bottom"
-white=$(count_colour "$shot" "${WIDTH}x$((HEIGHT - 200))+${X}+$((Y + 120))" "rgb(255,255,255)")
-echo "document window: $white white pixels"
-[ "$white" -gt 100000 ] || fail "no document window content"
+# Takes a screenshot of the frame and checks it; 0 when every part is there.
+check_frame() {
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  [ "$WIDTH" -ge $((screen_w - 16)) ] && [ "$HEIGHT" -ge $((screen_h - 40)) ] || { why="the frame is not maximised"; return 1; }
+  import -window root "$shot"
+  mode_green=$(count_colour "$shot" "${WIDTH}x120+${X}+${Y}" "rgb(96,192,96)")
+  [ "$mode_green" -gt 100 ] || { why="no tool bar with the mode buttons"; return 1; }
+  menu_dark=$(convert "$shot" -crop "${WIDTH}x60+${X}+${Y}" +repage -colorspace Gray -threshold 30% -negate \
+    -format '%[fx:round(mean*w*h)]' info:)
+  [ "$menu_dark" -gt 50 ] || { why="no menu bar text"; return 1; }
+  status_light=$(convert "$shot" -crop "${WIDTH}x24+${X}+$((Y + HEIGHT - 24))" +repage -colorspace Gray \
+    -format '%[fx:mean]' info:)
+  awk -v g="$status_light" 'BEGIN { exit !(g > 0.5) }' || { why="no status bar at the bottom"; return 1; }
+  white=$(count_colour "$shot" "${WIDTH}x$((HEIGHT - 200))+${X}+$((Y + 120))" "rgb(255,255,255)")
+  [ "$white" -gt 100000 ] || { why="no document window content"; return 1; }
+}
+# The frame paints in steps after it appears: wait for the whole picture.
+deadline=$((SECONDS + 30))
+until check_frame; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "$why"
+  sleep 0.2
+done
+echo "frame ${WIDTH}x${HEIGHT}+${X}+${Y} on ${screen_w}x${screen_h}; tool bar green $mode_green," \
+  "status bar grey $status_light, document white $white"
 
 exit_with_keys "$id"
 wait_exit "$pid" || fail "File > Exit did not end the program"
@@ -113,11 +118,16 @@ reg add "$root\\Preferences" /v Window /d "10 20 5000 300" /f >/dev/null
 pid=$!
 pids+=("$pid")
 id=$(wait_window '^Tabulo Pro - Sample\.TQ5$' "$pid") || fail "no frame with the stored placement"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$id")"
+placed() {
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  [ "$WIDTH" = "$screen_w" ] && [ "$X" = 0 ] && [ "$Y" = 20 ] && [ "$HEIGHT" = 300 ]
+}
+deadline=$((SECONDS + 30))
+until placed; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the stored placement was not cut to the screen (${WIDTH}x${HEIGHT}+${X}+${Y})"
+  sleep 0.2
+done
 echo "placed frame ${WIDTH}x${HEIGHT}+${X}+${Y}"
-[ "$WIDTH" = "$screen_w" ] && [ "$X" = 0 ] && [ "$Y" = 20 ] && [ "$HEIGHT" = 300 ] ||
-  fail "the stored placement was not cut to the screen"
 exit_with_keys "$id"
 wait_exit "$pid" || fail "File > Exit did not end the placed program"
 [ "$code" = 0 ] || fail "the placed program ended with code $code"
