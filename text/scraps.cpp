@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "byte_swap.h"
 #include "core/byte_order.h"
 
 namespace {
@@ -16,16 +15,6 @@ T GetNative(const uint8_t* at) {
   T value;
   std::memcpy(&value, at, sizeof value);
   return value;
-}
-
-void SwapField16(uint8_t* at) {
-  uint16_t value = GetNative<uint16_t>(at);
-  PutNative(at, XSwapBytes(value));
-}
-
-void SwapField32(uint8_t* at) {
-  uint32_t value = GetNative<uint32_t>(at);
-  PutNative(at, XSwapLong(value));
 }
 
 // Sub-style fields in native order at `at` (28 bytes).
@@ -69,34 +58,6 @@ XTabSpec GetTabNative(const uint8_t* at) {
   t.reserved = GetNative<int16_t>(at + 6);
   t.position = GetNative<int32_t>(at + 8);
   return t;
-}
-
-void SwapSubPara(uint8_t* at) {
-  for (int i = 0; i < 24; i += 4) SwapField32(at + i);
-  SwapField16(at + 24);
-  SwapField16(at + 26);
-}
-
-void SwapTab(uint8_t* at) {
-  for (int i = 0; i < 8; i += 2) SwapField16(at + i);
-  SwapField32(at + 8);
-}
-
-// Walks the entries of a paragraph scrap whose counts read `entryCount` and
-// whose tab counts are read by `tabCountAt`; false when one does not fit.
-template <class TabCountReader>
-bool CheckParaEntries(size_t size, int entryCount, TabCountReader tabCountAt, int* tabTotal) {
-  size_t offset = kParaScrapHeaderSize;
-  *tabTotal = 0;
-  for (int i = 0; i < entryCount; ++i) {
-    if (offset + kParaEntryFixedSize > size) return false;
-    int tabs = tabCountAt(offset + 32);
-    if (tabs < 0 || tabs > kMaxTabStops) return false;
-    offset += kParaEntryFixedSize + size_t(tabs) * kTabSpecSize;
-    if (offset > size) return false;
-    *tabTotal += tabs;
-  }
-  return true;
 }
 
 }  // namespace
@@ -189,7 +150,7 @@ bool ReadParaScrap(const uint8_t* bytes, size_t size, std::vector<XParaScrapEntr
   int headerTabs = GetNative<int16_t>(bytes + 2);
   int tabTotal = 0;
   if (entryCount < 0 ||
-      !CheckParaEntries(size, entryCount, [&](size_t at) { return int(GetNative<int16_t>(bytes + at)); },
+      !CheckParaScrapEntries(size, entryCount, [&](size_t at) { return int(GetNative<int16_t>(bytes + at)); },
                         &tabTotal) ||
       tabTotal != headerTabs) {
     return false;
@@ -204,29 +165,6 @@ bool ReadParaScrap(const uint8_t* bytes, size_t size, std::vector<XParaScrapEntr
     for (int t = 0; t < e.format.tabs.count; ++t, at += kTabSpecSize) e.format.tabs.stops[t] = GetTabNative(at);
     out->push_back(e);
   }
-  return true;
-}
-
-bool SwapParaScrap(uint8_t* bytes, size_t size, bool toMachine) {
-  if (bytes == nullptr || size < kParaScrapHeaderSize) return false;
-  auto read16 = [&](size_t at) -> int {
-    uint16_t raw = GetNative<uint16_t>(bytes + at);
-    return static_cast<int16_t>(toMachine ? XSwapBytes(raw) : raw);
-  };
-  int entryCount = read16(0);
-  int tabTotal = 0;
-  if (entryCount < 0 || !CheckParaEntries(size, entryCount, read16, &tabTotal)) return false;
-  size_t offset = kParaScrapHeaderSize;
-  for (int i = 0; i < entryCount; ++i) {
-    int tabs = read16(offset + 32);
-    SwapField32(bytes + offset);
-    SwapSubPara(bytes + offset + 4);
-    SwapField16(bytes + offset + 32);
-    offset += kParaEntryFixedSize;
-    for (int t = 0; t < tabs; ++t, offset += kTabSpecSize) SwapTab(bytes + offset);
-  }
-  SwapField16(bytes);
-  SwapField16(bytes + 2);
   return true;
 }
 

@@ -22,14 +22,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/para_scrap_order.h"
 #include "style_values.h"
 
 constexpr int kStyleScrapElementSize = 20;
-constexpr int kParaScrapHeaderSize = 4;
 constexpr int kParaScrapInitialSize = 38;
-constexpr int kParaEntryFixedSize = 34;
-constexpr int kTabSpecSize = 12;
-constexpr int kSubParaStyleSize = 28;
 
 // Clipboard scrap types: the bytes in memory spell the four characters.
 uint32_t QTEScrapType(const char (&fourCharacters)[5]);
@@ -55,9 +52,7 @@ std::vector<uint8_t> WriteParaScrap(const std::vector<XParaScrapEntry>& entries)
 // or the header's tab total disagrees with the entries.
 bool ReadParaScrap(const uint8_t* bytes, size_t size, std::vector<XParaScrapEntry>* out);
 
-// Swaps a paragraph scrap between machine order and the stored big-endian
-// form in place; false (and the bytes untouched) when the counts do not fit.
-bool SwapParaScrap(uint8_t* bytes, size_t size, bool toMachine);
+static_assert(kParaScrapMaxTabs == kMaxTabStops, "a paragraph scrap holds a style's tab stops");
 
 // Removes the extended styles (lower face byte) of every element and gives
 // size 12 to elements whose size is not positive; false for a damaged scrap.

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "mac_clock.h"
+#include "core/mac_clock.h"
 
 namespace tabulo::core {
 namespace {
@@ -86,7 +86,7 @@ void DateTimeToSeconds(const XNDateTimeRec* clock, int32_t* seconds) {
 
 int16_t SecondsToValueText(const TFileFormatRec* format, uint32_t clockSeconds, int16_t dataType, uint8_t* text) {
   XNDateTimeRec clock;
-  toolbox::SecondsToDate(clockSeconds, &clock);
+  tabulo::SecondsToDate(clockSeconds, &clock);
   return FillValueText(&clock, dataType, format, text);
 }
 

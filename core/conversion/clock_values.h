@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qd_types.h"
+#include "core/mac_clock.h"
 #include "file_format.h"
 #include "value_text.h"
 

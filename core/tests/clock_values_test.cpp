@@ -9,7 +9,7 @@
 
 #include "conversion/clock_values.h"
 #include "value_text_cases.h"
-#include "mac_clock.h"
+#include "core/mac_clock.h"
 
 namespace tabulo::core {
 namespace {
@@ -44,7 +44,7 @@ TEST(ClockValues, AgreeWithPythonDatetime) {
   for (const ClockRow& row : rows) {
     SCOPED_TRACE(row.clockSeconds);
     XNDateTimeRec clock;
-    toolbox::SecondsToDate(row.clockSeconds, &clock);
+    tabulo::SecondsToDate(row.clockSeconds, &clock);
     int32_t days = 0, seconds = 0;
     DateTimeToDays(&clock, &days);
     DateTimeToSeconds(&clock, &seconds);

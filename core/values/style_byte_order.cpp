@@ -3,27 +3,14 @@
 
 #include <cstring>
 
-#include "scraps.h"
+#include "core/byte_order.h"
+#include "core/para_scrap_order.h"
 
 namespace tabulo::core {
 namespace {
 
 constexpr int32_t kRunCountBytes = 2;
 constexpr int kRunShortFields = 8;  // after the 32-bit start
-
-void Swap16(uint8_t* at) {
-  uint16_t value;
-  std::memcpy(&value, at, 2);
-  value = XSwapBytes(value);
-  std::memcpy(at, &value, 2);
-}
-
-void Swap32(uint8_t* at) {
-  uint32_t value;
-  std::memcpy(&value, at, 4);
-  value = XSwapLong(value);
-  std::memcpy(at, &value, 4);
-}
 
 }  // namespace
 
@@ -36,11 +23,11 @@ bool SwapStyleRuns(XHandle runs, bool toStored) {
   std::memcpy(&count, bytes, 2);
   if (!toStored) count = XSwapBytes(count);
   if (int16_t(count) < 0 || kRunCountBytes + int64_t(count) * kStyleRunBytes > size) return false;
-  Swap16(bytes);
+  tabulo::SwapInPlace16(bytes);
   for (int32_t run = 0; run < int16_t(count); ++run) {
     uint8_t* at = bytes + kRunCountBytes + run * kStyleRunBytes;
-    Swap32(at);
-    for (int field = 0; field < kRunShortFields; ++field) Swap16(at + 4 + 2 * field);
+    tabulo::SwapInPlace32(at);
+    for (int field = 0; field < kRunShortFields; ++field) tabulo::SwapInPlace16(at + 4 + 2 * field);
   }
   return true;
 }

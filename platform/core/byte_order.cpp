@@ -26,4 +26,20 @@ void WriteBig32(void* at, uint32_t value) {
   b[3] = uint8_t(value);
 }
 
+void SwapInPlace16(void* at) {
+  auto b = static_cast<uint8_t*>(at);
+  uint8_t first = b[0];
+  b[0] = b[1];
+  b[1] = first;
+}
+
+void SwapInPlace32(void* at) {
+  auto b = static_cast<uint8_t*>(at);
+  uint8_t first = b[0], second = b[1];
+  b[0] = b[3];
+  b[1] = b[2];
+  b[2] = second;
+  b[3] = first;
+}
+
 }  // namespace tabulo

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/mac_clock.h"  // XNDateTimeRec, the clock's broken-down record
+
 // A point: v (vertical) first, then h. Passed by value it travels as one
 // 32-bit word with v in the low half and h in the high half.
 struct XNPoint {
@@ -41,20 +43,8 @@ struct XNPenState {
   XNPattern pnPat;
 };
 
-// A broken-down clock value.
-struct XNDateTimeRec {
-  int16_t year;       // full year, e.g. 1998
-  int16_t month;      // 1 to 12
-  int16_t day;        // 1 to 31
-  int16_t hour;       // 0 to 23
-  int16_t minute;
-  int16_t second;
-  int16_t dayOfWeek;  // see the clock functions for the numbering each uses
-};
-
 static_assert(sizeof(XNPoint) == 4, "XNPoint is two 16-bit values");
 static_assert(sizeof(XNRect) == 8, "XNRect is four 16-bit values");
 static_assert(sizeof(XNPattern) == 8, "XNPattern is eight bytes");
 static_assert(sizeof(XNRGBColor) == 6, "XNRGBColor is three 16-bit channels");
 static_assert(sizeof(XNPenState) == 18, "XNPenState is 18 bytes");
-static_assert(sizeof(XNDateTimeRec) == 14, "XNDateTimeRec is seven 16-bit values");

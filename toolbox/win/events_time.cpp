@@ -1,7 +1,7 @@
 // The time base, mouse queries and clock of the toolbox. There is no event
 // queue of its own: events come from the main program's message loop, and
 // the mouse queries only look at (and drop) messages already queued.
-#include "mac_clock.h"
+#include "core/mac_clock.h"
 #include "toolbox_state.h"
 #include "xevt.h"
 #include "xqd.h"
@@ -135,22 +135,22 @@ uint32_t XGetDateTime() {
   XNDateTimeRec now{};
   XGetTime(&now);
   uint32_t seconds = 0;
-  toolbox::Date2Secs(&now, &seconds);
+  tabulo::Date2Secs(&now, &seconds);
   return seconds;
 }
 
 void XSecondsToDate(uint32_t seconds, XNDateTimeRec* record) {
-  toolbox::SecondsToDate(seconds, record);
+  tabulo::SecondsToDate(seconds, record);
 }
 
 void XDate2Secs(const XNDateTimeRec* record, uint32_t* seconds) {
-  toolbox::Date2Secs(record, seconds);
+  tabulo::Date2Secs(record, seconds);
 }
 
 void XSetTime(const XNDateTimeRec* record) {
   FILETIME file{};
   SYSTEMTIME system{};
-  if (!DosDateTimeToFileTime(toolbox::PackFileDate(record), toolbox::PackFileTime(record), &file))
+  if (!DosDateTimeToFileTime(tabulo::PackFileDate(record), tabulo::PackFileTime(record), &file))
     return;
   if (!FileTimeToSystemTime(&file, &system)) return;
   SetSystemTime(&system);

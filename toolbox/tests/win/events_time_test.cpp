@@ -2,7 +2,7 @@
 // against the system's own date conversions.
 #include <gtest/gtest.h>
 
-#include "mac_clock.h"
+#include "core/mac_clock.h"
 #include "pixel_test_support.h"
 #include "xevt.h"
 
@@ -102,7 +102,7 @@ TEST_F(EventsTime, PackedFileDatesAgreeWithTheSystem) {
   for (const XNDateTimeRec& c : cases) {
     FILETIME file{};
     SYSTEMTIME system{};
-    ASSERT_TRUE(DosDateTimeToFileTime(toolbox::PackFileDate(&c), toolbox::PackFileTime(&c), &file));
+    ASSERT_TRUE(DosDateTimeToFileTime(tabulo::PackFileDate(&c), tabulo::PackFileTime(&c), &file));
     ASSERT_TRUE(FileTimeToSystemTime(&file, &system));
     EXPECT_EQ(system.wYear, c.year);
     EXPECT_EQ(system.wMonth, c.month);

@@ -6,9 +6,20 @@
 #pragma once
 #include <cstdint>
 
-#include "qd_types.h"
 
-namespace toolbox {
+// A broken-down clock value.
+struct XNDateTimeRec {
+  int16_t year;       // full year, e.g. 1998
+  int16_t month;      // 1 to 12
+  int16_t day;        // 1 to 31
+  int16_t hour;       // 0 to 23
+  int16_t minute;
+  int16_t second;
+  int16_t dayOfWeek;  // see the clock functions for the numbering each uses
+};
+static_assert(sizeof(XNDateTimeRec) == 14, "XNDateTimeRec is seven 16-bit values");
+
+namespace tabulo {
 
 // The clock value of a record; the day of week is not read. Out-of-range
 // fields are not refused: the arithmetic runs as it stands and the result is
@@ -24,4 +35,4 @@ void SecondsToDate(uint32_t seconds, XNDateTimeRec* record);
 uint16_t PackFileDate(const XNDateTimeRec* record);
 uint16_t PackFileTime(const XNDateTimeRec* record);
 
-}  // namespace toolbox
+}  // namespace tabulo

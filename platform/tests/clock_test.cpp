@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mac_clock.h"
+#include "core/mac_clock.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(Clock, SecondsToDateMatchesPythonDatetime) {
   EXPECT_EQ(rows.back().seconds, 4294967295u);
   for (const ClockRow& row : rows) {
     XNDateTimeRec got{};
-    toolbox::SecondsToDate(row.seconds, &got);
+    tabulo::SecondsToDate(row.seconds, &got);
     ASSERT_EQ(Describe(got), Describe(row.date)) << "seconds " << row.seconds;
   }
 }
@@ -54,7 +54,7 @@ TEST(Clock, Date2SecsMatchesPythonDatetime) {
     XNDateTimeRec date = row.date;
     date.dayOfWeek = 99;  // not read
     uint32_t seconds = 1;
-    toolbox::Date2Secs(&date, &seconds);
+    tabulo::Date2Secs(&date, &seconds);
     ASSERT_EQ(seconds, row.seconds) << Describe(row.date);
   }
 }
@@ -70,7 +70,7 @@ TEST(Clock, Date2SecsOfLandmarks) {
   };
   for (const auto& c : cases) {
     uint32_t seconds = 12345;
-    toolbox::Date2Secs(&c.date, &seconds);
+    tabulo::Date2Secs(&c.date, &seconds);
     EXPECT_EQ(seconds, c.seconds) << Describe(c.date);
   }
 }
@@ -78,9 +78,9 @@ TEST(Clock, Date2SecsOfLandmarks) {
 TEST(Clock, LeapDayOf2000RoundTrips) {
   const XNDateTimeRec leapDay{2000, 2, 29, 13, 14, 15, 0};
   uint32_t seconds = 0;
-  toolbox::Date2Secs(&leapDay, &seconds);
+  tabulo::Date2Secs(&leapDay, &seconds);
   XNDateTimeRec back{};
-  toolbox::SecondsToDate(seconds, &back);
+  tabulo::SecondsToDate(seconds, &back);
   EXPECT_EQ(back.year, 2000);
   EXPECT_EQ(back.month, 2);
   EXPECT_EQ(back.day, 29);

@@ -3,9 +3,9 @@
 // unsigned values. The month arithmetic maps day-of-year offsets to months
 // through the factors 3917/128 and 3919/128 (close to 30.6 days a month
 // counted from March), which is why January and February are handled apart.
-#include "mac_clock.h"
+#include "core/mac_clock.h"
 
-namespace toolbox {
+namespace tabulo {
 
 void Date2Secs(const XNDateTimeRec* record, uint32_t* seconds) {
   const int64_t year = record->year;
@@ -53,4 +53,4 @@ uint16_t PackFileTime(const XNDateTimeRec* record) {
                                ((record->second / 2) & 0x1F));
 }
 
-}  // namespace toolbox
+}  // namespace tabulo
