@@ -11,6 +11,9 @@
 #include <cstring>
 #include <string>
 #include "native_dialogs.h"
+#include "list_cells.h"
+#include "list_interaction.h"
+#include "list_window.h"
 #include "param_texts.h"
 #include "xapp.h"
 
@@ -132,6 +135,69 @@ void RunOuter(HWND mainWindow) {
   Say("depth %d", GetModalDepth());
 }
 
+// The list of item 30: check boxes, handles, a dimmed row, a locked row and
+// a separator. Its state is written whenever it changes.
+void RunList(HWND dialog) {
+  LMRect rect{};
+  LMList list = LMNewList(dialog, &rect, 30, 0, 0, 0, 4, false);
+  if (!list) {
+    Say("list none");
+    return;
+  }
+  (*list)->flags |= kLMStoredRows | kLMCheckBoxes | kLMHandles | kLMDimmable | kLMLockedHandles | kLMSeparators |
+                    kLMPopUpValueList;
+  const char* rows[] = {"Apple", "Cherry", "Cabbage", "Date", "-", "Dill", "Egg", "Fig"};
+  LMAddRows(list, -1, 8);
+  for (int32_t r = 0; r < 8; ++r) {
+    unsigned char text[256];
+    LMSetCell(list, r, P(rows[r], text));
+  }
+  LMSetCellFlag(list, 3, kLMCodeCheckState, 1);
+  LMSetCellFlag(list, 5, kLMCodeLocked, 1);
+  LMSetCellFlag(list, 6, kLMCodeDimmed, 1);
+  AddDialogListItem(30, list);
+  HWND window = LMGetListWindow(list);
+  ::InvalidateRect(window, nullptr, TRUE);
+  ::UpdateWindow(window);
+  ::SetFocus(window);
+  LMSetDoubleClickTicks(::GetDoubleClickTime() * 60 / 1000);
+  Say("visible-rows %d", (*list)->visibleRows);
+  for (int32_t r = 0; r < 8; ++r) {
+    POINT corner{(*list)->contentRect.left, static_cast<LONG>((*list)->contentRect.top + r * (*list)->rowHeight)};
+    ::ClientToScreen(window, &corner);
+    Say("list-row-%d %ld %ld %ld %ld", r, corner.x, corner.y, corner.x + (*list)->contentRect.right -
+        (*list)->contentRect.left, corner.y + (*list)->rowHeight);
+  }
+  COLORREF gray = ::GetSysColor(COLOR_GRAYTEXT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  Say("graytext %d %d %d", GetRValue(gray), GetGValue(gray), GetBValue(gray));
+  Say("shadow %d %d %d", GetRValue(shadow), GetGValue(shadow), GetBValue(shadow));
+  DrainQueue(dialog);
+  std::string last;
+  bool ready = false;
+  while (!StopRequested()) {
+    int16_t item = 0;
+    if (!PollNativeDialog(dialog, &item)) {
+      if (!ready) {
+        Say("ready list");
+        ready = true;
+      }
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    std::string state = "list";
+    for (int32_t r = 0; r < (*list)->rowCount; ++r) {
+      unsigned char text[256];
+      LMGetCell(list, r, text);
+      state += (r ? "," : " ") + std::string(reinterpret_cast<char*>(text + 1), text[0]);
+    }
+    state += " checks ";
+    for (int32_t r = 0; r < (*list)->rowCount; ++r) state += static_cast<char>('0' + LMGetCellFlag(list, r, kLMCodeCheckState));
+    int32_t selected;
+    LMGetSelection(list, &selected);
+    state += " selection " + std::to_string(selected);
+    if (state != last) Say("%s", (last = state).c_str());
+  }
+}
+
 void RunProgress() {
   HWND dialog = OpenNativeDialog(31003, 0);
   AddDialogProgressBar(dialog, 20, 0, 100000);
@@ -167,7 +233,7 @@ void RunProgress() {
   ::UpdateWindow(dialog);
   DrainQueue(dialog);
   Say("painted 2");
-  while (!StopRequested()) ::Sleep(50);
+  RunList(dialog);
   CloseNativeDialog(&dialog);
 }
 

@@ -16,10 +16,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 wait_for() {  # pattern file: waits until a line matches, fails after 30 s
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 600); do
     tr -d '\r' <"$2" 2>/dev/null | grep -q "$1" && return 0
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
+    sleep 0.05
   done
   echo "the driver never wrote \"$1\"" >&2
   cat "$2" "$work/stderr.txt" >&2 || true
@@ -27,10 +27,10 @@ wait_for() {  # pattern file: waits until a line matches, fails after 30 s
 }
 count_of() { tr -d '\r' <"$out" | grep -c "$1" || true; }
 wait_for_count() {  # pattern count: waits until the pattern has matched count lines
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 600); do
     [ "$(count_of "$1")" -ge "$2" ] && return 0
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
+    sleep 0.05
   done
   echo "the driver wrote \"$1\" fewer than $2 times" >&2
   cat "$out" >&2
@@ -45,7 +45,7 @@ if [ "${1:-}" = --on-display ]; then
   out="$work/record.txt"
   "$wine_run" "$driver" --own-desktop "Z:${work//\//\\}\\stop" >"$out" 2>"$work/stderr.txt" &
   pid=$!
-  trap 'touch "$work/stop"; wait "$pid" || true' EXIT
+  trap 'xdotool mouseup 1 || true; touch "$work/stop"; wait "$pid" || true' EXIT
   wait_for '^ready outer' "$out"
   read -r text_x text_y < <(centre_of outer-text)
   read -r inner_x inner_y < <(centre_of inner-button)
@@ -76,6 +76,30 @@ if [ "${1:-}" = --on-display ]; then
   xdotool mousemove "$x" "$y" key Return
   wait_for '^painted 2' "$out"
   import -window root "$work/progress-2.png"
+  wait_for '^ready list' "$out"
+  wait_for '^list .* selection -1' "$out"
+  import -window root "$work/list-1.png"
+  # Type-ahead: "ca" within the double-click time, then after a pause "d".
+  read -r x y < <(centre_of list-row-7)
+  xdotool mousemove "$x" "$((y + 20))" type ca
+  wait_for '^list .* selection 2$' "$out"
+  sleep 0.7  # longer than the double-click time: the next key starts a new search
+  xdotool key d
+  wait_for '^list .* selection 3$' "$out"
+  # Paint check states over rows 0 to 2 from the check column.
+  row_x() { tr -d '\r' <"$out" | awk -v n="list-row-$1" '$1 == n {print $2; exit}'; }
+  row_y() { tr -d '\r' <"$out" | awk -v n="list-row-$1" '$1 == n {print int(($3 + $5) / 2); exit}'; }
+  left=$(row_x 0)
+  xdotool mousemove "$((left + 6))" "$(row_y 0)" mousedown 1
+  # The driver reports only after the release: the tracking runs inside its poll.
+  for row in 1 2; do xdotool mousemove "$((left + 6))" "$(row_y $row)"; done
+  xdotool mouseup 1
+  wait_for '^list .* checks 11110000' "$out"
+  # Drag row 0's handle down past the separator towards the locked row 5 and beyond.
+  xdotool mousemove "$((left + 18))" "$(row_y 0)" mousedown 1
+  for row in 1 2 3 4 5 6 7; do xdotool mousemove "$((left + 18))" "$(row_y $row)"; done
+  xdotool mouseup 1
+  wait_for '^list Cherry,Cabbage,Date,-,Apple' "$out"
   touch "$work/stop"
   wait_for '^done' "$out"
   exit 0
@@ -127,7 +151,7 @@ position 15000
 range 0 25000
 hit progress 1
 done"
-actual=$(grep -vE '^(ready|waiting|painted|bar|hatch|outer-text|inner-button|keep-box|inner-text|repaint-button|outer-close|inner-close)( |$)' \
+actual=$(grep -vE '^(ready|waiting|painted|bar|hatch|outer-text|inner-button|keep-box|inner-text|repaint-button|outer-close|inner-close|list|list-row-[0-9]|visible-rows|graytext|shadow)( |$)' \
          "$work/record-unix.txt")
 if [ "$actual" != "$expected" ]; then
   echo "recorded sequence differs from the expected one:" >&2
@@ -174,4 +198,54 @@ assert first != second, "the hatch did not move"
 moved = [(x, y) for (x, y) in second if x > 0 and second[(x, y)] != first[(x - 1, y)]]
 assert not moved, f"{len(moved)} pixels did not move one to the right"
 print("progress bar and hatch as expected")
+
+# The list's states, in this order (intermediate ones may come between).
+expected = [
+    "list Apple,Cherry,Cabbage,Date,-,Dill,Egg,Fig checks 00010000 selection -1",
+    "list Apple,Cherry,Cabbage,Date,-,Dill,Egg,Fig checks 00010000 selection 2",  # "ca": Cabbage, not Cherry
+    "list Apple,Cherry,Cabbage,Date,-,Dill,Egg,Fig checks 00010000 selection 3",  # "d" alone: Date
+    "list Apple,Cherry,Cabbage,Date,-,Dill,Egg,Fig checks 11110000 selection 0",  # one state painted over 3 rows
+    "list Cherry,Cabbage,Date,-,Apple,Dill,Egg,Fig checks 11101000 selection 4",  # stopped before locked Dill
+]
+states = [l for l in record if l.startswith("list ")]
+at = 0
+for line in states:
+    if at < len(expected) and line == expected[at]:
+        at += 1
+assert at == len(expected), f"list states {states} lack {expected[at]}"
+assert states[-1] == expected[-1], f"the list ended as {states[-1]}"
+
+rows = {int(w[0].split("-")[2]): tuple(int(v) for v in w[1:5])
+        for w in (l.split() for l in record) if w[:1] and w[0].startswith("list-row-")}
+gray = "%02X%02X%02X" % tuple(int(v) for v in next(l.split()[1:4] for l in record if l.startswith("graytext ")))
+shot = f"{work}/list-1.png"
+def row_pixels(row, x0, x1):
+    left, top, right, bottom = rows[row]
+    return pixels(shot, (left + x0, top, left + x1, bottom))
+def dark(colour):
+    return sum(int(colour[i:i + 2], 16) for i in (0, 2, 4)) < 200
+
+# Separator row 4: a black line across the content at one height.
+sep = row_pixels(4, 30, 150)
+lines = [y for y in range(rows[4][3] - rows[4][1]) if all(dark(sep[(x, y)]) for x in range(120))]
+assert lines, "no separator line in row 4"
+# The dimmed row 6 draws its text in the grey-text colour; row 7 in black.
+egg, fig = row_pixels(6, 28, 80), row_pixels(7, 28, 80)
+assert gray in egg.values() and not any(dark(c) for c in egg.values()), "row 6 is not dimmed"
+assert any(dark(c) for c in fig.values()), "row 7 has no text"
+# Check boxes: the inside of row 3's box is marked, row 0's is empty.
+def box_marks(row):
+    box = row_pixels(row, 4, 11)
+    middle = (rows[row][3] - rows[row][1]) // 2
+    return sum(dark(box[(x, y)]) for x in range(7) for y in range(middle - 3, middle + 3))
+assert box_marks(3) > 3 and box_marks(0) == 0, f"check marks {box_marks(3)} {box_marks(0)}"
+# Handles: three black lines in every row's handle column but the locked row's, drawn grey.
+for row in range(8):
+    handle = row_pixels(row, 16, 24)
+    blacks = sum(dark(c) for c in handle.values())
+    if row == 5:
+        assert blacks == 0 and gray in handle.values(), "the locked row's handle is not dimmed"
+    else:
+        assert blacks >= 20, f"row {row} shows no handle"
+print("list drawn and driven as expected")
 PYTHON
