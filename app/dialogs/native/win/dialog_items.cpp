@@ -9,6 +9,7 @@
 #include "item_types.h"
 #include "list_cells.h"
 #include "xresource.h"
+#include "xsysenv.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ void PrepareDialogItems(HWND dialog, NativeDialogRecord* record) {
     SetItemType(child, type);
     highest = std::max(highest, ::GetDlgCtrlID(child));
   }
-  bool shellLook = true;  // the Windows 4 shell look: statics stay as they are
+  bool shellLook = XGetSysEnv().HasWin4();
   for (int item = 1; item <= highest; ++item) {
     HWND child = ::GetDlgItem(dialog, item);
     if (!child) continue;
@@ -289,7 +290,17 @@ void PrepareDialogItems(HWND dialog, NativeDialogRecord* record) {
     } else if (type == kItemButton) {
       RecreateItem(dialog, child, "QV3DlogButton", style, DialogState().dialogFont);
     } else if (type == kItemOther && !shellLook) {
-      // Without the shell look etched frames would become grey frames.
+      // Without the shell look: etched lines and frames become grey frames,
+      // sunken statics black rectangles. (The 3-D control library that
+      // would subclass buttons here is absent on every system we run on.)
+      char className[16];
+      ::GetClassNameA(child, className, sizeof className);
+      if (lstrcmpiA(className, "Static") != 0) continue;
+      DWORD kind = style & SS_TYPEMASK;
+      if (kind == SS_ETCHEDHORZ || kind == SS_ETCHEDVERT || kind == SS_ETCHEDFRAME)
+        ::SetWindowLongA(child, GWL_STYLE, static_cast<LONG>((style & ~SS_TYPEMASK) | SS_GRAYFRAME));
+      else if (style & SS_SUNKEN)
+        ::SetWindowLongA(child, GWL_STYLE, static_cast<LONG>((style & ~(SS_TYPEMASK | SS_SUNKEN)) | SS_BLACKRECT));
     }
   }
   // The cancel item: the first button titled with the cancel title, else
