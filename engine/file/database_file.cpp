@@ -54,6 +54,19 @@ void CloseAfterFailure(NetFileBlock* file) {
   file->flags |= kFileReadOnly;
 }
 
+// A current file's header: at least the four blocks a current file starts
+// with, and the miniature old root or the notice where this engine writes
+// them. A real old file holds its root's own block count at offset 6 and its
+// own data at the notice's place.
+bool HeaderSaysCurrent(OSHandle handle, uint32_t length) {
+  if (length < uint32_t(kMinimumFileLength)) return false;
+  uint8_t header[kHeaderNoticeOffset + kHeaderNoticeLength];
+  uint32_t count = sizeof header;
+  if (OSRead(handle, header, &count, 0) != kEngineNoErr) return false;
+  return memcmp(header, kOldRootPiece, sizeof kOldRootPiece) == 0 ||
+         memcmp(header + kHeaderNoticeOffset, kNotice, kHeaderNoticeLength) == 0;
+}
+
 // Rolls a file back from its journal. An opening for writing does it with
 // its own handle; a reading one reopens the file for writing to do it, unless
 // another program has the file open for writing (its journal is then its own,
@@ -111,8 +124,11 @@ EngineErr OpenCore(QVFS* spec, NetFileBlock* file, OpenMode mode) {
     if (digit == kOldDigit || digit == kCurrentDigit) return kEngineNoErr;
     if (digit != 0) return kErrUnknownFormat;
   }
-  // Perhaps an old file of 512-byte blocks, which can only be read.
-  if (!readOnly) return kErrNotDatabase;
+  // Perhaps an old file of 512-byte blocks, which can only be read. Not a
+  // file whose header is a current file's: its first blocks are damaged, and
+  // reading the header's miniature old file instead would show it as a sound,
+  // empty file and hide every entry it holds.
+  if (!readOnly || HeaderSaysCurrent(handle, length)) return kErrNotDatabase;
   DropFile(file);
   file->flags |= kFileOldSmallBlocks;
   if (length < uint32_t(kBlockSize)) return kErrNotDatabase;
