@@ -267,7 +267,9 @@ void ConvertOldBlock(const uint8_t* old, CacheBuffer* buffer) {
   buffer->nextBlock = ReadBig16(old + 4);
   buffer->firstEntryPos = first;
   const uint8_t* data = old + kOldHeaderSize;
-  if (used > kOldDataSize || level < 0 || used < first) {
+  // A negative count (with a first position below it) is as malformed as an
+  // overlong one.
+  if (used < 0 || used > kOldDataSize || level < 0 || used < first) {
     memcpy(buffer->data + 1, data, kOldDataSize);
     buffer->level = 0;
     buffer->bytesUsed = kOldDataSize;
