@@ -48,3 +48,25 @@ function(tabulo_add_tests name)
   endif()
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# A folder's libFuzzer programs, built with clang by a sub-build of its fuzz/
+# folder (native build only). Sets TABULO_FUZZERS_BUILT when clang was found,
+# so the caller adds its short CTest sessions; `byproducts` are the programs.
+function(tabulo_add_fuzzer_build name)
+  set(TABULO_FUZZERS_BUILT OFF PARENT_SCOPE)
+  find_program(TABULO_CLANGXX NAMES clang++ clang++-14)
+  if(TABULO_WINDOWS OR NOT TABULO_CLANGXX)
+    return()
+  endif()
+  include(ExternalProject)
+  ExternalProject_Add(${name}
+    SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/fuzz
+    BINARY_DIR ${CMAKE_CURRENT_BINARY_DIR}/fuzz
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${TABULO_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+               -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${ARGN})
+  set(TABULO_FUZZERS_BUILT ON PARENT_SCOPE)
+endfunction()

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "cache/rollback_journal.h"
 #include "core/byte_order.h"
 #include "file/cursor_table.h"
 #include "os/os_file_layer.h"
@@ -47,6 +48,8 @@ struct Cache {
   CacheBuffer* lastIdleWrite = nullptr;
   int64_t hits = 0, misses = 0, writes = 0;
   EngineErr failure = kEngineNoErr;  // the first since ClearBlockFailure
+  bool stepBroken = false;           // a block could not be read or made since then
+  int64_t changes = 0;               // buffers marked dirty since then
   std::vector<CacheBuffer*> givers;   // dirty buffers that gave entries away, in order of first giving
 };
 
@@ -60,6 +63,13 @@ bool IsDirty(const CacheBuffer* buffer) { return buffer->dirtyPrev != kCleanMark
 
 void NoteFailure(EngineErr error) {
   if (gCache.failure == kEngineNoErr) gCache.failure = error;
+}
+
+// A block an operation needed could not be had: the operation stopped part
+// of the way through.
+void NoteBrokenStep(EngineErr error) {
+  NoteFailure(error);
+  gCache.stepBroken = true;
 }
 
 void AddBuffer() {
@@ -257,7 +267,9 @@ void ConvertOldBlock(const uint8_t* old, CacheBuffer* buffer) {
   buffer->nextBlock = ReadBig16(old + 4);
   buffer->firstEntryPos = first;
   const uint8_t* data = old + kOldHeaderSize;
-  if (used > kOldDataSize || level < 0 || used < first) {
+  // A negative count (with a first position below it) is as malformed as an
+  // overlong one.
+  if (used < 0 || used > kOldDataSize || level < 0 || used < first) {
     memcpy(buffer->data + 1, data, kOldDataSize);
     buffer->level = 0;
     buffer->bytesUsed = kOldDataSize;
@@ -329,16 +341,25 @@ CacheBuffer* ReadBlock(NetFileBlock* file, int32_t block) {
     return hit;
   }
   ++gCache.misses;
+  if (RollBackPending(file)) {
+    // Changes given up earlier are still on the disk: nothing is read
+    // until the file is back in its flushed state.
+    EngineErr error = AbandonJournal(file);
+    if (error != kEngineNoErr) {
+      NoteBrokenStep(error);
+      return nullptr;
+    }
+  }
   CacheBuffer* buffer = TakeBuffer();
   if (!buffer) {
-    NoteFailure(kErrMemFull);
+    NoteBrokenStep(kErrMemFull);
     ReportEngineError(kMsgNoBufferForRead, file->spec);
     return nullptr;
   }
   GiveBuffer(buffer, file, block);
   EngineErr error = RetryAfterReports(kMsgReadError, file->spec, [&] { return ReadImage(buffer); });
   if (error != kEngineNoErr) {
-    NoteFailure(error);
+    NoteBrokenStep(error);
     ForgetBuffer(buffer);
     return nullptr;
   }
@@ -349,7 +370,7 @@ CacheBuffer* ReadBlock(NetFileBlock* file, int32_t block) {
 CacheBuffer* NewBlock(NetFileBlock* file, int32_t block) {
   CacheBuffer* buffer = TakeBuffer();
   if (!buffer) {
-    NoteFailure(kErrMemFull);
+    NoteBrokenStep(kErrMemFull);
     ReportEngineError(kMsgNoBufferForNewBlock, file->spec);
     return nullptr;
   }
@@ -358,8 +379,9 @@ CacheBuffer* NewBlock(NetFileBlock* file, int32_t block) {
   buffer->level = 0;
   buffer->prevBlock = buffer->nextBlock = 0;
   buffer->firstEntryPos = buffer->bytesUsed = 0;
-  if (OSSetEOF(file->osHandle, uint32_t(block + 2) * kBlockSize) != kEngineNoErr) {
-    NoteFailure(kErrDiskFull);
+  EngineErr extended = SetFileLength(file, uint32_t(block + 2) * kBlockSize);
+  if (extended != kEngineNoErr) {
+    NoteBrokenStep(extended == kErrFileBusy ? EngineErr(kErrDiskFull) : extended);
     ForgetBuffer(buffer);
     return nullptr;
   }
@@ -426,6 +448,7 @@ EngineErr FreeBlock(NetFileBlock* file, int32_t block) {
 }
 
 void MarkDirty(CacheBuffer* buffer) {
+  ++gCache.changes;
   if (IsDirty(buffer) || !buffer->file || (buffer->file->flags & kFileReadOnly)) return;
   buffer->dirtyPrev = gCache.dirtyTail;
   buffer->dirtyNext = nullptr;
@@ -444,9 +467,27 @@ void MarkGaveEntries(CacheBuffer* buffer) {
   gCache.givers.push_back(buffer);
 }
 
+// The blocks of a file's dirty buffers, and `also` when it is not 0.
+static std::vector<int32_t> DirtyBlocksOf(const NetFileBlock* file, int32_t also) {
+  std::vector<int32_t> blocks;
+  if (also) blocks.push_back(also);
+  for (CacheBuffer* buffer = gCache.dirtyHead; buffer; buffer = buffer->dirtyNext)
+    if (buffer->file == file) blocks.push_back(buffer->blockNumber);
+  return blocks;
+}
+
 EngineErr WriteBlock(CacheBuffer* buffer) {
-  PackHeader(buffer);
   NetFileBlock* file = buffer->file;
+  if (JournalNeeds(file, buffer->blockNumber)) {
+    // Every dirty block of the file is saved at once: the buffers written
+    // next, to make room, then find their images already in the journal.
+    EngineErr saved = JournalBlocks(file, DirtyBlocksOf(file, buffer->blockNumber));
+    if (saved != kEngineNoErr) {
+      NoteFailure(saved);
+      return saved;
+    }
+  }
+  PackHeader(buffer);
   ++gCache.writes;
   EngineErr error = RetryAfterReports(kMsgWriteError, file->spec, [&] {
     return OSWrite(file->osHandle, buffer->image, kBlockSize, (buffer->blockNumber + 1) * kBlockSize);
@@ -476,6 +517,19 @@ static EngineErr FlushDirty(NetFileBlock* file) {
     if (first == kEngineNoErr) first = error;
     failed.push_back(buffer->file);
   };
+  // The flushed images of all the blocks about to be written reach the
+  // journal first, with one forcing to the disk per file.
+  std::vector<NetFileBlock*> files;
+  for (CacheBuffer* buffer = gCache.dirtyHead; buffer; buffer = buffer->dirtyNext)
+    if ((!file || buffer->file == file) && std::find(files.begin(), files.end(), buffer->file) == files.end())
+      files.push_back(buffer->file);
+  for (NetFileBlock* written : files) {
+    EngineErr error = JournalBlocks(written, DirtyBlocksOf(written, 0));
+    if (error == kEngineNoErr) continue;
+    if (first == kEngineNoErr) first = error;
+    NoteFailure(error);
+    failed.push_back(written);
+  }
   std::vector<CacheBuffer*> givers = gCache.givers;
   for (CacheBuffer* buffer = gCache.dirtyHead; buffer;) {
     CacheBuffer* next = buffer->dirtyNext;
@@ -490,7 +544,26 @@ EngineErr FlushAll() { return FlushDirty(nullptr); }
 
 EngineErr FlushFile(NetFileBlock* file) { return FlushDirty(file); }
 
-void ClearBlockFailure() { gCache.failure = kEngineNoErr; }
+EngineErr SetFileLength(NetFileBlock* file, uint32_t length) {
+  EngineErr error = JournalBeforeLength(file, length);
+  return error != kEngineNoErr ? error : OSSetEOF(file->osHandle, length);
+}
+
+void ClearBlockFailure() {
+  gCache.failure = kEngineNoErr;
+  gCache.stepBroken = false;
+  gCache.changes = 0;
+}
+
+EngineErr AbandonUnflushedChanges(NetFileBlock* file) {
+  DropFile(file);
+  return AbandonJournal(file);
+}
+
+EngineErr SettleFailedOperation(NetFileBlock* file, EngineErr answer) {
+  if (answer != kEngineNoErr && gCache.stepBroken && gCache.changes > 0) AbandonUnflushedChanges(file);
+  return answer;
+}
 
 EngineErr BlockFailure() { return gCache.failure; }
 
@@ -589,6 +662,7 @@ EngineErr FlushToDisk(NetFileBlock* file) {
   if (!(file->flags & kFileHasUnflushedWrites) || (file->flags & kFileReadOnly)) return kEngineNoErr;
   EngineErr error = FlushDirty(file);
   if (error == kEngineNoErr) error = OSFlushFile(file->osHandle);
+  if (error == kEngineNoErr) error = CommitJournal(file);
   if (error == kEngineNoErr) file->flags &= uint8_t(~kFileHasUnflushedWrites);
   else NoteFailure(error);
   return error;

@@ -12,6 +12,8 @@
 // chains, a use order for replacement (head = most recent), and a dirty list
 // in the order buffers became dirty (write-behind: dirty buffers are written
 // when they are replaced, on flushes, and one at a time by idle writing).
+// No write or length change reaches a file before the rollback journal holds
+// what it replaces of the last flushed state (rollback_journal.h).
 #pragma once
 #include <cstdint>
 
@@ -72,6 +74,8 @@ void MarkDirty(CacheBuffer* buffer);
 // entry in some leaf, where a rebuild finds it.
 void MarkGaveEntries(CacheBuffer* buffer);
 EngineErr WriteBlock(CacheBuffer* buffer);
+// Changes the file's length on the disk once the journal allows it.
+EngineErr SetFileLength(NetFileBlock* file, uint32_t length);
 EngineErr FlushAll();
 EngineErr FlushFile(NetFileBlock* file);
 
@@ -86,6 +90,15 @@ EngineErr BlockFailure();
 // The recorded failure, or `otherwise` when none was recorded.
 EngineErr BlockFailureOr(EngineErr otherwise);
 void DropFile(NetFileBlock* file);
+// Gives up every change of the file since its last flush, in the cache and
+// on the disk (see AbandonJournal).
+EngineErr AbandonUnflushedChanges(NetFileBlock* file);
+// The end of an operation that answers `answer`: when it changed blocks and
+// then stopped part of the way for want of a block (a read or an extension
+// the disk refused), the tree in the cache may be half-changed, and writing
+// it would damage the file; the file goes back to its last flush instead.
+// A failed write alone leaves the cache whole: it stays for a later flush.
+EngineErr SettleFailedOperation(NetFileBlock* file, EngineErr answer);
 void ExchangeBlocks(CacheBuffer* first, CacheBuffer* second);
 // Notes a change for idle writing.
 void NoteModification();

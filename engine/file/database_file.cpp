@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cache/block_cache.h"
+#include "cache/rollback_journal.h"
 #include "file/cursor_table.h"
 #include "keys/key_operations.h"
 #include "os/os_file_layer.h"
@@ -46,10 +47,46 @@ void MakeBlock(CacheBuffer* block, int16_t level, int32_t prev, int32_t next, co
 }
 
 void CloseAfterFailure(NetFileBlock* file) {
+  CloseJournal(file, false);
   if (file->osHandle) OSClose(file->osHandle);
   file->osHandle = nullptr;
   DropFile(file);
   file->flags |= kFileReadOnly;
+}
+
+// A current file's header: at least the four blocks a current file starts
+// with, and the miniature old root or the notice where this engine writes
+// them. A real old file holds its root's own block count at offset 6 and its
+// own data at the notice's place.
+bool HeaderSaysCurrent(OSHandle handle, uint32_t length) {
+  if (length < uint32_t(kMinimumFileLength)) return false;
+  uint8_t header[kHeaderNoticeOffset + kHeaderNoticeLength];
+  uint32_t count = sizeof header;
+  if (OSRead(handle, header, &count, 0) != kEngineNoErr) return false;
+  return memcmp(header, kOldRootPiece, sizeof kOldRootPiece) == 0 ||
+         memcmp(header + kHeaderNoticeOffset, kNotice, kHeaderNoticeLength) == 0;
+}
+
+// Rolls a file back from its journal. An opening for writing does it with
+// its own handle; a reading one reopens the file for writing to do it, unless
+// another program has the file open for writing (its journal is then its own,
+// in use). A journal that cannot be rolled back makes the opening fail: the
+// file is not shown in a half-written state.
+EngineErr RollBackAfterCrash(QVFS* spec, OSHandle* handle, OpenMode mode) {
+  bool rolledBack = false;
+  if (mode == OpenMode::ReadWrite) return RollBackJournal(spec, *handle, &rolledBack);
+  if (!HotJournalExists(spec)) return kEngineNoErr;
+  OSHandle writable = nullptr;
+  EngineErr error = OSAsyncOpen(spec, &writable, kOSOpenReadWrite, nullptr);
+  if (error == kErrFileBusy) return kEngineNoErr;
+  if (error != kEngineNoErr) return kErrFileLocked;
+  OSClose(*handle);
+  *handle = nullptr;
+  error = RollBackJournal(spec, writable, &rolledBack);
+  OSClose(writable);
+  if (error != kEngineNoErr) return error;
+  return mode == OpenMode::Checking ? OSSpecialOpen(spec, handle)
+                                    : OSAsyncOpen(spec, handle, kOSOpenReadOnly, nullptr);
 }
 
 EngineErr OpenCore(QVFS* spec, NetFileBlock* file, OpenMode mode) {
@@ -71,6 +108,11 @@ EngineErr OpenCore(QVFS* spec, NetFileBlock* file, OpenMode mode) {
     file->osHandle = nullptr;
     return error;
   }
+  // A journal left beside the file means it was not closed cleanly: the
+  // file goes back to the state of its last flush before anything reads it.
+  error = RollBackAfterCrash(spec, &handle, mode);
+  file->osHandle = handle;
+  if (error != kEngineNoErr) return error;
   uint32_t length = 0;
   if (OSGetEOF(handle, &length) != kEngineNoErr) length = 0;
   if (length >= uint32_t(kMinimumFileLength)) {
@@ -82,8 +124,11 @@ EngineErr OpenCore(QVFS* spec, NetFileBlock* file, OpenMode mode) {
     if (digit == kOldDigit || digit == kCurrentDigit) return kEngineNoErr;
     if (digit != 0) return kErrUnknownFormat;
   }
-  // Perhaps an old file of 512-byte blocks, which can only be read.
-  if (!readOnly) return kErrNotDatabase;
+  // Perhaps an old file of 512-byte blocks, which can only be read. Not a
+  // file whose header is a current file's: its first blocks are damaged, and
+  // reading the header's miniature old file instead would show it as a sound,
+  // empty file and hide every entry it holds.
+  if (!readOnly || HeaderSaysCurrent(handle, length)) return kErrNotDatabase;
   DropFile(file);
   file->flags |= kFileOldSmallBlocks;
   if (length < uint32_t(kBlockSize)) return kErrNotDatabase;
@@ -142,6 +187,7 @@ EngineErr LocalCreate(int16_t id, QVFS* spec, NetFileBlock* file) {
   file->firstCursor = 0;
   file->flags &= uint8_t(~(kFileHasUnflushedWrites | kFileReadOnly | kFileSpaceLow | kFileOldSmallBlocks));
   file->spec = spec;
+  DeleteJournalOf(spec);
   EngineErr error = OSCreate(spec, 1);
   uint8_t async = 0;
   if (error == kEngineNoErr) error = OSAsyncOpen(spec, &file->osHandle, kOSOpenReadWrite, &async);
@@ -164,13 +210,20 @@ EngineErr LocalCreate(int16_t id, QVFS* spec, NetFileBlock* file) {
       error = OSWrite(file->osHandle, header.get(), kHeaderSize, 0);
     }
   }
+  // The new file reaches the disk at once: from here on a crash leaves it
+  // empty of entries rather than unreadable.
+  if (error == kEngineNoErr) error = FlushFile(file);
+  if (error == kEngineNoErr) error = OSFlushFile(file->osHandle);
+  if (error == kEngineNoErr) error = CommitJournal(file);
   if (error == kEngineNoErr) {
+    file->flags &= uint8_t(~kFileHasUnflushedWrites);
     AttachOwner(id, file);
     return kEngineNoErr;
   }
   CloseAfterFailure(file);
   DetachAfterFailure(id);
   OSDelete(spec);
+  DeleteJournalOf(spec);
   return error;
 }
 
@@ -226,6 +279,10 @@ EngineErr LocalClose(int16_t id) {
     if (!readOnly) {
       EngineErr flushed = OSFlushFile(file->osHandle);
       if (error == kEngineNoErr) error = flushed;
+      if (error == kEngineNoErr) error = CommitJournal(file);
+      // Without a commit the journal stays: the next open goes back to the
+      // last flush rather than to a half-written file.
+      CloseJournal(file, error == kEngineNoErr);
     }
     EngineErr closed = OSClose(file->osHandle);
     if (error == kEngineNoErr) error = closed;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cache/block_cache.h"
+#include "cache/rollback_journal.h"
 #include "file/cursor_table.h"
 #include "maintenance/maintenance.h"
 #include "startup/engine_callbacks.h"
@@ -221,37 +222,37 @@ EngineErr LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const 
   SearchResult found;
   if (!(!wantSubTree && SearchNearLastAccess(slot, absolute, relative, &found)) &&
       !SearchPath(file, absolute, 0, &found))
-    return BlockFailureOr(kErrDamagedPath);
+    return SettleFailedOperation(file, BlockFailureOr(kErrDamagedPath));
   if (found.found && !wantSubTree && found.entry.kind == kEntryValue) {
     const Entry& entry = found.entry;
     bool sameLength = entry.hasValue ? entry.valueLength == valueLength : valueLength == 0;
     if (sameLength) {
       CacheBuffer* block = ReadBlock(file, found.at.block);
-      if (!block) return BlockFailureOr(kErrDamagedPath);
+      if (!block) return SettleFailedOperation(file, BlockFailureOr(kErrDamagedPath));
       if (valueLength) {
         memcpy(block->data + entry.valuePos, bytes, size_t(valueLength));
         MarkDirty(block);
       }
       SetLast(slot, found.at, entry.next, kLastKey, path);
       NoteModification();
-      return BlockFailure();
+      return SettleFailedOperation(file, BlockFailure());
     }
   }
   if (found.found || found.valueInTheWay) {
     if (!RemoveEntry(file, 0, found.at)) ReportEngineError(kMsgReplacedKeyLost, file->spec);
-    if (!SearchPath(file, absolute, 0, &found)) return BlockFailureOr(kErrDamagedPath);
+    if (!SearchPath(file, absolute, 0, &found)) return SettleFailedOperation(file, BlockFailureOr(kErrDamagedPath));
   }
   TreePos entryAt = found.at;
   int16_t entryNext = found.at.pos;
   bool stored = InsertSegments(file, absolute, found.matched, wantSubTree, bytes, valueLength, &entryAt,
                                &entryNext, found.at);
   NoteModification();
-  if (!stored) return BlockFailureOr(kErrDiskFull);
+  if (!stored) return SettleFailedOperation(file, BlockFailureOr(kErrDiskFull));
   SetLast(slot, entryAt, entryNext, wantSubTree ? kLastSubTree : kLastKey, path);
   // A step the insertion could go on without (a separator one level up, a
   // neighbour's link) may have failed: the entry is in, but the caller must
   // know the file needs checking.
-  return BlockFailure();
+  return SettleFailedOperation(file, BlockFailure());
 }
 
 bool LocalDelete(int16_t id, const uint8_t* path, EngineErr* error) {
@@ -268,7 +269,9 @@ bool LocalDelete(int16_t id, const uint8_t* path, EngineErr* error) {
   if (existed) {
     bool removed = RemoveEntry(slot->file, 0, found.at);
     NoteModification();
-    if (error) *error = BlockFailureOr(removed ? kEngineNoErr : kErrDamagedPath);
+    EngineErr answer = SettleFailedOperation(slot->file, BlockFailureOr(removed ? kEngineNoErr : kErrDamagedPath));
+    if (error) *error = answer;
+    if (answer != kEngineNoErr && RollBackPending(slot->file)) return true;
     if (!SearchPath(slot->file, absolute, 0, &found)) return true;
   }
   SetLast(slot, found.at, found.at.pos, kLastNone, nullptr);

@@ -122,7 +122,19 @@ int16_t CompactFile(NetFileBlock* file) {
   return CompactFile(file, progress);
 }
 
+// The moves and the cut of the file; an error may leave them half done.
+static int16_t MoveBlocksDown(NetFileBlock* file, ProgressDisplay& progress);
+
+// A compaction the disk stopped part of the way (blocks moved, links and
+// separators half changed, the file not yet cut) is given up: the file goes
+// back to its last flush rather than keep a half-moved tree.
 int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress) {
+  int16_t result = MoveBlocksDown(file, progress);
+  if (result != kMaintenanceSound && result != kMaintenanceDamaged) AbandonUnflushedChanges(file);
+  return result;
+}
+
+static int16_t MoveBlocksDown(NetFileBlock* file, ProgressDisplay& progress) {
   if (file->flags & kFileReadOnly) return kMaintenanceSound;
   ClearBlockFailure();
   CacheBuffer* root = ReadBlock(file, 1);
@@ -200,7 +212,7 @@ int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress) {
   if (flushed != kEngineNoErr) return flushed;
   DropFile(file);
   progress.Step(0);
-  EngineErr error = OSSetEOF(file->osHandle, uint32_t(i + 2) * kBlockSize);
+  EngineErr error = SetFileLength(file, uint32_t(i + 2) * kBlockSize);
   NoteModification();
   return error != kEngineNoErr ? error : result;
 }

@@ -15,6 +15,7 @@
 #include "os/os_file_layer.h"
 #include "os/os_small_services.h"
 #include "rebuild/fragments.h"
+#include "tree/tree_checker.h"
 
 namespace tabulo::engine {
 namespace {
@@ -290,6 +291,20 @@ EngineErr Rebuild(OSHandle damaged, uint32_t length, OSHandle made, const QVFS* 
   return OSFlushFile(made);
 }
 
+// The rebuilt file must pass the structural check before the rebuild counts
+// as done: a rebuild that answered success with a file the check refuses
+// would leave the user with a second damaged file.
+EngineErr CheckRebuiltFile(QVFS* rebuilt) {
+  int16_t id = 0;
+  LocalGetNewId(&id);
+  if (!Slot(id)) return kErrMemFull;
+  NetFileBlock file = {};
+  EngineErr error = LocalOpen(id, rebuilt, &file, true);
+  if (error == kEngineNoErr && !CheckTree(&file).empty()) error = kErrRebuiltFileDamaged;
+  LocalFreeId(id);
+  return error;
+}
+
 }  // namespace
 }  // namespace tabulo::engine
 
@@ -322,6 +337,7 @@ int16_t HB_RebuildFile(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, R
       if (progress) *progress = display.Keep();
     }
     if (made) OSClose(made);
+    if (error == kEngineNoErr) error = CheckRebuiltFile(rebuilt);
     if (error != kEngineNoErr) {
       OSDelete(rebuilt);
       *info = RecoverInfo{0, 0, 0, 0};

@@ -7,8 +7,12 @@
 #pragma once
 #include <cstdint>
 
+#include "os/engine_errors.h"
 #include "os/qvfs.h"
 #include "startup/engine_callbacks.h"
+
+// The rebuild wrote a file that its own structural check refuses.
+constexpr EngineErr kErrRebuiltFileDamaged = -36;
 
 struct RecoverInfo {
   int32_t blocksWritten;  // leaf blocks in the new file
@@ -17,8 +21,9 @@ struct RecoverInfo {
   int32_t count17_5;      // ... inside [17][5...]
 };
 
-// 0 success, 1 cancelled, -2 not a "Pro 5.0" file, or a file error. The
-// progress display begun here is left for the caller to end.
+// 0 success, 1 cancelled, -2 not a "Pro 5.0" file, kErrRebuiltFileDamaged
+// when the new file fails the structural check (it is deleted), or a file
+// error. The progress display begun here is left for the caller to end.
 int16_t HB_RebuildFile(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, RecoverInfo* info);
 
 namespace tabulo::engine {

@@ -2,19 +2,17 @@
 // put, a large-value put, a put that splits a leaf, compaction, and the commit
 // that writes a batch of puts to the disk) and each kind of disk call (read,
 // write, flush, extension), the call fails at each point the operation
-// reaches it, and every later call of that kind fails too. The operation must
-// answer an error. Afterwards the program closes the file either once the
-// disk has recovered or with the disk still failing (what had not been written
-// is lost, as after a crash); then the file must pass the structural check or
-// be rebuilt. Once the disk has recovered it must hold every record committed
-// before the failure. After a crash it nearly always does: the cache writes a
-// block that gave entries away only after the blocks that received them, so
-// every committed entry is in some leaf on the disk; but when a flush stops
-// between the two new blocks of a double split and the old block, the
-// rebuild's overlap rule (of three overlapping leaves it keeps the two later
-// ones) drops the old block with the entries only it still holds. Those cases
-// are counted in the table, not hidden; the test holds them to the cases where
-// the old block is the last write of the flush.
+// reaches it, and every later call of that kind fails too. The calls include
+// those of the rollback journal. The operation must answer an error.
+// Afterwards the program closes the file either once the disk has recovered
+// or with the disk still failing (what had not been written is lost, as after
+// a crash). Then the file must pass the structural check as it is, and hold
+// every record of the last flush. After a crash it must hold exactly the state
+// of the last flush: nothing the failed step added or rewrote, since the
+// journal takes the file back. With the disk recovered, the step's changes
+// may be there as well (a failed write leaves them in the cache for the close
+// to write) or not (a step stopped half-way by a refused read or extension is
+// given up).
 // The test prints the table of what it tried and what it found.
 #include <gtest/gtest.h>
 
@@ -92,6 +90,8 @@ class FaultInjection : public EngineTest {
  protected:
   // The records of the base file that are committed in it.
   std::vector<int> committed_;
+  // The paths the steps add; none may be there after a crash.
+  std::vector<std::string> added_;
   // Records the commit step rewrites (they may hold either value afterwards).
   std::set<int> rewritten_;
 
@@ -172,6 +172,7 @@ class FaultInjection : public EngineTest {
       PutRecord(owner, record, 90);
       rewritten_.insert(record);
       std::string path = PathOf({RecordKey(record) + "n"});
+      added_.push_back(path);
       std::string value = RecordValue(record + 1000, 60);
       int32_t length = int32_t(value.size());
       ASSERT_EQ(LocalPut(owner, Bytes(path), Bytes(value), &length), kEngineNoErr);
@@ -179,8 +180,21 @@ class FaultInjection : public EngineTest {
   }
 
   // The committed records missing or changed in an open file, by key.
-  std::string LostRecords(int16_t owner) {
+  std::string LostRecords(int16_t owner, Afterwards afterwards) {
+    // After a crash the file holds the state before the step or, when the
+    // failing call came after the flush's commit point (forcing the emptied
+    // journal to the disk), the state after it: all of the step or none.
+    bool exact = afterwards == Afterwards::DiskStillFailing;
+    std::set<std::string> added(added_.begin(), added_.end());
+    size_t present = 0;
+    for (const std::string& path : added) {
+      uint8_t value[1100];
+      int32_t length = 0;
+      present += LocalGet(owner, Bytes(path), value, &length);
+    }
+    bool stepKept = !added.empty() && present == added.size();
     std::string lost;
+    if (exact && present != 0 && !stepKept) lost += "part of the step ";
     for (int record : committed_) {
       std::string path = PathOf({RecordKey(record)});
       uint8_t value[1100];
@@ -189,6 +203,8 @@ class FaultInjection : public EngineTest {
       std::string stored(reinterpret_cast<char*>(value), found ? size_t(length) : 0);
       bool kept = found && (stored == RecordValue(record, 40) ||
                             (rewritten_.count(record) && stored == RecordValue(record, 90)));
+      if (exact && rewritten_.count(record) && found && stored != RecordValue(record, stepKept ? 90 : 40))
+        kept = false;
       if (!kept) lost += RecordKey(record) + " ";
     }
     return lost;
@@ -196,7 +212,7 @@ class FaultInjection : public EngineTest {
 
   // Checks the file as tqdb check does; rebuilds it as tqdb rebuild does when
   // the check fails; then looks for every committed record.
-  void Examine(const std::string& name, Outcome* outcome) {
+  void Examine(const std::string& name, Afterwards afterwards, Outcome* outcome) {
     QVFS spec = folder_.Spec(name);
     unsigned char version[256];
     bool recognised = LocalHBCheck(&spec, version) == kEngineNoErr;
@@ -205,7 +221,7 @@ class FaultInjection : public EngineTest {
     LocalGetNewId(&owner);
     if (recognised && LocalOpen(owner, &spec, &file, true) == kEngineNoErr) {
       outcome->sound = CheckTree(&file).empty();
-      if (outcome->sound) outcome->lost = LostRecords(owner);
+      if (outcome->sound) outcome->lost = LostRecords(owner, afterwards);
       LocalClose(owner);
     }
     if (!outcome->sound) {
@@ -216,7 +232,7 @@ class FaultInjection : public EngineTest {
       NetFileBlock rebuilt = {};
       if (outcome->rebuilt && LocalOpen(owner, &rebuiltSpec, &rebuilt, true) == kEngineNoErr) {
         outcome->rebuilt = CheckTree(&rebuilt).empty();
-        outcome->lost = LostRecords(owner);
+        outcome->lost = LostRecords(owner, afterwards);
         LocalClose(owner);
       } else {
         outcome->rebuilt = false;
@@ -237,6 +253,9 @@ class FaultInjection : public EngineTest {
     int16_t owner = 0;
     LocalGetNewId(&owner);
     EXPECT_EQ(LocalOpen(owner, &spec, &file, false), kEngineNoErr);
+    added_.clear();
+    if (step == Step::Put || step == Step::Split) added_.push_back(PathOf({"r075m"}));
+    if (step == Step::LargeValuePut) added_.push_back(PathOf({"big"}));
     if (step == Step::Commit) PutBatch(owner);
     disk.ResetCounts();
     disk.FailFrom(kind, failAt);
@@ -246,7 +265,7 @@ class FaultInjection : public EngineTest {
     LocalClose(owner);  // with the disk still failing, this loses what was not written
     LocalFreeId(owner);
     disk.Heal();
-    Examine("case.TQ5", &outcome);
+    Examine("case.TQ5", afterwards, &outcome);
     return outcome;
   }
 };
@@ -285,10 +304,8 @@ TEST_F(FaultInjection, EveryFailureIsAnsweredAndLosesNoCommittedRecord) {
                               std::to_string(failAt) + " of " + std::to_string(row.calls) +
                               (afterwards == Afterwards::DiskRecovered ? ", disk recovered" : ", disk failing");
           EXPECT_NE(outcome.error, kEngineNoErr) << where;
-          EXPECT_TRUE(outcome.sound || outcome.rebuilt) << where;
-          if (afterwards == Afterwards::DiskRecovered || kind != int(DiskCall::Write) || failAt != row.calls) {
-            EXPECT_EQ(outcome.lost, "") << where;
-          }
+          EXPECT_TRUE(outcome.sound) << where;
+          EXPECT_EQ(outcome.lost, "") << where;
           ++row.cases;
           row.errors += outcome.error != kEngineNoErr;
           row.sound += outcome.sound;

@@ -9,6 +9,9 @@ namespace toolbox {
 constexpr size_t kSkipPiece = 16383;
 
 bool PictStream::Read(void* destination, size_t count) {
+  // Nothing to read: an empty destination (a zero-length font name, say) may
+  // be null, and must not reach memcpy, memset or the procedure.
+  if (count == 0) return !failed();
   if (procedure_ && !failed()) {
     procedure_(static_cast<uint8_t*>(destination), count);
     position_ += count;

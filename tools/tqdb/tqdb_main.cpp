@@ -177,6 +177,10 @@ int64_t WalkCursor(int16_t cursor, const std::string& prefix, bool topLevel, boo
 int Walk(const std::string& path) {
   OpenDatabase database;
   if (int failed = OpenOrFail(database, path, true)) return failed;
+  // A damaged tree would end the walk early, and short output would pass
+  // for the whole file.
+  std::string problem = tabulo::engine::CheckTree(database.file());
+  if (!problem.empty()) return Fail("damaged: " + problem + " (rebuild the file)");
   WalkCursor(database.id(), "", true, true);
   return 0;
 }
@@ -212,7 +216,9 @@ int Check(const std::string& path) {
   int16_t error = LocalHBCheck(&spec, version);
   if (error != kEngineNoErr) return Fail("not a database file this engine can use (error " + std::to_string(error) + ")");
   OpenDatabase database;
-  if (int failed = OpenOrFail(database, path, true)) return failed;
+  error = database.Open(path, true);
+  if (error == kErrNotDatabase) return Fail("damaged: the root or the first leaf is not sound (rebuild the file)");
+  if (error != kEngineNoErr) return Fail("cannot open " + path + " (error " + std::to_string(error) + ")");
   std::string problem = tabulo::engine::CheckTree(database.file());
   if (!problem.empty()) return Fail("damaged: " + problem);
   std::printf("sound, version %.*s\n", version[0], reinterpret_cast<char*>(version + 1));

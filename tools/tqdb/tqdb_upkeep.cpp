@@ -107,6 +107,7 @@ int RebuildFile(const std::string& damaged, const std::string& rebuilt) {
   ProgressHandle progress = nullptr;
   int16_t result = HB_RebuildFile(&progress, &from, &to, &info);
   if (result == -2) return Fail(damaged + " is not a file of this version");
+  if (result == kErrRebuiltFileDamaged) return Fail("rebuild failed: the rebuilt file did not pass the check, and was not kept");
   if (result != 0) return Fail("rebuild failed (error " + std::to_string(result) + ")");
   std::printf("%d leaf blocks written\n", info.blocksWritten);
   return 0;

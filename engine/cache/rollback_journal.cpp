@@ -1,0 +1,301 @@
+// The rollback journal beside each database file written to: saving flushed
+// block images before they are overwritten, emptying the journal at a flush,
+// and rolling a file back at the next open after a crash. The layout and the
+// protocol are described in rollback_journal.h. Transfers go through the file
+// layer's swappable set, so a failing disk fails the journal too.
+#include "cache/rollback_journal.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "cache/block_cache.h"
+#include "core/byte_order.h"
+#include "os/os_file_layer.h"
+
+namespace tabulo::engine {
+namespace {
+
+constexpr char kJournalSuffix[] = "-journal";
+constexpr uint8_t kMagic[16] = {'T', 'a', 'b', 'u', 'l', 'o', ' ', 'r', 'o', 'l', 'l', 'b', 'a', 'c', 'k', 0};
+constexpr int kHeaderBytes = 32;
+constexpr int kEntryBytes = 4 + kBlockSize + 4;
+// Journal offsets are 32-bit file positions.
+constexpr int64_t kLongestJournal = 0x7FFFFFFF;
+
+struct Journal {
+  std::string path;
+  OSHandle handle = nullptr;
+  uint32_t flushedLength = 0;
+  int32_t flushedBlocks = 0;   // blocks 1..flushedBlocks belong to the flushed state
+  bool begun = false;          // the header is on the disk: the file may differ from its flushed state
+  bool rollBackPending = false;  // changes were given up, but the disk could not be rolled back yet
+  uint32_t salt = 0;
+  int64_t end = 0;             // where the next entry goes
+  std::vector<bool> saved;     // by block number: its flushed image is in the journal
+};
+
+std::unordered_map<const NetFileBlock*, Journal> gJournals;
+uint32_t gSaltCounter = 0;
+
+uint32_t Checksum(uint32_t seed, const uint8_t* bytes, size_t count) {
+  uint32_t hash = 2166136261u ^ seed;
+  for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  return hash;
+}
+
+bool JournalPath(const QVFS* spec, std::string* path) {
+  char buffer[kMaxEnginePath + 1];
+  if (!ConvertQVFileSpec(spec, buffer)) return false;
+  *path = std::string(buffer) + kJournalSuffix;
+  return true;
+}
+
+int32_t BlocksOfLength(uint32_t length) {
+  return length >= uint32_t(3 * kBlockSize) ? int32_t(length / kBlockSize) - 2 : 0;
+}
+
+void BuildHeader(uint8_t* header, uint32_t flushedLength, uint32_t salt) {
+  memset(header, 0, kHeaderBytes);
+  memcpy(header, kMagic, sizeof kMagic);
+  WriteBig32(header + 16, flushedLength);
+  WriteBig32(header + 20, salt);
+  WriteBig32(header + 24, Checksum(0, header, 24));
+}
+
+bool ReadHeader(const uint8_t* header, uint32_t* flushedLength, uint32_t* salt) {
+  if (memcmp(header, kMagic, sizeof kMagic) != 0) return false;
+  if (ReadBig32(header + 24) != Checksum(0, header, 24)) return false;
+  *flushedLength = ReadBig32(header + 16);
+  *salt = ReadBig32(header + 20);
+  return true;
+}
+
+// The journal record of a file, made on first need. The file's length then is
+// its flushed length: every change of the disk passes through this module first.
+Journal* JournalOf(NetFileBlock* file, EngineErr* error) {
+  auto found = gJournals.find(file);
+  if (found != gJournals.end()) return &found->second;
+  Journal journal;
+  if (!JournalPath(file->spec, &journal.path)) {
+    *error = kErrBadName;
+    return nullptr;
+  }
+  *error = OSGetEOF(file->osHandle, &journal.flushedLength);
+  if (*error != kEngineNoErr) return nullptr;
+  journal.flushedBlocks = BlocksOfLength(journal.flushedLength);
+  journal.saved.assign(size_t(journal.flushedBlocks) + 1, false);
+  return &gJournals.emplace(file, std::move(journal)).first->second;
+}
+
+EngineErr Begin(Journal* journal) {
+  if (journal->begun) return kEngineNoErr;
+  if (!journal->handle) {
+    NativeOpenRequest request;
+    request.access = NativeAccess::ReadWrite;
+    request.sharing = NativeSharing::None;
+    request.create = NativeCreate::CreateOrTruncate;
+    EngineErr error = NativeOpen(journal->path, request, &journal->handle);
+    if (error != kEngineNoErr) return error;
+  }
+  journal->salt = (NativeTickCount() * 2654435761u) ^ (++gSaltCounter * 40503u) ^ journal->flushedLength;
+  uint8_t header[kHeaderBytes];
+  BuildHeader(header, journal->flushedLength, journal->salt);
+  EngineErr error = OSSetEOF(journal->handle, 0);
+  if (error == kEngineNoErr) error = OSWrite(journal->handle, header, kHeaderBytes, 0);
+  if (error == kEngineNoErr) error = OSFlushFile(journal->handle);
+  if (error != kEngineNoErr) return error;
+  journal->begun = true;
+  journal->end = kHeaderBytes;
+  return kEngineNoErr;
+}
+
+// Appends the flushed image of one block (read from the database file, which
+// still holds it) without forcing the journal to the disk.
+EngineErr Save(NetFileBlock* file, Journal* journal, int32_t block) {
+  if (journal->end + kEntryBytes > kLongestJournal) return kErrDiskFull;
+  uint8_t entry[kEntryBytes];
+  WriteBig32(entry, uint32_t(block));
+  uint32_t count = kBlockSize;
+  EngineErr error = OSRead(file->osHandle, entry + 4, &count, (block + 1) * kBlockSize);
+  if (error != kEngineNoErr) return error;
+  WriteBig32(entry + 4 + kBlockSize, Checksum(journal->salt, entry, 4 + kBlockSize));
+  error = OSWrite(journal->handle, entry, kEntryBytes, int32_t(journal->end));
+  if (error != kEngineNoErr) return error;
+  journal->end += kEntryBytes;
+  journal->saved[size_t(block)] = true;
+  return kEngineNoErr;
+}
+
+bool Unsaved(const Journal& journal, int32_t block) {
+  return block >= 1 && block <= journal.flushedBlocks && !journal.saved[size_t(block)];
+}
+
+}  // namespace
+
+bool JournalNeeds(NetFileBlock* file, int32_t block) {
+  if (file->flags & kFileReadOnly) return false;
+  auto found = gJournals.find(file);
+  if (found == gJournals.end()) return true;  // not known yet: JournalBlocks finds out
+  return !found->second.begun || Unsaved(found->second, block);
+}
+
+EngineErr JournalBlocks(NetFileBlock* file, const std::vector<int32_t>& blocks) {
+  if (file->flags & kFileReadOnly) return kEngineNoErr;
+  EngineErr error = kEngineNoErr;
+  Journal* journal = JournalOf(file, &error);
+  if (!journal) return error;
+  error = Begin(journal);
+  bool added = false;
+  for (int32_t block : blocks) {
+    if (error != kEngineNoErr) break;
+    if (!Unsaved(*journal, block)) continue;
+    error = Save(file, journal, block);
+    added = true;
+  }
+  if (error == kEngineNoErr && added) error = OSFlushFile(journal->handle);
+  if (error != kEngineNoErr) {
+    // What reached the journal without being forced there cannot be trusted:
+    // the images are saved again before their blocks are written.
+    for (int32_t block : blocks)
+      if (block >= 1 && block <= journal->flushedBlocks) journal->saved[size_t(block)] = false;
+  }
+  return error;
+}
+
+EngineErr JournalBeforeLength(NetFileBlock* file, uint32_t length) {
+  std::vector<int32_t> cut;
+  EngineErr error = kEngineNoErr;
+  Journal* journal = JournalOf(file, &error);
+  if (!journal) return error;
+  for (int32_t block = BlocksOfLength(length) + 1; block <= journal->flushedBlocks; ++block)
+    cut.push_back(block);
+  return JournalBlocks(file, cut);
+}
+
+EngineErr CommitJournal(NetFileBlock* file) {
+  auto found = gJournals.find(file);
+  if (found == gJournals.end()) return kEngineNoErr;
+  Journal& journal = found->second;
+  if (journal.rollBackPending) {
+    // What the disk holds is a half-written state that was given up: it is
+    // rolled back, never made the flushed state.
+    EngineErr error = AbandonJournal(file);
+    return error != kEngineNoErr ? error : EngineErr(kErrEndOfFile);
+  }
+  if (journal.begun) {
+    EngineErr error = OSSetEOF(journal.handle, 0);
+    if (error == kEngineNoErr) error = OSFlushFile(journal.handle);
+    if (error != kEngineNoErr) return error;  // the journal still holds the last flushed state
+    journal.begun = false;
+  }
+  uint32_t length = 0;
+  if (OSGetEOF(file->osHandle, &length) != kEngineNoErr) {
+    gJournals.erase(found);  // measured again at the next change
+    return kEngineNoErr;
+  }
+  journal.flushedLength = length;
+  journal.flushedBlocks = BlocksOfLength(length);
+  journal.saved.assign(size_t(journal.flushedBlocks) + 1, false);
+  return kEngineNoErr;
+}
+
+EngineErr AbandonJournal(NetFileBlock* file) {
+  auto found = gJournals.find(file);
+  if (found == gJournals.end() || !found->second.begun) {
+    if (found != gJournals.end()) found->second.rollBackPending = false;
+    return kEngineNoErr;
+  }
+  Journal& journal = found->second;
+  journal.rollBackPending = true;
+  uint8_t entry[kEntryBytes];
+  EngineErr error = kEngineNoErr;
+  for (int64_t at = kHeaderBytes; error == kEngineNoErr && at + kEntryBytes <= journal.end; at += kEntryBytes) {
+    uint32_t count = kEntryBytes;
+    error = OSRead(journal.handle, entry, &count, int32_t(at));
+    if (error != kEngineNoErr) break;
+    int32_t block = int32_t(ReadBig32(entry));
+    // An entry whose writing failed half-way was written again further on.
+    if (ReadBig32(entry + 4 + kBlockSize) != Checksum(journal.salt, entry, 4 + kBlockSize)) continue;
+    if (block >= 1 && block <= journal.flushedBlocks)
+      error = OSWrite(file->osHandle, entry + 4, kBlockSize, (block + 1) * kBlockSize);
+  }
+  if (error == kEngineNoErr) error = OSSetEOF(file->osHandle, journal.flushedLength);
+  if (error == kEngineNoErr) error = OSFlushFile(file->osHandle);
+  if (error == kEngineNoErr) error = OSSetEOF(journal.handle, 0);
+  if (error == kEngineNoErr) error = OSFlushFile(journal.handle);
+  if (error != kEngineNoErr) return error;
+  journal.begun = false;
+  journal.rollBackPending = false;
+  journal.saved.assign(size_t(journal.flushedBlocks) + 1, false);
+  return kEngineNoErr;
+}
+
+bool RollBackPending(const NetFileBlock* file) {
+  auto found = gJournals.find(file);
+  return found != gJournals.end() && found->second.rollBackPending;
+}
+
+void CloseJournal(NetFileBlock* file, bool committed) {
+  auto found = gJournals.find(file);
+  if (found == gJournals.end()) return;
+  Journal& journal = found->second;
+  if (journal.handle) NativeClose(journal.handle);
+  if (committed || !journal.begun) NativeDelete(journal.path);
+  gJournals.erase(found);
+}
+
+EngineErr RollBackJournal(const QVFS* spec, OSHandle file, bool* rolledBack) {
+  *rolledBack = false;
+  std::string path;
+  if (!JournalPath(spec, &path) || !NativeFileExists(path, nullptr)) return kEngineNoErr;
+  NativeOpenRequest request;
+  request.access = NativeAccess::ReadWrite;
+  request.sharing = NativeSharing::None;
+  OSHandle handle = nullptr;
+  EngineErr error = NativeOpen(path, request, &handle);
+  if (error != kEngineNoErr) return error;
+  uint8_t header[kHeaderBytes];
+  uint32_t count = kHeaderBytes, flushedLength = 0, salt = 0;
+  bool hot = OSRead(handle, header, &count, 0) == kEngineNoErr && ReadHeader(header, &flushedLength, &salt);
+  if (hot) {
+    // Entries up to the first one cut short or never finished.
+    int32_t flushedBlocks = BlocksOfLength(flushedLength);
+    uint8_t entry[kEntryBytes];
+    for (int64_t at = kHeaderBytes; error == kEngineNoErr && at + kEntryBytes <= kLongestJournal; at += kEntryBytes) {
+      count = kEntryBytes;
+      if (OSRead(handle, entry, &count, int32_t(at)) != kEngineNoErr) break;
+      int32_t block = int32_t(ReadBig32(entry));
+      if (ReadBig32(entry + 4 + kBlockSize) != Checksum(salt, entry, 4 + kBlockSize)) break;
+      if (block < 1 || block > flushedBlocks) break;
+      error = OSWrite(file, entry + 4, kBlockSize, (block + 1) * kBlockSize);
+    }
+    if (error == kEngineNoErr) error = OSSetEOF(file, flushedLength);
+    if (error == kEngineNoErr) error = OSFlushFile(file);
+  }
+  NativeClose(handle);
+  if (error != kEngineNoErr) return error;  // the journal stays for another try
+  *rolledBack = hot;
+  return NativeDelete(path);
+}
+
+bool HotJournalExists(const QVFS* spec) {
+  std::string path;
+  if (!JournalPath(spec, &path) || !NativeFileExists(path, nullptr)) return false;
+  NativeOpenRequest request;
+  request.sharing = NativeSharing::ReadWrite;
+  OSHandle handle = nullptr;
+  if (NativeOpen(path, request, &handle) != kEngineNoErr) return false;
+  uint8_t header[kHeaderBytes];
+  uint32_t count = kHeaderBytes, flushedLength = 0, salt = 0;
+  bool hot = OSRead(handle, header, &count, 0) == kEngineNoErr && ReadHeader(header, &flushedLength, &salt);
+  NativeClose(handle);
+  return hot;
+}
+
+void DeleteJournalOf(const QVFS* spec) {
+  std::string path;
+  if (JournalPath(spec, &path)) NativeDelete(path);
+}
+
+}  // namespace tabulo::engine

@@ -1,0 +1,159 @@
+// Killing a writer at random moments. A child process opens one database file
+// and puts batches of entries in scattered key order (values of many lengths,
+// so leaves and index blocks split), flushing after each batch and telling the
+// parent through a pipe which batch the flush acknowledged. The parent kills
+// it with SIGKILL after a random pause, reopens the file and demands: the
+// file passes the structural check; every batch acknowledged by a flush is
+// there in full; the batch being flushed when the kill came is there in full
+// or not at all (its flush may have finished unreported); nothing later is
+// there; and the entries of all earlier trials are still there. POSIX only.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "cache/rollback_journal.h"
+#include "engine_fixture.h"
+#include "os/os_file_layer.h"
+
+namespace tabulo::engine {
+namespace {
+
+using testing::Bytes;
+using testing::EngineTest;
+using testing::PathOf;
+
+constexpr int kTrials = 100;
+constexpr int kBatches = 30;
+constexpr int kEntriesPerBatch = 8;
+constexpr int kLongestPauseMicroseconds = 30000;
+
+uint32_t Mix(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352d;
+  x ^= x >> 15;
+  x *= 0x846ca68b;
+  return x ^ (x >> 16);
+}
+
+// Keys scatter over the whole key space, so every batch touches many leaves.
+std::string EntryKey(int trial, int batch, int entry) {
+  uint32_t spread = Mix(uint32_t(trial * 100003 + batch * 101 + entry));
+  char key[32];
+  std::snprintf(key, sizeof key, "%08x-%d-%d-%d", spread, trial, batch, entry);
+  return key;
+}
+
+std::string EntryValue(int trial, int batch, int entry) {
+  uint32_t seed = Mix(uint32_t(trial * 7919 + batch * 31 + entry + 1));
+  size_t length = 10 + seed % 380;
+  std::string value(length, '\0');
+  for (size_t i = 0; i < length; ++i) value[i] = char('A' + (seed + i * 13) % 26);
+  return value;
+}
+
+// A kill, unlike a power cut, loses nothing the process handed to the
+// system, so forcing data to the disk only slows the test down: both sides
+// skip it, and the writer gets through more batches (and more kill points)
+// per trial.
+bool NoForcing(OSHandle) { return true; }
+const OSFileTransfers kUnforcedTransfers = {NativeReadAt, NativeWriteAt, NoForcing, NativeSetLength};
+
+class KillTest : public EngineTest {
+ protected:
+  // The child: puts and flushes batch after batch, reporting each flushed one.
+  [[noreturn]] void Write(int trial, int report) {
+    NetFileBlock file = {};
+    int16_t owner = OpenFile("killed.TQ5", &file, false);
+    int ready = -1;
+    if (write(report, &ready, sizeof ready) != sizeof ready) _exit(4);
+    for (int batch = 0; batch < kBatches; ++batch) {
+      for (int entry = 0; entry < kEntriesPerBatch; ++entry) {
+        std::string path = PathOf({EntryKey(trial, batch, entry)});
+        std::string value = EntryValue(trial, batch, entry);
+        int32_t length = int32_t(value.size());
+        if (LocalPut(owner, Bytes(path), Bytes(value), &length) != kEngineNoErr) _exit(2);
+      }
+      if (LocalFlushFile(owner) != kEngineNoErr) _exit(3);
+      if (write(report, &batch, sizeof batch) != sizeof batch) _exit(4);
+    }
+    _exit(0);
+  }
+
+  // How many entries of a batch the file holds with their values.
+  int EntriesOf(int16_t owner, int trial, int batch) {
+    int count = 0;
+    for (int entry = 0; entry < kEntriesPerBatch; ++entry)
+      count += Get(owner, {EntryKey(trial, batch, entry)}) == EntryValue(trial, batch, entry);
+    return count;
+  }
+
+  int64_t CountEntries(int16_t owner) {
+    uint8_t first[3] = {2, 1, 0};
+    uint8_t key[80], value[1100];
+    int32_t length = 0;
+    int64_t count = 0;
+    LocalGet(owner, first, value, &length);  // the signature entry
+    while (LocalNext(owner, key, value, &length)) ++count;
+    return count;
+  }
+};
+
+TEST_F(KillTest, NoFlushedEntryIsEverLost) {
+  const OSFileTransfers* native = SwapFileTransfers(&kUnforcedTransfers);
+  NetFileBlock made = {};
+  ASSERT_EQ(LocalClose(CreateFile("killed.TQ5", &made)), kEngineNoErr);
+  QVFS spec = folder_.Spec("killed.TQ5");
+  std::mt19937 random(20261214);
+  int64_t expected = 0;
+  int rolledBack = 0, mostFlushed = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeEnds[0]);
+      Write(trial, pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+    int flushed = -1, batch = 0;
+    // The pause runs from the moment the writer has the file open.
+    ASSERT_EQ(read(pipeEnds[0], &batch, sizeof batch), ssize_t(sizeof batch));
+    usleep(useconds_t(random() % kLongestPauseMicroseconds));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "trial " << trial;
+    while (read(pipeEnds[0], &batch, sizeof batch) == sizeof batch) flushed = batch;
+    close(pipeEnds[0]);
+    mostFlushed = std::max(mostFlushed, flushed + 1);
+
+    rolledBack += HotJournalExists(&spec);
+    NetFileBlock file = {};
+    int16_t owner = OpenFile("killed.TQ5", &file, false);
+    ASSERT_EQ(CheckTree(&file), "") << "trial " << trial;
+    for (int b = 0; b <= flushed; ++b)
+      ASSERT_EQ(EntriesOf(owner, trial, b), kEntriesPerBatch) << "trial " << trial << " batch " << b << " was flushed";
+    int unreported = flushed + 1 < kBatches ? EntriesOf(owner, trial, flushed + 1) : 0;
+    EXPECT_TRUE(unreported == 0 || unreported == kEntriesPerBatch) << "trial " << trial << ": half a batch";
+    for (int b = flushed + 2; b < kBatches; ++b)
+      EXPECT_EQ(EntriesOf(owner, trial, b), 0) << "trial " << trial << " batch " << b << " was never flushed";
+    expected += int64_t(flushed + 1) * kEntriesPerBatch + unreported;
+    // Nothing of the earlier trials went missing either.
+    ASSERT_EQ(CountEntries(owner), expected) << "trial " << trial;
+    ASSERT_EQ(LocalClose(owner), kEngineNoErr);
+    LocalFreeId(owner);
+  }
+  std::printf("%d trials, %d rolled back at the next open, up to %d batches flushed in one, %lld entries kept\n",
+              kTrials, rolledBack, mostFlushed, static_cast<long long>(expected));
+  EXPECT_GT(rolledBack, 0) << "no kill came between two flushes";
+  SwapFileTransfers(native);
+}
+
+}  // namespace
+}  // namespace tabulo::engine
