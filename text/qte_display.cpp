@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "intl/xintl.h"
+#include "line_measure.h"
 #include "line_positions.h"
 
 QTELongRect IntersectRects(const QTELongRect& a, const QTELongRect& b) {
@@ -142,6 +143,31 @@ void DrawPiece(QTERecord& record, int32_t line, int32_t a, int32_t b, int32_t ba
   }
 }
 
+// A tab stop with a fill character repeats it across the gap, as many whole
+// copies as fit, in groups of 32.
+void DrawTabLeader(QTERecord& record, int32_t line, int32_t tab, int32_t baseline, const XCharStyle& measured) {
+  int32_t left = OffsetX(record, line, tab), right = OffsetX(record, line, tab + 1);
+  if (right <= left) return;
+  XLayoutInput input = record.LayoutInput();
+  XLineFrame frame = LineFrame(input, record.lines.lines[line].start, ParagraphStart(record.text, tab));
+  XTabSpec stop;
+  frame.format->GetTabStop(frame.firstLine, IntToFixed(left - record.destination.left), frame.rightEdge, &stop);
+  uint8_t fill = static_cast<uint8_t>(stop.fill);
+  if (fill <= kCharBlank) return;
+  const XFontMeasure& metrics = ModuleCache().Lookup(measured.style, ModulePort());
+  int32_t width = RoundFixed(metrics.widths[fill]);
+  if (width <= 0) return;
+  int32_t copies = (right - left) / width;
+  uint8_t group[32];
+  std::memset(group, fill, sizeof group);
+  uint16_t colour[3] = {measured.style.red, measured.style.green, measured.style.blue};
+  for (int32_t done = 0; done < copies; done += 32) {
+    int32_t count = std::min<int32_t>(32, copies - done);
+    Drawing()->DrawText(left + 1 + done * width, baseline, group, count, measured.style.font, measured.style.QDFace(),
+                        measured.style.size, colour);
+  }
+}
+
 void DrawLine(QTERecord& record, int32_t line) {
   const XLineEntry& entry = record.lines.lines[line];
   int32_t start = std::min(entry.start, record.text.Length());
@@ -156,7 +182,8 @@ void DrawLine(QTERecord& record, int32_t line) {
     int32_t run = store.RunCount() > 0 ? store.RunAt(a) : -1;
     int32_t runEnd = run >= 0 ? std::min(end, store.RunEnd(run)) : end;
     const XCharStyle& measured = record.styleRuns.StyleAt(a);
-    if (record.text.At(a) == kCharTab) {  // a tab only moves the pen
+    if (record.text.At(a) == kCharTab) {  // a tab moves the pen, filling the gap with its leader
+      DrawTabLeader(record, line, a, baseline, measured);
       ++a;
       continue;
     }

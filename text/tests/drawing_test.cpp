@@ -174,3 +174,25 @@ TEST_F(Drawing, ExtendedStylesChangeWhatIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, ATabStopWithAFillCharacterDrawsItsLeader) {
+  XParaStyle format;
+  XTabSpec stop;
+  stop.position = qte::IntToFixed(100);
+  stop.fill = '.';
+  format.tabs.AddTabStop(stop);
+  Put("ab\tc", 0, 4);
+  QTESetParaStyle(kParaTabs | (128 << 8), &format, record_);  // all the tab stops
+  port_.Take();
+  QTEDraw(nullptr, 0, record_);
+  // "ab" ends at 12; the tab reaches 100: 88 pixels hold 14 dots of 6.
+  Strings texts = Calls("text");
+  ASSERT_EQ(3u, texts.size()) << texts[0] << " / " << texts[1];
+  EXPECT_EQ("text 1,9 f1 s12 q0 c0000 \"ab\"", texts[0]);
+  EXPECT_EQ("text 13,9 f1 s12 q0 c0000 \"..............\"", texts[1]);
+  EXPECT_EQ("text 101,9 f1 s12 q0 c0000 \"c\"", texts[2]);
+}
+
+}  // namespace
