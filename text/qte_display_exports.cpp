@@ -19,12 +19,15 @@ void QTECALL QTEUpdate(QTERecord* record) {
   QTELongRect area = IntersectRects(Drawing()->VisibleBox(), bounds);
   if (area.IsEmpty()) return;
   {
+    // Only the area is redrawn: the highlight and caret outside it stay as shown.
     ClipBracket clip(*record);
+    Drawing()->SaveClip(area, true);
     EraseArea(*record, area);
     DrawFrame(*record);
     DrawLines(*record, 0, record->lines.LineCount() - 1, area);
     ComputeSelectionShape(*record);
     ShowSelection(*record);
+    Drawing()->RestoreClip();
   }
   record->CallControl(2, 0);
 }

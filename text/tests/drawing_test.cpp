@@ -83,11 +83,13 @@ TEST_F(Drawing, UpdateErasesFramesDrawsAndShowsTheCaret) {
   Strings calls = port_.Take();
   Strings expected = {
       "clip (1,1,99,199)",  // the frame's margins: one pixel inside the bounds
+      "clip (0,0,50,50)",   // the area to update
       "erase (0,0,50,50) pattern 00 fg ffff bg ffff",
       "frame (0,0,100,200)",
       "text 1,9 f1 s12 q0 c0000 \"ab\"",
       "text 1,22 f1 s12 q0 c0000 \"cd\"",
       "caret 12 13-25 w1",
+      "unclip",
       "unclip",
   };
   EXPECT_EQ(expected, calls);
