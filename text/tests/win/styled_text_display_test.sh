@@ -8,16 +8,23 @@
 set -euo pipefail
 typed="Tabulo types"
 
-wait_for() {  # pattern file: waits until a line matches, fails after 30 s
-  for _ in $(seq 1 150); do
+wait_for() {  # pattern file [tries of 0.2 s]: waits until a line matches
+  for _ in $(seq 1 "${3:-150}"); do
     tr -d '\r' <"$2" 2>/dev/null | grep -q "$1" && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.2
   done
+  [ -n "${3:-}" ] && return 1
   echo "the program never wrote \"$1\"" >&2
   cat "$2" "$work/stderr.txt" >&2 || true
   return 1
 }
+
+# Other programs share the display and may take the keyboard focus: the
+# window is raised and focused before each input, and input that did not
+# arrive is sent again.
+focus() { xdotool windowraise "$wid" windowfocus --sync "$wid" 2>/dev/null || true; }
+typed_so_far() { tr -d '\r' <"$out" | awk '$1 == "state" { n = $3 } END { print n + 0 }'; }
 
 if [ "${1:-}" = --on-display ]; then
   wine_run=$2 demo=$3 work=$4
@@ -27,16 +34,33 @@ if [ "${1:-}" = --on-display ]; then
   trap 'touch "$work/stop"; wait "$pid" || true' EXIT
   wait_for '^ready' "$out"
   wait_for '^painted' "$out"
+  wid=$(xdotool search --sync --limit 1 --name '^Tabulo styled text$')
   read -r _ _ x y _ top left _ _ < <(tr -d '\r' <"$out" | grep '^ready')
-  xdotool mousemove $((x + left + 4)) $((y + top + 4)) click 1
+  for _ in 1 2 3 4 5; do
+    focus
+    xdotool mousemove $((x + left + 4)) $((y + top + 4)) click 1
+    wait_for '^clicked' "$out" 25 && break
+  done
   wait_for '^clicked' "$out"
-  xdotool type --delay 40 "$typed"
+  for _ in 1 2 3 4 5; do
+    done_count=$(typed_so_far)
+    [ "$done_count" -ge "${#typed}" ] && break
+    focus
+    xdotool type --delay 40 -- "${typed:$done_count}"
+    wait_for "^state length ${#typed} " "$out" 25 || true
+  done
   wait_for "^state length ${#typed} " "$out"
+  focus
   import -window root "$work/typed.png"
-  xdotool key ctrl+a
-  wait_for '^selected' "$out"
-  xdotool key ctrl+c
-  wait_for '^copied' "$out"
+  for step in "ctrl+a ^selected" "ctrl+c ^copied"; do
+    read -r key marker <<<"$step"
+    for _ in 1 2 3 4 5; do
+      focus
+      xdotool key "$key"
+      wait_for "$marker" "$out" 25 && break
+    done
+    wait_for "$marker" "$out"
+  done
   timeout 20 xclip -o -selection clipboard >"$work/clipboard.txt"
   exit 0
 fi
