@@ -3,10 +3,11 @@
 // mouse-downs to QTEClick, Ctrl+A selects everything, Ctrl+C copies, Ctrl+X
 // cuts and Ctrl+V pastes; paints run QTEUpdate. It prints "ready" with where
 // its client area lies on the screen and the text's view, then after every
-// key the text's length and the caret's rectangle ("state"), and "copied"
-// after a copy. It ends when the file named by --stop-file appears, or after
-// a minute. The window owns the clipboard, so it must keep answering until
-// then.
+// key the text's length and the caret's rectangle ("state"; each key-down
+// also as "key"), and "copied" after a copy. It ends when the file named by
+// --stop-file appears, or after a minute. The window owns the clipboard, so
+// it must keep answering until then. It is a captioned top-level window:
+// the display's input focus reaches those reliably.
 #include <windows.h>
 
 #include <cstdio>
@@ -99,6 +100,8 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       if (gRecord) HandleCharacter(wParam);
       return 0;
     case WM_KEYDOWN:
+      std::printf("key %u control %d\n", static_cast<unsigned>(wParam), GetKeyState(VK_CONTROL) < 0 ? 1 : 0);
+      std::fflush(stdout);
       if (gRecord) HandleKeyDown(wParam);
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_LBUTTONDOWN:
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   windowClass.lpszClassName = "TabuloStyledTextDemo";
   RegisterClassA(&windowClass);
-  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "Tabulo styled text", WS_POPUP | WS_BORDER, 60, 60,
+  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "Tabulo styled text", WS_OVERLAPPED | WS_CAPTION, 60, 60,
                                 460, 160, nullptr, nullptr, windowClass.hInstance, nullptr);
   if (window == nullptr) return 3;
   XScrap::Init(window, nullptr);

@@ -34,7 +34,14 @@ if [ "${1:-}" = --on-display ]; then
   trap 'touch "$work/stop"; wait "$pid" || true' EXIT
   wait_for '^ready' "$out"
   wait_for '^painted' "$out"
-  wid=$(xdotool search --sync --limit 1 --name '^Tabulo styled text$')
+  # Windows of other programs come and go during a search: it is retried.
+  wid=
+  for _ in $(seq 1 50); do
+    wid=$(xdotool search --name '^Tabulo styled text$' 2>/dev/null | head -1) || true
+    [ -n "$wid" ] && break
+    sleep 0.2
+  done
+  [ -n "$wid" ] || { echo "no window named \"Tabulo styled text\"" >&2; exit 1; }
   read -r _ _ x y _ top left _ _ < <(tr -d '\r' <"$out" | grep '^ready')
   for _ in 1 2 3 4 5; do
     focus
@@ -46,7 +53,7 @@ if [ "${1:-}" = --on-display ]; then
     done_count=$(typed_so_far)
     [ "$done_count" -ge "${#typed}" ] && break
     focus
-    xdotool type --delay 40 -- "${typed:$done_count}"
+    xdotool type --clearmodifiers --delay 40 -- "${typed:$done_count}"
     wait_for "^state length ${#typed} " "$out" 25 || true
   done
   wait_for "^state length ${#typed} " "$out"
@@ -56,7 +63,7 @@ if [ "${1:-}" = --on-display ]; then
     read -r key marker <<<"$step"
     for _ in 1 2 3 4 5; do
       focus
-      xdotool key "$key"
+      xdotool key --clearmodifiers "$key"
       wait_for "$marker" "$out" 25 && break
     done
     wait_for "$marker" "$out"
