@@ -5,12 +5,15 @@
 // to the record's error callback at its end (1 bottom limit reached, 2 memory
 // exhausted while inserting, 5 text longer than 64,000 bytes).
 //
-// Drawing, highlighting and caret display are not part of this library yet:
-// operations keep the lines to redraw in the record for the drawing code.
+// The engine draws through the drawing port bound by QTESetDrawingPort,
+// reads ticks, the mouse and waiting keys through the event source and
+// exchanges styled text through the scrap port (drawing_port.h): the
+// toolbox binds all three; without them nothing is drawn.
 #pragma once
 #include <cstdint>
 
 #include "core/xcore.h"
+#include "drawing_port.h"
 #include "measuring_port.h"
 #include "style_values.h"
 
@@ -22,9 +25,12 @@
 
 class QTERecord;
 
-// 16-bit rectangle of the toolbox (top, left, bottom, right).
+// 16-bit rectangle of the toolbox (top, left, bottom, right) and point.
 struct QTERect {
   int16_t top, left, bottom, right;
+};
+struct QTEPoint {
+  int16_t v, h;
 };
 
 // Record flags.
@@ -63,6 +69,9 @@ using QTEUpdateRulerProc = void(QTECALL*)();
 // Binds the engine to the toolbox port that measures fonts (the toolbox's
 // current port); null leaves every width 0.
 void QTECALL QTESetMeasuringPort(XMeasuringPort* port);
+void QTECALL QTESetDrawingPort(XDrawingPort* port);
+void QTECALL QTESetEventSource(XEventSource* events);
+void QTECALL QTESetScrapPort(XScrapPort* scrap);
 
 // Lifecycle.
 int32_t QTECALL QTEInit(int16_t patternList);
@@ -82,6 +91,36 @@ int32_t QTECALL QTEInsert(const char* text, int32_t length, XHandle styleScrap, 
                           QTERecord* record);
 int32_t QTECALL QTEDelete(int32_t all, QTERecord* record);
 void QTECALL QTESetSelect(int32_t start, int32_t end, QTERecord* record);
+// Keys (modifiers: 0x0100 command, 0x0200 shift, 0x0800 option) and clicks.
+int32_t QTECALL QTEKey(int16_t character, uint16_t modifiers, int32_t batch, QTERecord* record);
+void QTECALL QTEClick(QTEPoint point, int32_t extend, QTERecord* record);
+
+// Drawing, highlighting, caret and scrolling.
+void QTECALL QTEUpdate(QTERecord* record);
+void QTECALL QTEDraw(const QTERect* rect, int32_t clip, QTERecord* record);
+void QTECALL QTEActivate(QTERecord* record);
+void QTECALL QTEDeactivate(int32_t outline, QTERecord* record);
+void QTECALL QTEIdle(QTERecord* record);
+void QTECALL QTESelView(QTERecord* record, int32_t fullWidth);
+void QTECALL QTEPinScroll(int32_t horizontal, int32_t vertical, QTERecord* record);
+int32_t QTECALL QTEIsPtInSelection(QTEPoint point, QTERecord* record);
+void QTECALL CTBDrawStringPtr(const unsigned char* text, const QTERect* rect, int16_t alignment, int16_t lineHeight,
+                              int16_t baselineOffset, const uint16_t* face, int16_t font, int32_t clip,
+                              int32_t drawingState, int32_t passed);
+
+// Clipboard and drag and drop of styled text.
+int32_t QTECALL QTECopy(QTERecord* record);
+int32_t QTECALL QTECut(QTERecord* record);
+int32_t QTECALL QTEStylPaste(const QTETextStyle* style, int32_t withStyles, QTERecord* record);
+void QTECALL QTEClearXStyle(XHandle styleScrap);
+void QTECALL QTEDragEnter(QTEPoint point, QTERecord* record);
+void QTECALL QTEDragWithin(QTEPoint point, QTERecord* record);
+void QTECALL QTEDragLeave(QTERecord* record);
+void QTECALL QTEDoShowDragCaret(QTERecord* record);
+void QTECALL QTEDoHideDragCaret(QTERecord* record);
+int32_t QTECALL QTEDoGetDragPosition(QTERecord* record);
+int32_t QTECALL QTEDrop(const char* text, int32_t length, XHandle styleScrap, int32_t drawing, int32_t move,
+                        QTERecord* record);
 void QTECALL QTESetParaStyle(uint16_t mode, const XParaStyle* format, QTERecord* record);
 void QTECALL QTESetJust(int16_t alignment, QTERecord* record);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "qte_display.h"
 #include "qte_record.h"
 
 namespace {
@@ -177,32 +178,33 @@ int32_t QTECALL QTEReplace(const char* text, int32_t length, XHandle styleScrap,
   std::vector<XParaScrapEntry> formats;
   bool haveStyles = ReadStyleHandle(styleScrap, &styles);
   bool haveFormats = ReadParaHandle(paraScrap, &formats);
-  return record->Replace(reinterpret_cast<const uint8_t*>(text), length, haveStyles ? &styles : nullptr,
-                         haveFormats ? &formats : nullptr);
+  qte::BeginChange(*record);
+  int32_t result = record->Replace(reinterpret_cast<const uint8_t*>(text), length, haveStyles ? &styles : nullptr,
+                                   haveFormats ? &formats : nullptr);
+  qte::EndChange(*record);
+  return result;
 }
 
 int32_t QTECALL QTEInsert(const char* text, int32_t length, XHandle styleScrap, int32_t replaceAll,
                           QTERecord* record) {
   if (record == nullptr) return 0;
-  if (replaceAll) record->SetSelection(0, record->text.Length());
-  if (length > kMaxTextLength - (record->text.Length() - (record->selectionEnd - record->selectionStart))) {
-    record->pendingError = kQTETextTooLong;  // nothing changes, the selection stays
-    return record->DeliverError();
-  }
-  record->RemoveRange(record->selectionStart, record->selectionEnd);
   std::vector<XStyleScrapElement> styles;
   bool haveStyles = ReadStyleHandle(styleScrap, &styles);
-  return record->Insert(reinterpret_cast<const uint8_t*>(text), length, haveStyles ? &styles : nullptr);
+  qte::BeginChange(*record);
+  if (replaceAll) record->SetSelection(0, record->text.Length());
+  int32_t result = record->ReplaceSelection(reinterpret_cast<const uint8_t*>(text), length,
+                                            haveStyles ? &styles : nullptr);
+  qte::EndChange(*record);
+  return result;
 }
 
 int32_t QTECALL QTEDelete(int32_t all, QTERecord* record) {
   if (record == nullptr) return 0;
-  if (all) return record->DeleteRange(0, record->text.Length());
-  return record->DeleteRange(record->selectionStart, record->selectionEnd);
-}
-
-void QTECALL QTESetSelect(int32_t start, int32_t end, QTERecord* record) {
-  if (record) record->SetSelection(start, end);
+  qte::BeginChange(*record);
+  int32_t result = all ? record->DeleteRange(0, record->text.Length())
+                       : record->DeleteRange(record->selectionStart, record->selectionEnd);
+  qte::EndChange(*record);
+  return result;
 }
 
 // ---- Geometry ----

@@ -162,6 +162,16 @@ int32_t QTERecord::Insert(const uint8_t* bytes, int32_t length, const std::vecto
   return DeliverError();
 }
 
+int32_t QTERecord::ReplaceSelection(const uint8_t* bytes, int32_t length,
+                                    const std::vector<XStyleScrapElement>* styles) {
+  if (length > kMaxTextLength - (text.Length() - (selectionEnd - selectionStart))) {
+    pendingError = kQTETextTooLong;  // nothing changes, the selection stays
+    return DeliverError();
+  }
+  RemoveRange(selectionStart, selectionEnd);
+  return Insert(bytes, length, styles);
+}
+
 int32_t QTERecord::DeleteRange(int32_t a, int32_t b) {
   RemoveRange(a, b);
   return DeliverError();

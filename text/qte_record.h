@@ -7,13 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "drawing_port.h"
 #include "line_layout.h"
 #include "qte.h"
 #include "scraps.h"
-
-struct QTELongRect {
-  int32_t top = 0, left = 0, bottom = 0, right = 0;
-};
 
 namespace qte {
 
@@ -22,6 +19,9 @@ struct Module {
   int16_t patternList = 0;
   XMetricCache* cache = nullptr;
   XMeasuringPort* port = nullptr;
+  XDrawingPort* drawing = nullptr;
+  XEventSource* events = nullptr;
+  XScrapPort* scrap = nullptr;
 };
 Module& TheModule();
 XMetricCache& ModuleCache();
@@ -45,6 +45,9 @@ class QTERecord {
   int32_t Replace(const uint8_t* text, int32_t length, const std::vector<XStyleScrapElement>* styles,
                   const std::vector<XParaScrapEntry>* formats);
   int32_t Insert(const uint8_t* text, int32_t length, const std::vector<XStyleScrapElement>* styles);
+  // Deletes the selection and inserts in its place; a result over the
+  // length limit posts error 5 and changes nothing.
+  int32_t ReplaceSelection(const uint8_t* text, int32_t length, const std::vector<XStyleScrapElement>* styles);
   int32_t DeleteRange(int32_t a, int32_t b);
   void RemoveRange(int32_t a, int32_t b);  // DeleteRange without delivering errors
   void SetSelection(int32_t start, int32_t end);
@@ -114,6 +117,15 @@ class QTERecord {
   // Set while recalculate-always is off and an edit left the lines behind
   // the text: the next recalculation rebuilds every line.
   bool linesStale = false;
+  // What is on the screen: the highlight rectangles as last inverted or
+  // outlined (port coordinates), the caret and drag caret as last drawn.
+  XRectList highlightShown;
+  bool outlineShown = false;
+  QTELongRect caretShownRect;
+  QTELongRect dragCaretShownRect;
+  // The text length before the last edit (a shorter text redraws down to
+  // where it used to end).
+  int32_t lengthBeforeEdit = 0;
 
  private:
   void GrowSideways();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "case_conversion.h"
+#include "qte_display.h"
 #include "qte_record.h"
 
 namespace {
@@ -60,8 +61,11 @@ int32_t QTECALL QTESetStyle(int16_t mode, const QTETextStyle* style, QTERecord* 
     record->insertionStyle.Set(change, mode);
     return 1;
   }
+  qte::BeginChange(*record);
   record->styleRuns.ApplyStyle(start, end, change, mode);
   record->Recalculate(start, end, 0);
+  record->redrawStartOffset = -1;  // the whole changed lines look different
+  qte::EndChange(*record);
   record->DeliverError();
   return 1;
 }
@@ -326,6 +330,7 @@ void QTECALL QTESetParaStyle(uint16_t mode, const XParaStyle* format, QTERecord*
     record->expandOptions &= ~kQTENoWrap;
     change.sub.ClearOverlap(record->destination.left, record->destination.right);
   }
+  qte::BeginChange(*record);
   if (text.Length() == 0) {
     XParaStyle empty = record->paraRuns.FormatAt(0);
     empty.Set(change, mode);
@@ -335,6 +340,8 @@ void QTECALL QTESetParaStyle(uint16_t mode, const XParaStyle* format, QTERecord*
   }
   int32_t from = (mode & kParaSpaceBefore) && start > 0 ? start - 1 : start;
   record->Recalculate(from, end, 0);
+  record->redrawStartOffset = -1;
+  qte::EndChange(*record);
   record->DeliverError();
 }
 

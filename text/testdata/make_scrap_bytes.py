@@ -30,6 +30,18 @@ def style_scrap():
         out += struct.pack("<ihhhHhHHH", start, height, ascent, font, face, size, r, g, b)
     return out
 
+# What copying "llo wor" out of "Hello world" (font 3 size 12 plain black,
+# then from offset 6 font 21 size 18 bold red) puts on the clipboard under
+# the tests' fixed metrics (ascent 3s/4, descent s/4, leading 1).
+COPIED_TEXT = b"llo wor"
+COPIED_STYLES = [(0, 9 + 4, 9, 3, 0x0000, 12, 0, 0, 0), (4, 13 + 5, 13, 21, 0x0100, 18, 0xFFFF, 0, 0)]
+
+def copied_style_scrap():
+    out = struct.pack("<h", len(COPIED_STYLES))
+    for start, height, ascent, font, face, size, r, g, b in COPIED_STYLES:
+        out += struct.pack("<ihhhHhHHH", start, height, ascent, font, face, size, r, g, b)
+    return out
+
 def c_hex(name, data):
     return 'static const char %s[] = "%s";\n' % (name, data.hex())
 
@@ -39,5 +51,8 @@ text += c_hex("kParaScrapStoredHex", para_scrap(">"))
 text += c_hex("kStyleScrapHex", style_scrap())
 text += c_hex("kSubParaStoredHex", sub(">", SUB1))
 text += c_hex("kTabSpecStoredHex", tab(">", TABS1[1]))
+text += c_hex("kCopiedTextHex", COPIED_TEXT)
+text += c_hex("kCopiedStyleHex", copied_style_scrap())
+text += c_hex("kExtendedStylesMarkerHex", struct.pack("<h", 256))
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "scrap_bytes.inc"), "w") as f:
     f.write(text)

@@ -1,0 +1,200 @@
+// Drawing through the recording port, compared with the expected calls:
+// the highlight and its changes by exclusive-or, the caret, the outline of
+// an inactive selection, the redraw after typing, update events, scrolling
+// and its limits, and the lines of extended styles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editing_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class Drawing : public EditingFixture {
+ protected:
+  Strings Calls(const std::string& word) { return port_.Only(word); }
+};
+
+TEST_F(Drawing, ASelectionIsInvertedAndAChangeInvertsOldAndNew) {
+  Put("one two three", 0, 0);
+  QTEActivate(record_);
+  port_.Take();
+  QTESetSelect(1, 5, record_);  // x 6 to 28 on line 0 (13 high)
+  EXPECT_EQ((Strings{"caret 0 0-12 w1"}), Calls("caret"));
+  EXPECT_EQ((Strings{"invert (0,6,13,28)"}), Calls("invert"));
+  port_.Take();
+  QTESetSelect(1, 13, record_);  // to the text's end: the piece reaches the view's right edge
+  EXPECT_EQ((Strings{"invert (0,6,13,28)", "invert (0,6,13,200)"}), Calls("invert"));
+  EXPECT_TRUE(QTEIsPtInSelection(QTEPoint{5, 100}, record_));
+  EXPECT_FALSE(QTEIsPtInSelection(QTEPoint{5, 3}, record_));
+}
+
+TEST_F(Drawing, ARangeOverThreeLinesIsThreePieces) {
+  Put("aaaa\rbbbb\rcccc", 0, 0);
+  QTEActivate(record_);
+  port_.Take();
+  QTESetSelect(2, 12, record_);
+  EXPECT_EQ((Strings{"invert (0,12,13,200)", "invert (13,0,26,200)", "invert (26,0,39,12)"}), Calls("invert"));
+}
+
+TEST_F(Drawing, AnInactiveOutlineLeavesNoTraceWhenActivatedAgain) {
+  Put("one two", 0, 0);
+  QTEActivate(record_);
+  QTESetSelect(0, 3, record_);
+  port_.Take();
+  QTEDeactivate(1, record_);
+  EXPECT_EQ((Strings{"invert (0,0,13,18)", "outline (0,0,13,18)"}), (Strings{port_.Only("invert")[0], port_.Only("outline")[0]}));
+  port_.Take();
+  QTEActivate(record_);
+  // The outline is drawn a second time (gone), then the range inverted.
+  EXPECT_EQ((Strings{"outline (0,0,13,18)"}), Calls("outline"));
+  EXPECT_EQ((Strings{"invert (0,0,13,18)"}), Calls("invert"));
+  port_.Take();
+  QTEDeactivate(0, record_);  // without the outline nothing stays
+  EXPECT_EQ((Strings{"invert (0,0,13,18)"}), Calls("invert"));
+  EXPECT_TRUE(Calls("outline").empty());
+}
+
+TEST_F(Drawing, TypingAtALinesEndRedrawsOnlyRightOfTheOldEnd) {
+  Put("abc", 3, 3);
+  QTEActivate(record_);
+  port_.Take();
+  QTEKey('d', 0, 0, record_);
+  // "abc" ends at x 18; the text starts one pixel in.
+  Strings erased = Calls("erase");
+  ASSERT_EQ(1u, erased.size());
+  EXPECT_EQ(0u, erased[0].find("erase (0,19,13,200)"));
+  Strings clips = Calls("clip");
+  EXPECT_NE(clips.end(), std::find(clips.begin(), clips.end(), "clip (0,19,13,200)"));
+  // The caret moves from 18 to 24.
+  EXPECT_EQ((Strings{"caret 18 0-12 w1", "caret 24 0-12 w1"}), Calls("caret"));
+}
+
+TEST_F(Drawing, UpdateErasesFramesDrawsAndShowsTheCaret) {
+  Put("ab\rcd", 5, 5);
+  QTESetInfo(1, nullptr, nullptr, 2, 0, record_);
+  QTEActivate(record_);
+  port_.Take();
+  port_.visible = QTELongRect{0, 0, 50, 50};
+  QTEUpdate(record_);
+  Strings calls = port_.Take();
+  Strings expected = {
+      "clip (1,1,99,199)",  // the frame's margins: one pixel inside the bounds
+      "clip (0,0,50,50)",   // the area to update
+      "erase (0,0,50,50) pattern 00 fg ffff bg ffff",
+      "frame (0,0,100,200)",
+      "text 1,9 f1 s12 q0 c0000 \"ab\"",
+      "text 1,22 f1 s12 q0 c0000 \"cd\"",
+      "caret 12 13-25 w1",
+      "unclip",
+      "unclip",
+  };
+  EXPECT_EQ(expected, calls);
+}
+
+TEST_F(Drawing, ScrollingMovesPixelsOrRedrawsAndStopsAtTheTextsEnds) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "line\r";
+  Put(text, 0, 0);  // 13 lines of 13 pixels in a view of 100
+  QTEPinScroll(0, 20, record_);  // the top is already at the view's top
+  Strings none = port_.Take();
+  EXPECT_TRUE(none.empty()) << none[0];
+  QTEPinScroll(0, -20, record_);
+  EXPECT_EQ((Strings{"scroll (0,0,100,200) 0,-20"}), Calls("scroll"));
+  EXPECT_EQ(0u, Calls("erase")[0].find("erase (80,0,100,200)"));
+  EXPECT_EQ(-20, record_->destination.top);
+  port_.Take();
+  QTEPinScroll(0, -500, record_);  // at most to the bottom: 169 - 100 - 20 more
+  EXPECT_EQ(-69, record_->destination.top);
+  EXPECT_EQ((Strings{"scroll (0,0,100,200) 0,-49"}), Calls("scroll"));  // 49 < 100: pixels move
+  port_.Take();
+  QTEPinScroll(0, 500, record_);  // 69 down, less than the view: pixels
+  EXPECT_EQ(0, record_->destination.top);
+  EXPECT_EQ((Strings{"scroll (0,0,100,200) 0,69"}), Calls("scroll"));
+}
+
+TEST_F(Drawing, ADistanceLargerThanTheViewRedrawsTheWholeView) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "line\r";
+  Put(text, 0, 0);
+  QTEPinScroll(0, -150, record_);
+  EXPECT_TRUE(Calls("scroll").empty());
+  EXPECT_EQ(0u, Calls("erase")[0].find("erase (0,0,100,200)"));
+  EXPECT_EQ(-150, record_->destination.top);
+}
+
+TEST_F(Drawing, AutomaticViewScrollsTheCaretIntoView) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "line\r";
+  Put(text, 0, 0);
+  QTEAutoView(1, record_);
+  QTESetSelect(static_cast<int32_t>(text.size()), static_cast<int32_t>(text.size()), record_);
+  QTESelView(record_, 0);
+  // The caret's line (156..169) ends at the view's bottom.
+  EXPECT_EQ(-69, record_->destination.top);
+}
+
+TEST_F(Drawing, DoubleUnderlineLinesFollowThePrintersResolution) {
+  Put("ab", 0, 2);
+  QTETextStyle style{};
+  style.font = 1;
+  style.size = 12;
+  style.face = kFaceDoubleUnderline;
+  QTESetStyle(0x000F, &style, record_);
+  for (int32_t ppp : {1, 4}) {
+    port_.pixelsPerPoint = ppp;
+    port_.Take();
+    QTEDraw(nullptr, 0, record_);
+    Strings lines = Calls("line");
+    ASSERT_EQ(2u, lines.size());
+    // Baseline 9 (ascent of size 12 with the double underline's descent).
+    int32_t baseline = record_->lines.lines[0].ascent;
+    EXPECT_EQ("line (" + std::to_string(baseline + ppp) + ",1," + std::to_string(baseline + ppp + 1) + ",13)", lines[0]);
+    EXPECT_EQ("line (" + std::to_string(baseline + 3 * ppp) + ",1," + std::to_string(baseline + 3 * ppp + 1) + ",13)",
+              lines[1]);
+  }
+}
+
+TEST_F(Drawing, ExtendedStylesChangeWhatIsDrawn) {
+  Put("Ab cd", 0, 5);
+  QTETextStyle style{};
+  style.font = 1;
+  style.size = 12;
+  style.face = kFaceUpperCase | kFaceWordUnderline;
+  QTESetStyle(0x000F, &style, record_);
+  port_.Take();
+  QTEDraw(nullptr, 0, record_);
+  // Upper case, and the blank drawn without the underline face (QuickDraw 0x04).
+  Strings texts = Calls("text");
+  ASSERT_EQ(3u, texts.size());
+  EXPECT_NE(std::string::npos, texts[0].find("q4 c0000 \"AB\""));
+  EXPECT_NE(std::string::npos, texts[1].find("q0 c0000 \" \""));
+  EXPECT_NE(std::string::npos, texts[2].find("q4 c0000 \"CD\""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Drawing, ATabStopWithAFillCharacterDrawsItsLeader) {
+  XParaStyle format;
+  XTabSpec stop;
+  stop.position = qte::IntToFixed(100);
+  stop.fill = '.';
+  format.tabs.AddTabStop(stop);
+  Put("ab\tc", 0, 4);
+  QTESetParaStyle(kParaTabs | (128 << 8), &format, record_);  // all the tab stops
+  port_.Take();
+  QTEDraw(nullptr, 0, record_);
+  // "ab" ends at 12; the tab reaches 100: 88 pixels hold 14 dots of 6.
+  Strings texts = Calls("text");
+  ASSERT_EQ(3u, texts.size()) << texts[0] << " / " << texts[1];
+  EXPECT_EQ("text 1,9 f1 s12 q0 c0000 \"ab\"", texts[0]);
+  EXPECT_EQ("text 13,9 f1 s12 q0 c0000 \"..............\"", texts[1]);
+  EXPECT_EQ("text 101,9 f1 s12 q0 c0000 \"c\"", texts[2]);
+}
+
+}  // namespace
