@@ -25,6 +25,8 @@ namespace {
 constexpr char kDialogProperty[] = "SFProp";
 constexpr UINT kRejectedFileString = 24040;
 constexpr size_t kFilterScanLimit = 0x10000;
+// Posted to an old-style dialog after its file list may have been refilled.
+constexpr UINT kFilterFileList = WM_APP + 0x5346;
 
 struct DialogBlock {
   OPENFILENAMEA dialog;
@@ -137,6 +139,22 @@ LRESULT CALLBACK ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPAR
   return CallWindowProcA(block->listBoxPrevious, window, message, wParam, lParam);
 }
 
+// Old-style dialogs whose list box fills itself (LB_DIR) without passing
+// its names through LB_ADDSTRING: the names the filter rejects are taken
+// out after each fill.
+void FilterFileList(DialogBlock* block, HWND dialog) {
+  if (block->callerFilter == nullptr) return;
+  HWND list = GetDlgItem(dialog, lst1);
+  if (list == nullptr) return;
+  for (LRESULT item = SendMessageA(list, LB_GETCOUNT, 0, 0) - 1; item >= 0; --item) {
+    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, item, 0);
+    if (length < 0 || length >= MAX_PATH) continue;
+    char name[MAX_PATH] = "";
+    SendMessageA(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(name));
+    if (FileFilterRejects(block->callerFilter, name)) SendMessageA(list, LB_DELETESTRING, item, 0);
+  }
+}
+
 // Old-style dialogs: a typed name without extension gets the default one.
 void CompleteTypedName(DialogBlock* block, HWND dialog) {
   block->searchFound = false;
@@ -166,6 +184,7 @@ UINT_PTR CALLBACK HookProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
       char typed[MAX_PATH] = "";
       GetDlgItemTextA(window, edt1, typed, sizeof typed);
       if (std::strpbrk(typed, "?*") != nullptr) PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      PostMessageA(window, kFilterFileList, 0, 0);
     }
     return block != nullptr && block->callerHook != nullptr ? block->callerHook(window, message, wParam, lParam) : 0;
   }
@@ -178,6 +197,10 @@ UINT_PTR CALLBACK HookProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
           reinterpret_cast<WNDPROC>(SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListBoxProcedure)));
       block->listBoxProcedure = ListBoxProcedure;
     }
+  }
+  if (message == kFilterFileList) {
+    FilterFileList(block, window);
+    return 1;
   }
   if (block->callerHook != nullptr && block->callerHook(window, message, wParam, lParam) != 0) return 1;
   switch (message) {
@@ -215,6 +238,11 @@ UINT_PTR CALLBACK HookProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     }
     case WM_COMMAND:
+      // Whatever may refill the old-style list: OK (a pattern or a folder),
+      // another filter, drive or folder.
+      if (!block->newShell && (LOWORD(wParam) == IDOK || LOWORD(wParam) == cmb1 || LOWORD(wParam) == cmb2 ||
+                               LOWORD(wParam) == lst2))
+        PostMessageA(window, kFilterFileList, 0, 0);
       if (LOWORD(wParam) == IDOK && !block->newShell) {
         CompleteTypedName(block, window);
         if (block->searchFound) block->dialog.Flags &= ~OFN_FILEMUSTEXIST;
