@@ -12,6 +12,7 @@
 #include "scrap_formats.h"
 #include "window_test_support.h"
 #include "xdrag.h"
+#include "xqd.h"
 #include "xscrap.h"
 
 namespace {
@@ -240,6 +241,43 @@ TEST_F(DragTest, DropNoticesBecomeTrackingMessagesAndTheReceiveCall) {
 
   EXPECT_EQ(XDrag::RemoveReceiveHandler(Receiver, window), 0);
   EXPECT_EQ(XDrag::RemoveTrackingHandler(Tracker, window), 0);
+  toolbox_test::DestroyTestWindow(window);
+}
+
+}  // namespace
+
+namespace {
+
+COLORREF PixelOf(WindowPtr window, int x, int y) {
+  HDC dc = GetDC(window->port.window);
+  const COLORREF pixel = GetPixel(dc, x, y);
+  ReleaseDC(window->port.window, dc);
+  return pixel;
+}
+
+TEST_F(DragTest, TheHighlightFramesTheRegionAndHidingItRestoresThePixels) {
+  WindowPtr window = toolbox_test::MakeWindow(10, 10, 200, 150, 3);
+  UpdateWindow(window->port.window);
+  toolbox_test::PumpMessages();
+  const COLORREF painted = toolbox_test::ColourOf(3);
+  ASSERT_EQ(PixelOf(window, 20, 30), painted);
+  void* savedPort = nullptr;
+  XQD::GetPort(&savedPort);
+  XQD::SetPort(window);
+  HRGN region = CreateRectRgn(20, 20, 60, 50);
+  ASSERT_EQ(XDrag::ShowDragHilite(drag_, region, TRUE), 0);
+  // A frame two pixels wide along the region's edge; the inside untouched.
+  for (const POINT& p : {POINT{20, 30}, POINT{21, 30}, POINT{40, 20}, POINT{58, 35}, POINT{40, 48}})
+    EXPECT_NE(PixelOf(window, p.x, p.y), painted) << p.x << "," << p.y;
+  for (const POINT& p : {POINT{22, 30}, POINT{40, 35}, POINT{19, 30}, POINT{61, 35}})
+    EXPECT_EQ(PixelOf(window, p.x, p.y), painted) << p.x << "," << p.y;
+  // The kept region is framed again, which takes the frame away.
+  DeleteObject(region);
+  ASSERT_EQ(XDrag::HideDragHilite(drag_), 0);
+  for (const POINT& p : {POINT{20, 30}, POINT{21, 30}, POINT{40, 20}, POINT{58, 35}, POINT{40, 48}})
+    EXPECT_EQ(PixelOf(window, p.x, p.y), painted) << p.x << "," << p.y;
+  EXPECT_EQ(XDrag::ShowDragHilite(drag_, nullptr, TRUE), XDrag::kParamErr);
+  XQD::SetPort(savedPort);
   toolbox_test::DestroyTestWindow(window);
 }
 

@@ -175,18 +175,6 @@ XHandle SoundHandle(const std::vector<std::vector<uint8_t>>& sounds, const std::
   return handle;
 }
 
-// Closes the next message box that appears and keeps its text.
-std::string gBoxText;
-void CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND box = FindWindowA("#32770", nullptr);
-  if (box == nullptr || GetDlgItem(box, 0xFFFF) == nullptr) return;
-  char text[256] = "";
-  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-  gBoxText = text;
-  KillTimer(nullptr, timer);
-  PostMessageA(box, WM_COMMAND, IDOK, 0);
-}
-
 TEST_F(SoundTest, AFormatOneSoundPlaysEveryBufferCommandInOrder) {
   const std::vector<uint8_t> first = {10, 20, 30, 40}, second = {200, 100, 150};
   XHandle sound = SoundHandle({first, second}, {22050, 11025});
@@ -202,11 +190,11 @@ TEST_F(SoundTest, AFormatOneSoundPlaysEveryBufferCommandInOrder) {
 
 TEST_F(SoundTest, AnExtendedHeaderIsRefusedWithItsMessage) {
   XHandle sound = SoundHandle({{1, 2, 3}}, {11025}, 0xFE);
-  gBoxText.clear();
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, CloseMessageBox);
+  std::string boxText;
+  const UINT_PTR timer = toolbox_test::CloseNextMessageBox(&boxText);
   EXPECT_EQ(XSound::SndPlay(nullptr, sound, FALSE), XSound::kBadFormatErr);
   KillTimer(nullptr, timer);
-  EXPECT_EQ(gBoxText, "This sound is in a form that cannot be played.");
+  EXPECT_EQ(boxText, "This sound is in a form that cannot be played.");
   EXPECT_TRUE(fake_.played.empty());
   XDisposeHandle(sound);
 }

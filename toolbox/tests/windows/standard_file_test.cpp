@@ -138,6 +138,20 @@ TEST_F(StandardFileTest, TheReplyNamesTheChosenFileAndItsFolder) {
   EXPECT_STRCASEEQ(reply.folder, (folder_ + "\\").c_str());
 }
 
+TEST_F(StandardFileTest, AChosenFileTheFilterRejectsIsRefusedWithItsMessage) {
+  gHasNewShell = 1;
+  gScript = HookScript{};
+  gScript.typedName = "Reject.tq5";
+  XNSFReply reply{};
+  std::string boxText;
+  const UINT_PTR timer = toolbox_test::CloseNextMessageBox(&boxText);
+  XNSF::SFGetFile(XNPoint{0, 0}, nullptr, RejectNamesStartingWithR, 1, kFilters, ScriptHook, &reply,
+                  XNSF::kAskFileFilter);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(reply.good, 0);
+  EXPECT_EQ(boxText, "This file cannot be opened here.");
+}
+
 TEST_F(StandardFileTest, OldStyleListsOnlyWhatTheFileFilterAccepts) {
   gHasNewShell = 0;
   const struct {
