@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   XQD::InitGraf();
   DemoApp app;
   CMDIFrameWnd* frame = new CMDIFrameWnd;
-  if (!frame->Create(nullptr, "Tabulo drag and drop", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 760, 420}))
+  if (!frame->Create(nullptr, "Tabulo drag and drop", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{500, 580, 1260, 1000}))
     return 3;
   app.m_pMainWnd = frame;
   XMLWindow::InitWindows("TabuloDocument", RUNTIME_CLASS(DemoWindow));

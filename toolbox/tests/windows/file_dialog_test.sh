@@ -24,9 +24,13 @@ if [ "${1:-}" = --on-display ]; then
   import -window root "$shot"
   read -r _ fx fy fw fh < <(grep '^name-field ' "$work/out.txt" | tr -d '\r')
   [ "$fw" -gt 0 ] || { echo "the dialog has no file name field" >&2; kill "$pid"; exit 1; }
+  # Keys go to the dialog's own X window, so that a window of another
+  # program on the shared display cannot take them.
+  window=$(xdotool search --name '^Open a table$' | head -1)
+  [ -n "$window" ] || { echo "no window named 'Open a table'" >&2; kill "$pid"; exit 1; }
   xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) click 1
-  xdotool type --delay 20 "Beta.tq5"
-  xdotool key Return
+  xdotool type --window "$window" --delay 20 "Beta.tq5"
+  xdotool key --window "$window" Return
   if ! wait_for '^reply' "$work/out.txt" "$pid"; then
     echo "the dialog did not end" >&2
     cat "$work/out.txt" >&2
