@@ -12,6 +12,7 @@
 #include <string>
 
 #include "clipboard_owner.h"
+#include "demo_support.h"
 #include "port_window.h"
 #include "test_desktop.h"
 #include "update_scenario.h"
@@ -49,19 +50,11 @@ IMPLEMENT_DYNCREATE(DemoWindow, CWinQDMDIChildBase)
 
 class DemoApp : public CWinApp {};
 
-void Pump() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
+void Pump() { toolbox_demo::PumpMessages(); }
 
 WindowPtr Open(int left, int top, int right, int bottom, int refCon) {
-  const XNRect bounds{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
-                      static_cast<int16_t>(right)};
   static const unsigned char title[] = "\x10" "Emulated windows";
-  return XMLWindow::NewWindow(nullptr, &bounds, title, TRUE, 0, kInFrontOfAllWindows, TRUE, refCon, FALSE, FALSE);
+  return toolbox_demo::OpenWindow(left, top, right, bottom, refCon, title);
 }
 
 void PrintClient(WindowPtr window) {
@@ -73,9 +66,7 @@ void PrintClient(WindowPtr window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string stopFile;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--stop-file") == 0) stopFile = argv[i + 1];
+  const std::string stopFile = toolbox_demo::StopFileArgument(argc, argv);
   if (!TabuloUseOwnDesktop() || !XMLLibraryProcessAttach(GetModuleHandleA(nullptr))) return 2;
   XQD::InitGraf();
   DemoApp app;
@@ -106,11 +97,7 @@ int main(int argc, char** argv) {
   std::printf(put ? "clipboard-ready\n" : "clipboard-failed\n");
   std::fflush(stdout);
 
-  for (int waited = 0; waited < 600; ++waited) {
-    if (!stopFile.empty() && GetFileAttributesA(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-    Pump();
-  }
+  toolbox_demo::ServeUntilStopFile(stopFile);
   XScrap::StopWinScrap();
   DestroyWindow(owner);
   frame->DestroyWindow();

@@ -69,6 +69,24 @@ void PumpMessages() {
 
 CMDIFrameWnd* TestMainFrame() { return gFrame; }
 
+namespace {
+std::string* gBoxText = nullptr;
+void CALLBACK CloseMessageBoxOnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowA("#32770", nullptr);
+  if (box == nullptr || GetDlgItem(box, 0xFFFF) == nullptr) return;
+  char text[256] = "";
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  if (gBoxText != nullptr) *gBoxText = text;
+  KillTimer(nullptr, timer);
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+}  // namespace
+
+UINT_PTR CloseNextMessageBox(std::string* text) {
+  gBoxText = text;
+  return SetTimer(nullptr, 0, 20, CloseMessageBoxOnTimer);
+}
+
 COLORREF ColourOf(int32_t refCon) {
   static const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(40, 40, 200), RGB(200, 160, 0)};
   return colours[static_cast<size_t>(refCon) % (sizeof colours / sizeof colours[0])];

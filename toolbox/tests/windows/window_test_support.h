@@ -31,4 +31,9 @@ void DestroyTestWindow(WindowPtr window);
 // The colour each reference constant paints its window with.
 COLORREF ColourOf(int32_t refCon);
 
+// Closes the next message box of the thread once it appears (looked for by a
+// thread timer while a modal loop runs) and keeps its text in *text, which
+// must stay valid until then. Returns the timer, for KillTimer.
+UINT_PTR CloseNextMessageBox(std::string* text);
+
 }  // namespace toolbox_test
