@@ -189,6 +189,8 @@ BOOL CQVProApp::InitInstance() {
   LoadPlugIns();
   if (!startedForAutomation) {
     fFrame->ShowWindow(m_nCmdShow);
+    shell::DocRecord* front = FrontDocument();
+    fFrame->ShowModeBars(front != nullptr ? front->mode : uint8_t(shell::kBrowseMode));
     fFrame->UpdateWindow();
     OpenStartupDocuments(m_lpCmdLine);
     fFrame->UpdateTitle();
