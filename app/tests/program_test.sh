@@ -4,7 +4,8 @@
 #    tool bar, status bar and the document window "Sample.TQ5" (pixels of
 #    the screenshot); File > Exit typed as Alt+F, X ends it with code 0 and
 #    the tool bar layout is in the registry ("Toolbars\Summary");
-#  - a stored placement "10 20 5000 300" gives a frame cut to the screen;
+#  - a stored placement "10 20 5000 300" gives a frame cut to the screen,
+#    with the bars of the saved layout in their places;
 #  - without QVRSRC.DLL it ends without any window;
 #  - without the speller a message box names the speller's file (its text
 #    copied with Ctrl+C and read back from the X clipboard).
@@ -84,16 +85,25 @@ check_frame() {
   eval "$(xdotool getwindowgeometry --shell "$id")"
   [ "$WIDTH" -ge $((screen_w - 16)) ] && [ "$HEIGHT" -ge $((screen_h - 40)) ] || { why="the frame is not maximised"; return 1; }
   import -window root "$shot"
+  check_bars || return 1
+  white=$(count_colour "$shot" "${WIDTH}x$((HEIGHT - 200))+${X}+$((Y + 120))" "rgb(255,255,255)")
+  [ "$white" -gt 100000 ] || { why="no document window content"; return 1; }
+}
+# The menu bar, the tool bar and the status bar in the screenshot of the frame.
+check_bars() {
   mode_green=$(count_colour "$shot" "${WIDTH}x120+${X}+${Y}" "rgb(96,192,96)")
-  [ "$mode_green" -gt 100 ] || { why="no tool bar with the mode buttons"; return 1; }
+  [ "$mode_green" -gt 100 ] || { why="no tool bar with the mode buttons ($mode_green green pixels)"; return 1; }
   menu_dark=$(convert "$shot" -crop "${WIDTH}x60+${X}+${Y}" +repage -colorspace Gray -threshold 30% -negate \
     -format '%[fx:round(mean*w*h)]' info:)
   [ "$menu_dark" -gt 50 ] || { why="no menu bar text"; return 1; }
   status_light=$(convert "$shot" -crop "${WIDTH}x24+${X}+$((Y + HEIGHT - 24))" +repage -colorspace Gray \
     -format '%[fx:mean]' info:)
   awk -v g="$status_light" 'BEGIN { exit !(g > 0.5) }' || { why="no status bar at the bottom"; return 1; }
-  white=$(count_colour "$shot" "${WIDTH}x$((HEIGHT - 200))+${X}+$((Y + 120))" "rgb(255,255,255)")
-  [ "$white" -gt 100000 ] || { why="no document window content"; return 1; }
+  # Between the tool bar and the status bar lies the MDI client, darker
+  # than any bar (its background shows right of the document window).
+  client_grey=$(convert "$shot" -crop "200x16+$((X + WIDTH - 260))+$((Y + HEIGHT - 48))" +repage -colorspace Gray \
+    -format '%[fx:mean]' info:)
+  awk -v g="$client_grey" 'BEGIN { exit !(g < 0.6) }' || { why="no MDI client above the status bar"; return 1; }
 }
 # The frame paints in steps after it appears: wait for the whole picture.
 deadline=$((SECONDS + 30))
@@ -128,6 +138,13 @@ until placed; do
   sleep 0.2
 done
 echo "placed frame ${WIDTH}x${HEIGHT}+${X}+${Y}"
+# The tool bar layout saved by the first run is loaded: the bars are where
+# they were, the status bar still at the bottom.
+deadline=$((SECONDS + 30))
+until import -window root "$shot" && check_bars; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "with the saved tool bar layout: $why"
+  sleep 0.2
+done
 exit_with_keys "$id"
 wait_exit "$pid" || fail "File > Exit did not end the placed program"
 [ "$code" = 0 ] || fail "the placed program ended with code $code"

@@ -423,7 +423,10 @@ void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
 }
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
-  if (nDockBarID == 0) nDockBarID = DockBarIDOfStyle(pBar->m_dwDockStyle);
+  if (nDockBarID == 0) {
+    if (pBar->m_dwDockStyle == 0) return;  // docking was never enabled for it
+    nDockBarID = DockBarIDOfStyle(pBar->m_dwDockStyle);
+  }
   CControlBar* pDock = GetControlBar(nDockBarID);
   if (pDock == nullptr || !pDock->IsDockBar()) return;
   CDockBar* pOld = pBar->m_pDockBar;
@@ -510,7 +513,8 @@ void CFrameWnd::SetDockState(const CDockState& state) {
     if (pInfo->m_bFloating) {
       if (!pBar->IsFloating() || pBar->m_ptMRUFloatPos != pInfo->m_pointPos)
         FloatControlBar(pBar, pInfo->m_pointPos, pInfo->m_dwMRUFloatStyle);
-    } else if (pBar->IsFloating() || pBar->m_pDockBar == nullptr) {
+    } else if (pBar->m_dwDockStyle != 0 && (pBar->IsFloating() || pBar->m_pDockBar == nullptr)) {
+      // A bar that cannot dock (a status bar) stays where its frame put it.
       DockControlBar(pBar, pBar->m_uMRUDockID);
     }
     ShowControlBar(pBar, pInfo->m_bVisible, TRUE);
