@@ -8,7 +8,8 @@
 #    with the bars of the saved layout in their places;
 #  - without QVRSRC.DLL it ends without any window;
 #  - without the speller a message box names the speller's file (its text
-#    copied with Ctrl+C and read back from the X clipboard).
+#    from Wine's message box trace);
+#  - of 51 documents the 51st is refused with an alert and the others stay.
 # usage: program_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,10 +31,10 @@ root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
 reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
 winpath() { echo "Z:${1//\//\\}"; }
 
-# Waits up to 30 s for a visible window whose name matches; prints its id.
+# Waits up to 60 s for a visible window whose name matches; prints its id.
 wait_window() {
   local pattern=$1 pid=$2
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     local id
     id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
@@ -194,4 +195,43 @@ xdotool windowfocus "$box"
 xdotool key Return
 wait_exit "$pid" || fail "the program without its speller did not end"
 [ "$code" != 0 ] || fail "the program without its speller reported success"
+# 5. Fifty-one documents: the 51st finds no free window slot and is refused
+# with an alert; the fifty open ones stay (the last is in front) and close
+# with the program.
+folder="$work/fifty-one"
+mkdir -p "$folder"
+documents=()
+for n in $(seq -w 1 51); do
+  cp "$sample" "$folder/S$n.TQ5" || fail "cannot copy the sample database"
+  documents+=("$(winpath "$folder/S$n.TQ5")")
+done
+TABULO_WINEDEBUG=+msgbox "$wine_run" "$program" "${documents[@]}" 2>"$work/trace51.txt" &
+pid=$!
+pids+=("$pid")
+for _ in $(seq 300); do
+  grep -q MSGBOX_OnInit "$work/trace51.txt" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+text=$(grep MSGBOX_OnInit "$work/trace51.txt")
+echo "message box: ${text#*MSGBOX_OnInit }"
+[[ "$text" == *"All 50 document windows are in use"* ]] || fail "no alert for the 51st document"
+box=""
+for _ in $(seq 50); do
+  for candidate in $(windows_named '^Tabulo Pro$'); do
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    [ "$WIDTH" -lt "$screen_w" ] && box=$candidate
+  done
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "the alert is not on the screen"
+xdotool windowfocus "$box"
+xdotool key Return
+id=$(wait_window '^Tabulo Pro - S50\.TQ5$' "$pid") || fail "the fiftieth document is not in front after the alert"
+exit_with_keys "$id"
+wait_exit "$pid" || fail "File > Exit did not end the program with fifty documents"
+[ "$code" = 0 ] || fail "the program with fifty documents ended with code $code"
+reg delete "$root" /f >/dev/null
+
 echo "program_test: all checks passed"
