@@ -154,6 +154,34 @@ reg delete "$root" /f >/dev/null
 # Windows of that name shown now, one id a line.
 windows_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | sort; }
 program_folder=$(dirname "$program")
+# Waits up to 60 s for a message box in a Wine +msgbox trace; prints its text.
+message_box_text() {
+  local trace=$1 pid=$2
+  for _ in $(seq 300); do
+    grep -q MSGBOX_OnInit "$trace" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  local text
+  text=$(grep MSGBOX_OnInit "$trace")
+  echo "${text#*MSGBOX_OnInit }"
+}
+# Presses Return in the program's message box, the window named as the
+# program that is narrower than the screen; 1 when there is none.
+close_message_box() {
+  local box="" candidate
+  for _ in $(seq 50); do
+    for candidate in $(windows_named '^Tabulo Pro$'); do
+      eval "$(xdotool getwindowgeometry --shell "$candidate")"
+      [ "$WIDTH" -lt "$screen_w" ] && box=$candidate
+    done
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+  [ -n "$box" ] || return 1
+  xdotool windowfocus "$box"
+  xdotool key Return
+}
 
 # 3. Without the resource library: no window at all.
 folder="$work/no-resources"
@@ -172,29 +200,16 @@ wait_exit "$pid" || fail "the program without its resource library did not end"
 folder="$work/no-speller"
 mkdir -p "$folder"
 cp "$program" "$program_folder"/QVRSRC.* "$folder/" || fail "cannot copy the program"
-before=$(windows_named '^Tabulo Pro$')
 TABULO_WINEDEBUG=+msgbox "$wine_run" "$folder/$(basename "$program")" 2>"$work/trace.txt" &
 pid=$!
 pids+=("$pid")
-for _ in $(seq 150); do
-  grep -q MSGBOX_OnInit "$work/trace.txt" && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-text=$(grep MSGBOX_OnInit "$work/trace.txt")
-echo "message box: ${text#*MSGBOX_OnInit }"
+text=$(message_box_text "$work/trace.txt" "$pid")
+echo "message box: $text"
 [[ "$text" == *QVSPELL.DLL* ]] || fail "no message box naming the speller"
-box=""
-for _ in $(seq 50); do
-  box=$(comm -13 <(echo "$before") <(windows_named '^Tabulo Pro$') | head -1)
-  [ -n "$box" ] && break
-  sleep 0.2
-done
-[ -n "$box" ] || fail "the message box is not on the screen"
-xdotool windowfocus "$box"
-xdotool key Return
+close_message_box || fail "the message box is not on the screen"
 wait_exit "$pid" || fail "the program without its speller did not end"
 [ "$code" != 0 ] || fail "the program without its speller reported success"
+
 # 5. Fifty-one documents: the 51st finds no free window slot and is refused
 # with an alert; the fifty open ones stay (the last is in front) and close
 # with the program.
@@ -208,26 +223,10 @@ done
 TABULO_WINEDEBUG=+msgbox "$wine_run" "$program" "${documents[@]}" 2>"$work/trace51.txt" &
 pid=$!
 pids+=("$pid")
-for _ in $(seq 300); do
-  grep -q MSGBOX_OnInit "$work/trace51.txt" && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-text=$(grep MSGBOX_OnInit "$work/trace51.txt")
-echo "message box: ${text#*MSGBOX_OnInit }"
+text=$(message_box_text "$work/trace51.txt" "$pid")
+echo "message box: $text"
 [[ "$text" == *"All 50 document windows are in use"* ]] || fail "no alert for the 51st document"
-box=""
-for _ in $(seq 50); do
-  for candidate in $(windows_named '^Tabulo Pro$'); do
-    eval "$(xdotool getwindowgeometry --shell "$candidate")"
-    [ "$WIDTH" -lt "$screen_w" ] && box=$candidate
-  done
-  [ -n "$box" ] && break
-  sleep 0.2
-done
-[ -n "$box" ] || fail "the alert is not on the screen"
-xdotool windowfocus "$box"
-xdotool key Return
+close_message_box || fail "the alert is not on the screen"
 id=$(wait_window '^Tabulo Pro - S50\.TQ5$' "$pid") || fail "the fiftieth document is not in front after the alert"
 exit_with_keys "$id"
 wait_exit "$pid" || fail "File > Exit did not end the program with fifty documents"
