@@ -32,7 +32,7 @@ constexpr UINT kMessageShowBars = 0x6BE;
 constexpr UINT kFirstTransportMessage = 0x419, kLastTransportMessage = 0x432;
 constexpr int16_t kPreferencesSection = 24072, kCommandLineValue = 10043;
 const unsigned char kToolbarProfile[] = "\x09Toolbars\\";
-constexpr UINT kOpenCommand = 0xE101, kFormatDropDown = 50264, kPopupListPrompt = 0xE001;
+constexpr UINT kFormatDropDown = 50264, kPopupListPrompt = 0xE001;
 constexpr UINT kIndicators[] = {0, 0xE701, 0xE702, 0xE703};  // prompt, CAPS, NUM, SCRL
 
 // The control bars in the order they are made: id, tool bar resource (the
