@@ -12,6 +12,7 @@
 #include "shell_state.h"
 #include "storage_facade.h"
 #include "subsystem_seams.h"
+#include "xqd.h"
 #include "xresource.h"
 
 namespace tabulo::app {
@@ -61,11 +62,9 @@ std::string NameOf(const shell::DocRecord& record) {
 
 }  // namespace
 
+IMPLEMENT_DYNCREATE(DocumentFrame, XMDIWindow)
+
 LRESULT DocumentFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    Paint();
-    return 0;
-  }
   if (message == WM_CLOSE) {
     if (fRecord != nullptr) {
       CloseDocWindow(fRecord);
@@ -74,23 +73,21 @@ LRESULT DocumentFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   ShellState* state = Shell();
   if (state != nullptr) ++state->messageNesting;
-  LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+  LRESULT result = XMDIWindow::WindowProc(message, wParam, lParam);
   if (state != nullptr) --state->messageNesting;
   return result;
 }
 
-void DocumentFrame::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = ::BeginPaint(m_hWnd, &paint);
-  RECT client;
-  ::GetClientRect(m_hWnd, &client);
-  ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  if (fRecord != nullptr && fRecord->recordCount >= 0) {
-    std::string text = std::to_string(fRecord->recordCount) + " records";
-    ::SetBkMode(dc, TRANSPARENT);
-    ::TextOutA(dc, 12, 10, text.c_str(), int(text.size()));
-  }
-  ::EndPaint(m_hWnd, &paint);
+void DocumentFrame::DrawPort() {
+  XNRect portRect{};
+  XQD::GetPortRect(GetWindowRecord(), &portRect);
+  XQD::EraseRect(&portRect);
+  if (fRecord == nullptr || fRecord->recordCount < 0) return;
+  std::string text = std::to_string(fRecord->recordCount) + " records";
+  unsigned char counted[256] = {uint8_t(text.size())};
+  std::memcpy(counted + 1, text.data(), text.size());
+  XQD::MoveTo(12, 22);
+  XQD::DrawString(counted);
 }
 
 void DocumentsStartUp() { Shell()->windowTable->MarkAllFree(); }

@@ -5,10 +5,13 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "periodic_work.h"
+#include "qvpro_app.h"
 #include "runtime_data.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
@@ -28,7 +31,21 @@ constexpr UINT kMessageOpenCommandLine = 0x5F4, kMessageRepaintRequests = 0x5F5;
 constexpr UINT kMessageShowBars = 0x6BE;
 constexpr UINT kFirstTransportMessage = 0x419, kLastTransportMessage = 0x432;
 constexpr int16_t kPreferencesSection = 24072, kCommandLineValue = 10043;
-const char kToolbarProfile[] = "Toolbars\\";
+const unsigned char kToolbarProfile[] = "\x09Toolbars\\";
+constexpr UINT kFormatDropDown = 50264, kPopupListPrompt = 0xE001;
+constexpr UINT kIndicators[] = {0, 0xE701, 0xE702, 0xE703};  // prompt, CAPS, NUM, SCRL
+
+// The control bars in the order they are made: id, tool bar resource (the
+// standard bar's is that of browse mode), the sides it docks on.
+struct BarSpec {
+  UINT id;
+  uint16_t resource;
+  DWORD docking;
+};
+constexpr BarSpec kBars[4] = {{kStandardBarId, kBrowseStandardBar, CBRS_ALIGN_ANY},
+                              {kFormatBarId, kFormatBarResource, CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM},
+                              {kLayoutBar1Id, kLayoutBar1Resource, CBRS_ALIGN_ANY},
+                              {kLayoutBar2Id, kLayoutBar2Resource, CBRS_ALIGN_ANY}};
 
 bool BarAllowed(UINT barId, uint8_t mode) {
   return !(barId == kLayoutBar1Id || barId == kLayoutBar2Id) || mode == shell::kLayoutMode;
@@ -40,10 +57,13 @@ uint16_t StandardBarOf(uint8_t mode) {
   return kBrowseStandardBar;
 }
 
-std::string BarTitle(int index) {
-  XString title;
-  XGetIndString(title, kBarTitleList, index, false);
-  return std::string(reinterpret_cast<const char*>(title.Text()), title.Length());
+// Item index + 1 of the bar titles, length-prefixed.
+void BarTitle(int index, unsigned char (&title)[256]) {
+  XString text;
+  XGetIndString(text, kBarTitleList, index, false);
+  size_t length = std::min<size_t>(text.Length(), 255);
+  title[0] = uint8_t(length);
+  std::memcpy(title + 1, text.Text(), length);
 }
 
 std::string SectionName() {
@@ -53,39 +73,6 @@ std::string SectionName() {
 }
 
 }  // namespace
-
-bool AddSubMenus(HMENU menu, HINSTANCE library) {
-  int count = ::GetMenuItemCount(menu);
-  for (int position = count - 1; position >= 0; --position) {
-    HMENU sub = ::GetSubMenu(menu, position);
-    if (sub != nullptr) {
-      if (!AddSubMenus(sub, library)) return false;
-      continue;
-    }
-    UINT command = ::GetMenuItemID(menu, position);
-    if (command == UINT(-1) || (command & 0xBF00) != 0xBF00) continue;
-    UINT id = (command + 0x4100) & 0xFFFF;
-    HMENU holder = ::LoadMenuA(library, MAKEINTRESOURCEA(id));
-    if (holder == nullptr) return false;
-    HMENU submenu = ::GetSubMenu(holder, 0);
-    ::RemoveMenu(holder, 0, MF_BYPOSITION);
-    ::DestroyMenu(holder);
-    if (submenu == nullptr || !AddSubMenus(submenu, library)) return false;
-    char text[256] = {};
-    ::GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
-    if (!::ModifyMenuA(menu, position, MF_BYPOSITION | MF_POPUP | MF_STRING, UINT_PTR(submenu), text)) return false;
-  }
-  return true;
-}
-
-HMENU LoadMenuBar(HINSTANCE library, UINT id) {
-  HMENU bar = ::LoadMenuA(library, MAKEINTRESOURCEA(id));
-  if (bar != nullptr && !AddSubMenus(bar, library)) {
-    ::DestroyMenu(bar);
-    return nullptr;
-  }
-  return bar;
-}
 
 LRESULT CQVMDIClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ERASEBKGND && kioskMode) {
@@ -97,12 +84,18 @@ LRESULT CQVMDIClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
+
 CQVMainFrame::CQVMainFrame() = default;
 
 CQVMainFrame::~CQVMainFrame() = default;
 
+XToolBar* CQVMainFrame::Bar(int index) {
+  XToolBar* bars[4] = {&standardBar, &formatBar, &layoutBar1, &layoutBar2};
+  return bars[index];
+}
+
 BOOL CQVMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
-  if (!CWXMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+  if (!XMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
   // The MDI client carries the scroll bars itself.
   cs.style |= WS_CLIPCHILDREN;
   cs.x = placement.left;
@@ -126,13 +119,13 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   } nesting(state);
   switch (message) {
     case WM_CREATE: {
-      if (CWXMDIFrameWnd::WindowProc(message, wParam, lParam) == -1) return -1;
-      return OnCreateFrame(reinterpret_cast<CREATESTRUCT*>(lParam));
+      if (XMDIFrameWnd::WindowProc(message, wParam, lParam) == -1) return -1;
+      return OnCreateFrame();
     }
     case WM_TIMER:
       if (wParam == kPeriodicTimer && state != nullptr && state->periodicWork) {
         state->periodicWork->Tick();
-        fStatusBar.UpdateIndicators();
+        UpdateKeyIndicators();
         return 0;
       }
       break;
@@ -142,31 +135,22 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       OnDestroyFrame();
       break;
-    case WM_SIZE: {
-      LRESULT result = CWXMDIFrameWnd::WindowProc(message, wParam, lParam);
-      if (fStatusBar.Handle() != nullptr) fStatusBar.Layout();
-      RecalcLayout();
-      return result;
-    }
+    case WM_NCDESTROY:
+      DestroyMenuBars();
+      break;
     case WM_ACTIVATEAPP:
       if (state != nullptr) {
         state->appActive = wParam != 0;
         if (wParam && state->cursors) state->cursors->RefreshCursor();
       }
       break;
-    case WM_MENUSELECT: {
-      CString prompt;
-      UINT id = LOWORD(wParam);
-      if (!(HIWORD(wParam) & MF_POPUP) && id != 0) GetMessageString(id, prompt);
-      fStatusBar.SetText(prompt);
-      return 0;
-    }
     case WM_COMMAND:
       if (HIWORD(wParam) == 0 && lParam == 0 && ToggleBarCommand(LOWORD(wParam))) return 0;
       break;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->code == TTN_GETDISPINFOA) {
+        // A tool bar button's tip: the part of its prompt after the newline.
         auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
         static std::string tip;
         XCString text;
@@ -230,98 +214,99 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case kMessageShowBars:
       if ((wParam != 0) != barsShown) {
-        barsShown = wParam != 0;
-        ShowModeBars();
+        shell::DocRecord* front = FrontDocument();
+        uint8_t mode = front != nullptr ? front->mode : uint8_t(shell::kBrowseMode);
+        if (wParam != 0)
+          ShowModeBars(mode);
+        else
+          HideModeBars(mode);
       }
       return 0;
     default:
       break;
   }
-  return CWXMDIFrameWnd::WindowProc(message, wParam, lParam);
+  return XMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-int CQVMainFrame::OnCreateFrame(CREATESTRUCT*) {
+int CQVMainFrame::OnCreateFrame() {
   ShellState* state = Shell();
-  HINSTANCE library = state->resourceLibrary;
   ::DragAcceptFiles(m_hWnd, TRUE);
   state->appActive = true;
   fStartTick = ::GetTickCount();
-  if (!fStatusBar.Create(m_hWnd, kStatusBarId)) return -1;
-  struct BarSpec {
-    ShellToolBar* bar;
-    uint16_t resource;
-    UINT id;
-    bool visible;
-  } bars[] = {{&fStandardBar, kBrowseStandardBar, kStandardBarId, true},
-              {&fFormatBar, kFormatBarResource, kFormatBarId, false},
-              {&fLayoutBar1, kLayoutBar1Resource, kLayoutBar1Id, false},
-              {&fLayoutBar2, kLayoutBar2Resource, kLayoutBar2Id, false}};
-  for (int i = 0; i < 4; ++i) {
-    const BarSpec& spec = bars[i];
-    if (!spec.bar->Create(m_hWnd, library, spec.resource, spec.id, spec.visible, BarTitle(i))) return -1;
-  }
-  if (XRegistry* registry = XGetAppRegistry())
-    LoadBarState(*registry, kToolbarProfile, {&fStandardBar, &fFormatBar, &fLayoutBar1, &fLayoutBar2});
-  // The layout bars belong to layout mode only.
-  fLayoutBar1.Show(false);
-  fLayoutBar2.Show(false);
-  if (m_hWndMDIClient != nullptr && !fMDIClient.SubclassWindow(m_hWndMDIClient)) return -1;
-  fMenuBars[0] = ::GetMenu(m_hWnd);
-  RecalcLayout();
+  if (!CreateBars()) return -1;
+  if (m_hWndMDIClient != nullptr && !mdiClient.SubclassWindow(m_hWndMDIClient)) return -1;
+  // The browse-mode bar is the one the frame was loaded with.
+  CMenu* menu = CMenu::FromHandlePermanent(::GetMenu(m_hWnd));
+  if (menu != nullptr && menu->IsKindOf(RUNTIME_CLASS(XMenuBar))) menuBars[0] = static_cast<XMenuBar*>(menu);
   return 0;
 }
 
-void CQVMainFrame::RecalcLayout(BOOL) {
-  if (m_hWndMDIClient == nullptr) return;
-  RECT client;
-  GetClientRect(&client);
-  int top = 0;
-  for (ShellToolBar* bar : {&fStandardBar, &fFormatBar, &fLayoutBar1, &fLayoutBar2}) {
-    if (bar->Handle() == nullptr || !bar->Visible()) continue;
-    int height = bar->Height();
-    ::MoveWindow(bar->Handle(), 0, top, client.right, height, TRUE);
-    top += height;
+bool CQVMainFrame::CreateBars() {
+  if (!statusBar.CreateEx(this, SBARS_SIZEGRIP, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kStatusBarId) ||
+      !statusBar.SetIndicators(kIndicators, 4))
+    return false;
+  EnableDocking(CBRS_ALIGN_ANY);
+  for (int i = 0; i < 4; ++i) {
+    XToolBar* bar = Bar(i);
+    unsigned char title[256];
+    BarTitle(i, title);
+    if (!bar->Init(this, kBars[i].resource, bar->GetSavedVisibleState(), title, kBars[i].id, kBars[i].docking, TRUE))
+      return false;
+    LoadMenuBitmap(kBars[i].resource);
+    bar->SetInThisMode(BarAllowed(kBars[i].id, shell::kBrowseMode) ? 1 : 0);
+    DockControlBar(bar);
   }
-  int bottom = client.bottom - fStatusBar.Height();
-  ::MoveWindow(m_hWndMDIClient, 0, top, client.right, bottom > top ? bottom - top : 0, TRUE);
-}
-
-void CQVMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
-  if (nID >= 0x8000 && nID <= 0xBFFF) nID &= 0xFF00;
-  CWXMDIFrameWnd::GetMessageString(nID, rMessage);
-}
-
-bool CQVMainFrame::ToggleBarCommand(UINT command) {
-  ShellToolBar* bar = nullptr;
-  switch (command) {
-    case 50203:
-    case 51223: bar = &fStandardBar; break;
-    case 50204:
-    case 51224: bar = &fFormatBar; break;
-    case 51226: bar = &fLayoutBar1; break;
-    case 51228: bar = &fLayoutBar2; break;
-    default: return false;
-  }
-  if (kioskMode) return true;
-  bar->Show(!bar->Visible());
-  RecalcLayout();
+  formatBar.SetDropDownButton(kFormatDropDown, TRUE);
+  // The bars start hidden; the saved layout says which the user had shown,
+  // and the application shows them with the frame.
+  LoadToolBarState(kToolbarProfile);
+  UpdateKeyIndicators();
   return true;
 }
 
-HMENU CQVMainFrame::GetModeMenuBar(uint8_t mode) {
+void CQVMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
+  XMDIFrameWnd::GetMessageString(popupListOpen ? kPopupListPrompt : nID, rMessage);
+}
+
+bool CQVMainFrame::ToggleBarCommand(UINT command) {
+  XToolBar* bar = nullptr;
+  switch (command) {
+    case 50203:
+    case 51223: bar = &standardBar; break;
+    case 50204:
+    case 51224: bar = &formatBar; break;
+    case 51226: bar = &layoutBar1; break;
+    case 51228: bar = &layoutBar2; break;
+    default: return false;
+  }
+  if (kioskMode) return true;
+  bar->Show(!bar->IsWindowVisible(), FALSE);
+  return true;
+}
+
+void CQVMainFrame::UpdateKeyIndicators() {
+  static const struct {
+    int key;
+    const char* text;
+  } kKeys[3] = {{VK_CAPITAL, "CAP"}, {VK_NUMLOCK, "NUM"}, {VK_SCROLL, "SCRL"}};
+  if (statusBar.m_hWnd == nullptr) return;
+  for (int i = 0; i < 3; ++i) statusBar.SetPaneText(i + 1, (::GetKeyState(kKeys[i].key) & 1) ? kKeys[i].text : "");
+}
+
+XMenuBar* CQVMainFrame::GetModeMenuBar(uint8_t mode) {
   if (mode == shell::kFindMode || mode == shell::kLayoutMode) {
-    HMENU& bar = fMenuBars[mode];
-    if (bar == nullptr) bar = LoadMenuBar(Shell()->resourceLibrary, mode == shell::kFindMode ? kFindMenuBar : kLayoutMenuBar);
+    XMenuBar*& bar = menuBars[mode];
+    if (bar == nullptr) bar = XMenuBar::Create(short(mode == shell::kFindMode ? kFindMenuBar : kLayoutMenuBar));
     if (bar != nullptr) return bar;
   }
-  return fMenuBars[0];
+  return menuBars[0];
 }
 
 void CQVMainFrame::SetModeMenuBar(uint8_t newMode, uint8_t oldMode) {
   SwitchModeBars(newMode, oldMode);
-  HMENU bar = GetModeMenuBar(newMode);
+  XMenuBar* bar = GetModeMenuBar(newMode);
   if (!kioskMode && bar != nullptr) {
-    ::SetMenu(m_hWnd, bar);
+    SetMenuBar(bar);
     ::DrawMenuBar(m_hWnd);
     PostMessage(WM_COMMAND, 0xE131);
   }
@@ -329,19 +314,38 @@ void CQVMainFrame::SetModeMenuBar(uint8_t newMode, uint8_t oldMode) {
 }
 
 void CQVMainFrame::SwitchModeBars(uint8_t newMode, uint8_t oldMode) {
-  fStandardBar.Reload(StandardBarOf(newMode));
-  for (ShellToolBar* bar : {&fStandardBar, &fFormatBar, &fLayoutBar1, &fLayoutBar2}) {
-    bool before = BarAllowed(bar->ControlId(), oldMode), after = BarAllowed(bar->ControlId(), newMode);
-    if (before && !after && !kioskMode) bar->Show(false);
-    if (!before && after && !kioskMode) bar->Show(true);
+  if (StandardBarOf(newMode) != StandardBarOf(oldMode)) {
+    standardBar.Reload(StandardBarOf(newMode));
+    standardBar.Refresh();
   }
-  RecalcLayout();
+  for (int i = 0; i < 4; ++i) {
+    XToolBar* bar = Bar(i);
+    bool before = BarAllowed(kBars[i].id, oldMode), after = BarAllowed(kBars[i].id, newMode);
+    bar->SetInThisMode(after ? 1 : 0);
+    if (kioskMode) continue;
+    if (before && !after) {
+      bar->SaveVisibleState();
+      bar->Show(FALSE, FALSE);
+    } else if (!before && after) {
+      bar->RestoreVisibleState(FALSE);
+    }
+  }
 }
 
-void CQVMainFrame::ShowModeBars() {
-  for (ShellToolBar* bar : {&fStandardBar, &fFormatBar, &fLayoutBar1, &fLayoutBar2})
-    if (BarAllowed(bar->ControlId(), fShownMode)) ::ShowWindow(bar->Handle(), barsShown && bar->Visible() ? SW_SHOWNA : SW_HIDE);
-  RecalcLayout();
+void CQVMainFrame::HideModeBars(uint8_t mode) {
+  for (int i = 0; i < 4; ++i) {
+    if (!BarAllowed(kBars[i].id, mode)) continue;
+    Bar(i)->SaveVisibleState();
+    Bar(i)->Show(FALSE, FALSE);
+  }
+  barsShown = false;
+}
+
+void CQVMainFrame::ShowModeBars(uint8_t mode) {
+  for (int i = 0; i < 4; ++i)
+    if (BarAllowed(kBars[i].id, mode)) Bar(i)->RestoreVisibleState(FALSE);
+  barsShown = true;
+  fShownMode = mode;
 }
 
 void CQVMainFrame::UpdateTitle() {
@@ -354,13 +358,10 @@ void CQVMainFrame::UpdateTitle() {
 void CQVMainFrame::OnCloseFrame() {
   if (!ExitActiveField(true, true)) return;
   CommitLayoutChanges(FrontDocument());
-  fExitInProgress = true;
+  GetProApp()->exitInProgress = true;
   bool closed = CloseAllWindows(true);
-  if (closed) {
-    if (XRegistry* registry = XGetAppRegistry())
-      SaveBarState(*registry, kToolbarProfile, {&fStandardBar, &fFormatBar, &fLayoutBar1, &fLayoutBar2});
-  }
-  fExitInProgress = false;
+  if (closed) SaveToolBarState(kToolbarProfile);
+  GetProApp()->exitInProgress = false;
   if (closed) DestroyWindow();
 }
 
@@ -384,9 +385,21 @@ void CQVMainFrame::OnDestroyFrame() {
   KillTimer(kPeriodicTimer);
   SaveFramePlacement();
   ::DragAcceptFiles(m_hWnd, FALSE);
-  for (HMENU& bar : fMenuBars) {
-    if (bar != nullptr && bar != ::GetMenu(m_hWnd)) ::DestroyMenu(bar);
-    bar = nullptr;
+}
+
+void CQVMainFrame::DestroyMenuBars() {
+  HMENU shown = ::GetMenu(m_hWnd);
+  for (XMenuBar* bar : menuBars)
+    if (bar != nullptr && bar->m_hMenu == shown) SetMenuBar(nullptr);
+  for (int i = 0; i < 4; ++i) {
+    XMenuBar* bar = menuBars[i];
+    if (bar == nullptr) continue;
+    for (int j = i + 1; j < 4; ++j)
+      if (menuBars[j] == bar) menuBars[j] = nullptr;
+    HMENU menu = bar->m_hMenu;
+    bar->Destroy();  // its submenus go back to the shared menus
+    if (menu != nullptr) ::DestroyMenu(menu);
+    menuBars[i] = nullptr;
   }
 }
 

@@ -2,18 +2,22 @@
 // four tool bars, the menu bars of the window modes, the 500 ms timer that
 // drives the periodic work, and the closing of the application.
 //
+// The frame is the framework's MDI main frame: its menu bar is the menu-bar
+// object of menu resource 1 (submenus made from their "xMHp" resources), the
+// tool bars are the framework's docking tool bars and their arrangement is
+// kept in the registry under "Toolbars\".
+//
 // Every message the frame handles counts as one level of message nesting,
 // so that a timer tick inside a modal loop or a command does only the
 // network's share of its work.
 #pragma once
-#include <afxwin.h>
+#include <afxext.h>
 
-#include <memory>
-
-#include "control_bars.h"
 #include "doc_record.h"
 #include "frame_placement.h"
-#include "wfc.h"
+#include "xmdiframe.h"
+#include "xmenu.h"
+#include "xtoolbar.h"
 
 namespace tabulo::app {
 
@@ -27,7 +31,7 @@ class CQVMDIClientWnd : public CWnd {
   bool kioskMode = false;
 };
 
-class CQVMainFrame : public CWXMDIFrameWnd {
+class CQVMainFrame : public XMDIFrameWnd {
  public:
   CQVMainFrame();
   ~CQVMainFrame() override;
@@ -37,44 +41,45 @@ class CQVMainFrame : public CWXMDIFrameWnd {
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void RecalcLayout(BOOL bNotify = TRUE) override;
   void GetMessageString(UINT nID, CString& rMessage) const override;
 
-  // The menu bar and the standard bar of a window mode.
+  // The menu bar and the tool bars of a window mode.
   void SetModeMenuBar(uint8_t newMode, uint8_t oldMode);
   void SwitchModeBars(uint8_t newMode, uint8_t oldMode);
-  HMENU GetModeMenuBar(uint8_t mode);
-  void ShowModeBars();
+  XMenuBar* GetModeMenuBar(uint8_t mode);
+  // The bars the mode allows: hidden remembering whether each was visible,
+  // or shown again as remembered.
+  void HideModeBars(uint8_t mode);
+  void ShowModeBars(uint8_t mode);
   // The frame's title names the front document.
   void UpdateTitle();
 
   bool popupListOpen = false;
   bool commandBusy = false;
-  bool barsShown = true;
-  bool kioskMode = false;
-  int itemTextState = 0;
 
  private:
-  int OnCreateFrame(CREATESTRUCT* create);
+  int OnCreateFrame();
+  bool CreateBars();
   void OnCloseFrame();
   void OnDestroyFrame();
+  void DestroyMenuBars();
   bool ToggleBarCommand(UINT command);
+  void UpdateKeyIndicators();
   void SaveFramePlacement();
+  XToolBar* Bar(int index);
 
-  CQVMDIClientWnd fMDIClient;
-  ShellStatusBar fStatusBar;
-  ShellToolBar fStandardBar, fFormatBar, fLayoutBar1, fLayoutBar2;
-  HMENU fMenuBars[4] = {};  // browse, find, layout, spare
+ public:
+  CQVMDIClientWnd mdiClient;
+  bool barsShown = true;
+  XToolBar standardBar{1}, layoutBar1{0}, layoutBar2{0}, formatBar{0};
+  CStatusBar statusBar;
+  XMenuBar* menuBars[4] = {};  // browse, find, layout, spare
+  int itemTextState = 0;
+  bool kioskMode = false;
+
+ private:
   uint8_t fShownMode = shell::kBrowseMode;
-  bool fExitInProgress = false;
   uint32_t fStartTick = 0;
 };
-
-// Makes the numbered submenus of a menu from the resource library: every
-// item whose command has all bits of 0xBF00 set becomes the pop-up of menu
-// (command + 0x4100) & 0xFFFF, titled with the item's text. False when a
-// submenu resource is missing.
-bool AddSubMenus(HMENU menu, HINSTANCE library);
-HMENU LoadMenuBar(HINSTANCE library, UINT id);
 
 }  // namespace tabulo::app

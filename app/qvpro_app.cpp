@@ -15,7 +15,12 @@
 #include "storage_facade.h"
 #include "subsystem_seams.h"
 #include "os/os_file_layer.h"
+#include "windows_fonts.h"
 #include "windows_hosts.h"
+#include "xfont.h"
+#include "document_windows.h"
+#include "xml_library.h"
+#include "xqd.h"
 #include "xresource.h"
 
 namespace tabulo::app {
@@ -24,7 +29,7 @@ namespace {
 constexpr int16_t kCaptionString = 1, kNoMemoryString = 5000, kSystemRefusedString = 5001;
 constexpr int16_t kSpellerMissingString = 2051, kSpellerCaptionString = 2052, kSpellerFileString = 2055;
 constexpr int16_t kExtensionString = 2081, kUserNameValue = 10011, kCommandLineValue = 10043;
-constexpr int16_t kPreferencesSection = 24072, kUserTextList = 1011;
+constexpr int16_t kPreferencesSection = 24072, kUserTextList = 1011, kFontSubstitutesSection = 2072;
 constexpr UINT kCommandPasteSpecial = 0xC000, kCommandClose = 0xE102, kCommandExit = 0xE141;
 
 std::string LoadText(int16_t id) {
@@ -149,6 +154,14 @@ void CQVProApp::ReadUserName() {
 
 bool CQVProApp::CreateMainFrame() {
   ShellState& state = *Shell();
+  // Graphics and the emulated windows the document frames are.
+  if (!XMLLibraryProcessAttach(m_hInstance)) return false;
+  state.graphicsStarted = true;
+  XQD::InitGraf();
+  XMLWindow::InitWindows("QVPRO5DOC", RUNTIME_CLASS(DocumentFrame));
+  XFont::InitFonts();
+  if (XRegistry* registry = XGetAppRegistry())
+    state.fonts = std::make_unique<WindowsFontServices>(*registry, LoadText(kFontSubstitutesSection));
   state.windowTable = std::make_unique<shell::WindowTable>();
   state.spareRecord = std::make_unique<shell::DocRecord>();
   state.periodicWork = std::make_unique<shell::PeriodicWork>(state.windowTable.get(), state.tickHost.get());
@@ -189,6 +202,8 @@ BOOL CQVProApp::InitInstance() {
   LoadPlugIns();
   if (!startedForAutomation) {
     fFrame->ShowWindow(m_nCmdShow);
+    shell::DocRecord* front = FrontDocument();
+    fFrame->ShowModeBars(front != nullptr ? front->mode : uint8_t(shell::kBrowseMode));
     fFrame->UpdateWindow();
     OpenStartupDocuments(m_lpCmdLine);
     fFrame->UpdateTitle();
@@ -211,6 +226,10 @@ int CQVProApp::ExitInstance() {
     core::StopStorageEngine();
     UnloadSpeller();
     shell::FreeRuntimeData();
+    if (state->graphicsStarted) {
+      XQD::ShutDownGraf();
+      XMLLibraryProcessDetach();
+    }
   }
   int result = XApp::ExitInstance();
   FreeShellState();

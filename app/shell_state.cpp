@@ -1,6 +1,7 @@
 // The shell's application-wide state.
 #include "shell_state.h"
 
+#include "windows_fonts.h"
 #include "windows_hosts.h"
 
 namespace tabulo::app {

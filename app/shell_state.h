@@ -16,6 +16,7 @@ namespace tabulo::app {
 
 class WindowsCursorHost;
 class WindowsTickHost;
+class WindowsFontServices;
 
 struct ShellState {
   ShellState();
@@ -27,6 +28,7 @@ struct ShellState {
   std::unique_ptr<shell::CursorStack> cursors;
   std::unique_ptr<WindowsTickHost> tickHost;
   std::unique_ptr<shell::PeriodicWork> periodicWork;
+  std::unique_ptr<WindowsFontServices> fonts;  // for the documents' font tables
 
   HINSTANCE resourceLibrary = nullptr;
   HMODULE speller = nullptr;
@@ -34,6 +36,7 @@ struct ShellState {
   UINT postCommandMessage = 0;  // "OM_POST_WM_COMMAND"
   std::string userName;         // Macintosh character set, at most 31 characters
   bool networkStarted = false;
+  bool graphicsStarted = false;  // the toolbox library attached, QuickDraw initialised
   bool appActive = false;
   int messageNesting = 0;       // messages the frames are handling
 };

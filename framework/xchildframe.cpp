@@ -4,7 +4,7 @@
 #include "xapp.h"
 #include "xmdiframe.h"
 
-IMPLEMENT_DYNCREATE(CWinMDIChildWnd, CWinQDMDIChildBaseClass)
+IMPLEMENT_DYNCREATE(CWinMDIChildWnd, CWinQDMDIChildBase)
 IMPLEMENT_DYNCREATE(XMDIWindow, CWinMDIChildWnd)
 IMPLEMENT_DYNCREATE(CWinMiniFrameWnd, CMiniFrameWnd)
 IMPLEMENT_DYNCREATE(XFloatWindow, CWinMiniFrameWnd)

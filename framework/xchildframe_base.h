@@ -1,10 +1,6 @@
-// The base of the document child frames. Their windows are meant to stand on
-// the toolbox library's MDI child with its QuickDraw port, whose message map
-// looks after the port. Until the toolbox has that class, the framework's MDI
-// child stands in and the frames have no port; switching to the toolbox's
-// class is this header alone.
+// The base of the document child frames: the toolbox library's MDI child
+// with its QuickDraw port (a port window). The port is opened with the
+// window and closed with it, and a paint makes it the current port around
+// the window's DrawPort.
 #pragma once
-#include <afxwin.h>
-
-#define CWinQDMDIChildBaseClass CMDIChildWnd
-using CWinQDMDIChildBase = CWinQDMDIChildBaseClass;
+#include "port_window.h"

@@ -4,10 +4,12 @@
 #    tool bar, status bar and the document window "Sample.TQ5" (pixels of
 #    the screenshot); File > Exit typed as Alt+F, X ends it with code 0 and
 #    the tool bar layout is in the registry ("Toolbars\Summary");
-#  - a stored placement "10 20 5000 300" gives a frame cut to the screen;
+#  - a stored placement "10 20 5000 300" gives a frame cut to the screen,
+#    with the bars of the saved layout in their places;
 #  - without QVRSRC.DLL it ends without any window;
 #  - without the speller a message box names the speller's file (its text
-#    copied with Ctrl+C and read back from the X clipboard).
+#    from Wine's message box trace);
+#  - of 51 documents the 51st is refused with an alert and the others stay.
 # usage: program_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,10 +31,10 @@ root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
 reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
 winpath() { echo "Z:${1//\//\\}"; }
 
-# Waits up to 30 s for a visible window whose name matches; prints its id.
+# Waits up to 60 s for a visible window whose name matches; prints its id.
 wait_window() {
   local pattern=$1 pid=$2
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     local id
     id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
@@ -84,16 +86,25 @@ check_frame() {
   eval "$(xdotool getwindowgeometry --shell "$id")"
   [ "$WIDTH" -ge $((screen_w - 16)) ] && [ "$HEIGHT" -ge $((screen_h - 40)) ] || { why="the frame is not maximised"; return 1; }
   import -window root "$shot"
+  check_bars || return 1
+  white=$(count_colour "$shot" "${WIDTH}x$((HEIGHT - 200))+${X}+$((Y + 120))" "rgb(255,255,255)")
+  [ "$white" -gt 100000 ] || { why="no document window content"; return 1; }
+}
+# The menu bar, the tool bar and the status bar in the screenshot of the frame.
+check_bars() {
   mode_green=$(count_colour "$shot" "${WIDTH}x120+${X}+${Y}" "rgb(96,192,96)")
-  [ "$mode_green" -gt 100 ] || { why="no tool bar with the mode buttons"; return 1; }
+  [ "$mode_green" -gt 100 ] || { why="no tool bar with the mode buttons ($mode_green green pixels)"; return 1; }
   menu_dark=$(convert "$shot" -crop "${WIDTH}x60+${X}+${Y}" +repage -colorspace Gray -threshold 30% -negate \
     -format '%[fx:round(mean*w*h)]' info:)
   [ "$menu_dark" -gt 50 ] || { why="no menu bar text"; return 1; }
   status_light=$(convert "$shot" -crop "${WIDTH}x24+${X}+$((Y + HEIGHT - 24))" +repage -colorspace Gray \
     -format '%[fx:mean]' info:)
   awk -v g="$status_light" 'BEGIN { exit !(g > 0.5) }' || { why="no status bar at the bottom"; return 1; }
-  white=$(count_colour "$shot" "${WIDTH}x$((HEIGHT - 200))+${X}+$((Y + 120))" "rgb(255,255,255)")
-  [ "$white" -gt 100000 ] || { why="no document window content"; return 1; }
+  # Between the tool bar and the status bar lies the MDI client, darker
+  # than any bar (its background shows right of the document window).
+  client_grey=$(convert "$shot" -crop "200x16+$((X + WIDTH - 260))+$((Y + HEIGHT - 48))" +repage -colorspace Gray \
+    -format '%[fx:mean]' info:)
+  awk -v g="$client_grey" 'BEGIN { exit !(g < 0.6) }' || { why="no MDI client above the status bar"; return 1; }
 }
 # The frame paints in steps after it appears: wait for the whole picture.
 deadline=$((SECONDS + 30))
@@ -128,6 +139,13 @@ until placed; do
   sleep 0.2
 done
 echo "placed frame ${WIDTH}x${HEIGHT}+${X}+${Y}"
+# The tool bar layout saved by the first run is loaded: the bars are where
+# they were, the status bar still at the bottom.
+deadline=$((SECONDS + 30))
+until import -window root "$shot" && check_bars; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "with the saved tool bar layout: $why"
+  sleep 0.2
+done
 exit_with_keys "$id"
 wait_exit "$pid" || fail "File > Exit did not end the placed program"
 [ "$code" = 0 ] || fail "the placed program ended with code $code"
@@ -136,6 +154,34 @@ reg delete "$root" /f >/dev/null
 # Windows of that name shown now, one id a line.
 windows_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | sort; }
 program_folder=$(dirname "$program")
+# Waits up to 60 s for a message box in a Wine +msgbox trace; prints its text.
+message_box_text() {
+  local trace=$1 pid=$2
+  for _ in $(seq 300); do
+    grep -q MSGBOX_OnInit "$trace" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  local text
+  text=$(grep MSGBOX_OnInit "$trace")
+  echo "${text#*MSGBOX_OnInit }"
+}
+# Presses Return in the program's message box, the window named as the
+# program that is narrower than the screen; 1 when there is none.
+close_message_box() {
+  local box="" candidate
+  for _ in $(seq 50); do
+    for candidate in $(windows_named '^Tabulo Pro$'); do
+      eval "$(xdotool getwindowgeometry --shell "$candidate")"
+      [ "$WIDTH" -lt "$screen_w" ] && box=$candidate
+    done
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+  [ -n "$box" ] || return 1
+  xdotool windowfocus "$box"
+  xdotool key Return
+}
 
 # 3. Without the resource library: no window at all.
 folder="$work/no-resources"
@@ -154,27 +200,37 @@ wait_exit "$pid" || fail "the program without its resource library did not end"
 folder="$work/no-speller"
 mkdir -p "$folder"
 cp "$program" "$program_folder"/QVRSRC.* "$folder/" || fail "cannot copy the program"
-before=$(windows_named '^Tabulo Pro$')
 TABULO_WINEDEBUG=+msgbox "$wine_run" "$folder/$(basename "$program")" 2>"$work/trace.txt" &
 pid=$!
 pids+=("$pid")
-for _ in $(seq 150); do
-  grep -q MSGBOX_OnInit "$work/trace.txt" && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-text=$(grep MSGBOX_OnInit "$work/trace.txt")
-echo "message box: ${text#*MSGBOX_OnInit }"
+text=$(message_box_text "$work/trace.txt" "$pid")
+echo "message box: $text"
 [[ "$text" == *QVSPELL.DLL* ]] || fail "no message box naming the speller"
-box=""
-for _ in $(seq 50); do
-  box=$(comm -13 <(echo "$before") <(windows_named '^Tabulo Pro$') | head -1)
-  [ -n "$box" ] && break
-  sleep 0.2
-done
-[ -n "$box" ] || fail "the message box is not on the screen"
-xdotool windowfocus "$box"
-xdotool key Return
+close_message_box || fail "the message box is not on the screen"
 wait_exit "$pid" || fail "the program without its speller did not end"
 [ "$code" != 0 ] || fail "the program without its speller reported success"
+
+# 5. Fifty-one documents: the 51st finds no free window slot and is refused
+# with an alert; the fifty open ones stay (the last is in front) and close
+# with the program.
+folder="$work/fifty-one"
+mkdir -p "$folder"
+documents=()
+for n in $(seq -w 1 51); do
+  cp "$sample" "$folder/S$n.TQ5" || fail "cannot copy the sample database"
+  documents+=("$(winpath "$folder/S$n.TQ5")")
+done
+TABULO_WINEDEBUG=+msgbox "$wine_run" "$program" "${documents[@]}" 2>"$work/trace51.txt" &
+pid=$!
+pids+=("$pid")
+text=$(message_box_text "$work/trace51.txt" "$pid")
+echo "message box: $text"
+[[ "$text" == *"All 50 document windows are in use"* ]] || fail "no alert for the 51st document"
+close_message_box || fail "the alert is not on the screen"
+id=$(wait_window '^Tabulo Pro - S50\.TQ5$' "$pid") || fail "the fiftieth document is not in front after the alert"
+exit_with_keys "$id"
+wait_exit "$pid" || fail "File > Exit did not end the program with fifty documents"
+[ "$code" = 0 ] || fail "the program with fifty documents ended with code $code"
+reg delete "$root" /f >/dev/null
+
 echo "program_test: all checks passed"

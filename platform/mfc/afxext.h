@@ -13,6 +13,8 @@
 #pragma once
 #include "afxwin.h"
 
+#include <vector>
+
 // Control-bar styles.
 #define CBRS_ALIGN_LEFT 0x1000L
 #define CBRS_ALIGN_TOP 0x2000L
@@ -102,9 +104,22 @@ class CStatusBar : public CControlBar {
   DECLARE_DYNAMIC(CStatusBar)
  public:
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
+  // dwCtrlStyle: styles of the status control (SBARS_SIZEGRIP).
+  BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+                UINT nID = AFX_IDW_STATUS_BAR);
+  // One pane per id: the first (id 0) takes the width the indicator panes
+  // after it leave, which keep a fixed width at the right edge.
   BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
   BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText);
+  UINT GetItemID(int nIndex) const;
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  BOOL LayoutPanes();
+  std::vector<UINT> m_arrIDs;
 };
 
 class CDockBar : public CControlBar {

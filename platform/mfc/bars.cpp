@@ -192,10 +192,13 @@ CSize CToolBar::CalcFixedLayout(BOOL, BOOL) {
 // ---------------------------------------------------------------------------
 // Status bars.
 
-BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateEx(pParentWnd, 0, dwStyle, nID); }
+
+BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID) {
   ::InitCommonControls();
   m_dwStyle = dwStyle & CBRS_ALL;
-  DWORD windowStyle = (dwStyle & ~CBRS_ALL) | WS_CHILD | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
+  DWORD windowStyle =
+      (dwStyle & ~CBRS_ALL) | dwCtrlStyle | WS_CHILD | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
   if (!CWnd::CreateEx(0, STATUSCLASSNAMEA, nullptr, windowStyle, 0, 0, 0, 0, pParentWnd->m_hWnd,
                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID))))
     return FALSE;
@@ -203,10 +206,32 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   return TRUE;
 }
 
-BOOL CStatusBar::SetIndicators(const UINT*, int nIDCount) {
-  std::vector<int> edges(static_cast<size_t>(nIDCount > 0 ? nIDCount : 1), -1);
-  for (int i = 0; i + 1 < nIDCount; ++i) edges[static_cast<size_t>(i)] = 200 + 80 * i;
+BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
+  m_arrIDs.assign(lpIDArray, lpIDArray + (nIDCount > 0 ? nIDCount : 0));
+  if (m_arrIDs.empty()) m_arrIDs.push_back(0);
+  return LayoutPanes();
+}
+
+UINT CStatusBar::GetItemID(int nIndex) const {
+  return nIndex >= 0 && static_cast<size_t>(nIndex) < m_arrIDs.size() ? m_arrIDs[static_cast<size_t>(nIndex)] : 0;
+}
+
+BOOL CStatusBar::LayoutPanes() {
+  constexpr int kIndicatorWidth = 48;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  // The size grip needs room of its own right of the last pane.
+  int right = client.right - ((::GetWindowLongA(m_hWnd, GWL_STYLE) & SBARS_SIZEGRIP) ? 20 : 0);
+  const int count = static_cast<int>(m_arrIDs.size());
+  std::vector<int> edges(static_cast<size_t>(count), -1);
+  for (int i = 0; i + 1 < count; ++i) edges[static_cast<size_t>(i)] = std::max(0, right - kIndicatorWidth * (count - 1 - i));
   return static_cast<BOOL>(SendMessage(SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data())));
+}
+
+LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
+  if (message == WM_SIZE && !m_arrIDs.empty()) LayoutPanes();
+  return result;
 }
 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText) {
@@ -398,7 +423,10 @@ void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
 }
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
-  if (nDockBarID == 0) nDockBarID = DockBarIDOfStyle(pBar->m_dwDockStyle);
+  if (nDockBarID == 0) {
+    if (pBar->m_dwDockStyle == 0) return;  // docking was never enabled for it
+    nDockBarID = DockBarIDOfStyle(pBar->m_dwDockStyle);
+  }
   CControlBar* pDock = GetControlBar(nDockBarID);
   if (pDock == nullptr || !pDock->IsDockBar()) return;
   CDockBar* pOld = pBar->m_pDockBar;
@@ -485,7 +513,8 @@ void CFrameWnd::SetDockState(const CDockState& state) {
     if (pInfo->m_bFloating) {
       if (!pBar->IsFloating() || pBar->m_ptMRUFloatPos != pInfo->m_pointPos)
         FloatControlBar(pBar, pInfo->m_pointPos, pInfo->m_dwMRUFloatStyle);
-    } else if (pBar->IsFloating() || pBar->m_pDockBar == nullptr) {
+    } else if (pBar->m_dwDockStyle != 0 && (pBar->IsFloating() || pBar->m_pDockBar == nullptr)) {
+      // A bar that cannot dock (a status bar) stays where its frame put it.
       DockControlBar(pBar, pBar->m_uMRUDockID);
     }
     ShowControlBar(pBar, pInfo->m_bVisible, TRUE);
