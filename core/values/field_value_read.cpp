@@ -13,6 +13,7 @@ namespace tabulo::core {
 namespace {
 
 UnstoredCalculation gUnstoredCalculation = nullptr;
+SummaryValueReader gSummaryReader = nullptr;
 StackSpaceProbe gStackSpace = nullptr;
 
 // A stored or global value of the set's current record.
@@ -79,6 +80,7 @@ int16_t ReadFromTarget(RecordSet* target, FieldRef* reference, FieldValue* value
 }  // namespace
 
 void SetUnstoredCalculation(UnstoredCalculation evaluate) { gUnstoredCalculation = evaluate; }
+void SetSummaryValueReader(SummaryValueReader reader) { gSummaryReader = reader; }
 void SetStackSpaceProbe(StackSpaceProbe probe) { gStackSpace = probe; }
 
 int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bool reuse) {
@@ -88,10 +90,11 @@ int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bo
   const TFieldDefinition& definition = reference->definition;
   if (definition.access == kNoAccess) return kErrNoAccess;
   // Summaries are computed by the summary values; without them a summary reads empty.
-  if (definition.storageKind == kSummaryField) return 0;
+  if (definition.storageKind == kSummaryField && !gSummaryReader) return 0;
   RecordSet* target = nullptr;
   if (int16_t code = ResolveTargetSet(set, reference, reuse, &target)) return code;
-  int16_t code = ReadFromTarget(target, reference, value);
+  int16_t code = definition.storageKind == kSummaryField ? gSummaryReader(target, reference, value)
+                                                          : ReadFromTarget(target, reference, value);
   if (target != set && target != set->parent) CloseRecordSet(&target);
   return code;
 }
