@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/calc_number_text.h"
+#include "calc/calc_record_source.h"
 #include "calc/calc_value.h"
 #include "catalog/node_cursor.h"
 #include "fields/field_area.h"
@@ -41,9 +42,7 @@ constexpr uint8_t kSummaryOptionFlag = 1;
 bool gSummariesEnabled = true;
 bool gStopOnError = false;
 
-const TFileFormatRec* FormatsOf(const DocRecord* document) {
-  return document && document->formats ? document->formats : AppFormatRec();
-}
+const TFileFormatRec* FormatsOf(const DocRecord* document) { return CalcDocumentFormats(document); }
 
 void SetText(uint8_t* text, const std::string& value) {
   text[0] = uint8_t(value.size() > 255 ? 255 : value.size());

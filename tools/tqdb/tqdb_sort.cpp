@@ -8,8 +8,9 @@
 //                                 the walk moved at, then "sorted N" and "code C"
 //   tqdb addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]
 //                                 a summary field (KIND 1 total ... 7 fraction)
-//   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
-//                                 the summary over the found set; by groups of
+//   tqdb summary FILE NAME[,NAME...] [--sort SPEC]... [--by FIELD | --running]
+//                                 the summaries over the found set ("NAME
+//                                 RESULT" each); that of the first by groups of
 //                                 a sort field ("group VALUE = RESULT"), or
 //                                 running through the sorted records
 #include "tqdb_sort.h"
@@ -207,7 +208,8 @@ int AddSummaryField(const std::string& path, const std::vector<std::string>& arg
     FieldDocument area = FieldDocumentOf(document);
     uint8_t summarizedKind = 0, summarizedType = 0;
     GetFieldTypeAndKind(&area, record + 2, &summarizedKind, &summarizedType);
-    bool keepsType = kind == kSummaryTotal || kind == kSummaryAverage || kind == kSummaryMinimum || kind == kSummaryMaximum;
+    bool keepsType = kind == kSummaryTotal || kind == kSummaryAverage || kind == kSummaryMinimum ||
+                     kind == kSummaryMaximum || kind == kSummaryDeviation;
     if (keepsType && (summarizedType == kDateType || summarizedType == kTimeType)) type = summarizedType;
   }
   if (int status = AddField(path, arguments[0], kSummaryField, type, 1)) return status;
@@ -236,8 +238,20 @@ int Summarize(const std::string& path, const std::vector<std::string>& arguments
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
-  StoreKey summaryKey, byKey;
-  if (!FieldKeyByName(document, arguments[0], summaryKey)) return Fail("no field " + arguments[0]);
+  std::vector<std::vector<uint8_t>> summaryKeys;
+  std::vector<std::string> names;
+  for (size_t start = 0; start <= arguments[0].size();) {
+    size_t comma = arguments[0].find(',', start);
+    if (comma == std::string::npos) comma = arguments[0].size();
+    names.push_back(arguments[0].substr(start, comma - start));
+    start = comma + 1;
+  }
+  for (const std::string& name : names) {
+    StoreKey key;
+    if (!FieldKeyByName(document, name, key)) return Fail("no field " + name);
+    summaryKeys.emplace_back(key, key + key[0] + 1);
+  }
+  StoreKey byKey;
   if (!by.empty() && !FieldKeyByName(document, by, byKey)) return Fail("no field " + by);
   RecordSet* shown = PrepareFoundSet(document);
   if (!shown) return Fail("no record set free");
@@ -245,18 +259,24 @@ int Summarize(const std::string& path, const std::vector<std::string>& arguments
   if (!specs.empty() && SortBy(document, specs, &problem) != kSortDone)
     return Fail(problem.empty() ? "the sort failed" : problem);
   FieldDocument area = FieldDocumentOf(document);
-  uint8_t kind = 0, type = 0;
-  GetFieldTypeAndKind(&area, summaryKey, &kind, &type);
   SummaryRequest request;
-  request.summaryFieldKey = summaryKey;
-  request.resultType = type;
   uint8_t text[256];
   if (by.empty() && !running) {
-    request.recordKey = shown->currentKey;
-    ComputeSummary(document, request, text);
-    std::printf("summary %.*s\n", text[0], reinterpret_cast<char*>(text + 1));
+    for (size_t i = 0; i < names.size(); ++i) {
+      uint8_t kind = 0, type = 0;
+      GetFieldTypeAndKind(&area, summaryKeys[i].data(), &kind, &type);
+      request.summaryFieldKey = summaryKeys[i].data();
+      request.resultType = type;
+      request.recordKey = shown->currentKey;
+      ComputeSummary(document, request, text);
+      std::printf("%s %.*s\n", names[i].c_str(), text[0], reinterpret_cast<char*>(text + 1));
+    }
     return 0;
   }
+  uint8_t kind = 0, type = 0;
+  GetFieldTypeAndKind(&area, summaryKeys[0].data(), &kind, &type);
+  request.summaryFieldKey = summaryKeys[0].data();
+  request.resultType = type;
   SummaryBreak summaryBreak{3, byKey};
   if (!by.empty()) request.summaryBreak = &summaryBreak;
   int16_t byLevel = by.empty() ? 0 : SortLevelOfField(document, byKey);
