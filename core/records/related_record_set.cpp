@@ -28,6 +28,17 @@ bool FirstOfSortedList(int16_t slot, const uint8_t* sortedKey, uint8_t* firstId)
 
 void SetRelationServices(const RelationServices* services) { gServices = services; }
 
+DocRecord* RelatedDocumentOf(DocRecord* document, const uint8_t* relationKey) {
+  if (!relationKey || relationKey[0] == 0) return document;
+  if (!gServices || !gServices->lookupRelation) return nullptr;
+  DocRecord* related = nullptr;
+  StoreKey matchHere, matchRelated;
+  uint16_t options = 0;
+  return gServices->lookupRelation(document, relationKey, &related, matchHere, matchRelated, &options) == kRecordOk
+             ? related
+             : nullptr;
+}
+
 bool MakeRelatedListKey(const uint8_t* parentId, const uint8_t* relationKey, uint8_t* listKey) {
   StoreKey joined;
   if (!KeyJoin3(joined, kRelatedListsKey, parentId, relationKey) || joined[0] + 1 > kListKeyBytes) return false;

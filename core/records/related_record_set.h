@@ -34,6 +34,11 @@ struct RelationServices {
 
 void SetRelationServices(const RelationServices* services);  // null: none
 
+// The document a relationship of `document` leads to (opened when needed):
+// the document itself for an empty key; null when the relationship is
+// unknown or its file cannot be opened.
+DocRecord* RelatedDocumentOf(DocRecord* document, const uint8_t* relationKey);
+
 // How a related set is positioned: kNoPositioning leaves it without a current
 // record; any other n makes the n-th related record current.
 enum : int32_t { kNoPositioning = 0, kFirstRelated = 1 };

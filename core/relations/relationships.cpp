@@ -357,6 +357,12 @@ class TableRelations : public RecordRelations {
     RelationEntry* entry = EntryAt(document, relation);
     return entry ? OpenRelated(document, entry) : nullptr;
   }
+  void RelatedRecordsRemoved(DocRecord* document) override {
+    for (DocRecord* parent : OpenDocumentList())
+      if (RelationTable* table = RelationTableOf(parent))
+        for (RelationEntry& entry : table->entries)
+          if (entry.state != kRelationFree && entry.related == document) DropRelationLists(parent, entry.key);
+  }
   bool MakeRelatedList(DocRecord* document, int relation, const uint8_t* recordId, uint8_t* listKey) override {
     RelationEntry* entry = EntryAt(document, relation);
     if (!entry || !OpenRelated(document, entry)) return false;

@@ -53,7 +53,12 @@ int16_t ResolveTargetSet(RecordSet* set, const FieldRef* reference, bool reuse, 
     if (!global || !reference->document || reference->document == set->document) return 0;
     return OpenRecordSetAt(reference->document, nullptr, kAllRecordsListKey, false, target) ? 0 : kErrLowOnStack;
   }
-  if (!HasRelationship(reference) || reuse || KeyCompare(reference->relationKey, set->relationKey)) return 0;
+  // A set opened through the reference's relationship is read itself; keys of
+  // relationships are per file, so the set must come from the file the
+  // reference was made in (one related file may use the same key for another).
+  bool sameRelationship = KeyCompare(reference->relationKey, set->relationKey) &&
+                          (!set->parent || !reference->baseDocument || set->parent->document == reference->baseDocument);
+  if (!HasRelationship(reference) || reuse || sameRelationship) return 0;
   RecordSet* related = nullptr;
   int16_t code = OpenRelatedRecordSet(set, reference->relationKey, kFirstRelated, &related);
   // Global values need no record: an empty related list still reads them.

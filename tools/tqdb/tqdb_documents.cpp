@@ -5,9 +5,11 @@
 //       RELATEDFILE (a file beside FILE; "-" for FILE itself), deleting
 //       related records with their parent (--delete), sorted by fields of
 //       the related file
-//   tqdb related FILE RECORD NAME [FIELD...]
+//   tqdb related FILE RECORD NAME [FIELD | RELATIONSHIP::FIELD]...
 //       the records related to record RECORD (position from 1) through the
-//       relationship NAME, in their order: id and the fields' values
+//       relationship NAME, in their order: id and the fields' values (a
+//       field of the related file, or one read on through a relationship of
+//       that file: its first related record's value)
 //   tqdb delete FILE RECORD
 //       deletes record RECORD with the related records relationships delete along
 #include "tqdb_documents.h"
@@ -22,6 +24,7 @@
 #include "operations/record_operations.h"
 #include "records/record_set_codes.h"
 #include "records/related_record_set.h"
+#include "relations/related_lists.h"
 #include "relations/relationships.h"
 #include "sorting/summary_values.h"
 #include "values/field_value_read.h"
@@ -92,6 +95,9 @@ DocRecord* DocumentSession::Open(const std::string& path) {
   gOpenDocuments.push_back(document);
   gFolders.push_back(FolderOf(path));
   LoadRelationTable(document);
+  // The scratch slot is the file itself here: related lists gathered in an
+  // earlier run are a stale cache.
+  PurgeUnusedRecordLists(document);
   return document;
 }
 
@@ -173,17 +179,31 @@ int ListRelated(const std::string& path, const std::vector<std::string>& argumen
   int16_t code = OpenRelatedRecordSet(parent, relationKey, kFirstRelated, &related);
   uint32_t count = 0;
   if (related && code == kRecordOk) {
-    std::vector<std::vector<uint8_t>> fields;
+    // FIELD of the related file, or RELATIONSHIP::FIELD read on through
+    // one of its relationships.
+    std::vector<std::vector<uint8_t>> fields, through;
     for (size_t i = 2; i < arguments.size(); ++i) {
-      StoreKey key;
-      if (!FieldKeyByName(related->document, arguments[i], key)) return Fail("no field " + arguments[i]);
+      std::string field = arguments[i];
+      StoreKey key, onward;
+      onward[0] = 0;
+      size_t colons = field.find("::");
+      DocRecord* holder = related->document;
+      if (colons != std::string::npos) {
+        if (!FindRelationByName(holder, field.substr(0, colons), onward) ||
+            !ResolveRelation(holder, onward, true, &holder))
+          return Fail("no relationship " + field.substr(0, colons));
+        field = field.substr(colons + 2);
+      }
+      if (!FieldKeyByName(holder, field, key)) return Fail("no field " + field);
       fields.emplace_back(key, key + key[0] + 1);
+      through.emplace_back(onward, onward + onward[0] + 1);
     }
     count = RecordSetCount(related);
     for (uint32_t i = 1; i <= count; ++i) {
       if (!(i == 1 ? RecordSetGoToIndex(related, 1) : RecordSetMoveBy(related, 1))) break;
       std::string line = ToHex(related->currentKey + 2, related->currentKey[1]);
-      for (const auto& field : fields) line += "|" + FieldText(related, field.data());
+      for (size_t f = 0; f < fields.size(); ++f)
+        line += "|" + FieldText(related, fields[f].data(), through[f][0] ? through[f].data() : nullptr);
       std::printf("%s\n", line.c_str());
     }
   }
