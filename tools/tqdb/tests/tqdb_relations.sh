@@ -100,6 +100,26 @@ done
 for n in 1 3 4; do check "$a" $n Ranked Qty; done
 for n in 1 2 5 9 14; do check "$b" $n Notes Note; done
 
+# Finds on related fields: the customers whose orders hold the item (or quantity).
+for criterion in Orders::Item=fig Orders::Item=pear Orders::Qty=1...4; do
+  got=$("$tqdb" find "$a" "$criterion" | grep -v '^found\|^code' | tr '\n' ' ')
+  want=$(python3 - "$dir/data.json" "$criterion" <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+field, _, value = sys.argv[2].partition('::')[2].partition('=')
+def holds(order):
+    if field == 'Item':
+        return order[1].lower().startswith(value.lower())
+    low, high = value.split('...')
+    return int(low) <= int(order[2]) <= int(high)
+codes = {order[0].lower() for order in data['orders'] if holds(order)}
+found = [i + 1 for i, c in enumerate(data['customers']) if {l.lower() for l in c[1].split('\r') if l} & codes]
+print(''.join('%02X ' % n for n in found), end='')
+PY
+)
+  [ "$got" = "$want" ] || fail "find $criterion: got '$got', expected '$want'"
+done
+
 # Deleting customer 1 deletes its orders and their notes.
 "$tqdb" delete "$a" 1 | grep -q "^code 0$" || fail "delete"
 python3 - "$dir/data.json" "$dir/gone.json" <<'PY'
