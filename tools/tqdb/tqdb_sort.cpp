@@ -24,6 +24,7 @@
 #include "records/sorted_list.h"
 #include "records/store_probe.h"
 #include "records/temp_list.h"
+#include "relations/relationships.h"
 #include "sorting/found_set_sort.h"
 #include "sorting/summary_values.h"
 #include "tqdb_documents.h"
@@ -75,11 +76,21 @@ bool StoreSortOrder(DocRecord* document, const std::vector<std::string>& specs, 
   std::vector<SortSpec> order;
   for (std::string spec : specs) {
     SortSpec entry{};
-    size_t colon = spec.find(':');
+    size_t fieldStart = spec.find("::");
+    size_t colon = spec.find(':', fieldStart == std::string::npos ? 0 : fieldStart + 2);
     std::string option = colon == std::string::npos ? "" : spec.substr(colon + 1);
     spec = spec.substr(0, colon);
+    // FIELD, or RELATIONSHIP::FIELD: the field of the first related record.
     StoreKey key;
-    if (!FieldKeyByName(document, spec, key) || key[0] > 5) return (*problem = "no field " + spec), false;
+    DocRecord* holder = document;
+    size_t colons = spec.find("::");
+    if (colons != std::string::npos) {
+      if (!FindRelationByName(document, spec.substr(0, colons), key) || !ResolveRelation(document, key, true, &holder))
+        return (*problem = "no relationship " + spec.substr(0, colons)), false;
+      KeyCopy(entry.relationshipKey, key);
+      spec = spec.substr(colons + 2);
+    }
+    if (!FieldKeyByName(holder, spec, key) || key[0] > 5) return (*problem = "no field " + spec), false;
     KeyCopy(entry.fieldKey, key);
     if (option == "desc") {
       entry.options = kSortDescending;

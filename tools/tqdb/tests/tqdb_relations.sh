@@ -100,6 +100,23 @@ done
 for n in 1 3 4; do check "$a" $n Ranked Qty; done
 for n in 1 2 5 9 14; do check "$b" $n Notes Note; done
 
+# Customers (all of them: no find has made a found set yet) sorted by the quantity of their first order (by record number),
+# those without orders first.
+got=$("$tqdb" sort "$a" Orders::Qty:desc Name | grep -v '^sorted\|^code' | sed 's/ [0-9]*$//' | tr '\n' ' ')
+want=$(python3 - "$dir/data.json" <<'PY'
+import json
+data = json.load(open(__import__('sys').argv[1]))
+def first_qty(customer):
+    codes = {l.lower() for l in customer[1].split('\r') if l}
+    orders = [int(o[2]) for o in data['orders'] if o[0].lower() in codes]
+    return orders[0] if orders else None
+order = sorted(range(len(data['customers'])), key=lambda i: data['customers'][i][0])
+order.sort(key=lambda i: (0,) if first_qty(data['customers'][i]) is None else (1, first_qty(data['customers'][i])), reverse=True)
+print(''.join('%d ' % (i + 1) for i in order), end='')
+PY
+)
+[ "$got" = "$want" ] || fail "sort by Orders::Qty: got '$got', expected '$want'"
+
 # Finds on related fields: the customers whose orders hold the item (or quantity).
 for criterion in Orders::Item=fig Orders::Item=pear Orders::Qty=1...4; do
   got=$("$tqdb" find "$a" "$criterion" | grep -v '^found\|^code' | tr '\n' ' ')
