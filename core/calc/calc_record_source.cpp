@@ -48,9 +48,13 @@ int16_t ReadField(RecordSet* set, FieldRef reference, uint16_t repetition, XHand
 
 }  // namespace
 
-const TFileFormatRec* RecordSetFieldSource::DocumentFormats(const DocRecord* document) {
+const TFileFormatRec* CalcDocumentFormats(const DocRecord* document) {
   if (document != nullptr && document->formats != nullptr) return document->formats;
   return AppFormatRec() != nullptr ? AppFormatRec() : &FallbackFormats();
+}
+
+const TFileFormatRec* RecordSetFieldSource::DocumentFormats(const DocRecord* document) {
+  return CalcDocumentFormats(document);
 }
 
 void RecordSetFieldSource::FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) {

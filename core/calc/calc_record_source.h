@@ -16,6 +16,10 @@
 
 namespace tabulo::core {
 
+// The formats a document's values are written in: its own, else the
+// application's, else the United States conventions.
+const TFileFormatRec* CalcDocumentFormats(const DocRecord* document);
+
 class RecordSetFieldSource : public CalcFieldSource {
  public:
   // relatedSet: a set reached through a relationship whose current record a

@@ -7,7 +7,9 @@
 // record of the file).
 #include "find/find_requests.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fields/field_area.h"
@@ -16,6 +18,8 @@
 #include "find/record_by_record_find.h"
 #include "values/field_ref.h"
 #include "indexes/index_lookups.h"
+#include "records/related_record_set.h"
+#include "values/field_value_read.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
 #include "shell_services.h"
@@ -71,25 +75,61 @@ void CriterionText(int16_t request, const uint8_t* key, const uint8_t* bytes, ui
   std::memcpy(text + 1, bytes, text[0]);
 }
 
-// One criterion on a field of this file. False when the request's remaining
-// criteria are to be skipped.
-bool LocalCriterion(FindRun* run, const uint8_t* fieldKey, const uint8_t* text) {
+// The distinct match values (each line of the match field) of the records
+// of the related file's list a cursor stands on.
+std::vector<std::string> MatchValuesOf(DocRecord* related, int16_t list, const uint8_t* matchField) {
+  std::vector<std::string> values;
+  RecordSet* set = nullptr;
+  FieldRef reference;
+  if (!FieldRefMake(related, nullptr, matchField, &reference) ||
+      !OpenRecordSetAt(related, nullptr, kAllRecordsListKey, false, &set))
+    return values;
+  StoreKey id;
+  StoreSeekFirst(list);
+  while (StoreNextKey(list, id)) {
+    if (id[0] + 1 > kCurrentKeyBytes) continue;
+    KeyCopy(set->currentKey, id);
+    set->position = 0;
+    XHandle handle = _XNewHandle(0);
+    FieldValue value;
+    FieldValueInit(&value, nullptr, handle, 0);
+    if (GetFieldValue(set, &reference, &value, false) == 0 && value.length > 0 && FieldValueBytes(&value)) {
+      std::string text(reinterpret_cast<const char*>(FieldValueBytes(&value)), size_t(value.length));
+      for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\r', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, std::min<size_t>(end - start, 255));
+        if (!line.empty() && std::find(values.begin(), values.end(), line) == values.end()) values.push_back(line);
+        start = end + 1;
+      }
+    }
+    FieldValueDispose(&value);
+    XDisposeHandle(value.handle);
+    StoreKeyExists(list, id);
+  }
+  CloseRecordSet(&set);
+  return values;
+}
+
+// The records of this file a search finds, into the request's list (a
+// first criterion) or narrowing it. `search` fills the list a cursor stands
+// on and answers a find result. False when the request's remaining criteria
+// are to be skipped.
+template <typename Search>
+bool RunCriterion(FindRun* run, Search search) {
   DocRecord* document = run->document;
-  FieldDocument fields = FieldDocumentOf(document);
-  uint8_t name[256] = {0};
-  GetFieldName(&fields, fieldKey, name);
-  Shell().progress.setProgressParams(run->progress, name, nullptr, nullptr, nullptr);
   StoreKey key;
   int16_t target = run->cursors.requestList;
+  uint8_t which = 1;
   if (!run->firstCriterion) {
     target = run->cursors.criterionList;
+    which = 2;
     if (!MakeEmptyList(document->scratchSlot, ScratchListKey(2, key), target)) {
       run->error = true;
       return true;
     }
   }
-  uint8_t result = StoreFindOrMatch(document->mainSlot, kRunFindRequest, fieldKey, text, nullptr, target, run->progress);
-  if (result == kFindCannot) result = FindRecordByRecord(document, fieldKey, text, target, run->progress);
+  uint8_t result = search(target, ScratchListKey(which, key));
   switch (result) {
     case kFindFound: {
       bool first = run->firstCriterion;
@@ -107,6 +147,65 @@ bool LocalCriterion(FindRun* run, const uint8_t* fieldKey, const uint8_t* text) 
       run->error = true;
       return true;
   }
+}
+
+// A criterion on a field of a file, into the list `target` stands on:
+// through the field's index, else record by record.
+uint8_t SearchField(DocRecord* document, const uint8_t* fieldKey, const uint8_t* text, int16_t target,
+                    ProgressHandle progress) {
+  uint8_t result = StoreFindOrMatch(document->mainSlot, kRunFindRequest, fieldKey, text, nullptr, target, progress);
+  if (result == kFindCannot) result = FindRecordByRecord(document, fieldKey, text, target, progress);
+  return result;
+}
+
+void ShowFieldName(FindRun* run, DocRecord* document, const uint8_t* fieldKey) {
+  FieldDocument fields = FieldDocumentOf(document);
+  uint8_t name[256] = {0};
+  GetFieldName(&fields, fieldKey, name);
+  Shell().progress.setProgressParams(run->progress, name, nullptr, nullptr, nullptr);
+}
+
+// One criterion on a field of this file.
+bool LocalCriterion(FindRun* run, const uint8_t* fieldKey, const uint8_t* text) {
+  ShowFieldName(run, run->document, fieldKey);
+  return RunCriterion(run, [&](int16_t target, const uint8_t*) {
+    return SearchField(run->document, fieldKey, text, target, run->progress);
+  });
+}
+
+// One criterion on a related field: the related records it finds are
+// searched in the related file, and the records of this file whose match
+// field holds one of their match values (each line a value) are found.
+bool RelatedCriterion(FindRun* run, const uint8_t* relationKey, const uint8_t* fieldKey, const uint8_t* text) {
+  DocRecord* document = run->document;
+  DocRecord* related = nullptr;
+  StoreKey matchHere, matchRelated;
+  if (LookupRelationOf(document, relationKey, &related, matchHere, matchRelated, nullptr) != 0 || !related) {
+    run->error = true;
+    return true;
+  }
+  ShowFieldName(run, related, fieldKey);
+  return RunCriterion(run, [&](int16_t target, const uint8_t* targetKey) -> uint8_t {
+    StoreKey relatedKey;
+    int16_t found = 0;
+    if (!StoreNewCursor(&found)) return kFindCannot;
+    uint8_t result = kFindCannot;
+    if (MakeEmptyList(related->scratchSlot, ScratchListKey(3, relatedKey), found))
+      result = SearchField(related, fieldKey, text, found, run->progress);
+    std::vector<std::string> values;
+    if (result == kFindFound) values = MatchValuesOf(related, found, matchRelated);
+    StoreFreeCursor(found);
+    StoreDelete(related->scratchSlot, ScratchListKey(3, relatedKey));
+    if (result != kFindFound) return result;
+    bool any = false;
+    for (const std::string& value : values) {
+      uint8_t match[256];
+      match[0] = uint8_t(value.size());
+      std::memcpy(match + 1, value.data(), value.size());
+      any = StoreMatchRelated(document->mainSlot, match, matchHere, document->scratchSlot, targetKey) == 0 || any;
+    }
+    return any ? kFindFound : kFindNothing;
+  });
 }
 
 // Runs the criteria of the request the request cursor stands on; answers
@@ -129,9 +228,7 @@ bool RunCriteria(FindRun* run) {
     if (!SplitFieldValueKey(key, relationship, fieldKey, &repetition)) {
       run->error = true;
     } else if (relationship[0] != 0) {
-      // Criteria on related fields need the file's relationships, which are
-      // not resolved yet: the criterion cannot be run.
-      run->error = true;
+      keepGoing = RelatedCriterion(run, relationship, fieldKey, text);
     } else {
       keepGoing = LocalCriterion(run, fieldKey, text);
     }

@@ -238,6 +238,7 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
           }
           HostKeyUnlock(document, kCreationLockKey);
           AfterRecordsDeleted(document, document->scratchSlot, kDeleteListKey, context->deleted - before);
+          if (RecordRelations* relations = CurrentRecordRelations()) relations->RelatedRecordsRemoved(document);
         } else {
           context->notDeleted += int32_t(marked.size());
         }

@@ -25,6 +25,9 @@ class RecordRelations {
   // that document's scratch slot; its key goes to listKey. The caller
   // deletes it after use.
   virtual bool MakeRelatedList(DocRecord* document, int relation, const uint8_t* recordId, uint8_t* listKey) = 0;
+  // Records left `document`: the related lists other documents gathered of
+  // its records are no longer true.
+  virtual void RelatedRecordsRemoved(DocRecord* /*document*/) {}
 };
 // The relations in force; null returns to none.
 void SetRecordRelations(RecordRelations* relations);

@@ -26,6 +26,8 @@ struct FieldValue;
 // after setting the code, stops the read or write with that code.
 using FieldHook = bool (*)(RecordSet** set, FieldRef* reference, FieldValue* value, int16_t* code);
 
+struct RelationTable;
+
 // The part of an open document record sets rely on: its storage slots, its
 // read-only state and the counters of the lists it counts itself.
 struct DocRecord {
@@ -57,6 +59,7 @@ struct DocRecord {
   uint8_t lastEnteredIds[2][8] = {};   // the last records entered; empty when none
   uint8_t sortState = 0;               // 0 not sorted; else the found set has a sorted order [8]
   RecordSet* mainRecordSet = nullptr;  // the set the document's window shows
+  RelationTable* relationTable = nullptr;  // its relationships, loaded while it is open
 };
 
 // A guest's main slot is hosted and its cache is a local file of its own.

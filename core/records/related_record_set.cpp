@@ -28,6 +28,24 @@ bool FirstOfSortedList(int16_t slot, const uint8_t* sortedKey, uint8_t* firstId)
 
 void SetRelationServices(const RelationServices* services) { gServices = services; }
 
+int16_t LookupRelationOf(DocRecord* document, const uint8_t* relationKey, DocRecord** related, uint8_t* matchHere,
+                         uint8_t* matchRelated, uint16_t* options) {
+  *related = nullptr;
+  if (!gServices || !gServices->lookupRelation) return kRecordUnknownRelation;
+  StoreKey here, there;
+  uint16_t bits = 0;
+  int16_t code = gServices->lookupRelation(document, relationKey, related, matchHere ? matchHere : here,
+                                           matchRelated ? matchRelated : there, options ? options : &bits);
+  if (code != kRecordOk) *related = nullptr;
+  return code;
+}
+
+DocRecord* RelatedDocumentOf(DocRecord* document, const uint8_t* relationKey) {
+  if (!relationKey || relationKey[0] == 0) return document;
+  DocRecord* related = nullptr;
+  return LookupRelationOf(document, relationKey, &related, nullptr, nullptr, nullptr) == kRecordOk ? related : nullptr;
+}
+
 bool MakeRelatedListKey(const uint8_t* parentId, const uint8_t* relationKey, uint8_t* listKey) {
   StoreKey joined;
   if (!KeyJoin3(joined, kRelatedListsKey, parentId, relationKey) || joined[0] + 1 > kListKeyBytes) return false;

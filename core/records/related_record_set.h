@@ -34,6 +34,16 @@ struct RelationServices {
 
 void SetRelationServices(const RelationServices* services);  // null: none
 
+// The document a relationship of `document` leads to (opened when needed):
+// the document itself for an empty key; null when the relationship is
+// unknown or its file cannot be opened.
+DocRecord* RelatedDocumentOf(DocRecord* document, const uint8_t* relationKey);
+// The installed relationship lookup: 0 with the related document (opened
+// when needed), its match fields and options (each may be null); 1 when the
+// file cannot be opened; 103 unknown (also without relationships).
+int16_t LookupRelationOf(DocRecord* document, const uint8_t* relationKey, DocRecord** related, uint8_t* matchHere,
+                         uint8_t* matchRelated, uint16_t* options);
+
 // How a related set is positioned: kNoPositioning leaves it without a current
 // record; any other n makes the n-th related record current.
 enum : int32_t { kNoPositioning = 0, kFirstRelated = 1 };

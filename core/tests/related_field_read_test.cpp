@@ -21,12 +21,12 @@ using testing::Bytes;
 const uint8_t kRelation[] = {2, 1, 4};
 const uint8_t kUnknownRelation[] = {2, 1, 7};
 
-struct RelationTable {
+struct StandInRelationTable {
   DocRecord* related = nullptr;
   std::vector<Bytes> list;  // what the builder gathers, first record first
   int builds = 0;
 };
-RelationTable gTable;
+StandInRelationTable gTable;
 
 RelationServices SelfRelation() {
   RelationServices services{};
@@ -56,7 +56,7 @@ class RelatedFieldReads : public testing::EditingTest {
  protected:
   void SetUp() override {
     EditingTest::SetUp();
-    gTable = RelationTable{};
+    gTable = StandInRelationTable{};
     gTable.related = &doc_;
     services_ = SelfRelation();
     SetRelationServices(&services_);

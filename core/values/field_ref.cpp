@@ -5,9 +5,12 @@
 // relationship code resolves it.
 #include "values/field_ref.h"
 
+#include "records/related_record_set.h"
+
 #include <cstring>
 
 #include "records/record_set.h"
+#include "records/related_record_set.h"
 #include "store_key.h"
 
 namespace tabulo::core {
@@ -35,9 +38,12 @@ void MarkInvalid(FieldRef* reference) {
 }
 
 bool FieldRefResolve(FieldRef* reference) {
-  reference->document = reference->baseDocument;
   reference->objectRef = nullptr;
-  if (reference->fieldKey[0] < 2 || reference->relationKey[0] > 1 || !reference->baseDocument) {
+  // A related field lives in the document its relationship leads to.
+  reference->document = reference->baseDocument && reference->relationKey[0] > 1
+                            ? RelatedDocumentOf(reference->baseDocument, reference->relationKey)
+                            : reference->baseDocument;
+  if (reference->fieldKey[0] < 2 || !reference->document) {
     MarkInvalid(reference);
     return false;
   }

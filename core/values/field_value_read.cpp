@@ -13,6 +13,7 @@ namespace tabulo::core {
 namespace {
 
 UnstoredCalculation gUnstoredCalculation = nullptr;
+SummaryValueReader gSummaryReader = nullptr;
 StackSpaceProbe gStackSpace = nullptr;
 
 // A stored or global value of the set's current record.
@@ -52,7 +53,12 @@ int16_t ResolveTargetSet(RecordSet* set, const FieldRef* reference, bool reuse, 
     if (!global || !reference->document || reference->document == set->document) return 0;
     return OpenRecordSetAt(reference->document, nullptr, kAllRecordsListKey, false, target) ? 0 : kErrLowOnStack;
   }
-  if (!HasRelationship(reference) || reuse || KeyCompare(reference->relationKey, set->relationKey)) return 0;
+  // A set opened through the reference's relationship is read itself; keys of
+  // relationships are per file, so the set must come from the file the
+  // reference was made in (one related file may use the same key for another).
+  bool sameRelationship = KeyCompare(reference->relationKey, set->relationKey) &&
+                          (!set->parent || !reference->baseDocument || set->parent->document == reference->baseDocument);
+  if (!HasRelationship(reference) || reuse || sameRelationship) return 0;
   RecordSet* related = nullptr;
   int16_t code = OpenRelatedRecordSet(set, reference->relationKey, kFirstRelated, &related);
   // Global values need no record: an empty related list still reads them.
@@ -79,6 +85,7 @@ int16_t ReadFromTarget(RecordSet* target, FieldRef* reference, FieldValue* value
 }  // namespace
 
 void SetUnstoredCalculation(UnstoredCalculation evaluate) { gUnstoredCalculation = evaluate; }
+void SetSummaryValueReader(SummaryValueReader reader) { gSummaryReader = reader; }
 void SetStackSpaceProbe(StackSpaceProbe probe) { gStackSpace = probe; }
 
 int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bool reuse) {
@@ -88,10 +95,11 @@ int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bo
   const TFieldDefinition& definition = reference->definition;
   if (definition.access == kNoAccess) return kErrNoAccess;
   // Summaries are computed by the summary values; without them a summary reads empty.
-  if (definition.storageKind == kSummaryField) return 0;
+  if (definition.storageKind == kSummaryField && !gSummaryReader) return 0;
   RecordSet* target = nullptr;
   if (int16_t code = ResolveTargetSet(set, reference, reuse, &target)) return code;
-  int16_t code = ReadFromTarget(target, reference, value);
+  int16_t code = definition.storageKind == kSummaryField ? gSummaryReader(target, reference, value)
+                                                          : ReadFromTarget(target, reference, value);
   if (target != set && target != set->parent) CloseRecordSet(&target);
   return code;
 }

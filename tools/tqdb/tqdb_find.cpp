@@ -11,6 +11,8 @@
 #include "find/find_requests.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
+#include "relations/relationships.h"
+#include "tqdb_documents.h"
 #include "tqdb_record_file.h"
 #include "values/field_ref.h"
 
@@ -47,7 +49,6 @@ bool ParseTerms(const std::vector<std::string>& words, std::vector<StoredRequest
 
 // Stores the requests below [6][5], replacing what was there.
 bool StoreRequests(DocRecord* document, const std::vector<StoredRequest>& requests, std::string* problem) {
-  FieldDocument fields = FieldDocumentOf(document);
   StoreDelete(document->stateSlot, kFindRequestListKey);
   if (requests.size() > 250) return (*problem = "too many requests"), false;
   uint8_t number = 0;
@@ -57,12 +58,21 @@ bool StoreRequests(DocRecord* document, const std::vector<StoredRequest>& reques
     StorePutKey(document->stateSlot, requestKey);
     if (request.omit && KeyJoin2(key, requestKey, KeyOfByte(0))) StorePutKey(document->stateSlot, key);
     for (const Term& term : request.terms) {
-      uint8_t name[256];
-      name[0] = uint8_t(term.field.size() > 255 ? 255 : term.field.size());
-      std::memcpy(name + 1, term.field.data(), name[0]);
-      StoreKey fieldKey, valueKey;
-      if (IsFieldNameFree(&fields, name, fieldKey)) return (*problem = "no field " + term.field), false;
-      if (!MakeFieldValueKey(nullptr, fieldKey, 1, valueKey) || !KeyJoin2(key, requestKey, valueKey))
+      // NAME, or RELATIONSHIP::NAME for a field of a related file.
+      std::string field = term.field;
+      StoreKey fieldKey, valueKey, relationKey;
+      relationKey[0] = 0;
+      DocRecord* holder = document;
+      size_t colons = field.find("::");
+      if (colons != std::string::npos) {
+        if (!FindRelationByName(document, field.substr(0, colons), relationKey) ||
+            !ResolveRelation(document, relationKey, true, &holder))
+          return (*problem = "no relationship " + field.substr(0, colons)), false;
+        field = field.substr(colons + 2);
+      }
+      if (!FieldKeyByName(holder, field, fieldKey)) return (*problem = "no field " + term.field), false;
+      if (!MakeFieldValueKey(relationKey[0] ? relationKey : nullptr, fieldKey, 1, valueKey) ||
+          !KeyJoin2(key, requestKey, valueKey))
         return (*problem = "field " + term.field + " cannot be searched"), false;
       StorePutData(document->stateSlot, key, term.criterion.data(), int32_t(term.criterion.size()));
     }
@@ -76,10 +86,11 @@ int RunFindRequestsOn(const std::string& path, const std::vector<std::string>& t
   std::vector<StoredRequest> requests;
   std::string problem;
   if (!ParseTerms(terms, &requests, &problem)) return Fail(problem);
-  RecordFile file(path, false);
-  if (!file.open()) return Fail("cannot open " + path);
-  if (!InitIndexWorkRecords()) return Fail("the index work records could not be set up");
-  DocRecord* document = file.document();
+  // Criteria on related fields reach the related files through the session.
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document) return Fail("cannot open " + path);
+  if (!session.ready()) return Fail("the index work records could not be set up");
   int16_t code = kFindRunFailed;
   if (StoreRequests(document, requests, &problem))
     code = RunFindRequests(document, document->stateSlot, kFindRequestListKey, kFoundSetListKey);
@@ -98,7 +109,6 @@ int RunFindRequestsOn(const std::string& path, const std::vector<std::string>& t
     if (list) StoreFreeCursor(list);
     std::printf("found %u\ncode %d\n", count, code);
   }
-  DisposeIndexWorkRecords();
   if (!problem.empty()) return Fail(problem);
   return code == kFindRunDone ? 0 : 1;
 }

@@ -32,6 +32,12 @@
 //   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
 //                                         (RECORD: position or "new"; VALUE "@PATH" reads a file)
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
+//   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
+//   tqdb related FILE RECORD NAME [FIELD...]   the records related to a record (tqdb_documents.cpp)
+//   tqdb delete FILE RECORD               deletes a record with what relationships delete along
+//   tqdb sort FILE SPEC...                sorts the found set (tqdb_sort.cpp)
+//   tqdb addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]
+//   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -49,11 +55,13 @@
 #include "tqdb_build.h"
 #include "tqdb_calc.h"
 #include "tqdb_core.h"
+#include "tqdb_documents.h"
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
 #include "tqdb_find.h"
 #include "tqdb_index.h"
 #include "tqdb_records.h"
+#include "tqdb_sort.h"
 #include "tqdb_upkeep.h"
 #include "tree/entry_codec.h"
 #include "tree/tree_checker.h"
@@ -73,7 +81,10 @@ int Usage() {
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
-               "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION\n");
+               "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
+               "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
+               "            delete FILE RECORD | sort FILE SPEC... | addsummary FILE NAME KIND FIELD [options] |\n"
+               "            summary FILE NAME [options]\n");
   return kUsageError;
 }
 
@@ -298,6 +309,13 @@ int Run(int argc, char** argv) {
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
   if (command == "set" && (argc == 6 || argc == 7))
     return SetRecordField(path, argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 1);
+  std::vector<std::string> rest(argv + 3, argv + argc);
+  if (command == "relate" && argc >= 7) return DefineRelation(path, rest);
+  if (command == "related" && argc >= 5) return ListRelated(path, rest);
+  if (command == "delete" && argc == 4) return DeleteRecord(path, argv[3]);
+  if (command == "sort" && argc >= 4) return SortRecordsOf(path, rest);
+  if (command == "addsummary" && argc >= 6) return AddSummaryField(path, rest);
+  if (command == "summary" && argc >= 4) return Summarize(path, rest);
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)
     return Fill(path, std::atol(argv[4]), std::strtoul(argv[6], nullptr, 10));
   return Usage();

@@ -26,8 +26,17 @@ if [ "${1:-}" = --on-display ]; then
     exit 1
   fi
   import -window root "$shot"
-  status=0
-  timeout 20 xclip -o -selection clipboard >"$work/clipboard.txt" || status=$?
+  # Wine hands the clipboard to X a moment after the program has set it: until
+  # then xclip finds no text target, so ask again until it answers.
+  status=1
+  for _ in $(seq 1 100); do
+    if timeout 20 xclip -o -selection clipboard >"$work/clipboard.txt" 2>"$work/xclip.txt"; then
+      status=0
+      break
+    fi
+    sleep 0.1
+  done
+  [ "$status" = 0 ] || cat "$work/xclip.txt" >&2
   touch "$work/stop"
   wait "$pid"
   exit "$status"

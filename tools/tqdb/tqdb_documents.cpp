@@ -1,0 +1,231 @@
+// relate, related and delete: commands over files joined by relationships.
+//
+//   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
+//       a relationship from FILE's field MATCH to the field RELATEDMATCH of
+//       RELATEDFILE (a file beside FILE; "-" for FILE itself), deleting
+//       related records with their parent (--delete), sorted by fields of
+//       the related file
+//   tqdb related FILE RECORD NAME [FIELD | RELATIONSHIP::FIELD]...
+//       the records related to record RECORD (position from 1) through the
+//       relationship NAME, in their order: id and the fields' values (a
+//       field of the related file, or one read on through a relationship of
+//       that file: its first related record's value)
+//   tqdb delete FILE RECORD
+//       deletes record RECORD with the related records relationships delete along
+#include "tqdb_documents.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "catalog/catalog_names.h"
+#include "fields/field_area.h"
+#include "indexes/index_work_records.h"
+#include "operations/record_operations.h"
+#include "records/record_set_codes.h"
+#include "records/related_record_set.h"
+#include "relations/related_lists.h"
+#include "relations/relationships.h"
+#include "sorting/summary_values.h"
+#include "values/field_value_read.h"
+
+namespace tqdb {
+namespace {
+
+using namespace tabulo::core;
+
+DocumentSession* gSession = nullptr;
+std::vector<DocRecord*> gOpenDocuments;
+std::vector<std::string> gFolders;
+
+std::vector<DocRecord*> SessionDocuments() { return gOpenDocuments; }
+
+DocRecord* OpenBeside(DocRecord* document, const std::string& name) {
+  for (size_t i = 0; i < gOpenDocuments.size(); ++i)
+    if (gOpenDocuments[i] == document) return gSession ? gSession->Open(gFolders[i] + name) : nullptr;
+  return nullptr;
+}
+
+const DocumentFiles kSessionFiles = {SessionDocuments, OpenBeside};
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+bool ParsePosition(const std::string& text, long* position) {
+  char* end = nullptr;
+  *position = std::strtol(text.c_str(), &end, 10);
+  return end && !*end && *position >= 1;
+}
+
+}  // namespace
+
+DocumentSession::DocumentSession() {
+  gSession = this;
+  SetDocumentFiles(&kSessionFiles);
+  SetRelationServices(&RelationshipServices());
+  SetRecordRelations(&RelationshipRecordRelations());
+  SetSummaryValueReader(ReadSummaryValue);
+  ready_ = InitIndexWorkRecords();
+}
+
+DocumentSession::~DocumentSession() {
+  for (OpenFile& open : files_) UnloadRelationTable(open.file->document());
+  // Related sets close before the sets they were opened from.
+  for (auto it = files_.rbegin(); it != files_.rend(); ++it) it->file.reset();
+  files_.clear();
+  gOpenDocuments.clear();
+  gFolders.clear();
+  SetSummaryValueReader(nullptr);
+  SetRecordRelations(nullptr);
+  SetRelationServices(nullptr);
+  SetDocumentFiles(nullptr);
+  DisposeIndexWorkRecords();
+  gSession = nullptr;
+}
+
+DocRecord* DocumentSession::Open(const std::string& path) {
+  for (OpenFile& open : files_)
+    if (open.path == path) return open.file->document();
+  auto file = std::make_unique<RecordFile>(path, false);
+  if (!file->open()) return nullptr;
+  DocRecord* document = file->document();
+  files_.push_back({path, std::move(file)});
+  gOpenDocuments.push_back(document);
+  gFolders.push_back(FolderOf(path));
+  LoadRelationTable(document);
+  // The scratch slot is the file itself here: related lists gathered in an
+  // earlier run are a stale cache.
+  PurgeUnusedRecordLists(document);
+  return document;
+}
+
+bool FieldKeyByName(DocRecord* document, const std::string& name, uint8_t* fieldKey) {
+  if (name.empty() || name.size() > 255) return false;
+  FieldDocument area = FieldDocumentOf(document);
+  uint8_t pascalName[256];
+  pascalName[0] = uint8_t(name.size());
+  std::memcpy(pascalName + 1, name.data(), name.size());
+  return !IsFieldNameFree(&area, pascalName, fieldKey);
+}
+
+std::string FieldText(RecordSet* set, const uint8_t* fieldKey, const uint8_t* relationKey) {
+  FieldRef reference;
+  if (!FieldRefMake(set->document, relationKey, fieldKey, &reference)) return "";
+  XHandle handle = _XNewHandle(0);
+  FieldValue value;
+  FieldValueInit(&value, nullptr, handle, 0);
+  std::string text;
+  if (GetFieldValue(set, &reference, &value, false) == 0 && value.length > 0 && FieldValueBytes(&value))
+    text.assign(reinterpret_cast<const char*>(FieldValueBytes(&value)), size_t(value.length > 255 ? 255 : value.length));
+  FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  return text;
+}
+
+int DefineRelation(const std::string& path, const std::vector<std::string>& arguments) {
+  if (arguments.size() < 4) return Fail("relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options]");
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document) return Fail("cannot open " + path);
+  const std::string& relatedFile = arguments[2];
+  DocRecord* related = relatedFile == "-" ? document : session.Open(FolderOf(path) + relatedFile);
+  if (!related) return Fail("cannot open " + relatedFile);
+  RelationRecord record;
+  StoreKey key;
+  if (!FieldKeyByName(document, arguments[1], key) || key[0] > 5) return Fail("no field " + arguments[1]);
+  KeyCopy(record.matchHere, key);
+  if (!FieldKeyByName(related, arguments[3], key) || key[0] > 5) return Fail("no field " + arguments[3]);
+  KeyCopy(record.matchRelated, key);
+  std::vector<SortSpec> order;
+  for (size_t i = 4; i < arguments.size(); ++i) {
+    if (arguments[i] == "--delete") {
+      record.options |= kRelationDeleteRelated;
+    } else if (arguments[i] == "--create") {
+      record.options |= kRelationAllowCreation;
+    } else if (arguments[i] == "--sort" && i + 1 < arguments.size()) {
+      std::string field = arguments[++i];
+      SortSpec spec{};
+      if (field.size() > 5 && field.compare(field.size() - 5, 5, ":desc") == 0) {
+        spec.options = kSortDescending;
+        field.resize(field.size() - 5);
+      }
+      if (!FieldKeyByName(related, field, key) || key[0] > 5) return Fail("no field " + field);
+      KeyCopy(spec.fieldKey, key);
+      order.push_back(spec);
+    } else {
+      return Fail("unknown option " + arguments[i]);
+    }
+  }
+  if (!DefineRelationship(document, arguments[0], record, relatedFile == "-" ? "" : relatedFile, order, key))
+    return Fail("the relationship " + arguments[0] + " was not stored");
+  std::printf("relationship %s\n", ToHex(key + 2, key[1]).c_str());
+  return 0;
+}
+
+int ListRelated(const std::string& path, const std::vector<std::string>& arguments) {
+  long position = 0;
+  if (arguments.size() < 2 || !ParsePosition(arguments[0], &position)) return Fail("related FILE RECORD NAME [FIELD...]");
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  StoreKey relationKey;
+  if (!FindRelationByName(document, arguments[1], relationKey)) return Fail("no relationship " + arguments[1]);
+  RecordSet* parent = nullptr;
+  if (!OpenRecordSetAtIndex(document, int32_t(position), kAllRecordsListKey, false, &parent) || !parent)
+    return Fail("no record " + arguments[0]);
+  RecordSet* related = nullptr;
+  int16_t code = OpenRelatedRecordSet(parent, relationKey, kFirstRelated, &related);
+  uint32_t count = 0;
+  if (related && code == kRecordOk) {
+    // FIELD of the related file, or RELATIONSHIP::FIELD read on through
+    // one of its relationships.
+    std::vector<std::vector<uint8_t>> fields, through;
+    for (size_t i = 2; i < arguments.size(); ++i) {
+      std::string field = arguments[i];
+      StoreKey key, onward;
+      onward[0] = 0;
+      size_t colons = field.find("::");
+      DocRecord* holder = related->document;
+      if (colons != std::string::npos) {
+        if (!FindRelationByName(holder, field.substr(0, colons), onward) ||
+            !ResolveRelation(holder, onward, true, &holder))
+          return Fail("no relationship " + field.substr(0, colons));
+        field = field.substr(colons + 2);
+      }
+      if (!FieldKeyByName(holder, field, key)) return Fail("no field " + field);
+      fields.emplace_back(key, key + key[0] + 1);
+      through.emplace_back(onward, onward + onward[0] + 1);
+    }
+    count = RecordSetCount(related);
+    for (uint32_t i = 1; i <= count; ++i) {
+      if (!(i == 1 ? RecordSetGoToIndex(related, 1) : RecordSetMoveBy(related, 1))) break;
+      std::string line = ToHex(related->currentKey + 2, related->currentKey[1]);
+      for (size_t f = 0; f < fields.size(); ++f)
+        line += "|" + FieldText(related, fields[f].data(), through[f][0] ? through[f].data() : nullptr);
+      std::printf("%s\n", line.c_str());
+    }
+  }
+  std::printf("related %u\ncode %d\n", count, code);
+  if (related) CloseRecordSet(&related);
+  CloseRecordSet(&parent);
+  return 0;
+}
+
+int DeleteRecord(const std::string& path, const std::string& record) {
+  long position = 0;
+  if (!ParsePosition(record, &position)) return Fail("delete FILE RECORD");
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  RecordSet* set = nullptr;
+  if (!OpenRecordSetAtIndex(document, int32_t(position), kAllRecordsListKey, false, &set) || !set)
+    return Fail("no record " + record);
+  int16_t code = RecordSetDeleteCurrent(set);
+  std::printf("code %d\n", code);
+  CloseRecordSet(&set);
+  return code == 0 ? 0 : 1;
+}
+
+}  // namespace tqdb

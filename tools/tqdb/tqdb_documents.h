@@ -1,0 +1,43 @@
+// Several database files open at once as local documents, for the commands
+// that follow relationships from one file into others: the first file is
+// opened by the command, related files are opened on demand beside it, and
+// the core's relationship services answer from their tables.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tqdb_record_file.h"
+
+namespace tqdb {
+
+class DocumentSession {
+ public:
+  DocumentSession();
+  ~DocumentSession();
+  DocumentSession(const DocumentSession&) = delete;
+  DocumentSession& operator=(const DocumentSession&) = delete;
+
+  // The document of a file, opened when it is not open yet; null when it cannot be.
+  tabulo::core::DocRecord* Open(const std::string& path);
+  bool ready() const { return ready_; }
+
+ private:
+  struct OpenFile {
+    std::string path;
+    std::unique_ptr<RecordFile> file;
+  };
+  std::vector<OpenFile> files_;
+  bool ready_ = false;
+};
+
+// The key of a field by name in a document; false when there is none.
+bool FieldKeyByName(tabulo::core::DocRecord* document, const std::string& name, uint8_t* fieldKey);
+// A field value of the set's current record as text (the first 255 bytes).
+std::string FieldText(tabulo::core::RecordSet* set, const uint8_t* fieldKey, const uint8_t* relationKey = nullptr);
+
+int DefineRelation(const std::string& path, const std::vector<std::string>& arguments);
+int ListRelated(const std::string& path, const std::vector<std::string>& arguments);
+int DeleteRecord(const std::string& path, const std::string& record);
+
+}  // namespace tqdb

@@ -1,0 +1,316 @@
+// sort, addsummary and summary: the found set sorted by the core's sorter
+// and summary fields computed over it.
+//
+//   tqdb sort FILE SPEC...        sorts the found set (all records when the
+//                                 file has none) by SPEC = FIELD, FIELD:desc
+//                                 or FIELD:list=ITEM,ITEM,... and prints the
+//                                 sorted walk: record number, the sort level
+//                                 the walk moved at, then "sorted N" and "code C"
+//   tqdb addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]
+//                                 a summary field (KIND 1 total ... 7 fraction)
+//   tqdb summary FILE NAME[,NAME...] [--sort SPEC]... [--by FIELD | --running]
+//                                 the summaries over the found set ("NAME
+//                                 RESULT" each); that of the first by groups of
+//                                 a sort field ("group VALUE = RESULT"), or
+//                                 running through the sorted records
+#include "tqdb_sort.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "fields/field_area.h"
+#include "fields/field_options.h"
+#include "records/sorted_list.h"
+#include "records/store_probe.h"
+#include "records/temp_list.h"
+#include "relations/relationships.h"
+#include "sorting/found_set_sort.h"
+#include "sorting/summary_values.h"
+#include "tqdb_documents.h"
+#include "tqdb_fields.h"
+
+namespace tqdb {
+namespace {
+
+using namespace tabulo::core;
+
+uint32_t ValueListItem() { return FourCharCode("TEXT"); }
+
+// Value lists as this tool stores them: a kind-5 catalog object whose TEXT
+// item holds the items separated by returns.
+bool ReadValueList(DocRecord* document, const uint8_t* key, std::vector<std::string>* items) {
+  XHandle data = nullptr;
+  int32_t length = 0;
+  if (!CatalogGetObjectData(document, kCatalogValueLists, key, ValueListItem(), &data, &length)) return false;
+  std::string text(*data, size_t(length));
+  XDisposeHandle(data);
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\r', start);
+    if (end == std::string::npos) end = text.size();
+    items->push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+bool StoreValueList(DocRecord* document, const std::string& commaItems, uint8_t* key) {
+  std::string text = commaItems;
+  for (char& c : text)
+    if (c == ',') c = '\r';
+  XHandle handle = _XNewHandle(XSize(text.size()));
+  if (!handle) return false;
+  std::memcpy(*handle, text.data(), text.size());
+  ItemList list;
+  ItemListClear(&list);
+  ItemListAdd(&list, ValueListItem(), handle, false);
+  ItemListComputeSize(&list);
+  key[0] = 0;
+  bool stored = CatalogPutItems(document, kCatalogValueLists, key, &list, CatalogStore::kReplace, ContentIndex::kNone);
+  ItemListDispose(&list);
+  return stored && key[0] <= 5;
+}
+
+// Writes the sort order [10] from the command's specifications.
+bool StoreSortOrder(DocRecord* document, const std::vector<std::string>& specs, std::string* problem) {
+  std::vector<SortSpec> order;
+  for (std::string spec : specs) {
+    SortSpec entry{};
+    size_t fieldStart = spec.find("::");
+    size_t colon = spec.find(':', fieldStart == std::string::npos ? 0 : fieldStart + 2);
+    std::string option = colon == std::string::npos ? "" : spec.substr(colon + 1);
+    spec = spec.substr(0, colon);
+    // FIELD, or RELATIONSHIP::FIELD: the field of the first related record.
+    StoreKey key;
+    DocRecord* holder = document;
+    size_t colons = spec.find("::");
+    if (colons != std::string::npos) {
+      if (!FindRelationByName(document, spec.substr(0, colons), key) || !ResolveRelation(document, key, true, &holder))
+        return (*problem = "no relationship " + spec.substr(0, colons)), false;
+      KeyCopy(entry.relationshipKey, key);
+      spec = spec.substr(colons + 2);
+    }
+    if (!FieldKeyByName(holder, spec, key) || key[0] > 5) return (*problem = "no field " + spec), false;
+    KeyCopy(entry.fieldKey, key);
+    if (option == "desc") {
+      entry.options = kSortDescending;
+    } else if (option.rfind("list=", 0) == 0) {
+      entry.options = kSortByValueList;
+      if (!StoreValueList(document, option.substr(5), key)) return (*problem = "the value list was not stored"), false;
+      KeyCopy(entry.valueListKey, key);
+    } else if (!option.empty()) {
+      return (*problem = "unknown sort option " + option), false;
+    }
+    order.push_back(entry);
+  }
+  XHandle handle = _XNewHandle(XSize(order.size() * sizeof(SortSpec)));
+  if (!handle) return false;
+  if (!order.empty()) std::memcpy(*handle, order.data(), order.size() * sizeof(SortSpec));
+  bool written = WriteSortSpecs(handle, document->localSlot, kDocumentSortOrderKey, nullptr);
+  XDisposeHandle(handle);
+  if (!written) *problem = "no sort order";
+  return written;
+}
+
+// The found set [7]: all records when the file has none. The document's
+// window set shows it, as the sorted copy is kept for the shown list.
+RecordSet* PrepareFoundSet(DocRecord* document) {
+  StoreKey first;
+  bool any = false;
+  {
+    int16_t probe = 0;
+    StoreNewCursor(&probe);
+    if (probe && StoreDescend(document->stateSlot, kFoundSetListKey, probe)) {
+      StoreSeekFirst(probe);
+      any = StoreNextKey(probe, first);
+    }
+    if (probe) StoreFreeCursor(probe);
+  }
+  if (!any) {
+    int16_t all = 0, found = 0;
+    StoreNewCursor(&all);
+    StoreNewCursor(&found);
+    if (StoreDescend(document->stateSlot, kAllRecordsListKey, all) &&
+        StoreDescendOrMake(document->stateSlot, kFoundSetListKey, found)) {
+      StoreKey id;
+      StoreSeekFirst(all);
+      while (StoreNextKey(all, id)) {
+        StorePutKey(found, id);
+        ++document->foundCount;
+      }
+    }
+    StoreFreeCursor(all);
+    StoreFreeCursor(found);
+  }
+  RecordSet* shown = nullptr;
+  if (!OpenRecordSetAtIndex(document, 1, kFoundSetListKey, false, &shown)) return nullptr;
+  document->mainRecordSet = shown;
+  return shown;
+}
+
+int16_t SortBy(DocRecord* document, const std::vector<std::string>& specs, std::string* problem) {
+  if (!StoreSortOrder(document, specs, problem)) return -1;
+  return SortFoundSet(document, kDocumentSortOrderKey, kFoundSetListKey);
+}
+
+// Walks the sorted found set: each record's id and the level the walk moved at.
+template <typename Visit>
+uint32_t WalkSorted(DocRecord* document, Visit visit) {
+  uint8_t walker = 0;
+  if (!TempListAcquire(&walker)) return 0;
+  StoreKey id;
+  uint32_t count = 0;
+  int16_t level = 1;
+  for (bool more = TempListFind(document->stateSlot, kSortedFoundSetKey, walker, id); more;
+       more = TempListNext(walker, 0, &level, id)) {
+    ++count;
+    visit(id, count == 1 ? int16_t(1) : level);
+  }
+  TempListRelease(walker);
+  return count;
+}
+
+}  // namespace
+
+int SortRecordsOf(const std::string& path, const std::vector<std::string>& specs) {
+  DocumentSession session;
+  SetValueListItems(ReadValueList);
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  RecordSet* shown = PrepareFoundSet(document);
+  if (!shown) return Fail("no record set free");
+  std::string problem;
+  int16_t code = SortBy(document, specs, &problem);
+  SetValueListItems(nullptr);
+  if (!problem.empty()) return Fail(problem);
+  uint32_t count = 0;
+  if (code == kSortDone)
+    count = WalkSorted(document, [](const uint8_t* id, int16_t level) {
+      std::printf("%llu %d\n", (unsigned long long)SerialKeyToNumber(id), level);
+    });
+  std::printf("sorted %u\ncode %d\n", count, code);
+  return code == kSortDone ? 0 : 1;
+}
+
+int AddSummaryField(const std::string& path, const std::vector<std::string>& arguments) {
+  if (arguments.size() < 3) return Fail("addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]");
+  int kind = std::atoi(arguments[1].c_str());
+  if (kind < kSummaryTotal || kind > kSummaryFraction) return Fail("the kind is 1 to 7");
+  uint8_t record[kSummaryOptionsBytes] = {};
+  record[0] = uint8_t(kind);
+  std::string second;
+  for (size_t i = 3; i < arguments.size(); ++i) {
+    if (arguments[i] == "--flag") record[1] = 1;
+    else if (arguments[i] == "--second" && i + 1 < arguments.size()) second = arguments[++i];
+    else return Fail("unknown option " + arguments[i]);
+  }
+  uint8_t type = kNumberType;
+  {
+    DocumentSession session;
+    DocRecord* document = session.Open(path);
+    if (!document) return Fail("cannot open " + path);
+    StoreKey key;
+    if (!FieldKeyByName(document, arguments[2], key) || key[0] > 15) return Fail("no field " + arguments[2]);
+    std::memcpy(record + 2, key, size_t(key[0]) + 1);
+    if (!second.empty()) {
+      if (!FieldKeyByName(document, second, key) || key[0] > 15) return Fail("no field " + second);
+      std::memcpy(record + 18, key, size_t(key[0]) + 1);
+    }
+    FieldDocument area = FieldDocumentOf(document);
+    uint8_t summarizedKind = 0, summarizedType = 0;
+    GetFieldTypeAndKind(&area, record + 2, &summarizedKind, &summarizedType);
+    bool keepsType = kind == kSummaryTotal || kind == kSummaryAverage || kind == kSummaryMinimum ||
+                     kind == kSummaryMaximum || kind == kSummaryDeviation;
+    if (keepsType && (summarizedType == kDateType || summarizedType == kTimeType)) type = summarizedType;
+  }
+  if (int status = AddField(path, arguments[0], kSummaryField, type, 1)) return status;
+  FieldFile file(path, false);
+  if (!file.open()) return Fail("cannot open " + path);
+  StoreKey key;
+  uint8_t pascal[256];
+  pascal[0] = uint8_t(arguments[0].size());
+  std::memcpy(pascal + 1, arguments[0].data(), pascal[0]);
+  if (IsFieldNameFree(file.document(), pascal, key)) return Fail("the summary field was not made");
+  PutFieldSummaryOptions(file.document(), key, record);
+  return 0;
+}
+
+int Summarize(const std::string& path, const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return Fail("summary FILE NAME [--sort SPEC]... [--by FIELD | --running]");
+  std::vector<std::string> specs;
+  std::string by;
+  bool running = false;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == "--sort" && i + 1 < arguments.size()) specs.push_back(arguments[++i]);
+    else if (arguments[i] == "--by" && i + 1 < arguments.size()) by = arguments[++i];
+    else if (arguments[i] == "--running") running = true;
+    else return Fail("unknown option " + arguments[i]);
+  }
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  std::vector<std::vector<uint8_t>> summaryKeys;
+  std::vector<std::string> names;
+  for (size_t start = 0; start <= arguments[0].size();) {
+    size_t comma = arguments[0].find(',', start);
+    if (comma == std::string::npos) comma = arguments[0].size();
+    names.push_back(arguments[0].substr(start, comma - start));
+    start = comma + 1;
+  }
+  for (const std::string& name : names) {
+    StoreKey key;
+    if (!FieldKeyByName(document, name, key)) return Fail("no field " + name);
+    summaryKeys.emplace_back(key, key + key[0] + 1);
+  }
+  StoreKey byKey;
+  if (!by.empty() && !FieldKeyByName(document, by, byKey)) return Fail("no field " + by);
+  RecordSet* shown = PrepareFoundSet(document);
+  if (!shown) return Fail("no record set free");
+  std::string problem;
+  if (!specs.empty() && SortBy(document, specs, &problem) != kSortDone)
+    return Fail(problem.empty() ? "the sort failed" : problem);
+  FieldDocument area = FieldDocumentOf(document);
+  SummaryRequest request;
+  uint8_t text[256];
+  if (by.empty() && !running) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      uint8_t kind = 0, type = 0;
+      GetFieldTypeAndKind(&area, summaryKeys[i].data(), &kind, &type);
+      request.summaryFieldKey = summaryKeys[i].data();
+      request.resultType = type;
+      request.recordKey = shown->currentKey;
+      ComputeSummary(document, request, text);
+      std::printf("%s %.*s\n", names[i].c_str(), text[0], reinterpret_cast<char*>(text + 1));
+    }
+    return 0;
+  }
+  uint8_t kind = 0, type = 0;
+  GetFieldTypeAndKind(&area, summaryKeys[0].data(), &kind, &type);
+  request.summaryFieldKey = summaryKeys[0].data();
+  request.resultType = type;
+  SummaryBreak summaryBreak{3, byKey};
+  if (!by.empty()) request.summaryBreak = &summaryBreak;
+  int16_t byLevel = by.empty() ? 0 : SortLevelOfField(document, byKey);
+  if (!by.empty() && byLevel < 1) return Fail(by + " is not a sort field");
+  std::vector<std::vector<uint8_t>> ids;
+  std::vector<int16_t> levels;
+  WalkSorted(document, [&](const uint8_t* id, int16_t level) {
+    ids.emplace_back(id, id + id[0] + 1);
+    levels.push_back(level);
+  });
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (!by.empty() && i > 0 && levels[i] > byLevel) continue;  // still the same group
+    request.recordKey = ids[i].data();
+    ComputeSummary(document, request, text);
+    std::string result(reinterpret_cast<char*>(text + 1), text[0]);
+    if (running) {
+      std::printf("%llu %s\n", (unsigned long long)SerialKeyToNumber(ids[i].data()), result.c_str());
+    } else {
+      KeyCopy(shown->currentKey, ids[i].data());
+      std::printf("group %s = %s\n", FieldText(shown, byKey).c_str(), result.c_str());
+    }
+  }
+  return 0;
+}
+
+}  // namespace tqdb
