@@ -50,33 +50,32 @@ void XDialog::OnCancel() {
   else EndDialog(static_cast<int>(m_nCancelID));
 }
 
-BOOL XDialog::HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+BOOL XHandleViewMessage(CWnd* window, XWndView* view, const AFX_MSGMAP* messageMap, UINT message, WPARAM wParam,
+                        LPARAM lParam, LRESULT* pResult) {
   switch (message) {
     case kXUserNotifyMessage:
       *pResult = 0;
-      return OnUserNotify(GetMessageMap(), this, static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam),
-                          pResult);
+      return view->OnUserNotify(messageMap, window, static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam),
+                                pResult);
     case WM_SIZE:
-      *pResult = DefWindowProc(message, wParam, lParam);
-      OnWndSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+      *pResult = window->DefWindowProc(message, wParam, lParam);
+      view->OnWndSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
       return TRUE;
     case WM_GETMINMAXINFO:
-      *pResult = DefWindowProc(message, wParam, lParam);
-      OnWndGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+      *pResult = window->DefWindowProc(message, wParam, lParam);
+      view->OnWndGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
       return TRUE;
     case WM_KILLFOCUS:
-      XCancelComposition(m_hWnd);
-      return FALSE;
     case WM_DESTROY:
-      XCancelComposition(m_hWnd);
-      return FALSE;
+      XCancelComposition(window->m_hWnd);
+      return FALSE;  // the framework's handling follows
     default:
       return FALSE;
   }
 }
 
 BOOL XDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (HandleViewMessage(message, wParam, lParam, pResult)) return TRUE;
+  if (XHandleViewMessage(this, this, GetMessageMap(), message, wParam, lParam, pResult)) return TRUE;
   return CWXDialog::OnWndMsg(message, wParam, lParam, pResult);
 }
 

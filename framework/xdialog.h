@@ -20,6 +20,13 @@
 // Discards an open input-method composition of the window.
 void XCancelComposition(HWND window);
 
+// The messages a window with a dialog view hands to its view: the user
+// notification 1529 (with the window's message map), size and minimum size
+// after the default handling, and cancelling the composition on losing the
+// focus and on destroy. True when the message was handled here.
+BOOL XHandleViewMessage(CWnd* window, XWndView* view, const AFX_MSGMAP* messageMap, UINT message, WPARAM wParam,
+                        LPARAM lParam, LRESULT* pResult);
+
 class XDialog : public CWXDialog, public XWndView {
   DECLARE_DYNAMIC(XDialog)
  public:
@@ -35,8 +42,6 @@ class XDialog : public CWXDialog, public XWndView {
 
  protected:
   XDialog(UINT nIDTemplate, XModel* pModel, CWnd* pParentWnd);
-  // Runs the handling the view and the framework share with property pages.
-  BOOL HandleViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
  private:
   XModel* m_pModel;

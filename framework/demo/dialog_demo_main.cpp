@@ -11,6 +11,14 @@
 // edit: "control <id> l t r b", "ready", "notify <kind> <id> len <n>" for
 //   every notification the dialog view broadcasts in the range 100-199,
 //   "validate 102 ok|fail".
+// wizard: for each page once its buttons are set, "wizard page <n> back <v> <e>
+//   next <v> <e> finish <v> <e>" (visible, enabled), "title bold <0|1>",
+//   "button <id> l t r b" for Back, Next and Finish.
+// sheet: "std <id> <visible>" for OK, Cancel, Apply and Help.
+// file, file-veto: the open dialog in C:\Data (the program makes the folder
+//   and an empty Sales.TQ5 in it) says "default ext <text>" and "label l t r b"
+//   (its file name box), and at the end "reply <hex>" (the whole reply
+//   record); file-veto's check callback refuses every file.
 // Every dialog also writes "label l t r b" (a harmless spot to click), "active" or
 // "inactive" whenever it becomes or stops being the active window, and ends with "result <n>".
 #include <cstdio>
@@ -21,6 +29,10 @@
 #include "xapp.h"
 #include "xdialog.h"
 #include "xeditctl.h"
+#include "xfiledialog.h"
+#include "xpropsheet.h"
+
+#include <dlgs.h>  // the file dialog's item ids
 
 namespace {
 
@@ -147,6 +159,103 @@ class EditDialog : public DemoDialog {
   XWndBroadcaster fBroadcaster;
 };
 
+constexpr UINT kReportButtons = WM_APP + 1;
+constexpr int kWizardButtons[] = {0x3023, 0x3024, 0x3025};  // Back, Next, Finish
+
+class DemoWizardPage : public XWizardPage {
+ public:
+  DemoWizardPage(UINT templateID, DWORD flags, int titleID, int number)
+      : XWizardPage(templateID, flags, titleID), fNumber(number), fTitleID(titleID) {}
+  BOOL OnSetActive() override {
+    BOOL active = XWizardPage::OnSetActive();
+    PostMessage(kReportButtons);  // after the sheet has set its buttons
+    return active;
+  }
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    if (message != kReportButtons) return XWizardPage::OnWndMsg(message, wParam, lParam, pResult);
+    HWND sheet = ::GetParent(m_hWnd);
+    int state[6];
+    for (int i = 0; i < 3; ++i) {
+      HWND button = ::GetDlgItem(sheet, kWizardButtons[i]);
+      state[2 * i] = button != nullptr && ::IsWindowVisible(button);
+      state[2 * i + 1] = button != nullptr && ::IsWindowEnabled(button);
+      if (button != nullptr) SayScreenRect("button", kWizardButtons[i], button);
+    }
+    if (fTitleID != -1) {
+      CWnd* title = CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, fTitleID));
+      Say("title bold %d", title != nullptr && title->IsKindOf(RUNTIME_CLASS(CWinWizTitleCtl)) &&
+                               static_cast<CWXLabel*>(title)->IsFontBold());
+    }
+    SayScreenRect("label", -1, ::GetDlgItem(m_hWnd, 100));
+    Say("wizard page %d back %d %d next %d %d finish %d %d", fNumber, state[0], state[1], state[2], state[3],
+        state[4], state[5]);
+    if (fNumber == 1) Say("ready");
+    *pResult = 0;
+    return TRUE;
+  }
+
+ private:
+  int fNumber;
+  int fTitleID;
+};
+
+class DemoSheetPage : public XPropertyPage {
+ public:
+  DemoSheetPage() : XPropertyPage(605) {}
+  BOOL OnInitDialog() override {
+    BOOL result = XPropertyPage::OnInitDialog();
+    HWND sheet = ::GetParent(m_hWnd);
+    for (int id : {IDOK, IDCANCEL, static_cast<int>(kCWXApplyButtonID), static_cast<int>(kCWXHelpButtonID)}) {
+      HWND button = ::GetDlgItem(sheet, id);
+      Say("std %d %d", id, button != nullptr && ::IsWindowVisible(button));
+      if (button != nullptr) SayScreenRect("button", id, button);
+    }
+    SayScreenRect("label", -1, ::GetDlgItem(m_hWnd, 100));
+    Say("ready");
+    return result;
+  }
+};
+
+class DemoFileDialog : public XFileDialog {
+ public:
+  DemoFileDialog(XNSFReply* reply, XFileCheckProc check)
+      : XFileDialog(TRUE, reinterpret_cast<const unsigned char*>("\x0dOpen Database"), nullptr, 1,
+                    "Databases\0*.TQ5;*.tq3\0All Files\0*.*\0\0", 0, reply, check, 1, nullptr) {}
+  void OnInitDone() override {
+    XFileDialog::OnInitDone();
+    Say("default ext %s", GetDefaultExt());
+    HWND nameBox = ::GetDlgItem(GetExplorerWindow(), cmb13);
+    if (nameBox == nullptr) nameBox = ::GetDlgItem(GetExplorerWindow(), edt1);
+    SayScreenRect("label", -1, nameBox);
+    Say("ready");
+  }
+};
+
+uint8_t RefuseEveryFile(XNParamBlockRec* block) {
+  Say("check %.*s", block->ioNamePtr[0], reinterpret_cast<const char*>(block->ioNamePtr + 1));
+  return 1;
+}
+
+INT_PTR RunFileDialog(bool veto) {
+  ::CreateDirectoryA("C:\\Data", nullptr);
+  HANDLE file = ::CreateFileA("C:\\Data\\Sales.TQ5", GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  ::SetCurrentDirectoryA("C:\\Data");
+  XNSFReply reply;
+  std::memset(&reply, 0xEE, sizeof reply);  // every byte the dialog writes shows
+  DemoFileDialog dialog(&reply, veto ? &RefuseEveryFile : nullptr);
+  INT_PTR result = dialog.DoModal();
+  std::string hex;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&reply);
+  for (size_t i = 0; i < sizeof reply; ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+    hex += pair;
+  }
+  Say("reply %s", hex.c_str());
+  return result;
+}
+
 class DialogDemoApp : public XApp {
  public:
   BOOL InitInstance() override {
@@ -162,6 +271,20 @@ class DialogDemoApp : public XApp {
     } else if (scenario.find("edit") != std::string::npos) {
       EditDialog dialog;
       result = dialog.DoModal();
+    } else if (scenario.find("file") != std::string::npos) {
+      result = RunFileDialog(scenario.find("veto") != std::string::npos);
+    } else if (scenario.find("wizard") != std::string::npos) {
+      XWizard wizard(reinterpret_cast<const unsigned char*>("\x0bWizard Demo"), nullptr, nullptr);
+      DemoWizardPage first(603, XWizardPage::kNext | XWizardPage::kBack, 200, 1);
+      DemoWizardPage last(604, XWizardPage::kBack | XWizardPage::kFinish, -1, 2);
+      wizard.AddPage(&first);
+      wizard.AddPage(&last);
+      result = wizard.DoModal();
+    } else if (scenario.find("sheet") != std::string::npos) {
+      XPropertySheet sheet(reinterpret_cast<const unsigned char*>("\x0aSheet Demo"), nullptr, nullptr);
+      DemoSheetPage page;
+      sheet.AddPage(&page);
+      result = sheet.DoModal();
     }
     Say("result %d", static_cast<int>(result));
     return FALSE;

@@ -9,6 +9,12 @@
 # - edit: Return stays in the multi-line edit (its text grows by CR LF), Enter
 #   of the numeric keypad presses OK and adds nothing; Tab out of an edit
 #   whose validation fails brings the focus back, a click on Cancel does not.
+# - wizard: a page with flags Next | Back has Back and Next enabled and no
+#   Finish, and a bold title; the last page shows Finish. sheet: a property
+#   sheet with default flags shows OK and Cancel only.
+# - file: "Sales.TQ5" typed in C:\Data gives a good reply (read with Python's
+#   struct); a callback that refuses it brings a warning titled with the name
+#   and the dialog ends with IDCANCEL, the reply not good.
 # usage: dialog_demo_test.sh <wine-run> <dialog-demo.exe> <work folder>
 set -euo pipefail
 
@@ -38,6 +44,8 @@ centre_of() {  # "<word...> l t r b" line -> "x y"
 # dialog is on the screen and clicks its label.
 start() {  # scenario title
   out="$work/$1.txt"
+  scenario_says_activation=yes
+  case $1 in file* | wizard | sheet) scenario_says_activation=no ;; esac
   "$wine_run" "$demo" "$1" >"$out" 2>"$work/$1-stderr.txt" &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
@@ -53,10 +61,16 @@ start() {  # scenario title
 # needs no more.
 click_at() {  # x y
   xdotool mousemove "$1" "$2" click 1
+  keep_active
+}
+
+keep_active() {
   for _ in $(seq 1 150); do
     line '^result' | grep -q . && return 0
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-    [ "$(line 'active$')" = active ] && return 0
+    # Sheets and the file dialog are the system's windows: they say nothing
+    # of activation.
+    [ "$(line 'active$')" = active ] || [ "$scenario_says_activation" = no ] && return 0
     sleep 0.2
   done
   fail "the dialog never became active"
@@ -100,11 +114,15 @@ if [ "${1:-}" = --on-display ]; then
   wait_for '^size' $((sizes_before + 1))
   read -r _ w2 h2 _ < <(line '^size')
   [ "$w2" -eq "$w0" ] && [ "$h2" -eq "$h0" ] || fail "shrunk below the template: $w2 x $h2, template $w0 x $h0"
+  read -r x y < <(centre_of "$(line '^label')")
+  click_at "$x" "$y"
+  keep_active
   xdotool key Escape
   finish 2
 
   # --- cancel: Escape, then the Stop button, then OK
   start cancel 'Cancel Demo'
+  keep_active
   xdotool key Escape
   finish 5
   start cancel 'Cancel Demo'
@@ -122,10 +140,13 @@ if [ "${1:-}" = --on-display ]; then
   read -r x y < <(centre_of "$(line '^control 101 ')")
   click_at "$x" "$y"
   wait_for '^notify 4 101 '
+  keep_active
   xdotool type ab
   wait_for '^notify 3 101 len 2$'
+  keep_active
   xdotool key Return
   wait_for '^notify 3 101 len 4$'
+  keep_active
   xdotool key KP_Enter
   finish 1
   [ "$(line '^text 101')" = "text 101 len 4" ] || fail "keypad Enter changed the text: $(line '^text 101')"
@@ -135,8 +156,10 @@ if [ "${1:-}" = --on-display ]; then
   read -r x y < <(centre_of "$(line '^control 102 ')")
   click_at "$x" "$y"
   wait_for '^notify 4 102 '
+  keep_active
   xdotool type bad
   wait_for '^notify 3 102 len 3$'
+  keep_active
   xdotool key Tab
   wait_for '^validate 102 fail'
   wait_for '^notify 4 102 ' 2   # the focus came back
@@ -144,10 +167,77 @@ if [ "${1:-}" = --on-display ]; then
   click_at "$x" "$y"
   finish 2
   [ "$(tr -d '\r' <"$out" | grep -c '^validate')" -eq 1 ] || fail "validated again after the click on Cancel"
+
+  # --- wizard: the first page (flags Next | Back) has Back and Next enabled
+  # and no Finish; the second (Back | Finish) shows Finish instead of Next.
+  start wizard Welcome  # a wizard's caption is its page's
+  [ "$(line '^wizard page 1')" = "wizard page 1 back 1 1 next 1 1 finish 0 0" ] ||
+    fail "first page's buttons: $(line '^wizard page 1')"
+  [ "$(line '^title bold')" = "title bold 1" ] || fail "title not bold: $(line '^title bold')"
+  read -r x y < <(centre_of "$(line '^button 12324 ')")
+  click_at "$x" "$y"
+  wait_for '^wizard page 2'
+  [ "$(line '^wizard page 2')" = "wizard page 2 back 1 1 next 0 0 finish 1 1" ] ||
+    fail "second page's buttons: $(line '^wizard page 2')"
+  read -r x y < <(centre_of "$(line '^button 12325 ')")
+  click_at "$x" "$y"
+  finish 1
+
+  # --- sheet: default flags show OK and Cancel only
+  start sheet 'Sheet Demo'
+  for expected in "std 1 1" "std 2 1" "std 12321 0" "std 9 0"; do
+    tr -d '\r' <"$out" | grep -qx "$expected" || fail "sheet buttons: expected $expected"
+  done
+  read -r x y < <(centre_of "$(line '^button 2 ')")
+  click_at "$x" "$y"
+  finish 2
+
+  # --- file: type the name in C:\Data, Return; the reply is checked below
+  start file 'Open Database'
+  [ "$(line '^default ext')" = "default ext TQ5" ] || fail "default extension: $(line '^default ext')"
+  xdotool type Sales.TQ5
+  xdotool key Return
+  finish 1
+  line '^reply' >"$work/reply-good.txt"
+
+  # --- file-veto: the callback refuses: a warning titled with the name
+  start file-veto 'Open Database'
+  xdotool type Sales.TQ5
+  xdotool key Return
+  wait_for '^check Sales.TQ5'
+  window=$(x_window Sales.TQ5)
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key Return
+  finish 2
+  line '^reply' >"$work/reply-vetoed.txt"
   exit 0
 fi
 
 wine_run=$1 demo=$2 work=$3/dialog-demo
 rm -rf "$work"
 mkdir -p "$work"
-exec "$(dirname "$0")/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
+"$(dirname "$0")/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
+
+# The replies, read with Python's struct: good flag, name, the flag bytes at
+# 262, 270 and 271, and the folder; a refused file leaves the reply not good.
+python3 - "$work" <<'PYTHON'
+import struct, sys
+work = sys.argv[1]
+def reply(name):
+    words = open(f"{work}/{name}").read().split()
+    return bytes.fromhex(words[1])
+good = reply("reply-good.txt")
+flag, = struct.unpack_from("<B", good, 0)
+length, = struct.unpack_from("<B", good, 6)
+name = struct.unpack_from(f"<{length}s", good, 7)[0].decode("mac_roman")
+flags = struct.unpack_from("<BBB", good, 262) + struct.unpack_from("<BB", good, 270)
+folder = good[272:good.index(b"\0", 272)].decode("cp1252")
+assert flag == 1, flag
+assert good[1] == 0, good[1]
+assert name == "Sales.TQ5", name
+assert (flags[0], flags[3], flags[4]) == (0, 1, 0), flags
+assert folder == "C:\\Data\\", folder
+vetoed = reply("reply-vetoed.txt")
+assert vetoed[0] == 0, vetoed[0]
+print("replies as expected")
+PYTHON

@@ -2,8 +2,12 @@
 // wfc_dialogs.h.
 #include "wfc_dialogs.h"
 
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CWXDialog, CDialog)
 IMPLEMENT_DYNCREATE(CWXLabel, CStatic)
+IMPLEMENT_DYNAMIC(CWXPropertyPage, CPropertyPage)
+IMPLEMENT_DYNAMIC(CWXPropertySheet, CPropertySheet)
 
 BOOL CWXDialog::CreateSizeGrip() {
   RECT client;
@@ -37,4 +41,31 @@ BOOL CWXLabel::IsFontBold() const {
   HFONT current = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
   LOGFONTA logFont;
   return current != nullptr && ::GetObjectA(current, sizeof logFont, &logFont) != 0 && logFont.lfWeight >= FW_BOLD;
+}
+
+void CWXPropertySheet::HideStdButton(UINT nID) {
+  HWND button = ::GetDlgItem(m_hWnd, static_cast<int>(nID));
+  if (button != nullptr) ::ShowWindow(button, SW_HIDE);
+}
+
+void CWXPropertySheet::MoveStdButtons() {
+  // The places the buttons have, left to right, filled from the right by the
+  // visible ones.
+  const UINT order[] = {IDOK, IDCANCEL, kCWXApplyButtonID, kCWXHelpButtonID};
+  std::vector<RECT> places;
+  std::vector<HWND> visible;
+  for (UINT id : order) {
+    HWND button = ::GetDlgItem(m_hWnd, static_cast<int>(id));
+    if (button == nullptr) continue;
+    RECT rect;
+    ::GetWindowRect(button, &rect);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    places.push_back(rect);
+    if (::IsWindowVisible(button)) visible.push_back(button);
+  }
+  size_t first = places.size() - visible.size();
+  for (size_t i = 0; i < visible.size(); ++i) {
+    const RECT& place = places[first + i];
+    ::SetWindowPos(visible[i], nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }

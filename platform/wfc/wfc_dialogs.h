@@ -1,6 +1,9 @@
 // The Windows foundation classes' dialog bases (stand-in): the dialog with
-// its size grip, and the label whose font can be made bold.
+// its size grip, the label whose font can be made bold, and the property
+// page and sheet, whose standard buttons can be hidden and the rest moved
+// to the right.
 #pragma once
+#include <afxdlgs.h>
 #include <afxwin.h>
 
 constexpr UINT kCWXSizeGripID = 99;
@@ -26,4 +29,25 @@ class CWXLabel : public CStatic {
 
  private:
   HFONT m_hFont = nullptr;  // owned copy
+};
+
+class CWXPropertyPage : public CPropertyPage {
+  DECLARE_DYNAMIC(CWXPropertyPage)
+ public:
+  explicit CWXPropertyPage(UINT nIDTemplate = 0, UINT nIDCaption = 0) : CPropertyPage(nIDTemplate, nIDCaption) {}
+};
+
+// The standard buttons of a sheet: OK, Cancel, Apply and Help.
+constexpr UINT kCWXApplyButtonID = 0x3021;
+constexpr UINT kCWXHelpButtonID = 9;
+
+class CWXPropertySheet : public CPropertySheet {
+  DECLARE_DYNAMIC(CWXPropertySheet)
+ public:
+  explicit CWXPropertySheet(LPCTSTR pszCaption = nullptr, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0)
+      : CPropertySheet(pszCaption, pParentWnd, iSelectPage) {}
+  void HideStdButton(UINT nID);
+  // Moves the visible standard buttons together against the right, keeping
+  // their order and spacing.
+  void MoveStdButtons();
 };
