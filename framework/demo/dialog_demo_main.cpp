@@ -204,6 +204,11 @@ class DemoSheetPage : public XPropertyPage {
   DemoSheetPage() : XPropertyPage(605) {}
   BOOL OnInitDialog() override {
     BOOL result = XPropertyPage::OnInitDialog();
+    PostMessage(kReportButtons);  // once the sheet has chosen its buttons
+    return result;
+  }
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    if (message != kReportButtons) return XPropertyPage::OnWndMsg(message, wParam, lParam, pResult);
     HWND sheet = ::GetParent(m_hWnd);
     for (int id : {IDOK, IDCANCEL, static_cast<int>(kCWXApplyButtonID), static_cast<int>(kCWXHelpButtonID)}) {
       HWND button = ::GetDlgItem(sheet, id);
@@ -212,7 +217,8 @@ class DemoSheetPage : public XPropertyPage {
     }
     SayScreenRect("label", -1, ::GetDlgItem(m_hWnd, 100));
     Say("ready");
-    return result;
+    *pResult = 0;
+    return TRUE;
   }
 };
 

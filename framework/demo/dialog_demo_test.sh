@@ -55,22 +55,35 @@ start() {  # scenario title
   click_at "$x" "$y"
 }
 
-# Clicks, then gives the dialog's window the keyboard (other programs on the
-# shared display may hold it) and waits until the dialog last said it is
-# active, so that no key goes to another window. A click that ends the dialog
-# needs no more.
-click_at() {  # x y
+# A click that ends the dialog.
+press_at() {  # x y
+  xdotool windowraise "$window" 2>/dev/null || true  # above other programs' windows
   xdotool mousemove "$1" "$2" click 1
+}
+
+# Clicks, then makes sure the dialog is still the active window, so that no
+# key goes to another window.
+click_at() {  # x y
+  xdotool windowraise "$window" 2>/dev/null || true
+  xdotool mousemove "$1" "$2" click 1
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
   keep_active
 }
 
+# Other programs on the shared display may hold the keyboard or take the
+# activation away: click the dialog's label (which takes no focus) and give
+# its window the keyboard until the dialog last said it is active.
 keep_active() {
+  local lx ly
+  read -r lx ly < <(centre_of "$(line '^label')")
   for _ in $(seq 1 150); do
     line '^result' | grep -q . && return 0
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
     # Sheets and the file dialog are the system's windows: they say nothing
     # of activation.
     [ "$(line 'active$')" = active ] || [ "$scenario_says_activation" = no ] && return 0
+    xwininfo -id "$window" 2>/dev/null | grep -q IsViewable || return 0  # the dialog is gone
+    xdotool mousemove "$lx" "$ly" click 1
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
     sleep 0.2
   done
   fail "the dialog never became active"
@@ -127,11 +140,11 @@ if [ "${1:-}" = --on-display ]; then
   finish 5
   start cancel 'Cancel Demo'
   read -r x y < <(centre_of "$(line '^button 5 ')")
-  click_at "$x" "$y"
+  press_at "$x" "$y"
   finish 5
   start cancel 'Cancel Demo'
   read -r x y < <(centre_of "$(line '^button 1 ')")
-  click_at "$x" "$y"
+  press_at "$x" "$y"
   finish 1
 
   # --- edit: Return and keypad Enter
@@ -164,7 +177,7 @@ if [ "${1:-}" = --on-display ]; then
   wait_for '^validate 102 fail'
   wait_for '^notify 4 102 ' 2   # the focus came back
   read -r x y < <(centre_of "$(line '^control 2 ')")
-  click_at "$x" "$y"
+  press_at "$x" "$y"
   finish 2
   [ "$(tr -d '\r' <"$out" | grep -c '^validate')" -eq 1 ] || fail "validated again after the click on Cancel"
 
@@ -180,7 +193,7 @@ if [ "${1:-}" = --on-display ]; then
   [ "$(line '^wizard page 2')" = "wizard page 2 back 1 1 next 0 0 finish 1 1" ] ||
     fail "second page's buttons: $(line '^wizard page 2')"
   read -r x y < <(centre_of "$(line '^button 12325 ')")
-  click_at "$x" "$y"
+  press_at "$x" "$y"
   finish 1
 
   # --- sheet: default flags show OK and Cancel only
@@ -188,13 +201,15 @@ if [ "${1:-}" = --on-display ]; then
   for expected in "std 1 1" "std 2 1" "std 12321 0" "std 9 0"; do
     tr -d '\r' <"$out" | grep -qx "$expected" || fail "sheet buttons: expected $expected"
   done
-  read -r x y < <(centre_of "$(line '^button 2 ')")
-  click_at "$x" "$y"
+  # The sheet is placed after its buttons are reported: leave it by Escape.
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key Escape
   finish 2
 
   # --- file: type the name in C:\Data, Return; the reply is checked below
   start file 'Open Database'
   [ "$(line '^default ext')" = "default ext TQ5" ] || fail "default extension: $(line '^default ext')"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool type Sales.TQ5
   xdotool key Return
   finish 1
@@ -202,6 +217,7 @@ if [ "${1:-}" = --on-display ]; then
 
   # --- file-veto: the callback refuses: a warning titled with the name
   start file-veto 'Open Database'
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool type Sales.TQ5
   xdotool key Return
   wait_for '^check Sales.TQ5'

@@ -50,7 +50,7 @@ TEST(ControlManager, MaximumPageAndUsabilityUnderBothShells) {
       {"maximum equal to the minimum", true, 10, 0, 0, 9, 0, false},
       {"whole range within the page", true, 10, -3, 0, 9, 0, false},
       {"older shell keeps the maximum", false, 0, 0, 100, 100, 100, true},
-      {"older shell, maximum equal to the minimum", false, 0, 5, 5, 5, 5, false},
+      {"older shell, maximum equal to the minimum", false, 0, 0, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
     ShellVersion shell(c.version4);

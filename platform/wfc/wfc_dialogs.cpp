@@ -61,7 +61,8 @@ void CWXPropertySheet::MoveStdButtons() {
     ::GetWindowRect(button, &rect);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
     places.push_back(rect);
-    if (::IsWindowVisible(button)) visible.push_back(button);
+    // The style, not IsWindowVisible: the sheet itself is not shown yet.
+    if ((::GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE) != 0) visible.push_back(button);
   }
   size_t first = places.size() - visible.size();
   for (size_t i = 0; i < visible.size(); ++i) {
