@@ -3,10 +3,21 @@
 // framework library, the resource library beside the program, then the
 // framework's message loop with the program's application object.
 #pragma once
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "xapp.h"
+
+// Writes one line of what the program tells its test, at once.
+inline void Say(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stdout, format, args);
+  va_end(args);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
 
 inline int RunDemoProgram(const char* desktopName) {
   char* commandLine = ::GetCommandLineA();

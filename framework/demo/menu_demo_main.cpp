@@ -13,7 +13,6 @@
 // Options: --own-desktop (a desktop of its own), --stop-file <path> (closes
 // when the file appears), --float-toolbar <x> <y> (floats Tools there). At
 // start the saved toolbar layout ("Toolbars\") is loaded; closing saves it.
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,15 +31,6 @@ constexpr UINT kPollMilliseconds = 100;
 constexpr int kMaximumPolls = 900;
 constexpr UINT kToolsBarID = 0xE802;
 const unsigned char kProfile[] = "\x09Toolbars\\";
-
-void Say(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stdout, format, args);
-  va_end(args);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
 
 // The Records menu: owner-drawn as soon as it is made.
 class XDemoOwnerDrawMenu : public XMenu {

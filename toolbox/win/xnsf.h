@@ -17,6 +17,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qd_types.h"
@@ -33,19 +34,17 @@ struct XNSFReply {
   char folder[260];             // with its trailing backslash, Windows characters
 };
 #pragma pack(pop)
-static_assert(sizeof(XNSFReply) == 532, "the reply record keeps its stored layout");
+static_assert(sizeof(XNSFReply) == 532 && offsetof(XNSFReply, fileName) == 6 && offsetof(XNSFReply, zero) == 262 &&
+                  offsetof(XNSFReply, version) == 270 && offsetof(XNSFReply, folder) == 272,
+              "the reply record keeps its stored layout");
 
-// The parameter block a file filter receives: only the name is filled, a
-// length-prefixed file name in Macintosh characters.
+// The parameter block a file filter or a file dialog's check callback
+// receives: only the name pointer is set, to a length-prefixed file name in
+// Macintosh characters. The fields before it are never read; the pointer
+// follows them at its natural alignment.
 struct XNParamBlockRec {
-  void* qLink;
-  int16_t qType;
-  int16_t ioTrap;
-  void* ioCmdAddr;
-  void* ioCompletion;
-  int16_t ioResult;
+  uint8_t reserved[6];
   unsigned char* ioNamePtr;
-  int16_t ioVRefNum;
 };
 
 // Non-zero rejects the file.
