@@ -107,6 +107,10 @@ x_window() {  # title: the X window of the dialog
 
 if [ "${1:-}" = --on-display ]; then
   wine_run=$2 demo=$3 work=$4
+  # The program's own test asks Wine to frame windows itself (unmanaged);
+  # these dialogs are grown from outside, which Wine follows only for windows
+  # it lets the X server manage. The setting is read when a program starts.
+  "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
 
   # --- binding
   start binding 'Binding Demo'
@@ -115,15 +119,19 @@ if [ "${1:-}" = --on-display ]; then
   read -r _ dx dy < <(line '^centred')
   [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "not centred: $dx $dy"
   read -r _ w0 h0 cw0 ch0 _ l0 t0 r0 b0 < <(line '^size')
-  # The X window is the dialog's client area.
-  xdotool windowsize "$window" $((cw0 + 120)) $((ch0 + 70))
+  # Under a window manager the X window is the dialog's client area; without
+  # one Wine draws the frame itself and the X window is the whole dialog.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  frame_w=0 frame_h=0
+  if [ "$WIDTH" -eq "$w0" ] && [ "$HEIGHT" -eq "$h0" ]; then frame_w=$((w0 - cw0)) frame_h=$((h0 - ch0)); fi
+  xdotool windowsize "$window" $((cw0 + 120 + frame_w)) $((ch0 + 70 + frame_h))
   wait_for "^size [0-9]* [0-9]* $((cw0 + 120)) $((ch0 + 70)) "
   read -r _ w1 h1 cw1 ch1 _ l1 t1 r1 b1 < <(line "^size [0-9]* [0-9]* $((cw0 + 120)) $((ch0 + 70)) ")
   [ $((cw1 - r1)) -eq $((cw0 - r0)) ] && [ $((ch1 - b1)) -eq $((ch0 - b0)) ] ||
     fail "OK moved from its corner: before $cw0x$ch0 $l0 $t0 $r0 $b0, after $cw1x$ch1 $l1 $t1 $r1 $b1"
   [ $((r1 - l1)) -eq $((r0 - l0)) ] && [ $((b1 - t1)) -eq $((b0 - t0)) ] || fail "OK changed its size"
   sizes_before=$(tr -d '\r' <"$out" | grep -c '^size')
-  xdotool windowsize "$window" $((cw0 - 80)) $((ch0 - 50))
+  xdotool windowsize "$window" $((cw0 - 80 + frame_w)) $((ch0 - 50 + frame_h))
   wait_for '^size' $((sizes_before + 1))
   read -r _ w2 h2 _ < <(line '^size')
   [ "$w2" -eq "$w0" ] && [ "$h2" -eq "$h0" ] || fail "shrunk below the template: $w2 x $h2, template $w0 x $h0"

@@ -29,14 +29,18 @@ if [ "${1:-}" = --on-display ]; then
   # Wine hands the clipboard to X a moment after the program has set it: until
   # then xclip finds no text target, so ask again until it answers.
   status=1
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     if timeout 20 xclip -o -selection clipboard >"$work/clipboard.txt" 2>"$work/xclip.txt"; then
       status=0
       break
     fi
     sleep 0.1
   done
-  [ "$status" = 0 ] || cat "$work/xclip.txt" >&2
+  if [ "$status" != 0 ]; then
+    cat "$work/xclip.txt" >&2
+    echo "targets offered:" >&2
+    xclip -o -selection clipboard -t TARGETS >&2 || true
+  fi
   touch "$work/stop"
   wait "$pid"
   exit "$status"
