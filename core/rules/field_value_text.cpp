@@ -27,11 +27,15 @@ int16_t ReadFieldText(RecordSet* set, FieldRef* reference, uint8_t* text) {
 }
 
 int16_t StoreFieldText(RecordSet* set, FieldRef* reference, const uint8_t* text) {
+  return StoreFieldTextFrom(set, reference, text, set->document);
+}
+
+int16_t StoreFieldTextFrom(RecordSet* set, FieldRef* reference, const uint8_t* text, DocRecord* writtenIn) {
   uint8_t buffer[kShortValueBytes] = {};
   FieldValue value;
   FieldValueInit(&value, buffer, nullptr, 0);
   FieldValueSetBytes(&value, text + 1, text[0]);
-  value.document = set->document;
+  value.document = writtenIn;
   int16_t code = SetFieldValueFromBuffer(set, reference, &value, false, nullptr);
   FieldValueDispose(&value);
   XDisposeHandle(value.handle);
@@ -51,6 +55,10 @@ void ForEachFieldInOrder(DocRecord* document, const std::function<bool(const uin
       if (!visit(fieldKey)) break;
   }
   StoreFreeCursor(order);
+}
+
+uint16_t FieldRepetitionCount(const FieldRef* reference) {
+  return reference->definition.repetitions ? reference->definition.repetitions : 1;
 }
 
 const TFileFormatRec* DocumentFormats(const DocRecord* document) {

@@ -65,7 +65,7 @@ int16_t CheckIndexedValue(RecordSet* set, FieldRef* reference, const uint8_t* te
 // Whether the field has a value in any repetition.
 bool HasAnyValue(RecordSet* set, FieldRef* reference) {
   FieldRef each = *reference;
-  uint16_t repetitions = reference->definition.repetitions ? reference->definition.repetitions : 1;
+  uint16_t repetitions = FieldRepetitionCount(reference);
   for (uint16_t repetition = 1; repetition <= repetitions; ++repetition) {
     if (!FieldRefSetRepetition(&each, int16_t(repetition))) break;
     uint8_t text[kShortValueBytes];
@@ -76,7 +76,7 @@ bool HasAnyValue(RecordSet* set, FieldRef* reference) {
 
 void RevertAllRepetitions(RecordSet* set, const FieldRef* reference) {
   FieldRef each = *reference;
-  uint16_t repetitions = reference->definition.repetitions ? reference->definition.repetitions : 1;
+  uint16_t repetitions = FieldRepetitionCount(reference);
   for (uint16_t repetition = 1; repetition <= repetitions && FieldRefSetRepetition(&each, int16_t(repetition));
        ++repetition)
     RevertField(set, &each);
