@@ -24,8 +24,7 @@ FieldEntryOptions Stamp(uint8_t kind) {
 
 std::string TodayUs() {
   time_t now = time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
+  tm local = *std::localtime(&now);
   return std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" +
          std::to_string(local.tm_year + 1900);
 }
@@ -127,7 +126,9 @@ TEST_F(AutoEnter, SerialNumbersCountUpTheirLastDigits) {
     GetFieldSerialNext(&fields, serial_.data(), next);
     std::string given(reinterpret_cast<char*>(taken + 1), taken[0]);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(next + 1), next[0]), to) << from;
-    if (*from) EXPECT_EQ(given, from);
+    if (*from) {
+      EXPECT_EQ(given, from);
+    }
   }
 }
 

@@ -134,7 +134,9 @@ TEST_F(ValueValidation, TheCallbackAcceptsRefusesOrReverts) {
     EXPECT_EQ(Enter(ranged_, "99", &answering), row.code) << row.answer;
     EXPECT_EQ(answering.seen, std::vector<int16_t>{kAlertOutOfRange}) << row.answer;
     EXPECT_EQ(Read(set_, Ref(ranged_)), row.stored) << row.answer;
-    if (row.answer == 0) ASSERT_EQ(Write(set_, Ref(ranged_), "13"), 0);
+    if (row.answer == 0) {
+      ASSERT_EQ(Write(set_, Ref(ranged_), "13"), 0);
+    }
   }
   ASSERT_EQ(RecordSetUnlockCurrent(set_), 0);
 }
