@@ -1,0 +1,123 @@
+// Lookups through the related match field's index.
+#include "rules/lookups.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editing/record_editing.h"
+#include "fields/field_options.h"
+#include "indexes/index_lookups.h"
+#include "key_schema.h"
+#include "relations/relationships.h"
+#include "rules/field_value_text.h"
+#include "values/value_translation.h"
+
+namespace tabulo::core {
+namespace {
+
+constexpr int16_t kSourceUnreadable = 102;
+constexpr int16_t kMatchFieldNotReadable = 202;
+
+struct LookupPath {
+  LookupSettings settings;
+  DocRecord* related = nullptr;
+  uint8_t matchRelated[6] = {};
+};
+
+// The related record whose match field holds the match value (or its
+// nearest neighbour by the options): 0 with its id, 3000, or 202.
+int16_t FindLookupMatch(RecordSet* set, FieldRef* match, const LookupPath& path, uint8_t* recordId) {
+  uint8_t value[kShortValueBytes];
+  if (ReadFieldText(set, match, value) != 0 || value[0] == 0) return kMatchNotFound;
+  FieldRef relatedMatch;
+  if (!FieldRefMake(path.related, nullptr, path.matchRelated, &relatedMatch) ||
+      relatedMatch.definition.access == kNoAccess)
+    return kMatchFieldNotReadable;
+  TranslateValueText(set->document, path.related, relatedMatch.definition.dataType, false, value);
+  uint8_t flags = path.settings.options & (kLookupCopyLower | kLookupCopyHigher);
+  return StoreLookupMatch(path.related->mainSlot, value, path.matchRelated, flags, path.related->scratchSlot,
+                          recordId);
+}
+
+int16_t CopyDefault(RecordSet* set, FieldRef* target) {
+  FieldDocument fields = FieldDocumentOf(target->document);
+  uint8_t text[kShortValueBytes] = {};
+  if (target->definition.dataType != kContainerType)
+    GetFieldOptionText(&fields, target->fieldKey, kLookupDefaultKey, text);
+  FieldRef each = *target;
+  int16_t code = 0;
+  for (uint16_t repetition = uint16_t(target->repetition); code == 0 && repetition <= FieldRepetitionCount(target);
+       ++repetition)
+    if (FieldRefSetRepetition(&each, int16_t(repetition))) code = StoreFieldText(set, &each, text);
+  return code;
+}
+
+int16_t CopyLookupValue(RecordSet* set, FieldRef* target, const LookupPath& path, const uint8_t* recordId,
+                        bool singleRepetition) {
+  RecordSet* source = nullptr;
+  if (!OpenRecordSetAt(path.related, recordId, kAllRecordsListKey, false, &source)) return kSourceUnreadable;
+  FieldRef from;
+  int16_t code = 0;
+  if (!FieldRefMake(path.related, nullptr, path.settings.sourceField, &from) ||
+      (from.definition.dataType == kContainerType) != (target->definition.dataType == kContainerType)) {
+    code = kSourceUnreadable;
+  } else {
+    uint16_t last = singleRepetition ? std::min(FieldRepetitionCount(&from), FieldRepetitionCount(target))
+                                     : uint16_t(target->repetition);
+    FieldRef to = *target;
+    for (uint16_t repetition = uint16_t(target->repetition); code == 0 && repetition <= last; ++repetition) {
+      if (!FieldRefSetRepetition(&from, int16_t(repetition)) || !FieldRefSetRepetition(&to, int16_t(repetition)))
+        break;
+      uint8_t text[kShortValueBytes];
+      if (ReadFieldText(source, &from, text) != 0) text[0] = 0;
+      if (text[0] || (path.settings.options & kLookupCopyEmpty)) code = StoreFieldTextFrom(set, &to, text, path.related);
+    }
+  }
+  CloseRecordSet(&source);
+  return code;
+}
+
+}  // namespace
+
+void LookupSettingsToRecord(const LookupSettings& settings, uint8_t* record) {
+  record[0] = 13;
+  record[1] = settings.options;
+  std::memcpy(record + 2, settings.sourceField, 6);
+  std::memcpy(record + 8, settings.relationKey, 6);
+}
+
+void LookupSettingsFromRecord(const uint8_t* record, LookupSettings* settings) {
+  settings->options = record[1];
+  std::memcpy(settings->sourceField, record + 2, 6);
+  std::memcpy(settings->relationKey, record + 8, 6);
+}
+
+int16_t RunLookup(RecordSet* set, FieldRef* target, bool allRepetitions) {
+  LookupPath path;
+  FieldDocument fields = FieldDocumentOf(target->document);
+  uint8_t record[16] = {};
+  GetFieldLookupOptions(&fields, target->fieldKey, record);
+  LookupSettingsFromRecord(record, &path.settings);
+  uint8_t matchHere[6] = {};
+  uint16_t relationOptions = 0;
+  if (path.settings.relationKey[0] == 0 ||
+      LookupRelation(target->document, path.settings.relationKey, &path.related, matchHere, path.matchRelated,
+                     &relationOptions) != 0)
+    return kErrRelationMissing;
+  FieldRef match;
+  if (!FieldRefMake(target->document, nullptr, matchHere, &match)) return kErrRelationMissing;
+  bool matchRepeats = FieldRepetitionCount(&match) > 1;
+  FieldRef each = *target;
+  if (!matchRepeats) FieldRefSetRepetition(&each, 1);
+  int16_t code = 0;
+  do {
+    if (!FieldRefSetRepetition(&match, each.repetition)) break;
+    uint8_t recordId[kStoreKeyBytes] = {};
+    code = FindLookupMatch(set, &match, path, recordId);
+    if (code == kMatchNotFound && (path.settings.options & kLookupUseDefault)) code = CopyDefault(set, &each);
+    else if (code == 0) code = CopyLookupValue(set, &each, path, recordId, !matchRepeats);
+  } while (matchRepeats && allRepetitions && FieldRefSetRepetition(&each, int16_t(each.repetition + 1)));
+  return code;
+}
+
+}  // namespace tabulo::core

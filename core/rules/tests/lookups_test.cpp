@@ -1,0 +1,131 @@
+// Lookups through a relationship of a file to itself: a table of the copy
+// options against match values, with the code and what the target holds
+// afterwards, and the codes of a lookup whose relationship is missing.
+#include "rules/lookups.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "indexes/index_lookups.h"
+#include "relations/relationships.h"
+#include "rules_fixture.h"
+
+namespace tabulo::core {
+namespace {
+
+using testing::Bytes;
+using testing::Pascal;
+
+class Lookups : public testing::RulesTest {
+ protected:
+  void SetUp() override {
+    RulesTest::SetUp();
+    code_ = MakeField("Code", kStandardField, kNumberType);
+    price_ = MakeField("Price", kStandardField, kNumberType);
+    part_ = MakeField("Part", kStandardField, kNumberType);
+    cost_ = RuleField("Cost", kNumberType, kLookupOption, 0);
+    RelationRecord relation;
+    std::memcpy(relation.matchHere, part_.data(), part_.size());
+    std::memcpy(relation.matchRelated, code_.data(), code_.size());
+    ASSERT_TRUE(SetRelationEntry(&doc_, relationKey_, relation));
+    set_ = OpenAll();
+    for (const auto& [code, price] : {std::pair{"10", "1.5"}, {"20", "2.5"}, {"30", ""}, {"40", "4.5"}})
+      NewRecord(set_, {{&code_, code}, {&price_, price}});
+  }
+  void TearDown() override {
+    CloseRecordSet(&set_);
+    UnloadRelationTable(&doc_);
+    RulesTest::TearDown();
+  }
+
+  void SetLookup(uint8_t options, const uint8_t* relationKey, const std::string& defaultText) {
+    LookupSettings settings;
+    settings.options = options;
+    std::memcpy(settings.sourceField, price_.data(), price_.size());
+    std::memcpy(settings.relationKey, relationKey, size_t(relationKey[0]) + 1);
+    uint8_t record[kLookupRecordBytes];
+    LookupSettingsToRecord(settings, record);
+    FieldDocument fields = FieldDocumentOf(&doc_);
+    PutFieldLookupOptions(&fields, cost_.data(), record, Pascal(defaultText).data());
+  }
+
+  const uint8_t relationKey_[2] = {1, 7};
+  Bytes code_, price_, part_, cost_;
+  RecordSet* set_ = nullptr;
+};
+
+TEST_F(Lookups, CopyOptionsAgainstMatchValues) {
+  struct Row {
+    const char* what;
+    uint8_t options;
+    std::string part;
+    int16_t code;
+    std::string cost;  // "old" is the value the target had
+  };
+  const Row rows[] = {
+      {"an exact match", 0, "20", 0, "2.5"},
+      {"no match", 0, "25", kMatchNotFound, "old"},
+      {"no match, the next lower", kLookupCopyLower, "25", 0, "2.5"},
+      {"no match, the next higher", kLookupCopyHigher, "35", 0, "4.5"},
+      {"no match, both: the lower wins", kLookupCopyLower | kLookupCopyHigher, "25", 0, "2.5"},
+      {"nothing lower", kLookupCopyLower, "5", kMatchNotFound, "old"},
+      {"no match, the default text", kLookupUseDefault, "99", 0, "7"},
+      {"an empty match value", 0, "", kMatchNotFound, "old"},
+      {"an empty match value, the default text", kLookupUseDefault, "", 0, "7"},
+      {"an empty source value is not copied", 0, "30", 0, "old"},
+      {"an empty source value with copy-empty", kLookupCopyEmpty, "30", 0, ""},
+      {"a match value in another form", 0, "20.0", 0, "2.5"},
+  };
+  for (const Row& row : rows) {
+    SetLookup(row.options, relationKey_, "7");
+    ASSERT_EQ(RecordSetNewRecord(set_, false, false), 0);
+    ASSERT_EQ(Write(set_, Ref(part_), row.part), 0);
+    ASSERT_EQ(Write(set_, Ref(cost_), "old"), 0);
+    FieldRef target = Ref(cost_);
+    EXPECT_EQ(RunLookup(set_, &target, true), row.code) << row.what;
+    EXPECT_EQ(Read(set_, Ref(cost_)), row.cost) << row.what;
+    ASSERT_EQ(RecordSetUnlockCurrent(set_), 0);
+    ++doc_.totalCount;
+  }
+}
+
+TEST_F(Lookups, AMissingRelationshipOrSourceFieldGivesItsCode) {
+  const uint8_t unknown[2] = {1, 9};
+  const uint8_t none[1] = {0};
+  struct Row {
+    const char* what;
+    const uint8_t* relation;
+    bool sourceMissing;
+    int16_t code;
+  };
+  const Row rows[] = {
+      {"an unknown relationship", unknown, false, kErrRelationMissing},
+      {"no relationship", none, false, kErrRelationMissing},
+      {"a source field that does not exist", relationKey_, true, 102},
+  };
+  ASSERT_EQ(RecordSetNewRecord(set_, false, false), 0);
+  ASSERT_EQ(Write(set_, Ref(part_), "10"), 0);
+  ASSERT_EQ(Write(set_, Ref(cost_), "old"), 0);
+  for (const Row& row : rows) {
+    SetLookup(0, row.relation, "");
+    if (row.sourceMissing) {
+      LookupSettings settings;
+      settings.sourceField[0] = 2;
+      settings.sourceField[1] = 0x7F;
+      settings.sourceField[2] = 0x7F;
+      std::memcpy(settings.relationKey, relationKey_, 2);
+      uint8_t record[kLookupRecordBytes];
+      LookupSettingsToRecord(settings, record);
+      FieldDocument fields = FieldDocumentOf(&doc_);
+      PutFieldLookupOptions(&fields, cost_.data(), record, Pascal("").data());
+    }
+    FieldRef target = Ref(cost_);
+    EXPECT_EQ(RunLookup(set_, &target, true), row.code) << row.what;
+    EXPECT_EQ(Read(set_, Ref(cost_)), "old") << row.what;
+  }
+  ASSERT_EQ(RecordSetUnlockCurrent(set_), 0);
+}
+
+}  // namespace
+}  // namespace tabulo::core
