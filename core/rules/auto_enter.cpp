@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "calc/calc_serial_text.h"
 #include "conversion/clock_values.h"
 #include "editing/record_editing.h"
 #include "fields/field_options.h"
@@ -49,30 +50,19 @@ bool ChooseValue(RecordSet* set, FieldDocument* fields, const uint8_t* fieldKey,
 }  // namespace
 
 void TakeNextSerial(FieldDocument* fields, const uint8_t* fieldKey, uint8_t* serial) {
+  FieldEntryOptions entry{};
+  if (!GetFieldEntryOptions(fields, fieldKey, &entry)) {
+    serial[0] = 0;  // no entry options: no serial and nothing counts up
+    return;
+  }
   GetFieldSerialNext(fields, fieldKey, serial);
+  if (serial[0] == 0) {
+    serial[0] = 1;
+    serial[1] = '1';
+  }
   uint8_t next[256];
   std::memcpy(next, serial, size_t(serial[0]) + 1);
-  int end = next[0];
-  while (end > 0 && (next[end] < '0' || next[end] > '9')) --end;
-  if (end == 0) {
-    if (next[0] < 255) next[++next[0]] = '1';
-  } else {
-    int digit = end;
-    while (digit > 0 && next[digit] >= '0' && next[digit] <= '9') {
-      if (next[digit] != '9') {
-        ++next[digit];
-        break;
-      }
-      next[digit] = '0';
-      --digit;
-    }
-    // Every digit of the run was 9: the run grows by a leading 1.
-    if ((digit == 0 || next[digit] < '0' || next[digit] > '9') && next[0] < 255) {
-      std::memmove(next + digit + 2, next + digit + 1, size_t(next[0] - digit));
-      next[digit + 1] = '1';
-      ++next[0];
-    }
-  }
+  IncrementSerialText(next, int16_t(entry.number16));
   PutFieldSerialNext(fields, fieldKey, next);
 }
 

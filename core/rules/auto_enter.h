@@ -27,9 +27,11 @@ enum : uint8_t {
 // error.
 int16_t ApplyAutoEnterValues(RecordSet* set, bool creation, const uint8_t* userName);
 
-// Takes the field's next serial number and stores the one after it: the last
-// run of digits of the text counts up, keeping its width ("A009" -> "A010");
-// a text without digits gets "1" appended.
+// Takes the field's next serial number ("1" when none is stored) and stores
+// it plus the increment of the field's entry options (IncrementSerialText:
+// the last run of digits counts up, keeping its width, "A009" -> "A010"; a
+// text without digits stays). A field without entry options gives an empty
+// serial and stores nothing.
 void TakeNextSerial(FieldDocument* fields, const uint8_t* fieldKey, uint8_t* serial);
 
 // A new record of the set with its creation values filled, being edited

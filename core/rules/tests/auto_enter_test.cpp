@@ -35,7 +35,9 @@ class AutoEnter : public testing::RulesTest {
     RulesTest::SetUp();
     FieldDocument fields = FieldDocumentOf(&doc_);
     name_ = MakeField("Name", kStandardField, kTextType);
-    serial_ = RuleField("Serial", kTextType, kAutoEnterSerialOption, 0);
+    FieldEntryOptions byOne{};
+    byOne.number16 = 1;  // the increment
+    serial_ = RuleField("Serial", kTextType, kAutoEnterSerialOption, 0, byOne);
     PutFieldSerialNext(&fields, serial_.data(), Pascal("A009").data());
     created_ = RuleField("Created", kDateType, kAutoEnterStampOption, 0, Stamp(kStampCreationDate));
     modified_ = RuleField("Modified", kDateType, kAutoEnterStampOption, 0, Stamp(kStampModificationDate));
@@ -114,7 +116,7 @@ TEST_F(AutoEnter, FindRequestsAndSetsWithoutAutoEnterGetNothing) {
 
 TEST_F(AutoEnter, SerialNumbersCountUpTheirLastDigits) {
   const std::pair<const char*, const char*> rows[] = {
-      {"1", "2"}, {"9", "10"}, {"A009", "A010"}, {"A99B", "A100B"}, {"X", "X1"}, {"7-199", "7-200"},
+      {"1", "2"}, {"9", "10"}, {"A009", "A010"}, {"A99B", "A100B"}, {"X", "X"}, {"7-199", "7-200"},
       // An empty next serial reads as "1".
       {"", "2"},
   };
@@ -126,10 +128,21 @@ TEST_F(AutoEnter, SerialNumbersCountUpTheirLastDigits) {
     GetFieldSerialNext(&fields, serial_.data(), next);
     std::string given(reinterpret_cast<char*>(taken + 1), taken[0]);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(next + 1), next[0]), to) << from;
-    if (*from) {
-      EXPECT_EQ(given, from);
-    }
+    EXPECT_EQ(given, *from ? from : "1");
   }
+}
+
+TEST_F(AutoEnter, SerialNumbersStepByTheFieldsIncrement) {
+  FieldEntryOptions byFive{};
+  byFive.number16 = 5;
+  Bytes stepped = RuleField("Stepped", kTextType, kAutoEnterSerialOption, 0, byFive);
+  FieldDocument fields = FieldDocumentOf(&doc_);
+  PutFieldSerialNext(&fields, stepped.data(), Pascal("A009").data());
+  uint8_t taken[256], next[256];
+  TakeNextSerial(&fields, stepped.data(), taken);
+  GetFieldSerialNext(&fields, stepped.data(), next);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(taken + 1), taken[0]), "A009");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(next + 1), next[0]), "A014");
 }
 
 }  // namespace
