@@ -8,8 +8,13 @@
 #include "driver_tables.h"
 
 extern "C" BOOL SQL_API ConfigDSN(HWND parent, WORD request, LPCSTR driverDescription, LPCSTR attributes) {
-  DSNInfoStruct setup(parent, request, driverDescription, attributes, kDriverKeys, kDriverKeyCount);
-  bool showDialog = false;
-  if (!setup.config(showDialog)) return 0;
-  return showDialog ? 0 : 1;
+  // No exception may reach the installer: any one fails the request.
+  try {
+    DSNInfoStruct setup(parent, request, driverDescription, attributes, kDriverKeys, kDriverKeyCount);
+    bool showDialog = false;
+    if (!setup.config(showDialog)) return 0;
+    return showDialog ? 0 : 1;
+  } catch (...) {
+    return 0;
+  }
 }

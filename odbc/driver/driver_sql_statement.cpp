@@ -59,6 +59,7 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   auto query = std::make_unique<FlatResultSetGlobalInfo>(catalog_);
   // Text compares exactly, letter case included.
   query->context.flags = kFlatExactComparison;
+  query->context.spill.memoryLimit = sortMemoryLimit_;
   query->setCancelSource(&cancelRelay_);
   // A cursor that scrolls, or a result computed at once, reads rows by number.
   bool byNumber = options().cursorType != SQL_CURSOR_FORWARD_ONLY || !deferEvaluation_;

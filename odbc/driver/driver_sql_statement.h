@@ -22,6 +22,10 @@ class DriverSqlStatement : public BaseStatement {
   DriverSqlStatement(BaseLogonConnection* connection, FlatTableCatalog* catalog, bool deferEvaluation = true)
       : BaseStatement(connection), catalog_(catalog), deferEvaluation_(deferEvaluation) {}
 
+  // Sorting, duplicate removal and grouping keep up to this many bytes of
+  // rows in memory and spill the rest to temporary files.
+  void setSortMemoryLimit(size_t bytes) { sortMemoryLimit_ = bytes; }
+
   QeStatus prepareCompile(const BaseSqlString& text) override;
   QeStatus executePreparedStmt() override;
   QeStatus fetchRow(bool& endOfData) override;
@@ -42,6 +46,7 @@ class DriverSqlStatement : public BaseStatement {
  private:
   FlatTableCatalog* catalog_;
   bool deferEvaluation_;
+  size_t sortMemoryLimit_ = FlatSpillSettings{}.memoryLimit;
   // The compiled query; the tree refers to the info, which owns it.
   std::unique_ptr<FlatResultSetGlobalInfo> query_;
   bool onRow_ = false;

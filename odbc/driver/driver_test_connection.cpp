@@ -52,6 +52,7 @@ QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
   if (getConnectionValue(parser, "DQ", "DeferQueryEvaluation", nullptr, value, source) != kQeSuccess)
     return kQeFailure;
   deferQueryEvaluation_ = value == nullptr || startsWithOne(value);
+  if (readNumberKey(parser, "SML", "SortMemoryLimit", "16384", sortMemoryLimit_) != kQeSuccess) return kQeFailure;
   if (getConnectionValue(parser, "", "CsvTestFolder", nullptr, value, source) != kQeSuccess) return kQeFailure;
   csvFolder_.reset();
   csvCatalog_.reset();
@@ -104,10 +105,13 @@ std::string driverLibraryFileName() {
 
 QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {
   BaseStatement* made = nullptr;
-  if (csvCatalog_ != nullptr)
-    made = new (std::nothrow) DriverSqlStatement(this, csvCatalog_.get(), deferQueryEvaluation_);
-  else
+  if (csvCatalog_ != nullptr) {
+    auto* sql = new (std::nothrow) DriverSqlStatement(this, csvCatalog_.get(), deferQueryEvaluation_);
+    if (sql != nullptr) sql->setSortMemoryLimit(size_t{sortMemoryLimit_} * 1024);
+    made = sql;
+  } else {
     made = new (std::nothrow) DriverTestStatement(this);
+  }
   if (made == nullptr || made->initialize() != kQeSuccess) {
     delete made;
     statement = nullptr;

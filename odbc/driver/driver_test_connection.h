@@ -37,6 +37,9 @@ class DriverTestConnection : public BaseLogonConnection {
   // On (the default): a query's rows are computed as they are fetched;
   // off: the whole result is computed when the statement is executed.
   bool deferQueryEvaluation() const { return deferQueryEvaluation_; }
+  // "SortMemoryLimit", in kilobytes: the rows a sort, duplicate removal or
+  // grouping keeps in memory before it spills to temporary files.
+  uint32_t sortMemoryLimit() const { return sortMemoryLimit_; }
   // The folder of the CSV test data source, or null without one.
   const std::string* csvTestFolder() const { return csvFolder_.get(); }
 
@@ -49,6 +52,7 @@ class DriverTestConnection : public BaseLogonConnection {
   bool allAsText_ = false;
   bool stripFileExtensions_ = false;
   bool deferQueryEvaluation_ = true;
+  uint32_t sortMemoryLimit_ = 16384;
   std::unique_ptr<std::string> csvFolder_;
   std::unique_ptr<CsvCatalog> csvCatalog_;
 };

@@ -14,6 +14,7 @@
 #include "flat_data_value.h"
 #include "qe_object.h"
 #include "qe_status.h"
+#include "flat_spill_settings.h"
 
 class FlatParseTable;
 struct FnParseEntry;
@@ -51,6 +52,7 @@ class FlatOpStreamGlobalInfo : public QeObject {
   uint32_t flags = 0;
   uint32_t longCompareWidth = 512;
   uint32_t longSortWidth = 512;
+  FlatSpillSettings spill;
 
  private:
   unsigned char* stackBase_ = nullptr;

@@ -27,16 +27,6 @@ struct ValueLess {
   }
 };
 
-struct KeyLess {
-  bool operator()(const FlatRow& left, const FlatRow& right) const {
-    for (size_t i = 0; i < left.size(); ++i) {
-      int sign = flatCompareRowValues(left[i], right[i]);
-      if (sign != 0) return sign < 0;
-    }
-    return false;
-  }
-};
-
 const char* const kFunctionNames[] = {"SUM", "MIN", "MAX", "AVG", "COUNT"};
 
 bool isWordToken(const QeToken& token, const char* word) {
@@ -371,73 +361,118 @@ FlatRow FlatGroupBy::finish(const Group& group) const {
   return row;
 }
 
-QeStatus FlatGroupBy::open() {
-  rows_.clear();
-  next_ = 0;
-  if (checkRecordSize() != kQeSuccess) return kQeFailure;
-  if (input_->open() != kQeSuccess) return kQeFailure;
-  size_t count = aggregates_.size();
-  auto fresh = [count](FlatRow key) {
-    Group group;
-    group.key = std::move(key);
-    group.counts.assign(count, 0);
-    group.sums.assign(count, 0.0);
-    group.extremes.assign(count, FlatRowValue{});
-    group.seen.resize(count);
-    return group;
-  };
-  // Groups come out in the order of their keys (NULL first).
-  std::map<FlatRow, Group, KeyLess> groups;
-  Group all = fresh({});
-  std::vector<FlatRow> inputRows;  // a two-pass aggregate delivers them again
+namespace {
+
+FlatRowSorter::Compare keepOrder() {
+  return [](const FlatRow&, const FlatRow&) { return 0; };
+}
+
+}  // namespace
+
+QeStatus FlatGroupBy::emitGroup(const Group& group) {
+  row_ = finish(group);
+  bool passes = true;
+  if (having != nullptr && having->holds(&passes) != kQeSuccess) return kQeFailure;
+  return passes ? output_->add(row_) : kQeSuccess;
+}
+
+QeStatus FlatGroupBy::buildGroups() {
+  // Each input row goes into the sort as its key values followed by the
+  // row itself; groups are then runs of equal keys, in key order (NULL first).
+  size_t keyCount = keys_.size();
+  FlatRowSorter sorter(
+      [keyCount](const FlatRow& left, const FlatRow& right) {
+        for (size_t i = 0; i < keyCount; ++i) {
+          int sign = flatCompareRowValues(left[i], right[i]);
+          if (sign != 0) return sign;
+        }
+        return 0;
+      },
+      context_->spill);
   for (;;) {
     bool end = false;
     if (input_->fetch(&end) != kQeSuccess) return kQeFailure;
     if (end) break;
     inputScope.current = &input_->row();
-    if (kind_ != kGroupTraditional) {
-      if (accumulate(&all) != kQeSuccess) return kQeFailure;
-      if (kind_ == kGroupTwoPass) inputRows.push_back(input_->row());
-      continue;
-    }
-    FlatRow key;
+    FlatRow record;
+    record.reserve(keyCount + input_->row().size());
     for (auto& expression : keys_) {
       FlatDataValue value;
       if (evaluateToValue(expression.get(), &value) != kQeSuccess) return kQeFailure;
-      key.push_back(flatRowValueOf(value));
+      record.push_back(flatRowValueOf(value));
     }
-    auto found = groups.find(key);
-    if (found == groups.end()) found = groups.emplace(key, fresh(key)).first;
-    if (accumulate(&found->second) != kQeSuccess) return kQeFailure;
+    record.insert(record.end(), input_->row().begin(), input_->row().end());
+    if (sorter.add(std::move(record)) != kQeSuccess) return kQeFailure;
   }
-  if (kind_ == kGroupTraditional) {
-    for (const auto& entry : groups) {
-      row_ = finish(entry.second);
-      bool passes = true;
-      if (having != nullptr && having->holds(&passes) != kQeSuccess) return kQeFailure;
-      if (passes) rows_.push_back(row_);
+  if (sorter.finishAdding() != kQeSuccess) return kQeFailure;
+  size_t count = aggregates_.size();
+  Group group;
+  bool inGroup = false;
+  FlatRow record, inputRow;
+  for (;;) {
+    bool end = false;
+    if (sorter.next(&record, &end) != kQeSuccess) return kQeFailure;
+    if (end) break;
+    bool sameGroup = inGroup;
+    for (size_t i = 0; sameGroup && i < keyCount; ++i) sameGroup = flatCompareRowValues(record[i], group.key[i]) == 0;
+    if (!sameGroup) {
+      if (inGroup && emitGroup(group) != kQeSuccess) return kQeFailure;
+      group = Group{};
+      group.key.assign(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(keyCount));
+      group.counts.assign(count, 0);
+      group.sums.assign(count, 0.0);
+      group.extremes.assign(count, FlatRowValue{});
+      group.seen.resize(count);
+      inGroup = true;
     }
-    return kQeSuccess;
+    inputRow.assign(std::make_move_iterator(record.begin() + static_cast<std::ptrdiff_t>(keyCount)),
+                    std::make_move_iterator(record.end()));
+    inputScope.current = &inputRow;
+    if (accumulate(&group) != kQeSuccess) return kQeFailure;
+  }
+  if (inGroup && emitGroup(group) != kQeSuccess) return kQeFailure;
+  return output_->finishAdding();
+}
+
+QeStatus FlatGroupBy::open() {
+  totals_.clear();
+  output_ = std::make_unique<FlatRowSorter>(keepOrder(), context_->spill);
+  if (checkRecordSize() != kQeSuccess) return kQeFailure;
+  if (input_->open() != kQeSuccess) return kQeFailure;
+  if (kind_ == kGroupTraditional) return buildGroups();
+  size_t count = aggregates_.size();
+  Group all;
+  all.counts.assign(count, 0);
+  all.sums.assign(count, 0.0);
+  all.extremes.assign(count, FlatRowValue{});
+  all.seen.resize(count);
+  for (;;) {
+    bool end = false;
+    if (input_->fetch(&end) != kQeSuccess) return kQeFailure;
+    if (end) break;
+    inputScope.current = &input_->row();
+    if (accumulate(&all) != kQeSuccess) return kQeFailure;
+    // A two-pass aggregate delivers the input rows again.
+    if (kind_ == kGroupTwoPass && output_->add(input_->row()) != kQeSuccess) return kQeFailure;
   }
   FlatRow totals = finish(all);
   if (kind_ == kGroupSimple) {
     // The input's columns have no one value over all rows.
     FlatRow row(firstAggregate_);
     row.insert(row.end(), totals.begin(), totals.end());
-    rows_.push_back(std::move(row));
-    return kQeSuccess;
+    if (output_->add(std::move(row)) != kQeSuccess) return kQeFailure;
+  } else {
+    totals_ = std::move(totals);
   }
-  for (FlatRow& row : inputRows) {
-    row.insert(row.end(), totals.begin(), totals.end());
-    rows_.push_back(std::move(row));
-  }
-  return kQeSuccess;
+  return output_->finishAdding();
 }
 
 QeStatus FlatGroupBy::fetch(bool* end) {
-  *end = next_ >= rows_.size();
+  FlatRow row;
+  if (output_->next(&row, end) != kQeSuccess) return kQeFailure;
   if (*end) return kQeSuccess;
-  row_ = rows_[next_++];
+  row.insert(row.end(), totals_.begin(), totals_.end());
+  row_ = std::move(row);
   return kQeSuccess;
 }
 

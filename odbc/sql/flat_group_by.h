@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "flat_result_set.h"
+#include "flat_row_sorter.h"
 #include "flat_stmt_expression.h"
 
 enum FlatAggregateFunction : uint8_t {
@@ -80,6 +81,11 @@ class FlatGroupBy : public FlatResultSet, public FlatAggregateSource {
   QeStatus checkRecordSize() const;
   QeStatus accumulate(Group* group);
   FlatRow finish(const Group& group) const;
+  // Reads the input sorted by group key and writes one row per group that
+  // passes HAVING to output_.
+  QeStatus buildGroups();
+  // Ends a group: its row, if it passes HAVING, goes to output_.
+  QeStatus emitGroup(const Group& group);
 
   FlatResultSetPtr input_;
   FlatOpStreamGlobalInfo* context_;
@@ -88,8 +94,11 @@ class FlatGroupBy : public FlatResultSet, public FlatAggregateSource {
   std::vector<std::unique_ptr<FlatStmtExpression>> keys_;
   std::vector<std::string> keyTexts_;  // normalised, for groupKeyReference
   std::vector<FlatAggregate> aggregates_;
-  std::vector<FlatRow> rows_;
-  size_t next_ = 0;
+  // The rows to deliver (a two-pass aggregate's input rows, which get the
+  // totals as they are delivered), spilling to temporary files past the
+  // memory limit.
+  std::unique_ptr<FlatRowSorter> output_;
+  FlatRow totals_;
 };
 
 // The text of an expression with blanks and letter case that do not matter

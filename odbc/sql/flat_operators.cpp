@@ -141,24 +141,48 @@ bool FlatVisibleLess::operator()(const FlatRow& left, const FlatRow& right) cons
   return false;
 }
 
-FlatDistinct::FlatDistinct(FlatResultSetPtr input)
-    : input_(std::move(input)), seen_(FlatVisibleLess{input_->visibleColumns}) {
+QeStatus flatSortInput(FlatResultSet* input, FlatRowSorter* sorter) {
+  if (input->open() != kQeSuccess) return kQeFailure;
+  for (;;) {
+    bool end = false;
+    if (input->fetch(&end) != kQeSuccess) return kQeFailure;
+    if (end) break;
+    if (sorter->add(input->row()) != kQeSuccess) return kQeFailure;
+  }
+  return sorter->finishAdding();
+}
+
+FlatDistinct::FlatDistinct(FlatResultSetPtr input, const FlatSpillSettings& spill)
+    : input_(std::move(input)), spill_(spill) {
   columns = input_->columns;
   visibleColumns = input_->visibleColumns;
 }
 
 QeStatus FlatDistinct::open() {
-  seen_.clear();
-  return input_->open();
+  delivered_ = false;
+  size_t count = visibleColumns;
+  sorter_ = std::make_unique<FlatRowSorter>(
+      [count](const FlatRow& left, const FlatRow& right) {
+        for (size_t i = 0; i < count; ++i) {
+          int sign = flatCompareRowValues(left[i], right[i]);
+          if (sign != 0) return sign;
+        }
+        return 0;
+      },
+      spill_);
+  return flatSortInput(input_.get(), sorter_.get());
 }
 
 QeStatus FlatDistinct::fetch(bool* end) {
+  FlatVisibleLess less{visibleColumns};
   for (;;) {
-    if (input_->fetch(end) != kQeSuccess) return kQeFailure;
+    FlatRow candidate;
+    if (sorter_->next(&candidate, end) != kQeSuccess) return kQeFailure;
     if (*end) return kQeSuccess;
-    const FlatRow& candidate = input_->row();
-    if (!seen_.insert(candidate).second) continue;
-    row_ = candidate;
+    // Sorted: a row equal to the one before it is a duplicate.
+    if (delivered_ && !less(row_, candidate)) continue;
+    row_ = std::move(candidate);
+    delivered_ = true;
     return kQeSuccess;
   }
 }
@@ -169,37 +193,31 @@ void FlatDistinct::dump(std::string* out, int indent) const {
   input_->dump(out, indent + 5);
 }
 
-FlatOrderBy::FlatOrderBy(FlatResultSetPtr input, std::vector<FlatSortKey> keys)
-    : input_(std::move(input)), keys_(std::move(keys)) {
+FlatOrderBy::FlatOrderBy(FlatResultSetPtr input, std::vector<FlatSortKey> keys, const FlatSpillSettings& spill)
+    : input_(std::move(input)), keys_(std::move(keys)), spill_(spill) {
   visibleColumns = input_->visibleColumns;
   columns.assign(input_->columns.begin(), input_->columns.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
 }
 
 QeStatus FlatOrderBy::open() {
-  rows_.clear();
-  next_ = 0;
-  if (input_->open() != kQeSuccess) return kQeFailure;
-  for (;;) {
-    bool end = false;
-    if (input_->fetch(&end) != kQeSuccess) return kQeFailure;
-    if (end) break;
-    rows_.push_back(input_->row());
-  }
-  std::stable_sort(rows_.begin(), rows_.end(), [this](const FlatRow& left, const FlatRow& right) {
-    for (const FlatSortKey& key : keys_) {
-      int sign = flatCompareRowValues(left[key.column], right[key.column]);
-      if (sign != 0) return key.descending ? sign > 0 : sign < 0;
-    }
-    return false;
-  });
-  return kQeSuccess;
+  sorter_ = std::make_unique<FlatRowSorter>(
+      [this](const FlatRow& left, const FlatRow& right) {
+        for (const FlatSortKey& key : keys_) {
+          int sign = flatCompareRowValues(left[key.column], right[key.column]);
+          if (sign != 0) return key.descending ? -sign : sign;
+        }
+        return 0;
+      },
+      spill_);
+  return flatSortInput(input_.get(), sorter_.get());
 }
 
 QeStatus FlatOrderBy::fetch(bool* end) {
-  *end = next_ >= rows_.size();
+  FlatRow row;
+  if (sorter_->next(&row, end) != kQeSuccess) return kQeFailure;
   if (*end) return kQeSuccess;
-  const FlatRow& row = rows_[next_++];
-  row_.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
+  row.resize(visibleColumns);
+  row_ = std::move(row);
   return kQeSuccess;
 }
 

@@ -7,6 +7,7 @@
 
 #include "flat_predicate.h"
 #include "flat_result_set.h"
+#include "flat_row_sorter.h"
 #include "flat_stmt_expression.h"
 #include "flat_table_access.h"
 
@@ -88,10 +89,15 @@ struct FlatVisibleLess {
   bool operator()(const FlatRow& left, const FlatRow& right) const;
 };
 
-// Keeps the first row of each set of rows equal in the visible columns.
+// Opens the input and passes all its rows to the sorter, ready for reading.
+QeStatus flatSortInput(FlatResultSet* input, FlatRowSorter* sorter);
+
+// Keeps the first row of each set of rows equal in the visible columns. The
+// rows are sorted by those columns (spilling to temporary files past the
+// memory limit), so they come out in that order.
 class FlatDistinct : public FlatResultSet {
  public:
-  explicit FlatDistinct(FlatResultSetPtr input);
+  FlatDistinct(FlatResultSetPtr input, const FlatSpillSettings& spill);
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
@@ -100,7 +106,9 @@ class FlatDistinct : public FlatResultSet {
 
  private:
   FlatResultSetPtr input_;
-  std::set<FlatRow, FlatVisibleLess> seen_;
+  FlatSpillSettings spill_;
+  std::unique_ptr<FlatRowSorter> sorter_;
+  bool delivered_ = false;  // row_ holds the last row delivered
 };
 
 struct FlatSortKey {
@@ -108,10 +116,11 @@ struct FlatSortKey {
   bool descending;
 };
 
-// Reads its whole input, sorts it (stably) and delivers the visible columns.
+// Reads its whole input, sorts it (stably, spilling to temporary files past
+// the memory limit) and delivers the visible columns.
 class FlatOrderBy : public FlatResultSet {
  public:
-  FlatOrderBy(FlatResultSetPtr input, std::vector<FlatSortKey> keys);
+  FlatOrderBy(FlatResultSetPtr input, std::vector<FlatSortKey> keys, const FlatSpillSettings& spill);
   QeStatus open() override;
   QeStatus fetch(bool* end) override;
   void dump(std::string* out, int indent) const override;
@@ -120,8 +129,8 @@ class FlatOrderBy : public FlatResultSet {
  private:
   FlatResultSetPtr input_;
   std::vector<FlatSortKey> keys_;
-  std::vector<FlatRow> rows_;
-  size_t next_ = 0;
+  FlatSpillSettings spill_;
+  std::unique_ptr<FlatRowSorter> sorter_;
 };
 
 // The rows of each branch in turn; the branches' columns agree in number.

@@ -49,8 +49,8 @@ QeStatus FlatResultSetGlobalInfo::finishPlan(FlatResultSetPtr* result) {
       return kQeFailure;
     }
     if (!correlated_) {
-      auto distinct = std::make_unique<FlatDistinct>(std::move(*result));
-      *result = std::make_unique<FlatOrderBy>(std::move(distinct), std::vector<FlatSortKey>{{0, false}});
+      auto distinct = std::make_unique<FlatDistinct>(std::move(*result), context.spill);
+      *result = std::make_unique<FlatOrderBy>(std::move(distinct), std::vector<FlatSortKey>{{0, false}}, context.spill);
     }
   }
   if (!isSubquery()) {

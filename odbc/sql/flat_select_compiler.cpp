@@ -540,8 +540,8 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   }
   if (!block->distinct && flatPushOrderBy(projection.get(), keys, context.flags)) keys.clear();
   head = std::move(projection);
-  if (block->distinct) head = std::make_unique<FlatDistinct>(std::move(head));
-  if (!keys.empty()) head = std::make_unique<FlatOrderBy>(std::move(head), std::move(keys));
+  if (block->distinct) head = std::make_unique<FlatDistinct>(std::move(head), context.spill);
+  if (!keys.empty()) head = std::make_unique<FlatOrderBy>(std::move(head), std::move(keys), context.spill);
   *result = std::move(head);
   return kQeSuccess;
 }
@@ -635,7 +635,7 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned
       if (open == nullptr || result.get() == open) {
         auto joined = std::make_unique<FlatUnionAll>(std::move(result));
         open = joined.get();
-        result = std::make_unique<FlatDistinct>(std::move(joined));
+        result = std::make_unique<FlatDistinct>(std::move(joined), context.spill);
       }
     } else if (open == nullptr || result.get() != open) {
       auto joined = std::make_unique<FlatUnionAll>(std::move(result));
@@ -658,7 +658,7 @@ QeStatus FlatResultSetGlobalInfo::compileQuery(const std::string& text, unsigned
       }
       keys.push_back({static_cast<size_t>(index), descending});
     }
-    result = std::make_unique<FlatOrderBy>(std::move(result), std::move(keys));
+    result = std::make_unique<FlatOrderBy>(std::move(result), std::move(keys), context.spill);
   }
   if (finishPlan(&result) != kQeSuccess) return kQeFailure;
   root_ = std::move(result);

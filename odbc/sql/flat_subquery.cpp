@@ -84,6 +84,7 @@ QeStatus FlatResultSetGlobalInfo::subqueryPrimary(const FlatColumnScope* scope, 
   subquery->context.flags = context.flags;
   subquery->context.longCompareWidth = context.longCompareWidth;
   subquery->context.longSortWidth = context.longSortWidth;
+  subquery->context.spill = context.spill;
   std::string inner(text + start, end - start);
   if (subquery->compileQuery(inner, exists ? kCompileExistsSubquery : kCompileScalarSubquery) != kQeSuccess)
     return kQeFailure;

@@ -19,6 +19,10 @@ Another C application (param_rows) runs statements with parameter markers,
 binding values through the parameter descriptors, several times each; the
 rows must be sqlite3's for the same values.
 
+Last, sorting, duplicate removal and grouping run over a generated table
+with a memory limit low enough to make them spill to temporary files
+(spill_check).
+
 usage: driver_sql_test.py DRIVER_LIBRARY WORK_FOLDER SQL_TESTDATA_FOLDER SCROLL_PROGRAM PARAM_PROGRAM
 """
 import os
@@ -29,6 +33,7 @@ import sys
 
 from driver_manager_test import DRIVER_NAME, check, failures
 from plan_report_check import check_plan_report
+from spill_check import check_spilling
 
 DSN = "TabuloCsv"
 # The same tables with every result computed when its statement executes.
@@ -315,6 +320,7 @@ def main():
           f"a syntax error comes back with the engine's text ({whole!r})")
 
     check_plan_report(DSN)
+    check_spilling(work, reference, corpus.show, normalised, ordered)
 
     if failures:
         print(f"{len(failures)} check(s) failed")
