@@ -60,6 +60,7 @@ shell::MenuFacts GatherMenuFacts(const shell::DocRecord* doc) {
   if (ShellState* state = Shell(); state != nullptr && state->windowTable) {
     for (int i = 0; i < shell::kWindowSlotCount; ++i)
       if (state->windowTable->WindowKindOf(i) == shell::kDocumentWindowKind) ++facts.documentWindows;
+    facts.spellerAvailable = state->speller != nullptr;
   }
   facts.windowListed = doc != nullptr && doc->window != nullptr;
   // The MDI client's children: any, all minimised, some minimised.

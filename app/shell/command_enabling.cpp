@@ -59,6 +59,7 @@ class Rules {
   void Windows();
   void Zoom();
   void Records();
+  void Spelling();
 
   const DocRecord* fDoc;
   bool fFull;
@@ -266,6 +267,24 @@ void Rules::Records() {
   if (n == 0xC3EF) Text(fTexts.Item(kDeleteFoundSetTextList, browse && fFacts.foundSetRestricted ? 1 : 0));
 }
 
+void Rules::Spelling() {
+  uint16_t n = fUpdate.command;
+  uint8_t mode = Mode();
+  bool editableLayout = mode == kLayoutMode && Priv(kPrivEditLayouts) && !ReadOnly() && !LayoutClosed() &&
+                        !LayoutReadOnly();
+  if (!StateIn(fState, {3, 6, 9}) || fDoc == nullptr || !((mode == kBrowseMode && !LayoutClosed()) || editableLayout))
+    return Enable(false);
+  bool dictionary = fFacts.mainDictionaryNamed;
+  switch (n) {
+    case 0xC00A: return Enable(fFacts.spellerAvailable);
+    case 0xC00B: return Enable(dictionary && fFacts.editingKind == 1 && fFacts.fieldSelection);
+    case 0xC00C: return Enable(dictionary && HasRecords() && mode != kLayoutMode);
+    case 0xC00D: return Enable(dictionary && mode == kBrowseMode && HasRecords());
+    case 0xC00E: return Enable(dictionary && fFacts.userDictionaryNamed);
+    default: return Enable(true);
+  }
+}
+
 CommandUpdate Rules::Run() {
   uint16_t n = fUpdate.command;
   uint8_t high = n >> 8;
@@ -279,6 +298,7 @@ CommandUpdate Rules::Run() {
            n == 0xC7D8 || n == 0xC7F7 || In(n, 0xE100, 0xE102) || n == 0xE106 || n == 0xE107 ||
            In(n, 0xE110, 0xE11F) || n == 0xE141)
     File();
+  else if (In(n, 0xC00A, 0xC00F)) Spelling();
   else if (n == 0xC054)
     Enable(fDoc != nullptr && StatusShown() && Mode() == kFindMode);
   else if (n == 0xC066 || n == 0xC067) Zoom();

@@ -41,6 +41,7 @@ struct MenuFacts {
   uint32_t clipboardBits = 0;     // availability bits of the clipboard's types
   std::string clipboardTypeName;  // Windows character set
   bool spellerAvailable = false;
+  bool mainDictionaryNamed = false, userDictionaryNamed = false;  // in the document's spelling settings
   bool localPageExists = false;
   bool toolBarVisible = false;    // of the number being updated
   bool menuItemDisabled = false;  // the menu item is disabled as it stands

@@ -19,7 +19,7 @@ class ListTexts : public MenuTexts {
 };
 
 enum Fixture { kNoDoc, kBrowse, kBrowseEmpty, kFind, kLayout, kPreview, kPaused, kPausedLocked, kRunning,
-               kNoCommands, kEditOnly, kTabOrder, kFiftyWindows, kUndoTyping, kFieldText, kReadOnlyNoPriv };
+               kNoCommands, kEditOnly, kTabOrder, kFiftyWindows, kUndoTyping, kFieldText, kReadOnlyNoPriv, kSpelling };
 
 struct Moment {
   DocRecord doc;
@@ -53,6 +53,7 @@ Moment Make(Fixture f) {
     case kFieldText: m.facts.editingKind = 1; m.facts.fieldChangeable = true; m.facts.clipboardBits = 0x01;
                      m.facts.clipboardTypeName = " Text"; break;
     case kReadOnlyNoPriv: m.doc.openState.readOnly = 1; m.facts.privileges1 = 0x04; break;
+    case kSpelling: m.facts.spellerAvailable = m.facts.mainDictionaryNamed = true; break;
   }
   return m;
 }
@@ -163,6 +164,17 @@ TEST(CommandEnabling, FullUpdates) {
       {kBrowse, 0xFF00, 1, -1, -1, ""},
       {kPaused, 0xFF00, 0, -1, -1, ""},
       {kBrowse, 0xE132, 0, -1, -1, ""},  // the MDI client holds no window
+      // Spelling: the speller, then a main dictionary named in the document
+      {kBrowse, 0xC00A, 0, -1, -1, ""},
+      {kSpelling, 0xC00A, 1, -1, -1, ""},
+      {kSpelling, 0xC00C, 1, -1, -1, ""},
+      {kSpelling, 0xC00D, 1, -1, -1, ""},
+      {kSpelling, 0xC00E, 0, -1, -1, ""},
+      {kSpelling, 0xC00B, 0, -1, -1, ""},
+      {kBrowse, 0xC00F, 1, -1, -1, ""},
+      {kPreview, 0xC00F, 0, -1, -1, ""},
+      {kReadOnlyNoPriv, 0xC00F, 1, -1, -1, ""},
+      {kNoDoc, 0xC00F, 0, -1, -1, ""},
       // numbers without a rule are left as they are
       {kBrowse, 0xC809, -1, -1, -1, ""},
       {kBrowse, 0x8203, -1, -1, -1, ""},
