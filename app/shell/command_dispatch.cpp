@@ -263,10 +263,8 @@ bool Router::Special(uint16_t command) {
       if (fDoc == nullptr) return true;
       bool locked = (fDoc->docFlags & kDocStatusAreaLocked) != 0;
       if (locked && fContext.stepCode != 29) return true;
-      if (fContext.stepCode == 29) {
-        if (Option(kStepLockStatusArea)) fDoc->docFlags |= kDocStatusAreaLocked;
-        else fDoc->docFlags &= ~kDocStatusAreaLocked;
-      }
+      if (Option(kStepLockStatusArea)) fDoc->docFlags |= kDocStatusAreaLocked;
+      else fDoc->docFlags &= ~kDocStatusAreaLocked;
       Call(S::StatusAreaCommand, int32_t(fContext.stepOptions & (kStepToggleOn | kStepToggleOff)));
       return true;
     }
