@@ -18,6 +18,7 @@
 #include "windows_fonts.h"
 #include "windows_hosts.h"
 #include "xfont.h"
+#include "command_wiring.h"
 #include "document_windows.h"
 #include "xml_library.h"
 #include "xqd.h"
@@ -30,7 +31,7 @@ constexpr int16_t kCaptionString = 1, kNoMemoryString = 5000, kSystemRefusedStri
 constexpr int16_t kSpellerMissingString = 2051, kSpellerCaptionString = 2052, kSpellerFileString = 2055;
 constexpr int16_t kExtensionString = 2081, kUserNameValue = 10011, kCommandLineValue = 10043;
 constexpr int16_t kPreferencesSection = 24072, kUserTextList = 1011, kFontSubstitutesSection = 2072;
-constexpr UINT kCommandPasteSpecial = 0xC000, kCommandClose = 0xE102, kCommandExit = 0xE141;
+constexpr UINT kCommandExit = 0xE141;
 
 std::string LoadText(int16_t id) {
   XCString text;
@@ -247,10 +248,6 @@ bool CQVProApp::HandOverCommandLine(const char* text) {
 
 BOOL CQVProApp::OnStandardCommand(UINT id) {
   switch (id) {
-    case kCommandClose:
-      if (CMDIChildWnd* child = fFrame != nullptr ? fFrame->MDIGetActive() : nullptr)
-        child->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
-      return TRUE;
     case kCommandExit:
       if (!exitInProgress) OnAppExit();
       return TRUE;
@@ -263,11 +260,9 @@ BOOL CQVProApp::OnStandardCommand(UINT id) {
     case 0xE801:
       return FALSE;  // the framework's
     default:
-      // Commands are performed by the dispatcher, which none reaches yet.
-      if (fFrame != nullptr && (id == kCommandPasteSpecial || (id >= 0xE200 && id <= 0xE202))) {
-        fFrame->commandBusy = true;
-        fFrame->commandBusy = false;
-      }
+      if (fFrame != nullptr) fFrame->commandBusy = true;
+      PerformCommand(this, id);
+      if (fFrame != nullptr) fFrame->commandBusy = false;
       return TRUE;
   }
 }
@@ -277,8 +272,8 @@ BOOL CQVProApp::OnWindowListItem(UINT id) {
   return FALSE;  // the framework activates that window
 }
 
-void CQVProApp::OnMenuCommand(UINT) {}
+void CQVProApp::OnMenuCommand(UINT id) { PerformCommand(this, id); }
 
-void CQVProApp::OnUpdateCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+void CQVProApp::OnUpdateCommand(CCmdUI* pCmdUI) { UpdateCommand(pCmdUI); }
 
 }  // namespace tabulo::app

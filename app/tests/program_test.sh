@@ -2,7 +2,10 @@
 # The program under Wine on the shared display, driven with xdotool:
 #  - started on the sample database it shows a maximised frame with menu bar,
 #    tool bar, status bar and the document window "Sample.TQ5" (pixels of
-#    the screenshot); File > Exit typed as Alt+F, X ends it with code 0 and
+#    the screenshot); the Edit menu opened with Alt+E shows Undo greyed
+#    (nothing to undo) where the File menu shows New enabled: the text of
+#    the highlighted first item is white only when enabled; File > Exit
+#    typed as Alt+F, X ends it with code 0 and
 #    the tool bar layout is in the registry ("Toolbars\Summary");
 #  - a stored placement "10 20 5000 300" gives a frame cut to the screen,
 #    with the bars of the saved layout in their places;
@@ -114,6 +117,32 @@ until check_frame; do
 done
 echo "frame ${WIDTH}x${HEIGHT}+${X}+${Y} on ${screen_w}x${screen_h}; tool bar green $mode_green," \
   "status bar grey $status_light, document white $white"
+
+# The highlighted first item of a menu opened by its key: prints the number
+# of white (enabled text) and of other (greyed text) pixels in its row.
+first_item_pixels() {
+  local key=$1 picture="$work/menu.png" xs x0 x1 rows y0 y1
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  xdotool key --clearmodifiers "$key"
+  for _ in $(seq 100); do
+    import -window root "$picture"
+    rows=$(convert "$picture" -crop 1x200+150+20 +repage txt:- | awk -F'[,:]' '/#3096FA/ { print $2 + 20 }')
+    [ -n "$rows" ] && break
+    sleep 0.1
+  done
+  xdotool key Escape Escape
+  [ -n "$rows" ] || return 1
+  y0=$(echo "$rows" | head -1) y1=$(echo "$rows" | tail -1)
+  xs=$(convert "$picture" -crop 400x1+0+$(((y0 + y1) / 2)) +repage txt:- | awk -F'[,:]' '/#3096FA/ { print $1 }')
+  x0=$(echo "$xs" | head -1) x1=$(echo "$xs" | tail -1)
+  convert "$picture" -crop $((x1 - x0 + 1))x$((y1 - y0 + 1))+$x0+$y0 +repage txt:- |
+    awk '/^#/ { next } /#FFFFFF/ { white++; next } !/#3096FA/ { other++ } END { print white + 0, other + 0 }'
+}
+read -r file_white file_other < <(first_item_pixels alt+f) || fail "the File menu did not open"
+read -r edit_white edit_other < <(first_item_pixels alt+e) || fail "the Edit menu did not open"
+echo "File > New: $file_white white, $file_other grey; Edit > Undo: $edit_white white, $edit_other grey"
+[ "$file_white" -gt 50 ] && [ "$file_other" -lt 10 ] || fail "File > New is not shown enabled"
+[ "$edit_white" -lt 10 ] && [ "$edit_other" -gt 50 ] || fail "Edit > Undo is not greyed"
 
 exit_with_keys "$id"
 wait_exit "$pid" || fail "File > Exit did not end the program"

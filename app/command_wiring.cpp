@@ -1,0 +1,122 @@
+// Command dispatch and enabling wired to the running program.
+#include "command_wiring.h"
+
+#include "shell_state.h"
+#include "subsystem_seams.h"
+#include "xcmdui.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace {
+
+using shell::Seam;
+
+// Set while an update runs, so that an update nested in it does nothing.
+bool gUpdating = false;
+
+class RulesTester : public shell::CommandTester {
+ public:
+  bool IsCommandEnabled(shell::DocRecord* doc, uint16_t command, bool ignorePause) override {
+    ResourceMenuTexts texts;
+    return shell::IsCommandEnabled(doc, command, ignorePause, GatherMenuFacts(doc), texts);
+  }
+};
+
+}  // namespace
+
+int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& call) {
+  switch (call.seam) {
+    case Seam::ExitActiveField: return ExitActiveField(call.a != 0, call.b != 0) ? 1 : 0;
+    case Seam::CommitLayoutChanges: CommitLayoutChanges(doc); return 0;
+    case Seam::MayEditLayout: return 1;
+    case Seam::CloseDocWindowChecked: {
+      auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+      CWnd* frame = doc != nullptr && doc->window != nullptr ? CWnd::FromHandle(static_cast<HWND>(doc->window))
+                    : main != nullptr                        ? main->MDIGetActive()
+                                                             : nullptr;
+      if (frame != nullptr) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
+      return 0;
+    }
+    case Seam::FrameworkCommand:
+      return fFramework != nullptr && fFramework->OnCmdMsg(UINT(call.a), CN_COMMAND, nullptr, nullptr) ? 1 : 0;
+    default:
+      return 0;  // handlers of subsystems not filled in yet
+  }
+}
+
+std::string ResourceMenuTexts::Item(int16_t list, int index) {
+  XString text;
+  XGetIndString(text, list, index, true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
+shell::MenuFacts GatherMenuFacts(const shell::DocRecord* doc) {
+  shell::MenuFacts facts;
+  facts.scriptRunning = ScriptRunning();
+  facts.scriptPaused = ScriptPaused();
+  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  CMDIChildWnd* active = main != nullptr ? main->MDIGetActive() : nullptr;
+  facts.anyWindow = active != nullptr;
+  if (ShellState* state = Shell(); state != nullptr && state->windowTable) {
+    for (int i = 0; i < shell::kWindowSlotCount; ++i)
+      if (state->windowTable->WindowKindOf(i) == shell::kDocumentWindowKind) ++facts.documentWindows;
+    facts.spellerAvailable = state->speller != nullptr;
+  }
+  facts.windowListed = doc != nullptr && doc->window != nullptr;
+  // The MDI client's children: any, all minimised, some minimised.
+  if (main != nullptr && main->m_hWndMDIClient != nullptr) {
+    bool all = true;
+    for (HWND child = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (::GetWindow(child, GW_OWNER) != nullptr) continue;
+      facts.mdiHasChild = true;
+      bool minimised = ::IsIconic(child) != FALSE;
+      all = all && minimised;
+      facts.mdiMinimizedChild = facts.mdiMinimizedChild || minimised;
+    }
+    facts.mdiAllChildrenMinimized = facts.mdiHasChild && all;
+  }
+  return facts;
+}
+
+shell::CommandContext GatherCommandContext() {
+  shell::CommandContext context;
+  context.frontDocument = FrontDocument();
+  context.shiftDown = ::GetKeyState(VK_SHIFT) < 0;
+  context.insertDown = ::GetKeyState(VK_INSERT) < 0;
+  context.scriptRunning = ScriptRunning();
+  context.scriptPaused = ScriptPaused();
+  return context;
+}
+
+void PerformCommand(CCmdTarget* framework, UINT command) {
+  WindowsCommandSeams seams(framework);
+  shell::DispatchCommand(nullptr, uint16_t(command), GatherCommandContext(), seams);
+}
+
+bool DoMenuCommand(CCmdTarget* framework, shell::DocRecord* doc, uint16_t command, bool ignorePause) {
+  WindowsCommandSeams seams(framework);
+  RulesTester tester;
+  return shell::DoMenuCommand(doc, command, ignorePause, GatherCommandContext(), seams, tester);
+}
+
+void UpdateCommand(CCmdUI* ui) {
+  if (gUpdating) return;
+  gUpdating = true;
+  shell::DocRecord* doc = FrontDocument();
+  shell::MenuFacts facts = GatherMenuFacts(doc);
+  if (ui->m_pMenu != nullptr && ui->m_nIndex < UINT(ui->m_pMenu->GetMenuItemCount()))
+    facts.menuItemDisabled = (ui->m_pMenu->GetMenuState(ui->m_nIndex, MF_BYPOSITION) & MF_DISABLED) != 0;
+  bool full = ui->m_pMenu != nullptr || ui->m_pOther != nullptr;
+  ResourceMenuTexts texts;
+  shell::CommandUpdate update = shell::UpdateCommandUI(doc, uint16_t(ui->m_nID), full, facts, texts);
+  ui->m_nID = update.command;
+  XCmdUIEx extended(ui);
+  extended.Enable(update.enable != 0);  // numbers without a rule stay enabled
+  if (update.check >= 0) extended.SetCheck(update.check);
+  if (update.radio >= 0) extended.SetRadio(update.radio != 0);
+  if (update.setsText) extended.SetText(XString(update.text.c_str()));
+  gUpdating = false;
+}
+
+}  // namespace tabulo::app

@@ -1,0 +1,39 @@
+// The program's side of command dispatch and enabling: the handlers the
+// dispatcher reaches (those filled so far: ending the editing, closing a
+// document window, the framework's own commands), the facts the enabling
+// rules read of the running program, and the texts of the resource library.
+#pragma once
+#include <afxwin.h>
+
+#include "command_dispatch.h"
+#include "command_enabling.h"
+
+namespace tabulo::app {
+
+class WindowsCommandSeams : public shell::CommandSeams {
+ public:
+  explicit WindowsCommandSeams(CCmdTarget* framework) : fFramework(framework) {}
+  int32_t Call(shell::DocRecord* doc, const shell::SeamCall& call) override;
+
+ private:
+  CCmdTarget* fFramework;
+};
+
+class ResourceMenuTexts : public shell::MenuTexts {
+ public:
+  std::string Item(int16_t list, int index) override;
+};
+
+// The moment as the enabling rules see it.
+shell::MenuFacts GatherMenuFacts(const shell::DocRecord* doc);
+shell::CommandContext GatherCommandContext();
+
+// Performs a command number of a menu, tool bar or accelerator.
+void PerformCommand(CCmdTarget* framework, UINT command);
+// DoMenuCommand for scripts, plug-ins and automation.
+bool DoMenuCommand(CCmdTarget* framework, shell::DocRecord* doc, uint16_t command, bool ignorePause);
+// Sets one command-update object by the enabling rules; nested calls do
+// nothing.
+void UpdateCommand(CCmdUI* ui);
+
+}  // namespace tabulo::app

@@ -1,0 +1,347 @@
+// The enabling rules by group of command numbers. Groups whose conditions
+// the program cannot gather yet leave their items as they are.
+#include "command_enabling.h"
+
+#include "command_dispatch.h"
+
+namespace tabulo::shell {
+namespace {
+
+constexpr uint32_t kLayoutClosed = 0x00004000, kLayoutReadOnly = 0x00080000, kStatusAreaShown = 0x00000080;
+constexpr uint32_t kNoZoom = 0x08000000, kObjectFrames = 0x01000000;
+constexpr uint8_t kPrivEditLayouts = 0x08, kPrivDefine = 0x10, kPrivCreate = 0x20, kPrivDelete = 0x40;
+constexpr uint8_t kPrivPrint = 0x04, kPrivScripts = 0x80, kPriv2ValueLists = 0x04;
+constexpr int kMaxDocumentWindows = 50;
+
+bool In(uint16_t n, uint16_t first, uint16_t last) { return n >= first && n <= last; }
+bool StateIn(MenuState s, std::initializer_list<int> states) {
+  for (int v : states)
+    if (s == v) return true;
+  return false;
+}
+
+class Rules {
+ public:
+  Rules(const DocRecord* doc, uint16_t command, bool full, const MenuFacts& facts, MenuTexts& texts)
+      : fDoc(doc), fFull(full), fFacts(facts), fTexts(texts) {
+    fState = ComputeMenuState(doc, full, facts);
+    fUpdate.command = TranslateCommandAlias(command, doc != nullptr && doc->mode == kLayoutMode);
+  }
+  CommandUpdate Run();
+
+ private:
+  void Enable(bool on) { fUpdate.enable = on ? 1 : 0; }
+  void Check(bool on) { fUpdate.check = on ? 1 : 0; }
+  void Radio(bool on) { fUpdate.radio = on ? 1 : 0; }
+  void Text(std::string text) {
+    if (!fFull) return;
+    fUpdate.setsText = true;
+    fUpdate.text = std::move(text);
+  }
+  uint32_t Flags() const { return fDoc != nullptr ? fDoc->docFlags : 0; }
+  uint8_t Mode() const { return fDoc != nullptr ? fDoc->mode : uint8_t(kBrowseMode); }
+  bool Paused() const { return fFacts.scriptPaused; }
+  bool LayoutClosed() const { return (Flags() & kLayoutClosed) != 0; }
+  bool LayoutReadOnly() const { return (Flags() & kLayoutReadOnly) != 0; }
+  bool ReadOnly() const { return fDoc != nullptr && fDoc->openState.readOnly != 0; }
+  bool Local() const { return fDoc != nullptr && fDoc->fileSlot == fDoc->ownSlot; }
+  bool Priv(uint8_t bit) const { return (fFacts.privileges1 & bit) != 0; }
+  bool HasRecords() const { return fDoc != nullptr && fDoc->foundCount > 0; }
+  bool StatusShown() const { return (Flags() & kStatusAreaShown) != 0; }
+  bool StatusLocked() const { return (Flags() & kDocStatusAreaLocked) != 0; }
+
+  void Edit();
+  void EditTexts();
+  void Preferences();
+  void ModeRule();
+  void StatusArea();
+  void File();
+  void Windows();
+  void Zoom();
+  void Records();
+  void Spelling();
+
+  const DocRecord* fDoc;
+  bool fFull;
+  const MenuFacts& fFacts;
+  MenuTexts& fTexts;
+  MenuState fState;
+  CommandUpdate fUpdate;
+};
+
+bool IsEditNumber(uint16_t n) {
+  return n == 0xC000 || n == 0xC009 || n == 0xC010 || n == 0xC01E || In(n, 0xC05A, 0xC060) || n == 0xC3EC ||
+         n == 0xC424 || In(n, 0xC81D, 0xC824) || n == 0xE120 || n == 0xE122 || n == 0xE123 || n == 0xE125 ||
+         n == 0xE12A || n == 0xE12B || In(n, 0xE200, 0xE202);
+}
+
+void Rules::Edit() {
+  uint16_t n = fUpdate.command;
+  bool copy = n == 0xE122, paste = n == 0xE125 || n == 0xC000 || n == 0xC05D;
+  bool selectAll = n == 0xE12A || n == 0xC010, clearCut = n == 0xE120 || n == 0xE123;
+  bool on = false;
+  if (StateIn(fState, {3, 6, 9}) && fDoc != nullptr) {
+    bool editable = !ReadOnly() && !LayoutClosed() && !LayoutReadOnly();
+    uint8_t mode = Mode();
+    if (mode == kBrowseMode && !Paused() && !LayoutClosed()) {
+      if (copy || n == 0xC3EC || n == 0xC424) on = fFacts.editingKind == 0 && HasRecords();
+    } else if (mode == kFindMode && !Paused()) {
+      if (copy) on = !LayoutClosed();
+    } else if (mode == kLayoutMode && Priv(kPrivEditLayouts) && editable) {
+      if (paste) on = fFacts.clipboardBits != 0;
+      if (selectAll) on = true;
+      if (clearCut || copy || n == 0xC01E) on = fFacts.layoutSelection;
+    } else if (mode == kPreviewMode) {
+      if (copy) on = fFacts.scriptRunning || fFacts.previewPageReady;
+    }
+    // The active field of this document decides over the mode.
+    uint8_t kind = fFacts.editingKind;
+    bool changeable = fFacts.fieldChangeable;
+    if (kind == 1 || kind == 3 || kind == 4) {
+      if (paste) on = (fFacts.clipboardBits & 0x03) != 0 && changeable;
+      if (selectAll) on = kind == 1;
+      bool copyable = fFacts.scriptRunning || (kind == 1 && fFacts.fieldSelection) || kind != 1;
+      if (copy) on = copyable;
+      if (clearCut) on = copyable && changeable;
+    } else if (kind == 2) {
+      if (paste) on = (fFacts.clipboardBits & 0x1BD98C) != 0 && changeable;
+      bool selected = fFacts.fieldSelection || fFacts.scriptRunning;
+      if (copy) on = selected;
+      if (clearCut) on = selected && changeable;
+    } else if (kind == 6) {
+      if (copy) on = true;
+    }
+    if (n == 0xE12B) on = fDoc->undoKind != 0;
+    // Inserts: layout mode, or a text field being edited that may be changed.
+    if (In(n, 0xC81D, 0xC824)) on = mode == kLayoutMode;
+    if (n == 0xC05B || n == 0xC05C || n == 0xC060)
+      on = mode == kLayoutMode || ((kind == 1 || kind == 3 || kind == 4) && changeable);
+    if (n == 0xC05A || n == 0xC05F) on = kind != 0 && changeable && (mode == kFindMode);
+    // Objects: all off while the script is paused.
+    if (n == 0xC009) {
+      on = !Paused();
+      Check((Flags() & kObjectFrames) != 0);
+    }
+    if (n == 0xE200)
+      on = !Paused() && (mode == kLayoutMode ? editable : (kind == 2 && changeable));
+  } else if (fState == kScriptRunningState) {
+    on = copy && !fFacts.scriptRunning;
+  }
+  Enable(on);
+  EditTexts();
+}
+
+void Rules::EditTexts() {
+  if (fUpdate.command == 0xE12B) {
+    if (fDoc != nullptr && fDoc->undoKind != 0)
+      Text(fTexts.Item(kUndoTextList, fFacts.lastEditUndone ? 1 : 0) + fTexts.Item(kUndoTextList, fDoc->undoKind + 2));
+    else if (fDoc != nullptr || fUpdate.enable == 0)
+      Text(fTexts.Item(kUndoTextList, 2));
+    else
+      Text(fTexts.Item(kUndoTextList, 0));
+  } else if (fUpdate.command == 0xE125) {
+    std::string text = fTexts.Item(kPasteTextList, 0);
+    if (fUpdate.enable == 1) text += fFacts.clipboardTypeName;
+    Text(text);
+  }
+}
+
+void Rules::Preferences() {
+  bool on = StateIn(fState, {1, 2, 3, 6, 8, 9}) && !Paused();
+  if (fUpdate.command == 0xC002) on = on && fDoc != nullptr && !LayoutClosed();
+  Enable(on);
+}
+
+void Rules::ModeRule() {
+  static const uint8_t kModes[4] = {kBrowseMode, kLayoutMode, kPreviewMode, kFindMode};
+  uint16_t n = fUpdate.command;
+  Radio(fDoc != nullptr && fDoc->mode == kModes[n - 0xC003]);
+  bool on = StateIn(fState, {3, 6}) && !(Paused() && fFacts.pauseLocked);
+  if (n == 0xC004) on = on && Priv(kPrivEditLayouts);
+  if (n == 0xC006) on = on && fDoc != nullptr && fDoc->recordCount > 0;
+  Enable(on);
+}
+
+void Rules::StatusArea() {
+  uint16_t n = fUpdate.command;
+  if (!StateIn(fState, {3, 6, 8, 9}) || fDoc == nullptr) return Enable(false);
+  bool freeToUse = StatusShown() || !StatusLocked();
+  if (n == 0xC015) {
+    Check(StatusShown());
+    Enable(!StatusLocked() || fFacts.stepCode == 29);
+  } else if (n == 0xC061 || n == 0xC062) {
+    Enable(freeToUse);
+  } else if (n == 0xC3F6) {
+    Enable(Mode() == kFindMode && (fFacts.scriptRunning || freeToUse));
+  } else {
+    Enable(true);
+  }
+}
+
+void Rules::File() {
+  uint16_t n = fUpdate.command;
+  bool closeOrExit = n == 0xE102 || n == 0xE141;
+  bool lockedPause = Paused() && fFacts.pauseLocked;
+  if (fState == kTabOrderState) return Enable(false);
+  if (fState == kScriptRunningState) return Enable(closeOrExit && !fFacts.pauseLocked);
+  bool pausedHere = StateIn(fState, {3, 6, 8, 9}) && Paused();
+  bool opening = n == 0xE100 || n == 0xE101 || n == 0xC046 || n == 0xC047 || In(n, 0xE110, 0xE11F);
+  bool docState = StateIn(fState, {3, 6}) && fDoc != nullptr;
+  bool on = false;
+  if (opening) {
+    on = fFacts.documentWindows < kMaxDocumentWindows && !pausedHere;
+  } else if (n == 0xC048) {
+    on = fFacts.documentWindows < kMaxDocumentWindows && fDoc != nullptr && !Paused() && !LayoutClosed() && Local();
+  } else if (n == 0xC008 || n == 0xE106 || n == 0xC7F7) {
+    on = docState;
+  } else if (n == 0xC011 || n == 0xE107) {
+    on = docState && Priv(kPrivPrint) && !LayoutClosed();
+  } else if (n == 0xC3E8) {
+    on = docState && fFacts.hasPrivilegeBlock;
+  } else if (In(n, 0xC7D3, 0xC7D5)) {
+    on = docState && !Paused() && !ReadOnly() && Priv(kPrivDefine) && Local();
+  } else if (n == 0xC7D2 || n == 0xC7D6) {
+    on = docState && Priv(kPrivDefine) && !Paused() && !ReadOnly();
+  } else if (n == 0xC7D8) {
+    on = docState && (fFacts.privileges2 & kPriv2ValueLists) != 0 && !Paused() && !ReadOnly();
+  } else if (n == 0xE102) {
+    on = fFacts.windowListed && !lockedPause;
+  } else if (n == 0xE141) {
+    on = !lockedPause;
+  }
+  Enable(on);
+}
+
+void Rules::Windows() {
+  uint16_t n = fUpdate.command;
+  if (n >= 0xFF00 || n == 0xE131) {
+    if (!fFull) return;
+    if (n == 0xE131) return Enable(fFacts.mdiMinimizedChild);
+    return Enable(!Paused() && fState != kTabOrderState);
+  }
+  if (!fFacts.mdiHasChild || fFacts.mdiAllChildrenMinimized) Enable(false);
+}
+
+void Rules::Zoom() {
+  bool on = StateIn(fState, {3, 6, 8, 9}) && fDoc != nullptr && (fDoc->docFlags & kNoZoom) == 0 && !fFacts.kioskMode;
+  if (on) on = fUpdate.command == 0xC066 ? fDoc->zoom < (fFacts.largeScreen ? 200 : 400) : fDoc->zoom > 25;
+  Enable(on);
+}
+
+void Rules::Records() {
+  uint16_t n = fUpdate.command;
+  bool radioItem = In(n, 0xC415, 0xC417);
+  if (!StateIn(fState, {3, 6, 8, 9}) || fDoc == nullptr) {
+    if (radioItem) Radio(false);
+    return Enable(false);
+  }
+  if (Mode() == kLayoutMode) return Enable(false);  // the layout formats' rule, not gathered yet
+  uint8_t mode = Mode();
+  bool requestNumber = n == 0xC3ED || n == 0xC3F1 || n == 0xC410 || n == 0xC421 || n == 0xC422;
+  bool deleteRequest = n == 0xC3EE || n == 0xC40F || n == 0xC423;
+  if (mode == kFindMode && fState != kEditingOnlyState && !LayoutClosed() && (requestNumber || deleteRequest))
+    return Enable(requestNumber || fFacts.findRequestCount > 1);
+  if (LayoutClosed() || Paused() || StateIn(fState, {8, 9})) return Enable(false);
+  bool records = HasRecords();
+  bool browse = mode == kBrowseMode;
+  bool editable = !ReadOnly() && !LayoutClosed() && !LayoutReadOnly();
+  bool on = false;
+  switch (n) {
+    case 0xC3F2: case 0xC3F3: case 0xC411: on = browse && records; break;
+    case 0xC3F4: on = fFacts.foundSetRestricted || mode == kFindMode; break;
+    case 0xC3F5: on = browse || mode == kPreviewMode; break;
+    case 0xC3FB: on = fDoc->recordCount > 0 && fFacts.lastFindRemembered; break;
+    case 0xC3FC: on = mode == kFindMode; break;
+    case 0xC414: on = records && mode != kFindMode; break;
+    case 0xC3F0: on = false; break;  // no record holds unsaved changes the shell can see yet
+    case 0xC3ED: case 0xC421: on = browse && editable && Priv(kPrivCreate); break;
+    case 0xC3EE: case 0xC3EF: case 0xC40F: case 0xC423: on = browse && editable && Priv(kPrivDelete) && records; break;
+    case 0xC3F1: case 0xC422: on = browse && editable && Priv(kPrivCreate) && records; break;
+    case 0xC40E: on = browse && fFacts.editingKind == 1 && fFacts.fieldChangeable; break;
+    case 0xC413: on = browse && Priv(0x02) && fFacts.editingKind != 0; break;
+    default:
+      if (radioItem) return;  // the view kinds are the layout's, not gathered yet
+      break;
+  }
+  Enable(on);
+  if (n == 0xC3EF) Text(fTexts.Item(kDeleteFoundSetTextList, browse && fFacts.foundSetRestricted ? 1 : 0));
+}
+
+void Rules::Spelling() {
+  uint16_t n = fUpdate.command;
+  uint8_t mode = Mode();
+  bool editableLayout = mode == kLayoutMode && Priv(kPrivEditLayouts) && !ReadOnly() && !LayoutClosed() &&
+                        !LayoutReadOnly();
+  if (!StateIn(fState, {3, 6, 9}) || fDoc == nullptr || !((mode == kBrowseMode && !LayoutClosed()) || editableLayout))
+    return Enable(false);
+  bool dictionary = fFacts.mainDictionaryNamed;
+  switch (n) {
+    case 0xC00A: return Enable(fFacts.spellerAvailable);
+    case 0xC00B: return Enable(dictionary && fFacts.editingKind == 1 && fFacts.fieldSelection);
+    case 0xC00C: return Enable(dictionary && HasRecords() && mode != kLayoutMode);
+    case 0xC00D: return Enable(dictionary && mode == kBrowseMode && HasRecords());
+    case 0xC00E: return Enable(dictionary && fFacts.userDictionaryNamed);
+    default: return Enable(true);
+  }
+}
+
+CommandUpdate Rules::Run() {
+  uint16_t n = fUpdate.command;
+  uint8_t high = n >> 8;
+  if (IsEditNumber(n)) Edit();
+  else if (n == 0xC001 || n == 0xC002) Preferences();
+  else if (In(n, 0xC003, 0xC006)) ModeRule();
+  else if (n == 0xC007 || n == 0xC015 || n == 0xC016 || n == 0xC061 || n == 0xC062 || n == 0xC3EB ||
+           n == 0xC3F6 || n == 0xC3FD || n == 0xC3FF)
+    StatusArea();
+  else if (n == 0xC008 || n == 0xC011 || In(n, 0xC046, 0xC048) || n == 0xC3E8 || In(n, 0xC7D2, 0xC7D6) ||
+           n == 0xC7D8 || n == 0xC7F7 || In(n, 0xE100, 0xE102) || n == 0xE106 || n == 0xE107 ||
+           In(n, 0xE110, 0xE11F) || n == 0xE141)
+    File();
+  else if (In(n, 0xC00A, 0xC00F)) Spelling();
+  else if (n == 0xC054)
+    Enable(fDoc != nullptr && StatusShown() && Mode() == kFindMode);
+  else if (n == 0xC066 || n == 0xC067) Zoom();
+  else if (n == 0xC068) Enable(!fFacts.menuItemDisabled);
+  else if (In(n, 0xC3ED, 0xC3F5) || n == 0xC3FB || n == 0xC3FC || In(n, 0xC40E, 0xC411) || In(n, 0xC413, 0xC417) ||
+           In(n, 0xC421, 0xC423))
+    Records();
+  else if (n == 0xC41B || n == 0xC41C || n == 0xC817 || n == 0xC818 || n == 0xC81A || n == 0xC81C) {
+    bool on = StateIn(fState, {1, 2, 3, 6, 8, 9});
+    Enable(on);
+    if (on) Check(fFacts.toolBarVisible);
+  } else if (n == 0xC45C) Enable(fFacts.localPageExists);
+  else if (n >= 0xFF00 || In(n, 0xE131, 0xE134)) Windows();
+  else if (high == 0x80 || high == 0x87) Enable(StateIn(fState, {3, 6, 8, 9}));
+  else if (n == 0xC7D7) Enable(fState == kDocumentState && Priv(kPrivScripts) && !ReadOnly());
+  else if (high == 0x81 || high == 0x86) Enable(fDoc != nullptr);
+  else if (high == 0x85) Enable(fDoc != nullptr && (StatusShown() || !StatusLocked()));
+  return fUpdate;
+}
+
+}  // namespace
+
+MenuState ComputeMenuState(const DocRecord* doc, bool full, const MenuFacts& facts) {
+  if (doc != nullptr || facts.anyWindow) {
+    if (facts.tabOrderEditorOpen) return kTabOrderState;
+    if (doc == nullptr) return kNoDocumentState;
+    if (facts.scriptRunning && full) return kScriptRunningState;
+    if (full && (facts.privileges2 & 0x10)) return kNoMenuCommandsState;
+    if (full && (facts.privileges2 & 0x08)) return kEditingOnlyState;
+    if (facts.scriptPaused) return kPausedState;
+    return kDocumentState;
+  }
+  return facts.hiddenWindowListed ? kHiddenWindowState : kNoDocumentState;
+}
+
+CommandUpdate UpdateCommandUI(const DocRecord* doc, uint16_t command, bool full, const MenuFacts& facts,
+                              MenuTexts& texts) {
+  return Rules(doc, command, full, facts, texts).Run();
+}
+
+bool IsCommandEnabled(const DocRecord* doc, uint16_t command, bool ignorePause, MenuFacts facts, MenuTexts& texts) {
+  if (ignorePause) facts.scriptPaused = false;
+  return UpdateCommandUI(doc, command, false, facts, texts).enable != 0;  // untouched: enabled
+}
+
+}  // namespace tabulo::shell

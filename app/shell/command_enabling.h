@@ -1,0 +1,94 @@
+// Whether each command may run now, its check or radio mark and its text.
+// Every rule starts from the menu state, one classification of the moment
+// (no document, a document in front, a paused or running script, the user's
+// privileges); the rules then read the front document and the facts the
+// program gathers of its windows, clipboard and script engine.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "doc_record.h"
+
+namespace tabulo::shell {
+
+enum MenuState : uint8_t {
+  kNoDocumentState = 1,
+  kHiddenWindowState = 2,
+  kDocumentState = 3,
+  kTabOrderState = 4,
+  kPausedState = 6,
+  kScriptRunningState = 7,
+  kNoMenuCommandsState = 8,
+  kEditingOnlyState = 9,
+};
+
+// What the rules read beyond the document record.
+struct MenuFacts {
+  bool anyWindow = false;           // some window (not floating) is in front
+  bool hiddenWindowListed = false;  // a window of the window list, none visible in front
+  bool tabOrderEditorOpen = false;
+  bool scriptRunning = false;
+  bool scriptPaused = false;
+  bool pauseLocked = false;
+  int16_t stepCode = 0;
+  // The user's privileges: bytes 1 and 2 after the first byte of the block.
+  bool hasPrivilegeBlock = false;
+  uint8_t privileges1 = 0xFF;
+  uint8_t privileges2 = 0;
+  int documentWindows = 0;        // open document windows
+  bool windowListed = false;      // the front document's window is in the window list
+  bool lastEditUndone = false;
+  uint32_t clipboardBits = 0;     // availability bits of the clipboard's types
+  std::string clipboardTypeName;  // Windows character set
+  bool spellerAvailable = false;
+  bool mainDictionaryNamed = false, userDictionaryNamed = false;  // in the document's spelling settings
+  bool localPageExists = false;
+  bool toolBarVisible = false;    // of the number being updated
+  bool menuItemDisabled = false;  // the menu item is disabled as it stands
+  bool mdiHasChild = false, mdiAllChildrenMinimized = false, mdiMinimizedChild = false;
+  bool kioskMode = false;
+  bool largeScreen = false;  // above 72 dots per inch with the large-screen preference
+  // The active field of the front document: 0 none, 1 text, 2 an object in
+  // a field, 3 and 4 other text, 6 other; whether it may be changed and
+  // whether text or an object is selected in it.
+  uint8_t editingKind = 0;
+  bool fieldChangeable = false;
+  bool fieldSelection = false;
+  bool layoutSelection = false;      // layout objects selected
+  bool previewPageReady = false;
+  bool foundSetRestricted = false;
+  bool lastFindRemembered = false;
+  int findRequestCount = 1;
+};
+
+// Texts of the string lists the rules use, counted from 0.
+class MenuTexts {
+ public:
+  virtual ~MenuTexts() = default;
+  virtual std::string Item(int16_t list, int index) = 0;
+};
+constexpr int16_t kUndoTextList = 1020, kPasteTextList = 1057, kDeleteFoundSetTextList = 5002;
+
+// What an update sets; -1 leaves that part as it is.
+struct CommandUpdate {
+  uint16_t command = 0;  // after the alias table
+  int8_t enable = -1;
+  int8_t check = -1;
+  int8_t radio = -1;
+  bool setsText = false;
+  std::string text;
+};
+
+// The menu state; `full` for an update of a menu or tool bar, not for a test.
+MenuState ComputeMenuState(const DocRecord* doc, bool full, const MenuFacts& facts);
+
+// The rules for one number. `full` is false for a test command UI, which
+// only records the enabled state.
+CommandUpdate UpdateCommandUI(const DocRecord* doc, uint16_t command, bool full, const MenuFacts& facts,
+                              MenuTexts& texts);
+
+// The enabled state of a test update; with ignorePause the pause is left
+// out of the facts for the test.
+bool IsCommandEnabled(const DocRecord* doc, uint16_t command, bool ignorePause, MenuFacts facts, MenuTexts& texts);
+
+}  // namespace tabulo::shell

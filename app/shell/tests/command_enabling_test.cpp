@@ -1,0 +1,245 @@
+// The enabling rules against fixtures of the moment: no document, a
+// document in front in each mode, a paused or running script, privileges
+// that allow no menu commands, fifty windows open; menu state, enabled
+// state, marks and the texts of Undo, Paste and Delete All.
+#include "command_enabling.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tabulo::shell {
+namespace {
+
+class ListTexts : public MenuTexts {
+ public:
+  std::string Item(int16_t list, int index) override {
+    return "[" + std::to_string(list) + ":" + std::to_string(index) + "]";
+  }
+};
+
+enum Fixture { kNoDoc, kBrowse, kBrowseEmpty, kFind, kLayout, kPreview, kPaused, kPausedLocked, kRunning,
+               kNoCommands, kEditOnly, kTabOrder, kFiftyWindows, kUndoTyping, kFieldText, kReadOnlyNoPriv, kSpelling };
+
+struct Moment {
+  DocRecord doc;
+  MenuFacts facts;
+  bool hasDoc = true;
+};
+
+Moment Make(Fixture f) {
+  Moment m;
+  m.doc.fileSlot = m.doc.ownSlot = 3;
+  m.doc.recordCount = 12;
+  m.doc.foundCount = 12;
+  m.facts.anyWindow = true;
+  m.facts.documentWindows = 1;
+  m.facts.windowListed = true;
+  switch (f) {
+    case kNoDoc: m.hasDoc = false; m.facts.anyWindow = false; m.facts.documentWindows = 0; m.facts.windowListed = false; break;
+    case kBrowse: break;
+    case kBrowseEmpty: m.doc.recordCount = m.doc.foundCount = 0; break;
+    case kFind: m.doc.mode = kFindMode; break;
+    case kLayout: m.doc.mode = kLayoutMode; break;
+    case kPreview: m.doc.mode = kPreviewMode; break;
+    case kPaused: m.facts.scriptPaused = true; break;
+    case kPausedLocked: m.facts.scriptPaused = m.facts.pauseLocked = true; break;
+    case kRunning: m.facts.scriptRunning = true; break;
+    case kNoCommands: m.facts.privileges2 = 0x10; break;
+    case kEditOnly: m.facts.privileges2 = 0x08; break;
+    case kTabOrder: m.doc.mode = kLayoutMode; m.facts.tabOrderEditorOpen = true; break;
+    case kFiftyWindows: m.facts.documentWindows = 50; break;
+    case kUndoTyping: m.doc.undoKind = 1; break;
+    case kFieldText: m.facts.editingKind = 1; m.facts.fieldChangeable = true; m.facts.clipboardBits = 0x01;
+                     m.facts.clipboardTypeName = " Text"; break;
+    case kReadOnlyNoPriv: m.doc.openState.readOnly = 1; m.facts.privileges1 = 0x04; break;
+    case kSpelling: m.facts.spellerAvailable = m.facts.mainDictionaryNamed = true; break;
+  }
+  return m;
+}
+
+TEST(CommandEnabling, MenuStates) {
+  struct Case { Fixture f; bool full; MenuState expected; } cases[] = {
+      {kNoDoc, true, kNoDocumentState}, {kBrowse, true, kDocumentState}, {kPaused, true, kPausedState},
+      {kRunning, true, kScriptRunningState}, {kRunning, false, kDocumentState},
+      {kNoCommands, true, kNoMenuCommandsState}, {kNoCommands, false, kDocumentState},
+      {kEditOnly, true, kEditingOnlyState}, {kTabOrder, true, kTabOrderState}, {kTabOrder, false, kTabOrderState},
+  };
+  for (const Case& c : cases) {
+    Moment m = Make(c.f);
+    EXPECT_EQ(ComputeMenuState(m.hasDoc ? &m.doc : nullptr, c.full, m.facts), c.expected) << c.f;
+  }
+  MenuFacts hidden;
+  hidden.hiddenWindowListed = true;
+  EXPECT_EQ(ComputeMenuState(nullptr, true, hidden), kHiddenWindowState);
+}
+
+// e: enabled (1/0, -1 untouched); k: check; r: radio; text: "" none.
+struct Row { Fixture f; uint16_t command; int e; int k; int r; const char* text; };
+
+TEST(CommandEnabling, FullUpdates) {
+  const Row rows[] = {
+      // Undo: off without an undo kind, its text from list 1020
+      {kBrowse, 0xE12B, 0, -1, -1, "[1020:2]"},
+      {kNoDoc, 0xE12B, 0, -1, -1, "[1020:2]"},
+      {kUndoTyping, 0xE12B, 1, -1, -1, "[1020:0][1020:3]"},
+      {kTabOrder, 0xE12B, 0, -1, -1, "[1020:2]"},
+      // Copy, Paste, Cut
+      {kBrowse, 0xE122, 1, -1, -1, ""},
+      {kBrowseEmpty, 0xE122, 0, -1, -1, ""},
+      {kBrowse, 0xE125, 0, -1, -1, "[1057:0]"},
+      {kFieldText, 0xE125, 1, -1, -1, "[1057:0] Text"},
+      {kFieldText, 0xE123, 0, -1, -1, ""},  // no text selected
+      {kFieldText, 0xE12A, 1, -1, -1, ""},
+      {kFind, 0xE122, 1, -1, -1, ""},
+      {kPreview, 0xE122, 0, -1, -1, ""},
+      {kRunning, 0xE122, 0, -1, -1, ""},
+      {kLayout, 0xE12A, 1, -1, -1, ""},
+      {kLayout, 0xE123, 0, -1, -1, ""},
+      {kNoCommands, 0xE122, 0, -1, -1, ""},
+      // File
+      {kNoDoc, 0xE100, 1, -1, -1, ""},
+      {kNoDoc, 0xE101, 1, -1, -1, ""},
+      {kNoDoc, 0xE102, 0, -1, -1, ""},
+      {kNoDoc, 0xE141, 1, -1, -1, ""},
+      {kNoDoc, 0xC008, 0, -1, -1, ""},
+      {kBrowse, 0xE102, 1, -1, -1, ""},
+      {kBrowse, 0xC008, 1, -1, -1, ""},
+      {kBrowse, 0xE107, 1, -1, -1, ""},
+      {kBrowse, 0xC048, 1, -1, -1, ""},
+      {kBrowse, 0xC7D2, 1, -1, -1, ""},
+      {kBrowse, 0xC3E8, 0, -1, -1, ""},  // no privilege block
+      {kFiftyWindows, 0xE100, 0, -1, -1, ""},
+      {kFiftyWindows, 0xE101, 0, -1, -1, ""},
+      {kFiftyWindows, 0xE110, 0, -1, -1, ""},
+      {kPaused, 0xE101, 0, -1, -1, ""},
+      {kPaused, 0xE102, 1, -1, -1, ""},
+      {kPausedLocked, 0xE102, 0, -1, -1, ""},
+      {kPausedLocked, 0xE141, 0, -1, -1, ""},
+      {kRunning, 0xE141, 1, -1, -1, ""},
+      {kRunning, 0xE101, 0, -1, -1, ""},
+      {kTabOrder, 0xE141, 0, -1, -1, ""},
+      {kNoCommands, 0xC008, 0, -1, -1, ""},
+      {kReadOnlyNoPriv, 0xC7D2, 0, -1, -1, ""},
+      // Preferences and modes
+      {kNoDoc, 0xC001, 1, -1, -1, ""},
+      {kNoDoc, 0xC002, 0, -1, -1, ""},
+      {kPaused, 0xC001, 0, -1, -1, ""},
+      {kBrowse, 0xC003, 1, -1, 1, ""},
+      {kBrowse, 0xC004, 1, -1, 0, ""},
+      {kLayout, 0xC004, 1, -1, 1, ""},
+      {kFind, 0xC006, 1, -1, 1, ""},
+      {kBrowseEmpty, 0xC006, 0, -1, 0, ""},
+      {kReadOnlyNoPriv, 0xC004, 0, -1, 0, ""},
+      {kPausedLocked, 0xC003, 0, -1, 1, ""},
+      {kNoDoc, 0xC003, 0, -1, 0, ""},
+      // Status area and zoom
+      {kBrowse, 0xC015, 1, 0, -1, ""},
+      {kBrowse, 0xC061, 1, -1, -1, ""},
+      {kNoDoc, 0xC061, 0, -1, -1, ""},
+      {kBrowse, 0xC066, 1, -1, -1, ""},
+      {kBrowse, 0xC067, 1, -1, -1, ""},
+      {kNoDoc, 0xC066, 0, -1, -1, ""},
+      // Records
+      {kBrowse, 0xC3ED, 1, -1, -1, ""},
+      {kBrowse, 0xC3EF, 1, -1, -1, "[5002:0]"},
+      {kBrowseEmpty, 0xC3EE, 0, -1, -1, ""},
+      {kReadOnlyNoPriv, 0xC3ED, 0, -1, -1, ""},
+      {kFind, 0xC3ED, 1, -1, -1, ""},
+      {kFind, 0xC3EE, 0, -1, -1, ""},  // one request only
+      {kFind, 0xC3FC, 1, -1, -1, ""},
+      {kBrowse, 0xC3FC, 0, -1, -1, ""},
+      {kBrowse, 0xC414, 1, -1, -1, ""},
+      {kPaused, 0xC414, 0, -1, -1, ""},
+      {kNoCommands, 0xC3ED, 0, -1, -1, ""},
+      // Scripts, tool bars, windows
+      {kBrowse, 0x8000, 1, -1, -1, ""},
+      {kBrowse, 0x87FF, 1, -1, -1, ""},
+      {kNoDoc, 0x8000, 0, -1, -1, ""},
+      {kTabOrder, 0x8003, 0, -1, -1, ""},
+      {kBrowse, 0xC7D7, 1, -1, -1, ""},
+      {kPaused, 0xC7D7, 0, -1, -1, ""},
+      {kNoDoc, 0xC41B, 1, 0, -1, ""},
+      {kRunning, 0xC41B, 0, -1, -1, ""},
+      {kBrowse, 0xFF00, 1, -1, -1, ""},
+      {kPaused, 0xFF00, 0, -1, -1, ""},
+      {kBrowse, 0xE132, 0, -1, -1, ""},  // the MDI client holds no window
+      // Spelling: the speller, then a main dictionary named in the document
+      {kBrowse, 0xC00A, 0, -1, -1, ""},
+      {kSpelling, 0xC00A, 1, -1, -1, ""},
+      {kSpelling, 0xC00C, 1, -1, -1, ""},
+      {kSpelling, 0xC00D, 1, -1, -1, ""},
+      {kSpelling, 0xC00E, 0, -1, -1, ""},
+      {kSpelling, 0xC00B, 0, -1, -1, ""},
+      {kBrowse, 0xC00F, 1, -1, -1, ""},
+      {kPreview, 0xC00F, 0, -1, -1, ""},
+      {kReadOnlyNoPriv, 0xC00F, 1, -1, -1, ""},
+      {kNoDoc, 0xC00F, 0, -1, -1, ""},
+      // numbers without a rule are left as they are
+      {kBrowse, 0xC809, -1, -1, -1, ""},
+      {kBrowse, 0x8203, -1, -1, -1, ""},
+  };
+  ListTexts texts;
+  for (const Row& row : rows) {
+    Moment m = Make(row.f);
+    CommandUpdate u = UpdateCommandUI(m.hasDoc ? &m.doc : nullptr, row.command, true, m.facts, texts);
+    std::string where = "fixture " + std::to_string(row.f) + " command " + std::to_string(row.command);
+    EXPECT_EQ(u.enable, row.e) << where;
+    EXPECT_EQ(u.check, row.k) << where;
+    EXPECT_EQ(u.radio, row.r) << where;
+    EXPECT_EQ(u.setsText ? u.text : std::string(), row.text) << where;
+  }
+}
+
+TEST(CommandEnabling, AliasesShowTheirPrimaryCommand) {
+  ListTexts texts;
+  Moment m = Make(kBrowse);
+  EXPECT_EQ(UpdateCommandUI(&m.doc, 0xC459, true, m.facts, texts).command, 0xC41A);
+  EXPECT_EQ(UpdateCommandUI(&m.doc, 0xC466, true, m.facts, texts).command, 0xC00A);
+  EXPECT_EQ(UpdateCommandUI(&m.doc, 0xC463, true, m.facts, texts).command, 0xC03D);
+  m.doc.mode = kLayoutMode;
+  EXPECT_EQ(UpdateCommandUI(&m.doc, 0xC45A, true, m.facts, texts).command, 0xC804);
+}
+
+TEST(CommandEnabling, TestUpdates) {
+  ListTexts texts;
+  {
+    // the running script and the privileges count only for full updates
+    Moment m = Make(kRunning);
+    EXPECT_TRUE(IsCommandEnabled(&m.doc, 0xE101, false, m.facts, texts));
+    Moment n = Make(kNoCommands);
+    EXPECT_TRUE(IsCommandEnabled(&n.doc, 0xC3ED, false, n.facts, texts));
+  }
+  {
+    // ignoring the pause enables what the pause alone disables
+    Moment m = Make(kPaused);
+    EXPECT_FALSE(IsCommandEnabled(&m.doc, 0xC001, false, m.facts, texts));
+    EXPECT_TRUE(IsCommandEnabled(&m.doc, 0xC001, true, m.facts, texts));
+    EXPECT_TRUE(m.facts.scriptPaused);
+  }
+  {
+    // a test update sets no text, and the window numbers are left alone
+    Moment m = Make(kUndoTyping);
+    CommandUpdate u = UpdateCommandUI(&m.doc, 0xE12B, false, m.facts, texts);
+    EXPECT_FALSE(u.setsText);
+    EXPECT_EQ(UpdateCommandUI(&m.doc, 0xFF01, false, m.facts, texts).enable, -1);
+    EXPECT_TRUE(IsCommandEnabled(&m.doc, 0xE12B, false, m.facts, texts));
+    Moment empty = Make(kBrowseEmpty);
+    EXPECT_FALSE(IsCommandEnabled(&empty.doc, 0xE122, false, empty.facts, texts));
+  }
+  {
+    // zoom stops at 400 per cent, or 200 on a large screen
+    Moment m = Make(kBrowse);
+    m.doc.zoom = 400;
+    EXPECT_FALSE(IsCommandEnabled(&m.doc, 0xC066, false, m.facts, texts));
+    m.doc.zoom = 200;
+    EXPECT_TRUE(IsCommandEnabled(&m.doc, 0xC066, false, m.facts, texts));
+    m.facts.largeScreen = true;
+    EXPECT_FALSE(IsCommandEnabled(&m.doc, 0xC066, false, m.facts, texts));
+    m.doc.zoom = 25;
+    EXPECT_FALSE(IsCommandEnabled(&m.doc, 0xC067, false, m.facts, texts));
+  }
+}
+
+}  // namespace
+}  // namespace tabulo::shell
