@@ -1,9 +1,12 @@
 // The driver's connect keys, read through the base layer's lookup.
 #include "driver_test_connection.h"
 
-#include "driver_sql_statement.h"
 #include "driver_tables.h"
+#include "driver_unconnected_statement.h"
+#ifdef TABULO_DRIVER_TEST_SOURCES
+#include "driver_sql_statement.h"
 #include "driver_test_statement.h"
+#endif
 #include "flat_strings.h"
 #include "qe_text.h"
 
@@ -52,13 +55,15 @@ QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
   if (getConnectionValue(parser, "DQ", "DeferQueryEvaluation", nullptr, value, source) != kQeSuccess)
     return kQeFailure;
   deferQueryEvaluation_ = value == nullptr || startsWithOne(value);
-  if (getConnectionValue(parser, "", "CsvTestFolder", nullptr, value, source) != kQeSuccess) return kQeFailure;
   csvFolder_.reset();
   csvCatalog_.reset();
+#ifdef TABULO_DRIVER_TEST_SOURCES
+  if (getConnectionValue(parser, "", "CsvTestFolder", nullptr, value, source) != kQeSuccess) return kQeFailure;
   if (value != nullptr && !value->empty()) {
     csvFolder_ = std::move(value);
     csvCatalog_ = std::make_unique<CsvCatalog>(*csvFolder_);
   }
+#endif
   return kQeSuccess;
 }
 
@@ -104,10 +109,14 @@ std::string driverLibraryFileName() {
 
 QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {
   BaseStatement* made = nullptr;
+#ifdef TABULO_DRIVER_TEST_SOURCES
   if (csvCatalog_ != nullptr)
     made = new (std::nothrow) DriverSqlStatement(this, csvCatalog_.get(), deferQueryEvaluation_);
   else
     made = new (std::nothrow) DriverTestStatement(this);
+#else
+  made = new (std::nothrow) DriverUnconnectedStatement(this);
+#endif
   if (made == nullptr || made->initialize() != kQeSuccess) {
     delete made;
     statement = nullptr;
