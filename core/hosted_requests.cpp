@@ -2,6 +2,7 @@
 #include "hosted_requests.h"
 
 #include "store_cursor.h"
+#include "store_slot_table.h"
 
 namespace tabulo::core {
 namespace {

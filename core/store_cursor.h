@@ -36,15 +36,20 @@ struct StoreSlot {
   uint16_t hostTag;    // hosted: bytes 6-7 of a long open reply, else 0
 };
 
-// The table and its globals.
-extern StoreSlot gStoreSlots[kSlotCount];
-extern int16_t gSlotHighWater;
+// The table itself is private to the storage layer (store_slot_table.h);
+// everything else asks through these functions.
 extern uint16_t gCurrentOwnerTag;
 extern int16_t StoreLastResult;
 
 // Clears the table (all slots free, mark 0); done when the storage engine starts.
 void ClearSlotTable();
 int FreeSlotCount();
+// The kind of a slot; kSlotFree for a number outside the table.
+SlotKind KindOfSlot(int16_t slot);
+// A copy of one slot's entry (all zero outside the table) and the highest
+// slot handed out, for checks that look at the table without changing it.
+StoreSlot InspectSlot(int16_t slot);
+int16_t SlotHighWater();
 // The engine cursor of a slot that stands on a local file; kNoSlot for any
 // other slot (hosted, unset, free or out of range).
 int16_t LocalEngineCursor(int16_t slot);
@@ -110,7 +115,7 @@ class CStoreCursor {
   void BigPutData(BigData* data);
 
  private:
-  StoreSlot& Entry() const { return gStoreSlots[slot_]; }
+  StoreSlot& Entry() const;
   void FreeOwned();
   int16_t LocalId() const { return int16_t(Entry().cursorId); }
   bool Step(bool forward, uint8_t* key, uint8_t* value, int32_t* length);

@@ -10,6 +10,7 @@
 #include "maintenance/maintenance.h"
 #include "shell_services.h"
 #include "store_cursor.h"
+#include "store_slot_table.h"
 
 namespace tabulo::core {
 
@@ -27,6 +28,18 @@ int16_t LocalEngineCursor(int16_t slot) {
   if (slot <= 0 || slot > kHighestSlot || gStoreSlots[slot].kind != kSlotLocal) return kNoSlot;
   return int16_t(gStoreSlots[slot].cursorId);
 }
+
+SlotKind KindOfSlot(int16_t slot) {
+  if (slot <= 0 || slot > kHighestSlot) return kSlotFree;
+  return SlotKind(gStoreSlots[slot].kind);
+}
+
+StoreSlot InspectSlot(int16_t slot) {
+  if (slot <= 0 || slot > kHighestSlot) return StoreSlot{};
+  return gStoreSlots[slot];
+}
+
+int16_t SlotHighWater() { return gSlotHighWater; }
 
 int FreeSlotCount() {
   int free = 0;
@@ -46,6 +59,8 @@ int16_t NewEngineId() {
 }  // namespace
 
 CStoreCursor::CStoreCursor() { Allocate(); }
+
+StoreSlot& CStoreCursor::Entry() const { return gStoreSlots[slot_]; }
 
 CStoreCursor::CStoreCursor(int16_t slot, Ownership ownership)
     : slot_(slot), owns_(ownership == Ownership::kOwns) {}

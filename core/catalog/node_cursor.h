@@ -12,28 +12,26 @@ namespace tabulo::core {
 class NodeCursor {
  public:
   enum class Missing { kFail, kCreate };
+  // Running out of slots ends the program in the slot allocator, so the
+  // constructor always has a slot to stand on.
   NodeCursor(int16_t parent, const uint8_t* key, Missing missing = Missing::kFail) {
-    StoreNewCursor(&slot_);
-    if (slot_ == 0) return;
-    open_ = missing == Missing::kCreate ? StoreDescendOrMake(parent, key, slot_) : StoreDescend(parent, key, slot_);
-  }
-  ~NodeCursor() {
-    if (slot_ != 0) StoreFreeCursor(slot_);
+    int16_t slot = cursor_.GetSlot();
+    open_ = missing == Missing::kCreate ? StoreDescendOrMake(parent, key, slot) : StoreDescend(parent, key, slot);
   }
   NodeCursor(const NodeCursor&) = delete;
   NodeCursor& operator=(const NodeCursor&) = delete;
 
   bool open() const { return open_; }
-  int16_t slot() const { return slot_; }
+  int16_t slot() const { return cursor_.GetSlot(); }
   // The first child key and the ones after it, in key order.
   bool First(uint8_t* key) {
-    StoreSeekFirst(slot_);
-    return StoreNextKey(slot_, key);
+    StoreSeekFirst(slot());
+    return StoreNextKey(slot(), key);
   }
-  bool Next(uint8_t* key) { return StoreNextKey(slot_, key); }
+  bool Next(uint8_t* key) { return StoreNextKey(slot(), key); }
 
  private:
-  int16_t slot_ = 0;
+  CStoreCursor cursor_;  // owns its slot
   bool open_ = false;
 };
 

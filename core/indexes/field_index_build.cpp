@@ -87,9 +87,8 @@ class BuildProgress {
 }  // namespace
 
 int16_t BuildFieldIndex(int16_t slot, const uint8_t* fieldKey, ProgressHandle progress) {
-  if (slot <= 0 || slot > kHighestSlot) return kErrNoDocumentForSlot;
-  const StoreSlot& entry = gStoreSlots[slot];
-  if (entry.kind == kSlotFree || entry.kind == kSlotUnset) return kErrNoDocumentForSlot;
+  SlotKind kind = KindOfSlot(slot);
+  if (kind == kSlotFree || kind == kSlotUnset) return kErrNoDocumentForSlot;
   // A hosted file's index is built by its host, through requests not built yet.
   int16_t file = LocalEngineCursor(slot);
   if (file == kNoSlot || !IndexWorkRecordsReady()) return kAlertFieldCannotBeIndexed;

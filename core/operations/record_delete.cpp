@@ -154,11 +154,11 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
 // A deleted record of a local file leaves no word index entries behind, or
 // finds would still answer it. (A host removes them for its guests.)
 void RemoveFromWordIndex(const DocRecord* document, const uint8_t* id) {
-  int16_t slot = document->mainSlot;
-  if (slot <= 0 || slot > kHighestSlot || gStoreSlots[slot].kind != kSlotLocal) return;
+  int16_t file = LocalEngineCursor(document->mainSlot);
+  if (file == kNoSlot) return;
   NetUserBlock block;
   InitNetUserBlock(&block);
-  LocalUnInvert(int16_t(gStoreSlots[slot].cursorId), id + 1, &block);
+  LocalUnInvert(file, id + 1, &block);
 }
 
 // Deletes one record of the document: its data, its place in the record

@@ -37,22 +37,6 @@ void GlobalContainerUses(DocRecord* document, bool add) {
     gHooks->globalContainerUses(document, add);
 }
 
-// A cursor for one job, freed at the end of the scope.
-class ScopedCursor {
- public:
-  ScopedCursor() { StoreNewCursor(&slot_); }
-  ~ScopedCursor() {
-    if (slot_ != 0) StoreFreeCursor(slot_);
-  }
-  ScopedCursor(const ScopedCursor&) = delete;
-  ScopedCursor& operator=(const ScopedCursor&) = delete;
-  int16_t slot() const { return slot_; }
-  bool ok() const { return slot_ != 0; }
-
- private:
-  int16_t slot_ = 0;
-};
-
 struct StateFlagSource {
   uint8_t flag;
   uint8_t path[8];
@@ -161,14 +145,13 @@ void WriteBackupReserve(int16_t stateSlot) {
 
 void PrepareBackupArea(DocRecord* document) {
   if (document->readOnly || !DocIsLocal(document) || document->backupAreaPrepared) return;
-  ScopedCursor area;
-  if (!area.ok()) return;
+  CStoreCursor area;  // its own slot, freed at the end of the scope
   // Two values of full chunk size make the engine allocate the area's
   // blocks once; then the area is emptied for this opening's edits.
-  StoreDescendOrMake(document->stateSlot, kBackupAreaKey, area.slot());
+  StoreDescendOrMake(document->stateSlot, kBackupAreaKey, area.GetSlot());
   WriteBackupReserve(document->stateSlot);
   StoreDelete(document->stateSlot, kBackupAreaKey);
-  StoreDescendOrMake(document->stateSlot, kBackupAreaKey, area.slot());
+  StoreDescendOrMake(document->stateSlot, kBackupAreaKey, area.GetSlot());
   StoreFlushAll();
   document->backupAreaPrepared = true;
 }

@@ -61,7 +61,7 @@ class IndexedDelete : public testing::EditingTest {
     uint8_t request[256];
     request[0] = uint8_t(word.size());
     std::memcpy(request + 1, word.data(), word.size());
-    uint8_t found = LocalFind(int16_t(gStoreSlots[file_].cursorId), request, name_.data(), int16_t(gStoreSlots[list].cursorId),
+    uint8_t found = LocalFind(LocalEngineCursor(file_), request, name_.data(), LocalEngineCursor(list),
               &block);
     EXPECT_TRUE(found == kFindFound || found == kFindNothing) << int(found);
     StoreFreeCursor(list);

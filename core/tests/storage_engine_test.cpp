@@ -62,8 +62,8 @@ TEST_F(EngineStart, StartClearsTheSlotTableAndStopIsSafeTwice) {
   StoreNewCursor(&slot);
   StoreNewCursor(&slot);
   Restart();
-  EXPECT_EQ(gSlotHighWater, 0);
-  EXPECT_EQ(gStoreSlots[1].kind, kSlotFree);
+  EXPECT_EQ(SlotHighWater(), 0);
+  EXPECT_EQ(InspectSlot(1).kind, kSlotFree);
   StopStorageEngine();
   StopStorageEngine();
   EXPECT_FALSE(StorageEngineRunning());

@@ -28,9 +28,9 @@ TEST_F(SlotTable, TwoHundredFiftyFiveSlotsThenTheStorageAlertAndFatalExit) {
     int16_t slot = 0;
     StoreNewCursor(&slot);
     ASSERT_EQ(slot, expected);
-    ASSERT_EQ(gStoreSlots[slot].kind, kSlotUnset);
+    ASSERT_EQ(InspectSlot(slot).kind, kSlotUnset);
   }
-  EXPECT_EQ(gSlotHighWater, 255);
+  EXPECT_EQ(SlotHighWater(), 255);
   EXPECT_FALSE(StoreHasSpareSlots());
   int16_t slot = 0;
   try {
@@ -50,13 +50,13 @@ TEST_F(SlotTable, FreedSlotsAreReusedLowestFirstOnceTheMarkIsAtTheTop) {
   StoreFreeCursor(200);
   StoreFreeCursor(7);
   StoreFreeCursor(3);
-  EXPECT_EQ(gSlotHighWater, 255);
+  EXPECT_EQ(SlotHighWater(), 255);
   StoreNewCursor(&slot);
   EXPECT_EQ(slot, 3);
   StoreNewCursor(&slot);
   EXPECT_EQ(slot, 7);
   StoreFreeCursor(255);  // the mark comes down by one; 254 is in use
-  EXPECT_EQ(gSlotHighWater, 254);
+  EXPECT_EQ(SlotHighWater(), 254);
   StoreNewCursor(&slot);
   EXPECT_EQ(slot, 255) << "counting again once the mark is below the top";
 }
@@ -65,11 +65,11 @@ TEST_F(SlotTable, ReleasingTheHighestSlotLowersTheMarkOverFreeSlots) {
   int16_t slot = 0;
   for (int i = 0; i < 10; ++i) StoreNewCursor(&slot);
   for (int16_t free : {9, 8, 6, 5}) StoreFreeCursor(free);
-  EXPECT_EQ(gSlotHighWater, 10);
+  EXPECT_EQ(SlotHighWater(), 10);
   StoreFreeCursor(10);
-  EXPECT_EQ(gSlotHighWater, 7);
+  EXPECT_EQ(SlotHighWater(), 7);
   StoreFreeCursor(7);
-  EXPECT_EQ(gSlotHighWater, 4);
+  EXPECT_EQ(SlotHighWater(), 4);
 }
 
 TEST_F(SlotTable, SpareSlotsMeanMoreThanFifty) {
@@ -87,9 +87,9 @@ TEST_F(SlotTable, ReleaseOwnedByFreesOnlyThatOwnersSlots) {
   for (int16_t& guest : guests) StoreNewCursor(&guest);
   gCurrentOwnerTag = 0;
   CStoreCursor::ReleaseOwnedBy(77);
-  EXPECT_EQ(gStoreSlots[mine].kind, kSlotUnset);
-  for (int16_t guest : guests) EXPECT_EQ(gStoreSlots[guest].kind, kSlotFree);
-  EXPECT_EQ(gSlotHighWater, 1);
+  EXPECT_EQ(InspectSlot(mine).kind, kSlotUnset);
+  for (int16_t guest : guests) EXPECT_EQ(InspectSlot(guest).kind, kSlotFree);
+  EXPECT_EQ(SlotHighWater(), 1);
 }
 
 class StoredValues : public testing::StorageTest {
@@ -102,8 +102,8 @@ class StoredValues : public testing::StorageTest {
 };
 
 TEST_F(StoredValues, CreatingBindsTheSlotToTheLocalFile) {
-  EXPECT_EQ(gStoreSlots[file_].kind, kSlotLocal);
-  EXPECT_EQ(gStoreSlots[file_].flags & kSlotOpenedLocallyBit, kSlotOpenedLocallyBit);
+  EXPECT_EQ(InspectSlot(file_).kind, kSlotLocal);
+  EXPECT_EQ(InspectSlot(file_).flags & kSlotOpenedLocallyBit, kSlotOpenedLocallyBit);
   ASSERT_NE(StoreFileSpec(file_), nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(StoreFileSpec(file_)->name), StoreFileSpec(file_)->nameLength),
             "values.TQ5");
@@ -256,7 +256,7 @@ TEST_F(StoredValues, NextFreeSerialSkipsTakenSerialsAndRaisesTheCounter) {
 TEST_F(StoredValues, AFailedOpenLeavesTheResultAndAnUnsetSlot) {
   int16_t slot = OpenFile("missing.TQ5", false);
   EXPECT_EQ(StoreLastResult, kErrFileNotFound);
-  EXPECT_EQ(gStoreSlots[slot].kind, kSlotUnset);
+  EXPECT_EQ(InspectSlot(slot).kind, kSlotUnset);
   EXPECT_EQ(StoreCloseFile(slot), kSlotUnset) << "closing an unset slot answers its kind";
 }
 
@@ -264,10 +264,10 @@ TEST_F(StoredValues, ClosingAndReopeningKeepsTheData) {
   const uint8_t value[] = {2, 0xBE, 0xEF};
   StorePut(file_, KeyOfByte(70), value);
   EXPECT_EQ(StoreCloseFile(file_), 0);
-  EXPECT_EQ(gStoreSlots[file_].kind, kSlotUnset);
+  EXPECT_EQ(InspectSlot(file_).kind, kSlotUnset);
   int16_t reopened = OpenFile("values.TQ5", true);
   ASSERT_EQ(StoreLastResult, 0);
-  EXPECT_EQ(gStoreSlots[reopened].flags & kSlotOpenModeBit, 1);
+  EXPECT_EQ(InspectSlot(reopened).flags & kSlotOpenModeBit, 1);
   uint8_t back[256];
   ASSERT_TRUE(StoreGet(reopened, KeyOfByte(70), back));
   EXPECT_EQ(testing::Hex(back, 3), "02BEEF");
@@ -330,15 +330,15 @@ class HostedSlots : public testing::StorageTest {
 
 TEST_F(HostedSlots, OpenBindsToTheRemoteCursorAndCursorsAreMadeLazily) {
   int16_t file = OpenHosted(3);
-  EXPECT_EQ(gStoreSlots[file].kind, kSlotHosted);
-  EXPECT_EQ(gStoreSlots[file].cursorId, 9);
-  EXPECT_EQ(gStoreSlots[file].flags & kSlotOpenModeBit, 1);
-  EXPECT_EQ(gStoreSlots[file].hostTag, 0) << "a six-byte reply carries no host tag";
+  EXPECT_EQ(InspectSlot(file).kind, kSlotHosted);
+  EXPECT_EQ(InspectSlot(file).cursorId, 9);
+  EXPECT_EQ(InspectSlot(file).flags & kSlotOpenModeBit, 1);
+  EXPECT_EQ(InspectSlot(file).hostTag, 0) << "a six-byte reply carries no host tag";
   int16_t node = 0;
   StoreNewCursor(&node);
   ASSERT_TRUE(StoreDescend(file, KeyOfByte(5), node));
-  EXPECT_EQ(gStoreSlots[node].kind, kSlotHosted);
-  EXPECT_EQ(gStoreSlots[node].cursorId, 40) << "the copy asked the host for a new cursor";
+  EXPECT_EQ(InspectSlot(node).kind, kSlotHosted);
+  EXPECT_EQ(InspectSlot(node).cursorId, 40) << "the copy asked the host for a new cursor";
   EXPECT_FALSE(StoreDescend(file, KeyOfByte(99), node));
   uint8_t value[256];
   ASSERT_TRUE(StoreGet(node, KeyOfByte(1), value));
@@ -350,7 +350,7 @@ TEST_F(HostedSlots, OpenBindsToTheRemoteCursorAndCursorsAreMadeLazily) {
   int16_t untouched = 0;
   StoreNewCursor(&untouched);
   CStoreCursor(untouched).MatchKind(CStoreCursor(file));
-  EXPECT_EQ(gStoreSlots[untouched].cursorId, kNoCursor);
+  EXPECT_EQ(InspectSlot(untouched).cursorId, kNoCursor);
   before = ScriptedHost::requests.size();
   StoreFreeCursor(untouched);
   EXPECT_EQ(ScriptedHost::requests.size(), before) << "no remote cursor, no request";
@@ -361,7 +361,7 @@ TEST_F(HostedSlots, OnlySlotsOnLocalFilesGiveTheirEngineCursor) {
   int16_t hosted = OpenHosted(3);
   int16_t unset = 0;
   StoreNewCursor(&unset);
-  EXPECT_EQ(LocalEngineCursor(local), int16_t(gStoreSlots[local].cursorId));
+  EXPECT_EQ(LocalEngineCursor(local), int16_t(InspectSlot(local).cursorId));
   EXPECT_NE(LocalEngineCursor(local), kNoSlot);
   for (int16_t other : {hosted, unset, int16_t(0), int16_t(-1), int16_t(kHighestSlot + 1), kNoSlot})
     EXPECT_EQ(LocalEngineCursor(other), kNoSlot) << other;
@@ -374,14 +374,14 @@ TEST_F(HostedSlots, BindingALocalSlotToAHostedOneFreesItsEngineCursor) {
   int16_t walker = 0;
   StoreNewCursor(&walker);
   StoreCopyCursor(local, walker);
-  int16_t engineId = int16_t(gStoreSlots[walker].cursorId);
+  int16_t engineId = int16_t(InspectSlot(walker).cursorId);
   ASSERT_EQ(engine::Slot(engineId)->slotState, ::kSlotAttached);
   StoreCopyCursor(hosted, walker);
-  EXPECT_EQ(gStoreSlots[walker].kind, kSlotHosted);
-  EXPECT_EQ(gStoreSlots[walker].sessionId, 3);
+  EXPECT_EQ(InspectSlot(walker).kind, kSlotHosted);
+  EXPECT_EQ(InspectSlot(walker).sessionId, 3);
   EXPECT_EQ(engine::Slot(engineId)->slotState, ::kSlotFree) << "the engine cursor was given back";
   StoreCopyCursor(local, walker);
-  EXPECT_EQ(gStoreSlots[walker].kind, kSlotLocal);
+  EXPECT_EQ(InspectSlot(walker).kind, kSlotLocal);
   EXPECT_EQ(ScriptedHost::requests.back().code, kRequestFreeCursor) << "the remote cursor was given back";
 }
 
@@ -406,7 +406,7 @@ TEST_F(HostedSlots, AnOversizedReplyIsRefusedNotCopied) {
 
 TEST_F(HostedSlots, CursorsOfDifferentSessionsNeverCompareEqual) {
   int16_t first = OpenHosted(3), second = OpenHosted(4);
-  ASSERT_EQ(gStoreSlots[first].cursorId, gStoreSlots[second].cursorId);
+  ASSERT_EQ(InspectSlot(first).cursorId, InspectSlot(second).cursorId);
   EXPECT_FALSE(CStoreCursor(first).SamePosition(CStoreCursor(second)));
 }
 
@@ -419,7 +419,7 @@ TEST_F(HostedSlots, WithoutATransportReadsFindNothing) {
   int16_t slot = 0;
   StoreNewCursor(&slot);
   EXPECT_FALSE(StoreOpenFile(slot, &specs_.back(), &blocks_.back(), 5, 0));
-  EXPECT_EQ(gStoreSlots[slot].kind, kSlotUnset);
+  EXPECT_EQ(InspectSlot(slot).kind, kSlotUnset);
 }
 
 }  // namespace

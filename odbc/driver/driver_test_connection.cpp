@@ -1,9 +1,12 @@
 // The driver's connect keys, read through the base layer's lookup.
 #include "driver_test_connection.h"
 
-#include "driver_sql_statement.h"
 #include "driver_tables.h"
+#include "driver_unconnected_statement.h"
+#ifdef TABULO_DRIVER_TEST_SOURCES
+#include "driver_sql_statement.h"
 #include "driver_test_statement.h"
+#endif
 #include "flat_strings.h"
 #include "qe_text.h"
 
@@ -53,13 +56,15 @@ QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
     return kQeFailure;
   deferQueryEvaluation_ = value == nullptr || startsWithOne(value);
   if (readNumberKey(parser, "SML", "SortMemoryLimit", "16384", sortMemoryLimit_) != kQeSuccess) return kQeFailure;
-  if (getConnectionValue(parser, "", "CsvTestFolder", nullptr, value, source) != kQeSuccess) return kQeFailure;
   csvFolder_.reset();
   csvCatalog_.reset();
+#ifdef TABULO_DRIVER_TEST_SOURCES
+  if (getConnectionValue(parser, "", "CsvTestFolder", nullptr, value, source) != kQeSuccess) return kQeFailure;
   if (value != nullptr && !value->empty()) {
     csvFolder_ = std::move(value);
     csvCatalog_ = std::make_unique<CsvCatalog>(*csvFolder_);
   }
+#endif
   return kQeSuccess;
 }
 
@@ -105,6 +110,7 @@ std::string driverLibraryFileName() {
 
 QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {
   BaseStatement* made = nullptr;
+#ifdef TABULO_DRIVER_TEST_SOURCES
   if (csvCatalog_ != nullptr) {
     auto* sql = new (std::nothrow) DriverSqlStatement(this, csvCatalog_.get(), deferQueryEvaluation_);
     if (sql != nullptr) sql->setSortMemoryLimit(size_t{sortMemoryLimit_} * 1024);
@@ -112,6 +118,9 @@ QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {
   } else {
     made = new (std::nothrow) DriverTestStatement(this);
   }
+#else
+  made = new (std::nothrow) DriverUnconnectedStatement(this);
+#endif
   if (made == nullptr || made->initialize() != kQeSuccess) {
     delete made;
     statement = nullptr;

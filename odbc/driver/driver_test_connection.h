@@ -2,9 +2,11 @@
 // not there yet: it reads the driver's connect keys, describes the driver to
 // the base layer and "logs on" without a data source behind it, so that
 // connecting, attributes, driver information, transactions, browsing and setup
-// can run end to end under a real driver manager. Its statements answer the
-// test engine's one query, or, when the data source names a folder of CSV
-// files under "CsvTestFolder", run SQL through the engine over those files.
+// can run end to end under a real driver manager. In the shipped driver every
+// statement is refused with a clear error. Only the test build of the driver
+// (TABULO_DRIVER_TEST_SOURCES) answers the test engine's one query, or, when
+// the data source names a folder of CSV files under "CsvTestFolder", runs SQL
+// through the engine over those files.
 #pragma once
 #include <cstdint>
 #include <memory>
