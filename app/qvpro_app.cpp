@@ -19,6 +19,7 @@
 #include "windows_hosts.h"
 #include "xfont.h"
 #include "command_wiring.h"
+#include "core_services.h"
 #include "document_windows.h"
 #include "xml_library.h"
 #include "xqd.h"
@@ -185,7 +186,6 @@ void CQVProApp::RunStartupRoutines() {
     registerDictionaries();
   state.cursors->Init();
   shell::GetAppRuntimeData();
-  core::StartRecordCore();
 }
 
 BOOL CQVProApp::InitInstance() {
@@ -197,7 +197,16 @@ BOOL CQVProApp::InitInstance() {
   std::memcpy(pascalExtension + 1, extension.data(), std::min<size_t>(extension.size(), 30));
   OSSetQVPExt(pascalExtension);
   Shell()->networkStarted = false;
-  if (core::StoreStartEngine() != 0) return FALSE;
+  // The storage engine and the record core, assembled as in every program.
+  core::CoreStart start = core::StartCore(ProgramCoreServices());
+  if (start.error != 0) {
+    if (start.error == core::kErrServiceMissing) {
+      const std::string text = std::string("The database core cannot start without its ") +
+                               core::CoreServiceName(start.missing) + ".";
+      ::MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+    }
+    return FALSE;
+  }
   RunStartupRoutines();
   DocumentsStartUp();
   LoadPlugIns();
@@ -223,8 +232,7 @@ int CQVProApp::ExitInstance() {
   if (state != nullptr) {
     if (state->windowTable) DocumentsShutDown();
     UnloadPlugIns();
-    core::StopRecordCore();
-    core::StopStorageEngine();
+    core::StopCore();
     UnloadSpeller();
     shell::FreeRuntimeData();
     if (state->graphicsStarted) {

@@ -1,0 +1,29 @@
+// The program's core services. Relationships, plug-in notices, the record
+// display and the network are not part of the program yet, so it names their
+// "none" services; when they arrive they replace those lines.
+#include "core_services.h"
+
+#include "catalog/container_uses.h"
+
+namespace tabulo::app {
+
+tabulo::core::CoreServices ProgramCoreServices() {
+  using namespace tabulo::core;
+  static const ShellServices shell = StandInShellServices();
+  CoreServices services;
+  services.shell = &shell;
+  services.registry = &PlatformAppRegistry();
+  services.indexLanguageMap = EveryIndexLanguage();
+  services.relationServices = &NoRelationServices();
+  services.recordRelations = &NoRecordRelations();
+  // Container values written or replaced keep their catalog objects' use counts.
+  services.containerUses = &CatalogContainerUseHooks();
+  services.recordState = &NoRecordStateHooks();
+  services.plugInNotices = &NoPlugInNotices();
+  services.recordDisplay = &NoRecordDisplay();
+  services.network = &NoNetwork();
+  services.hostedRequests = NoHostedRequests();
+  return services;
+}
+
+}  // namespace tabulo::app
