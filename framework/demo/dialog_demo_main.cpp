@@ -19,6 +19,11 @@
 //   and an empty Sales.TQ5 in it) says "default ext <text>" and "label l t r b"
 //   (its file name box), and at the end "reply <hex>" (the whole reply
 //   record); file-veto's check callback refuses every file.
+// samples: "register <control> <window> <again>" (the window classes registered,
+//   and registered again), "qd <id> <class name> l t r b" for each
+//   QuickDraw-drawn item (screen rectangle), "drawn <id>" when an item bound
+//   to a drawing class has drawn, "ready". Item 300 shows the background
+//   colour 0x2020 0x9090 0xD0D0, item 303 paints 0xC0C0 0x4040 0x1010.
 // Every dialog also writes "label l t r b" (a harmless spot to click), "active" or
 // "inactive" whenever it becomes or stops being the active window, and ends with "result <n>".
 #include <cstdio>
@@ -31,6 +36,9 @@
 #include "xeditctl.h"
 #include "xfiledialog.h"
 #include "xpropsheet.h"
+#include "xml_library.h"
+#include "xqd.h"
+#include "xsamplectl.h"
 
 #include <dlgs.h>  // the file dialog's item ids
 
@@ -159,6 +167,67 @@ class EditDialog : public DemoDialog {
   XWndBroadcaster fBroadcaster;
 };
 
+// A sample with a background colour.
+class DemoSample : public XSampleControl {
+  DECLARE_DYNCREATE(DemoSample)
+ public:
+  DemoSample() { fBackgroundColor = XNRGBColor{0x2020, 0x9090, 0xD0D0}; fHasBackground = true; }
+  void OnDraw() override { Say("drawn %d", GetDlgCtrlID()); }
+};
+IMPLEMENT_DYNCREATE(DemoSample, XSampleControl)
+
+}  // namespace
+
+// A sample class that cannot be created by name (outside the unnamed
+// namespace: no object of it is ever made).
+class UncreatableSample : public XSampleControl {
+  DECLARE_DYNAMIC(UncreatableSample)
+};
+IMPLEMENT_DYNAMIC(UncreatableSample, XSampleControl)
+
+namespace {
+
+// A custom control that paints its whole area through its port.
+class DemoQDCtl : public XQDCtl {
+  DECLARE_DYNCREATE(DemoQDCtl)
+ public:
+  void OnDraw() override {
+    RECT client;
+    GetClientRect(&client);
+    XNRect area{0, 0, static_cast<int16_t>(client.bottom), static_cast<int16_t>(client.right)};
+    XNRGBColor previous, paint{0xC0C0, 0x4040, 0x1010};
+    XQD::GetForeColor(&previous);
+    XQD::RGBForeColor(&paint);
+    XQD::PaintRect(&area);
+    XQD::RGBForeColor(&previous);
+    Say("drawn %d", GetDlgCtrlID());
+  }
+};
+IMPLEMENT_DYNCREATE(DemoQDCtl, XQDCtl)
+
+class SampleDialog : public DemoDialog {
+ public:
+  SampleDialog() : DemoDialog(606) {
+    AddCtlDynamic(300, RUNTIME_CLASS(DemoSample));
+    AddCtlDynamic(301, RUNTIME_CLASS(UncreatableSample));
+    AddCtlDynamic(303, RUNTIME_CLASS(DemoQDCtl));
+  }
+  BOOL OnInitDialog() override {
+    XDialog::OnInitDialog();
+    for (int id : {300, 301, 302, 303}) {
+      HWND item = ::GetDlgItem(m_hWnd, id);
+      CWnd* object = CWnd::FromHandlePermanent(item);
+      RECT rect;
+      ::GetWindowRect(item, &rect);
+      Say("qd %d %s %ld %ld %ld %ld", id, object != nullptr ? object->GetRuntimeClass()->m_lpszClassName : "none",
+          rect.left, rect.top, rect.right, rect.bottom);
+    }
+    SayScreenRect("label", -1, ::GetDlgItem(m_hWnd, 100));
+    Say("ready");
+    return TRUE;
+  }
+};
+
 constexpr UINT kReportButtons = WM_APP + 1;
 constexpr int kWizardButtons[] = {0x3023, 0x3024, 0x3025};  // Back, Next, Finish
 
@@ -277,6 +346,19 @@ class DialogDemoApp : public XApp {
     } else if (scenario.find("edit") != std::string::npos) {
       EditDialog dialog;
       result = dialog.DoModal();
+    } else if (scenario.find("samples") != std::string::npos) {
+      // The toolbox's graphics, as the application starts them.
+      if (!XMLLibraryProcessAttach(AfxGetInstanceHandle())) return FALSE;
+      XQD::InitGraf();
+      BOOL control = CWinQDControl::RegisterControlClass();
+      BOOL window = CWinQDWnd::RegisterWndClass();
+      Say("register %d %d %d", control, window,
+          CWinQDControl::RegisterControlClass() && CWinQDWnd::RegisterWndClass());
+      {
+        SampleDialog dialog;
+        result = dialog.DoModal();
+      }
+      XMLLibraryProcessDetach();
     } else if (scenario.find("file") != std::string::npos) {
       result = RunFileDialog(scenario.find("veto") != std::string::npos);
     } else if (scenario.find("wizard") != std::string::npos) {

@@ -15,8 +15,18 @@
 # - file: "Sales.TQ5" typed in C:\Data gives a good reply (read with Python's
 #   struct); a callback that refuses it brings a warning titled with the name
 #   and the dialog ends with IDCANCEL, the reply not good.
+# - samples: the window classes register (and again, as ours); a "QDControl"
+#   item bound to a sample shows its colour and a "QDWnd" item bound to a
+#   custom control shows what it paints (screenshot pixels); items bound to a
+#   class that cannot be created or to none get the default class and show
+#   the dialog's face.
 # usage: dialog_demo_test.sh <wine-run> <dialog-demo.exe> <work folder>
 set -euo pipefail
+
+pixel() {  # x y: the screen's colour there, as rrggbb
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "1x1+$1+$2" -depth 8 txt:- | tail -1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#' | tr A-F a-f
+}
 
 fail() { echo "$*" >&2; for f in "$work"/*.txt; do echo "== $f" >&2; cat "$f" >&2; done; exit 1; }
 
@@ -211,6 +221,39 @@ if [ "${1:-}" = --on-display ]; then
   done
   # The sheet is placed after its buttons are reported: leave it by Escape.
   xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key Escape
+  finish 2
+
+  # --- samples: classes bound to QuickDraw-drawn items, and their pixels
+  start samples 'Sample Demo'
+  [ "$(line '^register')" = "register 1 1 1" ] || fail "registration: $(line '^register')"
+  for expected in "300 DemoSample" "301 CWinQDControl" "302 CWinQDControl" "303 DemoQDCtl"; do
+    line "^qd ${expected% *} " | grep -q "^qd $expected " || fail "item ${expected% *}: $(line "^qd ${expected% *} ")"
+  done
+  wait_for '^drawn 300'
+  wait_for '^drawn 303'
+  # The expected colours are the high bytes of the 16-bit channels the
+  # program set.
+  read -r x y < <(centre_of "$(line '^qd 300 ')")
+  read -r x3 y3 < <(centre_of "$(line '^qd 303 ')")
+  for _ in $(seq 1 50); do
+    [ "$(pixel "$x" "$y")" = 2090d0 ] && [ "$(pixel "$x3" "$y3")" = c04010 ] && break
+    keep_active
+    sleep 0.2
+  done
+  [ "$(pixel "$x" "$y")" = 2090d0 ] || fail "sample 300 shows $(pixel "$x" "$y"), not 2090d0"
+  [ "$(pixel "$x3" "$y3")" = c04010 ] || fail "control 303 shows $(pixel "$x3" "$y3"), not c04010"
+  # The default items draw nothing: they show the dialog's face, as does the
+  # gap beside the sample.
+  read -r _ _ _ _ _ r300 _ < <(line '^qd 300 ')
+  face=$(pixel $((r300 + 4)) "$y")
+  for id in 301 302; do
+    read -r x y < <(centre_of "$(line "^qd $id ")")
+    colour=$(pixel "$x" "$y")
+    [ "$colour" = "$face" ] || fail "item $id shows $colour, not the dialog's face $face"
+  done
+  [ "$(tr -d '\r' <"$out" | grep -c '^drawn 30[12]')" -eq 0 ] || fail "a default item drew"
+  keep_active
   xdotool key Escape
   finish 2
 
