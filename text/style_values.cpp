@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "byte_swap.h"
+#include "core/byte_order.h"
 
 using qte::DivFixed;
 using qte::kFixedOne;
@@ -208,14 +208,14 @@ void XSubParaStyle::ScaleRatio(XFixed ratio) {
 }
 
 void XSubParaStyle::Swap() {
-  qte::SwapInPlace(&leftMargin);
-  qte::SwapInPlace(&firstIndent);
-  qte::SwapInPlace(&rightMargin);
-  qte::SwapInPlace(&lineSpacing);
-  qte::SwapInPlace(&spaceBefore);
-  qte::SwapInPlace(&spaceAfter);
-  qte::SwapInPlace(&alignment);
-  qte::SwapInPlace(&units);
+  tabulo::SwapInPlace(&leftMargin);
+  tabulo::SwapInPlace(&firstIndent);
+  tabulo::SwapInPlace(&rightMargin);
+  tabulo::SwapInPlace(&lineSpacing);
+  tabulo::SwapInPlace(&spaceBefore);
+  tabulo::SwapInPlace(&spaceAfter);
+  tabulo::SwapInPlace(&alignment);
+  tabulo::SwapInPlace(&units);
 }
 
 bool XSubParaStyle::IsDefault(int16_t alignmentWanted, int16_t spacingCode) const {
@@ -234,11 +234,11 @@ bool XSubParaStyle::operator==(const XSubParaStyle& other) const {
 // ---- Tabs ----
 
 void XTabSpec::Swap() {
-  qte::SwapInPlace(&kind);
-  qte::SwapInPlace(&fill);
-  qte::SwapInPlace(&alignChar);
-  qte::SwapInPlace(&reserved);
-  qte::SwapInPlace(&position);
+  tabulo::SwapInPlace(&kind);
+  tabulo::SwapInPlace(&fill);
+  tabulo::SwapInPlace(&alignChar);
+  tabulo::SwapInPlace(&reserved);
+  tabulo::SwapInPlace(&position);
 }
 
 int16_t XTabStops::AddTabStop(const XTabSpec& spec) {

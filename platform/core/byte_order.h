@@ -13,5 +13,15 @@ void WriteBig32(void* at, uint32_t value);
 // the swap between machine order and stored order on this little-endian build.
 void SwapInPlace16(void* at);
 void SwapInPlace32(void* at);
+// The same for a 16- or 32-bit field, chosen by its size.
+template <class T>
+void SwapInPlace(T* value) {
+  static_assert(sizeof(T) == 2 || sizeof(T) == 4, "16- or 32-bit values only");
+  if constexpr (sizeof(T) == 2) {
+    SwapInPlace16(value);
+  } else {
+    SwapInPlace32(value);
+  }
+}
 
 }  // namespace tabulo
