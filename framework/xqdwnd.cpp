@@ -62,22 +62,6 @@ BOOL RegisterHookedClass(WNDCLASSA windowClass) {
   return ::RegisterClassA(&windowClass) != 0;
 }
 
-// The paint cycle of a port window: the port made current between the
-// toolbox's BeginUpdate and EndUpdate around the drawing.
-template <typename Draw>
-void PaintThroughPort(HWND window, WindowPtr record, Draw draw) {
-  if (record == nullptr) {  // nothing draws here; the area is validated so that painting stops
-    ::ValidateRect(window, nullptr);
-    return;
-  }
-  void* savedPort = XQD::GetCurrentPort();
-  XQD::SetPort(record);
-  XMLWindow::BeginUpdate(record);
-  draw();
-  XMLWindow::EndUpdate(record);
-  XQD::SetPort(savedPort);
-}
-
 // The messages both port window classes handle alike: create (the default
 // creation first, then the port), paint and destroy. False for others.
 template <typename Paint>
@@ -126,7 +110,7 @@ void CWinQDControl::InvalRect(const XNRect& rect) {
 }
 
 void CWinQDControl::OnPaintPort() {
-  PaintThroughPort(m_hWnd, m_qdPort.GetWindowRecord(), [this] { OnDraw(); });
+  XPaintThroughPort(m_hWnd, m_qdPort.GetWindowRecord(), [this] { OnDraw(); });
 }
 
 BOOL CWinQDControl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -155,7 +139,7 @@ WindowPtr CWinQDWnd::DetachWindowRecord() {
 }
 
 BOOL CWinQDWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  auto paint = [this] { PaintThroughPort(m_hWnd, m_qdPort.GetWindowRecord(), [this] { OnDraw(); }); };
+  auto paint = [this] { XPaintThroughPort(m_hWnd, m_qdPort.GetWindowRecord(), [this] { OnDraw(); }); };
   if (HandlePortMessage(this, m_qdPort, message, lParam, pResult, paint)) return TRUE;
   return CWnd::OnWndMsg(message, wParam, lParam, pResult);
 }

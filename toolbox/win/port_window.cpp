@@ -90,19 +90,21 @@ int CWinQDMDIChildBase::OnCreate(LPCREATESTRUCT createStruct) {
   return m_qdPort.CreateQDPort(this, createStruct);
 }
 
-void CWinQDMDIChildBase::OnPaint() {
-  WindowPtr record = m_qdPort.GetWindowRecord();
+void XPaintThroughPort(HWND window, WindowPtr record, const std::function<void()>& draw) {
   if (record == nullptr) {
-    // Nothing draws here; the area is validated so that painting stops.
-    ValidateRect(m_hWnd, nullptr);
+    ::ValidateRect(window, nullptr);
     return;
   }
   void* savedPort = XQD::GetCurrentPort();
   XQD::SetPort(record);
   XMLWindow::BeginUpdate(record);
-  DrawPort();
+  draw();
   XMLWindow::EndUpdate(record);
   XQD::SetPort(savedPort);
+}
+
+void CWinQDMDIChildBase::OnPaint() {
+  XPaintThroughPort(m_hWnd, m_qdPort.GetWindowRecord(), [this] { DrawPort(); });
 }
 
 void CWinQDMDIChildBase::OnDestroy() {

@@ -27,6 +27,8 @@
 //
 // XSetQDWndPalette(palette): the palette given to ports created afterwards.
 #pragma once
+#include <functional>
+
 #include "afxwin.h"
 #include "xml_window.h"
 
@@ -50,6 +52,12 @@ class CWinQDPort {
 
 void XSetQDWndPalette(HPALETTE palette);
 HPALETTE XGetQDWndPalette();
+
+// Paints a window through its QuickDraw port: the record becomes the current
+// port between BeginUpdate and EndUpdate around `draw`, and the caller's port
+// comes back afterwards. A window without a record validates itself, so that
+// paint messages stop.
+void XPaintThroughPort(HWND window, WindowPtr record, const std::function<void()>& draw);
 
 class CWinQDMDIChildBase : public CMDIChildWnd {
   DECLARE_DYNCREATE(CWinQDMDIChildBase)
