@@ -165,7 +165,8 @@ def parse(text, resources, strings):
                 number, long_form = parse_number(value)
                 data += (number & 0xFFFFFFFF).to_bytes(4 if long_form else 2, "little")
         r.next()
-        resources[(type_upper, res_id)] = bytes(data)
+        # Four-character type codes keep their case ("clut" is not "CLUT").
+        resources[("RCDATA" if type_upper == "RCDATA" else res_type, res_id)] = bytes(data)
 
 
 def four_char_code(type_name):
