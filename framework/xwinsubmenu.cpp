@@ -40,6 +40,15 @@ bool IsOwnItemData(ULONG_PTR data) {
   return record != nullptr && (record->tag & 0xFF) == 'X';
 }
 
+// Records of other kinds than "XMnu" are plain blocks that start with the tag.
+void FreeItemData(const CWXItemData* record) {
+  if (record == nullptr) return;
+  if (record->tag == kXMnuItemTag)
+    delete static_cast<const XMnuItemData*>(record);
+  else
+    std::free(const_cast<CWXItemData*>(record));
+}
+
 int SpaceWidth(CDC& dc) { return dc.GetTextExtent(" ", 1).cx; }
 
 }  // namespace
@@ -55,12 +64,7 @@ void CWinSubMenu::DeleteOwnItemData() {
     ULONG_PTR data = GetMenuItemData(pos);
     if (!IsOwnItemData(data)) continue;
     SetMenuItemData(pos, 0);
-    // Records of other kinds are plain blocks that start with the tag.
-    const CWXItemData* record = reinterpret_cast<const CWXItemData*>(data);
-    if (record->tag == kXMnuItemTag)
-      delete reinterpret_cast<const XMnuItemData*>(data);
-    else
-      std::free(reinterpret_cast<void*>(data));
+    FreeItemData(reinterpret_cast<const CWXItemData*>(data));
   }
 }
 
@@ -104,7 +108,7 @@ BOOL CWinSubMenu::InsertItem(int pos, UINT cmd, const CString& text) {
   CWXItemData* record = CalcItemData(pos);
   UINT flags = MF_BYPOSITION | MF_OWNERDRAW | (separator ? MF_SEPARATOR : 0);
   if (!::InsertMenuA(m_hMenu, static_cast<UINT>(pos), flags, cmd, reinterpret_cast<LPCSTR>(record))) {
-    delete static_cast<XMnuItemData*>(record);
+    FreeItemData(record);
     return FALSE;
   }
   m_pItemTexts->insert(m_pItemTexts->begin() + pos, text);
@@ -190,7 +194,7 @@ BOOL CWinSubMenu::MakeItemsOwnerDraw() {
     info.fType = (info.fType & (MFT_SEPARATOR | MFT_MENUBREAK | MFT_MENUBARBREAK | MFT_RADIOCHECK)) | MFT_OWNERDRAW;
     info.dwItemData = reinterpret_cast<ULONG_PTR>(record);
     if (!::SetMenuItemInfoA(m_hMenu, static_cast<UINT>(pos), TRUE, &info)) {
-      delete static_cast<XMnuItemData*>(record);
+      FreeItemData(record);
       return 0;
     }
   }

@@ -41,33 +41,47 @@ TEST(PatternBrushBits, MonochromeRowsAreInvertedAndWordAligned) {
 }
 
 #ifndef _WIN32
-// Python reads the block with struct and checks it against the pattern and
-// colours it is given; it prints "ok" or what differs.
-std::string CheckWithPython(const uint8_t* block, const XNPattern& pattern, XColorRef fg, XColorRef bg) {
-  std::string hex, rows;
+struct DibCase {
+  XNPattern pattern;
+  XColorRef fg, bg;
+};
+
+// Python reads each block with struct and checks it against the pattern and
+// colours it is given (one start of Python for all of them); it prints "ok"
+// or what differs.
+std::string CheckWithPython(const std::vector<DibCase>& cases) {
+  std::string arguments;
   char two[3];
-  for (int i = 0; i < kXPatternDibSize; ++i) {
-    std::snprintf(two, sizeof two, "%02x", block[i]);
-    hex += two;
+  for (const DibCase& c : cases) {
+    uint8_t block[kXPatternDibSize];
+    XPatternDibBlock(c.pattern, c.fg, c.bg, block);
+    arguments += " ";
+    for (uint8_t byte : block) {
+      std::snprintf(two, sizeof two, "%02x", byte);
+      arguments += two;
+    }
+    arguments += ":";
+    for (uint8_t row : c.pattern.pat) arguments += std::to_string(row) + ",";
+    arguments += ":" + std::to_string(c.fg) + ":" + std::to_string(c.bg);
   }
-  for (uint8_t row : pattern.pat) rows += std::to_string(row) + ",";
   std::string command =
       "python3 -c '\n"
       "import struct, sys\n"
-      "data = bytes.fromhex(sys.argv[1]); pat = [int(x) for x in sys.argv[2].split(\",\") if x]\n"
-      "fg, bg = int(sys.argv[3]), int(sys.argv[4])\n"
       "errors = []\n"
-      "if len(data) != 84: errors.append(\"size %d\" % len(data))\n"
-      "head = struct.unpack_from(\"<IiiHHIIiiII\", data, 0)\n"
-      "if head != (40, 8, 8, 1, 1, 0, 0, 0, 0, 2, 2): errors.append(\"header %r\" % (head,))\n"
-      "for n, ref in ((0, fg), (1, bg)):\n"
-      "    b, g, r, z = struct.unpack_from(\"<4B\", data, 40 + 4 * n)\n"
-      "    if (r, g, b, z) != (ref & 255, ref >> 8 & 255, ref >> 16 & 255, 0): errors.append(\"colour %d\" % n)\n"
-      "for i in range(8):\n"
-      "    row = struct.unpack_from(\"<4B\", data, 48 + 4 * i)\n"
-      "    if row != ((~pat[7 - i]) & 255, 0, 0, 0): errors.append(\"row %d %r\" % (i, row))\n"
-      "print(\"ok\" if not errors else \" \".join(errors))\n' " +
-      hex + " " + rows + " " + std::to_string(fg) + " " + std::to_string(bg);
+      "for case in sys.argv[1:]:\n"
+      "    hexed, rows, fg, bg = case.split(\":\")\n"
+      "    data = bytes.fromhex(hexed); pat = [int(x) for x in rows.split(\",\") if x]; fg, bg = int(fg), int(bg)\n"
+      "    if len(data) != 84: errors.append(\"size %d\" % len(data))\n"
+      "    head = struct.unpack_from(\"<IiiHHIIiiII\", data, 0)\n"
+      "    if head != (40, 8, 8, 1, 1, 0, 0, 0, 0, 2, 2): errors.append(\"header %r\" % (head,))\n"
+      "    for n, ref in ((0, fg), (1, bg)):\n"
+      "        b, g, r, z = struct.unpack_from(\"<4B\", data, 40 + 4 * n)\n"
+      "        if (r, g, b, z) != (ref & 255, ref >> 8 & 255, ref >> 16 & 255, 0): errors.append(\"colour %d\" % n)\n"
+      "    for i in range(8):\n"
+      "        row = struct.unpack_from(\"<4B\", data, 48 + 4 * i)\n"
+      "        if row != ((~pat[7 - i]) & 255, 0, 0, 0): errors.append(\"row %d %r\" % (i, row))\n"
+      "print(\"ok\" if not errors else \" \".join(errors))\n'" +
+      arguments;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return "no python";
   char line[512] = {};
@@ -79,19 +93,12 @@ std::string CheckWithPython(const uint8_t* block, const XNPattern& pattern, XCol
 }
 
 TEST(PatternBrushBits, DibBlockReadByPythonStruct) {
-  struct Case {
-    XNPattern pattern;
-    XColorRef fg, bg;
-  } cases[] = {
+  std::vector<DibCase> cases = {
       {{{0xFF, 0, 0, 0, 0, 0, 0, 0}}, 0x0000FF, 0xFFFFFF},
       {{{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}}, 0x123456, 0xABCDEF},
       {{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}}, 0x000000, 0x00FF00},
   };
-  for (const Case& c : cases) {
-    uint8_t block[kXPatternDibSize];
-    XPatternDibBlock(c.pattern, c.fg, c.bg, block);
-    EXPECT_EQ("ok", CheckWithPython(block, c.pattern, c.fg, c.bg));
-  }
+  EXPECT_EQ("ok", CheckWithPython(cases));
 }
 #endif
 
