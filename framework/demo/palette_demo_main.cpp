@@ -11,7 +11,8 @@
 // (the kept colour menu), "ready"; while a pop-up menu is open "item <pos>
 // <command> l t r b <expected colour>" for its items (the colour of the
 // command's index in the colour palette) and "popup <items>", "closed" when
-// it is gone; "model <colour> <pattern> <width>" for every change of the
+// it is gone; "dialog open" when another dialog (the system colour dialog)
+// shows; "model <colour> <pattern> <width>" for every change of the
 // picker's model; after "Palette 2" "palette <choice>" and the layout again.
 // The program ends when the file named by --stop-file appears (or after a
 // minute and a half) and writes "result <n>".
@@ -144,11 +145,32 @@ class PaletteDialog : public XDialog {
       Say("closed");
       fReported = false;
     }
+    HWND dialog = OtherDialog();
+    if (dialog != nullptr && !fDialogReported) Say("dialog open");
+    fDialogReported = dialog != nullptr;
     bool stop = !fStopFile.empty() && ::GetFileAttributesA(fStopFile.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (stop || ++fPolls >= kMaximumPolls) {
       ::KillTimer(m_hWnd, kPollTimer);
       EndDialog(IDOK);
     }
+  }
+
+  // A visible dialog of this thread other than this one (the colour dialog).
+  HWND OtherDialog() const {
+    struct Search {
+      HWND self, found;
+    } search{m_hWnd, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          char name[16] = {};
+          ::GetClassNameA(window, name, sizeof name);
+          if (window != s->self && ::IsWindowVisible(window) && std::strcmp(name, "#32770") == 0) s->found = window;
+          return s->found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
   }
 
   std::string fStopFile;
@@ -158,6 +180,7 @@ class PaletteDialog : public XDialog {
   XPaletteCtlModel fSampleModels[6];
   XMenu* fKeptMenu = nullptr;
   bool fReported = false;
+  bool fDialogReported = false;
   int fPolls = 0;
 };
 

@@ -7,7 +7,8 @@
 # - the colour button's menu of palette choice 1 opens as 11 columns of 8
 #   cells, cell 12 at position 10, and the pixel at each cell's centre is the
 #   colour of its index in the colour palette; a click on cell 12 sets that
-#   colour in the picker's model (the pattern stays 1);
+#   colour in the picker's model (the pattern stays 1); "Other Colour..."
+#   opens the system colour dialog, which cancelled keeps that colour;
 # - the pattern menu's cells 0 and 1 show the bitmaps 24000 and 24001 pixel
 #   for pixel, cell 6 the half-tone in the window text and window colours;
 #   the line button's menu lists the 11 widths;
@@ -81,6 +82,16 @@ if [ "${1:-}" = --on-display ]; then
   xdotool click 1
   wait_for '^closed' "$popups"
   wait_for '^model '
+  # "Other Colour..." opens the system colour dialog; cancelled, it keeps the
+  # colour (written again to the model).
+  open_menu 201 other
+  read -r _ _ _ l t r b _ < <(grep ' 0xD40B ' "$work/other-items.txt" | head -1)
+  xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2))
+  sleep 0.3
+  xdotool click 1
+  wait_for '^dialog open'
+  xdotool key Escape
+  wait_for '^model ' 2
   # Palette 2, then again after the setting was deleted.
   click_control 221
   wait_for '^palette 2'
@@ -191,10 +202,13 @@ check_colour_grid("colour1", 8, 11)
 check_colour_grid("colour2", 12, 18)
 assert any(c["pos"] == 10 and c["cmd"] == 0xA00C for c in items("colour1")), "cell 12 is not at position 10"
 
-# The chosen cell's colour reached the model, with pattern 1.
+# The chosen cell's colour reached the model, with pattern 1; the cancelled
+# colour dialog kept it.
 chosen = next(c for c in items("choose") if c["cmd"] == 0xA00C)["colour"]
-model = [line.split() for line in record if line.startswith("model ")][-1]
-assert rgb(model[1]) == chosen and model[2] == "1", f"model {model} after choosing {chosen}"
+models = [line.split() for line in record if line.startswith("model ")]
+assert len(models) == 2, models
+for model in models:
+    assert rgb(model[1]) == chosen and model[2] == "1", f"model {model} after choosing {chosen}"
 
 # Layouts of the kept menu: 8 x 11 with 11 text items, then 12 x 18 with 18.
 layouts = [line for line in record if line.startswith("layout ")]
