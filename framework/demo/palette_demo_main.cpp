@@ -5,7 +5,10 @@
 // the same menu. It writes what a test needs to standard output, one line
 // each:
 //
-// "control <id> l t r b" (screen rectangles of the buttons), "sample <id>
+// "enabled <when>: <colour> <pattern> <line> <sample> type <t>" (whether the
+// picker's controls are enabled as the picker switches style types and
+// enables and disables its buttons), "control <id> l t r b" (screen
+// rectangles of the buttons), "sample <id>
 // <type> <width> <colour> l t r b" (screen rectangle of each sample's client
 // area; the colour as 0xBBGGRR), "layout <rows> <columns> <items> <choice>"
 // (the kept colour menu), "ready"; while a pop-up menu is open "item <pos>
@@ -73,6 +76,18 @@ class PaletteDialog : public XDialog {
   BOOL OnInitDialog() override {
     XDialog::OnInitDialog();
     fPicker.OnInitDialog();
+    // The picker's switches, before the model is logged: the line button
+    // follows the style type; Enable leaves the sample alone.
+    fPicker.ChangeStyleType(0);
+    SayEnabled("type 0");
+    fPicker.ChangeStyleType(2);
+    SayEnabled("type 2");
+    fPicker.ChangeStyleType(0);
+    SayEnabled("back to 0");
+    fPicker.Enable(false);
+    SayEnabled("disabled");
+    fPicker.Enable(true);
+    SayEnabled("enabled");
     fModel.AddObserver(&fLog);
     fKeptMenu = XMenu::Create(kXColorMenuID);
     if (fKeptMenu != nullptr) fKeptMenu->IncrementOwnerCount();
@@ -115,6 +130,12 @@ class PaletteDialog : public XDialog {
   }
 
  private:
+  void SayEnabled(const char* what) {
+    Say("enabled %s: %d %d %d %d type %d", what, ::IsWindowEnabled(::GetDlgItem(m_hWnd, 201)),
+        ::IsWindowEnabled(::GetDlgItem(m_hWnd, 202)), ::IsWindowEnabled(::GetDlgItem(m_hWnd, 203)),
+        ::IsWindowEnabled(::GetDlgItem(m_hWnd, 204)), fModel.GetCurStyleType());
+  }
+
   void SayLayout() {
     auto* menu = dynamic_cast<XColorMenu*>(fKeptMenu);
     if (menu == nullptr) return;

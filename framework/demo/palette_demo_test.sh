@@ -4,6 +4,8 @@
 # - the six samples (style types 0, 1 and 2 with widths -1 and 0) show a
 #   filled rectangle, a cross and a line of one pixel, or nothing but white
 #   for width 0, every pixel inside the erased area as computed here;
+# - the picker enables the line button only for style types other than 0 and
+#   enables or disables its three buttons, never the sample;
 # - the colour button's menu of palette choice 1 opens as 11 columns of 8
 #   cells, cell 12 at position 10, and the pixel at each cell's centre is the
 #   colour of its index in the colour palette; a click on cell 12 sets that
@@ -123,6 +125,15 @@ if grep -q 'Color Palette' "$work/reg-after-same.txt"; then
   echo "choosing the palette in use wrote the setting" >&2
   exit 1
 fi
+
+# The picker's switches, as the program found its controls.
+expected_switches='enabled type 0: 1 1 1 1 type 0
+enabled type 2: 1 1 1 1 type 2
+enabled back to 0: 1 1 0 1 type 0
+enabled disabled: 0 0 0 1 type 0
+enabled enabled: 1 1 1 1 type 0'
+switches=$(grep '^enabled ' "$work/record-unix.txt")
+[ "$switches" = "$expected_switches" ] || { echo "picker switches:" >&2; echo "$switches" >&2; exit 1; }
 
 python3 - "$work" "$bitmaps" <<'PYTHON'
 import subprocess, sys
