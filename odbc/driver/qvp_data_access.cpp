@@ -10,10 +10,12 @@
 QvpTransport* QvpDataAccess::transportForThread() {
   std::lock_guard<std::mutex> hold(proxiesLock_);
   std::unique_ptr<QvpTransport>& transport = proxies_[std::this_thread::get_id()];
-  if (transport == nullptr)
-    transport = settings_.serverAddress.empty() ? qvpMakeLocalTransport()
-                                                : qvpMakeRemoteTransport(settings_.serverAddress);
+  if (transport == nullptr) transport = makeTransport();
   return transport.get();
+}
+
+std::unique_ptr<QvpTransport> QvpDataAccess::makeTransport() {
+  return settings_.serverAddress.empty() ? qvpMakeLocalTransport() : qvpMakeRemoteTransport(settings_.serverAddress);
 }
 
 bool QvpDataAccess::emulatesIndex(char type) const {

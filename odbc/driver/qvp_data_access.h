@@ -28,6 +28,7 @@ struct QvpSettings {
 class QvpDataAccess : public FlatTableCatalog {
  public:
   explicit QvpDataAccess(QvpSettings settings) : settings_(std::move(settings)) {}
+  virtual ~QvpDataAccess() = default;
 
   const QvpSettings& settings() const { return settings_; }
   // The calling thread's transport, made on first use.
@@ -40,6 +41,11 @@ class QvpDataAccess : public FlatTableCatalog {
   std::unique_ptr<FlatTableSource> openTable(const std::string& name) override;
   // The names of the open databases for the catalog functions.
   bool tableNames(std::vector<std::string>* names);
+
+ protected:
+  // A new transport for a thread: remote when a server address is set,
+  // else local.
+  virtual std::unique_ptr<QvpTransport> makeTransport();
 
  private:
   QvpSettings settings_;

@@ -103,9 +103,15 @@ bool QvpTableSource::buildRangeFind(const FlatIndexRange& range, QvpRequestParms
   request->resetFind();
   request->action = kQvpFind;
   *exact = false;
-  if (range.index == nullptr || range.index->keyFields.empty() || range.entries.empty()) return false;
+  if (range.index == nullptr || range.index->keyFields.empty()) return false;
   uint16_t field = range.index->keyFields[0];
   const std::string& name = columns_[field].name;
+  if (range.entries.empty()) {
+    // The whole index: every record in key order.
+    request->action = kQvpFindAll;
+    request->sorts.push_back({name, 0, kQvpSortLanguage});
+    return true;
+  }
   const FlatIndexBoundsEntry& entry = range.entries[0];
   if (entry.lower.isSet() && (entry.lower.flags & kLimitEmpty) == 0) {
     std::string text = limitText(field, entry.lower.value);

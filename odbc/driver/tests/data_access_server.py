@@ -49,7 +49,7 @@ class Database:
                              encoding="latin-1").stdout
         names = {f[0] for f in self.fields}
         for line in out.splitlines():
-            m = re.match(r"^record \d+ id ([0-9a-f]+)$", line)
+            m = re.match(r"^record \d+ id ([0-9A-Fa-f]+)$", line)
             if m:
                 self.records.append((int(m.group(1), 16), {}))
                 continue
@@ -59,9 +59,14 @@ class Database:
                 r = re.match(r"^(.*)-(\d+)$", name)
                 if name not in names and r and r.group(1) in names:
                     name, rep = r.group(1), int(r.group(2))
+                text = m.group(2)
+                # tqdb shows values of more than 80 bytes cut; such a value cannot be served.
+                if re.search(r"\.\.\. \(\d+ bytes\)$", text):
+                    raise SystemExit(f"{path}: a value of {name} is longer than tqdb shows")
+                text = re.sub(r"\\x([0-9A-F]{2})", lambda e: chr(int(e.group(1), 16)), text)
                 values = self.records[-1][1].setdefault(name, [])
                 values.extend([""] * (rep - len(values)))
-                values[rep - 1] = m.group(2)
+                values[rep - 1] = text
         self.password_hash = None
 
     def set_password(self, password):
@@ -251,9 +256,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with state.lock:
             state.log.write(f"{'auth' if password else 'noauth'} {body.decode('latin-1')}\n")
         answer = (HEADER + run_request(state, parse_arguments(body), password)).encode("latin-1")
-        if state.damage == "cut":
+        finding = b"-find" in body
+        if state.damage == "cut" and finding:
             answer = answer[:len(answer) // 2]
-        elif state.damage == "garbage":
+        elif state.damage == "garbage" and finding:
             answer = HEADER.encode() + b"0" + VT.encode() + b"999999" + VT.encode() + b"\xff\x00junk"
         self.wfile.write(answer)
 
