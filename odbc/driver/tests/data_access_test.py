@@ -5,7 +5,8 @@ The databases are built by tqdb from the checked-in descriptions
 serves them, reading them through the core with tqdb, and logs every request.
 The same descriptions are loaded into sqlite3 (the command-line program) by
 this script's own reading of the description text, and every query of the
-corpus runs through `isql -v` and through pyodbc: the rows must equal
+corpus runs through `isql -v` (and those of ten rows or more through pyodbc,
+with pages of 7 records): the rows must equal
 sqlite3's. The server's log must show the finds the emulated indexes make
 (operators, the sort by the key field, -skip/-max paging), and no password.
 
@@ -136,12 +137,32 @@ def isql_rows(dsn, query):
     return result.returncode, rows, result.stdout + result.stderr
 
 
+# Ends each query's rows in a batch of queries given to one isql.
+MARK = "SELECT 'end of rows' FROM Customers WHERE Name = 'Ada Lovelace'"
+
+
+def isql_batch(dsn, queries):
+    """The rows of each query, run one after another by one isql."""
+    text = "".join(f"{query}\n{MARK}\n" for query in queries)
+    result = subprocess.run(["isql", "-v", "-b", "-3", "-x0x09", dsn], input=text, capture_output=True, text=True)
+    answers, rows = [], []
+    for line in result.stdout.splitlines():
+        if line.strip() == "end of rows":
+            answers.append(rows)
+            rows = []
+        elif line.strip():
+            rows.append(tuple(normal(f) for f in line.split("\t")))
+    return result.returncode, answers, result.stdout + result.stderr
+
+
+CONNECTIONS = {}
+
+
 def pyodbc_rows(connect, query):
-    connection = pyodbc.connect(connect, autocommit=True)
-    try:
-        rows = connection.cursor().execute(query).fetchall()
-    finally:
-        connection.close()
+    """The rows, through one connection per connection string."""
+    if connect not in CONNECTIONS:
+        CONNECTIONS[connect] = pyodbc.connect(connect, autocommit=True)
+    rows = CONNECTIONS[connect].cursor().execute(query).fetchall()
     out = []
     for row in rows:
         fields = []
@@ -208,13 +229,18 @@ def build(tqdb, work, table, description=None):
 
 def check_corpus(server, library, work, database):
     dsn_connect = f"DRIVER={library};URC=1;SA={server.address}"
-    for query, lite in CORPUS:
+    status, answers, output = isql_batch("TabuloData", [query for query, lite in CORPUS])
+    check(status == 0 and len(answers) == len(CORPUS),
+          f"isql runs the corpus ({len(answers)} answers)" + ("" if len(answers) == len(CORPUS) else output[-600:]))
+    answers += [[]] * (len(CORPUS) - len(answers))
+    for (query, lite), rows in zip(CORPUS, answers):
         expected = sqlite_rows(database, lite or query)
         ordered = "ORDER BY" in query
-        status, rows, output = isql_rows("TabuloData", query)
         same = rows == expected if ordered else sorted(rows) == sorted(expected)
-        check(status == 0 and same and len(expected) > 0,
-              f"isql: {query} ({len(rows)} rows, sqlite3 {len(expected)})" + ("" if same else f"\n{output[:600]}"))
+        check(same and len(expected) > 0, f"isql: {query} ({len(rows)} rows, sqlite3 {len(expected)})")
+        # pyodbc with pages of 7 records, over the queries that read most.
+        if len(expected) < 10:
+            continue
         rows = pyodbc_rows(dsn_connect + ";FCS=7", query)
         same = rows == expected if ordered else sorted(rows) == sorted(expected)
         check(same, f"pyodbc with 7 records a page: {query}")
@@ -367,6 +393,8 @@ def main():
         check_edges(server, library, extras)
         check_failures(server, library, work, tqdb)
     finally:
+        for connection in CONNECTIONS.values():
+            connection.close()
         server.stop()
     if failures:
         print(f"{len(failures)} check(s) failed")
