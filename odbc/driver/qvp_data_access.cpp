@@ -1,11 +1,16 @@
 // Transports per thread, and opening the application's databases as tables.
 #include "qvp_data_access.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "base_error.h"
 #include "base_odbc.h"
 #include "qvp_requests.h"
 #include "qvp_status.h"
 #include "qvp_table_source.h"
+
+QvpDataAccess::~QvpDataAccess() { std::fill(settings_.password.begin(), settings_.password.end(), '\0'); }
 
 QvpTransport* QvpDataAccess::transportForThread() {
   std::lock_guard<std::mutex> hold(proxiesLock_);

@@ -28,7 +28,8 @@ struct QvpSettings {
 class QvpDataAccess : public FlatTableCatalog {
  public:
   explicit QvpDataAccess(QvpSettings settings) : settings_(std::move(settings)) {}
-  virtual ~QvpDataAccess() = default;
+  // The password's bytes are overwritten before its memory is given back.
+  virtual ~QvpDataAccess();
 
   const QvpSettings& settings() const { return settings_; }
   // The calling thread's transport, made on first use.

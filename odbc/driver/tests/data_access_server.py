@@ -5,12 +5,13 @@ the core by tqdb ("tqdb fields" and "tqdb records").
 
   data_access_server.py --tqdb TQDB --log LOG --port-file FILE
         [--db PATH.TQ5]... [--password NAME=PASSWORD]... [--refuse NAME]...
-        [--damage cut|garbage]
+        [--damage cut|garbage] [--generate NAME=ROWS]
 
 It listens on a free loopback port (written to --port-file), accepts POSTs to
 a path whose last segment is "/qvdac" in any letter case, reads the
 percent-encoded arguments, runs find, find all, view, image and database-name
-actions, and answers with the raw reply (every part ended by VT). Every
+actions, and answers with the raw reply (--generate adds a table of that
+many made-up rows, Name and Amount, for measuring the driver's throughput) (every part ended by VT). Every
 request is logged as one line: the request body as sent, and whether Basic
 credentials came with it (never the credentials themselves). A password is
 kept only as a salted PBKDF2-HMAC-SHA256 hash and compared in constant time.
@@ -35,8 +36,13 @@ HEADER = ("HTTP/1.0 200 OK\r\nDate: Mon, 14 Dec 2026 12:00:00 GMT\r\nServer: Tab
 
 
 class Database:
-    def __init__(self, tqdb, path):
+    def __init__(self, tqdb, path, generated=0):
         self.name = os.path.basename(path)
+        self.password_hash = None
+        if generated:
+            self.fields = [("Name", "c", 1), ("Amount", "n", 1)]
+            self.records = [(i + 1, {"Name": [f"Row {i}"], "Amount": [f"{i * 1.5:g}"]}) for i in range(generated)]
+            return
         self.fields = []  # (name, type letter, repetitions)
         out = subprocess.run([tqdb, "fields", path], check=True, capture_output=True, text=True,
                              encoding="latin-1").stdout
@@ -121,6 +127,10 @@ class State:
         self.dbs = {}
         for path in args.db:
             db = Database(args.tqdb, path)
+            self.dbs[db.name.lower()] = db
+        for entry in args.generate:
+            name, rows = entry.split("=", 1)
+            db = Database(None, name + ".TQ5", int(rows))
             self.dbs[db.name.lower()] = db
         for entry in args.password:
             name, password = entry.split("=", 1)
@@ -280,6 +290,7 @@ def main():
     parser.add_argument("--password", action="append", default=[])
     parser.add_argument("--refuse", action="append", default=[])
     parser.add_argument("--damage", choices=["cut", "garbage"])
+    parser.add_argument("--generate", action="append", default=[])
     args = parser.parse_args()
     server = Server(("127.0.0.1", 0), Handler)
     server.state = State(args)

@@ -17,6 +17,7 @@ damaged one: each a diagnostic with the SQLSTATE and message of the driver,
 never a crash or a hang.
 
 usage: data_access_test.py DRIVER_LIBRARY TQDB WORK_FOLDER [--bench ROWS]
+(--bench only measures: rows per second through pyodbc, FetchChunkSize 25 and 100)
 """
 import os
 import re
@@ -189,7 +190,7 @@ class Server:
         for path in (self.log, port_file):
             if os.path.exists(path):
                 os.remove(path)
-        args = [sys.executable, SERVER, "--tqdb", tqdb, "--log", self.log, "--port-file", port_file]
+        args = [sys.executable, SERVER, "--tqdb", tqdb or "tqdb", "--log", self.log, "--port-file", port_file]
         for database in databases:
             args += ["--db", database]
         self.process = subprocess.Popen(args + list(extra))
@@ -343,14 +344,9 @@ def check_failures(server, library, work, tqdb):
             broken.stop()
 
 
-def bench(library, tqdb, work, rows):
-    description = os.path.join(work, "Bench.txt")
-    with open(description, "w") as f:
-        f.write("field Name text\nfield Amount number\n")
-        for i in range(rows):
-            f.write(f"record Row {i}|{i * 1.5}\n")
-    path = build(tqdb, work, "Bench", description)
-    server = Server(work, tqdb, "bench", [path])
+def bench(library, work, rows):
+    """Rows per second fetched through pyodbc from a server table of made-up rows."""
+    server = Server(work, None, "bench", [], ["--generate", f"Bench={rows}"])
     try:
         for chunk in (25, 100):
             start = time.monotonic()
@@ -367,7 +363,7 @@ def main():
     os.makedirs(work)
     os.environ.update(ODBCSYSINI=work, ODBCINI=os.path.join(work, "odbc.ini"), HOME=work)
     if "--bench" in sys.argv:
-        bench(library, tqdb, work, int(sys.argv[sys.argv.index("--bench") + 1]))
+        bench(library, work, int(sys.argv[sys.argv.index("--bench") + 1]))
         return
     orders = build(tqdb, work, "Orders")
     customers = build(tqdb, work, "Customers")

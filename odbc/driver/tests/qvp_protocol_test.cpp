@@ -263,7 +263,9 @@ TEST(QvpTableSourceTest, PagesAreAskedWhileTheLastPageWasFull) {
     EXPECT_EQ(countRows(table.get()), static_cast<size_t>(c.records));
     ASSERT_EQ(transport->requests.size(), c.pages + 1) << c.records;
     EXPECT_EQ(transport->requests[1], "-db=T&-max=25&-format=-raw&-findall");
-    if (c.pages > 1) EXPECT_EQ(transport->requests[2], "-db=T&-skip=25&-max=25&-format=-raw&-findall");
+    if (c.pages > 1) {
+      EXPECT_EQ(transport->requests[2], "-db=T&-skip=25&-max=25&-format=-raw&-findall");
+    }
     for (const std::string& password : transport->passwords) EXPECT_EQ(password, "secret");
   }
 }
