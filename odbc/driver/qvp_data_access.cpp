@@ -2,7 +2,6 @@
 #include "qvp_data_access.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "base_error.h"
 #include "base_odbc.h"
@@ -52,26 +51,4 @@ std::unique_ptr<FlatTableSource> QvpDataAccess::openTable(const std::string& nam
     return nullptr;
   }
   return std::make_unique<QvpTableSource>(this, database, layout, settings_.password);
-}
-
-bool QvpDataAccess::tableNames(std::vector<std::string>* names) {
-  QvpTransport* transport = transportForThread();
-  if (transport == nullptr) return false;
-  std::vector<std::string> found;
-  int32_t status = qvpRequestNameList(transport, settings_.password, &found);
-  if (status != 0 && status != kQvpFileNotFound) {
-    qvpReportTableError(kQvpTableListFailed, status, kStateHY000, "");
-    return false;
-  }
-  for (std::string& entry : found) {
-    while (!entry.empty() && entry.back() == ' ') entry.pop_back();
-    size_t dot = entry.rfind('.');
-    if (settings_.stripFileExtensions && dot != std::string::npos && entry.size() - dot == 4) {
-      std::string ending = entry.substr(dot);
-      for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (ending == ".tq5") entry.erase(dot);
-    }
-    names->push_back(entry);
-  }
-  return true;
 }

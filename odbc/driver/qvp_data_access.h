@@ -40,8 +40,6 @@ class QvpDataAccess : public FlatTableCatalog {
   // Opens a database of the application as a table ("-view" for its
   // fields); a null answer has queued the diagnostic.
   std::unique_ptr<FlatTableSource> openTable(const std::string& name) override;
-  // The names of the open databases for the catalog functions.
-  bool tableNames(std::vector<std::string>* names);
 
  protected:
   // A new transport for a thread: remote when a server address is set,

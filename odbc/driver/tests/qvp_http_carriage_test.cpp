@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "qvp_requests.h"
 #include "qvp_transport.h"
 
 #ifdef _WIN32
@@ -111,11 +112,14 @@ TEST_F(QvpHttpCarriageTest, SendsThePostByteForByte) {
             "POST /QVDAC HTTP/1.0\r\nAuthorization: Basic OnB3\r\nContent-Length: 40\r\n"
             "Content-Type: application/x-www-form-urlencoded\r\n\r\n" +
                 body);
-  // A request kind without credentials sends an empty Basic text.
-  OneShotServer plain({"HTTP/1.0 200 OK\r\n\r\n0\x0b"});
-  qvpMakeRemoteTransport(plain.address())->exchange("-dbnames", "", "pw", false);
-  plain.join();
-  EXPECT_NE(plain.request.find("Authorization: Basic \r\n"), std::string::npos) << plain.request;
+  // The database-name request without a password sends an empty Basic text.
+  OneShotServer names({"HTTP/1.0 200 OK\r\n\r\n0\x0bOrders\x0b" "Customers\x0b"});
+  std::vector<std::string> found;
+  EXPECT_EQ(qvpRequestNameList(qvpMakeRemoteTransport(names.address()).get(), "", &found), 0);
+  names.join();
+  EXPECT_EQ(found, (std::vector<std::string>{"Orders", "Customers"}));
+  EXPECT_EQ(names.request.substr(0, 45), "POST /QVDAC HTTP/1.0\r\nAuthorization: Basic \r\n");
+  EXPECT_EQ(names.request.substr(names.request.size() - 12), "\r\n\r\n-dbnames");
 }
 
 TEST_F(QvpHttpCarriageTest, AnswersInPiecesAndBrokenAnswers) {
