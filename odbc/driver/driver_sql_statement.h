@@ -3,8 +3,8 @@
 // fetch moves its root to the next row, or, on a scrollable cursor, to the
 // row of the number asked for. Parameter markers take the values bound in
 // the parameter descriptors at each execution. The tables come from a catalog the
-// connection chooses; until the application's databases are reachable that
-// is the test data source of CSV files in a folder.
+// connection chooses: the application's open databases, or in the test
+// build the test data source of CSV files in a folder.
 #pragma once
 #include <memory>
 

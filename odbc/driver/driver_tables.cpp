@@ -4,6 +4,7 @@
 #include "driver_tables.h"
 
 #include "base_odbc.h"
+#include "qvp_status.h"
 
 namespace {
 
@@ -68,5 +69,5 @@ const char* driverString(uint16_t number) {
   for (const DriverString& entry : kDriverStrings) {
     if (entry.number == number) return entry.text;
   }
-  return nullptr;
+  return qvpDriverString(number);
 }

@@ -1,10 +1,9 @@
 // The driver's connect keys, read through the base layer's lookup.
 #include "driver_test_connection.h"
 
-#include "driver_tables.h"
-#include "driver_unconnected_statement.h"
-#ifdef TABULO_DRIVER_TEST_SOURCES
 #include "driver_sql_statement.h"
+#include "driver_tables.h"
+#ifdef TABULO_DRIVER_TEST_SOURCES
 #include "driver_test_statement.h"
 #endif
 #include "flat_strings.h"
@@ -58,6 +57,9 @@ QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
   if (readNumberKey(parser, "SML", "SortMemoryLimit", "16384", sortMemoryLimit_) != kQeSuccess) return kQeFailure;
   csvFolder_.reset();
   csvCatalog_.reset();
+  // Cursors do not survive autocommit: the application's finds hold no
+  // cursor of their own, so FOR UPDATE is not kept under autocommit.
+  setFlags(kFlagCursorsCloseOnAutocommit);
 #ifdef TABULO_DRIVER_TEST_SOURCES
   if (getConnectionValue(parser, "", "CsvTestFolder", nullptr, value, source) != kQeSuccess) return kQeFailure;
   if (value != nullptr && !value->empty()) {
@@ -68,7 +70,25 @@ QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
   return kQeSuccess;
 }
 
+QeStatus DriverTestConnection::connectLogon() {
+  QvpSettings settings;
+  settings.maxTextLength = maxTextLength_;
+  settings.fetchChunkSize = fetchChunkSize_ == 0 ? 1 : fetchChunkSize_;
+  settings.indexEmulationFlags = indexEmulationFlags_;
+  settings.allAsText = allAsText_;
+  settings.stripFileExtensions = stripFileExtensions_;
+  if (serverAddress_ != nullptr) settings.serverAddress = *serverAddress_;
+  if (password() != nullptr) settings.password = *password();
+  dataAccess_ = std::make_unique<QvpDataAccess>(std::move(settings));
+  if (dataAccess_->transportForThread() == nullptr) {
+    addOdbcError(kStateHY001);
+    return kQeFailure;
+  }
+  return kQeSuccess;
+}
+
 QeStatus DriverTestConnection::setToAllocatedState() {
+  dataAccess_.reset();
   serverAddress_.reset();
   csvFolder_.reset();
   csvCatalog_.reset();
@@ -115,12 +135,15 @@ QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {
     auto* sql = new (std::nothrow) DriverSqlStatement(this, csvCatalog_.get(), deferQueryEvaluation_);
     if (sql != nullptr) sql->setSortMemoryLimit(size_t{sortMemoryLimit_} * 1024);
     made = sql;
-  } else {
+  } else if (serverAddress_ == nullptr) {
     made = new (std::nothrow) DriverTestStatement(this);
   }
-#else
-  made = new (std::nothrow) DriverUnconnectedStatement(this);
 #endif
+  if (made == nullptr && dataAccess_ != nullptr) {
+    auto* sql = new (std::nothrow) DriverSqlStatement(this, dataAccess_.get(), deferQueryEvaluation_);
+    if (sql != nullptr) sql->setSortMemoryLimit(size_t{sortMemoryLimit_} * 1024);
+    made = sql;
+  }
   if (made == nullptr || made->initialize() != kQeSuccess) {
     delete made;
     statement = nullptr;

@@ -1,12 +1,11 @@
-// The driver's connection while the connection to the running application is
-// not there yet: it reads the driver's connect keys, describes the driver to
-// the base layer and "logs on" without a data source behind it, so that
-// connecting, attributes, driver information, transactions, browsing and setup
-// can run end to end under a real driver manager. In the shipped driver every
-// statement is refused with a clear error. Only the test build of the driver
-// (TABULO_DRIVER_TEST_SOURCES) answers the test engine's one query, or, when
-// the data source names a folder of CSV files under "CsvTestFolder", runs SQL
-// through the engine over those files.
+// The driver's connection: it reads the driver's connect keys, describes the
+// driver to the base layer and logs on to the application's data access
+// plug-in (remotely by HTTP when UseRemoteConnection and ServerAddress name
+// a server, else locally by DDE); statements run SQL through the engine over
+// the application's open databases. The test build of the driver
+// (TABULO_DRIVER_TEST_SOURCES) also answers the test engine's one query when
+// no server is named, or, when the data source names a folder of CSV files
+// under "CsvTestFolder", runs SQL through the engine over those files.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -14,13 +13,17 @@
 
 #include "base_logon_connection.h"
 #include "csv_table_source.h"
+#include "qvp_data_access.h"
 
 class DriverTestConnection : public BaseLogonConnection {
  public:
   explicit DriverTestConnection(BaseEnv* env);
 
   QeStatus connectInit(QeValueParser* parser) override;
-  QeStatus connectLogon() override { return kQeSuccess; }
+  // Makes the data access to the application: the calling thread's
+  // transport is made with it; a plug-in that cannot be reached shows in
+  // the first request.
+  QeStatus connectLogon() override;
   QeStatus setToAllocatedState() override;
   QeStatus connectLogonDialogStart(SQLHWND window, SQLUSMALLINT completion, QeValueParser* parser) override;
   std::string getDllName() override;
@@ -57,6 +60,7 @@ class DriverTestConnection : public BaseLogonConnection {
   uint32_t sortMemoryLimit_ = 16384;
   std::unique_ptr<std::string> csvFolder_;
   std::unique_ptr<CsvCatalog> csvCatalog_;
+  std::unique_ptr<QvpDataAccess> dataAccess_;
 };
 
 // The file name of the library this code lives in, without its folder.

@@ -310,7 +310,21 @@ void dumpLimit(std::string* out, int indent, const char* label, const FlatRangeL
   flatPlanLine(out, indent + 3, limit.valueLine);
 }
 
+// Whether every limit the range puts on the key fields fixes one value.
+bool onlyFixesValues(const std::vector<FlatIndexBoundsEntry>& entries, const std::vector<uint16_t>& candidates,
+                     const std::vector<uint16_t>& keyFields) {
+  for (const FlatIndexBoundsEntry& entry : entries) {
+    if (std::find(keyFields.begin(), keyFields.end(), candidates[entry.candidate]) == keyFields.end()) continue;
+    if (entry.upper.isSet() || (entry.lower.isSet() && !fixesValue(entry.lower.opcode))) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+QeStatus FlatTableSource::seekIndexRange(const FlatIndexRange& range) {
+  return seekIndex(range.indexNumber, range.generateStartKey());
+}
 
 bool FlatIndexRange::checkKeySatisfiesBounds(const FlatRow& row, bool* keepGoing) const {
   *keepGoing = true;
@@ -392,6 +406,7 @@ bool FlatIndexRangeDesc::chooseIndexes(const FlatTableSource& source) {
     std::vector<FlatIndexBoundsEntry> bestEntries;
     for (size_t number = 0; number < source.indexCount(); ++number) {
       const FlatIndexInfo* index = source.indexInfo(number);
+      if (index->equalityOnly && !onlyFixesValues(range.entries, candidates, index->keyFields)) continue;
       uint64_t score = 1;
       std::vector<FlatIndexBoundsEntry> matched;
       for (uint16_t field : index->keyFields) {
@@ -488,7 +503,7 @@ QeStatus FlatIndexLookUp::position() {
   while (current_ < ranges_.ranges.size() && ranges_.ranges[current_].isEmpty()) ++current_;
   if (current_ >= ranges_.ranges.size()) return kQeSuccess;
   const FlatIndexRange& range = ranges_.ranges[current_];
-  return source_->seekIndex(range.indexNumber, range.generateStartKey());
+  return source_->seekIndexRange(range);
 }
 
 void FlatIndexLookUp::evaluateLimits() {

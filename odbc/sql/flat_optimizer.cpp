@@ -54,7 +54,7 @@ void chooseAccessPath(FlatTableAccess* access, uint32_t contextFlags) {
 
 // Whether the index's leading key parts are the fields in order.
 bool indexDelivers(const FlatIndexInfo& index, const std::vector<uint16_t>& fields) {
-  return index.keyFields.size() >= fields.size() && std::equal(fields.begin(), fields.end(), index.keyFields.begin());
+  return !index.equalityOnly && index.keyFields.size() >= fields.size() && std::equal(fields.begin(), fields.end(), index.keyFields.begin());
 }
 
 }  // namespace

@@ -49,7 +49,13 @@ struct FlatIndexInfo {
   std::vector<uint16_t> keyFields;
   uint16_t kind = 3;   // 1 clustered, 2 hashed, 3 other
   uint16_t flags = 0;  // bit 0 primary key, bit 1 unique, bit 2 the row id
+  // An index that finds equal keys but keeps its keys in an order of its
+  // own: it bounds a scan only by "=" and IS NULL and never delivers the
+  // order of an ORDER BY.
+  bool equalityOnly = false;
 };
+
+struct FlatIndexRange;
 
 class FlatTableSource {
  public:
@@ -72,6 +78,11 @@ class FlatTableSource {
   // key parts are not below startKey (an empty key starts at the first
   // record). rewind returns to the whole table in table order.
   virtual QeStatus seekIndex(size_t index, const FlatRow& startKey);
+  // Starts the scan of one index range; the following nextRow calls deliver
+  // at least the records inside its limits, in the index's key order. By
+  // default seekIndex at the range's start key; a source that can narrow
+  // the scan by the limits themselves (a remote find) overrides it.
+  virtual QeStatus seekIndexRange(const FlatIndexRange& range);
 
  private:
   FlatRow fetched_;

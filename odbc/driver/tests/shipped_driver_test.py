@@ -1,10 +1,13 @@
 """The shipped driver under unixODBC's driver manager, next to the test build.
 
 The shipped library carries no test statement and no CSV test data source:
-it connects, but every statement, including the test engine's one query and
-a query over a CSV test folder named in the connection string, is refused
-with SQLSTATE HY000 and the driver's message. The same statements through the
-test build answer rows, so the refusal is the shipped build's own.
+its statements run over the application's databases through the data access
+plug-in. Without a server named it talks to the local plug-in, which is not
+running here (and this system has no DDE), so every statement, including the
+test engine's one query and a query over a CSV test folder named in the
+connection string, fails with SQLSTATE HY000 and "Connect failed". The same
+statements through the test build answer rows. (data_access_test.py runs the
+shipped driver against a data access server.)
 
 usage: shipped_driver_test.py SHIPPED_LIBRARY TEST_LIBRARY WORK_FOLDER CSV_FOLDER
 """
@@ -14,7 +17,7 @@ import sys
 
 import pyodbc
 
-REFUSAL = "not connected to a running database application"
+REFUSAL = "Connect failed"
 failures = []
 
 
@@ -49,7 +52,7 @@ def main():
     ]
     for what, extra, sql in cases:
         kind, answer = run_statement(shipped, extra, sql)
-        check(kind == "HY000" and REFUSAL in answer, f"the shipped driver refuses {what} (got {kind}: {answer})")
+        check(kind == "HY000" and REFUSAL in answer, f"the shipped driver finds no local plug-in for {what} (got {kind}: {answer})")
         kind, answer = run_statement(test_build, extra, sql)
         check(kind == "rows" and len(answer) > 0, f"the test build answers {what} with rows (got {kind})")
     if failures:

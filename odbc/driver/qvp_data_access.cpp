@@ -1,0 +1,54 @@
+// Transports per thread, and opening the application's databases as tables.
+#include "qvp_data_access.h"
+
+#include <algorithm>
+
+#include "base_error.h"
+#include "base_odbc.h"
+#include "qvp_requests.h"
+#include "qvp_status.h"
+#include "qvp_table_source.h"
+
+QvpDataAccess::~QvpDataAccess() { std::fill(settings_.password.begin(), settings_.password.end(), '\0'); }
+
+QvpTransport* QvpDataAccess::transportForThread() {
+  std::lock_guard<std::mutex> hold(proxiesLock_);
+  std::unique_ptr<QvpTransport>& transport = proxies_[std::this_thread::get_id()];
+  if (transport == nullptr) transport = makeTransport();
+  return transport.get();
+}
+
+std::unique_ptr<QvpTransport> QvpDataAccess::makeTransport() {
+  return settings_.serverAddress.empty() ? qvpMakeLocalTransport() : qvpMakeRemoteTransport(settings_.serverAddress);
+}
+
+bool QvpDataAccess::emulatesIndex(char type) const {
+  uint32_t flags = settings_.indexEmulationFlags;
+  switch (type) {
+    case 'c': return (flags & 1) != 0;
+    case 'n': return !settings_.allAsText && (flags & 2) != 0;
+    case 't': return !settings_.allAsText && (flags & 4) != 0;
+    case 'd': return !settings_.allAsText && (flags & 8) != 0;
+    default: return false;
+  }
+}
+
+std::unique_ptr<FlatTableSource> QvpDataAccess::openTable(const std::string& name) {
+  QvpTransport* transport = transportForThread();
+  if (transport == nullptr) {
+    addOdbcError(kStateHY001);
+    return nullptr;
+  }
+  std::string database = name.substr(0, 255);
+  QvpRawResult layout;
+  int32_t status = qvpRequestLayout(transport, database, "", settings_.password, &layout);
+  if (status == kQvpDatabaseNotOpen || status == kQvpInvalidDatabaseName) {
+    qvpReportTableError(kQvpCannotOpenTable, status, kState42S02, name);
+    return nullptr;
+  }
+  if (status != 0) {
+    qvpReportNativeError(status, kStateHY000);
+    return nullptr;
+  }
+  return std::make_unique<QvpTableSource>(this, database, layout, settings_.password);
+}

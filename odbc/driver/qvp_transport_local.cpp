@@ -1,0 +1,104 @@
+// The DDE carriage to the data access plug-in of the application running on
+// this machine. The conversation is made once, when the transport is made;
+// a plug-in that is not there gives every exchange the DDE library's "no
+// conversation" error. Each transaction waits at most 60 seconds. Where the
+// system has no DDE (the native build) there is never a partner.
+#include "qvp_request.h"
+#include "qvp_transport.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <ddeml.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+constexpr DWORD kTransactionTimeout = 60000;
+
+HDDEDATA CALLBACK clientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) { return nullptr; }
+
+class LocalTransport : public QvpTransport {
+ public:
+  LocalTransport() {
+    UINT error = DdeInitializeA(&instance_, clientCallback, APPCMD_CLIENTONLY, 0);
+    if (error != DMLERR_NO_ERROR) {
+      instance_ = 0;
+      connectError_ = static_cast<int32_t>(error);
+      return;
+    }
+    HSZ service = DdeCreateStringHandleA(instance_, "QVP_DAC", CP_WINANSI);
+    conversation_ = DdeConnect(instance_, service, service, nullptr);
+    connectError_ = conversation_ != nullptr ? 0 : static_cast<int32_t>(DdeGetLastError(instance_));
+    if (connectError_ == 0 && conversation_ == nullptr) connectError_ = kQvpNoConversation;
+    DdeFreeStringHandle(instance_, service);
+    if (conversation_ == nullptr) {
+      DdeUninitialize(instance_);
+      instance_ = 0;
+    }
+  }
+  ~LocalTransport() override {
+    if (conversation_ != nullptr) DdeDisconnect(conversation_);
+    if (instance_ != 0) DdeUninitialize(instance_);
+  }
+
+  QvpExchange exchange(const std::string& request, const std::string& userName, const std::string& password,
+                       bool withCredentials) override {
+    QvpExchange result;
+    if (connectError_ != 0) {
+      result.status = connectError_;
+      return result;
+    }
+    std::string text = withCredentials ? qvpDdeExecuteText(request, userName, password) : request;
+    std::string bytes(text.c_str(), text.size() + 1);
+    DWORD answerCode = 0;
+    HDDEDATA done = DdeClientTransaction(reinterpret_cast<LPBYTE>(&bytes[0]), static_cast<DWORD>(bytes.size()),
+                                         conversation_, nullptr, 0, XTYP_EXECUTE, kTransactionTimeout, &answerCode);
+    if (done == nullptr) {
+      result.status = static_cast<int32_t>(DdeGetLastError(instance_));
+      return result;
+    }
+    HSZ item = DdeCreateStringHandleA(instance_, "QVP_RESPONSE", CP_WINANSI);
+    HDDEDATA data =
+        DdeClientTransaction(nullptr, 0, conversation_, item, CF_TEXT, XTYP_REQUEST, kTransactionTimeout, &answerCode);
+    DdeFreeStringHandle(instance_, item);
+    if (data == nullptr) {
+      result.status = static_cast<int32_t>(DdeGetLastError(instance_));
+      return result;
+    }
+    DWORD size = 0;
+    const BYTE* answer = DdeAccessData(data, &size);
+    std::string copy(reinterpret_cast<const char*>(answer), size);
+    DdeUnaccessData(data);
+    DdeFreeDataHandle(data);
+    // The answer ends with its zero byte.
+    size_t zero = copy.find('\0');
+    if (zero != std::string::npos && copy.find("Content-length: ") == std::string::npos) copy.resize(zero);
+    return qvpSplitAnswer(copy);
+  }
+
+ private:
+  DWORD instance_ = 0;
+  HCONV conversation_ = nullptr;
+  int32_t connectError_ = 0;
+};
+#else
+class LocalTransport : public QvpTransport {
+ public:
+  QvpExchange exchange(const std::string&, const std::string&, const std::string&, bool) override {
+    QvpExchange result;
+    result.status = kQvpNoConversation;
+    return result;
+  }
+};
+#endif
+
+}  // namespace
+
+std::string qvpDdeExecuteText(const std::string& request, const std::string& userName, const std::string& password) {
+  if (password.empty()) return request;
+  std::string text = userName.empty() ? "" : qvpPercentEncode(userName) + ":";
+  return text + qvpPercentEncode(password) + "#" + request;
+}
+
+std::unique_ptr<QvpTransport> qvpMakeLocalTransport() { return std::make_unique<LocalTransport>(); }
