@@ -17,8 +17,6 @@
 
 class XListDataSpec;
 class XString;
-class CDC;
-class CFont;
 
 // The style of one row: flags 0x0001 strike-out, 0x0100 bold, 0x0200 italic,
 // 0x0400 underline; the indent is pixels before the first column's text.
@@ -32,12 +30,8 @@ struct CWinListCtrlStyle {
   void SetIndent(uint16_t pixels) { indent = pixels; }
   bool operator==(const CWinListCtrlStyle& other) const { return flags == other.flags && indent == other.indent; }
   bool operator!=(const CWinListCtrlStyle& other) const { return !(*this == other); }
-  // Selects the control font changed by this style into the DC (bold at
-  // least weight 700, italic, underline, strike-out, height at most
-  // maxHeight); returns the font selected before. When a font was created
-  // for the style, `created` receives it and the caller deletes it after
-  // selecting the previous font back. Windows build only.
-  CFont* Apply(CDC* dc, CFont* font, long maxHeight, CFont** created = nullptr) const;
+  // Applying a style to a device context is the list control's
+  // (ApplyListStyle, xlistctrl.h).
 };
 
 // What a list data asks of a control that shows it.
