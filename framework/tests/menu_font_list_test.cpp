@@ -58,7 +58,7 @@ TEST(MenuFontList, ListsEachFaceOnceInCodeSetThenNameOrder) {
   long index = -1;
   host.codeSets["Bodoni"] = 1;
   EXPECT_FALSE(list.GetFontIndex("Bodoni", &index));
-  EXPECT_EQ(index, 1);  // between Arial and beta
+  EXPECT_EQ(index, 2);  // between beta and courier
   host.codeSets["Bodoni"] = 0;  // another code set: after all of the system's, whatever its name
   EXPECT_FALSE(list.GetFontIndex("Bodoni", &index));
   EXPECT_EQ(index, 5);
