@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/xstring.h"
+#include "intl/xintl.h"
 #include "xapp.h"
 #include "xregistry.h"
 #include "xresource.h"
@@ -290,4 +291,39 @@ std::string XWinFontFileHost::FontSetting(int16_t nameId, const char* defaultTex
   XCString name;
   if (!XLoadString(name, static_cast<uint32_t>(nameId))) return defaultText;
   return XReadFontProfileString(name, defaultText);
+}
+
+std::string XWinFontFileHost::ProfileString(const char* valueName, const char* defaultText) {
+  return XReadFontProfileString(valueName, defaultText);
+}
+
+bool XWinFontFileHost::WriteProfileString(const char* valueName, const char* text) {
+  return XWriteFontProfileString(valueName, text);
+}
+
+int16_t XWinFontFileHost::SystemCodeSet() {
+  CHARSETINFO info{};
+  if (!::TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<uintptr_t>(::GetACP())), &info, TCI_SRCCODEPAGE))
+    return 0;
+  return XWinCharSetToCodeSet(static_cast<int16_t>(info.ciCharset));
+}
+
+int16_t XWinFontFileHost::FontNameToCodeSet(const char* name) {
+  // The character set the face is first enumerated with.
+  LOGFONTA wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(wanted.lfFaceName, name, LF_FACESIZE);
+  int charSet = ANSI_CHARSET;
+  HDC screen = ::GetDC(nullptr);
+  if (screen != nullptr) {
+    ::EnumFontFamiliesExA(
+        screen, &wanted,
+        [](const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) -> int {
+          *reinterpret_cast<int*>(data) = font->lfCharSet;
+          return 0;
+        },
+        reinterpret_cast<LPARAM>(&charSet), 0);
+    ::ReleaseDC(nullptr, screen);
+  }
+  return XWinCharSetToCodeSet(static_cast<int16_t>(charSet));
 }

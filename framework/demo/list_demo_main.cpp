@@ -10,7 +10,6 @@
 //   "move <from> <to>" for each MoveItem of the list data,
 //   "sort <sub-item> <ascending>" and "order <names>" for each sort,
 //   and at the end "result <n>".
-#include <commctrl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -97,6 +96,7 @@ class ListDemoDialog : public CDialog {
     list.InsertColumn(1, "Size", LVCFMT_RIGHT, 60, 1, 0);
     list.EnableReorder(1, 0);
     data.AddListCtrl(&list);
+    data.SetItemCount(static_cast<long>(data.rows.size()));
     RECT rect{};
     ::GetWindowRect(list.m_hWnd, &rect);
     Say("list %ld %ld %ld %ld", rect.left, rect.top, rect.right, rect.bottom);

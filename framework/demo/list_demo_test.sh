@@ -30,7 +30,8 @@ wait_for() {  # pattern [count]: until that many lines match, at most 30 s
 }
 line() { tr -d '\r' <"$out" | grep -- "$1" | tail -1; }
 middle() {  # "<word> <n> l t r b" -> "x y"
-  local w=($1) n=${#w[@]}
+  local w=($1)
+  local n=${#w[@]}
   echo $(((w[n - 4] + w[n - 2]) / 2)) $(((w[n - 3] + w[n - 1]) / 2))
 }
 focus_dialog() { xdotool windowfocus --sync "$window" 2>/dev/null || true; }
@@ -78,7 +79,8 @@ if [ "${1:-}" = --on-display ]; then
   read -r x y < <(middle "$(line '^header 0 ')")
   click "$x" "$y"
   wait_for '^sort '
-  click "$x" "$y"
+  # Away from the first click, so that the two are not one double click.
+  click $((x - 30)) "$y"
   wait_for '^sort ' 2
   keys Return
   wait_for '^result'
