@@ -46,6 +46,14 @@ XMenuFontList* GetGlobalMenuFontList() {
 
 XFontMenu::XFontMenu() : fList(GetGlobalMenuFontList()) {}
 
+bool XMeasureFontMenuItem(MEASUREITEMSTRUCT* item) {
+  XMenuFontList* list = GetGlobalMenuFontList();
+  auto* menu = list != nullptr ? dynamic_cast<XFontMenu*>(list->FirstMenu()) : nullptr;
+  if (menu == nullptr) return false;
+  menu->MeasureItem(item);
+  return true;
+}
+
 XFontMenu::~XFontMenu() {
   if (fList != nullptr) fList->RemoveMenu(this);
   RemoveFontItems();

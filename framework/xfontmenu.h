@@ -18,6 +18,9 @@ bool IsFontItemData(ULONG_PTR data);
 
 // The list every font menu shows, made on first use with the Windows host.
 XMenuFontList* GetGlobalMenuFontList();
+// Measures an owner-drawn font item for the window that owns the menu (the
+// item's record names the face, not its menu); false when no font menu exists.
+bool XMeasureFontMenuItem(MEASUREITEMSTRUCT* item);
 
 class XFontMenu : public XMenu, public XFontMenuClient {
   DECLARE_DYNCREATE(XFontMenu)

@@ -68,6 +68,7 @@ class XMenuFontList {
   void AddMenu(XFontMenuClient* menu);
   void RemoveMenu(XFontMenuClient* menu);
   void SetNativeFaceFlag(int flag);
+  XFontMenuClient* FirstMenu() const { return fMenus.empty() ? nullptr : fMenus.front(); }
 
   // The font profile switches, compared as the texts "0" and "1".
   bool CacheSwitchedOff();
