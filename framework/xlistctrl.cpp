@@ -351,7 +351,7 @@ void CWinListCtrl::EndSelChange() {
 void CWinListCtrl::NotifySelChange() {
   HWND parent = ::GetParent(m_hWnd);
   if (parent == nullptr) return;
-  CWinListSelChange change{this, ::GetDlgCtrlID(m_hWnd), 1};
+  CWinListSelChange change{this, static_cast<uintptr_t>(::GetDlgCtrlID(m_hWnd)), 1};
   ::SendMessageA(parent, kWinListSelChangeMessage, static_cast<WPARAM>(change.controlID), reinterpret_cast<LPARAM>(&change));
 }
 

@@ -47,11 +47,12 @@ class CListCtrl : public CWnd {
   }
 };
 
-// The record that message 1529 points at.
+// The record that message 1529 points at, laid out as a notification
+// header (sender, control id, code) so that dialog views read it as one.
 struct CWinListSelChange {
   class CWinListCtrl* control;
-  int32_t controlID;
-  int32_t code;  // 1: the selection changed
+  uintptr_t controlID;
+  uint32_t code;  // 1: the selection changed
 };
 constexpr UINT kWinListSelChangeMessage = 1529;
 constexpr WORD kWinListChecksChanged = 40;
