@@ -69,4 +69,5 @@ PYEOF
   [ "$(value created)" = 1 ] || fail "a file with a bad $damage was not rebuilt"
   python3 "$check" "$file" >"$work/check.txt" || fail "after the $damage rebuild: $(cat "$work/check.txt")"
 done
+rm -f "$file"  # the data folder is left as the other tests expect it
 echo "font cache checks passed"
