@@ -3,7 +3,9 @@
 // the per-menu button-image setting and toolbar drop-downs.
 #include "xmdiframe.h"
 
+#include "xfontmenu.h"
 #include "xpalette_menus.h"
+
 #include "xwinsubmenu.h"
 
 IMPLEMENT_DYNCREATE(CWinMDIFrameWnd, CWXMDIFrameWnd)
@@ -36,6 +38,8 @@ BOOL XHandleMenuItemMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
       const CWXItemData* record = reinterpret_cast<const CWXItemData*>(measure->itemData);
       if (record->tag == kXMnuItemTag) {
         static_cast<const XMnuItemData*>(record)->menu->MeasureItem(measure);
+      } else if (record->tag == kXFntItemTag) {
+        if (!XMeasureFontMenuItem(measure)) return FALSE;
       } else if (XPaletteMenu* palette = XPaletteMenu::MenuOfRecord(measure->itemData)) {
         palette->MeasureItem(measure);
       } else if (CWXCoolMenus::ItemRecord(measure->itemData) != nullptr) {

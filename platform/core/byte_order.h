@@ -9,6 +9,12 @@ uint16_t ReadBig16(const void* at);
 uint32_t ReadBig32(const void* at);
 void WriteBig16(void* at, uint16_t value);
 void WriteBig32(void* at, uint32_t value);
+// The few files kept in the machine's own order (the font preview cache)
+// are read and written field by field as little-endian.
+uint16_t ReadLittle16(const void* at);
+uint32_t ReadLittle32(const void* at);
+void WriteLittle16(void* at, uint16_t value);
+void WriteLittle32(void* at, uint32_t value);
 // Reverses the bytes of a 16- or 32-bit value in place, at any alignment:
 // the swap between machine order and stored order on this little-endian build.
 void SwapInPlace16(void* at);

@@ -312,6 +312,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     }
     return FALSE;
   }
+  if (message == WM_DRAWITEM && wParam != 0) {
+    // A control's owner-drawn item goes to the control first.
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item->CtlType != ODT_MENU && ReflectLastMsg(item->hwndItem, &lResult)) {
+      *pResult = TRUE;
+      return TRUE;
+    }
+  }
   if (message == WM_NCDESTROY) {
     OnNcDestroy();
     *pResult = 0;

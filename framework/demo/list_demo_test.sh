@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Drives the list control demonstration with xdotool on the display and
+# compares what the dialog heard with what the list must do:
+#   a click on Alpha's name selects row 0;
+#   Down, Down (onto the separator at row 2) ends on Gamma (row 3);
+#   End (the last row is a separator) ends on Delta (row 4);
+#   Shift+Up selects Gamma and Delta with the focus on Gamma;
+#   Space with both selected and Gamma checked unchecks both: one WM_COMMAND
+#     code 40, Beta alone checked;
+#   a click in Alpha's check box (Alpha not selected) checks only Alpha;
+#   Ctrl+Down moves Gamma below Delta (MoveItem 3 4); a second Ctrl+Down
+#     stops at the separator below (no MoveItem);
+#   two clicks on the Name header sort ascending, then descending;
+#   Return closes the dialog with OK.
+# usage: list_demo_test.sh <wine-run> <list-demo.exe> <work folder>
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail() { echo "$*" >&2; cat "$out" "$work/stderr.txt" >&2 || true; exit 1; }
+count() { tr -d '\r' <"$out" | grep -c -- "$1" || true; }
+wait_for() {  # pattern [count]: until that many lines match, at most 30 s
+  local want=${2:-1}
+  for _ in $(seq 1 150); do
+    [ "$(count "$1")" -ge "$want" ] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  [ "$(count "$1")" -ge "$want" ] && return 0
+  fail "the program never wrote \"$1\" ($want times)"
+}
+line() { tr -d '\r' <"$out" | grep -- "$1" | tail -1; }
+middle() {  # "<word> <n> l t r b" -> "x y"
+  local w=($1)
+  local n=${#w[@]}
+  echo $(((w[n - 4] + w[n - 2]) / 2)) $(((w[n - 3] + w[n - 1]) / 2))
+}
+focus_dialog() { xdotool windowfocus --sync "$window" 2>/dev/null || true; }
+click() {  # x y
+  xdotool windowraise "$window" 2>/dev/null || true
+  xdotool mousemove "$1" "$2" click 1
+  focus_dialog
+}
+keys() { focus_dialog; xdotool key --delay 60 "$@"; }
+
+if [ "${1:-}" = --on-display ]; then
+  wine_run=$2 demo=$3 work=$4
+  out="$work/record.txt"
+  "$wine_run" "$demo" >"$out" 2>"$work/stderr.txt" &
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null || true' EXIT
+  wait_for '^ready'
+  for _ in $(seq 1 150); do
+    window=$(xdotool search --onlyvisible --name '^List Demo$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  [ -n "$window" ] || fail "no List Demo window"
+
+  read -r x y < <(middle "$(line '^row 0 ')")
+  click $((x + 20)) "$y"
+  wait_for '^selchange focus 0 selected 0 $'
+  keys Down
+  wait_for '^selchange focus 1 selected 1 $'
+  keys Down
+  wait_for '^selchange focus 3 selected 3 $'
+  keys End
+  wait_for '^selchange focus 4 selected 4 $'
+  keys shift+Up
+  wait_for '^selchange focus 3 selected 3 4 $'
+  keys space
+  wait_for '^checks '
+  read -r _ checkbox_x < <(line '^checkbox ')
+  read -r _ y < <(middle "$(line '^row 0 ')")
+  click "$checkbox_x" "$y"
+  wait_for '^checks ' 2
+  keys ctrl+Down
+  wait_for '^move '
+  keys ctrl+Down
+  read -r x y < <(middle "$(line '^header 0 ')")
+  click "$x" "$y"
+  wait_for '^sort '
+  # Away from the first click, so that the two are not one double click.
+  click $((x - 30)) "$y"
+  wait_for '^sort ' 2
+  keys Return
+  wait_for '^result'
+  wait "$pid" || true
+  exit 0
+fi
+
+wine_run=$1 demo=$2 work=$3/list-demo
+rm -rf "$work"
+mkdir -p "$work"
+out="$work/record.txt"
+"$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
+tr -d '\r' <"$out" | grep -E '^(selchange|checks|move|sort|order|result)' >"$work/heard.txt"
+cat >"$work/expected.txt" <<'EXPECTED'
+selchange focus 0 selected 0 
+selchange focus 1 selected 1 
+selchange focus 3 selected 3 
+selchange focus 4 selected 4 
+selchange focus 3 selected 3 4 
+checks Beta 
+checks Alpha Beta 
+move 3 4
+selchange focus 4 selected 4 
+sort 0 1
+order - - Alpha Beta Delta Gamma 
+sort 0 0
+order Gamma Delta Beta Alpha - - 
+result 1
+EXPECTED
+diff -u "$work/expected.txt" "$work/heard.txt" || fail "the list did not behave as expected"
+echo "list control checks passed"

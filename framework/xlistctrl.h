@@ -1,0 +1,172 @@
+// The framework's list control: a list view in report mode with fixed
+// owner-drawn rows, drawn from a list data (xlistdata.h): row styles and
+// indents, images, check boxes in chosen columns, separator rows, grey and
+// disabled rows, and texts shortened with "..." by whole characters. It keeps
+// the focus off separators, tells its parent of selection changes (message
+// 1529) and of check boxes the user changed (WM_COMMAND code 40), toggles
+// check boxes by Space and by clicks, moves rows with Ctrl and the arrow keys,
+// and sorts by a click on a column header.
+#pragma once
+#include <afxwin.h>
+#include <commctrl.h>
+
+#include "xlistdata.h"
+#include "xrunlist.h"
+
+// The list view's own messages, as the framework wraps them.
+class CListCtrl : public CWnd {
+ public:
+  int GetItemCount() const { return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
+  int GetNextItem(int after, int flags) const {
+    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(after), MAKELPARAM(flags, 0)));
+  }
+  UINT GetItemState(int item, UINT mask) const {
+    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(item), mask));
+  }
+  BOOL SetItemState(int item, UINT state, UINT mask);
+  BOOL GetItemRect(int item, RECT* rect, int code) const;
+  BOOL EnsureVisible(int item, BOOL partialOK) {
+    return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partialOK));
+  }
+  int GetColumnWidth(int column) const {
+    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+  }
+  BOOL SetColumnWidth(int column, int width) {
+    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0)));
+  }
+  BOOL GetColumn(int column, LVCOLUMNA* info) const {
+    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(info)));
+  }
+  int GetColumnCount() const;
+  HWND GetHeaderCtrl() const { return reinterpret_cast<HWND>(::SendMessageA(m_hWnd, LVM_GETHEADER, 0, 0)); }
+  HIMAGELIST GetImageList(int kind) const {
+    return reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, LVM_GETIMAGELIST, static_cast<WPARAM>(kind), 0));
+  }
+  HIMAGELIST SetImageList(HIMAGELIST list, int kind) {
+    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
+  }
+};
+
+// The record that message 1529 points at, laid out as a notification
+// header (sender, control id, code) so that dialog views read it as one.
+struct CWinListSelChange {
+  class CWinListCtrl* control;
+  uintptr_t controlID;
+  uint32_t code;  // 1: the selection changed
+};
+constexpr UINT kWinListSelChangeMessage = 1529;
+constexpr WORD kWinListChecksChanged = 40;
+constexpr UINT_PTR kWinListAutoScrollTimer = 10001;
+
+// Helps parents read a list's key-down notification.
+class CWinListKeydownParam {
+ public:
+  explicit CWinListKeydownParam(const NMLVKEYDOWN* header) : fHeader(header) {}
+  bool IsDeleteKey() const { return fHeader->wVKey == VK_BACK || fHeader->wVKey == VK_CLEAR || fHeader->wVKey == VK_DELETE; }
+  bool IsInsertKey() const { return fHeader->wVKey == VK_INSERT; }
+
+ private:
+  const NMLVKEYDOWN* fHeader;
+};
+
+class CWinListCtrl : public CListCtrl, public XListDataClient {
+ public:
+  CWinListCtrl();
+  ~CWinListCtrl() override;
+
+  XListDataSpec* GetListData() const { return fData; }
+
+  // XListDataClient.
+  void SetListData(XListDataSpec* data) override;
+  long InsertItem(long row, const char* text, long image, long count) override;
+  int DeleteItem(long first, long count) override;
+  int DeleteAllItems() override;
+  void SetItemCount(long count) override;
+  void RedrawItems(long first, long last) override;
+  void RedrawAll() override;
+  long GetStoredText(long row, long column, char* buffer, long size) override;
+  int SetStoredText(long row, long column, const char* text) override;
+  long GetStoredImage(long row) override { return GetItemImage(row); }
+
+  // Columns.
+  int InsertColumn(int column, const char* title, int format, int width, int subItem, int checkBoxes, int ignored = 0);
+  int SingleColumn(const char* title, int format, int width, int subItem, int checkBoxes, int ignored = 0);
+  void SetFillerColumn(int column);
+  int GetColumnSubItem(int column) const;
+
+  long GetItemImage(long row) const;
+
+  // Selection.
+  int GetFocusItem() const { return GetNextItem(-1, LVNI_FOCUSED); }
+  void SetFocusItem(int row);
+  int IsItemSelected(int row) const;
+  int GetNextSelection(int after) const;
+  void SelectNone();
+  int SelectItem(int first, int select, int keepOthers, int count = 1);
+  void HiliteSelection(int on);
+  void BeginSelChange(UINT key);
+  void EndSelChange();
+  void NotifySelChange();
+
+  int HitTestEx(POINT point, long* subItem, UINT* flags) const;
+
+  // Reordering by Ctrl and the arrow keys.
+  void EnableReorder(int enable, int column) {
+    fReorderEnabled = enable;
+    fReorderColumn = column;
+  }
+  int IsReordering() const { return fReorderStart >= 0; }
+  void StartReorder(int row);
+  void Reorder(int target);
+  void FinishReorder();
+
+  // Check boxes.
+  int ClickOnCheck(POINT point);
+  int HandleSpaceKey();
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  void DrawItem(const DRAWITEMSTRUCT* item);
+  void OnColumnclick(const NMLISTVIEW* header);
+  void OnGetdispinfo(NMLVDISPINFOA* info);
+  void OnItemchanged(const NMLISTVIEW* header);
+  LRESULT OnKeyDown(WPARAM key, LPARAM flags);
+  void OnAdjustFillerCol(int changedColumn);
+
+ private:
+  int CheckBoxWidth() const;
+  int FirstCheckColumn() const;
+  bool ColumnHasChecks(int column) const { return fColumnChecks.Count() > column && fColumnChecks.Get(column) != 0; }
+  int DataRowOf(int displayedRow) const;
+  void NotifyChecks();
+  void ApplyCheckToSelection(long subItem, int check);
+
+  XListDataSpec* fData = nullptr;
+  int fSelChangeDepth = 0;
+  UINT fSelChangeKey = 0;
+  int fSelChangeFocus = -1;
+  UINT fSelChangeFocusState = 0;
+  bool fNotifyPending = false;
+  int fHilite = 1;
+  bool fDrawing = false;
+  bool fMovingRow = false;
+  int fReorderStart = -1;
+  int fReorderCurrent = -1;
+  int fReorderColumn = 0;
+  int fReorderEnabled = 0;
+  int fFillerColumn = -1;
+  int fAdjusting = 0;
+  int fFillerMinimum = 0;
+  int fFillerLast = 0;
+  XRunList<int32_t> fColumnChecks{0};
+};
+
+// Selects the font changed by the row style into the DC (bold at least
+// weight 700, italic, underline, strike-out, a height at most maxHeight in
+// magnitude) and returns the font selected before. When a font had to be
+// made, `created` receives it; the caller deletes it after selecting the
+// previous font back.
+HFONT ApplyListStyle(const CWinListCtrlStyle& style, HDC dc, HFONT font, long maxHeight, HFONT* created);
+
+extern UINT gLVMXAdjustFillerCol;  // registered message "LVMX_ADJUSTFILLERCOL"
