@@ -1,6 +1,8 @@
 // Command dispatch and enabling wired to the running program.
 #include "command_wiring.h"
 
+#include "alert_wiring.h"
+#include "menu_bar_wiring.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "xcmdui.h"
@@ -29,6 +31,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::ExitActiveField: return ExitActiveField(call.a != 0, call.b != 0) ? 1 : 0;
     case Seam::CommitLayoutChanges: CommitLayoutChanges(doc); return 0;
     case Seam::MayEditLayout: return 1;
+    case Seam::ShowErrorAlert: ShowErrorAlert(int16_t(call.a)); return 0;
+    case Seam::SetDocWindowMode: return SwitchDocWindowMode(doc != nullptr ? doc : FrontDocument(), uint8_t(call.a));
     case Seam::CloseDocWindowChecked: {
       auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
       CWnd* frame = doc != nullptr && doc->window != nullptr ? CWnd::FromHandle(static_cast<HWND>(doc->window))

@@ -20,7 +20,7 @@ void SetProgressLine(unsigned char line[64], const std::string& text) {
 }
 
 void Progress::BeginBusy(ProgressRecord** out, bool cancellable) {
-  fHost.PushCursor(cancellable ? kBusyCursorCancellable : kBusyCursor);
+  fHost.PushCursor(cancellable ? kBusyCursor : kWaitCursor);
   ++fBusyCount;
   *out = cancellable ? kBusyCancellable : kBusyNotCancellable;
 }
@@ -119,7 +119,7 @@ bool Progress::CheckUserAbort(ProgressRecord* record, int32_t value) {
   fHost.PollNetwork();
   fHost.CursorTick();
   if (cancel) {
-    fHost.SetCursor(kBusyCursor);
+    fHost.SetCursor(kWaitCursor);
     if (real) record->cancelled = 1;
   }
   fLastPoll = now;

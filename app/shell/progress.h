@@ -19,6 +19,8 @@
 #include <new>
 #include <string>
 
+#include "cursor_stack.h"
+
 struct ProgressProcs;
 
 namespace tabulo::shell {
@@ -47,7 +49,6 @@ inline bool IsRealProgress(const ProgressRecord* record) {
   return record != nullptr && record != kBusyCancellable && record != kBusyNotCancellable;
 }
 
-constexpr int kBusyCursorCancellable = 3, kBusyCursor = 4;
 constexpr uint32_t kPollTicks = 13, kWindowDelayTicks = 240, kRedrawTicks = 45;
 
 // The program's side: the clock, cursors, keys, the progress window and the
