@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "intl/xintl.h"
 #include "item_types.h"
 #include "native_dialogs.h"
 #include "param_texts.h"
@@ -30,6 +31,12 @@ Pascal ToPascal(const std::string& text) {
   return out;
 }
 
+// A text of the program (Macintosh character set) as the controls show it.
+std::string ToWindows(std::string text) {
+  if (!text.empty()) XMapText(reinterpret_cast<unsigned char*>(text.data()), int32_t(text.size()), kXMapMacToWin, 0);
+  return text;
+}
+
 // The alert dialog with four parameter texts, the text of one item, hidden
 // buttons and the item that takes the focus.
 class CParamAlertDialog : public XAlertDialog {
@@ -40,12 +47,25 @@ class CParamAlertDialog : public XAlertDialog {
   BOOL OnInitDialog() override {
     XAlertDialog::OnInitDialog();
     if (fRequest.textItem != 0) {
-      Pascal text = ToPascal(fRequest.itemText);
-      SetCtlText(fRequest.textItem, text.data(), true);
+      std::string text = ToWindows(fRequest.itemText);
+      ::SetDlgItemTextA(m_hWnd, fRequest.textItem, text.c_str());
     }
-    std::array<Pascal, 4> params;
-    for (int i = 0; i < 4; ++i) params[i] = ToPascal(fRequest.params[i]);
-    SetParamText(params[0].data(), params[1].data(), params[2].data(), params[3].data(), true);
+    // Every static text with its markers ^0..^3 replaced.
+    DialogParamTexts params{};
+    for (int i = 0; i < 4; ++i) {
+      Pascal p = ToPascal(ToWindows(fRequest.params[i]));
+      std::memcpy(params.text[i], p.data(), p.size());
+    }
+    for (HWND item = ::GetWindow(m_hWnd, GW_CHILD); item != nullptr; item = ::GetWindow(item, GW_HWNDNEXT)) {
+      char className[16] = {};
+      ::GetClassNameA(item, className, sizeof className);
+      if (_stricmp(className, "Static") != 0) continue;
+      char text[256] = {};
+      ::GetWindowTextA(item, text, sizeof text);
+      Pascal shown = ToPascal(text);
+      SubstituteMarkers(params, shown.data());
+      ::SetWindowTextA(item, std::string(reinterpret_cast<const char*>(shown.data() + 1), shown[0]).c_str());
+    }
     for (int16_t item : fRequest.hiddenItems)
       if (item != 0) ::ShowWindow(::GetDlgItem(m_hWnd, item), SW_HIDE);
     if (fRequest.focusItem != 0) {
@@ -155,10 +175,17 @@ class WindowsProgressHost : public shell::ProgressHost {
   }
   void SetBar(shell::ProgressRecord& r, int32_t value) override {
     SetDialogProgressRange(static_cast<HWND>(r.window), r.barItem, value, r.minimum, r.maximum);
+    Repaint(r);
+  }
+  // The operation holds the thread: what changed is painted at once.
+  static void Repaint(shell::ProgressRecord& r) {
+    ::RedrawWindow(static_cast<HWND>(r.window), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   }
   void SetBarRange(shell::ProgressRecord& r) override { SetBar(r, r.minimum); }
   void SetNumberText(shell::ProgressRecord& r, const std::string& text) override {
-    ::SetWindowTextA(static_cast<HWND>(r.numberItem), text.c_str());
+    Pascal number = ToPascal(text);
+    SetNativeDialogItemWindowText(static_cast<HWND>(r.numberItem), number.data());
+    Repaint(r);
   }
   void SetItemText(shell::ProgressRecord& r, int16_t item, int16_t list, int16_t index) override {
     unsigned char text[256] = {};
@@ -177,8 +204,17 @@ class WindowsProgressHost : public shell::ProgressHost {
     HWND dialog = static_cast<HWND>(r.window);
     bool cancel = false;
     int16_t item = 0;
-    for (int rounds = 0; rounds < 100 && ::GetQueueStatus(QS_ALLINPUT) != 0; ++rounds)
+    MSG waiting;
+    for (int rounds = 0; rounds < 100 && ::PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE); ++rounds) {
+      // The cancel button is the alternate default: Return and Escape press it.
+      if (r.cancelItem != 0 && waiting.message == WM_KEYDOWN &&
+          (waiting.wParam == VK_ESCAPE || waiting.wParam == VK_RETURN)) {
+        ::PeekMessageA(&waiting, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+        cancel = true;
+        continue;
+      }
       if (PollNativeDialog(dialog, &item) && item == r.cancelItem && item != 0) cancel = true;
+    }
     return cancel;
   }
   void PassTransportMessages() override {

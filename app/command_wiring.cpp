@@ -2,6 +2,7 @@
 #include "command_wiring.h"
 
 #include "alert_wiring.h"
+#include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
@@ -23,6 +24,21 @@ class RulesTester : public shell::CommandTester {
     return shell::IsCommandEnabled(doc, command, ignorePause, GatherMenuFacts(doc), texts);
   }
 };
+
+// Whether the tool bar a show-or-hide command names is shown.
+bool ToolBarVisible(UINT command) {
+  auto* frame = dynamic_cast<CQVMainFrame*>(AfxGetMainWnd());
+  if (frame == nullptr) return false;
+  CWnd* bar = nullptr;
+  switch (command) {
+    case 0xC41B: case 0xC817: bar = &frame->standardBar; break;
+    case 0xC41C: case 0xC818: bar = &frame->formatBar; break;
+    case 0xC81A: bar = &frame->layoutBar1; break;
+    case 0xC81C: bar = &frame->layoutBar2; break;
+    default: return false;
+  }
+  return bar->m_hWnd != nullptr && bar->IsWindowVisible();
+}
 
 }  // namespace
 
@@ -111,6 +127,7 @@ void UpdateCommand(CCmdUI* ui) {
   shell::MenuFacts facts = GatherMenuFacts(doc);
   if (ui->m_pMenu != nullptr && ui->m_nIndex < UINT(ui->m_pMenu->GetMenuItemCount()))
     facts.menuItemDisabled = (ui->m_pMenu->GetMenuState(ui->m_nIndex, MF_BYPOSITION) & MF_DISABLED) != 0;
+  facts.toolBarVisible = ToolBarVisible(ui->m_nID);
   bool full = ui->m_pMenu != nullptr || ui->m_pOther != nullptr;
   ResourceMenuTexts texts;
   shell::CommandUpdate update = shell::UpdateCommandUI(doc, uint16_t(ui->m_nID), full, facts, texts);

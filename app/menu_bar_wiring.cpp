@@ -164,6 +164,7 @@ void DumpMenuBarIfAsked() {
   if (path == nullptr || *path == 0 || frame == nullptr) return;
   FILE* out = std::fopen(path, "a");
   if (out == nullptr) return;
+  frame->GetModeMenuBar(shell::kBrowseMode);  // names the browse bar before the first switch
   HMENU shown = ::GetMenu(frame->m_hWnd);
   static const int kResources[3] = {1, 1002, 1001};
   int resource = 0;

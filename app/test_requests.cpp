@@ -48,9 +48,11 @@ void RunProgress(int seconds) {
       windowAt = value;
       Log("progress window " + std::to_string(windowAt));
     }
-    ::Sleep(5);
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);  // the work of one step
   }
-  Log(std::string(goOn ? "progress finished " : "progress cancelled ") + std::to_string(value));
+  int32_t shown = shell::IsRealProgress(record) ? record->value : -1;
+  Log(std::string(goOn ? "progress finished " : "progress cancelled ") + std::to_string(value) + " shown " +
+      std::to_string(shown));
   progress.DisposeProgress(&record);
 }
 
