@@ -1,6 +1,9 @@
 // Command dispatch and enabling wired to the running program.
 #include "command_wiring.h"
 
+#include "alert_wiring.h"
+#include "main_frame.h"
+#include "menu_bar_wiring.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "xcmdui.h"
@@ -22,6 +25,21 @@ class RulesTester : public shell::CommandTester {
   }
 };
 
+// Whether the tool bar a show-or-hide command names is shown.
+bool ToolBarVisible(UINT command) {
+  auto* frame = dynamic_cast<CQVMainFrame*>(AfxGetMainWnd());
+  if (frame == nullptr) return false;
+  CWnd* bar = nullptr;
+  switch (command) {
+    case 0xC41B: case 0xC817: bar = &frame->standardBar; break;
+    case 0xC41C: case 0xC818: bar = &frame->formatBar; break;
+    case 0xC81A: bar = &frame->layoutBar1; break;
+    case 0xC81C: bar = &frame->layoutBar2; break;
+    default: return false;
+  }
+  return bar->m_hWnd != nullptr && bar->IsWindowVisible();
+}
+
 }  // namespace
 
 int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& call) {
@@ -29,6 +47,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::ExitActiveField: return ExitActiveField(call.a != 0, call.b != 0) ? 1 : 0;
     case Seam::CommitLayoutChanges: CommitLayoutChanges(doc); return 0;
     case Seam::MayEditLayout: return 1;
+    case Seam::ShowErrorAlert: ShowErrorAlert(int16_t(call.a)); return 0;
+    case Seam::SetDocWindowMode: return SwitchDocWindowMode(doc != nullptr ? doc : FrontDocument(), uint8_t(call.a));
     case Seam::CloseDocWindowChecked: {
       auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
       CWnd* frame = doc != nullptr && doc->window != nullptr ? CWnd::FromHandle(static_cast<HWND>(doc->window))
@@ -107,6 +127,7 @@ void UpdateCommand(CCmdUI* ui) {
   shell::MenuFacts facts = GatherMenuFacts(doc);
   if (ui->m_pMenu != nullptr && ui->m_nIndex < UINT(ui->m_pMenu->GetMenuItemCount()))
     facts.menuItemDisabled = (ui->m_pMenu->GetMenuState(ui->m_nIndex, MF_BYPOSITION) & MF_DISABLED) != 0;
+  facts.toolBarVisible = ToolBarVisible(ui->m_nID);
   bool full = ui->m_pMenu != nullptr || ui->m_pOther != nullptr;
   ResourceMenuTexts texts;
   shell::CommandUpdate update = shell::UpdateCommandUI(doc, uint16_t(ui->m_nID), full, facts, texts);

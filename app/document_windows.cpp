@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "alert_wiring.h"
 #include "records/record_core.h"
 #include "shell_state.h"
 #include "storage_facade.h"
@@ -111,6 +112,7 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   if (slot == 0) return nullptr;
   if (!core::StoreOpenFile(slot, &spec, block.get(), 0, 0)) {
     core::StoreFreeCursor(slot);
+    AlertOpenFailure(path);
     return nullptr;
   }
   shell::DocRecord& record = table.Slot(index);

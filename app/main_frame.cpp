@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "menu_bar_wiring.h"
 #include "periodic_work.h"
 #include "qvpro_app.h"
 #include "runtime_data.h"
@@ -169,7 +170,7 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       HaltScript();
       return 0;
     case kMessageRebuildMenuBar:
-      ::DrawMenuBar(m_hWnd);
+      RebuildMenuBar(FrontDocument(), 0);
       return 0;
     case kMessageEscape:
       ::keybd_event(VK_ESCAPE, 0, 0, 0);
@@ -294,6 +295,12 @@ void CQVMainFrame::UpdateKeyIndicators() {
 }
 
 XMenuBar* CQVMainFrame::GetModeMenuBar(uint8_t mode) {
+  // The browse bar's object is made by the frame's loading, after its
+  // creation: it is the bar shown until the first switch.
+  if (menuBars[0] == nullptr) {
+    CMenu* menu = CMenu::FromHandlePermanent(m_hMenuDefault);
+    if (menu != nullptr && menu->IsKindOf(RUNTIME_CLASS(XMenuBar))) menuBars[0] = static_cast<XMenuBar*>(menu);
+  }
   if (mode == shell::kFindMode || mode == shell::kLayoutMode) {
     XMenuBar*& bar = menuBars[mode];
     if (bar == nullptr) bar = XMenuBar::Create(short(mode == shell::kFindMode ? kFindMenuBar : kLayoutMenuBar));
@@ -307,6 +314,8 @@ void CQVMainFrame::SetModeMenuBar(uint8_t newMode, uint8_t oldMode) {
   XMenuBar* bar = GetModeMenuBar(newMode);
   if (!kioskMode && bar != nullptr) {
     SetMenuBar(bar);
+    // The program's accelerators hold in every mode, whichever bar is shown.
+    if (Shell() != nullptr && Shell()->accelerators != nullptr) m_hAccelTable = Shell()->accelerators;
     ::DrawMenuBar(m_hWnd);
     PostMessage(WM_COMMAND, 0xE131);
   }

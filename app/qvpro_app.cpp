@@ -14,13 +14,16 @@
 #include "storage_engine.h"
 #include "storage_facade.h"
 #include "subsystem_seams.h"
+#include "test_requests.h"
 #include "os/os_file_layer.h"
 #include "windows_fonts.h"
 #include "windows_hosts.h"
 #include "xfont.h"
+#include "alert_wiring.h"
 #include "command_wiring.h"
 #include "core_services.h"
 #include "document_windows.h"
+#include "menu_bar_wiring.h"
 #include "xml_library.h"
 #include "xqd.h"
 #include "xresource.h"
@@ -207,6 +210,8 @@ BOOL CQVProApp::InitInstance() {
     }
     return FALSE;
   }
+  StartAlertsAndProgress(fFrame->m_hWnd);
+  RegisterWheelMessage();
   RunStartupRoutines();
   DocumentsStartUp();
   LoadPlugIns();
@@ -217,6 +222,8 @@ BOOL CQVProApp::InitInstance() {
     fFrame->UpdateWindow();
     OpenStartupDocuments(m_lpCmdLine);
     fFrame->UpdateTitle();
+    RebuildMenuBar(FrontDocument(), 0);
+    RunTestRequests();
   }
   fFrame->SetTimer(kPeriodicTimer, kPeriodicMilliseconds);
   Shell()->accelerators = ::LoadAcceleratorsA(Shell()->resourceLibrary, "IPACCELS");
@@ -232,6 +239,7 @@ int CQVProApp::ExitInstance() {
   if (state != nullptr) {
     if (state->windowTable) DocumentsShutDown();
     UnloadPlugIns();
+    StopAlertsAndProgress();
     core::StopCore();
     UnloadSpeller();
     shell::FreeRuntimeData();

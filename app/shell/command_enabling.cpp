@@ -60,6 +60,15 @@ class Rules {
   void Zoom();
   void Records();
   void Spelling();
+  void Exchange();
+  void ViewFormats();
+  void Arrange();
+  void Layouts();
+  void LayoutFormats();
+  void ViewFlags();
+  void TextFormats();
+  bool FormatText() const { return MayFormatText(fDoc, fFacts); }
+  bool Selection() const { return fFacts.selectionCount > 0; }
 
   const DocRecord* fDoc;
   bool fFull;
@@ -260,7 +269,14 @@ void Rules::Records() {
     case 0xC40E: on = browse && fFacts.editingKind == 1 && fFacts.fieldChangeable; break;
     case 0xC413: on = browse && Priv(0x02) && fFacts.editingKind != 0; break;
     default:
-      if (radioItem) return;  // the view kinds are the layout's, not gathered yet
+      if (radioItem) {
+        // Form, list and table: the layout's view bits and what it allows.
+        static const uint8_t kForbidden[3] = {0x02, 0x04, 0x08};
+        uint16_t view = fFacts.layoutViewBits & 0x4200;
+        uint16_t kinds[3] = {0, 0x0200, 0x4000};
+        Radio(view == kinds[n - 0xC415]);
+        on = mode != kPreviewMode && (fFacts.layoutFlags & kForbidden[n - 0xC415]) == 0;
+      }
       break;
   }
   Enable(on);
@@ -283,6 +299,124 @@ void Rules::Spelling() {
     case 0xC00E: return Enable(dictionary && fFacts.userDictionaryNamed);
     default: return Enable(true);
   }
+}
+
+void Rules::Exchange() {
+  uint16_t n = fUpdate.command;
+  bool base = StateIn(fState, {3, 6, 9}) && fDoc != nullptr && !LayoutClosed() && Mode() != kFindMode && !Paused();
+  bool layout = Mode() == kLayoutMode;
+  bool objectEdited = fFacts.editingKind == 2 && fFacts.fieldChangeable;
+  bool on = false;
+  switch (n) {
+    case 0xC3F8: on = base && (fFacts.systemEnvFlags & 0x10000) != 0 && !layout && objectEdited; break;
+    case 0xC064:
+      on = base && (fFacts.systemEnvFlags & 0x50) == 0x50 && !layout && objectEdited;
+      break;
+    case 0xC3F7:
+      on = base && StateIn(fState, {3, 6}) && fFacts.exchangeFlag && HasRecords() &&
+           (fFacts.privilegeBlockFirst & 0x02) != 0;
+      break;
+    case 0xC3FA:
+      on = base && !ReadOnly() && !LayoutReadOnly() &&
+           (Priv(kPrivCreate) || (Priv(0x02) && fDoc->recordCount > 0)) && StateIn(fState, {3, 6}) &&
+           fFacts.exchangeFlag;
+      break;
+    case 0xC451:
+      on = base && (layout ? Priv(kPrivEditLayouts) && !ReadOnly() && !LayoutReadOnly() : objectEdited);
+      break;
+    default: break;
+  }
+  Enable(on);
+}
+
+void Rules::ViewFormats() {
+  uint16_t n = fUpdate.command;
+  uint8_t mode = Mode();
+  if (!StateIn(fState, {3, 6, 9}) || fDoc == nullptr || mode == kLayoutMode || mode == kPreviewMode || LayoutClosed())
+    return Enable(false);
+  constexpr uint32_t kSystemFormatsUsed = 0x00040000, kFormatsDiffer = 0x00020000;
+  if (n == 0xC418) {
+    Check((fFacts.layoutViewBits & 0x1000) != 0);
+    Enable(true);
+  } else if (n == 0xC419) {
+    if (!fFacts.systemFormatsItemAdded) return Enable(true);
+    Check((Flags() & kSystemFormatsUsed) != 0);
+    Enable((Flags() & kFormatsDiffer) != 0);
+  } else {
+    Enable(FormatText());
+  }
+}
+
+void Rules::Arrange() {
+  uint16_t n = fUpdate.command;
+  if (Mode() != kLayoutMode || !FormatText()) return Enable(false);
+  bool on = Selection();
+  switch (n) {
+    case 0xC7D1:
+      Check((Flags() & 0x00000002) != 0);
+      on = true;
+      break;
+    case 0xC7E8: on = fFacts.selectionCount >= 2; break;
+    case 0xC7E9: on = (fFacts.selectionSummary & 0x0100) != 0; break;
+    case 0xC7EB: on = Selection() && (fFacts.selectionSummary2 & 0x02) != 0; break;
+    case 0xC7ED: on = (fFacts.selectionSummary & 0x13FF) != 0; break;
+    case 0xC7D0: on = Selection() && fFacts.selectionWindowFlag; break;
+    case 0xC7F2: on = true; break;
+    default: break;  // 0xC7EA, 0xC7EE-0xC7F1: a selection
+  }
+  Enable(on);
+}
+
+void Rules::Layouts() {
+  uint16_t n = fUpdate.command;
+  if (Mode() != kLayoutMode || fDoc == nullptr) return Enable(false);
+  bool writable = Priv(kPrivEditLayouts) && !ReadOnly();
+  if (n == 0xC7D9) return Enable(StateIn(fState, {3, 6, 9}) && writable);
+  bool on = FormatText() && writable;
+  if (n == 0xC7DA) on = on && fFacts.layoutCount > 1;
+  if (n == 0xC7F3) on = on && Local();
+  Enable(on);
+}
+
+void Rules::LayoutFormats() {
+  uint16_t n = fUpdate.command;
+  if (Mode() != kLayoutMode || !FormatText()) return Enable(false);
+  bool baseline = In(n, 0xC834, 0xC837);
+  if (baseline) Radio(fFacts.baselineSetting == n - 0xC834);
+  if (!Selection()) {
+    bool off = n == 0xC7DF || n == 0xC7E4 || n == 0xC7F6;
+    return Enable(!off && (fFacts.layoutTextEditing || fFacts.partSelected));
+  }
+  uint32_t bits = fFacts.selectionSummary;
+  uint8_t flags = fFacts.selectionFormatFlags;
+  bool on = true;
+  switch (n) {
+    case 0xC7DE: case 0xC7E1: on = (bits & 0x01) != 0; break;
+    case 0xC7E0: on = (flags & 0x08) != 0 || (fFacts.layoutTextFlags & 0x08) != 0; break;
+    case 0xC7E2: on = (flags & 0x0C) != 0; break;
+    case 0xC7E3: on = (bits & 0x04) != 0 || (flags & 0x20) != 0; break;
+    case 0xC7E4: on = (bits & 0x800) != 0; break;
+    case 0xC7E7: on = (flags & 0x18) != 0; break;
+    default: on = baseline ? (bits & 0x18E7) != 0 : true; break;  // 0xC7DF, 0xC7F6
+  }
+  Enable(on);
+}
+
+void Rules::ViewFlags() {
+  static const uint32_t kBits[12] = {0x00000800, 0x00000200, 0x00000010, 0x00000100, 0x00002000, 0x00000004,
+                                     0x00000040, 0x00000020, 0x00001000, 0x00000400, 0x00800000, 0x00000008};
+  if (Mode() != kLayoutMode || !FormatText()) return Enable(false);
+  Check((Flags() & kBits[fUpdate.command - 0xC7F8]) != 0);
+  Enable(true);
+}
+
+// Which text formats may be chosen; their marks come with the text formats.
+void Rules::TextFormats() {
+  uint16_t n = fUpdate.command;
+  bool on = fDoc != nullptr && FormatText();
+  if (In(n, 0xC017, 0xC01A)) return Enable(on);
+  if (In(n, 0xC040, 0xC042)) on = on && Mode() == kLayoutMode;
+  Enable(on && !fFacts.partSelected);
 }
 
 CommandUpdate Rules::Run() {
@@ -312,6 +446,25 @@ CommandUpdate Rules::Run() {
     if (on) Check(fFacts.toolBarVisible);
   } else if (n == 0xC45C) Enable(fFacts.localPageExists);
   else if (n >= 0xFF00 || In(n, 0xE131, 0xE134)) Windows();
+  else if (In(n, 0xC017, 0xC01A) || In(n, 0xC020, 0xC045) || n == 0xC049 || n == 0xC04A || n == 0xC458 ||
+           n == 0xC804 || n == 0xD400 || n == 0xD40C || high == 0xA3 || high == 0xA6)
+    TextFormats();
+  else if (In(n, 0xC01B, 0xC01D)) Radio(fDoc != nullptr && fFacts.rulerUnit == (n == 0xC01B ? 1 : n == 0xC01C ? 0 : 2));
+  else if (n == 0xC064 || n == 0xC3F7 || n == 0xC3F8 || n == 0xC3FA || n == 0xC451) Exchange();
+  else if (In(n, 0xC418, 0xC41A)) ViewFormats();
+  else if (n == 0xC7D0 || n == 0xC7D1 || In(n, 0xC7E8, 0xC7EB) || In(n, 0xC7ED, 0xC7F2)) Arrange();
+  else if (In(n, 0xC7D9, 0xC7DD) || In(n, 0xC7F3, 0xC7F5)) Layouts();
+  else if (In(n, 0xC7DE, 0xC7E4) || n == 0xC7E7 || n == 0xC7F6 || In(n, 0xC834, 0xC837)) LayoutFormats();
+  else if (In(n, 0xC7F8, 0xC803)) ViewFlags();
+  else if (In(n, 0xC828, 0xC82F)) {
+    Radio(fFacts.currentTool == n - 0xC828 + 1);
+    Enable(Mode() == kLayoutMode && fDoc != nullptr);
+  } else if (n == 0xC83E) Enable(Mode() == kLayoutMode && fFacts.partSelected);
+  // The container field, the table view and the layout colour menus follow
+  // rules of browse and layout mode that are not built: they stay off.
+  else if (n == 0xC063 || n == 0xC065 || In(n, 0xC41E, 0xC420) || high == 0x84 || n == 0xC814 || n == 0xD40A ||
+           n == 0xD40B || high == 0xA0 || high == 0xA1 || high == 0xA2 || high == 0xA4 || high == 0xA5)
+    Enable(false);
   else if (high == 0x80 || high == 0x87) Enable(StateIn(fState, {3, 6, 8, 9}));
   else if (n == 0xC7D7) Enable(fState == kDocumentState && Priv(kPrivScripts) && !ReadOnly());
   else if (high == 0x81 || high == 0x86) Enable(fDoc != nullptr);
@@ -337,6 +490,16 @@ MenuState ComputeMenuState(const DocRecord* doc, bool full, const MenuFacts& fac
 CommandUpdate UpdateCommandUI(const DocRecord* doc, uint16_t command, bool full, const MenuFacts& facts,
                               MenuTexts& texts) {
   return Rules(doc, command, full, facts, texts).Run();
+}
+
+bool MayFormatText(const DocRecord* doc, const MenuFacts& facts) {
+  if (doc == nullptr) return false;
+  MenuState state = ComputeMenuState(doc, true, facts);
+  if (!StateIn(state, {3, 6, 9})) return false;
+  if (doc->openState.readOnly != 0 || (doc->docFlags & (kLayoutClosed | kLayoutReadOnly)) != 0) return false;
+  if (doc->mode == kLayoutMode) return (facts.privileges1 & kPrivEditLayouts) != 0;
+  if (doc->mode == kBrowseMode) return facts.editingKind == 1 && facts.fieldChangeable && !facts.fieldFormatLocked;
+  return false;
 }
 
 bool IsCommandEnabled(const DocRecord* doc, uint16_t command, bool ignorePause, MenuFacts facts, MenuTexts& texts) {

@@ -59,6 +59,33 @@ struct MenuFacts {
   bool foundSetRestricted = false;
   bool lastFindRemembered = false;
   int findRequestCount = 1;
+  // The active field may not be given text formats (state bits 0x10, 0x20).
+  bool fieldFormatLocked = false;
+  // Data exchange: the document's exchange flag, the system environment
+  // flags (0x10000 movies) and the first byte of the privilege block.
+  bool exchangeFlag = false;
+  uint32_t systemEnvFlags = 0;
+  uint8_t privilegeBlockFirst = 0;
+  // The current layout: its view bits (0x0200 list, 0x4000 table, 0x1000
+  // the view flag of 0xC418) and flags (0x02, 0x04, 0x08 forbid form, list,
+  // table), the number of layouts, whether the system-formats item was added.
+  uint16_t layoutViewBits = 0;
+  uint8_t layoutFlags = 0;
+  uint8_t layoutTextFlags = 0;
+  int layoutCount = 0;
+  bool systemFormatsItemAdded = false;
+  // Layout mode: the selection and its summary, the current tool (1-8), the
+  // ruler unit, the baseline setting (0-3).
+  int selectionCount = 0;
+  uint32_t selectionSummary = 0;
+  uint16_t selectionSummary2 = 0;
+  uint8_t selectionFormatFlags = 0;
+  bool selectionWindowFlag = false;
+  bool partSelected = false;
+  bool layoutTextEditing = false;
+  int currentTool = 0;
+  int rulerUnit = 0;
+  int baselineSetting = 0;
 };
 
 // Texts of the string lists the rules use, counted from 0.
@@ -86,6 +113,11 @@ MenuState ComputeMenuState(const DocRecord* doc, bool full, const MenuFacts& fac
 // only records the enabled state.
 CommandUpdate UpdateCommandUI(const DocRecord* doc, uint16_t command, bool full, const MenuFacts& facts,
                               MenuTexts& texts);
+
+// Whether text formats may be changed now (menu state 3, 6 or 9, the
+// document and its layout writable; layout mode with privilege 0x08, browse
+// mode with a text field being edited that may be formatted).
+bool MayFormatText(const DocRecord* doc, const MenuFacts& facts);
 
 // The enabled state of a test update; with ignorePause the pause is left
 // out of the facts for the test.

@@ -243,3 +243,94 @@ TEST(CommandEnabling, TestUpdates) {
 
 }  // namespace
 }  // namespace tabulo::shell
+
+namespace tabulo::shell {
+namespace {
+
+// The groups over the layout, the selection and data exchange: each row a
+// moment changed from a browse or layout fixture and the expected update.
+struct LayoutRow {
+  const char* name;
+  uint8_t mode;
+  void (*change)(Moment&);
+  uint16_t command;
+  int e, k, r;
+};
+
+void NoChange(Moment&) {}
+void Selected(Moment& m) { m.facts.selectionCount = 1; m.facts.selectionSummary = 0x0101; }
+void TwoSelected(Moment& m) { m.facts.selectionCount = 2; }
+void TextField(Moment& m) { m.facts.editingKind = 1; m.facts.fieldChangeable = true; }
+void LockedTextField(Moment& m) { TextField(m); m.facts.fieldFormatLocked = true; }
+void NoLayoutPrivilege(Moment& m) { m.facts.privileges1 = 0xF7; }
+void ReadOnly(Moment& m) { m.doc.openState.readOnly = 1; }
+void Exchange(Moment& m) { m.facts.exchangeFlag = true; m.facts.privilegeBlockFirst = 0x02; }
+void Movies(Moment& m) { m.facts.systemEnvFlags = 0x10050; m.facts.editingKind = 2; m.facts.fieldChangeable = true; }
+void ListView(Moment& m) { m.facts.layoutViewBits = 0x0200 | 0x1000; m.facts.layoutFlags = 0x08; }
+void Flags(Moment& m) { m.doc.docFlags = 0x00000800 | 0x00000002 | 0x00040000; m.facts.systemFormatsItemAdded = true; }
+void Layouts(Moment& m) { m.facts.layoutCount = 2; m.facts.currentTool = 3; m.facts.rulerUnit = 2; }
+void PartSelected(Moment& m) { m.facts.partSelected = true; }
+void Baseline(Moment& m) { Selected(m); m.facts.selectionSummary = 0x0004; m.facts.baselineSetting = 2; }
+void Guest(Moment& m) { m.doc.ownSlot = 4; }
+
+TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
+  const uint8_t B = kBrowseMode, L = kLayoutMode, F = kFindMode, P = kPreviewMode;
+  const LayoutRow rows[] = {
+      // Text formats follow MayFormatText: a formattable text field in
+      // browse mode, privilege 0x08 in layout mode, never in find mode.
+      {"text browse", B, TextField, 0xC020, 1, -1, -1}, {"text locked", B, LockedTextField, 0xC020, 0, -1, -1},
+      {"text none", B, NoChange, 0xA600, 0, -1, -1},    {"text layout", L, NoChange, 0xA312, 1, -1, -1},
+      {"text part", L, PartSelected, 0xC030, 0, -1, -1}, {"size step part", L, PartSelected, 0xC017, 1, -1, -1},
+      {"align layout only", B, TextField, 0xC041, 0, -1, -1}, {"text find", F, TextField, 0xC020, 0, -1, -1},
+      {"text no privilege", L, NoLayoutPrivilege, 0xC020, 0, -1, -1},
+      {"ruler unit", L, Layouts, 0xC01D, -1, -1, 1},     {"ruler unit other", L, Layouts, 0xC01B, -1, -1, 0},
+      // Exchange.
+      {"export", B, Exchange, 0xC3F7, 1, -1, -1},        {"export no flag", B, NoChange, 0xC3F7, 0, -1, -1},
+      {"import", B, Exchange, 0xC3FA, 1, -1, -1},        {"import read-only", B, [](Moment& m) { Exchange(m); ReadOnly(m); }, 0xC3FA, 0, -1, -1},
+      {"export find", F, Exchange, 0xC3F7, 0, -1, -1},   {"movie", B, Movies, 0xC3F8, 1, -1, -1},
+      {"movie no object", B, [](Moment& m) { Movies(m); m.facts.editingKind = 0; }, 0xC3F8, 0, -1, -1},
+      {"movie layout", L, Movies, 0xC3F8, 0, -1, -1},    {"sound", B, Movies, 0xC064, 1, -1, -1},
+      {"object layout", L, NoChange, 0xC451, 1, -1, -1}, {"object layout read-only", L, ReadOnly, 0xC451, 0, -1, -1},
+      // View formats and the view kinds of Records.
+      {"view flag", B, ListView, 0xC418, 1, 1, -1},      {"view flag layout", L, ListView, 0xC418, 0, -1, -1},
+      {"system formats first", B, NoChange, 0xC419, 1, -1, -1},
+      {"system formats added", B, Flags, 0xC419, 0, 1, -1},
+      {"system formats differ", B, [](Moment& m) { Flags(m); m.doc.docFlags |= 0x00020000; }, 0xC419, 1, 1, -1},
+      {"view text format", B, TextField, 0xC41A, 1, -1, -1}, {"view text format none", B, NoChange, 0xC41A, 0, -1, -1},
+      {"form view", B, NoChange, 0xC415, 1, -1, 1},      {"list view", B, ListView, 0xC416, 1, -1, 1},
+      {"table forbidden", B, ListView, 0xC417, 0, -1, 0}, {"form in preview", P, NoChange, 0xC415, 0, -1, 1},
+      // Arrange, layouts, layout formats, view flags, tools.
+      {"arrange none", L, NoChange, 0xC7EA, 0, -1, -1},  {"arrange one", L, Selected, 0xC7EA, 1, -1, -1},
+      {"align two", L, Selected, 0xC7E8, 0, -1, -1},     {"align two ok", L, TwoSelected, 0xC7E8, 1, -1, -1},
+      {"summary 0x100", L, Selected, 0xC7E9, 1, -1, -1}, {"grid check", L, Flags, 0xC7D1, 1, 1, -1},
+      {"arrange browse", B, Selected, 0xC7D1, 0, -1, -1}, {"arrange no privilege", L, NoLayoutPrivilege, 0xC7F2, 0, -1, -1},
+      {"new layout", L, NoChange, 0xC7D9, 1, -1, -1},    {"new layout read-only", L, ReadOnly, 0xC7D9, 0, -1, -1},
+      {"delete one layout", L, NoChange, 0xC7DA, 0, -1, -1}, {"delete of two", L, Layouts, 0xC7DA, 1, -1, -1},
+      {"layout browse", B, Layouts, 0xC7DA, 0, -1, -1},  {"guest layout", L, Guest, 0xC7F3, 0, -1, -1},
+      {"local layout", L, NoChange, 0xC7F3, 1, -1, -1},
+      {"format none", L, NoChange, 0xC7DE, 0, -1, -1},   {"format part", L, PartSelected, 0xC7DE, 1, -1, -1},
+      {"format part off", L, PartSelected, 0xC7F6, 0, -1, -1}, {"format selected", L, Selected, 0xC7DE, 1, -1, -1},
+      {"format bit 0x800", L, Selected, 0xC7E4, 0, -1, -1}, {"baseline", L, Baseline, 0xC836, 1, -1, 1},
+      {"baseline other", L, Baseline, 0xC834, 1, -1, 0},
+      {"view flag set", L, Flags, 0xC7F8, 1, 1, -1},     {"view flag clear", L, Flags, 0xC7F9, 1, 0, -1},
+      {"view flag browse", B, Flags, 0xC7F8, 0, -1, -1},
+      {"tool", L, Layouts, 0xC82A, 1, -1, 1},            {"tool other", L, Layouts, 0xC828, 1, -1, 0},
+      {"tool browse", B, Layouts, 0xC82A, 0, -1, 1},     {"part command", L, PartSelected, 0xC83E, 1, -1, -1},
+      // Rules of subsystems not built keep their items off.
+      {"container", B, NoChange, 0xC063, 0, -1, -1},     {"table view", B, NoChange, 0x8401, 0, -1, -1},
+      {"colour menu", L, NoChange, 0xA105, 0, -1, -1},
+  };
+  ListTexts texts;
+  for (const LayoutRow& row : rows) {
+    Moment m = Make(kBrowse);
+    m.doc.mode = row.mode;
+    row.change(m);
+    CommandUpdate u = UpdateCommandUI(&m.doc, row.command, true, m.facts, texts);
+    EXPECT_EQ(u.enable, row.e) << row.name;
+    EXPECT_EQ(u.check, row.k) << row.name;
+    EXPECT_EQ(u.radio, row.r) << row.name;
+  }
+}
+
+}  // namespace
+}  // namespace tabulo::shell

@@ -1,0 +1,207 @@
+// The main frame as the menu bars' host, and the menu-tree dump.
+#include "menu_bar_wiring.h"
+
+#include <afxwin.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "command_wiring.h"
+#include "main_frame.h"
+#include "subsystem_seams.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+
+unsigned MSWHEEL_ROLLMSG = 0;
+
+namespace {
+
+constexpr int16_t kScriptsMenu = 8;
+
+CQVMainFrame* Frame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
+
+// The item text of a list, as the resource holds it (Windows character set).
+std::string ListText(int16_t list, int index) {
+  XString text;
+  XGetIndString(text, list, index, false);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
+// The bar's pop-ups are partly the resource's own (no menu object), so the
+// item and the submenu are looked up in the menu tree itself.
+bool FindItem(HMENU menu, const std::function<bool(const MENUITEMINFOA&)>& match, HMENU* holder, int* position) {
+  int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_SUBMENU;
+    if (!::GetMenuItemInfoA(menu, UINT(i), TRUE, &info)) continue;
+    if (match(info)) {
+      *holder = menu;
+      *position = i;
+      return true;
+    }
+    if (info.hSubMenu != nullptr && FindItem(info.hSubMenu, match, holder, position)) return true;
+  }
+  return false;
+}
+
+XMenu* MenuObject(HMENU menu) {
+  CMenu* object = menu != nullptr ? CMenu::FromHandlePermanent(menu) : nullptr;
+  return object != nullptr && object->IsKindOf(RUNTIME_CLASS(XMenu)) ? static_cast<XMenu*>(object) : nullptr;
+}
+
+bool FindCommand(uint16_t command, HMENU* holder, int* position) {
+  CQVMainFrame* frame = Frame();
+  return frame != nullptr && FindItem(::GetMenu(frame->m_hWnd), [command](const MENUITEMINFOA& info) {
+           return info.hSubMenu == nullptr && info.wID == command;
+         }, holder, position);
+}
+
+bool FindSubmenu(int16_t id, HMENU* holder, int* position) {
+  CQVMainFrame* frame = Frame();
+  return frame != nullptr && FindItem(::GetMenu(frame->m_hWnd), [id](const MENUITEMINFOA& info) {
+           XMenu* menu = MenuObject(info.hSubMenu);
+           return menu != nullptr && menu->GetID() == id;
+         }, holder, position);
+}
+
+class FrameMenuBars : public shell::MenuBarHost {
+ public:
+  bool KioskMode() override { return Frame() != nullptr && Frame()->kioskMode; }
+  bool OleActiveInPlace() override { return false; }
+  bool TabOrderEditorOpen() override { return false; }
+  void SetModeMenuBar(uint8_t newMode, uint8_t oldMode) override {
+    if (CQVMainFrame* frame = Frame(); frame != nullptr) frame->SetModeMenuBar(newMode, oldMode);
+  }
+  // The bars share the numbered submenus, menu 8 among them, so every bar
+  // already holds the application's scripts menu.
+  void InstallScriptsMenuEverywhere(const shell::DocRecord*) override {}
+  void ShowSizePalette(bool) override {}
+  void DrawMenuBar() override {
+    if (CQVMainFrame* frame = Frame(); frame != nullptr) ::DrawMenuBar(frame->m_hWnd);
+  }
+  bool BarHasCommand(uint16_t command) override {
+    HMENU holder = nullptr;
+    int position = 0;
+    return FindCommand(command, &holder, &position);
+  }
+  bool BarHasSubmenu(int16_t id) override {
+    HMENU holder = nullptr;
+    int position = 0;
+    return FindSubmenu(id, &holder, &position);
+  }
+  void MakePrivilegesSubmenu() override {
+    HMENU holder = nullptr;
+    int position = 0;
+    if (!FindCommand(shell::kAccessPrivilegesCommand, &holder, &position)) return;
+    XMenu* sub = XMenu::Create(shell::kAccessPrivilegesMenu);
+    if (sub == nullptr) return;
+    std::string text = ListText(shell::kPrivilegesItemList, 12);
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_SUBMENU | MIIM_STRING | MIIM_STATE;
+    info.hSubMenu = sub->m_hMenu;
+    info.dwTypeData = text.data();
+    info.fState = MFS_ENABLED;
+    if (::SetMenuItemInfoA(holder, UINT(position), TRUE, &info)) sub->OnMenuAdded();
+  }
+  void MakePrivilegesItem() override {
+    HMENU holder = nullptr;
+    int position = 0;
+    if (!FindSubmenu(shell::kAccessPrivilegesMenu, &holder, &position)) return;
+    XMenu* sub = MenuObject(::GetSubMenu(holder, position));
+    std::string text = ListText(shell::kPrivilegesItemList, 11);
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_SUBMENU | MIIM_ID | MIIM_STRING;
+    info.hSubMenu = nullptr;
+    info.wID = shell::kAccessPrivilegesCommand;
+    info.dwTypeData = text.data();
+    if (!::SetMenuItemInfoA(holder, UINT(position), TRUE, &info) || sub == nullptr) return;
+    sub->OnMenuRemoved();
+    sub->Destroy();  // only once no bar holds it
+  }
+};
+
+// One line per item: depth, number (or "popup" with the submenu's handle),
+// "E" enabled or "G" greyed, the mark ("C" check, "R" radio, "-" none) and
+// the text. Items the system adds for a maximised document window are left
+// out.
+void DumpMenu(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSystemMenu) {
+  int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    char text[256] = {};
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE | MIIM_STRING;
+    info.dwTypeData = text;
+    info.cch = sizeof text - 1;
+    if (!::GetMenuItemInfoA(menu, UINT(i), TRUE, &info)) continue;
+    if (info.fType & MFT_BITMAP) continue;
+    if (info.hSubMenu != nullptr && info.hSubMenu == childSystemMenu) continue;
+    if (info.hSubMenu == nullptr && info.wID >= 0xF000 && info.wID < 0xFF00) continue;
+    const char* mark = (info.fState & MFS_CHECKED) ? ((info.fType & MFT_RADIOCHECK) ? "R" : "C") : "-";
+    const char* enabled = (info.fState & (MFS_GRAYED | MFS_DISABLED)) ? "G" : "E";
+    if (info.fType & MFT_SEPARATOR) {
+      std::fprintf(out, "%d separator\n", depth);
+    } else if (info.hSubMenu != nullptr) {
+      ::SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(info.hSubMenu), MAKELPARAM(i, FALSE));
+      std::fprintf(out, "%d popup %p %s %s\n", depth, static_cast<void*>(info.hSubMenu), enabled, text);
+      DumpMenu(out, frame, info.hSubMenu, depth + 1, childSystemMenu);
+    } else {
+      std::fprintf(out, "%d %u %s %s %s\n", depth, info.wID, enabled, mark, text);
+    }
+  }
+}
+
+void DumpMenuBarIfAsked() {
+  const char* path = std::getenv("TABULO_MENU_DUMP");
+  CQVMainFrame* frame = Frame();
+  if (path == nullptr || *path == 0 || frame == nullptr) return;
+  FILE* out = std::fopen(path, "a");
+  if (out == nullptr) return;
+  frame->GetModeMenuBar(shell::kBrowseMode);  // names the browse bar before the first switch
+  HMENU shown = ::GetMenu(frame->m_hWnd);
+  static const int kResources[3] = {1, 1002, 1001};
+  int resource = 0;
+  for (int i = 0; i < 3; ++i)
+    if (frame->menuBars[i] != nullptr && frame->menuBars[i]->m_hMenu == shown) resource = kResources[i];
+  CMDIChildWnd* child = frame->MDIGetActive();
+  HMENU childSystemMenu = child != nullptr ? ::GetSystemMenu(child->m_hWnd, FALSE) : nullptr;
+  shell::DocRecord* front = FrontDocument();
+  std::fprintf(out, "bar %d %p mode %d\n", resource, static_cast<void*>(shown), front != nullptr ? front->mode : -1);
+  DumpMenu(out, frame->m_hWnd, shown, 0, childSystemMenu);
+  std::fprintf(out, "end\n");
+  std::fclose(out);
+}
+
+}  // namespace
+
+shell::MenuBarModes& MenuBarModes() {
+  static FrameMenuBars host;
+  static shell::MenuBarModes modes(host);
+  return modes;
+}
+
+void RebuildMenuBar(const shell::DocRecord* doc, int16_t kind) {
+  MenuBarModes().RebuildMenuBar(doc, kind, GatherMenuFacts(doc));
+  if (kind == 0) DumpMenuBarIfAsked();
+}
+
+int32_t SwitchDocWindowMode(shell::DocRecord* doc, uint8_t mode) {
+  if (doc == nullptr) return 0;
+  doc->mode = mode;
+  RebuildMenuBar(doc, 0);
+  return 0;
+}
+
+unsigned RegisterWheelMessage() {
+  if (MSWHEEL_ROLLMSG == 0) MSWHEEL_ROLLMSG = ::RegisterWindowMessageA("MSWHEEL_ROLLMSG");
+  return MSWHEEL_ROLLMSG;
+}
+
+}  // namespace tabulo::app

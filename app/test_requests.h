@@ -1,0 +1,14 @@
+// Requests a test makes of the running program through its environment,
+// performed once the program has started: TABULO_TEST_ALERT=<code> shows the
+// alert of an error code (TABULO_TEST_ALERT_TEXT gives the caller's ^0), and
+// TABULO_TEST_PROGRESS=<seconds> runs an operation of that length with a
+// cancellable progress window (^0 the front document's name). What happened
+// is appended to the file named by TABULO_TEST_LOG. Without these variables
+// nothing happens.
+#pragma once
+
+namespace tabulo::app {
+
+void RunTestRequests();
+
+}  // namespace tabulo::app

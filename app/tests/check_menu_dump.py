@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Checks the program's menu-tree dumps against the resource library's menus
+and the expected enabling table.
+
+usage: check_menu_dump.py <app_menus.rc> <menu_expected.txt> <dump.txt> <bar>...
+
+Each dump block ("bar <resource> <handle> mode <m>" ... "end") must show the
+menu bar resource named by the next argument, item for item: the numbers and
+texts of the script, a numbered submenu (command 0xBF00 + n) expanded in place
+where the program made it, the access-privileges command replaced by submenu
+26. Every command of every block must be in the expected table for its bar,
+with its enabled state and mark; the find-mode bar must be one object for all
+its installs, and every bar must hold the same scripts menu (8)."""
+import re
+import sys
+
+ITEM = re.compile(r'^\s*MENUITEM\s+(?:"((?:[^"]|"")*)"\s*,\s*(\d+)|SEPARATOR)')
+POPUP = re.compile(r'^\s*POPUP\s+"((?:[^"]|"")*)"')
+
+
+def parse_menus(path):
+    menus, stack, current = {}, [], None
+    for line in open(path, encoding="cp1252"):
+        m = re.match(r'^(\d+)\s+MENU\s*$', line)
+        if m:
+            current = int(m.group(1))
+            menus[current] = []
+            stack = [menus[current]]
+            continue
+        if current is None:
+            continue
+        s = line.strip()
+        if s == "BEGIN":
+            continue
+        if s == "END":
+            stack.pop()
+            if not stack:
+                current = None
+            continue
+        p = POPUP.match(line)
+        if p:
+            children = []
+            stack[-1].append(("popup", p.group(1).replace('""', '"'), children))
+            stack.append(children)
+            continue
+        i = ITEM.match(line)
+        if i:
+            if i.group(2) is None:
+                stack[-1].append(("separator",))
+            else:
+                stack[-1].append(("item", int(i.group(2)), i.group(1).replace('""', '"').replace("\\t", "\t")))
+    return menus
+
+
+def parse_dump(path):
+    blocks, block = [], None
+    for line in open(path, encoding="cp1252"):
+        line = line.rstrip("\r\n")
+        if line.startswith("bar "):
+            _, resource, handle, _, mode = line.split(" ")
+            block = {"resource": int(resource), "handle": handle, "mode": int(mode), "items": []}
+        elif line == "end":
+            blocks.append(block)
+            block = None
+        elif block is not None:
+            depth, rest = line.split(" ", 1)
+            if rest == "separator":
+                block["items"].append((int(depth), "separator"))
+            elif rest.startswith("popup "):
+                _, handle, state, text = rest.split(" ", 3)
+                block["items"].append((int(depth), "popup", handle, state, text))
+            else:
+                number, state, mark, text = rest.split(" ", 3)
+                block["items"].append((int(depth), "item", int(number), state, mark, text))
+    return blocks
+
+
+def expected_items(menus, texts, items, depth, dumped, at, errors, where):
+    """Walks the script's items against the dump from position `at`;
+    returns the position after them."""
+    for entry in items:
+        if at >= len(dumped):
+            errors.append(f"{where}: the dump ends before {entry}")
+            return at
+        got = dumped[at]
+        if entry[0] == "separator":
+            if got[:2] != (depth, "separator"):
+                errors.append(f"{where}: expected a separator at depth {depth}, got {got}")
+            at += 1
+        elif entry[0] == "popup":
+            if got[:2] != (depth, "popup") or got[4] != entry[1]:
+                errors.append(f"{where}: expected pop-up {entry[1]!r} at depth {depth}, got {got}")
+                return len(dumped)
+            at = expected_items(menus, texts, entry[2], depth + 1, dumped, at + 1, errors, where + "/" + entry[1])
+        else:
+            number, text = entry[1], texts.get(entry[1], entry[2])
+            submenu = 0xBF00 <= number <= 0xBFFF and (number - 0xBF00) in menus
+            if number == 0xC3E8 and got[1] == "popup":
+                submenu, number = True, 0xBF00 + 26
+            if submenu and got[1] == "popup":
+                # A numbered submenu in place: its items follow one level down.
+                at = expected_items(menus, texts, menus[number - 0xBF00], depth + 1, dumped, at + 1, errors,
+                                    where + "/" + got[4])
+                continue
+            if got[:3] != (depth, "item", entry[1]) or got[5] != text:
+                errors.append(f"{where}: expected item {entry[1]} {text!r} at depth {depth}, got {got}")
+            at += 1
+    return at
+
+
+def main(argv):
+    menus = parse_menus(argv[1])
+    table = {}
+    for line in open(argv[2]):
+        fields = line.rstrip("\n").split("#")[0].split(" ", 4)
+        if len(fields) >= 4:
+            text = fields[4].strip().replace("\\t", "\t") if len(fields) == 5 else ""
+            text = text or None
+            table[(int(fields[0]), int(fields[1]))] = (fields[2], fields[3], text)
+    blocks = parse_dump(argv[3])
+    bars = [int(b) for b in argv[4:]]
+    errors = []
+    if len(blocks) != len(bars):
+        errors.append(f"{len(blocks)} dumps for {len(bars)} expected bars")
+    handles, scripts = {}, set()
+    for index, (block, bar) in enumerate(zip(blocks, bars)):
+        where = f"dump {index + 1} (bar {bar})"
+        if block["resource"] != bar:
+            errors.append(f"{where}: bar {block['resource']} is installed")
+            continue
+        handles.setdefault(bar, set()).add(block["handle"])
+        items = block["items"]
+        # The window list the MDI client adds after the Window menu's items,
+        # with its separator, is the system's.
+        items = [it for i, it in enumerate(items)
+                 if not (it[1] == "item" and it[2] >= 0xFF00) and
+                 not (it[1] == "separator" and i + 1 < len(items) and items[i + 1][1] == "item"
+                      and items[i + 1][2] >= 0xFF00)]
+        texts = {number: want[2] for (b, number), want in table.items() if b == bar and want[2] is not None}
+        end = expected_items(menus, texts, menus[bar], 0, items, 0, errors, where)
+        if end != len(items):
+            errors.append(f"{where}: {len(items) - end} items more than the script has, from {items[end]}")
+        for it in items:
+            if it[1] == "popup" and it[4] == "&Scripts":
+                scripts.add(it[2])
+            if it[1] != "item" or it[2] >= 0xFF00:
+                continue
+            want = table.get((bar, it[2]))
+            if want is None:
+                errors.append(f"{where}: command {it[2]} {it[5]!r} is not in the expected table")
+            elif want[:2] != (it[3], it[4]):
+                errors.append(f"{where}: command {it[2]} {it[5]!r} is {it[3]} {it[4]}, expected {want[0]} {want[1]}")
+    for bar, seen in handles.items():
+        if len(seen) != 1:
+            errors.append(f"bar {bar} was made {len(seen)} times")
+    if len(scripts) != 1:
+        errors.append(f"the bars hold {len(scripts)} different scripts menus")
+    for e in errors:
+        print("check_menu_dump:", e)
+    print(f"check_menu_dump: {len(blocks)} dumps, {sum(len(b['items']) for b in blocks)} items, {len(errors)} errors")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
