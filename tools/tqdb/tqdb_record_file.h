@@ -6,6 +6,7 @@
 
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "relations/relationships.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"
 
@@ -31,6 +32,9 @@ class RecordFile {
       tabulo::core::RecordSet* set = document_.firstRecordSet;
       tabulo::core::CloseRecordSet(&set);
     }
+    // The core's relationships load a document's table when they first look
+    // at it; it goes with the file.
+    tabulo::core::UnloadRelationTable(&document_);
     if (open_) tabulo::core::CloseDocRecordState(&document_);
     if (open_) tabulo::core::StoreCloseFile(slot_);
     if (slot_) tabulo::core::StoreFreeCursor(slot_);
