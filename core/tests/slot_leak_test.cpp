@@ -191,9 +191,11 @@ TEST_F(SlotLeaks, EveryTaskGivesBackItsSlotsWhateverItMeets) {
   for (const Task& task : tasks) {
     for (const Condition& condition : conditions) {
       FreshDocument(++run);
-      const std::string what = std::string(task.name) + ", " + condition.name + " (kind " +
-                               std::to_string(int(condition.kind)) + " from call " + std::to_string(condition.from) +
-                               ")";
+      static const char* const kCallNames[] = {"reads", "writes", "flushes", "extensions"};
+      const std::string what = std::string(task.name) + ", " + condition.name +
+                               (condition.failing ? std::string(" (") + kCallNames[int(condition.kind)] +
+                                                        " refused from call " + std::to_string(condition.from) + ")"
+                                                  : "");
       FreeRecordCursorCache();
       const std::vector<int16_t> before = TakenSlots();
       const int16_t highWater = SlotHighWater();
