@@ -1,4 +1,5 @@
-// The program's core services. Relationships, plug-in notices, the record
+// The program's core services. Relationships (with the document files they
+// reach and the summaries over related records), plug-in notices, the record
 // display and the network are not part of the program yet, so it names their
 // "none" services; when they arrive they replace those lines.
 #include "core_services.h"
@@ -23,6 +24,8 @@ tabulo::core::CoreServices ProgramCoreServices() {
   services.recordDisplay = &NoRecordDisplay();
   services.network = &NoNetwork();
   services.hostedRequests = NoHostedRequests();
+  services.documentFiles = &NoDocumentFiles();
+  services.summaryValues = NoSummaryValues();
   return services;
 }
 

@@ -1,5 +1,6 @@
 // The registry reader in force and the settings-file reader.
 #include "app_registry.h"
+#include "core_service_setters.h"
 
 #include <cerrno>
 #include <cstdlib>

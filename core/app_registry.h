@@ -21,9 +21,8 @@ class AppRegistry {
 
 // The reader for this platform.
 AppRegistry& PlatformAppRegistry();
-// The reader in force (tests install their own); null returns to the platform's.
+// The reader the core was started with; the platform's when none is installed.
 AppRegistry& CurrentAppRegistry();
-void SetAppRegistry(AppRegistry* registry);
 
 // XRegistry::Read: the value, or the default when it cannot be read.
 int64_t RegistryReadInt(const std::string& section, const std::string& name, int64_t fallback);

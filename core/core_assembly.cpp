@@ -2,6 +2,7 @@
 // each to the part of the core that calls it, and starting the storage engine
 // and the record core; stopping takes everything down again.
 #include "core_assembly.h"
+#include "core_service_setters.h"
 
 #include "conversion/language_map.h"
 #include "storage_facade.h"
@@ -33,6 +34,7 @@ class NoDisplay : public RecordDisplay {
 };
 
 HostedReply ClearedReply(const HostedRequest&) { return HostedReply{}; }
+int16_t EmptySummary(RecordSet*, const FieldRef*, FieldValue*) { return 0; }
 
 // The first service left out, in the order of CoreService.
 CoreService FirstMissing(const CoreServices& services) {
@@ -47,6 +49,8 @@ CoreService FirstMissing(const CoreServices& services) {
   if (!services.recordDisplay) return CoreService::kRecordDisplay;
   if (!services.network) return CoreService::kNetwork;
   if (!services.hostedRequests) return CoreService::kHostedRequests;
+  if (!services.documentFiles) return CoreService::kDocumentFiles;
+  if (!services.summaryValues) return CoreService::kSummaryValues;
   return CoreService::kNone;
 }
 
@@ -69,6 +73,9 @@ void Install(const CoreServices* services) {
   SetRecordDisplay(services ? Installed(services->recordDisplay, &NoRecordDisplay()) : nullptr);
   SetNetworkHooks(services ? services->network : nullptr);
   SetHostedRequestProc(services ? services->hostedRequests : nullptr);
+  SetDocumentFiles(services ? Installed(services->documentFiles, &NoDocumentFiles()) : nullptr);
+  SummaryValueReader summaries = services ? services->summaryValues : nullptr;
+  SetSummaryValueReader(summaries == NoSummaryValues() ? nullptr : summaries);
 }
 
 }  // namespace
@@ -77,12 +84,12 @@ const char* CoreServiceName(CoreService service) {
   static const char* const kNames[] = {
       "none",          "shell",           "registry",     "index language map", "relation services",
       "record relations", "container uses", "record state", "plug-in notices",    "record display",
-      "network",       "hosted requests",
+      "network",       "hosted requests", "document files", "summary values",
   };
   return kNames[int(service)];
 }
 
-CoreStart StartCore(const CoreServices& services) {
+CoreStart StartCore(const CoreServices& services, CoreParts parts) {
   CoreStart result;
   result.missing = FirstMissing(services);
   if (result.missing != CoreService::kNone) {
@@ -97,7 +104,7 @@ CoreStart StartCore(const CoreServices& services) {
     Install(nullptr);
     return result;
   }
-  StartRecordCore();
+  if (parts == CoreParts::kAll) StartRecordCore();
   gCoreRunning = true;
   return result;
 }
@@ -148,6 +155,13 @@ const NetworkHooks& NoNetwork() {
 }
 
 HostedRequestProc NoHostedRequests() { return ClearedReply; }
+
+const DocumentFiles& NoDocumentFiles() {
+  static const DocumentFiles none = {nullptr, nullptr};
+  return none;
+}
+
+SummaryValueReader NoSummaryValues() { return EmptySummary; }
 
 const uint8_t* EveryIndexLanguage() {
   // Stands for no map at all, which offers every language (see Install).

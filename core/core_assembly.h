@@ -1,10 +1,11 @@
 // The one place a program puts a working core together. The core calls out
 // to the program for its shell (alerts, progress, the fatal exit), its
 // settings registry, the index language map, relationships (for related
-// record sets and for deleting and walking related records), the catalog's
-// container use counts and its part in opening documents, plug-in notices,
-// the record display and the network (its idle and shut-down hooks and the
-// hosted request transport). Every program -- tqdb, the application, the
+// record sets and for deleting and walking related records), the document
+// files relationships reach, summary values, the catalog's container use
+// counts and its part in opening documents, plug-in notices, the record
+// display and the network (its idle and shut-down hooks and the hosted
+// request transport). Every program -- tqdb, the application, the
 // plug-in host, the tests -- names all of them in one CoreServices and starts
 // the core with StartCore, which refuses to start when one is missing: a
 // program that has no network or no plug-ins says so with the explicit "none"
@@ -13,6 +14,7 @@
 #include <cstdint>
 
 #include "app_registry.h"
+#include "document_files.h"
 #include "editing/container_value_uses.h"
 #include "editing/plugin_notices.h"
 #include "editing/record_display.h"
@@ -22,6 +24,7 @@
 #include "records/related_record_set.h"
 #include "shell_services.h"
 #include "storage_engine.h"
+#include "values/field_value_read.h"
 
 namespace tabulo::core {
 
@@ -37,6 +40,8 @@ struct CoreServices {
   RecordDisplay* recordDisplay = nullptr;
   const NetworkHooks* network = nullptr;
   HostedRequestProc hostedRequests = nullptr;
+  const DocumentFiles* documentFiles = nullptr;
+  SummaryValueReader summaryValues = nullptr;
 };
 
 // The services by name, for the start-up error.
@@ -53,18 +58,22 @@ enum class CoreService : uint8_t {
   kRecordDisplay,
   kNetwork,
   kHostedRequests,
+  kDocumentFiles,
+  kSummaryValues,
 };
 const char* CoreServiceName(CoreService service);
 
 // StartCore's result: kEngineNoErr (0) with the storage engine and the record
-// core running; kErrServiceMissing naming the first missing service (nothing
+// core running (only the storage engine for CoreParts::kStorage, which tests
+// of the storage layer use); kErrServiceMissing naming the first missing service (nothing
 // is started or changed); or the storage engine's start-up error.
 constexpr int16_t kErrServiceMissing = -1850;
 struct CoreStart {
   int16_t error = 0;
   CoreService missing = CoreService::kNone;
 };
-CoreStart StartCore(const CoreServices& services);
+enum class CoreParts : uint8_t { kAll, kStorage };
+CoreStart StartCore(const CoreServices& services, CoreParts parts = CoreParts::kAll);
 // Stops the record core and the storage engine (closing every file) and
 // leaves no service installed. Harmless when the core is not running.
 void StopCore();
@@ -74,7 +83,8 @@ bool CoreRunning();
 // Without relationships every relationship is unknown and no record has
 // related records; without container uses no use counts are kept; without a
 // network the idle and shut-down hooks do nothing and hosted requests get a
-// cleared reply.
+// cleared reply; without document files only documents whose relationships
+// are loaded are known; without summary values a summary field reads empty.
 const RelationServices& NoRelationServices();
 RecordRelations& NoRecordRelations();
 const ContainerUseHooks& NoContainerUses();
@@ -83,6 +93,8 @@ PlugInNotices& NoPlugInNotices();
 RecordDisplay& NoRecordDisplay();
 const NetworkHooks& NoNetwork();
 HostedRequestProc NoHostedRequests();
+const DocumentFiles& NoDocumentFiles();
+SummaryValueReader NoSummaryValues();
 // The map that offers every index language, language 0 the default.
 const uint8_t* EveryIndexLanguage();
 

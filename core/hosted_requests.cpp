@@ -1,5 +1,6 @@
 // The installed hosted request procedure.
 #include "hosted_requests.h"
+#include "core_service_setters.h"
 
 #include "store_cursor.h"
 #include "store_slot_table.h"

@@ -47,7 +47,6 @@ struct HostedReply {
 };
 
 using HostedRequestProc = HostedReply (*)(const HostedRequest& request);
-void SetHostedRequestProc(HostedRequestProc proc);
 // The reply, cleared when no procedure is installed.
 HostedReply SendFileRequest(const HostedRequest& request);
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "node_cursor.h"
 #include "storage_facade.h"
 
 namespace tabulo::core {
@@ -33,20 +34,19 @@ void ListLevel(int16_t slot, const std::string& path, bool topLevel, std::string
   } else {
     more = StoreNextData(slot, key, value, &length);
   }
-  int16_t inner = 0;
+  NodeCursor inner = NodeCursor::None();  // taken at the first sub-tree
   for (; more; more = StoreNextData(slot, key, value, &length)) {
     std::string name = path + SegmentText(key + 1);
     bool subTree = length == 0 && value[0] == 2;
     if (subTree) {
       *out += name + "/\n";
-      if (!inner) StoreNewCursor(&inner);
-      StoreSetCursor(slot, inner);
-      ListLevel(inner, name, false, out);
+      if (!inner.slot()) inner = NodeCursor();
+      StoreSetCursor(slot, inner.slot());
+      ListLevel(inner.slot(), name, false, out);
     } else {
       *out += length ? name + " = " + HexBytes(value, length, "") + "\n" : name + "\n";
     }
   }
-  if (inner) StoreFreeCursor(inner);
 }
 
 }  // namespace

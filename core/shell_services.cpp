@@ -3,6 +3,7 @@
 // file-full error ends the program (nobody can fix the disk and choose to go
 // on), the tick count comes from the steady clock.
 #include "shell_services.h"
+#include "core_service_setters.h"
 
 #include <chrono>
 #include <cstdio>
@@ -44,7 +45,8 @@ void NoParams(ProgressHandle, const unsigned char*, const unsigned char*, const 
               const unsigned char*) {}
 void NoShow(ProgressHandle) {}
 
-ShellServices gServices = StandInShellServices();
+// The core calls the services through the struct it was given.
+const ShellServices* gServices = nullptr;
 
 }  // namespace
 
@@ -62,21 +64,22 @@ ShellServices StandInShellServices() {
   return services;
 }
 
-const ShellServices& Shell() { return gServices; }
-
-void SetShellServices(const ShellServices* services) {
-  gServices = services ? *services : StandInShellServices();
+const ShellServices& Shell() {
+  static const ShellServices standIns = StandInShellServices();
+  return gServices ? *gServices : standIns;
 }
+
+void SetShellServices(const ShellServices* services) { gServices = services; }
 
 void ShowEngineError(int16_t message, const QVFS* file) {
-  if (gServices.showEngineError(message, file) == EngineErrorChoice::kQuit) FatalExit();
+  if (Shell().showEngineError(message, file) == EngineErrorChoice::kQuit) FatalExit();
 }
 
-void AlertWithNumber(int16_t alertId, int32_t number) { gServices.alertWithNumber(alertId, number); }
+void AlertWithNumber(int16_t alertId, int32_t number) { Shell().alertWithNumber(alertId, number); }
 
 void FatalExit() {
   StopStorageEngine();
-  gServices.endProgram(1);
+  Shell().endProgram(1);
   std::exit(1);
 }
 

@@ -38,9 +38,8 @@ struct ShellServices {
   void* mainWindow;
 };
 
-// The services in force; SetShellServices(nullptr) returns to the stand-ins.
+// The services in force (the stand-ins when the core installed none).
 const ShellServices& Shell();
-void SetShellServices(const ShellServices* services);
 ShellServices StandInShellServices();
 
 // The engine error alert as the engine's error procedure sees it.

@@ -5,6 +5,7 @@
 // clears the storage slot table. Idle flushing either leaves dirty blocks to
 // the engine's own write-behind or forces a flush every FlushInterval ticks.
 #include "storage_engine.h"
+#include "core_service_setters.h"
 
 #include <cstdint>
 

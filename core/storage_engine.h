@@ -50,7 +50,6 @@ struct NetworkHooks {
   void (*networkIdle)();
   void (*unloadTransport)();
 };
-void SetNetworkHooks(const NetworkHooks* hooks);  // null: no network
 void SetNetworkRunning(bool running);
 bool NetworkRunning();
 

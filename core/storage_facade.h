@@ -16,6 +16,9 @@ namespace tabulo::core {
 // One empty segment: the key of a node's sub-tree marker. Set when the engine starts.
 extern StoreKey kSubTreeMarkerKey;
 
+// A new slot, never 0: running out of slots ends the program in the slot
+// allocator, the one place that handles it. The core takes its slots through
+// NodeCursor (node_cursor.h), which frees them whatever path a task leaves by.
 int16_t StoreNewCursor(int16_t* slot);
 uint8_t StoreUnsetCursor(int16_t slot);
 void StoreFreeCursor(int16_t slot);

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "catalog/node_cursor.h"
 #include "editing/host_locks.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "storage_facade.h"
 #include "values/big_values.h"
 

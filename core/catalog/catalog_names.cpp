@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "catalog/node_cursor.h"
 #include "intl/xintl.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "storage_facade.h"
 
 namespace tabulo::core {
@@ -142,25 +142,22 @@ bool CopyLayoutGraphics(int16_t source, int16_t target) {
   return copied;
 }
 
-int16_t OpenKindNode(DocRecord* document, int16_t kind, uint8_t node, CatalogCopy copy) {
+NodeCursor OpenKindNode(DocRecord* document, int16_t kind, uint8_t node, CatalogCopy copy) {
   StoreKey key;
-  int16_t cursor = 0;
-  if (!SubKey(kind, node, key) || StoreNewCursor(&cursor) == 0) return 0;
+  if (!SubKey(kind, node, key)) return NodeCursor::None();
   int16_t slot = copy == CatalogCopy::kCache ? document->cacheSlot : document->localSlot;
-  if (StoreDescendOrMake(slot, key, cursor)) return cursor;
-  StoreFreeCursor(cursor);
-  return 0;
+  return NodeCursor(slot, key, NodeCursor::Missing::kCreate);
 }
 
 }  // namespace
 
-int16_t CatalogOpenObjects(DocRecord* document, int16_t kind, CatalogCopy copy) {
+NodeCursor CatalogOpenObjects(DocRecord* document, int16_t kind, CatalogCopy copy) {
   return OpenKindNode(document, kind, kObjectsNode, copy);
 }
-int16_t CatalogOpenIds(DocRecord* document, int16_t kind, CatalogCopy copy) {
+NodeCursor CatalogOpenIds(DocRecord* document, int16_t kind, CatalogCopy copy) {
   return OpenKindNode(document, kind, kPositionsNode, copy);
 }
-int16_t CatalogOpenNames(DocRecord* document, int16_t kind, CatalogCopy copy) {
+NodeCursor CatalogOpenNames(DocRecord* document, int16_t kind, CatalogCopy copy) {
   return OpenKindNode(document, kind, kNamesNode, copy);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "catalog/catalog.h"
+#include "node_cursor.h"
 
 namespace tabulo::core {
 
@@ -19,11 +20,11 @@ namespace tabulo::core {
 void ChangeCaseCollapseBlanks(uint8_t* text);
 
 // Storage cursors on a kind's objects [P][5], position list [P][3] and names
-// [P][31] in the local slot (or the cache slot), made when missing; 0 when
-// no cursor can be had. The caller frees the cursor with StoreFreeCursor.
-int16_t CatalogOpenObjects(DocRecord* document, int16_t kind, CatalogCopy copy);
-int16_t CatalogOpenIds(DocRecord* document, int16_t kind, CatalogCopy copy);
-int16_t CatalogOpenNames(DocRecord* document, int16_t kind, CatalogCopy copy);
+// [P][31] in the local slot (or the cache slot), made when missing; not open
+// when the node cannot be had. The slot goes with the returned cursor.
+NodeCursor CatalogOpenObjects(DocRecord* document, int16_t kind, CatalogCopy copy);
+NodeCursor CatalogOpenIds(DocRecord* document, int16_t kind, CatalogCopy copy);
+NodeCursor CatalogOpenNames(DocRecord* document, int16_t kind, CatalogCopy copy);
 
 // The id of the first object of the kind whose name equals `name`; false,
 // with the id emptied, when there is none.

@@ -2,9 +2,9 @@
 #include "catalog/catalog_notices.h"
 
 #include "catalog/catalog.h"
-#include "catalog/node_cursor.h"
 #include "editing/host_locks.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "shell_services.h"
 #include "storage_facade.h"
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "catalog/node_cursor.h"
 #include "editing/container_value_uses.h"
 #include "fields/field_area.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "storage_facade.h"
 
 namespace tabulo::core {

@@ -1,5 +1,6 @@
 // Index languages and their menu places; container kind keys.
 #include "language_map.h"
+#include "core_service_setters.h"
 
 #include <cstring>
 

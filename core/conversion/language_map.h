@@ -11,9 +11,9 @@ namespace tabulo::core {
 uint8_t MapPositionOfLanguage(const uint8_t* map, uint8_t language);
 uint8_t MapLanguageAtPosition(const uint8_t* map, uint8_t position);
 
-// The program's map, copied when the resource library is loaded; without one
-// every language counts as offered and language 0 is the default.
-void SetIndexLanguageMap(const uint8_t* map);
+// The map the core was started with (the program copies it from its resource
+// library); without one every language counts as offered and language 0 is
+// the default.
 bool IsIndexLanguageListed(uint8_t language);
 uint8_t ValidIndexLanguage(uint8_t language);
 uint8_t NormalizeIndexLanguage(uint8_t language);

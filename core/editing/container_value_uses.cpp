@@ -1,5 +1,6 @@
 // Telling the catalog when container values start or stop naming objects.
 #include "editing/container_value_uses.h"
+#include "core_service_setters.h"
 
 #include "fields/field_area.h"
 #include "records/record_set.h"

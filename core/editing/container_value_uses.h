@@ -18,7 +18,6 @@ struct ContainerUseHooks {
   // the caller's); its id goes to newId. False when it cannot be loaded.
   bool (*copyObject)(DocRecord* source, const uint8_t* objectId, DocRecord* destination, uint8_t* newId);
 };
-void SetContainerUseHooks(const ContainerUseHooks* hooks);  // null: none
 
 // One use more or less of the object a length-prefixed container value
 // names; nothing for an empty value.

@@ -4,6 +4,7 @@
 
 #include "editing/record_editing.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -22,18 +23,10 @@ int16_t BackupSlot(const RecordSet* set) {
   return (set->flags & kSetUnstored) ? set->document->scratchSlot : set->document->stateSlot;
 }
 
-int16_t OpenBackupCursor(const RecordSet* set, bool make) {
+NodeCursor OpenBackupCursor(const RecordSet* set, bool make) {
   StoreKey key;
   BackupKey(set->currentKey, key);
-  int16_t cursor = 0;
-  StoreNewCursor(&cursor);
-  if (!cursor) return 0;
-  bool found = make ? StoreDescendOrMake(BackupSlot(set), key, cursor) : StoreDescend(BackupSlot(set), key, cursor);
-  if (!found) {
-    StoreFreeCursor(cursor);
-    return 0;
-  }
-  return cursor;
+  return NodeCursor(BackupSlot(set), key, make ? NodeCursor::Missing::kCreate : NodeCursor::Missing::kFail);
 }
 
 void DeleteBackup(const RecordSet* set) {

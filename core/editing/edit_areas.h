@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "node_cursor.h"
+
 namespace tabulo::core {
 
 struct DocRecord;
@@ -17,8 +19,8 @@ void BackupKey(const uint8_t* recordId, uint8_t* key);
 int16_t BackupSlot(const RecordSet* set);
 
 // A storage cursor on the current record's backup node (made when asked);
-// 0 when there is none. Free it with StoreFreeCursor.
-int16_t OpenBackupCursor(const RecordSet* set, bool make);
+// not open when there is none.
+NodeCursor OpenBackupCursor(const RecordSet* set, bool make);
 void DeleteBackup(const RecordSet* set);
 
 // Raises the modification count inside the record data the cursor stands in.

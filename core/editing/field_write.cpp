@@ -5,6 +5,7 @@
 #include "editing/edit_areas.h"
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
+#include "node_cursor.h"
 #include "storage_facade.h"
 #include "values/field_value_read.h"
 #include "values/record_cursors.h"
@@ -22,11 +23,11 @@ bool IsGlobal(const FieldRef* reference) { return reference->definition.storageK
 // value key is there already; whether it was there.
 bool SavePriorValue(RecordSet* set, const FieldRef* reference, int16_t record, const uint8_t* valueKey) {
   if ((set->flags & kSetNewRecord) && reference->definition.dataType != kContainerType) return false;
-  int16_t backup = OpenBackupCursor(set, true);
-  if (!backup) return false;
+  NodeCursor backupCursor = OpenBackupCursor(set, true);
+  if (!backupCursor.open()) return false;
+  const int16_t backup = backupCursor.slot();
   bool saved = StoreKeyExists(backup, valueKey);
   if (!saved) StoreCopyTree(record, valueKey, backup, valueKey, true);
-  StoreFreeCursor(backup);
   return saved;
 }
 
@@ -151,15 +152,14 @@ int16_t SetFieldValue(RecordSet* set, FieldRef* reference, const uint8_t* shortV
 
 void RecordSetMarkModified(RecordSet* set) {
   set->flags |= kSetModified;
-  if (int16_t backup = OpenBackupCursor(set, true)) StoreFreeCursor(backup);
+  OpenBackupCursor(set, true);  // makes the backup node
 }
 
 void RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey) {
   set->flags |= kSetModified;
-  if (int16_t backup = OpenBackupCursor(set, true)) {
+  if (NodeCursor backup = OpenBackupCursor(set, true); backup.open()) {
     // A field changed earlier in this edit keeps the prior value saved then.
-    if (!StoreKeyExists(backup, valueKey)) StorePutKey(backup, valueKey);
-    StoreFreeCursor(backup);
+    if (!backup.SeekTo(valueKey)) StorePutKey(backup.slot(), valueKey);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -72,15 +73,13 @@ uint16_t HostLockHolder(const DocRecord* document, const uint8_t* key) {
 void ClearHostLocks() { gLocks.clear(); }
 
 bool HostNewRecordId(const DocRecord* document, uint8_t* recordId) {
-  int16_t node = 0;
-  StoreNewCursor(&node);
-  if (!node) return false;
+  NodeCursor nodeCursor;
+  const int16_t node = nodeCursor.slot();
   bool made = StoreDescendOrMake(document->mainSlot, KeyOfByte(5), node);
   if (made) StoreNextSerial(recordId, node);
   made = made && KeyIsSerial(recordId) && recordId[0] < kCurrentKeyBytes &&
          StoreDescendOrMake(document->mainSlot, kAllRecordsListKey, node);
   if (made) StorePutKey(node, recordId);
-  StoreFreeCursor(node);
   if (!made) return false;
   StoreKey dataKey;
   KeyJoin2(dataKey, KeyOfByte(5), recordId);

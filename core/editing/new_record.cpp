@@ -7,6 +7,7 @@
 #include "editing/host_locks.h"
 #include "editing/record_editing.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/record_modify_check.h"
 #include "records/sorted_list.h"
 #include "records/store_probe.h"
@@ -31,9 +32,8 @@ void DuplicateRecordData(RecordSet* set, const uint8_t* sourceId, int16_t source
   StoreCopyTree(sourceSlot, from, target, to, false);
   set->flags |= kSetModified;
   // Every container value of the copy names its object once more.
-  int16_t copy = 0;
-  StoreNewCursor(&copy);
-  if (!copy) return;
+  NodeCursor copyCursor;
+  const int16_t copy = copyCursor.slot();
   if (StoreDescend(target, to, copy)) {
     StoreKey key;
     uint8_t id[kShortValueBytes] = {};
@@ -41,24 +41,19 @@ void DuplicateRecordData(RecordSet* set, const uint8_t* sourceId, int16_t source
     while (StoreNext(copy, key, id))
       if (id[0] > 0 && IsContainerValueKey(document, key)) AddContainerUse(document, id);
   }
-  StoreFreeCursor(copy);
 }
 
 // Puts the id under a list node of a slot.
 void PutInList(int16_t slot, const uint8_t* listKey, const uint8_t* recordId) {
-  int16_t node = 0;
-  StoreNewCursor(&node);
-  if (!node) return;
+  NodeCursor nodeCursor;
+  const int16_t node = nodeCursor.slot();
   if (StoreDescendOrMake(slot, listKey, node)) StorePutKey(node, recordId);
-  StoreFreeCursor(node);
 }
 
 void MakeEmptyNode(int16_t slot, const uint8_t* key) {
-  int16_t node = 0;
-  StoreNewCursor(&node);
-  if (!node) return;
+  NodeCursor nodeCursor;
+  const int16_t node = nodeCursor.slot();
   StoreDescendOrMake(slot, key, node);
-  StoreFreeCursor(node);
 }
 
 void StartEditingNew(RecordSet* set, const uint8_t* recordId) {
@@ -135,22 +130,20 @@ int16_t NewFindRequest(RecordSet* set, bool duplicate) {
   KeyCopy(sourceId, set->currentKey);
   int32_t position = 0;
   if (KeyCompare(set->listKey, kFindRequestListKey)) {
-    int16_t node = 0;
-    StoreNewCursor(&node);
-    bool made = node && StoreDescendOrMake(document->stateSlot, KeyOfByte(6), node);
+    NodeCursor nodeCursor;
+    const int16_t node = nodeCursor.slot();
+    bool made = StoreDescendOrMake(document->stateSlot, KeyOfByte(6), node);
     if (made) StoreNextSerial(newId, node);
-    if (node) StoreFreeCursor(node);
     if (!made || !KeyIsSerial(newId)) return kErrMayNotModify;
     position = int32_t(++document->findRequestCount);
   } else {
-    int16_t list = 0;
-    StoreNewCursor(&list);
+    NodeCursor listCursor;
+    const int16_t list = listCursor.slot();
     KeyClear(newId);
-    if (list && StoreDescend(set->listSlot, set->listKey, list)) {
+    if (StoreDescend(set->listSlot, set->listKey, list)) {
       StoreKeyExists(list, kHighestBoundKey);
       if (!StorePrevKey(list, newId)) KeyClear(newId);
     }
-    if (list) StoreFreeCursor(list);
     if (!KeyIncSerial(newId)) return kErrMayNotModify;
   }
   if (newId[0] >= kCurrentKeyBytes) return kErrMayNotModify;

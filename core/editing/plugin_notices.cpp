@@ -1,5 +1,6 @@
 // Routing of record change notices to the installed plug-in host.
 #include "editing/plugin_notices.h"
+#include "core_service_setters.h"
 
 namespace tabulo::core {
 namespace {

@@ -21,8 +21,6 @@ class PlugInNotices {
   virtual void NotifyPlugIns(uint8_t event, DocRecord* document, const uint8_t* recordId) = 0;
 };
 
-// The notices in force; null returns to none.
-void SetPlugInNotices(PlugInNotices* notices);
 void NotifyPlugIns(uint8_t event, DocRecord* document, const uint8_t* recordId);
 
 }  // namespace tabulo::core

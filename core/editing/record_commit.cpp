@@ -7,6 +7,7 @@
 #include "editing/plugin_notices.h"
 #include "editing/record_display.h"
 #include "editing/record_editing.h"
+#include "node_cursor.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
@@ -35,14 +36,14 @@ void IndexStoredRecord(const RecordSet* set, bool isNew) {
 // reverted; once the edit is stored, the container values among them name
 // their objects no more.
 void ReleaseSavedContainers(RecordSet* set) {
-  int16_t backup = OpenBackupCursor(set, false);
-  if (!backup) return;
+  NodeCursor backupCursor = OpenBackupCursor(set, false);
+  if (!backupCursor.open()) return;
+  const int16_t backup = backupCursor.slot();
   StoreKey key;
   uint8_t id[kShortValueBytes] = {};
   StoreSeekFirst(backup);
   while (StoreNext(backup, key, id))
     if (id[0] > 0 && IsContainerValueKey(set->document, key)) ReleaseContainerUse(set->document, id);
-  StoreFreeCursor(backup);
 }
 
 void StoreEditedRecord(RecordSet* set) {
@@ -57,11 +58,10 @@ void StoreEditedRecord(RecordSet* set) {
     if ((set->flags & kSetModified) || isNew) {
       if (!isNew && (set->flags & kSetModified)) ReleaseSavedContainers(set);
       if (!isNew && (set->flags2 & kSet2DataChanged)) {
-        int16_t data = 0;
-        StoreNewCursor(&data);
+        NodeCursor dataCursor;
+        const int16_t data = dataCursor.slot();
         int16_t source = direct ? document->mainSlot : document->scratchSlot;
-        if (data && StoreDescend(source, dataKey, data)) RaiseModCount(data);
-        if (data) StoreFreeCursor(data);
+        if (StoreDescend(source, dataKey, data)) RaiseModCount(data);
       }
       if (!direct) StoreCopyTree(document->scratchSlot, dataKey, document->mainSlot, dataKey, false);
       IndexStoredRecord(set, isNew);

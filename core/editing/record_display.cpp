@@ -1,5 +1,6 @@
 // The installed record display.
 #include "editing/record_display.h"
+#include "core_service_setters.h"
 
 namespace tabulo::core {
 namespace {

@@ -18,7 +18,6 @@ class RecordDisplay {
   virtual void RefreshRelatedDisplays(DocRecord* document) = 0;
 };
 
-void SetRecordDisplay(RecordDisplay* display);
 RecordDisplay* CurrentRecordDisplay();  // null when none is installed
 
 }  // namespace tabulo::core

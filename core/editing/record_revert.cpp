@@ -4,6 +4,7 @@
 #include "editing/edit_areas.h"
 #include "editing/record_display.h"
 #include "editing/record_editing.h"
+#include "node_cursor.h"
 #include "storage_facade.h"
 #include "values/record_cursors.h"
 
@@ -15,8 +16,9 @@ constexpr uint8_t kBareKeyKind = 1;
 // Puts every saved prior value back into the record data; a key saved
 // without value deletes the value.
 void RestorePriorValues(RecordSet* set) {
-  int16_t backup = OpenBackupCursor(set, false);
-  if (!backup) return;
+  NodeCursor backupCursor = OpenBackupCursor(set, false);
+  if (!backupCursor.open()) return;
+  const int16_t backup = backupCursor.slot();
   int16_t record = 0;
   if (OpenRecordCursor(set, false, &record)) {
     StoreKey key;
@@ -34,7 +36,6 @@ void RestorePriorValues(RecordSet* set) {
     }
     ReleaseRecordCursor(set, record);
   }
-  StoreFreeCursor(backup);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "conversion/language_map.h"
 #include "field_texts.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
 
@@ -23,24 +24,6 @@ constexpr uint8_t kFieldAreas = 5;
 constexpr uint8_t kContainerList = 15;
 constexpr uint8_t kNameSubKey = 1;
 constexpr uint8_t kIndexRoots = 1;
-
-// A slot descended to a path under another, freed at the end of the scope.
-class NodeCursor {
- public:
-  NodeCursor(int16_t parent, const uint8_t* path, bool make) {
-    StoreNewCursor(&slot_);
-    found_ = make ? StoreDescendOrMake(parent, path, slot_) : StoreDescend(parent, path, slot_);
-  }
-  ~NodeCursor() { StoreFreeCursor(slot_); }
-  NodeCursor(const NodeCursor&) = delete;
-  NodeCursor& operator=(const NodeCursor&) = delete;
-  bool found() const { return found_; }
-  int16_t slot() const { return slot_; }
-
- private:
-  int16_t slot_ = 0;
-  bool found_ = false;
-};
 
 // [3][a][b]... built from one-byte keys and whole keys.
 void AreaPath(uint8_t* path, uint8_t part, const uint8_t* rest = nullptr, const uint8_t* tail = nullptr) {
@@ -260,22 +243,22 @@ int16_t ValidateFieldName(FieldDocument* document, const uint8_t* name, FieldAle
 
 bool AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey, const uint8_t* name) {
   int16_t local = document->localSlot;
-  NodeCursor root(local, KeyOfByte(kFieldRoot), true);
-  if (!root.found()) return false;
+  NodeCursor root(local, KeyOfByte(kFieldRoot), NodeCursor::Missing::kCreate);
+  if (!root.open()) return false;
   StoreNextSerial(newKey, root.slot());
   if (newKey[0] == 0) return false;
   StoreKey areaPath;
   AreaPath(areaPath, kFieldAreas, newKey);
-  NodeCursor area(local, areaPath, true);
-  if (!area.found()) return false;
+  NodeCursor area(local, areaPath, NodeCursor::Missing::kCreate);
+  if (!area.open()) return false;
   if (source) {
     StoreKey sourcePath;
     AreaPath(sourcePath, kFieldAreas, source);
-    NodeCursor from(local, sourcePath, false);
+    NodeCursor from(local, sourcePath);
     StoreKey subKey;
     uint8_t bytes[kMaxStoreData];
     uint16_t length = 0;
-    if (from.found()) {
+    if (from.open()) {
       StoreSeekFirst(from.slot());
       while (StoreNextData(from.slot(), subKey, bytes, &length))
         if (KeyDiffers(subKey, KeyOfByte(kNameSubKey))) StorePutData(area.slot(), subKey, bytes, length);
@@ -293,8 +276,8 @@ void FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add
   int16_t local = document->localSlot;
   StoreKey orderPath;
   AreaPath(orderPath, kFieldOrder);
-  NodeCursor order(local, orderPath, add);
-  if (order.found()) {
+  NodeCursor order(local, orderPath, add ? NodeCursor::Missing::kCreate : NodeCursor::Missing::kFail);
+  if (order.open()) {
     StoreKey entry, value;
     uint16_t last = 0;
     StoreSeekFirst(order.slot());
@@ -339,8 +322,8 @@ void FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool add
 void RewriteFieldOrder(FieldDocument* document, const uint8_t* const* fieldKeys, int count) {
   StoreKey orderPath;
   AreaPath(orderPath, kFieldOrder);
-  NodeCursor order(document->localSlot, orderPath, true);
-  if (!order.found()) return;
+  NodeCursor order(document->localSlot, orderPath, NodeCursor::Missing::kCreate);
+  if (!order.open()) return;
   for (int i = 0; i < count && i < 0xFFFF; ++i) {
     StoreKey entry;
     KeyFromNumber(entry, uint16_t(i + 1));
@@ -453,11 +436,11 @@ bool CheckFieldLists(FieldDocument* document) {
   for (uint8_t fieldClass = 1; fieldClass <= 8; ++fieldClass) {
     StoreKey path;
     AreaPath(path, kClassLists, KeyOfByte(fieldClass));
-    NodeCursor made(local, path, true);
+    NodeCursor made(local, path, NodeCursor::Missing::kCreate);
   }
-  NodeCursor order(local, orderPath, true);
-  NodeCursor areas(local, areasPath, true);
-  if (!order.found() || !areas.found()) return false;
+  NodeCursor order(local, orderPath, NodeCursor::Missing::kCreate);
+  NodeCursor areas(local, areasPath, NodeCursor::Missing::kCreate);
+  if (!order.open() || !areas.open()) return false;
   // Entries whose field has gone are dropped; the others counted.
   int32_t listed = 0;
   uint16_t last = 0;

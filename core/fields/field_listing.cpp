@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
 
@@ -33,8 +34,8 @@ int ClassListOf(FieldDocument* document, const uint8_t* fieldKey) {
 // The option records of a field's area: every sub-key but the name and the definition.
 std::string OptionLines(FieldDocument* document, const uint8_t* fieldKey) {
   std::string lines;
-  int16_t area = 0;
-  StoreNewCursor(&area);
+  NodeCursor areaCursor;
+  const int16_t area = areaCursor.slot();
   StoreKey path;
   KeyJoin3(path, KeyOfByte(3), KeyOfByte(5), fieldKey);
   if (StoreDescend(document->localSlot, path, area)) {
@@ -53,7 +54,6 @@ std::string OptionLines(FieldDocument* document, const uint8_t* fieldKey) {
       lines += "\n";
     }
   }
-  StoreFreeCursor(area);
   return lines;
 }
 
@@ -61,8 +61,8 @@ std::string OptionLines(FieldDocument* document, const uint8_t* fieldKey) {
 
 std::string ListFields(FieldDocument* document, bool withOptions) {
   std::string listing;
-  int16_t order = 0;
-  StoreNewCursor(&order);
+  NodeCursor orderCursor;
+  const int16_t order = orderCursor.slot();
   StoreKey orderPath;
   KeyJoin2(orderPath, KeyOfByte(3), KeyOfByte(3));
   if (StoreDescend(document->localSlot, orderPath, order)) {
@@ -82,7 +82,6 @@ std::string ListFields(FieldDocument* document, bool withOptions) {
       if (withOptions) listing += OptionLines(document, fieldKey);
     }
   }
-  StoreFreeCursor(order);
   return listing;
 }
 

@@ -16,6 +16,7 @@
 #include "find/find_lists.h"
 #include "find/find_request.h"
 #include "find/record_by_record_find.h"
+#include "node_cursor.h"
 #include "values/field_ref.h"
 #include "indexes/index_lookups.h"
 #include "records/related_record_set.h"
@@ -33,14 +34,10 @@ const uint8_t kOmitMarkKey[3] = {2, 1, 0};
 
 // Storage cursors of a run, freed at its end.
 struct RunCursors {
-  int16_t request = 0;    // on the current request
-  int16_t requestList = 0;  // (254, 1)
-  int16_t criterionList = 0;  // (254, 2)
-  bool Allocate() { return StoreNewCursor(&request) && StoreNewCursor(&requestList) && StoreNewCursor(&criterionList); }
-  ~RunCursors() {
-    for (int16_t slot : {request, requestList, criterionList})
-      if (slot) StoreFreeCursor(slot);
-  }
+  NodeCursor requestCursor, requestListCursor, criterionListCursor;
+  int16_t request = requestCursor.slot();              // on the current request
+  int16_t requestList = requestListCursor.slot();      // (254, 1)
+  int16_t criterionList = criterionListCursor.slot();  // (254, 2)
 };
 
 struct FindRun {
@@ -187,14 +184,15 @@ bool RelatedCriterion(FindRun* run, const uint8_t* relationKey, const uint8_t* f
   ShowFieldName(run, related, fieldKey);
   return RunCriterion(run, [&](int16_t target, const uint8_t* targetKey) -> uint8_t {
     StoreKey relatedKey;
-    int16_t found = 0;
-    if (!StoreNewCursor(&found)) return kFindCannot;
     uint8_t result = kFindCannot;
-    if (MakeEmptyList(related->scratchSlot, ScratchListKey(3, relatedKey), found))
-      result = SearchField(related, fieldKey, text, found, run->progress);
     std::vector<std::string> values;
-    if (result == kFindFound) values = MatchValuesOf(related, found, matchRelated);
-    StoreFreeCursor(found);
+    {
+      NodeCursor foundCursor;
+      const int16_t found = foundCursor.slot();
+      if (MakeEmptyList(related->scratchSlot, ScratchListKey(3, relatedKey), found))
+        result = SearchField(related, fieldKey, text, found, run->progress);
+      if (result == kFindFound) values = MatchValuesOf(related, found, matchRelated);
+    }  // the list's cursor goes before the list
     StoreDelete(related->scratchSlot, ScratchListKey(3, relatedKey));
     if (result != kFindFound) return result;
     bool any = false;
@@ -239,10 +237,8 @@ bool RunCriteria(FindRun* run) {
 }
 
 void PutAllRecords(DocRecord* document, int16_t resultList) {
-  int16_t all = 0;
-  if (!StoreNewCursor(&all)) return;
-  if (StoreDescend(GetListSlot(document, kAllRecordsListKey), kAllRecordsListKey, all)) UnionLists(resultList, all);
-  StoreFreeCursor(all);
+  NodeCursor all(GetListSlot(document, kAllRecordsListKey), kAllRecordsListKey);
+  if (all.open()) UnionLists(resultList, all.slot());
 }
 
 }  // namespace
@@ -257,7 +253,7 @@ int16_t RunFindRequestsCore(DocRecord* document, int16_t requests, int16_t resul
   if (block) block->progressRef = reinterpret_cast<intptr_t>(run.progress);
   bool noCriterionYet = true;
   bool firstRequest = true;
-  bool started = block && run.cursors.Allocate();
+  bool started = block != nullptr;
   if (!started) run.error = true;
   StoreKey requestKey, key;
   StoreSeekFirst(requests);
@@ -292,15 +288,14 @@ int16_t RunFindRequestsCore(DocRecord* document, int16_t requests, int16_t resul
 }
 
 int16_t RunFindRequests(DocRecord* document, int16_t slot, const uint8_t* requestsKey, const uint8_t* resultListKey) {
-  int16_t requests = 0, result = 0;
+  NodeCursor requestsCursor, resultCursor;
+  const int16_t requests = requestsCursor.slot(), result = resultCursor.slot();
   int16_t code = kFindRunFailed;
-  if (StoreNewCursor(&requests) && StoreNewCursor(&result) && MakeEmptyList(slot, resultListKey, result)) {
+  if (MakeEmptyList(slot, resultListKey, result)) {
     if (StoreDescend(slot, requestsKey, requests)) code = RunFindRequestsCore(document, requests, result);
     if (uint32_t* counter = DocumentCounter(document, resultListKey)) *counter = CountList(result);
     AdjustListPositions(document, resultListKey, 0, 0, false);
   }
-  if (requests) StoreFreeCursor(requests);
-  if (result) StoreFreeCursor(result);
   return code;
 }
 

@@ -17,6 +17,7 @@
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
 #include "keys/key_operations.h"
+#include "node_cursor.h"
 #include "shell_services.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
@@ -32,34 +33,13 @@ using Id = std::vector<uint8_t>;
 
 const uint8_t kScratchRecord[3] = {2, 1, 1};  // the scratch record's id, serial 1
 
-// Storage cursors freed on scope exit.
-class Cursors {
- public:
-  explicit Cursors(int count) : slots_(size_t(count), 0) {
-    for (int16_t& slot : slots_) ready_ = StoreNewCursor(&slot) && ready_;
-  }
-  ~Cursors() {
-    for (int16_t slot : slots_)
-      if (slot) StoreFreeCursor(slot);
-  }
-  Cursors(const Cursors&) = delete;
-  Cursors& operator=(const Cursors&) = delete;
-  bool ready() const { return ready_; }
-  int16_t operator[](size_t i) const { return slots_[i]; }
-
- private:
-  std::vector<int16_t> slots_;
-  bool ready_ = true;
-};
-
 std::vector<Id> AllRecordIds(DocRecord* document) {
   std::vector<Id> ids;
-  Cursors list(1);
-  if (!list.ready() || !StoreDescend(GetListSlot(document, kAllRecordsListKey), kAllRecordsListKey, list[0]))
-    return ids;
+  NodeCursor list(GetListSlot(document, kAllRecordsListKey), kAllRecordsListKey);
   StoreKey id;
-  StoreSeekFirst(list[0]);
-  while (StoreNextKey(list[0], id)) ids.emplace_back(id, id + id[0] + 1);
+  if (!list.open() || !list.First(id)) return ids;
+  do ids.emplace_back(id, id + id[0] + 1);
+  while (list.Next(id));
   return ids;
 }
 
@@ -124,9 +104,9 @@ uint8_t FindRecordByRecord(DocRecord* document, const uint8_t* fieldKey, const u
   NetUserBlock* block = IndexWorkRecord();
   if (!block || !FieldRefMake(document, nullptr, fieldKey, &field)) return kFindCannot;
   if (FindRequestHasDuplicates(field.definition.dataType == kTextType, request)) return kFindSyntaxError;
-  Cursors cursors(2);
-  int16_t part = cursors[0], results = cursors[1];
-  if (!cursors.ready() || !PreparePart(document, field, part, results)) return kFindCannot;
+  NodeCursor partCursor, resultsCursor;
+  int16_t part = partCursor.slot(), results = resultsCursor.slot();
+  if (!PreparePart(document, field, part, results)) return kFindCannot;
   int16_t engine = LocalEngineCursor(part);
   int16_t resultList = LocalEngineCursor(results);
 

@@ -10,6 +10,7 @@
 #include "file/database_file.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/record_set.h"
 #include "shell_services.h"
 #include "storage_facade.h"
@@ -25,14 +26,12 @@ constexpr uint8_t kIndexRefusedBit = 0x02;
 // indexing never steps the cursor that lists them.
 std::vector<std::vector<uint8_t>> RecordIds(int16_t slot) {
   std::vector<std::vector<uint8_t>> ids;
-  int16_t list = 0;
-  if (!StoreNewCursor(&list)) return ids;
-  if (StoreDescend(slot, kAllRecordsListKey, list)) {
-    StoreKey id;
-    StoreSeekFirst(list);
-    while (StoreNextKey(list, id)) ids.emplace_back(id, id + id[0] + 1);
+  NodeCursor list(slot, kAllRecordsListKey);
+  StoreKey id;
+  if (list.open() && list.First(id)) {
+    do ids.emplace_back(id, id + id[0] + 1);
+    while (list.Next(id));
   }
-  StoreFreeCursor(list);
   return ids;
 }
 

@@ -7,6 +7,7 @@
 #include "indexes/field_index_build.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
@@ -32,10 +33,12 @@ uint8_t SearchOnce(int16_t file, uint8_t mode, const uint8_t* fieldKey, const ui
 // dropped again; the first record found goes to `recordId` when asked.
 uint8_t MatchIntoDroppedList(int16_t slot, uint8_t mode, const uint8_t* value, const uint8_t* fieldKey,
                              int16_t listSlot, uint8_t* recordId) {
-  int16_t list = 0;
-  if (!OpenTempResultList(nullptr, listSlot, &list)) return kFindCannot;
-  uint8_t result = StoreFindOrMatch(slot, mode, fieldKey, value, recordId, list, nullptr);
-  StoreFreeCursor(list);
+  uint8_t result = kFindCannot;
+  {
+    NodeCursor list = OpenTempResultList(nullptr, listSlot);
+    if (!list.open()) return kFindCannot;
+    result = StoreFindOrMatch(slot, mode, fieldKey, value, recordId, list.slot(), nullptr);
+  }  // the list's cursor goes before the list
   StoreKey key;
   TempResultListKey(nullptr, key);
   StoreDelete(listSlot, key);
@@ -53,17 +56,12 @@ void TempResultListKey(const RecordSet* set, uint8_t* key) {
   KeyAppend(key, owner);
 }
 
-bool OpenTempResultList(const RecordSet* set, int16_t slot, int16_t* cursor) {
-  *cursor = 0;
+NodeCursor OpenTempResultList(const RecordSet* set, int16_t slot) {
   int16_t listSlot = set ? set->listSlot : slot;
   StoreKey key;
   TempResultListKey(set, key);
   StoreDelete(listSlot, key);
-  if (!StoreNewCursor(cursor)) return false;
-  if (StoreDescendOrMake(listSlot, key, *cursor)) return true;
-  StoreFreeCursor(*cursor);
-  *cursor = 0;
-  return false;
+  return NodeCursor(listSlot, key, NodeCursor::Missing::kCreate);
 }
 
 uint8_t StoreFindOrMatch(int16_t slot, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text,
@@ -106,12 +104,9 @@ int16_t StoreValueIsUnique(int16_t slot, const uint8_t* value, const uint8_t* fi
 int16_t StoreMatchRelated(int16_t slot, const uint8_t* value, const uint8_t* fieldKey, int16_t listCursor,
                           const uint8_t* listKey) {
   if (IsEmptyValue(value)) return kMatchNotFound;
-  int16_t list = 0;
-  if (!StoreNewCursor(&list)) return kMatchNotFound;
+  NodeCursor list(listCursor, listKey, NodeCursor::Missing::kCreate);
   uint8_t result = kFindCannot;
-  if (StoreDescendOrMake(listCursor, listKey, list))
-    result = StoreFindOrMatch(slot, kMatchKeepList, fieldKey, value, nullptr, list, nullptr);
-  StoreFreeCursor(list);
+  if (list.open()) result = StoreFindOrMatch(slot, kMatchKeepList, fieldKey, value, nullptr, list.slot(), nullptr);
   return result == kFindFound ? 0 : kMatchNotFound;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "find/find_request.h"
+#include "node_cursor.h"
 #include "startup/engine_callbacks.h"
 
 namespace tabulo::core {
@@ -40,10 +41,9 @@ enum : int16_t { kValueCheckFailed = 0, kValueIsUnique = 1, kValueIsTaken = 2 };
 
 // The key of the temporary result list of a set (or of none).
 void TempResultListKey(const RecordSet* set, uint8_t* key);
-// A new storage cursor (the caller frees it) on an empty list (18, owner)
-// in the set's list slot, or in `slot` without a set. False when no cursor
-// is left.
-bool OpenTempResultList(const RecordSet* set, int16_t slot, int16_t* cursor);
+// A storage cursor on a new empty list (18, owner) in the set's list slot, or
+// in `slot` without a set; not open when the list cannot be made.
+NodeCursor OpenTempResultList(const RecordSet* set, int16_t slot);
 
 // Runs a find request (mode 15, `text` the request) or a match of a value
 // (other modes) of the field over the slot's file into the list `resultCursor`

@@ -8,6 +8,7 @@
 
 #include "indexes/field_index_build.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "os/engine_errors.h"
 #include "records/record_set.h"
 #include "shell_services.h"
@@ -86,18 +87,18 @@ int16_t OpenIndexWalker(const FieldRef* field, uint8_t mode, IndexWalker** out, 
   walker->recordCursor = kNoSlot;
   walker->valueCursor = kNoSlot;
   walker->mode = mode;
-  int16_t cursor = 0;
-  if (!KeyJoin2(walker->indexKey, KeyOfByte(1), field->fieldKey) || !StoreNewCursor(&cursor)) {
+  if (!KeyJoin2(walker->indexKey, KeyOfByte(1), field->fieldKey)) {
     delete walker;
     return kErrMemFull;
   }
-  walker->valueCursor = cursor;
-  if (!StoreDescendOrMake(fileSlot, walker->indexKey, walker->valueCursor) || !StoreNewCursor(&cursor)) {
-    FreeCursor(&walker->valueCursor);
+  NodeCursor values(fileSlot, walker->indexKey, NodeCursor::Missing::kCreate);
+  if (!values.open()) {
     delete walker;
     return kErrMemFull;
   }
-  walker->recordCursor = cursor;
+  // The walker keeps its cursors until it closes.
+  walker->valueCursor = values.Keep();
+  walker->recordCursor = NodeCursor().Keep();
   StoreSeekFirst(walker->valueCursor);
   walker->next = gWalkers;
   gWalkers = walker;
@@ -126,11 +127,7 @@ void IndexWalkerSetMode(IndexWalker* walker, uint8_t mode) {
 }
 
 void IndexWalkerSavePosition(IndexWalker* walker) {
-  if (walker->savedCursor == kNoSlot) {
-    int16_t cursor = 0;
-    if (!StoreNewCursor(&cursor)) return;
-    walker->savedCursor = cursor;
-  }
+  if (walker->savedCursor == kNoSlot) walker->savedCursor = NodeCursor().Keep();
   StoreCopyCursor(walker->valueCursor, walker->savedCursor);
 }
 

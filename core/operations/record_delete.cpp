@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "catalog/container_uses.h"
-#include "catalog/node_cursor.h"
 #include "editing/edit_areas.h"
 #include "editing/host_locks.h"
 #include "editing/plugin_notices.h"
 #include "editing/record_display.h"
 #include "editing/record_editing.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "operations/record_lists.h"
 #include "operations/record_operations.h"
 #include "records/record_modify_check.h"

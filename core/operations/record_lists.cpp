@@ -3,9 +3,9 @@
 // and temporary list keys.
 #include "operations/record_lists.h"
 
-#include "catalog/node_cursor.h"
 #include "editing/record_display.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "operations/record_operations.h"
 #include "records/sorted_list.h"
 #include "records/sorted_list_upkeep.h"

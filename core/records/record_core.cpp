@@ -1,10 +1,12 @@
 // Start and stop of the record machinery, and the record state of a
 // document while it is open.
 #include "records/record_core.h"
+#include "core_service_setters.h"
 
 #include "editing/host_locks.h"
 #include "fields/field_definitions.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/store_probe.h"
 #include "records/temp_list.h"
 #include "storage_engine.h"
@@ -76,7 +78,7 @@ void StartRecordCore() {
   ResetTempLists();
   ResetRecordCursorCache();
   gFieldArea = FieldAreaCursor{kNoSlot, nullptr, false};
-  StoreNewCursor(&gFieldArea.cursor);
+  gFieldArea.cursor = NodeCursor().Keep();  // kept while the record core runs
   gGlobalEditCount = 0;
   ClearHostLocks();
   gLastNoticeTick = 0;

@@ -42,7 +42,6 @@ FieldAreaCursor& SharedFieldAreaCursor();
 struct RecordStateHooks {
   void (*globalContainerUses)(DocRecord* document, bool add);
 };
-void SetRecordStateHooks(const RecordStateHooks* hooks);  // null: none
 
 // When change notices were last applied (shared by all documents); 0 when
 // the record core starts.

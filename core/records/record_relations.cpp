@@ -1,5 +1,6 @@
 // The record relations in force (see record_relations.h).
 #include "records/record_relations.h"
+#include "core_service_setters.h"
 
 namespace tabulo::core {
 namespace {

@@ -29,8 +29,7 @@ class RecordRelations {
   // its records are no longer true.
   virtual void RelatedRecordsRemoved(DocRecord* /*document*/) {}
 };
-// The relations in force; null returns to none.
-void SetRecordRelations(RecordRelations* relations);
+// The relations in force; null when none.
 RecordRelations* CurrentRecordRelations();
 
 }  // namespace tabulo::core

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/related_record_set.h"
 #include "records/sorted_list.h"
 #include "storage_facade.h"
@@ -25,41 +26,12 @@ int gOpenRecordSets = 0;
 
 bool FitsIn(const uint8_t* key, int bytes) { return KeyLength(key) + 1 <= bytes; }
 
-// A storage cursor standing on the set's list node; released on scope exit.
-class ListCursor {
- public:
-  explicit ListCursor(const RecordSet* set) {
-    StoreNewCursor(&slot_);
-    open_ = slot_ != 0 && StoreDescend(set->listSlot, set->listKey, slot_);
-  }
-  ~ListCursor() {
-    if (slot_ != 0) StoreFreeCursor(slot_);
-  }
-  ListCursor(const ListCursor&) = delete;
-  ListCursor& operator=(const ListCursor&) = delete;
-  bool open() const { return open_; }
-  bool First(uint8_t* id) {
-    StoreSeekFirst(slot_);
-    return StoreNextKey(slot_, id);
-  }
-  bool Last(uint8_t* id) {
-    StoreKeyExists(slot_, kHighestBoundKey);
-    return StorePrevKey(slot_, id);
-  }
-  bool SeekTo(const uint8_t* id) { return StoreKeyExists(slot_, id); }
-  // One record forward or backward; `id` gets the record reached.
-  bool Step(bool forward, uint8_t* id) { return forward ? StoreNextKey(slot_, id) : StorePrevKey(slot_, id); }
-  // Steps |steps| records; false as soon as one step fails.
-  bool StepBy(int32_t steps, uint8_t* id) {
-    for (int32_t i = 0; i < (steps < 0 ? -steps : steps); ++i)
-      if (!Step(steps > 0, id)) return false;
-    return true;
-  }
-
- private:
-  int16_t slot_ = 0;
-  bool open_ = false;
-};
+// Steps |steps| records along a list; false as soon as one step fails.
+bool StepBy(NodeCursor& list, int32_t steps, uint8_t* id) {
+  for (int32_t i = 0; i < (steps < 0 ? -steps : steps); ++i)
+    if (!list.Step(steps > 0, id)) return false;
+  return true;
+}
 
 RecordSet* AllocRecordSet(DocRecord* document) {
   if (gOpenRecordSets >= kRecordSetLimit) return nullptr;
@@ -216,7 +188,7 @@ int32_t RecordSetGetPosition(RecordSet* set) {
     set->position = SortedListPosition(set, sortedKey, sortedSlot);
     return set->position;
   }
-  ListCursor list(set);
+  NodeCursor list(set->listSlot, set->listKey);
   if (!list.open()) return 0;
   StoreKey id;
   int32_t position = 1;
@@ -243,7 +215,7 @@ uint32_t RecordSetCount(RecordSet* set) {
     return set->count;
   }
   if (set->count != 0) return set->count;
-  ListCursor list(set);
+  NodeCursor list(set->listSlot, set->listKey);
   if (!list.open()) return 0;
   StoreKey id;
   uint32_t count = 0;
@@ -266,7 +238,7 @@ bool RecordSetGoToKey(RecordSet* set, const uint8_t* recordId, const uint8_t* sa
     if (!set->savedTempPosition) set->savedTempPosition = new uint8_t[kTempPositionBytes];
     std::memcpy(set->savedTempPosition, savedPosition, kTempPositionBytes);
   }
-  ListCursor list(set);
+  NodeCursor list(set->listSlot, set->listKey);
   return list.open() && list.SeekTo(recordId);
 }
 
@@ -292,7 +264,7 @@ bool RecordSetGoToIndex(RecordSet* set, int32_t index) {
   DropSetRecordCursors(set);
   if (sorted) return SortedListGoToIndex(set, sortedKey, sortedSlot, index, known);
   IndexWalk walk = PlanIndexWalk(set->position, known, index);
-  ListCursor list(set);
+  NodeCursor list(set->listSlot, set->listKey);
   if (!list.open()) return false;
   StoreKey id;
   KeyCopy(id, set->currentKey);
@@ -306,7 +278,7 @@ bool RecordSetGoToIndex(RecordSet* set, int32_t index) {
     walk = {WalkStart::kFirst, index - 1};
     started = list.First(id);
   }
-  if (!started || !list.StepBy(walk.steps, id) || !FitsIn(id, kCurrentKeyBytes)) return false;
+  if (!started || !StepBy(list, walk.steps, id) || !FitsIn(id, kCurrentKeyBytes)) return false;
   KeyCopy(set->currentKey, id);
   set->position = index;
   return true;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "node_cursor.h"
 #include "records/sorted_list.h"
 #include "records/temp_list.h"
 #include "shell_services.h"
@@ -93,13 +94,12 @@ bool RecordSetBeginMove(RecordSet* set, RecordWalk* walk, WalkOrder order) {
     if (outcome == SeekOutcome::kBeforeFirst) set->position = 0;
     return true;
   }
-  StoreNewCursor(&walk->listCursor);
-  if (walk->listCursor == 0 || !StoreDescend(set->listSlot, set->listKey, walk->listCursor)) {
-    if (walk->listCursor != 0) StoreFreeCursor(walk->listCursor);
-    walk->listCursor = kNoSlot;
+  NodeCursor list(set->listSlot, set->listKey);
+  if (!list.open()) {
     Pop(set, walk);
     return false;
   }
+  walk->listCursor = list.Keep();  // the walk keeps it until it ends
   // A missing id leaves the cursor just before where it would stand, so
   // the first step already reaches a neighbour.
   walk->positioned = StoreKeyExists(walk->listCursor, set->currentKey);

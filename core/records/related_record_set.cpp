@@ -1,7 +1,9 @@
 // Opening record sets through relationships, and getting their related
 // lists ready.
 #include "records/related_record_set.h"
+#include "core_service_setters.h"
 
+#include "node_cursor.h"
 #include "records/record_set_codes.h"
 #include "records/sorted_list.h"
 #include "records/store_probe.h"
@@ -135,10 +137,10 @@ bool RecordSetOpenCursor(RecordSet* set, int16_t* cursor) {
                                   &options) == kRecordOk)
       gServices->buildRelatedList(set, matchHere, matchRelated, firstId);
   }
-  StoreNewCursor(cursor);
-  if (*cursor != 0 && StoreDescend(set->listSlot, set->listKey, *cursor)) return true;
-  RecordSetCloseCursor(set, cursor);
-  return false;
+  NodeCursor list(set->listSlot, set->listKey);
+  if (!list.open()) return false;
+  *cursor = list.Keep();  // until RecordSetCloseCursor
+  return true;
 }
 
 void RecordSetCloseCursor(RecordSet*, int16_t* cursor) {

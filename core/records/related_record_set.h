@@ -32,8 +32,6 @@ struct RelationServices {
   void (*noteScriptError)(int16_t code);
 };
 
-void SetRelationServices(const RelationServices* services);  // null: none
-
 // The document a relationship of `document` leads to (opened when needed):
 // the document itself for an empty key; null when the relationship is
 // unknown or its file cannot be opened.

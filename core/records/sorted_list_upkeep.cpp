@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "node_cursor.h"
 #include "records/record_walk.h"
 #include "records/sorted_list.h"
 #include "records/store_probe.h"
@@ -37,9 +38,8 @@ bool Always(const uint8_t*, const void*) { return true; }
 // Deletes from a plain record list every id the test picks.
 void RemoveFromList(int16_t slot, const uint8_t* listKey, TempListRecordTest test, const void* context) {
   std::vector<Id> doomed;
-  int16_t cursor = 0;
-  StoreNewCursor(&cursor);
-  if (cursor == 0) return;
+  NodeCursor owned;
+  const int16_t cursor = owned.slot();
   if (StoreDescend(slot, listKey, cursor)) {
     StoreKey id;
     StoreSeekFirst(cursor);
@@ -47,7 +47,6 @@ void RemoveFromList(int16_t slot, const uint8_t* listKey, TempListRecordTest tes
       if (test(id, context)) doomed.emplace_back(id, id + id[0] + 1);
     for (const Id& id : doomed) StoreDelete(cursor, id.data());
   }
-  StoreFreeCursor(cursor);
 }
 
 // The lists the document's sets of stored records walk that the document

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "node_cursor.h"
 #include "storage_facade.h"
 #include "store_key.h"
 
@@ -18,9 +19,8 @@ bool PathExists(int16_t slot, const uint8_t* path) {
   std::memcpy(parent + 1, path + 1, size_t(last - 1));
   leaf[0] = uint8_t(path[0] - (last - 1));
   std::memcpy(leaf + 1, path + last, leaf[0]);
-  int16_t probe = 0;
-  StoreNewCursor(&probe);
-  if (probe == 0) return false;
+  NodeCursor probeCursor;
+  const int16_t probe = probeCursor.slot();
   bool found = false;
   if (parent[0] == 0) {
     StoreCopyCursor(slot, probe);
@@ -28,20 +28,17 @@ bool PathExists(int16_t slot, const uint8_t* path) {
   } else {
     found = StoreDescend(slot, parent, probe) && StoreKeyExists(probe, leaf);
   }
-  StoreFreeCursor(probe);
   return found;
 }
 
 bool FirstEntryOf(int16_t slot, const uint8_t* path, uint8_t* firstKey) {
-  int16_t probe = 0;
-  StoreNewCursor(&probe);
-  if (probe == 0) return false;
+  NodeCursor probeCursor;
+  const int16_t probe = probeCursor.slot();
   bool found = StoreDescend(slot, path, probe);
   if (found) {
     StoreSeekFirst(probe);
     found = StoreNextKey(probe, firstKey);
   }
-  StoreFreeCursor(probe);
   return found;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/record_set.h"
 #include "shell_services.h"
 #include "storage_facade.h"
@@ -209,15 +210,11 @@ void ResetTempLists() {
 bool TempListAcquire(uint8_t* slot) {
   for (int i = 0; i < kTempListSlots; ++i) {
     if (gWalkerTaken[i]) continue;
+    // The walker keeps its cursors until it is released.
     TempListSlot w{};
-    StoreNewCursor(&w.baseCursor);
-    StoreNewCursor(&w.blockCursor);
-    StoreNewCursor(&w.groupCursor);
-    if (w.baseCursor == 0 || w.blockCursor == 0 || w.groupCursor == 0) {
-      for (int16_t cursor : {w.baseCursor, w.blockCursor, w.groupCursor})
-        if (cursor != 0) StoreFreeCursor(cursor);
-      return false;
-    }
+    w.baseCursor = NodeCursor().Keep();
+    w.blockCursor = NodeCursor().Keep();
+    w.groupCursor = NodeCursor().Keep();
     w.recordId[0] = 0;
     gWalkers[i] = w;
     gWalkerTaken[i] = true;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "catalog/node_cursor.h"
 #include "indexes/index_lookups.h"
+#include "node_cursor.h"
 #include "records/record_set_codes.h"
 #include "records/related_record_set.h"
 #include "records/sorted_list.h"

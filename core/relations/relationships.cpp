@@ -9,6 +9,7 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "catalog/item_list.h"
+#include "node_cursor.h"
 #include "records/record_set.h"
 #include "records/record_set_codes.h"
 #include "records/store_probe.h"
@@ -19,7 +20,6 @@
 namespace tabulo::core {
 namespace {
 
-const DocumentFiles* gFiles = nullptr;
 // Documents whose table is loaded, so that unloading one can forget it in the others.
 std::vector<DocRecord*> gKnownDocuments;
 
@@ -33,7 +33,8 @@ void CopyKeyField(uint8_t* field, const uint8_t* key) {
 }
 
 std::vector<DocRecord*> OpenDocumentList() {
-  if (gFiles && gFiles->openDocuments) return gFiles->openDocuments();
+  const DocumentFiles* files = CurrentDocumentFiles();
+  if (files && files->openDocuments) return files->openDocuments();
   return gKnownDocuments;
 }
 
@@ -62,7 +63,8 @@ DocRecord* OpenRelated(DocRecord* document, RelationEntry* entry) {
   } else {
     std::string name;
     if (!ResolveFileReference(document, entry->record.fileReference, &name)) return nullptr;
-    if (gFiles && gFiles->openReferencedFile) related = gFiles->openReferencedFile(document, name);
+    const DocumentFiles* files = CurrentDocumentFiles();
+    if (files && files->openReferencedFile) related = files->openReferencedFile(document, name);
   }
   if (!related) return nullptr;
   entry->related = related;
@@ -99,8 +101,6 @@ void RelationRecordFromBytes(const uint8_t* bytes, RelationRecord* record) {
     if (key[0] > 5) key[0] = 0;
 }
 
-void SetDocumentFiles(const DocumentFiles* files) { gFiles = files; }
-
 void LoadRelationTable(DocRecord* document) {
   if (!document->relationTable) document->relationTable = new RelationTable;
   if (std::find(gKnownDocuments.begin(), gKnownDocuments.end(), document) == gKnownDocuments.end())
@@ -108,8 +108,9 @@ void LoadRelationTable(DocRecord* document) {
   RelationTable* table = document->relationTable;
   table->entries.clear();
   if (!CatalogLockKind(document, kCatalogRelationships)) return;
-  int16_t objects = CatalogOpenObjects(document, kCatalogRelationships, CatalogCopy::kLocal);
-  if (objects) {
+  NodeCursor cursor = CatalogOpenObjects(document, kCatalogRelationships, CatalogCopy::kLocal);
+  if (cursor.open()) {
+    const int16_t objects = cursor.slot();
     StoreKey id;
     StoreSeekFirst(objects);
     while (StoreNextKey(objects, id)) {
@@ -126,7 +127,6 @@ void LoadRelationTable(DocRecord* document) {
       table->entries.push_back(entry);
       StoreKeyExists(objects, id);
     }
-    StoreFreeCursor(objects);
   }
   CatalogUnlockKind(document, kCatalogRelationships);
 }

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "document_files.h"
 #include "records/record_relations.h"
 #include "records/related_record_set.h"
 #include "sorting/sort_specs.h"
@@ -59,15 +60,6 @@ struct RelationTable {
   std::vector<RelationEntry> entries;
   std::vector<DocRecord*> referring;  // documents whose entries name this one as related
 };
-
-// What the document code gives: the open documents (in window order), and
-// finding an open document for a file a document refers to, or opening it.
-// A file reference names the file by its name beside the referring file.
-struct DocumentFiles {
-  std::vector<DocRecord*> (*openDocuments)();
-  DocRecord* (*openReferencedFile)(DocRecord* document, const std::string& fileName);
-};
-void SetDocumentFiles(const DocumentFiles* files);  // null: only documents already known
 
 // The table of each document.
 void LoadRelationTable(DocRecord* document);

@@ -6,6 +6,7 @@
 #include "core/xcore.h"
 #include "editing/record_editing.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "storage_facade.h"
 #include "values/field_value_read.h"
 #include "values/value_translation.h"
@@ -44,9 +45,8 @@ int16_t StoreFieldTextFrom(RecordSet* set, FieldRef* reference, const uint8_t* t
 
 void ForEachFieldInOrder(DocRecord* document, const std::function<bool(const uint8_t* fieldKey)>& visit) {
   FieldDocument fields = FieldDocumentOf(document);
-  int16_t order = 0;
-  StoreNewCursor(&order);
-  if (!order) return;
+  NodeCursor orderCursor;
+  const int16_t order = orderCursor.slot();
   StoreKey orderPath, entry, fieldKey;
   KeyJoin2(orderPath, KeyOfByte(3), KeyOfByte(3));
   if (StoreDescend(fields.localSlot, orderPath, order)) {
@@ -54,7 +54,6 @@ void ForEachFieldInOrder(DocRecord* document, const std::function<bool(const uin
     while (StoreNext(order, entry, fieldKey))
       if (!visit(fieldKey)) break;
   }
-  StoreFreeCursor(order);
 }
 
 uint16_t FieldRepetitionCount(const FieldRef* reference) {

@@ -145,8 +145,9 @@ int16_t ValidateRecordAtCommit(RecordSet* set, const FieldErrorHandler& onError)
 void RevertField(RecordSet* set, FieldRef* reference) {
   StoreKey valueKey;
   if (!GetValueKey(set, reference, valueKey)) return;
-  int16_t backup = OpenBackupCursor(set, false);
-  if (!backup) return;
+  NodeCursor backupCursor = OpenBackupCursor(set, false);
+  if (!backupCursor.open()) return;
+  const int16_t backup = backupCursor.slot();
   bool global = reference->definition.storageKind == kGlobalField;
   int16_t record = 0;
   if (OpenRecordCursor(set, global, &record)) {
@@ -162,7 +163,6 @@ void RevertField(RecordSet* set, FieldRef* reference) {
     }
     ReleaseRecordCursor(set, record);
   }
-  StoreFreeCursor(backup);
 }
 
 }  // namespace tabulo::core

@@ -5,13 +5,14 @@
 
 #include <cstring>
 
-#include "catalog/node_cursor.h"
 #include "fields/field_area.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/record_set.h"
 #include "records/sorted_list.h"
 #include "records/sorted_list_upkeep.h"
+#include "records/store_probe.h"
 #include "shell_services.h"
 #include "sorting/summary_values.h"
 #include "storage_facade.h"
@@ -236,16 +237,8 @@ std::vector<SortSpec> ReadSortOrder(int16_t slot, const uint8_t* listKey) {
 
 int16_t SortFoundSet(DocRecord* document, const uint8_t* specKey, const uint8_t* foundSetListKey) {
   const int16_t listSlot = GetListSlot(document, foundSetListKey);
-  int16_t probe = 0;
-  StoreNewCursor(&probe);
-  bool any = false;
-  if (probe && StoreDescend(listSlot, foundSetListKey, probe)) {
-    StoreKey first;
-    StoreSeekFirst(probe);
-    any = StoreNextKey(probe, first);
-  }
-  if (probe) StoreFreeCursor(probe);
-  if (!any) return kSortDone;
+  StoreKey first;
+  if (!FirstEntryOf(listSlot, foundSetListKey, first)) return kSortDone;
   UnsortFoundSet(document);
   int16_t result = SortRecords(document, ReadSortOrder(document->localSlot, specKey), listSlot, foundSetListKey,
                                document->stateSlot, kSortedFoundSetKey);

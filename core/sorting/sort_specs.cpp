@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "node_cursor.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
 
@@ -25,17 +26,17 @@ bool FieldSortable(FieldDocument* document, const SortSpec& spec) {
 }  // namespace
 
 bool ReadSortSpecs(int16_t slot, const uint8_t* listKey, bool deleteAfter, XHandle* handle) {
-  int16_t list = 0;
-  StoreNewCursor(&list);
-  bool exists = StoreDescend(slot, listKey, list);
   if (*handle) _XSetHandleSize(*handle, 0);
   int count = 0;
-  if (exists) {
-    StoreSeekFirst(list);
+  bool exists = false;
+  {
+    NodeCursor list(slot, listKey);
+    exists = list.open();
     StoreKey entry;
     uint8_t bytes[kMaxStoreData];
     uint16_t length = 0;
-    while (StoreNextData(list, entry, bytes, &length)) {
+    if (exists) StoreSeekFirst(list.slot());
+    while (exists && StoreNextData(list.slot(), entry, bytes, &length)) {
       // A damaged entry longer than a specification is left out; a shorter one is padded with zeros.
       if (length > kSpecBytes) continue;
       memset(bytes + length, 0, size_t(kSpecBytes - length));
@@ -43,8 +44,7 @@ bool ReadSortSpecs(int16_t slot, const uint8_t* listKey, bool deleteAfter, XHand
       if (!*handle || !_XPtrAndHand(bytes, *handle, kSpecBytes)) break;
       ++count;
     }
-  }
-  StoreFreeCursor(list);
+  }  // the cursor goes before the list it stands on
   if (exists && deleteAfter) StoreDelete(slot, listKey);
   return count > 0;
 }
@@ -55,8 +55,8 @@ bool WriteSortSpecs(XHandle handle, int16_t slot, const uint8_t* listKey, FieldD
   // Entries of an earlier, longer list must not outlive the new one.
   StoreDelete(slot, listKey);
   if (count > 0) {
-    int16_t list = 0;
-    StoreNewCursor(&list);
+    NodeCursor listCursor;
+    const int16_t list = listCursor.slot();
     if (StoreDescendOrMake(slot, listKey, list)) {
       for (int i = 0; i < count; ++i) {
         SortSpec spec;
@@ -68,7 +68,6 @@ bool WriteSortSpecs(XHandle handle, int16_t slot, const uint8_t* listKey, FieldD
         written = true;
       }
     }
-    StoreFreeCursor(list);
   }
   if (!written) StoreDelete(slot, listKey);  // the list made for nothing
   return written;

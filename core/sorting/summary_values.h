@@ -68,7 +68,7 @@ bool& StopSummariesOnError();
 bool ComputeSummary(DocRecord* document, const SummaryRequest& request, uint8_t* resultText);
 
 // A summary field's value read through the field-value path
-// (SetSummaryValueReader): over the set's found set, or over the related
+// (its summary values service): over the set's found set, or over the related
 // list of a set reached through a relationship; the result type follows the
 // summary field's data type.
 int16_t ReadSummaryValue(RecordSet* set, const FieldRef* reference, FieldValue* value);

@@ -13,11 +13,11 @@
 
 #include "catalog/catalog_names.h"
 #include "catalog/catalog_notices.h"
-#include "catalog/node_cursor.h"
 #include "catalog_entry_cases.h"
 #include "editing/host_locks.h"
 #include "document_fixture.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "test_support.h"
 
 namespace tabulo::core {
@@ -128,21 +128,23 @@ TEST_F(Catalog, NamedObjectsAreFoundByNameIdAndPositionAfterReopening) {
   uint8_t name[256];
   ASSERT_TRUE(CatalogGetNameEntryEx(doc_, kCatalogRelationships, lines.key, name));
   EXPECT_EQ(TextOf(name), "Line  Items");
-  int16_t names = CatalogOpenNames(doc_, kCatalogRelationships, CatalogCopy::kLocal);
-  ASSERT_NE(names, 0);
-  ASSERT_TRUE(StoreGet(names, lines.key, name)) << "the names cursor stands on [251][31]";
-  EXPECT_EQ(TextOf(name), "Line  Items");
-  StoreFreeCursor(names);
-  int16_t positions = CatalogOpenIds(doc_, kCatalogRelationships, CatalogCopy::kLocal);
-  StoreKey first;
-  ASSERT_TRUE(StoreGet(positions, KeyFromLong(first, 0), name));
-  EXPECT_TRUE(KeyCompare(name, invoices.key));
-  StoreFreeCursor(positions);
-  int16_t objects = CatalogOpenObjects(doc_, kCatalogRelationships, CatalogCopy::kLocal);
-  StoreKey entryOfLines;
-  KeyJoin2(entryOfLines, lines.key, KeyOfByte(1));
-  EXPECT_TRUE(StoreKeyExists(objects, entryOfLines)) << "the objects cursor stands on [251][5]";
-  StoreFreeCursor(objects);
+  const int16_t highWater = SlotHighWater();
+  {
+    NodeCursor names = CatalogOpenNames(doc_, kCatalogRelationships, CatalogCopy::kLocal);
+    ASSERT_TRUE(names.open());
+    ASSERT_TRUE(StoreGet(names.slot(), lines.key, name)) << "the names cursor stands on [251][31]";
+    EXPECT_EQ(TextOf(name), "Line  Items");
+    NodeCursor positions = CatalogOpenIds(doc_, kCatalogRelationships, CatalogCopy::kLocal);
+    StoreKey first;
+    ASSERT_TRUE(StoreGet(positions.slot(), KeyFromLong(first, 0), name));
+    EXPECT_TRUE(KeyCompare(name, invoices.key));
+    NodeCursor objects = CatalogOpenObjects(doc_, kCatalogRelationships, CatalogCopy::kLocal);
+    StoreKey entryOfLines;
+    KeyJoin2(entryOfLines, lines.key, KeyOfByte(1));
+    EXPECT_TRUE(StoreKeyExists(objects.slot(), entryOfLines)) << "the objects cursor stands on [251][5]";
+    EXPECT_EQ(SlotHighWater(), highWater + 3);
+  }
+  EXPECT_EQ(SlotHighWater(), highWater) << "the cursors' slots go with them";
   ASSERT_TRUE(CatalogIdAtPosition(doc_, kCatalogRelationships, 2, id));
   EXPECT_EQ(Id(id), lines);
   EXPECT_FALSE(CatalogIdAtPosition(doc_, kCatalogRelationships, 3, id));
@@ -561,7 +563,6 @@ TEST_F(Catalog, ChangeNoticesDropTheCopiesTheyNameWithinTheirTime) {
   // A clock that runs fast: every run has time for one notice only.
   gNoticeTicks = 0;
   services_.tickCount = [] { return gNoticeTicks += 100; };
-  SetShellServices(&services_);
   CatalogNoticeRun first = ProcessCatalogChangeNotices(doc_);
   EXPECT_EQ(first.handled, 1) << "a run stops after 60 ticks";
   EXPECT_FALSE(first.queueEmptied);
@@ -578,7 +579,6 @@ TEST_F(Catalog, ChangeNoticesDropTheCopiesTheyNameWithinTheirTime) {
 
   // A clock that stands still: the rest goes in one run.
   services_.tickCount = [] { return gNoticeTicks; };
-  SetShellServices(&services_);
   QueueCatalogChangeNotice(doc_, keys[0]);
   CatalogNoticeRun third = ProcessCatalogChangeNotices(doc_);
   EXPECT_EQ(third.handled, 2);

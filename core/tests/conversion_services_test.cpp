@@ -9,14 +9,21 @@
 #include "conversion/language_map.h"
 #include "conversion/language_menu.h"
 #include "conversion/localized_strings.h"
+#include "storage_fixture.h"
 
 namespace tabulo::core {
 namespace {
 
-TEST(LanguageMenu, SeparatorsTakeAPlaceAndNoCommand) {
-  // Language 0 at position 0, language 1 at position 2 (after the separator); default 0.
-  const uint8_t map[] = {3, 0, 1, 3};
-  SetIndexLanguageMap(map);
+// Language 0 at position 0, language 1 at position 2 (after the separator); default 0.
+const uint8_t kSeparatedMap[] = {3, 0, 1, 3};
+
+// The map is the program's, given when the core starts.
+class SeparatedLanguageMenu : public testing::StorageTest {
+ protected:
+  void ChooseServices(CoreServices* services) override { services->indexLanguageMap = kSeparatedMap; }
+};
+
+TEST_F(SeparatedLanguageMenu, SeparatorsTakeAPlaceAndNoCommand) {
   auto menu = BuildIndexLanguageMenu({"title", "English", "-", "French"}, 1);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->title, "x");
@@ -31,7 +38,6 @@ TEST(LanguageMenu, SeparatorsTakeAPlaceAndNoCommand) {
   EXPECT_EQ(menu->selected, 2);
   ReleaseMenu(&menu);
   EXPECT_EQ(menu, nullptr);
-  SetIndexLanguageMap(nullptr);
 }
 
 TEST(LanguageMenu, CommandsStopAtTheLastOne) {

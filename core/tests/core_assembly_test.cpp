@@ -21,7 +21,7 @@ class CoreAssembly : public StorageTest {
  protected:
   void SetUp() override {
     StorageTest::SetUp();
-    StopStorageEngine();  // the assembly starts the engine itself
+    StopCore();  // each test starts the core itself
   }
   void TearDown() override {
     StopCore();
@@ -47,6 +47,8 @@ TEST_F(CoreAssembly, AServiceLeftOutIsAStartUpErrorNamingIt) {
       {CoreService::kRecordDisplay, [](CoreServices* s) { s->recordDisplay = nullptr; }},
       {CoreService::kNetwork, [](CoreServices* s) { s->network = nullptr; }},
       {CoreService::kHostedRequests, [](CoreServices* s) { s->hostedRequests = nullptr; }},
+      {CoreService::kDocumentFiles, [](CoreServices* s) { s->documentFiles = nullptr; }},
+      {CoreService::kSummaryValues, [](CoreServices* s) { s->summaryValues = nullptr; }},
   };
   for (const LeftOut& leftOut : cases) {
     CoreServices services = TestCoreServices();

@@ -54,9 +54,7 @@ class DisplayRecorder : public RecordDisplay {
 
 class EditingTest : public StorageTest {
  protected:
-  // The core is put together as every program does it; a fixture adds the
-  // services its tests need.
-  virtual void ChooseServices(CoreServices*) {}
+  // The whole core this time, with the recording notices and display.
   void SetUp() override {
     StorageTest::SetUp();
     CoreServices services = TestCoreServices();

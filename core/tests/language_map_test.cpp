@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion/language_map.h"
+#include "storage_fixture.h"
 #include "test_support.h"
 
 namespace tabulo::core {
@@ -11,10 +12,10 @@ namespace {
 // Default language 3; language 0 at position 0, 3 at 1, (a separator at 2), 5 at 3.
 const uint8_t kMap[] = {7, 3, 1, 0, 0, 2, 0, 4};
 
-class LanguageMap : public ::testing::Test {
+// The map is the program's, given when the core starts.
+class LanguageMap : public testing::StorageTest {
  protected:
-  void SetUp() override { SetIndexLanguageMap(kMap); }
-  void TearDown() override { SetIndexLanguageMap(nullptr); }
+  void ChooseServices(CoreServices* services) override { services->indexLanguageMap = kMap; }
 };
 
 TEST_F(LanguageMap, OfferedLanguagesKeepTheirPlacesOthersFallBackToTheDefault) {

@@ -15,11 +15,15 @@ namespace {
 
 class RecordCore : public testing::RecordTest {
  protected:
+  // The core calls the hooks it was given; a test fills them in.
+  void ChooseServices(CoreServices* services) override { services->recordState = &stateHooks_; }
   static const uint8_t* Path(std::initializer_list<uint8_t> bytes, uint8_t* key) {
     key[0] = 0;
     for (uint8_t b : bytes) KeyAppend(key, KeyOfByte(b));
     return key;
   }
+
+  RecordStateHooks stateHooks_{};
 };
 
 TEST_F(RecordCore, TheSharedKeysAreTheOneByteKeysOfTheirLists) {
@@ -163,9 +167,7 @@ struct StateHookRecord {
 StateHookRecord gStateHooks;
 
 TEST_F(RecordCore, AGuestWithContainerFieldsKeepsUsesOfItsGlobalContainers) {
-  RecordStateHooks hooks{};
-  hooks.globalContainerUses = [](DocRecord* document, bool add) { gStateHooks.uses.emplace_back(document, add); };
-  SetRecordStateHooks(&hooks);
+  stateHooks_.globalContainerUses = [](DocRecord* document, bool add) { gStateHooks.uses.emplace_back(document, add); };
   gStateHooks = StateHookRecord{};
   StoreKey containers;
   WriteList(file_, Path({3, 15}, containers), {testing::IdOf(KeyOfByte(3))});
@@ -186,7 +188,6 @@ TEST_F(RecordCore, AGuestWithContainerFieldsKeepsUsesOfItsGlobalContainers) {
   OpenDocRecordState(&plain);
   CloseDocRecordState(&plain);
   EXPECT_EQ(gStateHooks.uses.size(), 2u);
-  SetRecordStateHooks(nullptr);
 }
 
 TEST_F(RecordCore, ClosingClearsTheHooksAndReleasesTheFieldAreaCursorItHolds) {

@@ -16,12 +16,12 @@
 
 #include "catalog/catalog.h"
 #include "catalog/container_uses.h"
-#include "catalog/node_cursor.h"
 #include "document_fixture.h"
 #include "editing/host_locks.h"
 #include "editing/plugin_notices.h"
 #include "fields/field_area.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "test_support.h"
 #include "operations/record_lists.h"
 #include "values/record_cursors.h"
@@ -98,15 +98,27 @@ class StandInRelations : public RecordRelations {
   }
 };
 
+// What the plug-ins were told: the event and the record.
+struct NoticeRecorder : PlugInNotices {
+  void NotifyPlugIns(uint8_t event, DocRecord*, const uint8_t* recordId) override {
+    notices.push_back({event, RecordId(recordId, recordId + recordId[0] + 1)});
+  }
+  std::vector<std::pair<uint8_t, RecordId>> notices;
+};
+
 class RecordOperations : public testing::DocumentTest {
  protected:
+  // The core calls the relations it was given; each test fills them in.
+  void ChooseServices(CoreServices* services) override {
+    services->recordRelations = &relations_;
+    services->plugInNotices = &notices_;
+  }
   void SetUp() override {
     DocumentTest::SetUp();
     ResetRecordCursorCache();
     ClearHostLocks();
   }
   void TearDown() override {
-    SetRecordRelations(nullptr);
     CloseSets();
     ClearHostLocks();
     DocumentTest::TearDown();
@@ -141,7 +153,6 @@ class RecordOperations : public testing::DocumentTest {
     relations_.open = {customers_, invoices_, lines_};
     uint16_t options = cascading ? kRelationDeletesRelated : 0;
     relations_.relations = {{customers_, invoices_, options, false}, {invoices_, lines_, options, false}};
-    SetRecordRelations(&relations_);
   }
 
   // The same file as another user sees it.
@@ -194,11 +205,11 @@ class RecordOperations : public testing::DocumentTest {
   void ReopenAll() {
     CloseSets();
     for (DocRecord* document : {customers_, invoices_, lines_}) Reopen(document);
-    SetRecordRelations(&relations_);
   }
 
   DocRecord *customers_ = nullptr, *invoices_ = nullptr, *lines_ = nullptr;
   StandInRelations relations_;
+  NoticeRecorder notices_;
   std::map<std::string, RecordId> ids_;
 };
 
@@ -440,7 +451,6 @@ TEST_F(RecordOperations, ShowOmittedTwiceGivesBackTheFoundSet) {
 TEST_F(RecordOperations, ACancelledDeleteDeletesNothing) {
   MakeFiles("", true);
   services_.progress.checkUserAbort = [](ProgressHandle, int32_t) { return false; };
-  SetShellServices(&services_);
   int32_t notDeleted = -1;
   EXPECT_EQ(DeleteListRecords(customers_, kAllRecordsListKey, &notDeleted), kOperationCancelled);
   ReopenAll();
@@ -566,16 +576,10 @@ TEST_F(RecordOperations, DeletingAllRecordsKeepsObjectsOfGlobalsAndLayouts) {
   ASSERT_TRUE(MakeFieldValueKey(nullptr, kPictureField, 2, secondRepetition));
   KeyJoin3(key, KeyOfByte(3), KeyOfByte(8), secondRepetition);
   StorePut(customers_->stateSlot, key, ofGlobal.data());
-  struct Recorder : PlugInNotices {
-    void NotifyPlugIns(uint8_t event, DocRecord*, const uint8_t* recordId) override {
-      notices.push_back({event, RecordId(recordId, recordId + recordId[0] + 1)});
-    }
-    std::vector<std::pair<uint8_t, RecordId>> notices;
-  } recorder;
-  SetPlugInNotices(&recorder);
+  notices_.notices.clear();
   int32_t notDeleted = -1;
   EXPECT_EQ(DeleteListRecords(customers_, kAllRecordsListKey, &notDeleted), 0);
-  SetPlugInNotices(nullptr);
+  const NoticeRecorder recorder = notices_;
   ASSERT_EQ(recorder.notices.size(), 1u) << "all records go at once, not one by one";
   EXPECT_EQ(recorder.notices[0].first, kPlugInRecordDeleted);
   EXPECT_EQ(recorder.notices[0].second, RecordId(kNoRecordKey, kNoRecordKey + 3));
@@ -693,7 +697,6 @@ TEST_F(RecordOperations, CascadesDeleteWhatTheModelReachesEachRecordOnce) {
     relations_.open = files;
     for (int f = 0; f < 3; ++f)
       relations_.relations.push_back({files[size_t(f)], files[size_t((f + 1) % 3)], kRelationDeletesRelated, false});
-    SetRecordRelations(&relations_);
 
     // The found set of the first file, and the model's closure from it.
     std::vector<std::vector<bool>> gone(3, std::vector<bool>(kPerFile, false));

@@ -54,12 +54,16 @@ RelationServices SelfRelation() {
 
 class RelatedFieldReads : public testing::EditingTest {
  protected:
+  // The core calls the services through the struct it was given, so a test
+  // may clear them in place.
+  void ChooseServices(CoreServices* services) override {
+    services_ = SelfRelation();
+    services->relationServices = &services_;
+  }
   void SetUp() override {
     EditingTest::SetUp();
     gTable = StandInRelationTable{};
     gTable.related = &doc_;
-    services_ = SelfRelation();
-    SetRelationServices(&services_);
     name_ = MakeField("Name", kStandardField, kTextType);
     global_ = MakeField("Shared", kGlobalField, kTextType);
     set_ = OpenAll();
@@ -72,11 +76,6 @@ class RelatedFieldReads : public testing::EditingTest {
     ASSERT_EQ(Write(set_, Ref(global_), "everyone"), 0);
     ASSERT_TRUE(RecordSetGoToIndex(set_, 1));
   }
-  void TearDown() override {
-    SetRelationServices(nullptr);
-    EditingTest::TearDown();
-  }
-
   FieldRef Related(const Bytes& field, const uint8_t* relation) {
     FieldRef reference = Ref(field);
     KeyCopy(reference.relationKey, relation);
@@ -125,7 +124,7 @@ TEST_F(RelatedFieldReads, UnknownRelationshipsAndEmptyListsGiveTheirCodes) {
   gTable.list.clear();
   const int open = RecordSetOpenCount();
   for (const Case& c : cases) {
-    SetRelationServices(c.services ? &services_ : nullptr);
+    services_ = c.services ? SelfRelation() : RelationServices{};
     int16_t code = -5;
     EXPECT_EQ(Read(set_, Related(c.global ? global_ : name_, c.relation), &code), c.value) << c.what;
     EXPECT_EQ(code, c.code) << c.what;

@@ -72,11 +72,15 @@ RelationServices StandInRelations() {
 
 class RelatedSets : public testing::RecordTest {
  protected:
+  // The core calls the services through the struct it was given, so a test
+  // may change them in place.
+  void ChooseServices(CoreServices* services) override {
+    services_ = StandInRelations();
+    services->relationServices = &services_;
+  }
   void SetUp() override {
     RecordTest::SetUp();
     gRelations = RelationRecord{};
-    services_ = StandInRelations();
-    SetRelationServices(&services_);
     // The related file and its records.
     relatedFile_ = NewFile("related.db");
     related_.mainSlot = related_.localSlot = related_.scratchSlot = related_.cacheSlot = related_.stateSlot =
@@ -102,7 +106,6 @@ class RelatedSets : public testing::RecordTest {
   }
   void TearDown() override {
     CloseRecordSet(&parent_);
-    SetRelationServices(nullptr);
     RecordTest::TearDown();
   }
 
@@ -186,13 +189,12 @@ TEST_F(RelatedSets, FailuresGiveTheirCodesAndLeaveNoSetOpen) {
   CloseRecordSet(&set);
   EXPECT_EQ(RecordSetOpenCount(), 1);
   // Without relationship services every relationship is unknown.
-  SetRelationServices(nullptr);
+  services_ = RelationServices{};
   EXPECT_EQ(OpenRelatedRecordSet(parent_, kRelation, 1, &set), 103);
 }
 
 TEST_F(RelatedSets, AListReadyWithoutSortAccessStillGivesItsFirstRecord) {
-  RelationServices services = services_;
-  services.buildRelatedList = [](RecordSet* set, const uint8_t*, const uint8_t*, uint8_t* first) {
+  services_.buildRelatedList = [](RecordSet* set, const uint8_t*, const uint8_t*, uint8_t* first) {
     int16_t list = 0;
     StoreNewCursor(&list);
     StoreDescendOrMake(set->listSlot, set->listKey, list);
@@ -201,7 +203,6 @@ TEST_F(RelatedSets, AListReadyWithoutSortAccessStillGivesItsFirstRecord) {
     if (gRelations.buildResult == 204) KeyCopy(first, gRelations.built.front().data());
     return gRelations.buildResult;
   };
-  SetRelationServices(&services);
   gRelations.built = {relatedIds_[3]};
   ASSERT_TRUE(RecordSetGoToKey(parent_, allIds_[2].data()));
   gRelations.buildResult = 204;

@@ -27,13 +27,18 @@ using testing::Id;
 using testing::SortedRecord;
 
 // A relationship of the document to itself: some records delete their
-// partner along with them.
+// partner along with them. Until it is given the partners, and after it
+// stops, the document has no relationship.
 class PartnerRelations : public RecordRelations {
  public:
-  PartnerRelations(DocRecord* document, std::map<Id, Id> partners)
-      : document_(document), partners_(std::move(partners)) {}
+  explicit PartnerRelations(DocRecord* document) : document_(document) {}
+  void Use(std::map<Id, Id> partners) {
+    partners_ = std::move(partners);
+    active_ = true;
+  }
+  void Stop() { active_ = false; }
   std::vector<DocRecord*> OpenDocuments() override { return {document_}; }
-  int RelationCount(DocRecord*) override { return 1; }
+  int RelationCount(DocRecord*) override { return active_ ? 1 : 0; }
   uint16_t RelationOptions(DocRecord*, int) override { return kRelationDeletesRelated; }
   DocRecord* RelatedDocument(DocRecord*, int) override { return document_; }
   bool MakeRelatedList(DocRecord* document, int, const uint8_t* recordId, uint8_t* listKey) override {
@@ -51,12 +56,13 @@ class PartnerRelations : public RecordRelations {
  private:
   DocRecord* document_;
   std::map<Id, Id> partners_;
+  bool active_ = false;
 };
 
 class SortedOperations : public testing::RecordTest {
  protected:
+  void ChooseServices(CoreServices* services) override { services->recordRelations = &relations_; }
   void TearDown() override {
-    SetRecordRelations(nullptr);
     CloseAll();
     testing::RecordTest::TearDown();
   }
@@ -134,6 +140,7 @@ class SortedOperations : public testing::RecordTest {
 
   std::vector<Id> model_;
   RecordSet* shown_ = nullptr;
+  PartnerRelations relations_{&doc_};
 };
 
 TEST_F(SortedOperations, RandomDeletesAndOmitsKeepTheSortedFoundSetInStep) {
@@ -142,8 +149,7 @@ TEST_F(SortedOperations, RandomDeletesAndOmitsKeepTheSortedFoundSetInStep) {
   // Every seventh record deletes the record made after it.
   std::map<Id, Id> partners;
   for (size_t i = 0; i + 1 < allIds_.size(); i += 7) partners[allIds_[i]] = allIds_[i + 1];
-  PartnerRelations relations(&doc_, partners);
-  SetRecordRelations(&relations);
+  relations_.Use(partners);
   SortFoundSet(random);
   std::vector<RecordSet*> others(3, nullptr);
   for (RecordSet*& other : others)
@@ -220,7 +226,7 @@ TEST_F(SortedOperations, RandomDeletesAndOmitsKeepTheSortedFoundSetInStep) {
   ExpectWalks(others[0], "another set after the rounds");
 
   // The file closed and opened again keeps the sorted order in step.
-  SetRecordRelations(nullptr);
+  relations_.Stop();
   CloseAll();
   StoreCloseFile(file_);
   file_ = OpenFile("records.db", false);

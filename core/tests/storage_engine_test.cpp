@@ -99,7 +99,9 @@ int gNetworkIdles = 0;
 
 TEST_F(EngineStart, StorageCallsLessThanSixTicksApartDoNotYield) {
   NetworkHooks hooks = {[] { ++gNetworkIdles; }, nullptr};
-  SetNetworkHooks(&hooks);
+  CoreServices services = TestCoreServices();
+  services.network = &hooks;
+  RestartCore(services);
   SetNetworkRunning(true);
   gNetworkIdles = 0;
   StorageYield();
@@ -120,10 +122,11 @@ TEST_F(EngineStart, StorageCallsLessThanSixTicksApartDoNotYield) {
   gShellRecord.ticks += 100;
   StorageYield();
   EXPECT_EQ(gNetworkIdles, 2) << "no network, no idle call";
-  SetNetworkHooks(nullptr);
 }
 
-TEST(SettingsFile, ReadsIntegersBySectionAndKeepsDefaults) {
+using SettingsFile = EngineStart;
+
+TEST_F(SettingsFile, ReadsIntegersBySectionAndKeepsDefaults) {
   std::string path = ::testing::TempDir() + "tabulo_settings_test.ini";
   {
     std::ofstream file(path);
@@ -136,10 +139,9 @@ TEST(SettingsFile, ReadsIntegersBySectionAndKeepsDefaults) {
   EXPECT_FALSE(registry.ReadInteger("Settings", "Broken", &value));
   EXPECT_FALSE(registry.ReadInteger("Settings", "Missing", &value));
   EXPECT_EQ(value, 4096);
-  SetAppRegistry(&registry);
+  RestartCore(testing::TestServicesWith(&services_, &registry));
   EXPECT_EQ(RegistryReadInt("Other", "CacheSizeKB", 512), 1);
   EXPECT_EQ(RegistryReadInt("Nowhere", "CacheSizeKB", 512), 512);
-  SetAppRegistry(nullptr);
   std::remove(path.c_str());
   SettingsFileRegistry missing(path);
   EXPECT_FALSE(missing.ReadInteger("Settings", "CacheSizeKB", &value));
@@ -168,8 +170,8 @@ TEST(WindowsRegistry, ReadsTheApplicationKeyUnderTheCurrentUser) {
 TEST(FatalExit, EndsTheProcessWithExitCodeOne) {
   EXPECT_EXIT(
       {
-        SetShellServices(nullptr);
-        StoreStartEngine();
+        static const ShellServices standIn = StandInShellServices();
+        StartCore(testing::TestServicesWith(&standIn, &PlatformAppRegistry()), CoreParts::kStorage);
         FatalExit();
       },
       ::testing::ExitedWithCode(1), "");

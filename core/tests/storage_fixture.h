@@ -1,5 +1,6 @@
 // A started storage engine with recording shell services, a registry that
 // holds what the test puts in it, and a scratch folder for database files.
+// The engine starts through the core assembly, like every program's.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -58,37 +59,50 @@ class MapRegistry : public AppRegistry {
   std::map<std::string, int64_t> values;
 };
 
+// The services of a core with this shell and registry, every language
+// offered, and none of the rest.
+inline CoreServices TestServicesWith(const ShellServices* shell, AppRegistry* registry) {
+  CoreServices services;
+  services.shell = shell;
+  services.registry = registry;
+  services.indexLanguageMap = EveryIndexLanguage();
+  services.relationServices = &NoRelationServices();
+  services.recordRelations = &NoRecordRelations();
+  services.containerUses = &NoContainerUses();
+  services.recordState = &NoRecordStateHooks();
+  services.plugInNotices = &NoPlugInNotices();
+  services.recordDisplay = &NoRecordDisplay();
+  services.network = &NoNetwork();
+  services.hostedRequests = NoHostedRequests();
+  services.documentFiles = &NoDocumentFiles();
+  services.summaryValues = NoSummaryValues();
+  return services;
+}
+
 class StorageTest : public ::testing::Test {
  protected:
+  // The storage layer of a core put together as every program does it; a
+  // fixture adds the services its tests need. The recording shell is the
+  // one installed, so a test may change what one of its calls does.
+  virtual void ChooseServices(CoreServices*) {}
   void SetUp() override {
     gShellRecord = ShellRecord{};
     services_ = RecordingShell();
-    SetShellServices(&services_);
-    SetAppRegistry(&registry_);
-    ASSERT_EQ(StoreStartEngine(), 0);
+    CoreServices services = TestCoreServices();
+    ChooseServices(&services);
+    CoreStart start = StartCore(services, CoreParts::kStorage);
+    ASSERT_EQ(start.error, 0) << CoreServiceName(start.missing);
   }
-  void TearDown() override {
-    StopStorageEngine();
-    SetAppRegistry(nullptr);
-    SetShellServices(nullptr);
-  }
+  void TearDown() override { StopCore(); }
 
   // The services of a core for tests: the recording shell and the map
   // registry, every language offered, and none of the rest.
-  CoreServices TestCoreServices() {
-    CoreServices services;
-    services.shell = &services_;
-    services.registry = &registry_;
-    services.indexLanguageMap = EveryIndexLanguage();
-    services.relationServices = &NoRelationServices();
-    services.recordRelations = &NoRecordRelations();
-    services.containerUses = &NoContainerUses();
-    services.recordState = &NoRecordStateHooks();
-    services.plugInNotices = &NoPlugInNotices();
-    services.recordDisplay = &NoRecordDisplay();
-    services.network = &NoNetwork();
-    services.hostedRequests = NoHostedRequests();
-    return services;
+  CoreServices TestCoreServices() { return TestServicesWith(&services_, &registry_); }
+  // Stops the core and starts its storage layer again with these services.
+  void RestartCore(const CoreServices& services) {
+    StopCore();
+    CoreStart start = StartCore(services, CoreParts::kStorage);
+    ASSERT_EQ(start.error, 0) << CoreServiceName(start.missing);
   }
 
   // A new database file bound to a new slot.

@@ -307,16 +307,18 @@ struct ScriptedHost {
   }
 };
 
+// The core is started with a transport that hands each request to the host
+// a test chooses; with none chosen the reply is cleared, as without a transport.
+HostedRequestProc gHost = nullptr;
+HostedReply ToChosenHost(const HostedRequest& request) { return gHost ? gHost(request) : HostedReply{}; }
+
 class HostedSlots : public testing::StorageTest {
  protected:
+  void ChooseServices(CoreServices* services) override { services->hostedRequests = ToChosenHost; }
   void SetUp() override {
-    StorageTest::SetUp();
     ScriptedHost::requests.clear();
-    SetHostedRequestProc(ScriptedHost::Answer);
-  }
-  void TearDown() override {
-    SetHostedRequestProc(nullptr);
-    StorageTest::TearDown();
+    gHost = ScriptedHost::Answer;
+    StorageTest::SetUp();
   }
   int16_t OpenHosted(uint16_t session) {
     specs_.push_back(folder_.Spec("shared.TQ5"));
@@ -394,7 +396,7 @@ HostedReply OversizedStep(const HostedRequest& request) {
 
 TEST_F(HostedSlots, AnOversizedReplyIsRefusedNotCopied) {
   int16_t file = OpenHosted(3);
-  SetHostedRequestProc(OversizedStep);
+  gHost = OversizedStep;
   StoreKey key;
   uint8_t bytes[988];
   uint16_t length = 0;
@@ -412,7 +414,7 @@ TEST_F(HostedSlots, CursorsOfDifferentSessionsNeverCompareEqual) {
 
 TEST_F(HostedSlots, WithoutATransportReadsFindNothing) {
   int16_t file = OpenHosted(3);
-  SetHostedRequestProc(nullptr);
+  gHost = nullptr;
   uint8_t value[256];
   EXPECT_FALSE(StoreGet(file, KeyOfByte(1), value));
   EXPECT_FALSE(StoreKeyExists(file, KeyOfByte(1)));

@@ -1,5 +1,6 @@
 // GetFieldValue and its short form.
 #include "values/field_value_read.h"
+#include "core_service_setters.h"
 
 #include "fields/field_options.h"
 #include "key_schema.h"

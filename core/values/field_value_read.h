@@ -33,7 +33,6 @@ void SetUnstoredCalculation(UnstoredCalculation evaluate);
 // Computes a summary field's value over the records of the set's list (the
 // found set, or a related list for a set reached through a relationship).
 using SummaryValueReader = int16_t (*)(RecordSet* set, const FieldRef* reference, FieldValue* value);
-void SetSummaryValueReader(SummaryValueReader reader);  // null: summaries read empty
 
 // Bytes of stack left on the calling thread, as the application's
 // foundation classes measure them; an unstored calculation is not evaluated

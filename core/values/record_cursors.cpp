@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "shell_services.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
@@ -146,9 +147,9 @@ bool OpenRecordCursor(RecordSet* set, bool global, int16_t* cursor) {
   for (int i = 0; i < kRecordCursorCacheSize && !chosen; ++i)
     if (!gCache[i].inUse && gCache[i].set != set) chosen = &gCache[i];
   if (chosen) {
-    if (!chosen->slot) StoreNewCursor(&chosen->slot);
+    if (!chosen->slot) chosen->slot = NodeCursor().Keep();  // the cache keeps it
     chosen->set = nullptr;
-    if (!chosen->slot || !Place(set, global, chosen->slot)) return false;
+    if (!Place(set, global, chosen->slot)) return false;
     chosen->set = set;
     chosen->inUse = true;
     chosen->global = global;
@@ -156,14 +157,10 @@ bool OpenRecordCursor(RecordSet* set, bool global, int16_t* cursor) {
     *cursor = chosen->slot;
     return true;
   }
-  int16_t slot = 0;
-  StoreNewCursor(&slot);
-  if (!slot) return false;
-  if (!Place(set, global, slot)) {
-    StoreFreeCursor(slot);
-    return false;
-  }
-  *cursor = slot;
+  // A slot of its own for the caller, who gives it back with ReleaseRecordCursor.
+  NodeCursor own;
+  if (!Place(set, global, own.slot())) return false;
+  *cursor = own.Keep();
   return true;
 }
 
@@ -208,9 +205,8 @@ void PurgeRecordCache(DocRecord* document, int16_t cursorInUse) {
   for (const CachedCursor& entry : gCache)
     if (entry.inUse && entry.slot != cursorInUse) cursorBusy = true;
   if ((cursorBusy || AnyRecordEdited(document)) && DocHasSeparateCache(document)) {
-    int16_t records = 0;
-    StoreNewCursor(&records);
-    if (!records) return;
+    NodeCursor recordsCursor;
+    const int16_t records = recordsCursor.slot();
     bool complete = false;
     std::vector<std::vector<uint8_t>> dropped;
     if (StoreDescend(document->cacheSlot, KeyOfByte(kRecordsRoot), records)) {
@@ -227,7 +223,6 @@ void PurgeRecordCache(DocRecord* document, int16_t cursorInUse) {
       }
       for (const std::vector<uint8_t>& id : dropped) StoreDelete(records, id.data());
     }
-    StoreFreeCursor(records);
     if (complete) document->cachedRecords = 0;
     return;
   }

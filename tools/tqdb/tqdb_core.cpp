@@ -6,6 +6,7 @@
 
 #include "key_listing.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"
 
@@ -15,11 +16,8 @@ namespace {
 // A slot bound to one file for the life of a command.
 class FileSlot {
  public:
-  FileSlot() { tabulo::core::StoreNewCursor(&slot_); }
-  ~FileSlot() {
-    tabulo::core::StoreCloseFile(slot_);
-    tabulo::core::StoreFreeCursor(slot_);
-  }
+  FileSlot() = default;
+  ~FileSlot() { tabulo::core::StoreCloseFile(slot_); }
   FileSlot(const FileSlot&) = delete;
   FileSlot& operator=(const FileSlot&) = delete;
   int16_t slot() const { return slot_; }
@@ -29,7 +27,8 @@ class FileSlot {
  private:
   QVFS spec_ = {};
   NetFileBlock block_ = {};
-  int16_t slot_ = 0;
+  tabulo::core::NodeCursor cursor_;  // freed after the file is closed
+  int16_t slot_ = cursor_.slot();
 };
 
 }  // namespace

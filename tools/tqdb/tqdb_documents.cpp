@@ -61,12 +61,10 @@ bool ParsePosition(const std::string& text, long* position) {
 
 }  // namespace
 
+const DocumentFiles& SessionFiles() { return kSessionFiles; }
+
 DocumentSession::DocumentSession() {
   gSession = this;
-  SetDocumentFiles(&kSessionFiles);
-  SetRelationServices(&RelationshipServices());
-  SetRecordRelations(&RelationshipRecordRelations());
-  SetSummaryValueReader(ReadSummaryValue);
   ready_ = InitIndexWorkRecords();
 }
 
@@ -77,10 +75,6 @@ DocumentSession::~DocumentSession() {
   files_.clear();
   gOpenDocuments.clear();
   gFolders.clear();
-  SetSummaryValueReader(nullptr);
-  SetRecordRelations(nullptr);
-  SetRelationServices(nullptr);
-  SetDocumentFiles(nullptr);
   DisposeIndexWorkRecords();
   gSession = nullptr;
 }

@@ -1,7 +1,9 @@
 // Several database files open at once as local documents, for the commands
 // that follow relationships from one file into others: the first file is
 // opened by the command, related files are opened on demand beside it, and
-// the core's relationship services answer from their tables.
+// the core's relationship services answer from their tables. tqdb starts its
+// core with those services and with the session's files (SessionFiles), so
+// the relationships reach the files a session has open.
 #pragma once
 #include <memory>
 #include <string>
@@ -30,6 +32,10 @@ class DocumentSession {
   std::vector<OpenFile> files_;
   bool ready_ = false;
 };
+
+// The open documents of the session in force and the files beside them;
+// outside a session no document is open.
+const tabulo::core::DocumentFiles& SessionFiles();
 
 // The key of a field by name in a document; false when there is none.
 bool FieldKeyByName(tabulo::core::DocRecord* document, const std::string& name, uint8_t* fieldKey);

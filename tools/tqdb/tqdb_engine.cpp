@@ -10,7 +10,10 @@
 #include "file/cursor_table.h"
 #include "file/database_file.h"
 #include "os/native_files.h"
+#include "relations/relationships.h"
+#include "sorting/summary_values.h"
 #include "startup/engine_callbacks.h"
+#include "tqdb_documents.h"
 
 namespace tqdb {
 namespace {
@@ -45,8 +48,12 @@ tabulo::core::CoreServices ToolCoreServices(const tabulo::core::ShellServices* s
   services.shell = shell;
   services.registry = &PlatformAppRegistry();
   services.indexLanguageMap = EveryIndexLanguage();
-  services.relationServices = &NoRelationServices();
-  services.recordRelations = &NoRecordRelations();
+  // Relationships answer from the tables of the documents a command opens,
+  // and reach related files through the command's document session.
+  services.relationServices = &RelationshipServices();
+  services.recordRelations = &RelationshipRecordRelations();
+  services.documentFiles = &SessionFiles();
+  services.summaryValues = ReadSummaryValue;
   // Container values written or replaced keep their catalog objects' use counts.
   services.containerUses = &CatalogContainerUseHooks();
   services.recordState = &NoRecordStateHooks();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fields/field_area.h"
+#include "node_cursor.h"
 #include "os/qvfs.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"
@@ -15,14 +16,12 @@ namespace tqdb {
 class FieldFile {
  public:
   explicit FieldFile(const std::string& path, bool readOnly) {
-    tabulo::core::StoreNewCursor(&slot_);
     open_ = SpecFromPath(path, &spec_) &&
             tabulo::core::StoreOpenFile(slot_, &spec_, &block_, 0, readOnly ? 1 : 0);
     document_ = tabulo::core::FieldDocument{slot_, slot_, 0, 0, false, false};
   }
   ~FieldFile() {
     if (open_) tabulo::core::StoreCloseFile(slot_);
-    tabulo::core::StoreFreeCursor(slot_);
   }
   FieldFile(const FieldFile&) = delete;
   FieldFile& operator=(const FieldFile&) = delete;
@@ -32,7 +31,8 @@ class FieldFile {
  private:
   QVFS spec_ = {};
   NetFileBlock block_ = {};
-  int16_t slot_ = 0;
+  tabulo::core::NodeCursor cursor_;  // freed after the file is closed
+  int16_t slot_ = cursor_.slot();
   bool open_ = false;
   tabulo::core::FieldDocument document_{};
 };

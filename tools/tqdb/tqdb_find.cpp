@@ -11,6 +11,7 @@
 #include "find/find_requests.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "relations/relationships.h"
 #include "tqdb_documents.h"
 #include "tqdb_record_file.h"
@@ -95,10 +96,10 @@ int RunFindRequestsOn(const std::string& path, const std::vector<std::string>& t
   if (StoreRequests(document, requests, &problem))
     code = RunFindRequests(document, document->stateSlot, kFindRequestListKey, kFoundSetListKey);
   if (problem.empty()) {
-    int16_t list = 0;
-    StoreNewCursor(&list);
+    NodeCursor listCursor;
+    const int16_t list = listCursor.slot();
     uint32_t count = 0;
-    if (list && StoreDescend(document->stateSlot, kFoundSetListKey, list)) {
+    if (StoreDescend(document->stateSlot, kFoundSetListKey, list)) {
       StoreKey id;
       StoreSeekFirst(list);
       while (StoreNextKey(list, id)) {
@@ -106,7 +107,6 @@ int RunFindRequestsOn(const std::string& path, const std::vector<std::string>& t
         ++count;
       }
     }
-    if (list) StoreFreeCursor(list);
     std::printf("found %u\ncode %d\n", count, code);
   }
   if (!problem.empty()) return Fail(problem);

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "node_cursor.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "relations/relationships.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"
 
@@ -16,8 +18,7 @@ class RecordFile {
  public:
   // The core (record core included) runs already: tqdb starts it for every command.
   RecordFile(const std::string& path, bool readOnly) {
-    tabulo::core::StoreNewCursor(&slot_);
-    open_ = slot_ != 0 && SpecFromPath(path, &spec_) &&
+    open_ = SpecFromPath(path, &spec_) &&
             tabulo::core::StoreOpenFile(slot_, &spec_, &block_, 0, readOnly ? 1 : 0);
     document_.mainSlot = document_.localSlot = document_.scratchSlot = document_.cacheSlot = document_.stateSlot =
         slot_;
@@ -31,9 +32,11 @@ class RecordFile {
       tabulo::core::RecordSet* set = document_.firstRecordSet;
       tabulo::core::CloseRecordSet(&set);
     }
+    // The core's relationships load a document's table when they first look
+    // at it; it goes with the file.
+    tabulo::core::UnloadRelationTable(&document_);
     if (open_) tabulo::core::CloseDocRecordState(&document_);
     if (open_) tabulo::core::StoreCloseFile(slot_);
-    if (slot_) tabulo::core::StoreFreeCursor(slot_);
   }
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -42,21 +45,17 @@ class RecordFile {
 
  private:
   uint32_t CountAllRecords() {
-    int16_t list = 0;
-    tabulo::core::StoreNewCursor(&list);
+    tabulo::core::NodeCursor list(slot_, tabulo::core::kAllRecordsListKey);
     uint32_t count = 0;
-    if (list && tabulo::core::StoreDescend(slot_, tabulo::core::kAllRecordsListKey, list)) {
-      tabulo::core::StoreKey id;
-      tabulo::core::StoreSeekFirst(list);
-      while (tabulo::core::StoreNextKey(list, id)) ++count;
-    }
-    if (list) tabulo::core::StoreFreeCursor(list);
+    tabulo::core::StoreKey id;
+    for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++count;
     return count;
   }
 
   QVFS spec_ = {};
   NetFileBlock block_ = {};
-  int16_t slot_ = 0;
+  tabulo::core::NodeCursor cursor_;  // freed after the file is closed
+  int16_t slot_ = cursor_.slot();
   bool open_ = false;
   tabulo::core::DocRecord document_;
 };

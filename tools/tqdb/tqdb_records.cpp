@@ -11,6 +11,7 @@
 
 #include "editing/record_editing.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
@@ -34,11 +35,11 @@ struct FieldInfo {
 std::vector<FieldInfo> FieldsInOrder(DocRecord* document) {
   std::vector<FieldInfo> fields;
   FieldDocument area = FieldDocumentOf(document);
-  int16_t order = 0;
-  StoreNewCursor(&order);
+  NodeCursor orderCursor;
+  const int16_t order = orderCursor.slot();
   StoreKey orderPath;
   KeyJoin2(orderPath, KeyOfByte(3), KeyOfByte(3));
-  if (order && StoreDescend(document->localSlot, orderPath, order)) {
+  if (StoreDescend(document->localSlot, orderPath, order)) {
     StoreSeekFirst(order);
     StoreKey entry, fieldKey;
     while (StoreNext(order, entry, fieldKey)) {
@@ -49,7 +50,6 @@ std::vector<FieldInfo> FieldsInOrder(DocRecord* document) {
                         GetFieldRepetitions(&area, fieldKey)});
     }
   }
-  if (order) StoreFreeCursor(order);
   return fields;
 }
 

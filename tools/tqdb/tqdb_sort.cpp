@@ -21,6 +21,7 @@
 #include "catalog/catalog.h"
 #include "fields/field_area.h"
 #include "fields/field_options.h"
+#include "node_cursor.h"
 #include "records/sorted_list.h"
 #include "records/store_probe.h"
 #include "records/temp_list.h"
@@ -116,31 +117,16 @@ bool StoreSortOrder(DocRecord* document, const std::vector<std::string>& specs, 
 // window set shows it, as the sorted copy is kept for the shown list.
 RecordSet* PrepareFoundSet(DocRecord* document) {
   StoreKey first;
-  bool any = false;
-  {
-    int16_t probe = 0;
-    StoreNewCursor(&probe);
-    if (probe && StoreDescend(document->stateSlot, kFoundSetListKey, probe)) {
-      StoreSeekFirst(probe);
-      any = StoreNextKey(probe, first);
-    }
-    if (probe) StoreFreeCursor(probe);
-  }
-  if (!any) {
-    int16_t all = 0, found = 0;
-    StoreNewCursor(&all);
-    StoreNewCursor(&found);
-    if (StoreDescend(document->stateSlot, kAllRecordsListKey, all) &&
-        StoreDescendOrMake(document->stateSlot, kFoundSetListKey, found)) {
-      StoreKey id;
-      StoreSeekFirst(all);
-      while (StoreNextKey(all, id)) {
-        StorePutKey(found, id);
+  if (!FirstEntryOf(document->stateSlot, kFoundSetListKey, first)) {
+    NodeCursor all(document->stateSlot, kAllRecordsListKey);
+    NodeCursor found(document->stateSlot, kFoundSetListKey, NodeCursor::Missing::kCreate);
+    StoreKey id;
+    if (all.open() && found.open() && all.First(id)) {
+      do {
+        StorePutKey(found.slot(), id);
         ++document->foundCount;
-      }
+      } while (all.Next(id));
     }
-    StoreFreeCursor(all);
-    StoreFreeCursor(found);
   }
   RecordSet* shown = nullptr;
   if (!OpenRecordSetAtIndex(document, 1, kFoundSetListKey, false, &shown)) return nullptr;

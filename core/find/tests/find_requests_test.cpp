@@ -142,9 +142,9 @@ TEST_F(FindRequests, RelatedCriteriaCannotRunYet) {
 }
 
 TEST_F(FindRequests, CancellingEndsTheRun) {
-  ShellServices services = services_;
-  services.progress.checkUserAbort = [](ProgressHandle, int32_t) { return --gPollsBeforeCancel >= 0; };
-  SetShellServices(&services);
+  // The core calls the shell it was given, so the test changes that one.
+  const ShellServices kept = services_;
+  services_.progress.checkUserAbort = [](ProgressHandle, int32_t) { return --gPollsBeforeCancel >= 0; };
   int16_t code = -1;
   gPollsBeforeCancel = 0;
   Run({{false, {{&parity_, "odd"}}}}, &code);
@@ -153,7 +153,7 @@ TEST_F(FindRequests, CancellingEndsTheRun) {
   Run({{false, {{&town_, "york"}}}}, &code);
   EXPECT_EQ(code, kFindRunCancelled);
   EXPECT_FALSE(Definition(town_).indexOptions & 1);
-  SetShellServices(&services_);
+  services_ = kept;
 }
 
 TEST_F(FindRequests, LongCriterionTextsCountWithTheirFirstBytes) {

@@ -33,13 +33,14 @@ class IndexBuild : public testing::IndexTest {
 
   // The records a find request in the city field answers, with the result code.
   std::vector<Bytes> Find(const std::string& request, uint8_t* result) {
-    int16_t list = 0;
-    EXPECT_TRUE(OpenTempResultList(nullptr, scratch_, &list));
     uint8_t text[256];
     text[0] = uint8_t(request.size());
     std::memcpy(text + 1, request.data(), request.size());
-    *result = StoreFindOrMatch(file_, kRunFindRequest, city_.data(), text, nullptr, list, nullptr);
-    StoreFreeCursor(list);
+    {
+      NodeCursor list = OpenTempResultList(nullptr, scratch_);
+      EXPECT_TRUE(list.open());
+      *result = StoreFindOrMatch(file_, kRunFindRequest, city_.data(), text, nullptr, list.slot(), nullptr);
+    }
     StoreKey key;
     TempResultListKey(nullptr, key);
     return ListIds(scratch_, key);
@@ -137,9 +138,9 @@ TEST_F(IndexBuild, AFileOpenedReadOnlyGetsNoIndex) {
 }
 
 TEST_F(IndexBuild, CancellingLeavesTheFieldUnindexed) {
-  ShellServices services = services_;
-  services.progress.checkUserAbort = CancelAfterSomePolls;
-  SetShellServices(&services);
+  // The core calls the shell it was given, so the test changes that one.
+  const ShellServices kept = services_;
+  services_.progress.checkUserAbort = CancelAfterSomePolls;
   gPollsBeforeCancel = 1;
   EXPECT_EQ(BuildFieldIndex(file_, city_.data(), nullptr), kIndexBuildCancelled);
   EXPECT_FALSE(Definition(city_).indexOptions & 1);
@@ -150,7 +151,7 @@ TEST_F(IndexBuild, CancellingLeavesTheFieldUnindexed) {
   EXPECT_TRUE(Find("york", &result).empty());
   EXPECT_EQ(result, kFindCancelled);
   EXPECT_FALSE(HasIndexRoot(city_));
-  SetShellServices(&services_);
+  services_ = kept;
   EXPECT_EQ(Find("paris", &result), std::vector<Bytes>{paris_});
 }
 

@@ -112,24 +112,25 @@ TEST_F(IndexLookups, LookupsFindTheValueOrItsNearestNeighbour) {
 }
 
 TEST_F(IndexLookups, SearchesAnswerTheFirstRecordFoundAndFillTheList) {
-  int16_t list = 0;
-  ASSERT_TRUE(OpenTempResultList(nullptr, scratch_, &list));
+  NodeCursor list = OpenTempResultList(nullptr, scratch_);
+  ASSERT_TRUE(list.open());
   StoreKey id = {0};
-  EXPECT_EQ(StoreFindOrMatch(file_, kMatchFirst, name_.data(), Text("BOB").data(), id, list, nullptr), kFindFound);
+  EXPECT_EQ(StoreFindOrMatch(file_, kMatchFirst, name_.data(), Text("BOB").data(), id, list.slot(), nullptr),
+            kFindFound);
   EXPECT_EQ(testing::KeyOf(id), b_);
-  StoreFreeCursor(list);
   StoreKey listKey;
   TempResultListKey(nullptr, listKey);
   EXPECT_EQ(ListIds(scratch_, listKey), (std::vector<Bytes>{b_, c_, d_}));
   // A find request through the same layer; opening the list again empties it.
-  ASSERT_TRUE(OpenTempResultList(nullptr, scratch_, &list));
+  list = OpenTempResultList(nullptr, scratch_);
+  ASSERT_TRUE(list.open());
   EXPECT_TRUE(ListIds(scratch_, listKey).empty());
-  EXPECT_EQ(StoreFindOrMatch(file_, kRunFindRequest, amount_.data(), Text("15...40").data(), nullptr, list, nullptr),
-            kFindFound);
+  EXPECT_EQ(
+      StoreFindOrMatch(file_, kRunFindRequest, amount_.data(), Text("15...40").data(), nullptr, list.slot(), nullptr),
+      kFindFound);
   EXPECT_EQ(ListIds(scratch_, listKey), (std::vector<Bytes>{b_, c_, d_}));
-  EXPECT_EQ(StoreFindOrMatch(file_, kRunFindRequest, amount_.data(), Text("<").data(), nullptr, list, nullptr),
+  EXPECT_EQ(StoreFindOrMatch(file_, kRunFindRequest, amount_.data(), Text("<").data(), nullptr, list.slot(), nullptr),
             kFindSyntaxError);
-  StoreFreeCursor(list);
 }
 
 TEST_F(IndexLookups, ARecordSetsResultListLiesInItsListSlotUnderItsNumber) {
@@ -141,9 +142,7 @@ TEST_F(IndexLookups, ARecordSetsResultListLiesInItsListSlotUnderItsNumber) {
   EXPECT_EQ(testing::KeyHex(key), "0601120301" + testing::Hex(Bytes{uint8_t(number >> 8), uint8_t(number)}.data(), 2));
   TempResultListKey(nullptr, key);
   EXPECT_EQ(testing::KeyHex(key), "06011203800000");
-  int16_t list = 0;
-  ASSERT_TRUE(OpenTempResultList(set, scratch_, &list));
-  StoreFreeCursor(list);
+  ASSERT_TRUE(OpenTempResultList(set, scratch_).open());
   TempResultListKey(set, key);
   EXPECT_TRUE(StoreKeyExists(set->listSlot, key));
   CloseRecordSet(&set);
