@@ -6,19 +6,12 @@
 
 #include <string>
 
-#include "calc/calc_compiler.h"
-#include "calc/calc_formula_document.h"
-#include "calc/calc_record_source.h"
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "catalog/item_list.h"
 #include "rules/field_rules.h"
 #include "rules/value_validation.h"
-#include "rules_fixture.h"
-#include "values/value_translation.h"
-// Last: on Windows it brings the system headers, whose macros the fixtures
-// above use as names.
-#include "calc_test_resources.h"
+#include "calc_rules_fixture.h"
 
 namespace tabulo::core {
 namespace {
@@ -26,13 +19,10 @@ namespace {
 using testing::Bytes;
 using testing::Pascal;
 
-class EntryChecks : public testing::RulesTest {
+class EntryChecks : public testing::CalcRulesTest {
  protected:
   void SetUp() override {
-    RulesTest::SetUp();
-    ASSERT_TRUE(testing::UseCalcResources());
-    SetAppFormatRec(&format_);
-    InstallCalcEvaluator();
+    CalcRulesTest::SetUp();
     FieldEntryOptions colours{};
     ASSERT_TRUE(AddValueList("Colours", "red\rGreen\r\rblue", colours.valueListKey));
     listed_ = RuleField("Listed", kTextType, 0, kValueListValidation, colours);
@@ -49,9 +39,7 @@ class EntryChecks : public testing::RulesTest {
   }
   void TearDown() override {
     CloseRecordSet(&set_);
-    SetUnstoredCalculation(nullptr);
-    SetAppFormatRec(nullptr);
-    RulesTest::TearDown();
+    CalcRulesTest::TearDown();
   }
 
   bool AddValueList(const std::string& name, const std::string& items, uint8_t* id) {
@@ -65,20 +53,6 @@ class EntryChecks : public testing::RulesTest {
     ItemListDispose(&list);
     if (added) std::memcpy(id, made, size_t(made[0]) + 1);
     return added;
-  }
-
-  // The validation formula's code, kept where the field keeps it.
-  void SetValidation(const Bytes& field, const std::string& formula) {
-    FieldDocument fields = FieldDocumentOf(&doc_);
-    FieldAreaFormulaDocument document(&fields, format_);
-    CalcCompileOutcome compiled = CompileFormulaText(document, formula, nullptr);
-    ASSERT_TRUE(compiled.compiled) << formula << ": " << compiled.error;
-    StoreKey path;
-    KeyJoin4(path, KeyOfByte(3), KeyOfByte(5), field.data(), KeyOfByte(kValidationFormulaCode));
-    XHandle code = _XNewHandle(XSize(compiled.code.size()));
-    std::memcpy(*code, compiled.code.data(), compiled.code.size());
-    StoreBigPut(doc_.localSlot, path, code, int32_t(compiled.code.size()));
-    XDisposeHandle(code);
   }
 
   int16_t Enter(RecordSet* set, const Bytes& field, const std::string& text) {

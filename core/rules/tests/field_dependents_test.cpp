@@ -8,22 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
-#include "calc/calc_compiler.h"
-#include "calc/calc_formula_document.h"
-#include "calc/calc_record_source.h"
 #include "relations/relationships.h"
-#include "values/value_translation.h"
 #include "rules/auto_enter.h"
 #include "rules/dependency_store.h"
 #include "rules/field_rules.h"
 #include "rules/lookups.h"
-#include "rules_fixture.h"
-// Last: on Windows it brings the system headers, whose macros the fixtures
-// above use as names.
-#include "calc_test_resources.h"
+#include "calc_rules_fixture.h"
 
 namespace tabulo::core {
 namespace {
@@ -31,13 +23,10 @@ namespace {
 using testing::Bytes;
 using testing::Pascal;
 
-class FieldDependents : public testing::RulesTest {
+class FieldDependents : public testing::CalcRulesTest {
  protected:
   void SetUp() override {
-    RulesTest::SetUp();
-    ASSERT_TRUE(testing::UseCalcResources());
-    SetAppFormatRec(&format_);
-    InstallCalcEvaluator();
+    CalcRulesTest::SetUp();
     FieldDocument fields = FieldDocumentOf(&doc_);
     code_ = MakeField("Code", kStandardField, kNumberType);
     price_ = MakeField("Price", kStandardField, kNumberType);
@@ -78,17 +67,7 @@ class FieldDependents : public testing::RulesTest {
     CloseRecordSet(&set_);
     RemoveFieldRules();
     UnloadRelationTable(&doc_);
-    SetUnstoredCalculation(nullptr);
-    SetAppFormatRec(nullptr);
-    RulesTest::TearDown();
-  }
-
-  void SetFormula(const Bytes& field, const std::string& formula, bool formulaOfField = true) {
-    FieldDocument fields = FieldDocumentOf(&doc_);
-    FieldAreaFormulaDocument document(&fields, format_);
-    CalcCompileOutcome compiled = CompileFormulaText(document, formula, formulaOfField ? field.data() : nullptr);
-    ASSERT_TRUE(compiled.compiled) << formula << ": " << compiled.error;
-    PutFieldFormulaCode(&doc_, field.data(), compiled.code);
+    CalcRulesTest::TearDown();
   }
 
   // A new record with its required field filled, committed.
