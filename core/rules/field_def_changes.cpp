@@ -30,7 +30,7 @@ constexpr uint8_t kReturn = 13;
 constexpr uint8_t kBlank = 32;
 // Records changed between two flushes of the record pass: a pass cut off
 // loses at most this much work, which opening the file does again.
-constexpr int kRecordsPerFlush = 500;
+constexpr int kRecordsPerFlush = 1000;
 
 using Record = uint8_t[kFieldChangeRecordBytes];
 
