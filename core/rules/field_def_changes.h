@@ -39,6 +39,9 @@ enum FieldChangeByte : int {
   kChangeDeleted = 18,
 };
 constexpr int kFieldChangeRecordBytes = 19;
+// The journal in the scratch slot: [253][field key] per changed field.
+constexpr uint8_t kFieldChangeJournalKey = 253;
+void FieldChangeRecordKey(const uint8_t* fieldKey, uint8_t* key);
 
 // The field's change record, or one started from the definition before the
 // change (old kind, type, index options and language; the rest zero).
@@ -65,6 +68,10 @@ void RecordFieldDefChange(DocRecord* document, const FieldInfo& info);
 // Turns a stored calculation into an unstored one (other kinds are left
 // alone); the storage kind it found.
 uint8_t MakeCalcUnstored(DocRecord* document, const uint8_t* fieldKey);
+
+// Empties the field's index root; a field still indexed keeps an empty
+// root, which the record pass fills again.
+void ResetFieldIndex(DocRecord* document, const uint8_t* fieldKey);
 
 // Applies the journal: dependency lists, index roots, change counters, and
 // one pass over every record; then drops the journal and flushes. 0, or the

@@ -153,7 +153,9 @@ TEST_F(FieldChangeKill, AKilledChangeLeavesTheOldOrTheNewDefinitionWhole) {
     ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "trial " << trial;
     while (read(pipeEnds[0], &report, sizeof report) == sizeof report) last = report;
     close(pipeEnds[0]);
-    if (trial == 0) ASSERT_EQ(last, kApplied) << "the change ran to its end";
+    if (trial == 0) {
+      ASSERT_EQ(last, kApplied) << "the change ran to its end";
+    }
 
     OpenSelf();
     ASSERT_TRUE(StoreVerifyFile(file_)) << "trial " << trial;
@@ -166,7 +168,9 @@ TEST_F(FieldChangeKill, AKilledChangeLeavesTheOldOrTheNewDefinitionWhole) {
     else if (changed) ++finished;
     else ++untouched;
     EXPECT_TRUE(changed) << "trial " << trial << ": a flushed journal is never lost";
-    if (last == kApplied) EXPECT_FALSE(journal) << "trial " << trial;
+    if (last == kApplied) {
+      EXPECT_FALSE(journal) << "trial " << trial;
+    }
     CloseDocument();
   }
   std::printf("%d trials: %d finished by opening, %d untouched, %d finished before the kill (%lld us a pass)\n",
