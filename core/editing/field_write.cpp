@@ -6,6 +6,7 @@
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
 #include "node_cursor.h"
+#include "records/field_rule_hooks.h"
 #include "storage_facade.h"
 #include "values/field_value_read.h"
 #include "values/record_cursors.h"
@@ -97,10 +98,17 @@ bool CallWriteHook(RecordSet* set, FieldRef* reference, FieldValue* value, int16
 
 int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue* value, bool validate,
                                 EditErrorCallback onError) {
-  (void)validate;
   int16_t code = 0;
   if (!CallWriteHook(set, reference, value, &code)) return code;
   if (!reference->document) return kErrFieldNotWritable;
+  const FieldRuleHooks* rules = CurrentFieldRuleHooks();
+  if (validate && rules && rules->convertAndValidate) {
+    code = rules->convertAndValidate(set, reference, value);
+    if (code) {
+      if (onError) onError(code, reference);
+      return code;
+    }
+  }
   TranslateFieldValue(reference->document, reference->definition.dataType, (set->flags & kSetUnstored) != 0, value);
   if (reference->definition.dataType == kContainerType) {
     // A container value is the id (1 to 5 bytes) of the catalog object that
@@ -117,6 +125,10 @@ int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue*
   } else {
     code = StoreFieldValue(set, reference, value);
   }
+  // The fields that follow this one (calculations, lookups) follow now;
+  // while they are stored the set's dependent processing is off.
+  if (code == 0 && rules && rules->afterFieldChange && (set->flags2 & kSet2ProcessDependents))
+    code = rules->afterFieldChange(set, reference);
   if (code && onError) onError(code, reference);
   return code;
 }

@@ -8,6 +8,7 @@
 #include "editing/record_editing.h"
 #include "key_schema.h"
 #include "node_cursor.h"
+#include "records/field_rule_hooks.h"
 #include "records/record_modify_check.h"
 #include "records/sorted_list.h"
 #include "records/store_probe.h"
@@ -165,6 +166,9 @@ int16_t NewFindRequest(RecordSet* set, bool duplicate) {
 
 int16_t RecordSetNewRecord(RecordSet* set, bool duplicate, bool endEdit) {
   int16_t code = (set->flags & kSetUnstored) ? NewFindRequest(set, duplicate) : NewStoredRecord(set, duplicate);
+  const FieldRuleHooks* rules = CurrentFieldRuleHooks();
+  if (code == 0 && !(set->flags & kSetUnstored) && (set->flags & kSetAutoEnter) && rules && rules->recordCreated)
+    code = rules->recordCreated(set);
   if (code == 0 && endEdit) RecordSetUnlockCurrent(set);
   return code;
 }

@@ -8,6 +8,7 @@
 #include "editing/record_display.h"
 #include "editing/record_editing.h"
 #include "node_cursor.h"
+#include "records/field_rule_hooks.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
@@ -89,6 +90,8 @@ int16_t RecordSetUnlockCurrent(RecordSet* set) {
     return 0;
   }
   bool unstored = (set->flags & kSetUnstored) != 0;
+  const FieldRuleHooks* rules = CurrentFieldRuleHooks();
+  if (rules && rules->recordCommitting && !unstored) rules->recordCommitting(set);
   bool modified = IsModified(set);
   bool isNew = (set->flags & kSetNewRecord) || (set->child && (set->child->flags & kSetNewRecord));
   StoreEditedRecord(set);

@@ -272,6 +272,18 @@ bool AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newK
   return true;
 }
 
+void RemoveFieldFromArea(FieldDocument* document, const uint8_t* fieldKey) {
+  const uint8_t noName[1] = {0};
+  SetFieldName(document, fieldKey, noName);
+  FileFieldInLists(document, fieldKey, false);
+  AdjustFieldCount(document, -1);
+  StoreKey areaPath, indexRoot;
+  AreaPath(areaPath, kFieldAreas, fieldKey);
+  StoreDelete(document->localSlot, areaPath);
+  KeyJoin2(indexRoot, KeyOfByte(kIndexRoots), fieldKey);
+  StoreDelete(document->mainSlot, indexRoot);
+}
+
 void FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add) {
   int16_t local = document->localSlot;
   StoreKey orderPath;

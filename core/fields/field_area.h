@@ -73,6 +73,9 @@ void RaiseFieldAlert(FieldDocument* document, const uint8_t* fieldKey, int16_t* 
 // cannot take another field.
 bool AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey, const uint8_t* name);
 void FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add);
+// The field leaves the name index, the order and class lists and the count;
+// its own area and its index root are deleted.
+void RemoveFieldFromArea(FieldDocument* document, const uint8_t* fieldKey);
 // Entry i (from 1) of the order list becomes the i-th key; entries past
 // the array are kept.
 void RewriteFieldOrder(FieldDocument* document, const uint8_t* const* fieldKeys, int count);

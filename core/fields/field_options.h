@@ -32,6 +32,7 @@ enum : uint16_t {
   kAutoEnterSerialOption = 0x0002,
   kAutoEnterConstantOption = 0x0004,
   kAutoEnterFormulaOption = 0x0008,
+  kAutoEnterLastRecordOption = 0x0010,
   kEvaluationOption = 0x0020,
   kLookupOption = 0x0400,
   kStrictTypeValidation = 0x0040,

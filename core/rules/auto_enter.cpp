@@ -3,11 +3,16 @@
 
 #include <cstring>
 
+#include "calc/calc_record_source.h"
 #include "calc/calc_serial_text.h"
 #include "conversion/clock_values.h"
+#include "core/xcore.h"
 #include "editing/record_editing.h"
 #include "fields/field_options.h"
+#include "records/field_rule_hooks.h"
 #include "rules/field_value_text.h"
+#include "rules/lookups.h"
+#include "values/field_value.h"
 
 namespace tabulo::core {
 namespace {
@@ -47,7 +52,65 @@ bool ChooseValue(RecordSet* set, FieldDocument* fields, const uint8_t* fieldKey,
   return false;
 }
 
+uint8_t gUserName[kShortValueBytes] = {};
+
+// The field's value in the record last entered in the set's document: false
+// when there is none or it cannot be read.
+bool LastRecordValue(RecordSet* set, FieldRef* reference, uint8_t* text) {
+  const uint8_t* lastId = set->document->lastEnteredIds[0];
+  if (lastId[0] == 0 || KeyCompare(lastId, set->currentKey)) return false;
+  RecordSet* last = nullptr;
+  if (!OpenRecordSetAt(set->document, lastId, kAllRecordsListKey, false, &last)) return false;
+  bool read = ReadFieldText(last, reference, text) == 0;
+  CloseRecordSet(&last);
+  return read;
+}
+
+// An auto-entered calculation fills the field only while it is empty.
+int16_t AutoEnterCalculation(RecordSet* set, FieldRef* reference) {
+  uint8_t current[kShortValueBytes];
+  if (ReadFieldText(set, reference, current) == 0 && current[0] > 0) return 0;
+  CalcByteCode code = GetFieldFormulaCode(reference->document, reference->fieldKey);
+  if (!code) return 0;
+  uint8_t buffer[kShortValueBytes] = {};
+  FieldValue value;
+  FieldValueInit(&value, buffer, nullptr, 0);
+  uint8_t later = 0;
+  EvaluateFormula(set, nullptr, reference, &value, code, &later,
+                  (reference->definition.optionFlags & kEvaluationOption) != 0, true, false);
+  int16_t result = SetFieldValueFromBuffer(set, reference, &value, false, nullptr);
+  FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  XDisposeHandle(code);
+  return result;
+}
+
 }  // namespace
+
+void SetAutoEnterUserName(const uint8_t* userName) {
+  gUserName[0] = 0;
+  if (userName) std::memcpy(gUserName, userName, size_t(userName[0]) + 1);
+}
+const uint8_t* AutoEnterUserName() { return gUserName; }
+
+void NoteRecordEntered(RecordSet* set) {
+  uint8_t* last = set->document->lastEnteredIds[0];
+  if (set->currentKey[0] < sizeof set->document->lastEnteredIds[0]) KeyCopy(last, set->currentKey);
+}
+
+int16_t AutoEnterValue(RecordSet* set, FieldRef* reference, bool trigger, bool allRepetitions) {
+  FieldDocument fields = FieldDocumentOf(reference->document);
+  uint16_t options = reference->definition.optionFlags;
+  uint8_t text[kShortValueBytes];
+  if (trigger) {
+    if (ChooseValue(set, &fields, reference->fieldKey, reference->definition, true, gUserName, text) ||
+        ((options & kAutoEnterLastRecordOption) && LastRecordValue(set, reference, text)))
+      return StoreFieldText(set, reference, text);
+  }
+  if (options & kLookupOption) return RunLookup(set, reference, allRepetitions);
+  if (options & kAutoEnterFormulaOption) return AutoEnterCalculation(set, reference);
+  return 0;
+}
 
 void TakeNextSerial(FieldDocument* fields, const uint8_t* fieldKey, uint8_t* serial) {
   FieldEntryOptions entry{};
@@ -83,7 +146,11 @@ int16_t ApplyAutoEnterValues(RecordSet* set, bool creation, const uint8_t* userN
   return result;
 }
 
+// With the field rules installed the core's own new-record and commit paths
+// fill these values through the dependency lists; these two serve callers
+// that have not installed them.
 int16_t NewRecordWithAutoEnter(RecordSet* set, bool duplicate, bool endEdit, const uint8_t* userName) {
+  if (CurrentFieldRuleHooks()) return RecordSetNewRecord(set, duplicate, endEdit);
   int16_t code = RecordSetNewRecord(set, duplicate, false);
   if (code) return code;
   if (!(set->flags & kSetUnstored) && (set->flags & kSetAutoEnter)) code = ApplyAutoEnterValues(set, true, userName);
@@ -92,6 +159,7 @@ int16_t NewRecordWithAutoEnter(RecordSet* set, bool duplicate, bool endEdit, con
 }
 
 int16_t CommitWithAutoEnter(RecordSet* set, const uint8_t* userName) {
+  if (CurrentFieldRuleHooks()) return RecordSetUnlockCurrent(set);
   bool lastLevel = set->editCount == 1;
   bool changedStored = (set->flags & kSetModified) && !(set->flags & (kSetNewRecord | kSetUnstored));
   if (lastLevel && changedStored && (set->flags & kSetAutoEnter)) ApplyAutoEnterValues(set, false, userName);

@@ -8,6 +8,7 @@
 
 #include "fields/field_area.h"
 #include "records/record_set.h"
+#include "values/field_ref.h"
 
 namespace tabulo::core {
 
@@ -33,6 +34,23 @@ int16_t ApplyAutoEnterValues(RecordSet* set, bool creation, const uint8_t* userN
 // text without digits stays). A field without entry options gives an empty
 // serial and stores nothing.
 void TakeNextSerial(FieldDocument* fields, const uint8_t* fieldKey, uint8_t* serial);
+
+// What one field enters by itself (the dependent processing calls it).
+// With the trigger flag (a record was created or changed): a serial
+// number, a stamp, the constant, or the field's value in the record last
+// entered. Without it, or when none of these applies: a lookup field runs
+// its lookup, and an auto-entered calculation fills an empty field. Stored
+// without validation; 0, a lookup's code or the store's error.
+int16_t AutoEnterValue(RecordSet* set, FieldRef* reference, bool trigger, bool allRepetitions);
+
+// The name creator and modifier stamps enter (length-prefixed): the
+// program's user, given once when the rules are installed.
+void SetAutoEnterUserName(const uint8_t* userName);
+const uint8_t* AutoEnterUserName();
+
+// The record last entered in the document: the one whose edit was stored
+// last; empty when none.
+void NoteRecordEntered(RecordSet* set);
 
 // A new record of the set with its creation values filled, being edited
 // (with endEdit the edit is ended at once).

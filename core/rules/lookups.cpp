@@ -15,9 +15,6 @@
 namespace tabulo::core {
 namespace {
 
-constexpr int16_t kSourceUnreadable = 102;
-constexpr int16_t kMatchFieldNotReadable = 202;
-
 struct LookupPath {
   LookupSettings settings;
   DocRecord* related = nullptr;
@@ -32,7 +29,7 @@ int16_t FindLookupMatch(RecordSet* set, FieldRef* match, const LookupPath& path,
   FieldRef relatedMatch;
   if (!FieldRefMake(path.related, nullptr, path.matchRelated, &relatedMatch) ||
       relatedMatch.definition.access == kNoAccess)
-    return kMatchFieldNotReadable;
+    return kLookupMatchUnreadable;
   TranslateValueText(set->document, path.related, relatedMatch.definition.dataType, false, value);
   uint8_t flags = path.settings.options & (kLookupCopyLower | kLookupCopyHigher);
   return StoreLookupMatch(path.related->mainSlot, value, path.matchRelated, flags, path.related->scratchSlot,
@@ -55,12 +52,12 @@ int16_t CopyDefault(RecordSet* set, FieldRef* target) {
 int16_t CopyLookupValue(RecordSet* set, FieldRef* target, const LookupPath& path, const uint8_t* recordId,
                         bool singleRepetition) {
   RecordSet* source = nullptr;
-  if (!OpenRecordSetAt(path.related, recordId, kAllRecordsListKey, false, &source)) return kSourceUnreadable;
+  if (!OpenRecordSetAt(path.related, recordId, kAllRecordsListKey, false, &source)) return kLookupSourceUnreadable;
   FieldRef from;
   int16_t code = 0;
   if (!FieldRefMake(path.related, nullptr, path.settings.sourceField, &from) ||
       (from.definition.dataType == kContainerType) != (target->definition.dataType == kContainerType)) {
-    code = kSourceUnreadable;
+    code = kLookupSourceUnreadable;
   } else {
     uint16_t last = singleRepetition ? std::min(FieldRepetitionCount(&from), FieldRepetitionCount(target))
                                      : uint16_t(target->repetition);

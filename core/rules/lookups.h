@@ -10,6 +10,12 @@
 
 namespace tabulo::core {
 
+// Codes of a lookup that cannot run.
+enum : int16_t {
+  kLookupSourceUnreadable = 102,
+  kLookupMatchUnreadable = 202,
+};
+
 // Lookup record options.
 enum : uint8_t {
   kLookupCopyLower = 0x01,

@@ -1,8 +1,13 @@
 // Conversion and validation of entered values, and the check at commit.
 #include "rules/value_validation.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "calc/calc_record_source.h"
+#include "catalog/catalog.h"
 #include "conversion/value_check.h"
 #include "core/xcore.h"
 #include "editing/container_value_uses.h"
@@ -10,9 +15,13 @@
 #include "editing/record_editing.h"
 #include "fields/field_options.h"
 #include "indexes/index_lookups.h"
+#include "find/find_request_text.h"
 #include "indexes/index_work_records.h"
+#include "key_schema.h"
 #include "rules/field_value_text.h"
 #include "storage_facade.h"
+#include "value_text_support.h"
+#include "values/field_value.h"
 #include "values/record_cursors.h"
 
 namespace tabulo::core {
@@ -62,6 +71,105 @@ int16_t CheckIndexedValue(RecordSet* set, FieldRef* reference, const uint8_t* te
   return answer == kValueIsTaken ? 0 : kAlertNotExisting;
 }
 
+constexpr uint8_t kReturn = 13;
+
+// Every line of the value is an item of the field's value list (letter
+// case aside); a list that cannot be read accepts nothing.
+int16_t CheckValueList(FieldRef* reference, const uint8_t* text) {
+  FieldDocument fields = FieldDocumentOf(reference->document);
+  FieldEntryOptions entry{};
+  GetFieldEntryOptions(&fields, reference->fieldKey, &entry);
+  const uint8_t* listId = entry.valueListKey;
+  XHandle data = nullptr;
+  int32_t length = 0;
+  if (listId[0] == 0 || listId[0] >= sizeof entry.valueListKey ||
+      !CatalogGetObjectData(reference->document, kCatalogValueLists, listId, FourCharCode("TEXT"), &data, &length))
+    return kAlertNotInValueList;
+  std::vector<std::string> items;
+  std::string all(reinterpret_cast<const char*>(*data), size_t(length));
+  XDisposeHandle(data);
+  for (size_t start = 0; start <= all.size();) {
+    size_t end = all.find(char(kReturn), start);
+    if (end == std::string::npos) end = all.size();
+    if (end > start) items.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  const uint8_t* at = text + 1;
+  const uint8_t* stop = text + 1 + text[0];
+  while (at < stop) {
+    const uint8_t* end = at;
+    while (end < stop && *end != kReturn) ++end;
+    bool listed = end == at;  // empty lines do not count
+    for (const std::string& item : items)
+      listed = listed || EqualIgnoringCase(at, int(end - at), reinterpret_cast<const uint8_t*>(item.data()),
+                                       int(item.size()));
+    if (!listed) return kAlertNotInValueList;
+    at = end + 1;
+  }
+  return 0;
+}
+
+// While a validation calculation runs, reads of the field being validated
+// in the record being edited see the value entered, not yet stored.
+struct ValidationView {
+  RecordSet* set;
+  const FieldRef* reference;
+  const uint8_t* text;
+  FieldHook previous;
+};
+ValidationView* gView = nullptr;
+
+bool ValidationReadHook(RecordSet** set, FieldRef* reference, FieldValue* value, int16_t* code) {
+  ValidationView* view = gView;
+  if (view && *set == view->set && reference->document == view->reference->document &&
+      KeyCompare(reference->fieldKey, view->reference->fieldKey) &&
+      reference->repetition == view->reference->repetition && reference->relationKey[0] == 0) {
+    FieldValueSetBytes(value, view->text + 1, view->text[0]);
+    *code = 0;
+    return false;
+  }
+  return !view || !view->previous || view->previous(set, reference, value, code);
+}
+
+// The field's validation calculation for the set's current record, with the
+// entered text (null: the stored value) in view: 0 when true, else 507.
+int16_t CheckCalculation(RecordSet* set, const FieldRef* reference, const uint8_t* text) {
+  StoreKey path;
+  KeyJoin4(path, KeyOfByte(3), KeyOfByte(5), reference->fieldKey, KeyOfByte(kValidationFormulaCode));
+  XHandle code = _XNewHandle(0);
+  int32_t length = 0;
+  if (!code) return 0;
+  if (StoreBigGet(reference->document->localSlot, path, &code, &length) != 0 || length <= 0 ||
+      !_XSetHandleSize(code, length)) {
+    XDisposeHandle(code);
+    return 0;  // no formula: nothing to check
+  }
+  DocRecord* document = set->document;
+  ValidationView view{set, reference, text, document->readHook};
+  ValidationView* outer = gView;
+  if (text) {
+    gView = &view;
+    document->readHook = ValidationReadHook;
+  }
+  FieldRef asNumber = *reference;
+  asNumber.definition.dataType = kNumberType;
+  uint8_t buffer[kShortValueBytes] = {};
+  FieldValue value;
+  FieldValueInit(&value, buffer, nullptr, 0);
+  uint8_t later = 0;
+  EvaluateFormula(set, nullptr, &asNumber, &value, code, &later, true, true, false);
+  if (text) {
+    document->readHook = view.previous;
+    gView = outer;
+  }
+  const uint8_t* bytes = FieldValueBytes(&value);
+  std::string result(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? size_t(value.length) : 0);
+  FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  XDisposeHandle(code);
+  return !result.empty() && std::strtod(result.c_str(), nullptr) != 0 ? 0 : kAlertValidationFalse;
+}
+
 // Whether the field has a value in any repetition.
 bool HasAnyValue(RecordSet* set, FieldRef* reference) {
   FieldRef each = *reference;
@@ -85,9 +193,15 @@ void RevertAllRepetitions(RecordSet* set, const FieldRef* reference) {
 }  // namespace
 
 int16_t ConvertInput(RecordSet* set, FieldRef* reference, uint8_t* text, const FieldErrorHandler& onError) {
-  if (text[0] == 0 || (set->flags & kSetUnstored)) return 0;
+  if (text[0] == 0) return 0;
   uint8_t type = reference->definition.dataType;
   bool strict = (Flags(reference) & kStrictTypeValidation) != 0;
+  if (set->flags & kSetUnstored) {
+    // A find request: its criteria must be well formed for the field's type.
+    if (reference->definition.storageKind == kGlobalField) return 0;
+    const TFileFormatRec* formats = DocumentFormats(reference->document);
+    return Report(reference, ValidateFindRequest(type, formats, text, strict), onError);
+  }
   if (strict) {
     FieldDocument fields = FieldDocumentOf(reference->document);
     FieldEntryOptions entry{};
@@ -102,13 +216,24 @@ int16_t ConvertInput(RecordSet* set, FieldRef* reference, uint8_t* text, const F
 }
 
 int16_t ValidateValue(RecordSet* set, FieldRef* reference, const uint8_t* text, const FieldErrorHandler& onError) {
-  if ((set->flags & kSetUnstored) || text[0] == 0) return 0;
+  if (set->flags & kSetUnstored) return 0;
+  if (text[0] == 0) return ValidateByCalculation(set, reference, text, onError);
   uint16_t flags = Flags(reference);
   if (flags & kRangeValidation)
     if (int16_t code = Report(reference, CheckRange(set, reference, text), onError)) return code;
   if (flags & (kUniqueValidation | kExistingValidation))
     if (int16_t code = Report(reference, CheckIndexedValue(set, reference, text), onError)) return code;
-  return 0;
+  if (flags & kValueListValidation)
+    if (int16_t code = Report(reference, CheckValueList(reference, text), onError)) return code;
+  return ValidateByCalculation(set, reference, text, onError);
+}
+
+int16_t ValidateByCalculation(RecordSet* set, FieldRef* reference, const uint8_t* text,
+                              const FieldErrorHandler& onError) {
+  uint16_t flags = Flags(reference);
+  if ((set->flags & kSetUnstored) || !(flags & kValidationCalculation) || (flags & kCalculationAtCommitOnly))
+    return 0;
+  return Report(reference, CheckCalculation(set, reference, text), onError);
 }
 
 int16_t ConvertAndValidate(RecordSet* set, FieldRef* reference, uint8_t* text, const FieldErrorHandler& onError) {
@@ -133,8 +258,13 @@ int16_t ValidateRecordAtCommit(RecordSet* set, const FieldErrorHandler& onError)
     if (!FieldRefMake(set->document, nullptr, fieldKey, &reference)) return true;
     const TFieldDefinition& definition = reference.definition;
     if (definition.storageKind != kStandardField || definition.access != kFullAccess) return true;
-    if (!(definition.validationFlags & kNotEmptyValidation) || HasAnyValue(set, &reference)) return true;
-    int16_t code = Report(&reference, kAlertValueRequired, onError);
+    uint16_t flags = definition.validationFlags;
+    int16_t found = 0;
+    if ((flags & kValidationCalculation) && (flags & kCalculationAtCommitOnly))
+      found = CheckCalculation(set, &reference, nullptr);
+    if (!found && (flags & kNotEmptyValidation) && !HasAnyValue(set, &reference)) found = kAlertValueRequired;
+    if (!found) return true;
+    int16_t code = Report(&reference, found, onError);
     if (code == kRevertField) RevertAllRepetitions(set, &reference);
     else result = code;
     return result == 0;

@@ -134,15 +134,16 @@ class EditingTest : public StorageTest {
     return text;
   }
 
-  // Writes text into a field through a 256-byte buffer or, when longer, a handle.
-  int16_t Write(RecordSet* set, const FieldRef& reference, const std::string& text) {
+  // Writes text into a field through a 256-byte buffer or, when longer, a
+  // handle; with validate as a user enters it (converted and validated).
+  int16_t Write(RecordSet* set, const FieldRef& reference, const std::string& text, bool validate = false) {
     FieldRef copy = reference;
     uint8_t buffer[kShortValueBytes];
     FieldValue value;
     FieldValueInit(&value, buffer, nullptr, 0);
     FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
     value.document = &doc_;
-    int16_t code = SetFieldValueFromBuffer(set, &copy, &value, false, nullptr);
+    int16_t code = SetFieldValueFromBuffer(set, &copy, &value, validate, nullptr);
     FieldValueDispose(&value);
     XDisposeHandle(value.handle);
     return code;

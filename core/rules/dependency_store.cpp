@@ -1,0 +1,147 @@
+// Building the dependency lists from the field area and keeping them in
+// the local slot.
+#include "rules/dependency_store.h"
+
+#include <cstring>
+
+#include "calc/calc_dependency_lists.h"
+#include "calc/calc_record_source.h"
+#include "catalog/node_cursor.h"
+#include "fields/field_options.h"
+#include "key_schema.h"
+#include "records/record_core.h"
+#include "relations/relationships.h"
+#include "rules/field_value_text.h"
+#include "values/field_ref.h"
+
+namespace tabulo::core {
+namespace {
+
+constexpr uint8_t kDependencyArea = 14;
+constexpr uint8_t kSpecialLists[] = {kCreationTrigger, kModificationTrigger, 253, 255};
+
+std::string KeyText(const uint8_t* key) { return std::string(reinterpret_cast<const char*>(key), size_t(key[0]) + 1); }
+
+CalcDependencyField DescribeField(DocRecord* document, FieldDocument* fields, const uint8_t* fieldKey) {
+  TFieldDefinition definition{};
+  GetFieldDef(fields, fieldKey, &definition);
+  CalcDependencyField field;
+  field.key = KeyText(fieldKey);
+  field.storageKind = definition.storageKind;
+  field.repeats = definition.repetitions > 1;
+  field.optionFlags = definition.optionFlags;
+  field.evaluateWhenEmpty = (definition.optionFlags & kEvaluationOption) != 0;
+  FieldEntryOptions entry{};
+  GetFieldEntryOptions(fields, fieldKey, &entry);
+  field.autoEnterValueKind = entry.stampKind;
+  bool calculation = definition.storageKind == kStoredCalculation || definition.storageKind == kUnstoredCalculation;
+  if (calculation || (definition.optionFlags & kAutoEnterFormulaOption)) {
+    if (CalcByteCode code = GetFieldFormulaCode(document, fieldKey)) {
+      field.code = CalcByteCodeBytes(code);
+      XDisposeHandle(code);
+    }
+  }
+  if (definition.optionFlags & kLookupOption) {
+    uint8_t record[kLookupRecordBytes] = {};
+    GetFieldLookupOptions(fields, fieldKey, record);
+    const uint8_t* relation = record + 8;
+    if (relation[0] > 0 && relation[0] < 6) field.lookupRelationship = KeyText(relation);
+  }
+  return field;
+}
+
+// The stored key of a list: a field key, or the one-byte key of a special list.
+void TriggerPath(const std::string& listKey, uint8_t* path) {
+  // Field serials of one byte are below 0x80, so they never read as one of
+  // the special codes.
+  const uint8_t* key = reinterpret_cast<const uint8_t*>(listKey.data());
+  bool special = false;
+  for (uint8_t code : kSpecialLists)
+    if (listKey == CalcDependencyLists::SpecialKey(code)) special = true;
+  KeyJoin2(path, KeyOfByte(kDependencyArea), special ? KeyOfByte(uint8_t(listKey[1])) : key);
+}
+
+void WriteList(int16_t slot, const std::string& listKey, const std::vector<CalcDependencyLists::Entry>& entries) {
+  if (entries.empty()) return;
+  StoreKey path;
+  TriggerPath(listKey, path);
+  NodeCursor list(slot, path, NodeCursor::Missing::kCreate);
+  if (!list.open()) return;
+  for (const CalcDependencyLists::Entry& entry : entries) {
+    uint8_t number[4], value[kShortValueBytes];
+    KeyFromNumber(number, entry.number);
+    value[0] = uint8_t(entry.dependent.size() + 1);
+    value[1] = entry.kind;
+    std::memcpy(value + 2, entry.dependent.data(), entry.dependent.size());
+    StorePut(list.slot(), number, value);
+  }
+}
+
+void RefreshRecordStateFlags(DocRecord* document) {
+  struct Flag {
+    uint8_t bit;
+    uint8_t code;
+  };
+  for (Flag flag : {Flag{kStateHasCreationDependents, kCreationTrigger},
+                    Flag{kStateHasModificationDependents, kModificationTrigger}}) {
+    bool has = !ReadDependents(document, KeyOfByte(flag.code)).empty();
+    document->recordStateFlags = uint8_t(has ? document->recordStateFlags | flag.bit
+                                             : document->recordStateFlags & ~flag.bit);
+  }
+}
+
+}  // namespace
+
+bool RebuildDependencyLists(DocRecord* document) {
+  FieldDocument fields = FieldDocumentOf(document);
+  std::vector<CalcDependencyField> described;
+  ForEachFieldInOrder(document, [&](const uint8_t* fieldKey) {
+    described.push_back(DescribeField(document, &fields, fieldKey));
+    return true;
+  });
+  std::vector<CalcDependencyRelationship> relationships;
+  int index = -1;
+  DocRecord* related = nullptr;
+  uint8_t key[kStoreKeyBytes];
+  RelationRecord record;
+  while (NextRelation(document, &index, &related, key, &record))
+    relationships.push_back({KeyText(key), record.matchHere[0] ? KeyText(record.matchHere) : std::string()});
+  CalcDependencyLists lists;
+  bool built = lists.Rebuild(described, relationships);
+  StoreDelete(document->localSlot, KeyOfByte(kDependencyArea));
+  if (built) {
+    for (const CalcDependencyField& field : described) {
+      WriteList(document->localSlot, field.key, lists.ListOf(field.key));
+      if ((field.storageKind == kStoredCalculation || field.storageKind == kUnstoredCalculation) &&
+          lists.IsRepetitionIndependent(field.key)) {
+        StoreKey marker;
+        const uint8_t* fieldKey = reinterpret_cast<const uint8_t*>(field.key.data());
+        KeyJoin3(marker, KeyOfByte(kDependencyArea), KeyOfByte(kRepetitionIndependentList), fieldKey);
+        StorePutKey(document->localSlot, marker);
+      }
+    }
+    for (uint8_t code : kSpecialLists) {
+      std::string special = CalcDependencyLists::SpecialKey(code);
+      WriteList(document->localSlot, special, lists.ListOf(special));
+    }
+  }
+  RefreshRecordStateFlags(document);
+  return built;
+}
+
+std::vector<StoredDependent> ReadDependents(DocRecord* document, const uint8_t* triggerKey) {
+  std::vector<StoredDependent> dependents;
+  StoreKey path, number;
+  KeyJoin2(path, KeyOfByte(kDependencyArea), triggerKey);
+  NodeCursor list(document->localSlot, path);
+  if (!list.open()) return dependents;
+  uint8_t value[kShortValueBytes];
+  StoreSeekFirst(list.slot());
+  while (StoreNext(list.slot(), number, value)) {
+    if (value[0] < 2 || value[2] + 2 > value[0]) continue;
+    dependents.push_back({value[1], std::string(reinterpret_cast<const char*>(value + 2), size_t(value[2]) + 1)});
+  }
+  return dependents;
+}
+
+}  // namespace tabulo::core

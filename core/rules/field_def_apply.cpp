@@ -1,0 +1,277 @@
+// The change journal applied: one pass over every record, and the same
+// pass finishing a journal found at opening.
+#include <cstring>
+#include <string>
+
+#include "calc/calc_record_source.h"
+#include "catalog/node_cursor.h"
+#include "core/xcore.h"
+#include "editing/container_value_uses.h"
+#include "editing/record_editing.h"
+#include "indexes/index_work_records.h"
+#include "key_schema.h"
+#include "rules/dependency_store.h"
+#include "rules/field_def_changes.h"
+#include "rules/field_uses.h"
+#include "storage_engine.h"
+#include "storage_facade.h"
+#include "values/field_ref.h"
+#include "values/field_value.h"
+#include "values/record_cursors.h"
+#include "values/stored_values.h"
+
+namespace tabulo::core {
+namespace {
+
+constexpr uint8_t kIndexedBit = 0x01;
+constexpr uint8_t kReturn = 13;
+constexpr uint8_t kBlank = 32;
+// Records changed between two flushes of the record pass: a pass cut off
+// loses at most this much work, which opening the file does again.
+constexpr int kRecordsPerFlush = 1000;
+
+using Record = uint8_t[kFieldChangeRecordBytes];
+
+void DeleteChangeRecord(DocRecord* document, const uint8_t* fieldKey) {
+  StoreKey key;
+  FieldChangeRecordKey(fieldKey, key);
+  StoreDelete(document->scratchSlot, key);
+}
+
+struct JournalEntry {
+  std::string fieldKey;  // length byte first
+  Record record;
+  const uint8_t* key() const { return reinterpret_cast<const uint8_t*>(fieldKey.data()); }
+};
+
+// Every change record of the journal but the document mark, in key order.
+std::vector<JournalEntry> ReadJournal(DocRecord* document) {
+  std::vector<JournalEntry> entries;
+  NodeCursor journal(document->scratchSlot, KeyOfByte(kFieldChangeJournalKey));
+  if (!journal.open()) return entries;
+  StoreKey key;
+  StoreSeekFirst(journal.slot());
+  JournalEntry entry;
+  // The stored bytes follow the length byte.
+  entry.record[0] = kFieldChangeRecordBytes - 1;
+  while (StoreNextRecord(journal.slot(), key, entry.record + 1, kFieldChangeRecordBytes - 1)) {
+    if (KeyCompare(key, KeyOfByte(0))) continue;
+    entry.fieldKey.assign(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+// Brings a change record in line with the field's definition now: a change
+// that was taken back clears its work. 0 when the change does not count
+// for the change counters.
+int NextFieldChange(DocRecord* document, JournalEntry& entry) {
+  FieldDocument fields = FieldDocumentOf(document);
+  TFieldDefinition now{};
+  GetFieldDef(&fields, entry.key(), &now);
+  uint8_t* record = entry.record;
+  // A deleted field has no definition to compare with: its values go.
+  if (record[kChangeDeleted] || record[kChangeOldKind] != now.storageKind) return 1;
+  Record before;
+  std::memcpy(before, record, sizeof before);
+  bool sameType = record[kChangeOldType] == now.dataType;
+  bool calculation = now.storageKind == kStoredCalculation || now.storageKind == kSummaryField ||
+                     now.storageKind == kUnstoredCalculation;
+  if (sameType && (!calculation || !record[kChangeFormula])) {
+    for (int byte : {kChangeRemoveValues, kChangeRemoveForCalculation, kChangeConvertFromText, kChangeResultsChanged,
+                     kChangeSummaryTypes, kChangeFormula, kChangeLayoutsMode2, kChangeRemoveFromLists})
+      record[byte] = 0;
+    bool sameIndex = now.indexOptions == record[kChangeOldIndex];
+    if (now.dataType == kTextType) {
+      if (now.indexLanguage == record[kChangeOldLanguage]) {
+        record[kChangeLanguage] = 0;
+        if (sameIndex) record[kChangeIndexDropped] = record[kChangeRebuildIndex] = 0;
+      }
+    } else if (sameIndex) {
+      record[kChangeIndexDropped] = record[kChangeRebuildIndex] = record[kChangeLanguage] = 0;
+    }
+  } else if ((now.storageKind == kStandardField || now.storageKind == kGlobalField) &&
+             record[kChangeOldType] != kContainerType && now.dataType != kContainerType) {
+    record[kChangeRemoveValues] = record[kChangeRemoveForCalculation] = 0;
+    if (record[kChangeOldType] == kTextType && !sameType) record[kChangeConvertFromText] = 1;
+  }
+  if (std::memcmp(before, record, sizeof before) != 0) PutFieldChangeRecord(document, entry.key(), record);
+  return sameType && !record[kChangeLayoutsMode3] ? 0 : 1;
+}
+
+bool NeedsRecordPass(const uint8_t* record) {
+  return record[kChangeRemoveValues] || record[kChangeRemoveForCalculation] || record[kChangeConvertFromText] ||
+         record[kChangeRebuildIndex];
+}
+
+// The value keys of one field (all its repetitions) in a record's data.
+std::vector<std::string> FieldValueKeys(int16_t data, const uint8_t* fieldKey) {
+  std::vector<std::string> keys;
+  StoreKey key;
+  StoreSeekFirst(data);
+  while (StoreNextKey(data, key)) {
+    uint8_t relationship[kStoreKeyBytes], field[kStoreKeyBytes];
+    uint16_t repetition = 0;
+    if (SplitFieldValueKey(key, relationship, field, &repetition) && relationship[0] == 0 &&
+        KeyCompare(field, fieldKey))
+      keys.emplace_back(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+  }
+  return keys;
+}
+
+void RemoveFieldValues(DocRecord* document, int16_t data, const uint8_t* fieldKey, uint8_t oldType) {
+  for (const std::string& each : FieldValueKeys(data, fieldKey)) {
+    const uint8_t* key = reinterpret_cast<const uint8_t*>(each.data());
+    uint8_t id[kShortValueBytes] = {};
+    if (oldType == kContainerType && StoreGet(data, key, id) && id[0] > 0) ReleaseContainerUse(document, id);
+    StoreDelete(data, key);
+  }
+}
+
+// Values become short texts whose returns are blanks.
+void ConvertFieldValuesFromText(DocRecord* document, int16_t data, const uint8_t* fieldKey) {
+  for (const std::string& each : FieldValueKeys(data, fieldKey)) {
+    const uint8_t* key = reinterpret_cast<const uint8_t*>(each.data());
+    uint8_t buffer[kShortValueBytes] = {};
+    FieldValue value;
+    FieldValueInit(&value, buffer, nullptr, 0);
+    ReadValueFromKey(document, data, key, &value);
+    bool changed = value.handle != nullptr || value.length > kShortValueBytes - 1;
+    const uint8_t* bytes = FieldValueBytes(&value);
+    uint8_t text[kShortValueBytes] = {};
+    text[0] = uint8_t(bytes ? (value.length > 255 ? 255 : value.length) : 0);
+    if (text[0]) std::memcpy(text + 1, bytes, text[0]);
+    for (int i = 1; i <= text[0]; ++i)
+      if (text[i] == kReturn) {
+        text[i] = kBlank;
+        changed = true;
+      }
+    FieldValueDispose(&value);
+    XDisposeHandle(value.handle);
+    if (changed) StorePut(data, key, text);
+  }
+}
+
+// The stored calculations to compute, as the document's set sees them.
+void ComputeCalculations(DocRecord* document, const uint8_t* recordId, const std::vector<JournalEntry>& computed) {
+  RecordSet* set = nullptr;
+  if (!OpenRecordSetAt(document, recordId, kAllRecordsListKey, false, &set)) return;
+  // Computing is no change of the record's own: nothing follows it and no
+  // modification value is entered.
+  set->flags2 = uint8_t(set->flags2 & ~kSet2ProcessDependents);
+  set->flags = uint8_t(set->flags & ~kSetAutoEnter);
+  if (RecordSetLockCurrent(set, false) == 0) {
+    for (const JournalEntry& entry : computed) {
+      FieldRef reference;
+      CalcByteCode code = GetFieldFormulaCode(document, entry.key());
+      if (code && FieldRefMake(document, nullptr, entry.key(), &reference)) {
+        reference.definition.access = kFullAccess;
+        uint8_t later = 1;
+        do {
+          uint8_t buffer[kShortValueBytes] = {};
+          FieldValue value;
+          FieldValueInit(&value, buffer, nullptr, 0);
+          later = 1;
+          EvaluateFormula(set, nullptr, &reference, &value, code, &later,
+                          (reference.definition.optionFlags & kEvaluationOption) != 0, true, false);
+          SetFieldValueFromBuffer(set, &reference, &value, false, nullptr);
+          FieldValueDispose(&value);
+          XDisposeHandle(value.handle);
+        } while (later && FieldRefSetRepetition(&reference, int16_t(reference.repetition + 1)));
+      }
+      XDisposeHandle(code);
+    }
+    RecordSetUnlockCurrent(set);
+  }
+  CloseRecordSet(&set);
+}
+
+// One record: values removed or converted, then indexed again; stored
+// calculations computed.
+void ApplyChangesToRecord(DocRecord* document, const uint8_t* recordId, const std::vector<JournalEntry>& changes,
+                          const std::vector<JournalEntry>& computed) {
+  StoreKey dataKey;
+  RecordDataKey(recordId, dataKey);
+  {
+    NodeCursor data(document->mainSlot, dataKey);
+    if (!data.open()) return;
+    for (const JournalEntry& entry : changes) {
+      const uint8_t* record = entry.record;
+      if (record[kChangeRemoveValues] || record[kChangeRemoveForCalculation])
+        RemoveFieldValues(document, data.slot(), entry.key(), record[kChangeOldType]);
+      else if (record[kChangeConvertFromText])
+        ConvertFieldValuesFromText(document, data.slot(), entry.key());
+    }
+  }
+  if (!computed.empty()) ComputeCalculations(document, recordId, computed);
+  for (const JournalEntry& entry : changes)
+    if (entry.record[kChangeRebuildIndex]) StoreInvertField(document->mainSlot, recordId, entry.key());
+}
+
+std::vector<std::string> AllRecordIds(DocRecord* document) {
+  std::vector<std::string> ids;
+  NodeCursor all(document->mainSlot, kAllRecordsListKey);
+  StoreKey id;
+  if (all.open() && all.First(id)) do
+      ids.emplace_back(reinterpret_cast<const char*>(id), size_t(id[0]) + 1);
+    while (all.Next(id));
+  return ids;
+}
+
+}  // namespace
+
+void ResetFieldIndex(DocRecord* document, const uint8_t* fieldKey) {
+  StoreKey root;
+  KeyJoin2(root, KeyOfByte(1), fieldKey);
+  StoreDelete(document->mainSlot, root);
+  FieldDocument fields = FieldDocumentOf(document);
+  TFieldDefinition definition{};
+  GetFieldDef(&fields, fieldKey, &definition);
+  if (definition.indexOptions & kIndexedBit) StorePutKey(document->mainSlot, root);
+  FlushFieldDefs(document, fieldKey);
+}
+
+int16_t ApplyFieldDefChanges(DocRecord* document) {
+  if (!HasFieldChangeJournal(document)) return 0;
+  FieldDocument fields = FieldDocumentOf(document);
+  Record mark;
+  GetFieldChangeRecord(document, KeyOfByte(0), TFieldDefinition{}, mark);
+  if (mark[kChangeFormula]) RebuildDependencyLists(document);
+  std::vector<JournalEntry> changes, computed;
+  for (JournalEntry& entry : ReadJournal(document)) {
+    int counts = NextFieldChange(document, entry);
+    const uint8_t* record = entry.record;
+    TFieldDefinition now{};
+    GetFieldDef(&fields, entry.key(), &now);
+    if (record[kChangeRemoveFromLists]) RemoveFieldFromDependents(document, entry.key(), true);
+    if (record[kChangeIndexDropped] || record[kChangeRebuildIndex]) ResetFieldIndex(document, entry.key());
+    if (!record[kChangeDeleted] && counts) BumpFieldChangeCounters(&fields, entry.key(), true);
+    bool compute = record[kChangeCompute] && now.storageKind == kStoredCalculation;
+    if (compute) computed.push_back(entry);
+    // What the record pass needs stays in the journal until the pass is
+    // done, so that opening the file finishes a pass that was cut off.
+    if (NeedsRecordPass(record) || compute) changes.push_back(entry);
+    else DeleteChangeRecord(document, entry.key());
+  }
+  if (!changes.empty()) {
+    StoreFlushAll();
+    int done = 0;
+    for (const std::string& id : AllRecordIds(document)) {
+      ApplyChangesToRecord(document, reinterpret_cast<const uint8_t*>(id.data()), changes, computed);
+      if (++done % kRecordsPerFlush == 0) StoreFlushAll();
+    }
+  }
+  StoreKey scripts;
+  KeyJoin2(scripts, KeyOfByte(17), KeyOfByte(254));
+  StoreDelete(document->scratchSlot, scripts);
+  StoreDelete(document->scratchSlot, KeyOfByte(kFieldChangeJournalKey));
+  StoreFlushAll();
+  return 0;
+}
+
+int16_t FinishFieldDefChanges(DocRecord* document) {
+  if (!HasFieldChangeJournal(document)) return 0;
+  return ApplyFieldDefChanges(document);
+}
+
+}  // namespace tabulo::core
