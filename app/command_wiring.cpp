@@ -1,6 +1,8 @@
 // Command dispatch and enabling wired to the running program.
 #include "command_wiring.h"
 
+#include "doc_frame_wnd.h"
+
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "xcmdui.h"
@@ -28,6 +30,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
   switch (call.seam) {
     case Seam::ExitActiveField: return ExitActiveField(call.a != 0, call.b != 0) ? 1 : 0;
     case Seam::CommitLayoutChanges: CommitLayoutChanges(doc); return 0;
+    case Seam::SetDocWindowMode: return SetDocWindowMode(doc, uint8_t(call.a)) ? 0 : 1;
+    case Seam::SendCharToField: KeyToWindow(doc != nullptr ? doc : FrontDocument(), uint32_t(call.a), 0, false); return 0;
     case Seam::MayEditLayout: return 1;
     case Seam::CloseDocWindowChecked: {
       auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());

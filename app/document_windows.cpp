@@ -1,6 +1,7 @@
-// The first filling of documents and files: opening a local database file
-// into a free slot of the window table with a document window of kind 8, and
-// closing it again freeing its storage, window and slot.
+// Documents and files as far as the shell needs them: opening a local
+// database file into a free slot of the window table with a document window
+// of kind 8, switching its mode, and closing it through its closing steps,
+// which free its storage, window and slot.
 #include "document_windows.h"
 
 #include <cstring>
@@ -8,6 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "doc_window_drawing.h"
+#include "doc_window_ops.h"
+#include "event_log.h"
+#include "main_frame.h"
 #include "records/record_core.h"
 #include "shell_state.h"
 #include "storage_facade.h"
@@ -19,6 +24,8 @@ namespace tabulo::app {
 namespace {
 
 constexpr int16_t kNoFreeSlotMessage = 10010;
+constexpr uint32_t kViewNoLayout = 0x4000;
+constexpr UINT kMessageRebuildMenuBar = 0x402;
 
 // What stays open with a document beside its record: the file block the
 // storage slot was opened with.
@@ -62,34 +69,6 @@ std::string NameOf(const shell::DocRecord& record) {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(DocumentFrame, XMDIWindow)
-
-LRESULT DocumentFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {
-    if (fRecord != nullptr) {
-      CloseDocWindow(fRecord);
-      return 0;
-    }
-  }
-  ShellState* state = Shell();
-  if (state != nullptr) ++state->messageNesting;
-  LRESULT result = XMDIWindow::WindowProc(message, wParam, lParam);
-  if (state != nullptr) --state->messageNesting;
-  return result;
-}
-
-void DocumentFrame::DrawPort() {
-  XNRect portRect{};
-  XQD::GetPortRect(GetWindowRecord(), &portRect);
-  XQD::EraseRect(&portRect);
-  if (fRecord == nullptr || fRecord->recordCount < 0) return;
-  std::string text = std::to_string(fRecord->recordCount) + " records";
-  unsigned char counted[256] = {uint8_t(text.size())};
-  std::memcpy(counted + 1, text.data(), text.size());
-  XQD::MoveTo(12, 22);
-  XQD::DrawString(counted);
-}
-
 void DocumentsStartUp() { Shell()->windowTable->MarkAllFree(); }
 
 void DocumentsShutDown() { CloseAllWindows(true); }
@@ -126,9 +105,14 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   record.foundCount = record.recordCount;
   gFileBlocks[&record] = std::move(block);
 
-  auto* frame = new DocumentFrame(&record);
+  // Layouts are shown by layout mode and browse mode, which are still to
+  // come: the window has none to show.
+  record.docFlags |= kViewNoLayout;
+  auto* frame = new QVDocFrameWnd(&record);
   auto* main = static_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-  RECT rect = {20, 20, 620, 420};
+  // Each new window a step further down and right, so the ones behind stay in reach.
+  int step = 24 * (index % 10);
+  RECT rect = {20 + step, 20 + step, 620 + step, 420 + step};
   if (!frame->Create(nullptr, NameOf(record).c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, main)) {
     core::CloseDocRecordState(&document);
     core::StoreCloseFile(slot);
@@ -139,39 +123,117 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   }
   record.window = frame->m_hWnd;
   table.SetWindowKind(index, shell::kDocumentWindowKind);
+  PlaceDocContent(&record);
+  RECT client{};
+  ::GetClientRect(frame->m_hWnd, &client);
+  POINT origin{0, 0};
+  ::ClientToScreen(frame->m_hWnd, &origin);
+  LogEvent("open %s client %ld %ld %ld %ld", NameOf(record).c_str(), origin.x, origin.y, client.right, client.bottom);
+  InvalDocRect(&record);
   return &record;
 }
 
-void CloseDocWindow(shell::DocRecord* record) {
-  shell::WindowTable& table = *Shell()->windowTable;
-  int index = table.IndexOf(record);
-  if (index < 0 || record->fileSlot == shell::kFreeSlotMark) return;
-  while (record->core.firstRecordSet) {
-    core::RecordSet* set = record->core.firstRecordSet;
-    core::CloseRecordSet(&set);
+namespace {
+
+// The closing and mode-switch steps performed on the running program. Steps
+// of subsystems still to come (scripts, sharing, layouts, OLE, plug-ins)
+// are only traced.
+class WindowsDocSteps : public shell::DocWindowHost {
+ public:
+  explicit WindowsDocSteps(uint8_t oldMode = 0) : fOldMode(oldMode) {}
+  int Do(shell::DocStep step, shell::DocRecord& record) override {
+    LogEvent("step %s %s", NameOf(record).c_str(), shell::DocStepName(step));
+    switch (step) {
+      case shell::DocStep::kLeaveMode: return ExitActiveField(true, true) ? 1 : 0;
+      case shell::DocStep::kAskGuestsToClose: return 1;  // no guests without sharing
+      case shell::DocStep::kRebuildMenuBar:
+        if (auto* main = dynamic_cast<CQVMainFrame*>(AfxGetMainWnd())) main->SetModeMenuBar(record.mode, fOldMode);
+        return 1;
+      case shell::DocStep::kInvalDocRect: InvalDocRect(&record); return 1;
+      case shell::DocStep::kInvalContentRect:
+        record.contentInvalid = 0;
+        InvalDocRect(&record);
+        return 1;
+      case shell::DocStep::kPaintWindow:
+        if (WindowPtr window = WindowOfDoc(&record)) UpdateDocWindow(window, false);
+        return 1;
+      case shell::DocStep::kReleaseRecordSets:
+        while (record.core.firstRecordSet) {
+          core::RecordSet* set = record.core.firstRecordSet;
+          core::CloseRecordSet(&set);
+        }
+        return 1;
+      case shell::DocStep::kFreeStorageCursor:
+        core::CloseDocRecordState(&record.core);
+        core::StoreCloseFile(record.fileSlot);
+        core::StoreFreeCursor(record.fileSlot);
+        gFileBlocks.erase(&record);
+        return 1;
+      case shell::DocStep::kFreeWindowResources: FreeWindow(record); return 1;
+      default: return 1;
+    }
   }
-  core::CloseDocRecordState(&record->core);
-  core::StoreCloseFile(record->fileSlot);
-  core::StoreFreeCursor(record->fileSlot);
-  gFileBlocks.erase(record);
-  HWND window = static_cast<HWND>(record->window);
-  if (window != nullptr) {
-    if (auto* frame = dynamic_cast<DocumentFrame*>(CWnd::FromHandlePermanent(window))) frame->Forget();
+  bool ScriptRunning() override { return app::ScriptRunning(); }
+  bool ScriptPaused() override { return app::ScriptPaused(); }
+  bool HasClosingScript(const shell::DocRecord&) override { return false; }  // no scripts yet
+  bool OpenedHere(const shell::DocRecord&) override { return true; }
+  bool WindowGone(const shell::DocRecord& record) override { return record.window == nullptr; }
+
+ private:
+  static void FreeWindow(shell::DocRecord& record) {
+    ForgetDocRecord(&record);
+    HWND window = static_cast<HWND>(record.window);
+    if (window == nullptr) return;
+    if (WindowPtr emulated = XMLWindow::GetWindowPtr(window)) {
+      XMLWindow::SetVisible(emulated, 0);
+      XMLWindow::SetWindowKind(emulated, 0);
+    }
+    if (auto* frame = dynamic_cast<QVDocFrameWnd*>(CWnd::FromHandlePermanent(window))) frame->Forget();
+    record.window = nullptr;
     ::SendMessageA(::GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
   }
+  uint8_t fOldMode;
+};
+
+}  // namespace
+
+bool CloseDocWindow(shell::DocRecord* record, bool quit) {
+  shell::WindowTable& table = *Shell()->windowTable;
+  int index = table.IndexOf(record);
+  if (index < 0 || record->fileSlot == shell::kFreeSlotMark) return true;
+  WindowsDocSteps steps;
+  if (!shell::CloseDocWindowSteps(*record, quit, steps)) return false;
   table.FreeSlot(index);
+  return true;
+}
+
+void CloseDocWindowChecked(shell::DocRecord* record) {
+  // The close command is always enabled for a listed window; the mode must be left.
+  if (!ExitActiveField(true, true)) {
+    record->deferredWork &= uint8_t(~shell::kWorkCloseRequested);
+    return;
+  }
+  bool closed = CloseDocWindow(record, false);
+  LogEvent("closed %d", closed ? 1 : 0);
+  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kMessageRebuildMenuBar);
+}
+
+bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode) {
+  if (record == nullptr) return false;
+  WindowsDocSteps steps(record->mode);
+  return shell::SetDocWindowMode(*record, mode, steps);
 }
 
 bool CloseAllWindows(bool forQuit) {
   shell::WindowTable& table = *Shell()->windowTable;
   for (int i = 0; i < shell::kWindowSlotCount; ++i)
-    if (table.WindowKindOf(i) == shell::kDocumentWindowKind) CloseDocWindow(&table.Slot(i));
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && !CloseDocWindow(&table.Slot(i), forQuit)) return false;
   if (forQuit) HaltScript();
   return true;
 }
 
 shell::DocRecord* DocRecordOfWindow(HWND frame) {
-  if (auto* document = dynamic_cast<DocumentFrame*>(CWnd::FromHandlePermanent(frame))) return document->Record();
+  if (auto* document = dynamic_cast<QVDocFrameWnd*>(CWnd::FromHandlePermanent(frame))) return document->Record();
   return nullptr;
 }
 

@@ -20,7 +20,9 @@
 #include "xfont.h"
 #include "command_wiring.h"
 #include "core_services.h"
+#include "doc_window_drawing.h"
 #include "document_windows.h"
+#include "system_formats.h"
 #include "xml_library.h"
 #include "xqd.h"
 #include "xresource.h"
@@ -160,7 +162,7 @@ bool CQVProApp::CreateMainFrame() {
   if (!XMLLibraryProcessAttach(m_hInstance)) return false;
   state.graphicsStarted = true;
   XQD::InitGraf();
-  XMLWindow::InitWindows("QVPRO5DOC", RUNTIME_CLASS(DocumentFrame));
+  XMLWindow::InitWindows("QVPRO5DOC", RUNTIME_CLASS(QVDocFrameWnd));
   XFont::InitFonts();
   if (XRegistry* registry = XGetAppRegistry())
     state.fonts = std::make_unique<WindowsFontServices>(*registry, LoadText(kFontSubstitutesSection));
@@ -170,6 +172,7 @@ bool CQVProApp::CreateMainFrame() {
   XCString stored;
   if (XRegistry* registry = XGetAppRegistry())
     registry->Read(LoadText(kPreferencesSection).c_str(), "Window", stored, "");
+  ResetRefusedActivations();
   fFrame = new CQVMainFrame;
   fFrame->placement = shell::PlaceMainFrame(std::string(stored), ::GetSystemMetrics(SM_CXSCREEN),
                                             ::GetSystemMetrics(SM_CYSCREEN), m_nCmdShow);
@@ -186,6 +189,8 @@ void CQVProApp::RunStartupRoutines() {
     registerDictionaries();
   state.cursors->Init();
   shell::GetAppRuntimeData();
+  InitDocWindowDrawing();
+  BuildSystemFormats();
 }
 
 BOOL CQVProApp::InitInstance() {
@@ -231,6 +236,7 @@ int CQVProApp::ExitInstance() {
   ShellState* state = Shell();
   if (state != nullptr) {
     if (state->windowTable) DocumentsShutDown();
+    FreeDocWindowDrawing();
     UnloadPlugIns();
     core::StopCore();
     UnloadSpeller();
