@@ -31,7 +31,7 @@ void LogEvent(const char* format, ...) {
   std::vsnprintf(line, sizeof line, format, arguments);
   va_end(arguments);
   // Opened per line: the trace is complete whenever the program stops.
-  if (FILE* file = std::fopen(LogPath().c_str(), "a")) {
+  if (FILE* file = std::fopen(LogPath().c_str(), "ab")) {
     std::fprintf(file, "%s\n", line);
     std::fclose(file);
   }
