@@ -93,6 +93,21 @@ EmptyNoticeGeometry EmptyNoticePlaces(int16_t textWidth) {
                              int16_t(kBoxBottom + kGrow)};
 }
 
+int TurnedRowBytes(int width) { return (width + 15) / 16 * 2; }
+
+std::vector<uint8_t> TurnBitsUpward(const uint8_t* source, int width, int height) {
+  int sourceRow = TurnedRowBytes(width), turnedRow = TurnedRowBytes(height);
+  std::vector<uint8_t> turned(size_t(turnedRow) * size_t(width), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!(source[y * sourceRow + x / 8] & (0x80 >> (x % 8)))) continue;
+      // The last column becomes the first row; the first row the first column.
+      int row = width - 1 - x, column = y;
+      turned[size_t(row) * turnedRow + column / 8] |= uint8_t(0x80 >> (column % 8));
+    }
+  return turned;
+}
+
 bool MarkContentInvalid(DocRecord* record, XNRect* rect) {
   if (record->contentInvalid) return false;
   *rect = record->contentRect;

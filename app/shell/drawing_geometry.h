@@ -6,6 +6,7 @@
 // for redrawing.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "doc_record.h"
 
@@ -65,6 +66,13 @@ struct EmptyNoticeGeometry {
   int16_t topLine, bottomLine;
 };
 EmptyNoticeGeometry EmptyNoticePlaces(int16_t textWidth);
+
+// The bits of a one-bit bitmap turned by 90 degrees to read upward (the
+// vertical labels of layout parts, the digits of the vertical ruler). Rows
+// are 16-bit words, most significant bit first, stored high byte first, in
+// both the source (width x height) and the result (height x width).
+int TurnedRowBytes(int width);
+std::vector<uint8_t> TurnBitsUpward(const uint8_t* source, int width, int height);
 
 // Marks a window's content invalid once until its next drawing: true when
 // the caller is to invalidate `rect` (the content rectangle, in browse and

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawing_geometry.h"
+#include "expected_records.h"
 #include "port_scaling.h"
 #include "port_stack.h"
 
@@ -241,6 +242,14 @@ TEST(DrawingGeometry, EmptyWindowNotice) {
   EXPECT_EQ(g.bottomLine, 122);
   EXPECT_EQ(g.lineLeft, 80);
   EXPECT_EQ(g.lineRight, 270);
+}
+
+TEST(DrawingGeometry, BitsTurnedToReadUpwardAsPythonTurnsThem) {
+  std::vector<uint8_t> turned = TurnBitsUpward(kUnturnedBits, 21, 10);
+  ASSERT_EQ(turned.size(), sizeof kTurnedBits);
+  EXPECT_EQ(turned, std::vector<uint8_t>(kTurnedBits, kTurnedBits + sizeof kTurnedBits));
+  EXPECT_EQ(TurnedRowBytes(10), 2);
+  EXPECT_EQ(TurnedRowBytes(17), 4);
 }
 
 TEST(DrawingGeometry, ContentIsInvalidatedOnceAndTheRecordRedrawIsDropped) {
