@@ -14,6 +14,9 @@
 #include "event_log.h"
 #include "main_frame.h"
 #include "records/record_core.h"
+#include "stored_values.h"
+#include "window_records.h"
+#include "xevt.h"
 #include "shell_state.h"
 #include "storage_facade.h"
 #include "subsystem_seams.h"
@@ -28,8 +31,94 @@ constexpr uint32_t kViewNoLayout = 0x4000;
 constexpr UINT kMessageRebuildMenuBar = 0x402;
 
 // What stays open with a document beside its record: the file block the
-// storage slot was opened with.
-std::map<const shell::DocRecord*, std::unique_ptr<NetFileBlock>> gFileBlocks;
+// storage slot was opened with, and the parts of its stored window record
+// that the window keeps as they were read (view bytes, default format,
+// origin).
+struct OpenDocument {
+  std::unique_ptr<NetFileBlock> block;
+  shell::StoredWindowRecord stored{};
+};
+std::map<const shell::DocRecord*, OpenDocument> gOpenDocuments;
+
+// Node 2 of a file, the document's settings and state: 6 the window record
+// with the document flags, 252 the usage figures.
+const uint8_t kWindowRecordKey[] = {4, 1, 2, 1, 6};
+const uint8_t kInfoRecordKey[] = {4, 1, 2, 1, 252};
+
+shell::UsageEvent UsageEventOf(const shell::DocRecord& record, bool opening) {
+  shell::UsageEvent event{};
+  event.opening = opening;
+  event.openedHere = true;
+  event.noCount = !opening;
+  event.now = XGetDateTime();
+  event.openedAt = record.openState.openedAt;
+  event.recordCount = record.recordCount;
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  ::GetVersionExA(&version);
+  event.windowsVersion = uint16_t(version.dwMajorVersion << 8 | version.dwMinorVersion);
+  event.platformIndex = shell::PlatformIndex(
+      version.dwPlatformId == VER_PLATFORM_WIN32_NT ? shell::SystemKind::kNT : shell::SystemKind::kWin95,
+      event.windowsVersion);
+  return event;
+}
+
+// Applies one open or close to the file's usage figures.
+void WriteUsageStatistics(shell::DocRecord& record, bool opening) {
+  if (record.openState.readOnly) return;
+  shell::DocInfoRecord info{};
+  if (!shell::GetStoredInfoRecord(record.fileSlot, kInfoRecordKey, &info))
+    shell::MakeNewInfoRecord(XGetDateTime(), &info);
+  if (opening) {
+    record.openState.openedAt = XGetDateTime();
+    // The file's creation time stays as its figures hold it.
+    record.openState.creationStamp[0] = record.openState.creationStamp[1] = info.longs[11];
+  }
+  shell::UpdateUsageFigures(UsageEventOf(record, opening), record.openState, &info);
+  shell::PutStoredInfoRecord(record.fileSlot, kInfoRecordKey, info);
+}
+
+// The window record to open the document with: the stored one, or the
+// defaults of a new document.
+shell::StoredWindowRecord ReadStoredWindowRecord(int16_t slot) {
+  shell::StoredWindowRecord stored{};
+  if (shell::GetStoredWindowRecord(slot, kWindowRecordKey, &stored)) return stored;
+  shell::WindowRecordDefaults defaults{};
+  if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) {
+    RECT client{};
+    ::GetClientRect(main->m_hWndMDIClient, &client);
+    defaults.clientRect = shell::XNRect{int16_t(client.top), int16_t(client.left), int16_t(client.bottom),
+                                        int16_t(client.right)};
+  }
+  char measure[4] = {};
+  ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, sizeof measure);
+  defaults.measuresInUSUnits = measure[0] == '1';
+  shell::MakeDefaultWindowRecord(defaults, &stored);
+  return stored;
+}
+
+void StoreWindowRecord(shell::DocRecord& record) {
+  auto found = gOpenDocuments.find(&record);
+  HWND window = static_cast<HWND>(record.window);
+  if (found == gOpenDocuments.end() || window == nullptr) return;
+  const shell::StoredWindowRecord& read = found->second.stored;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ::GetWindowPlacement(window, &placement);
+  const RECT& r = placement.rcNormalPosition;
+  shell::WindowPlacementState state{
+      shell::XNRect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)},
+      ::IsIconic(window) != FALSE, ::IsZoomed(window) != FALSE};
+  const uint8_t defaultFormat[6] = {uint8_t(read.formatWord0 >> 8), uint8_t(read.formatWord0), read.formatByte2,
+                                    read.formatByte3, read.formatByte4, read.formatByte5};
+  // The window shows no scrolled content yet: the origin stays as it was read.
+  shell::DocRecord copy = record;
+  copy.scrollOrigin = shell::XNPoint{read.scrollOrigin[0], read.scrollOrigin[1]};
+  copy.docFlags &= ~kViewNoLayout;  // found again at each opening
+  shell::StoredWindowRecord out{};
+  shell::ReadWindowRecordOf(copy, state, read.viewBytes, defaultFormat, &out);
+  shell::PutStoredWindowRecord(record.fileSlot, kWindowRecordKey, out);
+}
 
 bool SpecFromPath(const std::string& path, QVFS* spec) {
   std::memset(spec, 0, sizeof *spec);
@@ -103,7 +192,12 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   document.totalCount = CountAllRecords(slot);
   record.recordCount = int32_t(document.totalCount);
   record.foundCount = record.recordCount;
-  gFileBlocks[&record] = std::move(block);
+  OpenDocument& open = gOpenDocuments[&record];
+  open.block = std::move(block);
+  open.stored = ReadStoredWindowRecord(slot);
+  record.sortState = open.stored.sortState;
+  record.docFlags = open.stored.docFlags & ~(shell::kDocWindowMinimized | shell::kDocWindowMaximized);
+  WriteUsageStatistics(record, true);
 
   // Layouts are shown by layout mode and browse mode, which are still to
   // come: the window has none to show.
@@ -117,7 +211,7 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
     core::CloseDocRecordState(&document);
     core::StoreCloseFile(slot);
     core::StoreFreeCursor(slot);
-    gFileBlocks.erase(&record);
+    gOpenDocuments.erase(&record);
     table.FreeSlot(index);
     return nullptr;
   }
@@ -146,6 +240,8 @@ class WindowsDocSteps : public shell::DocWindowHost {
     switch (step) {
       case shell::DocStep::kLeaveMode: return ExitActiveField(true, true) ? 1 : 0;
       case shell::DocStep::kAskGuestsToClose: return 1;  // no guests without sharing
+      case shell::DocStep::kWriteUsageStatistics: WriteUsageStatistics(record, false); return 1;
+      case shell::DocStep::kStoreWindowRecord: StoreWindowRecord(record); return 1;
       case shell::DocStep::kRebuildMenuBar:
         if (auto* main = dynamic_cast<CQVMainFrame*>(AfxGetMainWnd())) main->SetModeMenuBar(record.mode, fOldMode);
         return 1;
@@ -167,7 +263,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
         core::CloseDocRecordState(&record.core);
         core::StoreCloseFile(record.fileSlot);
         core::StoreFreeCursor(record.fileSlot);
-        gFileBlocks.erase(&record);
+        gOpenDocuments.erase(&record);
         return 1;
       case shell::DocStep::kFreeWindowResources: FreeWindow(record); return 1;
       default: return 1;

@@ -22,6 +22,7 @@
 #include "core_services.h"
 #include "doc_window_drawing.h"
 #include "document_windows.h"
+#include "exported_window_procs.h"
 #include "system_formats.h"
 #include "xml_library.h"
 #include "xqd.h"
@@ -53,10 +54,6 @@ std::string ProgramFolder() {
   DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string folder(path, length);
   return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
-LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -120,13 +117,13 @@ bool CQVProApp::RegisterWindowClasses() {
   HCURSOR arrow = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
   WNDCLASSA floating = {};
   floating.style = CS_OWNDC;
-  floating.lpfnWndProc = PlainWindowProc;
+  floating.lpfnWndProc = FloatWndProc;
   floating.hInstance = m_hInstance;
   floating.hCursor = arrow;
   floating.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   floating.lpszClassName = "QVPROFLOAT";
   WNDCLASSA popupList = {};
-  popupList.lpfnWndProc = PlainWindowProc;
+  popupList.lpfnWndProc = PopupListProc;
   popupList.hInstance = m_hInstance;
   popupList.hCursor = arrow;
   popupList.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));

@@ -6,7 +6,12 @@ namespace tabulo::shell {
 namespace {
 
 enum VirtualKey : int {
+  kVkBack = 0x08,
   kVkTab = 0x09,
+  kVkLineFeed = 0x0A,
+  kVkClear = 0x0C,
+  kVkReturn = 0x0D,
+  kVkEscape = 0x1B,
   kVkPrior = 0x21,
   kVkNext = 0x22,
   kVkEnd = 0x23,
@@ -156,6 +161,30 @@ ChildSystemMenu ChildSystemMenuItems(bool scriptRunning, bool scriptPaused, bool
   menu.restore = maximized || minimized;
   menu.move = menu.size = menu.maximize = !maximized;
   return menu;
+}
+
+bool TranslatePopupListKey(int virtualKey, int32_t keyFlags, bool shift, bool control, PopupListKey* out) {
+  *out = PopupListKey();
+  switch (virtualKey) {
+    case kVkBack:
+    case kVkClear:
+    case kVkDelete: *out = {127, true}; return true;
+    case kVkTab: out->character = 9; return true;
+    case kVkLineFeed: out->character = 3; return true;
+    case kVkReturn: out->character = (control || (keyFlags & kExtendedKeyBit) != 0) ? 3 : 13; return true;
+    case kVkEscape: out->character = 53; return true;
+    case kVkPrior:
+    case kVkNext:
+      if (!shift) return false;
+      *out = {uint8_t(virtualKey == kVkPrior ? kKeyPageUp : kKeyPageDown), true};
+      return true;
+    case kVkUp:
+    case kVkDown:
+      if (!control) return false;
+      *out = {uint8_t(virtualKey == kVkUp ? kKeyUp : kKeyDown), true};
+      return true;
+    default: return false;
+  }
 }
 
 }  // namespace tabulo::shell

@@ -116,4 +116,15 @@ struct ChildSystemMenu {
 };
 ChildSystemMenu ChildSystemMenuItems(bool scriptRunning, bool scriptPaused, bool minimized, bool maximized);
 
+// A key in a field's pop-up value list: the character of its key-down event
+// (Return is Enter, 3, from the keypad or with Ctrl; Escape is 53), and
+// whether the key is passed on to the field after the list ends (Backspace,
+// Clear and Delete, Page Up and Page Down with Shift, Up and Down with Ctrl).
+// False for keys the list leaves alone.
+struct PopupListKey {
+  uint8_t character = 0;
+  bool passOn = false;
+};
+bool TranslatePopupListKey(int virtualKey, int32_t keyFlags, bool shift, bool control, PopupListKey* out);
+
 }  // namespace tabulo::shell

@@ -9,19 +9,24 @@
 #     button minimises it; Ctrl+F6 goes to the other window; Ctrl+W closes
 #     that one through the closing steps; Ctrl+F6 with one window left is
 #     refused; File > Exit closes the last one; the maximised frame leaves
-#     "Window" empty in the registry;
-#  2. the system's formats the program builds equal the values Wine keeps
+#     "Window" empty in the registry; each file then holds (read with tqdb,
+#     decoded with Python's struct) its window record: the flags of a new
+#     document (0x02010283, with 0x00100000 for the minimised one), the
+#     origin 40, 50 and the window's place, and its usage figures: one open,
+#     one close and the seconds it was open;
+#  2. a frame placed at "10 20 700 500" stores that placement again; the
+#     system's formats the program builds equal the values Wine keeps
 #     under "HKCU\Control Panel\International", also after some are changed
 #     with `reg add`; the long date "dddd, MMMM dd, yyyy" gives the codes
 #     3, 6, 1, 8 and its texts; the rulers are 18 pixels thick at 96 dots per
 #     inch and 20 at 120 (LogPixels set with `reg add`).
-# usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
+# usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4
+wine_run=$2 program=$3 sample=$4 tqdb=$5
 build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
 export TABULO_WINE_BUILD_DIR=$build_dir
 work=$(mktemp -d)
@@ -36,7 +41,7 @@ stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPR
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   if [ -n "$saved_intl" ]; then
-    while IFS='=' read -r name value; do reg add "$intl" /v "$name" /d "$value" /f >/dev/null; done <<<"$saved_intl"
+    reg import "$(winpath "$saved_intl")" >/dev/null
     reg delete "$desktop" /v LogPixels /f >/dev/null
   fi
   stop_wine
@@ -50,7 +55,16 @@ fail() {
   exit 1
 }
 reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
-reg_value() { reg query "$1" /v "$2" | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }'; }
+# One value of a `reg query` listing.
+listed_value() { awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }' "$1"; }
+reg_value() { reg query "$1" /v "$2" >"$work/value.txt"; listed_value "$work/value.txt" "$2"; }
+# Writes values of one key as a file for `reg import`: key, then name=value lines.
+reg_file() {
+  local file=$1 key=$2
+  shift 2
+  { printf 'Windows Registry Editor Version 5.00\r\n\r\n[%s]\r\n' "${key/HKCU/HKEY_CURRENT_USER}"
+    for pair in "$@"; do printf '"%s"="%s"\r\n' "${pair%%=*}" "${pair#*=}"; done; } >"$file"
+}
 winpath() { echo "Z:${1//\//\\}"; }
 # Waits up to 60 s for a line of the trace matching a pattern; prints it.
 wait_line() {
@@ -178,47 +192,85 @@ grep -E '^(key|scroll|select|click|activate|syscommand|step|closed) ' "$log" |
 diff "$expected" "$work/actual.txt" >&2 || fail "the trace differs from the expected one (expected < > actual)"
 [ -z "$(reg_value "$root\\Preferences" Window)" ] || fail "the maximised frame stored a placement"
 echo "events, selection, minimise, window cycling and closing as expected"
-stop_wine
+
+# The records the two windows stored on closing.
+stored_value() { "$wine_run" "$tqdb" get "$(winpath "$work/$1")" "$2" 2>/dev/null | tr -d '\r'; }
+check_records() {
+  local file=$1 flags=$2 top=$3 left=$4 open_for=$5 records
+  records=$(grep -c '^record ' "$here/../sample/Sample.txt")
+  python3 - "$(stored_value "$file" 02/06)" "$(stored_value "$file" 02/FC)" "$flags" "$top" "$left" "$open_for" \
+    "$records" "$file" <<'PY' ||
+import struct, sys
+window_hex, info_hex, flags, top, left, open_for, records = sys.argv[1:8]
+# The record is stored as a length-prefixed value: its first byte, 33, is the value's length.
+window = bytes([33]) + bytes.fromhex(window_hex)
+length, sort, view, t, l, b, r, t2, l2, b2, r2, doc_flags, f2, f3, word, v, h, f4, f5 = struct.unpack(">BB2s8hIBBHhhBB", window)
+info = struct.unpack(">59I", bytes.fromhex(info_hex))
+problems = []
+if length != 33: problems.append("length %d" % length)
+if doc_flags != int(flags, 16): problems.append("flags 0x%08X" % doc_flags)
+if (h, v) != (40, 50): problems.append("origin %d, %d" % (h, v))
+if (t, l, b - t, r - l) != (int(top), int(left), 400, 600) or (t, l, b, r) != (t2, l2, b2, r2):
+    problems.append("rectangle %d %d %d %d" % (t, l, b, r))
+if (f3, word) != (2, 6): problems.append("default format %d %d" % (f3, word))
+if info[8] != 1: problems.append("opens %d" % info[8])
+if info[1] != 1: problems.append("closes %d" % info[1])
+if not 0 < info[0] <= int(open_for) or info[2] != info[0]: problems.append("seconds %d longest %d" % (info[0], info[2]))
+if info[7] != int(records): problems.append("largest record count %d" % info[7])
+if problems: sys.exit(" ".join(problems))
+print(sys.argv[8] + ": flags 0x%08X origin %d, %d rectangle %d %d %d %d, %d open, %d close, %d s" %
+      (doc_flags, h, v, t, l, b, r, info[8], info[1], info[0]))
+PY
+    fail "the records stored in $file are not as expected"
+}
+check_records A.TQ5 02110283 20 20 $SECONDS
+check_records B.TQ5 02010283 44 44 $SECONDS
 
 # 2. Formats and rulers.
 check_formats() {
-  local line expected_line s1159 s2359
+  local line expected_line s1159 s2359 listing=$work/international.txt
   line=$(wait_line '^formats ') || fail "no formats in the trace"
-  s1159=$(reg_value "$intl" s1159) s2359=$(reg_value "$intl" s2359)
+  reg query "$intl" >"$listing"
+  value() { listed_value "$listing" "$1"; }
+  s1159=$(value s1159) s2359=$(value s2359)
   local am=${s1159:+ $s1159} pm=${s2359:+ $s2359} suffix=""
   if [ -n "$am" ] && [ "$am" = "$pm" ]; then suffix=$am am="" pm=""; fi
   ord() { printf '%d' "'$1"; }
   local clock12=0 hour0=0
-  [ "$(reg_value "$intl" iTime)" = 0 ] && clock12=1
-  [ "$(reg_value "$intl" iTLZero)" = 1 ] && hour0=1
+  [ "$(value iTime)" = 0 ] && clock12=1
+  [ "$(value iTLZero)" = 1 ] && hour0=1
   expected_line=$(printf 'list %d thousands %d decimal %d date-order %d date-sep %d time-sep %d am [%s] pm [%s] suffix [%s]' \
-    "$(ord "$(reg_value "$intl" sList)")" "$(ord "$(reg_value "$intl" sThousand)")" \
-    "$(ord "$(reg_value "$intl" sDecimal)")" "$(reg_value "$intl" iDate)" "$(ord "$(reg_value "$intl" sDate)")" \
-    "$(ord "$(reg_value "$intl" sTime)")" "$am" "$pm" "$suffix")
+    "$(ord "$(value sList)")" "$(ord "$(value sThousand)")" \
+    "$(ord "$(value sDecimal)")" "$(value iDate)" "$(ord "$(value sDate)")" \
+    "$(ord "$(value sTime)")" "$am" "$pm" "$suffix")
   echo "system formats: ${line#formats }"
   [[ "$line" == "formats $expected_line "* ]] || fail "formats differ from the registry: expected $expected_line"
   [[ "$line" == *" hour0 $hour0 clock12 $clock12" ]] || fail "clock bytes differ from the registry (hour0 $hour0 clock12 $clock12)"
   line=$(wait_line '^long-date ') || fail "no long date in the trace"
   [[ "$line" == "long-date codes 3 6 1 8 texts [] [, ] [ ] [, ] [] sunday ["*"] december ["*"]" ]] ||
-    fail "long date $(reg_value "$intl" sLongDate): $line"
+    fail "long date $(value sLongDate): $line"
 }
+# A frame that is not maximised stores "left top width height".
+reg add "$root\\Preferences" /v Window /d "10 20 700 500" /f >/dev/null
 start_program "$(winpath "$work/A.TQ5")"
 check_formats
 ruler=$(wait_line '^metrics ') || fail "no metrics in the trace"
 [ "$ruler" = "metrics resolution 96 ruler 18" ] || fail "at 96 dots per inch: $ruler"
 exit_program || fail "the program did not end after the formats"
-stop_wine
+placement=$(reg_value "$root\\Preferences" Window)
+[ "$placement" = "10 20 700 500" ] || fail "the placed frame stored \"$placement\""
 
-saved_intl=$(for name in sDecimal sThousand iDate sShortDate sLongDate s1159 s2359; do echo "$name=$(reg_value "$intl" $name)"; done)
-reg add "$intl" /v sDecimal /d "," /f >/dev/null
-reg add "$intl" /v sThousand /d "." /f >/dev/null
+listing=$work/international.txt
+saved=()
+for name in sDecimal sThousand iDate sShortDate sLongDate s1159 s2359; do saved+=("$name=$(listed_value "$listing" $name)"); done
+saved_intl=$work/saved.reg
+reg_file "$saved_intl" "$intl" "${saved[@]}"
 # Wine reads the date order from the short date format.
-reg add "$intl" /v iDate /d 2 /f >/dev/null
-reg add "$intl" /v sShortDate /d "yyyy/MM/dd" /f >/dev/null
-reg add "$intl" /v sLongDate /d "dddd, MMMM dd, yyyy" /f >/dev/null
-reg add "$intl" /v s1159 /d h /f >/dev/null
-reg add "$intl" /v s2359 /d h /f >/dev/null
+reg_file "$work/changes.reg" "$intl" sDecimal=, sThousand=. iDate=2 sShortDate=yyyy/MM/dd \
+  "sLongDate=dddd, MMMM dd, yyyy" s1159=h s2359=h
+reg import "$(winpath "$work/changes.reg")" >/dev/null
 reg add "$desktop" /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
+stop_wine  # the screen's resolution is read when Wine starts
 start_program "$(winpath "$work/A.TQ5")"
 check_formats
 grep -q '^formats list 44 thousands 46 decimal 44 date-order 2 .* am \[\] pm \[\] suffix \[ h\]' "$log" ||

@@ -132,6 +132,33 @@ TEST(KeyEvents, GuardsOfSystemCommands) {
   EXPECT_TRUE(running.minimize);
 }
 
+TEST(KeyEvents, KeysOfAPopupValueList) {
+  struct Case {
+    int vk;
+    int32_t flags;
+    bool shift, control;
+    bool taken;
+    uint8_t character;
+    bool passOn;
+  } cases[] = {
+      {0x08, 0, false, false, true, 127, true},   {0x0C, 0, false, false, true, 127, true},
+      {0x2E, 0, false, false, true, 127, true},   {0x09, 0, false, false, true, 9, false},
+      {0x0A, 0, false, false, true, 3, false},    {0x0D, 0, false, false, true, 13, false},
+      {0x0D, kExtendedKeyBit, false, false, true, 3, false}, {0x0D, 0, false, true, true, 3, false},
+      {0x1B, 0, false, false, true, 53, false},   {0x22, 0, false, false, false, 0, false},
+      {0x22, 0, true, false, true, 121, true},    {0x21, 0, true, false, true, 116, true},
+      {0x28, 0, false, false, false, 0, false},   {0x28, 0, false, true, true, 31, true},
+      {0x26, 0, false, true, true, 30, true},     {0x41, 0, false, false, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    PopupListKey key;
+    EXPECT_EQ(TranslatePopupListKey(c.vk, c.flags, c.shift, c.control, &key), c.taken) << std::hex << c.vk;
+    if (!c.taken) continue;
+    EXPECT_EQ(key.character, c.character) << std::hex << c.vk;
+    EXPECT_EQ(key.passOn, c.passOn) << std::hex << c.vk;
+  }
+}
+
 // Records every step; leaving a mode and the guests' agreement answer as set.
 class StepRecorder : public DocWindowHost {
  public:
