@@ -8,7 +8,8 @@
 #     expected; a press on the window behind only selects it; its minimise
 #     button minimises it; Ctrl+F6 goes to the other window; Ctrl+W closes
 #     that one through the closing steps; Ctrl+F6 with one window left is
-#     refused; File > Exit closes the last one; the maximised frame leaves
+#     refused; Ctrl+L switches it to layout mode in the steps of a mode
+#     switch; File > Exit closes the last one; the maximised frame leaves
 #     "Window" empty in the registry; each file then holds (read with tqdb,
 #     decoded with Python's struct) its window record: the flags of a new
 #     document (0x02010283, with 0x00100000 for the minimised one), the
@@ -158,6 +159,8 @@ keys ctrl+w
 wait_line '^closed 1' >/dev/null || fail "Ctrl+W did not close window B"
 keys ctrl+F6
 wait_line 'refused' >/dev/null || fail "Ctrl+F6 with one window was not refused"
+keys ctrl+l
+wait_line '^step A\.TQ5 restore-cursor' >/dev/null || fail "Ctrl+L did not switch window A to layout mode"
 exit_program || fail "File > Exit did not end the program with code 0"
 
 closing() {
@@ -184,6 +187,10 @@ expected=$work/expected.txt
   closing B.TQ5 | sed '/free-window/a activate A.TQ5 1'
   echo "closed 1"
   echo "syscommand A.TQ5 next-window refused"
+  for step in leave-mode wait-cursor enter-mode switch-layout rebuild-menu-bar inval-doc mark-text-ruler \
+    inval-content layout-controls scroll-into-view paint restore-cursor; do
+    echo "step A.TQ5 $step"
+  done
   closing A.TQ5
 } >"$expected"
 # Ctrl+F6 is the next window or, as Wine sends it, the previous one.
