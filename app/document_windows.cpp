@@ -29,6 +29,7 @@ namespace {
 constexpr int16_t kNoFreeSlotMessage = 10010;
 constexpr uint32_t kViewNoLayout = 0x4000;
 constexpr UINT kMessageRebuildMenuBar = 0x402;
+constexpr int kSmallestWindow = 60;  // a stored place smaller than this is not used
 
 // What stays open with a document beside its record: the file block the
 // storage slot was opened with, and the parts of its stored window record
@@ -80,9 +81,10 @@ void WriteUsageStatistics(shell::DocRecord& record, bool opening) {
 
 // The window record to open the document with: the stored one, or the
 // defaults of a new document.
-shell::StoredWindowRecord ReadStoredWindowRecord(int16_t slot) {
+shell::StoredWindowRecord ReadStoredWindowRecord(int16_t slot, bool* found) {
   shell::StoredWindowRecord stored{};
-  if (shell::GetStoredWindowRecord(slot, kWindowRecordKey, &stored)) return stored;
+  *found = shell::GetStoredWindowRecord(slot, kWindowRecordKey, &stored);
+  if (*found) return stored;
   shell::WindowRecordDefaults defaults{};
   if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) {
     RECT client{};
@@ -194,7 +196,8 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   record.foundCount = record.recordCount;
   OpenDocument& open = gOpenDocuments[&record];
   open.block = std::move(block);
-  open.stored = ReadStoredWindowRecord(slot);
+  bool placed = false;
+  open.stored = ReadStoredWindowRecord(slot, &placed);
   record.sortState = open.stored.sortState;
   record.docFlags = open.stored.docFlags & ~(shell::kDocWindowMinimized | shell::kDocWindowMaximized);
   WriteUsageStatistics(record, true);
@@ -204,9 +207,13 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   record.docFlags |= kViewNoLayout;
   auto* frame = new QVDocFrameWnd(&record);
   auto* main = static_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-  // Each new window a step further down and right, so the ones behind stay in reach.
+  // A file opens where its window was last closed; a new one a step further
+  // down and right than the window before, so the ones behind stay in reach.
   int step = 24 * (index % 10);
   RECT rect = {20 + step, 20 + step, 620 + step, 420 + step};
+  const int16_t* r = open.stored.rect;  // top, left, bottom, right
+  if (placed && r[3] - r[1] >= kSmallestWindow && r[2] - r[0] >= kSmallestWindow && r[0] >= 0 && r[1] >= 0)
+    rect = RECT{r[1], r[0], r[3], r[2]};
   if (!frame->Create(nullptr, NameOf(record).c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, main)) {
     core::CloseDocRecordState(&document);
     core::StoreCloseFile(slot);
@@ -222,7 +229,8 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   ::GetClientRect(frame->m_hWnd, &client);
   POINT origin{0, 0};
   ::ClientToScreen(frame->m_hWnd, &origin);
-  LogEvent("open %s client %ld %ld %ld %ld", NameOf(record).c_str(), origin.x, origin.y, client.right, client.bottom);
+  LogEvent("open %s client %ld %ld %ld %ld place %ld %ld %ld %ld", NameOf(record).c_str(), origin.x, origin.y,
+           client.right, client.bottom, rect.left, rect.top, rect.right, rect.bottom);
   InvalDocRect(&record);
   return &record;
 }

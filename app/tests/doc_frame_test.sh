@@ -15,7 +15,8 @@
 #     document (0x02010283, with 0x00100000 for the minimised one), the
 #     origin 40, 50 and the window's place, and its usage figures: one open,
 #     one close and the seconds it was open;
-#  2. a frame placed at "10 20 700 500" stores that placement again; the
+#  2. a file opens where its window was closed; a frame placed at
+#     "10 20 700 500" stores that placement again; the
 #     system's formats the program builds equal the values Wine keeps
 #     under "HKCU\Control Panel\International", also after some are changed
 #     with `reg add`; the long date "dddd, MMMM dd, yyyy" gives the codes
@@ -257,10 +258,12 @@ check_formats() {
   [[ "$line" == "long-date codes 3 6 1 8 texts [] [, ] [ ] [, ] [] sunday ["*"] december ["*"]" ]] ||
     fail "long date $(value sLongDate): $line"
 }
-# A frame that is not maximised stores "left top width height".
+# A frame that is not maximised stores "left top width height"; a file
+# opens where its window was closed.
 reg add "$root\\Preferences" /v Window /d "10 20 700 500" /f >/dev/null
-start_program "$(winpath "$work/A.TQ5")"
+start_program "$(winpath "$work/B.TQ5")"
 check_formats
+wait_line '^open B\.TQ5 client .* place 44 44 644 444$' >/dev/null || fail "B.TQ5 did not open where it was closed"
 ruler=$(wait_line '^metrics ') || fail "no metrics in the trace"
 [ "$ruler" = "metrics resolution 96 ruler 18" ] || fail "at 96 dots per inch: $ruler"
 exit_program || fail "the program did not end after the formats"
