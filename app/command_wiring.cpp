@@ -2,6 +2,7 @@
 #include "command_wiring.h"
 
 #include "alert_wiring.h"
+#include "doc_frame_wnd.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "shell_state.h"
@@ -46,9 +47,10 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
   switch (call.seam) {
     case Seam::ExitActiveField: return ExitActiveField(call.a != 0, call.b != 0) ? 1 : 0;
     case Seam::CommitLayoutChanges: CommitLayoutChanges(doc); return 0;
+    case Seam::SetDocWindowMode: return SetDocWindowMode(doc != nullptr ? doc : FrontDocument(), uint8_t(call.a)) ? 0 : 1;
+    case Seam::SendCharToField: KeyToWindow(doc != nullptr ? doc : FrontDocument(), uint32_t(call.a), 0, false); return 0;
     case Seam::MayEditLayout: return 1;
     case Seam::ShowErrorAlert: ShowErrorAlert(int16_t(call.a)); return 0;
-    case Seam::SetDocWindowMode: return SwitchDocWindowMode(doc != nullptr ? doc : FrontDocument(), uint8_t(call.a));
     case Seam::CloseDocWindowChecked: {
       auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
       CWnd* frame = doc != nullptr && doc->window != nullptr ? CWnd::FromHandle(static_cast<HWND>(doc->window))

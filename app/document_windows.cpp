@@ -1,6 +1,7 @@
-// The first filling of documents and files: opening a local database file
-// into a free slot of the window table with a document window of kind 8, and
-// closing it again freeing its storage, window and slot.
+// Documents and files as far as the shell needs them: opening a local
+// database file into a free slot of the window table with a document window
+// of kind 8, switching its mode, and closing it through its closing steps,
+// which free its storage, window and slot.
 #include "document_windows.h"
 
 #include <cstring>
@@ -9,7 +10,15 @@
 #include <string>
 
 #include "alert_wiring.h"
+#include "doc_window_drawing.h"
+#include "doc_window_ops.h"
+#include "event_log.h"
+#include "main_frame.h"
+#include "menu_bar_wiring.h"
 #include "records/record_core.h"
+#include "stored_values.h"
+#include "window_records.h"
+#include "xevt.h"
 #include "shell_state.h"
 #include "storage_facade.h"
 #include "subsystem_seams.h"
@@ -20,10 +29,100 @@ namespace tabulo::app {
 namespace {
 
 constexpr int16_t kNoFreeSlotMessage = 10010;
+constexpr uint32_t kViewNoLayout = 0x4000;
+constexpr UINT kMessageRebuildMenuBar = 0x402;
+constexpr int kSmallestWindow = 60;  // a stored place smaller than this is not used
 
 // What stays open with a document beside its record: the file block the
-// storage slot was opened with.
-std::map<const shell::DocRecord*, std::unique_ptr<NetFileBlock>> gFileBlocks;
+// storage slot was opened with, and the parts of its stored window record
+// that the window keeps as they were read (view bytes, default format,
+// origin).
+struct OpenDocument {
+  std::unique_ptr<NetFileBlock> block;
+  shell::StoredWindowRecord stored{};
+};
+std::map<const shell::DocRecord*, OpenDocument> gOpenDocuments;
+
+// Node 2 of a file, the document's settings and state: 6 the window record
+// with the document flags, 252 the usage figures.
+const uint8_t kWindowRecordKey[] = {4, 1, 2, 1, 6};
+const uint8_t kInfoRecordKey[] = {4, 1, 2, 1, 252};
+
+shell::UsageEvent UsageEventOf(const shell::DocRecord& record, bool opening) {
+  shell::UsageEvent event{};
+  event.opening = opening;
+  event.openedHere = true;
+  event.noCount = !opening;
+  event.now = XGetDateTime();
+  event.openedAt = record.openState.openedAt;
+  event.recordCount = record.recordCount;
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  ::GetVersionExA(&version);
+  event.windowsVersion = uint16_t(version.dwMajorVersion << 8 | version.dwMinorVersion);
+  event.platformIndex = shell::PlatformIndex(
+      version.dwPlatformId == VER_PLATFORM_WIN32_NT ? shell::SystemKind::kNT : shell::SystemKind::kWin95,
+      event.windowsVersion);
+  return event;
+}
+
+// Applies one open or close to the file's usage figures.
+void WriteUsageStatistics(shell::DocRecord& record, bool opening) {
+  if (record.openState.readOnly) return;
+  shell::DocInfoRecord info{};
+  if (!shell::GetStoredInfoRecord(record.fileSlot, kInfoRecordKey, &info))
+    shell::MakeNewInfoRecord(XGetDateTime(), &info);
+  if (opening) {
+    record.openState.openedAt = XGetDateTime();
+    // The file's creation time stays as its figures hold it.
+    record.openState.creationStamp[0] = record.openState.creationStamp[1] = info.longs[11];
+  }
+  shell::UpdateUsageFigures(UsageEventOf(record, opening), record.openState, &info);
+  shell::PutStoredInfoRecord(record.fileSlot, kInfoRecordKey, info);
+}
+
+// The window record to open the document with: the stored one, or the
+// defaults of a new document.
+shell::StoredWindowRecord ReadStoredWindowRecord(int16_t slot, bool* found) {
+  shell::StoredWindowRecord stored{};
+  *found = shell::GetStoredWindowRecord(slot, kWindowRecordKey, &stored);
+  if (*found) return stored;
+  shell::WindowRecordDefaults defaults{};
+  if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) {
+    RECT client{};
+    ::GetClientRect(main->m_hWndMDIClient, &client);
+    defaults.clientRect = shell::XNRect{int16_t(client.top), int16_t(client.left), int16_t(client.bottom),
+                                        int16_t(client.right)};
+  }
+  char measure[4] = {};
+  ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, sizeof measure);
+  defaults.measuresInUSUnits = measure[0] == '1';
+  shell::MakeDefaultWindowRecord(defaults, &stored);
+  return stored;
+}
+
+void StoreWindowRecord(shell::DocRecord& record) {
+  auto found = gOpenDocuments.find(&record);
+  HWND window = static_cast<HWND>(record.window);
+  if (found == gOpenDocuments.end() || window == nullptr) return;
+  const shell::StoredWindowRecord& read = found->second.stored;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ::GetWindowPlacement(window, &placement);
+  const RECT& r = placement.rcNormalPosition;
+  shell::WindowPlacementState state{
+      shell::XNRect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)},
+      ::IsIconic(window) != FALSE, ::IsZoomed(window) != FALSE};
+  const uint8_t defaultFormat[6] = {uint8_t(read.formatWord0 >> 8), uint8_t(read.formatWord0), read.formatByte2,
+                                    read.formatByte3, read.formatByte4, read.formatByte5};
+  // The window shows no scrolled content yet: the origin stays as it was read.
+  shell::DocRecord copy = record;
+  copy.scrollOrigin = shell::XNPoint{read.scrollOrigin[0], read.scrollOrigin[1]};
+  copy.docFlags &= ~kViewNoLayout;  // found again at each opening
+  shell::StoredWindowRecord out{};
+  shell::ReadWindowRecordOf(copy, state, read.viewBytes, defaultFormat, &out);
+  shell::PutStoredWindowRecord(record.fileSlot, kWindowRecordKey, out);
+}
 
 bool SpecFromPath(const std::string& path, QVFS* spec) {
   std::memset(spec, 0, sizeof *spec);
@@ -63,34 +162,6 @@ std::string NameOf(const shell::DocRecord& record) {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(DocumentFrame, XMDIWindow)
-
-LRESULT DocumentFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {
-    if (fRecord != nullptr) {
-      CloseDocWindow(fRecord);
-      return 0;
-    }
-  }
-  ShellState* state = Shell();
-  if (state != nullptr) ++state->messageNesting;
-  LRESULT result = XMDIWindow::WindowProc(message, wParam, lParam);
-  if (state != nullptr) --state->messageNesting;
-  return result;
-}
-
-void DocumentFrame::DrawPort() {
-  XNRect portRect{};
-  XQD::GetPortRect(GetWindowRecord(), &portRect);
-  XQD::EraseRect(&portRect);
-  if (fRecord == nullptr || fRecord->recordCount < 0) return;
-  std::string text = std::to_string(fRecord->recordCount) + " records";
-  unsigned char counted[256] = {uint8_t(text.size())};
-  std::memcpy(counted + 1, text.data(), text.size());
-  XQD::MoveTo(12, 22);
-  XQD::DrawString(counted);
-}
-
 void DocumentsStartUp() { Shell()->windowTable->MarkAllFree(); }
 
 void DocumentsShutDown() { CloseAllWindows(true); }
@@ -126,54 +197,150 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   document.totalCount = CountAllRecords(slot);
   record.recordCount = int32_t(document.totalCount);
   record.foundCount = record.recordCount;
-  gFileBlocks[&record] = std::move(block);
+  OpenDocument& open = gOpenDocuments[&record];
+  open.block = std::move(block);
+  bool placed = false;
+  open.stored = ReadStoredWindowRecord(slot, &placed);
+  record.sortState = open.stored.sortState;
+  record.docFlags = open.stored.docFlags & ~(shell::kDocWindowMinimized | shell::kDocWindowMaximized);
+  WriteUsageStatistics(record, true);
 
-  auto* frame = new DocumentFrame(&record);
+  // Layouts are shown by layout mode and browse mode, which are still to
+  // come: the window has none to show.
+  record.docFlags |= kViewNoLayout;
+  auto* frame = new QVDocFrameWnd(&record);
   auto* main = static_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-  RECT rect = {20, 20, 620, 420};
+  // A file opens where its window was last closed; a new one a step further
+  // down and right than the window before, so the ones behind stay in reach.
+  int step = 24 * (index % 10);
+  RECT rect = {20 + step, 20 + step, 620 + step, 420 + step};
+  const int16_t* r = open.stored.rect;  // top, left, bottom, right
+  if (placed && r[3] - r[1] >= kSmallestWindow && r[2] - r[0] >= kSmallestWindow && r[0] >= 0 && r[1] >= 0)
+    rect = RECT{r[1], r[0], r[3], r[2]};
   if (!frame->Create(nullptr, NameOf(record).c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, main)) {
     core::CloseDocRecordState(&document);
     core::StoreCloseFile(slot);
     core::StoreFreeCursor(slot);
-    gFileBlocks.erase(&record);
+    gOpenDocuments.erase(&record);
     table.FreeSlot(index);
     return nullptr;
   }
   record.window = frame->m_hWnd;
   table.SetWindowKind(index, shell::kDocumentWindowKind);
+  PlaceDocContent(&record);
+  RECT client{};
+  ::GetClientRect(frame->m_hWnd, &client);
+  POINT origin{0, 0};
+  ::ClientToScreen(frame->m_hWnd, &origin);
+  LogEvent("open %s client %ld %ld %ld %ld place %ld %ld %ld %ld", NameOf(record).c_str(), origin.x, origin.y,
+           client.right, client.bottom, rect.left, rect.top, rect.right, rect.bottom);
+  InvalDocRect(&record);
   return &record;
 }
 
-void CloseDocWindow(shell::DocRecord* record) {
-  shell::WindowTable& table = *Shell()->windowTable;
-  int index = table.IndexOf(record);
-  if (index < 0 || record->fileSlot == shell::kFreeSlotMark) return;
-  while (record->core.firstRecordSet) {
-    core::RecordSet* set = record->core.firstRecordSet;
-    core::CloseRecordSet(&set);
+namespace {
+
+// The closing and mode-switch steps performed on the running program. Steps
+// of subsystems still to come (scripts, sharing, layouts, OLE, plug-ins)
+// are only traced.
+class WindowsDocSteps : public shell::DocWindowHost {
+ public:
+  explicit WindowsDocSteps(uint8_t oldMode = 0) : fOldMode(oldMode) {}
+  int Do(shell::DocStep step, shell::DocRecord& record) override {
+    LogEvent("step %s %s", NameOf(record).c_str(), shell::DocStepName(step));
+    switch (step) {
+      case shell::DocStep::kLeaveMode: return ExitActiveField(true, true) ? 1 : 0;
+      case shell::DocStep::kAskGuestsToClose: return 1;  // no guests without sharing
+      case shell::DocStep::kWriteUsageStatistics: WriteUsageStatistics(record, false); return 1;
+      case shell::DocStep::kStoreWindowRecord: StoreWindowRecord(record); return 1;
+      case shell::DocStep::kRebuildMenuBar:
+        RebuildMenuBar(&record, 0);
+        return 1;
+      case shell::DocStep::kInvalDocRect: InvalDocRect(&record); return 1;
+      case shell::DocStep::kInvalContentRect:
+        record.contentInvalid = 0;
+        InvalDocRect(&record);
+        return 1;
+      case shell::DocStep::kPaintWindow:
+        if (WindowPtr window = WindowOfDoc(&record)) UpdateDocWindow(window, false);
+        return 1;
+      case shell::DocStep::kReleaseRecordSets:
+        while (record.core.firstRecordSet) {
+          core::RecordSet* set = record.core.firstRecordSet;
+          core::CloseRecordSet(&set);
+        }
+        return 1;
+      case shell::DocStep::kFreeStorageCursor:
+        core::CloseDocRecordState(&record.core);
+        core::StoreCloseFile(record.fileSlot);
+        core::StoreFreeCursor(record.fileSlot);
+        gOpenDocuments.erase(&record);
+        return 1;
+      case shell::DocStep::kFreeWindowResources: FreeWindow(record); return 1;
+      default: return 1;
+    }
   }
-  core::CloseDocRecordState(&record->core);
-  core::StoreCloseFile(record->fileSlot);
-  core::StoreFreeCursor(record->fileSlot);
-  gFileBlocks.erase(record);
-  HWND window = static_cast<HWND>(record->window);
-  if (window != nullptr) {
-    if (auto* frame = dynamic_cast<DocumentFrame*>(CWnd::FromHandlePermanent(window))) frame->Forget();
+  bool ScriptRunning() override { return app::ScriptRunning(); }
+  bool ScriptPaused() override { return app::ScriptPaused(); }
+  bool HasClosingScript(const shell::DocRecord&) override { return false; }  // no scripts yet
+  bool OpenedHere(const shell::DocRecord&) override { return true; }
+  bool WindowGone(const shell::DocRecord& record) override { return record.window == nullptr; }
+
+ private:
+  static void FreeWindow(shell::DocRecord& record) {
+    ForgetDocRecord(&record);
+    HWND window = static_cast<HWND>(record.window);
+    if (window == nullptr) return;
+    if (WindowPtr emulated = XMLWindow::GetWindowPtr(window)) {
+      XMLWindow::SetVisible(emulated, 0);
+      XMLWindow::SetWindowKind(emulated, 0);
+    }
+    if (auto* frame = dynamic_cast<QVDocFrameWnd*>(CWnd::FromHandlePermanent(window))) frame->Forget();
+    record.window = nullptr;
     ::SendMessageA(::GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
   }
+  uint8_t fOldMode;
+};
+
+}  // namespace
+
+bool CloseDocWindow(shell::DocRecord* record, bool quit) {
+  shell::WindowTable& table = *Shell()->windowTable;
+  int index = table.IndexOf(record);
+  if (index < 0 || record->fileSlot == shell::kFreeSlotMark) return true;
+  WindowsDocSteps steps;
+  if (!shell::CloseDocWindowSteps(*record, quit, steps)) return false;
   table.FreeSlot(index);
+  return true;
+}
+
+void CloseDocWindowChecked(shell::DocRecord* record) {
+  // The close command is always enabled for a listed window; the mode must be left.
+  if (!ExitActiveField(true, true)) {
+    record->deferredWork &= uint8_t(~shell::kWorkCloseRequested);
+    return;
+  }
+  bool closed = CloseDocWindow(record, false);
+  LogEvent("closed %d", closed ? 1 : 0);
+  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kMessageRebuildMenuBar);
+}
+
+bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode) {
+  if (record == nullptr) return false;
+  WindowsDocSteps steps(record->mode);
+  return shell::SetDocWindowMode(*record, mode, steps);
 }
 
 bool CloseAllWindows(bool forQuit) {
   shell::WindowTable& table = *Shell()->windowTable;
   for (int i = 0; i < shell::kWindowSlotCount; ++i)
-    if (table.WindowKindOf(i) == shell::kDocumentWindowKind) CloseDocWindow(&table.Slot(i));
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && !CloseDocWindow(&table.Slot(i), forQuit)) return false;
   if (forQuit) HaltScript();
   return true;
 }
 
 shell::DocRecord* DocRecordOfWindow(HWND frame) {
-  if (auto* document = dynamic_cast<DocumentFrame*>(CWnd::FromHandlePermanent(frame))) return document->Record();
+  if (auto* document = dynamic_cast<QVDocFrameWnd*>(CWnd::FromHandlePermanent(frame))) return document->Record();
   return nullptr;
 }
 

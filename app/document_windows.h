@@ -1,27 +1,7 @@
-// The document frame that shows one open database until the document
-// windows of the browse and layout modes take its place: an MDI child
-// titled with the file's name, showing how many records the file holds.
-// Its window is a port window of the emulated window manager.
+// The document windows of open database files: each is a document frame
+// (doc_frame_wnd.h) showing one file whose record sits in a slot of the
+// window table; opening fills a slot and makes the frame, closing runs the
+// document's closing steps and frees the slot.
 #pragma once
+#include "doc_frame_wnd.h"
 #include "doc_record.h"
-#include "xchildframe.h"
-
-namespace tabulo::app {
-
-// A port window: it draws through its QuickDraw port.
-class DocumentFrame : public XMDIWindow {
-  DECLARE_DYNCREATE(DocumentFrame)
- public:
-  DocumentFrame() : fRecord(nullptr) {}
-  explicit DocumentFrame(shell::DocRecord* record) : fRecord(record) {}
-  shell::DocRecord* Record() const { return fRecord; }
-  void Forget() { fRecord = nullptr; }
-
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void DrawPort() override;
-
- private:
-  shell::DocRecord* fRecord;
-};
-
-}  // namespace tabulo::app

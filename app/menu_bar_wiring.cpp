@@ -192,13 +192,6 @@ void RebuildMenuBar(const shell::DocRecord* doc, int16_t kind) {
   if (kind == 0) DumpMenuBarIfAsked();
 }
 
-int32_t SwitchDocWindowMode(shell::DocRecord* doc, uint8_t mode) {
-  if (doc == nullptr) return 0;
-  doc->mode = mode;
-  RebuildMenuBar(doc, 0);
-  return 0;
-}
-
 unsigned RegisterWheelMessage() {
   if (MSWHEEL_ROLLMSG == 0) MSWHEEL_ROLLMSG = ::RegisterWindowMessageA("MSWHEEL_ROLLMSG");
   return MSWHEEL_ROLLMSG;

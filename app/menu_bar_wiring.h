@@ -12,9 +12,6 @@ namespace tabulo::app {
 
 shell::MenuBarModes& MenuBarModes();
 void RebuildMenuBar(const shell::DocRecord* doc, int16_t kind);
-// The mode switch's first filling: the window takes the mode and the menu
-// bar follows it.
-int32_t SwitchDocWindowMode(shell::DocRecord* doc, uint8_t mode);
 // "MSWHEEL_ROLLMSG", registered once at start.
 unsigned RegisterWheelMessage();
 extern unsigned MSWHEEL_ROLLMSG;

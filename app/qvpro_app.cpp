@@ -22,8 +22,11 @@
 #include "alert_wiring.h"
 #include "command_wiring.h"
 #include "core_services.h"
+#include "doc_window_drawing.h"
 #include "document_windows.h"
 #include "menu_bar_wiring.h"
+#include "exported_window_procs.h"
+#include "system_formats.h"
 #include "xml_library.h"
 #include "xqd.h"
 #include "xresource.h"
@@ -54,10 +57,6 @@ std::string ProgramFolder() {
   DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string folder(path, length);
   return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
-LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -121,13 +120,13 @@ bool CQVProApp::RegisterWindowClasses() {
   HCURSOR arrow = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
   WNDCLASSA floating = {};
   floating.style = CS_OWNDC;
-  floating.lpfnWndProc = PlainWindowProc;
+  floating.lpfnWndProc = FloatWndProc;
   floating.hInstance = m_hInstance;
   floating.hCursor = arrow;
   floating.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   floating.lpszClassName = "QVPROFLOAT";
   WNDCLASSA popupList = {};
-  popupList.lpfnWndProc = PlainWindowProc;
+  popupList.lpfnWndProc = PopupListProc;
   popupList.hInstance = m_hInstance;
   popupList.hCursor = arrow;
   popupList.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
@@ -163,7 +162,7 @@ bool CQVProApp::CreateMainFrame() {
   if (!XMLLibraryProcessAttach(m_hInstance)) return false;
   state.graphicsStarted = true;
   XQD::InitGraf();
-  XMLWindow::InitWindows("QVPRO5DOC", RUNTIME_CLASS(DocumentFrame));
+  XMLWindow::InitWindows("QVPRO5DOC", RUNTIME_CLASS(QVDocFrameWnd));
   XFont::InitFonts();
   if (XRegistry* registry = XGetAppRegistry())
     state.fonts = std::make_unique<WindowsFontServices>(*registry, LoadText(kFontSubstitutesSection));
@@ -173,6 +172,7 @@ bool CQVProApp::CreateMainFrame() {
   XCString stored;
   if (XRegistry* registry = XGetAppRegistry())
     registry->Read(LoadText(kPreferencesSection).c_str(), "Window", stored, "");
+  ResetRefusedActivations();
   fFrame = new CQVMainFrame;
   fFrame->placement = shell::PlaceMainFrame(std::string(stored), ::GetSystemMetrics(SM_CXSCREEN),
                                             ::GetSystemMetrics(SM_CYSCREEN), m_nCmdShow);
@@ -189,6 +189,8 @@ void CQVProApp::RunStartupRoutines() {
     registerDictionaries();
   state.cursors->Init();
   shell::GetAppRuntimeData();
+  InitDocWindowDrawing();
+  BuildSystemFormats();
 }
 
 BOOL CQVProApp::InitInstance() {
@@ -238,6 +240,7 @@ int CQVProApp::ExitInstance() {
   ShellState* state = Shell();
   if (state != nullptr) {
     if (state->windowTable) DocumentsShutDown();
+    FreeDocWindowDrawing();
     UnloadPlugIns();
     StopAlertsAndProgress();
     core::StopCore();

@@ -5,8 +5,8 @@
 // periodic work and shut-down; one that has no filling yet does nothing.
 //
 // First filling of documents and files: a local database file is opened into
-// a free slot of the window table with a document window of kind 8 showing
-// its name, and closed again freeing its storage, window and slot.
+// a free slot of the window table with a document window of kind 8, and
+// closed again through the document's closing steps.
 #pragma once
 #include <windows.h>
 
@@ -25,7 +25,13 @@ void OpenStartupDocuments(const char* commandLine);
 shell::DocRecord* OpenDocumentFile(const std::string& path);
 // Closes every document window; false when one refuses (for a quit).
 bool CloseAllWindows(bool forQuit);
-void CloseDocWindow(shell::DocRecord* record);
+// Closes a document window through its closing steps; false when it stays
+// open (a closing script still running, guests refusing).
+bool CloseDocWindow(shell::DocRecord* record, bool quit);
+// The close of the window's close box and the close command: the mode must
+// be left first; the menu bar is rebuilt afterwards.
+void CloseDocWindowChecked(shell::DocRecord* record);
+bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode);
 shell::DocRecord* FrontDocument();
 shell::DocRecord* DocRecordOfWindow(HWND frame);
 

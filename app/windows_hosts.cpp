@@ -66,7 +66,7 @@ void WindowsTickHost::RedrawCurrentRecord(shell::DocRecord& record) {
   if (record.window != nullptr) ::InvalidateRect(static_cast<HWND>(record.window), nullptr, FALSE);
 }
 
-void WindowsTickHost::CloseDocWindowChecked(shell::DocRecord& record) { CloseDocWindow(&record); }
+void WindowsTickHost::CloseDocWindowChecked(shell::DocRecord& record) { app::CloseDocWindowChecked(&record); }
 
 bool WindowsTickHost::ScriptRunning() { return app::ScriptRunning(); }
 bool WindowsTickHost::ScriptPaused() { return app::ScriptPaused(); }

@@ -96,4 +96,19 @@ void PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* re
   StorePutData(cursor, key, copy, sizeof copy);
 }
 
+XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key) {
+  XHandle handle = nullptr;
+  int32_t length = 0;
+  bool read = core::StoreBigGet(record.writeSlot, key, &handle, &length) == 0;
+  if (!read && record.ownSlot != record.writeSlot) {
+    XDisposeHandle(handle);
+    handle = nullptr;
+    read = core::StoreBigGet(record.ownSlot, key, &handle, &length) == 0;
+  }
+  if (read && length >= kSpellSettingsSize) return handle;
+  XDisposeHandle(handle);
+  if (read) core::StoreDelete(record.writeSlot, key);
+  return nullptr;
+}
+
 }  // namespace tabulo::shell

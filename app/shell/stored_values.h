@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/xcore.h"
+#include "doc_record.h"
 #include "stored_records.h"
 
 namespace tabulo::shell {
@@ -25,5 +27,13 @@ bool GetStoredSettingsRecord(int16_t cursor, const uint8_t* key, DocSettingsReco
 void PutStoredSettingsRecord(int16_t cursor, const uint8_t* key, const DocSettingsRecord& record);
 bool GetStoredCatalogEntry(int16_t cursor, const uint8_t* key, uint8_t* record);  // 126 bytes
 void PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* record);
+
+// A document's spelling settings, a large value of 1570 bytes: read through
+// its writeSlot, else through its ownSlot when that differs. A value that was
+// read but is too short is deleted under the writeSlot; a failed read
+// deletes nothing (the key may hold something else). Null when there is no
+// usable value; the caller disposes of the handle.
+constexpr int32_t kSpellSettingsSize = 1570;
+XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key);
 
 }  // namespace tabulo::shell

@@ -29,6 +29,24 @@ settings = struct.pack(">BBH18s32s", 53, 0, 0x0013, keys, bytes(range(32)))
 assert len(settings) == 54
 out.append(c_array("kExpectedSettingsRecord", settings))
 
+# A one-bit bitmap of 21 x 10 pixels (rows of 16-bit words, high byte
+# first) and the same bits turned a quarter to the left, to read upward.
+width, height = 21, 10
+pixels = [[(x * 7 + y * 3 + x * y) % 5 == 0 for x in range(width)] for y in range(height)]
+def pack_rows(rows, row_width):
+    row_bytes = (row_width + 15) // 16 * 2
+    data = bytearray()
+    for row in rows:
+        packed = bytearray(row_bytes)
+        for x, bit in enumerate(row):
+            if bit:
+                packed[x // 8] |= 0x80 >> (x % 8)
+        data += packed
+    return bytes(data)
+turned = [list(column) for column in zip(*pixels)][::-1]  # columns, the last first
+out.append(c_array("kUnturnedBits", pack_rows(pixels, width)))
+out.append(c_array("kTurnedBits", pack_rows(turned, height)))
+
 # Catalog entry with three items: longs at 2, 6, 10, word at 14, count at 16,
 # items of a four-character type and a long; the rest zero.
 items = b"".join(struct.pack(">4sI", t, v) for t, v in ((b"PICT", 0x11223344), (b"TEXT", 7), (b"EPSF", 0xFFFFFFFE)))

@@ -191,5 +191,48 @@ TEST_F(StoredValueAccess, AccessorsStoreTheStoredBytesAndLeaveTheCallersValue) {
   EXPECT_EQ(BytesOf(untouched, 4), (std::vector<uint8_t>{9, 9, 9, 9}));
 }
 
+void PutLarge(int16_t slot, const uint8_t* key, int32_t size) {
+  XHandle handle = _XNewHandleClear(XSize(size));
+  (*handle)[0] = 7;
+  core::StoreBigPut(slot, key, handle, size);
+  XDisposeHandle(handle);
+}
+
+TEST_F(StoredValueAccess, SpellingSettingsAreDeletedOnlyWhenReadAndTooShort) {
+  const uint8_t key[] = {2, 1, 50};
+  DocRecord record;
+  record.writeSlot = record.ownSlot = NewFile("spelling.TQ5");
+  // Whole settings are returned and kept.
+  PutLarge(record.writeSlot, key, kSpellSettingsSize);
+  XHandle handle = ReadSpellSettingsHandle(record, key);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_GE(XGetHandleSize(handle), XSize(kSpellSettingsSize));
+  EXPECT_EQ((*handle)[0], 7);
+  XDisposeHandle(handle);
+  EXPECT_TRUE(core::StoreKeyExists(record.writeSlot, key));
+  // 1569 bytes: read, too short, deleted.
+  PutLarge(record.writeSlot, key, kSpellSettingsSize - 1);
+  EXPECT_EQ(ReadSpellSettingsHandle(record, key), nullptr);
+  EXPECT_FALSE(core::StoreKeyExists(record.writeSlot, key));
+  // Missing everywhere: nothing to read, nothing made.
+  EXPECT_EQ(ReadSpellSettingsHandle(record, key), nullptr);
+  EXPECT_FALSE(core::StoreKeyExists(record.writeSlot, key));
+  // Missing under the writeSlot: read through the ownSlot.
+  DocRecord guest;
+  guest.writeSlot = NewFile("requests.TQ5");
+  guest.ownSlot = record.writeSlot;
+  core::StoreDelete(guest.ownSlot, key);
+  PutLarge(guest.ownSlot, key, kSpellSettingsSize + 10);
+  handle = ReadSpellSettingsHandle(guest, key);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_GE(XGetHandleSize(handle), XSize(kSpellSettingsSize + 10));
+  XDisposeHandle(handle);
+  EXPECT_TRUE(core::StoreKeyExists(guest.ownSlot, key));
+  // A short value read through the ownSlot is deleted under the writeSlot only.
+  PutLarge(guest.ownSlot, key, 20);
+  EXPECT_EQ(ReadSpellSettingsHandle(guest, key), nullptr);
+  EXPECT_TRUE(core::StoreKeyExists(guest.ownSlot, key));
+}
+
 }  // namespace
 }  // namespace tabulo::shell

@@ -1,0 +1,379 @@
+// The document frame's messages: keys, clicks, system commands, activation,
+// painting, sizing and closing of a document window.
+#include "doc_frame_wnd.h"
+
+#include <string>
+
+#include "doc_window_drawing.h"
+#include "event_log.h"
+#include "key_events.h"
+#include "main_frame.h"
+#include "shell_state.h"
+#include "subsystem_seams.h"
+#include "intl/xintl.h"
+#include "xevt.h"
+#include "xqd.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr UINT kMessageHaltScript = 0x401, kMessageRebuildMenuBar = 0x402;
+constexpr UINT kCommandHelp = 0x365, kHelpHitTest = 0x366;
+constexpr int kHitSystemMenu = 3, kHitMenu = 5, kHitClient = 1;
+
+int gRefusedActivations = 0;
+bool gClosedFromSystemMenu = false;
+UINT gLastSystemCommand = 0;
+
+std::string NameOf(const shell::DocRecord* doc) {
+  return doc == nullptr ? std::string("-")
+                        : std::string(reinterpret_cast<const char*>(doc->fileSpec + 1), doc->fileSpec[0]);
+}
+
+CQVMainFrame* MainFrame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
+
+bool Kiosk() {
+  CQVMainFrame* main = MainFrame();
+  return main != nullptr && main->kioskMode;
+}
+
+int DocumentWindowCount() {
+  ShellState* state = Shell();
+  if (state == nullptr || !state->windowTable) return 0;
+  int count = 0;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i)
+    if (state->windowTable->WindowKindOf(i) == shell::kDocumentWindowKind) ++count;
+  return count;
+}
+
+uint8_t MapCharacterToMac(uint8_t c) {
+  unsigned char text[1] = {c};
+  XMapText(text, 1, 1, -1);
+  return text[0];
+}
+
+bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
+
+void EnableChildSystemMenu(HMENU menu, bool minimized, bool maximized) {
+  shell::ChildSystemMenu items = shell::ChildSystemMenuItems(ScriptRunning(), ScriptPaused(), minimized, maximized);
+  auto set = [menu](UINT command, bool on) {
+    ::EnableMenuItem(menu, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+  };
+  set(SC_NEXTWINDOW, items.nextWindow);
+  set(SC_MINIMIZE, items.minimize);
+  set(SC_RESTORE, items.restore);
+  set(SC_MOVE, items.move);
+  set(SC_SIZE, items.size);
+  set(SC_MAXIMIZE, items.maximize);
+}
+
+}  // namespace
+
+void ResetRefusedActivations() { gRefusedActivations = 0; }
+
+IMPLEMENT_DYNCREATE(QVDocFrameWnd, XMDIWindow)
+
+BOOL QVDocFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  BOOL result = XMDIWindow::PreCreateWindow(cs);
+  cs.style |= 0x40CF0000;  // a child with the overlapped window's frame
+  return result;
+}
+
+void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bool functionKey) {
+  if (doc == nullptr) return;
+  shell::KeyContext context;
+  context.mode = doc->mode;
+  context.activeInput = shell::kNoInput;  // fields and texts take the keyboard with browse and layout mode
+  context.control = KeyDown(VK_CONTROL);
+  context.shift = KeyDown(VK_SHIFT);
+  context.mapToMac = MapCharacterToMac;
+  shell::KeyEvent event = shell::MakeKeyEvent(character, keyFlags, functionKey, context);
+  if (event.target == shell::KeyTarget::kNone) return;
+  LogEvent("key %s what %d message 0x%X modifiers 0x%X to %s", NameOf(doc).c_str(), event.what,
+           unsigned(event.message), unsigned(event.modifiers), shell::KeyTargetName(event.target));
+}
+
+void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int position) {
+  const char* bar = message == WM_HSCROLL ? "h" : "v";
+  if (code >= 0 && code <= 3)
+    LogEvent("scroll %s %s part %d", NameOf(doc).c_str(), bar, 20 + code);
+  else if (code == SB_THUMBPOSITION)
+    LogEvent("scroll %s %s thumb %d", NameOf(doc).c_str(), bar, position);
+}
+
+bool SelectDocWindow(shell::DocRecord* doc) {
+  WindowPtr window = WindowOfDoc(doc);
+  if (window == nullptr || window == FrontDocWindow()) return false;
+  if (ScriptPaused()) {
+    ::MessageBeep(MB_OK);
+    return false;
+  }
+  if (!ExitActiveField(true, true)) return false;
+  LogEvent("select %s", NameOf(doc).c_str());
+  ShowAndActivateWindow(window);
+  return true;
+}
+
+bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT point, bool rightClick) {
+  WindowPtr window = WindowOfDoc(doc);
+  if (window == nullptr) return false;
+  bool doubleClick = message == WM_LBUTTONDBLCLK;
+  uint16_t modifiers = shell::ClickModifiers((flags & MK_CONTROL) != 0, (flags & MK_SHIFT) != 0, KeyDown(VK_MENU),
+                                             doubleClick);
+  HWND hwnd = window->port.window;
+  ::SetCapture(hwnd);
+  XEvt::SetCapture(1);
+  if (window != FrontDocWindow()) {
+    SelectDocWindow(doc);
+  } else {
+    shell::PortSaver saver(PortStack());
+    FocusDocWindow(doc, kFocusContent);
+    // Where, in the content's own coordinates.
+    int16_t h = int16_t(point.x - doc->contentRect.left + doc->scrollOrigin.h);
+    int16_t v = int16_t(point.y - doc->contentRect.top + doc->scrollOrigin.v);
+    bool inContent = point.x >= doc->contentRect.left && point.x < doc->contentRect.right &&
+                     point.y >= doc->contentRect.top && point.y < doc->contentRect.bottom;
+    const char* target = !inContent                          ? "status"
+                         : doc->mode == shell::kLayoutMode   ? "layout"
+                         : doc->mode == shell::kPreviewMode  ? (rightClick ? "preview-menu" : "none")
+                                                             : "records";
+    LogEvent("click %s what %d where %d %d modifiers 0x%X%s to %s", NameOf(doc).c_str(), shell::kMouseDownEvent, h,
+             v, unsigned(modifiers), rightClick ? " context" : "", target);
+  }
+  bool held = XEvt::HasCapture() != 0;
+  if (held) {
+    XEvt::SetCapture(0);
+    ::ReleaseCapture();
+  }
+  return held;
+}
+
+BOOL QVDocFrameWnd::PreTranslateMessage(MSG* msg) {
+  // The keypad's Enter is the window's Enter outside find mode: it is kept
+  // from the frame's accelerators, where Enter performs a find.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (msg->lParam & shell::kExtendedKeyBit) != 0 &&
+      fRecord != nullptr && fRecord->mode != shell::kFindMode) {
+    ::TranslateMessage(msg);
+    ::DispatchMessageA(msg);
+    return TRUE;
+  }
+  return XMDIWindow::PreTranslateMessage(msg);
+}
+
+LRESULT QVDocFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  ShellState* state = Shell();
+  if (state != nullptr) ++state->messageNesting;
+  XEvt::IncrementMessageCount();
+  bool handled = false;
+  LRESULT result = Handle(message, wParam, lParam, &handled);
+  if (!handled) result = XMDIWindow::WindowProc(message, wParam, lParam);
+  XEvt::DecrementMessageCount();
+  if (state != nullptr) --state->messageNesting;
+  return result;
+}
+
+LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+  *handled = true;
+  shell::DocRecord* doc = fRecord;
+  WindowPtr window = GetWindowRecord();
+  switch (message) {
+    case WM_CLOSE:
+      if (doc == nullptr) break;
+      if (ScriptPaused()) {
+        ::MessageBeep(MB_OK);
+        return 0;
+      }
+      CloseDocWindowChecked(doc);
+      return 0;
+    case WM_SYSCOMMAND: return OnSystemCommand(wParam, lParam);
+    case WM_KEYDOWN: return OnKeyDown(wParam, lParam);
+    case WM_CHAR:
+      if (Minimized() || ScriptRunning()) return 0;
+      KeyToWindow(doc, uint32_t(wParam), int32_t(lParam), false);
+      return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL: ScrollBarMessage(doc, message, LOWORD(wParam), int16_t(HIWORD(wParam))); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: return OnClientPress(message, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      if (gRefusedActivations > 0) return 0;
+      if (wParam == kHitSystemMenu || wParam == kHitMenu) fMenuPress = 1;
+      break;
+    case WM_NCHITTEST: {
+      LRESULT hit = XMDIWindow::WindowProc(message, wParam, lParam);
+      if (hit == kHitClient) fMenuPress = 0;
+      return hit;
+    }
+    case kCommandHelp: return 0;
+    case WM_MDIACTIVATE: return OnMdiActivate(wParam, lParam);
+    case WM_MOUSEACTIVATE:
+      if (fEditFocus) {
+        SetFocus();
+        return MA_ACTIVATEANDEAT;
+      }
+      break;
+    case WM_PAINT:
+      if (window != nullptr && XMLWindow::GetVisible(window)) {
+        UpdateDocWindow(window, false);
+        return 0;
+      }
+      break;
+    case WM_ERASEBKGND: return 1;  // the content's drawing covers the whole window
+    case WM_QUERYOPEN:
+      if (window != nullptr) XMLWindow::SetVisible(window, 1);
+      break;
+    case WM_SIZE: {
+      LRESULT result = XMDIWindow::WindowProc(message, wParam, lParam);
+      if (window != nullptr) XQD::UpdateGrafPort(&window->port);
+      if (doc != nullptr && doc->window != nullptr && wParam != SIZE_MINIMIZED) {
+        PlaceDocContent(doc);
+        doc->contentInvalid = 0;
+        InvalDocRect(doc);
+      }
+      if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kMessageRebuildMenuBar);
+      return result;
+    }
+    case WM_MOVE: {
+      LRESULT result = XMDIWindow::WindowProc(message, wParam, lParam);
+      if (window != nullptr && XMLWindow::GetVisible(window)) XMLWindow::MoveUpdateRgn(window);
+      return result;
+    }
+    case WM_MOUSEMOVE: XEvt::FixCursor(); break;
+    case WM_INITMENUPOPUP:
+      if (HIWORD(lParam)) EnableChildSystemMenu(reinterpret_cast<HMENU>(wParam), Minimized(), Maximized());
+      break;
+    case WM_MOUSEWHEEL:
+      LogEvent("wheel %s delta %d ctrl %d", NameOf(doc).c_str(), int(int16_t(HIWORD(wParam))),
+               (LOWORD(wParam) & MK_CONTROL) ? 1 : 0);
+      return 0;
+    case WM_CONTEXTMENU: {
+      if (doc == nullptr) break;
+      bool keyboard = lParam == -1;
+      if ((doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode) && !keyboard) return 0;
+      LogEvent("context-menu %s mode %d %s", NameOf(doc).c_str(), doc->mode, keyboard ? "keyboard" : "mouse");
+      return 0;
+    }
+    default: break;
+  }
+  *handled = false;
+  return 0;
+}
+
+LRESULT QVDocFrameWnd::OnSystemCommand(WPARAM wParam, LPARAM lParam) {
+  UINT command = UINT(wParam & 0xFFF0);
+  gLastSystemCommand = command;
+  if (shell::IsGuardedSystemCommand(command)) {
+    shell::SystemCommandState state;
+    state.scriptRunning = ScriptRunning();
+    state.scriptPaused = ScriptPaused();
+    state.documentWindows = DocumentWindowCount();
+    if (!ExitActiveField(true, true)) return 0;
+    if (!shell::SystemCommandAllowed(command, state)) {
+      LogEvent("syscommand %s 0x%X refused", NameOf(fRecord).c_str(), command);
+      return 0;
+    }
+  }
+  LogEvent("syscommand %s 0x%X", NameOf(fRecord).c_str(), command);
+  WindowPtr window = GetWindowRecord();
+  if (command == SC_CLOSE) gClosedFromSystemMenu = true;
+  if (command == SC_RESTORE) {
+    if (window != nullptr) XMLWindow::SetVisible(window, 1);
+    if (Kiosk()) {
+      ShowWindow(SW_SHOW);
+    } else if (Maximized()) {
+      if (CMDIFrameWnd* main = MainFrame()) ::SendMessageA(main->m_hWndMDIClient, WM_MDICASCADE, 0, 0);
+    }
+  } else if (command == SC_MINIMIZE) {
+    if (window != nullptr) XMLWindow::SetVisible(window, 0);
+    if (Kiosk()) {
+      ShowWindow(SW_HIDE);
+      return 0;
+    }
+  } else if (Kiosk() && window != nullptr && !XMLWindow::GetVisible(window)) {
+    ShowWindow(SW_SHOW);
+    XMLWindow::SetVisible(window, 1);
+  }
+  if (command == SC_MAXIMIZE && Maximized()) SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+  return XMDIWindow::WindowProc(WM_SYSCOMMAND, wParam, lParam);
+}
+
+LRESULT QVDocFrameWnd::OnKeyDown(WPARAM wParam, LPARAM lParam) {
+  shell::DocRecord* doc = fRecord;
+  if (ScriptRunning()) {
+    if (wParam == VK_ESCAPE) AfxGetMainWnd()->PostMessage(kMessageHaltScript);
+    return 0;
+  }
+  shell::TranslatedKey key;
+  shell::KeyState state{KeyDown(VK_CONTROL), KeyDown(VK_SHIFT), false};
+  if (Minimized() || doc == nullptr || !shell::TranslateKeyDown(int(wParam), int32_t(lParam), state, &key))
+    return XMDIWindow::WindowProc(WM_KEYDOWN, wParam, lParam);
+  SetCurrentDocRecord(doc);
+  bool horizontal = state.control;
+  switch (key.code) {
+    case shell::kKeyPageUp:
+      ScrollBarMessage(doc, horizontal ? WM_HSCROLL : WM_VSCROLL, SB_PAGEUP, 0);
+      return 0;
+    case shell::kKeyPageDown:
+      ScrollBarMessage(doc, horizontal ? WM_HSCROLL : WM_VSCROLL, SB_PAGEDOWN, 0);
+      return 0;
+    case shell::kKeyHome:
+    case shell::kKeyEnd:
+      LogEvent("scroll %s v part %d", NameOf(doc).c_str(), key.code);
+      return 0;
+    default: KeyToWindow(doc, key.code, key.keyFlags, key.functionKey); return 0;
+  }
+}
+
+LRESULT QVDocFrameWnd::OnMdiActivate(WPARAM wParam, LPARAM lParam) {
+  if (gRefusedActivations > 0) {
+    if (gRefusedActivations == 3)
+      if (CMDIFrameWnd* main = MainFrame()) ::PostMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, wParam, 0);
+    --gRefusedActivations;
+    return 0;
+  }
+  bool activated = reinterpret_cast<HWND>(lParam) == m_hWnd;
+  XMLWindow::SetHMDIActive(activated ? m_hWnd : nullptr);
+  // A press on the content of a background window selects the window; the
+  // press itself does not reach the content.
+  fPressSelected = activated && PressInClientArea();
+  if (fPressSelected) LogEvent("select %s", NameOf(fRecord).c_str());
+  WindowPtr window = GetWindowRecord();
+  if (fRecord != nullptr && fRecord->window != nullptr && window != nullptr &&
+      (XMLWindow::GetVisible(window) || Minimized())) {
+    ActivateDocWindow(window, activated);
+    if (activated) SetFocus();
+  }
+  return XMDIWindow::WindowProc(WM_MDIACTIVATE, wParam, lParam);
+}
+
+bool QVDocFrameWnd::PressInClientArea() const {
+  if (!KeyDown(VK_LBUTTON) && !KeyDown(VK_RBUTTON)) return false;
+  POINT point{};
+  ::GetCursorPos(&point);
+  ::ScreenToClient(m_hWnd, &point);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  return ::PtInRect(&client, point) != FALSE;
+}
+
+LRESULT QVDocFrameWnd::OnClientPress(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (gRefusedActivations > 0 || fMenuPress) {
+    return message == WM_RBUTTONDOWN ? XMDIWindow::WindowProc(message, wParam, lParam) : 0;
+  }
+  if (fPressSelected) {
+    fPressSelected = false;
+    return 0;
+  }
+  WindowPtr window = GetWindowRecord();
+  if (window != nullptr) {
+    XMLWindow::MoveUpdateRgn(window);
+    UpdateWindow();
+  }
+  POINT point{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+  MouseDownToWindow(fRecord, message, wParam, point, message == WM_RBUTTONDOWN);
+  return 0;
+}
+
+}  // namespace tabulo::app

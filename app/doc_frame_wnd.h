@@ -1,0 +1,54 @@
+// The document frame: the MDI child frame of every document window. It owns
+// no document logic; it turns the Windows messages that reach it into calls
+// on its emulated window and the window's document record: keys and clicks
+// become the toolbox's events for the handler of the window's mode, system
+// commands are guarded against the states they must not run in, activation
+// and painting go to the document window's operations, and closing goes
+// through the document's close with its checks.
+#pragma once
+#include "doc_record.h"
+#include "xchildframe.h"
+
+namespace tabulo::app {
+
+class QVDocFrameWnd : public XMDIWindow {
+  DECLARE_DYNCREATE(QVDocFrameWnd)
+ public:
+  QVDocFrameWnd() = default;
+  explicit QVDocFrameWnd(shell::DocRecord* record) : fRecord(record) {}
+  shell::DocRecord* Record() const { return fRecord; }
+  void Forget() { fRecord = nullptr; }
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The emulated window's drawing slot: painting goes through the document.
+  void DrawPort() override {}
+
+ private:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+  LRESULT OnSystemCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMdiActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT OnClientPress(UINT message, WPARAM wParam, LPARAM lParam);
+  bool PressInClientArea() const;
+  bool Minimized() const { return ::IsIconic(m_hWnd) != FALSE; }
+  bool Maximized() const { return ::IsZoomed(m_hWnd) != FALSE; }
+
+  shell::DocRecord* fRecord = nullptr;
+  uint32_t fEditFocus = 0;  // an edit control of the window's bar has the focus
+  uint32_t fMenuPress = 0;  // a non-client press on the system menu or the menu bar
+  void* fMoviePort = nullptr;
+  bool fPressSelected = false;  // activated by a press on the content
+};
+
+// Which handler keys, clicks and scrolling of a document window reached,
+// and the system commands refused: the seams of browse, layout and preview.
+void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bool functionKey);
+bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT point, bool rightClick);
+bool SelectDocWindow(shell::DocRecord* doc);
+void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int position);
+// The refused-activation counter, cleared when the main frame is made.
+void ResetRefusedActivations();
+
+}  // namespace tabulo::app

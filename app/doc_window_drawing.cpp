@@ -1,0 +1,279 @@
+// Focus, port stack, scaling, paint, activation and content of document
+// windows over the toolbox's ports.
+#include "doc_window_drawing.h"
+
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "colors_patterns.h"
+#include "doc_window_ops.h"
+#include "drawing_geometry.h"
+#include "event_log.h"
+#include "port_scaling.h"
+#include "port_window.h"
+#include "shell_state.h"
+#include "subsystem_seams.h"
+#include "xqd.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr UINT kMessageRebuildMenuBar = 0x402;
+constexpr int16_t kNoticeList = 1004, kNoticeItem = 12;
+constexpr uint32_t kViewNoLayout = 0x4000;
+
+shell::DocRecord* gCurrentDoc = nullptr;
+int16_t gResolution = 96;
+int16_t gRulerThickness = 18;
+int gPaintBusy = 0;                // raised while a window paints
+std::set<WindowPtr> gQueuedPaints;  // paints put off until they may run
+
+::XNRect ToToolbox(const shell::XNRect& r) { return ::XNRect{r.top, r.left, r.bottom, r.right}; }
+
+class ToolboxPorts : public shell::PortHost {
+ public:
+  void* CurrentPort() override { return XQD::GetCurrentPort(); }
+  void SetPort(void* port) override { XQD::SetPort(port); }
+  shell::DocRecord* CurrentDocument() override { return gCurrentDoc; }
+  bool IsPortOfDocument(const shell::DocRecord* doc, void* port) override {
+    WindowPtr window = WindowOfDoc(doc);
+    return window != nullptr && port == &window->port;
+  }
+  void FocusDocWindow(shell::DocRecord* doc, uint8_t mode) override { app::FocusDocWindow(doc, mode); }
+};
+
+ToolboxPorts gPorts;
+std::unique_ptr<shell::PortStack> gPortStack;
+
+bool Live(const shell::DocRecord* doc) {
+  return doc != nullptr && doc->fileSlot != shell::kFreeSlotMark && doc->window != nullptr;
+}
+
+shell::ScreenScale CurrentScale() {
+  shell::ScreenScale scale;
+  scale.resolution = gResolution;
+  scale.zoom = gCurrentDoc != nullptr ? gCurrentDoc->zoom : 100;
+  // The large-screen preference is not kept yet: lengths are 72 to the inch.
+  scale.screenResolution = shell::UsesScreenResolution(false, XQD::GetPortKind(),
+                                                       gCurrentDoc != nullptr ? gCurrentDoc->mode : 0);
+  return scale;
+}
+
+// The rectangle and offset of a focus mode: the content is the only area a
+// window has until the status area and rulers join it.
+void GetModeContentRect(const shell::DocRecord* doc, uint8_t, shell::XNRect* rect, shell::XNPoint* offset) {
+  *rect = doc->contentRect;
+  *offset = shell::XNPoint{doc->contentRect.top, doc->contentRect.left};
+}
+
+std::string DocName(const shell::DocRecord* doc) {
+  return std::string(reinterpret_cast<const char*>(doc->fileSpec + 1), doc->fileSpec[0]);
+}
+
+void DrawEmptyNotice() {
+  XNRect local{};
+  XQD::GetPortRect(XQD::GetCurrentPort(), &local);
+  XQD::PenNormal();
+  XQD::FillRect(&local, toolbox::kGrayPatternCode);
+  unsigned char text[256] = {};
+  XGetIndString(text, kNoticeList, kNoticeItem);
+  int16_t saveFont = XQD::GetTextFont(), saveSize = XQD::GetTextSize(), saveFace = XQD::GetTextFace();
+  XQD::TextFont(0);
+  XQD::TextSize(12);
+  XQD::TextFace(int16_t(1));  // bold
+  shell::EmptyNoticeGeometry g = shell::EmptyNoticePlaces(XQD::StringWidth(text));
+  // The band between the lines is cleared, so the text reads on the pattern.
+  ::XNRect band{int16_t(g.topLine + 1), g.lineLeft, g.bottomLine, g.lineRight};
+  XQD::EraseRect(&band);
+  XQD::MoveTo(g.lineLeft, g.topLine);
+  XQD::LineTo(int16_t(g.lineRight - 1), g.topLine);
+  XQD::MoveTo(g.lineLeft, g.bottomLine);
+  XQD::LineTo(int16_t(g.lineRight - 1), g.bottomLine);
+  XQD::MoveTo(g.textLeft, g.baseline);
+  XQD::DrawString(text);
+  XQD::TextFont(saveFont);
+  XQD::TextSize(saveSize);
+  XQD::TextFace(saveFace);
+}
+
+}  // namespace
+
+void InitDocWindowDrawing() {
+  HDC screen = ::GetDC(nullptr);
+  gResolution = int16_t(::GetDeviceCaps(screen, LOGPIXELSY));
+  ::ReleaseDC(nullptr, screen);
+  gRulerThickness = shell::RulerThicknessFor(gResolution);
+  gPortStack = std::make_unique<shell::PortStack>(gPorts);
+  gCurrentDoc = nullptr;
+  gQueuedPaints.clear();
+  LogEvent("metrics resolution %d ruler %d", gResolution, gRulerThickness);
+}
+
+void FreeDocWindowDrawing() {
+  gPortStack.reset();
+  gQueuedPaints.clear();
+  gCurrentDoc = nullptr;
+}
+
+shell::PortStack& PortStack() { return *gPortStack; }
+shell::DocRecord* CurrentDocRecord() { return gCurrentDoc; }
+int16_t ScreenResolution() { return gResolution; }
+int16_t RulerThickness() { return gRulerThickness; }
+int16_t ScaleToScreen(int n) { return shell::ScaleToScreen(CurrentScale(), n); }
+int16_t ScaleFromScreen(int n) { return shell::ScaleFromScreen(CurrentScale(), n); }
+
+WindowPtr WindowOfDoc(const shell::DocRecord* doc) {
+  return doc != nullptr && doc->window != nullptr ? XMLWindow::GetWindowPtr(static_cast<HWND>(doc->window)) : nullptr;
+}
+
+shell::DocRecord* DocOfWindow(WindowPtr window) {
+  if (window == nullptr || XMLWindow::GetWindowKind(window) != kDocumentWindowKind) return nullptr;
+  return DocRecordOfWindow(window->port.window);
+}
+
+void SetCurrentDocRecord(shell::DocRecord* doc) {
+  if (!Live(doc)) return;
+  WindowPtr window = WindowOfDoc(doc);
+  if (window == nullptr) return;
+  XQD::SetPort(&window->port);
+  gCurrentDoc = doc;
+}
+
+void FocusDocWindow(shell::DocRecord* doc, uint8_t mode) {
+  if (!Live(doc)) return;
+  SetCurrentDocRecord(doc);
+  if (gCurrentDoc != doc || doc->focusKind == mode) return;
+  doc->focusKind = mode;
+  if (mode == kFocusNone) return;
+  if (mode == kFocusWindow) {
+    XQD::SetOrigin(0, 0);
+    ::XNRect portRect{};
+    XQD::GetPortRect(XQD::GetCurrentPort(), &portRect);
+    XQD::ClipRect(&portRect);
+    return;
+  }
+  shell::XNRect rect{};
+  shell::XNPoint offset{};
+  GetModeContentRect(doc, mode, &rect, &offset);
+  int16_t h = int16_t(doc->scrollOrigin.h - offset.h), v = int16_t(doc->scrollOrigin.v - offset.v);
+  XQD::SetOrigin(h, v);
+  ::XNRect clip{int16_t(rect.top + v), int16_t(rect.left + h), int16_t(rect.bottom + v), int16_t(rect.right + h)};
+  XQD::ClipRect(&clip);
+}
+
+void ForgetDocRecord(const shell::DocRecord* doc) {
+  if (gCurrentDoc == doc) gCurrentDoc = nullptr;
+  gQueuedPaints.erase(WindowOfDoc(doc));
+}
+
+void PlaceDocContent(shell::DocRecord* doc) {
+  RECT client{};
+  ::GetClientRect(static_cast<HWND>(doc->window), &client);
+  doc->contentRect = shell::XNRect{0, 0, int16_t(client.bottom), int16_t(client.right)};
+  doc->focusKind = kFocusNone;  // the focus is set up again for the new size
+}
+
+void InvalDocRect(shell::DocRecord* doc) {
+  shell::XNRect rect{};
+  if (!Live(doc) || !shell::MarkContentInvalid(doc, &rect)) return;
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(doc, kFocusWindow);
+  ::XNRect toolboxRect = ToToolbox(rect);
+  XMLWindow::InvalRect(&toolboxRect);
+}
+
+void UpdateDocWindow(WindowPtr window, bool force) {
+  shell::DocRecord* doc = DocOfWindow(window);
+  if (doc == nullptr) return;
+  if (doc->deferredRedraw & shell::kRedrawCurrentRecord) {
+    doc->deferredRedraw &= uint8_t(~shell::kRedrawCurrentRecord);
+    LogEvent("redraw-record %s", DocName(doc).c_str());
+  }
+  shell::PaintState state;
+  state.force = force;
+  state.scriptRunning = ScriptRunning();
+  state.busyCount = gPaintBusy;
+  HRGN visible = XMLWindow::GetVisRgn(window);
+  RECT box{};
+  state.visibleRegionEmpty = visible == nullptr || ::GetRgnBox(visible, &box) == NULLREGION;
+  if (visible != nullptr) ::DeleteObject(visible);
+  switch (shell::DecidePaint(*doc, state)) {
+    case shell::PaintDecision::kQueue:
+      gQueuedPaints.insert(window);
+      ::ValidateRect(window->port.window, nullptr);
+      return;
+    case shell::PaintDecision::kAcceptEmpty:
+      XMLWindow::BeginUpdate(window);
+      XMLWindow::EndUpdate(window);
+      return;
+    case shell::PaintDecision::kPaint: break;
+  }
+  ++gPaintBusy;
+  {
+    shell::PortSaver saver(PortStack());
+    gQueuedPaints.erase(window);
+    XPaintThroughPort(window->port.window, window, [&] {
+      doc->focusKind = kFocusNone;  // the update changed the port's clip
+      DrawDocContent(window);
+    });
+    XMLWindow::SetMacPaint(window, FALSE);
+  }
+  --gPaintBusy;
+}
+
+void DrawDocContent(WindowPtr window) {
+  shell::DocRecord* doc = DocOfWindow(window);
+  if (doc == nullptr) return;
+  FocusDocWindow(doc, kFocusContent);
+  if (doc->contentInvalid) {
+    if (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode) {
+      ::XNRect content{doc->scrollOrigin.v, doc->scrollOrigin.h,
+                       int16_t(doc->scrollOrigin.v + doc->contentRect.bottom - doc->contentRect.top),
+                       int16_t(doc->scrollOrigin.h + doc->contentRect.right - doc->contentRect.left)};
+      XQD::EraseRect(&content);
+    }
+    doc->contentInvalid = 0;
+  }
+  if (doc->docFlags & kViewNoLayout) {
+    if (EventLogEnabled()) {
+      POINT origin{0, 0};
+      ::ClientToScreen(window->port.window, &origin);
+      LogEvent("notice %s at %ld %ld", DocName(doc).c_str(), origin.x, origin.y);
+    }
+    DrawEmptyNotice();
+    return;
+  }
+  LogEvent("draw-records %s mode %d", DocName(doc).c_str(), doc->mode);
+}
+
+void ActivateDocWindow(WindowPtr window, bool active) {
+  shell::DocRecord* doc = DocOfWindow(window);
+  if (doc == nullptr) return;
+  LogEvent("activate %s %d", DocName(doc).c_str(), active ? 1 : 0);
+  if (active) {
+    CWnd* main = AfxGetMainWnd();
+    if (main != nullptr) main->PostMessage(kMessageRebuildMenuBar);
+  }
+  if (gPaintBusy > 0) return;
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(doc, kFocusContent);
+}
+
+WindowPtr FrontDocWindow() {
+  for (WindowPtr window = XMLWindow::GetWindowList(); window != nullptr; window = XMLWindow::GetNextWindowPtr(window))
+    if (XMLWindow::GetVisible(window) && XMLWindow::GetWindowKind(window) == kDocumentWindowKind) return window;
+  return nullptr;
+}
+
+void ShowAndActivateWindow(WindowPtr window) {
+  if (window == nullptr) return;
+  XMLWindow::SetVisible(window, 1);
+  HWND hwnd = window->port.window;
+  ::BringWindowToTop(hwnd);
+  ShellState* state = Shell();
+  if (state != nullptr && state->appActive) ::SendMessageA(::GetParent(hwnd), WM_MDIACTIVATE, WPARAM(hwnd), 0);
+}
+
+}  // namespace tabulo::app

@@ -1,0 +1,51 @@
+// Drawing into document windows: the current document and the focus of its
+// window's port on one of its areas, the port stack that saves and restores
+// port and focus around drawing, scaling by the screen's resolution and the
+// window's zoom, the window's paint (run now or queued), activation, and
+// the content with the empty-window notice. The arithmetic lives in the
+// shell (port_scaling.h, port_stack.h, drawing_geometry.h); this is its use
+// on the toolbox's ports.
+#pragma once
+#include <windows.h>
+
+#include "doc_record.h"
+#include "port_stack.h"
+#include "xml_window.h"
+
+namespace tabulo::app {
+
+// Focus modes of a document's port.
+constexpr uint8_t kFocusNone = 0, kFocusWindow = 1, kFocusContent = 4;
+
+// Made at start-up (resolution, ruler metrics), freed at exit.
+void InitDocWindowDrawing();
+void FreeDocWindowDrawing();
+
+shell::PortStack& PortStack();
+shell::DocRecord* CurrentDocRecord();
+WindowPtr WindowOfDoc(const shell::DocRecord* doc);
+shell::DocRecord* DocOfWindow(WindowPtr window);
+
+void FocusDocWindow(shell::DocRecord* doc, uint8_t mode);
+void SetCurrentDocRecord(shell::DocRecord* doc);
+// Forgets a closing document wherever it is current.
+void ForgetDocRecord(const shell::DocRecord* doc);
+
+int16_t ScreenResolution();
+int16_t RulerThickness();
+int16_t ScaleToScreen(int n);
+int16_t ScaleFromScreen(int n);
+
+// The content rectangle follows the window's client area.
+void PlaceDocContent(shell::DocRecord* doc);
+void InvalDocRect(shell::DocRecord* doc);
+void UpdateDocWindow(WindowPtr window, bool force);
+void DrawDocContent(WindowPtr window);
+void ActivateDocWindow(WindowPtr window, bool active);
+
+// The front document window (visible, kind 8) of the window list.
+WindowPtr FrontDocWindow();
+// Shows the window, brings it to the top and activates it as MDI child.
+void ShowAndActivateWindow(WindowPtr window);
+
+}  // namespace tabulo::app

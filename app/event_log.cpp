@@ -1,0 +1,40 @@
+// The document windows' trace file.
+#include "event_log.h"
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace tabulo::app {
+namespace {
+
+const std::string& LogPath() {
+  static const std::string path = [] {
+    char buffer[MAX_PATH] = {};
+    DWORD n = ::GetEnvironmentVariableA("TABULO_EVENT_LOG", buffer, sizeof buffer);
+    return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
+  }();
+  return path;
+}
+
+}  // namespace
+
+bool EventLogEnabled() { return !LogPath().empty(); }
+
+void LogEvent(const char* format, ...) {
+  if (!EventLogEnabled()) return;
+  char line[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  // Opened per line: the trace is complete whenever the program stops.
+  if (FILE* file = std::fopen(LogPath().c_str(), "ab")) {
+    std::fprintf(file, "%s\n", line);
+    std::fclose(file);
+  }
+}
+
+}  // namespace tabulo::app

@@ -1,0 +1,19 @@
+// The system's formats of dates, times and numbers read from the Windows
+// locale: built at start-up and again when Windows reports a change of its
+// international settings, kept for the documents to be compared with.
+#pragma once
+#include "locale_formats.h"
+
+namespace tabulo::app {
+
+// The Windows locale as the format builder reads it: the user's locale, or
+// the system's default one for day and month names.
+shell::LocaleLookup WindowsLocaleLookup();
+// The language of the system's country and the texts the formats take.
+shell::FormatTexts SystemFormatTexts();
+
+void BuildSystemFormats();
+const shell::FormatHead& SystemFormatHead();
+const shell::SystemNumberFormats& SystemNumbers();
+
+}  // namespace tabulo::app

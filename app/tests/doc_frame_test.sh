@@ -1,0 +1,291 @@
+#!/usr/bin/env bash
+# Document windows under Wine on the display, driven with xdotool, with the
+# program's trace of what reached the handlers (TABULO_EVENT_LOG):
+#  1. two copies of the sample open in two windows; the front one shows the
+#     notice of a window without a layout (the grey pattern, the two lines
+#     at 94 and 122 pixels below the content's top, the text between them);
+#     Ctrl+Space, the keypad's Enter, Page Down and Escape become the events
+#     expected; a press on the window behind only selects it; its minimise
+#     button minimises it; Ctrl+F6 goes to the other window; Ctrl+W closes
+#     that one through the closing steps; Ctrl+F6 with one window left is
+#     refused; Ctrl+L switches it to layout mode in the steps of a mode
+#     switch; File > Exit closes the last one; the maximised frame leaves
+#     "Window" empty in the registry; each file then holds (read with tqdb,
+#     decoded with Python's struct) its window record: the flags of a new
+#     document (0x02010283, with 0x00100000 for the minimised one), the
+#     origin 40, 50 and the window's place, and its usage figures: one open,
+#     one close and the seconds it was open;
+#  2. a file opens where its window was closed; a frame placed at
+#     "10 20 700 500" stores that placement again; the
+#     system's formats the program builds equal the values Wine keeps
+#     under "HKCU\Control Panel\International", also after some are changed
+#     with `reg add`; the long date "dddd, MMMM dd, yyyy" gives the codes
+#     3, 6, 1, 8 and its texts; the rulers are 18 pixels thick at 96 dots per
+#     inch and 20 at 120 (LogPixels set with `reg add`).
+# usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb=$5
+build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
+export TABULO_WINE_BUILD_DIR=$build_dir
+work=$(mktemp -d)
+log=$work/events.txt
+export TABULO_EVENT_LOG=$log
+intl='HKCU\Control Panel\International'
+desktop='HKCU\Control Panel\Desktop'
+root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
+pid=""
+saved_intl=""
+stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  if [ -n "$saved_intl" ]; then
+    reg import "$(winpath "$saved_intl")" >/dev/null
+    reg delete "$desktop" /v LogPixels /f >/dev/null
+  fi
+  stop_wine
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "doc_frame_test: $*" >&2
+  echo "--- trace:" >&2
+  cat "$log" >&2 2>/dev/null
+  exit 1
+}
+reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
+# One value of a `reg query` listing.
+listed_value() { awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }' "$1"; }
+reg_value() { reg query "$1" /v "$2" >"$work/value.txt"; listed_value "$work/value.txt" "$2"; }
+# Writes values of one key as a file for `reg import`: key, then name=value lines.
+reg_file() {
+  local file=$1 key=$2
+  shift 2
+  { printf 'Windows Registry Editor Version 5.00\r\n\r\n[%s]\r\n' "${key/HKCU/HKEY_CURRENT_USER}"
+    for pair in "$@"; do printf '"%s"="%s"\r\n' "${pair%%=*}" "${pair#*=}"; done; } >"$file"
+}
+winpath() { echo "Z:${1//\//\\}"; }
+# Waits up to 60 s for a line of the trace matching a pattern; prints it.
+wait_line() {
+  for _ in $(seq 300); do
+    local line
+    line=$(grep -E -m1 "$1" "$log" 2>/dev/null) && { echo "$line"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+frame_window() { xdotool search --onlyvisible --name '^Tabulo Pro' 2>/dev/null | head -1; }
+keys() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+  xdotool key --clearmodifiers "$@"
+}
+# Ends the program with File > Exit and waits for it; 0 when it ended with 0.
+exit_program() {
+  keys alt+f
+  sleep 0.5
+  xdotool key x
+  for _ in $(seq 150); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; local code=$?; pid=""; return "$code"; }
+    sleep 0.2
+  done
+  return 1
+}
+start_program() {
+  : >"$log"
+  "$wine_run" "$program" "$@" &
+  pid=$!
+  for _ in $(seq 300); do
+    frame=$(frame_window)
+    [ -n "$frame" ] && return 0
+    sleep 0.2
+  done
+  fail "no frame appeared"
+}
+# Pixels of one colour in a row segment of a screenshot.
+black_in_row() { convert "$1" -crop "${3}x1+${2}+${4}" +repage txt:- | grep -c '#000000'; }
+
+reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+reg delete "$root" /f >/dev/null
+cp "$sample" "$work/A.TQ5" && cp "$sample" "$work/B.TQ5" || fail "no sample database"
+
+# 1. Two windows, the notice, events and closing.
+start_program "$(winpath "$work/A.TQ5")" "$(winpath "$work/B.TQ5")"
+read -r _ _ _ bx by < <(wait_line '^notice B\.TQ5 at ') || fail "window B shows no notice"
+read -r _ _ _ ax ay aw _ < <(grep -m1 '^open A\.TQ5 client' "$log")
+shot=$work/notice.png
+deadline=$((SECONDS + 30))
+until import -window root "$shot" && [ "$(black_in_row "$shot" $((bx + 80)) 120 $((by + 94)))" = 120 ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "no line at 94 in the notice"
+  sleep 0.2
+done
+top=$(black_in_row "$shot" $((bx + 80)) 120 $((by + 94)))
+bottom=$(black_in_row "$shot" $((bx + 80)) 120 $((by + 122)))
+above=$(black_in_row "$shot" $((bx + 80)) 120 $((by + 93)))
+pattern=$(black_in_row "$shot" $((bx + 10)) 200 $((by + 40)))
+cleared=$(black_in_row "$shot" $((bx + 82)) 16 $((by + 108)))
+text=$(convert "$shot" -crop 200x16+$((bx + 100))+$((by + 100)) +repage -colorspace Gray -threshold 50% -negate \
+  -format '%[fx:round(mean*w*h)]' info:)
+echo "notice at $bx,$by: line 94 $top/120, line 122 $bottom/120, row 93 $above/120, pattern $pattern/200," \
+  "band $cleared/16, text $text dark pixels"
+[ "$bottom" = 120 ] || fail "no line at 122 in the notice"
+[ "$above" -ge 50 ] && [ "$above" -le 70 ] || fail "no grey pattern above the notice's line"
+[ "$pattern" -ge 90 ] && [ "$pattern" -le 110 ] || fail "the content is not filled with the grey pattern"
+[ "$cleared" = 0 ] || fail "the notice's band is not clear"
+[ "$text" -gt 100 ] || fail "no text in the notice"
+
+: >"$log"
+keys ctrl+space
+keys KP_Enter
+keys Next
+keys Escape
+wait_line '^key B\.TQ5 .* 0x351B ' >/dev/null || fail "Escape did not reach window B"
+# A press on the part of window A that B does not cover.
+xdotool mousemove $((ax + 5)) $((ay + 100)) click 1
+wait_line '^activate A\.TQ5 1' >/dev/null || fail "the press did not select window A"
+# A's minimise button: the first button on its caption, 10 pixels above its content.
+import -window root "$shot"
+caption=$((ay - 10))
+button=$(convert "$shot" -crop "${aw}x1+${ax}+${caption}" +repage txt:- |
+  awk -v x0="$ax" 'NR > 1 && ($3 == "#E3E3E3" || $3 == "#FFFFFF") { split($1, a, ","); print a[1] + x0; exit }')
+[ -n "$button" ] || fail "no buttons on window A's caption"
+xdotool mousemove $((button + 8)) "$caption" click 1
+wait_line '^syscommand A\.TQ5 0xF020' >/dev/null || fail "window A was not minimised"
+keys ctrl+F6
+wait_line '^activate B\.TQ5 1' >/dev/null || fail "Ctrl+F6 did not go to window B"
+keys ctrl+w
+wait_line '^closed 1' >/dev/null || fail "Ctrl+W did not close window B"
+keys ctrl+F6
+wait_line 'refused' >/dev/null || fail "Ctrl+F6 with one window was not refused"
+keys ctrl+l
+wait_line '^step A\.TQ5 restore-cursor' >/dev/null || fail "Ctrl+L did not switch window A to layout mode"
+exit_program || fail "File > Exit did not end the program with code 0"
+
+closing() {
+  for step in ask-guests plug-ins-closing wait-cursor leave-script-stack usage-statistics title-parameter \
+    store-sharing store-window-record store-view-bytes compact close-ole close-layout release-record-sets \
+    drop-drag-tracking close-sharing free-cursor delete-temp-file free-window clear-os-error restore-cursor; do
+    echo "step $1 $step"
+  done
+}
+expected=$work/expected.txt
+{
+  echo "key B.TQ5 what 3 message 0xCA modifiers 0x0 to records"
+  echo "key B.TQ5 what 3 message 0x3 modifiers 0x0 to records"
+  echo "scroll B.TQ5 v part 23"
+  echo "key B.TQ5 what 3 message 0x351B modifiers 0x0 to status"
+  echo "activate B.TQ5 0"
+  echo "select A.TQ5"
+  echo "activate A.TQ5 1"
+  echo "syscommand A.TQ5 0xF020"
+  echo "syscommand A.TQ5 next-window"
+  echo "activate A.TQ5 0"
+  echo "activate B.TQ5 1"
+  echo "syscommand B.TQ5 0xF060"
+  closing B.TQ5 | sed '/free-window/a activate A.TQ5 1'
+  echo "closed 1"
+  echo "syscommand A.TQ5 next-window refused"
+  for step in leave-mode wait-cursor enter-mode switch-layout rebuild-menu-bar inval-doc mark-text-ruler \
+    inval-content layout-controls scroll-into-view paint restore-cursor; do
+    echo "step A.TQ5 $step"
+  done
+  closing A.TQ5
+} >"$expected"
+# Ctrl+F6 is the next window or, as Wine sends it, the previous one.
+grep -E '^(key|scroll|select|click|activate|syscommand|step|closed) ' "$log" |
+  sed -E 's/ 0xF0[45]0/ next-window/' >"$work/actual.txt"
+diff "$expected" "$work/actual.txt" >&2 || fail "the trace differs from the expected one (expected < > actual)"
+[ -z "$(reg_value "$root\\Preferences" Window)" ] || fail "the maximised frame stored a placement"
+echo "events, selection, minimise, window cycling and closing as expected"
+
+# The records the two windows stored on closing.
+stored_value() { "$wine_run" "$tqdb" get "$(winpath "$work/$1")" "$2" 2>/dev/null | tr -d '\r'; }
+check_records() {
+  local file=$1 flags=$2 top=$3 left=$4 open_for=$5 records
+  records=$(grep -c '^record ' "$here/../sample/Sample.txt")
+  python3 - "$(stored_value "$file" 02/06)" "$(stored_value "$file" 02/FC)" "$flags" "$top" "$left" "$open_for" \
+    "$records" "$file" <<'PY' ||
+import struct, sys
+window_hex, info_hex, flags, top, left, open_for, records = sys.argv[1:8]
+# The record is stored as a length-prefixed value: its first byte, 33, is the value's length.
+window = bytes([33]) + bytes.fromhex(window_hex)
+length, sort, view, t, l, b, r, t2, l2, b2, r2, doc_flags, f2, f3, word, v, h, f4, f5 = struct.unpack(">BB2s8hIBBHhhBB", window)
+info = struct.unpack(">59I", bytes.fromhex(info_hex))
+problems = []
+if length != 33: problems.append("length %d" % length)
+if doc_flags != int(flags, 16): problems.append("flags 0x%08X" % doc_flags)
+if (h, v) != (40, 50): problems.append("origin %d, %d" % (h, v))
+if (t, l, b - t, r - l) != (int(top), int(left), 400, 600) or (t, l, b, r) != (t2, l2, b2, r2):
+    problems.append("rectangle %d %d %d %d" % (t, l, b, r))
+if (f3, word) != (2, 6): problems.append("default format %d %d" % (f3, word))
+if info[8] != 1: problems.append("opens %d" % info[8])
+if info[1] != 1: problems.append("closes %d" % info[1])
+if not 0 < info[0] <= int(open_for) or info[2] != info[0]: problems.append("seconds %d longest %d" % (info[0], info[2]))
+if info[7] != int(records): problems.append("largest record count %d" % info[7])
+if problems: sys.exit(" ".join(problems))
+print(sys.argv[8] + ": flags 0x%08X origin %d, %d rectangle %d %d %d %d, %d open, %d close, %d s" %
+      (doc_flags, h, v, t, l, b, r, info[8], info[1], info[0]))
+PY
+    fail "the records stored in $file are not as expected"
+}
+check_records A.TQ5 02110283 20 20 $SECONDS
+check_records B.TQ5 02010283 44 44 $SECONDS
+
+# 2. Formats and rulers.
+check_formats() {
+  local line expected_line s1159 s2359 listing=$work/international.txt
+  line=$(wait_line '^formats ') || fail "no formats in the trace"
+  reg query "$intl" >"$listing"
+  value() { listed_value "$listing" "$1"; }
+  s1159=$(value s1159) s2359=$(value s2359)
+  local am=${s1159:+ $s1159} pm=${s2359:+ $s2359} suffix=""
+  if [ -n "$am" ] && [ "$am" = "$pm" ]; then suffix=$am am="" pm=""; fi
+  ord() { printf '%d' "'$1"; }
+  local clock12=0 hour0=0
+  [ "$(value iTime)" = 0 ] && clock12=1
+  [ "$(value iTLZero)" = 1 ] && hour0=1
+  expected_line=$(printf 'list %d thousands %d decimal %d date-order %d date-sep %d time-sep %d am [%s] pm [%s] suffix [%s]' \
+    "$(ord "$(value sList)")" "$(ord "$(value sThousand)")" \
+    "$(ord "$(value sDecimal)")" "$(value iDate)" "$(ord "$(value sDate)")" \
+    "$(ord "$(value sTime)")" "$am" "$pm" "$suffix")
+  echo "system formats: ${line#formats }"
+  [[ "$line" == "formats $expected_line "* ]] || fail "formats differ from the registry: expected $expected_line"
+  [[ "$line" == *" hour0 $hour0 clock12 $clock12" ]] || fail "clock bytes differ from the registry (hour0 $hour0 clock12 $clock12)"
+  line=$(wait_line '^long-date ') || fail "no long date in the trace"
+  [[ "$line" == "long-date codes 3 6 1 8 texts [] [, ] [ ] [, ] [] sunday ["*"] december ["*"]" ]] ||
+    fail "long date $(value sLongDate): $line"
+}
+# A frame that is not maximised stores "left top width height"; a file
+# opens where its window was closed.
+reg add "$root\\Preferences" /v Window /d "10 20 700 500" /f >/dev/null
+start_program "$(winpath "$work/B.TQ5")"
+check_formats
+wait_line '^open B\.TQ5 client .* place 44 44 644 444$' >/dev/null || fail "B.TQ5 did not open where it was closed"
+ruler=$(wait_line '^metrics ') || fail "no metrics in the trace"
+[ "$ruler" = "metrics resolution 96 ruler 18" ] || fail "at 96 dots per inch: $ruler"
+exit_program || fail "the program did not end after the formats"
+placement=$(reg_value "$root\\Preferences" Window)
+[ "$placement" = "10 20 700 500" ] || fail "the placed frame stored \"$placement\""
+
+listing=$work/international.txt
+saved=()
+for name in sDecimal sThousand iDate sShortDate sLongDate s1159 s2359; do saved+=("$name=$(listed_value "$listing" $name)"); done
+saved_intl=$work/saved.reg
+reg_file "$saved_intl" "$intl" "${saved[@]}"
+# Wine reads the date order from the short date format.
+reg_file "$work/changes.reg" "$intl" sDecimal=, sThousand=. iDate=2 sShortDate=yyyy/MM/dd \
+  "sLongDate=dddd, MMMM dd, yyyy" s1159=h s2359=h
+reg import "$(winpath "$work/changes.reg")" >/dev/null
+reg add "$desktop" /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
+stop_wine  # the screen's resolution is read when Wine starts
+start_program "$(winpath "$work/A.TQ5")"
+check_formats
+grep -q '^formats list 44 thousands 46 decimal 44 date-order 2 .* am \[\] pm \[\] suffix \[ h\]' "$log" ||
+  fail "the changed settings did not reach the formats"
+ruler=$(wait_line '^metrics ') || fail "no metrics in the trace"
+[ "$ruler" = "metrics resolution 120 ruler 20" ] || fail "at 120 dots per inch: $ruler"
+exit_program || fail "the program did not end at 120 dots per inch"
+echo "doc_frame_test: all checks passed"
