@@ -6,7 +6,7 @@
 
 #include "calc/calc_dependency_lists.h"
 #include "calc/calc_record_source.h"
-#include "catalog/node_cursor.h"
+#include "node_cursor.h"
 #include "fields/field_options.h"
 #include "key_schema.h"
 #include "records/record_core.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calc/calc_record_source.h"
-#include "catalog/node_cursor.h"
+#include "node_cursor.h"
 #include "core/xcore.h"
 #include "editing/container_value_uses.h"
 #include "editing/record_editing.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calc/calc_byte_code.h"
-#include "catalog/node_cursor.h"
+#include "node_cursor.h"
 #include "core/xcore.h"
 #include "fields/field_options.h"
 #include "indexes/index_work_records.h"

@@ -20,7 +20,7 @@
 #include <random>
 #include <string>
 
-#include "catalog/node_cursor.h"
+#include "node_cursor.h"
 #include "indexes/index_lookups.h"
 #include "rules/field_def_changes.h"
 #include "storage_engine.h"
