@@ -19,6 +19,7 @@
 #include "number_edit_ctls.h"
 #include "param_alert.h"
 #include "qv_dialog.h"
+#include "qv_pages.h"
 #include "xapp.h"
 #include "xresource.h"
 
@@ -426,6 +427,43 @@ TEST_F(DialogBase, FloatingPaletteNeverOwnsADialog) {
   ::DestroyWindow(palette);
   app->m_pMainWnd = nullptr;
   main.DestroyWindow();
+}
+
+TEST_F(DialogBase, SheetRunsItsPagesWithTextsInTheModalDepthOnly) {
+  const std::string title = Pascal("Sheet"), name = Pascal("Orders");
+  CQVPropertySheet sheet(Bytes(title), nullptr, nullptr);
+  CQVPropertyPage page(31023);
+  page.SetParamTexts(Bytes(name), nullptr, nullptr, nullptr);
+  page.SetSubstitution(1);
+  sheet.AddPage(&page);
+  std::string text;
+  int32_t depth = -1, dialogs = -1;
+  bool pageKind = false;
+  {
+    Script script{[&] {
+      HWND window = FindDialog("Sheet", IDCANCEL);
+      if (window == nullptr || page.m_hWnd == nullptr) return false;
+      text = ItemText(page.m_hWnd, 11);
+      depth = GetModalDepth();
+      dialogs = GetModalDialogCount();
+      DialogHostRef host(&page);
+      pageKind = host.page == &page && host.dialog == nullptr && host.wizardPage == nullptr;
+      ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+      return true;
+    }};
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  }
+  EXPECT_EQ(text, "Page of Orders");
+  EXPECT_EQ(depth, 1);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(pageKind);
+
+  CQVDialog dialog(31022, nullptr, nullptr, 0);
+  DialogHostRef ofDialog(&dialog);
+  EXPECT_EQ(ofDialog.dialog, &dialog);
+  CWnd plain;
+  DialogHostRef ofPlain(&plain);
+  EXPECT_TRUE(ofPlain.dialog == nullptr && ofPlain.page == nullptr && ofPlain.wizardPage == nullptr);
 }
 
 }  // namespace

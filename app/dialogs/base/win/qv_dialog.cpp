@@ -66,6 +66,13 @@ ModalOwnerLock::~ModalOwnerLock() {
 ModalDepthReset::ModalDepthReset() : m_saved(GetModalDepth()) { SetModalDepth(0); }
 ModalDepthReset::~ModalDepthReset() { SetModalDepth(m_saved); }
 
+ModalPortScope::ModalPortScope() {
+  if (NativeDialogHostSeams().pushPortStack) NativeDialogHostSeams().pushPortStack();
+}
+ModalPortScope::~ModalPortScope() {
+  if (NativeDialogHostSeams().popPortStack) NativeDialogHostSeams().popPortStack();
+}
+
 INT_PTR RunUnderModalDiscipline(CDialog* dialog, ModalRunKind kind, bool raiseModalCounter) {
   if (XEvt::HasCapture()) {
     ::ReleaseCapture();
@@ -90,14 +97,7 @@ INT_PTR RunUnderModalDiscipline(CDialog* dialog, ModalRunKind kind, bool raiseMo
   EnterModalDepth();
   Counts counts{count, raiseModalCounter};
   dialog->m_pParentWnd = CWnd::FromHandle(GetModalDialogOwner());
-  NativeDialogHost& ports = NativeDialogHostSeams();
-  if (ports.pushPortStack) ports.pushPortStack();
-  struct PortScope {
-    NativeDialogHost& ports;
-    ~PortScope() {
-      if (ports.popPortStack) ports.popPortStack();
-    }
-  } portScope{ports};
+  ModalPortScope ports;
   return dialog->CDialog::DoModal();
 }
 
@@ -199,8 +199,4 @@ BOOL CTimedDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 void SetDialogDefaultAndCancel(XDialog* dialog, int defaultID, int cancelID) {
   if (defaultID > 0) ::SendMessageA(dialog->m_hWnd, DM_SETDEFID, defaultID, 0);
   if (cancelID > 0) dialog->SetCancelID(static_cast<UINT>(cancelID));
-}
-
-DialogHostRef::DialogHostRef(CWnd* window) {
-  if (window != nullptr && window->IsKindOf(RUNTIME_CLASS(CQVDialog))) dialog = static_cast<CQVDialog*>(window);
 }

@@ -66,6 +66,15 @@ class ModalDepthReset {
   int32_t m_saved;
 };
 
+// Pushes the graphics port stack for its scope.
+class ModalPortScope {
+ public:
+  ModalPortScope();
+  ~ModalPortScope();
+  ModalPortScope(const ModalPortScope&) = delete;
+  ModalPortScope& operator=(const ModalPortScope&) = delete;
+};
+
 // Which count a modal run raises.
 enum class ModalRunKind { kDialog, kAlert };
 // Runs the dialog's DoModal under the discipline; the counts are lowered and
@@ -134,10 +143,3 @@ class CTimedDialog : public CQVDialog {
 // Makes the dialog's default button (id above 0) and its cancel command (id
 // above 0); 0 or less leaves each as it is.
 void SetDialogDefaultAndCancel(XDialog* dialog, int defaultID, int cancelID);
-
-// The window as one of the dialog kinds that fill popup controls: the first
-// kind it is, the others null.
-struct DialogHostRef {
-  explicit DialogHostRef(CWnd* window);
-  CQVDialog* dialog = nullptr;
-};
