@@ -429,6 +429,30 @@ TEST_F(DialogBase, FloatingPaletteNeverOwnsADialog) {
   main.DestroyWindow();
 }
 
+TEST_F(DialogBase, RealFieldCutsDecimalsAndTakesZeroWhenAlwaysValid) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Fields", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+  auto* field = new CQVRealEditCtl;  // deletes itself with its window
+  ASSERT_TRUE(field->Create(WS_CHILD | ES_AUTOHSCROLL, CRect(0, 0, 100, 20), &parent, 10));
+  field->SetRange(1, 5, 2, 1);
+  const std::string point(1, LocalDecimalSeparator());
+  field->SetWindowText(("3" + point + "14159").c_str());
+  EXPECT_DOUBLE_EQ(field->GetValue(), 3.14);
+  EXPECT_TRUE(field->Validate());
+  field->SetWindowText("0");
+  EXPECT_TRUE(field->Validate());  // zero is always valid: no alert
+  field->SetValue(2.5, true);
+  EXPECT_EQ(Text(field->m_hWnd), "2" + point + "50");
+  // A second separator is taken only over the first one.
+  field->SetWindowText(("1" + point + "5").c_str());
+  field->SetSel(1, 2);
+  EXPECT_TRUE(field->FilterChar(static_cast<unsigned char>(point[0])));
+  field->SetSel(3, 3);
+  EXPECT_FALSE(field->FilterChar(static_cast<unsigned char>(point[0])));
+  EXPECT_FALSE(field->FilterChar('-'));  // the range holds no negative numbers
+  parent.DestroyWindow();
+}
+
 TEST_F(DialogBase, SheetRunsItsPagesWithTextsInTheModalDepthOnly) {
   const std::string title = Pascal("Sheet"), name = Pascal("Orders");
   CQVPropertySheet sheet(Bytes(title), nullptr, nullptr);
