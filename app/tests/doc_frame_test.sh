@@ -46,6 +46,9 @@ cleanup() {
     reg import "$(winpath "$saved_intl")" >/dev/null
     reg delete "$desktop" /v LogPixels /f >/dev/null
   fi
+  # The frame's place and the other preferences this test stored are not
+  # left for the program's other tests.
+  reg delete "$root" /f >/dev/null 2>&1
   stop_wine
   rm -rf "$work"
 }

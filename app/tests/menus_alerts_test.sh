@@ -36,6 +36,8 @@ trap cleanup EXIT
 fail() { echo "menus_alerts_test: $*" >&2; exit 1; }
 winpath() { echo "Z:${1//\//\\}"; }
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# The frame opens maximised, as it does for a user who never placed it.
+"$wine_run" reg delete 'HKCU\Software\Tabulo\Tabulo Pro\5.0\Preferences' /v Window /f >/dev/null 2>&1
 cp "$sample" "$work/Sample.TQ5" || fail "no sample database"
 read -r screen_w _ < <(xdotool getdisplaygeometry)
 
@@ -130,9 +132,12 @@ echo "progress: $text (opened at tick $opened; $(tail -1 "$log" | tr -d '\r'))"
 [[ "$text" == *"Compacting Sample.T"* ]] || fail "the progress window does not name the document"
 [ -n "$number" ] && [ "$number" -ge "$opened" ] || fail "the progress window shows no value from $opened on"
 
-# The menu bar of each mode.
+# The menu bar of each mode. The bar is rebuilt at start-up and again when
+# the document's window comes to the front: the last of those dumps is the
+# browse bar the switches start from.
 id=$(frame_window) || fail "no frame showing Sample.TQ5"
-count=1
+count=$(tr -d '\r' <"$dump" | grep -c '^end')
+first=$count
 for key in ctrl+f ctrl+b ctrl+f ctrl+l ctrl+b; do
   xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
   xdotool key --clearmodifiers "$key"
@@ -140,8 +145,9 @@ for key in ctrl+f ctrl+b ctrl+f ctrl+l ctrl+b; do
   wait_line "$dump" '^end' "$count" || fail "no menu dump after $key"
 done
 quit_program "$pid" || fail "the program did not end after the mode switches"
+tr -d '\r' <"$dump" | awk -v skip=$((first - 1)) 'ends >= skip { print } /^end/ { ends++ }' >"$work/switches.txt"
 python3 "$here/check_menu_dump.py" "$source_dir/platform/resources/app_menus.rc" "$here/menu_expected.txt" \
-  "$dump" 1 1002 1 1002 1001 1 || fail "the menu bars differ from the expected ones"
+  "$work/switches.txt" 1 1002 1 1002 1001 1 || fail "the menu bars differ from the expected ones"
 
 # 2. A database file that is not there.
 "$wine_run" "$program" "$(winpath "$work/Missing.TQ5")" &
@@ -154,9 +160,11 @@ echo "missing file: $text"
 [[ "$text" == *"The file is missing."* ]] || fail "the missing file does not give the alert of code 805"
 xdotool windowfocus "$box"
 xdotool key Return
+# The frame keeps the place a user gave it, so it is told from the alert by
+# its window, not by its size.
 for _ in $(seq 150); do
   id=$(xdotool search --onlyvisible --name '^Tabulo Pro$' 2>/dev/null | while read -r w; do
-    eval "$(xdotool getwindowgeometry --shell "$w")"; [ "$WIDTH" -ge "$screen_w" ] && echo "$w"; done | head -1)
+    [ "$w" != "$box" ] && echo "$w"; done | head -1)
   [ -n "$id" ] && break
   sleep 0.2
 done
