@@ -52,6 +52,9 @@ click() {  # x y [modifier]
 if [ "${1:-}" = --on-display ]; then
   wine_run=$2 demo=$3 work=$4
   "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
+  # Pop-up menus reach the X screen only as windows the window manager side
+  # of Wine manages; the program's tests turn that off for their frames.
+  "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
   trap 'kill "$pid" 2>/dev/null || true' EXIT
 
   # --- the dialog: the first two faces into the menu list, OK.
@@ -75,7 +78,15 @@ if [ "${1:-}" = --on-display ]; then
   wait_for '^items '
   if [ "$(line '^items ')" != "items 0" ]; then
     wait_for '^popup'
-    import -window root "$work/menu.png"
+    # The items are drawn before Wine shows the menu's surface on the X
+    # screen: photograph until the first sample's place holds some ink.
+    read -r _ _ sx sy sw sh < <(line '^sample 0 ')
+    for _ in $(seq 1 50); do
+      import -window root "$work/menu.png"
+      ink=$(convert "$work/menu.png" -crop "${sw}x${sh}+${sx}+${sy}" +repage -colorspace Gray -format '%[fx:minima]' info:)
+      awk -v v="$ink" 'BEGIN { exit !(v < 0.5) }' && break
+      sleep 0.1
+    done
     xdotool mousemove 1200 1000 click 1  # outside the menu: it closes
   fi
   wait_for '^done'
