@@ -1,6 +1,7 @@
 // The engine's answer to ODBC escape clauses: dates, times and timestamps
 // become the engine's {m/d/yyyy} constants, and scalar functions are renamed
-// to the engine's own (CONCAT becomes "+", IFNULL an IIF); anything else is
+// to the engine's own (CONCAT becomes "+", IFNULL an IIF); a LIKE escape of
+// "\" is the engine's own escape character already; anything else is
 // refused with 6022.
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@ enum EscapeKind : int {
   kEscapeDate = 1,
   kEscapeTimestamp = 2,
   kEscapeFunction = 3,
+  kEscapeLike = 5,
   kEscapeBinary = 21,
   kEscapeBit = 22,
 };
@@ -82,12 +84,18 @@ bool engineDate(const std::string& text, std::string* out) {
 
 QeStatus FlatConnection::expandNativeEscape(int escapeKind, int function, const char* body, size_t length,
                                             std::string* output) {
-  std::string text(body, length);
+  FlatEscapeTypes types;
+  types.time = findTypeInfoBySqlType(SQL_TYPE_TIME) != 0xFFFF || findTypeInfoBySqlType(SQL_TIME) != 0xFFFF;
+  types.timestamp =
+      findTypeInfoBySqlType(SQL_TYPE_TIMESTAMP) != 0xFFFF || findTypeInfoBySqlType(SQL_TIMESTAMP) != 0xFFFF;
+  return flatExpandNativeEscape(escapeKind, function, std::string(body, length), types, output);
+}
+
+QeStatus flatExpandNativeEscape(int escapeKind, int function, const std::string& text, FlatEscapeTypes types,
+                                std::string* output) {
   switch (escapeKind) {
     case kEscapeTime:
-      if ((findTypeInfoBySqlType(SQL_TYPE_TIME) == 0xFFFF && findTypeInfoBySqlType(SQL_TIME) == 0xFFFF) ||
-          text.size() < 8)
-        return unsupported();
+      if (!types.time || text.size() < 8) return unsupported();
       *output += "{" + text.substr(0, 8) + "}";
       return kQeSuccess;
     case kEscapeDate:
@@ -95,9 +103,7 @@ QeStatus FlatConnection::expandNativeEscape(int escapeKind, int function, const 
       std::string date;
       if (!engineDate(text, &date)) return unsupported();
       *output += "{" + date;
-      bool hasTimestamps =
-          findTypeInfoBySqlType(SQL_TYPE_TIMESTAMP) != 0xFFFF || findTypeInfoBySqlType(SQL_TIMESTAMP) != 0xFFFF;
-      if (escapeKind == kEscapeTimestamp && hasTimestamps && text.size() >= 19) *output += text.substr(10, 9);
+      if (escapeKind == kEscapeTimestamp && types.timestamp && text.size() >= 19) *output += text.substr(10, 9);
       *output += "}";
       return kQeSuccess;
     }
@@ -121,6 +127,15 @@ QeStatus FlatConnection::expandNativeEscape(int escapeKind, int function, const 
         return kQeSuccess;
       }
       return unsupported();
+    }
+    case kEscapeLike: {
+      // The engine's LIKE always escapes with a backslash; another escape
+      // character would change what the pattern means.
+      std::string character = text;
+      if (character.size() >= 2 && character.front() == '\'' && character.back() == '\'')
+        character = character.substr(1, character.size() - 2);
+      if (character != "\\") return unsupported();
+      return kQeSuccess;
     }
     case kEscapeBinary:
       *output += "'" + text + "'";
