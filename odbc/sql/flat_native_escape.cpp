@@ -1,6 +1,6 @@
 // The engine's answer to ODBC escape clauses: dates, times and timestamps
 // become the engine's {m/d/yyyy} constants, and scalar functions are renamed
-// to the engine's own (CONCAT becomes "+", IFNULL an IIF); a LIKE escape of
+// to the engine's own (CONCAT becomes "+", IFNULL and FLOOR an IIF); a LIKE escape of
 // "\" is the engine's own escape character already; anything else is
 // refused with 6022.
 #include <cstring>
@@ -29,12 +29,13 @@ struct Renaming {
 
 const Renaming kRenamings[] = {
     {2, "CHR"},    {6, "LOWER"},  {7, "LEFT"},   {8, "LTRIM"},  {9, "LEN"},       {13, "RIGHT"},
-    {14, "RTRIM"}, {16, "SPACE"}, {17, "SUBSTR"}, {18, "UPPER"}, {29, "INT"},     {32, "MOD"},
+    {14, "RTRIM"}, {16, "SPACE"}, {17, "SUBSTR"}, {18, "UPPER"}, {32, "MOD"},
     {34, "POW"},   {37, "ROUND"}, {43, "DATE"},  {46, "DAY"},   {47, "DAYOFWEEK"}, {51, "MONTH"},
     {59, "YEAR"},  {61, "USERNAME"},
 };
 
 constexpr int kFunctionConcat = 3;
+constexpr int kFunctionFloor = 29;
 constexpr int kFunctionIfNull = 63;
 
 QeStatus unsupported() {
@@ -108,6 +109,18 @@ QeStatus flatExpandNativeEscape(int escapeKind, int function, const std::string&
       return kQeSuccess;
     }
     case kEscapeFunction: {
+      if (function == kFunctionFloor) {
+        // The engine's INT cuts towards zero; below zero the floor is one
+        // less whenever something was cut.
+        std::vector<std::string> arguments = splitArguments(text);
+        if (arguments.size() != 1) {
+          addOdbcError(kState42000, 6040);
+          return kQeFailure;
+        }
+        const std::string cut = "INT(" + arguments[0] + ")";
+        *output += "IIF((" + arguments[0] + ")<" + cut + "," + cut + "-1," + cut + ")";
+        return kQeSuccess;
+      }
       if (function == kFunctionConcat || function == kFunctionIfNull) {
         std::vector<std::string> arguments = splitArguments(text);
         if (arguments.size() != 2) {
