@@ -42,6 +42,14 @@ class BaseConnection {
   // of its own and succeeds; connections with transactions override it.
   virtual QeStatus transactConnection(SQLUSMALLINT completionType) { return kQeSuccess; }
 
+  // Appends the data source's own form of one ODBC escape: its kind (0
+  // time, 1 date, 2 timestamp, 3 scalar function, 5 LIKE escape, 21 binary,
+  // 22 bit), the scalar function's number, and its body (a literal without
+  // its quotes, or a function's parenthesised arguments). A connection
+  // without a dialect of its own knows none: 42000 6022.
+  virtual QeStatus expandNativeEscape(int escapeKind, int function, const char* body, size_t length,
+                                      std::string* output);
+
   // The connect key ThreadCapability: "ThreadSafe", "ThreadPerConnection" or
   // "ThreadPerDriver" without case; any other text changes nothing.
   void setThreadCapability(const char* value);

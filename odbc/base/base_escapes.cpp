@@ -2,14 +2,73 @@
 // text. Escapes may nest ({fn ucase({fn lcase(x)})}); literals in quotes are
 // copied untouched. A brace that opens no known escape stays as it is.
 #include <cctype>
+#include <initializer_list>
 
+#include "base_connection.h"
 #include "base_error.h"
 #include "base_sql_string.h"
 #include "qe_text.h"
 
 namespace {
 
+constexpr uint16_t kUnsupportedEscape = 6022;
+constexpr uint16_t kUnknownFunction = 6027;
 constexpr uint16_t kBadDateEscape = 6029;
+constexpr uint16_t kBadTimeEscape = 6030;
+constexpr uint16_t kBadTimestampEscape = 6031;
+constexpr uint16_t kMissingFunctionName = 6049;
+
+enum EscapeKind : int { kTime = 0, kDate = 1, kTimestamp = 2, kFunction = 3, kLikeEscape = 5 };
+
+// The scalar functions of the escapes and the numbers the connection is
+// given for them, in the order they are searched.
+struct ScalarFunction {
+  const char* name;
+  int number;
+};
+const ScalarFunction kScalarFunctions[] = {
+    {"ASCII", 1},         {"CHAR", 2},           {"CONCAT", 3},        {"DIFFERENCE", 4},   {"INSERT", 5},
+    {"LCASE", 6},         {"LEFT", 7},           {"LENGTH", 9},        {"LOCATE", 10},      {"LTRIM", 8},
+    {"REPEAT", 11},       {"REPLACE", 12},       {"RIGHT", 13},        {"RTRIM", 14},       {"SOUNDEX", 15},
+    {"SPACE", 16},        {"SUBSTRING", 17},     {"UCASE", 18},        {"ABS", 19},         {"ACOS", 20},
+    {"ASIN", 21},         {"ATAN", 22},          {"ATAN2", 23},        {"CEILING", 24},     {"COS", 25},
+    {"COT", 26},          {"DEGREES", 27},       {"EXP", 28},          {"FLOOR", 29},       {"LOG", 30},
+    {"LOG10", 31},        {"MOD", 32},           {"PI", 33},           {"POWER", 34},       {"RADIANS", 35},
+    {"RAND", 36},         {"ROUND", 37},         {"SIGN", 38},         {"SIN", 39},         {"SQRT", 40},
+    {"TAN", 41},          {"TRUNCATE", 42},      {"CURDATE", 43},      {"CURTIME", 44},     {"DAYNAME", 45},
+    {"DAYOFMONTH", 46},   {"DAYOFWEEK", 47},     {"DAYOFYEAR", 48},    {"HOUR", 49},        {"MINUTE", 50},
+    {"MONTH", 51},        {"MONTHNAME", 52},     {"NOW", 53},          {"QUARTER", 54},     {"SECOND", 55},
+    {"EXTRACT", 60},      {"TIMESTAMPADD", 56},  {"TIMESTAMPDIFF", 57}, {"WEEK", 58},       {"YEAR", 59},
+    {"USER", 61},         {"DATABASE", 62},      {"IFNULL", 63},       {"CONVERT", 64},     {"SECONDS_SINCE_MIDNIGHT", 65},
+    {"JULIAN_DAY", 66},
+};
+
+// The number of the function named at the start of `body` ("ucase(x)"),
+// with `arguments` set to the rest; 0 after queuing 6049 or 6027.
+int lookUpScalarFunction(const std::string& body, std::string& arguments) {
+  size_t end = 0;
+  while (end < body.size() && (std::isalnum(static_cast<unsigned char>(body[end])) != 0 || body[end] == '_')) ++end;
+  if (end == 0) {
+    addOdbcError(kState42000, kMissingFunctionName);
+    return 0;
+  }
+  std::string name = body.substr(0, end);
+  for (const ScalarFunction& function : kScalarFunctions) {
+    if (!strEqualCi(name.c_str(), function.name)) continue;
+    size_t rest = end;
+    while (rest < body.size() && std::isspace(static_cast<unsigned char>(body[rest])) != 0) ++rest;
+    arguments = body.substr(rest);
+    return function.number;
+  }
+  addOdbcError(kState42000, kUnknownFunction) << name;
+  return 0;
+}
+
+// The body of a quoted escape without its apostrophes.
+std::string unquoted(const std::string& body) {
+  if (body.size() > 1 && body.front() == '\'' && body.back() == '\'') return body.substr(1, body.size() - 2);
+  return body;
+}
 
 // The end of the escape opened at `open` (the index of its "}"), skipping
 // quoted text and nested braces; npos when it is never closed.
@@ -38,24 +97,26 @@ std::string trimmed(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-// A date, time or timestamp literal: its body must be quoted text of the
-// right shape.
-bool literalShapeOk(const std::string& keyword, const std::string& body) {
-  std::string value = body;
-  if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
-  auto digitsAt = [&value](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i)
-      if (i >= value.size() || std::isdigit(static_cast<unsigned char>(value[i])) == 0) return false;
+// A date, time or timestamp literal (without its quotes): digits
+// everywhere but at the separators, whatever characters those are.
+bool literalShapeOk(int kind, const std::string& value) {
+  auto digitsExceptAt = [&value](std::initializer_list<size_t> separators) {
+    for (size_t i = 0; i < value.size(); ++i) {
+      bool separator = false;
+      for (size_t at : separators) separator = separator || at == i;
+      if (!separator && std::isdigit(static_cast<unsigned char>(value[i])) == 0) return false;
+    }
     return true;
   };
-  if (keyword == "d") return value.size() == 10 && digitsAt(0, 4) && digitsAt(5, 7) && digitsAt(8, 10);
-  if (keyword == "t") return value.size() == 8 && digitsAt(0, 2) && digitsAt(3, 5) && digitsAt(6, 8);
-  return value.size() == 19 || value.size() > 20;
+  if (kind == kDate) return value.size() == 10 && digitsExceptAt({4, 7});
+  if (kind == kTime) return value.size() == 8 && digitsExceptAt({2, 5});
+  return (value.size() == 19 || (value.size() >= 21 && value.size() <= 29)) && digitsExceptAt({4, 7, 10, 13, 16, 19});
 }
 
 }  // namespace
 
-QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscapeResult& result) {
+QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscapeResult& result,
+                           BaseConnection* connection) {
   out.clear();
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
@@ -82,17 +143,38 @@ QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscape
     for (char& k : keyword) k = static_cast<char>(std::tolower(static_cast<unsigned char>(k)));
     std::string body = trimmed(inner.substr(space));
     std::string expandedBody;
-    if (baseExpandEscapes(body, expandedBody, result) != kQeSuccess) return kQeFailure;
+    if (baseExpandEscapes(body, expandedBody, result, connection) != kQeSuccess) return kQeFailure;
     if (keyword == "d" || keyword == "t" || keyword == "ts") {
-      if (!literalShapeOk(keyword, body)) {
-        addOdbcError(kState42000, kBadDateEscape);
+      int kind = keyword == "d" ? kDate : keyword == "t" ? kTime : kTimestamp;
+      std::string value = unquoted(body);
+      if (!literalShapeOk(kind, value)) {
+        addOdbcError(kState42000, kind == kDate ? kBadDateEscape : kind == kTime ? kBadTimeEscape : kBadTimestampEscape);
         return kQeFailure;
       }
-      out += expandedBody;
-    } else if (keyword == "fn" || keyword == "oj") {
+      if (connection == nullptr) {
+        out += body;
+      } else if (connection->expandNativeEscape(kind, 0, value.data(), value.size(), &out) != kQeSuccess) {
+        return kQeFailure;
+      }
+    } else if (keyword == "fn") {
+      std::string arguments;
+      int function = lookUpScalarFunction(expandedBody, arguments);
+      if (function == 0) return kQeFailure;
+      if (connection == nullptr) {
+        out += expandedBody;
+      } else if (connection->expandNativeEscape(kFunction, function, arguments.data(), arguments.size(), &out) !=
+                 kQeSuccess) {
+        return kQeFailure;
+      }
+    } else if (keyword == "oj") {
       out += expandedBody;
     } else if (keyword == "escape") {
-      out += "ESCAPE " + expandedBody;
+      if (connection == nullptr) {
+        out += "ESCAPE " + expandedBody;
+      } else if (connection->expandNativeEscape(kLikeEscape, 0, expandedBody.data(), expandedBody.size(), &out) !=
+                 kQeSuccess) {
+        return kQeFailure;
+      }
     } else if (keyword == "call") {
       out += "CALL " + expandedBody;
     } else if (!inner.empty() && inner[0] == '?') {
@@ -107,7 +189,7 @@ QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscape
         return kQeFailure;
       }
       std::string callBody;
-      if (baseExpandEscapes(trimmed(rest.substr(4)), callBody, result) != kQeSuccess) return kQeFailure;
+      if (baseExpandEscapes(trimmed(rest.substr(4)), callBody, result, connection) != kQeSuccess) return kQeFailure;
       out += "CALL " + callBody;
     } else {
       out.append(text, i, close - i + 1);
@@ -115,4 +197,9 @@ QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscape
     i = close;
   }
   return kQeSuccess;
+}
+
+QeStatus BaseConnection::expandNativeEscape(int, int, const char*, size_t, std::string*) {
+  addOdbcError(kState42000, kUnsupportedEscape);
+  return kQeFailure;
 }

@@ -89,13 +89,18 @@ class BaseSqlString {
   bool multiTable_ = false;
 };
 
-// Rewrites the ODBC escape clauses of `text` into the engine's dialect:
-// {d 'yyyy-mm-dd'}, {t 'hh:mm:ss'}, {ts '...'} become literals, {fn f(...)}
-// the function call, {oj ...} the join, {escape 'c'} an ESCAPE clause and
-// {[?=]call p(...)} a CALL. Text inside quotes is left alone. Fails with
-// 37000 (42000) on an unknown or unclosed escape.
+// Rewrites the ODBC escape clauses of `text`: each is checked (the shape of
+// a date, time or timestamp literal, a known scalar function) and the
+// connection writes its own form of the dates, times, timestamps, scalar
+// functions and LIKE escapes; {oj ...} becomes the join it holds and
+// {[?=]call p(...)} a CALL. Without a connection the escapes are only
+// stripped of their braces: literals in quotes, {fn f(x)} as f(x) and
+// {escape 'c'} as an ESCAPE clause. Text inside quotes is left alone. Fails
+// with 42000 on an unknown or unclosed escape, or the connection's failure.
 struct BaseEscapeResult {
   bool procedureWithReturn = false;
   bool parametersInEscapes = false;
 };
-QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscapeResult& result);
+class BaseConnection;
+QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscapeResult& result,
+                           BaseConnection* connection = nullptr);

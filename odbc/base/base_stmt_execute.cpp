@@ -33,7 +33,7 @@ QeStatus BaseStatement::prepareInternal(const std::string& text) {
   std::string expanded = source;
   if ((options_.flags & BaseStmtOptions::kOptionNoScan) == 0) {
     BaseEscapeResult escapes;
-    if (baseExpandEscapes(source, expanded, escapes) != kQeSuccess) return kQeFailure;
+    if (baseExpandEscapes(source, expanded, escapes, connection_) != kQeSuccess) return kQeFailure;
   }
   BaseSqlString sql(expanded);
   char quote = '`';

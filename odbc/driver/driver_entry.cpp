@@ -240,7 +240,7 @@ SQLRETURN SQL_API SQLNativeSql(SQLHDBC dbc, SQLCHAR* text, SQLINTEGER length, SQ
     std::string input = length == SQL_NTS ? std::string(chars) : std::string(chars, length > 0 ? length : 0);
     std::string expanded;
     BaseEscapeResult escapes;
-    if (baseExpandEscapes(input, expanded, escapes) != kQeSuccess) return connection->standardExit(SQL_ERROR);
+    if (baseExpandEscapes(input, expanded, escapes, connection) != kQeSuccess) return connection->standardExit(SQL_ERROR);
     baseOutString(expanded, out, outMax, outLength);
     return connection->standardExit(SQL_SUCCESS);
   });

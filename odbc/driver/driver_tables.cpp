@@ -19,15 +19,28 @@ constexpr BaseInfoEntry kDriverInfoEntries[] = {
     {SQL_DDL_INDEX, kInfoLong, 0, nullptr, nullptr},
 };
 
-// The SQL engine's answers that connecting and the catalog texts depend on.
-// The engine connection brings its whole table; until then these rows stand
-// in for it with the engine's values.
+// The SQL engine's answers that connecting, the catalog texts and the
+// escapes depend on, in the order of their numbers. The engine connection
+// brings its whole table; until then these rows stand in for it with the
+// engine's values.
 constexpr BaseInfoEntry kEngineInfoEntries[] = {
     {SQL_FETCH_DIRECTION, kInfoLong, 63, nullptr, nullptr},
     {SQL_SEARCH_PATTERN_ESCAPE, kInfoText, 0, "~", nullptr},
     {SQL_DEFAULT_TXN_ISOLATION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
     {SQL_IDENTIFIER_QUOTE_CHAR, kInfoText, 0, "`", nullptr},
     {SQL_SCROLL_OPTIONS, kInfoLong, SQL_SO_FORWARD_ONLY | SQL_SO_KEYSET_DRIVEN, nullptr, nullptr},
+    // The scalar functions whose escapes the engine rewrites into its own.
+    {SQL_NUMERIC_FUNCTIONS, kInfoLong, SQL_FN_NUM_FLOOR | SQL_FN_NUM_MOD | SQL_FN_NUM_POWER | SQL_FN_NUM_ROUND,
+     nullptr, nullptr},
+    {SQL_STRING_FUNCTIONS, kInfoLong,
+     SQL_FN_STR_CONCAT | SQL_FN_STR_LEFT | SQL_FN_STR_LTRIM | SQL_FN_STR_LENGTH | SQL_FN_STR_LCASE |
+         SQL_FN_STR_RIGHT | SQL_FN_STR_RTRIM | SQL_FN_STR_SUBSTRING | SQL_FN_STR_UCASE | SQL_FN_STR_CHAR |
+         SQL_FN_STR_SPACE,
+     nullptr, nullptr},
+    {SQL_SYSTEM_FUNCTIONS, kInfoLong, SQL_FN_SYS_USERNAME | SQL_FN_SYS_IFNULL, nullptr, nullptr},
+    {SQL_TIMEDATE_FUNCTIONS, kInfoLong,
+     SQL_FN_TD_CURDATE | SQL_FN_TD_DAYOFMONTH | SQL_FN_TD_DAYOFWEEK | SQL_FN_TD_MONTH | SQL_FN_TD_YEAR, nullptr,
+     nullptr},
     {SQL_TXN_ISOLATION_OPTION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
     // Keyset-driven cursors fetch in every direction.
     {SQL_KEYSET_CURSOR_ATTRIBUTES1, kInfoLong, SQL_CA1_NEXT | SQL_CA1_ABSOLUTE | SQL_CA1_RELATIVE, nullptr, nullptr},

@@ -6,6 +6,7 @@
 #ifdef TABULO_DRIVER_TEST_SOURCES
 #include "driver_test_statement.h"
 #endif
+#include "flat_connection.h"
 #include "flat_strings.h"
 #include "qe_text.h"
 
@@ -126,6 +127,11 @@ std::string driverLibraryFileName() {
 #endif
   size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+QeStatus DriverTestConnection::expandNativeEscape(int escapeKind, int function, const char* body, size_t length,
+                                                  std::string* output) {
+  return flatExpandNativeEscape(escapeKind, function, std::string(body, length), FlatEscapeTypes(), output);
 }
 
 QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {

@@ -31,6 +31,10 @@ class DriverTestConnection : public BaseLogonConnection {
   QeStatus startTransaction() override { return kQeSuccess; }
   QeStatus endTransaction(SQLUSMALLINT) override { return kQeSuccess; }
   QeStatus allocStatement(BaseStatement*& statement) override;
+  // The engine's forms: the application's databases have times and
+  // timestamps.
+  QeStatus expandNativeEscape(int escapeKind, int function, const char* body, size_t length,
+                              std::string* output) override;
 
   bool useRemoteConnection() const { return useRemote_; }
   const std::string* serverAddress() const { return serverAddress_.get(); }

@@ -51,6 +51,21 @@ enum FlatConnectionOption2 : uint32_t {
 // The engine's information table, searched after the driver's.
 const BaseInfoTable& flatEngineInfoTable();
 
+// Which of the engine's date types a data source has: a time escape needs
+// TIME, and a timestamp escape keeps its time of day only with TIMESTAMP.
+struct FlatEscapeTypes {
+  bool time = true;
+  bool timestamp = true;
+};
+
+// The engine's form of one ODBC escape (the kinds and function numbers of
+// the base layer's escape processing: 0 time, 1 date, 2 timestamp, 3 scalar
+// function, 5 LIKE escape, 21 binary, 22 bit), appended to `output`; `body`
+// is the literal without quotes, or the function's parenthesised arguments.
+// Anything the engine cannot say fails with 42000 6022.
+QeStatus flatExpandNativeEscape(int escapeKind, int function, const std::string& body, FlatEscapeTypes types,
+                                std::string* output);
+
 // Holds the driver's information table relinked in front of the engine's;
 // constructed before the base connection that reads it.
 struct FlatInfoChain {
@@ -102,12 +117,10 @@ class FlatConnection : private FlatInfoChain, public BaseLogonConnection {
   // Windows installation reports it; from the system locale here.
   virtual std::string windowsLanguage();
 
-  // Writes the engine's form of one ODBC escape: the kind (0 time, 1 date,
-  // 2 timestamp, 3 scalar function, 21 binary, 22 bit), the function's
-  // number for kind 3, and the escape's body (the literal without quotes,
-  // or the function's parenthesised arguments).
-  virtual QeStatus expandNativeEscape(int escapeKind, int function, const char* body, size_t length,
-                                      std::string* output);
+  // flatExpandNativeEscape, with the date types of this connection's type
+  // table.
+  QeStatus expandNativeEscape(int escapeKind, int function, const char* body, size_t length,
+                              std::string* output) override;
 
   QeStatus getConnectOptions(QeValueParser* parser);
   void removeSharedDesc(FlatSharedDesc* table, bool closeNow, bool lockHeld);

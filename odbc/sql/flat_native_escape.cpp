@@ -1,6 +1,7 @@
 // The engine's answer to ODBC escape clauses: dates, times and timestamps
 // become the engine's {m/d/yyyy} constants, and scalar functions are renamed
-// to the engine's own (CONCAT becomes "+", IFNULL an IIF); anything else is
+// to the engine's own (CONCAT becomes "+", IFNULL and FLOOR an IIF); a LIKE escape of
+// "\" is the engine's own escape character already; anything else is
 // refused with 6022.
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@ enum EscapeKind : int {
   kEscapeDate = 1,
   kEscapeTimestamp = 2,
   kEscapeFunction = 3,
+  kEscapeLike = 5,
   kEscapeBinary = 21,
   kEscapeBit = 22,
 };
@@ -27,12 +29,13 @@ struct Renaming {
 
 const Renaming kRenamings[] = {
     {2, "CHR"},    {6, "LOWER"},  {7, "LEFT"},   {8, "LTRIM"},  {9, "LEN"},       {13, "RIGHT"},
-    {14, "RTRIM"}, {16, "SPACE"}, {17, "SUBSTR"}, {18, "UPPER"}, {29, "INT"},     {32, "MOD"},
+    {14, "RTRIM"}, {16, "SPACE"}, {17, "SUBSTR"}, {18, "UPPER"}, {32, "MOD"},
     {34, "POW"},   {37, "ROUND"}, {43, "DATE"},  {46, "DAY"},   {47, "DAYOFWEEK"}, {51, "MONTH"},
     {59, "YEAR"},  {61, "USERNAME"},
 };
 
 constexpr int kFunctionConcat = 3;
+constexpr int kFunctionFloor = 29;
 constexpr int kFunctionIfNull = 63;
 
 QeStatus unsupported() {
@@ -82,12 +85,18 @@ bool engineDate(const std::string& text, std::string* out) {
 
 QeStatus FlatConnection::expandNativeEscape(int escapeKind, int function, const char* body, size_t length,
                                             std::string* output) {
-  std::string text(body, length);
+  FlatEscapeTypes types;
+  types.time = findTypeInfoBySqlType(SQL_TYPE_TIME) != 0xFFFF || findTypeInfoBySqlType(SQL_TIME) != 0xFFFF;
+  types.timestamp =
+      findTypeInfoBySqlType(SQL_TYPE_TIMESTAMP) != 0xFFFF || findTypeInfoBySqlType(SQL_TIMESTAMP) != 0xFFFF;
+  return flatExpandNativeEscape(escapeKind, function, std::string(body, length), types, output);
+}
+
+QeStatus flatExpandNativeEscape(int escapeKind, int function, const std::string& text, FlatEscapeTypes types,
+                                std::string* output) {
   switch (escapeKind) {
     case kEscapeTime:
-      if ((findTypeInfoBySqlType(SQL_TYPE_TIME) == 0xFFFF && findTypeInfoBySqlType(SQL_TIME) == 0xFFFF) ||
-          text.size() < 8)
-        return unsupported();
+      if (!types.time || text.size() < 8) return unsupported();
       *output += "{" + text.substr(0, 8) + "}";
       return kQeSuccess;
     case kEscapeDate:
@@ -95,13 +104,23 @@ QeStatus FlatConnection::expandNativeEscape(int escapeKind, int function, const 
       std::string date;
       if (!engineDate(text, &date)) return unsupported();
       *output += "{" + date;
-      bool hasTimestamps =
-          findTypeInfoBySqlType(SQL_TYPE_TIMESTAMP) != 0xFFFF || findTypeInfoBySqlType(SQL_TIMESTAMP) != 0xFFFF;
-      if (escapeKind == kEscapeTimestamp && hasTimestamps && text.size() >= 19) *output += text.substr(10, 9);
+      if (escapeKind == kEscapeTimestamp && types.timestamp && text.size() >= 19) *output += text.substr(10, 9);
       *output += "}";
       return kQeSuccess;
     }
     case kEscapeFunction: {
+      if (function == kFunctionFloor) {
+        // The engine's INT cuts towards zero; below zero the floor is one
+        // less whenever something was cut.
+        std::vector<std::string> arguments = splitArguments(text);
+        if (arguments.size() != 1) {
+          addOdbcError(kState42000, 6040);
+          return kQeFailure;
+        }
+        const std::string cut = "INT(" + arguments[0] + ")";
+        *output += "IIF((" + arguments[0] + ")<" + cut + "," + cut + "-1," + cut + ")";
+        return kQeSuccess;
+      }
       if (function == kFunctionConcat || function == kFunctionIfNull) {
         std::vector<std::string> arguments = splitArguments(text);
         if (arguments.size() != 2) {
@@ -121,6 +140,15 @@ QeStatus FlatConnection::expandNativeEscape(int escapeKind, int function, const 
         return kQeSuccess;
       }
       return unsupported();
+    }
+    case kEscapeLike: {
+      // The engine's LIKE always escapes with a backslash; another escape
+      // character would change what the pattern means.
+      std::string character = text;
+      if (character.size() >= 2 && character.front() == '\'' && character.back() == '\'')
+        character = character.substr(1, character.size() - 2);
+      if (character != "\\") return unsupported();
+      return kQeSuccess;
     }
     case kEscapeBinary:
       *output += "'" + text + "'";

@@ -3,6 +3,7 @@
 
 #include "base_sql_string.h"
 #include "convert_fixture.h"
+#include "test_connection.h"
 
 namespace {
 
@@ -110,6 +111,77 @@ TEST_F(Escapes, BadEscapesAreRefused) {
     BaseEscapeResult result;
     EXPECT_EQ(baseExpandEscapes(text, out, result), kQeFailure) << text;
     EXPECT_EQ(takeState(), "42000") << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A connection that writes each escape it is asked for as
+// "<kind:function:body>", and refuses kind 5.
+class RecordingConnection : public TestConnection {
+ public:
+  RecordingConnection() : TestConnection(nullptr) {}
+  QeStatus expandNativeEscape(int kind, int function, const char* body, size_t length,
+                              std::string* output) override {
+    if (kind == 5) {
+      addOdbcError(kState42000, 6022);
+      return kQeFailure;
+    }
+    *output += "<" + std::to_string(kind) + ":" + std::to_string(function) + ":" + std::string(body, length) + ">";
+    return kQeSuccess;
+  }
+};
+
+TEST_F(Escapes, TheConnectionWritesItsOwnForms) {
+  RecordingConnection connection;
+  struct Case {
+    const char* text;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      {"SELECT {d '1999-01-31'}", "SELECT <1:0:1999-01-31>"},
+      {"{t '10:20:30'} {ts '1999-01-31 10:20:30.123'}", "<0:0:10:20:30> <2:0:1999-01-31 10:20:30.123>"},
+      {"{d 1999-01-31}", "<1:0:1999-01-31>"},
+      {"SELECT {fn UCASE({fn lcase(x)})} FROM t", "SELECT <3:18:(<3:6:(x)>)> FROM t"},
+      {"{fn LOCATE('a', b)} {fn ltrim (c)} {fn JULIAN_DAY(d)}", "<3:10:('a', b)> <3:8:(c)> <3:66:(d)>"},
+      {"SELECT * FROM {oj a LEFT OUTER JOIN b ON a.x = b.x}", "SELECT * FROM a LEFT OUTER JOIN b ON a.x = b.x"},
+      {"SELECT '{fn ucase(x)}' FROM {x}", "SELECT '{fn ucase(x)}' FROM {x}"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    BaseEscapeResult result;
+    EXPECT_EQ(baseExpandEscapes(c.text, out, result, &connection), kQeSuccess) << c.text;
+    EXPECT_EQ(out, c.expanded) << c.text;
+  }
+}
+
+TEST_F(Escapes, EachFaultHasItsMessage) {
+  RecordingConnection connection;
+  struct Case {
+    const char* text;
+    uint16_t message;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"{d '1999-1-31'}", 6029, ""},           {"{d '1999-01-3x'}", 6029, ""},
+      {"{t '10:20'}", 6030, ""},               {"{t '1a:20:30'}", 6030, ""},
+      {"{ts '1999-01-31 10:20:30.'}", 6031, ""}, {"{ts '1999-01-31'}", 6031, ""},
+      {"{ts '1999-01-31 10:20:30.1234567890'}", 6031, ""},
+      {"SELECT {fn}", 6049, ""},               {"SELECT {fn foo(x)}", 6027, "foo"},
+      {"a LIKE 'b' {escape '!'}", 6022, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    BaseEscapeResult result;
+    EXPECT_EQ(baseExpandEscapes(c.text, out, result, &connection), kQeFailure) << c.text;
+    ASSERT_EQ(list_.count(), 1u) << c.text;
+    QeError* error = list_.at(0);
+    EXPECT_EQ(static_cast<BaseError*>(error)->sqlState(), "42000") << c.text;
+    EXPECT_EQ(error->messageNumber(), c.message) << c.text;
+    EXPECT_NE(error->text().find(c.named), std::string::npos) << error->text();
+    list_.clear();
   }
 }
 

@@ -71,6 +71,98 @@ CORPUS = [
 ]
 
 
+# The ODBC escapes: each query with the same query for sqlite3, and for the
+# scalar functions the SQLGetInfo bit that lists the function (info type,
+# bit). The tables have no "_" in their texts, so the escaped underscore
+# finds nothing.
+ESCAPES = [
+    ("SELECT Customer, Ordered FROM Orders WHERE Ordered >= {d '2024-01-01'} AND Ordered < {d '2025-01-01'} "
+     "ORDER BY Ordered, Customer",
+     "SELECT Customer, Ordered FROM Orders WHERE Ordered >= '2024-01-01' AND Ordered < '2025-01-01' "
+     "ORDER BY Ordered, Customer", None),
+    ("SELECT Customer, At FROM Orders WHERE At > {t '22:00:00'} ORDER BY At, Customer",
+     "SELECT Customer, At FROM Orders WHERE At > '22:00:00' ORDER BY At, Customer", None),
+    ("SELECT Customer, Ordered FROM Orders WHERE Ordered >= {ts '2024-06-01 00:00:00'} ORDER BY Ordered, Customer",
+     "SELECT Customer, Ordered FROM Orders WHERE Ordered >= '2024-06-01' ORDER BY Ordered, Customer", None),
+    ("SELECT c.Name, o.Item FROM {oj Customers c LEFT OUTER JOIN Orders o ON c.Name = o.Customer} "
+     "ORDER BY c.Name, o.Item",
+     "SELECT c.Name, o.Item FROM Customers c LEFT OUTER JOIN Orders o ON c.Name = o.Customer "
+     "ORDER BY c.Name, o.Item", None),
+    ("SELECT Name FROM Customers WHERE Name LIKE 'Bo%' {escape '\\'} ORDER BY Name",
+     "SELECT Name FROM Customers WHERE Name LIKE 'Bo%' ESCAPE '\\' ORDER BY Name", None),
+    ("SELECT Name FROM Customers WHERE Name LIKE 'B\\_%' {escape '\\'} ORDER BY Name",
+     "SELECT Name FROM Customers WHERE Name LIKE 'B\\_%' ESCAPE '\\' ORDER BY Name", None),
+    ("SELECT Name, {fn UCASE(Name)}, {fn LCASE(City)} FROM Customers ORDER BY Name",
+     "SELECT Name, upper(Name), lower(City) FROM Customers ORDER BY Name", (50, 0x1000)),
+    ("SELECT Name, {fn LCASE(Name)} FROM Customers ORDER BY Name",
+     "SELECT Name, lower(Name) FROM Customers ORDER BY Name", (50, 0x40)),
+    ("SELECT Name, {fn LENGTH(Name)} FROM Customers ORDER BY Name",
+     "SELECT Name, length(Name) FROM Customers ORDER BY Name", (50, 0x10)),
+    ("SELECT Name, {fn CONCAT(Name, City)} FROM Customers WHERE City IS NOT NULL ORDER BY Name",
+     "SELECT Name, Name || City FROM Customers WHERE City IS NOT NULL ORDER BY Name", (50, 0x1)),
+    ("SELECT Name, {fn SUBSTRING(Name, 2, 3)} FROM Customers ORDER BY Name",
+     "SELECT Name, substr(Name, 2, 3) FROM Customers ORDER BY Name", (50, 0x800)),
+    ("SELECT Name, {fn LEFT(Name, 3)}, {fn RIGHT(Name, 2)} FROM Customers ORDER BY Name",
+     "SELECT Name, substr(Name, 1, 3), substr(Name, -2) FROM Customers ORDER BY Name", (50, 0x4)),
+    ("SELECT Name, {fn RIGHT(Name, 4)} FROM Customers ORDER BY Name",
+     "SELECT Name, substr(Name, -4) FROM Customers ORDER BY Name", (50, 0x200)),
+    ("SELECT Name, {fn LTRIM({fn CONCAT({fn SPACE(2)}, Name)})} FROM Customers ORDER BY Name",
+     "SELECT Name, Name FROM Customers ORDER BY Name", (50, 0x8)),
+    ("SELECT Name, {fn RTRIM({fn CONCAT(Name, '   ')})} FROM Customers ORDER BY Name",
+     "SELECT Name, Name FROM Customers ORDER BY Name", (50, 0x400)),
+    ("SELECT Name, {fn CONCAT({fn SPACE(3)}, Name)} FROM Customers ORDER BY Name",
+     "SELECT Name, '   ' || Name FROM Customers ORDER BY Name", (50, 0x40000)),
+    ("SELECT Name, {fn CHAR(65)} FROM Customers ORDER BY Name",
+     "SELECT Name, char(65) FROM Customers ORDER BY Name", (50, 0x4000)),
+    ("SELECT Customer, Item, {fn FLOOR(Price)}, {fn FLOOR(0 - Price)} FROM Orders WHERE Price IS NOT NULL "
+     "ORDER BY Customer, Item, Price",
+     "SELECT Customer, Item, floor(Price), floor(0 - Price) FROM Orders WHERE Price IS NOT NULL "
+     "ORDER BY Customer, Item, Price", (49, 0x200)),
+    ("SELECT Customer, Item, {fn MOD(Quantity, 7)} FROM Orders WHERE Quantity IS NOT NULL "
+     "ORDER BY Customer, Item, Quantity",
+     "SELECT Customer, Item, Quantity % 7 FROM Orders WHERE Quantity IS NOT NULL "
+     "ORDER BY Customer, Item, Quantity", (49, 0x800)),
+    ("SELECT Customer, Item, {fn POWER(Quantity, 2)} FROM Orders WHERE Quantity IS NOT NULL "
+     "ORDER BY Customer, Item, Quantity",
+     "SELECT Customer, Item, power(Quantity, 2) FROM Orders WHERE Quantity IS NOT NULL "
+     "ORDER BY Customer, Item, Quantity", (49, 0x100000)),
+    ("SELECT Customer, Item, {fn ROUND(Price, 1)} FROM Orders WHERE Price IS NOT NULL ORDER BY Customer, Item, Price",
+     "SELECT Customer, Item, round(Price, 1) FROM Orders WHERE Price IS NOT NULL ORDER BY Customer, Item, Price",
+     (49, 0x400000)),
+    ("SELECT Name, {fn IFNULL(Credit, 0)} FROM Customers ORDER BY Name",
+     "SELECT Name, ifnull(Credit, 0) FROM Customers ORDER BY Name", (51, 0x4)),
+    # USER is checked against SQLGetInfo's user name below.
+    ("SELECT Name FROM Customers WHERE {fn USER()} IS NULL OR {fn USER()} IS NOT NULL ORDER BY Name",
+     "SELECT Name FROM Customers ORDER BY Name", (51, 0x1)),
+    ("SELECT {fn CURDATE()} FROM Customers WHERE Name = 'Ada Lovelace'",
+     "SELECT date('now', 'localtime')", (52, 0x2)),
+    ("SELECT Customer, {fn DAYOFMONTH(Ordered)}, {fn MONTH(Ordered)}, {fn YEAR(Ordered)} FROM Orders "
+     "WHERE Ordered IS NOT NULL ORDER BY Ordered, Customer",
+     "SELECT Customer, 0 + strftime('%d', Ordered), 0 + strftime('%m', Ordered), 0 + strftime('%Y', Ordered) "
+     "FROM Orders WHERE Ordered IS NOT NULL ORDER BY Ordered, Customer", (52, 0x4)),
+    ("SELECT Customer, {fn MONTH(Ordered)} FROM Orders WHERE Ordered IS NOT NULL ORDER BY Ordered, Customer",
+     "SELECT Customer, 0 + strftime('%m', Ordered) FROM Orders WHERE Ordered IS NOT NULL ORDER BY Ordered, Customer",
+     (52, 0x20)),
+    ("SELECT Customer, {fn YEAR(Ordered)} FROM Orders WHERE Ordered IS NOT NULL ORDER BY Ordered, Customer",
+     "SELECT Customer, 0 + strftime('%Y', Ordered) FROM Orders WHERE Ordered IS NOT NULL ORDER BY Ordered, Customer",
+     (52, 0x100)),
+    ("SELECT Customer, {fn DAYOFWEEK(Ordered)} FROM Orders WHERE Ordered IS NOT NULL ORDER BY Ordered, Customer",
+     "SELECT Customer, 1 + strftime('%w', Ordered) FROM Orders WHERE Ordered IS NOT NULL ORDER BY Ordered, Customer",
+     (52, 0x8)),
+]
+
+# Escapes the driver refuses, with the SQLSTATE and the message.
+BAD_ESCAPES = [
+    ("SELECT Name FROM Customers WHERE Since > {d '2024-1-01'}", "Invalid date escape"),
+    ("SELECT Name FROM Customers WHERE Since > {t '25:00'}", "Invalid time escape"),
+    ("SELECT Name FROM Customers WHERE Since > {ts '2024-01-01 00:00:00.'}", "Invalid timestamp escape"),
+    ("SELECT {fn FOO(Name)} FROM Customers", "Unrecognized function escape: FOO."),
+    ("SELECT {fn} FROM Customers", "Missing function name after 'FN'"),
+    ("SELECT {fn SOUNDEX(Name)} FROM Customers", "escape clause not supported"),
+    ("SELECT Name FROM Customers WHERE Name LIKE 'B!_%' {escape '!'}", "escape clause not supported"),
+]
+
+
 def read_description(path):
     """Fields (name, type) and records (lists of texts) of a tqdb description."""
     fields, records = [], []
@@ -247,6 +339,36 @@ def check_corpus(server, library, work, database):
         check(same, f"pyodbc with 7 records a page: {query}")
 
 
+def check_escapes(server, library, database):
+    """The escapes through isql and pyodbc, their rows equal to sqlite3's;
+    every scalar function SQLGetInfo lists is among them."""
+    connect = f"DRIVER={library};URC=1;SA={server.address}"
+    status, answers, output = isql_batch("TabuloData", [query for query, lite, bit in ESCAPES])
+    check(status == 0 and len(answers) == len(ESCAPES),
+          f"isql runs the escapes ({len(answers)} answers)" + ("" if len(answers) == len(ESCAPES) else output[-600:]))
+    answers += [[]] * (len(ESCAPES) - len(answers))
+    for (query, lite, bit), rows in zip(ESCAPES, answers):
+        expected = sqlite_rows(database, lite)
+        check(rows == expected and (len(expected) > 0 or "\\_" in query),
+              f"isql: {query} ({len(rows)} rows, sqlite3 {len(expected)})" +
+              ("" if rows == expected else f"\n  {rows[:3]}\n  {expected[:3]}"))
+        kind, got = pyodbc_error(connect, query)
+        check(kind == "rows" and got == expected, f"pyodbc: {query}" + ("" if kind == "rows" else f" ({got})"))
+    connection = pyodbc.connect(connect, autocommit=True)
+    for info in (49, 50, 51, 52):
+        listed = connection.getinfo(info)
+        tested = sum(bit for query, lite, (kind, bit) in [e for e in ESCAPES if e[2]] if kind == info)
+        check(listed != 0 and listed & ~tested == 0,
+              f"every function SQLGetInfo {info} lists is tested (listed {listed:#x}, tested {tested:#x})")
+    user = connection.getinfo(pyodbc.SQL_USER_NAME)
+    connection.close()
+    rows = pyodbc_rows(connect, "SELECT {fn USER()} FROM Customers WHERE Name = 'Ada Lovelace'")
+    check(rows == [(normal(user),)], f"{{fn USER()}} is the user SQLGetInfo names ({rows}, {user!r})")
+    for query, message in BAD_ESCAPES:
+        kind, answer = pyodbc_error(connect, query)
+        check(kind == "42000" and message in answer, f"{query}: 42000 {message} (got {kind}: {answer})")
+
+
 def check_finds(server):
     """The finds the emulated indexes make, as the server logged them."""
     cases = [
@@ -385,6 +507,7 @@ def main():
         f.write(f"[TabuloData]\nDriver=Tabulo Pro\nUseRemoteConnection=1\nServerAddress={server.address}\n")
     try:
         check_corpus(server, library, work, lite)
+        check_escapes(server, library, lite)
         check_finds(server)
         check_edges(server, library, extras)
         check_failures(server, library, work, tqdb)

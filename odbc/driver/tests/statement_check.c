@@ -236,9 +236,9 @@ static void checkEscapesAndDescription(SQLHDBC dbc) {
   SQLLEN display = 0;
   const char* text = "SELECT {fn ucase(NAME)} FROM people WHERE BORN > {d '1900-01-31'} AND NOTE <> '{d x}'";
   check(SQLNativeSql(dbc, (SQLCHAR*)text, SQL_NTS, (SQLCHAR*)out, sizeof out, &length) == SQL_SUCCESS &&
-            strcmp(out, "SELECT ucase(NAME) FROM people WHERE BORN > '1900-01-31' AND NOTE <> '{d x}'") == 0 &&
+            strcmp(out, "SELECT UPPER(NAME) FROM people WHERE BORN > {01/31/1900} AND NOTE <> '{d x}'") == 0 &&
             length == (SQLINTEGER)strlen(out),
-        "SQLNativeSql rewrites the escapes outside quotes");
+        "SQLNativeSql rewrites the escapes outside quotes into the engine's forms");
   check(SQLNativeSql(dbc, (SQLCHAR*)"SELECT {d '1900-1-31'}", SQL_NTS, (SQLCHAR*)out, sizeof out, &length) ==
             SQL_ERROR,
         "a date escape of the wrong shape is refused");

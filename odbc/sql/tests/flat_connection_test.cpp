@@ -228,6 +228,9 @@ TEST_F(ConnectionTest, EscapesBecomeTheEnginesOwnText) {
   EXPECT_EQ(expand(3, 63, "(a, 0)"), "IIF((a)IS NOT NULL,a, 0)");
   EXPECT_EQ(expand(3, 15, "(a)"), "error 42000 6022");  // SOUNDEX
   EXPECT_EQ(expand(3, 63, "(a)"), "error 42000 6040");
+  EXPECT_EQ(expand(3, 29, "(p)"), "IIF((p)<INT(p),INT(p)-1,INT(p))");  // FLOOR: INT cuts towards zero
+  EXPECT_EQ(expand(5, 0, "'\\'"), "");  // the engine's LIKE escapes with a backslash already
+  EXPECT_EQ(expand(5, 0, "'!'"), "error 42000 6022");
   EXPECT_EQ(expand(21, 0, "0AFF"), "'0AFF'");
   EXPECT_EQ(expand(4, 0, "x LEFT OUTER JOIN y"), "error 42000 6022");
   EXPECT_EQ(expand(1, 0, "12/31/1999"), "error 42000 6022");
