@@ -17,7 +17,6 @@
 namespace tabulo::app {
 namespace {
 
-constexpr UINT kMessageHaltScript = 0x401, kMessageRebuildMenuBar = 0x402;
 constexpr UINT kCommandHelp = 0x365, kHelpHitTest = 0x366;
 constexpr int kHitSystemMenu = 3, kHitMenu = 5, kHitClient = 1;
 
@@ -232,7 +231,7 @@ LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* 
         doc->contentInvalid = 0;
         InvalDocRect(doc);
       }
-      if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kMessageRebuildMenuBar);
+      PostMenuBarRebuild();
       return result;
     }
     case WM_MOVE: {

@@ -10,6 +10,7 @@
 #include "doc_window_ops.h"
 #include "drawing_geometry.h"
 #include "event_log.h"
+#include "main_frame.h"
 #include "port_scaling.h"
 #include "port_window.h"
 #include "shell_state.h"
@@ -20,7 +21,6 @@
 namespace tabulo::app {
 namespace {
 
-constexpr UINT kMessageRebuildMenuBar = 0x402;
 constexpr int16_t kNoticeList = 1004, kNoticeItem = 12;
 constexpr uint32_t kViewNoLayout = 0x4000;
 
@@ -252,10 +252,7 @@ void ActivateDocWindow(WindowPtr window, bool active) {
   shell::DocRecord* doc = DocOfWindow(window);
   if (doc == nullptr) return;
   LogEvent("activate %s %d", DocName(doc).c_str(), active ? 1 : 0);
-  if (active) {
-    CWnd* main = AfxGetMainWnd();
-    if (main != nullptr) main->PostMessage(kMessageRebuildMenuBar);
-  }
+  if (active) PostMenuBarRebuild();
   if (gPaintBusy > 0) return;
   shell::PortSaver saver(PortStack());
   FocusDocWindow(doc, kFocusContent);

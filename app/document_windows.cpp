@@ -30,7 +30,6 @@ namespace {
 
 constexpr int16_t kNoFreeSlotMessage = 10010;
 constexpr uint32_t kViewNoLayout = 0x4000;
-constexpr UINT kMessageRebuildMenuBar = 0x402;
 constexpr int kSmallestWindow = 60;  // a stored place smaller than this is not used
 
 // What stays open with a document beside its record: the file block the
@@ -322,7 +321,7 @@ void CloseDocWindowChecked(shell::DocRecord* record) {
   }
   bool closed = CloseDocWindow(record, false);
   LogEvent("closed %d", closed ? 1 : 0);
-  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kMessageRebuildMenuBar);
+  PostMenuBarRebuild();
 }
 
 bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode) {

@@ -27,7 +27,7 @@ constexpr uint16_t kBrowseStandardBar = 1020, kLayoutStandardBar = 1021, kFindSt
 constexpr uint16_t kFormatBarResource = 1023, kLayoutBar1Resource = 1026, kLayoutBar2Resource = 1027;
 constexpr UINT kFindMenuBar = 1002, kLayoutMenuBar = 1001;
 constexpr int16_t kBarTitleList = 2060;
-constexpr UINT kMessageHaltScript = 0x401, kMessageRebuildMenuBar = 0x402, kMessageEscape = 0x404;
+constexpr UINT kMessageEscape = 0x404;
 constexpr UINT kMessageOpenCommandLine = 0x5F4, kMessageRepaintRequests = 0x5F5;
 constexpr UINT kMessageShowBars = 0x6BE;
 constexpr UINT kFirstTransportMessage = 0x419, kLastTransportMessage = 0x432;
@@ -410,6 +410,10 @@ void CQVMainFrame::DestroyMenuBars() {
     if (menu != nullptr) ::DestroyMenu(menu);
     menuBars[i] = nullptr;
   }
+}
+
+void PostMenuBarRebuild() {
+  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kMessageRebuildMenuBar);
 }
 
 }  // namespace tabulo::app

@@ -22,6 +22,11 @@
 namespace tabulo::app {
 
 constexpr UINT kStatusBarId = 0xE801;
+// Messages the program posts to its frame: stop the running script, rebuild
+// the menu bar for the front window.
+constexpr UINT kMessageHaltScript = 0x401, kMessageRebuildMenuBar = 0x402;
+// Asks the frame to rebuild the menu bar once the current message is done.
+void PostMenuBarRebuild();
 constexpr UINT_PTR kPeriodicTimer = 1;
 constexpr UINT kPeriodicMilliseconds = 500;
 
