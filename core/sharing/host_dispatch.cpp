@@ -1,0 +1,466 @@
+// Host dispatch and the handlers of cursor, open, close and information
+// requests.
+#include "sharing/host_dispatch.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "os/os_file_layer.h"
+#include "sharing/request_codec.h"
+#include "storage_facade.h"
+#include "store_cursor.h"
+#include "store_key.h"
+
+namespace tabulo::core::sharing {
+namespace {
+
+enum class RequestState { kDocument = 0, kNoDocument = 1, kNoEntry = 2 };
+
+// A host keeps this many slots for its own work: a guest's request that would
+// need one of them is answered as if no slot could be had.
+constexpr int kSlotsKeptForHost = 8;
+constexpr int kNameCompareBytes = 31;
+constexpr int16_t kOpenLowOnSlots = 3;
+constexpr int16_t kOpenNoSuchFile = -43;
+constexpr int16_t kOpenNotShared = -49;
+constexpr int16_t kOpenGuestTableFull = -42;
+
+bool IsGuestRequest() { return Host().currentGuestId != 0; }
+
+// A slot the current sender may address: a slot on an open file that, for
+// a guest, was allocated for that guest.
+bool MayUseSlot(int16_t slot) {
+  if (KindOfSlot(slot) != kSlotLocal) return false;
+  return !IsGuestRequest() || InspectSlot(slot).ownerTag == Host().currentGuestId;
+}
+
+int16_t NewHostSlot() {
+  if (IsGuestRequest() && FreeSlotCount() <= kSlotsKeptForHost) return 0;
+  int16_t slot = 0;
+  StoreNewCursor(&slot);
+  return slot;
+}
+
+void ReplyCursor(ServedRequest& served, uint16_t cursor) {
+  PutHostCursor(served.reply, cursor);
+  *served.length = 2;
+}
+
+void ReplyFlag(ServedRequest& served, bool flag) {
+  served.reply[0] = 1;
+  *served.length = flag ? 1 : 0;
+}
+
+bool SameName(const uint8_t* a, const uint8_t* b) {
+  int lengthA = a[0] > kNameCompareBytes ? kNameCompareBytes : a[0];
+  int lengthB = b[0] > kNameCompareBytes ? kNameCompareBytes : b[0];
+  if (lengthA != lengthB) return false;
+  for (int i = 1; i <= lengthA; ++i) {
+    uint8_t x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = uint8_t(x - 32);
+    if (y >= 'a' && y <= 'z') y = uint8_t(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Request 0: a guest opens a file hosted here.
+bool ServeOpen(ServedRequest& served) {
+  int16_t result = 0;
+  uint16_t cursor = kNoRemoteCursor;
+  uint16_t readOnly = 0;
+  const uint8_t* name = served.request.Counted(4);
+  GuestSession* session = Host().currentSession;
+  if (!name || !session) return false;
+  SharedFile* file = nullptr;
+  for (SharedFile* each = Host().files; each && !file; each = each->next)
+    if (SameName(each->name, name)) file = each;
+  if (FreeSlotCount() <= kSpareSlotsWanted) {
+    result = kOpenLowOnSlots;
+  } else if (!file) {
+    result = kOpenNoSuchFile;
+  } else if (!file->shared) {
+    result = kOpenNotShared;
+  } else {
+    OpenDocEntry** place = nullptr;
+    for (OpenDocEntry*& each : file->guestTable)
+      if (!each && !place) place = &each;
+    if (!place) {
+      result = kOpenGuestTableFull;
+    } else {
+      int16_t slot = NewHostSlot();
+      if (!slot) {
+        result = kOpenLowOnSlots;
+      } else {
+        StoreCopyCursor(file->fileSlot, slot);
+        OpenDocEntry* entry = NewOpenDocEntry(&session->firstEntry);
+        InitOpenDocEntry(entry, file, session, uint16_t(slot));
+        *place = entry;
+        cursor = uint16_t(slot);
+        readOnly = InspectSlot(file->fileSlot).flags & kSlotOpenModeBit;
+      }
+    }
+  }
+  PutHostCursor(served.reply, cursor);
+  PutHostCursor(served.reply + 2, readOnly);
+  PutWord(served.reply + 4, uint16_t(result));
+  *served.length = 6;
+  return true;
+}
+
+// Request 1: the guest closes the file; its slot and entry go.
+bool ServeCloseFile(ServedRequest& served) {
+  OpenDocEntry* entry = Host().currentEntry;
+  if (!entry || !entry->session) return false;
+  StoreFreeCursor(served.slot);
+  RemoveOpenDocEntry(&entry->session->firstEntry, entry);
+  *served.length = 0;
+  return true;
+}
+
+// Requests 5 and 6: the target cursor, made when it is 0x8080, takes the
+// position of the request's cursor.
+bool ServeSetPosition(ServedRequest& served) {
+  uint16_t target = 0;
+  if (!served.request.Has(4, 2)) return false;
+  target = HostCursorAt(served.request.At(4));
+  bool made = target == kNoRemoteCursor;
+  if (made) {
+    int16_t slot = NewHostSlot();
+    if (!slot) {
+      *served.length = 0;
+      return true;
+    }
+    target = uint16_t(slot);
+  } else if (!MayUseSlot(int16_t(target))) {
+    return false;
+  }
+  if (served.code == kSetPosition)
+    StoreSetCursor(served.slot, int16_t(target));
+  else
+    StoreCopyCursor(served.slot, int16_t(target));
+  if (made)
+    ReplyCursor(served, target);
+  else
+    *served.length = 0;
+  return true;
+}
+
+bool ServeSamePosition(ServedRequest& served) {
+  if (!served.request.Has(4, 2)) return false;
+  uint16_t other = HostCursorAt(served.request.At(4));
+  if (!MayUseSlot(int16_t(other))) return false;
+  ReplyFlag(served, CStoreCursor(served.slot).SamePosition(CStoreCursor(int16_t(other))));
+  return true;
+}
+
+// Requests 13 and 14: descend into (or make) the path at +6 from the
+// request's cursor into the target, made here when it is 0x8080.
+bool ServePath(ServedRequest& served) {
+  const uint8_t* key = served.request.Counted(6);
+  if (!key || !served.request.Has(4, 2)) return false;
+  uint16_t target = HostCursorAt(served.request.At(4));
+  bool made = target == kNoRemoteCursor;
+  if (made) {
+    int16_t slot = NewHostSlot();
+    if (!slot) {
+      if (served.code == kDescendPath) ReplyCursor(served, kNoRemoteCursor);
+      else *served.length = 0;
+      return true;
+    }
+    target = uint16_t(slot);
+  } else if (!MayUseSlot(int16_t(target))) {
+    return false;
+  }
+  if (served.code == kDescendPath) {
+    bool found = StoreDescend(served.slot, key, int16_t(target));
+    if (!found && made) StoreFreeCursor(int16_t(target));
+    ReplyCursor(served, found ? target : kNoRemoteCursor);
+    return true;
+  }
+  StoreMakePath(served.slot, key, int16_t(target));
+  if (made)
+    ReplyCursor(served, target);
+  else
+    *served.length = 0;
+  return true;
+}
+
+bool ServeGet(ServedRequest& served) {
+  const uint8_t* key = served.request.Counted(4);
+  if (!key) return false;
+  uint16_t valueLength = 0;
+  if (!StoreGetData(served.slot, key, served.reply + 4, &valueLength)) {
+    *served.length = 0;
+    return true;
+  }
+  PutWord(served.reply, valueLength);
+  served.reply[2] = served.reply[3] = 0;
+  *served.length = int16_t(valueLength ? valueLength + 4 : 5);
+  return true;
+}
+
+bool ServePut(ServedRequest& served) {
+  uint16_t valueLength = 0;
+  const uint8_t* key = served.request.Counted(6);
+  if (!served.request.Word(4, &valueLength) || !key) return false;
+  int valueAt = served.request.After(6);
+  if (!served.request.Has(valueAt, valueLength) || valueLength > kMaxStoreData) return false;
+  StorePutData(served.slot, key, served.request.At(valueAt), valueLength);
+  *served.length = 0;
+  return true;
+}
+
+// Requests 11 and 12: +0 value length, +2 key, the value right after it.
+bool ServeStep(ServedRequest& served) {
+  StoreKey key;
+  uint8_t value[kMaxStoreData + 1];
+  uint16_t valueLength = 0;
+  CStoreCursor cursor(served.slot);
+  bool stepped = served.code == kNextEntry ? cursor.NextData(key, value, &valueLength, 0)
+                                           : cursor.PrevData(key, value, &valueLength, 0);
+  if (!stepped) {
+    *served.length = 0;
+    return true;
+  }
+  PutWord(served.reply, valueLength);
+  memcpy(served.reply + 2, key, size_t(key[0]) + 1);
+  int at = 2 + key[0] + 1;
+  if (valueLength)
+    memcpy(served.reply + at, value, valueLength);
+  else
+    served.reply[at] = 0;
+  *served.length = int16_t(at + (valueLength ? valueLength : 1));
+  return true;
+}
+
+bool ServeKeyStep(ServedRequest& served) {
+  StoreKey key;
+  bool stepped = served.code == kNextKey ? StoreNextKey(served.slot, key) : StorePrevKey(served.slot, key);
+  if (stepped) memcpy(served.reply, key, size_t(key[0]) + 1);
+  *served.length = stepped ? int16_t(key[0] + 1) : 0;
+  return true;
+}
+
+bool ServeKeyRequest(ServedRequest& served) {
+  const uint8_t* key = served.request.Counted(4);
+  if (!key) return false;
+  switch (served.code) {
+    case kDeleteKey:
+      ReplyFlag(served, StoreDelete(served.slot, key));
+      return true;
+    case kKeyExists:
+      ReplyFlag(served, StoreKeyExists(served.slot, key));
+      return true;
+    default:  // kPutKey
+      StorePutKey(served.slot, key);
+      *served.length = 0;
+      return true;
+  }
+}
+
+// Request 36: the host's date and time, its time-zone bias in minutes and
+// the minutes since it started, nine u16.
+bool ServeHostTime(ServedRequest& served) {
+  std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  std::tm universal = *std::gmtime(&now);
+  universal.tm_isdst = local.tm_isdst;
+  std::tm localCopy = local;
+  long bias = long(std::difftime(std::mktime(&universal), std::mktime(&localCopy)) / 60);
+  static const auto kStarted = std::chrono::steady_clock::now();
+  auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - kStarted);
+  uint16_t fields[9] = {uint16_t(local.tm_year + 1900), uint16_t(local.tm_mon + 1), uint16_t(local.tm_mday),
+                        uint16_t(local.tm_hour),        uint16_t(local.tm_min),     uint16_t(local.tm_sec),
+                        uint16_t(local.tm_wday),        uint16_t(int16_t(bias)),    uint16_t(minutes.count())};
+  for (int i = 0; i < 9; ++i) PutWord(served.reply + 2 * i, fields[i]);
+  *served.length = 18;
+  return true;
+}
+
+bool ServeIntroduction(ServedRequest& served) {
+  const uint8_t* name = served.request.Counted(4);
+  GuestSession* session = Host().currentSession;
+  if (!name || !session) return false;
+  int length = name[0] < kGuestNameBytes - 1 ? name[0] : kGuestNameBytes - 1;
+  session->name[0] = uint8_t(length);
+  memcpy(session->name + 1, name + 1, size_t(length));
+  *served.length = 0;
+  return true;
+}
+
+bool ServeInformation(ServedRequest& served) {
+  OpenDocEntry* entry = Host().currentEntry;
+  switch (served.code) {
+    case kUserCount:
+      PutLong(served.reply, UserCount(entry->document));
+      *served.length = 4;
+      return true;
+    case kFileSize: {
+      OSHandle handle = nullptr;
+      uint32_t size = 0;
+      StoreGetOSFile(entry->document->fileSlot, &handle);
+      if (!handle || OSGetEOF(handle, &size) != 0) size = 0;
+      PutLong(served.reply, size);
+      *served.length = 4;
+      return true;
+    }
+    default: {  // kHostName
+      const uint8_t* name = Host().hostDisplayName;
+      memcpy(served.reply, name, size_t(name[0]) + 1);
+      *served.length = int16_t(name[0] + 1);
+      return true;
+    }
+  }
+}
+
+bool ServeCursorRequest(ServedRequest& served) {
+  switch (served.code) {
+    case kCloseHostedFile:
+      return ServeCloseFile(served);
+    case kCloseFileCursor:
+      StoreCloseFile(served.slot);
+      *served.length = 0;
+      return true;
+    case kSetPosition:
+    case kCopyPosition:
+      return ServeSetPosition(served);
+    case kSamePosition:
+      return ServeSamePosition(served);
+    case kGetValue:
+      return ServeGet(served);
+    case kPutValue:
+      return ServePut(served);
+    case kDeleteKey:
+    case kKeyExists:
+    case kPutKey:
+      return ServeKeyRequest(served);
+    case kNextEntry:
+    case kPrevEntry:
+      return ServeStep(served);
+    case kDescendPath:
+    case kMakePath:
+      return ServePath(served);
+    case kSeekFirst:
+      StoreSeekFirst(served.slot);
+      *served.length = 0;
+      return true;
+    case kNextKey:
+    case kPrevKey:
+      return ServeKeyStep(served);
+    case kNewCursor: {
+      int16_t slot = NewHostSlot();
+      ReplyCursor(served, slot ? uint16_t(slot) : kNoRemoteCursor);
+      return true;
+    }
+    case kFreeCursor:
+      StoreFreeCursor(served.slot);
+      *served.length = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Requests whose work lives outside the storage layer (finds, layouts,
+// scripts, field options, indexes, the other-users dialog).
+bool IsOtherWork(uint8_t code) {
+  switch (code) {
+    case kFind: case kLayoutCount: case kNewObject: case kDeleteLayout: case kFindLayout:
+    case kLayoutByPosition: case kScriptsChanged: case kDropFieldDefinitions: case kFieldOption:
+    case kIndexRequest: case 47: case 48: case 49: case 50: case 51: case kAskHostToClose:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Serve(ServedRequest& served) {
+  switch (served.code) {
+    case kOpenHostedFile:
+      return ServeOpen(served);
+    case kIntroduceGuest:
+      return ServeIntroduction(served);
+    case kHostTime:
+      return ServeHostTime(served);
+    case kStartSending:
+    case kContinueSending:
+    case kStartReceiving:
+    case kContinueReceiving:
+      return ServeTransferRequest(served);
+    case kLockObject:
+    case kUnlockObject:
+    case kLockKey:
+    case kUnlockKey:
+    case kLockKeyAlt:
+    case kAllRecordsChanged:
+    case kRecordDeleted:
+    case kRecordChanged:
+      return ServeLockRequest(served);
+    case kChangeNotice:
+      return ServeNoticeRequest(served);
+    case kUserCount:
+    case kFileSize:
+    case kHostName:
+      return ServeInformation(served);
+    case 3:
+    case 22:
+    case 41:
+      return false;
+    default:
+      if (IsOtherWork(served.code)) {
+        // Served by work that is not part of this host yet: the reply a
+        // failed call gives, and the guest keeps its session.
+        MakeFailureReply(served.code, served.reply, served.length);
+        return true;
+      }
+      return ServeCursorRequest(served);
+  }
+}
+
+// The entry whose document uses the slot's file.
+OpenDocEntry* EntryForSlot(OpenDocEntry* entries, int16_t slot) {
+  const void* file = StoreFileIdentity(slot);
+  if (!file) return nullptr;
+  for (OpenDocEntry* entry = entries; entry; entry = entry->next)
+    if (entry->document && StoreFileIdentity(entry->document->fileSlot) == file) return entry;
+  return nullptr;
+}
+
+}  // namespace
+
+uint16_t HostCursorAt(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
+void PutHostCursor(uint8_t* at, uint16_t cursor) {
+  at[0] = uint8_t(cursor);
+  at[1] = uint8_t(cursor >> 8);
+}
+
+bool HostDispatch(OpenDocEntry** entries, uint8_t* buffer, int16_t* length) {
+  if (*length < kRequestHeaderBytes || *length > kRequestBufferBytes) return false;
+  uint8_t copy[kRequestBufferBytes];
+  memcpy(copy, buffer, size_t(*length));
+  ServedRequest served{RequestView(copy, *length), copy[2], copy[3], 0, buffer, length};
+  uint16_t cursor = HostCursorAt(copy);
+  RequestState state = RequestState::kDocument;
+  Host().currentEntry = nullptr;
+  if (cursor == kNoRemoteCursor) {
+    state = RequestState::kNoDocument;
+  } else {
+    if (!MayUseSlot(int16_t(cursor))) return false;
+    served.slot = int16_t(cursor);
+    Host().currentEntry = EntryForSlot(*entries, served.slot);
+    if (!Host().currentEntry) state = RequestState::kNoEntry;
+  }
+  uint8_t code = served.code;
+  if (state == RequestState::kNoDocument && code != kOpenHostedFile && code != kIntroduceGuest && code != kHostTime)
+    return false;
+  if (state == RequestState::kNoEntry && code != kCloseFileCursor && code != kFreeCursor) return false;
+  gCurrentOwnerTag = Host().currentGuestId;
+  *length = 0;
+  bool served_ = Serve(served);
+  gCurrentOwnerTag = 0;
+  return served_;
+}
+
+}  // namespace tabulo::core::sharing

@@ -1,0 +1,43 @@
+// The host's one path for storage requests: from its guests (served while
+// it polls the network) and from its own user for its own files. The
+// dispatcher decides which open document a request is about, refuses what
+// the state does not allow, and hands the request to its handler.
+//
+// A guest may only use the host cursors it opened: every cursor a request
+// names (the header's and a target's) must be a slot tagged with that
+// guest. A refused request answers false; the caller closes the guest's
+// session.
+#pragma once
+#include <cstdint>
+
+#include "sharing/host_state.h"
+#include "sharing/request_buffer.h"
+
+namespace tabulo::core::sharing {
+
+// Serves the request in the buffer with these entries (the sending guest's,
+// or the host's own); the reply replaces it. False when refused.
+bool HostDispatch(OpenDocEntry** entries, uint8_t* buffer, int16_t* length);
+
+// Cursor values are the host's slot numbers in its own (little-endian)
+// order; the guest only echoes them.
+uint16_t HostCursorAt(const uint8_t* at);
+void PutHostCursor(uint8_t* at, uint16_t cursor);
+
+// One request being served: a copy of what arrived, and the buffer that
+// takes the reply.
+struct ServedRequest {
+  RequestView request;
+  uint8_t code;
+  uint8_t flags;
+  int16_t slot;  // the request's cursor
+  uint8_t* reply;
+  int16_t* length;
+};
+
+// Handlers of other files.
+bool ServeLockRequest(ServedRequest& served);      // 28, 29, 33, 34, 35, 44, 45, 46
+bool ServeTransferRequest(ServedRequest& served);  // 24 to 27
+bool ServeNoticeRequest(ServedRequest& served);    // 53
+
+}  // namespace tabulo::core::sharing

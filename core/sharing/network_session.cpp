@@ -1,0 +1,179 @@
+// Start, stop and polling of the network side; the guest's sending path.
+#include "sharing/network_session.h"
+
+#include <cstring>
+#include <vector>
+
+#include "sharing/change_notices.h"
+#include "sharing/host_dispatch.h"
+#include "sharing/host_state.h"
+#include "sharing/request_codec.h"
+#include "store_cursor.h"
+
+namespace tabulo::core::sharing {
+namespace {
+
+const TransportEntryTable* gTransport = nullptr;
+bool gRequestRefused = false;
+int gServedCalls = 0;
+// Passes of one poll while calls keep coming (the serve slice).
+constexpr int kPassesPerPoll = 32;
+
+void SessionOpened(uint16_t session) { AddGuestSession(session); }
+
+void ServeCall(uint16_t sessionId, uint8_t* buffer, int16_t* length) {
+  GuestSession* session = FindGuestSession(sessionId);
+  if (!session) {
+    gRequestRefused = true;
+    *length = 0;
+    return;
+  }
+  Host().currentGuestId = sessionId;
+  Host().currentSession = session;
+  bool served = HostDispatch(&session->firstEntry, buffer, length);
+  Host().currentGuestId = 0;
+  Host().currentSession = nullptr;
+  Host().currentEntry = nullptr;
+  if (!served) {
+    gRequestRefused = true;
+    *length = 0;
+  }
+  ++gServedCalls;
+}
+
+void NetworkIdleHook() { PollNetwork(0); }
+void UnloadHook() { StopNetworkSession(); }
+const NetworkHooks kHooks{NetworkIdleHook, UnloadHook};
+
+}  // namespace
+
+bool StartNetworkSession(const TransportEntryTable* transport, const char* displayName) {
+  ServeBlockCount = 1;
+  uint8_t name[kHostNameBytes];
+  size_t length = strlen(displayName);
+  if (length > kHostNameBytes - 1) length = kHostNameBytes - 1;
+  name[0] = uint8_t(length);
+  memcpy(name + 1, displayName, length);
+  gTransport = transport;
+  if (!transport || !transport->NS_NetworkInit(name)) {
+    gTransport = nullptr;
+    return false;
+  }
+  ServeBlockCount = 0;
+  ClearHostState();
+  memcpy(Host().hostDisplayName, name, size_t(name[0]) + 1);
+  ClearHostMessagesWaiting();
+  SetNetworkRunning(true);
+  return true;
+}
+
+void StopNetworkSession() {
+  if (!gTransport) return;
+  ClearHostState();
+  gTransport->NS_NetworkStop();
+  gTransport = nullptr;
+  SetNetworkRunning(false);
+  ServeBlockCount = 1;
+}
+
+const TransportEntryTable* CurrentTransport() { return gTransport; }
+const NetworkHooks& SharingNetworkHooks() { return kHooks; }
+
+void PollNetwork(uint8_t) {
+  if (!gTransport) return;
+  gTransport->NS_NetworkIdle();
+  if (ServeBlockCount != 0) return;
+  ServeBlock block;
+  uint8_t attention[kAttentionBytes];
+  gTransport->NS_AttnReceived(attention, kAttentionBytes, OnAttention, nullptr, nullptr);
+  gTransport->NS_OpenSessionReceived(SessionOpened);
+  for (int pass = 0; pass < kPassesPerPoll; ++pass) {
+    gServedCalls = 0;
+    std::vector<uint16_t> ids;
+    for (GuestSession* session = Host().sessions; session; session = session->next) ids.push_back(session->sessionId);
+    for (uint16_t id : ids) {
+      gRequestRefused = false;
+      if (gTransport->NS_CallSessionReceived(id, ServeCall) != 0 || gRequestRefused) {
+        CloseGuestSession(id);
+        break;
+      }
+    }
+    gTransport->NS_NetworkIdle();
+    if (gServedCalls == 0) break;
+  }
+}
+
+void CloseGuestSession(uint16_t sessionId) {
+  if (GuestSession* session = FindGuestSession(sessionId)) RemoveGuestSession(session);
+  if (gTransport) gTransport->NS_CloseSession(sessionId);
+}
+
+void CallIdle(void*) { PollNetwork(0); }
+
+int16_t CallHost(uint16_t session, RequestBuffer* buffer, TransportIdleProc idle, void* idleData) {
+  if (!gTransport) return kErrCallFailed;
+  int16_t error = gTransport->NS_CallRemoteSession(session, buffer->bytes, &buffer->length, idle, idleData);
+  // Attention messages that came in meanwhile.
+  uint8_t attention[kAttentionBytes];
+  gTransport->NS_AttnReceived(attention, kAttentionBytes, OnAttention, nullptr, nullptr);
+  return error;
+}
+
+int16_t SendAttention(uint16_t session, const uint8_t* message, int16_t length) {
+  if (!gTransport) return kErrCallFailed;
+  return gTransport->NS_SendAttn(session, message, length, nullptr, nullptr);
+}
+
+int16_t HostConnect(const uint8_t* nodeAddress, const char* userName, uint16_t* session) {
+  *session = 0;
+  if (!gTransport) return StoreLastResult = kErrConnectFailed;
+  int16_t error = gTransport->NS_OpenRemoteSession(nodeAddress, session, CallIdle, nullptr);
+  if (error != 0) {
+    *session = 0;
+    return StoreLastResult = error == kErrNoHost ? kErrNoHost : kErrConnectFailed;
+  }
+  uint8_t user[33], label[40], version[256];
+  size_t length = strlen(userName) > 32 ? 32 : strlen(userName);
+  user[0] = uint8_t(length);
+  memcpy(user + 1, userName, length);
+  static const char kLabel[] = "Tabulo (N)";
+  label[0] = uint8_t(sizeof kLabel - 1);
+  memcpy(label + 1, kLabel, sizeof kLabel - 1);
+  gTransport->NS_NetworkVersion(version);
+  RequestBuffer buffer;
+  BuildIntroduction(&buffer, user, label, version);
+  if (CallHost(*session, &buffer, CallIdle, nullptr) != 0) {
+    gTransport->NS_CloseSession(*session);
+    *session = 0;
+    return StoreLastResult = kErrNoHost;
+  }
+  return 0;
+}
+
+void SendRequest(int16_t slot, RequestBuffer* buffer) {
+  StoreSlot entry = InspectSlot(slot);
+  if (entry.kind == kSlotLocal) {
+    PutHostCursor(buffer->bytes, uint16_t(slot));
+    if (!HostDispatch(&Host().hostEntries, buffer->bytes, &buffer->length)) buffer->length = 0;
+    return;
+  }
+  if (entry.kind != kSlotHosted || entry.sessionId == 0) {
+    buffer->length = 0;
+    return;
+  }
+  PutWord(buffer->bytes, entry.cursorId);
+  uint8_t code = buffer->bytes[2];
+  int16_t error = CallHost(entry.sessionId, buffer, CallIdle, nullptr);
+  if (error != 0 && MakeFailureReply(code, buffer->bytes, &buffer->length)) MarkSessionCutOff(error, slot);
+}
+
+HostedReply SlotRequestProc(const HostedRequest& request) {
+  RequestBuffer buffer;
+  if (!EncodeSlotRequest(request, &buffer)) return HostedReply{};
+  int16_t error = CallHost(request.sessionId, &buffer, CallIdle, nullptr);
+  if (error != 0 && MakeFailureReply(request.code, buffer.bytes, &buffer.length))
+    MarkSessionCutOff(error, request.slot);
+  return DecodeSlotReply(request.code, buffer);
+}
+
+}  // namespace tabulo::core::sharing

@@ -1,0 +1,52 @@
+// The network side of sharing: starting and stopping the transport, the
+// background poll that serves guests' requests (from idle time and from
+// every wait loop), and the guest's sending of requests to a host.
+//
+// A copy that waits for its own call as a guest keeps serving its guests
+// meanwhile: the wait's idle procedure polls the network. The serve-block
+// count keeps serving out of local engine writes and out of the poll itself.
+#pragma once
+#include <cstdint>
+
+#include "hosted_requests.h"
+#include "sharing/request_buffer.h"
+#include "sharing/transport.h"
+#include "storage_engine.h"
+
+namespace tabulo::core::sharing {
+
+// Starts the transport with the host's display name (the transport may
+// change it); true when it runs.
+bool StartNetworkSession(const TransportEntryTable* transport, const char* displayName);
+void StopNetworkSession();
+const TransportEntryTable* CurrentTransport();
+// The network hooks to hand the core (its idle entry polls the network).
+const NetworkHooks& SharingNetworkHooks();
+
+// Serves waiting guests; flags bit 0 keeps waiting host messages for later.
+void PollNetwork(uint8_t flags);
+
+// Opens a session to a host and introduces this copy (request 32) under the
+// user name; 0, or -1068 / -1071 (also left in StoreLastResult).
+int16_t HostConnect(const uint8_t* nodeAddress, const char* userName, uint16_t* session);
+
+// Sends a request on a slot: at once to this host's dispatcher for a local
+// slot (the slot as cursor), over the slot's session for a hosted one (the
+// failure reply when the transport fails); any other slot gets length 0.
+void SendRequest(int16_t slot, RequestBuffer* buffer);
+// A transport call on a session with the given idle procedure; the
+// transport's error, 0 when the reply is in the buffer.
+int16_t CallHost(uint16_t session, RequestBuffer* buffer, TransportIdleProc idle, void* idleData);
+int16_t SendAttention(uint16_t session, const uint8_t* message, int16_t length);
+// The idle procedure of an ordinary call: serves this copy's guests.
+void CallIdle(void* idleData);
+
+// The storage slots' request procedure (install it as the core's hosted
+// request service).
+HostedReply SlotRequestProc(const HostedRequest& request);
+
+// Closes one guest session: its slots and entries go and the transport
+// closes it.
+void CloseGuestSession(uint16_t sessionId);
+
+}  // namespace tabulo::core::sharing

@@ -1,0 +1,96 @@
+// The queue of record change notices and their application.
+#include "sharing/record_notices.h"
+
+#include <cstring>
+
+#include "editing/plugin_notices.h"
+#include "key_schema.h"
+#include "node_cursor.h"
+#include "records/record_core.h"
+#include "records/record_set.h"
+#include "shell_services.h"
+#include "storage_engine.h"
+#include "storage_facade.h"
+#include "store_key.h"
+
+namespace tabulo::core::sharing {
+namespace {
+
+bool IsDeletion(uint8_t kind) { return kind == kNoticeKindDeleted || kind == kNoticeKindDeletedOther; }
+bool IsChange(uint8_t kind) { return kind == kNoticeKindChanged || kind == kNoticeKindChangedOther; }
+
+bool BeingEdited(const DocRecord* document, const uint8_t* recordId) {
+  for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument)
+    if ((set->editCount || (set->flags & kSetHostLocked)) && KeyCompare(set->currentKey, recordId)) return true;
+  return false;
+}
+
+void ApplyOne(DocRecord* document, uint8_t kind, const uint8_t* recordId) {
+  StoreKey dataKey, listKey;
+  KeyJoin2(dataKey, KeyOfByte(5), recordId);
+  KeyJoin2(listKey, KeyOfByte(13), recordId);
+  if (kind == kNoticeKindAdded) {
+    ++document->totalCount;
+    StorePutKey(document->cacheSlot, listKey);
+    NotifyPlugIns(kPlugInRecordAdded, document, recordId);
+  } else if (IsChange(kind)) {
+    if (!BeingEdited(document, recordId)) StoreDelete(document->cacheSlot, dataKey);
+    NotifyPlugIns(kPlugInRecordChanged, document, recordId);
+  } else if (IsDeletion(kind)) {
+    if (document->totalCount) --document->totalCount;
+    StoreDelete(document->cacheSlot, dataKey);
+    StoreDelete(document->cacheSlot, listKey);
+    for (uint8_t* entered : document->lastEnteredIds)
+      if (KeyCompare(entered, recordId)) entered[0] = 0;
+    NotifyPlugIns(kPlugInRecordDeleted, document, recordId);
+  }
+}
+
+}  // namespace
+
+void RecordChangeNotice(DocRecord* document, uint8_t kind, const uint8_t* recordId) {
+  if (kind == kNoticeKindIgnored || !recordId || recordId[0] == 0) return;
+  StoreKey key;
+  if (!KeyJoin2(key, kChangeNoticesKey, recordId)) return;
+  uint8_t queued[2] = {0, 0};
+  if (StoreGet(document->scratchSlot, key, queued) && queued[0] == 1) {
+    uint8_t old = queued[1];
+    if (old == kNoticeKindAdded && IsDeletion(kind)) {
+      StoreDelete(document->scratchSlot, key);
+      return;
+    }
+    if (IsChange(kind) || old == kind) return;
+  }
+  uint8_t value[2] = {1, kind};
+  StorePut(document->scratchSlot, key, value);
+  document->pendingNotices = true;
+}
+
+int ApplyChangeNotices(DocRecord* document) {
+  uint32_t now = Shell().tickCount();
+  if (now - LastNoticeTick() < kNoticeSpacingTicks && LastNoticeTick() != 0) return 0;
+  LastNoticeTick() = now;
+  NodeCursor queue;
+  if (!StoreDescend(document->scratchSlot, kChangeNoticesKey, queue.slot())) {
+    document->pendingNotices = false;
+    return 0;
+  }
+  int applied = 0;
+  StoreKey id;
+  uint8_t value[256];
+  for (;;) {
+    StoreSeekFirst(queue.slot());
+    if (!StoreNext(queue.slot(), id, value)) {
+      document->pendingNotices = false;
+      break;
+    }
+    StoreDelete(queue.slot(), id);
+    if (value[0] == 1) ApplyOne(document, value[1], id);
+    ++applied;
+    StorageYield();
+    if (Shell().tickCount() - now > kNoticeBudgetTicks) break;
+  }
+  return applied;
+}
+
+}  // namespace tabulo::core::sharing
