@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "os/os_file_layer.h"
 #include "sharing/request_codec.h"
@@ -438,8 +439,10 @@ void PutHostCursor(uint8_t* at, uint16_t cursor) {
 
 bool HostDispatch(OpenDocEntry** entries, uint8_t* buffer, int16_t* length) {
   if (*length < kRequestHeaderBytes || *length > kRequestBufferBytes) return false;
-  uint8_t copy[kRequestBufferBytes];
-  memcpy(copy, buffer, size_t(*length));
+  // A copy of exactly what arrived: the reply is written over the buffer,
+  // and no handler can read a byte that did not come.
+  std::vector<uint8_t> arrived(buffer, buffer + *length);
+  const uint8_t* copy = arrived.data();
   ServedRequest served{RequestView(copy, *length), copy[2], copy[3], 0, buffer, length};
   uint16_t cursor = HostCursorAt(copy);
   RequestState state = RequestState::kDocument;

@@ -1,1 +1,310 @@
+// The host's dispatcher and handlers on their own: opens, the cursor
+// requests, locks between users of one document, malformed and foreign
+// requests refused, and the queue of record change notices.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "key_listing.h"
+#include "records/record_core.h"
+#include "records/record_set.h"
+#include "sharing/host_lock_table.h"
+#include "sharing/record_notices.h"
+#include "sharing_fixture.h"
+#include "storage_facade.h"
+#include "store_cursor.h"
+
+namespace tabulo::core::sharing {
+namespace {
+
+using core::testing::Hex;
+using core::testing::HexKey;
+using core::testing::KeyHex;
+
+class Dispatch : public testing::HostSide {};
+
+TEST_F(Dispatch, AGuestOpensTheSharedFileAndTheHostCountsItsUsers) {
+  uint16_t cursor = OpenAs(5, "Ann");
+  EXPECT_EQ(KindOfSlot(int16_t(cursor)), kSlotLocal);
+  EXPECT_EQ(InspectSlot(int16_t(cursor)).ownerTag, 5);
+  RequestBuffer buffer{};
+  Begin(&buffer, cursor, kUserCount);
+  ASSERT_TRUE(Serve(5, &buffer));
+  ASSERT_EQ(buffer.length, 4);
+  EXPECT_EQ(LongAt(buffer.bytes), 2u);
+  Begin(&buffer, cursor, kHostName);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.bytes + 1), buffer.bytes[0]), "Hostess");
+  // The guest's slots go with its session.
+  RemoveGuestSession(FindGuestSession(5));
+  EXPECT_EQ(KindOfSlot(int16_t(cursor)), kSlotFree);
+}
+
+TEST_F(Dispatch, OpenAnswersNoSuchFileNotSharedAndLowOnSlots) {
+  RequestBuffer buffer{};
+  BeginRequest(&buffer, kNoRemoteCursor, kOpenHostedFile);
+  const uint8_t kOther[] = "\x09Other.TQ5";
+  AppendCounted(&buffer, kOther);
+  AppendByte(&buffer, 0);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(int16_t(WordAt(buffer.bytes + 4)), -43);
+  file_->shared = false;
+  OpenRequestFor(&buffer);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(int16_t(WordAt(buffer.bytes + 4)), -49);
+  file_->shared = true;
+  // Exactly 50 free slots: result 3; with 51 the open goes ahead.
+  std::vector<int16_t> taken;
+  while (FreeSlotCount() > 50) {
+    int16_t slot = 0;
+    StoreNewCursor(&slot);
+    taken.push_back(slot);
+  }
+  OpenRequestFor(&buffer);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(int16_t(WordAt(buffer.bytes + 4)), 3);
+  StoreFreeCursor(taken.back());
+  OpenRequestFor(&buffer);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(int16_t(WordAt(buffer.bytes + 4)), 0);
+  for (size_t i = 0; i + 1 < taken.size(); ++i) StoreFreeCursor(taken[i]);
+}
+
+TEST_F(Dispatch, CursorRequestsPutGetStepAndDescend) {
+  uint16_t cursor = OpenAs(5, "Ann");
+  HexKey key("020109");
+  RequestBuffer buffer{};
+  // Put "xyz" under [9], read it back, step onto it.
+  Begin(&buffer, cursor, kPutValue);
+  AppendWord(&buffer, 3);
+  AppendCounted(&buffer, key);
+  AppendBytes(&buffer, reinterpret_cast<const uint8_t*>("xyz"), 3);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(buffer.length, 0);
+  Begin(&buffer, cursor, kGetValue);
+  AppendCounted(&buffer, key);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "00030000" "78797A");
+  StoreKey stepped;
+  StoreSeekFirst(hostSlot_);
+  ASSERT_TRUE(StoreKeyExists(hostSlot_, key));
+  // A missing path with a cursor to be made answers 0x8080 and keeps no slot.
+  int freeBefore = FreeSlotCount();
+  Begin(&buffer, cursor, kDescendPath);
+  AppendWord(&buffer, kNoRemoteCursor);
+  HexKey missing("020177");
+  AppendCounted(&buffer, missing);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(buffer.length, 2);
+  EXPECT_EQ(HostCursorAt(buffer.bytes), kNoRemoteCursor);
+  EXPECT_EQ(FreeSlotCount(), freeBefore);
+  // Next entry from the first: the key at +2, the value after it.
+  Begin(&buffer, cursor, kKeyExists);
+  AppendCounted(&buffer, HexKey("020108"));
+  ASSERT_TRUE(Serve(5, &buffer));
+  Begin(&buffer, cursor, kNextEntry);
+  ASSERT_TRUE(Serve(5, &buffer));
+  ASSERT_GE(buffer.length, 3);
+  KeyCopy(stepped, buffer.bytes + 2);
+  EXPECT_EQ(KeyHex(stepped), "020109");
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "0003" "020109" "78797A");
+}
+
+// Requests that a peer could send: each is refused and nothing is read
+// past what arrived (the sanitizers watch the copy the handlers read).
+struct MalformedCase {
+  const char* what;
+  std::vector<uint8_t> bytes;  // the cursor bytes 0-1 are filled with the guest's cursor when 0xCC 0xCC
+};
+
+TEST_F(Dispatch, MalformedAndForeignRequestsAreRefused) {
+  uint16_t mine = OpenAs(5, "Ann");
+  uint16_t theirs = OpenAs(6, "Bob");
+  uint8_t lo = uint8_t(mine), hi = uint8_t(mine >> 8);
+  uint8_t tlo = uint8_t(theirs), thi = uint8_t(theirs >> 8);
+  const std::vector<MalformedCase> cases = {
+      {"shorter than a header", {lo, hi, kGetValue}},
+      {"get without its key", {lo, hi, kGetValue, 0}},
+      {"get whose key counts past the end", {lo, hi, kGetValue, 0, 9, 1, 5}},
+      {"put whose value length lies", {lo, hi, kPutValue, 0, 0x10, 0x00, 2, 1, 5, 'a'}},
+      {"put with a value longer than the store takes", {lo, hi, kPutValue, 0, 0x03, 0xE8, 2, 1, 5}},
+      {"lock without its key", {lo, hi, kLockObject, 0, 2, 0}},
+      {"lock whose key counts past the end", {lo, hi, kLockObject, 0, 2, 0, 30, 1}},
+      {"set position without a target", {lo, hi, kSetPosition, 0, 0x80}},
+      {"descend whose key lies", {lo, hi, kDescendPath, 0, 0x80, 0x80, 200}},
+      {"notice whose data lies", {lo, hi, kChangeNotice, 2, 50, 'a'}},
+      {"open whose name lies", {0x80, 0x80, kOpenHostedFile, 0, 40, 'a'}},
+      {"a get without a document cursor", {0x80, 0x80, kGetValue, 0, 2, 1, 5}},
+      {"a code that is not served", {lo, hi, 3, 0}},
+      {"a code above the table", {lo, hi, 57, 0}},
+      {"a cursor outside the slot table", {0x2C, 0x01, kNextEntry, 0}},
+      {"another guest's cursor", {tlo, thi, kNextEntry, 0}},
+      {"another guest's cursor as the target", {lo, hi, kCopyPosition, 0, tlo, thi}},
+      {"the host's own file slot", {uint8_t(hostSlot_), 0, kNextEntry, 0}},
+      {"a continued receive without a transfer", {lo, hi, kContinueReceiving, 0, 0xC0}},
+  };
+  for (const MalformedCase& each : cases) {
+    RequestBuffer buffer{};
+    memcpy(buffer.bytes, each.bytes.data(), each.bytes.size());
+    buffer.length = int16_t(each.bytes.size());
+    EXPECT_FALSE(Serve(5, &buffer)) << each.what;
+  }
+  // None of them changed the file.
+  HexKey record("020105");
+  EXPECT_FALSE(StoreKeyExists(hostSlot_, record));
+}
+
+TEST_F(Dispatch, ALockHeldByOneUserIsRefusedToTheOtherWithTheHoldersName) {
+  uint16_t ann = OpenAs(5, "Ann");
+  uint16_t bob = OpenAs(6, "Bob");
+  HexKey recordKey("050105028100");
+  std::string holder;
+  EXPECT_TRUE(Lock(5, ann, recordKey, 2, &holder));
+  EXPECT_FALSE(Lock(6, bob, recordKey, 2, &holder));
+  EXPECT_EQ(holder, "Ann");
+  // The host's own user is refused the same way.
+  EXPECT_FALSE(Lock(0, uint16_t(hostSlot_), recordKey, 0, &holder));
+  EXPECT_EQ(holder, "Ann");
+  Unlock(5, ann, recordKey);
+  EXPECT_TRUE(Lock(6, bob, recordKey, 2, &holder));
+  EXPECT_FALSE(Lock(0, uint16_t(hostSlot_), recordKey, 0, &holder));
+  EXPECT_EQ(holder, "Bob");
+}
+
+TEST_F(Dispatch, WithEveryLockSlotTakenALockIsRefusedNotGranted) {
+  uint16_t ann = OpenAs(5, "Ann");
+  uint16_t bob = OpenAs(6, "Bob");
+  std::string holder = "unset";
+  for (uint8_t n = 1; n <= kLockSlotsPerEntry; ++n) {
+    uint8_t key[] = {4, 1, 5, 1, n};
+    ASSERT_TRUE(Lock(5, ann, key, 2, nullptr));
+  }
+  uint8_t sixth[] = {4, 1, 5, 1, 9};
+  EXPECT_FALSE(Lock(5, ann, sixth, 2, &holder));
+  EXPECT_EQ(holder, "");
+  // So the other user can have it, and the two never hold it together.
+  EXPECT_TRUE(Lock(6, bob, sixth, 2, nullptr));
+  EXPECT_FALSE(Lock(5, ann, sixth, 0, &holder));
+  EXPECT_EQ(holder, "Bob");
+  // A key longer than a lock slot holds is refused too.
+  HexKey longKey("1E" + std::string(60, '1'));
+  EXPECT_FALSE(Lock(6, bob, longKey, 0, &holder));
+}
+
+TEST(LockConflicts, FollowKindsAndKeyPrefixes) {
+  struct Case {
+    uint8_t requestedKind;
+    std::string requested;
+    uint8_t heldKind;
+    std::string held;
+    bool conflicts;
+  };
+  const std::string key = "050105028100";        // [5][8100]
+  const std::string parent = "020105";           // [5]
+  const std::string other = "050105028101";      // [5][8101]
+  const std::vector<Case> cases = {
+      {0, key, 0, key, false},     {2, key, 0, key, true},     {2, key, 0, parent, true},
+      {2, key, 0, "070105028100" "0101", true},  // a child of the key                 {0, key, 2, key, true},
+      {1, key, 1, key, true},      {1, key, 0, key, false},    {2, key, 2, other, false},
+      {2, "00", 2, key, false},    {2, key, 2, "00", false},   {1, parent, 1, key, true},
+  };
+  for (const Case& each : cases) {
+    LockSlot held{};
+    held.kind = each.heldKind;
+    HexKey heldKey(each.held);
+    memcpy(held.key, heldKey.bytes, size_t(heldKey.bytes[0]) + 1);
+    HexKey requested(each.requested);
+    EXPECT_EQ(LocksConflict(each.requestedKind, requested, held), each.conflicts)
+        << int(each.requestedKind) << " " << each.requested << " / " << int(each.heldKind) << " " << each.held;
+  }
+}
+
+TEST(KeySplit, GivesTheLastSegmentAndTheHeadBeforeTheLastTwo) {
+  struct Case {
+    const char* key;
+    const char* head;
+    const char* last;
+  };
+  const Case cases[] = {
+      {"050105028100", "00", "03028100"},              // a record: [5][serial]
+      {"06010401050181", "020104", "020181"},          // a layout: [4][5][serial]
+      {"020105", "020105", "020105"},                  // one segment is its own head
+  };
+  for (const Case& each : cases) {
+    StoreKey head, last;
+    ASSERT_TRUE(SplitKey(HexKey(each.key), head, last)) << each.key;
+    EXPECT_EQ(KeyHex(head), each.head) << each.key;
+    EXPECT_EQ(KeyHex(last), each.last) << each.key;
+  }
+  StoreKey head, last;
+  EXPECT_FALSE(SplitKey(HexKey("030109"), head, last));  // a segment that runs past the key
+}
+
+class Notices : public core::testing::StorageTest {};
+
+TEST_F(Notices, QueuedNoticesMergeAsTheRulesSay) {
+  DocRecord document;
+  document.scratchSlot = NewFile("Scratch.TQ5");
+  document.cacheSlot = document.scratchSlot;
+  struct Case {
+    std::vector<uint8_t> kinds;
+    int queued;  // the kind left in the queue, 0 for none
+  };
+  const std::vector<Case> cases = {
+      {{kNoticeKindAdded, kNoticeKindDeleted}, 0},
+      {{kNoticeKindAdded, kNoticeKindDeletedOther}, 0},
+      {{kNoticeKindAdded, kNoticeKindChanged}, kNoticeKindAdded},
+      {{kNoticeKindDeleted, kNoticeKindChangedOther}, kNoticeKindDeleted},
+      {{kNoticeKindChanged, kNoticeKindDeleted}, kNoticeKindDeleted},
+      {{kNoticeKindChanged, kNoticeKindIgnored}, kNoticeKindChanged},
+      {{kNoticeKindIgnored}, 0},
+  };
+  uint8_t serial = 0x10;
+  for (const Case& each : cases) {
+    uint8_t id[] = {2, 1, serial++};
+    for (uint8_t kind : each.kinds) RecordChangeNotice(&document, kind, id);
+    StoreKey key;
+    KeyJoin2(key, kChangeNoticesKey, id);
+    uint8_t value[4] = {0};
+    bool queued = StoreGet(document.scratchSlot, key, value);
+    EXPECT_EQ(queued ? value[1] : 0, each.queued) << int(serial);
+  }
+}
+
+TEST_F(Notices, ApplyingDropsCachedCopiesAndKeepsTheCount) {
+  DocRecord document;
+  document.scratchSlot = NewFile("Scratch.TQ5");
+  document.cacheSlot = NewFile("Cache.TQ5");
+  document.totalCount = 10;
+  uint8_t changed[] = {2, 1, 0x21}, deleted[] = {2, 1, 0x22}, added[] = {2, 1, 0x23};
+  for (const uint8_t* id : {changed, deleted}) {
+    StoreKey key;
+    KeyJoin2(key, KeyOfByte(5), id);
+    StorePut(document.cacheSlot, key, reinterpret_cast<const uint8_t*>("\x01x"));
+  }
+  RecordChangeNotice(&document, kNoticeKindChanged, changed);
+  RecordChangeNotice(&document, kNoticeKindDeleted, deleted);
+  RecordChangeNotice(&document, kNoticeKindAdded, added);
+  EXPECT_TRUE(document.pendingNotices);
+  core::testing::gShellRecord.ticks = 5000;
+  EXPECT_EQ(ApplyChangeNotices(&document), 3);
+  EXPECT_EQ(document.totalCount, 10u);  // one added, one deleted
+  StoreKey key;
+  KeyJoin2(key, KeyOfByte(5), changed);
+  EXPECT_FALSE(StoreKeyExists(document.cacheSlot, key));
+  KeyJoin2(key, KeyOfByte(13), added);
+  EXPECT_TRUE(StoreKeyExists(document.cacheSlot, key));
+  EXPECT_FALSE(document.pendingNotices);
+  // Within 241 ticks of the last application nothing runs.
+  RecordChangeNotice(&document, kNoticeKindChanged, added);
+  EXPECT_EQ(ApplyChangeNotices(&document), 0);
+  EXPECT_TRUE(document.pendingNotices);
+  core::testing::gShellRecord.ticks += kNoticeSpacingTicks;
+  EXPECT_EQ(ApplyChangeNotices(&document), 1);
+  EXPECT_FALSE(document.pendingNotices);
+}
+
+}  // namespace
+}  // namespace tabulo::core::sharing
