@@ -149,7 +149,7 @@ int16_t CallRemoteSession(uint16_t id, uint8_t* buffer, int16_t* length, Transpo
       if (frame.kind == kFrameAttention) {
         session.attentions.push_back(frame.payload);
       } else if (frame.kind == kFrameReply) {
-        memcpy(buffer, frame.payload.data(), frame.payload.size());
+        if (!frame.payload.empty()) memcpy(buffer, frame.payload.data(), frame.payload.size());
         *length = int16_t(frame.payload.size());
         return 0;
       } else {
@@ -213,7 +213,7 @@ int16_t CallSessionReceived(uint16_t id, CallHandler handler) {
   if (take == Take::kNone) return 0;
   if (take == Take::kBroken || frame.kind != kFrameCall) return 1;
   uint8_t buffer[kRequestBufferBytes];
-  memcpy(buffer, frame.payload.data(), frame.payload.size());
+  if (!frame.payload.empty()) memcpy(buffer, frame.payload.data(), frame.payload.size());
   int16_t length = int16_t(frame.payload.size());
   handler(id, buffer, &length);
   found = gSessions.find(id);

@@ -1,1 +1,193 @@
+// A host and two guests in one process, over the TCP stand-in of the
+// transport on 127.0.0.1: the guests reach the shared file through their
+// storage slots, each guest's call is served by the host while it waits
+// (as a copy that hosts and is a guest at once does), locks keep the two
+// guests apart, change notices reach the other guest, and sub-trees move
+// both ways in several buffers.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "key_listing.h"
+#include "key_schema.h"
+#include "records/record_core.h"
+#include "records/record_set.h"
+#include "sharing/change_notices.h"
+#include "sharing/guest_locks.h"
+#include "sharing/host_state.h"
+#include "sharing/loopback_transport.h"
+#include "sharing/network_session.h"
+#include "sharing/record_notices.h"
+#include "sharing/subtree_copy.h"
+#include "storage_facade.h"
+#include "storage_fixture.h"
+#include "store_cursor.h"
+#include "test_support.h"
+
+namespace tabulo::core::sharing {
+namespace {
+
+using core::testing::gShellRecord;
+using core::testing::HexKey;
+
+class TwoGuests : public core::testing::StorageTest {
+ protected:
+  void ChooseServices(CoreServices* services) override {
+    services->network = &SharingNetworkHooks();
+    services->hostedRequests = SlotRequestProc;
+    // A clock that moves on every reading, so waits end.
+    services_.tickCount = [] { return ++gShellRecord.ticks; };
+  }
+  void SetUp() override {
+    StorageTest::SetUp();
+    ASSERT_TRUE(StartNetworkSession(&LoopbackTransport(), "Hostess"));
+    uint16_t port = LoopbackListen(0);
+    ASSERT_NE(port, 0);
+    LoopbackNodeAddress(port, address_);
+    hostSlot_ = NewFile("Shared.TQ5");
+    static const uint8_t kName[] = "\x0AShared.TQ5";
+    AddSharedFile(hostSlot_, kName, true);
+    annSlot_ = Guest("Ann", &annSession_);
+    bobSlot_ = Guest("Bob", &bobSession_);
+  }
+  void TearDown() override {
+    RemoveNoticeDocument(&annDocument_);
+    RemoveNoticeDocument(&bobDocument_);
+    StopNetworkSession();
+    StorageTest::TearDown();
+  }
+
+  // A guest session and a slot on the shared file through it.
+  int16_t Guest(const char* user, uint16_t* session) {
+    EXPECT_EQ(HostConnect(address_, user, session), 0);
+    specs_.push_back(folder_.Spec("Shared.TQ5"));
+    blocks_.emplace_back();
+    int16_t slot = 0;
+    StoreNewCursor(&slot);
+    EXPECT_TRUE(StoreOpenFile(slot, &specs_.back(), &blocks_.back(), *session, 0));
+    EXPECT_EQ(KindOfSlot(slot), kSlotHosted);
+    return slot;
+  }
+
+  // A guest's document: its main slot on the host, scratch and cache files of its own.
+  void MakeDocument(DocRecord* document, int16_t mainSlot, const std::string& name) {
+    document->mainSlot = mainSlot;
+    document->scratchSlot = NewFile(name + "-scratch.TQ5");
+    document->cacheSlot = NewFile(name + "-cache.TQ5");
+    AddNoticeDocument(document);
+  }
+
+  static uint8_t QueuedNotice(const DocRecord& document, const uint8_t* id) {
+    StoreKey key;
+    KeyJoin2(key, kChangeNoticesKey, id);
+    uint8_t value[4] = {0};
+    return StoreGet(document.scratchSlot, key, value) ? value[1] : 0;
+  }
+
+  uint8_t address_[kNodeAddressBytes];
+  int16_t hostSlot_ = 0, annSlot_ = 0, bobSlot_ = 0;
+  uint16_t annSession_ = 0, bobSession_ = 0;
+  DocRecord annDocument_, bobDocument_;
+};
+
+TEST_F(TwoGuests, AnEditUnderLockIsRefusedToTheOtherAndItsNoticeReachesIt) {
+  uint8_t id[] = {3, 2, 0x81, 0x00};
+  HexKey record("050105028100");
+  StorePut(hostSlot_, record, reinterpret_cast<const uint8_t*>("\x02v1"));
+  MakeDocument(&annDocument_, annSlot_, "Ann");
+  MakeDocument(&bobDocument_, bobSlot_, "Bob");
+  // Bob has a cached copy of the record.
+  StorePut(bobDocument_.cacheSlot, record, reinterpret_cast<const uint8_t*>("\x02v1"));
+
+  ASSERT_TRUE(HostLockObject(annSlot_, record, 2));
+  EXPECT_FALSE(HostLockObject(bobSlot_, record, 2));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(LockHolderName() + 1), LockHolderName()[0]), "Ann");
+
+  StorePut(annSlot_, record, reinterpret_cast<const uint8_t*>("\x02v2"));
+  HostUnlockObject(annSlot_, record);
+  PollNetwork(0);  // Bob's copy takes its attention messages
+  EXPECT_EQ(QueuedNotice(bobDocument_, id), kNoticeKindChanged);
+  EXPECT_EQ(QueuedNotice(annDocument_, id), 0);  // not sent back to the one who changed it
+  EXPECT_TRUE(bobDocument_.pendingNotices);
+  EXPECT_EQ(ApplyChangeNotices(&bobDocument_), 1);
+  EXPECT_FALSE(StoreKeyExists(bobDocument_.cacheSlot, record));
+
+  uint8_t value[8] = {0};
+  ASSERT_TRUE(StoreGet(bobSlot_, record, value));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(value + 1), value[0]), "v2");
+  EXPECT_TRUE(HostLockObject(bobSlot_, record, 2));
+  EXPECT_FALSE(HostLockObject(annSlot_, record, 0));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(LockHolderName() + 1), LockHolderName()[0]), "Bob");
+}
+
+TEST_F(TwoGuests, AFiftyKilobyteSubTreeIsPulledAndPushedInSeveralBuffers) {
+  HexKey tree("020109"), copy("02010A");
+  int16_t node = 0;
+  StoreNewCursor(&node);
+  ASSERT_TRUE(StoreDescendOrMake(hostSlot_, tree, node));
+  std::string value(500, ' ');
+  for (uint16_t n = 1; n <= 100; ++n) {
+    for (size_t i = 0; i < value.size(); ++i) value[i] = char('a' + (i * 7 + n) % 26);
+    StoreKey key;
+    KeyFromNumber(key, n);
+    StorePutData(node, key, value.data(), int32_t(value.size()));
+  }
+  const std::string hostListing = ListKeys(node);
+  ASSERT_GT(hostListing.size(), 100000u);  // 50,000 value bytes as hexadecimal text
+
+  int16_t local = NewFile("Ann-local.TQ5");
+  ASSERT_TRUE(CopyKeyAs(local, annSlot_, tree, tree, 0));
+  EXPECT_GT(LastTransferRequests(), 10);
+  int16_t pulled = 0;
+  StoreNewCursor(&pulled);
+  ASSERT_TRUE(StoreDescend(local, tree, pulled));
+  EXPECT_EQ(ListKeys(pulled), hostListing);
+
+  ASSERT_TRUE(CopyKeyAs(annSlot_, local, tree, copy, 0));
+  EXPECT_GT(LastTransferRequests(), 10);
+  int16_t pushed = 0;
+  StoreNewCursor(&pushed);
+  ASSERT_TRUE(StoreDescend(hostSlot_, copy, pushed));
+  EXPECT_EQ(ListKeys(pushed), hostListing);
+
+  // A missing source deletes the destination key, unless told to keep it.
+  HexKey missing("020177");
+  EXPECT_TRUE(CopyKeyAs(local, annSlot_, missing, tree, kCopyDescendCreate));
+  EXPECT_TRUE(StoreKeyExists(local, tree));
+  EXPECT_TRUE(CopyKeyAs(local, annSlot_, missing, tree, 0));
+  EXPECT_FALSE(StoreKeyExists(local, tree));
+  for (int16_t slot : {node, pulled, pushed}) StoreFreeCursor(slot);
+}
+
+TEST_F(TwoGuests, AKeyLockWaitGivesUpAtItsTimeOutAndOnAbort) {
+  HexKey documentKey("02013D");
+  ASSERT_TRUE(HostLockKey(annSlot_, documentKey, 2));
+  SetLockWaitLimits({nullptr, 200});
+  EXPECT_FALSE(HostLockKey(bobSlot_, documentKey, 2));
+  SetLockWaitLimits({[] { return true; }, 1000000});
+  EXPECT_FALSE(HostLockKey(bobSlot_, documentKey, 0));
+  HostUnlockKey(annSlot_, documentKey);
+  EXPECT_TRUE(HostLockKey(bobSlot_, documentKey, 2));
+  SetLockWaitLimits({nullptr, 3600});
+}
+
+TEST_F(TwoGuests, AGuestThatTriesAnotherGuestsCursorLosesItsSessionAlone) {
+  MakeDocument(&bobDocument_, bobSlot_, "Bob");
+  RequestBuffer forged;
+  BeginRequest(&forged, InspectSlot(annSlot_).cursorId, kNextKey);
+  EXPECT_NE(CallHost(bobSession_, &forged, CallIdle, nullptr), 0);
+  // Bob's calls now fail: his document is cut off and the alert shows once.
+  uint8_t value[8];
+  EXPECT_FALSE(StoreGet(bobSlot_, HexKey("020105"), value));
+  EXPECT_TRUE(DocumentCutOff(&bobDocument_));
+  int alerts = 0;
+  for (const auto& alert : gShellRecord.alerts) alerts += alert.first == kAlertStorage;
+  EXPECT_EQ(alerts, 1);
+  // Ann goes on.
+  StorePut(annSlot_, HexKey("020105"), reinterpret_cast<const uint8_t*>("\x01z"));
+  EXPECT_TRUE(StoreGet(annSlot_, HexKey("020105"), value));
+}
+
+}  // namespace
+}  // namespace tabulo::core::sharing
