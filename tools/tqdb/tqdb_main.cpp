@@ -41,6 +41,8 @@
 //   tqdb sort FILE SPEC...                sorts the found set (tqdb_sort.cpp)
 //   tqdb addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]
 //   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
+//   tqdb host FILE PORTFILE               shares FILE with guests on 127.0.0.1 until PORTFILE goes
+//   tqdb guest PORT USER FILENAME WORKDIR STEP...   a guest's steps on the shared file (tqdb_sharing.cpp)
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.
@@ -62,6 +64,9 @@
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
 #include "tqdb_rules.h"
+#ifdef TQDB_SHARING
+#include "tqdb_sharing.h"
+#endif
 #include "tqdb_find.h"
 #include "tqdb_index.h"
 #include "tqdb_records.h"
@@ -323,6 +328,10 @@ int Run(int argc, char** argv) {
   if (command == "sort" && argc >= 4) return SortRecordsOf(path, rest);
   if (command == "addsummary" && argc >= 6) return AddSummaryField(path, rest);
   if (command == "summary" && argc >= 4) return Summarize(path, rest);
+#ifdef TQDB_SHARING
+  if (command == "host" && argc == 4) return HostFile(path, argv[3]);
+  if (command == "guest" && argc >= 6) return RunGuest(std::vector<std::string>(argv + 2, argv + argc));
+#endif
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)
     return Fill(path, std::atol(argv[4]), std::strtoul(argv[6], nullptr, 10));
   return Usage();

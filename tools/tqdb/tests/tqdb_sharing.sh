@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A host process shares a file on 127.0.0.1; two guest processes edit the
+# same record: the second is refused with the first one's name while the
+# first holds the lock, sees the change through a notice after the unlock
+# and then gets the lock. A 50 KB sub-tree (the records) is pulled in
+# several buffers and pushed back under another key; Python compares both
+# copies with the source entry by entry from tqdb's walk.
+#   tqdb_sharing.sh TQDB
+set -u
+tqdb=$1
+dir=$(mktemp -d)
+host=
+cleanup() {
+  rm -f "$dir/port"
+  [ -n "$host" ] && wait "$host" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+fail() { echo "tqdb_sharing: $*" >&2; exit 1; }
+
+python3 - "$dir/build.txt" <<'PY' || fail "description"
+import sys
+with open(sys.argv[1], "w") as out:
+    out.write("field Notes text\n")
+    for n in range(1, 101):
+        out.write("record " + "".join(chr(97 + (i * 7 + n) % 26) for i in range(500)) + "\n")
+PY
+"$tqdb" build "$dir/Shared.TQ5" "$dir/build.txt" >/dev/null || fail "build"
+"$tqdb" put "$dir/Shared.TQ5" 05/8100 7631 || fail "put"
+
+"$tqdb" host "$dir/Shared.TQ5" "$dir/port" &
+host=$!
+for _ in $(seq 200); do [ -s "$dir/port" ] && break; kill -0 "$host" 2>/dev/null || fail "the host ended"; sleep 0.05; done
+[ -s "$dir/port" ] || fail "the host did not start"
+port=$(cat "$dir/port")
+
+"$tqdb" guest "$port" Ann Shared.TQ5 "$dir" lock:05/8100 signal:"$dir/ann-locked" await:"$dir/bob-refused" \
+  put:05/8100=7632 unlock:05/8100 pull:05:"$dir/pulled.TQ5" push:"$dir/pulled.TQ5":05:0E >"$dir/ann.out" &
+ann=$!
+"$tqdb" guest "$port" Bob Shared.TQ5 "$dir" await:"$dir/ann-locked" lock:05/8100 signal:"$dir/bob-refused" \
+  notice:8100 get:05/8100 lock:05/8100 >"$dir/bob.out" &
+bob=$!
+wait "$ann" || fail "guest Ann failed: $(cat "$dir/ann.out")"
+wait "$bob" || fail "guest Bob failed: $(cat "$dir/bob.out")"
+
+grep -qx "locked 05/8100" "$dir/ann.out" || fail "Ann did not get the lock: $(cat "$dir/ann.out")"
+diff <(printf 'in use by Ann\nnotice 8100 2\nvalue 05/8100 7632\nlocked 05/8100\n') "$dir/bob.out" ||
+  fail "Bob's steps differ"
+requests=$(sed -n 's/^pulled 05 in \([0-9]*\) requests$/\1/p' "$dir/ann.out")
+[ -n "$requests" ] && [ "$requests" -gt 10 ] || fail "the pull did not take several buffers: $(cat "$dir/ann.out")"
+grep -q "^pushed in [0-9]* requests$" "$dir/ann.out" || fail "no push: $(cat "$dir/ann.out")"
+
+rm -f "$dir/port"
+wait "$host" || fail "the host failed"
+host=
+"$tqdb" walk "$dir/Shared.TQ5" >"$dir/source.walk" || fail "walk source"
+"$tqdb" walk "$dir/pulled.TQ5" >"$dir/pulled.walk" || fail "walk pulled"
+python3 - "$dir/source.walk" "$dir/pulled.walk" <<'PY' || fail "the copies differ from the source"
+import sys
+def below(path, prefix):
+    entries = {}
+    for line in open(path):
+        key, _, value = line.rstrip("\n").partition(" ")
+        if key.startswith(prefix + "/"):
+            entries[key[len(prefix):]] = value
+    return entries
+source = below(sys.argv[1], "05")
+pulled = below(sys.argv[2], "05")
+pushed = below(sys.argv[1], "0E")
+size = sum(len(v) // 2 for v in source.values())
+assert size >= 50000, f"the sub-tree holds only {size} bytes"
+assert pulled == source, f"pulled: {len(pulled)} entries against {len(source)}"
+assert pushed == source, f"pushed: {len(pushed)} entries against {len(source)}"
+PY
+"$tqdb" check "$dir/Shared.TQ5" >/dev/null || fail "the shared file is not sound"
+echo "tqdb_sharing: all passed"
