@@ -10,6 +10,7 @@ namespace tabulo::core::sharing {
 namespace {
 
 HostState gHost;
+bool gLeaveSlots = false;
 
 void CopyCounted(uint8_t* destination, const uint8_t* source, int room) {
   int length = source[0] < room - 1 ? source[0] : room - 1;
@@ -82,7 +83,7 @@ void RemoveOpenDocEntry(OpenDocEntry** list, OpenDocEntry* entry) {
   if (entry->document)
     for (OpenDocEntry*& place : entry->document->guestTable)
       if (place == entry) place = nullptr;
-  if (entry->transferSlot) StoreFreeCursor(int16_t(entry->transferSlot));
+  if (entry->transferSlot && !gLeaveSlots) StoreFreeCursor(int16_t(entry->transferSlot));
   if (gHost.currentEntry == entry) gHost.currentEntry = nullptr;
   delete entry;
 }
@@ -116,19 +117,21 @@ void RemoveGuestSession(GuestSession* session) {
   }
   if (listed) {
     FreeOpenDocEntries(&session->firstEntry);
-    CStoreCursor::ReleaseOwnedBy(session->sessionId);
+    if (!gLeaveSlots) CStoreCursor::ReleaseOwnedBy(session->sessionId);
   }
   if (gHost.currentSession == session) gHost.currentSession = nullptr;
   delete session;
 }
 
-void ClearHostState() {
+void ClearHostState(SlotRelease release) {
+  gLeaveSlots = release == SlotRelease::kLeaveSlots;
   while (gHost.sessions) RemoveGuestSession(gHost.sessions);
   while (gHost.files) RemoveSharedFile(gHost.files);
   FreeOpenDocEntries(&gHost.hostEntries);
   gHost.currentGuestId = 0;
   gHost.currentSession = nullptr;
   gHost.currentEntry = nullptr;
+  gLeaveSlots = false;
 }
 
 const uint8_t* HolderName(const OpenDocEntry* entry) {

@@ -86,8 +86,11 @@ GuestSession* AddGuestSession(uint16_t sessionId);
 // Releases the guest's slots and entries and unlinks it; the transport's
 // session is closed by the caller.
 void RemoveGuestSession(GuestSession* session);
-// Forgets every session, entry and file (the network stopped).
-void ClearHostState();
+// Forgets every session, entry and file (the network stopped). With
+// kLeaveSlots the storage slots are not touched: the engine has already
+// closed every file (the transport is unloaded when the engine stops).
+enum class SlotRelease { kRelease, kLeaveSlots };
+void ClearHostState(SlotRelease release = SlotRelease::kRelease);
 
 // The guest's name for a lock holder: the entry's guest name, or the host's
 // display name for the host's own entry.

@@ -42,7 +42,14 @@ void ServeCall(uint16_t sessionId, uint8_t* buffer, int16_t* length) {
 }
 
 void NetworkIdleHook() { PollNetwork(0); }
-void UnloadHook() { StopNetworkSession(); }
+// The engine has stopped and closed every file: the network side lets go of
+// what it kept without touching storage slots.
+void UnloadHook() {
+  if (!gTransport) return;
+  ClearHostState(SlotRelease::kLeaveSlots);
+  gTransport->NS_NetworkStop();
+  gTransport = nullptr;
+}
 const NetworkHooks kHooks{NetworkIdleHook, UnloadHook};
 
 }  // namespace

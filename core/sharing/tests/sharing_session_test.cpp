@@ -189,5 +189,15 @@ TEST_F(TwoGuests, AGuestThatTriesAnotherGuestsCursorLosesItsSessionAlone) {
   EXPECT_TRUE(StoreGet(annSlot_, HexKey("020105"), value));
 }
 
+TEST_F(TwoGuests, StoppingTheEngineWithGuestsConnectedLetsTheNetworkGo) {
+  HexKey record("050105028100");
+  ASSERT_TRUE(HostLockObject(annSlot_, record, 2));
+  StopCore();
+  EXPECT_EQ(CurrentTransport(), nullptr);
+  EXPECT_FALSE(NetworkRunning());
+  EXPECT_EQ(Host().sessions, nullptr);
+  EXPECT_EQ(Host().files, nullptr);
+}
+
 }  // namespace
 }  // namespace tabulo::core::sharing
