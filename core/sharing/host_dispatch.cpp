@@ -370,7 +370,7 @@ bool IsOtherWork(uint8_t code) {
   switch (code) {
     case kFind: case kLayoutCount: case kNewObject: case kDeleteLayout: case kFindLayout:
     case kLayoutByPosition: case kScriptsChanged: case kDropFieldDefinitions: case kFieldOption:
-    case kIndexRequest: case 47: case 48: case 49: case 50: case 51: case kAskHostToClose:
+    case kIndexRequest: case 48: case 50: case 51:
       return true;
     default:
       return false;
@@ -405,8 +405,12 @@ bool Serve(ServedRequest& served) {
     case kFileSize:
     case kHostName:
       return ServeInformation(served);
+    case kGuestAccessNote:
+    case kOfferedFileName:
+    case kClosePermission:
+    case kAskHostToClose:
+      return ServeOtherUsersRequest(served);
     case 3:
-    case 22:
     case 41:
       return false;
     default:
@@ -456,7 +460,10 @@ bool HostDispatch(OpenDocEntry** entries, uint8_t* buffer, int16_t* length) {
     if (!Host().currentEntry) state = RequestState::kNoEntry;
   }
   uint8_t code = served.code;
-  if (state == RequestState::kNoDocument && code != kOpenHostedFile && code != kIntroduceGuest && code != kHostTime)
+  // A guest asks a node for the name of the file it offers (47) before it
+  // has a document there.
+  if (state == RequestState::kNoDocument && code != kOpenHostedFile && code != kIntroduceGuest && code != kHostTime &&
+      code != kOfferedFileName)
     return false;
   if (state == RequestState::kNoEntry && code != kCloseFileCursor && code != kFreeCursor) return false;
   gCurrentOwnerTag = Host().currentGuestId;

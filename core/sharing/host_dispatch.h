@@ -39,5 +39,6 @@ struct ServedRequest {
 bool ServeLockRequest(ServedRequest& served);      // 28, 29, 33, 34, 35, 44, 45, 46
 bool ServeTransferRequest(ServedRequest& served);  // 24 to 27
 bool ServeNoticeRequest(ServedRequest& served);    // 53
+bool ServeOtherUsersRequest(ServedRequest& served);  // 22, 47, 49, 52
 
 }  // namespace tabulo::core::sharing

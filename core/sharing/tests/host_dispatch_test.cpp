@@ -193,6 +193,46 @@ TEST_F(Dispatch, WithEveryLockSlotTakenALockIsRefusedNotGranted) {
   EXPECT_FALSE(Lock(6, bob, longKey, 0, &holder));
 }
 
+TEST_F(Dispatch, TheOtherUsersDialogsRequestsAreServedWithoutLosingTheSession) {
+  uint16_t ann = OpenAs(5, "Ann");
+  OpenAs(6, "Bob");
+  RequestBuffer buffer{};
+  // The list of the other users from the first name on: the host's user, then Bob.
+  Begin(&buffer, ann, kAskHostToClose, 0);
+  AppendWord(&buffer, 0);
+  AppendWord(&buffer, 0);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "0002" "0002" "07486F7374657373" "03426F62");
+  Begin(&buffer, ann, kAskHostToClose, 0);
+  AppendWord(&buffer, 1);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "0002" "0002" "03426F62");
+  Begin(&buffer, ann, kAskHostToClose, 2);
+  AppendWord(&buffer, 0);
+  ASSERT_TRUE(Serve(5, &buffer));
+  // Permission to make the others close is refused; the session stays.
+  Begin(&buffer, ann, kClosePermission, 0);
+  AppendWord(&buffer, 0);
+  AppendWord(&buffer, 0);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "01");
+  Begin(&buffer, ann, kGuestAccessNote, 0);
+  AppendByte(&buffer, 1);
+  ASSERT_TRUE(Serve(5, &buffer));
+  // The name of the file offered, asked before any document is open.
+  BeginRequest(&buffer, kNoRemoteCursor, kOfferedFileName);
+  AppendWord(&buffer, 0);
+  AppendWord(&buffer, 0);
+  ASSERT_TRUE(Serve(7, &buffer));
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "00" "0A5348415245442E545135");
+  // Work that lives elsewhere answers as a failed call would, and keeps the session.
+  Begin(&buffer, ann, kLayoutCount);
+  AppendByte(&buffer, 0);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(buffer.length, 0);
+  EXPECT_EQ(Hex(buffer.bytes, 8), "0000000000000000");
+}
+
 TEST(LockConflicts, FollowKindsAndKeyPrefixes) {
   struct Case {
     uint8_t requestedKind;

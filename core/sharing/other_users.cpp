@@ -1,0 +1,109 @@
+// Requests from a guest's file dialogs about the other users of a file: the
+// name of the file a host offers (47), the guest's access note at opening
+// (22), the list of the other users and asking them to close the file (52),
+// and the permission to ask (49).
+//
+// Request 52: byte 3 the subcode. 0 list: bytes 4-5 the index of the first
+// name wanted; reply bytes 0-1 the number of other users, 2-3 the index after
+// the last name sent, then the names, length-prefixed. 1 ask all to close,
+// 3 ask with a delay, password and message: reply bytes 0-1 the number of
+// other users. 2 call off: no reply.
+#include <cstring>
+
+#include "sharing/change_notices.h"
+#include "sharing/host_dispatch.h"
+#include "sharing/host_state.h"
+
+namespace tabulo::core::sharing {
+namespace {
+
+enum : uint8_t { kListUsers = 0, kAskAllToClose = 1, kCallOff = 2, kAskWithMessage = 3 };
+enum : uint8_t { kPermissionRefused = 1 };
+
+// The names of the document's users other than the requester, in order: the
+// host's own user first, then the guests.
+int OtherUserNames(const OpenDocEntry* requester, const uint8_t** names, int room) {
+  int count = 0;
+  for (const OpenDocEntry* entry = Host().hostEntries; entry; entry = entry->next)
+    if (entry != requester && entry->document == requester->document && count < room) names[count++] = HolderName(entry);
+  for (const GuestSession* session = Host().sessions; session; session = session->next)
+    for (const OpenDocEntry* entry = session->firstEntry; entry; entry = entry->next)
+      if (entry != requester && entry->document == requester->document && count < room)
+        names[count++] = HolderName(entry);
+  return count;
+}
+
+bool ServeUserList(ServedRequest& served, int count, const uint8_t* const* names) {
+  uint16_t first = 0;
+  if (!served.request.Word(4, &first)) return false;
+  int at = 4;
+  int index = first;
+  for (; index < count; ++index) {
+    const uint8_t* name = names[index];
+    if (at + name[0] + 1 > kRequestBufferBytes) break;
+    memcpy(served.reply + at, name, size_t(name[0]) + 1);
+    at += name[0] + 1;
+  }
+  PutWord(served.reply, uint16_t(count));
+  PutWord(served.reply + 2, uint16_t(index));
+  *served.length = int16_t(at);
+  return true;
+}
+
+bool ServeAskHostToClose(ServedRequest& served) {
+  OpenDocEntry* requester = Host().currentEntry;
+  const uint8_t* names[kGuestTableSize + 8];
+  int count = OtherUserNames(requester, names, kGuestTableSize + 8);
+  switch (served.flags) {
+    case kListUsers:
+      return ServeUserList(served, count, names);
+    case kAskAllToClose:
+    case kAskWithMessage:
+      BroadcastNotice(kNoticeCloseFile, Host().hostDisplayName);
+      PutWord(served.reply, uint16_t(count));
+      *served.length = 2;
+      return true;
+    case kCallOff:
+      *served.length = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Request 47: status byte 0 and the name of the first file offered, or
+// status 1 when none is.
+bool ServeFileName(ServedRequest& served) {
+  for (const SharedFile* file = Host().files; file; file = file->next) {
+    if (!file->shared) continue;
+    served.reply[0] = 0;
+    memcpy(served.reply + 1, file->name, size_t(file->name[0]) + 1);
+    *served.length = int16_t(file->name[0] + 2);
+    return true;
+  }
+  served.reply[0] = 1;
+  *served.length = 1;
+  return true;
+}
+
+}  // namespace
+
+bool ServeOtherUsersRequest(ServedRequest& served) {
+  switch (served.code) {
+    case kOfferedFileName:
+      return ServeFileName(served);
+    case kGuestAccessNote:
+      *served.length = 0;
+      return true;
+    case kClosePermission:
+      // This host keeps no password for asking its users to close a file:
+      // a guest is not allowed to make the others close it.
+      served.reply[0] = kPermissionRefused;
+      *served.length = 1;
+      return true;
+    default:  // kAskHostToClose
+      return ServeAskHostToClose(served);
+  }
+}
+
+}  // namespace tabulo::core::sharing
