@@ -11,6 +11,7 @@
 #include "sharing/network_session.h"
 #include "sharing/record_notices.h"
 #include "sharing/request_buffer.h"
+#include "storage_facade.h"
 #include "store_cursor.h"
 
 namespace tabulo::core::sharing {
@@ -22,6 +23,7 @@ struct NoticeDocument {
 };
 std::vector<NoticeDocument> gDocuments;
 OtherNoticeProc gOtherNotices = nullptr;
+void (*gShowHostMessages)() = nullptr;
 bool gHostMessagesWaiting = false;
 
 // Types 1 to 6 as the record code's notice kinds.
@@ -55,18 +57,20 @@ DocRecord* DocumentFor(uint16_t fromSession, uint16_t cursor, uint8_t type) {
 
 }  // namespace
 
-int16_t BuildAttention(uint8_t* message, uint16_t documentCursor, uint8_t type, const uint8_t* data) {
-  int length = 5 + data[0] + (type == 7 || type == 14 ? 1 : 0);
+int16_t BuildAttention(uint8_t* message, uint16_t documentCursor, uint8_t type, const uint8_t* data,
+                       const uint8_t* second) {
+  int length = 5 + data[0] + (type == 7 || type == 14 ? 1 : 0) + (second ? second[0] + 1 : 0);
   if (length > kAttentionBytes) return 0;
   PutWord(message, documentCursor);
   message[2] = type;
   message[3] = 0;
   memcpy(message + 4, data, size_t(data[0]) + 1);
+  if (second) memcpy(message + 5 + data[0], second, size_t(second[0]) + 1);
   if (type == 7 || type == 14) message[length - 1] = 0;
   return int16_t(length);
 }
 
-void BroadcastNotice(uint8_t type, const uint8_t* data) {
+void BroadcastNotice(uint8_t type, const uint8_t* data, const uint8_t* second) {
   OpenDocEntry* current = Host().currentEntry;
   if (!current || !NetworkRunning()) return;
   uint8_t message[kAttentionBytes];
@@ -77,16 +81,49 @@ void BroadcastNotice(uint8_t type, const uint8_t* data) {
       // in the byte order it reads cursors in.
       uint8_t cursor[2];
       PutHostCursor(cursor, entry->documentCursor);
-      int16_t length = BuildAttention(message, WordAt(cursor), type, data);
+      int16_t length = BuildAttention(message, WordAt(cursor), type, data, second);
       if (length) SendAttention(session->sessionId, message, length);
       break;
     }
   }
   for (OpenDocEntry* entry = Host().hostEntries; entry; entry = entry->next) {
     if (entry == current || entry->document != current->document) continue;
-    int16_t length = BuildAttention(message, entry->documentCursor, type, data);
+    int16_t length = BuildAttention(message, entry->documentCursor, type, data, second);
     if (length) OnAttention(0, message, length);
   }
+}
+
+namespace {
+
+// Makes the host's own entry of the slot's file current for a notice of its user.
+bool MakeHostEntryCurrent(int16_t slot) {
+  const void* file = StoreFileIdentity(slot);
+  for (OpenDocEntry* entry = Host().hostEntries; entry; entry = entry->next) {
+    if (file && StoreFileIdentity(entry->document->fileSlot) == file) {
+      Host().currentEntry = entry;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void AskGuestsToClose(int16_t slot) {
+  if (!MakeHostEntryCurrent(slot)) return;
+  BroadcastNotice(kNoticeCloseFile, Host().hostDisplayName);
+  Host().currentEntry = nullptr;
+}
+
+void SendHostMessage(int16_t slot, const uint8_t* text) {
+  if (!MakeHostEntryCurrent(slot)) return;
+  const uint8_t* name = Host().hostDisplayName;
+  uint8_t cut[256];
+  int room = kHostMessageRoom - (name[0] + 1) - 1;
+  cut[0] = uint8_t(text[0] < room ? text[0] : room);
+  memcpy(cut + 1, text + 1, cut[0]);
+  BroadcastNotice(kNoticeHostMessage, name, cut);
+  Host().currentEntry = nullptr;
 }
 
 void AddNoticeDocument(DocRecord* document) {
@@ -102,6 +139,12 @@ void RemoveNoticeDocument(DocRecord* document) {
 
 void SetOtherNoticeProc(OtherNoticeProc proc) { gOtherNotices = proc; }
 bool HostMessagesWaiting() { return gHostMessagesWaiting; }
+void SetShowHostMessagesProc(void (*proc)()) { gShowHostMessages = proc; }
+void ShowWaitingHostMessages() {
+  if (!gHostMessagesWaiting) return;
+  gHostMessagesWaiting = false;
+  if (gShowHostMessages) gShowHostMessages();
+}
 void ClearHostMessagesWaiting() { gHostMessagesWaiting = false; }
 
 void OnAttention(uint16_t fromSession, const uint8_t* message, int16_t length) {

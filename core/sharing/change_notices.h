@@ -33,9 +33,17 @@ enum NoticeType : uint8_t {
 };
 
 // Builds the message for one receiver; its length (0 when the data does not fit).
-int16_t BuildAttention(uint8_t* message, uint16_t documentCursor, uint8_t type, const uint8_t* data);
+int16_t BuildAttention(uint8_t* message, uint16_t documentCursor, uint8_t type, const uint8_t* data,
+                       const uint8_t* second = nullptr);
 // Sends a notice about the current entry's document to every other user of it.
-void BroadcastNotice(uint8_t type, const uint8_t* data);
+void BroadcastNotice(uint8_t type, const uint8_t* data, const uint8_t* second = nullptr);
+
+// The host's user asks the guests of the file of one of its own slots to
+// close it (type 7 with the host's name), or sends them a message (type 13:
+// the host's name and the text, cut so that both fit in 248 bytes).
+void AskGuestsToClose(int16_t slot);
+void SendHostMessage(int16_t slot, const uint8_t* text);
+constexpr int kHostMessageRoom = 248;
 
 // Documents that can receive notices: a guest's documents (main slot hosted)
 // and the host's own. The record code acts on types 1 to 6; other types go
@@ -47,6 +55,10 @@ using OtherNoticeProc = bool (*)(DocRecord* document, uint8_t type, const uint8_
 void SetOtherNoticeProc(OtherNoticeProc proc);
 bool HostMessagesWaiting();
 void ClearHostMessagesWaiting();
+// What shows waiting host messages (the network poll calls it once they
+// arrived, unless asked to keep them for later).
+void SetShowHostMessagesProc(void (*proc)());
+void ShowWaitingHostMessages();
 
 // The attention handler: a message from a session (0 for one delivered
 // locally, whose cursor is then the receiving document's main slot).

@@ -86,10 +86,12 @@ void StopNetworkSession() {
 const TransportEntryTable* CurrentTransport() { return gTransport; }
 const NetworkHooks& SharingNetworkHooks() { return kHooks; }
 
-void PollNetwork(uint8_t) {
-  if (!gTransport) return;
-  gTransport->NS_NetworkIdle();
-  if (ServeBlockCount != 0) return;
+namespace {
+
+// Takes attention messages and new sessions, then serves passes over the
+// sessions while calls keep coming; a session whose call failed or was
+// refused is closed.
+void ServePasses() {
   ServeBlock block;
   uint8_t attention[kAttentionBytes];
   gTransport->NS_AttnReceived(attention, kAttentionBytes, OnAttention, nullptr, nullptr);
@@ -108,6 +110,16 @@ void PollNetwork(uint8_t) {
     gTransport->NS_NetworkIdle();
     if (gServedCalls == 0) break;
   }
+}
+
+}  // namespace
+
+void PollNetwork(uint8_t flags) {
+  if (!gTransport) return;
+  gTransport->NS_NetworkIdle();
+  if (ServeBlockCount != 0) return;
+  ServePasses();
+  if (!(flags & kKeepHostMessages)) ShowWaitingHostMessages();
 }
 
 void CloseGuestSession(uint16_t sessionId) {

@@ -23,7 +23,9 @@ const TransportEntryTable* CurrentTransport();
 // The network hooks to hand the core (its idle entry polls the network).
 const NetworkHooks& SharingNetworkHooks();
 
-// Serves waiting guests; flags bit 0 keeps waiting host messages for later.
+// Serves waiting guests, then shows host messages that arrived unless
+// flags has kKeepHostMessages.
+constexpr uint8_t kKeepHostMessages = 0x01;
 void PollNetwork(uint8_t flags);
 
 // Opens a session to a host and introduces this copy (request 32) under the

@@ -189,6 +189,38 @@ TEST_F(TwoGuests, AGuestThatTriesAnotherGuestsCursorLosesItsSessionAlone) {
   EXPECT_TRUE(StoreGet(annSlot_, HexKey("020105"), value));
 }
 
+int gShownMessages = 0;
+std::string gLastMessage;
+
+TEST_F(TwoGuests, HostMessagesReachTheGuestsCutToFitAndAreShownOnce) {
+  MakeDocument(&annDocument_, annSlot_, "Ann");
+  SetOtherNoticeProc([](DocRecord*, uint8_t type, const uint8_t* data) {
+    gLastMessage = std::to_string(type) + ":" + std::string(reinterpret_cast<const char*>(data + 1), data[0]);
+    const uint8_t* text = data + 1 + data[0];
+    if (type == kNoticeHostMessage) gLastMessage += "|" + std::to_string(text[0]);
+    return true;
+  });
+  SetShowHostMessagesProc([] { ++gShownMessages; });
+  uint8_t text[256];
+  text[0] = 255;
+  memset(text + 1, 'm', 255);
+  SendHostMessage(hostSlot_, text);
+  PollNetwork(kKeepHostMessages);
+  // "Hostess" takes 8 bytes of the 248, its text's length byte 1: 239 characters stay.
+  EXPECT_EQ(gLastMessage, "13:Hostess|239");
+  EXPECT_TRUE(HostMessagesWaiting());
+  EXPECT_EQ(gShownMessages, 0);
+  PollNetwork(0);
+  EXPECT_EQ(gShownMessages, 1);
+  EXPECT_FALSE(HostMessagesWaiting());
+  AskGuestsToClose(hostSlot_);
+  PollNetwork(0);
+  EXPECT_EQ(gLastMessage, "7:Hostess");
+  EXPECT_EQ(gShownMessages, 2);
+  SetOtherNoticeProc(nullptr);
+  SetShowHostMessagesProc(nullptr);
+}
+
 TEST_F(TwoGuests, StoppingTheEngineWithGuestsConnectedLetsTheNetworkGo) {
   HexKey record("050105028100");
   ASSERT_TRUE(HostLockObject(annSlot_, record, 2));
