@@ -153,6 +153,8 @@ void OnAttention(uint16_t fromSession, const uint8_t* message, int16_t length) {
   uint8_t type = 0;
   const uint8_t* data = view.Counted(4);
   if (!view.Word(0, &cursor) || !view.Byte(2, &type) || !data) return;
+  // A host message carries the text as a second string: it must have come whole.
+  if (type == kNoticeHostMessage && !view.Counted(view.After(4))) return;
   DocRecord* document = type == kNoticeHostMessage ? nullptr : DocumentFor(fromSession, cursor, type);
   if (type != kNoticeHostMessage && !document) return;
   if (type >= 1 && type <= 6) {

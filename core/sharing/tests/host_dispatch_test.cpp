@@ -10,6 +10,7 @@
 #include "key_listing.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "sharing/change_notices.h"
 #include "sharing/host_lock_table.h"
 #include "sharing/record_notices.h"
 #include "sharing_fixture.h"
@@ -311,6 +312,40 @@ TEST_F(Notices, QueuedNoticesMergeAsTheRulesSay) {
     bool queued = StoreGet(document.scratchSlot, key, value);
     EXPECT_EQ(queued ? value[1] : 0, each.queued) << int(serial);
   }
+}
+
+TEST_F(Notices, ShortAndLyingAttentionMessagesAreDropped) {
+  DocRecord document;
+  document.mainSlot = NewFile("Main.TQ5");
+  document.scratchSlot = NewFile("Scratch.TQ5");
+  AddNoticeDocument(&document);
+  static int others = 0;
+  SetOtherNoticeProc([](DocRecord*, uint8_t, const uint8_t*) { return ++others > 0; });
+  uint8_t hi = uint8_t(uint16_t(document.mainSlot) >> 8), lo = uint8_t(document.mainSlot);
+  const std::vector<std::vector<uint8_t>> messages = {
+      {},
+      {hi, lo, 2},
+      {hi, lo, 2, 0},
+      {hi, lo, 2, 0, 3, 2, 0x81},                  // data counts 3 bytes, 2 came
+      {hi, lo, 2, 0, 2, 5, 0x81},                  // the id's segment counts 5 bytes
+      {hi, lo, 4, 0, 1, 0},                        // a deletion without an id
+      {hi, lo, 13, 0, 1, 'H', 9, 'x'},             // the text counts 9 bytes, 1 came
+      {hi, lo, 13, 0, 1, 'H'},                     // no text at all
+      {uint8_t(hi + 1), lo, 2, 0, 3, 2, 0x81, 0},  // no such document
+  };
+  for (const std::vector<uint8_t>& message : messages) {
+    // Each message in a buffer of exactly its size, so a read past it is caught.
+    std::vector<uint8_t> exact(message);
+    OnAttention(0, exact.empty() ? nullptr : exact.data(), int16_t(exact.size()));
+  }
+  EXPECT_FALSE(document.pendingNotices);
+  EXPECT_EQ(others, 0);
+  // A well-formed one goes through.
+  std::vector<uint8_t> good = {hi, lo, 2, 0, 3, 2, 0x81, 0x00};
+  OnAttention(0, good.data(), int16_t(good.size()));
+  EXPECT_TRUE(document.pendingNotices);
+  RemoveNoticeDocument(&document);
+  SetOtherNoticeProc(nullptr);
 }
 
 TEST_F(Notices, ApplyingDropsCachedCopiesAndKeepsTheCount) {
