@@ -29,10 +29,12 @@ constexpr int16_t kOpenGuestTableFull = -42;
 
 bool IsGuestRequest() { return Host().currentGuestId != 0; }
 
-// A slot the current sender may address: a slot on an open file that, for
-// a guest, was allocated for that guest.
+// A slot the current sender may address: a slot on an open file, or one
+// made by request 20 and not yet placed, that for a guest was allocated for
+// that guest.
 bool MayUseSlot(int16_t slot) {
-  if (KindOfSlot(slot) != kSlotLocal) return false;
+  SlotKind kind = KindOfSlot(slot);
+  if (kind != kSlotLocal && kind != kSlotUnset) return false;
   return !IsGuestRequest() || InspectSlot(slot).ownerTag == Host().currentGuestId;
 }
 

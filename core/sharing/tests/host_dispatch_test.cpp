@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,68 @@ TEST_F(Dispatch, CursorRequestsPutGetStepAndDescend) {
   KeyCopy(stepped, buffer.bytes + 2);
   EXPECT_EQ(KeyHex(stepped), "020109");
   EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "0003" "020109" "78797A");
+}
+
+TEST_F(Dispatch, RepliesOfKeyStepsCursorsTimeAndSizeHaveTheirLayouts) {
+  uint16_t cursor = OpenAs(5, "Ann");
+  HexKey a("020141"), b("020142");
+  StorePutKey(hostSlot_, a);
+  StorePutKey(hostSlot_, b);
+  RequestBuffer buffer{};
+  // Key exists leaves the cursor on [41]; next key answers [42] (length key + 1).
+  Begin(&buffer, cursor, kKeyExists);
+  AppendCounted(&buffer, a);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "01");
+  Begin(&buffer, cursor, kNextKey);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "020142");
+  Begin(&buffer, cursor, kPrevKey);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "020141");
+  // Delete answers 1 once, then nothing.
+  Begin(&buffer, cursor, kDeleteKey);
+  AppendCounted(&buffer, b);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "01");
+  Begin(&buffer, cursor, kDeleteKey);
+  AppendCounted(&buffer, b);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(buffer.length, 0);
+  // A new cursor is a slot of this guest, in the host's order; freeing it lets it go.
+  Begin(&buffer, cursor, kNewCursor);
+  ASSERT_TRUE(Serve(5, &buffer));
+  ASSERT_EQ(buffer.length, 2);
+  uint16_t made = HostCursorAt(buffer.bytes);
+  EXPECT_EQ(buffer.bytes[1], 0);
+  EXPECT_EQ(InspectSlot(int16_t(made)).ownerTag, 5);
+  // Set position onto it: it stands on the file now, and no slot is made.
+  Begin(&buffer, cursor, kSetPosition);
+  uint8_t target[2];
+  PutHostCursor(target, made);
+  AppendBytes(&buffer, target, 2);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(buffer.length, 0);
+  EXPECT_EQ(KindOfSlot(int16_t(made)), kSlotLocal);
+  Begin(&buffer, made, kFreeCursor);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(buffer.length, 0);
+  EXPECT_EQ(KindOfSlot(int16_t(made)), kSlotFree);
+  // Host time: nine u16, the year and month first.
+  Begin(&buffer, cursor, kHostTime);
+  ASSERT_TRUE(Serve(5, &buffer));
+  ASSERT_EQ(buffer.length, 18);
+  std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  EXPECT_EQ(WordAt(buffer.bytes), local.tm_year + 1900);
+  EXPECT_EQ(WordAt(buffer.bytes + 2), local.tm_mon + 1);
+  EXPECT_LE(WordAt(buffer.bytes + 12), 6);  // day of the week
+  // File size: the OS size of the shared file, a whole number of blocks.
+  Begin(&buffer, cursor, kFileSize);
+  ASSERT_TRUE(Serve(5, &buffer));
+  ASSERT_EQ(buffer.length, 4);
+  EXPECT_GT(LongAt(buffer.bytes), 0u);
+  EXPECT_EQ(LongAt(buffer.bytes) % 1024, 0u);
 }
 
 // Requests that a peer could send: each is refused and nothing is read
