@@ -14,6 +14,7 @@
 #include "records/record_core.h"
 #include "records/record_set.h"
 #include "sharing/change_notices.h"
+#include "sharing/document_locks.h"
 #include "sharing/guest_locks.h"
 #include "sharing/host_state.h"
 #include "sharing/loopback_transport.h"
@@ -187,6 +188,26 @@ TEST_F(TwoGuests, AGuestThatTriesAnotherGuestsCursorLosesItsSessionAlone) {
   // Ann goes on.
   StorePut(annSlot_, HexKey("020105"), reinterpret_cast<const uint8_t*>("\x01z"));
   EXPECT_TRUE(StoreGet(annSlot_, HexKey("020105"), value));
+}
+
+TEST_F(TwoGuests, DocumentLocksNestAndKeepTheOtherGuestOut) {
+  annDocument_.mainSlot = annSlot_;
+  bobDocument_.mainSlot = bobSlot_;
+  ASSERT_TRUE(DocLockExclusive(&annDocument_));
+  ASSERT_TRUE(DocLock(&annDocument_));  // nested: no second key lock
+  EXPECT_EQ(DocLockDepth(&annDocument_), 2);
+  SetLockWaitLimits({nullptr, 120});
+  EXPECT_FALSE(DocLock(&bobDocument_));
+  EXPECT_EQ(DocLockDepth(&bobDocument_), 0);
+  DocUnlock(&annDocument_);
+  EXPECT_FALSE(DocLock(&bobDocument_));  // still held by the outer lock
+  DocUnlock(&annDocument_);
+  EXPECT_EQ(DocLockDepth(&annDocument_), 0);
+  EXPECT_TRUE(DocLock(&bobDocument_));
+  EXPECT_TRUE(DocLock(&annDocument_));  // two shared locks go together
+  DocUnlock(&bobDocument_);
+  DocUnlock(&annDocument_);
+  SetLockWaitLimits({nullptr, 3600});
 }
 
 int gShownMessages = 0;
