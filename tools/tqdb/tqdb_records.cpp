@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editing/record_editing.h"
+#include "indexes/index_work_records.h"
 #include "key_schema.h"
 #include "node_cursor.h"
 #include "operations/record_operations.h"
@@ -18,7 +19,6 @@
 #include "records/record_set.h"
 #include "rules/field_rules.h"
 #include "storage_facade.h"
-#include "tqdb_documents.h"
 #include "tqdb_engine.h"
 #include "tqdb_record_file.h"
 #include "values/field_value_read.h"
@@ -28,6 +28,19 @@ namespace tqdb {
 namespace {
 
 using namespace tabulo::core;
+
+// The index work records for one command.
+class IndexWork {
+ public:
+  IndexWork() : ready_(InitIndexWorkRecords()) {}
+  ~IndexWork() { DisposeIndexWorkRecords(); }
+  IndexWork(const IndexWork&) = delete;
+  IndexWork& operator=(const IndexWork&) = delete;
+  bool ready() const { return ready_; }
+
+ private:
+  bool ready_;
+};
 
 struct FieldInfo {
   std::vector<uint8_t> key;
@@ -115,11 +128,12 @@ int SetRecordField(const std::string& path, const std::string& record, const std
   std::string bytes;
   if (!ReadValueText(value, &bytes)) return Fail("cannot read " + value.substr(1));
   if (field.size() > 255 || repetition < 1 || repetition > 32000) return Fail("bad field or repetition");
-  // A session: unique and existing-value checks search indexes, and lookups
-  // reach related files.
-  DocumentSession session;
-  DocRecord* document = session.Open(path);
-  if (!document || !session.ready()) return Fail("cannot open " + path);
+  // Unique and existing-value checks search indexes, with the index work
+  // records; opening the file may finish a field definition change with them.
+  IndexWork work;
+  RecordFile file(path, false);
+  if (!work.ready() || !file.open()) return Fail("cannot open " + path);
+  DocRecord* document = file.document();
   FieldDocument area = FieldDocumentOf(document);
   uint8_t name[256];
   name[0] = uint8_t(field.size());
