@@ -4,7 +4,11 @@
 // "none" services; when they arrive they replace those lines.
 #include "core_services.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "catalog/container_uses.h"
+#include "rules/field_rules.h"
 
 namespace tabulo::app {
 
@@ -15,8 +19,7 @@ tabulo::core::CoreServices ProgramCoreServices() {
   services.shell = &shell;
   services.registry = &PlatformAppRegistry();
   services.indexLanguageMap = EveryIndexLanguage();
-  services.relationServices = &NoRelationServices();
-  services.recordRelations = &NoRecordRelations();
+  services.relationships = &NoRelationships();
   // Container values written or replaced keep their catalog objects' use counts.
   services.containerUses = &CatalogContainerUseHooks();
   services.recordState = &NoRecordStateHooks();
@@ -28,5 +31,13 @@ tabulo::core::CoreServices ProgramCoreServices() {
   services.summaryValues = NoSummaryValues();
   return services;
 }
+
+void InstallProgramFieldRules(const std::string& userName) {
+  uint8_t name[256] = {uint8_t(std::min<size_t>(userName.size(), 255))};
+  std::memcpy(name + 1, userName.data(), name[0]);
+  tabulo::core::InstallFieldRules(name);
+}
+
+void RemoveProgramFieldRules() { tabulo::core::RemoveFieldRules(); }
 
 }  // namespace tabulo::app

@@ -15,6 +15,7 @@
 #include "event_log.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
+#include "node_cursor.h"
 #include "records/record_core.h"
 #include "stored_values.h"
 #include "window_records.h"
@@ -136,15 +137,10 @@ bool SpecFromPath(const std::string& path, QVFS* spec) {
 }
 
 uint32_t CountAllRecords(int16_t slot) {
-  int16_t list = 0;
-  core::StoreNewCursor(&list);
+  core::NodeCursor list(slot, core::kAllRecordsListKey);
   uint32_t count = 0;
-  if (list && core::StoreDescend(slot, core::kAllRecordsListKey, list)) {
-    core::StoreKey id;
-    core::StoreSeekFirst(list);
-    while (core::StoreNextKey(list, id)) ++count;
-  }
-  if (list) core::StoreFreeCursor(list);
+  core::StoreKey id;
+  for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++count;
   return count;
 }
 
@@ -177,11 +173,11 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   if (!SpecFromPath(path, &spec)) return nullptr;
   auto block = std::make_unique<NetFileBlock>();
   std::memset(block.get(), 0, sizeof *block);
-  int16_t slot = 0;
-  core::StoreNewCursor(&slot);
-  if (slot == 0) return nullptr;
+  // The file's slot is the document's from the moment the window stands;
+  // until then any way out frees it.
+  core::NodeCursor fileCursor;
+  int16_t slot = fileCursor.slot();
   if (!core::StoreOpenFile(slot, &spec, block.get(), 0, 0)) {
-    core::StoreFreeCursor(slot);
     AlertOpenFailure(path);
     return nullptr;
   }
@@ -219,12 +215,12 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   if (!frame->Create(nullptr, NameOf(record).c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, main)) {
     core::CloseDocRecordState(&document);
     core::StoreCloseFile(slot);
-    core::StoreFreeCursor(slot);
     gOpenDocuments.erase(&record);
     table.FreeSlot(index);
     return nullptr;
   }
   record.window = frame->m_hWnd;
+  fileCursor.Keep();  // freed by the closing step kFreeStorageCursor
   table.SetWindowKind(index, shell::kDocumentWindowKind);
   PlaceDocContent(&record);
   RECT client{};

@@ -212,6 +212,7 @@ BOOL CQVProApp::InitInstance() {
     }
     return FALSE;
   }
+  InstallProgramFieldRules(Shell()->userName);
   StartAlertsAndProgress(fFrame->m_hWnd);
   RegisterWheelMessage();
   RunStartupRoutines();
@@ -243,6 +244,7 @@ int CQVProApp::ExitInstance() {
     FreeDocWindowDrawing();
     UnloadPlugIns();
     StopAlertsAndProgress();
+    RemoveProgramFieldRules();
     core::StopCore();
     UnloadSpeller();
     shell::FreeRuntimeData();

@@ -12,15 +12,6 @@ namespace {
 
 bool gCoreRunning = false;
 
-class NoRelations : public RecordRelations {
- public:
-  std::vector<DocRecord*> OpenDocuments() override { return {}; }
-  int RelationCount(DocRecord*) override { return 0; }
-  uint16_t RelationOptions(DocRecord*, int) override { return 0; }
-  DocRecord* RelatedDocument(DocRecord*, int) override { return nullptr; }
-  bool MakeRelatedList(DocRecord*, int, const uint8_t*, uint8_t*) override { return false; }
-};
-
 class NoNotices : public PlugInNotices {
  public:
   void NotifyPlugIns(uint8_t, DocRecord*, const uint8_t*) override {}
@@ -41,8 +32,7 @@ CoreService FirstMissing(const CoreServices& services) {
   if (!services.shell) return CoreService::kShell;
   if (!services.registry) return CoreService::kRegistry;
   if (!services.indexLanguageMap) return CoreService::kIndexLanguageMap;
-  if (!services.relationServices) return CoreService::kRelationServices;
-  if (!services.recordRelations) return CoreService::kRecordRelations;
+  if (!services.relationships) return CoreService::kRelationships;
   if (!services.containerUses) return CoreService::kContainerUses;
   if (!services.recordState) return CoreService::kRecordState;
   if (!services.plugInNotices) return CoreService::kPlugInNotices;
@@ -65,8 +55,7 @@ void Install(const CoreServices* services) {
   SetShellServices(services ? services->shell : nullptr);
   SetAppRegistry(services ? services->registry : nullptr);
   SetIndexLanguageMap(services ? Installed(services->indexLanguageMap, EveryIndexLanguage()) : nullptr);
-  SetRelationServices(services ? Installed(services->relationServices, &NoRelationServices()) : nullptr);
-  SetRecordRelations(services ? Installed(services->recordRelations, &NoRecordRelations()) : nullptr);
+  SetRelationships(services ? Installed(services->relationships, &NoRelationships()) : nullptr);
   SetContainerUseHooks(services ? Installed(services->containerUses, &NoContainerUses()) : nullptr);
   SetRecordStateHooks(services ? Installed(services->recordState, &NoRecordStateHooks()) : nullptr);
   SetPlugInNotices(services ? Installed(services->plugInNotices, &NoPlugInNotices()) : nullptr);
@@ -82,9 +71,9 @@ void Install(const CoreServices* services) {
 
 const char* CoreServiceName(CoreService service) {
   static const char* const kNames[] = {
-      "none",          "shell",           "registry",     "index language map", "relation services",
-      "record relations", "container uses", "record state", "plug-in notices",    "record display",
-      "network",       "hosted requests", "document files", "summary values",
+      "none",          "shell",           "registry",       "index language map", "relationships",
+      "container uses", "record state",   "plug-in notices", "record display",    "network",
+      "hosted requests", "document files", "summary values",
   };
   return kNames[int(service)];
 }
@@ -119,13 +108,9 @@ void StopCore() {
 
 bool CoreRunning() { return gCoreRunning; }
 
-const RelationServices& NoRelationServices() {
-  static const RelationServices none = {nullptr, nullptr, nullptr, nullptr};
-  return none;
-}
-
-RecordRelations& NoRecordRelations() {
-  static NoRelations none;
+Relationships& NoRelationships() {
+  // The interface's own answers are those of a program without relationships.
+  static Relationships none;
   return none;
 }
 

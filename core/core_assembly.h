@@ -1,7 +1,8 @@
 // The one place a program puts a working core together. The core calls out
 // to the program for its shell (alerts, progress, the fatal exit), its
-// settings registry, the index language map, relationships (for related
-// record sets and for deleting and walking related records), the document
+// settings registry, the index language map, relationships (one interface
+// for related record sets, formulas, and deleting and walking related
+// records), the document
 // files relationships reach, summary values, the catalog's container use
 // counts and its part in opening documents, plug-in notices, the record
 // display and the network (its idle and shut-down hooks and the hosted
@@ -21,7 +22,6 @@
 #include "hosted_requests.h"
 #include "records/record_core.h"
 #include "records/record_relations.h"
-#include "records/related_record_set.h"
 #include "shell_services.h"
 #include "storage_engine.h"
 #include "values/field_value_read.h"
@@ -32,8 +32,7 @@ struct CoreServices {
   const ShellServices* shell = nullptr;
   AppRegistry* registry = nullptr;
   const uint8_t* indexLanguageMap = nullptr;  // the language map (length-prefixed)
-  const RelationServices* relationServices = nullptr;
-  RecordRelations* recordRelations = nullptr;
+  Relationships* relationships = nullptr;
   const ContainerUseHooks* containerUses = nullptr;
   const RecordStateHooks* recordState = nullptr;
   PlugInNotices* plugInNotices = nullptr;
@@ -50,8 +49,7 @@ enum class CoreService : uint8_t {
   kShell,
   kRegistry,
   kIndexLanguageMap,
-  kRelationServices,
-  kRecordRelations,
+  kRelationships,
   kContainerUses,
   kRecordState,
   kPlugInNotices,
@@ -85,8 +83,7 @@ bool CoreRunning();
 // network the idle and shut-down hooks do nothing and hosted requests get a
 // cleared reply; without document files only documents whose relationships
 // are loaded are known; without summary values a summary field reads empty.
-const RelationServices& NoRelationServices();
-RecordRelations& NoRecordRelations();
+Relationships& NoRelationships();
 const ContainerUseHooks& NoContainerUses();
 const RecordStateHooks& NoRecordStateHooks();
 PlugInNotices& NoPlugInNotices();

@@ -14,8 +14,7 @@ namespace tabulo::core {
 
 struct ShellServices;
 class AppRegistry;
-struct RelationServices;
-class RecordRelations;
+class Relationships;
 struct ContainerUseHooks;
 struct RecordStateHooks;
 class PlugInNotices;
@@ -28,8 +27,7 @@ struct DocumentFiles;
 void SetShellServices(const ShellServices* services);
 void SetAppRegistry(AppRegistry* registry);
 void SetIndexLanguageMap(const uint8_t* map);
-void SetRelationServices(const RelationServices* services);
-void SetRecordRelations(RecordRelations* relations);
+void SetRelationships(Relationships* relationships);
 void SetContainerUseHooks(const ContainerUseHooks* hooks);
 void SetRecordStateHooks(const RecordStateHooks* hooks);
 void SetPlugInNotices(PlugInNotices* notices);

@@ -108,6 +108,15 @@ bool JoinAll(uint8_t* k, const uint8_t* const* parts, int count) {
 
 }  // namespace
 
+bool KeyIsWellFormed(const uint8_t* k) {
+  int at = 1;
+  while (at <= k[0]) {
+    if (k[at] == 0) return false;
+    at += k[at] + 1;
+  }
+  return at == k[0] + 1;
+}
+
 bool KeyJoin2(uint8_t* k, const uint8_t* a, const uint8_t* b) {
   const uint8_t* parts[] = {a, b};
   return JoinAll(k, parts, 2);

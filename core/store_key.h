@@ -65,6 +65,9 @@ void KeyAddLong(uint8_t* k, int64_t d);  // wraps within 32 bits
 
 bool KeyIsSerial(const uint8_t* k);
 bool KeyIsNone(const uint8_t* k);
+// Whether the key's segments (each of 1 byte or more) fill its length
+// exactly; a key that is not would name a different path once joined to others.
+bool KeyIsWellFormed(const uint8_t* k);
 // Adds an amount to a one-segment serial key (the empty key counts as serial
 // 0), widening it as the value crosses into the next length. False, with the
 // key unchanged, when the sum would need more than 8 bytes or k is not a

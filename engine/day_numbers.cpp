@@ -1,20 +1,13 @@
 // Day numbers: day 1 is 1 January of year 1 in the proleptic Gregorian
-// calendar, and years 1 to 3000 are valid. Dates travel as day numbers in
-// calculations and as counts in the engine's integer conversions.
+// calendar (the system's one calendar, core/calendar.h), and years 1 to 3000
+// are valid. Dates travel as day numbers in calculations and as counts in the
+// engine's integer conversions.
+#include "core/calendar.h"
 #include "value_text_support.h"
 
 namespace {
 
-constexpr int kDaysBeforeMonthCommon[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-constexpr int kDaysBeforeMonthLeap[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
-
-constexpr int kDaysIn400Years = 146097;
-constexpr int kDaysIn100Years = 36524;
-constexpr int kDaysIn4Years = 1461;
-constexpr int kDaysInYear = 365;
 constexpr int kLastValidYear = 3000;
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 void SetInvalidDate(DateRec* date) {
   date->month = 0;
@@ -25,42 +18,30 @@ void SetInvalidDate(DateRec* date) {
   date->separator = 0;
 }
 
+// Years before 1 are no dates: their arithmetic truncates toward zero, as
+// the values stored by earlier versions have it, so the zeros of an empty or
+// invalid date give -365.
+int32_t DaysBeforeNonYear(int32_t year) {
+  const int32_t y = year - 1;
+  return 365 * y + y / 4 - y / 100 + y / 400;
+}
+
 }  // namespace
 
 int32_t Intl_DRecToDays(const DateRec* date) {
-  // Divisions truncate toward zero: the zeros of an empty or invalid date give -365.
-  const int32_t y = int32_t(date->year) - 1;
-  int32_t days = 365 * y + y / 4 - y / 100 + y / 400;
-  const int month = date->month;
-  if (month >= 1 && month <= 12) {
-    days += kDaysBeforeMonthCommon[month - 1];
-    if (month > 2 && IsLeapYear(date->year)) days += 1;
-  }
-  return days + date->day;
+  const int32_t before = date->year >= 1 ? int32_t(tabulo::calendar::DaysBeforeYear(date->year))
+                                         : DaysBeforeNonYear(date->year);
+  return before + tabulo::calendar::DaysBeforeMonth(date->year, date->month) + date->day;
 }
 
 void Intl_DaysToDRec(int32_t days, DateRec* date) {
-  int32_t n = (days < 0 ? 0 : days) - 1;
-  const int32_t cycles = n / kDaysIn400Years;
-  n -= cycles * kDaysIn400Years;
-  int32_t centuries = n / kDaysIn100Years;
-  if (centuries > 3) centuries = 3;
-  n -= centuries * kDaysIn100Years;
-  int32_t spans = n / kDaysIn4Years;
-  if (spans > 24) spans = 24;
-  n -= spans * kDaysIn4Years;
-  int32_t years = n / kDaysInYear;
-  if (years > 3) years = 3;
-  n -= years * kDaysInYear;
-  const int32_t year = 400 * cycles + 100 * centuries + 4 * spans + years + 1;
-  const int32_t dayOfYear = n + 1;
-  if (dayOfYear <= 0 || year < 1 || year > kLastValidYear) return SetInvalidDate(date);
-
-  const int* before = IsLeapYear(year) ? kDaysBeforeMonthLeap : kDaysBeforeMonthCommon;
-  int month = 12;
-  while (month > 1 && before[month - 1] >= dayOfYear) --month;
+  if (days < 1) return SetInvalidDate(date);
+  int64_t year = 0;
+  int month = 0, day = 0;
+  tabulo::calendar::DateOfDayNumber(days, &year, &month, &day);
+  if (year > kLastValidYear) return SetInvalidDate(date);
   date->month = int16_t(month);
-  date->day = int16_t(dayOfYear - before[month - 1]);
+  date->day = int16_t(day);
   date->year = int16_t(year);
   date->status = kDateValid;
   date->fourDigitYear = 1;

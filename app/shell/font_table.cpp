@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "node_cursor.h"
 #include "storage_facade.h"
 
 namespace tabulo::shell {
@@ -19,14 +20,10 @@ bool IndexOfKey(const uint8_t* key, int* index) {
   return true;
 }
 
-// The font list cursor of a document; false when it has none.
-bool OpenFontList(int16_t rootCursor, int16_t* list, bool make) {
-  *list = 0;
-  core::StoreNewCursor(list);
-  bool open = make ? core::StoreDescendOrMake(rootCursor, kFontListKey, *list)
-                   : core::StoreDescend(rootCursor, kFontListKey, *list);
-  if (!open) core::StoreFreeCursor(*list);
-  return open;
+// The font list cursor of a document; not open when it has none.
+core::NodeCursor OpenFontList(int16_t rootCursor, bool make) {
+  return core::NodeCursor(rootCursor, kFontListKey, make ? core::NodeCursor::Missing::kCreate
+                                                          : core::NodeCursor::Missing::kFail);
 }
 
 std::string NameOfValue(const uint8_t* value) {
@@ -62,8 +59,9 @@ void DisposeDocFontTable(DocFontTable* table) {
 
 void LoadDocFontTable(FontServices& fonts, int16_t rootCursor, DocFontTable* table) {
   DisposeDocFontTable(table);
-  int16_t list;
-  if (!OpenFontList(rootCursor, &list, false)) return;
+  core::NodeCursor fontList = OpenFontList(rootCursor, false);
+  if (!fontList.open()) return;
+  int16_t list = fontList.slot();
   uint8_t key[256] = {};
   uint8_t value[256];
   int highest = -1, index;
@@ -80,7 +78,6 @@ void LoadDocFontTable(FontServices& fonts, int16_t rootCursor, DocFontTable* tab
     int16_t number = MapFontName(fonts, NameOfValue(value), &found);
     table->entries[size_t(index)] = uint16_t((number & 0x7FFF) | (found ? 0 : kFontSubstituted));
   }
-  core::StoreFreeCursor(list);
 }
 
 int16_t GetDocFontNumber(FontServices& fonts, int16_t rootCursor, DocFontTable* table, int16_t index) {
@@ -102,16 +99,15 @@ int16_t GetDocFontIndex(FontServices& fonts, int16_t rootCursor, bool writable, 
     if ((table->entries[size_t(i)] & 0x7FFF) == fontNumber) return int16_t(i);
   std::string name = fonts.GetFontName(fontNumber);
   if (!writable || name.empty() || name.size() > 254 || table->highestIndex >= kHighestFontIndex) return 0;
-  int16_t list;
-  if (!OpenFontList(rootCursor, &list, true)) return 0;
+  core::NodeCursor list = OpenFontList(rootCursor, true);
+  if (!list.open()) return 0;
   int16_t index = int16_t(table->highestIndex + 1);
   uint8_t key[4] = {3, 2, uint8_t(index >> 8), uint8_t(index)};
   uint8_t value[256];
   value[0] = uint8_t(name.size());
   std::memcpy(value + 1, name.data(), name.size());
   if (uint8_t codeSet = fonts.CodeSetOf(fontNumber)) value[++value[0]] = codeSet;
-  core::StorePut(list, key, value);
-  core::StoreFreeCursor(list);
+  core::StorePut(list.slot(), key, value);
   table->entries.push_back(uint16_t(fontNumber));
   table->highestIndex = index;
   return index;

@@ -40,16 +40,16 @@ constexpr int16_t kBusyCursorKind = 4;
 
 
 std::vector<DocRecord*> OpenDocumentsOf(DocRecord* document) {
-  if (RecordRelations* relations = CurrentRecordRelations()) return relations->OpenDocuments();
+  if (Relationships* relations = CurrentRelationships()) return relations->OpenDocuments();
   return {document};
 }
 
 int RelationCount(DocRecord* document) {
-  RecordRelations* relations = CurrentRecordRelations();
+  Relationships* relations = CurrentRelationships();
   return relations ? relations->RelationCount(document) : 0;
 }
 bool Cascades(DocRecord* document, int relation) {
-  return (CurrentRecordRelations()->RelationOptions(document, relation) & kRelationDeletesRelated) != 0;
+  return (CurrentRelationships()->RelationOptions(document, relation) & kRelationDeleteRelated) != 0;
 }
 
 bool MayDelete(const DocRecord* document) {
@@ -90,7 +90,7 @@ bool GatherCascade(DocRecord* document, const uint8_t* listKey, DeleteContext* c
   bool cascading = false;
   for (int relation = 0; relation < RelationCount(document); ++relation) {
     if (!Cascades(document, relation)) continue;
-    if (!CurrentRecordRelations()->RelatedDocument(document, relation)) {
+    if (!CurrentRelationships()->RelatedDocument(document, relation)) {
       context->stop = kErrRelatedFileMissing;
       return false;
     }
@@ -122,7 +122,7 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
   std::vector<RecordId> pending = ReadRecordList(document->scratchSlot, pendingKey);
   for (int relation = 0; relation < RelationCount(document) && context->stop == 0; ++relation) {
     if (!Cascades(document, relation)) continue;
-    DocRecord* related = CurrentRecordRelations()->RelatedDocument(document, relation);
+    DocRecord* related = CurrentRelationships()->RelatedDocument(document, relation);
     if (!related) continue;
     if (!MayDelete(related)) {
       context->stop = kErrNotAllowed;
@@ -134,7 +134,7 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
     for (const RecordId& id : pending) {
       StoreKey relatedList;
       if (!context->Poll()) break;
-      if (!CurrentRecordRelations()->MakeRelatedList(document, relation, id.data(), relatedList)) continue;
+      if (!CurrentRelationships()->MakeRelatedList(document, relation, id.data(), relatedList)) continue;
       for (const RecordId& relatedId : ReadRecordList(document->scratchSlot, relatedList)) {
         if (ListHas(related->scratchSlot, kDeleteListKey, relatedId.data())) continue;
         PutInList(related->scratchSlot, kDeleteListKey, relatedId.data());
@@ -238,7 +238,7 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
           }
           HostKeyUnlock(document, kCreationLockKey);
           AfterRecordsDeleted(document, document->scratchSlot, kDeleteListKey, context->deleted - before);
-          if (RecordRelations* relations = CurrentRecordRelations()) relations->RelatedRecordsRemoved(document);
+          if (Relationships* relations = CurrentRelationships()) relations->RelatedRecordsRemoved(document);
         } else {
           context->notDeleted += int32_t(marked.size());
         }

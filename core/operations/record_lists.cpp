@@ -118,7 +118,7 @@ int16_t ForEachRecord(DocRecord* document, const uint8_t* listKey, uint8_t optio
 int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int relation, RecordCallback callback,
                              void* context, int32_t* problems) {
   *problems = 0;
-  RecordRelations* relations = CurrentRecordRelations();
+  Relationships* relations = CurrentRelationships();
   DocRecord* related = nullptr;
   if (relations && relation >= 0 && relation < relations->RelationCount(document))
     related = relations->RelatedDocument(document, relation);

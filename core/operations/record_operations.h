@@ -12,8 +12,8 @@
 //   [19][n]    scratch slot: temporary list keys; a sorted copy has 'S' appended
 //   [0]        in a record's data: the record's mark (no value)
 //
-// Relationships are read through the RecordRelations interface, which the
-// relationship code installs; without one no record has related records and
+// Relationships are read through the core's one relationship interface
+// (Relationships, records/record_relations.h), which the relationship code installs; without one no record has related records and
 // only the one document is open.
 //
 // Results are the core's codes: 0; 1 cancelled; 101 no current record; 200
@@ -41,15 +41,14 @@ enum : int16_t {
   kWalkNoSet = -1,
 };
 
-enum : uint16_t { kRelationDeletesRelated = 0x01 };
-
 // The delete list [203], the pending lists [202] and the temporary list
 // keys [19] are the record core's shared keys (records/record_core.h).
 extern const uint8_t kComplementWorkKey[3];  // [254]
 extern const uint8_t kRecordMarkKey[3];      // [0]
 
-// RecordRelations, what deleting and walking need of relationships and of the
-// window table, is declared beside the record sets (records/record_relations.h).
+// Relationships, what deleting and walking need of relationships and of the
+// window table among the rest, is declared beside the record sets
+// (records/record_relations.h).
 
 int16_t RecordSetDeleteCurrent(RecordSet* set);
 // Deletes every record of the list (and what cascades from them); the out

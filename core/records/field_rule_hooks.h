@@ -3,8 +3,10 @@
 // and validation before it is stored and tells the rules after every store,
 // so that the fields depending on it follow; a new stored record and the
 // commit of a changed one run their creation and modification values; the
-// rules check the record before the edit that made it is stored. Without
-// installed rules the core stores values as given and nothing follows.
+// rules check the record before the edit that made it is stored; and a
+// document being opened finishes a change of its field definitions that an
+// earlier run left unfinished. Without installed rules the core stores
+// values as given and nothing follows.
 #pragma once
 #include <cstdint>
 
@@ -27,6 +29,9 @@ struct FieldRuleHooks {
   // The last level of an edit is about to be stored: the modification
   // values of a changed stored record.
   void (*recordCommitting)(RecordSet* set);
+  // A writable document was opened: the journal of field definition
+  // changes a run left behind is applied to every record and dropped.
+  int16_t (*documentOpened)(DocRecord* document);
 };
 // The rules in force; null: none.
 void SetFieldRuleHooks(const FieldRuleHooks* hooks);

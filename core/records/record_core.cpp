@@ -7,6 +7,7 @@
 #include "fields/field_definitions.h"
 #include "key_schema.h"
 #include "node_cursor.h"
+#include "records/field_rule_hooks.h"
 #include "records/store_probe.h"
 #include "records/temp_list.h"
 #include "storage_engine.h"
@@ -123,6 +124,8 @@ void OpenDocRecordState(DocRecord* document) {
   GlobalContainerUses(document, true);
   document->backupAreaPrepared = false;
   PrepareBackupArea(document);
+  const FieldRuleHooks* rules = CurrentFieldRuleHooks();
+  if (rules && rules->documentOpened && !document->readOnly) rules->documentOpened(document);
 }
 
 void CloseDocRecordState(DocRecord* document) {

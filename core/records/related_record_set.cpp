@@ -14,7 +14,6 @@
 namespace tabulo::core {
 namespace {
 
-const RelationServices* gServices = nullptr;
 const uint8_t kRelatedListsKey[3] = {2, 1, 15};  // [15]
 
 // The first record of a sorted list through a walker of its own.
@@ -28,16 +27,15 @@ bool FirstOfSortedList(int16_t slot, const uint8_t* sortedKey, uint8_t* firstId)
 
 }  // namespace
 
-void SetRelationServices(const RelationServices* services) { gServices = services; }
-
 int16_t LookupRelationOf(DocRecord* document, const uint8_t* relationKey, DocRecord** related, uint8_t* matchHere,
                          uint8_t* matchRelated, uint16_t* options) {
   *related = nullptr;
-  if (!gServices || !gServices->lookupRelation) return kRecordUnknownRelation;
+  Relationships* relationships = CurrentRelationships();
+  if (!relationships) return kRecordUnknownRelation;
   StoreKey here, there;
   uint16_t bits = 0;
-  int16_t code = gServices->lookupRelation(document, relationKey, related, matchHere ? matchHere : here,
-                                           matchRelated ? matchRelated : there, options ? options : &bits);
+  int16_t code = relationships->LookupRelation(document, relationKey, related, matchHere ? matchHere : here,
+                                               matchRelated ? matchRelated : there, options ? options : &bits);
   if (code != kRecordOk) *related = nullptr;
   return code;
 }
@@ -49,6 +47,9 @@ DocRecord* RelatedDocumentOf(DocRecord* document, const uint8_t* relationKey) {
 }
 
 bool MakeRelatedListKey(const uint8_t* parentId, const uint8_t* relationKey, uint8_t* listKey) {
+  // A relationship key that is not a whole storage key would send the list
+  // to another path than the one it is read from.
+  if (!KeyIsWellFormed(relationKey) || relationKey[0] == 0) return false;
   StoreKey joined;
   if (!KeyJoin3(joined, kRelatedListsKey, parentId, relationKey) || joined[0] + 1 > kListKeyBytes) return false;
   KeyCopy(listKey, joined);
@@ -58,9 +59,9 @@ bool MakeRelatedListKey(const uint8_t* parentId, const uint8_t* relationKey, uin
 int16_t MakeRelatedListReady(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
                              uint8_t* firstId) {
   if (!PathExists(related->listSlot, related->listKey)) {
-    if (gServices && gServices->buildRelatedList)
-      return gServices->buildRelatedList(related, matchHere, matchRelated, firstId);
-    return kRecordNoRelated;
+    Relationships* relationships = CurrentRelationships();
+    return relationships ? relationships->BuildRelatedList(related, matchHere, matchRelated, firstId)
+                         : kRecordNoRelated;
   }
   StoreKey sortedKey;
   int16_t sortedSlot = kNoSlot;
@@ -73,17 +74,18 @@ int16_t MakeRelatedListReady(RecordSet* related, const uint8_t* matchHere, const
 int16_t OpenRelatedRecordSet(RecordSet* parent, const uint8_t* relationKey, int32_t positioning, RecordSet** out) {
   *out = nullptr;
   if (parent->flags & kSetUnstored) {
-    if (gServices && gServices->noteScriptError) gServices->noteScriptError(kRecordParentUnstored);
+    if (Relationships* relationships = CurrentRelationships()) relationships->NoteScriptError(kRecordParentUnstored);
     return kRecordParentUnstored;
   }
   if (!relationKey || relationKey[0] == 0 || relationKey[0] > kRelationKeyMaxBytes) return kRecordUnknownRelation;
-  if (!gServices || !gServices->lookupRelation) return kRecordUnknownRelation;
+  Relationships* relationships = CurrentRelationships();
+  if (!relationships) return kRecordUnknownRelation;
   DocRecord* relatedDocument = nullptr;
   StoreKey matchHere, matchRelated;
   matchHere[0] = matchRelated[0] = 0;
   uint16_t options = 0;
   int16_t looked =
-      gServices->lookupRelation(parent->document, relationKey, &relatedDocument, matchHere, matchRelated, &options);
+      relationships->LookupRelation(parent->document, relationKey, &relatedDocument, matchHere, matchRelated, &options);
   if (looked != kRecordOk) return looked;
   if (!relatedDocument) return kRecordRelationFileMissing;
 
@@ -128,14 +130,14 @@ int16_t OpenRelatedRecordSet(RecordSet* parent, const uint8_t* relationKey, int3
 
 bool RecordSetOpenCursor(RecordSet* set, int16_t* cursor) {
   *cursor = 0;
-  if (set->parent && set->relationKey[0] != 0 && !PathExists(set->listSlot, set->listKey) && gServices &&
-      gServices->lookupRelation && gServices->buildRelatedList) {
+  Relationships* relationships = CurrentRelationships();
+  if (set->parent && set->relationKey[0] != 0 && !PathExists(set->listSlot, set->listKey) && relationships) {
     DocRecord* related = nullptr;
     StoreKey matchHere, matchRelated, firstId;
     uint16_t options = 0;
-    if (gServices->lookupRelation(set->parent->document, set->relationKey, &related, matchHere, matchRelated,
-                                  &options) == kRecordOk)
-      gServices->buildRelatedList(set, matchHere, matchRelated, firstId);
+    if (relationships->LookupRelation(set->parent->document, set->relationKey, &related, matchHere, matchRelated,
+                                      &options) == kRecordOk)
+      relationships->BuildRelatedList(set, matchHere, matchRelated, firstId);
   }
   NodeCursor list(set->listSlot, set->listKey);
   if (!list.open()) return false;
@@ -149,7 +151,8 @@ void RecordSetCloseCursor(RecordSet*, int16_t* cursor) {
 }
 
 void DropRelatedListsOfSet(DocRecord* parentDocument, const uint8_t* relationKey) {
-  if (gServices && gServices->dropRelatedLists) gServices->dropRelatedLists(parentDocument, relationKey);
+  if (Relationships* relationships = CurrentRelationships())
+    relationships->DropRelatedLists(parentDocument, relationKey);
 }
 
 void RecordSetGetRelationName(const RecordSet* set, uint8_t* relationKey) { KeyCopy(relationKey, set->relationKey); }

@@ -6,31 +6,17 @@
 // lends its own list instead.
 //
 // The relationship table and the builder of related lists are reached
-// through RelationServices, which their owners install; without them every
-// relationship is unknown and a missing list holds no record.
+// through the installed Relationships (records/record_relations.h); without
+// them every relationship is unknown and a missing list holds no record.
 #pragma once
 #include <cstdint>
 
+#include "records/record_relations.h"
 #include "records/record_set.h"
 
 namespace tabulo::core {
 
 constexpr int kRelationKeyMaxBytes = kRelationKeyBytes - 1;
-
-struct RelationServices {
-  // 0 with the related document (opened when needed), its match fields
-  // and options; 1 when the related file could not be opened; 103 unknown.
-  int16_t (*lookupRelation)(DocRecord* document, const uint8_t* relationKey, DocRecord** related,
-                            uint8_t* matchHere, uint8_t* matchRelated, uint16_t* options);
-  // Gathers a missing related list for the set: 0 with the first id, 3000
-  // when empty, 202 or 407.
-  int16_t (*buildRelatedList)(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
-                              uint8_t* firstId);
-  // Drops the related lists of a relationship for all parent records.
-  void (*dropRelatedLists)(DocRecord* document, const uint8_t* relationKey);
-  // Records a code as the running script's last error.
-  void (*noteScriptError)(int16_t code);
-};
 
 // The document a relationship of `document` leads to (opened when needed):
 // the document itself for an empty key; null when the relationship is
@@ -50,7 +36,8 @@ enum : int32_t { kNoPositioning = 0, kFirstRelated = 1 };
 // open but no current record; -1, 2, 103, 1, 202, 407 with no set.
 int16_t OpenRelatedRecordSet(RecordSet* parent, const uint8_t* relationKey, int32_t positioning, RecordSet** out);
 
-// [15][parent record id][relationship key]; false when it does not fit a list key.
+// [15][parent record id][relationship key]; false when it does not fit a list
+// key or the relationship key is not a whole storage key.
 bool MakeRelatedListKey(const uint8_t* parentId, const uint8_t* relationKey, uint8_t* listKey);
 
 // When the set's list exists: its first record (in sorted order when the

@@ -75,7 +75,7 @@ void DeleteListWithCopy(int16_t slot, const uint8_t* listKey) {
 // Every open record set of every open document.
 template <typename Visit>
 void ForEachOpenSet(Visit visit) {
-  for (DocRecord* document : RelationshipRecordRelations().OpenDocuments())
+  for (DocRecord* document : TableRelationships().OpenDocuments())
     for (RecordSet* set = document->firstRecordSet; set; set = set->nextInDocument) visit(set);
 }
 

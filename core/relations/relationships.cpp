@@ -340,8 +340,19 @@ RelationEntry* EntryAt(DocRecord* document, int relation) {
   return nullptr;
 }
 
-class TableRelations : public RecordRelations {
+class TableRelations : public Relationships {
  public:
+  int16_t LookupRelation(DocRecord* document, const uint8_t* relationKey, DocRecord** related, uint8_t* matchHere,
+                         uint8_t* matchRelated, uint16_t* options) override {
+    return core::LookupRelation(document, relationKey, related, matchHere, matchRelated, options);
+  }
+  int16_t BuildRelatedList(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
+                           uint8_t* firstId) override {
+    return core::BuildRelatedList(related, matchHere, matchRelated, firstId);
+  }
+  void DropRelatedLists(DocRecord* document, const uint8_t* relationKey) override {
+    DropRelationLists(document, relationKey);
+  }
   std::vector<DocRecord*> OpenDocuments() override { return OpenDocumentList(); }
   int RelationCount(DocRecord* document) override {
     RelationTable* table = RelationTableOf(document);
@@ -385,23 +396,11 @@ class TableRelations : public RecordRelations {
   }
 };
 
-int16_t LookupForSets(DocRecord* document, const uint8_t* relationKey, DocRecord** related, uint8_t* matchHere,
-                      uint8_t* matchRelated, uint16_t* options) {
-  return LookupRelation(document, relationKey, related, matchHere, matchRelated, options);
-}
-
-void DropForSets(DocRecord* document, const uint8_t* relationKey) { DropRelationLists(document, relationKey); }
-
 }  // namespace
 
-const RelationServices& RelationshipServices() {
-  static const RelationServices services = {LookupForSets, BuildRelatedList, DropForSets, nullptr};
-  return services;
-}
-
-RecordRelations& RelationshipRecordRelations() {
-  static TableRelations relations;
-  return relations;
+Relationships& TableRelationships() {
+  static TableRelations relationships;
+  return relationships;
 }
 
 }  // namespace tabulo::core

@@ -18,9 +18,9 @@
 // portals, sorts and deletes find the related document without reading
 // storage, and the list of the documents whose relationships point to it.
 //
-// This is the one relationship interface of the core: it answers the record
-// sets' related lists (RelationServices) and the deletes' and walks'
-// questions (RecordRelations) from the same table. Finding and opening the
+// The table answers the core's one relationship interface (Relationships):
+// the record sets' related lists, the formulas' related documents and the
+// deletes' and walks' questions. Finding and opening the
 // related file is the document code's part, reached through DocumentFiles.
 #pragma once
 #include <cstdint>
@@ -97,8 +97,7 @@ bool FindRelationByName(DocRecord* document, const std::string& name, uint8_t* k
 // The sort order of a sorting relationship; empty when none.
 std::vector<SortSpec> RelationSortOrder(DocRecord* document, const uint8_t* key);
 
-// The services the core is started with (core_assembly.h).
-const RelationServices& RelationshipServices();
-RecordRelations& RelationshipRecordRelations();
+// The relationships the core is started with (core_assembly.h).
+Relationships& TableRelationships();
 
 }  // namespace tabulo::core

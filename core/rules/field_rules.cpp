@@ -9,6 +9,8 @@
 #include "records/field_rule_hooks.h"
 #include "rules/auto_enter.h"
 #include "rules/dependency_store.h"
+#include "indexes/index_work_records.h"
+#include "rules/field_def_changes.h"
 #include "rules/field_dependents.h"
 #include "values/field_value.h"
 
@@ -44,7 +46,18 @@ void RecordCommitting(RecordSet* set) {
   if (set->flags & (kSetModified | kSetNewRecord)) NoteRecordEntered(set);
 }
 
-const FieldRuleHooks kRules = {ConvertAndValidateValue, FieldChanged, RecordCreated, RecordCommitting};
+// The record pass indexes every changed value again, which needs the index
+// work records; a program that has not set them up yet gets them for the pass.
+int16_t DocumentOpened(DocRecord* document) {
+  if (!HasFieldChangeJournal(document)) return 0;
+  bool borrowed = !IndexWorkRecordsReady();
+  if (borrowed && !InitIndexWorkRecords()) return kXMemFullErr;
+  int16_t code = FinishFieldDefChanges(document);
+  if (borrowed) DisposeIndexWorkRecords();
+  return code;
+}
+
+const FieldRuleHooks kRules = {ConvertAndValidateValue, FieldChanged, RecordCreated, RecordCommitting, DocumentOpened};
 
 }  // namespace
 

@@ -1,4 +1,7 @@
-// Lookups through the related match field's index.
+// Lookups: an exact match of a single value is the first record of the
+// relationship's related list of the current record (the list every related
+// set of the record shares, gathered when missing); approximate matches and
+// repetitions search the related match field's index.
 #include "rules/lookups.h"
 
 #include <algorithm>
@@ -8,6 +11,8 @@
 #include "fields/field_options.h"
 #include "indexes/index_lookups.h"
 #include "key_schema.h"
+#include "records/record_set_codes.h"
+#include "records/related_record_set.h"
 #include "relations/relationships.h"
 #include "rules/field_value_text.h"
 #include "values/value_translation.h"
@@ -19,11 +24,31 @@ struct LookupPath {
   LookupSettings settings;
   DocRecord* related = nullptr;
   uint8_t matchRelated[6] = {};
+  uint16_t relationOptions = 0;
 };
+
+// The first record of the related list of the set's current record: 0 with
+// its id, 3000 when the list is empty, or the code that kept it from being had.
+int16_t FirstOfRelatedList(RecordSet* set, const LookupPath& path, uint8_t* recordId) {
+  RecordSet* related = nullptr;
+  int16_t code = OpenRelatedRecordSet(set, path.settings.relationKey, kFirstRelated, &related);
+  if (related && (code == kRecordOk || code == kRecordSortAccessDenied)) {
+    KeyCopy(recordId, related->currentKey);
+    code = 0;
+  } else if (code == kRecordNoCurrent) {
+    code = kMatchNotFound;
+  }
+  if (related) CloseRecordSet(&related);
+  return code;
+}
 
 // The related record whose match field holds the match value (or its
 // nearest neighbour by the options): 0 with its id, 3000, or 202.
-int16_t FindLookupMatch(RecordSet* set, FieldRef* match, const LookupPath& path, uint8_t* recordId) {
+int16_t FindLookupMatch(RecordSet* set, FieldRef* target, FieldRef* match, const LookupPath& path,
+                        uint8_t* recordId) {
+  bool sortedRepeating = FieldRepetitionCount(match) > 1 && (path.relationOptions & kRelationSorted);
+  bool approximate = (path.settings.options & (kLookupCopyLower | kLookupCopyHigher)) != 0;
+  if (target->repetition == 1 && !sortedRepeating && !approximate) return FirstOfRelatedList(set, path, recordId);
   uint8_t value[kShortValueBytes];
   if (ReadFieldText(set, match, value) != 0 || value[0] == 0) return kMatchNotFound;
   FieldRef relatedMatch;
@@ -96,10 +121,9 @@ int16_t RunLookup(RecordSet* set, FieldRef* target, bool allRepetitions) {
   GetFieldLookupOptions(&fields, target->fieldKey, record);
   LookupSettingsFromRecord(record, &path.settings);
   uint8_t matchHere[6] = {};
-  uint16_t relationOptions = 0;
   if (path.settings.relationKey[0] == 0 ||
       LookupRelation(target->document, path.settings.relationKey, &path.related, matchHere, path.matchRelated,
-                     &relationOptions) != 0)
+                     &path.relationOptions) != 0)
     return kErrRelationMissing;
   FieldRef match;
   if (!FieldRefMake(target->document, nullptr, matchHere, &match)) return kErrRelationMissing;
@@ -110,7 +134,7 @@ int16_t RunLookup(RecordSet* set, FieldRef* target, bool allRepetitions) {
   do {
     if (!FieldRefSetRepetition(&match, each.repetition)) break;
     uint8_t recordId[kStoreKeyBytes] = {};
-    code = FindLookupMatch(set, &match, path, recordId);
+    code = FindLookupMatch(set, &each, &match, path, recordId);
     if (code == kMatchNotFound && (path.settings.options & kLookupUseDefault)) code = CopyDefault(set, &each);
     else if (code == 0) code = CopyLookupValue(set, &each, path, recordId, !matchRepeats);
   } while (matchRepeats && allRepetitions && FieldRefSetRepetition(&each, int16_t(each.repetition + 1)));

@@ -56,7 +56,7 @@ void PutValue(int16_t slot, const uint8_t* recordId, const uint8_t* field, const
 
 // Relationships by value: a record of `to` is related to a record of `from`
 // when its parent field holds the name of the record of `from`.
-class StandInRelations : public RecordRelations {
+class StandInRelations : public Relationships {
  public:
   struct Relation {
     DocRecord* from;
@@ -110,7 +110,7 @@ class RecordOperations : public testing::DocumentTest {
  protected:
   // The core calls the relations it was given; each test fills them in.
   void ChooseServices(CoreServices* services) override {
-    services->recordRelations = &relations_;
+    services->relationships = &relations_;
     services->plugInNotices = &notices_;
   }
   void SetUp() override {
@@ -151,7 +151,7 @@ class RecordOperations : public testing::DocumentTest {
       ids_[name] = AddRecord(lines_, name, parent);
     relations_ = StandInRelations{};
     relations_.open = {customers_, invoices_, lines_};
-    uint16_t options = cascading ? kRelationDeletesRelated : 0;
+    uint16_t options = cascading ? kRelationDeleteRelated : 0;
     relations_.relations = {{customers_, invoices_, options, false}, {invoices_, lines_, options, false}};
   }
 
@@ -375,7 +375,7 @@ TEST_F(RecordOperationsTable, CountsAndValuesAfterReopening) {
        [](RecordOperations* self) {
          auto* t = static_cast<T*>(self);
          // Lines name their invoice; invoices delete their lines and lines their invoice.
-         t->relations_.relations.push_back({t->lines_, t->invoices_, kRelationDeletesRelated, false});
+         t->relations_.relations.push_back({t->lines_, t->invoices_, kRelationDeleteRelated, false});
          return RecordSetDeleteCurrent(t->SetAt(t->invoices_, kAllRecordsListKey, "I3"));
        },
        0, 0, kAllCustomers, {"I1", "I2", "I4"}, {"L1", "L2", "L3", "L5"}, {}},
@@ -696,7 +696,7 @@ TEST_F(RecordOperations, CascadesDeleteWhatTheModelReachesEachRecordOnce) {
     relations_ = StandInRelations{};
     relations_.open = files;
     for (int f = 0; f < 3; ++f)
-      relations_.relations.push_back({files[size_t(f)], files[size_t((f + 1) % 3)], kRelationDeletesRelated, false});
+      relations_.relations.push_back({files[size_t(f)], files[size_t((f + 1) % 3)], kRelationDeleteRelated, false});
 
     // The found set of the first file, and the model's closure from it.
     std::vector<std::vector<bool>> gone(3, std::vector<bool>(kPerFile, false));

@@ -28,17 +28,22 @@ struct StandInRelationTable {
 };
 StandInRelationTable gTable;
 
-RelationServices SelfRelation() {
-  RelationServices services{};
-  services.lookupRelation = [](DocRecord*, const uint8_t* key, DocRecord** related, uint8_t* here, uint8_t* there,
-                               uint16_t* options) -> int16_t {
+// The stand-in table's relationship to the file itself; without answers,
+// the relationships of a program that has none.
+class SelfRelation : public Relationships {
+ public:
+  bool answers = true;
+  int16_t LookupRelation(DocRecord* document, const uint8_t* key, DocRecord** related, uint8_t* here,
+                         uint8_t* there, uint16_t* options) override {
+    if (!answers) return Relationships::LookupRelation(document, key, related, here, there, options);
     if (!KeyCompare(key, kRelation)) return kRecordUnknownRelation;
     *related = gTable.related;
     here[0] = there[0] = 0;
     *options = 0;
     return kRecordOk;
-  };
-  services.buildRelatedList = [](RecordSet* set, const uint8_t*, const uint8_t*, uint8_t* first) -> int16_t {
+  }
+  int16_t BuildRelatedList(RecordSet* set, const uint8_t* here, const uint8_t* there, uint8_t* first) override {
+    if (!answers) return Relationships::BuildRelatedList(set, here, there, first);
     ++gTable.builds;
     if (gTable.list.empty()) return kRecordNoRelated;
     int16_t list = 0;
@@ -48,17 +53,16 @@ RelationServices SelfRelation() {
     StoreFreeCursor(list);
     KeyCopy(first, gTable.list.front().data());
     return kRecordOk;
-  };
-  return services;
-}
+  }
+};
 
 class RelatedFieldReads : public testing::EditingTest {
  protected:
-  // The core calls the services through the struct it was given, so a test
-  // may clear them in place.
+  // The core calls the relationships it was given, so a test may change
+  // their answers in place.
   void ChooseServices(CoreServices* services) override {
-    services_ = SelfRelation();
-    services->relationServices = &services_;
+    relations_.answers = true;
+    services->relationships = &relations_;
   }
   void SetUp() override {
     EditingTest::SetUp();
@@ -82,7 +86,7 @@ class RelatedFieldReads : public testing::EditingTest {
     return reference;
   }
 
-  RelationServices services_{};
+  SelfRelation relations_;
   Bytes name_, global_;
   std::vector<Bytes> ids_;
   RecordSet* set_ = nullptr;
@@ -124,7 +128,7 @@ TEST_F(RelatedFieldReads, UnknownRelationshipsAndEmptyListsGiveTheirCodes) {
   gTable.list.clear();
   const int open = RecordSetOpenCount();
   for (const Case& c : cases) {
-    services_ = c.services ? SelfRelation() : RelationServices{};
+    relations_.answers = c.services;
     int16_t code = -5;
     EXPECT_EQ(Read(set_, Related(c.global ? global_ : name_, c.relation), &code), c.value) << c.what;
     EXPECT_EQ(code, c.code) << c.what;

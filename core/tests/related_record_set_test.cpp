@@ -38,10 +38,30 @@ struct RelationRecord {
 };
 RelationRecord gRelations;
 
-RelationServices StandInRelations() {
-  RelationServices services{};
-  services.lookupRelation = [](DocRecord*, const uint8_t* key, DocRecord** related, uint8_t* here, uint8_t* there,
-                               uint16_t* options) -> int16_t {
+// The stand-in relationship table; without answers, the relationships of a
+// program that has none. A test may give the related lists a builder of its own.
+using ListBuilder = int16_t (*)(RecordSet* set, const uint8_t* here, const uint8_t* there, uint8_t* first);
+int16_t BuildStandInList(RecordSet* set, const uint8_t* here, const uint8_t* there, uint8_t* first) {
+  ++gRelations.builds;
+  EXPECT_TRUE(KeyCompare(here, kMatchHere));
+  EXPECT_TRUE(KeyCompare(there, kMatchRelated));
+  if (gRelations.buildResult != 0) return gRelations.buildResult;
+  int16_t list = 0;
+  StoreNewCursor(&list);
+  StoreDescendOrMake(set->listSlot, set->listKey, list);
+  for (const Id& id : gRelations.built) StorePutKey(list, id.data());
+  StoreFreeCursor(list);
+  KeyCopy(first, gRelations.built.front().data());
+  return int16_t(0);
+}
+
+class StandInRelations : public Relationships {
+ public:
+  bool answers = true;
+  ListBuilder builder = BuildStandInList;
+  int16_t LookupRelation(DocRecord* document, const uint8_t* key, DocRecord** related, uint8_t* here,
+                         uint8_t* there, uint16_t* options) override {
+    if (!answers) return Relationships::LookupRelation(document, key, related, here, there, options);
     if (KeyCompare(key, kMissingFile)) return 1;
     if (!KeyCompare(key, kRelation)) return 103;
     *related = gRelations.related;
@@ -49,35 +69,24 @@ RelationServices StandInRelations() {
     KeyCopy(there, kMatchRelated);
     *options = gRelations.options;
     return 0;
-  };
-  services.buildRelatedList = [](RecordSet* set, const uint8_t* here, const uint8_t* there, uint8_t* first) {
-    ++gRelations.builds;
-    EXPECT_TRUE(KeyCompare(here, kMatchHere));
-    EXPECT_TRUE(KeyCompare(there, kMatchRelated));
-    if (gRelations.buildResult != 0) return gRelations.buildResult;
-    int16_t list = 0;
-    StoreNewCursor(&list);
-    StoreDescendOrMake(set->listSlot, set->listKey, list);
-    for (const Id& id : gRelations.built) StorePutKey(list, id.data());
-    StoreFreeCursor(list);
-    KeyCopy(first, gRelations.built.front().data());
-    return int16_t(0);
-  };
-  services.dropRelatedLists = [](DocRecord*, const uint8_t* key) {
-    gRelations.dropped.push_back(testing::KeyHex(key));
-  };
-  services.noteScriptError = [](int16_t code) { gRelations.scriptErrors.push_back(code); };
-  return services;
-}
+  }
+  int16_t BuildRelatedList(RecordSet* set, const uint8_t* here, const uint8_t* there, uint8_t* first) override {
+    if (!answers) return Relationships::BuildRelatedList(set, here, there, first);
+    return builder(set, here, there, first);
+  }
+  void DropRelatedLists(DocRecord*, const uint8_t* key) override {
+    if (answers) gRelations.dropped.push_back(testing::KeyHex(key));
+  }
+  void NoteScriptError(int16_t code) override {
+    if (answers) gRelations.scriptErrors.push_back(code);
+  }
+};
 
 class RelatedSets : public testing::RecordTest {
  protected:
-  // The core calls the services through the struct it was given, so a test
-  // may change them in place.
-  void ChooseServices(CoreServices* services) override {
-    services_ = StandInRelations();
-    services->relationServices = &services_;
-  }
+  // The core calls the relationships it was given, so a test may change
+  // their answers in place.
+  void ChooseServices(CoreServices* services) override { services->relationships = &relations_; }
   void SetUp() override {
     RecordTest::SetUp();
     gRelations = RelationRecord{};
@@ -109,7 +118,7 @@ class RelatedSets : public testing::RecordTest {
     RecordTest::TearDown();
   }
 
-  RelationServices services_{};
+  StandInRelations relations_;
   int16_t relatedFile_ = 0;
   DocRecord related_;
   std::vector<Id> relatedIds_;
@@ -189,12 +198,12 @@ TEST_F(RelatedSets, FailuresGiveTheirCodesAndLeaveNoSetOpen) {
   CloseRecordSet(&set);
   EXPECT_EQ(RecordSetOpenCount(), 1);
   // Without relationship services every relationship is unknown.
-  services_ = RelationServices{};
+  relations_.answers = false;
   EXPECT_EQ(OpenRelatedRecordSet(parent_, kRelation, 1, &set), 103);
 }
 
 TEST_F(RelatedSets, AListReadyWithoutSortAccessStillGivesItsFirstRecord) {
-  services_.buildRelatedList = [](RecordSet* set, const uint8_t*, const uint8_t*, uint8_t* first) {
+  relations_.builder = [](RecordSet* set, const uint8_t*, const uint8_t*, uint8_t* first) -> int16_t {
     int16_t list = 0;
     StoreNewCursor(&list);
     StoreDescendOrMake(set->listSlot, set->listKey, list);

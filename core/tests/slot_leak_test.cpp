@@ -22,6 +22,7 @@
 #include "indexes/index_lookups.h"
 #include "indexes/index_work_records.h"
 #include "operations/record_operations.h"
+#include "records/related_record_set.h"
 #include "sorting/found_set_sort.h"
 #include "startup/engine_callbacks.h"
 #include "values/record_cursors.h"

@@ -29,7 +29,7 @@ using testing::SortedRecord;
 // A relationship of the document to itself: some records delete their
 // partner along with them. Until it is given the partners, and after it
 // stops, the document has no relationship.
-class PartnerRelations : public RecordRelations {
+class PartnerRelations : public Relationships {
  public:
   explicit PartnerRelations(DocRecord* document) : document_(document) {}
   void Use(std::map<Id, Id> partners) {
@@ -39,7 +39,7 @@ class PartnerRelations : public RecordRelations {
   void Stop() { active_ = false; }
   std::vector<DocRecord*> OpenDocuments() override { return {document_}; }
   int RelationCount(DocRecord*) override { return active_ ? 1 : 0; }
-  uint16_t RelationOptions(DocRecord*, int) override { return kRelationDeletesRelated; }
+  uint16_t RelationOptions(DocRecord*, int) override { return kRelationDeleteRelated; }
   DocRecord* RelatedDocument(DocRecord*, int) override { return document_; }
   bool MakeRelatedList(DocRecord* document, int, const uint8_t* recordId, uint8_t* listKey) override {
     KeyJoin3(listKey, KeyOfByte(15), recordId, KeyOfByte(1));
@@ -61,7 +61,7 @@ class PartnerRelations : public RecordRelations {
 
 class SortedOperations : public testing::RecordTest {
  protected:
-  void ChooseServices(CoreServices* services) override { services->recordRelations = &relations_; }
+  void ChooseServices(CoreServices* services) override { services->relationships = &relations_; }
   void TearDown() override {
     CloseAll();
     testing::RecordTest::TearDown();

@@ -66,8 +66,7 @@ inline CoreServices TestServicesWith(const ShellServices* shell, AppRegistry* re
   services.shell = shell;
   services.registry = registry;
   services.indexLanguageMap = EveryIndexLanguage();
-  services.relationServices = &NoRelationServices();
-  services.recordRelations = &NoRecordRelations();
+  services.relationships = &NoRelationships();
   services.containerUses = &NoContainerUses();
   services.recordState = &NoRecordStateHooks();
   services.plugInNotices = &NoPlugInNotices();

@@ -21,6 +21,23 @@ TEST(StoreKey, LeadBytesFollowTheShiftRule) {
   EXPECT_EQ(testing::Hex(gSerialLeadBytes, 8), "0080C0E0F0F8FCFE");
 }
 
+TEST(StoreKey, AWellFormedKeyIsFilledByItsSegments) {
+  struct Case {
+    std::vector<uint8_t> key;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {{0}, true},                      // the empty key
+      {{2, 1, 7}, true},                // one one-byte segment
+      {{5, 1, 7, 2, 0, 9}, true},       // two segments
+      {{1, 7}, false},                  // a bare byte: a segment of 7 bytes that are not there
+      {{3, 1, 7, 5}, false},            // the second segment runs past the end
+      {{3, 0, 1, 7}, false},            // an empty segment
+      {{4, 2, 1, 2, 9}, false},         // the second segment runs past the end too
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyIsWellFormed(c.key.data()), c.wellFormed) << int(c.key[0]);
+}
+
 TEST(StoreKey, NumberSegmentsOfEveryWidth) {
   StoreKey key;
   EXPECT_EQ(KeyHex(KeyFromByte(key, 0xC8)), "0201C8");

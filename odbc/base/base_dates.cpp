@@ -1,20 +1,17 @@
-// Day numbers and the text forms of dates and times. Day numbers count days
-// of the proleptic Gregorian calendar so that 1 January of year 1 is day
-// 1721426; they are computed with floor division so that any 32-bit day
-// number maps to a date and back.
+// Day numbers and the text forms of dates and times. Day numbers are the
+// system's calendar (core/calendar.h) counted as Julian days, so that
+// 1 January of year 1 is day 1721426; any 32-bit day number maps to a date
+// and back.
 #include <cctype>
 #include <cstring>
 #include <ctime>
 
 #include "base_convert_internal.h"
+#include "core/calendar.h"
 #include "base_decimal.h"
 #include "base_error.h"
 
 namespace {
-
-constexpr long kUnixEpochDay = 2440588;  // 1970-01-01
-
-long floorDiv(long a, long b) { return (a - (a < 0 ? b - 1 : 0)) / b; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -33,8 +30,6 @@ QeStatus notDateOrTime(uint32_t flags) {
   return kQeFailure;
 }
 
-bool isLeapYear(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 bool readTimeFields(const char* text, TIME_STRUCT* out) {
   int hour, minute, second;
   if (!readDigits(text, 2, &hour) || !readDigits(text + 3, 2, &minute) || !readDigits(text + 6, 2, &second))
@@ -49,25 +44,13 @@ bool readTimeFields(const char* text, TIME_STRUCT* out) {
 }  // namespace
 
 int32_t BaseDateToJulian(int year, int month, int day) {
-  long y = static_cast<long>(year) - (month <= 2 ? 1 : 0);
-  long era = floorDiv(y, 400);
-  long yearOfEra = y - era * 400;
-  long shiftedMonth = month > 2 ? month - 3 : month + 9;
-  long dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
-  long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return static_cast<int32_t>(era * 146097 + dayOfEra - 719468 + kUnixEpochDay);
+  return static_cast<int32_t>(tabulo::calendar::DayNumber(year, month, day) + tabulo::calendar::kJulianDayOffset);
 }
 
 void BaseJulianToDate(int32_t dayNumber, SQLSMALLINT* year, SQLUSMALLINT* month, SQLUSMALLINT* day) {
-  long z = static_cast<long>(dayNumber) - kUnixEpochDay + 719468;
-  long era = floorDiv(z, 146097);
-  long dayOfEra = z - era * 146097;
-  long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  long shiftedMonth = (5 * dayOfYear + 2) / 153;
-  long d = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-  long m = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
-  long y = yearOfEra + era * 400 + (m <= 2 ? 1 : 0);
+  int64_t y = 0;
+  int m = 0, d = 0;
+  tabulo::calendar::DateOfDayNumber(int64_t(dayNumber) - tabulo::calendar::kJulianDayOffset, &y, &m, &d);
   *year = static_cast<SQLSMALLINT>(y);
   *month = static_cast<SQLUSMALLINT>(m);
   *day = static_cast<SQLUSMALLINT>(d);
@@ -78,9 +61,7 @@ bool baseDayNumberFits(long long dayNumber) {
 }
 
 QeStatus BaseValidateDate(int year, int month, int day) {
-  static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool valid = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= kMonthDays[month > 0 && month <= 12 ? month - 1 : 0];
-  if (valid && month == 2 && day == 29 && !isLeapYear(year)) valid = false;
+  bool valid = year >= 1 && year <= 9999 && day >= 1 && day <= tabulo::calendar::DaysInMonth(year, month);
   if (!valid) {
     addOdbcError(kState22007);
     return kQeFailure;

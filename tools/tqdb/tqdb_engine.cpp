@@ -1,6 +1,7 @@
 // Starting the engine for tqdb and the small conversions its commands share.
 #include "tqdb_engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "file/database_file.h"
 #include "os/native_files.h"
 #include "relations/relationships.h"
+#include "rules/field_rules.h"
 #include "sorting/summary_values.h"
 #include "startup/engine_callbacks.h"
 #include "tqdb_documents.h"
@@ -27,6 +29,17 @@ tabulo::core::EngineErrorChoice StopOnEngineError(int16_t message, const QVFS* f
   std::string name = file ? std::string(reinterpret_cast<const char*>(file->name), file->nameLength) : "";
   std::fprintf(stderr, "tqdb: engine message %d%s%s\n", message, name.empty() ? "" : " for ", name.c_str());
   std::exit(kEngineErrorStatus);
+}
+
+// The name creator and modifier stamps enter: the login of whoever runs the tool.
+const uint8_t* LoginName() {
+  static uint8_t name[32] = {};
+  const char* login = std::getenv("USER");
+  if (!login || !*login) login = std::getenv("USERNAME");
+  if (!login || !*login) login = "tqdb";
+  name[0] = uint8_t(std::min<size_t>(std::strlen(login), sizeof name - 1));
+  std::memcpy(name + 1, login, name[0]);
+  return name;
 }
 
 void AlertOnStderr(int16_t alert, int32_t number) {
@@ -50,8 +63,7 @@ tabulo::core::CoreServices ToolCoreServices(const tabulo::core::ShellServices* s
   services.indexLanguageMap = EveryIndexLanguage();
   // Relationships answer from the tables of the documents a command opens,
   // and reach related files through the command's document session.
-  services.relationServices = &RelationshipServices();
-  services.recordRelations = &RelationshipRecordRelations();
+  services.relationships = &TableRelationships();
   services.documentFiles = &SessionFiles();
   services.summaryValues = ReadSummaryValue;
   // Container values written or replaced keep their catalog objects' use counts.
@@ -71,10 +83,18 @@ bool StartEngine() {
   tabulo::core::CoreStart start = tabulo::core::StartCore(ToolCoreServices(&shell));
   if (start.error == tabulo::core::kErrServiceMissing)
     std::fprintf(stderr, "tqdb: no %s for the core\n", tabulo::core::CoreServiceName(start.missing));
-  return start.error == 0;
+  if (start.error != 0) return false;
+  // Every record edit converts and validates what it enters, fields follow
+  // the fields they depend on, and opening a file finishes a change of its
+  // field definitions that a run left unfinished.
+  tabulo::core::InstallFieldRules(LoginName());
+  return true;
 }
 
-void StopEngine() { tabulo::core::StopCore(); }
+void StopEngine() {
+  tabulo::core::RemoveFieldRules();
+  tabulo::core::StopCore();
+}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "tqdb: %s\n", message.c_str());

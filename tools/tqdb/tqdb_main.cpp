@@ -28,8 +28,10 @@
 //   tqdb calc FILE FORMULA [--field NAME] [--record N]
 //                                         a formula compiled against the fields: byte code, canonical
 //                                         text and, with --record, its result for record N
-//   tqdb retype FILE FIELD TYPE           a field's new data type, every record converted and
-//                                         indexed again through the change journal (tqdb_rules.cpp)
+//   tqdb retype FILE FIELD TYPE [--journal-only]
+//                                         a field's new data type, every record converted and
+//                                         indexed again through the change journal (tqdb_rules.cpp);
+//                                         --journal-only stops before the records, opening finishes it
 //   tqdb dropfield FILE FIELD             deletes a field unless something uses it
 //   tqdb records FILE                     every record with its field values
 //   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
@@ -89,7 +91,7 @@ int Usage() {
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
-               "            retype FILE FIELD TYPE | dropfield FILE FIELD |\n"
+               "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
@@ -316,6 +318,8 @@ int Run(int argc, char** argv) {
   if (command == "addfield" && (argc == 6 || argc == 7))
     return AddField(path, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7 ? std::atoi(argv[6]) : 1);
   if (command == "retype" && argc == 5) return RetypeField(path, argv[3], std::atoi(argv[4]));
+  if (command == "retype" && argc == 6 && std::strcmp(argv[5], "--journal-only") == 0)
+    return RetypeField(path, argv[3], std::atoi(argv[4]), true);
   if (command == "dropfield" && argc == 4) return DropField(path, argv[3]);
   if (command == "records" && argc == 3) return ListRecords(path);
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);

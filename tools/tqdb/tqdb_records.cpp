@@ -1,5 +1,6 @@
 // records and set: the file is opened as a local document whose five slots
-// are the file itself, and edits run in direct mode (straight into the file,
+// are the file itself (opening it finishes an unfinished change of its field
+// definitions), and edits run in direct mode (straight into the file,
 // as batch work on a local document does), so no scratch file is needed.
 #include "tqdb_records.h"
 
@@ -10,10 +11,13 @@
 #include <vector>
 
 #include "editing/record_editing.h"
+#include "indexes/index_work_records.h"
 #include "key_schema.h"
 #include "node_cursor.h"
+#include "operations/record_operations.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "rules/field_rules.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"
 #include "tqdb_record_file.h"
@@ -24,6 +28,19 @@ namespace tqdb {
 namespace {
 
 using namespace tabulo::core;
+
+// The index work records for one command.
+class IndexWork {
+ public:
+  IndexWork() : ready_(InitIndexWorkRecords()) {}
+  ~IndexWork() { DisposeIndexWorkRecords(); }
+  IndexWork(const IndexWork&) = delete;
+  IndexWork& operator=(const IndexWork&) = delete;
+  bool ready() const { return ready_; }
+
+ private:
+  bool ready_;
+};
 
 struct FieldInfo {
   std::vector<uint8_t> key;
@@ -111,8 +128,11 @@ int SetRecordField(const std::string& path, const std::string& record, const std
   std::string bytes;
   if (!ReadValueText(value, &bytes)) return Fail("cannot read " + value.substr(1));
   if (field.size() > 255 || repetition < 1 || repetition > 32000) return Fail("bad field or repetition");
+  // Unique and existing-value checks search indexes, with the index work
+  // records; opening the file may finish a field definition change with them.
+  IndexWork work;
   RecordFile file(path, false);
-  if (!file.open()) return Fail("cannot open " + path);
+  if (!work.ready() || !file.open()) return Fail("cannot open " + path);
   DocRecord* document = file.document();
   FieldDocument area = FieldDocumentOf(document);
   uint8_t name[256];
@@ -140,10 +160,18 @@ int SetRecordField(const std::string& path, const std::string& record, const std
   FieldValueInit(&fieldValue, nullptr, nullptr, 0);
   FieldValueSetBytes(&fieldValue, reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
   fieldValue.document = document;
-  code = SetFieldValueFromBuffer(set, &reference, &fieldValue, false, nullptr);
+  // The value is entered as a user enters it: converted and validated,
+  // the fields that follow it following, the record checked when it is left.
+  code = SetFieldValueFromBuffer(set, &reference, &fieldValue, true, nullptr);
   XDisposeHandle(fieldValue.handle);
-  int16_t commit = RecordSetUnlockCurrent(set);
-  if (code || commit) return Fail("the value was not stored (code " + std::to_string(code ? code : commit) + ")");
+  if (code == 0) code = CommitCurrentRecord(set, FieldErrorHandler{});
+  if (code) {
+    // A refused change is undone; a refused new record does not stay.
+    RecordSetRevertCurrent(set);
+    RecordSetUnlockCurrent(set);
+    if (record == "new") RecordSetDeleteCurrent(set);
+    return Fail("the value was not stored (code " + std::to_string(code) + ")");
+  }
   std::printf("record %d\n", RecordSetGetPosition(set));
   return 0;
 }

@@ -23,12 +23,11 @@ void AnswerAlert(FieldDocument*, const uint8_t*, int16_t* code, const uint8_t*) 
 
 }  // namespace
 
-int RetypeField(const std::string& path, const std::string& field, int type) {
+int RetypeField(const std::string& path, const std::string& field, int type, bool journalOnly) {
   if (type < kTextType || type > kContainerType) return Fail("TYPE is 1 to 5");
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document) return Fail("cannot open " + path);
-  FinishFieldDefChanges(document);
   FieldInfo info;
   if (!FieldKeyByName(document, field, info.fieldKey)) return Fail("no field " + field);
   FieldDocument fields = FieldDocumentOf(document);
@@ -38,6 +37,10 @@ int RetypeField(const std::string& path, const std::string& field, int type) {
   if (!BeginFieldDefChanges(document)) return Fail("the fields of " + path + " cannot be changed");
   RecordFieldDefChange(document, info);
   StoreFlushAll();
+  if (journalOnly) {
+    std::printf("%s will be of type %d\n", field.c_str(), type);
+    return 0;
+  }
   if (int16_t code = ApplyFieldDefChanges(document)) return Fail("the change stopped (code " + std::to_string(code) + ")");
   std::printf("%s is of type %d\n", field.c_str(), type);
   return 0;
@@ -47,7 +50,6 @@ int DropField(const std::string& path, const std::string& field) {
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document) return Fail("cannot open " + path);
-  FinishFieldDefChanges(document);
   uint8_t fieldKey[kStoreKeyBytes];
   if (!FieldKeyByName(document, field, fieldKey)) return Fail("no field " + field);
   if (!BeginFieldDefChanges(document)) return Fail("the fields of " + path + " cannot be changed");

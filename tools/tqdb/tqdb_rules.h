@@ -1,14 +1,16 @@
 // tqdb's commands over field definitions: changing a field's data type
 // through the change journal (every record converted and indexed again) and
-// deleting a field after its uses were asked about. Both first finish a
-// change journal an earlier command left behind.
+// deleting a field after its uses were asked about. Opening the file first
+// finishes a change journal an earlier command left behind.
 #pragma once
 #include <string>
 
 namespace tqdb {
 
-// TYPE: 1 text, 2 number, 3 date, 4 time, 5 container.
-int RetypeField(const std::string& path, const std::string& field, int type);
+// TYPE: 1 text, 2 number, 3 date, 4 time, 5 container. With journalOnly
+// the change is recorded and flushed and the command stops before the
+// record pass, leaving the file as a run cut off there leaves it.
+int RetypeField(const std::string& path, const std::string& field, int type, bool journalOnly = false);
 int DropField(const std::string& path, const std::string& field);
 
 }  // namespace tqdb

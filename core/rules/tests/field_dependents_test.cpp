@@ -81,7 +81,7 @@ class FieldDependents : public testing::CalcRulesTest {
   // Enters text as a user does: converted and validated before it is stored.
   int16_t Enter(const Bytes& field, const std::string& text) { return Write(set_, Ref(field), text, true); }
 
-  const uint8_t relationKey_[2] = {1, 7};
+  const uint8_t relationKey_[3] = {2, 1, 7};
   Bytes code_, price_, quantity_, total_, twice_, part_, cost_, serial_, modifier_, label_, carried_, required_, when_;
   RecordSet* set_ = nullptr;
 };

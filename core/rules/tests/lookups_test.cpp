@@ -1,6 +1,8 @@
 // Lookups through a relationship of a file to itself: a table of the copy
 // options against match values, with the code and what the target holds
-// afterwards, and the codes of a lookup whose relationship is missing.
+// afterwards; exact matches of texts, numbers and dates through the related
+// list against Python's idea of the same value (lookup_cases.h); and the
+// codes of a lookup whose relationship is missing.
 #include "rules/lookups.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,9 @@
 #include <string>
 
 #include "indexes/index_lookups.h"
+#include "lookup_cases.h"
+#include "node_cursor.h"
+#include "records/related_record_set.h"
 #include "relations/relationships.h"
 #include "rules_fixture.h"
 
@@ -50,7 +55,7 @@ class Lookups : public testing::RulesTest {
     PutFieldLookupOptions(&fields, cost_.data(), record, Pascal(defaultText).data());
   }
 
-  const uint8_t relationKey_[2] = {1, 7};
+  const uint8_t relationKey_[3] = {2, 1, 7};
   Bytes code_, price_, part_, cost_;
   RecordSet* set_ = nullptr;
 };
@@ -90,8 +95,69 @@ TEST_F(Lookups, CopyOptionsAgainstMatchValues) {
   }
 }
 
+// Related records with a text, a number and a date to match, each with its
+// label; one relationship per kind from a match field of the same kind.
+class RelatedListLookups : public testing::RulesTest {
+ protected:
+  void SetUp() override {
+    RulesTest::SetUp();
+    const uint8_t types[3] = {kTextType, kNumberType, kDateType};
+    const char* names[3] = {"Text", "Number", "Date"};
+    for (int kind = 0; kind < 3; ++kind) {
+      related_[kind] = MakeField(names[kind], kStandardField, types[kind]);
+      match_[kind] = MakeField(std::string("Match") + names[kind], kStandardField, types[kind]);
+      RelationRecord relation;
+      std::memcpy(relation.matchHere, match_[kind].data(), match_[kind].size());
+      std::memcpy(relation.matchRelated, related_[kind].data(), related_[kind].size());
+      ASSERT_TRUE(SetRelationEntry(&doc_, relationKeys_[kind], relation));
+    }
+    label_ = MakeField("Label", kStandardField, kTextType);
+    copied_ = RuleField("Copied", kTextType, kLookupOption, 0);
+    set_ = OpenAll();
+    for (const LookupRelated& r : kLookupRelated)
+      NewRecord(set_, {{&related_[0], r.text}, {&related_[1], r.number}, {&related_[2], r.date}, {&label_, r.label}});
+  }
+  void TearDown() override {
+    CloseRecordSet(&set_);
+    UnloadRelationTable(&doc_);
+    RulesTest::TearDown();
+  }
+
+  void LookUpThrough(int kind) {
+    LookupSettings settings;
+    std::memcpy(settings.sourceField, label_.data(), label_.size());
+    std::memcpy(settings.relationKey, relationKeys_[kind], sizeof relationKeys_[kind]);
+    uint8_t record[kLookupRecordBytes];
+    LookupSettingsToRecord(settings, record);
+    FieldDocument fields = FieldDocumentOf(&doc_);
+    PutFieldLookupOptions(&fields, copied_.data(), record, Pascal("").data());
+  }
+
+  const uint8_t relationKeys_[3][3] = {{2, 1, 21}, {2, 1, 22}, {2, 1, 23}};
+  Bytes related_[3], match_[3], label_, copied_;
+  RecordSet* set_ = nullptr;
+};
+
+TEST_F(RelatedListLookups, ExactMatchesOfTextsNumbersAndDatesAgreeWithPython) {
+  for (const LookupCase& c : kLookupCases) {
+    LookUpThrough(c.field);
+    ASSERT_EQ(RecordSetNewRecord(set_, false, false), 0);
+    ASSERT_EQ(Write(set_, Ref(match_[c.field]), c.match), 0) << c.what;
+    ASSERT_EQ(Write(set_, Ref(copied_), "old"), 0);
+    FieldRef target = Ref(copied_);
+    EXPECT_EQ(RunLookup(set_, &target, true), c.label ? 0 : kMatchNotFound) << c.what;
+    EXPECT_EQ(Read(set_, Ref(copied_)), c.label ? c.label : "old") << c.what;
+    // The match came from the record's related list, which is there now.
+    StoreKey listKey;
+    ASSERT_TRUE(MakeRelatedListKey(set_->currentKey, relationKeys_[c.field], listKey));
+    EXPECT_TRUE(NodeCursor(doc_.scratchSlot, listKey).open()) << c.what;
+    ASSERT_EQ(RecordSetUnlockCurrent(set_), 0);
+    ++doc_.totalCount;
+  }
+}
+
 TEST_F(Lookups, AMissingRelationshipOrSourceFieldGivesItsCode) {
-  const uint8_t unknown[2] = {1, 9};
+  const uint8_t unknown[3] = {2, 1, 9};
   const uint8_t none[1] = {0};
   struct Row {
     const char* what;
@@ -114,7 +180,7 @@ TEST_F(Lookups, AMissingRelationshipOrSourceFieldGivesItsCode) {
       settings.sourceField[0] = 2;
       settings.sourceField[1] = 0x7F;
       settings.sourceField[2] = 0x7F;
-      std::memcpy(settings.relationKey, relationKey_, 2);
+      std::memcpy(settings.relationKey, relationKey_, sizeof relationKey_);
       uint8_t record[kLookupRecordBytes];
       LookupSettingsToRecord(settings, record);
       FieldDocument fields = FieldDocumentOf(&doc_);

@@ -1,10 +1,13 @@
 // A document with the US formats for the field-rule tests, and fields whose
-// definition options and entry options a test sets.
+// definition options and entry options a test sets. The core runs with the
+// relationship table, as the programs' cores do: lookups find their match
+// through it.
 #pragma once
 #include <string>
 
 #include "fields/field_options.h"
 #include "index_fixture.h"
+#include "relations/relationships.h"
 
 namespace tabulo::core::testing {
 
@@ -16,6 +19,7 @@ inline Bytes Pascal(const std::string& text) {
 
 class RulesTest : public IndexTest {
  protected:
+  void ChooseServices(CoreServices* services) override { services->relationships = &TableRelationships(); }
   void SetUp() override {
     IndexTest::SetUp();
     doc_.formats = &format_;

@@ -2,7 +2,11 @@
 # tqdb retype and dropfield: a text field of numbers (some written on two
 # lines) becomes a number field -- every value converted as python converts
 # it and found by number -- and fields are deleted unless a relationship
-# matches on them, their values going with them.
+# matches on them, their values going with them. A change cut off after its
+# journal was written is finished by the next command that opens the file.
+# Values entered with tqdb set go through the field rules: a unique field
+# refuses a value another record holds, a required field refuses a record
+# left without it, and nothing refused is stored.
 set -u
 tqdb=$1
 dir=$(mktemp -d)
@@ -38,9 +42,11 @@ for i in range(1, 21):
     print('  Amount = ' + text)")
 got=$("$tqdb" records "$db" | grep "Amount =")
 [ "$got" = "$expected" ] || fail "converted values differ: $got"
+expected_values=$expected
 
 # A number find: the two-line values read as the number they were.
 expected=$(python3 -c "print(sum(1 for i in range(1, 21) if 100 <= i * 37 % 500 <= 300))")
+expected_found=$expected
 "$tqdb" find "$db" Amount=100...300 | grep -q "^found $expected$" || fail "the number find: $("$tqdb" find "$db" Amount=100...300)"
 
 # A relationship's match field is kept; a field nothing uses goes.
@@ -52,4 +58,39 @@ grep -q "alert 3052" "$dir/err" || fail "deleting a match field gave: $(cat "$di
 "$tqdb" records "$db" | grep -q "Note =" && fail "Note values are left"
 "$tqdb" records "$db" | grep -c "Amount =" | grep -q "^20$" || fail "Amount values went too"
 "$tqdb" check "$db" >/dev/null || fail "the file is not sound after dropfield"
+# A change cut off before its record pass: the journal stays in the file
+# (read raw with keys) until a command opens the file for writing, which
+# finishes it (a read-only look leaves it for that command).
+db2="$dir/journal.TQ5"
+"$tqdb" build "$db2" "$dir/description" >/dev/null || fail "build journal.TQ5"
+"$tqdb" put "$db2" 02/0D "$format" || fail "format record of journal.TQ5"
+"$tqdb" retype "$db2" Amount 2 --journal-only | grep -q "^Amount will be of type 2$" || fail "retype --journal-only"
+"$tqdb" keys "$db2" | grep -q '^\[253\]/' || fail "no journal was left by the cut-off change"
+"$tqdb" records "$db2" >/dev/null || fail "records with a journal"
+"$tqdb" keys "$db2" | grep -q '^\[253\]/' || fail "a read-only look took the journal"
+"$tqdb" set "$db2" 1 Code A1 >/dev/null || fail "set with a journal"
+got=$("$tqdb" records "$db2" | grep "Amount =")
+[ "$got" = "$expected_values" ] || fail "opening did not convert the values: $got"
+"$tqdb" keys "$db2" | grep -q '^\[253\]' && fail "the journal is still there after opening"
+"$tqdb" find "$db2" Amount=100...300 | grep -q "^found $expected_found$" || fail "the finished change left no index"
+"$tqdb" check "$db2" >/dev/null || fail "the file is not sound after the journal was finished"
+
+# Field rules on tqdb set: Note unique (validation flag 0x0010), Code
+# required (0x0008); the definitions are written raw ([3][5][field][2]).
+definition() { "$tqdb" get "$db2" "03/05/$1/02"; }
+note=$("$tqdb" fields "$db2" | awk '$3 == "Note" { print substr($2, 5, 2) }')
+code=$("$tqdb" fields "$db2" | awk '$3 == "Code" { print substr($2, 5, 2) }')
+[ -n "$note" ] && [ -n "$code" ] || fail "no keys of Note and Code"
+with_flags() { python3 -c "import sys; d = bytes.fromhex(sys.argv[1]); print((d[:8] + int(sys.argv[2], 16).to_bytes(2, 'big') + d[10:]).hex())" "$1" "$2"; }
+"$tqdb" put "$db2" "03/05/$note/02" "$(with_flags "$(definition "$note")" 0010)" || fail "put Note"
+"$tqdb" put "$db2" "03/05/$code/02" "$(with_flags "$(definition "$code")" 0008)" || fail "put Code"
+"$tqdb" set "$db2" 1 Code B1 >/dev/null || fail "a value for the required field was refused"
+"$tqdb" set "$db2" 1 Note "note 2" 2>"$dir/err" && fail "a value another record holds was stored in a unique field"
+grep -q "code 50[0-9]" "$dir/err" || fail "the unique refusal gave: $(cat "$dir/err")"
+"$tqdb" set "$db2" new Note "note 99" 2>"$dir/err" && fail "a record without its required value was stored"
+grep -q "code 509" "$dir/err" || fail "the required refusal gave: $(cat "$dir/err")"
+"$tqdb" records "$db2" | grep -q "Note = note 99" && fail "a refused record was stored"
+"$tqdb" records "$db2" | grep -q "^20 records$" || fail "the record count changed"
+"$tqdb" set "$db2" 1 Note "note 98" >/dev/null || fail "a new unique value was refused"
+"$tqdb" records "$db2" | grep -q "Note = note 98" || fail "an accepted value was not stored"
 echo "tqdb_rules: all passed"
