@@ -60,6 +60,16 @@ constexpr DriverString kDriverStrings[] = {
     {20101, "Tabulo Pro"}, {20102, "Owner"},     {20104, "Database"},  {20105, "Procedure"},
     {20106, "Table"},      {20107, "03.11.0000"}, {20132, "About"},     {20133, "Advanced"},
     {20134, "General"},    {20135, "ODBC TabuloPro Driver Setup"},
+    {20109, "max length"}, {20114, "Text"},       {20115, "Container"}, {20116, "Number"},
+    {20117, "Date"},       {20118, "Time"},
+};
+
+constexpr BaseTypeInfo kDriverTypes[] = {
+    {"NUMBER", 20116, SQL_DOUBLE, 15, nullptr, nullptr, 0, SQL_NULLABLE, SQL_ALL_EXCEPT_LIKE, 0, 0, 0, 0},
+    {"DATE", 20117, SQL_TYPE_DATE, 10, "{d '", "'}", 0, SQL_NULLABLE, SQL_ALL_EXCEPT_LIKE, 0, 0, 0, 0},
+    {"TIME", 20118, SQL_TYPE_TIME, 8, "{", "}", 0, SQL_NULLABLE, SQL_ALL_EXCEPT_LIKE, 0, 0, 0, 0},
+    {"TEXT", 20114, SQL_VARCHAR, 65536, "'", "'", 20109, SQL_NULLABLE, SQL_SEARCHABLE, kTypeCaseSensitive, 0, 0, 0},
+    {"CONTAINER", 20115, SQL_LONGVARBINARY, 2147483647, "'", "'", 0, SQL_NULLABLE, SQL_PRED_NONE, 0, 0, 0, 0},
 };
 
 }  // namespace
@@ -77,6 +87,11 @@ const SetupInfo kDriverKeys[kDriverKeyCount] = {
 };
 
 const BaseInfoTable* driverInfoTable() { return &kDriverInfo; }
+
+const BaseTypeInfo* driverTypeTable(uint16_t& count) {
+  count = sizeof kDriverTypes / sizeof kDriverTypes[0];
+  return kDriverTypes;
+}
 
 const char* driverString(uint16_t number) {
   for (const DriverString& entry : kDriverStrings) {
