@@ -58,17 +58,24 @@ QeStatus BaseStatement::enterCatalogFunction() {
 
 uint32_t BaseStatement::catalogInfoNumber(uint16_t infoType) {
   BaseInfoValue value;
-  if (connection_->getInfo(infoType, value) != kQeSuccess) return 0;
-  return value.number;
+  size_t before = errors_.count();
+  if (connection_->getInfo(infoType, value) == kQeSuccess) return value.number;
+  while (errors_.count() > before) errors_.removeLast();
+  return 0;
 }
 
 QeStatus BaseStatement::prepareCatalogArgument(SQLCHAR* text, SQLSMALLINT length, uint16_t kind, bool pattern,
                                                bool unescape, BaseCatalogArgument& argument) {
   argument = BaseCatalogArgument{};
   bool metadataId = (options_.flags & BaseStmtOptions::kOptionMetadataId) != 0;
-  uint32_t limit = catalogInfoNumber(kind);
+  // A data source that does not say how long the names may be limits none.
+  BaseInfoValue limitInfo;
+  size_t before = errors_.count();
+  bool limited = connection_->getInfo(kind, limitInfo) == kQeSuccess;
+  while (errors_.count() > before) errors_.removeLast();
+  uint32_t limit = limitInfo.number;
   if (text == nullptr) {
-    if (metadataId && limit != 0) {
+    if (metadataId && limited && limit != 0) {
       addOdbcError(kStateHY009);
       return kQeFailure;
     }
@@ -132,11 +139,11 @@ QeStatus BaseStatement::prepareCatalogArgument(SQLCHAR* text, SQLSMALLINT length
     name = kept;
   }
   size_t characters = value.size();
-  if (limit != 0 && characters > limit) {
+  if (limited && characters > limit) {
     addOdbcError(kStateHY090, messageForKind(kind)) << value << limit;
     return kQeFailure;
   }
-  if (limit == 0 && value.empty()) {
+  if (limited && limit == 0 && value.empty()) {
     addOdbcError(kStateHYC00);
     return kQeFailure;
   }

@@ -28,6 +28,7 @@ constexpr BaseInfoEntry kEngineInfoEntries[] = {
     {SQL_SEARCH_PATTERN_ESCAPE, kInfoText, 0, "~", nullptr},
     {SQL_DEFAULT_TXN_ISOLATION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
     {SQL_IDENTIFIER_QUOTE_CHAR, kInfoText, 0, "`", nullptr},
+    {SQL_MAX_TABLE_NAME_LEN, kInfoShort, 128, nullptr, nullptr},
     {SQL_SCROLL_OPTIONS, kInfoLong, SQL_SO_FORWARD_ONLY | SQL_SO_KEYSET_DRIVEN, nullptr, nullptr},
     // The scalar functions whose escapes the engine rewrites into its own.
     {SQL_NUMERIC_FUNCTIONS, kInfoLong, SQL_FN_NUM_FLOOR | SQL_FN_NUM_MOD | SQL_FN_NUM_POWER | SQL_FN_NUM_ROUND,
@@ -42,6 +43,7 @@ constexpr BaseInfoEntry kEngineInfoEntries[] = {
      SQL_FN_TD_CURDATE | SQL_FN_TD_DAYOFMONTH | SQL_FN_TD_DAYOFWEEK | SQL_FN_TD_MONTH | SQL_FN_TD_YEAR, nullptr,
      nullptr},
     {SQL_TXN_ISOLATION_OPTION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
+    {SQL_QUOTED_IDENTIFIER_CASE, kInfoShort, SQL_IC_MIXED, nullptr, nullptr},
     // Keyset-driven cursors fetch in every direction.
     {SQL_KEYSET_CURSOR_ATTRIBUTES1, kInfoLong, SQL_CA1_NEXT | SQL_CA1_ABSOLUTE | SQL_CA1_RELATIVE, nullptr, nullptr},
 };
