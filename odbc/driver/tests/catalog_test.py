@@ -24,6 +24,7 @@ import pyodbc
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import data_access_test as da  # noqa: E402
+from functools import lru_cache  # noqa: E402
 
 check = da.check
 
@@ -70,6 +71,7 @@ MADE = [
 ]
 
 
+@lru_cache(maxsize=None)
 def tqdb_fields(tqdb, path):
     """(name, type) of each field, in field order, as tqdb lists them."""
     out = subprocess.run([tqdb, "fields", path], check=True, capture_output=True, text=True,
@@ -206,6 +208,16 @@ def check_refusals(connection):
     except pyodbc.Error as error:
         got = str(error)
     check("SQL_MAX_COLUMN_NAME_LEN from SQLGetInfo (60)" in got, f"a column name of 61 characters fails ({got})")
+    # Table definitions are refused, each with its message.
+    for statement, message in (("CREATE TABLE Fresh (Name TEXT)", "CREATE TABLE statement is not supported."),
+                               ("CREATE INDEX ByName ON Orders (Customer)", "CREATE INDEX statement is not supported."),
+                               ("DROP TABLE Orders", "DROP TABLE statement is not supported.")):
+        try:
+            connection.cursor().execute(statement)
+            got = "done"
+        except pyodbc.Error as error:
+            got = f"{error.args[0]} {error}"
+        check(got.startswith("HYC00") and message in got, f"{statement}: HYC00 {message} ({got})")
 
 
 def check_isql(files, tqdb):
