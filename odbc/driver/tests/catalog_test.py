@@ -220,6 +220,17 @@ def check_refusals(connection):
         check(got.startswith("HYC00") and message in got, f"{statement}: HYC00 {message} ({got})")
 
 
+def check_unreachable(library):
+    """A table list that cannot be gathered is reported as such, after the
+    carriage's own diagnostic (isql shows every record)."""
+    connect = f"DRIVER={library};URC=1;SA=127.0.0.1:{da.free_port()}"
+    shown = subprocess.run(["isql", "-v", "-b", "-3", "-k", connect], input="help\n", capture_output=True,
+                           text=True).stdout
+    check("[HY000]" in shown and "Connect failed" in shown and
+          "An error has occurred while trying to gather a list of available tables." in shown,
+          f"help without a server reports the failed table list ({shown.strip()})")
+
+
 def check_isql(files, tqdb):
     out = subprocess.run(["isql", "-v", "-b", "-3", "-x0x09", "TabuloData"], input="help\nhelp Orders\n",
                          capture_output=True, text=True, encoding="latin-1").stdout
@@ -278,6 +289,7 @@ def main():
         check_statistics(connection, tqdb, files)
         check_types(connection)
         check_refusals(connection)
+        check_unreachable(library)
         check_isql(files, tqdb)
         check_wide(connection, connect, tqdb, files)
     finally:
