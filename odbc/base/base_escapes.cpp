@@ -1,8 +1,12 @@
-// The ODBC escape clauses in braces, rewritten before the engine sees the
-// text. Escapes may nest ({fn ucase({fn lcase(x)})}); literals in quotes are
-// copied untouched. A brace that opens no known escape stays as it is.
+// The ODBC escape clauses, in braces or in the vendor form
+// (--(*vendor(Microsoft),product(ODBC) ... *)--), rewritten before the
+// engine sees the text. Escapes may nest ({fn ucase({fn lcase(x)})});
+// literals in quotes are copied untouched. A brace that opens no known
+// escape stays as it is; a vendor escape that names none is refused.
 #include <cctype>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "base_connection.h"
 #include "base_error.h"
@@ -11,14 +15,43 @@
 
 namespace {
 
+constexpr uint16_t kUnrecognizableEscape = 6005;
+constexpr uint16_t kUnendedEscape = 6021;
 constexpr uint16_t kUnsupportedEscape = 6022;
+constexpr uint16_t kMalformedVendorEscape = 6028;
 constexpr uint16_t kUnknownFunction = 6027;
 constexpr uint16_t kBadDateEscape = 6029;
 constexpr uint16_t kBadTimeEscape = 6030;
 constexpr uint16_t kBadTimestampEscape = 6031;
 constexpr uint16_t kMissingFunctionName = 6049;
 
-enum EscapeKind : int { kTime = 0, kDate = 1, kTimestamp = 2, kFunction = 3, kLikeEscape = 5 };
+enum EscapeKind : int { kTime = 0, kDate = 1, kTimestamp = 2, kFunction = 3, kLikeEscape = 5, kBinary = 21, kBit = 22 };
+
+constexpr char kVendorOpen[] = "--(*";
+constexpr char kVendorClose[] = "*)--";
+
+bool startsWith(const std::string& text, size_t at, const char* prefix) {
+  return text.compare(at, std::strlen(prefix), prefix) == 0;
+}
+
+// The interval type of an INTERVAL escape's text (8 to 20), searched in
+// this order; 0 when it names no field.
+int intervalKind(const std::string& body) {
+  std::string text = body;
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  auto has = [&text](const char* word) { return text.find(word) != std::string::npos; };
+  if (has("TO MONTH")) return 14;
+  if (has("YEAR")) return 8;
+  if (has("MONTH")) return 9;
+  if (has("TO HOUR")) return 15;
+  if (has("TO MIN")) return has("DAY") ? 16 : has("HOUR") ? 18 : 0;
+  if (has("TO SEC")) return has("DAY") ? 17 : has("HOUR") ? 19 : has("MIN") ? 20 : 0;
+  if (has("DAY")) return 10;
+  if (has("HOUR")) return 11;
+  if (has("MIN")) return 12;
+  if (has("SEC")) return 13;
+  return 0;
+}
 
 // The scalar functions of the escapes and the numbers the connection is
 // given for them, in the order they are searched.
@@ -70,10 +103,11 @@ std::string unquoted(const std::string& body) {
   return body;
 }
 
-// The end of the escape opened at `open` (the index of its "}"), skipping
-// quoted text and nested braces; npos when it is never closed.
+// The end of the escape opened at `open` (the index of its "}" or the
+// start of its "*)--"), skipping quoted text and nested escapes of either
+// form; npos when it is never closed.
 size_t escapeEnd(const std::string& text, size_t open) {
-  int depth = 0;
+  std::vector<char> closers;
   for (size_t i = open; i < text.size(); ++i) {
     char c = text[i];
     if (c == '\'' || c == '"' || c == '`') {
@@ -81,12 +115,35 @@ size_t escapeEnd(const std::string& text, size_t open) {
       if (close == std::string::npos) return std::string::npos;
       i = close;
     } else if (c == '{') {
-      ++depth;
-    } else if (c == '}' && --depth == 0) {
-      return i;
+      closers.push_back('}');
+    } else if (startsWith(text, i, kVendorOpen)) {
+      closers.push_back('*');
+      i += 3;
+    } else if (!closers.empty() && closers.back() == '}' && c == '}') {
+      closers.pop_back();
+      if (closers.empty()) return i;
+    } else if (!closers.empty() && closers.back() == '*' && startsWith(text, i, kVendorClose)) {
+      closers.pop_back();
+      if (closers.empty()) return i;
+      i += 3;
     }
   }
   return std::string::npos;
+}
+
+// Removes the vendor form's VENDOR(MICROSOFT),PRODUCT(ODBC) from the start
+// of `inner`; false when it is not there.
+bool stripVendorPrefix(std::string& inner) {
+  const char* const words[] = {"VENDOR", "(", "MICROSOFT", ")", ",", "PRODUCT", "(", "ODBC", ")"};
+  size_t at = 0;
+  for (const char* word : words) {
+    while (at < inner.size() && std::isspace(static_cast<unsigned char>(inner[at])) != 0) ++at;
+    size_t length = std::strlen(word);
+    if (inner.size() - at < length || !strEqualCi(inner.substr(at, length).c_str(), word)) return false;
+    at += length;
+  }
+  inner.erase(0, at);
+  return true;
 }
 
 std::string trimmed(const std::string& text) {
@@ -127,16 +184,24 @@ QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscape
       i = end - 1;
       continue;
     }
-    if (c != '{') {
+    bool vendor = startsWith(text, i, kVendorOpen);
+    if (c != '{' && !vendor) {
       out += c;
       continue;
     }
     size_t close = escapeEnd(text, i);
     if (close == std::string::npos) {
-      addOdbcError(kState42000);
+      addOdbcError(kState42000, kUnendedEscape);
       return kQeFailure;
     }
-    std::string inner = trimmed(text.substr(i + 1, close - i - 1));
+    size_t bodyStart = i + (vendor ? 4 : 1);
+    std::string inner = trimmed(text.substr(bodyStart, close - bodyStart));
+    if (vendor && !stripVendorPrefix(inner)) {
+      addOdbcError(kState42000, kMalformedVendorEscape);
+      return kQeFailure;
+    }
+    inner = trimmed(inner);
+    size_t end = vendor ? close + 3 : close;
     size_t space = 0;
     while (space < inner.size() && std::isalpha(static_cast<unsigned char>(inner[space])) != 0) ++space;
     std::string keyword = inner.substr(0, space);
@@ -144,6 +209,10 @@ QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscape
     std::string body = trimmed(inner.substr(space));
     std::string expandedBody;
     if (baseExpandEscapes(body, expandedBody, result, connection) != kQeSuccess) return kQeFailure;
+    if (body.empty() && keyword != "oj" && (vendor || keyword == "fn")) {
+      addOdbcError(kState42000, keyword == "fn" ? kMissingFunctionName : kUnrecognizableEscape);
+      return kQeFailure;
+    }
     if (keyword == "d" || keyword == "t" || keyword == "ts") {
       int kind = keyword == "d" ? kDate : keyword == "t" ? kTime : kTimestamp;
       std::string value = unquoted(body);
@@ -175,6 +244,26 @@ QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscape
                  kQeSuccess) {
         return kQeFailure;
       }
+    } else if (keyword == "interval") {
+      int kind = intervalKind(body);
+      if (kind == 0) {
+        addOdbcError(kState42000, kUnrecognizableEscape);
+        return kQeFailure;
+      }
+      if (connection == nullptr) {
+        out += "INTERVAL " + expandedBody;
+      } else if (connection->expandNativeEscape(kind, 0, expandedBody.data(), expandedBody.size(), &out) !=
+                 kQeSuccess) {
+        return kQeFailure;
+      }
+    } else if (keyword == "b" || keyword == "l") {
+      std::string value = keyword == "b" ? unquoted(body) : expandedBody;
+      if (connection == nullptr) {
+        out += value;
+      } else if (connection->expandNativeEscape(keyword == "b" ? kBinary : kBit, 0, value.data(), value.size(),
+                                                &out) != kQeSuccess) {
+        return kQeFailure;
+      }
     } else if (keyword == "call") {
       out += "CALL " + expandedBody;
     } else if (!inner.empty() && inner[0] == '?') {
@@ -191,10 +280,13 @@ QeStatus baseExpandEscapes(const std::string& text, std::string& out, BaseEscape
       std::string callBody;
       if (baseExpandEscapes(trimmed(rest.substr(4)), callBody, result, connection) != kQeSuccess) return kQeFailure;
       out += "CALL " + callBody;
+    } else if (vendor) {
+      addOdbcError(kState42000, kUnrecognizableEscape);
+      return kQeFailure;
     } else {
       out.append(text, i, close - i + 1);
     }
-    i = close;
+    i = end;
   }
   return kQeSuccess;
 }

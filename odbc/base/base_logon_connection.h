@@ -19,6 +19,7 @@
 
 class BaseDescriptor;
 class BaseStatement;
+struct BaseTypeInfo;
 
 // The state and capability flag word.
 enum BaseConnectionFlag : uint32_t {
@@ -162,6 +163,11 @@ class BaseLogonConnection : public BaseConnection {
   virtual QeStatus setConnectOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length);
   virtual bool connectAttrCanBeSetNow(bool connected, SQLINTEGER attribute);
   virtual QeStatus isFunctionSupported(SQLUSMALLINT function, bool& supported);
+  // The data type table that SQLGetTypeInfo lists, in table order.
+  virtual const BaseTypeInfo* dataTypeTable(uint16_t& count) const {
+    count = 0;
+    return nullptr;
+  }
   virtual bool isBinaryCTypeHandled(SQLSMALLINT) { return false; }
   virtual QeStatus modifyBrowse(const char* shortKey, std::string& text);
   virtual QeStatus processBrowse(QeValueParser& gathered);

@@ -40,6 +40,7 @@ enum BaseSqlStateIndex : uint16_t {
   kStateHY000 = 60,
   kStateHY001 = 61,
   kStateHY003 = 62,
+  kStateHY004 = 63,
   kStateHY007 = 64,
   kStateHY009 = 66,
   kStateHY010 = 67,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base_catalog.h"
 #include "base_column_convert.h"
 #include "base_descriptor.h"
 #include "base_error.h"
@@ -111,6 +112,29 @@ class BaseStatement {
   virtual SQLRETURN SQLSetStmtAttrA(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength);
   virtual SQLRETURN SQLGetCursorNameA(SQLCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength);
   virtual SQLRETURN SQLSetCursorNameA(SQLCHAR* name, SQLSMALLINT length);
+  // The catalog functions (base_catalog_functions.cpp, base_special_columns.cpp).
+  SQLRETURN SQLTablesA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
+                       SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* types, SQLSMALLINT typesLength);
+  SQLRETURN SQLColumnsA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
+                        SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* column, SQLSMALLINT columnLength);
+  SQLRETURN SQLStatisticsA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
+                           SQLCHAR* table, SQLSMALLINT tableLength, SQLUSMALLINT unique, SQLUSMALLINT accuracy);
+  SQLRETURN SQLSpecialColumnsA(SQLUSMALLINT identifierType, SQLCHAR* catalog, SQLSMALLINT catalogLength,
+                               SQLCHAR* schema, SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength,
+                               SQLUSMALLINT scope, SQLUSMALLINT nullable);
+  SQLRETURN SQLGetTypeInfo(SQLSMALLINT sqlType);
+  // Their wide forms (base_catalog_wide.cpp): the names as UTF-16.
+  SQLRETURN SQLTablesW(SQLWCHAR* catalog, SQLSMALLINT catalogLength, SQLWCHAR* schema, SQLSMALLINT schemaLength,
+                       SQLWCHAR* table, SQLSMALLINT tableLength, SQLWCHAR* types, SQLSMALLINT typesLength);
+  SQLRETURN SQLColumnsW(SQLWCHAR* catalog, SQLSMALLINT catalogLength, SQLWCHAR* schema, SQLSMALLINT schemaLength,
+                        SQLWCHAR* table, SQLSMALLINT tableLength, SQLWCHAR* column, SQLSMALLINT columnLength);
+  SQLRETURN SQLStatisticsW(SQLWCHAR* catalog, SQLSMALLINT catalogLength, SQLWCHAR* schema, SQLSMALLINT schemaLength,
+                           SQLWCHAR* table, SQLSMALLINT tableLength, SQLUSMALLINT unique, SQLUSMALLINT accuracy);
+  SQLRETURN SQLSpecialColumnsW(SQLUSMALLINT identifierType, SQLWCHAR* catalog, SQLSMALLINT catalogLength,
+                               SQLWCHAR* schema, SQLSMALLINT schemaLength, SQLWCHAR* table, SQLSMALLINT tableLength,
+                               SQLUSMALLINT scope, SQLUSMALLINT nullable);
+  SQLRETURN SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length);
+  SQLRETURN SQLPrepareW(SQLWCHAR* text, SQLINTEGER length);
 
   // What a SQL engine supplies.
   // Compiles the scanned text and describes the result columns
@@ -132,6 +156,14 @@ class BaseStatement {
   virtual QeStatus getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                                  SQLINTEGER* stringLength);
   virtual QeStatus setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength);
+  // The engine's catalog rows, in the layout of the function, appended to
+  // the rows of `request` for its normalised arguments; the base layer
+  // then completes, filters and sorts them. Without an engine answer they fail with no diagnostic;
+  // executeSpecial instead succeeds with `handled` false.
+  virtual QeStatus executeTables(BaseCatalogInfo& request);
+  virtual QeStatus executeColumns(BaseCatalogInfo& request);
+  virtual QeStatus executeStatistics(BaseCatalogInfo& request);
+  virtual QeStatus executeSpecial(BaseCatalogInfo& request, bool& handled);
 
   // The call frame: the connection's lock by thread mode and this
   // statement's diagnostics as the thread's current list.
@@ -196,6 +228,32 @@ class BaseStatement {
   QeStatus getAttributeNumber(SQLINTEGER attribute, SQLULEN& value);
   SQLRETURN fetchResult(QeStatus status, bool noData);
   BaseDescRecord* describedColumn(SQLUSMALLINT column);
+  // One column of the current row: the catalog result's when one is open,
+  // else the engine's.
+  QeStatus columnData(uint16_t column, SQLSMALLINT cType, BaseOutString& out);
+
+  // Catalog machinery (base_catalog_functions.cpp).
+  QeStatus enterCatalogFunction();
+  QeStatus prepareCatalogArgument(SQLCHAR* text, SQLSMALLINT length, uint16_t kind, bool pattern, bool unescape,
+                                  BaseCatalogArgument& argument);
+  bool matchCatalogPattern(const BaseCatalogValue& value, const BaseCatalogArgument& argument, bool tableFlag);
+  uint32_t catalogInfoNumber(uint16_t infoType);
+  // Describes the result's columns, opens it as the statement's cursor.
+  QeStatus finishCatalogExecute(std::unique_ptr<BaseCatalogInfo> result);
+  SQLRETURN catalogExit(QeStatus status);
+  QeStatus tablesInternal(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
+                          SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* types, SQLSMALLINT typesLength,
+                          bool internal, std::unique_ptr<BaseCatalogInfo>& result);
+  QeStatus columnsInternal(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
+                           SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* column, SQLSMALLINT columnLength,
+                           std::unique_ptr<BaseCatalogInfo>& result);
+  QeStatus statisticsInternal(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
+                              SQLCHAR* table, SQLSMALLINT tableLength, SQLUSMALLINT unique,
+                              std::unique_ptr<BaseCatalogInfo>& result);
+  QeStatus specialColumnsInternal(SQLUSMALLINT identifierType, SQLCHAR* catalog, SQLSMALLINT catalogLength,
+                                  SQLCHAR* schema, SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength,
+                                  SQLUSMALLINT scope, SQLUSMALLINT nullable, std::unique_ptr<BaseCatalogInfo>& result);
+  QeStatus typeInfoInternal(SQLSMALLINT sqlType, std::unique_ptr<BaseCatalogInfo>& result);
 
   BaseLogonConnection* connection_;
   BaseErrorList errors_;
@@ -230,4 +288,6 @@ class BaseStatement {
   BaseDescriptor* ard_ = nullptr;
   BaseDescriptor* apd_ = nullptr;
   QeCriticalSection* heldLock_ = nullptr;
+  // The open catalog result, served instead of the engine's rows.
+  std::unique_ptr<BaseCatalogInfo> catalog_;
 };

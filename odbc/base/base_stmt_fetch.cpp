@@ -300,7 +300,8 @@ QeStatus BaseStatement::fetchNextRow(bool& endOfData) {
     endOfData = true;
     return kQeSuccess;
   }
-  if (fetchRow(endOfData) != kQeSuccess) return kQeFailure;
+  QeStatus fetched = catalog_ != nullptr ? catalog_->nextRow(endOfData) : fetchRow(endOfData);
+  if (fetched != kQeSuccess) return kQeFailure;
   if (endOfData) flags_ |= kStmtEndOfData;
   return kQeSuccess;
 }
@@ -310,6 +311,7 @@ QeStatus BaseStatement::fetchRowNumber(SQLLEN row, uint16_t& status, bool lock) 
     status = SQL_ROW_NOROW;
     return kQeSuccess;
   }
+  if (catalog_ != nullptr) return catalog_->setRow(row, status);
   return fetchRandomRow(row, status, lock);
 }
 
@@ -527,6 +529,11 @@ SQLRETURN BaseStatement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLP
   return standardExit(SQL_SUCCESS);
 }
 
+QeStatus BaseStatement::columnData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) {
+  if (catalog_ != nullptr) return catalog_->getData(column, cType, out, pieceOffset_, isOdbc3());
+  return getData(column, cType, out);
+}
+
 QeStatus BaseStatement::baseGetData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) {
   SQLSMALLINT sqlType = ird_->record(column).conciseType;
   if (options_.maxLength != 0 && (sqlType == SQL_LONGVARCHAR || sqlType == SQL_LONGVARBINARY)) {
@@ -537,14 +544,14 @@ QeStatus BaseStatement::baseGetData(uint16_t column, SQLSMALLINT cType, BaseOutS
     if (allowance < out.bufferLength()) {
       out.setBufferLength(allowance);
       size_t before = errors_.count();
-      if (getData(column, cType, out) != kQeSuccess) return kQeFailure;
+      if (columnData(column, cType, out) != kQeSuccess) return kQeFailure;
       while (errors_.count() > before) errors_.removeLast();
       if (out.lengthPointer() != nullptr && *out.lengthPointer() != SQL_NULL_DATA)
         *out.lengthPointer() = cType == SQL_C_CHAR ? allowance - 1 : allowance;
       return kQeSuccess;
     }
   }
-  if (getData(column, cType, out) != kQeSuccess) return kQeFailure;
+  if (columnData(column, cType, out) != kQeSuccess) return kQeFailure;
   // Applications that cannot tell an empty value from NULL get NULL.
   if ((connection_->workArounds() & kWaEmptyIsNull) != 0 && out.lengthPointer() != nullptr &&
       *out.lengthPointer() == 0)

@@ -109,6 +109,7 @@ QeStatus BaseStatement::resetToPrepared() {
 QeStatus BaseStatement::resetToAllocated(int flag) {
   closeCursor();
   QeStatus status = setToAllocatedState(flag);
+  catalog_.reset();
   state_ = STMT_ALLOCATED;
   prepareKind_ = kPrepareNone;
   numResultCols_ = 0;

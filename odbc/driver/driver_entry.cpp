@@ -215,6 +215,49 @@ SQLRETURN SQL_API SQLPrepare(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length) {
   });
 }
 
+SQLRETURN SQL_API SQLTables(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                            SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* types,
+                            SQLSMALLINT typesLength) {
+  return driverGuarded(SQL_HANDLE_STMT, stmt, [&]() -> SQLRETURN {
+    return statementOf(stmt)->SQLTablesA(catalog, catalogLength, schema, schemaLength, table, tableLength, types,
+                                         typesLength);
+  });
+}
+
+SQLRETURN SQL_API SQLColumns(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                             SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* column,
+                             SQLSMALLINT columnLength) {
+  return driverGuarded(SQL_HANDLE_STMT, stmt, [&]() -> SQLRETURN {
+    return statementOf(stmt)->SQLColumnsA(catalog, catalogLength, schema, schemaLength, table, tableLength, column,
+                                          columnLength);
+  });
+}
+
+SQLRETURN SQL_API SQLStatistics(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                                SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength,
+                                SQLUSMALLINT unique, SQLUSMALLINT accuracy) {
+  return driverGuarded(SQL_HANDLE_STMT, stmt, [&]() -> SQLRETURN {
+    return statementOf(stmt)->SQLStatisticsA(catalog, catalogLength, schema, schemaLength, table, tableLength,
+                                             unique, accuracy);
+  });
+}
+
+SQLRETURN SQL_API SQLSpecialColumns(SQLHSTMT stmt, SQLUSMALLINT identifierType, SQLCHAR* catalog,
+                                    SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
+                                    SQLCHAR* table, SQLSMALLINT tableLength, SQLUSMALLINT scope,
+                                    SQLUSMALLINT nullable) {
+  return driverGuarded(SQL_HANDLE_STMT, stmt, [&]() -> SQLRETURN {
+    return statementOf(stmt)->SQLSpecialColumnsA(identifierType, catalog, catalogLength, schema, schemaLength,
+                                                 table, tableLength, scope, nullable);
+  });
+}
+
+SQLRETURN SQL_API SQLGetTypeInfo(SQLHSTMT stmt, SQLSMALLINT sqlType) {
+  return driverGuarded(SQL_HANDLE_STMT, stmt, [&]() -> SQLRETURN {
+    return statementOf(stmt)->SQLGetTypeInfo(sqlType);
+  });
+}
+
 SQLRETURN SQL_API SQLExecute(SQLHSTMT stmt) {
   return driverGuarded(SQL_HANDLE_STMT, stmt, [&]() -> SQLRETURN {
     return statementOf(stmt)->SQLExecute();

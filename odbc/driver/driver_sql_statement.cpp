@@ -43,6 +43,8 @@ const char* typeNameOf(int16_t sqlType) {
 
 }  // namespace
 
+const char* driverSqlTypeName(int16_t sqlType) { return typeNameOf(sqlType); }
+
 QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   query_.reset();
   onRow_ = false;

@@ -15,6 +15,9 @@
 
 constexpr SQLINTEGER kAttrPlanReport = 1052;
 
+// The standard name of a SQL type, for result descriptions.
+const char* driverSqlTypeName(int16_t sqlType);
+
 class DriverSqlStatement : public BaseStatement {
  public:
   // The catalog must outlive the statement. Without deferred evaluation the
@@ -42,6 +45,10 @@ class DriverSqlStatement : public BaseStatement {
   // (empty before a query is prepared); the others are the base layer's.
   QeStatus getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
                          SQLINTEGER* stringLength) override;
+  // The catalog functions over the catalog's tables (driver_catalog.cpp).
+  QeStatus executeTables(BaseCatalogInfo& request) override;
+  QeStatus executeColumns(BaseCatalogInfo& request) override;
+  QeStatus executeStatistics(BaseCatalogInfo& request) override;
 
  private:
   FlatTableCatalog* catalog_;
@@ -61,4 +68,12 @@ class DriverSqlStatement : public BaseStatement {
   // Hands the values the application bound for the markers (application
   // and implementation parameter descriptors) to the query.
   QeStatus bindParameters();
+  // The catalog's tables whose names match `table` (all without one); the
+  // names the base layer filters exactly afterwards.
+  QeStatus matchingTables(const BaseCatalogArgument& table, std::vector<std::string>* names);
+  // The one table named `table`, letter case aside; null with no failure
+  // when there is none.
+  QeStatus findTable(const BaseCatalogArgument& table, std::unique_ptr<FlatTableSource>* source, std::string* name);
+  // Qualifiers and owners: the tables have neither.
+  QeStatus refuseQualifierAndOwner(const BaseCatalogInfo& request);
 };

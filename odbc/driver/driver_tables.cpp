@@ -28,6 +28,7 @@ constexpr BaseInfoEntry kEngineInfoEntries[] = {
     {SQL_SEARCH_PATTERN_ESCAPE, kInfoText, 0, "~", nullptr},
     {SQL_DEFAULT_TXN_ISOLATION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
     {SQL_IDENTIFIER_QUOTE_CHAR, kInfoText, 0, "`", nullptr},
+    {SQL_MAX_TABLE_NAME_LEN, kInfoShort, 128, nullptr, nullptr},
     {SQL_SCROLL_OPTIONS, kInfoLong, SQL_SO_FORWARD_ONLY | SQL_SO_KEYSET_DRIVEN, nullptr, nullptr},
     // The scalar functions whose escapes the engine rewrites into its own.
     {SQL_NUMERIC_FUNCTIONS, kInfoLong, SQL_FN_NUM_FLOOR | SQL_FN_NUM_MOD | SQL_FN_NUM_POWER | SQL_FN_NUM_ROUND,
@@ -42,6 +43,7 @@ constexpr BaseInfoEntry kEngineInfoEntries[] = {
      SQL_FN_TD_CURDATE | SQL_FN_TD_DAYOFMONTH | SQL_FN_TD_DAYOFWEEK | SQL_FN_TD_MONTH | SQL_FN_TD_YEAR, nullptr,
      nullptr},
     {SQL_TXN_ISOLATION_OPTION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
+    {SQL_QUOTED_IDENTIFIER_CASE, kInfoShort, SQL_IC_MIXED, nullptr, nullptr},
     // Keyset-driven cursors fetch in every direction.
     {SQL_KEYSET_CURSOR_ATTRIBUTES1, kInfoLong, SQL_CA1_NEXT | SQL_CA1_ABSOLUTE | SQL_CA1_RELATIVE, nullptr, nullptr},
 };
@@ -60,6 +62,16 @@ constexpr DriverString kDriverStrings[] = {
     {20101, "Tabulo Pro"}, {20102, "Owner"},     {20104, "Database"},  {20105, "Procedure"},
     {20106, "Table"},      {20107, "03.11.0000"}, {20132, "About"},     {20133, "Advanced"},
     {20134, "General"},    {20135, "ODBC TabuloPro Driver Setup"},
+    {20109, "max length"}, {20114, "Text"},       {20115, "Container"}, {20116, "Number"},
+    {20117, "Date"},       {20118, "Time"},
+};
+
+constexpr BaseTypeInfo kDriverTypes[] = {
+    {"NUMBER", 20116, SQL_DOUBLE, 15, nullptr, nullptr, 0, SQL_NULLABLE, SQL_ALL_EXCEPT_LIKE, 0, 0, 0, 0},
+    {"DATE", 20117, SQL_TYPE_DATE, 10, "{d '", "'}", 0, SQL_NULLABLE, SQL_ALL_EXCEPT_LIKE, 0, 0, 0, 0},
+    {"TIME", 20118, SQL_TYPE_TIME, 8, "{", "}", 0, SQL_NULLABLE, SQL_ALL_EXCEPT_LIKE, 0, 0, 0, 0},
+    {"TEXT", 20114, SQL_VARCHAR, 65536, "'", "'", 20109, SQL_NULLABLE, SQL_SEARCHABLE, kTypeCaseSensitive, 0, 0, 0},
+    {"CONTAINER", 20115, SQL_LONGVARBINARY, 2147483647, "'", "'", 0, SQL_NULLABLE, SQL_PRED_NONE, 0, 0, 0, 0},
 };
 
 }  // namespace
@@ -77,6 +89,11 @@ const SetupInfo kDriverKeys[kDriverKeyCount] = {
 };
 
 const BaseInfoTable* driverInfoTable() { return &kDriverInfo; }
+
+const BaseTypeInfo* driverTypeTable(uint16_t& count) {
+  count = sizeof kDriverTypes / sizeof kDriverTypes[0];
+  return kDriverTypes;
+}
 
 const char* driverString(uint16_t number) {
   for (const DriverString& entry : kDriverStrings) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base_catalog.h"
 #include "base_info.h"
 #include "base_setup_info.h"
 
@@ -12,6 +13,10 @@ extern const SetupInfo kDriverKeys[kDriverKeyCount];
 
 // The driver's information table, linked to the answers of the layer below it.
 const BaseInfoTable* driverInfoTable();
+
+// The driver's data type table, in the order SQLGetTypeInfo keeps for
+// types of equal DATA_TYPE.
+const BaseTypeInfo* driverTypeTable(uint16_t& count);
 
 // String `number` of the driver, or null when it has none.
 const char* driverString(uint16_t number);

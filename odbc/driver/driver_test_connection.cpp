@@ -60,7 +60,8 @@ QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
   csvCatalog_.reset();
   // Cursors do not survive autocommit: the application's finds hold no
   // cursor of their own, so FOR UPDATE is not kept under autocommit.
-  setFlags(kFlagCursorsCloseOnAutocommit);
+  // Table names compare without letter case in the catalog functions.
+  setFlags(kFlagCursorsCloseOnAutocommit | kFlagCatalogCaseFree);
 #ifdef TABULO_DRIVER_TEST_SOURCES
   if (getConnectionValue(parser, "", "CsvTestFolder", nullptr, value, source) != kQeSuccess) return kQeFailure;
   if (value != nullptr && !value->empty()) {
@@ -103,6 +104,8 @@ QeStatus DriverTestConnection::connectLogonDialogStart(SQLHWND, SQLUSMALLINT, Qe
 }
 
 std::string DriverTestConnection::getDllName() { return driverLibraryFileName(); }
+
+const BaseTypeInfo* DriverTestConnection::dataTypeTable(uint16_t& count) const { return driverTypeTable(count); }
 
 void DriverTestConnection::getDriverResourceStr(uint16_t number, char* buffer) {
   const char* text = driverString(number);

@@ -31,6 +31,7 @@ class DriverTestConnection : public BaseLogonConnection {
   QeStatus startTransaction() override { return kQeSuccess; }
   QeStatus endTransaction(SQLUSMALLINT) override { return kQeSuccess; }
   QeStatus allocStatement(BaseStatement*& statement) override;
+  const BaseTypeInfo* dataTypeTable(uint16_t& count) const override;
   // The engine's forms: the application's databases have times and
   // timestamps.
   QeStatus expandNativeEscape(int escapeKind, int function, const char* body, size_t length,

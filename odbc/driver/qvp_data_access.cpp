@@ -5,6 +5,7 @@
 
 #include "base_error.h"
 #include "base_odbc.h"
+#include "qe_text.h"
 #include "qvp_requests.h"
 #include "qvp_status.h"
 #include "qvp_table_source.h"
@@ -51,4 +52,30 @@ std::unique_ptr<FlatTableSource> QvpDataAccess::openTable(const std::string& nam
     return nullptr;
   }
   return std::make_unique<QvpTableSource>(this, database, layout, settings_.password);
+}
+
+QeStatus QvpDataAccess::listTables(std::vector<std::string>* names) {
+  names->clear();
+  QvpTransport* transport = transportForThread();
+  if (transport == nullptr) {
+    addOdbcError(kStateHY001);
+    return kQeFailure;
+  }
+  std::vector<std::string> found;
+  int32_t status = qvpRequestNameList(transport, settings_.password, &found);
+  if (status == kQvpNoNames) return kQeSuccess;
+  if (status != 0) {
+    qvpReportTableError(kQvpTableListFailed, status, kStateHY000, "");
+    return kQeFailure;
+  }
+  for (std::string& name : found) {
+    size_t end = name.find_last_not_of(' ');
+    name.erase(end == std::string::npos ? 0 : end + 1);
+    size_t period = name.rfind('.');
+    if (settings_.stripFileExtensions && period != std::string::npos &&
+        strEqualCi(name.c_str() + period, ".tq5") != 0)
+      name.erase(period);
+    names->push_back(std::move(name));
+  }
+  return kQeSuccess;
 }

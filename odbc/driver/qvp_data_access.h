@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "flat_result_set.h"
 #include "qvp_transport.h"
@@ -40,6 +41,9 @@ class QvpDataAccess : public FlatTableCatalog {
   // Opens a database of the application as a table ("-view" for its
   // fields); a null answer has queued the diagnostic.
   std::unique_ptr<FlatTableSource> openTable(const std::string& name) override;
+  // The application's open databases ("-dbnames"), trailing blanks cut and,
+  // with StripFileExtensions, without a ".tq5" ending.
+  QeStatus listTables(std::vector<std::string>* names) override;
 
  protected:
   // A new transport for a thread: remote when a server address is set,

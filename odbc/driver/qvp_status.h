@@ -14,6 +14,7 @@ enum QvpTableMessage : uint16_t {
 
 // Statuses answered by the plug-ins that the cursor reads specially.
 constexpr int32_t kQvpNoRecordsMatch = 401;
+constexpr int32_t kQvpNoNames = -12;
 constexpr int32_t kQvpDatabaseNotOpen = 100;
 constexpr int32_t kQvpInvalidPassword = 972;
 constexpr int32_t kQvpInvalidDatabaseName = 973;

@@ -5,7 +5,9 @@
 // cursor so that queries run end to end on fixed data, in the engine's tests
 // and through the driver under a driver manager.
 #pragma once
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -79,6 +81,18 @@ class CsvCatalog : public FlatTableCatalog {
     auto source = std::make_unique<CsvTableSource>(&file);
     lastOpened = source.get();
     return source;
+  }
+
+  // The CSV files of the folder, by name.
+  QeStatus listTables(std::vector<std::string>* names) override {
+    names->clear();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+      const std::filesystem::path& path = entry.path();
+      if (path.extension() == ".csv") names->push_back(path.stem().string());
+    }
+    std::sort(names->begin(), names->end());
+    return kQeSuccess;
   }
 
   // The table opened last (owned by the query that opened it).

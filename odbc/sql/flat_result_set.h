@@ -93,6 +93,12 @@ class FlatTableCatalog {
  public:
   virtual ~FlatTableCatalog() = default;
   virtual std::unique_ptr<FlatTableSource> openTable(const std::string& name) = 0;
+  // The names of the tables it can open, for the catalog functions; a
+  // failure has queued its diagnostic. None by default.
+  virtual QeStatus listTables(std::vector<std::string>* names) {
+    names->clear();
+    return kQeSuccess;
+  }
 };
 
 class FlatResultSet {

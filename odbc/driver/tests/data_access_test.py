@@ -88,6 +88,11 @@ ESCAPES = [
      "ORDER BY c.Name, o.Item",
      "SELECT c.Name, o.Item FROM Customers c LEFT OUTER JOIN Orders o ON c.Name = o.Customer "
      "ORDER BY c.Name, o.Item", None),
+    ("SELECT Name, --(*vendor(Microsoft),product(ODBC) fn UCASE({fn LCASE(City)}) *)-- FROM Customers ORDER BY Name",
+     "SELECT Name, upper(City) FROM Customers ORDER BY Name", None),
+    ("SELECT Customer FROM Orders WHERE Ordered = --(*VENDOR(microsoft), PRODUCT(odbc) d '1999-02-27' *)-- "
+     "ORDER BY Customer",
+     "SELECT Customer FROM Orders WHERE Ordered = '1999-02-27' ORDER BY Customer", None),
     ("SELECT Name FROM Customers WHERE Name LIKE 'Bo%' {escape '\\'} ORDER BY Name",
      "SELECT Name FROM Customers WHERE Name LIKE 'Bo%' ESCAPE '\\' ORDER BY Name", None),
     ("SELECT Name FROM Customers WHERE Name LIKE 'B\\_%' {escape '\\'} ORDER BY Name",
@@ -160,6 +165,14 @@ BAD_ESCAPES = [
     ("SELECT {fn} FROM Customers", "Missing function name after 'FN'"),
     ("SELECT {fn SOUNDEX(Name)} FROM Customers", "escape clause not supported"),
     ("SELECT Name FROM Customers WHERE Name LIKE 'B!_%' {escape '!'}", "escape clause not supported"),
+    ("SELECT Name, {INTERVAL '2' DAY} FROM Customers", "escape clause not supported"),
+    ("SELECT Name, {INTERVAL '1-6' YEAR TO MONTH} FROM Customers", "escape clause not supported"),
+    ("SELECT Name, --(*vendor(Acme),product(ODBC) fn UCASE(Name) *)-- FROM Customers",
+     "--*( was not followed by vendor(Microsoft),product(ODBC)"),
+    ("SELECT Name, --(*vendor(Microsoft),product(ODBC) shout(Name) *)-- FROM Customers",
+     "Unrecognizable ODBC SQL escape sequence"),
+    ("SELECT Name, --(*vendor(Microsoft),product(ODBC) fn UCASE(Name) FROM Customers",
+     "was not properly ended with *)-- or }"),
 ]
 
 
