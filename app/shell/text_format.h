@@ -72,7 +72,7 @@ enum TextFormatCode : uint16_t {
   kApplyBaseline = 44,
 };
 
-constexpr size_t kParaStyleSize = 272;
+constexpr size_t kParaStyleSize = 276;  // the text engine's paragraph style, natural size
 constexpr int kStandardSizeCount = 11;
 constexpr int16_t kLargestTextSize = 500;
 
