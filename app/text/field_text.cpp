@@ -149,6 +149,7 @@ void LayoutFieldText(QTERecord* record, shell::DocRecord* doc, const FieldText& 
   QTESetCalcAlways(calcAlways, record);
   QTESetEditDraw(editDraw, record);
   QTECalText(record);
+  if (record == bridge.editing) BreakTypingRun();
 }
 
 bool ZoomTextStyles(shell::DocRecord* doc, std::vector<uint8_t>* styleScrap, std::vector<uint8_t>* paraScrap,
@@ -378,6 +379,8 @@ void SetTypingUndoKind(uint8_t kind) {
   bridge.typingRunBroken = false;
 }
 
+void BreakTypingRun() { State().typingRunBroken = true; }
+
 void KeyFieldText(uint16_t key, uint16_t modifiers) {
   Bridge& bridge = State();
   ActiveText active = bridge.host->Active();
@@ -412,7 +415,7 @@ void ClickFieldText(QTEPoint point, uint16_t modifiers) {
   if (active.record == nullptr) return;
   QTEClick(point, (modifiers & 0x0200) ? 1 : 0, active.record);
   bridge.host->FlagTextRuler();
-  bridge.typingRunBroken = true;
+  BreakTypingRun();
 }
 
 void DeleteFieldSelection(QTERecord* record) {

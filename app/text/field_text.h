@@ -100,6 +100,9 @@ void KeyFieldText(uint16_t key, uint16_t modifiers);
 void ClickFieldText(QTEPoint point, uint16_t modifiers);
 // Continues a typing run as one undo step or starts a new one.
 void SetTypingUndoKind(uint8_t kind);
+// Ends the typing run: the next key starts a new undo step (after a click,
+// an Undo, or new text loaded).
+void BreakTypingRun();
 // Deletes the selection of the record with drawing suspended.
 void DeleteFieldSelection(QTERecord* record);
 

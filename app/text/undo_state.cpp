@@ -100,6 +100,7 @@ void UndoCommand(shell::DocRecord* window) {
   QTEUpdate(active.record);
   QTESelView(active.record, 0);
   Host()->FlagTextRuler();
+  BreakTypingRun();
   saved.Dispose();
 }
 

@@ -151,6 +151,10 @@ TEST_F(FieldTextTest, TypedCharactersMakeOneUndoStepAndAClickStartsAnother) {
   EXPECT_EQ("", Text());
   UndoCommand(&host_.doc);
   EXPECT_EQ("abc", Text());
+  // After an Undo the next key starts a new step.
+  Type("d");
+  UndoCommand(&host_.doc);
+  EXPECT_EQ("abc", Text());
 
   Load("");
   Type("ab");
