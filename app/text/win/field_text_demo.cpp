@@ -19,23 +19,20 @@
 #include "intl/xintl.h"
 #include "qte_record.h"
 #include "scraps.h"
+#include "text_demo_window.h"
 #include "toolbox_text_ports.h"
 #include "undo_state.h"
-#include "xml_library.h"
-#include "xqd.h"
-#include "xscrap.h"
 
 namespace {
 
 using namespace tabulo;
 
-void* gPort = nullptr;
+text_toolbox::TextDemoWindow gDemo;
 shell::DocRecord gDoc;
 shell::TextFormat gFieldFormat;
 
 class WindowsHost : public fieldtext::FieldTextHost {
  public:
-  HWND window = nullptr;
   fieldtext::ActiveText Active() override {
     fieldtext::ActiveText active;
     active.doc = &gDoc;
@@ -88,7 +85,7 @@ void PrintScraps() {
 }
 
 void HandleCharacter(WPARAM code) {
-  XQD::SetPort(gPort);
+  gDemo.SelectPort();
   switch (code) {
     case 1: fieldtext::SelectAll(&gDoc); return PrintState("selected");
     case 3:
@@ -120,7 +117,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       BeginPaint(window, &paint);
       EndPaint(window, &paint);
       if (fieldtext::EditingRecord()) {
-        XQD::SetPort(gPort);
+        gDemo.SelectPort();
         QTEUpdate(fieldtext::EditingRecord());
         std::printf("painted\n");
         std::fflush(stdout);
@@ -132,19 +129,14 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_LBUTTONDOWN:
       SetFocus(window);
-      XQD::SetPort(gPort);
+      gDemo.SelectPort();
       fieldtext::ClickFieldText(QTEPoint{static_cast<int16_t>(HIWORD(lParam)), static_cast<int16_t>(LOWORD(lParam))},
                                 (wParam & MK_SHIFT) ? 0x0200 : 0);
       PrintState("clicked");
       return 0;
-    case WM_DRAWCLIPBOARD: XScrap::DrawClipMsg(wParam, lParam); return 0;
-    case WM_CHANGECBCHAIN:
-      XScrap::ChangeChainMsg(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam));
-      return 0;
-    case WM_RENDERFORMAT: XScrap::RenderMsg(static_cast<UINT>(wParam), 0); return 0;
-    case WM_RENDERALLFORMATS: XScrap::RenderAllMsg(0); return 0;
-    case WM_DESTROYCLIPBOARD: XScrap::DestroyClipMsg(); return 0;
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    default:
+      if (text_toolbox::TextDemoWindow::ForwardClipboardMessage(message, wParam, lParam)) return 0;
+      return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
@@ -165,33 +157,7 @@ fieldtext::FieldText StartingText() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string stopFile;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--stop-file") == 0) stopFile = argv[i + 1];
-  if (!XMLLibraryProcessAttach(GetModuleHandleA(nullptr))) return 2;
-  XQD::InitGraf();
-
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_OWNDC;
-  windowClass.lpfnWndProc = WindowProcedure;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = "TabuloFieldTextDemo";
-  RegisterClassA(&windowClass);
-  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "Tabulo field text", WS_OVERLAPPED | WS_CAPTION, 60, 60,
-                                460, 160, nullptr, nullptr, windowClass.hInstance, nullptr);
-  if (window == nullptr) return 3;
-  XScrap::Init(window, nullptr);
-  gPort = XQD::NewGrafPort();
-  XQD::SetHWND(gPort, window);
-  XQD::SetDC(gPort, nullptr);
-  XQD::SetPortKind(gPort, kWindowPortKind);
-  XQD::OpenPort(gPort);
-  XQD::SetPort(gPort);
-
-  text_toolbox::BindToolboxTextPorts();
-  gHost.window = window;
+  if (!gDemo.Open(argc, argv, "TabuloFieldTextDemo", "Tabulo field text", WindowProcedure)) return 2;
   if (!fieldtext::StartTextEngine(&gHost)) return 4;
   fieldtext::InitUndo();
   gFieldFormat.font = 0;
@@ -200,36 +166,13 @@ int main(int argc, char** argv) {
                                 shell::XNRect{20, 20, 120, 430}, 0);
   QTEActivate(fieldtext::EditingRecord());
 
-  ShowWindow(window, SW_SHOW);
-  UpdateWindow(window);
-  SetForegroundWindow(window);
-  SetFocus(window);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
+  POINT origin = gDemo.Show();
   std::printf("ready client %ld %ld\n", origin.x, origin.y);
   PrintState("loaded");
+  gDemo.Run(120000);
 
-  DWORD started = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    if (!stopFile.empty() && GetFileAttributesA(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES) break;
-    if (GetTickCount() - started > 120000) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-  }
-
-  XQD::SetPort(gPort);
   fieldtext::FreeUndo();
   fieldtext::StopTextEngine();
-  text_toolbox::UnbindToolboxTextPorts();
-  XScrap::StopWinScrap();
-  XQD::ClosePort(gPort);
-  XQD::DeleteGrafPort(gPort);
-  DestroyWindow(window);
-  XQD::ShutDownGraf();
-  XMLLibraryProcessDetach();
+  gDemo.Close();
   return 0;
 }
