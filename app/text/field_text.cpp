@@ -57,6 +57,22 @@ void QTECALL RulerUpdate() {
   if (State().host) State().host->FlagTextRuler();
 }
 
+// The editing record's click loop: scrolls while the selection is dragged
+// above or below the view, only as far as there is text (QTEPinScroll).
+int32_t QTECALL SelectionClickLoop() {
+  Bridge& bridge = State();
+  if (bridge.host == nullptr) return 1;
+  ActiveText active = bridge.host->Active();
+  if (active.record != bridge.editing || (active.editingKind != 1 && active.editingKind != 2)) return 1;
+  int16_t h = 0, v = 0;
+  bool alt = false;
+  if (!bridge.host->MouseState(&h, &v, &alt)) return 1;
+  QTERect view{};
+  QTEGetViewRect(&view, active.record);
+  if (int16_t step = SelectionScrollStep(v, view.top, view.bottom, alt)) QTEPinScroll(0, step, active.record);
+  return 1;
+}
+
 XParaStyle& ParaOf(TextFormat& format) { return *reinterpret_cast<XParaStyle*>(format.paraStyle); }
 const XParaStyle& ParaOf(const TextFormat& format) { return *reinterpret_cast<const XParaStyle*>(format.paraStyle); }
 
@@ -94,6 +110,7 @@ bool StartTextEngine(FieldTextHost* host) {
   }
   QTESetErrorProc(&EditingError, bridge.editing);
   QTESetUpdateRulerProc(&RulerUpdate, bridge.editing);
+  QTESetClickProc(&SelectionClickLoop, 0, bridge.editing);
   QTESetErrorProc(&DrawingError, bridge.drawing);
   return true;
 }
@@ -416,6 +433,13 @@ void ClickFieldText(QTEPoint point, uint16_t modifiers) {
   QTEClick(point, (modifiers & 0x0200) ? 1 : 0, active.record);
   bridge.host->FlagTextRuler();
   BreakTypingRun();
+}
+
+int16_t SelectionScrollStep(int16_t mouseV, int16_t viewTop, int16_t viewBottom, bool alt) {
+  int distance = mouseV < viewTop ? viewTop - mouseV : mouseV > viewBottom ? mouseV - viewBottom : 0;
+  if (distance == 0) return 0;
+  int step = (distance >= 16 ? 10 : 2) * (alt ? 2 : 1);
+  return static_cast<int16_t>(mouseV < viewTop ? step : -step);
 }
 
 void DeleteFieldSelection(QTERecord* record) {

@@ -103,6 +103,10 @@ void SetTypingUndoKind(uint8_t kind);
 // Ends the typing run: the next key starts a new undo step (after a click,
 // an Undo, or new text loaded).
 void BreakTypingRun();
+// While a selection is dragged beyond the view: the vertical scroll of one
+// step (positive scrolls the text down to show what is above): 2 pixels, 10
+// from 16 pixels away, doubled with Alt; 0 inside the view.
+int16_t SelectionScrollStep(int16_t mouseV, int16_t viewTop, int16_t viewBottom, bool alt);
 // Deletes the selection of the record with drawing suspended.
 void DeleteFieldSelection(QTERecord* record);
 

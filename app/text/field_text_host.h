@@ -61,6 +61,9 @@ class FieldTextHost {
     *ascent = static_cast<int16_t>(size * 4 / 5);
     *lineHeight = static_cast<int16_t>(size + size / 6);
   }
+  // The mouse in the active window's coordinates and whether Alt is held,
+  // while the user selects text by dragging; false when unknown.
+  virtual bool MouseState(int16_t* h, int16_t* v, bool* alt) { return false; }
   // The clipboard (the toolbox's scrap).
   virtual XScrapPort* Scrap() = 0;
   // The title of the window, named by the object descriptor of a copy.

@@ -49,6 +49,16 @@ TEST(FieldLineWidthTest, ScaledUnlessBelowTheUnscaledWidth) {
   }
 }
 
+TEST(SelectionScrollTest, StepsAboveAndBelowTheView) {
+  struct Case {
+    int16_t mouseV;
+    bool alt;
+    int16_t want;
+  } cases[] = {{80, false, 10}, {80, true, 20}, {95, false, 2}, {99, true, 4}, {100, false, 0},
+               {150, false, 0}, {200, false, 0}, {205, false, -2}, {216, false, -10}, {230, true, -20}};
+  for (const Case& c : cases) EXPECT_EQ(c.want, SelectionScrollStep(c.mouseV, 100, 200, c.alt)) << c.mouseV;
+}
+
 using FieldTextTest = FieldTextFixture;
 
 TEST_F(FieldTextTest, StoredStylesComeBackInTheirStoredForm) {
