@@ -3,6 +3,7 @@
 #include "command_enabling.h"
 
 #include "command_dispatch.h"
+#include "text_format.h"
 
 namespace tabulo::shell {
 namespace {
@@ -417,6 +418,7 @@ void Rules::TextFormats() {
   if (In(n, 0xC017, 0xC01A)) return Enable(on);
   if (In(n, 0xC040, 0xC042)) on = on && Mode() == kLayoutMode;
   Enable(on && !fFacts.partSelected);
+  if (fFacts.textFormat != nullptr) MarkTextFormatItem(*fFacts.textFormat, fUpdate);
 }
 
 CommandUpdate Rules::Run() {

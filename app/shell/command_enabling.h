@@ -11,6 +11,8 @@
 
 namespace tabulo::shell {
 
+struct TextFormatMarkFacts;
+
 enum MenuState : uint8_t {
   kNoDocumentState = 1,
   kHiddenWindowState = 2,
@@ -86,6 +88,9 @@ struct MenuFacts {
   int currentTool = 0;
   int rulerUnit = 0;
   int baselineSetting = 0;
+  // The current text format, for the marks of the text format items; none
+  // leaves them unmarked.
+  const TextFormatMarkFacts* textFormat = nullptr;
 };
 
 // Texts of the string lists the rules use, counted from 0.

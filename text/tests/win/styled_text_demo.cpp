@@ -17,15 +17,13 @@
 #include "intl/xintl.h"
 #include "qte.h"
 #include "qte_record.h"
-#include "toolbox_text_ports.h"
-#include "xml_library.h"
+#include "text_demo_window.h"
 #include "xqd.h"
-#include "xscrap.h"
 
 namespace {
 
 QTERecord* gRecord = nullptr;
-void* gPort = nullptr;
+text_toolbox::TextDemoWindow gDemo;
 
 void PrintState(const char* what) {
   const QTELongRect& caret = gRecord->caretRect;
@@ -35,7 +33,7 @@ void PrintState(const char* what) {
 }
 
 void HandleCharacter(WPARAM code) {
-  XQD::SetPort(gPort);
+  gDemo.SelectPort();
   switch (code) {
     case 1:  // Ctrl+A
       QTESetSelect(0, QTEGetTextLen(gRecord), gRecord);
@@ -77,7 +75,7 @@ void HandleKeyDown(WPARAM key) {
   if (GetKeyState(VK_SHIFT) < 0) modifiers |= 0x0200;
   if (GetKeyState(VK_CONTROL) < 0) modifiers |= 0x0100;
   if (GetKeyState(VK_MENU) < 0) modifiers |= 0x0800;
-  XQD::SetPort(gPort);
+  gDemo.SelectPort();
   QTEKey(code, modifiers, 0, gRecord);
   PrintState("state");
 }
@@ -89,7 +87,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       BeginPaint(window, &paint);
       EndPaint(window, &paint);
       if (gRecord) {
-        XQD::SetPort(gPort);
+        gDemo.SelectPort();
         QTEUpdate(gRecord);
         std::printf("painted\n");
         std::fflush(stdout);
@@ -107,28 +105,14 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_LBUTTONDOWN:
       if (gRecord) {
         SetFocus(window);
-        XQD::SetPort(gPort);
+        gDemo.SelectPort();
         QTEClick(QTEPoint{static_cast<int16_t>(HIWORD(lParam)), static_cast<int16_t>(LOWORD(lParam))},
                  (wParam & MK_SHIFT) ? 1 : 0, gRecord);
         PrintState("clicked");
       }
       return 0;
-    case WM_DRAWCLIPBOARD:
-      XScrap::DrawClipMsg(wParam, lParam);
-      return 0;
-    case WM_CHANGECBCHAIN:
-      XScrap::ChangeChainMsg(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam));
-      return 0;
-    case WM_RENDERFORMAT:
-      XScrap::RenderMsg(static_cast<UINT>(wParam), 0);
-      return 0;
-    case WM_RENDERALLFORMATS:
-      XScrap::RenderAllMsg(0);
-      return 0;
-    case WM_DESTROYCLIPBOARD:
-      XScrap::DestroyClipMsg();
-      return 0;
     default:
+      if (text_toolbox::TextDemoWindow::ForwardClipboardMessage(message, wParam, lParam)) return 0;
       return DefWindowProcA(window, message, wParam, lParam);
   }
 }
@@ -136,34 +120,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string stopFile;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--stop-file") == 0) stopFile = argv[i + 1];
-  }
-  if (!XMLLibraryProcessAttach(GetModuleHandleA(nullptr))) return 2;
-  XQD::InitGraf();
-
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_OWNDC;
-  windowClass.lpfnWndProc = WindowProcedure;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = "TabuloStyledTextDemo";
-  RegisterClassA(&windowClass);
-  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "Tabulo styled text", WS_OVERLAPPED | WS_CAPTION, 60, 60,
-                                460, 160, nullptr, nullptr, windowClass.hInstance, nullptr);
-  if (window == nullptr) return 3;
-  XScrap::Init(window, nullptr);
-
-  gPort = XQD::NewGrafPort();
-  XQD::SetHWND(gPort, window);
-  XQD::SetDC(gPort, nullptr);
-  XQD::SetPortKind(gPort, kWindowPortKind);
-  XQD::OpenPort(gPort);
-  XQD::SetPort(gPort);
-
-  text_toolbox::BindToolboxTextPorts();
+  if (!gDemo.Open(argc, argv, "TabuloStyledTextDemo", "Tabulo styled text", WindowProcedure)) return 2;
   QTEInit(25000);
   QTERect area{20, 20, 120, 430};
   QTETextStyle style{};
@@ -172,38 +129,15 @@ int main(int argc, char** argv) {
   gRecord = QTENew(&area, &area, &style);
   QTEActivate(gRecord);
 
-  ShowWindow(window, SW_SHOW);
-  UpdateWindow(window);
-  SetForegroundWindow(window);
-  SetFocus(window);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
+  POINT origin = gDemo.Show();
   std::printf("ready client %ld %ld view %d %d %d %d\n", origin.x, origin.y, area.top, area.left, area.bottom,
               area.right);
   std::fflush(stdout);
+  gDemo.Run(60000);
 
-  DWORD started = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    if (!stopFile.empty() && GetFileAttributesA(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES) break;
-    if (GetTickCount() - started > 60000) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-  }
-
-  XQD::SetPort(gPort);
   QTEDispose(gRecord);
   gRecord = nullptr;
   QTEShutdown();
-  text_toolbox::UnbindToolboxTextPorts();
-  XScrap::StopWinScrap();
-  XQD::ClosePort(gPort);
-  XQD::DeleteGrafPort(gPort);
-  DestroyWindow(window);
-  XQD::ShutDownGraf();
-  XMLLibraryProcessDetach();
+  gDemo.Close();
   return 0;
 }

@@ -1,0 +1,76 @@
+// What the field text bridge, the undo state and the clipboard commands ask
+// of the rest of the program: the active field (which text record is being
+// edited, in which window, of which kind), the document's font table and
+// zoom, alerts, the key timer, the text ruler and the clipboard. The program
+// implements it over its windows and the toolbox; browse and layout mode
+// report their active field through `Active`; tests implement it in memory.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "doc_record.h"
+#include "port_scaling.h"
+#include "text_format.h"
+
+class QTERecord;
+class XScrapPort;
+
+namespace tabulo::fieldtext {
+
+// The active field as its owner keeps it.
+struct ActiveText {
+  shell::DocRecord* doc = nullptr;  // the window whose text is active
+  QTERecord* record = nullptr;      // the editing record when text is active
+  // Editing kind: 0 none, 1 text, 2 an object (container) in a field, 3 and
+  // 4 other text (dialog-like text that selects all before a copy).
+  uint8_t editingKind = 0;
+  // Text kind: 1 a field in browse or find mode, 2 a text object of layout
+  // mode.
+  uint8_t textKind = 0;
+  // State bits: 0x01 read-only, 0x10 takes no returns, 0x20 takes no text
+  // formats.
+  uint8_t stateBits = 0;
+  // The field's own format (its font, size, style, colour), compared with
+  // copied styles; none for text that has no field.
+  const shell::TextFormat* fieldFormat = nullptr;
+};
+
+enum ActiveStateBit : uint8_t { kActiveReadOnly = 0x01, kActiveNoReturns = 0x10, kActiveNoFormats = 0x20 };
+
+class FieldTextHost {
+ public:
+  virtual ~FieldTextHost() = default;
+  virtual ActiveText Active() = 0;
+  // The window's screen scale (zoom, resolution step).
+  virtual shell::ScreenScale Scale(shell::DocRecord* doc) = 0;
+  // Document font index <-> system font number; DocFontIndex enters a
+  // missing font in the document's table.
+  virtual int16_t SystemFont(shell::DocRecord* doc, int16_t index) = 0;
+  virtual int16_t DocFontIndex(shell::DocRecord* doc, int16_t systemFont) = 0;
+  virtual void ShowErrorAlert(int16_t code) = 0;
+  virtual void Beep() {}
+  virtual void FlushKeyEvents() {}
+  // The main window's 500 ms timer 1, stopped around each key.
+  virtual void SetKeyTimer(bool running) {}
+  virtual void FlagTextRuler() {}
+  // The document's spelling setting turns checking as one types off.
+  virtual bool CheckAsYouTypeOff(shell::DocRecord* doc) { return true; }
+  // The font's ascent and ascent + descent + leading in the current port.
+  virtual void MeasureFont(int16_t systemFont, int16_t size, uint16_t face, int16_t* ascent, int16_t* lineHeight) {
+    *ascent = static_cast<int16_t>(size * 4 / 5);
+    *lineHeight = static_cast<int16_t>(size + size / 6);
+  }
+  // The mouse in the active window's coordinates and whether Alt is held,
+  // while the user selects text by dragging; false when unknown.
+  virtual bool MouseState(int16_t* h, int16_t* v, bool* alt) { return false; }
+  // The clipboard (the toolbox's scrap).
+  virtual XScrapPort* Scrap() = 0;
+  // The title of the window, named by the object descriptor of a copy.
+  virtual std::string WindowTitle(shell::DocRecord* doc) { return {}; }
+  // Non-text undo (containers, layout objects) belongs to browse and layout
+  // mode: released and reset with the text buffers.
+  virtual void ReleaseUndoItems(shell::DocRecord* doc) {}
+};
+
+}  // namespace tabulo::fieldtext

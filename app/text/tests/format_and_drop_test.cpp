@@ -1,0 +1,155 @@
+// The text format commands on the text being edited, on layout objects and
+// on the current format alone; text drops into the active field and into a
+// preview record, cut to the field's size.
+#include <gtest/gtest.h>
+
+#include "memory_host.h"
+#include "scraps.h"
+#include "text_drop.h"
+#include "text_format_commands.h"
+
+namespace tabulo::fieldtext {
+namespace {
+
+class RecordingCommands : public TextFormatCommandHost {
+ public:
+  std::vector<std::string> calls;
+  bool objectsSelected = false;
+  void ApplyFormatCommand(shell::DocRecord*, uint16_t code) override {
+    calls.push_back("layout " + std::to_string(code));
+  }
+  void RebuildMenuBar(shell::DocRecord*) override { calls.push_back("menu bar"); }
+  bool LayoutObjectsSelected(shell::DocRecord*) override { return objectsSelected; }
+  uint32_t PaletteColour(int item) override { return 0x0000FFu * static_cast<uint32_t>(item == 3); }
+  std::string FontMenuItem(int item) override { return item == 1 ? "Courier" : "Nowhere"; }
+  int16_t SystemFontNumber(const std::string& name) override { return name == "Courier" ? 24 : -1; }
+};
+
+class FormatCommandsTest : public FieldTextFixture {
+ protected:
+  void SetUp() override {
+    FieldTextFixture::SetUp();
+    shell::CurrentTextFormat() = shell::TextFormatState();
+    shell::LoadStandardSizes(shell::CurrentTextFormat(), {{0xC020, "10"}, {0xC021, "12"}, {0xC022, "18"}});
+  }
+  void TearDown() override {
+    shell::CurrentTextFormat() = shell::TextFormatState();
+    FieldTextFixture::TearDown();
+  }
+  QTETextStyle StyleAt(int32_t offset) {
+    QTETextStyle style{};
+    QTEGetStyle(offset, &style, Record());
+    return style;
+  }
+  RecordingCommands commands_;
+};
+
+TEST_F(FormatCommandsTest, BoldTogglesOverABoldSelectionAndAddsOverAPartlyBoldOne) {
+  Load("some text");
+  QTESetSelect(0, 4, Record());
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC02E, commands_));
+  EXPECT_EQ(kFaceBold, StyleAt(1).face);
+  EXPECT_EQ(0, StyleAt(6).face);
+  EXPECT_EQ(kUndoFormat, host_.doc.undoKind);
+  QTESetSelect(0, 9, Record());  // partly bold: bold is added
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC02E, commands_));
+  EXPECT_EQ(kFaceBold, StyleAt(6).face);
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC02E, commands_));  // bold throughout: removed
+  EXPECT_EQ(0, StyleAt(1).face);
+  EXPECT_EQ(0, StyleAt(6).face);
+  UndoCommand(&host_.doc);
+  EXPECT_EQ(kFaceBold, StyleAt(1).face);
+}
+
+TEST_F(FormatCommandsTest, SizeStepsReadTheSelectionAndKeepWithinOneTo500) {
+  Load("abc");
+  QTESetSelect(0, 3, Record());
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC019, commands_));  // 12 -> the next standard size
+  EXPECT_EQ(18, StyleAt(1).size);
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC017, commands_));
+  EXPECT_EQ(19, StyleAt(1).size);
+  EXPECT_TRUE(shell::CurrentTextFormat().format.flags & shell::kOtherSize);
+  EXPECT_EQ((std::vector<std::string>{"menu bar", "menu bar", "menu bar", "menu bar"}), commands_.calls);
+
+  // Nothing edited in browse mode: only the current format changes.
+  host_.active.record = nullptr;
+  host_.active.editingKind = 0;
+  shell::CurrentTextFormat().format.size = 500;
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC017, commands_));
+  EXPECT_EQ(500, shell::CurrentTextFormat().format.size);
+  shell::CurrentTextFormat().format.size = 1;
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC018, commands_));
+  EXPECT_EQ(1, shell::CurrentTextFormat().format.size);
+}
+
+TEST_F(FormatCommandsTest, LayoutObjectsGetTheCodeAndFontsAndColoursComeFromTheirMenus) {
+  host_.active.record = nullptr;
+  host_.active.editingKind = 0;
+  host_.doc.mode = shell::kLayoutMode;
+  commands_.objectsSelected = true;
+  shell::CurrentTextFormat().format.style = kFaceItalic;
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC030, commands_));  // underline on the selection
+  EXPECT_EQ(kFaceUnderline, shell::CurrentTextFormat().format.style);
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC03D, commands_));
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xA303, commands_));
+  EXPECT_EQ(0xFFu, shell::CurrentTextFormat().lastColour);
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xA601, commands_));
+  EXPECT_EQ(4, shell::CurrentTextFormat().format.font);  // system font 24 in the table
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xA602, commands_));  // no such font: nothing
+  EXPECT_EQ((std::vector<std::string>{"layout 16", "menu bar", "layout 18", "layout 21", "layout 12"}), commands_.calls);
+  EXPECT_FALSE(TextFormatCommand(&host_.doc, 0xC045, commands_));  // the paragraph dialog is layout mode's
+}
+
+using TextDropTest = FieldTextFixture;
+
+TEST_F(TextDropTest, DropsIntoTheActiveFieldWithTheirUndoKinds) {
+  Load("ab");
+  QTESetSelect(1, 1, Record());
+  std::vector<uint8_t> text = {'X', 'Y'};
+  DroppedText dropped = TextFromFlavours(&text, nullptr, nullptr, false);
+  EXPECT_EQ(0, DropTextIntoField(&host_.doc, Record(), true, dropped, false, 64000, nullptr));
+  EXPECT_EQ("aXYb", Text());
+  EXPECT_EQ(kUndoDrop, host_.doc.undoKind);
+  UndoCommand(&host_.doc);
+  EXPECT_EQ("ab", Text());
+  DropTextIntoField(&host_.doc, Record(), true, dropped, true, 64000, nullptr);
+  EXPECT_EQ(kUndoDropMove, host_.doc.undoKind);
+}
+
+TEST_F(TextDropTest, WindowsTextIsConvertedAndStylesWithoutTheMarkerLoseExtendedStyles) {
+  std::vector<uint8_t> windows = {'c', 'a', 'f', 0xE9, 0, 'z'};
+  XStyleScrapElement run;
+  run.style.size = 12;
+  run.style.face = kFaceBold | kFaceSmallCaps;
+  std::vector<uint8_t> styles = WriteStyleScrap({run});
+  DroppedText dropped = TextFromFlavours(nullptr, &windows, &styles, false);
+  EXPECT_EQ((std::vector<uint8_t>{'c', 'a', 'f', 0x8E}), dropped.text);  // e acute in the stored set
+  std::vector<XStyleScrapElement> runs;
+  ASSERT_TRUE(ReadStyleScrap(dropped.styles.data(), dropped.styles.size(), &runs));
+  EXPECT_EQ(kFaceBold, runs[0].style.face);
+  DroppedText marked = TextFromFlavours(nullptr, &windows, &styles, true);
+  ASSERT_TRUE(ReadStyleScrap(marked.styles.data(), marked.styles.size(), &runs));
+  EXPECT_EQ(kFaceBold | kFaceSmallCaps, runs[0].style.face);
+  std::vector<uint8_t> damaged(styles.begin(), styles.begin() + 8);
+  EXPECT_TRUE(TextFromFlavours(nullptr, &windows, &damaged, false).styles.empty());
+}
+
+TEST_F(TextDropTest, ALongDropIntoANumberFieldIsCutToItsSize) {
+  EXPECT_EQ(64000, FieldTextLimit(1));
+  EXPECT_EQ(255, FieldTextLimit(3));
+  EXPECT_EQ(0, FieldTextLimit(5));
+  QTERecord* preview = DrawingRecord();
+  FieldText empty;
+  LayoutFieldText(preview, &host_.doc, empty, format_, shell::XNRect{0, 0, 100, 300}, 0);
+  QTEDragEnter(QTEPoint{5, 5}, preview);
+  QTEDragWithin(QTEPoint{5, 5}, preview);
+  std::vector<uint8_t> digits(300, '7');
+  DroppedText dropped = TextFromFlavours(&digits, nullptr, nullptr, false);
+  std::vector<uint8_t> stored;
+  EXPECT_EQ(0, DropTextIntoField(&host_.doc, preview, false, dropped, false, FieldTextLimit(2), &stored));
+  EXPECT_EQ(std::vector<uint8_t>(255, '7'), stored);
+  EXPECT_EQ(kUndoDrop, host_.doc.undoKind);
+}
+
+}  // namespace
+}  // namespace tabulo::fieldtext

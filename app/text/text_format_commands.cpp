@@ -1,0 +1,103 @@
+// Text format commands over the current text format. The decisions (which
+// size, which style bits, which flags) are the shell's; this file reads the
+// selection first and sends the result where it belongs.
+#include "text_format_commands.h"
+
+#include "field_text.h"
+#include "undo_state.h"
+
+namespace tabulo::fieldtext {
+namespace {
+
+bool In(uint16_t n, uint16_t low, uint16_t high) { return n >= low && n <= high; }
+
+// The text being edited in the window, or null.
+QTERecord* EditedText(shell::DocRecord* doc) {
+  if (Host() == nullptr) return nullptr;
+  ActiveText active = Host()->Active();
+  return active.doc == doc && active.editingKind == 1 ? active.record : nullptr;
+}
+
+// What the update rule does before a command: the format of the selection.
+void ReadFormatFirst(shell::DocRecord* doc) {
+  if (QTERecord* record = EditedText(doc)) ReadSelectionFormat(doc, record, &shell::CurrentTextFormat());
+}
+
+void ApplyAndRebuild(shell::DocRecord* doc, uint16_t code, TextFormatCommandHost& commands) {
+  ApplyTextFormat(doc, code, commands);
+  commands.RebuildMenuBar(doc);
+}
+
+}  // namespace
+
+void ApplyTextFormat(shell::DocRecord* doc, uint16_t code, TextFormatCommandHost& commands) {
+  if (doc == nullptr) return;
+  if (!commands.LayoutTextEditing(doc) && !commands.EndOtherEditing(doc)) return;
+  if (QTERecord* record = EditedText(doc)) {
+    SetUndoKind(doc, record, kUndoFormat);
+    SetFieldTextFormat(doc, record, code);
+    commands.RebuildMenuBar(doc);
+  } else if (doc->mode == shell::kLayoutMode) {
+    commands.ApplyFormatCommand(doc, code);
+  }
+}
+
+void SetTextSize(shell::DocRecord* doc, int16_t size, TextFormatCommandHost& commands) {
+  shell::StoreTextSize(shell::CurrentTextFormat(), size);
+  ApplyTextFormat(doc, shell::kApplySize, commands);
+  if (Host()) Host()->FlagTextRuler();
+}
+
+void SetTextFontByName(shell::DocRecord* doc, const std::string& name, TextFormatCommandHost& commands) {
+  int16_t font = commands.SystemFontNumber(name);
+  if (font < 0 || Host() == nullptr) return;
+  shell::CurrentTextFormat().format.font = Host()->DocFontIndex(doc, font);
+  ApplyTextFormat(doc, shell::kApplyFont, commands);
+}
+
+void SetTextColour(shell::DocRecord* doc, uint32_t rgb, TextFormatCommandHost& commands) {
+  shell::TextFormatState& state = shell::CurrentTextFormat();
+  state.format.colour = rgb;
+  state.lastColour = rgb;
+  ApplyTextFormat(doc, shell::kApplyColour, commands);
+}
+
+bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommandHost& commands) {
+  shell::TextFormatState& state = shell::CurrentTextFormat();
+  if (In(number, 0xC017, 0xC01A) || In(number, 0xC020, 0xC02A)) {
+    ReadFormatFirst(doc);
+    int16_t size = shell::SizeForCommand(state, number);
+    if (size <= 0) return true;
+    shell::StoreTextSize(state, size);
+    ApplyAndRebuild(doc, shell::kApplySize, commands);
+    if (Host()) Host()->FlagTextRuler();
+    return true;
+  }
+  if (number == 0xC02D || shell::FindStyleCommand(number) != nullptr) {
+    ReadFormatFirst(doc);
+    bool selection = EditedText(doc) != nullptr || commands.LayoutObjectsSelected(doc);
+    uint16_t code = shell::ApplyStyleCommand(state, number, selection);
+    ApplyAndRebuild(doc, code, commands);
+    return true;
+  }
+  if (uint16_t code = shell::ApplyParagraphCommand(state, number)) {
+    ApplyTextFormat(doc, code, commands);
+    return true;
+  }
+  if (number == 0xC458) {
+    SetTextColour(doc, state.lastColour, commands);
+    return true;
+  }
+  uint8_t high = number >> 8;
+  if (high == 0xA3) {
+    SetTextColour(doc, commands.PaletteColour(number & 0xFF), commands);
+    return true;
+  }
+  if (high == 0xA6) {
+    SetTextFontByName(doc, commands.FontMenuItem(number & 0xFF), commands);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tabulo::fieldtext

@@ -1,0 +1,44 @@
+// The text format commands: size, font, style, alignment, spacing, layout
+// text setting, baseline and colour. Each first reads the format of the
+// selection being edited (so that a toggle sees what is selected), changes
+// the current text format, and applies it: to the text being edited
+// through the field text bridge (recorded for Undo as a format change), to
+// the selected layout objects through the layout code, or, with nothing
+// selected, only to the current format that new text takes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "field_text_host.h"
+
+namespace tabulo::fieldtext {
+
+// What the commands ask beyond the field text host.
+class TextFormatCommandHost {
+ public:
+  virtual ~TextFormatCommandHost() = default;
+  // Ends editing activities other than the text being formatted, without
+  // committing; false when refused.
+  virtual bool EndOtherEditing(shell::DocRecord* doc) { return true; }
+  // A text object of layout mode is being edited in the window.
+  virtual bool LayoutTextEditing(shell::DocRecord* doc) { return false; }
+  virtual bool LayoutObjectsSelected(shell::DocRecord* doc) { return false; }
+  // Sends a format code to the selected layout objects.
+  virtual void ApplyFormatCommand(shell::DocRecord* doc, uint16_t code) {}
+  virtual void RebuildMenuBar(shell::DocRecord* doc) {}
+  // The colour of palette item n (0xA300 + n) and the font named by font
+  // menu item n (0xA600 + n), with its system font number (-1: none).
+  virtual uint32_t PaletteColour(int item) { return 0; }
+  virtual std::string FontMenuItem(int item) { return {}; }
+  virtual int16_t SystemFontNumber(const std::string& name) { return -1; }
+};
+
+void ApplyTextFormat(shell::DocRecord* doc, uint16_t code, TextFormatCommandHost& commands);
+void SetTextSize(shell::DocRecord* doc, int16_t size, TextFormatCommandHost& commands);
+void SetTextFontByName(shell::DocRecord* doc, const std::string& name, TextFormatCommandHost& commands);
+void SetTextColour(shell::DocRecord* doc, uint32_t rgb, TextFormatCommandHost& commands);
+// Performs a text format command number; false for numbers it does not take
+// (dialogs: other size, paragraph, font menu, colour).
+bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommandHost& commands);
+
+}  // namespace tabulo::fieldtext
