@@ -1,5 +1,5 @@
-// The test requests: an alert by code and a progress timeline on the real
-// clock, each logged with what the user answered.
+// The test requests: an alert by code, a progress timeline on the real
+// clock, each logged with what the user answered, and a context menu.
 #include "test_requests.h"
 
 #include <windows.h>
@@ -9,13 +9,17 @@
 #include <string>
 
 #include "alert_wiring.h"
+#include "context_menus.h"
+#include "menu_bar_wiring.h"
 #include "param_texts.h"
 #include "subsystem_seams.h"
+#include "xmenu.h"
 
 namespace tabulo::app {
 namespace {
 
 constexpr int16_t kCompactionProgress = 7088;
+constexpr int16_t kTestContextMenu = 0x7FF0;
 
 void Log(const std::string& line) {
   const char* path = std::getenv("TABULO_TEST_LOG");
@@ -56,6 +60,27 @@ void RunProgress(int seconds) {
   progress.DisposeProgress(&record);
 }
 
+// A context menu made of the bar's edit commands, two link items, the
+// format submenus and the verbs of the selected object, dumped as the menu
+// bars are.
+void RunContextMenu() {
+  const char* path = std::getenv("TABULO_TEST_LOG");
+  XMenu* menu = XMenu::Create(kTestContextMenu, XString("Context"), nullptr);
+  if (menu == nullptr || path == nullptr) return;
+  AppendEditCommands(menu);
+  AppendLinkItem(menu, true, std::string("a&b.html"));
+  AppendLinkItem(menu, false, std::nullopt);
+  AppendFormatSubMenus(menu);
+  AppendObjectVerbs(FrontDocument(), menu);
+  if (FILE* out = std::fopen(path, "a")) {
+    std::fprintf(out, "context-menu verb0 %d\n", IsObjectVerbEnabled(0) ? 1 : 0);
+    DumpMenuTree(out, AfxGetMainWnd()->m_hWnd, menu->m_hMenu, 0, nullptr);
+    std::fprintf(out, "context-menu end\n");
+    std::fclose(out);
+  }
+  menu->Destroy();
+}
+
 }  // namespace
 
 void RunTestRequests() {
@@ -65,6 +90,7 @@ void RunTestRequests() {
     ShowErrorAlert(int16_t(std::atoi(code)));
     Log("alert closed");
   }
+  if (const char* asked = std::getenv("TABULO_TEST_CONTEXT_MENU"); asked != nullptr && *asked != 0) RunContextMenu();
   if (const char* seconds = std::getenv("TABULO_TEST_PROGRESS"); seconds != nullptr && *seconds != 0)
     RunProgress(std::atoi(seconds));
 }

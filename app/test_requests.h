@@ -4,7 +4,8 @@
 // TABULO_TEST_PROGRESS=<seconds> runs an operation of that length with a
 // cancellable progress window (^0 the front document's name). What happened
 // is appended to the file named by TABULO_TEST_LOG. Without these variables
-// nothing happens.
+// nothing happens. TABULO_TEST_CONTEXT_MENU=1 builds a context menu from the
+// menu bar's items and appends its menu tree to the log.
 #pragma once
 
 namespace tabulo::app {
