@@ -1,5 +1,6 @@
 // The test requests: an alert by code, a progress timeline on the real
-// clock, each logged with what the user answered, and a context menu.
+// clock, each logged with what the user answered, a context menu and a
+// put-off paint.
 #include "test_requests.h"
 
 #include <windows.h>
@@ -10,9 +11,13 @@
 
 #include "alert_wiring.h"
 #include "context_menus.h"
+#include "deferred_window_updates.h"
+#include "event_log.h"
 #include "menu_bar_wiring.h"
 #include "param_texts.h"
+#include "shell_state.h"
 #include "subsystem_seams.h"
+#include "windows_hosts.h"
 #include "xmenu.h"
 
 namespace tabulo::app {
@@ -81,6 +86,31 @@ void RunContextMenu() {
   menu->Destroy();
 }
 
+// A paint put off while the front window's painting is suppressed keeps its
+// area, which the periodic work gives back and the next paint draws; each
+// step goes to the event log.
+void RunDeferredPaint() {
+  shell::DocRecord* doc = FrontDocument();
+  if (doc == nullptr || doc->window == nullptr || Shell() == nullptr || !Shell()->tickHost) return;
+  HWND window = static_cast<HWND>(doc->window);
+  ::UpdateWindow(window);  // what the opening left pending
+  ++doc->paintSuppress;
+  RECT area{10, 10, 50, 40};
+  ::InvalidateRect(window, &area, FALSE);
+  ::UpdateWindow(window);
+  RECT pending{};
+  BOOL any = ::GetUpdateRect(window, &pending, FALSE);
+  LogEvent("deferred suspended %d pending %d", WindowUpdateSuspended(window) ? 1 : 0, any ? 1 : 0);
+  --doc->paintSuppress;
+  Shell()->tickHost->ApplyDeferredUpdates();
+  any = ::GetUpdateRect(window, &pending, FALSE);
+  LogEvent("deferred restored %d area %ld %ld %ld %ld", any ? 1 : 0, pending.left, pending.top, pending.right,
+           pending.bottom);
+  ::UpdateWindow(window);
+  any = ::GetUpdateRect(window, &pending, FALSE);
+  LogEvent("deferred painted pending %d suspended %d", any ? 1 : 0, WindowUpdateSuspended(window) ? 1 : 0);
+}
+
 }  // namespace
 
 void RunTestRequests() {
@@ -90,6 +120,8 @@ void RunTestRequests() {
     ShowErrorAlert(int16_t(std::atoi(code)));
     Log("alert closed");
   }
+  if (const char* asked = std::getenv("TABULO_TEST_DEFERRED_PAINT"); asked != nullptr && *asked != 0)
+    RunDeferredPaint();
   if (const char* asked = std::getenv("TABULO_TEST_CONTEXT_MENU"); asked != nullptr && *asked != 0) RunContextMenu();
   if (const char* seconds = std::getenv("TABULO_TEST_PROGRESS"); seconds != nullptr && *seconds != 0)
     RunProgress(std::atoi(seconds));

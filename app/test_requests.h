@@ -5,7 +5,9 @@
 // cancellable progress window (^0 the front document's name). What happened
 // is appended to the file named by TABULO_TEST_LOG. Without these variables
 // nothing happens. TABULO_TEST_CONTEXT_MENU=1 builds a context menu from the
-// menu bar's items and appends its menu tree to the log.
+// menu bar's items and appends its menu tree to the log;
+// TABULO_TEST_DEFERRED_PAINT=1 puts off a paint of the front window and
+// traces how its area is kept and given back (TABULO_EVENT_LOG).
 #pragma once
 
 namespace tabulo::app {

@@ -21,7 +21,9 @@
 #     under "HKCU\Control Panel\International", also after some are changed
 #     with `reg add`; the long date "dddd, MMMM dd, yyyy" gives the codes
 #     3, 6, 1, 8 and its texts; the rulers are 18 pixels thick at 96 dots per
-#     inch and 20 at 120 (LogPixels set with `reg add`).
+#     inch and 20 at 120 (LogPixels set with `reg add`); a paint put off while
+#     the window's painting is suppressed keeps its area, which the periodic
+#     work gives back and the next paint draws (the notice is drawn again).
 # usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -264,8 +266,15 @@ check_formats() {
 # A frame that is not maximised stores "left top width height"; a file
 # opens where its window was closed.
 reg add "$root\\Preferences" /v Window /d "10 20 700 500" /f >/dev/null
-start_program "$(winpath "$work/B.TQ5")"
+TABULO_TEST_DEFERRED_PAINT=1 start_program "$(winpath "$work/B.TQ5")"
 check_formats
+wait_line '^deferred painted' >/dev/null || fail "the put-off paint did not end"
+deferred=$(grep '^deferred ' "$log" | tr '\n' ';')
+echo "put-off paint: $deferred"
+[ "$deferred" = "deferred suspended 1 pending 0;deferred restored 1 area 10 10 50 40;deferred painted pending 0 suspended 0;" ] ||
+  fail "the put-off paint went otherwise"
+notices=$(awk '/^deferred restored/ { after = 1 } after && /^notice B\.TQ5/ { n++ } /^deferred painted/ { print n + 0; exit }' "$log")
+[ "$notices" = 1 ] || fail "the given-back area was painted $notices times"
 wait_line '^open B\.TQ5 client .* place 44 44 644 444$' >/dev/null || fail "B.TQ5 did not open where it was closed"
 ruler=$(wait_line '^metrics ') || fail "no metrics in the trace"
 [ "$ruler" = "metrics resolution 96 ruler 18" ] || fail "at 96 dots per inch: $ruler"
