@@ -13,6 +13,7 @@
 #include "main_frame.h"
 #include "port_scaling.h"
 #include "port_window.h"
+#include "ruler_drawing.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "xqd.h"
@@ -107,12 +108,14 @@ void InitDocWindowDrawing() {
   gPortStack = std::make_unique<shell::PortStack>(gPorts);
   gCurrentDoc = nullptr;
   InitDeferredUpdates();
+  InitRulerMetrics();
   LogEvent("metrics resolution %d ruler %d", gResolution, gRulerThickness);
 }
 
 void FreeDocWindowDrawing() {
   gPortStack.reset();
   FreeDeferredUpdates();
+  FreeRulerMetrics();
   gCurrentDoc = nullptr;
 }
 

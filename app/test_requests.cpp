@@ -1,6 +1,6 @@
 // The test requests: an alert by code, a progress timeline on the real
-// clock, each logged with what the user answered, a context menu and a
-// put-off paint.
+// clock, each logged with what the user answered, a context menu, a
+// put-off paint and ruler numbers.
 #include "test_requests.h"
 
 #include <windows.h>
@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "alert_wiring.h"
 #include "context_menus.h"
 #include "deferred_window_updates.h"
+#include "doc_window_drawing.h"
 #include "event_log.h"
 #include "menu_bar_wiring.h"
 #include "param_texts.h"
+#include "ruler_drawing.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "windows_hosts.h"
@@ -111,6 +114,38 @@ void RunDeferredPaint() {
   LogEvent("deferred painted pending %d suspended %d", any ? 1 : 0, WindowUpdateSuspended(window) ? 1 : 0);
 }
 
+// Numbers of the graphic rulers at 50 % zoom, drawn on white boxes in the
+// front window: 72 on the vertical ruler (edge at 40, tick at 200) and on
+// the horizontal one (tick at 100, baseline 40); the places go to the event
+// log with the window's screen origin.
+void RunRulerNumbers() {
+  shell::DocRecord* doc = FrontDocument();
+  if (doc == nullptr || doc->window == nullptr) return;
+  HWND window = static_cast<HWND>(doc->window);
+  ::UpdateWindow(window);
+  SetCurrentDocRecord(doc);
+  int16_t zoom = doc->zoom;
+  doc->zoom = 50;
+  HDC dc = ::GetDC(window);
+  RECT side{0, 120, 60, 220}, top{80, 0, 200, 50};
+  ::FillRect(dc, &side, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::FillRect(dc, &top, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  std::vector<RECT> cells;
+  DrawRulerNumberOn(dc, false, 200, 40, 0, 72, 0, &cells);
+  DrawRulerNumberOn(dc, true, 100, 0, 40, 72, 0);
+  ::ReleaseDC(window, dc);
+  ::ValidateRect(window, nullptr);
+  doc->zoom = zoom;
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  std::string line = "ruler-numbers origin " + std::to_string(origin.x) + " " + std::to_string(origin.y) +
+                     " digits " + std::to_string(HasDigitsBitmap() ? 1 : 0) + " cells";
+  for (const RECT& cell : cells)
+    line += " " + std::to_string(cell.left) + "," + std::to_string(cell.top) + "," + std::to_string(cell.right) +
+            "," + std::to_string(cell.bottom);
+  LogEvent("%s", line.c_str());
+}
+
 }  // namespace
 
 void RunTestRequests() {
@@ -120,6 +155,8 @@ void RunTestRequests() {
     ShowErrorAlert(int16_t(std::atoi(code)));
     Log("alert closed");
   }
+  if (const char* asked = std::getenv("TABULO_TEST_RULER_NUMBERS"); asked != nullptr && *asked != 0)
+    RunRulerNumbers();
   if (const char* asked = std::getenv("TABULO_TEST_DEFERRED_PAINT"); asked != nullptr && *asked != 0)
     RunDeferredPaint();
   if (const char* asked = std::getenv("TABULO_TEST_CONTEXT_MENU"); asked != nullptr && *asked != 0) RunContextMenu();

@@ -7,7 +7,9 @@
 // nothing happens. TABULO_TEST_CONTEXT_MENU=1 builds a context menu from the
 // menu bar's items and appends its menu tree to the log;
 // TABULO_TEST_DEFERRED_PAINT=1 puts off a paint of the front window and
-// traces how its area is kept and given back (TABULO_EVENT_LOG).
+// traces how its area is kept and given back (TABULO_EVENT_LOG);
+// TABULO_TEST_RULER_NUMBERS=1 writes ruler numbers into the front window
+// and traces their places.
 #pragma once
 
 namespace tabulo::app {

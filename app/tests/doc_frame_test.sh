@@ -23,7 +23,9 @@
 #     3, 6, 1, 8 and its texts; the rulers are 18 pixels thick at 96 dots per
 #     inch and 20 at 120 (LogPixels set with `reg add`); a paint put off while
 #     the window's painting is suppressed keeps its area, which the periodic
-#     work gives back and the next paint draws (the notice is drawn again).
+#     work gives back and the next paint draws (the notice is drawn again);
+#     72 written on the rulers at 50 % zoom reads 144, upward on the vertical
+#     ruler from the turned digits (check_ruler_numbers.py).
 # usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -266,8 +268,11 @@ check_formats() {
 # A frame that is not maximised stores "left top width height"; a file
 # opens where its window was closed.
 reg add "$root\\Preferences" /v Window /d "10 20 700 500" /f >/dev/null
-TABULO_TEST_DEFERRED_PAINT=1 start_program "$(winpath "$work/B.TQ5")"
+TABULO_TEST_RULER_NUMBERS=1 TABULO_TEST_DEFERRED_PAINT=1 start_program "$(winpath "$work/B.TQ5")"
 check_formats
+numbers=$(wait_line '^ruler-numbers ') || fail "no ruler numbers were written"
+import -window root "$work/rulers.png"
+python3 "$here/check_ruler_numbers.py" "$work/rulers.png" "$numbers" "$work" || fail "the ruler numbers are wrong"
 wait_line '^deferred painted' >/dev/null || fail "the put-off paint did not end"
 deferred=$(grep '^deferred ' "$log" | tr '\n' ';')
 echo "put-off paint: $deferred"
