@@ -1,6 +1,6 @@
 // The test requests: an alert by code, a progress timeline on the real
 // clock, each logged with what the user answered, a context menu, a
-// put-off paint and ruler numbers.
+// put-off paint, ruler numbers and resource bitmaps.
 #include "test_requests.h"
 
 #include <windows.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alert_wiring.h"
+#include "bitmap_helpers.h"
 #include "context_menus.h"
 #include "deferred_window_updates.h"
 #include "doc_window_drawing.h"
@@ -146,6 +147,30 @@ void RunRulerNumbers() {
   LogEvent("%s", line.c_str());
 }
 
+// Bitmap 1020 of the resource library copied into the front window at
+// (10, 260), and item 3 of the image list cut from it in 16 x 15 items at
+// (10, 290) on a white box; the places go to the event log.
+void RunBitmaps() {
+  shell::DocRecord* doc = FrontDocument();
+  if (doc == nullptr || doc->window == nullptr) return;
+  HWND window = static_cast<HWND>(doc->window);
+  ::UpdateWindow(window);
+  HDC dc = ::GetDC(window);
+  RECT box{0, 250, 300, 320};
+  ::FillRect(dc, &box, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  DrawBitmapResourceOn(dc, 1020, 0, POINT{10, 260}, 0, false);
+  ImageListHandle* images = LoadImageListHandle(1020, 16, 15);
+  DrawImageListItemOn(dc, images, 3, POINT{10, 290});
+  int16_t width = 0, height = 0;
+  GetImageListItemSize(images, &width, &height);
+  DisposeImageListHandle(images);
+  ::ReleaseDC(window, dc);
+  ::ValidateRect(window, nullptr);
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  LogEvent("bitmaps origin %ld %ld item %d %d", origin.x, origin.y, width, height);
+}
+
 }  // namespace
 
 void RunTestRequests() {
@@ -155,6 +180,7 @@ void RunTestRequests() {
     ShowErrorAlert(int16_t(std::atoi(code)));
     Log("alert closed");
   }
+  if (const char* asked = std::getenv("TABULO_TEST_BITMAPS"); asked != nullptr && *asked != 0) RunBitmaps();
   if (const char* asked = std::getenv("TABULO_TEST_RULER_NUMBERS"); asked != nullptr && *asked != 0)
     RunRulerNumbers();
   if (const char* asked = std::getenv("TABULO_TEST_DEFERRED_PAINT"); asked != nullptr && *asked != 0)

@@ -9,7 +9,8 @@
 // TABULO_TEST_DEFERRED_PAINT=1 puts off a paint of the front window and
 // traces how its area is kept and given back (TABULO_EVENT_LOG);
 // TABULO_TEST_RULER_NUMBERS=1 writes ruler numbers into the front window
-// and traces their places.
+// and traces their places; TABULO_TEST_BITMAPS=1 draws a resource bitmap
+// and an image list item into it.
 #pragma once
 
 namespace tabulo::app {
