@@ -5,10 +5,12 @@
 #include "doc_frame_wnd.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
+#include "menu_fact_seams.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "xcmdui.h"
 #include "xresource.h"
+#include "xsysenv.h"
 
 namespace tabulo::app {
 namespace {
@@ -85,6 +87,44 @@ shell::MenuFacts GatherMenuFacts(const shell::DocRecord* doc) {
     facts.spellerAvailable = state->speller != nullptr;
   }
   facts.windowListed = doc != nullptr && doc->window != nullptr;
+  if (auto* frame = dynamic_cast<CQVMainFrame*>(main)) facts.kioskMode = frame->kioskMode;
+  facts.systemEnvFlags = XGetSysEnv().GetFlags();
+  facts.exchangeFlag = DocumentExchangeFlag(doc);
+  PrivilegeFacts privileges = CurrentPrivileges(doc);
+  facts.hasPrivilegeBlock = privileges.hasBlock;
+  facts.privilegeBlockFirst = privileges.first;
+  facts.privileges1 = privileges.privileges1;
+  facts.privileges2 = privileges.privileges2;
+  EditFacts edit = CurrentEditFacts();
+  facts.clipboardBits = edit.bits;
+  facts.clipboardTypeName = edit.typeName;
+  facts.lastEditUndone = edit.lastEditUndone;
+  ActiveFieldFacts field = CurrentActiveField(doc);
+  facts.editingKind = field.editingKind;
+  facts.fieldChangeable = field.changeable;
+  facts.fieldSelection = field.selection;
+  facts.fieldFormatLocked = field.formatLocked;
+  facts.previewPageReady = field.previewPageReady;
+  facts.foundSetRestricted = field.foundSetRestricted;
+  facts.lastFindRemembered = field.lastFindRemembered;
+  facts.findRequestCount = field.findRequestCount;
+  LayoutFacts layout = CurrentLayoutFacts(doc);
+  facts.layoutViewBits = layout.viewBits;
+  facts.layoutFlags = layout.flags;
+  facts.layoutTextFlags = layout.textFlags;
+  facts.layoutCount = layout.count;
+  LayoutSelectionFacts selection = CurrentLayoutSelection(doc);
+  facts.layoutSelection = selection.count > 0;
+  facts.selectionCount = selection.count;
+  facts.selectionSummary = selection.summary;
+  facts.selectionSummary2 = selection.summary2;
+  facts.selectionFormatFlags = selection.formatFlags;
+  facts.selectionWindowFlag = selection.windowFlag;
+  facts.partSelected = selection.partSelected;
+  facts.layoutTextEditing = selection.textEditing;
+  facts.currentTool = selection.currentTool;
+  facts.rulerUnit = selection.rulerUnit;
+  facts.baselineSetting = selection.baselineSetting;
   // The MDI client's children: any, all minimised, some minimised.
   if (main != nullptr && main->m_hWndMDIClient != nullptr) {
     bool all = true;

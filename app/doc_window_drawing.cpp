@@ -4,15 +4,16 @@
 
 #include <cstring>
 #include <memory>
-#include <set>
 
 #include "colors_patterns.h"
+#include "deferred_window_updates.h"
 #include "doc_window_ops.h"
 #include "drawing_geometry.h"
 #include "event_log.h"
 #include "main_frame.h"
 #include "port_scaling.h"
 #include "port_window.h"
+#include "ruler_drawing.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "xqd.h"
@@ -28,7 +29,6 @@ shell::DocRecord* gCurrentDoc = nullptr;
 int16_t gResolution = 96;
 int16_t gRulerThickness = 18;
 int gPaintBusy = 0;                // raised while a window paints
-std::set<WindowPtr> gQueuedPaints;  // paints put off until they may run
 
 ::XNRect ToToolbox(const shell::XNRect& r) { return ::XNRect{r.top, r.left, r.bottom, r.right}; }
 
@@ -107,13 +107,15 @@ void InitDocWindowDrawing() {
   gRulerThickness = shell::RulerThicknessFor(gResolution);
   gPortStack = std::make_unique<shell::PortStack>(gPorts);
   gCurrentDoc = nullptr;
-  gQueuedPaints.clear();
+  InitDeferredUpdates();
+  InitRulerMetrics();
   LogEvent("metrics resolution %d ruler %d", gResolution, gRulerThickness);
 }
 
 void FreeDocWindowDrawing() {
   gPortStack.reset();
-  gQueuedPaints.clear();
+  FreeDeferredUpdates();
+  FreeRulerMetrics();
   gCurrentDoc = nullptr;
 }
 
@@ -165,7 +167,7 @@ void FocusDocWindow(shell::DocRecord* doc, uint8_t mode) {
 
 void ForgetDocRecord(const shell::DocRecord* doc) {
   if (gCurrentDoc == doc) gCurrentDoc = nullptr;
-  gQueuedPaints.erase(WindowOfDoc(doc));
+  DropWindowUpdates(static_cast<HWND>(doc->window));
 }
 
 void PlaceDocContent(shell::DocRecord* doc) {
@@ -201,8 +203,7 @@ void UpdateDocWindow(WindowPtr window, bool force) {
   if (visible != nullptr) ::DeleteObject(visible);
   switch (shell::DecidePaint(*doc, state)) {
     case shell::PaintDecision::kQueue:
-      gQueuedPaints.insert(window);
-      ::ValidateRect(window->port.window, nullptr);
+      SuspendWindowUpdate(window->port.window);
       return;
     case shell::PaintDecision::kAcceptEmpty:
       XMLWindow::BeginUpdate(window);
@@ -213,7 +214,8 @@ void UpdateDocWindow(WindowPtr window, bool force) {
   ++gPaintBusy;
   {
     shell::PortSaver saver(PortStack());
-    gQueuedPaints.erase(window);
+    // A put-off area joins this paint.
+    RestoreWindowUpdates(window->port.window);
     XPaintThroughPort(window->port.window, window, [&] {
       doc->focusKind = kFocusNone;  // the update changed the port's clip
       DrawDocContent(window);

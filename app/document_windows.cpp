@@ -272,6 +272,10 @@ class WindowsDocSteps : public shell::DocWindowHost {
         gOpenDocuments.erase(&record);
         return 1;
       case shell::DocStep::kFreeWindowResources: FreeWindow(record); return 1;
+      case shell::DocStep::kFinishBackgroundRecords:
+        // No background record work is kept yet: there is nothing left to finish.
+        record.deferredWork &= uint8_t(~shell::kWorkBackgroundRecords);
+        return 1;
       default: return 1;
     }
   }
@@ -324,6 +328,12 @@ bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode) {
   if (record == nullptr) return false;
   WindowsDocSteps steps(record->mode);
   return shell::SetDocWindowMode(*record, mode, steps);
+}
+
+bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
+  if (record == nullptr) return false;
+  WindowsDocSteps steps(record->mode);
+  return shell::SetDocExclusive(*record, toggle, exclusive, steps);
 }
 
 bool CloseAllWindows(bool forQuit) {

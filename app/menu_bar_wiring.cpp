@@ -19,17 +19,6 @@ unsigned MSWHEEL_ROLLMSG = 0;
 
 namespace {
 
-constexpr int16_t kScriptsMenu = 8;
-
-CQVMainFrame* Frame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
-
-// The item text of a list, as the resource holds it (Windows character set).
-std::string ListText(int16_t list, int index) {
-  XString text;
-  XGetIndString(text, list, index, false);
-  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
-}
-
 // The bar's pop-ups are partly the resource's own (no menu object), so the
 // item and the submenu are looked up in the menu tree itself.
 bool FindItem(HMENU menu, const std::function<bool(const MENUITEMINFOA&)>& match, HMENU* holder, int* position) {
@@ -49,24 +38,46 @@ bool FindItem(HMENU menu, const std::function<bool(const MENUITEMINFOA&)>& match
   return false;
 }
 
+}  // namespace
+
+std::string MenuListText(int16_t list, int index) {
+  XString text;
+  XGetIndString(text, list, index, false);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
 XMenu* MenuObject(HMENU menu) {
   CMenu* object = menu != nullptr ? CMenu::FromHandlePermanent(menu) : nullptr;
   return object != nullptr && object->IsKindOf(RUNTIME_CLASS(XMenu)) ? static_cast<XMenu*>(object) : nullptr;
 }
 
-bool FindCommand(uint16_t command, HMENU* holder, int* position) {
-  CQVMainFrame* frame = Frame();
-  return frame != nullptr && FindItem(::GetMenu(frame->m_hWnd), [command](const MENUITEMINFOA& info) {
+bool FindCommandIn(HMENU menu, uint16_t command, HMENU* holder, int* position) {
+  return menu != nullptr && FindItem(menu, [command](const MENUITEMINFOA& info) {
            return info.hSubMenu == nullptr && info.wID == command;
          }, holder, position);
 }
 
+bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position) {
+  return menu != nullptr && FindItem(menu, [id](const MENUITEMINFOA& info) {
+           XMenu* sub = MenuObject(info.hSubMenu);
+           return sub != nullptr && sub->GetID() == id;
+         }, holder, position);
+}
+
+namespace {
+
+constexpr int16_t kScriptsMenu = 8;
+
+CQVMainFrame* Frame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
+
+bool FindCommand(uint16_t command, HMENU* holder, int* position) {
+  CQVMainFrame* frame = Frame();
+  return frame != nullptr && FindCommandIn(::GetMenu(frame->m_hWnd), command, holder, position);
+}
+
 bool FindSubmenu(int16_t id, HMENU* holder, int* position) {
   CQVMainFrame* frame = Frame();
-  return frame != nullptr && FindItem(::GetMenu(frame->m_hWnd), [id](const MENUITEMINFOA& info) {
-           XMenu* menu = MenuObject(info.hSubMenu);
-           return menu != nullptr && menu->GetID() == id;
-         }, holder, position);
+  return frame != nullptr && FindSubmenuIn(::GetMenu(frame->m_hWnd), id, holder, position);
 }
 
 class FrameMenuBars : public shell::MenuBarHost {
@@ -100,7 +111,7 @@ class FrameMenuBars : public shell::MenuBarHost {
     if (!FindCommand(shell::kAccessPrivilegesCommand, &holder, &position)) return;
     XMenu* sub = XMenu::Create(shell::kAccessPrivilegesMenu);
     if (sub == nullptr) return;
-    std::string text = ListText(shell::kPrivilegesItemList, 12);
+    std::string text = MenuListText(shell::kPrivilegesItemList, 12);
     MENUITEMINFOA info = {};
     info.cbSize = sizeof info;
     info.fMask = MIIM_SUBMENU | MIIM_STRING | MIIM_STATE;
@@ -114,7 +125,7 @@ class FrameMenuBars : public shell::MenuBarHost {
     int position = 0;
     if (!FindSubmenu(shell::kAccessPrivilegesMenu, &holder, &position)) return;
     XMenu* sub = MenuObject(::GetSubMenu(holder, position));
-    std::string text = ListText(shell::kPrivilegesItemList, 11);
+    std::string text = MenuListText(shell::kPrivilegesItemList, 11);
     MENUITEMINFOA info = {};
     info.cbSize = sizeof info;
     info.fMask = MIIM_SUBMENU | MIIM_ID | MIIM_STRING;
@@ -127,11 +138,13 @@ class FrameMenuBars : public shell::MenuBarHost {
   }
 };
 
+}  // namespace
+
 // One line per item: depth, number (or "popup" with the submenu's handle),
 // "E" enabled or "G" greyed, the mark ("C" check, "R" radio, "-" none) and
 // the text. Items the system adds for a maximised document window are left
 // out.
-void DumpMenu(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSystemMenu) {
+void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSystemMenu) {
   int count = ::GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     char text[256] = {};
@@ -151,12 +164,14 @@ void DumpMenu(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSystemMen
     } else if (info.hSubMenu != nullptr) {
       ::SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(info.hSubMenu), MAKELPARAM(i, FALSE));
       std::fprintf(out, "%d popup %p %s %s\n", depth, static_cast<void*>(info.hSubMenu), enabled, text);
-      DumpMenu(out, frame, info.hSubMenu, depth + 1, childSystemMenu);
+      DumpMenuTree(out, frame, info.hSubMenu, depth + 1, childSystemMenu);
     } else {
       std::fprintf(out, "%d %u %s %s %s\n", depth, info.wID, enabled, mark, text);
     }
   }
 }
+
+namespace {
 
 void DumpMenuBarIfAsked() {
   const char* path = std::getenv("TABULO_MENU_DUMP");
@@ -174,7 +189,7 @@ void DumpMenuBarIfAsked() {
   HMENU childSystemMenu = child != nullptr ? ::GetSystemMenu(child->m_hWnd, FALSE) : nullptr;
   shell::DocRecord* front = FrontDocument();
   std::fprintf(out, "bar %d %p mode %d\n", resource, static_cast<void*>(shown), front != nullptr ? front->mode : -1);
-  DumpMenu(out, frame->m_hWnd, shown, 0, childSystemMenu);
+  DumpMenuTree(out, frame->m_hWnd, shown, 0, childSystemMenu);
   std::fprintf(out, "end\n");
   std::fclose(out);
 }

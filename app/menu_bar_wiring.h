@@ -5,13 +5,34 @@
 // tree to it (every pop-up updated by the enabling rules first), which the
 // program's menu test compares with the resource library's menus.
 #pragma once
+#include <afxwin.h>
+
+#include <cstdio>
+#include <string>
+
 #include "doc_record.h"
 #include "menu_bar_mode.h"
+
+class XMenu;
 
 namespace tabulo::app {
 
 shell::MenuBarModes& MenuBarModes();
 void RebuildMenuBar(const shell::DocRecord* doc, int16_t kind);
+// Item `index` (counted from 0) of a string list, as the resource holds it
+// (Windows character set), for menu items.
+std::string MenuListText(int16_t list, int index);
+// The menu object of a pop-up, when the framework made one.
+XMenu* MenuObject(HMENU menu);
+// The holder and position of a command, or of a numbered submenu, anywhere
+// in a menu tree.
+bool FindCommandIn(HMENU menu, uint16_t command, HMENU* holder, int* position);
+bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position);
+// One line per item (depth, number or "popup", "E" or "G", the mark, the
+// text), every pop-up updated through the frame first; items the system adds
+// for a maximised document window (its system menu `skip`) are left out.
+void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU skip);
+
 // "MSWHEEL_ROLLMSG", registered once at start.
 unsigned RegisterWheelMessage();
 extern unsigned MSWHEEL_ROLLMSG;

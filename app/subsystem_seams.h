@@ -32,6 +32,9 @@ bool CloseDocWindow(shell::DocRecord* record, bool quit);
 // be left first; the menu bar is rebuilt afterwards.
 void CloseDocWindowChecked(shell::DocRecord* record);
 bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode);
+// Makes the file exclusive to the window or shared again (toggle: the
+// opposite of now); a file that is shared by no one is always let go.
+bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive);
 shell::DocRecord* FrontDocument();
 shell::DocRecord* DocRecordOfWindow(HWND frame);
 

@@ -1,5 +1,6 @@
-// The test requests: an alert by code and a progress timeline on the real
-// clock, each logged with what the user answered.
+// The test requests: an alert by code, a progress timeline on the real
+// clock, each logged with what the user answered, a context menu, a
+// put-off paint, ruler numbers and resource bitmaps.
 #include "test_requests.h"
 
 #include <windows.h>
@@ -7,15 +8,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "alert_wiring.h"
+#include "bitmap_helpers.h"
+#include "context_menus.h"
+#include "deferred_window_updates.h"
+#include "doc_window_drawing.h"
+#include "event_log.h"
+#include "menu_bar_wiring.h"
 #include "param_texts.h"
+#include "ruler_drawing.h"
+#include "shell_state.h"
 #include "subsystem_seams.h"
+#include "windows_hosts.h"
+#include "xmenu.h"
 
 namespace tabulo::app {
 namespace {
 
 constexpr int16_t kCompactionProgress = 7088;
+constexpr int16_t kTestContextMenu = 0x7FF0;
 
 void Log(const std::string& line) {
   const char* path = std::getenv("TABULO_TEST_LOG");
@@ -56,6 +69,108 @@ void RunProgress(int seconds) {
   progress.DisposeProgress(&record);
 }
 
+// A context menu made of the bar's edit commands, two link items, the
+// format submenus and the verbs of the selected object, dumped as the menu
+// bars are.
+void RunContextMenu() {
+  const char* path = std::getenv("TABULO_TEST_LOG");
+  XMenu* menu = XMenu::Create(kTestContextMenu, XString("Context"), nullptr);
+  if (menu == nullptr || path == nullptr) return;
+  AppendEditCommands(menu);
+  AppendLinkItem(menu, true, std::string("a&b.html"));
+  AppendLinkItem(menu, false, std::nullopt);
+  AppendFormatSubMenus(menu);
+  AppendObjectVerbs(FrontDocument(), menu);
+  if (FILE* out = std::fopen(path, "a")) {
+    std::fprintf(out, "context-menu verb0 %d\n", IsObjectVerbEnabled(0) ? 1 : 0);
+    DumpMenuTree(out, AfxGetMainWnd()->m_hWnd, menu->m_hMenu, 0, nullptr);
+    std::fprintf(out, "context-menu end\n");
+    std::fclose(out);
+  }
+  menu->Destroy();
+}
+
+// A paint put off while the front window's painting is suppressed keeps its
+// area, which the periodic work gives back and the next paint draws; each
+// step goes to the event log.
+void RunDeferredPaint() {
+  shell::DocRecord* doc = FrontDocument();
+  if (doc == nullptr || doc->window == nullptr || Shell() == nullptr || !Shell()->tickHost) return;
+  HWND window = static_cast<HWND>(doc->window);
+  ::UpdateWindow(window);  // what the opening left pending
+  ++doc->paintSuppress;
+  RECT area{10, 10, 50, 40};
+  ::InvalidateRect(window, &area, FALSE);
+  ::UpdateWindow(window);
+  RECT pending{};
+  BOOL any = ::GetUpdateRect(window, &pending, FALSE);
+  LogEvent("deferred suspended %d pending %d", WindowUpdateSuspended(window) ? 1 : 0, any ? 1 : 0);
+  --doc->paintSuppress;
+  Shell()->tickHost->ApplyDeferredUpdates();
+  any = ::GetUpdateRect(window, &pending, FALSE);
+  LogEvent("deferred restored %d area %ld %ld %ld %ld", any ? 1 : 0, pending.left, pending.top, pending.right,
+           pending.bottom);
+  ::UpdateWindow(window);
+  any = ::GetUpdateRect(window, &pending, FALSE);
+  LogEvent("deferred painted pending %d suspended %d", any ? 1 : 0, WindowUpdateSuspended(window) ? 1 : 0);
+}
+
+// Numbers of the graphic rulers at 50 % zoom, drawn on white boxes in the
+// front window: 72 on the vertical ruler (edge at 40, tick at 200) and on
+// the horizontal one (tick at 100, baseline 40); the places go to the event
+// log with the window's screen origin.
+void RunRulerNumbers() {
+  shell::DocRecord* doc = FrontDocument();
+  if (doc == nullptr || doc->window == nullptr) return;
+  HWND window = static_cast<HWND>(doc->window);
+  ::UpdateWindow(window);
+  SetCurrentDocRecord(doc);
+  int16_t zoom = doc->zoom;
+  doc->zoom = 50;
+  HDC dc = ::GetDC(window);
+  RECT side{0, 120, 60, 220}, top{80, 0, 200, 50};
+  ::FillRect(dc, &side, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::FillRect(dc, &top, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  std::vector<RECT> cells;
+  DrawRulerNumberOn(dc, false, 200, 40, 0, 72, 0, &cells);
+  DrawRulerNumberOn(dc, true, 100, 0, 40, 72, 0);
+  ::ReleaseDC(window, dc);
+  ::ValidateRect(window, nullptr);
+  doc->zoom = zoom;
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  std::string line = "ruler-numbers origin " + std::to_string(origin.x) + " " + std::to_string(origin.y) +
+                     " digits " + std::to_string(HasDigitsBitmap() ? 1 : 0) + " cells";
+  for (const RECT& cell : cells)
+    line += " " + std::to_string(cell.left) + "," + std::to_string(cell.top) + "," + std::to_string(cell.right) +
+            "," + std::to_string(cell.bottom);
+  LogEvent("%s", line.c_str());
+}
+
+// Bitmap 1020 of the resource library copied into the front window at
+// (10, 260), and item 3 of the image list cut from it in 16 x 15 items at
+// (10, 290) on a white box; the places go to the event log.
+void RunBitmaps() {
+  shell::DocRecord* doc = FrontDocument();
+  if (doc == nullptr || doc->window == nullptr) return;
+  HWND window = static_cast<HWND>(doc->window);
+  ::UpdateWindow(window);
+  HDC dc = ::GetDC(window);
+  RECT box{0, 250, 300, 320};
+  ::FillRect(dc, &box, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  DrawBitmapResourceOn(dc, 1020, 0, POINT{10, 260}, 0, false);
+  ImageListHandle* images = LoadImageListHandle(1020, 16, 15);
+  DrawImageListItemOn(dc, images, 3, POINT{10, 290});
+  int16_t width = 0, height = 0;
+  GetImageListItemSize(images, &width, &height);
+  DisposeImageListHandle(images);
+  ::ReleaseDC(window, dc);
+  ::ValidateRect(window, nullptr);
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  LogEvent("bitmaps origin %ld %ld item %d %d", origin.x, origin.y, width, height);
+}
+
 }  // namespace
 
 void RunTestRequests() {
@@ -65,6 +180,12 @@ void RunTestRequests() {
     ShowErrorAlert(int16_t(std::atoi(code)));
     Log("alert closed");
   }
+  if (const char* asked = std::getenv("TABULO_TEST_BITMAPS"); asked != nullptr && *asked != 0) RunBitmaps();
+  if (const char* asked = std::getenv("TABULO_TEST_RULER_NUMBERS"); asked != nullptr && *asked != 0)
+    RunRulerNumbers();
+  if (const char* asked = std::getenv("TABULO_TEST_DEFERRED_PAINT"); asked != nullptr && *asked != 0)
+    RunDeferredPaint();
+  if (const char* asked = std::getenv("TABULO_TEST_CONTEXT_MENU"); asked != nullptr && *asked != 0) RunContextMenu();
   if (const char* seconds = std::getenv("TABULO_TEST_PROGRESS"); seconds != nullptr && *seconds != 0)
     RunProgress(std::atoi(seconds));
 }

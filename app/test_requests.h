@@ -4,7 +4,13 @@
 // TABULO_TEST_PROGRESS=<seconds> runs an operation of that length with a
 // cancellable progress window (^0 the front document's name). What happened
 // is appended to the file named by TABULO_TEST_LOG. Without these variables
-// nothing happens.
+// nothing happens. TABULO_TEST_CONTEXT_MENU=1 builds a context menu from the
+// menu bar's items and appends its menu tree to the log;
+// TABULO_TEST_DEFERRED_PAINT=1 puts off a paint of the front window and
+// traces how its area is kept and given back (TABULO_EVENT_LOG);
+// TABULO_TEST_RULER_NUMBERS=1 writes ruler numbers into the front window
+// and traces their places; TABULO_TEST_BITMAPS=1 draws a resource bitmap
+// and an image list item into it.
 #pragma once
 
 namespace tabulo::app {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "cursor_stack.h"
+#include "deferred_window_updates.h"
 #include "periodic_work.h"
 
 namespace tabulo::app {
@@ -53,7 +54,7 @@ class WindowsTickHost : public shell::TickHost {
   uint32_t ScriptPauseLength() override { return 0; }
   void ResumeScript() override {}
   int BusyCount() override { return 0; }
-  void ApplyDeferredUpdates() override {}
+  void ApplyDeferredUpdates() override { RestoreWindowUpdates(nullptr); }
   void IdleActiveField() override {}
   void IdleStorageEngine() override {}
   void DoMenuCommand(uint16_t command) override;

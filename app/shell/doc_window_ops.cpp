@@ -20,7 +20,10 @@ const char* DocStepName(DocStep step) {
       "plug-ins-closing", "leave-script-stack", "usage-statistics", "title-parameter", "store-sharing",
       "store-window-record", "store-view-bytes", "compact", "close-ole", "close-layout", "release-record-sets",
       "drop-drag-tracking", "close-sharing", "remove-open-entry", "free-cursor", "delete-temp-file",
-      "free-window", "clear-os-error"};
+      "free-window", "clear-os-error", "take-out-of-sharing", "finish-background-records", "unload-layout",
+      "reset-layout-store", "delete-first-temp-key", "tell-scripts", "refresh-record-counts",
+      "rebuild-temp-lists", "delete-second-temp-key", "purge-temp-lists", "copy-second-key-tree",
+      "put-back-into-sharing"};
   size_t index = size_t(step);
   return index < sizeof kNames / sizeof kNames[0] ? kNames[index] : "?";
 }
@@ -97,6 +100,43 @@ bool CloseDocWindowSteps(DocRecord& record, bool quit, DocWindowHost& host) {
   host.Do(DocStep::kFreeWindowResources, record);
   host.Do(DocStep::kClearOSError, record);
   host.Do(DocStep::kRestoreCursor, record);
+  return true;
+}
+
+bool SetDocExclusive(DocRecord& record, bool toggle, bool exclusive, DocWindowHost& host) {
+  bool now = (record.docFlags & kDocExclusive) != 0;
+  bool wanted = toggle ? !now : exclusive;
+  if (wanted == now) return false;
+  if (wanted) {
+    if (!host.Do(DocStep::kTakeOutOfSharing, record)) return false;
+    do {
+      host.Do(DocStep::kFinishBackgroundRecords, record);
+    } while (record.deferredWork & kWorkBackgroundRecords);
+    host.Do(DocStep::kUnloadLayout, record);
+    record.requestSlot = record.fileSlot;
+    host.Do(DocStep::kResetLayoutStore, record);
+    host.Do(DocStep::kDeleteFirstTempKey, record);
+    host.Do(DocStep::kTellScriptsOfSharing, record);
+    record.docFlags |= kDocExclusive;
+    host.Do(DocStep::kSwitchToCurrentLayout, record);
+    host.Do(DocStep::kRefreshRecordCounts, record);
+    host.Do(DocStep::kRebuildTempRecordLists, record);
+    host.Do(DocStep::kDeleteSecondTempKey, record);
+    return true;
+  }
+  if (host.NetworkRunning()) {
+    host.Do(DocStep::kUnloadLayout, record);
+    record.requestSlot = int16_t(record.cursor);
+    host.Do(DocStep::kResetLayoutStore, record);
+    host.Do(DocStep::kDeleteFirstTempKey, record);
+    host.Do(DocStep::kSwitchToCurrentLayout, record);
+    host.Do(DocStep::kTellScriptsOfSharing, record);
+    host.Do(DocStep::kRefreshRecordCounts, record);
+    host.Do(DocStep::kPurgeTempRecordLists, record);
+    if (host.BusyWithoutWindow()) host.Do(DocStep::kCopySecondKeyTree, record);
+  }
+  host.Do(DocStep::kPutBackIntoSharing, record);
+  record.docFlags &= ~uint32_t(kDocExclusive);
   return true;
 }
 

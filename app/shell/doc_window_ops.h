@@ -53,6 +53,19 @@ enum class DocStep : uint8_t {
   kDeleteTempFile,
   kFreeWindowResources,
   kClearOSError,
+  // Exclusive and shared use of the file.
+  kTakeOutOfSharing,
+  kFinishBackgroundRecords,
+  kUnloadLayout,
+  kResetLayoutStore,
+  kDeleteFirstTempKey,
+  kTellScriptsOfSharing,
+  kRefreshRecordCounts,
+  kRebuildTempRecordLists,
+  kDeleteSecondTempKey,
+  kPurgeTempRecordLists,
+  kCopySecondKeyTree,
+  kPutBackIntoSharing,
 };
 const char* DocStepName(DocStep step);
 
@@ -68,6 +81,9 @@ class DocWindowHost {
   virtual bool HasClosingScript(const DocRecord& record) = 0;
   virtual bool OpenedHere(const DocRecord& record) = 0;  // not a guest of a file hosted elsewhere
   virtual bool WindowGone(const DocRecord& record) = 0;
+  // The network transport runs; a busy state is on with no progress window.
+  virtual bool NetworkRunning() { return false; }
+  virtual bool BusyWithoutWindow() { return false; }
 };
 
 bool SetDocWindowMode(DocRecord& record, uint8_t mode, DocWindowHost& host);
@@ -76,6 +92,12 @@ bool SetDocWindowMode(DocRecord& record, uint8_t mode, DocWindowHost& host);
 // not yet run, the script starts and the close waits for it (the timer
 // finishes it); guests that refuse keep it open and cancel a pending quit.
 bool CloseDocWindowSteps(DocRecord& record, bool quit, DocWindowHost& host);
+
+// Makes the file exclusive to this window or shared again (with toggle, the
+// opposite of the present state; else `exclusive`). Nothing changes when it
+// is already so or when the sharing side refuses to take the file out of
+// sharing; true when the state changed.
+bool SetDocExclusive(DocRecord& record, bool toggle, bool exclusive, DocWindowHost& host);
 
 enum class PaintDecision : uint8_t { kQueue, kAcceptEmpty, kPaint };
 struct PaintState {

@@ -21,7 +21,12 @@
 #     under "HKCU\Control Panel\International", also after some are changed
 #     with `reg add`; the long date "dddd, MMMM dd, yyyy" gives the codes
 #     3, 6, 1, 8 and its texts; the rulers are 18 pixels thick at 96 dots per
-#     inch and 20 at 120 (LogPixels set with `reg add`).
+#     inch and 20 at 120 (LogPixels set with `reg add`); a paint put off while
+#     the window's painting is suppressed keeps its area, which the periodic
+#     work gives back and the next paint draws (the notice is drawn again);
+#     72 written on the rulers at 50 % zoom reads 144, upward on the vertical
+#     ruler from the turned digits (check_ruler_numbers.py); a resource bitmap
+#     and an item of an image list cut from it show the bitmap file's pixels.
 # usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -264,8 +269,29 @@ check_formats() {
 # A frame that is not maximised stores "left top width height"; a file
 # opens where its window was closed.
 reg add "$root\\Preferences" /v Window /d "10 20 700 500" /f >/dev/null
-start_program "$(winpath "$work/B.TQ5")"
+TABULO_TEST_BITMAPS=1 TABULO_TEST_RULER_NUMBERS=1 TABULO_TEST_DEFERRED_PAINT=1 \
+  start_program "$(winpath "$work/B.TQ5")"
 check_formats
+numbers=$(wait_line '^ruler-numbers ') || fail "no ruler numbers were written"
+import -window root "$work/rulers.png"
+python3 "$here/check_ruler_numbers.py" "$work/rulers.png" "$numbers" "$work" || fail "the ruler numbers are wrong"
+# The resource bitmap and its image list item, pixel for pixel as ImageMagick
+# reads the bitmap file the resource library was built from.
+read -r _ _ bmx bmy _ iw ih < <(wait_line '^bitmaps ') || fail "no bitmaps were drawn"
+toolbar=$build_dir/platform/resources/images/toolbar1020.bmp
+pixels() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum; }
+[ "$iw $ih" = "16 15" ] || fail "the image list's items are $iw x $ih"
+[ "$(pixels "$work/rulers.png" "256x15+$((bmx + 10))+$((bmy + 260))")" = "$(pixels "$toolbar" 256x15+0+0)" ] ||
+  fail "bitmap 1020 is not drawn as its file holds it"
+[ "$(pixels "$work/rulers.png" "16x15+$((bmx + 10))+$((bmy + 290))")" = "$(pixels "$toolbar" 16x15+48+0)" ] ||
+  fail "image list item 3 is not the bitmap's fourth 16-pixel slice"
+wait_line '^deferred painted' >/dev/null || fail "the put-off paint did not end"
+deferred=$(grep '^deferred ' "$log" | tr '\n' ';')
+echo "put-off paint: $deferred"
+[ "$deferred" = "deferred suspended 1 pending 0;deferred restored 1 area 10 10 50 40;deferred painted pending 0 suspended 0;" ] ||
+  fail "the put-off paint went otherwise"
+notices=$(awk '/^deferred restored/ { after = 1 } after && /^notice B\.TQ5/ { n++ } /^deferred painted/ { print n + 0; exit }' "$log")
+[ "$notices" = 1 ] || fail "the given-back area was painted $notices times"
 wait_line '^open B\.TQ5 client .* place 44 44 644 444$' >/dev/null || fail "B.TQ5 did not open where it was closed"
 ruler=$(wait_line '^metrics ') || fail "no metrics in the trace"
 [ "$ruler" = "metrics resolution 96 ruler 18" ] || fail "at 96 dots per inch: $ruler"

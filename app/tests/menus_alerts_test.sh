@@ -11,6 +11,8 @@
 #    bar is made once and every bar holds the same scripts menu;
 #  - alert 4051 shows its list text in the alert template (tesseract reads
 #    the dialog), and Return closes it;
+#  - a context menu made from the browse bar's edit commands and two link
+#    items shows the bar's texts and states (check_context_menu.py);
 #  - a database file that does not exist gives the operating system's
 #    "file not found" as the program's alert;
 #  - an operation of a minute shows its progress window only after 240 ticks,
@@ -96,7 +98,7 @@ quit_program() {
 # mode switches.
 dump="$work/menus.txt" log="$work/log.txt"
 TABULO_MENU_DUMP=$(winpath "$dump") TABULO_TEST_LOG=$(winpath "$log") TABULO_TEST_ALERT=4051 \
-  TABULO_TEST_PROGRESS=60 "$wine_run" "$program" "$(winpath "$work/Sample.TQ5")" &
+  TABULO_TEST_CONTEXT_MENU=1 TABULO_TEST_PROGRESS=60 "$wine_run" "$program" "$(winpath "$work/Sample.TQ5")" &
 pid=$!
 pids+=("$pid")
 wait_line "$dump" '^end' 1 || fail "no menu dump after start-up"
@@ -111,6 +113,12 @@ wait_line "$log" '^alert closed' || fail "Return did not close the alert"
 text=$(ocr alert)
 echo "alert 4051: $text"
 [[ "$text" == *"The find request is not valid."* ]] || fail "alert 4051 does not show item 2 of list 1239"
+
+# The context menu, made before the progress starts.
+wait_line "$log" '^context-menu end' || fail "no context menu was made"
+python3 "$here/check_context_menu.py" "$source_dir/platform/resources/app_menus.rc" \
+  "$source_dir/platform/resources/app_resources.rc" "$here/menu_expected.txt" "$log" ||
+  fail "the context menu differs from the menu bar's items"
 
 # A progress window after 240 ticks, cancelled with Escape.
 wait_line "$log" '^progress window' || fail "no progress window"

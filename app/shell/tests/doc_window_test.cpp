@@ -162,11 +162,14 @@ TEST(KeyEvents, KeysOfAPopupValueList) {
 // Records every step; leaving a mode and the guests' agreement answer as set.
 class StepRecorder : public DocWindowHost {
  public:
-  int Do(DocStep step, DocRecord&) override {
+  int Do(DocStep step, DocRecord& record) override {
     steps += std::string(steps.empty() ? "" : " ") + DocStepName(step);
     if (step == DocStep::kLeaveMode) return canLeave;
     if (step == DocStep::kAskGuestsToClose) return guestsAgree;
     if (step == DocStep::kPerformClosingScript) return scriptError;
+    if (step == DocStep::kTakeOutOfSharing) return sharingLets;
+    if (step == DocStep::kFinishBackgroundRecords && --backgroundRounds <= 0)
+      record.deferredWork &= uint8_t(~kWorkBackgroundRecords);
     return 1;
   }
   bool ScriptRunning() override { return running; }
@@ -174,7 +177,11 @@ class StepRecorder : public DocWindowHost {
   bool HasClosingScript(const DocRecord&) override { return closingScript; }
   bool OpenedHere(const DocRecord&) override { return here; }
   bool WindowGone(const DocRecord&) override { return false; }
+  bool NetworkRunning() override { return network; }
+  bool BusyWithoutWindow() override { return busy; }
   std::string steps;
+  bool sharingLets = true, network = false, busy = false;
+  int backgroundRounds = 1;
   bool canLeave = true, guestsAgree = true, running = false, paused = false, closingScript = false, here = true;
   int scriptError = 0;
 };
@@ -271,6 +278,52 @@ TEST(DocWindowOps, Closing) {
     EXPECT_FALSE(CloseDocWindowSteps(record, true, host));
     EXPECT_EQ(host.steps, "ask-guests clear-quit-pending");
     EXPECT_EQ(record.deferredWork, kWorkCatalogList);
+  }
+}
+
+TEST(DocWindowOps, ExclusiveAndSharedUse) {
+  const std::string exclusive = "unload-layout reset-layout-store delete-first-temp-key tell-scripts switch-layout"
+                                " refresh-record-counts rebuild-temp-lists delete-second-temp-key";
+  const std::string networkShared = "unload-layout reset-layout-store delete-first-temp-key switch-layout"
+                                    " tell-scripts refresh-record-counts purge-temp-lists";
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool toggle, wanted, sharingLets, network, busy;
+    int backgroundRounds;
+    bool changed;
+    uint32_t flagsAfter;
+    int16_t requestSlot;
+    std::string steps;
+  } cases[] = {
+      {"already exclusive", 0x1, false, true, true, false, false, 1, false, 0x1, 9, ""},
+      {"already shared", 0x0, false, false, true, false, false, 1, false, 0x0, 9, ""},
+      {"refused", 0x0, true, false, false, false, false, 1, false, 0x0, 9, "take-out-of-sharing"},
+      {"made exclusive, background work in three rounds", 0x0, true, false, true, false, false, 3, true, 0x1, 5,
+       "take-out-of-sharing finish-background-records finish-background-records finish-background-records " +
+           exclusive},
+      {"shared without network", 0x1, true, true, true, false, true, 1, true, 0x0, 9, "put-back-into-sharing"},
+      {"shared with network", 0x1, false, false, true, true, false, 1, true, 0x0, 7,
+       networkShared + " put-back-into-sharing"},
+      {"shared while busy", 0x1, false, false, true, true, true, 1, true, 0x0, 7,
+       networkShared + " copy-second-key-tree put-back-into-sharing"},
+  };
+  for (const Case& c : cases) {
+    DocRecord record;
+    record.docFlags = c.flags;
+    record.fileSlot = 5;
+    record.cursor = 7;
+    record.requestSlot = 9;
+    record.deferredWork = kWorkBackgroundRecords;
+    StepRecorder host;
+    host.sharingLets = c.sharingLets;
+    host.network = c.network;
+    host.busy = c.busy;
+    host.backgroundRounds = c.backgroundRounds;
+    EXPECT_EQ(SetDocExclusive(record, c.toggle, c.wanted, host), c.changed) << c.name;
+    EXPECT_EQ(record.docFlags, c.flagsAfter) << c.name;
+    EXPECT_EQ(record.requestSlot, c.requestSlot) << c.name;
+    EXPECT_EQ(host.steps, c.steps) << c.name;
   }
 }
 

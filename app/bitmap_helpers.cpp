@@ -1,0 +1,114 @@
+// Resource bitmaps and image lists over GDI and the common controls.
+#include "bitmap_helpers.h"
+
+#include "doc_window_drawing.h"
+#include "shell_state.h"
+#include "xqd.h"
+
+namespace tabulo::app {
+namespace {
+
+HINSTANCE ResourceLibrary() { return Shell() != nullptr ? Shell()->resourceLibrary : nullptr; }
+
+}  // namespace
+
+HBITMAP LoadBitmapResource(int16_t id) {
+  HINSTANCE library = ResourceLibrary();
+  return library != nullptr ? ::LoadBitmapA(library, MAKEINTRESOURCEA(uint16_t(id))) : nullptr;
+}
+
+void DeleteGdiObject(HGDIOBJ object) {
+  if (object != nullptr) ::DeleteObject(object);
+}
+
+void GetBitmapSize(HBITMAP bitmap, int16_t* width, int16_t* height) {
+  BITMAP info{};
+  if (bitmap == nullptr || ::GetObjectA(bitmap, sizeof info, &info) == 0) info = BITMAP{};
+  *width = int16_t(info.bmWidth);
+  *height = int16_t(info.bmHeight);
+}
+
+void DrawWindowsBitmap(HBITMAP bitmap, const RECT& rect) {
+  HDC dc = XQD::GetSafeDC();
+  if (dc == nullptr || bitmap == nullptr) return;
+  HDC source = ::CreateCompatibleDC(dc);
+  HGDIOBJ old = ::SelectObject(source, bitmap);
+  int16_t width = 0, height = 0;
+  GetBitmapSize(bitmap, &width, &height);
+  ::StretchBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, source, 0, 0, width, height,
+               SRCCOPY);
+  ::SelectObject(source, old);
+  ::DeleteDC(source);
+}
+
+void DrawBitmapResource(int16_t id, int16_t offset, POINT point, int mode, bool scaled) {
+  HDC dc = XQD::GetSafeDC();
+  if (dc != nullptr) DrawBitmapResourceOn(dc, id, offset, point, mode, scaled);
+}
+
+void DrawBitmapResourceOn(HDC dc, int16_t id, int16_t offset, POINT point, int mode, bool scaled) {
+  static const DWORD kOperations[4] = {SRCCOPY, SRCAND, 0x00990066, MERGEPAINT};
+  if (mode < 0 || mode > 3) return;
+  HBITMAP bitmap = LoadBitmapResource(int16_t(id + offset));
+  if (bitmap == nullptr) return;
+  int16_t width = 0, height = 0;
+  GetBitmapSize(bitmap, &width, &height);
+  int16_t drawnWidth = scaled ? ScaleToScreen(width) : width;
+  int16_t drawnHeight = scaled ? ScaleToScreen(height) : height;
+  HDC source = ::CreateCompatibleDC(dc);
+  HGDIOBJ old = ::SelectObject(source, bitmap);
+  COLORREF oldText = ::SetTextColor(dc, RGB(0, 0, 0));
+  COLORREF oldBack = ::SetBkColor(dc, RGB(255, 255, 255));
+  ::StretchBlt(dc, point.x, point.y, drawnWidth, drawnHeight, source, 0, 0, width, height, kOperations[mode]);
+  ::SetTextColor(dc, oldText);
+  ::SetBkColor(dc, oldBack);
+  ::SelectObject(source, old);
+  ::DeleteDC(source);
+  ::DeleteObject(bitmap);
+}
+
+ImageListHandle* LoadImageListHandle(int16_t id, int16_t itemWidth, int16_t itemHeight) {
+  HBITMAP bitmap = LoadBitmapResource(id);
+  if (bitmap == nullptr || itemWidth <= 0) {
+    DeleteGdiObject(bitmap);
+    return nullptr;
+  }
+  int16_t width = 0, height = 0;
+  GetBitmapSize(bitmap, &width, &height);
+  HIMAGELIST list = ::ImageList_Create(itemWidth, itemHeight, ILC_COLOR24 | ILC_MASK, width / itemWidth, 1);
+  if (list == nullptr || ::ImageList_AddMasked(list, bitmap, kImageKeyColour) < 0) {
+    if (list != nullptr) ::ImageList_Destroy(list);
+    ::DeleteObject(bitmap);
+    return nullptr;
+  }
+  ::DeleteObject(bitmap);
+  auto* handle = new ImageListHandle;
+  handle->list = list;
+  handle->itemWidth = itemWidth;
+  handle->itemHeight = itemHeight;
+  handle->resourceId = id;
+  ::ImageList_GetImageInfo(list, 0, &handle->firstImage);
+  return handle;
+}
+
+void DisposeImageListHandle(ImageListHandle* handle) {
+  if (handle == nullptr) return;
+  if (handle->list != nullptr) ::ImageList_Destroy(handle->list);
+  delete handle;
+}
+
+void DrawImageListItem(const ImageListHandle* handle, int item, POINT point) {
+  HDC dc = XQD::GetSafeDC();
+  if (dc != nullptr) DrawImageListItemOn(dc, handle, item, point);
+}
+
+void DrawImageListItemOn(HDC dc, const ImageListHandle* handle, int item, POINT point) {
+  if (handle != nullptr && handle->list != nullptr) ::ImageList_Draw(handle->list, item, dc, point.x, point.y, ILD_NORMAL);
+}
+
+void GetImageListItemSize(const ImageListHandle* handle, int16_t* width, int16_t* height) {
+  *width = handle != nullptr ? handle->itemWidth : int16_t(0);
+  *height = handle != nullptr ? handle->itemHeight : int16_t(0);
+}
+
+}  // namespace tabulo::app

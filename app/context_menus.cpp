@@ -1,0 +1,156 @@
+// Context-menu helpers over the command menu bar.
+#include "context_menus.h"
+
+#include <afxwin.h>
+
+#include <vector>
+
+#include "context_menu_texts.h"
+#include "main_frame.h"
+#include "menu_bar_wiring.h"
+#include "ole_object_seam.h"
+#include "subsystem_seams.h"
+#include "xmenu.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr int16_t kObjectVerbMenu = 25;
+
+CQVMainFrame* Frame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
+
+HMENU CommandBarHandle() {
+  CWinMenu* bar = GetCommandMenuBar();
+  return bar != nullptr ? bar->m_hMenu : nullptr;
+}
+
+std::string ItemText(HMENU holder, int position) {
+  if (XMenu* object = MenuObject(holder)) {
+    CString text;
+    object->GetItemCString(position, text, 0, 0);
+    return std::string(static_cast<const char*>(text));
+  }
+  char text[256] = {};
+  ::GetMenuStringA(holder, UINT(position), text, sizeof text - 1, MF_BYPOSITION);
+  return text;
+}
+
+bool AddItem(XMenu* menu, uint16_t command, const std::string& text, bool enabled) {
+  XString item;
+  item.DoStrCopy(text.data(), int32_t(text.size()));
+  if (!menu->AddItem(command, item, 0)) return false;
+  // By position: a menu may hold one number twice (two link items).
+  if (!enabled) ::EnableMenuItem(menu->m_hMenu, menu->GetMenuItemCount() - 1, MF_BYPOSITION | MF_GRAYED);
+  return true;
+}
+
+bool ItemEnabled(HMENU holder, int position) {
+  return (::GetMenuState(holder, UINT(position), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+}  // namespace
+
+CWinMenu* GetCommandMenuBar() {
+  CQVMainFrame* frame = Frame();
+  if (frame == nullptr) return nullptr;
+  if (frame->kioskMode) {
+    shell::DocRecord* front = FrontDocument();
+    return frame->GetModeMenuBar(front != nullptr ? front->mode : shell::kBrowseMode);
+  }
+  HMENU shown = ::GetMenu(frame->m_hWnd);
+  CMenu* object = shown != nullptr ? CMenu::FromHandlePermanent(shown) : nullptr;
+  return object != nullptr && object->IsKindOf(RUNTIME_CLASS(CWinMenu)) ? static_cast<CWinMenu*>(object) : nullptr;
+}
+
+bool AppendSubMenuByName(XMenu* menu, XMenu* sub) {
+  return menu != nullptr && sub != nullptr && menu->InstallMenu(sub, -1);
+}
+
+void CopyMenuCommand(XMenu* menu, uint16_t command) {
+  HMENU holder = nullptr;
+  int position = 0;
+  if (menu == nullptr || !FindCommandIn(CommandBarHandle(), command, &holder, &position)) return;
+  AddItem(menu, command, ItemText(holder, position), ItemEnabled(holder, position));
+}
+
+void InsertMenuItemFromList(XMenu* menu, int16_t list, int16_t index, uint16_t command, bool enabled) {
+  if (menu != nullptr) AddItem(menu, command, MenuListText(list, index), enabled);
+}
+
+void AppendLinkItem(XMenu* menu, bool enabled, const std::optional<std::string>& link) {
+  if (menu == nullptr) return;
+  std::string text =
+      shell::LinkItemText(MenuListText(shell::kLinkTextList, 11), link, MenuListText(shell::kLinkTextList, 12));
+  AddItem(menu, shell::kOpenLinkCommand, text, enabled);
+}
+
+void AppendEditCommands(XMenu* menu) {
+  for (uint16_t command : {shell::kCutCommand, shell::kCopyCommand, shell::kPasteCommand})
+    CopyMenuCommand(menu, command);
+}
+
+void AppendFormatSubMenus(XMenu* menu) {
+  if (menu == nullptr) return;
+  HMENU bar = CommandBarHandle();
+  for (int16_t id : shell::kFormatSubmenus) {
+    HMENU holder = nullptr;
+    int position = 0;
+    if (!FindSubmenuIn(bar, id, &holder, &position)) continue;
+    XMenu* sub = MenuObject(::GetSubMenu(holder, position));
+    if (sub == nullptr) continue;
+    if (id == shell::kStyleSubmenu) sub = sub->Clone(shell::kStyleSubmenuCopy, 0, 0);
+    AppendSubMenuByName(menu, sub);
+  }
+}
+
+bool CanEditSelectedObject(shell::DocRecord* doc) {
+  std::optional<OleObjectVerbs> object = SelectedObjectVerbs(doc);
+  return object.has_value() && object->editable;
+}
+
+bool BuildObjectVerbMenu(shell::DocRecord* doc, XMenu* menu) {
+  std::optional<OleObjectVerbs> object = SelectedObjectVerbs(doc);
+  if (!object || menu == nullptr) return false;
+  std::string typeName = shell::MenuTypeName(object->typeName);
+  std::string pattern = MenuListText(shell::kObjectVerbTextList, object->secondState ? 1 : 0);
+  for (size_t n = 0; n < object->verbs.size(); ++n) {
+    const OleVerb& verb = object->verbs[n];
+    AddItem(menu, shell::ObjectVerbCommand(int(n)), shell::ObjectVerbText(pattern, verb.name, typeName),
+            shell::ObjectVerbEnabled(ScriptPaused(), verb.enabled, object->editable));
+  }
+  return object->editable;
+}
+
+void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu) {
+  HMENU holder = nullptr;
+  int position = 0;
+  if (menu == nullptr || !FindSubmenuIn(CommandBarHandle(), kObjectVerbMenu, &holder, &position)) return;
+  XMenu* verbs = MenuObject(::GetSubMenu(holder, position));
+  if (verbs == nullptr) return;
+  // The verbs of an earlier selection go first.
+  for (int i = int(verbs->GetMenuItemCount()) - 1; i >= 0; --i) {
+    UINT id = verbs->GetMenuItemID(i);
+    if (id >= shell::kObjectVerbBase && id <= shell::kLastObjectVerb) verbs->DeleteItemByPosition(i);
+  }
+  BuildObjectVerbMenu(doc, verbs);
+  int first = -1;
+  int count = int(verbs->GetMenuItemCount());
+  for (int i = 0; i < count; ++i) {
+    UINT id = verbs->GetMenuItemID(i);
+    if (id < shell::kObjectVerbBase || id > shell::kLastObjectVerb) continue;
+    bool enabled = ItemEnabled(verbs->m_hMenu, i);
+    if (!AddItem(menu, uint16_t(id), ItemText(verbs->m_hMenu, i), enabled)) continue;
+    if (first < 0) first = enabled ? int(menu->GetMenuItemCount()) - 1 : -2;
+  }
+  if (first >= 0) menu->SetMenuDefaultItem(UINT(first), TRUE);
+}
+
+bool IsObjectVerbEnabled(int16_t verb) {
+  HMENU holder = nullptr;
+  int position = 0;
+  return FindCommandIn(CommandBarHandle(), shell::ObjectVerbCommand(verb), &holder, &position) &&
+         ItemEnabled(holder, position);
+}
+
+}  // namespace tabulo::app

@@ -1,0 +1,36 @@
+// Context menus made from the menu bar: the bar commands are looked up in
+// (the installed bar, or in kiosk mode the cached bar of the front window's
+// mode), and the helpers browse, layout and preview use to build their
+// context menus from its items, string-list texts, the open-link item, the
+// format submenus and the verbs of a selected OLE object.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "doc_record.h"
+
+class CWinMenu;
+class XMenu;
+
+namespace tabulo::app {
+
+CWinMenu* GetCommandMenuBar();
+
+// Each appends at the end of `menu`; what is missing from the bar is left
+// out and a failed insertion leaves the menu as it was.
+bool AppendSubMenuByName(XMenu* menu, XMenu* sub);
+void CopyMenuCommand(XMenu* menu, uint16_t command);
+void InsertMenuItemFromList(XMenu* menu, int16_t list, int16_t index, uint16_t command, bool enabled);
+void AppendLinkItem(XMenu* menu, bool enabled, const std::optional<std::string>& link);
+void AppendEditCommands(XMenu* menu);
+void AppendFormatSubMenus(XMenu* menu);
+void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu);
+
+// The verbs of the selected OLE object: appended to `menu` as items
+// 0x8200 + n; the result says whether the object may be edited (false with
+// no object).
+bool BuildObjectVerbMenu(shell::DocRecord* doc, XMenu* menu);
+bool CanEditSelectedObject(shell::DocRecord* doc);
+bool IsObjectVerbEnabled(int16_t verb);
+
+}  // namespace tabulo::app

@@ -1,0 +1,80 @@
+// What the command enabling rules read of the parts of the program that keep
+// it themselves: the current layout, the layout selection and tool, the
+// active field, the clipboard and undo, the user's privileges and data exchange. Each
+// part fills its own function; where the part is not built yet, the first
+// filling below says what the rules see meanwhile.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "doc_record.h"
+
+namespace tabulo::app {
+
+// The current layout of a document (layout mode).
+struct LayoutFacts {
+  uint16_t viewBits = 0;   // 0x0200 list, 0x4000 table, 0x1000 the view flag of 0xC418
+  uint8_t flags = 0;       // 0x02, 0x04, 0x08 forbid form, list, table view
+  uint8_t textFlags = 0;
+  int count = 0;           // the document's layouts
+};
+// First filling: no layouts are loaded yet, so a document has none.
+inline LayoutFacts CurrentLayoutFacts(const shell::DocRecord*) { return LayoutFacts(); }
+
+// The selection of layout mode and its tools.
+struct LayoutSelectionFacts {
+  int count = 0;
+  uint32_t summary = 0;
+  uint16_t summary2 = 0;
+  uint8_t formatFlags = 0;
+  bool windowFlag = false;
+  bool partSelected = false;
+  bool textEditing = false;
+  int currentTool = 0;
+  int rulerUnit = 0;
+  int baselineSetting = 0;
+};
+// First filling: layout mode has no objects to select yet.
+inline LayoutSelectionFacts CurrentLayoutSelection(const shell::DocRecord*) { return LayoutSelectionFacts(); }
+
+// The active field of the front document (browse and find mode).
+struct ActiveFieldFacts {
+  uint8_t editingKind = 0;  // 0 none, 1 text, 2 an object in a field, 3 and 4 other text, 6 other
+  bool changeable = false;
+  bool selection = false;
+  bool formatLocked = false;
+  bool previewPageReady = false;
+  bool foundSetRestricted = false;
+  bool lastFindRemembered = false;
+  int findRequestCount = 1;
+};
+// First filling: records are not shown yet, so no field is being edited.
+inline ActiveFieldFacts CurrentActiveField(const shell::DocRecord*) { return ActiveFieldFacts(); }
+
+// What the clipboard holds (availability bits of its types, the name of the
+// type a paste would take) and whether the last edit was undone.
+struct EditFacts {
+  uint32_t bits = 0;
+  std::string typeName;
+  bool lastEditUndone = false;
+};
+// First filling: the clipboard's types are not read yet (nothing can be
+// pasted) and no edit is kept for undoing.
+inline EditFacts CurrentEditFacts() { return EditFacts(); }
+
+// The privileges of the user's password for a document: the block's first
+// byte and the two bytes after it.
+struct PrivilegeFacts {
+  bool hasBlock = false;
+  uint8_t first = 0;
+  uint8_t privileges1 = 0xFF;
+  uint8_t privileges2 = 0;
+};
+// First filling: files are opened without passwords, so every privilege is held.
+inline PrivilegeFacts CurrentPrivileges(const shell::DocRecord*) { return PrivilegeFacts(); }
+
+// Data exchange with other programs: the document's exchange flag.
+// First filling: no exchange is set up for any document.
+inline bool DocumentExchangeFlag(const shell::DocRecord*) { return false; }
+
+}  // namespace tabulo::app

@@ -1,0 +1,31 @@
+// The OLE object a document has selected, as the menus see it: its short
+// type name, its verbs with their own enabled flags, whether it reports its
+// second state (open in its own window) and whether it may be edited (in
+// layout mode a layout object that is not locked; elsewhere the container
+// field being edited, changeable).
+//
+// First filling: no field or layout holds OLE objects yet and there is no
+// OLE library to ask for verbs, so no document has one selected.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doc_record.h"
+
+namespace tabulo::app {
+
+struct OleVerb {
+  std::string name;
+  bool enabled = false;
+};
+struct OleObjectVerbs {
+  std::string typeName;
+  std::vector<OleVerb> verbs;
+  bool secondState = false;
+  bool editable = false;
+};
+
+inline std::optional<OleObjectVerbs> SelectedObjectVerbs(const shell::DocRecord*) { return std::nullopt; }
+
+}  // namespace tabulo::app

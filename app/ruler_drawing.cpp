@@ -1,0 +1,172 @@
+// Ruler metrics and numbers. The digits of the vertical ruler are drawn
+// once in the label font into a one-bit bitmap and turned by 90 degrees, so
+// a number reads upward without a rotated font.
+#include "ruler_drawing.h"
+
+#include <string>
+#include <vector>
+
+#include "doc_window_drawing.h"
+#include "drawing_geometry.h"
+#include "xqd.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr char kDigits[] = "0123456789";
+
+int16_t gPartLabelWidth = 0;
+HBITMAP gDigitsBitmap = nullptr;
+int gDigitsLength = 0;  // the text's width: the turned bitmap's height
+int gDigitsHeight = 0;  // the font's height: the turned bitmap's width
+int gDigitEnds[11] = {};  // the text's width up to digit d
+
+HFONT LabelFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
+
+struct MonoInfo {
+  BITMAPINFOHEADER header;
+  RGBQUAD colours[2];
+};
+MonoInfo MonoHeader(int width, int height) {
+  MonoInfo info = {};
+  info.header.biSize = sizeof info.header;
+  info.header.biWidth = width;
+  info.header.biHeight = -height;  // top row first
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 1;
+  info.colours[1] = RGBQUAD{255, 255, 255, 0};
+  return info;
+}
+int DibRowBytes(int width) { return (width + 31) / 32 * 4; }
+
+// The digits in black on white, turned upward; ink is bit 1.
+HBITMAP MakeDigitsBitmap(HDC screen) {
+  HDC dc = ::CreateCompatibleDC(screen);
+  HGDIOBJ oldFont = ::SelectObject(dc, LabelFont());
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(dc, &metrics);
+  for (int d = 0; d <= 10; ++d) {
+    SIZE extent{};
+    ::GetTextExtentPoint32A(dc, kDigits, d, &extent);
+    gDigitEnds[d] = extent.cx;
+  }
+  int width = gDigitEnds[10], height = metrics.tmHeight;
+  HBITMAP result = nullptr;
+  if (width > 0 && height > 0) {
+    MonoInfo info = MonoHeader(width, height);
+    void* bits = nullptr;
+    HBITMAP text = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (text != nullptr) {
+      HGDIOBJ oldBitmap = ::SelectObject(dc, text);
+      RECT all{0, 0, width, height};
+      ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+      ::SetTextColor(dc, RGB(0, 0, 0));
+      ::SetBkMode(dc, TRANSPARENT);
+      ::TextOutA(dc, 0, 0, kDigits, 10);
+      ::GdiFlush();
+      // To rows of 16-bit words with the ink set.
+      int row = shell::TurnedRowBytes(width);
+      std::vector<uint8_t> source(size_t(row) * size_t(height));
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < row; ++x)
+          source[size_t(y) * row + x] = uint8_t(~static_cast<const uint8_t*>(bits)[y * DibRowBytes(width) + x]);
+      std::vector<uint8_t> turned = shell::TurnBitsUpward(source.data(), width, height);
+      ::SelectObject(dc, oldBitmap);
+      ::DeleteObject(text);
+      int turnedRow = shell::TurnedRowBytes(height);
+      MonoInfo turnedInfo = MonoHeader(height, width);
+      void* turnedBits = nullptr;
+      result = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&turnedInfo), DIB_RGB_COLORS, &turnedBits,
+                                  nullptr, 0);
+      if (result != nullptr) {
+        for (int y = 0; y < width; ++y)
+          for (int x = 0; x < turnedRow; ++x)
+            static_cast<uint8_t*>(turnedBits)[y * DibRowBytes(height) + x] = turned[size_t(y) * turnedRow + x];
+        gDigitsLength = width;
+        gDigitsHeight = height;
+      }
+    }
+  }
+  ::SelectObject(dc, oldFont);
+  ::DeleteDC(dc);
+  return result;
+}
+
+}  // namespace
+
+void InitRulerMetrics() {
+  HDC screen = ::GetDC(nullptr);
+  HGDIOBJ old = ::SelectObject(screen, LabelFont());
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(screen, &metrics);
+  gPartLabelWidth = int16_t(metrics.tmAscent + metrics.tmDescent + metrics.tmExternalLeading + 5);
+  ::SelectObject(screen, old);
+  FreeRulerMetrics();
+  gDigitsBitmap = MakeDigitsBitmap(screen);
+  ::ReleaseDC(nullptr, screen);
+}
+
+void FreeRulerMetrics() {
+  if (gDigitsBitmap != nullptr) ::DeleteObject(gDigitsBitmap);
+  gDigitsBitmap = nullptr;
+}
+
+int16_t PartLabelWidth() { return gPartLabelWidth; }
+bool HasDigitsBitmap() { return gDigitsBitmap != nullptr; }
+int16_t DigitWidth(int digit) {
+  return digit >= 0 && digit < 10 ? int16_t(gDigitEnds[digit + 1] - gDigitEnds[digit]) : int16_t(0);
+}
+
+void DrawRulerNumber(bool horizontal, int16_t position, int16_t rulerEdge, int16_t baseline, int32_t value,
+                     uint8_t unit) {
+  HDC dc = XQD::GetSafeDC();
+  if (dc != nullptr) DrawRulerNumberOn(dc, horizontal, position, rulerEdge, baseline, value, unit);
+}
+
+void DrawRulerNumberOn(HDC dc, bool horizontal, int16_t position, int16_t rulerEdge, int16_t baseline,
+                       int32_t value, uint8_t unit, std::vector<RECT>* cells) {
+  shell::DocRecord* doc = CurrentDocRecord();
+  value = shell::RulerNumberValue(value, unit, doc != nullptr ? doc->zoom : 100, ScaleFromScreen(1));
+  std::string text = std::to_string(value);
+  HGDIOBJ oldFont = ::SelectObject(dc, LabelFont());
+  COLORREF ink = ::GetSysColor(COLOR_BTNTEXT);
+  UINT oldAlign = ::SetTextAlign(dc, TA_BASELINE | TA_LEFT);
+  int oldMode = ::SetBkMode(dc, TRANSPARENT);
+  COLORREF oldText = ::SetTextColor(dc, ink);
+  if (horizontal) {
+    ::TextOutA(dc, position + 2, baseline - 5, text.data(), int(text.size()));
+  } else if (gDigitsBitmap == nullptr) {
+    ::SetTextAlign(dc, TA_BASELINE | TA_RIGHT);
+    ::TextOutA(dc, rulerEdge - 2, position - 2, text.data(), int(text.size()));
+  } else {
+    HDC source = ::CreateCompatibleDC(dc);
+    HGDIOBJ oldBitmap = ::SelectObject(source, gDigitsBitmap);
+    HBRUSH brush = ::CreateSolidBrush(ink);
+    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+    // Ink bits (1) map to the back colour, all ones, so the operation takes
+    // the brush there and keeps the destination elsewhere.
+    COLORREF oldBack = ::SetBkColor(dc, RGB(255, 255, 255));
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    for (size_t i = 0; i < text.size(); ++i) {
+      int digit = text[i] - '0';
+      int16_t width = DigitWidth(digit);
+      shell::XNRect cell = shell::VerticalDigitCell(position, rulerEdge, int(i), int16_t(gDigitsHeight));
+      // The slice of the turned text: the digit's columns read upward.
+      int sliceTop = gDigitsLength - gDigitEnds[digit + 1];
+      int cellTop = cell.bottom - width;
+      ::BitBlt(dc, cell.left, cellTop, gDigitsHeight, width, source, 0, sliceTop, 0x00E20746);
+      if (cells != nullptr) cells->push_back(RECT{cell.left, cellTop, cell.left + gDigitsHeight, cell.bottom});
+    }
+    ::SetBkColor(dc, oldBack);
+    ::SelectObject(dc, oldBrush);
+    ::DeleteObject(brush);
+    ::SelectObject(source, oldBitmap);
+    ::DeleteDC(source);
+  }
+  ::SetTextColor(dc, oldText);
+  ::SetBkMode(dc, oldMode);
+  ::SetTextAlign(dc, oldAlign);
+  ::SelectObject(dc, oldFont);
+}
+
+}  // namespace tabulo::app

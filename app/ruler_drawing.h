@@ -1,0 +1,36 @@
+// The shell's share of the rulers: their metrics made at start-up (the
+// width of the part-label column, the digits turned to read upward for the
+// vertical ruler) and the numbers written on the graphic rulers, which the
+// ruler drawing of layout mode calls for each labelled tick.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace tabulo::app {
+
+void InitRulerMetrics();
+void FreeRulerMetrics();
+// Ascent, descent and leading of the label font, plus 5.
+int16_t PartLabelWidth();
+// Whether the turned digits could be made (else vertical numbers are drawn
+// as plain text).
+bool HasDigitsBitmap();
+// The width of digit d in the label font, and of the text up to it.
+int16_t DigitWidth(int digit);
+
+// Writes one number on a graphic ruler of the current port: on the
+// horizontal ruler at (position + 2, baseline - 5); on the vertical ruler
+// digit by digit from the bottom up, ending 5 pixels left of the ruler's
+// edge (or right-aligned 2 pixels left of it without the turned digits).
+// `unit` is the window's ruler unit; the zoom is the current document's.
+void DrawRulerNumber(bool horizontal, int16_t position, int16_t rulerEdge, int16_t baseline, int32_t value,
+                     uint8_t unit);
+// The same into a device context whose logical coordinates are the port's;
+// the places of the vertical number's digits go to `cells` (left, top,
+// right, bottom each) when given.
+void DrawRulerNumberOn(HDC dc, bool horizontal, int16_t position, int16_t rulerEdge, int16_t baseline,
+                       int32_t value, uint8_t unit, std::vector<RECT>* cells = nullptr);
+
+}  // namespace tabulo::app
