@@ -32,6 +32,7 @@
 //                                         indexed again through the change journal (tqdb_rules.cpp)
 //   tqdb dropfield FILE FIELD             deletes a field unless something uses it
 //   tqdb records FILE                     every record with its field values
+//   tqdb layouts FILE                     every layout with its parts and objects as read back
 //   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
 //                                         (RECORD: position or "new"; VALUE "@PATH" reads a file)
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
@@ -64,6 +65,7 @@
 #include "tqdb_rules.h"
 #include "tqdb_find.h"
 #include "tqdb_index.h"
+#include "tqdb_layouts.h"
 #include "tqdb_records.h"
 #include "tqdb_sort.h"
 #include "tqdb_upkeep.h"
@@ -83,7 +85,7 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
-               "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
+               "            layouts FILE | fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE | dropfield FILE FIELD |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
@@ -313,6 +315,7 @@ int Run(int argc, char** argv) {
   if (command == "retype" && argc == 5) return RetypeField(path, argv[3], std::atoi(argv[4]));
   if (command == "dropfield" && argc == 4) return DropField(path, argv[3]);
   if (command == "records" && argc == 3) return ListRecords(path);
+  if (command == "layouts" && argc == 3) return ListLayouts(path);
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
   if (command == "set" && (argc == 6 || argc == 7))
     return SetRecordField(path, argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 1);
