@@ -124,7 +124,7 @@ std::vector<int16_t> LayoutEntryWords(int16_t id) {
   std::vector<int16_t> words;
   if (entry == nullptr || !entry->wordArray) return words;
   words.resize(entry->count);
-  std::memcpy(words.data(), entry->bytes.data(), words.size() * 2);
+  if (!words.empty()) std::memcpy(words.data(), entry->bytes.data(), words.size() * 2);
   return words;
 }
 
