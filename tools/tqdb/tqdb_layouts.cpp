@@ -14,7 +14,10 @@
 #include "layout_requests.h"
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
+#include "raster_canvas.h"
+#include "record_display.h"
 #include "tqdb_engine.h"
+#include "tqdb_record_file.h"
 #include "tqdb_fields.h"
 #include "window_layout.h"
 
@@ -279,6 +282,55 @@ int ListLayouts(const std::string& path) {
     UnloadWindowLayout(&layout);
   }
   std::printf("%d layouts\n", count);
+  return 0;
+}
+
+}  // namespace tqdb
+
+namespace tqdb {
+
+int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& arguments) {
+  using namespace tabulo;
+  if (arguments.empty()) return Fail("picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]");
+  std::string out = arguments[0];
+  int layoutNumber = 1, record = 1, zoom = 100;
+  uint32_t flags = browse::kDrawRecordDisplay;
+  for (size_t i = 1; i + 1 < arguments.size(); i += 2) {
+    const std::string& option = arguments[i];
+    const char* value = arguments[i + 1].c_str();
+    if (option == "--layout") layoutNumber = std::atoi(value);
+    else if (option == "--record") record = std::atoi(value);
+    else if (option == "--flags") flags = uint32_t(std::strtoul(value, nullptr, 16));
+    else if (option == "--zoom") zoom = std::atoi(value);
+    else return Fail("unknown option " + option);
+  }
+  if (zoom < 25 || zoom > 400) return Fail("the zoom is 25 to 400");
+  RecordFile file(path, true);
+  if (!file.open()) return Fail("cannot open " + path);
+  int16_t slot = file.document()->mainSlot;
+  uint8_t key[8] = {0};
+  int16_t number = int16_t(layoutNumber);
+  GetLayoutKeyByNumber(slot, &number, key);
+  WindowLayout layout;
+  if (number != layoutNumber || !OpenWindowLayout(&layout, slot, key)) return Fail("no layout " + std::to_string(layoutNumber));
+  browse::RecordState records;
+  records.Open(file.document());
+  records.GoToRecord(record);
+  browse::RecordDisplay display(layout, records);
+  browse::DrawPass pass;
+  pass.flags = flags;
+  pass.zoom = zoom;
+  int width = layout.metrics.objectsRight + 20, height = GetLayoutBottom(layout.parts);
+  if (display.ListView())
+    height = display.LeadingHeight() + display.TrailingHeight() + display.RowHeight() * std::max(records.Count(), 1);
+  auto scaled = [&](int points) { return (points * zoom + 50) / 100; };
+  browse::RasterCanvas canvas(scaled(width), scaled(height));
+  browse::CoreFieldValues values(file.document(), records.set());
+  display.Draw(canvas, values, pass, browse::PixelRect{0, 0, scaled(height), scaled(width)});
+  records.Close();
+  UnloadWindowLayout(&layout);
+  if (!canvas.WritePng(out)) return Fail("cannot write " + out);
+  std::printf("%s %dx%d\n", out.c_str(), canvas.width(), canvas.height());
   return 0;
 }
 

@@ -27,3 +27,12 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
 int ListLayouts(const std::string& path);
 
 }  // namespace tqdb
+
+namespace tqdb {
+
+// Draws a layout (1-based position) with the values of a record into a PNG
+// file, as the record display does, with the chosen drawing flags and zoom;
+// list view draws the rows from the first record.
+int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& arguments);
+
+}  // namespace tqdb
