@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "browse_window.h"
 #include "colors_patterns.h"
 #include "doc_window_ops.h"
 #include "drawing_geometry.h"
@@ -164,6 +165,7 @@ void FocusDocWindow(shell::DocRecord* doc, uint8_t mode) {
 }
 
 void ForgetDocRecord(const shell::DocRecord* doc) {
+  browse::ForgetBrowseWindow(doc);
   if (gCurrentDoc == doc) gCurrentDoc = nullptr;
   gQueuedPaints.erase(WindowOfDoc(doc));
 }
@@ -236,6 +238,7 @@ void DrawDocContent(WindowPtr window) {
     }
     doc->contentInvalid = 0;
   }
+  if (browse::DrawBrowseContent(doc)) return;
   if (doc->docFlags & kViewNoLayout) {
     if (EventLogEnabled()) {
       POINT origin{0, 0};

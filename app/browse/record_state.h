@@ -19,6 +19,8 @@ class RecordState {
   // Opens the sets over the document's records; false when none can be had.
   bool Open(core::DocRecord* document);
   void Close();
+  // Forgets the sets without closing them (the document closed them already).
+  void Abandon() { set_ = rows_ = nullptr; current_ = 0; }
   bool IsOpen() const { return set_ != nullptr; }
   int32_t Count() const;
   int32_t Current() const { return current_; }
