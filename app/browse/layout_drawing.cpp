@@ -298,8 +298,16 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
   else DrawBorder(textArea, pen, sides);
   if (emphasis) canvas_.FrameRect(textArea, 1, kGrey);
   else if (pass_.flags & kDrawFieldBoundaries) canvas_.FrameRect(textArea, 1, kBlack);
+  // The text keeps clear of the border's sides.
+  PixelRect inner = textArea;
+  if (penWidth > 0) {
+    if (sides & 0x01) inner.top += penWidth;
+    if (sides & 0x02) inner.left += penWidth;
+    if (sides & 0x04) inner.bottom -= penWidth;
+    if (sides & 0x08) inner.right -= penWidth;
+  }
   for (int i = 0; i < count; ++i) {
-    PixelRect rep = Intersect(reps[i], textArea);
+    PixelRect rep = Intersect(reps[i], inner);
     if (i > 0) {
       bool across = record.kind.field.repetitions < 0;
       uint32_t colour = (sides & 0x10) && penWidth ? Colour(pen) : kBlack;

@@ -52,6 +52,10 @@ struct Options {
   uint16_t face = 0;
   uint8_t display = 0;
   uint32_t colour = 0;
+  uint16_t numberFlags = 0x0001;  // as entered
+  int16_t decimals = 0;
+  uint8_t dateKind = 0;           // as entered
+  uint16_t timeFlags = 0x08;      // as entered
 };
 
 bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
@@ -66,6 +70,14 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "size") o->size = int16_t(std::atoi(value.c_str()));
     else if (word == "display") o->display = uint8_t(std::atoi(value.c_str()));
     else if (word == "colour") o->colour = ParseColour(value);
+    else if (word == "date") o->dateKind = uint8_t(std::atoi(value.c_str()));
+    else if (word == "time") o->timeFlags = uint16_t(std::strtoul(value.c_str(), nullptr, 16));
+    else if (word == "number") {
+      std::string decimals;
+      if (!(in >> decimals)) return *error = "number FLAGS DECIMALS", false;
+      o->numberFlags = uint16_t(std::strtoul(value.c_str(), nullptr, 16));
+      o->decimals = int16_t(std::atoi(decimals.c_str()));
+    }
     else if (word == "fill") o->fill = Format(o->fill.pattern > 1 ? o->fill.pattern : 2, o->fill.width, ParseColour(value));
     else if (word == "effect") o->fill.width = uint8_t(std::atoi(value.c_str()));
     else if (word == "pattern") o->fill.pattern = uint8_t(std::atoi(value.c_str()));
@@ -219,6 +231,15 @@ class Writer {
     FieldTextStyle style;
     std::memset(&style, 0, sizeof style);
     style.text = TextStyle(o);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&style);
+    std::memcpy(bytes + 18, &o.numberFlags, 2);
+    std::memcpy(bytes + 18 + 18, &o.decimals, 2);
+    bytes[54] = o.dateKind;
+    bytes[54 + 2] = bytes[54 + 3] = 1;  // month and day filled with zeros
+    std::memcpy(bytes + 104, &o.timeFlags, 2);
+    bytes[104 + 3] = bytes[104 + 4] = 1;
+    std::memcpy(bytes + 104 + 8, "\3 AM", 4);
+    std::memcpy(bytes + 104 + 16, "\3 PM", 4);
     style.graphicFormat = 5;
     style.pen = o.pen;
     style.fill = o.fill;

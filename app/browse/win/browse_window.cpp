@@ -22,8 +22,6 @@ namespace {
 
 using app::LogEvent;
 
-constexpr uint32_t kViewNoLayout = 0x4000;
-
 struct BrowseWindow {
   layout::WindowLayout layout;
   RecordState records;
@@ -67,7 +65,6 @@ BrowseWindow* WindowFor(shell::DocRecord* doc) {
       w.failed = true;
       return nullptr;
     }
-    doc->docFlags &= ~kViewNoLayout;
     w.display = std::make_unique<RecordDisplay>(w.layout, w.records);
     w.values = std::make_unique<CoreFieldValues>(&doc->core, w.records.set());
     w.store = std::make_unique<CoreFieldStore>(w.records.set());
@@ -130,7 +127,11 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
     PixelRect f = w->active->frame();
     canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
   }
-  LogEvent("browse drawn record %d", w->records.Current());
+  POINT origin{0, 0};
+  ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
+  LogEvent("browse drawn record %d view %s first %d at %ld %ld size %d %d", w->records.Current(),
+           w->display->ListView() ? "list" : "form", w->display->firstRow(), origin.x, origin.y,
+           content.right - content.left, content.bottom - content.top);
   return true;
 }
 
@@ -207,6 +208,17 @@ bool ExitBrowseField(shell::DocRecord* doc, bool commit) {
   auto found = Windows().find(doc);
   if (found == Windows().end() || !found->second->active) return true;
   return found->second->active->Exit(commit);
+}
+
+bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || bit != 9) return false;  // table view and the text ruler are not built
+  if (!w->active->Exit(true)) return false;
+  layout::ApplyViewFlagBit(&w->layout.settings.viewFlags, bit, toggle, value);
+  w->display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));
+  LogState(doc, *w);
+  Redraw(doc);
+  return true;
 }
 
 void ForgetBrowseWindow(const shell::DocRecord* doc) {

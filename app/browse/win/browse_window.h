@@ -21,6 +21,10 @@ bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part);
 bool BrowseHasActiveField(const shell::DocRecord* doc);
 // The exit gate of the window's active field (commit true: store the edits).
 bool ExitBrowseField(shell::DocRecord* doc, bool commit);
+// A view flag of the window's layout from a command (form view: bit 9 off;
+// list view: bit 9 on); kept in the window's copy of the layout's settings.
+// False when the active field refuses to leave or the view is not offered.
+bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value);
 // Forgets the window's browse state (the window closes).
 void ForgetBrowseWindow(const shell::DocRecord* doc);
 
