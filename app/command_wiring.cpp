@@ -52,6 +52,10 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::SetDocWindowMode: return SetDocWindowMode(doc != nullptr ? doc : FrontDocument(), uint8_t(call.a)) ? 0 : 1;
     case Seam::SendCharToField: KeyToWindow(doc != nullptr ? doc : FrontDocument(), uint32_t(call.a), 0, false); return 0;
     case Seam::MayEditLayout: return 1;
+    case Seam::SetLayoutViewFlag:
+      return browse::SetBrowseViewFlag(doc != nullptr ? doc : FrontDocument(), int(call.a), call.b != 0, call.c != 0)
+                 ? 0
+                 : 1;
     case Seam::ShowErrorAlert: ShowErrorAlert(int16_t(call.a)); return 0;
     case Seam::CloseDocWindowChecked: {
       auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());

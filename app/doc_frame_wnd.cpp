@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "browse_window.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "key_events.h"
@@ -82,11 +83,12 @@ void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bo
   if (doc == nullptr) return;
   shell::KeyContext context;
   context.mode = doc->mode;
-  context.activeInput = shell::kNoInput;  // fields and texts take the keyboard with browse and layout mode
+  context.activeInput = browse::BrowseHasActiveField(doc) ? shell::kFieldInput : shell::kNoInput;
   context.control = KeyDown(VK_CONTROL);
   context.shift = KeyDown(VK_SHIFT);
   context.mapToMac = MapCharacterToMac;
   shell::KeyEvent event = shell::MakeKeyEvent(character, keyFlags, functionKey, context);
+  if (!functionKey && browse::BrowseKey(doc, uint32_t(event.message) & 0xFF, event.modifiers)) return;
   if (event.target == shell::KeyTarget::kNone) return;
   LogEvent("key %s what %d message 0x%X modifiers 0x%X to %s", NameOf(doc).c_str(), event.what,
            unsigned(event.message), unsigned(event.modifiers), shell::KeyTargetName(event.target));
@@ -94,6 +96,7 @@ void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bo
 
 void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int position) {
   const char* bar = message == WM_HSCROLL ? "h" : "v";
+  if (code >= 0 && code <= 3 && browse::BrowseScroll(doc, message == WM_HSCROLL, code)) return;
   if (code >= 0 && code <= 3)
     LogEvent("scroll %s %s part %d", NameOf(doc).c_str(), bar, 20 + code);
   else if (code == SB_THUMBPOSITION)
@@ -138,6 +141,8 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
                                                              : "records";
     LogEvent("click %s what %d where %d %d modifiers 0x%X%s to %s", NameOf(doc).c_str(), shell::kMouseDownEvent, h,
              v, unsigned(modifiers), rightClick ? " context" : "", target);
+    if (inContent && !rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
+      browse::BrowseClick(doc, h, v, modifiers);
   }
   bool held = XEvt::HasCapture() != 0;
   if (held) {

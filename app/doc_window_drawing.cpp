@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "browse_window.h"
 #include "colors_patterns.h"
 #include "deferred_window_updates.h"
 #include "doc_window_ops.h"
@@ -166,6 +167,7 @@ void FocusDocWindow(shell::DocRecord* doc, uint8_t mode) {
 }
 
 void ForgetDocRecord(const shell::DocRecord* doc) {
+  browse::ForgetBrowseWindow(doc);
   if (gCurrentDoc == doc) gCurrentDoc = nullptr;
   DropWindowUpdates(static_cast<HWND>(doc->window));
 }
@@ -238,6 +240,7 @@ void DrawDocContent(WindowPtr window) {
     }
     doc->contentInvalid = 0;
   }
+  if (browse::DrawBrowseContent(doc)) return;
   if (doc->docFlags & kViewNoLayout) {
     if (EventLogEnabled()) {
       POINT origin{0, 0};

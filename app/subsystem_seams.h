@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "browse_window.h"
 #include "doc_record.h"
 
 namespace tabulo::app {
@@ -44,7 +45,7 @@ inline bool ScriptPaused() { return false; }
 inline void HaltScript() {}
 
 // Browse mode.
-inline bool ExitActiveField(bool commit, bool ask) { return true; }
+inline bool ExitActiveField(bool commit, bool ask) { return browse::ExitBrowseField(FrontDocument(), commit); }
 inline void CommitLayoutChanges(shell::DocRecord*) {}
 
 // Extension hosts and sharing.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Document windows under Wine on the display, driven with xdotool, with the
 # program's trace of what reached the handlers (TABULO_EVENT_LOG):
-#  1. two copies of the sample open in two windows; the front one shows the
-#     notice of a window without a layout (the grey pattern, the two lines
+#  1. two copies of the sample, their layouts taken out, open in two
+#     windows; the front one shows the notice of a window without a layout (the grey pattern, the two lines
 #     at 94 and 122 pixels below the content's top, the text between them);
 #     Ctrl+Space, the keypad's Enter, Page Down and Escape become the events
 #     expected; a press on the window behind only selects it; its minimise
@@ -119,6 +119,11 @@ black_in_row() { convert "$1" -crop "${3}x1+${2}+${4}" +repage txt:- | grep -c '
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 cp "$sample" "$work/A.TQ5" && cp "$sample" "$work/B.TQ5" || fail "no sample database"
+# Without their layout order list the copies have no layout to show: their
+# windows show the notice of a window without a layout.
+for copy in A B; do
+  "$wine_run" "$tqdb" del "$(winpath "$work/$copy.TQ5")" 04/03 >/dev/null 2>&1 || fail "the layouts of $copy stay"
+done
 
 # 1. Two windows, the notice, events and closing.
 start_program "$(winpath "$work/A.TQ5")" "$(winpath "$work/B.TQ5")"

@@ -1,14 +1,22 @@
 // tqdb build: a whole database from a description file, in one run.
 //
 //   # a comment
-//   field NAME TYPE          TYPE: text, number, date or time
+//   field NAME TYPE [global] [reps N]
+//                            TYPE: text, number, date, time or container
+//   summary NAME KIND FIELD  a summary field (KIND 1 to 7, as tqdb addsummary)
 //   record V1|V2|...         one value per field, in the order of the fields;
-//                            an empty value leaves the field empty
+//                            an empty value leaves the field empty; "V1;V2"
+//                            fills the repetitions of a repeating field
+//   layout ... / part ... / field ... / text ... / rect ...
+//                            layouts (see tqdb_layouts.h), written once the
+//                            fields and records are
 //
 // Values are stored as typed (dates and times in the file's own formats).
 #include "tqdb_build.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -16,28 +24,32 @@
 #include "tqdb_core.h"
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
+#include "tqdb_layouts.h"
 #include "tqdb_records.h"
+#include "tqdb_sort.h"
 
 namespace tqdb {
 namespace {
 
 int DataTypeOf(const std::string& word) {
-  static const char* const kTypes[] = {"text", "number", "date", "time"};
-  for (int i = 0; i < 4; ++i)
+  static const char* const kTypes[] = {"text", "number", "date", "time", "container"};
+  for (int i = 0; i < 5; ++i)
     if (word == kTypes[i]) return i + 1;
   return 0;
 }
 
-std::vector<std::string> SplitValues(const std::string& text) {
+std::vector<std::string> SplitOn(const std::string& text, char separator) {
   std::vector<std::string> values;
   std::string::size_type start = 0;
   for (;;) {
-    auto bar = text.find('|', start);
+    auto bar = separator ? text.find(separator, start) : std::string::npos;
     values.push_back(text.substr(start, bar - start));
     if (bar == std::string::npos) return values;
     start = bar + 1;
   }
 }
+
+std::vector<std::string> SplitValues(const std::string& text) { return SplitOn(text, '|'); }
 
 }  // namespace
 
@@ -47,6 +59,8 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::remove(path.c_str());
   if (int status = NewDatabase(path)) return status;
   std::vector<std::string> fields;
+  std::vector<int> repeats;
+  std::vector<std::pair<std::string, std::string>> layoutLines;
   int records = 0, lineNumber = 0;
   std::string line;
   while (std::getline(description, line)) {
@@ -54,28 +68,63 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     std::string where = descriptionPath + ":" + std::to_string(lineNumber) + ": ";
-    if (line.rfind("field ", 0) == 0) {
-      auto typeAt = line.find_last_of(' ');
-      std::string name = line.substr(6, typeAt - 6);
-      int type = DataTypeOf(line.substr(typeAt + 1));
-      if (type == 0 || name.empty()) return Fail(where + "expected: field NAME text|number|date|time");
-      if (int status = AddField(path, name, 1, type, 1)) return status;
+    if (!layoutLines.empty() || line.rfind("layout ", 0) == 0) {
+      layoutLines.emplace_back(where, line);
+    } else if (line.rfind("field ", 0) == 0) {
+      // NAME may hold spaces: the type is the last word before the options.
+      std::istringstream in(line.substr(6));
+      std::vector<std::string> words;
+      for (std::string word; in >> word;) words.push_back(word);
+      int kind = 1, repetitions = 1;
+      size_t end = words.size();
+      for (;;) {
+        if (end >= 1 && words[end - 1] == "global") {
+          kind = 5;
+          --end;
+        } else if (end >= 2 && words[end - 2] == "reps") {
+          repetitions = std::atoi(words[end - 1].c_str());
+          end -= 2;
+        } else {
+          break;
+        }
+      }
+      std::string name, typeWord = end >= 2 ? words[end - 1] : "";
+      for (size_t i = 0; i + 1 < end; ++i) name += (i ? " " : "") + words[i];
+      int type = DataTypeOf(typeWord);
+      if (type == 0 || name.empty()) return Fail(where + "expected: field NAME text|number|date|time|container");
+      if (int status = AddField(path, name, kind, type, repetitions)) return status;
       fields.push_back(name);
+      repeats.push_back(repetitions);
+    } else if (line.rfind("summary ", 0) == 0) {
+      // NAME and FIELD may hold spaces: KIND is the number between them.
+      std::istringstream words(line.substr(8));
+      std::vector<std::string> arguments(1);
+      for (std::string word; words >> word;) {
+        bool kind = arguments.size() == 1 && std::isdigit(static_cast<unsigned char>(word[0]));
+        if (kind || arguments.size() == 2) arguments.push_back(word);
+        else arguments.back() += (arguments.back().empty() ? "" : " ") + word;
+      }
+      if (arguments.size() != 3 || arguments[0].empty()) return Fail(where + "expected: summary NAME KIND FIELD");
+      if (int status = AddSummaryField(path, arguments)) return status;
     } else if (line.rfind("record ", 0) == 0) {
       std::vector<std::string> values = SplitValues(line.substr(7));
       if (values.size() > fields.size()) return Fail(where + "more values than fields");
       bool created = false;
       for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i].empty()) continue;
-        std::string record = created ? std::to_string(records) : "new";
-        if (int status = SetRecordField(path, record, fields[i], values[i], 1)) return status;
-        if (!created) ++records;
-        created = true;
+        std::vector<std::string> parts = SplitOn(values[i], repeats[i] > 1 ? ';' : '\0');
+        for (size_t r = 0; r < parts.size() && r < size_t(repeats[i]); ++r) {
+          if (parts[r].empty()) continue;
+          std::string record = created ? std::to_string(records) : "new";
+          if (int status = SetRecordField(path, record, fields[i], parts[r], int(r + 1))) return status;
+          if (!created) ++records;
+          created = true;
+        }
       }
     } else {
-      return Fail(where + "expected a field or a record line");
+      return Fail(where + "expected a field, summary, record or layout line");
     }
   }
+  if (int status = WriteLayouts(path, layoutLines)) return status;
   std::printf("%zu fields, %d records\n", fields.size(), records);
   return 0;
 }

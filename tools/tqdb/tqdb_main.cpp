@@ -34,6 +34,9 @@
 //                                         --journal-only stops before the records, opening finishes it
 //   tqdb dropfield FILE FIELD             deletes a field unless something uses it
 //   tqdb records FILE                     every record with its field values
+//   tqdb layouts FILE                     every layout with its parts and objects as read back
+//   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]
+//                                         a layout drawn offscreen with a record's values
 //   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
 //                                         (RECORD: position or "new"; VALUE "@PATH" reads a file)
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
@@ -71,6 +74,7 @@
 #endif
 #include "tqdb_find.h"
 #include "tqdb_index.h"
+#include "tqdb_layouts.h"
 #include "tqdb_records.h"
 #include "tqdb_sort.h"
 #include "tqdb_upkeep.h"
@@ -90,6 +94,7 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
+               "            layouts FILE | picture FILE OUT.png [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
@@ -322,10 +327,12 @@ int Run(int argc, char** argv) {
     return RetypeField(path, argv[3], std::atoi(argv[4]), true);
   if (command == "dropfield" && argc == 4) return DropField(path, argv[3]);
   if (command == "records" && argc == 3) return ListRecords(path);
+  if (command == "layouts" && argc == 3) return ListLayouts(path);
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
   if (command == "set" && (argc == 6 || argc == 7))
     return SetRecordField(path, argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 1);
   std::vector<std::string> rest(argv + 3, argv + argc);
+  if (command == "picture" && argc >= 4) return DrawLayoutPicture(path, rest);
   if (command == "relate" && argc >= 7) return DefineRelation(path, rest);
   if (command == "related" && argc >= 5) return ListRelated(path, rest);
   if (command == "delete" && argc == 4) return DeleteRecord(path, argv[3]);

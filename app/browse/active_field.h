@@ -1,0 +1,111 @@
+// The active field of a browse window: entering a field (a click or Tab), the
+// keys and clicks it takes, committing its edited value into the record
+// (Enter commits; a value the field's rules refuse stays unstored and the
+// field stays active), date normalisation, and the exit gate that every move
+// to another record, field, layout or mode passes.
+//
+// Two narrow interfaces keep this state machine apart from what it drives:
+// `FieldTextEditor` is the text editing of the field's value (the styled text
+// engine's bridge plugs in there; `PlainFieldEditor` is a one-line editor for
+// the time being), and `FieldValueStore` reads and stores the values of the
+// record (the database core through `CoreFieldStore`).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "draw_canvas.h"
+#include "layout_records.h"
+
+namespace tabulo::browse {
+
+// Keys the active field tells apart (Macintosh character codes).
+enum : uint32_t { kKeyEnter = 0x03, kKeyBackspace = 0x08, kKeyTab = 0x09, kKeyReturn = 0x0D, kKeyEscape = 0x1B };
+
+class FieldTextEditor {
+ public:
+  virtual ~FieldTextEditor() = default;
+  // Loads the field's text into the editor over the field's rectangle; the
+  // whole text is selected when asked.
+  virtual void Begin(const std::string& text, const PixelRect& frame, bool selectAll) = 0;
+  // The edited text as the field would store it.
+  virtual std::string Text() const = 0;
+  // A key typed into the field; false when the editor does not take it.
+  virtual bool Key(uint32_t character, uint16_t modifiers) = 0;
+  virtual void Click(int h, int v, uint16_t modifiers) = 0;
+  virtual void Idle() {}
+  // Draws the editor (text, selection, caret) onto the canvas.
+  virtual void Draw(DrawCanvas& canvas) = 0;
+  virtual void End() = 0;
+};
+
+// Until the text engine's bridge is plugged in: one run of text, the caret at
+// its end, typing appends, backspace deletes the last character.
+class PlainFieldEditor : public FieldTextEditor {
+ public:
+  void Begin(const std::string& text, const PixelRect& frame, bool selectAll) override;
+  std::string Text() const override { return text_; }
+  bool Key(uint32_t character, uint16_t modifiers) override;
+  void Click(int, int, uint16_t) override { selected_ = false; }
+  void Draw(DrawCanvas& canvas) override;
+  void End() override {}
+
+ private:
+  std::string text_;
+  PixelRect frame_;
+  bool selected_ = false;
+};
+
+// Reading and storing the values of the current record.
+class FieldValueStore {
+ public:
+  virtual ~FieldValueStore() = default;
+  virtual bool Read(const layout::LayoutObjectRecord& object, int repetition, std::string* text) = 0;
+  // Stores a value with the field's rules; 0, or the code that refused it
+  // (validation 500 to 509, access 200 and 201).
+  virtual int16_t Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) = 0;
+  // The file's date text for a typed date (unchanged when it is not a date).
+  virtual std::string NormaliseDate(const std::string& typed) = 0;
+  // Whether the field leaves dates as typed (field option 0x40).
+  virtual bool LeavesDatesAsTyped(const layout::LayoutObjectRecord& object) = 0;
+};
+
+class ActiveField {
+ public:
+  explicit ActiveField(FieldValueStore& store) : store_(store) {}
+  // The editor the field uses from now on (the plain one by default).
+  void SetEditor(std::unique_ptr<FieldTextEditor> editor) { editor_ = std::move(editor); }
+
+  bool IsActive() const { return objectIndex_ >= 0; }
+  int16_t objectIndex() const { return objectIndex_; }
+  int repetition() const { return repetition_; }
+  const PixelRect& frame() const { return frame_; }
+  int16_t lastError() const { return lastError_; }
+
+  // Enters a field object (its repetition's rectangle); the value is loaded.
+  // False when the field cannot be entered or the active one refuses to exit.
+  bool Enter(const layout::LayoutObjectRecord& object, int16_t index, int repetition, const PixelRect& frame,
+             bool selectAll);
+  // A key: Enter commits and leaves the field (false when the commit was
+  // refused, the field then stays active); other keys go to the editor.
+  bool Key(uint32_t character, uint16_t modifiers);
+  void Click(int h, int v, uint16_t modifiers);
+  void Draw(DrawCanvas& canvas);
+  // Stores the edited value when it changed; the code of a refusal, else 0.
+  int16_t Commit();
+  // The exit gate: with commit, a refused value keeps the field active and
+  // answers false; without, the edits are dropped. True when no field is active.
+  bool Exit(bool commit);
+
+ private:
+  FieldValueStore& store_;
+  std::unique_ptr<FieldTextEditor> editor_ = std::make_unique<PlainFieldEditor>();
+  layout::LayoutObjectRecord object_ = {};
+  int16_t objectIndex_ = -1;
+  int repetition_ = 0;
+  PixelRect frame_;
+  std::string loaded_;
+  int16_t lastError_ = 0;
+};
+
+}  // namespace tabulo::browse

@@ -1,0 +1,86 @@
+// Reading, storing and date normalisation over the core's record editing.
+#include "core_field_store.h"
+
+#include <cstring>
+
+#include "core/xcore.h"
+#include "editing/record_editing.h"
+#include "fields/field_area.h"
+#include "record_state.h"
+#include "value_text.h"
+#include "values/field_ref.h"
+#include "values/value_translation.h"
+
+namespace tabulo::browse {
+namespace {
+
+// The formats dates are written in: the set's own, else the application's,
+// else the conventions of a new file (month/day/year with slashes).
+const TFileFormatRec* FormatsOf(core::RecordSet* set) {
+  if (set != nullptr && set->document->formats != nullptr) return set->document->formats;
+  if (const TFileFormatRec* app = core::AppFormatRec()) return app;
+  static TFileFormatRec fallback = [] {
+    TFileFormatRec f;
+    std::memset(&f, 0, sizeof f);
+    f.recordLength = kFileFormatRecordLength;
+    f.listSeparator = ';';
+    f.thousandsSeparator = ',';
+    f.decimalSeparator = '.';
+    f.dateOrder = kDateOrderMonthDayYear;
+    f.dateSeparator = '/';
+    f.timeSeparator = ':';
+    f.showCentury = 1;
+    return f;
+  }();
+  return &fallback;
+}
+
+}  // namespace
+
+bool CoreFieldStore::Read(const layout::LayoutObjectRecord& object, int repetition, std::string* text) {
+  if (set_ == nullptr) return false;
+  CoreFieldValues values(set_->document, set_);
+  return values.ValueText(object, repetition, text);
+}
+
+int16_t CoreFieldStore::Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) {
+  if (set_ == nullptr) return core::kErrMayNotModify;
+  core::FieldRef reference;
+  const uint8_t* relation = object.tail.field.relationKey[0] ? object.tail.field.relationKey : nullptr;
+  if (!core::FieldRefMake(set_->document, relation, object.tail.field.fieldKey, &reference) ||
+      !core::FieldRefSetRepetition(&reference, int16_t(repetition)))
+    return core::kErrFieldNotWritable;
+  int16_t code = core::RecordSetLockCurrent(set_, false);
+  if (code != 0) return code;
+  core::FieldValue value;
+  core::FieldValueInit(&value, nullptr, nullptr, 0);
+  core::FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
+  value.document = set_->document;
+  code = core::SetFieldValueFromBuffer(set_, &reference, &value, true, nullptr);
+  XDisposeHandle(value.handle);
+  if (code != 0) core::RecordSetRevertCurrent(set_);
+  int16_t commit = core::RecordSetUnlockCurrent(set_);
+  return code != 0 ? code : commit;
+}
+
+std::string CoreFieldStore::NormaliseDate(const std::string& typed) {
+  uint8_t text[256] = {};
+  text[0] = uint8_t(typed.size() > 255 ? 255 : typed.size());
+  std::memcpy(text + 1, typed.data(), text[0]);
+  DateRec date{};
+  const TFileFormatRec* formats = FormatsOf(set_);
+  Intl_DateStrToDRec(text, &date, formats, 0, 0);
+  if (date.status > kDateValidCurrentYear) return typed;
+  uint8_t out[256] = {};
+  Intl_DRecToDateStr(&date, out, formats);
+  return std::string(reinterpret_cast<char*>(out + 1), out[0]);
+}
+
+bool CoreFieldStore::LeavesDatesAsTyped(const layout::LayoutObjectRecord& object) {
+  if (set_ == nullptr) return false;
+  core::FieldRef reference;
+  if (!core::FieldRefMake(set_->document, nullptr, object.tail.field.fieldKey, &reference)) return false;
+  return (reference.definition.optionFlags & 0x40) != 0;
+}
+
+}  // namespace tabulo::browse

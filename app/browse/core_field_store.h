@@ -1,0 +1,24 @@
+// The active field's values read from and stored into the current record of
+// a record set through the database core: a store opens the record's edit,
+// writes with the field's rules (validation), and commits, or reverts when
+// the value was refused; dates are normalised with the file's date format.
+#pragma once
+#include "active_field.h"
+#include "records/record_set.h"
+
+namespace tabulo::browse {
+
+class CoreFieldStore : public FieldValueStore {
+ public:
+  explicit CoreFieldStore(core::RecordSet* set) : set_(set) {}
+  void SetRecordSet(core::RecordSet* set) { set_ = set; }
+  bool Read(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
+  int16_t Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) override;
+  std::string NormaliseDate(const std::string& typed) override;
+  bool LeavesDatesAsTyped(const layout::LayoutObjectRecord& object) override;
+
+ private:
+  core::RecordSet* set_;
+};
+
+}  // namespace tabulo::browse

@@ -1,0 +1,49 @@
+// What layout drawing asks of the surface it draws on: filled and framed
+// rectangles, rounded rectangles and ovals, lines, and text with its
+// measures, in pixels and 0x00BBGGRR colours. The window draws through the
+// toolbox's port (win/port_canvas.h); the offscreen tool into a pixel buffer
+// (raster_canvas.h).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tabulo::browse {
+
+struct PixelRect {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  bool Empty() const { return bottom <= top || right <= left; }
+};
+
+inline PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  return PixelRect{a.top > b.top ? a.top : b.top, a.left > b.left ? a.left : b.left,
+                   a.bottom < b.bottom ? a.bottom : b.bottom, a.right < b.right ? a.right : b.right};
+}
+
+struct TextLook {
+  int16_t font = 0;   // the document's font number
+  int size = 12;      // pixels
+  uint16_t face = 0;  // bit 0 bold, 1 italic, 2 underline
+  uint32_t colour = 0;
+};
+
+class DrawCanvas {
+ public:
+  virtual ~DrawCanvas() = default;
+  virtual void FillRect(const PixelRect& r, uint32_t colour) = 0;
+  // A frame of the given width inside the rectangle.
+  virtual void FrameRect(const PixelRect& r, int width, uint32_t colour) = 0;
+  virtual void FillOval(const PixelRect& r, uint32_t colour) = 0;
+  virtual void FrameOval(const PixelRect& r, int width, uint32_t colour) = 0;
+  virtual void FillRoundRect(const PixelRect& r, int diameter, uint32_t colour) = 0;
+  virtual void FrameRoundRect(const PixelRect& r, int width, int diameter, uint32_t colour) = 0;
+  // A line of the given width from (h1, v1) to (h2, v2), the pen hanging right and down.
+  virtual void Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) = 0;
+  // Text on a baseline, cut to the clip rectangle.
+  virtual void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) = 0;
+  virtual int TextWidth(const std::string& text, const TextLook& look) = 0;
+  virtual void FontMetrics(const TextLook& look, int* ascent, int* descent) = 0;
+  // Clipping of everything drawn afterwards; an empty rectangle clears it.
+  virtual void SetClip(const PixelRect& r) = 0;
+};
+
+}  // namespace tabulo::browse

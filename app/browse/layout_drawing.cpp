@@ -1,0 +1,362 @@
+// Parts, fields, texts, lines and shapes of a layout drawn onto a canvas.
+#include "layout_drawing.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "layout_parts.h"
+#include "loaded_layouts.h"
+
+namespace tabulo::browse {
+namespace {
+
+using layout::FieldTextStyle;
+using layout::GraphicFormat;
+using layout::LayoutObjectRecord;
+using layout::TextCharStyle;
+
+constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kLightGrey = 0xC0C0C0, kGrey = 0x808080, kDarkGrey = 0x404040;
+
+uint32_t Colour(const GraphicFormat& f) { return layout::ColourOf(f.colour); }
+
+TextLook LookOf(const TextCharStyle& style, int pixels) {
+  TextLook look;
+  look.font = style.font;
+  look.size = pixels > 0 ? pixels : 1;
+  look.face = style.face;
+  look.colour = layout::ColourOf(style.colour);
+  return look;
+}
+
+}  // namespace
+
+bool FieldValues::IsEnterable(const LayoutObjectRecord& object) {
+  uint8_t kind = object.kind.field.storageKind;
+  return (kind == 1 || kind == 5) && !(object.stateFlags & (layout::kStateNoAccess | layout::kStateReadOnly)) &&
+         !(object.kind.field.fieldOptions & 0x04);
+}
+
+int LayoutDrawing::Scale(int points) const {
+  long long scaled = (long long)points * pass_.resolution * pass_.zoom;
+  long long unit = 72LL * 100;
+  return int(scaled >= 0 ? (scaled + unit / 2) / unit : -((-scaled + unit / 2) / unit));
+}
+
+PixelRect LayoutDrawing::ToPixels(const layout::LayoutRect& r, int h, int v) const {
+  auto clamp = [](int n) { return std::min(n, 0x7FFF); };
+  return PixelRect{clamp(pass_.originV + Scale(r.top + v)), clamp(pass_.originH + Scale(r.left + h)),
+                   clamp(pass_.originV + Scale(r.bottom + v)), clamp(pass_.originH + Scale(r.right + h))};
+}
+
+void LayoutDrawing::FillPartBackground(const layout::PartRecord& part, int h, int v, bool wholeWindow) {
+  layout::LayoutRect r{int16_t(0), int16_t(0), part.height, int16_t(8000)};
+  PixelRect rect = ToPixels(r, h, v);
+  if (wholeWindow) {
+    if (pass_.listView && part.type == layout::kHeader) rect.bottom -= Scale(1);
+    else if (pass_.listView && part.type == layout::kFooter) rect.top += Scale(1);
+    bool last = &part == &layout_.parts.back();
+    if ((pass_.listView && part.type == layout::kTrailingGrandSummary) || (!pass_.listView && last))
+      rect.bottom = std::max(rect.bottom, pass_.contentBottom);
+  }
+  canvas_.FillRect(rect, partFill_);
+}
+
+void LayoutDrawing::DrawLayoutPart(int16_t index, int h, int v, const PixelRect* clip, bool wholeWindow) {
+  if (index < 0 || index >= int16_t(layout_.parts.size())) return;
+  const layout::PartRecord& part = layout_.parts[size_t(index)];
+  if (part.flags & layout::kPartDeleted) return;
+  if (clip != nullptr) canvas_.SetClip(*clip);
+  partBody_ = part.type == layout::kBody;
+  int objectOffset = v - part.top;
+  partFill_ = kWhite;
+  if (part.fill.pattern > 1 && Colour(part.fill) != kWhite) {
+    partFill_ = Colour(part.fill);
+    if (!(pass_.flags & (kDrawMeasuring | kDrawUpdate))) FillPartBackground(part, h, v, wholeWindow);
+  }
+  int16_t count = 0;
+  LayoutObjectRecord* records = layout::LookupLayoutEntry(layout_.id, &count);
+  for (int16_t object : layout::PartObjects(part, count)) {
+    const LayoutObjectRecord& record = records[object];
+    if (record.objectType == layout::kGroupEnd || record.objectType == layout::kGroupStart) continue;
+    DrawObjectRecord(record, object, h, objectOffset);
+  }
+  if (clip != nullptr) canvas_.SetClip(PixelRect{});
+}
+
+void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& record, int16_t index, int h, int v) {
+  if (record.stateFlags & layout::kStateRemoved) return;
+  if ((record.objectFlags & layout::kObjectNoPrint) && (pass_.flags & (kDrawMeasuring | kDrawPrintValues))) return;
+  if ((pass_.flags & kDrawActiveField) && values_.IsActiveField(index)) return;  // its control draws it
+  PixelRect rect = ToPixels(record.bounds, h, v);
+  switch (record.objectType) {
+    case layout::kFieldObject: DrawField(record, index, rect, h, v); break;
+    case layout::kTextObject: DrawText(record, rect, index); break;
+    case layout::kRisingLine:
+    case layout::kFallingLine:
+    case layout::kRectangle:
+    case layout::kRoundRectangle:
+    case layout::kOval: DrawShape(record, rect); break;
+    default: break;
+  }
+  if ((record.objectFlags & layout::kObjectNoPrint) && (pass_.flags & kDrawNonPrinting)) {
+    PixelRect outset{rect.top - 2, rect.left - 2, rect.bottom + 2, rect.right + 2};
+    canvas_.FrameRect(outset, 2, kGrey);
+  }
+}
+
+void LayoutDrawing::DrawEffect(const PixelRect& r, uint8_t effect, int width) {
+  if (effect != 1 && effect != 2) return;
+  uint32_t upperLeft = effect == 1 ? kWhite : kDarkGrey, lowerRight = effect == 1 ? kDarkGrey : kWhite;
+  int w = std::max(width, 1);
+  canvas_.FillRect(PixelRect{r.top, r.left, r.top + w, r.right}, upperLeft);
+  canvas_.FillRect(PixelRect{r.top, r.left, r.bottom, r.left + w}, upperLeft);
+  canvas_.FillRect(PixelRect{r.bottom - w, r.left, r.bottom, r.right}, lowerRight);
+  canvas_.FillRect(PixelRect{r.top, r.right - w, r.bottom, r.right}, lowerRight);
+}
+
+void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect& given) {
+  const GraphicFormat& pen = record.tail.graphic.pen;
+  const GraphicFormat& fill = record.tail.graphic.fill;
+  int width = pen.pattern > 1 && pen.width > 0 ? std::max(Scale(pen.width & 0x7F), 1) : 0;
+  PixelRect rect = given;
+  if (record.objectType == layout::kRisingLine || record.objectType == layout::kFallingLine) {
+    if (width == 0) return;
+    bool rising = record.objectType == layout::kRisingLine;
+    int right = std::max(rect.left, rect.right - width), bottom = std::max(rect.top, rect.bottom - width);
+    canvas_.Line(rect.left, rising ? bottom : rect.top, right, rising ? rect.top : bottom, width, Colour(pen));
+    return;
+  }
+  int shadow = fill.width == 4 ? std::max(Scale(3), 1) : 0;
+  if (shadow) {
+    rect.right -= shadow;
+    rect.bottom -= shadow;
+    PixelRect shade{rect.top + shadow, rect.left + shadow, rect.bottom + shadow, rect.right + shadow};
+    if (record.objectType == layout::kOval) canvas_.FillOval(shade, kGrey);
+    else canvas_.FillRect(shade, kGrey);
+  }
+  int diameter = 0;
+  if (record.objectType == layout::kRoundRectangle) {
+    bool large = record.bounds.bottom - record.bounds.top >= 36 && record.bounds.right - record.bounds.left >= 36;
+    diameter = Scale(large ? 16 : 10);
+  }
+  if (Visible(fill)) {
+    if (record.objectType == layout::kOval) canvas_.FillOval(rect, Colour(fill));
+    else if (diameter) canvas_.FillRoundRect(rect, diameter, Colour(fill));
+    else canvas_.FillRect(rect, Colour(fill));
+  }
+  if (record.objectType == layout::kRectangle) DrawEffect(rect, fill.width, std::max(width, Scale(1)));
+  if (width == 0) return;
+  if (record.objectType == layout::kOval) canvas_.FrameOval(rect, width, Colour(pen));
+  else if (diameter) canvas_.FrameRoundRect(rect, width, diameter, Colour(pen));
+  else canvas_.FrameRect(rect, width, Colour(pen));
+}
+
+void LayoutDrawing::DrawBorder(const PixelRect& r, const GraphicFormat& pen, uint8_t sides) {
+  if (!Visible(pen) || (pen.width & 0x7F) == 0 || !(sides & 0x0F)) return;
+  int w = std::max(Scale(pen.width & 0x7F), 1);
+  uint32_t c = Colour(pen);
+  if ((sides & 0x0F) == 0x0F) return canvas_.FrameRect(r, w, c);
+  if (sides & 0x01) canvas_.FillRect(PixelRect{r.top, r.left, r.top + w, r.right}, c);
+  if (sides & 0x02) canvas_.FillRect(PixelRect{r.top, r.left, r.bottom, r.left + w}, c);
+  if (sides & 0x04) canvas_.FillRect(PixelRect{r.bottom - w, r.left, r.bottom, r.right}, c);
+  if (sides & 0x08) canvas_.FillRect(PixelRect{r.top, r.right - w, r.bottom, r.right}, c);
+}
+
+void LayoutDrawing::DrawScrollBar(const PixelRect& r, uint32_t colour) {
+  int arrow = Scale(13);
+  canvas_.FillRect(r, kWhite);
+  canvas_.FrameRect(r, 1, colour);
+  canvas_.FrameRect(PixelRect{r.top, r.left, std::min(r.top + arrow, r.bottom), r.right}, 1, colour);
+  canvas_.FrameRect(PixelRect{std::max(r.bottom - arrow, r.top), r.left, r.bottom, r.right}, 1, colour);
+}
+
+int LayoutDrawing::RepetitionRects(const LayoutObjectRecord& record, int h, int v, PixelRect* rects, int most) {
+  int count = std::abs(int(record.kind.field.repetitions));
+  count = std::max(1, std::min(count, values_.DefinedRepetitions(record)));
+  count = std::min(count, most);
+  bool across = record.kind.field.repetitions < 0;
+  const layout::LayoutRect& b = record.bounds;
+  int extent = across ? b.right - b.left : b.bottom - b.top;
+  for (int i = 0; i < count; ++i) {
+    layout::LayoutRect r = b;
+    int from = extent * i / count, to = extent * (i + 1) / count;
+    if (across) {
+      r.left = int16_t(b.left + from);
+      r.right = int16_t(b.left + to);
+    } else {
+      r.top = int16_t(b.top + from);
+      r.bottom = int16_t(b.top + to);
+    }
+    rects[i] = ToPixels(r, h, v);
+  }
+  return count;
+}
+
+void LayoutDrawing::DrawTextLine(const std::string& text, const PixelRect& rect, const TextCharStyle& style,
+                                 uint32_t colour, int* baseline) {
+  TextLook look = LookOf(style, Scale(style.size));
+  look.colour = colour;
+  int ascent = 0, descent = 0;
+  canvas_.FontMetrics(look, &ascent, &descent);
+  *baseline = rect.top + ascent + 1;
+  if (style.paragraphFlags & 0x80) *baseline = rect.top + (rect.bottom - rect.top - ascent - descent) / 2 + ascent;
+  if (text.empty()) return;
+  int width = canvas_.TextWidth(text, look), left = rect.left + 1;
+  if (style.paragraphFlags & 0x04) left = rect.right - 1 - width;
+  else if (style.paragraphFlags & 0x02) left = rect.left + (rect.right - rect.left - width) / 2;
+  canvas_.Text(left, *baseline, text, look, rect);
+}
+
+void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldTextStyle& style,
+                                  const PixelRect& rect, int repetition) {
+  std::string text;
+  bool negative = false;
+  if (pass_.flags & kDrawLayoutNames) {
+    if (repetition == 1) text = (record.tail.field.relationKey[0] ? "::" : "") + values_.FieldName(record);
+  } else if (!(pass_.flags & kDrawBlankRecord)) {
+    if (values_.ValueText(record, repetition, &text))
+      negative = FormatValueByType(&text, reinterpret_cast<const uint8_t*>(&style), record.kind.field.dataType,
+                                   !(pass_.flags & kDrawFindMode), pass_.formats);
+  }
+  uint32_t colour = layout::ColourOf(style.text.colour);
+  if (negative) colour = layout::ColourOf(style.numberFormat + 14);  // the negative colour at style byte 32
+  if (record.kind.field.dataType == 2 && !text.empty() && !(pass_.flags & kDrawLayoutNames)) {
+    TextLook look = LookOf(style.text, Scale(style.text.size));
+    if (canvas_.TextWidth(text, look) > rect.right - rect.left - 1) text = "?";
+  }
+  // A line per carriage return, down the repetition.
+  PixelRect line = rect;
+  size_t start = 0;
+  int lineHeight = std::max(Scale(style.text.lineHeight > 0 ? style.text.lineHeight : style.text.size + 3), 1);
+  int baseline = 0;
+  do {
+    size_t end = text.find('\r', start);
+    std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    DrawTextLine(piece, Intersect(line, rect), style.text, colour, &baseline);
+    if ((style.borderFlags & 0x40) && Visible(style.baseline) && !(pass_.flags & kDrawEmphasis)) {
+      canvas_.FillRect(PixelRect{baseline + 1, rect.left, baseline + 2, rect.right}, Colour(style.baseline));
+    } else if (pass_.flags & kDrawBlankUnderlines) {
+      canvas_.FillRect(PixelRect{baseline + 1, rect.left, baseline + 2, rect.right}, kBlack);
+    }
+    line.top += lineHeight;
+    start = end == std::string::npos ? std::string::npos : end + 1;
+  } while (start != std::string::npos && line.top < rect.bottom);
+}
+
+void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, const PixelRect& given, int h,
+                              int v) {
+  bool layoutMode = (pass_.flags & (kDrawLayoutNames | kDrawSampleData)) != 0;
+  if (!layoutMode && (record.stateFlags & layout::kStateNoAccess)) {
+    canvas_.FillRect(given, kLightGrey);
+    return;
+  }
+  uint8_t buffer[layout::kStyleBufferSize];
+  if (!layout::LoadObjectTextStyle(layout_.id, record, buffer)) {
+    std::memset(buffer, 0, sizeof buffer);
+    reinterpret_cast<FieldTextStyle*>(buffer)->text.size = 12;
+    reinterpret_cast<FieldTextStyle*>(buffer)->pen = GraphicFormat{1, 0, {0, 0, 0, 0}};
+    reinterpret_cast<FieldTextStyle*>(buffer)->fill = GraphicFormat{1, 0, {255, 255, 255, 0}};
+    reinterpret_cast<FieldTextStyle*>(buffer)->baseline = GraphicFormat{1, 0, {0, 0, 0, 0}};
+  }
+  FieldTextStyle& style = *reinterpret_cast<FieldTextStyle*>(buffer);
+  uint8_t kind = record.kind.field.displayKind;
+  bool enterable = values_.IsEnterable(record);
+  bool emphasis = (pass_.flags & kDrawEmphasis) && enterable;
+  GraphicFormat pen = style.pen;
+  uint8_t sides = style.borderFlags;
+  if (pass_.flags & kDrawBlankBoxes) {
+    sides |= 0x1F;
+    pen = GraphicFormat{2, 1, {0, 0, 0, 0}};
+  }
+  if (pass_.flags & kDrawBlankUnderlines) sides |= 0x40;
+  PixelRect rect = given;
+  uint8_t effect = style.fill.width;
+  int shadow = effect == 4 ? std::max(Scale(3), 1) : 0;
+  if (shadow) {
+    rect.right -= shadow;
+    rect.bottom -= shadow;
+    canvas_.FillRect(PixelRect{rect.top + shadow, rect.left + shadow, rect.bottom + shadow, rect.right + shadow},
+                     kGrey);
+  }
+  if (kind != 2) {
+    if (Visible(style.fill)) canvas_.FillRect(rect, Colour(style.fill));
+    else if ((pass_.flags & kDrawRecordDisplay) && (record.objectFlags & 0x404) == 0x004 && partBody_)
+      canvas_.FillRect(rect, partFill_);
+  }
+  int penWidth = Visible(pen) && (pen.width & 0x7F) ? std::max(Scale(pen.width & 0x7F), 1) : 0;
+  PixelRect textArea = rect;
+  PixelRect reps[64];
+  int count = RepetitionRects(record, h, v, reps, 64);
+  if (kind == 5 && count == 1) {
+    PixelRect bar{rect.top, rect.right - Scale(13), rect.bottom, rect.right};
+    textArea.right = bar.left + 1;
+    reps[0].right = textArea.right;
+    if (emphasis || (pass_.flags & kDrawFieldBoundaries) || (sides & 0x08)) DrawScrollBar(bar, Colour(pen));
+  }
+  if (effect == 1 || effect == 2) DrawEffect(rect, effect, std::max(penWidth, Scale(1)));
+  else DrawBorder(textArea, pen, sides);
+  if (emphasis) canvas_.FrameRect(textArea, 1, kGrey);
+  else if (pass_.flags & kDrawFieldBoundaries) canvas_.FrameRect(textArea, 1, kBlack);
+  // The text keeps clear of the border's sides.
+  PixelRect inner = textArea;
+  if (penWidth > 0) {
+    if (sides & 0x01) inner.top += penWidth;
+    if (sides & 0x02) inner.left += penWidth;
+    if (sides & 0x04) inner.bottom -= penWidth;
+    if (sides & 0x08) inner.right -= penWidth;
+  }
+  for (int i = 0; i < count; ++i) {
+    PixelRect rep = Intersect(reps[i], inner);
+    if (i > 0) {
+      bool across = record.kind.field.repetitions < 0;
+      uint32_t colour = (sides & 0x10) && penWidth ? Colour(pen) : kBlack;
+      int w = (sides & 0x10) && penWidth ? penWidth : 1;
+      if ((sides & 0x10 && penWidth) || (pass_.flags & kDrawFieldBoundaries)) {
+        if (across) canvas_.FillRect(PixelRect{rep.top, rep.left - w, rep.bottom, rep.left}, colour);
+        else canvas_.FillRect(PixelRect{rep.top - w, rep.left, rep.top, rep.right}, colour);
+      }
+    }
+    if (record.kind.field.dataType == 5) continue;  // pictures are drawn by the container code
+    if (kind == 3 || kind == 4) continue;             // value-list items need the field's value list
+    if (kind == 6) continue;                          // frame and background only
+    if (kind == 1 || kind == 2) {
+      PixelRect arrow{rep.top, rep.right - Scale(12), rep.bottom, rep.right};
+      if (kind == 2) canvas_.FrameRect(rep, 1, Colour(pen));
+      int mid = (arrow.left + arrow.right) / 2, top = (arrow.top + arrow.bottom) / 2 - Scale(2);
+      for (int row = 0; row < Scale(4); ++row)
+        canvas_.FillRect(PixelRect{top + row, mid - Scale(4) + row, top + row + 1, mid + Scale(4) - row}, kBlack);
+      rep.right = arrow.left;
+    }
+    DrawFieldText(record, style, rep, i + 1);
+  }
+  (void)index;
+}
+
+void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& given, int16_t index) {
+  DrawShape([&] {
+    LayoutObjectRecord frame = record;
+    frame.objectType = record.kind.text.flags & 0x10 ? layout::kRoundRectangle : layout::kRectangle;
+    return frame;
+  }(), given);
+  if ((pass_.flags & kDrawTextBoundaries) && !Visible(record.tail.graphic.pen)) canvas_.FrameRect(given, 1, kGrey);
+  uint8_t buffer[layout::kStyleBufferSize];
+  if (!layout::LoadObjectTextStyle(layout_.id, record, buffer)) return;
+  const TextCharStyle& style = *reinterpret_cast<const TextCharStyle*>(buffer);
+  std::string text;
+  if (!layout::ReadObjectText(layout_.id, record, &text)) return;
+  PixelRect line = given;
+  int lineHeight = std::max(Scale(style.lineHeight > 0 ? style.lineHeight : style.size + 3), 1);
+  size_t start = 0;
+  int baseline = 0;
+  do {
+    size_t end = text.find('\r', start);
+    DrawTextLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), line, style,
+                 layout::ColourOf(style.colour), &baseline);
+    line.top += lineHeight;
+    start = end == std::string::npos ? std::string::npos : end + 1;
+  } while (start != std::string::npos);
+  (void)index;
+}
+
+}  // namespace tabulo::browse

@@ -1,0 +1,88 @@
+// Drawing a layout's parts and objects with the values of one record: part
+// fills, fields of every display kind with their repetitions, borders,
+// separators, baselines and scroll bars, texts, lines and shapes with pens,
+// fills and effects, at a zoom, onto any drawing surface. The pass's
+// DrawFlags say what it is for (screen, layout mode, blank reports...).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "draw_canvas.h"
+#include "layout_records.h"
+#include "value_formats.h"
+#include "window_layout.h"
+
+namespace tabulo::browse {
+
+enum DrawFlag : uint32_t {
+  kDrawActiveField = 0x1, kDrawEmphasis = 0x2, kDrawUpdate = 0x4, kDrawLayoutNames = 0x8, kDrawSampleData = 0x10,
+  kDrawFieldBoundaries = 0x20, kDrawTextBoundaries = 0x40, kDrawButtons = 0x80, kDrawNonPrinting = 0x100,
+  kDrawSlideMarks = 0x200, kDrawBlankUnderlines = 0x400, kDrawFindMode = 0x800, kDrawBlankRecord = 0x2000,
+  kDrawBlankBoxes = 0x4000, kDrawLayoutMode = 0x8000, kDrawMeasuring = 0x10000, kDrawPostScript = 0x20000,
+  kDrawSliding = 0x40000, kDrawPreview = 0x80000, kDrawPrintValues = 0x100000, kDrawRecordDisplay = 0x800000
+};
+
+// Where the values of fields come from: the display text (unformatted) of
+// one repetition of a field object, its field's repetition count, and
+// whether the object is the active field (drawn by its field control).
+class FieldValues {
+ public:
+  virtual ~FieldValues() = default;
+  virtual bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) = 0;
+  virtual std::string FieldName(const layout::LayoutObjectRecord& object) = 0;
+  virtual int DefinedRepetitions(const layout::LayoutObjectRecord& object) = 0;
+  virtual bool IsActiveField(int16_t objectIndex) { return false; }
+  // Whether the field can be entered in the window's mode.
+  virtual bool IsEnterable(const layout::LayoutObjectRecord& object);
+};
+
+struct DrawPass {
+  uint32_t flags = kDrawRecordDisplay;
+  int zoom = 100;         // percent
+  int resolution = 72;    // pixels per inch at zoom 100
+  int originH = 0, originV = 0;  // pixel position of layout point (0, 0)
+  bool listView = false;
+  int contentBottom = 0x7FFF;  // pixels: the last part (or the trailing summary in list view) fills to here
+  DocFormats formats;
+};
+
+class LayoutDrawing {
+ public:
+  LayoutDrawing(layout::WindowLayout& layout, DrawCanvas& canvas, FieldValues& values, const DrawPass& pass)
+      : layout_(layout), canvas_(canvas), values_(values), pass_(pass) {}
+
+  int Scale(int points) const;
+  // A layout rectangle moved by (h, v) points, in pixels.
+  PixelRect ToPixels(const layout::LayoutRect& r, int h, int v) const;
+  // Draws part `index` with its top at layout position v (points), objects moved by h.
+  void DrawLayoutPart(int16_t index, int h, int v, const PixelRect* clip, bool wholeWindow = true);
+  // Draws one object record moved by (h, v) points.
+  void DrawObjectRecord(const layout::LayoutObjectRecord& record, int16_t index, int h, int v);
+  // The pixel rectangles of each repetition of a field object moved by (h, v).
+  int RepetitionRects(const layout::LayoutObjectRecord& record, int h, int v, PixelRect* rects, int most);
+
+ private:
+  void FillPartBackground(const layout::PartRecord& part, int h, int v, bool wholeWindow);
+  void DrawField(const layout::LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h, int v);
+  void DrawFieldText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
+                     const PixelRect& rect, int repetition);
+  void DrawText(const layout::LayoutObjectRecord& record, const PixelRect& rect, int16_t index);
+  void DrawShape(const layout::LayoutObjectRecord& record, const PixelRect& rect);
+  void DrawBorder(const PixelRect& rect, const layout::GraphicFormat& pen, uint8_t sides);
+  void DrawEffect(const PixelRect& rect, uint8_t effect, int width);
+  void DrawScrollBar(const PixelRect& rect, uint32_t colour);
+  void DrawTextLine(const std::string& text, const PixelRect& rect, const layout::TextCharStyle& style,
+                    uint32_t colour, int* baseline);
+
+  layout::WindowLayout& layout_;
+  DrawCanvas& canvas_;
+  FieldValues& values_;
+  DrawPass pass_;
+  uint32_t partFill_ = 0xFFFFFF;
+  bool partBody_ = false;
+};
+
+// Whether a fill or pen draws anything: pattern 1 is none.
+inline bool Visible(const layout::GraphicFormat& f) { return f.pattern > 1; }
+
+}  // namespace tabulo::browse

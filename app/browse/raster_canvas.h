@@ -1,0 +1,46 @@
+// A drawing surface in memory: 24-bit pixels, drawn by plain scan
+// conversion, written out as a PNG file. Offscreen layout pictures (the
+// layout picture tool, tests) use it; text is measured by a fixed advance
+// and drawn as a bar along its baseline's x-height, enough to see where
+// text lies.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "draw_canvas.h"
+
+namespace tabulo::browse {
+
+class RasterCanvas : public DrawCanvas {
+ public:
+  RasterCanvas(int width, int height, uint32_t background = 0xFFFFFF);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t Pixel(int h, int v) const;  // 0x00BBGGRR
+
+  void FillRect(const PixelRect& r, uint32_t colour) override;
+  void FrameRect(const PixelRect& r, int width, uint32_t colour) override;
+  void FillOval(const PixelRect& r, uint32_t colour) override;
+  void FrameOval(const PixelRect& r, int width, uint32_t colour) override;
+  void FillRoundRect(const PixelRect& r, int diameter, uint32_t colour) override;
+  void FrameRoundRect(const PixelRect& r, int width, int diameter, uint32_t colour) override;
+  void Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) override;
+  void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override;
+  int TextWidth(const std::string& text, const TextLook& look) override;
+  void FontMetrics(const TextLook& look, int* ascent, int* descent) override;
+  void SetClip(const PixelRect& r) override { clip_ = r; }
+
+  bool WritePng(const std::string& path) const;
+
+ private:
+  void Plot(int h, int v, uint32_t colour);
+  // Whether (h, v) lies in the rounded rectangle of corner diameter d.
+  static bool InRound(const PixelRect& r, int d, int h, int v);
+  static bool InOval(const PixelRect& r, int h, int v);
+
+  int width_, height_;
+  std::vector<uint8_t> pixels_;
+  PixelRect clip_;
+};
+
+}  // namespace tabulo::browse

@@ -1,0 +1,131 @@
+// Form and list display, rows and scrolling.
+#include "record_display.h"
+
+#include <algorithm>
+
+#include "layout_parts.h"
+
+namespace tabulo::browse {
+
+int RecordDisplay::Scale(const DrawPass& pass, int points) const {
+  long long unit = 72LL * 100, scaled = (long long)points * pass.resolution * pass.zoom;
+  return int((scaled + unit / 2) / unit);
+}
+
+int RecordDisplay::LeadingHeight() const {
+  int height = 0;
+  for (const layout::PartRecord& part : layout_.parts)
+    if (!(part.flags & layout::kPartDeleted) && part.type < layout::kBody) height += part.height;
+  return height;
+}
+
+int RecordDisplay::RowHeight() const {
+  int16_t body = layout::FindPartByType(layout_.parts, layout::kBody);
+  return body >= 0 ? std::max<int>(layout_.parts[size_t(body)].height, 1) : 1;
+}
+
+int RecordDisplay::TrailingHeight() const {
+  int height = 0;
+  for (const layout::PartRecord& part : layout_.parts)
+    if (!(part.flags & layout::kPartDeleted) && part.type > layout::kBody && part.type <= layout::kTitleFooter)
+      height += part.height;
+  return height;
+}
+
+int RecordDisplay::VisibleRows(int pixels, const DrawPass& pass) const {
+  int free = pixels - Scale(pass, LeadingHeight()) - Scale(pass, TrailingHeight());
+  return std::max(1, free / std::max(Scale(pass, RowHeight()), 1));
+}
+
+int RecordDisplay::ScrollLimit(int contentPixels, const DrawPass& pass) const {
+  if (ListView()) return std::max(1, records_.Count() - VisibleRows(contentPixels, pass) + 1);
+  return std::max(0, Scale(pass, layout::GetLayoutBottom(layout_.parts)) - contentPixels);
+}
+
+void RecordDisplay::ScrollRows(int delta, int contentPixels, const DrawPass& pass) {
+  firstRow_ = std::clamp(firstRow_ + delta, 1, ScrollLimit(contentPixels, pass));
+}
+
+void RecordDisplay::ScrollPixels(int delta, int contentPixels, const DrawPass& pass) {
+  scrollV_ = std::clamp(scrollV_ + delta, 0, ScrollLimit(contentPixels, pass));
+}
+
+void RecordDisplay::ScrollRecordIntoView(int contentPixels, const DrawPass& pass) {
+  if (!ListView()) return;
+  int rows = VisibleRows(contentPixels, pass);
+  int32_t current = records_.Current();
+  if (current < firstRow_) firstRow_ = current;
+  else if (current >= firstRow_ + rows) firstRow_ = current - rows + 1;
+  firstRow_ = std::clamp(firstRow_, 1, ScrollLimit(contentPixels, pass));
+}
+
+int32_t RecordDisplay::RecordAt(int v, const DrawPass& pass) const {
+  if (!ListView()) return records_.Current();
+  int top = Scale(pass, LeadingHeight()), row = std::max(Scale(pass, RowHeight()), 1);
+  if (v < top) return 0;
+  int32_t position = firstRow_ + (v - top) / row;
+  return position <= records_.Count() ? position : 0;
+}
+
+PixelRect RecordDisplay::RowRect(int32_t position, const DrawPass& pass, const PixelRect& content) const {
+  if (!ListView() || position < firstRow_) return PixelRect{};
+  int top = content.top + Scale(pass, LeadingHeight()), row = std::max(Scale(pass, RowHeight()), 1);
+  PixelRect rect{top + (position - firstRow_) * row, content.left, top + (position - firstRow_ + 1) * row,
+                 content.right};
+  return rect.bottom <= content.bottom ? rect : PixelRect{};
+}
+
+void RecordDisplay::Draw(DrawCanvas& canvas, CoreFieldValues& values, const DrawPass& given,
+                         const PixelRect& content) {
+  DrawPass pass = given;
+  pass.listView = ListView();
+  pass.contentBottom = content.bottom;
+  canvas.FillRect(content, 0xFFFFFF);
+  LayoutDrawing drawing(layout_, canvas, values, pass);
+  if (!pass.listView) {
+    values.SetRecordSet(records_.set());
+    DrawPass at = pass;
+    at.originH = content.left;
+    at.originV = content.top - scrollV_;
+    LayoutDrawing form(layout_, canvas, values, at);
+    for (size_t i = 0; i < layout_.parts.size(); ++i)
+      form.DrawLayoutPart(int16_t(i), 0, layout_.parts[i].top, &content);
+    return;
+  }
+  // List view: leading parts, then a body per row, then the trailing parts.
+  int v = content.top;
+  int16_t body = layout::FindPartByType(layout_.parts, layout::kBody);
+  auto drawPart = [&](size_t i, int at) {
+    DrawPass placed = pass;
+    placed.originH = content.left;
+    placed.originV = at - drawing.Scale(layout_.parts[i].top);
+    LayoutDrawing(layout_, canvas, values, placed).DrawLayoutPart(int16_t(i), 0, layout_.parts[i].top, &content);
+  };
+  values.SetRecordSet(records_.set());
+  for (size_t i = 0; i < layout_.parts.size(); ++i)
+    if (!(layout_.parts[i].flags & layout::kPartDeleted) && layout_.parts[i].type < layout::kBody) {
+      drawPart(i, v);
+      v += drawing.Scale(layout_.parts[i].height);
+    }
+  int row = std::max(drawing.Scale(RowHeight()), 1);
+  int trailing = drawing.Scale(TrailingHeight());
+  int rows = VisibleRows(content.bottom - content.top, pass);
+  for (int32_t position = firstRow_; body >= 0 && position < firstRow_ + rows && position <= records_.Count();
+       ++position) {
+    values.SetRecordSet(records_.RowSet(position));
+    drawPart(size_t(body), v);
+    if (position == records_.Current())
+      canvas.FillRect(PixelRect{v, content.left, v + row, content.left + kMarkerWidth}, 0);
+    v += row;
+  }
+  values.SetRecordSet(records_.set());
+  v = std::max(v, content.bottom - trailing);
+  for (size_t i = 0; i < layout_.parts.size(); ++i)
+    if (!(layout_.parts[i].flags & layout::kPartDeleted) && layout_.parts[i].type > layout::kBody &&
+        layout_.parts[i].type <= layout::kTitleFooter) {
+      drawPart(i, v);
+      v += drawing.Scale(layout_.parts[i].height);
+    }
+}
+
+}  // namespace tabulo::browse

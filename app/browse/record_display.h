@@ -1,0 +1,53 @@
+// The record display of a browse window: form view (the current record's
+// parts from the top, scrolled by pixels) and list view (the leading parts
+// once, then the body once per record from the first visible row, the
+// trailing parts after the last), the marker band of the current record,
+// row lookups for clicks and scrolling by whole rows.
+#pragma once
+#include <cstdint>
+
+#include "layout_drawing.h"
+#include "record_state.h"
+
+namespace tabulo::browse {
+
+constexpr int kMarkerWidth = 5;  // pixels of the marker band left of the current record's row
+
+class RecordDisplay {
+ public:
+  RecordDisplay(layout::WindowLayout& layout, RecordState& records) : layout_(layout), records_(records) {}
+
+  bool ListView() const { return (layout_.settings.viewFlags & layout::kViewListBit) != 0; }
+  // Heights in points: the parts above the body, the body (one row), the parts below it.
+  int LeadingHeight() const;
+  int RowHeight() const;
+  int TrailingHeight() const;
+  // Rows that fit wholly in a content height of `pixels`, at least 1.
+  int VisibleRows(int pixels, const DrawPass& pass) const;
+
+  // Draws the content (pixels from its top-left) of height `pixels`.
+  void Draw(DrawCanvas& canvas, CoreFieldValues& values, const DrawPass& pass, const PixelRect& content);
+  // The record position of a row at pixel v of the content; 0 outside rows.
+  int32_t RecordAt(int v, const DrawPass& pass) const;
+  // The pixel rectangle of a record's row, empty when it is not shown.
+  PixelRect RowRect(int32_t position, const DrawPass& pass, const PixelRect& content) const;
+
+  // Scrolling: list view by whole rows, form view by pixels.
+  int32_t firstRow() const { return firstRow_; }
+  void ScrollRows(int delta, int contentPixels, const DrawPass& pass);
+  void ScrollRecordIntoView(int contentPixels, const DrawPass& pass);
+  int scrollV() const { return scrollV_; }
+  void ScrollPixels(int delta, int contentPixels, const DrawPass& pass);
+  // The largest first row (list view) or scroll position (form view).
+  int ScrollLimit(int contentPixels, const DrawPass& pass) const;
+
+ private:
+  int Scale(const DrawPass& pass, int points) const;
+
+  layout::WindowLayout& layout_;
+  RecordState& records_;
+  int32_t firstRow_ = 1;
+  int scrollV_ = 0;
+};
+
+}  // namespace tabulo::browse

@@ -1,0 +1,61 @@
+// The records a browse window shows: its record set over the found set, the
+// current record and the move to another (GoToRecord through the ExitRecord
+// gate, which the active field may refuse), a second set that drawing moves
+// over the rows of list view, and the field values of layout objects read
+// from either.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "layout_drawing.h"
+#include "records/record_set.h"
+
+namespace tabulo::browse {
+
+class RecordState {
+ public:
+  ~RecordState() { Close(); }
+  // Opens the sets over the document's records; false when none can be had.
+  bool Open(core::DocRecord* document);
+  void Close();
+  // Forgets the sets without closing them (the document closed them already).
+  void Abandon() { set_ = rows_ = nullptr; current_ = 0; }
+  bool IsOpen() const { return set_ != nullptr; }
+  int32_t Count() const;
+  int32_t Current() const { return current_; }
+  // Moves to a record (1-based); refused when the position is out of range or
+  // the gate (leaving the active field) says no. The gate is set by the window.
+  bool GoToRecord(int32_t position);
+  void SetExitGate(std::function<bool()> gate) { exitGate_ = std::move(gate); }
+  core::RecordSet* set() { return set_; }
+  core::DocRecord* document() { return document_; }
+  // The set drawing reads from, placed on a row's record.
+  core::RecordSet* RowSet(int32_t position);
+
+ private:
+  core::DocRecord* document_ = nullptr;
+  core::RecordSet* set_ = nullptr;
+  core::RecordSet* rows_ = nullptr;
+  int32_t current_ = 0;
+  std::function<bool()> exitGate_;
+};
+
+// Field values of layout objects from a record set of the core.
+class CoreFieldValues : public FieldValues {
+ public:
+  CoreFieldValues(core::DocRecord* document, core::RecordSet* set) : document_(document), set_(set) {}
+  void SetRecordSet(core::RecordSet* set) { set_ = set; }
+  bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
+  std::string FieldName(const layout::LayoutObjectRecord& object) override;
+  int DefinedRepetitions(const layout::LayoutObjectRecord& object) override;
+  void SetActiveObject(int16_t index) { active_ = index; }
+  bool IsActiveField(int16_t index) override { return active_ >= 0 && index == active_; }
+
+ private:
+  core::DocRecord* document_;
+  core::RecordSet* set_;
+  int16_t active_ = -1;
+};
+
+}  // namespace tabulo::browse

@@ -1,0 +1,158 @@
+// Layouts written to a file and drawn offscreen: part fills, field fills,
+// borders and repetition separators, shapes and effects, zoom, the
+// blank-report boxes, and damaged layouts that still draw what is sound.
+#include "layout_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "key_schema.h"
+#include "layout_keys.h"
+#include "layout_store_writer.h"
+#include "loaded_layouts.h"
+#include "node_cursor.h"
+#include "raster_canvas.h"
+#include "storage_fixture.h"
+#include "window_layout.h"
+
+namespace tabulo::browse {
+namespace {
+
+using namespace layout;
+
+constexpr uint32_t kHeaderFill = 0x00F4E8DD, kFieldFill = 0x00CCFFFF, kPen = 0x00800000, kOvalFill = 0x0000C000;
+
+class NoValues : public FieldValues {
+ public:
+  bool ValueText(const LayoutObjectRecord&, int, std::string* text) override {
+    text->clear();
+    return true;
+  }
+  std::string FieldName(const LayoutObjectRecord&) override { return "Name"; }
+  int DefinedRepetitions(const LayoutObjectRecord&) override { return 3; }
+};
+
+GraphicFormat Format(uint8_t pattern, uint8_t width, uint32_t colour) {
+  GraphicFormat f{pattern, width, {}};
+  SetColour(f.colour, colour);
+  return f;
+}
+
+LayoutObjectRecord Object(uint8_t type, LayoutRect bounds) {
+  LayoutObjectRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.objectType = type;
+  r.bounds = bounds;
+  r.portalIndex = -1;
+  return r;
+}
+
+class LayoutDrawingTest : public core::testing::StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    slot_ = NewFile("drawing.TQ5");
+    ASSERT_TRUE(CreateLayoutStorage(slot_, "Form", key_));
+    LayoutBuilder builder(slot_, key_);
+    FieldTextStyle style;
+    std::memset(&style, 0, sizeof style);
+    style.text.size = 12;
+    style.pen = Format(2, 2, kPen);
+    style.fill = Format(2, 0, kFieldFill);
+    style.borderFlags = 0x1F;
+    LayoutObjectRecord field = Object(kFieldObject, {60, 20, 120, 120});  // 3 repetitions of 20 points
+    field.kind.field.repetitions = 3;
+    field.kind.field.storageKind = 1;
+    field.kind.field.dataType = 1;
+    builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
+    LayoutObjectRecord oval = Object(kOval, {60, 200, 100, 280});
+    oval.tail.graphic.pen = Format(2, 1, 0);
+    oval.tail.graphic.fill = Format(2, 0, kOvalFill);
+    builder.AddObject(oval, nullptr, "");
+    LayoutObjectRecord rect = Object(kRectangle, {130, 200, 170, 280});
+    rect.tail.graphic.pen = Format(1, 0, 0);
+    rect.tail.graphic.fill = Format(2, 1, 0x00808080);  // embossed
+    builder.AddObject(rect, nullptr, "");
+    PartRecord header, body;
+    InitPartRecord(&header, kHeader);
+    header.height = 50;
+    header.fill = Format(2, 0, kHeaderFill);
+    InitPartRecord(&body, kBody);
+    body.height = 150;
+    builder.AddPart(header);
+    builder.AddPart(body);
+    ASSERT_TRUE(builder.Finish());
+  }
+
+  RasterCanvas Draw(uint32_t flags, int zoom) {
+    WindowLayout layout;
+    EXPECT_TRUE(OpenWindowLayout(&layout, slot_, key_));
+    RasterCanvas canvas(300 * zoom / 100, 200 * zoom / 100);
+    DrawPass pass;
+    pass.flags = flags;
+    pass.zoom = zoom;
+    NoValues values;
+    LayoutDrawing drawing(layout, canvas, values, pass);
+    for (size_t i = 0; i < layout.parts.size(); ++i) drawing.DrawLayoutPart(int16_t(i), 0, layout.parts[i].top, nullptr);
+    UnloadWindowLayout(&layout);
+    return canvas;
+  }
+
+  int16_t slot_ = 0;
+  uint8_t key_[6] = {};
+};
+
+TEST_F(LayoutDrawingTest, PartsFieldsAndShapesAtEveryZoom) {
+  for (int zoom : {25, 50, 100, 200, 400}) {
+    RasterCanvas canvas = Draw(kDrawRecordDisplay, zoom);
+    auto at = [&](int h, int v) { return canvas.Pixel(h * zoom / 100, v * zoom / 100); };
+    EXPECT_EQ(at(150, 25), kHeaderFill) << zoom;
+    EXPECT_EQ(at(150, 180), 0xFFFFFFu) << zoom;  // the body has no fill
+    EXPECT_EQ(at(70, 70), kFieldFill) << zoom;
+    EXPECT_EQ(at(20, 60), kPen) << zoom;  // top-left corner of the border
+    EXPECT_EQ(at(240, 80), kOvalFill) << zoom;
+    EXPECT_EQ(at(201, 61), 0xFFFFFFu) << zoom;  // outside the oval, inside its box
+    if (zoom >= 100) {
+      EXPECT_EQ(at(70, 79), kPen) << zoom;   // separator above repetition 2 (2-point pen)
+      EXPECT_EQ(at(70, 99), kPen) << zoom;   // above repetition 3
+      EXPECT_EQ(at(70, 90), kFieldFill) << zoom;
+      EXPECT_EQ(at(200, 130), 0xFFFFFFu) << zoom;       // embossed: light upper-left edge
+      EXPECT_EQ(at(279, 169), 0x00404040u) << zoom;     // dark lower-right edge
+      EXPECT_EQ(at(240, 150), 0x00808080u) << zoom;
+    }
+  }
+}
+
+TEST_F(LayoutDrawingTest, BlankReportBoxesFrameEveryField) {
+  RasterCanvas canvas = Draw(kDrawBlankBoxes | kDrawBlankRecord, 100);
+  EXPECT_EQ(canvas.Pixel(20, 60), 0u);  // the pen becomes one black point
+  EXPECT_EQ(canvas.Pixel(21, 61), kFieldFill);
+}
+
+TEST_F(LayoutDrawingTest, DamagedObjectsAreSkippedTheRestDraws) {
+  core::StoreKey dataKey;
+  ASSERT_TRUE(LayoutDataKey(key_, dataKey));
+  {
+    // The field's portal index names no portal, the oval's style key is too long
+    // for a key, and the body's object list names an object that does not exist.
+    core::NodeCursor data(slot_, dataKey);
+    XHandle handle = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(core::StoreBigGet(data.slot(), core::KeyOfByte(kObjectArrayItem), &handle, &length), 0);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(*handle);
+    bytes[20] = 0x00;
+    bytes[21] = 0x07;           // portalIndex 7
+    bytes[50 + 24] = 200;       // styleKey length 200
+    core::StoreBigPut(data.slot(), core::KeyOfByte(kObjectArrayItem), handle, length);
+    XDisposeHandle(handle);
+  }
+  RasterCanvas canvas = Draw(kDrawRecordDisplay, 100);
+  EXPECT_EQ(canvas.Pixel(150, 25), kHeaderFill);
+  EXPECT_EQ(canvas.Pixel(70, 70), 0xFFFFFFu);   // the field is skipped
+  EXPECT_EQ(canvas.Pixel(240, 80), 0xFFFFFFu);  // so is the oval
+  EXPECT_EQ(canvas.Pixel(240, 150), 0x00808080u);
+}
+
+}  // namespace
+}  // namespace tabulo::browse

@@ -1,0 +1,235 @@
+// The browse state of document windows and its use by their events.
+#include "browse_window.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+
+#include "active_field.h"
+#include "core_field_store.h"
+#include "doc_window_drawing.h"
+#include "event_log.h"
+#include "layout_parts.h"
+#include "loaded_layouts.h"
+#include "port_canvas.h"
+#include "raster_canvas.h"
+#include "record_display.h"
+#include "window_layout.h"
+
+namespace tabulo::browse {
+namespace {
+
+using app::LogEvent;
+
+struct BrowseWindow {
+  layout::WindowLayout layout;
+  RecordState records;
+  std::unique_ptr<RecordDisplay> display;
+  std::unique_ptr<CoreFieldValues> values;
+  std::unique_ptr<CoreFieldStore> store;
+  std::unique_ptr<ActiveField> active;
+  bool failed = false;
+};
+
+std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>>& Windows() {
+  static std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>> windows;
+  return windows;
+}
+
+PixelRect ContentOf(const shell::DocRecord* doc) {
+  return PixelRect{0, 0, doc->contentRect.bottom - doc->contentRect.top, doc->contentRect.right - doc->contentRect.left};
+}
+
+DrawPass PassOf(const shell::DocRecord* doc) {
+  DrawPass pass;
+  pass.flags = kDrawRecordDisplay | kDrawActiveField;
+  if (doc->mode == shell::kFindMode) pass.flags |= kDrawFindMode;
+  pass.zoom = doc->zoom > 0 ? doc->zoom : 100;
+  pass.resolution = 72;  // layout points are screen pixels at 100 percent
+  return pass;
+}
+
+void LogState(const shell::DocRecord* doc, BrowseWindow& w) {
+  LogEvent("browse record %d of %d view %s first %d", w.records.Current(), w.records.Count(),
+           w.display->ListView() ? "list" : "form", w.display->firstRow());
+}
+
+BrowseWindow* WindowFor(shell::DocRecord* doc) {
+  if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return nullptr;
+  auto& slot = Windows()[doc];
+  if (!slot) {
+    slot = std::make_unique<BrowseWindow>();
+    BrowseWindow& w = *slot;
+    if (!layout::OpenWindowLayout(&w.layout, doc->fileSlot, nullptr) || !w.records.Open(&doc->core)) {
+      w.failed = true;
+      return nullptr;
+    }
+    w.display = std::make_unique<RecordDisplay>(w.layout, w.records);
+    w.values = std::make_unique<CoreFieldValues>(&doc->core, w.records.set());
+    w.store = std::make_unique<CoreFieldStore>(w.records.set());
+    w.active = std::make_unique<ActiveField>(*w.store);
+    ActiveField* active = w.active.get();
+    w.records.SetExitGate([active] { return active->Exit(true); });
+    LogState(doc, w);
+  }
+  return slot->failed ? nullptr : slot.get();
+}
+
+void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
+
+// The field object and repetition under a point of the current record.
+bool FieldAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t* index, int* repetition,
+             PixelRect* frame) {
+  DrawPass pass = PassOf(doc);
+  PixelRect content = ContentOf(doc);
+  PixelRect row = w.display->RowRect(w.records.Current(), pass, content);
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  for (int16_t i = int16_t(count - 1); i >= 0; --i) {
+    const layout::LayoutObjectRecord& r = records[i];
+    if (r.objectType != layout::kFieldObject || (r.stateFlags & layout::kStateRemoved)) continue;
+    int16_t part = layout::FindPartAt(w.layout.parts, r.bounds.top);
+    if (part < 0) continue;
+    bool body = w.layout.parts[size_t(part)].type == layout::kBody;
+    if (w.display->ListView() && !body) continue;
+    pass.originH = content.left;
+    pass.originV = w.display->ListView() ? row.top - (w.layout.parts[size_t(part)].top * pass.zoom + 50) / 100
+                                         : content.top - w.display->scrollV();
+    RasterCanvas unused(1, 1);
+    LayoutDrawing drawing(w.layout, unused, *w.values, pass);
+    PixelRect reps[64];
+    int n = drawing.RepetitionRects(r, 0, 0, reps, 64);
+    for (int k = 0; k < n; ++k)
+      if (h >= reps[k].left && h < reps[k].right && v >= reps[k].top && v < reps[k].bottom) {
+        *index = i;
+        *repetition = k + 1;
+        *frame = reps[k];
+        return true;
+      }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DrawBrowseContent(shell::DocRecord* doc) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  PortCanvas canvas;
+  PixelRect content = ContentOf(doc);
+  w->values->SetActiveObject(w->active->IsActive() ? w->active->objectIndex() : -1);
+  w->display->Draw(canvas, *w->values, PassOf(doc), content);
+  w->values->SetRecordSet(w->records.set());
+  if (w->active->IsActive()) {
+    w->active->Draw(canvas);
+    // The focus frame of the active field.
+    PixelRect f = w->active->frame();
+    canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
+  }
+  POINT origin{0, 0};
+  ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
+  LogEvent("browse drawn record %d view %s first %d at %ld %ld size %d %d", w->records.Current(),
+           w->display->ListView() ? "list" : "form", w->display->firstRow(), origin.x, origin.y,
+           content.right - content.left, content.bottom - content.top);
+  return true;
+}
+
+bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  DrawPass pass = PassOf(doc);
+  if (w->display->ListView()) {
+    int32_t position = w->display->RecordAt(v, pass);
+    if (position > 0 && position != w->records.Current()) {
+      if (!w->records.GoToRecord(position)) return true;  // the active field refused to leave
+      LogState(doc, *w);
+    }
+  }
+  int16_t index = -1;
+  int repetition = 0;
+  PixelRect frame;
+  if (FieldAt(*w, doc, h, v, &index, &repetition, &frame)) {
+    int16_t count = 0;
+    layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+    if (w->active->Enter(records[index], index, repetition, frame, false)) {
+      w->active->Click(h, v, modifiers);
+      LogEvent("browse field %d repetition %d entered", index, repetition);
+    }
+  } else if (!w->active->Exit(true)) {
+    LogEvent("browse field refused %d", w->active->lastError());
+  }
+  Redraw(doc);
+  return true;
+}
+
+bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  if (w->active->IsActive()) {
+    bool enter = character == kKeyEnter;
+    bool taken = w->active->Key(character, modifiers);
+    if (enter) {
+      if (taken) LogEvent("browse field committed");
+      else LogEvent("browse field refused %d", w->active->lastError());
+    }
+    Redraw(doc);
+    return taken || enter;
+  }
+  return false;
+}
+
+bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || horizontal) return false;
+  DrawPass pass = PassOf(doc);
+  int height = doc->contentRect.bottom - doc->contentRect.top;
+  if (w->display->ListView()) {
+    int rows = w->display->VisibleRows(height, pass);
+    static const int kSteps[] = {-1, 1, 0, 0};
+    int delta = part < 2 ? kSteps[part] : (part == 2 ? -rows : rows);
+    w->display->ScrollRows(delta, height, pass);
+  } else {
+    int line = 12 * pass.zoom / 100;
+    int delta = part == 0 ? -line : part == 1 ? line : part == 2 ? -height : height;
+    w->display->ScrollPixels(delta, height, pass);
+  }
+  LogState(doc, *w);
+  Redraw(doc);
+  return true;
+}
+
+bool BrowseHasActiveField(const shell::DocRecord* doc) {
+  auto found = Windows().find(doc);
+  return found != Windows().end() && found->second->active && found->second->active->IsActive();
+}
+
+bool ExitBrowseField(shell::DocRecord* doc, bool commit) {
+  auto found = Windows().find(doc);
+  if (found == Windows().end() || !found->second->active) return true;
+  return found->second->active->Exit(commit);
+}
+
+bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || bit != 9) return false;  // table view and the text ruler are not built
+  if (!w->active->Exit(true)) return false;
+  layout::ApplyViewFlagBit(&w->layout.settings.viewFlags, bit, toggle, value);
+  w->display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));
+  LogState(doc, *w);
+  Redraw(doc);
+  return true;
+}
+
+void ForgetBrowseWindow(const shell::DocRecord* doc) {
+  auto found = Windows().find(doc);
+  if (found == Windows().end()) return;
+  BrowseWindow& w = *found->second;
+  if (w.active) w.active->Exit(false);
+  // The document's record sets were closed with it; only memory is left to free.
+  w.records.Abandon();
+  layout::UnloadWindowLayout(&w.layout);
+  Windows().erase(found);
+}
+
+}  // namespace tabulo::browse

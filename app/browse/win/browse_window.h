@@ -1,0 +1,31 @@
+// Browse mode in a document window: the window's layout, records, record
+// display and active field, made when the window first draws and dropped
+// when it closes; the drawing of its content and what its clicks, keys and
+// scrolling do.
+#pragma once
+#include <cstdint>
+
+#include "doc_record.h"
+
+namespace tabulo::browse {
+
+// Draws the content of a browse or find window; false when the window has
+// no layout to show (the caller shows its notice).
+bool DrawBrowseContent(shell::DocRecord* doc);
+// A click at content coordinates; false when browse mode does not take it.
+bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
+// A key (Macintosh character code or the window's key code); false when not taken.
+bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
+// Scroll bar parts: 0 line up, 1 line down, 2 page up, 3 page down.
+bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part);
+bool BrowseHasActiveField(const shell::DocRecord* doc);
+// The exit gate of the window's active field (commit true: store the edits).
+bool ExitBrowseField(shell::DocRecord* doc, bool commit);
+// A view flag of the window's layout from a command (form view: bit 9 off;
+// list view: bit 9 on); kept in the window's copy of the layout's settings.
+// False when the active field refuses to leave or the view is not offered.
+bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value);
+// Forgets the window's browse state (the window closes).
+void ForgetBrowseWindow(const shell::DocRecord* doc);
+
+}  // namespace tabulo::browse

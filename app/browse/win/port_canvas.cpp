@@ -1,0 +1,136 @@
+// Layout drawing over the toolbox's QuickDraw calls.
+#include "port_canvas.h"
+
+#include <algorithm>
+
+#include "xqd.h"
+
+namespace tabulo::browse {
+namespace {
+
+::XNRect ToRect(const PixelRect& r) {
+  auto c = [](int n) { return int16_t(std::clamp(n, -32767, 32767)); };
+  return ::XNRect{c(r.top), c(r.left), c(r.bottom), c(r.right)};
+}
+
+std::string Pascal(const std::string& text) {
+  std::string p(1, char(text.size() > 255 ? 255 : text.size()));
+  return p + text.substr(0, 255);
+}
+
+}  // namespace
+
+PortCanvas::PortCanvas() {
+  ::XNRect port{};
+  XQD::GetPortRect(XQD::GetCurrentPort(), &port);
+  portClip_ = PixelRect{port.top, port.left, port.bottom, port.right};
+  XQD::PenNormal();
+}
+
+PortCanvas::~PortCanvas() {
+  XQD::PenNormal();
+  XQD::ForeColor(33);  // black
+  XQD::BackColor(30);  // white
+  XQD::TextFace(int16_t(0));
+}
+
+void PortCanvas::Colour(uint32_t colour) {
+  XNRGBColor rgb{uint16_t((colour & 0xFF) * 0x101), uint16_t((colour >> 8 & 0xFF) * 0x101),
+                 uint16_t((colour >> 16 & 0xFF) * 0x101)};
+  XQD::RGBForeColor(&rgb);
+}
+
+void PortCanvas::FillRect(const PixelRect& r, uint32_t colour) {
+  if (r.Empty()) return;
+  Colour(colour);
+  ::XNRect rect = ToRect(r);
+  XQD::PaintRect(&rect);
+}
+
+void PortCanvas::FrameRect(const PixelRect& r, int width, uint32_t colour) {
+  if (r.Empty()) return;
+  Colour(colour);
+  XQD::PenSize(int16_t(width), int16_t(width));
+  ::XNRect rect = ToRect(r);
+  XQD::FrameRect(&rect);
+  XQD::PenSize(1, 1);
+}
+
+void PortCanvas::FillOval(const PixelRect& r, uint32_t colour) {
+  Colour(colour);
+  ::XNRect rect = ToRect(r);
+  XQD::PaintOval(&rect);
+}
+
+void PortCanvas::FrameOval(const PixelRect& r, int width, uint32_t colour) {
+  Colour(colour);
+  XQD::PenSize(int16_t(width), int16_t(width));
+  ::XNRect rect = ToRect(r);
+  XQD::FrameOval(&rect);
+  XQD::PenSize(1, 1);
+}
+
+void PortCanvas::FillRoundRect(const PixelRect& r, int diameter, uint32_t colour) {
+  Colour(colour);
+  ::XNRect rect = ToRect(r);
+  XQD::PaintRoundRect(&rect, int16_t(diameter), int16_t(diameter));
+}
+
+void PortCanvas::FrameRoundRect(const PixelRect& r, int width, int diameter, uint32_t colour) {
+  Colour(colour);
+  XQD::PenSize(int16_t(width), int16_t(width));
+  ::XNRect rect = ToRect(r);
+  XQD::FrameRoundRect(&rect, int16_t(diameter), int16_t(diameter));
+  XQD::PenSize(1, 1);
+}
+
+void PortCanvas::Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) {
+  Colour(colour);
+  XQD::PenSize(int16_t(width), int16_t(width));
+  XQD::MoveTo(int16_t(h1), int16_t(v1));
+  XQD::LineTo(int16_t(h2), int16_t(v2));
+  XQD::PenSize(1, 1);
+}
+
+void PortCanvas::Look(const TextLook& look) {
+  XQD::TextFont(look.font);
+  XQD::TextSize(int16_t(look.size));
+  XQD::TextFace(int16_t(look.face & 0x7F));
+}
+
+void PortCanvas::Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) {
+  PixelRect cut = clip_.Empty() ? clip : Intersect(clip, clip_);
+  if (cut.Empty() || text.empty()) return;
+  ::XNRect rect = ToRect(cut);
+  XQD::ClipRect(&rect);
+  Look(look);
+  Colour(look.colour);
+  XQD::TextMode(1);  // or: the background shows through
+  XQD::MoveTo(int16_t(h), int16_t(baseline));
+  std::string p = Pascal(text);
+  XQD::DrawString(reinterpret_cast<const unsigned char*>(p.data()));
+  ::XNRect restore = ToRect(clip_.Empty() ? portClip_ : clip_);
+  XQD::ClipRect(&restore);
+}
+
+int PortCanvas::TextWidth(const std::string& text, const TextLook& look) {
+  Look(look);
+  std::string p = Pascal(text);
+  return XQD::StringWidth(reinterpret_cast<const unsigned char*>(p.data()));
+}
+
+void PortCanvas::FontMetrics(const TextLook& look, int* ascent, int* descent) {
+  Look(look);
+  XNFontInfo info{};
+  XQD::GetFontInfo(&info);
+  *ascent = info.ascent;
+  *descent = info.descent;
+}
+
+void PortCanvas::SetClip(const PixelRect& r) {
+  clip_ = r;
+  ::XNRect rect = ToRect(r.Empty() ? portClip_ : r);
+  XQD::ClipRect(&rect);
+}
+
+}  // namespace tabulo::browse

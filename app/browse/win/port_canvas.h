@@ -1,0 +1,31 @@
+// The drawing surface of a document window: layout drawing onto the current
+// toolbox port (GDI underneath), in the port's local coordinates.
+#pragma once
+#include "draw_canvas.h"
+
+namespace tabulo::browse {
+
+class PortCanvas : public DrawCanvas {
+ public:
+  PortCanvas();
+  ~PortCanvas() override;
+  void FillRect(const PixelRect& r, uint32_t colour) override;
+  void FrameRect(const PixelRect& r, int width, uint32_t colour) override;
+  void FillOval(const PixelRect& r, uint32_t colour) override;
+  void FrameOval(const PixelRect& r, int width, uint32_t colour) override;
+  void FillRoundRect(const PixelRect& r, int diameter, uint32_t colour) override;
+  void FrameRoundRect(const PixelRect& r, int width, int diameter, uint32_t colour) override;
+  void Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) override;
+  void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override;
+  int TextWidth(const std::string& text, const TextLook& look) override;
+  void FontMetrics(const TextLook& look, int* ascent, int* descent) override;
+  void SetClip(const PixelRect& r) override;
+
+ private:
+  void Colour(uint32_t colour);
+  void Look(const TextLook& look);
+  PixelRect clip_;
+  PixelRect portClip_;
+};
+
+}  // namespace tabulo::browse

@@ -1,0 +1,40 @@
+// The parts of a layout (headers, body, summaries, footers) as the window
+// holds them: loaded from the parts area below the layout's stored place in
+// stored order, each with its object list, and the queries drawing and
+// scrolling ask of them.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "layout_records.h"
+
+namespace tabulo::layout {
+
+struct LayoutMetrics {
+  int16_t bodyIndex = -1;
+  int16_t bodyTop = 0;
+  int16_t bodyExtent = 0;
+  int16_t bodyRight = 0;
+  int16_t leadingSummaryHeight = 0;
+  int16_t objectsRight = 0;
+};
+
+// Loads the parts of the layout of entry layoutId; the object lists become
+// word-array entries (their ids at objectListId). Indexes in an object list
+// beyond the object count are left out of the metrics and of drawing.
+void LoadLayoutParts(std::vector<PartRecord>* parts, int16_t layoutId, LayoutMetrics* metrics);
+void UnloadLayoutParts(std::vector<PartRecord>* parts);
+void RecomputePartTops(std::vector<PartRecord>* parts);
+
+// The first part of a type that is not deleted: its index, or -1.
+int16_t FindPartByType(const std::vector<PartRecord>& parts, uint8_t type);
+// The first part whose bottom lies below y; -1 when none.
+int16_t FindPartAt(const std::vector<PartRecord>& parts, int16_t y);
+// Bottom of the last part that is not deleted; 0 without parts.
+int16_t GetLayoutBottom(const std::vector<PartRecord>& parts);
+// The object indexes of a part that name an object of the array (count objects).
+std::vector<int16_t> PartObjects(const PartRecord& part, int16_t objectCount);
+
+void InitPartRecord(PartRecord* record, uint8_t type);
+
+}  // namespace tabulo::layout

@@ -1,0 +1,158 @@
+// Writing new layouts in their stored forms.
+#include "layout_store_writer.h"
+
+#include <cstring>
+
+#include "core/byte_order.h"
+#include "key_schema.h"
+#include "layout_keys.h"
+#include "layout_parts.h"
+#include "node_cursor.h"
+#include "core/xcore.h"
+
+namespace tabulo::layout {
+namespace {
+
+using core::NodeCursor;
+
+void PutText(int16_t slot, const uint8_t* key, const std::string& text) {
+  uint8_t value[256] = {};
+  value[0] = uint8_t(text.size() > 255 ? 255 : text.size());
+  std::memcpy(value + 1, text.data(), value[0]);
+  core::StorePut(slot, key, value);
+}
+
+void PutBig(int16_t slot, const uint8_t* key, const void* bytes, size_t length) {
+  XHandle handle = _XNewHandle(XSize(length));
+  if (handle == nullptr) return;
+  if (length > 0) std::memcpy(*handle, bytes, length);
+  core::StoreBigPut(slot, key, handle, int32_t(length));
+  XDisposeHandle(handle);
+}
+
+void PutWord(int16_t slot, const uint8_t* key, uint16_t word) {
+  uint8_t bytes[2];
+  WriteBig16(bytes, word);
+  core::StorePutData(slot, key, bytes, 2);
+}
+
+}  // namespace
+
+void SaveLayoutSettings(int16_t slot, const uint8_t* layoutKey, const LayoutSettings& settings) {
+  core::StoreKey dataKey;
+  if (!LayoutDataKey(layoutKey, dataKey)) return;
+  NodeCursor data(slot, dataKey, NodeCursor::Missing::kCreate);
+  LayoutSettings stored = settings;
+  stored.length = 15;
+  stored.pad = 0;
+  SwapLayoutSettings(&stored);
+  core::StorePutData(data.slot(), core::KeyOfByte(kSettingsItem), &stored, sizeof stored);
+}
+
+bool CreateLayoutStorage(int16_t slot, const std::string& name, uint8_t* layoutKey) {
+  NodeCursor layouts(slot, core::KeyOfByte(4), NodeCursor::Missing::kCreate);
+  if (!layouts.open()) return false;
+  core::StoreKey serial;
+  core::StoreNextSerial(serial, layouts.slot());
+  if (serial[0] == 0 || !IsShortKey(serial)) return false;
+  std::memcpy(layoutKey, serial, serial[0] + 1);
+  core::StoreKey dataKey, listKey, orderKey;
+  LayoutDataKey(layoutKey, dataKey);
+  LayoutListEntryKey(layoutKey, listKey);
+  LayoutOrderKey(orderKey);
+  {
+    NodeCursor data(slot, dataKey, NodeCursor::Missing::kCreate);
+    if (!data.open()) return false;
+    PutText(data.slot(), core::KeyOfByte(kNameItem), name);
+    for (uint8_t area : {kStylesArea, kObjectArrayItem, kTextsArea}) core::StorePutKey(data.slot(), core::KeyOfByte(area));
+  }
+  LayoutSettings settings;
+  std::memset(&settings, 0, sizeof settings);
+  settings.columnCount = 2;
+  for (int16_t& margin : settings.margins) margin = 36;
+  SaveLayoutSettings(slot, layoutKey, settings);
+  {
+    NodeCursor entry(slot, listKey, NodeCursor::Missing::kCreate);
+    if (!entry.open()) return false;
+    PutWord(entry.slot(), core::KeyOfByte(0), 0x3FFF);
+    PutText(entry.slot(), core::KeyOfByte(kNameItem), name);
+  }
+  NodeCursor order(slot, orderKey, NodeCursor::Missing::kCreate);
+  if (!order.open()) return false;
+  core::StoreKey last;
+  uint16_t next = 1;
+  if (order.Last(last) && last[0] == 3 && last[1] == 2) next = uint16_t(core::KeyToNumber(last) + 1);
+  core::StoreKey position;
+  core::KeyFromNumber(position, next);
+  core::StorePut(order.slot(), position, layoutKey);
+  return true;
+}
+
+LayoutBuilder::LayoutBuilder(int16_t slot, const uint8_t* layoutKey) : slot_(slot) {
+  std::memcpy(key_, layoutKey, IsShortKey(layoutKey) ? layoutKey[0] + 1 : 1);
+}
+
+int16_t LayoutBuilder::AddObject(LayoutObjectRecord record, const uint8_t* style, const std::string& text) {
+  if (records_.size() >= size_t(kMaxObjects)) return -1;
+  int size = StyleSizeOf(record);
+  record.styleKey[0] = 0;
+  core::StoreKey dataKey;
+  if (size > 0 && LayoutDataKey(key_, dataKey)) {
+    NodeCursor data(slot_, dataKey, NodeCursor::Missing::kCreate);
+    NodeCursor styles(data.slot(), core::KeyOfByte(kStylesArea), NodeCursor::Missing::kCreate);
+    core::StoreKey objectKey;
+    core::StoreNextSerial(objectKey, styles.slot());
+    if (IsShortKey(objectKey) && objectKey[0] > 0) {
+      std::memcpy(record.styleKey, objectKey, objectKey[0] + 1);
+      uint8_t stored[kStyleBufferSize] = {};
+      std::memcpy(stored, style, size);
+      if (record.objectType == kFieldObject) SwapFieldTextStyle(reinterpret_cast<FieldTextStyle*>(stored));
+      else if (size == kTextSymbolStyleSize) SwapTextSymbolStyle(stored);
+      else if (record.objectType == kTextObject) SwapTextCharStyle(reinterpret_cast<TextCharStyle*>(stored));
+      core::StorePutData(styles.slot(), objectKey, stored, size);
+      if (record.objectType == kTextObject) {
+        NodeCursor texts(data.slot(), core::KeyOfByte(kTextsArea), NodeCursor::Missing::kCreate);
+        if (text.size() <= 255) PutText(texts.slot(), objectKey, text);
+        else PutBig(texts.slot(), objectKey, text.data(), text.size());
+      }
+    }
+  }
+  records_.push_back(record);
+  return int16_t(records_.size() - 1);
+}
+
+void LayoutBuilder::AddPart(const PartRecord& part) { parts_.push_back(part); }
+
+bool LayoutBuilder::Finish() {
+  core::StoreKey dataKey;
+  if (!LayoutDataKey(key_, dataKey)) return false;
+  NodeCursor data(slot_, dataKey, NodeCursor::Missing::kCreate);
+  if (!data.open()) return false;
+  std::vector<LayoutObjectRecord> stored = records_;
+  for (LayoutObjectRecord& record : stored) SwapObjectRecord(&record);
+  PutBig(data.slot(), core::KeyOfByte(kObjectArrayItem), stored.data(), stored.size() * kObjectRecordSize);
+  RecomputePartTops(&parts_);
+  NodeCursor area;
+  core::StoreMakePath(data.slot(), core::KeyOfByte(kPartsArea), area.slot());
+  for (const PartRecord& part : parts_) {
+    core::StoreKey partKey;
+    core::StoreNextSerial(partKey, area.slot());
+    NodeCursor node(area.slot(), partKey, NodeCursor::Missing::kCreate);
+    uint8_t bytes[kStoredPartSize];
+    std::memcpy(bytes, reinterpret_cast<const uint8_t*>(&part) + 1, kStoredPartSize);
+    SwapStoredPart(bytes);
+    core::StorePutData(node.slot(), core::KeyOfByte(kPartRecordItem), bytes, kStoredPartSize);
+    std::vector<uint8_t> list;
+    for (size_t i = 0; i < records_.size(); ++i) {
+      int16_t top = records_[i].bounds.top;
+      if (top >= part.top && top < part.top + part.height) {
+        list.push_back(uint8_t(i >> 8));
+        list.push_back(uint8_t(i));
+      }
+    }
+    PutBig(node.slot(), core::KeyOfByte(kObjectArrayItem), list.data(), list.size());
+  }
+  return true;
+}
+
+}  // namespace tabulo::layout

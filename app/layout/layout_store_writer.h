@@ -1,0 +1,43 @@
+// Writing a whole new layout into a file, in the stored forms the readers
+// take: the list entry with its change counter and name, the order list
+// entry, the data with its settings, object array, styles, texts and parts.
+// Used by the tools that make database files (tqdb build); layout mode edits
+// stored layouts through its own commands.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "layout_records.h"
+
+namespace tabulo::layout {
+
+// Makes the storage of a new layout (name, default settings, empty areas,
+// list entry with counter 0x3FFF, order entry after the last) under a new
+// serial key; the key goes to layoutKey (6 bytes). False when the file
+// refuses.
+bool CreateLayoutStorage(int16_t slot, const std::string& name, uint8_t* layoutKey);
+void SaveLayoutSettings(int16_t slot, const uint8_t* layoutKey, const LayoutSettings& settings);
+
+// Collects the objects and parts of one layout and writes them.
+class LayoutBuilder {
+ public:
+  LayoutBuilder(int16_t slot, const uint8_t* layoutKey);
+  // Appends an object; its style (memory order, StyleSizeOf bytes) and the
+  // text of a text object are stored at once under a new object key. The index.
+  int16_t AddObject(LayoutObjectRecord record, const uint8_t* style, const std::string& text);
+  // Appends a part below the last; its object list is every object whose
+  // top lies inside it (the caller adds objects first).
+  void AddPart(const PartRecord& part);
+  // Writes the object array and the parts; false when the file refuses.
+  bool Finish();
+  const std::vector<LayoutObjectRecord>& records() const { return records_; }
+
+ private:
+  int16_t slot_;
+  uint8_t key_[8] = {};
+  std::vector<LayoutObjectRecord> records_;
+  std::vector<PartRecord> parts_;
+};
+
+}  // namespace tabulo::layout

@@ -1,0 +1,123 @@
+// Opening, switching and unloading a window's layout.
+#include "window_layout.h"
+
+#include <cstring>
+
+#include "key_schema.h"
+#include "layout_keys.h"
+#include "layout_requests.h"
+#include "loaded_layouts.h"
+#include "node_cursor.h"
+
+namespace tabulo::layout {
+namespace {
+
+// 2/1: the layout shown last in the file.
+void LastLayoutKey(core::StoreKey out) { core::KeyJoin2(out, core::KeyOfByte(2), core::KeyOfByte(1)); }
+
+}  // namespace
+
+void DefaultLayoutSettings(LayoutSettings* settings) {
+  std::memset(settings, 0, sizeof *settings);
+  settings->length = 15;
+  settings->columnCount = 2;
+  for (int16_t& margin : settings->margins) margin = 36;
+}
+
+bool ReadLayoutSettings(int16_t slot, const uint8_t* layoutKey, LayoutSettings* settings) {
+  DefaultLayoutSettings(settings);
+  core::StoreKey dataKey;
+  if (!LayoutDataKey(layoutKey, dataKey)) return false;
+  core::NodeCursor data(slot, dataKey);
+  LayoutSettings stored = {};
+  if (!data.open() || !core::StoreGetRecord(data.slot(), core::KeyOfByte(kSettingsItem), &stored, sizeof stored))
+    return false;
+  SwapLayoutSettings(&stored);
+  *settings = stored;
+  return true;
+}
+
+void ApplyViewFlagBit(uint16_t* flags, int bit, bool toggle, bool value) {
+  uint16_t mask = uint16_t(1u << bit);
+  if (toggle) value = !(*flags & mask);
+  if (bit == 9 || bit == 14) *flags &= uint16_t(~(kViewListBit | kViewTableBit));
+  if (bit == 14) mask = kViewListBit | kViewTableBit;
+  if (value) *flags |= mask;
+  else *flags &= uint16_t(~mask);
+}
+
+bool OpenWindowLayout(WindowLayout* layout, int16_t fileSlot, const uint8_t* key) {
+  UnloadWindowLayout(layout);
+  layout->fileSlot = layout->layoutSlot = fileSlot;
+  uint8_t chosen[8] = {};
+  if (key != nullptr && key[0] > 0 && IsShortKey(key)) {
+    std::memcpy(chosen, key, key[0] + 1);
+  } else {
+    core::StoreKey last;
+    uint8_t stored[256] = {};
+    LastLayoutKey(last);
+    if (core::StoreGet(fileSlot, last, stored) && stored[0] > 0 && IsShortKey(stored))
+      std::memcpy(chosen, stored, stored[0] + 1);
+    else
+      std::memcpy(chosen, kFirstLayoutKey, sizeof kFirstLayoutKey);
+  }
+  layout->layoutCount = CountLayouts(fileSlot);
+  if (layout->layoutCount == 0) return false;
+  std::memset(layout->key, 0, sizeof layout->key);
+  SwitchToLayout(layout, chosen);
+  return layout->id >= 0;
+}
+
+void SwitchToLayout(WindowLayout* layout, uint8_t* key) {
+  bool same = core::KeyCompare(key, layout->key) && key[0] > 0;
+  if (same && layout->id >= 0) return;
+  UnloadWindowLayout(layout);
+  layout->number = GetLayoutNumberByKey(layout->fileSlot, key);
+  std::memcpy(layout->key, key, key[0] + 1);
+  core::StoreKey dataKey;
+  if (!LayoutDataKey(layout->key, dataKey) || !core::NodeCursor(layout->layoutSlot, dataKey).open()) return;
+  ReadLayoutSettings(layout->layoutSlot, layout->key, &layout->settings);
+  layout->id = LoadLayoutEntry(layout->layoutSlot, dataKey, core::KeyOfByte(kObjectArrayItem), false);
+  if (layout->id < 0) layout->id = MakeLayoutEntry(layout->layoutSlot, dataKey, false, {});
+  LoadLayoutParts(&layout->parts, layout->id, &layout->metrics);
+  // Selection marks survive only inside an editing phase.
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(layout->id, &count);
+  for (int16_t i = 0; i < count; ++i) records[i].stateFlags &= uint8_t(~0x40);
+}
+
+void UnloadWindowLayout(WindowLayout* layout) {
+  if (layout->id < 0) return;
+  UnloadLayoutParts(&layout->parts);
+  DisposeLayoutEntry(layout->id);
+  layout->id = -1;
+}
+
+void CloseWindowLayout(WindowLayout* layout, bool storeLast) {
+  UnloadWindowLayout(layout);
+  if (!storeLast || layout->key[0] == 0) return;
+  core::StoreKey last;
+  LastLayoutKey(last);
+  core::StorePut(layout->fileSlot, last, layout->key);
+}
+
+bool AcquireLayoutObjects(WindowLayout* layout, LayoutObjectRecord** records, int16_t* count) {
+  if (layout->id < 0 && layout->key[0] > 0) {
+    uint8_t key[8];
+    std::memcpy(key, layout->key, layout->key[0] + 1);
+    layout->key[0] = 0;
+    SwitchToLayout(layout, key);
+  }
+  *records = LookupLayoutEntry(layout->id, count);
+  if (layout->id < 0) return false;
+  ++layout->useCount;
+  return true;
+}
+
+void ReleaseLayoutObjects(WindowLayout* layout, LayoutObjectRecord** records) {
+  if (*records == nullptr && layout->useCount == 0) return;
+  if (layout->useCount > 0) --layout->useCount;
+  *records = nullptr;
+}
+
+}  // namespace tabulo::layout

@@ -1,0 +1,46 @@
+// A window's hold on the layout it shows: which layout is current (key and
+// position), its loaded object array (an entry of the table of loaded
+// layouts), its settings record with the view flags, its parts and their
+// metrics. Reading only: layouts are changed by layout mode.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "layout_parts.h"
+#include "layout_records.h"
+
+namespace tabulo::layout {
+
+struct WindowLayout {
+  int16_t fileSlot = 0;
+  int16_t layoutSlot = 0;  // the slot the layouts are read from
+  uint8_t key[6] = {};
+  int16_t number = 0;
+  int16_t id = -1;
+  int16_t useCount = 0;
+  int16_t layoutCount = 0;
+  LayoutSettings settings = {};
+  std::vector<PartRecord> parts;
+  LayoutMetrics metrics;
+};
+
+// Takes the opener's key, or the last layout stored at 2/1, or the first
+// layout, and loads it. False when the file has no layout.
+bool OpenWindowLayout(WindowLayout* layout, int16_t fileSlot, const uint8_t* key);
+// Makes the layout of the key current and loads it (the key buffer may be
+// replaced by the nearest existing layout's).
+void SwitchToLayout(WindowLayout* layout, uint8_t* key);
+void UnloadWindowLayout(WindowLayout* layout);
+// Stores the current layout's key at 2/1 of the file.
+void CloseWindowLayout(WindowLayout* layout, bool storeLast);
+// The object array while one operation walks it; false (null, 0) without one.
+bool AcquireLayoutObjects(WindowLayout* layout, LayoutObjectRecord** records, int16_t* count);
+void ReleaseLayoutObjects(WindowLayout* layout, LayoutObjectRecord** records);
+
+// The pure change of one view flag: bits 9 (list) and 14 (table) exclude each other.
+void ApplyViewFlagBit(uint16_t* flags, int bit, bool toggle, bool value);
+// Reads the settings record at 4/5/L/2; false when missing (defaults kept).
+bool ReadLayoutSettings(int16_t slot, const uint8_t* layoutKey, LayoutSettings* settings);
+void DefaultLayoutSettings(LayoutSettings* settings);
+
+}  // namespace tabulo::layout

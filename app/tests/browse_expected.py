@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""What the sample's form layout shows of one record, from `tqdb records`
+output on stdin: each value as the layout formats it (amounts with two
+decimals and thousands separators, half up, by Python's decimal; dates as
+month/day/year with zeros and four digits, times as 12-hour clock with
+seconds, by datetime), one a line, after the pixel rectangle of its field
+("top left bottom right|value"), taken from the first six field objects of
+layout 1 in the `tqdb layouts` listing (Customer, City, Amount, Order Date,
+Order Time, Notes).
+usage: browse_expected.py RECORD LAYOUTS.txt < records.txt"""
+import datetime
+import sys
+from decimal import Decimal, ROUND_HALF_UP
+
+wanted = int(sys.argv[1])
+values, current = {}, None
+for line in sys.stdin:
+    line = line.rstrip("\r\n")
+    if line.startswith("record "):
+        current = int(line.split()[1])
+    elif current == wanted and line.startswith("  ") and " = " in line:
+        name, value = line.strip().split(" = ", 1)
+        values[name] = value
+
+
+def amount(text):
+    return f"{Decimal(text).quantize(Decimal('0.01'), rounding=ROUND_HALF_UP):,.2f}"
+
+
+shown = [values["Customer"], values["City"], amount(values["Amount"])]
+month, day, year = (int(n) for n in values["Order Date"].split("/"))
+shown.append(datetime.date(year, month, day).strftime("%m/%d/%Y"))
+hours, minutes, seconds = (int(n) for n in values["Order Time"].split(":"))
+shown.append(datetime.time(hours, minutes, seconds).strftime("%I:%M:%S %p"))
+shown.append(values.get("Notes", ""))
+boxes = []
+with open(sys.argv[2]) as listing:
+    for line in listing:
+        words = line.split()
+        if words[:1] == ["layout"] and words[1] != "1":
+            break
+        if words[:1] == ["object"] and words[3] == "0":
+            boxes.append(" ".join(words[5:9]))
+for box, value in zip(boxes, shown):
+    if value:
+        print(f"{box}|{value}")

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Browse mode under Wine on the display, driven with xdotool, with the
+# program's trace (TABULO_EVENT_LOG) to wait on:
+#  1. the sample opens in form view on record 1: tesseract reads, in a
+#     screenshot enlarged four times, the values `tqdb records` gives for
+#     record 1 as the layout formats them (Python's decimal and datetime,
+#     browse_expected.py); the header's fill and the amount's fill are the
+#     layout's colours; a click in the Customer field enters it, its focus
+#     frame appears, "Ångström 42" typed and committed with the keypad's Enter
+#     is read back by `tqdb records` after File > Exit, and shown on reopening;
+#  2. "3/4/99" typed into the date field is stored in the file's date format;
+#  3. a copy whose last layout is the list opens in list view: a click on
+#     row 3 moves the current record and the marker band to that row, and
+#     Page Down scrolls by as many whole rows as fit.
+# usage: browse_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb=$5
+build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
+export TABULO_WINE_BUILD_DIR=$build_dir
+work=$(mktemp -d)
+log=$work/events.txt
+export TABULO_EVENT_LOG=$log
+root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
+pid=""
+stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  "$wine_run" reg delete "$root" /f >/dev/null 2>&1
+  stop_wine
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "browse_test: $*" >&2
+  echo "--- trace:" >&2
+  cat "$log" >&2 2>/dev/null
+  exit 1
+}
+winpath() { echo "Z:${1//\//\\}"; }
+tqdb() { "$wine_run" "$tqdb" "$@" 2>/dev/null | tr -d '\r'; }
+wait_line() {
+  for _ in $(seq 300); do
+    local line
+    line=$(grep -E "$1" "$log" 2>/dev/null | tail -1) && [ -n "$line" ] && { echo "$line"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+frame_window() { xdotool search --onlyvisible --name '^Tabulo Pro' 2>/dev/null | head -1; }
+keys() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+  xdotool key --clearmodifiers "$@"
+}
+start_program() {
+  : >"$log"
+  "$wine_run" "$program" "$@" &
+  pid=$!
+  for _ in $(seq 300); do
+    frame=$(frame_window)
+    [ -n "$frame" ] && return 0
+    sleep 0.2
+  done
+  fail "no frame appeared"
+}
+exit_program() {
+  keys alt+f
+  sleep 0.5
+  xdotool key x
+  for _ in $(seq 150); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; local code=$?; pid=""; return "$code"; }
+    sleep 0.2
+  done
+  return 1
+}
+colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' info:- | cut -c1-6; }
+# The drawn content: "x y width height" of the last drawing of record $1.
+content_at() { wait_line "^browse drawn record $1 " | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'; }
+click() { xdotool mousemove --sync "$1" "$2" click 1; }
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+cp "$sample" "$work/Form.TQ5" || fail "no sample database"
+
+# 1. Form view, record 1 read by OCR, entering and committing a value.
+start_program "$(winpath "$work/Form.TQ5")"
+read -r x y w h < <(content_at 1) || fail "the sample was not drawn"
+grep -q "^browse record 1 of 25 view form" "$log" || fail "the sample did not open in form view on record 1"
+shot=$work/form.png
+import -window root "$shot" || fail "no screenshot"
+[ "$(colour_at "$shot" $((x + w - 8)) $((y + 25)))" = DDE8F4 ] || fail "the header is not filled with DDE8F4"
+[ "$(colour_at "$shot" $((x + 200)) $((y + 128)))" = FFFFCC ] || fail "the amount field is not filled with FFFFCC"
+tqdb records "$(winpath "$sample")" >"$work/records.txt"
+tqdb layouts "$(winpath "$sample")" >"$work/layouts.txt"
+python3 "$here/browse_expected.py" 1 "$work/layouts.txt" <"$work/records.txt" >"$work/expected.txt" ||
+  fail "no expected values"
+[ "$(wc -l <"$work/expected.txt")" -ge 5 ] || fail "too few expected values: $(cat "$work/expected.txt")"
+# Each field's rectangle (points are pixels at 100%) inside its border, enlarged.
+while IFS='|' read -r box value; do
+  read -r top left bottom right <<<"$box"
+  convert "$shot" -crop "$((right - left - 4))x$((bottom - top - 4))+$((x + left + 2))+$((y + top + 2))" +repage \
+    -colorspace Gray -resize 400% -bordercolor white -border 20 "$work/field.png"
+  tesseract "$work/field.png" "$work/field" --psm 6 >/dev/null 2>&1 || fail "tesseract failed"
+  grep -qF -- "$value" "$work/field.txt" || fail "'$value' of record 1 not read at $box: $(cat "$work/field.txt")"
+done <"$work/expected.txt"
+
+# The Customer field lies at 60 120 80 400 in layout points (pixels at 100%).
+click $((x + 200)) $((y + 70))
+wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the Customer field was not entered"
+import -window root "$shot"
+[ "$(colour_at "$shot" $((x + 118)) $((y + 70)))" = 808080 ] || fail "no focus frame around the entered field"
+for _ in $(seq 14); do xdotool key --clearmodifiers BackSpace; done
+xdotool type --delay 50 "Ångström 42"
+xdotool key --clearmodifiers KP_Enter
+wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
+import -window root "$shot"
+[ "$(colour_at "$shot" $((x + 118)) $((y + 70)))" != 808080 ] || fail "the focus frame stayed after the field was left"
+
+# 2. A date typed short is stored in the file's date format (Order Date at 138 120 158 220).
+click $((x + 170)) $((y + 148))
+wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the date field was not entered"
+for _ in $(seq 12); do xdotool key --clearmodifiers BackSpace; done
+xdotool type --delay 50 "3/4/99"
+xdotool key --clearmodifiers KP_Enter
+[ "$(grep -c '^browse field committed' "$log")" -ge 2 ] || wait_line '^browse field committed' >/dev/null
+exit_program || fail "File > Exit did not end the program"
+tqdb records "$(winpath "$work/Form.TQ5")" >"$work/records.txt"
+grep -A3 '^record 1 ' "$work/records.txt" | grep -q 'Customer = \\x81ngstr\\x9Am 42' ||
+  fail "the typed customer was not stored: $(head -4 "$work/records.txt")"
+grep -A5 '^record 1 ' "$work/records.txt" | grep -q 'Order Date = 3/4/1999' ||
+  fail "the typed date was not stored in the file's format: $(head -6 "$work/records.txt")"
+start_program "$(winpath "$work/Form.TQ5")"
+read -r x y w h < <(content_at 1) || fail "the sample was not drawn again"
+import -window root "$shot"
+convert "$shot" -crop "276x16+$((x + 122))+$((y + 62))" +repage -colorspace Gray -resize 400% \
+  -bordercolor white -border 20 "$work/customer.png"
+tesseract "$work/customer.png" "$work/customer" --psm 6 >/dev/null 2>&1
+grep -q "ngstr.m 42" "$work/customer.txt" || fail "the stored customer is not shown on reopening: $(cat "$work/customer.txt")"
+exit_program || fail "File > Exit did not end the program"
+
+# 3. List view: rows of 24 points under a 30-point header, a 24-point footer.
+cp "$sample" "$work/List.TQ5"
+tqdb put "$(winpath "$work/List.TQ5")" 02/01 0102 || fail "the last layout was not set"
+start_program "$(winpath "$work/List.TQ5")"
+read -r x y w h < <(content_at 1) || fail "the list was not drawn"
+grep -q "^browse record 1 of 25 view list" "$log" || fail "the list layout did not open in list view"
+click $((x + 100)) $((y + 30 + 2 * 24 + 12))
+wait_line '^browse record 3 of 25 view list first 1' >/dev/null || fail "a click on row 3 did not make record 3 current"
+read -r x y w h < <(content_at 3) || fail "record 3 was not drawn"
+import -window root "$shot"
+[ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 2 * 24 + 12)))" = 000000 ] || fail "no marker band at row 3"
+[ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 12)))" != 000000 ] || fail "the marker band stayed at row 1"
+rows=$(( (h - 30 - 24) / 24 ))
+keys Next
+wait_line "^browse record 3 of 25 view list first $((1 + rows))\$" >/dev/null ||
+  fail "Page Down did not scroll by $rows whole rows"
+exit_program || fail "File > Exit did not end the program"
+echo "browse_test: passed"

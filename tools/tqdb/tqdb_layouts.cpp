@@ -1,0 +1,358 @@
+// Layouts from description lines, and their listing.
+#include "tqdb_layouts.h"
+
+#include <cctype>
+#include <cstdio>
+#include <iterator>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "fields/field_area.h"
+#include "layout_keys.h"
+#include "layout_requests.h"
+#include "layout_store_writer.h"
+#include "loaded_layouts.h"
+#include "raster_canvas.h"
+#include "record_display.h"
+#include "tqdb_engine.h"
+#include "tqdb_record_file.h"
+#include "tqdb_fields.h"
+#include "window_layout.h"
+
+namespace tqdb {
+namespace {
+
+using namespace tabulo::layout;
+
+const char* const kPartKinds[] = {"title-header", "header", "leading-summary", "leading-subsummary", "body",
+                                  "trailing-subsummary", "trailing-summary", "footer", "title-footer"};
+const char* const kShapes[] = {"rising", "falling", "rect", "roundrect", "oval"};
+
+uint32_t ParseColour(const std::string& hex) {
+  uint32_t rgb = uint32_t(std::strtoul(hex.c_str(), nullptr, 16));
+  return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;  // RRGGBB -> 0x00BBGGRR
+}
+
+GraphicFormat Format(uint8_t pattern, uint8_t width, uint32_t colour) {
+  GraphicFormat f{pattern, width, {}};
+  SetColour(f.colour, colour);
+  return f;
+}
+
+// The options shared by every object line.
+struct Options {
+  int repetitions = 1;
+  bool across = false;
+  uint8_t borders = 0;
+  GraphicFormat pen = Format(1, 0, 0);
+  GraphicFormat fill = Format(1, 0, 0xFFFFFF);
+  int16_t size = 12;
+  uint16_t face = 0;
+  uint8_t display = 0;
+  uint32_t colour = 0;
+  uint16_t numberFlags = 0x0001;  // as entered
+  int16_t decimals = 0;
+  uint8_t dateKind = 0;           // as entered
+  uint16_t timeFlags = 0x08;      // as entered
+};
+
+bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
+  std::string word;
+  while (in >> word) {
+    std::string value;
+    if (word == "across") o->across = true;
+    else if (word == "bold") o->face |= 1;
+    else if (word == "baselines") o->borders |= 0x40;
+    else if (!(in >> value)) return *error = "option " + word + " needs a value", false;
+    else if (word == "reps") o->repetitions = std::atoi(value.c_str());
+    else if (word == "size") o->size = int16_t(std::atoi(value.c_str()));
+    else if (word == "display") o->display = uint8_t(std::atoi(value.c_str()));
+    else if (word == "colour") o->colour = ParseColour(value);
+    else if (word == "date") o->dateKind = uint8_t(std::atoi(value.c_str()));
+    else if (word == "time") o->timeFlags = uint16_t(std::strtoul(value.c_str(), nullptr, 16));
+    else if (word == "number") {
+      std::string decimals;
+      if (!(in >> decimals)) return *error = "number FLAGS DECIMALS", false;
+      o->numberFlags = uint16_t(std::strtoul(value.c_str(), nullptr, 16));
+      o->decimals = int16_t(std::atoi(decimals.c_str()));
+    }
+    else if (word == "fill") o->fill = Format(o->fill.pattern > 1 ? o->fill.pattern : 2, o->fill.width, ParseColour(value));
+    else if (word == "effect") o->fill.width = uint8_t(std::atoi(value.c_str()));
+    else if (word == "pattern") o->fill.pattern = uint8_t(std::atoi(value.c_str()));
+    else if (word == "border") {
+      for (char side : value) {
+        const char* sides = "tlbrs";
+        const char* at = std::strchr(sides, side);
+        if (at == nullptr) return *error = "border sides are t l b r s", false;
+        o->borders |= uint8_t(1 << (at - sides));
+      }
+      if (o->pen.width == 0) o->pen = Format(2, 1, 0);
+    } else if (word == "pen") {
+      std::string colour;
+      if (!(in >> colour)) return *error = "pen WIDTH RRGGBB", false;
+      o->pen = Format(2, uint8_t(std::atoi(value.c_str())), ParseColour(colour));
+    } else {
+      return *error = "unknown option " + word, false;
+    }
+  }
+  return true;
+}
+
+TextCharStyle TextStyle(const Options& o) {
+  TextCharStyle s;
+  std::memset(&s, 0, sizeof s);
+  s.size = o.size;
+  s.face = o.face;
+  s.paragraphFlags = 0x01 | 0x08;
+  SetColour(s.colour, o.colour);
+  s.ascent = int16_t(o.size * 3 / 4 + 1);
+  s.lineHeight = int16_t(o.size + o.size / 4 + 1);
+  return s;
+}
+
+LayoutObjectRecord NewRecord(uint8_t type, const LayoutRect& bounds) {
+  LayoutObjectRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.objectType = type;
+  r.bounds = bounds;
+  r.portalIndex = -1;
+  return r;
+}
+
+class Writer {
+ public:
+  explicit Writer(FieldFile& file) : file_(file) {}
+
+  bool Line(const std::string& line, std::string* error) {
+    std::string head = line, text;
+    auto bar = line.find(" | ");
+    if (bar != std::string::npos) {
+      head = line.substr(0, bar);
+      text = line.substr(bar + 3);
+    }
+    std::istringstream in(head);
+    std::string word;
+    in >> word;
+    if (word == "layout") return StartLayout(in, error);
+    if (!builder_) return *error = "a layout line comes first", false;
+    if (word == "part") return AddPart(in, error);
+    if (word == "field") return AddField(in, error);
+    LayoutRect bounds{};
+    if (!(in >> bounds.top >> bounds.left >> bounds.bottom >> bounds.right))
+      return *error = "expected: " + word + " TOP LEFT BOTTOM RIGHT", false;
+    Options o;
+    if (!ParseOptions(in, &o, error)) return false;
+    if (word == "text") {
+      LayoutObjectRecord r = NewRecord(kTextObject, bounds);
+      r.tail.graphic.pen = o.pen;
+      r.tail.graphic.fill = o.fill;
+      TextCharStyle style = TextStyle(o);
+      builder_->AddObject(r, reinterpret_cast<uint8_t*>(&style), text);
+      return true;
+    }
+    for (int i = 0; i < 5; ++i) {
+      if (word != kShapes[i]) continue;
+      LayoutObjectRecord r = NewRecord(uint8_t(kRisingLine + i), bounds);
+      r.tail.graphic.pen = o.pen.width ? o.pen : Format(2, 1, 0);
+      r.tail.graphic.fill = o.fill;
+      builder_->AddObject(r, nullptr, "");
+      return true;
+    }
+    return *error = "unknown layout line " + word, false;
+  }
+
+  bool Finish() {
+    if (builder_ && !builder_->Finish()) return false;
+    builder_.reset();
+    return true;
+  }
+
+ private:
+  int16_t slot() { return file_.document()->mainSlot; }
+
+  bool StartLayout(std::istringstream& in, std::string* error) {
+    if (!Finish()) return *error = "the layout was not written", false;
+    std::string name, view;
+    in >> name >> view;
+    if (name.empty()) return *error = "layout NAME [list]", false;
+    uint8_t key[6];
+    if (!CreateLayoutStorage(slot(), name, key)) return *error = "the layout was not created", false;
+    if (view == "list") {
+      LayoutSettings settings;
+      ReadLayoutSettings(slot(), key, &settings);
+      ApplyViewFlagBit(&settings.viewFlags, 9, false, true);
+      SaveLayoutSettings(slot(), key, settings);
+    }
+    builder_ = std::make_unique<LayoutBuilder>(slot(), key);
+    return true;
+  }
+
+  bool AddPart(std::istringstream& in, std::string* error) {
+    std::string kind, fill, colour;
+    int height = 0;
+    in >> kind >> height >> fill >> colour;
+    PartRecord part;
+    int type = -1;
+    for (int i = 0; i < 9; ++i)
+      if (kind == kPartKinds[i]) type = i;
+    if (type < 0 || height <= 0) return *error = "part KIND HEIGHT [fill RRGGBB]", false;
+    InitPartRecord(&part, uint8_t(type));
+    part.height = int16_t(height);
+    if (fill == "fill") part.fill = Format(2, 0, ParseColour(colour));
+    builder_->AddPart(part);
+    return true;
+  }
+
+  bool AddField(std::istringstream& in, std::string* error) {
+    // NAME may hold spaces: it runs to the first number.
+    std::string name, word;
+    while (in >> word && !(std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-'))
+      name += (name.empty() ? "" : " ") + word;
+    LayoutRect bounds{};
+    std::istringstream rest(word + " " + std::string(std::istreambuf_iterator<char>(in), {}));
+    if (name.empty() || !(rest >> bounds.top >> bounds.left >> bounds.bottom >> bounds.right))
+      return *error = "field NAME TOP LEFT BOTTOM RIGHT [options]", false;
+    Options o;
+    if (!ParseOptions(rest, &o, error)) return false;
+    uint8_t pascal[256];
+    pascal[0] = uint8_t(name.size());
+    std::memcpy(pascal + 1, name.data(), name.size());
+    tabulo::core::StoreKey fieldKey;
+    if (tabulo::core::IsFieldNameFree(file_.document(), pascal, fieldKey) || fieldKey[0] > 5)
+      return *error = "no field " + name, false;
+    LayoutObjectRecord r = NewRecord(kFieldObject, bounds);
+    r.kind.field.repetitions = int16_t(o.across ? -o.repetitions : o.repetitions);
+    r.kind.field.displayKind = o.display;
+    tabulo::core::GetFieldTypeAndKind(file_.document(), fieldKey, &r.kind.field.storageKind,
+                                      &r.kind.field.dataType);
+    std::memcpy(r.tail.field.fieldKey, fieldKey, fieldKey[0] + 1);
+    FieldTextStyle style;
+    std::memset(&style, 0, sizeof style);
+    style.text = TextStyle(o);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&style);
+    std::memcpy(bytes + 18, &o.numberFlags, 2);
+    std::memcpy(bytes + 18 + 18, &o.decimals, 2);
+    bytes[54] = o.dateKind;
+    bytes[54 + 2] = bytes[54 + 3] = 1;  // month and day filled with zeros
+    std::memcpy(bytes + 104, &o.timeFlags, 2);
+    bytes[104 + 3] = bytes[104 + 4] = 1;
+    std::memcpy(bytes + 104 + 8, "\3 AM", 4);
+    std::memcpy(bytes + 104 + 16, "\3 PM", 4);
+    style.graphicFormat = 5;
+    style.pen = o.pen;
+    style.fill = o.fill;
+    style.baseline = Format(7, 1, 0);
+    style.borderFlags = o.borders;
+    builder_->AddObject(r, reinterpret_cast<uint8_t*>(&style), "");
+    return true;
+  }
+
+  FieldFile& file_;
+  std::unique_ptr<LayoutBuilder> builder_;
+};
+
+std::string Hex(const uint8_t* key) {
+  std::string text;
+  char digits[4];
+  for (int i = 0; i <= key[0]; ++i) {
+    std::snprintf(digits, sizeof digits, "%02X", key[i]);
+    text += digits;
+  }
+  return text;
+}
+
+}  // namespace
+
+int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines) {
+  if (lines.empty()) return 0;
+  FieldFile file(path, false);
+  if (!file.open()) return Fail("cannot open " + path);
+  Writer writer(file);
+  for (const auto& [where, line] : lines) {
+    std::string error;
+    if (!writer.Line(line, &error)) return Fail(where + error);
+  }
+  if (!writer.Finish()) return Fail("the layout was not written");
+  return 0;
+}
+
+int ListLayouts(const std::string& path) {
+  FieldFile file(path, true);
+  if (!file.open()) return Fail("cannot open " + path);
+  int16_t slot = file.document()->mainSlot;
+  int16_t count = CountLayouts(slot);
+  for (int16_t n = 1; n <= count; ++n) {
+    uint8_t key[8] = {0};
+    int16_t number = n;
+    GetLayoutKeyByNumber(slot, &number, key);
+    WindowLayout layout;
+    if (!OpenWindowLayout(&layout, slot, key)) continue;
+    std::printf("layout %d key %s flags %04X\n", n, Hex(key).c_str(), layout.settings.viewFlags);
+    int16_t objects = 0;
+    LayoutObjectRecord* records = LookupLayoutEntry(layout.id, &objects);
+    for (const PartRecord& part : layout.parts)
+      std::printf("  part %d top %d height %d fill %d %06X objects %zu\n", part.type, part.top, part.height,
+                  part.fill.pattern, ColourOf(part.fill.colour), PartObjects(part, objects).size());
+    for (int16_t i = 0; i < objects; ++i) {
+      const LayoutObjectRecord& r = records[i];
+      std::printf("  object %d type %d bounds %d %d %d %d%s\n", i, r.objectType, r.bounds.top, r.bounds.left,
+                  r.bounds.bottom, r.bounds.right, (r.stateFlags & kStateRemoved) ? " skipped" : "");
+    }
+    UnloadWindowLayout(&layout);
+  }
+  std::printf("%d layouts\n", count);
+  return 0;
+}
+
+}  // namespace tqdb
+
+namespace tqdb {
+
+int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& arguments) {
+  using namespace tabulo;
+  if (arguments.empty()) return Fail("picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]");
+  std::string out = arguments[0];
+  int layoutNumber = 1, record = 1, zoom = 100;
+  uint32_t flags = browse::kDrawRecordDisplay;
+  for (size_t i = 1; i + 1 < arguments.size(); i += 2) {
+    const std::string& option = arguments[i];
+    const char* value = arguments[i + 1].c_str();
+    if (option == "--layout") layoutNumber = std::atoi(value);
+    else if (option == "--record") record = std::atoi(value);
+    else if (option == "--flags") flags = uint32_t(std::strtoul(value, nullptr, 16));
+    else if (option == "--zoom") zoom = std::atoi(value);
+    else return Fail("unknown option " + option);
+  }
+  if (zoom < 25 || zoom > 400) return Fail("the zoom is 25 to 400");
+  RecordFile file(path, true);
+  if (!file.open()) return Fail("cannot open " + path);
+  int16_t slot = file.document()->mainSlot;
+  uint8_t key[8] = {0};
+  int16_t number = int16_t(layoutNumber);
+  GetLayoutKeyByNumber(slot, &number, key);
+  WindowLayout layout;
+  if (number != layoutNumber || !OpenWindowLayout(&layout, slot, key)) return Fail("no layout " + std::to_string(layoutNumber));
+  browse::RecordState records;
+  records.Open(file.document());
+  records.GoToRecord(record);
+  browse::RecordDisplay display(layout, records);
+  browse::DrawPass pass;
+  pass.flags = flags;
+  pass.zoom = zoom;
+  int width = layout.metrics.objectsRight + 20, height = GetLayoutBottom(layout.parts);
+  if (display.ListView())
+    height = display.LeadingHeight() + display.TrailingHeight() + display.RowHeight() * std::max(records.Count(), 1);
+  auto scaled = [&](int points) { return (points * zoom + 50) / 100; };
+  browse::RasterCanvas canvas(scaled(width), scaled(height));
+  browse::CoreFieldValues values(file.document(), records.set());
+  display.Draw(canvas, values, pass, browse::PixelRect{0, 0, scaled(height), scaled(width)});
+  records.Close();
+  UnloadWindowLayout(&layout);
+  if (!canvas.WritePng(out)) return Fail("cannot write " + out);
+  std::printf("%s %dx%d\n", out.c_str(), canvas.width(), canvas.height());
+  return 0;
+}
+
+}  // namespace tqdb

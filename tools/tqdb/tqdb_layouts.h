@@ -1,0 +1,38 @@
+// tqdb's layouts: written from the layout lines of a description file (tqdb
+// build), and listed as the program reads them (tqdb layouts).
+//
+//   layout NAME [list]               a new layout; "list" shows it in list view
+//   part KIND HEIGHT [fill RRGGBB]   KIND: title-header header leading-summary body
+//                                    trailing-summary footer title-footer
+//   field NAME T L B R [options]     a field object; options: reps N, across,
+//                                    border SIDES (t l b r s as letters), fill RRGGBB,
+//                                    pen WIDTH RRGGBB, size N, bold, display N,
+//                                    baselines, colour RRGGBB
+//   text T L B R [options] | TEXT    a text object (options as for fields)
+//   rect|roundrect|oval|rising|falling T L B R [options]
+//                                    shapes and lines; effect N (1 embossed, 2
+//                                    engraved, 4 shadow), pattern N (fill pattern)
+//
+// Objects belong to the part their top lies in; parts stack in their order.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tqdb {
+
+// Writes the layouts described by these lines (each with its line number's
+// text for messages); 0 or the failure's status.
+int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines);
+// Every layout in layout order with its settings, parts and objects as read back.
+int ListLayouts(const std::string& path);
+
+}  // namespace tqdb
+
+namespace tqdb {
+
+// Draws a layout (1-based position) with the values of a record into a PNG
+// file, as the record display does, with the chosen drawing flags and zoom;
+// list view draws the rows from the first record.
+int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& arguments);
+
+}  // namespace tqdb
