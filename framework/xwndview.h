@@ -126,6 +126,9 @@ class XWndView : public XWndViewBase {
   SIZE GetMinTrackSize() const { return fMinTrackSize; }
 
   BOOL AddCtlDynamic(UINT controlID, CRuntimeClass* objectClass);
+  // Binds an object of the class to an existing item now and attaches it to
+  // this view; null when the object cannot be made or bound.
+  CWnd* CreateCtlDynamic(UINT controlID, CRuntimeClass* objectClass);
 
   // Control operations. Text is length-prefixed; map asks for translation
   // between the internal and the Windows character set.
@@ -169,7 +172,6 @@ class XWndView : public XWndViewBase {
 
  protected:
   void AddCtlBinding(UINT controlID, UINT flags);
-  CWnd* CreateCtlDynamic(UINT controlID, CRuntimeClass* objectClass);
 
  private:
   HWND Item(int id) const;

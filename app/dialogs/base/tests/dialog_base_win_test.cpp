@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_script.h"
 #include "marker_texts.h"
 #include "native_dialogs.h"
 #include "number_edit_ctls.h"
@@ -25,87 +26,7 @@
 
 namespace {
 
-// The steps of a script; each answers true when it is done.
-std::deque<std::function<bool()>> gSteps;
-bool gStepping = false;
-
-void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD) {
-  if (gStepping || gSteps.empty()) return;
-  gStepping = true;
-  if (gSteps.front()()) gSteps.pop_front();
-  gStepping = false;
-}
-
-struct Script {
-  explicit Script(std::initializer_list<std::function<bool()>> steps) : timer(::SetTimer(nullptr, 0, 30, RunStep)) {
-    gSteps.assign(steps.begin(), steps.end());
-  }
-  ~Script() {
-    ::KillTimer(nullptr, timer);
-    EXPECT_TRUE(gSteps.empty()) << gSteps.size() << " steps not run";
-    gSteps.clear();
-  }
-  UINT_PTR timer;
-};
-
-std::string Text(HWND window) {
-  char buffer[512] = {};
-  ::GetWindowTextA(window, buffer, sizeof buffer);
-  return buffer;
-}
-std::string ItemText(HWND dialog, int id) {
-  char buffer[512] = {};
-  ::GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
-  return buffer;
-}
-
-// The visible dialog of this thread whose title starts with the prefix and
-// which has the item; null when none is up yet.
-HWND FindDialog(const std::string& titlePrefix, int item) {
-  struct Search {
-    std::string prefix;
-    int item;
-    HWND found;
-  } search{titlePrefix, item, nullptr};
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        char className[16] = {};
-        ::GetClassNameA(window, className, sizeof className);
-        if (std::string(className) != "#32770" || !::IsWindowVisible(window)) return TRUE;
-        if (Text(window).rfind(s->prefix, 0) != 0 || ::GetDlgItem(window, s->item) == nullptr) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-std::string Pascal(const std::string& text) { return std::string(1, static_cast<char>(text.size())) + text; }
-const unsigned char* Bytes(const std::string& counted) { return reinterpret_cast<const unsigned char*>(counted.data()); }
-
-// The default title and alert texts as the resource library holds them,
-// with parameters put in by the same rule.
-std::string DefaultTitle() {
-  unsigned char title[256];
-  XGetIndString(title, 13002, 2);
-  return std::string(reinterpret_cast<char*>(title + 1), title[0]);
-}
-
-void PressKeys(const std::vector<WORD>& keys) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) {
-    INPUT down = {};
-    down.type = INPUT_KEYBOARD;
-    down.ki.wVk = key;
-    INPUT up = down;
-    up.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(down);
-    inputs.push_back(up);
-  }
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
+using namespace dialog_script;
 
 class DialogBase : public ::testing::Test {
  protected:

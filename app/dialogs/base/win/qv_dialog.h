@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "marker_texts.h"
+#include "qd_types.h"
 #include "xdialog.h"
 #include "xperiodical.h"
 
@@ -116,9 +117,9 @@ class CQVDialog : public ParamTextHolder<XDialog> {
 
   INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
-  // Draws the sample of a sample control into its bounds; the default draws
-  // nothing.
-  virtual void DrawSample(int32_t controlID, const RECT& bounds) {}
+  // Draws the sample of a sample control into its bounds (the control's
+  // client area as a QuickDraw rectangle); the default draws nothing.
+  virtual void DrawSample(int32_t controlID, const XNRect& bounds) {}
 
  private:
   int32_t m_countsInModalCounter;

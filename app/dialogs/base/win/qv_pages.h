@@ -36,6 +36,13 @@ class CQVPropertySheet : public XPropertySheet {
 // kind it is, the others null.
 struct DialogHostRef {
   explicit DialogHostRef(CWnd* window);
+  // Makes the item a popup control (binding one in its place when it is not)
+  // and fills it; nothing when the item is missing.
+  void SetPopupMenu(int16_t itemID, int16_t separatorArgument, int16_t currentItem, void* source, int32_t plainFont,
+                    int32_t sourceIsMenu, int32_t strings) const;
+  // The popup control's current item (1-based); 0 when the item is none.
+  int16_t GetPopupItem(int16_t itemID) const;
+  int16_t SetPopupItem(int16_t itemID, int16_t item) const;
   CQVDialog* dialog = nullptr;
   CQVPropertyPage* page = nullptr;
   CQVWizardPage* wizardPage = nullptr;

@@ -303,6 +303,31 @@ bool LMHitScrollBars(LMList list, POINT point) {
   return true;
 }
 
+bool LMNavigationKey(WPARAM virtualKey, uint8_t* charCode, uint8_t* keyCode) {
+  *charCode = *keyCode = 0;
+  switch (virtualKey) {
+    case VK_PRIOR: *keyCode = kLMKeyPageUp; return true;
+    case VK_NEXT: *keyCode = kLMKeyPageDown; return true;
+    case VK_END: *keyCode = kLMKeyEnd; return true;
+    case VK_HOME: *keyCode = kLMKeyHome; return true;
+    case VK_LEFT: case VK_UP: *charCode = 30; return true;
+    case VK_RIGHT: case VK_DOWN: *charCode = 31; return true;
+    default: return false;
+  }
+}
+
+int16_t LMScrollPartOf(int scrollCode, bool withTracking) {
+  switch (scrollCode) {
+    case SB_LINEUP: return 20;
+    case SB_LINEDOWN: return 21;
+    case SB_PAGEUP: return 22;
+    case SB_PAGEDOWN: return 23;
+    case SB_THUMBPOSITION: return 129;
+    case SB_THUMBTRACK: return withTracking ? 129 : 0;
+    default: return 0;
+  }
+}
+
 void LMScrollAction(LMList list, int16_t part, int32_t thumb, int16_t bar) {
   if (!list || bar != 2) return;
   int32_t top = LMTopRow(list);

@@ -55,13 +55,11 @@ LRESULT CALLBACK NativeListWindowProc(HWND window, UINT message, WPARAM wParam, 
       return 129;
     case WM_KEYDOWN: {
       uint8_t charCode = 0, keyCode = 0;
+      if (LMNavigationKey(wParam, &charCode, &keyCode)) {
+        LMKey(list, LMKeyEvent{charCode, keyCode, 0, Ticks(nullptr)});
+        return 0;
+      }
       switch (wParam) {
-        case VK_PRIOR: keyCode = kLMKeyPageUp; break;
-        case VK_NEXT: keyCode = kLMKeyPageDown; break;
-        case VK_END: keyCode = kLMKeyEnd; break;
-        case VK_HOME: keyCode = kLMKeyHome; break;
-        case VK_LEFT: case VK_UP: charCode = 30; break;
-        case VK_RIGHT: case VK_DOWN: charCode = 31; break;
         case VK_CONTROL: {
           int16_t code = VK_CONTROL;
           LMMoveRowByKeys(list, &code);
@@ -76,8 +74,6 @@ LRESULT CALLBACK NativeListWindowProc(HWND window, UINT message, WPARAM wParam, 
           return 0;
         default: return 0;
       }
-      LMKey(list, LMKeyEvent{charCode, keyCode, 0, Ticks(nullptr)});
-      return 0;
     }
     case WM_CHAR:
       if ((wParam == 8 || wParam == 12) && DefaultItemRule(window, list)) return 0;
@@ -86,15 +82,8 @@ LRESULT CALLBACK NativeListWindowProc(HWND window, UINT message, WPARAM wParam, 
       return 0;
     case WM_VSCROLL:
     case WM_HSCROLL: {
-      int16_t part;
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: part = 20; break;
-        case SB_LINEDOWN: part = 21; break;
-        case SB_PAGEUP: part = 22; break;
-        case SB_PAGEDOWN: part = 23; break;
-        case SB_THUMBPOSITION: case SB_THUMBTRACK: part = 129; break;
-        default: return ::DefWindowProcA(window, message, wParam, lParam);
-      }
+      const int16_t part = LMScrollPartOf(LOWORD(wParam), true);
+      if (part == 0) return ::DefWindowProcA(window, message, wParam, lParam);
       LMScrollAction(list, part, HIWORD(wParam), message == WM_VSCROLL ? 2 : 1);
       return 0;
     }

@@ -1,0 +1,145 @@
+// What the windowed dialog tests share: a script whose steps a thread timer
+// runs inside the tests' own modal runs (each step waits until the window
+// it needs exists), the texts of windows and items, the search for a
+// dialog, typed keys and length-prefixed texts.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "xresource.h"
+
+namespace dialog_script {
+
+// The steps of a script; each answers true when it is done.
+inline std::deque<std::function<bool()>> gSteps;
+inline bool gStepping = false;
+
+// A step that waits this many timer rounds for its window fails the test,
+// and the script cancels the dialogs of the thread instead of hanging.
+constexpr int kStepRounds = 20 * 1000 / 30;
+inline int gRoundsWaited = 0;
+
+inline void CancelThreadDialogs() {
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM) -> BOOL {
+        char className[16] = {};
+        ::GetClassNameA(window, className, sizeof className);
+        if (std::string(className) == "#32770") ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+      },
+      0);
+}
+
+inline void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD) {
+  if (gStepping || gSteps.empty()) return;
+  gStepping = true;
+  if (gSteps.front()()) {
+    gSteps.pop_front();
+    gRoundsWaited = 0;
+  } else if (++gRoundsWaited > kStepRounds) {
+    ADD_FAILURE() << "a step found nothing to do; " << gSteps.size() << " steps left";
+    gRoundsWaited = 0;
+    CancelThreadDialogs();
+  }
+  gStepping = false;
+}
+
+struct Script {
+  explicit Script(std::initializer_list<std::function<bool()>> steps) : timer(::SetTimer(nullptr, 0, 30, RunStep)) {
+    gSteps.assign(steps.begin(), steps.end());
+    gRoundsWaited = 0;
+  }
+  ~Script() {
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(gSteps.empty()) << gSteps.size() << " steps not run";
+    gSteps.clear();
+  }
+  UINT_PTR timer;
+};
+
+inline std::string Text(HWND window) {
+  char buffer[512] = {};
+  ::GetWindowTextA(window, buffer, sizeof buffer);
+  return buffer;
+}
+inline std::string ItemText(HWND dialog, int id) {
+  char buffer[512] = {};
+  ::GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+// The visible dialog of this thread whose title starts with the prefix and
+// which has the item; null when none is up yet.
+inline HWND FindDialog(const std::string& titlePrefix, int item) {
+  struct Search {
+    std::string prefix;
+    int item;
+    HWND found;
+  } search{titlePrefix, item, nullptr};
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        char className[16] = {};
+        ::GetClassNameA(window, className, sizeof className);
+        if (std::string(className) != "#32770" || !::IsWindowVisible(window)) return TRUE;
+        if (Text(window).rfind(s->prefix, 0) != 0 || ::GetDlgItem(window, s->item) == nullptr) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+inline std::string Pascal(const std::string& text) { return std::string(1, static_cast<char>(text.size())) + text; }
+inline const unsigned char* Bytes(const std::string& counted) { return reinterpret_cast<const unsigned char*>(counted.data()); }
+
+// The default title and alert texts as the resource library holds them,
+// with parameters put in by the same rule.
+inline std::string DefaultTitle() {
+  unsigned char title[256];
+  XGetIndString(title, 13002, 2);
+  return std::string(reinterpret_cast<char*>(title + 1), title[0]);
+}
+
+// Sends each event's down and up halves, one event after the other.
+inline void SendPairs(std::vector<INPUT> downs, DWORD upFlags) {
+  std::vector<INPUT> inputs;
+  for (INPUT down : downs) {
+    INPUT up = down;
+    if (down.type == INPUT_KEYBOARD) up.ki.dwFlags = upFlags;
+    else up.mi.dwFlags = upFlags;
+    inputs.push_back(down);
+    inputs.push_back(up);
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+inline void PressKeys(const std::vector<WORD>& keys) {
+  std::vector<INPUT> downs;
+  for (WORD key : keys) {
+    INPUT down = {};
+    down.type = INPUT_KEYBOARD;
+    down.ki.wVk = key;
+    downs.push_back(down);
+  }
+  SendPairs(downs, KEYEVENTF_KEYUP);
+}
+
+// Clicks the left button `times` times at a point of the window.
+inline void Click(HWND window, POINT point, int times) {
+  ::ClientToScreen(window, &point);
+  ::SetCursorPos(point.x, point.y);
+  INPUT down = {};
+  down.type = INPUT_MOUSE;
+  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendPairs(std::vector<INPUT>(static_cast<size_t>(times), down), MOUSEEVENTF_LEFTUP);
+}
+
+}  // namespace dialog_script
