@@ -123,7 +123,7 @@ class BaseStatement {
                                SQLCHAR* schema, SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength,
                                SQLUSMALLINT scope, SQLUSMALLINT nullable);
   SQLRETURN SQLGetTypeInfo(SQLSMALLINT sqlType);
-  // Their wide forms (base_catalog_wide.cpp): the names as UTF-16.
+  // The wide forms (base_stmt_wide.cpp): texts as UTF-16.
   SQLRETURN SQLTablesW(SQLWCHAR* catalog, SQLSMALLINT catalogLength, SQLWCHAR* schema, SQLSMALLINT schemaLength,
                        SQLWCHAR* table, SQLSMALLINT tableLength, SQLWCHAR* types, SQLSMALLINT typesLength);
   SQLRETURN SQLColumnsW(SQLWCHAR* catalog, SQLSMALLINT catalogLength, SQLWCHAR* schema, SQLSMALLINT schemaLength,
@@ -135,6 +135,11 @@ class BaseStatement {
                                SQLUSMALLINT scope, SQLUSMALLINT nullable);
   SQLRETURN SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length);
   SQLRETURN SQLPrepareW(SQLWCHAR* text, SQLINTEGER length);
+  SQLRETURN SQLDescribeColW(SQLUSMALLINT column, SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength,
+                            SQLSMALLINT* sqlType, SQLULEN* columnSize, SQLSMALLINT* decimalDigits,
+                            SQLSMALLINT* nullable);
+  SQLRETURN SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength);
+  SQLRETURN SQLSetCursorNameW(SQLWCHAR* name, SQLSMALLINT length);
 
   // What a SQL engine supplies.
   // Compiles the scanned text and describes the result columns

@@ -306,7 +306,7 @@ TEST_F(CatalogTest, TypeInfoWithoutATypeTable) {
   EXPECT_EQ(firstState(*stmt), "HYC00");
 }
 
-TEST_F(CatalogTest, WideFormsPassTheNamesInTheAnsiCodePage) {
+TEST_F(CatalogTest, WideFormsConvertThroughTheAnsiCodePage) {
   const SQLWCHAR cafe[] = {'C', 'a', 'f', 0xE9, 0};
   ASSERT_EQ(stmt->SQLTablesW(nullptr, 0, nullptr, 0, const_cast<SQLWCHAR*>(cafe), SQL_NTS, nullptr, 0), SQL_SUCCESS);
   EXPECT_EQ(stmt->seen.table.value, "Caf\xE9");
@@ -318,6 +318,20 @@ TEST_F(CatalogTest, WideFormsPassTheNamesInTheAnsiCodePage) {
   const SQLWCHAR query[] = {'S', 'E', 'L', 'E', 'C', 'T', ' ', 0xDF, 0};
   ASSERT_EQ(stmt->SQLExecDirectW(const_cast<SQLWCHAR*>(query), SQL_NTS), SQL_SUCCESS);
   EXPECT_EQ(stmt->compiled, "SELECT \xDF");
+  // Texts coming back: UTF-16 within the caller's characters, the full length reported.
+  SQLWCHAR name[8] = {};
+  SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+  SQLULEN size = 0;
+  ASSERT_EQ(stmt->SQLDescribeColW(2, name, 8, &length, &type, &size, &digits, &nullable), SQL_SUCCESS);
+  EXPECT_EQ(length, 4);
+  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(name)), u"TEXT");
+  stmt->SQLFreeStmt(SQL_CLOSE);
+  const SQLWCHAR cursor[] = {'C', 0xE4, 'r', 0};
+  ASSERT_EQ(stmt->SQLSetCursorNameW(const_cast<SQLWCHAR*>(cursor), SQL_NTS), SQL_SUCCESS);
+  SQLWCHAR back[3] = {};
+  EXPECT_EQ(stmt->SQLGetCursorNameW(back, 3, &length), SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(length, 3);
+  EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(back)), u"C\u00e4");
 }
 
 }  // namespace

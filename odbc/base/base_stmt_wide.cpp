@@ -1,7 +1,8 @@
-// The wide-character forms of the statement's text-taking functions: each
-// converts its UTF-16 arguments to the ANSI code page and calls the ANSI
-// form, where all the work is done. The driver's exports use the ANSI
-// forms; these serve a caller that holds wide text.
+// The wide-character forms of the statement's text functions: each
+// converts its UTF-16 arguments to the ANSI code page, calls the ANSI form,
+// where all the work is done, and converts the text it returns back. The
+// driver's exports use the ANSI forms; these serve a caller that holds wide
+// text.
 #include <vector>
 
 #include "base_statement.h"
@@ -29,6 +30,28 @@ class AnsiArgument {
   std::vector<char> bytes_;
   SQLINTEGER length_ = 0;
   bool present_ = false;
+};
+
+// A text coming out in characters: the ANSI form writes into a buffer of
+// as many bytes as the caller's has characters; on success the text is
+// copied back as UTF-16, terminator included, within the caller's buffer.
+class WideOutput {
+ public:
+  WideOutput(SQLWCHAR* buffer, SQLSMALLINT length) : buffer_(buffer), length_(length) {
+    if (buffer != nullptr && length > 0) bytes_.assign(static_cast<size_t>(length), 0);
+  }
+  SQLCHAR* ansi() { return bytes_.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(bytes_.data()); }
+  SQLSMALLINT ansiLength() const { return static_cast<SQLSMALLINT>(bytes_.size()); }
+  SQLRETURN finish(SQLRETURN code) {
+    if (SQL_SUCCEEDED(code) && !bytes_.empty())
+      xwAnsiToUnicode(reinterpret_cast<uint16_t*>(buffer_), static_cast<size_t>(length_), bytes_.data(), -1);
+    return code;
+  }
+
+ private:
+  SQLWCHAR* buffer_;
+  SQLSMALLINT length_;
+  std::vector<char> bytes_;
 };
 
 }  // namespace
@@ -73,4 +96,22 @@ SQLRETURN BaseStatement::SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length) {
 SQLRETURN BaseStatement::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length) {
   AnsiArgument sql(text, length);
   return SQLPrepareA(sql.text(), sql.length());
+}
+
+SQLRETURN BaseStatement::SQLDescribeColW(SQLUSMALLINT column, SQLWCHAR* name, SQLSMALLINT bufferLength,
+                                         SQLSMALLINT* nameLength, SQLSMALLINT* sqlType, SQLULEN* columnSize,
+                                         SQLSMALLINT* decimalDigits, SQLSMALLINT* nullable) {
+  WideOutput out(name, bufferLength);
+  return out.finish(SQLDescribeColA(column, out.ansi(), out.ansiLength(), nameLength, sqlType, columnSize,
+                                    decimalDigits, nullable));
+}
+
+SQLRETURN BaseStatement::SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength) {
+  WideOutput out(name, bufferLength);
+  return out.finish(SQLGetCursorNameA(out.ansi(), out.ansiLength(), nameLength));
+}
+
+SQLRETURN BaseStatement::SQLSetCursorNameW(SQLWCHAR* name, SQLSMALLINT length) {
+  AnsiArgument cursor(name, length);
+  return SQLSetCursorNameA(cursor.text(), cursor.shortLength());
 }
