@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "content_geometry.h"
 #include "doc_window_drawing.h"
 #include "drawing_geometry.h"
+#include "xml_window.h"
 #include "xqd.h"
 
 namespace tabulo::app {
@@ -20,6 +22,29 @@ HBITMAP gDigitsBitmap = nullptr;
 int gDigitsLength = 0;  // the text's width: the turned bitmap's height
 int gDigitsHeight = 0;  // the font's height: the turned bitmap's width
 int gDigitEnds[11] = {};  // the text's width up to digit d
+
+int16_t Width(const shell::XNRect& r) { return int16_t(r.right - r.left); }
+int16_t Height(const shell::XNRect& r) { return int16_t(r.bottom - r.top); }
+
+shell::ScreenScale ScaleOf(const shell::DocRecord* doc) {
+  shell::ScreenScale scale;
+  scale.resolution = ScreenResolution();
+  scale.zoom = doc->zoom;
+  return scale;
+}
+
+// The content in the focused content's coordinates.
+shell::XNRect VisibleContent(const shell::DocRecord* doc) {
+  return shell::XNRect{doc->scrollOrigin.v, doc->scrollOrigin.h, int16_t(doc->scrollOrigin.v + Height(doc->contentRect)),
+                       int16_t(doc->scrollOrigin.h + Width(doc->contentRect))};
+}
+
+void InvalLocal(shell::DocRecord* doc, const shell::XNRect& rect) {
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(doc, kFocusContent);
+  ::XNRect local{rect.top, rect.left, rect.bottom, rect.right};
+  XMLWindow::InvalRect(&local);
+}
 
 HFONT LabelFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -167,6 +192,54 @@ void DrawRulerNumberOn(HDC dc, bool horizontal, int16_t position, int16_t rulerE
   ::SetBkMode(dc, oldMode);
   ::SetTextAlign(dc, oldAlign);
   ::SelectObject(dc, oldFont);
+}
+
+void DrawTSquares(shell::DocRecord* doc) {
+  if (doc == nullptr) return;
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(doc, kFocusContent);
+  HDC dc = XQD::GetSafeDC();
+  if (dc != nullptr) DrawTSquaresOn(dc, doc);
+}
+
+void DrawTSquaresOn(HDC dc, const shell::DocRecord* doc) {
+  shell::TSquareLines lines = shell::TSquareScreenLines(ScaleOf(doc), doc->tSquarePosition);
+  shell::XNRect content = VisibleContent(doc);
+  HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  ::MoveToEx(dc, lines.x, content.top, nullptr);
+  ::LineTo(dc, lines.x, content.bottom);
+  ::MoveToEx(dc, content.left, lines.y, nullptr);
+  ::LineTo(dc, content.right, lines.y);
+  ::SelectObject(dc, oldPen);
+}
+
+void CentreTSquares(shell::DocRecord* doc) {
+  if (doc == nullptr) return;
+  shell::XNRect content = VisibleContent(doc);
+  shell::TSquareLines old = shell::TSquareScreenLines(ScaleOf(doc), doc->tSquarePosition);
+  InvalLocal(doc, shell::TSquareBand(old, shell::TSquareHit::kVertical, content));
+  InvalLocal(doc, shell::TSquareBand(old, shell::TSquareHit::kHorizontal, content));
+  doc->tSquarePosition =
+      shell::CentredTSquarePosition(ScaleOf(doc), doc->scrollOrigin, Width(doc->contentRect), Height(doc->contentRect));
+  shell::TSquareLines now = shell::TSquareScreenLines(ScaleOf(doc), doc->tSquarePosition);
+  InvalLocal(doc, shell::TSquareBand(now, shell::TSquareHit::kVertical, content));
+  InvalLocal(doc, shell::TSquareBand(now, shell::TSquareHit::kHorizontal, content));
+}
+
+void InvalRulers(shell::DocRecord* doc) {
+  if (doc == nullptr) return;
+  shell::XNRect content = VisibleContent(doc);
+  bool layout = doc->mode == shell::kLayoutMode;
+  if (layout && (doc->docFlags & shell::kViewRulerLines)) {
+    InvalLocal(doc, content);
+    return;
+  }
+  bool shown = layout ? (doc->docFlags & shell::kViewGraphicRulers) != 0
+                      : doc->mode == shell::kBrowseMode && (doc->docFlags & shell::kViewTextRuler) != 0;
+  if (!shown) return;
+  int16_t thickness = RulerThickness();
+  InvalLocal(doc, shell::XNRect{content.top, content.left, int16_t(content.top + thickness), content.right});
+  InvalLocal(doc, shell::XNRect{content.top, content.left, content.bottom, int16_t(content.left + thickness)});
 }
 
 }  // namespace tabulo::app

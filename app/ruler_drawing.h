@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "doc_record.h"
+
 namespace tabulo::app {
 
 void InitRulerMetrics();
@@ -32,5 +34,18 @@ void DrawRulerNumber(bool horizontal, int16_t position, int16_t rulerEdge, int16
 // right, bottom each) when given.
 void DrawRulerNumberOn(HDC dc, bool horizontal, int16_t position, int16_t rulerEdge, int16_t baseline,
                        int32_t value, uint8_t unit, std::vector<RECT>* cells = nullptr);
+
+// The T-squares of layout mode: two guide lines through the window's
+// T-square position, across the whole content rectangle, drawn in the
+// window's focused content (or into a device context whose logical
+// coordinates are the content's).
+void DrawTSquares(shell::DocRecord* doc);
+void DrawTSquaresOn(HDC dc, const shell::DocRecord* doc);
+// Puts the T-squares at the centre of the visible area, the old and new
+// lines invalidated.
+void CentreTSquares(shell::DocRecord* doc);
+// Invalidates the ruler bands: the whole content in layout mode with ruler
+// lines shown, else the top and side bands of the rulers shown.
+void InvalRulers(shell::DocRecord* doc);
 
 }  // namespace tabulo::app

@@ -1,6 +1,6 @@
 // The test requests: an alert by code, a progress timeline on the real
 // clock, each logged with what the user answered, a context menu, a
-// put-off paint, ruler numbers and resource bitmaps.
+// put-off paint, ruler numbers, resource bitmaps and T-squares.
 #include "test_requests.h"
 
 #include <windows.h>
@@ -171,6 +171,30 @@ void RunBitmaps() {
   LogEvent("bitmaps origin %ld %ld item %d %d", origin.x, origin.y, width, height);
 }
 
+// The T-squares of the front window at 200 % through (h 36, v 18) on a
+// white content; the window's screen origin and the lines' places go to the
+// event log.
+void RunTSquares() {
+  shell::DocRecord* doc = FrontDocument();
+  if (doc == nullptr || doc->window == nullptr) return;
+  HWND window = static_cast<HWND>(doc->window);
+  ::UpdateWindow(window);
+  int16_t zoom = doc->zoom;
+  doc->zoom = 200;
+  doc->tSquarePosition = shell::XNPoint{18, 36};
+  HDC dc = ::GetDC(window);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  DrawTSquaresOn(dc, doc);
+  ::ReleaseDC(window, dc);
+  ::ValidateRect(window, nullptr);
+  doc->zoom = zoom;
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  LogEvent("t-squares origin %ld %ld size %ld %ld", origin.x, origin.y, client.right, client.bottom);
+}
+
 }  // namespace
 
 void RunTestRequests() {
@@ -180,6 +204,7 @@ void RunTestRequests() {
     ShowErrorAlert(int16_t(std::atoi(code)));
     Log("alert closed");
   }
+  if (const char* asked = std::getenv("TABULO_TEST_TSQUARES"); asked != nullptr && *asked != 0) RunTSquares();
   if (const char* asked = std::getenv("TABULO_TEST_BITMAPS"); asked != nullptr && *asked != 0) RunBitmaps();
   if (const char* asked = std::getenv("TABULO_TEST_RULER_NUMBERS"); asked != nullptr && *asked != 0)
     RunRulerNumbers();

@@ -10,7 +10,8 @@
 // traces how its area is kept and given back (TABULO_EVENT_LOG);
 // TABULO_TEST_RULER_NUMBERS=1 writes ruler numbers into the front window
 // and traces their places; TABULO_TEST_BITMAPS=1 draws a resource bitmap
-// and an image list item into it.
+// and an image list item into it; TABULO_TEST_TSQUARES=1 draws its
+// T-squares at 200 %.
 #pragma once
 
 namespace tabulo::app {

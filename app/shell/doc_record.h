@@ -122,6 +122,7 @@ struct DocRecord {
   XNRect contentRect = {};
   XNRect recordArea = {};
   XNPoint scrollOrigin = {};
+  XNPoint tSquarePosition = {};  // layout points
   uint8_t undoKind = 0;
   uint8_t currentLayoutKey[6] = {};
   DocFontTable fonts;

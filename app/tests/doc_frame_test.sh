@@ -26,7 +26,8 @@
 #     work gives back and the next paint draws (the notice is drawn again);
 #     72 written on the rulers at 50 % zoom reads 144, upward on the vertical
 #     ruler from the turned digits (check_ruler_numbers.py); a resource bitmap
-#     and an item of an image list cut from it show the bitmap file's pixels.
+#     and an item of an image list cut from it show the bitmap file's pixels;
+#     the T-squares at 200 % lie at the scaled position plus the zoom shift.
 # usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -315,8 +316,19 @@ reg_file "$work/changes.reg" "$intl" sDecimal=, sThousand=. iDate=2 sShortDate=y
 reg import "$(winpath "$work/changes.reg")" >/dev/null
 reg add "$desktop" /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
 stop_wine  # the screen's resolution is read when Wine starts
-start_program "$(winpath "$work/A.TQ5")"
+TABULO_TEST_TSQUARES=1 start_program "$(winpath "$work/A.TQ5")"
 check_formats
+# The T-squares at 200 % through (h 36, v 18): a vertical line at x 73 and a
+# horizontal one at y 37 (72 and 36 pixels and the zoom shift of 1), across
+# the content.
+read -r _ _ tx ty _ tw th < <(wait_line '^t-squares ') || fail "no T-squares were drawn"
+import -window root "$work/tsquares.png"
+height=$((th < 200 ? th : 200))
+column() { convert "$work/tsquares.png" -crop "1x${height}+$((tx + $1))+$ty" +repage txt:- | grep -c '#000000'; }
+row() { convert "$work/tsquares.png" -crop "200x1+$tx+$((ty + $1))" +repage txt:- | grep -c '#000000'; }
+lines="$(column 72) $(column 73) $(column 74) $(row 36) $(row 37) $(row 38)"
+echo "t-squares: black pixels in columns 72-74 and rows 36-38: $lines"
+[ "$lines" = "1 $height 1 1 200 1" ] || fail "the T-squares are not at x 73 and y 37"
 grep -q '^formats list 44 thousands 46 decimal 44 date-order 2 .* am \[\] pm \[\] suffix \[ h\]' "$log" ||
   fail "the changed settings did not reach the formats"
 ruler=$(wait_line '^metrics ') || fail "no metrics in the trace"
