@@ -30,8 +30,8 @@ std::string MenuTypeName(const std::string& typeName) {
 
 std::string ObjectVerbText(const std::string& pattern, const std::string& verb, const std::string& typeName) {
   std::string text = pattern;
-  ReplaceFirst(&text, "%0", verb);
-  ReplaceFirst(&text, "%1", typeName);
+  ReplaceFirst(&text, "^0", verb);
+  ReplaceFirst(&text, "^1", typeName);
   if (text.size() > 255) text.resize(255);
   return text;
 }

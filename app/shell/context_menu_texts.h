@@ -24,8 +24,8 @@ uint16_t ObjectVerbCommand(int verb);
 // ones kept as they stand.
 std::string MenuTypeName(const std::string& typeName);
 
-// An item's text from the verb pattern: "%0" replaced by the verb's name,
-// then "%1" by the type name, cut to 255 bytes.
+// An item's text from the verb pattern: "^0" replaced by the verb's name,
+// then "^1" by the type name, cut to 255 bytes.
 std::string ObjectVerbText(const std::string& pattern, const std::string& verb, const std::string& typeName);
 
 // A verb item is enabled unless a script is paused or neither the verb's

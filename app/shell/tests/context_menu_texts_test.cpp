@@ -20,11 +20,11 @@ TEST(ContextMenuTexts, TypeNamesAndVerbTexts) {
   } names[] = {{"Pa&int", "Paint"}, {"Sound && Music", "Sound && Music"}, {"&&&x&", "&&x"}, {"", ""}};
   for (const Case& c : names) EXPECT_EQ(MenuTypeName(c.in), c.out) << c.in;
 
-  EXPECT_EQ(ObjectVerbText("%0 %1 &Object", "Edit", "Paint"), "Edit Paint &Object");
-  // The verb is put in first, so a "%1" inside the verb's name is replaced.
-  EXPECT_EQ(ObjectVerbText("%0 %1", "Play %1", "Clip"), "Play Clip %1");
+  EXPECT_EQ(ObjectVerbText("^0 ^1 &Object", "Edit", "Paint"), "Edit Paint &Object");
+  // The verb is put in first, so a "^1" inside the verb's name is replaced.
+  EXPECT_EQ(ObjectVerbText("^0 ^1", "Play ^1", "Clip"), "Play Clip ^1");
   std::string longVerb(300, 'v');
-  EXPECT_EQ(ObjectVerbText("%0 %1", longVerb, "Clip").size(), 255u);
+  EXPECT_EQ(ObjectVerbText("^0 ^1", longVerb, "Clip").size(), 255u);
 }
 
 TEST(ContextMenuTexts, VerbEnabling) {
