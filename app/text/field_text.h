@@ -91,6 +91,9 @@ void SetFieldTextFormat(shell::DocRecord* doc, QTERecord* record, uint16_t code)
 // Reads the selection's format into the state (font, style, size, colour,
 // justification, spacing and their mixed bits).
 void ReadSelectionFormat(shell::DocRecord* doc, QTERecord* record, shell::TextFormatState* state);
+// The height of a line of the format: its line height for single spacing,
+// twice it for double, else as the paragraph's spacing makes it; at least 1.
+int16_t GetLineSpacing(const shell::TextFormat& format, const XParaStyle& paragraph);
 // The port's text style for the format: measures its ascent and line height.
 void SetPortTextStyle(shell::DocRecord* doc, shell::TextFormat* format);
 
