@@ -11,14 +11,17 @@
 //
 // How browse mode uses it:
 //   1. `StartTextEngine(host)` once; `EditingRecord()` is the record to edit.
-//   2. To make a field active: `LayoutFieldText(EditingRecord(), doc, value,
-//      format, rect, flags)` with the field's stored text, then report the
-//      record through `FieldTextHost::Active` (editing kind 1, text kind 1).
+//   2. To make a field active: `LoadFieldValueText(EditingRecord(), doc,
+//      value, format, rect, flags)` with the field's stored text, then report
+//      the record through `FieldTextHost::Active` (editing kind 1, text kind
+//      1) and call `ResetUndoState` (undo_state.h) for the window.
 //   3. Keys: `KeyFieldText(key, modifiers)`; clicks: `ClickFieldText`.
 //   4. To commit: `StoreFieldText(EditingRecord(), doc, &format)` gives the
 //      text with its styles in the stored form.
-//   5. Drawing a field that is not active: `LayoutFieldText(DrawingRecord(),
-//      ...)` and the engine's QTEDraw.
+//   5. Drawing a field that is not active: `LoadFieldValueText(
+//      DrawingRecord(), ...)` and the engine's QTEDraw.
+//   6. Edit menu: clipboard_commands.h, UndoCommand in undo_state.h; Format
+//      menus: text_format_commands.h; drops of text: text_drop.h.
 #pragma once
 #include <cstdint>
 #include <vector>
