@@ -287,6 +287,13 @@ FieldText StoreFieldText(QTERecord* record, shell::DocRecord* doc, TextFormat* f
   return value;
 }
 
+int16_t GetLineSpacing(const TextFormat& format, const XParaStyle& paragraph) {
+  int32_t height = format.lineHeight;
+  if (format.flags & shell::kSpacingDouble) height *= 2;
+  else if (!(format.flags & shell::kSpacingSingle)) height = QTEAdjustSpaceLeading(&paragraph.sub, height);
+  return static_cast<int16_t>(std::clamp<int32_t>(height, 1, 32767));
+}
+
 void SetPortTextStyle(shell::DocRecord* doc, TextFormat* format) {
   State().host->MeasureFont(State().host->SystemFont(doc, format->font), format->size, format->style, &format->ascent,
                             &format->lineHeight);

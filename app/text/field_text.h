@@ -11,14 +11,17 @@
 //
 // How browse mode uses it:
 //   1. `StartTextEngine(host)` once; `EditingRecord()` is the record to edit.
-//   2. To make a field active: `LayoutFieldText(EditingRecord(), doc, value,
-//      format, rect, flags)` with the field's stored text, then report the
-//      record through `FieldTextHost::Active` (editing kind 1, text kind 1).
+//   2. To make a field active: `LoadFieldValueText(EditingRecord(), doc,
+//      value, format, rect, flags)` with the field's stored text, then report
+//      the record through `FieldTextHost::Active` (editing kind 1, text kind
+//      1) and call `ResetUndoState` (undo_state.h) for the window.
 //   3. Keys: `KeyFieldText(key, modifiers)`; clicks: `ClickFieldText`.
 //   4. To commit: `StoreFieldText(EditingRecord(), doc, &format)` gives the
 //      text with its styles in the stored form.
-//   5. Drawing a field that is not active: `LayoutFieldText(DrawingRecord(),
-//      ...)` and the engine's QTEDraw.
+//   5. Drawing a field that is not active: `LoadFieldValueText(
+//      DrawingRecord(), ...)` and the engine's QTEDraw.
+//   6. Edit menu: clipboard_commands.h, UndoCommand in undo_state.h; Format
+//      menus: text_format_commands.h; drops of text: text_drop.h.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -91,6 +94,9 @@ void SetFieldTextFormat(shell::DocRecord* doc, QTERecord* record, uint16_t code)
 // Reads the selection's format into the state (font, style, size, colour,
 // justification, spacing and their mixed bits).
 void ReadSelectionFormat(shell::DocRecord* doc, QTERecord* record, shell::TextFormatState* state);
+// The height of a line of the format: its line height for single spacing,
+// twice it for double, else as the paragraph's spacing makes it; at least 1.
+int16_t GetLineSpacing(const shell::TextFormat& format, const XParaStyle& paragraph);
 // The port's text style for the format: measures its ascent and line height.
 void SetPortTextStyle(shell::DocRecord* doc, shell::TextFormat* format);
 

@@ -59,6 +59,23 @@ TEST(SelectionScrollTest, StepsAboveAndBelowTheView) {
   for (const Case& c : cases) EXPECT_EQ(c.want, SelectionScrollStep(c.mouseV, 100, 200, c.alt)) << c.mouseV;
 }
 
+TEST(LineSpacingTest, SingleDoubleAndOther) {
+  shell::TextFormat format;
+  format.lineHeight = 14;
+  XParaStyle paragraph;
+  format.flags = shell::kSpacingSingle;
+  EXPECT_EQ(14, GetLineSpacing(format, paragraph));
+  format.flags = shell::kSpacingDouble;
+  EXPECT_EQ(28, GetLineSpacing(format, paragraph));
+  format.flags = 0;  // other: the paragraph's spacing, here one and a half lines
+  QTESetSpacingInfo(qte::kFixedOne * 3 / 2, kSpacingLine, kUnitLines, &paragraph.sub);
+  EXPECT_EQ(QTEAdjustSpaceLeading(&paragraph.sub, 14), GetLineSpacing(format, paragraph));
+  EXPECT_GT(GetLineSpacing(format, paragraph), 14);
+  format.lineHeight = 0;
+  format.flags = shell::kSpacingSingle;
+  EXPECT_EQ(1, GetLineSpacing(format, paragraph));
+}
+
 using FieldTextTest = FieldTextFixture;
 
 TEST_F(FieldTextTest, StoredStylesComeBackInTheirStoredForm) {
