@@ -10,6 +10,7 @@
 
 #include "intl/xintl.h"
 #include "item_types.h"
+#include "modal_dialog_wiring.h"
 #include "native_dialogs.h"
 #include "param_texts.h"
 #include "shell_state.h"
@@ -260,9 +261,11 @@ void StartAlertsAndProgress(HWND mainWindow) {
   OSInitSupport(&EngineFatal, mainWindow);
   NativeDialogHostSeams().mainWindow = mainWindow;
   InitNativeDialogs();
+  StartModalDialogDiscipline();
 }
 
 void StopAlertsAndProgress() {
+  StopModalDialogDiscipline();
   InitAssistsCallbacks(nullptr);
   shell::InstallEngineProgress(nullptr);
   DisposeNativeDialogs();
