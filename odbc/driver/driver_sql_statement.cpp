@@ -111,26 +111,18 @@ bool isCharacterSqlType(int16_t type) {
   return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == kFlatTypeTextConstant;
 }
 
-// One bound value in the form the engine reads: text for a character
-// target, else a double.
-QeStatus parameterValue(const BaseDescRecord& bound, int16_t target, uint16_t number, FlatRowValue* value) {
-  const SQLLEN* indicator = bound.indicatorPointer;
-  if (indicator != nullptr && *indicator == SQL_NULL_DATA) {
+// One parameter's value in the form the engine reads: text for a
+// character target, else a double.
+QeStatus engineValue(const BaseParamValue& given, int16_t target, uint16_t number, FlatRowValue* value) {
+  if (given.isNull) {
     value->isNull = true;
     return kQeSuccess;
   }
-  SQLSMALLINT cType = bound.cType == SQL_C_DEFAULT ? BaseMapSqlTypeToCType(target) : bound.cType;
-  const void* data = bound.dataPointer;
-  SQLLEN length = bound.octetLengthPointer != nullptr ? *bound.octetLengthPointer : SQL_NTS;
+  SQLSMALLINT cType = given.cType;
+  SQLLEN length = given.length;
   InternalType from = kInternalChar;
   if (cType == SQL_C_CHAR) {
-    const char* text = static_cast<const char*>(data);
-    if (length == SQL_NTS) {
-      length = static_cast<SQLLEN>(std::strlen(text));
-    } else if (length < 0) {
-      addOdbcError(kStateHY090);
-      return kQeFailure;
-    } else if (std::memchr(text, '\0', static_cast<size_t>(length)) != nullptr) {
+    if (std::memchr(given.data, '\0', static_cast<size_t>(length)) != nullptr) {
       addOdbcError(kStateHY000, 4045) << static_cast<int32_t>(number);
       return kQeFailure;
     }
@@ -146,12 +138,12 @@ QeStatus parameterValue(const BaseDescRecord& bound, int16_t target, uint16_t nu
   value->isNull = false;
   if (from == kInternalChar && isCharacterSqlType(target)) {
     value->internalType = kInternalChar;
-    value->bytes.assign(static_cast<const char*>(data), static_cast<size_t>(length));
+    value->bytes.assign(static_cast<const char*>(given.data), static_cast<size_t>(length));
     return kQeSuccess;
   }
   double converted = 0;
   SQLLEN written = 0;
-  if (BaseConvertNum(from, data, length, kInternalDouble, &converted, &written, 8, 0, kTruncateSilently,
+  if (BaseConvertNum(from, given.data, length, kInternalDouble, &converted, &written, 8, 0, kTruncateSilently,
                      kConvertFromApplication) != kQeSuccess)
     return kQeFailure;
   value->internalType = kInternalDouble;
@@ -164,10 +156,8 @@ QeStatus parameterValue(const BaseDescRecord& bound, int16_t target, uint16_t nu
 QeStatus DriverSqlStatement::bindParameters() {
   for (size_t i = 0; i < query_->parameterCount(); ++i) {
     auto number = static_cast<uint16_t>(i + 1);
-    if (number >= apd()->recordCount() || apd()->record(number).dataPointer == nullptr) {
-      addOdbcError(kState07001);
-      return kQeFailure;
-    }
+    BaseParamValue given;
+    if (parameterValue(number, &given) != kQeSuccess) return kQeFailure;
     int16_t used = query_->parameterType(i);
     int16_t declared = number < ipd()->recordCount() ? ipd()->record(number).conciseType : 0;
     if (declared != 0 && used != 0 && !typesCompatible(declared, used == kFlatTypeTextConstant ? SQL_CHAR : used)) {
@@ -178,7 +168,7 @@ QeStatus DriverSqlStatement::bindParameters() {
     // use in the statement asks.
     int16_t target = declared != 0 ? declared : (used != 0 ? used : SQL_VARCHAR);
     FlatRowValue value;
-    if (parameterValue(apd()->record(number), target, number, &value) != kQeSuccess) return kQeFailure;
+    if (engineValue(given, target, number, &value) != kQeSuccess) return kQeFailure;
     query_->setParameterValue(i, value, value.internalType == kInternalDouble ? SQL_DOUBLE : SQL_VARCHAR);
   }
   return kQeSuccess;
@@ -261,6 +251,20 @@ QeStatus DriverSqlStatement::getData(uint16_t column, SQLSMALLINT cType, BaseOut
     }
   }
   return baseValueToApplication(internalType, data, length, sqlType, cType, out, pieceOffset(), isOdbc3());
+}
+
+QeStatus DriverSqlStatement::describeParam(uint16_t number, SQLSMALLINT* sqlType, SQLULEN* columnSize,
+                                          SQLSMALLINT* digits, SQLSMALLINT* nullable, bool* described) {
+  *described = false;
+  if (query_ == nullptr || number == 0 || number > query_->parameterCount()) return kQeSuccess;
+  int16_t used = query_->parameterType(number - 1u);
+  bool text = used == 0 || isCharacterSqlType(used);
+  *sqlType = text ? SQL_VARCHAR : used;
+  *columnSize = text ? 254 : (used == SQL_INTEGER ? 10 : 15);
+  *digits = 0;
+  *nullable = SQL_NULLABLE;
+  *described = true;
+  return kQeSuccess;
 }
 
 QeStatus DriverSqlStatement::rowCount(SQLLEN& count) {

@@ -38,6 +38,10 @@ class DriverSqlStatement : public BaseStatement {
   QeStatus setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) override;
   QeStatus getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) override;
   QeStatus rowCount(SQLLEN& count) override;
+  // A marker is described by its use in the statement (compared with a
+  // column, the column's type); one the statement leaves open is text.
+  QeStatus describeParam(uint16_t number, SQLSMALLINT* sqlType, SQLULEN* columnSize, SQLSMALLINT* digits,
+                         SQLSMALLINT* nullable, bool* described) override;
   // Statement attribute 1052 reads the plan report of the compiled query
   // (empty before a query is prepared); the others are the base layer's.
   QeStatus getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
