@@ -218,6 +218,8 @@ class BaseStatement {
   // The addresses of a bound parameter's element in a parameter set.
   void parameterElement(uint16_t number, SQLULEN set, void** data, SQLLEN** length, SQLLEN** indicator);
   SQLRETURN finishExecution();
+  // Ends a data-at-execution dialogue that failed; returns SQL_ERROR.
+  SQLRETURN abandonExecution();
   void executeFinalize();
   // An updatable cursor that the result cannot support becomes read-only.
   void changeCursorConcurrency();

@@ -357,12 +357,7 @@ SQLRETURN BaseStatement::SQLParamData(SQLPOINTER* token) {
   if (state_ == STMT_CAN_PUT_DATA) {
     // The value just supplied is finished; the execution goes on.
     putData_[needDataParameter_].complete = true;
-    if (runParameterSets() != kQeSuccess) {
-      paramSet_ = 0;
-      if (prepareKind_ == kPrepareByPrepare) resetToPrepared();
-      else resetToAllocated(0);
-      return standardExit(SQL_ERROR);
-    }
+    if (runParameterSets() != kQeSuccess) return standardExit(abandonExecution());
     if (!needData_) return standardExit(finishExecution());
   }
   // The token is the buffer the application bound for the parameter.
@@ -372,6 +367,15 @@ SQLRETURN BaseStatement::SQLParamData(SQLPOINTER* token) {
   return standardExit(SQL_NEED_DATA);
 }
 
+SQLRETURN BaseStatement::abandonExecution() {
+  paramSet_ = 0;
+  if (prepareKind_ == kPrepareByPrepare) resetToPrepared();
+  else resetToAllocated(0);
+  return SQL_ERROR;
+}
+
+// A refused piece ends the execution, as the driver manager expects: the
+// statement goes back to where it was before executing.
 SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
   standardEntrance(SQL_API_SQLPUTDATA);
   if (state_ != STMT_MUST_PUT_DATA && state_ != STMT_CAN_PUT_DATA) {
@@ -387,7 +391,7 @@ SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
   bool nullPiece = length == SQL_NULL_DATA;
   if (state_ == STMT_CAN_PUT_DATA && nullPiece != collected.isNull) {
     addOdbcError(kStateHY020);
-    return standardExit(SQL_ERROR);
+    return standardExit(abandonExecution());
   }
   SQLLEN fixed = baseFixedCTypeSize(cType);
   if (!nullPiece) {
@@ -397,17 +401,17 @@ SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
       length = static_cast<SQLLEN>(std::strlen(static_cast<const char*>(data)));
     } else if (length < 0) {
       addOdbcError(kStateHY090, kMessageNegativeLength) << static_cast<int32_t>(number);
-      return standardExit(SQL_ERROR);
+      return standardExit(abandonExecution());
     }
     if (data == nullptr && length > 0) {
       addOdbcError(kStateHY009);
-      return standardExit(SQL_ERROR);
+      return standardExit(abandonExecution());
     }
   }
   // Fixed-size values come whole.
   if (fixed != 0 && collected.started) {
     addOdbcError(kState22003);
-    return standardExit(SQL_ERROR);
+    return standardExit(abandonExecution());
   }
   if (nullPiece) {
     collected.isNull = true;
@@ -441,7 +445,7 @@ SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
     if (length > room) {
       if (isOdbc3()) {
         addOdbcError(kState22001);
-        return standardExit(SQL_ERROR);
+        return standardExit(abandonExecution());
       }
       addOdbcWarning(kState01004);
       length = room;

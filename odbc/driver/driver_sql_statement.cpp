@@ -45,13 +45,15 @@ const char* typeNameOf(int16_t sqlType) {
 
 QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   query_.reset();
+  change_.reset();
+  rowsAffected_ = -1;
   onRow_ = false;
-  // Only queries are compiled over the test tables; the statements that
-  // change data have no table cursor that could take their changes.
   FlatDispatchContext dispatch;
   dispatch.noIndexDefinitionNow = (connection()->flags() & kFlagTransactionOpen) != 0;
   FlatStatementKind kind = FlatStatementKind::kQuery;
   if (flatStatementKind(text.text(), dispatch, &kind) != kQeSuccess) return kQeFailure;
+  if (kind == FlatStatementKind::kInsert || kind == FlatStatementKind::kUpdate || kind == FlatStatementKind::kDelete)
+    return prepareChange(text.text(), kind);
   if (kind != FlatStatementKind::kQuery) {
     addOdbcError(kStateHYC00);
     return kQeFailure;
@@ -91,11 +93,12 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
 
 QeStatus DriverSqlStatement::executePreparedStmt() {
   onRow_ = false;
+  if (change_ != nullptr) return executeChange();
   if (query_ == nullptr) {
     addOdbcError(kStateHY010);
     return kQeFailure;
   }
-  if (bindParameters() != kQeSuccess) return kQeFailure;
+  if (bindParameters(query_.get()) != kQeSuccess) return kQeFailure;
   if (query_->execute() != kQeSuccess) return kQeFailure;
   FlatOrdinalResultSet* root = numberedRoot();
   if (deferEvaluation_ || root == nullptr) return kQeSuccess;
@@ -153,12 +156,43 @@ QeStatus engineValue(const BaseParamValue& given, int16_t target, uint16_t numbe
 
 }  // namespace
 
-QeStatus DriverSqlStatement::bindParameters() {
-  for (size_t i = 0; i < query_->parameterCount(); ++i) {
+QeStatus DriverSqlStatement::prepareChange(const std::string& text, FlatStatementKind kind) {
+  auto change = std::make_unique<FlatChangeStatement>(catalog_);
+  if (change->compile(text, kind) != kQeSuccess) return kQeFailure;
+  setResultColumns(0);
+  change_ = std::move(change);
+  changeText_ = text;
+  changeKind_ = kind;
+  return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::executeChange() {
+  rowsAffected_ = -1;
+  FlatChangeStatement fresh(catalog_);
+  fresh.setCancelSource(&cancelRelay_);
+  uint32_t rows = 0;
+  bool done = fresh.compile(changeText_, changeKind_) == kQeSuccess && bindParameters(&fresh.query()) == kQeSuccess &&
+              fresh.execute(&rows) == kQeSuccess;
+  // With autocommit each statement's changes are stored (or forgotten) at
+  // once; otherwise they wait for the end of the transaction.
+  if (connection()->autocommit() == SQL_AUTOCOMMIT_ON) {
+    if (catalog_->endChanges(done) != kQeSuccess) return kQeFailure;
+  }
+  if (!done) return kQeFailure;
+  rowsAffected_ = static_cast<SQLLEN>(rows);
+  return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::bindParameters(FlatResultSetGlobalInfo* query) {
+  for (size_t i = 0; i < query->parameterCount(); ++i) {
     auto number = static_cast<uint16_t>(i + 1);
     BaseParamValue given;
     if (parameterValue(number, &given) != kQeSuccess) return kQeFailure;
-    int16_t used = query_->parameterType(i);
+    if (given.isNull) {
+      query->setParameterValue(i, FlatRowValue(), SQL_VARCHAR);
+      continue;
+    }
+    int16_t used = query->parameterType(i);
     int16_t declared = number < ipd()->recordCount() ? ipd()->record(number).conciseType : 0;
     if (declared != 0 && used != 0 && !typesCompatible(declared, used == kFlatTypeTextConstant ? SQL_CHAR : used)) {
       addOdbcError(kState07006, 4002) << static_cast<int32_t>(number);
@@ -169,7 +203,7 @@ QeStatus DriverSqlStatement::bindParameters() {
     int16_t target = declared != 0 ? declared : (used != 0 ? used : SQL_VARCHAR);
     FlatRowValue value;
     if (engineValue(given, target, number, &value) != kQeSuccess) return kQeFailure;
-    query_->setParameterValue(i, value, value.internalType == kInternalDouble ? SQL_DOUBLE : SQL_VARCHAR);
+    query->setParameterValue(i, value, value.internalType == kInternalDouble ? SQL_DOUBLE : SQL_VARCHAR);
   }
   return kQeSuccess;
 }
@@ -256,8 +290,9 @@ QeStatus DriverSqlStatement::getData(uint16_t column, SQLSMALLINT cType, BaseOut
 QeStatus DriverSqlStatement::describeParam(uint16_t number, SQLSMALLINT* sqlType, SQLULEN* columnSize,
                                           SQLSMALLINT* digits, SQLSMALLINT* nullable, bool* described) {
   *described = false;
-  if (query_ == nullptr || number == 0 || number > query_->parameterCount()) return kQeSuccess;
-  int16_t used = query_->parameterType(number - 1u);
+  FlatResultSetGlobalInfo* query = markers();
+  if (query == nullptr || number == 0 || number > query->parameterCount()) return kQeSuccess;
+  int16_t used = query->parameterType(number - 1u);
   bool text = used == 0 || isCharacterSqlType(used);
   *sqlType = text ? SQL_VARCHAR : used;
   *columnSize = text ? 254 : (used == SQL_INTEGER ? 10 : 15);
@@ -268,7 +303,7 @@ QeStatus DriverSqlStatement::describeParam(uint16_t number, SQLSMALLINT* sqlType
 }
 
 QeStatus DriverSqlStatement::rowCount(SQLLEN& count) {
-  count = -1;
+  count = change_ != nullptr ? rowsAffected_ : -1;
   return kQeSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base_statement.h"
+#include "flat_change_statement.h"
 #include "flat_ordinal_result_set.h"
 #include "flat_result_set.h"
 #include "flat_select_compiler.h"
@@ -54,6 +55,17 @@ class DriverSqlStatement : public BaseStatement {
   // The compiled query; the tree refers to the info, which owns it.
   std::unique_ptr<FlatResultSetGlobalInfo> query_;
   bool onRow_ = false;
+  // INSERT, UPDATE and DELETE: the statement compiled when prepared (it
+  // describes the markers), compiled again at each execution so that it
+  // reads the tables as they are then, and the records it changed.
+  std::unique_ptr<FlatChangeStatement> change_;
+  std::string changeText_;
+  FlatStatementKind changeKind_ = FlatStatementKind::kQuery;
+  SQLLEN rowsAffected_ = -1;
+  QeStatus prepareChange(const std::string& text, FlatStatementKind kind);
+  QeStatus executeChange();
+  // The statement's markers, in the query or the change statement.
+  FlatResultSetGlobalInfo* markers() const { return change_ != nullptr ? &change_->query() : query_.get(); }
 
   FlatOrdinalResultSet* numberedRoot() const;
   // SQLCancel from another thread stops the query at its next row.
@@ -64,5 +76,5 @@ class DriverSqlStatement : public BaseStatement {
   } cancelRelay_{this};
   // Hands the values the application bound for the markers (application
   // and implementation parameter descriptors) to the query.
-  QeStatus bindParameters();
+  QeStatus bindParameters(FlatResultSetGlobalInfo* query);
 };
