@@ -295,7 +295,6 @@ QeStatus BaseStatement::runParameterSets() {
   needData_ = false;
   SQLULEN sets = numParams_ == 0 || apd_->arraySize == 0 ? 1 : apd_->arraySize;
   for (; paramSet_ < sets; ++paramSet_) {
-    errors_.setRowCount(static_cast<SQLLEN>(paramSet_ + 1));
     if (putData_.size() < numParams_ + 1u) putData_.resize(numParams_ + 1u);
     for (uint16_t parameter = 1; parameter <= numParams_; ++parameter) {
       if (parameter >= apd_->recordCount()) {
@@ -353,7 +352,6 @@ SQLRETURN BaseStatement::SQLParamData(SQLPOINTER* token) {
     addOdbcError(kStateHY010);
     return standardExit(SQL_ERROR);
   }
-  errors_.setRowCount(static_cast<SQLLEN>(paramSet_ + 1));
   if (state_ == STMT_CAN_PUT_DATA) {
     // The value just supplied is finished; the execution goes on.
     putData_[needDataParameter_].complete = true;
@@ -382,7 +380,6 @@ SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
     addOdbcError(kStateHY010);
     return standardExit(SQL_ERROR);
   }
-  errors_.setRowCount(static_cast<SQLLEN>(paramSet_ + 1));
   uint16_t number = needDataParameter_;
   const BaseDescRecord& application = apd_->record(number);
   const BaseDescRecord& implementation = ipd_->recordAt(number);
