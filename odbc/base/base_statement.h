@@ -22,6 +22,23 @@
 
 class BaseLogonConnection;
 
+// One parameter's value as the engine reads it: the C type (never
+// SQL_C_DEFAULT), the bytes and their length; a NULL has no data.
+struct BaseParamValue {
+  SQLSMALLINT cType = SQL_C_CHAR;
+  const void* data = nullptr;
+  SQLLEN length = 0;
+  bool isNull = true;
+};
+
+// What SQLPutData collected for one data-at-execution parameter.
+struct BasePutDataValue {
+  std::string bytes;
+  bool isNull = false;
+  bool started = false;   // a piece came
+  bool complete = false;  // SQLParamData finished it
+};
+
 enum BaseStmtState : int32_t {
   STMT_ALLOCATED = 0,      // no statement text
   STMT_PREPARED = 1,       // prepared, not executing
@@ -140,6 +157,13 @@ class BaseStatement {
                             SQLSMALLINT* nullable);
   SQLRETURN SQLGetCursorNameW(SQLWCHAR* name, SQLSMALLINT bufferLength, SQLSMALLINT* nameLength);
   SQLRETURN SQLSetCursorNameW(SQLWCHAR* name, SQLSMALLINT length);
+  virtual SQLRETURN SQLBindParameter(SQLUSMALLINT number, SQLSMALLINT ioType, SQLSMALLINT cType, SQLSMALLINT sqlType,
+                                     SQLULEN columnSize, SQLSMALLINT digits, SQLPOINTER buffer, SQLLEN bufferLength,
+                                     SQLLEN* lengthOrIndicator);
+  virtual SQLRETURN SQLDescribeParam(SQLUSMALLINT number, SQLSMALLINT* sqlType, SQLULEN* columnSize,
+                                     SQLSMALLINT* digits, SQLSMALLINT* nullable);
+  virtual SQLRETURN SQLParamData(SQLPOINTER* token);
+  virtual SQLRETURN SQLPutData(SQLPOINTER data, SQLLEN length);
 
   // What a SQL engine supplies.
   // Compiles the scanned text and describes the result columns
@@ -156,6 +180,10 @@ class BaseStatement {
   virtual QeStatus rowCount(SQLLEN& count) = 0;
   virtual QeStatus moreResults(bool& noneLeft);
   virtual QeStatus getNumRows(SQLLEN& count);
+  // The engine's description of parameter `number` (from 1); an engine
+  // that does not describe parameters leaves `described` false.
+  virtual QeStatus describeParam(uint16_t number, SQLSMALLINT* sqlType, SQLULEN* columnSize, SQLSMALLINT* digits,
+                                 SQLSMALLINT* nullable, bool* described);
   virtual QeStatus setToPreparedState() { return kQeSuccess; }
   virtual QeStatus setToAllocatedState(int flag) { return kQeSuccess; }
   virtual QeStatus getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
@@ -178,6 +206,12 @@ class BaseStatement {
   // An explicit descriptor that goes away: a statement using it as its ARD
   // or APD goes back to its own.
   void descriptorFreed(const BaseDescriptor* descriptor);
+
+  // The value of parameter `number` (from 1) in the parameter set being
+  // executed, its length checked: a bound buffer's element, or the value
+  // that SQLPutData collected for a data-at-execution parameter.
+  QeStatus parameterValue(uint16_t number, BaseParamValue* value);
+  SQLULEN parameterSetIndex() const { return paramSet_; }
 
   QeStatus resetToAllocated(int flag);
   QeStatus resetToPrepared();
@@ -213,6 +247,16 @@ class BaseStatement {
   QeStatus beginPreparation(SQLCHAR* text, SQLINTEGER length, BasePrepareKind kind, std::string& sql);
   QeStatus prepareInternal(const std::string& text);
   QeStatus executeStatement();
+  // Runs the parameter sets from the current one; stops at a
+  // data-at-execution parameter still without its value (needData_).
+  QeStatus runParameterSets();
+  QeStatus checkParamBinding(uint16_t number);
+  bool isDataAtExec(uint16_t number, SQLULEN set);
+  // The addresses of a bound parameter's element in a parameter set.
+  void parameterElement(uint16_t number, SQLULEN set, void** data, SQLLEN** length, SQLLEN** indicator);
+  SQLRETURN finishExecution();
+  // Ends a data-at-execution dialogue that failed; returns SQL_ERROR.
+  SQLRETURN abandonExecution();
   void executeFinalize();
   // An updatable cursor that the result cannot support becomes read-only.
   void changeCursorConcurrency();
@@ -295,4 +339,11 @@ class BaseStatement {
   QeCriticalSection* heldLock_ = nullptr;
   // The open catalog result, served instead of the engine's rows.
   std::unique_ptr<BaseCatalogInfo> catalog_;
+  // Parameters: the set being executed, the data-at-execution values
+  // (by parameter number), the one waiting for its data.
+  SQLULEN paramSet_ = 0;
+  SQLLEN rowCountTotal_ = 0;
+  std::vector<BasePutDataValue> putData_;
+  uint16_t needDataParameter_ = 0;
+  bool needData_ = false;
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint16_t kParameterNotSpecified = 6012;
-
 std::string inputText(const SQLCHAR* text, SQLINTEGER length) {
   if (text == nullptr) return std::string();
   const char* chars = reinterpret_cast<const char*>(text);
@@ -95,23 +93,13 @@ SQLRETURN BaseStatement::SQLPrepareA(SQLCHAR* text, SQLINTEGER length) {
 }
 
 QeStatus BaseStatement::executeStatement() {
-  for (uint16_t parameter = 1; parameter <= numParams_; ++parameter) {
-    if (parameter >= apd_->recordCount() || apd_->record(parameter).dataPointer == nullptr) {
-      addOdbcError(kState07001, kParameterNotSpecified) << static_cast<int32_t>(parameter);
-      return kQeFailure;
-    }
-  }
   rowCount_ = 0;
-  if (executePreparedStmt() != kQeSuccess) return kQeFailure;
-  executeFinalize();
-  if (numResultCols_ != 0) {
-    makeCursorName();
-    return kQeSuccess;
-  }
-  SQLLEN count = -1;
-  if (rowCount(count) != kQeSuccess) return kQeFailure;
-  rowCount_ = count;
-  return kQeSuccess;
+  rowCountTotal_ = 0;
+  paramSet_ = 0;
+  putData_.clear();
+  QeStatus status = runParameterSets();
+  if (status != kQeSuccess) paramSet_ = 0;
+  return status;
 }
 
 void BaseStatement::executeFinalize() {
@@ -164,10 +152,7 @@ SQLRETURN BaseStatement::SQLExecute() {
     state_ = STMT_PREPARED;
     return standardExit(SQL_ERROR);
   }
-  changeCursorConcurrency();
-  // An ODBC 3 searched UPDATE or DELETE that touched nothing has no data.
-  if (numResultCols_ == 0 && rowCount_ == 0 && isOdbc3()) return standardExit(SQL_NO_DATA);
-  return standardExit(SQL_SUCCESS);
+  return standardExit(finishExecution());
 }
 
 SQLRETURN BaseStatement::SQLExecDirectA(SQLCHAR* text, SQLINTEGER length) {
@@ -178,9 +163,7 @@ SQLRETURN BaseStatement::SQLExecDirectA(SQLCHAR* text, SQLINTEGER length) {
     resetToAllocated(0);
     return standardExit(SQL_ERROR);
   }
-  changeCursorConcurrency();
-  if (numResultCols_ == 0 && rowCount_ == 0 && isOdbc3()) return standardExit(SQL_NO_DATA);
-  return standardExit(SQL_SUCCESS);
+  return standardExit(finishExecution());
 }
 
 SQLRETURN BaseStatement::SQLRowCount(SQLLEN* count) {

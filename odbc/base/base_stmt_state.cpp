@@ -101,6 +101,8 @@ QeStatus BaseStatement::resetToPrepared() {
   // Only SQLPrepare leaves something to go back to.
   if (prepareKind_ != kPrepareByPrepare) return resetToAllocated(0);
   closeCursor();
+  putData_.clear();
+  needData_ = false;
   if (setToPreparedState() != kQeSuccess) return kQeFailure;
   state_ = STMT_PREPARED;
   return kQeSuccess;
@@ -108,6 +110,8 @@ QeStatus BaseStatement::resetToPrepared() {
 
 QeStatus BaseStatement::resetToAllocated(int flag) {
   closeCursor();
+  putData_.clear();
+  needData_ = false;
   QeStatus status = setToAllocatedState(flag);
   catalog_.reset();
   state_ = STMT_ALLOCATED;

@@ -47,13 +47,15 @@ const char* driverSqlTypeName(int16_t sqlType) { return typeNameOf(sqlType); }
 
 QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   query_.reset();
+  change_.reset();
+  rowsAffected_ = -1;
   onRow_ = false;
-  // Only queries are compiled over the test tables; the statements that
-  // change data have no table cursor that could take their changes.
   FlatDispatchContext dispatch;
   dispatch.noIndexDefinitionNow = (connection()->flags() & kFlagTransactionOpen) != 0;
   FlatStatementKind kind = FlatStatementKind::kQuery;
   if (flatStatementKind(text.text(), dispatch, &kind) != kQeSuccess) return kQeFailure;
+  if (kind == FlatStatementKind::kInsert || kind == FlatStatementKind::kUpdate || kind == FlatStatementKind::kDelete)
+    return prepareChange(text.text(), kind);
   if (kind != FlatStatementKind::kQuery) {
     addOdbcError(kStateHYC00);
     return kQeFailure;
@@ -93,11 +95,12 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
 
 QeStatus DriverSqlStatement::executePreparedStmt() {
   onRow_ = false;
+  if (change_ != nullptr) return executeChange();
   if (query_ == nullptr) {
     addOdbcError(kStateHY010);
     return kQeFailure;
   }
-  if (bindParameters() != kQeSuccess) return kQeFailure;
+  if (bindParameters(query_.get()) != kQeSuccess) return kQeFailure;
   if (query_->execute() != kQeSuccess) return kQeFailure;
   FlatOrdinalResultSet* root = numberedRoot();
   if (deferEvaluation_ || root == nullptr) return kQeSuccess;
@@ -113,26 +116,18 @@ bool isCharacterSqlType(int16_t type) {
   return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == kFlatTypeTextConstant;
 }
 
-// One bound value in the form the engine reads: text for a character
-// target, else a double.
-QeStatus parameterValue(const BaseDescRecord& bound, int16_t target, uint16_t number, FlatRowValue* value) {
-  const SQLLEN* indicator = bound.indicatorPointer;
-  if (indicator != nullptr && *indicator == SQL_NULL_DATA) {
+// One parameter's value in the form the engine reads: text for a
+// character target, else a double.
+QeStatus engineValue(const BaseParamValue& given, int16_t target, uint16_t number, FlatRowValue* value) {
+  if (given.isNull) {
     value->isNull = true;
     return kQeSuccess;
   }
-  SQLSMALLINT cType = bound.cType == SQL_C_DEFAULT ? BaseMapSqlTypeToCType(target) : bound.cType;
-  const void* data = bound.dataPointer;
-  SQLLEN length = bound.octetLengthPointer != nullptr ? *bound.octetLengthPointer : SQL_NTS;
+  SQLSMALLINT cType = given.cType;
+  SQLLEN length = given.length;
   InternalType from = kInternalChar;
   if (cType == SQL_C_CHAR) {
-    const char* text = static_cast<const char*>(data);
-    if (length == SQL_NTS) {
-      length = static_cast<SQLLEN>(std::strlen(text));
-    } else if (length < 0) {
-      addOdbcError(kStateHY090);
-      return kQeFailure;
-    } else if (std::memchr(text, '\0', static_cast<size_t>(length)) != nullptr) {
+    if (std::memchr(given.data, '\0', static_cast<size_t>(length)) != nullptr) {
       addOdbcError(kStateHY000, 4045) << static_cast<int32_t>(number);
       return kQeFailure;
     }
@@ -148,12 +143,12 @@ QeStatus parameterValue(const BaseDescRecord& bound, int16_t target, uint16_t nu
   value->isNull = false;
   if (from == kInternalChar && isCharacterSqlType(target)) {
     value->internalType = kInternalChar;
-    value->bytes.assign(static_cast<const char*>(data), static_cast<size_t>(length));
+    value->bytes.assign(static_cast<const char*>(given.data), static_cast<size_t>(length));
     return kQeSuccess;
   }
   double converted = 0;
   SQLLEN written = 0;
-  if (BaseConvertNum(from, data, length, kInternalDouble, &converted, &written, 8, 0, kTruncateSilently,
+  if (BaseConvertNum(from, given.data, length, kInternalDouble, &converted, &written, 8, 0, kTruncateSilently,
                      kConvertFromApplication) != kQeSuccess)
     return kQeFailure;
   value->internalType = kInternalDouble;
@@ -163,14 +158,43 @@ QeStatus parameterValue(const BaseDescRecord& bound, int16_t target, uint16_t nu
 
 }  // namespace
 
-QeStatus DriverSqlStatement::bindParameters() {
-  for (size_t i = 0; i < query_->parameterCount(); ++i) {
+QeStatus DriverSqlStatement::prepareChange(const std::string& text, FlatStatementKind kind) {
+  auto change = std::make_unique<FlatChangeStatement>(catalog_);
+  if (change->compile(text, kind) != kQeSuccess) return kQeFailure;
+  setResultColumns(0);
+  change_ = std::move(change);
+  changeText_ = text;
+  changeKind_ = kind;
+  return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::executeChange() {
+  rowsAffected_ = -1;
+  FlatChangeStatement fresh(catalog_);
+  fresh.setCancelSource(&cancelRelay_);
+  uint32_t rows = 0;
+  bool done = fresh.compile(changeText_, changeKind_) == kQeSuccess && bindParameters(&fresh.query()) == kQeSuccess &&
+              fresh.execute(&rows) == kQeSuccess;
+  // With autocommit each statement's changes are stored (or forgotten) at
+  // once; otherwise they wait for the end of the transaction.
+  if (connection()->autocommit() == SQL_AUTOCOMMIT_ON) {
+    if (catalog_->endChanges(done) != kQeSuccess) return kQeFailure;
+  }
+  if (!done) return kQeFailure;
+  rowsAffected_ = static_cast<SQLLEN>(rows);
+  return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::bindParameters(FlatResultSetGlobalInfo* query) {
+  for (size_t i = 0; i < query->parameterCount(); ++i) {
     auto number = static_cast<uint16_t>(i + 1);
-    if (number >= apd()->recordCount() || apd()->record(number).dataPointer == nullptr) {
-      addOdbcError(kState07001);
-      return kQeFailure;
+    BaseParamValue given;
+    if (parameterValue(number, &given) != kQeSuccess) return kQeFailure;
+    if (given.isNull) {
+      query->setParameterValue(i, FlatRowValue(), SQL_VARCHAR);
+      continue;
     }
-    int16_t used = query_->parameterType(i);
+    int16_t used = query->parameterType(i);
     int16_t declared = number < ipd()->recordCount() ? ipd()->record(number).conciseType : 0;
     if (declared != 0 && used != 0 && !typesCompatible(declared, used == kFlatTypeTextConstant ? SQL_CHAR : used)) {
       addOdbcError(kState07006, 4002) << static_cast<int32_t>(number);
@@ -180,8 +204,8 @@ QeStatus DriverSqlStatement::bindParameters() {
     // use in the statement asks.
     int16_t target = declared != 0 ? declared : (used != 0 ? used : SQL_VARCHAR);
     FlatRowValue value;
-    if (parameterValue(apd()->record(number), target, number, &value) != kQeSuccess) return kQeFailure;
-    query_->setParameterValue(i, value, value.internalType == kInternalDouble ? SQL_DOUBLE : SQL_VARCHAR);
+    if (engineValue(given, target, number, &value) != kQeSuccess) return kQeFailure;
+    query->setParameterValue(i, value, value.internalType == kInternalDouble ? SQL_DOUBLE : SQL_VARCHAR);
   }
   return kQeSuccess;
 }
@@ -265,8 +289,23 @@ QeStatus DriverSqlStatement::getData(uint16_t column, SQLSMALLINT cType, BaseOut
   return baseValueToApplication(internalType, data, length, sqlType, cType, out, pieceOffset(), isOdbc3());
 }
 
+QeStatus DriverSqlStatement::describeParam(uint16_t number, SQLSMALLINT* sqlType, SQLULEN* columnSize,
+                                          SQLSMALLINT* digits, SQLSMALLINT* nullable, bool* described) {
+  *described = false;
+  FlatResultSetGlobalInfo* query = markers();
+  if (query == nullptr || number == 0 || number > query->parameterCount()) return kQeSuccess;
+  int16_t used = query->parameterType(number - 1u);
+  bool text = used == 0 || isCharacterSqlType(used);
+  *sqlType = text ? SQL_VARCHAR : used;
+  *columnSize = text ? 254 : (used == SQL_INTEGER ? 10 : 15);
+  *digits = 0;
+  *nullable = SQL_NULLABLE;
+  *described = true;
+  return kQeSuccess;
+}
+
 QeStatus DriverSqlStatement::rowCount(SQLLEN& count) {
-  count = -1;
+  count = change_ != nullptr ? rowsAffected_ : -1;
   return kQeSuccess;
 }
 

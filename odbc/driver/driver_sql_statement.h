@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base_statement.h"
+#include "flat_change_statement.h"
 #include "flat_ordinal_result_set.h"
 #include "flat_result_set.h"
 #include "flat_select_compiler.h"
@@ -41,6 +42,10 @@ class DriverSqlStatement : public BaseStatement {
   QeStatus setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) override;
   QeStatus getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) override;
   QeStatus rowCount(SQLLEN& count) override;
+  // A marker is described by its use in the statement (compared with a
+  // column, the column's type); one the statement leaves open is text.
+  QeStatus describeParam(uint16_t number, SQLSMALLINT* sqlType, SQLULEN* columnSize, SQLSMALLINT* digits,
+                         SQLSMALLINT* nullable, bool* described) override;
   // Statement attribute 1052 reads the plan report of the compiled query
   // (empty before a query is prepared); the others are the base layer's.
   QeStatus getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
@@ -57,6 +62,17 @@ class DriverSqlStatement : public BaseStatement {
   // The compiled query; the tree refers to the info, which owns it.
   std::unique_ptr<FlatResultSetGlobalInfo> query_;
   bool onRow_ = false;
+  // INSERT, UPDATE and DELETE: the statement compiled when prepared (it
+  // describes the markers), compiled again at each execution so that it
+  // reads the tables as they are then, and the records it changed.
+  std::unique_ptr<FlatChangeStatement> change_;
+  std::string changeText_;
+  FlatStatementKind changeKind_ = FlatStatementKind::kQuery;
+  SQLLEN rowsAffected_ = -1;
+  QeStatus prepareChange(const std::string& text, FlatStatementKind kind);
+  QeStatus executeChange();
+  // The statement's markers, in the query or the change statement.
+  FlatResultSetGlobalInfo* markers() const { return change_ != nullptr ? &change_->query() : query_.get(); }
 
   FlatOrdinalResultSet* numberedRoot() const;
   // SQLCancel from another thread stops the query at its next row.
@@ -67,7 +83,7 @@ class DriverSqlStatement : public BaseStatement {
   } cancelRelay_{this};
   // Hands the values the application bound for the markers (application
   // and implementation parameter descriptors) to the query.
-  QeStatus bindParameters();
+  QeStatus bindParameters(FlatResultSetGlobalInfo* query);
   // The catalog's tables whose names match `table` (all without one); the
   // names the base layer filters exactly afterwards.
   QeStatus matchingTables(const BaseCatalogArgument& table, std::vector<std::string>* names);

@@ -67,6 +67,9 @@ QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
   if (value != nullptr && !value->empty()) {
     csvFolder_ = std::move(value);
     csvCatalog_ = std::make_unique<CsvCatalog>(*csvFolder_);
+    // For tests: the commit fails when it comes to this table.
+    if (getConnectionValue(parser, "", "CsvFailCommitOn", nullptr, value, source) != kQeSuccess) return kQeFailure;
+    if (value != nullptr) csvCatalog_->setFailingTable(*value);
   }
 #endif
   return kQeSuccess;
@@ -95,6 +98,13 @@ QeStatus DriverTestConnection::setToAllocatedState() {
   csvFolder_.reset();
   csvCatalog_.reset();
   return kQeSuccess;
+}
+
+QeStatus DriverTestConnection::endTransaction(SQLUSMALLINT completion) {
+  // The CSV test tables keep a transaction's changes until it ends; the
+  // application's databases take each change at once.
+  if (csvCatalog_ == nullptr) return kQeSuccess;
+  return csvCatalog_->endChanges(completion == SQL_COMMIT);
 }
 
 QeStatus DriverTestConnection::connectLogonDialogStart(SQLHWND, SQLUSMALLINT, QeValueParser*) {

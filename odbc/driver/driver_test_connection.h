@@ -29,7 +29,7 @@ class DriverTestConnection : public BaseLogonConnection {
   std::string getDllName() override;
   void getDriverResourceStr(uint16_t number, char* buffer) override;
   QeStatus startTransaction() override { return kQeSuccess; }
-  QeStatus endTransaction(SQLUSMALLINT) override { return kQeSuccess; }
+  QeStatus endTransaction(SQLUSMALLINT completion) override;
   QeStatus allocStatement(BaseStatement*& statement) override;
   const BaseTypeInfo* dataTypeTable(uint16_t& count) const override;
   // The engine's forms: the application's databases have times and

@@ -1,12 +1,23 @@
-// A test data source: a table reader over small CSV files, one file per
-// table in a folder. The first line names the columns as name:TYPE (INTEGER,
-// REAL or TEXT), with ":INDEX" after the type of an indexed column; an empty
-// field is NULL and fields hold no commas. It stands in for a driver's table
-// cursor so that queries run end to end on fixed data, in the engine's tests
-// and through the driver under a driver manager.
+// A test data source: tables in small CSV files, one file per table in a
+// folder. The first line names the columns as name:TYPE (INTEGER, REAL or
+// TEXT), with ":INDEX" after the type of an indexed column; an empty field
+// is NULL and fields hold no commas. It stands in for a driver's table
+// cursor so that queries and changes run end to end on small data, in the
+// engine's tests and through the driver under a driver manager.
+//
+// Changes: each statement changes its own copy of a table and hands it to
+// the catalog, which keeps the changed tables of the open transaction (in
+// the order of their first change); reading a table inside the transaction
+// reads its changed copy. Commit writes the tables in that order, each file
+// replaced whole; rollback forgets them. A commit that fails on one table
+// keeps that table's changes and those of every later table, so the commit
+// can be retried or the transaction rolled back, and names the tables it
+// stored already.
 #pragma once
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,32 +29,98 @@
 #include "flat_result_set.h"
 #include "row_table_source.h"
 
+struct CsvTable {
+  std::vector<FlatColumnDesc> columns;
+  std::vector<bool> indexed;
+  std::vector<FlatRow> rows;
+};
+
+class CsvCatalog;
+
 class CsvTableSource : public RowTableSource {
  public:
-  explicit CsvTableSource(std::ifstream* file) {
-    std::string line;
-    std::getline(*file, line);
-    std::vector<bool> indexed;
-    for (const std::string& entry : split(line)) {
-      size_t colon = entry.find(':');
-      FlatColumnDesc column;
-      column.name = entry.substr(0, colon);
-      std::string type = entry.substr(colon + 1);
-      size_t mark = type.find(":INDEX");
-      indexed.push_back(mark != std::string::npos);
-      if (mark != std::string::npos) type.erase(mark);
-      column.sqlType = type == "INTEGER" ? SQL_INTEGER : (type == "REAL" ? SQL_DOUBLE : SQL_VARCHAR);
-      column.precision = type == "INTEGER" ? 10 : (type == "REAL" ? 15 : 40);
-      columns_.push_back(column);
-    }
-    while (std::getline(*file, line))
-      if (!line.empty()) rows_.push_back(toRow(split(line)));
+  CsvTableSource(const CsvTable& table, CsvCatalog* owner, std::string name)
+      : RowTableSource(table.columns, table.rows), owner_(owner), name_(std::move(name)), indexed_(table.indexed) {
     // Each marked column has an index of its own, named after it.
     for (size_t field = 0; field < columns_.size(); ++field)
-      if (indexed[field]) addIndex(columns_[field].name, {static_cast<uint16_t>(field)});
+      if (indexed_[field]) addIndex(columns_[field].name, {static_cast<uint16_t>(field)});
+  }
+  QeStatus finishChanges() override;
+
+ protected:
+  // The file format has no quoting: a text with a comma or a line end, or
+  // an empty one (read back as NULL), cannot be stored.
+  QeStatus checkValue(uint16_t, const FlatRowValue& value) override {
+    if (value.isNull || value.internalType == kInternalDouble) return kQeSuccess;
+    if (!value.bytes.empty() && value.bytes.find_first_of(",\r\n") == std::string::npos) return kQeSuccess;
+    addOdbcError(kStateHY000, 4081) << value.bytes;
+    return kQeFailure;
   }
 
  private:
+  CsvCatalog* owner_;
+  std::string name_;
+  std::vector<bool> indexed_;
+};
+
+class CsvCatalog : public FlatTableCatalog {
+ public:
+  explicit CsvCatalog(std::string folder) : folder_(std::move(folder)) {}
+  std::unique_ptr<FlatTableSource> openTable(const std::string& name) override {
+    // Only plain names: a table name never reaches outside the folder.
+    if (name.find_first_of("/\\.") != std::string::npos) return missing(name);
+    for (const auto& [changedName, table] : changed_)
+      if (changedName == name) return remember(std::make_unique<CsvTableSource>(table, this, name));
+    std::ifstream file(pathOf(name));
+    if (!file) return missing(name);
+    return remember(std::make_unique<CsvTableSource>(readTable(&file), this, name));
+  }
+
+  // A statement's changed copy of a table becomes the transaction's.
+  void keepChanges(const std::string& name, CsvTable table) {
+    for (auto& [changedName, kept] : changed_)
+      if (changedName == name) {
+        kept = std::move(table);
+        return;
+      }
+    changed_.emplace_back(name, std::move(table));
+  }
+  bool hasChanges() const { return !changed_.empty(); }
+
+  QeStatus commit() {
+    std::string stored;
+    size_t done = 0;
+    for (; done < changed_.size(); ++done) {
+      const std::string& name = changed_[done].first;
+      if (name == failingTable_ || !writeTable(pathOf(name), changed_[done].second)) {
+        addOdbcError(kStateHY000, 4080) << name + " (stored already: " + (stored.empty() ? "none" : stored) + ")";
+        changed_.erase(changed_.begin(), changed_.begin() + static_cast<std::ptrdiff_t>(done));
+        return kQeFailure;
+      }
+      stored += (stored.empty() ? "" : ", ") + name;
+    }
+    changed_.clear();
+    return kQeSuccess;
+  }
+  void rollback() { changed_.clear(); }
+  QeStatus endChanges(bool keep) override {
+    if (keep) return commit();
+    rollback();
+    return kQeSuccess;
+  }
+  // For tests: storing this table fails, as a full disk would.
+  void setFailingTable(std::string name) { failingTable_ = std::move(name); }
+
+  // The table opened last (owned by the query that opened it).
+  CsvTableSource* lastOpened = nullptr;
+
+ private:
+  std::unique_ptr<FlatTableSource> remember(std::unique_ptr<CsvTableSource> source) {
+    lastOpened = source.get();
+    return source;
+  }
+  std::string pathOf(const std::string& name) const { return folder_ + "/" + name + ".csv"; }
+
   static std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> fields;
     std::stringstream stream(line);
@@ -53,34 +130,57 @@ class CsvTableSource : public RowTableSource {
     return fields;
   }
 
-  FlatRow toRow(const std::vector<std::string>& fields) const {
-    FlatRow row(columns_.size());
-    for (size_t i = 0; i < columns_.size() && i < fields.size(); ++i) {
+  static CsvTable readTable(std::ifstream* file) {
+    CsvTable table;
+    std::string line;
+    std::getline(*file, line);
+    for (const std::string& entry : split(line)) {
+      size_t colon = entry.find(':');
+      FlatColumnDesc column;
+      column.name = entry.substr(0, colon);
+      std::string type = entry.substr(colon + 1);
+      size_t mark = type.find(":INDEX");
+      table.indexed.push_back(mark != std::string::npos);
+      if (mark != std::string::npos) type.erase(mark);
+      column.sqlType = type == "INTEGER" ? SQL_INTEGER : (type == "REAL" ? SQL_DOUBLE : SQL_VARCHAR);
+      column.precision = type == "INTEGER" ? 10 : (type == "REAL" ? 15 : 40);
+      table.columns.push_back(column);
+    }
+    while (std::getline(*file, line))
+      if (!line.empty()) table.rows.push_back(toRow(table.columns, split(line)));
+    return table;
+  }
+
+  static FlatRow toRow(const std::vector<FlatColumnDesc>& columns, const std::vector<std::string>& fields) {
+    FlatRow row(columns.size());
+    for (size_t i = 0; i < columns.size() && i < fields.size(); ++i) {
       if (fields[i].empty()) continue;
       row[i].isNull = false;
-      if (columns_[i].sqlType == SQL_VARCHAR) {
+      if (columns[i].sqlType == SQL_VARCHAR) {
         row[i].bytes = fields[i];
         continue;
       }
-      double number = std::strtod(fields[i].c_str(), nullptr);
-      row[i].internalType = kInternalDouble;
-      row[i].bytes.assign(reinterpret_cast<const char*>(&number), sizeof number);
+      row[i] = flatNumberValue(std::strtod(fields[i].c_str(), nullptr));
     }
     return row;
   }
-};
 
-class CsvCatalog : public FlatTableCatalog {
- public:
-  explicit CsvCatalog(std::string folder) : folder_(std::move(folder)) {}
-  std::unique_ptr<FlatTableSource> openTable(const std::string& name) override {
-    // Only plain names: a table name never reaches outside the folder.
-    if (name.find_first_of("/\\.") != std::string::npos) return missing(name);
-    std::ifstream file(folder_ + "/" + name + ".csv");
-    if (!file) return missing(name);
-    auto source = std::make_unique<CsvTableSource>(&file);
-    lastOpened = source.get();
-    return source;
+  static std::string fieldText(const FlatColumnDesc& column, const FlatRowValue& value) {
+    if (value.isNull) return std::string();
+    if (value.internalType != kInternalDouble || value.bytes.size() != sizeof(double)) return value.bytes;
+    double number = 0;
+    std::memcpy(&number, value.bytes.data(), sizeof number);
+    char text[40];
+    if (column.sqlType == SQL_INTEGER && number == static_cast<long long>(number)) {
+      std::snprintf(text, sizeof text, "%.0f", number);
+      return text;
+    }
+    // The shortest text that reads back as the same number.
+    for (int digits = 15; digits <= 17; ++digits) {
+      std::snprintf(text, sizeof text, "%.*g", digits, number);
+      if (std::strtod(text, nullptr) == number) break;
+    }
+    return text;
   }
 
   // The CSV files of the folder, by name.
@@ -95,13 +195,41 @@ class CsvCatalog : public FlatTableCatalog {
     return kQeSuccess;
   }
 
-  // The table opened last (owned by the query that opened it).
-  CsvTableSource* lastOpened = nullptr;
+  // Writes the whole table beside the file, then puts it in the file's place.
+  static bool writeTable(const std::string& path, const CsvTable& table) {
+    std::string temporary = path + ".new";
+    {
+      std::ofstream out(temporary, std::ios::trunc);
+      for (size_t i = 0; i < table.columns.size(); ++i) {
+        const FlatColumnDesc& column = table.columns[i];
+        const char* type = column.sqlType == SQL_INTEGER ? "INTEGER" : (column.sqlType == SQL_DOUBLE ? "REAL" : "TEXT");
+        out << (i == 0 ? "" : ",") << column.name << ':' << type << (table.indexed[i] ? ":INDEX" : "");
+      }
+      out << '\n';
+      for (const FlatRow& row : table.rows) {
+        for (size_t i = 0; i < table.columns.size(); ++i)
+          out << (i == 0 ? "" : ",") << fieldText(table.columns[i], row[i]);
+        out << '\n';
+      }
+      if (!out.flush()) return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    // Where renaming does not replace a file, the old one goes first.
+    std::remove(path.c_str());
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+  }
 
- private:
   static std::unique_ptr<FlatTableSource> missing(const std::string& name) {
     addOdbcError(kState42S02, 3813) << name;
     return nullptr;
   }
+
   std::string folder_;
+  std::vector<std::pair<std::string, CsvTable>> changed_;
+  std::string failingTable_;
 };
+
+inline QeStatus CsvTableSource::finishChanges() {
+  owner_->keepChanges(name_, CsvTable{columns_, indexed_, rows_});
+  return kQeSuccess;
+}

@@ -54,7 +54,8 @@ QeStatus FlatResultSetGlobalInfo::finishPlan(FlatResultSetPtr* result) {
     }
   }
   if (!isSubquery()) {
-    if (checkResultParameters(**result) != kQeSuccess) return kQeFailure;
+    if ((options_ & kCompileValueParameters) == 0 && checkResultParameters(**result) != kQeSuccess)
+      return kQeFailure;
     for (size_t i = 0; i < (*result)->visibleColumns && i < (*result)->columns.size(); ++i)
       flatResolveColumnType(&(*result)->columns[i]);
   }

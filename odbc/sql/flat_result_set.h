@@ -56,6 +56,7 @@ struct FlatIndexInfo {
 };
 
 struct FlatIndexRange;
+class FlatRecordChanges;
 
 class FlatTableSource {
  public:
@@ -83,6 +84,8 @@ class FlatTableSource {
   // default seekIndex at the range's start key; a source that can narrow
   // the scan by the limits themselves (a remote find) overrides it.
   virtual QeStatus seekIndexRange(const FlatIndexRange& range);
+  // The source's side of INSERT, UPDATE and DELETE; none for a read-only one.
+  virtual FlatRecordChanges* recordChanges() { return nullptr; }
 
  private:
   FlatRow fetched_;
@@ -99,6 +102,10 @@ class FlatTableCatalog {
     names->clear();
     return kQeSuccess;
   }
+  // Ends the changes made through the catalog's tables since the last end:
+  // keeps them (commit) or forgets them (rollback). A catalog whose tables
+  // take changes at once has nothing to end.
+  virtual QeStatus endChanges(bool keep) { return kQeSuccess; }
 };
 
 class FlatResultSet {

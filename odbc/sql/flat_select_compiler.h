@@ -27,6 +27,7 @@ enum FlatCompileOptions : unsigned {
   kCompileScalarSubquery = 0x125, // a subquery read as values
   kCompileOneColumn = 0x100,      // a subquery of one column (3995), each value once
   kCompileExistsSubquery = 0x006, // a subquery asked only whether it has rows
+  kCompileValueParameters = 0x200, // a marker may be a result column (the values of INSERT and UPDATE)
 };
 
 // Tells a running query that its statement was asked to stop.
@@ -77,6 +78,8 @@ class FlatResultSetGlobalInfo {
   // Types the latest marker still without a type; the undetermined types
   // cannot (3923) unless forced.
   QeStatus setParameterType(int16_t type, bool force);
+  // Gives marker index the type of the column its value goes into.
+  void setParameterTypeAt(size_t index, int16_t type) { statement()->parameterTypes_[index] = type; }
   QeStatus parameterValue(uint16_t index, FlatDataValue* value, int16_t* sqlType);
   // A "?" offered by the expression compiler becomes a marker item.
   QeStatus parameterPrimary(const char* text, size_t* position, unsigned char* output, size_t* emitted,

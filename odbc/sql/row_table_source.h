@@ -1,17 +1,21 @@
 // A table source over rows held in memory, with indexes over any list of
 // fields. Each index keeps the record numbers sorted by its key parts
 // (flatCompareRowValues, equal keys in record order), so an index scan is a
-// binary search for the start key and a walk along that list. The CSV test
-// tables and the engine's tests build on it.
+// binary search for the start key and a walk along that list. Records are
+// numbered by their place in the table; INSERT, UPDATE and DELETE change the
+// rows and sort the indexes again. The CSV test tables and the engine's
+// tests build on it.
 #pragma once
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base_error.h"
+#include "flat_record_changes.h"
 #include "flat_result_set.h"
 
-class RowTableSource : public FlatTableSource {
+class RowTableSource : public FlatTableSource, public FlatRecordChanges {
  public:
   RowTableSource() = default;
   RowTableSource(std::vector<FlatColumnDesc> columns, std::vector<FlatRow> rows)
@@ -22,13 +26,40 @@ class RowTableSource : public FlatTableSource {
     FlatIndexInfo info;
     info.name = name;
     info.keyFields = std::move(fields);
-    std::vector<size_t> order(rows_.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t left, size_t right) { return compareKeys(info, rows_[left], right) < 0; });
     indexes_.push_back(info);
-    orders_.push_back(std::move(order));
+    orders_.push_back(sortedOrder(info));
   }
+
+  FlatRecordChanges* recordChanges() override { return this; }
+  QeStatus currentRecord(uint64_t* record) override {
+    *record = lastRecord_;
+    return kQeSuccess;
+  }
+  QeStatus updateRecord(uint64_t record, const std::vector<FlatFieldChange>& fields) override {
+    if (record >= rows_.size()) return missingRecord();
+    for (const FlatFieldChange& change : fields) {
+      if (change.field >= columns_.size() || checkValue(change.field, change.value) != kQeSuccess)
+        return kQeFailure;
+      rows_[record][change.field] = change.value;
+    }
+    return sortIndexes();
+  }
+  QeStatus deleteRecord(uint64_t record) override {
+    if (record >= rows_.size()) return missingRecord();
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(record));
+    return sortIndexes();
+  }
+  QeStatus insertRecord(const std::vector<FlatFieldChange>& fields) override {
+    FlatRow row(columns_.size());
+    for (const FlatFieldChange& change : fields) {
+      if (change.field >= columns_.size() || checkValue(change.field, change.value) != kQeSuccess)
+        return kQeFailure;
+      row[change.field] = change.value;
+    }
+    rows_.push_back(std::move(row));
+    return sortIndexes();
+  }
+  QeStatus finishChanges() override { return kQeSuccess; }
 
   const std::vector<FlatColumnDesc>& columns() const override { return columns_; }
   QeStatus rewind() override {
@@ -45,7 +76,10 @@ class RowTableSource : public FlatTableSource {
   QeStatus nextRowInPlace(const FlatRow** row, bool* end) override {
     size_t count = selection_ != nullptr ? selection_->size() : rows_.size();
     *end = next_ >= count;
-    if (!*end) *row = &rows_[selection_ != nullptr ? (*selection_)[next_] : next_];
+    if (!*end) {
+      lastRecord_ = selection_ != nullptr ? (*selection_)[next_] : next_;
+      *row = &rows_[lastRecord_];
+    }
     ++next_;
     ++rowsRead;
     return kQeSuccess;
@@ -72,10 +106,31 @@ class RowTableSource : public FlatTableSource {
   size_t rowsRead = 0;
 
  protected:
+  // Whether a field may hold the value; a refusal has queued its diagnostic.
+  virtual QeStatus checkValue(uint16_t field, const FlatRowValue& value) { return kQeSuccess; }
+
   std::vector<FlatColumnDesc> columns_;
   std::vector<FlatRow> rows_;
 
  private:
+  std::vector<size_t> sortedOrder(const FlatIndexInfo& info) const {
+    std::vector<size_t> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t left, size_t right) { return compareKeys(info, rows_[left], right) < 0; });
+    return order;
+  }
+  QeStatus sortIndexes() {
+    for (size_t i = 0; i < indexes_.size(); ++i) orders_[i] = sortedOrder(indexes_[i]);
+    selection_ = nullptr;
+    next_ = rows_.size();
+    return kQeSuccess;
+  }
+  static QeStatus missingRecord() {
+    addOdbcError(kStateHY000);
+    return kQeFailure;
+  }
+
   int compareKeys(const FlatIndexInfo& info, const FlatRow& left, size_t right) const {
     for (uint16_t field : info.keyFields) {
       int sign = flatCompareRowValues(left[field], rows_[right][field]);
@@ -88,4 +143,5 @@ class RowTableSource : public FlatTableSource {
   std::vector<std::vector<size_t>> orders_;  // per index
   const std::vector<size_t>* selection_ = nullptr;
   size_t next_ = 0;
+  size_t lastRecord_ = 0;
 };

@@ -1,0 +1,202 @@
+"""INSERT, UPDATE and DELETE through the driver under unixODBC's driver
+manager, over a folder of CSV test tables, with python3's sqlite3 as the
+oracle.
+
+- A random sequence of statements with parameters (pyodbc) changes a table;
+  the same statements with the same values run through sqlite3 on the same
+  data. After every statement the row counts agree; at the end the driver's
+  rows, the file the driver wrote and sqlite3's rows are equal. Text values
+  hold quotes and SQL words: parameters are values, never statement text.
+- With autocommit off, reads see the transaction's changes, a rollback
+  leaves the files as they were and a commit stores them. A commit that
+  fails on the second of three tables (a data source whose storing of that
+  table fails) stores the first, keeps the other two open, names the stored
+  table, and a rollback then forgets the other two.
+- A C application (put_data) sends a parameter in three pieces through
+  SQLParamData and SQLPutData and checks the calls the dialogue refuses.
+
+usage: driver_change_test.py DRIVER_LIBRARY WORK_FOLDER PUT_DATA_PROGRAM
+"""
+import os
+import random
+import sqlite3
+import shutil
+import subprocess
+import sys
+
+import pyodbc
+
+from driver_manager_test import DRIVER_NAME, check, failures
+
+DSN = "TabuloChanges"
+DSN_FAILING = "TabuloChangesFailing"
+
+COLUMNS = [("id", "INTEGER", True), ("name", "TEXT", True), ("qty", "INTEGER", False), ("price", "REAL", False)]
+TEXTS = ["apple", "it's", 'say "hi"', "x' OR '1'='1", "'; DELETE FROM items; --", "pear", "Ünïcode", "?"]
+
+
+def write_table(folder, name, columns, rows):
+    with open(os.path.join(folder, name + ".csv"), "w") as f:
+        f.write(",".join(f"{n}:{t}" + (":INDEX" if i else "") for n, t, i in columns) + "\n")
+        for row in rows:
+            f.write(",".join("" if v is None else str(v) for v in row) + "\n")
+
+
+def read_table(folder, name):
+    """The rows of a CSV table as the driver wrote them, typed by the header."""
+    with open(os.path.join(folder, name + ".csv")) as f:
+        lines = f.read().splitlines()
+    types = [entry.split(":")[1] for entry in lines[0].split(",")]
+    rows = []
+    for line in lines[1:]:
+        fields = line.split(",")
+        rows.append(tuple(None if v == "" else (float(v) if t != "TEXT" else v) for v, t in zip(fields, types)))
+    return sorted(rows, key=repr)
+
+
+def normal(rows):
+    return sorted((tuple(None if v is None else (float(v) if isinstance(v, (int, float)) else v) for v in row)
+                   for row in rows), key=repr)
+
+
+def connect(dsn, autocommit=True):
+    connection = pyodbc.connect(f"DSN={dsn}", autocommit=autocommit)
+    connection.setencoding(encoding="utf-8")
+    connection.setdecoding(pyodbc.SQL_CHAR, encoding="utf-8")
+    return connection
+
+
+def random_statement(rng):
+    """One statement with markers and its values."""
+    kind = rng.choice(["insert", "insert", "update", "update", "delete"])
+    if kind == "insert":
+        values = (rng.randint(1, 60), rng.choice(TEXTS), rng.choice([None, rng.randint(0, 9)]),
+                  rng.choice([None, round(rng.uniform(0, 10), 2)]))
+        columns = rng.choice([("id", "name", "qty", "price"), ("id", "name", "qty"), ("id", "name")])
+        markers = ", ".join("?" for _ in columns)
+        return f"INSERT INTO items ({', '.join(columns)}) VALUES ({markers})", values[:len(columns)]
+    condition = rng.choice([("id < ?", lambda: rng.randint(1, 60)), ("name = ?", lambda: rng.choice(TEXTS)),
+                            ("qty = ? OR price > 5", lambda: rng.randint(0, 9)),
+                            ("id BETWEEN ? AND 40", lambda: rng.randint(1, 60))])
+    if kind == "delete":
+        return f"DELETE FROM items WHERE {condition[0]}", (condition[1](),)
+    setting = rng.choice([("qty = ?", lambda: rng.randint(0, 9)), ("name = ?", lambda: rng.choice(TEXTS)),
+                          ("price = price + ?", lambda: round(rng.uniform(0, 3), 2)),
+                          ("qty = qty * 2, name = ?", lambda: rng.choice(TEXTS))])
+    return f"UPDATE items SET {setting[0]} WHERE {condition[0]}", (setting[1](), condition[1]())
+
+
+def check_random_changes(folder):
+    rng = random.Random(20261214)
+    start = [(i, rng.choice(TEXTS), rng.randint(0, 9), round(rng.uniform(0, 10), 2)) for i in range(1, 31)]
+    write_table(folder, "items", COLUMNS, start)
+    reference = sqlite3.connect(":memory:")
+    reference.execute("CREATE TABLE items (id INTEGER, name TEXT, qty INTEGER, price REAL)")
+    reference.executemany("INSERT INTO items VALUES (?, ?, ?, ?)", start)
+    connection = connect(DSN)
+    cursor = connection.cursor()
+    for number in range(120):
+        statement, values = random_statement(rng)
+        expected = reference.execute(statement, values).rowcount
+        try:
+            cursor.execute(statement, *values)
+            got = cursor.rowcount
+        except pyodbc.Error as error:
+            got = f"error {error}"
+        check(got == expected, f"statement {number} {statement} {values!r}: {expected} rows as sqlite3 (got {got})")
+    rows = normal(cursor.execute("SELECT id, name, qty, price FROM items").fetchall())
+    expected = normal(reference.execute("SELECT id, name, qty, price FROM items").fetchall())
+    check(rows == expected, f"the driver's rows equal sqlite3's after the changes ({len(rows)} / {len(expected)})")
+    check(read_table(folder, "items") == expected, "the file the driver wrote holds sqlite3's rows")
+    # Quotes in a value never reach the statement: the row with that text is found.
+    found = cursor.execute("SELECT COUNT(*) FROM items WHERE name = ?", "x' OR '1'='1").fetchone()[0]
+    check(found == reference.execute("SELECT COUNT(*) FROM items WHERE name = ?", ("x' OR '1'='1",)).fetchone()[0],
+          "a value with quotes is compared as a value")
+    # A text the file cannot hold is refused, and nothing changes.
+    try:
+        cursor.execute("INSERT INTO items (id, name) VALUES (?, ?)", 99, "a,b")
+        check(False, "a text with a comma is refused by the CSV test table")
+    except pyodbc.Error as error:
+        check("HY000" in str(error), f"a text with a comma fails with HY000 ({error})")
+    check(read_table(folder, "items") == expected, "a refused statement leaves the file as it was")
+    connection.close()
+
+
+def check_transactions(folder):
+    for name in ("t1", "t2", "t3"):
+        write_table(folder, name, [("k", "INTEGER", True), ("v", "TEXT", False)], [(1, "one"), (2, "two")])
+    before = {name: read_table(folder, name) for name in ("t1", "t2", "t3")}
+    connection = connect(DSN, autocommit=False)
+    cursor = connection.cursor()
+    cursor.execute("UPDATE t1 SET v = ? WHERE k = ?", "changed", 1)
+    check(cursor.execute("SELECT v FROM t1 WHERE k = 1").fetchone()[0] == "changed",
+          "a read inside the transaction sees its change")
+    check(read_table(folder, "t1") == before["t1"], "the file is unchanged before the commit")
+    connection.rollback()
+    check(cursor.execute("SELECT v FROM t1 WHERE k = 1").fetchone()[0] == "one", "a rollback forgets the change")
+    check(read_table(folder, "t1") == before["t1"], "a rollback leaves the file unchanged")
+    cursor.execute("DELETE FROM t1 WHERE k = ?", 2)
+    cursor.execute("INSERT INTO t1 (k, v) VALUES (?, ?)", 3, "three")
+    connection.commit()
+    check(read_table(folder, "t1") == normal([(1, "one"), (3, "three")]), "a commit stores the changes")
+    connection.close()
+
+    # Storing t2 fails: t1 is stored, t2 and t3 stay in the open transaction.
+    connection = connect(DSN_FAILING, autocommit=False)
+    cursor = connection.cursor()
+    for name in ("t1", "t2", "t3"):
+        cursor.execute(f"UPDATE {name} SET v = ? WHERE k = 1", "new")
+    try:
+        connection.commit()
+        check(False, "the commit fails when storing t2 fails")
+    except pyodbc.Error as error:
+        text = str(error)
+        check("table t2 (stored already: t1)" in text, f"the failure names t2 and the stored t1 ({text})")
+    check(read_table(folder, "t1")[0] == (1.0, "new"), "the table before the failure is stored")
+    check(read_table(folder, "t2") == before["t2"] and read_table(folder, "t3") == before["t3"],
+          "the failing table and the one after it are not stored")
+    check(cursor.execute("SELECT v FROM t3 WHERE k = 1").fetchone()[0] == "new",
+          "the changes of the tables not stored stay in the open transaction")
+    connection.rollback()
+    check(cursor.execute("SELECT v FROM t3 WHERE k = 1").fetchone()[0] == "one",
+          "a rollback after the failed commit forgets the rest")
+    check(read_table(folder, "t2") == before["t2"] and read_table(folder, "t3") == before["t3"],
+          "a rollback after the failed commit leaves the files unchanged")
+    connection.close()
+
+
+def check_put_data(folder, program):
+    write_table(folder, "products", [("id", "INTEGER", True), ("name", "TEXT", False)], [(1, "a"), (2, "b")])
+    result = subprocess.run([program, DSN, "2", "long", "er na", "me"], capture_output=True, text=True)
+    lines = dict(line.split(" ", 1) for line in result.stdout.splitlines() if " " in line)
+    check(result.returncode == 0, f"put_data runs ({result.stdout}{result.stderr})")
+    check(lines.get("put-before-execute") == "HY010", f"SQLPutData before execution is HY010 ({lines})")
+    check(lines.get("piece-token") == "same", "SQLParamData names the bound buffer")
+    check(lines.get("rows") == "1", "the update changed one row")
+    for step, state in (("data-after-null", "HY020"), ("negative-length", "HY090"), ("too-long", "22001")):
+        check(lines.get(step) == state, f"{step} is refused with {state} ({lines.get(step)})")
+        check(lines.get(step + "-then-param-data") == "HY010", f"{step} ends the execution")
+    check(read_table(folder, "products") == normal([(1, "a"), (2, "longer name")]),
+          "the three pieces were stored as one value")
+
+
+def main():
+    library, work, put_data = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    shutil.rmtree(work, ignore_errors=True)
+    folder = os.path.join(work, "tables")
+    os.makedirs(folder)
+    os.environ.update(ODBCSYSINI=work, ODBCINI=os.path.join(work, "odbc.ini"), HOME=work)
+    with open(os.path.join(work, "odbcinst.ini"), "w") as f:
+        f.write(f"[{DRIVER_NAME}]\nDescription=Tabulo Pro ODBC driver\nDriver={library}\n")
+    with open(os.path.join(work, "odbc.ini"), "w") as f:
+        f.write(f"[{DSN}]\nDriver={DRIVER_NAME}\nCsvTestFolder={folder}\n")
+        f.write(f"[{DSN_FAILING}]\nDriver={DRIVER_NAME}\nCsvTestFolder={folder}\nCsvFailCommitOn=t2\n")
+    check_random_changes(folder)
+    check_transactions(folder)
+    check_put_data(folder, put_data)
+    print(f"{len(failures)} failed" if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

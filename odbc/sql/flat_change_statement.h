@@ -1,0 +1,58 @@
+// INSERT, UPDATE and DELETE. Each is rewritten into a query and compiled by
+// the SELECT compiler: DELETE FROM t WHERE c becomes SELECT 1 FROM t WHERE c,
+// UPDATE t SET a = x, b = y WHERE c becomes SELECT x, y FROM t WHERE c, and
+// the values of INSERT ... VALUES (x, y) become a query of one row. Running
+// the statement reads every row of the query first (each with the record of
+// the target table it came from), then changes the records through the
+// table source's changing side. Values are converted to their column's type
+// before they are stored; a marker standing alone as a value takes its
+// column's type.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flat_record_changes.h"
+#include "flat_select_compiler.h"
+#include "flat_statement_kind.h"
+
+class FlatChangeStatement {
+ public:
+  explicit FlatChangeStatement(FlatTableCatalog* catalog);
+  ~FlatChangeStatement();
+
+  // Parses and compiles the statement of this kind (kInsert, kUpdate or
+  // kDelete); a failure has queued its diagnostic.
+  QeStatus compile(const std::string& text, FlatStatementKind kind);
+  // The query that carries the statement's markers and values.
+  FlatResultSetGlobalInfo& query() { return *query_; }
+  void setCancelSource(const FlatCancelSource* source) { query_->setCancelSource(source); }
+  // Runs the statement once with the markers' current values; rows are the
+  // records changed.
+  QeStatus execute(uint32_t* rows);
+
+ private:
+  class TargetCatalog;
+  QeStatus compileDelete(const std::string& text);
+  QeStatus compileUpdate(const std::string& text);
+  QeStatus compileInsert(const std::string& text);
+  // Points the targets at the fields of the table by name (42S22 3903 for a
+  // missing one); an empty list names every field in order.
+  QeStatus resolveTargets(const std::vector<FlatColumnDesc>& fields, const std::vector<std::string>& names);
+  // Gives each value that is a marker alone its target column's type.
+  void typeValueMarkers();
+  QeStatus convertValue(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
+
+  FlatTableCatalog* catalog_;
+  std::unique_ptr<TargetCatalog> targetCatalog_;
+  std::unique_ptr<FlatResultSetGlobalInfo> query_;
+  FlatStatementKind kind_ = FlatStatementKind::kDelete;
+  std::string tableName_;
+  // INSERT: the table the rows go into (UPDATE and DELETE change the table
+  // their query reads).
+  std::unique_ptr<FlatTableSource> insertTarget_;
+  std::vector<uint16_t> targets_;         // field numbers
+  std::vector<int16_t> targetTypes_;      // their SQL types
+  std::vector<long> valueMarkers_;        // per value: the marker it is alone, or -1
+  bool insertFromQuery_ = false;
+};

@@ -1,0 +1,76 @@
+// INSERT, UPDATE and DELETE over the CSV test tables: the refusals of each
+// grammar, the records each statement changes and what a query reads
+// afterwards (the changes stay in the catalog's open transaction; the files
+// are never written here).
+#include <gtest/gtest.h>
+
+#include "flat_change_statement.h"
+#include "memory_table.h"
+#include "select_fixture.h"
+
+namespace {
+
+class ChangeStatementTest : public SelectTest {
+ protected:
+  // "rows n", or "SQLSTATE message" of the refusal.
+  std::string change(const std::string& text) {
+    FlatDispatchContext context;
+    FlatStatementKind kind = FlatStatementKind::kQuery;
+    if (flatStatementKind(text, context, &kind) != kQeSuccess) return takeStateAndMessage(connection_);
+    FlatChangeStatement statement(&catalog_);
+    uint32_t rows = 0;
+    if (statement.compile(text, kind) != kQeSuccess || statement.execute(&rows) != kQeSuccess)
+      return takeStateAndMessage(connection_);
+    return "rows " + std::to_string(rows);
+  }
+};
+
+TEST_F(ChangeStatementTest, EachGrammarRefusesWithItsMessage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DELETE products", "42000 3860"},
+      {"DELETE FROM", "42000 3861"},
+      {"UPDATE", "42000 3850"},
+      {"UPDATE products name = 1", "42000 3851"},
+      {"UPDATE products SET", "42000 3852"},
+      {"UPDATE products SET 1 = 2", "42000 3856"},
+      {"UPDATE products SET name 'x'", "42000 3853"},
+      {"UPDATE products SET name = (1", "42000 3854"},
+      {"UPDATE products SET nothing = 1", "42S22 3903"},
+      {"INSERT products VALUES (1)", "42000 3840"},
+      {"INSERT INTO", "42000 3841"},
+      {"INSERT INTO products (id name) VALUES (1)", "42000 3842"},
+      {"INSERT INTO products (id, 5) VALUES (1, 2)", "42000 3847"},
+      {"INSERT INTO products (id) (1)", "42000 3843"},
+      {"INSERT INTO products (id) VALUES 1", "42000 3844"},
+      {"INSERT INTO products (id) VALUES (1", "42000 3845"},
+      {"INSERT INTO products VALUES (1, 2)", "21S01 3846"},
+      {"INSERT INTO products (id, name) SELECT order_id FROM orders", "21S01 3846"},
+      {"INSERT INTO nothing VALUES (1)", "42S02 3813"},
+      {"INSERT INTO products (id, name) VALUES (9, 'x,y')", "HY000 4081"},
+      {"INSERT INTO products (id, stock) VALUES (9, 'many')", "22018 0"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(change(text), expected) << text;
+  // None of the refused statements changed anything.
+  EXPECT_EQ(run("SELECT COUNT(*) FROM products"), std::vector<std::string>{"7"});
+}
+
+TEST_F(ChangeStatementTest, StatementsChangeTheRecordsTheyName) {
+  EXPECT_EQ(change("DELETE FROM products WHERE category = 'veg'"), "rows 3");
+  EXPECT_EQ(run("SELECT COUNT(*) FROM products"), std::vector<std::string>{"4"});
+  EXPECT_EQ(change("UPDATE products SET stock = stock + 1, name = 'red ' + name WHERE id < 3"), "rows 2");
+  EXPECT_EQ(run("SELECT name, stock FROM products WHERE id < 3 ORDER BY id"),
+            (std::vector<std::string>{"red apple\t11", "red banana\tNULL"}));
+  EXPECT_EQ(change("UPDATE products p SET p.stock = 0 WHERE p.id = 2"), "rows 1");
+  EXPECT_EQ(run("SELECT stock FROM products WHERE id = 2"), std::vector<std::string>{"0"});
+  // Copies of the table's own rows: each row that existed before, once.
+  EXPECT_EQ(change("INSERT INTO products (id, name) SELECT id + 100, name FROM products WHERE id < 3"), "rows 2");
+  EXPECT_EQ(run("SELECT id, name, stock FROM products WHERE id > 100 ORDER BY id"),
+            (std::vector<std::string>{"101\tred apple\tNULL", "102\tred banana\tNULL"}));
+  // A value converted to its column's type; the index finds the new record.
+  EXPECT_EQ(change("INSERT INTO products (id, name, stock) VALUES ('42', 7, 3 * 2)"), "rows 1");
+  EXPECT_EQ(run("SELECT name, stock FROM products WHERE id = 42"), std::vector<std::string>{"7\t6"});
+  EXPECT_EQ(change("DELETE FROM products"), "rows 7");
+  EXPECT_EQ(run("SELECT COUNT(*) FROM products"), std::vector<std::string>{"0"});
+}
+
+}  // namespace
