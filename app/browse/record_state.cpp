@@ -16,6 +16,9 @@ bool RecordState::Open(core::DocRecord* document) {
     set_ = nullptr;
     return false;
   }
+  // A local document's edits go straight into its file, as its scratch
+  // store is the file itself.
+  if (core::DocIsLocal(document)) set_->flags |= core::kSetDirect;
   if (!core::OpenRecordSetAt(document, nullptr, core::kAllRecordsListKey, false, &rows_)) rows_ = nullptr;
   current_ = 0;
   if (Count() > 0 && core::RecordSetGoToIndex(set_, 1)) current_ = 1;

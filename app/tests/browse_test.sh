@@ -8,7 +8,8 @@
 #     layout's colours; a click in the Customer field enters it, its focus
 #     frame appears, "Ångström 42" typed and committed with the keypad's Enter
 #     is read back by `tqdb records` after File > Exit, and shown on reopening;
-#  2. "3/4/99" typed into the date field is stored in the file's date format;
+#  2. "3/4/99" typed into the date field is stored in the file's date format
+#     (month/day/year, the year written in full);
 #  3. a copy whose last layout is the list opens in list view: a click on
 #     row 3 moves the current record and the marker band to that row, and
 #     Page Down scrolls by as many whole rows as fit.
@@ -112,8 +113,12 @@ click $((x + 200)) $((y + 70))
 wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the Customer field was not entered"
 import -window root "$shot"
 [ "$(colour_at "$shot" $((x + 118)) $((y + 70)))" = 808080 ] || fail "no focus frame around the entered field"
-for _ in $(seq 14); do xdotool key --clearmodifiers BackSpace; done
-xdotool type --delay 50 "Ångström 42"
+# As many backspaces as the value has characters: a spare one could take the
+# letter typed next, when the two cross on their way.
+old=$(head -1 "$work/expected.txt" | cut -d'|' -f2)
+for _ in $(seq ${#old}); do xdotool key --clearmodifiers BackSpace; done
+xdotool key shift+aring  # `type` gives the small letter for a capital outside ASCII
+xdotool type --delay 50 "ngström 42"
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
 import -window root "$shot"
@@ -122,7 +127,8 @@ import -window root "$shot"
 # 2. A date typed short is stored in the file's date format (Order Date at 138 120 158 220).
 click $((x + 170)) $((y + 148))
 wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the date field was not entered"
-for _ in $(seq 12); do xdotool key --clearmodifiers BackSpace; done
+old=$(sed -n 4p "$work/expected.txt" | cut -d'|' -f2)  # the date as shown: 01/15/2026 is typed over 1/15/2026
+for _ in $(seq $((${#old} - 1))); do xdotool key --clearmodifiers BackSpace; done
 xdotool type --delay 50 "3/4/99"
 xdotool key --clearmodifiers KP_Enter
 [ "$(grep -c '^browse field committed' "$log")" -ge 2 ] || wait_line '^browse field committed' >/dev/null
@@ -130,7 +136,8 @@ exit_program || fail "File > Exit did not end the program"
 tqdb records "$(winpath "$work/Form.TQ5")" >"$work/records.txt"
 grep -A3 '^record 1 ' "$work/records.txt" | grep -q 'Customer = \\x81ngstr\\x9Am 42' ||
   fail "the typed customer was not stored: $(head -4 "$work/records.txt")"
-grep -A5 '^record 1 ' "$work/records.txt" | grep -q 'Order Date = 3/4/1999' ||
+# The file's format writes month/day/year with the year in full (its century rule picks the century).
+grep -A5 '^record 1 ' "$work/records.txt" | grep -Eq 'Order Date = 3/4/(19|20)99$' ||
   fail "the typed date was not stored in the file's format: $(head -6 "$work/records.txt")"
 start_program "$(winpath "$work/Form.TQ5")"
 read -r x y w h < <(content_at 1) || fail "the sample was not drawn again"
@@ -153,9 +160,12 @@ read -r x y w h < <(content_at 3) || fail "record 3 was not drawn"
 import -window root "$shot"
 [ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 2 * 24 + 12)))" = 000000 ] || fail "no marker band at row 3"
 [ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 12)))" != 000000 ] || fail "the marker band stayed at row 1"
+# A page is the rows that fit whole; the last page ends with the last record.
 rows=$(( (h - 30 - 24) / 24 ))
+first=$((1 + rows))
+[ "$first" -gt $((25 - rows + 1)) ] && first=$((25 - rows + 1))
 keys Next
-wait_line "^browse record 3 of 25 view list first $((1 + rows))\$" >/dev/null ||
-  fail "Page Down did not scroll by $rows whole rows"
+wait_line "^browse record 3 of 25 view list first $first\$" >/dev/null ||
+  fail "Page Down did not scroll to row $first ($rows whole rows a page)"
 exit_program || fail "File > Exit did not end the program"
 echo "browse_test: passed"

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Layouts written by `tqdb build` from the sample's description, read back
+# with `tqdb layouts`, and drawn offscreen with `tqdb picture`: at zooms 25
+# to 400 ImageMagick finds each part's fill and the frame of each field with
+# four border sides where Python puts them from the listed geometry; the
+# blank-report boxes frame every field in black; list view stacks one body
+# per record under the header.
+# usage: tqdb_layouts.sh <tqdb> <Sample.txt>
+set -euo pipefail
+tqdb=$1 description=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "tqdb_layouts: $*" >&2; exit 1; }
+"$tqdb" build "$work/S.TQ5" "$description" >/dev/null
+"$tqdb" layouts "$work/S.TQ5" >"$work/layouts.txt"
+grep -q '^2 layouts$' "$work/layouts.txt" || fail "two layouts expected: $(cat "$work/layouts.txt")"
+grep -q '^layout 2 key 020102 flags 0200$' "$work/layouts.txt" || fail "the list layout is not in list view"
+# Every object of the description is listed, none skipped.
+objects=$(grep -c '^  object ' "$work/layouts.txt")
+wanted=$(sed -n '/^layout /,$p' "$description" | grep -Ec '^(field|text|rect|roundrect|oval|rising|falling) ')
+[ "$objects" = "$wanted" ] || fail "$objects objects listed, $wanted described"
+! grep -q skipped "$work/layouts.txt" || fail "objects of a sound layout were skipped"
+pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info:- | cut -c1-6; }
+for zoom in 25 50 100 200 400; do
+  "$tqdb" picture "$work/S.TQ5" "$work/form.png" --zoom "$zoom" >/dev/null
+  # Points to pixels, a colour (listed as BBGGRR) as RRGGBB.
+  python3 - "$work/layouts.txt" "$description" "$zoom" >"$work/checks.txt" <<'PY'
+import sys
+listing, description, zoom = open(sys.argv[1]).read().splitlines(), open(sys.argv[2]).read().splitlines(), int(sys.argv[3])
+px = lambda points: (points * zoom + 50) // 100
+rgb = lambda bbggrr: bbggrr[4:6] + bbggrr[2:4] + bbggrr[0:2]
+lines = [l.split() for l in listing]
+layout1 = lines[1:next(i for i, w in enumerate(lines) if w[0] == "layout" and w[1] == "2")]
+right = max(int(w[8]) for w in layout1 if w[0] == "object")
+for w in layout1:
+    if w[0] == "part" and w[7] == "2":
+        top, height = int(w[3]), int(w[5])
+        # Right of every object: only the part's fill.
+        print(px(right + 10), px(top + height // 2), rgb(w[8]), f"part {w[1]}")
+# Fields drawn with all four sides: their top-left corner in the pen's black.
+fields = [w for w in layout1 if w[0] == "object" and w[3] == "0"]
+bordered = [l.split() for l in description if l.startswith("field ") and "border tlbr" in l]
+assert len(bordered) >= 4
+for w in fields:
+    top, left = int(w[5]), int(w[6])
+    for d in bordered:
+        numbers = [x for x in d if x.lstrip("-").isdigit()]
+        if [int(n) for n in numbers[:2]] == [top, left]:
+            print(px(left), px(top), "000000", f"field at {top} {left}")
+PY
+  while read -r x y colour what; do
+    got=$(pixel "$work/form.png" "$x" "$y")
+    [ "$got" = "$colour" ] || fail "zoom $zoom: $what is $got at $x $y, expected $colour"
+  done <"$work/checks.txt"
+  [ "$(wc -l <"$work/checks.txt")" -ge 6 ] || fail "too few checks"
+done
+# Blank-record report with boxes (0x4000 | 0x2000): the unbordered date field gets a black frame.
+"$tqdb" picture "$work/S.TQ5" "$work/blank.png" --flags 806000 >/dev/null
+[ "$(pixel "$work/blank.png" 120 138)" = 000000 ] || fail "the blank report does not frame the date field"
+# List view: the header, then 25 rows of the body, then the footer.
+"$tqdb" picture "$work/S.TQ5" "$work/list.png" --layout 2 >/dev/null
+h=$(identify -format '%h' "$work/list.png")
+[ "$h" = $((30 + 25 * 24 + 24)) ] || fail "the list is $h pixels high"
+[ "$(pixel "$work/list.png" 470 15)" = DDE8F4 ] || fail "the list header is not filled"
+[ "$(pixel "$work/list.png" 2 42)" = 000000 ] || fail "no marker band at the current record's row"
+[ "$(pixel "$work/list.png" 2 66)" != 000000 ] || fail "a marker band at another row"
+echo "tqdb_layouts: passed"
