@@ -23,6 +23,7 @@
 #include "command_wiring.h"
 #include "core_services.h"
 #include "doc_window_drawing.h"
+#include "engine_field_editor.h"
 #include "document_windows.h"
 #include "menu_bar_wiring.h"
 #include "exported_window_procs.h"
@@ -248,6 +249,7 @@ int CQVProApp::ExitInstance() {
     core::StopCore();
     UnloadSpeller();
     shell::FreeRuntimeData();
+    browse::StopFieldTextEngine();
     if (state->graphicsStarted) {
       XQD::ShutDownGraf();
       XMLLibraryProcessDetach();

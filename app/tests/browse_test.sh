@@ -8,8 +8,9 @@
 #     layout's colours; a click in the Customer field enters it, its focus
 #     frame appears, "Ångström 42" typed and committed with the keypad's Enter
 #     is read back by `tqdb records` after File > Exit, and shown on reopening;
-#  2. "3/4/99" typed into the date field is stored in the file's date format
-#     (month/day/year, the year written in full);
+#  2. "3/4/99" typed into the date field, its "99" selected with Shift+Left
+#     and typed over with "98" by the field's text engine, is stored in the
+#     file's date format (month/day/year, the year written in full);
 #  3. a copy whose last layout is the list opens in list view: a click on
 #     row 3 moves the current record and the marker band to that row, and
 #     Page Down scrolls by as many whole rows as fit.
@@ -117,6 +118,9 @@ import -window root "$shot"
 # letter typed next, when the two cross on their way.
 old=$(head -1 "$work/expected.txt" | cut -d'|' -f2)
 for _ in $(seq ${#old}); do xdotool key --clearmodifiers BackSpace; done
+# xdotool maps a spare key to the letter only for a moment: it is sent once
+# the program has taken the backspaces and reads the keyboard again.
+wait_line '^browse text key 0x8 length 0 ' >/dev/null || fail "the backspaces did not empty the field"
 xdotool key shift+aring  # `type` gives the small letter for a capital outside ASCII
 xdotool type --delay 50 "ngström 42"
 xdotool key --clearmodifiers KP_Enter
@@ -129,7 +133,12 @@ click $((x + 170)) $((y + 148))
 wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the date field was not entered"
 old=$(sed -n 4p "$work/expected.txt" | cut -d'|' -f2)  # the date as shown: 01/15/2026 is typed over 1/15/2026
 for _ in $(seq $((${#old} - 1))); do xdotool key --clearmodifiers BackSpace; done
+# The field's text engine extends the selection with Shift+Left: typing replaces
+# the selected "99" (a one-line editor would append and store no date).
 xdotool type --delay 50 "3/4/99"
+xdotool key --clearmodifiers shift+Left shift+Left
+wait_line '^browse text key 0x1C length 6 selection 4 6$' >/dev/null || fail "Shift+Left did not select the year"
+xdotool type --delay 50 "98"
 xdotool key --clearmodifiers KP_Enter
 [ "$(grep -c '^browse field committed' "$log")" -ge 2 ] || wait_line '^browse field committed' >/dev/null
 exit_program || fail "File > Exit did not end the program"
@@ -137,7 +146,7 @@ tqdb records "$(winpath "$work/Form.TQ5")" >"$work/records.txt"
 grep -A3 '^record 1 ' "$work/records.txt" | grep -q 'Customer = \\x81ngstr\\x9Am 42' ||
   fail "the typed customer was not stored: $(head -4 "$work/records.txt")"
 # The file's format writes month/day/year with the year in full (its century rule picks the century).
-grep -A5 '^record 1 ' "$work/records.txt" | grep -Eq 'Order Date = 3/4/(19|20)99$' ||
+grep -A5 '^record 1 ' "$work/records.txt" | grep -Eq 'Order Date = 3/4/(19|20)98$' ||
   fail "the typed date was not stored in the file's format: $(head -6 "$work/records.txt")"
 start_program "$(winpath "$work/Form.TQ5")"
 read -r x y w h < <(content_at 1) || fail "the sample was not drawn again"

@@ -3,12 +3,14 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
 #include "active_field.h"
 #include "core_field_store.h"
 #include "doc_window_drawing.h"
+#include "engine_field_editor.h"
 #include "event_log.h"
 #include "layout_parts.h"
 #include "loaded_layouts.h"
@@ -29,6 +31,7 @@ struct BrowseWindow {
   std::unique_ptr<CoreFieldValues> values;
   std::unique_ptr<CoreFieldStore> store;
   std::unique_ptr<ActiveField> active;
+  EngineFieldEditor* editor = nullptr;  // owned by `active`; null with the plain editor
   bool failed = false;
 };
 
@@ -69,6 +72,10 @@ BrowseWindow* WindowFor(shell::DocRecord* doc) {
     w.values = std::make_unique<CoreFieldValues>(&doc->core, w.records.set());
     w.store = std::make_unique<CoreFieldStore>(w.records.set());
     w.active = std::make_unique<ActiveField>(*w.store);
+    if (std::unique_ptr<EngineFieldEditor> editor = MakeEngineFieldEditor(doc)) {
+      w.editor = editor.get();
+      w.active->SetEditor(std::move(editor));
+    }
     ActiveField* active = w.active.get();
     w.records.SetExitGate([active] { return active->Exit(true); });
     LogState(doc, w);
@@ -109,6 +116,17 @@ bool FieldAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t
       }
   }
   return false;
+}
+
+// The field's own character style for the text the editor loads next.
+void SetEditorStyle(BrowseWindow& w, const layout::LayoutObjectRecord& record) {
+  if (w.editor == nullptr) return;
+  uint8_t buffer[layout::kStyleBufferSize] = {};
+  layout::TextCharStyle style{};
+  style.size = 12;
+  if (layout::LoadObjectTextStyle(w.layout.id, record, buffer))
+    std::memcpy(&style, buffer, sizeof style);  // the character style opens the field style
+  w.editor->SetFieldStyle(style);
 }
 
 }  // namespace
@@ -152,6 +170,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   if (FieldAt(*w, doc, h, v, &index, &repetition, &frame)) {
     int16_t count = 0;
     layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+    SetEditorStyle(*w, records[index]);
     if (w->active->Enter(records[index], index, repetition, frame, false)) {
       w->active->Click(h, v, modifiers);
       LogEvent("browse field %d repetition %d entered", index, repetition);
@@ -168,6 +187,9 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
   if (w == nullptr) return false;
   if (w->active->IsActive()) {
     bool enter = character == kKeyEnter;
+    // The text engine measures (and may draw) in the current port.
+    shell::PortSaver saver(app::PortStack());
+    app::FocusDocWindow(doc, app::kFocusContent);
     bool taken = w->active->Key(character, modifiers);
     if (enter) {
       if (taken) LogEvent("browse field committed");

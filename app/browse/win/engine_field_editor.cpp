@@ -1,0 +1,165 @@
+// The browse field editor over the field text bridge. The engine's record
+// does not draw as keys arrive: keys and clicks can come while another port
+// is current, so the window is invalidated instead and the record draws
+// itself in the window's next content drawing, in the port's coordinates
+// that the browse drawing and its clicks share.
+// The toolbox seams bring windows.h, whose DrawText macro must name the
+// engine's drawing port the same way in both of its declarations.
+#include "toolbox_text_ports.h"
+#include "engine_field_editor.h"
+
+#include "event_log.h"
+#include "field_text.h"
+#include "loaded_layouts.h"
+#include "undo_state.h"
+
+namespace tabulo::browse {
+namespace {
+
+constexpr uint16_t kKeyMadeByProgram = 0x0100;  // not the engine's command key
+enum : uint8_t { kArrowFirst = 28, kArrowLast = 31, kDeleteForward = 127 };
+
+// The field being edited, reported to the bridge as the active text.
+struct EditingField {
+  shell::DocRecord* doc = nullptr;
+  const shell::TextFormat* format = nullptr;
+};
+EditingField gEditing;
+bool gEngineRunning = false;
+
+// Layout drawing names fonts by the toolbox's font numbers, so the field's
+// font passes to the engine unchanged.
+class ProgramFieldTextHost : public fieldtext::FieldTextHost {
+ public:
+  fieldtext::ActiveText Active() override {
+    fieldtext::ActiveText active;
+    if (gEditing.doc == nullptr) return active;
+    active.doc = gEditing.doc;
+    active.record = fieldtext::EditingRecord();
+    active.editingKind = 1;
+    active.textKind = 1;
+    active.fieldFormat = gEditing.format;
+    return active;
+  }
+  shell::ScreenScale Scale(shell::DocRecord* doc) override {
+    shell::ScreenScale scale;
+    if (doc != nullptr && doc->zoom > 0) scale.zoom = doc->zoom;
+    return scale;
+  }
+  int16_t SystemFont(shell::DocRecord*, int16_t index) override { return index; }
+  int16_t DocFontIndex(shell::DocRecord*, int16_t font) override { return font; }
+  void ShowErrorAlert(int16_t code) override { app::LogEvent("browse text alert %d", code); }
+  // Typing is not gathered from the message queue: every key passes the
+  // window's own key handling (the keypad's Enter commits, arrows and the
+  // menu keys are told apart there).
+  bool CheckAsYouTypeOff(shell::DocRecord*) override { return false; }
+  XScrapPort* Scrap() override { return &scrap_; }
+
+ private:
+  text_toolbox::ToolboxScrap scrap_;
+};
+ProgramFieldTextHost gHost;
+
+}  // namespace
+
+bool StartFieldTextEngine() {
+  if (gEngineRunning) return true;
+  text_toolbox::BindToolboxTextPorts();
+  if (!fieldtext::StartTextEngine(&gHost)) {
+    text_toolbox::UnbindToolboxTextPorts();
+    return false;
+  }
+  fieldtext::InitUndo();
+  gEngineRunning = true;
+  return true;
+}
+
+void StopFieldTextEngine() {
+  if (!gEngineRunning) return;
+  gEditing = EditingField();
+  fieldtext::FreeUndo();
+  fieldtext::StopTextEngine();
+  text_toolbox::UnbindToolboxTextPorts();
+  gEngineRunning = false;
+}
+
+std::unique_ptr<EngineFieldEditor> MakeEngineFieldEditor(shell::DocRecord* doc) {
+  if (!StartFieldTextEngine()) {
+    app::LogEvent("text engine did not start");
+    return nullptr;
+  }
+  return std::make_unique<EngineFieldEditor>(doc);
+}
+
+EngineFieldEditor::~EngineFieldEditor() {
+  if (editing_) End();
+}
+
+void EngineFieldEditor::SetFieldStyle(const layout::TextCharStyle& style) {
+  format_ = shell::TextFormat();
+  format_.font = style.font;
+  format_.size = style.size > 0 ? style.size : 12;
+  format_.style = style.face & 0x7F;
+  format_.colour = layout::ColourOf(style.colour);
+}
+
+void EngineFieldEditor::Begin(const std::string& text, const PixelRect& frame, bool selectAll) {
+  frame_ = frame;
+  editing_ = true;
+  gEditing.doc = doc_;
+  gEditing.format = &format_;
+  fieldtext::FieldText value;
+  value.text.assign(text.begin(), text.end());
+  QTERecord* record = fieldtext::EditingRecord();
+  shell::XNRect rect{int16_t(frame.top + 1), int16_t(frame.left + 2), int16_t(frame.bottom - 1),
+                     int16_t(frame.right - 2)};
+  fieldtext::LoadFieldValueText(record, doc_, value, format_, rect, 0);
+  QTESetEditDraw(0, record);
+  int32_t length = QTEGetTextLen(record);
+  QTESetSelect(selectAll ? 0 : length, length, record);
+  QTEActivate(record);
+  fieldtext::ResetUndoState(doc_);
+}
+
+std::string EngineFieldEditor::Text() const {
+  if (!editing_) return {};
+  shell::TextFormat format = format_;
+  fieldtext::FieldText value = fieldtext::StoreFieldText(fieldtext::EditingRecord(), doc_, &format);
+  return std::string(value.text.begin(), value.text.end());
+}
+
+bool EngineFieldEditor::Key(uint32_t character, uint16_t modifiers) {
+  if (!editing_ || character > 0xFF) return false;
+  bool arrow = character >= kArrowFirst && character <= kArrowLast;
+  bool editingKey = character == kKeyBackspace || character == kKeyReturn || character == kDeleteForward;
+  if (character < 0x20 && !arrow && !editingKey) return false;
+  fieldtext::KeyFieldText(uint16_t(character), uint16_t(modifiers & ~kKeyMadeByProgram));
+  QTERecord* record = fieldtext::EditingRecord();
+  app::LogEvent("browse text key 0x%X length %d selection %d %d", unsigned(character), int(QTEGetTextLen(record)),
+                int(QTEGetSelStart(record)), int(QTEGetSelEnd(record)));
+  return true;
+}
+
+void EngineFieldEditor::Click(int h, int v, uint16_t modifiers) {
+  if (editing_) fieldtext::ClickFieldText(QTEPoint{int16_t(v), int16_t(h)}, modifiers);
+}
+
+void EngineFieldEditor::Idle() {
+  if (editing_) QTEIdle(fieldtext::EditingRecord());
+}
+
+void EngineFieldEditor::Draw(DrawCanvas& canvas) {
+  if (!editing_) return;
+  canvas.FillRect(frame_, 0xFFFFFF);
+  canvas.FrameRect(frame_, 1, 0);
+  QTEUpdate(fieldtext::EditingRecord());
+}
+
+void EngineFieldEditor::End() {
+  if (!editing_) return;
+  editing_ = false;
+  QTEDeactivate(0, fieldtext::EditingRecord());
+  if (gEditing.doc == doc_) gEditing = EditingField();
+}
+
+}  // namespace tabulo::browse

@@ -1,0 +1,48 @@
+// The active field of browse windows edited by the styled text engine: an
+// editor over the field text bridge (typing, clicks, selections, undo of the
+// typed text and drawing all happen in the bridge's editing record), and the
+// program's start and stop of the engine with its toolbox seams and the host
+// that reports the field being edited.
+#pragma once
+#include <memory>
+
+#include "active_field.h"
+#include "doc_record.h"
+#include "layout_records.h"
+#include "text_format.h"
+
+namespace tabulo::browse {
+
+// Starts the engine; it measures in the current port, so the first browse
+// window starts it while its port is current. False when it could not start
+// (browse windows then keep the plain editor).
+bool StartFieldTextEngine();
+void StopFieldTextEngine();
+
+class EngineFieldEditor : public FieldTextEditor {
+ public:
+  explicit EngineFieldEditor(shell::DocRecord* doc) : doc_(doc) {}
+  ~EngineFieldEditor() override;
+  // The field's character style (font, size in points, face, colour) for
+  // the text loaded next.
+  void SetFieldStyle(const layout::TextCharStyle& style);
+  void Begin(const std::string& text, const PixelRect& frame, bool selectAll) override;
+  std::string Text() const override;
+  bool Key(uint32_t character, uint16_t modifiers) override;
+  void Click(int h, int v, uint16_t modifiers) override;
+  void Idle() override;
+  void Draw(DrawCanvas& canvas) override;
+  void End() override;
+
+ private:
+  shell::DocRecord* doc_;
+  shell::TextFormat format_;
+  PixelRect frame_;
+  bool editing_ = false;
+};
+
+// The engine's editor for a window, the engine started first when needed;
+// null when it does not run.
+std::unique_ptr<EngineFieldEditor> MakeEngineFieldEditor(shell::DocRecord* doc);
+
+}  // namespace tabulo::browse
