@@ -1,7 +1,7 @@
 // The program's core services. Relationships (with the document files they
-// reach and the summaries over related records), plug-in notices, the record
-// display and the network are not part of the program yet, so it names their
-// "none" services; when they arrive they replace those lines.
+// reach), plug-in notices, the record display and the network are not part of
+// the program yet, so it names their "none" services; when they arrive they
+// replace those lines.
 #include "core_services.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "catalog/container_uses.h"
 #include "rules/field_rules.h"
+#include "sorting/summary_values.h"
 
 namespace tabulo::app {
 
@@ -28,7 +29,9 @@ tabulo::core::CoreServices ProgramCoreServices() {
   services.network = &NoNetwork();
   services.hostedRequests = NoHostedRequests();
   services.documentFiles = &NoDocumentFiles();
-  services.summaryValues = NoSummaryValues();
+  // Summary fields total the window's found set; a committed change forgets
+  // the totals kept in the document's cache (see CoreFieldStore::Store).
+  services.summaryValues = ReadSummaryValue;
   return services;
 }
 

@@ -7,6 +7,7 @@
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
 #include "record_state.h"
+#include "sorting/summary_values.h"
 #include "value_text.h"
 #include "values/field_ref.h"
 #include "values/value_translation.h"
@@ -60,6 +61,8 @@ int16_t CoreFieldStore::Store(const layout::LayoutObjectRecord& object, int repe
   XDisposeHandle(value.handle);
   if (code != 0) core::RecordSetRevertCurrent(set_);
   int16_t commit = core::RecordSetUnlockCurrent(set_);
+  // Totals kept for summary fields no longer hold once a value changed.
+  if (code == 0 && commit == 0) core::InvalidateSummaries(set_->document);
   return code != 0 ? code : commit;
 }
 

@@ -8,6 +8,8 @@
 #     layout's colours; a click in the Customer field enters it, its focus
 #     frame appears, "Ångström 42" typed and committed with the keypad's Enter
 #     is read back by `tqdb records` after File > Exit, and shown on reopening;
+#     the footer's Total reads the sum of every record's Amount, and after
+#     record 1's amount is typed over and committed, the new sum;
 #  2. "3/4/99" typed into the date field, its "99" selected with Shift+Left
 #     and typed over with "98" by the field's text engine, is stored in the
 #     file's date format (month/day/year, the year written in full);
@@ -83,6 +85,38 @@ colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' inf
 # The drawn content: "x y width height" of the last drawing of record $1.
 content_at() { wait_line "^browse drawn record $1 " | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'; }
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
+# Waits until the trace holds at least $2 lines matching $1.
+wait_count() {
+  for _ in $(seq 300); do
+    [ "$(grep -cE "$1" "$log" 2>/dev/null)" -ge "$2" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+# OCR of the field at layout box "top left bottom right" (pixels at 100%) of screenshot $1, inside its border, enlarged.
+read_box() {
+  local top left bottom right
+  read -r top left bottom right <<<"$2"
+  convert "$1" -crop "$((right - left - 4))x$((bottom - top - 4))+$((x + left + 2))+$((y + top + 2))" +repage \
+    -colorspace Gray -resize 400% -bordercolor white -border 20 "$work/field.png"
+  tesseract "$work/field.png" "$work/field" --psm 6 >/dev/null 2>&1 && cat "$work/field.txt"
+}
+# The sum of every record's Amount, with $1 in place of record 1's, as the Total field shows it.
+total_with_first() {
+  python3 - "$1" "$work/records.txt" <<'PY'
+import sys
+from decimal import Decimal, ROUND_HALF_UP
+first, amounts, record = Decimal(sys.argv[1]) if sys.argv[1] else None, [], None
+for line in open(sys.argv[2]):
+    if line.startswith("record "):
+        record = int(line.split()[1])
+    elif line.strip().startswith("Amount = "):
+        value = Decimal(line.split(" = ", 1)[1].strip())
+        amounts.append(first if record == 1 and first is not None else value)
+print(f"{sum(amounts).quantize(Decimal('0.01'), rounding=ROUND_HALF_UP):,.2f}")
+PY
+}
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 cp "$sample" "$work/Form.TQ5" || fail "no sample database"
@@ -102,12 +136,12 @@ python3 "$here/browse_expected.py" 1 "$work/layouts.txt" <"$work/records.txt" >"
 [ "$(wc -l <"$work/expected.txt")" -ge 5 ] || fail "too few expected values: $(cat "$work/expected.txt")"
 # Each field's rectangle (points are pixels at 100%) inside its border, enlarged.
 while IFS='|' read -r box value; do
-  read -r top left bottom right <<<"$box"
-  convert "$shot" -crop "$((right - left - 4))x$((bottom - top - 4))+$((x + left + 2))+$((y + top + 2))" +repage \
-    -colorspace Gray -resize 400% -bordercolor white -border 20 "$work/field.png"
-  tesseract "$work/field.png" "$work/field" --psm 6 >/dev/null 2>&1 || fail "tesseract failed"
+  read_box "$shot" "$box" >/dev/null || fail "tesseract failed"
   grep -qF -- "$value" "$work/field.txt" || fail "'$value' of record 1 not read at $box: $(cat "$work/field.txt")"
 done <"$work/expected.txt"
+# The footer's Total (a summary field at 328 120 348 220) totals the found set.
+total=$(total_with_first "") || fail "no expected total"
+read_box "$shot" "328 120 348 220" | grep -qF -- "$total" || fail "the Total does not read $total: $(cat "$work/field.txt")"
 
 # The Customer field lies at 60 120 80 400 in layout points (pixels at 100%).
 click $((x + 200)) $((y + 70))
@@ -140,7 +174,26 @@ xdotool key --clearmodifiers shift+Left shift+Left
 wait_line '^browse text key 0x1C length 6 selection 4 6$' >/dev/null || fail "Shift+Left did not select the year"
 xdotool type --delay 50 "98"
 xdotool key --clearmodifiers KP_Enter
-[ "$(grep -c '^browse field committed' "$log")" -ge 2 ] || wait_line '^browse field committed' >/dev/null
+wait_count '^browse field committed' 2 || fail "Enter did not commit the date"
+
+# A changed amount changes the Total at once (Amount at 112 120 132 220): the
+# totals kept for the window are forgotten when a value is committed.
+click $((x + 170)) $((y + 122))
+wait_count '^browse field [0-9]+ repetition 1 entered' 3 || fail "the Amount field was not entered"
+empties=$(grep -c '^browse text key 0x8 length 0 ' "$log")
+for _ in $(seq 12); do xdotool key --clearmodifiers BackSpace; done
+wait_count '^browse text key 0x8 length 0 ' $((empties + 1)) || fail "the backspaces did not empty the amount"
+xdotool type --delay 50 "1125.5"
+xdotool key --clearmodifiers KP_Enter
+wait_count '^browse field committed' 3 || fail "Enter did not commit the amount"
+total=$(total_with_first 1125.5) || fail "no expected total"
+# The screen is read until the window's redraw shows the new sum.
+for _ in $(seq 20); do
+  import -window root "$shot"
+  read_box "$shot" "328 120 348 220" | grep -qF -- "$total" && break
+done
+grep -qF -- "$total" "$work/field.txt" ||
+  fail "the Total does not read $total after the amount changed: $(cat "$work/field.txt")"
 exit_program || fail "File > Exit did not end the program"
 tqdb records "$(winpath "$work/Form.TQ5")" >"$work/records.txt"
 grep -A3 '^record 1 ' "$work/records.txt" | grep -q 'Customer = \\x81ngstr\\x9Am 42' ||
