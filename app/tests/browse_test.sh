@@ -157,6 +157,13 @@ for _ in $(seq ${#old}); do xdotool key --clearmodifiers BackSpace; done
 wait_line '^browse text key 0x8 length 0 ' >/dev/null || fail "the backspaces did not empty the field"
 xdotool key shift+aring  # `type` gives the small letter for a capital outside ASCII
 xdotool type --delay 50 "ngström 42"
+# The field shows what is typed while it is edited (read until the redraw shows
+# it; the caret after the last digit can make it read as another).
+for _ in $(seq 20); do
+  import -window root "$shot"
+  read_box "$shot" "60 120 80 400" | grep -q "ngstr.m 4" && break
+done
+grep -q "ngstr.m 4" "$work/field.txt" || fail "the edited field does not show the typed text: $(cat "$work/field.txt")"
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
 import -window root "$shot"

@@ -152,7 +152,12 @@ void EngineFieldEditor::Draw(DrawCanvas& canvas) {
   if (!editing_) return;
   canvas.FillRect(frame_, 0xFFFFFF);
   canvas.FrameRect(frame_, 1, 0);
-  QTEUpdate(fieldtext::EditingRecord());
+  // Keys leave drawing off (the window redraws after each); the redraw
+  // itself must draw, or the field shows empty while it is edited.
+  QTERecord* record = fieldtext::EditingRecord();
+  QTESetEditDraw(1, record);
+  QTEUpdate(record);
+  QTESetEditDraw(0, record);
 }
 
 void EngineFieldEditor::End() {
