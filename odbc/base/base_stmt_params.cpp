@@ -281,6 +281,13 @@ QeStatus BaseStatement::parameterValue(uint16_t number, BaseParamValue* value) {
       const void* end = std::memchr(text, '\0', static_cast<size_t>(limit));
       length = end != nullptr ? static_cast<const char*>(end) - text : limit;
     }
+  } else if (length == SQL_NTS && value->cType == SQL_C_WCHAR) {
+    // Wide text ends at its two-byte terminator, or at the buffer's end.
+    SQLLEN limit = application.octetLength > 0 ? application.octetLength / 2 : -1;
+    const auto* text = static_cast<const uint16_t*>(data);
+    SQLLEN characters = 0;
+    while ((limit < 0 || characters < limit) && text[characters] != 0) ++characters;
+    length = characters * 2;
   } else if (length < 0) {
     addOdbcError(kStateHY090, kMessageNegativeLength) << number32;
     return kQeFailure;

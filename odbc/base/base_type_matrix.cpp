@@ -7,7 +7,10 @@
 
 namespace {
 
-bool isTextSqlType(SQLSMALLINT t) { return t == SQL_CHAR || t == SQL_VARCHAR || t == SQL_LONGVARCHAR; }
+bool isTextSqlType(SQLSMALLINT t) {
+  return t == SQL_CHAR || t == SQL_VARCHAR || t == SQL_LONGVARCHAR || t == SQL_WCHAR || t == SQL_WVARCHAR ||
+         t == SQL_WLONGVARCHAR;
+}
 
 bool isSizedIntegerCType(SQLSMALLINT c) {
   switch (c) {
@@ -102,7 +105,10 @@ bool baseFetchConversionAllowed(SQLSMALLINT sqlType, SQLSMALLINT cType) {
 }
 
 bool baseParameterConversionAllowed(SQLSMALLINT cType, SQLSMALLINT sqlType) {
-  if (isTextSqlType(sqlType) || cType == SQL_C_CHAR || cType == SQL_C_DEFAULT || cType == SQL_C_BINARY) return true;
+  // Wide text converts as its ANSI form does.
+  if (isTextSqlType(sqlType) || cType == SQL_C_CHAR || cType == SQL_C_WCHAR || cType == SQL_C_DEFAULT ||
+      cType == SQL_C_BINARY)
+    return true;
   bool exactOrApproximate = isExactNumericSqlType(sqlType) || sqlType == SQL_FLOAT || sqlType == SQL_REAL ||
                             sqlType == SQL_DOUBLE;
   if (isIntegerLikeCType(cType)) return exactOrApproximate || sqlType == SQL_BIT || isSingleFieldInterval(sqlType);

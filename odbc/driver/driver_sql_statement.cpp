@@ -2,6 +2,7 @@
 #include "driver_sql_statement.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base_error.h"
 #include "base_logon_connection.h"
@@ -9,6 +10,7 @@
 #include "flat_dates.h"
 #include "flat_parse_table.h"
 #include "flat_statement_kind.h"
+#include "qe_unicode.h"
 
 namespace {
 
@@ -126,8 +128,22 @@ QeStatus engineValue(const BaseParamValue& given, int16_t target, uint16_t numbe
   SQLSMALLINT cType = given.cType;
   SQLLEN length = given.length;
   InternalType from = kInternalChar;
+  std::string ansi;
+  BaseParamValue narrowed = given;
+  if (cType == SQL_C_WCHAR) {
+    // Wide text reaches the engine in the ANSI code page, as the driver's
+    // narrow entry points take it; an odd last byte is no character.
+    std::vector<uint16_t> wide(static_cast<size_t>(length) / 2);
+    if (!wide.empty()) std::memcpy(wide.data(), given.data, wide.size() * 2);
+    ansi.assign(wide.size(), '\0');
+    xwUnicodeToAnsi(ansi.data(), ansi.size(), wide.data(), static_cast<long>(wide.size()));
+    narrowed.cType = cType = SQL_C_CHAR;
+    narrowed.data = ansi.data();
+    narrowed.length = length = static_cast<SQLLEN>(ansi.size());
+  }
+  const BaseParamValue& text = narrowed;
   if (cType == SQL_C_CHAR) {
-    if (std::memchr(given.data, '\0', static_cast<size_t>(length)) != nullptr) {
+    if (std::memchr(text.data, '\0', static_cast<size_t>(length)) != nullptr) {
       addOdbcError(kStateHY000, 4045) << static_cast<int32_t>(number);
       return kQeFailure;
     }
@@ -143,12 +159,12 @@ QeStatus engineValue(const BaseParamValue& given, int16_t target, uint16_t numbe
   value->isNull = false;
   if (from == kInternalChar && isCharacterSqlType(target)) {
     value->internalType = kInternalChar;
-    value->bytes.assign(static_cast<const char*>(given.data), static_cast<size_t>(length));
+    value->bytes.assign(static_cast<const char*>(text.data), static_cast<size_t>(length));
     return kQeSuccess;
   }
   double converted = 0;
   SQLLEN written = 0;
-  if (BaseConvertNum(from, given.data, length, kInternalDouble, &converted, &written, 8, 0, kTruncateSilently,
+  if (BaseConvertNum(from, text.data, length, kInternalDouble, &converted, &written, 8, 0, kTruncateSilently,
                      kConvertFromApplication) != kQeSuccess)
     return kQeFailure;
   value->internalType = kInternalDouble;
@@ -177,8 +193,10 @@ QeStatus DriverSqlStatement::executeChange() {
               fresh.execute(&rows) == kQeSuccess;
   // With autocommit each statement's changes are stored (or forgotten) at
   // once; otherwise they wait for the end of the transaction.
-  if (connection()->autocommit() == SQL_AUTOCOMMIT_ON) {
-    if (catalog_->endChanges(done) != kQeSuccess) return kQeFailure;
+  if (connection()->autocommit() == SQL_AUTOCOMMIT_ON && catalog_->endChanges(done) != kQeSuccess) {
+    // What could not be stored belongs to no later statement.
+    catalog_->endChanges(false);
+    return kQeFailure;
   }
   if (!done) return kQeFailure;
   rowsAffected_ = static_cast<SQLLEN>(rows);
@@ -196,6 +214,10 @@ QeStatus DriverSqlStatement::bindParameters(FlatResultSetGlobalInfo* query) {
     }
     int16_t used = query->parameterType(i);
     int16_t declared = number < ipd()->recordCount() ? ipd()->record(number).conciseType : 0;
+    // Wide text types are the engine's text types.
+    if (declared == SQL_WCHAR) declared = SQL_CHAR;
+    if (declared == SQL_WVARCHAR) declared = SQL_VARCHAR;
+    if (declared == SQL_WLONGVARCHAR) declared = SQL_LONGVARCHAR;
     if (declared != 0 && used != 0 && !typesCompatible(declared, used == kFlatTypeTextConstant ? SQL_CHAR : used)) {
       addOdbcError(kState07006, 4002) << static_cast<int32_t>(number);
       return kQeFailure;

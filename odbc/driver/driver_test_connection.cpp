@@ -101,10 +101,11 @@ QeStatus DriverTestConnection::setToAllocatedState() {
 }
 
 QeStatus DriverTestConnection::endTransaction(SQLUSMALLINT completion) {
-  // The CSV test tables keep a transaction's changes until it ends; the
-  // application's databases take each change at once.
-  if (csvCatalog_ == nullptr) return kQeSuccess;
-  return csvCatalog_->endChanges(completion == SQL_COMMIT);
+  // Both the CSV test tables and the application's databases keep a
+  // transaction's changes until it ends.
+  if (csvCatalog_ != nullptr) return csvCatalog_->endChanges(completion == SQL_COMMIT);
+  if (dataAccess_ != nullptr) return dataAccess_->endChanges(completion == SQL_COMMIT);
+  return kQeSuccess;
 }
 
 QeStatus DriverTestConnection::connectLogonDialogStart(SQLHWND, SQLUSMALLINT, QeValueParser*) {

@@ -79,3 +79,46 @@ QeStatus QvpDataAccess::listTables(std::vector<std::string>* names) {
   }
   return kQeSuccess;
 }
+
+const QvpChangeLog* QvpDataAccess::changeLog(const std::string& database) const {
+  for (const auto& [name, log] : logs_)
+    if (name == database && !log.empty()) return &log;
+  return nullptr;
+}
+
+void QvpDataAccess::keepChanges(const std::string& database, QvpChangeLog log) {
+  for (auto& [name, kept] : logs_)
+    if (name == database) {
+      kept = std::move(log);
+      return;
+    }
+  logs_.emplace_back(database, std::move(log));
+}
+
+QeStatus QvpDataAccess::endChanges(bool keep) {
+  if (!keep) {
+    logs_.clear();
+    return kQeSuccess;
+  }
+  std::string stored;
+  for (size_t done = 0; done < logs_.size(); ++done) {
+    auto& [name, log] = logs_[done];
+    QvpTransport* transport = transportForThread();
+    QvpRequestParms base;
+    base.database = name;
+    base.password = settings_.password;
+    base.normalized = !settings_.allAsText;
+    uint16_t message = 0;
+    int32_t status = transport == nullptr ? kQvpOutOfMemory : log.store(transport, base, &message);
+    if (status == 0) {
+      stored += (stored.empty() ? "" : ", ") + name;
+      continue;
+    }
+    qvpReportTableError(message == 0 ? static_cast<uint16_t>(kQvpUpdateFailed) : message, status, kStateHY000, name);
+    addOdbcError(kStateHY000, 4080) << name + " (stored already: " + (stored.empty() ? "none" : stored) + ")";
+    logs_.erase(logs_.begin(), logs_.begin() + static_cast<std::ptrdiff_t>(done));
+    return kQeFailure;
+  }
+  logs_.clear();
+  return kQeSuccess;
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flat_result_set.h"
+#include "qvp_change_log.h"
 #include "qvp_transport.h"
 
 struct QvpSettings {
@@ -45,6 +46,16 @@ class QvpDataAccess : public FlatTableCatalog {
   // with StripFileExtensions, without a ".tq5" ending.
   QeStatus listTables(std::vector<std::string>* names) override;
 
+  // The open transaction's unstored changes to a database, or null.
+  const QvpChangeLog* changeLog(const std::string& database) const;
+  // A statement's changes to a database become the transaction's.
+  void keepChanges(const std::string& database, QvpChangeLog log);
+  // Commit sends each database's changes in the order of their first
+  // change. A database whose changes the plug-in refuses keeps what was not
+  // taken, and so do the databases after it: the transaction stays open for
+  // another commit or a rollback, and the message names the databases stored.
+  QeStatus endChanges(bool keep) override;
+
  protected:
   // A new transport for a thread: remote when a server address is set,
   // else local.
@@ -52,6 +63,7 @@ class QvpDataAccess : public FlatTableCatalog {
 
  private:
   QvpSettings settings_;
+  std::vector<std::pair<std::string, QvpChangeLog>> logs_;
   std::mutex proxiesLock_;
   std::map<std::thread::id, std::unique_ptr<QvpTransport>> proxies_;
 };

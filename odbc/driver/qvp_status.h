@@ -9,6 +9,9 @@ enum QvpTableMessage : uint16_t {
   kQvpCannotOpenTable = 1200,
   kQvpFetchForwardFailed = 1201,
   kQvpRandomFetchFailed = 1202,
+  kQvpInsertFailed = 1203,
+  kQvpDeleteFailed = 1204,
+  kQvpUpdateFailed = 1205,
   kQvpTableListFailed = 1206,
 };
 

@@ -2,6 +2,7 @@
 // the engine's rows; emulated indexes turn index ranges into finds.
 #include "qvp_table_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,10 @@ QvpTableSource::QvpTableSource(QvpDataAccess* access, std::string database, cons
 }
 
 QeStatus QvpTableSource::rewind() {
+  log_ = access_->changeLog(database_);
+  heldReady_ = false;
+  held_.clear();
+  orderField_ = -1;
   range_ = nullptr;
   sorted_ = false;
   started_ = false;
@@ -80,6 +85,7 @@ QeStatus QvpTableSource::seekIndex(size_t index, const FlatRow&) {
   // The whole index in key order: all records sorted by the key field.
   rewind();
   if (index >= indexes_.size()) return kQeSuccess;
+  orderField_ = indexes_[index].keyFields[0];
   request_.sorts.push_back({columns_[indexes_[index].keyFields[0]].name, 0, kQvpSortLanguage});
   return kQeSuccess;
 }
@@ -147,6 +153,7 @@ QeStatus QvpTableSource::seekIndexRange(const FlatIndexRange& range) {
   request_.password = password_;
   range_ = &range;
   sorted_ = !exact && !range.index->equalityOnly;
+  if (!range.index->equalityOnly) orderField_ = range.index->keyFields[0];
   return kQeSuccess;
 }
 
@@ -193,6 +200,51 @@ QeStatus QvpTableSource::nextRow(FlatRow* row, bool* end) {
 }
 
 QeStatus QvpTableSource::nextRowInPlace(const FlatRow** row, bool* end) {
+  if (log_ == nullptr) return nextServerRow(row, end);
+  if (!heldReady_ && readThroughLog() != kQeSuccess) return kQeFailure;
+  *end = heldNext_ >= held_.size();
+  if (*end) return kQeSuccess;
+  current_ = held_[heldNext_].first;
+  *row = &held_[heldNext_].second;
+  ++heldNext_;
+  return kQeSuccess;
+}
+
+QeStatus QvpTableSource::readThroughLog() {
+  const FlatIndexRange* range = range_;
+  range_ = nullptr;
+  request_.resetFind();
+  request_.action = kQvpFindAll;
+  started_ = false;
+  held_ = log_->insertedRows(columns_.size());
+  for (;;) {
+    const FlatRow* row = nullptr;
+    bool end = true;
+    if (nextServerRow(&row, &end) != kQeSuccess) return kQeFailure;
+    if (end) break;
+    FlatRow seen = *row;
+    if (log_->overlay(current_, &seen)) held_.emplace_back(current_, std::move(seen));
+  }
+  if (range != nullptr)
+    held_.erase(std::remove_if(held_.begin(), held_.end(),
+                               [&](const auto& entry) {
+                                 bool keepGoing = true;
+                                 return !range->checkKeySatisfiesBounds(entry.second, &keepGoing);
+                               }),
+                held_.end());
+  if (orderField_ >= 0) {
+    auto field = static_cast<size_t>(orderField_);
+    std::stable_sort(held_.begin(), held_.end(), [field](const auto& left, const auto& right) {
+      return flatCompareRowValues(left.second[field], right.second[field]) < 0;
+    });
+  }
+  range_ = range;
+  heldReady_ = true;
+  heldNext_ = 0;
+  return kQeSuccess;
+}
+
+QeStatus QvpTableSource::nextServerRow(const FlatRow** row, bool* end) {
   if (!started_) {
     if (firstPage() != kQeSuccess) return kQeFailure;
   } else {
@@ -222,6 +274,7 @@ QeStatus QvpTableSource::nextRowInPlace(const FlatRow** row, bool* end) {
         continue;
       }
     }
+    current_ = page_.recordId(position_);
     *row = &row_;
     *end = false;
     return kQeSuccess;
@@ -289,5 +342,88 @@ QeStatus QvpTableSource::loadRecord(int32_t record, FlatRow* row) {
       }
     }
   }
+  return kQeSuccess;
+}
+
+QeStatus QvpTableSource::currentRecord(uint64_t* record) {
+  *record = delivered_.size();
+  delivered_.push_back(current_);
+  return kQeSuccess;
+}
+
+QeStatus QvpTableSource::toSlots(const std::vector<FlatFieldChange>& fields,
+                                 std::vector<FlatFieldChange>* slots) const {
+  slots->clear();
+  for (const FlatFieldChange& change : fields) {
+    if (change.field >= columns_.size()) {
+      addOdbcError(kStateHY000);
+      return kQeFailure;
+    }
+    char type = types_[change.field];
+    FlatFieldChange slot = change;
+    // A container takes its value only from the application itself.
+    if (type == 'x') {
+      addOdbcError(kStateHY000, 3865);
+      return kQeFailure;
+    }
+    if (!slot.value.isNull) {
+      bool number = slot.value.internalType == kInternalDouble && slot.value.bytes.size() == sizeof(double);
+      if (type == 'c') {
+        if (number) slot.value.bytes = qvpSlotText('n', slot.value), slot.value.internalType = kInternalChar;
+        if (slot.value.bytes.size() > access_->settings().maxTextLength)
+          slot.value.bytes.resize(access_->settings().maxTextLength);
+        // An empty text empties the field, as NULL does.
+        if (slot.value.bytes.empty()) slot.value = FlatRowValue();
+      } else if (!number) {
+        addOdbcError(kState22018);
+        return kQeFailure;
+      }
+    }
+    slots->push_back(std::move(slot));
+  }
+  return kQeSuccess;
+}
+
+QvpChangeLog* QvpTableSource::pendingLog() {
+  if (pending_ == nullptr) {
+    const QvpChangeLog* kept = access_->changeLog(database_);
+    pending_ = std::make_unique<QvpChangeLog>(kept != nullptr ? *kept : QvpChangeLog());
+    pending_->fieldTypes = types_;
+    pending_->fieldNames.clear();
+    for (const FlatColumnDesc& column : columns_) pending_->fieldNames.push_back(column.name);
+  }
+  return pending_.get();
+}
+
+QeStatus QvpTableSource::updateRecord(uint64_t record, const std::vector<FlatFieldChange>& fields) {
+  std::vector<FlatFieldChange> slots;
+  if (record >= delivered_.size()) {
+    addOdbcError(kStateHY000);
+    return kQeFailure;
+  }
+  if (toSlots(fields, &slots) != kQeSuccess) return kQeFailure;
+  pendingLog()->update(delivered_[record], slots);
+  return kQeSuccess;
+}
+
+QeStatus QvpTableSource::deleteRecord(uint64_t record) {
+  if (record >= delivered_.size()) {
+    addOdbcError(kStateHY000);
+    return kQeFailure;
+  }
+  pendingLog()->remove(delivered_[record]);
+  return kQeSuccess;
+}
+
+QeStatus QvpTableSource::insertRecord(const std::vector<FlatFieldChange>& fields) {
+  std::vector<FlatFieldChange> slots;
+  if (toSlots(fields, &slots) != kQeSuccess) return kQeFailure;
+  pendingLog()->insert(slots);
+  return kQeSuccess;
+}
+
+QeStatus QvpTableSource::finishChanges() {
+  if (pending_ != nullptr) access_->keepChanges(database_, std::move(*pending_));
+  pending_.reset();
   return kQeSuccess;
 }

@@ -7,17 +7,28 @@
 // record that comes back is checked against the range again, so an answer
 // that holds more records than the range (a find that ignores letter case)
 // never changes the result.
+//
+// Changes: INSERT, UPDATE and DELETE change the table through the open
+// transaction's change log of the database (QvpChangeLog), which the data
+// access stores at commit (at once under autocommit). A statement works on
+// its own copy of the log and hands it back when it ends well, so a failed
+// statement leaves nothing behind. While the database has changes not yet
+// stored, a scan reads every record, lays the changes over them (records
+// inserted by the transaction first) and narrows and orders the rows itself.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "flat_index_range.h"
 #include "flat_result_set.h"
+#include "flat_record_changes.h"
+#include "qvp_change_log.h"
 #include "qvp_data_access.h"
 #include "qvp_raw_reply.h"
 #include "qvp_request.h"
 
-class QvpTableSource : public FlatTableSource {
+class QvpTableSource : public FlatTableSource, public FlatRecordChanges {
  public:
   // layout: the answer of the "-view" request.
   QvpTableSource(QvpDataAccess* access, std::string database, const QvpRawResult& layout, std::string password);
@@ -31,11 +42,24 @@ class QvpTableSource : public FlatTableSource {
   QeStatus seekIndex(size_t index, const FlatRow& startKey) override;
   QeStatus seekIndexRange(const FlatIndexRange& range) override;
 
+  FlatRecordChanges* recordChanges() override { return this; }
+  QeStatus currentRecord(uint64_t* record) override;
+  QeStatus updateRecord(uint64_t record, const std::vector<FlatFieldChange>& fields) override;
+  QeStatus deleteRecord(uint64_t record) override;
+  QeStatus insertRecord(const std::vector<FlatFieldChange>& fields) override;
+  QeStatus finishChanges() override;
+
   // The find a range becomes (exposed for the tests); false when the range
   // cannot be asked for.
   bool buildRangeFind(const FlatIndexRange& range, QvpRequestParms* request, bool* exact) const;
 
  private:
+  QeStatus nextServerRow(const FlatRow** row, bool* end);
+  QeStatus readThroughLog();
+  // The values as the fields' slots hold them; a container or a value the
+  // field cannot take fails with its diagnostic.
+  QeStatus toSlots(const std::vector<FlatFieldChange>& fields, std::vector<FlatFieldChange>* slots) const;
+  QvpChangeLog* pendingLog();
   QeStatus firstPage();
   QeStatus requestPage();
   QeStatus loadRecord(int32_t record, FlatRow* row);
@@ -55,4 +79,13 @@ class QvpTableSource : public FlatTableSource {
   int32_t position_ = 0;
   int32_t nextSkip_ = 0;
   FlatRow row_;
+  std::string current_;  // the record ID of the row delivered last
+
+  const QvpChangeLog* log_ = nullptr;  // the transaction's unstored changes
+  bool heldReady_ = false;
+  std::vector<std::pair<std::string, FlatRow>> held_;
+  size_t heldNext_ = 0;
+  int orderField_ = -1;  // the field an index scan orders the held rows by
+  std::vector<std::string> delivered_;  // record IDs by the numbers currentRecord gave
+  std::unique_ptr<QvpChangeLog> pending_;
 };

@@ -266,10 +266,7 @@ def check_wide(connection, connect, tqdb, files):
 
 
 def main():
-    library, tqdb, work = sys.argv[1:4]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    os.environ.update(ODBCSYSINI=work, ODBCINI=os.path.join(work, "odbc.ini"), HOME=work)
+    library, tqdb, work = da.fresh_work_folder()
     files = {name: da.build(tqdb, work, name) for name in ("Orders", "Customers")}
     for name, lines in MADE:
         description = os.path.join(work, name + ".txt")

@@ -5,12 +5,13 @@ the core by tqdb ("tqdb fields" and "tqdb records").
 
   data_access_server.py --tqdb TQDB --log LOG --port-file FILE
         [--db PATH.TQ5]... [--password NAME=PASSWORD]... [--refuse NAME]...
-        [--damage cut|garbage] [--generate NAME=ROWS]
+        [--damage cut|garbage] [--generate NAME=ROWS] [--refuse-changes NAME]...
 
 It listens on a free loopback port (written to --port-file), accepts POSTs to
 a path whose last segment is "/qvdac" in any letter case, reads the
 percent-encoded arguments, runs find, find all, view, image and database-name
-actions, and answers with the raw reply (--generate adds a table of that
+actions, and the record changes new, edit and delete (held in memory; a
+database named by --refuse-changes answers them with validation status 509), and answers with the raw reply (--generate adds a table of that
 many made-up rows, Name and Amount, for measuring the driver's throughput) (every part ended by VT). Every
 request is logged as one line: the request body as sent, and whether Basic
 credentials came with it (never the credentials themselves). A password is
@@ -136,6 +137,7 @@ class State:
             name, password = entry.split("=", 1)
             self.find_db(name).set_password(password)
         self.refused = {n.lower() for n in args.refuse}
+        self.refused_changes = {n.lower() for n in args.refuse_changes}
         self.damage = args.damage
         self.log = open(args.log, "a", buffering=1)
         self.lock = threading.Lock()
@@ -203,7 +205,7 @@ def run_request(state, args, password):
             sorts[-1][1] = value
         elif word == "recid":
             recid = value
-        elif word in ("find", "findall", "view", "img", "dbnames"):
+        elif word in ("find", "findall", "view", "img", "dbnames", "new", "edit", "delete"):
             action = word
     if action == "dbnames":
         names = [db.name[:-4] if db.name.lower().endswith(".tq5") else db.name for db in state.dbs.values()]
@@ -219,6 +221,8 @@ def run_request(state, args, password):
         return raw_reply(0, db, [], 0, len(db.records))
     if action == "img":
         return raw_reply(101)
+    if action in ("new", "edit", "delete"):
+        return change_records(state, db, action, recid, finds)
     if action not in ("find", "findall"):
         return raw_reply(4)
     letters = {f[0]: f[1] for f in db.fields}
@@ -243,6 +247,29 @@ def run_request(state, args, password):
         return raw_reply(401)
     page = chosen[skip:] if maximum < 0 else chosen[skip:skip + maximum]
     return raw_reply(0, db, page, len(chosen), len(db.records))
+
+
+def change_records(state, db, action, recid, values):
+    """A new record with the values given, or the record recid edited or deleted."""
+    if db.name.lower() in state.refused_changes:
+        return raw_reply(509)
+    names = {f[0] for f in db.fields}
+    if any(name not in names for name, _, _ in values):
+        return raw_reply(102)
+    if action == "new":
+        record = (max((r[0] for r in db.records), default=0) + 1, {})
+        db.records.append(record)
+    else:
+        found = [r for r in db.records if str(r[0]) == recid]
+        if not found:
+            return raw_reply(101)
+        record = found[0]
+        if action == "delete":
+            db.records.remove(record)
+            return raw_reply(0, db, [], 0, len(db.records))
+    for name, _, value in values:
+        record[1][name] = [value]
+    return raw_reply(0, db, [record], 1, len(db.records))
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -291,6 +318,7 @@ def main():
     parser.add_argument("--refuse", action="append", default=[])
     parser.add_argument("--damage", choices=["cut", "garbage"])
     parser.add_argument("--generate", action="append", default=[])
+    parser.add_argument("--refuse-changes", action="append", default=[])
     args = parser.parse_args()
     server = Server(("127.0.0.1", 0), Handler)
     server.state = State(args)

@@ -492,11 +492,25 @@ def bench(library, work, rows):
         server.stop()
 
 
-def main():
+def report_failures():
+    """Ends the test with the number of failed checks, when there are any."""
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        sys.exit(1)
+
+
+def fresh_work_folder():
+    """The arguments DRIVER_LIBRARY TQDB WORK_FOLDER; the folder is emptied
+    and holds the driver manager's configuration files."""
     library, tqdb, work = sys.argv[1:4]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     os.environ.update(ODBCSYSINI=work, ODBCINI=os.path.join(work, "odbc.ini"), HOME=work)
+    return library, tqdb, work
+
+
+def main():
+    library, tqdb, work = fresh_work_folder()
     if "--bench" in sys.argv:
         bench(library, work, int(sys.argv[sys.argv.index("--bench") + 1]))
         return
@@ -528,9 +542,7 @@ def main():
         for connection in CONNECTIONS.values():
             connection.close()
         server.stop()
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        sys.exit(1)
+    report_failures()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,225 @@
+"""INSERT, UPDATE and DELETE over the application's databases: the shipped
+driver under unixODBC against the test data access server, python3's
+sqlite3 as the oracle.
+
+- A random sequence of statements with parameters (pyodbc, autocommit)
+  changes a database; the same statements run through sqlite3. Row counts
+  agree after every statement, and the rows the driver reads at the end equal
+  sqlite3's. The server's log shows one "-new" per inserted row with only the
+  fields given, "-edit" and "-delete" naming the record by "-recid".
+- With autocommit off, reads see the transaction's changes (inserted rows,
+  updated values, deleted rows gone, also through an index range), nothing
+  reaches the server before the commit, a rollback sends nothing, a commit
+  sends the changes. A commit refused on the second of three databases
+  stores the first, keeps the other two (the message names the stored one),
+  and a rollback then forgets them.
+- A container field cannot be set: nothing is sent.
+
+usage: record_change_test.py DRIVER_LIBRARY TQDB WORK_FOLDER
+"""
+import os
+import random
+import shutil
+import sqlite3
+
+import pyodbc
+
+from data_access_test import (Server, TESTDATA, build, check, fresh_work_folder, read_description,
+                              report_failures)
+from odbc_handles import OdbcHandles
+
+TEXTS = ["bolt", "nut", "gear", "it's", 'say "hi"', "x' OR '1'='1", "Grüße", "?"]
+
+
+def connect(server, autocommit=True):
+    connection = pyodbc.connect(f"DSN=TabuloChanges", autocommit=autocommit)
+    return connection
+
+
+def normal(rows):
+    out = []
+    for row in rows:
+        out.append(tuple(None if v is None else (round(float(v), 6) if isinstance(v, (int, float)) else v)
+                         for v in row))
+    return sorted(out, key=repr)
+
+
+def random_statement(rng):
+    kind = rng.choice(["insert", "insert", "update", "update", "delete"])
+    if kind == "insert":
+        values = (rng.choice(TEXTS), rng.choice([None, rng.randint(0, 20)]), rng.choice([None, rng.randint(1, 99) / 4]))
+        columns = rng.choice([("Name", "Qty", "Price"), ("Name", "Qty"), ("Name",)])
+        return (f"INSERT INTO Stock ({', '.join(columns)}) VALUES ({', '.join('?' for _ in columns)})",
+                values[:len(columns)])
+    condition, value = rng.choice([("Qty < ?", lambda: rng.randint(0, 20)), ("Name = ?", lambda: rng.choice(TEXTS)),
+                                   ("Qty = ? OR Price > 20", lambda: rng.randint(0, 20)),
+                                   ("Qty BETWEEN ? AND 15", lambda: rng.randint(0, 20))])
+    if kind == "update":
+        assignment = rng.choice(["Qty = ?", "Price = ?", "Name = ?"])
+        new = rng.choice(TEXTS) if assignment.startswith("Name") else rng.randint(0, 20)
+        return f"UPDATE Stock SET {assignment} WHERE {condition}", (new, value())
+    return f"DELETE FROM Stock WHERE {condition}", (value(),)
+
+
+def stock_sqlite():
+    lite = sqlite3.connect(":memory:")
+    lite.execute("CREATE TABLE Stock (Name TEXT, Qty REAL, Price REAL, Since TEXT)")
+    fields, records = read_description(os.path.join(TESTDATA, "Stock.txt"))
+    for name, qty, price, _ in records:
+        lite.execute("INSERT INTO Stock VALUES (?, ?, ?, NULL)",
+                     (name, float(qty) if qty else None, float(price) if price else None))
+    return lite
+
+
+def check_random(server):
+    rng = random.Random(8)
+    lite = stock_sqlite()
+    connection = connect(server)
+    server.forget()
+    counts_equal, statements = True, 0
+    for _ in range(40):
+        sql, values = random_statement(rng)
+        statements += 1
+        cursor = connection.cursor().execute(sql, *values)
+        expected = lite.execute(sql, values).rowcount
+        if cursor.rowcount != expected:
+            counts_equal = False
+            print(f"  {sql} {values}: driver {cursor.rowcount}, sqlite3 {expected}")
+    check(counts_equal, f"{statements} random statements change as many rows as in sqlite3")
+    got = normal(connection.cursor().execute("SELECT Name, Qty, Price FROM Stock").fetchall())
+    want = normal(lite.execute("SELECT Name, Qty, Price FROM Stock").fetchall())
+    check(got == want, f"the database's rows equal sqlite3's ({len(got)} rows)" + ("" if got == want else
+                                                                                   f"\n{got}\n{want}"))
+    log = server.requests()
+    news = [line for line in log if "-new" in line]
+    check(news and all("-recid" not in line for line in news), f"inserts send -new without a record ({len(news)})")
+    check(any("-new" in l and "Name=" in l and "Qty=" not in l for l in log),
+          "an insert of one field sends only that field")
+    edits = [line for line in log if line.endswith("-edit")]
+    deletes = [line for line in log if line.endswith("-delete")]
+    check(edits and all("-recid=" in line for line in edits), f"updates send -edit with -recid ({len(edits)})")
+    check(deletes and all("-recid=" in line for line in deletes), f"deletes send -delete with -recid ({len(deletes)})")
+    connection.close()
+
+
+def check_values(server):
+    """Request texts of numbers, dates and NULL."""
+    connection = connect(server)
+    server.forget()
+    connection.cursor().execute("INSERT INTO Stock (Name, Qty, Price, Since) VALUES ('pin', 2.5, 1000000, "
+                                "{d '2024-02-29'})")
+    line = [l for l in server.requests() if l.endswith("-new")][-1]
+    check("Qty=2.5&" in line and "Price=1000000&" in line and "Since=02%2f29%2f2024&" in line,
+          f"numbers go without grouping, dates as MM/DD/YYYY ({line})")
+    server.forget()
+    connection.cursor().execute("UPDATE Stock SET Since = NULL WHERE Name = 'pin'")
+    line = [l for l in server.requests() if l.endswith("-edit")][-1]
+    check("Since=&" in line, f"a date set to NULL is sent empty ({line})")
+    rows = connection.cursor().execute("SELECT Qty, Since FROM Stock WHERE Name = 'pin'").fetchall()
+    check(len(rows) == 1 and rows[0][0] == 2.5 and rows[0][1] is None, f"and reads back so ({rows})")
+    connection.cursor().execute("DELETE FROM Stock WHERE Name = 'pin'")
+    connection.close()
+
+
+def check_transactions(server):
+    connection = connect(server, autocommit=False)
+    cursor = connection.cursor()
+    before = normal(cursor.execute("SELECT Name, Qty FROM Stock").fetchall())
+    server.forget()
+    cursor.execute("INSERT INTO Stock (Name, Qty) VALUES ('washer', 500)")
+    cursor.execute("UPDATE Stock SET Qty = Qty + 1000 WHERE Qty < 16")
+    cursor.execute("DELETE FROM Stock WHERE Name = 'nut'")
+    inside = normal(cursor.execute("SELECT Name, Qty FROM Stock").fetchall())
+    ranged = cursor.execute("SELECT Name FROM Stock WHERE Qty >= 500 ORDER BY Qty").fetchall()
+    sent = [l for l in server.requests() if l.endswith(("-new", "-edit", "-delete"))]
+    check(not sent, f"nothing is sent before the commit ({sent})")
+    check(("washer", 500.0) in inside and ("nut", 200.0) not in inside and
+          all(q is None or q >= 16 for _, q in inside),
+          f"reads inside the transaction see its changes ({inside})")
+    check(len(ranged) > 1 and [r[0] for r in ranged][0] == "washer" and all(n != "washer" for n, in ranged[1:]),
+          f"an index range sees new and changed keys in order ({[r[0] for r in ranged]})")
+    connection.rollback()
+    after = normal(cursor.execute("SELECT Name, Qty FROM Stock").fetchall())
+    sent = [l for l in server.requests() if l.endswith(("-new", "-edit", "-delete"))]
+    check(after == before and not sent, "a rollback leaves the data as it was and sends nothing")
+    cursor.execute("INSERT INTO Stock (Name, Qty) VALUES ('washer', 500)")
+    cursor.execute("UPDATE Stock SET Qty = 6 WHERE Name = 'washer'")
+    connection.commit()
+    sent = [l for l in server.requests() if l.endswith(("-new", "-edit", "-delete"))]
+    check(len(sent) == 1 and "Qty=6&" in sent[0] and sent[0].endswith("-new"),
+          f"a commit sends a record made and changed in the transaction once ({sent})")
+    check(("washer", 6.0) in normal(cursor.execute("SELECT Name, Qty FROM Stock").fetchall()), "and it is stored")
+    cursor.execute("DELETE FROM Stock WHERE Name = 'washer'")
+    connection.commit()
+    connection.close()
+
+
+def check_failed_commit(server):
+    """Stock1, Stock2 (refused by the server) and Stock3 changed in one transaction."""
+    # Through the driver manager's C interface, which gives every diagnostic.
+    odbc = OdbcHandles("DSN=TabuloChanges")
+    odbc.set_autocommit(False)
+    server.forget()
+    for table in ("Stock1", "Stock2", "Stock3"):
+        odbc.execute(f"UPDATE {table} SET Qty = 99 WHERE Name = 'bolt'")
+    ok = odbc.end_transaction(commit=True)
+    records = odbc.diagnostics()
+    text = " | ".join(f"{state} {native} {message}" for state, native, message in records)
+    check(not ok and any(native == 509 and "Required field missing" in m for _, native, m in records) and
+          any("An attempt to update a record has failed for table: Stock2" in m for _, _, m in records) and
+          any("stored already: Stock1" in m for _, _, m in records),
+          f"the failed commit gives the plug-in's status, names the table and the stored one ({text})")
+    sent = [l for l in server.requests() if l.endswith("-edit")]
+    check(len(sent) == 2 and "Stock1" in sent[0] and "Stock2" in sent[1],
+          f"the first table is stored, the third not tried ({len(sent)} edits)")
+    inside = [odbc.first_value(f"SELECT Qty FROM {t} WHERE Name = 'bolt'") for t in ("Stock1", "Stock2", "Stock3")]
+    check(inside == ["99", "99", "99"], f"the transaction still holds the other tables' changes ({inside})")
+    odbc.end_transaction(commit=False)
+    other = connect(server)
+    stored = [other.cursor().execute(f"SELECT Qty FROM {t} WHERE Name = 'bolt'").fetchone()[0]
+              for t in ("Stock1", "Stock2", "Stock3")]
+    check(stored == [99, 10, 10], f"a rollback then forgets the unstored ones ({stored})")
+    other.close()
+    odbc.close()
+
+
+def check_container(server):
+    connection = connect(server)
+    server.forget()
+    try:
+        connection.cursor().execute("UPDATE Pictures SET Photo = NULL")
+        message = ""
+    except pyodbc.Error as error:
+        message = str(error)
+    sent = [l for l in server.requests() if l.endswith("-edit")]
+    check("read only" in message and not sent, f"a container field is refused before anything is sent ({message})")
+    connection.close()
+
+
+def main():
+    library, tqdb, work = fresh_work_folder()
+    stock = build(tqdb, work, "Stock")
+    copies = [shutil.copy(stock, os.path.join(work, f"Stock{n}.TQ5")) for n in (1, 2, 3)]
+    pictures = os.path.join(work, "Pictures.txt")
+    with open(pictures, "w") as f:
+        f.write("field Label text\nfield Photo container\nrecord one\n")
+    pictures = build(tqdb, work, "Pictures", pictures)
+    server = Server(work, tqdb, "server", [stock, pictures] + copies, ["--refuse-changes", "Stock2.TQ5"])
+    with open(os.path.join(work, "odbcinst.ini"), "w") as f:
+        f.write(f"[Tabulo Pro]\nDriver={library}\n")
+    with open(os.path.join(work, "odbc.ini"), "w") as f:
+        f.write(f"[TabuloChanges]\nDriver=Tabulo Pro\nUseRemoteConnection=1\nServerAddress={server.address}\n"
+                "FetchChunkSize=3\n")
+    try:
+        check_random(server)
+        check_values(server)
+        check_transactions(server)
+        check_failed_commit(server)
+        check_container(server)
+    finally:
+        server.stop()
+    report_failures()
+
+
+if __name__ == "__main__":
+    main()
