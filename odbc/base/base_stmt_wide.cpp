@@ -1,60 +1,8 @@
 // The wide-character forms of the statement's text functions: each
 // converts its UTF-16 arguments to the ANSI code page, calls the ANSI form,
-// where all the work is done, and converts the text it returns back. The
-// driver's exports use the ANSI forms; these serve a caller that holds wide
-// text.
-#include <vector>
-
+// where all the work is done, and converts the text it returns back.
 #include "base_statement.h"
-#include "qe_unicode.h"
-
-namespace {
-
-// One argument in ANSI: null stays null with length 0; SQL_NTS counts the
-// characters up to the terminator.
-class AnsiArgument {
- public:
-  AnsiArgument(const SQLWCHAR* text, SQLINTEGER length) {
-    if (text == nullptr) return;
-    const auto* wide = reinterpret_cast<const uint16_t*>(text);
-    size_t count = length == SQL_NTS ? xwUnicodeLen(wide) : static_cast<size_t>(length < 0 ? 0 : length);
-    bytes_.assign(count + 1, 0);
-    length_ = static_cast<SQLINTEGER>(xwUnicodeToAnsi(bytes_.data(), bytes_.size(), wide, static_cast<long>(count)));
-    present_ = true;
-  }
-  SQLCHAR* text() { return present_ ? reinterpret_cast<SQLCHAR*>(bytes_.data()) : nullptr; }
-  SQLINTEGER length() const { return length_; }
-  SQLSMALLINT shortLength() const { return static_cast<SQLSMALLINT>(length_); }
-
- private:
-  std::vector<char> bytes_;
-  SQLINTEGER length_ = 0;
-  bool present_ = false;
-};
-
-// A text coming out in characters: the ANSI form writes into a buffer of
-// as many bytes as the caller's has characters; on success the text is
-// copied back as UTF-16, terminator included, within the caller's buffer.
-class WideOutput {
- public:
-  WideOutput(SQLWCHAR* buffer, SQLSMALLINT length) : buffer_(buffer), length_(length) {
-    if (buffer != nullptr && length > 0) bytes_.assign(static_cast<size_t>(length), 0);
-  }
-  SQLCHAR* ansi() { return bytes_.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(bytes_.data()); }
-  SQLSMALLINT ansiLength() const { return static_cast<SQLSMALLINT>(bytes_.size()); }
-  SQLRETURN finish(SQLRETURN code) {
-    if (SQL_SUCCEEDED(code) && !bytes_.empty())
-      xwAnsiToUnicode(reinterpret_cast<uint16_t*>(buffer_), static_cast<size_t>(length_), bytes_.data(), -1);
-    return code;
-  }
-
- private:
-  SQLWCHAR* buffer_;
-  SQLSMALLINT length_;
-  std::vector<char> bytes_;
-};
-
-}  // namespace
+#include "base_wide_text.h"
 
 SQLRETURN BaseStatement::SQLTablesW(SQLWCHAR* catalog, SQLSMALLINT catalogLength, SQLWCHAR* schema,
                                     SQLSMALLINT schemaLength, SQLWCHAR* table, SQLSMALLINT tableLength,

@@ -8,24 +8,12 @@
 #include "base_odbc.h"
 #include "driver_test_connection.h"
 #include "base_statement.h"
+#include "driver_entry.h"
 #include "driver_guard.h"
 
 namespace {
 
 constexpr int16_t kAllocFunction = 1001;
-
-BaseLogonConnection* connectionOf(SQLHANDLE handle) { return static_cast<BaseLogonConnection*>(handle); }
-
-BaseStatement* statementOf(SQLHANDLE handle) { return static_cast<BaseStatement*>(handle); }
-
-BaseErrorList* listOf(SQLSMALLINT type, SQLHANDLE handle) {
-  if (handle == nullptr) return nullptr;
-  if (type == SQL_HANDLE_ENV) return &static_cast<BaseEnv*>(handle)->errorList();
-  if (type == SQL_HANDLE_DBC) return &connectionOf(handle)->errorList();
-  if (type == SQL_HANDLE_STMT) return &static_cast<BaseStatement*>(handle)->errorList();
-  if (type == SQL_HANDLE_DESC) return &static_cast<BaseDescriptor*>(handle)->errorList();
-  return nullptr;
-}
 
 SQLRETURN allocConnection(BaseEnv* env, SQLHANDLE* output) {
   env->errorList().beginCall(SQL_API_SQLALLOCHANDLE);
@@ -165,6 +153,7 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTE
 
 SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) {
   return driverGuarded(SQL_HANDLE_DBC, dbc, [&]() -> SQLRETURN {
+    if (attribute == kAttrAnsiApp) return SQL_SUCCESS;
     return connectionOf(dbc)->SQLSetConnectAttrA(attribute, value, stringLength);
   });
 }
@@ -273,7 +262,15 @@ SQLRETURN SQL_API SQLExecDirect(SQLHSTMT stmt, SQLCHAR* text, SQLINTEGER length)
 SQLRETURN SQL_API SQLNativeSql(SQLHDBC dbc, SQLCHAR* text, SQLINTEGER length, SQLCHAR* out, SQLINTEGER outMax,
                                SQLINTEGER* outLength) {
   return driverGuarded(SQL_HANDLE_DBC, dbc, [&]() -> SQLRETURN {
-    BaseLogonConnection* connection = connectionOf(dbc);
+    return driverNativeSql(connectionOf(dbc), text, length, out, outMax, outLength);
+  });
+}
+
+}  // extern "C"
+
+SQLRETURN driverNativeSql(BaseLogonConnection* connection, SQLCHAR* text, SQLINTEGER length, SQLCHAR* out,
+                          SQLINTEGER outMax, SQLINTEGER* outLength) {
+  {
     connection->standardEntrance(SQL_API_SQLNATIVESQL);
     if (text == nullptr) {
       addOdbcError(kStateHY009);
@@ -286,8 +283,10 @@ SQLRETURN SQL_API SQLNativeSql(SQLHDBC dbc, SQLCHAR* text, SQLINTEGER length, SQ
     if (baseExpandEscapes(input, expanded, escapes, connection) != kQeSuccess) return connection->standardExit(SQL_ERROR);
     baseOutString(expanded, out, outMax, outLength);
     return connection->standardExit(SQL_SUCCESS);
-  });
+  }
 }
+
+extern "C" {
 
 SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
   return driverGuarded(SQL_HANDLE_STMT, stmt, [&]() -> SQLRETURN {
