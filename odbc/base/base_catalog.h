@@ -48,6 +48,19 @@ enum BaseCatalogKind : int32_t {
   kCatalogSpecialColumns = 7,
   kCatalogStatistics = 8,
   kCatalogTables = 10,
+  // The key, privilege and procedure functions: the databases have none.
+  kCatalogNoObjects = 11,
+};
+
+// One name argument of a catalog function as the application gave it, with
+// its kind (the SQLGetInfo limit of its length), whether it is a search
+// pattern and whether it may not be null.
+struct BaseCatalogName {
+  SQLCHAR* text;
+  SQLSMALLINT length;
+  uint16_t kind;
+  bool pattern;
+  bool required;
 };
 
 // One name argument after normalisation: the literal name (escapes

@@ -140,6 +140,23 @@ class BaseStatement {
                                SQLCHAR* schema, SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength,
                                SQLUSMALLINT scope, SQLUSMALLINT nullable);
   SQLRETURN SQLGetTypeInfo(SQLSMALLINT sqlType);
+  // The key, privilege and procedure functions (base_catalog_empty.cpp).
+  SQLRETURN SQLPrimaryKeysA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
+                            SQLCHAR* table, SQLSMALLINT tableLength);
+  SQLRETURN SQLForeignKeysA(SQLCHAR* pkCatalog, SQLSMALLINT pkCatalogLength, SQLCHAR* pkSchema,
+                            SQLSMALLINT pkSchemaLength, SQLCHAR* pkTable, SQLSMALLINT pkTableLength,
+                            SQLCHAR* fkCatalog, SQLSMALLINT fkCatalogLength, SQLCHAR* fkSchema,
+                            SQLSMALLINT fkSchemaLength, SQLCHAR* fkTable, SQLSMALLINT fkTableLength);
+  SQLRETURN SQLColumnPrivilegesA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                                 SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* column,
+                                 SQLSMALLINT columnLength);
+  SQLRETURN SQLTablePrivilegesA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                                SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength);
+  SQLRETURN SQLProceduresA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
+                           SQLCHAR* procedure, SQLSMALLINT procedureLength);
+  SQLRETURN SQLProcedureColumnsA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                                 SQLSMALLINT schemaLength, SQLCHAR* procedure, SQLSMALLINT procedureLength,
+                                 SQLCHAR* column, SQLSMALLINT columnLength);
   // The wide forms (base_stmt_wide.cpp): texts as UTF-16.
   SQLRETURN SQLTablesW(SQLWCHAR* catalog, SQLSMALLINT catalogLength, SQLWCHAR* schema, SQLSMALLINT schemaLength,
                        SQLWCHAR* table, SQLSMALLINT tableLength, SQLWCHAR* types, SQLSMALLINT typesLength);
@@ -290,6 +307,8 @@ class BaseStatement {
   // Describes the result's columns, opens it as the statement's cursor.
   QeStatus finishCatalogExecute(std::unique_ptr<BaseCatalogInfo> result);
   SQLRETURN catalogExit(QeStatus status);
+  SQLRETURN emptyCatalogResult(uint16_t function, const BaseCatalogColumn* layout, uint16_t columnCount,
+                               const std::vector<BaseCatalogName>& names);
   QeStatus tablesInternal(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
                           SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* types, SQLSMALLINT typesLength,
                           bool internal, std::unique_ptr<BaseCatalogInfo>& result);

@@ -24,6 +24,7 @@ import pyodbc
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import data_access_test as da  # noqa: E402
+from odbc_handles import OdbcHandles  # noqa: E402
 from functools import lru_cache  # noqa: E402
 
 check = da.check
@@ -56,6 +57,30 @@ LAYOUTS = {
                     ("LOCAL_TYPE_NAME", VARCHAR), ("MINIMUM_SCALE", SMALLINT), ("MAXIMUM_SCALE", SMALLINT),
                     ("SQL_DATA_TYPE", SMALLINT), ("SQL_DATETIME_SUB", SMALLINT), ("NUM_PREC_RADIX", INTEGER),
                     ("INTERVAL_PRECISION", SMALLINT)],
+    "primaryKeys": [("TABLE_CAT", VARCHAR), ("TABLE_SCHEM", VARCHAR), ("TABLE_NAME", VARCHAR),
+                    ("COLUMN_NAME", VARCHAR), ("KEY_SEQ", SMALLINT), ("PK_NAME", VARCHAR)],
+    "foreignKeys": [("PKTABLE_CAT", VARCHAR), ("PKTABLE_SCHEM", VARCHAR), ("PKTABLE_NAME", VARCHAR),
+                    ("PKCOLUMN_NAME", VARCHAR), ("FKTABLE_CAT", VARCHAR), ("FKTABLE_SCHEM", VARCHAR),
+                    ("FKTABLE_NAME", VARCHAR), ("FKCOLUMN_NAME", VARCHAR), ("KEY_SEQ", SMALLINT),
+                    ("UPDATE_RULE", SMALLINT), ("DELETE_RULE", SMALLINT), ("FK_NAME", VARCHAR), ("PK_NAME", VARCHAR)],
+    "procedures": [("PROCEDURE_CAT", VARCHAR), ("PROCEDURE_SCHEM", VARCHAR), ("PROCEDURE_NAME", VARCHAR),
+                   ("NUM_INPUT_PARAMS", INTEGER), ("NUM_OUTPUT_PARAMS", INTEGER), ("NUM_RESULT_SETS", INTEGER),
+                   ("REMARKS", VARCHAR), ("PROCEDURE_TYPE", SMALLINT)],
+    "procedureColumns": [("PROCEDURE_CAT", VARCHAR), ("PROCEDURE_SCHEM", VARCHAR), ("PROCEDURE_NAME", VARCHAR),
+                         ("COLUMN_NAME", VARCHAR), ("COLUMN_TYPE", SMALLINT), ("DATA_TYPE", SMALLINT),
+                         ("TYPE_NAME", VARCHAR), ("COLUMN_SIZE", INTEGER), ("BUFFER_LENGTH", INTEGER),
+                         ("DECIMAL_DIGITS", SMALLINT), ("NUM_PREC_RADIX", SMALLINT), ("NULLABLE", SMALLINT),
+                         ("REMARKS", VARCHAR), ("COLUMN_DEF", VARCHAR), ("SQL_DATA_TYPE", SMALLINT),
+                         ("SQL_DATETIME_SUB", SMALLINT), ("CHAR_OCTET_LENGTH", INTEGER),
+                         ("ORDINAL_POSITION", SMALLINT), ("IS_NULLABLE", VARCHAR)],
+}
+
+# The privilege functions, which pyodbc does not offer: their result columns.
+PRIVILEGES = {
+    "SQLTablePrivileges": ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "GRANTOR", "GRANTEE", "PRIVILEGE",
+                           "IS_GRANTABLE"],
+    "SQLColumnPrivileges": ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "GRANTOR", "GRANTEE",
+                            "PRIVILEGE", "IS_GRANTABLE"],
 }
 
 # tqdb's field types: the driver's type name, SQL type, column size, and
@@ -265,6 +290,25 @@ def check_wide(connection, connect, tqdb, files):
     narrow.close()
 
 
+def check_no_objects(connection, connect):
+    """Keys, privileges and procedures: the databases declare none, so each
+    function answers its result columns without rows."""
+    calls = [("primaryKeys", lambda c: c.primaryKeys("Orders")),
+             ("foreignKeys", lambda c: c.foreignKeys(table="Orders")),
+             ("procedures", lambda c: c.procedures()),
+             ("procedureColumns", lambda c: c.procedureColumns(procedure="%"))]
+    for name, call in calls:
+        cursor = call(connection.cursor())
+        check_layout(name, cursor)
+        rows = cursor.fetchall()
+        check(rows == [], f"{name}() has no rows ({rows})")
+    odbc = OdbcHandles(connect)
+    for function, columns in PRIVILEGES.items():
+        names, rows = odbc.catalog(function, [None, None, "Orders"] + (["%"] if "Column" in function else []))
+        check(names == columns and rows == 0, f"{function} answers ODBC's columns without rows ({names}, {rows})")
+    odbc.close()
+
+
 def main():
     library, tqdb, work = da.fresh_work_folder()
     files = {name: da.build(tqdb, work, name) for name in ("Orders", "Customers")}
@@ -289,6 +333,7 @@ def main():
         check_unreachable(library)
         check_isql(files, tqdb)
         check_wide(connection, connect, tqdb, files)
+        check_no_objects(connection, connect)
     finally:
         connection.close()
         server.stop()

@@ -53,6 +53,29 @@ class OdbcHandles:
             records.append((state.value.decode(), native.value, message.value.decode("latin-1")))
         return records
 
+    def _call_catalog(self, function, names):
+        self.lib.SQLFreeStmt(self.stmt, 0)
+        arguments = []
+        for name in names:
+            arguments += [None, 0] if name is None else [name.encode("latin-1"), SQL_NTS]
+        return getattr(self.lib, function)(self.stmt, *arguments)
+
+    def catalog(self, function, names):
+        """A catalog function's result: its column names and its row count."""
+        if self._call_catalog(function, names) not in (0, 1):
+            raise RuntimeError(f"{function}: {self.diagnostics(SQL_HANDLE_STMT)}")
+        count = ctypes.c_short()
+        self.lib.SQLNumResultCols(self.stmt, ctypes.byref(count))
+        columns = []
+        for number in range(1, count.value + 1):
+            name, length = ctypes.create_string_buffer(128), ctypes.c_short()
+            self.lib.SQLDescribeCol(self.stmt, number, name, 128, ctypes.byref(length), None, None, None, None)
+            columns.append(name.value.decode())
+        rows = 0
+        while self.lib.SQLFetch(self.stmt) in (0, 1):
+            rows += 1
+        return columns, rows
+
     def close(self):
         self.lib.SQLFreeHandle(SQL_HANDLE_STMT, self.stmt)
         self.lib.SQLDisconnect(self.dbc)
