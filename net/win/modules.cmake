@@ -13,13 +13,21 @@ add_library(QVTCP32 SHARED
 target_link_libraries(QVTCP32 PRIVATE net_winsock wsock32)
 set_target_properties(QVTCP32 PROPERTIES PREFIX "" OUTPUT_NAME QVTCP32 SUFFIX ".NET")
 
+add_library(QVIPX32 SHARED
+  win/ipx_module.cpp
+  win/ipx_advertising.cpp
+  win/qvipx32.def
+  win/qvipx32.rc)
+target_link_libraries(QVIPX32 PRIVATE net_winsock)
+set_target_properties(QVIPX32 PROPERTIES PREFIX "" OUTPUT_NAME QVIPX32 SUFFIX ".NET")
+
 # The test peer that runs a module as host or guest, and the scripts that
 # talk to it as raw peers over the loopback interface.
 add_executable(transport_peer tests/win/transport_peer.cpp)
 target_link_libraries(transport_peer PRIVATE net_core)
-add_dependencies(transport_peer QVTCP32)
+add_dependencies(transport_peer QVTCP32 QVIPX32)
 add_custom_command(TARGET transport_peer POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:QVTCP32> $<TARGET_FILE_DIR:transport_peer>)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:QVTCP32> $<TARGET_FILE:QVIPX32> $<TARGET_FILE_DIR:transport_peer>)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME net_tcp_raw_peers
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/tcp_raw_peers_test.py

@@ -40,6 +40,15 @@ uint32_t ModuleClock::NowMilliseconds() {
   return read == 1 ? static_cast<uint32_t>(value) : GetTickCount();
 }
 
+// FD_ISSET calls into the socket library, which the IPX/SPX module binds
+// only at run time: the set is read here instead.
+static bool InSet(const fd_set& set, SOCKET socket) {
+  for (u_int i = 0; i < set.fd_count; ++i) {
+    if (set.fd_array[i] == socket) return true;
+  }
+  return false;
+}
+
 int ConnectWithin(const WinsockFunctions& ws, SOCKET socket, const sockaddr* address, int addressLength,
                   uint32_t milliseconds, NSIdleProc idle, intptr_t userData) {
   if (ws.connect(socket, address, addressLength) == 0) return 0;
@@ -56,8 +65,8 @@ int ConnectWithin(const WinsockFunctions& ws, SOCKET socket, const sockaddr* add
     timeval zero = {0, 0};
     int ready = ws.select(0, nullptr, &writable, &failed, &zero);
     if (ready == SOCKET_ERROR) return ws.WSAGetLastError();
-    if (ready > 0 && FD_ISSET(socket, &writable)) return 0;
-    if (ready > 0 && FD_ISSET(socket, &failed)) {
+    if (ready > 0 && InSet(writable, socket)) return 0;
+    if (ready > 0 && InSet(failed, socket)) {
       int socketError = 0;
       int size = sizeof socketError;
       ws.getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&socketError), &size);
