@@ -1,0 +1,310 @@
+// QVIPX32.NET, the IPX/SPX transport module: sessions over SPX II
+// connections (one message per read, sends in pieces of 534 bytes) and
+// node lookup through SAP, the service advertising of IPX networks: a node
+// that shares files advertises itself as service type 0x0432 from a worker
+// thread, a second thread answers SAP queries. Windows Sockets is bound by
+// name from WSOCK32.DLL at run time. Socket events arrive as message 1057.
+#include <wsipx.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "ipx_state.h"
+#include "name_charset.h"
+#include "packet.h"
+#include "sap_packets.h"
+#include "transport_exports.h"
+
+using namespace tabulo::net;
+using namespace tabulo::net::ipx;
+
+namespace tabulo::net::ipx {
+
+IpxModule& Module() {
+  static IpxModule module;
+  return module;
+}
+
+namespace {
+
+template <typename T>
+bool BindOne(HMODULE library, const char* name, T* out) {
+  *out = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+  return *out != nullptr;
+}
+
+// Binds the functions the module needs; false (and the library released)
+// when one is missing.
+bool BindWinsock(IpxModule& m) {
+  m.library = LoadLibraryA("WSOCK32.DLL");
+  if (m.library == nullptr) return false;
+  WinsockFunctions& ws = m.ws;
+  bool all = BindOne(m.library, "accept", &ws.accept) && BindOne(m.library, "bind", &ws.bind) &&
+             BindOne(m.library, "closesocket", &ws.closesocket) && BindOne(m.library, "connect", &ws.connect) &&
+             BindOne(m.library, "gethostbyname", &ws.gethostbyname) &&
+             BindOne(m.library, "gethostname", &ws.gethostname) && BindOne(m.library, "getsockname", &ws.getsockname) &&
+             BindOne(m.library, "getsockopt", &ws.getsockopt) && BindOne(m.library, "ioctlsocket", &ws.ioctlsocket) &&
+             BindOne(m.library, "listen", &ws.listen) && BindOne(m.library, "recv", &ws.recv) &&
+             BindOne(m.library, "recvfrom", &ws.recvfrom) && BindOne(m.library, "select", &ws.select) &&
+             BindOne(m.library, "send", &ws.send) && BindOne(m.library, "sendto", &ws.sendto) &&
+             BindOne(m.library, "setsockopt", &ws.setsockopt) && BindOne(m.library, "shutdown", &ws.shutdown) &&
+             BindOne(m.library, "socket", &ws.socket) && BindOne(m.library, "WSAAsyncSelect", &ws.WSAAsyncSelect) &&
+             BindOne(m.library, "WSACleanup", &ws.WSACleanup) &&
+             BindOne(m.library, "WSAGetLastError", &ws.WSAGetLastError) &&
+             BindOne(m.library, "WSAStartup", &ws.WSAStartup);
+  // The rest of the set the module requires of the library.
+  static const char* const kAlsoRequired[] = {"gethostbyaddr", "getpeername", "htonl", "htons", "inet_addr",
+                                              "inet_ntoa", "ntohl", "ntohs", "WSASetLastError",
+                                              "WSACancelBlockingCall", "WSASetBlockingHook"};
+  for (const char* name : kAlsoRequired) all = all && GetProcAddress(m.library, name) != nullptr;
+  if (!all) {
+    FreeLibrary(m.library);
+    m.library = nullptr;
+  }
+  return all;
+}
+
+void DrainQueuedMessages() {
+  IpxModule& m = Module();
+  if (m.hostWindow == nullptr) return;
+  bool any = false;
+  MSG message;
+  while (PeekMessageA(&message, m.hostWindow, kIpxSocketMessage, kIpxSocketMessage, PM_REMOVE)) {
+    if (message.wParam == static_cast<WPARAM>(-1)) continue;
+    any = true;
+    HandleSocketMessage(message.message, message.wParam, message.lParam);
+  }
+  if (any) PostMessageA(m.hostWindow, kIpxSocketMessage, static_cast<WPARAM>(-1), 0);
+}
+
+void ShutDown() {
+  IpxModule& m = Module();
+  StopAdvertising(nullptr, 0);
+  if (m.listenSocket != INVALID_SOCKET) m.ws.closesocket(m.listenSocket);
+  m.listenSocket = INVALID_SOCKET;
+  DrainQueuedMessages();
+  if (m.sessions != nullptr) {
+    m.sessions->Stop();
+    delete m.sessions;
+    m.sessions = nullptr;
+  }
+  delete m.ops;
+  m.ops = nullptr;
+  if (m.winsockStarted) m.ws.WSACleanup();
+  m.winsockStarted = false;
+  if (m.library != nullptr) FreeLibrary(m.library);
+  m.library = nullptr;
+}
+
+int InitFailure(uint8_t* nameBuffer, int number) {
+  ShutDown();
+  char text[300];
+  std::snprintf(text, sizeof text, "%s (%d)", ModuleString(Module().instance, kIpxStrUnexpected).c_str(), number);
+  PutPascal(nameBuffer, text);
+  return 0;
+}
+
+NSSession* SessionBySocket(SOCKET socket) {
+  for (NSSession* s = Module().sessions->Head(); s != nullptr; s = s->next) {
+    if (static_cast<SOCKET>(s->socket) == socket) return s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int HandleSocketMessage(UINT message, WPARAM wordParam, LPARAM longParam) {
+  IpxModule& m = Module();
+  if (message != kIpxSocketMessage || wordParam == static_cast<WPARAM>(-1) || m.sessions == nullptr) return 0;
+  SOCKET socket = static_cast<SOCKET>(wordParam);
+  int event = WSAGETSELECTEVENT(longParam);
+  if (socket == m.listenSocket) {
+    if (event != FD_ACCEPT) return 0;
+    SOCKET accepted = m.ws.accept(m.listenSocket, nullptr, nullptr);
+    if (accepted == INVALID_SOCKET) return 0;
+    if (m.sessions->AddSession(static_cast<SocketHandle>(accepted), SessionKind::kFreshIncoming) == nullptr) {
+      m.ws.closesocket(accepted);
+    }
+    return 1;
+  }
+  NSSession* session = SessionBySocket(socket);
+  if (session == nullptr) return 0;
+  if (event == FD_CLOSE) {
+    m.sessions->CloseSessionRecord(session->number);
+    return 0;
+  }
+  if (event == FD_READ) return m.sessions->ReadPackets(session->number) ? 1 : 0;
+  return 0;
+}
+
+}  // namespace tabulo::net::ipx
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) Module().instance = instance;
+  // Unloaded without NS_NetworkStop: stop what still runs (threads are
+  // awaited in StopAdvertising, which is safe only outside the loader lock
+  // when they are not running; they never are once the host stopped).
+  return TRUE;
+}
+
+int NS_NetworkInit(void* hostWindow, uint8_t* nameBuffer, uint8_t* defaultZone, const char*) {
+  IpxModule& m = Module();
+  m.hostWindow = static_cast<HWND>(hostWindow);
+  if (!BindWinsock(m)) return InitFailure(nameBuffer, kErrResourcesMissing);
+  HRSRC resource = FindResourceA(m.instance, "CNFG1", MAKEINTRESOURCEA(10));
+  HGLOBAL loaded = resource != nullptr ? LoadResource(m.instance, resource) : nullptr;
+  const uint8_t* bytes = loaded != nullptr ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
+  if (bytes == nullptr || !ReadModuleSettings(bytes, SizeofResource(m.instance, resource), &m.settings)) {
+    return InitFailure(nameBuffer, kErrResourcesMissing);
+  }
+  WSADATA data;
+  int error = m.ws.WSAStartup(MAKEWORD(1, 1), &data);
+  if (error != 0) return InitFailure(nameBuffer, error);
+  m.winsockStarted = true;
+  if (data.wVersion != MAKEWORD(1, 1)) return InitFailure(nameBuffer, kErrNotVersion11);
+  SessionLayerConfig config;
+  config.flavour = SessionFlavour::kMessage;
+  config.sendChunkBytes = kSpxPieceBytes;
+  config.settings = m.settings;
+  m.ops = new WinsockSessionOps(&m.ws);
+  m.sessions = new SessionLayer(m.ops, &m.clock, config);
+
+  m.listenSocket = m.ws.socket(AF_IPX, SOCK_SEQPACKET, NSPROTO_SPXII);
+  if (m.listenSocket == INVALID_SOCKET) return InitFailure(nameBuffer, m.ws.WSAGetLastError());
+  SOCKADDR_IPX local{};
+  local.sa_family = AF_IPX;
+  int localLength = sizeof local;
+  if (m.ws.WSAAsyncSelect(m.listenSocket, m.hostWindow, kIpxSocketMessage, FD_ACCEPT | FD_READ | FD_CLOSE) != 0 ||
+      m.ws.bind(m.listenSocket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      m.ws.listen(m.listenSocket, 5) != 0 ||
+      m.ws.getsockname(m.listenSocket, reinterpret_cast<sockaddr*>(&local), &localLength) != 0) {
+    return InitFailure(nameBuffer, m.ws.WSAGetLastError());
+  }
+  std::memcpy(m.ownIpx.network, local.sa_netnum, 4);
+  std::memcpy(m.ownIpx.node, local.sa_nodenum, 6);
+  m.ownIpx.socket = NetworkOrder16(local.sa_socket);
+  MakeIpxAddressBlock(m.ownIpx, m.ownAddress);
+
+  char name[256] = {};
+  DWORD size = sizeof name;
+  std::string raw;
+  if (GetComputerNameA(name, &size) && size > 0) raw.assign(name, size);
+  if (raw.empty()) raw = GetPascal(nameBuffer).substr(0, 47);
+  if (raw.empty()) raw = ModuleString(m.instance, kIpxStrUnknown);
+  m.nodeName = IpxNodeName(raw);
+  PutPascal(nameBuffer, m.nodeName);
+  if (defaultZone != nullptr) {
+    std::memset(defaultZone, 0, kZoneEntryBytes);
+    defaultZone[0] = 1;
+    defaultZone[1] = '*';
+    defaultZone[33] = kKindIpx;
+  }
+  return 1;
+}
+
+void NS_NetworkStop() { ShutDown(); }
+
+void NS_NetworkIdle() {
+  if (Module().sessions != nullptr) DrainQueuedMessages();
+}
+
+int NS_AddrBlockEqual(const uint8_t* a, const uint8_t* b) { return IpxAddressesEqual(a, b); }
+
+int NS_NetworkMsg(uint32_t message, uintptr_t wordParam, intptr_t longParam) {
+  return HandleSocketMessage(message, wordParam, longParam);
+}
+
+void NS_FreeBlock(void* block) { FreeTransportBlock(block); }
+
+void NS_CloseSession(uint32_t session) {
+  if (Module().sessions != nullptr) Module().sessions->CloseSessionRecord(static_cast<uint16_t>(session));
+}
+
+uint8_t* NS_GetZoneList(int16_t* preselection, NSIdleProc, intptr_t) {
+  if (preselection != nullptr) *preselection = 0;
+  return MakeZoneListBlock({}, kKindIpx);
+}
+
+uint8_t* NS_GetNodeList(uint8_t*, NSIdleProc idle, intptr_t userData) {
+  IpxModule& m = Module();
+  NodeListBuilder builder(m.ownAddress, IpxAddressesEqual, NodeListBuilder::DuplicateRule::kNameAndAddress);
+  for (const NodeEntry& node : QueryServices(idle, userData)) builder.Add(node);
+  return MakeNodeListBlock(builder.Nodes(), 32);
+}
+
+int16_t NS_SetNodeStatus(const uint8_t* status, int32_t length, NSIdleProc idle, intptr_t userData) {
+  IpxModule& m = Module();
+  if (m.sessions == nullptr) return kErrNoSession;
+  if (length <= 0) {
+    m.sessions->SetStatus(nullptr, 0);
+    StopAdvertising(idle, userData);
+    return 0;
+  }
+  m.sessions->SetStatus(status, length);
+  if (m.advertising) return 0;
+  return StartAdvertising(idle, userData);
+}
+
+uint8_t* NS_GetNodeStatus(uint16_t* length, const uint8_t* address, NSIdleProc idle, intptr_t userData) {
+  return FetchStatus(address, length, idle, userData);
+}
+
+int16_t NS_SendAttn(uint32_t session, const uint8_t* bytes, int32_t length, NSIdleProc idle, intptr_t userData) {
+  if (Module().sessions == nullptr) return kErrNoSession;
+  return Module().sessions->SendAttention(static_cast<uint16_t>(session), bytes, static_cast<int16_t>(length), idle,
+                                          userData);
+}
+
+void NS_AttnReceived(uint8_t* buffer, int32_t size, NSAttnProc proc, NSIdleProc idle, intptr_t userData) {
+  if (Module().sessions != nullptr) {
+    Module().sessions->DeliverAttentions(buffer, static_cast<int16_t>(size), proc, idle, userData);
+  }
+}
+
+int16_t NS_OpenRemoteSession(const uint8_t* address, uint16_t* session, NSIdleProc idle, intptr_t userData) {
+  IpxModule& m = Module();
+  *session = 0;
+  if (m.sessions == nullptr) return kErrNoSession;
+  SOCKET socket = m.ws.socket(AF_IPX, SOCK_SEQPACKET, NSPROTO_SPXII);
+  if (socket == INVALID_SOCKET) return static_cast<int16_t>(m.ws.WSAGetLastError());
+  SOCKADDR_IPX peer = ToSocketAddress(address);
+  int error = m.ws.WSAAsyncSelect(socket, m.hostWindow, kIpxSocketMessage, FD_READ | FD_CLOSE) != 0
+                  ? m.ws.WSAGetLastError()
+                  : ConnectWithin(m.ws, socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer,
+                                  m.settings.connectMilliseconds, idle, userData);
+  NSSession* record = error == 0 ? m.sessions->AddSession(static_cast<SocketHandle>(socket), SessionKind::kOutgoing)
+                                 : nullptr;
+  if (record == nullptr) {
+    m.ws.closesocket(socket);
+    return static_cast<int16_t>(error != 0 ? error : kErrOutOfMemory);
+  }
+  *session = record->number;
+  return 0;
+}
+
+void NS_CloseRemoteSession(uint32_t session) { NS_CloseSession(session); }
+
+int16_t NS_CallRemoteSession(uint32_t session, uint8_t* buffer, uint16_t* length, NSIdleProc idle,
+                             intptr_t userData) {
+  if (Module().sessions == nullptr) return kErrNoSession;
+  return Module().sessions->CallRemote(static_cast<uint16_t>(session), buffer, length, idle, userData);
+}
+
+void NS_OpenSessionReceived(NSOpenSessionProc proc) {
+  if (Module().sessions != nullptr) Module().sessions->ReportOpenedSession(proc);
+}
+
+int16_t NS_CallSessionReceived(uint32_t session, NSCallProc proc) {
+  if (Module().sessions == nullptr) return kErrNoSession;
+  return Module().sessions->CallReceived(static_cast<uint16_t>(session), proc);
+}
+
+int NS_NetworkVersion(uint8_t* buffer) {
+  static const char kVersion[] = "WinSock32 IPX/SPX 5.0v1";
+  PutPascal(buffer, kVersion);
+  return static_cast<int>(sizeof kVersion - 1);
+}
+
+}  // extern "C"

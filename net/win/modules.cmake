@@ -1,0 +1,37 @@
+# The transport modules: Windows DLLs named QVTCP32.NET and QVIPX32.NET that
+# export ordinals 1-20 and 17050, each with its texts and CNFG1.
+add_library(net_winsock STATIC win/winsock_functions.cpp)
+target_link_libraries(net_winsock PUBLIC net_core)
+target_include_directories(net_winsock PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win)
+
+add_library(QVTCP32 SHARED
+  win/tcp_module.cpp
+  win/tcp_lookup.cpp
+  win/tcp_dialogs.cpp
+  win/qvtcp32.def
+  win/qvtcp32.rc)
+target_link_libraries(QVTCP32 PRIVATE net_winsock wsock32)
+set_target_properties(QVTCP32 PROPERTIES PREFIX "" OUTPUT_NAME QVTCP32 SUFFIX ".NET")
+
+add_library(QVIPX32 SHARED
+  win/ipx_module.cpp
+  win/ipx_advertising.cpp
+  win/qvipx32.def
+  win/qvipx32.rc)
+target_link_libraries(QVIPX32 PRIVATE net_winsock)
+set_target_properties(QVIPX32 PROPERTIES PREFIX "" OUTPUT_NAME QVIPX32 SUFFIX ".NET")
+
+# The test peer that runs a module as host or guest, and the scripts that
+# talk to it as raw peers over the loopback interface.
+add_executable(transport_peer tests/win/transport_peer.cpp)
+target_link_libraries(transport_peer PRIVATE net_core)
+add_dependencies(transport_peer QVTCP32 QVIPX32)
+add_custom_command(TARGET transport_peer POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:QVTCP32> $<TARGET_FILE:QVIPX32> $<TARGET_FILE_DIR:transport_peer>)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME net_tcp_raw_peers
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/tcp_raw_peers_test.py
+                 --wine-run ${TABULO_SOURCE_DIR}/tools/wine-run --peer $<TARGET_FILE:transport_peer>
+                 --module $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
+# Port 5003 is the protocol's own: one test at a time may listen on it.
+set_tests_properties(net_tcp_raw_peers PROPERTIES RESOURCE_LOCK transport_port_5003 TIMEOUT 300)
