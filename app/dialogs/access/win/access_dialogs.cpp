@@ -1,0 +1,415 @@
+// The access dialogs over the password and group model.
+#include "access_dialogs.h"
+
+#include "param_alert.h"
+
+namespace tabulo::access_dialogs {
+namespace {
+
+using namespace tabulo::passwords;
+
+std::string Counted(const std::string& text) {
+  std::string cut = text.substr(0, 255);
+  return std::string(1, char(cut.size())) + cut;
+}
+
+int16_t ShowAlert(int16_t alert, int16_t kind) {
+  AlertRunner runner;
+  return runner.Run(alert, kind);
+}
+
+bool ShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+}  // namespace
+
+CAccessDialog::CAccessDialog(UINT templateId, const std::string& displayName)
+    : CQVDialog(templateId, nullptr, nullptr, 1), m_name(displayName) {}
+
+BOOL CAccessDialog::OnInitDialog() {
+  std::string name = Counted(m_name), empty = Counted("");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+  const auto* none = reinterpret_cast<const unsigned char*>(empty.data());
+  SetParamTexts(bytes, none, none, none);
+  SetSubstitution(1);
+  return CQVDialog::OnInitDialog();
+}
+
+std::string CAccessDialog::ItemText(int item) const {
+  char text[256] = {};
+  ::GetDlgItemTextA(m_hWnd, item, text, sizeof text);
+  return text;
+}
+
+void CAccessDialog::SetItemText(int item, const std::string& text) { ::SetDlgItemTextA(m_hWnd, item, text.c_str()); }
+
+void CAccessDialog::EnableItem(int item, bool on) { ::EnableWindow(::GetDlgItem(m_hWnd, item), on ? TRUE : FALSE); }
+
+void CAccessDialog::SetDefaultItem(int item) { SetDialogDefaultAndCancel(this, item, 0); }
+
+void CAccessDialog::ShowButtons(const Buttons& buttons) {
+  EnableItem(kCreateButton, buttons.create);
+  EnableItem(kChangeButton, buttons.change);
+  EnableItem(kDeleteButton, buttons.remove);
+  SetDefaultItem(buttons.defaultItem == kCancelItem ? IDOK : buttons.defaultItem);
+}
+
+void CAccessDialog::LimitText(int item, int characters) {
+  ::SendDlgItemMessageA(m_hWnd, item, EM_LIMITTEXT, WPARAM(characters), 0);
+}
+
+// --- the password dialog ---
+
+CPasswordDlg::CPasswordDlg(const std::string& displayName, int16_t templateId, std::string* typed,
+                           uint8_t privilegeNumber, bool blankAllowed)
+    : CAccessDialog(UINT(templateId), displayName),
+      m_template(templateId),
+      m_typed(typed),
+      m_privilege(privilegeNumber),
+      m_blankAllowed(blankAllowed) {}
+
+BOOL CPasswordDlg::OnInitDialog() {
+  CAccessDialog::OnInitDialog();
+  if (m_template == kPasswordDialogTemplate && !m_blankAllowed) SetItemText(101, "");
+  LimitText(100, kMaxPasswordLength);
+  Refresh();
+  ::SetFocus(::GetDlgItem(m_hWnd, 100));
+  return FALSE;
+}
+
+BOOL CPasswordDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == 100 && HIWORD(wParam) == EN_CHANGE) Refresh();
+  return CAccessDialog::OnCommand(wParam, lParam);
+}
+
+void CPasswordDlg::Refresh() {
+  bool ok = m_blankAllowed || !ItemText(100).empty();
+  EnableItem(IDOK, ok);
+  SetDefaultItem(ok ? IDOK : IDCANCEL);
+}
+
+void CPasswordDlg::OnOK() {
+  *m_typed = ItemText(100);
+  CAccessDialog::OnOK();
+}
+
+bool DialogPasswordPrompt::AskPassword(int16_t templateId, uint8_t privilegeNumber, bool blankAllowed,
+                                       std::string* typed) {
+  CPasswordDlg dialog(m_name, templateId, typed, privilegeNumber, blankAllowed);
+  return dialog.DoModal() == IDOK;
+}
+
+bool DialogPasswordPrompt::AskAgain(int16_t alert) { return ShowAlert(alert, XAlertDialog::kCaution) == 1; }
+
+// --- change password ---
+
+CChangePasswordDlg::CChangePasswordDlg(PasswordDocument* document, const std::string& displayName)
+    : CAccessDialog(1526, displayName), m_document(document) {}
+
+BOOL CChangePasswordDlg::OnInitDialog() {
+  CAccessDialog::OnInitDialog();
+  for (int item = 100; item <= 102; ++item) LimitText(item, kMaxPasswordLength);
+  ::SetFocus(::GetDlgItem(m_hWnd, 100));
+  return FALSE;
+}
+
+void CChangePasswordDlg::OnOK() {
+  if (ChangeCurrentPassword(m_document, ItemText(100), ItemText(101), ItemText(102)) != 0) {
+    ShowAlert(kAlertChangePasswordRefused, XAlertDialog::kStop);
+    return;
+  }
+  CAccessDialog::OnOK();
+}
+
+// --- define passwords ---
+
+CDefinePasswordsDlg::CDefinePasswordsDlg(PasswordDocument* document, const std::string& displayName)
+    : CAccessDialog(14150, displayName), m_document(document), m_name(displayName) {}
+
+BOOL CDefinePasswordsDlg::OnInitDialog() {
+  CAccessDialog::OnInitDialog();
+  EnsurePasswordList(m_document);
+  m_groupsExist = HasGroups(m_document->fileSlot);
+  for (const char* item : {"All menu commands", "Editing only", "None"})
+    ::SendDlgItemMessageA(m_hWnd, kMenuPopup, CB_ADDSTRING, 0, LPARAM(item));
+  // The access overview is not part of this program yet.
+  EnableItem(kOverviewButton, false);
+  FillList(-1);
+  ShowBoxes(BoxesFromPrivileges(kFullAccessWord));
+  LimitText(kPasswordText, kMaxPasswordLength);
+  Refresh();
+  ::SetFocus(::GetDlgItem(m_hWnd, kPasswordText));
+  return FALSE;
+}
+
+void CDefinePasswordsDlg::FillList(int select) {
+  m_keys = PasswordKeys(m_document->fileSlot);
+  m_entries.assign(m_keys.size(), PasswordEntry());
+  ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_RESETCONTENT, 0, 0);
+  for (size_t row = 0; row < m_keys.size(); ++row) {
+    ReadPasswordEntry(m_document->fileSlot, m_keys[row].get(), &m_entries[row]);
+    std::string text = PasswordRowText(int(row) + 1, VerifyPassword("", m_entries[row]));
+    ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_ADDSTRING, 0, LPARAM(text.c_str()));
+  }
+  if (select >= int(m_keys.size())) select = int(m_keys.size()) - 1;
+  ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_SETCURSEL, WPARAM(select), 0);
+}
+
+int CDefinePasswordsDlg::Selected() const {
+  return int(::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_GETCURSEL, 0, 0));
+}
+
+PrivilegeBoxes CDefinePasswordsDlg::ReadBoxes() const {
+  PrivilegeBoxes boxes;
+  for (int item = kFirstBox; item <= kLastBox; ++item) boxes[item] = ::IsDlgButtonChecked(m_hWnd, item) == BST_CHECKED;
+  boxes.popupItem = int(::SendDlgItemMessageA(m_hWnd, kMenuPopup, CB_GETCURSEL, 0, 0)) + 1;
+  if (boxes.popupItem < 1) boxes.popupItem = 1;
+  return boxes;
+}
+
+void CDefinePasswordsDlg::ShowBoxes(const PrivilegeBoxes& boxes) {
+  for (int item = kFirstBox; item <= kLastBox; ++item)
+    ::CheckDlgButton(m_hWnd, item, boxes[item] ? BST_CHECKED : BST_UNCHECKED);
+  ::SendDlgItemMessageA(m_hWnd, kMenuPopup, CB_SETCURSEL, WPARAM(boxes.popupItem - 1), 0);
+}
+
+void CDefinePasswordsDlg::SelectRow(int row) {
+  SetItemText(kPasswordText, "");
+  if (row >= 0 && row < int(m_entries.size())) ShowBoxes(BoxesFromPrivileges(m_entries[row].Privileges()));
+  Refresh();
+}
+
+void CDefinePasswordsDlg::Refresh() {
+  std::string text = ItemText(kPasswordText);
+  int row = Selected();
+  PasswordButtonFacts facts;
+  facts.rowSelected = row >= 0;
+  facts.textEmpty = text.empty();
+  facts.groupsExist = m_groupsExist;
+  if (facts.rowSelected)
+    facts.boxesDiffer = PrivilegesFromBoxes(ReadBoxes()) != m_entries[row].Privileges();
+  int owners = 0;
+  bool selectedOwns = false;
+  if (!(facts.rowSelected && facts.textEmpty)) {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      if (!VerifyPassword(text, m_entries[i])) continue;
+      ++owners;
+      selectedOwns = selectedOwns || int(i) == row;
+    }
+  }
+  facts.owner = owners == 0 ? TextOwner::kNone
+                            : (owners == 1 && selectedOwns) ? TextOwner::kSelectedOnly : TextOwner::kOther;
+  ShowButtons(DefinePasswordButtons(facts));
+}
+
+BOOL CDefinePasswordsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  int item = LOWORD(wParam), code = HIWORD(wParam);
+  if (item == kPasswordList && code == LBN_SELCHANGE) {
+    SelectRow(Selected());
+  } else if (item == kPasswordText && code == EN_CHANGE) {
+    Refresh();
+  } else if (item == kMenuPopup && code == CBN_SELCHANGE) {
+    PrivilegeBoxes boxes = ReadBoxes();
+    ApplyBoxClick(&boxes, kMenuPopup);
+    ShowBoxes(boxes);
+    Refresh();
+  } else if (item >= kFirstBox && item <= kLastBox && code == BN_CLICKED) {
+    PrivilegeBoxes boxes = ReadBoxes();
+    ApplyBoxClick(&boxes, item);
+    ShowBoxes(boxes);
+    Refresh();
+  } else if (item == kCreateButton && code == BN_CLICKED) {
+    Create();
+  } else if (item == kChangeButton && code == BN_CLICKED) {
+    Change();
+  } else if (item == kDeleteButton && code == BN_CLICKED) {
+    Delete();
+  } else if (item == kGroupsButton && code == BN_CLICKED) {
+    Leave(kSwitchToGroups);
+  } else {
+    return CAccessDialog::OnCommand(wParam, lParam);
+  }
+  return TRUE;
+}
+
+void CDefinePasswordsDlg::Create() {
+  if (!::IsWindowEnabled(::GetDlgItem(m_hWnd, kCreateButton))) return;
+  OwnedKey key;
+  if (!CreatePassword(m_document, ItemText(kPasswordText), PrivilegesFromBoxes(ReadBoxes()), key.get())) return;
+  m_changed = true;
+  FillList(-1);
+  for (size_t row = 0; row < m_keys.size(); ++row)
+    if (core::KeyCompare(m_keys[row].get(), key.get())) ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_SETCURSEL, row, 0);
+  SelectRow(Selected());
+}
+
+void CDefinePasswordsDlg::Change() {
+  int row = Selected();
+  if (row < 0 || !::IsWindowEnabled(::GetDlgItem(m_hWnd, kChangeButton))) return;
+  std::string text = ItemText(kPasswordText);
+  if (!ChangePassword(m_document, m_keys[row].get(), text.empty() ? nullptr : &text, PrivilegesFromBoxes(ReadBoxes())))
+    return;
+  m_changed = true;
+  FillList(row);
+  SelectRow(row);
+}
+
+void CDefinePasswordsDlg::Delete() {
+  int row = Selected();
+  if (row < 0 || !::IsWindowEnabled(::GetDlgItem(m_hWnd, kDeleteButton))) return;
+  if (!ShiftHeld() && ShowAlert(3451, XAlertDialog::kCaution) != 1) return;
+  DeletePassword(m_document, m_keys[row].get());
+  m_changed = true;
+  FillList(row);
+  SelectRow(Selected());
+}
+
+void CDefinePasswordsDlg::Leave(int result) {
+  if (m_changed) {
+    bool blankFull = false, anyFull = false;
+    for (const PasswordEntry& entry : m_entries) {
+      bool full = (entry.Privileges() & kEntireFilePrivilege) != 0;
+      anyFull = anyFull || full;
+      blankFull = blankFull || (full && VerifyPassword("", entry));
+    }
+    if (!m_entries.empty() && !blankFull) {
+      if (!anyFull) {
+        ShowAlert(kAlertNoFullAccessPassword, XAlertDialog::kStop);
+        return;
+      }
+      PasswordDocument asked = *m_document;
+      asked.lockHolder = nullptr;
+      DialogPasswordPrompt prompt(m_name);
+      PasswordRequest request;
+      request.privilegeNumber = kEntireFilePrivilegeNumber;
+      if (!CheckPasswordWithPrompt(&asked, &prompt, request)) return;
+      m_document->current = asked.current;
+    } else if (m_entries.empty()) {
+      m_document->current = CurrentPassword();
+      m_document->current.privileges = kNoPasswordsWord;
+    }
+    StorePasswordChecksum(m_document->fileSlot);
+    RefreshHomePasswords(m_document);
+  }
+  EndDialog(result);
+}
+
+// --- define groups ---
+
+CDefineGroupsDlg::CDefineGroupsDlg(PasswordDocument* document, const std::string& displayName)
+    : CAccessDialog(8629, displayName), m_document(document) {}
+
+BOOL CDefineGroupsDlg::OnInitDialog() {
+  CAccessDialog::OnInitDialog();
+  EnableItem(kOverviewButton, false);
+  FillList(-1);
+  LimitText(106, kMaxGroupNameLength);
+  Refresh();
+  ::SetFocus(::GetDlgItem(m_hWnd, 106));
+  return FALSE;
+}
+
+void CDefineGroupsDlg::FillList(int select) {
+  m_groups = ListGroups(m_document->fileSlot);
+  ::SendDlgItemMessageA(m_hWnd, 104, LB_RESETCONTENT, 0, 0);
+  for (const GroupName& group : m_groups) ::SendDlgItemMessageA(m_hWnd, 104, LB_ADDSTRING, 0, LPARAM(group.name.c_str()));
+  if (select >= int(m_groups.size())) select = int(m_groups.size()) - 1;
+  ::SendDlgItemMessageA(m_hWnd, 104, LB_SETCURSEL, WPARAM(select), 0);
+}
+
+int CDefineGroupsDlg::Selected() const { return int(::SendDlgItemMessageA(m_hWnd, 104, LB_GETCURSEL, 0, 0)); }
+
+void CDefineGroupsDlg::Refresh() {
+  std::string name = ItemText(106);
+  int row = Selected();
+  GroupButtonFacts facts;
+  facts.rowSelected = row >= 0;
+  facts.nameEmpty = name.empty();
+  if (facts.rowSelected) {
+    facts.sameAsSelected = m_groups[row].name == name;
+    facts.takenBySelected = !GroupNameTaken(m_document->fileSlot, name, m_groups[row].key.get()) &&
+                            GroupNameTaken(m_document->fileSlot, name, nullptr);
+    facts.takenByOther = GroupNameTaken(m_document->fileSlot, name, m_groups[row].key.get());
+  } else {
+    facts.takenByOther = GroupNameTaken(m_document->fileSlot, name, nullptr);
+  }
+  ShowButtons(DefineGroupButtons(facts));
+}
+
+BOOL CDefineGroupsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  int item = LOWORD(wParam), code = HIWORD(wParam);
+  int row = Selected();
+  if (item == 104 && code == LBN_SELCHANGE) {
+    SetItemText(106, row >= 0 ? m_groups[row].name : "");
+    ::SendDlgItemMessageA(m_hWnd, 106, EM_SETSEL, 0, -1);
+    Refresh();
+  } else if (item == 106 && code == EN_CHANGE) {
+    if (ItemText(106).empty()) ::SendDlgItemMessageA(m_hWnd, 104, LB_SETCURSEL, WPARAM(-1), 0);
+    Refresh();
+  } else if (item == kCreateButton && code == BN_CLICKED) {
+    OwnedKey key;
+    if (::IsWindowEnabled(::GetDlgItem(m_hWnd, kCreateButton)) && CreateGroup(m_document, ItemText(106), key.get())) {
+      FillList(-1);
+      for (size_t i = 0; i < m_groups.size(); ++i)
+        if (core::KeyCompare(m_groups[i].key.get(), key.get())) ::SendDlgItemMessageA(m_hWnd, 104, LB_SETCURSEL, i, 0);
+      Refresh();
+    }
+  } else if (item == kChangeButton && code == BN_CLICKED) {
+    if (row >= 0 && ::IsWindowEnabled(::GetDlgItem(m_hWnd, kChangeButton)) &&
+        RenameGroup(m_document, m_groups[row].key.get(), ItemText(106))) {
+      FillList(row);
+      Refresh();
+    }
+  } else if (item == kDeleteButton && code == BN_CLICKED) {
+    if (row >= 0 && ::IsWindowEnabled(::GetDlgItem(m_hWnd, kDeleteButton)) &&
+        (ShiftHeld() || ShowAlert(3452, XAlertDialog::kCaution) == 1)) {
+      DeleteGroup(m_document, m_groups[row].key.get());
+      FillList(-1);
+      SetItemText(106, "");
+      Refresh();
+    }
+  } else if (item == kSwitchToPasswords && code == BN_CLICKED) {
+    EndDialog(kSwitchToPasswords);
+  } else {
+    return CAccessDialog::OnCommand(wParam, lParam);
+  }
+  return TRUE;
+}
+
+// --- the loop and the commands ---
+
+void RunAccessDialogs(PasswordDocument* document, const std::string& displayName, int first) {
+  int next = first;
+  while (next == 1 || next == 2) {
+    INT_PTR result;
+    if (next == 1) {
+      CDefineGroupsDlg dialog(document, displayName);
+      result = dialog.DoModal();
+      next = result == kSwitchToPasswords ? 2 : 0;
+    } else {
+      CDefinePasswordsDlg dialog(document, displayName);
+      result = dialog.DoModal();
+      next = result == kSwitchToGroups ? 1 : 0;
+    }
+  }
+  ComputeFieldAccess(document);
+}
+
+bool RunAccessCommand(PasswordDocument* document, const std::string& displayName, int command) {
+  switch (command) {
+    case kChangePasswordCommand: {
+      // An entire-file password of a local document is changed in the define passwords dialog.
+      if (document->FullAccess()) return false;
+      CChangePasswordDlg dialog(document, displayName);
+      return dialog.DoModal() == IDOK;
+    }
+    case kDefinePasswordsCommand:
+    case kDefineGroupsCommand:
+      if (!document->FullAccess()) return false;
+      RunAccessDialogs(document, displayName, command == kDefineGroupsCommand ? 1 : 2);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tabulo::access_dialogs

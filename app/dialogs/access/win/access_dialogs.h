@@ -1,0 +1,134 @@
+// The access dialogs (Windows build): the password dialog that asks for a
+// password (templates 1523 and 1527), the change password dialog (1526),
+// the define passwords (14150) and define groups (8629) dialogs with the
+// loop that alternates them, the password prompt the password check runs
+// through, and the commands that open them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "access_dialog_rules.h"
+#include "group_access.h"
+#include "password_check.h"
+#include "password_list.h"
+#include "qv_dialog.h"
+
+namespace tabulo::access_dialogs {
+
+// The commands of the access dialogs.
+constexpr int kChangePasswordCommand = 50152;
+constexpr int kDefinePasswordsCommand = 51155;
+constexpr int kDefineGroupsCommand = 51156;
+constexpr int kAccessOverviewCommand = 51157;
+// Results that switch between the passwords and the groups dialogs.
+constexpr int kSwitchToGroups = 104;
+constexpr int kSwitchToPasswords = 107;
+
+// The layer the access dialogs share: the file's name as parameter text 0
+// and small item helpers.
+class CAccessDialog : public CQVDialog {
+ public:
+  CAccessDialog(UINT templateId, const std::string& displayName);
+  BOOL OnInitDialog() override;
+
+ protected:
+  std::string ItemText(int item) const;
+  void SetItemText(int item, const std::string& text);
+  void EnableItem(int item, bool on);
+  void SetDefaultItem(int item);
+  void LimitText(int item, int characters);
+  // Create, change (or rename) and delete, and the default button.
+  void ShowButtons(const Buttons& buttons);
+
+ private:
+  std::string m_name;
+};
+
+class CPasswordDlg : public CAccessDialog {
+ public:
+  CPasswordDlg(const std::string& displayName, int16_t templateId, std::string* typed, uint8_t privilegeNumber,
+               bool blankAllowed);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+
+ private:
+  void Refresh();
+  int16_t m_template;
+  std::string* m_typed;
+  uint8_t m_privilege;
+  bool m_blankAllowed;
+};
+
+class CChangePasswordDlg : public CAccessDialog {
+ public:
+  CChangePasswordDlg(passwords::PasswordDocument* document, const std::string& displayName);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  passwords::PasswordDocument* m_document;
+};
+
+class CDefinePasswordsDlg : public CAccessDialog {
+ public:
+  CDefinePasswordsDlg(passwords::PasswordDocument* document, const std::string& displayName);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override { Leave(IDOK); }
+  void OnCancel() override { Leave(IDOK); }
+
+ private:
+  void FillList(int select);
+  int Selected() const;
+  PrivilegeBoxes ReadBoxes() const;
+  void ShowBoxes(const PrivilegeBoxes& boxes);
+  void SelectRow(int row);
+  void Refresh();
+  void Create();
+  void Change();
+  void Delete();
+  void Leave(int result);
+
+  passwords::PasswordDocument* m_document;
+  std::string m_name;
+  std::vector<passwords::OwnedKey> m_keys;
+  std::vector<passwords::PasswordEntry> m_entries;
+  bool m_groupsExist = false;
+  bool m_changed = false;
+};
+
+class CDefineGroupsDlg : public CAccessDialog {
+ public:
+  CDefineGroupsDlg(passwords::PasswordDocument* document, const std::string& displayName);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void FillList(int select);
+  int Selected() const;
+  void Refresh();
+
+  passwords::PasswordDocument* m_document;
+  std::vector<passwords::GroupName> m_groups;
+};
+
+// The password dialog and the question alerts, for the password check.
+class DialogPasswordPrompt : public passwords::PasswordPrompt {
+ public:
+  explicit DialogPasswordPrompt(std::string displayName) : m_name(std::move(displayName)) {}
+  bool AskPassword(int16_t templateId, uint8_t privilegeNumber, bool blankAllowed, std::string* typed) override;
+  bool AskAgain(int16_t alert) override;
+
+ private:
+  std::string m_name;
+};
+
+// The groups dialog (first = 1) or the passwords dialog (first = 2), then
+// the other one for as long as each ends with the switch to the other.
+void RunAccessDialogs(passwords::PasswordDocument* document, const std::string& displayName, int first);
+// Runs an access command for the document; false when it may not run now.
+bool RunAccessCommand(passwords::PasswordDocument* document, const std::string& displayName, int command);
+
+}  // namespace tabulo::access_dialogs

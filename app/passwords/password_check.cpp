@@ -1,0 +1,93 @@
+// The password check loop: passes of try, prompt and refusal until done.
+#include "password_check.h"
+
+#include <cstring>
+
+#include "node_cursor.h"
+#include "password_list.h"
+
+namespace tabulo::passwords {
+namespace {
+
+enum class CheckState { kTry, kPrompt, kRefused, kDone };
+
+void TakeEntry(PasswordDocument* document, const PasswordEntry& entry, bool matched) {
+  document->current.privileges = entry.Privileges();
+  document->current.matched = matched;
+  std::memcpy(document->current.saltAndHash, entry.SaltAndHash(), kSaltBytes + kHashBytes);
+}
+
+}  // namespace
+
+bool CheckPasswordWithPrompt(PasswordDocument* document, PasswordPrompt* prompt, const PasswordRequest& request) {
+  std::string attempt = request.given ? *request.given : std::string();
+  bool attemptIsGiven = request.given != nullptr;
+  CheckState state = attemptIsGiven ? CheckState::kTry : CheckState::kPrompt;
+  int16_t refusal = 0;
+  bool granted = false;
+  bool blankAllowed = false;
+  const uint16_t asked = uint16_t(1u << request.privilegeNumber);
+  const int16_t file = document->fileSlot;
+  while (state != CheckState::kDone) {
+    {
+      PasswordDocument unlocked = *document;
+      if (!request.lockList) unlocked.lockHolder = nullptr;
+      AccessAreaLock lock(unlocked);
+      document->current = CurrentPassword();
+      if (PasswordKeys(file).empty()) {
+        document->current.privileges = kNoPasswordsWord;
+        granted = true;
+        state = CheckState::kDone;
+      } else {
+        PasswordEntry blank;
+        if (FindPasswordEntry(file, std::string(), &blank, nullptr)) {
+          if (blank.Privileges() & kEntireFilePrivilege) {
+            TakeEntry(document, blank, true);
+            granted = true;
+            state = CheckState::kDone;
+          }
+          blankAllowed = (blank.Privileges() & kOpenPrivilege) != 0;
+        } else {
+          blankAllowed = false;
+        }
+      }
+      if (state == CheckState::kTry) {
+        PasswordEntry found;
+        if (FindPasswordEntry(file, attempt, &found, nullptr)) {
+          if (found.Privileges() & asked) {
+            TakeEntry(document, found, true);
+            granted = true;
+            state = CheckState::kDone;
+          } else {
+            state = CheckState::kRefused;
+            refusal = kAlertMissingPrivilege;
+          }
+        } else if (!request.retry) {
+          state = CheckState::kDone;
+        } else if (attemptIsGiven) {
+          state = CheckState::kPrompt;
+        } else {
+          state = CheckState::kRefused;
+          refusal = kAlertWrongPassword;
+        }
+        attemptIsGiven = false;
+      }
+    }
+    if (state == CheckState::kPrompt) {
+      int16_t dialog = request.privilegeNumber == kEntireFilePrivilegeNumber ? kFullAccessPasswordDialogTemplate
+                                                                             : kPasswordDialogTemplate;
+      std::string typed;
+      if (prompt && prompt->AskPassword(dialog, request.privilegeNumber, blankAllowed, &typed)) {
+        attempt = typed;
+        state = CheckState::kTry;
+      } else {
+        state = CheckState::kDone;
+      }
+    } else if (state == CheckState::kRefused) {
+      state = prompt && prompt->AskAgain(refusal) ? CheckState::kPrompt : CheckState::kDone;
+    }
+  }
+  return granted;
+}
+
+}  // namespace tabulo::passwords

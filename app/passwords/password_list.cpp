@@ -1,0 +1,196 @@
+// The password list: lookups, checksum, integrity and changes.
+#include "password_list.h"
+
+#include <cstring>
+
+#include "editing/host_locks.h"
+#include "node_cursor.h"
+#include "password_hash.h"
+#include "storage_facade.h"
+
+namespace tabulo::passwords {
+namespace {
+
+// Stored values move through the core with their length byte in front.
+bool ReadEntryAt(int16_t listSlot, const uint8_t* passwordKey, PasswordEntry* entry) {
+  OwnedKey key = Joined(passwordKey, kEntryRecordKey);
+  uint8_t value[256] = {};
+  if (!core::StoreGet(listSlot, key.get(), value)) return false;
+  std::memset(entry->bytes, 0, kEntryBytes);
+  std::memcpy(entry->bytes, value, value[0] < kEntryBytes ? size_t(value[0]) + 1 : kEntryBytes);
+  return true;
+}
+
+void WriteEntryAt(int16_t listSlot, const uint8_t* passwordKey, const PasswordEntry& entry) {
+  OwnedKey key = Joined(passwordKey, kEntryRecordKey);
+  core::StorePut(listSlot, key.get(), entry.bytes);
+}
+
+bool KeysOfAccessRootAreSound(int16_t slot) {
+  std::vector<OwnedKey> keys = ChildKeys(slot, kAccessRootKey);
+  const uint8_t five[3] = {2, 1, 5};
+  if (keys.size() == 1) return core::KeyCompare(keys[0].get(), five);
+  if (keys.size() == 2) return core::KeyCompare(keys[0].get(), five) && core::KeyCompare(keys[1].get(), kGroupsKey);
+  return false;
+}
+
+}  // namespace
+
+bool ReadPasswordEntry(int16_t slot, const uint8_t* passwordKey, PasswordEntry* entry) {
+  core::NodeCursor list(slot, kPasswordListKey);
+  return list.open() && ReadEntryAt(list.slot(), passwordKey, entry);
+}
+
+std::vector<OwnedKey> PasswordKeys(int16_t slot) { return ChildKeys(slot, kPasswordListKey); }
+
+bool PasswordListExists(int16_t slot) { return core::NodeCursor(slot, kPasswordListKey).open(); }
+
+bool FindPasswordEntry(int16_t slot, const std::string& password, PasswordEntry* entry, uint8_t* keyOut) {
+  core::NodeCursor list(slot, kPasswordListKey);
+  if (!list.open()) return false;
+  for (const OwnedKey& key : ChildKeys(slot, kPasswordListKey)) {
+    PasswordEntry stored;
+    if (!ReadEntryAt(list.slot(), key.get(), &stored) || !VerifyPassword(password, stored)) continue;
+    *entry = stored;
+    if (keyOut) core::KeyCopy(keyOut, key.get());
+    return true;
+  }
+  return false;
+}
+
+bool PasswordInUse(int16_t slot, const uint8_t* exceptKey, const std::string& password) {
+  core::NodeCursor list(slot, kPasswordListKey);
+  if (!list.open()) return false;
+  for (const OwnedKey& key : ChildKeys(slot, kPasswordListKey)) {
+    if (exceptKey && core::KeyCompare(key.get(), exceptKey)) continue;
+    PasswordEntry stored;
+    if (ReadEntryAt(list.slot(), key.get(), &stored) && VerifyPassword(password, stored)) return true;
+  }
+  return false;
+}
+
+uint32_t ComputePasswordChecksum(int16_t slot) {
+  core::NodeCursor list(slot, kPasswordListKey);
+  uint32_t crc = 0;
+  if (!list.open()) return crc;
+  for (const OwnedKey& key : ChildKeys(slot, kPasswordListKey)) {
+    PasswordEntry stored;
+    if (ReadEntryAt(list.slot(), key.get(), &stored)) crc = Crc32(stored.bytes + 1, stored.bytes[0], crc);
+  }
+  return crc;
+}
+
+void PasswordChecksumValue(uint32_t checksum, uint8_t value[6]) {
+  value[0] = 5;
+  value[1] = 0;
+  for (int i = 0; i < 4; ++i) value[2 + i] = uint8_t(checksum >> (24 - 8 * i));
+}
+
+void StorePasswordChecksum(int16_t slot) {
+  uint8_t value[6];
+  PasswordChecksumValue(ComputePasswordChecksum(slot), value);
+  core::StorePut(slot, kPasswordChecksumKey, value);
+}
+
+bool VerifyPasswordList(int16_t slot, void (*showError)(int16_t alert)) {
+  bool sound = PasswordListExists(slot);
+  if (sound) {
+    uint8_t stored[256] = {};
+    uint8_t computed[6];
+    PasswordChecksumValue(ComputePasswordChecksum(slot), computed);
+    sound = core::StoreGet(slot, kPasswordChecksumKey, stored) && std::memcmp(stored, computed, 6) == 0 &&
+            KeysOfAccessRootAreSound(slot);
+  }
+  if (!sound && showError) showError(kAlertPasswordListDamaged);
+  return sound;
+}
+
+AccessAreaLock::AccessAreaLock(const PasswordDocument& document) {
+  if (document.lockHolder && core::HostKeyLock(document.lockHolder, kAccessRootKey)) holder_ = document.lockHolder;
+}
+
+AccessAreaLock::~AccessAreaLock() {
+  if (holder_) core::HostKeyUnlock(holder_, kAccessRootKey);
+}
+
+void EnsurePasswordList(PasswordDocument* document) {
+  if (PasswordListExists(document->fileSlot)) return;
+  AccessAreaLock lock(*document);
+  core::NodeCursor list(document->fileSlot, kPasswordListKey, core::NodeCursor::Missing::kCreate);
+  StorePasswordChecksum(document->fileSlot);
+}
+
+bool CreatePassword(PasswordDocument* document, const std::string& password, uint16_t privileges,
+                    uint8_t* keyOut) {
+  PasswordEntry entry;
+  if (!MakePasswordEntry(password, privileges, &entry)) return false;
+  int16_t file = document->fileSlot;
+  bool groupsExist = NodeHasChildren(file, kGroupListKey);
+  AccessAreaLock lock(*document);
+  core::NodeCursor area(file, kPasswordAreaKey, core::NodeCursor::Missing::kCreate);
+  core::NodeCursor list(file, kPasswordListKey, core::NodeCursor::Missing::kCreate);
+  if (!area.open() || !list.open()) return false;
+  OwnedKey key;
+  core::StoreNextSerial(key.get(), area.slot());
+  if (key.get()[0] == 0) return false;
+  WriteEntryAt(list.slot(), key.get(), entry);
+  if (groupsExist) core::StorePutKey(list.slot(), Joined(key.get(), kGroupsKey, kNoGroupKey).get());
+  StorePasswordChecksum(file);
+  if (keyOut) core::KeyCopy(keyOut, key.get());
+  return true;
+}
+
+bool ChangePassword(PasswordDocument* document, const uint8_t* passwordKey, const std::string* password,
+                    uint16_t privileges) {
+  int16_t file = document->fileSlot;
+  PasswordEntry entry;
+  if (password) {
+    if (!MakePasswordEntry(*password, privileges, &entry)) return false;
+  } else if (!ReadPasswordEntry(file, passwordKey, &entry)) {
+    return false;
+  }
+  entry.SetPrivileges(privileges);
+  AccessAreaLock lock(*document);
+  core::NodeCursor list(file, kPasswordListKey);
+  if (!list.open()) return false;
+  WriteEntryAt(list.slot(), passwordKey, entry);
+  StorePasswordChecksum(file);
+  return true;
+}
+
+bool DeletePassword(PasswordDocument* document, const uint8_t* passwordKey) {
+  int16_t file = document->fileSlot;
+  AccessAreaLock lock(*document);
+  core::NodeCursor list(file, kPasswordListKey);
+  if (!list.open()) return false;
+  bool deleted = core::StoreDelete(list.slot(), passwordKey);
+  StorePasswordChecksum(file);
+  return deleted;
+}
+
+int16_t ChangeCurrentPassword(PasswordDocument* document, const std::string& oldPassword,
+                              const std::string& newPassword, const std::string& repeated) {
+  int16_t file = document->fileSlot;
+  PasswordEntry current;
+  OwnedKey key;
+  bool opensCurrent = FindPasswordEntry(file, oldPassword, &current, key.get()) && document->current.matched &&
+                      std::memcmp(current.SaltAndHash(), document->current.saltAndHash, kSaltBytes + kHashBytes) == 0;
+  if (!opensCurrent || newPassword != repeated || newPassword.empty() ||
+      newPassword.size() > size_t(kMaxPasswordLength) || PasswordInUse(file, key.get(), newPassword))
+    return kAlertChangePasswordRefused;
+  uint16_t word = document->current.privileges;
+  if (!ChangePassword(document, key.get(), &newPassword, current.Privileges())) return kAlertChangePasswordRefused;
+  PasswordEntry written;
+  ReadPasswordEntry(file, key.get(), &written);
+  std::memcpy(document->current.saltAndHash, written.SaltAndHash(), kSaltBytes + kHashBytes);
+  document->current.privileges = word;
+  RefreshHomePasswords(document);
+  return 0;
+}
+
+void RefreshHomePasswords(PasswordDocument* document) {
+  if (document->Home() == document->fileSlot) return;
+  core::StoreCopyTree(document->fileSlot, kPasswordAreaKey, document->Home(), kPasswordAreaKey, false);
+}
+
+}  // namespace tabulo::passwords

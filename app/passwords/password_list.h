@@ -1,0 +1,72 @@
+// The password list of a file: finding the entry a password opens, the
+// list's checksum and integrity check, and the changes the password dialogs
+// make. Every change takes the host lock of [23] (when the document names a
+// lock holder) and stores the checksum again before it releases it, so a
+// file left by a crash between two changes still passes the check.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "access_keys.h"
+#include "password_document.h"
+#include "password_entry.h"
+
+namespace tabulo::passwords {
+
+// Reads the stored entry of password p of the list at [23][5][5] below the slot.
+bool ReadPasswordEntry(int16_t slot, const uint8_t* passwordKey, PasswordEntry* entry);
+// The keys of the password list, in key order (empty when it is missing).
+std::vector<OwnedKey> PasswordKeys(int16_t slot);
+bool PasswordListExists(int16_t slot);
+
+// The first entry in key order that the password opens: its record and key.
+bool FindPasswordEntry(int16_t slot, const std::string& password, PasswordEntry* entry, uint8_t* keyOut);
+// Whether an entry other than the one at exceptKey (null: none excepted)
+// accepts the password.
+bool PasswordInUse(int16_t slot, const uint8_t* exceptKey, const std::string& password);
+
+// CRC-32 over the 67 stored bytes of every entry in key order.
+uint32_t ComputePasswordChecksum(int16_t slot);
+// The 6-byte stored value: length 5, kind 0, the checksum big-endian.
+void PasswordChecksumValue(uint32_t checksum, uint8_t value[6]);
+void StorePasswordChecksum(int16_t slot);
+
+// The integrity check at open: the list exists, its stored checksum equals
+// the one computed now, and the keys of [23] are [5] optionally followed by
+// [14]. On failure the error alert 808 goes to `showError` (when given).
+bool VerifyPasswordList(int16_t slot, void (*showError)(int16_t alert) = nullptr);
+
+// Holds the host lock of [23] of the document for its scope.
+class AccessAreaLock {
+ public:
+  explicit AccessAreaLock(const PasswordDocument& document);
+  ~AccessAreaLock();
+  AccessAreaLock(const AccessAreaLock&) = delete;
+  AccessAreaLock& operator=(const AccessAreaLock&) = delete;
+
+ private:
+  const core::DocRecord* holder_ = nullptr;
+};
+
+// Changes of the list. Each writes at once, under the lock, with the checksum.
+// A new password; its key goes to keyOut. Groups existing, it starts in none.
+bool CreatePassword(PasswordDocument* document, const std::string& password, uint16_t privileges,
+                    uint8_t* keyOut);
+// New privileges, and a new password unless `password` is null.
+bool ChangePassword(PasswordDocument* document, const uint8_t* passwordKey, const std::string* password,
+                    uint16_t privileges);
+bool DeletePassword(PasswordDocument* document, const uint8_t* passwordKey);
+// Makes an empty list with its checksum where none exists.
+void EnsurePasswordList(PasswordDocument* document);
+
+// The change password dialog's work: 0 on success, else kAlertChangePasswordRefused
+// (old password not the current one, repetition differs, new one empty or taken).
+int16_t ChangeCurrentPassword(PasswordDocument* document, const std::string& oldPassword,
+                              const std::string& newPassword, const std::string& repeated);
+
+// Copies the password area [23][5] from the file slot into the home slot
+// when they differ.
+void RefreshHomePasswords(PasswordDocument* document);
+
+}  // namespace tabulo::passwords
