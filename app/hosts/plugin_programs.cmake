@@ -1,0 +1,1 @@
+# The Windows programs of the plug-in host: filled below.
