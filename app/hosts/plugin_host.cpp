@@ -72,7 +72,7 @@ void PlugInHost::LoadPlugIns(const std::string& systemFolder, void* const* servi
 bool PlugInHost::RegisterPlugIn(const std::string&, QVExternCallProcPtr entryPoint, uint16_t reserved,
                                 void* module) {
   PlugInFeatures features;
-  if (!ParsePlugInFeatureString(modules_.LoadString(module, kFeatureString), &features)) return false;
+  if (!ParsePlugInFeatureString(modules_.ModuleString(module, kFeatureString), &features)) return false;
   PlugInRecord record;
   record.key[0] = 5;
   record.key[1] = 4;
@@ -90,7 +90,7 @@ bool PlugInHost::RegisterPlugIn(const std::string&, QVExternCallProcPtr entryPoi
   record.reserved = reserved;
   record.entryPoint = entryPoint;
   record.moduleHandle = module;
-  record.name = modules_.LoadString(module, kNameString);
+  record.name = modules_.ModuleString(module, kNameString);
   size_t at = 0;
   while (at < records_.size() && CompareNames(records_[at].name, record.name) <= 0) ++at;
   records_.insert(records_.begin() + std::ptrdiff_t(at), std::move(record));
@@ -104,7 +104,7 @@ void PlugInHost::StartPlugIns() {
     if (record.functionCount == 0) continue;
     int16_t count = 0;
     for (int number = kFirstFunctionString;; ++number, ++count) {
-      std::string name = modules_.LoadString(record.moduleHandle, number);
+      std::string name = modules_.ModuleString(record.moduleHandle, number);
       if (name.empty()) break;
       functionNames_.push_back(std::move(name));
     }

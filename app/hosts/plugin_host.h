@@ -41,7 +41,7 @@ class PlugInModules {
   virtual QVExternCallProcPtr EntryPoint(void* module) = 0;
   // String "number" of the module's own string table in the host character
   // set, at most 255 characters; empty when missing.
-  virtual std::string LoadString(void* module, int number) = 0;
+  virtual std::string ModuleString(void* module, int number) = 0;
   virtual void Free(void* module) = 0;
 };
 

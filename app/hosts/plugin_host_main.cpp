@@ -19,6 +19,7 @@
 #include "calc_compiler.h"
 #include "calc_evaluator.h"
 #include "calc_formula_document.h"
+#include "calc_no_record_source.h"
 #include "core_assembly.h"
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
@@ -107,6 +108,10 @@ class Session {
         slot_;
     if (!open_) return false;
     OpenDocRecordState(&document_);
+    // The record count the record sets position by, as opening a document sets it.
+    NodeCursor list(slot_, kAllRecordsListKey);
+    StoreKey id;
+    for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++document_.totalCount;
     return true;
   }
   DocRecord* document() { return &document_; }
@@ -150,25 +155,15 @@ class Session {
   DocRecord document_;
 };
 
-// The evaluator's view of no record: the formulas of these steps read no field.
-class NoRecordSource : public CalcFieldSource {
- public:
-  explicit NoRecordSource(const TFileFormatRec& format) : format_(format) {}
-  const TFileFormatRec* DocumentFormats(const DocRecord*) override { return &format_; }
-  void FieldRefFromKey(const uint8_t*, CalcFieldRef* ref) override { *ref = CalcFieldRef(); }
-  bool IsRepetitionIndependent(const CalcFieldRef&) override { return false; }
-  int16_t GetFieldValue(CalcFieldRef&, CalcReadTarget, XHandle, DocRecord**) override { return kCalcReadNoRecord; }
-  bool HasLaterRepetition(CalcFieldRef&, uint16_t*) override { return false; }
-  int CompareContainers(DocRecord*, const uint8_t*, DocRecord*, const uint8_t*) override { return -1; }
-
- private:
-  TFileFormatRec format_;
-};
-
 std::string Session::Calculate(const std::string& formula) {
   TFileFormatRec format{};
   format.recordLength = kFileFormatRecordLength;
+  format.listSeparator = ',';
+  format.thousandsSeparator = ',';
   format.decimalSeparator = '.';
+  format.dateOrder = kDateOrderMonthDayYear;
+  format.dateSeparator = '/';
+  format.timeSeparator = ':';
   FieldDocument fields = FieldDocumentOf(&document_);
   FieldAreaFormulaDocument formulas(&fields, format);
   CalcCompileOutcome outcome = CompileFormulaText(formulas, formula, nullptr);
@@ -177,7 +172,7 @@ std::string Session::Calculate(const std::string& formula) {
   resultField.document = &document_;
   resultField.dataType = 1;
   resultField.valid = true;
-  NoRecordSource source(format);
+  CalcNoRecordSource source(format);
   PlugInCalcEnvironment environment(host_);
   CalcRequest request;
   request.source = &source;
@@ -221,11 +216,16 @@ bool Session::Step(const std::vector<std::string>& words, size_t* at) {
     int16_t code = set ? RecordSetNewRecord(set, false, false) : -1;
     if (code == 0) code = Write(set, a, b);
     if (set) RecordSetUnlockCurrent(set);
+    if (set) CloseRecordSet(&set);
     if (code) Trace("host code " + std::to_string(code));
   } else if ((step == "edit" && next(&a) && next(&b) && next(&c)) || ((step == "touch" || step == "delete") && next(&a))) {
     Trace("host " + step + " record " + a);
     RecordSet* set = AllRecords();
-    if (!set || !RecordSetGoToIndex(set, std::atoi(a.c_str()))) return false;
+    if (!set) return false;
+    if (!RecordSetGoToIndex(set, std::atoi(a.c_str()))) {
+      CloseRecordSet(&set);
+      return false;
+    }
     int16_t code = 0;
     if (step == "delete") {
       code = RecordSetDeleteCurrent(set);
@@ -234,6 +234,7 @@ bool Session::Step(const std::vector<std::string>& words, size_t* at) {
       if (code == 0 && step == "edit") code = Write(set, b, c);
       RecordSetUnlockCurrent(set);
     }
+    CloseRecordSet(&set);
     if (code) Trace("host code " + std::to_string(code));
   } else if (step == "calc" && next(&a)) {
     Trace("host calc " + a);

@@ -28,7 +28,7 @@ QVExternCallProcPtr WindowsPlugInModules::EntryPoint(void* module) {
   return reinterpret_cast<QVExternCallProcPtr>(GetProcAddress(static_cast<HMODULE>(module), "QVExternCallProc"));
 }
 
-std::string WindowsPlugInModules::LoadString(void* module, int number) {
+std::string WindowsPlugInModules::ModuleString(void* module, int number) {
   char text[256];
   const int length = LoadStringA(static_cast<HINSTANCE>(module), UINT(number), text, sizeof text);
   if (length <= 0) return std::string();

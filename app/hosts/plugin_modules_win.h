@@ -15,7 +15,7 @@ class WindowsPlugInModules : public PlugInModules {
   std::vector<std::string> FindModules(const std::string& folder) override;
   void* Load(const std::string& path) override;
   QVExternCallProcPtr EntryPoint(void* module) override;
-  std::string LoadString(void* module, int number) override;
+  std::string ModuleString(void* module, int number) override;
   void Free(void* module) override;
 };
 

@@ -66,7 +66,7 @@ QVExternCallProcPtr FakeModules::EntryPoint(void* module) {
   return static_cast<FakeModule*>(module)->hasEntry ? &FakeEntry : nullptr;
 }
 
-std::string FakeModules::LoadString(void* module, int number) {
+std::string FakeModules::ModuleString(void* module, int number) {
   auto& strings = static_cast<FakeModule*>(module)->strings;
   auto found = strings.find(number);
   return found == strings.end() ? std::string() : found->second.substr(0, 255);

@@ -39,7 +39,7 @@ class FakeModules : public PlugInModules {
   std::vector<std::string> FindModules(const std::string& folder) override;
   void* Load(const std::string& path) override;
   QVExternCallProcPtr EntryPoint(void* module) override;
-  std::string LoadString(void* module, int number) override;
+  std::string ModuleString(void* module, int number) override;
   void Free(void* module) override;
 
   std::vector<std::unique_ptr<FakeModule>> modules;
