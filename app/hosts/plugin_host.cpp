@@ -49,8 +49,7 @@ PlugInHost::PlugInHost(PlugInModules& modules, DisabledReader readDisabled)
 PlugInHost::~PlugInHost() { UnloadPlugIns(); }
 
 void PlugInHost::LoadPlugIns(const std::string& systemFolder, void* const* services) {
-  records_.clear();
-  functionNames_.clear();
+  UnloadPlugIns();  // a second start-up begins from nothing
   sharedBlock_ = reinterpret_cast<PlugInCallBlock*>(_XNewPtrClear(sizeof(PlugInCallBlock)));
   sharedUseCount_ = 0;
   if (!sharedBlock_) return;  // the program runs without plug-ins
