@@ -1,5 +1,5 @@
 // The program's core services. Relationships (with the document files they
-// reach), plug-in notices, the record display and the network are not part of
+// reach), the record display and the network are not part of
 // the program yet, so it names their "none" services; when they arrive they
 // replace those lines.
 #include "core_services.h"
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "catalog/container_uses.h"
+#include "plugin_wiring.h"
 #include "rules/field_rules.h"
 #include "sorting/summary_values.h"
 
@@ -24,7 +25,7 @@ tabulo::core::CoreServices ProgramCoreServices() {
   // Container values written or replaced keep their catalog objects' use counts.
   services.containerUses = &CatalogContainerUseHooks();
   services.recordState = &NoRecordStateHooks();
-  services.plugInNotices = &NoPlugInNotices();
+  services.plugInNotices = &ProgramPlugInNotices();
   services.recordDisplay = &NoRecordDisplay();
   services.network = &NoNetwork();
   services.hostedRequests = NoHostedRequests();

@@ -48,9 +48,9 @@ inline void HaltScript() {}
 inline bool ExitActiveField(bool commit, bool ask) { return browse::ExitBrowseField(FrontDocument(), commit); }
 inline void CommitLayoutChanges(shell::DocRecord*) {}
 
-// Extension hosts and sharing.
-inline void LoadPlugIns() {}
-inline void UnloadPlugIns() {}
-inline void IdlePlugIns(int level) {}
+// Extension hosts and sharing: the plug-in host (plugin_wiring.cpp).
+void LoadPlugIns();
+void UnloadPlugIns();
+void IdlePlugIns(int level);
 
 }  // namespace tabulo::app

@@ -60,6 +60,9 @@ void WindowsTickHost::EraseAndInvalidate(shell::DocRecord& record) {
 
 void WindowsTickHost::IdlePlugIns() { app::IdlePlugIns(0); }
 
+// The background poll ends with the plug-ins' level-1 idle call.
+void WindowsTickHost::PollNetwork() { app::IdlePlugIns(1); }
+
 bool WindowsTickHost::IsFrontWindow(const shell::DocRecord& record) { return &record == FrontDocument(); }
 
 void WindowsTickHost::RedrawCurrentRecord(shell::DocRecord& record) {

@@ -25,7 +25,7 @@ class WindowsTickHost : public shell::TickHost {
   uint32_t TickCount() override;
   uint32_t Seconds() override;
   int StackSpaceLeft() override;
-  void PollNetwork() override {}
+  void PollNetwork() override;
   void ClearOneTickFlag() override;
   int MessageNestingDepth() override;
   bool InputQueued() override;

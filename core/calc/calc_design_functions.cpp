@@ -159,6 +159,8 @@ void FnDesignHandler(CalcRun& run) {
   CalcEntry(run, first).state = CalcState::Constant;
 }
 
+constexpr size_t kExternalResultLimit = 64000;
+
 // 124: function name, parameter.
 void FnExternalHandler(CalcRun& run) {
   const std::string parameter = CalcTextOf(run, run.context.top);
@@ -166,8 +168,10 @@ void FnExternalHandler(CalcRun& run) {
   const std::string name = FirstLine(CalcTextOf(run, first));
   if (run.context.failed) return;
   std::string result;
-  const bool found = run.environment->CallExternal(name, parameter, 0, &result);
+  bool found = run.environment->CallExternal(name, parameter, 0, &result);
   CalcPop(run.context);
+  // A plug-in's answer longer than a text value may be is an error, not a value.
+  if (result.size() > kExternalResultLimit) found = false;
   if (!found) result.clear();
   if (!CalcSetText(run, first, result)) return;
   CalcTop(run).state = found ? CalcState::Constant : CalcState::Invalid;

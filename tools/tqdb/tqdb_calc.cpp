@@ -12,6 +12,7 @@
 #include "calc_compiler.h"
 #include "calc_decompiler.h"
 #include "calc_evaluator.h"
+#include "calc_no_record_source.h"
 #include "calc_record_source.h"
 #include "tqdb_fields.h"
 #include "tqdb_record_file.h"
@@ -99,21 +100,6 @@ bool ReadsAnyField(const std::vector<uint8_t>& code) {
   return false;
 }
 
-// The evaluator's view of no record at all: no field resolves.
-class NoRecordSource : public CalcFieldSource {
- public:
-  explicit NoRecordSource(const TFileFormatRec& format) : format_(format) {}
-  const TFileFormatRec* DocumentFormats(const DocRecord*) override { return &format_; }
-  void FieldRefFromKey(const uint8_t*, CalcFieldRef* ref) override { *ref = CalcFieldRef(); }
-  bool IsRepetitionIndependent(const CalcFieldRef&) override { return false; }
-  int16_t GetFieldValue(CalcFieldRef&, CalcReadTarget, XHandle, DocRecord**) override { return kCalcReadNoRecord; }
-  bool HasLaterRepetition(CalcFieldRef&, uint16_t*) override { return false; }
-  int CompareContainers(DocRecord*, const uint8_t*, DocRecord*, const uint8_t*) override { return -1; }
-
- private:
-  TFileFormatRec format_;
-};
-
 // The value of a formula that reads no field, shaped by the formula's
 // field type (text without one).
 int PrintConstantResult(DocRecord* document, CalcFormulaDocument& formulas, const std::vector<uint8_t>& code,
@@ -130,7 +116,7 @@ int PrintConstantResult(DocRecord* document, CalcFormulaDocument& formulas, cons
     }
     resultField.dataType = definition.dataType;
   }
-  NoRecordSource source(formulas.Format());
+  CalcNoRecordSource source(formulas.Format());
   CalcRequest request;
   request.source = &source;
   request.document = document;

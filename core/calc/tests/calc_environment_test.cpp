@@ -64,6 +64,11 @@ class TestEnvironment : public CalcEnvironment {
     return true;
   }
   bool CallExternal(const std::string& name, const std::string& parameter, int, std::string* result) override {
+    if (name == "Repeat") {
+      // As many x as the parameter says.
+      *result = std::string(size_t(std::stoul(parameter)), 'x');
+      return true;
+    }
     if (name != "Echo") return false;
     *result = "echo:" + parameter;
     return true;
@@ -189,6 +194,9 @@ TEST_F(CalcEnvironmentFunctions, ExternalFunctionsCallThePlugIn) {
   EXPECT_EQ(Run("External(\"Nobody\", \"x\")"), "");
   EXPECT_EQ(Run("IsValid(External(\"Nobody\", \"x\"))", 2), "0");
   EXPECT_EQ(Run("IsValid(External(\"Echo\", \"x\"))", 2), "1");
+  // An answer of up to 64,000 bytes is a value; a longer one fails the calculation.
+  EXPECT_EQ(Run("IsValid(External(\"Repeat\", 64000))", 2), "1");
+  EXPECT_EQ(Run("IsValid(External(\"Repeat\", 64001))", 2), "0");
 }
 
 TEST_F(CalcEnvironmentFunctions, WithoutEnvironmentTheDefaultsAnswer) {

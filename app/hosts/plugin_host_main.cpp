@@ -1,0 +1,315 @@
+// plugin-host: a console program that runs the plug-in host over a real
+// database the way the application does, for the tests. It starts the core
+// with the host's record notices, opens the database, loads the plug-ins of
+// a folder, then performs the steps given on its command line, writing what
+// it does as "host ..." lines to the trace file the plug-ins also write to
+// (TABULO_PLUGIN_TRACE):
+//
+//   plugin-host DATABASE FOLDER\ STEP...
+//   list | enable N on|off | idle 0|1 | new FIELD TEXT | edit N FIELD TEXT
+//   touch N | delete N | calc FORMULA | configure N 5|6 VALUE | shutdown
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "calc_compiler.h"
+#include "calc_evaluator.h"
+#include "calc_formula_document.h"
+#include "calc_no_record_source.h"
+#include "core_assembly.h"
+#include "editing/record_editing.h"
+#include "fields/field_area.h"
+#include "node_cursor.h"
+#include "operations/record_operations.h"
+#include "plugin_core_seams.h"
+#include "plugin_modules_win.h"
+#include "plugin_services.h"
+#include "records/record_core.h"
+#include "records/record_set.h"
+#include "storage_facade.h"
+#include "values/field_ref.h"
+#include "values/field_value.h"
+#include "xapp.h"
+
+namespace {
+
+using namespace tabulo::core;
+using namespace tabulo::hosts;
+
+void Trace(const std::string& line) {
+  const char* path = std::getenv("TABULO_PLUGIN_TRACE");
+  FILE* file = path ? std::fopen(path, "ab") : nullptr;
+  if (!file) {
+    std::printf("%s\n", line.c_str());
+    return;
+  }
+  std::fprintf(file, "%s\n", line.c_str());
+  std::fclose(file);
+}
+
+// The parts of the application beyond the core that this program does not
+// have: one open document, no windows, alerts shown.
+class ConsoleHostApplication : public HostApplication {
+ public:
+  explicit ConsoleHostApplication(DocRecord* document) : document_(document) {}
+  DocRecord* NextOpenDocument(DocRecord* after) override { return after ? nullptr : document_; }
+  DocRecord* FindOpenDocumentByName(const uint8_t*) override { return nullptr; }
+  bool DocumentFacts(DocRecord* document, const uint8_t*, HostDocumentFacts*) override {
+    return document == document_;
+  }
+  uint8_t AlertMode() override { return alertMode_; }
+  void SetAlertMode(uint8_t mode) override { alertMode_ = mode; }
+  bool FirstMenuLayout(DocRecord*, uint8_t*) override { return false; }
+  std::optional<std::string> ReadDisabledPlugIns() override { return ReadDisabledPlugInsFromRegistry(); }
+  intptr_t Service(int offset, intptr_t, intptr_t, intptr_t, intptr_t) override {
+    Trace("host service " + std::to_string(offset) + " not in this program");
+    return 0;
+  }
+
+ private:
+  DocRecord* document_;
+  uint8_t alertMode_ = 0;
+};
+
+std::optional<std::string> ReadDisabled() { return ReadDisabledPlugInsFromRegistry(); }
+
+bool SpecFromPath(const std::string& path, QVFS* spec) {
+  std::memset(spec, 0, sizeof *spec);
+  const size_t separator = path.find_last_of("\\/");
+  const std::string folder = separator == std::string::npos ? "" : path.substr(0, separator + 1);
+  const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  if (name.empty() || name.size() > 255 || folder.size() >= sizeof spec->folder) return false;
+  spec->nameLength = uint8_t(name.size());
+  std::memcpy(spec->name, name.data(), name.size());
+  std::memcpy(spec->folder, folder.data(), folder.size());
+  return true;
+}
+
+class Session {
+ public:
+  Session(PlugInHost& host) : host_(host) {}
+  ~Session() {
+    while (document_.firstRecordSet) {
+      RecordSet* set = document_.firstRecordSet;
+      CloseRecordSet(&set);
+    }
+    if (open_) {
+      CloseDocRecordState(&document_);
+      StoreCloseFile(slot_);
+    }
+  }
+  bool Open(const std::string& path) {
+    open_ = SpecFromPath(path, &spec_) && StoreOpenFile(slot_, &spec_, &block_, 0, 0);
+    document_.mainSlot = document_.localSlot = document_.scratchSlot = document_.cacheSlot = document_.stateSlot =
+        slot_;
+    if (!open_) return false;
+    OpenDocRecordState(&document_);
+    // The record count the record sets position by, as opening a document sets it.
+    NodeCursor list(slot_, kAllRecordsListKey);
+    StoreKey id;
+    for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++document_.totalCount;
+    return true;
+  }
+  DocRecord* document() { return &document_; }
+
+  bool Step(const std::vector<std::string>& words, size_t* at);
+
+ private:
+  bool Reference(const std::string& field, FieldRef* reference) {
+    FieldDocument area = FieldDocumentOf(&document_);
+    uint8_t name[256] = {uint8_t(field.size())};
+    std::memcpy(name + 1, field.data(), field.size());
+    StoreKey fieldKey;
+    return !IsFieldNameFree(&area, name, fieldKey) && FieldRefMake(&document_, nullptr, fieldKey, reference);
+  }
+  RecordSet* AllRecords() {
+    RecordSet* set = nullptr;
+    if (OpenRecordSetAt(&document_, nullptr, kAllRecordsListKey, false, &set)) set->flags |= kSetDirect;
+    return set;
+  }
+  int16_t Write(RecordSet* set, const std::string& field, const std::string& text) {
+    FieldRef reference;
+    if (!Reference(field, &reference)) return -1;
+    uint8_t buffer[kShortValueBytes];
+    FieldValue value;
+    FieldValueInit(&value, buffer, nullptr, 0);
+    FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
+    value.document = &document_;
+    const int16_t code = SetFieldValueFromBuffer(set, &reference, &value, false, nullptr);
+    FieldValueDispose(&value);
+    XDisposeHandle(value.handle);
+    return code;
+  }
+  std::string Calculate(const std::string& formula);
+
+  PlugInHost& host_;
+  QVFS spec_ = {};
+  NetFileBlock block_ = {};
+  NodeCursor cursor_;
+  int16_t slot_ = cursor_.slot();
+  bool open_ = false;
+  DocRecord document_;
+};
+
+std::string Session::Calculate(const std::string& formula) {
+  TFileFormatRec format{};
+  format.recordLength = kFileFormatRecordLength;
+  format.listSeparator = ',';
+  format.thousandsSeparator = ',';
+  format.decimalSeparator = '.';
+  format.dateOrder = kDateOrderMonthDayYear;
+  format.dateSeparator = '/';
+  format.timeSeparator = ':';
+  FieldDocument fields = FieldDocumentOf(&document_);
+  FieldAreaFormulaDocument formulas(&fields, format);
+  CalcCompileOutcome outcome = CompileFormulaText(formulas, formula, nullptr);
+  if (!outcome.compiled) return "error " + std::to_string(outcome.error);
+  CalcFieldRef resultField;
+  resultField.document = &document_;
+  resultField.dataType = 1;
+  resultField.valid = true;
+  CalcNoRecordSource source(format);
+  PlugInCalcEnvironment environment(host_);
+  CalcRequest request;
+  request.source = &source;
+  request.document = &document_;
+  request.resultField = &resultField;
+  request.alwaysEvaluate = true;
+  request.environment = &environment;
+  CalcResult result;
+  result.text = _XNewHandle(0);
+  EvaluateFormula(request, outcome.code.data(), outcome.code.size(), nullptr, &result);
+  std::string text(*result.text, size_t(result.length));
+  XDisposeHandle(result.text);
+  return text.size() > 40 ? std::to_string(text.size()) + " bytes" : "\"" + text + "\"";
+}
+
+bool Session::Step(const std::vector<std::string>& words, size_t* at) {
+  auto next = [&](std::string* word) {
+    if (*at >= words.size()) return false;
+    *word = words[(*at)++];
+    return true;
+  };
+  std::string step, a, b, c;
+  if (!next(&step)) return false;
+  if (step == "list") {
+    for (size_t i = 0; i < host_.records().size(); ++i) {
+      const PlugInRecord& record = host_.records()[i];
+      std::string functions;
+      for (const std::string& name : host_.FunctionsOf(i)) functions += " " + name;
+      Trace("host plug-in " + std::to_string(i) + " " + record.Id() + " \"" + record.name + "\"" +
+            (record.enabled ? " on" : " off") + functions);
+    }
+  } else if (step == "enable" && next(&a) && next(&b)) {
+    const bool done = host_.EnablePlugIn(size_t(std::atoi(a.c_str())), b == "on");
+    Trace("host enable " + a + " " + b + " -> " + (done ? "true" : "false"));
+  } else if (step == "idle" && next(&a)) {
+    Trace("host idle " + a);
+    host_.IdlePlugIns(uint8_t(std::atoi(a.c_str())));
+  } else if (step == "new" && next(&a) && next(&b)) {
+    Trace("host new record " + a + " " + b);
+    RecordSet* set = AllRecords();
+    int16_t code = set ? RecordSetNewRecord(set, false, false) : -1;
+    if (code == 0) code = Write(set, a, b);
+    if (set) RecordSetUnlockCurrent(set);
+    if (set) CloseRecordSet(&set);
+    if (code) Trace("host code " + std::to_string(code));
+  } else if ((step == "edit" && next(&a) && next(&b) && next(&c)) || ((step == "touch" || step == "delete") && next(&a))) {
+    Trace("host " + step + " record " + a);
+    RecordSet* set = AllRecords();
+    if (!set) return false;
+    if (!RecordSetGoToIndex(set, std::atoi(a.c_str()))) {
+      CloseRecordSet(&set);
+      return false;
+    }
+    int16_t code = 0;
+    if (step == "delete") {
+      code = RecordSetDeleteCurrent(set);
+    } else {
+      code = RecordSetLockCurrent(set, false);
+      if (code == 0 && step == "edit") code = Write(set, b, c);
+      RecordSetUnlockCurrent(set);
+    }
+    CloseRecordSet(&set);
+    if (code) Trace("host code " + std::to_string(code));
+  } else if (step == "calc" && next(&a)) {
+    Trace("host calc " + a);
+    Trace("host calc -> " + Calculate(a));
+  } else if (step == "configure" && next(&a) && next(&b) && next(&c)) {
+    Trace("host configure " + a + " " + b + " " + c);
+    const size_t index = size_t(std::atoi(a.c_str()));
+    host_.ConfigurePlugIn(index < host_.records().size() ? &host_.records()[index] : nullptr, b == "5",
+                          std::atoi(c.c_str()));
+  } else if (step == "shutdown") {
+    Trace("host shutdown");
+    host_.UnloadPlugIns();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: plugin-host DATABASE FOLDER\\ STEP...\n");
+    return 2;
+  }
+  XFrameworkLibraryAttach(::GetModuleHandleA(nullptr));
+  if (!XLoadResourceLibrary()) {
+    std::fprintf(stderr, "plugin-host: the resource library is missing\n");
+    return 1;
+  }
+  WindowsPlugInModules modules;
+  PlugInHost host(modules, ReadDisabled);
+  PlugInNoticeSender notices(host);
+  static const ShellServices shell = StandInShellServices();
+  CoreServices services;
+  services.shell = &shell;
+  services.registry = &PlatformAppRegistry();
+  services.indexLanguageMap = EveryIndexLanguage();
+  services.relationships = &NoRelationships();
+  services.containerUses = &NoContainerUses();
+  services.recordState = &NoRecordStateHooks();
+  services.plugInNotices = &notices;
+  services.recordDisplay = &NoRecordDisplay();
+  services.network = &NoNetwork();
+  services.hostedRequests = NoHostedRequests();
+  services.documentFiles = &NoDocumentFiles();
+  services.summaryValues = NoSummaryValues();
+  if (StartCore(services).error != 0) {
+    std::fprintf(stderr, "plugin-host: the core does not start\n");
+    return 1;
+  }
+  int status = 0;
+  {
+    Session session(host);
+    if (!session.Open(argv[1])) {
+      std::fprintf(stderr, "plugin-host: cannot open %s\n", argv[1]);
+      status = 1;
+    } else {
+      ConsoleHostApplication application(session.document());
+      void* slots[kPlugInServiceCount];
+      BuildPlugInServices(&application, &host, slots);
+      Trace("host load");
+      host.LoadPlugIns(argv[2], slots);
+      std::vector<std::string> words(argv + 3, argv + argc);
+      for (size_t at = 0; at < words.size();) {
+        if (!session.Step(words, &at)) {
+          std::fprintf(stderr, "plugin-host: step %zu failed\n", at);
+          status = 1;
+          break;
+        }
+      }
+      host.UnloadPlugIns();
+      BuildPlugInServices(nullptr, nullptr, slots);
+    }
+  }
+  StopCore();
+  return status;
+}

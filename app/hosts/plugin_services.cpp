@@ -1,0 +1,286 @@
+// The host services of the call block. The adapters here call the core for
+// memory, record sets, editing, field values, the document information
+// record and the view setup; every other slot forwards its first four
+// arguments to the installed HostApplication with the service's offset.
+#include "plugin_services.h"
+
+#include <cstring>
+#include <utility>
+
+#include "editing/record_editing.h"
+#include "operations/record_operations.h"
+#include "plugin_view_setup_storage.h"
+#include "records/record_modify_check.h"
+#include "records/record_set.h"
+#include "records/record_set_flags.h"
+#include "records/related_record_set.h"
+#include "storage_facade.h"
+#include "values/field_ref.h"
+#include "values/field_value.h"
+#include "values/field_value_read.h"
+#include "values/value_translation.h"
+#include "core/xcore.h"
+
+namespace tabulo::hosts {
+namespace {
+
+using core::DocRecord;
+using core::FieldRef;
+using core::FieldValue;
+using core::RecordSet;
+
+const PlugInServiceEntry kEntries[] = {
+#include "plugin_service_entries.inc"
+};
+
+// What the services answer from: set when the block is built.
+struct ServiceContext {
+  HostApplication* application = nullptr;
+  PlugInHost* host = nullptr;
+};
+ServiceContext& Context() {
+  static ServiceContext context;
+  return context;
+}
+
+template <size_t Slot>
+intptr_t QV_SERVICE_CALL ForwardToApplication(intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
+  HostApplication* application = Context().application;
+  return application ? application->Service(int(kPlugInFirstServiceOffset + 4 * Slot), a, b, c, d) : 0;
+}
+
+template <size_t... Slots>
+void FillForwarders(void* slots[], std::index_sequence<Slots...>) {
+  ((slots[Slots] = reinterpret_cast<void*>(&ForwardToApplication<Slots>)), ...);
+}
+
+// Memory.
+XHandle QV_SERVICE_CALL NewHandle(XSize size) { return _XNewHandle(size); }
+int QV_SERVICE_CALL SetHandleSize(XHandle handle, XSize size) { return _XSetHandleSize(handle, size); }
+XSize QV_SERVICE_CALL GetHandleSize(XHandle handle) { return XGetHandleSize(handle); }
+void QV_SERVICE_CALL DisposeHandle(XHandle handle) { XDisposeHandle(handle); }
+void QV_SERVICE_CALL MoveHHi(XHandle handle) { XMoveHHi(handle); }
+void QV_SERVICE_CALL HLock(XHandle handle) { XHLock(handle); }
+void QV_SERVICE_CALL HUnlock(XHandle handle) { XHUnlock(handle); }
+XPtr QV_SERVICE_CALL NewPtr(XSize size) { return _XNewPtr(size); }
+void QV_SERVICE_CALL DisposePtr(XPtr block) { XDisposePtr(block); }
+XErr QV_SERVICE_CALL MemError() { return XMemError(); }
+
+// Documents.
+intptr_t QV_SERVICE_CALL NoOperation(intptr_t, intptr_t) { return 0; }
+uint16_t QV_SERVICE_CALL GetStorageSlot(DocRecord* document) {
+  return document ? uint16_t(document->mainSlot) : uint16_t(0x8080);
+}
+
+bool FillDocumentInfo(DocRecord* document, const uint8_t* plugInKey, DocumentInfoRecord* record) {
+  HostApplication* application = Context().application;
+  HostDocumentFacts facts;
+  if (!document || !record || record->version < 1 || !application ||
+      !application->DocumentFacts(document, plugInKey, &facts))
+    return false;
+  uint32_t flags = facts.privileges & kDocInfoPrivilegeMask;
+  if (facts.fileSlotFlag) flags |= kDocInfoFileSlotFlag;
+  if (facts.windowVisible) flags |= kDocInfoWindowVisible;
+  if (facts.guest) flags |= kDocInfoGuest;
+  if (facts.inSharing) flags |= kDocInfoInSharing;
+  if (facts.plugInMarked && (facts.privileges & 0x200)) flags |= kDocInfoPlugInMarked;
+  std::memset(record->fileName, 0, sizeof record->fileName);
+  if (const QVFS* spec = core::StoreFileSpec(document->mainSlot)) {
+    record->fileName[0] = spec->nameLength;
+    std::memcpy(record->fileName + 1, spec->name, spec->nameLength);
+  }
+  if (FileNameEndsWithUnderscore(record->fileName)) flags |= kDocInfoUnderscoreName;
+  std::memset(record->fullPath, 0, sizeof record->fullPath);
+  std::strncpy(record->fullPath, facts.fullPath.c_str(), sizeof record->fullPath - 1);
+  record->version = 1;
+  record->reserved = 0;
+  record->flags = flags;
+  record->recordCount = document->totalCount;
+  return true;
+}
+
+bool QV_SERVICE_CALL GetDocumentInfo(DocRecord* document, const char* plugInId, DocumentInfoRecord* record) {
+  uint8_t key[6] = {5, 4};
+  if (plugInId) std::memcpy(key + 2, plugInId, 4);
+  return FillDocumentInfo(document, key, record);
+}
+
+bool QV_SERVICE_CALL GetOwnDocumentInfo(DocRecord* document, DocumentInfoRecord* record) {
+  PlugInHost* host = Context().host;
+  return host && FillDocumentInfo(document, host->callingPlugInKey(), record);
+}
+
+uint8_t QV_SERVICE_CALL GetAlertMode() { return Context().application ? Context().application->AlertMode() : 0; }
+void QV_SERVICE_CALL SetAlertMode(uint8_t mode) {
+  if (Context().application) Context().application->SetAlertMode(mode & 3);
+}
+DocRecord* QV_SERVICE_CALL NextOpenDocument(DocRecord* after) {
+  return Context().application ? Context().application->NextOpenDocument(after) : nullptr;
+}
+DocRecord* QV_SERVICE_CALL FindOpenDocumentByName(const uint8_t* name) {
+  return Context().application && name ? Context().application->FindOpenDocumentByName(name) : nullptr;
+}
+
+void QV_SERVICE_CALL GetViewSetupService(DocRecord* document, uint8_t* record) {
+  if (!document || !record) return;
+  CoreViewSetupStorage storage(document, Context().application);
+  GetViewSetup(storage, record);
+}
+void QV_SERVICE_CALL CopyViewSortOrderService(DocRecord* document) {
+  if (!document) return;
+  CoreViewSetupStorage storage(document, Context().application);
+  CopyViewSortOrder(storage);
+}
+
+// Record sets.
+bool QV_SERVICE_CALL OpenRecordSetAt(DocRecord* document, const uint8_t* currentId, const uint8_t* listKey,
+                                     bool unstored, RecordSet** out) {
+  return core::OpenRecordSetAt(document, currentId, listKey, unstored, out);
+}
+bool QV_SERVICE_CALL OpenRecordSetAtIndex(DocRecord* document, int32_t index, const uint8_t* listKey, bool unstored,
+                                          RecordSet** out) {
+  return core::OpenRecordSetAtIndex(document, index, listKey, unstored, out);
+}
+void QV_SERVICE_CALL CloseRecordSet(RecordSet** set) { core::CloseRecordSet(set); }
+bool QV_SERVICE_CALL GoToKey(RecordSet* set, const uint8_t* key) { return core::RecordSetGoToKey(set, key); }
+bool QV_SERVICE_CALL GoToIndex(RecordSet* set, int32_t index) { return core::RecordSetGoToIndex(set, index); }
+bool QV_SERVICE_CALL MoveBy(RecordSet* set, int32_t steps) { return core::RecordSetMoveBy(set, steps); }
+void QV_SERVICE_CALL GetCurrentKey(RecordSet* set, uint8_t* key) { core::RecordSetGetCurrentKey(set, key); }
+int32_t QV_SERVICE_CALL GetPosition(RecordSet* set) { return core::RecordSetGetPosition(set); }
+uint32_t QV_SERVICE_CALL Count(RecordSet* set) { return core::RecordSetCount(set); }
+void QV_SERVICE_CALL GetListKey(RecordSet* set, uint8_t* key) { core::RecordSetGetListKey(set, key); }
+bool QV_SERVICE_CALL SetListKey(RecordSet* set, const uint8_t* key) { return core::RecordSetSetListKey(set, key); }
+int16_t QV_SERVICE_CALL DeleteCurrent(RecordSet* set) { return core::RecordSetDeleteCurrent(set); }
+bool QV_SERVICE_CALL CanModify(RecordSet* set) { return core::RecordSetCanModify(set, false); }
+int16_t QV_SERVICE_CALL LockCurrent(RecordSet* set, bool nested) { return core::RecordSetLockCurrent(set, nested); }
+int16_t QV_SERVICE_CALL UnlockCurrent(RecordSet* set) { return core::RecordSetUnlockCurrent(set); }
+int16_t QV_SERVICE_CALL RevertCurrent(RecordSet* set) { return core::RecordSetRevertCurrent(set); }
+bool QV_SERVICE_CALL IsModified(RecordSet* set) { return core::RecordSetIsModified(set); }
+int16_t QV_SERVICE_CALL Commit(RecordSet* set, bool duplicate, bool endEdit) {
+  return core::RecordSetNewRecord(set, duplicate, endEdit);
+}
+int32_t QV_SERVICE_CALL ModCount(RecordSet* set) { return core::RecordSetGetModCount(set); }
+uint16_t QV_SERVICE_CALL RelationId(RecordSet* set) { return core::RecordSetGetRelationId(set); }
+int16_t QV_SERVICE_CALL OpenRelated(RecordSet* parent, const uint8_t* relationKey, int32_t positioning,
+                                    RecordSet** out) {
+  return core::OpenRelatedRecordSet(parent, relationKey, positioning, out);
+}
+
+// Field references and values.
+bool QV_SERVICE_CALL RefFromKey(DocRecord* document, const uint8_t* valueKey, FieldRef* reference) {
+  return core::FieldRefFromKey(document, valueKey, reference);
+}
+bool QV_SERVICE_CALL RefMake(DocRecord* document, const uint8_t* relationKey, const uint8_t* fieldKey,
+                             FieldRef* reference) {
+  return core::FieldRefMake(document, relationKey, fieldKey, reference);
+}
+void QV_SERVICE_CALL ValueInit(FieldValue* value, uint8_t* buffer, XHandle handle, int32_t length) {
+  core::FieldValueInit(value, buffer, handle, length);
+}
+void QV_SERVICE_CALL ValueDispose(FieldValue* value) { core::FieldValueDispose(value); }
+int16_t QV_SERVICE_CALL GetValueTranslated(RecordSet* set, FieldRef* reference, FieldValue* value) {
+  const int16_t code = core::GetFieldValue(set, reference, value, false);
+  if (code == 0)
+    core::TranslateFieldValue(core::RecordSetGetDocument(set), reference->definition.dataType, false, value);
+  return code;
+}
+int16_t QV_SERVICE_CALL SetValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue* value) {
+  return core::SetFieldValueFromBuffer(set, reference, value, true, nullptr);
+}
+int16_t QV_SERVICE_CALL GetValueShort(RecordSet* set, FieldRef* reference, DocRecord** document, uint8_t* buffer) {
+  return core::GetFieldValueShort(set, reference, document, buffer);
+}
+int16_t QV_SERVICE_CALL SetValue(RecordSet* set, FieldRef* reference, const uint8_t* shortValue, bool addUse) {
+  return core::SetFieldValue(set, reference, shortValue, addUse);
+}
+
+struct TypedService {
+  int offset;
+  void* function;
+};
+
+template <typename Function>
+void* AsSlot(Function* function) {
+  return reinterpret_cast<void*>(function);
+}
+
+const TypedService kTypedServices[] = {
+    {32, AsSlot(&NewHandle)},
+    {36, AsSlot(&SetHandleSize)},
+    {40, AsSlot(&GetHandleSize)},
+    {44, AsSlot(&DisposeHandle)},
+    {48, AsSlot(&MoveHHi)},
+    {52, AsSlot(&HLock)},
+    {56, AsSlot(&HUnlock)},
+    {60, AsSlot(&NewPtr)},
+    {64, AsSlot(&DisposePtr)},
+    {68, AsSlot(&MemError)},
+    {624, AsSlot(&NoOperation)},
+    {636, AsSlot(&GetStorageSlot)},
+    {664, AsSlot(&GetDocumentInfo)},
+    {668, AsSlot(&GetAlertMode)},
+    {672, AsSlot(&SetAlertMode)},
+    {740, AsSlot(&GetOwnDocumentInfo)},
+    {744, AsSlot(&NextOpenDocument)},
+    {748, AsSlot(&FindOpenDocumentByName)},
+    {776, AsSlot(&GetViewSetupService)},
+    {780, AsSlot(&CopyViewSortOrderService)},
+    {216, AsSlot(&OpenRecordSetAt)},
+    {220, AsSlot(&OpenRecordSetAtIndex)},
+    {228, AsSlot(&CloseRecordSet)},
+    {232, AsSlot(&GoToKey)},
+    {236, AsSlot(&GoToIndex)},
+    {240, AsSlot(&MoveBy)},
+    {244, AsSlot(&GetCurrentKey)},
+    {248, AsSlot(&GetPosition)},
+    {252, AsSlot(&Count)},
+    {256, AsSlot(&GetListKey)},
+    {260, AsSlot(&SetListKey)},
+    {276, AsSlot(&DeleteCurrent)},
+    {280, AsSlot(&CanModify)},
+    {284, AsSlot(&LockCurrent)},
+    {288, AsSlot(&UnlockCurrent)},
+    {304, AsSlot(&RevertCurrent)},
+    {308, AsSlot(&IsModified)},
+    {312, AsSlot(&Commit)},
+    {316, AsSlot(&ModCount)},
+    {436, AsSlot(&RelationId)},
+    {752, AsSlot(&OpenRelated)},
+    {320, AsSlot(&RefFromKey)},
+    {324, AsSlot(&RefMake)},
+    {336, AsSlot(&ValueInit)},
+    {340, AsSlot(&ValueDispose)},
+    {344, AsSlot(&GetValueTranslated)},
+    {348, AsSlot(&SetValueFromBuffer)},
+    {824, AsSlot(&GetValueShort)},
+    {828, AsSlot(&SetValue)},
+};
+
+}  // namespace
+
+const PlugInServiceEntry* PlugInServiceEntries(int* count) {
+  *count = int(sizeof kEntries / sizeof kEntries[0]);
+  return kEntries;
+}
+
+bool FileNameEndsWithUnderscore(const uint8_t* name) {
+  const int length = name[0];
+  if (length >= 1 && name[length] == '_') return true;
+  // "NAME_.EXT": the underscore first of the last five characters, a dot second.
+  return length >= 5 && name[length - 4] == '_' && name[length - 3] == '.';
+}
+
+void BuildPlugInServices(HostApplication* application, PlugInHost* host, void* slots[kPlugInServiceCount]) {
+  Context().application = application;
+  Context().host = host;
+  std::memset(slots, 0, sizeof(void*) * kPlugInServiceCount);
+  void* forwarders[kPlugInServiceCount];
+  FillForwarders(forwarders, std::make_index_sequence<kPlugInServiceCount>());
+  for (const PlugInServiceEntry& entry : kEntries) {
+    const int slot = PlugInServiceSlot(entry.offset);
+    slots[slot] = forwarders[slot];
+  }
+  for (const TypedService& service : kTypedServices) slots[PlugInServiceSlot(service.offset)] = service.function;
+}
+
+}  // namespace tabulo::hosts

@@ -1,0 +1,50 @@
+// Reading and writing a document's view setup through the core's storage.
+#include "plugin_view_setup_storage.h"
+
+#include "key_schema.h"
+#include "node_cursor.h"
+#include "records/record_set.h"
+#include "sorting/found_set_sort.h"
+#include "storage_facade.h"
+
+namespace tabulo::hosts {
+
+const uint8_t kViewSetupRecordKey[3] = {2, 1, 1};
+
+namespace {
+
+bool ReadFromSlot(int16_t slot, uint8_t* record) {
+  core::NodeCursor path(slot, core::kSettingsPath2_3Key);
+  uint16_t length = kViewSetupSize;
+  return path.open() && core::StoreGetData(path.slot(), kViewSetupRecordKey, record, &length) &&
+         length == kViewSetupSize;
+}
+
+}  // namespace
+
+bool CoreViewSetupStorage::ReadStored(uint8_t record[kViewSetupSize]) {
+  if (ReadFromSlot(document_->localSlot, record)) return true;
+  return document_->localSlot != document_->mainSlot && ReadFromSlot(document_->mainSlot, record);
+}
+
+void CoreViewSetupStorage::WriteStored(const uint8_t record[kViewSetupSize]) {
+  core::NodeCursor path(document_->localSlot, core::kSettingsPath2_3Key, core::NodeCursor::Missing::kCreate);
+  if (path.open()) core::StorePutData(path.slot(), kViewSetupRecordKey, record, kViewSetupSize);
+}
+
+bool CoreViewSetupStorage::FirstMenuLayout(uint8_t key[6]) {
+  return application_ && application_->FirstMenuLayout(document_, key);
+}
+
+bool CoreViewSetupStorage::WorkingSortOrderExists() {
+  return core::StoreKeyExists(document_->localSlot, core::kDocumentSortOrderKey);
+}
+
+void CoreViewSetupStorage::CopySortOrderToWorking() {
+  core::NodeCursor path(document_->localSlot, core::kSettingsPath2_3Key);
+  if (path.open() && core::StoreKeyExists(path.slot(), core::kDocumentSortOrderKey))
+    core::StoreCopyTree(path.slot(), core::kDocumentSortOrderKey, document_->localSlot, core::kDocumentSortOrderKey,
+                        false);
+}
+
+}  // namespace tabulo::hosts

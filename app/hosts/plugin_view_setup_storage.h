@@ -1,0 +1,28 @@
+// The view setup of an open document in its storage: the record, the sort
+// order of the views and the plug-in marks lie below the document's view
+// setup path ([2][1][2] then [2][1][3]); the record under [2][1][1], the
+// sort order under the sort order key [2][1][10].
+#pragma once
+#include "plugin_host_application.h"
+#include "plugin_view_setup.h"
+
+namespace tabulo::hosts {
+
+class CoreViewSetupStorage : public ViewSetupStorage {
+ public:
+  CoreViewSetupStorage(core::DocRecord* document, HostApplication* application)
+      : document_(document), application_(application) {}
+  bool ReadStored(uint8_t record[kViewSetupSize]) override;
+  void WriteStored(const uint8_t record[kViewSetupSize]) override;
+  bool FirstMenuLayout(uint8_t key[6]) override;
+  bool WorkingSortOrderExists() override;
+  void CopySortOrderToWorking() override;
+
+ private:
+  core::DocRecord* document_;
+  HostApplication* application_;
+};
+
+extern const uint8_t kViewSetupRecordKey[3];
+
+}  // namespace tabulo::hosts

@@ -1,0 +1,103 @@
+// A plug-in for the host's tests: it writes every call it gets as one line
+// to the file named by TABULO_PLUGIN_TRACE and calls host services by slot.
+// Its string table (one per built module) gives its name, feature string,
+// init answer (string 140) and external function names (144 on):
+//   function 0 answers "echo:" and the parameter, function 1 answers
+//   64,001 bytes.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "plugin_call_block.h"
+
+namespace {
+
+using NewHandleProc = char** (QV_SERVICE_CALL*)(int32_t);
+using SetHandleSizeProc = int (QV_SERVICE_CALL*)(char**, int32_t);
+using GetHandleSizeProc = int32_t (QV_SERVICE_CALL*)(char**);
+using DisposeHandleProc = void (QV_SERVICE_CALL*)(char**);
+using NoOperationProc = intptr_t (QV_SERVICE_CALL*)(intptr_t, intptr_t);
+
+template <typename Proc>
+Proc Service(PlugInCallBlock* block, int offset) {
+  return reinterpret_cast<Proc>(block->services[PlugInServiceSlot(offset)]);
+}
+
+std::string String(PlugInCallBlock* block, int number) {
+  char text[256];
+  const int length = LoadStringA(static_cast<HINSTANCE>(block->moduleHandle), UINT(number), text, sizeof text);
+  return length > 0 ? std::string(text, size_t(length)) : std::string();
+}
+
+void Log(const std::string& line) {
+  const char* path = std::getenv("TABULO_PLUGIN_TRACE");
+  if (!path) return;
+  if (FILE* file = std::fopen(path, "ab")) {
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+  }
+}
+
+std::string Hex(const uint8_t* bytes, size_t count) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 15];
+  }
+  return text;
+}
+
+void Answer(PlugInCallBlock* block, char** result, const std::string& text) {
+  if (!Service<SetHandleSizeProc>(block, 36)(result, int32_t(text.size()))) return;
+  text.copy(*result, text.size());
+}
+
+void ExternalFunction(PlugInCallBlock* block, const std::string& id) {
+  char** parameter = reinterpret_cast<char**>(block->parameter2);
+  char** result = reinterpret_cast<char**>(block->result);
+  const std::string text(*parameter, size_t(Service<GetHandleSizeProc>(block, 40)(parameter)));
+  Log(id + " function " + std::to_string(block->parameter1) + " (" + text + ") file " +
+      std::to_string(block->callerFile));
+  if (block->parameter1 == 0) Answer(block, result, "echo:" + text);
+  else Answer(block, result, std::string(64001, 'x'));
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
+  const std::string id = String(block, 131).substr(0, 4);
+  switch (block->selector) {
+    case kPlugInInit: {
+      block->result = std::atoi(String(block, 140).c_str());
+      // The services answer by slot: a handle made and given back, the no-op.
+      char** handle = Service<NewHandleProc>(block, 32)(3);
+      const bool handleWorks = handle && Service<GetHandleSizeProc>(block, 40)(handle) == 3;
+      if (handle) Service<DisposeHandleProc>(block, 44)(handle);
+      Log(id + " init -> " + std::to_string(block->result) + (handleWorks ? " handles" : " no handles") +
+          " noop " + std::to_string(Service<NoOperationProc>(block, 624)(1, 2)));
+      break;
+    }
+    case kPlugInIdle:
+      Log(id + " idle " + std::to_string(block->idleLevel));
+      break;
+    case kPlugInEvent: {
+      const uint8_t* key = reinterpret_cast<const uint8_t*>(block->parameter2);
+      Log(id + " event " + std::to_string(block->eventCode) + (block->parameter1 ? " document" : " none") + " key " +
+          (key ? Hex(key, size_t(key[0]) + 1) : "none"));
+      break;
+    }
+    case kPlugInExternalFunction:
+      ExternalFunction(block, id);
+      break;
+    case kPlugInShutdown:
+      Log(id + " shutdown");
+      break;
+    case kPlugInConfigure:
+    case kPlugInConfigureDocument:
+      Log(id + " configure " + std::to_string(block->selector) + " " + std::to_string(block->parameter1));
+      break;
+  }
+}

@@ -1,0 +1,100 @@
+// The view setup record: defaults, the upgrade of a version-0 record, saving,
+// the copy of its sort order, and its stored bytes in a real database file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "editing_fixture.h"
+#include "host_application_double.h"
+#include "key_schema.h"
+#include "node_cursor.h"
+#include "plugin_view_setup.h"
+#include "plugin_view_setup_storage.h"
+#include "sorting/found_set_sort.h"
+#include "storage_facade.h"
+
+namespace tabulo::hosts {
+namespace {
+
+using Record = std::vector<uint8_t>;
+
+class MemoryStorage : public ViewSetupStorage {
+ public:
+  bool ReadStored(uint8_t record[kViewSetupSize]) override {
+    if (stored.empty()) return false;
+    std::memcpy(record, stored.data(), kViewSetupSize);
+    return true;
+  }
+  void WriteStored(const uint8_t record[kViewSetupSize]) override { stored.assign(record, record + kViewSetupSize); }
+  bool FirstMenuLayout(uint8_t key[6]) override {
+    if (layout.empty()) return false;
+    std::memcpy(key, layout.data(), layout.size());
+    return true;
+  }
+  bool WorkingSortOrderExists() override { return working; }
+  void CopySortOrderToWorking() override { ++copies; }
+  Record stored;
+  Record layout = {2, 1, 4};
+  bool working = false;
+  int copies = 0;
+};
+
+Record Get(ViewSetupStorage& storage) {
+  Record record(kViewSetupSize, 0xEE);
+  GetViewSetup(storage, record.data());
+  return record;
+}
+
+TEST(ViewSetup, DefaultsWithoutAStoredRecord) {
+  MemoryStorage storage;
+  EXPECT_EQ(Get(storage), (Record{22, 1, 1, 0, 0, 0, 0, 0, 0, 0, 2, 1, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4}));
+  storage.layout.clear();  // no layout shown in the menu: the form view stays empty
+  EXPECT_EQ(Get(storage), (Record{22, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4}));
+}
+
+TEST(ViewSetup, VersionZeroRecordsAreBroughtUpToDate) {
+  MemoryStorage storage;
+  storage.stored = {0, 0, 2, 0, 2, 1, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3};
+  EXPECT_EQ(Get(storage), (Record{22, 1, 2, 0, 2, 1, 9, 0, 0, 0, 2, 1, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}));
+  storage.stored = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3};
+  EXPECT_EQ(Get(storage), (Record{22, 1, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}));
+  // A current record is given as it is.
+  storage.stored = {22, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
+  EXPECT_EQ(Get(storage), storage.stored);
+}
+
+TEST(ViewSetup, SortOrderIsCopiedOnlyWhenTheWorkingOneIsMissing) {
+  MemoryStorage storage;
+  CopyViewSortOrder(storage);
+  storage.working = true;
+  CopyViewSortOrder(storage);
+  EXPECT_EQ(storage.copies, 1);
+}
+
+class StoredViewSetupTest : public core::testing::EditingTest {};
+
+TEST_F(StoredViewSetupTest, RecordIsStoredBelowTheViewSetupPath) {
+  testing::HostApplicationDouble application;
+  application.firstMenuLayout = {2, 1, 5};
+  CoreViewSetupStorage storage(&doc_, &application);
+  EXPECT_EQ(Get(storage)[22], 4);
+  const Record saved = {22, 1, 2, 0, 2, 1, 3, 0, 0, 0, 2, 1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6};
+  SaveViewSetup(storage, saved.data());
+  EXPECT_EQ(Get(storage), saved);
+  // The working sort order comes from the view setup's once.
+  EXPECT_FALSE(storage.WorkingSortOrderExists());
+  {
+    core::NodeCursor path(doc_.localSlot, core::kSettingsPath2_3Key);
+    ASSERT_TRUE(path.open());
+    const uint8_t entry[3] = {2, 1, 1};
+    core::NodeCursor sort(path.slot(), core::kDocumentSortOrderKey, core::NodeCursor::Missing::kCreate);
+    ASSERT_TRUE(sort.open());
+    core::StorePutData(sort.slot(), entry, "AB", 2);
+  }
+  CopyViewSortOrder(storage);
+  EXPECT_TRUE(storage.WorkingSortOrderExists());
+}
+
+}  // namespace
+}  // namespace tabulo::hosts
