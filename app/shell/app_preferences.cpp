@@ -31,16 +31,16 @@ struct BitValue {
 };
 // Reading order of the bit values.
 constexpr BitValue kBitsRead[] = {
-    {kPrefKeepToolSelected, 10006},     {kPrefAddFieldsToLayout, 10008},   {kPrefAlternateMenuWording, 10009},
-    {kPrefDragText, 10035},             {kPrefSkipNewDatabaseDialog, 10042}, {kPrefResolutionScaling, 10012},
-    {kPrefUnusedBit, 10016},            {kPrefPlainDocumentDefaults, 10013}, {kPrefUnusedLayoutBit, 10044},
-    {kPrefRecentFiles, 10048},
+    {kAppPrefKeepToolSelected, 10006},     {kAppPrefAddFieldsToLayout, 10008},   {kAppPrefAlternateMenuWording, 10009},
+    {kAppPrefDragText, 10035},             {kAppPrefSkipNewDatabaseDialog, 10042}, {kAppPrefResolutionScaling, 10012},
+    {kAppPrefUnusedBit, 10016},            {kAppPrefPlainDocumentDefaults, 10013}, {kAppPrefUnusedLayoutBit, 10044},
+    {kAppPrefRecentFiles, 10048},
 };
 // Writing order; 0x0008, 0x0010 and 0x1000 come only from the registry.
 constexpr BitValue kBitsWritten[] = {
-    {kPrefKeepToolSelected, 10006},     {kPrefAddFieldsToLayout, 10008}, {kPrefAlternateMenuWording, 10009},
-    {kPrefDragText, 10035},             {kPrefSkipNewDatabaseDialog, 10042}, {kPrefUnusedLayoutBit, 10044},
-    {kPrefRecentFiles, 10048},
+    {kAppPrefKeepToolSelected, 10006},     {kAppPrefAddFieldsToLayout, 10008}, {kAppPrefAlternateMenuWording, 10009},
+    {kAppPrefDragText, 10035},             {kAppPrefSkipNewDatabaseDialog, 10042}, {kAppPrefUnusedLayoutBit, 10044},
+    {kAppPrefRecentFiles, 10048},
 };
 
 std::string Text(PreferenceStore& store, uint32_t id) {
@@ -98,7 +98,7 @@ void ReadMappedText(PreferenceStore& store, const std::string& section, uint32_t
 
 void DefaultAppPreferences(AppPreferences& preferences, int16_t& recentCount) {
   std::memset(&preferences, 0, sizeof preferences);
-  preferences.flags = kPrefAddFieldsToLayout;
+  preferences.flags = kAppPrefAddFieldsToLayout;
   preferences.flushInterval = 0;
   preferences.cacheSizeKB = kDefaultCacheSizeKB;
   recentCount = kDefaultRecentFilesShown;

@@ -45,16 +45,16 @@ static_assert(sizeof(ModemSettings) == 137, "the modem group is 137 bytes");
 static_assert(sizeof(DialingLocation) == 459, "a dialing location is 459 bytes");
 
 enum AppPreferenceBit : uint16_t {
-  kPrefKeepToolSelected = 0x0001,
-  kPrefUnusedLayoutBit = 0x0002,
-  kPrefAddFieldsToLayout = 0x0004,
-  kPrefPlainDocumentDefaults = 0x0008,
-  kPrefResolutionScaling = 0x0010,
-  kPrefAlternateMenuWording = 0x0020,
-  kPrefSkipNewDatabaseDialog = 0x0040,
-  kPrefDragText = 0x0080,
-  kPrefRecentFiles = 0x0800,
-  kPrefUnusedBit = 0x1000,
+  kAppPrefKeepToolSelected = 0x0001,
+  kAppPrefUnusedLayoutBit = 0x0002,
+  kAppPrefAddFieldsToLayout = 0x0004,
+  kAppPrefPlainDocumentDefaults = 0x0008,
+  kAppPrefResolutionScaling = 0x0010,
+  kAppPrefAlternateMenuWording = 0x0020,
+  kAppPrefSkipNewDatabaseDialog = 0x0040,
+  kAppPrefDragText = 0x0080,
+  kAppPrefRecentFiles = 0x0800,
+  kAppPrefUnusedBit = 0x1000,
 };
 
 // Groups of the model; a page sets its bit in `dirty` when it saves.

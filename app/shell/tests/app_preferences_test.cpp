@@ -300,7 +300,7 @@ TEST(AppPreferencesTest, ModelAppliesOnlyTheChangedPages) {
 
   // Layout and Memory: the bits and interval, the palette, the flush ticks.
   store.writes.clear();
-  model.working.flags |= kPrefKeepToolSelected;
+  model.working.flags |= kAppPrefKeepToolSelected;
   model.working.flushInterval = 2;
   model.paletteChoice = 3;
   model.dirty = kPageLayout | kPageMemory;
