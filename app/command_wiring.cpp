@@ -1,6 +1,8 @@
 // Command dispatch and enabling wired to the running program.
 #include "command_wiring.h"
 
+#include "preferences_wiring.h"
+
 #include "alert_wiring.h"
 #include "doc_frame_wnd.h"
 #include "main_frame.h"
@@ -57,6 +59,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
                  ? 0
                  : 1;
     case Seam::ShowErrorAlert: ShowErrorAlert(int16_t(call.a)); return 0;
+    case Seam::AppPreferencesSheet: RunAppPreferencesCommand(doc != nullptr ? doc : FrontDocument()); return 0;
     case Seam::CloseDocWindowChecked: {
       auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
       CWnd* frame = doc != nullptr && doc->window != nullptr ? CWnd::FromHandle(static_cast<HWND>(doc->window))

@@ -4,9 +4,13 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
+#include "app_preferences.h"
 #include "frame_placement.h"
+#include "registry_defaults.h"
+#include "registry_preference_store.h"
 #include "intl/xintl.h"
 #include "records/record_core.h"
 #include "runtime_data.h"
@@ -39,6 +43,7 @@ constexpr int16_t kCaptionString = 1, kNoMemoryString = 5000, kSystemRefusedStri
 constexpr int16_t kSpellerMissingString = 2051, kSpellerCaptionString = 2052, kSpellerFileString = 2055;
 constexpr int16_t kExtensionString = 2081, kUserNameValue = 10011, kCommandLineValue = 10043;
 constexpr int16_t kPreferencesSection = 24072, kUserTextList = 1011, kFontSubstitutesSection = 2072;
+constexpr int16_t kSettingsSection = 24071, kFontsSection = 24060;
 constexpr UINT kCommandExit = 0xE141;
 
 std::string LoadText(int16_t id) {
@@ -146,6 +151,19 @@ BOOL CQVProApp::InitApplication() {
   return LoadSpeller();
 }
 
+namespace {
+// Sections of the application's key that a first start writes from the
+// resource library's template.
+void InstallDefaultSections(std::initializer_list<int16_t> sections) {
+  XRegistry* registry = XGetAppRegistry();
+  if (registry == nullptr) return;
+  for (int16_t section : sections) {
+    char names[shell::kRegistrySectionBufferSize];
+    shell::InstallRegistryDefaults(*registry, LoadText(section).c_str(), names);
+  }
+}
+}  // namespace
+
 void CQVProApp::ReadUserName() {
   XCString stored;
   if (XRegistry* registry = XGetAppRegistry())
@@ -164,6 +182,7 @@ bool CQVProApp::CreateMainFrame() {
   state.graphicsStarted = true;
   XQD::InitGraf();
   XMLWindow::InitWindows("QVPRO5DOC", RUNTIME_CLASS(QVDocFrameWnd));
+  InstallDefaultSections({kSettingsSection, kFontSubstitutesSection});
   XFont::InitFonts();
   if (XRegistry* registry = XGetAppRegistry())
     state.fonts = std::make_unique<WindowsFontServices>(*registry, LoadText(kFontSubstitutesSection));
@@ -173,6 +192,7 @@ bool CQVProApp::CreateMainFrame() {
   XCString stored;
   if (XRegistry* registry = XGetAppRegistry())
     registry->Read(LoadText(kPreferencesSection).c_str(), "Window", stored, "");
+  InstallDefaultSections({kFontsSection});
   ResetRefusedActivations();
   fFrame = new CQVMainFrame;
   fFrame->placement = shell::PlaceMainFrame(std::string(stored), ::GetSystemMetrics(SM_CXSCREEN),
@@ -203,6 +223,10 @@ BOOL CQVProApp::InitInstance() {
   std::memcpy(pascalExtension + 1, extension.data(), std::min<size_t>(extension.size(), 30));
   OSSetQVPExt(pascalExtension);
   Shell()->networkStarted = false;
+  if (XRegistry* registry = XGetAppRegistry()) {
+    shell::RegistryPreferenceStore store(*registry);
+    shell::ReadGeneralPreferences(store, 0, &shell::gAppPreferences, &shell::gRecentFilesShown, nullptr);
+  }
   // The storage engine and the record core, assembled as in every program.
   core::CoreStart start = core::StartCore(ProgramCoreServices());
   if (start.error != 0) {

@@ -29,6 +29,14 @@ settings = struct.pack(">BBH18s32s", 53, 0, 0x0013, keys, bytes(range(32)))
 assert len(settings) == 54
 out.append(c_array("kExpectedSettingsRecord", settings))
 
+# Settings chosen on the document preferences: a new record (flags 3) with
+# smart quotes and the stored password tried (0x28), the opening script,
+# layout and closing script references, and the password "pw".
+chosen = struct.pack(">BBH6s6s6s32s", 53, 0, 0x002B, bytes([2, 1, 9, 0, 0, 1]), bytes([2, 1, 7, 0, 0, 2]),
+                     bytes(6), bytes([2]) + b"pw")
+assert len(chosen) == 54
+out.append(c_array("kExpectedChosenSettingsRecord", chosen))
+
 # A one-bit bitmap of 21 x 10 pixels (rows of 16-bit words, high byte
 # first) and the same bits turned a quarter to the left, to read upward.
 width, height = 21, 10

@@ -1,0 +1,39 @@
+// The application preferences sheet: General, Layout, Memory and Plug-ins
+// pages over an `AppPreferencesModel`. Each page shows the model's values
+// when it is first shown and hands them back (setting its bit in the
+// model's `dirty` mask) when it is left or the sheet is confirmed; OK writes
+// what changed and puts it into effect, Cancel puts every plug-in back as
+// it was.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app_preferences.h"
+
+namespace tabulo::shell {
+
+// What the sheet's runner does to the running program after a confirmed
+// sheet, beside writing the registry.
+class PreferencesSheetHost : public PreferenceEffects {
+ public:
+  // The engine's current cache size in kilobytes, shown on the Memory page.
+  virtual int32_t CurrentCacheSizeKB() = 0;
+  virtual bool EnablePlugIn(int32_t index, bool enable) = 0;  // false when refused
+  virtual std::string PlugInName(int32_t index) = 0;
+  virtual std::string PlugInIdentifier(int32_t index) = 0;    // four characters
+  // The global record changed (recent files, toolbar drop-down, menu wording).
+  virtual void PreferencesReplaced(uint16_t previousFlags) = 0;
+  virtual void RedrawDocument(void* document) = 0;
+  virtual bool ScriptRunning() = 0;
+  virtual void ShowErrorAlert(int16_t code) = 0;
+  // Alert 1760 with the plug-in's name as ^0.
+  virtual void ShowPlugInRefused(const std::string& name) = 0;
+};
+
+// The pages a sheet shows on this system: General, Layout, Memory, Plug-ins.
+constexpr uint32_t kAppPreferencesPageMask = kPageGeneral | kPageLayout | kPageMemory | kPagePlugIns;
+
+// The Preferences command: runs the sheet modally for `document` (or none).
+void RunAppPreferences(PreferenceStore& store, PreferencesSheetHost& host, void* document);
+
+}  // namespace tabulo::shell
