@@ -42,6 +42,12 @@ OpenOutcome OpenDocumentFile(OpenHost& host, const OpenRequest& request) {
     outcome.result = kOpenNotDatabase;
     return outcome;
   }
+  // Nothing of a damaged or foreign file is written, its sharing block included.
+  int16_t intact = host.CheckLocalFile();
+  if (intact != 0) {
+    outcome.result = intact;
+    return outcome;
+  }
   int16_t error = host.OpenDocFile(&outcome.alreadyOpen);
   if (error == kOSFileBusy) error = host.FindFileHost() ? host.OpenDocFile(&outcome.alreadyOpen) : error;
   if (error != 0) {

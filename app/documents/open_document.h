@@ -70,6 +70,9 @@ class OpenHost {
   virtual ~OpenHost() = default;
   // Step 3: the file's type ("QVPR" for a database file).
   virtual std::string DetectType() = 0;
+  // Before a local file is opened for writing: 0, or 807 for a file that is
+  // not a database file, 805 for one whose length does not match its blocks.
+  virtual int16_t CheckLocalFile() = 0;
   // Step 3: opens the file into a slot or finds it open; 0 or an OS error.
   virtual int16_t OpenDocFile(bool* alreadyOpen) = 0;
   // Step 3.4: the copy that holds the file; true when the file is now remote.

@@ -1,6 +1,8 @@
 // Version classes, the length check and the sharing block (version_check.h).
 #include "version_check.h"
 
+#include <cstring>
+
 namespace tabulo::documents {
 
 VersionClass ClassifyVersion(const std::string& text, bool present) {
@@ -51,6 +53,19 @@ bool FileLengthMatchesBlocks(FileBytes& file) {
   uint32_t blocks = 0;
   if (!file.Length(&length) || !ReadBlockCount(file, &blocks)) return false;
   return length == (uint64_t(blocks) + 2) * kFileBlockSize;
+}
+
+bool HasDatabaseSignature(FileBytes& file) {
+  // Block 2 at 3,072: 14 header bytes, then data position 1 (the entry's
+  // key length 0) and at data position 4 the signature text.
+  uint8_t leaf[24];
+  if (!ReadExactly(file, 3 * kFileBlockSize, leaf, sizeof leaf)) return false;
+  return leaf[0] == 0 && leaf[1] == 0 && leaf[14] == 0 && std::memcmp(leaf + 17, "DEVO", 4) == 0;
+}
+
+int16_t CheckFileIntact(FileBytes& file) {
+  if (!HasDatabaseSignature(file)) return 807;
+  return FileLengthMatchesBlocks(file) ? 0 : 805;
 }
 
 SharingBlock ParseSharingBlock(const uint8_t* bytes) {

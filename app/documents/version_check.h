@@ -64,6 +64,14 @@ bool ReadBlockCount(FileBytes& file, uint32_t* blockCount);
 // Whether the file is exactly (block count + 2) x 1,024 bytes long.
 bool FileLengthMatchesBlocks(FileBytes& file);
 
+// Whether block 2 starts with the signature entry of a database file (the
+// empty key with "DEVO" and the format digit).
+bool HasDatabaseSignature(FileBytes& file);
+// The check of a local file before anything opens it for writing: 0 for a
+// sound database file; 807 when it is not a database file; 805 when its
+// length does not match its block count (cut or damaged).
+int16_t CheckFileIntact(FileBytes& file);
+
 struct SharingBlock {
   std::string fileName;  // the host's name for the file; empty when the block is clear
   struct Zone {

@@ -12,6 +12,7 @@ namespace {
 class RecordingHost : public OpenHost {
  public:
   std::string DetectType() override { return Note("detect"), type; }
+  int16_t CheckLocalFile() override { return Note("check"), intact; }
   int16_t OpenDocFile(bool* alreadyOpen) override {
     Note("open");
     *alreadyOpen = foundOpen;
@@ -59,7 +60,7 @@ class RecordingHost : public OpenHost {
   std::vector<int16_t> openErrors;
   bool foundOpen = false, hostFound = false, versionPresent = true, guest = false, listPasses = true;
   bool orderlyClose = true, readOnly = false;
-  int16_t scratchResult = 0, consistency = 0, restoreResult = 0;
+  int16_t intact = 0, scratchResult = 0, consistency = 0, restoreResult = 0;
   uint32_t stateFlags = 0, privileges = 0xFFFF;
 };
 
@@ -73,14 +74,17 @@ struct Case {
 
 const Case kCases[] = {
     {"ordinary open", [](RecordingHost&) {}, kOpenOrdinary, 0, 0,
-     "detect,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,show,recent"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,show,recent"},
     {"known database skips detection; background open is not remembered", [](RecordingHost&) {},
      kOpenInBackground, kOptionKnownDatabase, 0,
-     "open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,show"},
+     "check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,show"},
     {"not a database", [](RecordingHost& h) { h.type = "TEXT"; }, kOpenOrdinary, 0, 807, "detect"},
-    {"file missing", [](RecordingHost& h) { h.openErrors = {-43}; }, kOpenOrdinary, 0, 100, "detect,open"},
-    {"51st open", [](RecordingHost& h) { h.openErrors = {-42}; }, kOpenOrdinary, 0, 814, "detect,open"},
-    {"already open", [](RecordingHost& h) { h.foundOpen = true; }, kOpenOrdinary, 0, 0, "detect,open,forward"},
+    {"text file named as a database", [](RecordingHost& h) { h.intact = 807; }, kOpenOrdinary, 0, 807,
+     "detect,check"},
+    {"cut file", [](RecordingHost& h) { h.intact = 805; }, kOpenOrdinary, 0, 805, "detect,check"},
+    {"file missing", [](RecordingHost& h) { h.openErrors = {-43}; }, kOpenOrdinary, 0, 100, "detect,check,open"},
+    {"51st open", [](RecordingHost& h) { h.openErrors = {-42}; }, kOpenOrdinary, 0, 814, "detect,check,open"},
+    {"already open", [](RecordingHost& h) { h.foundOpen = true; }, kOpenOrdinary, 0, 0, "detect,check,open,forward"},
     {"busy file, host found",
      [](RecordingHost& h) {
        h.openErrors = {-54};
@@ -88,31 +92,31 @@ const Case kCases[] = {
        h.guest = true;
      },
      kOpenOrdinary, 0, 0,
-     "detect,open,host-search,open,version,alert-texts Pro 5.0,scratch,window,state,password,restore,show,recent"},
+     "detect,check,open,host-search,open,version,alert-texts Pro 5.0,scratch,window,state,password,restore,show,recent"},
     {"busy file, no host", [](RecordingHost& h) { h.openErrors = {-54}; }, kOpenOrdinary, 0, 815,
-     "detect,open,host-search"},
+     "detect,check,open,host-search"},
     {"no version keys", [](RecordingHost& h) { h.versionPresent = false, h.version = "?.??"; }, kOpenOrdinary, 0, 806,
-     "detect,open,version,alert-texts ?.??,close-slot"},
+     "detect,check,open,version,alert-texts ?.??,close-slot"},
     {"previous release without conversion", [](RecordingHost& h) { h.version = "Pro 3.0"; }, kOpenOrdinary, 0, 806,
-     "detect,open,version,alert-texts Pro 3.0,close-slot"},
+     "detect,check,open,version,alert-texts Pro 3.0,close-slot"},
     {"password list fails", [](RecordingHost& h) { h.listPasses = false; }, kOpenOrdinary, 0, -1,
-     "detect,open,version,alert-texts Pro 5.0,password-list,close-slot"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,close-slot"},
     {"scratch file fails", [](RecordingHost& h) { h.scratchResult = 2000; }, kOpenOrdinary, 0, 2000,
-     "detect,open,version,alert-texts Pro 5.0,password-list,scratch,close-slot"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,close-slot"},
     {"marked damaged", [](RecordingHost& h) { h.stateFlags = kStateDamaged; }, kOpenOrdinary, 0, 2015,
-     "detect,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,abandon"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,abandon"},
     {"not closed in order, check fails",
      [](RecordingHost& h) {
        h.orderlyClose = false;
        h.consistency = 805;
      },
-     kOpenOrdinary, 0, 805, "detect,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,consistency,abandon"},
+     kOpenOrdinary, 0, 805, "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,consistency,abandon"},
     {"read-only: no stamp", [](RecordingHost& h) { h.readOnly = true; }, kOpenForDocument, 0, 0,
-     "detect,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,password,restore,show"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,password,restore,show"},
     {"password cancelled", [](RecordingHost& h) { h.privileges = 0; }, kOpenOrdinary, 0, 1,
-     "detect,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,abandon"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,abandon"},
     {"restore fails", [](RecordingHost& h) { h.restoreResult = 804; }, kOpenRemote, 0, 804,
-     "detect,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,abandon"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,abandon"},
 };
 
 TEST(OpenDocumentFile, StepsUndoPathsAndResults) {

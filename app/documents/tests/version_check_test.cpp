@@ -90,6 +90,14 @@ TEST_F(FileCheck, LengthMustMatchTheBlockCount) {
   EXPECT_FALSE(FileLengthMatchesBlocks(longer));
   MemoryFile tiny(std::vector<uint8_t>(100, 0));
   EXPECT_FALSE(FileLengthMatchesBlocks(tiny));
+  // The check before an open: a text file is not a database; a cut one is damaged.
+  EXPECT_EQ(CheckFileIntact(file), 0);
+  EXPECT_EQ(CheckFileIntact(cut), 805);
+  EXPECT_EQ(CheckFileIntact(longer), 805);
+  std::string text(5000, 'x');
+  MemoryFile textFile(std::vector<uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(CheckFileIntact(textFile), 807);
+  EXPECT_EQ(CheckFileIntact(tiny), 807);
 }
 
 TEST_F(FileCheck, SharingBlockNamesTheHostZone) {
