@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "event_log.h"
 #include "intl/xintl.h"
 #include "item_types.h"
 #include "modal_dialog_wiring.h"
@@ -65,7 +66,9 @@ class CParamAlertDialog : public XAlertDialog {
       ::GetWindowTextA(item, text, sizeof text);
       Pascal shown = ToPascal(text);
       SubstituteMarkers(params, shown.data());
-      ::SetWindowTextA(item, std::string(reinterpret_cast<const char*>(shown.data() + 1), shown[0]).c_str());
+      std::string final(reinterpret_cast<const char*>(shown.data() + 1), shown[0]);
+      ::SetWindowTextA(item, final.c_str());
+      LogEvent("alert-text %d %s", int(fRequest.templateId), final.c_str());
     }
     for (int16_t item : fRequest.hiddenItems)
       if (item != 0) ::ShowWindow(::GetDlgItem(m_hWnd, item), SW_HIDE);

@@ -5,6 +5,7 @@
 
 #include "alert_wiring.h"
 #include "doc_frame_wnd.h"
+#include "documents_wiring.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
@@ -68,6 +69,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       if (frame != nullptr) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
       return 0;
     }
+    case Seam::NewDocumentCommand: return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
+    case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;
     case Seam::FrameworkCommand:
       return fFramework != nullptr && fFramework->OnCmdMsg(UINT(call.a), CN_COMMAND, nullptr, nullptr) ? 1 : 0;
     default:
@@ -155,6 +158,7 @@ shell::CommandContext GatherCommandContext() {
   context.insertDown = ::GetKeyState(VK_INSERT) < 0;
   context.scriptRunning = ScriptRunning();
   context.scriptPaused = ScriptPaused();
+  if (RecentFilesListed()) context.preferenceFlags |= shell::kPrefRecentFiles;
   return context;
 }
 

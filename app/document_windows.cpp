@@ -11,6 +11,12 @@
 
 #include "alert_wiring.h"
 #include "doc_window_drawing.h"
+#include "document_seams.h"
+#include "documents_wiring.h"
+#include "file_specs.h"
+#include "file_type.h"
+#include "new_document_keys.h"
+#include "open_document.h"
 #include "doc_window_ops.h"
 #include "event_log.h"
 #include "main_frame.h"
@@ -38,8 +44,11 @@ constexpr int kSmallestWindow = 60;  // a stored place smaller than this is not 
 // that the window keeps as they were read (view bytes, default format,
 // origin).
 struct OpenDocument {
+  std::unique_ptr<QVFS> spec;  // the engine keeps a pointer to it while the file is open
   std::unique_ptr<NetFileBlock> block;
   shell::StoredWindowRecord stored{};
+  int16_t scratchSlot = 0;
+  std::string scratchPath;
 };
 std::map<const shell::DocRecord*, OpenDocument> gOpenDocuments;
 
@@ -151,36 +160,43 @@ void Alert(int16_t stringId, const std::string& fallback) {
   ::MessageBoxA(main ? main->m_hWnd : nullptr, shown.c_str(), "Tabulo Pro", MB_OK | MB_ICONEXCLAMATION);
 }
 
+const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
+
+void PutOrderlyCloseValue(int16_t slot) {
+  const uint8_t zero[4] = {};
+  core::StorePutData(slot, kOrderlyCloseKey, zero, 4);
+}
+
+void SetScratchFile(shell::DocRecord* record, int16_t slot, const std::string& path) {
+  OpenDocument& open = gOpenDocuments[record];
+  open.scratchSlot = slot;
+  open.scratchPath = path;
+}
+
 std::string NameOf(const shell::DocRecord& record) {
   return std::string(reinterpret_cast<const char*>(record.fileSpec + 1), record.fileSpec[0]);
 }
 
 }  // namespace
 
-void DocumentsStartUp() { Shell()->windowTable->MarkAllFree(); }
+void DocumentsStartUp() {
+  Shell()->windowTable->MarkAllFree();
+  PrepareTempFolder();
+  LoadRecentFiles();
+}
 
-void DocumentsShutDown() { CloseAllWindows(true); }
+void DocumentsShutDown() {
+  CloseAllWindows(true);
+  SaveRecentFiles();
+}
 
-shell::DocRecord* OpenDocumentFile(const std::string& path) {
+// A file opened into `slot` gets its record in the window table entry
+// `index` and its document window; null when the window cannot be made (the
+// slot stays the caller's).
+static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, std::unique_ptr<QVFS> specHeld,
+                                 std::unique_ptr<NetFileBlock> block) {
+  const QVFS& spec = *specHeld;
   shell::WindowTable& table = *Shell()->windowTable;
-  int16_t index = table.FindFreeSlot();
-  if (index < 0) {
-    // All 50 slots hold documents: nothing of them is touched.
-    Alert(kNoFreeSlotMessage, "All document windows are in use.");
-    return nullptr;
-  }
-  QVFS spec;
-  if (!SpecFromPath(path, &spec)) return nullptr;
-  auto block = std::make_unique<NetFileBlock>();
-  std::memset(block.get(), 0, sizeof *block);
-  // The file's slot is the document's from the moment the window stands;
-  // until then any way out frees it.
-  core::NodeCursor fileCursor;
-  int16_t slot = fileCursor.slot();
-  if (!core::StoreOpenFile(slot, &spec, block.get(), 0, 0)) {
-    AlertOpenFailure(path);
-    return nullptr;
-  }
   shell::DocRecord& record = table.Slot(index);
   record = shell::DocRecord();
   record.fileSlot = record.ownSlot = record.requestSlot = record.writeSlot = slot;
@@ -193,7 +209,9 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   record.recordCount = int32_t(document.totalCount);
   record.foundCount = record.recordCount;
   OpenDocument& open = gOpenDocuments[&record];
+  record.openState.readOnly = (block->flags & kFileReadOnly) != 0;
   open.block = std::move(block);
+  open.spec = std::move(specHeld);
   bool placed = false;
   open.stored = ReadStoredWindowRecord(slot, &placed);
   record.sortState = open.stored.sortState;
@@ -214,13 +232,11 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
     rect = RECT{r[1], r[0], r[3], r[2]};
   if (!frame->Create(nullptr, NameOf(record).c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, main)) {
     core::CloseDocRecordState(&document);
-    core::StoreCloseFile(slot);
     gOpenDocuments.erase(&record);
     table.FreeSlot(index);
     return nullptr;
   }
   record.window = frame->m_hWnd;
-  fileCursor.Keep();  // freed by the closing step kFreeStorageCursor
   table.SetWindowKind(index, shell::kDocumentWindowKind);
   PlaceDocContent(&record);
   RECT client{};
@@ -231,6 +247,163 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
            client.right, client.bottom, rect.left, rect.top, rect.right, rect.bottom);
   InvalDocRect(&record);
   return &record;
+}
+
+namespace {
+
+bool SamePath(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
+
+std::string PathOf(const shell::DocRecord& record) {
+  QVFS spec;
+  std::memcpy(&spec, record.fileSpec, sizeof spec);
+  return documents::GetFileSpecPath(spec);
+}
+
+// The open of a local file in this program: each step of the document code's
+// order done on the window table, the storage slots and the frames.
+class WindowsOpenHost : public documents::OpenHost {
+ public:
+  explicit WindowsOpenHost(const std::string& path) : fPath(path) {}
+
+  std::string DetectType() override {
+    WindowsFileBytes file(fPath);
+    return documents::DetectFileType(documents::FileSpecName(Spec()), "TQ5", file.IsOpen() ? &file : nullptr, true);
+  }
+  int16_t CheckLocalFile() override {
+    WindowsFileBytes file(fPath);
+    // A file that cannot be read is left to the open, which names the error.
+    int16_t result = file.IsOpen() ? documents::CheckFileIntact(file) : 0;
+    if (result != 0) Alerts().SetAlertParamTexts(documents::FileSpecName(Spec()));
+    return result;
+  }
+  int16_t OpenDocFile(bool* alreadyOpen) override {
+    shell::WindowTable& table = *Shell()->windowTable;
+    for (int i = 0; i < shell::kWindowSlotCount; ++i)
+      if (table.WindowKindOf(i) == shell::kDocumentWindowKind && SamePath(PathOf(table.Slot(i)), fPath)) {
+        record = &table.Slot(i);
+        *alreadyOpen = true;
+        return 0;
+      }
+    fIndex = table.FindFreeSlot();
+    if (fIndex < 0) return documents::kOSTooManyWindows;
+    if (!documents::FileSpecFromPath(fPath, &fSpec) || fSpec.nameLength == 0) return -37;
+    fSpecHeld = std::make_unique<QVFS>(fSpec);
+    fBlock = std::make_unique<NetFileBlock>();
+    std::memset(fBlock.get(), 0, sizeof *fBlock);
+    fCursor = std::make_unique<core::NodeCursor>();
+    fSlot = fCursor->slot();
+    // Read-write first; a file that cannot be written opens read-only.
+    if (core::StoreOpenFile(fSlot, fSpecHeld.get(), fBlock.get(), 0, 0)) return 0;
+    int16_t error = core::StoreLastResult;
+    if (error != -49 && error != kErrNotDatabase && error != kErrUnknownFormat) {
+      std::memset(fBlock.get(), 0, sizeof *fBlock);
+      if (core::StoreOpenFile(fSlot, fSpecHeld.get(), fBlock.get(), 0, 1)) return 0;
+      error = core::StoreLastResult;
+    }
+    fCursor.reset();
+    return error != 0 ? error : -1;
+  }
+  bool FindFileHost() override {
+    documents::RemoteFile remote;
+    remote.fileName = documents::FileSpecName(fSpec);
+    remote.zoneName = "*";
+    return documents::HostSearch().NetworkStarted() && documents::HostSearch().FindFileHost(&remote, false);
+  }
+  void BringForward(uint8_t mode) override {
+    if (mode == documents::kOpenForDocument || mode == documents::kOpenInBackground || record->window == nullptr) return;
+    HWND window = static_cast<HWND>(record->window);
+    if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) {
+      if (::IsIconic(window)) ::SendMessageA(main->m_hWndMDIClient, WM_MDIRESTORE, WPARAM(window), 0);
+      ::SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, WPARAM(window), 0);
+    }
+  }
+  std::string ReadVersionText(bool* present) override { return documents::ReadVersionText(fSlot, present); }
+  void SetAlertTexts(const std::string& versionText) override {
+    Alerts().SetAlertParamTexts(documents::FileSpecName(fSpec), versionText, "", "");
+  }
+  bool IsGuest() override { return false; }
+  bool VerifyPasswordList() override { return documents::PasswordCheck().VerifyPasswordList(fSlot); }
+  int16_t CreateScratchFile() override {
+    int16_t result = app::CreateScratchFile(documents::FileSpecName(fSpec), &fScratchSlot, &fScratchPath);
+    if (result != 0) Alerts().SetAlertParamTexts(fScratchPath, std::to_string(result));
+    return result != 0 ? shell::OSErrorToMessage(result) : 0;
+  }
+  bool NewDocWindow(uint8_t) override {
+    record = OpenIntoWindow(fIndex, fSlot, std::move(fSpecHeld), std::move(fBlock));
+    if (record == nullptr) return false;
+    fCursor->Keep();  // freed by the closing step kFreeStorageCursor
+    SetScratchFile(record, fScratchSlot, fScratchPath);
+    return true;
+  }
+  uint32_t ReadStateFlags() override { return 0; }
+  bool NetworkStarted() override { return Shell()->networkStarted; }
+  bool OrderlyCloseKeyPresent() override { return core::StoreKeyExists(fSlot, kOrderlyCloseKey); }
+  int16_t RunConsistencyCheck() override {
+    return core::StoreVerifyFile(fSlot) ? 0 : shell::OSErrorToMessage(core::StoreLastResult);
+  }
+  bool ReadOnly() override { return record->openState.readOnly; }
+  void RaiseVersionStamp(const std::string& readText) override { documents::RaiseVersionStamp(fSlot, readText); }
+  uint32_t CheckPassword(const documents::OpenRequest& request) override {
+    return documents::PasswordCheck().CheckPasswordWithPrompt(fSlot, request.password,
+                                                              request.mode == documents::kOpenForPrinting ? 2 : 0,
+                                                              true, !request.addressPassword);
+  }
+  int16_t Restore(uint8_t) override {
+    // The orderly-close value is taken away while the file is open and put
+    // back by its close: a file without it was not closed in order.
+    if (!record->openState.readOnly) core::StoreDelete(fSlot, kOrderlyCloseKey);
+    return 0;
+  }
+  void ShowWindow(uint8_t) override { InvalDocRect(record); }
+  void AddRecentFile() override { app::AddRecentFile(fPath); }
+  void CloseSlot() override {
+    app::DeleteScratchFile(fScratchSlot, fScratchPath);
+    fScratchSlot = 0;
+    fCursor.reset();  // closes the file and frees its slot
+  }
+  void AbandonOpen() override {
+    if (record != nullptr) CloseDocWindow(record, false);
+    record = nullptr;
+  }
+  int16_t MessageOfOSError(int16_t error) override {
+    if (error == documents::kOSTooManyWindows) return documents::kOpenTooManyFiles;
+    Alerts().SetAlertFileAndNumber(documents::FileSpecName(fSpec), error);
+    return shell::OSErrorToMessage(error);
+  }
+
+  shell::DocRecord* record = nullptr;
+
+ private:
+  QVFS& Spec() {
+    if (fSpec.nameLength == 0) documents::FileSpecFromPath(fPath, &fSpec);
+    return fSpec;
+  }
+  std::string fPath;
+  QVFS fSpec{};
+  int fIndex = -1;
+  int16_t fSlot = 0, fScratchSlot = 0;
+  std::string fScratchPath;
+  std::unique_ptr<QVFS> fSpecHeld;
+  std::unique_ptr<NetFileBlock> fBlock;
+  std::unique_ptr<core::NodeCursor> fCursor;
+};
+
+}  // namespace
+
+shell::DocRecord* OpenDocumentFile(const std::string& path) {
+  documents::OpenRequest request;
+  WindowsOpenHost host(path);
+  documents::OpenOutcome outcome = documents::OpenDocumentFile(host, request);
+  if (outcome.result == documents::kOpenTooManyFiles) {
+    // All 50 slots hold documents: nothing of them is touched.
+    Alert(kNoFreeSlotMessage, "All document windows are in use.");
+  } else if (outcome.result == 100 || (outcome.result != 0 && outcome.result < 800 && outcome.result != 1)) {
+    AlertOpenFailure(path);
+  } else if (outcome.result != 0) {
+    LogEvent("refused %d %s", int(outcome.result), path.c_str());
+    ShowErrorAlert(outcome.result);
+  }
+  return outcome.result == 0 ? host.record : nullptr;
 }
 
 namespace {
@@ -265,12 +438,17 @@ class WindowsDocSteps : public shell::DocWindowHost {
           core::CloseRecordSet(&set);
         }
         return 1;
-      case shell::DocStep::kFreeStorageCursor:
+      case shell::DocStep::kFreeStorageCursor: {
         core::CloseDocRecordState(&record.core);
+        // Closed in order: the next open skips the consistency check.
+        if (!record.openState.readOnly) PutOrderlyCloseValue(record.fileSlot);
         core::StoreCloseFile(record.fileSlot);
         core::StoreFreeCursor(record.fileSlot);
+        auto open = gOpenDocuments.find(&record);
+        if (open != gOpenDocuments.end()) DeleteScratchFile(open->second.scratchSlot, open->second.scratchPath);
         gOpenDocuments.erase(&record);
         return 1;
+      }
       case shell::DocStep::kFreeWindowResources: FreeWindow(record); return 1;
       case shell::DocStep::kFinishBackgroundRecords:
         // No background record work is kept yet: there is nothing left to finish.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command_wiring.h"
+#include "documents_wiring.h"
 #include "main_frame.h"
 #include "subsystem_seams.h"
 #include "xresource.h"
@@ -204,6 +205,9 @@ shell::MenuBarModes& MenuBarModes() {
 
 void RebuildMenuBar(const shell::DocRecord* doc, int16_t kind) {
   MenuBarModes().RebuildMenuBar(doc, kind, GatherMenuFacts(doc));
+  HMENU fileMenu = nullptr;
+  int exitAt = 0;
+  if (FindCommand(0xE141, &fileMenu, &exitAt)) UpdateRecentFilesMenu(fileMenu);
   if (kind == 0) DumpMenuBarIfAsked();
 }
 

@@ -136,6 +136,10 @@ def main(argv):
                  if not (it[1] == "item" and it[2] >= 0xFF00) and
                  not (it[1] == "separator" and i + 1 < len(items) and items[i + 1][1] == "item"
                       and items[i + 1][2] >= 0xFF00)]
+        # The recent files the program lists above Exit, with the separator after them.
+        recent = lambda it: it[1] == "item" and 0xE110 <= it[2] <= 0xE11F
+        items = [it for i, it in enumerate(items)
+                 if not recent(it) and not (it[1] == "separator" and i > 0 and recent(items[i - 1]))]
         texts = {number: want[2] for (b, number), want in table.items() if b == bar and want[2] is not None}
         end = expected_items(menus, texts, menus[bar], 0, items, 0, errors, where)
         if end != len(items):

@@ -1,0 +1,66 @@
+// What the document code asks of two neighbours that are filled in when the
+// program is put together: the check of a file's password list and of the
+// user's password, and the search of the network for the copy that hosts a
+// file. Until then the defaults answer as a program without passwords and
+// without a network does: every file gives full access, and no host is found.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tabulo::documents {
+
+// The password check of an open or a new file.
+class DocumentPasswordCheck {
+ public:
+  virtual ~DocumentPasswordCheck() = default;
+  // Verifies the stored password list of a local file (the check shows its
+  // own alert when the list does not pass); false stops the open.
+  virtual bool VerifyPasswordList(int16_t fileSlot) = 0;
+  // Checks the password (tried before any prompt; may be empty) and answers
+  // the privilege word granted; 0 when the user cancelled or was refused.
+  // `promptMode` 2 tells the prompt the open is for printing.
+  virtual uint32_t CheckPasswordWithPrompt(int16_t homeSlot, const std::string& password, int promptMode,
+                                           bool local, bool promptAllowed) = 0;
+  // Writes the empty password list and its check value into a new file.
+  virtual void CreateEmptyPasswordList(int16_t fileSlot) = 0;
+};
+
+// Every privilege: the access of a file without passwords.
+constexpr uint32_t kFullAccess = 0xFFFFFFFF;
+
+class NoPasswordList : public DocumentPasswordCheck {
+ public:
+  bool VerifyPasswordList(int16_t) override { return true; }
+  uint32_t CheckPasswordWithPrompt(int16_t, const std::string&, int, bool, bool) override { return kFullAccess; }
+  void CreateEmptyPasswordList(int16_t) override {}
+};
+
+// The network search for a file's host.
+struct RemoteFile {
+  std::string fileName;
+  std::string zoneName;  // "*" for any zone
+  std::string nodeName;
+  uint8_t nodeAddress[36] = {};
+};
+
+class DocumentHostSearch {
+ public:
+  virtual ~DocumentHostSearch() = default;
+  virtual bool NetworkStarted() = 0;
+  // Looks for the copy that hosts the file; true and the remote file when found.
+  virtual bool FindFileHost(RemoteFile* file, bool tryOtherName) = 0;
+};
+
+class NoHostSearch : public DocumentHostSearch {
+ public:
+  bool NetworkStarted() override { return false; }
+  bool FindFileHost(RemoteFile*, bool) override { return false; }
+};
+
+// The neighbours in use; the defaults until the program installs its own.
+DocumentPasswordCheck& PasswordCheck();
+DocumentHostSearch& HostSearch();
+void InstallPasswordCheck(DocumentPasswordCheck* check);  // null: the default again
+void InstallHostSearch(DocumentHostSearch* search);
+
+}  // namespace tabulo::documents

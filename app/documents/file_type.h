@@ -1,0 +1,19 @@
+// The type of a file chosen to open or import: a four-character code found
+// from the file's extension and, when the extension decides nothing, from its
+// first bytes. "QVPR" is a database file of this program; a file that cannot
+// be read counts as one when the caller asks so (the open then reports the
+// real error).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "version_check.h"
+
+namespace tabulo::documents {
+
+// `databaseExtension` is the program's own extension without the dot ("TQ5").
+// `file` is null when the file cannot be opened for reading.
+std::string DetectFileType(const std::string& fileName, const std::string& databaseExtension, FileBytes* file,
+                           bool unreadableIsDatabase);
+
+}  // namespace tabulo::documents

@@ -1,0 +1,115 @@
+// The road by which a database file becomes an open document, in order:
+// the file is found open or opened into a storage slot (a file held by
+// another copy is looked for on the network), its version is classified,
+// a local file's password list verified, a scratch file made, the window
+// created, the orderly close checked, the password asked, the state restored
+// and the window shown per open mode. A failure before the window exists
+// closes the slot; one after it abandons the whole open (slot, scratch file,
+// open-documents entry and window). The caller gets one result code.
+//
+// The steps that touch files and windows are the host's (`OpenHost`); this
+// file keeps their order, the undo paths and the result codes, so the
+// program and the tests run the same sequence.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "version_check.h"
+
+namespace tabulo::documents {
+
+enum OpenMode : uint8_t {
+  kOpenOrdinary = 0,
+  kOpenForDocument = 1,
+  kOpenInBackground = 2,
+  kOpenForPrinting = 3,
+  kOpenRemote = 4,
+};
+
+enum OpenOption : uint8_t {
+  kOptionNameMissingFile = 0x01,
+  kOptionKnownDatabase = 0x02,
+  kOptionRemember = 0x04,
+  kOptionSilent = 0x08,
+  kOptionSkipFullScreen = 0x10,
+};
+
+// Result codes of an open.
+enum : int16_t {
+  kOpenOK = 0,
+  kOpenCancelled = 1,
+  kOpenAlreadyReported = -1,
+  kOpenNoFile = 100,
+  kOpenFileDamaged = 805,
+  kOpenCannotOpenVersion = 806,
+  kOpenNotDatabase = 807,
+  kOpenTooManyFiles = 814,
+  kOpenOverlongFieldNames = 2001,
+  kOpenMarkedDamaged = 2015,
+};
+
+// OS errors the open tells apart.
+constexpr int16_t kOSFileBusy = -54;
+constexpr int16_t kOSTooManyWindows = -42;
+
+struct OpenRequest {
+  uint8_t mode = kOpenOrdinary;
+  uint8_t options = 0;
+  std::string password;  // tried before any prompt; never kept after the open
+  bool addressPassword = false;
+};
+
+struct OpenOutcome {
+  int16_t result = kOpenOK;
+  bool alreadyOpen = false;
+  bool opened = false;  // a new document stands
+};
+
+class OpenHost {
+ public:
+  virtual ~OpenHost() = default;
+  // Step 3: the file's type ("QVPR" for a database file).
+  virtual std::string DetectType() = 0;
+  // Before a local file is opened for writing: 0, or 807 for a file that is
+  // not a database file, 805 for one whose length does not match its blocks.
+  virtual int16_t CheckLocalFile() = 0;
+  // Step 3: opens the file into a slot or finds it open; 0 or an OS error.
+  virtual int16_t OpenDocFile(bool* alreadyOpen) = 0;
+  // Step 3.4: the copy that holds the file; true when the file is now remote.
+  virtual bool FindFileHost() = 0;
+  virtual void BringForward(uint8_t mode) = 0;
+  // Step 4: the stored version text.
+  virtual std::string ReadVersionText(bool* present) = 0;
+  // Step 5: the alert texts ^0 display name, ^1 version, ^3 node name.
+  virtual void SetAlertTexts(const std::string& versionText) = 0;
+  virtual bool IsGuest() = 0;
+  virtual bool VerifyPasswordList() = 0;          // step 7
+  virtual int16_t CreateScratchFile() = 0;        // step 9: 0 or a result code
+  virtual bool NewDocWindow(uint8_t mode) = 0;    // step 10
+  virtual uint32_t ReadStateFlags() = 0;          // step 13
+  virtual bool NetworkStarted() = 0;
+  virtual bool OrderlyCloseKeyPresent() = 0;      // step 14.3
+  virtual int16_t RunConsistencyCheck() = 0;      // 0 or the OS error's message
+  virtual bool ReadOnly() = 0;
+  virtual void RaiseVersionStamp(const std::string& readText) = 0;  // step 14.4
+  virtual uint32_t CheckPassword(const OpenRequest& request) = 0;   // step 16: privileges, 0 refused
+  virtual int16_t Restore(uint8_t mode) = 0;      // step 19
+  virtual void ShowWindow(uint8_t mode) = 0;      // step 23
+  virtual void AddRecentFile() = 0;
+  // Undo paths.
+  virtual void CloseSlot() = 0;
+  virtual void AbandonOpen() = 0;
+  virtual int16_t MessageOfOSError(int16_t osError) = 0;
+};
+
+// State record flags read at step 13.
+constexpr uint32_t kStateExclusive = 0x00000001;
+constexpr uint32_t kStateDamaged = 0x80000000;
+
+// Whether conversion of the two earlier releases is present; until it is,
+// their files are refused with 806.
+constexpr bool kConversionAvailable = false;
+
+OpenOutcome OpenDocumentFile(OpenHost& host, const OpenRequest& request);
+
+}  // namespace tabulo::documents

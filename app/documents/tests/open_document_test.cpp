@@ -1,0 +1,149 @@
+// The order of an open, its undo paths and its result codes, recorded
+// through a host that plays every step.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "open_document.h"
+
+namespace tabulo::documents {
+namespace {
+
+class RecordingHost : public OpenHost {
+ public:
+  std::string DetectType() override { return Note("detect"), type; }
+  int16_t CheckLocalFile() override { return Note("check"), intact; }
+  int16_t OpenDocFile(bool* alreadyOpen) override {
+    Note("open");
+    *alreadyOpen = foundOpen;
+    int16_t error = openErrors.empty() ? 0 : openErrors.front();
+    if (!openErrors.empty()) openErrors.erase(openErrors.begin());
+    return error;
+  }
+  bool FindFileHost() override { return Note("host-search"), hostFound; }
+  void BringForward(uint8_t) override { Note("forward"); }
+  std::string ReadVersionText(bool* present) override {
+    Note("version");
+    *present = versionPresent;
+    return version;
+  }
+  void SetAlertTexts(const std::string& text) override { Note("alert-texts " + text); }
+  bool IsGuest() override { return guest; }
+  bool VerifyPasswordList() override { return Note("password-list"), listPasses; }
+  int16_t CreateScratchFile() override { return Note("scratch"), scratchResult; }
+  bool NewDocWindow(uint8_t) override { return Note("window"), true; }
+  uint32_t ReadStateFlags() override { return Note("state"), stateFlags; }
+  bool NetworkStarted() override { return false; }
+  bool OrderlyCloseKeyPresent() override { return orderlyClose; }
+  int16_t RunConsistencyCheck() override { return Note("consistency"), consistency; }
+  bool ReadOnly() override { return readOnly; }
+  void RaiseVersionStamp(const std::string&) override { Note("stamp"); }
+  uint32_t CheckPassword(const OpenRequest& request) override {
+    Note("password");
+    seenPassword = request.password;
+    return privileges;
+  }
+  int16_t Restore(uint8_t) override { return Note("restore"), restoreResult; }
+  void ShowWindow(uint8_t) override { Note("show"); }
+  void AddRecentFile() override { Note("recent"); }
+  void CloseSlot() override { Note("close-slot"); }
+  void AbandonOpen() override { Note("abandon"); }
+  int16_t MessageOfOSError(int16_t error) override {
+    static const std::map<int16_t, int16_t> kMessages = {{-43, 100}, {-42, 814}, {-54, 815}, {-1, 807}};
+    auto found = kMessages.find(error);
+    return found == kMessages.end() ? 2000 : found->second;
+  }
+
+  void Note(const std::string& step) { steps += (steps.empty() ? "" : ",") + step; }
+
+  std::string steps, type = "QVPR", version = "Pro 5.0", seenPassword;
+  std::vector<int16_t> openErrors;
+  bool foundOpen = false, hostFound = false, versionPresent = true, guest = false, listPasses = true;
+  bool orderlyClose = true, readOnly = false;
+  int16_t intact = 0, scratchResult = 0, consistency = 0, restoreResult = 0;
+  uint32_t stateFlags = 0, privileges = 0xFFFF;
+};
+
+struct Case {
+  const char* name;
+  void (*arrange)(RecordingHost&);
+  uint8_t mode, options;
+  int16_t result;
+  const char* steps;
+};
+
+const Case kCases[] = {
+    {"ordinary open", [](RecordingHost&) {}, kOpenOrdinary, 0, 0,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,show,recent"},
+    {"known database skips detection; background open is not remembered", [](RecordingHost&) {},
+     kOpenInBackground, kOptionKnownDatabase, 0,
+     "check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,show"},
+    {"not a database", [](RecordingHost& h) { h.type = "TEXT"; }, kOpenOrdinary, 0, 807, "detect"},
+    {"text file named as a database", [](RecordingHost& h) { h.intact = 807; }, kOpenOrdinary, 0, 807,
+     "detect,check"},
+    {"cut file", [](RecordingHost& h) { h.intact = 805; }, kOpenOrdinary, 0, 805, "detect,check"},
+    {"file missing", [](RecordingHost& h) { h.openErrors = {-43}; }, kOpenOrdinary, 0, 100, "detect,check,open"},
+    {"51st open", [](RecordingHost& h) { h.openErrors = {-42}; }, kOpenOrdinary, 0, 814, "detect,check,open"},
+    {"already open", [](RecordingHost& h) { h.foundOpen = true; }, kOpenOrdinary, 0, 0, "detect,check,open,forward"},
+    {"busy file, host found",
+     [](RecordingHost& h) {
+       h.openErrors = {-54};
+       h.hostFound = true;
+       h.guest = true;
+     },
+     kOpenOrdinary, 0, 0,
+     "detect,check,open,host-search,open,version,alert-texts Pro 5.0,scratch,window,state,password,restore,show,recent"},
+    {"busy file, no host", [](RecordingHost& h) { h.openErrors = {-54}; }, kOpenOrdinary, 0, 815,
+     "detect,check,open,host-search"},
+    {"no version keys", [](RecordingHost& h) { h.versionPresent = false, h.version = "?.??"; }, kOpenOrdinary, 0, 806,
+     "detect,check,open,version,alert-texts ?.??,close-slot"},
+    {"previous release without conversion", [](RecordingHost& h) { h.version = "Pro 3.0"; }, kOpenOrdinary, 0, 806,
+     "detect,check,open,version,alert-texts Pro 3.0,close-slot"},
+    {"password list fails", [](RecordingHost& h) { h.listPasses = false; }, kOpenOrdinary, 0, -1,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,close-slot"},
+    {"scratch file fails", [](RecordingHost& h) { h.scratchResult = 2000; }, kOpenOrdinary, 0, 2000,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,close-slot"},
+    {"marked damaged", [](RecordingHost& h) { h.stateFlags = kStateDamaged; }, kOpenOrdinary, 0, 2015,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,abandon"},
+    {"not closed in order, check fails",
+     [](RecordingHost& h) {
+       h.orderlyClose = false;
+       h.consistency = 805;
+     },
+     kOpenOrdinary, 0, 805, "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,consistency,abandon"},
+    {"read-only: no stamp", [](RecordingHost& h) { h.readOnly = true; }, kOpenForDocument, 0, 0,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,password,restore,show"},
+    {"password cancelled", [](RecordingHost& h) { h.privileges = 0; }, kOpenOrdinary, 0, 1,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,abandon"},
+    {"restore fails", [](RecordingHost& h) { h.restoreResult = 804; }, kOpenRemote, 0, 804,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,abandon"},
+};
+
+TEST(OpenDocumentFile, StepsUndoPathsAndResults) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RecordingHost host;
+    c.arrange(host);
+    OpenRequest request;
+    request.mode = c.mode;
+    request.options = c.options;
+    OpenOutcome outcome = OpenDocumentFile(host, request);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(host.steps, c.steps);
+    EXPECT_EQ(outcome.opened, c.result == 0 && !host.foundOpen);
+    EXPECT_EQ(outcome.alreadyOpen, host.foundOpen);
+  }
+}
+
+TEST(OpenDocumentFile, AddressPasswordReachesOnlyTheCheck) {
+  RecordingHost host;
+  OpenRequest request;
+  request.password = "secret";
+  request.addressPassword = true;
+  ASSERT_EQ(OpenDocumentFile(host, request).result, 0);
+  EXPECT_EQ(host.seenPassword, "secret");
+  EXPECT_EQ(host.steps.find("secret"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tabulo::documents

@@ -1,0 +1,322 @@
+// Files, the temporary folder and recent files for the document code
+// (documents_wiring.h).
+#include "documents_wiring.h"
+
+#include <afxwin.h>
+#include <commdlg.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "alert_wiring.h"
+#include "document_seams.h"
+#include "file_specs.h"
+#include "new_document_keys.h"
+#include "shell_state.h"
+#include "xevt.h"
+#include "key_schema.h"
+#include "scratch_files.h"
+#include "storage_facade.h"
+#include "subsystem_seams.h"
+#include "xapp.h"
+#include "xregistry.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr int16_t kPreferencesSection = 24072, kTempFolderValue = 10015;
+constexpr int16_t kRecentPrefixString = 2062, kRecentSectionString = 2077, kNewFilePromptList = 1017;
+
+std::string LoadText(int16_t id) {
+  XCString text;
+  return XLoadString(text, uint32_t(id)) ? std::string(text) : std::string();
+}
+
+std::string gTempFolder;
+
+// The scratch databases open now, by slot, with the file block each was made with.
+struct ScratchFile {
+  QVFS spec{};
+  NetFileBlock block{};
+};
+std::vector<std::pair<int16_t, std::unique_ptr<ScratchFile>>> gScratchFiles;
+
+class WindowsTempFolder : public documents::TempFolderSystem, public documents::TempFolderProbe {
+ public:
+  std::vector<std::string> TmpFiles(const std::string& folder) override {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = ::FindFirstFileA((folder + "*.TMP").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return names;
+  }
+  bool OpensAsDatabaseExclusively(const std::string& path) override {
+    // Held with no sharing at all: a file another copy has open is refused here.
+    HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(held);
+    WindowsFileBytes file(path);
+    return file.IsOpen() && documents::CheckFileIntact(file) == 0;
+  }
+  bool Delete(const std::string& path) override { return ::DeleteFileA(path.c_str()) != FALSE; }
+  bool IsFolder(const std::string& path) override {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  bool CanCreateMarker(const std::string& folder) override {
+    std::string marker = folder + documents::kTempFolderMarker;
+    HANDLE file = ::CreateFileA(marker.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_RANDOM_ACCESS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(file);
+    ::DeleteFileA(marker.c_str());
+    return true;
+  }
+};
+
+std::string AppDataFolder() {
+  char path[MAX_PATH] = {};
+  DWORD length = ::GetEnvironmentVariableA("APPDATA", path, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(path, length) : std::string("C:\\");
+}
+
+class RegistryRecentStore : public documents::RecentFilesStore {
+ public:
+  explicit RegistryRecentStore(std::string section) : fSection(std::move(section)) {}
+  std::string Read(const std::string& name) override {
+    XCString text;
+    XRegistry* registry = XGetAppRegistry();
+    if (registry == nullptr || !registry->Read(fSection.c_str(), name.c_str(), text, "")) return std::string();
+    return std::string(text);
+  }
+  void Write(const std::string& name, const std::string& text) override {
+    if (XRegistry* registry = XGetAppRegistry()) registry->Write(fSection.c_str(), name.c_str(), text.c_str());
+  }
+
+ private:
+  std::string fSection;
+};
+
+class WindowsRecentSystem : public documents::RecentFilesSystem {
+ public:
+  std::string CurrentFolder() override {
+    char folder[MAX_PATH + 1] = {};
+    DWORD length = ::GetCurrentDirectoryA(sizeof folder, folder);
+    return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
+  }
+  std::string FileTitle(const std::string& path) override {
+    char title[256] = {};
+    return ::GetFileTitleA(path.c_str(), title, sizeof title) == 0 ? std::string(title) : std::string();
+  }
+};
+
+}  // namespace
+
+WindowsFileBytes::WindowsFileBytes(const std::string& path)
+    : fHandle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+
+WindowsFileBytes::~WindowsFileBytes() {
+  if (IsOpen()) ::CloseHandle(fHandle);
+}
+
+bool WindowsFileBytes::Length(uint64_t* length) {
+  LARGE_INTEGER size{};
+  if (!IsOpen() || !::GetFileSizeEx(fHandle, &size)) return false;
+  *length = uint64_t(size.QuadPart);
+  return true;
+}
+
+int64_t WindowsFileBytes::Read(uint64_t offset, uint8_t* bytes, uint32_t count) {
+  if (!IsOpen()) return -1;
+  OVERLAPPED at{};
+  at.Offset = DWORD(offset);
+  at.OffsetHigh = DWORD(offset >> 32);
+  DWORD read = 0;
+  if (!::ReadFile(fHandle, bytes, count, &read, &at)) return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  return int64_t(read);
+}
+
+void PrepareTempFolder() {
+  XCString configured;
+  if (XRegistry* registry = XGetAppRegistry())
+    registry->Read(LoadText(kPreferencesSection).c_str(), LoadText(kTempFolderValue).c_str(), configured, "");
+  char systemTemp[256] = {};
+  DWORD length = ::GetTempPathA(sizeof systemTemp, systemTemp);
+  WindowsTempFolder folder;
+  gTempFolder = documents::ChooseTempFolder(std::string(configured),
+                                            length < sizeof systemTemp ? std::string(systemTemp, length) : "",
+                                            AppDataFolder(), folder);
+  documents::RemoveStaleScratchFiles(gTempFolder, folder);
+}
+
+const std::string& TempFolder() { return gTempFolder; }
+
+int16_t CreateScratchFile(const std::string& documentName, int16_t* slot, std::string* path) {
+  auto scratch = std::make_unique<ScratchFile>();
+  core::StoreNewCursor(slot);
+  for (int counter = 0; counter < documents::kScratchNameTries; ++counter) {
+    std::string name = documents::ScratchFileName(documentName, counter);
+    std::string candidate = gTempFolder + name;
+    // Only a name no file has yet: a scratch file of another copy stays untouched.
+    if (::GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    if (!documents::FileSpecFromPath(candidate, &scratch->spec)) break;
+    if (!core::StoreCreateFile(*slot, &scratch->spec, &scratch->block)) continue;
+    core::WriteNewFileRootKeys(*slot);
+    *path = candidate;
+    gScratchFiles.emplace_back(*slot, std::move(scratch));
+    return 0;
+  }
+  core::StoreFreeCursor(*slot);
+  *slot = 0;
+  return 5;  // the folder refused every name
+}
+
+void DeleteScratchFile(int16_t slot, const std::string& path) {
+  if (slot == 0) return;
+  core::StoreCloseFile(slot);
+  core::StoreFreeCursor(slot);
+  ::DeleteFileA(path.c_str());
+  for (auto it = gScratchFiles.begin(); it != gScratchFiles.end(); ++it)
+    if (it->first == slot) {
+      gScratchFiles.erase(it);
+      break;
+    }
+}
+
+documents::RecentFiles& RecentFileList() {
+  static documents::RecentFiles list(LoadText(kRecentPrefixString));
+  return list;
+}
+
+void LoadRecentFiles() {
+  RegistryRecentStore store(LoadText(kRecentSectionString));
+  RecentFileList().Load(store);
+  RecentFileList().menuOutOfDate = true;
+}
+
+void SaveRecentFiles() {
+  RegistryRecentStore store(LoadText(kRecentSectionString));
+  RecentFileList().Save(store);
+}
+
+void AddRecentFile(const std::string& path) {
+  QVFS spec;
+  if (!documents::FileSpecFromPath(path, &spec)) return;
+  RecentFileList().AddLocal(documents::FileSpecFolder(spec), documents::FileSpecName(spec));
+}
+
+int UpdateRecentFilesMenu(HMENU fileMenu) {
+  // The old items go first; the list is inserted above Exit with a separator after it.
+  for (UINT id = documents::kFirstRecentFileCommand; id <= documents::kLastRecentFileCommand; ++id)
+    ::DeleteMenu(fileMenu, id, MF_BYCOMMAND);
+  int count = ::GetMenuItemCount(fileMenu);
+  for (int i = 0; i + 1 < count; ++i) {
+    MENUITEMINFOA info{sizeof info, MIIM_FTYPE | MIIM_DATA};
+    if (::GetMenuItemInfoA(fileMenu, UINT(i), TRUE, &info) && info.dwItemData == documents::kFirstRecentFileCommand) {
+      ::DeleteMenu(fileMenu, UINT(i), MF_BYPOSITION);
+      break;
+    }
+  }
+  int exitAt = -1;
+  count = ::GetMenuItemCount(fileMenu);
+  for (int i = 0; i < count; ++i)
+    if (::GetMenuItemID(fileMenu, i) == 0xE141) exitAt = i;
+  RecentFileList().menuOutOfDate = false;
+  if (exitAt < 0) return 0;
+  WindowsRecentSystem system;
+  std::vector<std::string> texts = RecentFileList().MenuTexts(system, documents::kRecentFileCount);
+  for (size_t n = 0; n < texts.size(); ++n)
+    ::InsertMenuA(fileMenu, UINT(exitAt + int(n)), MF_BYPOSITION | MF_STRING,
+                  documents::kFirstRecentFileCommand + n, texts[n].c_str());
+  if (!texts.empty()) {
+    // The separator is marked so the next rebuild finds and removes it.
+    MENUITEMINFOA separator{sizeof separator, MIIM_FTYPE | MIIM_DATA};
+    separator.fType = MFT_SEPARATOR;
+    separator.dwItemData = documents::kFirstRecentFileCommand;
+    ::InsertMenuItemA(fileMenu, UINT(exitAt + int(texts.size())), TRUE, &separator);
+  }
+  return int(texts.size());
+}
+
+bool AskNewFileName(std::string* path) {
+  unsigned char prompt[256] = {};
+  XGetIndString(prompt, kNewFilePromptList, 1);
+  std::string title(reinterpret_cast<const char*>(prompt + 1), prompt[0]);
+  char file[MAX_PATH] = {};
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  CWnd* main = AfxGetMainWnd();
+  dialog.hwndOwner = main != nullptr ? main->m_hWnd : nullptr;
+  static const char kFilter[] = "Tabulo Pro Files (*.TQ5)\0*.TQ5\0";
+  dialog.lpstrFilter = kFilter;
+  dialog.lpstrFile = file;
+  dialog.nMaxFile = sizeof file;
+  dialog.lpstrTitle = title.c_str();
+  dialog.lpstrDefExt = "TQ5";
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!::GetSaveFileNameA(&dialog)) return false;
+  *path = file;
+  return true;
+}
+
+shell::DocRecord* CreateNewDocument(const std::string& given) {
+  std::string path = given;
+  if (path.empty() && !AskNewFileName(&path)) return nullptr;
+  auto spec = std::make_unique<QVFS>();
+  if (!documents::FileSpecFromPath(path, spec.get())) return nullptr;
+  std::string name = documents::FileSpecName(*spec);
+  // A file that is open now is not replaced.
+  shell::WindowTable& table = *Shell()->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i)
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind &&
+        _stricmp(reinterpret_cast<const char*>(table.Slot(i).fileSpec + 1), name.c_str()) == 0) {
+      QVFS open;
+      std::memcpy(&open, table.Slot(i).fileSpec, sizeof open);
+      if (_stricmp(documents::GetFileSpecPath(open).c_str(), path.c_str()) != 0) continue;
+      Alerts().SetAlertFileAndNumber(name, 1);
+      ShowErrorAlert(shell::OSErrorToMessage(1));
+      return nullptr;
+    }
+  NetFileBlock block{};
+  int16_t slot = 0;
+  core::StoreNewCursor(&slot);
+  if (!core::StoreCreateFile(slot, spec.get(), &block)) {
+    int16_t error = core::StoreLastResult;
+    core::StoreFreeCursor(slot);
+    Alerts().SetAlertFileAndNumber(name, error);
+    ShowErrorAlert(shell::OSErrorToMessage(error));
+    return nullptr;
+  }
+  documents::WriteInitialKeys(slot);
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  documents::WriteNewDocumentKeys(slot, documents::NewDocumentFacts{XGetDateTime(), now.wYear, now.wMonth, now.wDay});
+  documents::PasswordCheck().CreateEmptyPasswordList(slot);
+  int16_t closed = core::StoreCloseFile(slot);
+  core::StoreFreeCursor(slot);
+  if (closed != 0) {
+    ::DeleteFileA(path.c_str());
+    Alerts().SetAlertFileAndNumber(name, closed);
+    ShowErrorAlert(shell::OSErrorToMessage(closed));
+    return nullptr;
+  }
+  return OpenDocumentFile(path);
+}
+
+bool RecentFilesListed() { return true; }
+
+bool OpenRecentFile(int number) {
+  if (number < 1 || number > documents::kRecentFileCount) return false;
+  std::string entry = RecentFileList().Entry(number);
+  if (entry.empty() || documents::RecentFiles::IsRemote(entry)) return false;
+  return OpenDocumentFile(entry) != nullptr;
+}
+
+}  // namespace tabulo::app

@@ -1,0 +1,58 @@
+// The document code's ties to the system: files read for the checks before
+// an open, the temporary folder and the scratch databases in it, and the
+// recent-files list kept in the registry and shown in the File menu.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "doc_record.h"
+#include "recent_files.h"
+#include "version_check.h"
+
+namespace tabulo::app {
+
+// A disk file opened for shared reading only.
+class WindowsFileBytes : public documents::FileBytes {
+ public:
+  explicit WindowsFileBytes(const std::string& path);
+  ~WindowsFileBytes() override;
+  bool IsOpen() const { return fHandle != INVALID_HANDLE_VALUE; }
+  bool Length(uint64_t* length) override;
+  int64_t Read(uint64_t offset, uint8_t* bytes, uint32_t count) override;
+
+ private:
+  HANDLE fHandle;
+};
+
+// Chooses the temporary folder and removes stale scratch files of earlier runs.
+void PrepareTempFolder();
+const std::string& TempFolder();
+
+// A new scratch database for a document's file; its slot and path. 0 or a
+// result code for the open.
+int16_t CreateScratchFile(const std::string& documentName, int16_t* slot, std::string* path);
+void DeleteScratchFile(int16_t slot, const std::string& path);
+
+// A new empty database file: the name asked in the save dialog when `path`
+// is empty; created with its initial keys, then opened. Null when cancelled
+// or when it could not be made (the alert is shown).
+shell::DocRecord* CreateNewDocument(const std::string& path);
+bool AskNewFileName(std::string* path);
+
+// Whether the File menu lists recent files (the preference; on until the
+// preferences say otherwise).
+bool RecentFilesListed();
+
+// The recent-files list.
+documents::RecentFiles& RecentFileList();
+void LoadRecentFiles();
+void SaveRecentFiles();
+void AddRecentFile(const std::string& path);
+// Puts the list into the File menu above Exit; the number of items.
+int UpdateRecentFilesMenu(HMENU fileMenu);
+// Opens entry `number` (1..9); false for an empty entry.
+bool OpenRecentFile(int number);
+
+}  // namespace tabulo::app

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Documents under Wine on the display, driven with xdotool:
+#  - refused files: a text file named ".TQ5" (807) and a database cut by
+#    1,000 bytes (805) give alerts that name them, and neither file changes
+#    (sha256sum before and after);
+#  - File > New asks for a name in the save dialog and makes an empty file
+#    that `tqdb check` passes, whose [2][5] is "Pro 5.0" and whose [2][253]
+#    is today's date as Python writes it; while it is open its scratch file
+#    is in the temporary folder, after the quit it is gone and [2][4] is back;
+#  - the nine recent-file values are in the registry, the new file first;
+#  - started again without a file, File menu "1" opens it again.
+# usage: documents_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb=$5
+build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
+export TABULO_WINE_BUILD_DIR=$build_dir
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "documents_test: $*" >&2; exit 1; }
+root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
+reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
+winpath() { echo "Z:${1//\//\\}"; }
+tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+
+wait_line() {
+  local file=$1 pattern=$2
+  for _ in $(seq 300); do
+    tr -d '\r' <"$file" 2>/dev/null | grep -q -- "$pattern" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+wait_window() {
+  local pattern=$1 pid=$2
+  for _ in $(seq 300); do
+    local id
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+wait_exit() {
+  local pid=$1
+  for _ in $(seq 150); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      code=$?
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+keys_to() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  xdotool key --clearmodifiers "$@"
+}
+# The alert dialogs are small windows titled "Tabulo Pro"; Return closes one.
+close_alert() {
+  for _ in $(seq 150); do
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$' 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      if [ "$WIDTH" -lt 600 ]; then keys_to "$id" Return; return 0; fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
+reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+reg delete "$root" /f >/dev/null
+temp="$work/temp"
+mkdir -p "$temp"
+reg add "$root\\Preferences" /v 'Temporary Folder' /d "$(winpath "$temp")" /f >/dev/null
+# A stale scratch database of an earlier run goes; a database merely named
+# ".tmp" and any other file stay.
+cp "$sample" "$temp/Old0.tmp"
+cp "$sample" "$temp/report.tmp"
+echo "notes" >"$temp/Notes1.tmp"
+
+# 1. Refused files.
+printf 'This is a text file, not a database.\r\n' >"$work/Text.TQ5"
+cp "$sample" "$work/Cut.TQ5"
+truncate -s -1000 "$work/Cut.TQ5"
+before=$(sha256sum "$work/Text.TQ5" "$work/Cut.TQ5")
+for name in Text Cut; do
+  log="$work/$name.log"
+  : >"$log"
+  TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/$name.TQ5")" &
+  pid=$!
+  pids+=("$pid")
+  wait_line "$log" '^alert-text' || fail "no alert for $name.TQ5"
+  line=$(tr -d '\r' <"$log" | grep -m1 '^alert-text')
+  echo "$name.TQ5: $line"
+  case $name in
+    Text) [[ "$line" == "alert-text 2001 Text.TQ5 is not a database file"* ]] || fail "Text.TQ5 is not refused as 807" ;;
+    Cut) [[ "$line" == "alert-text 2528 The file is missing. Cut.TQ5 is not there or is not whole."* ]] ||
+      fail "Cut.TQ5 is not refused as 805" ;;
+  esac
+  grep -q "^refused $([ $name = Text ] && echo 807 || echo 805) " <(tr -d '\r' <"$log") || fail "wrong code for $name.TQ5"
+  close_alert || fail "the alert for $name.TQ5 is not on the screen"
+  id=$(wait_window '^Tabulo Pro$' "$pid") || fail "no frame after the alert"
+  keys_to "$id" alt+f x
+  wait_exit "$pid" || fail "the program did not end after refusing $name.TQ5"
+done
+after=$(sha256sum "$work/Text.TQ5" "$work/Cut.TQ5")
+[ "$before" = "$after" ] || fail "a refused file changed"
+[ ! -e "$temp/Old0.tmp" ] || fail "the stale scratch database was not removed"
+[ -e "$temp/report.tmp" ] && [ -e "$temp/Notes1.tmp" ] || fail "start-up removed a file that is not a scratch database"
+
+# 2. File > New: the save dialog names the file; the empty file opens.
+log="$work/new.log"
+: >"$log"
+TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" &
+pid=$!
+pids+=("$pid")
+frame=$(wait_window '^Tabulo Pro$' "$pid") || fail "no frame at start"
+keys_to "$frame" alt+f n
+dialog=$(wait_window '^Create a new file named:$' "$pid") || fail "File > New shows no save dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool type --delay 20 "$(winpath "$work/Fresh.TQ5")"
+xdotool key Return
+id=$(wait_window '^Tabulo Pro - Fresh\.TQ5$' "$pid") || fail "the new file did not open"
+ls "$temp" | grep -q '^Fresh[0-9]*\.tmp$' || fail "no scratch file while the new file is open"
+keys_to "$id" alt+f x
+wait_exit "$pid" || fail "File > Exit did not end the program"
+[ "$code" = 0 ] || fail "the program ended with code $code"
+! ls "$temp" | grep -q '^Fresh[0-9]*\.tmp$' || fail "the scratch file stayed after the quit"
+
+tq check "$(winpath "$work/Fresh.TQ5")" >"$work/check.txt" || { cat "$work/check.txt"; fail "tqdb check refuses the new file"; }
+hex_text() { python3 -c "import sys;print(sys.argv[1].encode().hex())" "$1"; }
+got=$(tq get "$(winpath "$work/Fresh.TQ5")" 0401020105 | tr -d ' \n' | tr A-F a-f)
+[[ "$got" == *"$(hex_text 'Pro 5.0')"* ]] || fail "[2][5] is $got, not Pro 5.0"
+today=$(python3 -c "import datetime;d=datetime.date.today();print(f'{d.month}/{d.day}/{d.year}')")
+got=$(tq get "$(winpath "$work/Fresh.TQ5")" 04010201fd | tr -d ' \n' | tr A-F a-f)
+[[ "$got" == *"$(hex_text "$today")"* ]] || fail "[2][253] is $got, not $today"
+got=$(tq get "$(winpath "$work/Fresh.TQ5")" 0401020104 | tr -d ' \n')
+[[ "$got" == *00000000* ]] || fail "[2][4] is not back after the close: $got"
+tq get "$(winpath "$work/Fresh.TQ5")" 020110 >/dev/null || fail "no creation stamp [16]"
+echo "new file: [2][5] Pro 5.0, [2][253] $today, [2][4] and [16] present"
+
+# 3. The recent files in the registry: nine values, the new file first.
+reg query "$root\\Recent Files" >"$work/recent.txt"
+cat "$work/recent.txt"
+[ "$(grep -c '^ *File[1-9] ' "$work/recent.txt")" = 9 ] || fail "not nine recent-file values"
+grep -q "^ *File1 *REG_SZ *$(winpath "$work/Fresh.TQ5" | sed 's/\\/\\\\/g')\$" "$work/recent.txt" ||
+  fail "the new file is not the first recent file"
+
+# 4. Started again without a file, File menu "1" opens it.
+"$wine_run" "$program" &
+pid=$!
+pids+=("$pid")
+frame=$(wait_window '^Tabulo Pro$' "$pid") || fail "no frame at the second start"
+keys_to "$frame" alt+f 1
+id=$(wait_window '^Tabulo Pro - Fresh\.TQ5$' "$pid") || fail "File menu 1 did not open the recent file"
+keys_to "$id" alt+f x
+wait_exit "$pid" || fail "the program did not end"
+reg delete "$root" /f >/dev/null
+echo "documents_test: all checks passed"
