@@ -7,6 +7,7 @@
 #include "browse_window.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "format_list_rules.h"
 #include "key_events.h"
 #include "main_frame.h"
 #include "shell_state.h"
@@ -212,6 +213,16 @@ LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* 
     }
     case kCommandHelp: return 0;
     case WM_MDIACTIVATE: return OnMdiActivate(wParam, lParam);
+    case WM_NOTIFY: {
+      // The format bar's lists: while they hold the focus a click on the
+      // window takes it back; a list that is done gives it back at once.
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->idFrom != fieldtext::kFormatBarControl) break;
+      if (header->code == UINT(NM_SETFOCUS)) fEditFocus = 1;
+      if (header->code == UINT(NM_KILLFOCUS)) fEditFocus = 0;
+      if (header->code == UINT(NM_RETURN)) SetFocus();
+      return 0;
+    }
     case WM_MOUSEACTIVATE:
       if (fEditFocus) {
         SetFocus();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "format_bar_wiring.h"
 #include "menu_bar_wiring.h"
 #include "periodic_work.h"
 #include "qvpro_app.h"
@@ -150,6 +151,12 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->idFrom == kFormatBarId && header->hwndFrom == formatBar.m_hWnd &&
+          (header->code == UINT(NM_SETFOCUS) || header->code == UINT(NM_KILLFOCUS) || header->code == UINT(NM_RETURN))) {
+        // The format bar's lists tell the document frame about the focus.
+        if (CMDIChildWnd* child = MDIGetActive()) child->SendMessage(WM_NOTIFY, wParam, lParam);
+        return 0;
+      }
       if (header->code == TTN_GETDISPINFOA) {
         // A tool bar button's tip: the part of its prompt after the newline.
         auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
@@ -247,6 +254,7 @@ bool CQVMainFrame::CreateBars() {
       !statusBar.SetIndicators(kIndicators, 4))
     return false;
   EnableDocking(CBRS_ALIGN_ANY);
+  formatBar.SetHost(&FormatToolBarHost());
   for (int i = 0; i < 4; ++i) {
     XToolBar* bar = Bar(i);
     unsigned char title[256];

@@ -14,6 +14,7 @@
 #include <afxext.h>
 
 #include "doc_record.h"
+#include "format_toolbar.h"
 #include "frame_placement.h"
 #include "xmdiframe.h"
 #include "xmenu.h"
@@ -76,7 +77,8 @@ class CQVMainFrame : public XMDIFrameWnd {
  public:
   CQVMDIClientWnd mdiClient;
   bool barsShown = true;
-  XToolBar standardBar{1}, layoutBar1{0}, layoutBar2{0}, formatBar{0};
+  XToolBar standardBar{1}, layoutBar1{0}, layoutBar2{0};
+  fieldtext::FormatToolBar formatBar;
   CStatusBar statusBar;
   XMenuBar* menuBars[4] = {};  // browse, find, layout, spare
   int itemTextState = 0;

@@ -73,6 +73,38 @@ int32_t QTECALL SelectionClickLoop() {
   return 1;
 }
 
+// How far the active text may grow: a field within what its window can
+// scroll; a text object of layout mode below the layout's bottom only when
+// the layout is enlarged for it. Answers only for the active text.
+int32_t QTECALL BottomLimit(int32_t proposedBottom, int32_t* allow) {
+  Bridge& bridge = State();
+  if (bridge.host == nullptr) return 0;
+  ActiveText active = bridge.host->Active();
+  if (active.record != bridge.editing) return 0;
+  if (active.textKind == 2) {
+    *allow = bridge.host->EnlargeLayoutForText(active.doc, proposedBottom) ? 1 : 0;
+    return 1;
+  }
+  int32_t contentTop = 0;
+  const int32_t room = bridge.host->FieldGrowthRoom(active.doc, &contentTop);
+  *allow = FieldMayGrowTo(proposedBottom, contentTop, room) ? 1 : 0;
+  return 1;
+}
+
+void QTECALL ControlRequest(int32_t code, int32_t maximum, int32_t value, int32_t point, int32_t state) {
+  Bridge& bridge = State();
+  if (bridge.host == nullptr) return;
+  bridge.host->FieldControl(bridge.host->Active().doc, code, maximum, value, point, state);
+}
+
+void QTECALL ScrollToLine(QTERect* lineBox) {
+  Bridge& bridge = State();
+  if (bridge.host == nullptr || lineBox == nullptr) return;
+  ActiveText active = bridge.host->Active();
+  if (active.editingKind != 1 && active.editingKind != 2) return;
+  bridge.host->ScrollIntoView(active.doc, shell::XNRect{lineBox->top, lineBox->left, lineBox->bottom, lineBox->right});
+}
+
 XParaStyle& ParaOf(TextFormat& format) { return *reinterpret_cast<XParaStyle*>(format.paraStyle); }
 const XParaStyle& ParaOf(const TextFormat& format) { return *reinterpret_cast<const XParaStyle*>(format.paraStyle); }
 
@@ -111,6 +143,9 @@ bool StartTextEngine(FieldTextHost* host) {
   QTESetErrorProc(&EditingError, bridge.editing);
   QTESetUpdateRulerProc(&RulerUpdate, bridge.editing);
   QTESetClickProc(&SelectionClickLoop, 0, bridge.editing);
+  QTESetBotLmtProc(&BottomLimit, bridge.editing);
+  QTESetCntrlProc(&ControlRequest, bridge.editing);
+  QTESetScrollProc(&ScrollToLine, bridge.editing);
   QTESetErrorProc(&DrawingError, bridge.drawing);
   return true;
 }
@@ -440,6 +475,12 @@ void ClickFieldText(QTEPoint point, uint16_t modifiers) {
   QTEClick(point, (modifiers & 0x0200) ? 1 : 0, active.record);
   bridge.host->FlagTextRuler();
   BreakTypingRun();
+}
+
+bool FieldMayGrowTo(int32_t proposedBottom, int32_t contentTop, int32_t room) {
+  constexpr int32_t kLargestGrowth = 32000;
+  if (room < 0) return true;
+  return proposedBottom - contentTop <= std::min(room, kLargestGrowth);
 }
 
 int16_t SelectionScrollStep(int16_t mouseV, int16_t viewTop, int16_t viewBottom, bool alt) {

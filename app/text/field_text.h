@@ -113,6 +113,10 @@ void BreakTypingRun();
 // step (positive scrolls the text down to show what is above): 2 pixels, 10
 // from 16 pixels away, doubled with Alt; 0 inside the view.
 int16_t SelectionScrollStep(int16_t mouseV, int16_t viewTop, int16_t viewBottom, bool alt);
+// Whether a field's text may grow down to proposedBottom: its extent below
+// the content's top is at most the room the window can still scroll, and
+// never more than 32000 pixels; room -1 leaves it unlimited.
+bool FieldMayGrowTo(int32_t proposedBottom, int32_t contentTop, int32_t room);
 // Deletes the selection of the record with drawing suspended.
 void DeleteFieldSelection(QTERecord* record);
 

@@ -71,6 +71,18 @@ class FieldTextHost {
   // Non-text undo (containers, layout objects) belongs to browse and layout
   // mode: released and reset with the text buffers.
   virtual void ReleaseUndoItems(shell::DocRecord* doc) {}
+  // How far a growing field's text may reach below the top of the window's
+  // content: what the window can still scroll (in a portal row, the
+  // portal's remaining range); -1 when nothing limits it.
+  virtual int32_t FieldGrowthRoom(shell::DocRecord* doc, int32_t* contentTop) { return -1; }
+  // A text object of layout mode growing below the layout's bottom to
+  // proposedBottom: whether the layout was enlarged for it (asked first).
+  virtual bool EnlargeLayoutForText(shell::DocRecord* doc, int32_t proposedBottom) { return false; }
+  // The engine's request to the field's controls (pop-up lists, check boxes).
+  virtual void FieldControl(shell::DocRecord* doc, int32_t code, int32_t maximum, int32_t value, int32_t point,
+                            int32_t state) {}
+  // Scrolls the window so that the box (of the text's line) is in view.
+  virtual void ScrollIntoView(shell::DocRecord* doc, const shell::XNRect& box) {}
 };
 
 }  // namespace tabulo::fieldtext

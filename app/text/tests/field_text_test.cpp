@@ -294,6 +294,97 @@ TEST_F(FieldTextTest, AvailabilityBitsOfTheClipboard) {
   EXPECT_EQ(Bit(0) | Bit(6) | Bit(20), UpdateScrapFlags(&host_.scrap));
 }
 
+TEST(FieldGrowthTest, ExtentBelowTheContentTopWithinTheScrollRoom) {
+  const struct {
+    int32_t bottom, top, room;
+    bool grows;
+  } cases[] = {{150, 100, 50, true},  {151, 100, 50, false}, {90, 100, 0, true},       {101, 100, 0, false},
+               {5000, 0, -1, true},   {32000, 0, 40000, true}, {32001, 0, 40000, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FieldMayGrowTo(c.bottom, c.top, c.room), c.grows) << c.bottom << " " << c.top << " " << c.room;
+}
+
+// A field one line high that grows down as lines are typed.
+class GrowingFieldTest : public FieldTextFixture {
+ protected:
+  void LoadGrowing() {
+    FieldText value;
+    value.text = {'a'};
+    LoadFieldValueText(Record(), &host_.doc, value, format_, shell::XNRect{10, 0, 30, 300}, kQTEGrowDown);
+    QTESetSelect(1, 1, Record());
+  }
+  int16_t ViewBottom() {
+    QTERect view{};
+    QTEGetViewRect(&view, Record());
+    return view.bottom;
+  }
+  // Lines typed one after another, each after a return; whether the
+  // engine reported reaching the bottom limit on the way (every key reports
+  // its own error, 0 for none).
+  bool TypeLines(int count) {
+    bool limited = false;
+    for (int i = 0; i < count; ++i) {
+      for (const char* key : {"\r", "x"}) {
+        Type(key);
+        limited = limited || LastTextEngineError() == 1;
+      }
+    }
+    return limited;
+  }
+};
+
+TEST_F(GrowingFieldTest, AFieldGrowsAsFarAsTheWindowCanScrollAndLosesTheRest) {
+  host_.contentTop = 10;
+  host_.growthRoom = 60;
+  LoadGrowing();
+  EXPECT_TRUE(TypeLines(12));
+  EXPECT_LE(ViewBottom(), 10 + 60);
+  EXPECT_GT(ViewBottom(), 30);  // it grew as far as it could
+  EXPECT_LT(QTEGetTextLen(Record()), 1 + 12 * 2);
+
+  // With room to spare nothing is cut.
+  host_.growthRoom = -1;
+  LoadGrowing();
+  EXPECT_FALSE(TypeLines(12));
+  EXPECT_EQ(1 + 12 * 2, QTEGetTextLen(Record()));
+  EXPECT_GT(ViewBottom(), 10 + 60);
+}
+
+TEST_F(GrowingFieldTest, LayoutTextGrowsOnlyWhenTheLayoutIsEnlarged) {
+  host_.active.textKind = 2;
+  LoadGrowing();
+  EXPECT_TRUE(TypeLines(3));
+  ASSERT_FALSE(host_.enlargeAsked.empty());
+  EXPECT_GT(host_.enlargeAsked.front(), 30);
+  EXPECT_EQ(30, ViewBottom());
+
+  host_.enlargeLayout = true;
+  host_.enlargeAsked.clear();
+  LoadGrowing();
+  EXPECT_FALSE(TypeLines(3));
+  EXPECT_FALSE(host_.enlargeAsked.empty());
+  EXPECT_EQ(1 + 3 * 2, QTEGetTextLen(Record()));
+  EXPECT_GT(ViewBottom(), 30);
+}
+
+TEST_F(FieldTextTest, TypingScrollsTheCaretLineIntoViewOfTheActiveText) {
+  Load("abc");
+  QTESetSelect(3, 3, Record());
+  QTESetEditDraw(1, Record());
+  Type("d");
+  ASSERT_FALSE(host_.scrolledTo.empty());
+  const shell::XNRect box = host_.scrolledTo.back();
+  EXPECT_LT(box.top, box.bottom);
+  EXPECT_GE(box.top, 0);
+  EXPECT_LE(box.bottom, 100);
+
+  // Text that is not being edited asks for no scrolling.
+  host_.scrolledTo.clear();
+  host_.active.editingKind = 0;
+  Type("e");
+  EXPECT_TRUE(host_.scrolledTo.empty());
+}
+
 TEST(ObjectDescriptorTest, HeaderAndTitle) {
   std::vector<uint8_t> descriptor = ObjectDescriptor("A\x80");
   ASSERT_EQ(52u + 6u, descriptor.size());

@@ -36,6 +36,19 @@ class MemoryHost : public tabulo::fieldtext::FieldTextHost {
   void FlagTextRuler() override { ++rulerFlags; }
   XScrapPort* Scrap() override { return &scrap; }
   std::string WindowTitle(tabulo::shell::DocRecord*) override { return "Contacts"; }
+  int32_t growthRoom = -1, contentTop = 0;
+  bool enlargeLayout = false;
+  std::vector<int32_t> enlargeAsked;
+  std::vector<tabulo::shell::XNRect> scrolledTo;
+  int32_t FieldGrowthRoom(tabulo::shell::DocRecord*, int32_t* top) override {
+    *top = contentTop;
+    return growthRoom;
+  }
+  bool EnlargeLayoutForText(tabulo::shell::DocRecord*, int32_t proposedBottom) override {
+    enlargeAsked.push_back(proposedBottom);
+    return enlargeLayout;
+  }
+  void ScrollIntoView(tabulo::shell::DocRecord*, const tabulo::shell::XNRect& box) override { scrolledTo.push_back(box); }
 };
 
 // The engine started with the memory host, fixed metrics and an active

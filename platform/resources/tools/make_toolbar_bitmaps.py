@@ -32,7 +32,7 @@ BARS = {
                                                   ("?", GREY)],
     1021: FILE + EDIT + MODES + [("NL", PURPLE), ("DF", PURPLE), ("TO", PURPLE)],
     1022: FILE + EDIT[:3] + MODES + [("AR", RED), ("DR", RED), ("FI", RED)],
-    1023: [("P", GREY), ("B", GREY), ("I", GREY), ("U", GREY), ("<", BLUE), ("=", BLUE), (">", BLUE), ("J", BLUE),
+    1023: [("FN", GREY), ("SZ", GREY), ("P", GREY), ("B", GREY), ("I", GREY), ("U", GREY), ("<", BLUE), ("=", BLUE), (">", BLUE), ("J", BLUE),
            ("-", ORANGE), ("+", ORANGE), ("C", RED)],
     1024: [("-", ORANGE), ("+", ORANGE), ("<", ORANGE), (">", ORANGE)],
     1025: [("Z+", GREEN), ("Z-", GREEN), ("MX", GREEN)],

@@ -1,0 +1,32 @@
+// The program's side of the text format tool bar and the text format
+// commands: the enabling rule of font and size commands for the front
+// window, the current font's name through the toolbox's font numbers, and
+// applying a font or a size to the front window's text.
+#pragma once
+#include "format_toolbar.h"
+#include "text_format_commands.h"
+
+namespace tabulo::app {
+
+// Font names and palette colours of the format commands through the toolbox.
+class ProgramTextFormatCommands : public fieldtext::TextFormatCommandHost {
+ public:
+  void RebuildMenuBar(shell::DocRecord* doc) override;
+  int16_t SystemFontNumber(const std::string& name) override;
+};
+
+class ProgramFormatToolBarHost : public fieldtext::FormatToolBarHost {
+ public:
+  bool FontCommandsEnabled() override;
+  bool SizeCommandsEnabled() override;
+  std::string CurrentFontName() override;
+  void ApplyFont(const std::string& name) override;
+  void ApplySize(int16_t size) override;
+
+ private:
+  ProgramTextFormatCommands fCommands;
+};
+
+ProgramFormatToolBarHost& FormatToolBarHost();
+
+}  // namespace tabulo::app
