@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "clipboard_wiring.h"
 #include "menu_bar_wiring.h"
 #include "periodic_work.h"
 #include "qvpro_app.h"
@@ -118,6 +119,7 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (state) --state->messageNesting;
     }
   } nesting(state);
+  if (ClipboardMessage(message, wParam, lParam)) return 0;
   switch (message) {
     case WM_CREATE: {
       if (XMDIFrameWnd::WindowProc(message, wParam, lParam) == -1) return -1;
@@ -235,6 +237,7 @@ int CQVMainFrame::OnCreateFrame() {
   state->appActive = true;
   fStartTick = ::GetTickCount();
   if (!CreateBars()) return -1;
+  StartClipboard(m_hWnd);  // without it nothing is cut, copied or pasted
   if (m_hWndMDIClient != nullptr && !mdiClient.SubclassWindow(m_hWndMDIClient)) return -1;
   // The browse-mode bar is the one the frame was loaded with.
   CMenu* menu = CMenu::FromHandlePermanent(::GetMenu(m_hWnd));
@@ -392,6 +395,7 @@ void CQVMainFrame::SaveFramePlacement() {
 
 void CQVMainFrame::OnDestroyFrame() {
   KillTimer(kPeriodicTimer);
+  StopClipboard();
   SaveFramePlacement();
   ::DragAcceptFiles(m_hWnd, FALSE);
 }
