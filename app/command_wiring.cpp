@@ -46,6 +46,12 @@ bool ToolBarVisible(UINT command) {
   return bar->m_hWnd != nullptr && bar->IsWindowVisible();
 }
 
+// An Edit command on the active field of the window (the front one without a
+// window): 1 when it was done.
+int32_t EditField(shell::DocRecord* doc, browse::EditCommand command, uint8_t undoKind = 0) {
+  return browse::BrowseEditCommand(doc != nullptr ? doc : FrontDocument(), command, undoKind) ? 1 : 0;
+}
+
 }  // namespace
 
 int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& call) {
@@ -71,6 +77,13 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     }
     case Seam::NewDocumentCommand: return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
     case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;
+    case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);
+    case Seam::CopyCommand: return EditField(doc, browse::EditCommand::Copy);
+    case Seam::PasteCommand:
+      return EditField(doc, call.a != 0 ? browse::EditCommand::PastePlain : browse::EditCommand::Paste);
+    case Seam::ClearCommand: return EditField(doc, browse::EditCommand::Clear, uint8_t(call.a));
+    case Seam::SelectAll: return EditField(doc, browse::EditCommand::SelectAll);
+    case Seam::UndoCommand: return EditField(doc, browse::EditCommand::Undo);
     case Seam::FrameworkCommand:
       return fFramework != nullptr && fFramework->OnCmdMsg(UINT(call.a), CN_COMMAND, nullptr, nullptr) ? 1 : 0;
     default:
@@ -84,7 +97,7 @@ std::string ResourceMenuTexts::Item(int16_t list, int index) {
   return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
 }
 
-shell::MenuFacts GatherMenuFacts(const shell::DocRecord* doc) {
+shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   shell::MenuFacts facts;
   facts.scriptRunning = ScriptRunning();
   facts.scriptPaused = ScriptPaused();
@@ -105,7 +118,7 @@ shell::MenuFacts GatherMenuFacts(const shell::DocRecord* doc) {
   facts.privilegeBlockFirst = privileges.first;
   facts.privileges1 = privileges.privileges1;
   facts.privileges2 = privileges.privileges2;
-  EditFacts edit = CurrentEditFacts();
+  EditFacts edit = CurrentEditFacts(doc);
   facts.clipboardBits = edit.bits;
   facts.clipboardTypeName = edit.typeName;
   facts.lastEditUndone = edit.lastEditUndone;

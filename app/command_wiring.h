@@ -25,7 +25,7 @@ class ResourceMenuTexts : public shell::MenuTexts {
 };
 
 // The moment as the enabling rules see it.
-shell::MenuFacts GatherMenuFacts(const shell::DocRecord* doc);
+shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc);
 shell::CommandContext GatherCommandContext();
 
 // Performs a command number of a menu, tool bar or accelerator.

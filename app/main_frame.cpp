@@ -11,6 +11,7 @@
 #include <string>
 
 #include "format_bar_wiring.h"
+#include "clipboard_wiring.h"
 #include "menu_bar_wiring.h"
 #include "periodic_work.h"
 #include "qvpro_app.h"
@@ -119,6 +120,7 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (state) --state->messageNesting;
     }
   } nesting(state);
+  if (ClipboardMessage(message, wParam, lParam)) return 0;
   switch (message) {
     case WM_CREATE: {
       if (XMDIFrameWnd::WindowProc(message, wParam, lParam) == -1) return -1;
@@ -242,6 +244,7 @@ int CQVMainFrame::OnCreateFrame() {
   state->appActive = true;
   fStartTick = ::GetTickCount();
   if (!CreateBars()) return -1;
+  StartClipboard(m_hWnd);  // without it nothing is cut, copied or pasted
   if (m_hWndMDIClient != nullptr && !mdiClient.SubclassWindow(m_hWndMDIClient)) return -1;
   // The browse-mode bar is the one the frame was loaded with.
   CMenu* menu = CMenu::FromHandlePermanent(::GetMenu(m_hWnd));
@@ -400,6 +403,7 @@ void CQVMainFrame::SaveFramePlacement() {
 
 void CQVMainFrame::OnDestroyFrame() {
   KillTimer(kPeriodicTimer);
+  StopClipboard();
   SaveFramePlacement();
   ::DragAcceptFiles(m_hWnd, FALSE);
 }

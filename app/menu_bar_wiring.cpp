@@ -203,7 +203,7 @@ shell::MenuBarModes& MenuBarModes() {
   return modes;
 }
 
-void RebuildMenuBar(const shell::DocRecord* doc, int16_t kind) {
+void RebuildMenuBar(shell::DocRecord* doc, int16_t kind) {
   MenuBarModes().RebuildMenuBar(doc, kind, GatherMenuFacts(doc));
   HMENU fileMenu = nullptr;
   int exitAt = 0;

@@ -18,7 +18,7 @@ class XMenu;
 namespace tabulo::app {
 
 shell::MenuBarModes& MenuBarModes();
-void RebuildMenuBar(const shell::DocRecord* doc, int16_t kind);
+void RebuildMenuBar(shell::DocRecord* doc, int16_t kind);
 // Item `index` (counted from 0) of a string list, as the resource holds it
 // (Windows character set), for menu items.
 std::string MenuListText(int16_t list, int index);

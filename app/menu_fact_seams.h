@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "browse_window.h"
+#include "clipboard_wiring.h"
 #include "doc_record.h"
 
 namespace tabulo::app {
@@ -18,8 +20,17 @@ struct LayoutFacts {
   uint8_t textFlags = 0;
   int count = 0;           // the document's layouts
 };
-// First filling: no layouts are loaded yet, so a document has none.
-inline LayoutFacts CurrentLayoutFacts(const shell::DocRecord*) { return LayoutFacts(); }
+// Browse mode keeps the window's layout and its copy of the view flags.
+// Table view is not built yet, so it counts as not offered.
+inline LayoutFacts CurrentLayoutFacts(shell::DocRecord* doc) {
+  LayoutFacts facts;
+  browse::BrowseFacts browse = browse::GatherBrowseFacts(doc);
+  if (!browse.hasLayout) return facts;
+  facts.viewBits = browse.viewFlags;
+  facts.flags = uint8_t((browse.viewFlags & 0xFF) | 0x08);
+  facts.count = browse.layoutCount;
+  return facts;
+}
 
 // The selection of layout mode and its tools.
 struct LayoutSelectionFacts {
@@ -48,8 +59,17 @@ struct ActiveFieldFacts {
   bool lastFindRemembered = false;
   int findRequestCount = 1;
 };
-// First filling: records are not shown yet, so no field is being edited.
-inline ActiveFieldFacts CurrentActiveField(const shell::DocRecord*) { return ActiveFieldFacts(); }
+// Browse mode's active field: text that may be changed (fields that may not
+// are not entered); the find-related facts have no owner yet.
+inline ActiveFieldFacts CurrentActiveField(shell::DocRecord* doc) {
+  ActiveFieldFacts facts;
+  browse::BrowseFacts browse = browse::GatherBrowseFacts(doc);
+  if (!browse.fieldActive) return facts;
+  facts.editingKind = 1;
+  facts.changeable = true;
+  facts.selection = browse.fieldSelection;
+  return facts;
+}
 
 // What the clipboard holds (availability bits of its types, the name of the
 // type a paste would take) and whether the last edit was undone.
@@ -58,9 +78,14 @@ struct EditFacts {
   std::string typeName;
   bool lastEditUndone = false;
 };
-// First filling: the clipboard's types are not read yet (nothing can be
-// pasted) and no edit is kept for undoing.
-inline EditFacts CurrentEditFacts() { return EditFacts(); }
+// The clipboard's types as the program's scrap finds them, and the front
+// window's text undo. The name of the pasted type is not given yet.
+inline EditFacts CurrentEditFacts(const shell::DocRecord* doc) {
+  EditFacts facts;
+  facts.bits = ClipboardAvailability();
+  facts.lastEditUndone = doc != nullptr && browse::BrowseLastEditUndone(doc);
+  return facts;
+}
 
 // The privileges of the user's password for a document: the block's first
 // byte and the two bytes after it.

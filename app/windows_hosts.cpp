@@ -69,6 +69,9 @@ void WindowsTickHost::RedrawCurrentRecord(shell::DocRecord& record) {
   if (record.window != nullptr) ::InvalidateRect(static_cast<HWND>(record.window), nullptr, FALSE);
 }
 
+// The active field of the front window blinks its caret.
+void WindowsTickHost::IdleActiveField() { browse::BrowseIdle(app::FrontDocument()); }
+
 void WindowsTickHost::CloseDocWindowChecked(shell::DocRecord& record) { app::CloseDocWindowChecked(&record); }
 
 bool WindowsTickHost::ScriptRunning() { return app::ScriptRunning(); }

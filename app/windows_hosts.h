@@ -55,7 +55,7 @@ class WindowsTickHost : public shell::TickHost {
   void ResumeScript() override {}
   int BusyCount() override { return 0; }
   void ApplyDeferredUpdates() override { RestoreWindowUpdates(nullptr); }
-  void IdleActiveField() override {}
+  void IdleActiveField() override;
   void IdleStorageEngine() override {}
   void DoMenuCommand(uint16_t command) override;
   void BlinkTabOrderCaret() override {}

@@ -34,6 +34,8 @@ class FieldTextEditor {
   virtual bool Key(uint32_t character, uint16_t modifiers) = 0;
   virtual void Click(int h, int v, uint16_t modifiers) = 0;
   virtual void Idle() {}
+  // Whether part of the text is selected (a caret alone is not a selection).
+  virtual bool HasSelection() const = 0;
   // Draws the editor (text, selection, caret) onto the canvas.
   virtual void Draw(DrawCanvas& canvas) = 0;
   virtual void End() = 0;
@@ -47,6 +49,7 @@ class PlainFieldEditor : public FieldTextEditor {
   std::string Text() const override { return text_; }
   bool Key(uint32_t character, uint16_t modifiers) override;
   void Click(int, int, uint16_t) override { selected_ = false; }
+  bool HasSelection() const override { return selected_ && !text_.empty(); }
   void Draw(DrawCanvas& canvas) override;
   void End() override {}
 
@@ -91,6 +94,13 @@ class ActiveField {
   bool Key(uint32_t character, uint16_t modifiers);
   void Click(int h, int v, uint16_t modifiers);
   void Draw(DrawCanvas& canvas);
+  // Idle time: the editor's caret blinks.
+  void Idle() {
+    if (IsActive()) editor_->Idle();
+  }
+  bool HasSelection() const { return IsActive() && editor_->HasSelection(); }
+  // The text as edited so far (empty without an active field).
+  std::string EditedText() const { return IsActive() ? editor_->Text() : std::string(); }
   // Stores the edited value when it changed; the code of a refusal, else 0.
   int16_t Commit();
   // The exit gate: with commit, a refused value keeps the field active and

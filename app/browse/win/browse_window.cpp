@@ -3,26 +3,35 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "active_field.h"
 #include "core_field_store.h"
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
+#include "clipboard_commands.h"
 #include "event_log.h"
+#include "key_events.h"
 #include "layout_parts.h"
 #include "loaded_layouts.h"
 #include "port_canvas.h"
 #include "raster_canvas.h"
 #include "record_display.h"
+#include "undo_state.h"
 #include "window_layout.h"
 
 namespace tabulo::browse {
 namespace {
 
 using app::LogEvent;
+
+// The document's flag for a window without access to its current layout:
+// set at opening, cleared once browse mode has the layout open.
+constexpr uint32_t kLayoutClosed = 0x00004000;
 
 struct BrowseWindow {
   layout::WindowLayout layout;
@@ -68,6 +77,7 @@ BrowseWindow* WindowFor(shell::DocRecord* doc) {
       w.failed = true;
       return nullptr;
     }
+    doc->docFlags &= ~kLayoutClosed;
     w.display = std::make_unique<RecordDisplay>(w.layout, w.records);
     w.values = std::make_unique<CoreFieldValues>(&doc->core, w.records.set());
     w.store = std::make_unique<CoreFieldStore>(w.records.set());
@@ -85,28 +95,35 @@ BrowseWindow* WindowFor(shell::DocRecord* doc) {
 
 void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
 
-// The field object and repetition under a point of the current record.
-bool FieldAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t* index, int* repetition,
-             PixelRect* frame) {
+constexpr int kMostRepetitions = 64;
+
+// The rectangles of a field object's repetitions in the current record as
+// the window shows them; 0 for objects that are not shown fields.
+int FieldRects(BrowseWindow& w, const shell::DocRecord* doc, const layout::LayoutObjectRecord& r, PixelRect* reps) {
+  if (r.objectType != layout::kFieldObject || (r.stateFlags & layout::kStateRemoved)) return 0;
+  int16_t part = layout::FindPartAt(w.layout.parts, r.bounds.top);
+  if (part < 0) return 0;
+  bool body = w.layout.parts[size_t(part)].type == layout::kBody;
+  if (w.display->ListView() && !body) return 0;
   DrawPass pass = PassOf(doc);
   PixelRect content = ContentOf(doc);
   PixelRect row = w.display->RowRect(w.records.Current(), pass, content);
+  pass.originH = content.left;
+  pass.originV = w.display->ListView() ? row.top - (w.layout.parts[size_t(part)].top * pass.zoom + 50) / 100
+                                       : content.top - w.display->scrollV();
+  RasterCanvas unused(1, 1);
+  LayoutDrawing drawing(w.layout, unused, *w.values, pass);
+  return drawing.RepetitionRects(r, 0, 0, reps, kMostRepetitions);
+}
+
+// The field object and repetition under a point of the current record.
+bool FieldAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t* index, int* repetition,
+             PixelRect* frame) {
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
   for (int16_t i = int16_t(count - 1); i >= 0; --i) {
-    const layout::LayoutObjectRecord& r = records[i];
-    if (r.objectType != layout::kFieldObject || (r.stateFlags & layout::kStateRemoved)) continue;
-    int16_t part = layout::FindPartAt(w.layout.parts, r.bounds.top);
-    if (part < 0) continue;
-    bool body = w.layout.parts[size_t(part)].type == layout::kBody;
-    if (w.display->ListView() && !body) continue;
-    pass.originH = content.left;
-    pass.originV = w.display->ListView() ? row.top - (w.layout.parts[size_t(part)].top * pass.zoom + 50) / 100
-                                         : content.top - w.display->scrollV();
-    RasterCanvas unused(1, 1);
-    LayoutDrawing drawing(w.layout, unused, *w.values, pass);
-    PixelRect reps[64];
-    int n = drawing.RepetitionRects(r, 0, 0, reps, 64);
+    PixelRect reps[kMostRepetitions];
+    int n = FieldRects(w, doc, records[i], reps);
     for (int k = 0; k < n; ++k)
       if (h >= reps[k].left && h < reps[k].right && v >= reps[k].top && v < reps[k].bottom) {
         *index = i;
@@ -127,6 +144,38 @@ void SetEditorStyle(BrowseWindow& w, const layout::LayoutObjectRecord& record) {
   if (layout::LoadObjectTextStyle(w.layout.id, record, buffer))
     std::memcpy(&style, buffer, sizeof style);  // the character style opens the field style
   w.editor->SetFieldStyle(style);
+}
+
+// Enters a field object's repetition; the editor takes the field's style first.
+bool EnterField(BrowseWindow& w, int16_t index, int repetition, const PixelRect& frame, bool selectAll) {
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  if (index < 0 || index >= count) return false;
+  SetEditorStyle(w, records[index]);
+  if (!w.active->Enter(records[index], index, repetition, frame, selectAll)) return false;
+  LogEvent("browse field %d repetition %d entered", index, repetition);
+  return true;
+}
+
+// A field reached by Tab: fields the user may change, not calculations or summaries.
+bool EnterableByTab(const layout::LayoutObjectRecord& r) {
+  uint8_t kind = r.kind.field.storageKind;
+  return (kind == 1 || kind == 5) && (r.stateFlags & (layout::kStateNoAccess | layout::kStateReadOnly)) == 0 &&
+         (r.kind.field.fieldOptions & 0x04) == 0;
+}
+
+// Runs an engine operation on the active field with the window's port
+// current (the engine measures and may draw), then redraws the window.
+template <typename Operation>
+bool InFieldPort(shell::DocRecord* doc, Operation operation) {
+  bool done;
+  {
+    shell::PortSaver saver(app::PortStack());
+    app::FocusDocWindow(doc, app::kFocusContent);
+    done = operation();
+  }
+  Redraw(doc);
+  return done;
 }
 
 }  // namespace
@@ -168,13 +217,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   int repetition = 0;
   PixelRect frame;
   if (FieldAt(*w, doc, h, v, &index, &repetition, &frame)) {
-    int16_t count = 0;
-    layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
-    SetEditorStyle(*w, records[index]);
-    if (w->active->Enter(records[index], index, repetition, frame, false)) {
-      w->active->Click(h, v, modifiers);
-      LogEvent("browse field %d repetition %d entered", index, repetition);
-    }
+    if (EnterField(*w, index, repetition, frame, false)) w->active->Click(h, v, modifiers);
   } else if (!w->active->Exit(true)) {
     LogEvent("browse field refused %d", w->active->lastError());
   }
@@ -185,6 +228,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
 bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
+  if (character == kKeyTab) return BrowseTabToField(doc, (modifiers & shell::kKeyShift) != 0);
   if (w->active->IsActive()) {
     bool enter = character == kKeyEnter;
     // The text engine measures (and may draw) in the current port.
@@ -241,6 +285,103 @@ bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value) 
   LogState(doc, *w);
   Redraw(doc);
   return true;
+}
+
+BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
+  BrowseFacts facts;
+  if (doc == nullptr || doc->window == nullptr) return facts;
+  BrowseWindow* w = nullptr;
+  {
+    // Opening the state may start the text engine, which measures in the current port.
+    shell::PortSaver saver(app::PortStack());
+    app::FocusDocWindow(doc, app::kFocusContent);
+    w = WindowFor(doc);
+  }
+  if (w == nullptr) {
+    // Outside browse and find mode the state stays as it was left.
+    auto found = Windows().find(doc);
+    if (found == Windows().end() || found->second->failed) return facts;
+    w = found->second.get();
+  }
+  facts.hasLayout = true;
+  facts.viewFlags = w->layout.settings.viewFlags;
+  facts.layoutCount = w->layout.layoutCount;
+  facts.fieldActive = w->active->IsActive();
+  facts.fieldSelection = facts.fieldActive && w->active->HasSelection();
+  return facts;
+}
+
+bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || w->editor == nullptr || !w->active->IsActive()) return false;
+  bool done = InFieldPort(doc, [&] {
+    switch (command) {
+      case EditCommand::Cut: return fieldtext::CutCommand(doc);
+      case EditCommand::Copy: return fieldtext::CopyCommand(doc);
+      case EditCommand::Paste: return fieldtext::PasteCommand(doc, false);
+      case EditCommand::PastePlain: return fieldtext::PasteCommand(doc, true);
+      case EditCommand::Clear: return fieldtext::ClearCommand(doc, undoKind);
+      case EditCommand::SelectAll: return fieldtext::SelectAll(doc);
+      case EditCommand::Undo: fieldtext::UndoCommand(doc); return true;
+    }
+    return false;
+  });
+  LogEvent("browse edit %d %s text %s", int(command), done ? "done" : "refused", w->active->EditedText().c_str());
+  return done;
+}
+
+bool BrowseLastEditUndone(const shell::DocRecord* doc) { return fieldtext::LastEditUndone(doc); }
+
+bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  // Every repetition of every enterable field, top to bottom, then left to right.
+  struct Entry {
+    int16_t index;
+    int repetition;
+    PixelRect frame;
+  };
+  std::vector<Entry> entries;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  for (int16_t i = 0; i < count; ++i) {
+    if (!EnterableByTab(records[i])) continue;
+    PixelRect reps[kMostRepetitions];
+    int n = FieldRects(*w, doc, records[i], reps);
+    for (int k = 0; k < n; ++k) entries.push_back(Entry{i, k + 1, reps[k]});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.frame.top != b.frame.top ? a.frame.top < b.frame.top : a.frame.left < b.frame.left;
+  });
+  if (entries.empty()) return false;
+  int n = int(entries.size());
+  int at = -1;
+  for (int k = 0; k < n; ++k)
+    if (entries[size_t(k)].index == w->active->objectIndex() && entries[size_t(k)].repetition == w->active->repetition())
+      at = k;
+  // Without an active field the walk starts at the beginning or the end; it
+  // wraps at both, and stops when it comes back to where it started.
+  int start = at >= 0 ? at : (backwards ? 0 : n - 1);
+  for (int step = 1; step <= n; ++step) {
+    const Entry& next = entries[size_t(((start + (backwards ? -step : step)) % n + n) % n)];
+    if (next.index == w->active->objectIndex() && next.repetition == w->active->repetition()) break;
+    if (!w->active->Exit(true)) {
+      LogEvent("browse field refused %d", w->active->lastError());
+      Redraw(doc);
+      return true;
+    }
+    if (EnterField(*w, next.index, next.repetition, next.frame, true)) break;
+  }
+  Redraw(doc);
+  return true;
+}
+
+void BrowseIdle(shell::DocRecord* doc) {
+  auto found = Windows().find(doc);
+  if (found == Windows().end() || !found->second->active || !found->second->active->IsActive()) return;
+  shell::PortSaver saver(app::PortStack());
+  app::FocusDocWindow(doc, app::kFocusContent);
+  found->second->active->Idle();
 }
 
 void ForgetBrowseWindow(const shell::DocRecord* doc) {

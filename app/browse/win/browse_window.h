@@ -25,6 +25,26 @@ bool ExitBrowseField(shell::DocRecord* doc, bool commit);
 // list view: bit 9 on); kept in the window's copy of the layout's settings.
 // False when the active field refuses to leave or the view is not offered.
 bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value);
+// What the command enabling rules read of a window's browse state, opened
+// first when the window is in browse or find mode and has none yet.
+struct BrowseFacts {
+  bool hasLayout = false;
+  uint16_t viewFlags = 0;   // the window's copy of the layout's view flags
+  int layoutCount = 0;
+  bool fieldActive = false;  // a field is being edited as text (entered fields may be changed)
+  bool fieldSelection = false;
+};
+BrowseFacts GatherBrowseFacts(shell::DocRecord* doc);
+// The Edit menu's commands on the window's active field.
+enum class EditCommand { Cut, Copy, Paste, PastePlain, Clear, SelectAll, Undo };
+bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind);
+// Whether the window's last text edit was undone (Undo then reads Redo).
+bool BrowseLastEditUndone(const shell::DocRecord* doc);
+// Tab and Shift+Tab: the next or previous field of the layout, in the order
+// the fields lie on it (top to bottom, left to right); false without one.
+bool BrowseTabToField(shell::DocRecord* doc, bool backwards);
+// Idle time of the front window: the active field's caret blinks.
+void BrowseIdle(shell::DocRecord* doc);
 // Forgets the window's browse state (the window closes).
 void ForgetBrowseWindow(const shell::DocRecord* doc);
 

@@ -144,8 +144,20 @@ void EngineFieldEditor::Click(int h, int v, uint16_t modifiers) {
   if (editing_) fieldtext::ClickFieldText(QTEPoint{int16_t(v), int16_t(h)}, modifiers);
 }
 
+bool EngineFieldEditor::HasSelection() const {
+  if (!editing_) return false;
+  QTERecord* record = fieldtext::EditingRecord();
+  return QTEGetSelStart(record) != QTEGetSelEnd(record);
+}
+
+// The caret blinks in idle time, drawn at once in the window's port (the
+// caller makes it current); keys leave drawing off, so it is on for the blink only.
 void EngineFieldEditor::Idle() {
-  if (editing_) QTEIdle(fieldtext::EditingRecord());
+  if (!editing_) return;
+  QTERecord* record = fieldtext::EditingRecord();
+  QTESetEditDraw(1, record);
+  QTEIdle(record);
+  QTESetEditDraw(0, record);
 }
 
 void EngineFieldEditor::Draw(DrawCanvas& canvas) {

@@ -31,6 +31,7 @@ class EngineFieldEditor : public FieldTextEditor {
   bool Key(uint32_t character, uint16_t modifiers) override;
   void Click(int h, int v, uint16_t modifiers) override;
   void Idle() override;
+  bool HasSelection() const override;
   void Draw(DrawCanvas& canvas) override;
   void End() override;
 
