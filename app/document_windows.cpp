@@ -11,6 +11,7 @@
 
 #include "alert_wiring.h"
 #include "doc_window_drawing.h"
+#include "document_address.h"
 #include "document_seams.h"
 #include "documents_wiring.h"
 #include "file_specs.h"
@@ -552,6 +553,18 @@ void OpenStartupDocuments(const char* commandLine) {
       at = end == std::string::npos ? line.size() : end;
     }
     if (argument.empty() || argument[0] == '/' || argument[0] == '-') continue;
+    documents::DocumentAddress address;
+    if (documents::ParseDocumentAddress(argument, &address)) {
+      // A file of another copy: opened only when its host is found. The
+      // password of the address serves this open alone and is dropped here.
+      documents::RemoteFile remote;
+      remote.fileName = address.fileName;
+      remote.zoneName = address.host;
+      if (!documents::HostSearch().NetworkStarted() || !documents::HostSearch().FindFileHost(&remote, false))
+        LogEvent("address not found %s", address.fileName.c_str());
+      break;
+    }
+    if (documents::IsNeverOpenedAtStartup(argument)) continue;
     OpenDocumentFile(argument);
   }
 }

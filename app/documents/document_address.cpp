@@ -48,4 +48,15 @@ bool ParseDocumentAddress(const std::string& given, DocumentAddress* address) {
   return true;
 }
 
+bool IsNeverOpenedAtStartup(const std::string& fileName) {
+  if (fileName.size() < 4) return false;
+  size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = fileName.substr(dot + 1, 3);
+  for (char& c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* never : {"QVX", "FLT", "IMP", "NET", "DLL"})
+    if (extension == never) return true;
+  return false;
+}
+
 }  // namespace tabulo::documents

@@ -20,4 +20,8 @@ struct DocumentAddress {
 // False when the text is not a document address (the open answers -96).
 bool ParseDocumentAddress(const std::string& text, DocumentAddress* address);
 
+// Files named on the command line that are never opened: extensions "QVX",
+// "FLT", "IMP", "NET" and "DLL" (the program's own parts), in any case.
+bool IsNeverOpenedAtStartup(const std::string& fileName);
+
 }  // namespace tabulo::documents

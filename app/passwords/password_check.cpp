@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "group_access.h"
 #include "node_cursor.h"
 #include "password_list.h"
 
@@ -88,6 +89,20 @@ bool CheckPasswordWithPrompt(PasswordDocument* document, PasswordPrompt* prompt,
     }
   }
   return granted;
+}
+
+bool SwitchPassword(PasswordDocument* document, const std::string& password) {
+  CurrentPassword previous = document->current;
+  PasswordRequest request;
+  request.given = &password;
+  request.retry = false;
+  request.lockList = true;
+  if (!CheckPasswordWithPrompt(document, nullptr, request)) {
+    document->current = previous;
+    return false;
+  }
+  ComputeFieldAccess(document);
+  return true;
 }
 
 }  // namespace tabulo::passwords

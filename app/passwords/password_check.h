@@ -44,4 +44,9 @@ struct PasswordRequest {
 bool CheckPasswordWithPrompt(PasswordDocument* document, PasswordPrompt* prompt,
                              const PasswordRequest& request = PasswordRequest());
 
+// The plug-in service that switches a document's password: the new one must
+// open the file; on success the field access is computed again, on failure
+// the previous password stays as it was.
+bool SwitchPassword(PasswordDocument* document, const std::string& password);
+
 }  // namespace tabulo::passwords

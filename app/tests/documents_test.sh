@@ -134,23 +134,23 @@ dialog=$(wait_window '^Create a new file named:$' "$pid") || fail "File > New sh
 xdotool windowfocus --sync "$dialog" 2>/dev/null
 xdotool type --delay 20 "$(winpath "$work/Fresh.TQ5")"
 xdotool key Return
-id=$(wait_window '^Tabulo Pro - Fresh\.TQ5$' "$pid") || fail "the new file did not open"
+wait_line "$log" '^open Fresh\.TQ5 ' || fail "the new file did not open"
 ls "$temp" | grep -q '^Fresh[0-9]*\.tmp$' || fail "no scratch file while the new file is open"
-keys_to "$id" alt+f x
+keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "File > Exit did not end the program"
 [ "$code" = 0 ] || fail "the program ended with code $code"
 ! ls "$temp" | grep -q '^Fresh[0-9]*\.tmp$' || fail "the scratch file stayed after the quit"
 
 tq check "$(winpath "$work/Fresh.TQ5")" >"$work/check.txt" || { cat "$work/check.txt"; fail "tqdb check refuses the new file"; }
 hex_text() { python3 -c "import sys;print(sys.argv[1].encode().hex())" "$1"; }
-got=$(tq get "$(winpath "$work/Fresh.TQ5")" 0401020105 | tr -d ' \n' | tr A-F a-f)
+got=$(tq get "$(winpath "$work/Fresh.TQ5")" 02/05 | tr -d ' \n' | tr A-F a-f)
 [[ "$got" == *"$(hex_text 'Pro 5.0')"* ]] || fail "[2][5] is $got, not Pro 5.0"
 today=$(python3 -c "import datetime;d=datetime.date.today();print(f'{d.month}/{d.day}/{d.year}')")
-got=$(tq get "$(winpath "$work/Fresh.TQ5")" 04010201fd | tr -d ' \n' | tr A-F a-f)
+got=$(tq get "$(winpath "$work/Fresh.TQ5")" 02/fd | tr -d ' \n' | tr A-F a-f)
 [[ "$got" == *"$(hex_text "$today")"* ]] || fail "[2][253] is $got, not $today"
-got=$(tq get "$(winpath "$work/Fresh.TQ5")" 0401020104 | tr -d ' \n')
+got=$(tq get "$(winpath "$work/Fresh.TQ5")" 02/04 | tr -d ' \n')
 [[ "$got" == *00000000* ]] || fail "[2][4] is not back after the close: $got"
-tq get "$(winpath "$work/Fresh.TQ5")" 020110 >/dev/null || fail "no creation stamp [16]"
+tq get "$(winpath "$work/Fresh.TQ5")" 10 >/dev/null || fail "no creation stamp [16]"
 echo "new file: [2][5] Pro 5.0, [2][253] $today, [2][4] and [16] present"
 
 # 3. The recent files in the registry: nine values, the new file first.
@@ -161,13 +161,15 @@ grep -q "^ *File1 *REG_SZ *$(winpath "$work/Fresh.TQ5" | sed 's/\\/\\\\/g')\$" "
   fail "the new file is not the first recent file"
 
 # 4. Started again without a file, File menu "1" opens it.
-"$wine_run" "$program" &
+log="$work/again.log"
+: >"$log"
+TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" &
 pid=$!
 pids+=("$pid")
 frame=$(wait_window '^Tabulo Pro$' "$pid") || fail "no frame at the second start"
 keys_to "$frame" alt+f 1
-id=$(wait_window '^Tabulo Pro - Fresh\.TQ5$' "$pid") || fail "File menu 1 did not open the recent file"
-keys_to "$id" alt+f x
+wait_line "$log" '^open Fresh\.TQ5 ' || fail "File menu 1 did not open the recent file"
+keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end"
 reg delete "$root" /f >/dev/null
 echo "documents_test: all checks passed"

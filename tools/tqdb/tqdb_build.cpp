@@ -57,7 +57,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::ifstream description(descriptionPath);
   if (!description) return Fail("cannot read " + descriptionPath);
   std::remove(path.c_str());
-  if (int status = NewDatabase(path)) return status;
+  if (int status = NewReleaseDatabase(path)) return status;
   std::vector<std::string> fields;
   std::vector<int> repeats;
   std::vector<std::pair<std::string, std::string>> layoutLines;

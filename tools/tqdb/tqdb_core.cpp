@@ -33,14 +33,28 @@ class FileSlot {
 
 }  // namespace
 
-int NewDatabase(const std::string& path) {
+namespace {
+
+int CreateDatabase(const std::string& path, bool stampRelease) {
   FileSlot file;
   if (!SpecFromPath(path, file.spec())) return Fail("bad file name " + path);
   if (!tabulo::core::StoreCreateFile(file.slot(), file.spec(), file.block()))
     return Fail("cannot create " + path + " (error " + std::to_string(tabulo::core::StoreLastResult) + ")");
   tabulo::core::WriteNewFileRootKeys(file.slot());
+  if (stampRelease) {
+    // The program opens only files that name the release that made them.
+    static const uint8_t kCreationVersionKey[] = {4, 1, 2, 1, 5};
+    static const uint8_t kThisRelease[] = {7, 'P', 'r', 'o', ' ', '5', '.', '0'};
+    tabulo::core::StorePut(file.slot(), kCreationVersionKey, kThisRelease);
+  }
   return 0;
 }
+
+}  // namespace
+
+int NewDatabase(const std::string& path) { return CreateDatabase(path, false); }
+
+int NewReleaseDatabase(const std::string& path) { return CreateDatabase(path, true); }
 
 int ListDatabaseKeys(const std::string& path) {
   FileSlot file;

@@ -40,5 +40,12 @@ TEST(DocumentAddress, Table) {
   }
 }
 
+TEST(DocumentAddress, NeverOpenedAtStartup) {
+  for (const char* name : {"QVPRO50.DLL", "filter.flt", "Import.Imp", "net.NET", "x.qvx"})
+    EXPECT_TRUE(IsNeverOpenedAtStartup(name)) << name;
+  for (const char* name : {"Sample.TQ5", "dll", "A.DL", "notes.txt", "NET"})
+    EXPECT_FALSE(IsNeverOpenedAtStartup(name)) << name;
+}
+
 }  // namespace
 }  // namespace tabulo::documents

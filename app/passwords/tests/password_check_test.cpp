@@ -1,4 +1,6 @@
 // The password check loop: what it grants and what it asks on the way.
+#include <cstring>
+
 #include "access_fixture.h"
 
 namespace tabulo::passwords::testing {
@@ -71,6 +73,18 @@ TEST_F(PasswordCheckTest, AGivenPasswordIsTriedFirstAndAWrongOneFallsBackToThePr
   ScriptedPrompt silent;
   EXPECT_FALSE(CheckPasswordWithPrompt(&document_, &silent, request));
   EXPECT_TRUE(silent.asked.empty());
+}
+
+TEST_F(PasswordCheckTest, ASwitchThatFailsKeepsThePreviousPassword) {
+  Create("Admin", kFullAccessWord);
+  Create("clerk", 0x0005);
+  ASSERT_TRUE(OpenAs("admin"));
+  CurrentPassword before = document_.current;
+  EXPECT_FALSE(SwitchPassword(&document_, "nobody"));
+  EXPECT_EQ(document_.current.privileges, before.privileges);
+  EXPECT_EQ(std::memcmp(document_.current.saltAndHash, before.saltAndHash, sizeof before.saltAndHash), 0);
+  EXPECT_TRUE(SwitchPassword(&document_, "CLERK"));
+  EXPECT_EQ(document_.current.privileges, 0x0005);
 }
 
 }  // namespace
