@@ -20,7 +20,12 @@ TEST(CreationDateText, MonthDayYearWithoutLeadingZeros) {
 }
 
 // Python's own date text for the same day, as the new-file test compares it.
+// Natively only: under Wine there is no Python to start (the program's test
+// compares the date a new file gets with Python's there).
 TEST(CreationDateText, AgreesWithPythonForToday) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Python under Wine";
+#endif
   std::FILE* pipe = popen("python3 -c \"import datetime;d=datetime.date.today();print(f'{d.month}/{d.day}/{d.year}')\"",
                           "r");
   ASSERT_NE(pipe, nullptr);
