@@ -55,7 +55,9 @@ TEST_F(PasswordCheckTest, PromptsAlertsAndTemplatesFollowEachOutcome) {
     PasswordRequest request;
     request.privilegeNumber = c.privilege;
     EXPECT_EQ(CheckPasswordWithPrompt(&document_, &prompt, request), c.granted) << c.name;
-    if (c.granted) EXPECT_EQ(document_.current.privileges, c.word) << c.name;
+    if (c.granted) {
+      EXPECT_EQ(document_.current.privileges, c.word) << c.name;
+    }
     EXPECT_EQ(prompt.asked, c.asked) << c.name;
   }
 }

@@ -48,7 +48,9 @@ TEST_F(PasswordListTest, LookupsIgnoreCaseButNotOtherDifferences) {
     OwnedKey key;
     bool found = FindPasswordEntry(document_.fileSlot, c.typed, &entry, key.get());
     EXPECT_EQ(found, c.found != nullptr) << c.typed;
-    if (found && c.found) EXPECT_TRUE(core::KeyCompare(key.get(), c.found->get())) << c.typed;
+    if (found && c.found) {
+      EXPECT_TRUE(core::KeyCompare(key.get(), c.found->get())) << c.typed;
+    }
   }
   EXPECT_TRUE(PasswordInUse(document_.fileSlot, nullptr, "CLERK"));
   EXPECT_FALSE(PasswordInUse(document_.fileSlot, clerk.get(), "CLERK"));
@@ -107,7 +109,7 @@ TEST_F(PasswordListTest, TheChecksumIsCrc32OfTheStoredEntriesInKeyOrder) {
 }
 
 TEST_F(PasswordListTest, ChangingTheCurrentPasswordChecksEachCondition) {
-  OwnedKey admin = Create("Admin", kFullAccessWord);
+  Create("Admin", kFullAccessWord);
   Create("clerk", 0x0005);
   ASSERT_TRUE(OpenAs("clerk"));
   struct Case {
