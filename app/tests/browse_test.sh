@@ -15,7 +15,13 @@
 #     file's date format (month/day/year, the year written in full);
 #  3. a copy whose last layout is the list opens in list view: a click on
 #     row 3 moves the current record and the marker band to that row, and
-#     Page Down scrolls by as many whole rows as fit.
+#     Page Down scrolls by as many whole rows as fit;
+#  4. the View menu, used by its keys, offers List (the window turns to list
+#     view) and then Form; in the Customer field Select All and Copy put its
+#     value on the clipboard, which xclip reads; in City, all selected,
+#     Paste replaces City's text with the customer, Undo brings
+#     City's own text back and a second Undo redoes the paste, which Enter
+#     commits and `tqdb records` reads back.
 # usage: browse_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,6 +90,20 @@ exit_program() {
 colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' info:- | cut -c1-6; }
 # The drawn content: "x y width height" of the last drawing of record $1.
 content_at() { wait_line "^browse drawn record $1 " | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'; }
+# Opens a menu by its key: a pop-up is one more visible window of the
+# program. A key the program takes while it is still starting is asked again.
+open_menu() {
+  local before
+  before=$(xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null | wc -l)
+  for _ in $(seq 5); do
+    keys "$1"
+    for _ in $(seq 20); do
+      [ "$(xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null | wc -l)" -gt "$before" ] && return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
 # Waits until the trace holds at least $2 lines matching $1.
 wait_count() {
@@ -237,4 +257,52 @@ keys Next
 wait_line "^browse record 3 of 25 view list first $first\$" >/dev/null ||
   fail "Page Down did not scroll to row $first ($rows whole rows a page)"
 exit_program || fail "File > Exit did not end the program"
+
+# 4. Menus by their keys, the Edit commands on a field and Tab.
+cp "$sample" "$work/Edit.TQ5"
+customer=$(grep '^60 120 80 400|' "$work/expected.txt" | cut -d'|' -f2)
+city=$(grep '^86 120 106 300|' "$work/expected.txt" | cut -d'|' -f2)
+[ -n "$customer" ] && [ -n "$city" ] && [ "$customer" != "$city" ] || fail "no distinct customer and city in record 1"
+start_program "$(winpath "$work/Edit.TQ5")"
+read -r x y w h < <(content_at 1) || fail "the copy was not drawn"
+# The keys go to the window with the field, which has the focus (focusing
+# the frame for the menus would take it there).
+click $((x + 200)) $((y + 70))
+wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the Customer field was not entered"
+customer_index=$(wait_line '^browse field [0-9]+ repetition 1 entered' | awk '{ print $3 }')
+xdotool key --clearmodifiers ctrl+a
+wait_line '^browse edit select-all done' >/dev/null || fail "Select All was not done in the field"
+xdotool key --clearmodifiers ctrl+c
+wait_line "^browse edit copy done text \[$customer\]" >/dev/null || fail "Copy was not done in the Customer field"
+copied=""
+for _ in $(seq 50); do
+  copied=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+  [ "$copied" = "$customer" ] && break
+  sleep 0.2
+done
+[ "$copied" = "$customer" ] || fail "the clipboard holds '$copied', not the customer '$customer'"
+click $((x + 170)) $((y + 96))
+wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the City field was not entered"
+next=$(grep -E '^browse field [0-9]+ repetition 1 entered' "$log" | tail -1 | awk '{ print $3 }')
+[ "$next" != "$customer_index" ] || fail "the click on City stayed in the Customer field"
+xdotool key --clearmodifiers ctrl+a
+wait_count '^browse edit select-all done' 2 || fail "Select All was not done in City"
+xdotool key --clearmodifiers ctrl+v
+wait_line "^browse edit paste done text \[$customer\]" >/dev/null || fail "Paste did not replace City's text with the customer"
+xdotool key --clearmodifiers ctrl+z
+wait_line "^browse edit undo done text \[$city\]" >/dev/null || fail "Undo did not bring City's text back"
+xdotool key --clearmodifiers ctrl+z
+wait_count "^browse edit undo done text \\[$customer\\]" 1 || fail "a second Undo did not redo the paste"
+xdotool key --clearmodifiers KP_Enter
+wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the pasted City"
+# A greyed item takes no key: the menu stays open and the view does not change.
+open_menu alt+v || fail "the View menu did not open"
+xdotool key t
+wait_line '^browse record 1 of 25 view list' >/dev/null || fail "View > View as List did not turn the window to list view"
+open_menu alt+v || fail "the View menu did not open again"
+xdotool key f
+wait_count '^browse record 1 of 25 view form' 2 || fail "View > View as Form did not turn the window back to form view"
+exit_program || fail "File > Exit did not end the program"
+tqdb records "$(winpath "$work/Edit.TQ5")" | grep -A3 '^record 1 ' | grep -qxF "  City = $customer" ||
+  fail "the pasted City was not stored: $(tqdb records "$(winpath "$work/Edit.TQ5")" | head -4)"
 echo "browse_test: passed"

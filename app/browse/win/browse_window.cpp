@@ -326,7 +326,9 @@ bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoK
     }
     return false;
   });
-  LogEvent("browse edit %d %s text %s", int(command), done ? "done" : "refused", w->active->EditedText().c_str());
+  static const char* const kNames[] = {"cut", "copy", "paste", "paste-plain", "clear", "select-all", "undo"};
+  LogEvent("browse edit %s %s text [%s]", kNames[int(command)], done ? "done" : "refused",
+           w->active->EditedText().c_str());
   return done;
 }
 
@@ -353,6 +355,7 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.frame.top != b.frame.top ? a.frame.top < b.frame.top : a.frame.left < b.frame.left;
   });
+  LogEvent("browse tab %s among %d fields", backwards ? "back" : "on", int(entries.size()));
   if (entries.empty()) return false;
   int n = int(entries.size());
   int at = -1;
