@@ -50,6 +50,11 @@ fail() {
   cat "$log" >&2 2>/dev/null
   exit 1
 }
+# xdotool gives a letter the keyboard lacks a spare key only while it types it,
+# and a program busy at that moment reads the key after the map is gone (the
+# letter is lost): the letters typed here get keys of their own for the run.
+xmodmap -e "keycode 248 = aring Aring" -e "keycode 230 = odiaeresis Odiaeresis" ||
+  fail "xmodmap could not give the typed letters their keys"
 winpath() { echo "Z:${1//\//\\}"; }
 tqdb() { "$wine_run" "$tqdb" "$@" 2>/dev/null | tr -d '\r'; }
 wait_line() {
