@@ -19,7 +19,13 @@ std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  return text.str();
+  // Windows writes its text files with CR LF line ends.
+  std::string bytes = text.str();
+  std::string lines;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lines.push_back(bytes[i]);
+  }
+  return lines;
 }
 
 TEST(HostsFileTest, EntriesAreFirstWordsOfNonCommentLines) {

@@ -143,9 +143,9 @@ extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) Module().instance = instance;
-  // Unloaded without NS_NetworkStop: stop what still runs (threads are
-  // awaited in StopAdvertising, which is safe only outside the loader lock
-  // when they are not running; they never are once the host stopped).
+  // Nothing is stopped on detach: the host calls NS_NetworkStop before it
+  // unloads, and waiting for the advertising threads here, under the
+  // loader's lock, could never end.
   return TRUE;
 }
 
