@@ -200,7 +200,27 @@ uint32_t SumBytes(const void* data, size_t n) {
   return sum;
 }
 
+uint32_t SumGlobalBytes(GlobalMemory memory, int32_t n) {
+  if (memory == nullptr || n <= 0) return 0;
+  const uint8_t* bytes = engine::LockGlobalMemory(memory);
+  if (bytes == nullptr) return 0;
+  uint32_t sum = SumBytes(bytes, static_cast<size_t>(std::min(n, engine::GlobalMemorySize(memory))));
+  engine::UnlockGlobalMemory(memory);
+  return sum;
+}
+
 void FillBytes(void* dst, size_t n, uint8_t value) { std::memset(dst, value, n); }
+
+void CopyRecordName(PChar* dst, size_t dstSize, const void* record, size_t recordSize) {
+  constexpr size_t kNameAt = 3;
+  if (dst == nullptr || dstSize < 2) return;
+  dst[0] = 0;
+  if (record == nullptr || recordSize <= kNameAt) return;
+  const PChar* name = static_cast<const PChar*>(record) + kNameAt;
+  size_t length = std::min<size_t>({name[0], recordSize - kNameAt - 1, dstSize - 1});
+  std::memcpy(dst + 1, name + 1, length);
+  dst[0] = static_cast<PChar>(length);
+}
 
 XHandle EnsureHandle(XHandle* variable, bool want) {
   if (!want) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/xcore.h"
+#include "values/global_memory.h"
 
 namespace tabulo::shell {
 
@@ -56,7 +57,14 @@ void TruncatePStringEllipsis(PChar* str, int n, bool ellipsis);
 void TruncatePStringToWidth(PChar* str, int width, const std::function<int(const PChar* text, int length)>& widthOf);
 bool EqualBytes(const void* a, const void* b, size_t n);
 uint32_t SumBytes(const void* data, size_t n);
+// The sum of the first n bytes of a global memory block (never more than
+// the block holds); 0 when the block cannot be locked.
+uint32_t SumGlobalBytes(GlobalMemory memory, int32_t n);
 void FillBytes(void* dst, size_t n, uint8_t value);
+// The length-prefixed name at byte 3 of a record of recordSize bytes (the
+// user name of the application preferences), cut to what the record holds;
+// dst becomes the empty string when there is no record.
+void CopyRecordName(PChar* dst, size_t dstSize, const void* record, size_t recordSize);
 inline int MaxInt(int a, int b) { return a > b ? a : b; }
 inline int MinInt(int a, int b) { return a < b ? a : b; }
 inline int SignFromHighBit(uint16_t value) { return (value & 0x8000) ? -1 : 1; }

@@ -3,6 +3,9 @@
 // selection first and sends the result where it belongs.
 #include "text_format_commands.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "field_text.h"
 #include "undo_state.h"
 
@@ -26,6 +29,30 @@ void ReadFormatFirst(shell::DocRecord* doc) {
 void ApplyAndRebuild(shell::DocRecord* doc, uint16_t code, TextFormatCommandHost& commands) {
   ApplyTextFormat(doc, code, commands);
   commands.RebuildMenuBar(doc);
+}
+
+// The size shown by the custom size item: its leading number.
+int16_t CustomItemSize(const std::string& text) {
+  long size = std::strtol(text.c_str(), nullptr, 10);
+  return static_cast<int16_t>(std::clamp<long>(size, 0, shell::kLargestTextSize));
+}
+
+// Another size asks the font size dialog with the custom item's text and
+// keeps the answer in the item; the item itself sets the size it shows.
+// Without the item the current size is applied again.
+void OtherSizeCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommandHost& commands) {
+  shell::TextFormatState& state = shell::CurrentTextFormat();
+  std::string item;
+  if (!commands.CustomSizeItem(&item)) {
+    SetTextSize(doc, state.format.size, commands);
+    return;
+  }
+  if (number == 0xC02B) {
+    if (!commands.AskOtherSize(&item)) return;
+    commands.SetCustomSizeItem(item);
+  }
+  int16_t size = CustomItemSize(item);
+  if (size >= 1) SetTextSize(doc, size, commands);
 }
 
 }  // namespace
@@ -71,6 +98,10 @@ bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommand
     shell::StoreTextSize(state, size);
     ApplyAndRebuild(doc, shell::kApplySize, commands);
     if (Host()) Host()->FlagTextRuler();
+    return true;
+  }
+  if (number == 0xC02B || number == 0xC02C) {
+    OtherSizeCommand(doc, number, commands);
     return true;
   }
   if (number == 0xC02D || shell::FindStyleCommand(number) != nullptr) {

@@ -31,6 +31,12 @@ class TextFormatCommandHost {
   virtual uint32_t PaletteColour(int item) { return 0; }
   virtual std::string FontMenuItem(int item) { return {}; }
   virtual int16_t SystemFontNumber(const std::string& name) { return -1; }
+  // The text of the size menus' custom size item (0xC02C); false when the
+  // menu bar has no such item.
+  virtual bool CustomSizeItem(std::string* text) { return false; }
+  virtual void SetCustomSizeItem(const std::string& text) {}
+  // The font size dialog on the item's text; true with the new text on OK.
+  virtual bool AskOtherSize(std::string* text) { return false; }
 };
 
 void ApplyTextFormat(shell::DocRecord* doc, uint16_t code, TextFormatCommandHost& commands);
@@ -38,7 +44,7 @@ void SetTextSize(shell::DocRecord* doc, int16_t size, TextFormatCommandHost& com
 void SetTextFontByName(shell::DocRecord* doc, const std::string& name, TextFormatCommandHost& commands);
 void SetTextColour(shell::DocRecord* doc, uint32_t rgb, TextFormatCommandHost& commands);
 // Performs a text format command number; false for numbers it does not take
-// (dialogs: other size, paragraph, font menu, colour).
+// (dialogs: paragraph, font menu, colour).
 bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommandHost& commands);
 
 }  // namespace tabulo::fieldtext

@@ -14,6 +14,14 @@ const unsigned char* GetDialogParamText(int slot) {
   return slot >= 0 && slot < 4 ? gCurrent.text[slot] : empty;
 }
 
+void GetParamText(int index, unsigned char* dst, size_t dstSize) {
+  if (dst == nullptr || dstSize < 2) return;
+  const unsigned char* text = GetDialogParamText(index);
+  size_t length = std::min<size_t>(text[0], dstSize - 1);
+  std::memcpy(dst + 1, text + 1, length);
+  dst[0] = static_cast<unsigned char>(length);
+}
+
 void SetDialogParamTexts(const unsigned char* text0, const unsigned char* text1, const unsigned char* text2,
                          const unsigned char* text3) {
   const unsigned char* given[4] = {text0, text1, text2, text3};

@@ -3,6 +3,7 @@
 // "^0" to "^3" in titles and item texts. The current slots are the program's
 // one set; each open dialog keeps its own copy (native_dialogs.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct DialogParamTexts {
@@ -12,6 +13,10 @@ struct DialogParamTexts {
 // The current slots.
 DialogParamTexts& CurrentDialogParamTexts();
 const unsigned char* GetDialogParamText(int slot);
+// Copies the text of a slot into dst, cut to dst's size less its length
+// byte; a slot outside 0 to 3 gives the empty text. A dst of fewer than two
+// bytes is left alone.
+void GetParamText(int index, unsigned char* dst, size_t dstSize);
 // Copies each text into its slot; null counts as the empty text.
 void SetDialogParamTexts(const unsigned char* text0, const unsigned char* text1, const unsigned char* text2,
                          const unsigned char* text3);

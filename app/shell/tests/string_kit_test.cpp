@@ -295,5 +295,58 @@ TEST(StringKitTest, LetterHexEncodesTwoLettersAByte) {
   EXPECT_EQ(255, encoded[0]);
 }
 
+TEST(StringKitTest, SumsTheBytesOfAGlobalBlock) {
+  struct Case {
+    int32_t blockSize;
+    int fill;  // -1: byte i holds i % 256
+    int32_t n;
+    uint32_t want;
+  } cases[] = {
+      {256, -1, 256, 255u * 256u / 2u},      // 0 + 1 + ... + 255
+      {512, -1, 256, 255u * 256u / 2u},      // only the first n bytes
+      {70000, 0xFF, 70000, 70000u * 255u},   // past 16 bits
+      {100, 0x80, 1000, 100u * 0x80u},       // never past the block
+      {100, 0x01, 0, 0},
+      {100, 0x01, -5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blockSize);
+    GlobalMemory block = engine::NewGlobalMemory(c.blockSize);
+    ASSERT_NE(nullptr, block);
+    uint8_t* bytes = engine::LockGlobalMemory(block);
+    for (int32_t i = 0; i < c.blockSize; ++i) bytes[i] = static_cast<uint8_t>(c.fill < 0 ? i % 256 : c.fill);
+    engine::UnlockGlobalMemory(block);
+    EXPECT_EQ(c.want, SumGlobalBytes(block, c.n));
+    engine::DisposeGlobalMemory(block);
+  }
+  EXPECT_EQ(0u, SumGlobalBytes(nullptr, 10));
+}
+
+TEST(StringKitTest, CopiesTheNameAtByteThreeOfARecord) {
+  // A preferences record: three bytes before the name, bytes after it.
+  std::vector<PChar> record = {9, 8, 7, 4, 'J', 'o', 'h', 'n', 0xAA, 0xBB};
+  struct Case {
+    size_t recordSize, dstSize;
+    std::string want;
+  } cases[] = {
+      {record.size(), 256, "John"},
+      {6, 256, "Jo"},      // a record ending inside the name gives what it holds
+      {4, 256, ""},
+      {3, 256, ""},
+      {record.size(), 3, "Jo"},  // cut to the destination
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recordSize * 1000 + c.dstSize);
+    PChar dst[300];
+    std::fill(dst, dst + sizeof dst, 0xEE);
+    CopyRecordName(dst, c.dstSize, record.data(), c.recordSize);
+    EXPECT_EQ(c.want, PStringText(dst));
+    EXPECT_EQ(0xEE, dst[c.dstSize]);
+  }
+  PChar dst[256] = {5, 'h', 'e', 'l', 'l', 'o'};
+  CopyRecordName(dst, sizeof dst, nullptr, 0);
+  EXPECT_EQ(0, dst[0]);
+}
+
 }  // namespace
 }  // namespace tabulo::shell

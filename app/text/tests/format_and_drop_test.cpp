@@ -23,6 +23,18 @@ class RecordingCommands : public TextFormatCommandHost {
   uint32_t PaletteColour(int item) override { return 0x0000FFu * static_cast<uint32_t>(item == 3); }
   std::string FontMenuItem(int item) override { return item == 1 ? "Courier" : "Nowhere"; }
   int16_t SystemFontNumber(const std::string& name) override { return name == "Courier" ? 24 : -1; }
+  bool hasCustomItem = true, confirmSize = true;
+  std::string customItem = "36 Custom", typedSize;
+  bool CustomSizeItem(std::string* text) override {
+    *text = customItem;
+    return hasCustomItem;
+  }
+  void SetCustomSizeItem(const std::string& text) override { customItem = text; }
+  bool AskOtherSize(std::string* text) override {
+    calls.push_back("ask " + *text);
+    if (confirmSize) *text = typedSize;
+    return confirmSize;
+  }
 };
 
 class FormatCommandsTest : public FieldTextFixture {
@@ -80,6 +92,39 @@ TEST_F(FormatCommandsTest, SizeStepsReadTheSelectionAndKeepWithinOneTo500) {
   shell::CurrentTextFormat().format.size = 1;
   ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC018, commands_));
   EXPECT_EQ(1, shell::CurrentTextFormat().format.size);
+}
+
+TEST_F(FormatCommandsTest, AnotherSizeAsksTheDialogAndTheCustomItemKeepsTheAnswer) {
+  Load("abc");
+  QTESetSelect(0, 3, Record());
+  struct Case {
+    uint16_t number;
+    bool hasItem, confirm;
+    std::string typed;
+    int16_t size;      // of the selection afterwards
+    bool otherSize;    // flag: not a standard size
+    std::string item;  // the custom item afterwards
+  } cases[] = {
+      {0xC02B, true, true, "13 pt", 13, true, "13 pt"},
+      {0xC02B, true, false, "", 13, true, "13 pt"},   // cancelled: nothing changes
+      {0xC02B, true, true, "18 pt", 18, false, "18 pt"},
+      {0xC02C, true, true, "", 18, false, "18 pt"},   // the item's own size
+      {0xC02C, false, true, "", 18, false, "18 pt"},  // no item: the current size again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + " " + std::to_string(c.number));
+    commands_.hasCustomItem = c.hasItem;
+    commands_.confirmSize = c.confirm;
+    commands_.typedSize = c.typed;
+    ASSERT_TRUE(TextFormatCommand(&host_.doc, c.number, commands_));
+    EXPECT_EQ(c.size, StyleAt(1).size);
+    EXPECT_EQ(c.size, shell::CurrentTextFormat().format.size);
+    EXPECT_EQ(c.otherSize, (shell::CurrentTextFormat().format.flags & shell::kOtherSize) != 0);
+    EXPECT_EQ(c.item, commands_.customItem);
+  }
+  EXPECT_EQ((std::vector<std::string>{"ask 36 Custom", "menu bar", "ask 13 pt", "ask 13 pt", "menu bar",
+                                      "menu bar", "menu bar"}),
+            commands_.calls);
 }
 
 TEST_F(FormatCommandsTest, LayoutObjectsGetTheCodeAndFontsAndColoursComeFromTheirMenus) {

@@ -56,3 +56,37 @@ TEST(ParamTexts, SettingSlotsTreatsNullAsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParamTexts, GetParamTextCopiesASlotCutToItsDestination) {
+  const std::string texts[4] = {"Orders.TQ5", "", std::string(255, 'y'), "three"};
+  unsigned char set[4][256];
+  for (int i = 0; i < 4; ++i) {
+    set[i][0] = static_cast<unsigned char>(texts[i].size());
+    std::copy(texts[i].begin(), texts[i].end(), set[i] + 1);
+  }
+  SetDialogParamTexts(set[0], set[1], set[2], set[3]);
+  struct Case {
+    int index;
+    size_t dstSize;
+    std::string expected;
+  } cases[] = {
+      {0, 256, "Orders.TQ5"}, {1, 256, ""},  {2, 256, std::string(255, 'y')}, {3, 256, "three"},
+      {0, 7, "Orders"},       {2, 2, "y"},   {-1, 256, ""},                   {4, 256, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    unsigned char dst[300];
+    std::fill(dst, dst + sizeof dst, 0xEE);
+    GetParamText(c.index, dst, c.dstSize);
+    EXPECT_EQ(c.expected, std::string(reinterpret_cast<char*>(dst + 1), dst[0]));
+    EXPECT_EQ(0xEE, dst[c.dstSize]);  // nothing written past the destination
+  }
+  unsigned char tiny[1] = {0x55};
+  GetParamText(0, tiny, 1);
+  EXPECT_EQ(0x55, tiny[0]);
+  SetDialogParamTexts(nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
