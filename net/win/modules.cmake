@@ -6,6 +6,7 @@ target_include_directories(net_winsock PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win)
 
 add_library(QVTCP32 SHARED
   win/tcp_module.cpp
+  win/session_exports.cpp
   win/tcp_lookup.cpp
   win/tcp_dialogs.cpp
   win/qvtcp32.def
@@ -15,6 +16,7 @@ set_target_properties(QVTCP32 PROPERTIES PREFIX "" OUTPUT_NAME QVTCP32 SUFFIX ".
 
 add_library(QVIPX32 SHARED
   win/ipx_module.cpp
+  win/session_exports.cpp
   win/ipx_advertising.cpp
   win/qvipx32.def
   win/qvipx32.rc)

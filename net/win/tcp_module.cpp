@@ -11,6 +11,7 @@
 #include "name_charset.h"
 #include "packet.h"
 #include "tcp_state.h"
+#include "session_exports.h"
 #include "transport_exports.h"
 
 using namespace tabulo::net;
@@ -24,6 +25,14 @@ TcpModule& Module() {
   static TcpModule module;
   return module;
 }
+
+}  // namespace tabulo::net::tcp
+
+namespace tabulo::net {
+SessionLayer* ModuleSessions() { return tcp::Module().sessions; }
+}  // namespace tabulo::net
+
+namespace tabulo::net::tcp {
 
 namespace {
 
@@ -332,12 +341,6 @@ int NS_NetworkMsg(uint32_t message, uintptr_t wordParam, intptr_t longParam) {
   return HandleSocketMessage(message, wordParam, longParam);
 }
 
-void NS_FreeBlock(void* block) { FreeTransportBlock(block); }
-
-void NS_CloseSession(uint32_t session) {
-  if (Module().sessions != nullptr) Module().sessions->CloseSessionRecord(static_cast<uint16_t>(session));
-}
-
 uint8_t* NS_GetZoneList(int16_t* preselection, NSIdleProc, intptr_t) {
   TcpModule& m = Module();
   std::vector<std::string> names = {m.localHosts, m.specifyHost};
@@ -397,20 +400,6 @@ uint8_t* NS_GetNodeStatus(uint16_t* length, const uint8_t* address, NSIdleProc i
   return FetchStatus(address, length, idle, userData);
 }
 
-int16_t NS_SendAttn(uint32_t session, const uint8_t* bytes, int32_t length, NSIdleProc idle,
-                                          intptr_t userData) {
-  if (Module().sessions == nullptr) return kErrNoSession;
-  return Module().sessions->SendAttention(static_cast<uint16_t>(session), bytes, static_cast<int16_t>(length), idle,
-                                          userData);
-}
-
-void NS_AttnReceived(uint8_t* buffer, int32_t size, NSAttnProc proc, NSIdleProc idle,
-                                           intptr_t userData) {
-  if (Module().sessions != nullptr) {
-    Module().sessions->DeliverAttentions(buffer, static_cast<int16_t>(size), proc, idle, userData);
-  }
-}
-
 int16_t NS_OpenRemoteSession(const uint8_t* address, uint16_t* session, NSIdleProc idle,
                                                    intptr_t userData) {
   TcpModule& m = Module();
@@ -437,23 +426,6 @@ int16_t NS_OpenRemoteSession(const uint8_t* address, uint16_t* session, NSIdlePr
   }
   *session = record->number;
   return 0;
-}
-
-void NS_CloseRemoteSession(uint32_t session) { NS_CloseSession(session); }
-
-int16_t NS_CallRemoteSession(uint32_t session, uint8_t* buffer, uint16_t* length,
-                                                   NSIdleProc idle, intptr_t userData) {
-  if (Module().sessions == nullptr) return kErrNoSession;
-  return Module().sessions->CallRemote(static_cast<uint16_t>(session), buffer, length, idle, userData);
-}
-
-void NS_OpenSessionReceived(NSOpenSessionProc proc) {
-  if (Module().sessions != nullptr) Module().sessions->ReportOpenedSession(proc);
-}
-
-int16_t NS_CallSessionReceived(uint32_t session, NSCallProc proc) {
-  if (Module().sessions == nullptr) return kErrNoSession;
-  return Module().sessions->CallReceived(static_cast<uint16_t>(session), proc);
 }
 
 int NS_NetworkVersion(uint8_t* buffer) {
