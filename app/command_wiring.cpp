@@ -78,6 +78,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     }
     case Seam::ChangePasswordDialog: return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), 0) ? 0 : 1;
     case Seam::AccessPrivilegesEditor:
+      // The field being edited is left (and kept) before the passwords change.
+      if (!ExitActiveField(true, true)) return 1;
       return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), call.a == 1 ? 1 : 2) ? 0 : 1;
     case Seam::NewDocumentCommand: return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
     case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;

@@ -6,6 +6,8 @@
 #    (open and print) asks for a password: a wrong one gives the alert "The
 #    password is not correct." (3306), "Try Again" asks again and "clerk"
 #    opens it with 0005; "admin" (any case) opens it with 27ff;
+#  - File > Access Privileges gives clerk the change password dialog and
+#    Admin the submenu with define passwords and define groups;
 #  - Cancel ends the open and leaves the file's keys and values as they were.
 # usage: passwords_open_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
@@ -70,16 +72,32 @@ keys_to "$alert" Return
 answer "$pid" clerk
 wait_line "$log" '^privileges Locked\.TQ5 ' || fail "clerk did not open the file"
 grep -q '^privileges Locked\.TQ5 0005$' <(tr -d '\r' <"$log") || fail "clerk is not granted 0005"
+# Without the entire file, File > Access Privileges changes the own password.
+frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" alt+f a
+id=$(wait_window '^Change Password$' "$pid") || fail "clerk gets no change password dialog"
+keys_to "$id" Escape
+wait_gone "$id" || fail "the change password dialog stayed"
 quit
-echo "clerk: wrong password refused with 3306, then granted 0005"
+echo "clerk: wrong password refused with 3306, then granted 0005; change password from the File menu"
 
 # 3. The entire-file password, typed in another case.
 start admin "$work/Locked.TQ5"
 answer "$pid" admin
 wait_line "$log" '^privileges Locked\.TQ5 ' || fail "admin did not open the file"
 grep -q '^privileges Locked\.TQ5 27ff$' <(tr -d '\r' <"$log") || fail "admin is not granted 27ff"
+# With it, Access Privileges is a submenu: define passwords, define groups.
+frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" alt+f a p
+id=$(wait_window '^Define Passwords for "Locked.TQ5"$' "$pid") || fail "admin gets no define passwords dialog"
+keys_to "$id" Escape
+wait_gone "$id" || fail "the define passwords dialog stayed"
+keys_to "$frame" alt+f a d
+id=$(wait_window '^Define Groups for "Locked.TQ5"$' "$pid") || fail "admin gets no define groups dialog"
+keys_to "$id" Escape
+wait_gone "$id" || fail "the define groups dialog stayed"
 quit
-echo "admin: granted 27ff"
+echo "admin: granted 27ff, define passwords and define groups from the File menu"
 
 # 4. Cancel: the open ends and every key and value of the file is as it was
 # (no usage figures, window record or orderly-close value written).
