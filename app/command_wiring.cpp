@@ -9,6 +9,7 @@
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
+#include "password_check_wiring.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "xcmdui.h"
@@ -75,6 +76,11 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       if (frame != nullptr) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
       return 0;
     }
+    case Seam::ChangePasswordDialog: return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), 0) ? 0 : 1;
+    case Seam::AccessPrivilegesEditor:
+      // The field being edited is left (and kept) before the passwords change.
+      if (!ExitActiveField(true, true)) return 1;
+      return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), call.a == 1 ? 1 : 2) ? 0 : 1;
     case Seam::NewDocumentCommand: return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
     case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);

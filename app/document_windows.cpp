@@ -18,6 +18,7 @@
 #include "file_type.h"
 #include "new_document_keys.h"
 #include "open_document.h"
+#include "password_check_wiring.h"
 #include "doc_window_ops.h"
 #include "event_log.h"
 #include "main_frame.h"
@@ -50,8 +51,16 @@ struct OpenDocument {
   shell::StoredWindowRecord stored{};
   int16_t scratchSlot = 0;
   std::string scratchPath;
+  // Set once the password check has let the open through: an open ended
+  // before it (a cancelled password) closes leaving the file as it was.
+  bool admitted = false;
 };
 std::map<const shell::DocRecord*, OpenDocument> gOpenDocuments;
+
+bool Admitted(const shell::DocRecord& record) {
+  auto open = gOpenDocuments.find(&record);
+  return open != gOpenDocuments.end() && open->second.admitted;
+}
 
 // Node 2 of a file, the document's settings and state: 6 the window record
 // with the document flags, 252 the usage figures.
@@ -217,7 +226,6 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, std::unique_ptr
   open.stored = ReadStoredWindowRecord(slot, &placed);
   record.sortState = open.stored.sortState;
   record.docFlags = open.stored.docFlags & ~(shell::kDocWindowMinimized | shell::kDocWindowMaximized);
-  WriteUsageStatistics(record, true);
 
   // Layouts are shown by layout mode and browse mode, which are still to
   // come: the window has none to show.
@@ -345,13 +353,17 @@ class WindowsOpenHost : public documents::OpenHost {
   bool ReadOnly() override { return record->openState.readOnly; }
   void RaiseVersionStamp(const std::string& readText) override { documents::RaiseVersionStamp(fSlot, readText); }
   uint32_t CheckPassword(const documents::OpenRequest& request) override {
-    return documents::PasswordCheck().CheckPasswordWithPrompt(fSlot, request.password,
-                                                              request.mode == documents::kOpenForPrinting ? 2 : 0,
-                                                              true, !request.addressPassword);
+    uint32_t granted = documents::PasswordCheck().CheckPasswordWithPrompt(
+        fSlot, request.password, request.mode == documents::kOpenForPrinting ? 2 : 0, true, !request.addressPassword);
+    LogEvent("privileges %s %04x", documents::FileSpecName(fSpec).c_str(), unsigned(granted));
+    return granted;
   }
   int16_t Restore(uint8_t) override {
     // The orderly-close value is taken away while the file is open and put
     // back by its close: a file without it was not closed in order.
+    // Nothing is written into the file before the password let the open through.
+    gOpenDocuments[record].admitted = true;
+    WriteUsageStatistics(*record, true);
     if (!record->openState.readOnly) core::StoreDelete(fSlot, kOrderlyCloseKey);
     return 0;
   }
@@ -420,8 +432,12 @@ class WindowsDocSteps : public shell::DocWindowHost {
     switch (step) {
       case shell::DocStep::kLeaveMode: return ExitActiveField(true, true) ? 1 : 0;
       case shell::DocStep::kAskGuestsToClose: return 1;  // no guests without sharing
-      case shell::DocStep::kWriteUsageStatistics: WriteUsageStatistics(record, false); return 1;
-      case shell::DocStep::kStoreWindowRecord: StoreWindowRecord(record); return 1;
+      case shell::DocStep::kWriteUsageStatistics:
+        if (Admitted(record)) WriteUsageStatistics(record, false);
+        return 1;
+      case shell::DocStep::kStoreWindowRecord:
+        if (Admitted(record)) StoreWindowRecord(record);
+        return 1;
       case shell::DocStep::kRebuildMenuBar:
         RebuildMenuBar(&record, 0);
         return 1;
@@ -442,9 +458,10 @@ class WindowsDocSteps : public shell::DocWindowHost {
       case shell::DocStep::kFreeStorageCursor: {
         core::CloseDocRecordState(&record.core);
         // Closed in order: the next open skips the consistency check.
-        if (!record.openState.readOnly) PutOrderlyCloseValue(record.fileSlot);
+        if (!record.openState.readOnly && Admitted(record)) PutOrderlyCloseValue(record.fileSlot);
         core::StoreCloseFile(record.fileSlot);
         core::StoreFreeCursor(record.fileSlot);
+        ForgetDocumentPasswords(record.fileSlot);
         auto open = gOpenDocuments.find(&record);
         if (open != gOpenDocuments.end()) DeleteScratchFile(open->second.scratchSlot, open->second.scratchPath);
         gOpenDocuments.erase(&record);

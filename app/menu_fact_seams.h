@@ -10,6 +10,7 @@
 #include "browse_window.h"
 #include "clipboard_wiring.h"
 #include "doc_record.h"
+#include "password_check_wiring.h"
 
 namespace tabulo::app {
 
@@ -95,8 +96,17 @@ struct PrivilegeFacts {
   uint8_t privileges1 = 0xFF;
   uint8_t privileges2 = 0;
 };
-// First filling: files are opened without passwords, so every privilege is held.
-inline PrivilegeFacts CurrentPrivileges(const shell::DocRecord*) { return PrivilegeFacts(); }
+// The privilege word granted when the document was opened: its low byte,
+// then its high byte. Without a document every privilege is held.
+inline PrivilegeFacts CurrentPrivileges(const shell::DocRecord* doc) {
+  PrivilegeFacts facts;
+  const passwords::PasswordDocument* document = doc != nullptr ? DocumentPasswords(doc->fileSlot) : nullptr;
+  if (document == nullptr) return facts;
+  facts.hasBlock = true;
+  facts.privileges1 = uint8_t(document->current.privileges);
+  facts.privileges2 = uint8_t(document->current.privileges >> 8);
+  return facts;
+}
 
 // Data exchange with other programs: the document's exchange flag.
 // First filling: no exchange is set up for any document.

@@ -30,6 +30,7 @@
 #include "engine_field_editor.h"
 #include "document_windows.h"
 #include "menu_bar_wiring.h"
+#include "password_check_wiring.h"
 #include "exported_window_procs.h"
 #include "system_formats.h"
 #include "xml_library.h"
@@ -242,6 +243,7 @@ BOOL CQVProApp::InitInstance() {
   RegisterWheelMessage();
   RunStartupRoutines();
   DocumentsStartUp();
+  InstallProgramPasswordCheck();
   LoadPlugIns();
   if (!startedForAutomation) {
     fFrame->ShowWindow(m_nCmdShow);
@@ -266,6 +268,7 @@ int CQVProApp::ExitInstance() {
   ShellState* state = Shell();
   if (state != nullptr) {
     if (state->windowTable) DocumentsShutDown();
+    RemoveProgramPasswordCheck();
     FreeDocWindowDrawing();
     UnloadPlugIns();
     StopAlertsAndProgress();

@@ -10,7 +10,11 @@
 //   layout ... / part ... / field ... / text ... / rect ...
 //                            layouts (see tqdb_layouts.h), written once the
 //                            fields and records are
+//   password TEXT [WORD]     a password with its privilege word (hexadecimal;
+//                            0x27FF, the entire file, when left out)
 //
+// The file always gets its password list, empty when no password line is
+// given, as the program writes it into every new file.
 // Values are stored as typed (dates and times in the file's own formats).
 #include "tqdb_build.h"
 
@@ -61,6 +65,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::vector<std::string> fields;
   std::vector<int> repeats;
   std::vector<std::pair<std::string, std::string>> layoutLines;
+  std::vector<std::pair<std::string, uint16_t>> passwords;
   int records = 0, lineNumber = 0;
   std::string line;
   while (std::getline(description, line)) {
@@ -95,6 +100,15 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (int status = AddField(path, name, kind, type, repetitions)) return status;
       fields.push_back(name);
       repeats.push_back(repetitions);
+    } else if (line.rfind("password ", 0) == 0) {
+      std::istringstream in(line.substr(9));
+      std::string text, word = "27FF";
+      in >> text >> word;
+      char* end = nullptr;
+      unsigned long privileges = std::strtoul(word.c_str(), &end, 16);
+      if (text.empty() || *end != 0 || privileges == 0 || privileges > 0xFFFF)
+        return Fail(where + "expected: password TEXT [WORD]");
+      passwords.emplace_back(text, uint16_t(privileges));
     } else if (line.rfind("summary ", 0) == 0) {
       // NAME and FIELD may hold spaces: KIND is the number between them.
       std::istringstream words(line.substr(8));
@@ -125,6 +139,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     }
   }
   if (int status = WriteLayouts(path, layoutLines)) return status;
+  if (int status = WritePasswordList(path, passwords)) return status;
   std::printf("%zu fields, %d records\n", fields.size(), records);
   return 0;
 }

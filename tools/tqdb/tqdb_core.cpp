@@ -7,6 +7,7 @@
 #include "key_listing.h"
 #include "key_schema.h"
 #include "node_cursor.h"
+#include "password_list.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"
 
@@ -55,6 +56,20 @@ int CreateDatabase(const std::string& path, bool stampRelease) {
 int NewDatabase(const std::string& path) { return CreateDatabase(path, false); }
 
 int NewReleaseDatabase(const std::string& path) { return CreateDatabase(path, true); }
+
+int WritePasswordList(const std::string& path, const std::vector<std::pair<std::string, uint16_t>>& passwords) {
+  FileSlot file;
+  if (!SpecFromPath(path, file.spec())) return Fail("bad file name " + path);
+  if (!tabulo::core::StoreOpenFile(file.slot(), file.spec(), file.block(), 0, 0))
+    return Fail("cannot open " + path + " (error " + std::to_string(tabulo::core::StoreLastResult) + ")");
+  tabulo::passwords::PasswordDocument document;
+  document.fileSlot = file.slot();
+  tabulo::passwords::EnsurePasswordList(&document);
+  for (const auto& [password, privileges] : passwords)
+    if (!tabulo::passwords::CreatePassword(&document, password, privileges, nullptr))
+      return Fail("cannot add the password " + password);
+  return 0;
+}
 
 int ListDatabaseKeys(const std::string& path) {
   FileSlot file;

@@ -1,6 +1,9 @@
 // tqdb's commands over the database core's storage slots: newdb, keys.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tqdb {
 
@@ -8,6 +11,9 @@ namespace tqdb {
 int NewDatabase(const std::string& path);
 // A new file as the program makes it: the root keys and the creation version [2][5].
 int NewReleaseDatabase(const std::string& path);
+// Writes the password list of a file: empty (with its checksum) when no
+// passwords are given, else the passwords with their privilege words.
+int WritePasswordList(const std::string& path, const std::vector<std::pair<std::string, uint16_t>>& passwords);
 // The key tree, one entry a line in bracketed segment notation.
 int ListDatabaseKeys(const std::string& path);
 

@@ -1,0 +1,113 @@
+// The program's password check over the access model and its dialogs
+// (password_check_wiring.h).
+#include "password_check_wiring.h"
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "access_dialogs.h"
+#include "alert_wiring.h"
+#include "document_seams.h"
+#include "password_check.h"
+#include "password_list.h"
+#include "shell_state.h"
+
+namespace tabulo::app {
+namespace {
+
+std::map<int16_t, passwords::PasswordDocument> gDocuments;
+
+// The display name of the document whose file is in the slot (its window
+// exists before the password is asked).
+std::string DisplayNameOf(int16_t fileSlot) {
+  if (Shell() == nullptr || !Shell()->windowTable) return {};
+  shell::WindowTable& table = *Shell()->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i) {
+    const shell::DocRecord& record = table.Slot(i);
+    if (table.InUse(i) && record.fileSlot == fileSlot)
+      return std::string(reinterpret_cast<const char*>(record.fileSpec + 1), record.fileSpec[0]);
+  }
+  return {};
+}
+
+// The password dialog, with the question alerts shown through the program's
+// alert dialogs (so they reach the event log) on the access templates.
+class ProgramPasswordPrompt : public access_dialogs::DialogPasswordPrompt {
+ public:
+  ProgramPasswordPrompt(std::string displayName, bool promptAllowed)
+      : DialogPasswordPrompt(std::move(displayName)), fPromptAllowed(promptAllowed) {}
+  bool AskPassword(int16_t templateId, uint8_t privilegeNumber, bool blankAllowed, std::string* typed) override {
+    // A password that came with the request is all there is to try.
+    if (!fPromptAllowed) return false;
+    return DialogPasswordPrompt::AskPassword(templateId, privilegeNumber, blankAllowed, typed);
+  }
+  bool AskAgain(int16_t alert) override {
+    if (!fPromptAllowed) return false;
+    shell::AlertRequest request;
+    request.templateId = alert;
+    request.kind = shell::kCautionAlert;
+    return AlertDialogs().Run(request) == 1;
+  }
+
+ private:
+  bool fPromptAllowed;
+};
+
+class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
+ public:
+  bool VerifyPasswordList(int16_t fileSlot) override {
+    return passwords::VerifyPasswordList(fileSlot, [](int16_t alert) { ShowErrorAlert(alert); });
+  }
+  uint32_t CheckPasswordWithPrompt(int16_t homeSlot, const std::string& password, int promptMode, bool local,
+                                   bool promptAllowed) override {
+    passwords::PasswordDocument document;
+    document.fileSlot = homeSlot;
+    passwords::PasswordRequest request;
+    request.privilegeNumber = promptMode == 2 ? passwords::kPrintPrivilegeNumber : passwords::kOpenPrivilegeNumber;
+    request.given = password.empty() ? nullptr : &password;
+    request.lockList = !local;
+    ProgramPasswordPrompt prompt(DisplayNameOf(homeSlot), promptAllowed);
+    if (!passwords::CheckPasswordWithPrompt(&document, &prompt, request)) {
+      gDocuments.erase(homeSlot);
+      return 0;
+    }
+    gDocuments[homeSlot] = document;
+    return document.current.privileges;
+  }
+  void CreateEmptyPasswordList(int16_t fileSlot) override {
+    passwords::PasswordDocument document;
+    document.fileSlot = fileSlot;
+    passwords::EnsurePasswordList(&document);
+  }
+};
+
+ProgramPasswordCheck gCheck;
+
+}  // namespace
+
+void InstallProgramPasswordCheck() { documents::InstallPasswordCheck(&gCheck); }
+
+void RemoveProgramPasswordCheck() {
+  documents::InstallPasswordCheck(nullptr);
+  gDocuments.clear();
+}
+
+passwords::PasswordDocument* DocumentPasswords(int16_t fileSlot) {
+  auto found = gDocuments.find(fileSlot);
+  return found == gDocuments.end() ? nullptr : &found->second;
+}
+
+void ForgetDocumentPasswords(int16_t fileSlot) { gDocuments.erase(fileSlot); }
+
+bool RunDocumentAccessCommand(shell::DocRecord* doc, int first) {
+  passwords::PasswordDocument* document = doc != nullptr ? DocumentPasswords(doc->fileSlot) : nullptr;
+  if (document == nullptr) return false;
+  int command = first == 0   ? access_dialogs::kChangePasswordCommand
+                : first == 1 ? access_dialogs::kDefineGroupsCommand
+                             : access_dialogs::kDefinePasswordsCommand;
+  return access_dialogs::RunAccessCommand(document, DisplayNameOf(doc->fileSlot), command);
+}
+
+}  // namespace tabulo::app

@@ -1,0 +1,30 @@
+// The password check of the running program: opening a file verifies its
+// password list and asks for a password with the password dialog; the
+// privilege word granted stays with the open document, found by its file
+// slot, until the document closes.
+#pragma once
+#include <cstdint>
+
+#include "password_document.h"
+
+namespace tabulo::shell {
+struct DocRecord;
+}
+
+namespace tabulo::app {
+
+// Puts the program's check in place of the default (full access for all).
+void InstallProgramPasswordCheck();
+void RemoveProgramPasswordCheck();
+
+// The password state of the document open in the file slot; null when no
+// document passed the check there.
+passwords::PasswordDocument* DocumentPasswords(int16_t fileSlot);
+// Forgets it when the document's file closes.
+void ForgetDocumentPasswords(int16_t fileSlot);
+
+// Change password (first = 0), define passwords (2) or define groups (1)
+// for the document; false when its password may not run the command.
+bool RunDocumentAccessCommand(shell::DocRecord* doc, int first);
+
+}  // namespace tabulo::app

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Opening protected files under Wine on the display, driven with xdotool:
+#  - the sample (an empty password list) opens without a question, with the
+#    privileges of a file without passwords (07ff);
+#  - a file built by tqdb with passwords "Admin" (entire file) and "clerk"
+#    (open and print) asks for a password: a wrong one gives the alert "The
+#    password is not correct." (3306), "Try Again" asks again and "clerk"
+#    opens it with 0005; "admin" (any case) opens it with 27ff;
+#  - File > Access Privileges gives clerk the change password dialog and
+#    Admin the submenu with define passwords and define groups;
+#  - Cancel ends the open and leaves the file's keys and values as they were.
+# usage: passwords_open_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb=$5 description=$6
+test_name=passwords_open_test
+source "$here/program_test_helpers.sh"
+
+# Types a password into the password dialog and presses Return.
+answer() {
+  local pid=$1 text=$2
+  local id
+  id=$(wait_window '^Password$' "$pid") || fail "no password dialog"
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  [ -n "$text" ] && xdotool type --delay 20 "$text"
+  xdotool key Return
+  wait_gone "$id" || fail "the password dialog stayed"
+}
+# Starts the program on a file with its own event log.
+start() {
+  log="$work/$1.log"
+  : >"$log"
+  TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$2")" &
+  pid=$!
+  pids+=("$pid")
+}
+quit() {
+  local frame
+  frame=$(program_window frame) || fail "no frame"
+  keys_to "$frame" alt+f x
+  wait_exit "$pid" || fail "the program did not end"
+}
+
+reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+reg delete "$root" /f >/dev/null
+mkdir -p "$work/temp"
+reg add "$root\\Preferences" /v 'Temporary Folder' /d "$(winpath "$work/temp")" /f >/dev/null
+
+# The protected file: the sample's fields, records and layouts, two passwords.
+{ printf 'password Admin\npassword clerk 0005\n'; cat "$description"; } >"$work/Locked.txt"
+"$wine_run" "$tqdb" build "$(winpath "$work/Locked.TQ5")" "$(winpath "$work/Locked.txt")" >/dev/null 2>&1 ||
+  fail "tqdb build refused the passwords"
+cp "$sample" "$work/Open.TQ5"
+
+# 1. A file with an empty password list opens at once.
+start open "$work/Open.TQ5"
+wait_line "$log" '^privileges Open\.TQ5 ' || fail "the sample did not reach the password check"
+grep -q '^privileges Open\.TQ5 07ff$' <(tr -d '\r' <"$log") || fail "the sample is not granted 07ff"
+quit
+
+# 2. A wrong password, the alert, Try Again, then "clerk".
+start clerk "$work/Locked.TQ5"
+answer "$pid" wrong
+wait_line "$log" '^alert-text 3306 ' || fail "no alert for a wrong password"
+line=$(tr -d '\r' <"$log" | grep -m1 '^alert-text 3306 ')
+[ "$line" = "alert-text 3306 The password is not correct." ] || fail "wrong alert: $line"
+alert=$(program_window alert) || fail "the alert is not on the screen"
+keys_to "$alert" Return
+answer "$pid" clerk
+wait_line "$log" '^privileges Locked\.TQ5 ' || fail "clerk did not open the file"
+grep -q '^privileges Locked\.TQ5 0005$' <(tr -d '\r' <"$log") || fail "clerk is not granted 0005"
+# Without the entire file, File > Access Privileges changes the own password.
+frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" alt+f a
+id=$(wait_window '^Change Password$' "$pid") || fail "clerk gets no change password dialog"
+keys_to "$id" Escape
+wait_gone "$id" || fail "the change password dialog stayed"
+quit
+echo "clerk: wrong password refused with 3306, then granted 0005; change password from the File menu"
+
+# 3. The entire-file password, typed in another case.
+start admin "$work/Locked.TQ5"
+answer "$pid" admin
+wait_line "$log" '^privileges Locked\.TQ5 ' || fail "admin did not open the file"
+grep -q '^privileges Locked\.TQ5 27ff$' <(tr -d '\r' <"$log") || fail "admin is not granted 27ff"
+# With it, Access Privileges is a submenu: define passwords, define groups.
+frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" alt+f a p
+id=$(wait_window '^Define Passwords for "Locked.TQ5"$' "$pid") || fail "admin gets no define passwords dialog"
+keys_to "$id" Escape
+wait_gone "$id" || fail "the define passwords dialog stayed"
+keys_to "$frame" alt+f a d
+id=$(wait_window '^Define Groups for "Locked.TQ5"$' "$pid") || fail "admin gets no define groups dialog"
+keys_to "$id" Escape
+wait_gone "$id" || fail "the define groups dialog stayed"
+quit
+echo "admin: granted 27ff, define passwords and define groups from the File menu"
+
+# 4. Cancel: the open ends and every key and value of the file is as it was
+# (no usage figures, window record or orderly-close value written).
+keys() { "$wine_run" "$tqdb" keys "$(winpath "$work/Locked.TQ5")" 2>/dev/null | tr -d '\r'; }
+before=$(keys)
+[ -n "$before" ] || fail "tqdb keys lists nothing"
+start cancel "$work/Locked.TQ5"
+id=$(wait_window '^Password$' "$pid") || fail "no password dialog to cancel"
+keys_to "$id" Escape
+wait_line "$log" '^privileges Locked\.TQ5 0000$' || fail "Cancel did not end the open"
+quit
+[ "$before" = "$(keys)" ] || fail "the cancelled open changed the file's keys"
+echo "cancel: open ended, keys and values unchanged"
+reg delete "$root" /f >/dev/null
+echo "passwords_open_test: all checks passed"

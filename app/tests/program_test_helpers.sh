@@ -1,0 +1,81 @@
+# What the program's tests under Wine on the display share: the work
+# folder and the processes to end, Windows paths and the registry, and the
+# waits for event-log lines, windows and the program's end.
+# Sourced after `wine_run`, `program` and `test_name` are set.
+build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
+export TABULO_WINE_BUILD_DIR=$build_dir
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$test_name: $*" >&2; exit 1; }
+root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
+reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
+winpath() { echo "Z:${1//\//\\}"; }
+
+wait_line() {
+  local file=$1 pattern=$2
+  for _ in $(seq 300); do
+    tr -d '\r' <"$file" 2>/dev/null | grep -q -- "$pattern" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+wait_window() {
+  local pattern=$1 pid=$2
+  for _ in $(seq 300); do
+    local id
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+wait_gone() {
+  local id=$1
+  for _ in $(seq 150); do
+    xdotool getwindowname "$id" >/dev/null 2>&1 || return 0
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$id" || return 0
+    sleep 0.2
+  done
+  return 1
+}
+wait_exit() {
+  local pid=$1
+  for _ in $(seq 150); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      code=$?
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+keys_to() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  xdotool key --clearmodifiers "$@"
+}
+# The frame (titled "Tabulo Pro", with the document's name while one is
+# open) or an alert (a small window titled "Tabulo Pro").
+program_window() {
+  local kind=$1
+  for _ in $(seq 150); do
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Tabulo Pro' 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      if { [ "$kind" = frame ] && [ "$WIDTH" -ge 600 ]; } || { [ "$kind" = alert ] && [ "$WIDTH" -lt 600 ]; }; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
