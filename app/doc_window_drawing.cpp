@@ -240,6 +240,9 @@ void DrawDocContent(WindowPtr window) {
     }
     doc->contentInvalid = 0;
   }
+  // The window exists before the password check; its file shows only once
+  // the check has let the open through (the window is drawn again then).
+  if (!DocumentAdmitted(doc)) return;
   if (browse::DrawBrowseContent(doc)) return;
   if (doc->docFlags & kViewNoLayout) {
     if (EventLogEnabled()) {

@@ -403,6 +403,8 @@ class WindowsOpenHost : public documents::OpenHost {
 
 }  // namespace
 
+bool DocumentAdmitted(const shell::DocRecord* doc) { return doc != nullptr && Admitted(*doc); }
+
 shell::DocRecord* OpenDocumentFile(const std::string& path) {
   documents::OpenRequest request;
   WindowsOpenHost host(path);

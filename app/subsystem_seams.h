@@ -24,6 +24,9 @@ void DocumentsShutDown();
 void OpenStartupDocuments(const char* commandLine);
 // Opens a local database file; the record, or null after an alert.
 shell::DocRecord* OpenDocumentFile(const std::string& path);
+// Whether the password check has let the document's open through; until it
+// has, nothing of the file is drawn in its window.
+bool DocumentAdmitted(const shell::DocRecord* doc);
 // Closes every document window; false when one refuses (for a quit).
 bool CloseAllWindows(bool forQuit);
 // Closes a document window through its closing steps; false when it stays

@@ -29,6 +29,12 @@ answer() {
   xdotool key Return
   wait_gone "$id" || fail "the password dialog stayed"
 }
+# Whether the screen below the password dialog, enlarged for the OCR, reads the text.
+screen_reads() {
+  import -window root "$work/screen.png" &&
+    convert "$work/screen.png" -crop 700x300+0+220 +repage -colorspace Gray -resize 300% "$work/screen-big.png" &&
+    tesseract "$work/screen-big.png" - --psm 6 2>/dev/null | grep -q "$1"
+}
 # Starts the program on a file with its own event log.
 start() {
   log="$work/$1.log"
@@ -63,6 +69,9 @@ quit
 
 # 2. A wrong password, the alert, Try Again, then "clerk".
 start clerk "$work/Locked.TQ5"
+wait_window '^Password$' "$pid" >/dev/null || fail "no password dialog"
+# The first record's order date: nothing of the file shows before the password.
+! screen_reads "01/15/2026" || fail "the file's record shows behind the password dialog"
 answer "$pid" wrong
 wait_line "$log" '^alert-text 3306 ' || fail "no alert for a wrong password"
 line=$(tr -d '\r' <"$log" | grep -m1 '^alert-text 3306 ')
@@ -72,6 +81,8 @@ keys_to "$alert" Return
 answer "$pid" clerk
 wait_line "$log" '^privileges Locked\.TQ5 ' || fail "clerk did not open the file"
 grep -q '^privileges Locked\.TQ5 0005$' <(tr -d '\r' <"$log") || fail "clerk is not granted 0005"
+for _ in $(seq 20); do screen_reads "01/15/2026" && break; done
+screen_reads "01/15/2026" || fail "the record does not show once the password let the open through"
 # Without the entire file, File > Access Privileges changes the own password.
 frame=$(program_window frame) || fail "no frame"
 keys_to "$frame" alt+f a
