@@ -155,9 +155,15 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
 
 BOOL QVDocFrameWnd::PreTranslateMessage(MSG* msg) {
   // The keypad's Enter is the window's Enter outside find mode: it is kept
-  // from the frame's accelerators, where Enter performs a find.
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (msg->lParam & shell::kExtendedKeyBit) != 0 &&
-      fRecord != nullptr && fRecord->mode != shell::kFindMode) {
+  // from the frame's accelerators, where Enter performs a find. Tab and
+  // Shift+Tab in browse and find mode are the window's own keys too (they
+  // move between the layout's fields): the accelerators would turn them into
+  // the Next and Previous Field commands before the window saw them.
+  bool keypadEnter = msg->wParam == VK_RETURN && (msg->lParam & shell::kExtendedKeyBit) != 0 &&
+                     fRecord != nullptr && fRecord->mode != shell::kFindMode;
+  bool fieldTab = msg->wParam == VK_TAB && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && fRecord != nullptr &&
+                  (fRecord->mode == shell::kBrowseMode || fRecord->mode == shell::kFindMode);
+  if (msg->message == WM_KEYDOWN && (keypadEnter || fieldTab)) {
     ::TranslateMessage(msg);
     ::DispatchMessageA(msg);
     return TRUE;

@@ -14,11 +14,13 @@
 #     and typed over with "98" by the field's text engine, is stored in the
 #     file's date format (month/day/year, the year written in full);
 #  3. a copy whose last layout is the list opens in list view: a click on
-#     row 3 moves the current record and the marker band to that row, and
-#     Page Down scrolls by as many whole rows as fit;
+#     row 3 moves the current record and the marker band to that row,
+#     Page Down scrolls by as many whole rows as fit, and View as Form then
+#     shows record 3 (its fields read by tesseract as `tqdb records` gives them);
 #  4. the View menu, used by its keys, offers List (the window turns to list
 #     view) and then Form; in the Customer field Select All and Copy put its
-#     value on the clipboard, which xclip reads; in City, all selected,
+#     value on the clipboard, which xclip reads; Tab goes on to City,
+#     Shift+Tab back to Customer and Tab to City again; there, all selected,
 #     Paste replaces City's text with the customer, Undo brings
 #     City's own text back and a second Undo redoes the paste, which Enter
 #     commits and `tqdb records` reads back.
@@ -261,6 +263,20 @@ first=$((1 + rows))
 keys Next
 wait_line "^browse record 3 of 25 view list first $first\$" >/dev/null ||
   fail "Page Down did not scroll to row $first ($rows whole rows a page)"
+# View as Form shows the record the click made current: its Customer, City
+# and Amount (at 32 8 50 160, 32 170 50 270 and 32 280 50 360 on this layout)
+# read as `tqdb records` gives record 3.
+python3 "$here/browse_expected.py" 3 "$work/layouts.txt" < <(tqdb records "$(winpath "$sample")") \
+  >"$work/expected3.txt" || fail "no expected values of record 3"
+open_menu alt+v || fail "the View menu did not open in list view"
+xdotool key f
+read -r x y w h < <(wait_line '^browse drawn record 3 view form ' | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }') ||
+  fail "View as Form did not show record 3"
+import -window root "$shot"
+while IFS='|' read -r box value; do
+  read_box "$shot" "$box" >/dev/null || fail "tesseract failed"
+  grep -qF -- "$value" "$work/field.txt" || fail "'$value' of record 3 not read at $box in form view: $(cat "$work/field.txt")"
+done < <(head -3 "$work/expected3.txt" | cut -d'|' -f2 | paste -d'|' <(printf '%s\n' "32 8 50 160" "32 170 50 270" "32 280 50 360") -)
 exit_program || fail "File > Exit did not end the program"
 
 # 4. Menus by their keys, the Edit commands on a field and Tab.
@@ -286,10 +302,22 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [ "$copied" = "$customer" ] || fail "the clipboard holds '$copied', not the customer '$customer'"
-click $((x + 170)) $((y + 96))
-wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the City field was not entered"
-next=$(grep -E '^browse field [0-9]+ repetition 1 entered' "$log" | tail -1 | awk '{ print $3 }')
-[ "$next" != "$customer_index" ] || fail "the click on City stayed in the Customer field"
+# Tab goes to the next field in the layout's order (top to bottom, then left
+# to right): City, under Customer; Shift+Tab comes back, and Tab again goes to
+# City, where the paste below lands (the stored City shows it did).
+entered() { grep -E '^browse field [0-9]+ repetition 1 entered' "$log" | tail -1 | awk '{ print $3 }'; }
+xdotool key --clearmodifiers Tab
+wait_line '^browse tab on ' >/dev/null || fail "Tab did not reach the window"
+wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "Tab entered no field"
+city_index=$(entered)
+[ "$city_index" != "$customer_index" ] || fail "Tab stayed in the Customer field"
+xdotool key --clearmodifiers shift+Tab
+wait_line '^browse tab back ' >/dev/null || fail "Shift+Tab did not reach the window"
+wait_count '^browse field [0-9]+ repetition 1 entered' 3 || fail "Shift+Tab entered no field"
+[ "$(entered)" = "$customer_index" ] || fail "Shift+Tab went to field $(entered), not back to Customer"
+xdotool key --clearmodifiers Tab
+wait_count '^browse field [0-9]+ repetition 1 entered' 4 || fail "a second Tab entered no field"
+[ "$(entered)" = "$city_index" ] || fail "a second Tab went to field $(entered), not to City"
 xdotool key --clearmodifiers ctrl+a
 wait_count '^browse edit select-all done' 2 || fail "Select All was not done in City"
 xdotool key --clearmodifiers ctrl+v

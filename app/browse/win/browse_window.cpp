@@ -337,6 +337,10 @@ bool BrowseLastEditUndone(const shell::DocRecord* doc) { return fieldtext::LastE
 bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
+  // Leaving and entering fields measures (and may draw) text in the current
+  // port, which a key or a command does not set as a click does.
+  shell::PortSaver saver(app::PortStack());
+  app::FocusDocWindow(doc, app::kFocusContent);
   // Every repetition of every enterable field, top to bottom, then left to right.
   struct Entry {
     int16_t index;
