@@ -3,7 +3,8 @@
 # display, driven with xdotool and waiting on the program's trace
 # (TABULO_EVENT_LOG): the Customer field of a copy of the sample is entered,
 # its text selected, and Insert > Current Date puts today's date in its place;
-# committed with Enter, `tqdb records` reads the date back as Python writes
+# Format > Size > Other... asks the font size dialog; committed with Enter,
+# `tqdb records` reads the date back as Python writes
 # today in the file's own format (month/day/year, no leading zeros, the year
 # in full).
 # usage: insert_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -79,6 +80,21 @@ case "$line" in
   *" done text [$before]" | *" done text [$after]") ;;
   *) fail "the field does not hold today's date ($before): $line" ;;
 esac
+# Format > Size > Other... asks the font size dialog (its field all selected)
+# for the size it applies to the field's text.
+open_menu alt+o || fail "the Format menu did not open"
+open_menu s || fail "the Size submenu did not open"
+xdotool key o
+dialog=""
+for _ in $(seq 100); do
+  dialog=$(xdotool search --onlyvisible --name '^Font Size$' 2>/dev/null | head -1)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "the font size dialog did not open"
+xdotool type --delay 50 "14"
+xdotool key --clearmodifiers Return
+wait_line '^browse text command other-size done ' >/dev/null || fail "Format > Size > Other... did not reach the field"
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the inserted date"
 open_menu alt+f || fail "the File menu did not open"
