@@ -12,6 +12,7 @@
 #include "password_check_wiring.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
+#include "text_command_wiring.h"
 #include "xcmdui.h"
 #include "xresource.h"
 #include "xsysenv.h"
@@ -90,6 +91,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::ClearCommand: return EditField(doc, browse::EditCommand::Clear, uint8_t(call.a));
     case Seam::SelectAll: return EditField(doc, browse::EditCommand::SelectAll);
     case Seam::UndoCommand: return EditField(doc, browse::EditCommand::Undo);
+    case Seam::TextFormatCommand: return FieldTextCommand(doc != nullptr ? doc : FrontDocument(), uint16_t(call.a));
     case Seam::FrameworkCommand:
       return fFramework != nullptr && fFramework->OnCmdMsg(UINT(call.a), CN_COMMAND, nullptr, nullptr) ? 1 : 0;
     default:

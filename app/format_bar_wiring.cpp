@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "command_wiring.h"
 #include "field_text.h"
+#include "font_size_dlg.h"
 #include "menu_bar_wiring.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
@@ -41,6 +43,30 @@ int16_t ProgramTextFormatCommands::SystemFontNumber(const std::string& name) {
   int16_t number = -1;
   XFont::GetFNum(nameText, &number);
   return number;
+}
+
+namespace {
+std::string& CustomSizeText() {
+  static std::string text;
+  return text;
+}
+}  // namespace
+
+bool ProgramTextFormatCommands::CustomSizeItem(std::string* text) {
+  *text = CustomSizeText().empty() ? std::to_string(shell::CurrentTextFormat().format.size) : CustomSizeText();
+  return true;
+}
+
+void ProgramTextFormatCommands::SetCustomSizeItem(const std::string& text) { CustomSizeText() = text; }
+
+bool ProgramTextFormatCommands::AskOtherSize(std::string* text) {
+  unsigned char item[64] = {};
+  const size_t length = std::min<size_t>(text->size(), sizeof item - 1);
+  item[0] = static_cast<unsigned char>(length);
+  std::memcpy(item + 1, text->data(), length);
+  if (!RunFontSizeDialog(item, sizeof item)) return false;
+  text->assign(reinterpret_cast<const char*>(item + 1), item[0]);
+  return true;
 }
 
 bool ProgramFormatToolBarHost::FontCommandsEnabled() { return FrontCommandEnabled(kFontCommand); }

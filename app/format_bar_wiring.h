@@ -13,6 +13,11 @@ class ProgramTextFormatCommands : public fieldtext::TextFormatCommandHost {
  public:
   void RebuildMenuBar(shell::DocRecord* doc) override;
   int16_t SystemFontNumber(const std::string& name) override;
+  // The menus carry no custom size item: its text is kept here, the
+  // current size at first, and asked of the font size dialog.
+  bool CustomSizeItem(std::string* text) override;
+  void SetCustomSizeItem(const std::string& text) override;
+  bool AskOtherSize(std::string* text) override;
 };
 
 class ProgramFormatToolBarHost : public fieldtext::FormatToolBarHost {

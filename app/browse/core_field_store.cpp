@@ -13,12 +13,9 @@
 #include "values/value_translation.h"
 
 namespace tabulo::browse {
-namespace {
 
-// The formats dates are written in: the set's own, else the application's,
-// else the conventions of a new file (month/day/year with slashes).
-const TFileFormatRec* FormatsOf(core::RecordSet* set) {
-  if (set != nullptr && set->document->formats != nullptr) return set->document->formats;
+const TFileFormatRec* FileFormatsOf(const core::DocRecord* document) {
+  if (document != nullptr && document->formats != nullptr) return document->formats;
   if (const TFileFormatRec* app = core::AppFormatRec()) return app;
   static TFileFormatRec fallback = [] {
     TFileFormatRec f;
@@ -35,6 +32,10 @@ const TFileFormatRec* FormatsOf(core::RecordSet* set) {
   }();
   return &fallback;
 }
+
+namespace {
+
+const TFileFormatRec* FormatsOf(core::RecordSet* set) { return FileFormatsOf(set != nullptr ? set->document : nullptr); }
 
 }  // namespace
 

@@ -8,6 +8,11 @@
 
 namespace tabulo::browse {
 
+// The formats dates and times are written in: the document's own, else the
+// application's, else the conventions of a new file (month/day/year with
+// slashes).
+const TFileFormatRec* FileFormatsOf(const core::DocRecord* document);
+
 class CoreFieldStore : public FieldValueStore {
  public:
   explicit CoreFieldStore(core::RecordSet* set) : set_(set) {}

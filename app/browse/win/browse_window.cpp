@@ -332,6 +332,14 @@ bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoK
   return done;
 }
 
+bool BrowseFieldTextCommand(shell::DocRecord* doc, const char* name, const std::function<bool()>& command) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || w->editor == nullptr || !w->active->IsActive()) return false;
+  bool done = InFieldPort(doc, command);
+  LogEvent("browse text command %s %s text [%s]", name, done ? "done" : "refused", w->active->EditedText().c_str());
+  return done;
+}
+
 bool BrowseLastEditUndone(const shell::DocRecord* doc) { return fieldtext::LastEditUndone(doc); }
 
 bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {

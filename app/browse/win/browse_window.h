@@ -4,6 +4,7 @@
 // scrolling do.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "doc_record.h"
 
@@ -38,6 +39,10 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc);
 // The Edit menu's commands on the window's active field.
 enum class EditCommand { Cut, Copy, Paste, PastePlain, Clear, SelectAll, Undo };
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind);
+// Another command on the active field's text (an insert, a text format),
+// done with the window's port current and the window redrawn after; false
+// without an active field.
+bool BrowseFieldTextCommand(shell::DocRecord* doc, const char* name, const std::function<bool()>& command);
 // Whether the window's last text edit was undone (Undo then reads Redo).
 bool BrowseLastEditUndone(const shell::DocRecord* doc);
 // Tab and Shift+Tab: the next or previous field of the layout, in the order

@@ -1,0 +1,54 @@
+// Insert and text format commands reach the field through the browse
+// window, which makes the field's port current while the text engine works
+// and redraws the window afterwards.
+#include "text_command_wiring.h"
+
+#include <windows.h>
+
+#include "browse_window.h"
+#include "core_field_store.h"
+#include "format_bar_wiring.h"
+#include "frame_placement.h"
+#include "text_inserts.h"
+
+namespace tabulo::app {
+namespace {
+
+class ProgramTextInserts : public fieldtext::TextInsertHost {
+ public:
+  TFileFormatRec Formats(shell::DocRecord* doc) override {
+    return *browse::FileFormatsOf(doc != nullptr ? &doc->core : nullptr);
+  }
+  // The program keeps no preferences of its own yet: the name the system
+  // knows the user by.
+  std::string UserName() override {
+    char name[256] = {};
+    DWORD size = sizeof name;
+    std::string system = ::GetUserNameA(name, &size) ? std::string(name) : std::string();
+    return shell::ChooseUserName(std::string(), system);
+  }
+};
+
+const char* CommandName(uint16_t number) {
+  switch (number) {
+    case 0xC05B: return "insert-date";
+    case 0xC05C: return "insert-time";
+    case 0xC060: return "insert-user-name";
+    case 0xC02B: return "other-size";
+    default: return "text-format";
+  }
+}
+
+}  // namespace
+
+int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number) {
+  if (doc == nullptr) return 0;
+  ProgramTextInserts inserts;
+  ProgramTextFormatCommands formats;
+  bool done = browse::BrowseFieldTextCommand(doc, CommandName(number), [&] {
+    return fieldtext::TextInsertCommand(doc, number, inserts) || fieldtext::TextFormatCommand(doc, number, formats);
+  });
+  return done ? 1 : 0;
+}
+
+}  // namespace tabulo::app
