@@ -84,6 +84,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), call.a == 1 ? 1 : 2) ? 0 : 1;
     case Seam::NewDocumentCommand: return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
     case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;
+    case Seam::FieldTabCommand:  // Next Field (b 1) and Previous Field (b 0) of the Records menu
+      return browse::BrowseTabToField(doc != nullptr ? doc : FrontDocument(), call.b == 0) ? 1 : 0;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);
     case Seam::CopyCommand: return EditField(doc, browse::EditCommand::Copy);
     case Seam::PasteCommand:
