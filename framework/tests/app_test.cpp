@@ -50,6 +50,20 @@ TEST_F(AppTest, AppRegStringCallbackReadsBelowTheApplicationRoot) {
 TEST_F(AppTest, DataFolderIsMadeOnceAndThenCached) {
   std::string base = AppDataPath();
   std::string expected = base + "\\Tabulo\\Tabulo Pro\\5.0\\";
+  // The program run in the same prefix keeps its files there (the font
+  // preview cache): they are set aside while the folder is made afresh.
+  struct SetAside {
+    std::string folder, aside;
+    bool moved;
+    explicit SetAside(const std::string& path)
+        : folder(path.substr(0, path.size() - 1)), aside(folder + " (set aside)"),
+          moved(::MoveFileA(folder.c_str(), aside.c_str()) != 0) {}
+    ~SetAside() {
+      if (!moved) return;
+      ::RemoveDirectoryA(folder.c_str());
+      ::MoveFileA(aside.c_str(), folder.c_str());
+    }
+  } setAside(expected);
   ::RemoveDirectoryA(expected.c_str());
   XCString folder = app.GetAppDataFolder();
   EXPECT_STREQ(folder, expected.c_str());
