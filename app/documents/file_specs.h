@@ -8,8 +8,8 @@
 
 namespace tabulo::documents {
 
-// False when the name or folder does not fit the specification; an empty
-// path gives an empty specification.
+// False when the name or folder is too long for a QVFS record; an empty
+// path gives an empty record.
 bool FileSpecFromPath(const std::string& path, QVFS* spec);
 // The folder followed by the name; empty for an empty name.
 std::string GetFileSpecPath(const QVFS& spec);
