@@ -16,58 +16,9 @@ if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
 wine_run=$2 program=$3 sample=$4 tqdb=$5
-build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
-export TABULO_WINE_BUILD_DIR=$build_dir
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "documents_test: $*" >&2; exit 1; }
-root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
-reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
-winpath() { echo "Z:${1//\//\\}"; }
+test_name=documents_test
+source "$here/program_test_helpers.sh"
 tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
-
-wait_line() {
-  local file=$1 pattern=$2
-  for _ in $(seq 300); do
-    tr -d '\r' <"$file" 2>/dev/null | grep -q -- "$pattern" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-wait_window() {
-  local pattern=$1 pid=$2
-  for _ in $(seq 300); do
-    local id
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
-wait_exit() {
-  local pid=$1
-  for _ in $(seq 150); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      code=$?
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
-}
-keys_to() {
-  local id=$1
-  shift
-  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-  xdotool key --clearmodifiers "$@"
-}
 # The alert dialogs are small windows titled "Tabulo Pro"; Return closes one.
 close_alert() {
   for _ in $(seq 150); do
