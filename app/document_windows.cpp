@@ -143,18 +143,6 @@ void StoreWindowRecord(shell::DocRecord& record) {
   shell::PutStoredWindowRecord(record.fileSlot, kWindowRecordKey, out);
 }
 
-bool SpecFromPath(const std::string& path, QVFS* spec) {
-  std::memset(spec, 0, sizeof *spec);
-  size_t separator = path.find_last_of("\\/");
-  std::string folder = separator == std::string::npos ? "" : path.substr(0, separator + 1);
-  std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-  if (name.empty() || name.size() > 255 || folder.size() >= sizeof spec->folder) return false;
-  spec->nameLength = uint8_t(name.size());
-  std::memcpy(spec->name, name.data(), name.size());
-  std::memcpy(spec->folder, folder.data(), folder.size());
-  return true;
-}
-
 uint32_t CountAllRecords(int16_t slot) {
   core::NodeCursor list(slot, core::kAllRecordsListKey);
   uint32_t count = 0;
