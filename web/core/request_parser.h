@@ -1,0 +1,19 @@
+// The parser of the web request language: reads the pairs of a decoded
+// request text into the request record. Names beginning with '-' are
+// parameters and actions ("-db", "-lay", "-find", ...), compared lower-cased;
+// every other pair is a field value (a search value, or a value to store).
+// The application object's ParseRequest calls this with its pending pairs.
+#pragma once
+#include "url_args.h"
+#include "web_host.h"
+#include "web_request_parms.h"
+#include "web_result_set.h"
+
+namespace tabulo::web {
+
+// False only for a badly formatted text (a name without '=' followed by
+// another pair), after "Badly formatted URL." was logged. `host` finds open
+// databases for "-db"; without one the name is kept as sent (lower-cased).
+bool ParseRequest(URLArgs& pairs, WebRequestParms& request, WebResultSet& result, WebHost* host);
+
+}  // namespace tabulo::web

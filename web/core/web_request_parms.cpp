@@ -1,0 +1,188 @@
+// WebRequestParms' operations: emptying, tokens, the find and sort lists,
+// the values to store into a field, cookies and the client's host name.
+#include "web_request_parms.h"
+
+#include <cstring>
+
+#include "url_args.h"
+#include "web_plugin_seams.h"
+
+namespace tabulo::web {
+namespace {
+
+// The lower-cased copy of a name that comparisons use.
+CharBuffer Lowered(const CharBuffer& text) {
+  CharBuffer lowered(0, 64);
+  lowered = text;
+  lowered.ToLower();
+  return lowered;
+}
+
+// Whether a find item's lower-cased name is the name given in lower case.
+bool NameIs(const RequestItem& item, const CharBuffer& lowerName) {
+  return std::strcmp(Lowered(item.Name()).CStr(), lowerName.CStr()) == 0;
+}
+
+}  // namespace
+
+CharBuffer ListText(const CharBuffer& text) {
+  CharBuffer copy(0, 64);
+  copy = text.CStr();
+  return copy;
+}
+
+WebRequestParms::WebRequestParms() = default;
+
+WebRequestParms::WebRequestParms(const char* database, const char* layout) {
+  databaseName = database;
+  layoutName = layout;
+}
+
+void WebRequestParms::Clear() {
+  action = kActionNone;
+  logicalOperator = kLogicalAnd;
+  for (CharBuffer* text : {&databaseName, &layoutName, &clientUserName, &clientPassword, &formatFileName,
+                           &clientHostName, &clientAddress, &clientType, &databasePassword, &errorFormatFileName,
+                           &mailHost, &mailSender, &mailSubject, &mailFormatFileName, &formatFieldName,
+                           &errorFormatFieldName, &mailFormatFieldName, &recordId})
+    text->Clear();
+  clientIPv4Address = 0;
+  for (auto& token : tokens) token.reset();
+  contentType.reset();
+  styleHref.reset();
+  styleType.reset();
+  xmlFragment.reset();
+  for (TextList* list : {&errorNumbers, &recipients, &copyRecipients, &blindCopyRecipients, &scriptsBeforeFind,
+                         &scriptsBeforeSort, &scriptsAfterAction})
+    list->clear();
+  cookies.clear();
+  findItems.clear();
+  sortItems.clear();
+  modificationCount = -1;
+  modificationCountGiven = 0;
+  skip = 0;
+  maximum = kDefaultMaximum;
+  normalise = 1;
+}
+
+void WebRequestParms::SetOptional(std::unique_ptr<CharBuffer>& field, const CharBuffer& text) {
+  field = std::make_unique<CharBuffer>(ListText(text));
+}
+
+void WebRequestParms::SetToken(int n, const CharBuffer& text) {
+  if (n < 0 || n >= kTokenCount) return;
+  tokens[n].reset();
+  if (!text.IsEmpty()) tokens[n] = std::make_unique<CharBuffer>(ListText(text));
+}
+
+const CharBuffer& WebRequestParms::GetToken(int n) const {
+  static const CharBuffer empty;
+  if (n < 0 || n >= kTokenCount || !tokens[n]) return empty;
+  return *tokens[n];
+}
+
+const RequestItem* WebRequestParms::GetFindItem(int n) const {
+  return n >= 0 && n < int(findItems.size()) ? &findItems[size_t(n)] : nullptr;
+}
+
+const RequestItem* WebRequestParms::GetSortItem(int n) const {
+  return n >= 0 && n < int(sortItems.size()) ? &sortItems[size_t(n)] : nullptr;
+}
+
+void WebRequestParms::SetLastSortOrder(int order) {
+  if (!sortItems.empty()) sortItems.back().SetCode(uint32_t(order));
+}
+
+void WebRequestParms::SetLastSortValueList(const CharBuffer& name) {
+  if (!sortItems.empty() && !name.IsEmpty()) sortItems.back().SetValue(name);
+}
+
+void WebRequestParms::SetLastSortLanguage(int language) {
+  if (!sortItems.empty()) sortItems.back().SetNumber(language);
+}
+
+bool WebRequestParms::GetFindValues(const CharBuffer& name, CharBuffer& out) const {
+  CharBuffer joined(0, 256);
+  bool matched = false;
+  for (const RequestItem& item : findItems) {
+    if (!NameIs(item, name)) continue;
+    if (matched) joined += '\r';
+    joined += item.Value().CStr();
+    matched = true;
+  }
+  if (matched) out = joined;
+  return matched;
+}
+
+uint32_t WebRequestParms::GetFindOperator(const CharBuffer& name) const {
+  for (const RequestItem& item : findItems)
+    if (NameIs(item, name)) return item.Code();
+  return kOpNone;
+}
+
+int WebRequestParms::CollectFieldValues(bool repeating, const CharBuffer& name, TextList& out) const {
+  CharBuffer working(5120, 5120);
+  int count = 0;
+  bool matched = false;
+  for (const RequestItem& item : findItems) {
+    if (!NameIs(item, name)) continue;
+    if (!matched || repeating) {
+      if (matched) {
+        out.push_back(ListText(working));
+        ++count;
+      }
+      working.Assign(item.Value().CStr());
+    } else {
+      working += '\r';
+      working += item.Value().CStr();
+    }
+    matched = true;
+  }
+  if (matched) {
+    out.push_back(ListText(working));
+    ++count;
+  }
+  return count;
+}
+
+void WebRequestParms::ParseCookies(const CharBuffer& header) {
+  const int found = header.FindNoCase("Cookie:", 0, 0);
+  if (found <= 0) return;
+  int pos = header.FindCharNoCase(':', found, 0) + 1;
+  int end = header.FindCharNoCase('\r', pos, 0);
+  if (end < 0) end = header.Length();
+  URLArgs line(0, 256);
+  header.CopyRange(pos, line, end, true);
+  line.Decode();
+  line.AnsiToMac();
+  for (int at = 0; at < line.Length();) {
+    CharBuffer cookieName(0, 64);
+    CharBuffer cookieValue(0, 256);
+    line.NextToken(at, cookieName, '=');
+    ++at;
+    line.NextToken(at, cookieValue, ';');
+    ++at;
+    cookies[ListText(cookieName)] = ListText(cookieValue);
+  }
+}
+
+const CharBuffer* WebRequestParms::GetCookie(const CharBuffer& name) const {
+  const auto found = cookies.find(ListText(name));
+  return found == cookies.end() ? nullptr : &found->second;
+}
+
+CharBuffer& WebRequestParms::GetClientHostName() {
+  if (clientHostName.IsEmpty()) {
+    WebPlugInSeams* seams = InstalledWebPlugInSeams();
+    CharBuffer resolved(0, 256);
+    if (seams && seams->LookupHostName(clientIPv4Address, resolved) && !resolved.IsEmpty())
+      clientHostName = resolved;
+    else
+      clientHostName = clientAddress;
+  }
+  if (clientHostName.Length() > 0 && clientHostName.CharAt(clientHostName.Length() - 1) == '.')
+    clientHostName.SetLength(clientHostName.Length() - 1);
+  return clientHostName;
+}
+
+}  // namespace tabulo::web
