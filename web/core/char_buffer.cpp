@@ -55,12 +55,12 @@ CharBuffer::CharBuffer(const char* s, int growStep) {
   }
 }
 
-CharBuffer::CharBuffer(const unsigned char* pascal, int growStep) {
+CharBuffer::CharBuffer(const unsigned char* lengthPrefixed, int growStep) {
   Init(growStep);
-  if (pascal && pascal[0] > 0) {
-    text_ = NewStorage(pascal[0]);
-    capacity_ = length_ = pascal[0];
-    std::memcpy(text_, pascal + 1, pascal[0]);
+  if (lengthPrefixed && lengthPrefixed[0] > 0) {
+    text_ = NewStorage(lengthPrefixed[0]);
+    capacity_ = length_ = lengthPrefixed[0];
+    std::memcpy(text_, lengthPrefixed + 1, lengthPrefixed[0]);
   }
 }
 

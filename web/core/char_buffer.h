@@ -31,7 +31,7 @@ class CharBuffer {
   CharBuffer(int capacity, int growStep);
   CharBuffer(int count, const char* bytes, int growStep);
   CharBuffer(const char* s, int growStep);
-  CharBuffer(const unsigned char* pascal, int growStep);
+  CharBuffer(const unsigned char* lengthPrefixed, int growStep);
   CharBuffer(const CharBuffer& other);
   virtual ~CharBuffer();
 

@@ -22,7 +22,7 @@ class URLArgs : public CharBuffer {
   URLArgs(int capacity, int growStep = 0) : CharBuffer(capacity, growStep) {}
   URLArgs(int count, const char* bytes, int growStep) : CharBuffer(count, bytes, growStep) {}
   URLArgs(const char* s, int growStep) : CharBuffer(s, growStep) {}
-  URLArgs(const unsigned char* pascal, int growStep) : CharBuffer(pascal, growStep) {}
+  URLArgs(const unsigned char* lengthPrefixed, int growStep) : CharBuffer(lengthPrefixed, growStep) {}
   ~URLArgs() override = default;
 
   void SetLength(int n) override;

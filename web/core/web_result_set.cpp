@@ -35,9 +35,9 @@ int16_t ReadWord(const LayoutFieldRecord& record, int offset) {
   return word;
 }
 
-CharBuffer FromPascal(const unsigned char* pascal) {
+CharBuffer FromPascal(const unsigned char* lengthPrefixed) {
   CharBuffer text(0, 64);
-  text = CharBuffer(pascal, 0);
+  text = CharBuffer(lengthPrefixed, 0);
   return text;
 }
 

@@ -11,7 +11,9 @@
 
 #include "char_buffer.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -66,8 +68,8 @@ TEST(CharBuffer, ConstructionAndAssignment) {
   EXPECT_FALSE(CharBuffer("", 8).HasStorage());
   CharBuffer counted(3, "a\0b", 0);
   EXPECT_EQ(counted.Length(), 3);
-  const unsigned char pascal[] = {3, 'x', 'y', 'z'};
-  EXPECT_EQ(Of(CharBuffer(pascal, 0)), "xyz");
+  const unsigned char lengthPrefixed[] = {3, 'x', 'y', 'z'};
+  EXPECT_EQ(Of(CharBuffer(lengthPrefixed, 0)), "xyz");
   CharBuffer copy(counted);  // copies up to the first NUL
   EXPECT_EQ(copy.Capacity(), 3);
   EXPECT_EQ(Of(copy), "a");
@@ -194,11 +196,11 @@ TEST(CharBuffer, PositionsTokensAndRanges) {
   growing += growing;
   EXPECT_EQ(Of(growing), "abXYZabXYZ");
 
-  unsigned char pascal[256];
-  CharBuffer(std::string(300, 'p').c_str(), 0).GetPString(pascal);
-  EXPECT_EQ(pascal[0], 255);
-  CharBuffer().GetPString(pascal);
-  EXPECT_EQ(pascal[0], 0);
+  unsigned char lengthPrefixed[256];
+  CharBuffer(std::string(300, 'p').c_str(), 0).GetPString(lengthPrefixed);
+  EXPECT_EQ(lengthPrefixed[0], 255);
+  CharBuffer().GetPString(lengthPrefixed);
+  EXPECT_EQ(lengthPrefixed[0], 0);
 }
 
 TEST(CharBuffer, Numbers) {
@@ -316,7 +318,59 @@ TEST(CharBuffer, Entities) {
   EXPECT_EQ(LookupEntity(nullptr), 0);
 }
 
-#ifndef _WIN32
+// The plug-in's string lists as a table: list 23000 holds "first" and "second".
+class TableStringLists : public PluginStringLists {
+ public:
+  bool GetPluginListString(int list, int index, CharBuffer& out) override {
+    static const char* const kEntries[] = {"first", "second"};
+    if (list != 23000 || index < 1 || index > 2) return false;
+    out = kEntries[index - 1];
+    return true;
+  }
+};
+
+TEST(CharBuffer, AppendIndString) {
+  CharBuffer b(0, 16);
+  b.AppendIndString(23000, 1);  // no lists installed: nothing
+  EXPECT_EQ(b.Length(), 0);
+  TableStringLists lists;
+  InstallPluginStringLists(&lists);
+  b.AppendIndString(23000, 2);
+  b.AppendIndString(23000, 3);
+  b.AppendIndString(1, 1);
+  b.AppendIndString(23000, 1);
+  InstallPluginStringLists(nullptr);
+  EXPECT_EQ(Of(b), "secondfirst");
+}
+
+#ifdef _WIN32
+TEST(CharBuffer, ReadFromFile) {
+  char folder[MAX_PATH], path[MAX_PATH];
+  ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+  ASSERT_NE(GetTempFileNameA(folder, "wcr", 0, path), 0u);  // an empty file
+  auto open = [&] {
+    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE empty = open();
+  CharBuffer b(4, 0);
+  EXPECT_EQ(b.ReadFromFile(empty), -50);
+  DWORD flags = 0;
+  EXPECT_FALSE(GetHandleInformation(empty, &flags));  // the handle was closed
+  FILE* file = std::fopen(path, "wb");
+  std::fputs("0123456789", file);
+  std::fclose(file);
+  CharBuffer fixed(4, 0);
+  fixed = "ab";
+  EXPECT_EQ(fixed.ReadFromFile(open()), 0);
+  EXPECT_EQ(Of(fixed), "ab01");
+  CharBuffer growing(4, 4);
+  growing = "ab";
+  EXPECT_EQ(growing.ReadFromFile(open()), 0);
+  EXPECT_EQ(Of(growing), "ab0123456789");
+  EXPECT_EQ(growing.Capacity(), 12);
+  DeleteFileA(path);
+}
+#else
 TEST(CharBuffer, ReadFromFile) {
   char path[] = "/tmp/web_core_readXXXXXX";
   const int empty = mkstemp(path);
