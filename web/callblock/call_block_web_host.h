@@ -1,0 +1,63 @@
+// The web core's host services over the plug-in call block: the WebHost that
+// a plug-in built on the web core uses, calling the host's typed services by
+// their slots. It reads the host's field references and field values in the
+// layouts the call block shares with plug-ins (headers only: a plug-in links
+// none of the host's code).
+//
+// The host does not yet type the services of layout field lists, field
+// display names and value list items; until it does these answer "none" (no
+// list, no name, no items), so a result set made through this host holds no
+// layout fields and the callers add fields by key.
+#pragma once
+#include "plugin_call_block.h"
+#include "web_host.h"
+
+namespace tabulo::web {
+
+class CallBlockWebHost : public WebHost {
+ public:
+  explicit CallBlockWebHost(PlugInCallBlock* block) : block_(block) {}
+
+  HostDocument* FindOpenDocumentByName(const unsigned char* name) override;
+  bool GetDocumentInfo(HostDocument* document, const char* plugInId, uint32_t* recordCount) override;
+
+  bool OpenLayoutFieldListSigned(HostDocument*, const uint8_t*, int, HostCursor**) override { return false; }
+  bool NextLayoutField(HostCursor*, uint8_t*, uint8_t*, int16_t*) override { return false; }
+  void CloseLayoutFieldList(HostCursor** cursor) override { *cursor = nullptr; }
+  bool GetFieldDisplayName(HostDocument*, const uint8_t*, unsigned char*) override { return false; }
+  bool FieldRefFromKey(HostDocument* document, const uint8_t* fieldKey, FieldRef* reference) override;
+
+  bool OpenValueListItems(HostDocument*, const unsigned char*, HostCursor**) override { return false; }
+  void LookUpValueListName(HostCursor*, unsigned char name[256]) override { name[0] = 0; }
+  bool NextValueListItem(HostCursor*, unsigned char*) override { return false; }
+  void CloseValueListItems(HostCursor** cursor) override { *cursor = nullptr; }
+
+  bool OpenRecordSetAtIndex(HostDocument* document, int32_t index, const uint8_t* listKey, bool unstored,
+                            HostRecordSet** set) override;
+  bool OpenRecordSetAt(HostDocument* document, const uint8_t* key, const uint8_t* listKey, bool unstored,
+                       HostRecordSet** set) override;
+  void CloseRecordSet(HostRecordSet** set) override;
+  uint32_t RecordSetCount(HostRecordSet* set) override;
+  bool RecordSetGoToIndex(HostRecordSet* set, int32_t index) override;
+  bool RecordSetGoToKey(HostRecordSet* set, const uint8_t* key) override;
+  void RecordSetGetCurrentKey(HostRecordSet* set, uint8_t key[kHostKeyBytes]) override;
+  int32_t RecordSetGetPosition(HostRecordSet* set) override;
+  int32_t GetRecordModCount(HostRecordSet* set) override;
+  int16_t OpenRelatedRecordSet(HostRecordSet* parent, const unsigned char* relationship, int32_t positioning,
+                               HostRecordSet** related) override;
+
+  HostValueBuffer* NewValueBuffer() override;
+  void DisposeValueBuffer(HostValueBuffer* buffer) override;
+  int16_t GetFieldValueTranslated(HostRecordSet* set, const FieldRef& reference, HostValueBuffer* buffer) override;
+  void ReadValueBytes(HostValueBuffer* buffer, std::string* bytes) override;
+  void DisposeHandle(void* handle) override;
+
+ private:
+  template <typename Function>
+  Function* Service(int offset) const {
+    return reinterpret_cast<Function*>(block_->services[PlugInServiceSlot(offset)]);
+  }
+  PlugInCallBlock* block_;
+};
+
+}  // namespace tabulo::web
