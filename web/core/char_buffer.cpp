@@ -122,6 +122,13 @@ CharBuffer& CharBuffer::operator=(const std::vector<char>& range) {
 }
 
 void CharBuffer::Assign(const char* s) {
+  if (s && text_ && s >= text_ && s <= text_ + capacity_) {
+    const std::string own(s);  // a text inside this buffer's own storage
+    length_ = 0;
+    Terminate();
+    Append(own.c_str());
+    return;
+  }
   length_ = 0;
   Terminate();
   Append(s);

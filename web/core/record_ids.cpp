@@ -11,12 +11,16 @@ void WriteRecordIdText(const unsigned char* bytes, int length, CharBuffer& out) 
   if (!bytes || length <= 0) return;
   double value = 0;
   for (int i = 1; i < length; ++i) value = value * 256 + bytes[i];
-  char digits[32];
+  // Record and picture keys stay below 2^48; a longer value from the host
+  // is still written, in the double's own digits.
+  char digits[400];
   if (value < 1e9) {
     std::snprintf(digits, sizeof digits, "%.0f", value);
-  } else {
+  } else if (value < 1e18) {
     const unsigned long long whole = (unsigned long long)value;
     std::snprintf(digits, sizeof digits, "%llu%09llu", whole / 1000000000ull, whole % 1000000000ull);
+  } else {
+    std::snprintf(digits, sizeof digits, "%.0f", value);
   }
   out.Append(digits);
 }

@@ -81,6 +81,9 @@ TEST(CharBuffer, ConstructionAndAssignment) {
   EXPECT_EQ(Of(small), "he");
   small = small;
   EXPECT_EQ(Of(small), "he");
+  CharBuffer tail("prefix-tail", 0);
+  tail = tail.CStr() + 7;  // a text inside the buffer itself
+  EXPECT_EQ(Of(tail), "tail");
   small = CharBuffer();
   EXPECT_EQ(small.Length(), 0);
   CharBuffer ranged(2, 4);

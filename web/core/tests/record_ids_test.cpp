@@ -41,6 +41,12 @@ TEST(RecordIds, KeysAndTheirIds) {
     EXPECT_EQ(IdOf(c.key), c.id);
     EXPECT_EQ(KeyOf(c.id), c.key) << c.id;
   }
+  // A container value longer than any key is still written, not wrapped.
+  std::vector<unsigned char> longValue(1, 20);
+  longValue.insert(longValue.end(), 20, 0xFF);
+  CharBuffer longId(0, 64);
+  WriteRecordIdText(longValue.data(), 21, longId);
+  EXPECT_EQ(longId.Length(), 49);  // the digits of 2^160, to which the double rounds 256^20 - 1
   CharBuffer nothing(0, 8);
   WriteRecordIdText(nullptr, 0, nothing);
   EXPECT_EQ(nothing.Length(), 0);
