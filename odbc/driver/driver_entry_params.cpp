@@ -1,5 +1,6 @@
 // The driver's exports for parameters: binding and describing them and the
-// data-at-execution dialogue. Each forwards to the statement's operation
+// data-at-execution dialogue, and SQLSetPos, whose changes may collect
+// their values through that dialogue. Each forwards to the statement's operation
 // inside the guard, as the other exports do.
 #include "base_odbc.h"
 #include "base_statement.h"
@@ -36,6 +37,11 @@ SQLRETURN SQL_API SQLParamData(SQLHSTMT stmt, SQLPOINTER* token) {
 SQLRETURN SQL_API SQLPutData(SQLHSTMT stmt, SQLPOINTER data, SQLLEN length) {
   return driverGuarded(SQL_HANDLE_STMT, stmt,
                        [&]() -> SQLRETURN { return statementOf(stmt)->SQLPutData(data, length); });
+}
+
+SQLRETURN SQL_API SQLSetPos(SQLHSTMT stmt, SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lock) {
+  return driverGuarded(SQL_HANDLE_STMT, stmt,
+                       [&]() -> SQLRETURN { return statementOf(stmt)->SQLSetPos(row, operation, lock); });
 }
 
 }  // extern "C"

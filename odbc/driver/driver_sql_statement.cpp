@@ -82,7 +82,7 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
     const FlatColumnDesc& column = root.columns[i];
     BaseDescRecord& record = ird()->record(i + 1u);
     record.name = column.name;
-    record.baseColumnName = column.name;
+    record.baseColumnName = column.baseName;
     record.tableName = column.table;
     record.conciseType = column.sqlType;
     record.intervalCode = baseIntervalCode(column.sqlType);
@@ -90,6 +90,9 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
     record.scale = 0;
     record.nullable = SQL_NULLABLE;
     record.typeName = typeNameOf(column.sqlType);
+    // A column read from a table may be changed through the cursor; a
+    // computed one may not.
+    record.updatable = column.baseName.empty() ? SQL_ATTR_READONLY : SQL_ATTR_READWRITE_UNKNOWN;
   }
   query_ = std::move(query);
   return kQeSuccess;

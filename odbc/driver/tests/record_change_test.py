@@ -14,19 +14,26 @@ sqlite3 as the oracle.
   stores the first, keeps the other two (the message names the stored one),
   and a rollback then forgets them.
 - A container field cannot be set: nothing is sent.
+- A C application (set_pos) changes records through SQLSetPos, with data at
+  execution, and through UPDATE / DELETE ... WHERE CURRENT OF: the database
+  then holds what sqlite3 makes of the same changes, and the server's log
+  shows one "-edit" per updated record, one "-delete" per deleted one and
+  one "-new" for the added one.
 
-usage: record_change_test.py DRIVER_LIBRARY TQDB WORK_FOLDER
+usage: record_change_test.py DRIVER_LIBRARY TQDB WORK_FOLDER SET_POS_PROGRAM
 """
 import os
 import random
 import shutil
 import sqlite3
+import sys
 
 import pyodbc
 
 from data_access_test import (Server, TESTDATA, build, check, fresh_work_folder, read_description,
                               report_failures)
 from odbc_handles import OdbcHandles
+from set_pos_check import check_set_pos
 
 TEXTS = ["bolt", "nut", "gear", "it's", 'say "hi"', "x' OR '1'='1", "Grüße", "?"]
 
@@ -196,10 +203,37 @@ def check_container(server):
     connection.close()
 
 
+def check_positioned(server, program):
+    fields, records = read_description(os.path.join(TESTDATA, "Stock.txt"))
+    rows = [(float(qty), name, float(price) if price else None) for name, qty, price, _ in records]
+    server.forget()
+
+    def stored():
+        connection = connect(server)
+        got = connection.cursor().execute("SELECT Qty, Name, Price FROM Stock5").fetchall()
+        connection.close()
+        return [tuple(row) for row in got]
+
+    check_set_pos(program, "TabuloChanges", "Stock5", ("Qty", "Name", "Price"), rows, stored, check)
+    log = server.requests()
+    edits = [line for line in log if line.endswith("-edit")]
+    deletes = [line for line in log if line.endswith("-delete")]
+    news = [line for line in log if line.endswith("-new")]
+    check(len(edits) == 2 and all("-recid=" in line and "Stock5" in line for line in edits) and
+          any("Name=positioned%20in%20three%20pieces&" in line and "Price=77&" in line for line in edits) and
+          any("Price=42&" in line and "Name=" not in line for line in edits),
+          f"the positioned updates send one -edit each with the fields set ({edits})")
+    check(len(deletes) == 2 and all("-recid=" in line for line in deletes),
+          f"the positioned deletes send one -delete each ({deletes})")
+    check(len(news) == 1 and "Qty=100&" in news[0] and "Name=added&" in news[0] and "Price=5&" in news[0],
+          f"the added row sends one -new ({news})")
+
+
 def main():
     library, tqdb, work = fresh_work_folder()
+    set_pos = os.path.abspath(sys.argv[4])
     stock = build(tqdb, work, "Stock")
-    copies = [shutil.copy(stock, os.path.join(work, f"Stock{n}.TQ5")) for n in (1, 2, 3)]
+    copies = [shutil.copy(stock, os.path.join(work, f"Stock{n}.TQ5")) for n in (1, 2, 3, 5)]
     pictures = os.path.join(work, "Pictures.txt")
     with open(pictures, "w") as f:
         f.write("field Label text\nfield Photo container\nrecord one\n")
@@ -216,6 +250,7 @@ def main():
         check_transactions(server)
         check_failed_commit(server)
         check_container(server)
+        check_positioned(server, set_pos)
     finally:
         server.stop()
     report_failures()
