@@ -350,15 +350,19 @@ QeStatus BaseStatement::runParameterSets() {
 
 namespace {
 
-// Texts of every length are one type to the engine, as are binary values;
-// 0 for the other types.
-int variableLengthFamily(SQLSMALLINT sqlType) {
+// The engine reads a value as text, as binary data or as a number, whatever
+// the length or kind of number declared; 0 for the types it reads as they
+// are declared (dates, times, intervals).
+int engineValueKind(SQLSMALLINT sqlType) {
   switch (sqlType) {
     case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR:
     case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
       return 1;
     case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
       return 2;
+    case SQL_BIT: case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT:
+    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: case SQL_NUMERIC: case SQL_DECIMAL:
+      return 3;
     default:
       return 0;
   }
@@ -366,11 +370,11 @@ int variableLengthFamily(SQLSMALLINT sqlType) {
 
 }  // namespace
 
-// The engine reads each value as the type its parameter had at the first
-// execution after preparation. A later execution that binds another type is
-// refused; the declared length of a text or binary value is not a type
-// (applications declare each value with its own length), and a NULL has no
-// type to change.
+// A later execution that binds a parameter as another type than the first
+// execution after preparation did is refused. The type compared is the one
+// the engine reads the value as: a text of any declared length is a text
+// (applications declare each value with its own length), every kind of
+// number a number; and a NULL has no type to change.
 QeStatus BaseStatement::checkParameterTypes() {
   if ((connection_->workArounds() & kWaNoParameterTypeCheck) != 0) return kQeSuccess;
   if (firstExecution_.size() < numParams_ + 1u) firstExecution_.resize(numParams_ + 1u);
@@ -392,10 +396,11 @@ QeStatus BaseStatement::checkParameterTypes() {
       first = FirstExecutionType{bound.conciseType, bound.precision, bound.scale, bound.parameterType, true};
       continue;
     }
-    int family = variableLengthFamily(bound.conciseType);
-    bool sameType = family != 0 ? family == variableLengthFamily(first.conciseType)
-                                : first.conciseType == bound.conciseType && first.precision == bound.precision;
-    if (!sameType || first.scale != bound.scale || first.parameterType != bound.parameterType) {
+    int kind = engineValueKind(bound.conciseType);
+    bool sameType = kind != 0 ? kind == engineValueKind(first.conciseType)
+                              : first.conciseType == bound.conciseType && first.precision == bound.precision &&
+                                    first.scale == bound.scale;
+    if (!sameType || first.parameterType != bound.parameterType) {
       addOdbcError(kStateHY000, kMessageTypeChanged) << static_cast<int32_t>(parameter);
       return kQeFailure;
     }

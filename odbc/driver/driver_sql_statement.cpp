@@ -68,7 +68,9 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   query->context.spill.memoryLimit = sortMemoryLimit_;
   query->setCancelSource(&cancelRelay_);
   // A cursor that scrolls, or a result computed at once, reads rows by number.
-  bool byNumber = options().cursorType != SQL_CURSOR_FORWARD_ONLY || !deferEvaluation_;
+  bool scrolls = options().cursorType != SQL_CURSOR_FORWARD_ONLY;
+  readWhole_ = !deferEvaluation_ || isSelectForUpdate() || (scrolls && options().concurrency != SQL_CONCUR_READ_ONLY);
+  bool byNumber = scrolls || readWhole_;
   unsigned compileOptions = byNumber ? unsigned{kCompileRowNumbers} : 0u;
   if (query->compileQuery(text.text(), compileOptions) != kQeSuccess) return kQeFailure;
   const FlatResultSet& root = *query->root();
@@ -108,7 +110,7 @@ QeStatus DriverSqlStatement::executePreparedStmt() {
   if (bindParameters(query_.get()) != kQeSuccess) return kQeFailure;
   if (query_->execute() != kQeSuccess) return kQeFailure;
   FlatOrdinalResultSet* root = numberedRoot();
-  if (deferEvaluation_ || root == nullptr) return kQeSuccess;
+  if (!readWhole_ || root == nullptr) return kQeSuccess;
   // Every row is computed now: reading past the end records them all and
   // leaves the cursor before the first row.
   int found = kRowFound;

@@ -208,6 +208,7 @@ TEST_F(Positioned, AParameterKeepsTheTypeOfItsFirstExecution) {
       {SQL_WLONGVARCHAR, 9000, SQL_NTS, SQL_SUCCESS},  // still a text
       {SQL_INTEGER, 10, SQL_NULL_DATA, SQL_SUCCESS},   // a NULL has no type to change
       {SQL_INTEGER, 10, SQL_NTS, SQL_ERROR},           // a number now: refused
+      {SQL_TYPE_DATE, 10, SQL_NTS, SQL_ERROR},         // a date: refused
   };
   for (const Case& c : cases) {
     ASSERT_EQ(bind(c.sqlType, c.size), SQL_SUCCESS);
@@ -216,8 +217,25 @@ TEST_F(Positioned, AParameterKeepsTheTypeOfItsFirstExecution) {
   }
   EXPECT_EQ(firstState(*change), "HY000");
   EXPECT_NE(messageOf(*change).find("has changed since first SQLExecute call"), std::string::npos);
-  // Preparing again starts over.
+  // Preparing again starts over; every kind of number is a number.
   ASSERT_EQ(prepare(*change, "UPDATE T SET TEXT = ? WHERE ID = 1"), SQL_SUCCESS);
+  std::strcpy(value, "12");
+  for (SQLSMALLINT sqlType : {SQL_INTEGER, SQL_DOUBLE, SQL_BIGINT, SQL_SMALLINT}) {
+    ASSERT_EQ(bind(sqlType, 10), SQL_SUCCESS);
+    EXPECT_EQ(change->SQLExecute(), SQL_SUCCESS) << sqlType;
+  }
+  ASSERT_EQ(bind(SQL_VARCHAR, 10), SQL_SUCCESS);
+  EXPECT_EQ(change->SQLExecute(), SQL_ERROR);
+  // A data source may ask for no check (WorkArounds 0x20000000).
+  change.reset();
+  ASSERT_EQ(connection.SQLDisconnect(), SQL_SUCCESS);
+  profile.sources["Sales"]["WorkArounds"] = std::to_string(kWaNoParameterTypeCheck);
+  ASSERT_EQ(connect(), SQL_SUCCESS);
+  change = named({});
+  ASSERT_EQ(prepare(*change, "UPDATE T SET TEXT = ?"), SQL_SUCCESS);
+  ASSERT_EQ(bind(SQL_INTEGER, 10), SQL_SUCCESS);
+  EXPECT_EQ(change->SQLExecute(), SQL_SUCCESS);
+  ASSERT_EQ(bind(SQL_VARCHAR, 10), SQL_SUCCESS);
   EXPECT_EQ(change->SQLExecute(), SQL_SUCCESS);
 }
 

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   /* Row 1: the name at execution in three pieces, the quantity bound. */
   nameLengths[0] = SQL_DATA_AT_EXEC;
   qtys[0] = 77;
+  qtyLengths[0] = sizeof(SQLINTEGER);
   code = SQLSetPos(cursor, 1, SQL_UPDATE, SQL_LOCK_NO_CHANGE);
   if (code != SQL_NEED_DATA) return fail(SQL_HANDLE_STMT, cursor, "update");
   if (SQLParamData(cursor, &token) != SQL_NEED_DATA) return fail(SQL_HANDLE_STMT, cursor, "update-param-data");
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
   strcpy(names[0], "added");
   nameLengths[0] = SQL_NTS;
   qtys[0] = 5;
-  idLengths[0] = qtyLengths[0] = 0;
+  idLengths[0] = qtyLengths[0] = sizeof(SQLINTEGER);
   if (!SQL_SUCCEEDED(SQLSetPos(cursor, 1, SQL_ADD, SQL_LOCK_NO_CHANGE))) return fail(SQL_HANDLE_STMT, cursor, "add");
   printf("add done\n");
   SQLCloseCursor(cursor);
