@@ -187,6 +187,7 @@ class BaseStatement {
   virtual SQLRETURN SQLPutData(SQLPOINTER data, SQLLEN length);
   // Positioned operations on the rowset (base_stmt_set_pos.cpp).
   virtual SQLRETURN SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lock);
+  virtual SQLRETURN SQLBulkOperations(SQLUSMALLINT operation);
 
   // What a SQL engine supplies.
   // Compiles the scanned text and describes the result columns
@@ -307,7 +308,9 @@ class BaseStatement {
   bool currentOfParameter(uint16_t number, BaseParamValue* value) const;
   void checkCurrentOfRowCount();
 
-  // SQLSetPos's work (base_stmt_set_pos.cpp).
+  // SQLSetPos's work (base_stmt_set_pos.cpp): the checks of an operation
+  // and lock against the cursor, its concurrency and bindings.
+  QeStatus checkRowOperation(SQLUSMALLINT operation, SQLUSMALLINT lock);
   // Visits rows first to last (from 0) of the rowset; stops at a row whose
   // change waits for data at execution.
   QeStatus runRowOperation(SQLULEN first, SQLULEN last, SQLUSMALLINT operation, bool& needData);

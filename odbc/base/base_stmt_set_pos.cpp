@@ -1,5 +1,5 @@
 // SQLSetPos: positioning on a row of the current rowset, refreshing it,
-// updating or deleting it and adding rows. The data source changes rows
+// updating or deleting it and adding rows; SQLBulkOperations' adding rows. The data source changes rows
 // through statements only, so the changes are emulated: each becomes an
 // UPDATE or DELETE ... WHERE CURRENT OF this cursor, or an INSERT, run on a
 // child statement of the connection whose parameters are the bound
@@ -73,6 +73,54 @@ std::string BaseStatement::cursorTableName() const {
   return std::string();
 }
 
+QeStatus BaseStatement::checkRowOperation(SQLUSMALLINT operation, SQLUSMALLINT lock) {
+  BaseCursorKind kind = options_.cursorType == SQL_CURSOR_DYNAMIC         ? kCursorDynamic
+                        : options_.cursorType == SQL_CURSOR_STATIC        ? kCursorStatic
+                        : options_.cursorType == SQL_CURSOR_KEYSET_DRIVEN ? kCursorKeyset
+                                                                          : kCursorForwardOnly;
+  uint32_t word = connection_->capabilityWord(kind);
+  uint32_t bit = operationBit(operation);
+  if (bit == 0 || (word & (bit | (bit << kEmulatedShift))) == 0 || !supportsLock(word, lock)) {
+    addOdbcError(kStateHYC00);
+    return kQeFailure;
+  }
+  bool changes = operation == SQL_UPDATE || operation == SQL_DELETE || operation == SQL_ADD;
+  if (changes && options_.concurrency == SQL_CONCUR_READ_ONLY) {
+    addOdbcError(kStateHY092);
+    return kQeFailure;
+  }
+  if (changes && catalog_ != nullptr) {
+    addOdbcError(kStateHYC00);
+    return kQeFailure;
+  }
+  if ((operation == SQL_UPDATE || operation == SQL_ADD) && ard_->highestBoundRecord() == 0) {
+    addOdbcError(kState21S02);
+    return kQeFailure;
+  }
+  return kQeSuccess;
+}
+
+// SQLBulkOperations adds the rows of the bound arrays (SQL_ADD only); a row
+// whose entry in the row operation array is SQL_ROW_IGNORE is left out.
+SQLRETURN BaseStatement::SQLBulkOperations(SQLUSMALLINT operation) {
+  standardEntrance(SQL_API_SQLBULKOPERATIONS);
+  if (state_ != STMT_CURSOR_OPEN) {
+    addOdbcError(state_ == STMT_EXECUTED ? kState24000 : kStateHY010);
+    return standardExit(SQL_ERROR);
+  }
+  if (operation != SQL_ADD) {
+    addOdbcError(kStateHYC00);
+    return standardExit(SQL_ERROR);
+  }
+  if (checkRowOperation(operation, SQL_LOCK_NO_CHANGE) != kQeSuccess || fetchPreamble() != kQeSuccess ||
+      connection_->startTransactionIfNecessary() != kQeSuccess)
+    return standardExit(SQL_ERROR);
+  SQLULEN rows = ard_->arraySize == 0 ? 1 : ard_->arraySize;
+  bool needData = false;
+  if (runRowOperation(0, rows - 1, SQL_ADD, needData) != kQeSuccess) return standardExit(SQL_ERROR);
+  return standardExit(needData ? SQL_NEED_DATA : SQL_SUCCESS);
+}
+
 SQLRETURN BaseStatement::SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lock) {
   standardEntrance(SQL_API_SQLSETPOS);
   if (state_ != STMT_CURSOR_OPEN) {
@@ -87,29 +135,8 @@ SQLRETURN BaseStatement::SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQ
     addOdbcError(kStateHY109);
     return standardExit(SQL_ERROR);
   }
-  BaseCursorKind kind = options_.cursorType == SQL_CURSOR_DYNAMIC         ? kCursorDynamic
-                        : options_.cursorType == SQL_CURSOR_STATIC        ? kCursorStatic
-                        : options_.cursorType == SQL_CURSOR_KEYSET_DRIVEN ? kCursorKeyset
-                                                                          : kCursorForwardOnly;
-  uint32_t word = connection_->capabilityWord(kind);
-  uint32_t bit = operationBit(operation);
-  if (bit == 0 || (word & (bit | (bit << kEmulatedShift))) == 0 || !supportsLock(word, lock)) {
-    addOdbcError(kStateHYC00);
-    return standardExit(SQL_ERROR);
-  }
+  if (checkRowOperation(operation, lock) != kQeSuccess) return standardExit(SQL_ERROR);
   bool changes = operation == SQL_UPDATE || operation == SQL_DELETE || operation == SQL_ADD;
-  if (changes && options_.concurrency == SQL_CONCUR_READ_ONLY) {
-    addOdbcError(kStateHY092);
-    return standardExit(SQL_ERROR);
-  }
-  if (changes && catalog_ != nullptr) {
-    addOdbcError(kStateHYC00);
-    return standardExit(SQL_ERROR);
-  }
-  if ((operation == SQL_UPDATE || operation == SQL_ADD) && ard_->highestBoundRecord() == 0) {
-    addOdbcError(kState21S02);
-    return standardExit(SQL_ERROR);
-  }
   if (row == 0 && operation == SQL_POSITION) {
     addOdbcError(kStateHY109);
     return standardExit(SQL_ERROR);
@@ -140,6 +167,9 @@ QeStatus BaseStatement::runRowOperation(SQLULEN first, SQLULEN last, SQLUSMALLIN
   for (SQLULEN row = first; row <= last; ++row) {
     size_t before = errors_.count();
     bool rowFailed = false;
+    if (operation == SQL_ADD && !single && ard_->arrayStatusPointer != nullptr &&
+        ard_->arrayStatusPointer[row] == SQL_ROW_IGNORE)
+      continue;
     if (operation != SQL_ADD) {
       uint16_t status = row < rowStatuses_.size() ? rowStatuses_[row] : SQL_ROW_NOROW;
       if (status == SQL_ROW_DELETED || status == SQL_ROW_NOROW || status == SQL_ROW_ERROR) {

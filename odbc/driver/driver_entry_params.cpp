@@ -1,5 +1,5 @@
 // The driver's exports for parameters: binding and describing them and the
-// data-at-execution dialogue, and SQLSetPos, whose changes may collect
+// data-at-execution dialogue, and SQLSetPos and SQLBulkOperations, whose changes may collect
 // their values through that dialogue. Each forwards to the statement's operation
 // inside the guard, as the other exports do.
 #include "base_odbc.h"
@@ -42,6 +42,12 @@ SQLRETURN SQL_API SQLPutData(SQLHSTMT stmt, SQLPOINTER data, SQLLEN length) {
 SQLRETURN SQL_API SQLSetPos(SQLHSTMT stmt, SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lock) {
   return driverGuarded(SQL_HANDLE_STMT, stmt,
                        [&]() -> SQLRETURN { return statementOf(stmt)->SQLSetPos(row, operation, lock); });
+}
+
+SQLRETURN SQL_API SQLBulkOperations(SQLHSTMT stmt, SQLSMALLINT operation) {
+  return driverGuarded(SQL_HANDLE_STMT, stmt, [&]() -> SQLRETURN {
+    return statementOf(stmt)->SQLBulkOperations(static_cast<SQLUSMALLINT>(operation));
+  });
 }
 
 }  // extern "C"

@@ -18,7 +18,7 @@ sqlite3 as the oracle.
   execution, and through UPDATE / DELETE ... WHERE CURRENT OF: the database
   then holds what sqlite3 makes of the same changes, and the server's log
   shows one "-edit" per updated record, one "-delete" per deleted one and
-  one "-new" for the added one.
+  one "-new" for each added one.
 - End to end: over a server that writes each change into the database file
   (through tqdb), set_pos, isql, iusql and pyodbc change a database; the
   file, read afterwards with tqdb, holds what sqlite3 makes of the same
@@ -231,8 +231,8 @@ def check_positioned(server, program):
           f"the positioned updates send one -edit each with the fields set ({edits})")
     check(len(deletes) == 2 and all("-recid=" in line for line in deletes),
           f"the positioned deletes send one -delete each ({deletes})")
-    check(len(news) == 1 and "Qty=100&" in news[0] and "Name=added&" in news[0] and "Price=5&" in news[0],
-          f"the added row sends one -new ({news})")
+    check(len(news) == 2 and "Qty=100&" in news[0] and "Name=added&" in news[0] and "Price=5&" in news[0] and
+          "Name=bulk&" in news[1], f"the added rows send one -new each ({news})")
 
 
 def check_stored_in_file(tqdb, stored_path, server, program):
@@ -253,7 +253,7 @@ def check_stored_in_file(tqdb, stored_path, server, program):
     statements = {
         "isql": ["UPDATE Stock6 SET Qty = 11 WHERE Name = 'it''s'", "INSERT INTO Stock6 (Name, Qty) VALUES ('nail', 9)"],
         "iusql": ["INSERT INTO Stock6 (Name, Qty, Price) VALUES ('washer', 500, 0.05)",
-                  "DELETE FROM Stock6 WHERE Qty = 100"],
+                  "DELETE FROM Stock6 WHERE Qty = 100 OR Qty = 101"],
     }
     for program_name, texts in statements.items():
         code, out = run_isql(program_name, "TabuloStored", "\n".join(texts) + "\n")

@@ -15,6 +15,8 @@
      current-of-delete rows <n>    DELETE ... WHERE CURRENT OF on row 1 of
                                    the next rowset
      add done                      SQLSetPos(1, SQL_ADD) of new values
+     bulk-add done                 SQLBulkOperations(SQL_ADD) of the first
+                                   row of three, the others ignored
      plain-select <SQLSTATE>       WHERE CURRENT OF a cursor without FOR UPDATE
      unknown-cursor <SQLSTATE>     WHERE CURRENT OF a name no cursor has
    usage: set_pos DSN TABLE KEY TEXT NUMBER PIECE1 PIECE2 PIECE3 (the
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
   char names[3][64];
   SQLLEN idLengths[3], nameLengths[3], qtyLengths[3], qtyParamLength;
   SQLUSMALLINT statuses[3];
+  SQLUSMALLINT operations[3] = {SQL_ROW_PROCEED, SQL_ROW_IGNORE, SQL_ROW_IGNORE};
   SQLCHAR cursorName[64];
   SQLSMALLINT nameLength = 0;
   SQLPOINTER token = NULL;
@@ -132,6 +135,17 @@ int main(int argc, char** argv) {
   idLengths[0] = qtyLengths[0] = sizeof(SQLINTEGER);
   if (!SQL_SUCCEEDED(SQLSetPos(cursor, 1, SQL_ADD, SQL_LOCK_NO_CHANGE))) return fail(SQL_HANDLE_STMT, cursor, "add");
   printf("add done\n");
+  /* SQLBulkOperations adds the first row of the arrays; the others are ignored. */
+  ids[0] = 101;
+  strcpy(names[0], "bulk");
+  qtys[0] = 6;
+  ids[1] = 102;
+  strcpy(names[1], "ignored");
+  nameLengths[1] = SQL_NTS;
+  idLengths[1] = qtyLengths[1] = sizeof(SQLINTEGER);
+  SQLSetStmtAttr(cursor, SQL_ATTR_ROW_OPERATION_PTR, operations, 0);
+  if (!SQL_SUCCEEDED(SQLBulkOperations(cursor, SQL_ADD))) return fail(SQL_HANDLE_STMT, cursor, "bulk-add");
+  printf("bulk-add done\n");
   SQLCloseCursor(cursor);
 
   /* A plain SELECT is no cursor for positioned changes. */

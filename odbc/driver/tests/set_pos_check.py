@@ -6,8 +6,9 @@ The application orders the rows by the key and fetches rowsets of three:
 row 1 gets the pieces as its text and 77 as its number (data at execution
 through SQLSetPos), row 3 is deleted through SQLSetPos, row 2's number
 becomes 42 through UPDATE ... WHERE CURRENT OF, the first row of the next
-rowset (row 4) is deleted through DELETE ... WHERE CURRENT OF, and a row
-(100, "added", 5) is added through SQLSetPos.
+rowset (row 4) is deleted through DELETE ... WHERE CURRENT OF, a row
+(100, "added", 5) is added through SQLSetPos and a row (101, "bulk", 6)
+through SQLBulkOperations, whose two other rows are ignored.
 """
 import sqlite3
 import subprocess
@@ -26,6 +27,7 @@ def expected_rows(rows):
     lite.execute("UPDATE t SET n = 42 WHERE k = ?", (ordered[1],))
     lite.execute("DELETE FROM t WHERE k = ?", (ordered[3],))
     lite.execute("INSERT INTO t VALUES (100, 'added', 5)")
+    lite.execute("INSERT INTO t VALUES (101, 'bulk', 6)")
     second = sorted(rows, key=lambda row: row[0])[1][1]
     return sorted(lite.execute("SELECT k, s, n FROM t").fetchall(), key=repr), second
 
@@ -50,6 +52,7 @@ def check_set_pos(program, dsn, table, columns, rows, read_rows, check):
     check(lines.get("current-of-delete") == "rows 1", f"DELETE ... WHERE CURRENT OF deletes one row "
                                                       f"({lines.get('current-of-delete')})")
     check(lines.get("add") == "done", f"SQLSetPos adds a row ({lines.get('add')})")
+    check(lines.get("bulk-add") == "done", f"SQLBulkOperations adds rows ({lines.get('bulk-add')})")
     check(lines.get("plain-select") == "34000", f"a cursor without FOR UPDATE is refused ({lines.get('plain-select')})")
     check(lines.get("unknown-cursor") == "34000", f"an unknown cursor is refused ({lines.get('unknown-cursor')})")
     got = sorted(read_rows(), key=repr)
