@@ -205,6 +205,17 @@ QeStatus BaseStatement::columnsInternal(SQLCHAR* catalog, SQLSMALLINT catalogLen
   if (executeColumns(info) != kQeSuccess) return kQeFailure;
   std::vector<BaseCatalogRow> rows;
   rows.swap(info.rows);
+  if (!connection_->hasFlag(kFlagCompleteColumns)) {
+    // Tables named exactly are answered by the engine alone; otherwise the
+    // tables the engine gave no columns for are described by a query.
+    auto exact = [](const BaseCatalogArgument& argument) {
+      return argument.present && argument.value.find_first_of("%_") == std::string::npos;
+    };
+    bool answered = !rows.empty() && exact(info.table) && (catalogInfoNumber(kKindSchema) == 0 || exact(info.schema));
+    if (!answered && describeUnlistedTables(catalog, catalogLength, schema, schemaLength, table, tableLength, rows) !=
+                         kQeSuccess)
+      return kQeFailure;
+  }
   bool odbc3 = isOdbc3();
   // Rows of one table arrive together; a column without an ordinal takes
   // its place within its table.
@@ -254,6 +265,68 @@ QeStatus BaseStatement::columnsInternal(SQLCHAR* catalog, SQLSMALLINT catalogLen
     if (order == 0) return left[16].number < right[16].number;
     return order < 0;
   });
+  return kQeSuccess;
+}
+
+// The columns of the tables SQLTables lists for the arguments that the
+// engine's SQLColumns rows left out, from the result columns of SELECT * over
+// each; a table that cannot be read that way has no columns.
+QeStatus BaseStatement::describeUnlistedTables(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                                               SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength,
+                                               std::vector<BaseCatalogRow>& rows) {
+  std::unique_ptr<BaseCatalogInfo> tables;
+  if (tablesInternal(catalog, catalogLength, schema, schemaLength, table, tableLength, nullptr, 0, true, tables) !=
+      kQeSuccess)
+    return kQeFailure;
+  char quote = '`';
+  connection_->getInfoChar(SQL_IDENTIFIER_QUOTE_CHAR, quote);
+  BaseInfoValue separator;
+  if (connection_->getInfo(SQL_CATALOG_NAME_SEPARATOR, separator) != kQeSuccess) separator.text = ".";
+  uint32_t location = catalogInfoNumber(SQL_CATALOG_LOCATION);
+  auto sameTable = [](const BaseCatalogRow& left, const BaseCatalogRow& right) {
+    return compareBytes(left[0], right[0]) == 0 && compareBytes(left[1], right[1]) == 0 &&
+           compareBytes(left[2], right[2]) == 0;
+  };
+  size_t engineRows = rows.size();
+  for (const BaseCatalogRow& listed : tables->rows) {
+    if (listed.size() < 3 || listed[2].isNull) continue;
+    bool known = false;
+    for (size_t i = 0; i < engineRows && !known; ++i) known = sameTable(rows[i], listed);
+    if (known) continue;
+    std::string text = "SELECT * FROM ";
+    bool hasCatalog = !listed[0].isNull && !listed[0].text.empty();
+    if (hasCatalog && location == SQL_CL_START) text += listed[0].text + separator.text;
+    if (!listed[1].isNull && !listed[1].text.empty()) text += baseQuotedIdentifier(listed[1].text, quote) + ".";
+    text += listed[2].text;
+    if (hasCatalog && location == SQL_CL_END) text += separator.text + listed[0].text;
+    size_t before = errors_.count();
+    BaseSqlString sql(text);
+    sql.setQuoteChars('\'', quote == ' ' ? '"' : quote, '`');
+    if (sql.scanSql() != kQeSuccess || prepareCompile(sql) != kQeSuccess) {
+      while (errors_.count() > before) errors_.removeLast();
+      continue;
+    }
+    for (uint16_t column = 1; column <= numResultCols_; ++column) {
+      const BaseDescRecord& record = ird_->record(column);
+      BaseCatalogRow row(18);
+      row[0] = listed[0];
+      row[1] = listed[1];
+      row[2] = listed[2];
+      row[3] = BaseCatalogValue::ofText(record.baseColumnName.empty() ? record.name : record.baseColumnName);
+      row[4] = BaseCatalogValue::ofNumber(record.conciseType);
+      row[5] = BaseCatalogValue::ofText(record.typeName);
+      SQLSMALLINT type = record.conciseType;
+      bool sized = type == SQL_CHAR || type == SQL_VARCHAR || (type <= SQL_LONGVARCHAR && type >= SQL_LONGVARBINARY);
+      row[6] = BaseCatalogValue::ofNumber(static_cast<int32_t>(sized ? record.length : record.precision));
+      if (sized) row[15] = BaseCatalogValue::ofNumber(static_cast<int32_t>(record.length));
+      row[8] = BaseCatalogValue::ofNumber(record.scale);
+      row[10] = BaseCatalogValue::ofNumber(record.nullable);
+      row[16] = BaseCatalogValue::ofNumber(column);
+      rows.push_back(std::move(row));
+    }
+    setToAllocatedState(0);
+    setResultColumns(0);
+  }
   return kQeSuccess;
 }
 

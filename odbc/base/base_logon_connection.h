@@ -67,6 +67,7 @@ enum BaseWorkAround : uint32_t {
   kWaDoubleQuoteToGrave = 0x20000,
   kWaFirstOuterJoinOnly = 0x40000,
   kWaEmptyQualifierItems = 0x800000,
+  kWaNoParameterTypeCheck = 0x20000000,
 };
 
 constexpr uint32_t kWa2GraveQuote = 0x1;

@@ -22,6 +22,10 @@
 
 class BaseLogonConnection;
 
+// A name in the identifier quote character (none when it is a blank), a
+// quote inside the name doubled.
+std::string baseQuotedIdentifier(const std::string& name, char quote);
+
 // One parameter's value as the engine reads it: the C type (never
 // SQL_C_DEFAULT), the bytes and their length; a NULL has no data.
 struct BaseParamValue {
@@ -181,6 +185,9 @@ class BaseStatement {
                                      SQLSMALLINT* digits, SQLSMALLINT* nullable);
   virtual SQLRETURN SQLParamData(SQLPOINTER* token);
   virtual SQLRETURN SQLPutData(SQLPOINTER data, SQLLEN length);
+  // Positioned operations on the rowset (base_stmt_set_pos.cpp).
+  virtual SQLRETURN SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lock);
+  virtual SQLRETURN SQLBulkOperations(SQLUSMALLINT operation);
 
   // What a SQL engine supplies.
   // Compiles the scanned text and describes the result columns
@@ -252,6 +259,9 @@ class BaseStatement {
   // polls it and stops.
   bool cancelRequested() const { return cancelRequested_; }
   bool isOdbc3() const;
+  // A SELECT ... FOR UPDATE, whose current row a positioned UPDATE or DELETE
+  // may name through the cursor name.
+  bool isSelectForUpdate() const { return selectForUpdate_ || rowOperationChild_ != nullptr; }
 
  protected:
   // The engine describes its result: the number of columns, and each
@@ -274,6 +284,43 @@ class BaseStatement {
   SQLRETURN finishExecution();
   // Ends a data-at-execution dialogue that failed; returns SQL_ERROR.
   SQLRETURN abandonExecution();
+  // The dialogue's work, inside the caller's call frame, so that a positioned
+  // operation's child statement reports into its parent's diagnostics.
+  SQLRETURN paramDataWork(SQLPOINTER* token);
+  SQLRETURN putDataWork(SQLPOINTER data, SQLLEN length);
+
+  // WHERE CURRENT OF (base_current_of.cpp): the statement's own text with
+  // the cursor's current row turned into a search condition whose values are
+  // parameters after the statement's own.
+  struct CurrentOfColumn {
+    uint16_t column = 0;          // in the cursor's result
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLLEN bufferLength = 0;
+    size_t comparison = 0;        // offset of its 7-character comparison
+    bool writtenAsNull = false;   // the text says IS NULL
+    std::string value;
+    bool isNull = false;
+  };
+  QeStatus resolveCurrentOfCursor(BaseSqlString& sql, std::string& text);
+  // Reads the cursor's current values; rewrites and compiles the text again
+  // when a NULL came or went.
+  QeStatus refreshCurrentOfValues();
+  bool currentOfParameter(uint16_t number, BaseParamValue* value) const;
+  void checkCurrentOfRowCount();
+
+  // SQLSetPos's work (base_stmt_set_pos.cpp): the checks of an operation
+  // and lock against the cursor, its concurrency and bindings.
+  QeStatus checkRowOperation(SQLUSMALLINT operation, SQLUSMALLINT lock);
+  // Visits rows first to last (from 0) of the rowset; stops at a row whose
+  // change waits for data at execution.
+  QeStatus runRowOperation(SQLULEN first, SQLULEN last, SQLUSMALLINT operation, bool& needData);
+  // Where row `row` (from 0) of a bound column lies.
+  void boundElement(size_t column, SQLULEN row, void** data, SQLLEN** length, SQLLEN** indicator);
+  QeStatus emulateRowChange(SQLULEN row, SQLUSMALLINT operation, bool& needData);
+  // Ends the operation of a child statement that ran (or failed): row status,
+  // the child gone, the cursor open again.
+  QeStatus finishRowOperation(bool succeeded);
+  std::string cursorTableName() const;
   void executeFinalize();
   // An updatable cursor that the result cannot support becomes read-only.
   void changeCursorConcurrency();
@@ -315,6 +362,9 @@ class BaseStatement {
   QeStatus columnsInternal(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
                            SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* column, SQLSMALLINT columnLength,
                            std::unique_ptr<BaseCatalogInfo>& result);
+  QeStatus describeUnlistedTables(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
+                                  SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength,
+                                  std::vector<BaseCatalogRow>& rows);
   QeStatus statisticsInternal(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema, SQLSMALLINT schemaLength,
                               SQLCHAR* table, SQLSMALLINT tableLength, SQLUSMALLINT unique,
                               std::unique_ptr<BaseCatalogInfo>& result);
@@ -365,4 +415,31 @@ class BaseStatement {
   std::vector<BasePutDataValue> putData_;
   uint16_t needDataParameter_ = 0;
   bool needData_ = false;
+  // Parameters at the first execution after preparation: a later execution
+  // that binds another type is refused (6000).
+  struct FirstExecutionType {
+    SQLSMALLINT conciseType = 0;
+    SQLSMALLINT precision = 0;
+    SQLSMALLINT scale = 0;
+    SQLSMALLINT parameterType = 0;
+    bool saved = false;
+  };
+  // Refuses a parameter whose type differs from its first execution's.
+  QeStatus checkParameterTypes();
+  std::vector<FirstExecutionType> firstExecution_;
+  bool executedSincePrepare_ = false;
+  bool selectForUpdate_ = false;
+  // WHERE CURRENT OF: the cursor statement, the text being compiled and the
+  // columns compared.
+  BaseStatement* currentOfCursor_ = nullptr;
+  std::string currentOfName_;
+  std::string currentOfText_;
+  std::vector<CurrentOfColumn> currentOfColumns_;
+  bool currentOfCompiled_ = false;
+  // SQLSetPos: the child statement that runs an emulated change, the row
+  // (from 0) and operation in progress.
+  BaseStatement* rowOperationChild_ = nullptr;
+  SQLULEN rowOperationRow_ = 0;
+  SQLULEN rowOperationLast_ = 0;
+  SQLUSMALLINT rowOperation_ = 0;
 };

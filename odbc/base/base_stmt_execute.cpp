@@ -48,6 +48,20 @@ QeStatus BaseStatement::prepareInternal(const std::string& text) {
       (!connection_->hasFlag(kFlagSelectForUpdate) ||
        (connection_->autocommit() == SQL_AUTOCOMMIT_ON && connection_->hasFlag(kFlagCursorsCloseOnAutocommit))))
     sql.stripForUpdate();
+  selectForUpdate_ = sql.getVerb() == kVerbSelect && sql.forUpdatePosition() != 0;
+  currentOfCursor_ = nullptr;
+  currentOfColumns_.clear();
+  firstExecution_.clear();
+  executedSincePrepare_ = false;
+  QeSqlVerb verb = sql.getVerb();
+  if (sql.currentOfPosition() != 0 && (verb == kVerbUpdate || verb == kVerbDelete)) {
+    // The engine does not compile WHERE CURRENT OF: the clause becomes a
+    // search condition, compiled at each execution with the cursor's row.
+    std::string rewritten;
+    if (resolveCurrentOfCursor(sql, rewritten) != kQeSuccess) return kQeFailure;
+    state_ = STMT_PREPARED;
+    return kQeSuccess;
+  }
   if (prepareCompile(sql) != kQeSuccess) return kQeFailure;
   state_ = STMT_PREPARED;
   return kQeSuccess;
@@ -97,7 +111,9 @@ QeStatus BaseStatement::executeStatement() {
   rowCountTotal_ = 0;
   paramSet_ = 0;
   putData_.clear();
+  if (currentOfCursor_ != nullptr && refreshCurrentOfValues() != kQeSuccess) return kQeFailure;
   QeStatus status = runParameterSets();
+  if (status == kQeSuccess && !needData_) checkCurrentOfRowCount();
   if (status != kQeSuccess) paramSet_ = 0;
   return status;
 }

@@ -368,16 +368,24 @@ QeStatus BaseStatement::getCachedNumRows(SQLLEN& count) {
   return kQeSuccess;
 }
 
+void BaseStatement::boundElement(size_t column, SQLULEN row, void** data, SQLLEN** length, SQLLEN** indicator) {
+  const BaseDescRecord& bound = ard_->record(column);
+  SQLLEN offset = ard_->bindOffsetPointer != nullptr ? *ard_->bindOffsetPointer : 0;
+  *length = elementAt(bound.octetLengthPointer, row, ard_->bindType, sizeof(SQLLEN), offset);
+  *indicator = elementAt(bound.indicatorPointer, row, ard_->bindType, sizeof(SQLLEN), offset);
+  *data = elementAt(static_cast<char*>(bound.dataPointer), row, ard_->bindType, bound.octetLength, offset);
+}
+
 QeStatus BaseStatement::transferBoundColumns(SQLULEN row) {
   QeStatus result = kQeSuccess;
-  SQLLEN offset = ard_->bindOffsetPointer != nullptr ? *ard_->bindOffsetPointer : 0;
   size_t last = std::min<size_t>(highestBoundColumn_, ard_->recordCount() - 1);
   for (size_t column = 0; column <= last && ard_->recordCount() > 0; ++column) {
     const BaseDescRecord& bound = ard_->record(column);
     if (bound.dataPointer == nullptr) continue;
-    SQLLEN* length = elementAt(bound.octetLengthPointer, row, ard_->bindType, sizeof(SQLLEN), offset);
-    SQLLEN* indicator = elementAt(bound.indicatorPointer, row, ard_->bindType, sizeof(SQLLEN), offset);
-    void* data = elementAt(static_cast<char*>(bound.dataPointer), row, ard_->bindType, bound.octetLength, offset);
+    void* data = nullptr;
+    SQLLEN* length = nullptr;
+    SQLLEN* indicator = nullptr;
+    boundElement(column, row, &data, &length, &indicator);
     BaseOutString out(data, bound.octetLength, nullptr, length, indicator);
     diagnosticColumn_ = static_cast<int32_t>(column);
     SQLSMALLINT cType = bound.cType == SQL_C_DEFAULT && column != 0

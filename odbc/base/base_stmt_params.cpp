@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr uint16_t kMessageTypeChanged = 6000;
 constexpr uint16_t kMessageNegativeLength = 6001;
 constexpr uint16_t kMessageParameterNotSpecified = 6012;
 constexpr uint16_t kMessageZeroPrecision = 6053;
@@ -240,6 +241,7 @@ QeStatus BaseStatement::checkParamBinding(uint16_t number) {
 QeStatus BaseStatement::parameterValue(uint16_t number, BaseParamValue* value) {
   *value = BaseParamValue();
   auto number32 = static_cast<int32_t>(number);
+  if (currentOfParameter(number, value)) return kQeSuccess;
   if (number == 0 || number >= apd_->recordCount()) {
     addOdbcError(kState07001, kMessageParameterNotSpecified) << number32;
     return kQeFailure;
@@ -320,6 +322,7 @@ QeStatus BaseStatement::runParameterSets() {
         return kQeSuccess;
       }
     }
+    if (checkParameterTypes() != kQeSuccess) return kQeFailure;
     rowCount_ = 0;
     QeStatus status = executePreparedStmt();
     if (ipd_->arrayStatusPointer != nullptr)
@@ -345,11 +348,72 @@ QeStatus BaseStatement::runParameterSets() {
   return kQeSuccess;
 }
 
+namespace {
+
+// The engine reads a value as text, as binary data or as a number, whatever
+// the length or kind of number declared; 0 for the types it reads as they
+// are declared (dates, times, intervals).
+int engineValueKind(SQLSMALLINT sqlType) {
+  switch (sqlType) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR:
+    case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
+      return 1;
+    case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
+      return 2;
+    case SQL_BIT: case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT:
+    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: case SQL_NUMERIC: case SQL_DECIMAL:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+// A later execution that binds a parameter as another type than the first
+// execution after preparation did is refused. The type compared is the one
+// the engine reads the value as: a text of any declared length is a text
+// (applications declare each value with its own length), every kind of
+// number a number; and a NULL has no type to change.
+QeStatus BaseStatement::checkParameterTypes() {
+  if ((connection_->workArounds() & kWaNoParameterTypeCheck) != 0) return kQeSuccess;
+  if (firstExecution_.size() < numParams_ + 1u) firstExecution_.resize(numParams_ + 1u);
+  for (uint16_t parameter = 1; parameter <= numParams_; ++parameter) {
+    bool isNull = false;
+    if (parameter < putData_.size() && putData_[parameter].complete) {
+      isNull = putData_[parameter].isNull;
+    } else {
+      void* data = nullptr;
+      SQLLEN* length = nullptr;
+      SQLLEN* indicator = nullptr;
+      parameterElement(parameter, paramSet_, &data, &length, &indicator);
+      isNull = indicator != nullptr && *indicator == SQL_NULL_DATA;
+    }
+    if (isNull) continue;
+    const BaseDescRecord& bound = ipd_->recordAt(parameter);
+    FirstExecutionType& first = firstExecution_[parameter];
+    if (!first.saved) {
+      first = FirstExecutionType{bound.conciseType, bound.precision, bound.scale, bound.parameterType, true};
+      continue;
+    }
+    int kind = engineValueKind(bound.conciseType);
+    bool sameType = kind != 0 ? kind == engineValueKind(first.conciseType)
+                              : first.conciseType == bound.conciseType && first.precision == bound.precision &&
+                                    first.scale == bound.scale;
+    if (!sameType || first.parameterType != bound.parameterType) {
+      addOdbcError(kStateHY000, kMessageTypeChanged) << static_cast<int32_t>(parameter);
+      return kQeFailure;
+    }
+  }
+  return kQeSuccess;
+}
+
 SQLRETURN BaseStatement::finishExecution() {
   if (needData_) return SQL_NEED_DATA;
   changeCursorConcurrency();
-  // An ODBC 3 searched UPDATE or DELETE that touched nothing has no data.
-  if (numResultCols_ == 0 && rowCount_ == 0 && isOdbc3()) return SQL_NO_DATA;
+  // An ODBC 3 searched UPDATE or DELETE that touched nothing has no data; a
+  // positioned one says so with a warning.
+  if (numResultCols_ == 0 && rowCount_ == 0 && isOdbc3() && currentOfCursor_ == nullptr) return SQL_NO_DATA;
   return SQL_SUCCESS;
 }
 
@@ -359,17 +423,36 @@ SQLRETURN BaseStatement::SQLParamData(SQLPOINTER* token) {
     addOdbcError(kStateHY010);
     return standardExit(SQL_ERROR);
   }
+  if (rowOperationChild_ == nullptr) return standardExit(paramDataWork(token));
+  // A positioned operation's change collects the values of its columns.
+  SQLRETURN code = rowOperationChild_->paramDataWork(token);
+  if (code == SQL_NEED_DATA) {
+    state_ = rowOperationChild_->state_;
+    return standardExit(code);
+  }
+  if (finishRowOperation(code != SQL_ERROR) != kQeSuccess) return standardExit(SQL_ERROR);
+  bool needData = false;
+  if (rowOperationRow_ < rowOperationLast_ &&
+      runRowOperation(rowOperationRow_ + 1, rowOperationLast_, rowOperation_, needData) != kQeSuccess)
+    return standardExit(SQL_ERROR);
+  return standardExit(needData ? SQL_NEED_DATA : SQL_SUCCESS);
+}
+
+SQLRETURN BaseStatement::paramDataWork(SQLPOINTER* token) {
   if (state_ == STMT_CAN_PUT_DATA) {
     // The value just supplied is finished; the execution goes on.
     putData_[needDataParameter_].complete = true;
-    if (runParameterSets() != kQeSuccess) return standardExit(abandonExecution());
-    if (!needData_) return standardExit(finishExecution());
+    if (runParameterSets() != kQeSuccess) return abandonExecution();
+    if (!needData_) {
+      checkCurrentOfRowCount();
+      return finishExecution();
+    }
   }
   // The token is the buffer the application bound for the parameter.
   if (token != nullptr) *token = apd_->record(needDataParameter_).dataPointer;
   putData_[needDataParameter_] = BasePutDataValue();
   state_ = STMT_MUST_PUT_DATA;
-  return standardExit(SQL_NEED_DATA);
+  return SQL_NEED_DATA;
 }
 
 SQLRETURN BaseStatement::abandonExecution() {
@@ -387,6 +470,17 @@ SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
     addOdbcError(kStateHY010);
     return standardExit(SQL_ERROR);
   }
+  if (rowOperationChild_ == nullptr) return standardExit(putDataWork(data, length));
+  SQLRETURN code = rowOperationChild_->putDataWork(data, length);
+  if (code == SQL_ERROR) {
+    finishRowOperation(false);
+    return standardExit(SQL_ERROR);
+  }
+  state_ = rowOperationChild_->state_;
+  return standardExit(code);
+}
+
+SQLRETURN BaseStatement::putDataWork(SQLPOINTER data, SQLLEN length) {
   uint16_t number = needDataParameter_;
   const BaseDescRecord& application = apd_->record(number);
   const BaseDescRecord& implementation = ipd_->recordAt(number);
@@ -395,7 +489,7 @@ SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
   bool nullPiece = length == SQL_NULL_DATA;
   if (state_ == STMT_CAN_PUT_DATA && nullPiece != collected.isNull) {
     addOdbcError(kStateHY020);
-    return standardExit(abandonExecution());
+    return abandonExecution();
   }
   SQLLEN fixed = baseFixedCTypeSize(cType);
   if (!nullPiece) {
@@ -405,17 +499,17 @@ SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
       length = static_cast<SQLLEN>(std::strlen(static_cast<const char*>(data)));
     } else if (length < 0) {
       addOdbcError(kStateHY090, kMessageNegativeLength) << static_cast<int32_t>(number);
-      return standardExit(abandonExecution());
+      return abandonExecution();
     }
     if (data == nullptr && length > 0) {
       addOdbcError(kStateHY009);
-      return standardExit(abandonExecution());
+      return abandonExecution();
     }
   }
   // Fixed-size values come whole.
   if (fixed != 0 && collected.started) {
     addOdbcError(kState22003);
-    return standardExit(abandonExecution());
+    return abandonExecution();
   }
   if (nullPiece) {
     collected.isNull = true;
@@ -449,7 +543,7 @@ SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
     if (length > room) {
       if (isOdbc3()) {
         addOdbcError(kState22001);
-        return standardExit(abandonExecution());
+        return abandonExecution();
       }
       addOdbcWarning(kState01004);
       length = room;
@@ -458,9 +552,9 @@ SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
     collected.bytes.append(static_cast<const char*>(data), static_cast<size_t>(length));
     collected.started = true;
     state_ = STMT_CAN_PUT_DATA;
-    return standardExit(warned ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
+    return warned ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
   }
   collected.started = true;
   state_ = STMT_CAN_PUT_DATA;
-  return standardExit(SQL_SUCCESS);
+  return SQL_SUCCESS;
 }

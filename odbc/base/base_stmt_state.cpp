@@ -31,6 +31,7 @@ BaseStatement::BaseStatement(BaseLogonConnection* connection) : connection_(conn
 }
 
 BaseStatement::~BaseStatement() {
+  delete rowOperationChild_;
   connection_->unlinkStatement(this);
   if (ard_ != nullptr) ard_->forgetStatement(this);
   if (QeErrorKeeper::getOwnerOfList() == &errors_) QeErrorKeeper::giveUpErrorList();
@@ -109,6 +110,12 @@ QeStatus BaseStatement::resetToPrepared() {
 }
 
 QeStatus BaseStatement::resetToAllocated(int flag) {
+  // A positioned operation left waiting for data ends with the statement.
+  delete rowOperationChild_;
+  rowOperationChild_ = nullptr;
+  currentOfCursor_ = nullptr;
+  currentOfColumns_.clear();
+  selectForUpdate_ = false;
   closeCursor();
   putData_.clear();
   needData_ = false;

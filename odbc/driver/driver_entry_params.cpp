@@ -1,5 +1,6 @@
 // The driver's exports for parameters: binding and describing them and the
-// data-at-execution dialogue. Each forwards to the statement's operation
+// data-at-execution dialogue, and SQLSetPos and SQLBulkOperations, whose changes may collect
+// their values through that dialogue. Each forwards to the statement's operation
 // inside the guard, as the other exports do.
 #include "base_odbc.h"
 #include "base_statement.h"
@@ -36,6 +37,17 @@ SQLRETURN SQL_API SQLParamData(SQLHSTMT stmt, SQLPOINTER* token) {
 SQLRETURN SQL_API SQLPutData(SQLHSTMT stmt, SQLPOINTER data, SQLLEN length) {
   return driverGuarded(SQL_HANDLE_STMT, stmt,
                        [&]() -> SQLRETURN { return statementOf(stmt)->SQLPutData(data, length); });
+}
+
+SQLRETURN SQL_API SQLSetPos(SQLHSTMT stmt, SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lock) {
+  return driverGuarded(SQL_HANDLE_STMT, stmt,
+                       [&]() -> SQLRETURN { return statementOf(stmt)->SQLSetPos(row, operation, lock); });
+}
+
+SQLRETURN SQL_API SQLBulkOperations(SQLHSTMT stmt, SQLSMALLINT operation) {
+  return driverGuarded(SQL_HANDLE_STMT, stmt, [&]() -> SQLRETURN {
+    return statementOf(stmt)->SQLBulkOperations(static_cast<SQLUSMALLINT>(operation));
+  });
 }
 
 }  // extern "C"

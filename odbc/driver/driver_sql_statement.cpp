@@ -68,7 +68,9 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
   query->context.spill.memoryLimit = sortMemoryLimit_;
   query->setCancelSource(&cancelRelay_);
   // A cursor that scrolls, or a result computed at once, reads rows by number.
-  bool byNumber = options().cursorType != SQL_CURSOR_FORWARD_ONLY || !deferEvaluation_;
+  bool scrolls = options().cursorType != SQL_CURSOR_FORWARD_ONLY;
+  readWhole_ = !deferEvaluation_ || isSelectForUpdate() || (scrolls && options().concurrency != SQL_CONCUR_READ_ONLY);
+  bool byNumber = scrolls || readWhole_;
   unsigned compileOptions = byNumber ? unsigned{kCompileRowNumbers} : 0u;
   if (query->compileQuery(text.text(), compileOptions) != kQeSuccess) return kQeFailure;
   const FlatResultSet& root = *query->root();
@@ -82,7 +84,7 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
     const FlatColumnDesc& column = root.columns[i];
     BaseDescRecord& record = ird()->record(i + 1u);
     record.name = column.name;
-    record.baseColumnName = column.name;
+    record.baseColumnName = column.baseName;
     record.tableName = column.table;
     record.conciseType = column.sqlType;
     record.intervalCode = baseIntervalCode(column.sqlType);
@@ -90,6 +92,9 @@ QeStatus DriverSqlStatement::prepareCompile(const BaseSqlString& text) {
     record.scale = 0;
     record.nullable = SQL_NULLABLE;
     record.typeName = typeNameOf(column.sqlType);
+    // A column read from a table may be changed through the cursor; a
+    // computed one may not.
+    record.updatable = column.baseName.empty() ? SQL_ATTR_READONLY : SQL_ATTR_READWRITE_UNKNOWN;
   }
   query_ = std::move(query);
   return kQeSuccess;
@@ -105,7 +110,7 @@ QeStatus DriverSqlStatement::executePreparedStmt() {
   if (bindParameters(query_.get()) != kQeSuccess) return kQeFailure;
   if (query_->execute() != kQeSuccess) return kQeFailure;
   FlatOrdinalResultSet* root = numberedRoot();
-  if (deferEvaluation_ || root == nullptr) return kQeSuccess;
+  if (!readWhole_ || root == nullptr) return kQeSuccess;
   // Every row is computed now: reading past the end records them all and
   // leaves the cursor before the first row.
   int found = kRowFound;

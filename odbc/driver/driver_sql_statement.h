@@ -62,6 +62,10 @@ class DriverSqlStatement : public BaseStatement {
   // The compiled query; the tree refers to the info, which owns it.
   std::unique_ptr<FlatResultSetGlobalInfo> query_;
   bool onRow_ = false;
+  // A cursor through which rows may change (FOR UPDATE, or scrollable and
+  // not read-only) reads all its rows at execution, so that changes made
+  // through it cannot shift the pages it has still to read.
+  bool readWhole_ = false;
   // INSERT, UPDATE and DELETE: the statement compiled when prepared (it
   // describes the markers), compiled again at each execution so that it
   // reads the tables as they are then, and the records it changed.

@@ -40,6 +40,9 @@ struct FlatColumnDesc {
   std::string name;
   int16_t sqlType = SQL_VARCHAR;
   SQLULEN precision = 254;
+  // A query's result column that reads a table's column as it stands names
+  // that column here; empty for a computed value.
+  std::string baseName;
 };
 
 // One index of a table source. Its key parts are fields in ascending order;

@@ -17,9 +17,32 @@
 #include "flat_optimizer.h"
 #include "flat_statement_kind.h"
 #include "flat_union_types.h"
+#include "qe_scanner.h"
 #include "qe_text.h"
 
 namespace {
+
+// The column a select-list item names when it is a column reference alone
+// (name, or qualifier "." name; quoted or not); empty otherwise.
+std::string plainColumnName(const std::string& item) {
+  QeScanner scanner(item.c_str(), item.size(), '\'', '"', '`');
+  auto isName = [](const QeToken& token) {
+    return (token.type == kTokenWord && strEqualCi(token.copy().c_str(), "NULL") == 0) ||
+           (token.type == kTokenQuoted && (token.quote == '`' || token.quote == '"') && !token.unterminated);
+  };
+  auto nameOf = [](const QeToken& token) {
+    std::string text = token.copy();
+    return token.type == kTokenQuoted && text.size() >= 2 ? text.substr(1, text.size() - 2) : text;
+  };
+  QeToken first = scanner.next();
+  if (!isName(first)) return std::string();
+  QeToken after = scanner.next();
+  if (after.type == kTokenEnd) return nameOf(first);
+  if (!after.is('.')) return std::string();
+  QeToken second = scanner.next();
+  if (!isName(second) || scanner.next().type != kTokenEnd) return std::string();
+  return nameOf(second);
+}
 
 struct Token {
   std::string text;  // empty at the end of the text
@@ -351,6 +374,7 @@ QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatP
         return kQeFailure;
       FlatColumnDesc column;
       column.name = name;
+      column.baseName = group == nullptr ? plainColumnName(expressionText) : std::string();
       column.sqlType = expression->resultType;
       column.precision = expression->resultLength;
       projection->columns.push_back(column);

@@ -244,7 +244,22 @@ TEST_F(CatalogTest, LimitsAndRefusals) {
 TEST_F(CatalogTest, ColumnsAreCompletedAndOrderedByTableAndPosition) {
   ASSERT_EQ(stmt->SQLColumnsA(nullptr, 0, nullptr, 0, s("%"), SQL_NTS, nullptr, 0), SQL_SUCCESS);
   EXPECT_EQ(describedName(15), "DATETIME_CODE");
-  std::vector<std::vector<std::string>> rows = all();
+  // The tables the engine gave no columns for are described by SELECT * over
+  // each (the test engine's two columns); every table in name order.
+  std::vector<std::vector<std::string>> rows;
+  Names tables;
+  for (const auto& row : all()) {
+    if (tables.empty() || tables.back() != row[2]) tables.push_back(row[2]);
+    if (row[2] == "ORDERS" || row[2] == "MY_TABLE") {
+      rows.push_back(row);
+      continue;
+    }
+    Names described{row[3], row[4], row[6], row[16], row[17]};
+    EXPECT_TRUE(described == (Names{"ID", "4", "10", "1", "NO"}) || described == (Names{"TEXT", "12", "40", "2", "YES"}))
+        << row[2] << " " << row[3];
+  }
+  EXPECT_EQ(tables, (Names{"Caf\xE9", "CATALOG", "MY_TABLE", "MYXTABLE", "ODD", "ORDERS", "SUMMARY"}));
+  EXPECT_EQ(stmt->compiled.rfind("SELECT * FROM ", 0), 0u) << stmt->compiled;
   ASSERT_EQ(rows.size(), 4u);
   // table, column, DATA_TYPE, COLUMN_SIZE, BUFFER_LENGTH, DECIMAL_DIGITS, RADIX, SQL_DATA_TYPE, DATETIME_CODE,
   // CHAR_OCTET_LENGTH, ORDINAL_POSITION, IS_NULLABLE

@@ -18,15 +18,7 @@ class ParamStatement : public ListStatement {
     for (uint16_t number = 1; number <= markers; ++number) {
       BaseParamValue value;
       if (parameterValue(number, &value) != kQeSuccess) return kQeFailure;
-      std::string text = "NULL";
-      if (!value.isNull && value.cType == SQL_C_SLONG) {
-        int32_t integer = 0;
-        std::memcpy(&integer, value.data, sizeof integer);
-        text = "i" + std::to_string(integer);
-      } else if (!value.isNull) {
-        text.assign(static_cast<const char*>(value.data), static_cast<size_t>(value.length));
-      }
-      seen += (number == 1 ? "" : ",") + text;
+      seen += (number == 1 ? "" : ",") + paramValueText(value);
     }
     executions.push_back(seen);
     return kQeSuccess;

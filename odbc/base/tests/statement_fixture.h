@@ -25,6 +25,18 @@ inline constexpr BaseInfoEntry kStatementTestInfoEntries[] = {
 inline constexpr BaseInfoTable kStatementTestInfo = {
     kStatementTestInfoEntries, sizeof kStatementTestInfoEntries / sizeof kStatementTestInfoEntries[0], nullptr};
 
+// A parameter's value as text: "NULL" for a null, "i<n>" for a 32-bit
+// integer, else its bytes.
+inline std::string paramValueText(const BaseParamValue& value) {
+  if (value.isNull) return "NULL";
+  if (value.cType == SQL_C_SLONG) {
+    int32_t integer = 0;
+    std::memcpy(&integer, value.data, sizeof integer);
+    return "i" + std::to_string(integer);
+  }
+  return std::string(static_cast<const char*>(value.data), static_cast<size_t>(value.length));
+}
+
 class ListStatement : public BaseStatement {
  public:
   ListStatement(BaseLogonConnection* connection, std::vector<std::string> texts)

@@ -6,12 +6,15 @@ the core by tqdb ("tqdb fields" and "tqdb records").
   data_access_server.py --tqdb TQDB --log LOG --port-file FILE
         [--db PATH.TQ5]... [--password NAME=PASSWORD]... [--refuse NAME]...
         [--damage cut|garbage] [--generate NAME=ROWS] [--refuse-changes NAME]...
+        [--store-changes]
 
 It listens on a free loopback port (written to --port-file), accepts POSTs to
 a path whose last segment is "/qvdac" in any letter case, reads the
 percent-encoded arguments, runs find, find all, view, image and database-name
 actions, and the record changes new, edit and delete (held in memory; a
-database named by --refuse-changes answers them with validation status 509), and answers with the raw reply (--generate adds a table of that
+database named by --refuse-changes answers them with validation status 509;
+with --store-changes each change is also written into the database file
+through tqdb, so that the file can be read afterwards), and answers with the raw reply (--generate adds a table of that
 many made-up rows, Name and Amount, for measuring the driver's throughput) (every part ended by VT). Every
 request is logged as one line: the request body as sent, and whether Basic
 credentials came with it (never the credentials themselves). A password is
@@ -44,6 +47,7 @@ class Database:
             self.fields = [("Name", "c", 1), ("Amount", "n", 1)]
             self.records = [(i + 1, {"Name": [f"Row {i}"], "Amount": [f"{i * 1.5:g}"]}) for i in range(generated)]
             return
+        self.path = path
         self.fields = []  # (name, type letter, repetitions)
         out = subprocess.run([tqdb, "fields", path], check=True, capture_output=True, text=True,
                              encoding="latin-1").stdout
@@ -138,6 +142,7 @@ class State:
             self.find_db(name).set_password(password)
         self.refused = {n.lower() for n in args.refuse}
         self.refused_changes = {n.lower() for n in args.refuse_changes}
+        self.tqdb = args.tqdb if args.store_changes else None
         self.damage = args.damage
         self.log = open(args.log, "a", buffering=1)
         self.lock = threading.Lock()
@@ -249,6 +254,26 @@ def run_request(state, args, password):
     return raw_reply(0, db, page, len(chosen), len(db.records))
 
 
+def store_change(state, db, action, position, values):
+    """Writes a change into the database file through tqdb; the records are
+    named by their position in the file, which the records in memory keep."""
+    if state.tqdb is None:
+        return
+    def tqdb(*arguments):
+        return subprocess.run([state.tqdb, *arguments], check=True, capture_output=True).stdout
+    path = db.path.encode("latin-1")
+    if action == "delete":
+        tqdb(b"delete", path, str(position).encode())
+        return
+    if action == "new":
+        first = values[0] if values else (db.fields[0][0], "", "")
+        out = tqdb(b"set", path, b"new", first[0].encode("latin-1"), first[2].encode("latin-1")).decode()
+        position = int(re.search(r"record (\d+)", out).group(1))
+        values = values[1:]
+    for name, _, value in values:
+        tqdb(b"set", path, str(position).encode(), name.encode("latin-1"), value.encode("latin-1"))
+
+
 def change_records(state, db, action, recid, values):
     """A new record with the values given, or the record recid edited or deleted."""
     if db.name.lower() in state.refused_changes:
@@ -259,11 +284,13 @@ def change_records(state, db, action, recid, values):
     if action == "new":
         record = (max((r[0] for r in db.records), default=0) + 1, {})
         db.records.append(record)
+        store_change(state, db, action, len(db.records), values)
     else:
         found = [r for r in db.records if str(r[0]) == recid]
         if not found:
             return raw_reply(101)
         record = found[0]
+        store_change(state, db, action, db.records.index(record) + 1, values)
         if action == "delete":
             db.records.remove(record)
             return raw_reply(0, db, [], 0, len(db.records))
@@ -319,6 +346,7 @@ def main():
     parser.add_argument("--damage", choices=["cut", "garbage"])
     parser.add_argument("--generate", action="append", default=[])
     parser.add_argument("--refuse-changes", action="append", default=[])
+    parser.add_argument("--store-changes", action="store_true")
     args = parser.parse_args()
     server = Server(("127.0.0.1", 0), Handler)
     server.state = State(args)

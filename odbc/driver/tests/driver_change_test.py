@@ -14,8 +14,11 @@ oracle.
   table, and a rollback then forgets the other two.
 - A C application (put_data) sends a parameter in three pieces through
   SQLParamData and SQLPutData and checks the calls the dialogue refuses.
+- A C application (set_pos) changes rows through SQLSetPos, with data at
+  execution, and through UPDATE / DELETE ... WHERE CURRENT OF; the table
+  then holds what sqlite3 makes of the same changes.
 
-usage: driver_change_test.py DRIVER_LIBRARY WORK_FOLDER PUT_DATA_PROGRAM
+usage: driver_change_test.py DRIVER_LIBRARY WORK_FOLDER PUT_DATA_PROGRAM SET_POS_PROGRAM
 """
 import os
 import random
@@ -27,6 +30,7 @@ import sys
 import pyodbc
 
 from driver_manager_test import DRIVER_NAME, check, failures
+from set_pos_check import check_set_pos
 
 DSN = "TabuloChanges"
 DSN_FAILING = "TabuloChangesFailing"
@@ -180,8 +184,15 @@ def check_put_data(folder, program):
           "the three pieces were stored as one value")
 
 
+def check_positioned(folder, program):
+    rows = [(i, f"item {i}", i * 10) for i in range(1, 8)]
+    write_table(folder, "stock", [("id", "INTEGER", True), ("name", "TEXT", False), ("qty", "INTEGER", False)], rows)
+    check_set_pos(program, DSN, "stock", ("id", "name", "qty"), rows, lambda: read_table(folder, "stock"), check)
+
+
 def main():
     library, work, put_data = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    set_pos = os.path.abspath(sys.argv[4])
     shutil.rmtree(work, ignore_errors=True)
     folder = os.path.join(work, "tables")
     os.makedirs(folder)
@@ -194,6 +205,7 @@ def main():
     check_random_changes(folder)
     check_transactions(folder)
     check_put_data(folder, put_data)
+    check_positioned(folder, set_pos)
     print(f"{len(failures)} failed" if failures else "all checks passed")
     return 1 if failures else 0
 

@@ -17,6 +17,17 @@ static int fail(SQLSMALLINT kind, SQLHANDLE handle, const char* what) {
   return 1;
 }
 
+/* The SQLSTATE of the handle's first diagnostic record ("" for none). */
+static inline const char* stateOf(SQLSMALLINT kind, SQLHANDLE handle) {
+  static SQLCHAR state[6];
+  SQLINTEGER native = 0;
+  SQLCHAR text[256];
+  SQLSMALLINT length = 0;
+  state[0] = '\0';
+  SQLGetDiagRec(kind, handle, 1, state, &native, text, sizeof text, &length);
+  return (const char*)state;
+}
+
 /* Connects to the data source and allocates a statement; 0 on success. */
 static int connectTo(const char* dsn, SQLHENV* env, SQLHDBC* dbc, SQLHSTMT* stmt) {
   char connect[256];
@@ -38,7 +49,7 @@ static void disconnect(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt) {
 }
 
 /* The current row's columns as text, tab-separated, NULL for a null value. */
-static void printRow(SQLHSTMT stmt, SQLSMALLINT columns) {
+static inline void printRow(SQLHSTMT stmt, SQLSMALLINT columns) {
   SQLSMALLINT column;
   for (column = 1; column <= columns; ++column) {
     char value[256];

@@ -14,16 +14,6 @@
 
 #include "odbc_app.h"
 
-static const char* stateOf(SQLHSTMT stmt) {
-  static SQLCHAR state[6];
-  SQLINTEGER native = 0;
-  SQLCHAR text[256];
-  SQLSMALLINT length = 0;
-  state[0] = '\0';
-  SQLGetDiagRec(SQL_HANDLE_STMT, stmt, 1, state, &native, text, sizeof text, &length);
-  return (const char*)state;
-}
-
 /* Binds the name for data at execution and the id; returns the execute's code. */
 static SQLRETURN startUpdate(SQLHSTMT stmt, char* nameBuffer, SQLLEN* nameLength, SQLINTEGER* id, SQLLEN* idLength,
                              SQLULEN nameSize) {
@@ -50,7 +40,7 @@ int main(int argc, char** argv) {
   id = atoi(argv[2]);
   if (!SQL_SUCCEEDED(SQLPrepare(stmt, (SQLCHAR*)"UPDATE products SET name = ? WHERE id = ?", SQL_NTS)))
     return fail(SQL_HANDLE_STMT, stmt, "prepare");
-  printf("put-before-execute %s\n", SQLPutData(stmt, "x", 1) == SQL_ERROR ? stateOf(stmt) : "accepted");
+  printf("put-before-execute %s\n", SQLPutData(stmt, "x", 1) == SQL_ERROR ? stateOf(SQL_HANDLE_STMT, stmt) : "accepted");
   if (startUpdate(stmt, nameBuffer, &nameLength, &id, &idLength, 40) != SQL_NEED_DATA)
     return fail(SQL_HANDLE_STMT, stmt, "execute");
   if (SQLParamData(stmt, &token) != SQL_NEED_DATA) return fail(SQL_HANDLE_STMT, stmt, "param-data");
@@ -74,8 +64,8 @@ int main(int argc, char** argv) {
     } else {
       code = piece == 1 ? SQLPutData(stmt, "x", -7) : SQLPutData(stmt, "abcdef", 6);
     }
-    printf("%s %s\n", steps[piece], code == SQL_ERROR ? stateOf(stmt) : "accepted");
-    printf("%s-then-param-data %s\n", steps[piece], SQLParamData(stmt, &token) == SQL_ERROR ? stateOf(stmt) : "accepted");
+    printf("%s %s\n", steps[piece], code == SQL_ERROR ? stateOf(SQL_HANDLE_STMT, stmt) : "accepted");
+    printf("%s-then-param-data %s\n", steps[piece], SQLParamData(stmt, &token) == SQL_ERROR ? stateOf(SQL_HANDLE_STMT, stmt) : "accepted");
   }
   disconnect(env, dbc, stmt);
   return 0;

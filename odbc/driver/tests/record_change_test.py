@@ -14,19 +14,32 @@ sqlite3 as the oracle.
   stores the first, keeps the other two (the message names the stored one),
   and a rollback then forgets them.
 - A container field cannot be set: nothing is sent.
+- A C application (set_pos) changes records through SQLSetPos, with data at
+  execution, and through UPDATE / DELETE ... WHERE CURRENT OF: the database
+  then holds what sqlite3 makes of the same changes, and the server's log
+  shows one "-edit" per updated record, one "-delete" per deleted one and
+  one "-new" for each added one.
+- End to end: over a server that writes each change into the database file
+  (through tqdb), set_pos, isql, iusql and pyodbc change a database; the
+  file, read afterwards with tqdb, holds what sqlite3 makes of the same
+  changes.
 
-usage: record_change_test.py DRIVER_LIBRARY TQDB WORK_FOLDER
+usage: record_change_test.py DRIVER_LIBRARY TQDB WORK_FOLDER SET_POS_PROGRAM
 """
 import os
 import random
 import shutil
 import sqlite3
+import sys
 
 import pyodbc
 
 from data_access_test import (Server, TESTDATA, build, check, fresh_work_folder, read_description,
                               report_failures)
 from odbc_handles import OdbcHandles
+from data_access_server import Database
+from set_pos_check import check_set_pos, expected_rows
+from wide_entry_test import run as run_isql
 
 TEXTS = ["bolt", "nut", "gear", "it's", 'say "hi"', "x' OR '1'='1", "Grüße", "?"]
 
@@ -196,28 +209,101 @@ def check_container(server):
     connection.close()
 
 
+def check_positioned(server, program):
+    fields, records = read_description(os.path.join(TESTDATA, "Stock.txt"))
+    rows = [(float(qty), name, float(price) if price else None) for name, qty, price, _ in records]
+    server.forget()
+
+    def stored():
+        connection = connect(server)
+        got = connection.cursor().execute("SELECT Qty, Name, Price FROM Stock5").fetchall()
+        connection.close()
+        return [tuple(row) for row in got]
+
+    check_set_pos(program, "TabuloChanges", "Stock5", ("Qty", "Name", "Price"), rows, stored, check)
+    log = server.requests()
+    edits = [line for line in log if line.endswith("-edit")]
+    deletes = [line for line in log if line.endswith("-delete")]
+    news = [line for line in log if line.endswith("-new")]
+    check(len(edits) == 2 and all("-recid=" in line and "Stock5" in line for line in edits) and
+          any("Name=positioned%20in%20three%20pieces&" in line and "Price=77&" in line for line in edits) and
+          any("Price=42&" in line and "Name=" not in line for line in edits),
+          f"the positioned updates send one -edit each with the fields set ({edits})")
+    check(len(deletes) == 2 and all("-recid=" in line for line in deletes),
+          f"the positioned deletes send one -delete each ({deletes})")
+    check(len(news) == 2 and "Qty=100&" in news[0] and "Name=added&" in news[0] and "Price=5&" in news[0] and
+          "Name=bulk&" in news[1], f"the added rows send one -new each ({news})")
+
+
+def check_stored_in_file(tqdb, stored_path, server, program):
+    """Changes through every kind of application, read back from the file."""
+    fields, records = read_description(os.path.join(TESTDATA, "Stock.txt"))
+    rows = [(float(qty), name, float(price) if price else None) for name, qty, price, _ in records]
+    lite = sqlite3.connect(":memory:")
+    lite.execute("CREATE TABLE Stock6 (Qty REAL, Name TEXT, Price REAL)")
+    lite.executemany("INSERT INTO Stock6 VALUES (?, ?, ?)", expected_rows(rows)[0])
+    # set_pos: SQLSetPos with data at execution and WHERE CURRENT OF.
+    def read_back():
+        connection = pyodbc.connect("DSN=TabuloStored", autocommit=True)
+        got = [tuple(row) for row in connection.cursor().execute("SELECT Qty, Name, Price FROM Stock6").fetchall()]
+        connection.close()
+        return got
+
+    check_set_pos(program, "TabuloStored", "Stock6", ("Qty", "Name", "Price"), rows, read_back, check)
+    statements = {
+        "isql": ["UPDATE Stock6 SET Qty = 11 WHERE Name = 'it''s'", "INSERT INTO Stock6 (Name, Qty) VALUES ('nail', 9)"],
+        "iusql": ["INSERT INTO Stock6 (Name, Qty, Price) VALUES ('washer', 500, 0.05)",
+                  "DELETE FROM Stock6 WHERE Qty = 100 OR Qty = 101"],
+    }
+    for program_name, texts in statements.items():
+        code, out = run_isql(program_name, "TabuloStored", "\n".join(texts) + "\n")
+        check(code == 0 and b"ERROR" not in out, f"{program_name} runs its statements ({out[-300:]})")
+        for text in texts:
+            lite.execute(text)
+    connection = pyodbc.connect("DSN=TabuloStored", autocommit=True)
+    for text, values in (("UPDATE Stock6 SET Price = ? WHERE Qty < ?", (2.5, 10)),
+                         ("INSERT INTO Stock6 (Name, Qty, Price) VALUES (?, ?, ?)", ("spring", 4, 0.75)),
+                         ("DELETE FROM Stock6 WHERE Name = ?", ("nail",))):
+        connection.cursor().execute(text, *values)
+        lite.execute(text, values)
+    connection.close()
+    server.stop()
+    stored = Database(tqdb, stored_path)
+    got = sorted(((float(r["Qty"][0]) if r.get("Qty", [""])[0] else None, r.get("Name", [""])[0],
+                   float(r["Price"][0]) if r.get("Price", [""])[0] else None) for _, r in stored.records), key=repr)
+    want = sorted(lite.execute("SELECT Qty, Name, Price FROM Stock6").fetchall(), key=repr)
+    check(got == want, f"the file, read with tqdb, holds sqlite3's rows\n  tqdb    {got}\n  sqlite3 {want}")
+
+
 def main():
     library, tqdb, work = fresh_work_folder()
+    set_pos = os.path.abspath(sys.argv[4])
     stock = build(tqdb, work, "Stock")
-    copies = [shutil.copy(stock, os.path.join(work, f"Stock{n}.TQ5")) for n in (1, 2, 3)]
+    copies = [shutil.copy(stock, os.path.join(work, f"Stock{n}.TQ5")) for n in (1, 2, 3, 5)]
+    stored_path = shutil.copy(stock, os.path.join(work, "Stock6.TQ5"))
     pictures = os.path.join(work, "Pictures.txt")
     with open(pictures, "w") as f:
         f.write("field Label text\nfield Photo container\nrecord one\n")
     pictures = build(tqdb, work, "Pictures", pictures)
     server = Server(work, tqdb, "server", [stock, pictures] + copies, ["--refuse-changes", "Stock2.TQ5"])
+    storing = Server(work, tqdb, "storing", [stored_path], ["--store-changes"])
     with open(os.path.join(work, "odbcinst.ini"), "w") as f:
         f.write(f"[Tabulo Pro]\nDriver={library}\n")
     with open(os.path.join(work, "odbc.ini"), "w") as f:
         f.write(f"[TabuloChanges]\nDriver=Tabulo Pro\nUseRemoteConnection=1\nServerAddress={server.address}\n"
                 "FetchChunkSize=3\n")
+        f.write(f"[TabuloStored]\nDriver=Tabulo Pro\nUseRemoteConnection=1\nServerAddress={storing.address}\n")
     try:
         check_random(server)
         check_values(server)
         check_transactions(server)
         check_failed_commit(server)
         check_container(server)
+        check_positioned(server, set_pos)
+        check_stored_in_file(tqdb, stored_path, storing, set_pos)
     finally:
         server.stop()
+        storing.stop()
     report_failures()
 
 
