@@ -161,10 +161,18 @@ void ExportFormatWriter::FieldSeparator() {
 
 void ExportFormatWriter::BeginField(int field) {
   if (format_ == kComsType || format_ == kMergeType) buffer_.WriteByte(characters_.quote);
-  else if (format_ == kDifType) buffer_.WriteText(fields_[size_t(field)].dataType == kExportNumberType ? "0," : "1,0\r\n");
+  else if (format_ == kDifType) difCellOpen_ = false;
 }
 
-void ExportFormatWriter::RepetitionSeparator(int) {
+// A DIF cell's type line, before its first value (or separator).
+void ExportFormatWriter::OpenDifCell(int field) {
+  if (difCellOpen_) return;
+  difCellOpen_ = true;
+  buffer_.WriteText(fields_[size_t(field)].dataType == kExportNumberType ? "0," : "1,0\r\n");
+}
+
+void ExportFormatWriter::RepetitionSeparator(int field) {
+  if (format_ == kDifType) OpenDifCell(field);
   if (format_ != kSylkType) buffer_.WriteByte(characters_.repetitionSeparator);
 }
 
@@ -197,6 +205,7 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
       if (repetition == 1) WriteSylkCell(field, value);
       break;
     case kDifType: {
+      OpenDifCell(field);
       std::string text = Replaced(Replaced(value, char(kReturn), lineBreak), quote, '\'');
       if (number) buffer_.WriteText(WithDecimalPoint(text, facts.formats));
       else buffer_.WriteText(quote + text + quote);
@@ -240,8 +249,17 @@ void ExportFormatWriter::EndField(int field) {
   if (format_ == kComsType || format_ == kMergeType) {
     buffer_.WriteByte(characters_.quote);
   } else if (format_ == kDifType) {
+    // An empty cell is an empty quoted string: an empty value line, or "0,"
+    // without a number, ends spreadsheet readers' reading (or reads as 0).
+    const bool number = fields_[size_t(field)].dataType == kExportNumberType;
+    if (!difCellOpen_) {
+      buffer_.WriteText("1,0\r\n" + std::string(2, char(characters_.quote)));
+      difCellOpen_ = true;
+    } else if (number) {
+      buffer_.WriteLine();
+      buffer_.WriteText("V");
+    }
     buffer_.WriteLine();
-    if (fields_[size_t(field)].dataType == kExportNumberType) buffer_.WriteTextLine("V");
   }
 }
 

@@ -91,6 +91,7 @@ class ExportFormatWriter {
  private:
   void WriteSylkCell(int field, const std::string& value);
   void WriteDifHeaderItems(uint32_t rows);
+  void OpenDifCell(int field);
 
   FileTypeCode format_;
   ExchangeCharacters characters_;
@@ -100,6 +101,7 @@ class ExportFormatWriter {
   ExportHeaderFacts header_;
   uint32_t row_ = 0;             // rows begun so far
   bool sylkStartsRow_ = true;    // the next SYLK cell starts a row
+  bool difCellOpen_ = false;     // the DIF cell's type line is written
 };
 
 }  // namespace tabulo::exchange

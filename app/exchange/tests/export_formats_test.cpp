@@ -68,7 +68,7 @@ TEST(ExportFormats, EachFormatWritesItsBytes) {
        "LABEL\r\n1,0\r\n\"Name one\"\r\nLABEL\r\n2,0\r\n\"Amount\"\r\nLABEL\r\n3,0\r\n\"Tags\"\r\n"
        "DATA\r\n0,0\r\n\"\"\r\n"
        "-1,0\r\nBOT\r\n1,0\r\n\"a\vb\tc'd;e\"\r\n0,12.50\r\nV\r\n1,0\r\n\"x\"" + gs + gs + "\"z\"\r\n"
-       "-1,0\r\nBOT\r\n1,0\r\n\r\n0,-3\r\nV\r\n1,0\r\n\"p\"" + gs + "\"q\"\r\n"
+       "-1,0\r\nBOT\r\n1,0\r\n\"\"\r\n0,-3\r\nV\r\n1,0\r\n\"p\"" + gs + "\"q\"\r\n"
        "-1,0\r\nEOD\r\n"},
   };
   for (const FormatCase& c : cases) {
