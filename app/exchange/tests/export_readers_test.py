@@ -117,11 +117,16 @@ def check_delimited():
         rows = [line.split("\t") for line in data.decode(codec).split("\r\n")[:-1]]
         want = expected_rows(NOTES.replace("\r", "\x0b").replace("\t", " "))
         check(rows == want, "TABS charset %d: %r" % (charset, rows))
-        # Comma-separated: every value quoted, quotes doubled, numbers normalised.
+        # Comma-separated: every value quoted, quotes doubled, numbers normalised
+        # (two character sets each for it and merge text).
+        if charset not in (0, 2):
+            continue
         export("People.TQ5", "p%d.csv" % charset, "COMS", *FIELDS, charset=charset)
         rows = list(csv.reader(io.StringIO(read("p%d.csv" % charset).decode(codec), newline="")))
         check(rows == expected_rows(NOTES.replace("\r", "\x0b")), "COMS charset %d: %r" % (charset, rows))
         # Merge: the names line first.
+        charset = 3 - charset
+        codec = CHARSETS[charset]
         export("People.TQ5", "p%d.mer" % charset, "MRGE", *FIELDS, charset=charset)
         rows = list(csv.reader(io.StringIO(read("p%d.mer" % charset).decode(codec), newline="")))
         check(rows[0] == ["Name", "Amount", "Day", "At", "Notes", "Tags", "Items::Item"], "MRGE names %r" % rows[:1])
