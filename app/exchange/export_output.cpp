@@ -44,6 +44,11 @@ int16_t ExportOutputFile::Open(const std::string& path) {
   // An existing file must be writable; opening it for update changes nothing.
   if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
     std::fclose(existing);
+#ifdef _WIN32
+    // A read-only file is never replaced, whoever runs the program.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return kFileVolumeLocked;
+#endif
     std::FILE* probe = std::fopen(path.c_str(), "r+b");
     if (probe == nullptr) return errno == 0 ? kFileVolumeLocked : LastError();
     std::fclose(probe);

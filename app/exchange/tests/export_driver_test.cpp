@@ -2,6 +2,9 @@
 // failure, cancel and abort; the alerts of a missing order and of file
 // errors; the buffered writer's large blocks and failing sink.
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -25,7 +28,7 @@ class CancellingDialog : public ExportOrderDialog {
 struct Folder {
   std::string path = ScratchFolder();
   std::string File(const char* name) const { return path + "/" + name; }
-  ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
+  ~Folder() { RemoveFolder(path); }
 };
 
 TableSource ThreeNames() {
@@ -92,9 +95,14 @@ TEST(ExportDriver, SuccessReplacesAnExistingFile) {
 TEST(ExportDriver, AReadOnlyFileIsReportedAndKept) {
   // Root writes files without write permission; nobody may write this one.
   Folder folder;
+#ifdef _WIN32
+  const bool root = false;
+#else
+  const bool root = geteuid() == 0;
+#endif
   std::string path = "/sys/kernel/vmcoreinfo";
-  if (geteuid() == 0 && !FileExists(path)) GTEST_SKIP() << "no file that root may not write";
-  if (geteuid() != 0) {
+  if (root && !FileExists(path)) GTEST_SKIP() << "no file that root may not write";
+  if (!root) {
     path = folder.File("out.tab");
     WriteFile(path, "original");
     chmod(path.c_str(), 0444);

@@ -44,7 +44,7 @@ std::string Export(TableSource& source, FileTypeCode format, AlertRecorder* aler
   if (outcome) *outcome = result;
   std::string bytes = ReadFile(job.path);
   std::remove(job.path.c_str());
-  rmdir(folder.c_str());
+  RemoveFolder(folder);
   return bytes;
 }
 
@@ -180,7 +180,7 @@ TEST(ExportFormats, OutputCharacterSets) {
     ExportRecords(job, source, nullptr, alerts);
     EXPECT_EQ(c.expected, ReadFile(job.path)) << int(c.characterSet);
     std::remove(job.path.c_str());
-    rmdir(folder.c_str());
+    RemoveFolder(folder);
   }
 }
 

@@ -1,9 +1,9 @@
 // What the export tests share: a source over a table of records, an alert
 // recorder, a scratch folder and file reading.
 #pragma once
-#include <unistd.h>
-
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -82,11 +82,17 @@ class AlertRecorder : public ExchangeAlerts {
 };
 
 inline std::string ScratchFolder() {
-  std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
-                        "/exchange_test_XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  return mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
+  std::random_device random;
+  for (;;) {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("exchange_test_" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder)) return folder.string();
+  }
+}
+
+inline void RemoveFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 inline bool FileExists(const std::string& path) { return std::ifstream(path).good(); }

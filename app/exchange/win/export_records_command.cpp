@@ -123,7 +123,7 @@ bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host) {
   ExportJob job;
   job.format = dialog.code() == kEditionType ? kTabsType : dialog.code();
   job.path = std::string(dialog.GetPathName());
-  job.displayName = std::string(dialog.GetFileName());
+  job.displayName = job.path.substr(job.path.find_last_of("\\/") + 1);
   XMapText(reinterpret_cast<unsigned char*>(&job.displayName[0]), int32_t(job.displayName.size()), kXMapWinToMac, -1);
   if (!IsWrittenFormat(job.format)) {
     host.Alert(kFormatUnavailableAlert, std::string());
