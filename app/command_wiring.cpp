@@ -6,6 +6,8 @@
 #include "alert_wiring.h"
 #include "doc_frame_wnd.h"
 #include "documents_wiring.h"
+#include "event_log.h"
+#include "export_records_command.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
@@ -56,6 +58,16 @@ int32_t EditField(shell::DocRecord* doc, browse::EditCommand command, uint8_t un
 
 }  // namespace
 
+// The export's alerts and its trace for the tests.
+class ProgramExportHost : public exchange::ExportCommandHost {
+ public:
+  void Alert(int16_t code, const std::string& parameter0) override {
+    Alerts().SetAlertParamTexts(parameter0);
+    ShowErrorAlert(code);
+  }
+  void Trace(const std::string& line) override { LogEvent("%s", line.c_str()); }
+};
+
 int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& call) {
   switch (call.seam) {
     case Seam::ExitActiveField: return ExitActiveField(call.a != 0, call.b != 0) ? 1 : 0;
@@ -94,6 +106,10 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::SelectAll: return EditField(doc, browse::EditCommand::SelectAll);
     case Seam::UndoCommand: return EditField(doc, browse::EditCommand::Undo);
     case Seam::TextFormatCommand: return FieldTextCommand(doc != nullptr ? doc : FrontDocument(), uint16_t(call.a));
+    case Seam::ExportRecordsCommand: {
+      ProgramExportHost host;
+      return exchange::ExportRecordsCommand(doc != nullptr ? doc : FrontDocument(), host) ? 1 : 0;
+    }
     case Seam::FrameworkCommand:
       return fFramework != nullptr && fFramework->OnCmdMsg(UINT(call.a), CN_COMMAND, nullptr, nullptr) ? 1 : 0;
     default:

@@ -103,13 +103,15 @@ inline PrivilegeFacts CurrentPrivileges(const shell::DocRecord* doc) {
   const passwords::PasswordDocument* document = doc != nullptr ? DocumentPasswords(doc->fileSlot) : nullptr;
   if (document == nullptr) return facts;
   facts.hasBlock = true;
+  // The block holds the word high byte first: 0x02 there is the export privilege (0x0200).
+  facts.first = uint8_t(document->current.privileges >> 8);
   facts.privileges1 = uint8_t(document->current.privileges);
   facts.privileges2 = uint8_t(document->current.privileges >> 8);
   return facts;
 }
 
-// Data exchange with other programs: the document's exchange flag.
-// First filling: no exchange is set up for any document.
-inline bool DocumentExchangeFlag(const shell::DocRecord*) { return false; }
+// Data exchange with other programs: the document's exchange flag, held by
+// every open document now that records can be exported.
+inline bool DocumentExchangeFlag(const shell::DocRecord* doc) { return doc != nullptr; }
 
 }  // namespace tabulo::app

@@ -6,12 +6,19 @@
 
 extern const unsigned char gMac2WinTab[256];
 extern const unsigned char gWin2MacTab[256];
+extern const unsigned char gMac2Dos437Tab[256];
+extern const unsigned char gDos4372MacTab[256];
+extern const unsigned char gMac2Dos850Tab[256];
+extern const unsigned char gDos8502MacTab[256];
 
 enum XMapDirection : int16_t { kXMapMacToWin = 0, kXMapWinToMac = 1 };
-// Character tables: 0 maps Macintosh Roman <-> Windows 1252; any other number
-// leaves the bytes unchanged (double-byte sets).
+// Character tables: 0 maps Macintosh Roman <-> Windows 1252, 2 Macintosh
+// Roman <-> DOS code page 437, 4 Macintosh Roman <-> DOS code page 850; any
+// other number leaves the bytes unchanged (double-byte sets).
 constexpr int16_t kXCharTabRoman = 0;
 constexpr int16_t kXCharTabNone = 1;
+constexpr int16_t kXCharTabDos437 = 2;
+constexpr int16_t kXCharTabDos850 = 4;
 enum XCaseOption : int16_t { kXCaseUpper = 0, kXCaseLower = 1, kXCaseTitle = 2 };
 // Word search: 1 (or 0) the word before the start, 3 (or 2) the word at or after it.
 enum XWordDirection : int16_t { kXWordBefore = 1, kXWordAtOrAfter = 3 };

@@ -46,6 +46,7 @@
 //   tqdb sort FILE SPEC...                sorts the found set (tqdb_sort.cpp)
 //   tqdb addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]
 //   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
+//   tqdb export FILE OUT FORMAT [options] FIELD...   the found set exported (tqdb_export.h)
 //   tqdb host FILE PORTFILE               shares FILE with guests on 127.0.0.1 until PORTFILE goes
 //   tqdb guest PORT USER FILENAME WORKDIR STEP...   a guest's steps on the shared file (tqdb_sharing.cpp)
 //
@@ -67,6 +68,7 @@
 #include "tqdb_core.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
+#include "tqdb_export.h"
 #include "tqdb_fields.h"
 #include "tqdb_rules.h"
 #ifdef TQDB_SHARING
@@ -101,7 +103,7 @@ int Usage() {
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
                "            delete FILE RECORD | sort FILE SPEC... | addsummary FILE NAME KIND FIELD [options] |\n"
-               "            summary FILE NAME [options]\n");
+               "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD...\n");
   return kUsageError;
 }
 
@@ -339,6 +341,7 @@ int Run(int argc, char** argv) {
   if (command == "sort" && argc >= 4) return SortRecordsOf(path, rest);
   if (command == "addsummary" && argc >= 6) return AddSummaryField(path, rest);
   if (command == "summary" && argc >= 4) return Summarize(path, rest);
+  if (command == "export" && argc >= 5) return ExportRecordsOf(path, rest);
 #ifdef TQDB_SHARING
   if (command == "host" && argc == 4) return HostFile(path, argv[3]);
   if (command == "guest" && argc >= 6) return RunGuest(std::vector<std::string>(argv + 2, argv + argc));

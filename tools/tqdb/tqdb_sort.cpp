@@ -113,6 +113,8 @@ bool StoreSortOrder(DocRecord* document, const std::vector<std::string>& specs, 
   return written;
 }
 
+}  // namespace
+
 // The found set [7]: all records when the file has none. The document's
 // window set shows it, as the sorted copy is kept for the shown list.
 RecordSet* PrepareFoundSet(DocRecord* document) {
@@ -128,6 +130,12 @@ RecordSet* PrepareFoundSet(DocRecord* document) {
       } while (all.Next(id));
     }
   }
+  if (document->foundCount == 0) {
+    // A found set the file already holds: its count, as opening a window counts it.
+    NodeCursor found(document->stateSlot, kFoundSetListKey);
+    StoreKey id;
+    for (bool more = found.open() && found.First(id); more; more = found.Next(id)) ++document->foundCount;
+  }
   RecordSet* shown = nullptr;
   if (!OpenRecordSetAtIndex(document, 1, kFoundSetListKey, false, &shown)) return nullptr;
   document->mainRecordSet = shown;
@@ -138,6 +146,8 @@ int16_t SortBy(DocRecord* document, const std::vector<std::string>& specs, std::
   if (!StoreSortOrder(document, specs, problem)) return -1;
   return SortFoundSet(document, kDocumentSortOrderKey, kFoundSetListKey);
 }
+
+namespace {
 
 // Walks the sorted found set: each record's id and the level the walk moved at.
 template <typename Visit>

@@ -3,7 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "records/record_set.h"
+
 namespace tqdb {
+
+// The document's found set (all records when it has none), opened as the
+// set its window shows.
+tabulo::core::RecordSet* PrepareFoundSet(tabulo::core::DocRecord* document);
+// Stores the sort order of the specifications (FIELD, FIELD:desc,
+// FIELD:list=A,B) and sorts the found set by it; the sorter's code.
+int16_t SortBy(tabulo::core::DocRecord* document, const std::vector<std::string>& specs, std::string* problem);
 
 int SortRecordsOf(const std::string& path, const std::vector<std::string>& specs);
 int AddSummaryField(const std::string& path, const std::vector<std::string>& arguments);

@@ -1,0 +1,62 @@
+// The export's view of an open database through the database core: the
+// stored export order (key segments 12,1) and group-by list (12,2) resolved
+// into fields, the found set walked in its current order, values read and
+// translated into the source document's formats, related records and
+// summaries by group; and the document's stored export setting (2,15).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export_driver.h"
+#include "records/record_set.h"
+
+namespace tabulo::exchange {
+
+// The export setting stored in the document; the default when it has none.
+ExportFormatSetting GetExportFormatSetting(core::DocRecord* document);
+void PutExportFormatSetting(core::DocRecord* document, const ExportFormatSetting& setting);
+
+// Stores a new export order (the packed references in export order) and
+// group-by list (field value keys).
+void PutExportOrder(core::DocRecord* document, const std::vector<std::string>& packedRefs);
+void PutGroupByList(core::DocRecord* document, const std::vector<std::string>& valueKeys);
+// The order of every field of the document in field order (what Move All
+// followed by OK stores).
+std::vector<std::string> AllFieldsOrder(core::DocRecord* document);
+
+class CoreExportSource : public ExportSource {
+ public:
+  // `foundSet` is the document's set over its found set (in sorted order
+  // when the document is sorted); `abortPoll` may be empty.
+  CoreExportSource(core::DocRecord* document, core::RecordSet* foundSet, std::function<bool()> abortPoll = {});
+  ~CoreExportSource() override;
+
+  ExportOrderState LoadFields(std::vector<ExportFieldSpec>* fields, int16_t* groupByLevel,
+                              int* relationCount) override;
+  uint32_t RecordCount() override;
+  bool MoveToRecord(uint32_t position) override;
+  int16_t GroupLevel() override;
+  uint32_t OpenRelated(int relation) override;
+  void MoveRelatedOn(int relation) override;
+  void CloseRelated() override;
+  std::string FieldValue(int field, int repetition) override;
+  std::string SummaryValue(int field, int16_t level) override;
+  bool AbortRequested() override { return abortPoll_ && abortPoll_(); }
+
+ private:
+  struct ResolvedField;
+  struct Relation;
+  std::string ReadValue(core::RecordSet* set, core::FieldRef* reference, uint8_t dataType);
+
+  core::DocRecord* document_;
+  core::RecordSet* set_;
+  std::function<bool()> abortPoll_;
+  std::vector<ResolvedField> fields_;
+  std::vector<Relation> relations_;
+  uint8_t walker_ = 0;  // the sorted list's walker, once taken
+  int16_t groupLevel_ = 1;
+};
+
+}  // namespace tabulo::exchange

@@ -1,0 +1,107 @@
+// The output of the text export formats: tab-separated ("TABS", also the
+// stored code "EDTN"), comma-separated ("COMS"), merge ("MRGE"), BASIC data
+// ("BASC"), SYLK ("SYLK") and DIF ("DIF "). The driver calls the pieces of
+// one row in order (header; per row begin row, per field a separator, begin
+// field, repetition separators and values, end field; end row; trailer;
+// header rewrite) and each format writes its own bytes for them through the
+// buffered writer. Values arrive fetched and in the output character set.
+//
+// SYLK and DIF announce the number of rows in their header before the rows
+// are known; it is written with 8 digits so that it can be rewritten in
+// place with the number of rows actually written.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exchange_characters.h"
+#include "export_output.h"
+
+struct TFileFormatRec;
+
+namespace tabulo::exchange {
+
+using FileTypeCode = uint32_t;  // four characters in reading order
+constexpr FileTypeCode MakeFileTypeCode(const char (&text)[5]) {
+  return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8 |
+         uint32_t(uint8_t(text[3]));
+}
+constexpr FileTypeCode kTabsType = MakeFileTypeCode("TABS");
+constexpr FileTypeCode kComsType = MakeFileTypeCode("COMS");
+constexpr FileTypeCode kMergeType = MakeFileTypeCode("MRGE");
+constexpr FileTypeCode kBasicType = MakeFileTypeCode("BASC");
+constexpr FileTypeCode kSylkType = MakeFileTypeCode("SYLK");
+constexpr FileTypeCode kDifType = MakeFileTypeCode("DIF ");
+constexpr FileTypeCode kWksType = MakeFileTypeCode("WKS ");
+constexpr FileTypeCode kDbfType = MakeFileTypeCode("DBF ");
+constexpr FileTypeCode kHtmlType = MakeFileTypeCode("HTML");
+constexpr FileTypeCode kOwnFormatType = MakeFileTypeCode("QVPR");
+constexpr FileTypeCode kEditionType = MakeFileTypeCode("EDTN");
+
+std::string FileTypeText(FileTypeCode code);
+// The formats this build writes.
+bool IsWrittenFormat(FileTypeCode code);
+// Formats whose values travel in the 256-byte buffer only (cut to 255 bytes).
+bool HasShortValues(FileTypeCode code);
+
+// Field data types that change how a value is written.
+constexpr uint8_t kExportNumberType = 2;
+
+// What a format needs to know of an exported field.
+struct ExportFieldFacts {
+  uint8_t dataType = 1;
+  // The field's name as users see it ("relationship::name" for a related
+  // field) for the merge names line, and its own name for DIF labels; empty
+  // when the name cannot be given. Both in the output character set.
+  std::string qualifiedName;
+  std::string ownName;
+  // The formats of the field's document, for numbers.
+  const TFileFormatRec* formats = nullptr;
+};
+
+// Everything the headers need.
+struct ExportHeaderFacts {
+  uint32_t recordCount = 0;  // the found set's
+  std::string documentName;  // DIF's table name, in the output character set
+};
+
+// A number text parsed and printed back with its document's formats, its
+// decimal separator then ".".
+std::string NormaliseNumber(const std::string& text, const TFileFormatRec* formats);
+
+class ExportFormatWriter {
+ public:
+  ExportFormatWriter(FileTypeCode format, const ExchangeCharacters& characters, bool formatFlag,
+                     ExportBuffer& buffer, const std::vector<ExportFieldFacts>& fields);
+
+  void WriteHeader(const ExportHeaderFacts& facts);
+  void BeginRow();
+  void FieldSeparator();
+  void BeginField(int field);
+  void RepetitionSeparator(int field);
+  // One non-empty value (or an empty one the driver hands on) of a field's
+  // repetition (from 1). False stops the walk (no text format does).
+  bool WriteValue(int field, const std::string& value, int repetition);
+  void EndField(int field);
+  void EndRow();
+  void WriteTrailer();
+  // Rewrites the header's row count in place.
+  void RewriteHeader(uint32_t rows);
+
+ private:
+  void WriteSylkCell(int field, const std::string& value);
+  void WriteDifHeaderItems(uint32_t rows);
+  void OpenDifCell(int field);
+
+  FileTypeCode format_;
+  ExchangeCharacters characters_;
+  bool formatFlag_;
+  ExportBuffer& buffer_;
+  const std::vector<ExportFieldFacts>& fields_;
+  ExportHeaderFacts header_;
+  uint32_t row_ = 0;             // rows begun so far
+  bool sylkStartsRow_ = true;    // the next SYLK cell starts a row
+  bool difCellOpen_ = false;     // the DIF cell's type line is written
+};
+
+}  // namespace tabulo::exchange

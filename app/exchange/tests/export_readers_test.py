@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""Exports of a small database read back by readers we did not write.
+
+A fixture made with tqdb (texts with a return, a tab, a quote, ";" and
+accents; numbers, also in a file whose decimal separator is a comma; dates,
+times; a repeating field filled in repetitions 1 and 3; two related records;
+a summary by group) is exported with "tqdb export" in every text format and
+output character set, then read back: Python's csv module for tab, comma,
+merge and BASIC text, LibreOffice (soffice --convert-to csv) and gnumeric
+(ssconvert) for SYLK and DIF. Exact bytes are checked where the forms
+matter (8-digit counts and their rewrite, line ends, returns as 11, doubled
+quotes, owed repetition separators). File errors run in a private mount
+namespace: a 64 KB disk gives the full-disk alert once and no file; a
+read-only existing file stays as it was.
+
+Usage: export_readers_test.py TQDB
+"""
+import csv
+import hashlib
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+TQDB = os.path.abspath(sys.argv[1])
+WORK = tempfile.mkdtemp(prefix="export_readers_")
+FAILURES = []
+
+GS = "\x1d"
+CHARSETS = {0: "cp1252", 1: "cp850", 2: "mac_roman", 3: "cp437"}
+# The notes of record 1, as stored (Macintosh Roman) and as text.
+NOTES = "line1\rline2\ttab \"quoted\" semi;colon caf\u00e9 \u00fc"
+NOTES_STORED = NOTES.encode("mac_roman")
+
+
+def check(condition, message):
+    if not condition:
+        FAILURES.append(message)
+        print("FAIL:", message)
+
+
+def tqdb(*args, expect_ok=True):
+    result = subprocess.run([TQDB, *args], cwd=WORK, capture_output=True)
+    if expect_ok and result.returncode != 0:
+        raise SystemExit("tqdb %s failed: %s %s" % (" ".join(args), result.stdout, result.stderr))
+    return result
+
+
+def format_record(thousands, decimal):
+    def p(s, n):
+        return bytes([len(s)]) + s.encode() + bytes(n - 1 - len(s))
+    rec = (bytes([0]) + (";" if decimal == "," else ",").encode() + thousands.encode() + decimal.encode() +
+           bytes([0]) + b"/:" + p(" AM", 6) + p(" PM", 6) + bytes(10) + bytes([0, 0, 0, 0, 1, 0, 0, 0]) +
+           p("YyTt", 6) + p("NnFf", 6))
+    return rec.hex()
+
+
+def build(name, lines, decimal="."):
+    path = os.path.join(WORK, name + ".txt")
+    with open(path, "w") as out:
+        out.write("\n".join(lines) + "\n")
+    tqdb("build", name + ".TQ5", path)
+    tqdb("put", name + ".TQ5", "02/0D", format_record("." if decimal == "," else ",", decimal))
+
+
+def export(database, out, fmt, *fields, charset=0, extra=(), expect_kept=True):
+    result = tqdb("export", database, out, fmt, "--charset", str(charset), *extra, *fields, expect_ok=False)
+    text = result.stdout.decode()
+    kept = "kept 1" in text
+    check(kept == expect_kept, "%s %s %s: kept %s (%s %s)" % (database, fmt, out, kept, text, result.stderr))
+    return text
+
+
+def read(name):
+    with open(os.path.join(WORK, name), "rb") as f:
+        return f.read()
+
+
+def make_fixtures():
+    build("People", [
+        "field Name text", "field City text", "field Amount number", "field Day date", "field At time",
+        "field Notes text", "field Tags text reps 3", "summary Total 1 Amount",
+        "record Ann|Oslo|12.5|1/15/2026|9:30:00||a;;c",
+        "record Bob|Oslo|3|2/2/2026|14:05:00||x;y",
+        "record Cy|Rome|-7.25|3/3/2026|8:00:00||",
+    ])
+    with open(os.path.join(WORK, "notes.bin"), "wb") as f:
+        f.write(NOTES_STORED)
+    tqdb("set", "People.TQ5", "1", "Notes", "@notes.bin")
+    build("Items", ["field Owner text", "field Item text", "record Ann|pen", "record Ann|ink", "record Cy|cup"])
+    tqdb("relate", "People.TQ5", "Items", "Name", "Items.TQ5", "Owner")
+    build("Comma", ["field Name text", "field Amount number", "record Ann|12,5", "record Bob|3", "record Cy|-7,25"],
+          decimal=",")
+
+
+FIELDS = ["Name", "Amount", "Day", "At", "Notes", "Tags", "Items::Item"]
+
+
+def expected_rows(notes):
+    """The rows of the People export with FIELDS; repetitions joined by GS."""
+    return [
+        ["Ann", "12.5", "1/15/2026", "9:30:00", notes, "a" + GS + GS + "c", "pen"],
+        ["", "", "", "", "", "", "ink"],
+        ["Bob", "3", "2/2/2026", "14:05:00", "", "x" + GS + "y", ""],
+        ["Cy", "-7.25", "3/3/2026", "8:00:00", "", "", "cup"],
+    ]
+
+
+def check_delimited():
+    for charset, codec in CHARSETS.items():
+        # Tab-separated: returns become 11, tabs spaces; no quoting at all.
+        export("People.TQ5", "p%d.tab" % charset, "TABS", *FIELDS, charset=charset)
+        data = read("p%d.tab" % charset)
+        check(data.count(b"\r\n") == 4 and b"\n" not in data.replace(b"\r\n", b""), "TABS line ends")
+        rows = [line.split("\t") for line in data.decode(codec).split("\r\n")[:-1]]
+        want = expected_rows(NOTES.replace("\r", "\x0b").replace("\t", " "))
+        check(rows == want, "TABS charset %d: %r" % (charset, rows))
+        # Comma-separated: every value quoted, quotes doubled, numbers normalised
+        # (two character sets each for it and merge text).
+        if charset not in (0, 2):
+            continue
+        export("People.TQ5", "p%d.csv" % charset, "COMS", *FIELDS, charset=charset)
+        rows = list(csv.reader(io.StringIO(read("p%d.csv" % charset).decode(codec), newline="")))
+        check(rows == expected_rows(NOTES.replace("\r", "\x0b")), "COMS charset %d: %r" % (charset, rows))
+        # Merge: the names line first.
+        charset = 3 - charset
+        codec = CHARSETS[charset]
+        export("People.TQ5", "p%d.mer" % charset, "MRGE", *FIELDS, charset=charset)
+        rows = list(csv.reader(io.StringIO(read("p%d.mer" % charset).decode(codec), newline="")))
+        check(rows[0] == ["Name", "Amount", "Day", "At", "Notes", "Tags", "Items::Item"], "MRGE names %r" % rows[:1])
+        check(rows[1:] == expected_rows(NOTES.replace("\r", "\x0b")), "MRGE charset %d: %r" % (charset, rows))
+    # BASIC: numbers bare, texts quoted with double quotes made apostrophes.
+    export("People.TQ5", "p.bas", "BASC", "Name", "Amount", "Notes", "City")
+    data = read("p.bas")
+    check(b",12.5," in data and b",-7.25," in data, "BASC numbers unquoted: %r" % data)
+    rows = list(csv.reader(io.StringIO(data.decode("cp1252"), newline="")))
+    check(rows[0] == ["Ann", "12.5", NOTES.replace('"', "'").replace("\r", " "), "Oslo"], "BASC %r" % rows[0])
+    check(rows[1:] == [["Bob", "3", "", "Oslo"], ["Cy", "-7.25", "", "Rome"]], "BASC rows %r" % rows)
+    # Edition is exported as tab-separated text, byte for byte.
+    export("People.TQ5", "p.edtn", "EDTN", *FIELDS)
+    check(read("p.edtn") == read("p0.tab"), "EDTN differs from TABS")
+    # A decimal comma: comma-separated text says 12.5, tab-separated keeps 12,5.
+    export("Comma.TQ5", "c.csv", "COMS", "Name", "Amount")
+    check(list(csv.reader(io.StringIO(read("c.csv").decode(), newline=""))) ==
+          [["Ann", "12.5"], ["Bob", "3"], ["Cy", "-7.25"]], "COMS decimal comma %r" % read("c.csv"))
+    export("Comma.TQ5", "c.tab", "TABS", "Name", "Amount")
+    check(read("c.tab") == b"Ann\t12,5\r\nBob\t3\r\nCy\t-7,25\r\n", "TABS decimal comma %r" % read("c.tab"))
+
+
+def check_spreadsheet_bytes():
+    export("People.TQ5", "p.slk", "SYLK", "Name", "Amount", "Notes", "Items::Item")
+    data = read("p.slk")
+    # 3 records, 4 rows: the count rewritten in place with 8 digits.
+    check(data.startswith(b"ID;PTabulo Pro\r\nB;Y00000004;X4\r\nC;Y1;X1;K\"Ann\"\r\nC;X2;K12.5\r\n"), "SYLK start %r" % data[:80])
+    check(b"semi;;colon" in data and b"line1 line2" in data and data.endswith(b"E\r\n"), "SYLK cell %r" % data)
+    check(b"C;Y2;X4;K\"ink\"\r\n" in data, "SYLK related row %r" % data)
+    export("People.TQ5", "p.dif", "DIF ", "Name", "Amount", "Notes", "Items::Item")
+    data = read("p.dif")
+    check(b"TUPLES\r\n0,00000004\r\n\"\"\r\n" in data and b"VECTORS\r\n0,4\r\n" in data, "DIF header %r" % data[:120])
+    check(b"\r\n0,12.5\r\nV\r\n" in data and b"line1\x0bline2\ttab 'quoted'" in data, "DIF values %r" % data)
+    check(data.endswith(b"-1,0\r\nEOD\r\n"), "DIF trailer")
+    # Group-by: one row per city, its total; 3 records give 2 rows.
+    export("People.TQ5", "g.slk", "SYLK", "City", "Total@City", extra=("--sort", "City", "--by", "City"))
+    check(read("g.slk") == b"ID;PTabulo Pro\r\nB;Y00000002;X2\r\nC;Y1;X1;K\"Oslo\"\r\nC;X2;K15.5\r\n"
+          b"C;Y2;X1;K\"Rome\"\r\nC;X2;K-7.25\r\nE\r\n", "SYLK group-by %r" % read("g.slk"))
+    export("People.TQ5", "g.dif", "DIF ", "City", "Total@City", extra=("--sort", "City", "--by", "City"))
+    check(b"TUPLES\r\n0,00000002\r\n" in read("g.dif"), "DIF group-by count %r" % read("g.dif")[:100])
+    # Decimal comma: "." in both.
+    export("Comma.TQ5", "c.slk", "SYLK", "Name", "Amount")
+    export("Comma.TQ5", "c.dif", "DIF ", "Name", "Amount")
+    check(b"C;X2;K12.5\r\n" in read("c.slk") and b"\r\n0,12.5\r\nV\r\n" in read("c.dif"), "decimal comma SYLK/DIF")
+
+
+def spreadsheet_rows(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        return [row for row in csv.reader(f)]
+
+
+def check_spreadsheet_readers():
+    names = ["p.slk", "p.dif", "g.slk", "g.dif", "c.slk", "c.dif"]
+    want = {
+        "p": [["Ann", "12.5", None, "pen"], ["", "", "", "ink"], ["Bob", "3", "", ""], ["Cy", "-7.25", "", "cup"]],
+        "g": [["Oslo", "15.5"], ["Rome", "-7.25"]],
+        "c": [["Ann", "12.5"], ["Bob", "3"], ["Cy", "-7.25"]],
+    }
+
+    def compare(reader, name, rows):
+        expected = [list(row) for row in want[name[0]]]
+        rows = [row + [""] * (len(expected[0]) - len(row)) for row in rows]
+        notes = None
+        if name[0] == "p" and rows and len(rows[0]) > 2:
+            notes, rows[0][2] = rows[0][2], None
+        check(rows == expected, "%s %s: %r" % (reader, name, rows))
+        if notes is not None:
+            check(notes.startswith("line1") and "semi;colon" in notes, "%s %s notes %r" % (reader, name, notes))
+            # LibreOffice reads SYLK text in its own system character set.
+            if not (reader == "LibreOffice" and name.endswith(".slk")):
+                check("caf\u00e9 \u00fc" in notes, "%s %s accents %r" % (reader, name, notes))
+
+    if shutil.which("soffice"):
+        out = os.path.join(WORK, "lo")
+        os.mkdir(out)
+        copies = []
+        for name in names:
+            copy = name.replace(".", "_") + "." + name.split(".")[1]
+            shutil.copy(os.path.join(WORK, name), os.path.join(WORK, copy))
+            copies.append(copy)
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + WORK + "/lo-profile", "--headless",
+                        "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, *copies],
+                       cwd=WORK, capture_output=True, timeout=300)
+        for name, copy in zip(names, copies):
+            result = os.path.join(out, copy.rsplit(".", 1)[0] + ".csv")
+            check(os.path.exists(result), "LibreOffice did not read %s" % name)
+            if os.path.exists(result):
+                compare("LibreOffice", name, spreadsheet_rows(result))
+    else:
+        print("SKIP: LibreOffice (soffice) is not installed; tools/setup installs libreoffice-calc-nogui")
+    if shutil.which("ssconvert"):
+        for name in names:
+            result = os.path.join(WORK, name + ".gnumeric.csv")
+            subprocess.run(["ssconvert", "--export-type=Gnumeric_stf:stf_csv", os.path.join(WORK, name), result],
+                           capture_output=True, timeout=120)
+            check(os.path.exists(result), "gnumeric did not read %s" % name)
+            if os.path.exists(result):
+                compare("gnumeric", name, spreadsheet_rows(result))
+    else:
+        print("SKIP: gnumeric (ssconvert) is not installed; tools/setup installs it")
+
+
+def check_repetitions_and_failures():
+    # Owed separators: repetitions 1 and 3 give two separators, 1 and 2 one.
+    export("People.TQ5", "r.tab", "TABS", "Name", "Tags")
+    check(read("r.tab") == b"Ann\ta\x1d\x1dc\r\nBob\tx\x1dy\r\nCy\t\r\n", "repetitions %r" % read("r.tab"))
+    # An abort after two records keeps them, with the count rewritten.
+    export("People.TQ5", "stop.slk", "SYLK", "Name", extra=("--stop-after", "2"))
+    check(read("stop.slk") == b"ID;PTabulo Pro\r\nB;Y00000002;X1\r\nC;Y1;X1;K\"Ann\"\r\nC;Y2;X1;K\"Bob\"\r\nE\r\n",
+          "stopped walk %r" % read("stop.slk"))
+    # An order whose fields were all deleted: alert 410, no file.
+    export("Items.TQ5", "gone.tab", "TABS", "Item")
+    os.remove(os.path.join(WORK, "gone.tab"))
+    tqdb("dropfield", "Items.TQ5", "Item")
+    text = export("Items.TQ5", "gone.tab", "TABS", extra=("--stored",), expect_kept=False)
+    check("alert 410" in text and not os.path.exists(os.path.join(WORK, "gone.tab")), "deleted fields: %s" % text)
+
+    if subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
+        print("SKIP: no private mount namespace (unshare -m) for the disk-full and read-only cases")
+        return
+    # A 64 KB disk: the full disk is alerted once, and no file is left.
+    lines = ["field Name text", "field Notes text"]
+    lines += ["record N%d|%s" % (i, "x" * 400) for i in range(300)]
+    build("Big", lines)
+    small = os.path.join(WORK, "small")
+    os.mkdir(small)
+    script = ("mount -t tmpfs -o size=64k tmpfs %s && %s export Big.TQ5 %s/big.tab TABS Name Notes; "
+              "echo files: $(ls -A %s)" % (small, TQDB, small, small))
+    text = subprocess.run(["unshare", "-m", "sh", "-c", script], cwd=WORK, capture_output=True).stdout.decode()
+    check(text.count("alert 809") == 1 and "kept 0" in text and text.strip().endswith("files:"),
+          "64 KB disk: %s" % text)
+    # A read-only existing file is reported and stays as it was.
+    target = os.path.join(WORK, "locked.tab")
+    with open(target, "wb") as f:
+        f.write(b"the original\r\n")
+    before = hashlib.sha256(read("locked.tab")).hexdigest()
+    script = ("mount --bind %s %s && mount -o remount,ro,bind %s && %s export People.TQ5 %s TABS Name" %
+              (target, target, target, TQDB, target))
+    text = subprocess.run(["unshare", "-m", "sh", "-c", script], cwd=WORK, capture_output=True).stdout.decode()
+    check("alert 810" in text and "kept 0" in text, "read-only file: %s" % text)
+    check(hashlib.sha256(read("locked.tab")).hexdigest() == before, "the read-only file changed")
+    check(not os.path.exists(target + "~export"), "a temporary file was left beside the read-only file")
+
+
+def main():
+    try:
+        make_fixtures()
+        check_delimited()
+        check_spreadsheet_bytes()
+        check_spreadsheet_readers()
+        check_repetitions_and_failures()
+    finally:
+        if not os.environ.get("KEEP_EXPORT_TEST_FILES"):
+            shutil.rmtree(WORK, ignore_errors=True)
+    if FAILURES:
+        print("%d failures" % len(FAILURES))
+        sys.exit(1)
+    print("all export checks passed")
+
+
+main()

@@ -1,0 +1,153 @@
+// The command: file and format from the save dialog (the last export
+// setting chooses the type it opens on), the export order (the stored one;
+// a document that has none gets every field in field order, as the order
+// dialog's Move All and OK would store), then the driver.
+#include "export_records_command.h"
+
+#include <afxdlgs.h>
+
+#include <cstring>
+
+#include "core_export_source.h"
+#include "doc_record.h"
+#include "export_driver.h"
+#include "intl/xintl.h"
+#include "node_cursor.h"
+#include "records/record_set.h"
+#include "xfiledialog.h"
+
+namespace tabulo::exchange {
+namespace {
+
+constexpr UINT kExportFilterList = 33;
+constexpr UINT kExportDialogTemplate = 24000;
+constexpr int16_t kFormatUnavailableAlert = 711;
+
+// The file types of the dialog in entry order (from 1).
+constexpr FileTypeCode kEntryCodes[] = {kTabsType, kComsType,  kSylkType,  kDbfType,       kDifType,    kWksType,
+                                        kBasicType, kMergeType, kHtmlType, kOwnFormatType, kEditionType};
+constexpr int kEntryCount = int(sizeof kEntryCodes / sizeof kEntryCodes[0]);
+
+int EntryOfCode(FileTypeCode code) {
+  for (int entry = 1; entry <= kEntryCount; ++entry)
+    if (kEntryCodes[entry - 1] == code) return entry;
+  return 1;
+}
+
+// `CExportPutDlg`: choosing entries 1 to 10 sets the format code; entry 11
+// (edition) leaves it as it was.
+class CExportPutDlg : public XFileDialog {
+ public:
+  CExportPutDlg(const unsigned char* title, const unsigned char* initialName, FileTypeCode code)
+      : XFileDialog(FALSE, title, initialName, EntryOfCode(code), kExportFilterList, kExportDialogTemplate, nullptr,
+                    nullptr, 0, nullptr),
+        code_(code) {}
+
+  FileTypeCode code() const { return code_; }
+  int FilterCount() const {
+    int pairs = 0;
+    for (const char* p = m_ofn.lpstrFilter; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) ++pairs;
+    return pairs / 2;
+  }
+  int OpeningEntry() const { return int(m_ofn.nFilterIndex); }
+
+  void OnFileTypeChanged(int filterIndex) override {
+    if (filterIndex >= 1 && filterIndex < kEntryCount) code_ = kEntryCodes[filterIndex - 1];
+  }
+  // The custom template is used only when the resource library has it.
+  BOOL PreSetTemplate(UINT& templateID) override {
+    HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCEA(templateID), RT_DIALOG);
+    return ::FindResourceA(module, MAKEINTRESOURCEA(templateID), RT_DIALOG) != nullptr;
+  }
+
+ private:
+  FileTypeCode code_;
+};
+
+std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+
+// The stand-in of the order dialog: the stored order, or every field.
+class StoredOrderDialog : public ExportOrderDialog {
+ public:
+  explicit StoredOrderDialog(core::DocRecord* document) : document_(document) {}
+  bool Run(FileTypeCode, ExportFormatSetting* setting) override {
+    core::StoreKey path;
+    core::KeyJoin2(path, core::KeyOfByte(12), core::KeyOfByte(1));
+    core::NodeCursor order(document_->localSlot, path);
+    core::StoreKey first;
+    if (!order.open() || !order.First(first)) PutExportOrder(document_, AllFieldsOrder(document_));
+    PutExportFormatSetting(document_, *setting);
+    return true;
+  }
+
+ private:
+  core::DocRecord* document_;
+};
+
+// The document's set over its found set; all records when it has none.
+core::RecordSet* FoundSetOf(core::DocRecord* document, bool* opened) {
+  *opened = false;
+  if (document->mainRecordSet != nullptr) return document->mainRecordSet;
+  core::NodeCursor found(document->stateSlot, core::kFoundSetListKey);
+  core::StoreKey first;
+  const bool hasFoundSet = document->foundCount > 0 && found.open() && found.First(first);
+  core::RecordSet* set = nullptr;
+  if (!core::OpenRecordSetAtIndex(document, 1, hasFoundSet ? core::kFoundSetListKey : core::kAllRecordsListKey, false,
+                                  &set))
+    return nullptr;
+  *opened = true;
+  return set;
+}
+
+}  // namespace
+
+bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host) {
+  if (document == nullptr) return false;
+  core::DocRecord* source = &document->core;
+  ExportFormatSetting setting = GetExportFormatSetting(source);
+
+  // The file and the format.
+  const QVFS* spec = reinterpret_cast<const QVFS*>(document->fileSpec);
+  const std::string documentName(reinterpret_cast<const char*>(spec->name), spec->nameLength);
+  const std::string title = "Export Records to";
+  uint8_t pascalTitle[256];
+  pascalTitle[0] = uint8_t(title.size());
+  std::memcpy(pascalTitle + 1, title.data(), title.size());
+  CExportPutDlg dialog(pascalTitle, nullptr, setting.code);
+  host.Trace("export-dialog types " + std::to_string(dialog.FilterCount()) + " entry " +
+             std::to_string(dialog.OpeningEntry()));
+  if (dialog.DoModal() != IDOK) {
+    host.Trace("export cancelled");
+    return false;
+  }
+  ExportJob job;
+  job.format = dialog.code() == kEditionType ? kTabsType : dialog.code();
+  job.path = std::string(dialog.GetPathName());
+  job.displayName = job.path.substr(job.path.find_last_of("\\/") + 1);
+  XMapText(reinterpret_cast<unsigned char*>(&job.displayName[0]), int32_t(job.displayName.size()), kXMapWinToMac, -1);
+  if (!IsWrittenFormat(job.format)) {
+    host.Alert(kFormatUnavailableAlert, std::string());
+    host.Trace("export format " + FileTypeText(job.format) + " not available");
+    return false;
+  }
+  setting.code = dialog.code();
+  job.setting = setting;
+  job.documentName = documentName;
+  job.characters = ResetExchangeCharacters(1);
+
+  bool opened = false;
+  core::RecordSet* foundSet = FoundSetOf(source, &opened);
+  if (foundSet == nullptr) return false;
+  ExportOutcome outcome;
+  {
+    CoreExportSource records(source, foundSet);
+    StoredOrderDialog order(source);
+    outcome = ExportRecords(job, records, &order, host);
+  }
+  if (opened) core::CloseRecordSet(&foundSet);
+  host.Trace("export " + FileTypeText(job.format) + " rows " + std::to_string(outcome.rows) + " kept " +
+             std::to_string(outcome.kept ? 1 : 0));
+  return false;
+}
+
+}  // namespace tabulo::exchange
