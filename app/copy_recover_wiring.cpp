@@ -26,7 +26,7 @@ namespace {
 
 using documents::kCopyTextsList;
 
-constexpr int16_t kCopyDialogTemplate = 24010, kCopyKindList = 1138, kFileNameField = 1152;
+constexpr int16_t kCopyDialogTemplate = 24010, kCopyKindList = 1138, kFileNameField = 1152, kFileNameCombo = 1148;
 constexpr int16_t kCopyProgressTemplate = 5038;
 constexpr int kRecoveredPromptItem = 7, kRecoveredSuffixItem = 8;
 constexpr int16_t kVersionTextsList = 1018;
@@ -115,7 +115,9 @@ UINT_PTR CALLBACK CopyDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARA
     if (documents::KindChangeProposesName(gCopyDialog->previousKind, gLastCopyKind) &&
         _stricmp(shown, NameOf(gCopyDialog->proposal).c_str()) == 0) {
       gCopyDialog->proposal = ProposeName(gCopyDialog->documentPath, documents::CopySuffixItem(gLastCopyKind));
-      ::SendMessageA(standard, CDM_SETCONTROLTEXT, kFileNameField,
+      // The name field is an edit box in older dialogs, a combo box in newer ones.
+      int field = ::GetDlgItem(standard, kFileNameField) != nullptr ? kFileNameField : kFileNameCombo;
+      ::SendMessageA(standard, CDM_SETCONTROLTEXT, field,
                      reinterpret_cast<LPARAM>(NameOf(gCopyDialog->proposal).c_str()));
     }
     gCopyDialog->previousKind = gLastCopyKind;

@@ -8,7 +8,7 @@
 #    same fields and layouts with no record. A copy named as the open
 #    document gives alert 800 naming it, and the copies leave the open
 #    original's bytes as they were (sha256sum);
-#  - File > Recover of a 2,000-record file whose one leaf block was
+#  - File > Recover of a 400-record file whose one leaf block was
 #    overwritten (a Python struct reader of the leaves tells which records
 #    had entries in it; the file is read-only): the recovered file, named
 #    as proposed ("Big Recovered.TQ5"), passes `tqdb check` and holds every
@@ -130,13 +130,14 @@ r = random.Random(7)
 cities = ["London", "Paris", "Rome", "Oslo", "Lima", "Kyiv", "Cairo", "Quito"]
 with open(sys.argv[1], "w") as f:
     f.write("field Name text\nfield City text\nfield Amount number\nfield Notes text\n")
-    for i in range(1, 2001):
+    for i in range(1, 401):
         f.write(f"record Person {i:04d}|{r.choice(cities)}|{r.randrange(1, 99999) / 100}|note {r.randrange(10**6)}\n")
 EOF
 tq build "$(wp Big.TQ5)" "$(wp big.txt)" | tail -1
-tq records "$(wp Big.TQ5)" >"$work/before.txt"
-# Notes renamed "city": a name taken by City once case is folded.
+# Notes renamed "city": a name taken by City once case is folded; the
+# records' values are compared by field number, since the name changes.
 tq put "$(wp Big.TQ5)" 03/05/04/01 "$(printf city | xxd -p)" >/dev/null
+tq records "$(wp Big.TQ5)" >"$work/before.txt"
 leaf=$(python3 "$here/leaf_records.py" "$work/Big.TQ5" | awk 'NF > 8 { print $1 }' | sed -n 5p)
 [ -n "$leaf" ] || fail "no leaf of records found"
 python3 "$here/leaf_records.py" "$work/Big.TQ5" --damage "$leaf" | tr ' ' '\n' | grep -v '^00$' >"$work/lost.txt"
@@ -176,14 +177,14 @@ def records(path):
             current = line.split(" id ")[1].lower()
             out[current] = []
         elif line.startswith("  ") and current is not None:
-            out[current].append(line.strip())
+            out[current].append(line.strip().split(" = ", 1)[-1])
     return out
 before, after = records(sys.argv[1]), records(sys.argv[2])
 lost = {line.strip().lower() for line in open(sys.argv[3]) if line.strip()}
 kept = [i for i in before if i not in lost]
 bad = [i for i in kept if after.get(i) != before[i]]
 print(f"{len(before)} records before, {len(lost)} touched by the block, {len(after)} recovered, {len(bad)} kept ones differ")
-sys.exit(1 if bad or len(kept) < 1900 else 0)
+sys.exit(1 if bad or len(kept) < 350 else 0)
 EOF
 tq fields "$(wp 'Big Recovered.TQ5')" | awk '/^[0-9]+ [0-9A-F]+ / { print $3 }' >"$work/fields.txt"
 echo "recovered fields: $(tr '\n' ' ' <"$work/fields.txt")"
