@@ -4,6 +4,7 @@
 #include "preferences_wiring.h"
 
 #include "alert_wiring.h"
+#include "copy_recover_wiring.h"
 #include "doc_frame_wnd.h"
 #include "documents_wiring.h"
 #include "event_log.h"
@@ -95,6 +96,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       if (!ExitActiveField(true, true)) return 1;
       return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), call.a == 1 ? 1 : 2) ? 0 : 1;
     case Seam::NewDocumentCommand: return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
+    case Seam::SaveACopy: return SaveACopyCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
+    case Seam::RecoverFileCommand: RecoverCommand(); return 0;
     case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;
     case Seam::FieldTabCommand:  // Next Field (b 1) and Previous Field (b 0) of the Records menu
       return browse::BrowseTabToField(doc != nullptr ? doc : FrontDocument(), call.b == 0) ? 1 : 0;

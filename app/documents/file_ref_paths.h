@@ -1,0 +1,64 @@
+// The path rules of stored file references, free of any platform: the path
+// of a file relative to the file that refers to it (stored so that files
+// moved together are found again), the volume path (the drive's label, then
+// the folders), turning a stored path back into a folder and a name, the
+// toggle of the database extension, and the drive kind of a folder. What
+// the rules need of the system (drives, labels, whether a file exists) comes
+// through `ReferenceVolumes`.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tabulo::documents {
+
+// Results of turning a stored path back, as the file layer's numbers.
+constexpr int16_t kPathFound = 0, kPathFileNotFound = -43, kPathFolderNotFound = -120;
+
+// What the rules ask of the system.
+class ReferenceVolumes {
+ public:
+  virtual ~ReferenceVolumes() = default;
+  // The drive letters in use, in order.
+  virtual std::vector<char> Drives() = 0;
+  // The label of a root ("C:\"); false when the volume cannot be asked. The
+  // label compares without regard to case when the volume reports no
+  // file-system flags at all.
+  virtual bool Label(const std::string& root, std::string* label, bool* caseless) = 0;
+  virtual bool FileExists(const std::string& path) = 0;
+};
+
+// "LABEL:A:B:F.TQ5" for "C:\A\B\" and "F.TQ5" on a drive labelled LABEL;
+// empty when the drive has no label or cannot be asked.
+std::string VolumePath(const std::string& folder, const std::string& name, ReferenceVolumes& volumes);
+
+// The path from the referring file to the target, both full paths, in upper
+// case with ":" for every folder step: "::C:F.TQ5", ":E:F.TQ5", "F.TQ5",
+// ":::X:F.TQ5". Empty when the drives differ.
+std::string RelativeStoredPath(const std::string& referring, const std::string& target);
+
+// A stored path turned back into a folder (ending in "\") and a name.
+struct StoredPathResult {
+  int16_t result = kPathFolderNotFound;
+  std::string folder;
+  std::string name;
+  bool found() const { return result == kPathFound || result == kPathFileNotFound; }
+};
+// `base` is the referring file's folder for a relative path and empty for a
+// volume path. A plain name stays in the base folder; each "::" climbs one
+// folder (-120 above the root); a volume path's label is looked for on the
+// drives from C on (-43 when no drive of that label holds the file, -120
+// when no drive has the label).
+StoredPathResult ConvertStoredPath(const std::string& base, const std::string& path, ReferenceVolumes& volumes);
+
+// Removes the database extension `extension` (without its dot, compared in
+// upper case) from `name`, or adds it to a name without an extension of 1 to
+// 3 characters; false when the name has another short extension.
+bool ToggleDatabaseExtension(std::string* name, const std::string& extension);
+
+// The drive kind of a local file from the system's drive type (the values of
+// GetDriveType: 0 unknown, 1 no root, 2 removable, 3 fixed, 4 remote, 5
+// CD-ROM, 6 RAM disk): 1 removable, 2 fixed, 3 network, 0 unknown.
+int DriveKindOf(unsigned systemDriveType, const std::string& folder);
+
+}  // namespace tabulo::documents

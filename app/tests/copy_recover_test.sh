@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Save a Copy As and Recover under Wine on the display, driven with xdotool:
+#  - File > Save a Copy As offers "Orders Copy.TQ5" (kind 0, a compacted
+#    copy); the kind list switched to the clone re-proposes "Orders
+#    Clone.TQ5"; switched back to a copy rebuilt entry by entry it proposes
+#    "Orders Copy 2.TQ5". Every copy passes `tqdb check`; the two copies
+#    hold the records `tqdb records` gives for the original, the clone the
+#    same fields and layouts with no record. A copy named as the open
+#    document gives alert 800 naming it, and the copies leave the open
+#    original's bytes as they were (sha256sum);
+#  - File > Recover of a 400-record file whose one leaf block was
+#    overwritten (a Python struct reader of the leaves tells which records
+#    had entries in it; the file is read-only): the recovered file, named
+#    as proposed ("Big Recovered.TQ5"), passes `tqdb check` and holds every
+#    other record with the values `tqdb records` gave before the damage;
+#    alert 1029 reports the four numbers the program logged; the damaged
+#    file is unchanged; fields with names alike come out distinct.
+# usage: copy_recover_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb=$5
+test_name=copy_recover_test
+source "$here/program_test_helpers.sh"
+tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+wp() { winpath "$work/$1"; }
+reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+reg delete "$root" /f >/dev/null
+
+# Starts the program on a file (or none); sets pid, frame and log.
+start() {
+  log="$work/$1.log"
+  : >"$log"
+  if [ -n "${2:-}" ]; then
+    TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$2" &
+  else
+    TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" &
+  fi
+  pid=$!
+  pids+=("$pid")
+  frame=$(wait_window '^Tabulo Pro' "$pid") || fail "no frame for $1"
+}
+# The alert's text as logged, then the alert closed with Return.
+take_alert() {
+  wait_line "$log" "^alert-text $1 " || fail "no alert $1"
+  local id
+  id=$(program_window alert) || fail "alert $1 is not on the screen"
+  keys_to "$id" Return
+  wait_gone "$id" || fail "alert $1 stayed"
+  tr -d '\r' <"$log" | grep -m1 "^alert-text $1 "
+}
+save_dialog() {
+  local id
+  id=$(wait_window "^$1\$" "$pid") || fail "no dialog \"$1\""
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  echo "$id"
+}
+file_name_shown() {
+  # The name field holds the focus when the dialog opens: copy its text.
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.3
+  xclip -selection clipboard -o 2>/dev/null
+}
+
+# 1. Save a Copy As, three kinds.
+cp "$sample" "$work/Orders.TQ5"
+start copies "$(wp Orders.TQ5)"
+wait_line "$log" '^open Orders\.TQ5 ' || fail "Orders.TQ5 did not open"
+keys_to "$frame" alt+f y
+dialog=$(save_dialog 'Create a copy named:')
+xdotool key Return
+wait_line "$log" '^copy 0 made Orders Copy\.TQ5' || fail "the compacted copy was not made under its proposed name"
+original=$(sha256sum <"$work/Orders.TQ5")
+
+keys_to "$frame" alt+f y
+dialog=$(save_dialog 'Create a copy named:')
+xdotool key --clearmodifiers alt+k End
+sleep 0.5
+xdotool key Return
+wait_line "$log" '^copy 2 made Orders Clone\.TQ5' || fail "the clone did not get the clone's proposal"
+
+keys_to "$frame" alt+f y
+dialog=$(save_dialog 'Create a copy named:')
+xdotool key --clearmodifiers alt+k Up
+sleep 0.5
+xdotool key Return
+wait_line "$log" '^copy 1 made Orders Copy 2\.TQ5' || fail "the rebuilt copy did not get a unique copy proposal"
+
+# Onto the open document itself: 800 naming it, after the replace prompt.
+keys_to "$frame" alt+f y
+dialog=$(save_dialog 'Create a copy named:')
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$(wp Orders.TQ5)"
+xdotool key Return
+for _ in $(seq 50); do
+  prompt=$(xdotool search --onlyvisible --name '^Create a copy named:$' 2>/dev/null | grep -v "^$dialog\$" | head -1)
+  [ -n "$prompt" ] && break
+  sleep 0.2
+done
+[ -n "$prompt" ] || fail "no replace prompt for the open document's name"
+keys_to "$prompt" y
+line=$(take_alert 2002) || exit 1
+echo "$line"
+[[ "$line" == *Orders.TQ5* ]] || fail "alert 800 does not name Orders.TQ5"
+[ "$(sha256sum <"$work/Orders.TQ5")" = "$original" ] || fail "the copies changed the open original"
+keys_to "$frame" alt+f x
+wait_exit "$pid" || fail "the program did not end"
+
+tq records "$(wp Orders.TQ5)" >"$work/orders.txt"
+for name in "Orders Copy" "Orders Clone" "Orders Copy 2"; do
+  [ -f "$work/$name.TQ5" ] || fail "$name.TQ5 is missing"
+  tq check "$(wp "$name.TQ5")" | grep -q '^sound' || fail "$name.TQ5 does not pass tqdb check"
+done
+for name in "Orders Copy" "Orders Copy 2"; do
+  tq records "$(wp "$name.TQ5")" | diff - "$work/orders.txt" >/dev/null || fail "$name.TQ5 holds other records"
+done
+tq records "$(wp "Orders Clone.TQ5")" | grep -qx '0 records' || fail "the clone holds records"
+for listing in fields layouts; do
+  diff <(tq $listing "$(wp "Orders Clone.TQ5")") <(tq $listing "$(wp Orders.TQ5)") >/dev/null ||
+    fail "the clone's $listing differ from the original's"
+done
+echo "copies: compacted and rebuilt hold every record, the clone the structure and no record"
+
+# 2. Recover a file with one leaf block overwritten.
+python3 - "$work/big.txt" <<'EOF'
+import random, sys
+r = random.Random(7)
+cities = ["London", "Paris", "Rome", "Oslo", "Lima", "Kyiv", "Cairo", "Quito"]
+with open(sys.argv[1], "w") as f:
+    f.write("field Name text\nfield City text\nfield Amount number\nfield Notes text\n")
+    for i in range(1, 401):
+        f.write(f"record Person {i:04d}|{r.choice(cities)}|{r.randrange(1, 99999) / 100}|note {r.randrange(10**6)}\n")
+EOF
+tq build "$(wp Big.TQ5)" "$(wp big.txt)" | tail -1
+# Notes renamed "city": a name taken by City once case is folded; the
+# records' values are compared by field number, since the name changes.
+tq put "$(wp Big.TQ5)" 03/05/04/01 "$(printf city | xxd -p)" >/dev/null
+tq records "$(wp Big.TQ5)" >"$work/before.txt"
+leaf=$(python3 "$here/leaf_records.py" "$work/Big.TQ5" | awk 'NF > 8 { print $1 }' | sed -n 5p)
+[ -n "$leaf" ] || fail "no leaf of records found"
+python3 "$here/leaf_records.py" "$work/Big.TQ5" --damage "$leaf" | tr ' ' '\n' | grep -v '^00$' >"$work/lost.txt"
+echo "leaf block $leaf overwritten; records with entries in it: $(wc -l <"$work/lost.txt")"
+chmod a-w "$work/Big.TQ5"
+damaged=$(sha256sum <"$work/Big.TQ5")
+
+start recover
+keys_to "$frame" alt+f v
+dialog=$(save_dialog 'Open the file:')
+xdotool type --delay 20 "$(wp Big.TQ5)"
+xdotool key Return
+dialog=$(save_dialog 'Name the recovered file:')
+xdotool key Return
+line=$(take_alert 1029) || exit 1
+echo "$line"
+report=$(tr -d '\r' <"$log" | grep -m1 '^recover-report ') || fail "no report logged"
+read -r _ blocks entries values fields <<<"$report"
+[ "$line" = "alert-text 1029 Recovery is done: $blocks blocks in the new file, $entries record entries deleted, $values field values deleted, $fields fields repaired." ] ||
+  fail "alert 1029 does not show the logged numbers: $report"
+[ "$blocks" -gt 0 ] || fail "no blocks reported"
+keys_to "$frame" alt+f x
+wait_exit "$pid" || fail "the program did not end after the recovery"
+
+[ "$(sha256sum <"$work/Big.TQ5")" = "$damaged" ] || fail "the damaged file changed"
+recovered="$work/Big Recovered.TQ5"
+[ -f "$recovered" ] || fail "no file named as proposed"
+tq check "$(wp 'Big Recovered.TQ5')" | grep -q '^sound' || fail "the recovered file does not pass tqdb check"
+tq records "$(wp 'Big Recovered.TQ5')" >"$work/after.txt"
+python3 - "$work/before.txt" "$work/after.txt" "$work/lost.txt" <<'EOF' || fail "records were lost or changed"
+import sys
+def records(path):
+    out, current = {}, None
+    for line in open(path):
+        line = line.rstrip("\r\n")
+        if line.startswith("record "):
+            current = line.split(" id ")[1].lower()
+            out[current] = []
+        elif line.startswith("  ") and current is not None:
+            out[current].append(line.strip().split(" = ", 1)[-1])
+    return out
+before, after = records(sys.argv[1]), records(sys.argv[2])
+lost = {line.strip().lower() for line in open(sys.argv[3]) if line.strip()}
+kept = [i for i in before if i not in lost]
+bad = [i for i in kept if after.get(i) != before[i]]
+print(f"{len(before)} records before, {len(lost)} touched by the block, {len(after)} recovered, {len(bad)} kept ones differ")
+sys.exit(1 if bad or len(kept) < 350 else 0)
+EOF
+tq fields "$(wp 'Big Recovered.TQ5')" | awk '/^[0-9]+ [0-9A-F]+ / { print $3 }' >"$work/fields.txt"
+echo "recovered fields: $(tr '\n' ' ' <"$work/fields.txt")"
+[ "$(wc -l <"$work/fields.txt")" = 4 ] || fail "the recovered file does not have its four fields"
+[ -z "$(tr a-z A-Z <"$work/fields.txt" | sort | uniq -d)" ] || fail "fields named alike are not distinct"
+reg delete "$root" /f >/dev/null
+echo "copy_recover_test: all checks passed"
