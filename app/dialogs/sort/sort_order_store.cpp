@@ -1,0 +1,125 @@
+// Sort entries stored under list keys, the working copy and saving.
+#include "sort_order_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "node_cursor.h"
+#include "records/store_probe.h"
+#include "storage_facade.h"
+#include "store_key.h"
+
+namespace tabulo::sort_dialog {
+namespace {
+
+using namespace tabulo::core;
+
+constexpr int kEntryBytes = int(sizeof(SortSpec));
+constexpr int kValueListAt = 14;
+constexpr uint8_t kScratchArea = 240, kOrderKey = 10, kWorkingEntries = 251;
+
+void EntryKey(uint16_t number, uint8_t* key) { KeyFromNumber(key, number); }
+
+bool SameKey(const uint8_t* a, const uint8_t* b) {
+  return a[0] == b[0] && std::memcmp(a + 1, b + 1, std::min<size_t>(a[0], 5)) == 0;
+}
+
+}  // namespace
+
+std::string EntryBytes(const SortSpec& spec) {
+  SortSpec copy = spec;
+  uint8_t listLength = copy.valueListKey[0] > 5 ? 5 : copy.valueListKey[0];
+  copy.valueListKey[0] = listLength;
+  const auto* bytes = reinterpret_cast<const char*>(&copy);
+  return std::string(bytes, bytes + kValueListAt + 1 + listLength);
+}
+
+SortSpec EntryFromBytes(const uint8_t* bytes, uint16_t length) {
+  uint8_t padded[kEntryBytes] = {};
+  std::memcpy(padded, bytes, std::min<size_t>(length, kEntryBytes));
+  SortSpec spec;
+  std::memcpy(&spec, padded, sizeof spec);
+  for (uint8_t* key : {spec.fieldKey, spec.relationshipKey, spec.valueListKey})
+    if (key[0] > 5) key[0] = 5;
+  return spec;
+}
+
+std::vector<SortRow> ReadSortRows(int16_t slot, const uint8_t* listKey) {
+  std::vector<SortRow> rows;
+  NodeCursor list(slot, listKey);
+  if (!list.open()) return rows;
+  StoreSeekFirst(list.slot());
+  StoreKey entry;
+  uint8_t bytes[kMaxStoreData];
+  uint16_t length = 0;
+  while (StoreNextData(list.slot(), entry, bytes, &length)) {
+    // Only number keys are entries of a sort order.
+    if (entry[0] != 3 || entry[1] != 2) continue;
+    rows.push_back(SortRow{KeyToNumber(entry), EntryFromBytes(bytes, length)});
+  }
+  return rows;
+}
+
+void PutSortRow(int16_t slot, const uint8_t* listKey, const SortRow& row) {
+  NodeCursor list(slot, listKey, NodeCursor::Missing::kCreate);
+  if (!list.open()) return;
+  StoreKey key;
+  EntryKey(row.number, key);
+  std::string bytes = EntryBytes(row.spec);
+  StorePutData(list.slot(), key, bytes.data(), int32_t(bytes.size()));
+}
+
+void DeleteSortRow(int16_t slot, const uint8_t* listKey, uint16_t number) {
+  NodeCursor list(slot, listKey);
+  if (!list.open()) return;
+  StoreKey key;
+  EntryKey(number, key);
+  StoreDelete(list.slot(), key);
+}
+
+void ClearSortRows(int16_t slot, const uint8_t* listKey) {
+  for (const SortRow& row : ReadSortRows(slot, listKey)) DeleteSortRow(slot, listKey, row.number);
+}
+
+void WorkingCopyKey(bool withoutRelationships, uint8_t* key) {
+  StoreKey area, order, entries;
+  KeyFromByte(area, kScratchArea);
+  KeyFromByte(order, kOrderKey);
+  KeyFromByte(entries, withoutRelationships ? kOrderKey : kWorkingEntries);
+  KeyJoin3(key, area, order, entries);
+}
+
+std::vector<SortRow> OpenWorkingCopy(int16_t workSlot, const uint8_t* workKey, int16_t orderSlot,
+                                     const uint8_t* orderKey) {
+  if (!PathExists(workSlot, workKey)) {
+    NodeCursor made(workSlot, workKey, NodeCursor::Missing::kCreate);
+    for (const SortRow& row : ReadSortRows(orderSlot, orderKey)) PutSortRow(workSlot, workKey, row);
+  }
+  return ReadSortRows(workSlot, workKey);
+}
+
+void SaveWorkingCopy(const std::vector<SortRow>& rows, int16_t workSlot, const uint8_t* workKey, int16_t orderSlot,
+                     const uint8_t* orderKey) {
+  StoreDelete(orderSlot, orderKey);
+  NodeCursor made(orderSlot, orderKey, NodeCursor::Missing::kCreate);
+  uint16_t number = 0;
+  for (const SortRow& row : rows) PutSortRow(orderSlot, orderKey, SortRow{++number, row.spec});
+  StoreDelete(workSlot, workKey);
+}
+
+bool FindSortOrderField(int16_t slot, const uint8_t* relationshipKey, const uint8_t* fieldKey, bool remove) {
+  StoreKey orderKey;
+  KeyFromByte(orderKey, kOrderKey);
+  static const uint8_t kNone[1] = {0};
+  const uint8_t* relation = relationshipKey != nullptr ? relationshipKey : kNone;
+  bool found = false;
+  for (const SortRow& row : ReadSortRows(slot, orderKey)) {
+    if (!SameKey(row.spec.fieldKey, fieldKey) || !SameKey(row.spec.relationshipKey, relation)) continue;
+    found = true;
+    if (!remove) break;
+    DeleteSortRow(slot, orderKey, row.number);
+  }
+  return found;
+}
+
+}  // namespace tabulo::sort_dialog

@@ -1,0 +1,100 @@
+// The Sort Records dialog (Windows build, templates 5022 and 5021): the
+// fields of the file or of a relationship, the sort order being edited in
+// its working copy, the direction, value-list, language and
+// include-summaries items, and the buttons that end it. Also the one call
+// the browse Sort command (and any other browse command that sorts) uses:
+// the dialog, then the sort or unsort of the shown records it asks for.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qv_dialog.h"
+#include "records/record_set.h"
+#include "sort_field_source.h"
+#include "sort_order_editor.h"
+
+namespace tabulo::sort_dialog {
+
+// Shows an alert by its error code.
+using AlertByCode = std::function<void(int16_t code)>;
+
+// A value list the by-value-list direction may use.
+struct OfferedValueList {
+  std::string name;
+  uint8_t key[6] = {};
+};
+
+// The items of the dialog.
+enum : int {
+  kSortButton = 100,
+  kDoneButton = 101,
+  kMoveButton = 102,
+  kUnsortButton = 103,
+  kClearAllButton = 104,
+  kFieldList = 105,
+  kOrderList = 106,
+  kAscendingRadio = 107,
+  kDescendingRadio = 108,
+  kValueListRadio = 109,
+  kRelationshipPopup = 110,
+  kSummaryBox = 113,
+  kValueListPopup = 114,
+  kLanguageBox = 115,
+  kLanguagePopup = 116,
+};
+
+class CSortRecordsDlg : public CQVDialog {
+ public:
+  // The order at `orderKey` of `orderSlot` is edited; the result byte says
+  // what the caller does next (kResultSort, kResultUnsort or nothing).
+  CSortRecordsDlg(core::DocRecord* document, int16_t orderSlot, const uint8_t* orderKey, uint8_t flags,
+                  uint8_t* resultByte, AlertByCode alert, std::vector<OfferedValueList> valueLists = {});
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnOK() override { Finish(EndButton::kOK); }
+  void OnCancel() override { Finish(EndButton::kCancel); }
+
+ private:
+  void LoadFields();
+  void FillOrderList(int select);
+  std::string RowText(const SortRow& row);
+  void Refresh();
+  Selection CurrentSelection() const;
+  uint8_t ChosenDirection() const;
+  const uint8_t* ChosenValueList() const;
+  uint8_t ChosenLanguage() const;
+  void FieldSelected();
+  void EntrySelected();
+  void MoveOrClear();
+  void DirectionChosen(uint8_t direction);
+  void LanguageChosen();
+  void Finish(EndButton button);
+  void ShowItem(int item, bool shown);
+  void EnableItem(int item, bool on);
+  void DrawFieldRow(const DRAWITEMSTRUCT* item);
+  bool Dimmed(const ListedField& field) const;
+
+  core::DocRecord* m_document;
+  int16_t m_orderSlot;
+  uint8_t m_orderKey[16];
+  uint8_t m_flags;
+  uint8_t* m_resultByte;
+  AlertByCode m_alert;
+  std::vector<OfferedValueList> m_valueLists;
+  uint8_t m_workKey[16];
+  StoredWorkingCopy m_copy;
+  SortOrderEditor m_editor;
+  std::vector<ListedRelationship> m_relationships;
+  uint8_t m_relationship[6] = {};
+  std::vector<ListedField> m_fields;
+};
+
+// The browse Sort command's dialog (flags for the browse window), then the
+// shown records sorted or unsorted as it asks, with the document's sort
+// order [10] of its private slot. True when the records were reordered.
+bool RunSortRecords(core::DocRecord* document, core::RecordSet* shown, const AlertByCode& alert);
+
+}  // namespace tabulo::sort_dialog
