@@ -2,6 +2,7 @@
 #include "command_wiring.h"
 
 #include "preferences_wiring.h"
+#include "record_commands.h"
 
 #include "alert_wiring.h"
 #include "copy_recover_wiring.h"
@@ -115,8 +116,12 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     }
     case Seam::FrameworkCommand:
       return fFramework != nullptr && fFramework->OnCmdMsg(UINT(call.a), CN_COMMAND, nullptr, nullptr) ? 1 : 0;
-    default:
-      return 0;  // handlers of subsystems not filled in yet
+    default: {
+      // The record and status area commands of browse windows.
+      bool handled = false;
+      int32_t result = browse::RecordCommandSeam(doc != nullptr ? doc : FrontDocument(), call, &handled);
+      return handled ? result : 0;  // else handlers of subsystems not filled in yet
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browse_window.h"
+#include "status_area.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "format_list_rules.h"
@@ -144,6 +145,8 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
              v, unsigned(modifiers), rightClick ? " context" : "", target);
     if (inContent && !rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
       browse::BrowseClick(doc, h, v, modifiers);
+    else if (!inContent && !rightClick)
+      browse::ClickStatusArea(doc, point.x, point.y);
   }
   bool held = XEvt::HasCapture() != 0;
   if (held) {

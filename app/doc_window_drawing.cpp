@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "browse_window.h"
+#include "status_area.h"
 #include "colors_patterns.h"
 #include "deferred_window_updates.h"
 #include "doc_window_ops.h"
@@ -175,7 +176,11 @@ void ForgetDocRecord(const shell::DocRecord* doc) {
 void PlaceDocContent(shell::DocRecord* doc) {
   RECT client{};
   ::GetClientRect(static_cast<HWND>(doc->window), &client);
-  doc->contentRect = shell::XNRect{0, 0, int16_t(client.bottom), int16_t(client.right)};
+  // The status strip takes the left edge and the bottom bar the bottom.
+  int left = 0, bottomInset = 0;
+  browse::StatusContentEdges(doc, &left, &bottomInset);
+  int bottom = client.bottom > bottomInset ? client.bottom - bottomInset : 0;
+  doc->contentRect = shell::XNRect{0, int16_t(left), int16_t(bottom), int16_t(client.right)};
   doc->focusKind = kFocusNone;  // the focus is set up again for the new size
 }
 
@@ -243,7 +248,10 @@ void DrawDocContent(WindowPtr window) {
   // The window exists before the password check; its file shows only once
   // the check has let the open through (the window is drawn again then).
   if (!DocumentAdmitted(doc)) return;
-  if (browse::DrawBrowseContent(doc)) return;
+  if (browse::DrawBrowseContent(doc)) {
+    browse::DrawStatusArea(doc);
+    return;
+  }
   if (doc->docFlags & kViewNoLayout) {
     if (EventLogEnabled()) {
       POINT origin{0, 0};

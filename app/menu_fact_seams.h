@@ -61,10 +61,11 @@ struct ActiveFieldFacts {
   int findRequestCount = 1;
 };
 // Browse mode's active field: text that may be changed (fields that may not
-// are not entered); the find-related facts have no owner yet.
+// are not entered), and whether the window shows a found subset.
 inline ActiveFieldFacts CurrentActiveField(shell::DocRecord* doc) {
   ActiveFieldFacts facts;
   browse::BrowseFacts browse = browse::GatherBrowseFacts(doc);
+  facts.foundSetRestricted = browse.subset;
   if (!browse.fieldActive) return facts;
   facts.editingKind = 1;
   facts.changeable = true;

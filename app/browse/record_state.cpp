@@ -2,6 +2,7 @@
 #include "record_state.h"
 
 #include "core/xcore.h"
+#include "store_key.h"
 #include "fields/field_area.h"
 #include "values/field_ref.h"
 #include "values/field_value_read.h"
@@ -41,6 +42,25 @@ bool RecordState::GoToRecord(int32_t position) {
   if (!core::RecordSetGoToIndex(set_, position)) return false;
   current_ = position;
   return true;
+}
+
+void RecordState::Resync() {
+  if (set_ == nullptr) return;
+  if (rows_ != nullptr && !core::KeyCompare(rows_->listKey, set_->listKey)) {
+    core::RecordSetSetListKey(rows_, set_->listKey);
+    core::RecordSetGoToIndex(rows_, 1);
+  }
+  int32_t count = Count();
+  int32_t position = core::RecordSetHasNoRecord(set_) ? 0 : core::RecordSetGetPosition(set_);
+  if (position < 1 && count > 0) {
+    position = current_ > count ? count : current_ < 1 ? 1 : current_;
+    if (!core::RecordSetGoToIndex(set_, position)) position = 0;
+  }
+  current_ = count > 0 ? position : 0;
+}
+
+bool RecordState::IsSubset() const {
+  return set_ != nullptr && !core::KeyCompare(set_->listKey, core::kAllRecordsListKey);
 }
 
 core::RecordSet* RecordState::RowSet(int32_t position) {

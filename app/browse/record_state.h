@@ -22,6 +22,12 @@ class RecordState {
   // Forgets the sets without closing them (the document closed them already).
   void Abandon() { set_ = rows_ = nullptr; current_ = 0; }
   bool IsOpen() const { return set_ != nullptr; }
+  // After the set's records changed under it (a record made, deleted or
+  // omitted, all records shown again): the current position is read again
+  // and the drawing set follows the window's list.
+  void Resync();
+  // Whether the window shows a found subset of the records rather than all.
+  bool IsSubset() const;
   int32_t Count() const;
   int32_t Current() const { return current_; }
   // Moves to a record (1-based); refused when the position is out of range or

@@ -79,3 +79,14 @@ program_window() {
   done
   return 1
 }
+# The last line of the trace $log matching the pattern, waited for while the
+# program $pid runs.
+last_log_line() {
+  for _ in $(seq 300); do
+    local line
+    line=$(grep -E "$1" "$log" 2>/dev/null | tail -1) && [ -n "$line" ] && { echo "$line"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}

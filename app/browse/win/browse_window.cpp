@@ -194,7 +194,7 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
     PixelRect f = w->active->frame();
     canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
   }
-  POINT origin{0, 0};
+  POINT origin{doc->contentRect.left, doc->contentRect.top};
   ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
   LogEvent("browse drawn record %d view %s first %d at %ld %ld size %d %d", w->records.Current(),
            w->display->ListView() ? "list" : "form", w->display->firstRow(), origin.x, origin.y,
@@ -308,6 +308,7 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
   facts.layoutCount = w->layout.layoutCount;
   facts.fieldActive = w->active->IsActive();
   facts.fieldSelection = facts.fieldActive && w->active->HasSelection();
+  facts.subset = w->records.IsSubset();
   return facts;
 }
 
@@ -408,6 +409,37 @@ void ForgetBrowseWindow(const shell::DocRecord* doc) {
   w.records.Abandon();
   layout::UnloadWindowLayout(&w.layout);
   Windows().erase(found);
+}
+
+RecordState* BrowseRecords(shell::DocRecord* doc) {
+  BrowseWindow* w = WindowFor(doc);
+  return w != nullptr ? &w->records : nullptr;
+}
+
+bool BrowseListView(shell::DocRecord* doc) {
+  BrowseWindow* w = WindowFor(doc);
+  return w != nullptr && w->display->ListView();
+}
+
+bool BrowseGoToRecord(shell::DocRecord* doc, int32_t position) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || !w->records.GoToRecord(position)) return false;
+  w->display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));
+  LogState(doc, *w);
+  Redraw(doc);
+  return true;
+}
+
+void BrowseRecordsChanged(shell::DocRecord* doc) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return;
+  w->records.Resync();
+  doc->recordCount = int32_t(doc->core.totalCount);
+  doc->foundCount = w->records.Count();
+  w->values->SetRecordSet(w->records.set());
+  w->display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));
+  LogState(doc, *w);
+  Redraw(doc);
 }
 
 }  // namespace tabulo::browse

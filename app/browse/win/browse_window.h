@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "doc_record.h"
+#include "record_state.h"
 
 namespace tabulo::browse {
 
@@ -34,6 +35,7 @@ struct BrowseFacts {
   int layoutCount = 0;
   bool fieldActive = false;  // a field is being edited as text (entered fields may be changed)
   bool fieldSelection = false;
+  bool subset = false;  // the window shows a found subset of the records
 };
 BrowseFacts GatherBrowseFacts(shell::DocRecord* doc);
 // The Edit menu's commands on the window's active field.
@@ -52,5 +54,16 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards);
 void BrowseIdle(shell::DocRecord* doc);
 // Forgets the window's browse state (the window closes).
 void ForgetBrowseWindow(const shell::DocRecord* doc);
+
+// What the status area and the record commands read and change of the
+// window's records; null outside browse and find mode or without a layout.
+RecordState* BrowseRecords(shell::DocRecord* doc);
+bool BrowseListView(shell::DocRecord* doc);
+// Goes to a record of the window (the active field may refuse), scrolled
+// into view and drawn.
+bool BrowseGoToRecord(shell::DocRecord* doc, int32_t position);
+// After records were made, deleted, omitted or shown again: the positions
+// read again, the window's counts, the view and the drawing follow.
+void BrowseRecordsChanged(shell::DocRecord* doc);
 
 }  // namespace tabulo::browse

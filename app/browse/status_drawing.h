@@ -1,0 +1,49 @@
+// Drawing of the status strip and the bottom bar of a document window on any
+// surface: the layout pop-up, the record book (pages, rings, number, slider),
+// the counters of the mode, the find-mode buttons, and the bar's zoom
+// percentage, zoom out, zoom in, strip toggle and mode pop-up. Buttons are
+// drawn in the look of the system's controls from four colours; the button
+// pictures of the resource library are stood in for by drawn glyphs.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "draw_canvas.h"
+#include "status_geometry.h"
+
+namespace tabulo::browse {
+
+struct StatusColours {
+  uint32_t face = 0xC0C0C0, highlight = 0xFFFFFF, shadow = 0x808080, text = 0x000000, select = 0x800000;
+};
+
+// What the strip and the bar show of one window.
+struct StatusView {
+  uint8_t mode = 0;  // 0 browse, 1 find, 2 layout, 3 preview
+  bool listView = false;
+  std::string layoutName;
+  std::vector<CounterLine> counters;
+  int32_t current = 0, count = 0;  // the book
+  bool draggingThumb = false;
+  int thumbTop = -1;  // while dragging: the thumb's top; -1 from the record
+  // Find mode.
+  std::string findLabel, omitLabel, symbolsLabel;
+  bool omitChecked = false;
+  // The bar.
+  int zoom = 100, zoomLimit = 400;
+  bool zoomLocked = false, statusLocked = false;
+  std::string modeName;
+};
+
+// The strip from (0, 0) to (stripRight, contentBottom).
+void DrawStatusStrip(DrawCanvas& canvas, const StatusGeometry& g, const StatusView& view, const StatusColours& colours,
+                     const TextLook& font, int stripRight, int contentBottom);
+// The record book alone (after a move).
+void DrawRecordBook(DrawCanvas& canvas, const StatusGeometry& g, const StatusView& view, const StatusColours& colours,
+                    const TextLook& font);
+// The bar along the bottom, for a port ending at portBottom.
+void DrawBottomBar(DrawCanvas& canvas, const StatusGeometry& g, const StatusView& view, const StatusColours& colours,
+                   const TextLook& font, int portBottom);
+
+}  // namespace tabulo::browse

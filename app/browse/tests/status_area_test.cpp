@@ -1,0 +1,183 @@
+// The status strip's geometry and controls against Python's reading of the
+// resource script (status_cases.h): scaling by the line height, the strip's
+// width, the bar placed for a window, the slider's thumb and track, the
+// zoom steps; the counters by found state; and the book drawn offscreen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "raster_canvas.h"
+#include "status_cases.h"
+#include "status_drawing.h"
+#include "status_geometry.h"
+
+namespace tabulo::browse {
+namespace {
+
+// The geometry at line height `line` (ascent + descent, no leading).
+StatusGeometry At(int line) {
+  return MakeStatusGeometry(kGeometryBytes, sizeof kGeometryBytes, line - 3, 3, 0, 16);
+}
+
+TEST(StatusGeometry, ScalesEveryRectangleByTheLineHeight) {
+  for (const GeometryCase& c : kGeometryCases) {
+    StatusGeometry g = At(c.line);
+    EXPECT_EQ(g.width, c.width) << "line " << c.line;
+    for (int i = 0; i < kStatusRectCount + kToolRectCount; ++i) {
+      const StatusRect& r = i < kStatusRectCount ? g.rects[i] : g.tools[i - kStatusRectCount];
+      EXPECT_EQ(r.top, c.rects[i][0]) << "line " << c.line << " rect " << i;
+      EXPECT_EQ(r.left, c.rects[i][1]) << "line " << c.line << " rect " << i;
+      EXPECT_EQ(r.bottom, c.rects[i][2]) << "line " << c.line << " rect " << i;
+      EXPECT_EQ(r.right, c.rects[i][3]) << "line " << c.line << " rect " << i;
+    }
+    EXPECT_EQ(g.firstBaseline, c.rects[1][0] + c.line);
+    EXPECT_EQ(g.textLeft, c.rects[1][1]);
+  }
+  // Line heights of 13 and 26 give the strip widths 68 and 136.
+  EXPECT_EQ(At(13).width, 68);
+  EXPECT_EQ(At(26).width, 136);
+  EXPECT_DOUBLE_EQ(At(10).scale, 1.0);
+}
+
+TEST(StatusGeometry, MissingResourceLeavesZeros) {
+  StatusGeometry g = MakeStatusGeometry(kGeometryBytes, 100, 10, 3, 0, 16);
+  EXPECT_EQ(g.rects[kTrackRect].bottom, 0);
+  EXPECT_EQ(g.tools[7].right, 0);
+  EXPECT_EQ(g.width, 68);
+}
+
+TEST(StatusGeometry, BarHeightAndPlacement) {
+  StatusGeometry g = At(13);
+  EXPECT_EQ(g.barHeight, 17);  // L + 4 beats a 16-pixel scroll bar
+  EXPECT_EQ(MakeStatusGeometry(kGeometryBytes, sizeof kGeometryBytes, 10, 3, 0, 20).barHeight, 20);
+  for (bool layoutMode : {false, true}) {
+    StatusRect bar[8];
+    PlaceBottomBarRects(g, 400, layoutMode, bar);
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(bar[i].bottom, g.rects[kBarRect + i].bottom + 400 - g.rects[kBarRect].bottom + 1);
+      EXPECT_EQ(bar[i].Height(), g.barHeight - 1);
+    }
+    const StatusRect& before = bar[(layoutMode ? kPartLabelToggleRect : kStatusToggleRect) - kBarRect];
+    EXPECT_EQ(bar[kModePopupRect - kBarRect].left, before.right);
+    EXPECT_EQ(bar[kModePopupRect - kBarRect].Width(), g.rects[kModePopupRect].Width());
+  }
+}
+
+TEST(StatusGeometry, SliderThumbAndTrack) {
+  for (const ThumbCase& c : kThumbCases)
+    EXPECT_EQ(ThumbOffset(At(c.line), c.current, c.count), c.offset)
+        << "line " << c.line << " record " << c.current << " of " << c.count;
+  for (const TrackCase& c : kTrackCases)
+    EXPECT_EQ(RecordAtTrackClick(At(c.line), c.v, c.count), c.record)
+        << "line " << c.line << " v " << c.v << " of " << c.count;
+  // One record: no thumb travel; the thumb's top at either end of its run
+  // stands for the first and the last record.
+  StatusGeometry g = At(13);
+  EXPECT_EQ(ThumbOffset(g, 1, 1), 0);
+  int run = g.rects[kTrackRect].Height() - g.rects[kThumbRect].Height();
+  for (int32_t count : {2, 25, 2000}) {
+    EXPECT_EQ(RecordAtThumbTop(g, g.rects[kTrackRect].top, count), 1);
+    EXPECT_EQ(RecordAtThumbTop(g, g.rects[kTrackRect].top + run, count), count);
+    // Each record has its own thumb place while the run has room for them
+    // all; beyond that a place stands for the records it rounds from.
+    for (int32_t current = 1; current <= count; current += count / 7 + 1) {
+      int32_t back = RecordAtThumbTop(g, g.rects[kTrackRect].top + ThumbOffset(g, current, count), count);
+      if (count <= run + 1) EXPECT_EQ(back, current) << current << " of " << count;
+      else EXPECT_LE(std::abs(back - current), (count - 1) / run + 1) << current << " of " << count;
+    }
+  }
+}
+
+TEST(StatusGeometry, ZoomSteps) {
+  for (const ZoomCase& c : kZoomCases) {
+    EXPECT_EQ(ZoomAfterStep(c.zoom, kZoomInCommand), c.in) << c.zoom;
+    EXPECT_EQ(ZoomAfterStep(c.zoom, kZoomOutCommand), c.out) << c.zoom;
+  }
+  EXPECT_EQ(ZoomAfterStep(250, kZoomInCommand), 300);
+  EXPECT_EQ(ZoomAfterStep(250, kZoomOutCommand), 200);
+  EXPECT_EQ(ZoomAfterStep(25, kZoomOutCommand), 25);
+  EXPECT_EQ(ZoomAfterStep(150, 0), 100);
+  EXPECT_EQ(ZoomLimit(false, 120), 400);
+  EXPECT_EQ(ZoomLimit(true, 72), 400);
+  EXPECT_EQ(ZoomLimit(true, 96), 200);
+  EXPECT_EQ(ClampZoom(300, ZoomLimit(true, 96)), 200);
+}
+
+TEST(StatusCounters, LinesByFoundState) {
+  auto label = [](int item) { return "L" + std::to_string(item); };
+  struct Case {
+    BrowseCounts counts;
+    std::vector<std::pair<int, std::string>> lines;
+  } cases[] = {
+      {{25, 25, false, 0}, {{0, "L1"}, {1, "25"}, {3, "L5"}}},
+      {{25, 7, true, 1}, {{0, "L1"}, {1, "25"}, {3, "L4"}, {4, "7"}, {6, "L6"}}},
+      {{2000, 0, true, 2}, {{0, "L1"}, {1, "2000"}, {3, "L4"}, {4, "0"}, {6, "L7"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CounterLine> lines = BrowseCounterLines(c.counts, label);
+    ASSERT_EQ(lines.size(), c.lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].line, c.lines[i].first);
+      EXPECT_EQ(lines[i].text, c.lines[i].second);
+      EXPECT_EQ(lines[i].separator, lines[i].label && lines[i].line >= 3);
+    }
+  }
+}
+
+// The book drawn offscreen: the thumb's raised top edge lies where the
+// record puts it, the page lines show only where a page can be turned.
+TEST(StatusDrawing, BookFollowsTheRecord) {
+  StatusGeometry g = At(13);
+  StatusColours k;
+  TextLook font;
+  font.size = 11;
+  for (int32_t current : {1, 13, 25}) {
+    RasterCanvas canvas(200, 520);
+    StatusView view;
+    view.current = current;
+    view.count = 25;
+    DrawStatusStrip(canvas, g, view, k, font, g.width, 500);
+    const StatusRect& thumb = g.rects[kThumbRect];
+    int top = thumb.top + ThumbOffset(g, current, 25);
+    int h = thumb.left + thumb.Width() / 2;
+    EXPECT_EQ(canvas.Pixel(h, top), k.highlight) << current;
+    EXPECT_EQ(canvas.Pixel(h, top + thumb.Height() - 1), k.shadow) << current;
+    EXPECT_EQ(canvas.Pixel(h, top + 2), k.face) << current;
+    const StatusRect& upper = g.rects[kUpperPageRect];
+    const StatusRect& lower = g.rects[kLowerPageRect];
+    int x = upper.left + ScaleHalfUp(4, g.scale) + 2, b = ScaleHalfUp(7, g.scale);
+    EXPECT_EQ(canvas.Pixel(x, upper.top + b) == k.select, current > 1) << current;
+    EXPECT_EQ(canvas.Pixel(x, lower.top + b + 1) == k.select, current < 25) << current;
+    // The strip's right edge.
+    EXPECT_EQ(canvas.Pixel(g.width - 1, 300), 0x000000u);
+  }
+}
+
+TEST(StatusDrawing, BarDisablesZoomAtItsEnds) {
+  StatusGeometry g = At(13);
+  StatusColours k;
+  TextLook font;
+  StatusRect bar[8];
+  PlaceBottomBarRects(g, 300, false, bar);
+  const StatusRect& in = bar[kZoomInRect - kBarRect];
+  const StatusRect& out = bar[kZoomOutRect - kBarRect];
+  auto centre = [](const StatusRect& r) { return std::pair<int, int>{r.left + r.Width() / 2, r.top + r.Height() / 2}; };
+  struct Case {
+    int zoom;
+    bool inOn, outOn;
+  } cases[] = {{25, true, false}, {100, true, true}, {400, false, true}};
+  for (const Case& c : cases) {
+    RasterCanvas canvas(200, 320);
+    StatusView view;
+    view.zoom = c.zoom;
+    DrawBottomBar(canvas, g, view, k, font, 300);
+    auto [ih, iv] = centre(in);
+    auto [oh, ov] = centre(out);
+    EXPECT_EQ(canvas.Pixel(ih, iv), c.inOn ? k.text : k.shadow) << c.zoom;
+    EXPECT_EQ(canvas.Pixel(oh, ov), c.outOn ? k.text : k.shadow) << c.zoom;
+  }
+}
+
+}  // namespace
+}  // namespace tabulo::browse

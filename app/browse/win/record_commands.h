@@ -1,0 +1,25 @@
+// The Records menu's commands on a browse window and the status area's
+// commands from the menus: new, duplicate and delete of records (asking
+// first unless Shift is held), omitting the current record, showing all
+// records or only the omitted ones, the next and previous record, the zoom
+// steps and the strip's showing and hiding. Each command leaves the active
+// field first (a refusal ends it) and redraws the window after.
+#pragma once
+#include <cstdint>
+
+#include "command_dispatch.h"
+#include "doc_record.h"
+
+namespace tabulo::browse {
+
+// The handler of a command's seam when it is one of these; *handled false
+// leaves it to others. The result is the seam's (a code where one is shown).
+int32_t RecordCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bool* handled);
+
+int16_t NewOrDuplicateRecord(shell::DocRecord* doc, bool confirm, bool duplicate);
+int16_t DeleteRecordCommand(shell::DocRecord* doc, bool confirm);
+int16_t OmitRecord(shell::DocRecord* doc);
+int16_t ShowAllRecords(shell::DocRecord* doc);
+int16_t ShowOmittedRecords(shell::DocRecord* doc);
+
+}  // namespace tabulo::browse

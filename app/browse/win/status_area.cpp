@@ -1,0 +1,286 @@
+// The status strip and bottom bar of document windows over the toolbox's
+// ports: the geometry read from the resource library and scaled by the
+// status font, drawing through the port canvas, clicks and the zoom.
+#include "status_area.h"
+
+#include <windows.h>
+#include <wfc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "browse_window.h"
+#include "command_dispatch.h"
+#include "doc_window_drawing.h"
+#include "event_log.h"
+#include "port_canvas.h"
+#include "status_drawing.h"
+#include "subsystem_seams.h"
+#include "xfont.h"
+#include "xresource.h"
+
+namespace tabulo::browse {
+namespace {
+
+using app::LogEvent;
+
+constexpr uint32_t kStatusShownFlag = 0x00000080;
+constexpr int16_t kCounterList = 1004, kFindButtonItem = 13, kStatusFontList = 1701, kFindTextList = 3000,
+                  kModeNameList = 10200;
+
+std::string ListItem(int16_t list, int item) {
+  XString text;
+  XGetIndString(text, list, item - 1, true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
+struct StatusFont {
+  TextLook look;
+  bool measured = false;
+  StatusGeometry geometry;
+};
+
+StatusFont& Font() {
+  static StatusFont font;
+  return font;
+}
+
+// Measures the status font in the current port and scales the geometry.
+void Measure() {
+  StatusFont& f = Font();
+  if (f.measured) return;
+  f.measured = true;
+  std::string name = ListItem(kStatusFontList, 3);
+  unsigned char fontName[256] = {uint8_t(name.size() > 255 ? 255 : name.size())};
+  std::memcpy(fontName + 1, name.data(), fontName[0]);
+  int16_t number = 0;
+  XFont::GetFNum(fontName, &number);
+  f.look.font = number > 0 ? number : 1;
+  int size = std::atoi(ListItem(kStatusFontList, 4).c_str());
+  f.look.size = size > 0 ? size : 11;
+  PortCanvas canvas;
+  int ascent = 0, descent = 0;
+  canvas.FontMetrics(f.look, &ascent, &descent);
+  DWORD bytes = 0;
+  const void* data = GetResourcePtr(MAKEINTRESOURCEA(300), "FILLRECTDATA", nullptr, &bytes);
+  f.geometry = MakeStatusGeometry(static_cast<const uint8_t*>(data), data != nullptr ? bytes : 0, ascent, descent, 0,
+                                  ::GetSystemMetrics(SM_CYHSCROLL));
+  LogEvent("status geometry line %d scale %.3f width %d bar %d", f.geometry.lineHeight, f.geometry.scale,
+           f.geometry.width, f.geometry.barHeight);
+}
+
+StatusColours SystemColours() {
+  StatusColours k;
+  k.face = ::GetSysColor(COLOR_BTNFACE);
+  k.highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+  k.shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  k.text = ::GetSysColor(COLOR_BTNTEXT);
+  k.select = ::GetSysColor(COLOR_HIGHLIGHT);
+  return k;
+}
+
+int ClientBottom(const shell::DocRecord* doc) {
+  RECT client{};
+  ::GetClientRect(static_cast<HWND>(doc->window), &client);
+  return client.bottom;
+}
+
+int ZoomLimitOf(const shell::DocRecord*) {
+  // The preference that scales drawing to the screen is not kept yet.
+  return ZoomLimit(false, 72);
+}
+
+// What the strip and the bar show of the window now.
+StatusView ViewOf(shell::DocRecord* doc) {
+  StatusView v;
+  v.mode = doc->mode;
+  v.listView = BrowseListView(doc);
+  if (RecordState* records = BrowseRecords(doc)) {
+    BrowseCounts counts;
+    counts.total = int32_t(doc->core.totalCount);
+    counts.subset = records->IsSubset();
+    counts.found = records->Count();
+    counts.sortState = uint8_t(doc->core.sortState > 2 ? 2 : doc->core.sortState);
+    v.counters = BrowseCounterLines(counts, [](int item) { return ListItem(kCounterList, item); });
+    v.current = records->Current();
+    v.count = records->Count();
+  }
+  if (doc->mode == shell::kFindMode) {
+    v.findLabel = ListItem(kCounterList, kFindButtonItem);
+    v.omitLabel = ListItem(kFindTextList, 1);
+    v.symbolsLabel = ListItem(kFindTextList, 3);
+  }
+  v.zoom = doc->zoom > 0 ? doc->zoom : 100;
+  v.zoomLimit = ZoomLimitOf(doc);
+  v.statusLocked = (doc->docFlags & shell::kDocStatusAreaLocked) != 0;
+  v.modeName = ListItem(kModeNameList, doc->mode + 1);
+  return v;
+}
+
+// Runs drawing with the window's port focused on the whole window.
+template <typename Draw>
+void InWindowPort(shell::DocRecord* doc, Draw draw) {
+  shell::PortSaver saver(app::PortStack());
+  app::FocusDocWindow(doc, app::kFocusWindow);
+  Measure();
+  PortCanvas canvas;
+  draw(canvas);
+}
+
+void InvalidateWindow(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
+
+}  // namespace
+
+const StatusGeometry& StatusAreaGeometry(shell::DocRecord* doc) {
+  if (!Font().measured) {
+    shell::PortSaver saver(app::PortStack());
+    app::FocusDocWindow(doc, app::kFocusWindow);
+    Measure();
+  }
+  return Font().geometry;
+}
+
+bool StatusAreaShown(const shell::DocRecord* doc) { return (doc->docFlags & kStatusShownFlag) != 0; }
+
+void StatusContentEdges(shell::DocRecord* doc, int* left, int* bottomInset) {
+  const StatusGeometry& g = StatusAreaGeometry(doc);
+  *left = StatusAreaShown(doc) ? g.width + 1 : 0;
+  *bottomInset = g.barHeight;
+}
+
+void DrawStatusArea(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  StatusView view = ViewOf(doc);
+  int portBottom = ClientBottom(doc);
+  InWindowPort(doc, [&](PortCanvas& canvas) {
+    const StatusFont& f = Font();
+    StatusColours colours = SystemColours();
+    if (StatusAreaShown(doc)) {
+      int right = doc->contentRect.left;
+      if (view.listView && (view.mode == shell::kBrowseMode || view.mode == shell::kFindMode)) right -= 3;
+      DrawStatusStrip(canvas, f.geometry, view, colours, f.look, right, doc->contentRect.bottom);
+    }
+    // The row of the bar right of its buttons belongs to no control yet.
+    RECT client{};
+    ::GetClientRect(static_cast<HWND>(doc->window), &client);
+    canvas.FillRect(PixelRect{doc->contentRect.bottom, 0, portBottom, int(client.right)}, colours.face);
+    DrawBottomBar(canvas, f.geometry, view, colours, f.look, portBottom);
+  });
+  POINT origin{0, 0};
+  ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
+  RECT client{};
+  ::GetClientRect(static_cast<HWND>(doc->window), &client);
+  LogEvent("status drawn mode %d record %d of %d total %u subset %d zoom %d shown %d at %ld %ld size %ld %ld",
+           doc->mode, view.current, view.count, unsigned(doc->core.totalCount),
+           BrowseRecords(doc) != nullptr && BrowseRecords(doc)->IsSubset() ? 1 : 0, view.zoom,
+           StatusAreaShown(doc) ? 1 : 0, origin.x, origin.y, client.right, client.bottom);
+}
+
+bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
+  if (doc == nullptr || app::ScriptRunning()) return false;
+  const StatusGeometry& g = StatusAreaGeometry(doc);
+  StatusRect bar[8];
+  PlaceBottomBarRects(g, ClientBottom(doc), doc->mode == shell::kLayoutMode, bar);
+  auto hit = [&](int role) { return bar[role - kBarRect].Contains(h, v); };
+  if (hit(kZoomPercentRect)) {
+    LogEvent("status click zoom-percent");
+    ToggleZoom(doc);
+    return true;
+  }
+  if (hit(kZoomOutRect) || hit(kZoomInRect)) {
+    bool in = hit(kZoomInRect);
+    int zoom = doc->zoom > 0 ? doc->zoom : 100;
+    LogEvent("status click %s", in ? "zoom-in" : "zoom-out");
+    if (in ? zoom < ZoomLimitOf(doc) : zoom > 25) StepZoom(doc, in ? kZoomInCommand : kZoomOutCommand);
+    return true;
+  }
+  if (hit(kStatusToggleRect)) {
+    LogEvent("status click toggle");
+    if ((doc->docFlags & shell::kDocStatusAreaLocked) == 0) ShowStatusArea(doc, true, false);
+    return true;
+  }
+  if (!StatusAreaShown(doc) || h >= doc->contentRect.left - 1 || v >= doc->contentRect.bottom) return false;
+  RecordState* records = BrowseRecords(doc);
+  if (records == nullptr) return false;
+  int32_t count = records->Count(), current = records->Current();
+  const StatusRect& upper = g.rects[kUpperPageRect];
+  const StatusRect& lower = g.rects[kLowerPageRect];
+  if (upper.Contains(h, v)) {
+    LogEvent("status click book-back");
+    if (current >= 2) FlipBookPage(doc, false);
+    return true;
+  }
+  if (lower.Contains(h, v)) {
+    LogEvent("status click book-forward");
+    if (current < count) FlipBookPage(doc, true);
+    return true;
+  }
+  const StatusRect& track = g.rects[kTrackRect];
+  StatusRect thumb = g.rects[kThumbRect];
+  int offset = ThumbOffset(g, current, count);
+  thumb.top += offset;
+  thumb.bottom += offset;
+  if (count >= 2 && !thumb.Contains(h, v) && track.Contains(h, v)) {
+    int32_t target = RecordAtTrackClick(g, v, count);
+    LogEvent("status click track %d", target);
+    if (target != current) BrowseGoToRecord(doc, target);
+    return true;
+  }
+  return false;
+}
+
+void SetZoomLevel(shell::DocRecord* doc, int zoom) {
+  if (!app::ExitActiveField(true, true)) return;
+  zoom = ClampZoom(zoom, ZoomLimitOf(doc));
+  if (zoom == doc->zoom) {
+    InvalidateWindow(doc);
+    return;
+  }
+  doc->zoom = int16_t(zoom);
+  doc->contentInvalid = 1;
+  LogEvent("zoom %d", zoom);
+  BrowseRecordsChanged(doc);
+  InvalidateWindow(doc);
+}
+
+void StepZoom(shell::DocRecord* doc, int command) {
+  if (doc == nullptr) return;
+  SetZoomLevel(doc, ZoomAfterStep(doc->zoom > 0 ? doc->zoom : 100, command));
+}
+
+void ToggleZoom(shell::DocRecord* doc) {
+  if (doc == nullptr || !app::ExitActiveField(true, true)) return;
+  // The window's second zoom value is the one the percentage returns to.
+  int16_t& back = doc->zoomValues[1];
+  if (doc->zoom == 100) {
+    SetZoomLevel(doc, back > 0 ? back : 100);
+  } else {
+    back = doc->zoom;
+    SetZoomLevel(doc, 100);
+  }
+}
+
+void ShowStatusArea(shell::DocRecord* doc, bool toggle, bool show) {
+  if (doc == nullptr) return;
+  bool shown = StatusAreaShown(doc);
+  if (toggle) show = !shown;
+  if (show == shown) return;
+  if (show) doc->docFlags |= kStatusShownFlag;
+  else doc->docFlags &= ~kStatusShownFlag;
+  app::PlaceDocContent(doc);
+  doc->contentInvalid = 1;
+  LogEvent("status %s", show ? "shown" : "hidden");
+  BrowseRecordsChanged(doc);
+  InvalidateWindow(doc);
+}
+
+bool FlipBookPage(shell::DocRecord* doc, bool forward) {
+  RecordState* records = BrowseRecords(doc);
+  if (records == nullptr) return false;
+  int32_t target = records->Current() + (forward ? 1 : -1);
+  if (target < 1 || target > records->Count()) return false;
+  return BrowseGoToRecord(doc, target);
+}
+
+}  // namespace tabulo::browse

@@ -1,0 +1,36 @@
+// The status strip along the left edge of a document window and the bottom
+// bar below it: their geometry for the window (how much of the window they
+// take from the content), their drawing with the window's mode, records and
+// zoom, clicks on the record book and the bar's buttons, the window's zoom
+// steps and the strip's showing and hiding.
+#pragma once
+#include <cstdint>
+
+#include "doc_record.h"
+#include "status_geometry.h"
+
+namespace tabulo::browse {
+
+// The geometry, measured with the status font the first time it is asked
+// for (the window's port is current then).
+const StatusGeometry& StatusAreaGeometry(shell::DocRecord* doc);
+bool StatusAreaShown(const shell::DocRecord* doc);
+// The content's left edge and its bottom inset for a window of the client
+// size given (the strip's width and the bar's height).
+void StatusContentEdges(shell::DocRecord* doc, int* left, int* bottomInset);
+// Draws the strip (when shown) and the bar of the window.
+void DrawStatusArea(shell::DocRecord* doc);
+// A mouse-down outside the content at window coordinates; false when it was
+// on none of the strip's or the bar's controls.
+bool ClickStatusArea(shell::DocRecord* doc, int h, int v);
+// The zoom: one step (0xC066 in, 0xC067 out, other: 100 %) and a
+// percentage; the percentage button goes to 100 % and back.
+void StepZoom(shell::DocRecord* doc, int command);
+void SetZoomLevel(shell::DocRecord* doc, int zoom);
+void ToggleZoom(shell::DocRecord* doc);
+// Shows, hides or toggles the strip; the content moves with it.
+void ShowStatusArea(shell::DocRecord* doc, bool toggle, bool show);
+// The previous or next record of the book.
+bool FlipBookPage(shell::DocRecord* doc, bool forward);
+
+}  // namespace tabulo::browse

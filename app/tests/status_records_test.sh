@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# The status strip, the bottom bar and the record commands of a browse
+# window under Wine on the display, driven with xdotool, with the program's
+# trace to wait on. Positions come from Python's reading of the geometry
+# resource scaled by the line height the program measured
+# (status_geometry.py); counts come from `tqdb records`:
+#  1. the strip's width is 68 scaled by the line height over 13; tesseract
+#     reads the record count and the book's number "1";
+#  2. the book's lower page, its upper page and a click at the track's end
+#     move the record (the number box read again);
+#  3. Omit Record (Ctrl+T) turns the strip to a found set one record short,
+#     read as "Found:" with the count; Show All Records (Ctrl+J) turns it back;
+#  4. zoom in from 100 gives 150, zoom out twice 75, the percentage 100 and
+#     then 75 again (the percentage box read);
+#  5. Records > New Record makes record 26, entered at its first field, where
+#     typed text is committed; Delete Record (Ctrl+E) asks alert 3302:
+#     Cancel keeps the record, OK deletes it; after File > Exit `tqdb
+#     records` has the new record with its text and no longer the first one.
+# usage: status_records_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=status_records_test
+. "$here/program_test_helpers.sh"
+log=$work/events.txt
+export TABULO_EVENT_LOG=$log
+pid=""
+stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; "$wine_run" reg delete "$root" /f >/dev/null 2>&1; stop_wine; rm -rf "$work"' EXIT
+fail() {
+  echo "$test_name: $*" >&2
+  echo "--- trace:" >&2
+  tail -40 "$log" >&2 2>/dev/null
+  exit 1
+}
+tqdb() { "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
+count_of() { grep -cE "$1" "$log" 2>/dev/null; }
+# Waits until the trace holds more than $2 lines matching $1.
+wait_more() {
+  for _ in $(seq 300); do
+    [ "$(count_of "$1")" -gt "$2" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+keys() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+  xdotool key --clearmodifiers "$@"
+}
+# (A move to where the pointer already is would wait for an event that never comes.)
+click() { xdotool mousemove 0 0 mousemove --sync "$1" "$2" click 1; }
+# Clicks the centre of rectangle $1 of the geometry (window coordinates).
+click_rect() {
+  local top left bottom right
+  read -r top left bottom right <<<"$(geometry $1)"
+  click $((wx + (left + right) / 2)) $((wy + (top + bottom) / 2))
+}
+# The scaled rectangle $1 ("R13", "bar R24") as "top left bottom right".
+geometry() { python3 "$here/status_geometry.py" "$line_height" "$client_height" "$bar_height" "$@"; }
+# OCR of rectangle $1 of a fresh screenshot, enlarged.
+read_rect() {
+  local top left bottom right
+  read -r top left bottom right <<<"$(geometry $1)"
+  import -window root "$work/shot.png" || return 1
+  convert "$work/shot.png" -crop "$((right - left - 2))x$((bottom - top))+$((wx + left + 1))+$((wy + top))" +repage \
+    -colorspace Gray -resize 300% -bordercolor white -border 20 "$work/part.png"
+  tesseract "$work/part.png" "$work/part" --psm 6 >/dev/null 2>&1 && tr -s ' \n' ' ' <"$work/part.txt"
+}
+# Waits until OCR of rectangle $1 holds every word after it.
+wait_read() {
+  local text rect=$1 word missing
+  shift
+  for _ in $(seq 10); do
+    text=$(read_rect "$rect")
+    missing=""
+    for word in "$@"; do grep -qw -- "$word" <<<"$text" || missing=$word; done
+    [ -z "$missing" ] && return 0
+    sleep 0.2
+  done
+  echo "read [$text]" >&2
+  return 1
+}
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+cp "$sample" "$work/Status.TQ5" || fail "no sample database"
+tqdb records "$(winpath "$work/Status.TQ5")" >"$work/before.txt"
+total=$(grep -c '^record ' "$work/before.txt")
+[ "$total" -ge 3 ] || fail "the sample has too few records"
+
+: >"$log"
+"$wine_run" "$program" "$(winpath "$work/Status.TQ5")" &
+pid=$!
+frame=$(program_window frame) || fail "no frame appeared"
+
+# 1. The strip's width and its first reading.
+read -r line_height width bar_height < <(last_log_line '^status geometry ' | awk '{ print $4, $8, $10 }') || fail "no status geometry"
+expected_width=$(python3 -c "import sys; l=int(sys.argv[1]); s=max(1, l/13); print(int((2*68*s+1)//2))" "$line_height")
+[ "$width" = "$expected_width" ] || fail "the strip is $width wide at line height $line_height, not $expected_width"
+drawn=$(last_log_line "^status drawn mode 0 record 1 of $total total $total subset 0 ") || fail "the strip did not show record 1 of $total"
+read -r wx wy client_height < <(awk '{ print $(NF-4), $(NF-3), $NF }' <<<"$drawn")
+read -r ctop cleft _ < <(last_log_line '^browse drawn record 1 ' | awk '{ print $(NF-3), $(NF-4) }')
+[ "$cleft" -eq $((wx + width + 1)) ] || fail "the content starts at $cleft, not right of the strip at $((wx + width + 1))"
+wait_read counters Records "$total" Unsorted || fail "the strip does not read the record count $total"
+wait_read R13 1 || fail "the book's number does not read 1"
+
+# 2. The book.
+click_rect R15
+last_log_line "^browse record 2 of $total " >/dev/null || fail "the lower page did not go to record 2"
+wait_read R13 2 || fail "the book's number does not read 2"
+read -r top left bottom right <<<"$(geometry R17)"
+click $((wx + (left + right) / 2)) $((wy + bottom - 1))
+last_log_line "^browse record $total of $total " >/dev/null || fail "the track's end did not go to the last record"
+wait_read R13 "$total" || fail "the book's number does not read $total"
+click_rect R14
+last_log_line "^browse record $((total - 1)) of $total " >/dev/null || fail "the upper page did not go back one record"
+
+# 3. Omit and show all.
+keys ctrl+t
+last_log_line "^status drawn mode 0 record $((total - 1)) of $((total - 1)) total $total subset 1 " >/dev/null ||
+  fail "Omit Record did not leave a found set of $((total - 1))"
+wait_read counters Found "$((total - 1))" || fail "the strip does not read the found set of $((total - 1))"
+keys ctrl+j
+last_log_line "^status drawn mode 0 record [0-9]+ of $total total $total subset 0 " >/dev/null ||
+  fail "Show All Records did not show all $total records"
+
+# 4. Zoom.
+zooms=$(count_of '^zoom ')
+click_rect "bar R26"
+wait_more '^zoom ' "$zooms" && last_log_line '^zoom ' | grep -qx 'zoom 150' || fail "zoom in from 100 did not give 150"
+wait_read "bar R24" 150 || fail "the percentage does not read 150"
+click_rect "bar R25"
+wait_more '^zoom ' $((zooms + 1)) || fail "zoom out did nothing"
+click_rect "bar R25"
+wait_more '^zoom ' $((zooms + 2)) && last_log_line '^zoom ' | grep -qx 'zoom 75' || fail "zoom out twice from 150 did not give 75"
+click_rect "bar R24"
+wait_more '^zoom ' $((zooms + 3)) && last_log_line '^zoom ' | grep -qx 'zoom 100' || fail "the percentage did not go to 100"
+click_rect "bar R24"
+wait_more '^zoom ' $((zooms + 4)) && last_log_line '^zoom ' | grep -qx 'zoom 75' || fail "the percentage did not return to 75"
+wait_read "bar R24" 75 || fail "the percentage does not read 75"
+click_rect "bar R24"
+wait_more '^zoom ' $((zooms + 5)) || fail "the percentage did not go back to 100"
+
+# 5. New record, typed into; delete record 1 with its question.
+keys alt+r
+sleep 0.3
+xdotool key n
+last_log_line '^record new code 0' >/dev/null || fail "New Record did not make a record"
+last_log_line "^browse record $((total + 1)) of $((total + 1)) " >/dev/null || fail "the new record is not record $((total + 1))"
+last_log_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the new record's first field was not entered"
+xdotool type --delay 60 "Zeta Status"
+keys KP_Enter
+last_log_line '^browse field committed' >/dev/null || fail "the typed text was not committed"
+read -r top left bottom right <<<"$(geometry R17)"
+click $((wx + (left + right) / 2)) $((wy + top))
+last_log_line "^browse record 1 of $((total + 1)) " >/dev/null || fail "the book did not go back to record 1"
+keys ctrl+e
+alert=$(program_window alert) || fail "Delete Record did not ask"
+keys_to "$alert" Escape
+last_log_line '^record delete declined' >/dev/null || fail "Cancel did not keep the record"
+keys ctrl+e
+alert=$(program_window alert) || fail "Delete Record did not ask again"
+keys_to "$alert" Return
+last_log_line '^record deleted 1 code 0' >/dev/null || fail "OK did not delete record 1"
+last_log_line "^status drawn mode 0 record 1 of $total total $total " >/dev/null || fail "the strip does not show $total records"
+
+keys alt+f
+sleep 0.5
+xdotool key x
+wait_exit "$pid" || fail "the program did not end"
+pid=""
+stop_wine
+tqdb records "$(winpath "$work/Status.TQ5")" >"$work/after.txt"
+python3 - "$work/before.txt" "$work/after.txt" <<'PY' || fail "the file does not hold the new record and lack the deleted one"
+import sys
+def records(path):
+    out, order, current = {}, [], None
+    for line in open(path):
+        if line.startswith("record "):
+            current = line.split()[3]  # "record <position> id <id>"
+            out[current] = []
+            order.append(current)
+        elif current is not None and " = " in line:
+            out[current].append(line.strip())
+    return out, order
+(before, order), (after, _) = records(sys.argv[1]), records(sys.argv[2])
+first = order[0]
+assert first not in after, "the first record is still there"
+new = [r for r in after if r not in before]
+assert len(new) == 1, new
+assert any("Zeta Status" in v for v in after[new[0]]), after[new[0]]
+assert len(after) == len(before), (len(after), len(before))
+for r in before:
+    if r != first:
+        assert after[r] == before[r], r
+PY
+exit 0
