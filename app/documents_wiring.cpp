@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "alert_wiring.h"
+#include "doc_window_drawing.h"
 #include "document_seams.h"
 #include "file_specs.h"
 #include "new_document_keys.h"
 #include "shell_state.h"
 #include "xevt.h"
 #include "key_schema.h"
+#include "layout_requests.h"
+#include "new_document_content.h"
 #include "scratch_files.h"
 #include "storage_facade.h"
 #include "subsystem_seams.h"
@@ -28,10 +31,17 @@ namespace {
 
 constexpr int16_t kPreferencesSection = 24072, kTempFolderValue = 10015;
 constexpr int16_t kRecentPrefixString = 2062, kRecentSectionString = 2077, kNewFilePromptList = 1017;
+constexpr int16_t kDocumentTextsList = 1004, kLayoutNameItem = 3;
 
 std::string LoadText(int16_t id) {
   XCString text;
   return XLoadString(text, uint32_t(id)) ? std::string(text) : std::string();
+}
+
+std::string ListItem(int16_t list, int16_t item) {
+  unsigned char text[256] = {};
+  XGetIndString(text, list, item);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
 std::string gTempFolder;
@@ -246,9 +256,7 @@ int UpdateRecentFilesMenu(HMENU fileMenu) {
 }
 
 bool AskNewFileName(std::string* path) {
-  unsigned char prompt[256] = {};
-  XGetIndString(prompt, kNewFilePromptList, 1);
-  std::string title(reinterpret_cast<const char*>(prompt + 1), prompt[0]);
+  std::string title = ListItem(kNewFilePromptList, 1);
   char file[MAX_PATH] = {};
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;
@@ -299,6 +307,9 @@ shell::DocRecord* CreateNewDocument(const std::string& given) {
   ::GetLocalTime(&now);
   documents::WriteNewDocumentKeys(slot, documents::NewDocumentFacts{XGetDateTime(), now.wYear, now.wMonth, now.wDay});
   documents::PasswordCheck().CreateEmptyPasswordList(slot);
+  // The file opens on its one blank layout.
+  documents::WriteFirstLayout(
+      slot, documents::DefaultLayoutName(ListItem(kDocumentTextsList, kLayoutNameItem), layout::CountLayouts(slot)));
   int16_t closed = core::StoreCloseFile(slot);
   core::StoreFreeCursor(slot);
   if (closed != 0) {
@@ -307,7 +318,13 @@ shell::DocRecord* CreateNewDocument(const std::string& given) {
     ShowErrorAlert(shell::OSErrorToMessage(closed));
     return nullptr;
   }
-  return OpenDocumentFile(path);
+  shell::DocRecord* document = OpenDocumentFile(path);
+  // A new file shows record 1 of 1, ready for entry.
+  if (document != nullptr && documents::CreateFirstRecord(&document->core) == 0) {
+    document->recordCount = document->foundCount = int32_t(document->core.totalCount);
+    InvalDocRect(document);
+  }
+  return document;
 }
 
 bool RecentFilesListed() { return true; }
