@@ -6,6 +6,8 @@
 #include "alert_wiring.h"
 #include "doc_frame_wnd.h"
 #include "documents_wiring.h"
+#include "open_document.h"
+#include "open_save_dialogs.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
@@ -84,6 +86,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), call.a == 1 ? 1 : 2) ? 0 : 1;
     case Seam::NewDocumentCommand: return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
     case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;
+    case Seam::OpenFileDialog:  // a 1: the open-remote command
+      return ChooseAndOpenFile(call.a != 0 ? documents::kOpenRemote : documents::kOpenOrdinary) ? 0 : 1;
     case Seam::FieldTabCommand:  // Next Field (b 1) and Previous Field (b 0) of the Records menu
       return browse::BrowseTabToField(doc != nullptr ? doc : FrontDocument(), call.b == 0) ? 1 : 0;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);

@@ -193,8 +193,10 @@ void DocumentsStartUp() {
   LoadRecentFiles();
 }
 
-void DocumentsShutDown() {
-  CloseAllWindows(true);
+void ExitDocuments() {
+  // A quit has closed the windows already; an exit without one (automation
+  // ending the program) closes them here.
+  CloseAllDocWindows();
   SaveRecentFiles();
 }
 
@@ -211,13 +213,13 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   record.cursor = uint16_t(slot);
   std::memcpy(record.fileSpec, &spec, sizeof spec);
   core::DocRecord& document = record.core;
-  // The document's own keys are the file's; what it keeps only while open
-  // goes to its scratch file, and so does the private state of a file that
-  // cannot be written.
+  // The document's own keys are the file's. A file that cannot be written
+  // keeps its private state and the core's work areas in its scratch file;
+  // a writable one keeps them in itself, where the finishing of an
+  // interrupted field change finds them.
   const bool readOnly = (block->flags & kFileReadOnly) != 0;
-  document.mainSlot = document.localSlot = document.cacheSlot = document.stateSlot = slot;
-  document.scratchSlot = scratchSlot != 0 ? scratchSlot : slot;
-  if (readOnly) document.stateSlot = document.scratchSlot;
+  document.mainSlot = document.localSlot = document.cacheSlot = document.stateSlot = document.scratchSlot = slot;
+  if (readOnly && scratchSlot != 0) document.stateSlot = document.scratchSlot = scratchSlot;
   document.readOnly = readOnly;
   core::OpenDocRecordState(&document);
   document.totalCount = CountAllRecords(slot);
@@ -488,12 +490,11 @@ class WindowsDocSteps : public shell::DocWindowHost {
         core::CloseDocRecordState(&record.core);
         // Closed in order: the next open skips the consistency check.
         if (!record.openState.readOnly && Admitted(record)) PutOrderlyCloseValue(record.fileSlot);
-        core::StoreCloseFile(record.fileSlot);
-        core::StoreFreeCursor(record.fileSlot);
-        ForgetDocumentPasswords(record.fileSlot);
         auto open = gOpenDocuments.find(&record);
-        if (open != gOpenDocuments.end()) DeleteScratchFile(open->second.scratchSlot, open->second.scratchPath);
-        gOpenDocuments.erase(&record);
+        std::string scratchPath = open != gOpenDocuments.end() ? open->second.scratchPath : std::string();
+        int16_t scratchSlot = open != gOpenDocuments.end() ? open->second.scratchSlot : 0;
+        CloseDocFile(record);
+        DeleteScratchFile(scratchSlot, scratchPath);
         return 1;
       }
       case shell::DocStep::kFreeWindowResources: FreeWindow(record); return 1;
@@ -546,7 +547,7 @@ void CloseDocWindowChecked(shell::DocRecord* record) {
   }
   bool closed = CloseDocWindow(record, false);
   LogEvent("closed %d", closed ? 1 : 0);
-  PostMenuBarRebuild();
+  if (!Shell()->quitting) PostMenuBarRebuild();
 }
 
 bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode) {
@@ -561,11 +562,35 @@ bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
   return shell::SetDocExclusive(*record, toggle, exclusive, steps);
 }
 
-bool CloseAllWindows(bool forQuit) {
+void CloseDocFile(shell::DocRecord& record) {
+  core::StoreCloseFile(record.fileSlot);
+  core::StoreFreeCursor(record.fileSlot);
+  ForgetDocumentPasswords(record.fileSlot);
+  gOpenDocuments.erase(&record);
+}
+
+bool CloseAllDocWindows() {
+  // Front to back; a window another window owns goes with its owner. Each
+  // close may close or open other windows, so the walk starts again.
+  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  for (bool closedOne = true; closedOne;) {
+    closedOne = false;
+    HWND client = main != nullptr ? main->m_hWndMDIClient : nullptr;
+    for (HWND child = client != nullptr ? ::GetWindow(client, GW_CHILD) : nullptr; child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+      shell::DocRecord* record = ::GetWindow(child, GW_OWNER) == nullptr ? DocRecordOfWindow(child) : nullptr;
+      if (record == nullptr) continue;
+      if (!CloseDocWindow(record, true)) return false;
+      closedOne = true;
+      break;
+    }
+  }
+  // Documents whose window is gone or was never made are closed too.
   shell::WindowTable& table = *Shell()->windowTable;
   for (int i = 0; i < shell::kWindowSlotCount; ++i)
-    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && !CloseDocWindow(&table.Slot(i), forQuit)) return false;
-  if (forQuit) HaltScript();
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && !CloseDocWindow(&table.Slot(i), true)) return false;
+  HaltScript();
+  Shell()->quitting = true;
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "key_schema.h"
 #include "layout_requests.h"
 #include "new_document_content.h"
+#include "open_save_dialogs.h"
 #include "scratch_files.h"
 #include "storage_facade.h"
 #include "subsystem_seams.h"
@@ -36,12 +37,6 @@ constexpr int16_t kDocumentTextsList = 1004, kLayoutNameItem = 3;
 std::string LoadText(int16_t id) {
   XCString text;
   return XLoadString(text, uint32_t(id)) ? std::string(text) : std::string();
-}
-
-std::string ListItem(int16_t list, int16_t item) {
-  unsigned char text[256] = {};
-  XGetIndString(text, list, item);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
 std::string gTempFolder;
@@ -127,6 +122,12 @@ class WindowsRecentSystem : public documents::RecentFilesSystem {
 };
 
 }  // namespace
+
+std::string ListItem(int16_t list, int16_t item) {
+  unsigned char text[256] = {};
+  XGetIndString(text, list, item);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
 
 WindowsFileBytes::WindowsFileBytes(const std::string& path)
     : fHandle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -256,21 +257,9 @@ int UpdateRecentFilesMenu(HMENU fileMenu) {
 }
 
 bool AskNewFileName(std::string* path) {
-  std::string title = ListItem(kNewFilePromptList, 1);
-  char file[MAX_PATH] = {};
-  OPENFILENAMEA dialog{};
-  dialog.lStructSize = sizeof dialog;
-  CWnd* main = AfxGetMainWnd();
-  dialog.hwndOwner = main != nullptr ? main->m_hWnd : nullptr;
-  static const char kFilter[] = "Tabulo Pro Files (*.TQ5)\0*.TQ5\0";
-  dialog.lpstrFilter = kFilter;
-  dialog.lpstrFile = file;
-  dialog.nMaxFile = sizeof file;
-  dialog.lpstrTitle = title.c_str();
-  dialog.lpstrDefExt = "TQ5";
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!::GetSaveFileNameA(&dialog)) return false;
-  *path = file;
+  COpenMgrPutDlg dialog(ListItem(kNewFilePromptList, 1), std::string());
+  if (dialog.DoModal() != IDOK) return false;
+  *path = dialog.ChosenPath();
   return true;
 }
 

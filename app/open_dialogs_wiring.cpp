@@ -1,10 +1,10 @@
 // The check and progress windows of an open (open_dialogs_wiring.h).
 #include "open_dialogs_wiring.h"
 
+#include "documents_wiring.h"
 #include "event_log.h"
 #include "native_dialogs.h"
 #include "open_document.h"
-#include "xresource.h"
 
 namespace tabulo::app {
 namespace {
@@ -12,12 +12,6 @@ namespace {
 constexpr int16_t kAlertTextsList = 1049, kReadOnlyNoteItem = 9;
 constexpr uint16_t kCheckDialogFlags = 42, kProgressDialogFlags = 2 | kDialogRefreshTexts;
 constexpr int16_t kMessageItem = 3;
-
-std::string ListItem(int16_t list, int16_t item) {
-  unsigned char text[256] = {};
-  XGetIndString(text, list, item);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
 
 void ToPascal(const std::string& text, unsigned char* out) {
   size_t length = text.size() > 255 ? 255 : text.size();

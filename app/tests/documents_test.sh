@@ -9,7 +9,8 @@
 #    parts and one record, on which its window opens; while it is open its scratch file
 #    is in the temporary folder, after the quit it is gone and [2][4] is back;
 #  - the nine recent-file values are in the registry, the new file first;
-#  - started again without a file, File menu "1" opens it again;
+#  - started again without a file, File > Open opens it in the open dialog
+#    (a cancel opens nothing) and, once closed, File menu "1" opens it again;
 #  - a read-only copy of it opens read-only, its progress window saying so
 #    (1599); a read-only file without the language record is refused (804);
 #    neither file changes.
@@ -129,8 +130,25 @@ grep -q "^ *File1 *REG_SZ *$(winpath "$work/Fresh.TQ5" | sed 's/\\/\\\\/g')\$" "
 # 4. Started again without a file, File menu "1" opens it.
 start_program again
 frame=$(wait_window '^Tabulo Pro$' "$pid") || fail "no frame at the second start"
+# File > Open: a cancel opens nothing; a chosen file opens.
+keys_to "$frame" ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog"
+keys_to "$dialog" Escape
+wait_line "$log" '^open-dialog-chosen 0' || fail "the cancelled open dialog chose a file"
+keys_to "$frame" ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog the second time"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool type --delay 20 "$(winpath "$work/Fresh.TQ5")"
+xdotool key Return
+wait_line "$log" '^open Fresh\.TQ5 ' || fail "the file chosen in the open dialog did not open"
+keys_to "$frame" ctrl+w
+wait_line "$log" '^closed 1' || fail "the file chosen in the open dialog did not close"
 keys_to "$frame" alt+f 1
-wait_line "$log" '^open Fresh\.TQ5 ' || fail "File menu 1 did not open the recent file"
+for _ in $(seq 150); do
+  [ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 2 ] && break
+  sleep 0.2
+done
+[ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 2 ] || fail "File menu 1 did not open the recent file"
 keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end"
 
