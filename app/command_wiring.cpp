@@ -10,6 +10,8 @@
 #include "documents_wiring.h"
 #include "event_log.h"
 #include "export_records_command.h"
+#include "open_document.h"
+#include "open_save_dialogs.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
@@ -100,6 +102,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::SaveACopy: return SaveACopyCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::RecoverFileCommand: RecoverCommand(); return 0;
     case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;
+    case Seam::OpenFileDialog:  // a 1: the open-remote command
+      return ChooseAndOpenFile(call.a != 0 ? documents::kOpenRemote : documents::kOpenOrdinary) ? 0 : 1;
     case Seam::FieldTabCommand:  // Next Field (b 1) and Previous Field (b 0) of the Records menu
       return browse::BrowseTabToField(doc != nullptr ? doc : FrontDocument(), call.b == 0) ? 1 : 0;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);

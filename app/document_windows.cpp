@@ -17,7 +17,10 @@
 #include "file_specs.h"
 #include "file_type.h"
 #include "new_document_keys.h"
+#include "open_dialogs_wiring.h"
 #include "open_document.h"
+#include "restore_state.h"
+#include "core_field_store.h"
 #include "password_check_wiring.h"
 #include "doc_window_ops.h"
 #include "event_log.h"
@@ -54,6 +57,13 @@ struct OpenDocument {
   // Set once the password check has let the open through: an open ended
   // before it (a cancelled password) closes leaving the file as it was.
   bool admitted = false;
+  // The date, time and number conventions the file's values are read and
+  // written with; the core's document points at it.
+  TFileFormatRec language{};
+  // What this copy, holding the file, knows of it since the open: the
+  // orderly-close value it found (-1: the file was not closed in order) and
+  // its number of layouts.
+  documents::OpenInfo openInfo;
 };
 std::map<const shell::DocRecord*, OpenDocument> gOpenDocuments;
 
@@ -183,16 +193,18 @@ void DocumentsStartUp() {
   LoadRecentFiles();
 }
 
-void DocumentsShutDown() {
-  CloseAllWindows(true);
+void ExitDocuments() {
+  // A quit has closed the windows already; an exit without one (automation
+  // ending the program) closes them here.
+  CloseAllDocWindows();
   SaveRecentFiles();
 }
 
 // A file opened into `slot` gets its record in the window table entry
 // `index` and its document window; null when the window cannot be made (the
 // slot stays the caller's).
-static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, std::unique_ptr<QVFS> specHeld,
-                                 std::unique_ptr<NetFileBlock> block) {
+static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratchSlot, std::unique_ptr<QVFS> specHeld,
+                                        std::unique_ptr<NetFileBlock> block) {
   const QVFS& spec = *specHeld;
   shell::WindowTable& table = *Shell()->windowTable;
   shell::DocRecord& record = table.Slot(index);
@@ -201,13 +213,20 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, std::unique_ptr
   record.cursor = uint16_t(slot);
   std::memcpy(record.fileSpec, &spec, sizeof spec);
   core::DocRecord& document = record.core;
-  document.mainSlot = document.localSlot = document.scratchSlot = document.cacheSlot = document.stateSlot = slot;
+  // The document's own keys are the file's. A file that cannot be written
+  // keeps its private state and the core's work areas in its scratch file;
+  // a writable one keeps them in itself, where the finishing of an
+  // interrupted field change finds them.
+  const bool readOnly = (block->flags & kFileReadOnly) != 0;
+  document.mainSlot = document.localSlot = document.cacheSlot = document.stateSlot = document.scratchSlot = slot;
+  if (readOnly && scratchSlot != 0) document.stateSlot = document.scratchSlot = scratchSlot;
+  document.readOnly = readOnly;
   core::OpenDocRecordState(&document);
   document.totalCount = CountAllRecords(slot);
   record.recordCount = int32_t(document.totalCount);
   record.foundCount = record.recordCount;
   OpenDocument& open = gOpenDocuments[&record];
-  record.openState.readOnly = (block->flags & kFileReadOnly) != 0;
+  record.openState.readOnly = readOnly;
   open.block = std::move(block);
   open.spec = std::move(specHeld);
   bool placed = false;
@@ -316,6 +335,7 @@ class WindowsOpenHost : public documents::OpenHost {
   }
   std::string ReadVersionText(bool* present) override { return documents::ReadVersionText(fSlot, present); }
   void SetAlertTexts(const std::string& versionText) override {
+    fVersionText = versionText;
     Alerts().SetAlertParamTexts(documents::FileSpecName(fSpec), versionText, "", "");
   }
   bool IsGuest() override { return false; }
@@ -326,13 +346,13 @@ class WindowsOpenHost : public documents::OpenHost {
     return result != 0 ? shell::OSErrorToMessage(result) : 0;
   }
   bool NewDocWindow(uint8_t) override {
-    record = OpenIntoWindow(fIndex, fSlot, std::move(fSpecHeld), std::move(fBlock));
+    record = OpenIntoWindow(fIndex, fSlot, fScratchSlot, std::move(fSpecHeld), std::move(fBlock));
     if (record == nullptr) return false;
     fCursor->Keep();  // freed by the closing step kFreeStorageCursor
     SetScratchFile(record, fScratchSlot, fScratchPath);
     return true;
   }
-  uint32_t ReadStateFlags() override { return 0; }
+  uint32_t ReadStateFlags() override { return gOpenDocuments[record].stored.docFlags; }
   bool NetworkStarted() override { return Shell()->networkStarted; }
   bool OrderlyCloseKeyPresent() override { return core::StoreKeyExists(fSlot, kOrderlyCloseKey); }
   int16_t RunConsistencyCheck() override {
@@ -347,14 +367,32 @@ class WindowsOpenHost : public documents::OpenHost {
     return granted;
   }
   int16_t Restore(uint8_t) override {
-    // The orderly-close value is taken away while the file is open and put
-    // back by its close: a file without it was not closed in order.
+    OpenDocument& open = gOpenDocuments[record];
+    const bool readOnly = record->openState.readOnly;
+    int16_t result =
+        documents::ReadDocLanguage(fSlot, fSlot, readOnly, *browse::FileFormatsOf(nullptr), &open.language);
+    if (result != 0) return result;
+    record->core.formats = &open.language;
+    // Request 23, answered here as this copy holds the file: the
+    // orderly-close value is taken away while the file is open and put back
+    // by its close, so a file without it was not closed in order.
+    open.openInfo = documents::AnswerOpenInfoRequest(fSlot, false, !readOnly, -1);
+    LogEvent("open-info %s %d %d", documents::FileSpecName(fSpec).c_str(), int(open.openInfo.orderlyClose),
+             int(open.openInfo.layoutCount));
     // Nothing is written into the file before the password let the open through.
-    gOpenDocuments[record].admitted = true;
+    open.admitted = true;
     WriteUsageStatistics(*record, true);
-    if (!record->openState.readOnly) core::StoreDelete(fSlot, kOrderlyCloseKey);
     return 0;
   }
+  void OpenCheckDialog() override {
+    fDialogs.SetTexts(documents::FileSpecName(fSpec), fVersionText, record->openState.readOnly, "");
+    fDialogs.OpenCheck();
+  }
+  void OpenProgressDialog(int16_t dialogId) override {
+    fDialogs.SetTexts(documents::FileSpecName(fSpec), fVersionText, record->openState.readOnly, "");
+    fDialogs.OpenProgress(dialogId);
+  }
+  void CloseOpenDialogs() override { fDialogs.CloseAll(); }
   void ShowWindow(uint8_t) override { InvalDocRect(record); }
   void AddRecentFile() override { app::AddRecentFile(fPath); }
   void CloseSlot() override {
@@ -365,6 +403,8 @@ class WindowsOpenHost : public documents::OpenHost {
   void AbandonOpen() override {
     if (record != nullptr) CloseDocWindow(record, false);
     record = nullptr;
+    // The alert that follows names the file.
+    Alerts().SetAlertParamTexts(documents::FileSpecName(fSpec), fVersionText, "", "");
   }
   int16_t MessageOfOSError(int16_t error) override {
     if (error == documents::kOSTooManyWindows) return documents::kOpenTooManyFiles;
@@ -379,7 +419,8 @@ class WindowsOpenHost : public documents::OpenHost {
     if (fSpec.nameLength == 0) documents::FileSpecFromPath(fPath, &fSpec);
     return fSpec;
   }
-  std::string fPath;
+  std::string fPath, fVersionText;
+  OpenDialogs fDialogs;
   QVFS fSpec{};
   int fIndex = -1;
   int16_t fSlot = 0, fScratchSlot = 0;
@@ -449,12 +490,11 @@ class WindowsDocSteps : public shell::DocWindowHost {
         core::CloseDocRecordState(&record.core);
         // Closed in order: the next open skips the consistency check.
         if (!record.openState.readOnly && Admitted(record)) PutOrderlyCloseValue(record.fileSlot);
-        core::StoreCloseFile(record.fileSlot);
-        core::StoreFreeCursor(record.fileSlot);
-        ForgetDocumentPasswords(record.fileSlot);
         auto open = gOpenDocuments.find(&record);
-        if (open != gOpenDocuments.end()) DeleteScratchFile(open->second.scratchSlot, open->second.scratchPath);
-        gOpenDocuments.erase(&record);
+        std::string scratchPath = open != gOpenDocuments.end() ? open->second.scratchPath : std::string();
+        int16_t scratchSlot = open != gOpenDocuments.end() ? open->second.scratchSlot : 0;
+        CloseDocFile(record);
+        DeleteScratchFile(scratchSlot, scratchPath);
         return 1;
       }
       case shell::DocStep::kFreeWindowResources: FreeWindow(record); return 1;
@@ -507,7 +547,7 @@ void CloseDocWindowChecked(shell::DocRecord* record) {
   }
   bool closed = CloseDocWindow(record, false);
   LogEvent("closed %d", closed ? 1 : 0);
-  PostMenuBarRebuild();
+  if (!Shell()->quitting) PostMenuBarRebuild();
 }
 
 bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode) {
@@ -522,11 +562,35 @@ bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
   return shell::SetDocExclusive(*record, toggle, exclusive, steps);
 }
 
-bool CloseAllWindows(bool forQuit) {
+void CloseDocFile(shell::DocRecord& record) {
+  core::StoreCloseFile(record.fileSlot);
+  core::StoreFreeCursor(record.fileSlot);
+  ForgetDocumentPasswords(record.fileSlot);
+  gOpenDocuments.erase(&record);
+}
+
+bool CloseAllDocWindows() {
+  // Front to back; a window another window owns goes with its owner. Each
+  // close may close or open other windows, so the walk starts again.
+  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  for (bool closedOne = true; closedOne;) {
+    closedOne = false;
+    HWND client = main != nullptr ? main->m_hWndMDIClient : nullptr;
+    for (HWND child = client != nullptr ? ::GetWindow(client, GW_CHILD) : nullptr; child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+      shell::DocRecord* record = ::GetWindow(child, GW_OWNER) == nullptr ? DocRecordOfWindow(child) : nullptr;
+      if (record == nullptr) continue;
+      if (!CloseDocWindow(record, true)) return false;
+      closedOne = true;
+      break;
+    }
+  }
+  // Documents whose window is gone or was never made are closed too.
   shell::WindowTable& table = *Shell()->windowTable;
   for (int i = 0; i < shell::kWindowSlotCount; ++i)
-    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && !CloseDocWindow(&table.Slot(i), forQuit)) return false;
-  if (forQuit) HaltScript();
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && !CloseDocWindow(&table.Slot(i), true)) return false;
+  HaltScript();
+  Shell()->quitting = true;
   return true;
 }
 

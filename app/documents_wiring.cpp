@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "alert_wiring.h"
+#include "doc_window_drawing.h"
 #include "document_seams.h"
 #include "file_specs.h"
 #include "new_document_keys.h"
 #include "shell_state.h"
 #include "xevt.h"
 #include "key_schema.h"
+#include "layout_requests.h"
+#include "new_document_content.h"
+#include "open_save_dialogs.h"
 #include "scratch_files.h"
 #include "storage_facade.h"
 #include "subsystem_seams.h"
@@ -28,6 +32,7 @@ namespace {
 
 constexpr int16_t kPreferencesSection = 24072, kTempFolderValue = 10015;
 constexpr int16_t kRecentPrefixString = 2062, kRecentSectionString = 2077, kNewFilePromptList = 1017;
+constexpr int16_t kDocumentTextsList = 1004, kLayoutNameItem = 3;
 
 std::string LoadText(int16_t id) {
   XCString text;
@@ -117,6 +122,12 @@ class WindowsRecentSystem : public documents::RecentFilesSystem {
 };
 
 }  // namespace
+
+std::string ListItem(int16_t list, int16_t item) {
+  unsigned char text[256] = {};
+  XGetIndString(text, list, item);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
 
 WindowsFileBytes::WindowsFileBytes(const std::string& path)
     : fHandle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -246,23 +257,9 @@ int UpdateRecentFilesMenu(HMENU fileMenu) {
 }
 
 bool AskNewFileName(std::string* path) {
-  unsigned char prompt[256] = {};
-  XGetIndString(prompt, kNewFilePromptList, 1);
-  std::string title(reinterpret_cast<const char*>(prompt + 1), prompt[0]);
-  char file[MAX_PATH] = {};
-  OPENFILENAMEA dialog{};
-  dialog.lStructSize = sizeof dialog;
-  CWnd* main = AfxGetMainWnd();
-  dialog.hwndOwner = main != nullptr ? main->m_hWnd : nullptr;
-  static const char kFilter[] = "Tabulo Pro Files (*.TQ5)\0*.TQ5\0";
-  dialog.lpstrFilter = kFilter;
-  dialog.lpstrFile = file;
-  dialog.nMaxFile = sizeof file;
-  dialog.lpstrTitle = title.c_str();
-  dialog.lpstrDefExt = "TQ5";
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!::GetSaveFileNameA(&dialog)) return false;
-  *path = file;
+  COpenMgrPutDlg dialog(ListItem(kNewFilePromptList, 1), std::string());
+  if (dialog.DoModal() != IDOK) return false;
+  *path = dialog.ChosenPath();
   return true;
 }
 
@@ -299,6 +296,9 @@ shell::DocRecord* CreateNewDocument(const std::string& given) {
   ::GetLocalTime(&now);
   documents::WriteNewDocumentKeys(slot, documents::NewDocumentFacts{XGetDateTime(), now.wYear, now.wMonth, now.wDay});
   documents::PasswordCheck().CreateEmptyPasswordList(slot);
+  // The file opens on its one blank layout.
+  documents::WriteFirstLayout(
+      slot, documents::DefaultLayoutName(ListItem(kDocumentTextsList, kLayoutNameItem), layout::CountLayouts(slot)));
   int16_t closed = core::StoreCloseFile(slot);
   core::StoreFreeCursor(slot);
   if (closed != 0) {
@@ -307,7 +307,13 @@ shell::DocRecord* CreateNewDocument(const std::string& given) {
     ShowErrorAlert(shell::OSErrorToMessage(closed));
     return nullptr;
   }
-  return OpenDocumentFile(path);
+  shell::DocRecord* document = OpenDocumentFile(path);
+  // A new file shows record 1 of 1, ready for entry.
+  if (document != nullptr && documents::CreateFirstRecord(&document->core) == 0) {
+    document->recordCount = document->foundCount = int32_t(document->core.totalCount);
+    InvalDocRect(document);
+  }
+  return document;
 }
 
 bool RecentFilesListed() { return true; }

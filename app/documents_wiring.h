@@ -26,6 +26,9 @@ class WindowsFileBytes : public documents::FileBytes {
   HANDLE fHandle;
 };
 
+// Item `item` (from 1) of string list `list` of the resource library.
+std::string ListItem(int16_t list, int16_t item);
+
 // Chooses the temporary folder and removes stale scratch files of earlier runs.
 void PrepareTempFolder();
 const std::string& TempFolder();

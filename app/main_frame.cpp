@@ -379,7 +379,7 @@ void CQVMainFrame::OnCloseFrame() {
   if (!ExitActiveField(true, true)) return;
   CommitLayoutChanges(FrontDocument());
   GetProApp()->exitInProgress = true;
-  bool closed = CloseAllWindows(true);
+  bool closed = CloseAllDocWindows();
   if (closed) SaveToolBarState(kToolbarProfile);
   GetProApp()->exitInProgress = false;
   if (closed) DestroyWindow();

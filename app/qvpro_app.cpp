@@ -267,7 +267,7 @@ BOOL CQVProApp::PreTranslateMessage(MSG* pMsg) { return XApp::PreTranslateMessag
 int CQVProApp::ExitInstance() {
   ShellState* state = Shell();
   if (state != nullptr) {
-    if (state->windowTable) DocumentsShutDown();
+    if (state->windowTable) ExitDocuments();
     RemoveProgramPasswordCheck();
     FreeDocWindowDrawing();
     UnloadPlugIns();

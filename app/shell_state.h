@@ -36,6 +36,7 @@ struct ShellState {
   UINT postCommandMessage = 0;  // "OM_POST_WM_COMMAND"
   std::string userName;         // Macintosh character set, at most 31 characters
   bool networkStarted = false;
+  bool quitting = false;         // every document window closed for the quit: no more menu bar rebuilds
   bool graphicsStarted = false;  // the toolbox library attached, QuickDraw initialised
   bool appActive = false;
   int messageNesting = 0;       // messages the frames are handling

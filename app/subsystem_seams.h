@@ -19,7 +19,9 @@ namespace tabulo::app {
 
 // Documents and files.
 void DocumentsStartUp();            // window table slots marked free
-void DocumentsShutDown();
+// The document code's part of the program's exit: open windows closed, the
+// recent files saved.
+void ExitDocuments();
 // Opens the start-up documents of a command line (files named on it).
 void OpenStartupDocuments(const char* commandLine);
 // Opens a local database file; the record, or null after an alert.
@@ -27,8 +29,13 @@ shell::DocRecord* OpenDocumentFile(const std::string& path);
 // Whether the password check has let the document's open through; until it
 // has, nothing of the file is drawn in its window.
 bool DocumentAdmitted(const shell::DocRecord* doc);
-// Closes every document window; false when one refuses (for a quit).
-bool CloseAllWindows(bool forQuit);
+// Closes every document window for a quit, front to back; false when one
+// refuses. Once all are closed the program is quitting: no menu bar is
+// rebuilt any more.
+bool CloseAllDocWindows();
+// Closes the storage slot of a document's file and forgets what the open
+// kept beside its record; the last of a document's closing steps for it.
+void CloseDocFile(shell::DocRecord& record);
 // Closes a document window through its closing steps; false when it stays
 // open (a closing script still running, guests refusing).
 bool CloseDocWindow(shell::DocRecord* record, bool quit);

@@ -5,7 +5,7 @@ namespace tabulo::documents {
 namespace {
 
 // Steps 9 to 23 once the slot is open; a failure after the window exists
-// abandons the open, before it only closes the slot.
+// abandons the open (closing its dialogs), before it only closes the slot.
 int16_t OpenIntoWindow(OpenHost& host, const OpenRequest& request, const std::string& versionText) {
   int16_t scratch = host.CreateScratchFile();
   if (scratch != 0) {
@@ -16,18 +16,29 @@ int16_t OpenIntoWindow(OpenHost& host, const OpenRequest& request, const std::st
     host.CloseSlot();
     return kOpenAlreadyReported;
   }
+  auto abandon = [&host](int16_t result) {
+    host.CloseOpenDialogs();
+    host.AbandonOpen();
+    return result;
+  };
   const bool guest = host.IsGuest();
   uint32_t state = host.ReadStateFlags();
-  if (state & kStateDamaged) return host.AbandonOpen(), kOpenMarkedDamaged;
+  if (state & kStateDamaged) return abandon(kOpenMarkedDamaged);
   if (!guest) {
     if (!host.OrderlyCloseKeyPresent()) {
+      host.OpenCheckDialog();
       int16_t checked = host.RunConsistencyCheck();
-      if (checked != 0) return host.AbandonOpen(), checked;
+      if (checked != 0) return abandon(checked);
     }
     if (!host.ReadOnly()) host.RaiseVersionStamp(versionText);
   }
-  if (host.CheckPassword(request) == 0) return host.AbandonOpen(), kOpenCancelled;
+  uint32_t privileges = host.CheckPassword(request);
+  if (privileges == 0) return abandon(kOpenCancelled);
+  int16_t progress = OpenProgressDialogOf(guest, (state & kStateExclusive) != 0, host.NetworkStarted(), request.mode,
+                                          host.ReadOnly(), privileges);
+  if (progress != 0) host.OpenProgressDialog(progress);
   int16_t restored = host.Restore(request.mode);
+  host.CloseOpenDialogs();
   if (restored != 0) return host.AbandonOpen(), restored;
   host.ShowWindow(request.mode);
   if (request.mode == kOpenOrdinary || request.mode == kOpenRemote) host.AddRecentFile();
@@ -35,6 +46,14 @@ int16_t OpenIntoWindow(OpenHost& host, const OpenRequest& request, const std::st
 }
 
 }  // namespace
+
+int16_t OpenProgressDialogOf(bool guest, bool exclusive, bool networkStarted, uint8_t mode, bool readOnly,
+                             uint32_t privileges) {
+  if (guest) return kGuestOpenDialog;
+  if (!exclusive && networkStarted && mode != kOpenForPrinting) return kHostedOpenDialog;
+  if (readOnly && (privileges & kReadOnlyDialogPrivileges) != 0) return kReadOnlyOpenDialog;
+  return 0;
+}
 
 OpenOutcome OpenDocumentFile(OpenHost& host, const OpenRequest& request) {
   OpenOutcome outcome;

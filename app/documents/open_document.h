@@ -94,6 +94,14 @@ class OpenHost {
   virtual void RaiseVersionStamp(const std::string& readText) = 0;  // step 14.4
   virtual uint32_t CheckPassword(const OpenRequest& request) = 0;   // step 16: privileges, 0 refused
   virtual int16_t Restore(uint8_t mode) = 0;      // step 19
+  // Step 14.3: the window shown while an unorderly closed file is checked;
+  // it stays up until the open's dialogs close.
+  virtual void OpenCheckDialog() {}
+  // Step 17: the progress window of the open (see OpenProgressDialogOf).
+  virtual void OpenProgressDialog(int16_t /*dialogId*/) {}
+  // Step 21: closes the progress window, once it has been up for
+  // kLeastProgressTicks, and the check window.
+  virtual void CloseOpenDialogs() {}
   virtual void ShowWindow(uint8_t mode) = 0;      // step 23
   virtual void AddRecentFile() = 0;
   // Undo paths.
@@ -105,6 +113,18 @@ class OpenHost {
 // State record flags read at step 13.
 constexpr uint32_t kStateExclusive = 0x00000001;
 constexpr uint32_t kStateDamaged = 0x80000000;
+
+// The progress windows of an open: a guest's, a hosted file's, a read-only
+// file's shown to a user who may change or delete records or change
+// layouts; none for the others (0).
+enum : int16_t { kGuestOpenDialog = 1528, kReadOnlyOpenDialog = 1599, kHostedOpenDialog = 1600 };
+constexpr int16_t kCheckOpenDialog = 1531;
+constexpr uint32_t kReadOnlyDialogPrivileges = 0x62;
+// A progress window stays up at least this many sixtieths of a second.
+constexpr uint32_t kLeastProgressTicks = 30;
+
+int16_t OpenProgressDialogOf(bool guest, bool exclusive, bool networkStarted, uint8_t mode, bool readOnly,
+                             uint32_t privileges);
 
 // Whether conversion of the two earlier releases is present; until it is,
 // their files are refused with 806.

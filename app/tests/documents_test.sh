@@ -5,10 +5,15 @@
 #    (sha256sum before and after);
 #  - File > New asks for a name in the save dialog and makes an empty file
 #    that `tqdb check` passes, whose [2][5] is "Pro 5.0" and whose [2][253]
-#    is today's date as Python writes it; while it is open its scratch file
+#    is today's date as Python writes it, with one blank layout of three
+#    parts and one record, on which its window opens; while it is open its scratch file
 #    is in the temporary folder, after the quit it is gone and [2][4] is back;
 #  - the nine recent-file values are in the registry, the new file first;
-#  - started again without a file, File menu "1" opens it again.
+#  - started again without a file, File > Open opens it in the open dialog
+#    (a cancel opens nothing) and, once closed, File menu "1" opens it again;
+#  - a read-only copy of it opens read-only, its progress window saying so
+#    (1599); a read-only file without the language record is refused (804);
+#    neither file changes.
 # usage: documents_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,6 +37,16 @@ close_alert() {
   return 1
 }
 
+# Starts the program (on a file when one is named) with its event log in
+# $work/NAME.log; sets log and pid.
+start_program() {
+  log="$work/$1.log"
+  : >"$log"
+  TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" ${2:+"$(winpath "$2")"} &
+  pid=$!
+  pids+=("$pid")
+}
+
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 temp="$work/temp"
@@ -49,11 +64,7 @@ cp "$sample" "$work/Cut.TQ5"
 truncate -s -1000 "$work/Cut.TQ5"
 before=$(sha256sum "$work/Text.TQ5" "$work/Cut.TQ5")
 for name in Text Cut; do
-  log="$work/$name.log"
-  : >"$log"
-  TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/$name.TQ5")" &
-  pid=$!
-  pids+=("$pid")
+  start_program "$name" "$work/$name.TQ5"
   wait_line "$log" '^alert-text' || fail "no alert for $name.TQ5"
   line=$(tr -d '\r' <"$log" | grep -m1 '^alert-text')
   echo "$name.TQ5: $line"
@@ -74,11 +85,7 @@ after=$(sha256sum "$work/Text.TQ5" "$work/Cut.TQ5")
 [ -e "$temp/report.tmp" ] && [ -e "$temp/Notes1.tmp" ] || fail "start-up removed a file that is not a scratch database"
 
 # 2. File > New: the save dialog names the file; the empty file opens.
-log="$work/new.log"
-: >"$log"
-TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" &
-pid=$!
-pids+=("$pid")
+start_program new
 frame=$(wait_window '^Tabulo Pro$' "$pid") || fail "no frame at start"
 keys_to "$frame" alt+f n
 dialog=$(wait_window '^Create a new file named:$' "$pid") || fail "File > New shows no save dialog"
@@ -86,6 +93,8 @@ xdotool windowfocus --sync "$dialog" 2>/dev/null
 xdotool type --delay 20 "$(winpath "$work/Fresh.TQ5")"
 xdotool key Return
 wait_line "$log" '^open Fresh\.TQ5 ' || fail "the new file did not open"
+# The new window shows its blank layout on its one record.
+wait_line "$log" '^browse record 1 of 1 ' || fail "the new file's window is not on record 1 of 1"
 ls "$temp" | grep -q '^Fresh[0-9]*\.tmp$' || fail "no scratch file while the new file is open"
 keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "File > Exit did not end the program"
@@ -103,6 +112,13 @@ got=$(tq get "$(winpath "$work/Fresh.TQ5")" 02/04 | tr -d ' \n')
 [[ "$got" == *00000000* ]] || fail "[2][4] is not back after the close: $got"
 tq get "$(winpath "$work/Fresh.TQ5")" 10 >/dev/null || fail "no creation stamp [16]"
 echo "new file: [2][5] Pro 5.0, [2][253] $today, [2][4] and [16] present"
+tq layouts "$(winpath "$work/Fresh.TQ5")" >"$work/layouts.txt"
+printf '%s\n' "  part 1 top 0 height 19" "  part 4 top 19 height 234" "  part 7 top 253 height 18" "1 layouts" >"$work/parts.txt"
+diff <(grep -E '^  part|layouts$' "$work/layouts.txt" | sed 's/ fill.*//') "$work/parts.txt" ||
+  fail "the new file's layout is not one blank layout of three parts"
+grep -q '^  object' "$work/layouts.txt" && fail "the new file's layout has objects"
+[ "$(tq records "$(winpath "$work/Fresh.TQ5")" | tail -1)" = "1 records" ] || fail "the new file has not one record"
+echo "new file: one blank layout (header, body, footer) and one record"
 
 # 3. The recent files in the registry: nine values, the new file first.
 reg query "$root\\Recent Files" >"$work/recent.txt"
@@ -112,15 +128,64 @@ grep -q "^ *File1 *REG_SZ *$(winpath "$work/Fresh.TQ5" | sed 's/\\/\\\\/g')\$" "
   fail "the new file is not the first recent file"
 
 # 4. Started again without a file, File menu "1" opens it.
-log="$work/again.log"
-: >"$log"
-TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" &
-pid=$!
-pids+=("$pid")
+start_program again
 frame=$(wait_window '^Tabulo Pro$' "$pid") || fail "no frame at the second start"
+# File > Open: a cancel opens nothing; a chosen file opens.
+keys_to "$frame" ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog"
+keys_to "$dialog" Escape
+wait_line "$log" '^open-dialog-chosen 0' || fail "the cancelled open dialog chose a file"
+keys_to "$frame" ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog the second time"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool type --delay 20 "$(winpath "$work/Fresh.TQ5")"
+xdotool key Return
+wait_line "$log" '^open Fresh\.TQ5 ' || fail "the file chosen in the open dialog did not open"
+keys_to "$frame" ctrl+w
+wait_line "$log" '^closed 1' || fail "the file chosen in the open dialog did not close"
 keys_to "$frame" alt+f 1
-wait_line "$log" '^open Fresh\.TQ5 ' || fail "File menu 1 did not open the recent file"
+for _ in $(seq 150); do
+  [ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 2 ] && break
+  sleep 0.2
+done
+[ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 2 ] || fail "File menu 1 did not open the recent file"
 keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end"
+
+# 5. Read-only files: one this version has opened before opens read-only
+#    and says so in its progress window; one that lacks the language record
+#    this version adds cannot be brought up to date and is refused (804).
+#    Neither changes.
+got=$(tq get "$(winpath "$work/Fresh.TQ5")" 02/0d | tr -d ' \n')
+[ -n "$got" ] || fail "the new file has no language record after its first open"
+cp "$work/Fresh.TQ5" "$work/Locked.TQ5"
+cp "$sample" "$work/Older.TQ5"
+# Made immutable: the tests run as root, whom file modes do not stop.
+trap 'chattr -i "$work/Locked.TQ5" "$work/Older.TQ5" 2>/dev/null; cleanup' EXIT
+chattr +i "$work/Locked.TQ5" "$work/Older.TQ5" || fail "chattr cannot make the files read-only"
+before=$(sha256sum "$work/Locked.TQ5" "$work/Older.TQ5")
+start_program locked "$work/Locked.TQ5"
+wait_line "$log" '^open-dialog 1599 ' || fail "no progress window for the read-only file"
+line=$(tr -d '\r' <"$log" | grep -m1 '^open-dialog')
+echo "Locked.TQ5: $line"
+[ "$line" = 'open-dialog 1599 Opening "Locked.TQ5" (read-only)' ] || fail "the progress window does not say read-only"
+wait_line "$log" '^browse record 1 of 1 ' || fail "the read-only file did not open on its record"
+frame=$(wait_window '^Tabulo Pro' "$pid") || fail "no frame for the read-only file"
+keys_to "$frame" alt+f x
+wait_exit "$pid" || fail "the program did not end after the read-only file"
+start_program older "$work/Older.TQ5"
+wait_line "$log" '^alert-text' || fail "no alert for Older.TQ5"
+line=$(tr -d '\r' <"$log" | grep -m1 '^alert-text')
+echo "Older.TQ5: $line"
+[[ "$line" == "alert-text 2539 Older.TQ5 cannot be opened read-only"* ]] || fail "Older.TQ5 is not refused as 804"
+grep -q '^refused 804 ' <(tr -d '\r' <"$log") || fail "wrong code for Older.TQ5"
+close_alert || fail "the alert for Older.TQ5 is not on the screen"
+frame=$(wait_window '^Tabulo Pro$' "$pid") || fail "no frame after the alert"
+keys_to "$frame" alt+f x
+wait_exit "$pid" || fail "the program did not end after refusing Older.TQ5"
+after=$(sha256sum "$work/Locked.TQ5" "$work/Older.TQ5")
+[ "$before" = "$after" ] || fail "a read-only file changed"
+chattr -i "$work/Locked.TQ5" "$work/Older.TQ5"
+
 reg delete "$root" /f >/dev/null
 echo "documents_test: all checks passed"

@@ -9,6 +9,8 @@
 namespace tabulo::documents {
 namespace {
 
+constexpr uint32_t kFullAccessForTest = 0xFFFFFFFF;
+
 class RecordingHost : public OpenHost {
  public:
   std::string DetectType() override { return Note("detect"), type; }
@@ -33,7 +35,7 @@ class RecordingHost : public OpenHost {
   int16_t CreateScratchFile() override { return Note("scratch"), scratchResult; }
   bool NewDocWindow(uint8_t) override { return Note("window"), true; }
   uint32_t ReadStateFlags() override { return Note("state"), stateFlags; }
-  bool NetworkStarted() override { return false; }
+  bool NetworkStarted() override { return network; }
   bool OrderlyCloseKeyPresent() override { return orderlyClose; }
   int16_t RunConsistencyCheck() override { return Note("consistency"), consistency; }
   bool ReadOnly() override { return readOnly; }
@@ -45,6 +47,9 @@ class RecordingHost : public OpenHost {
   }
   int16_t Restore(uint8_t) override { return Note("restore"), restoreResult; }
   void ShowWindow(uint8_t) override { Note("show"); }
+  void OpenCheckDialog() override { Note("check-dialog"); }
+  void OpenProgressDialog(int16_t id) override { Note("progress " + std::to_string(id)); }
+  void CloseOpenDialogs() override { Note("close-dialogs"); }
   void AddRecentFile() override { Note("recent"); }
   void CloseSlot() override { Note("close-slot"); }
   void AbandonOpen() override { Note("abandon"); }
@@ -59,7 +64,7 @@ class RecordingHost : public OpenHost {
   std::string steps, type = "QVPR", version = "Pro 5.0", seenPassword;
   std::vector<int16_t> openErrors;
   bool foundOpen = false, hostFound = false, versionPresent = true, guest = false, listPasses = true;
-  bool orderlyClose = true, readOnly = false;
+  bool orderlyClose = true, readOnly = false, network = false;
   int16_t intact = 0, scratchResult = 0, consistency = 0, restoreResult = 0;
   uint32_t stateFlags = 0, privileges = 0xFFFF;
 };
@@ -74,10 +79,10 @@ struct Case {
 
 const Case kCases[] = {
     {"ordinary open", [](RecordingHost&) {}, kOpenOrdinary, 0, 0,
-     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,show,recent"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,close-dialogs,show,recent"},
     {"known database skips detection; background open is not remembered", [](RecordingHost&) {},
      kOpenInBackground, kOptionKnownDatabase, 0,
-     "check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,show"},
+     "check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,close-dialogs,show"},
     {"not a database", [](RecordingHost& h) { h.type = "TEXT"; }, kOpenOrdinary, 0, 807, "detect"},
     {"text file named as a database", [](RecordingHost& h) { h.intact = 807; }, kOpenOrdinary, 0, 807,
      "detect,check"},
@@ -92,7 +97,7 @@ const Case kCases[] = {
        h.guest = true;
      },
      kOpenOrdinary, 0, 0,
-     "detect,check,open,host-search,open,version,alert-texts Pro 5.0,scratch,window,state,password,restore,show,recent"},
+     "detect,check,open,host-search,open,version,alert-texts Pro 5.0,scratch,window,state,password,progress 1528,restore,close-dialogs,show,recent"},
     {"busy file, no host", [](RecordingHost& h) { h.openErrors = {-54}; }, kOpenOrdinary, 0, 815,
      "detect,check,open,host-search"},
     {"no version keys", [](RecordingHost& h) { h.versionPresent = false, h.version = "?.??"; }, kOpenOrdinary, 0, 806,
@@ -104,19 +109,42 @@ const Case kCases[] = {
     {"scratch file fails", [](RecordingHost& h) { h.scratchResult = 2000; }, kOpenOrdinary, 0, 2000,
      "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,close-slot"},
     {"marked damaged", [](RecordingHost& h) { h.stateFlags = kStateDamaged; }, kOpenOrdinary, 0, 2015,
-     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,abandon"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,close-dialogs,abandon"},
     {"not closed in order, check fails",
      [](RecordingHost& h) {
        h.orderlyClose = false;
        h.consistency = 805;
      },
-     kOpenOrdinary, 0, 805, "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,consistency,abandon"},
-    {"read-only: no stamp", [](RecordingHost& h) { h.readOnly = true; }, kOpenForDocument, 0, 0,
-     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,password,restore,show"},
+     kOpenOrdinary, 0, 805, "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,check-dialog,consistency,close-dialogs,abandon"},
+    {"read-only: no stamp, the read-only progress window", [](RecordingHost& h) { h.readOnly = true; },
+     kOpenForDocument, 0, 0,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,password,progress 1599,restore,"
+     "close-dialogs,show"},
+    {"read-only, a user who may only browse: no progress window",
+     [](RecordingHost& h) {
+       h.readOnly = true;
+       h.privileges = 0x0010;
+     },
+     kOpenOrdinary, 0, 0,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,password,restore,close-dialogs,"
+     "show,recent"},
+    {"shared over the network: the hosting progress window", [](RecordingHost& h) { h.network = true; },
+     kOpenOrdinary, 0, 0,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,progress 1600,"
+     "restore,close-dialogs,show,recent"},
+    {"not closed in order, check passes: its window stays until the end",
+     [](RecordingHost& h) {
+       h.orderlyClose = false;
+       h.network = true;
+       h.stateFlags = kStateExclusive;
+     },
+     kOpenOrdinary, 0, 0,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,check-dialog,consistency,stamp,"
+     "password,restore,close-dialogs,show,recent"},
     {"password cancelled", [](RecordingHost& h) { h.privileges = 0; }, kOpenOrdinary, 0, 1,
-     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,abandon"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,close-dialogs,abandon"},
     {"restore fails", [](RecordingHost& h) { h.restoreResult = 804; }, kOpenRemote, 0, 804,
-     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,abandon"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,close-dialogs,abandon"},
 };
 
 TEST(OpenDocumentFile, StepsUndoPathsAndResults) {
@@ -133,6 +161,29 @@ TEST(OpenDocumentFile, StepsUndoPathsAndResults) {
     EXPECT_EQ(outcome.opened, c.result == 0 && !host.foundOpen);
     EXPECT_EQ(outcome.alreadyOpen, host.foundOpen);
   }
+}
+
+TEST(OpenProgressDialogOf, ChoosesByGuestSharingModeAndAccess) {
+  const struct {
+    bool guest, exclusive, network;
+    uint8_t mode;
+    bool readOnly;
+    uint32_t privileges;
+    int16_t dialog;
+  } kChoices[] = {
+      {true, true, false, kOpenOrdinary, true, 0, kGuestOpenDialog},
+      {false, false, true, kOpenOrdinary, false, kFullAccessForTest, kHostedOpenDialog},
+      {false, false, true, kOpenForPrinting, false, kFullAccessForTest, 0},
+      {false, true, true, kOpenOrdinary, false, kFullAccessForTest, 0},
+      {false, false, false, kOpenOrdinary, false, kFullAccessForTest, 0},
+      {false, false, true, kOpenForPrinting, true, 0x02, kReadOnlyOpenDialog},
+      {false, true, false, kOpenOrdinary, true, 0x20, kReadOnlyOpenDialog},
+      {false, true, false, kOpenOrdinary, true, 0x40, kReadOnlyOpenDialog},
+      {false, true, false, kOpenOrdinary, true, 0x1D, 0},
+  };
+  for (const auto& c : kChoices)
+    EXPECT_EQ(OpenProgressDialogOf(c.guest, c.exclusive, c.network, c.mode, c.readOnly, c.privileges), c.dialog)
+        << c.guest << c.exclusive << c.network << int(c.mode) << c.readOnly << " " << c.privileges;
 }
 
 TEST(OpenDocumentFile, AddressPasswordReachesOnlyTheCheck) {

@@ -1,0 +1,46 @@
+// Language record and opening information of an opened file (restore_state.h).
+#include "restore_state.h"
+
+#include <cstring>
+
+#include "layout_requests.h"
+#include "storage_facade.h"
+
+namespace tabulo::documents {
+namespace {
+
+const uint8_t kLanguageKey[] = {4, 1, 2, 1, 13};
+const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
+
+}  // namespace
+
+int16_t ReadDocLanguage(int16_t homeSlot, int16_t fileSlot, bool readOnly, const TFileFormatRec& appRecord,
+                        TFileFormatRec* record) {
+  uint8_t stored[256] = {};
+  uint16_t length = 0;
+  if (core::StoreGetData(homeSlot, kLanguageKey, stored, &length) && length > 1) {
+    // A shorter record of an older writer keeps the application's values for what it lacks.
+    *record = appRecord;
+    std::memcpy(record, stored, length < sizeof *record ? length : sizeof *record);
+    return 0;
+  }
+  if (readOnly) return kRestoreLacksKeys;
+  *record = appRecord;
+  core::StorePutData(fileSlot, kLanguageKey, &appRecord, int32_t(sizeof appRecord));
+  if (homeSlot != fileSlot) core::StorePutData(homeSlot, kLanguageKey, &appRecord, int32_t(sizeof appRecord));
+  return 0;
+}
+
+OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount) {
+  OpenInfo info;
+  uint8_t value[8] = {};
+  uint16_t length = 0;
+  if (core::StoreGetData(slot, kOrderlyCloseKey, value, &length) && length == 4) {
+    info.orderlyClose = int32_t(uint32_t(value[0]) << 24 | uint32_t(value[1]) << 16 | uint32_t(value[2]) << 8 | value[3]);
+    if (!noWindow && writable) core::StoreDelete(slot, kOrderlyCloseKey);
+  }
+  info.layoutCount = knownLayoutCount >= 0 ? knownLayoutCount : layout::CountLayouts(slot);
+  return info;
+}
+
+}  // namespace tabulo::documents

@@ -1,0 +1,42 @@
+// The parts of bringing an opened document's stored state back that read
+// and upgrade its file: the language record with the date, time and number
+// conventions ([2][13]), and the opening information the copy that holds
+// the file answers (request 23): the orderly-close value [2][4], taken away
+// while the file is open so that a file not closed in order is known at its
+// next open, and the number of layouts.
+//
+// A file that lacks a key of this release gets it when it may be written;
+// opened read-only it cannot be brought up to date and is refused (804).
+#pragma once
+#include <cstdint>
+
+#include "file_format.h"
+
+namespace tabulo::documents {
+
+constexpr int16_t kRestoreLacksKeys = 804;
+
+// The result of a restore step that fails from the language step on: 804
+// for a read-only document, -1 otherwise.
+inline int16_t RestoreFailureResult(bool readOnly) { return readOnly ? kRestoreLacksKeys : int16_t(-1); }
+
+// Reads the language record of the home slot into `record`. When it is
+// missing: 804 for a read-only file; a writable one gets `appRecord` stored
+// in the file slot (and the home slot when that differs). 0 otherwise.
+int16_t ReadDocLanguage(int16_t homeSlot, int16_t fileSlot, bool readOnly, const TFileFormatRec& appRecord,
+                        TFileFormatRec* record);
+
+// What request 23 answers: the orderly-close value (-1 when the file has
+// none) and the number of layouts.
+struct OpenInfo {
+  int32_t orderlyClose = -1;
+  int32_t layoutCount = -1;
+};
+
+// The holder's side of request 23 for the file in `slot`. The orderly-close
+// value is taken away from a writable file unless the request comes from a
+// document without a window (`noWindow`); the close puts it back.
+// `knownLayoutCount` is the holder's count (negative: not known yet).
+OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount);
+
+}  // namespace tabulo::documents

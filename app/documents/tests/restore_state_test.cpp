@@ -1,0 +1,106 @@
+// The language record and the opening information of an opened file: a
+// writable file is brought up to date, a read-only one that lacks the
+// record is refused with 804 and left as it was; request 23 answers the
+// orderly-close value (taking it away from a writable file) and the number
+// of layouts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "new_document_content.h"
+#include "new_document_keys.h"
+#include "restore_state.h"
+#include "storage_fixture.h"
+
+namespace tabulo::documents {
+namespace {
+
+const uint8_t kLanguageKey[] = {4, 1, 2, 1, 13};
+const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
+
+TFileFormatRec AppRecord(uint8_t language) {
+  TFileFormatRec record{};
+  record.recordLength = 49;
+  record.indexLanguage = language;
+  record.dateSeparator = '/';
+  return record;
+}
+
+class Restore : public core::testing::StorageTest {};
+
+TEST_F(Restore, LanguageRecordMissing) {
+  const struct {
+    bool readOnly;
+    int16_t result;
+    bool storedAfter;
+  } kCases[] = {{false, 0, true}, {true, 804, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.readOnly);
+    int16_t slot = NewFile(c.readOnly ? "ReadOnly.TQ5" : "Writable.TQ5");
+    WriteInitialKeys(slot);
+    TFileFormatRec read{};
+    EXPECT_EQ(ReadDocLanguage(slot, slot, c.readOnly, AppRecord(7), &read), c.result);
+    EXPECT_EQ(core::StoreKeyExists(slot, kLanguageKey), c.storedAfter);
+    if (c.result == 0) {
+      EXPECT_EQ(read.indexLanguage, 7);
+      uint8_t stored[256] = {};
+      uint16_t length = 0;
+      ASSERT_TRUE(core::StoreGetData(slot, kLanguageKey, stored, &length));
+      EXPECT_EQ(length, sizeof(TFileFormatRec));
+      EXPECT_EQ(stored[1], 7);
+    }
+  }
+}
+
+TEST_F(Restore, StoredLanguageRecordWinsOverTheApplications) {
+  int16_t slot = NewFile("Stored.TQ5");
+  WriteInitialKeys(slot);
+  TFileFormatRec stored = AppRecord(12);
+  core::StorePutData(slot, kLanguageKey, &stored, int32_t(sizeof stored));
+  for (bool readOnly : {false, true}) {
+    TFileFormatRec read{};
+    EXPECT_EQ(ReadDocLanguage(slot, slot, readOnly, AppRecord(3), &read), 0);
+    EXPECT_EQ(read.indexLanguage, 12);
+  }
+}
+
+TEST_F(Restore, FailureResultDependsOnReadOnly) {
+  EXPECT_EQ(RestoreFailureResult(true), 804);
+  EXPECT_EQ(RestoreFailureResult(false), -1);
+}
+
+TEST_F(Restore, OpenInfoRequest) {
+  const struct {
+    const char* name;
+    bool closedInOrder, noWindow, writable;
+    int32_t orderlyClose;
+    bool keyAfter;
+  } kCases[] = {
+      {"closed in order, writable: the value is taken away", true, false, true, 0, false},
+      {"closed in order, read-only: the value stays", true, false, false, 0, true},
+      {"asked for a document without a window: the value stays", true, true, true, 0, true},
+      {"not closed in order", false, false, true, -1, false},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int16_t slot = NewFile("Info" + std::to_string(n++) + ".TQ5");
+    WriteInitialKeys(slot);
+    if (c.closedInOrder) WriteNewDocumentKeys(slot, NewDocumentFacts{1, 2026, 12, 15});
+    ASSERT_TRUE(WriteFirstLayout(slot, "Layout #1"));
+    OpenInfo info = AnswerOpenInfoRequest(slot, c.noWindow, c.writable, -1);
+    EXPECT_EQ(info.orderlyClose, c.orderlyClose);
+    EXPECT_EQ(info.layoutCount, 1);
+    EXPECT_EQ(core::StoreKeyExists(slot, kOrderlyCloseKey), c.keyAfter);
+  }
+}
+
+TEST_F(Restore, OpenInfoKeepsAKnownLayoutCount) {
+  int16_t slot = NewFile("Known.TQ5");
+  WriteInitialKeys(slot);
+  EXPECT_EQ(AnswerOpenInfoRequest(slot, false, true, 5).layoutCount, 5);
+  EXPECT_EQ(AnswerOpenInfoRequest(slot, false, true, -1).layoutCount, 0);
+}
+
+}  // namespace
+}  // namespace tabulo::documents

@@ -1,0 +1,44 @@
+// The dialogs that choose database files: the open dialog (`COpenMgrGetDlg`,
+// in its open-or-create kind a typed name of no file is taken as a new
+// file) and the save dialog that names a new file (`COpenMgrPutDlg`), both
+// the system's explorer dialogs; `ChooseFileToOpen` runs the open dialog
+// for its callers, `ChooseAndOpenFile` is the open command.
+#pragma once
+#include <afxdlgs.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tabulo::app {
+
+class COpenMgrGetDlg : public CFileDialog {
+ public:
+  // kind: 24002 (the file must exist) or 24003 (open or create).
+  COpenMgrGetDlg(int16_t kind, const std::string& title);
+  std::string ChosenPath() const { return std::string(m_szFileName); }
+
+ private:
+  std::string fTitle;
+};
+
+class COpenMgrPutDlg : public CFileDialog {
+ public:
+  COpenMgrPutDlg(const std::string& prompt, const std::string& defaultName);
+  std::string ChosenPath() const { return std::string(m_szFileName); }
+
+ private:
+  std::string fPrompt;
+};
+
+// Runs the open dialog: true when a file was chosen; `newFile` when the
+// open-or-create kind got the name of a file that does not exist. The
+// prompt is string `promptId` of the string table (0: none) with "%0"
+// replaced by `parameter`. Only database files are offered.
+bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8_t options, uint32_t promptId,
+                      const std::string& parameter);
+
+// The open command: the open dialog, then the chosen file opened in `mode`.
+// True when a document was opened.
+bool ChooseAndOpenFile(uint8_t mode);
+
+}  // namespace tabulo::app
