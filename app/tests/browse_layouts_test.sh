@@ -9,7 +9,8 @@
 #     the marker band at row 1;
 #  3. closing stores that layout as the one shown last: `tqdb get` reads its
 #     key (as `tqdb layouts` lists it) at 2/1, and the file reopens in it;
-#     going back to the first layout by the menu shows the form again.
+#     going back to the first layout by the menu shows the form again;
+#  4. Copy with no field being edited copies record 1 as text, read with xclip.
 # usage: browse_layouts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -82,6 +83,40 @@ wait_line '^browse layout menu [0-9]+ items current 2$' >/dev/null || fail "the 
 xdotool key --clearmodifiers Down Return
 wait_line '^browse layout 1 of 2 view changed$' >/dev/null || fail "choosing the first layout did not show it"
 wait_line '^browse drawn record 1 view form ' >/dev/null || fail "the form was not drawn again"
+
+# 4. Copy with no field being edited puts record 1 on the clipboard as one
+#    line: the form's fields in their order, separated by tabs, formatted as
+#    shown (browse_expected.py), the three Tags repetitions joined by the
+#    repetition separator (29).
+xdotool key --clearmodifiers ctrl+c
+wait_line '^browse copy record 1 done ' >/dev/null || fail "Copy did not copy the record"
+# The open copy holds the sample's values; the sample itself is read.
+tqdb records "$(winpath "$sample")" >"$work/records.txt"
+tqdb layouts "$(winpath "$sample")" >"$work/layouts.txt"
+python3 "$here/browse_expected.py" 1 "$work/layouts.txt" <"$work/records.txt" | cut -d'|' -f2 >"$work/expected.txt" ||
+  fail "no expected values"
+copied=""
+for _ in $(seq 50); do
+  copied=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+  [ -n "$copied" ] && break
+  sleep 0.2
+done
+python3 - "$work/expected.txt" "$work/records.txt" "$copied" <<'PY' || fail "the copied record is not record 1 as the form shows it"
+import sys
+expected = open(sys.argv[1]).read().splitlines()
+values, record = {}, None
+for line in open(sys.argv[2]):
+    if line.startswith("record "):
+        record = int(line.split()[1])
+    elif record == 1 and " = " in line:
+        name, value = line.strip().split(" = ", 1)
+        values[name] = value
+pieces = sys.argv[3].split("\t")
+tags = "\x1d".join(values.get(name, "") for name in ("Tags", "Tags-2", "Tags-3"))
+wanted = expected + [tags, ""]
+if pieces[:len(wanted)] != wanted or pieces[-1] != values["Currency"]:
+    sys.exit(f"copied {pieces!r}, expected {wanted!r} ... {values['Currency']!r}")
+PY
 xdotool key --clearmodifiers ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 echo "$test_name: passed"

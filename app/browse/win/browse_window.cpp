@@ -22,8 +22,10 @@
 #include "port_canvas.h"
 #include "raster_canvas.h"
 #include "record_display.h"
+#include "record_text.h"
 #include "undo_state.h"
 #include "window_layout.h"
+#include "xscrap.h"
 
 namespace tabulo::browse {
 namespace {
@@ -193,6 +195,26 @@ bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit) {
   return active.Exit(commit);
 }
 
+// Copy with no field being edited: the current record as one line of text
+// on the clipboard, its fields formatted as the layout shows them.
+bool CopyRecordAsText(BrowseWindow& w) {
+  layout::LayoutObjectRecord* records = nullptr;
+  int16_t count = 0;
+  if (w.records.Current() < 1 || !layout::AcquireLayoutObjects(&w.layout, &records, &count)) return false;
+  int16_t id = w.layout.id;
+  FieldStyleSource styleOf = [id](const layout::LayoutObjectRecord& r, uint8_t* style) {
+    return layout::LoadObjectTextStyle(id, r, style);
+  };
+  w.values->SetRecordSet(w.records.set());
+  std::string text = RecordAsText(records, count, *w.values, styleOf, DrawPass().formats);
+  layout::ReleaseLayoutObjects(&w.layout, &records);
+  XScrap::ZeroScrap();
+  // As text for other programs too (mapped to the system's character set when asked for).
+  bool done = XScrap::PutText(text.data(), int32_t(text.size())) == 1;
+  LogEvent("browse copy record %d %s length %d", w.records.Current(), done ? "done" : "refused", int(text.size()));
+  return done;
+}
+
 }  // namespace
 
 bool DrawBrowseContent(shell::DocRecord* doc) {
@@ -328,6 +350,8 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
 
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind) {
   BrowseWindow* w = WindowFor(doc);
+  if (w != nullptr && command == EditCommand::Copy && !w->active->IsActive() && doc->mode == shell::kBrowseMode)
+    return CopyRecordAsText(*w);
   if (w == nullptr || w->editor == nullptr || !w->active->IsActive()) return false;
   bool done = InFieldPort(doc, [&] {
     switch (command) {

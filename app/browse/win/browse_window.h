@@ -38,7 +38,8 @@ struct BrowseFacts {
   bool fieldSelection = false;
 };
 BrowseFacts GatherBrowseFacts(shell::DocRecord* doc);
-// The Edit menu's commands on the window's active field.
+// The Edit menu's commands on the window's active field; Copy with no field
+// being edited puts the current record on the clipboard as text.
 enum class EditCommand { Cut, Copy, Paste, PastePlain, Clear, SelectAll, Undo };
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind);
 // Another command on the active field's text (an insert, a text format),
