@@ -12,6 +12,7 @@
 #include "export_records_command.h"
 #include "open_document.h"
 #include "open_save_dialogs.h"
+#include "layout_popup.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
@@ -104,6 +105,13 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;
     case Seam::OpenFileDialog:  // a 1: the open-remote command
       return ChooseAndOpenFile(call.a != 0 ? documents::kOpenRemote : documents::kOpenOrdinary) ? 0 : 1;
+    case Seam::LayoutMenuIndexToListIndex: {
+      const layout::LayoutNameList* list =
+          browse::BrowseLayoutList(doc != nullptr ? doc : FrontDocument(), browse::DefaultLayoutName());
+      return list != nullptr ? layout::LayoutMenuIndexToListIndex(*list, int(call.a), call.b != 0) : -1;
+    }
+    case Seam::CurrentLayoutIndex: return browse::BrowseCurrentLayoutIndex(doc != nullptr ? doc : FrontDocument());
+    case Seam::GoToLayout: return browse::BrowseGoToLayout(doc != nullptr ? doc : FrontDocument(), int(call.a)) ? 1 : 0;
     case Seam::FieldTabCommand:  // Next Field (b 1) and Previous Field (b 0) of the Records menu
       return browse::BrowseTabToField(doc != nullptr ? doc : FrontDocument(), call.b == 0) ? 1 : 0;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);

@@ -14,6 +14,7 @@
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "intl/xintl.h"
+#include "layout_popup.h"
 #include "xevt.h"
 #include "xqd.h"
 
@@ -92,6 +93,7 @@ void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bo
   shell::KeyEvent event = shell::MakeKeyEvent(character, keyFlags, functionKey, context);
   if (!functionKey && browse::BrowseKey(doc, uint32_t(event.message) & 0xFF, event.modifiers)) return;
   if (event.target == shell::KeyTarget::kNone) return;
+  if (functionKey && event.message == shell::kKeyF2 && browse::ShowLayoutPopupAtContent(doc)) return;
   LogEvent("key %s what %d message 0x%X modifiers 0x%X to %s", NameOf(doc).c_str(), event.what,
            unsigned(event.message), unsigned(event.modifiers), shell::KeyTargetName(event.target));
 }

@@ -480,6 +480,10 @@ class WindowsDocSteps : public shell::DocWindowHost {
       case shell::DocStep::kPaintWindow:
         if (WindowPtr window = WindowOfDoc(&record)) UpdateDocWindow(window, false);
         return 1;
+      case shell::DocStep::kCloseLayout:
+        // The layout shown last is what the file opens with next time.
+        browse::CloseBrowseLayout(&record, !record.openState.readOnly && Admitted(record));
+        return 1;
       case shell::DocStep::kReleaseRecordSets:
         while (record.core.firstRecordSet) {
           core::RecordSet* set = record.core.firstRecordSet;

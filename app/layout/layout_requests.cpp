@@ -108,6 +108,8 @@ void GetLayoutKeyByNumber(int16_t fileSlot, int16_t* number, uint8_t* key) {
   std::memcpy(key, buffer + 8, buffer[8] + 1);
 }
 
+void ForEachLayoutKey(int16_t fileSlot, const std::function<bool(const uint8_t* key)>& visit) { WalkOrder(fileSlot, visit); }
+
 int16_t CountLayouts(int16_t fileSlot) {
   int16_t count = 0;
   WalkOrder(fileSlot, [&](const uint8_t*) {

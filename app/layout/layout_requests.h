@@ -5,6 +5,7 @@
 // numbers native integers.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace tabulo::layout {
 
@@ -22,6 +23,9 @@ bool AnswerLayoutKeyRequest(uint8_t* buffer, int16_t slot, int32_t* replyLength)
 // position (the number becomes the position reached).
 int16_t GetLayoutNumberByKey(int16_t fileSlot, uint8_t* key);
 void GetLayoutKeyByNumber(int16_t fileSlot, int16_t* number, uint8_t* key);
+// Calls visit with each layout key of the order list 4/3, in layout order,
+// until it answers false.
+void ForEachLayoutKey(int16_t fileSlot, const std::function<bool(const uint8_t* key)>& visit);
 // The number of layouts in the order list.
 int16_t CountLayouts(int16_t fileSlot);
 

@@ -30,59 +30,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 tqdb=$5
-build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
-export TABULO_WINE_BUILD_DIR=$build_dir
-work=$(mktemp -d)
-log=$work/events.txt
-export TABULO_EVENT_LOG=$log
-root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
-pid=""
-stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  "$wine_run" reg delete "$root" /f >/dev/null 2>&1
-  stop_wine
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "browse_test: $*" >&2
-  echo "--- trace:" >&2
-  cat "$log" >&2 2>/dev/null
-  exit 1
-}
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=browse_test
+source "$here/browse_helpers.sh"
 # xdotool gives a letter the keyboard lacks a spare key only while it types it,
 # and a program busy at that moment reads the key after the map is gone (the
 # letter is lost): the letters typed here get keys of their own for the run.
 xmodmap -e "keycode 248 = aring Aring" -e "keycode 230 = odiaeresis Odiaeresis" ||
   fail "xmodmap could not give the typed letters their keys"
-winpath() { echo "Z:${1//\//\\}"; }
-tqdb() { "$wine_run" "$tqdb" "$@" 2>/dev/null | tr -d '\r'; }
-wait_line() {
-  for _ in $(seq 300); do
-    local line
-    line=$(grep -E "$1" "$log" 2>/dev/null | tail -1) && [ -n "$line" ] && { echo "$line"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
-frame_window() { xdotool search --onlyvisible --name '^Tabulo Pro' 2>/dev/null | head -1; }
 keys() {
   xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
   xdotool key --clearmodifiers "$@"
-}
-start_program() {
-  : >"$log"
-  "$wine_run" "$program" "$@" &
-  pid=$!
-  for _ in $(seq 300); do
-    frame=$(frame_window)
-    [ -n "$frame" ] && return 0
-    sleep 0.2
-  done
-  fail "no frame appeared"
 }
 exit_program() {
   keys alt+f
@@ -94,9 +52,6 @@ exit_program() {
   done
   return 1
 }
-colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' info:- | cut -c1-6; }
-# The drawn content: "x y width height" of the last drawing of record $1.
-content_at() { wait_line "^browse drawn record $1 " | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'; }
 # Opens a menu by its key: a pop-up is one more visible window of the
 # program. A key the program takes while it is still starting is asked again.
 open_menu() {
@@ -108,16 +63,6 @@ open_menu() {
       [ "$(xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null | wc -l)" -gt "$before" ] && return 0
       sleep 0.1
     done
-  done
-  return 1
-}
-click() { xdotool mousemove --sync "$1" "$2" click 1; }
-# Waits until the trace holds at least $2 lines matching $1.
-wait_count() {
-  for _ in $(seq 300); do
-    [ "$(grep -cE "$1" "$log" 2>/dev/null)" -ge "$2" ] && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
   done
   return 1
 }

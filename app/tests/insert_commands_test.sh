@@ -13,50 +13,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 tqdb=$5
-build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
-export TABULO_WINE_BUILD_DIR=$build_dir
-work=$(mktemp -d)
-log=$work/events.txt
-export TABULO_EVENT_LOG=$log
-root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  "$wine_run" reg delete "$root" /f >/dev/null 2>&1
-  WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null
-  WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "insert_commands_test: $*" >&2
-  echo "--- trace:" >&2
-  cat "$log" >&2 2>/dev/null
-  exit 1
-}
-winpath() { echo "Z:${1//\//\\}"; }
-wait_line() {
-  for _ in $(seq 300); do
-    local line
-    line=$(grep -E "$1" "$log" 2>/dev/null | tail -1) && [ -n "$line" ] && { echo "$line"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
-# Opens a menu by its key (sent to the window with the keyboard focus): a
-# pop-up is one more visible window of the program.
-open_menu() {
-  local before
-  before=$(xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null | wc -l)
-  xdotool key --clearmodifiers "$1"
-  for _ in $(seq 50); do
-    [ "$(xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null | wc -l)" -gt "$before" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=insert_commands_test
+source "$here/browse_helpers.sh"
+# Opens a menu by its key (sent to the window with the keyboard focus).
+open_menu() { open_popup "$1"; }
 today() { python3 -c 'import datetime; d = datetime.date.today(); print(f"{d.month}/{d.day}/{d.year}")'; }
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
@@ -104,8 +65,7 @@ for _ in $(seq 150); do
   sleep 0.2
 done
 [ -z "$pid" ] || fail "File > Exit did not end the program"
-stored=$("$wine_run" "$tqdb" records "$(winpath "$work/Insert.TQ5")" 2>/dev/null | tr -d '\r' | grep -A3 '^record 1 ' |
-  grep '^  Customer = ')
+stored=$(tqdb records "$(winpath "$work/Insert.TQ5")" | grep -A3 '^record 1 ' | grep '^  Customer = ')
 [ "$stored" = "  Customer = $before" ] || [ "$stored" = "  Customer = $after" ] ||
   fail "the stored Customer is not today's date $after: $stored"
 echo "insert_commands_test: passed"

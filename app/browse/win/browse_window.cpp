@@ -17,12 +17,15 @@
 #include "event_log.h"
 #include "key_events.h"
 #include "layout_parts.h"
+#include "layout_requests.h"
 #include "loaded_layouts.h"
 #include "port_canvas.h"
 #include "raster_canvas.h"
 #include "record_display.h"
+#include "record_text.h"
 #include "undo_state.h"
 #include "window_layout.h"
+#include "xscrap.h"
 
 namespace tabulo::browse {
 namespace {
@@ -41,6 +44,8 @@ struct BrowseWindow {
   std::unique_ptr<CoreFieldStore> store;
   std::unique_ptr<ActiveField> active;
   EngineFieldEditor* editor = nullptr;  // owned by `active`; null with the plain editor
+  layout::LayoutNameList layoutList;
+  bool listRead = false;
   bool failed = false;
 };
 
@@ -178,6 +183,38 @@ bool InFieldPort(shell::DocRecord* doc, Operation operation) {
   return done;
 }
 
+// Leaves the active field with the window's port current: the text engine
+// draws the field as it deactivates it, and a command or a closing window
+// (Exit, a menu, a layout switch) does not set the port as a click or a key
+// does. Drawing in whatever port is current fails half way, and the failure
+// ended the command that asked (the first Exit after a click was lost).
+bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit) {
+  if (!active.IsActive()) return true;
+  shell::PortSaver saver(app::PortStack());
+  if (doc->window != nullptr) app::FocusDocWindow(doc, app::kFocusContent);
+  return active.Exit(commit);
+}
+
+// Copy with no field being edited: the current record as one line of text
+// on the clipboard, its fields formatted as the layout shows them.
+bool CopyRecordAsText(BrowseWindow& w) {
+  layout::LayoutObjectRecord* records = nullptr;
+  int16_t count = 0;
+  if (w.records.Current() < 1 || !layout::AcquireLayoutObjects(&w.layout, &records, &count)) return false;
+  int16_t id = w.layout.id;
+  FieldStyleSource styleOf = [id](const layout::LayoutObjectRecord& r, uint8_t* style) {
+    return layout::LoadObjectTextStyle(id, r, style);
+  };
+  w.values->SetRecordSet(w.records.set());
+  std::string text = RecordAsText(records, count, *w.values, styleOf, DrawPass().formats);
+  layout::ReleaseLayoutObjects(&w.layout, &records);
+  XScrap::ZeroScrap();
+  // As text for other programs too (mapped to the system's character set when asked for).
+  bool done = XScrap::PutText(text.data(), int32_t(text.size())) == 1;
+  LogEvent("browse copy record %d %s length %d", w.records.Current(), done ? "done" : "refused", int(text.size()));
+  return done;
+}
+
 }  // namespace
 
 bool DrawBrowseContent(shell::DocRecord* doc) {
@@ -273,13 +310,13 @@ bool BrowseHasActiveField(const shell::DocRecord* doc) {
 bool ExitBrowseField(shell::DocRecord* doc, bool commit) {
   auto found = Windows().find(doc);
   if (found == Windows().end() || !found->second->active) return true;
-  return found->second->active->Exit(commit);
+  return ExitInWindowPort(doc, *found->second->active, commit);
 }
 
 bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr || bit != 9) return false;  // table view and the text ruler are not built
-  if (!w->active->Exit(true)) return false;
+  if (!ExitInWindowPort(doc, *w->active, true)) return false;
   layout::ApplyViewFlagBit(&w->layout.settings.viewFlags, bit, toggle, value);
   w->display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));
   LogState(doc, *w);
@@ -314,6 +351,8 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
 
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind) {
   BrowseWindow* w = WindowFor(doc);
+  if (w != nullptr && command == EditCommand::Copy && !w->active->IsActive() && doc->mode == shell::kBrowseMode)
+    return CopyRecordAsText(*w);
   if (w == nullptr || w->editor == nullptr || !w->active->IsActive()) return false;
   bool done = InFieldPort(doc, [&] {
     switch (command) {
@@ -398,6 +437,64 @@ void BrowseIdle(shell::DocRecord* doc) {
   shell::PortSaver saver(app::PortStack());
   app::FocusDocWindow(doc, app::kFocusContent);
   found->second->active->Idle();
+}
+
+const layout::LayoutNameList* BrowseLayoutList(shell::DocRecord* doc, const std::string& defaultName) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return nullptr;
+  if (!w->listRead) {
+    layout::CurrentLayoutView current;
+    current.key = w->layout.key;
+    current.viewFlags = w->layout.settings.viewFlags;
+    int16_t number = 0;
+    layout::RebuildLayoutList(&w->layoutList, w->layout.fileSlot, current, defaultName, &number);
+    if (number > 0) w->layout.number = number;
+    w->layout.layoutCount = int16_t(w->layoutList.items.size());
+    w->listRead = true;
+  }
+  return &w->layoutList;
+}
+
+int BrowseCurrentLayoutIndex(shell::DocRecord* doc) {
+  BrowseWindow* w = WindowFor(doc);
+  return w == nullptr ? -1 : w->layout.number - 1;
+}
+
+bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || listIndex < 0 || listIndex >= w->layout.layoutCount) return false;
+  if (listIndex == w->layout.number - 1) return true;
+  if (!ExitInWindowPort(doc, *w->active, true)) {
+    LogEvent("browse field refused %d", w->active->lastError());
+    return false;
+  }
+  int16_t number = int16_t(listIndex + 1);
+  uint8_t key[8] = {};
+  layout::GetLayoutKeyByNumber(w->layout.fileSlot, &number, key);
+  if (number != listIndex + 1) return false;
+  bool wasList = w->display->ListView();
+  layout::SwitchToLayout(&w->layout, key);
+  if (w->layout.id < 0) {
+    LogEvent("browse layout %d could not be loaded", listIndex + 1);
+    return false;
+  }
+  // The new layout starts at its top, with the current record in view.
+  w->display = std::make_unique<RecordDisplay>(w->layout, w->records);
+  w->display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));
+  LogEvent("browse layout %d of %d%s", w->layout.number, int(w->layout.layoutCount),
+           wasList != w->display->ListView() ? " view changed" : "");
+  LogState(doc, *w);
+  Redraw(doc);
+  return true;
+}
+
+void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast) {
+  auto found = Windows().find(doc);
+  if (found == Windows().end() || found->second->failed) return;
+  BrowseWindow& w = *found->second;
+  if (w.active) ExitInWindowPort(doc, *w.active, false);
+  layout::CloseWindowLayout(&w.layout, storeLast);
+  if (storeLast) LogEvent("browse layout %d stored as the last shown", int(w.layout.number));
 }
 
 void ForgetBrowseWindow(const shell::DocRecord* doc) {

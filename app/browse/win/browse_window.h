@@ -5,9 +5,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "doc_record.h"
 #include "record_state.h"
+#include "layout_list.h"
 
 namespace tabulo::browse {
 
@@ -38,7 +40,8 @@ struct BrowseFacts {
   bool subset = false;  // the window shows a found subset of the records
 };
 BrowseFacts GatherBrowseFacts(shell::DocRecord* doc);
-// The Edit menu's commands on the window's active field.
+// The Edit menu's commands on the window's active field; Copy with no field
+// being edited puts the current record on the clipboard as text.
 enum class EditCommand { Cut, Copy, Paste, PastePlain, Clear, SelectAll, Undo };
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind);
 // Another command on the active field's text (an insert, a text format),
@@ -52,6 +55,18 @@ bool BrowseLastEditUndone(const shell::DocRecord* doc);
 bool BrowseTabToField(shell::DocRecord* doc, bool backwards);
 // Idle time of the front window: the active field's caret blinks.
 void BrowseIdle(shell::DocRecord* doc);
+// The window's list of the file's layouts (read from the file at first
+// need; a layout without a name is listed as defaultName) and the 0-based
+// index of the current layout in it; null and -1 without browse state.
+const layout::LayoutNameList* BrowseLayoutList(shell::DocRecord* doc, const std::string& defaultName);
+int BrowseCurrentLayoutIndex(shell::DocRecord* doc);
+// Shows another layout of the file in the window (index in the layout
+// list): the active field is left first, which may refuse; false then, or
+// when there is no such layout.
+bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex);
+// The window closes: its layout is unloaded and, when storeLast, its key
+// stored in the file as the layout shown last, which the next opening shows.
+void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast);
 // Forgets the window's browse state (the window closes).
 void ForgetBrowseWindow(const shell::DocRecord* doc);
 

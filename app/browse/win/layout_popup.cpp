@@ -1,0 +1,68 @@
+// The layouts pop-up menu over the window's layout list.
+#include "layout_popup.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "browse_window.h"
+#include "event_log.h"
+#include "intl/xintl.h"
+#include "xresource.h"
+
+namespace tabulo::browse {
+namespace {
+
+// Layout names are stored in the file's character set; the menu shows them
+// in the system's.
+std::string ForMenu(std::string text) {
+  if (!text.empty()) XMapText(reinterpret_cast<unsigned char*>(&text[0]), int32_t(text.size()), kXMapMacToWin, -1);
+  return text;
+}
+
+}  // namespace
+
+std::string DefaultLayoutName() {
+  XString text;
+  XGetIndString(text, 1004, 1, false);  // item 2, counted from 0 here
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
+bool ShowLayoutPopup(shell::DocRecord* doc, int screenH, int screenV) {
+  if (doc == nullptr || doc->window == nullptr) return false;
+  const layout::LayoutNameList* list = BrowseLayoutList(doc, DefaultLayoutName());
+  if (list == nullptr) return false;
+  int current = BrowseCurrentLayoutIndex(doc);
+  HMENU menu = ::CreatePopupMenu();
+  if (menu == nullptr) return false;
+  // Each item returns its layout's own list index (plus one), so that every
+  // layout can be chosen, also past the 256 numbers the menu commands have.
+  std::vector<layout::LayoutMenuItem> items = layout::LayoutMenuItems(*list, false, true);
+  for (const layout::LayoutMenuItem& item : items) {
+    if (item.separator) {
+      ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    UINT flags = MF_STRING | (item.listIndex == current ? MF_CHECKED : 0);
+    ::AppendMenuA(menu, flags, UINT_PTR(item.listIndex + 1), ForMenu(item.text).c_str());
+  }
+  app::LogEvent("browse layout menu %d items current %d", int(items.size()), current + 1);
+  HWND window = static_cast<HWND>(doc->window);
+  UINT chosen = UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY, screenH,
+                                      screenV, 0, window, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen == 0 || int(chosen) - 1 == current) {
+    app::LogEvent("browse layout menu closed");
+    return false;
+  }
+  return BrowseGoToLayout(doc, int(chosen) - 1);
+}
+
+bool ShowLayoutPopupAtContent(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->window == nullptr) return false;
+  POINT corner{doc->contentRect.left, doc->contentRect.top};
+  ::ClientToScreen(static_cast<HWND>(doc->window), &corner);
+  return ShowLayoutPopup(doc, int(corner.x), int(corner.y));
+}
+
+}  // namespace tabulo::browse

@@ -1,0 +1,20 @@
+// The layouts pop-up menu of a browse window: the file's layouts listed in
+// the layouts menu, the current one checked; choosing another shows it in
+// the window. The status area's layout pop-up opens it at its corner; F2
+// opens it at the top-left corner of the window's content.
+#pragma once
+#include <string>
+
+#include "doc_record.h"
+
+namespace tabulo::browse {
+
+// Pops the menu up at a point of the screen; true when another layout was
+// chosen and shown.
+bool ShowLayoutPopup(shell::DocRecord* doc, int screenH, int screenV);
+// F2: the menu at the top-left corner of the content.
+bool ShowLayoutPopupAtContent(shell::DocRecord* doc);
+// The name a layout without a stored name is listed under.
+std::string DefaultLayoutName();
+
+}  // namespace tabulo::browse

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Layouts and quitting in browse mode under Wine on the display, driven with
+# xdotool, waiting on the program's trace (TABULO_EVENT_LOG):
+#  1. a click enters the Customer field and the first Ctrl+Q ends the program
+#     (the key that follows a click into a field is not lost);
+#  2. F2 pops up the layouts menu: tesseract reads in it the names of the
+#     layouts the sample's description gives (app/sample/Sample.txt), the
+#     current one checked; choosing the second shows it, in list view with
+#     the marker band at row 1;
+#  3. closing stores that layout as the one shown last: `tqdb get` reads its
+#     key (as `tqdb layouts` lists it) at 2/1, and the file reopens in it;
+#     going back to the first layout by the menu shows the form again;
+#  4. Copy with no field being edited copies record 1 as text, read with xclip.
+# usage: browse_layouts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 description=$6
+test_name=browse_layouts_test
+source "$here/browse_helpers.sh"
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+file=$work/Layouts.TQ5
+cp "$sample" "$file" || fail "no sample database"
+# A layout line is "layout NAME [list]": the name is one word.
+mapfile -t names < <(awk '$1 == "layout" { print $2 }' "$description")
+[ "${#names[@]}" -ge 2 ] || fail "the description names fewer than two layouts"
+second_key=$(tqdb layouts "$(winpath "$file")" | awk '$1 == "layout" && $2 == 2 { print $4 }')
+[ -n "$second_key" ] || fail "tqdb lists no second layout"
+
+# 1. The first Ctrl+Q after a click into a field ends the program.
+start_program "$(winpath "$file")"
+read -r x y w h < <(content_at 1) || fail "the sample was not drawn"
+click $((x + 200)) $((y + 70))
+wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the Customer field was not entered"
+xdotool key --clearmodifiers ctrl+q
+wait_end || fail "the first Ctrl+Q after a click into a field did not end the program"
+grep -q '^browse layout 1 stored as the last shown' "$log" || fail "closing did not store the layout shown"
+
+# 2. F2 and the layouts menu.
+start_program "$(winpath "$file")"
+read -r x y w h < <(content_at 1) || fail "the sample was not drawn again"
+grep -q '^browse record 1 of 25 view form' "$log" || fail "the sample did not open in its form"
+before=$(xdotool search --onlyvisible --classname '^qvpro50\.exe$' | sort)
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup F2 || fail "F2 did not pop up the layouts menu"
+wait_line "^browse layout menu ${#names[@]} items current 1\$" >/dev/null || fail "the menu does not list every layout"
+menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname '^qvpro50\.exe$' | sort) | head -1)
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+shot=$work/menu.png
+import -window root "$shot" || fail "no screenshot"
+text=$(read_region "$shot" "$WIDTH $HEIGHT $X $Y") || fail "tesseract failed"
+for name in "${names[@]}"; do
+  grep -qF "$name" <<<"$text" || fail "the layouts menu does not show '$name': $text"
+done
+# The first item is checked: its check mark darkens the item's left margin.
+dark=$(convert "$shot" -crop "14x$((HEIGHT / ${#names[@]}))+$((X + 2))+$Y" +repage -colorspace Gray -threshold 50% \
+  -negate -format '%[fx:mean*w*h]' info:)
+[ "${dark%.*}" -gt 3 ] || fail "the current layout's item carries no check mark"
+xdotool key --clearmodifiers Down Down Return
+wait_line '^browse layout 2 of 2 view changed$' >/dev/null || fail "choosing the second layout did not show it"
+wait_line '^browse record 1 of 25 view list' >/dev/null || fail "the second layout is not shown in list view"
+read -r x y w h < <(wait_line '^browse drawn record 1 view list ' | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }') ||
+  fail "the list was not drawn"
+import -window root "$shot"
+[ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 12)))" = 000000 ] || fail "no marker band at row 1 of the list"
+header=$(read_region "$shot" "150 14 $((x + 8)) $((y + 9))")
+grep -q "Customer" <<<"$header" || fail "the list's header does not read Customer: $header"
+xdotool key --clearmodifiers ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
+
+# 3. The layout shown last is stored and opens again.
+# `tqdb layouts` writes a key with its length byte first; the value at 2/1 holds the key's bytes.
+stored=$(tqdb get "$(winpath "$file")" 02/01)
+[ "${stored^^}" = "${second_key:2}" ] || fail "2/1 holds '$stored', not the second layout's key $second_key"
+start_program "$(winpath "$file")"
+wait_line '^browse drawn record 1 view list ' >/dev/null || fail "the file did not reopen in its list layout"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup F2 || fail "F2 did not pop up the layouts menu in the list"
+wait_line '^browse layout menu [0-9]+ items current 2$' >/dev/null || fail "the menu does not mark the list as current"
+xdotool key --clearmodifiers Down Return
+wait_line '^browse layout 1 of 2 view changed$' >/dev/null || fail "choosing the first layout did not show it"
+wait_line '^browse drawn record 1 view form ' >/dev/null || fail "the form was not drawn again"
+
+# 4. Copy with no field being edited puts record 1 on the clipboard as one
+#    line: the form's fields in their order, separated by tabs, formatted as
+#    shown (browse_expected.py), the three Tags repetitions joined by the
+#    repetition separator (29).
+xdotool key --clearmodifiers ctrl+c
+wait_line '^browse copy record 1 done ' >/dev/null || fail "Copy did not copy the record"
+# The open copy holds the sample's values; the sample itself is read.
+tqdb records "$(winpath "$sample")" >"$work/records.txt"
+tqdb layouts "$(winpath "$sample")" >"$work/layouts.txt"
+python3 "$here/browse_expected.py" 1 "$work/layouts.txt" <"$work/records.txt" | cut -d'|' -f2 >"$work/expected.txt" ||
+  fail "no expected values"
+copied=""
+for _ in $(seq 50); do
+  copied=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+  [ -n "$copied" ] && break
+  sleep 0.2
+done
+python3 - "$work/expected.txt" "$work/records.txt" "$copied" <<'PY' || fail "the copied record is not record 1 as the form shows it"
+import sys
+expected = open(sys.argv[1]).read().splitlines()
+values, record = {}, None
+for line in open(sys.argv[2]):
+    if line.startswith("record "):
+        record = int(line.split()[1])
+    elif record == 1 and " = " in line:
+        name, value = line.strip().split(" = ", 1)
+        values[name] = value
+pieces = sys.argv[3].split("\t")
+tags = "\x1d".join(values.get(name, "") for name in ("Tags", "Tags-2", "Tags-3"))
+wanted = expected + [tags, ""]
+if pieces[:len(wanted)] != wanted or pieces[-1] != values["Currency"]:
+    sys.exit(f"copied {pieces!r}, expected {wanted!r} ... {values['Currency']!r}")
+PY
+xdotool key --clearmodifiers ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
+echo "$test_name: passed"
