@@ -8,13 +8,12 @@ usage: office_base_test.py DRIVER_LIBRARY WORK_FOLDER CSV_FOLDER
 """
 import csv
 import os
-import shutil
 import sqlite3
 import subprocess
 import sys
 import time
 
-from driver_manager_test import DRIVER_NAME, check, failures
+from driver_manager_test import check, configure_work_folder, failures
 
 DSN = "TabuloOffice"
 PIPE = "tabulo_office_test"
@@ -58,13 +57,7 @@ def expected_products(folder):
 
 def main():
     library, work, folder = (os.path.abspath(a) for a in sys.argv[1:4])
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    os.environ.update(ODBCSYSINI=work, ODBCINI=os.path.join(work, "odbc.ini"), HOME=work)
-    with open(os.path.join(work, "odbcinst.ini"), "w") as f:
-        f.write(f"[{DRIVER_NAME}]\nDescription=Tabulo Pro ODBC driver\nDriver={library}\n")
-    with open(os.path.join(work, "odbc.ini"), "w") as f:
-        f.write(f"[{DSN}]\nDriver={DRIVER_NAME}\nCsvTestFolder={folder}\n")
+    configure_work_folder(library, work, {DSN: f"CsvTestFolder={folder}\n"})
     office = start_office(work)
     try:
         context = connect_uno(office)
