@@ -175,6 +175,13 @@ SQLRETURN BaseStatement::SQLCancel() {
   cancelRequested_ = true;
   if (state_ == STMT_NEED_DATA || state_ == STMT_MUST_PUT_DATA || state_ == STMT_CAN_PUT_DATA) {
     standardEntrance(SQL_API_SQLCANCEL);
+    // A positioned change waiting for a column's data ends; the cursor stays.
+    if (rowOperationChild_ != nullptr) {
+      delete rowOperationChild_;
+      rowOperationChild_ = nullptr;
+      state_ = STMT_CURSOR_OPEN;
+      return standardExit(SQL_SUCCESS);
+    }
     QeStatus status = prepareKind_ == kPrepareByPrepare ? resetToPrepared() : resetToAllocated(0);
     return standardExit(status == kQeSuccess ? SQL_SUCCESS : SQL_ERROR);
   }

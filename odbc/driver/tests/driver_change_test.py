@@ -23,13 +23,12 @@ usage: driver_change_test.py DRIVER_LIBRARY WORK_FOLDER PUT_DATA_PROGRAM SET_POS
 import os
 import random
 import sqlite3
-import shutil
 import subprocess
 import sys
 
 import pyodbc
 
-from driver_manager_test import DRIVER_NAME, check, failures
+from driver_manager_test import check, configure_work_folder, failures
 from set_pos_check import check_set_pos
 
 DSN = "TabuloChanges"
@@ -193,15 +192,10 @@ def check_positioned(folder, program):
 def main():
     library, work, put_data = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     set_pos = os.path.abspath(sys.argv[4])
-    shutil.rmtree(work, ignore_errors=True)
     folder = os.path.join(work, "tables")
+    configure_work_folder(library, work, {DSN: f"CsvTestFolder={folder}\n",
+                                          DSN_FAILING: f"CsvTestFolder={folder}\nCsvFailCommitOn=t2\n"})
     os.makedirs(folder)
-    os.environ.update(ODBCSYSINI=work, ODBCINI=os.path.join(work, "odbc.ini"), HOME=work)
-    with open(os.path.join(work, "odbcinst.ini"), "w") as f:
-        f.write(f"[{DRIVER_NAME}]\nDescription=Tabulo Pro ODBC driver\nDriver={library}\n")
-    with open(os.path.join(work, "odbc.ini"), "w") as f:
-        f.write(f"[{DSN}]\nDriver={DRIVER_NAME}\nCsvTestFolder={folder}\n")
-        f.write(f"[{DSN_FAILING}]\nDriver={DRIVER_NAME}\nCsvTestFolder={folder}\nCsvFailCommitOn=t2\n")
     check_random_changes(folder)
     check_transactions(folder)
     check_put_data(folder, put_data)

@@ -26,6 +26,20 @@ DSN = "TabuloCheck"
 failures = []
 
 
+def configure_work_folder(library, work, sources):
+    """Empties WORK and makes it the driver manager's configuration: the
+    driver LIBRARY and one data source per entry of SOURCES (name: its
+    lines after the Driver line)."""
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    os.environ.update(ODBCSYSINI=work, ODBCINI=os.path.join(work, "odbc.ini"), HOME=work)
+    with open(os.path.join(work, "odbcinst.ini"), "w") as f:
+        f.write(f"[{DRIVER_NAME}]\nDescription=Tabulo Pro ODBC driver\nDriver={library}\n")
+    with open(os.path.join(work, "odbc.ini"), "w") as f:
+        for name, lines in sources.items():
+            f.write(f"[{name}]\nDriver={DRIVER_NAME}\n{lines}")
+
+
 def check(condition, what):
     print(("ok   " if condition else "FAIL ") + what)
     if not condition:

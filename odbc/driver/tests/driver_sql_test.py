@@ -26,12 +26,11 @@ with a memory limit low enough to make them spill to temporary files
 usage: driver_sql_test.py DRIVER_LIBRARY WORK_FOLDER SQL_TESTDATA_FOLDER SCROLL_PROGRAM PARAM_PROGRAM
 """
 import os
-import shutil
 import sqlite3
 import subprocess
 import sys
 
-from driver_manager_test import DRIVER_NAME, check, failures
+from driver_manager_test import check, configure_work_folder, failures
 from plan_report_check import check_plan_report
 from spill_check import check_spilling
 
@@ -232,15 +231,9 @@ def main():
     sys.path.insert(0, testdata)
     import make_select_expected as corpus  # the loader and normalisation the corpus's expectations use
 
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    os.environ.update(ODBCSYSINI=work, ODBCINI=os.path.join(work, "odbc.ini"), HOME=work)
-    with open(os.path.join(work, "odbcinst.ini"), "w") as f:
-        f.write(f"[{DRIVER_NAME}]\nDescription=Tabulo Pro ODBC driver\nDriver={library}\n")
-    with open(os.path.join(work, "odbc.ini"), "w") as f:
-        folder = os.path.join(testdata, "select")
-        f.write(f"[{DSN}]\nDriver={DRIVER_NAME}\nCsvTestFolder={folder}\n")
-        f.write(f"[{DSN_AT_EXECUTE}]\nDriver={DRIVER_NAME}\nCsvTestFolder={folder}\nDeferQueryEvaluation=0\n")
+    folder = os.path.join(testdata, "select")
+    configure_work_folder(library, work, {DSN: f"CsvTestFolder={folder}\n",
+                                          DSN_AT_EXECUTE: f"CsvTestFolder={folder}\nDeferQueryEvaluation=0\n"})
 
     reference = sqlite3.connect(":memory:")
     corpus.load(reference)

@@ -10,6 +10,8 @@
      delete-3 status <n>           SQLSetPos(3, SQL_DELETE)
      delete-3-again <SQLSTATE>     the deleted row cannot be deleted again
      refresh-2 <name>              the row's buffer read again
+     cancel need-data <name>       a change of row 2 waiting for data is
+                                   cancelled; row 2 read again after it
      current-of-update rows <n>    UPDATE ... WHERE CURRENT OF on row 2,
                                    its value sent in two pieces
      current-of-delete rows <n>    DELETE ... WHERE CURRENT OF on row 1 of
@@ -102,6 +104,12 @@ int main(int argc, char** argv) {
   if (!SQL_SUCCEEDED(SQLSetPos(cursor, 2, SQL_REFRESH, SQL_LOCK_NO_CHANGE)))
     return fail(SQL_HANDLE_STMT, cursor, "refresh");
   printf("refresh-2 %s\n", names[1]);
+  /* A change waiting for its data is cancelled: the row stays, the cursor too. */
+  nameLengths[1] = SQL_DATA_AT_EXEC;
+  code = SQLSetPos(cursor, 2, SQL_UPDATE, SQL_LOCK_NO_CHANGE);
+  SQLCancel(cursor);
+  printf("cancel %s %s\n", code == SQL_NEED_DATA ? "need-data" : "no-need-data",
+         SQL_SUCCEEDED(SQLSetPos(cursor, 2, SQL_REFRESH, SQL_LOCK_NO_CHANGE)) ? names[1] : "refused");
 
   /* The cursor stands on row 2; its quantity changes through the cursor name. */
   SQLSetPos(cursor, 2, SQL_POSITION, SQL_LOCK_NO_CHANGE);

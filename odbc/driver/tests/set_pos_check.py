@@ -47,6 +47,8 @@ def check_set_pos(program, dsn, table, columns, rows, read_rows, check):
     check(lines.get("delete-3") == "status 1", f"SQLSetPos delete marks the row deleted ({lines.get('delete-3')})")
     check(lines.get("delete-3-again") == "HY109", f"a deleted row is not deleted again ({lines.get('delete-3-again')})")
     check(lines.get("refresh-2") == second_text, f"SQL_REFRESH reads the row again ({lines.get('refresh-2')})")
+    check(lines.get("cancel") == f"need-data {second_text}",
+          f"a change waiting for data is cancelled, the cursor stays ({lines.get('cancel')})")
     check(lines.get("current-of-update") == "rows 1", f"UPDATE ... WHERE CURRENT OF changes one row "
                                                       f"({lines.get('current-of-update')})")
     check(lines.get("current-of-delete") == "rows 1", f"DELETE ... WHERE CURRENT OF deletes one row "
