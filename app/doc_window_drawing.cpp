@@ -191,6 +191,8 @@ void InvalDocRect(shell::DocRecord* doc) {
   FocusDocWindow(doc, kFocusWindow);
   ::XNRect toolboxRect = ToToolbox(rect);
   XMLWindow::InvalRect(&toolboxRect);
+  // What the strip and the bar show follows the content.
+  browse::InvalStatusArea(doc);
 }
 
 void UpdateDocWindow(WindowPtr window, bool force) {
@@ -254,11 +256,12 @@ void DrawDocContent(WindowPtr window) {
   }
   if (doc->docFlags & kViewNoLayout) {
     if (EventLogEnabled()) {
-      POINT origin{0, 0};
+      POINT origin{doc->contentRect.left, doc->contentRect.top};
       ::ClientToScreen(window->port.window, &origin);
       LogEvent("notice %s at %ld %ld", DocName(doc).c_str(), origin.x, origin.y);
     }
     DrawEmptyNotice();
+    browse::DrawStatusArea(doc);
     return;
   }
   LogEvent("draw-records %s mode %d", DocName(doc).c_str(), doc->mode);

@@ -177,6 +177,17 @@ void DrawStatusArea(shell::DocRecord* doc) {
            StatusAreaShown(doc) ? 1 : 0, origin.x, origin.y, client.right, client.bottom);
 }
 
+void InvalStatusArea(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  HWND window = static_cast<HWND>(doc->window);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  RECT strip{0, 0, doc->contentRect.left, doc->contentRect.bottom};
+  RECT bar{0, doc->contentRect.bottom, client.right, client.bottom};
+  ::InvalidateRect(window, &strip, FALSE);
+  ::InvalidateRect(window, &bar, FALSE);
+}
+
 bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   if (doc == nullptr || app::ScriptRunning()) return false;
   const StatusGeometry& g = StatusAreaGeometry(doc);

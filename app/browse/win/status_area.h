@@ -20,6 +20,8 @@ bool StatusAreaShown(const shell::DocRecord* doc);
 void StatusContentEdges(shell::DocRecord* doc, int* left, int* bottomInset);
 // Draws the strip (when shown) and the bar of the window.
 void DrawStatusArea(shell::DocRecord* doc);
+// Marks the strip and the bar to be drawn with the window's next paint.
+void InvalStatusArea(shell::DocRecord* doc);
 // A mouse-down outside the content at window coordinates; false when it was
 // on none of the strip's or the bar's controls.
 bool ClickStatusArea(shell::DocRecord* doc, int h, int v);
