@@ -570,6 +570,7 @@ void CloseDocFile(shell::DocRecord& record) {
   core::StoreCloseFile(record.fileSlot);
   core::StoreFreeCursor(record.fileSlot);
   ForgetDocumentPasswords(record.fileSlot);
+  record.core.formats = nullptr;  // they go with the open document's record below
   gOpenDocuments.erase(&record);
 }
 
