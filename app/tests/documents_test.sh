@@ -160,9 +160,13 @@ got=$(tq get "$(winpath "$work/Fresh.TQ5")" 02/0d | tr -d ' \n')
 [ -n "$got" ] || fail "the new file has no language record after its first open"
 cp "$work/Fresh.TQ5" "$work/Locked.TQ5"
 cp "$sample" "$work/Older.TQ5"
-# Made immutable: the tests run as root, whom file modes do not stop.
+# Root is not stopped by file modes, so as root the files are made immutable.
 trap 'chattr -i "$work/Locked.TQ5" "$work/Older.TQ5" 2>/dev/null; cleanup' EXIT
-chattr +i "$work/Locked.TQ5" "$work/Older.TQ5" || fail "chattr cannot make the files read-only"
+if [ "$(id -u)" = 0 ]; then
+  chattr +i "$work/Locked.TQ5" "$work/Older.TQ5" || fail "chattr cannot make the files read-only"
+else
+  chmod a-w "$work/Locked.TQ5" "$work/Older.TQ5"
+fi
 before=$(sha256sum "$work/Locked.TQ5" "$work/Older.TQ5")
 start_program locked "$work/Locked.TQ5"
 wait_line "$log" '^open-dialog 1599 ' || fail "no progress window for the read-only file"
@@ -185,7 +189,7 @@ keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end after refusing Older.TQ5"
 after=$(sha256sum "$work/Locked.TQ5" "$work/Older.TQ5")
 [ "$before" = "$after" ] || fail "a read-only file changed"
-chattr -i "$work/Locked.TQ5" "$work/Older.TQ5"
+chattr -i "$work/Locked.TQ5" "$work/Older.TQ5" 2>/dev/null || chmod u+w "$work/Locked.TQ5" "$work/Older.TQ5"
 
 reg delete "$root" /f >/dev/null
 echo "documents_test: all checks passed"
