@@ -179,6 +179,51 @@ TEST_F(Recovery, AFileWithoutLayoutsGetsOneThatIsCurrent) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Layout");
 }
 
+TEST_F(Recovery, LayoutIndexKeepsExistingLayoutsOrGoesWhole) {
+  const uint8_t one[] = {2, 1, 1}, two[] = {2, 1, 2};
+  Path(kLayoutsKey, one);
+  Path(kLayoutsKey, two);
+  const uint8_t indexKey[] = {4, 1, 4, 1, 3};
+  int16_t index = Node(file_, indexKey);
+  // Order numbers to layout ids: 1 and 2 exist, 9 does not.
+  const uint8_t first[] = {3, 2, 0, 1}, second[] = {3, 2, 0, 2}, third[] = {3, 2, 0, 3};
+  core::StorePut(index, first, one);
+  core::StorePut(index, second, two);
+  const uint8_t nine[] = {2, 1, 9};
+  core::StorePut(index, third, nine);
+  CountingProgress progress;
+  RunRecoveryPasses(file_, RebuildCounts{}, Texts(), progress);
+  std::string keys = core::ListKeys(file_);
+  EXPECT_NE(keys.find("[4][3][00 01] = 0101"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("[4][3][00 02] = 0102"), std::string::npos) << keys;
+  EXPECT_EQ(keys.find("[4][3][00 03]"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("[4][0] = 0102"), std::string::npos) << keys;  // the last layout's id
+  // An index that leaves a layout out goes whole; the core makes it again.
+  core::StoreDelete(file_, indexKey);
+  index = Node(file_, indexKey);
+  core::StorePut(index, first, one);
+  RunRecoveryPasses(file_, RebuildCounts{}, Texts(), progress);
+  EXPECT_FALSE(core::StoreKeyExists(file_, indexKey));
+}
+
+TEST_F(Recovery, TheNumberedTableKeepsOrderlyNumbersWithValues) {
+  const uint8_t tableKey[] = {2, 1, 25};
+  int16_t table = Node(file_, tableKey);
+  const uint8_t value[] = {1, 'v'}, empty[] = {0};
+  auto number = [](uint16_t n, uint8_t* key) { core::KeyFromNumber(key, n); return key; };
+  uint8_t key[8];
+  for (uint16_t n : {0, 50, 120, 300, 6000}) core::StorePut(table, number(n, key), value);
+  core::StorePut(table, number(130, key), empty);
+  core::StorePut(table, core::KeyOfByte(7), value);  // not a number segment
+  CountingProgress progress;
+  RunRecoveryPasses(file_, RebuildCounts{}, Texts(), progress);
+  std::string keys = core::ListKeys(file_);
+  for (const char* kept : {"[25][00 00]", "[25][00 32]", "[25][00 78]"})
+    EXPECT_NE(keys.find(kept), std::string::npos) << kept << "\n" << keys;
+  for (const char* gone : {"[25][01 2C]", "[25][17 70]", "[25][00 82]", "[25][7]"})
+    EXPECT_EQ(keys.find(gone), std::string::npos) << gone << "\n" << keys;
+}
+
 TEST_F(Recovery, AStopDuringTheRecordsEndsThePasses) {
   Field(1, "Customer", true);
   for (uint8_t id = 1; id <= 10; ++id) Record(id, {1});
