@@ -14,6 +14,7 @@
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "intl/xintl.h"
+#include "browse_scroll_bar.h"
 #include "layout_popup.h"
 #include "xevt.h"
 #include "xqd.h"
@@ -101,6 +102,8 @@ void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bo
 void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int position) {
   const char* bar = message == WM_HSCROLL ? "h" : "v";
   if (code >= 0 && code <= 3 && browse::BrowseScroll(doc, message == WM_HSCROLL, code)) return;
+  if ((code == SB_THUMBTRACK || code == SB_THUMBPOSITION) && message == WM_VSCROLL && browse::BrowseThumbMoved(doc))
+    return;
   if (code >= 0 && code <= 3)
     LogEvent("scroll %s %s part %d", NameOf(doc).c_str(), bar, 20 + code);
   else if (code == SB_THUMBPOSITION)

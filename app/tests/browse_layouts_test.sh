@@ -6,7 +6,8 @@
 #  2. F2 pops up the layouts menu: tesseract reads in it the names of the
 #     layouts the sample's description gives (app/sample/Sample.txt), the
 #     current one checked; choosing the second shows it, in list view with
-#     the marker band at row 1;
+#     the marker band at row 1; the window's scroll bar scrolls it by a row
+#     (its arrow) and by a page (its track);
 #  3. closing stores that layout as the one shown last: `tqdb get` reads its
 #     key (as `tqdb layouts` lists it) at 2/1, and the file reopens in it;
 #     going back to the first layout by the menu shows the form again;
@@ -68,6 +69,19 @@ import -window root "$shot"
 [ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 12)))" = 000000 ] || fail "no marker band at row 1 of the list"
 header=$(read_region "$shot" "150 14 $((x + 8)) $((y + 9))")
 grep -q "Customer" <<<"$header" || fail "the list's header does not read Customer: $header"
+# The window's scroll bar along the right of its client area (its width as
+# the window opened): the down arrow scrolls a row, the track below the
+# thumb a page of the rows that fit whole (the last page ends with record 25).
+wait_line '^browse scroll bar 0 of [0-9]+ page [0-9]+$' >/dev/null || fail "the list has no scroll bar range"
+read -r client_w < <(grep -m1 '^open ' "$log" | awk '{ print $6 }')
+rows=$(( (h - 30 - 24) / 24 ))
+click $((x + client_w - 8)) $((y + h - 8))
+wait_line '^browse record 1 of 25 view list first 2$' >/dev/null || fail "the scroll bar's down arrow did not scroll a row"
+first=$((2 + rows))
+[ "$first" -gt $((25 - rows + 1)) ] && first=$((25 - rows + 1))
+click $((x + client_w - 8)) $((y + h - 40))
+wait_line "^browse record 1 of 25 view list first $first\$" >/dev/null ||
+  fail "a click in the scroll bar's track did not scroll a page to row $first ($rows rows)"
 xdotool key --clearmodifiers ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "active_field.h"
+#include "browse_scroll_bar.h"
 #include "core_field_store.h"
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
@@ -233,6 +234,7 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
   }
   POINT origin{doc->contentRect.left, doc->contentRect.top};
   ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
+  UpdateBrowseScrollBar(doc);
   LogEvent("browse drawn record %d view %s first %d at %ld %ld size %d %d", w->records.Current(),
            w->display->ListView() ? "list" : "form", w->display->firstRow(), origin.x, origin.y,
            content.right - content.left, content.bottom - content.top);
@@ -297,6 +299,38 @@ bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part) {
     int delta = part == 0 ? -line : part == 1 ? line : part == 2 ? -height : height;
     w->display->ScrollPixels(delta, height, pass);
   }
+  LogState(doc, *w);
+  Redraw(doc);
+  return true;
+}
+
+bool BrowseVerticalScroll(shell::DocRecord* doc, int32_t* position, int32_t* maximum, int32_t* page) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  DrawPass pass = PassOf(doc);
+  int height = doc->contentRect.bottom - doc->contentRect.top;
+  if (w->display->ListView()) {
+    *position = w->display->firstRow() - 1;
+    *maximum = std::max(w->display->ScrollLimit(height, pass) - 1, 0);
+    *page = w->display->VisibleRows(height, pass);
+  } else {
+    *position = w->display->scrollV();
+    *maximum = std::max(w->display->ScrollLimit(height, pass), 0);
+    *page = std::max(height, 1);
+  }
+  return true;
+}
+
+bool BrowseScrollTo(shell::DocRecord* doc, int32_t position) {
+  int32_t now = 0, maximum = 0, page = 0;
+  if (!BrowseVerticalScroll(doc, &now, &maximum, &page)) return false;
+  BrowseWindow* w = WindowFor(doc);
+  position = std::clamp(position, int32_t(0), maximum);
+  if (position == now) return true;
+  DrawPass pass = PassOf(doc);
+  int height = doc->contentRect.bottom - doc->contentRect.top;
+  if (w->display->ListView()) w->display->ScrollRows(int(position - now), height, pass);
+  else w->display->ScrollPixels(int(position - now), height, pass);
   LogState(doc, *w);
   Redraw(doc);
   return true;
@@ -502,6 +536,7 @@ void ForgetBrowseWindow(const shell::DocRecord* doc) {
   if (found == Windows().end()) return;
   BrowseWindow& w = *found->second;
   if (w.active) w.active->Exit(false);
+  ForgetBrowseScrollBar(doc);
   // The document's record sets were closed with it; only memory is left to free.
   w.records.Abandon();
   layout::UnloadWindowLayout(&w.layout);

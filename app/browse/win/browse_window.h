@@ -22,6 +22,11 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
 bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
 // Scroll bar parts: 0 line up, 1 line down, 2 page up, 3 page down.
 bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part);
+// The vertical scroll position of the window's records (list view: rows
+// above the first shown; form view: pixels), its largest value and a page.
+bool BrowseVerticalScroll(shell::DocRecord* doc, int32_t* position, int32_t* maximum, int32_t* page);
+// Scrolls to a position of that range (clamped); false without browse state.
+bool BrowseScrollTo(shell::DocRecord* doc, int32_t position);
 bool BrowseHasActiveField(const shell::DocRecord* doc);
 // The exit gate of the window's active field (commit true: store the edits).
 bool ExitBrowseField(shell::DocRecord* doc, bool commit);

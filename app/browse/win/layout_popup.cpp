@@ -24,7 +24,7 @@ std::string ForMenu(std::string text) {
 
 std::string DefaultLayoutName() {
   XString text;
-  XGetIndString(text, 1004, 1, false);  // item 2, counted from 0 here
+  XGetIndString(text, 1004, 2, false);  // item 3 (the default layout name), counted from 0 here
   return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
 }
 
