@@ -13,17 +13,21 @@ constexpr int16_t kFirstRepetitionOnlyAlert = 3901;
 
 class ExportRun {
  public:
-  ExportRun(const ExportJob& job, ExportSource& source, ExchangeAlerts& alerts, ExportBuffer& buffer,
-            std::vector<ExportFieldSpec> fields, int16_t groupByLevel, int relationCount, bool* diskFull)
+  ExportRun(const ExportJob& job, ExportSource& source, ExportBuffer& buffer, std::vector<ExportFieldSpec> fields,
+            int16_t groupByLevel, int relationCount, bool* diskFull)
       : job_(job),
         source_(source),
-        alerts_(alerts),
         fields_(std::move(fields)),
         groupByLevel_(groupByLevel),
         relationCount_(relationCount),
         diskFull_(diskFull),
         writer_(FormatOf(job), job.characters, job.setting.formatFlag, buffer, facts_) {
-    for (const ExportFieldSpec& field : fields_) facts_.push_back(field.facts);
+    // Field names go out in the output character set, like values.
+    for (const ExportFieldSpec& field : fields_) {
+      facts_.push_back(field.facts);
+      ConvertToOutputCharacters(&facts_.back().qualifiedName, job.setting.characterSet);
+      ConvertToOutputCharacters(&facts_.back().ownName, job.setting.characterSet);
+    }
   }
 
   // Header, the walk, trailer and header rewrite; the rows written.
@@ -123,7 +127,6 @@ class ExportRun {
 
   const ExportJob& job_;
   ExportSource& source_;
-  ExchangeAlerts& alerts_;
   std::vector<ExportFieldSpec> fields_;
   std::vector<ExportFieldFacts> facts_;
   int16_t groupByLevel_;
@@ -167,7 +170,7 @@ ExportOutcome ExportRecords(const ExportJob& job, ExportSource& source, ExportOr
     alerts.Alert(kFirstRepetitionOnlyAlert, std::string());
 
   ExportBuffer buffer(output, report);
-  ExportRun run(confirmed, source, alerts, buffer, std::move(fields), groupByLevel, relationCount, &diskFull);
+  ExportRun run(confirmed, source, buffer, std::move(fields), groupByLevel, relationCount, &diskFull);
   outcome.rows = run.Run(&outcome.records);
   buffer.Close();
   const bool keep = outcome.rows > 0 && !diskFull;

@@ -184,5 +184,25 @@ TEST(ExportFormats, OutputCharacterSets) {
   }
 }
 
+TEST(ExportFormats, MergeNamesAndDifLabelsInTheOutputCharacters) {
+  // A field named "Caf\x8E" (e acute in the stored characters), code page 850.
+  for (FileTypeCode format : {kMergeType, kDifType}) {
+    TableSource source;
+    source.fields = {Field(kText, "Caf\x8E")};
+    source.records = {{{{"x"}}, {}}};
+    const std::string folder = ScratchFolder();
+    ExportJob job;
+    job.path = folder + "/out";
+    job.format = format;
+    job.setting.characterSet = kExportDos850;
+    AlertRecorder alerts;
+    ExportRecords(job, source, nullptr, alerts);
+    const std::string bytes = ReadFile(job.path);
+    if (format == kMergeType) EXPECT_EQ("Caf\x82\r\n\"x\"\r\n", bytes);
+    else EXPECT_NE(std::string::npos, bytes.find("LABEL\r\n1,0\r\n\"Caf\x82\"\r\n"));
+    RemoveFolder(folder);
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::exchange
