@@ -43,6 +43,11 @@ bool RecordState::GoToRecord(int32_t position) {
   return true;
 }
 
+void RecordState::Restart() {
+  current_ = 0;
+  if (set_ != nullptr && Count() > 0 && core::RecordSetGoToIndex(set_, 1)) current_ = 1;
+}
+
 core::RecordSet* RecordState::RowSet(int32_t position) {
   if (rows_ == nullptr || position < 1 || position > Count()) return nullptr;
   if (core::RecordSetGetPosition(rows_) != position && !core::RecordSetGoToIndex(rows_, position)) return nullptr;
