@@ -18,6 +18,7 @@
 #include "menu_fact_seams.h"
 #include "password_check_wiring.h"
 #include "shell_state.h"
+#include "sort_records_dlg.h"
 #include "subsystem_seams.h"
 #include "text_command_wiring.h"
 #include "xcmdui.h"
@@ -59,6 +60,15 @@ bool ToolBarVisible(UINT command) {
 // window): 1 when it was done.
 int32_t EditField(shell::DocRecord* doc, browse::EditCommand command, uint8_t undoKind = 0) {
   return browse::BrowseEditCommand(doc != nullptr ? doc : FrontDocument(), command, undoKind) ? 1 : 0;
+}
+
+// Records > Sort: the Sort Records dialog, then the window's records sorted
+// or unsorted as it asks.
+bool SortRecordsCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return false;
+  return browse::BrowseReorderRecords(doc, [doc](core::RecordSet* shown) {
+    return sort_dialog::RunSortRecords(&doc->core, shown, [](int16_t code) { ShowErrorAlert(code); });
+  });
 }
 
 }  // namespace
@@ -114,6 +124,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::GoToLayout: return browse::BrowseGoToLayout(doc != nullptr ? doc : FrontDocument(), int(call.a)) ? 1 : 0;
     case Seam::FieldTabCommand:  // Next Field (b 1) and Previous Field (b 0) of the Records menu
       return browse::BrowseTabToField(doc != nullptr ? doc : FrontDocument(), call.b == 0) ? 1 : 0;
+    case Seam::DoSortRecords: return SortRecordsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);
     case Seam::CopyCommand: return EditField(doc, browse::EditCommand::Copy);
     case Seam::PasteCommand:

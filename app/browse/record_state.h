@@ -34,6 +34,8 @@ class RecordState {
   // the gate (leaving the active field) says no. The gate is set by the window.
   bool GoToRecord(int32_t position);
   void SetExitGate(std::function<bool()> gate) { exitGate_ = std::move(gate); }
+  // After the records were put in a new order: the first one is current.
+  void Restart();
   core::RecordSet* set() { return set_; }
   core::DocRecord* document() { return document_; }
   // The set drawing reads from, placed on a row's record.

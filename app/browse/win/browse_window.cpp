@@ -465,6 +465,19 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   return true;
 }
 
+bool BrowseReorderRecords(shell::DocRecord* doc, const std::function<bool(core::RecordSet* shown)>& reorder) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || !w->records.IsOpen()) return false;
+  if (w->active && w->active->IsActive() && !w->active->Exit(true)) return false;
+  if (!reorder(w->records.set())) return true;
+  w->records.Restart();
+  w->display->ScrollRecordIntoView(ContentOf(doc).bottom, PassOf(doc));
+  LogEvent("browse records reordered");
+  LogState(doc, *w);
+  Redraw(doc);
+  return true;
+}
+
 void BrowseIdle(shell::DocRecord* doc) {
   auto found = Windows().find(doc);
   if (found == Windows().end() || !found->second->active || !found->second->active->IsActive()) return;

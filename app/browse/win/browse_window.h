@@ -10,6 +10,7 @@
 #include "doc_record.h"
 #include "record_state.h"
 #include "layout_list.h"
+#include "records/record_set.h"
 
 namespace tabulo::browse {
 
@@ -58,6 +59,12 @@ bool BrowseLastEditUndone(const shell::DocRecord* doc);
 // Tab and Shift+Tab: the next or previous field of the layout, in the order
 // the fields lie on it (top to bottom, left to right); false without one.
 bool BrowseTabToField(shell::DocRecord* doc, bool backwards);
+// A command that puts the window's records in a new order (the Sort
+// command): the active field is left and kept first; `reorder` gets the set
+// the window shows and answers whether it reordered it; then the first
+// record is current and in view. False when the window has no records or
+// the field refused to be left.
+bool BrowseReorderRecords(shell::DocRecord* doc, const std::function<bool(core::RecordSet* shown)>& reorder);
 // Idle time of the front window: the active field's caret blinks.
 void BrowseIdle(shell::DocRecord* doc);
 // The window's list of the file's layouts (read from the file at first

@@ -36,6 +36,18 @@ class RecordedCopy : public WorkingCopy {
   std::vector<std::string> calls;
 };
 
+// The browse Sort command's editor over its working copy in the scratch file.
+struct StoredEditor {
+  explicit StoredEditor(DocRecord* document)
+      : copy(document->scratchSlot, (WorkingCopyKey(false, work), work)),
+        editor(kBrowseSortFlags, DocumentFieldFacts(document), &copy) {
+    editor.Load(OpenWorkingCopy(document->scratchSlot, work, document->localSlot, kBrowseSortOrderKey));
+  }
+  uint8_t work[16];
+  StoredWorkingCopy copy;
+  SortOrderEditor editor;
+};
+
 class SortOrder : public testing::EditingTest {
  protected:
   void SetUp() override {
@@ -215,18 +227,16 @@ TEST_F(SortOrder, TheWorkingCopyOutlivesACancelAndSavingWritesTheListOrder) {
   EXPECT_EQ(testing::Hex(work, work[0] + 1), "0601F0010A010A");
   WorkingCopyKey(false, work);
   {
-    StoredWorkingCopy copy(doc_.scratchSlot, work);
-    SortOrderEditor editor(kBrowseSortFlags, DocumentFieldFacts(&doc_), &copy);
-    editor.Load(OpenWorkingCopy(doc_.scratchSlot, work, doc_.localSlot, kBrowseSortOrderKey));
+    StoredEditor opened(&doc_);
+    SortOrderEditor& editor = opened.editor;
     ASSERT_EQ(editor.Move(nullptr, name_.data(), kAscending, nullptr, 0), 0);
     ASSERT_EQ(editor.Move(nullptr, total_.data(), kAscending, nullptr, 0), 0);
     ASSERT_EQ(editor.Move(nullptr, amount_.data(), kDescending, nullptr, 0), 0);
     // Cancelled: nothing saved.
   }
   EXPECT_TRUE(ReadSortRows(doc_.localSlot, kBrowseSortOrderKey).empty());
-  StoredWorkingCopy copy(doc_.scratchSlot, work);
-  SortOrderEditor editor(kBrowseSortFlags, DocumentFieldFacts(&doc_), &copy);
-  editor.Load(OpenWorkingCopy(doc_.scratchSlot, work, doc_.localSlot, kBrowseSortOrderKey));
+  StoredEditor opened(&doc_);
+  SortOrderEditor& editor = opened.editor;
   // The working copy reads back in key order; its rows keep their numbers.
   ASSERT_EQ(editor.rows().size(), 3u);
   EXPECT_EQ(editor.rows()[2].number, 3);
@@ -273,16 +283,13 @@ TEST_F(SortOrder, TheShownRecordsAreSortedAndUnsortedByTheSavedOrder) {
     ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
   }
   // Amount descending, then Name ascending.
-  uint8_t work[16];
-  WorkingCopyKey(false, work);
-  StoredWorkingCopy copy(doc_.scratchSlot, work);
-  SortOrderEditor editor(kBrowseSortFlags, DocumentFieldFacts(&doc_), &copy);
-  editor.Load(OpenWorkingCopy(doc_.scratchSlot, work, doc_.localSlot, kBrowseSortOrderKey));
+  StoredEditor opened(&doc_);
+  SortOrderEditor& editor = opened.editor;
   ASSERT_EQ(editor.Move(nullptr, amount_.data(), kDescending, nullptr, 0), 0);
   ASSERT_EQ(editor.Move(nullptr, name_.data(), kAscending, nullptr, 0), 0);
   Ending ending = editor.End(EndButton::kSort, 0);
   ASSERT_TRUE(ending.saves);
-  SaveWorkingCopy(editor.rows(), doc_.scratchSlot, work, doc_.localSlot, kBrowseSortOrderKey);
+  SaveWorkingCopy(editor.rows(), doc_.scratchSlot, opened.work, doc_.localSlot, kBrowseSortOrderKey);
   ASSERT_EQ(ApplySortResult(&doc_, set, ending.resultByte), 0);
 
   // The sorted copy holds every record and the set walks it; the order of

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Records > Sort under Wine on the display, driven with xdotool and waiting
+# on the program's trace (TABULO_EVENT_LOG): in a copy of the sample opened
+# in list view, Ctrl+S opens the Sort Records dialog; City is moved in
+# ascending, Amount descending, and Enter presses Sort. tesseract then reads
+# each visible row's Customer, which must be, row by row, the customer
+# Python's sort of `tqdb records` puts there (City, then Amount from the
+# largest). After File > Exit, `tqdb get` reads the two stored sort entries
+# byte by byte against the field keys `tqdb fields` gives. Reopened, the
+# dialog shows the order again and Unsort puts record 1 back on the first row.
+# usage: sort_records_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb=$5
+test_name=sort_records_test
+source "$here/program_test_helpers.sh"
+log=$work/events.txt
+export TABULO_EVENT_LOG=$log
+stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
+trap 'cleanup; reg delete "$root" /f >/dev/null 2>&1; stop_wine' EXIT
+tq() { "$wine_run" "$tqdb" "$@" 2>/dev/null | tr -d '\r'; }
+fail() {
+  echo "$test_name: $*" >&2
+  echo "--- trace:" >&2
+  cat "$log" >&2 2>/dev/null
+  exit 1
+}
+start() {
+  : >"$log"
+  "$wine_run" "$program" "$(winpath "$1")" &
+  pid=$!
+  pids+=("$pid")
+  frame=$(program_window frame) || fail "no frame appeared"
+}
+# The dialog's keys: the dialog window found, focused, then the keys one by
+# one (a modifier typed at full speed can be lost on the way through Wine).
+dialog_keys() {
+  local dialog
+  dialog=$(wait_window '^Sort Records$' "$pid") || fail "the Sort Records dialog did not open"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  xdotool key --clearmodifiers --delay 150 "$@"
+}
+open_dialog() {
+  for _ in $(seq 5); do
+    keys_to "$frame" ctrl+s
+    xdotool search --onlyvisible --name '^Sort Records$' >/dev/null 2>&1 && return 0
+    sleep 0.5
+    xdotool search --onlyvisible --name '^Sort Records$' >/dev/null 2>&1 && return 0
+  done
+  fail "Ctrl+S did not open the Sort Records dialog"
+}
+# "x y width height" of the last drawing of record $1.
+content_at() {
+  wait_line "$log" "^browse drawn record $1 " || return 1
+  grep "^browse drawn record $1 " "$log" | tail -1 | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'
+}
+exit_program() {
+  keys_to "$frame" alt+f
+  sleep 0.5
+  xdotool key x
+  wait_exit "$pid" || fail "File > Exit did not end the program"
+}
+
+reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+cp "$sample" "$work/List.TQ5" || fail "no sample database"
+file=$(winpath "$work/List.TQ5")
+tq put "$file" 02/01 0102 || fail "the last layout was not set"
+# The file's format record (thousands ",", decimal ".", dates m/d/y): the
+# storage engine makes the sort keys of values with it, and the sample, as
+# tqdb builds it, has none.
+format=$(python3 -c "
+def p(s, n): return bytes([len(s)]) + s.encode() + bytes(n - 1 - len(s))
+rec = bytes([0]) + b',,.' + bytes([0]) + b'/:' + p(' AM', 6) + p(' PM', 6) + bytes(10) + bytes([0, 0, 0, 0, 1, 0, 0, 0]) + p('YyTt', 6) + p('NnFf', 6)
+print(rec.hex())")
+tq put "$file" 02/0D "$format" || fail "the format record was not stored"
+tq records "$file" >"$work/records.txt"
+tq fields "$file" >"$work/fields.txt"
+
+start "$work/List.TQ5"
+wait_line "$log" '^browse record 1 of 25 view list' || fail "the list did not open in list view"
+open_dialog
+# The field list: Customer, City, Amount ... (Alt+F); as many Up keys as
+# there are fields reach Customer from wherever the list's caret stands.
+top=$(printf 'Up %.0s' $(seq "$(grep -c ' kind=' "$work/fields.txt")"))
+# shellcheck disable=SC2086
+dialog_keys alt+f $top Down alt+m alt+f $top Down Down alt+d alt+m Return
+wait_line "$log" '^browse records reordered' || fail "Sort did not reorder the records"
+wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first sorted record is not current"
+sleep 0.5
+read -r x y w h < <(content_at 1) || fail "the sorted list was not drawn"
+shot=$work/sorted.png
+import -window root "$shot" || fail "no screenshot"
+rows=$(( (h - 30 - 24) / 24 ))
+[ "$rows" -ge 5 ] || fail "too few rows visible: $rows"
+[ "$rows" -gt 25 ] && rows=25
+# Each row's Customer (at 2 8 20 160 in the row, under a 30-point header).
+for row in $(seq 1 "$rows"); do
+  top=$((y + 30 + (row - 1) * 24 + 2))
+  convert "$shot" -crop "150x18+$((x + 8))+$top" +repage -colorspace Gray -resize 400% \
+    -bordercolor white -border 20 "$work/row.png"
+  tesseract "$work/row.png" "$work/row" --psm 7 >/dev/null 2>&1
+  echo "$(head -1 "$work/row.txt")"
+done >"$work/read.txt"
+python3 - "$work/records.txt" "$work/read.txt" <<'PY' || fail "the sorted rows are not in Python's order"
+import difflib, re, sys
+from decimal import Decimal
+records, record = [], None
+for line in open(sys.argv[1]):
+    line = line.rstrip("\n")
+    if line.startswith("record "):
+        record = {}
+        records.append(record)
+    elif " = " in line and record is not None:
+        name, value = line.strip().split(" = ", 1)
+        record[name] = value
+expected = [r["Customer"] for r in sorted(records, key=lambda r: (r["City"].lower(), -Decimal(r["Amount"])))]
+read = [line.strip() for line in open(sys.argv[2])]
+names = [r["Customer"] for r in records]
+for row, text in enumerate(read):
+    closest = max(names, key=lambda n: difflib.SequenceMatcher(None, n.lower(), text.lower()).ratio())
+    if closest != expected[row]:
+        sys.exit(f"row {row + 1} reads {text!r} ({closest}), Python puts {expected[row]} there")
+print(f"{len(read)} rows in Python's order", file=sys.stderr)
+PY
+exit_program
+
+# The stored order: entry 1 City ascending, entry 2 Amount descending, 15 bytes each.
+python3 - "$work/fields.txt" "$(tq get "$file" 0A/0001)" "$(tq get "$file" 0A/0002)" \
+  "$(tq get "$file" 0A/0003)" <<'PY' || fail "the stored sort order is not City ascending, Amount descending"
+import re, sys
+keys = {}
+for line in open(sys.argv[1]):
+    m = re.match(r"\d+ ([0-9A-Fa-f]+) (.+?) kind=", line)
+    if m:
+        keys[m.group(2)] = m.group(1).upper()
+def entry(options, field):
+    key = bytes.fromhex(keys[field])
+    data = bytes([0, options]) + key + bytes(6 - len(key)) + bytes(7)
+    return data.hex().upper()
+got = [v.strip().upper() for v in sys.argv[2:]]
+want = [entry(0x01, "City"), entry(0x02, "Amount")]
+if got != want + [""]:
+    sys.exit(f"stored {got}, expected {want} and nothing third; fields {keys}")
+PY
+
+# Reopened: the dialog shows the stored order; Unsort brings back the stored order.
+start "$work/List.TQ5"
+wait_line "$log" '^browse record 1 of 25 view list' || fail "the copy did not open again"
+open_dialog
+dialog_keys alt+u
+sleep 1
+grep -q '^browse records reordered' "$log" && fail "Unsort was offered for records that are not sorted"
+dialog_keys Return
+wait_line "$log" '^browse records reordered' || fail "the stored order did not sort the reopened file"
+open_dialog
+dialog_keys alt+u
+for _ in $(seq 100); do
+  [ "$(grep -c '^browse records reordered' "$log")" -ge 2 ] && break
+  sleep 0.2
+done
+[ "$(grep -c '^browse records reordered' "$log")" -ge 2 ] || fail "Unsort did not put the records back"
+exit_program
+echo "sort_records_test: passed" >&2
