@@ -9,15 +9,35 @@
 
 #include "access_dialogs.h"
 #include "alert_wiring.h"
+#include "doc_preferences.h"
 #include "document_seams.h"
+#include "group_access.h"
 #include "password_check.h"
 #include "password_list.h"
 #include "shell_state.h"
+#include "stored_values.h"
 
 namespace tabulo::app {
 namespace {
 
 std::map<int16_t, passwords::PasswordDocument> gDocuments;
+
+const uint8_t kDocSettingsKey[] = {4, 1, 2, 1, 24};
+
+// The document's settings record; false when the file has none.
+bool ReadDocSettings(int16_t slot, shell::DocSettingsRecord* record) {
+  return shell::GetStoredSettingsRecord(slot, kDocSettingsKey, record);
+}
+
+// The password the document's preferences keep for its opening; empty when
+// none is kept or Shift is held down to be asked instead. It is only handed
+// to the check, which verifies it like a typed one.
+std::string StoredOpeningPassword(int16_t slot) {
+  shell::DocSettingsRecord record;
+  if (::GetKeyState(VK_SHIFT) < 0 || !ReadDocSettings(slot, &record)) return {};
+  shell::PlainStoredPassword passwords;
+  return shell::OpeningPassword(record, passwords);
+}
 
 // The display name of the document whose file is in the slot (its window
 // exists before the password is asked).
@@ -66,13 +86,22 @@ class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
     document.fileSlot = homeSlot;
     passwords::PasswordRequest request;
     request.privilegeNumber = promptMode == 2 ? passwords::kPrintPrivilegeNumber : passwords::kOpenPrivilegeNumber;
-    request.given = password.empty() ? nullptr : &password;
+    // A caller's password is tried first; without one, the stored password
+    // of a file opened at the screen, then the prompt.
+    const std::string stored = password.empty() && promptAllowed ? StoredOpeningPassword(homeSlot) : std::string();
+    const std::string& tried = password.empty() ? stored : password;
+    request.given = tried.empty() ? nullptr : &tried;
     request.lockList = !local;
     ProgramPasswordPrompt prompt(DisplayNameOf(homeSlot), promptAllowed);
     if (!passwords::CheckPasswordWithPrompt(&document, &prompt, request)) {
       gDocuments.erase(homeSlot);
       return 0;
     }
+    // The document's options take design privileges away (option 0x0040);
+    // the fields' access bytes follow the password that opened.
+    shell::DocSettingsRecord settings;
+    if (ReadDocSettings(homeSlot, &settings)) document.optionWord = settings.flags;
+    passwords::ComputeFieldAccess(&document);
     gDocuments[homeSlot] = document;
     return document.current.privileges;
   }
@@ -104,6 +133,8 @@ void ForgetDocumentPasswords(int16_t fileSlot) { gDocuments.erase(fileSlot); }
 bool RunDocumentAccessCommand(shell::DocRecord* doc, int first) {
   passwords::PasswordDocument* document = doc != nullptr ? DocumentPasswords(doc->fileSlot) : nullptr;
   if (document == nullptr) return false;
+  // The dialogs take the access area's lock as this document's user.
+  document->lockHolder = &doc->core;
   int command = first == 0   ? access_dialogs::kChangePasswordCommand
                 : first == 1 ? access_dialogs::kDefineGroupsCommand
                              : access_dialogs::kDefinePasswordsCommand;

@@ -39,6 +39,16 @@ void PlainStoredPassword::Store(DocSettingsRecord& record, const std::string& pa
 
 void PlainStoredPassword::Erase(DocSettingsRecord& record) { std::memset(record.rest, 0, sizeof record.rest); }
 
+std::string PlainStoredPassword::Read(const DocSettingsRecord& record) {
+  size_t length = record.rest[0] < kPasswordMax ? record.rest[0] : kPasswordMax;
+  return std::string(reinterpret_cast<const char*>(record.rest + 1), length);
+}
+
+std::string OpeningPassword(const DocSettingsRecord& record, StoredDefaultPassword& passwords) {
+  if ((record.flags & kDocSettingsTryPassword) == 0) return {};
+  return passwords.Read(record);
+}
+
 DocGeneralChoices LoadDocGeneralChoices(const DocSettingsRecord& record, StoredDefaultPassword& passwords) {
   DocGeneralChoices choices;
   choices.tryPassword = (record.flags & kDocSettingsTryPassword) != 0;

@@ -34,6 +34,8 @@ class StoredDefaultPassword {
   virtual bool IsStored(const DocSettingsRecord& record) = 0;
   virtual void Store(DocSettingsRecord& record, const std::string& password) = 0;
   virtual void Erase(DocSettingsRecord& record) = 0;
+  // The stored text, for the opening of the file to try; never shown.
+  virtual std::string Read(const DocSettingsRecord& record) = 0;
 };
 
 // The field as the file keeps it: a length-prefixed text of at most 31
@@ -43,7 +45,12 @@ class PlainStoredPassword : public StoredDefaultPassword {
   bool IsStored(const DocSettingsRecord& record) override { return record.rest[0] != 0; }
   void Store(DocSettingsRecord& record, const std::string& password) override;
   void Erase(DocSettingsRecord& record) override;
+  std::string Read(const DocSettingsRecord& record) override;
 };
+
+// The password the opening of the file tries before it asks: the stored one
+// while "try the stored password" is set, else empty.
+std::string OpeningPassword(const DocSettingsRecord& record, StoredDefaultPassword& passwords);
 
 // What the General page shows and takes back. A layout or script number of
 // 0 means "none"; `passwordTyped` is false while the placeholder stands.

@@ -8,7 +8,12 @@
 #    opens it with 0005; "admin" (any case) opens it with 27ff;
 #  - File > Access Privileges gives clerk the change password dialog and
 #    Admin the submenu with define passwords and define groups;
-#  - Cancel ends the open and leaves the file's keys and values as they were.
+#  - Cancel ends the open and leaves the file's keys and values as they were;
+#  - with "try the stored password" set in the document's settings record
+#    [2][24], a stored "CLERK" opens the file without a question (0005) and a
+#    stored wrong password falls through to the password dialog, no alert;
+#    with the option 0x0040 as well, the stored "Admin" opens with 27ff less
+#    changing layouts, entire file and scripts (2767).
 # usage: passwords_open_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -122,5 +127,32 @@ wait_line "$log" '^privileges Locked\.TQ5 0000$' || fail "Cancel did not end the
 quit
 [ "$before" = "$(keys)" ] || fail "the cancelled open changed the file's keys"
 echo "cancel: open ended, keys and values unchanged"
+# 5. The stored opening password: the settings record (53 bytes after its
+# length byte) with flag 0x0020 and the password as a length-prefixed text.
+store_opening_password() {
+  local text=$1 flags=${2:-0x20} hex
+  hex=$(python3 -c 'import struct,sys; t=sys.argv[1].encode(); print((struct.pack(">BH18s", 0, int(sys.argv[2], 16), b"") + bytes([len(t)]) + t.ljust(31, b"\0")).hex())' "$text" "$flags")
+  "$wine_run" "$tqdb" put "$(winpath "$work/Locked.TQ5")" 02/18 "$hex" >/dev/null 2>&1 || fail "tqdb put refused the settings record"
+}
+store_opening_password CLERK
+start stored "$work/Locked.TQ5"
+wait_line "$log" '^privileges Locked\.TQ5 ' || fail "the stored password did not open the file"
+grep -q '^privileges Locked\.TQ5 0005$' <(tr -d '\r' <"$log") || fail "the stored password is not granted 0005"
+! grep -q '^alert' <(tr -d '\r' <"$log") || fail "an alert showed while the stored password opened the file"
+quit
+store_opening_password nobody
+start stored-wrong "$work/Locked.TQ5"
+answer "$pid" admin
+wait_line "$log" '^privileges Locked\.TQ5 ' || fail "admin did not open the file after a wrong stored password"
+grep -q '^privileges Locked\.TQ5 27ff$' <(tr -d '\r' <"$log") || fail "admin is not granted 27ff"
+! grep -q '^alert-text 3306' <(tr -d '\r' <"$log") || fail "a wrong stored password showed 3306"
+quit
+store_opening_password Admin 0x60
+start locked-design "$work/Locked.TQ5"
+wait_line "$log" '^privileges Locked\.TQ5 ' || fail "the stored Admin did not open the file"
+expected=$(printf '%04x' $((0x27ff & ~0x0098)))
+grep -q "^privileges Locked\.TQ5 $expected\$" <(tr -d '\r' <"$log") || fail "option 0x0040 does not leave $expected"
+quit
+echo "stored password: CLERK opens with 0005 unasked; a wrong one leads to the password dialog; option 0x0040 leaves $expected"
 reg delete "$root" /f >/dev/null
 echo "passwords_open_test: all checks passed"

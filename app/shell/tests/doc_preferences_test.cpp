@@ -78,6 +78,36 @@ TEST(DocPreferencesTest, ThePlaceholderKeepsAndTheClearedBoxErasesThePassword) {
   EXPECT_FALSE(LoadDocGeneralChoices(record, passwords).passwordStored);
 }
 
+TEST(DocPreferencesTest, TheOpeningTriesTheStoredPasswordOnlyWhileItsBoxIsSet) {
+  PlainStoredPassword passwords;
+  struct Case {
+    bool tryPassword;
+    std::string typed;
+    std::string opening;
+  } cases[] = {
+      {true, "Admin", "Admin"},
+      {true, std::string(31, 'x'), std::string(31, 'x')},
+      {true, std::string(40, 'y'), std::string(31, 'y')},  // kept cut to 31
+      {true, "", ""},
+      {false, "Admin", ""},  // the cleared box erased it
+  };
+  for (const Case& c : cases) {
+    DocSettingsRecord record = NewDocSettingsRecord(true);
+    DocGeneralChoices choices = LoadDocGeneralChoices(record, passwords);
+    choices.tryPassword = c.tryPassword;
+    choices.passwordTyped = true;
+    choices.password = c.typed;
+    SaveDocGeneralChoices(record, choices, passwords);
+    EXPECT_EQ(OpeningPassword(record, passwords), c.opening) << c.typed;
+  }
+  // A record whose box is clear is not tried even with text left in it.
+  DocSettingsRecord record = NewDocSettingsRecord(true);
+  passwords.Store(record, "left");
+  EXPECT_EQ(OpeningPassword(record, passwords), "");
+  record.flags |= kDocSettingsTryPassword;
+  EXPECT_EQ(OpeningPassword(record, passwords), "left");
+}
+
 TEST(DocPreferencesTest, PictCopyBoxIsTheInverseOfItsFlag) {
   PlainStoredPassword passwords;
   DocSettingsRecord record = NewDocSettingsRecord(false);  // 0x10 set: no copy

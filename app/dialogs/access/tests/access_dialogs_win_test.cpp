@@ -2,13 +2,17 @@
 // modal runs, on a database file opened through the core: passwords made in
 // the define passwords dialog, a group in the define groups dialog, the
 // entire-file password asked on leaving, the change password dialog; the
-// file's password list is read back through the model afterwards.
+// file's password list is read back through the model afterwards; another
+// user holding the access area keeps the dialogs shut with alert 304.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "access_dialogs.h"
 #include "access_fixture.h"
+#include "access_keys.h"
 #include "dialog_script.h"
+#include "editing/host_locks.h"
+#include "records/record_set.h"
 #include "param_alert.h"
 #include "xapp.h"
 #include "xresource.h"
@@ -257,6 +261,66 @@ TEST_F(AccessDialogs, TheChangePasswordDialogRefusesAWrongOldPasswordAndChangesT
   EXPECT_TRUE(OpenAs("Teller"));
   EXPECT_EQ(document_.current.privileges, 0x0005);
   EXPECT_FALSE(OpenAs("clerk"));
+}
+
+TEST_F(AccessDialogs, AnotherUserHoldingTheAccessAreaKeepsTheDialogsShutWithAlert304) {
+  Create("Admin", kFullAccessWord);
+  Create("clerk", 0x0005);
+  core::DocRecord mine, theirs;
+  mine.mainSlot = theirs.mainSlot = document_.fileSlot;
+  mine.userTag = 1;
+  theirs.userTag = 7;
+  ASSERT_TRUE(core::HostLockObject(&theirs, kAccessRootKey));
+  document_.lockHolder = &mine;
+  struct Case {
+    const char* password;
+    int command;
+  } cases[] = {{"clerk", kChangePasswordCommand}, {"Admin", kDefinePasswordsCommand}, {"Admin", kDefineGroupsCommand}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OpenAs(c.password));
+    document_.lockHolder = &mine;
+    std::string alertText;
+    bool dialogOpened = false;
+    {
+      Script script{
+          [&] {
+            dialogOpened = dialogOpened || FindDialog("Change Password", 100) || FindDialog("Define Passwords", kPasswordList);
+            HWND alert = FindDialog("", 1);
+            if (!alert) return false;
+            char text[512] = {};
+            for (HWND child = ::GetWindow(alert, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+              ::GetWindowTextA(child, text, sizeof text);
+              alertText += text;
+              alertText += "|";
+            }
+            Post(alert, 1);
+            return true;
+          },
+      };
+      EXPECT_FALSE(RunAccessCommand(&document_, "Orders", c.command)) << c.command;
+    }
+    EXPECT_FALSE(dialogOpened) << c.command;
+    EXPECT_NE(alertText.find('7'), std::string::npos) << "the holder is not named: " << alertText;
+    EXPECT_EQ(core::HostLockHolder(&mine, kAccessRootKey), 7);  // theirs still, nothing taken over
+  }
+  // Once it is free, the lock is taken for the dialog and given back after it.
+  core::HostUnlockObject(&theirs, kAccessRootKey);
+  {
+    Script script{
+        [&] {
+          HWND dialog = FindDialog("Change Password", 100);
+          if (!dialog) return false;
+          EXPECT_EQ(core::HostLockHolder(&mine, kAccessRootKey), 1);
+          Post(dialog, IDCANCEL);
+          return true;
+        },
+    };
+    ASSERT_TRUE(OpenAs("clerk"));
+    document_.lockHolder = &mine;
+    RunAccessCommand(&document_, "Orders", kChangePasswordCommand);
+  }
+  EXPECT_EQ(core::HostLockHolder(&mine, kAccessRootKey), 0);
+  document_.lockHolder = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The access dialogs over the password and group model.
 #include "access_dialogs.h"
 
+#include "access_keys.h"
+#include "editing/host_locks.h"
 #include "param_alert.h"
 
 namespace tabulo::access_dialogs {
@@ -19,6 +21,38 @@ int16_t ShowAlert(int16_t alert, int16_t kind) {
 }
 
 bool ShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+constexpr int16_t kLockHeldAlertTemplate = 2563;  // error 304
+
+// The object lock of the access area, held while a dialog that changes the
+// password list is open, so two users never edit the list at once. When
+// another user holds it, the alert of error 304 names that user (by number:
+// local locks know no names) and the dialog does not open.
+class AccessDialogLock {
+ public:
+  explicit AccessDialogLock(const PasswordDocument& document) : m_holder(document.lockHolder) {
+    if (m_holder == nullptr) return;
+    m_held = core::HostLockObject(m_holder, kAccessRootKey);
+    if (m_held) return;
+    std::string holder = Counted(std::to_string(core::HostLockHolder(m_holder, kAccessRootKey)));
+    std::string empty = Counted("");
+    const auto* name = reinterpret_cast<const unsigned char*>(holder.data());
+    const auto* none = reinterpret_cast<const unsigned char*>(empty.data());
+    AlertRunner runner;
+    runner.SetParamTexts(name, none, none, none);
+    runner.Run(kLockHeldAlertTemplate, XAlertDialog::kStop);
+  }
+  ~AccessDialogLock() {
+    if (m_held) core::HostUnlockObject(m_holder, kAccessRootKey);
+  }
+  AccessDialogLock(const AccessDialogLock&) = delete;
+  AccessDialogLock& operator=(const AccessDialogLock&) = delete;
+  bool Refused() const { return m_holder != nullptr && !m_held; }
+
+ private:
+  const core::DocRecord* m_holder;
+  bool m_held = false;
+};
 
 }  // namespace
 
@@ -399,14 +433,19 @@ bool RunAccessCommand(PasswordDocument* document, const std::string& displayName
     case kChangePasswordCommand: {
       // An entire-file password of a local document is changed in the define passwords dialog.
       if (document->FullAccess()) return false;
+      AccessDialogLock lock(*document);
+      if (lock.Refused()) return false;
       CChangePasswordDlg dialog(document, displayName);
       return dialog.DoModal() == IDOK;
     }
     case kDefinePasswordsCommand:
-    case kDefineGroupsCommand:
+    case kDefineGroupsCommand: {
       if (!document->FullAccess()) return false;
+      AccessDialogLock lock(*document);
+      if (lock.Refused()) return false;
       RunAccessDialogs(document, displayName, command == kDefineGroupsCommand ? 1 : 2);
       return true;
+    }
     default:
       return false;
   }
