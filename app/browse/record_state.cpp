@@ -61,6 +61,8 @@ void RecordState::Resync() {
 
 bool RecordState::IsSubset() const {
   return set_ != nullptr && !core::KeyCompare(set_->listKey, core::kAllRecordsListKey);
+}
+
 void RecordState::Restart() {
   current_ = 0;
   if (set_ != nullptr && Count() > 0 && core::RecordSetGoToIndex(set_, 1)) current_ = 1;
