@@ -5,7 +5,8 @@
 # resource scaled by the line height the program measured
 # (status_geometry.py); counts come from `tqdb records`:
 #  1. the strip's width is 68 scaled by the line height over 13; tesseract
-#     reads the record count and the book's number "1";
+#     reads the record count and the book's number "1"; the layout pop-up
+#     above the book opens the layouts menu with the form checked;
 #  2. the book's lower page, its upper page and a click at the track's end
 #     move the record (the number box read again);
 #  3. Omit Record (Ctrl+T) turns the strip to a found set one record short,
@@ -106,6 +107,11 @@ read -r ctop cleft _ < <(last_log_line '^browse drawn record 1 ' | awk '{ print 
 [ "$cleft" -eq $((wx + width + 1)) ] || fail "the content starts at $cleft, not right of the strip at $((wx + width + 1))"
 wait_read counters Records "$total" Unsorted || fail "the strip does not read the record count $total"
 wait_read R13 1 || fail "the book's number does not read 1"
+# The layout pop-up above the book opens the layouts menu, the form checked.
+click_rect R0
+last_log_line '^browse layout menu [0-9]+ items current 1$' >/dev/null || fail "the layout pop-up did not open the layouts menu"
+xdotool key --clearmodifiers Escape
+last_log_line '^browse layout menu closed$' >/dev/null || fail "Escape did not close the layouts menu"
 
 # 2. The book.
 click_rect R15

@@ -14,6 +14,7 @@
 #include "command_dispatch.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "layout_popup.h"
 #include "port_canvas.h"
 #include "status_drawing.h"
 #include "subsystem_seams.h"
@@ -212,6 +213,14 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
     return true;
   }
   if (!StatusAreaShown(doc) || h >= doc->contentRect.left - 1 || v >= doc->contentRect.bottom) return false;
+  const StatusRect& layoutPopup = g.rects[kLayoutPopupRect];
+  if (doc->mode == shell::kBrowseMode && layoutPopup.Contains(h, v)) {
+    LogEvent("status click layout-popup");
+    POINT corner{layoutPopup.left, layoutPopup.bottom};
+    ::ClientToScreen(static_cast<HWND>(doc->window), &corner);
+    ShowLayoutPopup(doc, int(corner.x), int(corner.y));
+    return true;
+  }
   RecordState* records = BrowseRecords(doc);
   if (records == nullptr) return false;
   int32_t count = records->Count(), current = records->Current();
