@@ -1,6 +1,7 @@
 // The host services of the call block. The adapters here call the core for
 // memory, record sets, editing, field values, the document information
-// record and the view setup; every other slot forwards its first four
+// record and the view setup (those of layouts, field names and value lists
+// are in plugin_layout_services.cpp); every other slot forwards its first four
 // arguments to the installed HostApplication with the service's offset.
 #include "plugin_services.h"
 
@@ -9,6 +10,7 @@
 
 #include "editing/record_editing.h"
 #include "operations/record_operations.h"
+#include "plugin_layout_services.h"
 #include "plugin_view_setup_storage.h"
 #include "records/record_modify_check.h"
 #include "records/record_set.h"
@@ -254,6 +256,15 @@ const TypedService kTypedServices[] = {
     {348, AsSlot(&SetValueFromBuffer)},
     {824, AsSlot(&GetValueShort)},
     {828, AsSlot(&SetValue)},
+    {620, AsSlot(&OpenLayoutFieldListSigned)},
+    {152, AsSlot(&NextLayoutField)},
+    {156, AsSlot(&CloseLayoutFieldList)},
+    {164, AsSlot(&GetFieldDisplayName)},
+    {592, AsSlot(&OpenValueListItems)},
+    {596, AsSlot(&CloseValueListItems)},
+    {600, AsSlot(&NextValueListItem)},
+    {604, AsSlot(&RewindValueListItems)},
+    {772, AsSlot(&LookUpValueListName)},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tqdb_engine.h"
 #include "tqdb_record_file.h"
 #include "tqdb_fields.h"
+#include "tqdb_sort.h"
 #include "window_layout.h"
 
 namespace tqdb {
@@ -56,6 +57,7 @@ struct Options {
   int16_t decimals = 0;
   uint8_t dateKind = 0;           // as entered
   uint16_t timeFlags = 0x08;      // as entered
+  std::string valueList;          // NAME=ITEM,ITEM
 };
 
 bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
@@ -70,6 +72,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "size") o->size = int16_t(std::atoi(value.c_str()));
     else if (word == "display") o->display = uint8_t(std::atoi(value.c_str()));
     else if (word == "colour") o->colour = ParseColour(value);
+    else if (word == "values") o->valueList = value;
     else if (word == "date") o->dateKind = uint8_t(std::atoi(value.c_str()));
     else if (word == "time") o->timeFlags = uint16_t(std::strtoul(value.c_str(), nullptr, 16));
     else if (word == "number") {
@@ -245,6 +248,15 @@ class Writer {
     style.fill = o.fill;
     style.baseline = Format(7, 1, 0);
     style.borderFlags = o.borders;
+    if (!o.valueList.empty()) {
+      const size_t equals = o.valueList.find('=');
+      if (equals == std::string::npos || equals == 0) return *error = "values NAME=ITEM,ITEM", false;
+      // The catalog keeps value lists in the file's own slot.
+      tabulo::core::DocRecord catalog{};
+      catalog.mainSlot = catalog.localSlot = catalog.cacheSlot = catalog.stateSlot = catalog.scratchSlot = slot();
+      if (!StoreValueList(&catalog, o.valueList.substr(equals + 1), style.valueList, o.valueList.substr(0, equals)))
+        return *error = "the value list was not stored", false;
+    }
     builder_->AddObject(r, reinterpret_cast<uint8_t*>(&style), "");
     return true;
   }

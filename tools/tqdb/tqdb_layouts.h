@@ -7,7 +7,8 @@
 //   field NAME T L B R [options]     a field object; options: reps N, across,
 //                                    border SIDES (t l b r s as letters), fill RRGGBB,
 //                                    pen WIDTH RRGGBB, size N, bold, display N,
-//                                    baselines, colour RRGGBB
+//                                    baselines, colour RRGGBB, values NAME=ITEM,ITEM
+//                                    (the field shows that value list)
 //   text T L B R [options] | TEXT    a text object (options as for fields)
 //   rect|roundrect|oval|rising|falling T L B R [options]
 //                                    shapes and lines; effect N (1 embossed, 2

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_names.h"
 #include "fields/field_area.h"
 #include "fields/field_options.h"
 #include "node_cursor.h"
@@ -53,23 +54,6 @@ bool ReadValueList(DocRecord* document, const uint8_t* key, std::vector<std::str
     start = end + 1;
   }
   return true;
-}
-
-bool StoreValueList(DocRecord* document, const std::string& commaItems, uint8_t* key) {
-  std::string text = commaItems;
-  for (char& c : text)
-    if (c == ',') c = '\r';
-  XHandle handle = _XNewHandle(XSize(text.size()));
-  if (!handle) return false;
-  std::memcpy(*handle, text.data(), text.size());
-  ItemList list;
-  ItemListClear(&list);
-  ItemListAdd(&list, ValueListItem(), handle, false);
-  ItemListComputeSize(&list);
-  key[0] = 0;
-  bool stored = CatalogPutItems(document, kCatalogValueLists, key, &list, CatalogStore::kReplace, ContentIndex::kNone);
-  ItemListDispose(&list);
-  return stored && key[0] <= 5;
 }
 
 // Writes the sort order [10] from the command's specifications.
@@ -114,6 +98,28 @@ bool StoreSortOrder(DocRecord* document, const std::vector<std::string>& specs, 
 }
 
 }  // namespace
+
+bool StoreValueList(DocRecord* document, const std::string& commaItems, uint8_t* key, const std::string& name) {
+  std::string text = commaItems;
+  for (char& c : text)
+    if (c == ',') c = '\r';
+  XHandle handle = _XNewHandle(XSize(text.size()));
+  if (!handle) return false;
+  std::memcpy(*handle, text.data(), text.size());
+  ItemList list;
+  ItemListClear(&list);
+  ItemListAdd(&list, ValueListItem(), handle, false);
+  ItemListComputeSize(&list);
+  uint8_t pascal[256] = {uint8_t(name.size() < 255 ? name.size() : 255)};
+  std::memcpy(pascal + 1, name.data(), pascal[0]);
+  key[0] = 0;
+  bool stored = !name.empty() && !CatalogFindByName(document, kCatalogValueLists, pascal, key)
+                    ? CatalogAddNamedObject(document, kCatalogValueLists, pascal, &list, key)
+                    : CatalogPutItems(document, kCatalogValueLists, key, &list, CatalogStore::kReplace,
+                                      ContentIndex::kNone);
+  ItemListDispose(&list);
+  return stored && key[0] <= 5;
+}
 
 // The found set [7]: all records when the file has none. The document's
 // window set shows it, as the sorted copy is kept for the shown list.

@@ -68,6 +68,43 @@ bool CallBlockWebHost::FieldRefFromKey(HostDocument* document, const uint8_t* fi
   return made;
 }
 
+bool CallBlockWebHost::OpenLayoutFieldListSigned(HostDocument* document, const uint8_t* layoutKey, int kind,
+                                                 HostCursor** cursor) {
+  return Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, int32_t, HostCursor**)>(620)(Doc(document),
+                                                                                              layoutKey, kind, cursor);
+}
+
+bool CallBlockWebHost::NextLayoutField(HostCursor* cursor, uint8_t* fieldKey, uint8_t* record, int16_t* repetitions) {
+  return Service<bool QV_SERVICE_CALL(HostCursor*, uint8_t*, uint8_t*, int16_t*)>(152)(cursor, fieldKey, record,
+                                                                                      repetitions);
+}
+
+void CallBlockWebHost::CloseLayoutFieldList(HostCursor** cursor) {
+  Service<void QV_SERVICE_CALL(HostCursor**)>(156)(cursor);
+  *cursor = nullptr;
+}
+
+bool CallBlockWebHost::GetFieldDisplayName(HostDocument* document, const uint8_t* fieldKey, unsigned char* name) {
+  return Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, uint8_t*)>(164)(Doc(document), fieldKey, name);
+}
+
+bool CallBlockWebHost::OpenValueListItems(HostDocument* document, const unsigned char* name, HostCursor** cursor) {
+  return Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, HostCursor**)>(592)(Doc(document), name, cursor);
+}
+
+void CallBlockWebHost::LookUpValueListName(HostCursor* cursor, unsigned char name[256]) {
+  Service<void QV_SERVICE_CALL(HostCursor*, uint8_t*)>(772)(cursor, name);
+}
+
+bool CallBlockWebHost::NextValueListItem(HostCursor* cursor, unsigned char* item) {
+  return Service<bool QV_SERVICE_CALL(HostCursor*, uint8_t*)>(600)(cursor, item);
+}
+
+void CallBlockWebHost::CloseValueListItems(HostCursor** cursor) {
+  Service<void QV_SERVICE_CALL(HostCursor**)>(596)(cursor);
+  *cursor = nullptr;
+}
+
 bool CallBlockWebHost::OpenRecordSetAtIndex(HostDocument* document, int32_t index, const uint8_t* listKey,
                                             bool unstored, HostRecordSet** set) {
   return Service<bool QV_SERVICE_CALL(DocRecord*, int32_t, const uint8_t*, bool, RecordSet**)>(220)(

@@ -2,12 +2,8 @@
 // a plug-in built on the web core uses, calling the host's typed services by
 // their slots. It reads the host's field references and field values in the
 // layouts the call block shares with plug-ins (headers only: a plug-in links
-// none of the host's code).
-//
-// The host does not yet type the services of layout field lists, field
-// display names and value list items; until it does these answer "none" (no
-// list, no name, no items), so a result set made through this host holds no
-// layout fields and the callers add fields by key.
+// none of the host's code). Layout field lists and value list items are the
+// host's cursors, opaque here.
 #pragma once
 #include "plugin_call_block.h"
 #include "web_host.h"
@@ -21,16 +17,17 @@ class CallBlockWebHost : public WebHost {
   HostDocument* FindOpenDocumentByName(const unsigned char* name) override;
   bool GetDocumentInfo(HostDocument* document, const char* plugInId, uint32_t* recordCount) override;
 
-  bool OpenLayoutFieldListSigned(HostDocument*, const uint8_t*, int, HostCursor**) override { return false; }
-  bool NextLayoutField(HostCursor*, uint8_t*, uint8_t*, int16_t*) override { return false; }
-  void CloseLayoutFieldList(HostCursor** cursor) override { *cursor = nullptr; }
-  bool GetFieldDisplayName(HostDocument*, const uint8_t*, unsigned char*) override { return false; }
+  bool OpenLayoutFieldListSigned(HostDocument* document, const uint8_t* layoutKey, int kind,
+                                 HostCursor** cursor) override;
+  bool NextLayoutField(HostCursor* cursor, uint8_t* fieldKey, uint8_t* record, int16_t* repetitions) override;
+  void CloseLayoutFieldList(HostCursor** cursor) override;
+  bool GetFieldDisplayName(HostDocument* document, const uint8_t* fieldKey, unsigned char* name) override;
   bool FieldRefFromKey(HostDocument* document, const uint8_t* fieldKey, FieldRef* reference) override;
 
-  bool OpenValueListItems(HostDocument*, const unsigned char*, HostCursor**) override { return false; }
-  void LookUpValueListName(HostCursor*, unsigned char name[256]) override { name[0] = 0; }
-  bool NextValueListItem(HostCursor*, unsigned char*) override { return false; }
-  void CloseValueListItems(HostCursor** cursor) override { *cursor = nullptr; }
+  bool OpenValueListItems(HostDocument* document, const unsigned char* name, HostCursor** cursor) override;
+  void LookUpValueListName(HostCursor* cursor, unsigned char name[256]) override;
+  bool NextValueListItem(HostCursor* cursor, unsigned char* item) override;
+  void CloseValueListItems(HostCursor** cursor) override;
 
   bool OpenRecordSetAtIndex(HostDocument* document, int32_t index, const uint8_t* listKey, bool unstored,
                             HostRecordSet** set) override;

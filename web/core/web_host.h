@@ -4,10 +4,9 @@
 // the native tests implement it with doubles. Documents, record sets, list
 // cursors and value buffers are the host's own objects, opaque here.
 //
-// The services of record sets, field references, field values and the
-// document information record are the typed ones of the call block; the
-// layout field list, field display names and value list items are not yet
-// typed there and are given here the shape the web core needs.
+// Every service here is a typed one of the call block: record sets, field
+// references, field values, the document information record, the layout
+// field list, field display names and value list items.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,0 +1,156 @@
+// The layout, field name and value list services. A layout field cursor
+// reads the layout's objects once, when it is opened, so a plug-in walking
+// it sees one consistent list; a value list iterator likewise holds the
+// list's items as they were when it was opened.
+#include "plugin_layout_services.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/catalog_names.h"
+#include "fields/field_area.h"
+#include "layout_records.h"
+#include "loaded_layouts.h"
+#include "values/field_ref.h"
+#include "window_layout.h"
+
+namespace tabulo::hosts {
+
+struct LayoutFieldEntry {
+  uint8_t fieldKey[6];
+  uint8_t record[kLayoutFieldRecordSize];
+  int16_t repetitions;
+};
+
+struct LayoutFieldCursor {
+  std::vector<LayoutFieldEntry> fields;
+  size_t next = 0;
+};
+
+struct ValueListItemCursor {
+  core::DocRecord* document;
+  uint8_t key[6];
+  std::vector<std::string> items;
+  size_t next = 0;
+};
+
+namespace {
+
+using layout::LayoutObjectRecord;
+
+// The object record as a plug-in sees it: the two rectangles swapped.
+void PutObjectRecord(const LayoutObjectRecord& object, uint8_t* record) {
+  LayoutObjectRecord swapped = object;
+  std::swap(swapped.bounds, swapped.reservedBounds);
+  std::memcpy(record + 2, &swapped, sizeof swapped);
+}
+
+// Value lists keep their items in one TEXT item, separated by returns.
+uint32_t ValueListTextItem() { return core::FourCharCode("TEXT"); }
+
+}  // namespace
+
+bool QV_SERVICE_CALL OpenLayoutFieldListSigned(core::DocRecord* document, const uint8_t* layoutKey, int32_t n,
+                                               LayoutFieldCursor** cursor) {
+  if (!cursor) return false;
+  *cursor = nullptr;
+  const int32_t kind = n < 0 ? -n : n;
+  if (!document || (kind != 1 && kind != 2)) return false;
+  layout::WindowLayout shown;
+  if (!layout::OpenWindowLayout(&shown, document->mainSlot, layoutKey && layoutKey[0] ? layoutKey : nullptr))
+    return false;
+  auto* list = new LayoutFieldCursor();
+  int16_t count = 0;
+  const LayoutObjectRecord* objects = layout::LookupLayoutEntry(shown.id, &count);
+  for (int16_t i = 0; objects && i < count; ++i) {
+    const LayoutObjectRecord& object = objects[i];
+    if (object.objectType != layout::kFieldObject || (object.stateFlags & layout::kStateRemoved)) continue;
+    LayoutFieldEntry entry{};
+    std::memcpy(entry.fieldKey, object.tail.field.fieldKey, sizeof entry.fieldKey);
+    std::memcpy(entry.record, &i, sizeof i);
+    PutObjectRecord(object, entry.record);
+    uint8_t style[layout::kStyleBufferSize] = {};
+    if (layout::LoadObjectTextStyle(shown.id, object, style))
+      std::memcpy(entry.record + kLayoutFieldStyleOffset, style, sizeof(layout::FieldTextStyle));
+    entry.repetitions = object.kind.field.repetitions;
+    list->fields.push_back(entry);
+  }
+  layout::UnloadWindowLayout(&shown);
+  *cursor = list;
+  return true;
+}
+
+bool QV_SERVICE_CALL NextLayoutField(LayoutFieldCursor* cursor, uint8_t* fieldKey, uint8_t* record,
+                                     int16_t* repetitions) {
+  if (!cursor || cursor->next >= cursor->fields.size()) return false;
+  const LayoutFieldEntry& entry = cursor->fields[cursor->next++];
+  if (fieldKey) std::memcpy(fieldKey, entry.fieldKey, size_t(entry.fieldKey[0] < 6 ? entry.fieldKey[0] : 5) + 1);
+  if (record) std::memcpy(record, entry.record, sizeof entry.record);
+  if (repetitions) *repetitions = entry.repetitions;
+  return true;
+}
+
+void QV_SERVICE_CALL CloseLayoutFieldList(LayoutFieldCursor** cursor) {
+  if (!cursor) return;
+  delete *cursor;
+  *cursor = nullptr;
+}
+
+bool QV_SERVICE_CALL GetFieldDisplayName(core::DocRecord* document, const uint8_t* fieldKey, uint8_t* name) {
+  if (!document || !fieldKey || !name) return false;
+  core::FieldDocument fields = core::FieldDocumentOf(document);
+  return core::GetFieldDisplayName(&fields, fieldKey, name);
+}
+
+bool QV_SERVICE_CALL OpenValueListItems(core::DocRecord* document, const uint8_t* listKey,
+                                        ValueListItemCursor** cursor) {
+  if (!cursor) return false;
+  *cursor = nullptr;
+  if (!document || !listKey || listKey[0] == 0 || listKey[0] > 5) return false;
+  XHandle data = nullptr;
+  int32_t length = 0;
+  if (!core::CatalogGetObjectData(document, core::kCatalogValueLists, listKey, ValueListTextItem(), &data, &length))
+    return false;
+  auto* items = new ValueListItemCursor();
+  items->document = document;
+  std::memcpy(items->key, listKey, size_t(listKey[0]) + 1);
+  const std::string text(*data, size_t(length));
+  XDisposeHandle(data);
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\r', start);
+    if (end == std::string::npos) end = text.size();
+    items->items.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  *cursor = items;
+  return true;
+}
+
+void QV_SERVICE_CALL CloseValueListItems(ValueListItemCursor** cursor) {
+  if (!cursor) return;
+  delete *cursor;
+  *cursor = nullptr;
+}
+
+bool QV_SERVICE_CALL NextValueListItem(ValueListItemCursor* cursor, uint8_t* item) {
+  if (!cursor || !item || cursor->next >= cursor->items.size()) return false;
+  const std::string& text = cursor->items[cursor->next++];
+  const size_t length = text.size() < 255 ? text.size() : 255;
+  item[0] = uint8_t(length);
+  std::memcpy(item + 1, text.data(), length);
+  return true;
+}
+
+void QV_SERVICE_CALL RewindValueListItems(ValueListItemCursor* cursor) {
+  if (cursor) cursor->next = 0;
+}
+
+void QV_SERVICE_CALL LookUpValueListName(ValueListItemCursor* cursor, uint8_t* name) {
+  if (!name) return;
+  name[0] = 0;
+  if (cursor) core::CatalogGetNameEntryEx(cursor->document, core::kCatalogValueLists, cursor->key, name);
+}
+
+}  // namespace tabulo::hosts

@@ -1,0 +1,52 @@
+// Host services over a document's layouts, field names and value lists: the
+// field list of a layout walked as layout field records, a field's display
+// name, and the items of a value list. plugin_services.cpp puts them in their
+// slots; they run on the main thread inside a call to a plug-in.
+#pragma once
+#include <cstdint>
+
+#include "plugin_call_block.h"
+
+namespace tabulo::core {
+struct DocRecord;
+}
+
+namespace tabulo::hosts {
+
+struct LayoutFieldCursor;
+struct ValueListItemCursor;
+
+// The layout field record given for each field of a list: the object's
+// number on the layout (16 bits), its 50-byte object record, its field style
+// record (the value list's key at byte 212), zeros to 250 bytes.
+constexpr int kLayoutFieldRecordSize = 250;
+constexpr int kLayoutFieldStyleOffset = 52;
+constexpr int kLayoutFieldValueListOffset = 212;
+
+// +620: the fields on the layout of `layoutKey` (none: the first layout) in
+// object order; kind |n| 1 or 2. False (no cursor) for another kind or a
+// layout that cannot be read.
+bool QV_SERVICE_CALL OpenLayoutFieldListSigned(core::DocRecord* document, const uint8_t* layoutKey, int32_t n,
+                                               LayoutFieldCursor** cursor);
+// +152: the next field's key, record (the two rectangles swapped) and the
+// repetitions its object shows; false past the last.
+bool QV_SERVICE_CALL NextLayoutField(LayoutFieldCursor* cursor, uint8_t* fieldKey, uint8_t* record,
+                                     int16_t* repetitions);
+// +156.
+void QV_SERVICE_CALL CloseLayoutFieldList(LayoutFieldCursor** cursor);
+
+// +164: the field's name, with "-n" for a repetition key above 1.
+bool QV_SERVICE_CALL GetFieldDisplayName(core::DocRecord* document, const uint8_t* fieldKey, uint8_t* name);
+
+// +592: an iterator over the items of the value list whose catalog key a
+// layout field record holds; false when the document has no such list.
+bool QV_SERVICE_CALL OpenValueListItems(core::DocRecord* document, const uint8_t* listKey,
+                                        ValueListItemCursor** cursor);
+// +596, +600 (length-prefixed item, false past the last), +604.
+void QV_SERVICE_CALL CloseValueListItems(ValueListItemCursor** cursor);
+bool QV_SERVICE_CALL NextValueListItem(ValueListItemCursor* cursor, uint8_t* item);
+void QV_SERVICE_CALL RewindValueListItems(ValueListItemCursor* cursor);
+// +772: the name the catalog keeps for the iterator's value list.
+void QV_SERVICE_CALL LookUpValueListName(ValueListItemCursor* cursor, uint8_t* name);
+
+}  // namespace tabulo::hosts
