@@ -69,17 +69,19 @@ import -window root "$shot"
 [ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 12)))" = 000000 ] || fail "no marker band at row 1 of the list"
 header=$(read_region "$shot" "150 14 $((x + 8)) $((y + 9))")
 grep -q "Customer" <<<"$header" || fail "the list's header does not read Customer: $header"
-# The window's scroll bar along the right of its client area (its width as
-# the window opened): the down arrow scrolls a row, the track below the
-# thumb a page of the rows that fit whole (the last page ends with record 25).
+# The window's scroll bar along the right of its client area (the client
+# area as the window opened, the scroll bar within it, beside the status
+# strip and over the bottom bar): the down arrow scrolls a row, the track
+# below the thumb a page of the rows that fit whole (the last page ends with
+# record 25).
 wait_line '^browse scroll bar 0 of [0-9]+ page [0-9]+$' >/dev/null || fail "the list has no scroll bar range"
-read -r client_w < <(grep -m1 '^open ' "$log" | awk '{ print $6 }')
+read -r client_x client_y client_w client_h < <(grep -m1 '^open ' "$log" | awk '{ print $4, $5, $6, $7 }')
 rows=$(( (h - 30 - 24) / 24 ))
-click $((x + client_w - 8)) $((y + h - 8))
+click $((client_x + client_w - 8)) $((client_y + client_h - 8))
 wait_line '^browse record 1 of 25 view list first 2$' >/dev/null || fail "the scroll bar's down arrow did not scroll a row"
 first=$((2 + rows))
 [ "$first" -gt $((25 - rows + 1)) ] && first=$((25 - rows + 1))
-click $((x + client_w - 8)) $((y + h - 40))
+click $((client_x + client_w - 8)) $((client_y + client_h - 40))
 wait_line "^browse record 1 of 25 view list first $first\$" >/dev/null ||
   fail "a click in the scroll bar's track did not scroll a page to row $first ($rows rows)"
 xdotool key --clearmodifiers ctrl+q
