@@ -26,10 +26,11 @@ if [ "${1:-}" = --on-display ]; then
     exit 1
   fi
   import -window root "$shot"
-  # Wine hands the clipboard to X a moment after the program has set it: until
+  # Wine hands the clipboard to X a moment after the program has set it (on a
+  # freshly started prefix, under load, that can take most of a minute): until
   # then xclip finds no text target, so ask again until it answers.
   status=1
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 1200); do
     if timeout 20 xclip -o -selection clipboard >"$work/clipboard.txt" 2>"$work/xclip.txt"; then
       status=0
       break
