@@ -162,7 +162,10 @@ class ExportRun {
         const int owed = lastWritten == 0 ? repetition - 1 : repetition - lastWritten;
         for (int separator = 0; separator < owed; ++separator) writer_.RepetitionSeparator(int(field));
         lastWritten = repetition;
-        if (!writer_.WriteValue(int(field), value, repetition)) return false;
+        if (!writer_.WriteValue(int(field), value, repetition)) {
+          --rows_;  // the row that met the limit is not written
+          return false;
+        }
       }
       writer_.EndField(int(field));
     }

@@ -70,7 +70,7 @@ std::string FileTypeText(FileTypeCode code) {
 
 bool IsWrittenFormat(FileTypeCode code) {
   return code == kTabsType || code == kComsType || code == kMergeType || code == kBasicType || code == kSylkType ||
-         code == kDifType || code == kDbfType || code == kHtmlType;
+         code == kDifType || code == kDbfType || code == kHtmlType || code == kWksType;
 }
 
 bool HasShortValues(FileTypeCode code) {
@@ -103,7 +103,8 @@ ExportFormatWriter::ExportFormatWriter(FileTypeCode format, const ExchangeCharac
       buffer_(buffer),
       fields_(fields),
       dbf_(buffer, fields),
-      html_(buffer, fields) {}
+      html_(buffer, fields),
+      wks_(buffer, fields) {}
 
 void ExportFormatWriter::WriteHeader(const ExportHeaderFacts& facts) {
   header_ = facts;
@@ -111,6 +112,8 @@ void ExportFormatWriter::WriteHeader(const ExportHeaderFacts& facts) {
     dbf_.WriteHeader(facts.recordCount, facts.today);
   } else if (format_ == kHtmlType) {
     html_.WriteHeader();
+  } else if (format_ == kWksType) {
+    wks_.WriteHeader(facts.recordCount);
   } else if (format_ == kMergeType) {
     for (size_t field = 0; field < fields_.size(); ++field) {
       if (field > 0) buffer_.WriteByte(characters_.mergeSeparator);
@@ -184,7 +187,8 @@ void ExportFormatWriter::OpenDifCell(int field) {
 }
 
 void ExportFormatWriter::RepetitionSeparator(int field) {
-  if (format_ == kDbfType) return;
+  // The table formats write only first repetitions.
+  if (format_ == kDbfType || format_ == kWksType) return;
   if (format_ == kHtmlType) return html_.RepetitionSeparator();
   if (format_ == kDifType) OpenDifCell(field);
   if (format_ != kSylkType) buffer_.WriteByte(characters_.repetitionSeparator);
@@ -224,6 +228,8 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
     case kHtmlType:
       html_.WriteValue(value);
       break;
+    case kWksType:
+      return repetition != 1 || wks_.WriteValue(field, value, row_);
     case kDifType: {
       OpenDifCell(field);
       std::string text = Replaced(Replaced(value, char(kReturn), lineBreak), quote, '\'');
@@ -295,7 +301,9 @@ void ExportFormatWriter::EndRow() {
 }
 
 void ExportFormatWriter::WriteTrailer() {
-  if (format_ == kHtmlType) {
+  if (format_ == kWksType) {
+    wks_.WriteTrailer();
+  } else if (format_ == kHtmlType) {
     html_.WriteTrailer();
   } else if (format_ == kSylkType) {
     buffer_.WriteTextLine("E");
@@ -307,6 +315,7 @@ void ExportFormatWriter::WriteTrailer() {
 
 void ExportFormatWriter::RewriteHeader(uint32_t rows) {
   if (format_ == kDbfType) return dbf_.RewriteCount(rows);
+  if (format_ == kWksType) return wks_.RewriteRows(rows);
   if (format_ != kSylkType && format_ != kDifType) return;
   buffer_.Seek(0);
   if (format_ == kSylkType) {

@@ -1,7 +1,7 @@
 // The output of the text export formats: tab-separated ("TABS", also the
 // stored code "EDTN"), comma-separated ("COMS"), merge ("MRGE"), BASIC data
 // ("BASC"), SYLK ("SYLK") and DIF ("DIF "), and through their own classes the DBF and HTML
-// tables. The driver calls the pieces of
+// tables and the worksheet. The driver calls the pieces of
 // one row in order (header; per row begin row, per field a separator, begin
 // field, repetition separators and values, end field; end row; trailer;
 // header rewrite) and each format writes its own bytes for them through the
@@ -18,6 +18,7 @@
 #include "dbf_export_format.h"
 #include "exchange_characters.h"
 #include "html_export_format.h"
+#include "wks_export_format.h"
 #include "export_output.h"
 
 struct TFileFormatRec;
@@ -96,7 +97,8 @@ class ExportFormatWriter {
   void BeginField(int field);
   void RepetitionSeparator(int field);
   // One non-empty value (or an empty one the driver hands on) of a field's
-  // repetition (from 1). False stops the walk (no text format does).
+  // repetition (from 1). False stops the walk before the row (a worksheet
+  // past its last row).
   bool WriteValue(int field, const std::string& value, int repetition);
   void EndField(int field);
   void EndRow();
@@ -120,6 +122,7 @@ class ExportFormatWriter {
   bool difCellOpen_ = false;     // the DIF cell's type line is written
   DbfExportFormat dbf_;
   HtmlExportFormat html_;
+  WksExportFormat wks_;
 };
 
 }  // namespace tabulo::exchange

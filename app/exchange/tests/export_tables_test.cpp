@@ -1,8 +1,11 @@
 // The bytes of the DBF and HTML table exports, run through the driver over a
 // small table: header and descriptors, measured widths and decimals, column
 // names, the record length limit, the count rewrite; the page, cells, nested
-// tables of repetitions and the escaping.
+// tables of repetitions and the escaping; the worksheet's header block, cells,
+// row limit and rewrite.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "export_test_support.h"
 
@@ -10,10 +13,12 @@ namespace tabulo::exchange {
 namespace {
 
 using namespace testing;
+using namespace std::string_literals;
 
 constexpr uint8_t kText = 1;
 constexpr uint8_t kNumber = 2;
 constexpr uint8_t kDate = 3;
+constexpr uint8_t kTime = 4;
 
 std::string Little(uint32_t value, int bytes) {
   std::string out;
@@ -133,6 +138,73 @@ TEST(HtmlExport, EmptyFoundSetLeavesNoFile) {
   ExportOutcome outcome;
   EXPECT_EQ(Export(source, kHtmlType, &alerts, &outcome), "");
   EXPECT_FALSE(outcome.kept);
+}
+
+std::string Double(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return Little(uint32_t(bits), 4) + Little(uint32_t(bits >> 32), 4);
+}
+
+std::string WksRecord(int opcode, const std::string& data) {
+  return Little(uint32_t(opcode), 2) + Little(uint32_t(data.size()), 2) + data;
+}
+
+std::string WksCell(int opcode, int format, int column, int row, const std::string& data) {
+  return WksRecord(opcode, char(format) + Little(uint32_t(column), 2) + Little(uint32_t(row), 2) + data);
+}
+
+TEST(WksExport, HeaderCellsAndEndRecord) {
+  TableSource source;
+  source.fields = {Field(kText, "Name", 2), Field(kDate, "Born"), Field(kTime, "At"), Field(kNumber, "Amount"),
+                   Field(5, "Photo")};
+  source.records = {{{{"Ada", "Bo"}, {"2/29/2000"}, {"9:30:15"}, {"12.5"}, {"pic"}}},
+                    {{{"a\r\nb"}, {"1/1/1900"}, {"not a time"}, {""}, {""}}},
+                    {{{""}, {"13/45/2000"}, {""}, {""}, {""}}}};
+  AlertRecorder alerts;
+  const std::string bytes = Export(source, kWksType, &alerts);
+  const size_t header = 1378 + 6 * 5;
+  ASSERT_GT(bytes.size(), header);
+  std::string widths;
+  for (int field = 1; field <= 5; ++field) widths += Little(uint32_t(field), 2) + Little(0, 2) + Little(3, 2);
+  EXPECT_EQ(bytes.substr(0, 6 + 12 + 4 + 30), WksRecord(0, "\x06\x04") +
+                                                  WksRecord(6, Little(0, 4) + Little(4, 2) + Little(2, 2)) +
+                                                  WksRecord(0x96, widths));
+  EXPECT_EQ(bytes.substr(52, 5), WksRecord(0x2f, "\x01"));
+  EXPECT_EQ(bytes.substr(header - 8, 8), std::string("\0\0\0\0\x71\x71\x01\0", 8));
+  const std::string dateFormula = "\x0b\x00\x05\x64\x00\x05\x02\x00\x05\x1d\x00\x36\x03"s;
+  const std::string firstDay = "\x0b\x00\x05\x00\x00\x05\x01\x00\x05\x01\x00\x36\x03"s;
+  const std::string timeFormula = "\x0b\x00\x05\x09\x00\x05\x1e\x00\x05\x0f\x00\x40\x03"s;
+  const std::string cells = WksCell(0x0f, 0xff, 0, 0, "'Ada"s + '\0') +
+                            WksCell(0x10, 0xf2, 1, 0, Double(36585) + dateFormula) +
+                            WksCell(0x10, 0xf7, 2, 0, Double(34215) + timeFormula) +
+                            WksCell(0x0f, 0xff, 3, 0, "'12.5"s + '\0') +
+                            WksCell(0x0f, 0xff, 0, 1, "'a  b"s + '\0') + WksCell(0x10, 0xf2, 1, 1, Double(1) + firstDay) +
+                            WksCell(0x0f, 0xff, 2, 1, "'not a time"s + '\0') +
+                            WksCell(0x0f, 0xff, 1, 2, "'13/45/2000"s + '\0') + WksRecord(1, "");
+  EXPECT_EQ(bytes.substr(header), cells);
+}
+
+TEST(WksExport, DaySerials) {
+  EXPECT_EQ(WksExportFormat::DaySerial(1900, 1, 1), 1);
+  EXPECT_EQ(WksExportFormat::DaySerial(1900, 3, 1), 61);
+  EXPECT_EQ(WksExportFormat::DaySerial(2000, 1, 1), 36526);
+  EXPECT_EQ(WksExportFormat::DaySerial(2000, 2, 29), 36585);
+}
+
+TEST(WksExport, RowAfterTheLastStopsTheExportAndRewritesTheRanges) {
+  TableSource source;
+  source.fields = {Field(kText, "N")};
+  for (int record = 0; record < 8193; ++record) source.records.push_back(TableRecord({{"v"}}));
+  AlertRecorder alerts;
+  ExportOutcome outcome;
+  const std::string bytes = Export(source, kWksType, &alerts, &outcome);
+  EXPECT_EQ(outcome.rows, 8192u);
+  EXPECT_TRUE(outcome.kept);
+  ASSERT_EQ(bytes.size(), size_t(1378 + 6 + 8192 * 12 + 4));
+  EXPECT_EQ(bytes.substr(16, 2), Little(8191, 2));
+  EXPECT_EQ(bytes.substr(22, 6), Little(1, 2) + Little(0, 2) + Little(8192, 2));
+  EXPECT_EQ(bytes.substr(bytes.size() - 16), WksCell(0x0f, 0xff, 0, 8191, "'v"s + '\0') + WksRecord(1, ""));
 }
 
 }  // namespace
