@@ -8,7 +8,7 @@ a summary by group) is exported with "tqdb export" in every text format and
 output character set, then read back: Python's csv module for tab, comma,
 merge and BASIC text, LibreOffice (soffice --convert-to csv) and gnumeric
 (ssconvert) for SYLK and DIF; the DBF table by Python's struct module and
-LibreOffice, the HTML table by Python's html.parser, xmllint and LibreOffice.
+LibreOffice, the worksheet by LibreOffice, the HTML table by Python's html.parser, xmllint and LibreOffice.
 Exact bytes are checked where the forms
 matter (8-digit counts and their rewrite, line ends, returns as 11, doubled
 quotes, owed repetition separators). File errors run in a private mount
@@ -212,11 +212,13 @@ def check_spreadsheet_readers():
             copy = name.replace(".", "_") + "." + name.split(".")[1]
             shutil.copy(os.path.join(WORK, name), os.path.join(WORK, copy))
             copies.append(copy)
-        # The DBF table goes along (to lo/p_dbf.csv): one start of LibreOffice less.
+        # The DBF table and the worksheet go along (to lo/p_dbf.csv and
+        # lo/p_wks.csv): one start of LibreOffice less.
         shutil.copy(os.path.join(WORK, "p.dbf"), os.path.join(WORK, "p_dbf.dbf"))
+        shutil.copy(os.path.join(WORK, "p.wks"), os.path.join(WORK, "p_wks.wk1"))
         subprocess.run(["soffice", "-env:UserInstallation=file://" + WORK + "/lo-profile", "--headless",
                         "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, *copies,
-                        "p_dbf.dbf"],
+                        "p_dbf.dbf", "p_wks.wk1"],
                        cwd=WORK, capture_output=True, timeout=300)
         for name, copy in zip(names, copies):
             result = os.path.join(out, copy.rsplit(".", 1)[0] + ".csv")
@@ -329,6 +331,7 @@ def check_tables():
         ["Ann", notes, ["a", "", "c"], "pen"], ["", "", ["", "", ""], "ink"],
         ["Bob", "", ["x", "y", ""], ""], ["Cy", "", ["", "", ""], "cup"]], "HTML rows %r" % html_rows("n.html"))
     export("People.TQ5", "p.html", "HTML", *TABLE_FIELDS)
+    export("People.TQ5", "p.wks", "WKS ", *TABLE_FIELDS)
 
 
 def check_tables_in_libreoffice():
@@ -340,7 +343,7 @@ def check_tables_in_libreoffice():
     subprocess.run(["soffice", "-env:UserInstallation=file://" + WORK + "/lo-profile", "--headless",
                     "--infilter=calc_HTML_WebQuery", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
                     "--outdir", out, "p_html.html"], cwd=WORK, capture_output=True, timeout=300)
-    for name in ("p_dbf.csv", "p_html.csv"):
+    for name in ("p_dbf.csv", "p_html.csv", "p_wks.csv"):
         check(os.path.exists(os.path.join(out, name)), "LibreOffice did not read %s" % name)
     if os.path.exists(os.path.join(out, "p_dbf.csv")):
         rows = spreadsheet_rows(os.path.join(out, "p_dbf.csv"))
@@ -355,6 +358,21 @@ def check_tables_in_libreoffice():
                 ["Ann", "12.5", "1/15/2026", "9:30:00", "a", "", "c", "pen"], ["", "", "", "", "", "", "", "ink"],
                 ["Bob", "3", "2/2/2026", "14:05:00", "x", "y", "", ""], ["Cy", "-7.25", "3/3/2026", "8:00:00", "", "", "", "cup"]]
         check(rows == want, "LibreOffice HTML rows %r" % rows)
+
+    if os.path.exists(os.path.join(out, "p_wks.csv")):
+        # Dates and times are formula cells: LibreOffice shows them with its
+        # own formats, read back here into YYYYMMDD and H:MM:SS.
+        rows = spreadsheet_rows(os.path.join(out, "p_wks.csv"))
+        read_back = []
+        for row in rows:
+            row = row + [""] * (6 - len(row))
+            if row[2]:
+                row[2] = datetime.datetime.strptime(row[2], "%d %B %y").strftime("%Y%m%d")
+            if row[3]:
+                row[3] = datetime.datetime.strptime(row[3], "%I:%M:%S %p").strftime("%-H:%M:%S")
+            read_back.append(row)
+        want = [[row[0], row[1].replace(".50", ".5").replace(".00", "")] + row[2:] for row in DBF_ROWS]
+        check(read_back == want, "LibreOffice worksheet rows %r" % rows)
 
 
 def check_repetitions_and_failures():
