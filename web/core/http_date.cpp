@@ -10,7 +10,6 @@ namespace tabulo::web {
 namespace {
 
 constexpr char kDayNames[] = "SunMonTueWedThuFriSat";
-constexpr char kMonthNames[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
 
 bool InRange(const HttpDateParts& parts) {
   return parts.month >= 1 && parts.month <= 12 && parts.day_of_week <= 6 && parts.day >= 1 && parts.day <= 31 &&
@@ -37,7 +36,7 @@ std::string FormatHTTPDate(const HttpDateParts* given) {
   if (!InRange(parts)) return std::string();
   char text[64];  // room for any 16-bit values; the checks above keep it to 29
   std::snprintf(text, sizeof text, "%.3s, %02u %.3s %04u %02u:%02u:%02u GMT", kDayNames + 3 * parts.day_of_week,
-                unsigned(parts.day), kMonthNames + 3 * (parts.month - 1), unsigned(parts.year), unsigned(parts.hour),
+                unsigned(parts.day), kEnglishMonthNames + 3 * (parts.month - 1), unsigned(parts.year), unsigned(parts.hour),
                 unsigned(parts.minute), unsigned(parts.second));
   return std::string(text, kHttpDateLength);
 }

@@ -20,6 +20,10 @@ struct HttpDateParts {
 
 constexpr size_t kHttpDateLength = 29;
 
+// "Jan" to "Dec" in a row, the month names of HTTP dates and log time stamps,
+// whatever the system's language.
+inline constexpr char kEnglishMonthNames[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+
 // The date text of `parts`, or of the current UTC time when `parts` is null.
 // A record with a month, day of the week or field outside its range gives an
 // empty text rather than reading past the name lists.

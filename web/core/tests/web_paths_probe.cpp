@@ -4,6 +4,9 @@
 //   servable HEXNAME        1 or 0
 //   date Y M W D H M S      FormatHTTPDate of the parts
 //   now                     FormatHTTPDate of the current time
+//   stamp Y M D H M S BIAS  FormatLogTimeStamp of a local time and zone bias
+//   access HEXADDR HEXUSER HEXREQUEST STATUS BYTES   an access log line with the stamp of 2000-01-02 03:04:05 +0100,
+//                           as the log buffer holds it, in hex
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -11,6 +14,7 @@
 #include <string>
 
 #include "http_date.h"
+#include "web_log.h"
 #include "web_paths.h"
 
 using namespace tabulo::web;
@@ -58,6 +62,24 @@ int main() {
       const HttpDateParts parts{uint16_t(values[0]), uint16_t(values[1]), uint16_t(values[2]), uint16_t(values[3]),
                                 uint16_t(values[4]), uint16_t(values[5]), uint16_t(values[6])};
       std::cout << FormatHTTPDate(&parts) << '\n';
+    } else if (command == "stamp") {
+      LogClock clock{};
+      words >> clock.year >> clock.month >> clock.day >> clock.hour >> clock.minute >> clock.second >>
+          clock.bias_minutes;
+      std::cout << FormatLogTimeStamp(clock) << '\n';
+    } else if (command == "access") {
+      std::string address, user, request;
+      int status = 0;
+      long long bytes = 0;
+      words >> address >> user >> request >> status >> bytes;
+      std::string held;
+      {
+        WebLog log([&held](const char* text, size_t count) { held.append(text, count); }, WebLog::kReserve);
+        log.LogAccess(FormatAccessLogLine(FromHex(address), FromHex(user),
+                                          FormatLogTimeStamp({2000, 1, 2, 3, 4, 5, -60}), FromHex(request), status,
+                                          bytes));
+      }
+      std::cout << ToHex(held) << '\n';
     } else if (command == "now") {
       std::cout << FormatHTTPDate(nullptr) << '\n';
     } else {

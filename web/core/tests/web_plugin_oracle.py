@@ -4,11 +4,15 @@ Python: every path built from random and hostile names and request folders
 (also names decoded by urllib.parse.unquote) must stay inside the Web folder
 after ntpath.normpath, and a name that passes the servable check must keep
 its last component through ntpath; FormatHTTPDate must equal
-email.utils.formatdate(usegmt=True) for a table of dates."""
+email.utils.formatdate(usegmt=True) for a table of dates; log time stamps
+must equal datetime's strftime with the zone, and access log lines must
+parse as single common log format lines whatever their fields hold."""
 import calendar
+import datetime
 import email.utils
 import ntpath
 import random
+import re
 import subprocess
 import sys
 import time
@@ -96,10 +100,47 @@ def check_dates(probe):
     check(email.utils.formatdate(calendar.timegm(parsed.utctimetuple()), usegmt=True) == now, f'{now!r} round trip')
 
 
+COMMON_LOG_LINE = re.compile(rb'^(\S+) - (\S+) (\[[^]]+\]) "([^\r\n]*)" (\d{3}) (\d+)\r\n$')
+
+
+def check_logs(probe):
+    generator = random.Random(159)
+    for _ in range(200):
+        moment = datetime.datetime(generator.randint(1, 9999), generator.randint(1, 12), generator.randint(1, 28),
+                                   generator.randint(0, 23), generator.randint(0, 59), generator.randint(0, 59))
+        bias = generator.choice([0, 60, -60, 300, 480, -330, -345, -720, -840, 210])
+        zone = datetime.timezone(datetime.timedelta(minutes=-bias))
+        answer = probe.ask(f'stamp {moment.year} {moment.month} {moment.day} {moment.hour} {moment.minute} '
+                           f'{moment.second} {bias}')
+        expected = moment.replace(tzinfo=zone).strftime('[%d/%b/%Y:%H:%M:%S %z]')
+        if moment.year < 1000:  # strftime does not pad the year everywhere
+            expected = expected.replace(f'/{moment.year}:', f'/{moment.year:04d}:')
+        check(answer == expected, f'{moment} bias {bias}: {answer!r} is not {expected!r}')
+        parsed = datetime.datetime.strptime(answer, '[%d/%b/%Y:%H:%M:%S %z]')
+        check(parsed == moment.replace(tzinfo=zone), f'{answer!r} parses back to {parsed}')
+    requests = ['GET / HTTP/1.0', 'GET /a%20b.htm?x=1 HTTP/1.1', 'NO URL', 'GET /x HTTP/1.0\r\n1.1.1.1 - - [x] "GET',
+                'POST /FMPro\x00 HTTP/1.0']
+    users = ['', 'chief', 'eve\r\n9.9.9.9', 'tab\tuser']
+    for request in requests:
+        for user in users:
+            answer = probe.ask(f'access {hex_or_dash("10.0.0.7")} {hex_or_dash(user)} {hex_or_dash(request)} 200 1234')
+            line = bytes.fromhex(answer)
+            match = COMMON_LOG_LINE.match(line)
+            check(match is not None and line.count(b'\r\n') == 1, f'{user!r} {request!r}: {line!r}')
+            if match:
+                check(match.group(1) == b'10.0.0.7' and match.group(5) == b'200' and match.group(6) == b'1234',
+                      f'fields of {line!r}')
+                check(match.group(2) == (user.encode('latin-1') if user else b'-') or '\r' in user or '\t' in user,
+                      f'user of {line!r}')
+                stamp = datetime.datetime.strptime(match.group(3).decode(), '[%d/%b/%Y:%H:%M:%S %z]')
+                check(stamp.utcoffset() == datetime.timedelta(hours=1), f'zone of {line!r}')
+
+
 def main():
     probe = Probe(sys.argv[1])
     check_paths(probe)
     check_dates(probe)
+    check_logs(probe)
     probe.close()
     for failure in failures[:40]:
         print(failure)
