@@ -3,6 +3,8 @@
 //   path HEXNAME HEXBASE    MakeWebPathText below the Web folder of C:\Prog\, in hex ("-" for empty)
 //   servable HEXNAME        1 or 0
 //   date Y M W D H M S      FormatHTTPDate of the parts
+//   list HEXRESOURCE N      entry N of a whole string list resource in hex, "!" when there is none
+//   makelist HEX,HEX,...    MakeStringListResource of the entries ("-" for an empty one, none for no entries), in hex
 //   now                     FormatHTTPDate of the current time
 //   stamp Y M D H M S BIAS  FormatLogTimeStamp of a local time and zone bias
 //   access HEXADDR HEXUSER HEXREQUEST STATUS BYTES   an access log line with the stamp of 2000-01-02 03:04:05 +0100,
@@ -12,9 +14,11 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "http_date.h"
 #include "web_log.h"
+#include "string_lists.h"
 #include "web_paths.h"
 
 using namespace tabulo::web;
@@ -80,6 +84,23 @@ int main() {
                                           bytes));
       }
       std::cout << ToHex(held) << '\n';
+    } else if (command == "list") {
+      std::string resource_hex;
+      int n = 0;
+      words >> resource_hex >> n;
+      const std::string resource = FromHex(resource_hex);
+      std::string entry;
+      const bool found = resource.size() >= 4 &&
+                         GetListString(reinterpret_cast<const uint8_t*>(resource.data()) + 4, resource.size() - 4, n,
+                                       entry);
+      std::cout << (found ? ToHex(entry) : "!") << '\n';
+    } else if (command == "makelist") {
+      std::string joined;
+      words >> joined;
+      std::vector<std::string> entries;
+      std::istringstream parts(joined);
+      for (std::string part; std::getline(parts, part, ',');) entries.push_back(FromHex(part));
+      std::cout << ToHex(MakeStringListResource(entries)) << '\n';
     } else if (command == "now") {
       std::cout << FormatHTTPDate(nullptr) << '\n';
     } else {

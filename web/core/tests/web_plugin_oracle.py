@@ -6,13 +6,16 @@ after ntpath.normpath, and a name that passes the servable check must keep
 its last component through ntpath; FormatHTTPDate must equal
 email.utils.formatdate(usegmt=True) for a table of dates; log time stamps
 must equal datetime's strftime with the zone, and access log lines must
-parse as single common log format lines whatever their fields hold."""
+parse as single common log format lines whatever their fields hold; string
+list resources made and read here must match the layout packed and
+unpacked with struct."""
 import calendar
 import datetime
 import email.utils
 import ntpath
 import random
 import re
+import struct
 import subprocess
 import sys
 import time
@@ -136,11 +139,55 @@ def check_logs(probe):
                 check(stamp.utcoffset() == datetime.timedelta(hours=1), f'zone of {line!r}')
 
 
+def pack_list(entries):
+    body = struct.pack('>H', len(entries)) + b''.join(struct.pack('B', len(e)) + e for e in entries)
+    return struct.pack('<I', len(body)) + body
+
+
+def unpack_list(resource):
+    (length,) = struct.unpack_from('<I', resource)
+    body = resource[4:]
+    check(length == len(body), f'length field {length} of {len(body)} bytes')
+    (count,) = struct.unpack_from('>H', body)
+    entries, at = [], 2
+    for _ in range(count):
+        size = body[at]
+        entries.append(body[at + 1:at + 1 + size])
+        at += 1 + size
+    check(at == len(body), 'list bytes after the last entry')
+    return entries
+
+
+def check_string_lists(probe):
+    generator = random.Random(23005)
+    tables = [[b'Web', b'Access.log', b'Error.log', b'Info.log', b'(Built-in)', b'ZEnglish', b'NO URL'], [], [b''],
+              [bytes([255]) * 255, b'\x00\x01', b',']]
+    for _ in range(40):
+        tables.append([bytes(generator.randrange(256) for _ in range(generator.randint(0, 255)))
+                       for _ in range(generator.randint(0, 30))])
+    for entries in tables:
+        made = bytes.fromhex(probe.ask('makelist ' + ','.join(e.hex() or '-' for e in entries))
+                             .replace('-', ''))
+        check(made == pack_list(entries) and unpack_list(made) == entries, f'made list of {entries[:3]!r}')
+        packed = pack_list(entries)
+        for n in range(0, len(entries) + 2):
+            answer = probe.ask(f'list {packed.hex()} {n}')
+            expected = entries[n - 1].hex() or '-' if 1 <= n <= len(entries) else '!'
+            check(answer == expected, f'entry {n} of {entries[:3]!r}: {answer!r}')
+        if entries:
+            # A list cut short anywhere never gives an entry that is not wholly inside it.
+            cut = packed[:generator.randint(4, len(packed) - 1)] if len(packed) > 5 else packed[:4]
+            for n in range(1, len(entries) + 1):
+                answer = probe.ask(f'list {cut.hex()} {n}')
+                check(answer in ('!', entries[n - 1].hex() or '-'), f'entry {n} of a cut list: {answer!r}')
+
+
 def main():
     probe = Probe(sys.argv[1])
     check_paths(probe)
     check_dates(probe)
     check_logs(probe)
+    check_string_lists(probe)
     probe.close()
     for failure in failures[:40]:
         print(failure)
