@@ -1,36 +1,20 @@
-# What the browse tests under Wine on the display share: the work folder,
-# the program's trace (TABULO_EVENT_LOG) and the waits on it, starting the
-# program on a file and ending it, keys and clicks through xdotool, and
-# reading colours and text off screenshots.
+# What the browse tests under Wine on the display share beyond the program
+# tests' helpers: the program's trace (TABULO_EVENT_LOG) and the waits on it,
+# starting the program on a file and ending it, keys and clicks through
+# xdotool, and reading colours and text off screenshots.
 # Sourced after `wine_run`, `program`, `tqdb_exe` and `test_name` are set.
-build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
-export TABULO_WINE_BUILD_DIR=$build_dir
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/program_test_helpers.sh"
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
-root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  "$wine_run" reg delete "$root" /f >/dev/null 2>&1
-  WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null
-  WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "$test_name: $*" >&2
-  echo "--- trace:" >&2
-  cat "$log" >&2 2>/dev/null
-  exit 1
-}
-winpath() { echo "Z:${1//\//\\}"; }
+cleanup_more() { forget_program_settings; }
 tqdb() { "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
-# The last trace line matching $1, once there is one.
-wait_line() {
+# Browse tests wait on their one trace: the last line matching $1.
+wait_line() { last_log_line "$1"; }
+# The first trace line matching $1, once there is one.
+first_log_line() {
   for _ in $(seq 300); do
     local line
-    line=$(grep -E "$1" "$log" 2>/dev/null | tail -1) && [ -n "$line" ] && { echo "$line"; return 0; }
+    line=$(grep -E -m1 "$1" "$log" 2>/dev/null) && { echo "$line"; return 0; }
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.2
   done

@@ -68,25 +68,23 @@ file_name_shown() {
 cp "$sample" "$work/Orders.TQ5"
 start copies "$(wp Orders.TQ5)"
 wait_line "$log" '^open Orders\.TQ5 ' || fail "Orders.TQ5 did not open"
-keys_to "$frame" alt+f y
-dialog=$(save_dialog 'Create a copy named:')
-xdotool key Return
-wait_line "$log" '^copy 0 made Orders Copy\.TQ5' || fail "the compacted copy was not made under its proposed name"
-original=$(sha256sum <"$work/Orders.TQ5")
-
-keys_to "$frame" alt+f y
-dialog=$(save_dialog 'Create a copy named:')
-xdotool key --clearmodifiers alt+k End
-sleep 0.5
-xdotool key Return
-wait_line "$log" '^copy 2 made Orders Clone\.TQ5' || fail "the clone did not get the clone's proposal"
-
-keys_to "$frame" alt+f y
-dialog=$(save_dialog 'Create a copy named:')
-xdotool key --clearmodifiers alt+k Up
-sleep 0.5
-xdotool key Return
-wait_line "$log" '^copy 1 made Orders Copy 2\.TQ5' || fail "the rebuilt copy did not get a unique copy proposal"
+# Each kind as "keys choosing it in the kind list|kind|name proposed": the
+# compacted copy is the list's first choice, the clone its last. The first
+# copy writes what the open document holds back to its file; from then on
+# copying leaves the original's bytes as they are.
+original=""
+for case in "|0|Orders Copy" "alt+k End|2|Orders Clone" "alt+k Up|1|Orders Copy 2"; do
+  IFS='|' read -r choose kind name <<<"$case"
+  keys_to "$frame" alt+f y
+  dialog=$(save_dialog 'Create a copy named:')
+  if [ -n "$choose" ]; then
+    xdotool key --clearmodifiers $choose
+    sleep 0.5
+  fi
+  xdotool key Return
+  wait_line "$log" "^copy $kind made ${name}\\.TQ5" || fail "copy kind $kind was not made under its proposed name $name"
+  [ -n "$original" ] || original=$(sha256sum <"$work/Orders.TQ5")
+done
 
 # Onto the open document itself: 800 naming it, after the replace prompt.
 keys_to "$frame" alt+f y

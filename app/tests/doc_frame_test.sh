@@ -35,37 +35,21 @@ if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
 wine_run=$2 program=$3 sample=$4 tqdb=$5
-build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
-export TABULO_WINE_BUILD_DIR=$build_dir
-work=$(mktemp -d)
-log=$work/events.txt
-export TABULO_EVENT_LOG=$log
+test_name=doc_frame_test
+tqdb_exe=$tqdb
+source "$here/browse_helpers.sh"
 intl='HKCU\Control Panel\International'
 desktop='HKCU\Control Panel\Desktop'
-root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
-pid=""
 saved_intl=""
-stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+cleanup_more() {
   if [ -n "$saved_intl" ]; then
     reg import "$(winpath "$saved_intl")" >/dev/null
     reg delete "$desktop" /v LogPixels /f >/dev/null
   fi
   # The frame's place and the other preferences this test stored are not
   # left for the program's other tests.
-  reg delete "$root" /f >/dev/null 2>&1
-  stop_wine
-  rm -rf "$work"
+  forget_program_settings
 }
-trap cleanup EXIT
-fail() {
-  echo "doc_frame_test: $*" >&2
-  echo "--- trace:" >&2
-  cat "$log" >&2 2>/dev/null
-  exit 1
-}
-reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
 # One value of a `reg query` listing.
 listed_value() { awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }' "$1"; }
 reg_value() { reg query "$1" /v "$2" >"$work/value.txt"; listed_value "$work/value.txt" "$2"; }
@@ -76,43 +60,13 @@ reg_file() {
   { printf 'Windows Registry Editor Version 5.00\r\n\r\n[%s]\r\n' "${key/HKCU/HKEY_CURRENT_USER}"
     for pair in "$@"; do printf '"%s"="%s"\r\n' "${pair%%=*}" "${pair#*=}"; done; } >"$file"
 }
-winpath() { echo "Z:${1//\//\\}"; }
-# Waits up to 60 s for a line of the trace matching a pattern; prints it.
-wait_line() {
-  for _ in $(seq 300); do
-    local line
-    line=$(grep -E -m1 "$1" "$log" 2>/dev/null) && { echo "$line"; return 0; }
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
-frame_window() { xdotool search --onlyvisible --name '^Tabulo Pro' 2>/dev/null | head -1; }
-keys() {
-  xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
-  xdotool key --clearmodifiers "$@"
-}
+keys() { keys_to "$frame" "$@"; }
 # Ends the program with File > Exit and waits for it; 0 when it ended with 0.
 exit_program() {
   keys alt+f
   sleep 0.5
   xdotool key x
-  for _ in $(seq 150); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid"; local code=$?; pid=""; return "$code"; }
-    sleep 0.2
-  done
-  return 1
-}
-start_program() {
-  : >"$log"
-  "$wine_run" "$program" "$@" &
-  pid=$!
-  for _ in $(seq 300); do
-    frame=$(frame_window)
-    [ -n "$frame" ] && return 0
-    sleep 0.2
-  done
-  fail "no frame appeared"
+  wait_end
 }
 # Pixels of one colour in a row segment of a screenshot.
 black_in_row() { convert "$1" -crop "${3}x1+${2}+${4}" +repage txt:- | grep -c '#000000'; }
@@ -128,7 +82,7 @@ done
 
 # 1. Two windows, the notice, events and closing.
 start_program "$(winpath "$work/A.TQ5")" "$(winpath "$work/B.TQ5")"
-read -r _ _ _ bx by < <(wait_line '^notice B\.TQ5 at ') || fail "window B shows no notice"
+read -r _ _ _ bx by < <(first_log_line '^notice B\.TQ5 at ') || fail "window B shows no notice"
 read -r _ _ _ ax ay aw _ < <(grep -m1 '^open A\.TQ5 client' "$log")
 shot=$work/notice.png
 deadline=$((SECONDS + 30))
@@ -156,10 +110,10 @@ keys ctrl+space
 keys KP_Enter
 keys Next
 keys Escape
-wait_line '^key B\.TQ5 .* 0x351B ' >/dev/null || fail "Escape did not reach window B"
+first_log_line '^key B\.TQ5 .* 0x351B ' >/dev/null || fail "Escape did not reach window B"
 # A press on the part of window A that B does not cover.
 xdotool mousemove $((ax + 5)) $((ay + 100)) click 1
-wait_line '^activate A\.TQ5 1' >/dev/null || fail "the press did not select window A"
+first_log_line '^activate A\.TQ5 1' >/dev/null || fail "the press did not select window A"
 # A's minimise button: the first button on its caption, 10 pixels above its content.
 import -window root "$shot"
 caption=$((ay - 10))
@@ -167,15 +121,15 @@ button=$(convert "$shot" -crop "${aw}x1+${ax}+${caption}" +repage txt:- |
   awk -v x0="$ax" 'NR > 1 && ($3 == "#E3E3E3" || $3 == "#FFFFFF") { split($1, a, ","); print a[1] + x0; exit }')
 [ -n "$button" ] || fail "no buttons on window A's caption"
 xdotool mousemove $((button + 8)) "$caption" click 1
-wait_line '^syscommand A\.TQ5 0xF020' >/dev/null || fail "window A was not minimised"
+first_log_line '^syscommand A\.TQ5 0xF020' >/dev/null || fail "window A was not minimised"
 keys ctrl+F6
-wait_line '^activate B\.TQ5 1' >/dev/null || fail "Ctrl+F6 did not go to window B"
+first_log_line '^activate B\.TQ5 1' >/dev/null || fail "Ctrl+F6 did not go to window B"
 keys ctrl+w
-wait_line '^closed 1' >/dev/null || fail "Ctrl+W did not close window B"
+first_log_line '^closed 1' >/dev/null || fail "Ctrl+W did not close window B"
 keys ctrl+F6
-wait_line 'refused' >/dev/null || fail "Ctrl+F6 with one window was not refused"
+first_log_line 'refused' >/dev/null || fail "Ctrl+F6 with one window was not refused"
 keys ctrl+l
-wait_line '^step A\.TQ5 restore-cursor' >/dev/null || fail "Ctrl+L did not switch window A to layout mode"
+first_log_line '^step A\.TQ5 restore-cursor' >/dev/null || fail "Ctrl+L did not switch window A to layout mode"
 exit_program || fail "File > Exit did not end the program with code 0"
 
 closing() {
@@ -251,7 +205,7 @@ check_records B.TQ5 02010283 44 44 $SECONDS
 # 2. Formats and rulers.
 check_formats() {
   local line expected_line s1159 s2359 listing=$work/international.txt
-  line=$(wait_line '^formats ') || fail "no formats in the trace"
+  line=$(first_log_line '^formats ') || fail "no formats in the trace"
   reg query "$intl" >"$listing"
   value() { listed_value "$listing" "$1"; }
   s1159=$(value s1159) s2359=$(value s2359)
@@ -268,7 +222,7 @@ check_formats() {
   echo "system formats: ${line#formats }"
   [[ "$line" == "formats $expected_line "* ]] || fail "formats differ from the registry: expected $expected_line"
   [[ "$line" == *" hour0 $hour0 clock12 $clock12" ]] || fail "clock bytes differ from the registry (hour0 $hour0 clock12 $clock12)"
-  line=$(wait_line '^long-date ') || fail "no long date in the trace"
+  line=$(first_log_line '^long-date ') || fail "no long date in the trace"
   [[ "$line" == "long-date codes 3 6 1 8 texts [] [, ] [ ] [, ] [] sunday ["*"] december ["*"]" ]] ||
     fail "long date $(value sLongDate): $line"
 }
@@ -278,12 +232,12 @@ reg add "$root\\Preferences" /v Window /d "10 20 700 500" /f >/dev/null
 TABULO_TEST_BITMAPS=1 TABULO_TEST_RULER_NUMBERS=1 TABULO_TEST_DEFERRED_PAINT=1 \
   start_program "$(winpath "$work/B.TQ5")"
 check_formats
-numbers=$(wait_line '^ruler-numbers ') || fail "no ruler numbers were written"
+numbers=$(first_log_line '^ruler-numbers ') || fail "no ruler numbers were written"
 import -window root "$work/rulers.png"
 python3 "$here/check_ruler_numbers.py" "$work/rulers.png" "$numbers" "$work" || fail "the ruler numbers are wrong"
 # The resource bitmap and its image list item, pixel for pixel as ImageMagick
 # reads the bitmap file the resource library was built from.
-read -r _ _ bmx bmy _ iw ih < <(wait_line '^bitmaps ') || fail "no bitmaps were drawn"
+read -r _ _ bmx bmy _ iw ih < <(first_log_line '^bitmaps ') || fail "no bitmaps were drawn"
 toolbar=$build_dir/platform/resources/images/toolbar1020.bmp
 pixels() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum; }
 [ "$iw $ih" = "16 15" ] || fail "the image list's items are $iw x $ih"
@@ -291,15 +245,15 @@ pixels() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum; }
   fail "bitmap 1020 is not drawn as its file holds it"
 [ "$(pixels "$work/rulers.png" "16x15+$((bmx + 10))+$((bmy + 290))")" = "$(pixels "$toolbar" 16x15+48+0)" ] ||
   fail "image list item 3 is not the bitmap's fourth 16-pixel slice"
-wait_line '^deferred painted' >/dev/null || fail "the put-off paint did not end"
+first_log_line '^deferred painted' >/dev/null || fail "the put-off paint did not end"
 deferred=$(grep '^deferred ' "$log" | tr '\n' ';')
 echo "put-off paint: $deferred"
 [ "$deferred" = "deferred suspended 1 pending 0;deferred restored 1 area 10 10 50 40;deferred painted pending 0 suspended 0;" ] ||
   fail "the put-off paint went otherwise"
 notices=$(awk '/^deferred restored/ { after = 1 } after && /^notice B\.TQ5/ { n++ } /^deferred painted/ { print n + 0; exit }' "$log")
 [ "$notices" = 1 ] || fail "the given-back area was painted $notices times"
-wait_line '^open B\.TQ5 client .* place 44 44 644 444$' >/dev/null || fail "B.TQ5 did not open where it was closed"
-ruler=$(wait_line '^metrics ') || fail "no metrics in the trace"
+first_log_line '^open B\.TQ5 client .* place 44 44 644 444$' >/dev/null || fail "B.TQ5 did not open where it was closed"
+ruler=$(first_log_line '^metrics ') || fail "no metrics in the trace"
 [ "$ruler" = "metrics resolution 96 ruler 18" ] || fail "at 96 dots per inch: $ruler"
 exit_program || fail "the program did not end after the formats"
 placement=$(reg_value "$root\\Preferences" Window)
@@ -321,7 +275,7 @@ check_formats
 # The T-squares at 200 % through (h 36, v 18): a vertical line at x 73 and a
 # horizontal one at y 37 (72 and 36 pixels and the zoom shift of 1), across
 # the content.
-read -r _ _ tx ty _ tw th < <(wait_line '^t-squares ') || fail "no T-squares were drawn"
+read -r _ _ tx ty _ tw th < <(first_log_line '^t-squares ') || fail "no T-squares were drawn"
 import -window root "$work/tsquares.png"
 height=$((th < 200 ? th : 200))
 column() { convert "$work/tsquares.png" -crop "1x${height}+$((tx + $1))+$ty" +repage txt:- | grep -c '#000000'; }
@@ -331,7 +285,7 @@ echo "t-squares: black pixels in columns 72-74 and rows 36-38: $lines"
 [ "$lines" = "1 $height 1 1 200 1" ] || fail "the T-squares are not at x 73 and y 37"
 grep -q '^formats list 44 thousands 46 decimal 44 date-order 2 .* am \[\] pm \[\] suffix \[ h\]' "$log" ||
   fail "the changed settings did not reach the formats"
-ruler=$(wait_line '^metrics ') || fail "no metrics in the trace"
+ruler=$(first_log_line '^metrics ') || fail "no metrics in the trace"
 [ "$ruler" = "metrics resolution 120 ruler 20" ] || fail "at 120 dots per inch: $ruler"
 exit_program || fail "the program did not end at 120 dots per inch"
 echo "doc_frame_test: all checks passed"

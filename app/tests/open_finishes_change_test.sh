@@ -13,21 +13,9 @@ if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
 wine_run=$2 program=$3 sample=$4 tqdb=$5 description=$6
-build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
-export TABULO_WINE_BUILD_DIR=$build_dir
-work=$(mktemp -d)
-pid=""
-root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  "$wine_run" reg delete "$root" /f >/dev/null 2>&1
-  WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null
-  WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "open_finishes_change_test: $*" >&2; exit 1; }
-winpath() { echo "Z:${1//\//\\}"; }
+test_name=open_finishes_change_test
+source "$here/program_test_helpers.sh"
+cleanup_more() { forget_program_settings; }
 tq() { "$wine_run" "$tqdb" "$@" 2>/dev/null | tr -d '\r'; }
 
 file="$work/Orders.TQ5"
@@ -38,24 +26,12 @@ tq keys "$(winpath "$file")" | grep -q '^\[253\]/' || fail "no journal was left 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 "$wine_run" "$program" "$(winpath "$file")" &
 pid=$!
-id=""
-for _ in $(seq 300); do
-  id=$(xdotool search --onlyvisible --name '^Tabulo Pro - Orders\.TQ5$' 2>/dev/null | head -1)
-  [ -n "$id" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
-  sleep 0.2
-done
-[ -n "$id" ] || fail "no window showing Orders.TQ5 appeared"
-xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-xdotool key --clearmodifiers alt+f
+id=$(wait_window '^Tabulo Pro - Orders\.TQ5$' "$pid") || fail "no window showing Orders.TQ5 appeared"
+keys_to "$id" alt+f
 sleep 0.5
 xdotool key x
-for _ in $(seq 150); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-wait "$pid" || fail "the program ended with $?"
+wait_exit "$pid" || fail "the program did not end"
+[ "$code" = 0 ] || fail "the program ended with $code"
 pid=""
 
 tq keys "$(winpath "$file")" | grep -q '^\[253\]' && fail "the journal is still in the file"

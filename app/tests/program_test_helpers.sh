@@ -1,20 +1,36 @@
 # What the program's tests under Wine on the display share: the work
 # folder and the processes to end, Windows paths and the registry, and the
 # waits for event-log lines, windows and the program's end.
-# Sourced after `wine_run`, `program` and `test_name` are set.
+# Sourced after `wine_run`, `program` and `test_name` are set. A test that
+# keeps a trace sets `log` after sourcing; a failure then shows its end. A
+# test with more to undo at its end defines `cleanup_more`.
 build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
 export TABULO_WINE_BUILD_DIR=$build_dir
 work=$(mktemp -d)
 pids=()
+pid=""
+log=""
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for p in "${pids[@]}" $pid; do kill "$p" 2>/dev/null; done
+  if declare -F cleanup_more >/dev/null; then cleanup_more; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "$test_name: $*" >&2; exit 1; }
+fail() {
+  echo "$test_name: $*" >&2
+  if [ -n "$log" ] && [ -f "$log" ]; then
+    echo "--- trace:" >&2
+    tail -60 "$log" >&2
+  fi
+  exit 1
+}
 root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
 reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
 winpath() { echo "Z:${1//\//\\}"; }
+# Ends the test prefix's Wine session, so the next test starts from a fresh one.
+stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
+# Forgets the preferences the program stored and ends the Wine session.
+forget_program_settings() { "$wine_run" reg delete "$root" /f >/dev/null 2>&1; stop_wine; }
 
 wait_line() {
   local file=$1 pattern=$2

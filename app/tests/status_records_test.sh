@@ -28,15 +28,7 @@ test_name=status_records_test
 . "$here/program_test_helpers.sh"
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
-pid=""
-stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; "$wine_run" reg delete "$root" /f >/dev/null 2>&1; stop_wine; rm -rf "$work"' EXIT
-fail() {
-  echo "$test_name: $*" >&2
-  echo "--- trace:" >&2
-  tail -40 "$log" >&2 2>/dev/null
-  exit 1
-}
+cleanup_more() { forget_program_settings; }
 tqdb() { "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
 count_of() { grep -cE "$1" "$log" 2>/dev/null; }
 # Waits until the trace holds more than $2 lines matching $1.

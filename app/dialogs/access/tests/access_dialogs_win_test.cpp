@@ -23,23 +23,6 @@ namespace {
 using namespace dialog_script;
 using namespace tabulo::passwords;
 
-void Post(HWND dialog, int item) {
-  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(::GetDlgItem(dialog, item)));
-}
-void Type(HWND dialog, int item, const char* text) { ::SetDlgItemTextA(dialog, item, text); }
-void Toggle(HWND dialog, int item) { ::SendMessageA(::GetDlgItem(dialog, item), BM_CLICK, 0, 0); }
-bool Enabled(HWND dialog, int item) { return ::IsWindowEnabled(::GetDlgItem(dialog, item)) != FALSE; }
-std::vector<std::string> Rows(HWND dialog, int item) {
-  std::vector<std::string> rows;
-  int count = int(::SendDlgItemMessageA(dialog, item, LB_GETCOUNT, 0, 0));
-  for (int row = 0; row < count; ++row) {
-    char text[256] = {};
-    ::SendDlgItemMessageA(dialog, item, LB_GETTEXT, WPARAM(row), LPARAM(text));
-    rows.push_back(text);
-  }
-  return rows;
-}
-
 class AccessDialogs : public testing::AccessTest {
  protected:
   static void SetUpTestSuite() {

@@ -1,7 +1,8 @@
 // What the windowed dialog tests share: a script whose steps a thread timer
 // runs inside the tests' own modal runs (each step waits until the window
 // it needs exists), the texts of windows and items, the search for a
-// dialog, typed keys and length-prefixed texts.
+// dialog, its items as a click or typing would work them, typed keys and
+// length-prefixed texts.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -96,6 +97,33 @@ inline HWND FindDialog(const std::string& titlePrefix, int item) {
       reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+// A button's click as its dialog gets it, after the current step.
+inline void Post(HWND dialog, int item) {
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(::GetDlgItem(dialog, item)));
+}
+// A check box or radio button clicked now.
+inline void Toggle(HWND dialog, int item) { ::SendMessageA(::GetDlgItem(dialog, item), BM_CLICK, 0, 0); }
+inline void Type(HWND dialog, int item, const char* text) { ::SetDlgItemTextA(dialog, item, text); }
+inline bool Enabled(HWND dialog, int item) { return ::IsWindowEnabled(::GetDlgItem(dialog, item)) != FALSE; }
+inline bool Shown(HWND dialog, int item) { return ::IsWindowVisible(::GetDlgItem(dialog, item)) != FALSE; }
+// The rows of a list box.
+inline std::vector<std::string> Rows(HWND dialog, int item) {
+  std::vector<std::string> rows;
+  int count = int(::SendDlgItemMessageA(dialog, item, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    char text[256] = {};
+    ::SendDlgItemMessageA(dialog, item, LB_GETTEXT, WPARAM(row), LPARAM(text));
+    rows.push_back(text);
+  }
+  return rows;
+}
+// A row of a list box chosen as a click would choose it.
+inline void Choose(HWND dialog, int list, int row) {
+  ::SendDlgItemMessageA(dialog, list, LB_SETCURSEL, WPARAM(row), 0);
+  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), LPARAM(::GetDlgItem(dialog, list)));
+}
+inline int SelectedRow(HWND dialog, int list) { return int(::SendDlgItemMessageA(dialog, list, LB_GETCURSEL, 0, 0)); }
 
 inline std::string Pascal(const std::string& text) { return std::string(1, static_cast<char>(text.size())) + text; }
 inline const unsigned char* Bytes(const std::string& counted) { return reinterpret_cast<const unsigned char*>(counted.data()); }
