@@ -19,6 +19,7 @@
 #include "password_check_wiring.h"
 #include "shell_state.h"
 #include "sort_records_dlg.h"
+#include "splash_about.h"
 #include "subsystem_seams.h"
 #include "text_command_wiring.h"
 #include "xcmdui.h"
@@ -124,6 +125,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::GoToLayout: return browse::BrowseGoToLayout(doc != nullptr ? doc : FrontDocument(), int(call.a)) ? 1 : 0;
     case Seam::FieldTabCommand:  // Next Field (b 1) and Previous Field (b 0) of the Records menu
       return browse::BrowseTabToField(doc != nullptr ? doc : FrontDocument(), call.b == 0) ? 1 : 0;
+    case Seam::AboutCommand: RunAboutBox(Shell()->resourceLibrary); return 0;
     case Seam::DoSortRecords: return SortRecordsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);
     case Seam::CopyCommand: return EditField(doc, browse::EditCommand::Copy);

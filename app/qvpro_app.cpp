@@ -52,6 +52,15 @@ std::string LoadText(int16_t id) {
   return XLoadString(text, uint32_t(id)) ? std::string(text) : std::string();
 }
 
+// Item `item` (from 0) of the start-up status texts, on the splash window.
+constexpr int16_t kStartStatusList = 1136;
+constexpr int32_t kStartingStatusItem = 0;
+void ShowStartStatus(int32_t item) {
+  XString text;
+  XGetIndString(text, kStartStatusList, item, false);
+  XGetApp()->DisplayStatusMessage(text);
+}
+
 // "^0" in a text becomes the parameter.
 std::string WithParameter(std::string text, const std::string& parameter) {
   size_t at = text.find("^0");
@@ -145,6 +154,11 @@ BOOL CQVProApp::InitApplication() {
   if (!LoadResourceLibrary()) return FALSE;  // every text lives there: stop without a word
   if (!XApp::InitApplication()) return FALSE;
   startedForAutomation = RunEmbedded() || RunAutomated();
+  // Start-up's status messages go to the splash window while it is up.
+  if (!startedForAutomation) {
+    OpenSplash(Shell()->resourceLibrary);
+    fFrameworkStatus = SetStatusOutput(&fSplashStatus);
+  }
   ::SetErrorMode(SEM_FAILCRITICALERRORS);
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
@@ -229,6 +243,7 @@ BOOL CQVProApp::InitInstance() {
     shell::ReadGeneralPreferences(store, 0, &shell::gAppPreferences, &shell::gRecentFilesShown, nullptr);
   }
   // The storage engine and the record core, assembled as in every program.
+  if (!startedForAutomation) ShowStartStatus(kStartingStatusItem);
   core::CoreStart start = core::StartCore(ProgramCoreServices());
   if (start.error != 0) {
     if (start.error == core::kErrServiceMissing) {
@@ -246,6 +261,8 @@ BOOL CQVProApp::InitInstance() {
   InstallProgramPasswordCheck();
   LoadPlugIns();
   if (!startedForAutomation) {
+    CloseSplash();
+    SetStatusOutput(fFrameworkStatus);
     fFrame->ShowWindow(m_nCmdShow);
     shell::DocRecord* front = FrontDocument();
     fFrame->ShowModeBars(front != nullptr ? front->mode : uint8_t(shell::kBrowseMode));

@@ -5,10 +5,21 @@
 // everything down again in a fixed order. It also owns the command ranges of
 // menus, the window list and the standard commands.
 #pragma once
+#include <string>
+
 #include "main_frame.h"
+#include "splash_about.h"
 #include "xapp.h"
 
 namespace tabulo::app {
+
+// Start-up status messages written on the splash window.
+class SplashStatusOutput : public XStatusOutput {
+ public:
+  void DisplayMessage(const XString& text) override {
+    SetSplashStatus(std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length())));
+  }
+};
 
 class CQVProApp : public XApp {
  public:
@@ -44,6 +55,8 @@ class CQVProApp : public XApp {
   void ReadUserName();
 
   CQVMainFrame* fFrame = nullptr;
+  SplashStatusOutput fSplashStatus;
+  XStatusOutput* fFrameworkStatus = nullptr;  // put back when the splash window closes
 };
 
 CQVProApp* GetProApp();

@@ -1,0 +1,143 @@
+// The splash window's and about box's shared drawing.
+#include "about_drawing.h"
+
+#include <cstring>
+
+#include "about_box_rules.h"
+#include "clut256.h"
+#include "event_log.h"
+#include "wfc.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr int kFirstPicture = 1128;
+
+// A picture resource: a whole BMP file image.
+struct Picture {
+  const BITMAPINFO* info = nullptr;
+  const void* bits = nullptr;
+  int width = 0, height = 0;
+};
+
+bool LoadPicture(int id, Picture* picture) {
+  DWORD size = 0;
+  auto* data = static_cast<const uint8_t*>(GetResourcePtr(MAKEINTRESOURCEA(id), "SBITMAP", nullptr, &size));
+  if (data == nullptr || size < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPFILEHEADER file;
+  std::memcpy(&file, data, sizeof file);
+  auto* info = reinterpret_cast<const BITMAPINFO*>(data + sizeof(BITMAPFILEHEADER));
+  LONG width = info->bmiHeader.biWidth, height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
+                                                                            : info->bmiHeader.biHeight;
+  int bitCount = info->bmiHeader.biBitCount;
+  // The rows must lie inside the resource: pictures are read in place.
+  uint64_t rowBytes = ((uint64_t(width) * uint64_t(bitCount) + 31) / 32) * 4;
+  if (file.bfType != 0x4D42 || width <= 0 || height <= 0 || bitCount == 0 || file.bfOffBits >= size ||
+      rowBytes * uint64_t(height) > size - file.bfOffBits)
+    return false;
+  picture->info = info;
+  picture->bits = data + file.bfOffBits;
+  picture->width = int(width);
+  picture->height = int(height);
+  return true;
+}
+
+void DrawPicture(HDC dc, const Picture& picture, int x, int y) {
+  ::SetDIBitsToDevice(dc, x, y, DWORD(picture.width), DWORD(picture.height), 0, 0, 0, UINT(picture.height),
+                      picture.bits, picture.info, DIB_RGB_COLORS);
+}
+
+bool PaletteScreen(HDC dc) { return (::GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0; }
+
+}  // namespace
+
+HPALETTE MakeAboutPalette(HWND window) {
+  HDC dc = ::GetDC(window);
+  bool palette = PaletteScreen(dc);
+  ::ReleaseDC(window, dc);
+  if (!palette) return nullptr;
+  return ::CreatePalette(reinterpret_cast<const LOGPALETTE*>(XGetClut256Resource()));
+}
+
+bool HandleAboutPalette(HWND window, UINT message, WPARAM wParam, HPALETTE palette) {
+  if (palette == nullptr) return false;
+  if (message == WM_PALETTECHANGED && HWND(wParam) == window) return true;
+  if (message != WM_QUERYNEWPALETTE && message != WM_PALETTECHANGED) return false;
+  HDC dc = ::GetDC(window);
+  HPALETTE old = ::SelectPalette(dc, palette, FALSE);
+  if (::RealizePalette(dc) != 0) ::InvalidateRect(window, nullptr, TRUE);
+  ::SelectPalette(dc, old, FALSE);
+  ::ReleaseDC(window, dc);
+  return true;
+}
+
+void CentreOnScreen(HWND window) {
+  RECT rect;
+  ::GetWindowRect(window, &rect);
+  int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  ::SetWindowPos(window, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
+HFONT MakeHelvFont(int height, bool bold) {
+  return ::CreateFontA(height, 6, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "Helv");
+}
+
+std::string AboutTextBlock(int id) {
+  DWORD size = 0;
+  auto* text = static_cast<const char*>(GetResourcePtr(MAKEINTRESOURCEA(id), "TEXTBLOCK", nullptr, &size));
+  if (text == nullptr) return std::string();
+  return std::string(text, strnlen(text, size));
+}
+
+bool ItemClientRect(HWND dialog, int item, RECT* rect) {
+  HWND control = ::GetDlgItem(dialog, item);
+  if (control == nullptr) return false;
+  ::GetWindowRect(control, rect);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(rect), 2);
+  return true;
+}
+
+void PaintAboutBackground(HWND dialog, HDC dc, HPALETTE palette) {
+  HPALETTE old = nullptr;
+  if (palette != nullptr) {
+    old = ::SelectPalette(dc, palette, FALSE);
+    ::RealizePalette(dc);
+  }
+  RECT client;
+  ::GetClientRect(dialog, &client);
+  ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  int count = palette != nullptr ? ::GetDeviceCaps(dc, SIZEPALETTE) : ::GetDeviceCaps(dc, BITSPIXEL);
+  int base = shell::AboutPictureBase(palette != nullptr, count, count);
+  RECT area;
+  Picture first, second, third;
+  if (ItemClientRect(dialog, kPageArea, &area) && LoadPicture(kFirstPicture + base, &first)) {
+    RECT window;
+    ::GetWindowRect(dialog, &window);
+    LoadPicture(kFirstPicture + base + 2, &third);
+    shell::AboutPicturePlaces places =
+        shell::PlaceAboutPictures(client.right, window.right - window.left, area.left, area.right, area.bottom,
+                                  {first.width, first.height}, {third.width, third.height});
+    DrawPicture(dc, first, places.first.x, places.first.y);
+    if (third.info != nullptr) DrawPicture(dc, third, places.third.x, places.third.y);
+    if (LoadPicture(kFirstPicture + base + 1, &second)) DrawPicture(dc, second, places.second.x, places.second.y);
+    LogEvent("about pictures %d first %d %d third %d %d second %d %d", kFirstPicture + base, places.first.x,
+             places.first.y, places.third.x, places.third.y, places.second.x, places.second.y);
+  }
+  if (old != nullptr) ::SelectPalette(dc, old, FALSE);
+}
+
+void DrawTextIntoItem(HWND dialog, HDC dc, int item, const std::string& text, HFONT font) {
+  RECT rect;
+  if (!ItemClientRect(dialog, item, &rect)) return;
+  ::FillRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ old = ::SelectObject(dc, font);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::DrawTextA(dc, text.c_str(), int(text.size()), &rect, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_WORDBREAK);
+  ::SelectObject(dc, old);
+}
+
+}  // namespace tabulo::app

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The splash window and the about box under Wine on the display, driven with
+# xdotool and read from the program's trace (TABULO_EVENT_LOG):
+#  1. the splash window shows the first start-up status and is gone before
+#     the document opens;
+#  2. Help > About opens the about box on its text page with the pictures
+#     the screen's colours call for; the screenshot holds the banner and the
+#     emblem pixel for pixel as the resource library's BMP files have them,
+#     at the places worked out from the page area;
+#  3. the computer page says what Wine reports: the Windows version and build
+#     from the registry, the memory from /proc/meminfo;
+#  4. the credits page scrolls (the page area changes between screenshots);
+#     its button pressed again does nothing; Return closes the box.
+# usage: about_box_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <images folder>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 images=$5
+test_name=about_box_test
+source "$here/program_test_helpers.sh"
+log=$work/events.txt
+cleanup_more() { forget_program_settings; }
+
+cp "$sample" "$work/About.TQ5" || fail "no sample database"
+: >"$log"
+TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/About.TQ5")" &
+pid=$!
+frame=$(program_window frame) || fail "no frame appeared"
+last_log_line '^open About\.TQ5 ' >/dev/null || fail "the document did not open"
+
+# 1. The splash window's life, in order, before the document opened.
+line_of() { tr -d '\r' <"$log" | grep -n -m1 -- "$1" | cut -d: -f1; }
+previous=0
+for step in '^splash shown$' '^splash status Starting Tabulo Pro\.\.\.$' '^splash closed$' '^open About\.TQ5 '; do
+  at=$(line_of "$step")
+  [ -n "$at" ] && [ "$at" -gt "$previous" ] || fail "the trace lacks \"$step\" after line $previous"
+  previous=$at
+done
+
+# 2. The about box on its text page.
+keys_to "$frame" alt+h
+sleep 0.5
+xdotool key a
+about=$(wait_window '^About Tabulo Pro$' "$pid") || fail "no about box"
+read -r _ _ _ ox oy _ cw ch _ al at ar ab < <(last_log_line '^about shown at ') || fail "no about box in the trace"
+read -r _ _ base _ fx fy _ tx ty _ sx sy < <(last_log_line '^about pictures ') || fail "no pictures were drawn"
+[ "$base" = 1128 ] || fail "a 24-bit screen drew picture set $base"
+shot=$work/about.png
+import -window root "$shot" || fail "no screenshot"
+python3 - "$shot" "$images" "$ox" "$oy" "$cw" "$al" "$ar" "$ab" "$fx" "$fy" "$tx" "$ty" "$sx" "$sy" <<'PY' ||
+import struct, subprocess, sys
+shot, images = sys.argv[1], sys.argv[2]
+ox, oy, cw, al, ar, ab, fx, fy, tx, ty, sx, sy = map(int, sys.argv[3:])
+
+def bmp(path):
+    data = open(path, "rb").read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+    stride = (width * 3 + 3) & ~3
+    return width, height, [[tuple(data[offset + (height - 1 - y) * stride + x * 3 + k] for k in (2, 1, 0))
+                            for x in range(width)] for y in range(height)]
+
+def screen(x, y, w, h):
+    raw = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True).stdout
+    return [[tuple(raw[(j * w + i) * 3:(j * w + i) * 3 + 3]) for i in range(w)] for j in range(h)]
+
+banner_w, banner_h, banner = bmp(images + "/about1128.bmp")
+emblem_w, emblem_h, emblem = bmp(images + "/about1130.bmp")
+# The places the pictures must have: the banner 10 in from the client's
+# right and top, the emblem a third of the way from the page area to the
+# window's right and two thirds down under the banner.
+if (fx, fy) != (cw - 10 - banner_w, 10):
+    sys.exit("banner at %d %d" % (fx, fy))
+if (sx, sy) != (al, banner_h):
+    sys.exit("rule at %d %d" % (sx, sy))
+if ty != banner_h + 2 * (ab - emblem_h - banner_h) // 3 or tx < ar:
+    sys.exit("emblem at %d %d" % (tx, ty))
+for name, picture, w, h, x, y in (("banner", banner, banner_w, banner_h, fx, fy),
+                                  ("emblem", emblem, emblem_w, emblem_h, tx, ty)):
+    shown = screen(ox + x, oy + y, w, h)
+    wrong = sum(1 for j in range(h) for i in range(w) if shown[j][i] != picture[j][i])
+    if wrong:
+        sys.exit("%s: %d of %d pixels differ" % (name, wrong, w * h))
+PY
+  fail "the pictures are not as drawn in the resource library"
+
+# 3. The computer page against what Wine reports.
+keys_to "$about" alt+m
+last_log_line '^about page 26101$' >/dev/null || fail "the computer page did not open"
+last_log_line '^about information Memory: ' >/dev/null || fail "the computer page was not drawn"
+info=$(tr -d '\r' <"$log" | grep '^about information ' | tail -6)
+build=$(reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v CurrentBuildNumber | awk '/CurrentBuildNumber/ { print $3 }')
+version=$(reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v CurrentVersion | awk '/CurrentVersion/ { print $3 }')
+megabytes=$(awk '/^MemTotal:/ { printf "%.1f", $2 / 1024 }' /proc/meminfo)
+[ -n "$version" ] && [ -n "$build" ] || fail "Wine's version is not in the registry"
+grep -qF "about information Windows version $version.$build" <<<"$info" ||
+  fail "the version line differs from Wine's $version.$build: $info"
+grep -q "^about information Memory: $megabytes MB, [0-9]*% in use$" <<<"$info" ||
+  fail "the memory line differs from $megabytes MB: $info"
+grep -q "^about information Processor: x64$" <<<"$info" || fail "the processor line: $info"
+
+# 4. The credits scroll; their button again does nothing; Return closes.
+keys_to "$about" alt+c
+last_log_line '^about credits [0-9]+ lines wrap [0-9]+$' >/dev/null || fail "no credits were made"
+area="$((ar - al))x$((ab - at))+$((ox + al))+$((oy + at))"
+import -window root -crop "$area" "$work/credits1.png"
+moved=""
+for _ in $(seq 50); do
+  import -window root -crop "$area" "$work/credits2.png"
+  [ "$(compare -metric AE "$work/credits1.png" "$work/credits2.png" null: 2>&1)" != 0 ] && { moved=1; break; }
+  sleep 0.1
+done
+[ -n "$moved" ] || fail "the credits did not scroll"
+keys_to "$about" alt+c
+keys_to "$about" alt+t
+last_log_line '^about page 26103$' >/dev/null || fail "the text page did not come back"
+[ "$(grep -c '^about page 26102$' "$log")" = 1 ] || fail "the credits button pressed again chose its page again"
+keys_to "$about" Return
+last_log_line '^about closed$' >/dev/null || fail "Return did not close the about box"
+wait_gone "$about" || fail "the about box stayed on the screen"
+
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key x
+wait_exit "$pid" || fail "the program did not end"
+pid=""
+echo "$test_name: passed"
