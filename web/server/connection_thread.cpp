@@ -1,0 +1,153 @@
+// A served connection's thread: wait in accept, read the request within the
+// limits and deadlines, hand it to the host's thread, send the answer tail
+// and close.
+#include <algorithm>
+#include <chrono>
+
+#include "connection_record.h"
+#include "http_server.h"
+
+namespace tabulo::web {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long one wait on a socket lasts at most, so that a stopping server
+// never waits long for its threads.
+constexpr int kWaitSliceMs = 250;
+
+int MillisecondsUntil(Clock::time_point deadline) {
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+}
+
+const char* ReasonPhrase(int status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    default: return "Error";
+  }
+}
+
+}  // namespace
+
+bool HttpServer::WaitForClient(ConnectionRecord* record) {
+  while (!stopping_) {
+    const int readable = WaitReadable(listener_, kWaitSliceMs);
+    if (readable < 0 || stopping_) break;
+    if (readable == 0) continue;
+    uint32_t peer = 0;
+    const SocketHandle socket = AcceptConnection(listener_, peer);
+    if (socket == kNoSocket) continue;  // another waiting thread took it
+    record->socket = socket;
+    record->peer_address = peer;
+    return true;
+  }
+  return false;
+}
+
+void HttpServer::SendRefusal(ConnectionRecord* record, int status) {
+  const std::string body = "<HTML><BODY><H1>" + std::to_string(status) + " " + ReasonPhrase(status) +
+                           "</H1></BODY></HTML>";
+  const std::string reply = "HTTP/1.0 " + std::to_string(status) + " " + ReasonPhrase(status) +
+                            "\r\nServer: TabuloPro/5.0\r\nContent-type: text/html\r\nContent-length: " +
+                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  SendAll(record->socket, reply.data(), int(reply.size()));
+}
+
+// Reads the request; true when it is ready for the host, false when the
+// connection has been answered or must end.
+bool HttpServer::ReadRequest(ConnectionRecord* record) {
+  const Clock::time_point accepted = Clock::now();
+  Clock::time_point deadline = accepted + std::chrono::milliseconds(limits_.header_timeout_ms);
+  Clock::time_point header_done{};
+  record->data.reserve(kConnectionBufferSize);
+  char chunk[4096];
+  for (;;) {
+    int status = 0;
+    const ReadOutcome outcome =
+        ExamineRequest(record->data.data(), record->data.size(), limits_, record->frame, status);
+    if (outcome == ReadOutcome::kReady) return true;
+    if (outcome == ReadOutcome::kEnd) {
+      AbortConnection(record);
+      return false;
+    }
+    if (outcome == ReadOutcome::kRefuse) {
+      SendRefusal(record, status);
+      return false;
+    }
+    size_t wanted = sizeof chunk;
+    if (record->frame.header_complete) {
+      if (record->state.load() == kReadingHeader) {
+        record->state = kReadingBody;
+        header_done = Clock::now();
+        // Only now is the body's size known and checked: room for all of it.
+        record->data.reserve(record->frame.header_length + size_t(record->frame.content_length));
+      }
+      const size_t body_received = record->data.size() - record->frame.header_length;
+      deadline = header_done + std::chrono::milliseconds(limits_.body_timeout_ms) +
+                 std::chrono::milliseconds(int64_t(body_received) * 1000 / std::max(1, limits_.body_min_rate));
+      wanted = std::min(wanted, record->frame.header_length + size_t(record->frame.content_length) -
+                                    record->data.size());
+    }
+    const int left = MillisecondsUntil(deadline);
+    if (left <= 0) {
+      SendRefusal(record, 408);
+      return false;
+    }
+    const int readable = WaitReadable(record->socket, std::min(left, kWaitSliceMs));
+    if (record->aborted) return false;
+    if (readable == 0) continue;
+    const int received = readable < 0 ? -1 : ReceiveSome(record->socket, chunk, int(wanted));
+    if (received <= 0) {
+      AbortConnection(record);
+      return false;
+    }
+    record->data.insert(record->data.end(), chunk, chunk + received);
+  }
+}
+
+void HttpServer::CloseConnection(ConnectionRecord* record) {
+  if (!record->aborted) {
+    uint8_t state = record->state.load();
+    if (state < kClosing) record->state.compare_exchange_strong(state, kClosing);
+    ShutdownSending(record->socket);
+    // Wait a little for the client's end, so that unread bytes do not turn
+    // the close into a reset that could discard the answer at the client.
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(limits_.closing_drain_ms);
+    char discard[1024];
+    for (int left; !record->aborted && (left = MillisecondsUntil(until)) > 0;) {
+      const int readable = WaitReadable(record->socket, std::min(left, kWaitSliceMs));
+      if (readable < 0) break;
+      if (readable == 0) continue;
+      if (ReceiveSome(record->socket, discard, sizeof discard) <= 0) break;
+    }
+  }
+  CloseSocket(record->socket);
+}
+
+void HttpServer::ConnectionThread(ConnectionRecord* record) {
+  const bool accepted = WaitForClient(record);
+  --waiting_;
+  if (accepted) {
+    uint32_t none = 0;
+    server_address_.compare_exchange_strong(none, LocalAddressOf(record->socket));
+    record->state = kReadingHeader;
+    if (ReadRequest(record)) {
+      uint8_t reading = record->state.load();
+      if (reading < kReady && record->state.compare_exchange_strong(reading, kReady)) {
+        NotifyReady();
+        record->WaitForEvent();
+      }
+      if (record->state.load() == kAnswerTail && !record->aborted &&
+          !SendAll(record->socket, record->answer_tail.data(), int(record->answer_tail.size())))
+        AbortConnection(record);
+    }
+    CloseConnection(record);
+  }
+  --live_threads_;
+  record->state = kFinished;
+}
+
+}  // namespace tabulo::web

@@ -1,0 +1,44 @@
+// The few socket calls the HTTP server makes, over Windows Sockets 1.1 in the
+// Windows build and BSD sockets natively, so the same server code runs under
+// Wine and in native tests.
+#pragma once
+#include <cstdint>
+
+namespace tabulo::web {
+
+#ifdef _WIN32
+using SocketHandle = uintptr_t;
+#else
+using SocketHandle = int;
+#endif
+extern const SocketHandle kNoSocket;
+
+// Starts Windows Sockets and requires version 1.1 exactly; true natively.
+bool StartSockets();
+void EndSockets();
+
+// A TCP socket bound to `port` on every local address and listening, or
+// kNoSocket. The socket does not block, so waiting threads can poll it.
+SocketHandle OpenListeningSocket(uint16_t port, int backlog);
+// Accepts one connection (blocking from then on, TCP_NODELAY set); kNoSocket
+// when none is waiting or on error. `peer` gets the client's IPv4 address in
+// network order.
+SocketHandle AcceptConnection(SocketHandle listener, uint32_t& peer);
+// The local IPv4 address of a connected socket, network order.
+uint32_t LocalAddressOf(SocketHandle socket);
+
+// Waits until the socket is readable: 1 readable, 0 time-out, -1 error.
+int WaitReadable(SocketHandle socket, int timeout_ms);
+// recv/send: bytes moved, 0 at the peer's end, -1 on error.
+int ReceiveSome(SocketHandle socket, char* buffer, int count);
+// Sends everything; false on an error.
+bool SendAll(SocketHandle socket, const char* bytes, int count);
+
+void ShutdownSending(SocketHandle socket);
+// Lingering on with a time-out of 0, so closing resets the connection.
+void SetAbortiveClose(SocketHandle socket);
+// Stops both directions so that a thread blocked on the socket returns.
+void ShutdownBoth(SocketHandle socket);
+void CloseSocket(SocketHandle socket);
+
+}  // namespace tabulo::web
