@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <new>
 
 #include "address_filter.h"
 #include "http_server.h"
@@ -44,8 +45,13 @@ void HTTPRouter::Route(HTTPRequest& request, uint32_t client) {
   // The filter looks at the socket's peer before anything else is looked up.
   if (settings_.filter_enabled && !AddressMatchesFilter(client_text, settings_.filter_addresses))
     SendForbidden();
-  else
-    RouteRequest(request, client_text, client);
+  else {
+    try {
+      RouteRequest(request, client_text, client);
+    } catch (const std::bad_alloc&) {
+      SendUnexpectedError();
+    }
+  }
   if (settings_.access_log) WriteAccessLog(request, client_text);
   reply_.ResetAfterRequest();
 }

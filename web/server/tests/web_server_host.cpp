@@ -5,13 +5,18 @@
 // dispatcher for "/QVPro" requests:
 //   ?size=N   a reply of exactly N bytes (header included)
 //   ?echo     the request body back
-//   ?stats    connection thread counts and the host thread's own sends
+//   ?stats    connection thread counts, the host thread's own sends, and
+//             how many clients ?until-gone saw leave
+//   ?until-gone  asks whether the client is still there until it has gone
+//             (at most 10 seconds)
 //   ?stop     stop the listener after this request and end
 // It prints "listening on port N" once ready, or the start-up answer.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "http_router.h"
 #include "http_server.h"
@@ -55,6 +60,7 @@ void ReadRegistrySettings(ServerSettings& settings) {
 struct HostState {
   HttpServer* server = nullptr;
   bool stop = false;
+  int clients_gone = 0;
 };
 
 void TestDispatcher(HostState& state, HTTPRequest& request, HTTPResponse& reply) {
@@ -74,8 +80,18 @@ void TestDispatcher(HostState& state, HTTPRequest& request, HTTPResponse& reply)
     reply.Append(header.c_str());
     reply.Append(("live=" + std::to_string(state.server->LiveConnectionThreads()) +
                   " peak=" + std::to_string(state.server->PeakConnectionThreads()) +
-                  " host_sends=" + std::to_string(state.server->HostThreadSends()))
+                  " host_sends=" + std::to_string(state.server->HostThreadSends()) +
+                  " gone=" + std::to_string(state.clients_gone))
                      .c_str());
+  } else if (query == "until-gone") {
+    for (int i = 0; i < 1000; ++i) {
+      if (!state.server->IsClientConnected()) {
+        ++state.clients_gone;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reply.Append((header + "checked").c_str());
   } else if (query == "stop") {
     state.stop = true;
     reply.Append((header + "stopping").c_str());

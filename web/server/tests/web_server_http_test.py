@@ -264,6 +264,24 @@ def check_oversized(port):
         check(status_of(reply) == expected, f"Content-Length {length}: {expected}, got {status_of(reply)}")
 
 
+def check_request_forms(port):
+    """A request line without a version, and a header that arrives in pieces."""
+    reply = raw_request(port, b"GET /page.htm\r\n")
+    check(status_of(reply) == 200 and reply.endswith(PAGE.encode()), "a request line without a version is served")
+    with socket.create_connection(("127.0.0.1", port), timeout=20) as s:
+        for piece in (b"GET /pa", b"ge.htm HTTP/1.0\r\n", b"Host: x\r\n", b"\r", b"\n"):
+            s.sendall(piece)
+            time.sleep(0.05)
+        reply = b""
+        while chunk := s.recv(65536):
+            reply += chunk
+    check(status_of(reply) == 200 and reply.endswith(PAGE.encode()), "a header sent in pieces is served whole")
+    # The dispatcher's connection check: a client that leaves while its request is handled.
+    with socket.create_connection(("127.0.0.1", port)) as s:
+        s.sendall(b"GET /qvpro?until-gone HTTP/1.0\r\n\r\n")
+    check(stats(port)["gone"] == 1, "the dispatcher sees that its client has gone")
+
+
 def check_reply_sizes(port):
     for size in (1023, 1024, 5000):
         before = stats(port)["host_sends"]
@@ -445,6 +463,7 @@ def main():
         timed(check_climbing, port, work)
         timed(check_put, port, work, {k: v[:2] for k, v in mode_hosts.items()})
         timed(check_oversized, port)
+        timed(check_request_forms, port)
         timed(check_reply_sizes, port)
         timed(check_slow_clients, port, host.process.pid, 12, 24)
         timed(check_stop, args, port, host)
