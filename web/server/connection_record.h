@@ -30,6 +30,11 @@ struct ConnectionRecord {
   std::string answer_tail;
   std::atomic<uint8_t> state{0};
   std::atomic<bool> aborted{false};
+  // Outgoing connections (mail): the port to connect to, the owner, and
+  // whether the owner still wants the connection.
+  uint16_t port = 0;
+  void* owner = nullptr;
+  std::atomic<bool> client_mode{false};
   // The reply as it passes through the send path.
   bool header_sent = false;
   bool status_taken = false;

@@ -127,27 +127,91 @@ void HttpServer::CloseConnection(ConnectionRecord* record) {
   CloseSocket(record->socket);
 }
 
-void HttpServer::ConnectionThread(ConnectionRecord* record) {
+// Hands the record to the host's thread and waits for its answer; false when
+// the connection has ended meanwhile or the answer tail could not be sent.
+bool HttpServer::HandOver(ConnectionRecord* record) {
+  uint8_t reading = record->state.load();
+  if (reading >= kReady || !record->state.compare_exchange_strong(reading, kReady)) return false;
+  NotifyReady();
+  record->WaitForEvent();
+  if (record->aborted) return false;
+  if (record->state.load() == kAnswerTail &&
+      !SendAll(record->socket, record->answer_tail.data(), int(record->answer_tail.size()))) {
+    AbortConnection(record);
+    return false;
+  }
+  return true;
+}
+
+void HttpServer::ServedConnection(ConnectionRecord* record) {
   const bool accepted = WaitForClient(record);
   --waiting_;
-  if (accepted) {
+  if (!accepted) {
+    record->state = kFinished;
+    return;
+  }
+  uint32_t none = 0;
+  server_address_.compare_exchange_strong(none, LocalAddressOf(record->socket));
+  record->state = kReadingHeader;
+  if (ReadRequest(record)) HandOver(record);
+  CloseConnection(record);
+  record->state = kFinished;
+}
+
+// Reads one reply of a mail host: complete when a whole line whose fourth
+// character is a blank has arrived (the last line of a multi-line reply).
+bool HttpServer::ReadMailReply(ConnectionRecord* record) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits_.header_timeout_ms);
+  record->data.clear();
+  size_t line_start = 0;
+  char chunk[1024];
+  for (;;) {
+    for (size_t end; (end = std::string(record->data.begin(), record->data.end()).find("\r\n", line_start)) !=
+                     std::string::npos;) {
+      const bool last = end - line_start >= 4 && record->data[line_start + 3] == ' ';
+      line_start = end + 2;
+      if (last) {
+        record->frame = RequestFrame();
+        record->frame.header_length = line_start;
+        return true;
+      }
+    }
+    if (record->data.size() > limits_.max_header) return false;
+    const int left = MillisecondsUntil(deadline);
+    if (left <= 0 || record->aborted) return false;
+    const int readable = WaitReadable(record->socket, std::min(left, kWaitSliceMs));
+    if (readable == 0) continue;
+    const int received = readable < 0 ? -1 : ReceiveSome(record->socket, chunk, sizeof chunk);
+    if (received <= 0) return false;
+    record->data.insert(record->data.end(), chunk, chunk + received);
+  }
+}
+
+void HttpServer::OutgoingConnection(ConnectionRecord* record) {
+  bool whole = ConnectTo(record->socket, record->peer_address, record->port);
+  if (whole) {
     uint32_t none = 0;
     server_address_.compare_exchange_strong(none, LocalAddressOf(record->socket));
-    record->state = kReadingHeader;
-    if (ReadRequest(record)) {
-      uint8_t reading = record->state.load();
-      if (reading < kReady && record->state.compare_exchange_strong(reading, kReady)) {
-        NotifyReady();
-        record->WaitForEvent();
-      }
-      if (record->state.load() == kAnswerTail && !record->aborted &&
-          !SendAll(record->socket, record->answer_tail.data(), int(record->answer_tail.size())))
-        AbortConnection(record);
-    }
-    CloseConnection(record);
   }
+  while (whole && record->client_mode) {
+    record->state = kReadingHeader;
+    whole = ReadMailReply(record) && HandOver(record);
+  }
+  if (!whole) AbortConnection(record);
+  CloseConnection(record);
+  // A connection lost while its owner still wanted it waits for the owner to learn it.
+  if (record->client_mode) {
+    record->state = kLost;
+    NotifyReady();
+  } else {
+    record->state = kFinished;
+  }
+}
+
+void HttpServer::ConnectionThread(ConnectionRecord* record) {
+  if (record->client_mode) OutgoingConnection(record);
+  else ServedConnection(record);
   --live_threads_;
-  record->state = kFinished;
 }
 
 }  // namespace tabulo::web

@@ -47,7 +47,7 @@ void HttpServer::StopListener() {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   for (;;) {
-    FreeFinishedConnections();
+    FreeFinishedConnections(true);
     if (records_.empty()) break;
     // End the oldest remaining connection and wait for its thread.
     ConnectionRecord* record = records_.back().get();
@@ -66,9 +66,10 @@ void HttpServer::StopListener() {
   answer_.clear();
 }
 
-void HttpServer::FreeFinishedConnections() {
+void HttpServer::FreeFinishedConnections(bool include_lost) {
   for (auto it = records_.begin(); it != records_.end();) {
-    if ((*it)->state.load() == kFinished) {
+    const uint8_t state = (*it)->state.load();
+    if (state == kFinished || (include_lost && state == kLost)) {
       if ((*it)->thread.joinable()) (*it)->thread.join();
       it = records_.erase(it);
     } else {
@@ -77,10 +78,8 @@ void HttpServer::FreeFinishedConnections() {
   }
 }
 
-int HttpServer::StartConnection() {
-  auto record = std::make_unique<ConnectionRecord>();
+int HttpServer::StartThread(std::unique_ptr<ConnectionRecord> record) {
   ConnectionRecord* raw = record.get();
-  ++waiting_;
   const int live = ++live_threads_;
   int peak = peak_threads_.load();
   while (live > peak && !peak_threads_.compare_exchange_weak(peak, live)) {
@@ -88,17 +87,42 @@ int HttpServer::StartConnection() {
   try {
     raw->thread = std::thread(&HttpServer::ConnectionThread, this, raw);
   } catch (...) {
-    --waiting_;
     --live_threads_;
-    return kNoMemory;
+    return -1;
   }
   records_.push_front(std::move(record));
   return 0;
 }
 
+int HttpServer::StartConnection() {
+  ++waiting_;
+  if (StartThread(std::make_unique<ConnectionRecord>()) != 0) {
+    --waiting_;
+    return kNoMemory;
+  }
+  return 0;
+}
+
+int HttpServer::StartOutgoingConnection(const std::string& host, uint16_t port, void* owner) {
+  auto record = std::make_unique<ConnectionRecord>();
+  record->peer_address = ResolveHostAddress(host.c_str());
+  if (record->peer_address == 0) return -5;
+  record->socket = OpenClientSocket();
+  if (record->socket == kNoSocket) return -5;
+  record->port = port;
+  record->owner = owner;
+  record->client_mode = true;
+  const SocketHandle socket = record->socket;
+  if (StartThread(std::move(record)) != 0) {
+    CloseSocket(socket);
+    return -5;
+  }
+  return 0;
+}
+
 void HttpServer::KeepConnectionsWaiting() {
   if (listener_ == kNoSocket || stopping_) return;
-  FreeFinishedConnections();
+  FreeFinishedConnections(false);
   while (waiting_.load() < limits_.waiting_threads && live_threads_.load() < limits_.max_connection_threads)
     if (StartConnection() != 0) break;
 }
@@ -133,17 +157,27 @@ bool HttpServer::WaitForReadyRequest(int timeout_ms) {
   return ready;
 }
 
-void HttpServer::ServeReadyConnections(const RequestHandler& handler) {
+void HttpServer::ServeReadyConnections(const RequestHandler& handler, const MailHandler& mail) {
   if (reentry_ > 0) return;
   ++reentry_;
   for (const auto& owned : records_) {
     ConnectionRecord* record = owned.get();
-    if (record->state.load() != kReady) continue;
+    const uint8_t state = record->state.load();
+    if (state == kLost && record->client_mode) {
+      if (!mail || mail(record->owner, nullptr, 0)) {
+        record->client_mode = false;
+        record->state = kFinished;
+      }
+      continue;
+    }
+    if (state != kReady) continue;
     current_ = record;
     answer_.clear();
     const RequestFrame& frame = record->frame;
     const char* data = record->data.data();
-    if (frame.has_body)
+    if (record->client_mode) {
+      if (!mail || mail(record->owner, data, int(frame.header_length))) record->client_mode = false;
+    } else if (frame.has_body)
       handler(true, record->peer_address, data, int(frame.header_length), data + frame.header_length,
               int(frame.content_length));
     else

@@ -45,6 +45,7 @@ enum ConnectionState : uint8_t {
   kClosing = 5,
   kEnded = 6,
   kFinished = 7,
+  kLost = 8,  // an outgoing connection lost before its owner finished
 };
 
 // The dotted text of an IPv4 address in network order.
@@ -54,6 +55,9 @@ class HttpServer : public ReplySink {
  public:
   // has body, peer address, header, header length, body (or request target), its length
   using RequestHandler = std::function<void(bool, uint32_t, const char*, int, const char*, int)>;
+  // owner, reply (null when the connection was lost), its length; true when
+  // the owner is done with the connection.
+  using MailHandler = std::function<bool(void*, const char*, int)>;
   static constexpr int kAnswerBufferSize = 1024;
 
   explicit HttpServer(const ServerLimits& limits);
@@ -70,8 +74,15 @@ class HttpServer : public ReplySink {
   // Frees finished records and starts threads until enough wait in accept
   // (never more connection threads than the limit).
   void KeepConnectionsWaiting();
-  // The hand-off: runs `handler` for every ready request on this thread.
-  void ServeReadyConnections(const RequestHandler& handler);
+  // The hand-off: runs `handler` for every ready request and `mail` for
+  // every reply of an outgoing connection, on this thread.
+  void ServeReadyConnections(const RequestHandler& handler, const MailHandler& mail = nullptr);
+  // An outgoing connection for `owner` to `host` (a name or dotted address)
+  // and `port`: 0 when its thread runs, -4 without memory, -5 when the host
+  // is unknown or no socket can be made. Its replies (complete when a line
+  // with a blank as its fourth character has arrived) go to the mail handler,
+  // which answers through SendToClient.
+  int StartOutgoingConnection(const std::string& host, uint16_t port, void* owner);
 
   // The send path of the current request.
   void SendToClient(const char* bytes, int count) override;
@@ -97,10 +108,15 @@ class HttpServer : public ReplySink {
   void ConnectionThread(ConnectionRecord* record);
   bool WaitForClient(ConnectionRecord* record);
   bool ReadRequest(ConnectionRecord* record);
+  bool ReadMailReply(ConnectionRecord* record);
+  bool HandOver(ConnectionRecord* record);
+  void ServedConnection(ConnectionRecord* record);
+  void OutgoingConnection(ConnectionRecord* record);
+  int StartThread(std::unique_ptr<ConnectionRecord> record);
   void SendRefusal(ConnectionRecord* record, int status);
   void CloseConnection(ConnectionRecord* record);
   void AbortConnection(ConnectionRecord* record);
-  void FreeFinishedConnections();
+  void FreeFinishedConnections(bool include_lost);
   void NotifyReady();
 
   ServerLimits limits_;

@@ -1,11 +1,15 @@
 // Socket calls for both builds; see socket_api.h.
 #include "socket_api.h"
 
+#include <cstring>
+
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
+#include <cerrno>
+#include <netdb.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -102,6 +106,55 @@ SocketHandle AcceptConnection(SocketHandle listener, uint32_t& peer) {
   int on = 1;
   setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
   return s;
+}
+
+SocketHandle OpenClientSocket() {
+  const SocketHandle s = SocketHandle(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (s == kNoSocket) return kNoSocket;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    CloseSocket(s);
+    return kNoSocket;
+  }
+  return s;
+}
+
+bool ConnectTo(SocketHandle s, uint32_t peer, uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = peer;
+  address.sin_port = htons(port);
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
+  int on = 1;
+  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+  return true;
+}
+
+uint32_t ResolveHostAddress(const char* name) {
+  if (!name || !*name) return 0;
+  if (std::string(name) == "255.255.255.255") return 0xffffffffu;
+  const uint32_t dotted = inet_addr(name);
+  if (dotted != INADDR_NONE) return dotted;
+  const hostent* entry = gethostbyname(name);
+  if (!entry || entry->h_addrtype != AF_INET || !entry->h_addr_list[0]) return 0;
+  uint32_t address;
+  std::memcpy(&address, entry->h_addr_list[0], sizeof address);
+  return address;
+}
+
+int LookupHostName(uint32_t address, std::string& name) {
+  const hostent* entry = gethostbyaddr(reinterpret_cast<const char*>(&address), sizeof address, AF_INET);
+  if (!entry || !entry->h_name) {
+#ifdef _WIN32
+    return WSAGetLastError();
+#else
+    return h_errno ? h_errno : -1;
+#endif
+  }
+  name = entry->h_name;
+  return 0;
 }
 
 uint32_t LocalAddressOf(SocketHandle s) {

@@ -3,6 +3,7 @@
 // Wine and in native tests.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace tabulo::web {
 
@@ -24,6 +25,17 @@ SocketHandle OpenListeningSocket(uint16_t port, int backlog);
 // when none is waiting or on error. `peer` gets the client's IPv4 address in
 // network order.
 SocketHandle AcceptConnection(SocketHandle listener, uint32_t& peer);
+// A TCP socket bound to any local address and port, for an outgoing
+// connection; kNoSocket when none can be made.
+SocketHandle OpenClientSocket();
+// Connects a client socket (blocking, TCP_NODELAY); false on failure.
+bool ConnectTo(SocketHandle socket, uint32_t address, uint16_t port);
+// A dotted address (also "255.255.255.255") as it stands, else the first
+// address of the name's host entry, else 0. Network order.
+uint32_t ResolveHostAddress(const char* name);
+// The host name of an address by reverse look-up; 0 or the socket error.
+int LookupHostName(uint32_t address, std::string& name);
+
 // The local IPv4 address of a connected socket, network order.
 uint32_t LocalAddressOf(SocketHandle socket);
 

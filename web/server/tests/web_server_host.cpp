@@ -9,6 +9,8 @@
 //             how many clients ?until-gone saw leave
 //   ?until-gone  asks whether the client is still there until it has gone
 //             (at most 10 seconds)
+//   ?mail=P   an outgoing connection to port P of 127.0.0.1 that greets the
+//             mail host and quits; ?mail-log shows the replies it saw
 //   ?stop     stop the listener after this request and end
 // It prints "listening on port N" once ready, or the start-up answer.
 #include <cstdio>
@@ -61,7 +63,22 @@ struct HostState {
   HttpServer* server = nullptr;
   bool stop = false;
   int clients_gone = 0;
+  std::string mail_log;
 };
+
+// The test's mail client: HELO after the greeting, QUIT after that, done at
+// the goodbye or when the connection is lost.
+bool TestMailProgress(HostState& state, const char* reply, int length) {
+  if (!reply) {
+    state.mail_log += "[lost]";
+    return true;
+  }
+  const std::string text(reply, size_t(length));
+  state.mail_log += "[" + text + "]";
+  if (text.compare(0, 3, "220") == 0) state.server->SendToClient("HELO tabulo\r\n", 13);
+  else if (text.compare(0, 3, "250") == 0) state.server->SendToClient("QUIT\r\n", 6);
+  return text.compare(0, 3, "221") == 0;
+}
 
 void TestDispatcher(HostState& state, HTTPRequest& request, HTTPResponse& reply) {
   std::string query;
@@ -92,6 +109,12 @@ void TestDispatcher(HostState& state, HTTPRequest& request, HTTPResponse& reply)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     reply.Append((header + "checked").c_str());
+  } else if (query.compare(0, 5, "mail=") == 0) {
+    const int started = state.server->StartOutgoingConnection("127.0.0.1", uint16_t(std::atoi(query.c_str() + 5)),
+                                                              &state);
+    reply.Append((header + "started " + std::to_string(started)).c_str());
+  } else if (query == "mail-log") {
+    reply.Append((header + state.mail_log + " server " + state.server->GetServerAddressText()).c_str());
   } else if (query == "stop") {
     state.stop = true;
     reply.Append((header + "stopping").c_str());
@@ -172,7 +195,9 @@ int main(int argc, char** argv) {
   while (!state.stop) {
     server.KeepConnectionsWaiting();
     server.WaitForReadyRequest(500);
-    server.ServeReadyConnections(handler);
+    server.ServeReadyConnections(handler, [&state](void* owner, const char* reply, int length) {
+      return TestMailProgress(*static_cast<HostState*>(owner), reply, length);
+    });
   }
   server.StopListener();
   std::printf("stopped live=%d\n", server.LiveConnectionThreads());

@@ -282,6 +282,51 @@ def check_request_forms(port):
     check(stats(port)["gone"] == 1, "the dispatcher sees that its client has gone")
 
 
+def check_mail_connection(port):
+    """An outgoing connection: a multi-line greeting, two commands, the goodbye."""
+    with socket.socket() as listener:
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        listener.settimeout(20)
+        status, _, body = curl(port, f"/qvpro?mail={listener.getsockname()[1]}")
+        check(body == b"started 0", f"the outgoing connection starts: {body!r}")
+        peer, _ = listener.accept()
+        with peer:
+            peer.settimeout(20)
+            received = b""
+            peer.sendall(b"220-mail.test first line\r\n220 ready\r\n")
+            while b"\r\n" not in received:
+                received += peer.recv(100)
+            peer.sendall(b"250 hello\r\n")
+            while received.count(b"\r\n") < 2:
+                received += peer.recv(100)
+            peer.sendall(b"221 bye\r\n")
+            while chunk := peer.recv(100):
+                received += chunk
+    check(received == b"HELO tabulo\r\nQUIT\r\n", f"the mail host gets the commands: {received!r}")
+    expected = "[220-mail.test first line\r\n220 ready\r\n][250 hello\r\n][221 bye\r\n] server 127.0.0.1"
+    for _ in range(50):
+        log = curl(port, "/qvpro?mail-log")[2].decode()
+        if "221" in log:
+            break
+        time.sleep(0.1)
+    check(log == expected, f"the mail client sees every reply: {log!r}")
+    # A mail host that hangs up at once: the owner learns the loss.
+    with socket.socket() as listener:
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        listener.settimeout(20)
+        curl(port, f"/qvpro?mail={listener.getsockname()[1]}")
+        peer, _ = listener.accept()
+        peer.close()
+    for _ in range(50):
+        log = curl(port, "/qvpro?mail-log")[2].decode()
+        if "[lost]" in log:
+            break
+        time.sleep(0.1)
+    check(log.endswith("[lost] server 127.0.0.1"), f"a lost connection reaches its owner: {log!r}")
+
+
 def check_reply_sizes(port):
     for size in (1023, 1024, 5000):
         before = stats(port)["host_sends"]
@@ -464,6 +509,7 @@ def main():
         timed(check_put, port, work, {k: v[:2] for k, v in mode_hosts.items()})
         timed(check_oversized, port)
         timed(check_request_forms, port)
+        timed(check_mail_connection, port)
         timed(check_reply_sizes, port)
         timed(check_slow_clients, port, host.process.pid, 12, 24)
         timed(check_stop, args, port, host)
