@@ -33,18 +33,17 @@ const char* ReasonPhrase(int status) {
 }  // namespace
 
 bool HttpServer::WaitForClient(ConnectionRecord* record) {
-  while (!stopping_) {
-    const int readable = WaitReadable(listener_, kWaitSliceMs);
-    if (readable < 0 || stopping_) break;
-    if (readable == 0) continue;
-    uint32_t peer = 0;
-    const SocketHandle socket = AcceptConnection(listener_, peer);
-    if (socket == kNoSocket) continue;  // another waiting thread took it
-    record->socket = socket;
-    record->peer_address = peer;
-    return true;
+  // Closing the listener (shutting it down natively) makes this fail.
+  uint32_t peer = 0;
+  const SocketHandle socket = AcceptConnection(listening_socket_.load(), peer);
+  if (socket == kNoSocket) return false;
+  if (stopping_) {
+    CloseSocket(socket);
+    return false;
   }
-  return false;
+  record->socket = socket;
+  record->peer_address = peer;
+  return true;
 }
 
 void HttpServer::SendRefusal(ConnectionRecord* record, int status) {

@@ -16,7 +16,7 @@ std::string FormatIPv4(uint32_t address) {
          std::to_string(bytes[3]);
 }
 
-HttpServer::HttpServer(const ServerLimits& limits) : limits_(limits), listener_(kNoSocket) {
+HttpServer::HttpServer(const ServerLimits& limits) : limits_(limits), listener_(kNoSocket), listening_socket_(kNoSocket) {
   answer_.reserve(kAnswerBufferSize);
 }
 
@@ -27,6 +27,7 @@ int HttpServer::StartListener(uint16_t port) {
   sockets_started_ = true;
   stopping_ = false;
   listener_ = OpenListeningSocket(port, limits_.listen_backlog);
+  listening_socket_ = listener_;
   if (listener_ == kNoSocket) {
     StopListener();
     return kPortTaken;
@@ -43,7 +44,14 @@ void HttpServer::StopListener() {
   stopping_ = true;
   if (listener_ != kNoSocket) {
     SetAbortiveClose(listener_);
+    // Windows ends the waiting accepts when the socket is closed, Linux when
+    // it is shut down (closing it there would leave them waiting).
+#ifdef _WIN32
+    CloseSocket(listener_);
+    listener_ = kNoSocket;
+#else
     ShutdownBoth(listener_);
+#endif
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   for (;;) {

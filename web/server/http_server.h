@@ -121,6 +121,8 @@ class HttpServer : public ReplySink {
 
   ServerLimits limits_;
   SocketHandle listener_;
+  // The listener as the waiting threads see it.
+  std::atomic<SocketHandle> listening_socket_;
   bool sockets_started_ = false;
   std::atomic<bool> stopping_{false};
   std::list<std::unique_ptr<ConnectionRecord>> records_;  // newest first

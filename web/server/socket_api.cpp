@@ -10,7 +10,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netdb.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -34,13 +33,6 @@ bool StartSockets() {
 }
 void EndSockets() { WSACleanup(); }
 
-namespace {
-void SetBlocking(SocketHandle s, bool blocking) {
-  u_long mode = blocking ? 0 : 1;
-  ioctlsocket(SOCKET(s), FIONBIO, &mode);
-}
-}  // namespace
-
 int WaitReadable(SocketHandle s, int timeout_ms) {
   fd_set read_set;
   FD_ZERO(&read_set);
@@ -57,13 +49,6 @@ const SocketHandle kNoSocket = -1;
 
 bool StartSockets() { return true; }
 void EndSockets() {}
-
-namespace {
-void SetBlocking(SocketHandle s, bool blocking) {
-  const int flags = fcntl(s, F_GETFL, 0);
-  fcntl(s, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
-}
-}  // namespace
 
 int WaitReadable(SocketHandle s, int timeout_ms) {
   pollfd entry{s, POLLIN, 0};
@@ -92,7 +77,6 @@ SocketHandle OpenListeningSocket(uint16_t port, int backlog) {
     CloseSocket(s);
     return kNoSocket;
   }
-  SetBlocking(s, false);
   return s;
 }
 
@@ -102,7 +86,6 @@ SocketHandle AcceptConnection(SocketHandle listener, uint32_t& peer) {
   const SocketHandle s = SocketHandle(accept(listener, reinterpret_cast<sockaddr*>(&address), &length));
   if (s == kNoSocket) return kNoSocket;
   peer = address.sin_addr.s_addr;
-  SetBlocking(s, true);
   int on = 1;
   setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
   return s;

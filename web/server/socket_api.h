@@ -19,10 +19,10 @@ bool StartSockets();
 void EndSockets();
 
 // A TCP socket bound to `port` on every local address and listening, or
-// kNoSocket. The socket does not block, so waiting threads can poll it.
+// kNoSocket.
 SocketHandle OpenListeningSocket(uint16_t port, int backlog);
-// Accepts one connection (blocking from then on, TCP_NODELAY set); kNoSocket
-// when none is waiting or on error. `peer` gets the client's IPv4 address in
+// Waits for and accepts one connection (TCP_NODELAY set); kNoSocket on an
+// error, also when the listener is closed meanwhile. `peer` gets the client's IPv4 address in
 // network order.
 SocketHandle AcceptConnection(SocketHandle listener, uint32_t& peer);
 // A TCP socket bound to any local address and port, for an outgoing
