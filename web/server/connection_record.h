@@ -23,7 +23,7 @@ struct ConnectionRecord {
   std::mutex event_mutex;
   std::condition_variable event_signal;
   bool event = false;  // manual-reset: set by the host, reset by the thread
-  SocketHandle socket = kNoSocket;
+  std::atomic<SocketHandle> socket{kNoSocket};
   uint32_t peer_address = 0;
   std::vector<char> data;  // the header, then the body (when it is read)
   RequestFrame frame;
