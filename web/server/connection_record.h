@@ -1,0 +1,57 @@
+// One served connection, shared by its thread and the host's thread. They
+// hand it over through the state: the connection thread fills the request
+// fields and sets kReady before it waits for the event; the host's thread
+// touches the request and the socket only while the state is kReady, then
+// leaves the answer tail, sets the next state and the event. Private to the
+// server.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "request_reader.h"
+#include "socket_api.h"
+
+namespace tabulo::web {
+
+struct ConnectionRecord {
+  std::thread thread;
+  std::mutex event_mutex;
+  std::condition_variable event_signal;
+  bool event = false;  // manual-reset: set by the host, reset by the thread
+  std::atomic<SocketHandle> socket{kNoSocket};
+  uint32_t peer_address = 0;
+  std::vector<char> data;  // the header, then the body (when it is read)
+  RequestFrame frame;
+  std::string answer_tail;
+  std::atomic<uint8_t> state{0};
+  std::atomic<bool> aborted{false};
+  // Outgoing connections (mail): the port to connect to, the owner, and
+  // whether the owner still wants the connection.
+  uint16_t port = 0;
+  void* owner = nullptr;
+  std::atomic<bool> client_mode{false};
+  // The reply as it passes through the send path.
+  bool header_sent = false;
+  bool status_taken = false;
+  char status_code[4] = {0, 0, 0, 0};
+  int64_t body_bytes_sent = 0;
+  bool send_failed = false;
+
+  void SetEvent() {
+    std::lock_guard<std::mutex> lock(event_mutex);
+    event = true;
+    event_signal.notify_all();
+  }
+  void WaitForEvent() {
+    std::unique_lock<std::mutex> lock(event_mutex);
+    event_signal.wait(lock, [this] { return event; });
+    event = false;
+  }
+};
+
+}  // namespace tabulo::web

@@ -1,0 +1,216 @@
+// A served connection's thread: wait in accept, read the request within the
+// limits and deadlines, hand it to the host's thread, send the answer tail
+// and close.
+#include <algorithm>
+#include <chrono>
+
+#include "connection_record.h"
+#include "http_server.h"
+
+namespace tabulo::web {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long one wait on a socket lasts at most, so that a stopping server
+// never waits long for its threads.
+constexpr int kWaitSliceMs = 250;
+
+int MillisecondsUntil(Clock::time_point deadline) {
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+}
+
+const char* ReasonPhrase(int status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    default: return "Error";
+  }
+}
+
+}  // namespace
+
+bool HttpServer::WaitForClient(ConnectionRecord* record) {
+  // Closing the listener (shutting it down natively) makes this fail.
+  uint32_t peer = 0;
+  const SocketHandle socket = AcceptConnection(listening_socket_.load(), peer);
+  if (socket == kNoSocket) return false;
+  if (stopping_) {
+    CloseSocket(socket);
+    return false;
+  }
+  record->socket = socket;
+  record->peer_address = peer;
+  return true;
+}
+
+void HttpServer::SendRefusal(ConnectionRecord* record, int status) {
+  const std::string body = "<HTML><BODY><H1>" + std::to_string(status) + " " + ReasonPhrase(status) +
+                           "</H1></BODY></HTML>";
+  const std::string reply = "HTTP/1.0 " + std::to_string(status) + " " + ReasonPhrase(status) +
+                            "\r\nServer: TabuloPro/5.0\r\nContent-type: text/html\r\nContent-length: " +
+                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  SendAll(record->socket, reply.data(), int(reply.size()));
+}
+
+// Reads the request; true when it is ready for the host, false when the
+// connection has been answered or must end.
+bool HttpServer::ReadRequest(ConnectionRecord* record) {
+  const Clock::time_point accepted = Clock::now();
+  Clock::time_point deadline = accepted + std::chrono::milliseconds(limits_.header_timeout_ms);
+  Clock::time_point header_done{};
+  record->data.reserve(kConnectionBufferSize);
+  char chunk[4096];
+  for (;;) {
+    int status = 0;
+    const ReadOutcome outcome =
+        ExamineRequest(record->data.data(), record->data.size(), limits_, record->frame, status);
+    if (outcome == ReadOutcome::kReady) return true;
+    if (outcome == ReadOutcome::kEnd) {
+      AbortConnection(record);
+      return false;
+    }
+    if (outcome == ReadOutcome::kRefuse) {
+      SendRefusal(record, status);
+      return false;
+    }
+    size_t wanted = sizeof chunk;
+    if (record->frame.header_complete) {
+      if (record->state.load() == kReadingHeader) {
+        record->state = kReadingBody;
+        header_done = Clock::now();
+        // Only now is the body's size known and checked: room for all of it.
+        record->data.reserve(record->frame.header_length + size_t(record->frame.content_length));
+      }
+      const size_t body_received = record->data.size() - record->frame.header_length;
+      deadline = header_done + std::chrono::milliseconds(limits_.body_timeout_ms) +
+                 std::chrono::milliseconds(int64_t(body_received) * 1000 / std::max(1, limits_.body_min_rate));
+      wanted = std::min(wanted, record->frame.header_length + size_t(record->frame.content_length) -
+                                    record->data.size());
+    }
+    const int left = MillisecondsUntil(deadline);
+    if (left <= 0) {
+      SendRefusal(record, 408);
+      return false;
+    }
+    const int readable = WaitReadable(record->socket, std::min(left, kWaitSliceMs));
+    if (record->aborted) return false;
+    if (readable == 0) continue;
+    const int received = readable < 0 ? -1 : ReceiveSome(record->socket, chunk, int(wanted));
+    if (received <= 0) {
+      AbortConnection(record);
+      return false;
+    }
+    record->data.insert(record->data.end(), chunk, chunk + received);
+  }
+}
+
+void HttpServer::CloseConnection(ConnectionRecord* record) {
+  if (!record->aborted) {
+    uint8_t state = record->state.load();
+    if (state < kClosing) record->state.compare_exchange_strong(state, kClosing);
+    ShutdownSending(record->socket);
+    // Wait a little for the client's end, so that unread bytes do not turn
+    // the close into a reset that could discard the answer at the client.
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(limits_.closing_drain_ms);
+    char discard[1024];
+    for (int left; !record->aborted && (left = MillisecondsUntil(until)) > 0;) {
+      const int readable = WaitReadable(record->socket, std::min(left, kWaitSliceMs));
+      if (readable < 0) break;
+      if (readable == 0) continue;
+      if (ReceiveSome(record->socket, discard, sizeof discard) <= 0) break;
+    }
+  }
+  CloseSocket(record->socket);
+}
+
+// Hands the record to the host's thread and waits for its answer; false when
+// the connection has ended meanwhile or the answer tail could not be sent.
+bool HttpServer::HandOver(ConnectionRecord* record) {
+  uint8_t reading = record->state.load();
+  if (reading >= kReady || !record->state.compare_exchange_strong(reading, kReady)) return false;
+  NotifyReady();
+  record->WaitForEvent();
+  if (record->aborted) return false;
+  if (record->state.load() == kAnswerTail &&
+      !SendAll(record->socket, record->answer_tail.data(), int(record->answer_tail.size()))) {
+    AbortConnection(record);
+    return false;
+  }
+  return true;
+}
+
+void HttpServer::ServedConnection(ConnectionRecord* record) {
+  const bool accepted = WaitForClient(record);
+  --waiting_;
+  if (!accepted) {
+    record->state = kFinished;
+    return;
+  }
+  uint32_t none = 0;
+  server_address_.compare_exchange_strong(none, LocalAddressOf(record->socket));
+  record->state = kReadingHeader;
+  if (ReadRequest(record)) HandOver(record);
+  CloseConnection(record);
+  record->state = kFinished;
+}
+
+// Reads one reply of a mail host: complete when a whole line whose fourth
+// character is a blank has arrived (the last line of a multi-line reply).
+bool HttpServer::ReadMailReply(ConnectionRecord* record) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits_.header_timeout_ms);
+  record->data.clear();
+  size_t line_start = 0;
+  char chunk[1024];
+  for (;;) {
+    for (size_t end; (end = std::string(record->data.begin(), record->data.end()).find("\r\n", line_start)) !=
+                     std::string::npos;) {
+      const bool last = end - line_start >= 4 && record->data[line_start + 3] == ' ';
+      line_start = end + 2;
+      if (last) {
+        record->frame = RequestFrame();
+        record->frame.header_length = line_start;
+        return true;
+      }
+    }
+    if (record->data.size() > limits_.max_header) return false;
+    const int left = MillisecondsUntil(deadline);
+    if (left <= 0 || record->aborted) return false;
+    const int readable = WaitReadable(record->socket, std::min(left, kWaitSliceMs));
+    if (readable == 0) continue;
+    const int received = readable < 0 ? -1 : ReceiveSome(record->socket, chunk, sizeof chunk);
+    if (received <= 0) return false;
+    record->data.insert(record->data.end(), chunk, chunk + received);
+  }
+}
+
+void HttpServer::OutgoingConnection(ConnectionRecord* record) {
+  bool whole = ConnectTo(record->socket, record->peer_address, record->port);
+  if (whole) {
+    uint32_t none = 0;
+    server_address_.compare_exchange_strong(none, LocalAddressOf(record->socket));
+  }
+  while (whole && record->client_mode) {
+    record->state = kReadingHeader;
+    whole = ReadMailReply(record) && HandOver(record);
+  }
+  if (!whole) AbortConnection(record);
+  CloseConnection(record);
+  // A connection lost while its owner still wanted it waits for the owner to learn it.
+  if (record->client_mode) {
+    record->state = kLost;
+    NotifyReady();
+  } else {
+    record->state = kFinished;
+  }
+}
+
+void HttpServer::ConnectionThread(ConnectionRecord* record) {
+  if (record->client_mode) OutgoingConnection(record);
+  else ServedConnection(record);
+  --live_threads_;
+}
+
+}  // namespace tabulo::web

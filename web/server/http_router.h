@@ -1,0 +1,83 @@
+// HTTPRouter: decides what a request is and answers it. The address filter
+// comes first, on the socket's peer, for every route. Then a PUT is a remote
+// administration upload; a path whose last segment is "/QVPro" (any
+// capitals), or "/" with the built-in start page, goes to the dispatcher; a
+// path under "/QVRes" names an internal resource; anything else is a file of
+// the Web folder. The simple replies (304, 401, 403, 404, redirects, the
+// plain error pages) are written here, and the access log line after every
+// request.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "http_date.h"
+#include "http_request.h"
+#include "http_response.h"
+#include "server_settings.h"
+#include "web_folder.h"
+
+namespace tabulo::web {
+
+// What the router needs of the rest of the plug-in.
+struct RouterSeams {
+  // Runs a database request, writing into the reply buffer; may throw
+  // session_dropped when the client has gone. Unset: the unexpected-error page.
+  std::function<void(HTTPRequest&, HTTPResponse&, const std::string& client_text, uint32_t client)> handle_web_request;
+  std::function<void()> end_request;
+  // The bytes of an internal resource named by the path after "/QVRes/".
+  std::function<bool(const std::string& name, std::string& bytes)> find_resource;
+  // The status code characters and the body bytes sent of the current reply.
+  std::function<std::string()> reply_status_text;
+  std::function<int64_t()> reply_body_length;
+  // Takes one access log line (without its line end).
+  std::function<void(const std::string& line)> log_access;
+  // The access log's time stamp; unset: the local clock.
+  std::function<std::string()> log_time_stamp;
+  // The last-write time of the plug-in's own module, for internal resources.
+  bool module_time_known = false;
+  HttpDateParts module_time{};
+};
+
+class HTTPRouter {
+ public:
+  HTTPRouter(const ServerSettings& settings, RouterSeams seams, ReplySink* sink);
+
+  void Route(HTTPRequest& request, uint32_t client);
+
+  // Reply writers; each empties the reply buffer first and sends what it writes.
+  void SendNotModified();
+  void SendUnauthorized();
+  void SendForbidden();
+  void StartOK();
+  void Redirect(const HTTPRequest& request, const std::string& path);
+  void SendFileNotFound(const std::string& name);
+  void SendUnexpectedError();
+
+  HTTPResponse& Reply() { return reply_; }
+
+ private:
+  void RouteRequest(HTTPRequest& request, const std::string& client_text, uint32_t client);
+  void RunDispatcher(HTTPRequest& request, const std::string& client_text, uint32_t client);
+  void ServeWebFolderFile(const HTTPRequest& request, const std::string& path);
+  void SendFile(const HTTPRequest& request, WebFile& file, const std::string& extension);
+  void SendResource(const HTTPRequest& request, const std::string& bytes, const std::string& extension);
+  bool SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension, const HttpDateParts* time);
+  bool HasAdminRights(const HTTPRequest& request) const;
+  void StoreUpload(HTTPRequest& request);
+  void WriteAccessLog(const HTTPRequest& request, const std::string& client_text);
+
+  const ServerSettings& settings_;
+  RouterSeams seams_;
+  HTTPResponse reply_;
+};
+
+// A Host header value usable in a Location: a host name or dotted address,
+// or a bracketed IPv6 address, with an optional decimal port.
+bool IsPlainHostValue(const std::string& host);
+
+// The path with every byte but letters, digits, '/', '-', '.', '_' and '~'
+// written as %XX.
+std::string PercentEncodePath(const std::string& path);
+
+}  // namespace tabulo::web

@@ -1,0 +1,251 @@
+// The listener, the hand-off on the host's thread and the send path; the
+// connection threads are in connection_thread.cpp.
+#include "http_server.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "connection_record.h"
+
+namespace tabulo::web {
+
+std::string FormatIPv4(uint32_t address) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
+  return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
+         std::to_string(bytes[3]);
+}
+
+HttpServer::HttpServer(const ServerLimits& limits) : limits_(limits), listener_(kNoSocket), listening_socket_(kNoSocket) {
+  answer_.reserve(kAnswerBufferSize);
+}
+
+HttpServer::~HttpServer() { StopListener(); }
+
+int HttpServer::StartListener(uint16_t port) {
+  if (!StartSockets()) return kNoWindowsSockets;
+  sockets_started_ = true;
+  stopping_ = false;
+  listener_ = OpenListeningSocket(port, limits_.listen_backlog);
+  listening_socket_ = listener_;
+  if (listener_ == kNoSocket) {
+    StopListener();
+    return kPortTaken;
+  }
+  const int started = StartConnection();
+  if (started != 0) {
+    StopListener();
+    return started;
+  }
+  return kListening;
+}
+
+void HttpServer::StopListener() {
+  stopping_ = true;
+  if (listener_ != kNoSocket) {
+    SetAbortiveClose(listener_);
+    // Windows ends the waiting accepts when the socket is closed, Linux when
+    // it is shut down (closing it there would leave them waiting).
+#ifdef _WIN32
+    CloseSocket(listener_);
+    listener_ = kNoSocket;
+#else
+    ShutdownBoth(listener_);
+#endif
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (;;) {
+    FreeFinishedConnections(true);
+    if (records_.empty()) break;
+    // End the oldest remaining connection and wait for its thread.
+    ConnectionRecord* record = records_.back().get();
+    AbortConnection(record);
+    if (record->thread.joinable()) record->thread.join();
+  }
+  if (listener_ != kNoSocket) {
+    CloseSocket(listener_);
+    listener_ = kNoSocket;
+  }
+  if (sockets_started_) {
+    EndSockets();
+    sockets_started_ = false;
+  }
+  current_ = nullptr;
+  answer_.clear();
+}
+
+void HttpServer::FreeFinishedConnections(bool include_lost) {
+  for (auto it = records_.begin(); it != records_.end();) {
+    const uint8_t state = (*it)->state.load();
+    if (state == kFinished || (include_lost && state == kLost)) {
+      if ((*it)->thread.joinable()) (*it)->thread.join();
+      it = records_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+int HttpServer::StartThread(std::unique_ptr<ConnectionRecord> record) {
+  ConnectionRecord* raw = record.get();
+  const int live = ++live_threads_;
+  int peak = peak_threads_.load();
+  while (live > peak && !peak_threads_.compare_exchange_weak(peak, live)) {
+  }
+  try {
+    raw->thread = std::thread(&HttpServer::ConnectionThread, this, raw);
+  } catch (...) {
+    --live_threads_;
+    return -1;
+  }
+  records_.push_front(std::move(record));
+  return 0;
+}
+
+int HttpServer::StartConnection() {
+  ++waiting_;
+  if (StartThread(std::make_unique<ConnectionRecord>()) != 0) {
+    --waiting_;
+    return kNoMemory;
+  }
+  return 0;
+}
+
+int HttpServer::StartOutgoingConnection(const std::string& host, uint16_t port, void* owner) {
+  auto record = std::make_unique<ConnectionRecord>();
+  record->peer_address = ResolveHostAddress(host.c_str());
+  if (record->peer_address == 0) return -5;
+  record->socket = OpenClientSocket();
+  if (record->socket == kNoSocket) return -5;
+  record->port = port;
+  record->owner = owner;
+  record->client_mode = true;
+  const SocketHandle socket = record->socket;
+  if (StartThread(std::move(record)) != 0) {
+    CloseSocket(socket);
+    return -5;
+  }
+  return 0;
+}
+
+void HttpServer::KeepConnectionsWaiting() {
+  if (listener_ == kNoSocket || stopping_) return;
+  FreeFinishedConnections(false);
+  while (waiting_.load() < limits_.waiting_threads && live_threads_.load() < limits_.max_connection_threads)
+    if (StartConnection() != 0) break;
+}
+
+void HttpServer::AbortConnection(ConnectionRecord* record) {
+  uint8_t state = record->state.load();
+  do {
+    if (state >= kEnded) return;
+  } while (!record->state.compare_exchange_weak(state, kEnded));
+  record->aborted = true;
+  if (record->socket != kNoSocket) {
+    SetAbortiveClose(record->socket);
+    ShutdownBoth(record->socket);
+  }
+  record->SetEvent();
+}
+
+void HttpServer::NotifyReady() {
+  {
+    std::lock_guard<std::mutex> lock(ready_mutex_);
+    ++ready_count_;
+  }
+  ready_signal_.notify_all();
+  if (wake_up_) wake_up_();
+}
+
+bool HttpServer::WaitForReadyRequest(int timeout_ms) {
+  std::unique_lock<std::mutex> lock(ready_mutex_);
+  const bool ready =
+      ready_signal_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return ready_count_ > 0; });
+  ready_count_ = 0;
+  return ready;
+}
+
+void HttpServer::ServeReadyConnections(const RequestHandler& handler, const MailHandler& mail) {
+  if (reentry_ > 0) return;
+  ++reentry_;
+  for (const auto& owned : records_) {
+    ConnectionRecord* record = owned.get();
+    const uint8_t state = record->state.load();
+    if (state == kLost && record->client_mode) {
+      if (!mail || mail(record->owner, nullptr, 0)) {
+        record->client_mode = false;
+        record->state = kFinished;
+      }
+      continue;
+    }
+    if (state != kReady) continue;
+    current_ = record;
+    answer_.clear();
+    const RequestFrame& frame = record->frame;
+    const char* data = record->data.data();
+    if (record->client_mode) {
+      if (!mail || mail(record->owner, data, int(frame.header_length))) record->client_mode = false;
+    } else if (frame.has_body)
+      handler(true, record->peer_address, data, int(frame.header_length), data + frame.header_length,
+              int(frame.content_length));
+    else
+      handler(false, record->peer_address, data, int(frame.header_length), data + frame.target_offset,
+              int(frame.target_length));
+    // The body block is no longer needed.
+    record->data.clear();
+    record->data.shrink_to_fit();
+    record->answer_tail = answer_;
+    answer_.clear();
+    uint8_t expected = kReady;
+    record->state.compare_exchange_strong(expected, record->answer_tail.empty() ? kClosing : kAnswerTail);
+    record->SetEvent();
+  }
+  current_ = nullptr;
+  --reentry_;
+}
+
+void HttpServer::SendToClient(const char* bytes, int count) {
+  ConnectionRecord* record = current_;
+  if (!record || count <= 0) return;
+  if (!record->status_taken) {
+    record->status_taken = true;
+    const char* blank = static_cast<const char*>(std::memchr(bytes, ' ', size_t(count)));
+    if (blank && bytes + count - (blank + 1) >= 3) std::memcpy(record->status_code, blank + 1, 3);
+  }
+  if (record->header_sent) {
+    record->body_bytes_sent += count;
+  } else {
+    for (int i = 0; i + 4 <= count; ++i)
+      if (std::memcmp(bytes + i, "\r\n\r\n", 4) == 0) {
+        record->header_sent = true;
+        record->body_bytes_sent += count - (i + 4);
+        break;
+      }
+  }
+  if (answer_.size() + size_t(count) < size_t(kAnswerBufferSize)) {
+    answer_.append(bytes, size_t(count));
+    return;
+  }
+  if (!record->send_failed) {
+    ++host_sends_;
+    if (!answer_.empty() && !SendAll(record->socket, answer_.data(), int(answer_.size())))
+      record->send_failed = true;
+    else if (!SendAll(record->socket, bytes, count))
+      record->send_failed = true;
+  }
+  answer_.clear();
+}
+
+bool HttpServer::IsClientConnected() {
+  ConnectionRecord* record = current_;
+  if (!record) return true;
+  if (WaitReadable(record->socket, 0) <= 0) return true;
+  char discard[8];
+  return ReceiveSome(record->socket, discard, sizeof discard) > 0;
+}
+
+std::string HttpServer::GetReplyStatusText() const { return current_ ? current_->status_code : ""; }
+
+int64_t HttpServer::GetReplyBodyLength() const { return current_ ? current_->body_bytes_sent : 0; }
+
+}  // namespace tabulo::web

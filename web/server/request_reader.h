@@ -1,0 +1,47 @@
+// How a connection thread tells, from the bytes received so far, whether a
+// request is complete: where the request line's target is, where the header
+// ends, whether a POST or PUT body is still missing. The trusted servers'
+// limits are applied here, before anything is allocated for the body: a
+// request line that grows past its limit answers 414, a header past its
+// limit or a Content-Length that is not a plain number 400, a body larger
+// than the limit 413. Platform-free, so every case is tested natively.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "server_settings.h"
+
+namespace tabulo::web {
+
+// The size of a connection's own buffer: a request whose header and body
+// together fit in it keeps its body there.
+constexpr size_t kConnectionBufferSize = 1024;
+
+enum class ReadOutcome {
+  kNeedMore,  // receive more (frame.header_complete says which deadline applies)
+  kReady,     // the request is complete
+  kEnd,       // end the connection without a reply
+  kRefuse,    // answer `status` and end the connection
+};
+
+struct RequestFrame {
+  bool header_complete = false;
+  size_t header_length = 0;  // offset of the body
+  size_t target_offset = 0;
+  size_t target_length = 0;
+  bool has_body = false;  // a POST or PUT: its body is read too
+  int64_t content_length = 0;
+  // Header and body fit in the connection's own buffer.
+  bool body_in_buffer() const { return header_length + size_t(content_length) <= kConnectionBufferSize; }
+};
+
+// Examines the `size` bytes received so far. On kRefuse `status` holds 400,
+// 413 or 414.
+ReadOutcome ExamineRequest(const char* data, size_t size, const ServerLimits& limits, RequestFrame& frame,
+                           int& status);
+
+// The value of a Content-Length header line: blanks or tabs, 1 to 18
+// decimal digits, blanks or tabs; -1 for anything else.
+int64_t ParseContentLength(const char* value, size_t length);
+
+}  // namespace tabulo::web

@@ -1,0 +1,231 @@
+// The router's own replies: the fixed short ones, redirects, the plain error
+// pages, and files of the Web folder and internal resources with their
+// dates.
+#include <cctype>
+
+#include "content_types.h"
+#include "header_values.h"
+#include "http_router.h"
+#include "string_list_texts.h"
+
+namespace tabulo::web {
+namespace {
+
+constexpr char kServerLine[] = "Server: TabuloPro/5.0\r\n";
+constexpr char kMimeLine[] = "MIME-Version: 1.0\r\n";
+constexpr size_t kFileBlock = 4096;
+
+std::string HtmlText(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The candidates of a folder's default page, in the order they are tried.
+const char* const kDefaultPages[] = {"default.htm", "default.html", "index.htm", "index.html"};
+
+}  // namespace
+
+bool IsPlainHostValue(const std::string& host) {
+  size_t pos = 0;
+  if (!host.empty() && host[0] == '[') {
+    const size_t close = host.find(']');
+    if (close == std::string::npos || close == 1) return false;
+    for (size_t i = 1; i < close; ++i)
+      if (!std::isxdigit(static_cast<unsigned char>(host[i])) && host[i] != ':' && host[i] != '.') return false;
+    pos = close + 1;
+  } else {
+    while (pos < host.size() &&
+           (std::isalnum(static_cast<unsigned char>(host[pos])) || host[pos] == '.' || host[pos] == '-'))
+      ++pos;
+    if (pos == 0) return false;
+  }
+  if (pos == host.size()) return true;
+  if (host[pos] != ':' || pos + 1 == host.size() || host.size() - pos - 1 > 5) return false;
+  for (size_t i = pos + 1; i < host.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(host[i]))) return false;
+  return true;
+}
+
+std::string PercentEncodePath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : path) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
+void HTTPRouter::SendNotModified() {
+  reply_.SetLength(0);
+  reply_.Append("HTTP/1.0 304 Not Modified\r\n");
+  reply_.Append(kServerLine);
+  reply_.Append(kMimeLine);
+  reply_.Append("\r\n");
+  reply_.Send();
+}
+
+void HTTPRouter::StartOK() {
+  reply_.SetLength(0);
+  reply_.Append("HTTP/1.0 200 OK\r\n");
+  reply_.Append(kServerLine);
+  reply_.Append(kMimeLine);
+  reply_.Append("\r\n");
+  reply_.Send();
+}
+
+void HTTPRouter::SendUnauthorized() {
+  reply_.SetLength(0);
+  reply_.Append("HTTP/1.0 401 Unauthorized\r\n");
+  reply_.Append(kServerLine);
+  reply_.Append("WWW-Authenticate: Basic realm=\"");
+  reply_.Append(PluginListText(kRouterTextList, kAdminRealmEntry, "Tabulo Admin").c_str());
+  reply_.Append("\"\r\n\r\n<HTML><BODY></BODY></HTML>");
+  reply_.Send();
+}
+
+void HTTPRouter::SendForbidden() {
+  reply_.SetLength(0);
+  reply_.Append("HTTP/1.0 403 Forbidden\r\n\r\n");
+  reply_.Send();
+}
+
+void HTTPRouter::SendFileNotFound(const std::string& name) {
+  reply_.SetLength(0);
+  reply_.Append("HTTP/1.0 404 Not Found\r\n");
+  reply_.Append(kServerLine);
+  reply_.Append(kMimeLine);
+  reply_.Append("Content-type: text/html\r\n\r\n<HTML><HEAD><TITLE>File Not Found</TITLE></HEAD><BODY>"
+                "<H1>File Not Found</H1><P>The file \"");
+  reply_.Append(HtmlText(name).c_str());
+  reply_.Append("\" was not found on this server.</P></BODY></HTML>");
+  reply_.Send();
+}
+
+void HTTPRouter::SendUnexpectedError() {
+  reply_.SetLength(0);
+  reply_.Append("HTTP/1.0 500 Internal Server Error\r\n");
+  reply_.Append(kServerLine);
+  reply_.Append(kMimeLine);
+  reply_.Append("Content-type: text/html\r\n\r\n<HTML><HEAD><TITLE>Error</TITLE></HEAD><BODY>"
+                "<H1>Unexpected Error</H1><P>The request could not be completed.</P></BODY></HTML>");
+  reply_.Send();
+}
+
+void HTTPRouter::Redirect(const HTTPRequest& request, const std::string& path) {
+  const std::string host = request.GetHost();
+  if (!IsPlainHostValue(host)) {
+    SendFileNotFound(path.size() >= 2 ? path.substr(1, path.size() - 2) : std::string());
+    return;
+  }
+  CharBuffer ansi(int(path.size()), path.data(), 16);
+  ansi.MacToAnsi();
+  reply_.SetLength(0);
+  reply_.Append("HTTP/1.0 302 Not Found\r\nLocation: http://");
+  reply_.Append(host.c_str());
+  reply_.Append(PercentEncodePath(std::string(ansi.CStr(), size_t(ansi.Length()))).c_str());
+  reply_.Append("\r\n\r\n");
+  reply_.Send();
+}
+
+void HTTPRouter::ServeWebFolderFile(const HTTPRequest& request, const std::string& path) {
+  const WebFolderLocation location{settings_.program_folder, settings_.web_folder_name};
+  std::string tried = path;
+  std::unique_ptr<WebFile> file;
+  std::string extension;
+  if (!path.empty() && path.back() == '/') {
+    for (const char* page : kDefaultPages) {
+      tried = path + page;
+      if ((file = OpenWebFolderFile(location, tried))) break;
+    }
+    extension = "htm";
+  } else if ((file = OpenWebFolderFile(location, path))) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+      for (const char c : path.substr(dot + 1)) extension += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+  } else {
+    for (const char* page : kDefaultPages) {
+      tried = path + "/" + page;
+      if (OpenWebFolderFile(location, tried)) {
+        Redirect(request, path + "/");
+        return;
+      }
+    }
+  }
+  if (!file) {
+    SendFileNotFound(!tried.empty() && tried[0] == '/' ? tried.substr(1) : tried);
+    return;
+  }
+  SendFile(request, *file, extension);
+}
+
+// Sends 401, 304 or the 200 header with its Last-Modified line; true when
+// the body is to follow.
+bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension,
+                                         const HttpDateParts* time) {
+  if (NeedsAdminRights(extension) && !HasAdminRights(request)) {
+    SendUnauthorized();
+    return false;
+  }
+  HttpDateParts since{};
+  if (time && request.GetIfModifiedSince(since) && CompareHttpDates(since, *time) >= 0) {
+    SendNotModified();
+    return false;
+  }
+  reply_.SetLength(0);
+  reply_.Append("HTTP/1.0 200 OK\r\nDate: ");
+  reply_.Append(FormatHTTPDate(nullptr).c_str());
+  reply_.Append("\r\n");
+  reply_.Append(kServerLine);
+  reply_.Append(kMimeLine);
+  reply_.Append("Content-type: ");
+  reply_.Append(ContentTypeForExtension(extension));
+  reply_.Append("\r\n");
+  if (time) {
+    reply_.Append("Last-Modified: ");
+    reply_.Append(FormatHTTPDate(time).c_str());
+    reply_.Append("\r\n");
+  }
+  reply_.Append("\r\n");
+  return true;
+}
+
+void HTTPRouter::SendFile(const HTTPRequest& request, WebFile& file, const std::string& extension) {
+  if (file.size == 0) {
+    // Checked before any header goes out, so the client gets one reply.
+    SendUnexpectedError();
+    return;
+  }
+  if (!SendHeaderOrNotModified(request, extension, &file.write_time)) return;
+  reply_.Send();
+  char block[kFileBlock];
+  for (size_t count; (count = file.Read(block, sizeof block)) > 0;) {
+    reply_.AppendBytes(block, int(count));
+    reply_.Send();
+  }
+}
+
+void HTTPRouter::SendResource(const HTTPRequest& request, const std::string& bytes, const std::string& extension) {
+  if (!SendHeaderOrNotModified(request, extension, seams_.module_time_known ? &seams_.module_time : nullptr)) return;
+  reply_.AppendBytes(bytes.data(), int(bytes.size()));
+  reply_.Send();
+}
+
+}  // namespace tabulo::web

@@ -1,0 +1,44 @@
+// The settings the HTTP server and its router read, gathered in one record
+// that the plug-in's application object fills from its registry values (and
+// a test host from its arguments). Limits that protect the server from
+// oversized or slow clients live here too, so tests can shorten the waits.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tabulo::web {
+
+// Remote administration (PUT uploads and database downloads).
+enum class RemoteAdminMode : int { kDisabled = 0, kNoPassword = 1, kPassword = 2 };
+
+struct ServerLimits {
+  size_t max_request_line = 8192;     // longer: 414
+  size_t max_header = 8192;           // request line and header lines together; longer: 400
+  int64_t max_body = 1024 * 1024;     // a larger Content-Length: 413, before any allocation
+  int header_timeout_ms = 20000;      // the whole header within this, else 408
+  int body_timeout_ms = 20000;        // the body's first wait; each further
+  int body_min_rate = 500;            // ... this many bytes earn one more second
+  int max_connection_threads = 128;   // served connection threads alive at once
+  int waiting_threads = 8;            // threads kept waiting in accept
+  int listen_backlog = 511;
+  int closing_drain_ms = 2000;        // how long a closing connection waits for the client's end
+};
+
+struct ServerSettings {
+  uint16_t port = 80;
+  // The folder the Web folder lies in (ending in a separator) and its name.
+  std::string program_folder;
+  std::string web_folder_name = "Web";
+  std::string homepage = "(Built-in)";
+  bool filter_enabled = false;
+  std::string filter_addresses;  // "5.5.5.5, 6.6.6.*"
+  RemoteAdminMode admin_mode = RemoteAdminMode::kDisabled;
+  // Whether a password (already lower-cased) is the remote administrator's;
+  // the application object compares it with its stored one-way hash.
+  std::function<bool(const std::string& password)> admin_password_matches;
+  bool access_log = false;
+  ServerLimits limits;
+};
+
+}  // namespace tabulo::web

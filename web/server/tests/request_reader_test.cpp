@@ -1,0 +1,99 @@
+// Framing of received requests: where the header ends, when the body is
+// complete, and the limits that answer 400, 413 and 414.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "request_reader.h"
+
+namespace tabulo::web {
+namespace {
+
+struct FramingCase {
+  const char* name;
+  std::string bytes;
+  ReadOutcome outcome;
+  int status;
+};
+
+ReadOutcome Examine(const std::string& bytes, RequestFrame& frame, int& status) {
+  status = 0;
+  return ExamineRequest(bytes.data(), bytes.size(), ServerLimits(), frame, status);
+}
+
+TEST(RequestReader, OutcomesOfReceivedBytes) {
+  const std::string long_target(8200, 'a');
+  const std::string long_header(8200, 'h');
+  const FramingCase cases[] = {
+      {"no line end yet", "GET /index.htm HTTP/1.0\r", ReadOutcome::kNeedMore, 0},
+      {"header not ended", "GET / HTTP/1.0\r\nHost: x\r\n", ReadOutcome::kNeedMore, 0},
+      {"complete GET", "GET / HTTP/1.0\r\nHost: x\r\n\r\n", ReadOutcome::kReady, 0},
+      {"version in small letters", "GET / http/1.0\r\n\r\n", ReadOutcome::kReady, 0},
+      {"no method blank", "GARBAGE\r\n\r\n", ReadOutcome::kEnd, 0},
+      {"simple request", "GET /a.htm\r\n", ReadOutcome::kReady, 0},
+      {"POST without length", "POST /x HTTP/1.0\r\n\r\n", ReadOutcome::kEnd, 0},
+      {"POST body missing", "POST /x HTTP/1.0\r\nContent-Length: 5\r\n\r\nab", ReadOutcome::kNeedMore, 0},
+      {"POST body complete", "POST /x HTTP/1.0\r\ncontent-length: 5\r\n\r\nabcde", ReadOutcome::kReady, 0},
+      {"PUT body complete", "PUT /x HTTP/1.0\r\nContent-Length:2\r\n\r\nab", ReadOutcome::kReady, 0},
+      {"negative length", "POST /x HTTP/1.0\r\nContent-Length: -5\r\n\r\n", ReadOutcome::kRefuse, 400},
+      {"length with letters", "POST /x HTTP/1.0\r\nContent-Length: 1x2\r\n\r\n", ReadOutcome::kRefuse, 400},
+      {"length overflowing", "POST /x HTTP/1.0\r\nContent-Length: 99999999999999999999\r\n\r\n", ReadOutcome::kRefuse, 400},
+      {"body too large", "POST /x HTTP/1.0\r\nContent-Length: 1048577\r\n\r\n", ReadOutcome::kRefuse, 413},
+      {"body at the limit", "POST /x HTTP/1.0\r\nContent-Length: 1048576\r\n\r\n", ReadOutcome::kNeedMore, 0},
+      {"request line too long", "GET /" + long_target, ReadOutcome::kRefuse, 414},
+      {"request line ended too long", "GET /" + long_target + " HTTP/1.0\r\n\r\n", ReadOutcome::kRefuse, 414},
+      {"header too long", "GET / HTTP/1.0\r\nX: " + long_header, ReadOutcome::kRefuse, 400},
+  };
+  for (const FramingCase& c : cases) {
+    RequestFrame frame;
+    int status = 0;
+    EXPECT_EQ(Examine(c.bytes, frame, status), c.outcome) << c.name;
+    EXPECT_EQ(status, c.status) << c.name;
+  }
+}
+
+TEST(RequestReader, TargetAndBodyPositions) {
+  RequestFrame frame;
+  int status = 0;
+  const std::string get = "GET /a/b.htm?x=1 HTTP/1.0\r\nHost: h\r\n\r\n";
+  ASSERT_EQ(Examine(get, frame, status), ReadOutcome::kReady);
+  EXPECT_EQ(get.substr(frame.target_offset, frame.target_length), "/a/b.htm?x=1");
+  EXPECT_EQ(frame.header_length, get.size());
+  EXPECT_FALSE(frame.has_body);
+
+  const std::string simple = "POST /x\r\nContent-Length: 3\r\n\r\n";
+  EXPECT_EQ(Examine(simple, frame, status), ReadOutcome::kEnd) << "the header of a simple request is its line";
+
+  const std::string post = "POST /qvpro HTTP/1.0\r\nContent-Length: 3\r\n\r\nabcEXTRA";
+  ASSERT_EQ(Examine(post, frame, status), ReadOutcome::kReady);
+  EXPECT_TRUE(frame.has_body);
+  EXPECT_EQ(frame.content_length, 3);
+  EXPECT_EQ(post.substr(frame.header_length, size_t(frame.content_length)), "abc");
+}
+
+TEST(RequestReader, BodyStaysInTheBufferUpToItsSize) {
+  const std::string header = "POST /x HTTP/1.0\r\nContent-Length: ";
+  for (const int extra : {-1, 0, 1}) {
+    // Find the length that makes header and body exactly fill the buffer.
+    for (int length = 900; length < 1024; ++length) {
+      const std::string text = header + std::to_string(length) + "\r\n\r\n";
+      if (text.size() + size_t(length) != kConnectionBufferSize) continue;
+      const std::string with_extra = header + std::to_string(length + extra) + "\r\n\r\n";
+      RequestFrame frame;
+      int status = 0;
+      Examine(with_extra, frame, status);
+      EXPECT_EQ(frame.body_in_buffer(), extra <= 0) << extra;
+    }
+  }
+}
+
+TEST(RequestReader, ContentLengthValues) {
+  const std::pair<const char*, int64_t> cases[] = {
+      {" 12", 12}, {"12 ", 12}, {"\t7\t", 7}, {"", -1}, {" ", -1}, {"+3", -1}, {"3 4", -1}, {"0x10", -1}, {"0", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseContentLength(c.first, std::char_traits<char>::length(c.first)), c.second) << c.first;
+}
+
+}  // namespace
+}  // namespace tabulo::web
