@@ -2,6 +2,7 @@
 #include "export_driver.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "export_output.h"
 
@@ -10,12 +11,30 @@ namespace {
 
 constexpr int16_t kNoFieldToExportAlert = 410;
 constexpr int16_t kFirstRepetitionOnlyAlert = 3901;
+constexpr int16_t kRecordTooLongAlert = 3904;
+
+ExportDate TodayOf(const ExportJob& job) {
+  if (job.today.year != 0) return job.today;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  ExportDate today;
+  today.year = int16_t(local.tm_year + 1900);
+  today.month = uint8_t(local.tm_mon + 1);
+  today.day = uint8_t(local.tm_mday);
+  return today;
+}
 
 class ExportRun {
  public:
   ExportRun(const ExportJob& job, ExportSource& source, ExportBuffer& buffer, std::vector<ExportFieldSpec> fields,
-            int16_t groupByLevel, int relationCount, bool* diskFull)
+            int16_t groupByLevel, int relationCount, bool* diskFull, ExchangeAlerts& alerts)
       : job_(job),
+        alerts_(alerts),
         source_(source),
         fields_(std::move(fields)),
         groupByLevel_(groupByLevel),
@@ -25,6 +44,9 @@ class ExportRun {
     // Field names go out in the output character set, like values.
     for (const ExportFieldSpec& field : fields_) {
       facts_.push_back(field.facts);
+      facts_.back().summary = field.storageKind == kSummaryStorageKind;
+      facts_.back().repetitions = field.repetitions;
+      if (FormatOf(job) == kHtmlType) continue;
       ConvertToOutputCharacters(&facts_.back().qualifiedName, job.setting.characterSet);
       ConvertToOutputCharacters(&facts_.back().ownName, job.setting.characterSet);
     }
@@ -37,6 +59,8 @@ class ExportRun {
     header.recordCount = recordCount;
     header.documentName = job_.documentName;
     ConvertToOutputCharacters(&header.documentName, job_.setting.characterSet);
+    header.today = TodayOf(job_);
+    if (writer_.MeasuresFirst()) Measure(recordCount);
     writer_.WriteHeader(header);
     uint32_t position = 1;
     for (; position <= recordCount; ++position) {
@@ -57,14 +81,30 @@ class ExportRun {
     return job.format == kEditionType ? kTabsType : job.format;
   }
 
-  // False stops the walk.
-  bool WriteRecord() {
-    int16_t groupLevel = 0;
-    if (groupByLevel_ > 0) {
-      groupLevel = source_.GroupLevel();
-      if (groupLevel > groupByLevel_) return true;
+  // The measuring walk: every record (group-by skips none) and its further
+  // related rows; then the fields the format cannot hold are dropped.
+  void Measure(uint32_t recordCount) {
+    writer_.StartMeasuring();
+    for (uint32_t position = 1; position <= recordCount && source_.MoveToRecord(position); ++position) {
+      const int16_t groupLevel = groupByLevel_ > 0 ? source_.GroupLevel() : 0;
+      ForEachRow([&](uint32_t row, const std::vector<uint32_t>& relatedCounts) {
+        for (size_t field = 0; field < fields_.size(); ++field)
+          writer_.Measure(int(field), OutputValue(int(field), 1, groupLevel, row, relatedCounts));
+        return true;
+      });
     }
-    if (*diskFull_) return true;
+    const size_t kept = writer_.FinishMeasuring();
+    if (kept < fields_.size()) {
+      alerts_.Alert(kRecordTooLongAlert, std::string());
+      fields_.resize(kept);
+      facts_.resize(kept);
+    }
+  }
+
+  // Calls `row` for the record's first row and its further related rows
+  // (group-by opens no related records); false stops.
+  template <typename RowAction>
+  bool ForEachRow(RowAction row) {
     std::vector<uint32_t> relatedCounts(size_t(relationCount_), 0);
     uint32_t mostRelated = 0;
     if (groupByLevel_ == 0) {
@@ -73,14 +113,38 @@ class ExportRun {
         mostRelated = std::max(mostRelated, relatedCounts[size_t(relation)]);
       }
     }
-    bool goOn = WriteRow(groupLevel, 1, relatedCounts);
-    for (uint32_t row = 2; goOn && row <= mostRelated; ++row) {
+    bool goOn = row(1, relatedCounts);
+    for (uint32_t next = 2; goOn && next <= mostRelated; ++next) {
       for (int relation = 0; relation < relationCount_; ++relation)
-        if (relatedCounts[size_t(relation)] >= row) source_.MoveRelatedOn(relation);
-      goOn = WriteRow(groupLevel, row, relatedCounts);
+        if (relatedCounts[size_t(relation)] >= next) source_.MoveRelatedOn(relation);
+      goOn = row(next, relatedCounts);
     }
     if (relationCount_ > 0 && groupByLevel_ == 0) source_.CloseRelated();
     return goOn;
+  }
+
+  // False stops the walk.
+  bool WriteRecord() {
+    int16_t groupLevel = 0;
+    if (groupByLevel_ > 0) {
+      groupLevel = source_.GroupLevel();
+      if (groupLevel > groupByLevel_) return true;
+    }
+    if (*diskFull_) return true;
+    return ForEachRow([&](uint32_t row, const std::vector<uint32_t>& relatedCounts) {
+      return WriteRow(groupLevel, row, relatedCounts);
+    });
+  }
+
+  // A value as the format receives it: cut for the formats of short values,
+  // in the output character set (HTML escapes the stored characters itself).
+  std::string OutputValue(int field, int repetition, int16_t groupLevel, uint32_t relatedRow,
+                          const std::vector<uint32_t>& relatedCounts) {
+    std::string value = ValueOf(field, repetition, groupLevel, relatedRow, relatedCounts);
+    if (value.empty()) return value;
+    if (HasShortValues(FormatOf(job_)) && value.size() > 255) value.resize(255);
+    if (FormatOf(job_) != kHtmlType) ConvertToOutputCharacters(&value, job_.setting.characterSet);
+    return value;
   }
 
   bool WriteRow(int16_t groupLevel, uint32_t relatedRow, const std::vector<uint32_t>& relatedCounts) {
@@ -92,15 +156,16 @@ class ExportRun {
       writer_.BeginField(int(field));
       int lastWritten = 0;
       for (int repetition = 1; repetition <= spec.repetitions; ++repetition) {
-        std::string value = ValueOf(int(field), repetition, groupLevel, relatedRow, relatedCounts);
+        const std::string value = OutputValue(int(field), repetition, groupLevel, relatedRow, relatedCounts);
         if (value.empty()) continue;
-        if (HasShortValues(FormatOf(job_)) && value.size() > 255) value.resize(255);
-        ConvertToOutputCharacters(&value, job_.setting.characterSet);
         // Separators owed for the empty repetitions before this one.
         const int owed = lastWritten == 0 ? repetition - 1 : repetition - lastWritten;
         for (int separator = 0; separator < owed; ++separator) writer_.RepetitionSeparator(int(field));
         lastWritten = repetition;
-        if (!writer_.WriteValue(int(field), value, repetition)) return false;
+        if (!writer_.WriteValue(int(field), value, repetition)) {
+          --rows_;  // the row that met the limit is not written
+          return false;
+        }
       }
       writer_.EndField(int(field));
     }
@@ -126,6 +191,7 @@ class ExportRun {
   }
 
   const ExportJob& job_;
+  ExchangeAlerts& alerts_;
   ExportSource& source_;
   std::vector<ExportFieldSpec> fields_;
   std::vector<ExportFieldFacts> facts_;
@@ -154,6 +220,8 @@ ExportOutcome ExportRecords(const ExportJob& job, ExportSource& source, ExportOr
   ExportJob confirmed = job;
   confirmed.setting = setting;
   if (job.format == kDifType || job.format == kSylkType || job.format == kDbfType) confirmed.setting.formatFlag = false;
+  // DBF tables carry DOS characters; the order dialog offers no other choice.
+  if (job.format == kDbfType) confirmed.setting.characterSet = kExportDos850;
 
   std::vector<ExportFieldSpec> fields;
   int16_t groupByLevel = 0;
@@ -170,7 +238,7 @@ ExportOutcome ExportRecords(const ExportJob& job, ExportSource& source, ExportOr
     alerts.Alert(kFirstRepetitionOnlyAlert, std::string());
 
   ExportBuffer buffer(output, report);
-  ExportRun run(confirmed, source, buffer, std::move(fields), groupByLevel, relationCount, &diskFull);
+  ExportRun run(confirmed, source, buffer, std::move(fields), groupByLevel, relationCount, &diskFull, alerts);
   outcome.rows = run.Run(&outcome.records);
   buffer.Close();
   const bool keep = outcome.rows > 0 && !diskFull;

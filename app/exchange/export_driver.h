@@ -80,6 +80,7 @@ struct ExportJob {
   FileTypeCode format = kTabsType;
   ExportFormatSetting setting;
   bool withoutDialog = false;  // a script performs the step without dialog
+  ExportDate today;            // the date DBF headers hold; not given: the clock's
   ExchangeCharacters characters;
 };
 

@@ -70,7 +70,7 @@ std::string FileTypeText(FileTypeCode code) {
 
 bool IsWrittenFormat(FileTypeCode code) {
   return code == kTabsType || code == kComsType || code == kMergeType || code == kBasicType || code == kSylkType ||
-         code == kDifType;
+         code == kDifType || code == kDbfType || code == kHtmlType || code == kWksType;
 }
 
 bool HasShortValues(FileTypeCode code) {
@@ -101,11 +101,20 @@ ExportFormatWriter::ExportFormatWriter(FileTypeCode format, const ExchangeCharac
       characters_(characters),
       formatFlag_(formatFlag),
       buffer_(buffer),
-      fields_(fields) {}
+      fields_(fields),
+      dbf_(buffer, fields),
+      html_(buffer, fields),
+      wks_(buffer, fields) {}
 
 void ExportFormatWriter::WriteHeader(const ExportHeaderFacts& facts) {
   header_ = facts;
-  if (format_ == kMergeType) {
+  if (format_ == kDbfType) {
+    dbf_.WriteHeader(facts.recordCount, facts.today);
+  } else if (format_ == kHtmlType) {
+    html_.WriteHeader();
+  } else if (format_ == kWksType) {
+    wks_.WriteHeader(facts.recordCount);
+  } else if (format_ == kMergeType) {
     for (size_t field = 0; field < fields_.size(); ++field) {
       if (field > 0) buffer_.WriteByte(characters_.mergeSeparator);
       std::string name = fields_[field].qualifiedName;
@@ -147,7 +156,11 @@ void ExportFormatWriter::WriteDifHeaderItems(uint32_t rows) {
 void ExportFormatWriter::BeginRow() {
   ++row_;
   sylkStartsRow_ = true;
-  if (format_ == kDifType) {
+  if (format_ == kDbfType) {
+    dbf_.BeginRow();
+  } else if (format_ == kHtmlType) {
+    buffer_.WriteTextLine("<TR>");
+  } else if (format_ == kDifType) {
     buffer_.WriteTextLine("-1,0");
     buffer_.WriteTextLine("BOT");
   }
@@ -162,6 +175,8 @@ void ExportFormatWriter::FieldSeparator() {
 void ExportFormatWriter::BeginField(int field) {
   if (format_ == kComsType || format_ == kMergeType) buffer_.WriteByte(characters_.quote);
   else if (format_ == kDifType) difCellOpen_ = false;
+  else if (format_ == kDbfType) dbf_.BeginField();
+  else if (format_ == kHtmlType) html_.BeginField(field);
 }
 
 // A DIF cell's type line, before its first value (or separator).
@@ -172,6 +187,9 @@ void ExportFormatWriter::OpenDifCell(int field) {
 }
 
 void ExportFormatWriter::RepetitionSeparator(int field) {
+  // The table formats write only first repetitions.
+  if (format_ == kDbfType || format_ == kWksType) return;
+  if (format_ == kHtmlType) return html_.RepetitionSeparator();
   if (format_ == kDifType) OpenDifCell(field);
   if (format_ != kSylkType) buffer_.WriteByte(characters_.repetitionSeparator);
 }
@@ -204,6 +222,14 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
     case kSylkType:
       if (repetition == 1) WriteSylkCell(field, value);
       break;
+    case kDbfType:
+      if (repetition == 1) dbf_.WriteValue(field, value);
+      break;
+    case kHtmlType:
+      html_.WriteValue(value);
+      break;
+    case kWksType:
+      return repetition != 1 || wks_.WriteValue(field, value, row_);
     case kDifType: {
       OpenDifCell(field);
       std::string text = Replaced(Replaced(value, char(kReturn), lineBreak), quote, '\'');
@@ -246,7 +272,11 @@ void ExportFormatWriter::WriteSylkCell(int field, const std::string& value) {
 }
 
 void ExportFormatWriter::EndField(int field) {
-  if (format_ == kComsType || format_ == kMergeType) {
+  if (format_ == kDbfType) {
+    dbf_.EndField(field);
+  } else if (format_ == kHtmlType) {
+    html_.EndField(field);
+  } else if (format_ == kComsType || format_ == kMergeType) {
     buffer_.WriteByte(characters_.quote);
   } else if (format_ == kDifType) {
     // An empty cell is an empty quoted string: an empty value line, or "0,"
@@ -266,10 +296,16 @@ void ExportFormatWriter::EndField(int field) {
 void ExportFormatWriter::EndRow() {
   if (format_ == kTabsType || format_ == kComsType || format_ == kMergeType || format_ == kBasicType)
     buffer_.WriteLine();
+  else if (format_ == kHtmlType)
+    buffer_.WriteTextLine("</TR>");
 }
 
 void ExportFormatWriter::WriteTrailer() {
-  if (format_ == kSylkType) {
+  if (format_ == kWksType) {
+    wks_.WriteTrailer();
+  } else if (format_ == kHtmlType) {
+    html_.WriteTrailer();
+  } else if (format_ == kSylkType) {
     buffer_.WriteTextLine("E");
   } else if (format_ == kDifType) {
     buffer_.WriteTextLine("-1,0");
@@ -278,6 +314,8 @@ void ExportFormatWriter::WriteTrailer() {
 }
 
 void ExportFormatWriter::RewriteHeader(uint32_t rows) {
+  if (format_ == kDbfType) return dbf_.RewriteCount(rows);
+  if (format_ == kWksType) return wks_.RewriteRows(rows);
   if (format_ != kSylkType && format_ != kDifType) return;
   buffer_.Seek(0);
   if (format_ == kSylkType) {

@@ -1,6 +1,7 @@
 // The output of the text export formats: tab-separated ("TABS", also the
 // stored code "EDTN"), comma-separated ("COMS"), merge ("MRGE"), BASIC data
-// ("BASC"), SYLK ("SYLK") and DIF ("DIF "). The driver calls the pieces of
+// ("BASC"), SYLK ("SYLK") and DIF ("DIF "), and through their own classes the DBF and HTML
+// tables and the worksheet. The driver calls the pieces of
 // one row in order (header; per row begin row, per field a separator, begin
 // field, repetition separators and values, end field; end row; trailer;
 // header rewrite) and each format writes its own bytes for them through the
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "dbf_export_format.h"
 #include "exchange_characters.h"
+#include "html_export_format.h"
+#include "wks_export_format.h"
 #include "export_output.h"
 
 struct TFileFormatRec;
@@ -46,10 +50,14 @@ bool HasShortValues(FileTypeCode code);
 
 // Field data types that change how a value is written.
 constexpr uint8_t kExportNumberType = 2;
+constexpr uint8_t kExportDateType = 3;
+constexpr uint8_t kExportTimeType = 4;
 
 // What a format needs to know of an exported field.
 struct ExportFieldFacts {
   uint8_t dataType = 1;
+  bool summary = false;  // a summary field's value
+  int16_t repetitions = 1;
   // The field's name as users see it ("relationship::name" for a related
   // field) for the merge names line, and its own name for DIF labels; empty
   // when the name cannot be given. Both in the output character set.
@@ -63,6 +71,7 @@ struct ExportFieldFacts {
 struct ExportHeaderFacts {
   uint32_t recordCount = 0;  // the found set's
   std::string documentName;  // DIF's table name, in the output character set
+  ExportDate today;          // DBF's date of the export
 };
 
 // A number text parsed and printed back with its document's formats, its
@@ -74,13 +83,22 @@ class ExportFormatWriter {
   ExportFormatWriter(FileTypeCode format, const ExchangeCharacters& characters, bool formatFlag,
                      ExportBuffer& buffer, const std::vector<ExportFieldFacts>& fields);
 
+  // Whether the format measures every row before its header (DBF): the
+  // driver then hands every row's first repetitions to `Measure` first.
+  bool MeasuresFirst() const { return format_ == kDbfType; }
+  void StartMeasuring() { dbf_.StartMeasuring(); }
+  void Measure(int field, const std::string& value) { dbf_.Measure(field, value); }
+  // How many leading fields the format can hold.
+  size_t FinishMeasuring() { return dbf_.FinishMeasuring(); }
+
   void WriteHeader(const ExportHeaderFacts& facts);
   void BeginRow();
   void FieldSeparator();
   void BeginField(int field);
   void RepetitionSeparator(int field);
   // One non-empty value (or an empty one the driver hands on) of a field's
-  // repetition (from 1). False stops the walk (no text format does).
+  // repetition (from 1). False stops the walk before the row (a worksheet
+  // past its last row).
   bool WriteValue(int field, const std::string& value, int repetition);
   void EndField(int field);
   void EndRow();
@@ -102,6 +120,9 @@ class ExportFormatWriter {
   uint32_t row_ = 0;             // rows begun so far
   bool sylkStartsRow_ = true;    // the next SYLK cell starts a row
   bool difCellOpen_ = false;     // the DIF cell's type line is written
+  DbfExportFormat dbf_;
+  HtmlExportFormat html_;
+  WksExportFormat wks_;
 };
 
 }  // namespace tabulo::exchange

@@ -174,7 +174,7 @@ line=$(tr -d '\r' <"$log" | grep -m1 '^open-dialog')
 echo "Locked.TQ5: $line"
 [ "$line" = 'open-dialog 1599 Opening "Locked.TQ5" (read-only)' ] || fail "the progress window does not say read-only"
 wait_line "$log" '^browse record 1 of 1 ' || fail "the read-only file did not open on its record"
-frame=$(wait_window '^Tabulo Pro' "$pid") || fail "no frame for the read-only file"
+frame=$(wait_window '^Tabulo Pro - Locked\.TQ5' "$pid") || fail "no frame for the read-only file"
 keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end after the read-only file"
 start_program older "$work/Older.TQ5"

@@ -31,23 +31,6 @@ TableSource TwoRecords() {
   return source;
 }
 
-std::string Export(TableSource& source, FileTypeCode format, AlertRecorder* alerts, ExportOutcome* outcome = nullptr,
-                   const std::string& documentName = "People.TQ5") {
-  const std::string folder = ScratchFolder();
-  ExportJob job;
-  job.path = folder + "/out";
-  job.displayName = "out";
-  job.documentName = documentName;
-  job.format = format;
-  job.characters = ResetExchangeCharacters(1);
-  ExportOutcome result = ExportRecords(job, source, nullptr, *alerts);
-  if (outcome) *outcome = result;
-  std::string bytes = ReadFile(job.path);
-  std::remove(job.path.c_str());
-  RemoveFolder(folder);
-  return bytes;
-}
-
 TEST(ExportFormats, EachFormatWritesItsBytes) {
   const std::string gs = "\x1d";
   const FormatCase cases[] = {

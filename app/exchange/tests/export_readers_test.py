@@ -7,7 +7,9 @@ times; a repeating field filled in repetitions 1 and 3; two related records;
 a summary by group) is exported with "tqdb export" in every text format and
 output character set, then read back: Python's csv module for tab, comma,
 merge and BASIC text, LibreOffice (soffice --convert-to csv) and gnumeric
-(ssconvert) for SYLK and DIF. Exact bytes are checked where the forms
+(ssconvert) for SYLK and DIF; the DBF table by Python's struct module and
+LibreOffice, the worksheet by LibreOffice, the HTML table by Python's html.parser, xmllint and LibreOffice.
+Exact bytes are checked where the forms
 matter (8-digit counts and their rewrite, line ends, returns as 11, doubled
 quotes, owed repetition separators). File errors run in a private mount
 namespace: a 64 KB disk gives the full-disk alert once and no file; a
@@ -16,6 +18,9 @@ read-only existing file stays as it was.
 Usage: export_readers_test.py TQDB
 """
 import csv
+import datetime
+import html.parser
+import struct
 import hashlib
 import io
 import os
@@ -207,8 +212,13 @@ def check_spreadsheet_readers():
             copy = name.replace(".", "_") + "." + name.split(".")[1]
             shutil.copy(os.path.join(WORK, name), os.path.join(WORK, copy))
             copies.append(copy)
+        # The DBF table and the worksheet go along (to lo/p_dbf.csv and
+        # lo/p_wks.csv): one start of LibreOffice less.
+        shutil.copy(os.path.join(WORK, "p.dbf"), os.path.join(WORK, "p_dbf.dbf"))
+        shutil.copy(os.path.join(WORK, "p.wks"), os.path.join(WORK, "p_wks.wk1"))
         subprocess.run(["soffice", "-env:UserInstallation=file://" + WORK + "/lo-profile", "--headless",
-                        "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, *copies],
+                        "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, *copies,
+                        "p_dbf.dbf", "p_wks.wk1"],
                        cwd=WORK, capture_output=True, timeout=300)
         for name, copy in zip(names, copies):
             result = os.path.join(out, copy.rsplit(".", 1)[0] + ".csv")
@@ -227,6 +237,142 @@ def check_spreadsheet_readers():
                 compare("gnumeric", name, spreadsheet_rows(result))
     else:
         print("SKIP: gnumeric (ssconvert) is not installed; tools/setup installs it")
+
+
+TABLE_FIELDS = ["Name", "Amount", "Day", "At", "Tags", "Items::Item"]
+DBF_COLUMNS = [("NAME", "C", 3, 0), ("AMOUNT", "N", 5, 2), ("DAY", "D", 8, 0), ("AT", "C", 8, 0),
+               ("TAGS", "C", 1, 0), ("ITEMS__ITE", "C", 3, 0)]
+DBF_ROWS = [["Ann", "12.50", "20260115", "9:30:00", "a", "pen"], ["", "", "", "", "", "ink"],
+            ["Bob", "3.00", "20260202", "14:05:00", "x", ""], ["Cy", "-7.25", "20260303", "8:00:00", "", "cup"]]
+
+
+def dbf_table(data):
+    """Header, column descriptors and rows of a dBASE III table."""
+    version, yy, mm, dd, count, header_length, record_length = struct.unpack_from("<BBBBIHH", data, 0)
+    columns = []
+    for at in range(32, header_length - 1, 32):
+        name, kind, width, decimals = struct.unpack_from("<11sc4xBB14x", data, at)
+        columns.append((name.rstrip(b"\0").decode(), kind.decode(), width, decimals))
+    rows = []
+    for at in range(header_length, len(data), record_length):
+        record, offset = data[at:at + record_length], 1
+        check(record[:1] == b" ", "DBF record %d is marked deleted" % len(rows))
+        row = []
+        for _, _, width, _ in columns:
+            row.append(record[offset:offset + width].decode("cp850").strip())
+            offset += width
+        rows.append(row)
+    return (version, (yy, mm, dd), count, header_length, record_length, data[header_length - 1]), columns, rows
+
+
+class TableReader(html.parser.HTMLParser):
+    """The outer table's rows; a cell holding a table reads as its cells."""
+
+    def __init__(self):
+        super().__init__()
+        self.depth, self.rows, self.cell = 0, [], None
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "table":
+            self.depth += 1
+            if self.depth == 2:
+                self.cell = []
+        elif tag == "tr" and self.depth == 1:
+            self.rows.append([])
+        elif tag in ("td", "th"):
+            if self.depth == 1:
+                self.cell = ""
+            elif self.depth == 2:
+                self.cell.append("")
+        elif tag == "br":
+            self.handle_data("\n")
+
+    def handle_endtag(self, tag):
+        if tag == "table":
+            self.depth -= 1
+        elif tag in ("td", "th") and self.depth == 1 and self.cell is not None:
+            self.rows[-1].append(self.cell.strip("\n") if isinstance(self.cell, str) else self.cell)
+            self.cell = None
+
+    def handle_data(self, data):
+        if self.cell is None:
+            return
+        if isinstance(self.cell, str):
+            self.cell += data
+        elif self.cell:
+            self.cell[-1] = (self.cell[-1] + data).strip("\n") if data == "\n" else self.cell[-1] + data
+
+
+def html_rows(name):
+    check(subprocess.run(["xmllint", "--html", "--noout", os.path.join(WORK, name)], capture_output=True).stderr
+          == b"", "xmllint finds faults in %s" % name)
+    reader = TableReader()
+    reader.feed(read(name).decode("ascii"))
+    return reader.rows
+
+
+def check_tables():
+    """The DBF and HTML exports by struct, html.parser and xmllint."""
+    before = datetime.date.today()
+    export("People.TQ5", "p.dbf", "DBF ", *TABLE_FIELDS, charset=2)
+    after = datetime.date.today()
+    head, columns, rows = dbf_table(read("p.dbf"))
+    days = [(d.year - 2000, d.month, d.day) for d in (before, after)]
+    check(head[0] == 3 and head[1] in days and head[2:] == (4, 32 * 6 + 33, 29, 13), "DBF header %r" % (head,))
+    check(columns == DBF_COLUMNS, "DBF columns %r" % columns)
+    check(rows == DBF_ROWS, "DBF rows %r" % rows)
+    # Escapes, returns, accents and nested repetitions through html.parser.
+    export("People.TQ5", "n.html", "HTML", "Name", "Notes", "Tags", "Items::Item")
+    data = read("n.html")
+    check(all(b < 128 for b in data) and data.endswith(b"</TABLE></BODY></HTML>\r\n"), "HTML bytes")
+    notes = NOTES.replace("\r", "\n")
+    check(html_rows("n.html") == [
+        ["Name", "Notes", "Tags", "Item"],
+        ["Ann", notes, ["a", "", "c"], "pen"], ["", "", ["", "", ""], "ink"],
+        ["Bob", "", ["x", "y", ""], ""], ["Cy", "", ["", "", ""], "cup"]], "HTML rows %r" % html_rows("n.html"))
+    export("People.TQ5", "p.html", "HTML", *TABLE_FIELDS)
+    export("People.TQ5", "p.wks", "WKS ", *TABLE_FIELDS)
+
+
+def check_tables_in_libreoffice():
+    """LibreOffice's reading of the DBF table (converted with the spreadsheets) and the HTML table."""
+    if not shutil.which("soffice"):
+        return
+    out = os.path.join(WORK, "lo")
+    shutil.copy(os.path.join(WORK, "p.html"), os.path.join(WORK, "p_html.html"))
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + WORK + "/lo-profile", "--headless",
+                    "--infilter=calc_HTML_WebQuery", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                    "--outdir", out, "p_html.html"], cwd=WORK, capture_output=True, timeout=300)
+    for name in ("p_dbf.csv", "p_html.csv", "p_wks.csv"):
+        check(os.path.exists(os.path.join(out, name)), "LibreOffice did not read %s" % name)
+    if os.path.exists(os.path.join(out, "p_dbf.csv")):
+        rows = spreadsheet_rows(os.path.join(out, "p_dbf.csv"))
+        check(rows[0] == ["NAME,C,3", "AMOUNT,N,5,2", "DAY,D", "AT,C,8", "TAGS,C,1", "ITEMS__ITE,C,3"],
+              "LibreOffice DBF columns %r" % rows[0])
+        dates = [row[2] and "20%s%s%s" % (row[2][6:], row[2][:2], row[2][3:5]) for row in rows[1:]]
+        check([row[:2] + row[3:] for row in rows[1:]] == [row[:2] + row[3:] for row in DBF_ROWS] and
+              dates == [row[2] for row in DBF_ROWS], "LibreOffice DBF rows %r" % rows)
+    if os.path.exists(os.path.join(out, "p_html.csv")):
+        rows = spreadsheet_rows(os.path.join(out, "p_html.csv"))
+        want = [["Name", "Amount", "Day", "At", "Tags", "", "", "Item"],
+                ["Ann", "12.5", "1/15/2026", "9:30:00", "a", "", "c", "pen"], ["", "", "", "", "", "", "", "ink"],
+                ["Bob", "3", "2/2/2026", "14:05:00", "x", "y", "", ""], ["Cy", "-7.25", "3/3/2026", "8:00:00", "", "", "", "cup"]]
+        check(rows == want, "LibreOffice HTML rows %r" % rows)
+
+    if os.path.exists(os.path.join(out, "p_wks.csv")):
+        # Dates and times are formula cells: LibreOffice shows them with its
+        # own formats, read back here into YYYYMMDD and H:MM:SS.
+        rows = spreadsheet_rows(os.path.join(out, "p_wks.csv"))
+        read_back = []
+        for row in rows:
+            row = row + [""] * (6 - len(row))
+            if row[2]:
+                row[2] = datetime.datetime.strptime(row[2], "%d %B %y").strftime("%Y%m%d")
+            if row[3]:
+                row[3] = datetime.datetime.strptime(row[3], "%I:%M:%S %p").strftime("%-H:%M:%S")
+            read_back.append(row)
+        want = [[row[0], row[1].replace(".50", ".5").replace(".00", "")] + row[2:] for row in DBF_ROWS]
+        check(read_back == want, "LibreOffice worksheet rows %r" % rows)
 
 
 def check_repetitions_and_failures():
@@ -276,7 +422,9 @@ def main():
         make_fixtures()
         check_delimited()
         check_spreadsheet_bytes()
+        check_tables()
         check_spreadsheet_readers()
+        check_tables_in_libreoffice()
         check_repetitions_and_failures()
     finally:
         if not os.environ.get("KEEP_EXPORT_TEST_FILES"):

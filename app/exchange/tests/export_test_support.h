@@ -1,6 +1,7 @@
 // What the export tests share: a source over a table of records, an alert
 // recorder, a scratch folder and file reading.
 #pragma once
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -114,6 +115,26 @@ inline ExportFieldSpec Field(uint8_t dataType, const std::string& name, int16_t 
   spec.repetitions = repetitions;
   spec.relation = relation;
   return spec;
+}
+
+// The bytes an export of the table writes (empty when no file stays).
+inline std::string Export(TableSource& source, FileTypeCode format, AlertRecorder* alerts,
+                          ExportOutcome* outcome = nullptr, const std::string& documentName = "People.TQ5",
+                          ExportDate today = {}) {
+  const std::string folder = ScratchFolder();
+  ExportJob job;
+  job.path = folder + "/out";
+  job.displayName = "out";
+  job.documentName = documentName;
+  job.format = format;
+  job.today = today;
+  job.characters = ResetExchangeCharacters(1);
+  ExportOutcome result = ExportRecords(job, source, nullptr, *alerts);
+  if (outcome) *outcome = result;
+  std::string bytes = ReadFile(job.path);
+  std::remove(job.path.c_str());
+  RemoveFolder(folder);
+  return bytes;
 }
 
 }  // namespace tabulo::exchange::testing

@@ -1,0 +1,168 @@
+// Header block, cells and end record of the worksheet export.
+#include "wks_export_format.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "export_formats.h"
+#include "value_text.h"
+
+namespace tabulo::exchange {
+namespace {
+
+constexpr uint8_t kContainerType = 5;
+constexpr size_t kLongestLabel = 240;
+constexpr uint8_t kUnformatted = 0xff;
+constexpr uint8_t kDateFormat = 0xf2;
+constexpr uint8_t kTimeFormat = 0xf7;
+
+std::string Bytes16(std::initializer_list<int> values) {
+  std::string out;
+  for (int value : values) {
+    out += char(uint8_t(value));
+    out += char(uint8_t(unsigned(value) >> 8));
+  }
+  return out;
+}
+
+std::string Double(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::string out;
+  for (int i = 0; i < 8; ++i) out += char(uint8_t(bits >> (8 * i)));
+  return out;
+}
+
+std::string Zeros(size_t count) { return std::string(count, '\0'); }
+
+std::string EmptyRanges(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += std::string("\xff\xff\xff\xff\0\0\0\0", 8);
+  return out;
+}
+
+std::string Pascal(const std::string& text, uint8_t* pascal) {
+  const size_t length = std::min<size_t>(text.size(), 255);
+  pascal[0] = uint8_t(length);
+  std::memcpy(pascal + 1, text.data(), length);
+  return text;
+}
+
+const TFileFormatRec* FormatsOr(const TFileFormatRec* formats, TFileFormatRec* plain) {
+  if (formats != nullptr) return formats;
+  *plain = TFileFormatRec{};
+  plain->recordLength = sizeof *plain - 1;
+  plain->dateSeparator = '/';
+  plain->timeSeparator = ':';
+  return plain;
+}
+
+}  // namespace
+
+int32_t WksExportFormat::DaySerial(int year, int month, int day) {
+  static const int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const int years = year - 1900;
+  int32_t serial = years * 365 + years / 4 + 1 + kDaysBefore[month - 1] + day;
+  if (years % 4 == 0 && month <= 2) --serial;
+  return serial;
+}
+
+void WksExportFormat::Record(uint16_t opcode, const std::string& data) {
+  buffer_.WriteText(Bytes16({opcode, int(data.size())}) + data);
+}
+
+void WksExportFormat::WriteRowRanges(uint32_t rows) {
+  const int n = int(fields_.size());
+  Record(0x0006, Bytes16({0, 0, n - 1, int(rows) - 1}));
+  std::string widths;
+  for (int field = 1; field <= n; ++field) widths += Bytes16({field, 0, int(rows)});
+  Record(0x0096, widths);
+}
+
+void WksExportFormat::WriteHeader(uint32_t recordCount) {
+  Record(0x0000, "\x06\x04");
+  WriteRowRanges(recordCount);
+  Record(0x002F, "\x01");
+  Record(0x0002, "\xff");
+  Record(0x0003, Zeros(1));
+  Record(0x0004, Zeros(1));
+  Record(0x0005, "\xff");
+  Record(0x0007, Zeros(4) + Bytes16({0x71, 9, 8, 0x14}) + Zeros(12) + Bytes16({4, 4, 0x48, 0}));
+  Record(0x0064, Zeros(32));
+  Record(0x0018, Zeros(1) + EmptyRanges(3));
+  Record(0x0019, EmptyRanges(3) + Zeros(1));
+  Record(0x001A, EmptyRanges(1));
+  Record(0x0030, Zeros(1));
+  Record(0x001C, EmptyRanges(1));
+  Record(0x001B, EmptyRanges(1));
+  Record(0x001D, EmptyRanges(1) + Zeros(1));
+  Record(0x0023, EmptyRanges(1) + Zeros(1));
+  Record(0x0067, EmptyRanges(3) + Zeros(1));
+  Record(0x0069, EmptyRanges(5));
+  Record(0x0020, EmptyRanges(2));
+  Record(0x0066, EmptyRanges(2));
+  Record(0x0024, Zeros(1));
+  Record(0x0025, Zeros(242));
+  Record(0x0026, Zeros(242));
+  Record(0x0027, Zeros(40));
+  Record(0x0028, Bytes16({4, 0x4c, 0x42, 2, 2}));
+  Record(0x0029, "\x27");
+  Record(0x0042, EmptyRanges(2));
+  Record(0x002D, EmptyRanges(13) + std::string("\x04\0\0", 3) + std::string(6, '\x03') + Zeros(320) +
+                     "\x71\x71\x01" + Zeros(1));
+}
+
+void WksExportFormat::Label(int field, uint32_t row, std::string text) {
+  if (text.size() > kLongestLabel) text.resize(kLongestLabel);
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  Record(0x000F, char(kUnformatted) + Bytes16({field, int(row)}) + "'" + text + Zeros(1));
+}
+
+bool WksExportFormat::WriteValue(int field, const std::string& value, uint32_t row) {
+  if (row > kMostRows) return false;
+  const ExportFieldFacts& facts = fields_[size_t(field)];
+  const uint32_t cellRow = row - 1;
+  uint8_t pascal[256];
+  TFileFormatRec plain;
+  const TFileFormatRec* formats = FormatsOr(facts.formats, &plain);
+  if (facts.dataType == kContainerType) return true;
+  if (facts.dataType == kExportDateType) {
+    Pascal(value, pascal);
+    DateRec date{};
+    Intl_DateStrToDRec(pascal, &date, formats, 1, 0);
+    if ((date.status == kDateValid || date.status == kDateValidCurrentYear) && date.year >= 1900 &&
+        date.year <= 2099) {
+      const std::string formula = "\x05" + Bytes16({date.year - 1900}) + "\x05" + Bytes16({date.month}) + "\x05" +
+                                  Bytes16({date.day}) + "\x36\x03";
+      Record(0x0010, char(kDateFormat) + Bytes16({field, int(cellRow)}) +
+                         Double(DaySerial(date.year, date.month, date.day)) + Bytes16({int(formula.size())}) + formula);
+      return true;
+    }
+  } else if (facts.dataType == kExportTimeType) {
+    Pascal(value, pascal);
+    TimeRec time{};
+    Intl_TimeStrToTRec(pascal, &time, formats, 0);
+    if (time.status <= kTimeClock24) {
+      const int seconds = std::abs(Intl_TRecToSeconds(&time));
+      const std::string formula = "\x05" + Bytes16({std::abs(time.hours)}) + "\x05" +
+                                  Bytes16({std::abs(time.minutes)}) + "\x05" + Bytes16({std::abs(time.seconds)}) +
+                                  "\x40\x03";
+      Record(0x0010, char(kTimeFormat) + Bytes16({field, int(cellRow)}) + Double(seconds) +
+                         Bytes16({int(formula.size())}) + formula);
+      return true;
+    }
+  }
+  Label(field, cellRow, value);
+  return true;
+}
+
+void WksExportFormat::WriteTrailer() { Record(0x0001, ""); }
+
+void WksExportFormat::RewriteRows(uint32_t rows) {
+  buffer_.Seek(6);  // the 0x0006 record, after the 0x0000 one
+  WriteRowRanges(rows);
+}
+
+}  // namespace tabulo::exchange

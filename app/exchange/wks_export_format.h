@@ -1,0 +1,44 @@
+// The worksheet ("WKS ") the export writes: records of a 16-bit opcode, a
+// 16-bit length and data, all little-endian. A fixed block of worksheet
+// settings, one cell per non-empty first repetition (rows are output rows,
+// columns exported fields, from 0), then the end record. Texts are labels;
+// dates and times are formula cells that keep their serial values; numbers
+// stay labels, as no layout formats reach the export yet. At most 8,192
+// rows are written.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "export_output.h"
+
+namespace tabulo::exchange {
+
+struct ExportFieldFacts;
+
+class WksExportFormat {
+ public:
+  static constexpr uint32_t kMostRows = 8192;
+
+  WksExportFormat(ExportBuffer& buffer, const std::vector<ExportFieldFacts>& fields)
+      : buffer_(buffer), fields_(fields) {}
+
+  // The day serial of a date (1 January 1900 is 1).
+  static int32_t DaySerial(int year, int month, int day);
+
+  void WriteHeader(uint32_t recordCount);
+  // A cell of the row (from 1); false past the last row a worksheet holds.
+  bool WriteValue(int field, const std::string& value, uint32_t row);
+  void WriteTrailer();
+  void RewriteRows(uint32_t rows);
+
+ private:
+  void Record(uint16_t opcode, const std::string& data);
+  void WriteRowRanges(uint32_t rows);
+  void Label(int field, uint32_t row, std::string text);
+
+  ExportBuffer& buffer_;
+  const std::vector<ExportFieldFacts>& fields_;
+};
+
+}  // namespace tabulo::exchange
