@@ -2,7 +2,8 @@
 // built from web_records_data.txt: the paging rules over its records, find
 // all on the empty found set of a freshly opened file, and the values of a
 // repeating field, a global field and a missing one, each checked against
-// the description the file was built from.
+// the description the file was built from, and the rows of a relationship
+// checked against what tqdb lists through it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "editing_fixture.h"
 #include "fields/field_area.h"
 #include "host_application_double.h"
+#include "indexes/index_work_records.h"
 #include "node_cursor.h"
 #include "plugin_services.h"
 #include "relations/relationships.h"
@@ -78,12 +80,16 @@ class WebHostRecordsTest : public core::testing::EditingTest {
     core::NodeCursor list(doc_.mainSlot, core::kAllRecordsListKey);
     core::StoreKey id;
     for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++doc_.totalCount;
+    // The program sets up the index work records with the core: related
+    // lists are found through the match field's index.
+    ASSERT_TRUE(core::InitIndexWorkRecords());
     BuildPlugInServices(&application_, nullptr, block_.services);
     application_.facts[&doc_] = HostDocumentFacts{};
   }
   void TearDown() override {
     BuildPlugInServices(nullptr, nullptr, block_.services);
     core::UnloadRelationTable(&doc_);
+    core::DisposeIndexWorkRecords();
     EditingTest::TearDown();
   }
   web::HostDocument* Doc() { return reinterpret_cast<web::HostDocument*>(&doc_); }
@@ -169,6 +175,49 @@ TEST_F(WebHostRecordsTest, RepeatingGlobalAndMissingFields) {
   }
   EXPECT_EQ(Values(result, 5, "Motto"), described_.Value(0, "Motto"));  // the global's one value on every record
   EXPECT_EQ(Values(result, 0, "Missing", web::kWebFieldOutOfRange), Texts{});
+  result.Clear();
+  EXPECT_EQ(doc_.firstRecordSet, nullptr);
+}
+
+// The rows tqdb listed through a relationship when the file was built, one
+// column a field: "id|Name|Team" a row.
+std::vector<Texts> TqdbRelatedRows(const std::string& file) {
+  std::ifstream in((std::filesystem::path(TABULO_WEB_RECORDS_DATABASE).parent_path() / file).string());
+  std::vector<Texts> rows;
+  for (std::string line; std::getline(in, line);)
+    if (line.find('|') != std::string::npos) rows.push_back(SplitText(line, '|'));
+  return rows;
+}
+
+TEST_F(WebHostRecordsTest, RelatedRowsAsTqdbListsThem) {
+  web::CallBlockWebHost host(&block_);
+  web::WebResultSet result(host);
+  AddField(result, "Mates", "Name");
+  AddField(result, "Mates", "Team");
+  web::WebRequestParms request;
+  request.action = web::kActionFindAll;
+  request.maximum = web::kAllRecords;
+  ASSERT_EQ(result.LoadRecords(request, Doc()), 0);
+  struct Case {
+    int record;  // from 1, as tqdb counts
+    const char* listed;
+    size_t rows;  // the team's size in the description
+  } cases[] = {{2, "web_records_related_2.txt", 4}, {7, "web_records_related_7.txt", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    const std::vector<Texts> listed = TqdbRelatedRows(c.listed);
+    ASSERT_EQ(listed.size(), c.rows);
+    Texts names, teams;
+    for (const Texts& row : listed) {
+      ASSERT_EQ(row.size(), 3u);
+      names.push_back(row[1]);
+      teams.push_back(row[2]);
+      EXPECT_EQ(row[2], described_.Value(size_t(c.record - 1), "Team")[0]);
+    }
+    EXPECT_EQ(Values(result, c.record - 1, "Mates::Name"), names);
+    EXPECT_EQ(Values(result, c.record - 1, "mates::team"), teams);
+    EXPECT_EQ(result.CountPortalRows(c.record - 1, web::CharBuffer("Mates", 0)), int(c.rows));
+  }
   result.Clear();
   EXPECT_EQ(doc_.firstRecordSet, nullptr);
 }
