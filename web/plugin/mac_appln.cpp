@@ -1,7 +1,9 @@
 // Settings in the registry and the three log files of the web plug-in.
 #include "mac_appln.h"
 
-#include <cctype>
+#include <bcrypt.h>
+
+#include "admin_password.h"
 
 namespace tabulo::web {
 namespace {
@@ -131,6 +133,17 @@ void MacAppln::WriteSettings() {
   WriteText(key, "FilterEnabled", Flag(settings.filterOn));
   WriteText(key, "FilterAddress", settings.filterAddresses);
   ::RegCloseKey(key);
+}
+
+bool MacAppln::SetAdminPassword(const std::string& password) {
+  uint8_t salt[kAdminSaltBytes];
+  if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, salt, sizeof salt, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) return false;
+  settings.password = MakeAdminPasswordText(password, salt);
+  return true;
+}
+
+bool MacAppln::CheckAdminPassword(const std::string& presented) const {
+  return VerifyAdminPassword(settings.password, presented);
 }
 
 void MacAppln::CloseLog(OpenLog& log) {

@@ -62,6 +62,11 @@ class MacAppln {
   void FlushLogs();
 
   void SetPassword(const std::string& text) { settings.password = text; }
+  // Stores the salted hash of a newly typed remote administration password
+  // (a fresh random salt each time); false when no random salt can be drawn.
+  bool SetAdminPassword(const std::string& password);
+  // Whether a presented password is the stored one (none set: never).
+  bool CheckAdminPassword(const std::string& presented) const;
   void SetFilterAddresses(const std::string& text) { settings.filterAddresses = text; }
   void SetHomePage(const std::string& text) { settings.homePage = text; }
 

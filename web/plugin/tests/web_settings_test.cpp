@@ -82,6 +82,29 @@ TEST_F(WebPluginTest, SettingsReadAndDefaults) {
   EXPECT_EQ(bytes, std::string("(Built-in)", 11));
 }
 
+TEST_F(WebPluginTest, RemoteAdministrationPasswordIsStoredAsASaltedHash) {
+  ASSERT_EQ(Start(), 13);
+  EXPECT_FALSE(WebApplication()->CheckAdminPassword(""));  // none set: refused
+  ASSERT_TRUE(WebApplication()->SetAdminPassword("Open Sesame"));
+  const std::string first = WebApplication()->settings.password;
+  WebApplication()->WriteSettings();
+  ShutDownWebPlugin();
+  ASSERT_EQ(Start(), 13);
+  EXPECT_EQ(WebApplication()->settings.password, first);
+  EXPECT_TRUE(WebApplication()->CheckAdminPassword("open sesame"));
+  EXPECT_TRUE(WebApplication()->CheckAdminPassword("OPEN SESAME"));
+  EXPECT_FALSE(WebApplication()->CheckAdminPassword("open sesam"));
+  DWORD type = 0;
+  std::string bytes;
+  ASSERT_TRUE(Query("Password", &type, &bytes));
+  EXPECT_EQ(bytes.find("esame"), std::string::npos);
+  // ITERATIONS$SALT$HASH: 16 salt bytes and 32 hash bytes in hex.
+  EXPECT_EQ(bytes.size(), std::string("20000$").size() + 32 + 1 + 64 + 1) << bytes;
+  // A fresh salt each time the password is set.
+  ASSERT_TRUE(WebApplication()->SetAdminPassword("Open Sesame"));
+  EXPECT_NE(WebApplication()->settings.password, first);
+}
+
 TEST_F(WebPluginTest, LogsAreWrittenAtIdleZeroAndAppendedAcrossRuns) {
   SetNumber("Logging", 28);
   for (int run = 1; run <= 2; ++run) {
