@@ -11,6 +11,7 @@
 #include "frame_placement.h"
 #include "registry_defaults.h"
 #include "registry_preference_store.h"
+#include "indexes/index_work_records.h"
 #include "intl/xintl.h"
 #include "records/record_core.h"
 #include "runtime_data.h"
@@ -253,6 +254,9 @@ BOOL CQVProApp::InitInstance() {
     }
     return FALSE;
   }
+  // Finds, related lists and lookups search the field indexes through the
+  // index work records: without them no related record is ever found.
+  if (!core::InitIndexWorkRecords()) return FALSE;
   InstallProgramFieldRules(Shell()->userName);
   StartAlertsAndProgress(fFrame->m_hWnd);
   RegisterWheelMessage();
@@ -290,6 +294,7 @@ int CQVProApp::ExitInstance() {
     UnloadPlugIns();
     StopAlertsAndProgress();
     RemoveProgramFieldRules();
+    core::DisposeIndexWorkRecords();
     core::StopCore();
     UnloadSpeller();
     shell::FreeRuntimeData();

@@ -23,6 +23,7 @@
 #include "core_assembly.h"
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
+#include "indexes/index_work_records.h"
 #include "node_cursor.h"
 #include "operations/record_operations.h"
 #include "plugin_core_seams.h"
@@ -282,8 +283,11 @@ int main(int argc, char** argv) {
   services.hostedRequests = NoHostedRequests();
   services.documentFiles = &NoDocumentFiles();
   services.summaryValues = NoSummaryValues();
-  if (StartCore(services).error != 0) {
+  // The index work records come with the core, as in the program: plug-ins
+  // find records through the field indexes.
+  if (StartCore(services).error != 0 || !InitIndexWorkRecords()) {
     std::fprintf(stderr, "plugin-host: the core does not start\n");
+    StopCore();
     return 1;
   }
   int status = 0;
@@ -310,6 +314,7 @@ int main(int argc, char** argv) {
       BuildPlugInServices(nullptr, nullptr, slots);
     }
   }
+  DisposeIndexWorkRecords();
   StopCore();
   return status;
 }

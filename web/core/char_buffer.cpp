@@ -18,6 +18,7 @@ char* NewStorage(int capacity) { return new char[size_t(capacity) + 1](); }
 }  // namespace
 
 void InstallPluginStringLists(PluginStringLists* lists) { g_stringLists = lists; }
+PluginStringLists* InstalledPluginStringLists() { return g_stringLists; }
 
 void CharBuffer::Init(int growStep) {
   text_ = nullptr;

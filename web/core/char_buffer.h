@@ -142,5 +142,7 @@ class PluginStringLists {
   virtual bool GetPluginListString(int list, int index, CharBuffer& out) = 0;
 };
 void InstallPluginStringLists(PluginStringLists* lists);
+// The installed lists, or null.
+PluginStringLists* InstalledPluginStringLists();
 
 }  // namespace tabulo::web

@@ -273,8 +273,9 @@ int16_t WebResultSet::GetFieldValues(int record, const CharBuffer& name, TextLis
         host_.RecordSetGoToIndex(related, int32_t(row));
         FetchValue(related, reference, out);
       }
-      host_.CloseRecordSet(&related);
     }
+    // A record without related rows still gets an open (empty) set back.
+    if (related) host_.CloseRecordSet(&related);
     return kWebNoError;
   }
   const int repetitions = reference.repetitionCount > 0 ? reference.repetitionCount : 1;
@@ -298,8 +299,8 @@ int16_t WebResultSet::GetStyledFieldText(int record, FieldRef& reference, bool r
     if (result == 0) {
       host_.RecordSetGoToIndex(rows, row);
       result = host_.GetFieldValueTranslated(rows, reference, buffer);
-      host_.CloseRecordSet(&rows);
     }
+    if (rows) host_.CloseRecordSet(&rows);
   } else {
     reference.repetition = int16_t(repetition + 1);
     result = host_.GetFieldValueTranslated(set, reference, buffer);

@@ -214,8 +214,11 @@ class FakeWebHost : public WebHost {
       break;
     }
     ++openSets;
+    // As the host does, a parent without related rows gets an empty set and
+    // 101 (no current record).
+    const bool empty = set->records.empty();
     *related = reinterpret_cast<HostRecordSet*>(set.release());
-    return 0;
+    return empty ? 101 : 0;
   }
 
   struct Buffer {

@@ -142,11 +142,13 @@ TEST_F(ResultFixture, FieldValues) {
   EXPECT_EQ(Values(0, "Name"), std::vector<std::string>{});  // no page yet: no values, no error
   EXPECT_EQ(Values(1, "Name", kWebFieldOutOfRange), std::vector<std::string>{});
   request.skip = 4;
+  host.document.records[6].values["Lines::Item"].clear();  // the page's third record has no related rows
   ASSERT_EQ(result->LoadRecords(request, host.Doc()), kWebNoError);
   EXPECT_EQ(Values(0, "name"), (std::vector<std::string>{"Person 5"}));
   EXPECT_EQ(Values(2, "Phone"), (std::vector<std::string>{"111", "", "333"}));
   EXPECT_EQ(Values(2, "Phone.2"), (std::vector<std::string>{"111", "", "333"}));
   EXPECT_EQ(Values(1, "Lines::Item"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(Values(2, "Lines::Item"), std::vector<std::string>{});
   EXPECT_EQ(Values(1, "Photo"), (std::vector<std::string>{"12582913"}));  // the picture key 0xC00001 as a record ID
   EXPECT_EQ(Values(24, "Stamp"), (std::vector<std::string>{"global value"}));
   EXPECT_EQ(Values(0, "Missing", kWebFieldOutOfRange), std::vector<std::string>{});
@@ -160,6 +162,7 @@ TEST_F(ResultFixture, FieldValues) {
   EXPECT_FALSE(result->FieldValueContains(CharBuffer("Phone", 0), CharBuffer("", 0), 0, 1));
   EXPECT_EQ(result->CountPortalRows(0, CharBuffer("LINES", 0)), 4);
   EXPECT_EQ(result->CountPortalRows(0, CharBuffer("Orders", 0)), 0);
+  EXPECT_EQ(result->CountPortalRows(2, CharBuffer("Lines", 0)), 0);
 
   HostValueBuffer* buffer = host.NewValueBuffer();
   FieldRef phone = *result->GetFieldDef(1);
@@ -172,6 +175,7 @@ TEST_F(ResultFixture, FieldValues) {
   host.ReadValueBytes(buffer, &bytes);
   EXPECT_EQ(bytes, "c");
   EXPECT_EQ(result->GetStyledFieldText(25, item, true, 3, 0, buffer), kWebFieldOutOfRange);
+  EXPECT_EQ(result->GetStyledFieldText(2, item, true, 1, 0, buffer), 101);  // no related row, no set left open
   host.DisposeValueBuffer(buffer);
   EXPECT_EQ(host.openSets, 1);  // the result's own record set, kept until cleared
   result->Clear();

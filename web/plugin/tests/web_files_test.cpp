@@ -1,0 +1,145 @@
+// Files of the Web folder beside the test program: names that cannot leave
+// the folder, names Windows would read as something else refused, shortcuts
+// made with the shell's link objects followed only inside the folder (the Web
+// folder's own shortcut excepted), and a file's write time.
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include "web_files.h"
+#include "web_plugin_fixture.h"
+
+namespace tabulo::web::testing {
+namespace {
+
+class WebFilesTest : public WebPluginTest {
+ protected:
+  void SetUp() override {
+    WebPluginTest::SetUp();
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    folder_ = MacAppln::ProgramFolder();
+    RemoveTree();
+    ASSERT_EQ(Start(), 13);
+    for (const char* dir : {"Web", "Web\\a", "Web\\a\\b", "Web\\a\\x", "Site"})
+      ::CreateDirectoryA((folder_ + dir).c_str(), nullptr);
+    for (const char* file : {"Web\\x.htm", "Web\\a\\x\\x.htm", "Web\\a\\b\\y.htm", "Web\\real.htm", "Site\\s.htm",
+                             "outside.htm"})
+      Write(file, file);
+  }
+  void TearDown() override {
+    RemoveTree();
+    ::CoUninitialize();
+    WebPluginTest::TearDown();
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder_ + name, std::ios::binary) << text;
+  }
+  void RemoveTree() {
+    for (const char* file : {"Web\\x.htm", "Web\\a\\x\\x.htm", "Web\\a\\b\\y.htm", "Web\\real.htm", "Web\\y.htm.lnk",
+                             "Web\\out.htm.lnk", "Site\\s.htm", "outside.htm", "Web.lnk"})
+      ::DeleteFileA((folder_ + file).c_str());
+    for (const char* dir : {"Web\\a\\x", "Web\\a\\b", "Web\\a", "Web", "Site"})
+      ::RemoveDirectoryA((folder_ + dir).c_str());
+  }
+  // A shortcut made as the shell makes them.
+  bool MakeShortcut(const std::string& name, const std::string& target) {
+    IShellLinkA* link = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                  reinterpret_cast<void**>(&link))))
+      return false;
+    IPersistFile* file = nullptr;
+    wchar_t wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, (folder_ + name).c_str(), -1, wide, MAX_PATH);
+    const bool made = SUCCEEDED(link->SetPath((folder_ + target).c_str())) &&
+                      SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+                      SUCCEEDED(file->Save(wide, TRUE));
+    if (file) file->Release();
+    link->Release();
+    return made;
+  }
+  // What OpenWebFile opens: the file's text, or "-1".
+  std::string Opened(const std::string& name, const std::string& base) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (OpenWebFile(name, &file, base) != 0) {
+      EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+      return "-1";
+    }
+    char text[256];
+    DWORD read = 0;
+    ::ReadFile(file, text, sizeof text, &read, nullptr);
+    ::CloseHandle(file);
+    return std::string(text, read);
+  }
+
+  std::string folder_;
+};
+
+TEST_F(WebFilesTest, NamesStayInsideTheWebFolder) {
+  const struct {
+    const char* name;
+    const char* base;
+    const char* opened;
+  } cases[] = {
+      {"x.htm", "", "Web\\x.htm"},
+      {"X.HTM", "", "Web\\x.htm"},
+      {"../../x.htm", "/a/b", "Web\\x.htm"},
+      {"../../x.htm", "/a", "Web\\x.htm"},
+      {"x.htm", "/a/../../x", "Web\\a\\x\\x.htm"},
+      {"..\\x.htm", "", "Web\\x.htm"},
+      {"....//x.htm", "", "Web\\x.htm"},
+      {"../outside.htm", "", "-1"},
+      {"../../../outside.htm", "/a/b", "-1"},
+      {"y.htm", "/a/b", "Web\\a\\b\\y.htm"},
+      {"", "", "-1"},
+      {"x.htm.", "", "-1"},
+      {"x.htm ", "", "-1"},
+      {"x.htm::$DATA", "", "-1"},
+      {"Z:\\outside.htm", "", "-1"},
+      {"\\\\server\\share\\x.htm", "", "-1"},
+      {"CON", "", "-1"},
+      {"nul.htm", "", "-1"},
+      {"x\x01.htm", "", "-1"},
+      {"x.htm", "/a:b", "-1"},
+      {"missing.htm", "", "-1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in " + c.base);
+    EXPECT_EQ(Opened(c.name, c.base), c.opened);
+  }
+}
+
+TEST_F(WebFilesTest, ShortcutsAreFollowedOnlyInsideTheWebFolder) {
+  ASSERT_TRUE(MakeShortcut("Web\\y.htm.lnk", "Web\\real.htm"));
+  ASSERT_TRUE(MakeShortcut("Web\\out.htm.lnk", "outside.htm"));
+  EXPECT_EQ(Opened("y.htm", ""), "Web\\real.htm");  // a missing file's shortcut
+  EXPECT_EQ(Opened("out.htm", ""), "-1");          // a target outside the folder
+  // The Web folder itself as a shortcut beside the program.
+  for (const char* file : {"Web\\x.htm", "Web\\a\\x\\x.htm", "Web\\a\\b\\y.htm", "Web\\real.htm", "Web\\y.htm.lnk",
+                           "Web\\out.htm.lnk"})
+    ::DeleteFileA((folder_ + file).c_str());
+  for (const char* dir : {"Web\\a\\x", "Web\\a\\b", "Web\\a", "Web"}) ::RemoveDirectoryA((folder_ + dir).c_str());
+  ASSERT_TRUE(MakeShortcut("Web.lnk", "Site"));
+  EXPECT_EQ(Opened("s.htm", ""), "Site\\s.htm");
+  EXPECT_EQ(Opened("../outside.htm", ""), "-1");
+}
+
+TEST_F(WebFilesTest, WriteTime) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  ASSERT_EQ(OpenWebFile("x.htm", &file, ""), 0);
+  ::CloseHandle(file);
+  HANDLE writable = ::CreateFileA((folder_ + "Web\\x.htm").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writable, INVALID_HANDLE_VALUE);
+  SYSTEMTIME when = {2001, 2, 0, 3, 4, 5, 6, 0};  // 3 February 2001 04:05:06 UTC
+  FILETIME stamp;
+  ASSERT_TRUE(::SystemTimeToFileTime(&when, &stamp));
+  ASSERT_TRUE(::SetFileTime(writable, nullptr, nullptr, &stamp));
+  ::CloseHandle(writable);
+  ASSERT_EQ(OpenWebFile("x.htm", &file, ""), 0);
+  // 100-nanosecond steps since 1601: 2001-02-03 04:05:06 is 12,625,646,706 seconds on (Python datetime).
+  EXPECT_EQ(GetFileWriteTime(file), 12625646706ull * 10000000ull);
+  ::CloseHandle(file);
+  EXPECT_EQ(GetFileWriteTime(INVALID_HANDLE_VALUE), 0u);
+}
+
+}  // namespace
+}  // namespace tabulo::web::testing

@@ -1,0 +1,69 @@
+// The application object's start, its external functions and its part of the
+// web core's seams.
+#include "tether.h"
+
+#include "web_server_seams.h"
+
+namespace tabulo::web {
+namespace {
+
+constexpr char kVersionText[] = "Web Adjunct 5.0v1";
+
+std::string Text(const CharBuffer& buffer) { return std::string(buffer.CStr(), size_t(buffer.Length())); }
+
+}  // namespace
+
+Tether::Tether(PluginStringLists& lists, void* module) : MacAppln(lists), moduleHandle(module) {}
+
+Tether::~Tether() {
+  if (InstalledWebPlugInSeams() == this) InstallWebPlugInSeams(nullptr);
+}
+
+void Tether::Init() {
+  MacAppln::Init();
+  request.Clear();
+  securityDialogPending = true;
+  recreateObjects = false;
+  InstallWebPlugInSeams(this);
+}
+
+std::string Tether::CallExternalFunction(int index, const std::string& parameter) {
+  switch (index) {
+    case kWebVersion:
+      return kVersionText;
+    case kWebClientAddress:
+      return Text(request.GetClientHostName());
+    case kWebClientIP:
+      return Text(request.clientAddress);
+    case kWebClientName:
+      return Text(request.clientUserName);
+    case kWebClientType:
+      return Text(request.clientType);
+    case kWebToHTML:
+    case kWebToHTTP: {
+      if (parameter.empty()) return std::string();
+      CharBuffer text(int(parameter.size()), parameter.data(), 64);
+      if (index == kWebToHTML)
+        text.HTMLEncode(true);
+      else
+        text.URLEncode();
+      return Text(text);
+    }
+    default:
+      return std::string();
+  }
+}
+
+void Tether::LogErrorCode(int list, int index, int code) {
+  if (list == kErrorTextList) MacAppln::LogErrorCode(code, index);
+}
+
+bool Tether::LookupHostName(uint32_t address, CharBuffer& out) {
+  const WebServerSeams* server = InstalledWebServerSeams();
+  std::string name;
+  if (!server || !server->lookupHostName || !server->lookupHostName(address, &name)) return false;
+  out.Assign(name.c_str());
+  return true;
+}
+
+}  // namespace tabulo::web

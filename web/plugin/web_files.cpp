@@ -1,0 +1,129 @@
+// Web folder paths on Windows: the program's folder, shortcut resolution
+// through the shell's link objects and opening the files.
+#include "web_files.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include "mac_appln.h"
+#include "string_lists.h"
+#include "web_paths.h"
+
+namespace tabulo::web {
+namespace {
+
+constexpr int kWebFolderEntry = 1;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Whether `path` is `folder` or lies below it (letters compared without case).
+bool IsInside(const std::string& path, const std::string& folder) {
+  if (folder.empty() || path.size() < folder.size()) return false;
+  if (::CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path.c_str(), int(folder.size()), folder.c_str(),
+                       int(folder.size())) != CSTR_EQUAL)
+    return false;
+  return path.size() == folder.size() || IsSeparator(path[folder.size()]) || IsSeparator(folder.back());
+}
+
+HANDLE OpenForReading(const std::string& path) {
+  if (path.empty()) return INVALID_HANDLE_VALUE;
+  return ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+std::string WebFolderPath() { return MacAppln::ProgramFolder() + GetWebFolderName(); }
+
+}  // namespace
+
+std::string GetWebFolderName() {
+  std::string name = "Web";
+  CharBuffer listed(0, 64);
+  if (PluginStringLists* lists = InstalledPluginStringLists())
+    if (lists->GetPluginListString(kMiscellaneousList, kWebFolderEntry, listed) && listed.Length() > 0)
+      name.assign(listed.CStr(), size_t(listed.Length()));
+  return name;
+}
+
+bool ResolveShortcut(const std::string& shortcut, std::string* target) {
+  target->clear();
+  wchar_t wide[MAX_PATH];
+  if (::MultiByteToWideChar(CP_ACP, 0, shortcut.c_str(), -1, wide, MAX_PATH) == 0) return false;
+  IShellLinkA* link = nullptr;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+    return false;
+  IPersistFile* file = nullptr;
+  bool resolved = false;
+  char path[MAX_PATH] = {};
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    resolved = SUCCEEDED(file->Load(wide, STGM_READ)) &&
+               SUCCEEDED(link->Resolve(nullptr, SLR_NO_UI | SLR_NOUPDATE | SLR_NOSEARCH | SLR_NOTRACK)) &&
+               SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_SHORTPATH)) && path[0] != 0;
+    file->Release();
+  }
+  link->Release();
+  if (resolved) *target = path;
+  return resolved;
+}
+
+bool ResolveShortcutsInPath(const std::string& path, const std::string& webFolder, std::string* resolved) {
+  resolved->clear();
+  if (path.size() < 2) return false;
+  std::string built = path.substr(0, 2);
+  std::string root = webFolder;
+  size_t at = 2;
+  while (at < path.size()) {
+    size_t end = at;
+    while (end < path.size() && IsSeparator(path[end])) ++end;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    built += path.substr(at, end - at);
+    at = end;
+    if (Exists(built)) continue;
+    std::string target;
+    if (!ResolveShortcut(built + ".lnk", &target)) return false;
+    // The Web folder's own shortcut beside the program moves the folder;
+    // any other shortcut must stay inside it.
+    const bool isWebFolder = ::CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, built.c_str(), -1,
+                                              webFolder.c_str(), -1) == CSTR_EQUAL;
+    if (isWebFolder)
+      root = target;
+    else if (!IsInside(target, root))
+      return false;
+    built = target;
+  }
+  *resolved = built;
+  return true;
+}
+
+std::string MakeWebPath(const std::string& name, const std::string& base) {
+  const std::string text =
+      MakeWebPathText(MacAppln::ProgramFolder(), GetWebFolderName(), name, WebPathPlace::kBelowWebFolder, base);
+  std::string resolved;
+  if (text.empty() || !ResolveShortcutsInPath(text, WebFolderPath(), &resolved)) return std::string();
+  return resolved;
+}
+
+int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& base) {
+  *file = INVALID_HANDLE_VALUE;
+  // The names are judged as Windows will see them: climbing ".." dropped.
+  if (name.empty() || !IsServableWebName(DropClimbingDots(name)) ||
+      (!base.empty() && !IsServableWebName(DropClimbingDots(base))))
+    return -1;
+  const std::string text =
+      MakeWebPathText(MacAppln::ProgramFolder(), GetWebFolderName(), name, WebPathPlace::kBelowWebFolder, base);
+  if (text.empty()) return -1;
+  std::string resolved;
+  if (ResolveShortcutsInPath(text, WebFolderPath(), &resolved)) *file = OpenForReading(resolved);
+  return *file == INVALID_HANDLE_VALUE ? -1 : 0;
+}
+
+uint64_t GetFileWriteTime(HANDLE file) {
+  FILETIME written;
+  if (!::GetFileTime(file, nullptr, nullptr, &written)) return 0;
+  return uint64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime;
+}
+
+}  // namespace tabulo::web

@@ -1,0 +1,38 @@
+// Files of the Web folder (the "Web" folder beside the host program): the
+// full path of a name from a URL or request, shortcuts (".lnk" files) that
+// stand in for missing files and folders along it, and opening such a file.
+// A shortcut is followed only to a target inside the Web folder, except the
+// Web folder's own shortcut beside the program, whose target then counts as
+// the Web folder.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tabulo::web {
+
+// The Web folder's name ("Web").
+std::string GetWebFolderName();
+
+// The path of `name` below the Web folder (with the request folder `base`,
+// or none), shortcuts along it followed; empty when it cannot be built or a
+// component is neither there nor a shortcut to a place inside the folder.
+std::string MakeWebPath(const std::string& name, const std::string& base);
+
+// The resolved form of `path`, component by component; `webFolder` is the
+// Web folder's own path (targets must lie inside it).
+bool ResolveShortcutsInPath(const std::string& path, const std::string& webFolder, std::string* resolved);
+// The target of a shortcut file (IShellLinkA); false when any step fails.
+bool ResolveShortcut(const std::string& shortcut, std::string* target);
+
+// 0 with `file` open for reading (shared for reading, sequential), or -1: an
+// empty name, a name or request folder that is not a plain name (a NUL or
+// control byte, ':', a component ending in '.' or a blank, a device name),
+// or no such file.
+int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& base);
+
+// The file's last write time (a Windows file time); 0 when it cannot be read.
+uint64_t GetFileWriteTime(HANDLE file);
+
+}  // namespace tabulo::web

@@ -1,0 +1,127 @@
+// The plug-in's global objects: the application object and the string lists
+// read from the plug-in's own data resources, made at start and after a
+// request that ended in an unexpected exception, and freed at shut-down.
+#include "web_plugin.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <new>
+
+#include "web_server_seams.h"
+
+namespace tabulo::web {
+namespace {
+
+constexpr int kNetworkErrorTitle = 23003, kNetworkErrorText = 23004;
+constexpr int kPortConflictTitle = 23005, kPortConflictText = 23006;
+constexpr int kConfigurationErrorTitle = 23007;
+constexpr long kNoApplicationObject = -6, kObjectsMissing = -7;
+
+HMODULE gModule = nullptr;
+std::unique_ptr<PluginStringListCache> gLists;
+std::unique_ptr<Tether> gApplication;
+
+// A data resource of the plug-in by number: the bytes behind its length.
+bool FindPluginList(int number, const uint8_t** bytes, size_t* length) {
+  HRSRC found = ::FindResourceA(gModule, MAKEINTRESOURCEA(number), MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+  HGLOBAL loaded = found ? ::LoadResource(gModule, found) : nullptr;
+  const auto* data = loaded ? static_cast<const uint8_t*>(::LockResource(loaded)) : nullptr;
+  const DWORD size = found ? ::SizeofResource(gModule, found) : 0;
+  if (!data || size < 4) return false;
+  const uint32_t stated = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+  *bytes = data + 4;
+  *length = stated < size - 4 ? stated : size - 4;
+  return true;
+}
+
+}  // namespace
+
+std::string PluginString(int number) {
+  char text[257];
+  const int length = ::LoadStringA(gModule, UINT(number), text, sizeof text);
+  return length > 0 ? std::string(text, size_t(length)) : std::string();
+}
+
+Tether* WebApplication() { return gApplication.get(); }
+
+void CreateWebObjects(void* module) {
+  gModule = static_cast<HMODULE>(module);
+  gLists = std::make_unique<PluginStringListCache>(FindPluginList);
+  InstallPluginStringLists(gLists.get());
+  gApplication.reset(new (std::nothrow) Tether(*gLists, module));
+  if (gApplication) gApplication->Init();
+}
+
+void DestroyWebObjects() {
+  gApplication.reset();
+  InstallPluginStringLists(nullptr);
+  gLists.reset();
+}
+
+intptr_t InitWebPlugin(int16_t version, void* module) {
+  if (version <= 12 || version >= 256) return kWebPluginRefused;
+  CreateWebObjects(module);
+  if (!gApplication) {
+    ShowPluginAlert(0, kNoApplicationObject);
+    return kWebPluginFailed;
+  }
+  const WebServerSeams* server = InstalledWebServerSeams();
+  const int started = server && server->startListener ? server->startListener(gApplication->settings.port) : 0;
+  if (started == -3) {
+    ShowPluginAlert(1, gApplication->settings.port);
+  } else if (started != 0) {
+    ShowPluginAlert(0, started);
+    DestroyWebObjects();
+    return kWebPluginFailed;
+  }
+  return kWebPluginReady;
+}
+
+void HandleIdleRequest(bool hasBody, uint32_t peer, const char* header, size_t headerLength, const char* body,
+                       size_t bodyLength) {
+  const WebServerSeams* server = InstalledWebServerSeams();
+  if (!gApplication || !server || !server->routeRequest) {
+    ShowPluginAlert(0, kObjectsMissing);
+    return;
+  }
+  server->routeRequest(*gApplication, hasBody, peer, header, headerLength, hasBody ? body : nullptr,
+                       hasBody ? bodyLength : 0);
+  if (gApplication->recreateObjects) {
+    void* module = gApplication->moduleHandle;
+    DestroyWebObjects();
+    CreateWebObjects(module);
+  }
+}
+
+void IdleWebPlugin(uint8_t level) {
+  const WebServerSeams* server = InstalledWebServerSeams();
+  if (server && server->keepConnectionsWaiting) server->keepConnectionsWaiting();
+  if (level != 0) return;
+  if (server && server->serveReadyConnections)
+    server->serveReadyConnections(HandleIdleRequest, MailProgressForwarder());
+  if (gApplication) gApplication->FlushLogs();
+}
+
+void ShutDownWebPlugin() {
+  DestroyWebObjects();
+  const WebServerSeams* server = InstalledWebServerSeams();
+  if (server && server->stopListener) server->stopListener();
+}
+
+void ShowPluginAlert(int kind, long number) {
+  std::string title, text;
+  if (kind == 0 || kind == 1) {
+    title = PluginString(kind == 0 ? kNetworkErrorTitle : kPortConflictTitle);
+    const std::string format = PluginString(kind == 0 ? kNetworkErrorText : kPortConflictText);
+    char formatted[512];
+    ::wsprintfA(formatted, format.c_str(), number);
+    text = formatted;
+  } else {
+    title = PluginString(kConfigurationErrorTitle);
+    text = PluginString(int(number));
+  }
+  ::MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_TASKMODAL);
+}
+
+}  // namespace tabulo::web
