@@ -9,6 +9,9 @@ output character set, then read back: Python's csv module for tab, comma,
 merge and BASIC text, LibreOffice (soffice --convert-to csv) and gnumeric
 (ssconvert) for SYLK and DIF; the DBF table by Python's struct module and
 LibreOffice, the worksheet by LibreOffice, the HTML table by Python's html.parser, xmllint and LibreOffice.
+A worksheet formatted by a layout's number formats is read by gnumeric and
+LibreOffice as numbers and booleans; an export into a new database file is
+reopened with tqdb (its fields, records and check).
 Exact bytes are checked where the forms
 matter (8-digit counts and their rewrite, line ends, returns as 11, doubled
 quotes, owed repetition separators). File errors run in a private mount
@@ -19,6 +22,8 @@ Usage: export_readers_test.py TQDB
 """
 import csv
 import datetime
+import gzip
+import re
 import html.parser
 import struct
 import hashlib
@@ -216,10 +221,12 @@ def check_spreadsheet_readers():
         # lo/p_wks.csv): one start of LibreOffice less.
         shutil.copy(os.path.join(WORK, "p.dbf"), os.path.join(WORK, "p_dbf.dbf"))
         shutil.copy(os.path.join(WORK, "p.wks"), os.path.join(WORK, "p_wks.wk1"))
+        shutil.copy(os.path.join(WORK, "f.wks"), os.path.join(WORK, "f_wks.wk1"))
         subprocess.run(["soffice", "-env:UserInstallation=file://" + WORK + "/lo-profile", "--headless",
                         "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, *copies,
-                        "p_dbf.dbf", "p_wks.wk1"],
+                        "p_dbf.dbf", "p_wks.wk1", "f_wks.wk1"],
                        cwd=WORK, capture_output=True, timeout=300)
+        check_formatted_worksheet_in_libreoffice(out)
         for name, copy in zip(names, copies):
             result = os.path.join(out, copy.rsplit(".", 1)[0] + ".csv")
             check(os.path.exists(result), "LibreOffice did not read %s" % name)
@@ -375,6 +382,118 @@ def check_tables_in_libreoffice():
         check(read_back == want, "LibreOffice worksheet rows %r" % rows)
 
 
+# A layout with fixed 2 decimals on Fixed, a boolean format on Flag and an
+# hours-and-minutes time format on At; Plain is not on the layout.
+FORMATS_FIXTURE = [
+    "field Name text", "field Fixed number", "field Plain number", "field Flag number", "field At time",
+    "record Ann|1234|7|0|9:30:00", "record Bob|40000|8|3|14:05:00", "record Cy|12.5|9||",
+    "layout Form", "part body 200",
+    "field Fixed 10 10 30 100 number 8 2", "field Flag 40 10 60 100 number 20 0", "field At 70 10 90 100 time 3",
+]
+FORMATTED_FIELDS = ["Name", "Fixed", "Plain", "Flag", "At"]
+
+
+def wks_cells(data):
+    """(opcode, format byte, column, row, value) of the worksheet's cells."""
+    cells, at = [], 0
+    while at + 4 <= len(data):
+        opcode, length = struct.unpack_from("<HH", data, at)
+        body = data[at + 4:at + 4 + length]
+        at += 4 + length
+        if opcode in (0x0D, 0x0E, 0x0F, 0x10):
+            fmt, column, row = struct.unpack_from("<BHH", body, 0)
+            value = {0x0D: lambda: struct.unpack_from("<h", body, 5)[0],
+                     0x0E: lambda: struct.unpack_from("<d", body, 5)[0],
+                     0x0F: lambda: body[6:-1].decode("latin-1"),
+                     0x10: lambda: struct.unpack_from("<d", body, 5)[0]}[opcode]()
+            cells.append((opcode, fmt, column, row, value))
+    return cells
+
+
+def check_formatted_worksheet():
+    build("Formats", FORMATS_FIXTURE)
+    export("Formats.TQ5", "f.wks", "WKS ", *FORMATTED_FIELDS, extra=("--layout", "1"))
+    cells = wks_cells(read("f.wks"))
+    want = [(0x0F, 0xFF, 0, 0, "Ann"), (0x0D, 0x82, 1, 0, 1234), (0x0F, 0xFF, 2, 0, "7"), (0x10, 0xFF, 3, 0, 0.0),
+            (0x10, 0xF8, 4, 0, 34200.0),
+            (0x0F, 0xFF, 0, 1, "Bob"), (0x0E, 0x82, 1, 1, 40000.0), (0x0F, 0xFF, 2, 1, "8"), (0x10, 0xFF, 3, 1, 1.0),
+            (0x10, 0xF8, 4, 1, 50700.0),
+            (0x0F, 0xFF, 0, 2, "Cy"), (0x0E, 0x82, 1, 2, 12.5), (0x0F, 0xFF, 2, 2, "9")]
+    check(cells == want, "formatted worksheet cells %r" % cells)
+    # Without the layout every number is a label.
+    export("Formats.TQ5", "u.wks", "WKS ", *FORMATTED_FIELDS)
+    check([c[0] for c in wks_cells(read("u.wks")) if c[2] in (1, 2, 3)] == [0x0F] * 8, "unformatted numbers")
+    if shutil.which("ssconvert"):
+        # gnumeric's own file tells each cell's value type: 40 a number, 60 a string, 20 a boolean.
+        result = os.path.join(WORK, "f.gnumeric")
+        subprocess.run(["ssconvert", os.path.join(WORK, "f.wks"), result], capture_output=True, timeout=120)
+        check(os.path.exists(result), "gnumeric did not read the formatted worksheet")
+        if os.path.exists(result):
+            xml = gzip.open(result).read().decode()
+            found = {}
+            for match in re.finditer(r'<gnm:Cell Row="(\d+)" Col="(\d+)"([^>]*)>([^<]*)<', xml):
+                kind = re.search(r'ValueType="(\d+)"', match.group(3))
+                found[(int(match.group(1)), int(match.group(2)))] = (kind.group(1) if kind else "", match.group(4))
+            check(found.get((0, 1)) == ("40", "1234") and found.get((1, 1)) == ("40", "40000") and
+                  found.get((2, 1)) == ("40", "12.5") and found.get((0, 2)) == ("60", "7"),
+                  "gnumeric cells %r" % found)
+    else:
+        print("SKIP: gnumeric (ssconvert) is not installed; tools/setup installs it")
+
+
+def check_formatted_worksheet_in_libreoffice(out):
+    """LibreOffice shows the numbers with the layout's two decimals (lo/f_wks.csv)."""
+    result = os.path.join(out, "f_wks.csv")
+    check(os.path.exists(result), "LibreOffice did not read the formatted worksheet")
+    if not os.path.exists(result):
+        return
+    rows = spreadsheet_rows(result)
+    check([row[1] for row in rows] == ["1234.00", "40000.00", "12.50"] and [row[2] for row in rows] == ["7", "8", "9"],
+          "LibreOffice formatted worksheet %r" % rows)
+    check([row[3] for row in rows[:2]] in (["FALSE", "TRUE"], ["0", "1"]), "LibreOffice booleans %r" % rows)
+
+
+def tqdb_lines(*args):
+    return tqdb(*args).stdout.decode("latin-1").splitlines()
+
+
+def check_new_database():
+    """An export into a new database file, reopened with tqdb."""
+    build("Shop", ["field Name text", "field Note text global", "field Codes text reps 4", "field Photo container",
+                   "record Ann|n|a;;c;d|", "record Bob|n||"])
+    build("Orders", ["field Owner text", "field Total number", "record Ann|10", "record Ann|20", "record Bob|30"])
+    tqdb("relate", "Shop.TQ5", "Orders", "Name", "Orders.TQ5", "Owner")
+    # The related field twice: the second finds its name taken.
+    fields = ["Name", "Orders::Total", "Orders::Total", "Note", "Codes", "Photo"]
+    export("Shop.TQ5", "New.TQ5", "QVPR", *fields)
+    tqdb("check", "New.TQ5")
+    listing = "\n".join(tqdb_lines("fields", "New.TQ5"))
+    for name in ("Name", "Orders:Total", "Orders:Tota1", "Note", "Codes", "Photo"):
+        check(re.search(r"\b%s\b" % re.escape(name), listing) is not None, "new field %s missing: %s" % (name, listing))
+    records = []
+    for line in tqdb_lines("records", "New.TQ5"):
+        if line.startswith("record "):
+            records.append({})
+        elif " = " in line and records:
+            name, value = line.strip().split(" = ", 1)
+            records[-1][name] = value
+    # One record per output row (the second related order is a row of its
+    # own); the global keeps its one value; repetitions stay in place.
+    want = [{"Name": "Ann", "Orders:Total": "10", "Orders:Tota1": "10", "Note": "n", "Codes": "a", "Codes-3": "c",
+             "Codes-4": "d"},
+            {"Orders:Total": "20", "Orders:Tota1": "20", "Note": "n"},
+            {"Name": "Bob", "Orders:Total": "30", "Orders:Tota1": "30", "Note": "n"}]
+    check(records == want, "new database records %r" % records)
+    check(re.search(r"Note kind=5 type=1", listing) and re.search(r"Codes kind=1 type=1 reps=4", listing) and
+          re.search(r"Photo kind=1 type=5", listing) and re.search(r"Orders:Tota1 kind=1 type=2", listing),
+          "new field definitions: %s" % listing)
+    # A failed export (an empty found set) leaves no file.
+    build("Empty", ["field Name text"])
+    export("Empty.TQ5", "Gone.TQ5", "QVPR", "Name", expect_kept=False)
+    check(not os.path.exists(os.path.join(WORK, "Gone.TQ5")) and
+          not os.path.exists(os.path.join(WORK, "Gone.TQ5~export")), "a failed export left a file")
+
+
 def check_repetitions_and_failures():
     # Owed separators: repetitions 1 and 3 give two separators, 1 and 2 one.
     export("People.TQ5", "r.tab", "TABS", "Name", "Tags")
@@ -423,8 +542,10 @@ def main():
         check_delimited()
         check_spreadsheet_bytes()
         check_tables()
+        check_formatted_worksheet()
         check_spreadsheet_readers()
         check_tables_in_libreoffice()
+        check_new_database()
         check_repetitions_and_failures()
     finally:
         if not os.environ.get("KEEP_EXPORT_TEST_FILES"):

@@ -22,6 +22,7 @@ namespace {
 constexpr UINT kExportFilterList = 33;
 constexpr UINT kExportDialogTemplate = 24000;
 constexpr int16_t kFormatUnavailableAlert = 711;
+constexpr int16_t kUserCancelledCode = 1;
 
 // The file types of the dialog in entry order (from 1).
 constexpr FileTypeCode kEntryCodes[] = {kTabsType, kComsType,  kSylkType,  kDbfType,       kDifType,    kWksType,
@@ -117,6 +118,8 @@ bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host) {
   host.Trace("export-dialog types " + std::to_string(dialog.FilterCount()) + " entry " +
              std::to_string(dialog.OpeningEntry()));
   if (dialog.DoModal() != IDOK) {
+    // Code 1 shows nothing; a script sees that the user cancelled.
+    host.Alert(kUserCancelledCode, std::string());
     host.Trace("export cancelled");
     return false;
   }
