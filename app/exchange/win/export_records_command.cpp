@@ -152,6 +152,8 @@ bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host, c
   ExportOutcome outcome;
   {
     CoreExportSource records(source, foundSet);
+    // Formatted output follows the window's current layout.
+    if (document->currentLayoutKey[0] != 0) records.UseLayout(source->mainSlot, document->currentLayoutKey);
     StoredOrderDialog order(source);
     outcome = ExportRecords(job, records, &order, host);
   }
