@@ -487,6 +487,11 @@ def check_new_database():
     check(re.search(r"Note kind=5 type=1", listing) and re.search(r"Codes kind=1 type=1 reps=4", listing) and
           re.search(r"Photo kind=1 type=5", listing) and re.search(r"Orders:Tota1 kind=1 type=2", listing),
           "new field definitions: %s" % listing)
+    # A summary by group: its field is named by its break field; the rows are the groups.
+    export("People.TQ5", "Groups.TQ5", "QVPR", "City", "Total@City", extra=("--sort", "City", "--by", "City"))
+    groups = [line.strip() for line in tqdb_lines("records", "Groups.TQ5") if " = " in line]
+    check(groups == ["City = Oslo", "Total by City = 15.5", "City = Rome", "Total by City = -7.25"],
+          "new database by group %r" % groups)
     # A failed export (an empty found set) leaves no file.
     build("Empty", ["field Name text"])
     export("Empty.TQ5", "Gone.TQ5", "QVPR", "Name", expect_kept=False)
