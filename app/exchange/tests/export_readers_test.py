@@ -382,6 +382,38 @@ def check_tables_in_libreoffice():
         check(read_back == want, "LibreOffice worksheet rows %r" % rows)
 
 
+def wks_header(n, r):
+    """The worksheet's fixed header block for n fields and r records, rendered from its table."""
+    def rec(opcode, data):
+        return struct.pack("<HH", opcode, len(data)) + data
+    empty = b"\xff\xff\xff\xff\0\0\0\0"
+    return (rec(0x00, b"\x06\x04") + rec(0x06, struct.pack("<4H", 0, 0, n - 1, r - 1)) +
+            rec(0x96, b"".join(struct.pack("<3H", i, 0, r) for i in range(1, n + 1))) +
+            rec(0x2F, b"\x01") + rec(0x02, b"\xff") + rec(0x03, b"\0") + rec(0x04, b"\0") + rec(0x05, b"\xff") +
+            rec(0x07, bytes(4) + struct.pack("<4H", 0x71, 9, 8, 0x14) + bytes(12) + struct.pack("<4H", 4, 4, 0x48, 0)) +
+            rec(0x64, bytes(32)) + rec(0x18, b"\0" + empty * 3) + rec(0x19, empty * 3 + b"\0") + rec(0x1A, empty) +
+            rec(0x30, b"\0") + rec(0x1C, empty) + rec(0x1B, empty) + rec(0x1D, empty + b"\0") +
+            rec(0x23, empty + b"\0") + rec(0x67, empty * 3 + b"\0") + rec(0x69, empty * 5) + rec(0x20, empty * 2) +
+            rec(0x66, empty * 2) + rec(0x24, b"\0") + rec(0x25, bytes(242)) + rec(0x26, bytes(242)) +
+            rec(0x27, bytes(40)) + rec(0x28, struct.pack("<5H", 4, 0x4C, 0x42, 2, 2)) + rec(0x29, b"\x27") +
+            rec(0x42, empty * 2) + rec(0x2D, empty * 13 + b"\x04\0\0" + b"\x03" * 6 + bytes(320) + b"\x71\x71\x01\x00"))
+
+
+def check_worksheet_headers():
+    """Header blocks byte for byte: 5 fields of 12 records, and 2 fields of 3 records."""
+    check(len(wks_header(5, 12)) == 1378 + 6 * 5, "the rendered header is %d bytes" % len(wks_header(5, 12)))
+    check(wks_header(5, 12)[:34] == bytes.fromhex("000002000604" "06000800000000000400" "0b00" "96001e00"
+                                                  "01000000" "0c00" "02000000" "0c00"), "the table's own example")
+    build("Twelve", ["field A text", "field B text", "field C text", "field D text", "field E text"] +
+          ["record r%d|b|c|d|e" % i for i in range(12)])
+    export("Twelve.TQ5", "twelve.wks", "WKS ", "A", "B", "C", "D", "E")
+    check(read("twelve.wks")[:1378 + 30] == wks_header(5, 12), "worksheet header n=5 r=12")
+    export("People.TQ5", "three.wks", "WKS ", "Name", "City")
+    data = read("three.wks")
+    check(data[:1378 + 12] == wks_header(2, 3) and data.endswith(b"\x01\x00\x00\x00"), "worksheet header n=2 r=3")
+    check(data[6:18] == bytes.fromhex("060008000000000001000200"), "range record of 3 records %s" % data[6:18].hex())
+
+
 # A layout with fixed 2 decimals on Fixed, a boolean format on Flag and an
 # hours-and-minutes time format on At; Plain is not on the layout.
 FORMATS_FIXTURE = [
@@ -548,6 +580,7 @@ def main():
         check_spreadsheet_bytes()
         check_tables()
         check_formatted_worksheet()
+        check_worksheet_headers()
         check_spreadsheet_readers()
         check_tables_in_libreoffice()
         check_new_database()
