@@ -7,7 +7,7 @@ times; a repeating field filled in repetitions 1 and 3; two related records;
 a summary by group) is exported with "tqdb export" in every text format and
 output character set, then read back: Python's csv module for tab, comma,
 merge and BASIC text, LibreOffice (soffice --convert-to csv) and gnumeric
-(ssconvert) for SYLK and DIF; the DBF table by Python's struct module and
+(ssconvert) for SYLK and DIF; the DBF table by Python's struct module, dbfread and
 LibreOffice, the worksheet by LibreOffice, the HTML table by Python's html.parser, xmllint and LibreOffice.
 A worksheet formatted by a layout's number formats is read by gnumeric and
 LibreOffice as numbers and booleans; an export into a new database file is
@@ -318,6 +318,22 @@ def html_rows(name):
     return reader.rows
 
 
+def check_dbf_with_dbfread(name):
+    """dbfread's reading: every column's type, width and decimals, and every row as typed values."""
+    try:
+        import dbfread
+    except ImportError:
+        print("SKIP: dbfread is not installed; tools/setup installs python3-dbfread")
+        return
+    table = dbfread.DBF(os.path.join(WORK, name), encoding="cp850", char_decode_errors="strict")
+    columns = [(f.name, f.type, f.length, f.decimal_count) for f in table.fields]
+    check(columns == DBF_COLUMNS, "dbfread columns %r" % columns)
+    rows = [list(record.values()) for record in table]
+    want = [[row[0], float(row[1]) if row[1] else None,
+             datetime.datetime.strptime(row[2], "%Y%m%d").date() if row[2] else None] + row[3:] for row in DBF_ROWS]
+    check(rows == want, "dbfread rows %r" % rows)
+
+
 def check_tables():
     """The DBF and HTML exports by struct, html.parser and xmllint."""
     before = datetime.date.today()
@@ -328,6 +344,7 @@ def check_tables():
     check(head[0] == 3 and head[1] in days and head[2:] == (4, 32 * 6 + 33, 29, 13), "DBF header %r" % (head,))
     check(columns == DBF_COLUMNS, "DBF columns %r" % columns)
     check(rows == DBF_ROWS, "DBF rows %r" % rows)
+    check_dbf_with_dbfread("p.dbf")
     # Escapes, returns, accents and nested repetitions through html.parser.
     export("People.TQ5", "n.html", "HTML", "Name", "Notes", "Tags", "Items::Item")
     data = read("n.html")
