@@ -435,11 +435,12 @@ def check_worksheet_headers():
 # hours-and-minutes time format on At; Plain is not on the layout.
 FORMATS_FIXTURE = [
     "field Name text", "field Fixed number", "field Plain number", "field Flag number", "field At time",
-    "record Ann|1234|7|0|9:30:00", "record Bob|40000|8|3|14:05:00", "record Cy|12.5|9||",
+    "field Day date",
+    "record Ann|1234|7|0|9:30:00|2/29/2000", "record Bob|40000|8|3|14:05:00|1/1/1900", "record Cy|12.5|9|||",
     "layout Form", "part body 200",
     "field Fixed 10 10 30 100 number 8 2", "field Flag 40 10 60 100 number 20 0", "field At 70 10 90 100 time 3",
 ]
-FORMATTED_FIELDS = ["Name", "Fixed", "Plain", "Flag", "At"]
+FORMATTED_FIELDS = ["Name", "Fixed", "Plain", "Flag", "At", "Day"]
 
 
 def wks_cells(data):
@@ -464,9 +465,9 @@ def check_formatted_worksheet():
     export("Formats.TQ5", "f.wks", "WKS ", *FORMATTED_FIELDS, extra=("--layout", "1"))
     cells = wks_cells(read("f.wks"))
     want = [(0x0F, 0xFF, 0, 0, "Ann"), (0x0D, 0x82, 1, 0, 1234), (0x0F, 0xFF, 2, 0, "7"), (0x10, 0xFF, 3, 0, 0.0),
-            (0x10, 0xF8, 4, 0, 34200.0),
+            (0x10, 0xF8, 4, 0, 34200.0), (0x10, 0xF2, 5, 0, 36585.0),
             (0x0F, 0xFF, 0, 1, "Bob"), (0x0E, 0x82, 1, 1, 40000.0), (0x0F, 0xFF, 2, 1, "8"), (0x10, 0xFF, 3, 1, 1.0),
-            (0x10, 0xF8, 4, 1, 50700.0),
+            (0x10, 0xF8, 4, 1, 50700.0), (0x10, 0xF2, 5, 1, 1.0),
             (0x0F, 0xFF, 0, 2, "Cy"), (0x0E, 0x82, 1, 2, 12.5), (0x0F, 0xFF, 2, 2, "9")]
     check(cells == want, "formatted worksheet cells %r" % cells)
     # Without the layout every number is a label.
@@ -486,6 +487,10 @@ def check_formatted_worksheet():
             check(found.get((0, 1)) == ("40", "1234") and found.get((1, 1)) == ("40", "40000") and
                   found.get((2, 1)) == ("40", "12.5") and found.get((0, 2)) == ("60", "7"),
                   "gnumeric cells %r" % found)
+            # Booleans, times and dates arrive as formulas (gnumeric counts years from 1900).
+            check([found.get(cell, ("", ""))[1] for cell in ((0, 3), (1, 3), (0, 4), (1, 4), (0, 5), (1, 5))] ==
+                  ["=false()", "=true()", "=time(9,30,0)", "=time(14,5,0)", "=date(100,2,29)", "=date(0,1,1)"],
+                  "gnumeric formulas %r" % found)
     else:
         print("SKIP: gnumeric (ssconvert) is not installed; tools/setup installs it")
 
