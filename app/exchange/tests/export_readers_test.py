@@ -8,7 +8,8 @@ a summary by group) is exported with "tqdb export" in every text format and
 output character set, then read back: Python's csv module for tab, comma,
 merge and BASIC text, LibreOffice (soffice --convert-to csv) and gnumeric
 (ssconvert) for SYLK and DIF; the DBF table by Python's struct module, dbfread and
-LibreOffice, the worksheet by LibreOffice, the HTML table by Python's html.parser, xmllint and LibreOffice.
+LibreOffice, the worksheet by LibreOffice, the HTML table by Python's html.parser, xmllint, LibreOffice and a headless Chromium's
+screenshot read by tesseract.
 A worksheet formatted by a layout's number formats is read by gnumeric and
 LibreOffice as numbers and booleans; an export into a new database file is
 reopened with tqdb (its fields, records and check).
@@ -358,6 +359,27 @@ def check_tables():
     export("People.TQ5", "p.wks", "WKS ", *TABLE_FIELDS)
 
 
+def check_html_in_chromium():
+    """A headless Chromium draws the HTML table; tesseract reads the values back from the screenshot."""
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser or not shutil.which("tesseract"):
+        print("SKIP: chromium or tesseract is not installed; tools/setup installs them")
+        return
+    shot = os.path.join(WORK, "p_html.png")
+    subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + WORK + "/chromium",
+                    "--force-device-scale-factor=2", "--window-size=700,300", "--screenshot=" + shot,
+                    "file://" + os.path.join(WORK, "p.html")], capture_output=True, timeout=120)
+    check(os.path.exists(shot), "Chromium made no screenshot of the HTML table")
+    if not os.path.exists(shot):
+        return
+    text = subprocess.run(["tesseract", shot, "-"], capture_output=True).stdout.decode()
+    # Cell borders read as strokes between the values, so each value is looked for on its own.
+    want = ["Name", "Amount", "Ann", "12.5", "1/15/2026", "9:30:00", "pen", "ink", "Bob", "2/2/2026", "14:05:00",
+            "Cy", "-7.25", "3/3/2026", "8:00:00", "cup"]
+    missing = [value for value in want if value not in text]
+    check(not missing, "Chromium's HTML table lacks %r in %r" % (missing, text))
+
+
 def check_tables_in_libreoffice():
     """LibreOffice's reading of the DBF table (converted with the spreadsheets) and the HTML table."""
     if not shutil.which("soffice"):
@@ -601,6 +623,7 @@ def main():
         check_delimited()
         check_spreadsheet_bytes()
         check_tables()
+        check_html_in_chromium()
         check_formatted_worksheet()
         check_worksheet_headers()
         check_spreadsheet_readers()
