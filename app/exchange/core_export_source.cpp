@@ -22,6 +22,9 @@
 #include "values/field_value.h"
 #include "values/field_value_read.h"
 #include "values/value_translation.h"
+#include "value_formats.h"
+#include "loaded_layouts.h"
+#include "window_layout.h"
 
 namespace tabulo::exchange {
 
@@ -71,6 +74,26 @@ std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cas
 
 int16_t LevelOr0(int16_t level) { return level > 0 ? level : 0; }
 
+std::string KeyBytes(const uint8_t* key) { return std::string(reinterpret_cast<const char*>(key), size_t(key[0]) + 1); }
+
+// How a relation key and a field key name a field on a layout.
+std::string ObjectKeyOf(const uint8_t* relationKey, const uint8_t* fieldKey) {
+  return (relationKey != nullptr && relationKey[0] != 0 ? KeyBytes(relationKey) : std::string(1, '\0')) +
+         KeyBytes(fieldKey);
+}
+
+// The separators and date order the display formatters read, from a file's format record.
+browse::DocFormats DocFormatsOf(const TFileFormatRec* formats) {
+  browse::DocFormats doc;
+  if (formats == nullptr) return doc;
+  if (formats->decimalSeparator != 0) doc.decimal = char(formats->decimalSeparator);
+  if (formats->thousandsSeparator != 0) doc.thousands = char(formats->thousandsSeparator);
+  if (formats->dateSeparator != 0) doc.dateSeparator = char(formats->dateSeparator);
+  if (formats->timeSeparator != 0) doc.timeSeparator = char(formats->timeSeparator);
+  doc.dateOrder = formats->dateOrder;
+  return doc;
+}
+
 }  // namespace
 
 struct CoreExportSource::ResolvedField {
@@ -78,6 +101,7 @@ struct CoreExportSource::ResolvedField {
   FieldRef relatedRef;      // the same field in the related document, read from its related set
   int relation = -1;
   std::vector<uint8_t> breakFieldKey;
+  std::string objectKey;    // relation key then field key, as layout field objects name it
 };
 
 struct CoreExportSource::Relation {
@@ -198,9 +222,14 @@ ExportOrderState CoreExportSource::LoadFields(std::vector<ExportFieldSpec>* fiel
       spec.sortLevel = LevelOr0(SortLevelOfField(document_, fieldKey));
     }
     spec.relation = resolved.relation;
+    resolved.objectKey = ObjectKeyOf(parts.relationshipName.empty() ? nullptr : relationKey, fieldKey);
     if (*groupByLevel > 0 && !parts.breakFieldKey.empty()) {
       resolved.breakFieldKey.assign(parts.breakFieldKey.begin(), parts.breakFieldKey.end());
       spec.breakLevel = LevelOr0(SortLevelOfField(document_, resolved.breakFieldKey.data()));
+      uint8_t breakName[256] = {};
+      if (GetFieldName(&area, resolved.breakFieldKey.data(), breakName))
+        spec.facts.breakFieldName = parts.relationshipName.empty() ? PascalText(breakName)
+                                                                   : parts.relationshipName + "::" + PascalText(breakName);
     }
     fields->push_back(spec);
     fields_.push_back(resolved);
@@ -296,6 +325,56 @@ std::string CoreExportSource::SummaryValue(int field, int16_t level) {
   uint8_t text[256] = {};
   ComputeSummary(document_, request, text);
   return PascalText(text);
+}
+
+void CoreExportSource::UseLayout(int16_t layoutSlot, const uint8_t* layoutKey) {
+  layoutSlot_ = layoutSlot;
+  layoutKey_.assign(layoutKey, layoutKey + layoutKey[0] + 1);
+  layoutFormatsBuilt_ = false;
+  layoutFormats_.clear();
+}
+
+// The style of every field object of the layout, by the field it shows; the
+// first object of a field wins.
+void CoreExportSource::BuildLayoutFormats() {
+  layoutFormatsBuilt_ = true;
+  if (layoutKey_.empty()) return;
+  layout::WindowLayout window;
+  if (!layout::OpenWindowLayout(&window, layoutSlot_, layoutKey_.data())) return;
+  layout::LayoutObjectRecord* records = nullptr;
+  int16_t count = 0;
+  if (layout::AcquireLayoutObjects(&window, &records, &count)) {
+    for (int16_t i = 0; i < count; ++i) {
+      const layout::LayoutObjectRecord& object = records[i];
+      if (object.objectType != layout::kFieldObject || (object.stateFlags & layout::kStateRemoved) != 0) continue;
+      const std::string key = ObjectKeyOf(object.tail.field.relationKey, object.tail.field.fieldKey);
+      const bool known = std::any_of(layoutFormats_.begin(), layoutFormats_.end(),
+                                     [&](const auto& entry) { return entry.first == key; });
+      uint8_t style[layout::kStyleBufferSize] = {};
+      if (!known && layout::LoadObjectTextStyle(window.id, object, style))
+        layoutFormats_.emplace_back(key, std::string(reinterpret_cast<char*>(style), layout::kFieldStyleSize));
+    }
+    layout::ReleaseLayoutObjects(&window, &records);
+  }
+  layout::UnloadWindowLayout(&window);
+}
+
+std::string CoreExportSource::LayoutStyle(int field) {
+  if (!layoutFormatsBuilt_) BuildLayoutFormats();
+  const ResolvedField& resolved = fields_[size_t(field)];
+  const uint8_t type = resolved.reference.definition.dataType;
+  if (type != kExportNumberType && type != kExportDateType && type != kExportTimeType) return std::string();
+  for (const auto& entry : layoutFormats_)
+    if (entry.first == resolved.objectKey) return entry.second;
+  return std::string();
+}
+
+std::string CoreExportSource::FormatByStyle(int field, const std::string& style, const std::string& value) {
+  const ResolvedField& resolved = fields_[size_t(field)];
+  std::string text = value;
+  browse::FormatValueByType(&text, reinterpret_cast<const uint8_t*>(style.data()),
+                            resolved.reference.definition.dataType, true, DocFormatsOf(document_->formats));
+  return text;
 }
 
 }  // namespace tabulo::exchange

@@ -44,11 +44,17 @@ class CoreExportSource : public ExportSource {
   std::string FieldValue(int field, int repetition) override;
   std::string SummaryValue(int field, int16_t level) override;
   bool AbortRequested() override { return abortPoll_ && abortPoll_(); }
+  // The layout whose field formats format the output (the front window's
+  // current layout); without one no value is formatted.
+  void UseLayout(int16_t layoutSlot, const uint8_t* layoutKey);
+  std::string LayoutStyle(int field) override;
+  std::string FormatByStyle(int field, const std::string& style, const std::string& value) override;
 
  private:
   struct ResolvedField;
   struct Relation;
   std::string ReadValue(core::RecordSet* set, core::FieldRef* reference, uint8_t dataType);
+  void BuildLayoutFormats();
 
   core::DocRecord* document_;
   core::RecordSet* set_;
@@ -57,6 +63,11 @@ class CoreExportSource : public ExportSource {
   std::vector<Relation> relations_;
   uint8_t walker_ = 0;  // the sorted list's walker, once taken
   int16_t groupLevel_ = 1;
+  int16_t layoutSlot_ = 0;
+  std::vector<uint8_t> layoutKey_;  // empty: no layout
+  bool layoutFormatsBuilt_ = false;
+  // The layout format table: a field object's relation key and field key -> its style.
+  std::vector<std::pair<std::string, std::string>> layoutFormats_;
 };
 
 }  // namespace tabulo::exchange

@@ -32,7 +32,8 @@ ExportDate TodayOf(const ExportJob& job) {
 class ExportRun {
  public:
   ExportRun(const ExportJob& job, ExportSource& source, ExportBuffer& buffer, std::vector<ExportFieldSpec> fields,
-            int16_t groupByLevel, int relationCount, bool* diskFull, ExchangeAlerts& alerts)
+            int16_t groupByLevel, int relationCount, bool* diskFull, ExchangeAlerts& alerts,
+            NewDatabaseTarget* newDatabase, uint32_t* recordNumber)
       : job_(job),
         alerts_(alerts),
         source_(source),
@@ -40,16 +41,20 @@ class ExportRun {
         groupByLevel_(groupByLevel),
         relationCount_(relationCount),
         diskFull_(diskFull),
+        recordNumber_(recordNumber),
         writer_(FormatOf(job), job.characters, job.setting.formatFlag, buffer, facts_) {
     // Field names go out in the output character set, like values.
     for (const ExportFieldSpec& field : fields_) {
       facts_.push_back(field.facts);
+      if (job.setting.formatFlag) facts_.back().layoutStyle = source_.LayoutStyle(int(facts_.size() - 1));
       facts_.back().summary = field.storageKind == kSummaryStorageKind;
+      facts_.back().storageKind = field.storageKind;
       facts_.back().repetitions = field.repetitions;
-      if (FormatOf(job) == kHtmlType) continue;
+      if (!ConvertsCharacters(job)) continue;
       ConvertToOutputCharacters(&facts_.back().qualifiedName, job.setting.characterSet);
       ConvertToOutputCharacters(&facts_.back().ownName, job.setting.characterSet);
     }
+    writer_.SetNewDatabase(newDatabase, job.summaryByText);
   }
 
   // Header, the walk, trailer and header rewrite; the rows written.
@@ -58,12 +63,14 @@ class ExportRun {
     ExportHeaderFacts header;
     header.recordCount = recordCount;
     header.documentName = job_.documentName;
-    ConvertToOutputCharacters(&header.documentName, job_.setting.characterSet);
+    if (ConvertsCharacters(job_)) ConvertToOutputCharacters(&header.documentName, job_.setting.characterSet);
     header.today = TodayOf(job_);
     if (writer_.MeasuresFirst()) Measure(recordCount);
     writer_.WriteHeader(header);
     uint32_t position = 1;
     for (; position <= recordCount; ++position) {
+      *recordNumber_ = position;
+      source_.Progress(kExportProgressMessage, position - 1, recordCount);
       if (source_.AbortRequested() || !source_.MoveToRecord(position)) break;
       if (!WriteRecord()) {
         ++position;
@@ -80,12 +87,18 @@ class ExportRun {
   static FileTypeCode FormatOf(const ExportJob& job) {
     return job.format == kEditionType ? kTabsType : job.format;
   }
+  // HTML escapes the stored characters itself; a new database keeps them.
+  static bool ConvertsCharacters(const ExportJob& job) {
+    return FormatOf(job) != kHtmlType && FormatOf(job) != kOwnFormatType;
+  }
 
   // The measuring walk: every record (group-by skips none) and its further
   // related rows; then the fields the format cannot hold are dropped.
   void Measure(uint32_t recordCount) {
     writer_.StartMeasuring();
-    for (uint32_t position = 1; position <= recordCount && source_.MoveToRecord(position); ++position) {
+    for (uint32_t position = 1; position <= recordCount; ++position) {
+      source_.Progress(kMeasuringProgressMessage, position - 1, recordCount);
+      if (!source_.MoveToRecord(position)) break;
       const int16_t groupLevel = groupByLevel_ > 0 ? source_.GroupLevel() : 0;
       ForEachRow([&](uint32_t row, const std::vector<uint32_t>& relatedCounts) {
         for (size_t field = 0; field < fields_.size(); ++field)
@@ -142,8 +155,12 @@ class ExportRun {
                           const std::vector<uint32_t>& relatedCounts) {
     std::string value = ValueOf(field, repetition, groupLevel, relatedRow, relatedCounts);
     if (value.empty()) return value;
+    // Formatted by the layout; the worksheet turns the format into cell formats itself.
+    const std::string& style = facts_[size_t(field)].layoutStyle;
+    if (!style.empty() && FormatOf(job_) != kWksType) value = source_.FormatByStyle(field, style, value);
+    if (value.empty()) return value;
     if (HasShortValues(FormatOf(job_)) && value.size() > 255) value.resize(255);
-    if (FormatOf(job_) != kHtmlType) ConvertToOutputCharacters(&value, job_.setting.characterSet);
+    if (ConvertsCharacters(job_)) ConvertToOutputCharacters(&value, job_.setting.characterSet);
     return value;
   }
 
@@ -198,6 +215,7 @@ class ExportRun {
   int16_t groupByLevel_;
   int relationCount_;
   bool* diskFull_;
+  uint32_t* recordNumber_;  // the walk's record number, as a filter module reads it
   ExportFormatWriter writer_;
   uint32_t rows_ = 0;
 };
@@ -209,14 +227,60 @@ ExportOutcome ExportRecords(const ExportJob& job, ExportSource& source, ExportOr
   ExportOutcome outcome;
   bool diskFull = false;
   auto report = [&](int16_t error) { ReportImportFileError(error, job.displayName, alerts, &diskFull); };
+  const uint16_t scriptOptions = job.script != nullptr ? job.script->options : 0;
+  const bool withoutDialog = job.withoutDialog || (scriptOptions & kExportScriptWithoutDialog) != 0;
+  uint32_t recordNumber = 0;
 
+  // The output: a file, a new database file for "QVPR", or the filter
+  // module of any other type.
   ExportOutputFile output;
-  if (int16_t error = output.Open(job.path)) {
+  std::unique_ptr<NewDatabaseTarget> newDatabase;
+  std::unique_ptr<ExportFilterModule> module;
+  if (job.format == kOwnFormatType) {
+    if (!job.newDatabase) {
+      alerts.Alert(kFormatNotWrittenAlert, std::string());
+      return outcome;
+    }
+    newDatabase = job.newDatabase(job.path);
+    if (!newDatabase) return outcome;
+  } else if (!IsWrittenFormat(job.format == kEditionType ? kTabsType : job.format)) {
+    if (job.filterModules) module = job.filterModules(job.format);
+    if (!module) {
+      alerts.Alert(kFormatNotWrittenAlert, std::string());
+      return outcome;
+    }
+    ExportFilterCall call;
+    call.recordCounter = &recordNumber;
+    call.path = job.path;
+    module->Call(kFilterOpenExportSelector, &call);
+    if (call.result != 0) {
+      report(call.fileError);
+      return outcome;
+    }
+  } else if (int16_t error = output.Open(job.path)) {
     report(error);
     return outcome;
   }
+  // Closing a new database keeps or deletes it; a module closes its file.
+  auto closeOthers = [&](bool keep) {
+    if (newDatabase) newDatabase->Close(keep);
+    if (module) {
+      ExportFilterCall call;
+      module->Call(kFilterCloseExportSelector, &call);
+      module.reset();
+    }
+  };
+  auto failed = [&] {
+    closeOthers(false);
+    return outcome;
+  };
   ExportFormatSetting setting = job.setting;
-  if (orderDialog != nullptr && !job.withoutDialog && !orderDialog->Run(job.format, &setting)) return outcome;
+  if (job.script != nullptr && (scriptOptions & kExportScriptRestoreOrder) != 0) {
+    source.RestoreScriptOrder(job.script->storedSetting, job.script->storedOrder);
+    setting = job.script->storedSetting;
+    setting.code = job.setting.code;
+  }
+  if (orderDialog != nullptr && !withoutDialog && !orderDialog->Run(job.format, &setting)) return failed();
   ExportJob confirmed = job;
   confirmed.setting = setting;
   if (job.format == kDifType || job.format == kSylkType || job.format == kDbfType) confirmed.setting.formatFlag = false;
@@ -226,22 +290,27 @@ ExportOutcome ExportRecords(const ExportJob& job, ExportSource& source, ExportOr
   std::vector<ExportFieldSpec> fields;
   int16_t groupByLevel = 0;
   int relationCount = 0;
-  if (source.LoadFields(&fields, &groupByLevel, &relationCount) == ExportOrderState::kNeverStored) return outcome;
+  if (source.LoadFields(&fields, &groupByLevel, &relationCount) == ExportOrderState::kNeverStored) return failed();
   if (fields.empty()) {
     alerts.Alert(kNoFieldToExportAlert, std::string());
-    return outcome;
+    return failed();
   }
   const bool repeating = std::any_of(fields.begin(), fields.end(),
                                      [](const ExportFieldSpec& field) { return field.repetitions > 1; });
-  if (repeating && !job.withoutDialog &&
-      (job.format == kSylkType || job.format == kDbfType || job.format == kWksType))
+  if (repeating && !withoutDialog && (job.format == kSylkType || job.format == kDbfType || job.format == kWksType))
     alerts.Alert(kFirstRepetitionOnlyAlert, std::string());
 
   ExportBuffer buffer(output, report);
-  ExportRun run(confirmed, source, buffer, std::move(fields), groupByLevel, relationCount, &diskFull, alerts);
+  ExportRun run(confirmed, source, buffer, std::move(fields), groupByLevel, relationCount, &diskFull, alerts,
+                newDatabase.get(), &recordNumber);
   outcome.rows = run.Run(&outcome.records);
-  buffer.Close();
   const bool keep = outcome.rows > 0 && !diskFull;
+  if (newDatabase || module) {
+    closeOthers(keep);
+    outcome.kept = keep;
+    return outcome;
+  }
+  buffer.Close();
   if (int16_t error = output.Close(keep)) {
     report(error);
     return outcome;

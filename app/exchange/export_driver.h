@@ -11,11 +11,15 @@
 // are the same over the database core and over a test's table.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "exchange_characters.h"
 #include "exchange_file_errors.h"
+#include "export_file_choice.h"
+#include "export_filter_module.h"
 #include "export_formats.h"
 #include "export_order.h"
 
@@ -64,7 +68,23 @@ class ExportSource {
   virtual std::string SummaryValue(int field, int16_t level) = 0;
   // The walk's abort poll.
   virtual bool AbortRequested() { return false; }
+  // Progress of a walk over the found set: its message (2400 the export's
+  // walk, 2410 the measuring walk before a DBF header), records done of all.
+  virtual void Progress(int16_t message, uint32_t done, uint32_t total) {}
+  // The layout format table, for output formatted by the current layout:
+  // the style record of the field's object on that layout (number, date and
+  // time fields only); empty when the field has none there.
+  virtual std::string LayoutStyle(int field) { return std::string(); }
+  // A script step restoring its stored export: its setting and order
+  // replace the document's before the export reads them.
+  virtual void RestoreScriptOrder(const ExportFormatSetting& setting, const std::vector<std::string>& order) {}
+  // A value formatted for display by its data type with such a style.
+  virtual std::string FormatByStyle(int field, const std::string& style, const std::string& value) { return value; }
 };
+
+constexpr int16_t kExportProgressMessage = 2400;
+constexpr int16_t kFormatNotWrittenAlert = 711;
+constexpr int16_t kMeasuringProgressMessage = 2410;
 
 // The export order dialog: true for OK (it may store a new order first).
 class ExportOrderDialog {
@@ -80,8 +100,16 @@ struct ExportJob {
   FileTypeCode format = kTabsType;
   ExportFormatSetting setting;
   bool withoutDialog = false;  // a script performs the step without dialog
+  const ExportScriptStep* script = nullptr;  // the running script step, if any
   ExportDate today;            // the date DBF headers hold; not given: the clock's
   ExchangeCharacters characters;
+  // "QVPR": makes the new database file at the path (null when it cannot be
+  // made); without it the format is not offered (alert 711).
+  std::function<std::unique_ptr<NewDatabaseTarget>(const std::string& path)> newDatabase;
+  // The text joining a summary's name to its break field's in new field names.
+  std::string summaryByText;
+  // Other file types go to their import filter module.
+  ExportFilterLoader filterModules;
 };
 
 struct ExportOutcome {

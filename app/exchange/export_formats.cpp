@@ -104,11 +104,14 @@ ExportFormatWriter::ExportFormatWriter(FileTypeCode format, const ExchangeCharac
       fields_(fields),
       dbf_(buffer, fields),
       html_(buffer, fields),
-      wks_(buffer, fields) {}
+      wks_(buffer, fields),
+      newDatabase_(fields) {}
 
 void ExportFormatWriter::WriteHeader(const ExportHeaderFacts& facts) {
   header_ = facts;
-  if (format_ == kDbfType) {
+  if (format_ == kOwnFormatType) {
+    newDatabase_.WriteHeader();
+  } else if (format_ == kDbfType) {
     dbf_.WriteHeader(facts.recordCount, facts.today);
   } else if (format_ == kHtmlType) {
     html_.WriteHeader();
@@ -156,7 +159,9 @@ void ExportFormatWriter::WriteDifHeaderItems(uint32_t rows) {
 void ExportFormatWriter::BeginRow() {
   ++row_;
   sylkStartsRow_ = true;
-  if (format_ == kDbfType) {
+  if (format_ == kOwnFormatType) {
+    newDatabase_.BeginRow(row_);
+  } else if (format_ == kDbfType) {
     dbf_.BeginRow();
   } else if (format_ == kHtmlType) {
     buffer_.WriteTextLine("<TR>");
@@ -230,6 +235,9 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
       break;
     case kWksType:
       return repetition != 1 || wks_.WriteValue(field, value, row_);
+    case kOwnFormatType:
+      newDatabase_.WriteValue(field, value, repetition);
+      break;
     case kDifType: {
       OpenDifCell(field);
       std::string text = Replaced(Replaced(value, char(kReturn), lineBreak), quote, '\'');
@@ -298,6 +306,8 @@ void ExportFormatWriter::EndRow() {
     buffer_.WriteLine();
   else if (format_ == kHtmlType)
     buffer_.WriteTextLine("</TR>");
+  else if (format_ == kOwnFormatType)
+    newDatabase_.EndRow();
 }
 
 void ExportFormatWriter::WriteTrailer() {

@@ -18,6 +18,7 @@
 #include "dbf_export_format.h"
 #include "exchange_characters.h"
 #include "html_export_format.h"
+#include "new_database_export.h"
 #include "wks_export_format.h"
 #include "export_output.h"
 
@@ -43,7 +44,8 @@ constexpr FileTypeCode kOwnFormatType = MakeFileTypeCode("QVPR");
 constexpr FileTypeCode kEditionType = MakeFileTypeCode("EDTN");
 
 std::string FileTypeText(FileTypeCode code);
-// The formats this build writes.
+// The formats this build writes to a file of their own (the new-database
+// export writes through a new document instead).
 bool IsWrittenFormat(FileTypeCode code);
 // Formats whose values travel in the 256-byte buffer only (cut to 255 bytes).
 bool HasShortValues(FileTypeCode code);
@@ -65,6 +67,14 @@ struct ExportFieldFacts {
   std::string ownName;
   // The formats of the field's document, for numbers.
   const TFileFormatRec* formats = nullptr;
+  // With output formatted by the current layout: the style record (166
+  // bytes, memory order) of the field's object on that layout, which carries
+  // its number, date and time formats; empty when the field has none there.
+  std::string layoutStyle;
+  uint8_t storageKind = 1;
+  // A summary exported by a break field (group-by): that field's name as
+  // users see it; empty otherwise.
+  std::string breakFieldName;
 };
 
 // Everything the headers need.
@@ -86,6 +96,11 @@ class ExportFormatWriter {
   // Whether the format measures every row before its header (DBF): the
   // driver then hands every row's first repetitions to `Measure` first.
   bool MeasuresFirst() const { return format_ == kDbfType; }
+  // The new file of an export into a new database and the text that joins a
+  // summary's name to its break field's.
+  void SetNewDatabase(NewDatabaseTarget* target, const std::string& summaryByText) {
+    newDatabase_.SetTarget(target, summaryByText);
+  }
   void StartMeasuring() { dbf_.StartMeasuring(); }
   void Measure(int field, const std::string& value) { dbf_.Measure(field, value); }
   // How many leading fields the format can hold.
@@ -123,6 +138,7 @@ class ExportFormatWriter {
   DbfExportFormat dbf_;
   HtmlExportFormat html_;
   WksExportFormat wks_;
+  NewDatabaseExport newDatabase_;
 };
 
 }  // namespace tabulo::exchange

@@ -16,6 +16,21 @@ constexpr size_t kLongestLabel = 240;
 constexpr uint8_t kUnformatted = 0xff;
 constexpr uint8_t kDateFormat = 0xf2;
 constexpr uint8_t kTimeFormat = 0xf7;
+constexpr uint8_t kLayoutTimeFormat = 0xf8;
+// The byte of a number format the worksheet has no equal for.
+constexpr uint8_t kGeneralFormat = 0x71;
+
+// Number format flags of a layout style.
+constexpr uint16_t kAsEntered = 0x0001, kThousands = 0x0002, kSymbol = 0x0004, kFixed = 0x0008,
+                   kPercent = 0x0010, kBoolean = 0x0020, kSignFirst = 0x0040, kSignAfter = 0x0080,
+                   kSymbolLeads = 0x0800, kZeroEmpty = 0x2000;
+// Time format flags.
+constexpr uint16_t kTimeSeconds = 0x04, kTimeAsEntered = 0x08;
+constexpr size_t kNumberFormatAt = 18, kDecimalsAt = 18 + 18, kTimeFormatAt = 104;
+
+uint16_t Word(const std::string& bytes, size_t at) {
+  return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+}
 
 std::string Bytes16(std::initializer_list<int> values) {
   std::string out;
@@ -113,6 +128,57 @@ void WksExportFormat::WriteHeader(uint32_t recordCount) {
                      "\x71\x71\x01" + Zeros(1));
 }
 
+uint8_t WksExportFormat::NumberFormatByte(uint16_t flags, int16_t decimals) {
+  const int d = (flags & kFixed) != 0 ? std::clamp<int>(decimals, 0, 15) : 0;
+  if ((flags & kZeroEmpty) != 0 && (flags & kBoolean) == 0) return kGeneralFormat;
+  if ((flags & kSymbol) != 0) {
+    if ((flags & kPercent) != 0) return uint8_t(0xb0 + d);
+    if ((flags & kSymbolLeads) != 0) return uint8_t(0xa0 + d);
+    return uint8_t(0x80 + d);
+  }
+  if ((flags & kFixed) != 0) return uint8_t(0x80 + d);
+  if ((flags & kThousands) == 0) return kGeneralFormat;
+  if ((flags & (kSignFirst | kSignAfter)) == 0) return uint8_t(0xc0 + d);
+  return kGeneralFormat;
+}
+
+// A number by the layout's number format: a boolean formula, an integer or
+// a number cell; false when the number stays a label.
+bool WksExportFormat::WriteNumber(int field, uint32_t row, const std::string& value, const ExportFieldFacts& facts) {
+  if (facts.layoutStyle.size() < kDecimalsAt + 2) return false;
+  const uint16_t flags = Word(facts.layoutStyle, kNumberFormatAt);
+  if ((flags & kAsEntered) != 0 || value == "?") return false;
+  const uint8_t format = NumberFormatByte(flags, int16_t(Word(facts.layoutStyle, kDecimalsAt)));
+  const double parsed = std::strtod(NormaliseNumber(value, facts.formats).c_str(), nullptr);
+  if ((flags & kBoolean) != 0) {
+    const bool truth = parsed != 0;
+    Record(0x0010, char(kUnformatted) + Bytes16({field, int(row)}) + Double(truth ? 1.0 : 0.0) + Bytes16({2}) +
+                       (truth ? "\x34\x03" : "\x33\x03"));
+    return true;
+  }
+  if ((flags & kZeroEmpty) != 0 && parsed == 0) {
+    Label(field, row, std::string());
+    return true;
+  }
+  const char separator = facts.formats != nullptr && facts.formats->decimalSeparator != 0
+                             ? char(facts.formats->decimalSeparator) : '.';
+  const size_t start = value.find_first_not_of(' ');
+  const bool negative = start != std::string::npos && value[start] == '-';
+  std::string digits;
+  for (char c : value) {
+    if (c >= '0' && c <= '9') digits += c;
+    else if (c == separator) digits += '.';
+  }
+  const double magnitude = std::strtod(digits.c_str(), nullptr);
+  if (digits.find('.') == std::string::npos && magnitude <= 32767) {
+    const int whole = int(magnitude);
+    Record(0x000D, char(format) + Bytes16({field, int(row), negative ? -whole : whole}));
+  } else {
+    Record(0x000E, char(format) + Bytes16({field, int(row)}) + Double(negative ? -magnitude : magnitude));
+  }
+  return true;
+}
+
 void WksExportFormat::Label(int field, uint32_t row, std::string text) {
   if (text.size() > kLongestLabel) text.resize(kLongestLabel);
   std::replace(text.begin(), text.end(), '\r', ' ');
@@ -149,11 +215,17 @@ bool WksExportFormat::WriteValue(int field, const std::string& value, uint32_t r
       const std::string formula = "\x05" + Bytes16({std::abs(time.hours)}) + "\x05" +
                                   Bytes16({std::abs(time.minutes)}) + "\x05" + Bytes16({std::abs(time.seconds)}) +
                                   "\x40\x03";
-      Record(0x0010, char(kTimeFormat) + Bytes16({field, int(cellRow)}) + Double(seconds) +
+      // Times shown as typed or with seconds keep the worksheet's long time form.
+      uint8_t timeFormat = kTimeFormat;
+      if (facts.layoutStyle.size() >= kTimeFormatAt + 2 &&
+          (Word(facts.layoutStyle, kTimeFormatAt) & (kTimeAsEntered | kTimeSeconds)) == 0)
+        timeFormat = kLayoutTimeFormat;
+      Record(0x0010, char(timeFormat) + Bytes16({field, int(cellRow)}) + Double(seconds) +
                          Bytes16({int(formula.size())}) + formula);
       return true;
     }
   }
+  if (facts.dataType == kExportNumberType && WriteNumber(field, cellRow, value, facts)) return true;
   Label(field, cellRow, value);
   return true;
 }

@@ -9,10 +9,13 @@
 #include "core_export_source.h"
 #include "fields/field_area.h"
 #include "key_schema.h"
+#include "layout_requests.h"
 #include "storage_facade.h"
 #include "relations/relationships.h"
 #include "sorting/found_set_sort.h"
 #include "tqdb_documents.h"
+#include "tqdb_new_database.h"
+#include "xresource.h"
 #include "tqdb_sort.h"
 
 namespace tqdb {
@@ -71,6 +74,7 @@ int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arg
   std::vector<std::string> fields, sorts, groupBy;
   bool stored = false;
   uint32_t stopAfter = 0;
+  int layoutNumber = 0;
   for (size_t i = 2; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
@@ -79,6 +83,7 @@ int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arg
     else if (a == "--by" && hasValue) groupBy.push_back(arguments[++i]);
     else if (a == "--stop-after" && hasValue) stopAfter = uint32_t(std::atol(arguments[++i].c_str()));
     else if (a == "--stored") stored = true;
+    else if (a == "--layout" && hasValue) layoutNumber = std::atoi(arguments[++i].c_str());
     else if (a.rfind("--", 0) == 0) return Fail("unknown option " + a);
     else fields.push_back(a);
   }
@@ -118,8 +123,13 @@ int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arg
     PutGroupByList(document, valueKeys);
   }
   job.setting.code = job.format;
+  job.setting.formatFlag = layoutNumber > 0;
   PutExportFormatSetting(document, job.setting);
   job.withoutDialog = true;
+  job.newDatabase = [document](const std::string& out) { return MakeNewDatabase(out, document); };
+  unsigned char byText[256] = {};
+  XGetIndString(byText, 1600, 15);  // joins a summary's name to its break field's
+  job.summaryByText.assign(reinterpret_cast<char*>(byText + 1), byText[0]);
   job.characters = ResetExchangeCharacters(1);
   const size_t slash = path.find_last_of("/\\");
   job.documentName = path.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -127,6 +137,13 @@ int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arg
   job.displayName = job.path.substr(outSlash == std::string::npos ? 0 : outSlash + 1);
   uint32_t walked = 0;
   CoreExportSource source(document, foundSet, [&] { return stopAfter != 0 && walked++ >= stopAfter; });
+  if (layoutNumber > 0) {
+    uint8_t layoutKey[8] = {0};
+    int16_t number = int16_t(layoutNumber);
+    tabulo::layout::GetLayoutKeyByNumber(document->mainSlot, &number, layoutKey);
+    if (number != layoutNumber) return Fail("no layout " + std::to_string(layoutNumber));
+    source.UseLayout(document->mainSlot, layoutKey);
+  }
   PrintedAlerts alerts;
   ExportOutcome outcome = ExportRecords(job, source, nullptr, alerts);
   std::printf("rows %u\nrecords %u\nkept %d\n", outcome.rows, outcome.records, outcome.kept ? 1 : 0);

@@ -7,12 +7,14 @@
 namespace tqdb {
 
 //   tqdb export FILE OUT FORMAT [options] FIELD...
-// FORMAT a four-character code (TABS, COMS, MRGE, BASC, SYLK, "DIF ", EDTN);
+// FORMAT a four-character code (TABS, COMS, MRGE, BASC, SYLK, "DIF ", "WKS ",
+// "DBF ", HTML, EDTN, or QVPR: OUT a new database file);
 // FIELD NAME, RELATIONSHIP::NAME, or SUMMARY@BREAK (a summary field by a
 // break field). Options: --charset N (0 Windows, 1 DOS 850, 2 as stored,
 // 3 DOS 437), --sort SPEC (as tqdb sort), --by FIELD (a group-by field),
 // --stop-after N (the abort poll answers yes after N records), --stored
-// (keep the order the file holds; no FIELD then). Prints every alert as
+// (keep the order the file holds; no FIELD then), --layout N (output
+// formatted by the Nth layout's field formats). Prints every alert as
 // "alert CODE PARAMETER", then "rows N", "records N" and "kept 0|1";
 // status 0 when the file was kept.
 int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arguments);

@@ -7,8 +7,12 @@ times; a repeating field filled in repetitions 1 and 3; two related records;
 a summary by group) is exported with "tqdb export" in every text format and
 output character set, then read back: Python's csv module for tab, comma,
 merge and BASIC text, LibreOffice (soffice --convert-to csv) and gnumeric
-(ssconvert) for SYLK and DIF; the DBF table by Python's struct module and
-LibreOffice, the worksheet by LibreOffice, the HTML table by Python's html.parser, xmllint and LibreOffice.
+(ssconvert) for SYLK and DIF; the DBF table by Python's struct module, dbfread and
+LibreOffice, the worksheet by LibreOffice, the HTML table by Python's html.parser, xmllint, LibreOffice and a headless Chromium's
+screenshot read by tesseract.
+A worksheet formatted by a layout's number formats is read by gnumeric and
+LibreOffice as numbers and booleans; an export into a new database file is
+reopened with tqdb (its fields, records and check).
 Exact bytes are checked where the forms
 matter (8-digit counts and their rewrite, line ends, returns as 11, doubled
 quotes, owed repetition separators). File errors run in a private mount
@@ -19,6 +23,8 @@ Usage: export_readers_test.py TQDB
 """
 import csv
 import datetime
+import gzip
+import re
 import html.parser
 import struct
 import hashlib
@@ -216,10 +222,12 @@ def check_spreadsheet_readers():
         # lo/p_wks.csv): one start of LibreOffice less.
         shutil.copy(os.path.join(WORK, "p.dbf"), os.path.join(WORK, "p_dbf.dbf"))
         shutil.copy(os.path.join(WORK, "p.wks"), os.path.join(WORK, "p_wks.wk1"))
+        shutil.copy(os.path.join(WORK, "f.wks"), os.path.join(WORK, "f_wks.wk1"))
         subprocess.run(["soffice", "-env:UserInstallation=file://" + WORK + "/lo-profile", "--headless",
                         "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, *copies,
-                        "p_dbf.dbf", "p_wks.wk1"],
+                        "p_dbf.dbf", "p_wks.wk1", "f_wks.wk1"],
                        cwd=WORK, capture_output=True, timeout=300)
+        check_formatted_worksheet_in_libreoffice(out)
         for name, copy in zip(names, copies):
             result = os.path.join(out, copy.rsplit(".", 1)[0] + ".csv")
             check(os.path.exists(result), "LibreOffice did not read %s" % name)
@@ -311,6 +319,22 @@ def html_rows(name):
     return reader.rows
 
 
+def check_dbf_with_dbfread(name):
+    """dbfread's reading: every column's type, width and decimals, and every row as typed values."""
+    try:
+        import dbfread
+    except ImportError:
+        print("SKIP: dbfread is not installed; tools/setup installs python3-dbfread")
+        return
+    table = dbfread.DBF(os.path.join(WORK, name), encoding="cp850", char_decode_errors="strict")
+    columns = [(f.name, f.type, f.length, f.decimal_count) for f in table.fields]
+    check(columns == DBF_COLUMNS, "dbfread columns %r" % columns)
+    rows = [list(record.values()) for record in table]
+    want = [[row[0], float(row[1]) if row[1] else None,
+             datetime.datetime.strptime(row[2], "%Y%m%d").date() if row[2] else None] + row[3:] for row in DBF_ROWS]
+    check(rows == want, "dbfread rows %r" % rows)
+
+
 def check_tables():
     """The DBF and HTML exports by struct, html.parser and xmllint."""
     before = datetime.date.today()
@@ -321,6 +345,7 @@ def check_tables():
     check(head[0] == 3 and head[1] in days and head[2:] == (4, 32 * 6 + 33, 29, 13), "DBF header %r" % (head,))
     check(columns == DBF_COLUMNS, "DBF columns %r" % columns)
     check(rows == DBF_ROWS, "DBF rows %r" % rows)
+    check_dbf_with_dbfread("p.dbf")
     # Escapes, returns, accents and nested repetitions through html.parser.
     export("People.TQ5", "n.html", "HTML", "Name", "Notes", "Tags", "Items::Item")
     data = read("n.html")
@@ -332,6 +357,27 @@ def check_tables():
         ["Bob", "", ["x", "y", ""], ""], ["Cy", "", ["", "", ""], "cup"]], "HTML rows %r" % html_rows("n.html"))
     export("People.TQ5", "p.html", "HTML", *TABLE_FIELDS)
     export("People.TQ5", "p.wks", "WKS ", *TABLE_FIELDS)
+
+
+def check_html_in_chromium():
+    """A headless Chromium draws the HTML table; tesseract reads the values back from the screenshot."""
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser or not shutil.which("tesseract"):
+        print("SKIP: chromium or tesseract is not installed; tools/setup installs them")
+        return
+    shot = os.path.join(WORK, "p_html.png")
+    subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + WORK + "/chromium",
+                    "--force-device-scale-factor=2", "--window-size=700,300", "--screenshot=" + shot,
+                    "file://" + os.path.join(WORK, "p.html")], capture_output=True, timeout=120)
+    check(os.path.exists(shot), "Chromium made no screenshot of the HTML table")
+    if not os.path.exists(shot):
+        return
+    text = subprocess.run(["tesseract", shot, "-"], capture_output=True).stdout.decode()
+    # Cell borders read as strokes between the values, so each value is looked for on its own.
+    want = ["Name", "Amount", "Ann", "12.5", "1/15/2026", "9:30:00", "pen", "ink", "Bob", "2/2/2026", "14:05:00",
+            "Cy", "-7.25", "3/3/2026", "8:00:00", "cup"]
+    missing = [value for value in want if value not in text]
+    check(not missing, "Chromium's HTML table lacks %r in %r" % (missing, text))
 
 
 def check_tables_in_libreoffice():
@@ -373,6 +419,160 @@ def check_tables_in_libreoffice():
             read_back.append(row)
         want = [[row[0], row[1].replace(".50", ".5").replace(".00", "")] + row[2:] for row in DBF_ROWS]
         check(read_back == want, "LibreOffice worksheet rows %r" % rows)
+
+
+def wks_header(n, r):
+    """The worksheet's fixed header block for n fields and r records, rendered from its table."""
+    def rec(opcode, data):
+        return struct.pack("<HH", opcode, len(data)) + data
+    empty = b"\xff\xff\xff\xff\0\0\0\0"
+    return (rec(0x00, b"\x06\x04") + rec(0x06, struct.pack("<4H", 0, 0, n - 1, r - 1)) +
+            rec(0x96, b"".join(struct.pack("<3H", i, 0, r) for i in range(1, n + 1))) +
+            rec(0x2F, b"\x01") + rec(0x02, b"\xff") + rec(0x03, b"\0") + rec(0x04, b"\0") + rec(0x05, b"\xff") +
+            rec(0x07, bytes(4) + struct.pack("<4H", 0x71, 9, 8, 0x14) + bytes(12) + struct.pack("<4H", 4, 4, 0x48, 0)) +
+            rec(0x64, bytes(32)) + rec(0x18, b"\0" + empty * 3) + rec(0x19, empty * 3 + b"\0") + rec(0x1A, empty) +
+            rec(0x30, b"\0") + rec(0x1C, empty) + rec(0x1B, empty) + rec(0x1D, empty + b"\0") +
+            rec(0x23, empty + b"\0") + rec(0x67, empty * 3 + b"\0") + rec(0x69, empty * 5) + rec(0x20, empty * 2) +
+            rec(0x66, empty * 2) + rec(0x24, b"\0") + rec(0x25, bytes(242)) + rec(0x26, bytes(242)) +
+            rec(0x27, bytes(40)) + rec(0x28, struct.pack("<5H", 4, 0x4C, 0x42, 2, 2)) + rec(0x29, b"\x27") +
+            rec(0x42, empty * 2) + rec(0x2D, empty * 13 + b"\x04\0\0" + b"\x03" * 6 + bytes(320) + b"\x71\x71\x01\x00"))
+
+
+def check_worksheet_headers():
+    """Header blocks byte for byte: 5 fields of 12 records, and 2 fields of 3 records."""
+    check(len(wks_header(5, 12)) == 1378 + 6 * 5, "the rendered header is %d bytes" % len(wks_header(5, 12)))
+    check(wks_header(5, 12)[:34] == bytes.fromhex("000002000604" "06000800000000000400" "0b00" "96001e00"
+                                                  "01000000" "0c00" "02000000" "0c00"), "the table's own example")
+    build("Twelve", ["field A text", "field B text", "field C text", "field D text", "field E text"] +
+          ["record r%d|b|c|d|e" % i for i in range(12)])
+    export("Twelve.TQ5", "twelve.wks", "WKS ", "A", "B", "C", "D", "E")
+    check(read("twelve.wks")[:1378 + 30] == wks_header(5, 12), "worksheet header n=5 r=12")
+    export("People.TQ5", "three.wks", "WKS ", "Name", "City")
+    data = read("three.wks")
+    check(data[:1378 + 12] == wks_header(2, 3) and data.endswith(b"\x01\x00\x00\x00"), "worksheet header n=2 r=3")
+    check(data[6:18] == bytes.fromhex("060008000000000001000200"), "range record of 3 records %s" % data[6:18].hex())
+
+
+# A layout with fixed 2 decimals on Fixed, a boolean format on Flag and an
+# hours-and-minutes time format on At; Plain is not on the layout.
+FORMATS_FIXTURE = [
+    "field Name text", "field Fixed number", "field Plain number", "field Flag number", "field At time",
+    "field Day date",
+    "record Ann|1234|7|0|9:30:00|2/29/2000", "record Bob|40000|8|3|14:05:00|1/1/1900", "record Cy|12.5|9|||",
+    "layout Form", "part body 200",
+    "field Fixed 10 10 30 100 number 8 2", "field Flag 40 10 60 100 number 20 0", "field At 70 10 90 100 time 3",
+]
+FORMATTED_FIELDS = ["Name", "Fixed", "Plain", "Flag", "At", "Day"]
+
+
+def wks_cells(data):
+    """(opcode, format byte, column, row, value) of the worksheet's cells."""
+    cells, at = [], 0
+    while at + 4 <= len(data):
+        opcode, length = struct.unpack_from("<HH", data, at)
+        body = data[at + 4:at + 4 + length]
+        at += 4 + length
+        if opcode in (0x0D, 0x0E, 0x0F, 0x10):
+            fmt, column, row = struct.unpack_from("<BHH", body, 0)
+            value = {0x0D: lambda: struct.unpack_from("<h", body, 5)[0],
+                     0x0E: lambda: struct.unpack_from("<d", body, 5)[0],
+                     0x0F: lambda: body[6:-1].decode("latin-1"),
+                     0x10: lambda: struct.unpack_from("<d", body, 5)[0]}[opcode]()
+            cells.append((opcode, fmt, column, row, value))
+    return cells
+
+
+def check_formatted_worksheet():
+    build("Formats", FORMATS_FIXTURE)
+    export("Formats.TQ5", "f.wks", "WKS ", *FORMATTED_FIELDS, extra=("--layout", "1"))
+    cells = wks_cells(read("f.wks"))
+    want = [(0x0F, 0xFF, 0, 0, "Ann"), (0x0D, 0x82, 1, 0, 1234), (0x0F, 0xFF, 2, 0, "7"), (0x10, 0xFF, 3, 0, 0.0),
+            (0x10, 0xF8, 4, 0, 34200.0), (0x10, 0xF2, 5, 0, 36585.0),
+            (0x0F, 0xFF, 0, 1, "Bob"), (0x0E, 0x82, 1, 1, 40000.0), (0x0F, 0xFF, 2, 1, "8"), (0x10, 0xFF, 3, 1, 1.0),
+            (0x10, 0xF8, 4, 1, 50700.0), (0x10, 0xF2, 5, 1, 1.0),
+            (0x0F, 0xFF, 0, 2, "Cy"), (0x0E, 0x82, 1, 2, 12.5), (0x0F, 0xFF, 2, 2, "9")]
+    check(cells == want, "formatted worksheet cells %r" % cells)
+    # Without the layout every number is a label.
+    export("Formats.TQ5", "u.wks", "WKS ", *FORMATTED_FIELDS)
+    check([c[0] for c in wks_cells(read("u.wks")) if c[2] in (1, 2, 3)] == [0x0F] * 8, "unformatted numbers")
+    if shutil.which("ssconvert"):
+        # gnumeric's own file tells each cell's value type: 40 a number, 60 a string, 20 a boolean.
+        result = os.path.join(WORK, "f.gnumeric")
+        subprocess.run(["ssconvert", os.path.join(WORK, "f.wks"), result], capture_output=True, timeout=120)
+        check(os.path.exists(result), "gnumeric did not read the formatted worksheet")
+        if os.path.exists(result):
+            xml = gzip.open(result).read().decode()
+            found = {}
+            for match in re.finditer(r'<gnm:Cell Row="(\d+)" Col="(\d+)"([^>]*)>([^<]*)<', xml):
+                kind = re.search(r'ValueType="(\d+)"', match.group(3))
+                found[(int(match.group(1)), int(match.group(2)))] = (kind.group(1) if kind else "", match.group(4))
+            check(found.get((0, 1)) == ("40", "1234") and found.get((1, 1)) == ("40", "40000") and
+                  found.get((2, 1)) == ("40", "12.5") and found.get((0, 2)) == ("60", "7"),
+                  "gnumeric cells %r" % found)
+            # Booleans, times and dates arrive as formulas (gnumeric counts years from 1900).
+            check([found.get(cell, ("", ""))[1] for cell in ((0, 3), (1, 3), (0, 4), (1, 4), (0, 5), (1, 5))] ==
+                  ["=false()", "=true()", "=time(9,30,0)", "=time(14,5,0)", "=date(100,2,29)", "=date(0,1,1)"],
+                  "gnumeric formulas %r" % found)
+    else:
+        print("SKIP: gnumeric (ssconvert) is not installed; tools/setup installs it")
+
+
+def check_formatted_worksheet_in_libreoffice(out):
+    """LibreOffice shows the numbers with the layout's two decimals (lo/f_wks.csv)."""
+    result = os.path.join(out, "f_wks.csv")
+    check(os.path.exists(result), "LibreOffice did not read the formatted worksheet")
+    if not os.path.exists(result):
+        return
+    rows = spreadsheet_rows(result)
+    check([row[1] for row in rows] == ["1234.00", "40000.00", "12.50"] and [row[2] for row in rows] == ["7", "8", "9"],
+          "LibreOffice formatted worksheet %r" % rows)
+    check([row[3] for row in rows[:2]] in (["FALSE", "TRUE"], ["0", "1"]), "LibreOffice booleans %r" % rows)
+
+
+def tqdb_lines(*args):
+    return tqdb(*args).stdout.decode("latin-1").splitlines()
+
+
+def check_new_database():
+    """An export into a new database file, reopened with tqdb."""
+    build("Shop", ["field Name text", "field Note text global", "field Codes text reps 4", "field Photo container",
+                   "record Ann|n|a;;c;d|", "record Bob|n||"])
+    build("Orders", ["field Owner text", "field Total number", "record Ann|10", "record Ann|20", "record Bob|30"])
+    tqdb("relate", "Shop.TQ5", "Orders", "Name", "Orders.TQ5", "Owner")
+    # The related field twice: the second finds its name taken.
+    fields = ["Name", "Orders::Total", "Orders::Total", "Note", "Codes", "Photo"]
+    export("Shop.TQ5", "New.TQ5", "QVPR", *fields)
+    tqdb("check", "New.TQ5")
+    listing = "\n".join(tqdb_lines("fields", "New.TQ5"))
+    for name in ("Name", "Orders:Total", "Orders:Tota1", "Note", "Codes", "Photo"):
+        check(re.search(r"\b%s\b" % re.escape(name), listing) is not None, "new field %s missing: %s" % (name, listing))
+    records = []
+    for line in tqdb_lines("records", "New.TQ5"):
+        if line.startswith("record "):
+            records.append({})
+        elif " = " in line and records:
+            name, value = line.strip().split(" = ", 1)
+            records[-1][name] = value
+    # One record per output row (the second related order is a row of its
+    # own); the global keeps its one value; repetitions stay in place.
+    want = [{"Name": "Ann", "Orders:Total": "10", "Orders:Tota1": "10", "Note": "n", "Codes": "a", "Codes-3": "c",
+             "Codes-4": "d"},
+            {"Orders:Total": "20", "Orders:Tota1": "20", "Note": "n"},
+            {"Name": "Bob", "Orders:Total": "30", "Orders:Tota1": "30", "Note": "n"}]
+    check(records == want, "new database records %r" % records)
+    check(re.search(r"Note kind=5 type=1", listing) and re.search(r"Codes kind=1 type=1 reps=4", listing) and
+          re.search(r"Photo kind=1 type=5", listing) and re.search(r"Orders:Tota1 kind=1 type=2", listing),
+          "new field definitions: %s" % listing)
+    # A summary by group: its field is named by its break field; the rows are the groups.
+    export("People.TQ5", "Groups.TQ5", "QVPR", "City", "Total@City", extra=("--sort", "City", "--by", "City"))
+    groups = [line.strip() for line in tqdb_lines("records", "Groups.TQ5") if " = " in line]
+    check(groups == ["City = Oslo", "Total by City = 15.5", "City = Rome", "Total by City = -7.25"],
+          "new database by group %r" % groups)
+    # A failed export (an empty found set) leaves no file.
+    build("Empty", ["field Name text"])
+    export("Empty.TQ5", "Gone.TQ5", "QVPR", "Name", expect_kept=False)
+    check(not os.path.exists(os.path.join(WORK, "Gone.TQ5")) and
+          not os.path.exists(os.path.join(WORK, "Gone.TQ5~export")), "a failed export left a file")
 
 
 def check_repetitions_and_failures():
@@ -423,8 +623,12 @@ def main():
         check_delimited()
         check_spreadsheet_bytes()
         check_tables()
+        check_html_in_chromium()
+        check_formatted_worksheet()
+        check_worksheet_headers()
         check_spreadsheet_readers()
         check_tables_in_libreoffice()
+        check_new_database()
         check_repetitions_and_failures()
     finally:
         if not os.environ.get("KEEP_EXPORT_TEST_FILES"):

@@ -207,5 +207,73 @@ TEST(WksExport, RowAfterTheLastStopsTheExportAndRewritesTheRanges) {
   EXPECT_EQ(bytes.substr(bytes.size() - 16), WksCell(0x0f, 0xff, 0, 8191, "'v"s + '\0') + WksRecord(1, ""));
 }
 
+TEST(WksExport, NumberFormatBytes) {
+  struct Case {
+    uint16_t flags;
+    int16_t decimals;
+    uint8_t byte;
+  } cases[] = {{0x0008, 2, 0x82},  {0x0008, 20, 0x8f}, {0x0008, -3, 0x80}, {0x000C, 2, 0x82},
+               {0x0014, 1, 0xb0},  {0x001C, 1, 0xb1},  {0x080C, 0, 0xa0},  {0x0004, 2, 0x80},
+               {0x0000, 2, 0x71},  {0x0002, 0, 0xc0},  {0x000A, 3, 0x83},  {0x0042, 0, 0x71},
+               {0x0082, 0, 0x71},  {0x2008, 2, 0x71},  {0x2028, 2, 0x82}};
+  for (const Case& c : cases)
+    EXPECT_EQ(WksExportFormat::NumberFormatByte(c.flags, c.decimals), c.byte) << std::hex << c.flags;
+}
+
+TEST(WksExport, NumbersFollowTheLayoutsNumberFormats) {
+  TableSource source;
+  source.fields = {Field(kNumber, "Fixed"), Field(kNumber, "Plain"), Field(kNumber, "Flag"),
+                   Field(kNumber, "Typed"), Field(kNumber, "Blank"), Field(kTime, "At")};
+  source.styles = {{0, LayoutStyle(0x0008, 2)}, {2, LayoutStyle(0x0020, 0)}, {3, LayoutStyle(0x0001, 0)},
+                   {4, LayoutStyle(0x2008, 1)}, {5, LayoutStyle(0x0001, 0, 0x03)}};
+  source.records = {{{{"1234"}, {"7"}, {"0"}, {"5"}, {"0"}, {"9:30"}}},
+                    {{{"40000"}, {""}, {"3"}, {""}, {"2.5"}, {""}}},
+                    {{{"12.5"}, {""}, {""}, {""}, {""}, {""}}},
+                    {{{"-7"}, {""}, {""}, {""}, {""}, {""}}},
+                    {{{"?"}, {""}, {""}, {""}, {""}, {""}}}};
+  AlertRecorder alerts;
+  const std::string bytes = Export(source, kWksType, &alerts, nullptr, "People.TQ5", {}, true);
+  const size_t header = 1378 + 6 * 6;
+  ASSERT_GT(bytes.size(), header);
+  const std::string nineThirty = "\x0b\x00\x05\x09\x00\x05\x1e\x00\x05\x00\x00\x40\x03"s;
+  const std::string cells =
+      WksCell(0x0d, 0x82, 0, 0, Little(1234, 2)) + WksCell(0x0f, 0xff, 1, 0, "'7"s + '\0') +
+      WksCell(0x10, 0xff, 2, 0, Double(0) + "\x02\x00\x33\x03"s) + WksCell(0x0f, 0xff, 3, 0, "'5"s + '\0') +
+      WksCell(0x0f, 0xff, 4, 0, "'"s + '\0') + WksCell(0x10, 0xf8, 5, 0, Double(34200) + nineThirty) +
+      WksCell(0x0e, 0x82, 0, 1, Double(40000)) + WksCell(0x10, 0xff, 2, 1, Double(1) + "\x02\x00\x34\x03"s) +
+      WksCell(0x0e, 0x71, 4, 1, Double(2.5)) + WksCell(0x0e, 0x82, 0, 2, Double(12.5)) +
+      WksCell(0x0d, 0x82, 0, 3, Little(uint16_t(-7), 2)) + WksCell(0x0f, 0xff, 0, 4, "'?"s + '\0') +
+      WksRecord(1, "");
+  EXPECT_EQ(bytes.substr(header), cells);
+  // Unformatted, the same styles change nothing: numbers stay labels.
+  const std::string plain = Export(source, kWksType, &alerts);
+  EXPECT_EQ(plain.substr(1378 + 6 * 6, 15), WksCell(0x0f, 0xff, 0, 0, "'1234"s + '\0'));
+}
+
+TEST(ExportDriver, FormattedOutputFormatsOnlyFieldsWithALayoutStyle) {
+  TableSource source;
+  source.fields = {Field(kNumber, "A"), Field(kNumber, "B")};
+  source.styles = {{0, LayoutStyle(0x0008, 2)}};
+  source.records = {{{{"1"}, {"2"}}}};
+  AlertRecorder alerts;
+  EXPECT_EQ(Export(source, kTabsType, &alerts, nullptr, "People.TQ5", {}, true), "<1>\t2\r\n");
+  EXPECT_EQ(Export(source, kTabsType, &alerts), "1\t2\r\n");
+  // DBF, DIF and SYLK are never formatted.
+  EXPECT_EQ(Export(source, kSylkType, &alerts, nullptr, "People.TQ5", {}, true).find('<'), std::string::npos);
+}
+
+TEST(DbfExport, MeasuringWalkShowsItsOwnProgressMessage) {
+  TableSource source;
+  source.fields = {Field(kText, "A")};
+  source.records = {TableRecord({{"x"}}), TableRecord({{"y"}})};
+  AlertRecorder alerts;
+  Export(source, kDbfType, &alerts, nullptr, "People.TQ5", kMarch5th1999);
+  const std::vector<std::pair<int16_t, uint32_t>> expected = {{2410, 0}, {2410, 1}, {2400, 0}, {2400, 1}};
+  EXPECT_EQ(source.progress, expected);
+  source.progress.clear();
+  Export(source, kTabsType, &alerts);
+  EXPECT_EQ(source.progress, (std::vector<std::pair<int16_t, uint32_t>>{{2400, 0}, {2400, 1}}));
+}
+
 }  // namespace
 }  // namespace tabulo::exchange

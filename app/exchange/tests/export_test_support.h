@@ -34,6 +34,8 @@ class TableSource : public ExportSource {
   int relations = 0;
   bool neverStored = false;
   uint32_t abortAfter = 0;  // records walked before the abort poll answers yes (0 never)
+  std::map<int, std::string> styles;  // field -> its style record on the current layout
+  std::vector<std::pair<int16_t, uint32_t>> progress;  // message, records done
 
   ExportOrderState LoadFields(std::vector<ExportFieldSpec>* out, int16_t* level, int* relationCount) override {
     *out = fields;
@@ -69,6 +71,10 @@ class TableSource : public ExportSource {
   }
   std::string SummaryValue(int field, int16_t) override { return records[current_].summaries[field]; }
   bool AbortRequested() override { return abortAfter != 0 && walked_ >= abortAfter; }
+  void Progress(int16_t message, uint32_t done, uint32_t) override { progress.emplace_back(message, done); }
+  std::string LayoutStyle(int field) override { return styles.count(field) ? styles[field] : std::string(); }
+  // Marks a formatted value, so that tests see which values were formatted.
+  std::string FormatByStyle(int, const std::string&, const std::string& value) override { return "<" + value + ">"; }
 
  private:
   size_t current_ = 0;
@@ -107,6 +113,18 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A layout style record with these number and time formats.
+inline std::string LayoutStyle(uint16_t numberFlags, int16_t decimals, uint16_t timeFlags = 0x08) {
+  std::string style(166, '\0');
+  style[18] = char(numberFlags & 0xFF);
+  style[19] = char(numberFlags >> 8);
+  style[36] = char(decimals & 0xFF);
+  style[37] = char(uint16_t(decimals) >> 8);
+  style[104] = char(timeFlags & 0xFF);
+  style[105] = char(timeFlags >> 8);
+  return style;
+}
+
 inline ExportFieldSpec Field(uint8_t dataType, const std::string& name, int16_t repetitions = 1, int relation = -1) {
   ExportFieldSpec spec;
   spec.facts.dataType = dataType;
@@ -120,7 +138,7 @@ inline ExportFieldSpec Field(uint8_t dataType, const std::string& name, int16_t 
 // The bytes an export of the table writes (empty when no file stays).
 inline std::string Export(TableSource& source, FileTypeCode format, AlertRecorder* alerts,
                           ExportOutcome* outcome = nullptr, const std::string& documentName = "People.TQ5",
-                          ExportDate today = {}) {
+                          ExportDate today = {}, bool formatted = false) {
   const std::string folder = ScratchFolder();
   ExportJob job;
   job.path = folder + "/out";
@@ -128,6 +146,7 @@ inline std::string Export(TableSource& source, FileTypeCode format, AlertRecorde
   job.documentName = documentName;
   job.format = format;
   job.today = today;
+  job.setting.formatFlag = formatted;
   job.characters = ResetExchangeCharacters(1);
   ExportOutcome result = ExportRecords(job, source, nullptr, *alerts);
   if (outcome) *outcome = result;

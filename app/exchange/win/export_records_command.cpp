@@ -101,7 +101,7 @@ core::RecordSet* FoundSetOf(core::DocRecord* document, bool* opened) {
 
 }  // namespace
 
-bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host) {
+bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host, const ExportScriptStep* script) {
   if (document == nullptr) return false;
   core::DocRecord* source = &document->core;
   ExportFormatSetting setting = GetExportFormatSetting(source);
@@ -113,16 +113,27 @@ bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host) {
   uint8_t pascalTitle[256];
   pascalTitle[0] = uint8_t(title.size());
   std::memcpy(pascalTitle + 1, title.data(), title.size());
-  CExportPutDlg dialog(pascalTitle, nullptr, setting.code);
-  host.Trace("export-dialog types " + std::to_string(dialog.FilterCount()) + " entry " +
-             std::to_string(dialog.OpeningEntry()));
-  if (dialog.DoModal() != IDOK) {
+  // The save dialog opens on the last export's type; a script step with its
+  // file given needs none.
+  auto saveDialog = [&](FileTypeCode* code, std::string* path) {
+    CExportPutDlg dialog(pascalTitle, nullptr, *code);
+    host.Trace("export-dialog types " + std::to_string(dialog.FilterCount()) + " entry " +
+               std::to_string(dialog.OpeningEntry()));
+    if (dialog.DoModal() != IDOK) return false;
+    *code = dialog.code();
+    *path = std::string(dialog.GetPathName());
+    return true;
+  };
+  FileTypeCode chosen = setting.code;
+  std::string path;
+  if (!ChooseExportFile(script, saveDialog, &chosen, &path, host)) {
     host.Trace("export cancelled");
     return false;
   }
   ExportJob job;
-  job.format = dialog.code() == kEditionType ? kTabsType : dialog.code();
-  job.path = std::string(dialog.GetPathName());
+  job.script = script;
+  job.format = chosen == kEditionType ? kTabsType : chosen;
+  job.path = path;
   job.displayName = job.path.substr(job.path.find_last_of("\\/") + 1);
   XMapText(reinterpret_cast<unsigned char*>(&job.displayName[0]), int32_t(job.displayName.size()), kXMapWinToMac, -1);
   if (!IsWrittenFormat(job.format)) {
@@ -130,7 +141,7 @@ bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host) {
     host.Trace("export format " + FileTypeText(job.format) + " not available");
     return false;
   }
-  setting.code = dialog.code();
+  setting.code = chosen;
   job.setting = setting;
   job.documentName = documentName;
   job.characters = ResetExchangeCharacters(1);
@@ -141,6 +152,8 @@ bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host) {
   ExportOutcome outcome;
   {
     CoreExportSource records(source, foundSet);
+    // Formatted output follows the window's current layout.
+    if (document->currentLayoutKey[0] != 0) records.UseLayout(source->mainSlot, document->currentLayoutKey);
     StoredOrderDialog order(source);
     outcome = ExportRecords(job, records, &order, host);
   }

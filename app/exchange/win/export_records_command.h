@@ -5,6 +5,7 @@
 #include <string>
 
 #include "exchange_file_errors.h"
+#include "export_file_choice.h"
 
 namespace tabulo::shell {
 struct DocRecord;
@@ -19,7 +20,9 @@ class ExportCommandHost : public ExchangeAlerts {
   virtual void Trace(const std::string& line) { (void)line; }
 };
 
-// `ExportRecordsCommand`: false to the dispatcher in every case.
-bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host);
+// `ExportRecordsCommand`: false to the dispatcher in every case. A running
+// script step hands its options, stored file and stored order.
+bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host,
+                          const ExportScriptStep* script = nullptr);
 
 }  // namespace tabulo::exchange
