@@ -45,13 +45,37 @@ std::string EarlierReleaseContent::SmallBlockFileBytes(int leafBytes) const {
   return OldFileBytes(layout);
 }
 
+namespace {
+
+// Stores the model through key operations; a sub-tree is made by its empty
+// marker key (a value's key may end in a zero byte, so the two are told
+// apart by the model, not by the path).
+void StoreTree(int16_t id, const std::vector<std::string>& path, const std::map<std::string, model::Node>& entries) {
+  for (const auto& [key, node] : entries) {
+    std::vector<std::string> inner = path;
+    inner.push_back(key);
+    if (node.subTree) {
+      std::vector<std::string> marker = inner;
+      marker.push_back("");
+      LocalPut(id, Bytes(PathOf(marker)), nullptr, nullptr);
+      StoreTree(id, inner, node.children);
+      continue;
+    }
+    std::string value = node.value.empty() ? std::string(1, '\0') : node.value;
+    int32_t length = int32_t(node.value.size());
+    LocalPut(id, Bytes(PathOf(inner)), Bytes(value), &length);
+  }
+}
+
+}  // namespace
+
 int16_t EarlierReleaseContent::WritePreviousReleaseFile(QVFS* spec) const {
   int16_t id = 0;
   LocalGetNewId(&id);
   NetFileBlock file = {};
   EngineErr error = LocalCreate(id, spec, &file);
   if (error == kEngineNoErr) {
-    model::Store(id, {}, root_, model::PutEncoded);
+    StoreTree(id, {}, root_);
     error = LocalClose(id);
   }
   LocalFreeId(id);
