@@ -9,6 +9,7 @@
 #include "node_cursor.h"
 #include "old_field_records.h"
 #include "old_script_steps.h"
+#include "store_entries.h"
 #include "store_key.h"
 #include "values/big_values.h"
 
@@ -30,24 +31,9 @@ constexpr uint8_t kStep84 = 84;
 
 const uint8_t* K(uint8_t n) { return core::KeyOfByte(n); }
 
-struct Entry {
-  core::StoreKey key;
-  bool subTree = false;
-};
+using Entry = StoreEntry;
 
-// The keys of a node's entries, in order (sub-trees marked).
-std::vector<Entry> EntriesOf(int16_t node) {
-  std::vector<Entry> entries;
-  core::StoreSeekFirst(node);
-  Entry entry;
-  uint8_t value[kValueBytes];
-  uint16_t length = 0;
-  while (core::StoreNextData(node, entry.key, value, &length)) {
-    entry.subTree = length == 0 && value[0] == 2;
-    entries.push_back(entry);
-  }
-  return entries;
-}
+std::vector<Entry> EntriesOf(int16_t node) { return StoreEntries(node); }
 
 std::vector<Entry> ObjectEntries(int16_t node) {
   std::vector<Entry> all = EntriesOf(node), objects;

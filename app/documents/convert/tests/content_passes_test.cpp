@@ -10,6 +10,7 @@
 #include "calc_test_document.h"
 #include "calc_test_resources.h"
 #include "content_passes.h"
+#include "accepting_host.h"
 #include "convert_file_dialog.h"
 #include "earlier_release_files.h"
 #include "fields/field_area.h"
@@ -31,27 +32,6 @@ std::string StepKey(uint16_t number) {
   return std::string(reinterpret_cast<const char*>(key + 2), key[1]);
 }
 
-class SaveAs : public ConvertHost {
- public:
-  explicit SaveAs(QVFS target) : target_(target) {}
-  bool RunDialog(ConvertFileDialog& dialog) override {
-    dialog.Load();
-    dialog.SetRename(false);
-    return dialog.Ok("");
-  }
-  std::string MakeUniqueFileName(const std::string&, const std::string& name, int) override { return name; }
-  bool AskWhereToSave(const std::string&, const std::string&, QVFS* chosen) override {
-    *chosen = target_;
-    return true;
-  }
-  void Alert(int16_t) override {}
-  void SetAlertTexts(const std::string&, const std::string&) override {}
-  int16_t MessageOfOSError(int16_t error) override { return error; }
-
- private:
-  QVFS target_;
-};
-
 class ContentPasses : public core::testing::StorageTest {
  protected:
   // Converts an old file by blocks and opens the result for writing.
@@ -62,7 +42,7 @@ class ContentPasses : public core::testing::StorageTest {
       std::ofstream out(folder_.PathOf(name + ".QV"), std::ios::binary);
       out << bytes;
     }
-    SaveAs host(folder_.Spec(name + ".TQ5"));
+    testing::AcceptingHost host(folder_.Spec(name + ".TQ5"));
     QVFS spec = folder_.Spec(name + ".QV");
     EXPECT_EQ(ConvertOldFileBlocks(host, &spec, kClassSmallBlocks), 0);
     return OpenFile(name + ".TQ5", false);

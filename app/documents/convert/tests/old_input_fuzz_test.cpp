@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "accepting_host.h"
 #include "convert_file_dialog.h"
 #include "earlier_release_files.h"
 #include "old_field_records.h"
@@ -82,27 +83,6 @@ TEST(OldInput, MutatedRecordsConvertWithinBounds) {
   }
 }
 
-class AcceptingHost : public ConvertHost {
- public:
-  explicit AcceptingHost(QVFS target) : target_(target) {}
-  bool RunDialog(ConvertFileDialog& dialog) override {
-    dialog.Load();
-    dialog.SetRename(false);
-    return dialog.Ok("");
-  }
-  std::string MakeUniqueFileName(const std::string&, const std::string& name, int) override { return name + "2"; }
-  bool AskWhereToSave(const std::string&, const std::string&, QVFS* chosen) override {
-    *chosen = target_;
-    return true;
-  }
-  void Alert(int16_t) override {}
-  void SetAlertTexts(const std::string&, const std::string&) override {}
-  int16_t MessageOfOSError(int16_t error) override { return error; }
-
- private:
-  QVFS target_;
-};
-
 class OldFileInput : public core::testing::StorageTest {};
 
 TEST_F(OldFileInput, CutAndMutatedOldFilesFailCleanly) {
@@ -127,7 +107,7 @@ TEST_F(OldFileInput, CutAndMutatedOldFilesFailCleanly) {
       out << bytes;
     }
     std::string made = "Fuzz" + std::to_string(round) + ".TQ5";
-    AcceptingHost host(folder_.Spec(made));
+    testing::AcceptingHost host(folder_.Spec(made));
     QVFS spec = folder_.Spec(name);
     if (ConvertOldFileBlocks(host, &spec, kClassSmallBlocks) != 0) continue;
     ++converted;
