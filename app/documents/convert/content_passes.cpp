@@ -4,10 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "catalog/item_list.h"
 #include "fields/field_area.h"
 #include "key_schema.h"
 #include "node_cursor.h"
 #include "old_field_records.h"
+#include "old_file_refs.h"
 #include "old_script_steps.h"
 #include "store_entries.h"
 #include "store_key.h"
@@ -220,6 +222,67 @@ void ConvertStep84(const ContentContext& context) {
   }
 }
 
+const uint8_t kFileRefListKey[] = {4, 1, 32, 1, 5};
+constexpr uint8_t kEntryRecordKey = 1;
+
+// An item list read whole: the entry record and every item's data; false
+// when the entry or an item cannot be read.
+bool ReadRefObject(int16_t object, core::ItemList* list, RefItems* items) {
+  uint8_t entry[256];
+  if (!core::StoreGet(object, K(kEntryRecordKey), entry) || !core::ItemListFromEntry(entry, entry[0] + 1, list))
+    return false;
+  for (int i = 0; i < list->itemCount; ++i) {
+    core::StoreKey typeKey;
+    core::ItemTypeKey(list->items[i].type, typeKey);
+    RefItem item;
+    item.type.assign(reinterpret_cast<const char*>(&list->items[i].type), 4);
+    if (!GetValue(object, typeKey, &item.data)) return false;
+    items->push_back(item);
+  }
+  return true;
+}
+
+// Stores the items again in place, keeping the object's uses.
+void WriteRefObject(int16_t parent, const uint8_t* id, const core::ItemList& old, const RefItems& items) {
+  core::ItemList list;
+  core::ItemListClear(&list);
+  for (const RefItem& item : items) {
+    XHandle data = _XNewHandle(XSize(item.data.size()));
+    if (data == nullptr) return core::ItemListDispose(&list);
+    std::memcpy(*data, item.data.data(), item.data.size());
+    if (!core::ItemListAdd(&list, core::FourCharCode(item.type.c_str()), data, false)) XDisposeHandle(data);
+  }
+  core::ItemListComputeSize(&list);
+  list.useCount = old.useCount;
+  list.layoutUseCount = old.layoutUseCount;
+  list.changeCount = uint16_t(old.changeCount + 1);
+  core::StoreDelete(parent, id);
+  NodeCursor object(parent, id, NodeCursor::Missing::kCreate);
+  for (int i = 0; object.open() && i < list.itemCount; ++i) {
+    core::StoreKey typeKey;
+    core::ItemTypeKey(list.items[i].type, typeKey);
+    core::StoreBigPut(object.slot(), typeKey, static_cast<XHandle>(list.items[i].data), int32_t(list.items[i].size));
+  }
+  uint8_t entry[core::kEntryRecordLimit];
+  core::ItemListToEntry(&list, entry);
+  if (object.open()) core::StorePut(object.slot(), K(kEntryRecordKey), entry);
+  core::ItemListDispose(&list);
+}
+
+void UpdateFileRefs(const ContentContext& context) {
+  NodeCursor refs(context.slot, kFileRefListKey);
+  if (!refs.open()) return;
+  for (const Entry& entry : ObjectEntries(refs.slot())) {
+    core::ItemList list;
+    RefItems items;
+    {
+      NodeCursor object(refs.slot(), entry.key);
+      if (!object.open() || !ReadRefObject(object.slot(), &list, &items)) continue;
+    }
+    if (UpdateVersion3RefItems(&items)) WriteRefObject(refs.slot(), entry.key, list, items);
+  }
+}
+
 int32_t CountIn(int16_t slot, const uint8_t* key) {
   NodeCursor node(slot, key);
   return node.open() ? int32_t(ObjectEntries(node.slot()).size()) : 0;
@@ -245,6 +308,7 @@ int16_t ConvertVersion2Content(const ContentContext& context) {
 int16_t ConvertOldFileContent(const ContentContext& context, VersionClass versionClass) {
   int16_t result = 0;
   if (versionClass < kVersionPrevious) result = ConvertVersion2Content(context);
+  UpdateFileRefs(context);
   ForEachFieldOptions(context);
   ConvertStep84(context);
   return result;

@@ -6,8 +6,9 @@
 //   every layout's objects (24-byte entries to 50-byte records, definitions
 //   raised to the repetitions a layout shows), every script's steps (codes,
 //   flags, options, the start steps of scripts that perform themselves);
-// - for every converted file: field option records widened to 22 bytes and
-//   the flags of steps with code 84.
+// - for every converted file: stored file references (catalog kind 3) with
+//   ".tq3" names brought to ".tq5" (the old name kept as 'MARI'), field
+//   option records widened to 22 bytes and the flags of steps with code 84.
 // What the passes need of the program (compiling, the palette, progress)
 // comes with the context. Every record read is held to its stored size.
 #pragma once

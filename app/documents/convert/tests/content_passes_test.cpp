@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "calc_compiler.h"
+#include "catalog/item_list.h"
 #include "calc_test_document.h"
 #include "calc_test_resources.h"
 #include "content_passes.h"
@@ -16,6 +17,7 @@
 #include "fields/field_area.h"
 #include "key_schema.h"
 #include "node_cursor.h"
+#include "old_file_refs.h"
 #include "old_layout_objects.h"
 #include "storage_fixture.h"
 
@@ -73,6 +75,51 @@ class ContentPasses : public core::testing::StorageTest {
     TFieldDefinition definition = {};
     core::GetFieldDef(&document, key, &definition);
     return definition;
+  }
+
+  // A kind-3 object as the catalog stores it: items under their type keys,
+  // the entry record under [1].
+  void StoreRef(int16_t slot, uint8_t id, const RefItems& items, uint32_t uses) {
+    core::ItemList list;
+    core::ItemListClear(&list);
+    for (const RefItem& item : items) {
+      XHandle data = _XNewHandle(XSize(item.data.size()));
+      std::memcpy(*data, item.data.data(), item.data.size());
+      ASSERT_TRUE(core::ItemListAdd(&list, core::FourCharCode(item.type.c_str()), data, false));
+    }
+    core::ItemListComputeSize(&list);
+    list.useCount = uses;
+    std::string objectKey = engine::testing::PathOf({Seg(32), Seg(5), Seg(id)});
+    core::NodeCursor object(slot, reinterpret_cast<const uint8_t*>(objectKey.data()), core::NodeCursor::Missing::kCreate);
+    for (int i = 0; i < list.itemCount; ++i) {
+      core::StoreKey typeKey;
+      core::ItemTypeKey(list.items[i].type, typeKey);
+      core::StoreBigPut(object.slot(), typeKey, static_cast<XHandle>(list.items[i].data), int32_t(list.items[i].size));
+    }
+    uint8_t entry[core::kEntryRecordLimit];
+    core::ItemListToEntry(&list, entry);
+    core::StorePut(object.slot(), core::KeyOfByte(1), entry);
+    core::ItemListDispose(&list);
+  }
+  RefItems ReadRef(int16_t slot, uint8_t id, core::ItemList* list) {
+    RefItems items;
+    std::string objectKey = engine::testing::PathOf({Seg(32), Seg(5), Seg(id)});
+    core::NodeCursor object(slot, reinterpret_cast<const uint8_t*>(objectKey.data()));
+    uint8_t entry[256];
+    if (!core::StoreGet(object.slot(), core::KeyOfByte(1), entry) || !core::ItemListFromEntry(entry, entry[0] + 1, list))
+      return items;
+    for (int i = 0; i < list->itemCount; ++i) {
+      core::StoreKey typeKey;
+      core::ItemTypeKey(list->items[i].type, typeKey);
+      XHandle data = nullptr;
+      int32_t length = 0;
+      RefItem item;
+      item.type.assign(reinterpret_cast<const char*>(&list->items[i].type), 4);
+      if (core::StoreBigGet(object.slot(), typeKey, &data, &length) == 0 && data) item.data.assign(*data, size_t(length));
+      XDisposeHandle(data);
+      items.push_back(item);
+    }
+    return items;
   }
 
   core::testing::TestFormulaDocument formulas_;
@@ -148,12 +195,27 @@ TEST_F(ContentPasses, EveryConvertedFileWidensOptionsAndStep84Flags) {
   QVFS spec = folder_.Spec("Three.tq3");
   ASSERT_EQ(content.WritePreviousReleaseFile(&spec), 0);
   int16_t slot = OpenFile("Three.tq3", false);
+  // Two stored file references: one to a last-release file, one to a file of this release.
+  StoreRef(slot, 0x81, {{"FPTH", "Vol:Data.TQ3"}, {"SPAT", "VOL:DATA.TQ3"}, {"NAME", Pascal("Data.TQ3")}}, 2);
+  StoreRef(slot, 0x82, {{"NAME", Pascal("Keep.TQ5")}, {"SRPT", "KEEP.TQ5"}}, 1);
   ContentContext context = Context(slot);
   ASSERT_EQ(ConvertOldFileContent(context, kVersionPrevious), 0);
   EXPECT_EQ(Value(slot, {Seg(3), Seg(5), Seg(0x81), Seg(7)}), std::string(18, '\x07') + std::string(4, '\0'));
   EXPECT_EQ(Value(slot, {Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(0)}),
             Seg(5) + Seg(84) + engine::testing::Big32(0x480));
   EXPECT_EQ(visited_, 0);  // the release before last's passes did not run
+  core::ItemList changed;
+  RefItems items = ReadRef(slot, 0x81, &changed);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].type + items[0].data, "FPTHVol:Data.TQ5");
+  EXPECT_EQ(items[1].type + items[1].data, "NAME" + Pascal("Data.TQ5"));
+  EXPECT_EQ(items[2].type + items[2].data, "MARI" + Pascal("Data.TQ3"));
+  EXPECT_EQ(changed.useCount, 2u);
+  core::ItemList kept;
+  items = ReadRef(slot, 0x82, &kept);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].type, "SRPT");
+  EXPECT_EQ(kept.changeCount, 0);
   core::StoreCloseFile(slot);
   core::StoreFreeCursor(slot);
 }
