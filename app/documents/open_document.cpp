@@ -1,12 +1,15 @@
 // The order of an open and its undo paths (open_document.h).
 #include "open_document.h"
 
+#include "convert/old_file_names.h"
+
 namespace tabulo::documents {
 namespace {
 
 // Steps 9 to 23 once the slot is open; a failure after the window exists
 // abandons the open (closing its dialogs), before it only closes the slot.
-int16_t OpenIntoWindow(OpenHost& host, const OpenRequest& request, const std::string& versionText) {
+int16_t OpenIntoWindow(OpenHost& host, const OpenRequest& request, const std::string& versionText,
+                       VersionClass convertedFrom, const std::string& oldName) {
   int16_t scratch = host.CreateScratchFile();
   if (scratch != 0) {
     host.CloseSlot();
@@ -21,6 +24,11 @@ int16_t OpenIntoWindow(OpenHost& host, const OpenRequest& request, const std::st
     host.AbandonOpen();
     return result;
   };
+  if (convertedFrom != kVersionThisRelease) {
+    host.SetShared(convert::IsSharedFileName(oldName));
+    int16_t converted = host.ConvertOldContent(convertedFrom);
+    if (converted != 0) return abandon(converted);
+  }
   const bool guest = host.IsGuest();
   uint32_t state = host.ReadStateFlags();
   if (state & kStateDamaged) return abandon(kOpenMarkedDamaged);
@@ -80,7 +88,10 @@ OpenOutcome OpenDocumentFile(OpenHost& host, const OpenRequest& request) {
   bool present = false;
   std::string versionText = host.ReadVersionText(&present);
   host.SetAlertTexts(versionText);
-  int16_t accepted = VersionClassResult(ClassifyVersion(versionText, present), kConversionAvailable);
+  VersionClass versionClass = ClassifyVersion(versionText, present);
+  int16_t accepted = VersionClassResult(versionClass, host.ConversionAvailable());
+  if (accepted == 0 && versionClass == kVersionPreviousButOne && host.HasOverlongFieldNames())
+    accepted = kOpenOverlongFieldNames;
   if (accepted != 0) {
     host.CloseSlot();
     outcome.result = accepted;
@@ -91,8 +102,29 @@ OpenOutcome OpenDocumentFile(OpenHost& host, const OpenRequest& request) {
     outcome.result = kOpenAlreadyReported;
     return outcome;
   }
-  outcome.result = OpenIntoWindow(host, request, versionText);
+  // Step 8: an earlier release's file is converted into a new file, which
+  // is then opened anew.
+  VersionClass convertedFrom = kVersionThisRelease;
+  std::string oldName;
+  if (versionClass == kVersionPreviousButOne || versionClass == kVersionPrevious) {
+    oldName = host.DisplayName();
+    host.CloseSlot();
+    int16_t converted = host.ConvertOldFile(versionClass);
+    if (converted == 0) {
+      bool alreadyOpen = false;
+      converted = host.OpenDocFile(&alreadyOpen);
+      if (converted != 0) converted = host.MessageOfOSError(converted);
+      else if (alreadyOpen) converted = host.MessageOfOSError(kOSFileBusy);
+    }
+    if (converted != 0) {
+      outcome.result = converted;
+      return outcome;
+    }
+    convertedFrom = versionClass;
+  }
+  outcome.result = OpenIntoWindow(host, request, versionText, convertedFrom, oldName);
   outcome.opened = outcome.result == kOpenOK;
+  outcome.converted = outcome.opened && convertedFrom != kVersionThisRelease;
   return outcome;
 }
 

@@ -63,6 +63,7 @@ struct OpenOutcome {
   int16_t result = kOpenOK;
   bool alreadyOpen = false;
   bool opened = false;  // a new document stands
+  bool converted = false;  // the file was converted from an earlier release by this open
 };
 
 class OpenHost {
@@ -102,6 +103,21 @@ class OpenHost {
   // Step 21: closes the progress window, once it has been up for
   // kLeastProgressTicks, and the check window.
   virtual void CloseOpenDialogs() {}
+  // Files of the two earlier releases (classes 3 and 5). A host without
+  // conversion refuses them with 806 at step 6.
+  virtual bool ConversionAvailable() { return false; }
+  // Step 6, class 3: a field without a name or with one over 60 characters.
+  virtual bool HasOverlongFieldNames() { return false; }
+  // Step 8: the old file's display name, kept for step 11.
+  virtual std::string DisplayName() { return ""; }
+  // Step 8, after the slot was closed: the dialog and the block conversion
+  // or copy; 0 when the host's file now names the converted file, 1 when the
+  // user cancelled, otherwise a result code.
+  virtual int16_t ConvertOldFile(VersionClass) { return kOpenCannotOpenVersion; }
+  // Step 11: the document's shared flag from the old name, then the
+  // content passes; 0 or a result code.
+  virtual void SetShared(bool) {}
+  virtual int16_t ConvertOldContent(VersionClass) { return 0; }
   virtual void ShowWindow(uint8_t mode) = 0;      // step 23
   virtual void AddRecentFile() = 0;
   // Undo paths.
@@ -125,10 +141,6 @@ constexpr uint32_t kLeastProgressTicks = 30;
 
 int16_t OpenProgressDialogOf(bool guest, bool exclusive, bool networkStarted, uint8_t mode, bool readOnly,
                              uint32_t privileges);
-
-// Whether conversion of the two earlier releases is present; until it is,
-// their files are refused with 806.
-constexpr bool kConversionAvailable = false;
 
 OpenOutcome OpenDocumentFile(OpenHost& host, const OpenRequest& request);
 

@@ -11,6 +11,7 @@
 #include "fields/field_definitions.h"
 #include "node_cursor.h"
 #include "storage_facade.h"
+#include "store_entries.h"
 #include "store_key.h"
 
 namespace tabulo::documents {
@@ -58,26 +59,9 @@ constexpr uint8_t kLayoutMadeSubKeys[] = {3, 5, 4};
 constexpr uint16_t kLayoutPartKind = 31;
 constexpr size_t kSummaryRecordMin = 19, kSummaryRecordMax = 34;
 
-// One entry of a node as the walk met it.
-struct Entry {
-  StoreKey key;
-  std::vector<uint8_t> value;
-  bool subTree = false;
-};
+using Entry = StoreEntry;
 
-std::vector<Entry> Entries(int16_t node) {
-  std::vector<Entry> entries;
-  core::StoreSeekFirst(node);
-  Entry entry;
-  uint8_t value[kValueBytes];
-  uint16_t length = 0;
-  while (core::StoreNextData(node, entry.key, value, &length)) {
-    entry.subTree = length == 0 && value[0] == 2;
-    entry.value.assign(value, value + length);
-    entries.push_back(entry);
-  }
-  return entries;
-}
+std::vector<Entry> Entries(int16_t node) { return StoreEntries(node); }
 
 const uint8_t* ByteKey(uint8_t number) { return core::KeyOfByte(number); }
 

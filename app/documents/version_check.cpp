@@ -63,7 +63,20 @@ bool HasDatabaseSignature(FileBytes& file) {
   return leaf[0] == 0 && leaf[1] == 0 && leaf[14] == 0 && std::memcmp(leaf + 17, "DEVO", 4) == 0;
 }
 
+bool HasSmallBlockSignature(FileBytes& file) {
+  // Old block 2 at 512: 10 header bytes (level 0), then the signature entry.
+  uint8_t leaf[18];
+  if (!ReadExactly(file, kSmallBlockSize, leaf, sizeof leaf)) return false;
+  return leaf[0] == 0 && leaf[1] == 0 && std::memcmp(leaf + 10, "\x00\x0E\x00" "DEVO2", 8) == 0;
+}
+
 int16_t CheckFileIntact(FileBytes& file) {
+  // A current file carries a miniature old leaf at 512 too: it is told by
+  // its own signature first.
+  if (!HasDatabaseSignature(file) && HasSmallBlockSignature(file)) {
+    uint64_t length = 0;
+    return file.Length(&length) && length >= 2 * kSmallBlockSize && length % kSmallBlockSize == 0 ? 0 : 805;
+  }
   if (!HasDatabaseSignature(file)) return 807;
   return FileLengthMatchesBlocks(file) ? 0 : 805;
 }

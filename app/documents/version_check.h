@@ -67,9 +67,17 @@ bool FileLengthMatchesBlocks(FileBytes& file);
 // Whether block 2 starts with the signature entry of a database file (the
 // empty key with "DEVO" and the format digit).
 bool HasDatabaseSignature(FileBytes& file);
+// Files of the release before last: 512-byte blocks, old block k at
+// (k - 1) x 512, the signature entry ("DEVO" and the format digit 2) at the
+// start of old block 2's data.
+constexpr uint32_t kSmallBlockSize = 512;
+// (A current file carries a miniature old leaf there too: tell it first.)
+bool HasSmallBlockSignature(FileBytes& file);
 // The check of a local file before anything opens it for writing: 0 for a
-// sound database file; 807 when it is not a database file; 805 when its
-// length does not match its block count (cut or damaged).
+// sound database file (or a file of the release before last made of whole
+// blocks, which is only ever read and converted); 807 when it is not a
+// database file; 805 when its length does not match its block count (cut or
+// damaged).
 int16_t CheckFileIntact(FileBytes& file);
 
 struct SharingBlock {

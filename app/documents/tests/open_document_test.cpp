@@ -59,6 +59,17 @@ class RecordingHost : public OpenHost {
     return found == kMessages.end() ? 2000 : found->second;
   }
 
+  bool ConversionAvailable() override { return canConvert; }
+  bool HasOverlongFieldNames() override { return Note("names"), overlongNames; }
+  std::string DisplayName() override { return oldName; }
+  int16_t ConvertOldFile(VersionClass versionClass) override {
+    return Note("convert " + std::to_string(int(versionClass))), convertResult;
+  }
+  void SetShared(bool shared) override { Note(shared ? "shared" : "not-shared"); }
+  int16_t ConvertOldContent(VersionClass versionClass) override {
+    return Note("content " + std::to_string(int(versionClass))), contentResult;
+  }
+
   void Note(const std::string& step) { steps += (steps.empty() ? "" : ",") + step; }
 
   std::string steps, type = "QVPR", version = "Pro 5.0", seenPassword;
@@ -66,6 +77,9 @@ class RecordingHost : public OpenHost {
   bool foundOpen = false, hostFound = false, versionPresent = true, guest = false, listPasses = true;
   bool orderlyClose = true, readOnly = false, network = false;
   int16_t intact = 0, scratchResult = 0, consistency = 0, restoreResult = 0;
+  bool canConvert = false, overlongNames = false;
+  std::string oldName = "SALES.QV";
+  int16_t convertResult = 0, contentResult = 0;
   uint32_t stateFlags = 0, privileges = 0xFFFF;
 };
 
@@ -160,6 +174,50 @@ TEST(OpenDocumentFile, StepsUndoPathsAndResults) {
     EXPECT_EQ(host.steps, c.steps);
     EXPECT_EQ(outcome.opened, c.result == 0 && !host.foundOpen);
     EXPECT_EQ(outcome.alreadyOpen, host.foundOpen);
+  }
+}
+
+// Files of the earlier releases: the name check, the conversion between
+// the password list and the scratch file, the new file opened anew, and the
+// content passes once the window stands.
+const Case kConversionCases[] = {
+    {"release before last converted", [](RecordingHost& h) { h.version = "Pro 2.0"; }, kOpenOrdinary, 0, 0,
+     "detect,check,open,version,alert-texts Pro 2.0,names,password-list,close-slot,convert 3,open,scratch,window,"
+     "not-shared,content 3,state,stamp,password,restore,close-dialogs,show,recent"},
+    {"last release's shared file converted",
+     [](RecordingHost& h) {
+       h.version = "Pro 3.0";
+       h.oldName = "ACCOUNT_.TQ3";
+     },
+     kOpenOrdinary, 0, 0,
+     "detect,check,open,version,alert-texts Pro 3.0,password-list,close-slot,convert 5,open,scratch,window,shared,"
+     "content 5,state,stamp,password,restore,close-dialogs,show,recent"},
+    {"a field name over 60 characters", [](RecordingHost& h) { h.version = "Pro 2.0", h.overlongNames = true; },
+     kOpenOrdinary, 0, 2001, "detect,check,open,version,alert-texts Pro 2.0,names,close-slot"},
+    {"conversion cancelled", [](RecordingHost& h) { h.version = "Pro 3.0", h.convertResult = 1; }, kOpenOrdinary,
+     0, 1, "detect,check,open,version,alert-texts Pro 3.0,password-list,close-slot,convert 5"},
+    {"converted file cannot be opened", [](RecordingHost& h) { h.version = "Pro 3.0", h.openErrors = {0, -43}; },
+     kOpenOrdinary, 0, 100, "detect,check,open,version,alert-texts Pro 3.0,password-list,close-slot,convert 5,open"},
+    {"content passes fail", [](RecordingHost& h) { h.version = "Pro 2.0", h.contentResult = 2000; }, kOpenOrdinary,
+     0, 2000,
+     "detect,check,open,version,alert-texts Pro 2.0,names,password-list,close-slot,convert 3,open,scratch,window,"
+     "not-shared,content 3,close-dialogs,abandon"},
+    {"first release still refused", [](RecordingHost& h) { h.version = "Pro 1.0"; }, kOpenOrdinary, 0, 806,
+     "detect,check,open,version,alert-texts Pro 1.0,close-slot"},
+};
+
+TEST(OpenDocumentFile, FilesOfEarlierReleasesAreConverted) {
+  for (const Case& c : kConversionCases) {
+    SCOPED_TRACE(c.name);
+    RecordingHost host;
+    host.canConvert = true;
+    c.arrange(host);
+    OpenRequest request;
+    request.mode = c.mode;
+    OpenOutcome outcome = OpenDocumentFile(host, request);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(host.steps, c.steps);
+    EXPECT_EQ(outcome.converted, c.result == 0);
   }
 }
 

@@ -1,6 +1,8 @@
 // Version classes, the length check of a file and its sharing block.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "memory_file.h"
 #include "new_document_keys.h"
 #include "storage_fixture.h"
@@ -98,6 +100,27 @@ TEST_F(FileCheck, LengthMustMatchTheBlockCount) {
   MemoryFile textFile(std::vector<uint8_t>(text.begin(), text.end()));
   EXPECT_EQ(CheckFileIntact(textFile), 807);
   EXPECT_EQ(CheckFileIntact(tiny), 807);
+}
+
+TEST(FileCheckOfOldFiles, SmallBlockFilesPassWhenMadeOfWholeBlocks) {
+  // Old blocks 1 (the root) and 2 (a leaf starting with the signature entry).
+  std::vector<uint8_t> bytes(1024, 0);
+  const char kSignature[] = "\x00\x0E\x00" "DEVO2016AUG95";
+  std::memcpy(bytes.data() + 512 + 10, kSignature, sizeof kSignature - 1);
+  MemoryFile old(bytes);
+  EXPECT_TRUE(HasSmallBlockSignature(old));
+  EXPECT_EQ(CheckFileIntact(old), 0);
+  MemoryFile cut(std::vector<uint8_t>(bytes.begin(), bytes.end() - 100));
+  EXPECT_EQ(CheckFileIntact(cut), 805);
+  // A leaf of another level, or a current signature digit, is no old file.
+  std::vector<uint8_t> level = bytes;
+  level[513] = 1;
+  MemoryFile notLeaf(level);
+  EXPECT_EQ(CheckFileIntact(notLeaf), 807);
+  std::vector<uint8_t> digit = bytes;
+  digit[512 + 17] = '3';
+  MemoryFile current(digit);
+  EXPECT_FALSE(HasSmallBlockSignature(current));
 }
 
 TEST_F(FileCheck, SharingBlockNamesTheHostZone) {

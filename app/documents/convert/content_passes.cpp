@@ -1,0 +1,317 @@
+// The content passes of converted files (content_passes.h).
+#include "content_passes.h"
+
+#include <cstring>
+#include <vector>
+
+#include "catalog/item_list.h"
+#include "fields/field_area.h"
+#include "key_schema.h"
+#include "node_cursor.h"
+#include "old_field_records.h"
+#include "old_file_refs.h"
+#include "old_script_steps.h"
+#include "store_entries.h"
+#include "store_key.h"
+#include "values/big_values.h"
+
+namespace tabulo::documents::convert {
+namespace {
+
+using core::NodeCursor;
+
+constexpr uint16_t kValueBytes = 1024;
+constexpr size_t kDirectValueLimit = 300;
+const uint8_t kFieldListKey[] = {4, 1, 3, 1, 5};
+const uint8_t kLayoutListKey[] = {4, 1, 4, 1, 5};
+const uint8_t kScriptListKey[] = {4, 1, 17, 1, 5};
+const uint8_t kPasswordListKey[] = {6, 1, 23, 1, 5, 1, 5};
+const uint8_t kConversionMarkerKey[] = {3, 2, 0xFF, 0xFE};
+constexpr uint8_t kDefinitionKey = 2, kFormulaKey = 5, kCodeKey = 6, kOptionsKey = 7, kLookupKey = 8;
+constexpr uint8_t kLayoutHeaderKey = 2, kObjectsKey = 4, kLayoutDroppedKey = 15, kStepsKey = 5;
+constexpr uint8_t kStep84 = 84;
+
+const uint8_t* K(uint8_t n) { return core::KeyOfByte(n); }
+
+using Entry = StoreEntry;
+
+std::vector<Entry> EntriesOf(int16_t node) { return StoreEntries(node); }
+
+std::vector<Entry> ObjectEntries(int16_t node) {
+  std::vector<Entry> all = EntriesOf(node), objects;
+  for (const Entry& e : all)
+    if (e.subTree) objects.push_back(e);
+  return objects;
+}
+
+// A value stored directly or as a large value.
+bool GetValue(int16_t node, const uint8_t* key, std::string* out) {
+  uint8_t bytes[kValueBytes];
+  uint16_t length = 0;
+  if (core::StoreGetData(node, key, bytes, &length) && !(length == 0 && bytes[0] == 2)) {
+    out->assign(reinterpret_cast<const char*>(bytes), length);
+    return true;
+  }
+  XHandle handle = nullptr;
+  int32_t size = 0;
+  if (core::StoreBigGet(node, key, &handle, &size) != 0 || handle == nullptr) return false;
+  out->assign(*handle, size_t(size > 0 ? size : 0));
+  XDisposeHandle(handle);
+  return true;
+}
+
+void PutValue(int16_t node, const uint8_t* key, const std::string& value) {
+  if (value.size() <= kDirectValueLimit) {
+    core::StoreDelete(node, key);
+    core::StorePutData(node, key, value.data(), int32_t(value.size()));
+    return;
+  }
+  XHandle handle = _XNewHandle(XSize(value.size()));
+  if (handle == nullptr) return;
+  std::memcpy(*handle, value.data(), value.size());
+  core::StoreDelete(node, key);
+  core::StoreBigPut(node, key, handle, int32_t(value.size()));
+  XDisposeHandle(handle);
+}
+
+void Advance(const ContentContext& context) {
+  if (context.advance) context.advance();
+}
+
+// Fields: definitions and option records; lookups whose option flag is clear go.
+void ConvertFields(const ContentContext& context, core::FieldDocument* document) {
+  NodeCursor fields(context.slot, kFieldListKey);
+  if (!fields.open()) return;
+  for (const Entry& entry : ObjectEntries(fields.slot())) {
+    Advance(context);
+    NodeCursor field(fields.slot(), entry.key);
+    std::string definition, options;
+    if (!GetValue(field.slot(), K(kDefinitionKey), &definition)) continue;
+    bool hasOptions = GetValue(field.slot(), K(kOptionsKey), &options);
+    ConvertedField converted =
+        ConvertVersion2Definition(definition, hasOptions ? &options : nullptr, context.language, context.codeSet);
+    if (converted.hasOptions) PutValue(field.slot(), K(kOptionsKey), converted.options);
+    if (!converted.keepsLookup) core::StoreDelete(field.slot(), K(kLookupKey));
+    core::PutFieldDef(document, entry.key, converted.definition);
+  }
+}
+
+// Formulas of stored calculations, in a second walk.
+void ConvertFormulas(const ContentContext& context, core::FieldDocument* document) {
+  NodeCursor fields(context.slot, kFieldListKey);
+  if (!fields.open()) return;
+  for (const Entry& entry : ObjectEntries(fields.slot())) {
+    Advance(context);
+    NodeCursor field(fields.slot(), entry.key);
+    TFieldDefinition definition = {};
+    core::GetFieldDef(document, entry.key, &definition);
+    std::string text;
+    if (definition.storageKind != core::kStoredCalculation || !GetValue(field.slot(), K(kFormulaKey), &text)) continue;
+    ConvertedFormula formula = ConvertFormulaText(text, context.names, context.listSeparator, context.dateOrder);
+    PutValue(field.slot(), K(kFormulaKey), formula.text);
+    PutValue(field.slot(), K(kCodeKey), CompiledOrFailed(formula.text, context.compile));
+    if (formula.becomesUnstored) {
+      definition.storageKind = core::kUnstoredCalculation;
+      core::PutFieldDef(document, entry.key, definition);
+    }
+  }
+}
+
+// The field key of a field object (a short key in Pascal form) as a store key.
+bool FieldStoreKey(const std::string& shortKey, uint8_t* key) {
+  if (shortKey.empty() || shortKey.size() > 6) return false;
+  key[0] = uint8_t(shortKey.size());
+  std::memcpy(key + 1, shortKey.data(), shortKey.size());
+  return true;
+}
+
+void ConvertLayouts(const ContentContext& context, core::FieldDocument* document) {
+  NodeCursor layouts(context.slot, kLayoutListKey);
+  if (!layouts.open()) return;
+  for (const Entry& entry : ObjectEntries(layouts.slot())) {
+    Advance(context);
+    NodeCursor layout(layouts.slot(), entry.key);
+    std::string header;
+    if (GetValue(layout.slot(), K(kLayoutHeaderKey), &header) && header.size() >= 16) {
+      header[0] = 15;
+      header[2] = 0;  // the low byte of the first (big-endian) word
+      for (int i = 0; i < 4; ++i) header.replace(size_t(8 + 2 * i), 2, std::string{0, 36});
+      PutValue(layout.slot(), K(kLayoutHeaderKey), header.substr(0, 16));
+    }
+    std::string objects;
+    GetValue(layout.slot(), K(kObjectsKey), &objects);
+    std::vector<ObjectFollowUp> followUps;
+    std::vector<std::string> records = ConvertVersion2Objects(objects, context.palette, &followUps);
+    std::string array;
+    for (const std::string& record : records) array += record;
+    PutValue(layout.slot(), K(kObjectsKey), array);
+    core::StoreDelete(layout.slot(), K(kLayoutDroppedKey));
+    for (const ObjectFollowUp& follow : followUps) {
+      core::StoreKey fieldKey;
+      if (follow.type != 0 || !FieldStoreKey(follow.key, fieldKey)) continue;
+      TFieldDefinition definition = {};
+      core::GetFieldDef(document, fieldKey, &definition);
+      if (definition.storageKind != 0 && RaiseRepetitions(&definition, follow.repetitions))
+        core::PutFieldDef(document, fieldKey, definition);
+    }
+  }
+}
+
+// The script key as a step's option holds it: the serial's bytes in Pascal form.
+std::string ShortKeyOf(const uint8_t* storeKey) {
+  return std::string(reinterpret_cast<const char*>(storeKey + 1), storeKey[0]);
+}
+
+void ConvertScripts(const ContentContext& context) {
+  NodeCursor scripts(context.slot, kScriptListKey);
+  if (!scripts.open()) return;
+  for (const Entry& entry : ObjectEntries(scripts.slot())) {
+    Advance(context);
+    NodeCursor script(scripts.slot(), entry.key);
+    NodeCursor steps(script.slot(), K(kStepsKey));
+    if (!steps.open()) continue;
+    std::vector<ConvertedStep> converted;
+    std::vector<Entry> stepEntries = EntriesOf(steps.slot());
+    for (const Entry& step : stepEntries) {
+      std::string bytes;
+      if (step.subTree || !GetValue(steps.slot(), step.key, &bytes)) continue;
+      converted.push_back(ConvertVersion2Step(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                              ShortKeyOf(entry.key)));
+    }
+    for (const Entry& step : stepEntries) core::StoreDelete(steps.slot(), step.key);
+    uint16_t number = 0;
+    for (const ConvertedStep& step : RebuildStepList(converted)) {
+      core::StoreKey key;
+      core::KeyFromNumber(key, number++);
+      PutValue(steps.slot(), key, StepRecordBytes(step, ""));
+    }
+  }
+}
+
+void ForEachFieldOptions(const ContentContext& context) {
+  NodeCursor fields(context.slot, kFieldListKey);
+  if (!fields.open()) return;
+  for (const Entry& entry : ObjectEntries(fields.slot())) {
+    NodeCursor field(fields.slot(), entry.key);
+    std::string options;
+    if (!GetValue(field.slot(), K(kOptionsKey), &options)) continue;
+    std::string widened = WidenFieldOptionRecord(options);
+    if (widened != options) PutValue(field.slot(), K(kOptionsKey), widened);
+  }
+}
+
+void ConvertStep84(const ContentContext& context) {
+  NodeCursor scripts(context.slot, kScriptListKey);
+  if (!scripts.open()) return;
+  for (const Entry& entry : ObjectEntries(scripts.slot())) {
+    NodeCursor script(scripts.slot(), entry.key);
+    NodeCursor steps(script.slot(), K(kStepsKey));
+    if (!steps.open()) continue;
+    for (const Entry& step : EntriesOf(steps.slot())) {
+      std::string bytes;
+      if (step.subTree || !GetValue(steps.slot(), step.key, &bytes) || bytes.size() < 6 ||
+          uint8_t(bytes[1]) != kStep84)
+        continue;
+      uint32_t flags = uint32_t(uint8_t(bytes[2])) << 24 | uint32_t(uint8_t(bytes[3])) << 16 |
+                       uint32_t(uint8_t(bytes[4])) << 8 | uint8_t(bytes[5]);
+      uint32_t now = ConvertStep84Flags(flags, context.shared);
+      if (now == flags) continue;
+      for (int i = 0; i < 4; ++i) bytes[size_t(2 + i)] = char((now >> (24 - 8 * i)) & 0xFF);
+      PutValue(steps.slot(), step.key, bytes);
+    }
+  }
+}
+
+const uint8_t kFileRefListKey[] = {4, 1, 32, 1, 5};
+constexpr uint8_t kEntryRecordKey = 1;
+
+// An item list read whole: the entry record and every item's data; false
+// when the entry or an item cannot be read.
+bool ReadRefObject(int16_t object, core::ItemList* list, RefItems* items) {
+  uint8_t entry[256];
+  if (!core::StoreGet(object, K(kEntryRecordKey), entry) || !core::ItemListFromEntry(entry, entry[0] + 1, list))
+    return false;
+  for (int i = 0; i < list->itemCount; ++i) {
+    core::StoreKey typeKey;
+    core::ItemTypeKey(list->items[i].type, typeKey);
+    RefItem item;
+    item.type.assign(reinterpret_cast<const char*>(&list->items[i].type), 4);
+    if (!GetValue(object, typeKey, &item.data)) return false;
+    items->push_back(item);
+  }
+  return true;
+}
+
+// Stores the items again in place, keeping the object's uses.
+void WriteRefObject(int16_t parent, const uint8_t* id, const core::ItemList& old, const RefItems& items) {
+  core::ItemList list;
+  core::ItemListClear(&list);
+  for (const RefItem& item : items) {
+    XHandle data = _XNewHandle(XSize(item.data.size()));
+    if (data == nullptr) return core::ItemListDispose(&list);
+    std::memcpy(*data, item.data.data(), item.data.size());
+    if (!core::ItemListAdd(&list, core::FourCharCode(item.type.c_str()), data, false)) XDisposeHandle(data);
+  }
+  core::ItemListComputeSize(&list);
+  list.useCount = old.useCount;
+  list.layoutUseCount = old.layoutUseCount;
+  list.changeCount = uint16_t(old.changeCount + 1);
+  core::StoreDelete(parent, id);
+  NodeCursor object(parent, id, NodeCursor::Missing::kCreate);
+  for (int i = 0; object.open() && i < list.itemCount; ++i) {
+    core::StoreKey typeKey;
+    core::ItemTypeKey(list.items[i].type, typeKey);
+    core::StoreBigPut(object.slot(), typeKey, static_cast<XHandle>(list.items[i].data), int32_t(list.items[i].size));
+  }
+  uint8_t entry[core::kEntryRecordLimit];
+  core::ItemListToEntry(&list, entry);
+  if (object.open()) core::StorePut(object.slot(), K(kEntryRecordKey), entry);
+  core::ItemListDispose(&list);
+}
+
+void UpdateFileRefs(const ContentContext& context) {
+  NodeCursor refs(context.slot, kFileRefListKey);
+  if (!refs.open()) return;
+  for (const Entry& entry : ObjectEntries(refs.slot())) {
+    core::ItemList list;
+    RefItems items;
+    {
+      NodeCursor object(refs.slot(), entry.key);
+      if (!object.open() || !ReadRefObject(object.slot(), &list, &items)) continue;
+    }
+    if (UpdateVersion3RefItems(&items)) WriteRefObject(refs.slot(), entry.key, list, items);
+  }
+}
+
+int32_t CountIn(int16_t slot, const uint8_t* key) {
+  NodeCursor node(slot, key);
+  return node.open() ? int32_t(ObjectEntries(node.slot()).size()) : 0;
+}
+
+}  // namespace
+
+int32_t CountVersion2Entries(int16_t slot) {
+  return CountIn(slot, kFieldListKey) * 3 + CountIn(slot, kPasswordListKey) + CountIn(slot, kScriptListKey) +
+         CountIn(slot, kLayoutListKey);
+}
+
+int16_t ConvertVersion2Content(const ContentContext& context) {
+  core::StorePutKey(context.slot, kConversionMarkerKey);
+  core::FieldDocument document{context.slot, context.slot, context.language, context.codeSet, false, false};
+  ConvertFields(context, &document);
+  ConvertFormulas(context, &document);
+  ConvertLayouts(context, &document);
+  ConvertScripts(context);
+  return 0;
+}
+
+int16_t ConvertOldFileContent(const ContentContext& context, VersionClass versionClass) {
+  int16_t result = 0;
+  if (versionClass < kVersionPrevious) result = ConvertVersion2Content(context);
+  UpdateFileRefs(context);
+  ForEachFieldOptions(context);
+  ConvertStep84(context);
+  return result;
+}
+
+}  // namespace tabulo::documents::convert

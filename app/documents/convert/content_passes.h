@@ -1,0 +1,46 @@
+// The passes over a converted file's content, run once right after the new
+// file was first opened:
+// - for a file of the release before last (`ConvertVersion2Content`): a
+//   marker key, then every field's definition and option record, its
+//   calculation formula (compiled again; 05 00 when it no longer compiles),
+//   every layout's objects (24-byte entries to 50-byte records, definitions
+//   raised to the repetitions a layout shows), every script's steps (codes,
+//   flags, options, the start steps of scripts that perform themselves);
+// - for every converted file: stored file references (catalog kind 3) with
+//   ".tq3" names brought to ".tq5" (the old name kept as 'MARI'), field
+//   option records widened to 22 bytes and the flags of steps with code 84.
+// What the passes need of the program (compiling, the palette, progress)
+// comes with the context. Every record read is held to its stored size.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "old_formulas.h"
+#include "old_layout_objects.h"
+#include "version_check.h"
+
+namespace tabulo::documents::convert {
+
+struct ContentContext {
+  int16_t slot = 0;         // the converted file's root
+  bool shared = false;      // the document's shared flag (from the old name)
+  uint8_t language = 0;     // the document's index language and code set
+  uint8_t codeSet = 0;
+  FormulaFunctionNames names;
+  char listSeparator = ',';
+  int dateOrder = 0;
+  std::function<bool(const std::string& text, std::string* code)> compile;
+  ObjectPalette palette;
+  std::function<void()> advance;  // one entry visited
+};
+
+// The passes in order; 0 (failures of single records leave them as they are).
+int16_t ConvertOldFileContent(const ContentContext& context, VersionClass versionClass);
+// The release before last's own passes (the first of the list above).
+int16_t ConvertVersion2Content(const ContentContext& context);
+
+// The entries each per-entry pass visits: fields x 3 + passwords + scripts + layouts.
+int32_t CountVersion2Entries(int16_t slot);
+
+}  // namespace tabulo::documents::convert

@@ -1,0 +1,224 @@
+// The content passes over whole converted files: a file of the release
+// before last made by the test writer, converted by blocks and opened, then
+// its definitions, formulas, layout objects and scripts read back; and the
+// passes every converted file gets.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "calc_compiler.h"
+#include "catalog/item_list.h"
+#include "calc_test_document.h"
+#include "calc_test_resources.h"
+#include "content_passes.h"
+#include "accepting_host.h"
+#include "convert_file_dialog.h"
+#include "earlier_release_files.h"
+#include "fields/field_area.h"
+#include "key_schema.h"
+#include "node_cursor.h"
+#include "old_file_refs.h"
+#include "old_layout_objects.h"
+#include "storage_fixture.h"
+
+namespace tabulo::documents::convert {
+namespace {
+
+using engine::testing::Big16;
+using engine::testing::Pascal;
+using engine::testing::Seg;
+
+std::string StepKey(uint16_t number) {
+  core::StoreKey key;
+  core::KeyFromNumber(key, number);
+  return std::string(reinterpret_cast<const char*>(key + 2), key[1]);
+}
+
+class ContentPasses : public core::testing::StorageTest {
+ protected:
+  // Converts an old file by blocks and opens the result for writing.
+  int16_t ConvertAndOpen(const engine::testing::EarlierReleaseContent& content, const std::string& name) {
+    std::string bytes = content.SmallBlockFileBytes();
+    EXPECT_FALSE(bytes.empty());
+    {
+      std::ofstream out(folder_.PathOf(name + ".QV"), std::ios::binary);
+      out << bytes;
+    }
+    testing::AcceptingHost host(folder_.Spec(name + ".TQ5"));
+    QVFS spec = folder_.Spec(name + ".QV");
+    EXPECT_EQ(ConvertOldFileBlocks(host, &spec, kClassSmallBlocks), 0);
+    return OpenFile(name + ".TQ5", false);
+  }
+  ContentContext Context(int16_t slot) {
+    ContentContext context;
+    context.slot = slot;
+    context.language = 3;
+    context.names = {"DateToText", "DateAsText", "CurrentDate", "Today", "FindPosition", "Choose", "MakeDate"};
+    context.compile = [this](const std::string& text, std::string* code) {
+      core::CalcCompileOutcome outcome = core::CompileFormulaText(formulas_, text, nullptr);
+      code->assign(outcome.code.begin(), outcome.code.end());
+      return outcome.compiled;
+    };
+    context.advance = [this] { ++visited_; };
+    return context;
+  }
+  std::string Value(int16_t slot, std::vector<std::string> path) {
+    std::string key = engine::testing::PathOf(path);
+    uint8_t bytes[1024];
+    uint16_t length = 0;
+    if (!core::StoreGetData(slot, reinterpret_cast<const uint8_t*>(key.data()), bytes, &length)) return "<missing>";
+    return std::string(reinterpret_cast<char*>(bytes), length);
+  }
+  TFieldDefinition Definition(int16_t slot, uint8_t field) {
+    core::FieldDocument document{slot, slot, 3, 0, false, false};
+    const uint8_t key[] = {2, 1, field};
+    TFieldDefinition definition = {};
+    core::GetFieldDef(&document, key, &definition);
+    return definition;
+  }
+
+  // A kind-3 object as the catalog stores it: items under their type keys,
+  // the entry record under [1].
+  void StoreRef(int16_t slot, uint8_t id, const RefItems& items, uint32_t uses) {
+    core::ItemList list;
+    core::ItemListClear(&list);
+    for (const RefItem& item : items) {
+      XHandle data = _XNewHandle(XSize(item.data.size()));
+      std::memcpy(*data, item.data.data(), item.data.size());
+      ASSERT_TRUE(core::ItemListAdd(&list, core::FourCharCode(item.type.c_str()), data, false));
+    }
+    core::ItemListComputeSize(&list);
+    list.useCount = uses;
+    std::string objectKey = engine::testing::PathOf({Seg(32), Seg(5), Seg(id)});
+    core::NodeCursor object(slot, reinterpret_cast<const uint8_t*>(objectKey.data()), core::NodeCursor::Missing::kCreate);
+    for (int i = 0; i < list.itemCount; ++i) {
+      core::StoreKey typeKey;
+      core::ItemTypeKey(list.items[i].type, typeKey);
+      core::StoreBigPut(object.slot(), typeKey, static_cast<XHandle>(list.items[i].data), int32_t(list.items[i].size));
+    }
+    uint8_t entry[core::kEntryRecordLimit];
+    core::ItemListToEntry(&list, entry);
+    core::StorePut(object.slot(), core::KeyOfByte(1), entry);
+    core::ItemListDispose(&list);
+  }
+  RefItems ReadRef(int16_t slot, uint8_t id, core::ItemList* list) {
+    RefItems items;
+    std::string objectKey = engine::testing::PathOf({Seg(32), Seg(5), Seg(id)});
+    core::NodeCursor object(slot, reinterpret_cast<const uint8_t*>(objectKey.data()));
+    uint8_t entry[256];
+    if (!core::StoreGet(object.slot(), core::KeyOfByte(1), entry) || !core::ItemListFromEntry(entry, entry[0] + 1, list))
+      return items;
+    for (int i = 0; i < list->itemCount; ++i) {
+      core::StoreKey typeKey;
+      core::ItemTypeKey(list->items[i].type, typeKey);
+      XHandle data = nullptr;
+      int32_t length = 0;
+      RefItem item;
+      item.type.assign(reinterpret_cast<const char*>(&list->items[i].type), 4);
+      if (core::StoreBigGet(object.slot(), typeKey, &data, &length) == 0 && data) item.data.assign(*data, size_t(length));
+      XDisposeHandle(data);
+      items.push_back(item);
+    }
+    return items;
+  }
+
+  core::testing::TestFormulaDocument formulas_;
+  int visited_ = 0;
+};
+
+TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
+  ASSERT_TRUE(core::testing::UseCalcResources());
+  engine::testing::EarlierReleaseContent content;
+  content.SetVersion("Pro 2.0");
+  auto field = [&](uint8_t id, const std::string& name, uint8_t type, const std::string& options) {
+    content.Put({Seg(3), Seg(5), Seg(id), Seg(1)}, name);
+    content.Put({Seg(3), Seg(5), Seg(id), Seg(2)}, Seg(type) + std::string(11, '\0'));
+    if (!options.empty()) content.Put({Seg(3), Seg(5), Seg(id), Seg(7)}, options);
+  };
+  field(0x81, "Amount", 1, Big16(0) + Seg(0) + Seg(1) + Big16(0) + Big16(2));  // shown with 5 repetitions below
+  field(0x82, "Due", 7, "");
+  content.Put({Seg(3), Seg(5), Seg(0x82), Seg(5)}, "MakeDate(1, 2, 2000)");
+  field(0x83, "Broken", 5, "");
+  content.Put({Seg(3), Seg(5), Seg(0x83), Seg(5)}, "NoSuchFunction(1");
+  content.Put({Seg(4), Seg(5), Seg(0x81), Seg(2)}, std::string(16, '\x11'));
+  content.Put({Seg(4), Seg(5), Seg(0x81), Seg(4)},
+              engine::testing::Version2LayoutObject(0, Seg(0) + Seg(7) + Big16(5), Pascal("\x81")));
+  content.Put({Seg(4), Seg(5), Seg(0x81), Seg(15)}, "old");
+  const std::string self = Pascal("\x81");
+  const std::string steps[] = {engine::testing::Version2Step(1, 0x200, self), engine::testing::Version2Step(33, 0),
+                               engine::testing::Version2Step(1, 0x200, self)};
+  for (uint16_t i = 0; i < 3; ++i) content.Put({Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(i)}, steps[i]);
+  int16_t slot = ConvertAndOpen(content, "Old");
+  ASSERT_EQ(ConvertOldFileContent(Context(slot), kVersionPreviousButOne), 0);
+  EXPECT_EQ(visited_, 3 * 2 + 1 + 1);
+  EXPECT_EQ(Value(slot, {"\xFF\xFE"}), "");
+  // Definitions: the type byte and the option record; the layout raised
+  // Amount's repetitions from 2 to 5.
+  TFieldDefinition amount = Definition(slot, 0x81);
+  EXPECT_EQ(amount.dataType, 2);
+  EXPECT_EQ(amount.storageKind, 1);
+  EXPECT_EQ(amount.repetitions, 5);
+  EXPECT_EQ(amount.indexLanguage, 3);
+  EXPECT_EQ(Value(slot, {Seg(3), Seg(5), Seg(0x81), Seg(7)}), Seg(0) + Seg(3) + std::string(20, '\0'));
+  EXPECT_EQ(Definition(slot, 0x82).dataType, 3);
+  EXPECT_EQ(Definition(slot, 0x82).storageKind, 2);
+  // Formulas compiled again; one that no longer compiles gets 05 00.
+  std::string dueCode = Value(slot, {Seg(3), Seg(5), Seg(0x82), Seg(6)});
+  EXPECT_GT(dueCode.size(), 2u);
+  EXPECT_EQ(Value(slot, {Seg(3), Seg(5), Seg(0x83), Seg(6)}), std::string("\x05\x00", 2));
+  // The layout: one 50-byte object, a date calculation shown 5 times.
+  std::string object = Value(slot, {Seg(4), Seg(5), Seg(0x81), Seg(4)});
+  ASSERT_EQ(object.size(), kNewObjectBytes);
+  EXPECT_EQ(object[37], 3);
+  EXPECT_EQ(object[36], 2);
+  EXPECT_EQ(Value(slot, {Seg(4), Seg(5), Seg(0x81), Seg(15)}), "<missing>");
+  EXPECT_EQ(Value(slot, {Seg(4), Seg(5), Seg(0x81), Seg(2)})[0], 15);
+  // The script performs itself twice: two code-71 steps open it.
+  std::vector<int> codes;
+  for (uint16_t i = 0; i < 8; ++i) {
+    std::string step = Value(slot, {Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(i)});
+    if (step == "<missing>") break;
+    codes.push_back(uint8_t(step[1]));
+  }
+  EXPECT_EQ(codes, (std::vector<int>{71, 71, 73, 33, 73}));
+  core::StoreCloseFile(slot);
+  core::StoreFreeCursor(slot);
+}
+
+TEST_F(ContentPasses, EveryConvertedFileWidensOptionsAndStep84Flags) {
+  engine::testing::EarlierReleaseContent content;
+  content.SetVersion("Pro 3.0");
+  content.Put({Seg(3), Seg(5), Seg(0x81), Seg(1)}, "Name");
+  content.Put({Seg(3), Seg(5), Seg(0x81), Seg(7)}, std::string(18, '\x07'));
+  std::string step84 = Seg(5) + Seg(84) + engine::testing::Big32(0x20000 | 0x80000);
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(0)}, step84);
+  QVFS spec = folder_.Spec("Three.tq3");
+  ASSERT_EQ(content.WritePreviousReleaseFile(&spec), 0);
+  int16_t slot = OpenFile("Three.tq3", false);
+  // Two stored file references: one to a last-release file, one to a file of this release.
+  StoreRef(slot, 0x81, {{"FPTH", "Vol:Data.TQ3"}, {"SPAT", "VOL:DATA.TQ3"}, {"NAME", Pascal("Data.TQ3")}}, 2);
+  StoreRef(slot, 0x82, {{"NAME", Pascal("Keep.TQ5")}, {"SRPT", "KEEP.TQ5"}}, 1);
+  ContentContext context = Context(slot);
+  ASSERT_EQ(ConvertOldFileContent(context, kVersionPrevious), 0);
+  EXPECT_EQ(Value(slot, {Seg(3), Seg(5), Seg(0x81), Seg(7)}), std::string(18, '\x07') + std::string(4, '\0'));
+  EXPECT_EQ(Value(slot, {Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(0)}),
+            Seg(5) + Seg(84) + engine::testing::Big32(0x480));
+  EXPECT_EQ(visited_, 0);  // the release before last's passes did not run
+  core::ItemList changed;
+  RefItems items = ReadRef(slot, 0x81, &changed);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].type + items[0].data, "FPTHVol:Data.TQ5");
+  EXPECT_EQ(items[1].type + items[1].data, "NAME" + Pascal("Data.TQ5"));
+  EXPECT_EQ(items[2].type + items[2].data, "MARI" + Pascal("Data.TQ3"));
+  EXPECT_EQ(changed.useCount, 2u);
+  core::ItemList kept;
+  items = ReadRef(slot, 0x82, &kept);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].type, "SRPT");
+  EXPECT_EQ(kept.changeCount, 0);
+  core::StoreCloseFile(slot);
+  core::StoreFreeCursor(slot);
+}
+
+}  // namespace
+}  // namespace tabulo::documents::convert
