@@ -33,9 +33,18 @@ bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
 // The run whose alerts the core's callback shows: one modal run at a time.
 struct AlertScope {
   const DefineFieldsHost* host = nullptr;
+  HWND dialog = nullptr;
   std::string typedName;  // the name of a field not created yet
 };
 AlertScope gAlertScope;
+
+// An alert is owned by the main window, whose activation would cover the
+// dialog when the alert ends: the dialog comes back to the front.
+void BackToFront(HWND dialog) {
+  if (dialog == nullptr) return;
+  ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ::SetActiveWindow(dialog);
+}
 
 std::string PascalText(const uint8_t* text) {
   return text != nullptr ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
@@ -56,6 +65,7 @@ void FieldAlert(core::FieldDocument* fields, const uint8_t* fieldKey, int16_t* c
   bool confirmation = *code >= 3200 && *code <= 3250;
   if (gAlertScope.host->trace) gAlertScope.host->trace("define fields alert " + std::to_string(*code));
   gAlertScope.host->alert(field, &shown, other);
+  BackToFront(gAlertScope.dialog);
   if (confirmation) *code = shown;
 }
 
@@ -109,19 +119,7 @@ BOOL CDefineFieldsDlg::OnInitDialog() {
   UpdateButtons();
   ::SetFocus(::GetDlgItem(dialog, kNameEdit));
   Trace("define fields opened rows " + std::to_string(m_model->RowCount()));
-  TraceListGeometry();
   return FALSE;
-}
-
-void CDefineFieldsDlg::TraceListGeometry() const {
-  // Where the rows are on the screen, for a driver that points at them.
-  RECT first{};
-  first.left = LVIR_BOUNDS;
-  if (m_model->RowCount() == 0 || !::SendMessageA(List(), LVM_GETITEMRECT, 0, LPARAM(&first))) return;
-  POINT origin{first.left, first.top};
-  ::ClientToScreen(List(), &origin);
-  Trace("define fields rows at " + std::to_string(origin.x) + " " + std::to_string(origin.y) + " width " +
-        std::to_string(first.right - first.left) + " height " + std::to_string(first.bottom - first.top));
 }
 
 void CDefineFieldsDlg::ShowRows() {
@@ -228,6 +226,7 @@ bool CDefineFieldsDlg::ConfirmPending() {
                     EditedName()))
     return true;
   int answer = KeyHeld(VK_SHIFT) ? 1 : m_host.confirmPending ? m_host.confirmPending(rowName) : 3;
+  BackToFront(m_hWnd);
   Trace("define fields pending " + rowName + " answer " + std::to_string(answer));
   if (answer == 1) return Save();
   return answer != 2;
@@ -385,6 +384,7 @@ void CDefineFieldsDlg::EndDrag(bool drop) {
 BOOL CDefineFieldsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   int item = LOWORD(wParam), code = HIWORD(wParam);
   gAlertScope.host = &m_host;
+  gAlertScope.dialog = m_hWnd;
   switch (item) {
     case kCreateButton: Create(); return TRUE;
     case kSaveButton: Save(); return TRUE;
@@ -417,6 +417,7 @@ BOOL CDefineFieldsDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
   if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->idFrom == UINT_PTR(kFieldList)) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     gAlertScope.host = &m_host;
+    gAlertScope.dialog = m_hWnd;
     switch (header->code) {
       case LVN_GETDISPINFOA: GetDisplayInfo(reinterpret_cast<NMLVDISPINFOA*>(lParam)); break;
       case LVN_ITEMCHANGED: {

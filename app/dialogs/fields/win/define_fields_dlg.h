@@ -41,7 +41,6 @@ class CDefineFieldsDlg : public CQVDialog {
   HWND List() const { return ::GetDlgItem(m_hWnd, kFieldList); }
   void Trace(const std::string& line) const;
   void ShowRows();
-  void TraceListGeometry() const;
   void SelectRows(int first, int count);
   int ListSelection() const;
   int Radio() const;
