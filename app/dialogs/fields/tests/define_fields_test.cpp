@@ -17,6 +17,9 @@
 #include "relations/relationships.h"
 #include "rules/field_uses.h"
 #include "storage_facade.h"
+#ifdef _WIN32
+#include "xapp.h"
+#endif
 
 namespace tabulo::fields_dialog {
 namespace {
@@ -109,6 +112,14 @@ TEST(DefineFieldsRules, PendingEditsCountTextAndViewItems) {
 
 class DefineFields : public testing::EditingTest {
  protected:
+  // The column texts come from the resource library beside the program
+  // (Windows build) or its table (native build).
+  static void SetUpTestSuite() {
+#ifdef _WIN32
+    XFrameworkLibraryAttach(::GetModuleHandleA(nullptr));
+    ASSERT_NE(XLoadResourceLibrary(), nullptr);
+#endif
+  }
   void SetUp() override {
     EditingTest::SetUp();
     gAlerts.clear();
