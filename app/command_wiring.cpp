@@ -6,6 +6,7 @@
 
 #include "alert_wiring.h"
 #include "copy_recover_wiring.h"
+#include "define_fields_wiring.h"
 #include "doc_frame_wnd.h"
 #include "documents_wiring.h"
 #include "event_log.h"
@@ -127,6 +128,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       return browse::BrowseTabToField(doc != nullptr ? doc : FrontDocument(), call.b == 0) ? 1 : 0;
     case Seam::AboutCommand: RunAboutBox(Shell()->resourceLibrary); return 0;
     case Seam::DoSortRecords: return SortRecordsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
+    case Seam::DefineFieldsDialog: return DefineFieldsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);
     case Seam::CopyCommand: return EditField(doc, browse::EditCommand::Copy);
     case Seam::PasteCommand:

@@ -17,17 +17,7 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb=$5
 test_name=sort_records_test
 source "$here/program_test_helpers.sh"
-log=$work/events.txt
-export TABULO_EVENT_LOG=$log
-cleanup_more() { forget_program_settings; }
-tq() { "$wine_run" "$tqdb" "$@" 2>/dev/null | tr -d '\r'; }
-start() {
-  : >"$log"
-  "$wine_run" "$program" "$(winpath "$1")" &
-  pid=$!
-  pids+=("$pid")
-  frame=$(program_window frame) || fail "no frame appeared"
-}
+source "$here/traced_program_helpers.sh"
 # The dialog's keys: the dialog window found, focused, then the keys one by
 # one (a modifier typed at full speed can be lost on the way through Wine).
 dialog_keys() {

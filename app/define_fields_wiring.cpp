@@ -1,0 +1,38 @@
+// The Define Fields dialog wired to the program's alerts and trace.
+#include "define_fields_wiring.h"
+
+#include "alert_wiring.h"
+#include "define_fields_dlg.h"
+#include "event_log.h"
+#include "validation_alerts.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr int16_t kPendingEditsAlert = 3501;
+
+std::string FileDisplayName(const shell::DocRecord& doc) {
+  std::string path(reinterpret_cast<const char*>(doc.fileSpec + 1), doc.fileSpec[0]);
+  size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool DefineFieldsCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return false;
+  fields_dialog::DefineFieldsHost host;
+  host.alert = [](const std::string& field, int16_t* code, const std::string& other) {
+    shell::ShowCalcErrorAlert(field, *code, other, ::GetKeyState(VK_SHIFT) < 0, AlertDialogs());
+  };
+  host.confirmPending = [](const std::string& field) {
+    Alerts().SetAlertParamTexts("", field);
+    return Alerts().AskConfirmAlert(kPendingEditsAlert);
+  };
+  host.trace = [](const std::string& line) { LogEvent("%s", line.c_str()); };
+  if (!fields_dialog::RunDefineFields(&doc->core, FileDisplayName(*doc), host)) return false;
+  if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, TRUE);
+  return true;
+}
+
+}  // namespace tabulo::app

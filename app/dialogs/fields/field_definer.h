@@ -1,0 +1,55 @@
+// What the Define Fields dialog asks of the database core, one call per
+// button: creating a field of a name and type, saving the current row's
+// new name or type (the checks of a type change first), duplicating and
+// opening the definition run that the dialog's close applies. Every
+// refusal is a code handed to the alert callback first, which may clear
+// it to go on (a confirmation answered OK).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "field_list_model.h"
+#include "fields/field_area.h"
+#include "records/record_set.h"
+
+namespace tabulo::fields_dialog {
+
+// Alerts of a type change.
+enum : int16_t {
+  kAlertSummaryRefusesType = 3057,
+  kAlertRelationshipRefusesContainer = 3059,
+  kConfirmTextConversion = 3202,
+  kConfirmComputedKind = 3203,
+  kConfirmContainerChange = 3204,
+  kConfirmGlobalChange = 3206,
+};
+
+// Readies the document for definition changes; false when it cannot change.
+bool BeginDefiningFields(core::DocRecord* document);
+// Applies the changes to the records (values converted, indexed, computed).
+int16_t EndDefiningFields(core::DocRecord* document);
+
+// The check of a change of the field to the kind and type: 0 to go on.
+int16_t CheckFieldTypeChange(core::DocRecord* document, const uint8_t* fieldKey, uint8_t newKind, uint8_t newType,
+                             core::FieldAlertCallback alert);
+
+// A new field of the name and the radio's kind and type with the defaults
+// of its kind; 0 and its key, or the refusing code (-1: not created).
+int16_t CreateFieldOfRadio(core::DocRecord* document, const std::string& name, int radio, uint8_t lastDataType,
+                           core::FieldAlertCallback alert, FieldKey* newKey);
+
+// Saves the current row's edits: the name checked (its own name is no
+// conflict), a changed type checked and recorded, then the renaming.
+struct SavedEdits {
+  int16_t code = 0;  // 0 when saved
+  bool typeChanged = false, renamed = false;
+};
+SavedEdits SaveFieldEdits(core::DocRecord* document, const uint8_t* fieldKey, const std::string& name, int radio,
+                          uint8_t lastDataType, core::FieldAlertCallback alert);
+
+// The field's name as typed.
+std::string FieldNameOf(core::DocRecord* document, const uint8_t* fieldKey);
+int FieldRadioOf(core::DocRecord* document, const uint8_t* fieldKey);
+bool FieldNameIsFree(core::DocRecord* document, const std::string& name);
+
+}  // namespace tabulo::fields_dialog

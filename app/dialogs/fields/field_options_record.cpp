@@ -1,0 +1,81 @@
+// Reading and storing the options record of a standard field.
+#include "field_options_record.h"
+
+#include <cstring>
+
+#include "rules/field_def_changes.h"
+#include "values/field_ref.h"
+
+namespace tabulo::fields_dialog {
+namespace {
+
+using namespace tabulo::core;
+
+constexpr size_t kRangeBound = 63;
+constexpr int kLowerBound = 2, kUpperBound = 66;  // offsets of the two bounds in the range record
+
+std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
+
+void ToPascal(const std::string& text, size_t limit, uint8_t* pascal) {
+  size_t length = text.size() > limit ? limit : text.size();
+  pascal[0] = uint8_t(length);
+  std::memcpy(pascal + 1, text.data(), length);
+}
+
+// An empty text is no record at all.
+void PutOptionText(FieldDocument* fields, const uint8_t* key, uint8_t subKey, const std::string& text) {
+  if (text.empty()) {
+    DeleteFieldOption(fields, key, subKey);
+    return;
+  }
+  uint8_t pascal[256];
+  ToPascal(text, 255, pascal);
+  PutFieldOptionText(fields, key, subKey, pascal);
+}
+
+}  // namespace
+
+FieldOptionsRecord LoadFieldOptions(DocRecord* document, const uint8_t* fieldKey) {
+  FieldDocument fields = FieldDocumentOf(document);
+  FieldOptionsRecord record;
+  record.key = ToFieldKey(fieldKey);
+  uint8_t text[256] = {};
+  GetFieldName(&fields, fieldKey, text);
+  record.name = Text(text);
+  GetFieldDef(&fields, fieldKey, &record.definition);
+  GetFieldEntryOptions(&fields, fieldKey, &record.entry);
+  GetFieldSerialNext(&fields, fieldKey, text);
+  record.nextSerial = Text(text);
+  GetFieldOptionText(&fields, fieldKey, kAutoEnterConstantKey, text);
+  record.autoEnterData = Text(text);
+  GetFieldOptionText(&fields, fieldKey, kValidationMessageKey, text);
+  record.validationMessage = Text(text);
+  uint8_t range[kValidationRangeBytes] = {};
+  GetFieldValidationRange(&fields, fieldKey, range);
+  record.rangeFrom = Text(range + kLowerBound);
+  record.rangeTo = Text(range + kUpperBound);
+  return record;
+}
+
+void SaveFieldOptions(DocRecord* document, const FieldOptionsRecord& record) {
+  FieldDocument fields = FieldDocumentOf(document);
+  const uint8_t* key = record.key.data();
+  FieldInfo info;
+  std::memcpy(info.fieldKey, key, size_t(key[0]) + 1);
+  info.definition = record.definition;
+  info.entryOptions = record.entry;
+  RecordFieldDefChange(document, info);
+  uint8_t text[256];
+  ToPascal(record.nextSerial, 255, text);
+  PutFieldSerialNext(&fields, key, text);
+  PutOptionText(&fields, key, kAutoEnterConstantKey, record.autoEnterData);
+  PutOptionText(&fields, key, kValidationMessageKey, record.validationMessage);
+  uint8_t range[kValidationRangeBytes] = {};
+  GetFieldValidationRange(&fields, key, range);
+  std::memset(range + kLowerBound, 0, kValidationRangeBytes - kLowerBound);
+  ToPascal(record.rangeFrom, kRangeBound, range + kLowerBound);
+  ToPascal(record.rangeTo, kRangeBound, range + kUpperBound);
+  PutFieldValidationRange(&fields, key, range);
+}
+
+}  // namespace tabulo::fields_dialog

@@ -1,0 +1,16 @@
+# What the program's dialog tests that follow the program's trace share:
+# the trace file (TABULO_EVENT_LOG), an end that forgets the program's
+# settings and leaves no wineserver running, tqdb under Wine, and starting
+# the program on a file until its frame shows.
+# Sourced after program_test_helpers.sh, with `tqdb` set.
+log=$work/events.txt
+export TABULO_EVENT_LOG=$log
+cleanup_more() { forget_program_settings; }
+tq() { "$wine_run" "$tqdb" "$@" 2>/dev/null | tr -d '\r'; }
+start() {
+  : >"$log"
+  "$wine_run" "$program" "$(winpath "$1")" &
+  pid=$!
+  pids+=("$pid")
+  frame=$(program_window frame) || fail "no frame appeared"
+}
