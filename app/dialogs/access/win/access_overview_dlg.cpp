@@ -25,9 +25,9 @@ std::vector<OwnedKey> FieldsOnLayout(int16_t slot, const uint8_t* layoutKey) {
   if (!layout::OpenWindowLayout(&shown, slot, layoutKey)) return fields;
   if (core::KeyCompare(shown.key, layoutKey)) {
     int16_t count = 0;
-    const LayoutObjectRecord* objects = layout::LookupLayoutEntry(shown.id, &count);
+    const layout::LayoutObjectRecord* objects = layout::LookupLayoutEntry(shown.id, &count);
     for (int16_t i = 0; objects && i < count; ++i) {
-      const LayoutObjectRecord& object = objects[i];
+      const layout::LayoutObjectRecord& object = objects[i];
       if (object.objectType == layout::kFieldObject && !(object.stateFlags & layout::kStateRemoved))
         fields.emplace_back(object.tail.field.fieldKey);
     }
@@ -137,6 +137,8 @@ void CAccessOverviewDlg::ShowStates() {
     LMList shown = m_lists[list];
     const bool editable = ListEditable(m_pivot, list);
     for (size_t row = 0; row < m_rows.list[list].size(); ++row) {
+      // A locked mark cannot be set: the lock comes off first.
+      LMSetCellFlag(shown, int32_t(row), kLMCodeCheckDisabled, 0);
       LMSetCellFlag(shown, int32_t(row), kLMCodeCheckState, m_states.list[list][row]);
       const bool locked = !editable || m_rows.list[list][row].fullAccess;
       LMSetCellFlag(shown, int32_t(row), kLMCodeCheckDisabled, locked ? 1 : 0);
