@@ -404,18 +404,35 @@ TEST_F(AccessDialogs, AnotherUserHoldingTheAccessAreaKeepsTheDialogsShutWithAler
   document_.lockHolder = nullptr;
 }
 
-// The whole road: passwords, a group, the overview from the groups dialog
-// giving Sales read-only access to field 1 and none to layout 2, saved
-// through alert 3500 on Done.
+// The whole road: group Sales, passwords "Admin" and "clerk", the overview
+// from the passwords dialog with clerk as pivot putting clerk into Sales,
+// then Sales as pivot (alert 3500 saves clerk's groups first) giving read-only
+// access to field 1 and none to layout 2, saved through 3500 on Done; Done
+// in the passwords dialog asks for the entire-file password (1527).
 TEST_F(AccessDialogs, TheOverviewOfAGroupSavesReadOnlyOnAFieldAndNoAccessOnALayout) {
   AddField(2);
   AddLayout(2);
-  std::vector<int> fieldsShown, layoutsShown, passwordsShown, afterClicks, layoutsAfterClicks;
-  bool savedOffered = false, passwordsEditable = false;
-  int pivotRow = -2;
+  std::vector<int> clerkGroups, salesPasswords, fieldsShown, layoutsShown, afterClicks, layoutsAfterClicks;
+  bool savedOffered = false, pivotTexts = true;
+  int clerkPivot = -2, salesPivot = -2, alerts = 0;
+  std::vector<std::string> prompts;
   std::string alertText;
+  auto overview = [] { return FindDialog("Access Overview", kFieldsItem); };
   {
     Script script{
+        [&] {
+          HWND dialog = FindDialog("Define Groups", 104);
+          if (!dialog) return false;
+          Type(dialog, 106, "Sales");
+          Post(dialog, kCreateButton);
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Define Groups", 104);
+          if (!dialog || Rows(dialog, 104).empty()) return false;
+          Post(dialog, kSwitchToPasswords);
+          return true;
+        },
         [&] {
           HWND dialog = FindDialog("Define Passwords", kPasswordList);
           if (!dialog) return false;
@@ -432,47 +449,51 @@ TEST_F(AccessDialogs, TheOverviewOfAGroupSavesReadOnlyOnAFieldAndNoAccessOnALayo
           Post(dialog, kCreateButton);
           return true;
         },
-        [&] {
+        [&] {  // the overview of clerk
           HWND dialog = FindDialog("Define Passwords", kPasswordList);
           if (!dialog || Rows(dialog, kPasswordList).size() != 2) return false;
-          Post(dialog, kGroupsButton);
-          return true;
-        },
-        [&] {
-          HWND prompt = FindDialog("Entire File Password", 100);
-          if (!prompt) return false;
-          Type(prompt, 100, "Admin");
-          Post(prompt, IDOK);
-          return true;
-        },
-        [&] {
-          HWND dialog = FindDialog("Define Groups", 104);
-          if (!dialog) return false;
-          Type(dialog, 106, "Sales");
-          Post(dialog, kCreateButton);
-          return true;
-        },
-        [&] {  // the overview with Sales as pivot
-          HWND dialog = FindDialog("Define Groups", 104);
-          if (!dialog || Rows(dialog, 104).empty()) return false;
+          ::SendDlgItemMessageA(dialog, kPasswordList, LB_SETCURSEL, 1, 0);
+          ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPasswordList, LBN_SELCHANGE),
+                         LPARAM(::GetDlgItem(dialog, kPasswordList)));
           Post(dialog, kOverviewButton);
           return true;
         },
         [&] {
-          HWND dialog = FindDialog("Access Overview", kFieldsItem);
+          HWND dialog = overview();
           if (!dialog) return false;
-          pivotRow = SelectedOf(dialog, kGroupsItem);
+          clerkPivot = SelectedOf(dialog, kPasswordsItem);
+          clerkGroups = Checks(dialog, kGroupsItem);
+          pivotTexts = !Shown(dialog, 112) && Shown(dialog, 113) && Shown(dialog, 114);
+          ClickRow(dialog, kGroupsItem, 0, true);  // clerk joins Sales
+          return true;
+        },
+        [&] {
+          HWND dialog = overview();
+          if (!dialog || Checks(dialog, kGroupsItem) != std::vector<int>{1}) return false;
+          ClickRow(dialog, kGroupsItem, 0, false);  // Sales becomes the pivot
+          return true;
+        },
+        [&] {  // clerk's groups are not saved yet: save them
+          HWND alert = FindDialog("", 3);
+          if (!alert) return false;
+          ++alerts;
+          Post(alert, 1);
+          return true;
+        },
+        [&] {
+          HWND dialog = overview();
+          if (!dialog || FindDialog("", 3) || SelectedOf(dialog, kGroupsItem) != 0) return false;
+          salesPivot = SelectedOf(dialog, kPasswordsItem);
+          salesPasswords = Checks(dialog, kPasswordsItem);
           fieldsShown = Checks(dialog, kFieldsItem);
           layoutsShown = Checks(dialog, kLayoutsItem);
-          passwordsShown = Checks(dialog, kPasswordsItem);
-          passwordsEditable = Shown(dialog, 112) || Shown(dialog, 113) || Shown(dialog, 114);
           ClickRow(dialog, kFieldsItem, 0, true);   // full -> read-only
           ClickRow(dialog, kLayoutsItem, 1, true);  // full -> read-only
           ClickRow(dialog, kLayoutsItem, 1, true);  // -> none
           return true;
         },
         [&] {
-          HWND dialog = FindDialog("Access Overview", kFieldsItem);
+          HWND dialog = overview();
           if (!dialog || Checks(dialog, kLayoutsItem) != std::vector<int>{1, 0}) return false;
           afterClicks = Checks(dialog, kFieldsItem);
           layoutsAfterClicks = Checks(dialog, kLayoutsItem);
@@ -483,28 +504,42 @@ TEST_F(AccessDialogs, TheOverviewOfAGroupSavesReadOnlyOnAFieldAndNoAccessOnALayo
         [&] {  // Done with marks not saved: save them
           HWND alert = FindDialog("", 3);
           if (!alert) return false;
+          ++alerts;
           alertText = ItemText(alert, 3);
           Post(alert, 1);
           return true;
         },
-        [&] {
-          HWND dialog = FindDialog("Define Groups", 104);
-          if (!dialog || FindDialog("Access Overview", kFieldsItem)) return false;
+        [&] {  // Done in the passwords dialog asks for the entire-file password
+          HWND dialog = FindDialog("Define Passwords", kPasswordList);
+          if (!dialog || overview() || FindDialog("", 3)) return false;
           Post(dialog, IDOK);
           return true;
         },
+        [&] {
+          HWND prompt = FindDialog("Entire File Password", 100);
+          if (!prompt) return false;
+          prompts.push_back(Text(prompt));
+          Type(prompt, 100, "Admin");
+          Post(prompt, IDOK);
+          return true;
+        },
     };
-    EXPECT_TRUE(RunAccessCommand(&document_, "Orders", kDefinePasswordsCommand));
+    EXPECT_TRUE(RunAccessCommand(&document_, "Orders", kDefineGroupsCommand));
   }
-  EXPECT_EQ(pivotRow, 0);
-  EXPECT_EQ(passwordsShown, (std::vector<int>{1, 1}));  // the first group took in both passwords
+  EXPECT_EQ(clerkPivot, 1);
+  EXPECT_EQ(clerkGroups, std::vector<int>{0});  // a password made after the group is in none
+  EXPECT_TRUE(pivotTexts);
+  EXPECT_EQ(alerts, 2);
+  EXPECT_EQ(salesPivot, -1);
+  EXPECT_EQ(salesPasswords, (std::vector<int>{1, 1}));  // Admin always; clerk saved into Sales
   EXPECT_EQ(fieldsShown, (std::vector<int>{1, 1}));
   EXPECT_EQ(layoutsShown, (std::vector<int>{1, 1}));
-  EXPECT_FALSE(passwordsEditable);  // a group pivot shows none of the pivot texts
   EXPECT_EQ(afterClicks, (std::vector<int>{2, 1}));
   EXPECT_EQ(layoutsAfterClicks, (std::vector<int>{1, 0}));
   EXPECT_TRUE(savedOffered);
   EXPECT_NE(alertText.find("Orders"), std::string::npos) << alertText;
+  EXPECT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(document_.current.privileges, kFullAccessWord);
   std::vector<GroupName> groups = ListGroups(document_.fileSlot);
   ASSERT_EQ(groups.size(), 1u);
   const uint8_t* sales = groups[0].key.get();
@@ -515,6 +550,7 @@ TEST_F(AccessDialogs, TheOverviewOfAGroupSavesReadOnlyOnAFieldAndNoAccessOnALayo
   ASSERT_TRUE(OpenAs("clerk"));
   EXPECT_EQ(ComputeFieldAccess(&document_), 0);
   EXPECT_EQ(GetLayoutAccess(&document_, core::KeyOfByte(2)), kNoAccess);
+  EXPECT_EQ(GetLayoutAccess(&document_, core::KeyOfByte(1)), kFullAccess);
   EXPECT_EQ(CanAccessField(&document_, core::KeyOfByte(1)), kReadOnlyAccess);
   if (const char* out = std::getenv("TABULO_ACCESS_FILE_OUT")) {
     std::printf("hash iterations %u\n", unsigned(kPasswordHashIterations));

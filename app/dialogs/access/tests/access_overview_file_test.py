@@ -2,8 +2,8 @@
 """The file the access dialogs made under Wine, read back by tqdb and checked
 with Python's own hashlib, zlib and struct: passwords "Admin" (entire file)
 and "clerk" (print) made in the define passwords dialog, group "Sales" in
-the define groups dialog, Sales given read-only access to field 1 and none
-to layout 2 in the access overview. Then a run killed inside the define
+the define groups dialog, clerk put into Sales and Sales given read-only
+access to field 1 and none to layout 2 in the access overview. Then a run killed inside the define
 passwords dialog right after a create leaves a file whose list still passes
 the check, the new password in it.
 
@@ -47,8 +47,8 @@ with tempfile.TemporaryDirectory() as folder:
     if found and os.path.exists(made):
         entries = walk([wine_run, tqdb, "walk", winpath(made)])
         raw = open(made, "rb").read()
-        # The first group took in both passwords; the entire-file one stays in.
-        check_access_file(entries, raw, int(found.group(1)), ["ADMIN", "CLERK"], check)
+        # The overview put clerk into Sales; Admin came after the group and is in none.
+        check_access_file(entries, raw, int(found.group(1)), ["CLERK"], check)
         # The privilege words, read as big-endian 16-bit numbers.
         words = sorted(struct.unpack(">H", value[1:3])[0] for _, value in password_records(entries))
         check(words == [0x0005, 0x27FF], f"privilege words {[hex(w) for w in words]}")
