@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "access_dialogs.h"
 #include "access_fixture.h"
@@ -58,6 +59,18 @@ std::vector<std::string> Rows(HWND dialog, int item) {
     rows.push_back(text);
   }
   return rows;
+}
+
+// A step that answers the entire-file password prompt, keeping its text.
+std::function<bool()> AnswerEntireFilePrompt(std::vector<std::string>* prompts, std::string password) {
+  return [prompts, password] {
+    HWND prompt = FindDialog("Entire File Password", 100);
+    if (!prompt) return false;
+    prompts->push_back(Text(prompt));
+    Type(prompt, 100, password.c_str());
+    Post(prompt, IDOK);
+    return true;
+  };
 }
 
 // The list of an overview list item.
@@ -214,14 +227,7 @@ TEST_F(AccessDialogs, PasswordsAndAGroupAreMadeAndLeavingAsksForTheEntireFilePas
           Post(dialog, IDOK);
           return true;
         },
-        [&] {
-          HWND prompt = FindDialog("Entire File Password", 100);
-          if (!prompt) return false;
-          prompts.push_back(Text(prompt));
-          Type(prompt, 100, "Admin");
-          Post(prompt, IDOK);
-          return true;
-        },
+        AnswerEntireFilePrompt(&prompts, "Admin"),
     };
     EXPECT_TRUE(RunAccessCommand(&document_, "Orders", kDefinePasswordsCommand));
   }
@@ -515,14 +521,7 @@ TEST_F(AccessDialogs, TheOverviewOfAGroupSavesReadOnlyOnAFieldAndNoAccessOnALayo
           Post(dialog, IDOK);
           return true;
         },
-        [&] {
-          HWND prompt = FindDialog("Entire File Password", 100);
-          if (!prompt) return false;
-          prompts.push_back(Text(prompt));
-          Type(prompt, 100, "Admin");
-          Post(prompt, IDOK);
-          return true;
-        },
+        AnswerEntireFilePrompt(&prompts, "Admin"),
     };
     EXPECT_TRUE(RunAccessCommand(&document_, "Orders", kDefineGroupsCommand));
   }
