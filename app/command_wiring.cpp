@@ -111,6 +111,9 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       // The field being edited is left (and kept) before the passwords change.
       if (!ExitActiveField(true, true)) return 1;
       return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), call.a == 1 ? 1 : 2) ? 0 : 1;
+    case Seam::AccessOverviewDialog:
+      if (!ExitActiveField(true, true)) return 1;
+      return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), 3) ? 0 : 1;
     case Seam::NewDocumentCommand: return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
     case Seam::SaveACopy: return SaveACopyCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::RecoverFileCommand: RecoverCommand(); return 0;

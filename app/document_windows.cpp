@@ -221,7 +221,9 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   document.mainSlot = document.localSlot = document.cacheSlot = document.stateSlot = document.scratchSlot = slot;
   if (readOnly && scratchSlot != 0) document.stateSlot = document.scratchSlot = scratchSlot;
   document.readOnly = readOnly;
-  core::OpenDocRecordState(&document);
+  // The backup area is written once the password admitted the user: a
+  // cancelled open leaves the file as it was, byte for byte.
+  core::OpenDocRecordState(&document, false);
   document.totalCount = CountAllRecords(slot);
   record.recordCount = int32_t(document.totalCount);
   record.foundCount = record.recordCount;
@@ -381,6 +383,7 @@ class WindowsOpenHost : public documents::OpenHost {
              int(open.openInfo.layoutCount));
     // Nothing is written into the file before the password let the open through.
     open.admitted = true;
+    core::PrepareBackupArea(&record->core);
     WriteUsageStatistics(*record, true);
     return 0;
   }

@@ -11,6 +11,7 @@
 #include "alert_wiring.h"
 #include "doc_preferences.h"
 #include "document_seams.h"
+#include "event_log.h"
 #include "group_access.h"
 #include "password_check.h"
 #include "password_list.h"
@@ -114,6 +115,24 @@ class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
 
 ProgramPasswordCheck gCheck;
 
+// The groups dialog and the access overview ask the guests of a shared file
+// to close it. Files are not shared by this program yet, so no guest is
+// ever left; the question is logged.
+class ProgramAccessSharing : public access_dialogs::AccessSharing {
+ public:
+  explicit ProgramAccessSharing(std::string name) : fName(std::move(name)) {}
+  bool AskGuestsToCloseFile() override {
+    LogEvent("ask-guests-to-close %s", fName.c_str());
+    return true;
+  }
+  bool OutOfSharing() override { return fOut; }
+  void SetOutOfSharing(bool out) override { fOut = out; }
+
+ private:
+  std::string fName;
+  bool fOut = true;
+};
+
 }  // namespace
 
 void InstallProgramPasswordCheck() { documents::InstallPasswordCheck(&gCheck); }
@@ -137,8 +156,11 @@ bool RunDocumentAccessCommand(shell::DocRecord* doc, int first) {
   document->lockHolder = &doc->core;
   int command = first == 0   ? access_dialogs::kChangePasswordCommand
                 : first == 1 ? access_dialogs::kDefineGroupsCommand
+                : first == 3 ? access_dialogs::kAccessOverviewCommand
                              : access_dialogs::kDefinePasswordsCommand;
-  return access_dialogs::RunAccessCommand(document, DisplayNameOf(doc->fileSlot), command);
+  const std::string name = DisplayNameOf(doc->fileSlot);
+  ProgramAccessSharing sharing(name);
+  return access_dialogs::RunAccessCommand(document, name, command, &sharing);
 }
 
 }  // namespace tabulo::app

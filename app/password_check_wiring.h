@@ -23,8 +23,9 @@ passwords::PasswordDocument* DocumentPasswords(int16_t fileSlot);
 // Forgets it when the document's file closes.
 void ForgetDocumentPasswords(int16_t fileSlot);
 
-// Change password (first = 0), define passwords (2) or define groups (1)
-// for the document; false when its password may not run the command.
+// Change password (first = 0), define passwords (2), define groups (1) or
+// the access overview (3) for the document; false when its password may not
+// run the command.
 bool RunDocumentAccessCommand(shell::DocRecord* doc, int first);
 
 }  // namespace tabulo::app

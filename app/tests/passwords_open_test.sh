@@ -8,7 +8,8 @@
 #    opens it with 0005; "admin" (any case) opens it with 27ff;
 #  - File > Access Privileges gives clerk the change password dialog and
 #    Admin the submenu with define passwords and define groups;
-#  - Cancel ends the open and leaves the file's keys and values as they were;
+#  - Cancel ends the open and leaves the file as it was, byte for byte (its
+#    sha256) and key for key;
 #  - with "try the stored password" set in the document's settings record
 #    [2][24], a stored "CLERK" opens the file without a question (0005) and a
 #    stored wrong password falls through to the password dialog, no alert;
@@ -119,6 +120,7 @@ echo "admin: granted 27ff, define passwords and define groups from the File menu
 # (no usage figures, window record or orderly-close value written).
 keys() { "$wine_run" "$tqdb" keys "$(winpath "$work/Locked.TQ5")" 2>/dev/null | tr -d '\r'; }
 before=$(keys)
+digest_before=$(sha256sum <"$work/Locked.TQ5")
 [ -n "$before" ] || fail "tqdb keys lists nothing"
 start cancel "$work/Locked.TQ5"
 id=$(wait_window '^Password$' "$pid") || fail "no password dialog to cancel"
@@ -126,7 +128,8 @@ keys_to "$id" Escape
 wait_line "$log" '^privileges Locked\.TQ5 0000$' || fail "Cancel did not end the open"
 quit
 [ "$before" = "$(keys)" ] || fail "the cancelled open changed the file's keys"
-echo "cancel: open ended, keys and values unchanged"
+[ "$digest_before" = "$(sha256sum <"$work/Locked.TQ5")" ] || fail "the cancelled open changed the file's bytes"
+echo "cancel: open ended, the file byte for byte as it was"
 # 5. The stored opening password: the settings record (53 bytes after its
 # length byte) with flag 0x0020 and the password as a length-prefixed text.
 store_opening_password() {

@@ -110,7 +110,7 @@ FieldAreaCursor& SharedFieldAreaCursor() { return gFieldArea; }
 void SetRecordStateHooks(const RecordStateHooks* hooks) { gHooks = hooks; }
 uint32_t& LastNoticeTick() { return gLastNoticeTick; }
 
-void OpenDocRecordState(DocRecord* document) {
+void OpenDocRecordState(DocRecord* document, bool prepareBackupArea) {
   document->readHook = nullptr;
   document->writeHook = nullptr;
   document->firstRecordSet = nullptr;
@@ -123,7 +123,7 @@ void OpenDocRecordState(DocRecord* document) {
   CopyGlobalValues(document);
   GlobalContainerUses(document, true);
   document->backupAreaPrepared = false;
-  PrepareBackupArea(document);
+  if (prepareBackupArea) PrepareBackupArea(document);
   const FieldRuleHooks* rules = CurrentFieldRuleHooks();
   if (rules && rules->documentOpened && !document->readOnly) rules->documentOpened(document);
 }

@@ -50,8 +50,10 @@ uint32_t& LastNoticeTick();
 // Opening reads what the document's local slot holds, empties its notice
 // queue, copies its global values to the state slot (replacing what was
 // there) and prepares its backup area; closing clears its hooks, drops its
-// cached record cursors and flushes its field definitions.
-void OpenDocRecordState(DocRecord* document);
+// cached record cursors and flushes its field definitions. An opener that
+// must leave the file untouched until a password admits the user prepares
+// the backup area itself afterwards (prepareBackupArea false).
+void OpenDocRecordState(DocRecord* document, bool prepareBackupArea = true);
 void CloseDocRecordState(DocRecord* document);
 // Once per opening of a writable local document: the backup area [2][3] of
 // the state slot is given room (two zero-filled values), emptied, and every

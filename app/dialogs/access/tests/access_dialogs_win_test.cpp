@@ -1,15 +1,36 @@
 // The access dialogs on the display, driven by a script inside the test's own
 // modal runs, on a database file opened through the core: passwords made in
 // the define passwords dialog, a group in the define groups dialog, the
-// entire-file password asked on leaving, the change password dialog; the
-// file's password list is read back through the model afterwards; another
-// user holding the access area keeps the dialogs shut with alert 304.
+// entire-file password asked on leaving, the change password dialog, the
+// access overview's pivots, check states (clicked in the list windows) and
+// alert 3500; the file's password list is read back through the model
+// afterwards; another user holding the access area keeps the dialogs shut
+// with alert 304, and guests that stay keep the groups dialog and the
+// overview shut.
+//
+// Two cases serve access_overview_file_test.py: with TABULO_ACCESS_FILE_OUT
+// the file the dialogs made is copied there for Python to read; with
+// TABULO_ACCESS_KILL_FILE the program is killed inside the define passwords
+// dialog right after a create, and with TABULO_ACCESS_VERIFY_FILE that file
+// is checked by the model.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 
 #include "access_dialogs.h"
 #include "access_fixture.h"
 #include "access_keys.h"
+#include "access_overview_dlg.h"
+#include "key_schema.h"
+#include "list_cells.h"
+#include "list_window.h"
+#include "qv_list_ctl.h"
+#include "storage_engine.h"
+#include "xqdwnd.h"
 #include "dialog_script.h"
 #include "editing/host_locks.h"
 #include "records/record_set.h"
@@ -23,11 +44,68 @@ namespace {
 using namespace dialog_script;
 using namespace tabulo::passwords;
 
+// A step that answers the entire-file password prompt, keeping its text.
+std::function<bool()> AnswerEntireFilePrompt(std::vector<std::string>* prompts, std::string password) {
+  return [prompts, password] {
+    HWND prompt = FindDialog("Entire File Password", 100);
+    if (!prompt) return false;
+    prompts->push_back(Text(prompt));
+    Type(prompt, 100, password.c_str());
+    Post(prompt, IDOK);
+    return true;
+  };
+}
+
+// The list of an overview list item.
+LMList OverviewList(HWND dialog, int item) {
+  auto* control = dynamic_cast<CQVListCtl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, item)));
+  return control ? control->GetList() : nullptr;
+}
+// A click in a list window: on the row's check box, or on its text.
+void ClickRow(HWND dialog, int item, int row, bool onCheck) {
+  LMList list = OverviewList(dialog, item);
+  LMRect checks{};
+  if (!list || !LMGetColumnRect(list, 2, &checks)) return;
+  int x = onCheck ? checks.left + 6 : checks.right + 20;
+  int y = checks.top + (**list).rowHeight * row + (**list).rowHeight / 2;
+  HWND window = ::GetDlgItem(dialog, item);
+  ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+std::vector<int> Checks(HWND dialog, int item) {
+  std::vector<int> states;
+  LMList list = OverviewList(dialog, item);
+  for (int32_t row = 0; list && row < (**list).rowCount; ++row) states.push_back(LMGetCellFlag(list, row, kLMCodeCheckState));
+  return states;
+}
+int SelectedOf(HWND dialog, int item) {
+  int32_t row = -1;
+  LMList list = OverviewList(dialog, item);
+  return list && LMGetSelection(list, &row) ? row : -1;
+}
+bool Shown(HWND dialog, int item) { return ::IsWindowVisible(::GetDlgItem(dialog, item)) != FALSE; }
+constexpr int kGroupsItem = 103, kPasswordsItem = 105, kLayoutsItem = 107, kFieldsItem = 109;
+
+// Guests that answer as told, and the sharing state the dialogs leave.
+class ScriptedSharing : public AccessSharing {
+ public:
+  bool guestsClose = true;
+  bool out = false;
+  int asked = 0;
+  bool AskGuestsToCloseFile() override {
+    ++asked;
+    return guestsClose;
+  }
+  bool OutOfSharing() override { return out; }
+  void SetOutOfSharing(bool value) override { out = value; }
+};
+
 class AccessDialogs : public testing::AccessTest {
  protected:
   static void SetUpTestSuite() {
     XFrameworkLibraryAttach(::GetModuleHandleA(nullptr));
     ASSERT_NE(XLoadResourceLibrary(), nullptr);
+    CWinQDWnd::RegisterWndClass();
   }
   void SetUp() override {
     AccessTest::SetUp();
@@ -35,6 +113,22 @@ class AccessDialogs : public testing::AccessTest {
     AddField(1);
     AddLayout(1);
     ASSERT_TRUE(CheckPasswordWithPrompt(&document_, nullptr));
+  }
+  // A file at a path of the caller's: created, or opened for writing.
+  int16_t FileAt(const std::string& path, bool create) {
+    size_t cut = path.find_last_of("\\/");
+    std::string folder = path.substr(0, cut + 1), name = path.substr(cut + 1);
+    QVFS spec{};
+    spec.nameLength = uint8_t(name.size());
+    std::memcpy(spec.name, name.data(), name.size());
+    std::memcpy(spec.folder, folder.data(), folder.size() < 259 ? folder.size() : 259);
+    specs_.push_back(spec);
+    blocks_.emplace_back();
+    int16_t slot = 0;
+    core::StoreNewCursor(&slot);
+    bool opened = create ? core::StoreCreateFile(slot, &specs_.back(), &blocks_.back())
+                         : core::StoreOpenFile(slot, &specs_.back(), &blocks_.back(), 0, 0);
+    return opened ? slot : 0;
   }
 };
 
@@ -116,14 +210,7 @@ TEST_F(AccessDialogs, PasswordsAndAGroupAreMadeAndLeavingAsksForTheEntireFilePas
           Post(dialog, IDOK);
           return true;
         },
-        [&] {
-          HWND prompt = FindDialog("Entire File Password", 100);
-          if (!prompt) return false;
-          prompts.push_back(Text(prompt));
-          Type(prompt, 100, "Admin");
-          Post(prompt, IDOK);
-          return true;
-        },
+        AnswerEntireFilePrompt(&prompts, "Admin"),
     };
     EXPECT_TRUE(RunAccessCommand(&document_, "Orders", kDefinePasswordsCommand));
   }
@@ -304,6 +391,321 @@ TEST_F(AccessDialogs, AnotherUserHoldingTheAccessAreaKeepsTheDialogsShutWithAler
   }
   EXPECT_EQ(core::HostLockHolder(&mine, kAccessRootKey), 0);
   document_.lockHolder = nullptr;
+}
+
+// The whole road: group Sales, passwords "Admin" and "clerk", the overview
+// from the passwords dialog with clerk as pivot putting clerk into Sales,
+// then Sales as pivot (alert 3500 saves clerk's groups first) giving read-only
+// access to field 1 and none to layout 2, saved through 3500 on Done; Done
+// in the passwords dialog asks for the entire-file password (1527).
+TEST_F(AccessDialogs, TheOverviewOfAGroupSavesReadOnlyOnAFieldAndNoAccessOnALayout) {
+  AddField(2);
+  AddLayout(2);
+  std::vector<int> clerkGroups, salesPasswords, fieldsShown, layoutsShown, afterClicks, layoutsAfterClicks;
+  bool savedOffered = false, pivotTexts = true;
+  int clerkPivot = -2, salesPivot = -2, alerts = 0;
+  std::vector<std::string> prompts;
+  std::string alertText;
+  auto overview = [] { return FindDialog("Access Overview", kFieldsItem); };
+  {
+    Script script{
+        [&] {
+          HWND dialog = FindDialog("Define Groups", 104);
+          if (!dialog) return false;
+          Type(dialog, 106, "Sales");
+          Post(dialog, kCreateButton);
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Define Groups", 104);
+          if (!dialog || Rows(dialog, 104).empty()) return false;
+          Post(dialog, kSwitchToPasswords);
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Define Passwords", kPasswordList);
+          if (!dialog) return false;
+          Type(dialog, kPasswordText, "Admin");
+          Post(dialog, kCreateButton);
+          return true;
+        },
+        [&] {  // clerk may open and print
+          HWND dialog = FindDialog("Define Passwords", kPasswordList);
+          if (!dialog || Rows(dialog, kPasswordList).size() != 1) return false;
+          Type(dialog, kPasswordText, "clerk");
+          Toggle(dialog, kEntireFileBox);
+          for (int box = kEditBox; box <= kLastBox; ++box) Toggle(dialog, box);
+          Post(dialog, kCreateButton);
+          return true;
+        },
+        [&] {  // the overview of clerk
+          HWND dialog = FindDialog("Define Passwords", kPasswordList);
+          if (!dialog || Rows(dialog, kPasswordList).size() != 2) return false;
+          ::SendDlgItemMessageA(dialog, kPasswordList, LB_SETCURSEL, 1, 0);
+          ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPasswordList, LBN_SELCHANGE),
+                         LPARAM(::GetDlgItem(dialog, kPasswordList)));
+          Post(dialog, kOverviewButton);
+          return true;
+        },
+        [&] {
+          HWND dialog = overview();
+          if (!dialog) return false;
+          clerkPivot = SelectedOf(dialog, kPasswordsItem);
+          clerkGroups = Checks(dialog, kGroupsItem);
+          pivotTexts = !Shown(dialog, 112) && Shown(dialog, 113) && Shown(dialog, 114);
+          ClickRow(dialog, kGroupsItem, 0, true);  // clerk joins Sales
+          return true;
+        },
+        [&] {
+          HWND dialog = overview();
+          if (!dialog || Checks(dialog, kGroupsItem) != std::vector<int>{1}) return false;
+          ClickRow(dialog, kGroupsItem, 0, false);  // Sales becomes the pivot
+          return true;
+        },
+        [&] {  // clerk's groups are not saved yet: save them
+          HWND alert = FindDialog("", 3);
+          if (!alert) return false;
+          ++alerts;
+          Post(alert, 1);
+          return true;
+        },
+        [&] {
+          HWND dialog = overview();
+          if (!dialog || FindDialog("", 3) || SelectedOf(dialog, kGroupsItem) != 0) return false;
+          salesPivot = SelectedOf(dialog, kPasswordsItem);
+          salesPasswords = Checks(dialog, kPasswordsItem);
+          fieldsShown = Checks(dialog, kFieldsItem);
+          layoutsShown = Checks(dialog, kLayoutsItem);
+          ClickRow(dialog, kFieldsItem, 0, true);   // full -> read-only
+          ClickRow(dialog, kLayoutsItem, 1, true);  // full -> read-only
+          ClickRow(dialog, kLayoutsItem, 1, true);  // -> none
+          return true;
+        },
+        [&] {
+          HWND dialog = overview();
+          if (!dialog || Checks(dialog, kLayoutsItem) != std::vector<int>{1, 0}) return false;
+          afterClicks = Checks(dialog, kFieldsItem);
+          layoutsAfterClicks = Checks(dialog, kLayoutsItem);
+          savedOffered = Enabled(dialog, kOverviewSaveButton);
+          Post(dialog, IDOK);
+          return true;
+        },
+        [&] {  // Done with marks not saved: save them
+          HWND alert = FindDialog("", 3);
+          if (!alert) return false;
+          ++alerts;
+          alertText = ItemText(alert, 3);
+          Post(alert, 1);
+          return true;
+        },
+        [&] {  // Done in the passwords dialog asks for the entire-file password
+          HWND dialog = FindDialog("Define Passwords", kPasswordList);
+          if (!dialog || overview() || FindDialog("", 3)) return false;
+          Post(dialog, IDOK);
+          return true;
+        },
+        AnswerEntireFilePrompt(&prompts, "Admin"),
+    };
+    EXPECT_TRUE(RunAccessCommand(&document_, "Orders", kDefineGroupsCommand));
+  }
+  EXPECT_EQ(clerkPivot, 1);
+  EXPECT_EQ(clerkGroups, std::vector<int>{0});  // a password made after the group is in none
+  EXPECT_TRUE(pivotTexts);
+  EXPECT_EQ(alerts, 2);
+  EXPECT_EQ(salesPivot, -1);
+  EXPECT_EQ(salesPasswords, (std::vector<int>{1, 1}));  // Admin always; clerk saved into Sales
+  EXPECT_EQ(fieldsShown, (std::vector<int>{1, 1}));
+  EXPECT_EQ(layoutsShown, (std::vector<int>{1, 1}));
+  EXPECT_EQ(afterClicks, (std::vector<int>{2, 1}));
+  EXPECT_EQ(layoutsAfterClicks, (std::vector<int>{1, 0}));
+  EXPECT_TRUE(savedOffered);
+  EXPECT_NE(alertText.find("Orders"), std::string::npos) << alertText;
+  EXPECT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(document_.current.privileges, kFullAccessWord);
+  std::vector<GroupName> groups = ListGroups(document_.fileSlot);
+  ASSERT_EQ(groups.size(), 1u);
+  const uint8_t* sales = groups[0].key.get();
+  EXPECT_EQ(ObjectGroupCode(document_.fileSlot, FieldPath(core::KeyOfByte(1)).get(), sales), kReadOnlyAccess);
+  EXPECT_EQ(ObjectGroupCode(document_.fileSlot, LayoutPath(core::KeyOfByte(2)).get(), sales), kNoAccess);
+  EXPECT_EQ(ObjectGroupCode(document_.fileSlot, LayoutPath(core::KeyOfByte(1)).get(), sales), kFullAccess);
+  EXPECT_TRUE(VerifyPasswordList(document_.fileSlot));
+  ASSERT_TRUE(OpenAs("clerk"));
+  EXPECT_EQ(ComputeFieldAccess(&document_), 0);
+  EXPECT_EQ(GetLayoutAccess(&document_, core::KeyOfByte(2)), kNoAccess);
+  EXPECT_EQ(GetLayoutAccess(&document_, core::KeyOfByte(1)), kFullAccess);
+  EXPECT_EQ(CanAccessField(&document_, core::KeyOfByte(1)), kReadOnlyAccess);
+  if (const char* out = std::getenv("TABULO_ACCESS_FILE_OUT")) {
+    std::printf("hash iterations %u\n", unsigned(kPasswordHashIterations));
+    core::StoreFlushAll();
+    EXPECT_TRUE(::CopyFileA(folder_.PathOf("access.TQ5").c_str(), out, FALSE)) << out;
+  }
+}
+
+// Without a pivot nothing can be changed; changing the pivot with marks not
+// saved asks 3500: Cancel keeps the pivot and the marks, Don't Save drops them.
+TEST_F(AccessDialogs, AnotherPivotWithMarksNotSavedAsksWhetherToSaveThem) {
+  Create("Admin", kFullAccessWord);
+  OwnedKey clerk = Create("clerk", 0x0005);
+  OwnedKey sales;
+  ASSERT_TRUE(CreateGroup(&document_, "Sales", sales.get()));
+  ASSERT_TRUE(OpenAs("Admin"));
+  std::vector<int> unpivoted, groupsOfClerk, marksKept;
+  int alerts = 0, pivotAfterCancel = -1, passwordPivot = -1;
+  bool textsOfPasswordPivot = false, lockedWithoutPivot = true;
+  {
+    Script script{
+        [&] {
+          HWND dialog = FindDialog("Access Overview", kFieldsItem);
+          if (!dialog) return false;
+          unpivoted = Checks(dialog, kPasswordsItem);
+          for (int item : {kGroupsItem, kPasswordsItem, kLayoutsItem, kFieldsItem})
+            lockedWithoutPivot = lockedWithoutPivot && LMGetCellFlag(OverviewList(dialog, item), 0, kLMCodeCheckDisabled);
+          ClickRow(dialog, kGroupsItem, 0, false);  // Sales becomes the pivot
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Access Overview", kFieldsItem);
+          if (!dialog || SelectedOf(dialog, kGroupsItem) != 0) return false;
+          EXPECT_EQ(Checks(dialog, kLayoutsItem), std::vector<int>{1});
+          ClickRow(dialog, kLayoutsItem, 0, true);
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Access Overview", kFieldsItem);
+          if (!dialog || Checks(dialog, kLayoutsItem) != std::vector<int>{2}) return false;
+          ClickRow(dialog, kPasswordsItem, 1, false);  // clerk as pivot
+          return true;
+        },
+        [&] {
+          HWND alert = FindDialog("", 3);
+          if (!alert) return false;
+          ++alerts;
+          Post(alert, 2);  // Cancel: stay with Sales
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Access Overview", kFieldsItem);
+          if (!dialog || FindDialog("", 3)) return false;
+          pivotAfterCancel = SelectedOf(dialog, kGroupsItem);
+          marksKept = Checks(dialog, kLayoutsItem);
+          ClickRow(dialog, kPasswordsItem, 1, false);
+          return true;
+        },
+        [&] {
+          HWND alert = FindDialog("", 3);
+          if (!alert) return false;
+          ++alerts;
+          Post(alert, 3);  // Don't Save
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Access Overview", kFieldsItem);
+          if (!dialog || FindDialog("", 3) || SelectedOf(dialog, kPasswordsItem) != 1) return false;
+          passwordPivot = SelectedOf(dialog, kGroupsItem);
+          groupsOfClerk = Checks(dialog, kGroupsItem);
+          textsOfPasswordPivot = !Shown(dialog, 112) && Shown(dialog, 113) && Shown(dialog, 114);
+          Post(dialog, IDCANCEL);
+          return true;
+        },
+    };
+    EXPECT_TRUE(RunAccessCommand(&document_, "Orders", kAccessOverviewCommand));
+  }
+  EXPECT_EQ(unpivoted, (std::vector<int>{1, 0}));
+  EXPECT_TRUE(lockedWithoutPivot);
+  EXPECT_EQ(alerts, 2);
+  EXPECT_EQ(pivotAfterCancel, 0);
+  EXPECT_EQ(marksKept, std::vector<int>{2});
+  EXPECT_EQ(passwordPivot, -1);
+  EXPECT_EQ(groupsOfClerk, std::vector<int>{1});
+  EXPECT_TRUE(textsOfPasswordPivot);
+  // Nothing was saved.
+  EXPECT_EQ(ObjectGroupCode(document_.fileSlot, LayoutPath(core::KeyOfByte(1)).get(), sales.get()), kFullAccess);
+  EXPECT_TRUE(IsGroupMember(document_.fileSlot, clerk.get(), sales.get()));
+}
+
+TEST_F(AccessDialogs, GuestsThatStayKeepTheGroupsDialogAndTheOverviewShut) {
+  Create("Admin", kFullAccessWord);
+  ASSERT_TRUE(OpenAs("Admin"));
+  ScriptedSharing sharing;
+  sharing.guestsClose = false;
+  bool opened = false;
+  {
+    // Runs only if a dialog opened: it closes it.
+    Script script{[&] {
+      HWND dialog = FindDialog("Define Groups", 104);
+      if (!dialog) dialog = FindDialog("Access Overview", kFieldsItem);
+      if (!dialog) return false;
+      opened = true;
+      Post(dialog, IDCANCEL);
+      return true;
+    }};
+    EXPECT_TRUE(RunAccessCommand(&document_, "Orders", kDefineGroupsCommand, &sharing));
+    EXPECT_TRUE(RunAccessCommand(&document_, "Orders", kAccessOverviewCommand, &sharing));
+    if (!opened) dialog_script::gSteps.clear();
+  }
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(sharing.asked, 2);
+  EXPECT_FALSE(sharing.out);
+  // Guests gone: the dialog opens out of sharing, and sharing comes back after it.
+  sharing.guestsClose = true;
+  bool outWhileOpen = false;
+  {
+    Script script{[&] {
+      HWND dialog = FindDialog("Define Groups", 104);
+      if (!dialog) return false;
+      outWhileOpen = sharing.out;
+      Post(dialog, IDCANCEL);
+      return true;
+    }};
+    RunAccessCommand(&document_, "Orders", kDefineGroupsCommand, &sharing);
+  }
+  EXPECT_TRUE(outWhileOpen);
+  EXPECT_FALSE(sharing.out);
+}
+
+// A file made at the path TABULO_ACCESS_KILL_FILE, with Admin; the define
+// passwords dialog creates "temp" and the program is killed while the
+// dialog is still open.
+TEST_F(AccessDialogs, KilledInsideDefinePasswordsAfterACreate) {
+  const char* path = std::getenv("TABULO_ACCESS_KILL_FILE");
+  if (!path) GTEST_SKIP() << "run by access_overview_file_test.py";
+  document_.fileSlot = FileAt(path, true);
+  ASSERT_NE(document_.fileSlot, 0);
+  core::WriteNewFileRootKeys(document_.fileSlot);
+  Create("Admin", kFullAccessWord);
+  core::StoreFlushAll();
+  ASSERT_TRUE(OpenAs("Admin"));
+  Script script{
+      [&] {
+        HWND dialog = FindDialog("Define Passwords", kPasswordList);
+        if (!dialog) return false;
+        Type(dialog, kPasswordText, "temp");
+        Post(dialog, kCreateButton);
+        return true;
+      },
+      [&] {
+        HWND dialog = FindDialog("Define Passwords", kPasswordList);
+        if (!dialog || Rows(dialog, kPasswordList).size() != 2) return false;
+        std::fflush(stdout);
+        ::TerminateProcess(::GetCurrentProcess(), 9);
+        return true;
+      },
+  };
+  RunAccessCommand(&document_, "Killed", kDefinePasswordsCommand);
+  ADD_FAILURE() << "the run was not killed";
+}
+
+// The killed run's file, opened again: the model accepts its list.
+TEST_F(AccessDialogs, AFileKilledInsideDefinePasswordsPassesTheListCheck) {
+  const char* path = std::getenv("TABULO_ACCESS_VERIFY_FILE");
+  if (!path) GTEST_SKIP() << "run by access_overview_file_test.py";
+  int16_t slot = FileAt(path, false);
+  ASSERT_NE(slot, 0);
+  EXPECT_TRUE(VerifyPasswordList(slot));
+  PasswordEntry entry;
+  EXPECT_TRUE(FindPasswordEntry(slot, "TEMP", &entry, nullptr));
+  EXPECT_TRUE(FindPasswordEntry(slot, "admin", &entry, nullptr));
+  std::printf("list sound\n");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "access_dialogs.h"
 
 #include "access_keys.h"
+#include "access_overview_dlg.h"
 #include "editing/host_locks.h"
 #include "param_alert.h"
+#include "storage_engine.h"
 
 namespace tabulo::access_dialogs {
 namespace {
@@ -34,13 +36,8 @@ class AccessDialogLock {
     if (m_holder == nullptr) return;
     m_held = core::HostLockObject(m_holder, kAccessRootKey);
     if (m_held) return;
-    std::string holder = Counted(std::to_string(core::HostLockHolder(m_holder, kAccessRootKey)));
-    std::string empty = Counted("");
-    const auto* name = reinterpret_cast<const unsigned char*>(holder.data());
-    const auto* none = reinterpret_cast<const unsigned char*>(empty.data());
-    AlertRunner runner;
-    runner.SetParamTexts(name, none, none, none);
-    runner.Run(kLockHeldAlertTemplate, XAlertDialog::kStop);
+    RunAlertNaming(kLockHeldAlertTemplate, XAlertDialog::kStop,
+                   std::to_string(core::HostLockHolder(m_holder, kAccessRootKey)));
   }
   ~AccessDialogLock() {
     if (m_held) core::HostUnlockObject(m_holder, kAccessRootKey);
@@ -55,6 +52,15 @@ class AccessDialogLock {
 };
 
 }  // namespace
+
+int16_t RunAlertNaming(int16_t alert, int16_t kind, const std::string& text0) {
+  std::string text = Counted(text0), empty = Counted("");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* none = reinterpret_cast<const unsigned char*>(empty.data());
+  AlertRunner runner;
+  runner.SetParamTexts(bytes, none, none, none);
+  return runner.Run(alert, kind);
+}
 
 CAccessDialog::CAccessDialog(UINT templateId, const std::string& displayName)
     : CQVDialog(templateId, nullptr, nullptr, 1), m_name(displayName) {}
@@ -156,8 +162,9 @@ void CChangePasswordDlg::OnOK() {
 
 // --- define passwords ---
 
-CDefinePasswordsDlg::CDefinePasswordsDlg(PasswordDocument* document, const std::string& displayName)
-    : CAccessDialog(14150, displayName), m_document(document), m_name(displayName) {}
+CDefinePasswordsDlg::CDefinePasswordsDlg(PasswordDocument* document, const std::string& displayName,
+                                         AccessSharing* sharing)
+    : CAccessDialog(14150, displayName), m_document(document), m_name(displayName), m_sharing(sharing) {}
 
 BOOL CDefinePasswordsDlg::OnInitDialog() {
   CAccessDialog::OnInitDialog();
@@ -165,8 +172,6 @@ BOOL CDefinePasswordsDlg::OnInitDialog() {
   m_groupsExist = HasGroups(m_document->fileSlot);
   for (const char* item : {"All menu commands", "Editing only", "None"})
     ::SendDlgItemMessageA(m_hWnd, kMenuPopup, CB_ADDSTRING, 0, LPARAM(item));
-  // The access overview is not part of this program yet.
-  EnableItem(kOverviewButton, false);
   FillList(-1);
   ShowBoxes(BoxesFromPrivileges(kFullAccessWord));
   LimitText(kPasswordText, kMaxPasswordLength);
@@ -259,17 +264,28 @@ BOOL CDefinePasswordsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     Delete();
   } else if (item == kGroupsButton && code == BN_CLICKED) {
     Leave(kSwitchToGroups);
+  } else if (item == kOverviewButton && code == BN_CLICKED) {
+    Overview();
   } else {
     return CAccessDialog::OnCommand(wParam, lParam);
   }
   return TRUE;
 }
 
+// The overview with the selected password as its pivot.
+void CDefinePasswordsDlg::Overview() {
+  int row = Selected();
+  RunAccessOverview(m_document, m_name, m_sharing, row >= 0 ? kPasswordRows : kNoPivot,
+                    row >= 0 ? m_keys[row].get() : nullptr);
+  m_groupsExist = HasGroups(m_document->fileSlot);
+  Refresh();
+}
+
 void CDefinePasswordsDlg::Create() {
   if (!::IsWindowEnabled(::GetDlgItem(m_hWnd, kCreateButton))) return;
   OwnedKey key;
   if (!CreatePassword(m_document, ItemText(kPasswordText), PrivilegesFromBoxes(ReadBoxes()), key.get())) return;
-  m_changed = true;
+  Changed();
   FillList(-1);
   for (size_t row = 0; row < m_keys.size(); ++row)
     if (core::KeyCompare(m_keys[row].get(), key.get())) ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_SETCURSEL, row, 0);
@@ -282,7 +298,7 @@ void CDefinePasswordsDlg::Change() {
   std::string text = ItemText(kPasswordText);
   if (!ChangePassword(m_document, m_keys[row].get(), text.empty() ? nullptr : &text, PrivilegesFromBoxes(ReadBoxes())))
     return;
-  m_changed = true;
+  Changed();
   FillList(row);
   SelectRow(row);
 }
@@ -292,9 +308,16 @@ void CDefinePasswordsDlg::Delete() {
   if (row < 0 || !::IsWindowEnabled(::GetDlgItem(m_hWnd, kDeleteButton))) return;
   if (!ShiftHeld() && ShowAlert(3451, XAlertDialog::kCaution) != 1) return;
   DeletePassword(m_document, m_keys[row].get());
-  m_changed = true;
+  Changed();
   FillList(row);
   SelectRow(Selected());
+}
+
+// Each change reaches the disk with its checksum at once: a run that ends
+// while the dialog is open leaves a list every later open accepts.
+void CDefinePasswordsDlg::Changed() {
+  m_changed = true;
+  core::StoreFlushAll();
 }
 
 void CDefinePasswordsDlg::Leave(int result) {
@@ -329,12 +352,24 @@ void CDefinePasswordsDlg::Leave(int result) {
 
 // --- define groups ---
 
-CDefineGroupsDlg::CDefineGroupsDlg(PasswordDocument* document, const std::string& displayName)
-    : CAccessDialog(8629, displayName), m_document(document) {}
+CDefineGroupsDlg::CDefineGroupsDlg(PasswordDocument* document, const std::string& displayName,
+                                   AccessSharing* sharing)
+    : CAccessDialog(8629, displayName),
+      m_document(document),
+      m_name(displayName),
+      m_sharing(sharing),
+      m_keeper(sharing) {}
+
+// The guests of a shared file close it first; the file stays out of sharing
+// while the dialog is open.
+INT_PTR CDefineGroupsDlg::DoModal() {
+  if (!m_sharing->AskGuestsToCloseFile()) return IDCANCEL;
+  m_sharing->SetOutOfSharing(true);
+  return CAccessDialog::DoModal();
+}
 
 BOOL CDefineGroupsDlg::OnInitDialog() {
   CAccessDialog::OnInitDialog();
-  EnableItem(kOverviewButton, false);
   FillList(-1);
   LimitText(106, kMaxGroupNameLength);
   Refresh();
@@ -403,6 +438,9 @@ BOOL CDefineGroupsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
   } else if (item == kSwitchToPasswords && code == BN_CLICKED) {
     EndDialog(kSwitchToPasswords);
+  } else if (item == kOverviewButton && code == BN_CLICKED) {
+    RunAccessOverview(m_document, m_name, m_sharing, row >= 0 ? kGroupRows : kNoPivot,
+                      row >= 0 ? m_groups[row].key.get() : nullptr);
   } else {
     return CAccessDialog::OnCommand(wParam, lParam);
   }
@@ -411,16 +449,16 @@ BOOL CDefineGroupsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // --- the loop and the commands ---
 
-void RunAccessDialogs(PasswordDocument* document, const std::string& displayName, int first) {
+void RunAccessDialogs(PasswordDocument* document, const std::string& displayName, int first, AccessSharing* sharing) {
   int next = first;
   while (next == 1 || next == 2) {
     INT_PTR result;
     if (next == 1) {
-      CDefineGroupsDlg dialog(document, displayName);
+      CDefineGroupsDlg dialog(document, displayName, sharing);
       result = dialog.DoModal();
       next = result == kSwitchToPasswords ? 2 : 0;
     } else {
-      CDefinePasswordsDlg dialog(document, displayName);
+      CDefinePasswordsDlg dialog(document, displayName, sharing);
       result = dialog.DoModal();
       next = result == kSwitchToGroups ? 1 : 0;
     }
@@ -428,7 +466,10 @@ void RunAccessDialogs(PasswordDocument* document, const std::string& displayName
   ComputeFieldAccess(document);
 }
 
-bool RunAccessCommand(PasswordDocument* document, const std::string& displayName, int command) {
+bool RunAccessCommand(PasswordDocument* document, const std::string& displayName, int command,
+                      AccessSharing* sharing) {
+  UnsharedFile unshared;
+  if (sharing == nullptr) sharing = &unshared;
   switch (command) {
     case kChangePasswordCommand: {
       // An entire-file password of a local document is changed in the define passwords dialog.
@@ -443,9 +484,13 @@ bool RunAccessCommand(PasswordDocument* document, const std::string& displayName
       if (!document->FullAccess()) return false;
       AccessDialogLock lock(*document);
       if (lock.Refused()) return false;
-      RunAccessDialogs(document, displayName, command == kDefineGroupsCommand ? 1 : 2);
+      RunAccessDialogs(document, displayName, command == kDefineGroupsCommand ? 1 : 2, sharing);
       return true;
     }
+    case kAccessOverviewCommand:
+      if (!document->FullAccess()) return false;
+      RunAccessOverview(document, displayName, sharing, kNoPivot, nullptr);
+      return true;
     default:
       return false;
   }

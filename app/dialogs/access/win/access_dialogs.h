@@ -2,7 +2,7 @@
 // password (templates 1523 and 1527), the change password dialog (1526),
 // the define passwords (14150) and define groups (8629) dialogs with the
 // loop that alternates them, the password prompt the password check runs
-// through, and the commands that open them.
+// through, and the commands that open them and the access overview.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,6 +25,43 @@ constexpr int kAccessOverviewCommand = 51157;
 constexpr int kSwitchToGroups = 104;
 constexpr int kSwitchToPasswords = 107;
 
+// What the groups dialog and the access overview ask of file sharing: the
+// guests of a shared file are asked to close it before either opens, and the
+// file's sharing state is kept while it is open and given back after.
+class AccessSharing {
+ public:
+  virtual ~AccessSharing() = default;
+  // False when guests stayed: the dialog does not open.
+  virtual bool AskGuestsToCloseFile() = 0;
+  virtual bool OutOfSharing() = 0;
+  virtual void SetOutOfSharing(bool out) = 0;
+};
+// A file that is not shared: no guests to ask.
+class UnsharedFile : public AccessSharing {
+ public:
+  bool AskGuestsToCloseFile() override { return true; }
+  bool OutOfSharing() override { return m_out; }
+  void SetOutOfSharing(bool out) override { m_out = out; }
+
+ private:
+  bool m_out = true;
+};
+// Keeps the sharing state from its construction and gives it back at its end.
+class SharingStateKeeper {
+ public:
+  explicit SharingStateKeeper(AccessSharing* sharing) : m_sharing(sharing), m_out(sharing->OutOfSharing()) {}
+  ~SharingStateKeeper() { m_sharing->SetOutOfSharing(m_out); }
+  SharingStateKeeper(const SharingStateKeeper&) = delete;
+  SharingStateKeeper& operator=(const SharingStateKeeper&) = delete;
+
+ private:
+  AccessSharing* m_sharing;
+  bool m_out;
+};
+
+// Shows an alert whose parameter text 0 is the given text; the button pressed.
+int16_t RunAlertNaming(int16_t alert, int16_t kind, const std::string& text0);
+
 // The layer the access dialogs share: the file's name as parameter text 0
 // and small item helpers.
 class CAccessDialog : public CQVDialog {
@@ -40,6 +77,7 @@ class CAccessDialog : public CQVDialog {
   void LimitText(int item, int characters);
   // Create, change (or rename) and delete, and the default button.
   void ShowButtons(const Buttons& buttons);
+  const std::string& DisplayName() const { return m_name; }
 
  private:
   std::string m_name;
@@ -73,7 +111,7 @@ class CChangePasswordDlg : public CAccessDialog {
 
 class CDefinePasswordsDlg : public CAccessDialog {
  public:
-  CDefinePasswordsDlg(passwords::PasswordDocument* document, const std::string& displayName);
+  CDefinePasswordsDlg(passwords::PasswordDocument* document, const std::string& displayName, AccessSharing* sharing);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override { Leave(IDOK); }
@@ -89,10 +127,13 @@ class CDefinePasswordsDlg : public CAccessDialog {
   void Create();
   void Change();
   void Delete();
+  void Changed();
   void Leave(int result);
+  void Overview();
 
   passwords::PasswordDocument* m_document;
   std::string m_name;
+  AccessSharing* m_sharing;
   std::vector<passwords::OwnedKey> m_keys;
   std::vector<passwords::PasswordEntry> m_entries;
   bool m_groupsExist = false;
@@ -101,7 +142,8 @@ class CDefinePasswordsDlg : public CAccessDialog {
 
 class CDefineGroupsDlg : public CAccessDialog {
  public:
-  CDefineGroupsDlg(passwords::PasswordDocument* document, const std::string& displayName);
+  CDefineGroupsDlg(passwords::PasswordDocument* document, const std::string& displayName, AccessSharing* sharing);
+  INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -111,6 +153,9 @@ class CDefineGroupsDlg : public CAccessDialog {
   void Refresh();
 
   passwords::PasswordDocument* m_document;
+  std::string m_name;
+  AccessSharing* m_sharing;
+  SharingStateKeeper m_keeper;
   std::vector<passwords::GroupName> m_groups;
 };
 
@@ -127,8 +172,11 @@ class DialogPasswordPrompt : public passwords::PasswordPrompt {
 
 // The groups dialog (first = 1) or the passwords dialog (first = 2), then
 // the other one for as long as each ends with the switch to the other.
-void RunAccessDialogs(passwords::PasswordDocument* document, const std::string& displayName, int first);
+void RunAccessDialogs(passwords::PasswordDocument* document, const std::string& displayName, int first,
+                      AccessSharing* sharing);
 // Runs an access command for the document; false when it may not run now.
-bool RunAccessCommand(passwords::PasswordDocument* document, const std::string& displayName, int command);
+// Without a sharing, the file counts as not shared.
+bool RunAccessCommand(passwords::PasswordDocument* document, const std::string& displayName, int command,
+                      AccessSharing* sharing = nullptr);
 
 }  // namespace tabulo::access_dialogs
