@@ -142,4 +142,25 @@ inline void Click(HWND window, POINT point, int times) {
   SendPairs(std::vector<INPUT>(static_cast<size_t>(times), down), MOUSEEVENTF_LEFTUP);
 }
 
+// A button's command posted to the dialog, as a click sends it.
+inline void PostButton(HWND dialog, int item) {
+  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(::GetDlgItem(dialog, item)));
+}
+// A list box row chosen as a click would choose it.
+inline void ChooseRow(HWND dialog, int list, int row) {
+  ::SendDlgItemMessageA(dialog, list, LB_SETCURSEL, WPARAM(row), 0);
+  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), LPARAM(::GetDlgItem(dialog, list)));
+}
+// The rows of a list box.
+inline std::vector<std::string> ListRows(HWND dialog, int item) {
+  std::vector<std::string> rows;
+  int count = int(::SendDlgItemMessageA(dialog, item, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    char text[512] = {};
+    ::SendDlgItemMessageA(dialog, item, LB_GETTEXT, WPARAM(row), LPARAM(text));
+    rows.push_back(text);
+  }
+  return rows;
+}
+
 }  // namespace dialog_script

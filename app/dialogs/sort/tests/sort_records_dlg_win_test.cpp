@@ -26,28 +26,13 @@ using namespace dialog_script;
 using namespace tabulo::core;
 using testing::Bytes;
 
-void Post(HWND dialog, int item) {
-  ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), LPARAM(::GetDlgItem(dialog, item)));
-}
-// A row chosen as a click would choose it.
-void Choose(HWND dialog, int list, int row) {
-  ::SendDlgItemMessageA(dialog, list, LB_SETCURSEL, WPARAM(row), 0);
-  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), LPARAM(::GetDlgItem(dialog, list)));
-}
+void Post(HWND dialog, int item) { PostButton(dialog, item); }
+void Choose(HWND dialog, int list, int row) { ChooseRow(dialog, list, row); }
 void Radio(HWND dialog, int item) { ::SendMessageA(::GetDlgItem(dialog, item), BM_CLICK, 0, 0); }
 bool Enabled(HWND dialog, int item) { return ::IsWindowEnabled(::GetDlgItem(dialog, item)) != FALSE; }
 bool Shown(HWND dialog, int item) { return ::IsWindowVisible(::GetDlgItem(dialog, item)) != FALSE; }
 int SelectedRow(HWND dialog, int list) { return int(::SendDlgItemMessageA(dialog, list, LB_GETCURSEL, 0, 0)); }
-std::vector<std::string> Rows(HWND dialog, int item) {
-  std::vector<std::string> rows;
-  int count = int(::SendDlgItemMessageA(dialog, item, LB_GETCOUNT, 0, 0));
-  for (int row = 0; row < count; ++row) {
-    char text[256] = {};
-    ::SendDlgItemMessageA(dialog, item, LB_GETTEXT, WPARAM(row), LPARAM(text));
-    rows.push_back(text);
-  }
-  return rows;
-}
+std::vector<std::string> Rows(HWND dialog, int item) { return ListRows(dialog, item); }
 HWND SortDialog() { return FindDialog("Sort Records", kFieldList); }
 
 class SortRecordsDialog : public testing::EditingTest {

@@ -16,6 +16,7 @@
 #include "catalog/catalog_names.h"
 #include "editing_fixture.h"
 #include "storage_facade.h"
+#include "stored_items.h"
 #include "test_support.h"
 #include "value_list_catalog.h"
 #include "value_list_items.h"
@@ -35,14 +36,7 @@ std::string Hex(const std::string& bytes) {
 
 class ValueLists : public testing::EditingTest {
  protected:
-  std::string Item(const uint8_t* key, const char* type) {
-    XHandle data = nullptr;
-    int32_t length = 0;
-    if (!CatalogGetObjectData(&doc_, kCatalogValueLists, key, FourCharCode(type), &data, &length)) return "missing";
-    std::string bytes(reinterpret_cast<const char*>(*data), size_t(length));
-    XDisposeHandle(data);
-    return bytes;
-  }
+  std::string Item(const uint8_t* key, const char* type) { return StoredItem(&doc_, key, type); }
   // The ordered id list as stored: "position:id" pairs in hex.
   std::vector<std::string> StoredOrder() {
     std::vector<std::string> order;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "intl/xintl.h"
 #include "value_list_texts.h"
 
 namespace tabulo::valuelists {
@@ -21,6 +22,9 @@ std::string ItemText(HWND dialog, int item) {
   text.resize(size_t(length));
   return text;
 }
+
+// Moves the dialog's focus as a Tab would.
+void Focus(HWND dialog, int item) { ::SendMessageA(dialog, WM_NEXTDLGCTL, WPARAM(::GetDlgItem(dialog, item)), TRUE); }
 
 void Enable(HWND dialog, int item, bool on) { ::EnableWindow(::GetDlgItem(dialog, item), on ? TRUE : FALSE); }
 
@@ -76,7 +80,7 @@ BOOL CEditValueListDlg::OnInitDialog() {
   m_filling = false;
   ShowDefinition();
   UpdateEnabling();
-  GotoDlgCtrl(GetDlgItem(kNameEdit));
+  Focus(m_hWnd, kNameEdit);
   ::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_SETSEL, 0, -1);
   return FALSE;
 }
@@ -144,7 +148,7 @@ BOOL CEditValueListDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         m_definition->flags &= uint16_t(~kSourceBits);
         m_changed = true;
         UpdateEnabling();
-        GotoDlgCtrl(GetDlgItem(kValuesEdit));
+        Focus(m_hWnd, kValuesEdit);
       }
       return TRUE;
     case kFieldRadio:
@@ -186,7 +190,7 @@ void CEditValueListDlg::OnOK() {
     const bool sameName = m_key[0] != 0 && XIUMagIDString(a + 1, b + 1, a[0], b[0]) == 0 && a[0] != 0;
     if (!sameName && (m_name->empty() || m_catalog->NameTaken(*m_name, m_key[0] != 0 ? m_key : nullptr))) {
       if (m_alert) m_alert(kNameTakenAlert);
-      GotoDlgCtrl(GetDlgItem(kNameEdit));
+      Focus(m_hWnd, kNameEdit);
       ::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_SETSEL, 0, -1);
       return;
     }
@@ -233,7 +237,7 @@ BOOL CValueListFieldsDlg::OnInitDialog() {
   ::CheckRadioButton(m_hWnd, kFirstOrderRadio, kSecondOrderRadio,
                      (m_definition->flags & kSortByFirstField) ? kFirstOrderRadio : kSecondOrderRadio);
   UpdateEnabling();
-  GotoDlgCtrl(GetDlgItem(kFirstFieldList));
+  Focus(m_hWnd, kFirstFieldList);
   return FALSE;
 }
 
@@ -313,10 +317,10 @@ BOOL CDefineValueListsDlg::OnInitDialog() {
     ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_ADDSTRING, 0, LPARAM(ListText(kListTexts, item).c_str()));
   ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_SETCURSEL, WPARAM(m_catalog.view()), 0);
   // Rows are dragged to a new place.
-  if (::MakeDragList(::GetDlgItem(m_hWnd, kListsList))) m_dragMessage = ::RegisterWindowMessageA(DRAGLISTMSGSTRINGA);
+  if (::MakeDragList(::GetDlgItem(m_hWnd, kListsList))) m_dragMessage = ::RegisterWindowMessageA("commctrl_DragListMsg");
   SetDialogDefaultAndCancel(this, IDCANCEL, IDCANCEL);
   Fill(m_catalog.RowCount() > 0 ? 0 : -1);
-  GotoDlgCtrl(GetDlgItem(kListsList));
+  Focus(m_hWnd, kListsList);
   return FALSE;
 }
 
@@ -354,7 +358,7 @@ void CDefineValueListsDlg::NewList() {
   std::string values;
   CEditValueListDlg edit(m_document, nullptr, &name, &definition, &values, &m_catalog, m_alert);
   if (edit.DoModal() != IDOK) {
-    GotoDlgCtrl(GetDlgItem(CurrentRow() >= 0 ? kEditButton : kNewButton));
+    Focus(m_hWnd, CurrentRow() >= 0 ? kEditButton : kNewButton);
     return;
   }
   int row = m_catalog.Add(name, definition, values);
@@ -370,7 +374,7 @@ void CDefineValueListsDlg::NewList() {
     row = m_catalog.RowCount() - 1;
   }
   Fill(row);
-  GotoDlgCtrl(GetDlgItem(kEditButton));
+  Focus(m_hWnd, kEditButton);
 }
 
 void CDefineValueListsDlg::EditList() {
@@ -417,7 +421,7 @@ void CDefineValueListsDlg::DeleteList() {
   m_catalog.Delete(row);
   m_modified = true;
   Fill(row);
-  GotoDlgCtrl(GetDlgItem(CurrentRow() >= 0 ? kEditButton : kNewButton));
+  Focus(m_hWnd, CurrentRow() >= 0 ? kEditButton : kNewButton);
 }
 
 void CDefineValueListsDlg::ViewChosen() {
@@ -519,7 +523,7 @@ class CEditValueListValuesDlg : public CQVDialog {
     ::SendDlgItemMessageA(m_hWnd, kValuesEditorEdit, EM_LIMITTEXT, kValuesTextLimit, 0);
     ::SetDlgItemTextA(m_hWnd, kValuesEditorEdit, ToEditText(*m_values).c_str());
     m_loaded = true;
-    GotoDlgCtrl(GetDlgItem(kValuesEditorEdit));
+    Focus(m_hWnd, kValuesEditorEdit);
     const int end = ::GetWindowTextLengthA(::GetDlgItem(m_hWnd, kValuesEditorEdit));
     ::SendDlgItemMessageA(m_hWnd, kValuesEditorEdit, EM_SETSEL, WPARAM(end), LPARAM(end));
     ::SendDlgItemMessageA(m_hWnd, kValuesEditorEdit, EM_SCROLLCARET, 0, 0);
