@@ -12,6 +12,13 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "xapp.h"
+#undef pascal  // the fixture's field names are Pascal strings of that name
+#endif
+
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "editing_fixture.h"
@@ -36,6 +43,12 @@ std::string Hex(const std::string& bytes) {
 
 class ValueLists : public testing::EditingTest {
  protected:
+#ifdef _WIN32
+  static void SetUpTestSuite() {
+    XFrameworkLibraryAttach(::GetModuleHandleA(nullptr));
+    ASSERT_NE(XLoadResourceLibrary(), nullptr);
+  }
+#endif
   std::string Item(const uint8_t* key, const char* type) { return StoredItem(&doc_, key, type); }
   // The ordered id list as stored: "position:id" pairs in hex.
   std::vector<std::string> StoredOrder() {

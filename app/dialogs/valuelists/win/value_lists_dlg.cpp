@@ -57,8 +57,8 @@ std::string FromEditText(const std::string& shown) {
 
 CEditValueListDlg::CEditValueListDlg(core::DocRecord* document, const uint8_t* key, std::string* name,
                                      ValueListDefinition* definition, std::string* values,
-                                     const ValueListCatalog* catalog, AlertByCode alert)
-    : CQVDialog(8210, nullptr, nullptr, 1),
+                                     const ValueListCatalog* catalog, AlertByCode alert, CWnd* parent)
+    : CQVDialog(8210, nullptr, parent, 1),
       m_document(document),
       m_name(name),
       m_definition(definition),
@@ -122,7 +122,7 @@ void CEditValueListDlg::UpdateEnabling() {
 }
 
 bool CEditValueListDlg::RunSpecifyFields() {
-  CValueListFieldsDlg fields(m_document, *m_name, m_definition);
+  CValueListFieldsDlg fields(m_document, *m_name, m_definition, this);
   return fields.DoModal() == IDOK && fields.IsChanged();
 }
 
@@ -202,8 +202,8 @@ void CEditValueListDlg::OnOK() {
 // ---- Specify Fields (8211) ----
 
 CValueListFieldsDlg::CValueListFieldsDlg(core::DocRecord* document, const std::string& name,
-                                         ValueListDefinition* definition)
-    : CQVDialog(8211, nullptr, nullptr, 1), m_document(document), m_definition(definition), m_saved(*definition) {
+                                         ValueListDefinition* definition, CWnd* parent)
+    : CQVDialog(8211, nullptr, parent, 1), m_document(document), m_definition(definition), m_saved(*definition) {
   uint8_t texts[4][256] = {};
   NameToPascal(name, texts[2]);
   SetParamTexts(texts[0], texts[1], texts[2], texts[3]);
@@ -356,7 +356,7 @@ void CDefineValueListsDlg::NewList() {
   std::string name = m_catalog.UniqueName(ListText(kTexts, 17));
   ValueListDefinition definition;
   std::string values;
-  CEditValueListDlg edit(m_document, nullptr, &name, &definition, &values, &m_catalog, m_alert);
+  CEditValueListDlg edit(m_document, nullptr, &name, &definition, &values, &m_catalog, m_alert, this);
   if (edit.DoModal() != IDOK) {
     Focus(m_hWnd, CurrentRow() >= 0 ? kEditButton : kNewButton);
     return;
@@ -386,7 +386,7 @@ void CDefineValueListsDlg::EditList() {
   const std::string oldName = m_catalog.NameAt(row);
   std::string name = oldName, values;
   ReadValueListText(m_document, key, &values);
-  CEditValueListDlg edit(m_document, key, &name, &definition, &values, &m_catalog, m_alert);
+  CEditValueListDlg edit(m_document, key, &name, &definition, &values, &m_catalog, m_alert, this);
   if (edit.DoModal() != IDOK) return;
   if (edit.IsChanged() || name != oldName) {
     if (!m_catalog.Store(row, name, definition, values)) {

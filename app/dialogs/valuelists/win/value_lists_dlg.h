@@ -2,6 +2,8 @@
 // 8200) over the catalog model, the Edit Value List dialog (8210) with its
 // Specify Fields dialog (8211) for the values of a field of the file, and
 // the values editor (5019) of a custom list; and the commands that run them.
+// A dialog opened from another is owned by it, so that closing it gives the
+// activation back to that dialog rather than to the program's frame.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -59,7 +61,7 @@ class CEditValueListDlg : public CQVDialog {
   // the caller's copies, edited in place.
   CEditValueListDlg(core::DocRecord* document, const uint8_t* key, std::string* name,
                     ValueListDefinition* definition, std::string* values, const ValueListCatalog* catalog,
-                    AlertByCode alert);
+                    AlertByCode alert, CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
@@ -85,7 +87,8 @@ class CEditValueListDlg : public CQVDialog {
 
 class CValueListFieldsDlg : public CQVDialog {
  public:
-  CValueListFieldsDlg(core::DocRecord* document, const std::string& name, ValueListDefinition* definition);
+  CValueListFieldsDlg(core::DocRecord* document, const std::string& name, ValueListDefinition* definition,
+                      CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
