@@ -21,6 +21,9 @@
 #include "shell_state.h"
 #include "sort_records_dlg.h"
 #include "splash_about.h"
+#include "validation_alerts.h"
+#include "value_list_texts.h"
+#include "value_lists_dlg.h"
 #include "subsystem_seams.h"
 #include "text_command_wiring.h"
 #include "xcmdui.h"
@@ -70,6 +73,22 @@ bool SortRecordsCommand(shell::DocRecord* doc) {
   if (doc == nullptr) return false;
   return browse::BrowseReorderRecords(doc, [doc](core::RecordSet* shown) {
     return sort_dialog::RunSortRecords(&doc->core, shown, [](int16_t code) { ShowErrorAlert(code); });
+  });
+}
+
+// File > Define > Value Lists: a name taken and the delete's confirmation
+// are the calculation alerts; the others are error alerts.
+bool DefineValueListsCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return false;
+  char title[256] = {};
+  if (doc->window != nullptr) ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
+  return valuelists::RunDefineValueLists(&doc->core, title, [](int16_t code) {
+    if (code != valuelists::kNameTakenAlert && code != valuelists::kDeleteConfirmAlert) {
+      ShowErrorAlert(code);
+      return 1;
+    }
+    const std::string what = code == valuelists::kDeleteConfirmAlert ? valuelists::ListText(1008, 48) : std::string();
+    return shell::ShowCalcErrorAlert(std::string(), code, what, false, AlertDialogs());
   });
 }
 
@@ -130,6 +149,9 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::FieldTabCommand:  // Next Field (b 1) and Previous Field (b 0) of the Records menu
       return browse::BrowseTabToField(doc != nullptr ? doc : FrontDocument(), call.b == 0) ? 1 : 0;
     case Seam::AboutCommand: RunAboutBox(Shell()->resourceLibrary); return 0;
+    case Seam::ValueListsDialog:
+      DefineValueListsCommand(doc != nullptr ? doc : FrontDocument());
+      return 0;
     case Seam::DoSortRecords: return SortRecordsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::DefineFieldsDialog: return DefineFieldsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);

@@ -13,6 +13,7 @@
 #include "fields/field_area.h"
 #include "layout_records.h"
 #include "loaded_layouts.h"
+#include "value_list_items.h"
 #include "values/field_ref.h"
 #include "window_layout.h"
 
@@ -46,9 +47,6 @@ void PutObjectRecord(const LayoutObjectRecord& object, uint8_t* record) {
   std::swap(swapped.bounds, swapped.reservedBounds);
   std::memcpy(record + 2, &swapped, sizeof swapped);
 }
-
-// Value lists keep their items in one TEXT item, separated by returns.
-uint32_t ValueListTextItem() { return core::FourCharCode("TEXT"); }
 
 }  // namespace
 
@@ -109,20 +107,12 @@ bool QV_SERVICE_CALL OpenValueListItems(core::DocRecord* document, const uint8_t
   if (!cursor) return false;
   *cursor = nullptr;
   if (!document || !listKey || listKey[0] == 0 || listKey[0] > 5) return false;
-  XHandle data = nullptr;
-  int32_t length = 0;
-  if (!core::CatalogGetObjectData(document, core::kCatalogValueLists, listKey, ValueListTextItem(), &data, &length))
-    return false;
   auto* items = new ValueListItemCursor();
   items->document = document;
   std::memcpy(items->key, listKey, size_t(listKey[0]) + 1);
-  const std::string text(*data, size_t(length));
-  XDisposeHandle(data);
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\r', start);
-    if (end == std::string::npos) end = text.size();
-    items->items.push_back(text.substr(start, end - start));
-    start = end + 1;
+  if (!valuelists::ReadValueListValues(document, listKey, &items->items)) {
+    delete items;
+    return false;
   }
   *cursor = items;
   return true;

@@ -44,6 +44,7 @@
 //   tqdb related FILE RECORD NAME [FIELD...]   the records related to a record (tqdb_documents.cpp)
 //   tqdb delete FILE RECORD               deletes a record with what relationships delete along
 //   tqdb sort FILE SPEC...                sorts the found set (tqdb_sort.cpp)
+//   tqdb valuelists FILE                  the value lists in their order with both stored items in hex
 //   tqdb addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]
 //   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
 //   tqdb export FILE OUT FORMAT [options] FIELD...   the found set exported (tqdb_export.h)
@@ -102,7 +103,7 @@ int Usage() {
                "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
-               "            delete FILE RECORD | sort FILE SPEC... | addsummary FILE NAME KIND FIELD [options] |\n"
+               "            delete FILE RECORD | sort FILE SPEC... | valuelists FILE | addsummary FILE NAME KIND FIELD [options] |\n"
                "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD...\n");
   return kUsageError;
 }
@@ -339,6 +340,7 @@ int Run(int argc, char** argv) {
   if (command == "related" && argc >= 5) return ListRelated(path, rest);
   if (command == "delete" && argc == 4) return DeleteRecord(path, argv[3]);
   if (command == "sort" && argc >= 4) return SortRecordsOf(path, rest);
+  if (command == "valuelists") return ListValueLists(path);
   if (command == "addsummary" && argc >= 6) return AddSummaryField(path, rest);
   if (command == "summary" && argc >= 4) return Summarize(path, rest);
   if (command == "export" && argc >= 5) return ExportRecordsOf(path, rest);

@@ -31,29 +31,19 @@
 #include "sorting/summary_values.h"
 #include "tqdb_documents.h"
 #include "tqdb_fields.h"
+#include "value_list_catalog.h"
+#include "value_list_definition.h"
+#include "value_list_items.h"
 
 namespace tqdb {
 namespace {
 
 using namespace tabulo::core;
+namespace valuelists = tabulo::valuelists;
 
-uint32_t ValueListItem() { return FourCharCode("TEXT"); }
-
-// Value lists as this tool stores them: a kind-5 catalog object whose TEXT
-// item holds the items separated by returns.
+// The values of a custom value list, as the sort by a value list reads them.
 bool ReadValueList(DocRecord* document, const uint8_t* key, std::vector<std::string>* items) {
-  XHandle data = nullptr;
-  int32_t length = 0;
-  if (!CatalogGetObjectData(document, kCatalogValueLists, key, ValueListItem(), &data, &length)) return false;
-  std::string text(*data, size_t(length));
-  XDisposeHandle(data);
-  for (size_t start = 0; start <= text.size();) {
-    size_t end = text.find('\r', start);
-    if (end == std::string::npos) end = text.size();
-    items->push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return true;
+  return valuelists::ReadValueListValues(document, key, items);
 }
 
 // Writes the sort order [10] from the command's specifications.
@@ -103,22 +93,19 @@ bool StoreValueList(DocRecord* document, const std::string& commaItems, uint8_t*
   std::string text = commaItems;
   for (char& c : text)
     if (c == ',') c = '\r';
-  XHandle handle = _XNewHandle(XSize(text.size()));
-  if (!handle) return false;
-  std::memcpy(*handle, text.data(), text.size());
-  ItemList list;
-  ItemListClear(&list);
-  ItemListAdd(&list, ValueListItem(), handle, false);
-  ItemListComputeSize(&list);
-  uint8_t pascal[256] = {uint8_t(name.size() < 255 ? name.size() : 255)};
-  std::memcpy(pascal + 1, name.data(), pascal[0]);
   key[0] = 0;
-  bool stored = !name.empty() && !CatalogFindByName(document, kCatalogValueLists, pascal, key)
-                    ? CatalogAddNamedObject(document, kCatalogValueLists, pascal, &list, key)
-                    : CatalogPutItems(document, kCatalogValueLists, key, &list, CatalogStore::kReplace,
-                                      ContentIndex::kNone);
-  ItemListDispose(&list);
-  return stored && key[0] <= 5;
+  // A list of the name is given the new values; without a name the list has none.
+  valuelists::ValueListCatalog catalog(document);
+  int16_t alert = 0;
+  if (!catalog.Load(&alert)) return false;
+  uint8_t pascal[256];
+  valuelists::NameToPascal(name.empty() ? catalog.UniqueName("Values") : name, pascal);
+  const std::string stored(reinterpret_cast<char*>(pascal + 1), pascal[0]);
+  int row = CatalogFindByName(document, kCatalogValueLists, pascal, key) ? catalog.FindRow(key) : -1;
+  bool written = row >= 0 ? catalog.Store(row, stored, {}, text) : (row = catalog.Add(stored, {}, text)) >= 0;
+  if (written) std::memcpy(key, catalog.KeyAt(row), size_t(catalog.KeyAt(row)[0]) + 1);
+  catalog.Close();
+  return written;
 }
 
 // The found set [7]: all records when the file has none. The document's
@@ -192,6 +179,38 @@ int SortRecordsOf(const std::string& path, const std::vector<std::string>& specs
     });
   std::printf("sorted %u\ncode %d\n", count, code);
   return code == kSortDone ? 0 : 1;
+}
+
+int ListValueLists(const std::string& path) {
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document) return Fail("cannot open " + path);
+  auto hex = [](const std::string& bytes) {
+    std::string text;
+    char pair[3];
+    for (unsigned char c : bytes) {
+      std::snprintf(pair, sizeof pair, "%02X", c);
+      text += pair;
+    }
+    return text.empty() ? std::string("-") : text;
+  };
+  int position = 0;
+  for (const valuelists::ValueListId& id : valuelists::StoredValueListOrder(document)) {
+    XHandle data = nullptr;
+    int32_t length = 0;
+    std::string definition = "missing", values;
+    if (CatalogGetObjectData(document, kCatalogValueLists, id.key, valuelists::DefinitionItemType(), &data, &length))
+      definition = hex(std::string(*data, size_t(length)));
+    XDisposeHandle(data);
+    if (!valuelists::ReadValueListText(document, id.key, &values)) values = "missing";
+    std::printf("%d\t%s\t%s\t%s\t%s\n", position++, valuelists::ValueListName(document, id.key).c_str(),
+                hex(std::string(reinterpret_cast<const char*>(id.key + 1), id.key[0])).c_str(), definition.c_str(),
+                values == "missing" ? "missing" : hex(values).c_str());
+  }
+  valuelists::ListView view = valuelists::kCreationOrder;
+  bool ascending = true;
+  if (valuelists::ReadValueListView(document, &view, &ascending)) std::printf("view %d %d\n", int(view), ascending ? 1 : 0);
+  return 0;
 }
 
 int AddSummaryField(const std::string& path, const std::vector<std::string>& arguments) {

@@ -14,12 +14,15 @@ tabulo::core::RecordSet* PrepareFoundSet(tabulo::core::DocRecord* document);
 // FIELD:list=A,B) and sorts the found set by it; the sorter's code.
 int16_t SortBy(tabulo::core::DocRecord* document, const std::vector<std::string>& specs, std::string* problem);
 
-// Stores a value list of comma-separated items (one TEXT item, the items
-// separated by returns) and gives its catalog key; named when `name` is given
+// Stores a custom value list of comma-separated items (the values item
+// holds them separated by returns) and gives its catalog key; named when `name` is given
 // (a list of that name already stored is replaced in place).
 bool StoreValueList(tabulo::core::DocRecord* document, const std::string& commaItems, uint8_t* key,
                     const std::string& name = "");
 
+// The value lists in their stored order: position, name, id, the definition
+// item and the values item in hex (tab-separated), then the stored view.
+int ListValueLists(const std::string& path);
 int SortRecordsOf(const std::string& path, const std::vector<std::string>& specs);
 int AddSummaryField(const std::string& path, const std::vector<std::string>& arguments);
 int Summarize(const std::string& path, const std::vector<std::string>& arguments);

@@ -112,9 +112,9 @@ inline std::vector<std::string> Rows(HWND dialog, int item) {
   std::vector<std::string> rows;
   int count = int(::SendDlgItemMessageA(dialog, item, LB_GETCOUNT, 0, 0));
   for (int row = 0; row < count; ++row) {
-    char text[256] = {};
-    ::SendDlgItemMessageA(dialog, item, LB_GETTEXT, WPARAM(row), LPARAM(text));
-    rows.push_back(text);
+    std::string text(size_t(::SendDlgItemMessageA(dialog, item, LB_GETTEXTLEN, WPARAM(row), 0)) + 1, '\0');
+    ::SendDlgItemMessageA(dialog, item, LB_GETTEXT, WPARAM(row), LPARAM(text.data()));
+    rows.push_back(text.c_str());
   }
   return rows;
 }

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "records/sorted_list.h"
+#include "sorting/found_set_sort.h"
+#include "value_list_catalog.h"
+#include "value_list_items.h"
 #include "shown_records_order.h"
 #include "xresource.h"
 
@@ -324,11 +327,26 @@ void CSortRecordsDlg::ShowItem(int item, bool shown) {
 
 void CSortRecordsDlg::EnableItem(int item, bool on) { ::EnableWindow(::GetDlgItem(m_hWnd, item), on ? TRUE : FALSE); }
 
+// The document's value lists in their stored order, offered for a custom order.
+std::vector<OfferedValueList> DocumentValueLists(core::DocRecord* document) {
+  std::vector<OfferedValueList> offered;
+  for (const valuelists::ValueListId& id : valuelists::StoredValueListOrder(document)) {
+    OfferedValueList list;
+    list.name = valuelists::ValueListName(document, id.key);
+    std::memcpy(list.key, id.key, sizeof list.key);
+    if (!list.name.empty()) offered.push_back(list);
+  }
+  return offered;
+}
+
 bool RunSortRecords(core::DocRecord* document, core::RecordSet* shown, const AlertByCode& alert) {
   if (document == nullptr || shown == nullptr) return false;
   uint8_t result = kResultNothing;
-  CSortRecordsDlg dialog(document, document->localSlot, kBrowseSortOrderKey, kBrowseSortFlags, &result, alert);
+  CSortRecordsDlg dialog(document, document->localSlot, kBrowseSortOrderKey, kBrowseSortFlags, &result, alert,
+                         DocumentValueLists(document));
   if (dialog.DoModal() != kSortDialogDone || result == kResultNothing) return false;
+  // A custom order reads the values of its value list.
+  core::SetValueListItems(valuelists::ReadValueListValues);
   int16_t code = ApplySortResult(document, shown, result);
   if (code != 0 && alert) alert(code);
   return true;

@@ -1,0 +1,334 @@
+// Value lists on a real database file: the stored items byte by byte (VDEF
+// with its big-endian flags word, LIST with carriage returns), the model of
+// the Define Value Lists dialog (views, drag, add, rename, duplicate,
+// delete, the ordered id list and view record written at closing, one
+// editor per document, the lock another user holds), file reference uses
+// kept by duplicates and deletes, the kind and definition texts, and the
+// item iterator's steps, extra entries and text.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "xapp.h"
+#undef pascal  // the fixture's field names are Pascal strings of that name
+#endif
+
+#include "catalog/catalog.h"
+#include "catalog/catalog_names.h"
+#include "editing_fixture.h"
+#include "storage_facade.h"
+#include "stored_items.h"
+#include "test_support.h"
+#include "value_list_catalog.h"
+#include "value_list_items.h"
+#include "value_list_texts.h"
+
+namespace tabulo::valuelists {
+namespace {
+
+using namespace tabulo::core;
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) hex += std::string{digits[c >> 4], digits[c & 15]};
+  return hex;
+}
+
+class ValueLists : public testing::EditingTest {
+ protected:
+#ifdef _WIN32
+  static void SetUpTestSuite() {
+    XFrameworkLibraryAttach(::GetModuleHandleA(nullptr));
+    ASSERT_NE(XLoadResourceLibrary(), nullptr);
+  }
+#endif
+  std::string Item(const uint8_t* key, const char* type) { return StoredItem(&doc_, key, type); }
+  // The ordered id list as stored: "position:id" pairs in hex.
+  std::vector<std::string> StoredOrder() {
+    std::vector<std::string> order;
+    NodeCursor ids = CatalogOpenIds(&doc_, kCatalogValueLists, CatalogCopy::kLocal);
+    StoreKey key;
+    uint8_t value[256];
+    StoreSeekFirst(ids.slot());
+    while (StoreNext(ids.slot(), key, value))
+      order.push_back(Hex(std::string(reinterpret_cast<char*>(key + 1), key[0])) + ":" +
+                      Hex(std::string(reinterpret_cast<char*>(value + 1), value[0])));
+    return order;
+  }
+  std::vector<std::string> Names(const ValueListCatalog& catalog) {
+    std::vector<std::string> names;
+    for (int row = 0; row < catalog.RowCount(); ++row) names.push_back(catalog.NameAt(row));
+    return names;
+  }
+  static std::string KeyHex(const uint8_t* key) { return Hex(std::string(reinterpret_cast<const char*>(key + 1), key[0])); }
+};
+
+TEST_F(ValueLists, AreStoredAsDefinitionAndValuesItems) {
+  ValueListCatalog catalog(&doc_);
+  int16_t alert = -1;
+  ASSERT_TRUE(catalog.Load(&alert));
+  EXPECT_EQ(alert, 0);
+  ValueListDefinition custom;
+  custom.flags = kSortByFirstField;  // a custom list keeps what its flags word holds
+  ASSERT_EQ(catalog.Add("Colours", custom, "Red\rGreen\rBlue"), 0);
+  ValueListDefinition fields;
+  fields.flags = kFieldValues | kShowSecondField;
+  const uint8_t first[] = {1, 0x21}, second[] = {1, 0x22};
+  std::memcpy(fields.firstKey, first, 2);
+  std::memcpy(fields.secondKey, second, 2);
+  ASSERT_EQ(catalog.Add("Cities", fields, ""), 1);
+  EXPECT_EQ(catalog.Add("colours", custom, "x"), -1) << "names are compared without regard to case";
+  EXPECT_EQ(catalog.Add("", custom, "x"), -1);
+
+  const std::string vdef = Item(catalog.KeyAt(0), "VDEF");
+  ASSERT_EQ(vdef.size(), 40u);
+  EXPECT_EQ(Hex(vdef), "0010" + std::string(76, '0'));
+  EXPECT_EQ(Item(catalog.KeyAt(0), "LIST"), "Red\rGreen\rBlue");
+  EXPECT_EQ(Hex(Item(catalog.KeyAt(1), "VDEF")), "0003" "0121" + std::string(28, '0') + "0122" +
+                                                     std::string(28, '0') + std::string(12, '0'));
+  EXPECT_EQ(Item(catalog.KeyAt(1), "LIST"), "");
+
+  ValueListDefinition read;
+  ASSERT_TRUE(ReadValueListDefinition(&doc_, catalog.KeyAt(1), &read));
+  EXPECT_EQ(read.flags, kFieldValues | kShowSecondField);
+  EXPECT_TRUE(read == fields);
+  // A definition item of another size is no definition.
+  ItemList items;
+  ItemListClear(&items);
+  XHandle shortItem = _XNewHandleClear(39);
+  ItemListAdd(&items, DefinitionItemType(), shortItem, false);
+  ItemListComputeSize(&items);
+  uint8_t key[16];
+  std::memcpy(key, catalog.KeyAt(1), 6);
+  ASSERT_TRUE(CatalogPutItems(&doc_, kCatalogValueLists, key, &items, CatalogStore::kReplace, ContentIndex::kNone));
+  ItemListDispose(&items);
+  EXPECT_FALSE(ReadValueListDefinition(&doc_, key, &read));
+  EXPECT_EQ(ValueListKindText(&doc_, key), ListText(1004, 29));
+  catalog.Close();
+}
+
+TEST_F(ValueLists, TheDialogModelKeepsOrderViewAndOneEditorPerDocument) {
+  std::vector<std::string> ids;
+  {
+    ValueListCatalog catalog(&doc_);
+    int16_t alert = 0;
+    ASSERT_TRUE(catalog.Load(&alert));
+    ValueListCatalog second(&doc_);
+    EXPECT_FALSE(second.Load(&alert)) << "one editor per document";
+    EXPECT_EQ(alert, 0) << "without a message";
+    // Another user of the same file is refused the kind's lock.
+    DocRecord other = doc_;
+    other.userTag = 2;
+    ValueListCatalog guest(&other);
+    EXPECT_FALSE(guest.Load(&alert));
+    EXPECT_EQ(alert, kLockRefusedAlert);
+
+    for (const char* name : {"Pears", "apples", "Figs"}) ASSERT_GE(catalog.Add(name, {}, name), 0);
+    ValueListDefinition fields;
+    fields.flags = kFieldValues;
+    ASSERT_EQ(catalog.Add("Berries", fields, ""), 3);
+    for (int row = 0; row < 4; ++row) ids.push_back(KeyHex(catalog.KeyAt(row)));
+    catalog.SetView(kByName, true);
+    EXPECT_EQ(Names(catalog), (std::vector<std::string>{"apples", "Berries", "Figs", "Pears"}));
+    catalog.SetView(kByName, false);
+    EXPECT_EQ(Names(catalog), (std::vector<std::string>{"Pears", "Figs", "Berries", "apples"}));
+    catalog.SetView(kByKind, true);  // custom values before field values, then by name
+    EXPECT_EQ(Names(catalog), (std::vector<std::string>{"apples", "Figs", "Pears", "Berries"}));
+    catalog.SetView(kCreationOrder, true);
+    EXPECT_EQ(Names(catalog), (std::vector<std::string>{"Pears", "apples", "Figs", "Berries"}));
+    catalog.MoveRow(3, 0);  // Berries dragged to the top
+    EXPECT_EQ(catalog.view(), kCustomOrder);
+    EXPECT_EQ(Names(catalog), (std::vector<std::string>{"Berries", "Pears", "apples", "Figs"}));
+    // Renaming and deleting.
+    EXPECT_FALSE(catalog.Store(1, "FIGS", {}, "x")) << "the name of another list";
+    EXPECT_TRUE(catalog.Store(1, "PEARS", {}, "Pear 1\rPear 2"));
+    EXPECT_TRUE(catalog.Delete(3));
+    EXPECT_EQ(Names(catalog), (std::vector<std::string>{"Berries", "PEARS", "apples"}));
+    EXPECT_EQ(Item(catalog.KeyAt(1), "LIST"), "Pear 1\rPear 2");
+    catalog.Close();
+  }
+  // The shown order stored as positions 0, 1, 2 (4 bytes, big-endian) and the view record.
+  // (each key a segment: its length 4, then the number)
+  EXPECT_EQ(StoredOrder(),
+            (std::vector<std::string>{"0400000000:" + ids[3], "0400000001:" + ids[0], "0400000002:" + ids[1]}));
+  StoreKey viewKey, node;
+  KeyJoin2(viewKey, CatalogKindPrefix(kCatalogValueLists), KeyFromByte(node, 32));
+  uint8_t record[8] = {};
+  uint16_t length = sizeof record;
+  ASSERT_TRUE(StoreGetData(doc_.localSlot, viewKey, record, &length));
+  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(record), length)), "0301");
+  // The Figs list is gone with its name.
+  uint8_t name[8] = {4, 'F', 'i', 'g', 's'}, id[16] = {};
+  EXPECT_FALSE(CatalogFindByName(&doc_, kCatalogValueLists, name, id));
+
+  // Opened again: the stored order and view, and the lock was given back.
+  ValueListCatalog again(&doc_);
+  int16_t alert = 0;
+  ASSERT_TRUE(again.Load(&alert));
+  EXPECT_EQ(again.view(), kCustomOrder);
+  EXPECT_EQ(Names(again), (std::vector<std::string>{"Berries", "PEARS", "apples"}));
+  // A duplicate gets a unique name and is appended.
+  EXPECT_EQ(again.Duplicate(1), 3);
+  EXPECT_EQ(again.NameAt(3), "PEARS 2");
+  EXPECT_EQ(again.Duplicate(1), 4);
+  EXPECT_EQ(again.NameAt(4), "PEARS 3");
+  EXPECT_EQ(Item(again.KeyAt(4), "LIST"), "Pear 1\rPear 2");
+  EXPECT_EQ(again.UniqueName("Untitled"), "Untitled");
+  again.Close();
+}
+
+TEST_F(ValueLists, DuplicatesAndDeletesCountTheFileReferenceUses) {
+  // A stored file reference (kind 3) the value list names.
+  ItemList items;
+  ItemListClear(&items);
+  XHandle path = _XNewHandle(8);
+  std::memcpy(*path, "Other.TQ", 8);
+  ItemListAdd(&items, FourCharCode("PATH"), path, false);
+  ItemListComputeSize(&items);
+  uint8_t reference[16] = {};
+  ASSERT_TRUE(CatalogPutItems(&doc_, kCatalogFileReferences, reference, &items, CatalogStore::kReplace,
+                              ContentIndex::kNone));
+  ItemListDispose(&items);
+  auto uses = [&] {
+    ItemList entry;
+    return CatalogGetItems(&doc_, kCatalogFileReferences, reference, &entry) ? int(entry.useCount) : 0;
+  };
+  ASSERT_EQ(uses(), 1);
+
+  ValueListCatalog catalog(&doc_);
+  int16_t alert = 0;
+  ASSERT_TRUE(catalog.Load(&alert));
+  ValueListDefinition other;
+  other.flags = kFieldValues;
+  other.firstKey[0] = 1;
+  other.firstKey[1] = 0x21;
+  std::memcpy(other.fileRefKey, reference, size_t(reference[0]) + 1);
+  ASSERT_EQ(catalog.Add("Elsewhere", other, ""), 0);
+  EXPECT_EQ(catalog.Duplicate(0), 1);
+  EXPECT_EQ(uses(), 2);
+  EXPECT_TRUE(catalog.Delete(0));
+  EXPECT_EQ(uses(), 1);
+  catalog.Close();
+  EXPECT_EQ(Hex(Item(catalog.KeyAt(0), "VDEF").substr(34, 6)), Hex(std::string(reinterpret_cast<char*>(reference), 6)));
+}
+
+TEST_F(ValueLists, DescribeTheirKindAndDefinition) {
+  const testing::Bytes city = MakeField("City", kStandardField, kTextType);
+  const testing::Bytes zip = MakeField("Zip", kStandardField, kTextType);
+  ValueListCatalog catalog(&doc_);
+  int16_t alert = 0;
+  ASSERT_TRUE(catalog.Load(&alert));
+  ASSERT_EQ(catalog.Add("ABC", {}, "A\rB\rC"), 0);
+  ValueListDefinition fields;
+  fields.flags = kFieldValues | kShowSecondField;
+  std::memcpy(fields.firstKey, city.data(), city.size());
+  std::memcpy(fields.secondKey, zip.data(), zip.size());
+  ASSERT_EQ(catalog.Add("Places", fields, ""), 1);
+  fields.flags = kSortByFirstField;  // switched back to custom values: the keys are ignored
+  ASSERT_EQ(catalog.Add("Was fields", fields, "x"), 2);
+  ASSERT_EQ(catalog.Add("Long", {}, std::string(300, 'v') + "\rnext"), 3);
+  ASSERT_EQ(catalog.Add("Many", {}, [] {
+              std::string many;
+              for (int i = 0; i < 100; ++i) many += "item" + std::to_string(i) + "\r";
+              return many;
+            }()),
+            4);
+
+  EXPECT_EQ(ValueListKindText(&doc_, catalog.KeyAt(0)), ListText(1950, 10));
+  EXPECT_EQ(ValueListKindText(&doc_, catalog.KeyAt(1)), ListText(1950, 11));
+  EXPECT_EQ(ValueListKindText(&doc_, catalog.KeyAt(2)), ListText(1950, 10));
+  const std::string open = ListText(1950, 22), separator = ListText(1950, 23), close = ListText(1950, 24);
+  EXPECT_EQ(ValueListDefinitionText(&doc_, catalog.KeyAt(0)), open + "A" + separator + "B" + separator + "C" + close);
+  EXPECT_EQ(ValueListDefinitionText(&doc_, catalog.KeyAt(1)),
+            ReplaceMarker(ReplaceMarker(ListText(1950, 19), 0, "City"), 1, "Zip"));
+  EXPECT_EQ(ValueListDefinitionText(&doc_, catalog.KeyAt(2)), open + "x" + close);
+  // A value longer than the room left is cut with an ellipsis, and nothing follows.
+  const std::string longText = ValueListDefinitionText(&doc_, catalog.KeyAt(3));
+  EXPECT_LE(longText.size(), 250u);
+  EXPECT_EQ(longText.find("next"), std::string::npos);
+  EXPECT_EQ(longText[longText.size() - close.size() - 1], '\x85');
+  const std::string many = ValueListDefinitionText(&doc_, catalog.KeyAt(4));
+  EXPECT_LE(many.size(), 255u);
+  EXPECT_EQ(many.rfind(open + "item0" + separator + "item1", 0), 0u);
+  EXPECT_EQ(many.find("item99"), std::string::npos);
+  catalog.Close();
+}
+
+TEST_F(ValueLists, TheIteratorStepsThroughValuesAndExtraEntries) {
+  ValueListCatalog catalog(&doc_);
+  int16_t alert = 0;
+  ASSERT_TRUE(catalog.Load(&alert));
+  ASSERT_EQ(catalog.Add("Sizes", {}, "S\rM\rL\r"), 0);
+  ValueListDefinition fields;
+  fields.flags = kFieldValues;
+  ASSERT_EQ(catalog.Add("Fields", fields, ""), 1);
+  std::unique_ptr<ValueListItems> items;
+  EXPECT_EQ(ValueListItems::Open(&doc_, catalog.KeyAt(1), false, false, nullptr, &items), kValueListMissing);
+  const uint8_t none[1] = {0};
+  EXPECT_EQ(ValueListItems::Open(&doc_, none, false, false, nullptr, &items), kValueListMissing);
+  ASSERT_EQ(ValueListItems::Open(&doc_, catalog.KeyAt(0), true, true, nullptr, &items), 0);
+  catalog.Close();
+
+  struct Step {
+    int step;
+    bool found;
+    std::string display;
+    std::string sortKey;
+  };
+  const std::string other = ListText(1011, 12), edit = ListText(1011, 26);
+  const std::vector<Step> steps = {
+      {0, false, "", ""},    {1, true, "S", "S"},   {0, true, "S", "S"},           {2, true, "L", "L"},
+      {1, true, other, "\xFF\xFE"}, {1, true, edit, "\xFF\xFF"}, {1, false, "", ""}, {-1, true, edit, "\xFF\xFF"},
+      {1, false, "", ""},    {-2, true, other, "\xFF\xFE"}, {-3, true, "S", "S"}, {-5, false, "", ""},
+      {1, true, "S", "S"},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    ValueListItem item;
+    EXPECT_EQ(items->Next(steps[i].step, &item), steps[i].found) << "step " << i;
+    if (!steps[i].found) continue;
+    EXPECT_EQ(item.display, steps[i].display) << "step " << i;
+    EXPECT_EQ(item.sortKey, steps[i].sortKey) << "step " << i;
+    EXPECT_EQ(item.isOther, steps[i].display == other) << "step " << i;
+    EXPECT_EQ(item.isEdit, steps[i].display == edit) << "step " << i;
+  }
+  items->WindToEnd();
+  ValueListItem item;
+  EXPECT_TRUE(items->Next(-1, &item));
+  EXPECT_TRUE(item.isEdit);
+  items->Rewind();
+  EXPECT_TRUE(items->Next(1, &item));
+  EXPECT_EQ(item.value, "S");
+  int count = 0;
+  EXPECT_EQ(items->Text(&count), "S\rM\rL\r" + other + "\r" + edit);
+  EXPECT_EQ(count, 5);
+
+  // At most 1,024 lines are counted, however many values there are.
+  std::string values;
+  for (int i = 0; i < 2000; ++i) values += std::to_string(i) + "\r";
+  ValueListItems many(values, false, false, nullptr);
+  many.Text(&count);
+  EXPECT_EQ(count, 1024);
+  std::vector<std::string> read;
+  ValueListCatalog again(&doc_);
+  ASSERT_TRUE(again.Load(&alert));
+  EXPECT_TRUE(ReadValueListValues(&doc_, again.KeyAt(0), &read));
+  EXPECT_EQ(read, (std::vector<std::string>{"S", "M", "L"}));
+  again.Close();
+}
+
+TEST_F(ValueLists, CustomTextsSplitIntoLines) {
+  EXPECT_EQ(ValueLines("a\r\rb"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(ValueLines("a\r"), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(ValueLines(std::string(300, 'x'))[0].size(), 254u);
+  EXPECT_TRUE(ValueLines("").empty());
+}
+
+}  // namespace
+}  // namespace tabulo::valuelists

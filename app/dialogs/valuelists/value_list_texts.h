@@ -1,0 +1,23 @@
+// The texts that describe a value list in the Define Value Lists dialog:
+// its kind, and its definition from the templates of string list 1950 (the
+// markers "^0" to "^2"), cut to 255 characters; custom values are listed
+// while they fit.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "value_list_definition.h"
+
+namespace tabulo::valuelists {
+
+// Item `item` (counted from 1) of a string list of the resource library.
+std::string ListText(int16_t list, int item);
+// Replaces the first "^N" of the text.
+std::string ReplaceMarker(std::string text, int marker, const std::string& value);
+
+std::string ValueListKindText(core::DocRecord* document, const uint8_t* key);
+std::string ValueListDefinitionText(core::DocRecord* document, const uint8_t* key);
+// The custom values part on its own (the definition text of a custom list).
+std::string CustomValuesText(const std::string& values);
+
+}  // namespace tabulo::valuelists

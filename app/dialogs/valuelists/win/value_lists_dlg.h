@@ -1,0 +1,144 @@
+// The value list dialogs (Windows build): Define Value Lists (template
+// 8200) over the catalog model, the Edit Value List dialog (8210) with its
+// Specify Fields dialog (8211) for the values of a field of the file, and
+// the values editor (5019) of a custom list; and the commands that run them.
+// A dialog opened from another is owned by it, so that closing it gives the
+// activation back to that dialog rather than to the program's frame.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qv_dialog.h"
+#include "sort_field_source.h"
+#include "value_list_catalog.h"
+
+namespace tabulo::valuelists {
+
+// Shows an alert by its error code and answers the button chosen (1 OK).
+using AlertByCode = std::function<int(int16_t code)>;
+
+enum : int {
+  // 8200
+  kNewButton = 100,
+  kEditButton = 101,
+  kDuplicateButton = 103,
+  kDeleteButton = 104,
+  kListsList = 105,
+  kCountText = 106,
+  kViewPopup = 107,
+  // 8210
+  kNameEdit = 101,
+  kCustomRadio = 102,
+  kFieldRadio = 103,
+  kOtherFileRadio = 104,
+  kValuesEdit = 105,
+  kSpecifyFieldsButton = 106,
+  kFieldText = 107,
+  kSpecifyFileButton = 108,
+  kFileText = 109,
+  // 8211
+  kFirstFieldList = 106,
+  kSecondFieldList = 107,
+  kSecondFieldBox = 105,
+  kFirstOrderRadio = 111,
+  kSecondOrderRadio = 112,
+  // 5019
+  kValuesEditorEdit = 100,
+};
+
+constexpr int16_t kNameTakenAlert = 3152;
+constexpr int16_t kDeleteConfirmAlert = 3250;
+
+// The carriage returns the document stores and the line ends an edit control shows.
+std::string ToEditText(const std::string& stored);
+std::string FromEditText(const std::string& shown);
+
+class CEditValueListDlg : public CQVDialog {
+ public:
+  // `key` null for a new value list; `name`, `definition` and `values` are
+  // the caller's copies, edited in place.
+  CEditValueListDlg(core::DocRecord* document, const uint8_t* key, std::string* name,
+                    ValueListDefinition* definition, std::string* values, const ValueListCatalog* catalog,
+                    AlertByCode alert, CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+  bool IsChanged() const { return m_changed; }
+
+ private:
+  void ShowDefinition();
+  void UpdateEnabling();
+  bool RunSpecifyFields();
+
+  core::DocRecord* m_document;
+  uint8_t m_key[6] = {};
+  std::string* m_name;
+  ValueListDefinition* m_definition;
+  std::string* m_values;
+  const ValueListCatalog* m_catalog;
+  AlertByCode m_alert;
+  std::string m_openingName;
+  bool m_changed;
+  bool m_valuesEdited = false;
+  bool m_filling = false;
+};
+
+class CValueListFieldsDlg : public CQVDialog {
+ public:
+  CValueListFieldsDlg(core::DocRecord* document, const std::string& name, ValueListDefinition* definition,
+                      CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+  void OnCancel() override;
+  bool IsChanged() const { return m_changed; }
+
+ private:
+  void UpdateEnabling();
+  int RowOf(const uint8_t* key) const;
+
+  core::DocRecord* m_document;
+  ValueListDefinition* m_definition;
+  ValueListDefinition m_saved;
+  std::vector<sort_dialog::ListedField> m_fields;
+  bool m_changed = false;
+};
+
+class CDefineValueListsDlg : public CQVDialog {
+ public:
+  CDefineValueListsDlg(core::DocRecord* document, const std::string& fileName, AlertByCode alert);
+  INT_PTR DoModal() override;
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnCancel() override;
+  bool IsModified() const { return m_modified; }
+
+ private:
+  void Fill(int select);
+  int CurrentRow() const;
+  void UpdateButtons();
+  void NewList();
+  void EditList();
+  void DuplicateList();
+  void DeleteList();
+  void ViewChosen();
+
+  core::DocRecord* m_document;
+  AlertByCode m_alert;
+  ValueListCatalog m_catalog;
+  bool m_modified = false;
+  UINT m_dragMessage = 0;
+  int m_dragFrom = -1;
+};
+
+// File > Define > Value Lists; nothing when the password may not define them.
+bool RunDefineValueLists(core::DocRecord* document, const std::string& fileName, const AlertByCode& alert);
+
+// The values editor for the custom value list `key`: false when the list is
+// not custom, its lock is refused (305) or the user cancelled.
+bool EditValueListValues(core::DocRecord* document, const uint8_t* key, const AlertByCode& alert);
+
+}  // namespace tabulo::valuelists

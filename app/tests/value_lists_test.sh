@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# File > Define > Value Lists under Wine on the display, driven with
+# xdotool: in a copy of the sample, two custom lists are created with values
+# typed one a line, the first is renamed, the second row is dragged with the
+# mouse to the top, a list is duplicated and the copy deleted after its
+# confirmation. After File > Exit, `tqdb valuelists` reads what was stored
+# and Python checks both items of each list byte by byte (the definition's
+# 40 bytes, the values with carriage returns), the stored order and the view
+# record.
+# usage: value_lists_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb=$5
+test_name=value_lists_test
+source "$here/program_test_helpers.sh"
+stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
+trap 'cleanup; reg delete "$root" /f >/dev/null 2>&1; stop_wine' EXIT
+tq() { "$wine_run" "$tqdb" "$@" 2>/dev/null | tr -d '\r'; }
+# Keys to the dialog titled like the pattern, one by one. The dialog is
+# raised first: without a window manager, the frame's X window can end up
+# above a dialog that another dialog owned by it has just given back.
+dialog_keys() {
+  local pattern=$1 dialog
+  shift
+  dialog=$(wait_window "$pattern" "$pid") || fail "no window $pattern"
+  xdotool windowraise "$dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  xdotool key --clearmodifiers --delay 120 "$@"
+}
+type_text() { xdotool type --delay 60 "$1"; }
+# The list of the Define Value Lists dialog given the focus by a click into
+# its empty lower part (the list spans 15% to 84% of the dialog's height),
+# then its first row chosen with Home.
+first_row() {
+  local dialog
+  dialog=$(wait_window "$define_lists" "$pid") || fail "the Define Value Lists dialog is gone"
+  xdotool windowraise "$dialog"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + WIDTH / 4)) $((Y + HEIGHT * 3 / 4)) click 1
+  sleep 0.3
+  xdotool key Home
+  sleep 0.3
+}
+define_lists=$'^Define Value Lists for'
+
+reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+cp "$sample" "$work/Lists.TQ5" || fail "no sample database"
+"$wine_run" "$program" "$(winpath "$work/Lists.TQ5")" &
+pid=$!
+pids+=("$pid")
+frame=$(program_window frame) || fail "no frame appeared"
+sleep 1
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key --delay 200 d v
+wait_window "$define_lists" "$pid" >/dev/null || fail "File > Define > Value Lists did not open the dialog"
+
+# A custom list: its name, then the values one a line; Tab reaches OK.
+dialog_keys "$define_lists" alt+n
+wait_window '^Edit Value List$' "$pid" >/dev/null || fail "New did not open Edit Value List"
+dialog_keys '^Edit Value List$' ctrl+a
+type_text "Sizes"
+xdotool key --delay 120 alt+c Tab
+type_text "Small"; xdotool key Return; type_text "Medium"; xdotool key Return; type_text "Large"
+xdotool key --delay 120 Tab Return
+sleep 1
+# A second custom list.
+dialog_keys "$define_lists" alt+n
+wait_window '^Edit Value List$' "$pid" >/dev/null || fail "New did not open Edit Value List again"
+dialog_keys '^Edit Value List$' ctrl+a
+type_text "Colours"
+xdotool key --delay 120 alt+c Tab
+type_text "Red"; xdotool key Return; type_text "Blue"
+xdotool key --delay 120 Tab Return
+sleep 1
+# Renamed: the first row, Edit, a new name.
+first_row
+dialog_keys "$define_lists" alt+e
+wait_window '^Edit Value List$' "$pid" >/dev/null || fail "Edit did not open Edit Value List"
+sleep 0.5
+dialog_keys '^Edit Value List$' ctrl+a
+type_text "Shirt Sizes"
+xdotool key Return
+sleep 1
+
+# The second row dragged above the first: the first row is selected, and its
+# highlight on the screen gives the rows' place and height.
+first_row
+dialog=$(wait_window "$define_lists" "$pid") || fail "the dialog is gone"
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+import -window root "$work/dialog.png" || fail "no screenshot"
+read -r rowx rowy rowh < <(python3 - "$work/dialog.png" "$X" "$Y" "$WIDTH" "$HEIGHT" <<'PY'
+import subprocess, sys
+png, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:])
+# One column of the list, below the caption and the column titles.
+col, top = x + w // 4, y + h * 12 // 100
+out = subprocess.run(["convert", png, "-crop", f"1x{h * 88 // 100}+{col}+{top}", "+repage", "txt:-"],
+                     capture_output=True, text=True).stdout.splitlines()[1:]
+def rgb(line):
+    hexes = line.split("#")[1][:6]
+    return tuple(int(hexes[i:i + 2], 16) for i in (0, 2, 4))
+pixels = [rgb(line) for line in out]
+# The selected row: the first run of a saturated colour (the highlight).
+start = next(i for i, (r, g, b) in enumerate(pixels) if max(r, g, b) - min(r, g, b) > 60)
+end = start
+while end < len(pixels) and max(pixels[end]) - min(pixels[end]) > 60:
+    end += 1
+print(col, top + start, end - start)
+PY
+) || fail "the selected row was not found on the screen"
+[ "${rowh:-0}" -ge 8 ] || fail "the selected row is too small: $rowh"
+xdotool mousemove "$rowx" $((rowy + rowh + rowh / 2)) mousedown 1
+sleep 0.3
+for step in 1 2 3 4 5; do xdotool mousemove "$rowx" $((rowy + rowh + rowh / 2 - step * rowh / 5)); sleep 0.1; done
+xdotool mousemove "$rowx" $((rowy + rowh / 2)); sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+# The first row (now Colours) duplicated, then the copy (the new current row) deleted.
+first_row
+dialog_keys "$define_lists" alt+u
+sleep 0.5
+dialog_keys "$define_lists" alt+d
+alert=$(program_window alert) || fail "Delete asked nothing"
+xdotool windowraise "$alert"
+keys_to "$alert" Return
+sleep 0.5
+dialog_keys "$define_lists" Escape
+wait_gone "$dialog" || fail "Done did not close the dialog"
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key x
+wait_exit "$pid" || fail "File > Exit did not end the program"
+
+tq valuelists "$(winpath "$work/Lists.TQ5")" >"$work/lists.txt"
+python3 - "$work/lists.txt" <<'PY' || { cat "$work/lists.txt" >&2; fail "the stored value lists are wrong"; }
+import sys
+lines = open(sys.argv[1]).read().splitlines()
+lists = [line.split("\t") for line in lines if "\t" in line]
+view = [line.split() for line in lines if line.startswith("view ")]
+# Dragged: Colours first; the duplicate of Colours deleted again.
+assert [entry[1] for entry in lists] == ["Colours", "Shirt Sizes"], lists
+assert [entry[0] for entry in lists] == ["0", "1"], lists
+for entry in lists:
+    assert bytes.fromhex(entry[3]) == bytes(40), entry[3]  # custom values, no keys
+assert bytes.fromhex(lists[0][4]) == b"Red\rBlue", lists[0][4]
+assert bytes.fromhex(lists[1][4]) == b"Small\rMedium\rLarge", lists[1][4]
+# Dragging made the user's order the view.
+assert view == [["view", "3", "1"]], view
+PY
+echo "value lists stored as created, renamed, dragged, duplicated and deleted"
