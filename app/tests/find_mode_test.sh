@@ -142,7 +142,7 @@ last_log_line '^status drawn mode 1 ' >/dev/null || fail "Modify Find left find 
 keys Return
 alert=$(program_window alert) || fail "the second find of nothing did not alert"
 keys_to "$alert" Escape
-wait_more '^find failed nothing found answer 2$' "$((failed + 1))" || fail "Cancel did not answer the alert"
+wait_more '^find failed nothing found answer 2$' "$failed" || fail "Cancel did not answer the alert"
 last_log_line "^status drawn mode 0 record 1 of $last_found total $total subset 1 " >/dev/null ||
   fail "Cancel did not bring back the found set of $last_found"
 
