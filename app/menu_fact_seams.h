@@ -66,6 +66,8 @@ inline ActiveFieldFacts CurrentActiveField(shell::DocRecord* doc) {
   ActiveFieldFacts facts;
   browse::BrowseFacts browse = browse::GatherBrowseFacts(doc);
   facts.foundSetRestricted = browse.subset;
+  facts.lastFindRemembered = browse.lastFind;
+  facts.findRequestCount = browse.findRequestCount;
   if (!browse.fieldActive) return facts;
   facts.editingKind = 1;
   facts.changeable = true;

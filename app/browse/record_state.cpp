@@ -2,6 +2,9 @@
 #include "record_state.h"
 
 #include "core/xcore.h"
+#include "editing/record_editing.h"
+#include "node_cursor.h"
+#include "operations/record_operations.h"
 #include "store_key.h"
 #include "fields/field_area.h"
 #include "values/field_ref.h"
@@ -51,7 +54,9 @@ void RecordState::Resync() {
     core::RecordSetGoToIndex(rows_, 1);
   }
   int32_t count = Count();
-  int32_t position = core::RecordSetHasNoRecord(set_) ? 0 : core::RecordSetGetPosition(set_);
+  // A find request is never a stored record, but it is the set's current one.
+  bool none = requests_ ? core::KeyCompare(set_->currentKey, core::kNoRecordKey) : core::RecordSetHasNoRecord(set_);
+  int32_t position = none ? 0 : core::RecordSetGetPosition(set_);
   if (position < 1 && count > 0) {
     position = current_ > count ? count : current_ < 1 ? 1 : current_;
     if (!core::RecordSetGoToIndex(set_, position)) position = 0;
@@ -59,8 +64,96 @@ void RecordState::Resync() {
   current_ = count > 0 ? position : 0;
 }
 
+namespace {
+
+void SwitchList(core::RecordSet* set, const uint8_t* key, bool unstored) {
+  if (set == nullptr) return;
+  core::RecordSetSetListKey(set, key);
+  if (unstored) set->flags |= core::kSetUnstored;
+  else set->flags &= uint8_t(~core::kSetUnstored);
+}
+
+}  // namespace
+
+bool RecordState::CountFindRequests() {
+  if (document_ == nullptr) return false;
+  document_->findRequestCount = 0;
+  bool criteria = false;
+  core::NodeCursor list(document_->stateSlot, core::kFindRequestListKey);
+  if (!list.open()) return false;
+  core::StoreKey request, key;
+  core::StoreSeekFirst(list.slot());
+  while (core::StoreNextKey(list.slot(), request)) {
+    ++document_->findRequestCount;
+    if (criteria) continue;
+    core::NodeCursor inside(list.slot(), request);
+    if (inside.open()) {
+      core::StoreSeekFirst(inside.slot());
+      criteria = core::StoreNextKey(inside.slot(), key);
+    }
+    core::StoreKeyExists(list.slot(), request);  // back on the request for the next step
+  }
+  return criteria;
+}
+
+bool RecordState::StartRequests() {
+  hasLastFind_ = CountFindRequests();
+  if (document_->findRequestCount == 0 && core::RecordSetNewRecord(set_, false, true) != 0) {
+    current_ = 0;
+    return false;
+  }
+  current_ = core::RecordSetGoToIndex(set_, 1) ? 1 : 0;
+  if (rows_ != nullptr) core::RecordSetGoToIndex(rows_, 1);
+  return current_ == 1;
+}
+
+bool RecordState::TakeAskOnNewRequest(uint32_t requests, int criteria) {
+  if (!requests_ || !askOnNewRequest_ || set_ == nullptr) return false;
+  int held = 0;
+  core::StoreKey requestKey, key;
+  if (current_ > 0 && core::KeyJoin2(requestKey, core::kFindRequestListKey, set_->currentKey)) {
+    core::NodeCursor request(document_->stateSlot, requestKey);
+    if (request.open()) {
+      core::StoreSeekFirst(request.slot());
+      while (held < criteria && core::StoreNextKey(request.slot(), key))
+        if (!core::KeyCompare(key, core::kRecordMarkKey)) ++held;
+    }
+  }
+  if (document_->findRequestCount != requests && held < criteria) return false;
+  askOnNewRequest_ = false;
+  return true;
+}
+
+bool RecordState::UseFindRequests(bool requests) {
+  if (set_ == nullptr || requests == requests_) return set_ != nullptr;
+  if (requests) {
+    askOnNewRequest_ = true;
+    core::KeyCopy(browseList_, set_->listKey);
+    browsePosition_ = current_;
+    SwitchList(set_, core::kFindRequestListKey, true);
+    SwitchList(rows_, core::kFindRequestListKey, true);
+    requests_ = true;
+    return StartRequests();
+  }
+  hasLastFind_ = CountFindRequests();
+  SwitchList(set_, browseList_, false);
+  SwitchList(rows_, browseList_, false);
+  requests_ = false;
+  int32_t count = Count();
+  current_ = browsePosition_ > count ? count : browsePosition_ < 1 ? 1 : browsePosition_;
+  if (count == 0 || !core::RecordSetGoToIndex(set_, current_)) current_ = 0;
+  if (rows_ != nullptr && count > 0) core::RecordSetGoToIndex(rows_, 1);
+  return true;
+}
+
+void RecordState::SetBrowseList(const uint8_t* listKey, int32_t position) {
+  core::KeyCopy(browseList_, listKey);
+  browsePosition_ = position;
+}
+
 bool RecordState::IsSubset() const {
-  return set_ != nullptr && !core::KeyCompare(set_->listKey, core::kAllRecordsListKey);
+  const uint8_t* list = BrowseList();
+  return list != nullptr && !core::KeyCompare(list, core::kAllRecordsListKey);
 }
 
 void RecordState::Restart() {

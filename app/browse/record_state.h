@@ -28,6 +28,26 @@ class RecordState {
   void Resync();
   // Whether the window shows a found subset of the records rather than all.
   bool IsSubset() const;
+  // Find mode: the sets walk the find requests (the first one made when
+  // there is none) instead of the records, and back; false when no request
+  // can be had.
+  bool UseFindRequests(bool requests);
+  bool InFindRequests() const { return requests_; }
+  // While on the find requests: goes to the first one again, made first when
+  // there is none (after the requests were reset).
+  bool StartRequests();
+  // Whether the stored requests hold a criterion (Modify Last Find has
+  // something to show), as of the last time the window entered or left them.
+  bool HasLastFind() const { return hasLastFind_; }
+  // Whether a new request should be asked about: once a visit to the
+  // requests, when they number `requests` or the current one holds at least
+  // `criteria` criteria. Asking once clears it.
+  bool TakeAskOnNewRequest(uint32_t requests, int criteria);
+  // The list and position the window shows outside find mode.
+  const uint8_t* BrowseList() const { return requests_ ? browseList_ : (set_ != nullptr ? set_->listKey : nullptr); }
+  int32_t BrowsePosition() const { return requests_ ? browsePosition_ : current_; }
+  // The records the window goes back to after find mode: a list and a position.
+  void SetBrowseList(const uint8_t* listKey, int32_t position);
   int32_t Count() const;
   int32_t Current() const { return current_; }
   // Moves to a record (1-based); refused when the position is out of range or
@@ -47,6 +67,15 @@ class RecordState {
   core::RecordSet* rows_ = nullptr;
   int32_t current_ = 0;
   std::function<bool()> exitGate_;
+  // Counts the stored find requests into the document's counter; true when
+  // one of them holds a criterion.
+  bool CountFindRequests();
+
+  bool requests_ = false;
+  bool hasLastFind_ = false;
+  bool askOnNewRequest_ = false;
+  uint8_t browseList_[16] = {};
+  int32_t browsePosition_ = 0;
 };
 
 // Field values of layout objects from a record set of the core.

@@ -140,7 +140,7 @@ void DrawStatusStrip(DrawCanvas& c, const StatusGeometry& g, const StatusView& v
   DrawRecordBook(c, g, v, k, font);
   Counters(c, g, v, k, font);
   if (v.mode == 1) {
-    PushButton(c, g.rects[kFindButtonRect], v.findLabel, font, k, false, false);
+    PushButton(c, g.rects[kFindButtonRect], v.findLabel, font, k, v.pressedRect == kFindButtonRect, false);
     c.FrameRect(Pixels(g.rects[kFindButtonRect]), 1, 0x000000);
     const StatusRect& omit = g.rects[kOmitBoxRect];
     int boxTop = omit.top + (omit.Height() - 13) / 2;
@@ -170,9 +170,9 @@ void DrawBottomBar(DrawCanvas& c, const StatusGeometry& g, const StatusView& v, 
   const StatusRect& mode = bar[kModePopupRect - kBarRect];
   c.FillRect(PixelRect{percent.top - 1, percent.left, mode.bottom, mode.right}, k.face);
   bool outOff = v.zoomLocked || v.zoom <= 25, inOff = v.zoomLocked || v.zoom >= v.zoomLimit;
-  PushButton(c, percent, std::to_string(v.zoom), font, k, false, v.zoomLocked);
-  PushButton(c, out, std::string(), font, k, false, outOff);
-  PushButton(c, in, std::string(), font, k, false, inOff);
+  PushButton(c, percent, std::to_string(v.zoom), font, k, v.pressedRect == kZoomPercentRect, v.zoomLocked);
+  PushButton(c, out, std::string(), font, k, v.pressedRect == kZoomOutRect, outOff);
+  PushButton(c, in, std::string(), font, k, v.pressedRect == kZoomInRect, inOff);
   // Glyphs: a minus, a plus, and the strip beside a page.
   int arm = std::max(2, out.Height() / 4);
   int mv = out.top + out.Height() / 2, mh = out.left + out.Width() / 2;
@@ -180,7 +180,7 @@ void DrawBottomBar(DrawCanvas& c, const StatusGeometry& g, const StatusView& v, 
   int iv = in.top + in.Height() / 2, ih = in.left + in.Width() / 2;
   c.FillRect(PixelRect{iv, ih - arm, iv + 1, ih + arm + 1}, inOff ? k.shadow : k.text);
   c.FillRect(PixelRect{iv - arm, ih, iv + arm + 1, ih + 1}, inOff ? k.shadow : k.text);
-  PushButton(c, toggle, std::string(), font, k, false, v.statusLocked);
+  PushButton(c, toggle, std::string(), font, k, v.pressedRect == kStatusToggleRect, v.statusLocked);
   int tv = toggle.top + 3, th = toggle.left + 4;
   c.FrameRect(PixelRect{tv, th, toggle.bottom - 3, toggle.right - 4}, 1, v.statusLocked ? k.shadow : k.text);
   c.FillRect(PixelRect{tv, th, toggle.bottom - 3, th + 3}, v.statusLocked ? k.shadow : k.text);

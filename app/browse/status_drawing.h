@@ -26,6 +26,7 @@ struct StatusView {
   std::vector<CounterLine> counters;
   int32_t current = 0, count = 0;  // the book
   bool draggingThumb = false;
+  int pressedRect = -1;  // the button held down with the mouse inside it (a rectangle number), or -1
   int thumbTop = -1;  // while dragging: the thumb's top; -1 from the record
   // Find mode.
   std::string findLabel, omitLabel, symbolsLabel;

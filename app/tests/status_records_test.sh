@@ -28,55 +28,7 @@ test_name=status_records_test
 . "$here/program_test_helpers.sh"
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
-cleanup_more() { forget_program_settings; }
-tqdb() { "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
-count_of() { grep -cE "$1" "$log" 2>/dev/null; }
-# Waits until the trace holds more than $2 lines matching $1.
-wait_more() {
-  for _ in $(seq 300); do
-    [ "$(count_of "$1")" -gt "$2" ] && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
-keys() {
-  xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
-  xdotool key --clearmodifiers "$@"
-}
-# (A move to where the pointer already is would wait for an event that never comes.)
-click() { xdotool mousemove 0 0 mousemove --sync "$1" "$2" click 1; }
-# Clicks the centre of rectangle $1 of the geometry (window coordinates).
-click_rect() {
-  local top left bottom right
-  read -r top left bottom right <<<"$(geometry $1)"
-  click $((wx + (left + right) / 2)) $((wy + (top + bottom) / 2))
-}
-# The scaled rectangle $1 ("R13", "bar R24") as "top left bottom right".
-geometry() { python3 "$here/status_geometry.py" "$line_height" "$client_height" "$bar_height" "$@"; }
-# OCR of rectangle $1 of a fresh screenshot, enlarged.
-read_rect() {
-  local top left bottom right
-  read -r top left bottom right <<<"$(geometry $1)"
-  import -window root "$work/shot.png" || return 1
-  convert "$work/shot.png" -crop "$((right - left - 2))x$((bottom - top))+$((wx + left + 1))+$((wy + top))" +repage \
-    -colorspace Gray -resize 300% -bordercolor white -border 20 "$work/part.png"
-  tesseract "$work/part.png" "$work/part" --psm 6 >/dev/null 2>&1 && tr -s ' \n' ' ' <"$work/part.txt"
-}
-# Waits until OCR of rectangle $1 holds every word after it.
-wait_read() {
-  local text rect=$1 word missing
-  shift
-  for _ in $(seq 10); do
-    text=$(read_rect "$rect")
-    missing=""
-    for word in "$@"; do grep -qw -- "$word" <<<"$text" || missing=$word; done
-    [ -z "$missing" ] && return 0
-    sleep 0.2
-  done
-  echo "read [$text]" >&2
-  return 1
-}
+. "$here/status_test_helpers.sh"
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 cp "$sample" "$work/Status.TQ5" || fail "no sample database"
@@ -165,12 +117,7 @@ keys_to "$alert" Return
 last_log_line '^record deleted 1 code 0' >/dev/null || fail "OK did not delete record 1"
 last_log_line "^status drawn mode 0 record 1 of $total total $total " >/dev/null || fail "the strip does not show $total records"
 
-keys alt+f
-sleep 0.5
-xdotool key x
-wait_exit "$pid" || fail "the program did not end"
-pid=""
-stop_wine
+quit_program
 tqdb records "$(winpath "$work/Status.TQ5")" >"$work/after.txt"
 python3 - "$work/before.txt" "$work/after.txt" <<'PY' || fail "the file does not hold the new record and lack the deleted one"
 import sys

@@ -14,6 +14,7 @@
 #include "core_field_store.h"
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
+#include "find_commands.h"
 #include "clipboard_commands.h"
 #include "event_log.h"
 #include "key_events.h"
@@ -36,6 +37,7 @@ using app::LogEvent;
 // The document's flag for a window without access to its current layout:
 // set at opening, cleared once browse mode has the layout open.
 constexpr uint32_t kLayoutClosed = 0x00004000;
+constexpr uint8_t kContainerType = 5;
 
 struct BrowseWindow {
   layout::WindowLayout layout;
@@ -96,7 +98,17 @@ BrowseWindow* WindowFor(shell::DocRecord* doc) {
     w.records.SetExitGate([active] { return active->Exit(true); });
     LogState(doc, w);
   }
-  return slot->failed ? nullptr : slot.get();
+  if (slot->failed) return nullptr;
+  // Find mode edits find requests; browse mode the records.
+  BrowseWindow& w = *slot;
+  bool find = doc->mode == shell::kFindMode;
+  if (w.records.InFindRequests() != find) {
+    w.active->Exit(true);
+    w.records.UseFindRequests(find);
+    w.display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));
+    LogState(doc, w);
+  }
+  return &w;
 }
 
 void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
@@ -163,9 +175,14 @@ bool EnterField(BrowseWindow& w, int16_t index, int repetition, const PixelRect&
   return true;
 }
 
-// A field reached by Tab: fields the user may change, not calculations or summaries.
-bool EnterableByTab(const layout::LayoutObjectRecord& r) {
+// A field reached by Tab: fields the user may change, not calculations or
+// summaries; in find mode the fields a request may hold a criterion for
+// (stored and calculated values, no pictures).
+bool EnterableByTab(const layout::LayoutObjectRecord& r, bool findMode) {
   uint8_t kind = r.kind.field.storageKind;
+  if (findMode)
+    return (kind == 1 || kind == 2 || kind == 4) && r.kind.field.dataType != kContainerType &&
+           (r.stateFlags & layout::kStateNoAccess) == 0;
   return (kind == 1 || kind == 5) && (r.stateFlags & (layout::kStateNoAccess | layout::kStateReadOnly)) == 0 &&
          (r.kind.field.fieldOptions & 0x04) == 0;
 }
@@ -268,6 +285,11 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
   if (character == kKeyTab) return BrowseTabToField(doc, (modifiers & shell::kKeyShift) != 0);
+  // Return and Enter in find mode press the Find button.
+  if (doc->mode == shell::kFindMode && (character == kKeyReturn || character == kKeyEnter)) {
+    PressFindButton(doc);
+    return true;
+  }
   if (w->active->IsActive()) {
     bool enter = character == kKeyEnter;
     // The text engine measures (and may draw) in the current port.
@@ -380,6 +402,8 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
   facts.fieldActive = w->active->IsActive();
   facts.fieldSelection = facts.fieldActive && w->active->HasSelection();
   facts.subset = w->records.IsSubset();
+  facts.lastFind = w->records.HasLastFind();
+  facts.findRequestCount = int(doc->core.findRequestCount);
   return facts;
 }
 
@@ -433,7 +457,7 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
   for (int16_t i = 0; i < count; ++i) {
-    if (!EnterableByTab(records[i])) continue;
+    if (!EnterableByTab(records[i], doc->mode == shell::kFindMode)) continue;
     PixelRect reps[kMostRepetitions];
     int n = FieldRects(*w, doc, records[i], reps);
     for (int k = 0; k < n; ++k) entries.push_back(Entry{i, k + 1, reps[k]});

@@ -44,6 +44,8 @@ struct BrowseFacts {
   bool fieldActive = false;  // a field is being edited as text (entered fields may be changed)
   bool fieldSelection = false;
   bool subset = false;  // the window shows a found subset of the records
+  bool lastFind = false;  // the stored find requests hold a criterion
+  int findRequestCount = 1;
 };
 BrowseFacts GatherBrowseFacts(shell::DocRecord* doc);
 // The Edit menu's commands on the window's active field; Copy with no field

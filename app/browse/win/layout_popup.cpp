@@ -11,16 +11,10 @@
 #include "xresource.h"
 
 namespace tabulo::browse {
-namespace {
-
-// Layout names are stored in the file's character set; the menu shows them
-// in the system's.
-std::string ForMenu(std::string text) {
+std::string LayoutNameForScreen(std::string text) {
   if (!text.empty()) XMapText(reinterpret_cast<unsigned char*>(&text[0]), int32_t(text.size()), kXMapMacToWin, -1);
   return text;
 }
-
-}  // namespace
 
 std::string DefaultLayoutName() {
   XString text;
@@ -44,7 +38,7 @@ bool ShowLayoutPopup(shell::DocRecord* doc, int screenH, int screenV) {
       continue;
     }
     UINT flags = MF_STRING | (item.listIndex == current ? MF_CHECKED : 0);
-    ::AppendMenuA(menu, flags, UINT_PTR(item.listIndex + 1), ForMenu(item.text).c_str());
+    ::AppendMenuA(menu, flags, UINT_PTR(item.listIndex + 1), LayoutNameForScreen(item.text).c_str());
   }
   app::LogEvent("browse layout menu %d items current %d", int(items.size()), current + 1);
   HWND window = static_cast<HWND>(doc->window);

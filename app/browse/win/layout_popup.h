@@ -16,5 +16,8 @@ bool ShowLayoutPopup(shell::DocRecord* doc, int screenH, int screenV);
 bool ShowLayoutPopupAtContent(shell::DocRecord* doc);
 // The name a layout without a stored name is listed under.
 std::string DefaultLayoutName();
+// Layout names are stored in the file's character set; menus and the strip
+// show them in the system's.
+std::string LayoutNameForScreen(std::string text);
 
 }  // namespace tabulo::browse

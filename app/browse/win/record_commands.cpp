@@ -1,13 +1,17 @@
 // Record commands of browse windows over the core's record operations.
 #include "record_commands.h"
 
+#include <string>
+
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "editing/record_editing.h"
 #include "event_log.h"
+#include "find_commands.h"
 #include "operations/record_operations.h"
 #include "records/record_set.h"
 #include "status_area.h"
+#include "storage_facade.h"
 #include "store_key.h"
 #include "subsystem_seams.h"
 
@@ -17,11 +21,14 @@ namespace {
 using app::LogEvent;
 using shell::Seam;
 
-constexpr int16_t kCancelled = 1, kAskDeleteRecord = 3302;
+constexpr int16_t kCancelled = 1, kAskDeleteRecord = 3302, kAskManyRequests = 3304, kAskDeleteFound = 3300,
+                  kAskDeleteAll = 3301, kSkippedAlert = 2562;
 
-// The window's records once the active field has let go of its record.
-RecordState* LeaveField(shell::DocRecord* doc) {
-  if (doc == nullptr || doc->mode != shell::kBrowseMode) return nullptr;
+// The window's records once the active field has let go of its record; in
+// find mode too when requestsToo (the records are then the find requests).
+RecordState* LeaveField(shell::DocRecord* doc, bool requestsToo = false) {
+  if (doc == nullptr || (doc->mode != shell::kBrowseMode && !(requestsToo && doc->mode == shell::kFindMode)))
+    return nullptr;
   RecordState* records = BrowseRecords(doc);
   if (records == nullptr || !records->IsOpen() || !ExitBrowseField(doc, true)) return nullptr;
   return records;
@@ -35,8 +42,15 @@ int16_t Shown(int16_t code) {
 }  // namespace
 
 int16_t NewOrDuplicateRecord(shell::DocRecord* doc, bool confirm, bool duplicate) {
-  (void)confirm;  // only find requests ask before they are made
-  RecordState* records = LeaveField(doc);
+  RecordState* records = BrowseRecords(doc);
+  // Many requests, or a request with many criteria, make a slow find: asked
+  // once a visit to find mode.
+  if (confirm && records != nullptr && records->InFindRequests() && records->TakeAskOnNewRequest(10, 5) &&
+      !app::Alerts().AskErrorAlert(kAskManyRequests)) {
+    LogEvent("request new declined");
+    return kCancelled;
+  }
+  records = LeaveField(doc, true);
   if (records == nullptr) return kCancelled;
   if (duplicate && records->Current() < 1) return kCancelled;
   // The new record is stored at once and then entered at its first field.
@@ -49,14 +63,17 @@ int16_t NewOrDuplicateRecord(shell::DocRecord* doc, bool confirm, bool duplicate
 }
 
 int16_t DeleteRecordCommand(shell::DocRecord* doc, bool confirm) {
-  if (doc == nullptr || doc->mode != shell::kBrowseMode) return kCancelled;
+  if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return kCancelled;
   RecordState* records = BrowseRecords(doc);
   if (records == nullptr || records->Current() < 1) return kCancelled;
-  if (confirm && !app::Alerts().AskErrorAlert(kAskDeleteRecord)) {
+  // A find request goes without asking; the last one stays.
+  bool request = records->InFindRequests();
+  if (request && records->Count() < 2) return kCancelled;
+  if (confirm && !request && !app::Alerts().AskErrorAlert(kAskDeleteRecord)) {
     LogEvent("record delete declined");
     return kCancelled;
   }
-  if (LeaveField(doc) == nullptr) return kCancelled;
+  if (LeaveField(doc, true) == nullptr) return kCancelled;
   int32_t position = records->Current();
   int16_t code = core::RecordSetDeleteCurrent(records->set());
   LogEvent("record deleted %d code %d", position, code);
@@ -64,7 +81,46 @@ int16_t DeleteRecordCommand(shell::DocRecord* doc, bool confirm) {
   return Shown(code);
 }
 
+int16_t DeleteFoundRecords(shell::DocRecord* doc, bool confirm) {
+  if (doc == nullptr || doc->mode != shell::kBrowseMode) return kCancelled;
+  RecordState* records = BrowseRecords(doc);
+  if (records == nullptr || records->Count() < 1) return kCancelled;
+  bool subset = records->IsSubset();
+  if (confirm) {
+    app::Alerts().SetAlertParamTexts(std::to_string(records->Count()));
+    if (!app::Alerts().AskErrorAlert(subset ? kAskDeleteFound : kAskDeleteAll)) {
+      LogEvent("records delete all declined");
+      return kCancelled;
+    }
+  }
+  if (LeaveField(doc) == nullptr) return kCancelled;
+  core::DocRecord* document = &doc->core;
+  int32_t skipped = 0;
+  int16_t code = core::DeleteListRecords(document, subset ? core::kFoundSetListKey : core::kAllRecordsListKey, &skipped);
+  LogEvent("records deleted all code %d skipped %d", code, int(skipped));
+  core::RecordSet* set = records->set();
+  set->count = 0;
+  if (core::RecordSetCount(set) > 0) {
+    core::RecordSetGoToIndex(set, 1);
+  } else if (subset) {
+    // Nothing left of the found set: all records are shown again.
+    core::RecordSetSetListKey(set, core::kAllRecordsListKey);
+    core::StoreDelete(document->stateSlot, core::kFoundSetListKey);
+    document->foundCount = 0;
+    core::RecordSetGoToIndex(set, 1);
+  }
+  BrowseRecordsChanged(doc);
+  if (skipped > 0) app::Alerts().SetPendingNumberedAlert(skipped, kSkippedAlert);
+  if (code != 0 || skipped > 0) app::ShowErrorAlert(code);
+  return code;
+}
+
 int16_t OmitRecord(shell::DocRecord* doc) {
+  // In find mode Omit marks the request as one whose records are taken away.
+  if (doc != nullptr && doc->mode == shell::kFindMode) {
+    SetFindRequestOmit(doc, true, false);
+    return 0;
+  }
   RecordState* records = LeaveField(doc);
   if (records == nullptr || records->Current() < 1) return kCancelled;
   core::OmitRecords(records->set(), 1);
@@ -74,6 +130,8 @@ int16_t OmitRecord(shell::DocRecord* doc) {
 }
 
 int16_t ShowAllRecords(shell::DocRecord* doc) {
+  if (doc != nullptr && doc->mode == shell::kFindMode && !app::SetDocWindowMode(doc, shell::kBrowseMode))
+    return kCancelled;
   RecordState* records = LeaveField(doc);
   if (records == nullptr) return kCancelled;
   core::RecordSet* set = records->set();
@@ -113,6 +171,7 @@ int32_t RecordCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bo
   switch (call.seam) {
     case Seam::NewOrDuplicateRecord: return NewOrDuplicateRecord(doc, call.a != 0, call.b != 0);
     case Seam::DeleteRecordCommand: return DeleteRecordCommand(doc, call.a != 0);
+    case Seam::DeleteFoundSet: return DeleteFoundRecords(doc, call.a != 0);
     case Seam::OmitRecords:
       if (call.a != 0) break;  // omit multiple asks for a count, which no dialog asks yet
       return OmitRecord(doc);
@@ -125,7 +184,7 @@ int32_t RecordCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bo
       ShowStatusArea(doc, toggle, (call.a & shell::kStepToggleOn) != 0);
       return 0;
     }
-    default: break;
+    default: return FindCommandSeam(doc, call, handled);
   }
   *handled = false;
   return 0;

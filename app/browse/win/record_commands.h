@@ -18,6 +18,9 @@ int32_t RecordCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bo
 
 int16_t NewOrDuplicateRecord(shell::DocRecord* doc, bool confirm, bool duplicate);
 int16_t DeleteRecordCommand(shell::DocRecord* doc, bool confirm);
+// Deletes every record of the found set (all records when none was found),
+// asking first with the count unless confirm is false.
+int16_t DeleteFoundRecords(shell::DocRecord* doc, bool confirm);
 int16_t OmitRecord(shell::DocRecord* doc);
 int16_t ShowAllRecords(shell::DocRecord* doc);
 int16_t ShowOmittedRecords(shell::DocRecord* doc);

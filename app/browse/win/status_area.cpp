@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <wfc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "command_dispatch.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "find_commands.h"
 #include "layout_popup.h"
 #include "port_canvas.h"
 #include "status_drawing.h"
@@ -71,6 +73,20 @@ void Measure() {
            f.geometry.width, f.geometry.barHeight);
 }
 
+// A button held down with the mouse, or the slider's thumb being dragged.
+struct Held {
+  const shell::DocRecord* doc = nullptr;
+  int pressedRect = -1;
+  bool dragging = false;
+  int thumbTop = -1;
+  int32_t number = 0;
+};
+
+Held& HeldNow() {
+  static Held held;
+  return held;
+}
+
 StatusColours SystemColours() {
   StatusColours k;
   k.face = ::GetSysColor(COLOR_BTNFACE);
@@ -97,6 +113,10 @@ StatusView ViewOf(shell::DocRecord* doc) {
   StatusView v;
   v.mode = doc->mode;
   v.listView = BrowseListView(doc);
+  if (const layout::LayoutNameList* list = BrowseLayoutList(doc, DefaultLayoutName())) {
+    int index = BrowseCurrentLayoutIndex(doc);
+    if (index >= 0 && size_t(index) < list->items.size()) v.layoutName = LayoutNameForScreen(list->items[size_t(index)].name);
+  }
   if (RecordState* records = BrowseRecords(doc)) {
     BrowseCounts counts;
     counts.total = int32_t(doc->core.totalCount);
@@ -104,10 +124,21 @@ StatusView ViewOf(shell::DocRecord* doc) {
     counts.found = records->Count();
     counts.sortState = uint8_t(doc->core.sortState > 2 ? 2 : doc->core.sortState);
     v.counters = BrowseCounterLines(counts, [](int item) { return ListItem(kCounterList, item); });
+    if (doc->mode == shell::kFindMode)
+      v.counters = {{0, ListItem(kCounterList, 2), false, true},
+                    {1, std::to_string(doc->core.findRequestCount), false, false}};
     v.current = records->Current();
     v.count = records->Count();
   }
+  const Held& held = HeldNow();
+  if (held.doc == doc) {
+    v.pressedRect = held.pressedRect;
+    v.draggingThumb = held.dragging;
+    v.thumbTop = held.thumbTop;
+    if (held.number > 0) v.current = held.number;
+  }
   if (doc->mode == shell::kFindMode) {
+    v.omitChecked = FindRequestOmitted(doc);
     v.findLabel = ListItem(kCounterList, kFindButtonItem);
     v.omitLabel = ListItem(kFindTextList, 1);
     v.symbolsLabel = ListItem(kFindTextList, 3);
@@ -130,6 +161,128 @@ void InWindowPort(shell::DocRecord* doc, Draw draw) {
 }
 
 void InvalidateWindow(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
+
+// Follows the mouse until its button is released, handing each position
+// (window coordinates) to `moved`; other messages are served meanwhile.
+template <typename Moved>
+void FollowMouse(shell::DocRecord* doc, Moved moved) {
+  HWND window = static_cast<HWND>(doc->window);
+  ::SetCapture(window);
+  MSG msg;
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+      POINT p{short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam))};
+      if (msg.hwnd != window) ::MapWindowPoints(msg.hwnd, window, &p, 1);
+      moved(int(p.x), int(p.y));
+      if (msg.message == WM_LBUTTONUP) break;
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(int(msg.wParam));
+      break;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  if (::GetCapture() == window) ::ReleaseCapture();
+}
+
+// A button held down: drawn pressed while the mouse is inside it; true when
+// the button is released inside.
+bool TrackButton(shell::DocRecord* doc, int role, const StatusRect& r) {
+  HeldNow() = Held{doc, role};
+  DrawStatusArea(doc);
+  LogEvent("status button %d pressed", role);
+  bool inside = true;
+  FollowMouse(doc, [&](int h, int v) {
+    bool now = r.Contains(h, v);
+    if (now == inside) return;
+    inside = now;
+    HeldNow().pressedRect = inside ? role : -1;
+    DrawStatusArea(doc);
+  });
+  HeldNow() = Held{};
+  DrawStatusArea(doc);
+  LogEvent("status button %d released %s", role, inside ? "inside" : "outside");
+  return inside;
+}
+
+// The slider's thumb dragged: it follows the mouse within the track while
+// the mouse stays near it (100 pixels around the track), the book showing
+// the record it stands for; the window goes to that record at release.
+void DragThumb(shell::DocRecord* doc, const StatusGeometry& g, int grabV, int32_t current, int32_t count) {
+  const StatusRect& track = g.rects[kTrackRect];
+  int thumbHeight = g.rects[kThumbRect].Height();
+  HeldNow() = Held{doc, -1, true, track.top + ThumbOffset(g, current, count), current};
+  int grab = grabV - HeldNow().thumbTop;
+  DrawStatusArea(doc);
+  FollowMouse(doc, [&](int h, int v) {
+    Held& held = HeldNow();
+    bool close = h >= track.left - 100 && h < track.right + 100 && v >= track.top - 100 && v < track.bottom + 100;
+    Held now = held;
+    if (close) {
+      now.thumbTop = std::clamp(v - grab, track.top, track.bottom - thumbHeight);
+      now.number = RecordAtThumbTop(g, now.thumbTop, count);
+      now.dragging = true;
+    } else {
+      now.thumbTop = -1;
+      now.number = current;
+      now.dragging = false;
+    }
+    if (now.thumbTop == held.thumbTop && now.number == held.number) return;
+    held = now;
+    DrawStatusArea(doc);
+  });
+  int32_t number = HeldNow().number;
+  HeldNow() = Held{};
+  LogEvent("status drag thumb to %d", int(number));
+  if (number != current) BrowseGoToRecord(doc, number);
+  else InvalStatusArea(doc);
+}
+
+// The mode pop-up: the four modes by name, the window's checked; the chosen
+// mode's command goes through the program's command dispatch, as from the
+// menu bar.
+void PopUpModeMenu(shell::DocRecord* doc, const StatusRect& button) {
+  static const uint16_t kModeCommands[4] = {0xC003, 0xC006, 0xC004, 0xC005};  // browse, find, layout, preview
+  HMENU menu = ::CreatePopupMenu();
+  if (menu == nullptr) return;
+  for (int mode = 0; mode < 4; ++mode)
+    ::AppendMenuA(menu, MF_STRING | (mode == doc->mode ? MF_CHECKED : 0), kModeCommands[mode],
+                  ListItem(kModeNameList, mode + 1).c_str());
+  HWND window = static_cast<HWND>(doc->window);
+  POINT corner{button.left, button.top};
+  ::ClientToScreen(window, &corner);
+  LogEvent("status mode menu current %d", int(doc->mode));
+  UINT chosen = UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                                      int(corner.x), int(corner.y), 0, window, nullptr));
+  ::DestroyMenu(menu);
+  LogEvent("status mode menu chose 0x%X", chosen);
+  if (chosen != 0) ::PostMessageA(::GetAncestor(window, GA_ROOT), WM_COMMAND, WPARAM(chosen), 0);
+}
+
+// Find mode's Find button, Omit box and Symbols pop-up.
+bool ClickFindButtons(shell::DocRecord* doc, const StatusGeometry& g, int h, int v) {
+  if (g.rects[kFindButtonRect].Contains(h, v)) {
+    LogEvent("status click find");
+    if (TrackButton(doc, kFindButtonRect, g.rects[kFindButtonRect])) PressFindButton(doc);
+    return true;
+  }
+  if (g.rects[kOmitBoxRect].Contains(h, v)) {
+    LogEvent("status click omit");
+    SetFindRequestOmit(doc, true, false);
+    return true;
+  }
+  const StatusRect& symbols = g.rects[kSymbolsPopupRect];
+  if (symbols.Contains(h, v)) {
+    LogEvent("status click symbols");
+    POINT corner{symbols.right + 2, symbols.top + 1};
+    ::ClientToScreen(static_cast<HWND>(doc->window), &corner);
+    OpenSymbolsMenu(doc, int(corner.x), int(corner.y));
+    return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -197,14 +350,21 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   auto hit = [&](int role) { return bar[role - kBarRect].Contains(h, v); };
   if (hit(kZoomPercentRect)) {
     LogEvent("status click zoom-percent");
-    ToggleZoom(doc);
+    if (TrackButton(doc, kZoomPercentRect, bar[kZoomPercentRect - kBarRect])) ToggleZoom(doc);
     return true;
   }
   if (hit(kZoomOutRect) || hit(kZoomInRect)) {
-    bool in = hit(kZoomInRect);
+    int role = hit(kZoomInRect) ? kZoomInRect : kZoomOutRect;
+    bool in = role == kZoomInRect;
     int zoom = doc->zoom > 0 ? doc->zoom : 100;
     LogEvent("status click %s", in ? "zoom-in" : "zoom-out");
-    if (in ? zoom < ZoomLimitOf(doc) : zoom > 25) StepZoom(doc, in ? kZoomInCommand : kZoomOutCommand);
+    if ((in ? zoom < ZoomLimitOf(doc) : zoom > 25) && TrackButton(doc, role, bar[role - kBarRect]))
+      StepZoom(doc, in ? kZoomInCommand : kZoomOutCommand);
+    return true;
+  }
+  if (hit(kModePopupRect)) {
+    LogEvent("status click mode-popup");
+    PopUpModeMenu(doc, bar[kModePopupRect - kBarRect]);
     return true;
   }
   if (hit(kStatusToggleRect)) {
@@ -221,6 +381,7 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
     ShowLayoutPopup(doc, int(corner.x), int(corner.y));
     return true;
   }
+  if (doc->mode == shell::kFindMode && ClickFindButtons(doc, g, h, v)) return true;
   RecordState* records = BrowseRecords(doc);
   if (records == nullptr) return false;
   int32_t count = records->Count(), current = records->Current();
@@ -241,6 +402,11 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   int offset = ThumbOffset(g, current, count);
   thumb.top += offset;
   thumb.bottom += offset;
+  if (count >= 2 && thumb.Contains(h, v)) {
+    LogEvent("status click thumb");
+    DragThumb(doc, g, v, current, count);
+    return true;
+  }
   if (count >= 2 && !thumb.Contains(h, v) && track.Contains(h, v)) {
     int32_t target = RecordAtTrackClick(g, v, count);
     LogEvent("status click track %d", target);

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Find mode of a browse window under Wine on the display, against brute
+# force: find_oracle.py writes a seeded file of 150 records (a unique word,
+# a number, a date; tqdb under Wine builds about ten records a second) that
+# `tqdb build` stores; each request of the table below is typed into the
+# fields in find mode with xdotool (a new request from the Requests menu,
+# the Omit box clicked, a symbol chosen from the Symbols pop-up) and
+# performed with Return. The found count the program reports and the strip
+# shows (tesseract reads "Found:" and the count of the first find and of the
+# omitted records) equals Python's evaluation of `tqdb records`. A find that
+# finds nothing shows the find-failed alert: Modify Find stays in find mode,
+# Cancel goes back to the found set of before. Show Omitted Only then gives
+# the complement; Delete All Records deletes it, asking first, and the file
+# (read with `tqdb records`) then holds exactly the records of the last find.
+# usage: find_mode_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb_exe=$4
+test_name=find_mode_test
+. "$here/program_test_helpers.sh"
+log=$work/events.txt
+export TABULO_EVENT_LOG=$log
+. "$here/status_test_helpers.sh"
+oracle() { python3 "$here/find_oracle.py" "$@"; }
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+oracle make 150 11 "$work/find.txt"
+tqdb build "$(winpath "$work/Find.TQ5")" "$(winpath "$work/find.txt")" >/dev/null
+tqdb records "$(winpath "$work/Find.TQ5")" >"$work/records.txt"
+total=$(grep -c '^record ' "$work/records.txt")
+[ "$total" -eq 150 ] || fail "the file holds $total records, not 150"
+# An amount some record holds, for the exact match.
+amount=$(grep -m 10 'Amount = ' "$work/records.txt" | tail -1 | awk '{ print $3 }')
+
+: >"$log"
+"$wine_run" "$program" "$(winpath "$work/Find.TQ5")" &
+pid=$!
+frame=$(program_window frame) || fail "no frame appeared"
+read_strip_geometry "0 record 1 of $total total $total subset 0 " || fail "the strip did not show record 1 of $total"
+
+# Types one request: the criteria of Word, Amount and Day separated by "|";
+# a leading "-" clicks the Omit box; "SYMn " chooses symbol n of the
+# Symbols pop-up first.
+type_request() {
+  local request=$1 number=$2 criteria field=0 text
+  if [ "${request:0:1}" = - ]; then
+    request=${request:1}
+    click_rect R31
+    last_log_line "^find request $number omit 1$" >/dev/null || fail "the Omit box did not mark request $number"
+    # The box took the focus from the field: Tab enters the first field again.
+    local entered
+    entered=$(count_of '^browse field [0-9]+ repetition 1 entered')
+    keys Tab
+    wait_more '^browse field [0-9]+ repetition 1 entered' "$entered" || fail "Tab did not enter the first field"
+  fi
+  IFS='|' read -r -a criteria <<<"$request|"
+  for text in "${criteria[@]:0:3}"; do
+    if [ "$field" -gt 0 ]; then
+      local entered
+      entered=$(count_of '^browse field [0-9]+ repetition 1 entered')
+      keys Tab
+      wait_more '^browse field [0-9]+ repetition 1 entered' "$entered" || fail "Tab did not enter field $field"
+    fi
+    if [[ $text == SYM* ]]; then
+      local item=${text%% *} symbols
+      item=${item#SYM}
+      text=${text#* }
+      symbols=$(count_of '^find symbol ')
+      click_rect R33
+      last_log_line '^find symbols menu [0-9]+ items' >/dev/null || fail "the Symbols pop-up did not open"
+      sleep 0.3
+      for _ in $(seq "$item"); do xdotool key Down; done
+      xdotool key Return
+      wait_more '^find symbol [0-9]+ .* code 0' "$symbols" || fail "symbol $item was not inserted"
+    fi
+    [ -n "$text" ] && xdotool type --delay 40 "$text"
+    field=$((field + 1))
+  done
+}
+
+# Ctrl+F, the requests typed, Return; the count found goes to `found`.
+run_find() {
+  local finds number=0 request
+  finds=$(count_of '^find (code|failed) ')
+  keys ctrl+f
+  last_log_line '^status drawn mode 1 record 1 of 1 ' >/dev/null || fail "find mode does not show one request"
+  last_log_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "find mode entered no field"
+  for request in "$@"; do
+    number=$((number + 1))
+    if [ "$number" -gt 1 ]; then
+      keys alt+q
+      sleep 0.3
+      xdotool key a
+      last_log_line "^browse record $number of $number " >/dev/null || fail "Requests > Add New Request did not add request $number"
+    fi
+    type_request "$request" "$number"
+  done
+  keys Return
+  wait_more '^find code ' "$finds" || fail "the find did not run"
+  found=$(last_log_line '^find code ' | awk '{ print $NF }')
+}
+
+# Each case: the requests as typed, then as the oracle reads them.
+cases=(
+  "lo||"                 "Word=lo"
+  "|=$amount|"           "Amount==$amount"
+  "|700...900|"          "Amount=700...900"
+  "||<2/1/2026"          "Day=<2/1/2026"
+  "|>1850|"              "Amount=>1850"
+  "ka||;|<100|"          "Word=ka;Amount=<100"
+  "be|>=100|;-|<1000|"   "Word=be,Amount=>=100;-Amount=<1000"
+  "|SYM4 1800|"          "Amount=>=1800"
+)
+for ((i = 0; i < ${#cases[@]}; i += 2)); do
+  IFS=';' read -r -a typed <<<"${cases[i]}"
+  IFS=';' read -r -a asked <<<"${cases[i + 1]}"
+  expected=$(oracle eval "$work/records.txt" "${asked[@]}" | wc -l)
+  [ "$expected" -gt 0 ] || fail "case ${cases[i + 1]} finds nothing in Python; the fixture is wrong"
+  run_find "${typed[@]}"
+  [ "$found" = "$expected" ] || fail "requests ${cases[i + 1]} found $found records, not Python's $expected"
+  last_log_line "^status drawn mode 0 record 1 of $expected total $total subset 1 " >/dev/null ||
+    fail "the strip does not show the found set of $expected after ${cases[i + 1]}"
+  # tesseract reads the first found set (each reading takes seconds).
+  [ "$i" -gt 0 ] || wait_read counters Found "$expected" || fail "the strip does not read Found: $expected"
+done
+last_found=$expected
+
+# Nothing found: the alert; Modify Find stays in find mode, Cancel goes back.
+keys ctrl+f
+last_log_line '^status drawn mode 1 record 1 of 1 ' >/dev/null || fail "find mode does not show one request"
+failed=$(count_of '^find failed ')
+xdotool type --delay 40 "qqq"
+keys Return
+alert=$(program_window alert) || fail "a find of nothing did not alert"
+keys_to "$alert" Return
+wait_more '^find failed nothing found answer 1$' "$failed" || fail "Modify Find was not the alert's default"
+last_log_line '^status drawn mode 1 ' >/dev/null || fail "Modify Find left find mode"
+keys Return
+alert=$(program_window alert) || fail "the second find of nothing did not alert"
+keys_to "$alert" Escape
+wait_more '^find failed nothing found answer 2$' "$failed" || fail "Cancel did not answer the alert"
+last_log_line "^status drawn mode 0 record 1 of $last_found total $total subset 1 " >/dev/null ||
+  fail "Cancel did not bring back the found set of $last_found"
+
+# Show Omitted Only: the complement.
+keys alt+r
+sleep 0.3
+xdotool key y
+last_log_line "^status drawn mode 0 record 1 of $((total - last_found)) total $total subset 1 " >/dev/null ||
+  fail "Show Omitted Only did not show the other $((total - last_found)) records"
+wait_read counters Found "$((total - last_found))" || fail "the strip does not read the omitted records' count"
+
+# Delete All Records: asked with the count, Cancel keeps them, OK deletes
+# the omitted records; what is left is the last find's records.
+omitted=$((total - last_found))
+# With a found set the item reads "Delete Found &Records...".
+for answer in Escape Return; do
+  keys alt+r
+  sleep 0.3
+  xdotool key r
+  alert=$(program_window alert) || fail "Delete All Records did not ask"
+  keys_to "$alert" "$answer"
+done
+last_log_line '^records delete all declined$' >/dev/null || fail "Cancel did not keep the records"
+last_log_line '^records deleted all code 0 skipped 0$' >/dev/null || fail "OK did not delete the $omitted records"
+last_log_line "^status drawn mode 0 record 1 of $last_found total $last_found subset 0 " >/dev/null ||
+  fail "after deleting the omitted records the strip does not show the $last_found left"
+
+quit_program
+tqdb records "$(winpath "$work/Find.TQ5")" >"$work/after.txt"
+oracle eval "$work/records.txt" "${asked[@]}" >"$work/found.txt"
+python3 - "$work/after.txt" "$work/found.txt" <<'PY' || fail "the file does not hold exactly the last find's records"
+import sys
+left = sorted(l.split()[3] for l in open(sys.argv[1]) if l.startswith("record "))
+found = sorted(l.strip() for l in open(sys.argv[2]))
+assert left == found, (len(left), len(found), left[:3], found[:3])
+PY
+exit 0

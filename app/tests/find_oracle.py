@@ -1,0 +1,97 @@
+"""Brute-force side of the find mode test.
+
+  find_oracle.py make COUNT SEED OUT     a seeded description for "tqdb build":
+                                         fields Word (a unique word), Amount
+                                         (a number) and Day (a date of 2026)
+  find_oracle.py eval RECORDS REQUEST... the ids of the records the requests
+                                         find in `tqdb records` output, one a
+                                         line, in id order
+
+A request is "[-]Word=..,Amount=..,Day=.." ("-" marks an omit request; a
+field left out holds no criterion). Criteria as a user types them: a text
+criterion finds records with a word beginning with it; a number or date
+criterion is a value, "<v", ">v", "<=v", ">=v", "=v" or "a...b".
+"""
+import datetime
+import random
+import sys
+
+FIELDS = ("Word", "Amount", "Day")
+SYLLABLES = ["ka", "lo", "mi", "ne", "ru", "ta", "be", "so", "vi", "da", "po", "ze"]
+
+
+def make(count, seed, out):
+    rng = random.Random(seed)
+    words, lines = set(), []
+    while len(words) < count:
+        words.add("".join(rng.choice(SYLLABLES) for _ in range(rng.randint(2, 4))))
+    start = datetime.date(2026, 1, 1)
+    for word in sorted(words, key=lambda w: rng.random()):
+        amount = rng.randint(1, 2000)
+        day = start + datetime.timedelta(days=rng.randint(0, 364))
+        lines.append(f"record {word}|{amount}|{day.month}/{day.day}/{day.year}")
+    with open(out, "w") as f:
+        f.write("field Word text\nfield Amount number\nfield Day date\n")
+        f.write("\n".join(lines) + "\n")
+        # One form layout, the fields top to bottom: the tab order of find mode.
+        f.write("layout Find\npart body 120\n")
+        for n, name in enumerate(FIELDS):
+            f.write(f"field {name} {10 + 30 * n} 100 {26 + 30 * n} 300\n")
+
+
+def read_records(path):
+    records, current = {}, None
+    for line in open(path):
+        if line.startswith("record "):
+            current = line.split()[3]  # "record <position> id <id>"
+            records[current] = {}
+        elif current is not None and " = " in line:
+            name, value = line.strip().split(" = ", 1)
+            records[current][name] = value
+    return records
+
+
+def value_of(field, text):
+    if field == "Day":
+        month, day, year = (int(p) for p in text.split("/"))
+        return datetime.date(year, month, day)
+    return float(text)
+
+
+def matches(field, criterion, stored):
+    if field == "Word":
+        return any(w.lower().startswith(criterion.lower()) for w in stored.split())
+    if stored == "":
+        return False
+    value = value_of(field, stored)
+    if "..." in criterion:
+        low, high = criterion.split("...")
+        return value_of(field, low) <= value <= value_of(field, high)
+    for op, test in (("<=", lambda a, b: a <= b), (">=", lambda a, b: a >= b), ("<", lambda a, b: a < b),
+                     (">", lambda a, b: a > b), ("=", lambda a, b: a == b), ("", lambda a, b: a == b)):
+        if criterion.startswith(op):
+            return test(value, value_of(field, criterion[len(op):]))
+    return False
+
+
+def evaluate(records, requests):
+    found, first = set(), True
+    for request in requests:
+        omit = request.startswith("-")
+        criteria = [c.split("=", 1) for c in request.lstrip("-").split(",") if c]
+        hits = {r for r, values in records.items()
+                if all(matches(f, c, values.get(f, "")) for f, c in criteria)}
+        if omit:
+            found = (set(records) if first else found) - hits
+        else:
+            found |= hits
+        first = False
+    return sorted(found)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    else:
+        for record in evaluate(read_records(sys.argv[2]), sys.argv[3:]):
+            print(record)
