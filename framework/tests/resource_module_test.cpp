@@ -19,7 +19,9 @@ void ExpectModuleMatches(HMODULE hModule, const XNativeResourceTable* table) {
     const XNativeResource& resource = table->resources[i];
     char typeName[8];
     XResTypeToNResType(typeName, resource.type);
-    HRSRC hResource = ::FindResourceA(hModule, MAKEINTRESOURCEA(resource.id), typeName);
+    // The table keeps RCDATA as type 0, the system's number for it being 10.
+    LPCSTR type = resource.type == 0 ? RT_RCDATA : typeName;
+    HRSRC hResource = ::FindResourceA(hModule, MAKEINTRESOURCEA(resource.id), type);
     ASSERT_NE(hResource, nullptr) << typeName << " " << resource.id;
     const void* data = ::LockResource(::LoadResource(hModule, hResource));
     std::string compiled(static_cast<const char*>(data), ::SizeofResource(hModule, hResource));
