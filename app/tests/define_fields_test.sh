@@ -52,12 +52,6 @@ create() {
   dialog_keys "$radio_key" alt+c
   wait_count "^define fields created $name rows" 1 || fail "$name was not created"
 }
-exit_program() {
-  keys_to "$frame" alt+f
-  sleep 0.5
-  xdotool key x
-  wait_exit "$pid" || fail "File > Exit did not end the program"
-}
 
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Fields.TQ5" || fail "no sample database"

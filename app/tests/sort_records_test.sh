@@ -40,12 +40,6 @@ content_at() {
   wait_line "$log" "^browse drawn record $1 " || return 1
   grep "^browse drawn record $1 " "$log" | tail -1 | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'
 }
-exit_program() {
-  keys_to "$frame" alt+f
-  sleep 0.5
-  xdotool key x
-  wait_exit "$pid" || fail "File > Exit did not end the program"
-}
 
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/List.TQ5" || fail "no sample database"

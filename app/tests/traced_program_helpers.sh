@@ -1,7 +1,7 @@
 # What the program's dialog tests that follow the program's trace share:
 # the trace file (TABULO_EVENT_LOG), an end that forgets the program's
 # settings and leaves no wineserver running, tqdb under Wine, and starting
-# the program on a file until its frame shows.
+# the program on a file until its frame shows, and File > Exit.
 # Sourced after program_test_helpers.sh, with `tqdb` set.
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
@@ -13,4 +13,11 @@ start() {
   pid=$!
   pids+=("$pid")
   frame=$(program_window frame) || fail "no frame appeared"
+}
+# File > Exit, waiting for the program's end.
+exit_program() {
+  keys_to "$frame" alt+f
+  sleep 0.5
+  xdotool key x
+  wait_exit "$pid" || fail "File > Exit did not end the program"
 }
