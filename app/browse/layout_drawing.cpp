@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fields/field_area.h"
 #include "layout_parts.h"
 #include "loaded_layouts.h"
 
@@ -208,13 +209,22 @@ void LayoutDrawing::DrawTextLine(const std::string& text, const PixelRect& rect,
   canvas_.Text(left, *baseline, text, look, rect);
 }
 
+namespace {
+// Summary and global fields have no criteria in a find request: their
+// values belong to the file, not to the request, and are not shown.
+bool OutsideFindRequests(const LayoutObjectRecord& record) {
+  uint8_t kind = record.kind.field.storageKind;
+  return kind == core::kSummaryField || kind == core::kGlobalField;
+}
+}  // namespace
+
 void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldTextStyle& style,
                                   const PixelRect& rect, int repetition) {
   std::string text;
   bool negative = false;
   if (pass_.flags & kDrawLayoutNames) {
     if (repetition == 1) text = (record.tail.field.relationKey[0] ? "::" : "") + values_.FieldName(record);
-  } else if (!(pass_.flags & kDrawBlankRecord)) {
+  } else if (!(pass_.flags & kDrawBlankRecord) && !((pass_.flags & kDrawFindMode) && OutsideFindRequests(record))) {
     if (values_.ValueText(record, repetition, &text))
       negative = FormatValueByType(&text, reinterpret_cast<const uint8_t*>(&style), record.kind.field.dataType,
                                    !(pass_.flags & kDrawFindMode), pass_.formats);

@@ -1,12 +1,15 @@
 // Layouts written to a file and drawn offscreen: part fills, field fills,
 // borders and repetition separators, shapes and effects, zoom, the
-// blank-report boxes, and damaged layouts that still draw what is sound.
+// blank-report boxes, damaged layouts that still draw what is sound, and
+// the fields a find request shows.
 #include "layout_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "fields/field_area.h"
 #include "key_schema.h"
 #include "layout_keys.h"
 #include "layout_store_writer.h"
@@ -31,6 +34,16 @@ class NoValues : public FieldValues {
   }
   std::string FieldName(const LayoutObjectRecord&) override { return "Name"; }
   int DefinedRepetitions(const LayoutObjectRecord&) override { return 3; }
+};
+
+// Records the storage kind of every field whose value is asked for.
+class AskedValues : public NoValues {
+ public:
+  bool ValueText(const LayoutObjectRecord& object, int repetition, std::string* text) override {
+    if (repetition == 1) asked.push_back(object.kind.field.storageKind);
+    return NoValues::ValueText(object, repetition, text);
+  }
+  std::vector<uint8_t> asked;
 };
 
 GraphicFormat Format(uint8_t pattern, uint8_t width, uint32_t colour) {
@@ -74,6 +87,15 @@ class LayoutDrawingTest : public core::testing::StorageTest {
     rect.tail.graphic.pen = Format(1, 0, 0);
     rect.tail.graphic.fill = Format(2, 1, 0x00808080);  // embossed
     builder.AddObject(rect, nullptr, "");
+    // A summary and a global field under the repeating one.
+    for (uint8_t kind : {core::kSummaryField, core::kGlobalField}) {
+      LayoutObjectRecord other = Object(kFieldObject, {int16_t(kind == core::kSummaryField ? 130 : 160), 20,
+                                                       int16_t(kind == core::kSummaryField ? 150 : 180), 120});
+      other.kind.field.repetitions = 1;
+      other.kind.field.storageKind = kind;
+      other.kind.field.dataType = 2;
+      builder.AddObject(other, reinterpret_cast<uint8_t*>(&style), "");
+    }
     PartRecord header, body;
     InitPartRecord(&header, kHeader);
     header.height = 50;
@@ -85,14 +107,15 @@ class LayoutDrawingTest : public core::testing::StorageTest {
     ASSERT_TRUE(builder.Finish());
   }
 
-  RasterCanvas Draw(uint32_t flags, int zoom) {
+  RasterCanvas Draw(uint32_t flags, int zoom, FieldValues* given = nullptr) {
     WindowLayout layout;
     EXPECT_TRUE(OpenWindowLayout(&layout, slot_, key_));
     RasterCanvas canvas(300 * zoom / 100, 200 * zoom / 100);
     DrawPass pass;
     pass.flags = flags;
     pass.zoom = zoom;
-    NoValues values;
+    NoValues none;
+    FieldValues& values = given != nullptr ? *given : none;
     LayoutDrawing drawing(layout, canvas, values, pass);
     for (size_t i = 0; i < layout.parts.size(); ++i) drawing.DrawLayoutPart(int16_t(i), 0, layout.parts[i].top, nullptr);
     UnloadWindowLayout(&layout);
@@ -128,6 +151,16 @@ TEST_F(LayoutDrawingTest, BlankReportBoxesFrameEveryField) {
   RasterCanvas canvas = Draw(kDrawBlankBoxes | kDrawBlankRecord, 100);
   EXPECT_EQ(canvas.Pixel(20, 60), 0u);  // the pen becomes one black point
   EXPECT_EQ(canvas.Pixel(21, 61), kFieldFill);
+}
+
+TEST_F(LayoutDrawingTest, FindRequestsShowNoSummaryOrGlobalValues) {
+  // A request holds criteria for stored fields only; the file's totals and
+  // global values are not part of it.
+  AskedValues browse, find;
+  Draw(kDrawRecordDisplay, 100, &browse);
+  Draw(kDrawRecordDisplay | kDrawFindMode, 100, &find);
+  EXPECT_EQ(browse.asked, (std::vector<uint8_t>{core::kStandardField, core::kSummaryField, core::kGlobalField}));
+  EXPECT_EQ(find.asked, (std::vector<uint8_t>{core::kStandardField}));
 }
 
 TEST_F(LayoutDrawingTest, DamagedObjectsAreSkippedTheRestDraws) {
