@@ -9,7 +9,6 @@
 #include "browse_window.h"
 #include "event_log.h"
 #include "find/find_requests.h"
-#include "indexes/index_work_records.h"
 #include "node_cursor.h"
 #include "operations/record_operations.h"
 #include "records/record_set.h"
@@ -73,19 +72,6 @@ class SavedFoundSet {
   bool saved_ = false;
 };
 
-// The index work records a find runs on, set up for the find when the
-// program has none yet and given back after it.
-class IndexWorkForFind {
- public:
-  IndexWorkForFind() : borrowed_(!core::IndexWorkRecordsReady() && core::InitIndexWorkRecords()) {}
-  ~IndexWorkForFind() {
-    if (borrowed_) core::DisposeIndexWorkRecords();
-  }
-
- private:
-  bool borrowed_;
-};
-
 // The window's records while it shows the find requests.
 RecordState* Requests(shell::DocRecord* doc) {
   if (doc == nullptr || doc->mode != shell::kFindMode) return nullptr;
@@ -125,11 +111,8 @@ int16_t PerformFind(shell::DocRecord* doc) {
   int32_t position = records->BrowsePosition();
   const uint8_t* list = records->BrowseList();
   bool wasSubset = list != nullptr && !core::KeyCompare(list, core::kAllRecordsListKey);
-  int16_t code = core::kFindRunFailed;
-  {
-    IndexWorkForFind work;
-    code = core::RunFindRequests(document, document->stateSlot, core::kFindRequestListKey, core::kFoundSetListKey);
-  }
+  // The index work records the find runs on were set up when the core started.
+  int16_t code = core::RunFindRequests(document, document->stateSlot, core::kFindRequestListKey, core::kFoundSetListKey);
   LogEvent("find code %d found %u", code, unsigned(document->foundCount));
   if (code == core::kFindRunDone && document->foundCount > 0) {
     // The sorted order belonged to the records shown before.
