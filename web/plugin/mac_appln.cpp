@@ -4,6 +4,7 @@
 #include <bcrypt.h>
 
 #include "admin_password.h"
+#include "language_modules.h"
 
 namespace tabulo::web {
 namespace {
@@ -110,7 +111,10 @@ void MacAppln::ReadSettings() {
   if (ReadText(key, "AutoPages", &text)) settings.autoPages = text == "1";
   if (ReadNumber(key, "RemoteAdmin", &number)) settings.remoteAdmin = number == 1 || number == 2 ? int32_t(number) : 0;
   if (ReadText(key, "Password", &text)) settings.password = text;
-  if (ReadText(key, "Language", &text) && !text.empty()) settings.languageLetter = text[0];
+  if (ReadText(key, "Language", &text)) {
+    if (!text.empty()) settings.languageLetter = text[0];
+    ResetLanguageSelection();
+  }
   if (ReadText(key, "Homepage", &text)) settings.homePage = text;
   if (ReadNumber(key, "Port", &number)) settings.port = int32_t(number);
   // A missing filter switch turns the filter off, whatever addresses are listed.

@@ -2,6 +2,7 @@
 // web core's seams.
 #include "tether.h"
 
+#include "language_modules.h"
 #include "web_server_seams.h"
 
 namespace tabulo::web {
@@ -25,6 +26,7 @@ void Tether::Init() {
   securityDialogPending = true;
   recreateObjects = false;
   InstallWebPlugInSeams(this);
+  LoadLanguageModules();
 }
 
 std::string Tether::CallExternalFunction(int index, const std::string& parameter) {

@@ -3,6 +3,9 @@
 // calculations call ("Web-Version", "Web-ToHTML" and the others). It is also
 // what the web core reaches for its error log and client look-ups.
 #pragma once
+#include <windows.h>
+
+#include <functional>
 #include <string>
 
 #include "mac_appln.h"
@@ -32,6 +35,17 @@ class Tether : public MacAppln, public WebPlugInSeams {
   // host's Macintosh characters); empty for an unknown index.
   std::string CallExternalFunction(int index, const std::string& parameter);
 
+  // The configuration dialog, owned by the active window; the settings are
+  // stored when it closes with OK.
+  void ShowConfigDialog();
+  // Tells once, after a switch to the Web Security database, that it is not
+  // open; its second button switches to the host's privileges for this run.
+  void ShowSecurityDisabledDialog();
+  // A running setting changed: the listener moved to the new port (the old
+  // one kept when the new one cannot be opened), the security kind switched.
+  void SetPort(int32_t port);
+  void SetSecurityKind(bool hostPrivileges);
+
   using MacAppln::LogErrorCode;
   // WebPlugInSeams.
   void LogErrorCode(int list, int index, int code) override;
@@ -43,6 +57,9 @@ class Tether : public MacAppln, public WebPlugInSeams {
   bool recreateObjects = false;
   bool requestOverHttp = false;
   WebRequestParms request;
+  // Whether the host has a database of that name open (from the host's
+  // services; none: no database counts as open).
+  std::function<bool(const std::string& name)> isDatabaseOpen;
 };
 
 }  // namespace tabulo::web

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "language_modules.h"
 #include "web_server_seams.h"
 
 namespace tabulo::web {
@@ -18,36 +19,25 @@ constexpr int kPortConflictTitle = 23005, kPortConflictText = 23006;
 constexpr int kConfigurationErrorTitle = 23007;
 constexpr long kNoApplicationObject = -6, kObjectsMissing = -7;
 
-HMODULE gModule = nullptr;
 std::unique_ptr<PluginStringListCache> gLists;
 std::unique_ptr<Tether> gApplication;
-
-// A data resource of the plug-in by number: the bytes behind its length.
-bool FindPluginList(int number, const uint8_t** bytes, size_t* length) {
-  HRSRC found = ::FindResourceA(gModule, MAKEINTRESOURCEA(number), MAKEINTRESOURCEA(10) /* RT_RCDATA */);
-  HGLOBAL loaded = found ? ::LoadResource(gModule, found) : nullptr;
-  const auto* data = loaded ? static_cast<const uint8_t*>(::LockResource(loaded)) : nullptr;
-  const DWORD size = found ? ::SizeofResource(gModule, found) : 0;
-  if (!data || size < 4) return false;
-  const uint32_t stated = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
-  *bytes = data + 4;
-  *length = stated < size - 4 ? stated : size - 4;
-  return true;
-}
 
 }  // namespace
 
 std::string PluginString(int number) {
   char text[257];
-  const int length = ::LoadStringA(gModule, UINT(number), text, sizeof text);
+  const int length = ::LoadStringA(PluginModule(), UINT(number), text, sizeof text);
   return length > 0 ? std::string(text, size_t(length)) : std::string();
 }
 
 Tether* WebApplication() { return gApplication.get(); }
 
 void CreateWebObjects(void* module) {
-  gModule = static_cast<HMODULE>(module);
-  gLists = std::make_unique<PluginStringListCache>(FindPluginList);
+  SetPluginModule(static_cast<HMODULE>(module));
+  gLists = std::make_unique<PluginStringListCache>([](int number, const uint8_t** bytes, size_t* length) {
+    *bytes = GetPluginResource(MAKEINTRESOURCEA(number), length);
+    return *bytes != nullptr;
+  });
   InstallPluginStringLists(gLists.get());
   gApplication.reset(new (std::nothrow) Tether(*gLists, module));
   if (gApplication) gApplication->Init();
@@ -72,6 +62,7 @@ intptr_t InitWebPlugin(int16_t version, void* module) {
     ShowPluginAlert(1, gApplication->settings.port);
   } else if (started != 0) {
     ShowPluginAlert(0, started);
+    FreeLanguageModules();
     DestroyWebObjects();
     return kWebPluginFailed;
   }
@@ -104,6 +95,7 @@ void IdleWebPlugin(uint8_t level) {
 }
 
 void ShutDownWebPlugin() {
+  FreeLanguageModules();
   DestroyWebObjects();
   const WebServerSeams* server = InstalledWebServerSeams();
   if (server && server->stopListener) server->stopListener();

@@ -12,6 +12,8 @@ namespace {
 
 using SetHandleSizeProc = int(QV_SERVICE_CALL*)(char**, int32_t);
 using GetHandleSizeProc = int32_t(QV_SERVICE_CALL*)(char**);
+using FindOpenDocumentByNameProc = void*(QV_SERVICE_CALL*)(const uint8_t*);
+constexpr int kFindOpenDocumentByName = 748;
 
 // The call block of the call in progress: every host service goes through it.
 PlugInCallBlock* gBlock = nullptr;
@@ -34,6 +36,22 @@ void CallExternalFunction() {
   answer.copy(*result, answer.size());
 }
 
+// Whether the host has a database of that name open: the name goes to the
+// host length-prefixed.
+bool IsDatabaseOpen(const std::string& name) {
+  if (!gBlock || name.empty() || name.size() > 255) return false;
+  const std::string counted = std::string(1, char(name.size())) + name;
+  return Service<FindOpenDocumentByNameProc>(kFindOpenDocumentByName)(
+             reinterpret_cast<const uint8_t*>(counted.data())) != nullptr;
+}
+
+void Configure() {
+  tabulo::web::Tether* application = tabulo::web::WebApplication();
+  if (!application) return;
+  application->isDatabaseOpen = IsDatabaseOpen;
+  application->ShowConfigDialog();
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
@@ -52,7 +70,7 @@ extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
       tabulo::web::ShutDownWebPlugin();
       break;
     case kPlugInConfigure:
-      // The configuration dialog comes with the address filter's settings.
+      Configure();
       break;
     default:
       break;
