@@ -17,16 +17,22 @@ std::string Text(const CharBuffer& buffer) { return std::string(buffer.CStr(), s
 Tether::Tether(PluginStringLists& lists, void* module) : MacAppln(lists), moduleHandle(module) {}
 
 Tether::~Tether() {
+  dde.reset();
   if (InstalledWebPlugInSeams() == this) InstallWebPlugInSeams(nullptr);
 }
 
 void Tether::Init() {
   MacAppln::Init();
+  dde = std::make_unique<DdeService>(*this);
+  dde->Start();
+  pendingRequest.reset();
+  requestPath.clear();
   request.Clear();
   securityDialogPending = true;
   recreateObjects = false;
   InstallWebPlugInSeams(this);
   LoadLanguageModules();
+  neutralFormat = InitNeutralFormat();
 }
 
 std::string Tether::CallExternalFunction(int index, const std::string& parameter) {

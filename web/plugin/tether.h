@@ -6,9 +6,12 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "dde_service.h"
 #include "mac_appln.h"
+#include "neutral_format.h"
 #include "web_plugin_seams.h"
 #include "web_request_parms.h"
 
@@ -57,6 +60,13 @@ class Tether : public MacAppln, public WebPlugInSeams {
   bool recreateObjects = false;
   bool requestOverHttp = false;
   WebRequestParms request;
+  // The request being handled (none between requests) and its URL folder.
+  std::unique_ptr<URLArgs> pendingRequest;
+  std::string requestPath;
+  // The DDE service "QVP_WEB" (not running when it could not start).
+  std::unique_ptr<DdeService> dde;
+  // The conventions normalised values are written in.
+  TFileFormatRec neutralFormat{};
   // Whether the host has a database of that name open (from the host's
   // services; none: no database counts as open).
   std::function<bool(const std::string& name)> isDatabaseOpen;

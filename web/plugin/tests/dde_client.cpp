@@ -1,0 +1,77 @@
+// A DDE client for the web plug-in's tests: connects to "QVP_WEB" and runs
+// its steps in order, writing one line per step to the output file:
+//   execute TEXT  -> "execute ack", "execute busy" or "execute refused"
+//   request       -> "request " and the reply (line ends shown as \r \n), or "request none"
+//   poke TEXT     -> "poke ack" or "poke refused"
+// usage: dde_client OUTPUT STEP...
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+HDDEDATA CALLBACK Callback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) { return nullptr; }
+
+std::string Shown(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\r') shown += "\\r";
+    else if (c == '\n') shown += "\\n";
+    else shown += c;
+  }
+  return shown;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  FILE* out = std::fopen(argv[1], "wb");
+  if (!out) return 2;
+  DWORD instance = 0;
+  if (::DdeInitializeA(&instance, Callback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return 3;
+  HSZ service = ::DdeCreateStringHandleA(instance, "QVP_WEB", CP_WINANSI);
+  HSZ topic = ::DdeCreateStringHandleA(instance, "Request", CP_WINANSI);
+  HSZ item = ::DdeCreateStringHandleA(instance, "Reply", CP_WINANSI);
+  HCONV conversation = ::DdeConnect(instance, service, topic, nullptr);
+  if (!conversation) {
+    std::fprintf(out, "connect failed %u\n", ::DdeGetLastError(instance));
+    std::fclose(out);
+    return 4;
+  }
+  for (int a = 2; a < argc; ++a) {
+    const std::string step = argv[a];
+    if ((step == "execute" || step == "poke") && a + 1 < argc) {
+      const std::string text = argv[++a];
+      DWORD result = 0;
+      HDDEDATA done = ::DdeClientTransaction(reinterpret_cast<BYTE*>(const_cast<char*>(text.c_str())),
+                                             DWORD(text.size() + 1), conversation, step == "poke" ? item : nullptr,
+                                             step == "poke" ? CF_TEXT : 0, step == "poke" ? XTYP_POKE : XTYP_EXECUTE,
+                                             10000, &result);
+      const char* answer = done ? "ack" : (result & DDE_FBUSY) ? "busy" : "refused";
+      std::fprintf(out, "%s %s\n", step.c_str(), answer);
+    } else if (step == "request") {
+      HDDEDATA data = ::DdeClientTransaction(nullptr, 0, conversation, item, CF_TEXT, XTYP_REQUEST, 10000, nullptr);
+      if (!data) {
+        std::fprintf(out, "request none\n");
+        continue;
+      }
+      DWORD size = 0;
+      const auto* bytes = reinterpret_cast<const char*>(::DdeAccessData(data, &size));
+      std::string text(bytes, size);
+      ::DdeUnaccessData(data);
+      ::DdeFreeDataHandle(data);
+      const bool terminated = !text.empty() && text.back() == '\0';
+      if (terminated) text.pop_back();
+      std::fprintf(out, "request %s%s\n", Shown(text).c_str(), terminated ? "" : " (no terminating zero)");
+    }
+  }
+  ::DdeDisconnect(conversation);
+  ::DdeFreeStringHandle(instance, service);
+  ::DdeFreeStringHandle(instance, topic);
+  ::DdeFreeStringHandle(instance, item);
+  ::DdeUninitialize(instance);
+  std::fclose(out);
+  return 0;
+}
