@@ -126,4 +126,15 @@ uint64_t GetFileWriteTime(HANDLE file) {
   return uint64_t(written.dwHighDateTime) << 32 | written.dwLowDateTime;
 }
 
+int CompareTextNoCase(const char* text1, const char* text2, int length1, int length2) {
+  return ::CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, text1, length1, text2, length2) - 2;
+}
+
+void OffsetXNRect(XNRect& rect, int16_t vertical, int16_t horizontal) {
+  rect.top = int16_t(rect.top + vertical);
+  rect.bottom = int16_t(rect.bottom + vertical);
+  rect.left = int16_t(rect.left + horizontal);
+  rect.right = int16_t(rect.right + horizontal);
+}
+
 }  // namespace tabulo::web

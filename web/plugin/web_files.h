@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "qd_types.h"
+
 namespace tabulo::web {
 
 // The Web folder's name ("Web").
@@ -34,5 +36,12 @@ int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& ba
 
 // The file's last write time (a Windows file time); 0 when it cannot be read.
 uint64_t GetFileWriteTime(HANDLE file);
+
+// -1, 0 or 1 as the first text sorts before, with or after the second in the
+// system's language, letter case ignored; -2 when they cannot be compared.
+int CompareTextNoCase(const char* text1, const char* text2, int length1, int length2);
+
+// Moves a rectangle down by `vertical` and right by `horizontal`.
+void OffsetXNRect(XNRect& rect, int16_t vertical, int16_t horizontal);
 
 }  // namespace tabulo::web

@@ -141,5 +141,21 @@ TEST_F(WebFilesTest, WriteTime) {
   EXPECT_EQ(GetFileWriteTime(INVALID_HANDLE_VALUE), 0u);
 }
 
+TEST(WebFileHelpers, CompareTextNoCaseAndOffsetXNRect) {
+  const struct {
+    const char *a, *b;
+    int lengthA, lengthB, order;
+  } cases[] = {{"Sales.tq5", "SALES.TQ5", -1, -1, 0}, {"apple", "Banana", -1, -1, -1}, {"b", "A", -1, -1, 1},
+               {"abcX", "ABCy", 3, 3, 0},             {"ab", "abc", -1, -1, -1},     {"", "", 0, 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CompareTextNoCase(c.a, c.b, c.lengthA, c.lengthB), c.order) << c.a << " " << c.b;
+  XNRect rect = {10, 20, 30, 40};
+  OffsetXNRect(rect, 5, -25);
+  EXPECT_EQ(rect.top, 15);
+  EXPECT_EQ(rect.bottom, 35);
+  EXPECT_EQ(rect.left, -5);
+  EXPECT_EQ(rect.right, 15);
+}
+
 }  // namespace
 }  // namespace tabulo::web::testing
