@@ -300,7 +300,9 @@ void Tether::SetPort(int32_t port) {
 
 void Tether::SetSecurityKind(bool hostPrivileges) {
   if (hostPrivileges == settings.hostPrivileges) return;
+  guard.reset();
   settings.hostPrivileges = hostPrivileges;
+  guard = MakeSecurityGuard(hostPrivileges);
   if (!hostPrivileges) securityDialogPending = true;
 }
 

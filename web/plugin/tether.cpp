@@ -27,6 +27,7 @@ void Tether::Init() {
   dde->Start();
   pendingRequest.reset();
   requestPath.clear();
+  guard = MakeSecurityGuard(settings.hostPrivileges);
   request.Clear();
   securityDialogPending = true;
   recreateObjects = false;
@@ -60,6 +61,39 @@ std::string Tether::CallExternalFunction(int index, const std::string& parameter
     default:
       return std::string();
   }
+}
+
+namespace {
+
+constexpr int kAllDatabasesEntry = 25, kAllUsersEntry = 26;
+
+// A name of the Web Security vocabulary, lower-cased.
+CharBuffer SecurityName(int entry) {
+  CharBuffer name(0, 32);
+  if (PluginStringLists* lists = InstalledPluginStringLists()) lists->GetPluginListString(kSecurityNameList, entry, name);
+  name.ToLower();
+  return name;
+}
+
+bool CanUseField(SecurityGuard* guard, const CharBuffer& database, const CharBuffer& field, int use) {
+  const CharBuffer all = SecurityName(kAllDatabasesEntry), everyone = SecurityName(kAllUsersEntry);
+  return GuardChecks(guard, all, everyone).CanUseField(database, field, use);
+}
+
+}  // namespace
+
+bool Tether::CanViewField(const CharBuffer& database, const CharBuffer& field) {
+  return CanUseField(guard.get(), database, field, kFieldShown);
+}
+bool Tether::CanSearchField(const CharBuffer& database, const CharBuffer& field) {
+  return CanUseField(guard.get(), database, field, kFieldSearched);
+}
+bool Tether::CanEditField(const CharBuffer& database, const CharBuffer& field) {
+  return CanUseField(guard.get(), database, field, kFieldChanged);
+}
+bool Tether::CanDoAction(const CharBuffer& database, int action) {
+  const CharBuffer all = SecurityName(kAllDatabasesEntry), everyone = SecurityName(kAllUsersEntry);
+  return GuardChecks(guard.get(), all, everyone).CanDoAction(database, request.clientUserName, action);
 }
 
 void Tether::LogErrorCode(int list, int index, int code) {

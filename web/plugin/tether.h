@@ -12,6 +12,7 @@
 #include "dde_service.h"
 #include "mac_appln.h"
 #include "neutral_format.h"
+#include "security_guard.h"
 #include "web_plugin_seams.h"
 #include "web_request_parms.h"
 
@@ -49,6 +50,13 @@ class Tether : public MacAppln, public WebPlugInSeams {
   void SetPort(int32_t port);
   void SetSecurityKind(bool hostPrivileges);
 
+  // What the client of the request may do, by the access guard: show,
+  // search or change a field, run an action on a database.
+  bool CanViewField(const CharBuffer& database, const CharBuffer& field);
+  bool CanSearchField(const CharBuffer& database, const CharBuffer& field);
+  bool CanEditField(const CharBuffer& database, const CharBuffer& field);
+  bool CanDoAction(const CharBuffer& database, int action);
+
   using MacAppln::LogErrorCode;
   // WebPlugInSeams.
   void LogErrorCode(int list, int index, int code) override;
@@ -63,6 +71,8 @@ class Tether : public MacAppln, public WebPlugInSeams {
   // The request being handled (none between requests) and its URL folder.
   std::unique_ptr<URLArgs> pendingRequest;
   std::string requestPath;
+  // The access guard of the configured kind (none until the guards are installed).
+  std::unique_ptr<SecurityGuard> guard;
   // The DDE service "QVP_WEB" (not running when it could not start).
   std::unique_ptr<DdeService> dde;
   // The conventions normalised values are written in.
