@@ -10,6 +10,7 @@
 #include "doc_frame_wnd.h"
 #include "documents_wiring.h"
 #include "event_log.h"
+#include "core_new_database.h"
 #include "export_records_command.h"
 #include "open_document.h"
 #include "open_save_dialogs.h"
@@ -94,7 +95,7 @@ bool DefineValueListsCommand(shell::DocRecord* doc) {
 
 }  // namespace
 
-// The export's alerts and its trace for the tests.
+// The export's alerts, its new database files and its trace for the tests.
 class ProgramExportHost : public exchange::ExportCommandHost {
  public:
   void Alert(int16_t code, const std::string& parameter0) override {
@@ -102,6 +103,38 @@ class ProgramExportHost : public exchange::ExportCommandHost {
     ShowErrorAlert(code);
   }
   void Trace(const std::string& line) override { LogEvent("%s", line.c_str()); }
+  // A new document at the chosen name, opened in a window that closes when
+  // the export is over; a failed export deletes it. A file the new one
+  // replaces is moved aside until the export succeeded and put back when it
+  // failed, so that a failed export never costs the user that file.
+  std::unique_ptr<exchange::NewDatabaseTarget> NewDatabase(const std::string& path, core::DocRecord* source) override {
+    if (RefuseOpenFile(path)) return nullptr;
+    const std::string aside = path + "~replaced";
+    const bool replaces = ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (replaces) {
+      ::DeleteFileA(aside.c_str());
+      if (!::MoveFileExA(path.c_str(), aside.c_str(), 0)) {
+        Alerts().SetAlertParamTexts(path);
+        ShowErrorAlert(shell::OSErrorToMessage(int32_t(::GetLastError())));
+        return nullptr;
+      }
+    }
+    auto finish = [path, aside, replaces](bool keep) {
+      if (!keep) ::DeleteFileA(path.c_str());
+      if (replaces && keep) ::DeleteFileA(aside.c_str());
+      if (replaces && !keep) ::MoveFileExA(aside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    };
+    shell::DocRecord* document = CreateNewDocument(path, false);
+    if (document == nullptr) {
+      finish(false);
+      return nullptr;
+    }
+    LogEvent("export-new-document %s", path.c_str());
+    return std::make_unique<exchange::CoreNewDatabase>(&document->core, source, [document, finish](bool keep) {
+      CloseDocWindowChecked(document);
+      finish(keep);
+    });
+  }
 };
 
 int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& call) {

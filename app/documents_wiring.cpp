@@ -263,13 +263,10 @@ bool AskNewFileName(std::string* path) {
   return true;
 }
 
-shell::DocRecord* CreateNewDocument(const std::string& given) {
-  std::string path = given;
-  if (path.empty() && !AskNewFileName(&path)) return nullptr;
-  auto spec = std::make_unique<QVFS>();
-  if (!documents::FileSpecFromPath(path, spec.get())) return nullptr;
-  std::string name = documents::FileSpecName(*spec);
-  // A file that is open now is not replaced.
+bool RefuseOpenFile(const std::string& path) {
+  QVFS spec;
+  if (!documents::FileSpecFromPath(path, &spec)) return false;
+  std::string name = documents::FileSpecName(spec);
   shell::WindowTable& table = *Shell()->windowTable;
   for (int i = 0; i < shell::kWindowSlotCount; ++i)
     if (table.WindowKindOf(i) == shell::kDocumentWindowKind &&
@@ -279,8 +276,19 @@ shell::DocRecord* CreateNewDocument(const std::string& given) {
       if (_stricmp(documents::GetFileSpecPath(open).c_str(), path.c_str()) != 0) continue;
       Alerts().SetAlertFileAndNumber(name, 1);
       ShowErrorAlert(shell::OSErrorToMessage(1));
-      return nullptr;
+      return true;
     }
+  return false;
+}
+
+shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord) {
+  std::string path = given;
+  if (path.empty() && !AskNewFileName(&path)) return nullptr;
+  auto spec = std::make_unique<QVFS>();
+  if (!documents::FileSpecFromPath(path, spec.get())) return nullptr;
+  std::string name = documents::FileSpecName(*spec);
+  // A file that is open now is not replaced.
+  if (RefuseOpenFile(path)) return nullptr;
   NetFileBlock block{};
   int16_t slot = 0;
   core::StoreNewCursor(&slot);
@@ -309,7 +317,7 @@ shell::DocRecord* CreateNewDocument(const std::string& given) {
   }
   shell::DocRecord* document = OpenDocumentFile(path);
   // A new file shows record 1 of 1, ready for entry.
-  if (document != nullptr && documents::CreateFirstRecord(&document->core) == 0) {
+  if (document != nullptr && firstRecord && documents::CreateFirstRecord(&document->core) == 0) {
     document->recordCount = document->foundCount = int32_t(document->core.totalCount);
     InvalDocRect(document);
   }

@@ -39,9 +39,13 @@ int16_t CreateScratchFile(const std::string& documentName, int16_t* slot, std::s
 void DeleteScratchFile(int16_t slot, const std::string& path);
 
 // A new empty database file: the name asked in the save dialog when `path`
-// is empty; created with its initial keys, then opened. Null when cancelled
-// or when it could not be made (the alert is shown).
-shell::DocRecord* CreateNewDocument(const std::string& path);
+// is empty; created with its initial keys, then opened, on one new record
+// unless `firstRecord` is false. Null when cancelled or when it could not be
+// made (the alert is shown).
+shell::DocRecord* CreateNewDocument(const std::string& path, bool firstRecord = true);
+// Whether a document window holds the file at `path` (which is then not to
+// be replaced); the alert is shown.
+bool RefuseOpenFile(const std::string& path);
 bool AskNewFileName(std::string* path);
 
 // Whether the File menu lists recent files (the preference; on until the

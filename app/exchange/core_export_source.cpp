@@ -17,6 +17,7 @@
 #include "relations/relationships.h"
 #include "sorting/found_set_sort.h"
 #include "sorting/summary_values.h"
+#include "startup/engine_callbacks.h"
 #include "storage_facade.h"
 #include "values/field_ref.h"
 #include "values/field_value.h"
@@ -154,8 +155,38 @@ CoreExportSource::CoreExportSource(DocRecord* document, RecordSet* foundSet, std
     : document_(document), set_(foundSet), abortPoll_(std::move(abortPoll)) {}
 
 CoreExportSource::~CoreExportSource() {
+  EndProgress();
   CloseRelated();
   if (walker_ != 0) TempListRelease(walker_);
+}
+
+bool CoreExportSource::AbortRequested() { return cancelled_ || (abortPoll_ && abortPoll_()); }
+
+void CoreExportSource::ShowProgress(const std::string& outputName) {
+  showsProgress_ = true;
+  progressName_ = outputName.substr(0, 255);
+}
+
+void CoreExportSource::Progress(int16_t message, uint32_t done, uint32_t total) {
+  const ProgressProcs* procs = engine::EngineProgressProcs();
+  if (!showsProgress_ || procs == nullptr) return;
+  if (progress_ == nullptr || message != progressMessage_) {
+    EndProgress();
+    progressMessage_ = message;
+    procs->newProgress(&progress_, true, message, 0, int32_t(total));
+    uint8_t name[256];
+    name[0] = uint8_t(progressName_.size());
+    std::memcpy(name + 1, progressName_.data(), name[0]);
+    procs->setProgressParams(progress_, name, nullptr, nullptr, nullptr);
+    if (message == kExportProgressMessage) procs->showProgressNow(progress_);
+  }
+  if (!procs->checkUserAbort(progress_, int32_t(done))) cancelled_ = true;
+}
+
+void CoreExportSource::EndProgress() {
+  const ProgressProcs* procs = engine::EngineProgressProcs();
+  if (progress_ != nullptr && procs != nullptr) procs->disposeProgress(&progress_);
+  progress_ = nullptr;
 }
 
 ExportOrderState CoreExportSource::LoadFields(std::vector<ExportFieldSpec>* fields, int16_t* groupByLevel,

@@ -43,7 +43,13 @@ class CoreExportSource : public ExportSource {
   void CloseRelated() override;
   std::string FieldValue(int field, int repetition) override;
   std::string SummaryValue(int field, int16_t level) override;
-  bool AbortRequested() override { return abortPoll_ && abortPoll_(); }
+  bool AbortRequested() override;
+  // Shows the walks in the program's progress windows (the engine's progress
+  // procedures), their first line naming the output file; the export's walk
+  // shows its window at once, the measuring walk only when it lasts. A
+  // cancel there stops the export. Without it no progress is shown.
+  void ShowProgress(const std::string& outputName);
+  void Progress(int16_t message, uint32_t done, uint32_t total) override;
   // The layout whose field formats format the output (the front window's
   // current layout); without one no value is formatted.
   void UseLayout(int16_t layoutSlot, const uint8_t* layoutKey);
@@ -55,10 +61,15 @@ class CoreExportSource : public ExportSource {
   struct Relation;
   std::string ReadValue(core::RecordSet* set, core::FieldRef* reference, uint8_t dataType);
   void BuildLayoutFormats();
+  void EndProgress();
 
   core::DocRecord* document_;
   core::RecordSet* set_;
   std::function<bool()> abortPoll_;
+  bool showsProgress_ = false, cancelled_ = false;
+  std::string progressName_;
+  void* progress_ = nullptr;  // the progress display of the walk under way
+  int16_t progressMessage_ = 0;
   std::vector<ResolvedField> fields_;
   std::vector<Relation> relations_;
   uint8_t walker_ = 0;  // the sorted list's walker, once taken

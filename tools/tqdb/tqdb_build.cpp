@@ -6,7 +6,8 @@
 //   summary NAME KIND FIELD  a summary field (KIND 1 to 7, as tqdb addsummary)
 //   record V1|V2|...         one value per field, in the order of the fields;
 //                            an empty value leaves the field empty; "V1;V2"
-//                            fills the repetitions of a repeating field
+//                            fills the repetitions of a repeating field; a
+//                            container's value is TYPE:DATA (tqdb set)
 //   layout ... / part ... / field ... / text ... / rect ...
 //                            layouts (see tqdb_layouts.h), written once the
 //                            fields and records are

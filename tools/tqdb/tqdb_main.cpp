@@ -38,7 +38,8 @@
 //   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]
 //                                         a layout drawn offscreen with a record's values
 //   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
-//                                         (RECORD: position or "new"; VALUE "@PATH" reads a file)
+//                                         (RECORD: position or "new"; VALUE "@PATH" reads a file;
+//                                         a container's VALUE is TYPE:DATA, one item of that type)
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
 //   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
 //   tqdb related FILE RECORD NAME [FIELD...]   the records related to a record (tqdb_documents.cpp)

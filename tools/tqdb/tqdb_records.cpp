@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "catalog/catalog.h"
 #include "editing/record_editing.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
@@ -70,6 +72,63 @@ std::vector<FieldInfo> FieldsInOrder(DocRecord* document) {
   return fields;
 }
 
+bool ReadValueText(const std::string& value, std::string* bytes) {
+  if (value.empty() || value[0] != '@') {
+    *bytes = value;
+    return true;
+  }
+  std::ifstream in(value.substr(1), std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// A container value as the items of the catalog object it names:
+// "container TYPE:BYTES ...", or its id when the object cannot be read.
+std::string ShownContainer(DocRecord* document, const uint8_t* id, int32_t length) {
+  StoreKey key;
+  key[0] = uint8_t(length);
+  std::memcpy(key + 1, id, size_t(length));
+  std::string shown = "container";
+  ItemList list;
+  if (!CatalogGetItems(document, kCatalogContainerData, key, &list)) return shown + " id " + ToHex(id, size_t(length));
+  for (uint16_t item = 0; item < list.itemCount; ++item) {
+    const uint32_t type = list.items[item].type;
+    char code[4];
+    std::memcpy(code, &type, sizeof code);  // the type's bytes in memory spell it
+    shown += " " + std::string(code, 4) + ":";
+    XHandle data = nullptr;
+    int32_t size = 0;
+    if (!CatalogGetObjectData(document, kCatalogContainerData, key, type, &data, &size)) {
+      shown += "(missing)";
+      continue;
+    }
+    shown += ShownBytes(reinterpret_cast<const uint8_t*>(*data), size);
+    XDisposeHandle(data);
+  }
+  return shown;
+}
+
+// A container field's value "TYPE:DATA" as a new catalog object of one item
+// of that four-character type; the bytes of its id, or false.
+bool PutContainerValue(DocRecord* document, const std::string& value, std::string* id) {
+  std::string data;
+  if (value.size() < 5 || value[4] != ':' || !ReadValueText(value.substr(5), &data)) return false;
+  ItemList list;
+  ItemListClear(&list);
+  XHandle handle = _XNewHandle(XSize(data.size()));
+  if (!handle) return false;
+  std::memcpy(*handle, data.data(), data.size());
+  ItemListAdd(&list, FourCharCode(value.substr(0, 4).c_str()), handle, false);
+  StoreKey key;
+  KeyClear(key);
+  const bool stored = CatalogPutItems(document, kCatalogContainerData, key, &list, CatalogStore::kShare,
+                                      ContentIndex::kKeep);
+  ItemListDispose(&list);
+  if (stored) id->assign(reinterpret_cast<const char*>(key + 1), key[0]);
+  return stored;
+}
+
 void PrintRecord(RecordSet* set, const std::vector<FieldInfo>& fields, int32_t position) {
   std::printf("record %d id %s\n", position, ToHex(set->currentKey + 2, set->currentKey[1]).c_str());
   for (const FieldInfo& field : fields) {
@@ -84,7 +143,10 @@ void PrintRecord(RecordSet* set, const std::vector<FieldInfo>& fields, int32_t p
       int16_t code = GetFieldValue(set, &reference, &value, false);
       if (code == 0 && value.length > 0) {
         std::string name = field.name + (repetition > 1 ? "-" + std::to_string(repetition) : "");
-        std::printf("  %s = %s\n", name.c_str(), ShownBytes(FieldValueBytes(&value), value.length).c_str());
+        const std::string shown = reference.definition.dataType == kContainerType
+                                      ? ShownContainer(set->document, FieldValueBytes(&value), value.length)
+                                      : ShownBytes(FieldValueBytes(&value), value.length);
+        std::printf("  %s = %s\n", name.c_str(), shown.c_str());
       } else if (code != 0 && code != kErrNoFormula) {
         std::printf("  %s: error %d\n", field.name.c_str(), code);
       }
@@ -94,16 +156,6 @@ void PrintRecord(RecordSet* set, const std::vector<FieldInfo>& fields, int32_t p
   }
 }
 
-bool ReadValueText(const std::string& value, std::string* bytes) {
-  if (value.empty() || value[0] != '@') {
-    *bytes = value;
-    return true;
-  }
-  std::ifstream in(value.substr(1), std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
 
 }  // namespace
 
@@ -156,10 +208,15 @@ int SetRecordField(const std::string& path, const std::string& record, const std
     code = RecordSetLockCurrent(set, false);
   }
   if (code) return Fail("the record cannot be edited (code " + std::to_string(code) + ")");
+  // A container field's value becomes a catalog object, which the value
+  // names by its id and whose one use it takes over.
+  const bool container = reference.definition.dataType == kContainerType;
+  if (container && !PutContainerValue(document, bytes, &bytes))
+    return Fail("a container value is TYPE:DATA (four characters, a colon, the item's bytes)");
   FieldValue fieldValue;
   FieldValueInit(&fieldValue, nullptr, nullptr, 0);
   FieldValueSetBytes(&fieldValue, reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
-  fieldValue.document = document;
+  fieldValue.document = container ? nullptr : document;
   // The value is entered as a user enters it: converted and validated,
   // the fields that follow it following, the record checked when it is left.
   code = SetFieldValueFromBuffer(set, &reference, &fieldValue, true, nullptr);

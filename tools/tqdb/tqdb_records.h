@@ -8,11 +8,14 @@ namespace tqdb {
 // Every record in the all-records order: "record N id HEX", then one line
 // per non-empty field value in field order, "  NAME = TEXT" (repetitions
 // above 1 as "NAME-N"; bytes outside printable ASCII as \xNN; values over 80
-// bytes cut to 60 with their length).
+// bytes cut to 60 with their length; a container value as the items of its
+// object, "container TYPE:BYTES ...").
 int ListRecords(const std::string& path);
 // Stores a field value into record `record` (its 1-based position in the
 // all-records list, or "new" for a new record) and commits. A value
-// "@PATH" is read from that file.
+// "@PATH" is read from that file. A container field's value "TYPE:DATA"
+// becomes a new object of one item of that four-character type (DATA
+// "@PATH" read from that file).
 int SetRecordField(const std::string& path, const std::string& record, const std::string& field,
                    const std::string& value, int repetition);
 

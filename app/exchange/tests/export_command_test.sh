@@ -5,7 +5,14 @@
 # tesseract from a screenshot); the file typed into it is written as
 # tab-separated text, every record of the sample in its found set, each row
 # checked against the sample's description; an export over a read-only file
-# is refused (810) and leaves it as it was (sha256sum).
+# is refused (810) and leaves it as it was (sha256sum). On a file built by
+# tqdb: the export to a new database (the stored type "QVPR" opens the
+# dialog on entry 10) over a file already there makes a new document whose
+# fields and records `tqdb fields` and `tqdb records` read back as computed
+# from the fixture (repetitions, a global, a container's object); a DBF
+# export's measuring walk (2410) and writing walk (2400) show progress
+# windows naming the file, read with tesseract while each walk runs (every
+# record slowed down through TABULO_TEST_EXPORT_PACE).
 # usage: export_command_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,22 +30,38 @@ cp "$sample" "$work/Orders.TQ5"
 # The last export setting [2][15]: length 6, unformatted, "EDTN", Windows characters.
 tq put "$(winpath "$work/Orders.TQ5")" 02/0F 06004544544E00 >/dev/null || fail "cannot store the export setting"
 
-export_once() {  # <log> <target file>
-  local log=$1 target=$2
+export_once() {  # <log> [<database file name> [VARIABLE=VALUE...]]
+  local log=$1 database=${2:-Orders.TQ5}
+  shift $(($# < 2 ? $# : 2))
   : >"$log"
-  TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/Orders.TQ5")" &
+  env TABULO_EVENT_LOG="$(winpath "$log")" "$@" "$wine_run" "$program" "$(winpath "$work/$database")" &
   pid=$!
   pids+=("$pid")
-  wait_line "$log" '^open Orders\.TQ5 ' || fail "the sample did not open"
+  wait_line "$log" "^open ${database//./\\.} " || fail "$database did not open"
   frame=$(program_window frame) || fail "no frame"
   keys_to "$frame" alt+f p
   dialog=$(wait_window '^Export Records to$' "$pid") || fail "File > Export Records shows no save dialog"
   wait_line "$log" '^export-dialog ' || fail "no trace of the export dialog"
 }
 
+# Types a file name into the export dialog and confirms replacing a file there.
+save_as() {  # <path>
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool type --delay 20 "$(winpath "$1")"
+  xdotool key Return
+  [ -e "$1" ] || return 0
+  local confirm=""
+  for _ in $(seq 50); do
+    confirm=$(xdotool search --onlyvisible --name 'Export Records to|Confirm' 2>/dev/null | grep -vx "$dialog" | head -1)
+    [ -n "$confirm" ] && break
+    sleep 0.2
+  done
+  [ -n "$confirm" ] && keys_to "$confirm" alt+y
+}
+
 # 1. The dialog: eleven types, opened on the edition entry; the export.
 log="$work/export.log"
-export_once "$log" "$work/out.txt"
+export_once "$log"
 tr -d '\r' <"$log" | grep -q '^export-dialog types 11 entry 11$' ||
   fail "the dialog does not list 11 types opened on entry 11: $(grep export-dialog "$log")"
 sleep 0.5
@@ -74,17 +97,9 @@ printf 'the original\r\n' >"$work/locked.txt"
 "$wine_run" attrib +r "$(winpath "$work/locked.txt")" >/dev/null 2>&1
 before=$(sha256sum "$work/locked.txt")
 log="$work/locked.log"
-export_once "$log" "$work/locked.txt"
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool type --delay 20 "$(winpath "$work/locked.txt")"
-xdotool key Return
+export_once "$log"
 # The dialog asks before replacing an existing file.
-for _ in $(seq 50); do
-  confirm=$(xdotool search --onlyvisible --name 'Export Records to|Confirm' 2>/dev/null | grep -vx "$dialog" | head -1)
-  [ -n "$confirm" ] && break
-  sleep 0.2
-done
-[ -n "${confirm:-}" ] && keys_to "$confirm" alt+y
+save_as "$work/locked.txt"
 wait_line "$log" '^alert-text' || fail "no alert for the read-only file"
 tr -d '\r' <"$log" | grep -m1 '^alert-text'
 tr -d '\r' <"$log" | grep -q '^alert-text 2[0-9]* ' || true
@@ -92,6 +107,140 @@ alert=$(program_window alert) && keys_to "$alert" Return
 wait_line "$log" '^export TABS rows 0 kept 0$' || fail "the export over the read-only file was not refused"
 [ "$before" = "$(sha256sum "$work/locked.txt")" ] || fail "the read-only file changed"
 [ ! -e "$work/locked.txt~export" ] || fail "a temporary file was left"
+keys_to "$frame" alt+f x
+wait_exit "$pid" || fail "the program did not end"
+
+# A file built by tqdb: every field exported (no stored order), a repeating
+# field, a global and a container holding an object of one text item; a
+# layout, without which the window shows no records to export.
+cat >"$work/shop.txt" <<'FIXTURE'
+field Name text
+field Amount number
+field Tags text reps 3
+field Note text global
+field Photo container
+record Ann|12.5|a;;c|kept once|TEXT:photo of Ann
+record Bob|7|||
+record Cy|-3.25|x||TEXT:photo of Cy
+layout Shop
+part body 100
+field Name 10 100 26 300
+field Amount 40 100 56 300
+FIXTURE
+tq build "$(winpath "$work/Shop.TQ5")" "$(winpath "$work/shop.txt")" >/dev/null || fail "cannot build the fixture"
+store_setting() {  # <four characters>: the last export's type
+  tq put "$(winpath "$work/Shop.TQ5")" 02/0F "0600$(printf '%s' "$1" | xxd -p)00" >/dev/null ||
+    fail "cannot store the export setting $1"
+}
+
+# 3. The export to a new database, over a file of that name.
+store_setting QVPR
+printf 'not a database\r\n' >"$work/New.TQ5"
+log="$work/new.log"
+export_once "$log" Shop.TQ5
+tr -d '\r' <"$log" | grep -q '^export-dialog types 11 entry 10$' ||
+  fail "the dialog does not open on the new-database entry: $(grep export-dialog "$log")"
+save_as "$work/New.TQ5"
+wait_line "$log" '^export QVPR rows ' || fail "the export to a new database did not run"
+tr -d '\r' <"$log" | grep -E '^(export|closed)'
+tr -d '\r' <"$log" | grep -q '^export QVPR rows 3 kept 1$' || fail "the new database was not kept with 3 rows"
+tr -d '\r' <"$log" | grep -q "^export-new-document " || fail "no new document was made"
+wait_line "$log" '^closed 1$' || fail "the new document's window was not closed"
+keys_to "$frame" alt+f x
+wait_exit "$pid" || fail "the program did not end"
+[ ! -e "$work/New.TQ5~replaced" ] || fail "the replaced file was left beside the new one"
+tq check "$(winpath "$work/New.TQ5")" >/dev/null || fail "the new database does not pass tqdb check"
+tq fields "$(winpath "$work/New.TQ5")" >"$work/new-fields.txt" || fail "tqdb cannot read the new fields"
+tq records "$(winpath "$work/New.TQ5")" >"$work/new-records.txt" || fail "tqdb cannot read the new records"
+python3 - "$work/shop.txt" "$work/new-fields.txt" "$work/new-records.txt" <<'PY' || fail "the new database differs from the fixture"
+import re, sys
+lines = open(sys.argv[1]).read().split("layout ")[0].splitlines()
+fields = []  # (name, type, kind, repetitions)
+types = {"text": 1, "number": 2, "date": 3, "time": 4, "container": 5}
+for line in lines:
+    if line.startswith("field "):
+        words = line.split()[1:]
+        kind, reps = (5 if "global" in words else 1), 1
+        if "reps" in words:
+            reps = int(words[words.index("reps") + 1])
+        fields.append((words[0], types[words[1]], kind, reps))
+listing = open(sys.argv[2]).read()
+for name, type_, kind, reps in fields:
+    m = re.search(r"^\d+ \S+ %s kind=(\d+) type=(\d+) reps=(\d+)" % re.escape(name), listing, re.M)
+    assert m, ("no field", name, listing)
+    assert (int(m.group(1)), int(m.group(2)), int(m.group(3))) == (kind, type_, reps), (name, m.groups())
+# Every record of the fixture, as tqdb shows its values; the global's one
+# value shows in every record; a container shows its object's item.
+glob = {}
+want = []
+for line in lines:
+    if not line.startswith("record "):
+        continue
+    values = line[len("record "):].split("|")
+    record = {}
+    for (name, type_, kind, reps), value in zip(fields, values):
+        parts = value.split(";") if reps > 1 else [value]
+        for n, part in enumerate(parts, 1):
+            if not part:
+                continue
+            key = name if n == 1 else "%s-%d" % (name, n)
+            if type_ == 5:
+                part = "container " + part
+            if kind == 5:
+                glob[key] = part
+            else:
+                record[key] = part
+    want.append(record)
+for record in want:
+    record.update(glob)
+got = []
+for line in open(sys.argv[3]).read().splitlines():
+    if line.startswith("record "):
+        got.append({})
+    elif " = " in line:
+        name, value = line.strip().split(" = ", 1)
+        got[-1][name] = value
+for record in got:
+    if "Amount" in record:
+        record["Amount"] = str(float(record["Amount"]))
+for record in want:
+    if "Amount" in record:
+        record["Amount"] = str(float(record["Amount"]))
+assert got == want, (got, want)
+print("the new database holds %d fields and %d records as the fixture" % (len(fields), len(got)))
+PY
+
+# 4. A DBF export's two walks in their progress windows.
+store_setting 'DBF '
+log="$work/dbf.log"
+export_once "$log" Shop.TQ5 TABULO_TEST_EXPORT_PACE=2500
+save_as "$work/out.dbf"
+# Only the first repetition of Tags goes into a DBF table: the alert says so first.
+wait_line "$log" '^alert-text ' || fail "no alert about the repeating field"
+alert=$(program_window alert) && keys_to "$alert" Return
+# Reads the progress window until it shows the text, while its walk lasts.
+read_progress() {  # <name> <text>
+  local box text=""
+  for _ in $(seq 20); do
+    box=$(program_window alert) || break
+    import -window "$box" "$work/$1.png" 2>/dev/null || continue
+    convert "$work/$1.png" -resize 300% -colorspace Gray "$work/$1-big.png"
+    text=$(OMP_THREAD_LIMIT=1 tesseract "$work/$1-big.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
+    [[ "$text" == *"$2"* ]] && break
+  done
+  echo "$text"
+}
+wait_line "$log" '^export-progress 2410 of 3$' || fail "the measuring walk did not begin"
+text=$(read_progress measuring "Measuring the fields for out.dbf")
+echo "measuring: $text"
+[[ "$text" == *"Measuring the fields for out.dbf"* ]] || fail "no progress window of the measuring walk: $text"
+wait_line "$log" '^export-progress 2400 of 3$' || fail "the writing walk did not begin"
+text=$(read_progress exporting "Exporting records to out.dbf")
+echo "exporting: $text"
+[[ "$text" == *"Exporting records to out.dbf"* ]] || fail "no progress window of the writing walk: $text"
+wait_line "$log" '^export DBF  rows 3 kept 1$' || fail "the DBF export did not keep 3 rows"
+python3 -c 'import struct, sys; d = open(sys.argv[1], "rb").read(); assert d[0] == 3 and struct.unpack("<I", d[4:8])[0] == 3, d[:8]' \
+  "$work/out.dbf" || fail "the DBF table does not hold 3 records"
 keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end"
 reg delete "$root" /f >/dev/null

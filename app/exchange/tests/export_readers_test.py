@@ -536,7 +536,7 @@ def tqdb_lines(*args):
 def check_new_database():
     """An export into a new database file, reopened with tqdb."""
     build("Shop", ["field Name text", "field Note text global", "field Codes text reps 4", "field Photo container",
-                   "record Ann|n|a;;c;d|", "record Bob|n||"])
+                   "record Ann|n|a;;c;d|TEXT:photo of Ann", "record Bob|n||"])
     build("Orders", ["field Owner text", "field Total number", "record Ann|10", "record Ann|20", "record Bob|30"])
     tqdb("relate", "Shop.TQ5", "Orders", "Name", "Orders.TQ5", "Owner")
     # The related field twice: the second finds its name taken.
@@ -554,9 +554,10 @@ def check_new_database():
             name, value = line.strip().split(" = ", 1)
             records[-1][name] = value
     # One record per output row (the second related order is a row of its
-    # own); the global keeps its one value; repetitions stay in place.
+    # own); the global keeps its one value; repetitions stay in place; the
+    # container names a copy of its object in the new file.
     want = [{"Name": "Ann", "Orders:Total": "10", "Orders:Tota1": "10", "Note": "n", "Codes": "a", "Codes-3": "c",
-             "Codes-4": "d"},
+             "Codes-4": "d", "Photo": "container TEXT:photo of Ann"},
             {"Orders:Total": "20", "Orders:Tota1": "20", "Note": "n"},
             {"Name": "Bob", "Orders:Total": "30", "Orders:Tota1": "30", "Note": "n"}]
     check(records == want, "new database records %r" % records)

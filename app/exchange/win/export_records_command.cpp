@@ -6,6 +6,7 @@
 
 #include <afxdlgs.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core_export_source.h"
@@ -14,6 +15,7 @@
 #include "intl/xintl.h"
 #include "node_cursor.h"
 #include "records/record_set.h"
+#include "xresource.h"
 #include "xfiledialog.h"
 
 namespace tabulo::exchange {
@@ -22,6 +24,9 @@ namespace {
 constexpr UINT kExportFilterList = 33;
 constexpr UINT kExportDialogTemplate = 24000;
 constexpr int16_t kFormatUnavailableAlert = 711;
+// The text joining a summary's name to its break field's in new field names.
+constexpr int16_t kNewFieldNamesList = 1600;
+constexpr int16_t kSummaryByItem = 15;
 
 // The file types of the dialog in entry order (from 1).
 constexpr FileTypeCode kEntryCodes[] = {kTabsType, kComsType,  kSylkType,  kDbfType,       kDifType,    kWksType,
@@ -99,6 +104,30 @@ core::RecordSet* FoundSetOf(core::DocRecord* document, bool* opened) {
   return set;
 }
 
+// The export over the front document, its walks shown in progress windows
+// and traced for tests as each begins. Tests that read those windows slow
+// every walked record down by TABULO_TEST_EXPORT_PACE milliseconds, so that
+// a walk over a few records lasts long enough to be seen.
+class ProgramExportSource : public CoreExportSource {
+ public:
+  ProgramExportSource(core::DocRecord* document, core::RecordSet* foundSet, ExportCommandHost& host)
+      : CoreExportSource(document, foundSet), host_(host) {
+    char pace[16] = {};
+    if (::GetEnvironmentVariableA("TABULO_TEST_EXPORT_PACE", pace, sizeof pace) > 0) pace_ = DWORD(std::atoi(pace));
+  }
+  void Progress(int16_t message, uint32_t done, uint32_t total) override {
+    if (message != traced_) host_.Trace("export-progress " + std::to_string(message) + " of " + std::to_string(total));
+    traced_ = message;
+    CoreExportSource::Progress(message, done, total);
+    if (pace_ > 0) ::Sleep(pace_);
+  }
+
+ private:
+  ExportCommandHost& host_;
+  DWORD pace_ = 0;
+  int16_t traced_ = 0;
+};
+
 }  // namespace
 
 bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host, const ExportScriptStep* script) {
@@ -136,7 +165,7 @@ bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host, c
   job.path = path;
   job.displayName = job.path.substr(job.path.find_last_of("\\/") + 1);
   XMapText(reinterpret_cast<unsigned char*>(&job.displayName[0]), int32_t(job.displayName.size()), kXMapWinToMac, -1);
-  if (!IsWrittenFormat(job.format)) {
+  if (job.format != kOwnFormatType && !IsWrittenFormat(job.format)) {
     host.Alert(kFormatUnavailableAlert, std::string());
     host.Trace("export format " + FileTypeText(job.format) + " not available");
     return false;
@@ -145,13 +174,18 @@ bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host, c
   job.setting = setting;
   job.documentName = documentName;
   job.characters = ResetExchangeCharacters(1);
+  job.newDatabase = [&host, source](const std::string& newPath) { return host.NewDatabase(newPath, source); };
+  unsigned char byText[256] = {};
+  XGetIndString(byText, kNewFieldNamesList, kSummaryByItem);
+  job.summaryByText.assign(reinterpret_cast<char*>(byText + 1), byText[0]);
 
   bool opened = false;
   core::RecordSet* foundSet = FoundSetOf(source, &opened);
   if (foundSet == nullptr) return false;
   ExportOutcome outcome;
   {
-    CoreExportSource records(source, foundSet);
+    ProgramExportSource records(source, foundSet, host);
+    records.ShowProgress(job.displayName);
     // Formatted output follows the window's current layout.
     if (document->currentLayoutKey[0] != 0) records.UseLayout(source->mainSlot, document->currentLayoutKey);
     StoredOrderDialog order(source);

@@ -2,22 +2,33 @@
 // save dialog with its eleven file types, the export order confirmed, and
 // the export driver run over the front document's found set.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "exchange_file_errors.h"
 #include "export_file_choice.h"
+#include "new_database_export.h"
 
+namespace tabulo::core {
+struct DocRecord;
+}
 namespace tabulo::shell {
 struct DocRecord;
 }
 
 namespace tabulo::exchange {
 
-// What the command needs of the program: its alerts, and a trace line for
-// tests that drive it.
+// What the command needs of the program: its alerts, the new database file
+// of an export to the program's own format, and a trace line for tests that
+// drive it.
 class ExportCommandHost : public ExchangeAlerts {
  public:
   virtual void Trace(const std::string& line) { (void)line; }
+  // A new document at `path` for the export's fields and records, its values
+  // converted from `source`; null when it cannot be made (after an alert).
+  virtual std::unique_ptr<NewDatabaseTarget> NewDatabase(const std::string& path, core::DocRecord* source) {
+    return nullptr;
+  }
 };
 
 // `ExportRecordsCommand`: false to the dispatcher in every case. A running

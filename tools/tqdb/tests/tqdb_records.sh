@@ -75,4 +75,24 @@ found() { "$tqdb" find "$indexed" 01 "$1" | grep -v '^result' | tr '\n' ' '; }
 [ "$(found banana)" = "01 " ] || fail "the new value is not indexed"
 [ "$(found cherry)" = "02 " ] || fail "the other record lost its entry"
 "$tqdb" check "$indexed" >/dev/null || fail "the indexed file is not sound"
+# A container field's value is an object of one item; two records with the
+# same item share one object; a value without its item type is refused.
+boxes="$dir/boxes.TQ5"
+printf 'field Label text\nfield Photo container\nrecord one|TEXT:a picture\n' >"$dir/boxes.txt"
+"$tqdb" build "$boxes" "$dir/boxes.txt" >/dev/null || fail "build with a container value"
+printf 'PNG\0bytes' >"$dir/item.bin"
+"$tqdb" set "$boxes" new Photo "PICT:@$dir/item.bin" >/dev/null || fail "set a container from a file"
+"$tqdb" set "$boxes" new Photo "TEXT:a picture" >/dev/null || fail "set a shared container"
+expected="record 1 id 01
+  Label = one
+  Photo = container TEXT:a picture
+record 2 id 02
+  Photo = container PICT:PNG\\x00bytes
+record 3 id 03
+  Photo = container TEXT:a picture
+3 records"
+diff <("$tqdb" records "$boxes") <(echo "$expected") || fail "the container values differ"
+"$tqdb" set "$boxes" 1 Photo "a picture" 2>/dev/null && fail "a container value without its type was stored"
+[ "$("$tqdb" walk "$boxes" | grep -c '^1F/05/[0-9A-F]*/01 ')" = 2 ] || fail "equal containers do not share one object"
+"$tqdb" check "$boxes" >/dev/null || fail "the file with containers is not sound"
 echo "tqdb_records: all passed"
