@@ -14,6 +14,7 @@ the plug-in; and with the port taken, the port-conflict alert on the display
 import argparse
 import email.utils
 import os
+import random
 import re
 import shutil
 import socket
@@ -196,7 +197,15 @@ def check_access_log(path, files):
 def check_port_conflict(wine, args, work):
     """With the port taken the user sees the port-conflict alert; the plug-in stays on."""
     with socket.socket() as holder:
-        holder.bind(("0.0.0.0", 0))
+        # A port of digits tesseract never confuses at the alert's size (it
+        # reads 8 as 6 and 0 as 9 at times).
+        for candidate in (int(random.choice("124") + "".join(random.choice("12457") for _ in range(4)))
+                          for _ in range(50)):
+            try:
+                holder.bind(("0.0.0.0", candidate))
+                break
+            except OSError:
+                pass
         holder.listen(1)
         port = holder.getsockname()[1]
         wine.set_registry(*settings(port, logging=0))
@@ -210,6 +219,7 @@ def check_port_conflict(wine, args, work):
             window = found.stdout.split()[0] if found.stdout.split() else ""
             time.sleep(0.3)
         check(window != "", "the port-conflict alert appears")
+        print(f"the alert after {time.monotonic() - deadline + 120:.1f} s", flush=True)
         if window:
             # Read at three times the size, which tesseract reads reliably.
             shot = os.path.join(work, "alert.png")
@@ -217,10 +227,12 @@ def check_port_conflict(wine, args, work):
             text = subprocess.run(["tesseract", shot, "-"], capture_output=True, text=True).stdout
             check(str(port) in text.replace(" ", ""), f"the alert names port {port}: {text!r}")
             for _ in range(10):
-                subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=10)
+                # Without a window manager the focus is asked for, never waited for.
+                subprocess.run(["xdotool", "windowfocus", window], capture_output=True, timeout=10)
                 subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], capture_output=True)
                 try:
                     process.wait(timeout=3)
+                    print(f"closed after {time.monotonic() - deadline + 120:.1f} s", flush=True)
                     break
                 except subprocess.TimeoutExpired:
                     pass
@@ -259,14 +271,15 @@ def main():
     process = None
     try:
         port = http.free_port()
+        started = time.monotonic()
         wine.set_registry(*settings(port))
+        print(f"registry set: {time.monotonic() - started:.1f} s", flush=True)
         process = wine.start(args, "serve", winpath(stop_file), "shutdown")
         check(wait_listening(port, process), f"the plug-in listens on port {port}")
+        print(f"listening: {time.monotonic() - started:.1f} s", flush=True)
         if not http.failures:
-            started = time.monotonic()
-            check_files(port, files)
-            print(f"file checks: {time.monotonic() - started:.1f} s", flush=True)
-            check_chromium(port, work)
+            http.timed(check_files, port, files)
+            http.timed(check_chromium, port, work)
         open(stop_file, "w").close()
         try:
             _, err = process.communicate(timeout=60)
@@ -278,7 +291,7 @@ def main():
         with socket.socket() as probe:
             check(probe.connect_ex(("127.0.0.1", port)) != 0, "after shut-down nothing listens")
         check_access_log(access_log, files)
-        check_port_conflict(wine, args, work)
+        http.timed(check_port_conflict, wine, args, work)
     finally:
         if process and process.poll() is None:
             process.kill()
