@@ -223,8 +223,11 @@ def check_port_conflict(wine, args, work):
         if window:
             # Read at three times the size, which tesseract reads reliably.
             shot = os.path.join(work, "alert.png")
-            subprocess.run(["import", "-window", window, "-resize", "300%", shot], capture_output=True)
-            text = subprocess.run(["tesseract", shot, "-"], capture_output=True, text=True).stdout
+            subprocess.run(["import", "-silent", "-window", window, "-resize", "300%", shot], capture_output=True)
+            # One thread: tesseract's thread pool spins for a minute on a loaded machine.
+            text = subprocess.run(["tesseract", shot, "-"], capture_output=True, text=True,
+                                  env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+            print(f"read at {time.monotonic() - deadline + 120:.1f} s", flush=True)
             check(str(port) in text.replace(" ", ""), f"the alert names port {port}: {text!r}")
             for _ in range(10):
                 # Without a window manager the focus is asked for, never waited for.
