@@ -44,6 +44,12 @@ enum {
   kPlugInConfigureDocument = 6
 };
 
+/* A plug-in with work waiting for the host's thread (the web plug-in's
+   received requests) posts this registered window message (its name for
+   RegisterWindowMessageA) to the thread that started it; the host answers
+   with an idle pass at once instead of at its next timer tick. */
+#define kPlugInWakeUpMessageName "Tabulo.PlugIn.WakeUp"
+
 /* Event codes (byte "eventCode"). */
 enum {
   kPlugInEventRecordCreated = 0,

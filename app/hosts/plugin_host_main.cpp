@@ -8,6 +8,9 @@
 //   plugin-host DATABASE FOLDER\ STEP...
 //   list | enable N on|off | idle 0|1 | new FIELD TEXT | edit N FIELD TEXT
 //   touch N | delete N | calc FORMULA | configure N 5|6 VALUE | shutdown
+//   serve STOPFILE   idle calls as the program gives them (levels 1 and 0 at
+//                    every 500 ms tick, level 0 on a plug-in's wake-up
+//                    message) until the file STOPFILE exists
 #include <windows.h>
 
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include "fields/field_area.h"
 #include "indexes/index_work_records.h"
 #include "node_cursor.h"
+#include "plugin_call_block.h"
 #include "operations/record_operations.h"
 #include "plugin_core_seams.h"
 #include "plugin_modules_win.h"
@@ -88,6 +92,27 @@ bool SpecFromPath(const std::string& path, QVFS* spec) {
   std::memcpy(spec->name, name.data(), name.size());
   std::memcpy(spec->folder, folder.data(), folder.size());
   return true;
+}
+
+// The program's idle calls while it waits for input: the 500 ms timer's
+// background poll (level 1) and idle pass (level 0), and an idle pass as
+// soon as a plug-in posts its wake-up message.
+void Serve(PlugInHost& host, const std::string& stopFile) {
+  const UINT wakeUp = ::RegisterWindowMessageA(kPlugInWakeUpMessageName);
+  MSG message;
+  ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists from here on
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 500, nullptr);
+  while (::GetFileAttributesA(stopFile.c_str()) == INVALID_FILE_ATTRIBUTES && ::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_TIMER) {
+      host.IdlePlugIns(1);
+      host.IdlePlugIns(0);
+    } else if (message.message == wakeUp) {
+      host.IdlePlugIns(0);
+    } else {
+      ::DispatchMessageA(&message);
+    }
+  }
+  ::KillTimer(nullptr, timer);
 }
 
 class Session {
@@ -245,6 +270,9 @@ bool Session::Step(const std::vector<std::string>& words, size_t* at) {
     const size_t index = size_t(std::atoi(a.c_str()));
     host_.ConfigurePlugIn(index < host_.records().size() ? &host_.records()[index] : nullptr, b == "5",
                           std::atoi(c.c_str()));
+  } else if (step == "serve" && next(&a)) {
+    Trace("host serve");
+    Serve(host_, a);
   } else if (step == "shutdown") {
     Trace("host shutdown");
     host_.UnloadPlugIns();

@@ -100,6 +100,11 @@ void Tether::LogErrorCode(int list, int index, int code) {
   if (list == kErrorTextList) MacAppln::LogErrorCode(code, index);
 }
 
+bool Tether::ClientHasGone() {
+  const WebServerSeams* server = InstalledWebServerSeams();
+  return requestOverHttp && server && server->isClientConnected && !server->isClientConnected();
+}
+
 bool Tether::LookupHostName(uint32_t address, CharBuffer& out) {
   const WebServerSeams* server = InstalledWebServerSeams();
   std::string name;

@@ -60,7 +60,8 @@ class Tether : public MacAppln, public WebPlugInSeams {
   using MacAppln::LogErrorCode;
   // WebPlugInSeams.
   void LogErrorCode(int list, int index, int code) override;
-  bool ClientHasGone() override { return false; }
+  // For a request that came over HTTP, whether the server has lost its client.
+  bool ClientHasGone() override;
   bool LookupHostName(uint32_t address, CharBuffer& out) override;
 
   void* moduleHandle;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugin_call_block.h"
+#include "plugin_http_server.h"
 #include "web_plugin.h"
 
 namespace {
@@ -58,6 +59,7 @@ extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
   gBlock = block;
   switch (block->selector) {
     case kPlugInInit:
+      tabulo::web::InstallPluginHttpServer();
       block->result = tabulo::web::InitWebPlugin(int16_t(block->version), block->moduleHandle);
       break;
     case kPlugInIdle:

@@ -1,6 +1,7 @@
 // What the web plug-in needs of its HTTP server, which is built beside it:
 // starting and stopping the listener, the upkeep and the request pass of the
-// idle call, and the reverse look-up of a client's address. The server
+// idle call, the check that a request's client is still there, and the
+// reverse look-up of a client's address. The server
 // installs its functions before the plug-in starts; with none installed the
 // plug-in serves nothing over HTTP and its other calls still work.
 #pragma once
@@ -28,6 +29,8 @@ struct WebServerSeams {
   std::function<void()> keepConnectionsWaiting;
   // Hands each fully received request to the handler.
   std::function<void(const IdleRequestHandler&, const MailProgressForwarder&)> serveReadyConnections;
+  // Whether the client of the request being handled is still connected.
+  std::function<bool()> isClientConnected;
   std::function<bool(uint32_t address, std::string* name)> lookupHostName;
   // Routes one request (the request router): the application object, then
   // the request as the handler gets it.

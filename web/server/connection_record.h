@@ -2,9 +2,11 @@
 // hand it over through the state: the connection thread fills the request
 // fields and sets kReady before it waits for the event; the host's thread
 // touches the request and the socket only while the state is kReady, then
-// leaves the answer tail, sets the next state and the event. Private to the
+// leaves the answer tail, sets the next state and the event. A thread serves
+// its connections one after another with the same record. Private to the
 // server.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +44,25 @@ struct ConnectionRecord {
   int64_t body_bytes_sent = 0;
   bool send_failed = false;
 
+  // Ready for the thread's next connection, once the last one is closed;
+  // false when the record has finished meanwhile.
+  bool Recycle() {
+    socket = kNoSocket;
+    peer_address = 0;
+    data.clear();
+    frame = RequestFrame();
+    answer_tail.clear();
+    header_sent = status_taken = send_failed = false;
+    std::fill(status_code, status_code + sizeof status_code, '\0');
+    body_bytes_sent = 0;
+    {
+      std::lock_guard<std::mutex> lock(event_mutex);
+      event = false;
+    }
+    aborted = false;
+    uint8_t closing = state.load();
+    return closing < 7 /* kFinished */ && state.compare_exchange_strong(closing, 0 /* kStarting */);
+  }
   void SetEvent() {
     std::lock_guard<std::mutex> lock(event_mutex);
     event = true;

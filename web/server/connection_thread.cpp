@@ -95,10 +95,9 @@ bool HttpServer::ReadRequest(ConnectionRecord* record) {
       SendRefusal(record, 408);
       return false;
     }
-    const int readable = WaitReadable(record->socket, std::min(left, kWaitSliceMs));
+    const int received = ReceiveWithin(record->socket, chunk, int(wanted), std::min(left, kWaitSliceMs));
     if (record->aborted) return false;
-    if (readable == 0) continue;
-    const int received = readable < 0 ? -1 : ReceiveSome(record->socket, chunk, int(wanted));
+    if (received == kReceiveTimedOut) continue;
     if (received <= 0) {
       AbortConnection(record);
       return false;
@@ -117,10 +116,9 @@ void HttpServer::CloseConnection(ConnectionRecord* record) {
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(limits_.closing_drain_ms);
     char discard[1024];
     for (int left; !record->aborted && (left = MillisecondsUntil(until)) > 0;) {
-      const int readable = WaitReadable(record->socket, std::min(left, kWaitSliceMs));
-      if (readable < 0) break;
-      if (readable == 0) continue;
-      if (ReceiveSome(record->socket, discard, sizeof discard) <= 0) break;
+      const int received = ReceiveWithin(record->socket, discard, sizeof discard, std::min(left, kWaitSliceMs));
+      if (received == kReceiveTimedOut) continue;
+      if (received <= 0) break;
     }
   }
   CloseSocket(record->socket);
@@ -142,18 +140,39 @@ bool HttpServer::HandOver(ConnectionRecord* record) {
   return true;
 }
 
+// Takes one more place among the threads waiting in accept. A thread that
+// has served may wait there while fewer than twice the number the host keeps
+// waiting do: the host refills its number as soon as connections are
+// accepted, before the serving threads come back, and those would otherwise
+// end while the host starts new ones.
+bool HttpServer::JoinWaitingThreads() {
+  int waiting = waiting_.load();
+  do {
+    if (waiting >= 2 * limits_.waiting_threads) return false;
+  } while (!waiting_.compare_exchange_weak(waiting, waiting + 1));
+  return true;
+}
+
 void HttpServer::ServedConnection(ConnectionRecord* record) {
-  const bool accepted = WaitForClient(record);
-  --waiting_;
-  if (!accepted) {
-    record->state = kFinished;
-    return;
+  for (;;) {
+    const bool accepted = WaitForClient(record);
+    --waiting_;
+    if (!accepted) break;
+    uint32_t none = 0;
+    server_address_.compare_exchange_strong(none, LocalAddressOf(record->socket));
+    record->state = kReadingHeader;
+    if (ReadRequest(record)) HandOver(record);
+    CloseConnection(record);
+    // A thread that has served goes back to accept: starting a thread costs
+    // the host's thread more than a request takes to serve (about 8 ms under
+    // Wine on a loaded machine).
+    // Also after a connection ended on error: only a stop ends the others.
+    if (stopping_ || !JoinWaitingThreads()) break;
+    if (!record->Recycle()) {
+      --waiting_;
+      break;
+    }
   }
-  uint32_t none = 0;
-  server_address_.compare_exchange_strong(none, LocalAddressOf(record->socket));
-  record->state = kReadingHeader;
-  if (ReadRequest(record)) HandOver(record);
-  CloseConnection(record);
   record->state = kFinished;
 }
 
@@ -178,9 +197,8 @@ bool HttpServer::ReadMailReply(ConnectionRecord* record) {
     if (record->data.size() > limits_.max_header) return false;
     const int left = MillisecondsUntil(deadline);
     if (left <= 0 || record->aborted) return false;
-    const int readable = WaitReadable(record->socket, std::min(left, kWaitSliceMs));
-    if (readable == 0) continue;
-    const int received = readable < 0 ? -1 : ReceiveSome(record->socket, chunk, sizeof chunk);
+    const int received = ReceiveWithin(record->socket, chunk, sizeof chunk, std::min(left, kWaitSliceMs));
+    if (received == kReceiveTimedOut) continue;
     if (received <= 0) return false;
     record->data.insert(record->data.end(), chunk, chunk + received);
   }

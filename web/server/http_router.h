@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "http_date.h"
@@ -25,6 +26,10 @@ struct RouterSeams {
   // session_dropped when the client has gone. Unset: the unexpected-error page.
   std::function<void(HTTPRequest&, HTTPResponse&, const std::string& client_text, uint32_t client)> handle_web_request;
   std::function<void()> end_request;
+  // Opens a file of the Web folder by its request path (in the Macintosh
+  // character set, with its leading "/"); null when it is missing or may not
+  // be served. Unset: every file is missing.
+  std::function<std::unique_ptr<WebFile>(const std::string& request_path)> open_web_file;
   // The bytes of an internal resource named by the path after "/QVRes/".
   std::function<bool(const std::string& name, std::string& bytes)> find_resource;
   // The status code characters and the body bytes sent of the current reply.

@@ -1,5 +1,6 @@
 // The HTTP server's transport: the listening socket, one thread per
-// connection that only receives and sends, the connection records that carry
+// connection at a time that only receives and sends (and then waits in
+// accept again), the connection records that carry
 // a request to the host's thread and the answer back, and the send path
 // replies are written through. All request handling happens on the host's
 // thread in ServeReadyConnections; a connection thread never calls back into
@@ -107,6 +108,7 @@ class HttpServer : public ReplySink {
   int StartConnection();
   void ConnectionThread(ConnectionRecord* record);
   bool WaitForClient(ConnectionRecord* record);
+  bool JoinWaitingThreads();
   bool ReadRequest(ConnectionRecord* record);
   bool ReadMailReply(ConnectionRecord* record);
   bool HandOver(ConnectionRecord* record);

@@ -144,17 +144,19 @@ void HTTPRouter::Redirect(const HTTPRequest& request, const std::string& path) {
 }
 
 void HTTPRouter::ServeWebFolderFile(const HTTPRequest& request, const std::string& path) {
-  const WebFolderLocation location{settings_.program_folder, settings_.web_folder_name};
+  const auto open = [this](const std::string& name) {
+    return seams_.open_web_file ? seams_.open_web_file(name) : nullptr;
+  };
   std::string tried = path;
   std::unique_ptr<WebFile> file;
   std::string extension;
   if (!path.empty() && path.back() == '/') {
     for (const char* page : kDefaultPages) {
       tried = path + page;
-      if ((file = OpenWebFolderFile(location, tried))) break;
+      if ((file = open(tried))) break;
     }
     extension = "htm";
-  } else if ((file = OpenWebFolderFile(location, path))) {
+  } else if ((file = open(path))) {
     const size_t dot = path.rfind('.');
     const size_t slash = path.rfind('/');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
@@ -163,7 +165,7 @@ void HTTPRouter::ServeWebFolderFile(const HTTPRequest& request, const std::strin
   } else {
     for (const char* page : kDefaultPages) {
       tried = path + "/" + page;
-      if (OpenWebFolderFile(location, tried)) {
+      if (open(tried)) {
         Redirect(request, path + "/");
         return;
       }

@@ -41,6 +41,13 @@ int WaitReadable(SocketHandle s, int timeout_ms) {
   const int n = select(0, &read_set, nullptr, nullptr, &wait);
   return n < 0 ? -1 : (n > 0 ? 1 : 0);
 }
+int ReceiveWithin(SocketHandle s, char* buffer, int count, int timeout_ms) {
+  const DWORD wait = DWORD(timeout_ms > 0 ? timeout_ms : 1);
+  setsockopt(SOCKET(s), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait);
+  const int n = recv(SOCKET(s), buffer, count, 0);
+  if (n >= 0) return n;
+  return WSAGetLastError() == WSAETIMEDOUT ? kReceiveTimedOut : -1;
+}
 void CloseSocket(SocketHandle s) { closesocket(SOCKET(s)); }
 void ShutdownSending(SocketHandle s) { shutdown(SOCKET(s), SD_SEND); }
 void ShutdownBoth(SocketHandle s) { shutdown(SOCKET(s), SD_BOTH); }
@@ -54,6 +61,12 @@ int WaitReadable(SocketHandle s, int timeout_ms) {
   pollfd entry{s, POLLIN, 0};
   const int n = poll(&entry, 1, timeout_ms);
   return n < 0 ? -1 : (n > 0 ? 1 : 0);
+}
+int ReceiveWithin(SocketHandle s, char* buffer, int count, int timeout_ms) {
+  const int readable = WaitReadable(s, timeout_ms);
+  if (readable == 0) return kReceiveTimedOut;
+  const int n = readable < 0 ? -1 : int(recv(s, buffer, size_t(count), 0));
+  return n < 0 ? -1 : n;
 }
 void CloseSocket(SocketHandle s) { close(s); }
 void ShutdownSending(SocketHandle s) { shutdown(s, SHUT_WR); }

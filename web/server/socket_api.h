@@ -41,6 +41,13 @@ uint32_t LocalAddressOf(SocketHandle socket);
 
 // Waits until the socket is readable: 1 readable, 0 time-out, -1 error.
 int WaitReadable(SocketHandle socket, int timeout_ms);
+// Receives what arrives within `timeout_ms`: bytes moved, 0 at the peer's
+// end, -1 on error, kReceiveTimedOut when nothing came. Under Windows the
+// receive itself waits (its time-out set on the socket), which wakes as
+// soon as bytes arrive; a select() before it reacted milliseconds late
+// under Wine.
+constexpr int kReceiveTimedOut = -2;
+int ReceiveWithin(SocketHandle socket, char* buffer, int count, int timeout_ms);
 // recv/send: bytes moved, 0 at the peer's end, -1 on error.
 int ReceiveSome(SocketHandle socket, char* buffer, int count);
 // Sends everything; false on an error.

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <ctime>
-
 #include "char_buffer.h"
 #include "web_paths.h"
 
@@ -18,29 +16,13 @@ namespace {
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
-using FileStatus = struct _stat64;
-int StatusOf(const std::string& path, FileStatus& status) { return _stat64(path.c_str(), &status); }
 int MakeFolder(const std::string& path) { return _mkdir(path.c_str()); }
 #else
 constexpr char kSeparator = '/';
-using FileStatus = struct stat;
-int StatusOf(const std::string& path, FileStatus& status) { return stat(path.c_str(), &status); }
 int MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0755); }
 #endif
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-HttpDateParts UtcParts(time_t seconds) {
-  std::tm parts{};
-#ifdef _WIN32
-  gmtime_s(&parts, &seconds);
-#else
-  gmtime_r(&seconds, &parts);
-#endif
-  return HttpDateParts{uint16_t(parts.tm_year + 1900), uint16_t(parts.tm_mon + 1), uint16_t(parts.tm_wday),
-                       uint16_t(parts.tm_mday),        uint16_t(parts.tm_hour),    uint16_t(parts.tm_min),
-                       uint16_t(parts.tm_sec)};
-}
 
 std::string WebFolderPath(const WebFolderLocation& location) {
   std::string folder = location.program_folder + location.web_folder_name;
@@ -51,18 +33,17 @@ std::string WebFolderPath(const WebFolderLocation& location) {
 
 }  // namespace
 
-WebFile::~WebFile() {
-  if (file_) std::fclose(file_);
-}
-
-size_t WebFile::Read(char* buffer, size_t count) { return file_ ? std::fread(buffer, 1, count, file_) : 0; }
-
-std::string WebFilePath(const WebFolderLocation& location, const std::string& request_path) {
+std::string WebFileName(const std::string& request_path) {
   // Back to the file system's character set.
   CharBuffer ansi(int(request_path.size()), request_path.data(), 16);
   ansi.MacToAnsi();
   std::string name(ansi.CStr(), size_t(ansi.Length()));
   while (!name.empty() && IsSeparator(name.front())) name.erase(0, 1);
+  return name;
+}
+
+std::string WebFilePath(const WebFolderLocation& location, const std::string& request_path) {
+  const std::string name = WebFileName(request_path);
   if (!IsServableWebName(name)) return std::string();
   std::string path =
       MakeWebPathText(location.program_folder, location.web_folder_name, name, WebPathPlace::kBelowWebFolder, "");
@@ -74,19 +55,6 @@ std::string WebFilePath(const WebFolderLocation& location, const std::string& re
   if (path.compare(0, folder.size(), folder) != 0 || path.find(std::string(1, kSeparator) + "..") != std::string::npos)
     return std::string();
   return path;
-}
-
-std::unique_ptr<WebFile> OpenWebFolderFile(const WebFolderLocation& location, const std::string& request_path) {
-  const std::string path = WebFilePath(location, request_path);
-  if (path.empty()) return nullptr;
-  FileStatus status{};
-  if (StatusOf(path, status) != 0 || (status.st_mode & S_IFMT) != S_IFREG) return nullptr;
-  std::FILE* handle = std::fopen(path.c_str(), "rb");
-  if (!handle) return nullptr;
-  auto file = std::make_unique<WebFile>(handle);
-  file->size = int64_t(status.st_size);
-  file->write_time = UtcParts(time_t(status.st_mtime));
-  return file;
 }
 
 bool WriteWebFolderFile(const WebFolderLocation& location, const std::string& request_path,

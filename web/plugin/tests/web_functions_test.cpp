@@ -1,6 +1,9 @@
 // The external functions the host's calculations call, through the
 // application object of a started plug-in.
+#include "web_errors.h"
 #include "web_plugin_fixture.h"
+#include "web_plugin_seams.h"
+#include "web_server_seams.h"
 
 namespace tabulo::web::testing {
 namespace {
@@ -37,6 +40,34 @@ TEST_F(WebPluginTest, ExternalFunctions) {
   EXPECT_EQ(application.CallExternalFunction(kWebClientType, ""), "Agent/1.0");
   EXPECT_EQ(application.CallExternalFunction(kWebClientName, ""), "ada");
   EXPECT_EQ(application.CallExternalFunction(kWebClientAddress, ""), "10.1.2.3");
+}
+
+// The web core's dropped-client check asks the server, and only for a
+// request that came over HTTP.
+TEST_F(WebPluginTest, DroppedClientComesFromTheServer) {
+  ASSERT_EQ(Start(), 13);
+  Tether& application = *WebApplication();
+  bool connected = true;
+  WebServerSeams server;
+  server.isClientConnected = [&connected] { return connected; };
+  InstallWebServerSeams(&server);
+  const struct {
+    bool overHttp, connected, gone;
+  } cases[] = {{true, true, false}, {true, false, true}, {false, false, false}};
+  for (const auto& c : cases) {
+    application.requestOverHttp = c.overHttp;
+    connected = c.connected;
+    EXPECT_EQ(application.ClientHasGone(), c.gone) << c.overHttp << c.connected;
+    bool dropped = false;
+    try {
+      CheckClientConnected();
+    } catch (const session_dropped&) {
+      dropped = true;
+    }
+    EXPECT_EQ(dropped, c.gone);
+  }
+  InstallWebServerSeams(nullptr);
+  EXPECT_FALSE(application.ClientHasGone());  // no server: the client counts as there
 }
 
 }  // namespace

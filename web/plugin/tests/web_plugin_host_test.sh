@@ -41,9 +41,11 @@ run() {
 
 rm -f "$logs/Access.log" "$logs/Error.log" "$logs/Info.log"
 # Only the data access plug-in stays switched off: the web plug-in starts;
-# "Logging" 20.
+# "Logging" 20. Its server listens on a free port, never on the default 80
+# that another run may hold (a taken port stops the start at an alert).
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 set_registry "[${plugins/HKCU/HKEY_CURRENT_USER}]" '"Disabled"="RDAJ"' "[${web/HKCU/HKEY_CURRENT_USER}]" \
-  '"Logging"=dword:00000014' || fail "regedit failed"
+  '"Logging"=dword:00000014' "$(printf '"Port"=dword:%08x' "$port")" || fail "regedit failed"
 # U+017D is the Windows byte 0x8E, the Macintosh e acute; U+00A6 is 0xA6,
 # the Macintosh character a calculation's text reads as a return.
 run list calc 'External("Web-Version", "")' calc 'External("Web-ToHTTP", "a b/Ž")' \

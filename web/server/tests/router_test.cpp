@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "http_router.h"
+#include "plain_web_files.h"
 #include "web_errors.h"
 
 namespace tabulo::web {
@@ -50,6 +51,9 @@ class RouterTest : public ::testing::Test {
       reply.Append("HTTP/1.0 200 OK\r\n\r\ndispatched");
     };
     seams.end_request = [this] { ++ended_; };
+    seams.open_web_file = [this](const std::string& path) {
+      return OpenPlainWebFile({settings_.program_folder, settings_.web_folder_name}, path);
+    };
     seams.find_resource = [](const std::string& name, std::string& bytes) {
       if (name != "logo.gif") return false;
       bytes = "GIF89a";

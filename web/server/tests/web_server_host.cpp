@@ -22,6 +22,7 @@
 
 #include "http_router.h"
 #include "http_server.h"
+#include "plain_web_files.h"
 #include "web_log.h"
 
 #ifdef _WIN32
@@ -163,6 +164,9 @@ int main(int argc, char** argv) {
   RouterSeams seams;
   seams.handle_web_request = [&state](HTTPRequest& request, HTTPResponse& reply, const std::string&, uint32_t) {
     TestDispatcher(state, request, reply);
+  };
+  seams.open_web_file = [&settings](const std::string& path) {
+    return OpenPlainWebFile({settings.program_folder, settings.web_folder_name}, path);
   };
   seams.reply_status_text = [&server] { return server.GetReplyStatusText(); };
   seams.reply_body_length = [&server] { return server.GetReplyBodyLength(); };

@@ -476,7 +476,7 @@ def main():
     port = free_port()
     main_args = ["--folder", folder_argument(work), "--put-mode", "2", "--password", "open sesame",
                  "--log", (folder_argument(work)[:-1] + ("\\" if wine else "/") + "access.log"),
-                 "--header-timeout", "1500", "--body-timeout", "1500", "--max-threads", "12", "--drain", "300"]
+                 "--header-timeout", "1500", "--body-timeout", "1500", "--max-threads", "128", "--drain", "300"]
     if wine:
         subprocess.run([args.runner, "reg", "add", r"HKCU\Software\Tabulo\Tabulo Pro\5.0\Web", "/v", "Port",
                         "/t", "REG_DWORD", "/d", str(port), "/f"], env=env, check=True, capture_output=True)
@@ -511,7 +511,7 @@ def main():
         timed(check_request_forms, port)
         timed(check_mail_connection, port)
         timed(check_reply_sizes, port)
-        timed(check_slow_clients, port, host.process.pid, 12, 24)
+        timed(check_slow_clients, port, host.process.pid, 128, 200)
         timed(check_stop, args, port, host)
     finally:
         for mode_port, expected, mode_host in mode_hosts.values():

@@ -4,6 +4,9 @@ and how fast it serves compared with nginx.
 
   web/server/tests/web_server_wire_and_speed.py --host build/windows/web/server/web_server_host.exe \
       --runner tools/wine-run [--wire] [--speed]
+  web/server/tests/web_server_wire_and_speed.py --runner tools/wine-run --speed \
+      --plugin-host build/windows/app/hosts/plugin-host.exe --modules build/windows/web/plugin/SYSTEM \
+      --database build/windows/app/hosts/web_layout.TQ5
 
 --wire captures loopback with tshark: a short reply must leave in one
 segment, and a long one without gaps of 40 ms or more between its segments
@@ -11,6 +14,10 @@ segment, and a long one without gaps of 40 ms or more between its segments
 --speed runs `wrk -t2 -c50 -d10s -H 'Connection: close'` on one file, served
 by the test host (pinned to one CPU) and by nginx with one worker (pinned to
 the same CPU), and prints requests per second, latency and their ratio.
+With --plugin-host the file is served by the web plug-in itself, which the
+program's plug-in host runs with the program's idle calls (the 500 ms tick
+and the plug-in's wake-up message), from the Web folder beside the host and
+on the "Port" set in the registry.
 """
 import argparse
 import os
@@ -63,6 +70,43 @@ def start_host(args, work, port, cpu):
 def stop_host(port, process):
     raw_get(port, "/qvpro?stop")
     process.communicate(timeout=30)
+
+
+class PluginHost:
+    """plugin-host serving the web plug-in until its stop file appears."""
+
+    def __init__(self, args, work, port, cpu):
+        self.web = os.path.join(os.path.dirname(os.path.abspath(args.plugin_host)), "Web")
+        if os.path.exists(self.web):
+            sys.exit(f"{self.web} is there already")
+        shutil.copytree(os.path.join(work, "Web"), self.web)
+        build = os.path.dirname(os.path.abspath(args.plugin_host))
+        while build != "/" and not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+            build = os.path.dirname(build)
+        env = dict(os.environ, TABULO_WINE_BUILD_DIR=build)
+        win = lambda path: "Z:" + os.path.abspath(path).replace("/", "\\")
+        # The port, and the plug-ins' switched-off list without the web plug-in.
+        for key, name, kind, value in (("Web", "Port", "REG_DWORD", str(port)),
+                                       ("Plug-Ins", "Disabled", "REG_SZ", "RDAJ")):
+            subprocess.run([args.runner, "reg", "add", "HKCU\\Software\\Tabulo\\Tabulo Pro\\5.0\\" + key, "/v",
+                            name, "/t", kind, "/d", value, "/f"], env=env, check=True, capture_output=True)
+        shutil.copy(args.database, os.path.join(work, "web.TQ5"))
+        self.stop_file = os.path.join(work, "stop")
+        self.process = subprocess.Popen(["taskset", "-c", str(cpu), args.runner, args.plugin_host,
+                                         win(os.path.join(work, "web.TQ5")), win(args.modules) + "\\", "serve",
+                                         win(self.stop_file), "shutdown"], env=env)
+        for _ in range(600):
+            try:
+                with socket.create_connection(("127.0.0.1", port), timeout=1):
+                    return
+            except OSError:
+                time.sleep(0.2)
+        sys.exit("the plug-in does not listen")
+
+    def stop(self):
+        open(self.stop_file, "w").close()
+        self.process.wait(timeout=60)
+        shutil.rmtree(self.web, ignore_errors=True)
 
 
 def wire(port, work):
@@ -122,14 +166,17 @@ http {{ access_log off; server {{ listen 127.0.0.1:{nginx_port}; root {work}/Web
     finally:
         nginx.terminate()
         nginx.wait(timeout=20)
-    print(f"plug-in host: {ours[0]:.0f} requests/s, latency {ours[1]}, socket errors {ours[2]}")
+    print(f"our server:   {ours[0]:.0f} requests/s, latency {ours[1]}, socket errors {ours[2]}")
     print(f"nginx:        {theirs[0]:.0f} requests/s, latency {theirs[1]}, socket errors {theirs[2]}")
     print(f"ratio plug-in/nginx: {ours[0] / theirs[0]:.3f}")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--host", required=True)
+    parser.add_argument("--host")
+    parser.add_argument("--plugin-host")
+    parser.add_argument("--modules")
+    parser.add_argument("--database")
     parser.add_argument("--runner", default="")
     parser.add_argument("--wire", action="store_true")
     parser.add_argument("--speed", action="store_true")
@@ -140,15 +187,19 @@ def main():
     with open(os.path.join(work, "Web", "page.htm"), "w") as f:
         f.write(PAGE)
     port = free_port()
-    host = start_host(args, work, port, args.cpu)
+    plugin = PluginHost(args, work, port, args.cpu) if args.plugin_host else None
+    host = None if plugin else start_host(args, work, port, args.cpu)
     ok = True
     try:
-        if args.wire:
+        if args.wire and host:
             ok = wire(port, work)
         if args.speed:
             speed(args, port, work, args.cpu)
     finally:
-        stop_host(port, host)
+        if plugin:
+            plugin.stop()
+        else:
+            stop_host(port, host)
         shutil.rmtree(work, ignore_errors=True)
     return 0 if ok else 1
 

@@ -1,0 +1,186 @@
+// The plug-in's server seams over HttpServer and HTTPRouter; see
+// plugin_http_server.h.
+#include "plugin_http_server.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+
+#include "http_router.h"
+#include "http_server.h"
+#include "plugin_call_block.h"
+#include "tether.h"
+#include "web_files.h"
+#include "web_plugin.h"
+#include "web_server_seams.h"
+
+namespace tabulo::web {
+namespace {
+
+// A Web folder file the plug-in opened.
+class HandleWebFile : public WebFile {
+ public:
+  explicit HandleWebFile(HANDLE file) : file_(file) {}
+  ~HandleWebFile() override { ::CloseHandle(file_); }
+  size_t Read(char* buffer, size_t count) override {
+    DWORD read = 0;
+    return ::ReadFile(file_, buffer, DWORD(count), &read, nullptr) ? size_t(read) : 0;
+  }
+
+ private:
+  HANDLE file_;
+};
+
+bool UtcPartsOf(uint64_t fileTime, HttpDateParts* parts) {
+  FILETIME time{DWORD(fileTime), DWORD(fileTime >> 32)};
+  SYSTEMTIME utc;
+  if (fileTime == 0 || !::FileTimeToSystemTime(&time, &utc)) return false;
+  *parts = HttpDateParts{utc.wYear, utc.wMonth, utc.wDayOfWeek, utc.wDay, utc.wHour, utc.wMinute, utc.wSecond};
+  return true;
+}
+
+std::unique_ptr<WebFile> OpenModuleWebFile(const std::string& requestPath) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (OpenWebFile(WebFileName(requestPath), &handle, std::string()) != 0) return nullptr;
+  auto file = std::make_unique<HandleWebFile>(handle);
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handle, &size) || !UtcPartsOf(GetFileWriteTime(handle), &file->write_time)) return nullptr;
+  file->size = size.QuadPart;
+  return file;
+}
+
+// The last-write time of the plug-in's own module, the date of its resources.
+bool ModuleWriteTime(void* module, HttpDateParts* parts) {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(static_cast<HMODULE>(module), path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = UtcPartsOf(GetFileWriteTime(file), parts);
+  ::CloseHandle(file);
+  return known;
+}
+
+// The server while it listens, with its router and the settings the router reads.
+struct PluginServer {
+  HttpServer server{ServerLimits()};
+  ServerSettings settings;
+  RouterSeams seams;
+  std::unique_ptr<HTTPRouter> router;
+  HTTPRequest request;
+  Tether* application = nullptr;  // during a request
+  DWORD hostThread = 0;
+  UINT wakeUpMessage = 0;
+  std::atomic<bool> wakeUpPosted{false};
+};
+
+std::unique_ptr<PluginServer> gServer;
+
+void ReadSettings(PluginServer& plugin, Tether& application) {
+  ServerSettings& settings = plugin.settings;
+  const WebSettings& stored = application.settings;
+  settings.port = uint16_t(stored.port);
+  settings.program_folder = MacAppln::ProgramFolder();
+  settings.web_folder_name = GetWebFolderName();
+  settings.homepage = stored.homePage;
+  settings.filter_enabled = stored.filterOn;
+  settings.filter_addresses = stored.filterAddresses;
+  settings.admin_mode = stored.remoteAdmin == 1   ? RemoteAdminMode::kNoPassword
+                        : stored.remoteAdmin == 2 ? RemoteAdminMode::kPassword
+                                                  : RemoteAdminMode::kDisabled;
+  settings.access_log = stored.logging.access;
+}
+
+RouterSeams MakeRouterSeams(PluginServer& plugin) {
+  RouterSeams seams;
+  seams.open_web_file = OpenModuleWebFile;
+  seams.reply_status_text = [&plugin] { return plugin.server.GetReplyStatusText(); };
+  seams.reply_body_length = [&plugin] { return plugin.server.GetReplyBodyLength(); };
+  seams.log_access = [&plugin](const std::string& line) {
+    if (plugin.application) plugin.application->LogAccess(line);
+  };
+  seams.log_time_stamp = CurrentLogTimeStamp;
+  return seams;
+}
+
+int StartListener(int port) {
+  Tether* application = WebApplication();
+  auto plugin = std::make_unique<PluginServer>();
+  plugin->settings.admin_password_matches = [raw = plugin.get()](const std::string& password) {
+    return raw->application != nullptr && raw->application->CheckAdminPassword(password);
+  };
+  plugin->seams = MakeRouterSeams(*plugin);
+  if (application) plugin->seams.module_time_known = ModuleWriteTime(application->moduleHandle, &plugin->seams.module_time);
+  plugin->router = std::make_unique<HTTPRouter>(plugin->settings, plugin->seams, &plugin->server);
+  plugin->hostThread = ::GetCurrentThreadId();
+  plugin->wakeUpMessage = ::RegisterWindowMessageA(kPlugInWakeUpMessageName);
+  PluginServer* raw = plugin.get();
+  plugin->server.SetWakeUp([raw] {
+    // One message until the host has served: a burst of requests costs one idle pass.
+    if (raw->wakeUpMessage != 0 && !raw->wakeUpPosted.exchange(true))
+      ::PostThreadMessageA(raw->hostThread, raw->wakeUpMessage, 0, 0);
+  });
+  if (port < 0 || port > 65535) return kPortTaken;
+  const int started = plugin->server.StartListener(uint16_t(port));
+  if (started == kListening) gServer = std::move(plugin);
+  return started;
+}
+
+void StopListener() {
+  if (gServer) gServer->server.StopListener();
+  gServer.reset();
+}
+
+void KeepConnectionsWaiting() {
+  if (gServer) gServer->server.KeepConnectionsWaiting();
+}
+
+void ServeReadyConnections(const IdleRequestHandler& handler, const MailProgressForwarder& mail) {
+  if (!gServer) return;
+  gServer->wakeUpPosted = false;
+  gServer->server.ServeReadyConnections(
+      [&handler](bool hasBody, uint32_t peer, const char* header, int headerLength, const char* body,
+                 int bodyLength) { handler(hasBody, peer, header, size_t(headerLength), body, size_t(bodyLength)); },
+      [&mail](void* owner, const char* reply, int length) {
+        return mail ? mail(owner, reply, size_t(length)) : true;
+      });
+}
+
+bool IsClientConnected() { return !gServer || gServer->server.IsClientConnected(); }
+
+bool LookUpHostName(uint32_t address, std::string* name) { return LookupHostName(address, *name) == 0; }
+
+void RouteRequest(Tether& application, bool hasBody, uint32_t peer, const char* header, size_t headerLength,
+                  const char* body, size_t bodyLength) {
+  if (!gServer) return;
+  PluginServer& plugin = *gServer;
+  ReadSettings(plugin, application);
+  plugin.application = &application;
+  plugin.request.SetHeader(header, int(headerLength));
+  if (hasBody) plugin.request.SetBody(body, int(bodyLength));
+  plugin.router->Route(plugin.request, peer);
+  plugin.request.Reset();
+  plugin.application = nullptr;
+}
+
+WebServerSeams MakeSeams() {
+  WebServerSeams seams;
+  seams.startListener = StartListener;
+  seams.stopListener = StopListener;
+  seams.keepConnectionsWaiting = KeepConnectionsWaiting;
+  seams.serveReadyConnections = ServeReadyConnections;
+  seams.isClientConnected = IsClientConnected;
+  seams.lookupHostName = LookUpHostName;
+  seams.routeRequest = RouteRequest;
+  return seams;
+}
+
+}  // namespace
+
+void InstallPluginHttpServer() {
+  static const WebServerSeams seams = MakeSeams();
+  InstallWebServerSeams(&seams);
+}
+
+}  // namespace tabulo::web
