@@ -153,6 +153,7 @@ class PageComposer {
   // Composes the next page. 0, or kAlertNothingToPrint when there are no records.
   int16_t ComposePage(ComposedPage* page);
   bool done() const { return done_; }
+  bool empty() const { return records_.ids.empty(); }
   int32_t pageCounter() const { return pageCounter_; }
   const PageRect& pageRect() const { return page_; }
   const PartSlotTable& table() const { return table_; }
