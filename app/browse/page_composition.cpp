@@ -434,6 +434,12 @@ void PageComposer::SetFacingEdges(int32_t composedPage) {
   }
 }
 
+SheetOffset PreviewPageOrigin(const layout::LayoutSettings& settings, const PrinterPage& printer, int32_t page) {
+  if (!(settings.viewFlags & kViewFixedMargins)) return SheetOffset{printer.marginLeft, printer.marginTop};
+  const bool mirrored = (settings.viewFlags & kViewFacingPages) && page % 2 == 0;
+  return SheetOffset{mirrored ? settings.margins[3] : settings.margins[1], settings.margins[0]};
+}
+
 int16_t ComposeAllPages(PageComposer* composer, std::vector<ComposedPage>* pages, int32_t lastPage) {
   if (int16_t alert = composer->Prepare()) return alert;
   while (!composer->done() && composer->pageCounter() <= lastPage) {

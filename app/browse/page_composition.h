@@ -202,6 +202,15 @@ class PageComposer {
   ComposedPage* out_ = nullptr;
 };
 
+// Where the page's point (0, 0) lies on the sheet preview shows, in points
+// from the sheet's top left: with fixed margins the layout's top and left
+// margins (on even pages of facing pages the right margin), else the
+// printer's unprintable margins.
+struct SheetOffset {
+  int h, v;
+};
+SheetOffset PreviewPageOrigin(const layout::LayoutSettings& settings, const PrinterPage& printer, int32_t page);
+
 // Composes pages until the records are done or lastPage is composed.
 int16_t ComposeAllPages(PageComposer* composer, std::vector<ComposedPage>* pages, int32_t lastPage = 9999);
 

@@ -277,6 +277,31 @@ TEST(PageCompositionTest, PageGeometryWithFixedMarginsAndFacingPages) {
   EXPECT_EQ((std::vector<int>{page.top, page.left, page.bottom, page.right}), (std::vector<int>{0, 0, 770, 487}));
 }
 
+TEST(PageCompositionTest, PreviewPageOrigin) {
+  PrinterPage printer{559, 806, 18, 20, 18, 22};
+  layout::LayoutSettings settings{};
+  settings.margins[0] = 36;
+  settings.margins[1] = 72;
+  settings.margins[2] = 30;
+  settings.margins[3] = 40;
+  struct Case {
+    uint16_t viewFlags;
+    int32_t page;
+    int h, v;
+  } cases[] = {
+      {0, 1, 20, 18},                                      // the printer's margins
+      {kViewFacingPages, 2, 20, 18},                       // facing pages need fixed margins
+      {kViewFixedMargins, 2, 72, 36},                      // the layout's
+      {kViewFixedMargins | kViewFacingPages, 1, 72, 36},   // odd pages as they are
+      {kViewFixedMargins | kViewFacingPages, 2, 40, 36},   // even pages mirrored
+  };
+  for (const Case& c : cases) {
+    settings.viewFlags = c.viewFlags;
+    SheetOffset at = PreviewPageOrigin(settings, printer, c.page);
+    EXPECT_EQ((std::vector<int>{at.h, at.v}), (std::vector<int>{c.h, c.v})) << c.viewFlags << " page " << c.page;
+  }
+}
+
 TEST(PageCompositionTest, SlotTable) {
   std::vector<PartRecord> parts = MakeParts({{kHeader, 30},
                                              {kLeadSub, 12, kPartBreakBefore, 0, 3},
