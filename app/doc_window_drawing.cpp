@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "browse_window.h"
+#include "preview_window.h"
 #include "status_area.h"
 #include "colors_patterns.h"
 #include "deferred_window_updates.h"
@@ -250,7 +251,7 @@ void DrawDocContent(WindowPtr window) {
   // The window exists before the password check; its file shows only once
   // the check has let the open through (the window is drawn again then).
   if (!DocumentAdmitted(doc)) return;
-  if (browse::DrawBrowseContent(doc)) {
+  if (browse::DrawPreviewContent(doc) || browse::DrawBrowseContent(doc)) {
     browse::DrawStatusArea(doc);
     return;
   }

@@ -22,6 +22,7 @@
 #include "restore_state.h"
 #include "core_field_store.h"
 #include "password_check_wiring.h"
+#include "preview_window.h"
 #include "doc_window_ops.h"
 #include "event_log.h"
 #include "main_frame.h"
@@ -464,7 +465,13 @@ class WindowsDocSteps : public shell::DocWindowHost {
   int Do(shell::DocStep step, shell::DocRecord& record) override {
     LogEvent("step %s %s", NameOf(record).c_str(), shell::DocStepName(step));
     switch (step) {
-      case shell::DocStep::kLeaveMode: return ExitActiveField(true, true) ? 1 : 0;
+      case shell::DocStep::kLeaveMode:
+        if (!ExitActiveField(true, true)) return 0;
+        if (record.mode == shell::kPreviewMode) browse::LeavePreview(&record);
+        return 1;
+      case shell::DocStep::kEnterMode:
+        if (record.mode == shell::kPreviewMode) browse::EnterPreview(&record);
+        return 1;
       case shell::DocStep::kAskGuestsToClose: return 1;  // no guests without sharing
       case shell::DocStep::kWriteUsageStatistics:
         if (Admitted(record)) WriteUsageStatistics(record, false);

@@ -14,6 +14,7 @@
 #include "layout_requests.h"
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
+#include "page_composition.h"
 #include "raster_canvas.h"
 #include "record_display.h"
 #include "tqdb_engine.h"
@@ -193,17 +194,23 @@ class Writer {
   }
 
   bool AddPart(std::istringstream& in, std::string* error) {
-    std::string kind, fill, colour;
+    std::string kind, option, value;
     int height = 0;
-    in >> kind >> height >> fill >> colour;
+    in >> kind >> height;
     PartRecord part;
     int type = -1;
     for (int i = 0; i < 9; ++i)
       if (kind == kPartKinds[i]) type = i;
-    if (type < 0 || height <= 0) return *error = "part KIND HEIGHT [fill RRGGBB]", false;
+    const char* usage = "part KIND HEIGHT [fill RRGGBB] [flags HEX] [every N]";
+    if (type < 0 || height <= 0) return *error = usage, false;
     InitPartRecord(&part, uint8_t(type));
     part.height = int16_t(height);
-    if (fill == "fill") part.fill = Format(2, 0, ParseColour(colour));
+    while (in >> option >> value) {
+      if (option == "fill") part.fill = Format(2, 0, ParseColour(value));
+      else if (option == "flags") part.flags = uint16_t(std::strtoul(value.c_str(), nullptr, 16) & ~kPartDeleted);
+      else if (option == "every") part.breakCount = int16_t(std::atoi(value.c_str()));
+      else return *error = usage, false;
+    }
     builder_->AddPart(part);
     return true;
   }
@@ -364,6 +371,58 @@ int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& a
   UnloadWindowLayout(&layout);
   if (!canvas.WritePng(out)) return Fail("cannot write " + out);
   std::printf("%s %dx%d\n", out.c_str(), canvas.width(), canvas.height());
+  return 0;
+}
+
+}  // namespace tqdb
+
+namespace tqdb {
+
+int ListComposedPages(const std::string& path, const std::vector<std::string>& arguments) {
+  using namespace tabulo;
+  int layoutNumber = 1;
+  browse::PrinterPage printer;
+  browse::PageComposer::Options options;
+  for (size_t i = 0; i + 1 < arguments.size(); i += 2) {
+    const std::string& option = arguments[i];
+    int value = std::atoi(arguments[i + 1].c_str());
+    if (option == "--layout") layoutNumber = value;
+    else if (option == "--width") printer.width = int16_t(value);
+    else if (option == "--height") printer.height = int16_t(value);
+    else if (option == "--number-from") options.numberFrom = value;
+    else return Fail("unknown option " + option);
+  }
+  RecordFile file(path, true);
+  if (!file.open()) return Fail("cannot open " + path);
+  int16_t slot = file.document()->mainSlot;
+  uint8_t key[8] = {0};
+  int16_t number = int16_t(layoutNumber);
+  GetLayoutKeyByNumber(slot, &number, key);
+  WindowLayout layout;
+  if (number != layoutNumber || !OpenWindowLayout(&layout, slot, key)) return Fail("no layout " + std::to_string(layoutNumber));
+  browse::RecordState records;
+  records.Open(file.document());
+  // The records in found-set order, unsorted: no sub-summary prints.
+  browse::CompositionRecords run;
+  for (int32_t i = 1; i <= records.Count(); ++i) run.ids.push_back(i);
+  run.breakLevels.assign(run.ids.size(), browse::kNoBreak);
+  browse::PageComposer composer(layout.parts, layout.settings, run, nullptr, printer, options);
+  std::vector<browse::ComposedPage> pages;
+  int16_t alert = browse::ComposeAllPages(&composer, &pages);
+  for (const browse::ComposedPage& page : pages) {
+    std::printf("page %d shown %d\n", page.pageCounter, page.shownPage);
+    for (const browse::PlacedPart& placed : page.parts) {
+      uint8_t type = layout.parts[size_t(placed.partIndex)].type;
+      std::printf("  part %s record %d at %d height %d", type < 9 ? kPartKinds[type] : "unreadable",
+                  placed.record >= 0 ? run.ids[size_t(placed.record)] : 0, placed.position, placed.height);
+      if (placed.splitOffset) std::printf(" offset %d", placed.splitOffset);
+      if (placed.rect.left != page.page.left) std::printf(" left %d", placed.rect.left);
+      std::printf("\n");
+    }
+  }
+  records.Close();
+  UnloadWindowLayout(&layout);
+  std::printf("pages %zu alert %d\n", pages.size(), alert);
   return 0;
 }
 

@@ -37,3 +37,13 @@ namespace tqdb {
 int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& arguments);
 
 }  // namespace tqdb
+
+namespace tqdb {
+
+// The pages the layout (--layout N) composes over the records on a page of
+// --width and --height points (540 x 720 unless given), numbered from
+// --number-from: each page's parts with their record and place, then
+// "pages N alert A".
+int ListComposedPages(const std::string& path, const std::vector<std::string>& arguments);
+
+}  // namespace tqdb

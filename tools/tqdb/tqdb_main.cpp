@@ -37,6 +37,8 @@
 //   tqdb layouts FILE                     every layout with its parts and objects as read back
 //   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]
 //                                         a layout drawn offscreen with a record's values
+//   tqdb pages FILE [--layout N] [--width W] [--height H] [--number-from N]
+//                                         the pages a layout composes over the records
 //   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
 //                                         (RECORD: position or "new"; VALUE "@PATH" reads a file;
 //                                         a container's VALUE is TYPE:DATA, one item of that type)
@@ -98,7 +100,7 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
-               "            layouts FILE | picture FILE OUT.png [options] |\n"
+               "            layouts FILE | picture FILE OUT.png [options] | pages FILE [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
@@ -337,6 +339,7 @@ int Run(int argc, char** argv) {
     return SetRecordField(path, argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 1);
   std::vector<std::string> rest(argv + 3, argv + argc);
   if (command == "picture" && argc >= 4) return DrawLayoutPicture(path, rest);
+  if (command == "pages") return ListComposedPages(path, rest);
   if (command == "relate" && argc >= 7) return DefineRelation(path, rest);
   if (command == "related" && argc >= 5) return ListRelated(path, rest);
   if (command == "delete" && argc == 4) return DeleteRecord(path, argv[3]);

@@ -75,8 +75,8 @@ void LogState(const shell::DocRecord* doc, BrowseWindow& w) {
            w.display->ListView() ? "list" : "form", w.display->firstRow());
 }
 
-BrowseWindow* WindowFor(shell::DocRecord* doc) {
-  if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return nullptr;
+// The window's browse state, made at first need in any mode.
+BrowseWindow* StateOf(shell::DocRecord* doc) {
   auto& slot = Windows()[doc];
   if (!slot) {
     slot = std::make_unique<BrowseWindow>();
@@ -98,9 +98,15 @@ BrowseWindow* WindowFor(shell::DocRecord* doc) {
     w.records.SetExitGate([active] { return active->Exit(true); });
     LogState(doc, w);
   }
-  if (slot->failed) return nullptr;
+  return slot->failed ? nullptr : slot.get();
+}
+
+BrowseWindow* WindowFor(shell::DocRecord* doc) {
+  if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return nullptr;
+  BrowseWindow* state = StateOf(doc);
+  if (state == nullptr) return nullptr;
   // Find mode edits find requests; browse mode the records.
-  BrowseWindow& w = *slot;
+  BrowseWindow& w = *state;
   bool find = doc->mode == shell::kFindMode;
   if (w.records.InFindRequests() != find) {
     w.active->Exit(true);
@@ -578,6 +584,17 @@ void ForgetBrowseWindow(const shell::DocRecord* doc) {
   w.records.Abandon();
   layout::UnloadWindowLayout(&w.layout);
   Windows().erase(found);
+}
+
+bool BrowseSourcesOf(shell::DocRecord* doc, BrowseSources* sources) {
+  BrowseWindow* w = doc != nullptr ? StateOf(doc) : nullptr;
+  if (w == nullptr) return false;
+  if (w->records.InFindRequests()) {
+    w->active->Exit(true);
+    w->records.UseFindRequests(false);
+  }
+  *sources = BrowseSources{&w->layout, &w->records, w->values.get()};
+  return true;
 }
 
 RecordState* BrowseRecords(shell::DocRecord* doc) {

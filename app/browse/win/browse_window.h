@@ -11,6 +11,7 @@
 #include "record_state.h"
 #include "layout_list.h"
 #include "records/record_set.h"
+#include "window_layout.h"
 
 namespace tabulo::browse {
 
@@ -83,6 +84,16 @@ bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex);
 void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast);
 // Forgets the window's browse state (the window closes).
 void ForgetBrowseWindow(const shell::DocRecord* doc);
+
+// The layout, records and field values of a window, for drawing its
+// preview pages; made at first need in any mode (the records leave the find
+// requests). False when the window has no layout or records.
+struct BrowseSources {
+  layout::WindowLayout* layout;
+  RecordState* records;
+  CoreFieldValues* values;
+};
+bool BrowseSourcesOf(shell::DocRecord* doc, BrowseSources* sources);
 
 // What the status area and the record commands read and change of the
 // window's records; null outside browse and find mode or without a layout.

@@ -18,6 +18,7 @@
 #include "find_commands.h"
 #include "layout_popup.h"
 #include "port_canvas.h"
+#include "preview_window.h"
 #include "status_drawing.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
@@ -29,7 +30,7 @@ namespace {
 using app::LogEvent;
 
 constexpr uint32_t kStatusShownFlag = 0x00000080;
-constexpr int16_t kCounterList = 1004, kFindButtonItem = 13, kStatusFontList = 1701, kFindTextList = 3000,
+constexpr int16_t kCounterList = 1004, kFindButtonItem = 13, kPageCounterItem = 9, kStatusFontList = 1701, kFindTextList = 3000,
                   kModeNameList = 10200;
 
 std::string ListItem(int16_t list, int item) {
@@ -129,6 +130,14 @@ StatusView ViewOf(shell::DocRecord* doc) {
                     {1, std::to_string(doc->core.findRequestCount), false, false}};
     v.current = records->Current();
     v.count = records->Count();
+  }
+  if (doc->mode == shell::kPreviewMode) {
+    // The book over the pages; the count reads "?" until the last page is composed.
+    v.current = PreviewCurrentPage(doc);
+    v.count = PreviewPageCount(doc, false);
+    bool known = (PreviewFlags(doc) & kPreviewEndKnown) != 0;
+    v.counters = {{0, ListItem(kCounterList, kPageCounterItem), false, true},
+                  {1, known ? std::to_string(PreviewPageCount(doc, true)) : std::string("?"), false, false}};
   }
   const Held& held = HeldNow();
   if (held.doc == doc) {
@@ -382,9 +391,16 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
     return true;
   }
   if (doc->mode == shell::kFindMode && ClickFindButtons(doc, g, h, v)) return true;
-  RecordState* records = BrowseRecords(doc);
-  if (records == nullptr) return false;
-  int32_t count = records->Count(), current = records->Current();
+  int32_t count = 0, current = 0;
+  if (doc->mode == shell::kPreviewMode) {
+    count = PreviewPageCount(doc, false);
+    current = PreviewCurrentPage(doc);
+  } else if (RecordState* records = BrowseRecords(doc)) {
+    count = records->Count();
+    current = records->Current();
+  } else {
+    return false;
+  }
   const StatusRect& upper = g.rects[kUpperPageRect];
   const StatusRect& lower = g.rects[kLowerPageRect];
   if (upper.Contains(h, v)) {
@@ -410,7 +426,7 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   if (count >= 2 && !thumb.Contains(h, v) && track.Contains(h, v)) {
     int32_t target = RecordAtTrackClick(g, v, count);
     LogEvent("status click track %d", target);
-    if (target != current) BrowseGoToRecord(doc, target);
+    if (target != current) GoToBookPage(doc, target);
     return true;
   }
   return false;
@@ -461,7 +477,18 @@ void ShowStatusArea(shell::DocRecord* doc, bool toggle, bool show) {
   InvalidateWindow(doc);
 }
 
+bool GoToBookPage(shell::DocRecord* doc, int32_t number) {
+  if (doc->mode != shell::kPreviewMode) return BrowseGoToRecord(doc, number);
+  GoToPreviewPage(doc, number);
+  InvalStatusArea(doc);
+  return true;
+}
+
 bool FlipBookPage(shell::DocRecord* doc, bool forward) {
+  if (doc->mode == shell::kPreviewMode) {
+    int32_t target = PreviewCurrentPage(doc) + (forward ? 1 : -1);
+    return target >= 1 && target <= PreviewPageCount(doc, false) && GoToBookPage(doc, target);
+  }
   RecordState* records = BrowseRecords(doc);
   if (records == nullptr) return false;
   int32_t target = records->Current() + (forward ? 1 : -1);

@@ -32,7 +32,9 @@ void SetZoomLevel(shell::DocRecord* doc, int zoom);
 void ToggleZoom(shell::DocRecord* doc);
 // Shows, hides or toggles the strip; the content moves with it.
 void ShowStatusArea(shell::DocRecord* doc, bool toggle, bool show);
-// The previous or next record of the book.
+// The previous or next record of the book (in preview, page).
 bool FlipBookPage(shell::DocRecord* doc, bool forward);
+// Goes to a number of the book: a record, or in preview a page.
+bool GoToBookPage(shell::DocRecord* doc, int32_t number);
 
 }  // namespace tabulo::browse

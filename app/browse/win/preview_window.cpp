@@ -1,0 +1,174 @@
+#include "preview_window.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "browse_window.h"
+#include "event_log.h"
+#include "page_composition.h"
+#include "page_drawing.h"
+#include "port_canvas.h"
+
+namespace tabulo::browse {
+namespace {
+
+using app::LogEvent;
+
+constexpr int32_t kFarthestPage = 99999999;
+constexpr uint32_t kGrey = 0x808080, kWhite = 0xFFFFFF, kBlack = 0x000000;
+
+struct PreviewWindow {
+  CompositionRecords records;
+  std::unique_ptr<PageComposer> composer;
+  std::vector<ComposedPage> pages;
+  int32_t current = 1;
+  uint8_t flags = 0;
+  // The printer's page: until the print setup reads the printer's, the sheet
+  // every document has without one (540 x 720 points, 36-point margins).
+  PrinterPage printer;
+};
+
+std::map<const shell::DocRecord*, PreviewWindow>& Previews() {
+  static std::map<const shell::DocRecord*, PreviewWindow> previews;
+  return previews;
+}
+
+// Composes pages until `page` exists or the records are done. The first call
+// sets the run up over the window's records in the order they are browsed.
+void ComposeUpTo(shell::DocRecord* doc, PreviewWindow& p, int32_t page) {
+  if (p.flags & (kPreviewEndKnown | kPreviewFailed)) return;
+  BrowseSources sources;
+  if (!BrowseSourcesOf(doc, &sources)) {
+    p.flags |= kPreviewFailed;
+    return;
+  }
+  if (!p.composer) {
+    p.records = CompositionRecords{};
+    for (int32_t i = 1; i <= sources.records->Count(); ++i) p.records.ids.push_back(i);
+    p.records.breakLevels.assign(p.records.ids.size(), kNoBreak);
+    p.composer = std::make_unique<PageComposer>(sources.layout->parts, sources.layout->settings, p.records,
+                                                nullptr, p.printer, PageComposer::Options{true, 1});
+    if (int16_t alert = p.composer->Prepare()) {
+      LogEvent("preview refused %d", alert);
+      p.flags |= kPreviewFailed;
+      return;
+    }
+  }
+  int32_t before = int32_t(p.pages.size());
+  while (int32_t(p.pages.size()) < page && !p.composer->done()) {
+    ComposedPage composed;
+    if (int16_t alert = p.composer->ComposePage(&composed)) {
+      LogEvent("preview nothing %d", alert);
+      break;
+    }
+    p.pages.push_back(std::move(composed));
+  }
+  if (p.composer->done()) p.flags |= kPreviewEndKnown;
+  LogEvent("preview composed %d to %d end %d", before + 1, int(p.pages.size()),
+           (p.flags & kPreviewEndKnown) ? 1 : 0);
+}
+
+PreviewWindow* PreviewOf(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->mode != shell::kPreviewMode) return nullptr;
+  return &Previews()[doc];
+}
+
+int Scaled(int points, int zoom) { return (points * zoom + 50) / 100; }
+
+}  // namespace
+
+void EnterPreview(shell::DocRecord* doc) {
+  Previews().erase(doc);
+  LogEvent("preview entered");
+}
+
+void LeavePreview(shell::DocRecord* doc) { Previews().erase(doc); }
+
+int32_t PreviewPageCount(shell::DocRecord* doc, bool exact) {
+  PreviewWindow* p = PreviewOf(doc);
+  if (p == nullptr) return 0;
+  if (p->flags & kPreviewFailed) {
+    p->current = 1;
+    p->pages.clear();
+    return 0;
+  }
+  int32_t count = int32_t(p->pages.size());
+  return count + (!exact && !(p->flags & kPreviewEndKnown) ? 1 : 0);
+}
+
+int32_t PreviewCurrentPage(shell::DocRecord* doc) {
+  PreviewWindow* p = PreviewOf(doc);
+  return p != nullptr ? p->current : 0;
+}
+
+uint8_t PreviewFlags(shell::DocRecord* doc) {
+  PreviewWindow* p = PreviewOf(doc);
+  return p != nullptr ? p->flags : 0;
+}
+
+int32_t GoToPreviewPage(shell::DocRecord* doc, int32_t page) {
+  PreviewWindow* p = PreviewOf(doc);
+  if (p == nullptr) return 0;
+  int32_t target = std::clamp<int32_t>(page, 1, (p->flags & kPreviewEndKnown) ? int32_t(p->pages.size()) : kFarthestPage);
+  if (target > int32_t(p->pages.size())) ComposeUpTo(doc, *p, target);
+  p->current = std::max<int32_t>(1, std::min<int32_t>(target, int32_t(p->pages.size())));
+  LogEvent("preview page %d of %d", p->current, int(p->pages.size()));
+  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+  return p->current;
+}
+
+bool DrawPreviewContent(shell::DocRecord* doc) {
+  PreviewWindow* p = PreviewOf(doc);
+  if (p == nullptr) return false;
+  PortCanvas canvas;
+  const int width = doc->contentRect.right - doc->contentRect.left;
+  const int height = doc->contentRect.bottom - doc->contentRect.top;
+  const int zoom = doc->zoom > 0 ? doc->zoom : 100;
+  canvas.FillRect(PixelRect{0, 0, height, width}, kGrey);
+  BrowseSources sources;
+  if (!BrowseSourcesOf(doc, &sources) || sources.records->Count() == 0) {
+    LogEvent("preview empty");
+    return true;
+  }
+  if (p->pages.empty()) ComposeUpTo(doc, *p, 1);
+  if ((p->flags & kPreviewFailed) || p->pages.empty()) {
+    LogEvent("preview failed");
+    return true;
+  }
+  p->current = std::min<int32_t>(p->current, int32_t(p->pages.size()));
+  // The sheet from the window's top left; the page's printable area inside
+  // it by the printer's unprintable margins.
+  const PrinterPage& printer = p->printer;
+  PixelRect sheet{0, 0, Scaled(printer.marginTop + printer.height + printer.marginBottom, zoom),
+                  Scaled(printer.marginLeft + printer.width + printer.marginRight, zoom)};
+  canvas.FillRect(sheet, kWhite);
+  canvas.FrameRect(sheet, 1, kBlack);
+  DrawPass pass;
+  pass.flags = kDrawPrintValues | kDrawPreview;
+  pass.zoom = zoom;
+  pass.resolution = 72;
+  SheetOffset offset = PreviewPageOrigin(sources.layout->settings, printer, p->current);
+  pass.originH = Scaled(offset.h, zoom);
+  pass.originV = Scaled(offset.v, zoom);
+  RecordState* records = sources.records;
+  CoreFieldValues* values = sources.values;
+  const ComposedPage& page = p->pages[size_t(p->current - 1)];
+  bool complete = DrawComposedPage(*sources.layout, canvas, *values, pass, page, [&](int32_t record) {
+    core::RecordSet* set = records->RowSet(p->records.ids[size_t(record)]);
+    if (set != nullptr) values->SetRecordSet(set);
+    return set != nullptr;
+  });
+  values->SetRecordSet(records->set());
+  POINT origin{doc->contentRect.left, doc->contentRect.top};
+  ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
+  LogEvent("preview drawn page %d of %d end %d parts %d complete %d at %ld %ld zoom %d", p->current,
+           int(p->pages.size()), (p->flags & kPreviewEndKnown) ? 1 : 0, int(page.parts.size()), complete ? 1 : 0,
+           origin.x, origin.y, zoom);
+  return true;
+}
+
+}  // namespace tabulo::browse

@@ -1,0 +1,30 @@
+// Preview mode in a document window: the records being browsed shown as
+// printed pages, one page at a time. Pages are composed lazily, a batch at a
+// time as the user goes forward, and kept until the window leaves preview.
+#pragma once
+#include <cstdint>
+
+#include "doc_record.h"
+
+namespace tabulo::browse {
+
+// Preview flags.
+constexpr uint8_t kPreviewEndKnown = 0x01;
+constexpr uint8_t kPreviewFailed = 0x04;
+
+// Entering preview forgets earlier pages and composes page 1 at first need;
+// leaving forgets the pages.
+void EnterPreview(shell::DocRecord* doc);
+void LeavePreview(shell::DocRecord* doc);
+// Pages composed so far; unless exact, one more while the end is not known
+// (so that a next page can be offered). 0 after a failed composition.
+int32_t PreviewPageCount(shell::DocRecord* doc, bool exact);
+int32_t PreviewCurrentPage(shell::DocRecord* doc);
+uint8_t PreviewFlags(shell::DocRecord* doc);
+// Goes to a page, composing up to it in one batch; a page beyond the last
+// ends on the last. Gives the page reached.
+int32_t GoToPreviewPage(shell::DocRecord* doc, int32_t page);
+// Draws the current page into the window's content; false outside preview.
+bool DrawPreviewContent(shell::DocRecord* doc);
+
+}  // namespace tabulo::browse

@@ -1,0 +1,87 @@
+"""Python's side of the preview test.
+
+  preview_oracle.py make COUNT SEED OUT   a seeded description for "tqdb build":
+                                          fields Name (a unique word) and
+                                          Amount, and the layout "Pages":
+                                          header, a body as tall as a page
+                                          holds once, footer
+  preview_oracle.py pages DESCRIPTION RECORDS
+                                          the pages the layout makes of the
+                                          records on a 540 x 720 point page,
+                                          one line of record positions a page
+  preview_oracle.py check DESCRIPTION RECORDS PAGES
+                                          compares `tqdb pages` output with them
+
+The pages follow from the part heights alone: the body area of a page is the
+page height less header and footer; a body part that must stay whole goes
+to the next page when it does not fit below the last one.
+"""
+import random
+import sys
+
+PAGE_HEIGHT = 720
+SYLLABLES = ["ka", "lo", "mi", "ne", "ru", "ta", "be", "so", "vi", "da", "po", "ze"]
+
+
+def make(count, seed, out):
+    rng = random.Random(seed)
+    words = set()
+    while len(words) < count:
+        words.add("".join(rng.choice(SYLLABLES) for _ in range(rng.randint(2, 3))).capitalize())
+    with open(out, "w") as f:
+        f.write("field Name text\nfield Amount number\n")
+        for word in sorted(words, key=lambda w: rng.random()):
+            f.write(f"record {word}|{rng.randint(100, 999)}\n")
+        f.write("layout Pages\n")
+        f.write("part header 40\ntext 8 20 32 300 size 16 bold | Preview list\n")
+        f.write("part body 600\n")
+        f.write("field Name 60 40 88 400 size 20 bold\n")
+        f.write("field Amount 100 40 128 200 size 20 bold\n")
+        f.write("part footer 40\n")
+
+
+def heights(description):
+    parts = {}
+    for line in open(description):
+        words = line.split()
+        if words[:1] == ["part"]:
+            parts[words[1]] = int(words[2])
+    return parts
+
+
+def record_count(records):
+    return sum(1 for line in open(records) if line.startswith("record "))
+
+
+def pages(description, records):
+    parts = heights(description)
+    area = PAGE_HEIGHT - parts.get("header", 0) - parts.get("footer", 0)
+    per_page = max(1, area // parts["body"])
+    count = record_count(records)
+    return [list(range(first + 1, min(first + per_page, count) + 1))
+            for first in range(0, count, per_page)] if count else []
+
+
+def check(description, records, listing):
+    expected = pages(description, records)
+    got, bodies = [], None
+    for line in open(listing):
+        words = line.split()
+        if words[:1] == ["page"]:
+            bodies = []
+            got.append(bodies)
+        elif words[:2] == ["part", "body"]:  # "part body record N at ..."
+            bodies.append(int(words[3]))
+    if got != expected:
+        sys.exit(f"tqdb composed {got}, Python {expected}")
+    print(len(expected))
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == "pages":
+        for page in pages(sys.argv[2], sys.argv[3]):
+            print(" ".join(map(str, page)))
+    elif sys.argv[1] == "check":
+        check(sys.argv[2], sys.argv[3], sys.argv[4])

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Preview mode under Wine on the display, driven with xdotool, with the
+# program's trace to wait on. A seeded file of 40 records (preview_oracle.py,
+# stored by `tqdb build`) has a layout whose body fills a page once:
+#  1. `tqdb pages` composes the pages Python works out from the part heights;
+#  2. View > Preview (Ctrl+U) composes page 1 only: the strip's book offers
+#     page 2 and its count reads "?"; tesseract reads record 1's name and
+#     amount on the page as `tqdb records` prints them;
+#  3. the book's lower page goes forward a page at a time, each composed at
+#     its turn, up to the last: then the count is exact and equals Python's
+#     page count, read off the strip; a further click stays on the last page;
+#  4. the upper page goes back: the page before the last shows its record;
+#  5. back in browse (Ctrl+B) and into preview again, the pages start anew.
+# usage: preview_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb_exe=$4
+test_name=preview_test
+. "$here/browse_helpers.sh"
+. "$here/status_test_helpers.sh"
+oracle() { python3 "$here/preview_oracle.py" "$@"; }
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+oracle make 40 7 "$work/pages.txt"
+tqdb build "$(winpath "$work/Pages.TQ5")" "$(winpath "$work/pages.txt")" >/dev/null
+tqdb records "$(winpath "$work/Pages.TQ5")" >"$work/records.txt"
+total=$(grep -c '^record ' "$work/records.txt")
+[ "$total" -eq 40 ] || fail "the file holds $total records, not 40"
+# "Name Amount" of record $1 as `tqdb records` prints it.
+values_of() {
+  awk -v n="$1" '/^record /{ on = ($2 == n) } on && / = /{ v[$1] = $3 } END { print v["Name"], v["Amount"] }' \
+    "$work/records.txt"
+}
+
+# 1. The composition against Python's.
+tqdb pages "$(winpath "$work/Pages.TQ5")" >"$work/listing.txt"
+expected_pages=$(oracle check "$work/pages.txt" "$work/records.txt" "$work/listing.txt") || fail "tqdb pages differ from Python's"
+[ "$expected_pages" -eq 40 ] || fail "Python makes $expected_pages pages, not 40"
+
+: >"$log"
+"$wine_run" "$program" "$(winpath "$work/Pages.TQ5")" &
+pid=$!
+frame=$(program_window frame) || fail "no frame appeared"
+last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show record 1"
+
+# The page as shown: the record's name and amount read with tesseract from
+# where the body part puts them (page top 36 pixels into the content at 100 %,
+# the body below the 40-point header).
+read_page() {
+  local drawn x y
+  drawn=$(last_log_line "^preview drawn page $1 ") || return 1
+  read -r x y < <(awk '{ print $(NF-3), $(NF-2) }' <<<"$drawn")
+  import -window root "$work/page.png" || return 1
+  read_region "$work/page.png" "400 90 $((x + 36 + 30)) $((y + 36 + 40 + 14))" | tr -s ' \n' ' '
+}
+expect_record_on_page() {
+  local page=$1 record=$2 name amount text
+  read -r name amount <<<"$(values_of "$record")"
+  for _ in $(seq 10); do
+    text=$(read_page "$page")
+    grep -qw -- "$name" <<<"$text" && grep -qw -- "$amount" <<<"$text" && return 0
+    sleep 0.2
+  done
+  echo "page $page read [$text], expected [$name $amount]" >&2
+  return 1
+}
+
+# 2. Into preview: page 1 only.
+keys ctrl+u
+last_log_line '^preview drawn page 1 of 1 end 0 ' >/dev/null || fail "preview did not show page 1 of 1 composed"
+read_strip_geometry "3 record 1 of 2 " || fail "the strip does not offer page 2 of page 1"
+wait_read counters Pages '?' || fail "the strip does not read an open page count"
+expect_record_on_page 1 1 || fail "page 1 does not show record 1"
+
+# 3. Forward to the last page, one composed at each turn.
+click_rect R15
+last_log_line '^preview page 2 of 2$' >/dev/null || fail "the lower page did not compose page 2"
+expect_record_on_page 2 2 || fail "page 2 does not show record 2"
+read -r top left bottom right <<<"$(geometry R15)"
+forward_x=$((wx + (left + right) / 2)) forward_y=$((wy + (top + bottom) / 2))
+for page in $(seq 3 60); do
+  grep -qE '^preview composed [0-9]+ to [0-9]+ end 1$' "$log" && break
+  click "$forward_x" "$forward_y"
+  last_log_line "^preview page $page of $page\$" >/dev/null || fail "the lower page did not compose page $page"
+done
+composed=$(last_log_line '^preview composed [0-9]+ to [0-9]+ end 1$' | awk '{ print $5 }') ||
+  fail "the last page was never composed"
+[ "$composed" -eq "$expected_pages" ] || fail "preview composed $composed pages, Python $expected_pages"
+last_log_line "^status drawn mode 3 record $composed of $composed " >/dev/null ||
+  fail "the strip does not show page $composed of $composed"
+wait_read counters Pages "$composed" || fail "the strip does not read the page count $composed"
+expect_record_on_page "$composed" "$total" || fail "the last page does not show the last record"
+moves=$(count_of '^preview page ')
+click_rect R15
+sleep 0.5
+[ "$(count_of '^preview page ')" -eq "$moves" ] || fail "the lower page went past the last page"
+
+# 4. Back a page.
+click_rect R14
+last_log_line "^preview page $((composed - 1)) of $composed\$" >/dev/null || fail "the upper page did not go back"
+expect_record_on_page $((composed - 1)) $((total - 1)) || fail "the page before the last does not show its record"
+
+# 5. Browse and preview again: page 1 anew.
+entries=$(count_of '^preview entered$')
+keys ctrl+b
+last_log_line '^browse drawn record ' >/dev/null || fail "Ctrl+B did not return to browse mode"
+keys ctrl+u
+wait_more '^preview entered$' "$entries" || fail "Ctrl+U did not enter preview again"
+last_log_line '^preview drawn page 1 of 1 end 0 ' >/dev/null || fail "preview did not start again at page 1"
+
+quit_program
+exit 0
