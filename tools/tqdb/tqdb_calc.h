@@ -1,5 +1,5 @@
 // tqdb's calc command: compiles a formula against a file's fields and
-// prints its byte code, the canonical text it decompiles to and, for a
+// prints its byte code (dumped and in hexadecimal), the canonical text it decompiles to and, for a
 // named record, its result.
 #pragma once
 #include <cstdint>
@@ -13,5 +13,9 @@ namespace tqdb {
 // to evaluate the formula for, or 0 for none.
 int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField,
                 int32_t record);
+
+// A calculation field's stored formula: its byte code in hexadecimal and
+// its stored text shown with the current names ("\r" for a line break).
+int ShowFieldFormula(const std::string& path, const std::string& field);
 
 }  // namespace tqdb

@@ -26,6 +26,7 @@
 //   tqdb fields FILE                      the fields in order with their option records
 //   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
 //   tqdb calc FILE FORMULA [--field NAME] [--record N]
+//   tqdb formula FILE FIELD
 //                                         a formula compiled against the fields: byte code, canonical
 //                                         text and, with --record, its result for record N
 //   tqdb retype FILE FIELD TYPE [--journal-only]
@@ -100,7 +101,7 @@ int Usage() {
                "            layouts FILE | picture FILE OUT.png [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
-               "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
+               "            calc FILE FORMULA [--field NAME] [--record N] | formula FILE FIELD | records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
                "            delete FILE RECORD | sort FILE SPEC... | valuelists FILE | addsummary FILE NAME KIND FIELD [options] |\n"
@@ -323,6 +324,7 @@ int Run(int argc, char** argv) {
   if (command == "find" && argc >= 4) return RunFindRequestsOn(path, std::vector<std::string>(argv + 3, argv + argc));
   if (command == "fields" && argc == 3) return ListFieldsOf(path);
   if (command == "calc" && argc >= 4) return RunCalc(path, argc, argv);
+  if (command == "formula" && argc == 4) return ShowFieldFormula(path, argv[3]);
   if (command == "addfield" && (argc == 6 || argc == 7))
     return AddField(path, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7 ? std::atoi(argv[6]) : 1);
   if (command == "retype" && argc == 5) return RetypeField(path, argv[3], std::atoi(argv[4]));
