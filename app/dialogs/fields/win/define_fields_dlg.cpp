@@ -29,13 +29,6 @@ struct AlertScope {
 };
 AlertScope gAlertScope;
 
-// An alert is owned by the main window, whose activation would cover the
-// dialog when the alert ends: the dialog comes back to the front.
-void BackToFront(HWND dialog) {
-  if (dialog == nullptr) return;
-  ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  ::SetActiveWindow(dialog);
-}
 
 std::string PascalText(const uint8_t* text) {
   return text != nullptr ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
@@ -229,7 +222,9 @@ bool CDefineFieldsDlg::Save() {
   gAlertScope.typedName = name;
   SavedEdits saved = SaveFieldEdits(m_document, m_currentKey.data(), name, Radio(), m_lastDataType, FieldAlert,
                                     [this](FieldEditRecord& record) {
-                                      return RunFieldOptions(record, false, &m_lastDataType);
+                                      bool confirmed = RunFieldOptions(record, false, &m_lastDataType);
+                                      BackToFront(m_hWnd);
+                                      return confirmed;
                                     });
   if (saved.code != 0) {
     Trace("define fields save refused " + std::to_string(saved.code));
@@ -260,7 +255,9 @@ void CDefineFieldsDlg::Create() {
     uint8_t kind = 0, type = 0;
     KindAndTypeOfRadio(radio, m_lastDataType, &kind, &type);
     FieldEditRecord record = NewFieldEdit(m_document, name, kind, type);
-    if (!RunFieldOptions(record, false, &m_lastDataType)) {
+    bool confirmed = RunFieldOptions(record, false, &m_lastDataType);
+    BackToFront(m_hWnd);
+    if (!confirmed) {
       Trace("define fields create cancelled " + name);
       code = -2;
     } else {
@@ -288,7 +285,9 @@ void CDefineFieldsDlg::Options() {
   std::string name = FieldNameOf(m_document, m_currentKey.data());
   Trace("define fields options " + name);
   FieldEditRecord record = LoadFieldEdit(m_document, m_currentKey.data());
-  if (RunFieldOptions(record, true, &m_lastDataType)) {
+  bool confirmed = RunFieldOptions(record, true, &m_lastDataType);
+  BackToFront(m_hWnd);
+  if (confirmed) {
     StoreFieldEdit(record);
     Trace("define fields options stored " + name);
   }

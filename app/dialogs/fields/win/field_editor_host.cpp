@@ -18,12 +18,14 @@ const FieldEditorHost& FieldEditors() { return gHost; }
 int16_t FieldEditorAlert(HWND dialog, const std::string& field, int16_t code, const std::string& other) {
   FieldEditorTrace("field editor alert " + std::to_string(code));
   if (gHost.alert) gHost.alert(field, &code, other);
-  // An alert is owned by the main window, whose activation covers the dialog.
-  if (dialog != nullptr) {
-    ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::SetActiveWindow(dialog);
-  }
+  BackToFront(dialog);
   return code;
+}
+
+void BackToFront(HWND dialog) {
+  if (dialog == nullptr) return;
+  ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ::SetActiveWindow(dialog);
 }
 
 void FieldEditorTrace(const std::string& line) {

@@ -22,6 +22,9 @@ const FieldEditorHost& FieldEditors();
 // back to the front afterwards; the code as the alert left it.
 int16_t FieldEditorAlert(HWND dialog, const std::string& field, int16_t code, const std::string& other = "");
 void FieldEditorTrace(const std::string& line);
+// Brings a dialog back above the main window, which an alert or a nested
+// editor owned by the main window activates when it ends.
+void BackToFront(HWND dialog);
 
 // The length-prefixed form of a text, at most 255 characters.
 std::string Counted(const std::string& text);

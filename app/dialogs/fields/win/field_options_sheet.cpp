@@ -161,6 +161,7 @@ class CAutoEnterOptionsPage : public COptionsPage {
   void Lookup() {
     CLookupDlg lookup(Record());
     lookup.DoModal();
+    BackToFront(::GetParent(m_hWnd));
     const LookupSettings& settings = Options().lookup;
     SetItemChecked(m_hWnd, kLookupBox, settings.relationKey[0] > 0 && settings.sourceField[0] > 0);
   }
@@ -185,6 +186,7 @@ class CAutoEnterOptionsPage : public COptionsPage {
       case kAutoCalcBox:
         if (IsItemChecked(m_hWnd, kAutoCalcBox) && !EditFieldFormula(Record(), kAutoEnterMode))
           SetItemChecked(m_hWnd, kAutoCalcBox, false);
+        BackToFront(::GetParent(m_hWnd));
         Update();
         return TRUE;
       case kLookupButton: SetItemChecked(m_hWnd, kLookupBox, true); [[fallthrough]];
@@ -291,6 +293,7 @@ class CValidationOptionsPage : public COptionsPage {
       case kValidCalcBox:
         if (IsItemChecked(m_hWnd, kValidCalcBox) && !EditFieldFormula(Record(), kValidationMode))
           SetItemChecked(m_hWnd, kValidCalcBox, false);
+        BackToFront(::GetParent(m_hWnd));
         Update(item);
         return TRUE;
       case kNotEmptyBox:

@@ -227,6 +227,7 @@ void CSpecifyCalcDlg::StorageOptions() {
     m_record.definition.indexOptions = 0;
   }
   RunCalcStorage(m_record, unstored);
+  BackToFront(m_hWnd);
 }
 
 void CSpecifyCalcDlg::OnOK() {
