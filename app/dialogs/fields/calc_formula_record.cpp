@@ -9,7 +9,9 @@
 #include "calc_record_source.h"
 #include "fields/field_options.h"
 #include "key_schema.h"
+#include "relations/relationships.h"
 #include "rules/field_def_changes.h"
+#include "rules/field_uses.h"
 #include "storage_facade.h"
 #include "store_key.h"
 
@@ -17,6 +19,8 @@ namespace tabulo::fields_dialog {
 namespace {
 
 using namespace tabulo::core;
+
+constexpr int16_t kSummaryRefusesResult = 3056, kRelationshipRefusesContainer = 3059;
 
 void FormulaPath(const uint8_t* fieldKey, uint8_t subKey, uint8_t* path) {
   KeyJoin4(path, KeyOfByte(3), KeyOfByte(5), fieldKey, KeyOfByte(subKey));
@@ -114,6 +118,29 @@ CalcCompileResult CompileCalc(CalcFormulaRecord& record, int mode) {
   record.code = outcome.code;
   record.storedText = outcome.storedText;
   return result;
+}
+
+int16_t CheckCalcResultType(const CalcFormulaRecord& record, std::string* dependent) {
+  const uint8_t* key = record.key.data();
+  uint8_t kind = record.definition.storageKind, type = record.definition.dataType;
+  if (record.document == nullptr || key[0] == 0) return 0;
+  StoreKey user{};
+  const FieldKeySet none;
+  uint8_t name[256] = {};
+  FieldDocument fields = FieldDocumentOf(record.document);
+  if ((type == kTextType || type == kDateType || type == kContainerType) &&
+      FindFieldUses(record.document, key, kind, type, kUsesBySummaries, user, none) == kUsedByField) {
+    GetFieldName(&fields, user, name);
+    dependent->assign(reinterpret_cast<char*>(name + 1), name[0]);
+    return kSummaryRefusesResult;
+  }
+  if (type == kContainerType &&
+      FindFieldUses(record.document, key, kind, type, kUsesByRelationships, user, none) == kUsedByRelationship) {
+    GetRelationName(record.document, user, name);
+    dependent->assign(reinterpret_cast<char*>(name + 1), name[0]);
+    return kRelationshipRefusesContainer;
+  }
+  return 0;
 }
 
 FieldKey CreateCalcField(DocRecord* document, const CalcFormulaRecord& record) {

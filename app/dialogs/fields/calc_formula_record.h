@@ -48,6 +48,12 @@ struct CalcCompileResult {
 // compiler refuse a circle through it.
 CalcCompileResult CompileCalc(CalcFormulaRecord& record, int mode);
 
+// Whether an existing calculation field may take the record's result type:
+// 0; 3056 when a summary of it cannot summarise a text, date or container;
+// 3059 when a relationship matches on it and the result is a container.
+// `dependent` names the summary field or the relationship.
+int16_t CheckCalcResultType(const CalcFormulaRecord& record, std::string* dependent);
+
 // Creates the calculation field of the record's name and definition with
 // its formula; the new key, or an empty key when nothing was created.
 FieldKey CreateCalcField(core::DocRecord* document, const CalcFormulaRecord& record);

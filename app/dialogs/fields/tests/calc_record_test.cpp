@@ -2,7 +2,8 @@
 // created with its formula and read back (text and code), the same code
 // typed with other spacing counting as no change, an error on the third
 // line whose span maps to the edit control's positions, the text and edit
-// positions, the selection an insertion leaves and the length limit; and
+// positions, the selection an insertion leaves and the length limit, a
+// result type a summary of the field cannot take; and
 // a global field's type change checks and the summary field rules.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "calc_test_resources.h"
 #include "field_definer.h"
 #include "field_edit_record.h"
+#include "relations/relationships.h"
 #include "sorting/summary_values.h"
 
 namespace tabulo::fields_dialog {
@@ -64,6 +66,11 @@ class CalcRecord : public testing::EditingTest {
     ASSERT_TRUE(BeginDefiningFields(&doc_));
     ASSERT_EQ(CreateFieldOfRadio(&doc_, "Qty", 1, kNumberType, nullptr, &qty_), 0);
   }
+  // The checks of uses load the document's relationship table.
+  void TearDown() override {
+    UnloadRelationTable(&doc_);
+    EditingTest::TearDown();
+  }
   CalcFormulaRecord NewCalc(const std::string& name, const std::string& text) {
     CalcFormulaRecord record;
     record.document = &doc_;
@@ -104,6 +111,24 @@ TEST_F(CalcRecord, CreatedReadBackAndRespaced) {
   CalcFormulaRecord unstored = LoadCalcField(&doc_, total.data());
   unstored.definition.storageKind = kUnstoredCalculation;
   EXPECT_TRUE(CalcChanged(before, unstored));
+
+  // Summarised by a total, Total cannot give a text or a container.
+  FieldEditRecord summary = NewFieldEdit(&doc_, "Sum of Total", kSummaryField, kNumberType);
+  summary.summary.bytes[0] = kSummaryTotal;
+  std::memcpy(summary.summary.bytes.data() + 2, total.data(), size_t(total[0]) + 1);
+  ASSERT_GT(StoreFieldEdit(summary)[0], 0);
+  std::string dependent;
+  for (uint8_t type : {kTextType, kDateType, kContainerType, kNumberType, kTimeType}) {
+    CalcFormulaRecord retyped = LoadCalcField(&doc_, total.data());
+    retyped.definition.dataType = type;
+    bool refused = type == kTextType || type == kContainerType;
+    EXPECT_EQ(CheckCalcResultType(retyped, &dependent), refused ? 3056 : 0) << int(type);
+  }
+  EXPECT_EQ(dependent, "Sum of Total");
+  // A field not created yet has nothing depending on it.
+  CalcFormulaRecord fresh = NewCalc("New", "1");
+  fresh.definition.dataType = kTextType;
+  EXPECT_EQ(CheckCalcResultType(fresh, &dependent), 0);
 }
 
 TEST_F(CalcRecord, ErrorOnTheThirdLine) {

@@ -172,6 +172,14 @@ void CSpecifyCalcDlg::Insert(const std::string& inserted) {
 
 bool CSpecifyCalcDlg::Compile() {
   HWND dialog = m_hWnd;
+  if (m_mode == kCalcFieldMode) {
+    std::string dependent;
+    if (int16_t notice = CheckCalcResultType(m_record, &dependent)) {
+      FieldEditorTrace("specify calculation result refused " + std::to_string(notice));
+      FieldEditorAlert(dialog, m_record.name, notice, dependent);
+      return false;
+    }
+  }
   ::HCURSOR busy = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
   // Validation and auto-enter formulas stay as they were when compiling fails.
   CalcFormulaRecord saved = m_record;
