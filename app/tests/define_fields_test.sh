@@ -154,7 +154,8 @@ view=$(tq get "$file" 03/06)
 # message; a calculation "Total" typed with an error on its third line
 # (after the alert the typing replaces exactly the faulty name) and then
 # made unstored; a summary of Qty; a global container turned to text
-# (3204 asked); a number "Price" looking up Amount (next lower value).
+# (3204 asked); a number "Price" looking up Amount (next lower value),
+# after a lookup cancelled first leaves its box unchecked.
 tq relate "$file" Self Customer - Customer >/dev/null || fail "tqdb could not relate the file to itself"
 start "$work/Fields.TQ5"
 open_dialog
@@ -238,9 +239,16 @@ create Price alt+n
 dialog_keys alt+o
 sheet=$(wait_window '^Options for Field "Price"' "$pid") || fail "Options did not open the sheet of Price"
 sheet_tab 42 auto-enter
+# A lookup cancelled on a field without one leaves the box unchecked.
 window_keys "$sheet" alt+u
 lookup=$(wait_window '^Lookup for Field' "$pid") || fail "the looked-up value did not open the lookup options"
+window_keys "$lookup" alt+r Down Escape
+wait_line "$log" '^lookup cancelled' || fail "Escape did not cancel the lookup options"
+wait_line "$log" '^auto-enter looked-up value off' || fail "the cancelled lookup left its box checked"
+window_keys "$sheet" alt+u
+lookup=$(wait_window '^Lookup for Field' "$pid") || fail "the looked-up value did not reopen the lookup options"
 window_keys "$lookup" alt+r Down alt+c a alt+l Return
+wait_line "$log" '^auto-enter looked-up value on' || fail "the stored lookup left its box unchecked"
 wait_line "$log" '^lookup stored options 1 from Amount' || fail "the lookup was not stored"
 window_keys "$sheet" Return
 wait_line "$log" '^define fields options stored Price' || fail "the options of Price were not stored"

@@ -163,7 +163,9 @@ class CAutoEnterOptionsPage : public COptionsPage {
     lookup.DoModal();
     BackToFront(::GetParent(m_hWnd));
     const LookupSettings& settings = Options().lookup;
-    SetItemChecked(m_hWnd, kLookupBox, settings.relationKey[0] > 0 && settings.sourceField[0] > 0);
+    bool looksUp = settings.relationKey[0] > 0 && settings.sourceField[0] > 0;
+    SetItemChecked(m_hWnd, kLookupBox, looksUp);
+    FieldEditorTrace(std::string("auto-enter looked-up value ") + (looksUp ? "on" : "off"));
   }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     int item = LOWORD(wParam), code = HIWORD(wParam);
@@ -590,6 +592,7 @@ void CLookupDlg::OnOK() {
 
 void CLookupDlg::OnCancel() {
   m_record.options.lookup = m_saved;
+  FieldEditorTrace("lookup cancelled");
   EndDialog(IDCANCEL);
 }
 
