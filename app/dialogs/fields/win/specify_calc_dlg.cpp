@@ -103,6 +103,9 @@ BOOL CSpecifyCalcDlg::OnInitDialog() {
   }
   if (fieldMode || m_mode == kAutoEnterMode) SetItemChecked(dialog, kEmptyFieldsBox, !(definition.optionFlags & kEvaluateAlways));
   if (m_mode == kValidationMode) SetItemChecked(dialog, kModifiedOnlyBox, !(definition.validationFlags & kSkipValidationCalc));
+  // The edit holds the longest formula with its line breaks doubled; the
+  // insertions keep the formula within its own limit.
+  ::SendDlgItemMessageA(dialog, kFormulaEdit, EM_LIMITTEXT, WPARAM(2 * kMaxFormulaLength), 0);
   ::SetDlgItemTextA(dialog, kFormulaEdit, EditTextOf(m_record.text).c_str());
   UpdateOK();
   ::SetCursor(busy);
