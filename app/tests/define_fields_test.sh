@@ -258,7 +258,7 @@ exit_program
 
 tq fields "$file" >"$work/fields3.txt"
 tq formula "$file" Total >"$work/total.txt" || fail "tqdb finds no formula of Total"
-tq calc "$file" 'Serial * 2 + 1 + Qty' >"$work/calc.txt" || fail "tqdb could not compile the formula"
+tq calc "$file" 'Serial * 2 + 1 + Qty' --bytes >"$work/calc.txt" || fail "tqdb could not compile the formula"
 python3 - "$work/fields3.txt" "$work/total.txt" "$work/calc.txt" <<'PY' || fail "the stored options are not the ones chosen"
 import re, struct, sys
 listing, total, calc = (open(p).read() for p in sys.argv[1:])

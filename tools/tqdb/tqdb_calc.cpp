@@ -177,7 +177,7 @@ int ShowFieldFormula(const std::string& path, const std::string& field) {
 }
 
 int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField,
-                int32_t record) {
+                int32_t record, bool withBytes) {
   if (!UseResourceLibrary()) return Fail("the resource library is missing");
   RecordFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
@@ -201,7 +201,7 @@ int CompileCalc(const std::string& path, const std::string& formula, const std::
   std::string text;
   if (!DecompileFormula(document, outcome.code, &text)) return Fail("the code does not decompile");
   std::printf("code: %s\n", DumpCalcByteCode(outcome.code, NameOfField, &document).c_str());
-  std::printf("bytes: %s\n", HexOf(outcome.code).c_str());
+  if (withBytes) std::printf("bytes: %s\n", HexOf(outcome.code).c_str());
   std::printf("text: %s\n", text.c_str());
   if (record <= 0) {
     return ReadsAnyField(outcome.code) ? 0 : PrintConstantResult(file.document(), document, outcome.code, fieldKey);

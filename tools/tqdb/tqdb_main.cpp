@@ -25,7 +25,7 @@
 //                                         records found, then "found N" and "code C"
 //   tqdb fields FILE                      the fields in order with their option records
 //   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
-//   tqdb calc FILE FORMULA [--field NAME] [--record N]
+//   tqdb calc FILE FORMULA [--field NAME] [--record N] [--bytes]
 //   tqdb formula FILE FIELD
 //                                         a formula compiled against the fields: byte code, canonical
 //                                         text and, with --record, its result for record N
@@ -101,7 +101,8 @@ int Usage() {
                "            layouts FILE | picture FILE OUT.png [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
-               "            calc FILE FORMULA [--field NAME] [--record N] | formula FILE FIELD | records FILE |\n"
+               "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
+               "            records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
                "            delete FILE RECORD | sort FILE SPEC... | valuelists FILE | addsummary FILE NAME KIND FIELD [options] |\n"
@@ -278,11 +279,17 @@ int Fill(const std::string& path, long count, unsigned long seed) {
   return 0;
 }
 
-// calc FILE FORMULA, then "--field NAME" and "--record N" in any order.
+// calc FILE FORMULA, then "--field NAME", "--record N" and "--bytes" in any order.
 int RunCalc(const std::string& path, int argc, char** argv) {
   std::string field;
   long record = 0;
+  bool bytes = false;
   for (int i = 4; i < argc; i += 2) {
+    if (std::strcmp(argv[i], "--bytes") == 0) {
+      bytes = true;
+      --i;  // a flag without a value
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     if (std::strcmp(argv[i], "--field") == 0) {
       field = argv[i + 1];
@@ -294,7 +301,7 @@ int RunCalc(const std::string& path, int argc, char** argv) {
       return Usage();
     }
   }
-  return CompileCalc(path, argv[3], field, int32_t(record));
+  return CompileCalc(path, argv[3], field, int32_t(record), bytes);
 }
 
 int Run(int argc, char** argv) {
