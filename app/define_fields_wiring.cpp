@@ -19,17 +19,25 @@ std::string FileDisplayName(const shell::DocRecord& doc) {
 
 }  // namespace
 
-bool DefineFieldsCommand(shell::DocRecord* doc) {
-  if (doc == nullptr) return false;
-  fields_dialog::DefineFieldsHost host;
+fields_dialog::FieldEditorHost ProgramFieldEditorHost() {
+  fields_dialog::FieldEditorHost host;
   host.alert = [](const std::string& field, int16_t* code, const std::string& other) {
     shell::ShowCalcErrorAlert(field, *code, other, ::GetKeyState(VK_SHIFT) < 0, AlertDialogs());
   };
+  host.trace = [](const std::string& line) { LogEvent("%s", line.c_str()); };
+  return host;
+}
+
+bool DefineFieldsCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return false;
+  fields_dialog::FieldEditorHost editors = ProgramFieldEditorHost();
+  fields_dialog::DefineFieldsHost host;
+  host.alert = editors.alert;
   host.confirmPending = [](const std::string& field) {
     Alerts().SetAlertParamTexts("", field);
     return Alerts().AskConfirmAlert(kPendingEditsAlert);
   };
-  host.trace = [](const std::string& line) { LogEvent("%s", line.c_str()); };
+  host.trace = editors.trace;
   if (!fields_dialog::RunDefineFields(&doc->core, FileDisplayName(*doc), host)) return false;
   if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, TRUE);
   return true;

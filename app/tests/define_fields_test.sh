@@ -7,7 +7,11 @@
 # and `tqdb get` then read each new field's stored 12-byte definition with
 # Python's struct. With a summary of Qty added by tqdb, the reopened dialog
 # refuses to delete Qty (alert 3050, the field stays), and the view drop
-# list's "field name" is stored as view-by 1, ascending.
+# list's "field name" is stored as view-by 1, ascending. A third run makes
+# a serial number with a range, a calculation with an error on its third
+# line, an unstored calculation, a summary, a global container turned to
+# text and a lookup through the options editors, read back with tqdb and
+# struct (the formula's code against `tqdb calc` of its text).
 # usage: define_fields_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,13 +31,30 @@ open_dialog() {
 }
 # Keys to the dialog one by one (a modifier typed at full speed can be lost
 # on the way through Wine).
-dialog_keys() {
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+window_keys() {
+  local window=$1
+  shift
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   xdotool key --clearmodifiers --delay 150 "$@"
 }
-dialog_type() {
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-  xdotool type --delay 60 "$1"
+window_type() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  xdotool type --delay 60 "$2"
+}
+dialog_keys() { window_keys "$dialog" "$@"; }
+dialog_type() { window_type "$dialog" "$1"; }
+# A tab of the options sheet clicked (the sheet takes keys once clicked):
+# Auto Enter at 42, Validation at 104 from the sheet's left edge.
+sheet_tab() {
+  xdotool mousemove --window "$sheet" "$1" 37 click 1
+  wait_line "$log" "^$2 shown " || fail "the $2 page did not show"
+}
+# Waits for the editor's alert of the code and answers it with Return.
+answer_alert() {
+  wait_line "$log" "^field editor alert $1\$" || fail "alert $1 was not raised"
+  local alert
+  alert=$(program_window alert) || fail "the alert $1 did not show"
+  keys_to "$alert" Return
 }
 # Waits for the n-th line of the trace matching the pattern.
 wait_count() {
@@ -128,4 +149,172 @@ exit_program
 tq fields "$file" | grep -q ' Qty kind=1 type=2' || fail "Qty is gone"
 view=$(tq get "$file" 03/06)
 [ "${view^^}" = 0101 ] || fail "the stored view bytes are '$view', not by name ascending"
+# The options editors through their keys, on a file related to itself by
+# Customer: a number "Serial" numbered from 100 by 5 with a range and a
+# message; a calculation "Total" typed with an error on its third line
+# (after the alert the typing replaces exactly the faulty name) and then
+# made unstored; a summary of Qty; a global container turned to text
+# (3204 asked); a number "Price" looking up Amount (next lower value),
+# after a lookup cancelled first leaves its box unchecked.
+tq relate "$file" Self Customer - Customer >/dev/null || fail "tqdb could not relate the file to itself"
+start "$work/Fields.TQ5"
+open_dialog
+wait_line "$log" "^define fields opened rows $((before + 5))\$" || fail "the third run does not list every field"
+create Serial alt+n
+dialog_keys alt+o
+sheet=$(wait_window '^Options for Field "Serial"' "$pid") || fail "Options did not open the sheet of Serial"
+sheet_tab 42 auto-enter
+window_keys "$sheet" alt+s
+window_type "$sheet" 100
+window_keys "$sheet" alt+i
+window_type "$sheet" 5
+sheet_tab 104 validation
+window_keys "$sheet" alt+r
+window_type "$sheet" 10
+window_keys "$sheet" Tab
+window_type "$sheet" 500
+window_keys "$sheet" alt+m
+window_type "$sheet" "From 10 to 500"
+window_keys "$sheet" Return
+wait_line "$log" '^define fields options stored Serial' || fail "the options of Serial were not stored"
+# Reopened, the sheet shows the stored values on the page shown last.
+dialog_keys alt+o
+sheet=$(wait_window '^Options for Field "Serial"' "$pid") || fail "Options did not reopen the sheet of Serial"
+wait_line "$log" '^validation shown range 10\.\.500 message From 10 to 500' || fail "the reopened sheet lost the range"
+sheet_tab 42 auto-enter
+wait_line "$log" '^auto-enter shown next 100 by 5 serial' || fail "the reopened sheet lost the serial number"
+window_keys "$sheet" Escape
+wait_line "$log" '^field options sheet cancelled' || fail "the reopened sheet did not close"
+
+# Total: the third line names no field.
+dialog_keys alt+m
+dialog_type Total
+dialog_keys alt+l alt+c
+calc=$(wait_window '^Specify Calculation' "$pid") || fail "Create did not open Specify Calculation"
+wait_line "$log" '^specify calculation opened mode 0' || fail "Specify Calculation did not open for a field"
+window_type "$calc" "Serial * 2"
+window_keys "$calc" Return
+window_type "$calc" "+ 1"
+window_keys "$calc" Return
+window_type "$calc" "+ Nothing"
+window_keys "$calc" alt+r Return
+wait_line "$log" '^specify calculation error ' || fail "the faulty formula was accepted"
+answer_alert "$(last_log_line '^specify calculation error ' | sed 's/^specify calculation error \([0-9-]*\) .*/\1/')"
+window_type "$calc" Qty
+window_keys "$calc" alt+r Return
+wait_line "$log" '^define fields created Total rows' || fail "Total was not created"
+# Made unstored through the storage options.
+dialog_keys alt+o
+calc=$(wait_window '^Specify Calculation' "$pid") || fail "Options did not open Specify Calculation for Total"
+window_keys "$calc" alt+s
+storage=$(wait_window '^Storage Options for "Total"' "$pid") || fail "the storage options did not open"
+window_keys "$storage" alt+d Return
+wait_line "$log" '^calculation storage kind 4' || fail "the storage options did not make Total unstored"
+window_keys "$calc" alt+r Return
+wait_line "$log" '^define fields options stored Total' || fail "the unstored Total was not stored"
+
+# A summary of Qty: the first field starting with Q.
+dialog_keys alt+m
+dialog_type "Sum of Qty"
+dialog_keys alt+y alt+c
+summary=$(wait_window '^Options for Summary Field' "$pid") || fail "Create did not open the summary options"
+window_keys "$summary" alt+t alt+u q Return
+wait_line "$log" '^define fields created Sum of Qty rows' || fail "the summary of Qty was not created"
+
+# A global container, then turned to text.
+dialog_keys alt+m
+dialog_type Picture
+dialog_keys alt+g alt+c
+global=$(wait_window '^Options for Global Field' "$pid") || fail "Create did not open the global options"
+window_keys "$global" alt+d c Return
+wait_line "$log" '^define fields created Picture rows' || fail "the global Picture was not created"
+dialog_keys alt+o
+global=$(wait_window '^Options for Global Field' "$pid") || fail "Options did not open the global options"
+window_keys "$global" alt+d t Return
+answer_alert 3204
+wait_line "$log" '^define fields options stored Picture' || fail "Picture was not turned to text"
+
+# Price looks up Amount through Self.
+create Price alt+n
+dialog_keys alt+o
+sheet=$(wait_window '^Options for Field "Price"' "$pid") || fail "Options did not open the sheet of Price"
+sheet_tab 42 auto-enter
+# A lookup cancelled on a field without one leaves the box unchecked.
+window_keys "$sheet" alt+u
+lookup=$(wait_window '^Lookup for Field' "$pid") || fail "the looked-up value did not open the lookup options"
+window_keys "$lookup" alt+r Down Escape
+wait_line "$log" '^lookup cancelled' || fail "Escape did not cancel the lookup options"
+wait_line "$log" '^auto-enter looked-up value off' || fail "the cancelled lookup left its box checked"
+window_keys "$sheet" alt+u
+lookup=$(wait_window '^Lookup for Field' "$pid") || fail "the looked-up value did not reopen the lookup options"
+window_keys "$lookup" alt+r Down alt+c a alt+l Return
+wait_line "$log" '^auto-enter looked-up value on' || fail "the stored lookup left its box unchecked"
+wait_line "$log" '^lookup stored options 1 from Amount' || fail "the lookup was not stored"
+window_keys "$sheet" Return
+wait_line "$log" '^define fields options stored Price' || fail "the options of Price were not stored"
+dialog_keys Escape
+wait_line "$log" '^define fields applied 0' || fail "the third run was not applied"
+exit_program
+
+tq fields "$file" >"$work/fields3.txt"
+tq formula "$file" Total >"$work/total.txt" || fail "tqdb finds no formula of Total"
+tq calc "$file" 'Serial * 2 + 1 + Qty' --bytes >"$work/calc.txt" || fail "tqdb could not compile the formula"
+python3 - "$work/fields3.txt" "$work/total.txt" "$work/calc.txt" <<'PY' || fail "the stored options are not the ones chosen"
+import re, struct, sys
+listing, total, calc = (open(p).read() for p in sys.argv[1:])
+fields, options, current = {}, {}, None
+for line in listing.splitlines():
+    m = re.match(r"\d+ ([0-9A-Fa-f]+) (.+?) kind=(\d+) type=(\d+) reps=\d+ class=\d+ flags=([0-9A-F]{4})/([0-9A-F]{4})", line)
+    if m:
+        current = m.group(2)
+        fields[current] = (bytes.fromhex(m.group(1)), int(m.group(3)), int(m.group(4)), int(m.group(5), 16), int(m.group(6), 16))
+        options[current] = {}
+        continue
+    m = re.match(r"\s+(\d+) = ([0-9A-Fa-f]*)", line)
+    if m and current:
+        options[current][int(m.group(1))] = bytes.fromhex(m.group(2))
+def check(what, got, want):
+    if got != want:
+        sys.exit(f"{what}: {got!r}, expected {want!r}")
+def text(raw):  # an option text, with or without its length byte
+    if raw and raw[0] == len(raw) - 1:
+        raw = raw[1:]
+    return raw.decode("latin-1")
+def counted(raw):  # a length-prefixed text inside a record
+    return raw[1:1 + raw[0]].decode("latin-1")
+# Serial: a number, serial option and prohibit off, range and message.
+_, kind, dtype, flags, validation = fields["Serial"]
+check("Serial kind/type", (kind, dtype), (1, 2))
+check("Serial entry flags", flags & 0x0002, 0x0002)
+check("Serial validation flags", validation, 0x0080 | 0x0100)
+entry = options["Serial"][7]
+check("entry options length", len(entry), 22)
+stamp, strict, increment = struct.unpack(">BBH", entry[:4])
+check("Serial increment", increment, 5)
+check("Serial next value", text(options["Serial"][12]), "100")
+rng = options["Serial"][10]  # the 130-byte range record after its length byte
+check("range record length", len(rng), 129)
+check("range from", counted(rng[1:]), "10")
+check("range to", counted(rng[65:]), "500")
+check("message", text(options["Serial"][24]), "From 10 to 500")
+# Total: an unstored number calculation; its code is tqdb's for the text.
+check("Total kind/type", fields["Total"][1:3], (4, 2))
+stored = dict(l.split(": ", 1) for l in total.splitlines() if ": " in l)
+compiled = dict(l.split(": ", 1) for l in calc.splitlines() if ": " in l)
+check("Total byte code", stored["bytes"], compiled["bytes"])
+check("Total text", stored["text"], "Serial * 2\\r+ 1\\r+ Qty")
+# The summary totals Qty; Picture is a global text; Price looks Amount up.
+check("Sum of Qty kind", fields["Sum of Qty"][1], 3)
+summary = options["Sum of Qty"][5]
+qty = fields["Qty"][0]
+check("summary kind", summary[0], 1)
+check("summarised field", summary[2:2 + len(qty)], qty)
+check("Picture kind/type", fields["Picture"][1:3], (5, 1))
+check("Price lookup flag", fields["Price"][3] & 0x0400, 0x0400)
+lookup = options["Price"][8]
+amount = fields["Amount"][0]
+check("lookup options", lookup[0], 0x01)
+check("lookup source", lookup[1:1 + len(amount)], amount)
+PY
+
 echo "define_fields_test: passed" >&2

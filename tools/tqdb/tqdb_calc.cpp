@@ -14,6 +14,10 @@
 #include "calc_evaluator.h"
 #include "calc_no_record_source.h"
 #include "calc_record_source.h"
+#include "fields/field_options.h"
+#include "key_schema.h"
+#include "storage_facade.h"
+#include "store_key.h"
 #include "tqdb_fields.h"
 #include "tqdb_record_file.h"
 #include "values/field_ref.h"
@@ -131,10 +135,49 @@ int PrintConstantResult(DocRecord* document, CalcFormulaDocument& formulas, cons
   return 0;
 }
 
+std::string HexOf(const std::vector<uint8_t>& bytes) {
+  std::string hex;
+  char digits[3];
+  for (uint8_t byte : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X", byte);
+    hex += digits;
+  }
+  return hex;
+}
+
 }  // namespace
 
+int ShowFieldFormula(const std::string& path, const std::string& field) {
+  if (!UseResourceLibrary()) return Fail("the resource library is missing");
+  RecordFile file(path, true);
+  if (!file.open()) return Fail("cannot open " + path);
+  FieldDocument fields = FieldDocumentOf(file.document());
+  FieldAreaFormulaDocument document(&fields, DefaultFormat());
+  uint8_t name[256], relationship[256], fieldKey[256] = {0};
+  if (field.size() > 255) return Fail("no field " + field);
+  name[0] = uint8_t(field.size());
+  std::memcpy(name + 1, field.data(), field.size());
+  if (!document.ResolveFieldName(name, relationship, fieldKey)) return Fail("no field " + field);
+  CalcByteCode code = GetFieldFormulaCode(file.document(), fieldKey);
+  std::vector<uint8_t> bytes = CalcByteCodeBytes(code);
+  XDisposeHandle(code);
+  if (bytes.empty()) return Fail(field + " has no formula");
+  StoreKey path5;
+  KeyJoin4(path5, KeyOfByte(3), KeyOfByte(5), fieldKey, KeyOfByte(kFormulaTextOption));
+  XHandle text = _XNewHandle(0);
+  int32_t length = 0;
+  std::string stored;
+  if (text != nullptr && StoreBigGet(file.document()->localSlot, path5, &text, &length) == 0 && length > 0)
+    stored.assign(reinterpret_cast<const char*>(*text), size_t(length));
+  XDisposeHandle(text);
+  std::string shown;
+  for (char c : FormulaToDisplayText(document, stored)) shown += c == '\r' ? std::string("\\r") : std::string(1, c);
+  std::printf("bytes: %s\ntext: %s\n", HexOf(bytes).c_str(), shown.c_str());
+  return 0;
+}
+
 int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField,
-                int32_t record) {
+                int32_t record, bool withBytes) {
   if (!UseResourceLibrary()) return Fail("the resource library is missing");
   RecordFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
@@ -158,6 +201,7 @@ int CompileCalc(const std::string& path, const std::string& formula, const std::
   std::string text;
   if (!DecompileFormula(document, outcome.code, &text)) return Fail("the code does not decompile");
   std::printf("code: %s\n", DumpCalcByteCode(outcome.code, NameOfField, &document).c_str());
+  if (withBytes) std::printf("bytes: %s\n", HexOf(outcome.code).c_str());
   std::printf("text: %s\n", text.c_str());
   if (record <= 0) {
     return ReadsAnyField(outcome.code) ? 0 : PrintConstantResult(file.document(), document, outcome.code, fieldKey);

@@ -1,5 +1,5 @@
 // tqdb's calc command: compiles a formula against a file's fields and
-// prints its byte code, the canonical text it decompiles to and, for a
+// prints its byte code (dumped, and in hexadecimal when asked), the canonical text it decompiles to and, for a
 // named record, its result.
 #pragma once
 #include <cstdint>
@@ -12,6 +12,10 @@ namespace tqdb {
 // empty (a text result). record: a 1-based position in the all-records list
 // to evaluate the formula for, or 0 for none.
 int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField,
-                int32_t record);
+                int32_t record, bool withBytes = false);
+
+// A calculation field's stored formula: its byte code in hexadecimal and
+// its stored text shown with the current names ("\r" for a line break).
+int ShowFieldFormula(const std::string& path, const std::string& field);
 
 }  // namespace tqdb

@@ -25,7 +25,8 @@
 //                                         records found, then "found N" and "code C"
 //   tqdb fields FILE                      the fields in order with their option records
 //   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
-//   tqdb calc FILE FORMULA [--field NAME] [--record N]
+//   tqdb calc FILE FORMULA [--field NAME] [--record N] [--bytes]
+//   tqdb formula FILE FIELD
 //                                         a formula compiled against the fields: byte code, canonical
 //                                         text and, with --record, its result for record N
 //   tqdb retype FILE FIELD TYPE [--journal-only]
@@ -103,7 +104,8 @@ int Usage() {
                "            layouts FILE | picture FILE OUT.png [options] | pages FILE [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
-               "            calc FILE FORMULA [--field NAME] [--record N] | records FILE |\n"
+               "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
+               "            records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
                "            delete FILE RECORD | sort FILE SPEC... | valuelists FILE | addsummary FILE NAME KIND FIELD [options] |\n"
@@ -280,11 +282,17 @@ int Fill(const std::string& path, long count, unsigned long seed) {
   return 0;
 }
 
-// calc FILE FORMULA, then "--field NAME" and "--record N" in any order.
+// calc FILE FORMULA, then "--field NAME", "--record N" and "--bytes" in any order.
 int RunCalc(const std::string& path, int argc, char** argv) {
   std::string field;
   long record = 0;
+  bool bytes = false;
   for (int i = 4; i < argc; i += 2) {
+    if (std::strcmp(argv[i], "--bytes") == 0) {
+      bytes = true;
+      --i;  // a flag without a value
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     if (std::strcmp(argv[i], "--field") == 0) {
       field = argv[i + 1];
@@ -296,7 +304,7 @@ int RunCalc(const std::string& path, int argc, char** argv) {
       return Usage();
     }
   }
-  return CompileCalc(path, argv[3], field, int32_t(record));
+  return CompileCalc(path, argv[3], field, int32_t(record), bytes);
 }
 
 int Run(int argc, char** argv) {
@@ -326,6 +334,7 @@ int Run(int argc, char** argv) {
   if (command == "find" && argc >= 4) return RunFindRequestsOn(path, std::vector<std::string>(argv + 3, argv + argc));
   if (command == "fields" && argc == 3) return ListFieldsOf(path);
   if (command == "calc" && argc >= 4) return RunCalc(path, argc, argv);
+  if (command == "formula" && argc == 4) return ShowFieldFormula(path, argv[3]);
   if (command == "addfield" && (argc == 6 || argc == 7))
     return AddField(path, argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7 ? std::atoi(argv[6]) : 1);
   if (command == "retype" && argc == 5) return RetypeField(path, argv[3], std::atoi(argv[4]));

@@ -6,6 +6,7 @@
 #include "define_fields_rules.h"
 #include "fields/field_options.h"
 #include "rules/field_def_changes.h"
+#include "relations/relationships.h"
 #include "rules/field_uses.h"
 #include "values/field_ref.h"
 
@@ -56,6 +57,46 @@ int16_t CheckFieldTypeChange(DocRecord* document, const uint8_t* fieldKey, uint8
   return code;
 }
 
+int16_t CheckGlobalTypeChange(DocRecord* document, const uint8_t* fieldKey, bool fieldIsGlobal, uint8_t newType,
+                              std::string* dependent) {
+  FieldDocument fields = FieldDocumentOf(document);
+  // A field not stored yet reads as kind 0 and type 0.
+  TFieldDefinition stored{};
+  if (fieldKey != nullptr && fieldKey[0] > 0) GetFieldDef(&fields, fieldKey, &stored);
+  auto search = [&](uint8_t what) {
+    StoreKey user{};
+    const FieldKeySet none;
+    int16_t found = fieldKey != nullptr && fieldKey[0] > 0
+                        ? FindFieldUses(document, fieldKey, kGlobalField, newType, what, user, none)
+                        : int16_t(0);
+    if (found == kUsedByField) *dependent = FieldNameOf(document, user);
+    uint8_t name[256] = {};
+    if (found == kUsedByRelationship && GetRelationName(document, user, name))
+      *dependent = std::string(reinterpret_cast<char*>(name + 1), name[0]);
+    return found;
+  };
+  auto noticeOf = [](int16_t found, int16_t otherwise) -> int16_t {
+    if (found == kUsedByField) return kAlertSummaryRefusesType;
+    if (found == kUsedByRelationship) return kAlertRelationshipRefusesContainer;
+    return otherwise;
+  };
+  const uint8_t summaries = kUsesBySummaries, summariesAndRelationships = kUsesBySummaries | kUsesByRelationships;
+  uint8_t oldType = stored.dataType;
+  if (stored.storageKind == kGlobalField && oldType >= kTextType && oldType <= kContainerType && oldType != newType) {
+    if (oldType == kContainerType) return noticeOf(search(summaries) == kUsedByField ? kUsedByField : 0, kConfirmContainerChange);
+    if (newType == kContainerType) return noticeOf(search(summariesAndRelationships), kConfirmContainerChange);
+    if (newType == kDateType) {
+      int16_t found = search(summaries) == kUsedByField ? kUsedByField : 0;
+      return noticeOf(found, oldType == kTextType ? kConfirmTextConversion : int16_t(0));
+    }
+    return oldType == kTextType ? kConfirmTextConversion : int16_t(0);
+  }
+  if (!fieldIsGlobal) return 0;
+  if (newType == kTextType || newType == kDateType) return noticeOf(search(summaries) == kUsedByField ? kUsedByField : 0, 0);
+  if (newType == kContainerType) return noticeOf(search(summariesAndRelationships), 0);
+  return 0;
+}
+
 int16_t CreateFieldOfRadio(DocRecord* document, const std::string& name, int radio, uint8_t lastDataType,
                            FieldAlertCallback alert, FieldKey* newKey) {
   FieldDocument fields = FieldDocumentOf(document);
@@ -75,8 +116,15 @@ int16_t CreateFieldOfRadio(DocRecord* document, const std::string& name, int rad
   return 0;
 }
 
+int16_t CheckNewFieldName(DocRecord* document, const std::string& name, FieldAlertCallback alert) {
+  FieldDocument fields = FieldDocumentOf(document);
+  uint8_t pascal[256];
+  ToPascal(name, pascal);
+  return ValidateFieldName(&fields, pascal, alert, nullptr);
+}
+
 SavedEdits SaveFieldEdits(DocRecord* document, const uint8_t* fieldKey, const std::string& name, int radio,
-                          uint8_t lastDataType, FieldAlertCallback alert) {
+                          uint8_t lastDataType, FieldAlertCallback alert, const FieldOptionsEditor& editOptions) {
   SavedEdits saved;
   FieldDocument fields = FieldDocumentOf(document);
   uint8_t pascal[256];
@@ -92,6 +140,20 @@ SavedEdits SaveFieldEdits(DocRecord* document, const uint8_t* fieldKey, const st
     KindAndTypeOfRadio(radio, lastDataType, &kind, &type);
     saved.code = CheckFieldTypeChange(document, fieldKey, kind, type, alert);
     if (saved.code != 0) return saved;
+    if (editOptions) {
+      FieldEditRecord record = LoadFieldEdit(document, fieldKey, kind, type);
+      if (!editOptions(record)) {
+        saved.code = -1;
+        return saved;
+      }
+      StoreFieldEdit(record);
+      saved.typeChanged = true;
+      if (name != FieldNameOf(document, fieldKey)) {
+        SetFieldName(&fields, fieldKey, pascal);
+        saved.renamed = true;
+      }
+      return saved;
+    }
     info.definition.storageKind = kind;
     info.definition.dataType = type;
     RecordFieldDefChange(document, info);

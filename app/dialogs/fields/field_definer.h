@@ -6,8 +6,10 @@
 // it to go on (a confirmation answered OK).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "field_edit_record.h"
 #include "field_list_model.h"
 #include "fields/field_area.h"
 #include "records/record_set.h"
@@ -33,19 +35,32 @@ int16_t EndDefiningFields(core::DocRecord* document);
 int16_t CheckFieldTypeChange(core::DocRecord* document, const uint8_t* fieldKey, uint8_t newKind, uint8_t newType,
                              core::FieldAlertCallback alert);
 
+// The check of a global field's new data type (the global options dialog's
+// table): 0 to go on, a notice that stops the change (3057 a summary, 3059
+// a relationship, `dependent` naming it) or a confirmation (3202, 3204).
+int16_t CheckGlobalTypeChange(core::DocRecord* document, const uint8_t* fieldKey, bool fieldIsGlobal, uint8_t newType,
+                              std::string* dependent);
+
+// The check of a new field's name: 0, or the refusing code (reported).
+int16_t CheckNewFieldName(core::DocRecord* document, const std::string& name, core::FieldAlertCallback alert);
+
 // A new field of the name and the radio's kind and type with the defaults
 // of its kind; 0 and its key, or the refusing code (-1: not created).
 int16_t CreateFieldOfRadio(core::DocRecord* document, const std::string& name, int radio, uint8_t lastDataType,
                            core::FieldAlertCallback alert, FieldKey* newKey);
 
 // Saves the current row's edits: the name checked (its own name is no
-// conflict), a changed type checked and recorded, then the renaming.
+// conflict), a changed type checked, edited in the new kind's options
+// editor when one is given (nothing is saved when it is cancelled) and
+// recorded, then the renaming.
 struct SavedEdits {
   int16_t code = 0;  // 0 when saved
   bool typeChanged = false, renamed = false;
 };
+using FieldOptionsEditor = std::function<bool(FieldEditRecord& record)>;
 SavedEdits SaveFieldEdits(core::DocRecord* document, const uint8_t* fieldKey, const std::string& name, int radio,
-                          uint8_t lastDataType, core::FieldAlertCallback alert);
+                          uint8_t lastDataType, core::FieldAlertCallback alert,
+                          const FieldOptionsEditor& editOptions = {});
 
 // The field's name as typed.
 std::string FieldNameOf(core::DocRecord* document, const uint8_t* fieldKey);

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "field_definer.h"
 #include "rules/field_def_changes.h"
+#include "sorting/summary_values.h"
 #include "values/field_ref.h"
 
 namespace tabulo::fields_dialog {
@@ -54,6 +56,11 @@ FieldOptionsRecord LoadFieldOptions(DocRecord* document, const uint8_t* fieldKey
   GetFieldValidationRange(&fields, fieldKey, range);
   record.rangeFrom = Text(range + kLowerBound);
   record.rangeTo = Text(range + kUpperBound);
+  uint8_t lookup[16] = {};
+  GetFieldLookupOptions(&fields, fieldKey, lookup);
+  LookupSettingsFromRecord(lookup, &record.lookup);
+  GetFieldOptionText(&fields, fieldKey, kLookupDefaultKey, text);
+  record.lookupDefault = Text(text);
   return record;
 }
 
@@ -76,6 +83,37 @@ void SaveFieldOptions(DocRecord* document, const FieldOptionsRecord& record) {
   ToPascal(record.rangeFrom, kRangeBound, range + kLowerBound);
   ToPascal(record.rangeTo, kRangeBound, range + kUpperBound);
   PutFieldValidationRange(&fields, key, range);
+  if (record.definition.optionFlags & kLookupOption) {
+    uint8_t lookup[16] = {};
+    LookupSettingsToRecord(record.lookup, lookup);
+    ToPascal(record.lookupDefault, 255, text);
+    PutFieldLookupOptions(&fields, key, lookup, text);
+  }
+}
+
+bool SummarisableBy(int summaryKind, uint8_t storageKind, uint8_t dataType) {
+  bool kindFits = storageKind == kStandardField || storageKind == kStoredCalculation ||
+                  storageKind == kUnstoredCalculation;
+  if (!kindFits) return false;
+  return summaryKind == kSummaryCount || (dataType >= kNumberType && dataType <= kTimeType);
+}
+
+bool SecondFieldFits(int summaryKind, uint8_t storageKind, uint8_t dataType) {
+  bool computedOrStandard = storageKind == kStandardField || storageKind == kStoredCalculation ||
+                            storageKind == kUnstoredCalculation;
+  if (summaryKind == kSummaryAverage)
+    return (computedOrStandard || storageKind == kGlobalField) && (dataType == kNumberType || dataType == kTimeType);
+  if (summaryKind == kSummaryFraction) return computedOrStandard && dataType >= kTextType && dataType <= kTimeType;
+  return false;  // the other kinds take no second field
+}
+
+SummaryOptionsRecord LoadSummaryOptions(DocRecord* document, const uint8_t* fieldKey) {
+  SummaryOptionsRecord record;
+  FieldDocument fields = FieldDocumentOf(document);
+  record.key = ToFieldKey(fieldKey);
+  record.name = FieldNameOf(document, fieldKey);
+  GetFieldSummaryOptions(&fields, fieldKey, false, record.bytes.data());
+  return record;
 }
 
 }  // namespace tabulo::fields_dialog

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "field_editor_host.h"
+#include "field_options_sheet.h"
 #include "fields/field_area.h"
 #include "values/field_ref.h"
 #include "xresource.h"
@@ -16,17 +18,6 @@ namespace {
 
 constexpr int16_t kColumnTitles = 6005;  // 1 to 3 the columns, 4 to 7 the view items
 constexpr int kNameColumnWidth = 118, kTypeColumnWidth = 76;
-
-std::string ListText(int16_t list, int index) {
-  unsigned char text[256] = {};
-  XGetIndString(text, list, int16_t(index));
-  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
-}
-
-std::string Counted(const std::string& text) {
-  std::string counted(1, char(std::min<size_t>(text.size(), 255)));
-  return counted + text.substr(0, 255);
-}
 
 bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
 
@@ -38,13 +29,6 @@ struct AlertScope {
 };
 AlertScope gAlertScope;
 
-// An alert is owned by the main window, whose activation would cover the
-// dialog when the alert ends: the dialog comes back to the front.
-void BackToFront(HWND dialog) {
-  if (dialog == nullptr) return;
-  ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  ::SetActiveWindow(dialog);
-}
 
 std::string PascalText(const uint8_t* text) {
   return text != nullptr ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
@@ -236,7 +220,12 @@ bool CDefineFieldsDlg::Save() {
   if (m_current < 0) return false;
   std::string name = EditedName();
   gAlertScope.typedName = name;
-  SavedEdits saved = SaveFieldEdits(m_document, m_currentKey.data(), name, Radio(), m_lastDataType, FieldAlert);
+  SavedEdits saved = SaveFieldEdits(m_document, m_currentKey.data(), name, Radio(), m_lastDataType, FieldAlert,
+                                    [this](FieldEditRecord& record) {
+                                      bool confirmed = RunFieldOptions(record, false, &m_lastDataType);
+                                      BackToFront(m_hWnd);
+                                      return confirmed;
+                                    });
   if (saved.code != 0) {
     Trace("define fields save refused " + std::to_string(saved.code));
     return false;
@@ -257,14 +246,25 @@ bool CDefineFieldsDlg::Save() {
 void CDefineFieldsDlg::Create() {
   std::string name = EditedName();
   int radio = Radio();
-  if (radio == 5 || radio == 6) {
-    // Calculation and summary fields are made in their options editors.
-    Trace("define fields no editor for radio " + std::to_string(radio));
-    return;
-  }
   gAlertScope.typedName = name;
   FieldKey key{};
-  int16_t code = CreateFieldOfRadio(m_document, name, radio, m_lastDataType, FieldAlert, &key);
+  int16_t code = CheckNewFieldName(m_document, name, FieldAlert);
+  if (code == 0) {
+    // Calculation, summary and global fields are made in their options
+    // editors: the field exists only when the editor ends with OK.
+    uint8_t kind = 0, type = 0;
+    KindAndTypeOfRadio(radio, m_lastDataType, &kind, &type);
+    FieldEditRecord record = NewFieldEdit(m_document, name, kind, type);
+    bool confirmed = RunFieldOptions(record, false, &m_lastDataType);
+    BackToFront(m_hWnd);
+    if (!confirmed) {
+      Trace("define fields create cancelled " + name);
+      code = -2;
+    } else {
+      key = StoreFieldEdit(record);
+      if (key[0] == 0) code = -1;
+    }
+  }
   if (code != 0) {
     Trace("define fields create refused " + std::to_string(code));
   } else {
@@ -282,7 +282,16 @@ void CDefineFieldsDlg::Create() {
 
 void CDefineFieldsDlg::Options() {
   if (m_current < 0) return;
-  Trace("define fields options " + FieldNameOf(m_document, m_currentKey.data()));
+  std::string name = FieldNameOf(m_document, m_currentKey.data());
+  Trace("define fields options " + name);
+  FieldEditRecord record = LoadFieldEdit(m_document, m_currentKey.data());
+  bool confirmed = RunFieldOptions(record, true, &m_lastDataType);
+  BackToFront(m_hWnd);
+  if (confirmed) {
+    StoreFieldEdit(record);
+    Trace("define fields options stored " + name);
+  }
+  ShowRows();
   ::SetFocus(::GetDlgItem(m_hWnd, kNameEdit));
 }
 
@@ -466,11 +475,14 @@ bool RunDefineFields(core::DocRecord* document, const std::string& displayName, 
   if (document == nullptr || !BeginDefiningFields(document)) return false;
   AlertScope saved = gAlertScope;
   gAlertScope.host = &host;
+  FieldEditorHost editors = FieldEditors();
+  SetFieldEditorHost(FieldEditorHost{host.alert, host.trace});
   {
     CDefineFieldsDlg dialog(document, displayName, host);
     dialog.DoModal();
   }
   gAlertScope = saved;
+  SetFieldEditorHost(editors);
   int16_t code = EndDefiningFields(document);
   if (host.trace) host.trace("define fields applied " + std::to_string(code));
   return true;
