@@ -18,6 +18,7 @@
 #include "find_commands.h"
 #include "layout_popup.h"
 #include "port_canvas.h"
+#include "replace_wiring.h"
 #include "status_drawing.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
@@ -387,6 +388,11 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   int32_t count = records->Count(), current = records->Current();
   const StatusRect& upper = g.rects[kUpperPageRect];
   const StatusRect& lower = g.rects[kLowerPageRect];
+  if (count >= 1 && g.rects[kNumberBoxRect].Contains(h, v)) {
+    LogEvent("status click number-box");
+    app::GoToRecordCommand(doc);
+    return true;
+  }
   if (upper.Contains(h, v)) {
     LogEvent("status click book-back");
     if (current >= 2) FlipBookPage(doc, false);
