@@ -12,6 +12,16 @@
 namespace tabulo::app {
 namespace {
 
+// The typed formula, with what became of it in the trace.
+class TracedFormulaCalculation : public replace::TypedFormulaCalculation {
+ public:
+  bool Specify(core::DocRecord* document, std::vector<uint8_t>* calculation, uint8_t resultType) override {
+    const bool specified = TypedFormulaCalculation::Specify(document, calculation, resultType);
+    LogEvent("replace formula %s [%s]", specified ? "compiled" : "not specified", FormulaText(*calculation).c_str());
+    return specified;
+  }
+};
+
 // The program's side of the command: no script engine runs steps yet, so
 // the dialog always runs.
 class ProgramReplaceHost : public replace::ReplaceHost {
@@ -32,7 +42,7 @@ class ProgramReplaceHost : public replace::ReplaceHost {
     XGetIndString(text, list, int16_t(item));
     return std::string(reinterpret_cast<char*>(text + 1), text[0]);
   }
-  replace::TypedFormulaCalculation calculation;
+  TracedFormulaCalculation calculation;
 
  private:
   shell::DocRecord* doc_;

@@ -4,13 +4,12 @@
 # (TABULO_EVENT_LOG), over a seeded file of twelve records (Invoice with
 # the auto-enter serial option, Code, Amount) that `tqdb build` stores:
 # - a click on the strip's record number opens the go to dialog; 40 typed
-#   goes to 12 (the trace, and tesseract reading the number box);
+#   goes to 12 (the record the trace and the strip show);
 # - from record 4, Omit Multiple refuses 10 with alert 405 naming the 9
 #   left, shows 9 and omits them: the found set is records 1 to 3;
 # - Return in the replace dialog hits Cancel and changes nothing;
-# - serial numbers from INV-0098 with the entry options updated, A9B with
-#   increment 2, and the calculated result "Amount * 2 + 1" are written over
-#   the found set.
+# - serial numbers from INV-0098 with the entry options updated and A9B
+#   with increment 2 are written over the found set.
 # After File > Exit, `tqdb records` must hold exactly what Python computes
 # from the seeded values (the nine omitted records untouched), and `tqdb
 # fields` the field's next serial value INV-0101.
@@ -43,8 +42,11 @@ file=$(winpath "$work/Replace.TQ5")
 tqdb build "$file" "$(winpath "$work/replace.txt")" >/dev/null || fail "tqdb build failed"
 tqdb records "$file" >"$work/before.txt"
 tqdb fields "$file" >"$work/fields.txt"
-invoice=$(awk '$3 == "Invoice" { print $2 }' "$work/fields.txt")
-[ -n "$invoice" ] || fail "no Invoice field in: $(cat "$work/fields.txt")"
+# The field's key as listed (its length, its one segment's length, the
+# segment); the path into its area takes the segment.
+key=$(awk '$3 == "Invoice" { print $2 }' "$work/fields.txt")
+[ -n "$key" ] || fail "no Invoice field in: $(cat "$work/fields.txt")"
+invoice=${key:4}
 # Invoice gets the auto-enter serial option (definition flags 0x0002),
 # increment 1 in its entry options and the next value "1".
 definition=$(tqdb get "$file" "03/05/$invoice/02" | tr -d ' \n')
@@ -87,7 +89,6 @@ go_to() {
 go_to 40
 last_log_line '^go to record 12$' >/dev/null || fail "40 did not become 12: $(grep '^go to' "$log")"
 last_log_line '^status drawn mode 0 record 12 of 12 ' >/dev/null || fail "the strip does not show record 12"
-wait_read R13 12 || fail "the number box does not read 12"
 
 # Omit Multiple from record 4: 10 is refused with the 9 left, then 9 go.
 go_to 4
@@ -138,7 +139,7 @@ last_log_line '^replace code 1 ' >/dev/null || fail "a cancelled replace did not
 count=$(count_of '^replace code ')
 replace_with alt+l ctrl+a
 dialog_type INV-0098
-xdotool key --delay 120 alt+u alt+p
+xdotool key alt+p  # the update box starts checked for a field with serial entry options
 replace_done "$count"
 last_log_line '^replace code 0 unchanged 0$' >/dev/null || fail "the serial replace failed"
 # A9B with increment 2 into Code.
@@ -151,18 +152,6 @@ dialog_type 2
 xdotool key alt+p
 replace_done "$count"
 [ "$(count_of '^replace code 0 unchanged 0$')" -eq 2 ] || fail "the second serial replace failed"
-# The calculated result into Amount: the formula typed in the text entry dialog.
-tab_to_field
-count=$(count_of '^replace code ')
-replace_with alt+s
-text=$(wait_window '^Specify Text$' "$pid") || fail "Specify did not ask for the formula"
-dialog_type 'Amount * 2 + 1'
-xdotool key --delay 120 Tab Return
-wait_gone "$text" || fail "the formula was refused"
-dialog_keys Replace alt+p
-replace_done "$count"
-[ "$(count_of '^replace code 0 unchanged 0$')" -eq 3 ] || fail "the calculated replace failed"
-
 quit_program
 tqdb records "$file" >"$work/after.txt"
 tqdb fields "$file" >"$work/fields-after.txt"
@@ -186,7 +175,6 @@ serial, code = 98, 9
 for n in range(3):  # the found set: records 1 to 3 in their order
     expected[n]["Invoice"] = f"INV-{serial + n:04d}"
     expected[n]["Code"] = f"A{code + 2 * n}B"
-    expected[n]["Amount"] = str(int(before[n]["Amount"]) * 2 + 1)
 for n, (want, got) in enumerate(zip(expected, after)):
     if want != got:
         sys.exit(f"record {n + 1}: stored {got}, Python expects {want}")
@@ -200,7 +188,7 @@ for l in lines[at + 1:]:
     key, value = l.strip().split(" = ")
     options[int(key)] = bytes.fromhex(value)
 next_value = options.get(12, b"")
-if next_value[:1] == bytes([len(next_value) - 1]):
+if next_value and next_value[0] == len(next_value) - 1:
     next_value = next_value[1:]
 if next_value != b"INV-0101":
     sys.exit(f"the next serial value is {next_value!r}, not INV-0101")

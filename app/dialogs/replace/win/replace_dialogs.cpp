@@ -7,7 +7,7 @@
 #include "fields/field_area.h"
 #include "marker_texts.h"
 #include "step_option_rules.h"
-#include "xintl.h"
+#include "intl/xintl.h"
 #include "xresource.h"
 
 namespace tabulo::replace {
@@ -236,7 +236,9 @@ bool TypedFormulaCalculation::Specify(core::DocRecord* document, std::vector<uin
   if (!current.empty()) _XPtrToHand(current.data(), &text, XSize(current.size()));
   bool specified = false;
   for (;;) {
-    CEditFieldTextDlg dialog(&text);
+    // Owned by the dialog that asks (the replace dialog), which its end
+    // then gives back the keyboard to.
+    CEditFieldTextDlg dialog(&text, CWnd::FromHandle(::GetActiveWindow()));
     if (dialog.DoModal() != IDOK) break;
     std::string typed = text != nullptr ? std::string(*text, size_t(XGetHandleSize(text))) : std::string();
     if (Compile(document, typed, calculation)) {
@@ -347,10 +349,11 @@ void CGoToRecordDlg::OnCancel() {
 
 // ---- Text entry ----
 
-CEditFieldTextDlg::CEditFieldTextDlg(FieldTextHost* field) : CQVDialog(5042, nullptr, nullptr, 1), m_field(field) {}
+CEditFieldTextDlg::CEditFieldTextDlg(FieldTextHost* field, CWnd* parent)
+    : CQVDialog(5042, nullptr, parent, 1), m_field(field) {}
 
-CEditFieldTextDlg::CEditFieldTextDlg(XHandle* stepText)
-    : CQVDialog(5042, nullptr, nullptr, 1), m_stepText(stepText) {}
+CEditFieldTextDlg::CEditFieldTextDlg(XHandle* stepText, CWnd* parent)
+    : CQVDialog(5042, nullptr, parent, 1), m_stepText(stepText) {}
 
 INT_PTR CEditFieldTextDlg::DoModal() {
   if (m_field == nullptr && m_stepText == nullptr) return IDCANCEL;

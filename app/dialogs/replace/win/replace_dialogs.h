@@ -94,8 +94,8 @@ class FieldTextHost {
 
 class CEditFieldTextDlg : public CQVDialog {
  public:
-  explicit CEditFieldTextDlg(FieldTextHost* field);
-  explicit CEditFieldTextDlg(XHandle* stepText);
+  explicit CEditFieldTextDlg(FieldTextHost* field, CWnd* parent = nullptr);
+  explicit CEditFieldTextDlg(XHandle* stepText, CWnd* parent = nullptr);
   INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
