@@ -3,6 +3,7 @@
 
 #include "preferences_wiring.h"
 #include "record_commands.h"
+#include "replace_wiring.h"
 
 #include "alert_wiring.h"
 #include "copy_recover_wiring.h"
@@ -186,6 +187,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       DefineValueListsCommand(doc != nullptr ? doc : FrontDocument());
       return 0;
     case Seam::DoSortRecords: return SortRecordsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
+    case Seam::ReplaceFieldContents: return ReplaceFieldContentsCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::DefineFieldsDialog: return DefineFieldsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);
     case Seam::CopyCommand: return EditField(doc, browse::EditCommand::Copy);

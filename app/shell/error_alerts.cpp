@@ -86,6 +86,7 @@ constexpr Row kRows[] = {
     {3802, kMessage2, 1, Text::kList, 1234, 9}, {3900, kMessage2, 1, Text::kList, 1600, 36},
     {3901, kMessage2, 1, Text::kList, 1600, 8}, {4154, kMessage2, 1, Text::kOneTime, 1240, 7},
     {4155, kMessage2, 1, Text::kOneTime, 1240, 8}, {4156, kMessage2, 1, Text::kOneTime, 1240, 9},
+    {406, kMessage2, 0, Text::kList, 1240, 10},
     {205, kMessage2, 2, Text::kList, 1600, 30},
     // The file and a list item.
     {706, 2340, 0, Text::kFileAndList, 1600, 19}, {707, 2340, 0, Text::kFileAndList, 1600, 18},

@@ -156,11 +156,11 @@ wait_read counters Found "$((total - last_found))" || fail "the strip does not r
 # Delete All Records: asked with the count, Cancel keeps them, OK deletes
 # the omitted records; what is left is the last find's records.
 omitted=$((total - last_found))
-# With a found set the item reads "Delete Found &Records...".
+# With a found set the item reads "Delete &Found Records..." (R is Replace's).
 for answer in Escape Return; do
   keys alt+r
   sleep 0.3
-  xdotool key r
+  xdotool key f
   alert=$(program_window alert) || fail "Delete All Records did not ask"
   keys_to "$alert" "$answer"
 done

@@ -98,7 +98,7 @@ void WalkRecords(RecordSet* set, RecordCallback callback, void* context, Progres
 }
 
 int16_t ForEachRecord(DocRecord* document, const uint8_t* listKey, uint8_t options, RecordCallback callback,
-                      void* context, int32_t* problems) {
+                      void* context, int32_t* problems, int16_t progressDialog) {
   *problems = 0;
   RecordSet* set = nullptr;
   if (!OpenRecordSetAt(document, nullptr, listKey, false, &set)) return kWalkNoSet;
@@ -106,7 +106,7 @@ int16_t ForEachRecord(DocRecord* document, const uint8_t* listKey, uint8_t optio
   set->flags &= uint8_t(~kSetDisplayed);
   int32_t remaining = int32_t(RecordSetCount(set));
   ProgressHandle progress = nullptr;
-  Shell().progress.newProgress(&progress, true, 0, 0, remaining);
+  Shell().progress.newProgress(&progress, true, progressDialog, 0, remaining);
   int16_t code = 0;
   WalkRecords(set, callback, context, progress, WalkNesting::kTop, &code, &remaining, problems);
   set->flags &= uint8_t(~kSetDirect);
@@ -116,7 +116,7 @@ int16_t ForEachRecord(DocRecord* document, const uint8_t* listKey, uint8_t optio
 }
 
 int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int relation, RecordCallback callback,
-                             void* context, int32_t* problems) {
+                             void* context, int32_t* problems, int16_t progressDialog) {
   *problems = 0;
   Relationships* relations = CurrentRelationships();
   DocRecord* related = nullptr;
@@ -126,7 +126,7 @@ int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int re
   std::vector<RecordId> parents = ReadRecordList(GetListSlot(document, listKey), listKey);
   int32_t remaining = int32_t(parents.size());
   ProgressHandle progress = nullptr;
-  Shell().progress.newProgress(&progress, true, 0, 0, remaining);
+  Shell().progress.newProgress(&progress, true, progressDialog, 0, remaining);
   int16_t code = 0;
   for (const RecordId& parent : parents) {
     StoreKey relatedList;

@@ -495,6 +495,33 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   return true;
 }
 
+bool BrowseActiveField(shell::DocRecord* doc, layout::LayoutObjectRecord* object, int16_t* index, int* repetition) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || !w->active || !w->active->IsActive()) return false;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  *index = w->active->objectIndex();
+  if (*index < 0 || *index >= count) return false;
+  *object = records[*index];
+  *repetition = w->active->repetition();
+  return true;
+}
+
+bool BrowseReenterField(shell::DocRecord* doc, int16_t index, int repetition) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  shell::PortSaver saver(app::PortStack());
+  app::FocusDocWindow(doc, app::kFocusContent);
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  if (index < 0 || index >= count) return false;
+  PixelRect reps[kMostRepetitions];
+  int n = FieldRects(*w, doc, records[index], reps);
+  bool entered = repetition >= 1 && repetition <= n && EnterField(*w, index, repetition, reps[repetition - 1], true);
+  Redraw(doc);
+  return entered;
+}
+
 bool BrowseReorderRecords(shell::DocRecord* doc, const std::function<bool(core::RecordSet* shown)>& reorder) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr || !w->records.IsOpen()) return false;

@@ -62,6 +62,12 @@ bool BrowseLastEditUndone(const shell::DocRecord* doc);
 // Tab and Shift+Tab: the next or previous field of the layout, in the order
 // the fields lie on it (top to bottom, left to right); false without one.
 bool BrowseTabToField(shell::DocRecord* doc, bool backwards);
+// The window's active field: its layout object, the object's index on the
+// layout and the repetition; false without one.
+bool BrowseActiveField(shell::DocRecord* doc, layout::LayoutObjectRecord* object, int16_t* index, int* repetition);
+// Enters a field object's repetition again in the current record (a command
+// that left it is done); false when it cannot be entered.
+bool BrowseReenterField(shell::DocRecord* doc, int16_t index, int repetition);
 // A command that puts the window's records in a new order (the Sort
 // command): the active field is left and kept first; `reorder` gets the set
 // the window shows and answers whether it reordered it; then the first

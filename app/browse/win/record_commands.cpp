@@ -10,6 +10,7 @@
 #include "find_commands.h"
 #include "operations/record_operations.h"
 #include "records/record_set.h"
+#include "replace_wiring.h"
 #include "status_area.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -173,7 +174,7 @@ int32_t RecordCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bo
     case Seam::DeleteRecordCommand: return DeleteRecordCommand(doc, call.a != 0);
     case Seam::DeleteFoundSet: return DeleteFoundRecords(doc, call.a != 0);
     case Seam::OmitRecords:
-      if (call.a != 0) break;  // omit multiple asks for a count, which no dialog asks yet
+      if (call.a != 0) return app::OmitMultipleCommand(doc);  // a count asked for first
       return OmitRecord(doc);
     case Seam::ShowAllRecords: return ShowAllRecords(doc);
     case Seam::SwapFoundSet: return ShowOmittedRecords(doc);

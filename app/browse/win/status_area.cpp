@@ -19,6 +19,7 @@
 #include "layout_popup.h"
 #include "port_canvas.h"
 #include "preview_window.h"
+#include "replace_wiring.h"
 #include "status_drawing.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
@@ -403,6 +404,11 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   }
   const StatusRect& upper = g.rects[kUpperPageRect];
   const StatusRect& lower = g.rects[kLowerPageRect];
+  if (doc->mode != shell::kPreviewMode && count >= 1 && g.rects[kNumberBoxRect].Contains(h, v)) {
+    LogEvent("status click number-box");
+    app::GoToRecordCommand(doc);
+    return true;
+  }
   if (upper.Contains(h, v)) {
     LogEvent("status click book-back");
     if (current >= 2) FlipBookPage(doc, false);

@@ -61,6 +61,10 @@ int32_t CQVWholeEditCtl::GetValue() const { return WholeFieldValue(Text(), m_min
 BOOL CQVWholeEditCtl::Validate() {
   const int32_t value = ParseWholeText(Text());
   if (m_minimum <= value && value <= m_maximum) return TRUE;
+  if (m_clamps) {
+    SetValue(GetValue());
+    return TRUE;
+  }
   AlertWithText(14096, std::to_string(m_minimum), std::to_string(m_maximum));
   return FALSE;
 }

@@ -32,10 +32,14 @@ class CQVWholeEditCtl : public CQVEditCtl {
   int32_t GetValue() const;
   BOOL Validate() override;
   BOOL FilterChar(UINT character) override;
+  // A control that clamps takes a number out of range as the nearest end
+  // of the range instead of refusing it.
+  void SetClampsOutOfRange(bool clamps) { m_clamps = clamps; }
 
  private:
   int32_t m_minimum = 0;
   int32_t m_maximum = 0;
+  bool m_clamps = false;
 };
 
 class CQVRealEditCtl : public CQVEditCtl {

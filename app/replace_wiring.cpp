@@ -1,0 +1,114 @@
+// The replace command and the number dialogs over the browse window.
+#include "replace_wiring.h"
+
+#include "alert_wiring.h"
+#include "browse_window.h"
+#include "event_log.h"
+#include "operations/record_operations.h"
+#include "replace_dialogs.h"
+#include "subsystem_seams.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace {
+
+// The typed formula, with what became of it in the trace.
+class TracedFormulaCalculation : public replace::TypedFormulaCalculation {
+ public:
+  bool Specify(core::DocRecord* document, std::vector<uint8_t>* calculation, uint8_t resultType) override {
+    const bool specified = TypedFormulaCalculation::Specify(document, calculation, resultType);
+    LogEvent("replace formula %s [%s]", specified ? "compiled" : "not specified", FormulaText(*calculation).c_str());
+    return specified;
+  }
+};
+
+// The program's side of the command: no script engine runs steps yet, so
+// the dialog always runs.
+class ProgramReplaceHost : public replace::ReplaceHost {
+ public:
+  explicit ProgramReplaceHost(shell::DocRecord* doc) : doc_(doc) {}
+  bool LeaveActiveField() override { return browse::ExitBrowseField(doc_, true); }
+  bool ScriptRunning() override { return app::ScriptRunning(); }
+  bool PerformsWithoutDialog() override { return false; }
+  XHandle StepReplaceOptions() override { return nullptr; }
+  int RunDialog(const replace::ReplaceDialogSetup& setup, XHandle* options) override {
+    replace::CReplaceContentsDlg dialog(setup, options, calculation);
+    const INT_PTR answer = dialog.DoModal();
+    LogEvent("replace dialog %s", answer == IDOK ? "ok" : "cancel");
+    return answer == IDOK ? 1 : 2;
+  }
+  std::string ListText(int16_t list, int item) override {
+    unsigned char text[256] = {};
+    XGetIndString(text, list, int16_t(item));
+    return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+  }
+  TracedFormulaCalculation calculation;
+
+ private:
+  shell::DocRecord* doc_;
+};
+
+}  // namespace
+
+int16_t ReplaceFieldContentsCommand(shell::DocRecord* doc) {
+  browse::RecordState* records = browse::BrowseRecords(doc);
+  layout::LayoutObjectRecord object{};
+  int16_t index = -1;
+  int repetition = 1;
+  if (records == nullptr || doc->mode != shell::kBrowseMode ||
+      !browse::BrowseActiveField(doc, &object, &index, &repetition))
+    return 1;
+  core::FieldRef field;
+  const uint8_t* relation = object.tail.field.relationKey[0] ? object.tail.field.relationKey : nullptr;
+  if (!core::FieldRefMake(&doc->core, relation, object.tail.field.fieldKey, &field) ||
+      !core::FieldRefSetRepetition(&field, int16_t(repetition)))
+    return 1;
+  const int32_t position = records->Current();
+  ProgramReplaceHost host(doc);
+  replace::ReplaceOutcome outcome = replace::ReplaceFieldContents(records->set(), field, host, host.calculation);
+  LogEvent("replace code %d unchanged %d", int(outcome.code), int(outcome.unchanged));
+  if (outcome.silent) return 0;
+  browse::BrowseRecordsChanged(doc);
+  if (position >= 1 && browse::BrowseGoToRecord(doc, position)) browse::BrowseReenterField(doc, index, repetition);
+  if (outcome.unchanged > 0) Alerts().SetPendingNumberedAlert(outcome.unchanged, replace::kUnchangedRecordsAlert);
+  if (outcome.code != 0 || outcome.unchanged > 0) ShowErrorAlert(outcome.code);
+  return outcome.code;
+}
+
+int16_t OmitMultipleCommand(shell::DocRecord* doc) {
+  browse::RecordState* records = browse::BrowseRecords(doc);
+  if (records == nullptr || doc->mode != shell::kBrowseMode || !browse::ExitBrowseField(doc, true)) return 1;
+  int32_t count = 1;
+  auto remaining = [records] {
+    return records->Current() >= 1 ? records->Count() - records->Current() + 1 : records->Count();
+  };
+  auto tooMany = [](int32_t left) {
+    Alerts().SetAlertParamTexts(std::to_string(left));
+    ShowErrorAlert(405);
+    return ScriptErrors().scriptRunning && ScriptErrors().errorCapture;
+  };
+  replace::CGoToRecordDlg dialog(&count, remaining, tooMany);
+  if (dialog.DoModal() != IDOK) {
+    ShowErrorAlert(1);
+    return 1;
+  }
+  if (count > 0 && records->Current() >= 1) {
+    core::OmitRecords(records->set(), count);
+    LogEvent("records omitted %d", int(count));
+    browse::BrowseRecordsChanged(doc);
+  }
+  return 0;
+}
+
+bool GoToRecordCommand(shell::DocRecord* doc) {
+  browse::RecordState* records = browse::BrowseRecords(doc);
+  if (records == nullptr || records->Count() < 1) return false;
+  const int mode = doc->mode == shell::kFindMode ? 2 : doc->mode == shell::kPreviewMode ? 3 : 1;
+  int32_t number = records->Current() >= 1 ? records->Current() : 1;
+  replace::CGoToRecordDlg dialog(mode, true, &number, records->Count());
+  if (dialog.DoModal() != IDOK) return false;
+  LogEvent("go to record %d", int(number));
+  return number != records->Current() && browse::BrowseGoToRecord(doc, number);
+}
+
+}  // namespace tabulo::app
