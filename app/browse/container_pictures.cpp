@@ -181,6 +181,11 @@ const GraphicFilter* FindFilterForFile(const std::vector<GraphicFilter>& filters
   return nullptr;
 }
 
+bool IsPlainLibraryName(const std::string& library) {
+  return !library.empty() && library.find_first_of("\\/:") == std::string::npos && library != "." &&
+         library != "..";
+}
+
 OwnReader OwnReaderOf(const std::string& library) {
   if (library.empty() || library[0] != '*') return OwnReader::kNone;
   static const struct {

@@ -79,6 +79,10 @@ std::string BuildFilterList(const std::string& allTitle, const std::vector<Graph
 // (compared without case); else the filter of that title. Null when none.
 const GraphicFilter* FindFilterForFile(const std::vector<GraphicFilter>& filters, const std::string& fileName,
                                        const std::string& title);
+// Whether a filter's library name is a plain file name in the program's
+// folder: the registry value may not lead elsewhere (no folders, drives or
+// parent steps).
+bool IsPlainLibraryName(const std::string& library);
 // Which of the program's own readers a '*' library names.
 enum class OwnReader { kNone, kGif, kJpeg, kPict, kEps };
 OwnReader OwnReaderOf(const std::string& library);

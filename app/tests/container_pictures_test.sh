@@ -17,7 +17,9 @@
 # Python's struct: marker, anisotropic mapping, extents of the bitmap in
 # 0.01 mm) and 'PICT'; the path and the 16-byte 'PTFR' of the reference.
 # Copy on the GIF's container, Paste on an empty one: the picture arrives
-# as 'PICT' and draws the same colours.
+# as 'PICT' and draws the same colours. Started again, a picture file one
+# byte too short and a file whose filter library is missing are refused
+# with their alerts and change nothing.
 # usage: container_pictures_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -181,4 +183,31 @@ PY
 [ "$(od -An -tx1 "$work/linked/PTFR" | tr -d ' \n')" = 000000000028003c0900000000000000 ] ||
   fail "the reference item is $(od -An -tx1 "$work/linked/PTFR")"
 [ "$(items Pasted pasted)" = "PICT" ] || fail "Pasted holds: $(items Pasted pasted)"
+
+# Files that cannot be read: a picture file one byte short of the least
+# it can hold (alert 708) and a type whose filter library is not there
+# (707), the filter added to the section the first run wrote.
+reg query "$root\\Graphic Filters" | grep -q 'Windows Bitmap' || fail "the filter section was not written"
+reg add "$root\\Graphic Filters" /v 'Missing Filter' /d 'NOSUCH | xyz' /f >/dev/null
+python3 -c "import sys; open(sys.argv[1], 'wb').write(bytes(512) + bytes([0, 13, 0, 0, 0, 0, 0, 20, 0, 30, 0, 0x11, 2]))" "$work/short.pct"
+cp "$gif" "$work/picture.xyz"
+start_program "$(winpath "$file")"
+read -r x y _ _ < <(content_at 1) || fail "record 1 was not drawn again"
+inserted=0
+refused() {  # field, file, expected trace
+  local alerts alert
+  alerts=$(grep -c '^alert-text ' "$log")
+  insert_picture "$1" "$2" "$3"
+  wait_count '^alert-text ' $((alerts + 1)) || fail "no alert text for $2"
+  alert=$(program_window alert) || fail "no alert for $2"
+  keys_to "$alert" Return
+  wait_gone "$alert" || fail "the alert for $2 stayed"
+}
+refused Pasted "$work/short.pct" 'insert picture import code 12'
+refused Pasted "$work/picture.xyz" 'insert picture import code -9999'
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key x
+wait_end || fail "File > Exit did not end the program"
+[ "$(items Pasted pasted)" = "PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
 echo "$test_name: passed"

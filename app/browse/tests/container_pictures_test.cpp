@@ -137,6 +137,9 @@ TEST(GraphicFilters, ValuesListAndChoice) {
   EXPECT_EQ(OwnReaderOf("*gif"), OwnReader::kGif);
   EXPECT_EQ(OwnReaderOf("*PICT"), OwnReader::kPict);
   EXPECT_EQ(OwnReaderOf("QVBMP32"), OwnReader::kNone);
+  EXPECT_TRUE(IsPlainLibraryName("QVBMP32"));
+  for (const char* elsewhere : {"..\\QVBMP32", "C:QVBMP32", "sub/QVBMP32", "\\\\host\\share\\x", "..", ""})
+    EXPECT_FALSE(IsPlainLibraryName(elsewhere)) << elsewhere;
 }
 
 TEST(GraphicFilters, ResultCodesAndAlerts) {

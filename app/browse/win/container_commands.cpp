@@ -97,6 +97,7 @@ std::string ProgramFolder() {
 }
 
 int16_t ImportThroughFilter(const GraphicFilter& filter, const std::string& path, PictureImport* result) {
+  if (!IsPlainLibraryName(filter.library)) return -9999;  // only libraries beside the program are loaded
   const std::string library = ProgramFolder() + filter.library + LoadText(kFilterSuffixString).substr(0, 5);
   if (::GetFileAttributesA(library.c_str()) == INVALID_FILE_ATTRIBUTES) return -9999;
   HMODULE module = ::LoadLibraryA(library.c_str());
@@ -132,8 +133,9 @@ int16_t ImportThroughFilter(const GraphicFilter& filter, const std::string& path
                                                           int16_t(picture.right), int16_t(picture.bottom));
       const uint32_t words = placed.size() >= 10 ? uint32_t(placed[6] | placed[7] << 8 | placed[8] << 16 | placed[9] << 24) : 0;
       const int units = picture.unitsPerInch > 0 ? picture.unitsPerInch : 72;
-      if (uint64_t(words) * 2 > placed.size() || words < 9) {
-        code = 7;  // a metafile whose stated size exceeds its bits is not read
+      if (uint64_t(words) * 2 > placed.size() || words < 9 || picture.right < picture.left ||
+          picture.bottom < picture.top) {
+        code = 7;  // a metafile whose stated size exceeds its bits, or empty bounds, is not read
       } else {
         result->metafile = ::SetMetaFileBitsEx(UINT(placed.size()), placed.data());
         result->xExtent = ::MulDiv(picture.right - picture.left + 1, 2540, units);
