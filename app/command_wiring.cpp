@@ -6,6 +6,7 @@
 #include "replace_wiring.h"
 
 #include "alert_wiring.h"
+#include "container_commands.h"
 #include "copy_recover_wiring.h"
 #include "define_fields_wiring.h"
 #include "doc_frame_wnd.h"
@@ -197,6 +198,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::SelectAll: return EditField(doc, browse::EditCommand::SelectAll);
     case Seam::UndoCommand: return EditField(doc, browse::EditCommand::Undo);
     case Seam::TextFormatCommand: return FieldTextCommand(doc != nullptr ? doc : FrontDocument(), uint16_t(call.a));
+    case Seam::InsertPicture: return browse::InsertPictureCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::ExportRecordsCommand: {
       ProgramExportHost host;
       return exchange::ExportRecordsCommand(doc != nullptr ? doc : FrontDocument(), host) ? 1 : 0;

@@ -68,6 +68,13 @@ inline ActiveFieldFacts CurrentActiveField(shell::DocRecord* doc) {
   facts.foundSetRestricted = browse.subset;
   facts.lastFindRemembered = browse.lastFind;
   facts.findRequestCount = browse.findRequestCount;
+  if (browse.containerSelected) {
+    // A selected container: pictures go in and out through the clipboard and Insert Picture.
+    facts.editingKind = 2;
+    facts.changeable = true;
+    facts.selection = browse.containerHasValue;
+    return facts;
+  }
   if (!browse.fieldActive) return facts;
   facts.editingKind = 1;
   facts.changeable = true;

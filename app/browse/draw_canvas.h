@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tabulo::browse {
 
@@ -42,6 +43,9 @@ class DrawCanvas {
   virtual void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) = 0;
   virtual int TextWidth(const std::string& text, const TextLook& look) = 0;
   virtual void FontMetrics(const TextLook& look, int* ascent, int* descent) = 0;
+  // A QuickDraw picture played into the destination rectangle, cut to the
+  // clip; surfaces that cannot play pictures leave the place as it is.
+  virtual void Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip) {}
   // Clipping of everything drawn afterwards; an empty rectangle clears it.
   virtual void SetClip(const PixelRect& r) = 0;
 };

@@ -327,7 +327,10 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
         else canvas_.FillRect(PixelRect{rep.top - w, rep.left, rep.top, rep.right}, colour);
       }
     }
-    if (record.kind.field.dataType == 5) continue;  // pictures are drawn by the container code
+    if (record.kind.field.dataType == 5) {
+      if (!layoutMode && !(pass_.flags & (kDrawBlankRecord | kDrawFindMode))) DrawContainer(record, style, rep, i + 1);
+      continue;
+    }
     if (kind == 3 || kind == 4) continue;             // value-list items need the field's value list
     if (kind == 6) continue;                          // frame and background only
     if (kind == 1 || kind == 2) {
@@ -367,6 +370,49 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
     start = end == std::string::npos ? std::string::npos : end + 1;
   } while (start != std::string::npos);
   (void)index;
+}
+
+void LayoutDrawing::DrawContainer(const LayoutObjectRecord& record, const FieldTextStyle& style,
+                                  const PixelRect& rect, int repetition) {
+  ContainerPicture picture;
+  if (rect.Empty() || !values_.ContainerPictureOf(record, repetition, &picture)) return;
+  const uint16_t format = uint16_t(style.graphicFormat);
+  PixelRect frame;
+  if ((picture.kind == ContainerDrawKind::kPicture || picture.kind == ContainerDrawKind::kSoundIcon) &&
+      PictureFrame(picture.picture.data(), picture.picture.size(), &frame) && !frame.Empty()) {
+    PixelRect source{0, 0, Scale(frame.bottom - frame.top), Scale(frame.right - frame.left)};
+    canvas_.Picture(picture.picture, FitPictureRect(source, rect, format), rect);
+  } else if (picture.kind == ContainerDrawKind::kSoundIcon) {
+    DrawSoundIcon(FitPictureRect(PixelRect{0, 0, Scale(32), Scale(32)}, rect, format));
+  } else if (picture.kind == ContainerDrawKind::kPlaceholder || picture.kind == ContainerDrawKind::kReference) {
+    // A box of the stored bounds (100 points square without them) with its text.
+    PixelRect box = picture.bounds.Empty() ? PixelRect{0, 0, Scale(100), Scale(100)}
+                                           : PixelRect{0, 0, Scale(picture.bounds.bottom - picture.bounds.top),
+                                                       Scale(picture.bounds.right - picture.bounds.left)};
+    box = FitPictureRect(box, rect, format);
+    box = Intersect(box, rect);
+    canvas_.FrameRect(box, std::max(Scale(1), 1), kBlack);
+    const int inset = Scale(4);
+    PixelRect inner{box.top + inset, box.left + inset, box.bottom - inset, box.right - inset};
+    TextLook look;
+    look.size = std::max(Scale(10), 1);
+    int ascent = 0, descent = 0;
+    canvas_.FontMetrics(look, &ascent, &descent);
+    canvas_.Text(inner.left, inner.top + ascent, picture.text, look, Intersect(inner, rect));
+  }
+}
+
+// The sound icon: a speaker in a frame, drawn from rectangles.
+void LayoutDrawing::DrawSoundIcon(const PixelRect& box) {
+  canvas_.FrameRect(box, 1, kBlack);
+  const int w = box.right - box.left, h = box.bottom - box.top;
+  PixelRect magnet{box.top + h * 3 / 8, box.left + w / 5, box.bottom - h * 3 / 8, box.left + w * 2 / 5};
+  canvas_.FillRect(magnet, kBlack);
+  // The cone widens to the right, one column at a time.
+  for (int x = magnet.right; x < box.left + w * 7 / 10; ++x) {
+    int grow = (x - magnet.right + 1);
+    canvas_.FillRect(PixelRect{magnet.top - grow, x, magnet.bottom + grow, x + 1}, kBlack);
+  }
 }
 
 }  // namespace tabulo::browse

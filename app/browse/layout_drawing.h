@@ -6,7 +6,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "container_pictures.h"
 #include "draw_canvas.h"
 #include "layout_records.h"
 #include "value_formats.h"
@@ -22,6 +24,16 @@ enum DrawFlag : uint32_t {
   kDrawSliding = 0x40000, kDrawPreview = 0x80000, kDrawPrintValues = 0x100000, kDrawRecordDisplay = 0x800000
 };
 
+// What a container value shows: a QuickDraw picture's bytes (pictures, and
+// GIF and JPEG data converted), a placeholder with its text and the stored
+// bounds of a picture file reference, the sound icon, or nothing.
+struct ContainerPicture {
+  ContainerDrawKind kind = ContainerDrawKind::kNothing;
+  std::vector<uint8_t> picture;
+  PixelRect bounds;
+  std::string text;
+};
+
 // Where the values of fields come from: the display text (unformatted) of
 // one repetition of a field object, its field's repetition count, and
 // whether the object is the active field (drawn by its field control).
@@ -34,6 +46,10 @@ class FieldValues {
   virtual bool IsActiveField(int16_t objectIndex) { return false; }
   // Whether the field can be entered in the window's mode.
   virtual bool IsEnterable(const layout::LayoutObjectRecord& object);
+  // The picture of a container field's repetition; false when it shows nothing.
+  virtual bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) {
+    return false;
+  }
 };
 
 struct DrawPass {
@@ -67,6 +83,9 @@ class LayoutDrawing {
   void DrawFieldText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);
   void DrawText(const layout::LayoutObjectRecord& record, const PixelRect& rect, int16_t index);
+  void DrawContainer(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
+                     const PixelRect& rect, int repetition);
+  void DrawSoundIcon(const PixelRect& box);
   void DrawShape(const layout::LayoutObjectRecord& record, const PixelRect& rect);
   void DrawBorder(const PixelRect& rect, const layout::GraphicFormat& pen, uint8_t sides);
   void DrawEffect(const PixelRect& rect, uint8_t effect, int width);

@@ -86,6 +86,8 @@ class CoreFieldValues : public FieldValues {
   bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
   std::string FieldName(const layout::LayoutObjectRecord& object) override;
   int DefinedRepetitions(const layout::LayoutObjectRecord& object) override;
+  // Container values: container_values.cpp.
+  bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override;
   void SetActiveObject(int16_t index) { active_ = index; }
   bool IsActiveField(int16_t index) override { return active_ >= 0 && index == active_; }
 

@@ -59,6 +59,7 @@ struct Options {
   uint8_t dateKind = 0;           // as entered
   uint16_t timeFlags = 0x08;      // as entered
   std::string valueList;          // NAME=ITEM,ITEM
+  int16_t pictureFormat = 5;      // a container's picture format word: reduce, keep proportions
 };
 
 bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
@@ -72,6 +73,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "reps") o->repetitions = std::atoi(value.c_str());
     else if (word == "size") o->size = int16_t(std::atoi(value.c_str()));
     else if (word == "display") o->display = uint8_t(std::atoi(value.c_str()));
+    else if (word == "picture") o->pictureFormat = int16_t(std::strtol(value.c_str(), nullptr, 16));
     else if (word == "colour") o->colour = ParseColour(value);
     else if (word == "values") o->valueList = value;
     else if (word == "date") o->dateKind = uint8_t(std::atoi(value.c_str()));
@@ -250,7 +252,7 @@ class Writer {
     bytes[104 + 3] = bytes[104 + 4] = 1;
     std::memcpy(bytes + 104 + 8, "\3 AM", 4);
     std::memcpy(bytes + 104 + 16, "\3 PM", 4);
-    style.graphicFormat = 5;
+    style.graphicFormat = o.pictureFormat;
     style.pen = o.pen;
     style.fill = o.fill;
     style.baseline = Format(7, 1, 0);

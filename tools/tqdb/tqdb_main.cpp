@@ -40,6 +40,8 @@
 //                                         a layout drawn offscreen with a record's values
 //   tqdb pages FILE [--layout N] [--width W] [--height H] [--number-from N]
 //                                         the pages a layout composes over the records
+//   tqdb items FILE RECORD FIELD [OUTDIR] a container value's items ("TAG SIZE"), written to OUTDIR
+//   tqdb setitems FILE RECORD FIELD TAG=PATH...   a container value of items read from files
 //   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
 //                                         (RECORD: position or "new"; VALUE "@PATH" reads a file;
 //                                         a container's VALUE is TYPE:DATA, one item of that type)
@@ -70,6 +72,7 @@
 #include "keys/key_operations.h"
 #include "tqdb_build.h"
 #include "tqdb_calc.h"
+#include "tqdb_containers.h"
 #include "tqdb_core.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
@@ -107,6 +110,7 @@ int Usage() {
                "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
                "            records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
+               "            items FILE RECORD FIELD [OUTDIR] | setitems FILE RECORD FIELD TAG=PATH... |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
                "            delete FILE RECORD | sort FILE SPEC... | valuelists FILE | addsummary FILE NAME KIND FIELD [options] |\n"
                "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD...\n");
@@ -347,6 +351,9 @@ int Run(int argc, char** argv) {
   if (command == "set" && (argc == 6 || argc == 7))
     return SetRecordField(path, argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 1);
   std::vector<std::string> rest(argv + 3, argv + argc);
+  if (command == "items" && (argc == 5 || argc == 6)) return ListContainerItems(path, argv[3], argv[4], argc == 6 ? argv[5] : "");
+  if (command == "setitems" && argc >= 6)
+    return SetContainerItems(path, argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
   if (command == "picture" && argc >= 4) return DrawLayoutPicture(path, rest);
   if (command == "pages") return ListComposedPages(path, rest);
   if (command == "relate" && argc >= 7) return DefineRelation(path, rest);

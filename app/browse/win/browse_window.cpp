@@ -16,6 +16,7 @@
 #include "engine_field_editor.h"
 #include "find_commands.h"
 #include "clipboard_commands.h"
+#include "container_commands.h"
 #include "event_log.h"
 #include "key_events.h"
 #include "layout_parts.h"
@@ -50,6 +51,9 @@ struct BrowseWindow {
   layout::LayoutNameList layoutList;
   bool listRead = false;
   bool failed = false;
+  int16_t container = -1;  // the selected container field's object, -1 for none
+  int containerRepetition = 0;
+  PixelRect containerFrame;
 };
 
 std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>>& Windows() {
@@ -170,6 +174,12 @@ void SetEditorStyle(BrowseWindow& w, const layout::LayoutObjectRecord& record) {
   w.editor->SetFieldStyle(style);
 }
 
+bool IsContainerField(BrowseWindow& w, int16_t index) {
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  return index >= 0 && index < count && records[index].kind.field.dataType == kContainerType;
+}
+
 // Enters a field object's repetition; the editor takes the field's style first.
 bool EnterField(BrowseWindow& w, int16_t index, int repetition, const PixelRect& frame, bool selectAll) {
   int16_t count = 0;
@@ -255,6 +265,11 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
     PixelRect f = w->active->frame();
     canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
   }
+  if (w->container >= 0) {
+    // The selected container's frame.
+    PixelRect f = w->containerFrame;
+    canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
+  }
   POINT origin{doc->contentRect.left, doc->contentRect.top};
   ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
   UpdateBrowseScrollBar(doc);
@@ -278,13 +293,39 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   int16_t index = -1;
   int repetition = 0;
   PixelRect frame;
-  if (FieldAt(*w, doc, h, v, &index, &repetition, &frame)) {
+  w->container = -1;
+  if (FieldAt(*w, doc, h, v, &index, &repetition, &frame) && IsContainerField(*w, index)) {
+    // A container is selected, not edited: the field being edited is left first.
+    if (ExitInWindowPort(doc, *w->active, true)) {
+      w->container = index;
+      w->containerRepetition = repetition;
+      w->containerFrame = frame;
+      LogEvent("browse container %d repetition %d selected", index, repetition);
+    }
+  } else if (index >= 0) {
     if (EnterField(*w, index, repetition, frame, false)) w->active->Click(h, v, modifiers);
   } else if (!w->active->Exit(true)) {
     LogEvent("browse field refused %d", w->active->lastError());
   }
   Redraw(doc);
   return true;
+}
+
+bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || w->container < 0 || doc->mode != shell::kBrowseMode || w->records.Current() < 1) return false;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  if (w->container >= count) return false;
+  target->set = w->records.set();
+  target->object = records[w->container];
+  target->repetition = w->containerRepetition;
+  return true;
+}
+
+void BrowseContainerChanged(shell::DocRecord* doc) {
+  if (BrowseWindow* w = WindowFor(doc)) w->records.Resync();
+  Redraw(doc);
 }
 
 bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
@@ -410,11 +451,21 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
   facts.subset = w->records.IsSubset();
   facts.lastFind = w->records.HasLastFind();
   facts.findRequestCount = int(doc->core.findRequestCount);
+  ContainerTarget container;
+  if (BrowseContainerTarget(doc, &container)) {
+    facts.containerSelected = true;
+    uint8_t id[8] = {};
+    facts.containerHasValue = ContainerValueId(container.set, container.object, container.repetition, id);
+  }
   return facts;
 }
 
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind) {
   BrowseWindow* w = WindowFor(doc);
+  if (w != nullptr && w->container >= 0 && !w->active->IsActive()) {
+    if (command == EditCommand::Copy) return CopyContainerPicture(doc);
+    if (command == EditCommand::Paste || command == EditCommand::PastePlain) return PasteContainerPicture(doc);
+  }
   if (w != nullptr && command == EditCommand::Copy && !w->active->IsActive() && doc->mode == shell::kBrowseMode)
     return CopyRecordAsText(*w);
   if (w == nullptr || w->editor == nullptr || !w->active->IsActive()) return false;

@@ -47,6 +47,8 @@ struct BrowseFacts {
   bool subset = false;  // the window shows a found subset of the records
   bool lastFind = false;  // the stored find requests hold a criterion
   int findRequestCount = 1;
+  bool containerSelected = false;  // a container field is selected (Insert Picture, Copy, Paste)
+  bool containerHasValue = false;
 };
 BrowseFacts GatherBrowseFacts(shell::DocRecord* doc);
 // The Edit menu's commands on the window's active field; Copy with no field
@@ -100,6 +102,17 @@ struct BrowseSources {
   CoreFieldValues* values;
 };
 bool BrowseSourcesOf(shell::DocRecord* doc, BrowseSources* sources);
+// The container field selected in the window by a click (pictures are not
+// edited as text): the window's record set, the field object and its
+// repetition. False when none is selected.
+struct ContainerTarget {
+  core::RecordSet* set = nullptr;
+  layout::LayoutObjectRecord object{};
+  int repetition = 0;
+};
+bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target);
+// After the selected container's value changed: the window draws it again.
+void BrowseContainerChanged(shell::DocRecord* doc);
 
 // What the status area and the record commands read and change of the
 // window's records; null outside browse and find mode or without a layout.

@@ -2,6 +2,7 @@
 #include "port_canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "xqd.h"
 
@@ -125,6 +126,21 @@ void PortCanvas::FontMetrics(const TextLook& look, int* ascent, int* descent) {
   XQD::GetFontInfo(&info);
   *ascent = info.ascent;
   *descent = info.descent;
+}
+
+void PortCanvas::Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip) {
+  PixelRect cut = clip_.Empty() ? clip : Intersect(clip, clip_);
+  if (cut.Empty() || destination.Empty() || picture.size() < 10) return;
+  XHandle handle = _XNewHandle(XSize(picture.size()));
+  if (handle == nullptr) return;
+  std::memcpy(*handle, picture.data(), picture.size());
+  ::XNRect rect = ToRect(cut);
+  XQD::ClipRect(&rect);
+  ::XNRect target = ToRect(destination);
+  XQD::DrawPicture(reinterpret_cast<XNPicHandle>(handle), &target);
+  XDisposeHandle(handle);
+  ::XNRect restore = ToRect(clip_.Empty() ? portClip_ : clip_);
+  XQD::ClipRect(&restore);
 }
 
 void PortCanvas::SetClip(const PixelRect& r) {

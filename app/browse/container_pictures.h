@@ -1,0 +1,116 @@
+// Container values as pictures, platform free: which of a value's typed
+// items is drawn (in the order of preference below), how a picture's frame
+// is fitted into the field's rectangle by the field's picture format word,
+// the frame of a QuickDraw picture, the picture file reference item, the
+// picture-file check, and the graphic import filters of the registry: the
+// section's values, the file-type list of the Insert Picture dialog and the
+// filter chosen for a file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "draw_canvas.h"
+
+namespace tabulo::browse {
+
+// Four-character item tags as their characters read (big-endian).
+constexpr uint32_t Tag(const char (&c)[5]) {
+  return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 |
+         uint32_t(uint8_t(c[3]));
+}
+std::string TagText(uint32_t tag);
+
+// Bits of the picture format word (a field style's graphic format, a
+// picture object's picture flags).
+enum PictureFormatBit : uint16_t {
+  kPictureReduce = 0x01, kPictureEnlarge = 0x02, kPictureProportional = 0x04, kPictureAlignLeft = 0x08,
+  kPictureAlignTop = 0x10, kPictureAlignRight = 0x20, kPictureKeyColour = 0x40, kPictureAlignBottom = 0x80
+};
+
+// The rectangle a picture of frame `source` takes in `frame` under `format`:
+// kept at its size (cropped, aligned) or scaled down, up, with or without
+// its proportions.
+PixelRect FitPictureRect(const PixelRect& source, const PixelRect& frame, uint16_t format);
+
+// What a container value shows, by the first item present of: a metafile,
+// a picture, GIF data, JPEG data, a picture file reference (exactly 16
+// bytes; another length draws the placeholder), a sound (its icon); a movie
+// shows nothing here; anything else the placeholder.
+enum class ContainerDrawKind { kNothing, kMetafile, kPicture, kGif, kJpeg, kReference, kSoundIcon, kPlaceholder };
+struct ContainerItemInfo {
+  uint32_t tag;
+  uint32_t size;
+};
+ContainerDrawKind ChooseContainerDrawing(const std::vector<ContainerItemInfo>& items, uint32_t* chosenTag);
+
+// The frame of a QuickDraw picture (bytes 2-9, big-endian top, left,
+// bottom, right); false when the data is too short to hold one.
+bool PictureFrame(const uint8_t* picture, size_t size, PixelRect* frame);
+
+// A picture file (512-byte header, then the picture): the picture's bytes,
+// or code 12 when the file is shorter than 526 bytes, its frame is empty or
+// the bytes after the frame are not a picture's version opening.
+int16_t ReadPictFileBytes(const std::vector<uint8_t>& file, std::vector<uint8_t>* picture);
+
+// The 16-byte picture file reference: bounds (big-endian points) and the
+// kinds of data the file gave.
+enum PictureFileKind : uint8_t { kRefPicture = 0x01, kRefMetafile = 0x02, kRefEps = 0x04, kRefGif = 0x08, kRefJpeg = 0x10 };
+std::vector<uint8_t> PictureFileRef(const PixelRect& bounds, uint8_t kinds);
+// Bounds of a metafile given in 0.01 mm extents, in points.
+PixelRect MetafileBoundsInPoints(int32_t xExtent, int32_t yExtent);
+
+// Graphic import filters: one registry value each, named by the filter's
+// display name, its text "LIBRARY|EXTENSION[|OPTIONS]" with `separator`
+// between the parts (blanks and tabs around each part ignored). A library
+// name beginning with '*' is one of the program's own readers.
+struct GraphicFilter {
+  std::string name, library, extension, options;
+  bool valid = false;  // the value had a separator
+};
+GraphicFilter ParseFilterValue(const std::string& name, const std::string& text, char separator);
+// The file-type list of a Windows open dialog (pairs of zero-terminated
+// texts, an empty text last): the all-pictures title with every filter's
+// extension, then each filter with its own ("*.Invalid.INI" for a value
+// without a separator).
+std::string BuildFilterList(const std::string& allTitle, const std::vector<GraphicFilter>& filters);
+// The filter for a file: under the all-pictures title (empty `title`) the
+// first whose extension equals the text after the name's first '.'
+// (compared without case); else the filter of that title. Null when none.
+const GraphicFilter* FindFilterForFile(const std::vector<GraphicFilter>& filters, const std::string& fileName,
+                                       const std::string& title);
+// Whether a filter's library name is a plain file name in the program's
+// folder: the registry value may not lead elsewhere (no folders, drives or
+// parent steps).
+bool IsPlainLibraryName(const std::string& library);
+// Which of the program's own readers a '*' library names.
+enum class OwnReader { kNone, kGif, kJpeg, kPict, kEps };
+OwnReader OwnReaderOf(const std::string& library);
+
+// A filter's result turned into the import's code: 0 and below as they
+// are; 5310 and 5355 mean the user cancelled (32767); 5311, 5313 and 5315
+// are memory (-108); any other error is a bad file (12).
+int16_t FilterResultCode(int32_t result);
+// The alert an import code shows (0 none).
+int16_t PictureImportAlert(int16_t code);
+
+// A metafile's bits (an 18-byte header, then records) with two records put
+// right after the header that set the window origin (top, left) and extent
+// (height, width) of the picture's bounds; the header's word counts grow.
+// The bits as given when they are too short to hold a header.
+std::vector<uint8_t> InsertOriginAndExtent(const std::vector<uint8_t>& bits, int16_t left, int16_t top,
+                                           int16_t right, int16_t bottom);
+
+// A 'META' item: the flattened header (24 bytes with the marker 0x4A4C at
+// byte 10, else the older 18-byte form) and the metafile bits after it.
+// False when the item is shorter than its header and a metafile header, or
+// the bits' word count (at byte 6 of the metafile header) or header size
+// does not fit the bits.
+struct MetaItemHeader {
+  int16_t left = 0, top = 0, right = 0, bottom = 0, unitsPerInch = 0;
+  int32_t mapMode = 0, xExtent = 0, yExtent = 0;
+  size_t headerLength = 0;
+};
+bool ReadMetaItem(const std::vector<uint8_t>& item, MetaItemHeader* header, std::vector<uint8_t>* bits);
+
+}  // namespace tabulo::browse

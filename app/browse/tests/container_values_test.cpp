@@ -1,0 +1,137 @@
+// Container values stored as catalog objects and read back as the picture
+// they show: the preferred item, GIF data converted, placeholders and the
+// sound icon, and the object's uses following the value.
+#include "container_values.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "container_uses_fixture.h"
+#include "editing/record_editing.h"
+#include "records/record_set.h"
+#include "xresource.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "xapp.h"
+#endif
+
+namespace tabulo::browse {
+namespace {
+
+std::vector<uint8_t> FileBytes(const std::string& relative) {
+  std::ifstream in(std::string(TABULO_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ListItem(int16_t list, int16_t item) {
+  XString text;
+  XGetIndString(text, list, int16_t(item - 1), true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
+class ContainerValues : public core::testing::ContainerEditUses {
+ protected:
+#ifdef _WIN32
+  // Under Wine the texts come from the resource library beside the test.
+  static void SetUpTestSuite() {
+    XFrameworkLibraryAttach(::GetModuleHandleA(nullptr));
+    ASSERT_NE(XLoadResourceLibrary(), nullptr);
+  }
+#endif
+  void SetUp() override {
+    ContainerEditUses::SetUp();
+    std::memset(&object_, 0, sizeof object_);
+    object_.objectType = layout::kFieldObject;
+    std::memcpy(object_.tail.field.fieldKey, picture_.data(), picture_.size());
+    set_ = OpenAll();
+    ASSERT_EQ(core::RecordSetNewRecord(set_, false, false), 0);
+  }
+  // Stores the items and reads back what the value shows.
+  ContainerPicture StoreAndRead(const std::vector<ContainerItem>& items, std::vector<uint8_t>* id = nullptr) {
+    EXPECT_EQ(StoreContainerItems(set_, object_, 1, items), 0);
+    uint8_t key[8] = {};
+    EXPECT_TRUE(ContainerValueId(set_, object_, 1, key));
+    if (id != nullptr) id->assign(key, key + key[0] + 1);
+    ContainerPicture picture;
+    EXPECT_TRUE(ReadContainerPicture(&doc_, key, &picture));
+    return picture;
+  }
+
+  layout::LayoutObjectRecord object_;
+  core::RecordSet* set_ = nullptr;
+};
+
+// A small version-2 picture: frame 0, 0, 20, 30 and the version opcode.
+const std::vector<uint8_t> kPicture = {0, 14, 0, 0, 0, 0, 0, 20, 0, 30, 0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF};
+
+TEST_F(ContainerValues, PreferredItemAndStoredBytes) {
+  const std::vector<uint8_t> gif = FileBytes("graphics/testdata/wide.gif");
+  ASSERT_FALSE(gif.empty());
+  std::vector<uint8_t> id;
+  ContainerPicture shown = StoreAndRead({{Tag("GIFf"), gif}, {Tag("PICT"), kPicture}}, &id);
+  EXPECT_EQ(shown.kind, ContainerDrawKind::kPicture);
+  EXPECT_EQ(shown.picture, kPicture);
+  std::vector<ContainerItemInfo> items;
+  ASSERT_TRUE(ReadContainerItemInfo(&doc_, id.data(), &items));
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(TagText(items[0].tag), "GIFf");
+  EXPECT_EQ(items[0].size, gif.size());
+  std::vector<uint8_t> stored;
+  ASSERT_TRUE(ReadContainerItem(&doc_, id.data(), Tag("GIFf"), &stored));
+  EXPECT_EQ(stored, gif);
+  // The value holds the object's one use: clearing it deletes the object.
+  EXPECT_EQ(Uses(id.data()), 0);
+  ASSERT_EQ(core::RecordSetLockCurrent(set_, false), 0);
+  ASSERT_EQ(Write(set_, Ref(picture_), ""), 0);
+  ASSERT_EQ(core::RecordSetUnlockCurrent(set_), 0);
+  EXPECT_EQ(Uses(id.data()), -1);
+}
+
+TEST_F(ContainerValues, GifDataAloneIsConverted) {
+  ContainerPicture shown = StoreAndRead({{Tag("GIFf"), FileBytes("graphics/testdata/wide.gif")}});
+  ASSERT_EQ(shown.kind, ContainerDrawKind::kPicture);
+  PixelRect frame;
+  ASSERT_TRUE(PictureFrame(shown.picture.data(), shown.picture.size(), &frame));
+  EXPECT_EQ(frame.right - frame.left, 300);
+  EXPECT_EQ(frame.bottom - frame.top, 7);
+}
+
+TEST_F(ContainerValues, DamagedDataGivesWayToTheNextItem) {
+  const std::vector<uint8_t> notGif = {'G', 'I', 'F', '8', '9', 'a', 1};
+  ContainerPicture shown = StoreAndRead({{Tag("GIFf"), notGif}, {Tag("JPEG"), FileBytes("graphics/testdata/grey_9x5.jpg")}});
+  ASSERT_EQ(shown.kind, ContainerDrawKind::kPicture);
+  PixelRect frame;
+  ASSERT_TRUE(PictureFrame(shown.picture.data(), shown.picture.size(), &frame));
+  EXPECT_EQ(frame.right - frame.left, 9);
+  shown = StoreAndRead({{Tag("GIFf"), notGif}});
+  EXPECT_EQ(shown.kind, ContainerDrawKind::kPlaceholder);
+  EXPECT_EQ(shown.text, ListItem(2032, 5));
+}
+
+TEST_F(ContainerValues, PlaceholdersReferencesAndSounds) {
+  ContainerPicture shown = StoreAndRead({{Tag("PTFR"), std::vector<uint8_t>(15, 0)}});
+  EXPECT_EQ(shown.kind, ContainerDrawKind::kPlaceholder);
+  EXPECT_FALSE(shown.text.empty());
+  EXPECT_EQ(shown.text, ListItem(2032, 5));
+  // A reference whose file cannot be read: its bounds and the file's name.
+  std::vector<uint8_t> reference = PictureFileRef(PixelRect{0, 0, 36, 72}, kRefPicture);
+  const std::string path = "Z:\\nowhere\\lost.pct";
+  shown = StoreAndRead({{Tag("FPTH"), std::vector<uint8_t>(path.begin(), path.end())}, {Tag("PTFR"), reference}});
+  EXPECT_EQ(shown.kind, ContainerDrawKind::kReference);
+  EXPECT_EQ(shown.bounds.right, 72);
+  EXPECT_EQ(shown.bounds.bottom, 36);
+  EXPECT_EQ(shown.text, ListItem(2032, 4) + "lost.pct");
+  shown = StoreAndRead({{Tag("snd "), std::vector<uint8_t>(40, 1)}});
+  EXPECT_EQ(shown.kind, ContainerDrawKind::kSoundIcon);
+  ContainerPicture none;
+  uint8_t missing[3] = {2, 0x7F, 0x7F};
+  EXPECT_FALSE(ReadContainerPicture(&doc_, missing, &none));
+}
+
+}  // namespace
+}  // namespace tabulo::browse

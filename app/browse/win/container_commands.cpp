@@ -1,0 +1,413 @@
+// Picture import, Insert Picture and the clipboard of container fields.
+#include "container_commands.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "alert_wiring.h"
+#include "browse_window.h"
+#include "container_pictures.h"
+#include "event_log.h"
+#include "graphic_filter.h"
+#include "registry_defaults.h"
+#include "scrap_formats.h"
+#include "xapp.h"
+#include "xfiledialog.h"
+#include "xregistry.h"
+#include "xresource.h"
+#include "xscrap.h"
+
+namespace tabulo::browse {
+namespace {
+
+using app::LogEvent;
+
+constexpr int16_t kSeparatorString = 2021, kAllPicturesString = 2030, kFilterSectionString = 2074;
+constexpr int16_t kFilterSuffixString = 2089, kDialogTitleString = 24006, kPrinterSectionString = 24072;
+constexpr UINT kDialogTemplate = 24009;
+constexpr int kStoreReferenceBox = 1053;
+constexpr int16_t kNoFilterSectionAlert = 712;
+
+std::string LoadText(int16_t id) {
+  XCString text;
+  return XLoadString(text, uint32_t(id)) ? std::string(text) : std::string();
+}
+
+struct FilterState {
+  bool built = false;
+  std::vector<GraphicFilter> filters;
+  std::string dialogList;
+  std::string selectedTitle;  // empty: the all-pictures title, the extension chooses
+  bool optionsFlag = false;   // set while Insert Picture imports: filters show their options
+};
+FilterState& Filters() {
+  static FilterState state;
+  return state;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
+
+std::vector<uint8_t> BytesOf(XHandle handle) {
+  if (handle == nullptr) return {};
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(*handle);
+  return std::vector<uint8_t>(p, p + XGetHandleSize(handle));
+}
+
+XHandle HandleOf(const std::vector<uint8_t>& bytes) {
+  XHandle handle = _XNewHandle(XSize(bytes.size()));
+  if (handle != nullptr && !bytes.empty()) std::memcpy(*handle, bytes.data(), bytes.size());
+  return handle;
+}
+
+// The information context a filter measures with: the default printer's,
+// else the display's.
+HDC CreatePrinterInfoContext() {
+  XCString device;
+  if (XRegistry* registry = XGetAppRegistry())
+    registry->Read(LoadText(kPrinterSectionString).c_str(), "printer", device, "");
+  std::string text(device);
+  if (text.empty()) {
+    char profile[256] = {};
+    ::GetProfileStringA("windows", "device", "", profile, sizeof profile);
+    text = profile;
+  }
+  const size_t first = text.find(','), second = first == std::string::npos ? first : text.find(',', first + 1);
+  if (first != std::string::npos && second != std::string::npos) {
+    const std::string name = text.substr(0, first), driver = text.substr(first + 1, second - first - 1),
+                      port = text.substr(second + 1);
+    if (HDC context = ::CreateICA(driver.c_str(), name.c_str(), port.c_str(), nullptr)) return context;
+  }
+  return ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+}
+
+std::string ProgramFolder() {
+  char path[MAX_PATH] = {};
+  DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length);
+  return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+int16_t ImportThroughFilter(const GraphicFilter& filter, const std::string& path, PictureImport* result) {
+  if (!IsPlainLibraryName(filter.library)) return -9999;  // only libraries beside the program are loaded
+  const std::string library = ProgramFolder() + filter.library + LoadText(kFilterSuffixString).substr(0, 5);
+  if (::GetFileAttributesA(library.c_str()) == INVALID_FILE_ATTRIBUTES) return -9999;
+  HMODULE module = ::LoadLibraryA(library.c_str());
+  if (module == nullptr) return -9999;
+  auto start = reinterpret_cast<graphic_filter::StartProc>(::GetProcAddress(module, MAKEINTRESOURCEA(1)));
+  auto import = reinterpret_cast<graphic_filter::ImportProc>(::GetProcAddress(module, MAKEINTRESOURCEA(2)));
+  auto options = reinterpret_cast<graphic_filter::OptionsProc>(::GetProcAddress(module, MAKEINTRESOURCEA(3)));
+  HGLOBAL preferences = nullptr;
+  int32_t code = -9991;
+  if (start != nullptr && import != nullptr &&
+      start(graphic_filter::kInterfaceVersion, filter.options.c_str(), &preferences, 0) ==
+          graphic_filter::kInterfaceVersion) {
+    if (Filters().optionsFlag && options != nullptr)
+      options(::GetModuleHandleA(nullptr), AfxGetMainWnd() != nullptr ? AfxGetMainWnd()->m_hWnd : nullptr,
+              preferences, 1);
+    graphic_filter::FileDescription description{};
+    if (!Filters().optionsFlag) description.bytes[graphic_filter::kNoOptionsOffset] = 1;
+    std::strncpy(reinterpret_cast<char*>(description.bytes + graphic_filter::kPathOffset), path.c_str(),
+                 sizeof description.bytes - graphic_filter::kPathOffset - 1);
+    graphic_filter::PictureResult picture{};
+    HDC context = CreatePrinterInfoContext();
+    code = import(context, &description, &picture, preferences);
+    if (context != nullptr) ::DeleteDC(context);
+    if (code == 0 && picture.metafileBits != nullptr) {
+      const size_t size = ::GlobalSize(picture.metafileBits);
+      const uint8_t* bits = static_cast<const uint8_t*>(::GlobalLock(picture.metafileBits));
+      std::vector<uint8_t> given(bits, bits + size);
+      ::GlobalUnlock(picture.metafileBits);
+      ::GlobalFree(picture.metafileBits);
+      // The origin and extent of the bounds go first, so that the picture
+      // plays in its own coordinates whatever the filter set.
+      std::vector<uint8_t> placed = InsertOriginAndExtent(given, int16_t(picture.left), int16_t(picture.top),
+                                                          int16_t(picture.right), int16_t(picture.bottom));
+      const uint32_t words = placed.size() >= 10 ? uint32_t(placed[6] | placed[7] << 8 | placed[8] << 16 | placed[9] << 24) : 0;
+      const int units = picture.unitsPerInch > 0 ? picture.unitsPerInch : 72;
+      if (uint64_t(words) * 2 > placed.size() || words < 9 || picture.right < picture.left ||
+          picture.bottom < picture.top) {
+        code = 7;  // a metafile whose stated size exceeds its bits, or empty bounds, is not read
+      } else {
+        result->metafile = ::SetMetaFileBitsEx(UINT(placed.size()), placed.data());
+        result->xExtent = ::MulDiv(picture.right - picture.left + 1, 2540, units);
+        result->yExtent = ::MulDiv(picture.bottom - picture.top + 1, 2540, units);
+        if (result->metafile == nullptr) code = 5315;
+      }
+    } else if (code == 0) {
+      code = 5315;
+    }
+  }
+  if (preferences != nullptr) ::GlobalFree(preferences);
+  ::FreeLibrary(module);
+  return FilterResultCode(code);
+}
+
+METAFILEPICT MetafilePicture(const PictureImport& import) {
+  return METAFILEPICT{MM_ANISOTROPIC, import.xExtent, import.yExtent, import.metafile};
+}
+
+// Drawing a 'META' item: the metafile made from the item's bits, as a picture.
+bool MetaItemToPicture(const std::vector<uint8_t>& item, std::vector<uint8_t>* picture) {
+  MetaItemHeader header;
+  std::vector<uint8_t> bits;
+  if (!ReadMetaItem(item, &header, &bits)) return false;
+  HMETAFILE metafile = ::SetMetaFileBitsEx(UINT(bits.size()), bits.data());
+  if (metafile == nullptr) return false;
+  METAFILEPICT source{header.mapMode, header.xExtent, header.yExtent, metafile};
+  XHandle handle = _XNewHandle(0);
+  bool made = handle != nullptr && XScrap::MetaToPict(&source, handle) == 0;
+  if (made) *picture = BytesOf(handle);
+  if (handle != nullptr) XDisposeHandle(handle);
+  ::DeleteMetaFile(metafile);
+  return made && picture->size() >= 10;
+}
+
+bool ReadReferencedPicture(const std::string& path, std::vector<uint8_t>* picture) {
+  PictureImport import;
+  if (ImportPictureFile(path, &import) != 0) return false;
+  if (!import.picture.empty()) {
+    *picture = import.picture;
+    return true;
+  }
+  if (import.metafile == nullptr) return false;
+  METAFILEPICT source = MetafilePicture(import);
+  XHandle handle = _XNewHandle(0);
+  bool made = handle != nullptr && XScrap::MetaToPict(&source, handle) == 0;
+  if (made) *picture = BytesOf(handle);
+  if (handle != nullptr) XDisposeHandle(handle);
+  return made;
+}
+
+// The window hands its drawing these conversions once it is loaded.
+[[maybe_unused]] const bool kHooksSet = [] {
+  SetContainerPictureHooks(ContainerPictureHooks{MetaItemToPicture, ReadReferencedPicture});
+  return true;
+}();
+
+// The Insert Picture dialog: an open dialog over the filter list with the
+// check box that stores only a reference.
+class CFltrGetDlg : public XFileDialog {
+ public:
+  CFltrGetDlg(const unsigned char* title, const char* filters)
+      : XFileDialog(TRUE, title, nullptr, 1, filters, kDialogTitleString, nullptr, nullptr, 0, nullptr) {}
+  bool storeReference = false;
+
+  BOOL PreSetTemplate(UINT& templateID) override {
+    templateID = kDialogTemplate;
+    HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCEA(templateID), RT_DIALOG);
+    return ::FindResourceA(module, MAKEINTRESOURCEA(templateID), RT_DIALOG) != nullptr;
+  }
+  BOOL OnFileNameOK() override {
+    storeReference = m_hWnd != nullptr && ::IsDlgButtonChecked(m_hWnd, kStoreReferenceBox) == BST_CHECKED;
+    return XFileDialog::OnFileNameOK();
+  }
+};
+
+}  // namespace
+
+PictureImport::~PictureImport() {
+  if (metafile != nullptr) ::DeleteMetaFile(metafile);
+}
+
+int16_t BuildGraphicFilterList() {
+  FilterState& state = Filters();
+  if (state.built) return 0;
+  XRegistry* registry = XGetAppRegistry();
+  const std::string section = LoadText(kFilterSectionString);
+  char names[shell::kRegistrySectionBufferSize] = {};
+  if (registry == nullptr || section.empty() || !shell::InstallRegistryDefaults(*registry, section.c_str(), names))
+    return kNoFilterSectionAlert;
+  if (names[0] == '\0') registry->ReadSection(section.c_str(), names, sizeof names);
+  const std::string separator = LoadText(kSeparatorString);
+  for (const char* name = names; *name != '\0'; name += std::strlen(name) + 1) {
+    XCString value;
+    registry->Read(section.c_str(), name, value, "");
+    state.filters.push_back(ParseFilterValue(name, std::string(value), separator.empty() ? '|' : separator[0]));
+  }
+  if (state.filters.empty()) return kNoFilterSectionAlert;
+  state.dialogList = BuildFilterList(LoadText(kAllPicturesString), state.filters);
+  state.built = true;
+  LogEvent("picture filters %d", int(state.filters.size()));
+  return 0;
+}
+
+const std::string& GraphicFilterDialogList() { return Filters().dialogList; }
+
+int16_t ImportPictureFile(const std::string& path, PictureImport* result) {
+  if (BuildGraphicFilterList() != 0) return -1;
+  const size_t slash = path.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const GraphicFilter* filter = FindFilterForFile(Filters().filters, name, Filters().selectedTitle);
+  if (filter == nullptr) return -9999;
+  const OwnReader reader = OwnReaderOf(filter->library);
+  if (filter->library.empty() || filter->library[0] != '*') return ImportThroughFilter(*filter, path, result);
+  std::vector<uint8_t> file;
+  switch (reader) {
+    case OwnReader::kGif:
+    case OwnReader::kJpeg: {
+      if (!ReadFile(path, &file)) return -2;
+      const bool gif = reader == OwnReader::kGif;
+      PictureOfData(file, gif, &result->picture);
+      (gif ? result->gif : result->jpeg) = std::move(file);
+      return 0;
+    }
+    case OwnReader::kPict:
+      if (!ReadFile(path, &file)) return 12;
+      return ReadPictFileBytes(file, &result->picture);
+    case OwnReader::kEps:  // PostScript previews need a TIFF or metafile filter, none of which is installed
+    case OwnReader::kNone: return -9999;
+  }
+  return -9999;
+}
+
+int16_t BuildPictureItems(const PictureImport& import, const std::string& path, bool storeReference,
+                          bool ownFormatOnly, std::vector<ContainerItem>* items) {
+  items->clear();
+  if (storeReference) {
+    PixelRect bounds;
+    uint8_t kinds = 0;
+    if (import.metafile != nullptr) {
+      bounds = MetafileBoundsInPoints(import.xExtent, import.yExtent);
+      kinds = kRefMetafile;
+    } else if (!import.picture.empty()) {
+      PictureFrame(import.picture.data(), import.picture.size(), &bounds);
+      kinds = kRefPicture;
+    }
+    if (!import.eps.empty()) kinds |= kRefEps;
+    if (!import.gif.empty()) kinds |= kRefGif;
+    if (!import.jpeg.empty()) kinds |= kRefJpeg;
+    if (import.picture.empty() && import.metafile == nullptr && (!import.gif.empty() || !import.jpeg.empty())) {
+      const bool gif = !import.gif.empty();
+      bounds = FrameOfData(gif ? import.gif : import.jpeg, gif);
+    }
+    // The file is named by its full path.
+    items->push_back({Tag("FPTH"), std::vector<uint8_t>(path.begin(), path.end())});
+    items->push_back({Tag("PTFR"), PictureFileRef(bounds, kinds)});
+    return 0;
+  }
+  bool ownData = false;
+  if (!import.jpeg.empty()) {
+    items->push_back({Tag("JPEG"), import.jpeg});
+    ownData = true;
+  } else if (!import.gif.empty()) {
+    items->push_back({Tag("GIFf"), import.gif});
+    ownData = true;
+  } else if (import.metafile != nullptr) {
+    METAFILEPICT source = MetafilePicture(import);
+    XHandle flat = _XNewHandle(0);
+    if (flat == nullptr || XScrap::MetaToMetaFlat(&source, flat) != 0) {
+      if (flat != nullptr) XDisposeHandle(flat);
+      return -108;
+    }
+    items->push_back({Tag("META"), BytesOf(flat)});
+    XDisposeHandle(flat);
+    ownData = true;
+    if (!ownFormatOnly && import.picture.empty()) {
+      XHandle picture = _XNewHandle(0);
+      if (picture != nullptr && XScrap::MetaToPict(&source, picture) == 0)
+        items->push_back({Tag("PICT"), BytesOf(picture)});
+      if (picture != nullptr) XDisposeHandle(picture);
+    }
+  }
+  if (!import.picture.empty() && !(ownData && ownFormatOnly)) items->push_back({Tag("PICT"), import.picture});
+  if (!import.eps.empty()) items->push_back({Tag("EPS "), import.eps});
+  return items->empty() ? int16_t(12) : int16_t(0);
+}
+
+int16_t InsertPictureCommand(shell::DocRecord* doc) {
+  ContainerTarget target;
+  if (doc == nullptr || !BrowseContainerTarget(doc, &target)) return 1;
+  int16_t code = BuildGraphicFilterList();
+  if (code != 0) {
+    app::ShowErrorAlert(code);
+    return code;
+  }
+  const std::string title = LoadText(kDialogTitleString);
+  uint8_t pascalTitle[256];
+  pascalTitle[0] = uint8_t(title.size() > 255 ? 255 : title.size());
+  std::memcpy(pascalTitle + 1, title.data(), pascalTitle[0]);
+  CFltrGetDlg dialog(pascalTitle, GraphicFilterDialogList().c_str());
+  LogEvent("picture-dialog open");
+  const bool chosen = dialog.DoModal() == IDOK;
+  Filters().selectedTitle.clear();  // imports choose by the file's extension again
+  if (!chosen) {
+    LogEvent("insert picture cancelled");
+    return 1;
+  }
+  const std::string path(dialog.GetPathName());
+  Filters().optionsFlag = true;
+  PictureImport import;
+  code = ImportPictureFile(path, &import);
+  Filters().optionsFlag = false;
+  if (code == -1) return code;
+  std::vector<ContainerItem> items;
+  if (code == 0) code = BuildPictureItems(import, path, dialog.storeReference, false, &items);
+  if (code == 0) {
+    int16_t stored = StoreContainerItems(target.set, target.object, target.repetition, items);
+    std::string tags;
+    for (const ContainerItem& item : items) tags += " " + TagText(item.tag);
+    LogEvent("insert picture %s code %d items%s", dialog.storeReference ? "reference" : "embedded", stored,
+             tags.c_str());
+    BrowseContainerChanged(doc);
+    if (stored != 0) app::ShowErrorAlert(stored);
+    return stored;
+  }
+  LogEvent("insert picture import code %d", code);
+  if (int16_t alert = PictureImportAlert(code)) app::ShowErrorAlert(alert);
+  return code;
+}
+
+bool CopyContainerPicture(shell::DocRecord* doc) {
+  ContainerTarget target;
+  if (!BrowseContainerTarget(doc, &target)) return false;
+  uint8_t id[8] = {};
+  ContainerPicture shown;
+  if (!ContainerValueId(target.set, target.object, target.repetition, id) ||
+      !ReadContainerPicture(target.set->document, id, &shown) || shown.kind != ContainerDrawKind::kPicture)
+    return false;
+  XHandle picture = HandleOf(shown.picture);
+  if (picture == nullptr) return false;
+  XScrap::ZeroScrap();
+  const bool done = XScrap::PutScrapPICT(picture) == 1;
+  XDisposeHandle(picture);
+  LogEvent("container copy %s size %d", done ? "done" : "refused", int(shown.picture.size()));
+  return done;
+}
+
+bool PasteContainerPicture(shell::DocRecord* doc) {
+  ContainerTarget target;
+  if (!BrowseContainerTarget(doc, &target)) return false;
+  std::vector<ContainerItem> items;
+  XHandle handle = _XNewHandle(0);
+  if (handle == nullptr) return false;
+  // A picture of this program first, then a bitmap of another program.
+  if (XScrap::GetScrap(handle, toolbox::FourCharType("PICT"), nullptr) > 0) {
+    items.push_back({Tag("PICT"), BytesOf(handle)});
+  } else if (::OpenClipboard(nullptr)) {
+    if (HGLOBAL dib = ::GetClipboardData(CF_DIB)) {
+      if (XScrap::DIBToPict(dib, nullptr, handle) == 0) items.push_back({Tag("PICT"), BytesOf(handle)});
+    }
+    ::CloseClipboard();
+  }
+  XDisposeHandle(handle);
+  if (items.empty()) {
+    LogEvent("container paste nothing");
+    return false;
+  }
+  int16_t code = StoreContainerItems(target.set, target.object, target.repetition, items);
+  LogEvent("container paste code %d size %d", code, int(items[0].data.size()));
+  BrowseContainerChanged(doc);
+  if (code != 0) app::ShowErrorAlert(code);
+  return code == 0;
+}
+
+}  // namespace tabulo::browse

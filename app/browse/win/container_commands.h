@@ -1,0 +1,49 @@
+// Pictures in the container fields of browse windows: the graphic import
+// filters of the registry and the program's own readers, Insert Picture
+// with its dialog (embedded or by reference), and Copy and Paste of a
+// selected container's picture through the clipboard.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "container_values.h"
+#include "doc_record.h"
+
+namespace tabulo::browse {
+
+// What a picture file gave: a picture, the file's own GIF or JPEG data, a
+// metafile (0.01 mm extents) or PostScript code.
+struct PictureImport {
+  std::vector<uint8_t> picture, gif, jpeg, eps;
+  HMETAFILE metafile = nullptr;
+  int32_t xExtent = 0, yExtent = 0;
+  PictureImport() = default;
+  PictureImport(const PictureImport&) = delete;
+  PictureImport& operator=(const PictureImport&) = delete;
+  ~PictureImport();
+};
+
+// The filter list (the section written from the defaults when missing);
+// 0, or 712 when there is no section and no defaults.
+int16_t BuildGraphicFilterList();
+// The file-type list of the Insert Picture dialog.
+const std::string& GraphicFilterDialogList();
+// Reads a picture file by its extension: 0 or the import's code.
+int16_t ImportPictureFile(const std::string& path, PictureImport* result);
+// The items of a container value for an import: embedded, or the file's
+// reference and its bounds.
+int16_t BuildPictureItems(const PictureImport& import, const std::string& path, bool storeReference,
+                          bool ownFormatOnly, std::vector<ContainerItem>* items);
+
+// Insert > Picture on the window's selected container: the dialog, the
+// import and the new value. 0, 1 when cancelled, or the alert's code
+// (shown here).
+int16_t InsertPictureCommand(shell::DocRecord* doc);
+// Copy and Paste with a container selected: true when done.
+bool CopyContainerPicture(shell::DocRecord* doc);
+bool PasteContainerPicture(shell::DocRecord* doc);
+
+}  // namespace tabulo::browse

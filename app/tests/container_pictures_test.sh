@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Pictures in container fields under Wine on the display, driven with
+# xdotool and followed through the program's trace (TABULO_EVENT_LOG). In a
+# file `tqdb build` makes (three empty container fields, one of them with
+# the picture format reduce, enlarge and keep proportions), a click selects
+# a container and Insert > Picture puts a file into it through the Insert
+# Picture dialog: a GIF (the program's own reader), a Windows bitmap (the
+# bitmap filter library QVBMP32.FLT, through the registry's filter section)
+# and, with "Store only a reference" checked, the GIF again by reference.
+# ImageMagick makes the two pictures (two coloured halves each). On a
+# screenshot each container shows its picture in the rectangle Python's
+# FitPictureRect computes from the field's bounds and the picture's size:
+# the halves' colours at their centres, the background around, and the
+# whole rectangle against the source scaled to it (`compare -metric AE`).
+# After File > Exit, `tqdb items` reads the stored items back: 'GIFf' and
+# 'PICT' with the GIF byte for byte (`cmp`); 'META' (its header checked with
+# Python's struct: marker, anisotropic mapping, extents of the bitmap in
+# 0.01 mm) and 'PICT'; the path and the 16-byte 'PTFR' of the reference.
+# Copy on the GIF's container, Paste on an empty one: the picture arrives
+# as 'PICT' and draws the same colours. Started again, a picture file one
+# byte too short and a file whose filter library is missing are refused
+# with their alerts and change nothing.
+# usage: container_pictures_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb_exe=$4
+test_name=container_pictures_test
+source "$here/browse_helpers.sh"
+
+# The pictures: a GIF of 60 x 40 and a bitmap of 40 x 30, two halves each.
+gif=$work/halves.gif bmp=$work/halves.bmp
+convert -size 30x40 xc:'#C82828' -size 30x40 xc:'#2848C8' +append "gif:$gif" || fail "no GIF made"
+convert -size 20x30 xc:'#28A028' -size 20x30 xc:'#E0C020' +append -type TrueColor "BMP3:$bmp" || fail "no bitmap made"
+
+cat >"$work/pictures.txt" <<'EOF'
+field Name text
+field Photo container
+field Scan container
+field Linked container
+field Pasted container
+record First||||
+layout Pictures
+part body 320
+field Name 4 20 22 200
+field Photo 30 20 150 200
+field Scan 30 220 150 400 picture 7
+field Linked 170 20 290 200
+field Pasted 170 220 290 400
+EOF
+file=$work/Pictures.TQ5
+tqdb build "$(winpath "$file")" "$(winpath "$work/pictures.txt")" >/dev/null || fail "tqdb build failed"
+reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+
+start_program "$(winpath "$file")"
+read -r x y _ _ < <(content_at 1) || fail "record 1 was not drawn"
+
+# Field rectangles (top left bottom right, layout points = pixels at 100 %).
+declare -A field=([Photo]="30 20 150 200" [Scan]="30 220 150 400" [Linked]="170 20 290 200" [Pasted]="170 220 290 400")
+select_container() {
+  local top left bottom right
+  read -r top left bottom right <<<"${field[$1]}"
+  click $((x + (left + right) / 2)) $((y + (top + bottom) / 2))
+  wait_count '^browse container [0-9]+ repetition 1 selected' "$2" || fail "the $1 container was not selected"
+}
+inserted=0
+insert_picture() {  # field, file, expected trace, extra dialog keys
+  select_container "$1" $((inserted + 1))
+  keys_to "$frame" alt+i
+  sleep 0.3
+  xdotool key p
+  local dialog
+  dialog=$(wait_window '^Insert Picture$' "$pid") || fail "Insert > Picture shows no Insert Picture dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  [ -n "${4:-}" ] && { xdotool key --clearmodifiers "$4"; sleep 0.3; }
+  # The name goes into the File name box, whatever has the focus.
+  xdotool key --clearmodifiers alt+n
+  sleep 0.3
+  xdotool type --delay 20 "$(winpath "$2")"
+  xdotool key Return
+  inserted=$((inserted + 1))
+  wait_count "^insert picture " "$inserted" || fail "the insert into $1 did not end"
+  line=$(grep -E '^insert picture ' "$log" | tail -1 | tr -d '\r')
+  [ "$line" = "$3" ] || fail "inserting into $1: '$line', expected '$3'"
+}
+insert_picture Photo "$gif" 'insert picture embedded code 0 items GIFf PICT'
+insert_picture Scan "$bmp" 'insert picture embedded code 0 items META PICT'
+insert_picture Linked "$gif" 'insert picture reference code 0 items FPTH PTFR' alt+s
+
+# Copy from Photo, Paste into Pasted.
+select_container Photo $((inserted + 1))
+keys_to "$frame" ctrl+c
+wait_line '^container copy done' || fail "Copy put no picture on the clipboard"
+select_container Pasted $((inserted + 2))
+keys_to "$frame" ctrl+v
+wait_line '^container paste code 0' || fail "Paste stored no picture"
+
+# A fresh drawing after the last change, then the screenshot.
+drawn=$(grep -c '^browse drawn record 1 ' "$log")
+click $((x + 300)) $((y + 310))
+wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
+sleep 0.5
+shot=$work/pictures.png
+import -window root "$shot" || fail "no screenshot"
+
+# Python's FitPictureRect: the picture's place in each field.
+fit() {  # field top left bottom right, picture width height, format
+  python3 - "$@" <<'PY'
+import sys
+ft, fl, fb, fr, sw, sh, fmt = map(int, sys.argv[1:8])
+fw, fh = fr - fl, fb - ft
+t, l, b, r = ft, fl, fb, fr
+if ((sw > fw or sh > fh) and not fmt & 1) or (not (sw > fw or sh > fh) and not fmt & 2):
+    b, r = ft + sh, fl + sw
+elif not fmt & 4:
+    print(t, l, b, r); sys.exit()
+elif min(sw, sh, fw, fh) > 0:
+    rw, rh = sw / fw, sh / fh
+    rnd = lambda v: int(v + 0.5)
+    if rw > rh: b = t + rnd(sh / rw)
+    else: r = l + rnd(sw / rh)
+w, h = r - l, b - t
+dh = 0 if fmt & 8 else (fr - r) if fmt & 0x20 else int(fw / 2) - int(w / 2)
+dv = 0 if fmt & 0x10 else (fb - b) if fmt & 0x80 else int(fh / 2) - int(h / 2)
+print(t + dv, l + dh, b + dv, r + dh)
+PY
+}
+near() {  # colour hex, expected hex: each channel within 12
+  python3 -c "
+import sys
+a, b = bytes.fromhex('$1'), bytes.fromhex('$2')
+sys.exit(0 if all(abs(p - q) <= 12 for p, q in zip(a, b)) else 1)"
+}
+check_picture() {  # field, picture file, width, height, format, left colour, right colour
+  local top left bottom right
+  read -r top left bottom right <<<"${field[$1]}"
+  read -r t l b r < <(fit "$top" "$left" "$bottom" "$right" "$3" "$4" "$5")
+  local mid=$(((t + b) / 2)) quarter=$(((r - l) / 4))
+  local c
+  c=$(colour_at "$shot" $((x + l + quarter)) $((y + mid)))
+  near "$c" "$6" || fail "$1: the left half at ($((l + quarter)), $mid) is $c, not $6"
+  c=$(colour_at "$shot" $((x + r - quarter)) $((y + mid)))
+  near "$c" "$7" || fail "$1: the right half at ($((r - quarter)), $mid) is $c, not $7"
+  if [ "$l" -gt "$((left + 3))" ]; then
+    c=$(colour_at "$shot" $((x + l - 3)) $((y + mid)))
+    near "$c" ffffff || fail "$1: left of the picture at $((l - 3)) is $c, not the background"
+  fi
+  # The whole rectangle against the source scaled to it.
+  convert "$shot" -crop "$((r - l))x$((b - t))+$((x + l))+$((y + t))" +repage "$work/drawn.png"
+  convert "$2" -filter point -resize "$((r - l))x$((b - t))!" "$work/expected.png"
+  local differing
+  differing=$(compare -metric AE -fuzz 6% "$work/drawn.png" "$work/expected.png" null: 2>&1)
+  [ "${differing%%.*}" -le $(((r - l) * 2 + (b - t) * 2)) ] ||
+    fail "$1: $differing of $(((r - l) * (b - t))) pixels differ from the source in ($t $l $b $r)"
+}
+check_picture Photo "$gif" 60 40 5 c82828 2848c8
+check_picture Scan "$bmp" 40 30 7 28a028 e0c020
+check_picture Linked "$gif" 60 40 5 c82828 2848c8
+check_picture Pasted "$gif" 60 40 5 c82828 2848c8
+
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key x
+wait_end || fail "File > Exit did not end the program"
+
+# The stored items.
+items() { mkdir -p "$work/$2"; tqdb items "$(winpath "$file")" 1 "$1" "$(winpath "$work/$2")" | awk '{ print $1 }' | paste -sd' '; }
+[ "$(items Photo photo)" = "GIFf PICT" ] || fail "Photo holds: $(items Photo photo)"
+cmp -s "$work/photo/GIFf" "$gif" || fail "the stored GIF differs from the file"
+[ "$(items Scan scan)" = "META PICT" ] || fail "Scan holds: $(items Scan scan)"
+python3 - "$work/scan/META" <<'PY' || fail "the stored metafile's header is wrong"
+import struct, sys
+meta = open(sys.argv[1], 'rb').read()
+left, top, right, bottom, units, marker, mode, xext, yext = struct.unpack('<6h3i', meta[:24])
+expected = (0, 0, 40, 30, 0x4A4C, 8, round(40 * 2540 / 72), round(30 * 2540 / 72))
+got = (left, top, right, bottom, marker, mode, xext, yext)
+if got != expected: sys.exit(f'META header {got} != {expected}')
+PY
+[ "$(items Linked linked)" = "FPTH PTFR" ] || fail "Linked holds: $(items Linked linked)"
+[ "$(tr -d '\0' <"$work/linked/FPTH")" = "$(winpath "$gif")" ] || fail "the reference names $(cat "$work/linked/FPTH")"
+[ "$(od -An -tx1 "$work/linked/PTFR" | tr -d ' \n')" = 000000000028003c0900000000000000 ] ||
+  fail "the reference item is $(od -An -tx1 "$work/linked/PTFR")"
+[ "$(items Pasted pasted)" = "PICT" ] || fail "Pasted holds: $(items Pasted pasted)"
+
+# Files that cannot be read: a picture file one byte short of the least
+# it can hold (alert 708) and a type whose filter library is not there
+# (707), the filter added to the section the first run wrote.
+reg query "$root\\Graphic Filters" | grep -q 'Windows Bitmap' || fail "the filter section was not written"
+reg add "$root\\Graphic Filters" /v 'Missing Filter' /d 'NOSUCH | xyz' /f >/dev/null
+python3 -c "import sys; open(sys.argv[1], 'wb').write(bytes(512) + bytes([0, 13, 0, 0, 0, 0, 0, 20, 0, 30, 0, 0x11, 2]))" "$work/short.pct"
+cp "$gif" "$work/picture.xyz"
+start_program "$(winpath "$file")"
+read -r x y _ _ < <(content_at 1) || fail "record 1 was not drawn again"
+inserted=0
+refused() {  # field, file, expected trace
+  local alerts alert
+  alerts=$(grep -c '^alert-text ' "$log")
+  insert_picture "$1" "$2" "$3"
+  wait_count '^alert-text ' $((alerts + 1)) || fail "no alert text for $2"
+  alert=$(program_window alert) || fail "no alert for $2"
+  keys_to "$alert" Return
+  wait_gone "$alert" || fail "the alert for $2 stayed"
+}
+refused Pasted "$work/short.pct" 'insert picture import code 12'
+refused Pasted "$work/picture.xyz" 'insert picture import code -9999'
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key x
+wait_end || fail "File > Exit did not end the program"
+[ "$(items Pasted pasted)" = "PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
+echo "$test_name: passed"
