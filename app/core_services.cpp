@@ -1,7 +1,7 @@
-// The program's core services. Relationships (with the document files they
-// reach), the record display and the network are not part of
-// the program yet, so it names their "none" services; when they arrive they
-// replace those lines.
+// The program's core services. Relationships are the file's own table
+// (portals show related records); the document files they reach in other
+// files, the record display and the network are not part of the program yet,
+// so it names their "none" services; when they arrive they replace those lines.
 #include "core_services.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "catalog/container_uses.h"
 #include "plugin_wiring.h"
+#include "relations/relationships.h"
 #include "rules/field_rules.h"
 #include "sorting/summary_values.h"
 
@@ -21,7 +22,7 @@ tabulo::core::CoreServices ProgramCoreServices() {
   services.shell = &shell;
   services.registry = &PlatformAppRegistry();
   services.indexLanguageMap = EveryIndexLanguage();
-  services.relationships = &NoRelationships();
+  services.relationships = &TableRelationships();
   // Container values written or replaced keep their catalog objects' use counts.
   services.containerUses = &CatalogContainerUseHooks();
   services.recordState = &NoRecordStateHooks();

@@ -16,6 +16,7 @@
 #include "intl/xintl.h"
 #include "browse_scroll_bar.h"
 #include "layout_popup.h"
+#include "field_context_menu.h"
 #include "xevt.h"
 #include "xqd.h"
 
@@ -150,6 +151,8 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
              v, unsigned(modifiers), rightClick ? " context" : "", target);
     if (inContent && !rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
       browse::BrowseClick(doc, h, v, modifiers);
+    else if (inContent && rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
+      browse::ShowFieldContextMenu(doc, h, v);
     else if (!inContent && !rightClick)
       browse::ClickStatusArea(doc, point.x, point.y);
   }

@@ -8,6 +8,7 @@
 #include "fields/field_area.h"
 #include "layout_parts.h"
 #include "loaded_layouts.h"
+#include "portal_rows.h"
 
 namespace tabulo::browse {
 namespace {
@@ -80,6 +81,7 @@ void LayoutDrawing::DrawLayoutPart(int16_t index, int h, int v, const PixelRect*
   for (int16_t object : layout::PartObjects(part, count)) {
     const LayoutObjectRecord& record = records[object];
     if (record.objectType == layout::kGroupEnd || record.objectType == layout::kGroupStart) continue;
+    if (record.portalIndex >= 0) continue;  // its portal draws it, once a row
     DrawObjectRecord(record, object, h, objectOffset);
   }
   if (clip != nullptr) canvas_.SetClip(PixelRect{});
@@ -93,6 +95,7 @@ void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& record, int16_t i
   switch (record.objectType) {
     case layout::kFieldObject: DrawField(record, index, rect, h, v); break;
     case layout::kTextObject: DrawText(record, rect, index); break;
+    case layout::kPortalObject: DrawPortal(record, index, h, v); break;
     case layout::kRisingLine:
     case layout::kFallingLine:
     case layout::kRectangle:
@@ -331,7 +334,10 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
       if (!layoutMode && !(pass_.flags & (kDrawBlankRecord | kDrawFindMode))) DrawContainer(record, style, rep, i + 1);
       continue;
     }
-    if (kind == 3 || kind == 4) continue;             // value-list items need the field's value list
+    if (kind == kCheckBoxKind || kind == kRadioButtonKind) {
+      DrawChoices(record, index, style, reps[i], rep, i + 1);
+      continue;
+    }
     if (kind == 6) continue;                          // frame and background only
     if (kind == 1 || kind == 2) {
       PixelRect arrow{rep.top, rep.right - Scale(12), rep.bottom, rep.right};
@@ -344,6 +350,126 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
     DrawFieldText(record, style, rep, i + 1);
   }
   (void)index;
+}
+
+ChoiceLayout LayoutDrawing::ChoiceLayoutOf(const layout::FieldTextStyle& style, const PixelRect& rect,
+                                           const std::vector<std::string>& items) {
+  TextLook look = LookOf(style.text, Scale(style.text.size));
+  int lineHeight = std::max(Scale(style.text.lineHeight > 0 ? style.text.lineHeight : style.text.size + 3), 1);
+  int box = std::max(std::min(Scale(10), lineHeight - 2), 5);
+  return LayOutChoices(rect, items, lineHeight, box, [&](const std::string& item) {
+    return canvas_.TextWidth(item, look);
+  });
+}
+
+// Each item of the field's value list with a box (check boxes) or a round
+// button (radio buttons) in front, marked when a line of the value equals it.
+void LayoutDrawing::DrawChoices(const LayoutObjectRecord& record, int16_t index, const FieldTextStyle& style,
+                                const PixelRect& frame, const PixelRect& rect, int repetition) {
+  std::vector<std::string> items;
+  if (!values_.ValueListItems(style.valueList, &items) || items.empty()) return;
+  std::string value;
+  if (!(pass_.flags & (kDrawLayoutNames | kDrawBlankRecord)) &&
+      !((pass_.flags & kDrawFindMode) && OutsideFindRequests(record)))
+    values_.ValueText(record, repetition, &value);
+  ChoiceLayout layout = ChoiceLayoutOf(style, rect, items);
+  bool radio = record.kind.field.displayKind == kRadioButtonKind;
+  uint32_t colour = layout::ColourOf(style.text.colour);
+  int focus = values_.ChoiceFocus(index, repetition);
+  for (size_t i = 0; i < layout.items.size(); ++i) {
+    const std::string& item = items[i];
+    if (IsChoiceGap(item)) continue;
+    const ChoiceItemRect& r = layout.items[i];
+    bool checked = HasValueLine(value, item);
+    if (radio) {
+      canvas_.FillOval(r.box, kWhite);
+      canvas_.FrameOval(r.box, 1, colour);
+      int inset = std::max(layout.boxSize / 4, 2);
+      if (checked) canvas_.FillOval(PixelRect{r.box.top + inset, r.box.left + inset, r.box.bottom - inset,
+                                              r.box.right - inset}, colour);
+    } else {
+      canvas_.FillRect(r.box, kWhite);
+      canvas_.FrameRect(r.box, 1, colour);
+      if (checked) {
+        canvas_.Line(r.box.left + 1, r.box.top + 1, r.box.right - 2, r.box.bottom - 2, 1, colour);
+        canvas_.Line(r.box.left + 1, r.box.bottom - 2, r.box.right - 2, r.box.top + 1, 1, colour);
+      }
+    }
+    PixelRect text{r.area.top, r.box.right + std::max(layout.boxSize / 3, 2) - 1, r.area.bottom, rect.right};
+    int baseline = 0;
+    DrawTextLine(item, text, style.text, colour, &baseline);
+    if (focus == int(i + 1)) canvas_.FrameRect(r.area, 1, kGrey);
+  }
+  values_.ChoicesDrawn(index, repetition, frame, rect, layout, items);
+}
+
+// A portal: its rows filled (even rows with the alternate fill when asked),
+// its frame and separators, then, row by row, the objects placed in its first
+// row with the values of one related record each; a relationship that makes
+// records offers one more, empty row. Layout mode shows the first row and a
+// grey area below it; find mode one request row.
+void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, int h, int v) {
+  layout::PortalStyle style{GraphicFormat{2, 1, {0, 0, 0, 0}}, GraphicFormat{1, 0, {255, 255, 255, 0}},
+                            GraphicFormat{1, 0, {255, 255, 255, 0}}};
+  uint8_t buffer[layout::kStyleBufferSize];
+  if (layout::LoadObjectTextStyle(layout_.id, record, buffer)) std::memcpy(&style, buffer, sizeof style);
+  int rows = record.kind.portal.rows;
+  uint16_t flags = record.kind.portal.flags;
+  bool bar = (flags & 0x01) && rows > 0;
+  int pen = Visible(style.pen) ? (style.pen.width & 0x7F) : 0;
+  // Row geometry in points; drawn through the zoom.
+  const layout::LayoutRect& b = record.bounds;
+  PixelRect points{b.top + v, b.left + h, b.bottom + v, b.right + h};
+  auto pixels = [&](const PixelRect& p) {
+    return ToPixels(layout::LayoutRect{int16_t(p.top), int16_t(p.left), int16_t(p.bottom), int16_t(p.right)}, 0, 0);
+  };
+  int step = 0;
+  PixelRect first;
+  PortalRowBounds(points, rows, pen, false, bar, 13, 1, &step, &first);
+  int shown = std::max(rows, 1);
+  bool layoutMode = (pass_.flags & (kDrawLayoutNames | kDrawSampleData)) != 0;
+  for (int row = 1; row <= shown; ++row) {
+    const GraphicFormat& fill = (row % 2 == 0 && (flags & 0x02)) ? style.row : style.fill;
+    PixelRect r{first.top + (row - 1) * step, points.left, first.bottom + (row - 1) * step, points.right};
+    if (Visible(fill)) canvas_.FillRect(pixels(r), Colour(fill));
+  }
+  if (layoutMode && rows > 1) canvas_.FillRect(pixels(PixelRect{first.bottom + pen, points.left + std::max(pen, 1),
+                                                                points.bottom - std::max(pen, 1), points.right - std::max(pen, 1)}),
+                                               kLightGrey);
+  if (pen > 0) {
+    int w = std::max(Scale(pen), 1);
+    canvas_.FrameRect(pixels(points), w, Colour(style.pen));
+    for (int row = 1; row < shown; ++row) {
+      PixelRect line = pixels(PixelRect{first.bottom + (row - 1) * step, points.left, first.bottom + (row - 1) * step + pen,
+                                        points.right});
+      canvas_.FillRect(line, Colour(style.pen));
+    }
+  }
+  if (bar) {
+    int rowsBottom = first.bottom + (shown - 1) * step;
+    DrawScrollBar(pixels(PixelRect{first.top - 1, first.right - 1, rowsBottom + 1, first.right + 12}),
+                  Colour(style.pen));
+  }
+  // The objects of the portal, in their order in the layout.
+  int16_t count = 0;
+  LayoutObjectRecord* records = layout::LookupLayoutEntry(layout_.id, &count);
+  std::vector<int16_t> members;
+  for (int16_t i = 0; i < count; ++i)
+    if (records[i].portalIndex == index && !(records[i].stateFlags & layout::kStateRemoved)) members.push_back(i);
+  if (members.empty()) return;
+  bool withRecords = !layoutMode && !(pass_.flags & (kDrawFindMode | kDrawBlankRecord | kDrawMeasuring));
+  bool extraRow = false;
+  bool open = withRecords && values_.BeginPortalRows(index, record.tail.field.relationKey, 1, &extraRow);
+  for (int row = 0; row < (withRecords ? shown : 1); ++row) {
+    if (withRecords && !(open && values_.NextPortalRow())) {
+      if (!extraRow) break;
+      extraRow = false;  // one row more, without a record
+      open = false;
+      values_.EmptyPortalRow();
+    }
+    for (int16_t member : members) DrawObjectRecord(records[member], member, h, v + row * step);
+  }
+  values_.EndPortalRows();
 }
 
 void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& given, int16_t index) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "container_pictures.h"
+#include "choice_list.h"
 #include "draw_canvas.h"
 #include "layout_records.h"
 #include "value_formats.h"
@@ -50,6 +51,26 @@ class FieldValues {
   virtual bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) {
     return false;
   }
+  // The items of the value list a field's style names (its key); false
+  // when it has none or they cannot be read.
+  virtual bool ValueListItems(const uint8_t* listKey, std::vector<std::string>* items) { return false; }
+  // Check boxes and radio buttons as drawn, for clicks to hit what was drawn.
+  // `frame` is the repetition's whole rectangle, `rect` the part inside its borders.
+  virtual void ChoicesDrawn(int16_t objectIndex, int repetition, const PixelRect& frame, const PixelRect& rect,
+                            const ChoiceLayout& layout, const std::vector<std::string>& items) {}
+  // The item of a choice field with the keyboard focus (1-based), 0 none.
+  virtual int ChoiceFocus(int16_t objectIndex, int repetition) { return 0; }
+  // The rows of a portal: its relationship's records from the first row
+  // shown. Begin opens them (false when there are none to read; *extraRow
+  // tells whether the relationship lets a record be made in one more row);
+  // NextPortalRow makes the next record the one the portal's fields show
+  // (false past the last); EmptyPortalRow shows no record; End closes them.
+  virtual bool BeginPortalRows(int16_t portalIndex, const uint8_t* relationKey, int32_t firstRow, bool* extraRow) {
+    return false;
+  }
+  virtual bool NextPortalRow() { return false; }
+  virtual void EmptyPortalRow() {}
+  virtual void EndPortalRows() {}
 };
 
 struct DrawPass {
@@ -76,12 +97,19 @@ class LayoutDrawing {
   void DrawObjectRecord(const layout::LayoutObjectRecord& record, int16_t index, int h, int v);
   // The pixel rectangles of each repetition of a field object moved by (h, v).
   int RepetitionRects(const layout::LayoutObjectRecord& record, int h, int v, PixelRect* rects, int most);
+  // Where the items of a check-box or radio-button field lie in a
+  // repetition's rectangle, measured on this drawing's canvas.
+  ChoiceLayout ChoiceLayoutOf(const layout::FieldTextStyle& style, const PixelRect& rect,
+                              const std::vector<std::string>& items);
 
  private:
   void FillPartBackground(const layout::PartRecord& part, int h, int v, bool wholeWindow);
   void DrawField(const layout::LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h, int v);
   void DrawFieldText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);
+  void DrawChoices(const layout::LayoutObjectRecord& record, int16_t index, const layout::FieldTextStyle& style,
+                   const PixelRect& frame, const PixelRect& rect, int repetition);
+  void DrawPortal(const layout::LayoutObjectRecord& record, int16_t index, int h, int v);
   void DrawText(const layout::LayoutObjectRecord& record, const PixelRect& rect, int16_t index);
   void DrawContainer(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);

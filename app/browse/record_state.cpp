@@ -168,17 +168,22 @@ core::RecordSet* RecordState::RowSet(int32_t position) {
 }
 
 bool CoreFieldValues::ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) {
+  return ReadFieldText(document_, set_, object, repetition, false, text);
+}
+
+bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout::LayoutObjectRecord& object,
+                   int repetition, bool reuse, std::string* text) {
   text->clear();
-  if (set_ == nullptr) return false;
+  if (set == nullptr) return false;
   core::FieldRef reference;
   const uint8_t* relation = object.tail.field.relationKey[0] ? object.tail.field.relationKey : nullptr;
-  if (!core::FieldRefMake(document_, relation, object.tail.field.fieldKey, &reference) ||
+  if (!core::FieldRefMake(document, relation, object.tail.field.fieldKey, &reference) ||
       !core::FieldRefSetRepetition(&reference, int16_t(repetition)))
     return false;
   XHandle handle = _XNewHandle(0);
   core::FieldValue value;
   core::FieldValueInit(&value, nullptr, handle, 0);
-  int16_t code = core::GetFieldValue(set_, &reference, &value, false);
+  int16_t code = core::GetFieldValue(set, &reference, &value, reuse);
   if (code == 0 && value.length > 0)
     text->assign(reinterpret_cast<const char*>(core::FieldValueBytes(&value)), size_t(value.length));
   core::FieldValueDispose(&value);

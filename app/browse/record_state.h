@@ -78,11 +78,18 @@ class RecordState {
   int32_t browsePosition_ = 0;
 };
 
+// The text of one repetition of a field object's field in the current
+// record of a set; with reuse the set is read whatever relationship the
+// object names (a portal row's related set).
+bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout::LayoutObjectRecord& object,
+                   int repetition, bool reuse, std::string* text);
+
 // Field values of layout objects from a record set of the core.
 class CoreFieldValues : public FieldValues {
  public:
   CoreFieldValues(core::DocRecord* document, core::RecordSet* set) : document_(document), set_(set) {}
   void SetRecordSet(core::RecordSet* set) { set_ = set; }
+  core::RecordSet* recordSet() const { return set_; }
   bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
   std::string FieldName(const layout::LayoutObjectRecord& object) override;
   int DefinedRepetitions(const layout::LayoutObjectRecord& object) override;

@@ -11,6 +11,9 @@
 //   layout ... / part ... / field ... / text ... / rect ...
 //                            layouts (see tqdb_layouts.h), written once the
 //                            fields and records are
+//   relate NAME MATCH RELATEDFILE RELATEDMATCH [options]
+//                            a relationship, as tqdb relate ("-" for the file
+//                            itself); layouts name it in portals and fields
 //   password TEXT [WORD]     a password with its privilege word (hexadecimal;
 //                            0x27FF, the entire file, when left out)
 //
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "tqdb_core.h"
+#include "tqdb_documents.h"
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
 #include "tqdb_layouts.h"
@@ -67,6 +71,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::vector<int> repeats;
   std::vector<std::pair<std::string, std::string>> layoutLines;
   std::vector<std::pair<std::string, uint16_t>> passwords;
+  RelationKeys relations;
   int records = 0, lineNumber = 0;
   std::string line;
   while (std::getline(description, line)) {
@@ -101,6 +106,14 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (int status = AddField(path, name, kind, type, repetitions)) return status;
       fields.push_back(name);
       repeats.push_back(repetitions);
+    } else if (line.rfind("relate ", 0) == 0) {
+      std::istringstream in(line.substr(7));
+      std::vector<std::string> words;
+      for (std::string word; in >> word;) words.push_back(word);
+      uint8_t key[256] = {};
+      if (words.size() < 4) return Fail(where + "expected: relate NAME MATCH RELATEDFILE RELATEDMATCH [options]");
+      if (int status = DefineRelation(path, words, key)) return status;
+      relations[words[0]] = std::vector<uint8_t>(key, key + key[0] + 1);
     } else if (line.rfind("password ", 0) == 0) {
       std::istringstream in(line.substr(9));
       std::string text, word = "27FF";
@@ -139,7 +152,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       return Fail(where + "expected a field, summary, record or layout line");
     }
   }
-  if (int status = WriteLayouts(path, layoutLines)) return status;
+  if (int status = WriteLayouts(path, layoutLines, relations)) return status;
   if (int status = WritePasswordList(path, passwords)) return status;
   std::printf("%zu fields, %d records\n", fields.size(), records);
   return 0;

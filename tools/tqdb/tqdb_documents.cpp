@@ -118,7 +118,7 @@ std::string FieldText(RecordSet* set, const uint8_t* fieldKey, const uint8_t* re
   return text;
 }
 
-int DefineRelation(const std::string& path, const std::vector<std::string>& arguments) {
+int DefineRelation(const std::string& path, const std::vector<std::string>& arguments, uint8_t* keyOut) {
   if (arguments.size() < 4) return Fail("relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options]");
   DocumentSession session;
   DocRecord* document = session.Open(path);
@@ -155,6 +155,7 @@ int DefineRelation(const std::string& path, const std::vector<std::string>& argu
   if (!DefineRelationship(document, arguments[0], record, relatedFile == "-" ? "" : relatedFile, order, key))
     return Fail("the relationship " + arguments[0] + " was not stored");
   std::printf("relationship %s\n", ToHex(key + 2, key[1]).c_str());
+  if (keyOut != nullptr) KeyCopy(keyOut, key);
   return 0;
 }
 

@@ -42,7 +42,8 @@ bool FieldKeyByName(tabulo::core::DocRecord* document, const std::string& name, 
 // A field value of the set's current record as text (the first 255 bytes).
 std::string FieldText(tabulo::core::RecordSet* set, const uint8_t* fieldKey, const uint8_t* relationKey = nullptr);
 
-int DefineRelation(const std::string& path, const std::vector<std::string>& arguments);
+// The new relationship's key goes to keyOut (a storage key) when given.
+int DefineRelation(const std::string& path, const std::vector<std::string>& arguments, uint8_t* keyOut = nullptr);
 int ListRelated(const std::string& path, const std::vector<std::string>& arguments);
 int DeleteRecord(const std::string& path, const std::string& record);
 

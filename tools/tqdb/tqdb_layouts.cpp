@@ -13,8 +13,10 @@
 #include "layout_keys.h"
 #include "layout_requests.h"
 #include "layout_store_writer.h"
+#include "tab_order_index.h"
 #include "loaded_layouts.h"
 #include "page_composition.h"
+#include "portal_values.h"
 #include "raster_canvas.h"
 #include "record_display.h"
 #include "tqdb_engine.h"
@@ -60,6 +62,11 @@ struct Options {
   uint16_t timeFlags = 0x08;      // as entered
   std::string valueList;          // NAME=ITEM,ITEM
   int16_t pictureFormat = 5;      // a container's picture format word: reduce, keep proportions
+  int rows = 0;                   // portals: rows shown
+  uint16_t portalFlags = 0;       // 0x01 scroll bar, 0x02 alternate row fill
+  GraphicFormat alternate = Format(1, 0, 0xFFFFFF);
+  std::string relation;           // a portal's relationship, or a related field's
+  int portal = -1;                // the portal a field lies in
 };
 
 bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
@@ -76,6 +83,14 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "picture") o->pictureFormat = int16_t(std::strtol(value.c_str(), nullptr, 16));
     else if (word == "colour") o->colour = ParseColour(value);
     else if (word == "values") o->valueList = value;
+    else if (word == "rows") o->rows = std::atoi(value.c_str());
+    else if (word == "relation") o->relation = value;
+    else if (word == "portal") o->portal = std::atoi(value.c_str());
+    else if (word == "scroll") o->portalFlags |= uint16_t(std::atoi(value.c_str()) ? 0x01 : 0);
+    else if (word == "alternate") {
+      o->portalFlags |= 0x02;
+      o->alternate = Format(2, 0, ParseColour(value));
+    }
     else if (word == "date") o->dateKind = uint8_t(std::atoi(value.c_str()));
     else if (word == "time") o->timeFlags = uint16_t(std::strtoul(value.c_str(), nullptr, 16));
     else if (word == "number") {
@@ -129,7 +144,7 @@ LayoutObjectRecord NewRecord(uint8_t type, const LayoutRect& bounds) {
 
 class Writer {
  public:
-  explicit Writer(FieldFile& file) : file_(file) {}
+  Writer(FieldFile& file, const RelationKeys& relations) : file_(file), relations_(relations) {}
 
   bool Line(const std::string& line, std::string* error) {
     std::string head = line, text;
@@ -145,6 +160,8 @@ class Writer {
     if (!builder_) return *error = "a layout line comes first", false;
     if (word == "part") return AddPart(in, error);
     if (word == "field") return AddField(in, error);
+    if (word == "taborder") return StoreTabOrder(in, error);
+    if (word == "portal") return AddPortal(in, error);
     LayoutRect bounds{};
     if (!(in >> bounds.top >> bounds.left >> bounds.bottom >> bounds.right))
       return *error = "expected: " + word + " TOP LEFT BOTTOM RIGHT", false;
@@ -192,6 +209,47 @@ class Writer {
       SaveLayoutSettings(slot(), key, settings);
     }
     builder_ = std::make_unique<LayoutBuilder>(slot(), key);
+    std::memcpy(layoutKey_, key, sizeof layoutKey_);
+    return true;
+  }
+
+  // The key of a relationship named in a layout line.
+  bool RelationKey(const std::string& name, uint8_t* key, std::string* error) {
+    auto found = relations_.find(name);
+    if (found == relations_.end() || found->second.size() > 6) return *error = "no relationship " + name, false;
+    std::memcpy(key, found->second.data(), found->second.size());
+    return true;
+  }
+
+  // portal T L B R rows N relation NAME [scroll 1] [alternate RRGGBB] [pen W RRGGBB] [fill RRGGBB]
+  bool AddPortal(std::istringstream& in, std::string* error) {
+    LayoutRect bounds{};
+    if (!(in >> bounds.top >> bounds.left >> bounds.bottom >> bounds.right))
+      return *error = "portal TOP LEFT BOTTOM RIGHT rows N relation NAME [options]", false;
+    Options o;
+    if (!ParseOptions(in, &o, error)) return false;
+    if (o.rows < 1 || o.relation.empty()) return *error = "a portal needs rows and a relation", false;
+    LayoutObjectRecord r = NewRecord(kPortalObject, bounds);
+    r.kind.portal.flags = o.portalFlags;
+    r.kind.portal.rows = int16_t(o.rows);
+    if (!RelationKey(o.relation, r.tail.field.relationKey, error)) return false;
+    PortalStyle style{o.pen.width ? o.pen : Format(2, 1, 0), o.fill, o.alternate};
+    builder_->AddObject(r, reinterpret_cast<uint8_t*>(&style), "");
+    return true;
+  }
+
+  // taborder OBJECT:REPETITION ...: the layout's tab order index, positions
+  // 1 to n, naming objects by their 0-based place among the layout's objects.
+  bool StoreTabOrder(std::istringstream& in, std::string* error) {
+    std::vector<TabOrderEntry> entries;
+    std::string word;
+    while (in >> word) {
+      int object = -1, repetition = 1;
+      if (std::sscanf(word.c_str(), "%d:%d", &object, &repetition) < 1 || object < 0 || repetition < 1)
+        return *error = "taborder OBJECT[:REPETITION]...", false;
+      entries.push_back(TabOrderEntry{int16_t(object), int16_t(repetition)});
+    }
+    if (!WriteTabOrderIndex(slot(), layoutKey_, entries)) return *error = "the tab order was not stored", false;
     return true;
   }
 
@@ -237,6 +295,12 @@ class Writer {
     LayoutObjectRecord r = NewRecord(kFieldObject, bounds);
     r.kind.field.repetitions = int16_t(o.across ? -o.repetitions : o.repetitions);
     r.kind.field.displayKind = o.display;
+    if (o.portal >= 0) {
+      if (size_t(o.portal) >= builder_->records().size() || builder_->records()[size_t(o.portal)].objectType != kPortalObject)
+        return *error = "portal " + std::to_string(o.portal) + " is no portal", false;
+      r.portalIndex = int16_t(o.portal);
+    }
+    if (!o.relation.empty() && !RelationKey(o.relation, r.tail.field.relationKey, error)) return false;
     tabulo::core::GetFieldTypeAndKind(file_.document(), fieldKey, &r.kind.field.storageKind,
                                       &r.kind.field.dataType);
     std::memcpy(r.tail.field.fieldKey, fieldKey, fieldKey[0] + 1);
@@ -272,6 +336,8 @@ class Writer {
 
   FieldFile& file_;
   std::unique_ptr<LayoutBuilder> builder_;
+  uint8_t layoutKey_[6] = {};
+  const RelationKeys& relations_;
 };
 
 std::string Hex(const uint8_t* key) {
@@ -286,11 +352,12 @@ std::string Hex(const uint8_t* key) {
 
 }  // namespace
 
-int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines) {
+int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
+                 const RelationKeys& relations) {
   if (lines.empty()) return 0;
   FieldFile file(path, false);
   if (!file.open()) return Fail("cannot open " + path);
-  Writer writer(file);
+  Writer writer(file, relations);
   for (const auto& [where, line] : lines) {
     std::string error;
     if (!writer.Line(line, &error)) return Fail(where + error);
@@ -320,6 +387,12 @@ int ListLayouts(const std::string& path) {
       const LayoutObjectRecord& r = records[i];
       std::printf("  object %d type %d bounds %d %d %d %d%s\n", i, r.objectType, r.bounds.top, r.bounds.left,
                   r.bounds.bottom, r.bounds.right, (r.stateFlags & kStateRemoved) ? " skipped" : "");
+    }
+    std::vector<TabOrderEntry> order = ReadTabOrderIndex(slot, key);
+    if (!order.empty()) {
+      std::printf("  taborder");
+      for (const TabOrderEntry& e : order) std::printf(" %d:%d", e.objectIndex, e.repetition);
+      std::printf("\n");
     }
     UnloadWindowLayout(&layout);
   }
@@ -367,7 +440,7 @@ int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& a
     height = display.LeadingHeight() + display.TrailingHeight() + display.RowHeight() * std::max(records.Count(), 1);
   auto scaled = [&](int points) { return (points * zoom + 50) / 100; };
   browse::RasterCanvas canvas(scaled(width), scaled(height));
-  browse::CoreFieldValues values(file.document(), records.set());
+  browse::PortalFieldValues values(file.document(), records.set());
   display.Draw(canvas, values, pass, browse::PixelRect{0, 0, scaled(height), scaled(width)});
   records.Close();
   UnloadWindowLayout(&layout);

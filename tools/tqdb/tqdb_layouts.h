@@ -14,17 +14,29 @@
 //   rect|roundrect|oval|rising|falling T L B R [options]
 //                                    shapes and lines; effect N (1 embossed, 2
 //                                    engraved, 4 shadow), pattern N (fill pattern)
+//   portal T L B R rows N relation NAME [scroll] [alternate RRGGBB] [options]
+//                                    a portal over a relationship's records;
+//                                    fields inside it take "portal INDEX" (the
+//                                    portal's 0-based place) and "relation NAME"
+//   taborder OBJECT[:REP] ...        the layout's stored tab order: objects by
+//                                    their 0-based place among the layout's lines
 //
 // Objects belong to the part their top lies in; parts stack in their order.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace tqdb {
 
+// Relationships by name, with their storage keys.
+using RelationKeys = std::map<std::string, std::vector<uint8_t>>;
+
 // Writes the layouts described by these lines (each with its line number's
 // text for messages); 0 or the failure's status.
-int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines);
+int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
+                 const RelationKeys& relations = {});
 // Every layout in layout order with its settings, parts and objects as read back.
 int ListLayouts(const std::string& path);
 

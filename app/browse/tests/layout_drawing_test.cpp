@@ -12,6 +12,7 @@
 #include "fields/field_area.h"
 #include "key_schema.h"
 #include "layout_keys.h"
+#include "drawing_test_objects.h"
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
@@ -46,20 +47,8 @@ class AskedValues : public NoValues {
   std::vector<uint8_t> asked;
 };
 
-GraphicFormat Format(uint8_t pattern, uint8_t width, uint32_t colour) {
-  GraphicFormat f{pattern, width, {}};
-  SetColour(f.colour, colour);
-  return f;
-}
-
-LayoutObjectRecord Object(uint8_t type, LayoutRect bounds) {
-  LayoutObjectRecord r;
-  std::memset(&r, 0, sizeof r);
-  r.objectType = type;
-  r.bounds = bounds;
-  r.portalIndex = -1;
-  return r;
-}
+using drawing_test::Format;
+using drawing_test::Object;
 
 class LayoutDrawingTest : public core::testing::StorageTest {
  protected:
@@ -108,17 +97,12 @@ class LayoutDrawingTest : public core::testing::StorageTest {
   }
 
   RasterCanvas Draw(uint32_t flags, int zoom, FieldValues* given = nullptr) {
-    WindowLayout layout;
-    EXPECT_TRUE(OpenWindowLayout(&layout, slot_, key_));
     RasterCanvas canvas(300 * zoom / 100, 200 * zoom / 100);
     DrawPass pass;
     pass.flags = flags;
     pass.zoom = zoom;
     NoValues none;
-    FieldValues& values = given != nullptr ? *given : none;
-    LayoutDrawing drawing(layout, canvas, values, pass);
-    for (size_t i = 0; i < layout.parts.size(); ++i) drawing.DrawLayoutPart(int16_t(i), 0, layout.parts[i].top, nullptr);
-    UnloadWindowLayout(&layout);
+    drawing_test::DrawStoredLayout(slot_, key_, canvas, given != nullptr ? *given : none, pass);
     return canvas;
   }
 

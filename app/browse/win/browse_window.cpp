@@ -11,6 +11,8 @@
 
 #include "active_field.h"
 #include "browse_scroll_bar.h"
+#include "choice_fields.h"
+#include "portal_values.h"
 #include "core_field_store.h"
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
@@ -22,6 +24,7 @@
 #include "layout_parts.h"
 #include "layout_requests.h"
 #include "loaded_layouts.h"
+#include "tab_order_index.h"
 #include "port_canvas.h"
 #include "raster_canvas.h"
 #include "record_display.h"
@@ -44,7 +47,7 @@ struct BrowseWindow {
   layout::WindowLayout layout;
   RecordState records;
   std::unique_ptr<RecordDisplay> display;
-  std::unique_ptr<CoreFieldValues> values;
+  std::unique_ptr<PortalFieldValues> values;
   std::unique_ptr<CoreFieldStore> store;
   std::unique_ptr<ActiveField> active;
   EngineFieldEditor* editor = nullptr;  // owned by `active`; null with the plain editor
@@ -91,7 +94,7 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     }
     doc->docFlags &= ~kLayoutClosed;
     w.display = std::make_unique<RecordDisplay>(w.layout, w.records);
-    w.values = std::make_unique<CoreFieldValues>(&doc->core, w.records.set());
+    w.values = std::make_unique<PortalFieldValues>(&doc->core, w.records.set());
     w.store = std::make_unique<CoreFieldStore>(w.records.set());
     w.active = std::make_unique<ActiveField>(*w.store);
     if (std::unique_ptr<EngineFieldEditor> editor = MakeEngineFieldEditor(doc)) {
@@ -99,7 +102,11 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
       w.active->SetEditor(std::move(editor));
     }
     ActiveField* active = w.active.get();
-    w.records.SetExitGate([active] { return active->Exit(true); });
+    ChoiceFieldValues* choices = w.values.get();
+    w.records.SetExitGate([active, choices] {
+      choices->SetFocus(-1, 0, 0);  // keys no longer go to a check-box or radio-button field
+      return active->Exit(true);
+    });
     LogState(doc, w);
   }
   return slot->failed ? nullptr : slot.get();
@@ -257,8 +264,14 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
   PortCanvas canvas;
   PixelRect content = ContentOf(doc);
   w->values->SetActiveObject(w->active->IsActive() ? w->active->objectIndex() : -1);
+  w->values->ForgetDrawn();
   w->display->Draw(canvas, *w->values, PassOf(doc), content);
   w->values->SetRecordSet(w->records.set());
+  if (const DrawnChoices* choices = w->values->Drawn(w->values->focusObject(), w->values->focusRepetition())) {
+    // The focus frame of the check-box or radio-button field the keys go to.
+    PixelRect f = choices->rect;
+    canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
+  }
   if (w->active->IsActive()) {
     w->active->Draw(canvas);
     // The focus frame of the active field.
@@ -294,7 +307,18 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   int repetition = 0;
   PixelRect frame;
   w->container = -1;
-  if (FieldAt(*w, doc, h, v, &index, &repetition, &frame) && IsContainerField(*w, index)) {
+  bool onField = FieldAt(*w, doc, h, v, &index, &repetition, &frame);
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  ChoiceContext choices{doc, w->layout.id, *w->values, *w->store};
+  if (onField && IsChoiceField(doc, records[index])) {
+    // A choice is stored at once: the field being edited is left first.
+    if (!w->active->Exit(true)) LogEvent("browse field refused %d", w->active->lastError());
+    else ChoiceClick(choices, records[index], index, repetition, frame, h, v, modifiers);
+    return true;
+  }
+  LeaveChoiceField(choices);
+  if (onField && IsContainerField(*w, index)) {
     // A container is selected, not edited: the field being edited is left first.
     if (ExitInWindowPort(doc, *w->active, true)) {
       w->container = index;
@@ -302,7 +326,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
       w->containerFrame = frame;
       LogEvent("browse container %d repetition %d selected", index, repetition);
     }
-  } else if (index >= 0) {
+  } else if (onField) {
     if (EnterField(*w, index, repetition, frame, false)) w->active->Click(h, v, modifiers);
   } else if (!w->active->Exit(true)) {
     LogEvent("browse field refused %d", w->active->lastError());
@@ -349,6 +373,12 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
     }
     Redraw(doc);
     return taken || enter;
+  }
+  int16_t focused = w->values->focusObject(), count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  if (focused >= 0 && focused < count) {
+    ChoiceContext choices{doc, w->layout.id, *w->values, *w->store};
+    return ChoiceKey(choices, records[focused], character, modifiers);
   }
   return false;
 }
@@ -408,6 +438,12 @@ bool BrowseScrollTo(shell::DocRecord* doc, int32_t position) {
 bool BrowseHasActiveField(const shell::DocRecord* doc) {
   auto found = Windows().find(doc);
   return found != Windows().end() && found->second->active && found->second->active->IsActive();
+}
+
+bool BrowseActiveFieldContains(const shell::DocRecord* doc, int h, int v) {
+  if (!BrowseHasActiveField(doc)) return false;
+  const PixelRect& f = Windows().find(doc)->second->active->frame();
+  return h >= f.left && h < f.right && v >= f.top && v < f.bottom;
 }
 
 bool ExitBrowseField(shell::DocRecord* doc, bool commit) {
@@ -504,7 +540,6 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   // port, which a key or a command does not set as a click does.
   shell::PortSaver saver(app::PortStack());
   app::FocusDocWindow(doc, app::kFocusContent);
-  // Every repetition of every enterable field, top to bottom, then left to right.
   struct Entry {
     int16_t index;
     int repetition;
@@ -513,32 +548,62 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   std::vector<Entry> entries;
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
-  for (int16_t i = 0; i < count; ++i) {
-    if (!EnterableByTab(records[i], doc->mode == shell::kFindMode)) continue;
+  bool findMode = doc->mode == shell::kFindMode;
+  // The shown repetition of an enterable field, or false.
+  auto reachable = [&](int16_t i, int repetition, PixelRect* frame) {
+    if (i < 0 || i >= count || !EnterableByTab(records[i], findMode)) return false;
     PixelRect reps[kMostRepetitions];
     int n = FieldRects(*w, doc, records[i], reps);
-    for (int k = 0; k < n; ++k) entries.push_back(Entry{i, k + 1, reps[k]});
+    if (repetition < 1 || repetition > n) return false;
+    *frame = reps[repetition - 1];
+    return true;
+  };
+  std::vector<layout::TabOrderEntry> stored = layout::ReadTabOrderIndex(w->layout.fileSlot, w->layout.key);
+  for (const layout::TabOrderEntry& e : stored) {
+    PixelRect frame;
+    if (reachable(e.objectIndex, e.repetition, &frame)) entries.push_back(Entry{e.objectIndex, e.repetition, frame});
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.frame.top != b.frame.top ? a.frame.top < b.frame.top : a.frame.left < b.frame.left;
-  });
-  LogEvent("browse tab %s among %d fields", backwards ? "back" : "on", int(entries.size()));
+  if (stored.empty()) {
+    // Without a stored order: every repetition of every enterable field, top
+    // to bottom, then left to right.
+    for (int16_t i = 0; i < count; ++i)
+      for (int k = 1; k <= kMostRepetitions; ++k) {
+        PixelRect frame;
+        if (!reachable(i, k, &frame)) break;
+        entries.push_back(Entry{i, k, frame});
+      }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      return a.frame.top != b.frame.top ? a.frame.top < b.frame.top : a.frame.left < b.frame.left;
+    });
+  }
+  LogEvent("browse tab %s among %d fields%s", backwards ? "back" : "on", int(entries.size()),
+           stored.empty() ? "" : " in the stored order");
   if (entries.empty()) return false;
   int n = int(entries.size());
+  // The field the keys go to now: the one being edited, or a check-box or
+  // radio-button field.
+  int16_t currentIndex = w->active->IsActive() ? w->active->objectIndex() : w->values->focusObject();
+  int currentRepetition = w->active->IsActive() ? w->active->repetition() : w->values->focusRepetition();
   int at = -1;
-  for (int k = 0; k < n; ++k)
-    if (entries[size_t(k)].index == w->active->objectIndex() && entries[size_t(k)].repetition == w->active->repetition())
-      at = k;
-  // Without an active field the walk starts at the beginning or the end; it
+  for (int k = 0; k < n && at < 0; ++k)
+    if (entries[size_t(k)].index == currentIndex && entries[size_t(k)].repetition == currentRepetition) at = k;
+  // Without a current field the walk starts at the beginning or the end; it
   // wraps at both, and stops when it comes back to where it started.
   int start = at >= 0 ? at : (backwards ? 0 : n - 1);
+  ChoiceContext choices{doc, w->layout.id, *w->values, *w->store};
   for (int step = 1; step <= n; ++step) {
     const Entry& next = entries[size_t(((start + (backwards ? -step : step)) % n + n) % n)];
-    if (next.index == w->active->objectIndex() && next.repetition == w->active->repetition()) break;
+    if (next.index == currentIndex && next.repetition == currentRepetition) break;
     if (!w->active->Exit(true)) {
       LogEvent("browse field refused %d", w->active->lastError());
       Redraw(doc);
       return true;
+    }
+    LeaveChoiceField(choices);
+    uint8_t kind = records[next.index].kind.field.displayKind;
+    if (IsChoiceField(doc, records[next.index]) && kind != kPopupMenuKind) {
+      EnterChoiceField(choices, next.index, next.repetition);
+      break;
     }
     if (EnterField(*w, next.index, next.repetition, next.frame, true)) break;
   }

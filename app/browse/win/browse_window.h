@@ -30,6 +30,8 @@ bool BrowseVerticalScroll(shell::DocRecord* doc, int32_t* position, int32_t* max
 // Scrolls to a position of that range (clamped); false without browse state.
 bool BrowseScrollTo(shell::DocRecord* doc, int32_t position);
 bool BrowseHasActiveField(const shell::DocRecord* doc);
+// Whether a point of the content lies in the window's active field.
+bool BrowseActiveFieldContains(const shell::DocRecord* doc, int h, int v);
 // The exit gate of the window's active field (commit true: store the edits).
 bool ExitBrowseField(shell::DocRecord* doc, bool commit);
 // A view flag of the window's layout from a command (form view: bit 9 off;

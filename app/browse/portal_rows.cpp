@@ -1,0 +1,91 @@
+// Portal row geometry and scrolling.
+#include "portal_rows.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tabulo::browse {
+
+int PortalRowBounds(const PixelRect& portal, int rows, int penWidth, bool withFrame, bool scrollBar, int barWidth,
+                    int n, int* step, PixelRect* out) {
+  if (rows <= 0) {
+    *step = std::max(portal.bottom - portal.top, 1);
+    *out = portal;
+    return *step;
+  }
+  int pen = std::abs(penWidth), inset = std::max(pen, 1);
+  PixelRect inner{portal.top + inset, portal.left + inset, portal.bottom - inset, portal.right - inset};
+  int height = std::max((inner.bottom - inner.top - pen * (rows - 1)) / rows, 1);
+  *step = std::max(height + pen, 1);
+  PixelRect first{inner.top, inner.left, inner.top + height, inner.right};
+  if (n == 0) {
+    *out = PixelRect{portal.top, portal.left, first.bottom + inset, portal.right};
+    return height;
+  }
+  PixelRect row = first;
+  row.top += (n - 1) * *step;
+  row.bottom += (n - 1) * *step;
+  if (withFrame) {
+    row.top = n == 1 ? portal.top : row.top - pen;
+    row.bottom = n == rows ? portal.bottom : row.bottom + pen;
+    row.left = portal.left;
+    row.right = portal.right;
+  } else if (scrollBar) {
+    row.right -= barWidth - 1;
+  }
+  *out = row;
+  return height;
+}
+
+void PortalScroll::SetRows(const PixelRect& firstRowBounds, int rows) {
+  rowsShown = std::max(rows, 1);
+  rowHeight = std::max(firstRowBounds.bottom - firstRowBounds.top, 1);
+  bodyRect = firstRowBounds;
+  bodyRect.bottom += (rowsShown - 1) * rowHeight;
+  firstRowRect = PixelRect{0, 0, rowHeight, firstRowBounds.right - firstRowBounds.left};
+}
+
+void PortalScroll::SetUp(int32_t count) {
+  if (scrollBar) {
+    scrollMax = std::max<int32_t>(0, bodyRect.top + firstRowRect.bottom + rowHeight * (count - 1) - bodyRect.bottom);
+  } else {
+    scrollPos = scrollMax = 0;
+  }
+  ScrollBy(0);
+}
+
+void PortalScroll::ScrollBy(int32_t d) {
+  if (!scrollBar || rowHeight <= 0) {
+    rowOffset = 0;
+    firstRow = 1;
+    return;
+  }
+  scrollPos += d;
+  firstRow = scrollPos / rowHeight + 1;
+  rowOffset = -int(scrollPos % rowHeight);
+}
+
+int32_t PortalScroll::ScrollTo(int32_t delta) {
+  if (!scrollBar) return 0;
+  int32_t target = std::clamp<int32_t>(scrollPos + delta, 0, scrollMax);
+  int32_t moved = target - scrollPos;
+  if (moved != 0) ScrollBy(moved);
+  return moved;
+}
+
+int32_t PortalScroll::ScrollToActiveRow() {
+  if (activeRow <= 0) return 0;
+  if (firstRow < activeRow && activeRow < firstRow + rowsShown) return 0;
+  int32_t delta = activeRow >= firstRow + rowsShown
+                      ? rowOffset + (activeRow - (firstRow + rowsShown - 1)) * rowHeight
+                      : rowOffset + (activeRow - firstRow) * rowHeight;
+  return ScrollTo(delta);
+}
+
+PixelRect PortalScroll::ActiveRowRect() const {
+  int dv = (activeRow - firstRow) * rowHeight + bodyRect.top + rowOffset;
+  return PixelRect{firstRowRect.top + dv, firstRowRect.left + bodyRect.left, firstRowRect.bottom + dv,
+                   firstRowRect.right + bodyRect.left};
+}
+
+}  // namespace tabulo::browse

@@ -1,0 +1,51 @@
+// Portal rows: where each row of a portal lies (the portal's rectangle
+// inside its pen, rows separated by the pen's width, room for the scroll bar
+// on the right) and the scrolling of the active portal by pixels: the
+// largest scroll position for the rows there are to enter, the first row
+// shown and how far it is scrolled out, and bringing a chosen row into view.
+#pragma once
+#include <cstdint>
+
+#include "draw_canvas.h"
+
+namespace tabulo::browse {
+
+// The rectangle of row n (1-based) of a portal of `rows` rows with a pen of
+// `penWidth` pixels; the step from one row to the next goes to *step. With
+// frame the rows reach the portal's edges and overlap at the separators;
+// without it a portal with a scroll bar leaves `barWidth` - 1 pixels free on
+// the right. n = 0: the portal's rectangle down to the first row's bottom
+// and its pen. Returns the row height (at least 1); a portal without rows
+// is one row of its own size.
+int PortalRowBounds(const PixelRect& portal, int rows, int penWidth, bool withFrame, bool scrollBar, int barWidth,
+                    int n, int* step, PixelRect* out);
+
+// The scroll state of the active portal.
+struct PortalScroll {
+  PixelRect bodyRect;      // the rows shown
+  PixelRect firstRowRect;  // row 1, relative to bodyRect's top-left
+  int rowHeight = 0;
+  int rowsShown = 0;
+  bool scrollBar = false;
+  int32_t scrollPos = 0;
+  int32_t scrollMax = 0;
+  int32_t firstRow = 1;  // the related record shown in the first row
+  int rowOffset = 0;     // 0, or negative while the first row is partly scrolled out
+  int32_t activeRow = 0;
+
+  // Sets the portal's rows from its first row's rectangle (window pixels).
+  void SetRows(const PixelRect& firstRowBounds, int rows);
+  // The largest scroll position for `count` rows to enter.
+  void SetUp(int32_t count);
+  // Moves the scroll position by d pixels (the caller clamps).
+  void ScrollBy(int32_t d);
+  // Scrolls by delta clamped to 0 .. scrollMax; the pixels moved.
+  int32_t ScrollTo(int32_t delta);
+  // Brings the active row into view: below the rows shown it becomes the
+  // last one, above them the first one, wholly shown. The pixels moved.
+  int32_t ScrollToActiveRow();
+  // The active row's rectangle in the window.
+  PixelRect ActiveRowRect() const;
+};
+
+}  // namespace tabulo::browse

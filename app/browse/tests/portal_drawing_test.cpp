@@ -1,0 +1,187 @@
+// Portals and check boxes drawn offscreen: rows with related records, the
+// extra row of a relationship that makes records, alternate row fills, the
+// grey area of layout mode; check-box marks where the item geometry that
+// clicks use puts them.
+#include "layout_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "drawing_test_objects.h"
+#include "layout_store_writer.h"
+#include "loaded_layouts.h"
+#include "raster_canvas.h"
+#include "storage_fixture.h"
+#include "window_layout.h"
+
+namespace tabulo::browse {
+namespace {
+
+using namespace layout;
+
+constexpr uint32_t kAlternate = 0x00E0F0E0, kWhite = 0xFFFFFF, kBlack = 0;
+
+using drawing_test::Format;
+using drawing_test::Object;
+
+// A relationship with `records` related records, and a check-box field valued "A", "C".
+class RowValues : public FieldValues {
+ public:
+  RowValues(int records, bool creates) : records_(records), creates_(creates) {}
+  bool ValueText(const LayoutObjectRecord& object, int, std::string* text) override {
+    *text = object.portalIndex >= 0 ? std::string() : std::string("A\rC");
+    return true;
+  }
+  std::string FieldName(const LayoutObjectRecord&) override { return "Name"; }
+  int DefinedRepetitions(const LayoutObjectRecord&) override { return 1; }
+  bool ValueListItems(const uint8_t* key, std::vector<std::string>* items) override {
+    *items = {"A", "B", "-", "C"};
+    return key[0] == 1 && key[1] == 0x33;
+  }
+  void ChoicesDrawn(int16_t, int, const PixelRect&, const PixelRect&, const ChoiceLayout& layout,
+                    const std::vector<std::string>& items) override {
+    drawn = layout;
+    drawnItems = items;
+  }
+  bool BeginPortalRows(int16_t portalIndex, const uint8_t* relationKey, int32_t firstRow, bool* extraRow) override {
+    EXPECT_EQ(portalIndex, 0);
+    EXPECT_EQ(relationKey[0], 1);
+    EXPECT_EQ(firstRow, 1);
+    *extraRow = creates_;
+    row_ = 0;
+    return records_ > 0;
+  }
+  bool NextPortalRow() override { return row_ < records_ && ++row_ > 0; }
+  void EmptyPortalRow() override { ++emptyRows; }
+  void EndPortalRows() override { ++ended; }
+
+  ChoiceLayout drawn;
+  std::vector<std::string> drawnItems;
+  int emptyRows = 0, ended = 0;
+
+ private:
+  int records_;
+  bool creates_;
+  int row_ = 0;
+};
+
+class PortalDrawingTest : public core::testing::StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    slot_ = NewFile("portal.TQ5");
+    ASSERT_TRUE(CreateLayoutStorage(slot_, "Rows", key_));
+    LayoutBuilder builder(slot_, key_);
+    // A portal of 4 rows of 19 points 20 apart (84 points, a 1-point pen), even rows filled.
+    LayoutObjectRecord portal = Object(kPortalObject, {100, 20, 184, 220});
+    portal.kind.portal.rows = 4;
+    portal.kind.portal.flags = 0x02;
+    portal.tail.field.relationKey[0] = 1;
+    portal.tail.field.relationKey[1] = 0x10;
+    PortalStyle portalStyle{Format(2, 1, kBlack), Format(1, 0, kWhite), Format(2, 0, kAlternate)};
+    builder.AddObject(portal, reinterpret_cast<uint8_t*>(&portalStyle), "");
+    // Its field in row 1, with a bottom border.
+    FieldTextStyle style;
+    std::memset(&style, 0, sizeof style);
+    style.text.size = 12;
+    style.text.lineHeight = 16;
+    style.pen = Format(2, 1, kBlack);
+    style.fill = Format(1, 0, kWhite);
+    style.borderFlags = 0x04;
+    LayoutObjectRecord member = Object(kFieldObject, {101, 22, 120, 200});
+    member.portalIndex = 0;
+    member.kind.field.repetitions = 1;
+    member.kind.field.storageKind = 1;
+    member.kind.field.dataType = 1;
+    member.tail.field.relationKey[0] = 1;
+    member.tail.field.relationKey[1] = 0x10;
+    builder.AddObject(member, reinterpret_cast<uint8_t*>(&style), "");
+    // Check boxes of a value list, in a 1-pixel border.
+    style.borderFlags = 0x0F;
+    style.valueList[0] = 1;
+    style.valueList[1] = 0x33;
+    LayoutObjectRecord boxes = Object(kFieldObject, {10, 230, 90, 310});
+    boxes.kind.field.repetitions = 1;
+    boxes.kind.field.storageKind = 1;
+    boxes.kind.field.dataType = 1;
+    boxes.kind.field.displayKind = 3;
+    builder.AddObject(boxes, reinterpret_cast<uint8_t*>(&style), "");
+    PartRecord body;
+    InitPartRecord(&body, kBody);
+    body.height = 200;
+    builder.AddPart(body);
+    ASSERT_TRUE(builder.Finish());
+  }
+
+  RasterCanvas Draw(uint32_t flags, FieldValues& values) {
+    RasterCanvas canvas(320, 220);
+    DrawPass pass;
+    pass.flags = flags;
+    drawing_test::DrawStoredLayout(slot_, key_, canvas, values, pass);
+    return canvas;
+  }
+
+  int16_t slot_ = 0;
+  uint8_t key_[6] = {};
+};
+
+// The pixel of the field's bottom border in row n.
+int BorderOf(int row) { return 119 + 20 * (row - 1); }
+
+TEST_F(PortalDrawingTest, RowsShowTheRelatedRecordsAndOneMoreWhenRecordsAreMade) {
+  struct Case {
+    int records;
+    bool creates;
+    int rowsDrawn;
+  } cases[] = {{2, false, 2}, {2, true, 3}, {0, true, 1}, {0, false, 0}, {6, false, 4}, {4, true, 4}};
+  for (const Case& c : cases) {
+    RowValues values(c.records, c.creates);
+    RasterCanvas canvas = Draw(kDrawRecordDisplay, values);
+    for (int row = 1; row <= 4; ++row)
+      EXPECT_EQ(canvas.Pixel(100, BorderOf(row)) == kBlack, row <= c.rowsDrawn)
+          << c.records << " records, creating " << c.creates << ", row " << row;
+    EXPECT_EQ(values.emptyRows, c.rowsDrawn > c.records ? 1 : 0) << c.records;
+    EXPECT_EQ(values.ended, 1);
+    // Separators between the rows, the frame around them.
+    EXPECT_EQ(canvas.Pixel(210, 120), kBlack);
+    EXPECT_EQ(canvas.Pixel(20, 150), kBlack);
+    // Even rows take the alternate fill.
+    EXPECT_EQ(canvas.Pixel(210, 110), kWhite);
+    EXPECT_EQ(canvas.Pixel(210, 130), kAlternate);
+    EXPECT_EQ(canvas.Pixel(210, 150), kWhite);
+    EXPECT_EQ(canvas.Pixel(210, 170), kAlternate);
+  }
+}
+
+TEST_F(PortalDrawingTest, LayoutModeShowsTheFirstRowAndAGreyArea) {
+  RowValues values(3, true);
+  RasterCanvas canvas = Draw(kDrawLayoutNames, values);
+  EXPECT_EQ(canvas.Pixel(100, BorderOf(1)), kBlack);
+  EXPECT_NE(canvas.Pixel(100, BorderOf(2)), kBlack);
+  EXPECT_EQ(canvas.Pixel(210, 150), 0xC0C0C0u);
+  EXPECT_EQ(values.emptyRows, 0);
+}
+
+TEST_F(PortalDrawingTest, CheckBoxesAreMarkedWhereClicksHitThem) {
+  RowValues values(0, false);
+  RasterCanvas canvas = Draw(kDrawRecordDisplay, values);
+  ASSERT_EQ(values.drawn.items.size(), 4u);
+  ASSERT_EQ(values.drawnItems.size(), 4u);
+  for (int item = 1; item <= 4; ++item) {
+    const PixelRect& box = values.drawn.items[size_t(item - 1)].box;
+    bool checked = item == 1 || item == 4;  // "A" and "C"
+    bool gap = item == 3;
+    // A stroke of the cross runs through (left + 4, top + 4).
+    EXPECT_EQ(canvas.Pixel(box.left + 4, box.top + 4) == kBlack, checked) << item;
+    EXPECT_EQ(canvas.Pixel(box.left, box.top) == kBlack, !gap) << item;  // the box's frame
+    EXPECT_EQ(ChoiceAt(values.drawn, values.drawnItems, box.left + 5, box.top + 5), gap ? 0 : item) << item;
+  }
+  // Rows of the style's line height, inside the border.
+  EXPECT_EQ(values.drawn.items[0].box.left, 232);
+  EXPECT_EQ(values.drawn.items[1].area.top - values.drawn.items[0].area.top, 16);
+}
+
+}  // namespace
+}  // namespace tabulo::browse

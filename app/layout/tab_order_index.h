@@ -1,0 +1,26 @@
+// The tab order index of a layout, kept below the layout's data: one entry
+// per tab position n, keyed by n, holding the field object's index and
+// repetition that the Tab key reaches at that position. Browse mode walks it
+// in key order; it is written when a layout's tab order is stored (and by
+// the tools that make database files).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace tabulo::layout {
+
+constexpr uint8_t kTabOrderArea = 0x15;
+
+struct TabOrderEntry {
+  int16_t objectIndex = -1;
+  int16_t repetition = 0;
+};
+
+// The entries in tab order; empty when the layout has no index. Entries
+// too short to hold an object and a repetition are passed over.
+std::vector<TabOrderEntry> ReadTabOrderIndex(int16_t slot, const uint8_t* layoutKey);
+// Replaces the layout's index by these entries, positions 1 to n; false
+// when the layout's data cannot be reached.
+bool WriteTabOrderIndex(int16_t slot, const uint8_t* layoutKey, const std::vector<TabOrderEntry>& entries);
+
+}  // namespace tabulo::layout

@@ -1,0 +1,121 @@
+"""What the choice fields test computes: its seeded database description, the
+pixels of value-list items as the layout places them, the order Tab walks,
+and the values `tqdb records` must hold at the end.
+
+  choice_fields_test.py describe OUT.txt
+  choice_fields_test.py formats            -> the file's number, date and time formats (02/0D, hex)
+  choice_fields_test.py item FIELD N       -> "h v" of item N's box centre (content pixels)
+  choice_fields_test.py mark FIELD N       -> "h v" of a pixel the item's mark covers
+  choice_fields_test.py repetition FIELD N -> "h v" inside repetition N
+  choice_fields_test.py tab LAYOUTS.txt MODE  -> the object:repetition entries Tab reaches, in order
+  choice_fields_test.py check RECORDS.txt NAME=VALUE...  -> fails unless record 1 holds these
+"""
+import sys
+
+# Fields in order: (name, type, options of the field line).
+FIELDS = [("Name", "text", ""), ("Colour", "text", ""), ("Extras", "text", ""), ("Size", "text", ""),
+          ("Notes", "text", "reps 3"), ("Memo", "text", "global"), ("Price", "number", ""), ("Parent", "text", "")]
+# Records Boris and Cyril are Ada's: two portals over a self-relationship, the
+# second one letting records be made through it.
+RELATIONS = ["relate Kids Name - Parent", "relate KidsMade Name - Parent --create"]
+COLOURS = ["Red", "Green", "Blue", "Yellow"]
+EXTRAS = ["Alpha", "Beta", "-", "Gamma", "Delta"]
+SIZES = ["Small", "Medium", "Large"]
+# Layout objects in order: (field, top, left, bottom, right, options); indexes are their places.
+OBJECTS = [
+    ("Name", 10, 10, 30, 200, "border tlbr"),
+    ("Colour", 40, 10, 110, 200, "border tlbr display 4 values Colours=" + ",".join(COLOURS)),
+    ("Extras", 120, 10, 206, 200, "border tlbr display 3 values ExtraList=" + ",".join(EXTRAS)),
+    ("Size", 216, 10, 236, 200, "border tlbr display 2 values Sizes=" + ",".join(SIZES)),
+    ("Notes", 246, 10, 306, 200, "reps 3 border tlbrs"),
+    ("Memo", 316, 10, 336, 200, "border tlbr"),
+    ("Price", 40, 220, 60, 320, "border tlbr"),
+    ("Sum", 70, 220, 90, 320, "border tlbr"),
+    ("portal", 100, 220, 184, 420, "rows 4 relation Kids"),
+    ("Name", 101, 222, 120, 400, "portal 8 relation Kids border b"),
+    ("portal", 200, 220, 284, 420, "rows 4 relation KidsMade"),
+    ("Name", 201, 222, 220, 400, "portal 10 relation KidsMade border b"),
+]
+# Rows of the portals: 84 points, a 1-point pen: rows of 19 points, 20 apart.
+PORTAL_STEP = 20
+# The stored tab order: a summary (7) and a global (5) field among them.
+TAB_ORDER = ["4:3", "0", "7", "3", "1", "5", "4:1", "2", "6", "4:2"]
+# The formats a new file gets (commas for thousands, a point for decimals,
+# month/day/year with slashes, 12-hour times): related lists sort their match
+# index by them, and `tqdb build` leaves them out.
+FORMATS = "002c2c2e002f3a0320414d00000320504d0000000000000000000000000000000001000000045979547400044e6e466600"
+ROW = 16  # the line height of 12-point text: rows of items
+BOX = 10
+
+
+def describe(out):
+    lines = [f"field {n} {t} {o}".rstrip() for n, t, o in FIELDS]
+    lines.append("summary Sum 1 Price")
+    lines.append("record Ada|Green||Medium|n1;;n3||12")
+    lines.append("record Boris|Red|Alpha|Small|||5|Ada")
+    lines.append("record Cyril||||||7|Ada")
+    lines += RELATIONS
+    lines.append("layout Choices")
+    lines.append("part body 400")
+    lines += [f"{'portal' if f == 'portal' else 'field ' + f} {t} {l} {b} {r} {o}" for f, t, l, b, r, o in OBJECTS]
+    lines.append("taborder " + " ".join(TAB_ORDER))
+    open(out, "w").write("\n".join(lines) + "\n")
+
+
+def box(field, n):
+    """The top-left of item n's box: inside the 1-pixel border, one pixel in, rows of ROW."""
+    _, top, left, _, _, _ = next(o for o in OBJECTS if o[0] == field)
+    area_top = top + 1 + 1 + (n - 1) * ROW
+    return left + 1 + 1, area_top + (ROW - BOX) // 2
+
+
+def main():
+    command = sys.argv[1]
+    if command == "describe":
+        describe(sys.argv[2])
+    elif command == "formats":
+        print(FORMATS)
+    elif command == "item":
+        h, v = box(sys.argv[2], int(sys.argv[3]))
+        print(h + BOX // 2, v + BOX // 2)
+    elif command == "mark":
+        # Radio buttons: the dot's centre; check boxes: a pixel of the cross's first stroke.
+        h, v = box(sys.argv[2], int(sys.argv[3]))
+        print(*((h + 5, v + 5) if sys.argv[2] == "Colour" else (h + 4, v + 4)))
+    elif command == "repetition":
+        _, top, left, bottom, right, _ = next(o for o in OBJECTS if o[0] == sys.argv[2])
+        step = (bottom - top) // 3
+        print((left + right) // 2, top + step * (int(sys.argv[3]) - 1) + step // 2)
+    elif command == "portal-row":
+        # A pixel of the bottom border of the field in row N of the portal whose member is object INDEX.
+        _, top, left, bottom, right, _ = OBJECTS[int(sys.argv[2])]
+        print((left + right) // 2, bottom - 1 + PORTAL_STEP * (int(sys.argv[3]) - 1))
+    elif command == "tab":
+        order = None
+        for line in open(sys.argv[2]):
+            if line.strip().startswith("taborder "):
+                order = line.split()[1:]
+        if order is None:
+            sys.exit("no stored tab order")
+        kinds = {n: o for n, _, o in FIELDS}
+        skipped = {"Sum"} | ({n for n, o in kinds.items() if "global" in o} if sys.argv[3] == "find" else set())
+        for entry in order:
+            index, repetition = entry.split(":")
+            if OBJECTS[int(index)][0] not in skipped:
+                print(f"{index}:{repetition}")
+    elif command == "check":
+        values, record = {}, None
+        for line in open(sys.argv[2]):
+            if line.startswith("record "):
+                record = int(line.split()[1])
+            elif record == 1 and " = " in line:
+                name, value = line.strip().split(" = ", 1)
+                values[name] = value
+        for wanted in sys.argv[3:]:
+            name, value = wanted.split("=", 1)
+            value = value.replace("\r", "\\x0D")
+            if values.get(name, "") != value:
+                sys.exit(f"record 1's {name} is {values.get(name, '')!r}, not {value!r}")
+
+
+main()

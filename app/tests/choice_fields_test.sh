@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# Value-list fields, repetitions and the stored tab order of a browse window
+# under Wine on the display, driven with xdotool, against what
+# choice_fields_test.py computes from the seeded description that
+# `tqdb build` stores:
+#  1. record 1 shows its radio button "Green" set and no check box set
+#     (pixels where the layout places the items' marks); tesseract reads the
+#     check boxes' items;
+#     two portals of 4 rows over a self-relationship show record 1's two
+#     related records (tesseract reads the names `tqdb related` gives), and
+#     a third row with its field's border only where the relationship lets
+#     records be made;
+#  2. clicks on the check boxes Alpha, Gamma and Beta store "Alpha", "Gamma",
+#     "Beta" as lines in that order (the trace, then the marks drawn);
+#     clicking Gamma again removes only its line;
+#  3. a click on the radio button Blue stores "Blue"; then the keys: Down
+#     gives the first item the focus, Up from it wraps to the last, Space
+#     chooses it ("Yellow"), a typed "r" finds "Red", Space chooses it;
+#  4. a click on the pop-up menu field shows its items (tesseract reads them
+#     off the menu); the third, chosen with the keys, is stored;
+#  5. text typed into the second repetition of the repeating field is stored
+#     as that repetition; selected, a right click in it shows the field's
+#     menu (tesseract reads Cut, Copy and Paste off it), whose Copy puts the
+#     text on the clipboard (xclip reads it);
+#  6. Tab and Shift+Tab walk the layout's stored order (read back with
+#     `tqdb layouts`), passing over the summary field and wrapping; in find
+#     mode they also pass over the global field;
+#  7. after File > Exit `tqdb records` holds every choice.
+# usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb_exe=$4
+test_name=choice_fields_test
+source "$here/browse_helpers.sh"
+source "$here/status_test_helpers.sh"
+oracle() { python3 "$here/choice_fields_test.py" "$@"; }
+# The darkest grey (0 black, 1 white) of the 3x3 pixels around content point "h v" of screenshot $1.
+darkness() {
+  local h v
+  read -r h v <<<"$2"
+  convert "$1" -crop "3x3+$((x + h - 1))+$((y + v - 1))" +repage -colorspace Gray -format '%[fx:minima]' info:-
+}
+marked() { awk -v d="$(darkness "$1" "$(oracle mark "$2" "$3")")" 'BEGIN { exit !(d < 0.3) }'; }
+shoot() { import -window root "$work/shot.png" || fail "no screenshot"; }
+click_item() {
+  local h v
+  read -r h v <<<"$(oracle item "$1" "$2")"
+  click $((x + h)) $((y + v))
+}
+# Waits for the trace's next choice stored into object $1 and checks its value.
+wait_choice() {
+  wait_more "^browse choice field $1 repetition 1 item " "$2" || fail "no choice was stored into field $1"
+  local value
+  value=$(last_log_line "^browse choice field $1 repetition 1 item ") || fail "no choice line"
+  [ "${value##* value }" = "[$3]" ] || fail "field $1 holds ${value##* value }, not [$3]"
+}
+# Tab (or Shift+Tab) $2 times; prints the entries entered as "object:repetition".
+walk_tabs() {
+  local key=$1 times=$2 entered
+  for _ in $(seq "$times"); do
+    entered=$(count_of '^browse (choice )?field [0-9]+ repetition [0-9]+ entered')
+    keys "$key"
+    wait_more '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$entered" || fail "$key entered no field"
+    grep -E '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$log" | tail -1 |
+      sed -E 's/.*field ([0-9]+) repetition ([0-9]+) entered/\1:\2/'
+  done
+}
+
+# Reads the menu whose trace line (pattern $1) ends with its screen corner
+# into menu.txt, until tesseract finds its last item $2 (it may still be drawing).
+read_menu() {
+  local mx my
+  read -r mx my < <(last_log_line "$1" | awk '{ print $(NF-1), $NF }')
+  for _ in $(seq 20); do
+    shoot
+    read_region "$work/shot.png" "160 70 $mx $my" >"$work/menu.txt"
+    grep -q "$2" "$work/menu.txt" && break
+    sleep 0.2
+  done
+}
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+oracle describe "$work/choices.txt"
+tqdb build "$(winpath "$work/Choices.TQ5")" "$(winpath "$work/choices.txt")" >/dev/null
+tqdb put "$(winpath "$work/Choices.TQ5")" 02/0D "$(oracle formats)" >/dev/null
+tqdb layouts "$(winpath "$work/Choices.TQ5")" >"$work/layouts.txt"
+tqdb related "$(winpath "$work/Choices.TQ5")" 1 Kids Name >"$work/related.txt"
+mapfile -t kids < <(grep '|' "$work/related.txt" | cut -d'|' -f2)
+[ "${#kids[@]}" = 2 ] || fail "record 1 does not have two related records: $(cat "$work/related.txt")"
+grep -q '^  taborder ' "$work/layouts.txt" || fail "tqdb did not store the tab order: $(cat "$work/layouts.txt")"
+
+start_program "$(winpath "$work/Choices.TQ5")"
+read -r x y w h < <(content_at 1) || fail "the file was not drawn"
+
+# 1. Record 1 as stored: Green set, no check box, the items read.
+shoot
+for n in 1 2 3 4; do
+  if [ "$n" = 2 ]; then marked "$work/shot.png" Colour $n || fail "radio button Green is not set"
+  else ! marked "$work/shot.png" Colour $n || fail "radio button $n is set"; fi
+done
+for n in 1 2 4 5; do ! marked "$work/shot.png" Extras $n || fail "check box $n is set"; done
+read_region "$work/shot.png" "190 86 $((x + 10)) $((y + 120))" >"$work/items.txt" || fail "tesseract failed"
+for item in Alpha Beta Gamma Delta; do grep -q "$item" "$work/items.txt" || fail "$item not read: $(cat "$work/items.txt")"; done
+
+# The portals: rows 1 and 2 hold the related records, row 3 only in the
+# portal whose relationship makes records.
+# The one pixel of the field's bottom border in a row (the separator lies a pixel below).
+dark() {
+  local h v
+  read -r h v <<<"$(oracle portal-row "$1" "$2")"
+  [ "$(colour_at "$work/shot.png" $((x + h)) $((y + v)))" = 000000 ]
+}
+for row in 1 2; do
+  dark 9 $row || fail "row $row of the portal has no field drawn"
+  dark 11 $row || fail "row $row of the creating portal has no field drawn"
+done
+! dark 9 3 || fail "the portal draws a third row without a record"
+dark 11 3 || fail "the creating portal draws no empty third row"
+! dark 11 4 || fail "the creating portal draws a fourth row"
+read_region "$work/shot.png" "180 40 $((x + 222)) $((y + 101))" >"$work/portal.txt" || fail "tesseract failed"
+for kid in "${kids[@]}"; do grep -q "$kid" "$work/portal.txt" || fail "$kid not read in the portal: $(cat "$work/portal.txt")"; done
+
+# 2. Check boxes Alpha, Gamma, Beta; Gamma again.
+# The trace shows the value's returns as "/".
+for pair in "1 Alpha" "4 Alpha/Gamma" "2 Alpha/Gamma/Beta" "4 Alpha/Beta"; do
+  read -r item value <<<"$pair"
+  before=$(count_of '^browse choice field 2 repetition 1 item ')
+  click_item Extras "$item"
+  wait_choice 2 "$before" "$value"
+done
+shoot
+for n in 1 2; do marked "$work/shot.png" Extras $n || fail "check box $n is not drawn set"; done
+for n in 4 5; do ! marked "$work/shot.png" Extras $n || fail "check box $n is drawn set"; done
+
+# 3. Radio buttons: a click, then arrows that wrap, Space, type-ahead and Return.
+before=$(count_of '^browse choice field 1 repetition 1 item ')
+click_item Colour 3
+wait_choice 1 "$before" Blue
+for key in Down Up; do
+  focus=$(count_of '^browse choice focus field 1 ')
+  keys "$key"
+  wait_more '^browse choice focus field 1 ' "$focus" || fail "$key moved no focus"
+done
+[ "$(last_log_line '^browse choice focus field 1 ')" = "browse choice focus field 1 item 4" ] ||
+  fail "Up from the first item did not wrap to the last: $(last_log_line '^browse choice focus')"
+before=$(count_of '^browse choice field 1 repetition 1 item ')
+keys space
+wait_choice 1 "$before" Yellow
+focus=$(count_of '^browse choice focus field 1 ')
+keys r
+wait_more '^browse choice focus field 1 ' "$focus" || fail "r moved no focus"
+before=$(count_of '^browse choice field 1 repetition 1 item ')
+keys space
+wait_choice 1 "$before" Red
+shoot
+marked "$work/shot.png" Colour 1 || fail "radio button Red is not drawn set"
+for n in 2 3 4; do ! marked "$work/shot.png" Colour $n || fail "radio button $n is drawn set"; done
+
+# 4. The pop-up menu: its items read off the menu, the third chosen.
+read -r h v <<<"$(oracle repetition Size 1)"
+menus=$(count_of '^browse popup menu field 3 ')
+xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 1
+wait_more '^browse popup menu field 3 items 3 ' "$menus" || fail "the pop-up menu did not open"
+read_menu '^browse popup menu field 3 ' Large
+for item in Small Medium Large; do grep -q "$item" "$work/menu.txt" || fail "$item not read off the menu: $(cat "$work/menu.txt")"; done
+before=$(count_of '^browse choice field 3 repetition 1 item ')
+xdotool key Down Down Down Return
+wait_choice 3 "$before" Large
+
+# 5. The second repetition of Notes.
+read -r h v <<<"$(oracle repetition Notes 2)"
+click $((x + h)) $((y + v))
+wait_line '^browse field 4 repetition 2 entered' >/dev/null || fail "the second repetition was not entered"
+xdotool type --delay 50 "second"
+keys ctrl+a
+wait_line '^browse edit select-all done text \[second\]' >/dev/null || fail "Select All did not select the typed text"
+menus=$(count_of '^browse field menu [0-9]+ symbols')
+xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 3
+wait_more '^browse field menu [0-9]+ symbols' "$menus" || fail "no menu for the field"
+read_menu '^browse field menu ' Paste
+for item in Cut Copy Paste; do grep -q "$item" "$work/menu.txt" || fail "$item not read off the field's menu: $(cat "$work/menu.txt")"; done
+xdotool key Down Down Return
+wait_line '^browse edit copy done' >/dev/null || fail "the menu's Copy did not copy"
+copied=""
+for _ in $(seq 50); do
+  copied=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+  [ "$copied" = second ] && break
+  sleep 0.2
+done
+[ "$copied" = second ] || fail "the clipboard holds [$copied], not the field's text"
+keys KP_Enter
+wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the repetition"
+
+# 6. Tab order: the stored order without the summary, wrapping; Shift+Tab back.
+mapfile -t order < <(oracle tab "$work/layouts.txt" browse)
+count=${#order[@]}
+walked=$(walk_tabs Tab $((count + 1)) | tr '\n' ' ')
+wanted="${order[*]} ${order[0]} "
+[ "$walked" = "$wanted" ] || fail "Tab walked [$walked], not [$wanted]"
+walked=$(walk_tabs shift+Tab 2 | tr '\n' ' ')
+wanted="${order[count - 1]} ${order[count - 2]} "
+[ "$walked" = "$wanted" ] || fail "Shift+Tab walked [$walked], not [$wanted]"
+# Find mode passes over the global field too.
+mapfile -t order < <(oracle tab "$work/layouts.txt" find)
+keys ctrl+f
+last_log_line '^status drawn mode 1 record 1 of 1 ' >/dev/null || fail "find mode does not show one request"
+walked=$(walk_tabs Tab $(( ${#order[@]} + 1)) | tr '\n' ' ')
+# Ctrl+F entered a field first: the walk goes on from it.
+first=$(grep -E '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$log" | tail -$(( ${#order[@]} + 2)) | head -1 |
+  sed -E 's/.*field ([0-9]+) repetition ([0-9]+) entered/\1:\2/')
+python3 - "$first" "$walked" "${order[@]}" <<'PY' || fail "Tab in find mode walked [$walked] after $first, not the order ${order[*]}"
+import sys
+first, walked, order = sys.argv[1], sys.argv[2].split(), sys.argv[3:]
+start = order.index(first) if first in order else -1
+wanted = [order[(start + 1 + k) % len(order)] for k in range(len(order) + 1)]
+sys.exit(0 if walked == wanted else 1)
+PY
+
+# 7. The stored values.
+quit_program
+tqdb records "$(winpath "$work/Choices.TQ5")" >"$work/records.txt"
+oracle check "$work/records.txt" "Extras=Alpha"$'\r'"Beta" Colour=Red Size=Large Notes-2=second Notes=n1 Notes-3=n3 ||
+  fail "the stored values differ: $(cat "$work/records.txt")"
+echo "$test_name: passed"
