@@ -46,3 +46,17 @@ enum TDateOrder : uint8_t {
   kDateOrderDayYearMonth = 4,
   kDateOrderYearDayMonth = 5,
 };
+
+// The plain conventions used where a file has no record of its own: comma
+// lists and thousands, a decimal point, month/day/year with '/' and ':'.
+inline TFileFormatRec PlainFileFormat() {
+  TFileFormatRec format{};
+  format.recordLength = kFileFormatRecordLength;
+  format.listSeparator = ',';
+  format.thousandsSeparator = ',';
+  format.decimalSeparator = '.';
+  format.dateOrder = kDateOrderMonthDayYear;
+  format.dateSeparator = '/';
+  format.timeSeparator = ':';
+  return format;
+}

@@ -182,14 +182,7 @@ class Session {
 };
 
 std::string Session::Calculate(const std::string& formula) {
-  TFileFormatRec format{};
-  format.recordLength = kFileFormatRecordLength;
-  format.listSeparator = ',';
-  format.thousandsSeparator = ',';
-  format.decimalSeparator = '.';
-  format.dateOrder = kDateOrderMonthDayYear;
-  format.dateSeparator = '/';
-  format.timeSeparator = ':';
+  TFileFormatRec format = PlainFileFormat();
   FieldDocument fields = FieldDocumentOf(&document_);
   FieldAreaFormulaDocument formulas(&fields, format);
   CalcCompileOutcome outcome = CompileFormulaText(formulas, formula, nullptr);

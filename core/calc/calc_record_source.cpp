@@ -16,17 +16,7 @@ namespace {
 
 // The formats used when neither the document nor the application has any.
 const TFileFormatRec& FallbackFormats() {
-  static const TFileFormatRec formats = [] {
-    TFileFormatRec record{};
-    record.recordLength = kFileFormatRecordLength;
-    record.listSeparator = ',';
-    record.thousandsSeparator = ',';
-    record.decimalSeparator = '.';
-    record.dateOrder = kDateOrderMonthDayYear;
-    record.dateSeparator = '/';
-    record.timeSeparator = ':';
-    return record;
-  }();
+  static const TFileFormatRec formats = PlainFileFormat();
   return formats;
 }
 

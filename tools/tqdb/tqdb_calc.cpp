@@ -35,14 +35,7 @@ namespace {
 using namespace tabulo::core;
 
 TFileFormatRec DefaultFormat() {
-  TFileFormatRec format{};
-  format.recordLength = kFileFormatRecordLength;
-  format.listSeparator = ',';
-  format.thousandsSeparator = ',';
-  format.decimalSeparator = '.';
-  format.dateOrder = kDateOrderMonthDayYear;
-  format.dateSeparator = '/';
-  format.timeSeparator = ':';
+  TFileFormatRec format = PlainFileFormat();
   return format;
 }
 

@@ -29,14 +29,7 @@ std::string FormulaReplaceCalculation::FormulaText(const std::vector<uint8_t>& c
 bool FormulaReplaceCalculation::Compile(core::DocRecord* document, const std::string& text,
                                         std::vector<uint8_t>* calculation) {
   core::FieldDocument fields = core::FieldDocumentOf(document);
-  TFileFormatRec format{};
-  format.recordLength = kFileFormatRecordLength;
-  format.listSeparator = ',';
-  format.thousandsSeparator = ',';
-  format.decimalSeparator = '.';
-  format.dateOrder = kDateOrderMonthDayYear;
-  format.dateSeparator = '/';
-  format.timeSeparator = ':';
+  TFileFormatRec format = PlainFileFormat();
   if (document != nullptr && document->formats != nullptr) format = *document->formats;
   core::FieldAreaFormulaDocument formulas(&fields, format);
   core::CalcCompileOutcome outcome = core::CompileFormulaText(formulas, text, nullptr);
