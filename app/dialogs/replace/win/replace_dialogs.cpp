@@ -184,6 +184,9 @@ void CReplaceContentsDlg::Refresh() {
 void CReplaceContentsDlg::SpecifyCalculation() {
   if (m_calculation.Specify(m_setup.document, &m_model->calculation(), m_resultType))
     ::CheckRadioButton(m_hWnd, kCurrentContentsRadio, kCalculatedResultRadio, kCalculatedResultRadio);
+  // The formula's dialog is owned by the main window, which comes to the
+  // front when it closes: this dialog is brought back above it.
+  ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   m_model->Read(ReadControls());
   Refresh();
 }
