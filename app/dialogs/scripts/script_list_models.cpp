@@ -1,0 +1,443 @@
+// The scripts and steps list models over the document's script catalog.
+#include "script_list_models.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "node_cursor.h"
+#include "storage_facade.h"
+#include "store_key.h"
+
+namespace tabulo::scripts_dialog {
+namespace {
+
+using namespace tabulo::core;
+
+constexpr uint8_t kScriptsArea = 17, kMenuIndex = 1, kChangedSet = 2, kOrderList = 3, kEntries = 5;
+constexpr uint8_t kNameKey = 1, kCountKey = 2, kCountSubKey = 5, kStepsKey = 5, kItemsKey = 7, kFlagsKey = 17;
+constexpr uint8_t kImportArea = 254;
+constexpr uint32_t kInMenuBit = 0x1;
+constexpr size_t kMaxRowText = 255;
+
+int16_t ScriptSlot(DocRecord* document) { return document->mainSlot; }
+
+// [17][part]
+void AreaPath(uint8_t* path, uint8_t part) { KeyJoin2(path, KeyOfByte(kScriptsArea), KeyOfByte(part)); }
+// [17][5][id] and [17][5][id][sub]
+void EntryPath(uint8_t* path, const uint8_t* id) { KeyJoin3(path, KeyOfByte(kScriptsArea), KeyOfByte(kEntries), id); }
+void EntryPath(uint8_t* path, const uint8_t* id, uint8_t sub) {
+  EntryPath(path, id);
+  KeyAppend(path, KeyOfByte(sub));
+}
+
+uint16_t Big16(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
+
+void BumpChangeCount(DocRecord* document, const uint8_t* id) {
+  StoreKey path;
+  EntryPath(path, id, kCountKey);
+  KeyAppend(path, KeyOfByte(kCountSubKey));
+  uint8_t bytes[kMaxStoreData] = {};
+  uint16_t length = 0;
+  uint16_t count = 0;
+  if (StoreGetData(ScriptSlot(document), path, bytes, &length) && length == 4 && bytes[0] == 2) count = Big16(bytes + 2);
+  StoreKey number;
+  KeyFromNumber(number, uint16_t(count + 1));
+  StorePut(ScriptSlot(document), path, number);
+}
+
+void MarkScriptChanged(DocRecord* document, const uint8_t* id) {
+  StoreKey path;
+  AreaPath(path, kChangedSet);
+  KeyAppend(path, id);
+  StorePutKey(document->scratchSlot, path);
+}
+
+// The menu index follows the order list: one entry per listed script.
+void RebuildMenuIndex(DocRecord* document) {
+  StoreKey path;
+  AreaPath(path, kMenuIndex);
+  StoreDelete(ScriptSlot(document), path);
+  NodeCursor index(ScriptSlot(document), path, NodeCursor::Missing::kCreate);
+  if (!index.open()) return;
+  std::vector<ScriptKey> order = StoredScriptOrder(document);
+  for (size_t position = 0; position < order.size(); ++position) {
+    int32_t flags = ScriptFlags(document, order[position].data());
+    std::string name = ScriptName(document, order[position].data());
+    uint8_t value[256];
+    value[0] = uint8_t(std::min<size_t>(name.size(), 255));
+    std::memcpy(value + 1, name.data(), value[0]);
+    StoreKey number;
+    KeyFromNumber(number, uint16_t(position * 2 + (flags > 0 && (flags & kInMenuBit) ? 1 : 0)));
+    StorePut(index.slot(), number, value);
+  }
+}
+
+void WriteOrder(DocRecord* document, const std::vector<ScriptKey>& ids) {
+  StoreKey path;
+  AreaPath(path, kOrderList);
+  StoreDelete(ScriptSlot(document), path);
+  NodeCursor order(ScriptSlot(document), path, NodeCursor::Missing::kCreate);
+  if (!order.open()) return;
+  for (size_t n = 0; n < ids.size() && n < 0xFFFF; ++n) {
+    StoreKey number;
+    KeyFromNumber(number, uint16_t(n));
+    StorePut(order.slot(), number, ids[n].data());
+  }
+}
+
+// A step that refers to another file holds a use of the stored reference.
+void ReleaseStepFileRef(DocRecord* document, ScriptStep& step) {
+  if (!(step.flags() & kStepFileRef)) return;
+  const uint8_t* reference = step.record.data() + 22;
+  if (reference[0] == 0 || reference[0] > 6) return;
+  CatalogRelease(document, kCatalogFileReferences, reference, true);
+}
+
+}  // namespace
+
+ScriptKey ToScriptKey(const uint8_t* key) {
+  ScriptKey out{};
+  std::memcpy(out.data(), key, std::min<size_t>(size_t(key[0]) + 1, out.size()));
+  if (out[0] > 6) out[0] = 6;
+  return out;
+}
+
+int ListItemImage(int column) { return column == 0 ? 0 : -2; }
+
+int CopyItemText(const std::string& text, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  int length = int(std::min<size_t>(text.size(), size_t(size - 1)));
+  std::memcpy(buffer, text.data(), size_t(length));
+  buffer[length] = 0;
+  return length;
+}
+
+bool ScriptExists(DocRecord* document, const uint8_t* id) {
+  StoreKey name, steps;
+  EntryPath(name, id, kNameKey);
+  EntryPath(steps, id, kStepsKey);
+  return id[0] > 0 && StoreKeyExists(ScriptSlot(document), name) && StoreKeyExists(ScriptSlot(document), steps);
+}
+
+std::string ScriptName(DocRecord* document, const uint8_t* id) {
+  StoreKey path;
+  EntryPath(path, id, kNameKey);
+  uint8_t value[kMaxStoreData] = {};
+  if (!StoreGet(ScriptSlot(document), path, value)) return std::string();
+  return std::string(reinterpret_cast<const char*>(value + 1), value[0]);
+}
+
+int32_t ScriptFlags(DocRecord* document, const uint8_t* id) {
+  StoreKey path;
+  EntryPath(path, id, kFlagsKey);
+  uint8_t bytes[kMaxStoreData] = {};
+  uint16_t length = 0;
+  if (!StoreGetData(ScriptSlot(document), path, bytes, &length) || length != 4 || bytes[0] != 3) return -1;
+  return Big16(bytes + 2);
+}
+
+void DefineScript(DocRecord* document, const uint8_t* id, bool inMenu) {
+  int32_t flags = std::max<int32_t>(ScriptFlags(document, id), 0);
+  flags = (flags & ~int32_t(kInMenuBit)) | (inMenu ? int32_t(kInMenuBit) : 0);
+  const uint8_t bytes[4] = {3, 0, uint8_t(flags >> 8), uint8_t(flags)};
+  StoreKey path;
+  EntryPath(path, id, kFlagsKey);
+  StorePutData(ScriptSlot(document), path, bytes, 4);
+  MarkScriptChanged(document, id);
+  BumpChangeCount(document, id);
+}
+
+std::vector<ScriptKey> StoredScriptOrder(DocRecord* document) {
+  std::vector<ScriptKey> ids;
+  StoreKey path, number;
+  AreaPath(path, kOrderList);
+  NodeCursor order(ScriptSlot(document), path);
+  if (!order.open()) return ids;
+  uint8_t value[kMaxStoreData];
+  StoreSeekFirst(order.slot());
+  while (StoreNext(order.slot(), number, value))
+    if (value[0] > 0 && value[0] < 7) ids.push_back(ToScriptKey(value));
+  return ids;
+}
+
+ScriptKey CreateScript(DocRecord* document, const std::string& name, bool inMenu) {
+  StoreKey area, id = {0};
+  KeyFromByte(area, kScriptsArea);
+  NodeCursor root(ScriptSlot(document), area, NodeCursor::Missing::kCreate);
+  StoreNextSerial(id, root.slot());
+  StoreKey path;
+  EntryPath(path, id, kNameKey);
+  uint8_t value[256];
+  value[0] = uint8_t(std::min<size_t>(name.size(), 255));
+  std::memcpy(value + 1, name.data(), value[0]);
+  StorePut(ScriptSlot(document), path, value);
+  EntryPath(path, id, kStepsKey);
+  NodeCursor steps(ScriptSlot(document), path, NodeCursor::Missing::kCreate);
+  DefineScript(document, id, inMenu);
+  std::vector<ScriptKey> order = StoredScriptOrder(document);
+  order.push_back(ToScriptKey(id));
+  WriteOrder(document, order);
+  RebuildMenuIndex(document);
+  return ToScriptKey(id);
+}
+
+// Scripts model.
+
+CScriptListDataSpec::CScriptListDataSpec(DocRecord* document) : document_(document) {
+  StoreKey path;
+  AreaPath(path, kEntries);
+  NodeCursor catalog(ScriptSlot(document), path, NodeCursor::Missing::kCreate);
+  orderChecked_ = document->mainSlot == document->localSlot;
+}
+
+bool CScriptListDataSpec::Fill() {
+  StoreKey path, id;
+  AreaPath(path, kEntries);
+  NodeCursor catalog(ScriptSlot(document_), path);
+  if (!catalog.open()) return false;
+  std::vector<Row> inCatalog;
+  for (bool more = catalog.First(id); more; more = catalog.Next(id)) {
+    if (id[0] == 0 || id[0] > 6) continue;
+    int32_t flags = ScriptFlags(document_, id);
+    inCatalog.push_back({ToScriptKey(id), uint8_t(flags > 0 && (flags & kInMenuBit) ? 1 : 0)});
+  }
+  // The stored order first; what it does not name keeps its catalog place after it.
+  std::vector<Row> rows;
+  for (const ScriptKey& listed : StoredScriptOrder(document_)) {
+    auto found = std::find_if(inCatalog.begin(), inCatalog.end(), [&](const Row& row) { return row.key == listed; });
+    if (found == inCatalog.end()) continue;
+    rows.push_back(*found);
+    inCatalog.erase(found);
+  }
+  rows.insert(rows.end(), inCatalog.begin(), inCatalog.end());
+  rows_ = std::move(rows);
+  return true;
+}
+
+std::string CScriptListDataSpec::ItemText(int row, int column) const {
+  if (row < 0 || row >= RowCount() || column != 0) return std::string();
+  return ScriptName(document_, rows_[size_t(row)].key.data());
+}
+
+int CScriptListDataSpec::ItemText(int row, int column, char* buffer, int size) const {
+  return CopyItemText(ItemText(row, column), buffer, size);
+}
+
+bool CScriptListDataSpec::GetCheck(int row) const { return row >= 0 && row < RowCount() && rows_[size_t(row)].inMenu; }
+
+void CScriptListDataSpec::SetCheck(int row, bool inMenu) {
+  if (row < 0 || row >= RowCount()) return;
+  rows_[size_t(row)].inMenu = inMenu ? 1 : 0;
+  DefineScript(document_, rows_[size_t(row)].key.data(), inMenu);
+  RebuildMenuIndex(document_);
+}
+
+bool CScriptListDataSpec::InsertRow(int row, const Row& script) {
+  if (row < 0 || row > RowCount()) return false;
+  rows_.insert(rows_.begin() + row, script);
+  return true;
+}
+
+void CScriptListDataSpec::MoveItem(int from, int to) {
+  changed_ = from >= 0 && from < RowCount() && to >= 0 && to < RowCount() && from != to;
+  if (!changed_) return;
+  Row moved = rows_[size_t(from)];
+  rows_.erase(rows_.begin() + from);
+  rows_.insert(rows_.begin() + to, moved);
+  SaveOrder(changed_);
+}
+
+void CScriptListDataSpec::DeleteSelectedRows(const std::vector<int>& rows) {
+  std::vector<Row> kept;
+  bool deleted = false;
+  for (int row = 0; row < RowCount(); ++row) {
+    const Row& script = rows_[size_t(row)];
+    if (std::find(rows.begin(), rows.end(), row) == rows.end()) {
+      kept.push_back(script);
+      continue;
+    }
+    if (!ScriptExists(document_, script.key.data())) {
+      if (alert) alert(kScriptMissingAlert, ScriptName(document_, script.key.data()));
+      kept.push_back(script);
+      continue;
+    }
+    for (ScriptStep& step : ReadScriptSteps(document_, script.key.data())) ReleaseStepFileRef(document_, step);
+    StoreKey path;
+    EntryPath(path, script.key.data());
+    StoreDelete(ScriptSlot(document_), path);
+    MarkScriptChanged(document_, script.key.data());
+    deleted = true;
+  }
+  rows_ = std::move(kept);
+  SaveOrder(deleted);
+}
+
+void CScriptListDataSpec::SaveOrder(bool changed) {
+  if (!changed) return;
+  if (!orderChecked_) {
+    // A copy of another user's scripts may lack one the list still shows.
+    for (int row = 0; row + 1 < RowCount(); ++row)
+      if (!ScriptExists(document_, rows_[size_t(row)].key.data()) && alert)
+        alert(kScriptMissingAlert, ScriptName(document_, rows_[size_t(row)].key.data()));
+    orderChecked_ = true;
+  }
+  std::vector<ScriptKey> ids;
+  for (const Row& row : rows_) ids.push_back(row.key);
+  WriteOrder(document_, ids);
+  for (const Row& row : rows_) {
+    int32_t flags = ScriptFlags(document_, row.key.data());
+    if (flags < 0 || bool(flags & kInMenuBit) != bool(row.inMenu)) DefineScript(document_, row.key.data(), row.inMenu);
+  }
+  RebuildMenuIndex(document_);
+}
+
+void CScriptListDataSpec::AppendImportedScripts(int at) {
+  StoreKey path, id;
+  KeyJoin2(path, KeyOfByte(kImportArea), KeyOfByte(kScriptsArea));
+  {
+    NodeCursor imported(ScriptSlot(document_), path);
+    if (!imported.open()) return;
+    at = std::clamp(at, 0, RowCount());
+    for (bool more = imported.First(id); more; more = imported.Next(id)) {
+      if (id[0] == 0 || id[0] > 6) continue;
+      int32_t flags = ScriptFlags(document_, id);
+      InsertRow(at++, {ToScriptKey(id), uint8_t(flags > 0 && (flags & kInMenuBit) ? 1 : 0)});
+    }
+  }
+  StoreDelete(ScriptSlot(document_), path);
+}
+
+// Steps.
+
+uint32_t ScriptStep::flags() const {
+  uint32_t value;
+  std::memcpy(&value, record.data() + 2, 4);
+  return value;
+}
+
+void ScriptStep::SetFlags(uint32_t value) { std::memcpy(record.data() + 2, &value, 4); }
+
+uint8_t* ScriptStep::OptionBlock() { return record.data() + ((flags() & kStepOptionInSecond) ? 22 : 6); }
+
+bool SetStepRecordLength(ScriptStep* step) {
+  constexpr uint32_t kBlockFlags = 0x85C017;
+  uint32_t flags = step->flags();
+  bool blockFlags = (flags & kBlockFlags) != 0, text = (flags & kStepTextAttached) != 0;
+  if ((blockFlags && text) || (flags & kStepFileRef) || (flags & kStepSecondBlock)) {
+    step->record[0] = uint8_t(std::min<int>(22 + step->record[22], 255 - 1));
+  } else if (blockFlags || text) {
+    step->record[0] = uint8_t(6 + step->record[6]);
+  } else {
+    step->record[0] = 5;
+  }
+  return (flags & kStepFileRef) != 0;
+}
+
+bool CStepListDataSpec::InsertRow(int row, const std::string& text, const ScriptStep& step) {
+  if (row < 0 || row > RowCount()) return false;
+  rows_.insert(rows_.begin() + row, Row{text.substr(0, kMaxRowText), step});
+  return true;
+}
+
+void CStepListDataSpec::SetRowText(int row, const std::string& text) {
+  if (row >= 0 && row < RowCount()) rows_[size_t(row)].text = text.substr(0, kMaxRowText);
+}
+
+ScriptStep* CStepListDataSpec::GetListRowPointer(int row) {
+  return row >= 0 && row < RowCount() ? &rows_[size_t(row)].step : nullptr;
+}
+
+std::string CStepListDataSpec::ItemText(int row, int column) const {
+  (void)column;
+  return row >= 0 && row < RowCount() ? rows_[size_t(row)].text : std::string();
+}
+
+int CStepListDataSpec::ItemText(int row, int column, char* buffer, int size) const {
+  return CopyItemText(ItemText(row, column), buffer, size);
+}
+
+void CStepListDataSpec::MoveItem(int from, int to) {
+  if (from < 0 || from >= RowCount() || to < 0 || to >= RowCount() || from == to) return;
+  Row moved = std::move(rows_[size_t(from)]);
+  rows_.erase(rows_.begin() + from);
+  rows_.insert(rows_.begin() + to, std::move(moved));
+  changed_ = true;
+}
+
+void CStepListDataSpec::DeleteSelectedRows(const std::vector<int>& rows) {
+  std::vector<Row> kept;
+  for (int row = 0; row < RowCount(); ++row) {
+    if (std::find(rows.begin(), rows.end(), row) == rows.end()) kept.push_back(std::move(rows_[size_t(row)]));
+    else ReleaseStepFileRef(document_, rows_[size_t(row)].step);
+  }
+  rows_ = std::move(kept);
+}
+
+bool CStepListDataSpec::SaveSteps(const uint8_t* scriptId, bool dispose) {
+  StoreKey path;
+  EntryPath(path, scriptId);
+  NodeCursor entry(ScriptSlot(document_), path);
+  if (!entry.open()) return false;
+  StoreDelete(entry.slot(), KeyOfByte(kStepsKey));
+  NodeCursor steps(entry.slot(), KeyOfByte(kStepsKey), NodeCursor::Missing::kCreate);
+  if (!steps.open()) return false;
+  for (size_t n = 0; n < rows_.size() && n <= 0xFFFF; ++n) {
+    ScriptStep step = rows_[n].step;
+    if ((step.flags() & kStepTextAttached) && !step.attached.empty()) {
+      NodeCursor items(entry.slot(), KeyOfByte(kItemsKey), NodeCursor::Missing::kCreate);
+      StoreKey itemKey = {0};
+      StoreNextSerial(itemKey, items.slot());
+      XHandle text = nullptr;
+      if (items.open() && _XPtrToHand(step.attached.data(), &text, XSize(step.attached.size()))) {
+        StoreBigPut(items.slot(), itemKey, text, int32_t(step.attached.size()));
+        XDisposeHandle(text);
+        std::memcpy(step.OptionBlock(), itemKey, size_t(itemKey[0]) + 1);
+      }
+    }
+    SetStepRecordLength(&step);
+    uint8_t value[256];
+    value[0] = step.record[0];
+    std::memcpy(value + 1, step.record.data() + 1, step.record[0]);
+    uint32_t flags = step.flags();
+    const uint8_t big[4] = {uint8_t(flags >> 24), uint8_t(flags >> 16), uint8_t(flags >> 8), uint8_t(flags)};
+    std::memcpy(value + 2, big, 4);
+    StoreKey number;
+    KeyFromNumber(number, uint16_t(n));
+    StorePut(steps.slot(), number, value);
+  }
+  BumpChangeCount(document_, scriptId);
+  MarkScriptChanged(document_, scriptId);
+  if (dispose) rows_.clear();
+  return true;
+}
+
+std::vector<ScriptStep> ReadScriptSteps(DocRecord* document, const uint8_t* scriptId) {
+  std::vector<ScriptStep> read;
+  StoreKey path, number;
+  EntryPath(path, scriptId, kStepsKey);
+  NodeCursor steps(ScriptSlot(document), path);
+  if (!steps.open()) return read;
+  uint8_t value[kMaxStoreData];
+  StoreSeekFirst(steps.slot());
+  while (StoreNext(steps.slot(), number, value)) {
+    ScriptStep step;
+    std::memcpy(step.record.data(), value, size_t(value[0]) + 1);
+    step.SetFlags(uint32_t(value[2]) << 24 | uint32_t(value[3]) << 16 | uint32_t(value[4]) << 8 | value[5]);
+    if (step.flags() & kStepTextAttached) {
+      const uint8_t* itemKey = step.OptionBlock();
+      StoreKey itemPath;
+      EntryPath(itemPath, scriptId, kItemsKey);
+      KeyAppend(itemPath, itemKey);
+      XHandle text = nullptr;
+      int32_t length = 0;
+      if (itemKey[0] > 0 && StoreBigGet(ScriptSlot(document), itemPath, &text, &length) == 0 && text != nullptr)
+        step.attached.assign(*text, size_t(length));
+      XDisposeHandle(text);
+    }
+    read.push_back(step);
+  }
+  return read;
+}
+
+}  // namespace tabulo::scripts_dialog

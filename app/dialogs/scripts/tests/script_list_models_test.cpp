@@ -1,0 +1,304 @@
+// The scripts and steps list models over a real database file: rows in the
+// stored order, check marks stored at once, a move rewriting the whole
+// order and the menu index, deletion giving back file references, imported
+// scripts taken in; steps saved under 0, 1, 2 with their lengths from the
+// flags, their texts as items, read back in order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/item_list.h"
+#include "editing_fixture.h"
+#include "node_cursor.h"
+#include "script_list_models.h"
+#include "storage_facade.h"
+#include "store_key.h"
+
+namespace tabulo::scripts_dialog {
+namespace {
+
+using namespace tabulo::core;
+
+class ScriptLists : public testing::EditingTest {
+ protected:
+  std::vector<std::string> Names(const CScriptListDataSpec& model) {
+    std::vector<std::string> names;
+    for (int row = 0; row < model.RowCount(); ++row) names.push_back(model.ItemText(row, 0));
+    return names;
+  }
+  std::vector<std::string> StoredOrderNames() {
+    std::vector<std::string> names;
+    for (const ScriptKey& id : StoredScriptOrder(&doc_)) names.push_back(ScriptName(&doc_, id.data()));
+    return names;
+  }
+  // The menu index: number key → name, as "n:name".
+  std::vector<std::string> MenuIndex() {
+    std::vector<std::string> entries;
+    const uint8_t path[] = {4, 1, 17, 1, 1};
+    NodeCursor index(doc_.mainSlot, path);
+    if (!index.open()) return entries;
+    StoreKey number;
+    uint8_t value[kMaxStoreData];
+    StoreSeekFirst(index.slot());
+    while (StoreNext(index.slot(), number, value))
+      entries.push_back(std::to_string(KeyToNumber(number)) + ":" +
+                        std::string(reinterpret_cast<char*>(value + 1), value[0]));
+    return entries;
+  }
+  // The stored flags value of a script: length byte, kind byte, u16.
+  std::string FlagsBytes(const ScriptKey& id) {
+    StoreKey path;
+    KeyJoin3(path, KeyOfByte(17), KeyOfByte(5), id.data());
+    KeyAppend(path, KeyOfByte(17));
+    uint8_t bytes[kMaxStoreData];
+    uint16_t length = 0;
+    if (!StoreGetData(doc_.mainSlot, path, bytes, &length)) return "(none)";
+    return std::string(reinterpret_cast<char*>(bytes), length);
+  }
+  // A file reference object with the given number of uses.
+  ScriptKey FileReference(uint32_t uses) {
+    ItemList list;
+    ItemListClear(&list);
+    XHandle handle = _XNewHandle(8);
+    std::memcpy(*handle, "Other.TQ", 8);
+    ItemListAdd(&list, FourCharCode("NAME"), handle, false);
+    StoreKey id;
+    KeyClear(id);
+    EXPECT_TRUE(CatalogPutItems(&doc_, kCatalogFileReferences, id, &list, CatalogStore::kReplace, ContentIndex::kNone));
+    ItemListDispose(&list);
+    EXPECT_TRUE(CatalogSetUseCount(&doc_, kCatalogFileReferences, id, uses));
+    return ToScriptKey(id);
+  }
+  bool FileReferenceExists(const ScriptKey& id) {
+    ItemList list;
+    bool found = CatalogGetItems(&doc_, kCatalogFileReferences, id.data(), &list);
+    ItemListDispose(&list);
+    return found;
+  }
+  static ScriptStep Step(uint8_t code, uint32_t flags, const std::string& options = "") {
+    ScriptStep step;
+    step.record[1] = code;
+    step.SetFlags(flags);
+    uint8_t* block = step.OptionBlock();
+    block[0] = uint8_t(options.size());
+    std::memcpy(block + 1, options.data(), options.size());
+    return step;
+  }
+};
+
+TEST_F(ScriptLists, RowsFollowTheStoredOrderAndMarks) {
+  ScriptKey report = CreateScript(&doc_, "Report", true);
+  ScriptKey print = CreateScript(&doc_, "Print", false);
+  ScriptKey close = CreateScript(&doc_, "Close", true);
+  CScriptListDataSpec model(&doc_);
+  ASSERT_TRUE(model.Fill());
+  EXPECT_EQ(Names(model), (std::vector<std::string>{"Report", "Print", "Close"}));
+  EXPECT_TRUE(model.GetCheck(0));
+  EXPECT_FALSE(model.GetCheck(1));
+  // Cells: the name in column 0 only, image 0 there and none elsewhere, the
+  // text cut to the buffer with its terminating zero.
+  struct Cell {
+    int row, column;
+    std::string text;
+    int image;
+  } cells[] = {{0, 0, "Report", 0}, {0, 1, "", -2}, {2, 0, "Close", 0}, {5, 0, "", -2}};
+  for (const Cell& cell : cells) {
+    EXPECT_EQ(model.ItemText(cell.row, cell.column), cell.text) << cell.row << "," << cell.column;
+    EXPECT_EQ(model.GetItemImage(cell.row, cell.column), cell.image) << cell.row << "," << cell.column;
+  }
+  char small[4];
+  EXPECT_EQ(model.ItemText(0, 0, small, sizeof small), 3);
+  EXPECT_STREQ(small, "Rep");
+  // An order list naming a script twice and a missing one: the rows still
+  // hold each script once, the unnamed ones after the listed ones.
+  const uint8_t orderPath[] = {4, 1, 17, 1, 3};
+  StoreDelete(doc_.mainSlot, orderPath);
+  {
+    NodeCursor order(doc_.mainSlot, orderPath, NodeCursor::Missing::kCreate);
+    StoreKey number, ghost;
+    KeyFromByte(ghost, 99);
+    StorePut(order.slot(), KeyFromNumber(number, 0), close.data());
+    StorePut(order.slot(), KeyFromNumber(number, 1), ghost);
+    StorePut(order.slot(), KeyFromNumber(number, 2), close.data());
+  }
+  ASSERT_TRUE(model.Fill());
+  EXPECT_EQ(Names(model), (std::vector<std::string>{"Close", "Report", "Print"}));
+  (void)report;
+  (void)print;
+}
+
+TEST_F(ScriptLists, ChecksAndMovesAreStoredAtOnce) {
+  ScriptKey report = CreateScript(&doc_, "Report", true);
+  ScriptKey print = CreateScript(&doc_, "Print", false);
+  CreateScript(&doc_, "Close", false);
+  CScriptListDataSpec model(&doc_);
+  ASSERT_TRUE(model.Fill());
+  EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"1:Report", "2:Print", "4:Close"}));
+  model.SetCheck(1, true);
+  EXPECT_EQ(FlagsBytes(print), std::string("\x03\x00\x00\x01", 4));
+  EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"1:Report", "3:Print", "4:Close"}));
+  model.SetCheck(0, false);
+  EXPECT_EQ(FlagsBytes(report), std::string("\x03\x00\x00\x00", 4));
+  // A move rewrites the whole order list and the index.
+  model.MoveItem(2, 0);
+  EXPECT_TRUE(model.changed());
+  EXPECT_EQ(StoredOrderNames(), (std::vector<std::string>{"Close", "Report", "Print"}));
+  EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"0:Close", "2:Report", "5:Print"}));
+  CScriptListDataSpec reopened(&doc_);
+  ASSERT_TRUE(reopened.Fill());
+  EXPECT_EQ(Names(reopened), Names(model));
+  EXPECT_TRUE(reopened.GetCheck(2));
+  model.MoveItem(1, 1);  // no move: nothing changed
+  EXPECT_FALSE(model.changed());
+}
+
+TEST_F(ScriptLists, TheFirstSaveOfACopyChecksItsScripts) {
+  CreateScript(&doc_, "Report", false);
+  ScriptKey print = CreateScript(&doc_, "Print", false);
+  CreateScript(&doc_, "Close", false);
+  // A guest's copy: the local slot differs from the file's own.
+  DocRecord copy = doc_;
+  copy.localSlot = doc_.scratchSlot;
+  CScriptListDataSpec model(&copy);
+  EXPECT_FALSE(model.orderChecked());
+  ASSERT_TRUE(model.Fill());
+  std::vector<int16_t> alerts;
+  model.alert = [&](int16_t code, const std::string&) { alerts.push_back(code); };
+  // Print's steps are gone from the copy: the check reports it once.
+  StoreKey steps;
+  KeyJoin3(steps, KeyOfByte(17), KeyOfByte(5), print.data());
+  KeyAppend(steps, KeyOfByte(5));
+  StoreDelete(doc_.mainSlot, steps);
+  model.MoveItem(0, 2);
+  EXPECT_EQ(alerts, std::vector<int16_t>{kScriptMissingAlert});
+  EXPECT_TRUE(model.orderChecked());
+  model.MoveItem(0, 1);
+  EXPECT_EQ(alerts.size(), 1u);
+  CScriptListDataSpec local(&doc_);
+  EXPECT_TRUE(local.orderChecked());
+}
+
+TEST_F(ScriptLists, DeletingScriptsGivesBackTheirFileReferences) {
+  ScriptKey report = CreateScript(&doc_, "Report", false);
+  ScriptKey other = CreateScript(&doc_, "Open Other", true);
+  CreateScript(&doc_, "Close", false);
+  ScriptKey reference = FileReference(1);
+  CStepListDataSpec steps(&doc_);
+  ScriptStep open = Step(34, kStepFileRef);
+  std::memcpy(open.record.data() + 22, reference.data(), size_t(reference[0]) + 1);
+  steps.InsertRow(0, "Open [\"Other.TQ5\"]", open);
+  ASSERT_TRUE(steps.SaveSteps(other.data(), true));
+  CScriptListDataSpec model(&doc_);
+  ASSERT_TRUE(model.Fill());
+  model.DeleteSelectedRows({1});
+  EXPECT_EQ(Names(model), (std::vector<std::string>{"Report", "Close"}));
+  EXPECT_FALSE(ScriptExists(&doc_, other.data()));
+  EXPECT_TRUE(ScriptExists(&doc_, report.data()));
+  EXPECT_FALSE(FileReferenceExists(reference));
+  EXPECT_EQ(StoredOrderNames(), (std::vector<std::string>{"Report", "Close"}));
+  EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"0:Report", "2:Close"}));
+}
+
+TEST_F(ScriptLists, ImportedScriptsJoinAtTheGivenRow) {
+  CreateScript(&doc_, "Report", false);
+  CreateScript(&doc_, "Close", false);
+  CScriptListDataSpec model(&doc_);
+  ASSERT_TRUE(model.Fill());
+  ScriptKey a = CreateScript(&doc_, "Imported A", true), b = CreateScript(&doc_, "Imported B", false);
+  for (const ScriptKey& id : {a, b}) {
+    StoreKey path;
+    KeyJoin3(path, KeyOfByte(254), KeyOfByte(17), id.data());
+    StorePutKey(doc_.mainSlot, path);
+  }
+  model.AppendImportedScripts(1);
+  EXPECT_EQ(Names(model), (std::vector<std::string>{"Report", "Imported A", "Imported B", "Close"}));
+  EXPECT_TRUE(model.GetCheck(1));
+  EXPECT_FALSE(model.GetCheck(2));
+  const uint8_t importKey[] = {4, 1, 254, 1, 17};
+  EXPECT_FALSE(StoreKeyExists(doc_.mainSlot, importKey));
+}
+
+TEST_F(ScriptLists, StepsAreSavedInRowOrder) {
+  ScriptKey script = CreateScript(&doc_, "Report", false);
+  CStepListDataSpec model(&doc_);
+  ScriptStep go = Step(6, 0x04, "\x02\x01\x05");
+  ScriptStep sort = Step(39, 0x60);
+  ScriptStep comment = Step(89, kStepTextAttached);
+  comment.attached = "Prints the monthly report";
+  ASSERT_TRUE(model.InsertRow(0, "Go to Layout [\"Report\"]", go));
+  ASSERT_TRUE(model.InsertRow(1, "Sort [Restore, No dialog]", sort));
+  ASSERT_TRUE(model.InsertRow(1, "Comment", comment));
+  EXPECT_FALSE(model.InsertRow(9, "too far", go));
+  model.MoveItem(2, 1);
+  EXPECT_TRUE(model.TakeChanged());
+  EXPECT_FALSE(model.TakeChanged());
+  model.SetRowText(0, std::string(300, 'x'));
+  EXPECT_EQ(model.ItemText(0, 0).size(), 255u);
+  EXPECT_EQ(model.GetListRowPointer(1)->code(), 39);
+  EXPECT_EQ(model.GetListRowPointer(7), nullptr);
+  ASSERT_TRUE(model.SaveSteps(script.data(), true));
+  EXPECT_EQ(model.RowCount(), 0);
+
+  std::vector<ScriptStep> stored = ReadScriptSteps(&doc_, script.data());
+  ASSERT_EQ(stored.size(), 3u);
+  // Ids 0, 1, 2 in row order; lengths from the flags: an option block only
+  // for flag 4 (6 + its length), none for 0x60 (5), both blocks for 0x4000
+  // (the item key in the block at 6).
+  struct Row {
+    uint8_t code;
+    uint32_t flags;
+    uint8_t length;
+  } rows[] = {{6, 0x04, 6 + 3}, {39, 0x60, 5}, {89, kStepTextAttached, 22}};
+  for (size_t n = 0; n < 3; ++n) {
+    EXPECT_EQ(stored[n].code(), rows[n].code) << n;
+    EXPECT_EQ(stored[n].flags(), rows[n].flags) << n;
+    EXPECT_EQ(stored[n].record[0], rows[n].length) << n;
+  }
+  EXPECT_EQ(stored[2].attached, "Prints the monthly report");
+  // The flags are stored big-endian under the number keys.
+  StoreKey path, number;
+  KeyJoin3(path, KeyOfByte(17), KeyOfByte(5), script.data());
+  KeyAppend(path, KeyOfByte(5));
+  KeyAppend(path, KeyFromNumber(number, 1));
+  uint8_t value[kMaxStoreData];
+  ASSERT_TRUE(StoreGet(doc_.mainSlot, path, value));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(value + 2), 4), std::string("\x00\x00\x00\x60", 4));
+  // Saving again replaces the list.
+  model.InsertRow(0, "Go", go);
+  ASSERT_TRUE(model.SaveSteps(script.data(), false));
+  EXPECT_EQ(ReadScriptSteps(&doc_, script.data()).size(), 1u);
+  EXPECT_EQ(model.RowCount(), 1);
+  const uint8_t missing[] = {1, 0x7E};
+  EXPECT_FALSE(model.SaveSteps(missing, false));
+}
+
+TEST(StepRecordLength, FromTheFlags) {
+  struct Row {
+    uint32_t flags;
+    uint8_t block6, block22, length;
+    bool fileRef;
+  } rows[] = {
+      {0, 0, 0, 5, false},
+      {0x01, 4, 0, 10, false},
+      {0x04, 4, 0, 10, false},
+      {kStepTextAttached, 3, 0, 22, false},  // 0x4000 is one of the block flags too
+      {0x04 | kStepTextAttached, 3, 7, 29, false},
+      {kStepFileRef, 0, 5, 27, true},
+      {kStepSecondBlock, 2, 9, 31, false},
+      {0x20, 9, 9, 5, false},
+  };
+  for (const Row& row : rows) {
+    ScriptStep step;
+    step.SetFlags(row.flags);
+    step.record[6] = row.block6;
+    step.record[22] = row.block22;
+    EXPECT_EQ(SetStepRecordLength(&step), row.fileRef) << std::hex << row.flags;
+    EXPECT_EQ(step.record[0], row.length) << std::hex << row.flags;
+  }
+}
+
+}  // namespace
+}  // namespace tabulo::scripts_dialog
