@@ -2,6 +2,7 @@
 #include "define_fields_wiring.h"
 
 #include "alert_wiring.h"
+#include "command_wiring.h"
 #include "define_fields_dlg.h"
 #include "event_log.h"
 #include "validation_alerts.h"
@@ -38,6 +39,12 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
     return Alerts().AskConfirmAlert(kPendingEditsAlert);
   };
   host.trace = editors.trace;
+  // The relationship pop-ups' define entry takes the path of the
+  // Relationships command of the Define menu, for this window's document.
+  host.defineRelationships = [doc](core::DocRecord*) {
+    WindowsCommandSeams seams(nullptr);
+    seams.Call(doc, {shell::Seam::RelationshipsDialog});
+  };
   if (!fields_dialog::RunDefineFields(&doc->core, FileDisplayName(*doc), host)) return false;
   if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, TRUE);
   return true;

@@ -155,7 +155,8 @@ view=$(tq get "$file" 03/06)
 # (after the alert the typing replaces exactly the faulty name) and then
 # made unstored; a summary of Qty; a global container turned to text
 # (3204 asked); a number "Price" looking up Amount (next lower value),
-# after a lookup cancelled first leaves its box unchecked.
+# after a lookup cancelled first leaves its box unchecked; then a row
+# dragged, which stores the rows as the file's own order.
 tq relate "$file" Self Customer - Customer >/dev/null || fail "tqdb could not relate the file to itself"
 start "$work/Fields.TQ5"
 open_dialog
@@ -252,9 +253,68 @@ wait_line "$log" '^auto-enter looked-up value on' || fail "the stored lookup lef
 wait_line "$log" '^lookup stored options 1 from Amount' || fail "the lookup was not stored"
 window_keys "$sheet" Return
 wait_line "$log" '^define fields options stored Price' || fail "the options of Price were not stored"
+
+# The list viewed by name: the first row clicked and Home pressed (the list
+# back at its top), then the second row dragged above it. The rows become
+# the file's own order (view-by 3), stored key by key.
+read -r rowx rowy rowh < <(last_log_line '^define fields rows at ' | tr -d '\r' |
+  sed 's/^define fields rows at \([0-9-]*\) \([0-9-]*\) height \([0-9]*\).*/\1 \2 \3/')
+[ "${rowh:-0}" -ge 8 ] || fail "the dialog did not tell where its rows are"
+rowx=$((rowx + 60))
+xdotool mousemove --window "$dialog" "$rowx" $((rowy + rowh / 2)) click 1
+dialog_keys Home
+wait_line "$log" '^define fields current 0 ' || fail "Home did not make the first row current"
+xdotool mousemove --window "$dialog" "$rowx" $((rowy + rowh + rowh / 2)) mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove --window "$dialog" "$rowx" $((rowy + rowh + rowh / 2 - step * rowh / 5))
+done
+xdotool mouseup 1
+wait_line "$log" '^define fields moved 1 to 0 view 3 ' || fail "dragging the second row above the first did not move it"
+moved=$(last_log_line '^define fields moved 1 to 0 view 3 ' | tr -d '\r' | sed 's/^define fields moved 1 to 0 view 3 //')
+# The field image in the name column of the rows below the selected one:
+# the blue face of bitmap 1511, counted on a screenshot.
+import -window "$dialog" "$work/rows.png" || fail "no screenshot of the dialog"
+python3 - "$work/rows.png" $((rowx - 60)) "$rowy" "$rowh" <<'PY' || fail "the field image is not drawn in the name column"
+import subprocess, sys
+png, left, top, height = sys.argv[1], *map(int, sys.argv[2:])
+for row in (1, 2):
+    y = top + row * height
+    out = subprocess.run(["convert", png, "-crop", f"28x{height}+{left}+{y}", "+repage", "txt:-"],
+                         capture_output=True, text=True).stdout.splitlines()[1:]
+    face = 0
+    for line in out:
+        hexes = line.split("#")[1][:6]
+        r, g, b = (int(hexes[i:i + 2], 16) for i in (0, 2, 4))
+        face += abs(r - 0x30) < 24 and abs(g - 0x60) < 24 and abs(b - 0xC0) < 24
+    if face < 40:
+        sys.exit(f"row {row}: {face} pixels of the field image's face")
+PY
 dialog_keys Escape
 wait_line "$log" '^define fields applied 0' || fail "the third run was not applied"
 exit_program
+
+view=$(tq get "$file" 03/06)
+[ "${view^^}" = 0301 ] || fail "the stored view bytes are '$view', not the custom order"
+tq fields "$file" >"$work/fields3.txt"
+count=$(grep -c ' kind=' "$work/fields3.txt")
+: >"$work/order.txt"
+for n in $(seq "$count"); do
+  tq get "$file" "03/07/$(printf %04X "$n")" >>"$work/order.txt" || fail "the custom order has no entry $n"
+done
+python3 - "$work/fields3.txt" "$work/order.txt" "$moved" <<'PY' || fail "the stored custom order is not the dragged one"
+import re, sys
+listing, order, moved = open(sys.argv[1]).read(), open(sys.argv[2]).read().split(), sys.argv[3]
+keys = {}
+for line in listing.splitlines():
+    m = re.match(r"\d+ ([0-9A-Fa-f]+) (.+?) kind=", line)
+    if m:
+        keys[m.group(2)] = m.group(1).upper()
+stored = [entry.strip().upper() for entry in order]
+if sorted(stored) != sorted(keys.values()):
+    sys.exit(f"the order holds {stored}, the fields are {keys}")
+if stored[0] != keys.get(moved):
+    sys.exit(f"{moved} is not first: {stored[0]}")
+PY
 
 tq fields "$file" >"$work/fields3.txt"
 tq formula "$file" Total >"$work/total.txt" || fail "tqdb finds no formula of Total"

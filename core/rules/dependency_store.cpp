@@ -3,6 +3,7 @@
 #include "rules/dependency_store.h"
 
 #include <cstring>
+#include <functional>
 
 #include "calc/calc_dependency_lists.h"
 #include "calc/calc_record_source.h"
@@ -90,7 +91,75 @@ void RefreshRecordStateFlags(DocRecord* document) {
   }
 }
 
+// Every field described (summaries with what they read) and every
+// relationship of the document, for a check of a changed definition.
+struct DocumentDependencies {
+  std::vector<CalcDependencyField> fields;
+  std::vector<CalcDependencyRelationship> relationships;
+};
+
+DocumentDependencies DescribeDocument(DocRecord* document) {
+  DocumentDependencies described;
+  FieldDocument fields = FieldDocumentOf(document);
+  ForEachFieldInOrder(document, [&](const uint8_t* fieldKey) {
+    CalcDependencyField field = DescribeField(document, &fields, fieldKey);
+    if (field.storageKind == kSummaryField) {
+      uint8_t options[kSummaryOptionsBytes] = {};
+      GetFieldSummaryOptions(&fields, fieldKey, false, options);
+      if (options[2] > 0 && options[2] < 6) field.summarised = KeyText(options + 2);
+      if (options[18] > 0 && options[18] < 16) field.secondField = KeyText(options + 18);
+    }
+    described.fields.push_back(field);
+    return true;
+  });
+  int index = -1;
+  DocRecord* related = nullptr;
+  uint8_t key[kStoreKeyBytes];
+  RelationRecord record;
+  while (NextRelation(document, &index, &related, key, &record))
+    described.relationships.push_back({KeyText(key), record.matchHere[0] ? KeyText(record.matchHere) : std::string()});
+  return described;
+}
+
+CalcDependencyField& DescribedField(DocumentDependencies& described, const uint8_t* fieldKey) {
+  for (CalcDependencyField& field : described.fields)
+    if (field.key == KeyText(fieldKey)) return field;
+  CalcDependencyField added;
+  added.key = KeyText(fieldKey);
+  described.fields.push_back(added);
+  return described.fields.back();
+}
+
+// True when the lists build with the change, or already failed without it.
+bool BuildsWith(DocumentDependencies described, const uint8_t* fieldKey,
+                const std::function<void(CalcDependencyField&)>& change) {
+  CalcDependencyLists lists;
+  if (!lists.Rebuild(described.fields, described.relationships)) return true;
+  change(DescribedField(described, fieldKey));
+  return lists.Rebuild(described.fields, described.relationships);
+}
+
 }  // namespace
+
+bool CheckLookupCycle(DocRecord* document, const uint8_t* fieldKey, const uint8_t* relationKey) {
+  if (fieldKey == nullptr || fieldKey[0] == 0 || relationKey == nullptr || relationKey[0] == 0) return true;
+  return BuildsWith(DescribeDocument(document), fieldKey, [&](CalcDependencyField& field) {
+    field.storageKind = kStandardField;
+    field.optionFlags = uint16_t((field.optionFlags | kLookupOption) & ~kAutoEnterFormulaOption);
+    field.lookupRelationship = KeyText(relationKey);
+  });
+}
+
+bool SummaryDependsOnItself(DocRecord* document, const uint8_t* summaryKey, const uint8_t* summarised,
+                            const uint8_t* secondValueKey) {
+  if (summaryKey == nullptr || summaryKey[0] == 0) return false;
+  if (summarised != nullptr && summarised[0] > 0 && KeyText(summarised) == KeyText(summaryKey)) return true;
+  return !BuildsWith(DescribeDocument(document), summaryKey, [&](CalcDependencyField& field) {
+    field.storageKind = kSummaryField;
+    field.summarised = summarised != nullptr && summarised[0] > 0 ? KeyText(summarised) : std::string();
+    field.secondField = secondValueKey != nullptr && secondValueKey[0] > 0 ? KeyText(secondValueKey) : std::string();
+  });
+}
 
 bool RebuildDependencyLists(DocRecord* document) {
   FieldDocument fields = FieldDocumentOf(document);

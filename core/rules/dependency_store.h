@@ -34,4 +34,19 @@ struct StoredDependent {
 // The list of a trigger key (a field key or KeyOfByte(code)), in order.
 std::vector<StoredDependent> ReadDependents(DocRecord* document, const uint8_t* triggerKey);
 
+// Checks of a definition before it is stored, over the document's fields
+// and relationships as they are with the one field changed (summaries
+// counted with the fields they read). A document whose lists already make a
+// circle without the change passes: the change is not what makes it.
+//
+// Whether the field may look up through the relationship: false when the
+// relationship's match field follows the field itself, directly or through
+// other lookups and calculations.
+bool CheckLookupCycle(DocRecord* document, const uint8_t* fieldKey, const uint8_t* relationKey);
+// Whether the summary field, summarising `summarised` and reading the
+// second value key (a field of this file or, with a relationship part, of a
+// related one; null or empty for none), would depend on itself.
+bool SummaryDependsOnItself(DocRecord* document, const uint8_t* summaryKey, const uint8_t* summarised,
+                            const uint8_t* secondValueKey);
+
 }  // namespace tabulo::core

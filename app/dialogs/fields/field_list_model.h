@@ -78,6 +78,8 @@ class CFieldListDataSpec {
 
   // Column 0 name, 1 type, 2 options, at most 255 characters.
   std::string ItemText(int row, int column) const;
+  // The field image (0) in the name column; none (-2) in the others.
+  int GetItemImage(int row, int column) const { return row >= 0 && row < RowCount() && column == 0 ? 0 : -2; }
 
   std::function<void(int column)> onViewChanged;
   std::function<void(int column, bool ascending)> onSortChanged;

@@ -19,6 +19,7 @@
 #include "field_definer.h"
 #include "field_edit_record.h"
 #include "relations/relationships.h"
+#include "rules/dependency_store.h"
 #include "sorting/summary_values.h"
 
 namespace tabulo::fields_dialog {
@@ -170,6 +171,96 @@ TEST_F(CalcRecord, SummaryAndGlobalFields) {
   EXPECT_EQ(CheckGlobalTypeChange(&doc_, qty_.data(), true, kDateType, &dependent), kAlertSummaryRefusesType);
   EXPECT_EQ(dependent, "Sum");
   ASSERT_EQ(EndDefiningFields(&doc_), 0);
+}
+
+// Loops of dependencies a lookup or a summary would close, through
+// relationships of the file to itself.
+class DependencyLoops : public CalcRecord {
+ protected:
+  FieldKey Standard(const std::string& name) {
+    FieldKey key{};
+    EXPECT_EQ(CreateFieldOfRadio(&doc_, name, 0, kTextType, nullptr, &key), 0) << name;
+    return key;
+  }
+  FieldKey Calc(const std::string& name, const std::string& text) {
+    CalcFormulaRecord record = NewCalc(name, text);
+    EXPECT_EQ(CompileCalc(record, kCalcFieldMode).error, 0) << text;
+    return CreateCalcField(&doc_, record);
+  }
+  std::vector<uint8_t> Relation(const std::string& name, const FieldKey& here, const FieldKey& there) {
+    RelationRecord record;
+    std::memcpy(record.matchHere, here.data(), size_t(here[0]) + 1);
+    std::memcpy(record.matchRelated, there.data(), size_t(there[0]) + 1);
+    uint8_t key[kStoreKeyBytes] = {};
+    EXPECT_TRUE(DefineRelationship(&doc_, name, record, "", {}, key)) << name;
+    return std::vector<uint8_t>(key, key + key[0] + 1);
+  }
+  // A lookup of `source` through the relationship, stored.
+  void MakeLookup(const FieldKey& field, const std::vector<uint8_t>& relation, const FieldKey& source) {
+    FieldEditRecord record = LoadFieldEdit(&doc_, field.data());
+    record.options.definition.optionFlags |= kLookupOption;
+    std::memcpy(record.options.lookup.relationKey, relation.data(), relation.size());
+    std::memcpy(record.options.lookup.sourceField, source.data(), size_t(source[0]) + 1);
+    ASSERT_GT(StoreFieldEdit(record)[0], 0);
+  }
+};
+
+TEST_F(DependencyLoops, LookupChainsComingBackAreRefused) {
+  FieldKey code = Standard("Code"), price = Standard("Price"), list = Standard("List");
+  FieldKey a = Standard("A"), b = Standard("B");
+  FieldKey label = Calc("Label", "Price & \"x\"");
+  std::vector<uint8_t> byCode = Relation("ByCode", code, code), byLabel = Relation("ByLabel", label, code),
+                       byA = Relation("ByA", a, code), byB = Relation("ByB", b, code);
+  MakeLookup(b, byA, list);  // B follows A
+  struct Row {
+    const char* what;
+    FieldKey field;
+    const std::vector<uint8_t>& relation;
+    bool allowed;
+  } rows[] = {
+      {"a match field nothing else follows", price, byCode, true},
+      {"a match field calculated from the field", price, byLabel, false},
+      {"A through B, which looks up through A", a, byB, false},
+      {"B through A, as it is", b, byA, true},
+      {"List through B: B does not follow List", list, byB, true},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(CheckLookupCycle(&doc_, row.field.data(), row.relation.data()), row.allowed) << row.what;
+  // A field without a relationship has nothing to check.
+  const uint8_t none[] = {0};
+  EXPECT_TRUE(CheckLookupCycle(&doc_, price.data(), none));
+}
+
+TEST_F(DependencyLoops, SummariesDependingOnThemselvesAreRefused) {
+  FieldKey code = Standard("Code");
+  FieldEditRecord record = NewFieldEdit(&doc_, "Sum", kSummaryField, kNumberType);
+  record.summary.bytes[0] = kSummaryTotal;
+  std::memcpy(record.summary.bytes.data() + 2, qty_.data(), size_t(qty_[0]) + 1);
+  FieldKey sum = StoreFieldEdit(record);
+  ASSERT_GT(sum[0], 0);
+  FieldKey share = Calc("Share", "Qty / Sum"), key = Calc("Key", "Sum & \"\""), twice = Calc("Twice", "Qty * 2");
+  std::vector<uint8_t> byCode = Relation("ByCode", code, code), byKey = Relation("ByKey", key, code);
+  auto qualified = [](const std::vector<uint8_t>& relation, const FieldKey& field) {
+    std::vector<uint8_t> valueKey(256);
+    EXPECT_TRUE(MakeFieldValueKey(relation.data(), field.data(), 1, valueKey.data()));
+    return valueKey;
+  };
+  std::vector<uint8_t> relatedTwice = qualified(byCode, twice), relatedByKey = qualified(byKey, twice);
+  struct Row {
+    const char* what;
+    const FieldKey& summarised;
+    const uint8_t* second;
+    bool loops;
+  } rows[] = {
+      {"Qty", qty_, nullptr, false},
+      {"itself", sum, nullptr, true},
+      {"a calculation reading the summary", share, nullptr, true},
+      {"a calculation of Qty", twice, nullptr, false},
+      {"subtotalled by a related field", qty_, relatedTwice.data(), false},
+      {"subtotalled through a relationship matching on a calculation of the summary", qty_, relatedByKey.data(), true},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(SummaryDependsOnItself(&doc_, sum.data(), row.summarised.data(), row.second), row.loops) << row.what;
 }
 
 TEST(SummaryRules, FieldsByKind) {

@@ -16,6 +16,22 @@
 namespace tabulo::fields_dialog {
 namespace {
 
+// The row images (bitmap 1511, 16 pixels a picture, the top left pixel's
+// colour transparent), made with the first dialog and shared by all.
+HIMAGELIST FieldRowImages() {
+  static bool made = false;
+  static HIMAGELIST images = nullptr;
+  if (!made) {
+    made = true;
+    constexpr int kImageWidth = 16, kBitmap = 1511;
+    HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCEA(kBitmap), reinterpret_cast<LPCSTR>(RT_BITMAP));
+    if (module != nullptr)
+      images = ::ImageList_LoadImageA(module, MAKEINTRESOURCEA(kBitmap), kImageWidth, 1, CLR_DEFAULT, IMAGE_BITMAP,
+                                      LR_CREATEDIBSECTION);
+  }
+  return images;
+}
+
 constexpr int16_t kColumnTitles = 6005;  // 1 to 3 the columns, 4 to 7 the view items
 constexpr int kNameColumnWidth = 118, kTypeColumnWidth = 76;
 
@@ -79,6 +95,7 @@ BOOL CDefineFieldsDlg::OnInitDialog() {
 
   HWND list = List();
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+  if (HIMAGELIST images = FieldRowImages()) ListView_SetImageList(list, images, LVSIL_SMALL);
   RECT client{};
   ::GetClientRect(list, &client);
   int widths[3] = {kNameColumnWidth, kTypeColumnWidth,
@@ -103,6 +120,15 @@ BOOL CDefineFieldsDlg::OnInitDialog() {
   UpdateButtons();
   ::SetFocus(::GetDlgItem(dialog, kNameEdit));
   Trace("define fields opened rows " + std::to_string(m_model->RowCount()));
+  // Where the rows are, from the window's corner, for whoever drives the
+  // dialog with the mouse.
+  RECT window{}, rows{}, first{};
+  ::GetWindowRect(dialog, &window);
+  ::GetWindowRect(list, &rows);
+  first.left = LVIR_BOUNDS;
+  if (m_model->RowCount() > 0 && ::SendMessageA(list, LVM_GETITEMRECT, 0, LPARAM(&first)))
+    Trace("define fields rows at " + std::to_string(rows.left - window.left) + " " +
+          std::to_string(rows.top - window.top + first.top) + " height " + std::to_string(first.bottom - first.top));
   return FALSE;
 }
 
@@ -182,6 +208,7 @@ void CDefineFieldsDlg::LoadCurrent(int row) {
     SetRadio(FieldRadioOf(m_document, m_currentKey.data()));
     ::SetDlgItemTextA(m_hWnd, kNameEdit, FieldNameOf(m_document, m_currentKey.data()).c_str());
     ::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_SETSEL, 0, -1);
+    Trace("define fields current " + std::to_string(row) + " " + FieldNameOf(m_document, m_currentKey.data()));
   } else {
     m_currentKey = FieldKey{};
     if (row == kNoRow) ::SetDlgItemTextA(m_hWnd, kNameEdit, "");
@@ -363,6 +390,7 @@ void CDefineFieldsDlg::Close(int result) {
 }
 
 void CDefineFieldsDlg::GetDisplayInfo(NMLVDISPINFOA* info) {
+  if (info->item.mask & LVIF_IMAGE) info->item.iImage = m_model->GetItemImage(info->item.iItem, info->item.iSubItem);
   if (!(info->item.mask & LVIF_TEXT) || info->item.pszText == nullptr || info->item.cchTextMax <= 0) return;
   m_cellText = m_model->ItemText(info->item.iItem, info->item.iSubItem);
   ::lstrcpynA(info->item.pszText, m_cellText.c_str(), info->item.cchTextMax);
@@ -387,7 +415,7 @@ void CDefineFieldsDlg::EndDrag(bool drop) {
   SelectRows(to, 1);
   LoadCurrent(to);
   Trace("define fields moved " + std::to_string(from) + " to " + std::to_string(to) + " view " +
-        std::to_string(m_model->viewBy()));
+        std::to_string(m_model->viewBy()) + " " + m_model->ItemText(to, 0));
 }
 
 BOOL CDefineFieldsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -476,7 +504,7 @@ bool RunDefineFields(core::DocRecord* document, const std::string& displayName, 
   AlertScope saved = gAlertScope;
   gAlertScope.host = &host;
   FieldEditorHost editors = FieldEditors();
-  SetFieldEditorHost(FieldEditorHost{host.alert, host.trace});
+  SetFieldEditorHost(FieldEditorHost{host.alert, host.trace, host.defineRelationships});
   {
     CDefineFieldsDlg dialog(document, displayName, host);
     dialog.DoModal();

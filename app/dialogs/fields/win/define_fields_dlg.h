@@ -26,6 +26,9 @@ struct DefineFieldsHost {
   std::function<int(const std::string& field)> confirmPending;
   // One line of the program's trace.
   std::function<void(const std::string& line)> trace;
+  // The program's Define Relationships path, offered by the relationship
+  // pop-ups of the options editors.
+  std::function<void(core::DocRecord* document)> defineRelationships;
 };
 
 class CDefineFieldsDlg : public CQVDialog {

@@ -1,5 +1,7 @@
 // What the options editors of fields need of the program: the alert of a
-// core code (a confirmation answered OK clears the code) and a trace line.
+// core code (a confirmation answered OK clears the code), a trace line and
+// the program's Define Relationships path (chosen from a relationship
+// pop-up; none when the program offers none).
 // The program sets it once; the Define Fields dialog sets its own host for
 // the time of its run.
 #pragma once
@@ -9,11 +11,14 @@
 #include <functional>
 #include <string>
 
+#include "records/record_set.h"
+
 namespace tabulo::fields_dialog {
 
 struct FieldEditorHost {
   std::function<void(const std::string& field, int16_t* code, const std::string& other)> alert;
   std::function<void(const std::string& line)> trace;
+  std::function<void(core::DocRecord* document)> defineRelationships;
 };
 void SetFieldEditorHost(const FieldEditorHost& host);
 const FieldEditorHost& FieldEditors();

@@ -7,6 +7,8 @@
 
 #include "field_definer.h"
 #include "field_editor_host.h"
+#include "relations/relationships.h"
+#include "rules/dependency_store.h"
 #include "rules/field_def_changes.h"
 #include "sorting/summary_values.h"
 
@@ -154,13 +156,17 @@ void CGlobalFieldOptionsDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-// Summary options (8110).
+// Summary options (8110, and 8111 with the new field's name).
 enum : int { kFirstKindRadio = 100, kLastKindRadio = 106, kOptionCheck = 107, kSummarisedList = 108,
-             kSecondList = 109, kSecondLabel = 110, kSecondRelation = 111 };
+             kSecondList = 109, kSecondLabel = 110, kSecondRelation = 111, kNewNameEdit = 113 };
 constexpr int16_t kSummaryOfItself = 3111, kNotSummarisable = 3117, kBadSecondField = 3119, kBadSubtotalField = 3058;
+constexpr int kMaxNameLength = 60;
 
 CSummaryOptionsDlg::CSummaryOptionsDlg(DocRecord* document, SummaryOptionsRecord& record)
     : CQVDialog(8110, nullptr, nullptr, 1), m_document(document), m_record(record) {}
+
+CSummaryOptionsDlg::CSummaryOptionsDlg(DocRecord* document, SummaryOptionsRecord& record, std::string* name)
+    : CQVDialog(8111, nullptr, nullptr, 1), m_document(document), m_record(record), m_name(name) {}
 
 int CSummaryOptionsDlg::Kind() const {
   for (int item = kFirstKindRadio; item <= kLastKindRadio; ++item)
@@ -169,7 +175,8 @@ int CSummaryOptionsDlg::Kind() const {
 }
 
 BOOL CSummaryOptionsDlg::OnInitDialog() {
-  SetOneParamText(*this, 1, m_record.name);
+  if (m_name != nullptr) SetOneParamText(*this, 0, *m_name);
+  else SetOneParamText(*this, 1, m_record.name);
   CQVDialog::OnInitDialog();
   HWND dialog = m_hWnd;
   CFieldListDataSpec fields(m_document);
@@ -179,20 +186,48 @@ BOOL CSummaryOptionsDlg::OnInitDialog() {
     m_keys.push_back(key);
     std::string text = FieldNameOf(m_document, key.data());
     ::SendDlgItemMessageA(dialog, kSummarisedList, LB_ADDSTRING, 0, LPARAM(text.c_str()));
-    ::SendDlgItemMessageA(dialog, kSecondList, LB_ADDSTRING, 0, LPARAM(text.c_str()));
     if (std::memcmp(key.data(), m_record.bytes.data() + 2, size_t(key[0]) + 1) == 0 && key[0] > 0) selected = row;
-    if (std::memcmp(key.data(), m_record.bytes.data() + 18, size_t(key[0]) + 1) == 0 && key[0] > 0)
-      ::SendDlgItemMessageA(dialog, kSecondList, LB_SETCURSEL, WPARAM(row), 0);
   }
-  ::SendDlgItemMessageA(dialog, kSecondRelation, CB_ADDSTRING, 0, LPARAM("Current File"));
-  ::SendDlgItemMessageA(dialog, kSecondRelation, CB_SETCURSEL, 0, 0);
+  // The second key: a field of this file or, with a relationship part, of a related one.
+  uint8_t secondField[256] = {}, relation[256] = {};
+  uint16_t repetition = 1;
+  if (m_record.bytes[18] == 0 || !SplitFieldValueKey(m_record.bytes.data() + 18, relation, secondField, &repetition) ||
+      relation[0] > 5 || secondField[0] > 5) {
+    relation[0] = secondField[0] = 0;
+  }
+  std::memcpy(m_secondRelation, relation, size_t(relation[0]) + 1);
+  m_secondPopup.Fill(dialog, kSecondRelation, m_document, m_secondRelation, true);
+  LoadSecondFields(secondField);
   int kind = std::clamp<int>(m_record.bytes[0], 1, 7);
   ::CheckRadioButton(dialog, kFirstKindRadio, kLastKindRadio, kFirstKindRadio + kind - 1);
   SetItemChecked(dialog, kOptionCheck, m_record.bytes[1] != 0);
   ::SendDlgItemMessageA(dialog, kSummarisedList, LB_SETCURSEL, WPARAM(selected), 0);
   Layout();
-  FieldEditorTrace("summary options opened");
-  return TRUE;
+  if (m_name != nullptr) {
+    ::SendDlgItemMessageA(dialog, kNewNameEdit, EM_LIMITTEXT, kMaxNameLength, 0);
+    ::SetDlgItemTextA(dialog, kNewNameEdit, m_name->c_str());
+    ::SendDlgItemMessageA(dialog, kNewNameEdit, EM_SETSEL, 0, -1);
+    ::SetFocus(::GetDlgItem(dialog, kNewNameEdit));
+  }
+  FieldEditorTrace(m_name != nullptr ? "summary field opened" : "summary options opened");
+  return m_name == nullptr;
+}
+
+void CSummaryOptionsDlg::LoadSecondFields(const uint8_t* selectedField) {
+  HWND dialog = m_hWnd;
+  ::SendDlgItemMessageA(dialog, kSecondList, LB_RESETCONTENT, 0, 0);
+  m_secondKeys.clear();
+  DocRecord* document = m_document;
+  if (m_secondRelation[0] > 0 && (!ResolveRelation(m_document, m_secondRelation, true, &document) || document == nullptr))
+    return;
+  CFieldListDataSpec fields(document);
+  for (int row = 0; row < fields.RowCount(); ++row) {
+    FieldKey key = fields.RowKey(row);
+    m_secondKeys.push_back(key);
+    ::SendDlgItemMessageA(dialog, kSecondList, LB_ADDSTRING, 0, LPARAM(FieldNameOf(document, key.data()).c_str()));
+    if (selectedField != nullptr && selectedField[0] > 0 && std::memcmp(key.data(), selectedField, size_t(key[0]) + 1) == 0)
+      ::SendDlgItemMessageA(dialog, kSecondList, LB_SETCURSEL, WPARAM(row), 0);
+  }
 }
 
 void CSummaryOptionsDlg::Layout() {
@@ -207,6 +242,13 @@ void CSummaryOptionsDlg::Layout() {
   SetItemShown(dialog, kSecondList, second);
   SetItemShown(dialog, kSecondRelation, second);
   if (second) ::SetDlgItemTextA(dialog, kSecondLabel, ListText(kSummaryTexts, kind == kSummaryAverage ? 5 : 6).c_str());
+  // A weighted average weighs by a field of its own table: a relationship
+  // chosen for a subtotal goes back to this file.
+  if (second && kind == kSummaryAverage && m_secondRelation[0] > 0) {
+    std::memset(m_secondRelation, 0, sizeof m_secondRelation);
+    m_secondPopup.Fill(dialog, kSecondRelation, m_document, m_secondRelation, true);
+    LoadSecondFields(nullptr);
+  }
   // A field the kind cannot summarise loses the selection.
   int row = int(::SendDlgItemMessageA(dialog, kSummarisedList, LB_GETCURSEL, 0, 0));
   FieldDocument fields = FieldDocumentOf(m_document);
@@ -237,11 +279,29 @@ BOOL CSummaryOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     Layout();
     return TRUE;
   }
+  if (item == kSecondRelation && HIWORD(wParam) == CBN_SELCHANGE) {
+    if (m_secondPopup.TakeChoice(m_secondRelation)) LoadSecondFields(nullptr);
+    Layout();
+    return TRUE;
+  }
   return CQVDialog::OnCommand(wParam, lParam);
 }
 
 void CSummaryOptionsDlg::OnOK() {
   HWND dialog = m_hWnd;
+  if (m_name != nullptr) {
+    // The new field's name: not another field's (case and blank runs
+    // aside) and within the rules of field names.
+    std::string name = ItemText(dialog, kNewNameEdit);
+    int16_t code = CheckNewFieldName(m_document, name, nullptr);
+    if (code != 0) {
+      FieldEditorAlert(dialog, name, code);
+      ::SendDlgItemMessageA(dialog, kNewNameEdit, EM_SETSEL, 0, -1);
+      ::SetFocus(::GetDlgItem(dialog, kNewNameEdit));
+      return;
+    }
+    m_record.name = name;
+  }
   int kind = Kind();
   int row = int(::SendDlgItemMessageA(dialog, kSummarisedList, LB_GETCURSEL, 0, 0));
   bool option = IsItemChecked(dialog, kOptionCheck) && ::IsWindowVisible(::GetDlgItem(dialog, kOptionCheck));
@@ -253,20 +313,31 @@ void CSummaryOptionsDlg::OnOK() {
     chosen = m_keys[size_t(row)];
     GetFieldTypeAndKind(&fields, chosen.data(), &fieldKind, &type);
   }
-  FieldKey second{};
+  uint8_t secondKey[256] = {};
   bool wantsSecond = option && (kind == kSummaryAverage || kind == kSummaryFraction);
   int secondRow = int(::SendDlgItemMessageA(dialog, kSecondList, LB_GETCURSEL, 0, 0));
-  if (wantsSecond && secondRow >= 0 && size_t(secondRow) < m_keys.size()) second = m_keys[size_t(secondRow)];
-  else if (wantsSecond) option = wantsSecond = false;  // no second field turns the option off
+  if (wantsSecond && secondRow >= 0 && size_t(secondRow) < m_secondKeys.size()) {
+    const uint8_t* relation = m_secondRelation[0] > 0 ? m_secondRelation : nullptr;
+    if (!MakeFieldValueKey(relation, m_secondKeys[size_t(secondRow)].data(), 1, secondKey) || secondKey[0] > 15)
+      option = wantsSecond = false;
+  } else if (wantsSecond) {
+    option = wantsSecond = false;  // no second field turns the option off
+  }
   if (chosen[0] == 0 || !SummarisableBy(kind, fieldKind, type)) {
     code = kNotSummarisable;
   } else if (m_record.key[0] > 0 && chosen == m_record.key) {
     code = kSummaryOfItself;
   } else if (wantsSecond) {
+    DocRecord* secondDocument = m_document;
+    if (m_secondRelation[0] > 0) ResolveRelation(m_document, m_secondRelation, true, &secondDocument);
+    FieldDocument secondFields = FieldDocumentOf(secondDocument != nullptr ? secondDocument : m_document);
     uint8_t secondKind = 0, secondType = 0;
-    GetFieldTypeAndKind(&fields, second.data(), &secondKind, &secondType);
+    GetFieldTypeAndKind(&secondFields, m_secondKeys[size_t(secondRow)].data(), &secondKind, &secondType);
     if (!SecondFieldFits(kind, secondKind, secondType)) code = kind == kSummaryAverage ? kBadSecondField : kBadSubtotalField;
   }
+  if (code == 0 && m_record.key[0] > 0 &&
+      SummaryDependsOnItself(m_document, m_record.key.data(), chosen.data(), wantsSecond ? secondKey : nullptr))
+    code = kSummaryOfItself;  // through the fields it reads or their relationships
   if (code != 0) {
     FieldEditorAlert(dialog, m_record.name, code);
     return;
@@ -275,9 +346,11 @@ void CSummaryOptionsDlg::OnOK() {
   m_record.bytes[0] = uint8_t(kind);
   m_record.bytes[1] = option ? 1 : 0;
   std::memcpy(m_record.bytes.data() + 2, chosen.data(), size_t(chosen[0]) + 1);
-  if (wantsSecond) std::memcpy(m_record.bytes.data() + 18, second.data(), size_t(second[0]) + 1);
+  if (wantsSecond) std::memcpy(m_record.bytes.data() + 18, secondKey, size_t(secondKey[0]) + 1);
   if (m_document != nullptr) MarkFieldStatusChanged(m_document);
-  FieldEditorTrace("summary options kind " + std::to_string(kind) + " of " + FieldNameOf(m_document, chosen.data()));
+  if (m_name != nullptr) *m_name = m_record.name;
+  FieldEditorTrace("summary options kind " + std::to_string(kind) + " of " + FieldNameOf(m_document, chosen.data()) +
+                   (wantsSecond && m_secondRelation[0] > 0 ? " by a related field" : ""));
   EndDialog(IDOK);
 }
 

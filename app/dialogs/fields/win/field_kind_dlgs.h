@@ -11,6 +11,7 @@
 #include "field_options_record.h"
 #include "fields/field_options.h"
 #include "qv_dialog.h"
+#include "relation_popup.h"
 
 namespace tabulo::fields_dialog {
 
@@ -48,7 +49,11 @@ class CGlobalFieldOptionsDlg : public CQVDialog {
 
 class CSummaryOptionsDlg : public CQVDialog {
  public:
+  // Template 8110: the options of an existing summary field.
   CSummaryOptionsDlg(core::DocRecord* document, SummaryOptionsRecord& record);
+  // Template 8111: a new summary field with its name; `name` holds the
+  // proposed name and takes the accepted one.
+  CSummaryOptionsDlg(core::DocRecord* document, SummaryOptionsRecord& record, std::string* name);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
@@ -57,9 +62,15 @@ class CSummaryOptionsDlg : public CQVDialog {
  private:
   int Kind() const;
   void Layout();
+  void LoadSecondFields(const uint8_t* selectedField);
   core::DocRecord* m_document;
   SummaryOptionsRecord& m_record;
+  std::string* m_name = nullptr;
   std::vector<FieldKey> m_keys;
+  // The second field's list: the fields of this file or of a related one.
+  RelationPopup m_secondPopup;
+  uint8_t m_secondRelation[6] = {};
+  std::vector<FieldKey> m_secondKeys;
 };
 
 }  // namespace tabulo::fields_dialog

@@ -11,6 +11,7 @@
 #include "options_page_rules.h"
 #include "qv_pages.h"
 #include "relations/relationships.h"
+#include "rules/dependency_store.h"
 #include "rules/field_def_changes.h"
 #include "specify_calc_dlg.h"
 #include "xobserver.h"
@@ -441,19 +442,7 @@ BOOL CLookupDlg::OnInitDialog() {
   CQVDialog::OnInitDialog();
   HWND dialog = m_hWnd;
   const LookupSettings& lookup = m_record.options.lookup;
-  int index = -1, selected = -1;
-  DocRecord* related = nullptr;
-  uint8_t key[6] = {};
-  RelationRecord relation;
-  while (NextRelation(m_record.document, &index, &related, key, &relation)) {
-    uint8_t relationName[256] = {};
-    if (!GetRelationName(m_record.document, key, relationName)) continue;
-    if (std::memcmp(key, lookup.relationKey, size_t(key[0]) + 1) == 0 && key[0] > 0) selected = int(m_relations.size());
-    m_relations.emplace_back(key, key + key[0] + 1);
-    ::SendDlgItemMessageA(dialog, kRelationPopup, CB_ADDSTRING, 0,
-                          LPARAM(std::string(reinterpret_cast<char*>(relationName + 1), relationName[0]).c_str()));
-  }
-  ::SendDlgItemMessageA(dialog, kRelationPopup, CB_SETCURSEL, WPARAM(selected), 0);
+  m_relationPopup.Fill(dialog, kRelationPopup, m_record.document, lookup.relationKey, false);
   ::SendDlgItemMessageA(dialog, kDefaultEdit, EM_LIMITTEXT, 255, 0);
   int radio = (lookup.options & kNextLower) ? 1 : (lookup.options & kNextHigher) ? 2 : (lookup.options & kUseDefault) ? 3 : 0;
   ::CheckRadioButton(dialog, kFirstNoMatchRadio, kDefaultRadio, kFirstNoMatchRadio + radio);
@@ -521,14 +510,9 @@ void CLookupDlg::UpdateEnabling(bool focus) {
 
 BOOL CLookupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   int item = LOWORD(wParam), code = HIWORD(wParam);
-  HWND dialog = m_hWnd;
   if (item == kRelationPopup && code == CBN_SELCHANGE) {
-    int chosen = int(::SendDlgItemMessageA(dialog, kRelationPopup, CB_GETCURSEL, 0, 0));
     LookupSettings& lookup = m_record.options.lookup;
-    if (chosen >= 0 && size_t(chosen) < m_relations.size() &&
-        std::memcmp(lookup.relationKey, m_relations[size_t(chosen)].data(), m_relations[size_t(chosen)].size()) != 0) {
-      std::memset(lookup.relationKey, 0, sizeof lookup.relationKey);
-      std::memcpy(lookup.relationKey, m_relations[size_t(chosen)].data(), m_relations[size_t(chosen)].size());
+    if (m_relationPopup.TakeChoice(lookup.relationKey)) {
       std::memset(lookup.sourceField, 0, sizeof lookup.sourceField);
       LoadFields();
       ShowMatch();
@@ -561,6 +545,13 @@ void CLookupDlg::OnOK() {
         GetRelationInfo(m_record.document, lookup.relationKey, matchHere, matchRelated)) {
       // A lookup through a relationship that matches on the field itself would follow itself.
       if (m_record.options.key[0] > 0 && std::memcmp(matchHere, m_record.options.key.data(), size_t(matchHere[0]) + 1) == 0) {
+        FieldEditorAlert(dialog, name, kLookupLoopAlert);
+        return;
+      }
+      // So would one whose match field comes back to this field through
+      // other lookups or calculations.
+      if (!CheckLookupCycle(m_record.document, m_record.options.key.data(), lookup.relationKey)) {
+        FieldEditorTrace("lookup refused: a loop through " + FieldNameOf(m_record.document, matchHere));
         FieldEditorAlert(dialog, name, kLookupLoopAlert);
         return;
       }

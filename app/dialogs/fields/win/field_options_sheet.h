@@ -8,6 +8,7 @@
 
 #include "field_edit_record.h"
 #include "qv_dialog.h"
+#include "relation_popup.h"
 
 namespace tabulo::fields_dialog {
 
@@ -36,7 +37,7 @@ class CLookupDlg : public CQVDialog {
 
   FieldEditRecord& m_record;
   core::LookupSettings m_saved;
-  std::vector<std::vector<uint8_t>> m_relations;
+  RelationPopup m_relationPopup;
   std::vector<FieldKey> m_fieldKeys;
   core::DocRecord* m_related = nullptr;
 };

@@ -53,22 +53,7 @@ BOOL CSpecifyCalcDlg::OnInitDialog() {
   ::HCURSOR busy = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
 
   // Relationships: the first item is this file.
-  m_relations.assign(1, std::vector<uint8_t>{0});
-  ::SendDlgItemMessageA(dialog, kRelationPopup, CB_ADDSTRING, 0, LPARAM("Current File"));
-  if (m_record.document != nullptr) {
-    int index = -1;
-    core::DocRecord* related = nullptr;
-    uint8_t key[6] = {};
-    core::RelationRecord relation;
-    while (core::NextRelation(m_record.document, &index, &related, key, &relation)) {
-      uint8_t name[256] = {};
-      if (!core::GetRelationName(m_record.document, key, name)) continue;
-      m_relations.emplace_back(key, key + key[0] + 1);
-      ::SendDlgItemMessageA(dialog, kRelationPopup, CB_ADDSTRING, 0,
-                            LPARAM(std::string(reinterpret_cast<char*>(name + 1), name[0]).c_str()));
-    }
-  }
-  ::SendDlgItemMessageA(dialog, kRelationPopup, CB_SETCURSEL, 0, 0);
+  m_relationPopup.Fill(dialog, kRelationPopup, m_record.document, nullptr, true);
   LoadFields();
   for (int item = 1; item <= XCountIndString(kOperatorNames); ++item)
     ::SendDlgItemMessageA(dialog, kOperatorsList, LB_ADDSTRING, 0, LPARAM(ListText(kOperatorNames, item).c_str()));
@@ -119,11 +104,8 @@ void CSpecifyCalcDlg::LoadFields() {
   ::SendDlgItemMessageA(dialog, kFieldsList, LB_RESETCONTENT, 0, 0);
   m_fieldKeys.clear();
   if (m_record.document == nullptr) return;
-  int item = int(::SendDlgItemMessageA(dialog, kRelationPopup, CB_GETCURSEL, 0, 0));
   core::DocRecord* document = m_record.document;
-  if (item > 0 && size_t(item) < m_relations.size() &&
-      !core::ResolveRelation(m_record.document, m_relations[size_t(item)].data(), true, &document))
-    return;
+  if (m_relationKey[0] > 0 && !core::ResolveRelation(m_record.document, m_relationKey, true, &document)) return;
   CFieldListDataSpec fields(document);
   for (int row = 0; row < fields.RowCount(); ++row) {
     m_fieldKeys.push_back(fields.RowKey(row));
@@ -263,14 +245,13 @@ BOOL CSpecifyCalcDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         } else if (item == kFunctionsList) {
           if (size_t(row) < m_functions.size()) Insert(m_functions[size_t(row)]);
         } else if (size_t(row) < m_fieldKeys.size()) {
-          int relation = int(::SendDlgItemMessageA(dialog, kRelationPopup, CB_GETCURSEL, 0, 0));
           std::string name;
           core::DocRecord* document = m_record.document;
-          if (relation > 0) {
+          if (m_relationKey[0] > 0) {
             uint8_t relationName[256] = {};
-            core::GetRelationName(m_record.document, m_relations[size_t(relation)].data(), relationName);
+            core::GetRelationName(m_record.document, m_relationKey, relationName);
             name = std::string(reinterpret_cast<char*>(relationName + 1), relationName[0]) + "::";
-            core::ResolveRelation(m_record.document, m_relations[size_t(relation)].data(), true, &document);
+            core::ResolveRelation(m_record.document, m_relationKey, true, &document);
           }
           Insert(name + FieldNameOf(document, m_fieldKeys[size_t(row)].data()));
         }
@@ -280,7 +261,7 @@ BOOL CSpecifyCalcDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       if (code == EN_CHANGE) UpdateOK();
       return TRUE;
     case kRelationPopup:
-      if (code == CBN_SELCHANGE) LoadFields();
+      if (code == CBN_SELCHANGE && m_relationPopup.TakeChoice(m_relationKey)) LoadFields();
       return TRUE;
     case kViewPopup:
       if (code == CBN_SELCHANGE) ShowFunctions();

@@ -12,6 +12,7 @@
 
 #include "calc_formula_record.h"
 #include "qv_dialog.h"
+#include "relation_popup.h"
 
 namespace tabulo::fields_dialog {
 
@@ -34,7 +35,8 @@ class CSpecifyCalcDlg : public CQVDialog {
 
   int m_mode;
   CalcFormulaRecord& m_record;
-  std::vector<std::vector<uint8_t>> m_relations;  // item 0: this file
+  RelationPopup m_relationPopup;  // item 0: this file
+  uint8_t m_relationKey[6] = {};  // the relationship whose fields are listed; empty for this file
   std::vector<FieldKey> m_fieldKeys;
   std::vector<std::string> m_functions;
 };
