@@ -5,6 +5,7 @@
 #include "command_wiring.h"
 #include "define_fields_dlg.h"
 #include "event_log.h"
+#include "plugin_wiring.h"
 #include "validation_alerts.h"
 
 namespace tabulo::app {
@@ -44,6 +45,11 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
   host.defineRelationships = [doc](core::DocRecord*) {
     WindowsCommandSeams seams(nullptr);
     seams.Call(doc, {shell::Seam::RelationshipsDialog});
+  };
+  host.plugInFunctions = [] {
+    std::vector<fields_dialog::PlugInFunctions> offered;
+    for (auto& [name, functions] : EnabledPlugInFunctions()) offered.push_back({name, functions});
+    return offered;
   };
   if (!fields_dialog::RunDefineFields(&doc->core, FileDisplayName(*doc), host)) return false;
   if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, TRUE);

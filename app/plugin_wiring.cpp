@@ -52,6 +52,16 @@ void LoadPlugIns() {
 
 void UnloadPlugIns() { PlugIns().host.UnloadPlugIns(); }
 
+std::vector<std::pair<std::string, std::vector<std::string>>> EnabledPlugInFunctions() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> offered;
+  hosts::PlugInHost& host = PlugIns().host;
+  for (size_t index = 0; index < host.records().size(); ++index) {
+    const hosts::PlugInRecord& record = host.records()[index];
+    if (record.enabled && record.functionCount > 0) offered.emplace_back(record.name, host.FunctionsOf(index));
+  }
+  return offered;
+}
+
 void IdlePlugIns(int level) { PlugIns().host.IdlePlugIns(uint8_t(level)); }
 
 }  // namespace tabulo::app

@@ -3,10 +3,16 @@
 // idle pass and network poll, and unloaded at shut-down. The core's record
 // notices reach it from the start.
 #pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "editing/plugin_notices.h"
 
 namespace tabulo::app {
 
 tabulo::core::PlugInNotices& ProgramPlugInNotices();
+// The enabled plug-ins that offer functions: each one's name and function names.
+std::vector<std::pair<std::string, std::vector<std::string>>> EnabledPlugInFunctions();
 
 }  // namespace tabulo::app

@@ -308,7 +308,7 @@ keys = {}
 for line in listing.splitlines():
     m = re.match(r"\d+ ([0-9A-Fa-f]+) (.+?) kind=", line)
     if m:
-        keys[m.group(2)] = m.group(1).upper()
+        keys[m.group(2)] = m.group(1).upper()[2:]  # tqdb get gives the value without its length byte
 stored = [entry.strip().upper() for entry in order]
 if sorted(stored) != sorted(keys.values()):
     sys.exit(f"the order holds {stored}, the fields are {keys}")

@@ -103,6 +103,36 @@ TEST_F(SpecifyCalcDialog, InsertsFromTheListsAndCompilesOnOK) {
   EXPECT_TRUE(alerts_.empty());
 }
 
+TEST_F(SpecifyCalcDialog, FunctionViewsWithHeadersThatCannotBeChosen) {
+  CalcFormulaRecord record = NewCalc();
+  constexpr int kViewPopup = 124;
+  auto view = [](HWND dialog, int item) {
+    ::SendDlgItemMessageA(dialog, kViewPopup, CB_SETCURSEL, WPARAM(item), 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kViewPopup, CBN_SELCHANGE), LPARAM(::GetDlgItem(dialog, kViewPopup)));
+  };
+  Script script{
+      [&] {
+        HWND dialog = CalcDialog();
+        if (dialog == nullptr) return false;
+        EXPECT_EQ(::SendDlgItemMessageA(dialog, kViewPopup, CB_GETCOUNT, 0, 0), 16);
+        view(dialog, 1);  // by type: a header first, which cannot stay chosen
+        std::vector<std::string> rows = Rows(dialog, kFunctions);
+        EXPECT_FALSE(rows.empty());
+        EXPECT_EQ(rows.empty() ? std::string() : rows[0], "Text functions");
+        Choose(dialog, kFunctions, 0);
+        EXPECT_EQ(SelectedRow(dialog, kFunctions), -1);
+        view(dialog, 13);  // the status selectors
+        EXPECT_TRUE(DoubleClick(dialog, kFunctions, "Status ( FoundCount )"));
+        EXPECT_EQ(ItemText(dialog, kFormula), "Status ( FoundCount )");
+        Post(dialog, IDOK);
+        return true;
+      },
+  };
+  EXPECT_TRUE(RunSpecifyCalc(kCalcFieldMode, record));
+  EXPECT_EQ(record.text, "Status ( FoundCount )");
+  EXPECT_TRUE(alerts_.empty());
+}
+
 TEST_F(SpecifyCalcDialog, AFaultyAutoEnteredFormulaKeepsTheOneBefore) {
   CalcFormulaRecord record = NewCalc();
   record.text = "Qty";

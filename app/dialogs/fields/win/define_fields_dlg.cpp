@@ -504,7 +504,7 @@ bool RunDefineFields(core::DocRecord* document, const std::string& displayName, 
   AlertScope saved = gAlertScope;
   gAlertScope.host = &host;
   FieldEditorHost editors = FieldEditors();
-  SetFieldEditorHost(FieldEditorHost{host.alert, host.trace, host.defineRelationships});
+  SetFieldEditorHost(FieldEditorHost{host.alert, host.trace, host.defineRelationships, host.plugInFunctions});
   {
     CDefineFieldsDlg dialog(document, displayName, host);
     dialog.DoModal();

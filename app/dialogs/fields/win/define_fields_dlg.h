@@ -12,6 +12,7 @@
 #include "define_fields_rules.h"
 #include "field_definer.h"
 #include "field_list_model.h"
+#include "function_views.h"
 #include "qv_dialog.h"
 
 namespace tabulo::fields_dialog {
@@ -29,6 +30,8 @@ struct DefineFieldsHost {
   // The program's Define Relationships path, offered by the relationship
   // pop-ups of the options editors.
   std::function<void(core::DocRecord* document)> defineRelationships;
+  // The enabled plug-ins and their functions, for the calculation editor.
+  std::function<std::vector<PlugInFunctions>()> plugInFunctions;
 };
 
 class CDefineFieldsDlg : public CQVDialog {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "function_views.h"
 #include "records/record_set.h"
 
 namespace tabulo::fields_dialog {
@@ -19,6 +20,8 @@ struct FieldEditorHost {
   std::function<void(const std::string& field, int16_t* code, const std::string& other)> alert;
   std::function<void(const std::string& line)> trace;
   std::function<void(core::DocRecord* document)> defineRelationships;
+  // The enabled plug-ins and the functions they offer.
+  std::function<std::vector<PlugInFunctions>()> plugInFunctions;
 };
 void SetFieldEditorHost(const FieldEditorHost& host);
 const FieldEditorHost& FieldEditors();

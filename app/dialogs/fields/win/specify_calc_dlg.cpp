@@ -9,6 +9,7 @@
 #include "field_definer.h"
 #include "field_editor_host.h"
 #include "field_kind_dlgs.h"
+#include "function_views.h"
 #include "relations/relationships.h"
 #include "xresource.h"
 
@@ -57,7 +58,8 @@ BOOL CSpecifyCalcDlg::OnInitDialog() {
   LoadFields();
   for (int item = 1; item <= XCountIndString(kOperatorNames); ++item)
     ::SendDlgItemMessageA(dialog, kOperatorsList, LB_ADDSTRING, 0, LPARAM(ListText(kOperatorNames, item).c_str()));
-  ::SendDlgItemMessageA(dialog, kViewPopup, CB_ADDSTRING, 0, LPARAM("All functions by name"));
+  for (int view = 0; view < kFunctionViewCount; ++view)
+    ::SendDlgItemMessageA(dialog, kViewPopup, CB_ADDSTRING, 0, LPARAM(FunctionViewName(view).c_str()));
   ::SendDlgItemMessageA(dialog, kViewPopup, CB_SETCURSEL, 0, 0);
   ShowFunctions();
 
@@ -118,15 +120,49 @@ void CSpecifyCalcDlg::ShowFunctions() {
   // Function templates show the document's list separator between arguments.
   char separator = ',';
   if (m_record.document != nullptr) separator = char(core::CalcDocumentFormats(m_record.document)->listSeparator);
-  m_functions.clear();
+  int view = std::max(0, int(::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_GETCURSEL, 0, 0)));
+  std::vector<PlugInFunctions> plugIns;
+  if (FieldEditors().plugInFunctions) plugIns = FieldEditors().plugInFunctions();
+  m_functions = FunctionViewRows(view, separator, plugIns);
+  m_indented = FunctionViewIndents(view, plugIns);
   ::SendDlgItemMessageA(m_hWnd, kFunctionsList, LB_RESETCONTENT, 0, 0);
-  for (int item = 1; item <= XCountIndString(kFunctionNames); ++item) {
-    std::string row = ListText(kFunctionNames, item);
-    if (row.empty()) continue;
-    std::replace(row.begin(), row.end(), ',', separator);
-    m_functions.push_back(row);
-    ::SendDlgItemMessageA(m_hWnd, kFunctionsList, LB_ADDSTRING, 0, LPARAM(row.c_str()));
+  for (const FunctionRow& row : m_functions)
+    ::SendDlgItemMessageA(m_hWnd, kFunctionsList, LB_ADDSTRING, 0, LPARAM(row.text.c_str()));
+  FieldEditorTrace("specify calculation view " + std::to_string(view) + " rows " + std::to_string(m_functions.size()));
+}
+
+// Header rows of the function list are drawn bold and cannot be chosen; in
+// the views by type the rows under them are indented.
+BOOL CSpecifyCalcDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM && wParam == kFunctionsList) {
+    auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    if (draw->itemID == UINT(-1)) return TRUE;
+    bool selected = (draw->itemState & ODS_SELECTED) != 0;
+    ::FillRect(draw->hDC, &draw->rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    bool header = draw->itemID < m_functions.size() && m_functions[draw->itemID].header;
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageA(draw->hwndItem, WM_GETFONT, 0, 0));
+    if (header && m_boldFont == nullptr) {
+      LOGFONTA logical{};
+      ::GetObjectA(font != nullptr ? font : ::GetStockObject(DEFAULT_GUI_FONT), sizeof logical, &logical);
+      logical.lfWeight = FW_BOLD;
+      m_boldFont = ::CreateFontIndirectA(&logical);
+    }
+    HGDIOBJ old = ::SelectObject(draw->hDC, header && m_boldFont != nullptr ? m_boldFont : font);
+    ::SetBkMode(draw->hDC, TRANSPARENT);
+    ::SetTextColor(draw->hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT text = draw->rcItem;
+    text.left += 2 + (m_indented && !header ? 12 : 0);
+    if (draw->itemID < m_functions.size())
+      ::DrawTextA(draw->hDC, m_functions[draw->itemID].text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    ::SelectObject(draw->hDC, old);
+    if (result) *result = TRUE;
+    return TRUE;
   }
+  if (message == WM_DESTROY && m_boldFont != nullptr) {
+    ::DeleteObject(m_boldFont);
+    m_boldFont = nullptr;
+  }
+  return CQVDialog::OnWndMsg(message, wParam, lParam, result);
 }
 
 std::string CSpecifyCalcDlg::FormulaText() const { return TextOfEdit(ItemText(m_hWnd, kFormulaEdit)); }
@@ -236,6 +272,11 @@ BOOL CSpecifyCalcDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kFieldsList:
     case kOperatorsList:
     case kFunctionsList:
+      if (item == kFunctionsList && code == LBN_SELCHANGE) {
+        int row = int(::SendDlgItemMessageA(dialog, item, LB_GETCURSEL, 0, 0));
+        if (row >= 0 && size_t(row) < m_functions.size() && m_functions[size_t(row)].header)
+          ::SendDlgItemMessageA(dialog, item, LB_SETCURSEL, WPARAM(-1), 0);
+      }
       if (code == LBN_DBLCLK) {
         int row = int(::SendDlgItemMessageA(dialog, item, LB_GETCURSEL, 0, 0));
         if (row < 0) return TRUE;
@@ -243,7 +284,7 @@ BOOL CSpecifyCalcDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (item == kOperatorsList) {
           Insert(" " + ListText(kOperatorNames, row + 1) + " ");
         } else if (item == kFunctionsList) {
-          if (size_t(row) < m_functions.size()) Insert(m_functions[size_t(row)]);
+          if (size_t(row) < m_functions.size() && !m_functions[size_t(row)].header) Insert(m_functions[size_t(row)].text);
         } else if (size_t(row) < m_fieldKeys.size()) {
           std::string name;
           core::DocRecord* document = m_record.document;

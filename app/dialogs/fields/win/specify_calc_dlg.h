@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calc_formula_record.h"
+#include "function_views.h"
 #include "qv_dialog.h"
 #include "relation_popup.h"
 
@@ -23,6 +24,7 @@ class CSpecifyCalcDlg : public CQVDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
   void OnCancel() override { EndDialog(IDCANCEL); }
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
   void LoadFields();
@@ -38,7 +40,9 @@ class CSpecifyCalcDlg : public CQVDialog {
   RelationPopup m_relationPopup;  // item 0: this file
   uint8_t m_relationKey[6] = {};  // the relationship whose fields are listed; empty for this file
   std::vector<FieldKey> m_fieldKeys;
-  std::vector<std::string> m_functions;
+  std::vector<FunctionRow> m_functions;
+  bool m_indented = false;
+  HFONT m_boldFont = nullptr;
 };
 
 // Runs the dialog on the record: true when it ended with OK and, in mode 0,
