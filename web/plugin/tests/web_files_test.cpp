@@ -113,6 +113,15 @@ TEST_F(WebFilesTest, ShortcutsAreFollowedOnlyInsideTheWebFolder) {
   ASSERT_TRUE(MakeShortcut("Web\\out.htm.lnk", "outside.htm"));
   EXPECT_EQ(Opened("y.htm", ""), "Web\\real.htm");  // a missing file's shortcut
   EXPECT_EQ(Opened("out.htm", ""), "-1");          // a target outside the folder
+  // The file opened is named as the shortcut's target, what its rights are judged by.
+  for (const auto& [name, target] : {std::pair<const char*, const char*>{"y.htm", "real.htm"}, {"x.htm", "x.htm"}}) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string opened = "untouched";
+    ASSERT_EQ(OpenWebFile(name, &file, "", &opened), 0) << name;
+    ::CloseHandle(file);
+    const std::string last = opened.substr(opened.find_last_of("\\/") + 1);
+    EXPECT_EQ(CompareTextNoCase(last.c_str(), target, -1, -1), 0) << opened;
+  }
   // The Web folder itself as a shortcut beside the program.
   for (const char* file : {"Web\\x.htm", "Web\\a\\x\\x.htm", "Web\\a\\b\\y.htm", "Web\\real.htm", "Web\\y.htm.lnk",
                            "Web\\out.htm.lnk"})
