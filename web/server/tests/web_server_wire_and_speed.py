@@ -43,12 +43,7 @@ def free_port():
 
 
 def raw_get(port, path):
-    with socket.create_connection(("127.0.0.1", port), timeout=20) as s:
-        s.sendall(f"GET {path} HTTP/1.0\r\n\r\n".encode())
-        data = b""
-        while chunk := s.recv(65536):
-            data += chunk
-    return data
+    return fetch(port, path)[0]
 
 
 def start_host(args, work, port, cpu):
@@ -124,37 +119,49 @@ LONG_PAGE = "<HTML><BODY>" + "".join(f"<P>line {n:06d} of the long reply</P>\n" 
 SKIPPED = 77
 
 
+def fetch(port, path):
+    """The whole reply to a GET and the client's port, which names its connection in the capture."""
+    with socket.create_connection(("127.0.0.1", port), timeout=20) as s:
+        client_port = s.getsockname()[1]
+        s.sendall(f"GET {path} HTTP/1.0\r\n\r\n".encode())
+        data = b""
+        while chunk := s.recv(65536):
+            data += chunk
+    return data, client_port
+
+
 def server_segments(capture, port):
-    """Per TCP stream of the capture so far: the server's data segments
+    """Per client port, in the capture so far: the server's data segments
     (length, time) and whether its FIN has passed."""
-    fields = subprocess.run(["tshark", "-r", capture, "-T", "fields", "-e", "tcp.stream", "-e", "tcp.srcport",
+    fields = subprocess.run(["tshark", "-r", capture, "-T", "fields", "-e", "tcp.srcport", "-e", "tcp.dstport",
                              "-e", "tcp.len", "-e", "frame.time_relative", "-e", "tcp.flags.fin"],
                             capture_output=True, text=True).stdout
-    streams = {}
+    connections = {}
     for line in fields.splitlines():
-        stream, source, length, at, fin = line.split("\t")
+        source, destination, length, at, fin = line.split("\t")
         if int(source) != port:
             continue
-        entry = streams.setdefault(int(stream), {"segments": [], "fin": False})
+        entry = connections.setdefault(int(destination), {"segments": [], "fin": False})
         if int(length) > 0:
             entry["segments"].append((int(length), float(at)))
         entry["fin"] = entry["fin"] or fin in ("1", "True")
-    return streams
+    return connections
 
 
-def wait_in_capture(capture, port, found, what):
-    """Reads the growing capture until found(streams) holds."""
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        streams = server_segments(capture, port)
-        if found(streams):
-            return streams
+def captured_whole(capture, port, replies, seconds):
+    """The captured connections of the replies ((bytes, client port) each),
+    once each has all its bytes and its FIN in the capture; None when that
+    does not happen within the time given (packets the capture dropped)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        connections = server_segments(capture, port)
+        whole = [connections.get(client) for _, client in replies]
+        if all(c and c["fin"] and sum(n for n, _ in c["segments"]) == len(data)
+               for c, (data, _) in zip(whole, replies)):
+            return whole
+        if time.monotonic() > deadline:
+            return None
         time.sleep(0.1)
-    sys.exit(f"wire: {what} never showed in the capture")
-
-
-def whole_reply(size):
-    return lambda streams: any(s["fin"] and sum(n for n, _ in s["segments"]) == size for s in streams.values())
 
 
 def wire(port, work):
@@ -176,27 +183,31 @@ def wire(port, work):
         return SKIPPED
     try:
         # Until a first reply shows in the capture, the capture may not have begun.
-        warm = b""
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
-            warm = raw_get(port, "/warm-up-missing.htm")
-            if server_segments(capture, port):
+            _, client = fetch(port, "/warm-up-missing.htm")
+            if client in server_segments(capture, port):
                 break
             time.sleep(0.2)
-        short = raw_get(port, "/short.htm")
-        long = raw_get(port, "/long.htm")
-        streams = wait_in_capture(capture, port, lambda s: whole_reply(len(short))(s) and whole_reply(len(long))(s),
-                                  "the whole replies")
+        # A capture that lost packets of a reply says nothing of it: such a
+        # pair is fetched again, at most three times.
+        for _ in range(3):
+            replies = [fetch(port, "/short.htm"), fetch(port, "/long.htm")]
+            whole = captured_whole(capture, port, replies, 20)
+            if whole:
+                break
     finally:
         tshark.send_signal(signal.SIGINT)
         tshark.wait(timeout=20)
-    ok = short.endswith(SHORT_PAGE.encode()) and long.endswith(LONG_PAGE.encode()) and len(warm) != len(short)
+    if not whole:
+        seen = {k: (sum(n for n, _ in v["segments"]), v["fin"]) for k, v in server_segments(capture, port).items()}
+        print(f"wire: the replies never showed whole in the capture; by client port (bytes, FIN): {seen}")
+        return 1
+    (short, _), (long, _) = replies
+    ok = short.endswith(SHORT_PAGE.encode()) and long.endswith(LONG_PAGE.encode())
     if not ok:
         print(f"wire: the replies are not the files: {short[:60]!r} ... {long[:60]!r}")
-    # The last stream of each reply's size is that reply (the warm-up's differs in size).
-    def last_of(size):
-        return [s["segments"] for _, s in sorted(streams.items()) if sum(n for n, _ in s["segments"]) == size][-1]
-    short_segments, long_segments = last_of(len(short)), last_of(len(long))
+    short_segments, long_segments = whole[0]["segments"], whole[1]["segments"]
     gaps = [b[1] - a[1] for a, b in zip(long_segments, long_segments[1:])] or [0.0]
     print(f"short reply of {len(short)} bytes: {len(short_segments)} segment(s) of "
           f"{[n for n, _ in short_segments]} bytes")
