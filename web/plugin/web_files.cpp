@@ -106,8 +106,9 @@ std::string MakeWebPath(const std::string& name, const std::string& base) {
   return resolved;
 }
 
-int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& base) {
+int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& base, std::string* opened) {
   *file = INVALID_HANDLE_VALUE;
+  if (opened) opened->clear();
   // The names are judged as Windows will see them: climbing ".." dropped.
   if (name.empty() || !IsServableWebName(DropClimbingDots(name)) ||
       (!base.empty() && !IsServableWebName(DropClimbingDots(base))))
@@ -117,7 +118,9 @@ int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& ba
   if (text.empty()) return -1;
   std::string resolved;
   if (ResolveShortcutsInPath(text, WebFolderPath(), &resolved)) *file = OpenForReading(resolved);
-  return *file == INVALID_HANDLE_VALUE ? -1 : 0;
+  if (*file == INVALID_HANDLE_VALUE) return -1;
+  if (opened) *opened = resolved;
+  return 0;
 }
 
 uint64_t GetFileWriteTime(HANDLE file) {

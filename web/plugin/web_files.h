@@ -31,8 +31,9 @@ bool ResolveShortcut(const std::string& shortcut, std::string* target);
 // 0 with `file` open for reading (shared for reading, sequential), or -1: an
 // empty name, a name or request folder that is not a plain name (a NUL or
 // control byte, ':', a component ending in '.' or a blank, a device name),
-// or no such file.
-int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& base);
+// or no such file. `opened`, when given, gets the path of the file opened,
+// shortcuts followed: what it is (a database file?) is judged by that name.
+int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& base, std::string* opened = nullptr);
 
 // The file's last write time (a Windows file time); 0 when it cannot be read.
 uint64_t GetFileWriteTime(HANDLE file);

@@ -3,6 +3,7 @@
 // request that ended in an unexpected exception, and freed at shut-down.
 #include "web_plugin.h"
 
+#include <objbase.h>
 #include <windows.h>
 
 #include <memory>
@@ -21,6 +22,24 @@ constexpr long kNoApplicationObject = -6, kObjectsMissing = -7;
 
 std::unique_ptr<PluginStringListCache> gLists;
 std::unique_ptr<Tether> gApplication;
+// Whether the start joined COM on the host's thread (to be left at shut-down).
+bool gJoinedCom = false;
+
+// Shortcuts of the Web folder are resolved through the shell's link objects
+// on the host's thread, which the host may never have joined to COM: without
+// this no shortcut would ever be followed. A host that already chose its
+// apartment keeps it (RPC_E_CHANGED_MODE), and COM works there as it is.
+void JoinCom() {
+  if (gJoinedCom) return;
+  const HRESULT joined = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  gJoinedCom = joined == S_OK || joined == S_FALSE;
+}
+
+void LeaveCom() {
+  if (!gJoinedCom) return;
+  ::CoUninitialize();
+  gJoinedCom = false;
+}
 
 }  // namespace
 
@@ -51,9 +70,11 @@ void DestroyWebObjects() {
 
 intptr_t InitWebPlugin(int16_t version, void* module) {
   if (version <= 12 || version >= 256) return kWebPluginRefused;
+  JoinCom();
   CreateWebObjects(module);
   if (!gApplication) {
     ShowPluginAlert(0, kNoApplicationObject);
+    LeaveCom();
     return kWebPluginFailed;
   }
   const WebServerSeams* server = InstalledWebServerSeams();
@@ -64,6 +85,7 @@ intptr_t InitWebPlugin(int16_t version, void* module) {
     ShowPluginAlert(0, started);
     FreeLanguageModules();
     DestroyWebObjects();
+    LeaveCom();
     return kWebPluginFailed;
   }
   return kWebPluginReady;
@@ -99,6 +121,7 @@ void ShutDownWebPlugin() {
   DestroyWebObjects();
   const WebServerSeams* server = InstalledWebServerSeams();
   if (server && server->stopListener) server->stopListener();
+  LeaveCom();
 }
 
 void ShowPluginAlert(int kind, long number) {

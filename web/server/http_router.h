@@ -67,7 +67,8 @@ class HTTPRouter {
   void ServeWebFolderFile(const HTTPRequest& request, const std::string& path);
   void SendFile(const HTTPRequest& request, WebFile& file, const std::string& extension);
   void SendResource(const HTTPRequest& request, const std::string& bytes, const std::string& extension);
-  bool SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension, const HttpDateParts* time);
+  bool SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension, const HttpDateParts* time,
+                               bool target_needs_rights = false);
   bool HasAdminRights(const HTTPRequest& request) const;
   void StoreUpload(HTTPRequest& request);
   void WriteAccessLog(const HTTPRequest& request, const std::string& client_text);

@@ -42,8 +42,10 @@ bool UtcPartsOf(uint64_t fileTime, HttpDateParts* parts) {
 
 std::unique_ptr<WebFile> OpenModuleWebFile(const std::string& requestPath) {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  if (OpenWebFile(WebFileName(requestPath), &handle, std::string()) != 0) return nullptr;
+  std::string opened;
+  if (OpenWebFile(WebFileName(requestPath), &handle, std::string(), &opened) != 0) return nullptr;
   auto file = std::make_unique<HandleWebFile>(handle);
+  file->target_name = opened.substr(opened.find_last_of("\\/") + 1);
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(handle, &size) || !UtcPartsOf(GetFileWriteTime(handle), &file->write_time)) return nullptr;
   file->size = size.QuadPart;

@@ -32,6 +32,17 @@ std::string HtmlText(const std::string& text) {
 // The candidates of a folder's default page, in the order they are tried.
 const char* const kDefaultPages[] = {"default.htm", "default.html", "index.htm", "index.html"};
 
+// The lower-case text after the last '.' of a path's last component; empty
+// when there is none.
+std::string ExtensionOf(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.find_last_of("/\\");
+  std::string extension;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    for (const char c : path.substr(dot + 1)) extension += char(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
 }  // namespace
 
 bool IsPlainHostValue(const std::string& host) {
@@ -157,11 +168,7 @@ void HTTPRouter::ServeWebFolderFile(const HTTPRequest& request, const std::strin
     }
     extension = "htm";
   } else if ((file = open(path))) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-      for (const char c : path.substr(dot + 1)) extension += char(std::tolower(static_cast<unsigned char>(c)));
-    }
+    extension = ExtensionOf(path);
   } else {
     for (const char* page : kDefaultPages) {
       tried = path + "/" + page;
@@ -181,8 +188,8 @@ void HTTPRouter::ServeWebFolderFile(const HTTPRequest& request, const std::strin
 // Sends 401, 304 or the 200 header with its Last-Modified line; true when
 // the body is to follow.
 bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension,
-                                         const HttpDateParts* time) {
-  if (NeedsAdminRights(extension) && !HasAdminRights(request)) {
+                                         const HttpDateParts* time, bool target_needs_rights) {
+  if ((NeedsAdminRights(extension) || target_needs_rights) && !HasAdminRights(request)) {
     SendUnauthorized();
     return false;
   }
@@ -215,7 +222,9 @@ void HTTPRouter::SendFile(const HTTPRequest& request, WebFile& file, const std::
     SendUnexpectedError();
     return;
   }
-  if (!SendHeaderOrNotModified(request, extension, &file.write_time)) return;
+  // A shortcut's target is judged by its own name as well as the requested one.
+  const bool target_needs_rights = !file.target_name.empty() && NeedsAdminRights(ExtensionOf(file.target_name));
+  if (!SendHeaderOrNotModified(request, extension, &file.write_time, target_needs_rights)) return;
   reply_.Send();
   char block[kFileBlock];
   for (size_t count; (count = file.Read(block, sizeof block)) > 0;) {

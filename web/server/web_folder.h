@@ -27,6 +27,10 @@ class WebFile {
   WebFile& operator=(const WebFile&) = delete;
   int64_t size = 0;
   HttpDateParts write_time{};  // UTC
+  // The name (last component) of the file actually opened when a shortcut
+  // stood in for the requested one; the rights a file needs are judged by
+  // it too, so a shortcut never hands out a database file as a page.
+  std::string target_name;
   // Up to `count` bytes; 0 at the end or on an error.
   virtual size_t Read(char* buffer, size_t count) = 0;
 };

@@ -2,10 +2,7 @@
 // the folder, names Windows would read as something else refused, shortcuts
 // made with the shell's link objects followed only inside the folder (the Web
 // folder's own shortcut excepted), and a file's write time.
-#include <objbase.h>
-#include <shlobj.h>
-#include <shobjidl.h>
-
+#include "shell_shortcut.h"
 #include "web_files.h"
 #include "web_plugin_fixture.h"
 
@@ -41,21 +38,8 @@ class WebFilesTest : public WebPluginTest {
     for (const char* dir : {"Web\\a\\x", "Web\\a\\b", "Web\\a", "Web", "Site"})
       ::RemoveDirectoryA((folder_ + dir).c_str());
   }
-  // A shortcut made as the shell makes them.
   bool MakeShortcut(const std::string& name, const std::string& target) {
-    IShellLinkA* link = nullptr;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                  reinterpret_cast<void**>(&link))))
-      return false;
-    IPersistFile* file = nullptr;
-    wchar_t wide[MAX_PATH];
-    ::MultiByteToWideChar(CP_ACP, 0, (folder_ + name).c_str(), -1, wide, MAX_PATH);
-    const bool made = SUCCEEDED(link->SetPath((folder_ + target).c_str())) &&
-                      SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
-                      SUCCEEDED(file->Save(wide, TRUE));
-    if (file) file->Release();
-    link->Release();
-    return made;
+    return MakeShellShortcut(folder_ + name, folder_ + target);
   }
   // What OpenWebFile opens: the file's text, or "-1".
   std::string Opened(const std::string& name, const std::string& base) {
@@ -113,6 +97,15 @@ TEST_F(WebFilesTest, ShortcutsAreFollowedOnlyInsideTheWebFolder) {
   ASSERT_TRUE(MakeShortcut("Web\\out.htm.lnk", "outside.htm"));
   EXPECT_EQ(Opened("y.htm", ""), "Web\\real.htm");  // a missing file's shortcut
   EXPECT_EQ(Opened("out.htm", ""), "-1");          // a target outside the folder
+  // The file opened is named as the shortcut's target, what its rights are judged by.
+  for (const auto& [name, target] : {std::pair<const char*, const char*>{"y.htm", "real.htm"}, {"x.htm", "x.htm"}}) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string opened = "untouched";
+    ASSERT_EQ(OpenWebFile(name, &file, "", &opened), 0) << name;
+    ::CloseHandle(file);
+    const std::string last = opened.substr(opened.find_last_of("\\/") + 1);
+    EXPECT_EQ(CompareTextNoCase(last.c_str(), target, -1, -1), 0) << opened;
+  }
   // The Web folder itself as a shortcut beside the program.
   for (const char* file : {"Web\\x.htm", "Web\\a\\x\\x.htm", "Web\\a\\b\\y.htm", "Web\\real.htm", "Web\\y.htm.lnk",
                            "Web\\out.htm.lnk"})

@@ -6,7 +6,10 @@
 # Web settings back: the port, "Logging" in its bit form (1 read as the
 # error log, stored with the access log as 12), the mode, and a "Password"
 # that Python's hashlib.pbkdf2_hmac verifies while the password itself is
-# stored nowhere in the key.
+# stored nowhere in the key. Before that, "Logging" as `wine reg add` stores
+# it, 1, 2, 20 and 28, opens just the logs it names and the dialog's OK
+# writes it back in bits (8, 28, 20, 28), and a "FilterAddress" without
+# "FilterEnabled" is written back with the filter off.
 # usage: web_plugin_configure_test.sh <wine-run> <plugin-host.exe> <database> <module folder>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,11 +29,46 @@ cleanup_more() {
   "$wine_run" reg delete "$plugins" /f >/dev/null 2>&1
   rm -f "$logs/Access.log" "$logs/Error.log" "$logs/Info.log"
 }
-cleanup_more
-reg add "$plugins" /v Disabled /t REG_SZ /d RDAJ /f >/dev/null || fail "reg add failed"
-reg add "$web" /v Logging /t REG_DWORD /d 1 /f >/dev/null || fail "reg add failed"
 cp "$database" "$work/web.TQ5" || fail "no database $database"
 log=$work/trace.txt
+# The server listens on a free port, never on the default 80 that another
+# run may hold (a taken port would stop the start at an alert).
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+value() { reg query "$web" /v "$1" | awk -v name="$1" '$1 == name { print $3 }'; }
+opened_logs() { for name in Access Error Info; do [ -f "$logs/$name.log" ] && printf '%s ' "$name"; done; }
+# Both keys replaced in one import (every Wine start costs seconds): the web
+# plug-in switched on, the port, then the given lines of the Web key.
+set_settings() {
+  rm -f "$logs/Access.log" "$logs/Error.log" "$logs/Info.log"
+  { printf 'REGEDIT4\n\n[-%s]\n[-%s]\n[%s]\n"Disabled"="RDAJ"\n[%s]\n"Port"=dword:%08x\n' \
+      "${plugins/HKCU/HKEY_CURRENT_USER}" "${web/HKCU/HKEY_CURRENT_USER}" "${plugins/HKCU/HKEY_CURRENT_USER}" \
+      "${web/HKCU/HKEY_CURRENT_USER}" "$port"
+    printf '%s\n' "$@"; } >"$work/settings.reg"
+  "$wine_run" regedit /S "$(winpath "$work/settings.reg")" >/dev/null 2>&1 || fail "regedit failed"
+}
+
+# The stored "Logging", the logs it opens, and its bit form after OK.
+for case in "1 Error 0x8" "2 Access+Error+Info 0x1c" "20 Access+Info 0x14" "28 Access+Error+Info 0x1c"; do
+  read -r stored expected written <<<"$case"
+  set_settings '"FilterAddress"="10.0.0.*"' "$(printf '"Logging"=dword:%08x' "$stored")"
+  "$wine_run" "$program" "$(winpath "$work/web.TQ5")" "$(winpath "$modules")\\" list configure 0 5 0 shutdown \
+    >/dev/null 2>"$work/stderr" &
+  pid=$!
+  dialog=$(wait_window '^Web Adjunct Configuration$' "$pid") || fail "Logging $stored: the dialog did not open"
+  opened=$(opened_logs)
+  [ "$opened" = "${expected//+/ } " ] || fail "Logging $stored opened ${opened:-no log}, not ${expected//+/ }"
+  keys_to "$dialog" Return
+  wait_exit "$pid" || fail "Logging $stored: plugin-host did not end"
+  [ "$code" = 0 ] || fail "Logging $stored: plugin-host ended with $code: $(cat "$work/stderr")"
+  stored_values=$(reg query "$web")
+  field() { awk -v name="$1" '$1 == name { print $3 }' <<<"$stored_values"; }
+  [ "$(field Logging)" = "$written" ] || fail "Logging $stored was written back as $(field Logging), not $written"
+  [ "$(field FilterEnabled)" = 0 ] || fail "without FilterEnabled the filter was stored as $(field FilterEnabled)"
+  [ "$(field FilterAddress)" = '10.0.0.*' ] || fail "FilterAddress was stored as $(field FilterAddress)"
+done
+pid=""
+
+set_settings '"Logging"=dword:00000001'
 
 TABULO_PLUGIN_TRACE=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/web.TQ5")" "$(winpath "$modules")\\" \
   list configure 0 5 0 shutdown >/dev/null 2>"$work/stderr" &
@@ -48,7 +86,6 @@ wait_exit "$pid" || fail "plugin-host did not end"
 [ "$code" = 0 ] || fail "plugin-host ended with $code: $(cat "$work/stderr")"
 grep -q '^host configure 0 5 0' "$log" || fail "no configure call in the trace"
 
-value() { reg query "$web" /v "$1" | awk -v name="$1" '$1 == name { print $3 }'; }
 [ "$(value Port)" = 0x1f9a ] || fail "Port reads $(value Port), not 8090"
 [ "$(value Logging)" = 0xc ] || fail "Logging reads $(value Logging), not the error and access logs (12)"
 [ "$(value RemoteAdmin)" = 0x2 ] || fail "RemoteAdmin reads $(value RemoteAdmin)"

@@ -4,10 +4,12 @@
 # text with a Macintosh e acute, one with a return), idle calls and shut-down,
 # against the expected trace; then the "Logging" value set with `wine reg add`
 # opens just the logs it names beside the host program, and `reg query`
-# reads the value back.
+# reads the value back. The module's start, given the call block of a host
+# of interface version 12, 13, 255 or 256, answers -1, 13, 13, -1.
 # usage: web_plugin_host_test.sh <wine-run> <plugin-host.exe> <database> <module folder> <tests folder>
+#        <web_plugin_versions.exe>
 set -uo pipefail
-wine_run=$1 program=$2 database=$3 modules=$4 tests=$5
+wine_run=$1 program=$2 database=$3 modules=$4 tests=$5 versions=$6
 build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
 export TABULO_WINE_BUILD_DIR=$build_dir
 # Arguments reach the Windows program in its ANSI code page from UTF-8.
@@ -26,7 +28,9 @@ set_registry() {
 }
 clean() {
   set_registry
-  rm -f "$logs/Access.log" "$logs/Error.log" "$logs/Info.log"
+  for folder in "$logs" "$(dirname "$versions")"; do
+    rm -f "$folder/Access.log" "$folder/Error.log" "$folder/Info.log"
+  done
 }
 trap 'clean; rm -rf "$work"' EXIT
 winpath() { echo "Z:${1//\//\\}"; }
@@ -55,6 +59,12 @@ diff -u "$tests/web_plugin_host_expected.txt" "$work/run.log" || fail "the trace
 # "Logging" 20: the access and information logs, not the error log.
 [ -f "$logs/Access.log" ] && [ -f "$logs/Info.log" ] && [ ! -f "$logs/Error.log" ] ||
   fail "Logging 20 opened $(cd "$logs" && ls ./*.log 2>/dev/null | tr '\n' ' ')"
+rm -f "$logs/Access.log" "$logs/Info.log"
+# Hosts of other interface versions: only 13 to 255 are served.
+"$wine_run" "$versions" "$(winpath "$modules")\\" 12 13 255 256 2>"$work/stderr" | tr -d '\r' >"$work/versions.txt" ||
+  fail "web_plugin_versions failed: $(cat "$work/stderr")"
+printf 'version %s: answer %s\n' 12 -1 13 13 255 13 256 -1 | diff -u - "$work/versions.txt" ||
+  fail "the answers by host version differ"
 rm -f "$logs/Access.log" "$logs/Info.log"
 "$wine_run" reg add "$web" /v Logging /t REG_DWORD /d 1 /f >/dev/null 2>&1 || fail "reg add failed"
 run list shutdown >/dev/null

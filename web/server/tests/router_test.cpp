@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,13 @@ class RouterTest : public ::testing::Test {
     };
     seams.end_request = [this] { ++ended_; };
     seams.open_web_file = [this](const std::string& path) {
-      return OpenPlainWebFile({settings_.program_folder, settings_.web_folder_name}, path);
+      // A shortcut stands in for a missing file as the plug-in's opener
+      // follows it: the target opened, its name told.
+      const auto shortcut = shortcuts_.find(path);
+      const std::string opened = shortcut == shortcuts_.end() ? path : "/" + shortcut->second;
+      auto file = OpenPlainWebFile({settings_.program_folder, settings_.web_folder_name}, opened);
+      if (file && shortcut != shortcuts_.end()) file->target_name = shortcut->second;
+      return file;
     };
     seams.find_resource = [](const std::string& name, std::string& bytes) {
       if (name != "logo.gif") return false;
@@ -82,6 +89,7 @@ class RouterTest : public ::testing::Test {
   RecordingSink sink_;
   std::vector<std::string> dispatched_;
   std::vector<std::string> log_;
+  std::map<std::string, std::string> shortcuts_;  // request path -> target in the Web folder
   std::string last_query_;
   int ended_ = 0;
 };
@@ -172,6 +180,24 @@ TEST_F(RouterTest, RemoteAdministrationModes) {
   EXPECT_EQ(StatusOf(Send("GET /sales.tq5 HTTP/1.0\r\n\r\n")), "HTTP/1.0 401 Unauthorized");
   const std::string download = Send("GET /sales.tq5 HTTP/1.0\r\n" + chief + "\r\n");
   EXPECT_NE(download.find("Content-type: application/tabulo5"), std::string::npos);
+
+  // A shortcut of a page's name to the database file, or to a file without
+  // extension, needs the same rights; one to a page does not.
+  Write("Web/notes", "no extension");
+  shortcuts_ = {{"/report.htm", "sales.tq5"}, {"/readme.htm", "notes"}, {"/other.htm", "page.htm"}};
+  const struct {
+    const char* path;
+    const char* without;
+  } cases[] = {{"/report.htm", "HTTP/1.0 401 Unauthorized"},
+               {"/readme.htm", "HTTP/1.0 401 Unauthorized"},
+               {"/other.htm", "HTTP/1.0 200 OK"}};
+  for (const auto& c : cases) {
+    const std::string refused = Send(std::string("GET ") + c.path + " HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(StatusOf(refused), c.without) << c.path;
+    EXPECT_EQ(refused.find("database"), std::string::npos) << c.path;
+    EXPECT_EQ(StatusOf(Send(std::string("GET ") + c.path + " HTTP/1.0\r\n" + chief + "\r\n")), "HTTP/1.0 200 OK")
+        << c.path;
+  }
 }
 
 TEST_F(RouterTest, AccessLogLines) {

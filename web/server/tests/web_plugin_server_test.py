@@ -6,7 +6,8 @@ host program on the "Port" set in the registry.
 
 Checked with curl and raw sockets: files and types, a default page, the
 folder redirect, 404, 304, climbing paths never reaching a sentinel beside
-the Web folder; headless Chromium's DOM of a served page and its screenshot's
+the Web folder; shortcuts made with IShellLinkA: one to a page serves it,
+one to the database file asks for rights, one to the sentinel is refused; headless Chromium's DOM of a served page and its screenshot's
 pixels; the access log parsed as common log format lines; a stop that ends
 the plug-in; and with the port taken, the port-conflict alert on the display
 (closed with xdotool) while the plug-in stays on.
@@ -87,7 +88,7 @@ def wait_listening(port, process, seconds=120):
 def make_site(web, beside):
     shutil.rmtree(web, ignore_errors=True)
     files = {"page.htm": PAGE, "pic.gif": "GIF89a-picture", "doc.pdf": "%PDF-1.0", "sub/default.htm": "<p>sub</p>",
-             "other/index.html": "<p>other</p>"}
+             "other/index.html": "<p>other</p>", "sales.tq5": "database-bytes"}
     for name, text in files.items():
         path = os.path.join(web, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -120,6 +121,27 @@ def check_files(port, files):
         reply = http.raw_request(port, f"GET {path} HTTP/1.0\r\n\r\n".encode())
         check(SENTINEL.encode() not in reply and http.status_of(reply) in (401, 404, 500),
               f"GET {path}: {http.status_of(reply)}")
+
+
+def make_shortcuts(wine, args, web, beside):
+    """Shortcuts in the Web folder, as the shell makes them: (path, status, body expected or refused)."""
+    cases = [("linked.htm", os.path.join(web, "page.htm"), 200, PAGE.encode()),
+             ("report.htm", os.path.join(web, "sales.tq5"), 401, b"database-bytes"),
+             ("out.htm", beside, 404, SENTINEL.encode())]
+    for name, target, _, _ in cases:
+        made = subprocess.run([args.wine_run, args.shortcut_maker, winpath(os.path.join(web, name + ".lnk")),
+                               winpath(target)], env=wine.env, capture_output=True)
+        check(made.returncode == 0, f"the shortcut {name}.lnk is made: {made.stderr!r}")
+    return [(f"/{name}", status, body) for name, _, status, body in cases]
+
+
+def check_shortcuts(port, shortcuts):
+    for path, status, body in shortcuts:
+        got, _, served = http.curl(port, path)
+        if status == 200:
+            check(got == 200 and served == body, f"{path} through its shortcut: 200 and the page, got {got}")
+        else:
+            check(got == status and body not in served, f"{path} through its shortcut: {status}, got {got}")
 
 
 def png_pixels(path):
@@ -258,6 +280,7 @@ def main():
     parser.add_argument("--database", required=True)
     parser.add_argument("--modules", required=True)
     parser.add_argument("--build", required=True)
+    parser.add_argument("--shortcut-maker", required=True)
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="web-plugin-server-")
     program_dir = os.path.dirname(os.path.abspath(args.program))
@@ -268,6 +291,7 @@ def main():
     wine.database = os.path.join(work, "web.TQ5")
     shutil.copy(args.database, wine.database)
     files = make_site(web, beside)
+    shortcuts = make_shortcuts(wine, args, web, beside)
     if os.path.exists(access_log):
         os.remove(access_log)
     stop_file = os.path.join(work, "stop")
@@ -282,6 +306,7 @@ def main():
         print(f"listening: {time.monotonic() - started:.1f} s", flush=True)
         if not http.failures:
             http.timed(check_files, port, files)
+            http.timed(check_shortcuts, port, shortcuts)
             http.timed(check_chromium, port, work)
         open(stop_file, "w").close()
         try:

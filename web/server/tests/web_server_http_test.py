@@ -234,6 +234,18 @@ def check_climbing(port, work):
         reply = raw_request(port, (f"PUT {path} HTTP/1.0\r\nAuthorization: Basic {credentials}\r\n"
                                    "Content-Length: 11\r\n\r\noverwritten").encode())
         check(status_of(reply) not in (0, 200), f"PUT {path} refused: {status_of(reply)}")
+    # The same paths as curl sends them with --path-as-is (uploads by -X PUT:
+    # -T would put the file's own name in place of a last ".." segment).
+    upload = os.path.join(work, "overwrite.txt")
+    with open(upload, "w") as f:
+        f.write("overwritten")
+    for path in CLIMBING:
+        status, _, body = curl(port, path)
+        check(SENTINEL.encode() not in body and status in (401, 404, 500), f"curl GET {path}: {status}")
+        if path != "/secret.htm":
+            status, _, _ = curl(port, path, "-X", "PUT", "--data-binary", "@" + upload, "-u", "chief:open sesame")
+            check(status not in (0, 200), f"curl PUT {path} refused: {status}")
+    os.remove(upload)
     with open(os.path.join(work, "sentinel.txt")) as f:
         check(f.read() == SENTINEL, "the sentinel file is unchanged")
     check(tree_outside_web(work) == before, "nothing was made beside the Web folder")
