@@ -234,7 +234,16 @@ TEST_F(Replace, AFormulaCompiledForTheFileGivesEachRecordsResult) {
   ASSERT_TRUE(core::testing::UseCalcResources());
   ReplaceOptions chosen = Options(kCalculatedResult);
   ASSERT_TRUE(FormulaReplaceCalculation::Compile(&doc_, "Amount * 3 + 1", &chosen.calculation));
-  EXPECT_EQ(FormulaReplaceCalculation::FormulaText(chosen.calculation), "Amount * 3 + 1");
+  EXPECT_EQ(FormulaReplaceCalculation::DisplayText(&doc_, chosen.calculation), "Amount * 3 + 1");
+  // The record: the stored text's length (big-endian), the stored text
+  // naming the field by its key, the byte code.
+  const std::string stored = FormulaReplaceCalculation::StoredText(chosen.calculation);
+  ASSERT_GE(chosen.calculation.size(), 4u);
+  EXPECT_EQ(ReadBig32(chosen.calculation.data()), stored.size());
+  EXPECT_EQ(stored.find("Amount"), std::string::npos) << "the field is kept by name";
+  EXPECT_FALSE(FormulaReplaceCalculation::Code(chosen.calculation).empty());
+  EXPECT_EQ(FormulaReplaceCalculation::Record(stored, FormulaReplaceCalculation::Code(chosen.calculation)),
+            chosen.calculation);
   std::vector<uint8_t> untouched = chosen.calculation;
   EXPECT_FALSE(FormulaReplaceCalculation::Compile(&doc_, "Amount * (", &untouched));
   EXPECT_EQ(untouched, chosen.calculation);
