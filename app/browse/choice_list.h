@@ -24,6 +24,10 @@ bool HasValueLine(const std::string& text, const std::string& item);
 // line together with one adjoining return.
 std::string ApplyValueListItem(const std::string& text, const std::string& item, bool replace, bool add);
 
+// Whether the text holds more than the items: each item with text takes one
+// line equal to it away; what is left checks a menu's "other" item.
+bool TextBeyondItems(const std::string& text, const std::vector<std::string>& items);
+
 // Items that take no place for clicks and the focus: empty texts and separators.
 inline bool IsChoiceGap(const std::string& item) { return item.empty() || item == "-"; }
 
