@@ -16,6 +16,9 @@ namespace tabulo::browse {
 
 // Display kinds of field objects that show value-list items.
 enum : uint8_t { kPopupListKind = 1, kPopupMenuKind = 2, kCheckBoxKind = 3, kRadioButtonKind = 4 };
+// The field option of such an object that offers the "other" item after the
+// items, for a value not in the list.
+constexpr uint16_t kOffersOtherItem = 0x01;
 
 // Whether a line of the field's text equals the item (letter case ignored).
 bool HasValueLine(const std::string& text, const std::string& item);

@@ -3,7 +3,7 @@
 # typed for a pop-up menu's "other" item under Wine on the display, driven
 # with xdotool and waiting on the program's trace (TABULO_EVENT_LOG), over a
 # seeded file of twelve records (Invoice with the auto-enter serial option,
-# Code, Amount, Group, Note, Status) that `tqdb build` stores with a
+# Code, Amount, Group, Note, Status, Priority) that `tqdb build` stores with a
 # self-relationship on Group, its Note shown on the layout through it:
 # - a click on the strip's record number opens the go to dialog; 40 typed
 #   goes to 12 (the record the trace and the strip show);
@@ -16,7 +16,8 @@
 # - serial numbers from R-1 into the related Note change the related
 #   records of each found record (omitted ones among them);
 # - the Status pop-up menu's "other" item takes "On hold", then with Shift
-#   "Waiting" as a second line.
+#   "Waiting" as a second line; Priority's last radio button, "other",
+#   reached by keys, takes "Urgent".
 # After File > Exit, `tqdb records` must hold exactly what Python computes
 # from the seeded values (records outside the found set and its relations
 # untouched), and `tqdb fields` the field's next serial value INV-0101.
@@ -39,15 +40,16 @@ import random, sys
 rng = random.Random(49)
 with open(sys.argv[1], "w") as f:
     f.write("field Invoice text\nfield Code text\nfield Amount number\nfield Group text\nfield Note text\n"
-            "field Status text\n")
+            "field Status text\nfield Priority text\n")
     for n in range(1, 13):
-        f.write(f"record old-{n}|c{n}|{rng.randint(1, 500)}|G{n % 4}|note-{n}|\n")
+        f.write(f"record old-{n}|c{n}|{rng.randint(1, 500)}|G{n % 4}|note-{n}||\n")
     f.write("relate Same Group - Group\n")
-    f.write("layout Replace\npart body 180\n")
+    f.write("layout Replace\npart body 210\n")
     for n, name in enumerate(["Invoice", "Code", "Amount"]):
         f.write(f"field {name} {10 + 30 * n} 100 {26 + 30 * n} 300\n")
     f.write("field Note 100 100 116 300 relation Same\n")
     f.write("field Status 130 100 146 300 display 2 values Status=Open,Closed other\n")
+    f.write("field Priority 150 100 200 300 display 4 values Priority=Low,High other\n")
 PY
 file=$(winpath "$work/Replace.TQ5")
 tqdb build "$file" "$(winpath "$work/replace.txt")" >/dev/null || fail "tqdb build failed"
@@ -216,6 +218,25 @@ last_log_line '^browse popup menu field [0-9]+ items 3 other checked ' >/dev/nul
   fail "the menu did not check the other item for a value not in the list"
 last_log_line '^browse other value field [0-9]+ repetition 1 added value \[On hold/Waiting\]$' >/dev/null ||
   fail "Shift did not add Waiting as a line: $(grep '^browse other' "$log")"
+# Priority's radio buttons end with the "other" item: Tab reaches the
+# field, a key focuses the first item, two Downs the third, space asks.
+entered_pattern='^browse (choice )?field [0-9]+ repetition [0-9]+ entered'
+for _ in $(seq 8); do
+  [ "$(grep -E "$entered_pattern" "$log" | tail -1)" = "browse choice field 5 repetition 1 entered" ] && break
+  entered=$(count_of "$entered_pattern")
+  keys Tab
+  wait_more "$entered_pattern" "$entered" || fail "Tab entered no field"
+done
+last_log_line '^browse choice field 5 repetition 1 entered' >/dev/null || fail "Tab did not reach Priority"
+values=$(count_of '^browse other value field ')
+xdotool key --delay 150 Down Down Down space
+dialog=$(wait_window '^Edit Text$' "$pid") || fail "the other radio button did not open the text entry dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+dialog_type Urgent
+xdotool key Return
+wait_more '^browse other value field ' "$values" || fail "the value typed for Priority was not stored"
+last_log_line '^browse other value field 5 repetition 1 value \[Urgent\]$' >/dev/null ||
+  fail "Urgent was not stored: $(grep '^browse other' "$log")"
 current=$(last_log_line '^status drawn mode 0 record [0-9]+ of 3 ' | awk '{ print $6 }')
 quit_program
 tqdb records "$file" >"$work/after.txt"
@@ -252,6 +273,7 @@ for n in found:
             note += 1
 assert note == 10, note
 expected[int(sys.argv[4]) - 1]["Status"] = "On hold\\x0DWaiting"
+expected[int(sys.argv[4]) - 1]["Priority"] = "Urgent"
 for n, (want, got) in enumerate(zip(expected, after)):
     if want != got:
         sys.exit(f"record {n + 1}: stored {got}, Python expects {want}")

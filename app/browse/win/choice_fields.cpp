@@ -12,25 +12,14 @@
 #include "key_events.h"
 #include "loaded_layouts.h"
 #include "replace_dialogs.h"
-#include "xresource.h"
 
 namespace tabulo::browse {
 namespace {
 
 using app::LogEvent;
 constexpr int16_t kMayNotChange = 201;
-// Field options of the object: its menu offers the "other" item; entering
-// it selects the whole text.
-constexpr uint16_t kOffersOtherItem = 0x01, kSelectsAll = 0x02;
-// The "other" item's text: item 12 of the user texts.
-constexpr int16_t kUserTexts = 1011;
-constexpr int kOtherItemText = 12;
-
-std::string ListText(int16_t list, int item) {
-  unsigned char text[256] = {};
-  XGetIndString(text, list, int16_t(item));
-  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
-}
+// The field option of entering the field with its whole text selected.
+constexpr uint16_t kSelectsAll = 0x02;
 
 std::string ForScreen(std::string text) {
   if (!text.empty()) XMapText(reinterpret_cast<unsigned char*>(&text[0]), int32_t(text.size()), kXMapMacToWin, -1);
@@ -117,6 +106,14 @@ void EnterOtherValue(ChoiceContext& context, const layout::LayoutObjectRecord& o
   LogEvent("browse other value dialog %s", dialog.DoModal() == IDOK ? "ok" : "cancel");
 }
 
+// Whether a drawn item of check boxes or radio buttons is the "other" item,
+// which the drawing puts last.
+bool IsOtherItem(ChoiceContext& context, const layout::LayoutObjectRecord& object, const DrawnChoices& drawn,
+                 int item) {
+  return (object.kind.field.fieldOptions & kOffersOtherItem) != 0 && item == int(drawn.items.size()) &&
+         !context.values.OtherItemText().empty();
+}
+
 void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
 
 // The pop-up menu of a field: its items with the lines of the value checked,
@@ -140,11 +137,13 @@ void RunPopupMenu(ChoiceContext& context, const layout::LayoutObjectRecord& obje
     ++shown;
   }
   // The "other" item is checked while the value holds more than the items.
-  const bool offersOther = (object.kind.field.fieldOptions & kOffersOtherItem) != 0;
+  const std::string other =
+      (object.kind.field.fieldOptions & kOffersOtherItem) != 0 ? context.values.OtherItemText() : std::string();
+  const bool offersOther = !other.empty();
   const bool otherChecked = offersOther && TextBeyondItems(text, items);
   if (offersOther) {
     ::AppendMenuA(menu, MF_STRING | (otherChecked ? MF_CHECKED : 0), UINT_PTR(items.size() + 1),
-                  MenuLabel(ListText(kUserTexts, kOtherItemText)).c_str());
+                  MenuLabel(other).c_str());
     ++shown;
   }
   if (items.empty() && !offersOther) ::AppendMenuA(menu, MF_STRING | MF_GRAYED, 1, "");
@@ -196,7 +195,8 @@ bool ChoiceClick(ChoiceContext& context, const layout::LayoutObjectRecord& objec
                                          v - frame.top + drawn->frame.top)
                               : 0;
   LogEvent("browse choice click field %d repetition %d item %d", index, repetition, item);
-  if (item > 0) ChooseItem(context, object, index, repetition, drawn->items[size_t(item - 1)], modifiers);
+  if (item > 0 && IsOtherItem(context, object, *drawn, item)) EnterOtherValue(context, object, index, repetition);
+  else if (item > 0) ChooseItem(context, object, index, repetition, drawn->items[size_t(item - 1)], modifiers);
   Redraw(context.doc);
   return true;
 }
@@ -223,7 +223,8 @@ bool ChoiceKey(ChoiceContext& context, const layout::LayoutObjectRecord& object,
     focus = 1;
     if (printable && character != ' ') focus = typeAhead.Find(focus, uint8_t(character), ticks, doubleClick, items);
   } else if (character == kKeyReturn || character == ' ') {
-    ChooseItem(context, object, index, repetition, items[size_t(focus - 1)], modifiers);
+    if (IsOtherItem(context, object, *drawn, focus)) EnterOtherValue(context, object, index, repetition);
+    else ChooseItem(context, object, index, repetition, items[size_t(focus - 1)], modifiers);
   } else if (character >= 28 && character <= 31) {
     focus = MoveChoiceFocus(focus, character, drawn->layout.itemsPerColumn, drawn->layout.columnCount, items);
   } else if (character == kKeyEscape) {
