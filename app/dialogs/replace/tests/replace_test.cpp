@@ -8,6 +8,7 @@
 // orders; and the replace dialog's rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -499,6 +500,31 @@ TEST(StepOptionRules, TheNumberBlockKeepsItsSecondByte) {
   WriteStepNumber(block, kLargestRecordNumber);
   ASSERT_TRUE(ReadStepNumber(block, &number));
   EXPECT_EQ(number, kLargestRecordNumber);
+}
+
+// The block as Python's struct reads it: the length, the kept byte and the
+// number, big-endian.
+TEST(StepOptionRules, TheNumberBlockReadsAsPythonsStructDoes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Python under Wine";
+#else
+  for (int32_t number : {7, 1, 65539, kLargestRecordNumber}) {
+    uint8_t block[6] = {0, 0x5A, 9, 9, 9, 9};
+    WriteStepNumber(block, number);
+    char hex[13] = {};
+    for (int i = 0; i < 6; ++i) std::snprintf(hex + 2 * i, 3, "%02x", block[i]);
+    const std::string command =
+        std::string("python3 -c \"import struct, sys; print(*struct.unpack('>BBI', bytes.fromhex(sys.argv[1])))\" ") +
+        hex;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(line), "5 90 " + std::to_string(number) + "\n") << hex;
+  }
+#endif
 }
 
 TEST(StepOptionRules, OmitCountsRepetitionsAndLabels) {
