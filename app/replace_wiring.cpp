@@ -3,6 +3,7 @@
 
 #include "alert_wiring.h"
 #include "browse_window.h"
+#include "define_fields_wiring.h"
 #include "event_log.h"
 #include "operations/record_operations.h"
 #include "replace_dialogs.h"
@@ -12,12 +13,18 @@
 namespace tabulo::app {
 namespace {
 
-// The typed formula, with what became of it in the trace.
-class TracedFormulaCalculation : public replace::TypedFormulaCalculation {
+// The calculation given in the Specify Calculation dialog, with the
+// program's alerts and trace for the editor's run and what became of it in
+// the trace.
+class TracedCalculation : public replace::SpecifiedCalculation {
  public:
   bool Specify(core::DocRecord* document, std::vector<uint8_t>* calculation, uint8_t resultType) override {
-    const bool specified = TypedFormulaCalculation::Specify(document, calculation, resultType);
-    LogEvent("replace formula %s [%s]", specified ? "compiled" : "not specified", FormulaText(*calculation).c_str());
+    const fields_dialog::FieldEditorHost saved = fields_dialog::FieldEditors();
+    fields_dialog::SetFieldEditorHost(ProgramFieldEditorHost());
+    const bool specified = SpecifiedCalculation::Specify(document, calculation, resultType);
+    fields_dialog::SetFieldEditorHost(saved);
+    LogEvent("replace formula %s [%s]", specified ? "compiled" : "not specified",
+             DisplayText(document, *calculation).c_str());
     return specified;
   }
 };
@@ -42,7 +49,7 @@ class ProgramReplaceHost : public replace::ReplaceHost {
     XGetIndString(text, list, int16_t(item));
     return std::string(reinterpret_cast<char*>(text + 1), text[0]);
   }
-  TracedFormulaCalculation calculation;
+  TracedCalculation calculation;
 
  private:
   shell::DocRecord* doc_;

@@ -56,6 +56,18 @@ std::string ApplyValueListItem(const std::string& text, const std::string& item,
   return text;
 }
 
+bool TextBeyondItems(const std::string& text, const std::vector<std::string>& items) {
+  std::vector<std::string> lines;
+  for (auto [start, end] : Lines(text)) lines.push_back(text.substr(start, end - start));
+  for (const std::string& item : items) {
+    if (item.empty()) continue;
+    auto line = std::find_if(lines.begin(), lines.end(), [&item](const std::string& l) { return SameLine(l, item); });
+    if (line != lines.end()) lines.erase(line);
+  }
+  // The returns between the lines left count only with text beside them.
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
+}
+
 ChoiceLayout LayOutChoices(const PixelRect& view, const std::vector<std::string>& items, int rowStep, int boxSize,
                            const std::function<int(const std::string&)>& textWidth) {
   ChoiceLayout layout;

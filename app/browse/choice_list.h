@@ -16,6 +16,9 @@ namespace tabulo::browse {
 
 // Display kinds of field objects that show value-list items.
 enum : uint8_t { kPopupListKind = 1, kPopupMenuKind = 2, kCheckBoxKind = 3, kRadioButtonKind = 4 };
+// The field option of such an object that offers the "other" item after the
+// items, for a value not in the list.
+constexpr uint16_t kOffersOtherItem = 0x01;
 
 // Whether a line of the field's text equals the item (letter case ignored).
 bool HasValueLine(const std::string& text, const std::string& item);
@@ -23,6 +26,10 @@ bool HasValueLine(const std::string& text, const std::string& item);
 // text; otherwise add appends it as a new line, and not adding removes its
 // line together with one adjoining return.
 std::string ApplyValueListItem(const std::string& text, const std::string& item, bool replace, bool add);
+
+// Whether the text holds more than the items: each item with text takes one
+// line equal to it away; what is left checks a menu's "other" item.
+bool TextBeyondItems(const std::string& text, const std::vector<std::string>& items);
 
 // Items that take no place for clicks and the focus: empty texts and separators.
 inline bool IsChoiceGap(const std::string& item) { return item.empty() || item == "-"; }

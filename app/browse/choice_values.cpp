@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "value_list_items.h"
+#include "xresource.h"
 
 namespace tabulo::browse {
 
@@ -11,6 +12,13 @@ bool ChoiceFieldValues::ValueListItems(const uint8_t* listKey, std::vector<std::
   items->clear();
   if (listKey[0] == 0 || listKey[0] > 5 || document_ == nullptr) return false;
   return valuelists::ReadValueListValues(document_, listKey, items);
+}
+
+std::string ChoiceFieldValues::OtherItemText() {
+  // Item 12 of the user texts.
+  unsigned char text[256] = {};
+  XGetIndString(text, 1011, 12);
+  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
 }
 
 void ChoiceFieldValues::ChoicesDrawn(int16_t objectIndex, int repetition, const PixelRect& frame,

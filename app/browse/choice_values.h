@@ -25,6 +25,7 @@ class ChoiceFieldValues : public CoreFieldValues {
   ChoiceFieldValues(core::DocRecord* document, core::RecordSet* set)
       : CoreFieldValues(document, set), document_(document) {}
   bool ValueListItems(const uint8_t* listKey, std::vector<std::string>* items) override;
+  std::string OtherItemText() override;
   void ChoicesDrawn(int16_t objectIndex, int repetition, const PixelRect& frame, const PixelRect& rect,
                     const ChoiceLayout& layout, const std::vector<std::string>& items) override;
   int ChoiceFocus(int16_t objectIndex, int repetition) override;

@@ -367,11 +367,17 @@ ChoiceLayout LayoutDrawing::ChoiceLayoutOf(const layout::FieldTextStyle& style, 
 void LayoutDrawing::DrawChoices(const LayoutObjectRecord& record, int16_t index, const FieldTextStyle& style,
                                 const PixelRect& frame, const PixelRect& rect, int repetition) {
   std::vector<std::string> items;
-  if (!values_.ValueListItems(style.valueList, &items) || items.empty()) return;
+  if (!values_.ValueListItems(style.valueList, &items)) return;
   std::string value;
   if (!(pass_.flags & (kDrawLayoutNames | kDrawBlankRecord)) &&
       !((pass_.flags & kDrawFindMode) && OutsideFindRequests(record)))
     values_.ValueText(record, repetition, &value);
+  // The "other" item comes last, marked while the value holds more than the items.
+  const std::string other =
+      (record.kind.field.fieldOptions & kOffersOtherItem) != 0 ? values_.OtherItemText() : std::string();
+  const bool otherChecked = !other.empty() && TextBeyondItems(value, items);
+  if (!other.empty()) items.push_back(other);
+  if (items.empty()) return;
   ChoiceLayout layout = ChoiceLayoutOf(style, rect, items);
   bool radio = record.kind.field.displayKind == kRadioButtonKind;
   uint32_t colour = layout::ColourOf(style.text.colour);
@@ -380,7 +386,7 @@ void LayoutDrawing::DrawChoices(const LayoutObjectRecord& record, int16_t index,
     const std::string& item = items[i];
     if (IsChoiceGap(item)) continue;
     const ChoiceItemRect& r = layout.items[i];
-    bool checked = HasValueLine(value, item);
+    bool checked = !other.empty() && i + 1 == items.size() ? otherChecked : HasValueLine(value, item);
     if (radio) {
       canvas_.FillOval(r.box, kWhite);
       canvas_.FrameOval(r.box, 1, colour);

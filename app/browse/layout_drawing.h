@@ -54,6 +54,9 @@ class FieldValues {
   // The items of the value list a field's style names (its key); false
   // when it has none or they cannot be read.
   virtual bool ValueListItems(const uint8_t* listKey, std::vector<std::string>* items) { return false; }
+  // The text of the "other" item that fields offering it show after the
+  // items; empty when none is shown.
+  virtual std::string OtherItemText() { return std::string(); }
   // Check boxes and radio buttons as drawn, for clicks to hit what was drawn.
   // `frame` is the repetition's whole rectangle, `rect` the part inside its borders.
   virtual void ChoicesDrawn(int16_t objectIndex, int repetition, const PixelRect& frame, const PixelRect& rect,

@@ -55,6 +55,7 @@ struct Options {
   int16_t size = 12;
   uint16_t face = 0;
   uint8_t display = 0;
+  uint16_t fieldOptions = 0;      // 0x01 a value list's "other" item offered
   uint32_t colour = 0;
   uint16_t numberFlags = 0x0001;  // as entered
   int16_t decimals = 0;
@@ -76,6 +77,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     if (word == "across") o->across = true;
     else if (word == "bold") o->face |= 1;
     else if (word == "baselines") o->borders |= 0x40;
+    else if (word == "other") o->fieldOptions |= 0x01;
     else if (!(in >> value)) return *error = "option " + word + " needs a value", false;
     else if (word == "reps") o->repetitions = std::atoi(value.c_str());
     else if (word == "size") o->size = int16_t(std::atoi(value.c_str()));
@@ -295,6 +297,7 @@ class Writer {
     LayoutObjectRecord r = NewRecord(kFieldObject, bounds);
     r.kind.field.repetitions = int16_t(o.across ? -o.repetitions : o.repetitions);
     r.kind.field.displayKind = o.display;
+    r.kind.field.fieldOptions = o.fieldOptions;
     if (o.portal >= 0) {
       if (size_t(o.portal) >= builder_->records().size() || builder_->records()[size_t(o.portal)].objectType != kPortalObject)
         return *error = "portal " + std::to_string(o.portal) + " is no portal", false;

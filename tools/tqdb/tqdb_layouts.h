@@ -8,7 +8,8 @@
 //                                    border SIDES (t l b r s as letters), fill RRGGBB,
 //                                    pen WIDTH RRGGBB, size N, bold, display N,
 //                                    baselines, colour RRGGBB, values NAME=ITEM,ITEM
-//                                    (the field shows that value list), picture HEX
+//                                    (the field shows that value list), other (its
+//                                    menu offers the "other" item), picture HEX
 //                                    (a container's picture format word, 5 when left out)
 //   text T L B R [options] | TEXT    a text object (options as for fields)
 //   rect|roundrect|oval|rising|falling T L B R [options]

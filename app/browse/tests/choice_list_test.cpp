@@ -35,6 +35,20 @@ TEST(ChoiceListTest, ChoosingItemsChangesTheLinesOfTheValue) {
   EXPECT_FALSE(HasValueLine("", ""));
 }
 
+TEST(ChoiceListTest, TextBeyondTheItemsChecksTheOtherItem) {
+  const std::vector<std::string> items = {"Open", "Closed", "-", ""};
+  struct Case {
+    const char* text;
+    bool beyond;
+  } cases[] = {
+      {"", false},           {"Open", false},         {"open\rClosed", false},  // letter case does not count
+      {"Open\r", false},     {"On hold", true},       {"Open\rOn hold", true},
+      {"Open\rOpen", true},  // each item takes one line
+      {"-", false},          {"Closed\r\r", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextBeyondItems(c.text, items), c.beyond) << c.text;
+}
+
 TEST(ChoiceListTest, ItemsFillColumnsThatClicksHit) {
   std::vector<std::string> items = {"One", "Two", "-", "Four", "Five", "Six", "Seven"};
   auto width = [](const std::string& item) { return int(item.size()) * 6; };

@@ -1,7 +1,7 @@
 // Portals and check boxes drawn offscreen: rows with related records, the
 // extra row of a relationship that makes records, alternate row fills, the
 // grey area of layout mode; check-box marks where the item geometry that
-// clicks use puts them.
+// clicks use puts them, the "other" item last.
 #include "layout_drawing.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +31,10 @@ class RowValues : public FieldValues {
  public:
   RowValues(int records, bool creates) : records_(records), creates_(creates) {}
   bool ValueText(const LayoutObjectRecord& object, int, std::string* text) override {
-    *text = object.portalIndex >= 0 ? std::string() : std::string("A\rC");
+    *text = object.portalIndex >= 0 ? std::string() : value;
     return true;
   }
+  std::string OtherItemText() override { return other; }
   std::string FieldName(const LayoutObjectRecord&) override { return "Name"; }
   int DefinedRepetitions(const LayoutObjectRecord&) override { return 1; }
   bool ValueListItems(const uint8_t* key, std::vector<std::string>* items) override {
@@ -57,6 +58,8 @@ class RowValues : public FieldValues {
   void EmptyPortalRow() override { ++emptyRows; }
   void EndPortalRows() override { ++ended; }
 
+  std::string value = "A\rC";
+  std::string other;  // the check boxes offer the "other" item: shown when it has a text
   ChoiceLayout drawn;
   std::vector<std::string> drawnItems;
   int emptyRows = 0, ended = 0;
@@ -107,6 +110,7 @@ class PortalDrawingTest : public core::testing::StorageTest {
     boxes.kind.field.storageKind = 1;
     boxes.kind.field.dataType = 1;
     boxes.kind.field.displayKind = 3;
+    boxes.kind.field.fieldOptions = kOffersOtherItem;
     builder.AddObject(boxes, reinterpret_cast<uint8_t*>(&style), "");
     PartRecord body;
     InitPartRecord(&body, kBody);
@@ -181,6 +185,23 @@ TEST_F(PortalDrawingTest, CheckBoxesAreMarkedWhereClicksHitThem) {
   // Rows of the style's line height, inside the border.
   EXPECT_EQ(values.drawn.items[0].box.left, 232);
   EXPECT_EQ(values.drawn.items[1].area.top - values.drawn.items[0].area.top, 16);
+}
+
+// The "other" item follows the items, marked while the value holds a line
+// that is none of them; clicks reach it where it is drawn.
+TEST_F(PortalDrawingTest, TheOtherItemIsMarkedForAValueNotInTheList) {
+  for (const char* value : {"A\rC", "A\rZed", ""}) {
+    RowValues values(0, false);
+    values.value = value;
+    values.other = "Other...";
+    RasterCanvas canvas = Draw(kDrawRecordDisplay, values);
+    ASSERT_EQ(values.drawnItems, (std::vector<std::string>{"A", "B", "-", "C", "Other..."})) << value;
+    ASSERT_EQ(values.drawn.items.size(), 5u);
+    const PixelRect& box = values.drawn.items[4].box;
+    EXPECT_EQ(canvas.Pixel(box.left + 4, box.top + 4) == kBlack, std::string(value) == "A\rZed") << value;
+    EXPECT_EQ(canvas.Pixel(box.left, box.top), kBlack);
+    EXPECT_EQ(ChoiceAt(values.drawn, values.drawnItems, box.left + 5, box.top + 5), 5);
+  }
 }
 
 }  // namespace

@@ -11,16 +11,26 @@
 #include "intl/xintl.h"
 #include "key_events.h"
 #include "loaded_layouts.h"
+#include "replace_dialogs.h"
 
 namespace tabulo::browse {
 namespace {
 
 using app::LogEvent;
 constexpr int16_t kMayNotChange = 201;
+// The field option of entering the field with its whole text selected.
+constexpr uint16_t kSelectsAll = 0x02;
 
 std::string ForScreen(std::string text) {
   if (!text.empty()) XMapText(reinterpret_cast<unsigned char*>(&text[0]), int32_t(text.size()), kXMapMacToWin, -1);
   return text;
+}
+
+// A menu item's text: on screen, its ampersands doubled.
+std::string MenuLabel(const std::string& text) {
+  std::string label;
+  for (char c : ForScreen(text)) label += c == '&' ? std::string("&&") : std::string(1, c);
+  return label;
 }
 
 // Changes the field's value by one item and stores it at once: radio
@@ -51,6 +61,59 @@ void ChooseItem(ChoiceContext& context, const layout::LayoutObjectRecord& object
            shown.c_str());
 }
 
+// The field a value typed for the "other" item goes into: stored at once,
+// replacing the text, or with Shift added after a return.
+class OtherValueField : public replace::FieldTextHost {
+ public:
+  OtherValueField(ChoiceContext& context, const layout::LayoutObjectRecord& object, int16_t index, int repetition)
+      : context_(context), object_(object), index_(index), repetition_(repetition) {}
+  std::string FieldText() override {
+    std::string text;
+    context_.store.Read(object_, repetition_, &text);
+    return text;
+  }
+  bool SelectsAll() override { return (object_.kind.field.fieldOptions & kSelectsAll) != 0; }
+  void InsertText(const std::string& typed, bool append) override {
+    std::string changed = ApplyValueListItem(FieldText(), typed, !append, true);
+    int16_t code = context_.store.Store(object_, repetition_, changed);
+    if (code != 0) {
+      LogEvent("browse choice refused %d", int(code));
+      app::ShowErrorAlert(code);
+      return;
+    }
+    for (char& c : changed)
+      if (c == '\r') c = '/';
+    LogEvent("browse other value field %d repetition %d%s value [%s]", index_, repetition_, append ? " added" : "",
+             changed.c_str());
+  }
+
+ private:
+  ChoiceContext& context_;
+  const layout::LayoutObjectRecord& object_;
+  int16_t index_;
+  int repetition_;
+};
+
+// The "other" item: the text entry dialog asks for a value not in the list.
+void EnterOtherValue(ChoiceContext& context, const layout::LayoutObjectRecord& object, int16_t index, int repetition) {
+  if (object.stateFlags & layout::kStateReadOnly) {
+    LogEvent("browse choice refused %d", int(kMayNotChange));
+    app::ShowErrorAlert(kMayNotChange);
+    return;
+  }
+  OtherValueField field(context, object, index, repetition);
+  replace::CEditFieldTextDlg dialog(&field);
+  LogEvent("browse other value dialog %s", dialog.DoModal() == IDOK ? "ok" : "cancel");
+}
+
+// Whether a drawn item of check boxes or radio buttons is the "other" item,
+// which the drawing puts last.
+bool IsOtherItem(ChoiceContext& context, const layout::LayoutObjectRecord& object, const DrawnChoices& drawn,
+                 int item) {
+  return (object.kind.field.fieldOptions & kOffersOtherItem) != 0 && item == int(drawn.items.size()) &&
+         !context.values.OtherItemText().empty();
+}
+
 void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
 
 // The pop-up menu of a field: its items with the lines of the value checked,
@@ -68,20 +131,34 @@ void RunPopupMenu(ChoiceContext& context, const layout::LayoutObjectRecord& obje
       ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    std::string label;
-    for (char c : ForScreen(item)) label += c == '&' ? std::string("&&") : std::string(1, c);
+    std::string label = MenuLabel(item);
     if (label.empty()) label = " ";
     ::AppendMenuA(menu, MF_STRING | (HasValueLine(text, item) ? MF_CHECKED : 0), UINT_PTR(i + 1), label.c_str());
     ++shown;
   }
-  if (items.empty()) ::AppendMenuA(menu, MF_STRING | MF_GRAYED, 1, "");
+  // The "other" item is checked while the value holds more than the items.
+  const std::string other =
+      (object.kind.field.fieldOptions & kOffersOtherItem) != 0 ? context.values.OtherItemText() : std::string();
+  const bool offersOther = !other.empty();
+  const bool otherChecked = offersOther && TextBeyondItems(text, items);
+  if (offersOther) {
+    ::AppendMenuA(menu, MF_STRING | (otherChecked ? MF_CHECKED : 0), UINT_PTR(items.size() + 1),
+                  MenuLabel(other).c_str());
+    ++shown;
+  }
+  if (items.empty() && !offersOther) ::AppendMenuA(menu, MF_STRING | MF_GRAYED, 1, "");
   POINT corner{context.doc->contentRect.left + frame.left, context.doc->contentRect.top + frame.bottom};
   HWND window = static_cast<HWND>(context.doc->window);
   ::ClientToScreen(window, &corner);
-  LogEvent("browse popup menu field %d items %d at %ld %ld", index, shown, corner.x, corner.y);
+  LogEvent("browse popup menu field %d items %d%s at %ld %ld", index, shown,
+           otherChecked ? " other checked" : "", corner.x, corner.y);
   UINT chosen = UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY, corner.x,
                                       corner.y, 0, window, nullptr));
   ::DestroyMenu(menu);
+  if (offersOther && chosen == items.size() + 1) {
+    EnterOtherValue(context, object, index, repetition);
+    return;
+  }
   if (chosen == 0 || chosen > items.size()) {
     LogEvent("browse popup menu closed");
     return;
@@ -118,7 +195,8 @@ bool ChoiceClick(ChoiceContext& context, const layout::LayoutObjectRecord& objec
                                          v - frame.top + drawn->frame.top)
                               : 0;
   LogEvent("browse choice click field %d repetition %d item %d", index, repetition, item);
-  if (item > 0) ChooseItem(context, object, index, repetition, drawn->items[size_t(item - 1)], modifiers);
+  if (item > 0 && IsOtherItem(context, object, *drawn, item)) EnterOtherValue(context, object, index, repetition);
+  else if (item > 0) ChooseItem(context, object, index, repetition, drawn->items[size_t(item - 1)], modifiers);
   Redraw(context.doc);
   return true;
 }
@@ -145,7 +223,8 @@ bool ChoiceKey(ChoiceContext& context, const layout::LayoutObjectRecord& object,
     focus = 1;
     if (printable && character != ' ') focus = typeAhead.Find(focus, uint8_t(character), ticks, doubleClick, items);
   } else if (character == kKeyReturn || character == ' ') {
-    ChooseItem(context, object, index, repetition, items[size_t(focus - 1)], modifiers);
+    if (IsOtherItem(context, object, *drawn, focus)) EnterOtherValue(context, object, index, repetition);
+    else ChooseItem(context, object, index, repetition, items[size_t(focus - 1)], modifiers);
   } else if (character >= 28 && character <= 31) {
     focus = MoveChoiceFocus(focus, character, drawn->layout.itemsPerColumn, drawn->layout.columnCount, items);
   } else if (character == kKeyEscape) {

@@ -1,11 +1,12 @@
-// The calculation of a "calculated result" replace, behind one seam so the
-// Specify Calculation dialog's own record can take its place: the replace
-// asks it to edit the calculation bytes of the options and to evaluate them
-// for each record.
+// The calculation of a "calculated result" replace, behind one seam: the
+// replace asks it to edit the calculation bytes of the options (in the
+// Specify Calculation dialog, with the field's data type as result type)
+// and to evaluate them for each record.
 //
-// Until that dialog is in, the bytes are this record:
-//   0  4  length of the formula text, big-endian
-//   4  n  the formula text as typed (Macintosh character set)
+// The bytes are the calculation as a calculation step keeps it:
+//   0  4  length of the formula's stored text, big-endian
+//   4  n  the stored text (the compiler's stored form: names as keys, so
+//         renamed fields keep their place in it)
 //   4+n   the byte code the text compiles to
 #pragma once
 #include <cstdint>
@@ -29,8 +30,8 @@ class ReplaceCalculation {
                            const core::FieldRef* field, core::FieldValue* value) = 0;
 };
 
-// The formula record above: compiling a typed text for a document and
-// evaluating the byte code. Specify is left to a subclass with a window.
+// The record above: made from a formula compiled for a document, read back
+// and evaluated. Specify is left to a subclass with a window.
 class FormulaReplaceCalculation : public ReplaceCalculation {
  public:
   bool Specify(core::DocRecord*, std::vector<uint8_t>*, uint8_t) override { return false; }
@@ -39,8 +40,13 @@ class FormulaReplaceCalculation : public ReplaceCalculation {
   // The record of a formula text compiled for the document; false (and the
   // calculation unchanged) when the text does not compile.
   static bool Compile(core::DocRecord* document, const std::string& text, std::vector<uint8_t>* calculation);
-  // The formula text of a record; empty when there is none.
-  static std::string FormulaText(const std::vector<uint8_t>& calculation);
+  // The record of a stored text and its code.
+  static std::vector<uint8_t> Record(const std::string& storedText, const std::vector<uint8_t>& code);
+  // The parts of a record; empty when it holds none.
+  static std::string StoredText(const std::vector<uint8_t>& calculation);
+  static std::vector<uint8_t> Code(const std::vector<uint8_t>& calculation);
+  // The formula as the document names its fields now.
+  static std::string DisplayText(core::DocRecord* document, const std::vector<uint8_t>& calculation);
 };
 
 }  // namespace tabulo::replace

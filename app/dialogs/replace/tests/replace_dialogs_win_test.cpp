@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+
 #include "dialog_script.h"
 #undef pascal  // the fixture's field names are Pascal strings of that name
 #include "editing_fixture.h"
 #include "fields/field_area.h"
 #include "rules/field_value_text.h"
+#include "define_fields_dlg.h"
+#include "relations/relationships.h"
 #include "replace_dialogs.h"
 #include "step_option_rules.h"
 #include "test_support.h"
@@ -145,6 +149,79 @@ TEST_F(ReplaceDialogs, ReturnTakesTheStepOptions) {
   ReplaceOptions chosen;
   ASSERT_TRUE(GetReplaceOptions(options, &chosen));
   EXPECT_EQ(chosen.useEntryOptions, 1);
+  XDisposeHandle(options);
+}
+
+// The replace dialog on the options: Specify pressed, `inCalculation`
+// working the Specify Calculation dialog, then the replace's OK.
+INT_PTR SpecifyThroughReplace(const ReplaceDialogSetup& setup, XHandle* options, ReplaceCalculation& calculation,
+                              const std::function<void(HWND)>& inCalculation, bool* calculationRadioOn) {
+  auto calcDialog = [] { return FindDialog("Specify Calculation", 103); };
+  Script script{
+      [&] {
+        HWND dialog = ReplaceDialog();
+        if (dialog == nullptr) return false;
+        Post(dialog, kSpecifyCalculationButton);
+        return true;
+      },
+      [&] {
+        HWND calc = calcDialog();
+        if (calc == nullptr) return false;
+        inCalculation(calc);
+        return true;
+      },
+      [&] {
+        HWND dialog = ReplaceDialog();
+        if (dialog == nullptr || calcDialog() != nullptr) return false;
+        *calculationRadioOn = ::IsDlgButtonChecked(dialog, kCalculatedResultRadio) == BST_CHECKED;
+        Post(dialog, IDOK);
+        return true;
+      },
+  };
+  CReplaceContentsDlg dialog(setup, options, calculation);
+  return dialog.DoModal();
+}
+
+// The calculated result is given in the Specify Calculation dialog, whose
+// result is the field's data type; the options keep the calculation record
+// of the formula compiled for the file, and the dialog opens on it again.
+TEST_F(ReplaceDialogs, TheCalculationIsGivenInSpecifyCalculation) {
+  FieldRef field = Ref(amount_);
+  SpecifiedCalculation calculation;
+  XHandle options = nullptr;
+  std::string resultText, reopened;
+  bool radioOn = false;
+  EXPECT_EQ(SpecifyThroughReplace(Setup(&field, false), &options, calculation,
+                                  [&](HWND calc) {
+                                    resultText = ItemText(calc, 110);
+                                    Type(calc, 103, "Amount * 3 +\r\n1");
+                                    Post(calc, IDOK);
+                                  },
+                                  &radioOn),
+            IDOK);
+  unsigned char typeName[256] = {};
+  XGetIndString(typeName, 1002, kNumberType);
+  EXPECT_EQ(resultText, std::string(reinterpret_cast<char*>(typeName + 1), typeName[0]) + ".");
+  EXPECT_TRUE(radioOn);
+  ReplaceOptions chosen;
+  ASSERT_TRUE(GetReplaceOptions(options, &chosen));
+  EXPECT_EQ(chosen.choice, kCalculatedResult);
+  std::vector<uint8_t> expected;
+  ASSERT_TRUE(FormulaReplaceCalculation::Compile(&doc_, "Amount * 3 +\r1", &expected));
+  EXPECT_EQ(chosen.calculation, expected);
+  EXPECT_EQ(XGetHandleSize(options), kReplaceOptionsBytes + XSize(expected.size()));
+
+  // Opened again on the options it shows the formula; its Cancel keeps it.
+  EXPECT_EQ(SpecifyThroughReplace(Setup(&field, false), &options, calculation,
+                                  [&](HWND calc) {
+                                    reopened = ItemText(calc, 103);
+                                    Post(calc, IDCANCEL);
+                                  },
+                                  &radioOn),
+            IDOK);
+  EXPECT_EQ(reopened, "Amount * 3 +\r\n1");
+  ASSERT_TRUE(GetReplaceOptions(options, &chosen));
+  EXPECT_EQ(chosen.calculation, expected);
   XDisposeHandle(options);
 }
 
@@ -315,30 +392,8 @@ TEST_F(ReplaceDialogs, TextEntryKeepsLineEndsAndShiftAppends) {
   EXPECT_EQ(field.inserted[0], std::make_pair(std::string("added"), true));
 }
 
-class DocumentFields : public FieldChoiceSource {
- public:
-  explicit DocumentFields(DocRecord* document) : document_(document) {}
-  std::vector<Relationship> Relationships() override { return {}; }
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> Fields(const uint8_t*) override {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> fields;
-    FieldDocument area = FieldDocumentOf(document_);
-    ForEachFieldInOrder(document_, [&](const uint8_t* key) {
-      uint8_t name[256] = {};
-      GetFieldName(&area, key, name);
-      fields.emplace_back(PascalText(name), std::vector<uint8_t>(key, key + key[0] + 1));
-      return true;
-    });
-    return fields;
-  }
-  bool MayDefineFields() override { return true; }
-  void DefineFields() override {}
-
- private:
-  DocRecord* document_;
-};
-
 TEST_F(ReplaceDialogs, FieldChoiceStoresTheQualifiedKey) {
-  DocumentFields source(&doc_);
+  DocumentFieldChoice source(&doc_, [] { return true; }, [] {});
   uint8_t reference[256] = {};
   uint32_t flags = 0x1;
   bool okBefore = true;
@@ -382,6 +437,92 @@ TEST_F(ReplaceDialogs, FieldChoiceStoresTheQualifiedKey) {
     dialog.DoModal();
     EXPECT_EQ(flags, stored == reference ? 0x1u : 0x0u);
   }
+}
+
+// Define Fields from the field choice: the field created there is listed
+// when it ends, and the field chosen before stays chosen; a related file's
+// fields are offered without Define Fields.
+TEST_F(ReplaceDialogs, FieldChoiceRunsDefineFields) {
+  uint8_t relation[6] = {};
+  RelationRecord self;
+  std::memcpy(self.matchHere, invoice_.data(), invoice_.size());
+  std::memcpy(self.matchRelated, invoice_.data(), invoice_.size());
+  ASSERT_TRUE(DefineRelationship(&doc_, "Same Invoice", self, "", {}, relation));
+  int defined = 0;
+  fields_dialog::DefineFieldsHost host;
+  host.alert = [](const std::string& field, int16_t* code, const std::string&) {
+    ADD_FAILURE() << "alert " << *code << " for " << field;
+  };
+  host.confirmPending = [](const std::string&) { return 3; };
+  DocumentFieldChoice source(&doc_, [] { return true; }, [&] {
+    ++defined;
+    fields_dialog::RunDefineFields(&doc_, "Replace.TQ5", host);
+  });
+  uint8_t reference[256] = {};
+  uint32_t flags = 0x1;
+  std::vector<std::string> before, after, related;
+  std::string selectedAfter, popupText;
+  bool defineOn = false, defineOnRelated = true;
+  {
+    Script script{
+        [&] {
+          HWND dialog = FindDialog("Specify Field", 100);
+          if (dialog == nullptr) return false;
+          before = Rows(dialog, 100);
+          Choose(dialog, 100, 0);
+          defineOn = Enabled(dialog, 106);
+          Post(dialog, 106);
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Define Fields for", 109);
+          if (dialog == nullptr) return false;
+          Type(dialog, 109, "Zebra");
+          Post(dialog, 101);
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Define Fields for", 109);
+          if (dialog == nullptr) return false;
+          if (::SendDlgItemMessageA(dialog, 107, LVM_GETITEMCOUNT, 0, 0) < 3) return false;
+          Post(dialog, IDOK);
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Specify Field", 100);
+          if (dialog == nullptr || defined == 0 || FindDialog("Define Fields for", 109) != nullptr) return false;
+          after = Rows(dialog, 100);
+          const int row = int(::SendDlgItemMessageA(dialog, 100, LB_GETCURSEL, 0, 0));
+          if (row >= 0 && size_t(row) < after.size()) selectedAfter = after[size_t(row)];
+          ::SendDlgItemMessageA(dialog, 103, CB_SETCURSEL, 1, 0);
+          ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(103, CBN_SELCHANGE), LPARAM(::GetDlgItem(dialog, 103)));
+          popupText = ItemText(dialog, 103);
+          related = Rows(dialog, 100);
+          defineOnRelated = Enabled(dialog, 106);
+          Choose(dialog, 100, 1);
+          Post(dialog, IDOK);
+          return true;
+        },
+    };
+    CSpecifyFieldDlg dialog(&source, &flags, reference, true);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+  }
+  EXPECT_EQ(before, (std::vector<std::string>{"Invoice", "Amount"}));
+  EXPECT_TRUE(defineOn);
+  EXPECT_EQ(defined, 1);
+  EXPECT_EQ(after, (std::vector<std::string>{"Invoice", "Amount", "Zebra"}));
+  EXPECT_EQ(selectedAfter, "Invoice") << "the field chosen before Define Fields";
+  EXPECT_EQ(popupText, "Same Invoice");
+  EXPECT_EQ(related, after) << "the relationship reaches this same file";
+  EXPECT_FALSE(defineOnRelated) << "Define Fields offered for a related file";
+  uint8_t relationPart[256] = {}, field[256] = {};
+  uint16_t repetition = 0;
+  ASSERT_TRUE(SplitFieldValueKey(reference, relationPart, field, &repetition));
+  EXPECT_EQ(std::vector<uint8_t>(relationPart, relationPart + relationPart[0] + 1),
+            std::vector<uint8_t>(relation, relation + relation[0] + 1));
+  EXPECT_EQ(std::vector<uint8_t>(field, field + field[0] + 1), amount_);
+  EXPECT_EQ(repetition, 1);
+  UnloadRelationTable(&doc_);
 }
 
 TEST_F(ReplaceDialogs, StepSourcesShowCutNamesInQuotes) {

@@ -8,6 +8,7 @@
 // orders; and the replace dialog's rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -234,7 +235,16 @@ TEST_F(Replace, AFormulaCompiledForTheFileGivesEachRecordsResult) {
   ASSERT_TRUE(core::testing::UseCalcResources());
   ReplaceOptions chosen = Options(kCalculatedResult);
   ASSERT_TRUE(FormulaReplaceCalculation::Compile(&doc_, "Amount * 3 + 1", &chosen.calculation));
-  EXPECT_EQ(FormulaReplaceCalculation::FormulaText(chosen.calculation), "Amount * 3 + 1");
+  EXPECT_EQ(FormulaReplaceCalculation::DisplayText(&doc_, chosen.calculation), "Amount * 3 + 1");
+  // The record: the stored text's length (big-endian), the stored text
+  // naming the field by its key, the byte code.
+  const std::string stored = FormulaReplaceCalculation::StoredText(chosen.calculation);
+  ASSERT_GE(chosen.calculation.size(), 4u);
+  EXPECT_EQ(ReadBig32(chosen.calculation.data()), stored.size());
+  EXPECT_EQ(stored.find("Amount"), std::string::npos) << "the field is kept by name";
+  EXPECT_FALSE(FormulaReplaceCalculation::Code(chosen.calculation).empty());
+  EXPECT_EQ(FormulaReplaceCalculation::Record(stored, FormulaReplaceCalculation::Code(chosen.calculation)),
+            chosen.calculation);
   std::vector<uint8_t> untouched = chosen.calculation;
   EXPECT_FALSE(FormulaReplaceCalculation::Compile(&doc_, "Amount * (", &untouched));
   EXPECT_EQ(untouched, chosen.calculation);
@@ -490,6 +500,31 @@ TEST(StepOptionRules, TheNumberBlockKeepsItsSecondByte) {
   WriteStepNumber(block, kLargestRecordNumber);
   ASSERT_TRUE(ReadStepNumber(block, &number));
   EXPECT_EQ(number, kLargestRecordNumber);
+}
+
+// The block as Python's struct reads it: the length, the kept byte and the
+// number, big-endian.
+TEST(StepOptionRules, TheNumberBlockReadsAsPythonsStructDoes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Python under Wine";
+#else
+  for (int32_t number : {7, 1, 65539, kLargestRecordNumber}) {
+    uint8_t block[6] = {0, 0x5A, 9, 9, 9, 9};
+    WriteStepNumber(block, number);
+    char hex[13] = {};
+    for (int i = 0; i < 6; ++i) std::snprintf(hex + 2 * i, 3, "%02x", block[i]);
+    const std::string command =
+        std::string("python3 -c \"import struct, sys; print(*struct.unpack('>BBI', bytes.fromhex(sys.argv[1])))\" ") +
+        hex;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(line), "5 90 " + std::to_string(number) + "\n") << hex;
+  }
+#endif
 }
 
 TEST(StepOptionRules, OmitCountsRepetitionsAndLabels) {

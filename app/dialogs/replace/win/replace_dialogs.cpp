@@ -5,6 +5,11 @@
 #include <cstring>
 
 #include "fields/field_area.h"
+#include "calc_formula_record.h"
+#include "specify_calc_dlg.h"
+#include "field_definer.h"
+#include "field_list_model.h"
+#include "relations/relationships.h"
 #include "marker_texts.h"
 #include "step_option_rules.h"
 #include "intl/xintl.h"
@@ -233,25 +238,19 @@ void CReplaceContentsDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-bool TypedFormulaCalculation::Specify(core::DocRecord* document, std::vector<uint8_t>* calculation, uint8_t) {
-  const std::string current = FormulaText(*calculation);
-  XHandle text = nullptr;
-  if (!current.empty()) _XPtrToHand(current.data(), &text, XSize(current.size()));
-  bool specified = false;
-  for (;;) {
-    // Owned by the dialog that asks (the replace dialog), which its end
-    // then gives back the keyboard to.
-    CEditFieldTextDlg dialog(&text, CWnd::FromHandle(::GetActiveWindow()));
-    if (dialog.DoModal() != IDOK) break;
-    std::string typed = text != nullptr ? std::string(*text, size_t(XGetHandleSize(text))) : std::string();
-    if (Compile(document, typed, calculation)) {
-      specified = true;
-      break;
-    }
-    ::MessageBeep(MB_ICONEXCLAMATION);  // a text that does not compile is asked for again
-  }
-  XDisposeHandle(text);
-  return specified;
+bool SpecifiedCalculation::Specify(core::DocRecord* document, std::vector<uint8_t>* calculation,
+                                   uint8_t resultType) {
+  fields_dialog::CalcFormulaRecord record;
+  record.document = document;
+  record.definition.dataType = resultType >= core::kTextType && resultType <= core::kContainerType
+                                   ? resultType
+                                   : uint8_t(core::kTextType);
+  record.storedText = StoredText(*calculation);
+  record.code = Code(*calculation);
+  record.text = DisplayText(document, *calculation);
+  if (!fields_dialog::RunSpecifyCalc(fields_dialog::kStepResultMode, record) || record.code.empty()) return false;
+  *calculation = Record(record.storedText, record.code);
+  return true;
 }
 
 // ---- Go to record ----
@@ -415,6 +414,43 @@ enum : int {
 };
 constexpr uint32_t kFieldSpecified = 0x00000001;
 }  // namespace
+
+DocumentFieldChoice::DocumentFieldChoice(core::DocRecord* document, std::function<bool()> mayDefine,
+                                         std::function<void()> defineFields)
+    : m_document(document), m_mayDefine(std::move(mayDefine)), m_defineFields(std::move(defineFields)) {}
+
+std::vector<FieldChoiceSource::Relationship> DocumentFieldChoice::Relationships() {
+  std::vector<Relationship> relationships;
+  int index = -1;
+  core::DocRecord* related = nullptr;
+  uint8_t key[6] = {};
+  core::RelationRecord record;
+  while (m_document != nullptr && core::NextRelation(m_document, &index, &related, key, &record)) {
+    uint8_t name[256] = {};
+    if (!core::GetRelationName(m_document, key, name) || key[0] >= sizeof key) continue;
+    Relationship relationship;
+    relationship.name = PascalText(name);
+    std::memcpy(relationship.key, key, size_t(key[0]) + 1);
+    relationships.push_back(relationship);
+  }
+  return relationships;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> DocumentFieldChoice::Fields(const uint8_t* relationKey) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> fields;
+  core::DocRecord* document = m_document;
+  if (document == nullptr) return fields;
+  // A relationship whose file cannot be reached offers no fields.
+  if (relationKey != nullptr && relationKey[0] != 0 && !core::ResolveRelation(m_document, relationKey, true, &document))
+    return fields;
+  fields_dialog::CFieldListDataSpec list(document);
+  for (int row = 0; row < list.RowCount(); ++row) {
+    const fields_dialog::FieldKey& key = list.RowKey(row);
+    fields.emplace_back(fields_dialog::FieldNameOf(document, key.data()),
+                        std::vector<uint8_t>(key.begin(), key.begin() + key[0] + 1));
+  }
+  return fields;
+}
 
 CSpecifyFieldDlg::CSpecifyFieldDlg(FieldChoiceSource* source, uint32_t* stepFlags, uint8_t* reference,
                                    bool defineAllowed)

@@ -41,9 +41,9 @@ class CReplaceContentsDlg : public CQVDialog {
   int m_radio = 0;  // the radio button on before the latest click
 };
 
-// The calculation of the program until the Specify Calculation dialog is in:
-// the formula typed in the text entry dialog, compiled for the document.
-class TypedFormulaCalculation : public FormulaReplaceCalculation {
+// The calculation given in the Specify Calculation dialog, as a script
+// step's calculation with the field's data type as its result type.
+class SpecifiedCalculation : public FormulaReplaceCalculation {
  public:
   bool Specify(core::DocRecord* document, std::vector<uint8_t>* calculation, uint8_t resultType) override;
 };
@@ -123,6 +123,28 @@ class FieldChoiceSource {
   // Whether Define Fields may run (the define privilege and no block on changes).
   virtual bool MayDefineFields() = 0;
   virtual void DefineFields() = 0;
+};
+
+// The field choice over a document: its relationships, the fields of the
+// file each one reaches in the Define Fields order, and the Define Fields
+// dialog on the document itself.
+class DocumentFieldChoice : public FieldChoiceSource {
+ public:
+  // mayDefine answers whether the document grants the define-fields
+  // privilege and takes definition changes; defineFields runs the dialog.
+  DocumentFieldChoice(core::DocRecord* document, std::function<bool()> mayDefine,
+                      std::function<void()> defineFields);
+  std::vector<Relationship> Relationships() override;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> Fields(const uint8_t* relationKey) override;
+  bool MayDefineFields() override { return m_mayDefine && m_mayDefine(); }
+  void DefineFields() override {
+    if (m_defineFields) m_defineFields();
+  }
+
+ private:
+  core::DocRecord* m_document;
+  std::function<bool()> m_mayDefine;
+  std::function<void()> m_defineFields;
 };
 
 class CSpecifyFieldDlg : public CQVDialog {
