@@ -11,6 +11,12 @@
 #   Ctrl+Down moves Gamma below Delta (MoveItem 3 4); a second Ctrl+Down
 #     stops at the separator below (no MoveItem);
 #   two clicks on the Name header sort ascending, then descending;
+#   Gamma's handle (row 0) pressed and held over row 2 frames row 2 in grey
+#     (pixels of a screenshot) and moves nothing yet; the release there calls
+#     MoveItem 0 2;
+#   Delta's handle (row 0) held below the list moves the row down by the
+#     auto-scroll timer until the separator at row 4 stops it; the release
+#     calls MoveItem 0 3;
 #   Return closes the dialog with OK.
 # usage: list_demo_test.sh <wine-run> <list-demo.exe> <work folder>
 set -euo pipefail
@@ -41,6 +47,8 @@ click() {  # x y
   focus_dialog
 }
 keys() { focus_dialog; xdotool key --delay 60 "$@"; }
+# The colour of one screen pixel as six hex digits.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1 | tr -d '#'; }
 
 if [ "${1:-}" = --on-display ]; then
   wine_run=$2 demo=$3 work=$4
@@ -82,6 +90,39 @@ if [ "${1:-}" = --on-display ]; then
   # Away from the first click, so that the two are not one double click.
   click $((x - 30)) "$y"
   wait_for '^sort ' 2
+
+  read -r _ handle_x < <(line '^handle ')
+  read -r _ y0 < <(middle "$(line '^row 0 ')")
+  read -r _ y2 < <(middle "$(line '^row 2 ')")
+  read -r -a row0 <<<"$(line '^row 0 ')"
+  read -r -a row2 <<<"$(line '^row 2 ')"
+  xdotool windowraise "$window" 2>/dev/null || true
+  xdotool mousemove "$handle_x" "$y0" mousedown 1
+  wait_for '^dragging 0$'
+  xdotool mousemove "$handle_x" "$y2"
+  wait_for '^dragging 2$'
+  [ "$(count '^move ')" -eq 1 ] || fail "a row moved before the release"
+  # The frame's top and bottom edges, two pixels each, across the row.
+  x_mid=$(((row2[2] + row2[4]) / 2))
+  frame=""
+  for _ in $(seq 1 50); do  # until the row is drawn framed
+    frame="$(pixel "$x_mid" $((row2[3] + 1))) $(pixel "$x_mid" $((row2[5] - 2)))"
+    [ "$frame" = "808080 808080" ] && break
+    sleep 0.1
+  done
+  [ "$frame" = "808080 808080" ] || fail "row 2 is not framed while dragged over (pixels $frame)"
+  [ "$(pixel "$x_mid" $((row0[3] + 1)))" != 808080 ] || fail "row 0 keeps a frame while another row is dragged"
+  xdotool mouseup 1
+  wait_for '^move ' 2
+
+  read -r -a list_rect <<<"$(line '^list ')"
+  xdotool mousemove "$handle_x" "$y0" mousedown 1
+  wait_for '^dragging 0$' 2
+  xdotool mousemove "$handle_x" $((list_rect[4] + 25))
+  wait_for '^dragging 3$'
+  xdotool mouseup 1
+  wait_for '^move ' 3
+  focus_dialog
   keys Return
   wait_for '^result'
   wait "$pid" || true
@@ -93,7 +134,7 @@ rm -rf "$work"
 mkdir -p "$work"
 out="$work/record.txt"
 "$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
-tr -d '\r' <"$out" | grep -E '^(selchange|checks|move|sort|order|result)' >"$work/heard.txt"
+tr -d '\r' <"$out" | grep -E '^(selchange|checks|move|sort|order|dragging|result)' >"$work/heard.txt"
 cat >"$work/expected.txt" <<'EXPECTED'
 selchange focus 0 selected 0 
 selchange focus 1 selected 1 
@@ -103,11 +144,24 @@ selchange focus 3 selected 3 4
 checks Beta 
 checks Alpha Beta 
 move 3 4
+order Alpha Beta - Delta Gamma - 
 selchange focus 4 selected 4 
 sort 0 1
 order - - Alpha Beta Delta Gamma 
 sort 0 0
 order Gamma Delta Beta Alpha - - 
+dragging 0
+dragging 2
+move 0 2
+order Delta Beta Gamma Alpha - - 
+selchange focus 2 selected 2 
+dragging 0
+dragging 1
+dragging 2
+dragging 3
+move 0 3
+order Beta Gamma Alpha Delta - - 
+selchange focus 3 selected 3 
 result 1
 EXPECTED
 diff -u "$work/expected.txt" "$work/heard.txt" || fail "the list did not behave as expected"
