@@ -18,6 +18,15 @@
 #     auto-scroll timer until the separator at row 4 stops it; the release
 #     calls MoveItem 0 3;
 #   Return closes the dialog with OK.
+# Then the pickers dialog (the state lines give each picker's Move/Clear text
+# from string list 24008 and which buttons are enabled):
+#   a source row clicked turns the button into Move; Move moves it, the
+#     destination takes the focus and the button is disabled;
+#   a destination row clicked turns it into Clear; Clear moves the row back;
+#   a double click on a source row moves it; Move All and Clear All move
+#     every row and are enabled only while their list has rows;
+#   in the edit picker, Move adds the chosen name to the edit, Clear All
+#     empties it, and a character typed into the edit enables Clear All.
 # usage: list_demo_test.sh <wine-run> <list-demo.exe> <work folder>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -125,6 +134,54 @@ if [ "${1:-}" = --on-display ]; then
   focus_dialog
   keys Return
   wait_for '^result'
+
+  wait_for '^ready pickers'
+  window=""
+  for _ in $(seq 1 150); do
+    window=$(xdotool search --onlyvisible --name '^Picker Demo$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  [ -n "$window" ] || fail "no Picker Demo window"
+  read -r _ first_row row_height < <(line '^firstrow ' | sed 's/rowheight //')
+  at_row() {  # list id, row -> "x y" of the row's text
+    local r=($(line "^item $1 "))
+    echo $((r[2] + 25)) $((r[3] + first_row + $2 * row_height + row_height / 2))
+  }
+  at_item() { middle "$(line "^item $1 ")"; }
+  click_at() { read -r x y < <("$@"); click "$x" "$y"; }
+  # Picked in the source: Move.
+  click_at at_row 1001 1
+  wait_for '^state Move on on off | Move off off$'
+  click_at at_item 1003
+  wait_for '^moved Courier $'
+  # Picked in the destination: Clear, and back.
+  click_at at_row 1002 0
+  wait_for '^state Clear on on on | '
+  click_at at_item 1003
+  wait_for '^cleared Courier $'
+  # A double click in the source moves; Move All and Clear All.
+  read -r x y < <(at_row 1001 0)
+  xdotool windowraise "$window" 2>/dev/null || true
+  xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
+  wait_for '^moved Arial $'
+  click_at at_item 1004
+  wait_for '^moved Symbol Times Courier $'
+  click_at at_item 1005
+  wait_for '^cleared Arial Symbol Times Courier $'
+  # The edit picker: Move collects into the edit; typing enables Clear All.
+  click_at at_row 1011 2
+  wait_for '^state .* | Move on off$'
+  click_at at_item 1013
+  wait_for '^moved Symbol $'
+  click_at at_item 1015
+  wait_for '^cleared all$'
+  click_at at_item 1012
+  keys x
+  wait_for '^state .* | Move off on$' 2
+  focus_dialog
+  keys Return
+  wait_for '^pickers result'
   wait "$pid" || true
   exit 0
 fi
@@ -134,7 +191,7 @@ rm -rf "$work"
 mkdir -p "$work"
 out="$work/record.txt"
 "$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
-tr -d '\r' <"$out" | grep -E '^(selchange|checks|move|sort|order|dragging|result)' >"$work/heard.txt"
+tr -d '\r' <"$out" | grep -E '^(selchange|checks|move|cleared|state|sort|order|dragging|result|pickers result)' >"$work/heard.txt"
 cat >"$work/expected.txt" <<'EXPECTED'
 selchange focus 0 selected 0 
 selchange focus 1 selected 1 
@@ -163,6 +220,27 @@ move 0 3
 order Beta Gamma Alpha Delta - - 
 selchange focus 3 selected 3 
 result 1
+state Move off on off | Move off off
+state Move on on off | Move off off
+moved Courier 
+state Move off on on | Move off off
+state Clear on on on | Move off off
+cleared Courier 
+state Move off on off | Move off off
+state Move on on off | Move off off
+moved Arial 
+state Move off on on | Move off off
+moved Symbol Times Courier 
+state Move off off on | Move off off
+cleared Arial Symbol Times Courier 
+state Move off on off | Move off off
+state Move off on off | Move on off
+moved Symbol 
+state Move off on off | Move off on
+cleared all
+state Move off on off | Move off off
+state Move off on off | Move off on
+pickers result 1
 EXPECTED
 diff -u "$work/expected.txt" "$work/heard.txt" || fail "the list did not behave as expected"
 echo "list control checks passed"
