@@ -3,7 +3,9 @@
 // row's drag handle is, which cursor shows, and a drag by the handle held
 // below or above the rows, moved one row per tick of the auto-scroll timer
 // up to the first row that cannot move, ended by the button's release with
-// one MoveItem and one selection notice.
+// one MoveItem and one selection notice; the filler column, and rows drawn
+// into a bitmap: grey text, and texts cut by "..." as a reference drawing
+// of the expected text shows them.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -23,6 +25,7 @@ constexpr int kListID = 100;
 constexpr int kNameWidth = 110;
 constexpr int kHandleWidth = 50;
 constexpr int kImageSize = 16;
+constexpr int kDrawnWidth = 500;
 
 // Eight rows; row 5 is a separator (never moves), row 6 is disabled. The
 // second column's image is every movable row's drag handle.
@@ -40,6 +43,7 @@ class HandleData : public XListDataSpec {
   int IsItemSeparator(long row) override { return rows[size_t(row)] == "\r\r\r" ? 1 : 0; }
   int IsItemMoveable(long row) override { return IsItemSeparator(row) == 0 ? 1 : 0; }
   int IsItemEnabled(long row) override { return rows[size_t(row)] == "Flo" ? 0 : 1; }
+  int IsItemInGray(long row) override { return rows[size_t(row)] == "Flo" ? 1 : 0; }
   void MoveItem(long from, long to) override {
     std::string moved = rows[size_t(from)];
     rows.erase(rows.begin() + from);
@@ -134,7 +138,59 @@ class ListDrag : public ::testing::Test {
   }
   void Tick() { ::SendMessageA(list.m_hWnd, WM_TIMER, kWinListAutoScrollTimer, 0); }
   int SelectedRow() { return list.GetNextItem(-1, LVNI_SELECTED); }
+  static void Pump() {
+    MSG message{};
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
+  }
 
+  // A row drawn by the control into a bitmap kDrawnWidth wide, as the list
+  // view asks for it; pixels as 0xRRGGBB, row by row.
+  std::vector<uint32_t> DrawnRow(int row, int* height) {
+    RECT bounds = Row(row);
+    int* width = &drawnWidth;
+    *height = bounds.bottom - bounds.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), *width, -*height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTVIEW;
+    item.CtlID = kListID;
+    item.itemID = static_cast<UINT>(row);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = list.m_hWnd;
+    item.hDC = dc;
+    item.rcItem = RECT{0, 0, *width, *height};
+    ::SendMessageA(parent, WM_DRAWITEM, kListID, reinterpret_cast<LPARAM>(&item));
+    ::GdiFlush();
+    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + *width * *height);
+    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return pixels;
+  }
+  // The first column's text starts after its check box (a third of the
+  // check-box strip, 13 pixels without one) and 4 pixels of gaps.
+  static int TextLeft() {
+    int checkWidth = 13;
+    if (HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCEA(31000), reinterpret_cast<LPCSTR>(RT_BITMAP))) {
+      HBITMAP strip = ::LoadBitmapA(module, MAKEINTRESOURCEA(31000));
+      BITMAP info{};
+      if (strip != nullptr && ::GetObjectA(strip, sizeof info, &info) != 0) checkWidth = info.bmWidth / 3;
+      if (strip != nullptr) ::DeleteObject(strip);
+    }
+    return checkWidth + 4;
+  }
+  static uint32_t Rgb(COLORREF colour) {
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  }
+
+  int drawnWidth = kDrawnWidth;
   HWND parent = nullptr;
   ParentWnd parentWnd;
   HIMAGELIST images = nullptr;
@@ -308,6 +364,124 @@ TEST_F(ListDrag, AClickBesideTheHandleStartsNoDrag) {
   EXPECT_FALSE(list.IsReordering());
   EXPECT_EQ(list.GetAutoScrollTimer(), 0u);
   EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(ListDrag, TheFillerColumnFillsTheRestButNeverShrinksBelowItsSetWidth) {
+  list.SetFillerColumn(1);  // set at 50 wide: the least it will be
+  auto rest = [this] { return Client().right - kNameWidth; };
+  EXPECT_EQ(list.GetColumnWidth(1), rest());
+  ::SetWindowPos(list.m_hWnd, nullptr, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  EXPECT_EQ(list.GetColumnWidth(1), rest());
+  ::SetWindowPos(list.m_hWnd, nullptr, 0, 0, 140, 150, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  ASSERT_LT(rest(), kHandleWidth);
+  EXPECT_EQ(list.GetColumnWidth(1), kHandleWidth);
+  // The filler sized by hand: that is its new least width.
+  ::SetWindowPos(list.m_hWnd, nullptr, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  list.SetColumnWidth(1, 80);
+  Pump();
+  EXPECT_EQ(list.GetColumnWidth(1), 80);
+  ::SetWindowPos(list.m_hWnd, nullptr, 0, 0, 140, 150, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  EXPECT_EQ(list.GetColumnWidth(1), 80);
+  // The name column sized by hand: the filler takes what is left.
+  ::SetWindowPos(list.m_hWnd, nullptr, 0, 0, 400, 150, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  list.SetColumnWidth(0, 150);
+  Pump();
+  EXPECT_EQ(list.GetColumnWidth(1), Client().right - 150);
+}
+
+TEST_F(ListDrag, GreyRowsAreDrawnInTheGreyTextColourOrALighterGreyOnIt) {
+  const uint32_t grey = Rgb(::GetSysColor(COLOR_GRAYTEXT));
+  struct Case {
+    COLORREF background;
+    uint32_t text;  // the grey row's text colour
+  };
+  const Case cases[] = {
+      {RGB(255, 255, 255), grey},
+      {::GetSysColor(COLOR_GRAYTEXT), grey == 0x808080 ? 0xC0C0C0u : 0x808080u},
+  };
+  for (const Case& c : cases) {
+    list.SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(c.background));
+    list.SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(RGB(0, 0, 0)));
+    const int width = kDrawnWidth;
+    int height = 0;
+    const std::vector<uint32_t> greyRow = DrawnRow(6, &height);  // Flo
+    const std::vector<uint32_t> plainRow = DrawnRow(0, &height);  // Ann
+    // The text lies right of the check box in the first column.
+    bool greyText = false;
+    bool blackInGrey = false;
+    bool blackInPlain = false;
+    for (int y = 0; y < height; ++y) {
+      for (int x = TextLeft(); x < kNameWidth; ++x) {
+        greyText |= greyRow[size_t(y * width + x)] == c.text;
+        blackInGrey |= greyRow[size_t(y * width + x)] == 0;
+        blackInPlain |= plainRow[size_t(y * width + x)] == 0;
+      }
+    }
+    EXPECT_TRUE(greyText) << std::hex << c.text;
+    EXPECT_FALSE(blackInGrey);
+    EXPECT_TRUE(blackInPlain);
+    EXPECT_EQ(greyRow[size_t(kNameWidth - 1)], Rgb(c.background));  // the list's own background
+  }
+}
+
+TEST_F(ListDrag, TextsTooWideEndInDotsAndOneCharacterIsNeverCut) {
+  list.SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(RGB(255, 255, 255)));
+  list.SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(RGB(0, 0, 0)));
+  HFONT font = reinterpret_cast<HFONT>(list.SendMessage(WM_GETFONT));
+  if (font == nullptr) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  HDC measure = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFont = ::SelectObject(measure, font);
+  auto widthOf = [measure](const std::string& text) {
+    SIZE size{};
+    ::GetTextExtentPoint32A(measure, text.c_str(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  const int textLeft = TextLeft();
+  struct Case {
+    int columnWidth;
+    std::string text;
+    std::string expected;  // the longest start with "..." that fits, when empty
+  };
+  std::vector<Case> cases = {
+      {kNameWidth, "Ann", "Ann"},
+      {kNameWidth, "Wednesday Thursday Friday Saturday", ""},
+      {textLeft + 3, "W", "W"},    // one character: drawn whole, clipped by the cell
+      {textLeft + widthOf("W") + 2, "WWW", "W"},  // cut down to its first character, without dots
+  };
+  for (Case& c : cases) {
+    if (c.expected.empty()) {
+      for (size_t keep = c.text.size() - 1; keep > 1; --keep) {
+        c.expected = c.text.substr(0, keep) + "...";
+        if (widthOf(c.expected) <= c.columnWidth - textLeft) break;
+      }
+      ASSERT_LE(widthOf(c.expected), c.columnWidth - textLeft);
+    }
+    list.SetColumnWidth(0, c.columnWidth);
+    data.rows[0] = c.text;
+    int height = 0;
+    const std::vector<uint32_t> drawn = DrawnRow(0, &height);
+    // The expected text drawn with room enough, compared inside the cell.
+    list.SetColumnWidth(0, 400);
+    data.rows[0] = c.expected;
+    const std::vector<uint32_t> reference = DrawnRow(0, &height);
+    int differing = 0;
+    int inked = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = textLeft; x < c.columnWidth; ++x) {
+        differing += drawn[size_t(y * kDrawnWidth + x)] != reference[size_t(y * kDrawnWidth + x)] ? 1 : 0;
+        inked += drawn[size_t(y * kDrawnWidth + x)] != 0xFFFFFF ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0) << c.text << " not drawn as \"" << c.expected << "\"";
+    EXPECT_GT(inked, 0) << c.text;
+  }
+  ::SelectObject(measure, oldFont);
+  ::DeleteDC(measure);
 }
 
 }  // namespace
