@@ -59,6 +59,16 @@ keys() { focus_dialog; xdotool key --delay 60 "$@"; }
 # The colour of one screen pixel as six hex digits.
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1 | tr -d '#'; }
 
+find_window() {  # title: the visible window into $window, at most 30 s
+  window=""
+  for _ in $(seq 1 150); do
+    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && return 0
+    sleep 0.2
+  done
+  fail "no $1 window"
+}
+
 if [ "${1:-}" = --on-display ]; then
   wine_run=$2 demo=$3 work=$4
   out="$work/record.txt"
@@ -66,12 +76,7 @@ if [ "${1:-}" = --on-display ]; then
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
   wait_for '^ready'
-  for _ in $(seq 1 150); do
-    window=$(xdotool search --onlyvisible --name '^List Demo$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || fail "no List Demo window"
+  find_window 'List Demo'
 
   read -r x y < <(middle "$(line '^row 0 ')")
   click $((x + 20)) "$y"
@@ -136,13 +141,7 @@ if [ "${1:-}" = --on-display ]; then
   wait_for '^result'
 
   wait_for '^ready pickers'
-  window=""
-  for _ in $(seq 1 150); do
-    window=$(xdotool search --onlyvisible --name '^Picker Demo$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || fail "no Picker Demo window"
+  find_window 'Picker Demo'
   read -r _ first_row row_height < <(line '^firstrow ' | sed 's/rowheight //')
   at_row() {  # list id, row -> "x y" of the row's text
     local r=($(line "^item $1 "))
