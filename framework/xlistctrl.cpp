@@ -211,6 +211,12 @@ long CWinListCtrl::GetItemImage(long row) const {
   return item.iImage;
 }
 
+int CWinListCtrl::GetItemHeight(long row) const {
+  RECT bounds{};
+  if (!GetItemRect(static_cast<int>(row), &bounds, LVIR_BOUNDS)) return -1;
+  return bounds.bottom - bounds.top;
+}
+
 int CWinListCtrl::InsertColumn(int column, const char* title, int format, int width, int subItem, int checkBoxes, int) {
   std::string mapped = SystemText(title);
   if (column < 0 || column > fColumnChecks.Count()) column = fColumnChecks.Count();
@@ -732,6 +738,10 @@ LRESULT CWinListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       EndSelChange();
       return result;
     }
+    case WM_IME_CHAR:
+      // A space typed through the input method, single or double byte.
+      if ((wParam == VK_SPACE || wParam == 0x8140) && HandleSpaceKey() != 0) return 0;
+      break;
     case WM_LBUTTONUP:
       if (fDragging) {
         OnLButtonUp(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});

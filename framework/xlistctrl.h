@@ -102,6 +102,7 @@ class CWinListCtrl : public CListCtrl, public XListDataClient {
   int GetColumnSubItem(int column) const;
 
   long GetItemImage(long row) const;
+  int GetItemHeight(long row) const;  // -1 when unknown
 
   // Selection.
   int GetFocusItem() const { return GetNextItem(-1, LVNI_FOCUSED); }

@@ -33,6 +33,7 @@ class HandleData : public XListDataSpec {
  public:
   std::vector<std::string> rows = {"Ann", "Bob", "Cy", "Di", "Ed", "\r\r\r", "Flo", "Gus"};
   std::vector<std::pair<long, long>> moves;
+  std::vector<int> checks = std::vector<int>(8, 0);
 
   long GetItemText(long row, long column, char* buffer, long size) override {
     if (row < 0 || row >= static_cast<long>(rows.size()) || size <= 0) return 0;
@@ -43,6 +44,11 @@ class HandleData : public XListDataSpec {
   int IsItemSeparator(long row) override { return rows[size_t(row)] == "\r\r\r" ? 1 : 0; }
   int IsItemMoveable(long row) override { return IsItemSeparator(row) == 0 ? 1 : 0; }
   int IsItemEnabled(long row) override { return rows[size_t(row)] == "Flo" ? 0 : 1; }
+  int GetCheck(long row, long column) override { return column == 0 ? checks[size_t(row)] : 0; }
+  void SetCheck(long row, long column, int check, int redraw) override {
+    if (column == 0) checks[size_t(row)] = check;
+    XListDataSpec::SetCheck(row, column, check, redraw);
+  }
   int IsItemInGray(long row) override { return rows[size_t(row)] == "Flo" ? 1 : 0; }
   void MoveItem(long from, long to) override {
     std::string moved = rows[size_t(from)];
@@ -63,11 +69,16 @@ class HandleData : public XListDataSpec {
 class ParentWnd : public CWnd {
  public:
   int selectionNotices = 0;
+  int checkNotices = 0;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == kWinListSelChangeMessage) {
       ++selectionNotices;
+      return 0;
+    }
+    if (message == WM_COMMAND && HIWORD(wParam) == kWinListChecksChanged && LOWORD(wParam) == kListID) {
+      ++checkNotices;
       return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -364,6 +375,30 @@ TEST_F(ListDrag, AClickBesideTheHandleStartsNoDrag) {
   EXPECT_FALSE(list.IsReordering());
   EXPECT_EQ(list.GetAutoScrollTimer(), 0u);
   EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(ListDrag, ASpaceFromTheInputMethodTogglesTheSelectedRowsChecks) {
+  EXPECT_EQ(list.GetItemHeight(0), Row(0).bottom - Row(0).top);
+  EXPECT_GT(list.GetItemHeight(0), 0);
+  EXPECT_EQ(list.GetItemHeight(40), -1);
+  list.SelectItem(1, 1, 0, 2);  // Bob and Cy, the focus on Bob
+  list.SetFocusItem(1);
+  struct Case {
+    WPARAM character;
+    int bob, cy;  // their checks afterwards
+    int notices;
+  };
+  const Case cases[] = {
+      {0x8140, 1, 1, 1},  // the double-byte space
+      {' ', 0, 0, 2},
+      {'A', 0, 0, 2},     // not a space: no check changes
+  };
+  for (const Case& c : cases) {
+    list.SendMessage(WM_IME_CHAR, c.character, 1);
+    EXPECT_EQ(data.checks[1], c.bob) << c.character;
+    EXPECT_EQ(data.checks[2], c.cy) << c.character;
+    EXPECT_EQ(parentWnd.checkNotices, c.notices) << c.character;
+  }
 }
 
 TEST_F(ListDrag, TheFillerColumnFillsTheRestButNeverShrinksBelowItsSetWidth) {
