@@ -96,23 +96,6 @@ HFONT ApplyListStyle(const CWinListCtrlStyle& style, HDC dc, HFONT font, long ma
   return static_cast<HFONT>(::SelectObject(dc, made));
 }
 
-BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
-  LVITEMA info{};
-  info.state = state;
-  info.stateMask = mask;
-  return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&info)));
-}
-
-BOOL CListCtrl::GetItemRect(int item, RECT* rect, int code) const {
-  rect->left = code;
-  return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)));
-}
-
-int CListCtrl::GetColumnCount() const {
-  HWND header = GetHeaderCtrl();
-  return header != nullptr ? static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
-}
-
 CWinListCtrl::CWinListCtrl() {
   if (gLVMXAdjustFillerCol == 0) gLVMXAdjustFillerCol = ::RegisterWindowMessageA("LVMX_ADJUSTFILLERCOL");
   CheckStrip();

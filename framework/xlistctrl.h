@@ -8,45 +8,10 @@
 // icon (scrolling while the mouse is held above or below the rows) or with
 // Ctrl and the arrow keys, and sorts by a click on a column header.
 #pragma once
-#include <afxwin.h>
-#include <commctrl.h>
+#include <afxcmn.h>
 
 #include "xlistdata.h"
 #include "xrunlist.h"
-
-// The list view's own messages, as the framework wraps them.
-class CListCtrl : public CWnd {
- public:
-  int GetItemCount() const { return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
-  int GetNextItem(int after, int flags) const {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(after), MAKELPARAM(flags, 0)));
-  }
-  UINT GetItemState(int item, UINT mask) const {
-    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(item), mask));
-  }
-  BOOL SetItemState(int item, UINT state, UINT mask);
-  BOOL GetItemRect(int item, RECT* rect, int code) const;
-  BOOL EnsureVisible(int item, BOOL partialOK) {
-    return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partialOK));
-  }
-  int GetColumnWidth(int column) const {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
-  }
-  BOOL SetColumnWidth(int column, int width) {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0)));
-  }
-  BOOL GetColumn(int column, LVCOLUMNA* info) const {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(info)));
-  }
-  int GetColumnCount() const;
-  HWND GetHeaderCtrl() const { return reinterpret_cast<HWND>(::SendMessageA(m_hWnd, LVM_GETHEADER, 0, 0)); }
-  HIMAGELIST GetImageList(int kind) const {
-    return reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, LVM_GETIMAGELIST, static_cast<WPARAM>(kind), 0));
-  }
-  HIMAGELIST SetImageList(HIMAGELIST list, int kind) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
-  }
-};
 
 // The record that message 1529 points at, laid out as a notification
 // header (sender, control id, code) so that dialog views read it as one.
