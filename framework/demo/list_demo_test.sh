@@ -7,7 +7,10 @@
 #   Shift+Up selects Gamma and Delta with the focus on Gamma;
 #   Space with both selected and Gamma checked unchecks both: one WM_COMMAND
 #     code 40, Beta alone checked;
-#   a click in Alpha's check box (Alpha not selected) checks only Alpha;
+#   a click in Alpha's check box (Alpha not selected) checks only Alpha; a
+#     screenshot then shows the check-box strip's (bitmap 31000) checked box
+#     on Alpha and Beta, its unchecked box on Gamma and Delta, none on the
+#     separators;
 #   Ctrl+Down moves Gamma below Delta (MoveItem 3 4); a second Ctrl+Down
 #     stops at the separator below (no MoveItem);
 #   two clicks on the Name header sort ascending, then descending;
@@ -27,7 +30,7 @@
 #     every row and are enabled only while their list has rows;
 #   in the edit picker, Move adds the chosen name to the edit, Clear All
 #     empties it, and a character typed into the edit enables Clear All.
-# usage: list_demo_test.sh <wine-run> <list-demo.exe> <work folder>
+# usage: list_demo_test.sh <wine-run> <list-demo.exe> <work folder> <resource images folder>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -95,6 +98,7 @@ if [ "${1:-}" = --on-display ]; then
   read -r _ y < <(middle "$(line '^row 0 ')")
   click "$checkbox_x" "$y"
   wait_for '^checks ' 2
+  import -window root "$work/checks.png"
   keys ctrl+Down
   wait_for '^move '
   keys ctrl+Down
@@ -185,7 +189,7 @@ if [ "${1:-}" = --on-display ]; then
   exit 0
 fi
 
-wine_run=$1 demo=$2 work=$3/list-demo
+wine_run=$1 demo=$2 work=$3/list-demo images=$4
 rm -rf "$work"
 mkdir -p "$work"
 out="$work/record.txt"
@@ -242,4 +246,41 @@ state Move off on off | Move off on
 pickers result 1
 EXPECTED
 diff -u "$work/expected.txt" "$work/heard.txt" || fail "the list did not behave as expected"
+
+# Which box of the strip each row shows: the strip's images searched near
+# the row's left edge, vertically centred.
+boxes=$(python3 - "$work/checks.png" "$images/list31000.bmp" "$out" <<'PYTHON'
+import subprocess, sys
+shot, strip, record = sys.argv[1:4]
+
+def grid(path, crop=None):
+    command = ["convert", path] + (["-crop", crop, "+repage"] if crop else []) + ["-depth", "8", "txt:-"]
+    pixels = {}
+    for row in subprocess.run(command, capture_output=True, text=True, check=True).stdout.splitlines()[1:]:
+        where, _, rest = row.partition(":")
+        x, y = (int(v) for v in where.split(","))
+        pixels[(x, y)] = tuple(int(float(v)) for v in rest.split("(")[1].split(")")[0].split(",")[:3])
+    return pixels
+
+images = grid(strip)
+size = 13
+kinds = {name: {(x, y): images[(x + 13 * i, y)] for x in range(size) for y in range(size)}
+         for i, name in enumerate(["unchecked", "checked"])}
+found = []
+for line in open(record).read().replace("\r", "").splitlines():
+    if not line.startswith("row "):
+        continue
+    left, top, right, bottom = (int(v) for v in line.split()[2:6])
+    middle = (top + bottom - size) // 2
+    area = grid(shot, "%dx%d+%d+%d" % (12 + size, size, left, middle))
+    shown = "none"
+    for name, image in kinds.items():
+        for dx in range(12):
+            if all(area.get((x + dx, y)) == colour for (x, y), colour in image.items()):
+                shown = name
+    found.append(shown)
+print(" ".join(found))
+PYTHON
+)
+[ "$boxes" = "checked checked none unchecked unchecked none" ] || fail "check boxes shown: $boxes"
 echo "list control checks passed"
