@@ -1,7 +1,7 @@
 // The framework's owner-drawn list control (see xlistctrl.h): drawing rows
 // from the list data, selection changes that keep the focus off separators,
-// check boxes, keyboard reordering, sorting by header clicks and the filler
-// column.
+// check boxes, reordering by dragging a handle or by the keyboard, sorting by
+// header clicks and the filler column.
 #include "xlistctrl.h"
 
 #include <cstring>
@@ -11,6 +11,18 @@
 #include "intl/xintl.h"
 
 UINT gLVMXAdjustFillerCol = 0;
+
+IMPLEMENT_RUNTIMECLASS(CWinListCtrl, CWnd, 0xFFFF, CWinListCtrl::CreateObject)
+
+CObject* CWinListCtrl::CreateObject() {
+  auto* control = new CWinListCtrl;
+  control->fDeleteWithWindow = true;
+  return control;
+}
+
+void CWinListCtrl::PostNcDestroy() {
+  if (fDeleteWithWindow) delete this;
+}
 
 namespace {
 
@@ -82,23 +94,6 @@ HFONT ApplyListStyle(const CWinListCtrlStyle& style, HDC dc, HFONT font, long ma
   if (made == nullptr) return static_cast<HFONT>(::SelectObject(dc, font));
   if (created != nullptr) *created = made;
   return static_cast<HFONT>(::SelectObject(dc, made));
-}
-
-BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
-  LVITEMA info{};
-  info.state = state;
-  info.stateMask = mask;
-  return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&info)));
-}
-
-BOOL CListCtrl::GetItemRect(int item, RECT* rect, int code) const {
-  rect->left = code;
-  return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)));
-}
-
-int CListCtrl::GetColumnCount() const {
-  HWND header = GetHeaderCtrl();
-  return header != nullptr ? static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
 CWinListCtrl::CWinListCtrl() {
@@ -197,6 +192,12 @@ long CWinListCtrl::GetItemImage(long row) const {
   item.iItem = static_cast<int>(row);
   if (!::SendMessageA(m_hWnd, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return 0;
   return item.iImage;
+}
+
+int CWinListCtrl::GetItemHeight(long row) const {
+  RECT bounds{};
+  if (!GetItemRect(static_cast<int>(row), &bounds, LVIR_BOUNDS)) return -1;
+  return bounds.bottom - bounds.top;
 }
 
 int CWinListCtrl::InsertColumn(int column, const char* title, int format, int width, int subItem, int checkBoxes, int) {
@@ -372,7 +373,7 @@ void CWinListCtrl::OnItemchanged(const NMLISTVIEW* header) {
     }
   }
   // A keyboard reorder follows the focus to another row.
-  if (IsReordering() && (header->uNewState & LVIS_FOCUSED) != 0 && (header->uOldState & LVIS_FOCUSED) == 0 &&
+  if (IsReordering() && !fDragging && (header->uNewState & LVIS_FOCUSED) != 0 && (header->uOldState & LVIS_FOCUSED) == 0 &&
       header->iItem != fReorderCurrent && !fMovingRow) {
     FinishReorder();
     StartReorder(header->iItem);
@@ -384,10 +385,75 @@ int CWinListCtrl::HitTestEx(POINT point, long* subItem, UINT* flags) const {
   info.pt = point;
   info.iItem = -1;
   info.iSubItem = 0;
-  const int row = static_cast<int>(::SendMessageA(m_hWnd, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info)));
-  if (subItem != nullptr) *subItem = GetColumnSubItem(info.iSubItem);
-  if (flags != nullptr) *flags = info.flags;
-  return row >= 0 ? row : info.iItem;
+  int row = static_cast<int>(::SendMessageA(m_hWnd, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+  if (row < 0) row = info.iItem;
+  RECT bounds{};
+  if (row >= 0 && GetItemRect(row, &bounds, LVIR_BOUNDS) && (point.y < bounds.top || point.y >= bounds.bottom)) {
+    // A point on the header, just above the first row, is on no row.
+    row = -1;
+    info.flags = LVHT_NOWHERE;
+  }
+  const long cellSubItem = GetColumnSubItem(info.iSubItem);
+  if (subItem != nullptr) *subItem = cellSubItem;
+  if (flags == nullptr) return row;
+  *flags = info.flags;
+  if (row < 0 || (info.flags & LVHT_ONITEM) == 0) return row;
+  // Over the cell's image, or else over its label.
+  bool onImage = false;
+  HIMAGELIST images = GetImageList(LVSIL_SMALL);
+  if (images != nullptr && fData != nullptr && fData->GetItemImage(row, cellSubItem) >= 0) {
+    int imageWidth = 0;
+    int imageHeight = 0;
+    ::ImageList_GetIconSize(images, &imageWidth, &imageHeight);
+    const int start = CellLeft(row, info.iSubItem) + (ColumnHasChecks(info.iSubItem) ? CheckBoxWidth() + 2 : 0);
+    onImage = point.x >= start && point.x < start + imageWidth + 4;
+  }
+  *flags = (info.flags & ~static_cast<UINT>(LVHT_ONITEM)) | (onImage ? LVHT_ONITEMICON : LVHT_ONITEMLABEL);
+  return row;
+}
+
+int CWinListCtrl::CellLeft(int row, int column) const {
+  RECT bounds{};
+  if (!GetItemRect(row, &bounds, LVIR_BOUNDS)) return 0;
+  int left = bounds.left;
+  for (int before = 0; before < column; ++before) left += GetColumnWidth(before);
+  return left;
+}
+
+int CWinListCtrl::PinHitTest(POINT point, int current) const {
+  const int row = HitTestEx(point, nullptr, nullptr);
+  if (row >= 0) return row;
+  const int count = GetItemCount();
+  if (count <= 0) return -1;
+  // The band of the rows shown: from the top of the first visible row to
+  // the bottom of the last one (the header and the empty space below the
+  // rows lie outside it).
+  const int top = static_cast<int>(::SendMessageA(m_hWnd, LVM_GETTOPINDEX, 0, 0));
+  int last = top + static_cast<int>(::SendMessageA(m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0));
+  if (last > count - 1) last = count - 1;
+  RECT first{};
+  RECT end{};
+  if (!GetItemRect(top, &first, LVIR_BOUNDS) || !GetItemRect(last, &end, LVIR_BOUNDS)) return -1;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  if (point.y < first.top) return current - 1 < 0 ? 0 : current - 1;
+  if (point.y >= end.bottom || point.y >= client.bottom) return current + 1 > count - 1 ? count - 1 : current + 1;
+  return -1;
+}
+
+int CWinListCtrl::DragIconHitTest(POINT point) const {
+  if (fReorderEnabled == 0 || fData == nullptr) return -1;
+  long subItem = -1;
+  UINT flags = 0;
+  const int row = HitTestEx(point, &subItem, &flags);
+  if (row < 0 || subItem != fReorderColumn || (flags & LVHT_ONITEMICON) == 0) return -1;
+  if (fData->IsItemMoveable(row) == 0 || fData->IsItemEnabled(row) == 0) return -1;
+  return row;
+}
+
+HCURSOR CWinListCtrl::TrackCursor(POINT point) const {
+  if (fDragCursor != nullptr && (fDragging || DragIconHitTest(point) >= 0)) return static_cast<HCURSOR>(fDragCursor);
+  return ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // the arrow
 }
 
 int CWinListCtrl::CheckBoxWidth() const {
@@ -429,15 +495,8 @@ int CWinListCtrl::ClickOnCheck(POINT point) {
   info.pt = point;
   const int row = static_cast<int>(::SendMessageA(m_hWnd, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info)));
   if (row < 0 || fData->IsItemEnabled(row) == 0 || !ColumnHasChecks(info.iSubItem)) return 0;
-  RECT cell{};
-  cell.top = info.iSubItem;
-  cell.left = LVIR_BOUNDS;
-  if (!::SendMessageA(m_hWnd, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell))) return 0;
-  if (info.iSubItem == 0) {
-    // The first column's sub-item rectangle is the whole row.
-    cell.right = cell.left + GetColumnWidth(0);
-  }
-  if (point.x < cell.left || point.x >= cell.left + CheckBoxWidth() + 4) return 0;
+  const int left = CellLeft(row, info.iSubItem);
+  if (point.x < left || point.x >= left + CheckBoxWidth() + 4) return 0;
   const long subItem = GetColumnSubItem(info.iSubItem);
   const int check = fData->GetCheck(row, subItem) != 0 ? 0 : 1;
   if (IsItemSelected(row) != 0) {
@@ -451,6 +510,8 @@ int CWinListCtrl::ClickOnCheck(POINT point) {
 
 void CWinListCtrl::StartReorder(int row) {
   if (row < 0 || row >= GetItemCount()) return;
+  // A drag is one selection change, from the press to the release.
+  if (fDragging) BeginSelChange(0);
   fReorderStart = fReorderCurrent = row;
   RedrawItems(row, row);
 }
@@ -476,9 +537,75 @@ void CWinListCtrl::FinishReorder() {
   fReorderStart = fReorderCurrent = -1;
   if (current != start && fData != nullptr) fData->MoveItem(start, current);
   RedrawItems(start < current ? start : current, start < current ? current : start);
+  if (fDragging) EndSelChange();
 }
 
-int CWinListCtrl::DataRowOf(int row) const {
+int CWinListCtrl::ClickOnDrag(POINT point) {
+  const int row = DragIconHitTest(point);
+  if (row < 0) return 0;
+  FinishReorder();
+  ::SetCapture(m_hWnd);
+  fDragging = true;
+  StartReorder(row);
+  SelectItem(row, 1, 0, 1);
+  ::SetCursor(TrackCursor(point));
+  StartAutoScrollTimer();
+  return 1;
+}
+
+void CWinListCtrl::StartAutoScrollTimer() {
+  KillAutoScrollTimer();
+  fAutoScrollTimer = ::SetTimer(m_hWnd, kWinListAutoScrollTimer, 40, nullptr);
+}
+
+void CWinListCtrl::KillAutoScrollTimer() {
+  if (fAutoScrollTimer == 0) return;
+  ::KillTimer(m_hWnd, fAutoScrollTimer);
+  fAutoScrollTimer = 0;
+}
+
+void CWinListCtrl::DragTo(POINT point) { Reorder(PinHitTest(point, fReorderCurrent)); }
+
+void CWinListCtrl::OnMouseMove(POINT point) {
+  if (fDragging) DragTo(point);
+}
+
+void CWinListCtrl::OnTimer(UINT_PTR id) {
+  if (id != kWinListAutoScrollTimer || !fDragging) return;
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  ::ScreenToClient(m_hWnd, &cursor);
+  DragTo(cursor);
+}
+
+void CWinListCtrl::OnLButtonUp(POINT point) {
+  if (!fDragging) return;
+  KillAutoScrollTimer();
+  DragTo(point);
+  FinishReorder();
+  fDragging = false;
+  ::SetCursor(TrackCursor(point));
+  ::ReleaseCapture();
+}
+
+void CWinListCtrl::OnCaptureChanged() {
+  if (!fDragging) return;
+  KillAutoScrollTimer();
+  FinishReorder();
+  fDragging = false;
+  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
+}
+
+BOOL CWinListCtrl::OnSetCursor(HWND window, UINT hitTest) {
+  if (window != m_hWnd || hitTest != HTCLIENT || (fDragCursor == nullptr && !fDragging)) return FALSE;
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  ::ScreenToClient(m_hWnd, &cursor);
+  ::SetCursor(TrackCursor(cursor));
+  return TRUE;
+}
+
+int CWinListCtrl::GetDataRow(int row) const {
   if (!IsReordering()) return row;
   const int o = fReorderStart;
   const int c = fReorderCurrent;
@@ -565,10 +692,10 @@ LRESULT CWinListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       return OnKeyDown(wParam, lParam);
     case WM_KEYUP:
-      if (wParam == VK_CONTROL && IsReordering()) FinishReorder();
+      if (wParam == VK_CONTROL && IsReordering() && !fDragging) FinishReorder();
       break;
     case WM_KILLFOCUS:
-      if (IsReordering()) FinishReorder();
+      if (IsReordering() && !fDragging) FinishReorder();
       break;
     case WM_CHAR: {
       BeginSelChange(0);
@@ -589,10 +716,39 @@ LRESULT CWinListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       BeginSelChange(0);
       LRESULT result = 0;
       const int row = HitTestEx(point, nullptr, nullptr);
-      if (row < 0 || fData == nullptr || ClickOnCheck(point) == 0) result = CListCtrl::WindowProc(message, wParam, lParam);
+      if (row < 0 || fData == nullptr || (ClickOnDrag(point) == 0 && ClickOnCheck(point) == 0))
+        result = CListCtrl::WindowProc(message, wParam, lParam);
       EndSelChange();
       return result;
     }
+    case WM_IME_CHAR:
+      // A space typed through the input method, single or double byte.
+      if ((wParam == VK_SPACE || wParam == 0x8140) && HandleSpaceKey() != 0) return 0;
+      break;
+    case WM_LBUTTONUP:
+      if (fDragging) {
+        OnLButtonUp(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return 0;
+      }
+      break;
+    case WM_MOUSEMOVE:
+      if (fDragging) {
+        OnMouseMove(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return 0;
+      }
+      break;
+    case WM_TIMER:
+      if (wParam == kWinListAutoScrollTimer) {
+        OnTimer(wParam);
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      OnCaptureChanged();
+      break;
+    case WM_SETCURSOR:
+      if (OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
+      break;
     case WM_SIZE: {
       const LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
       if (fAdjusting == 0 && fFillerColumn >= 0) ::PostMessageA(m_hWnd, gLVMXAdjustFillerCol, 0, -1);
@@ -625,7 +781,7 @@ void CWinListCtrl::DrawItem(const DRAWITEMSTRUCT* item) {
     return;
   }
   fDrawing = true;
-  const int dataRow = DataRowOf(row);
+  const int dataRow = GetDataRow(row);
   const COLORREF listBack = static_cast<COLORREF>(::SendMessageA(m_hWnd, LVM_GETBKCOLOR, 0, 0));
   const COLORREF listText = static_cast<COLORREF>(::SendMessageA(m_hWnd, LVM_GETTEXTCOLOR, 0, 0));
   const bool separator = fData->IsItemSeparator(dataRow) != 0;

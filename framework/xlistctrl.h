@@ -4,48 +4,14 @@
 // disabled rows, and texts shortened with "..." by whole characters. It keeps
 // the focus off separators, tells its parent of selection changes (message
 // 1529) and of check boxes the user changed (WM_COMMAND code 40), toggles
-// check boxes by Space and by clicks, moves rows with Ctrl and the arrow keys,
-// and sorts by a click on a column header.
+// check boxes by Space and by clicks, moves rows by dragging their handle
+// icon (scrolling while the mouse is held above or below the rows) or with
+// Ctrl and the arrow keys, and sorts by a click on a column header.
 #pragma once
-#include <afxwin.h>
-#include <commctrl.h>
+#include <afxcmn.h>
 
 #include "xlistdata.h"
 #include "xrunlist.h"
-
-// The list view's own messages, as the framework wraps them.
-class CListCtrl : public CWnd {
- public:
-  int GetItemCount() const { return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
-  int GetNextItem(int after, int flags) const {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(after), MAKELPARAM(flags, 0)));
-  }
-  UINT GetItemState(int item, UINT mask) const {
-    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETITEMSTATE, static_cast<WPARAM>(item), mask));
-  }
-  BOOL SetItemState(int item, UINT state, UINT mask);
-  BOOL GetItemRect(int item, RECT* rect, int code) const;
-  BOOL EnsureVisible(int item, BOOL partialOK) {
-    return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partialOK));
-  }
-  int GetColumnWidth(int column) const {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
-  }
-  BOOL SetColumnWidth(int column, int width) {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0)));
-  }
-  BOOL GetColumn(int column, LVCOLUMNA* info) const {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(info)));
-  }
-  int GetColumnCount() const;
-  HWND GetHeaderCtrl() const { return reinterpret_cast<HWND>(::SendMessageA(m_hWnd, LVM_GETHEADER, 0, 0)); }
-  HIMAGELIST GetImageList(int kind) const {
-    return reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, LVM_GETIMAGELIST, static_cast<WPARAM>(kind), 0));
-  }
-  HIMAGELIST SetImageList(HIMAGELIST list, int kind) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(list)));
-  }
-};
 
 // The record that message 1529 points at, laid out as a notification
 // header (sender, control id, code) so that dialog views read it as one.
@@ -70,7 +36,13 @@ class CWinListKeydownParam {
 };
 
 class CWinListCtrl : public CListCtrl, public XListDataClient {
+  DECLARE_DYNAMIC(CWinListCtrl)
+
  public:
+  // Made by a dialog view for one of its items, the object goes with its
+  // window.
+  static CObject* CreateObject();
+
   CWinListCtrl();
   ~CWinListCtrl() override;
 
@@ -95,6 +67,7 @@ class CWinListCtrl : public CListCtrl, public XListDataClient {
   int GetColumnSubItem(int column) const;
 
   long GetItemImage(long row) const;
+  int GetItemHeight(long row) const;  // -1 when unknown
 
   // Selection.
   int GetFocusItem() const { return GetNextItem(-1, LVNI_FOCUSED); }
@@ -108,17 +81,38 @@ class CWinListCtrl : public CListCtrl, public XListDataClient {
   void EndSelChange();
   void NotifySelChange();
 
+  // The row under the point; with subItem, the sub-item of the column under
+  // it, and in flags LVHT_ONITEMICON over the cell's image (within its
+  // width + 4 after the check box) or else LVHT_ONITEMLABEL.
   int HitTestEx(POINT point, long* subItem, UINT* flags) const;
+  // The row under the point; above the rows current - 1 (at least 0),
+  // below them current + 1 (at most the last row), elsewhere -1.
+  int PinHitTest(POINT point, int current) const;
+  // The row whose drag handle (the image in the reorder column) is under the
+  // point, when reordering is enabled and the row is movable and enabled.
+  int DragIconHitTest(POINT point) const;
+  // The drag cursor while dragging or over a handle, else the arrow.
+  HCURSOR TrackCursor(POINT point) const;
 
-  // Reordering by Ctrl and the arrow keys.
+  // Reordering by dragging a row's handle, or by Ctrl and the arrow keys.
+  // The column is the sub-item whose image is the handle.
   void EnableReorder(int enable, int column) {
     fReorderEnabled = enable;
     fReorderColumn = column;
   }
+  void SetDragCursor(HICON cursor) { fDragCursor = cursor; }
   int IsReordering() const { return fReorderStart >= 0; }
+  int IsDragging() const { return fDragging ? 1 : 0; }
   void StartReorder(int row);
   void Reorder(int target);
   void FinishReorder();
+  int ClickOnDrag(POINT point);
+  void StartAutoScrollTimer();
+  void KillAutoScrollTimer();
+  UINT_PTR GetAutoScrollTimer() const { return fAutoScrollTimer; }
+  // The data row a displayed row shows: while a row is moved, the rows it
+  // passed show their neighbours and the current row shows the moved one.
+  int GetDataRow(int displayedRow) const;
 
   // Check boxes.
   int ClickOnCheck(POINT point);
@@ -133,12 +127,19 @@ class CWinListCtrl : public CListCtrl, public XListDataClient {
   void OnItemchanged(const NMLISTVIEW* header);
   LRESULT OnKeyDown(WPARAM key, LPARAM flags);
   void OnAdjustFillerCol(int changedColumn);
+  void OnLButtonUp(POINT point);
+  void OnMouseMove(POINT point);
+  void OnTimer(UINT_PTR id);
+  void OnCaptureChanged();
+  BOOL OnSetCursor(HWND window, UINT hitTest);
+  void PostNcDestroy() override;
 
  private:
   int CheckBoxWidth() const;
   int FirstCheckColumn() const;
   bool ColumnHasChecks(int column) const { return fColumnChecks.Count() > column && fColumnChecks.Get(column) != 0; }
-  int DataRowOf(int displayedRow) const;
+  int CellLeft(int row, int column) const;
+  void DragTo(POINT point);
   void NotifyChecks();
   void ApplyCheckToSelection(long subItem, int check);
 
@@ -151,6 +152,10 @@ class CWinListCtrl : public CListCtrl, public XListDataClient {
   int fHilite = 1;
   bool fDrawing = false;
   bool fMovingRow = false;
+  bool fDragging = false;
+  bool fDeleteWithWindow = false;
+  HICON fDragCursor = nullptr;
+  UINT_PTR fAutoScrollTimer = 0;
   int fReorderStart = -1;
   int fReorderCurrent = -1;
   int fReorderColumn = 0;

@@ -60,8 +60,20 @@ int XListPicker::Initialize(XWndViewBase* view, XPickerControls* controls) {
   return 1;
 }
 
-void XListPicker::OnInitDialog() {
+void XListPicker::OnInitDialog(XListDataSpec* sourceData) {
   for (auto& broadcaster : fBroadcasters) broadcaster->SetListener(this);
+  if (fControls != nullptr) fControls->AttachData(fSourceList, sourceData);
+}
+
+void XStdListPicker::OnInitDialog(XListDataSpec* sourceData, XListDataSpec* destinationData) {
+  XListPicker::OnInitDialog(sourceData);
+  if (fControls != nullptr) fControls->AttachData(fDestination, destinationData);
+  EnableButtons();
+}
+
+void XEditListPicker::OnInitDialog(XListDataSpec* sourceData) {
+  XListPicker::OnInitDialog(sourceData);
+  EnableButtons();
 }
 
 void XListPicker::NotifyListClicked(int id, int doubleClick) {

@@ -10,12 +10,22 @@
 // The picker hears the dialog's notifications through one broadcaster per
 // control and works the controls through the dialog view and
 // XPickerControls (the list controls' selection, row counts and focus, the
-// edit's caret), so its rules are platform-free.
+// edit's caret), so its rules are platform-free. On Windows, Initialize with
+// the dialog's view binds the picker to the dialog's own controls: the lists
+// become owner-drawn list controls, the edit the library's edit, and the
+// Move/Clear texts come from string list 24008.
 #pragma once
 #include <memory>
 #include <vector>
 
 #include "xobserver.h"
+
+class XListDataSpec;
+#ifdef _WIN32
+class CWinListCtrl;
+class CWnd;
+class XWndView;
+#endif
 
 constexpr int16_t kPickerButtonTexts = 24008;  // 0 Move, 1 Clear, 2 neither
 enum XPickerButtonText : int { kPickerMoveText = 0, kPickerClearText = 1, kPickerNoText = 2 };
@@ -32,6 +42,7 @@ class XPickerControls {
   virtual void SetButtonText(int buttonID, int textIndex) = 0;  // item of list 24008
   virtual void EditCaretToEnd(int editID) = 0;  // scrolled into view
   virtual void SetEditText(int editID, const char* text) = 0;
+  virtual void AttachData(int listID, XListDataSpec* data) = 0;  // the list shows the data
 };
 
 class XListPicker;
@@ -70,8 +81,16 @@ class XListPicker : public XUIBehavior {
   ~XListPicker() override;
 
   // Remembers the view and adds a broadcaster for every control that exists.
-  virtual int Initialize(XWndViewBase* view, XPickerControls* controls);
-  void OnInitDialog();
+  int Initialize(XWndViewBase* view, XPickerControls* controls);
+  // Starts listening and lets the source list show its data.
+  void OnInitDialog(XListDataSpec* sourceData);
+#ifdef _WIN32
+  // Binds the picker to the dialog's controls through its view, the source
+  // list as an owner-drawn list control; 0 when that fails.
+  virtual int Initialize(XWndView* view);
+  CWinListCtrl* GetSrcList() const;
+  CWnd* GetOwnerWnd() const;
+#endif
 
   virtual void NotifyListClicked(int id, int doubleClick);
   virtual void NotifyButtonClicked(int id);
@@ -100,6 +119,10 @@ class XListPicker : public XUIBehavior {
   int fMoveAllButton;
   int fClearAllButton;
   int fActiveList = -1;
+#ifdef _WIN32
+  XWndView* fWndView = nullptr;
+  std::unique_ptr<XPickerControls> fWinControls;
+#endif
 
  private:
   std::vector<std::unique_ptr<XPickerBroadcaster>> fBroadcasters;
@@ -108,6 +131,13 @@ class XListPicker : public XUIBehavior {
 class XStdListPicker : public XListPicker {
  public:
   using XListPicker::XListPicker;
+  using XListPicker::Initialize;
+  // Both lists show their data; then the buttons are set.
+  void OnInitDialog(XListDataSpec* sourceData, XListDataSpec* destinationData);
+#ifdef _WIN32
+  int Initialize(XWndView* view) override;  // the destination as a list control too
+  CWinListCtrl* GetDstList() const;
+#endif
   int ToggleList(int id) override;
   void EnableButtons() override;
   void OnMove() override { OnMoveCommon(); }
@@ -123,6 +153,11 @@ class XStdListPicker : public XListPicker {
 class XEditListPicker : public XListPicker {
  public:
   using XListPicker::XListPicker;
+  using XListPicker::Initialize;
+  void OnInitDialog(XListDataSpec* sourceData);
+#ifdef _WIN32
+  int Initialize(XWndView* view) override;  // the destination as the library's edit
+#endif
   void NotifyEditChanged(int id) override { EnableButtons(); }
   int ToggleList(int id) override;
   void EnableButtons() override;

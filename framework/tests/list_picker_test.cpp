@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "xlistdata.h"
 #include "xlistpicker.h"
 
 namespace {
@@ -30,6 +31,7 @@ class PickerDialog : public XWndViewBase, public XPickerControls {
   std::map<int, long> rows;
   std::map<int, int> hilite;
   int focus = 0;
+  std::map<int, XListDataSpec*> attached;
   std::vector<std::string> log;
 
   explicit PickerDialog(const std::vector<int>& ids) {
@@ -61,6 +63,10 @@ class PickerDialog : public XWndViewBase, public XPickerControls {
   void FocusLastRow(int id) override { log.push_back("focus last row " + std::to_string(id)); }
   void SetButtonText(int id, int index) override { controls.at(id).text = std::to_string(index); }
   void EditCaretToEnd(int id) override { log.push_back("caret to end " + std::to_string(id)); }
+  void AttachData(int id, XListDataSpec* data) override {
+    attached[id] = data;
+    log.push_back("attach " + std::to_string(id));
+  }
   void SetEditText(int id, const char* text) override {
     controls.at(id).textLength = static_cast<int>(std::string(text).size());
     log.push_back("edit text " + std::to_string(id) + " '" + text + "'");
@@ -85,6 +91,15 @@ class PickerDialog : public XWndViewBase, public XPickerControls {
   std::string ButtonState() const {
     const FakeControl& button = controls.at(kMoveClear);
     return (button.enabled ? "enabled " : "disabled ") + button.text;
+  }
+};
+
+// A list's data; the fake controls keep the row counts.
+class Rows : public XListDataSpec {
+ public:
+  long GetItemText(long, long, char* buffer, long size) override {
+    if (size > 0) buffer[0] = '\0';
+    return 0;
   }
 };
 
@@ -117,7 +132,12 @@ TEST(ListPicker, MoveClearButtonFollowsTheActiveListAndItsSelection) {
   AppPicker<XStdListPicker> picker(kSource, kDestination, kMoveClear, kMoveAll, kClearAll);
   ASSERT_EQ(picker.Initialize(&dialog, &dialog), 1);
   EXPECT_EQ(picker.BroadcasterCount(), 5u);
-  picker.OnInitDialog();
+  Rows sourceRows;
+  Rows destinationRows;
+  picker.OnInitDialog(&sourceRows, &destinationRows);
+  EXPECT_EQ(dialog.attached[kSource], static_cast<XListDataSpec*>(&sourceRows));
+  EXPECT_EQ(dialog.attached[kDestination], static_cast<XListDataSpec*>(&destinationRows));
+  EXPECT_EQ(dialog.ButtonState(), "disabled 2");  // set at once
   dialog.rows = {{kSource, 4}, {kDestination, 0}};
   picker.EnableButtons();
   EXPECT_EQ(dialog.ButtonState(), "disabled 2");  // nothing active, nothing selected
@@ -164,7 +184,7 @@ TEST(ListPicker, WithoutMoveAllAndClearAllOnlyThreeBroadcastersAndNeverThoseButt
   PickerDialog dialog({kSource, kDestination, kMoveClear});
   AppPicker<XStdListPicker> picker(kSource, kDestination, kMoveClear, -1, -1);
   picker.Initialize(&dialog, &dialog);
-  picker.OnInitDialog();
+  picker.OnInitDialog(nullptr, nullptr);
   EXPECT_EQ(picker.BroadcasterCount(), 3u);
   dialog.rows = {{kSource, 3}, {kDestination, 3}};
   dialog.ListEvent(kSource, kPickerCodeClick);
@@ -180,7 +200,10 @@ TEST(ListPicker, EditPickerCollectsIntoItsEdit) {
   PickerDialog dialog({kSource, kDestination, kMoveClear, kMoveAll, kClearAll});
   AppPicker<XEditListPicker> picker(kSource, kDestination, kMoveClear, kMoveAll, kClearAll);
   picker.Initialize(&dialog, &dialog);
-  picker.OnInitDialog();
+  Rows sourceRows;
+  picker.OnInitDialog(&sourceRows);
+  EXPECT_EQ(dialog.attached.count(kDestination), 0u);  // the edit shows no list data
+  EXPECT_EQ(dialog.attached[kSource], static_cast<XListDataSpec*>(&sourceRows));
   dialog.rows = {{kSource, 2}};
   picker.EnableButtons();
   EXPECT_FALSE(dialog.IsCtlEnabled(kClearAll));
@@ -211,7 +234,7 @@ TEST(ListPicker, DestroyedPickerLeavesTheView) {
   {
     AppPicker<XStdListPicker> picker(kSource, kDestination, kMoveClear, kMoveAll, kClearAll);
     picker.Initialize(&dialog, &dialog);
-    picker.OnInitDialog();
+    picker.OnInitDialog(nullptr, nullptr);
   }
   dialog.log.clear();
   dialog.Click(kMoveAll);  // would reach a destroyed picker if it were still listening
