@@ -591,12 +591,10 @@ int16_t CopiesByDriver(HDC dc, int16_t copies, bool collate) {
   if (ExtEscape(dc, QUERYESCSUPPORT, sizeof query, reinterpret_cast<LPCSTR>(&query), 0, nullptr) <= 0) return copies;
   int asked = copies, made = 0;
   if (ExtEscape(dc, SETCOPYCOUNT, sizeof asked, reinterpret_cast<LPCSTR>(&asked), sizeof made,
-                reinterpret_cast<LPSTR>(&made)) > 0 &&
-      made >= asked) {
-    LogEvent("print copies by driver %d", made);
-    return 1;
-  }
-  return copies;
+                reinterpret_cast<LPSTR>(&made)) <= 0)
+    made = 0;
+  LogEvent("print copies asked %d driver makes %d", asked, made);
+  return made >= asked ? 1 : copies;
 }
 
 PrintKinds KindsOf(BrowseSources& sources) {
