@@ -13,6 +13,8 @@
 #  5. two copies, collated: the pages twice in one job; not collated: the
 #     driver is asked to make them (SETCOPYCOUNT) and, as it makes one, the
 #     run prints them twice in one job;
+#     the options of the last print are stored with the file (`tqdb get`,
+#     Python's struct);
 #  6. Cancel in the abort dialog mid-job: the job is aborted, not ended, and
 #     nothing is printed;
 #  7. a file without records: Print gives the alert that nothing can be
@@ -106,7 +108,7 @@ last_log_line '^print dialog accepted kind 1 pages 2 to 3 ' >/dev/null || fail "
 expect_job 2 3 1
 
 # 5. Two copies: collated, the run prints them into one job; not collated,
-# the driver makes them.
+# the driver is asked for them.
 print_with alt+a alt+c ctrl+a type:2
 last_log_line '^print dialog accepted kind 1 pages 1 to 9999 copies 2 collate 1 ' >/dev/null ||
   fail "the dialog did not give two collated copies"
@@ -118,6 +120,24 @@ last_log_line '^print dialog accepted kind 1 pages 1 to 9999 copies 2 collate 0 
 last_log_line '^print copies asked 2 driver makes 1$' >/dev/null || fail "the driver was not asked for the copies"
 expect_job 1 "$pages" 2
 quit_program
+
+# The options the last print stored with the file: their first 24 bytes
+# big-endian; the page setup's page (the printable area) and the printer's
+# device settings beside them.
+options=$(tqdb get "$(winpath "$work/Print.TQ5")" 02/07/03) || fail "no print options are stored"
+tqdb getfile "$(winpath "$work/Print.TQ5")" 02/07/02 "$(winpath "$work/setup.bin")" >/dev/null ||
+  fail "no page setup is stored"
+python3 - "$options" "$work/setup.bin" <<'PY' || fail "the stored print options are not those of the last print"
+import struct, sys
+stored = struct.unpack(">iBB6shhhhBBBB", bytes.fromhex(sys.argv[1]))
+# numbering from 1, records being browsed, blank style 1, all scripts,
+# pages 1-9999, two copies, 100 %, portrait, all pages, not to a file, not collated
+expected = (0, 1, 1, bytes(6), 1, 9999, 2, 100, 1, 1, 0, 0)
+assert stored == expected, f"stored {stored}, expected {expected}"
+setup = open(sys.argv[2], "rb").read()
+assert struct.unpack(">B4h", setup[:9]) == (0, 0, 0, 806, 559), setup[:9]
+assert setup[26:32] == b"TestPS", setup[26:58]
+PY
 
 # 6. Cancel while page 2 is made.
 before=$(spool_files)
