@@ -10,7 +10,8 @@
 #     its turn, up to the last: then the count is exact and equals Python's
 #     page count, read off the strip; a further click stays on the last page;
 #  4. the upper page goes back: the page before the last shows its record;
-#  5. back in browse (Ctrl+B) and into preview again, the pages start anew.
+#  5. back in browse (Ctrl+B) and into preview again, the pages start anew;
+#  6. sorted by Name in browse mode, preview shows the records in that order.
 # usage: preview_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -110,6 +111,27 @@ last_log_line '^browse drawn record ' >/dev/null || fail "Ctrl+B did not return 
 keys ctrl+u
 wait_more '^preview entered$' "$entries" || fail "Ctrl+U did not enter preview again"
 last_log_line '^preview drawn page 1 of 1 end 0 ' >/dev/null || fail "preview did not start again at page 1"
+
+# 6. Sorted by Name in browse mode (Records > Sort), preview composes the
+# pages in that order: page 1 and page 2 show the first two names of
+# Python's sort.
+read -r first second < <(awk '/^record /{ n = $2 } $1 == "Name" { print $3, n }' "$work/records.txt" | sort |
+  awk 'NR <= 2 { printf "%s ", $2 }')
+keys ctrl+b
+last_log_line '^browse drawn record ' >/dev/null || fail "Ctrl+B did not return to browse mode"
+keys ctrl+s
+sort_dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog"
+xdotool windowfocus --sync "$sort_dialog" 2>/dev/null || xdotool windowfocus "$sort_dialog"
+xdotool key --clearmodifiers --delay 150 alt+f Up Up Up alt+m Return
+last_log_line '^browse records reordered' >/dev/null || fail "Sort did not reorder the records"
+entries=$(count_of '^preview entered$')
+keys ctrl+u
+wait_more '^preview entered$' "$entries" || fail "Ctrl+U did not enter preview after sorting"
+expect_record_on_page 1 "$first" || fail "page 1 of the sorted records does not show the first name"
+moves=$(count_of '^preview page 2 of 2$')
+click_rect R15
+wait_more '^preview page 2 of 2$' "$moves" || fail "the lower page did not compose page 2 of the sorted records"
+expect_record_on_page 2 "$second" || fail "page 2 of the sorted records does not show the second name"
 
 quit_program
 exit 0
