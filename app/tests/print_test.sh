@@ -18,7 +18,9 @@
 #  6. Cancel in the abort dialog mid-job: the job is aborted, not ended, and
 #     nothing is printed;
 #  7. a file without records: Print gives the alert that nothing can be
-#     printed, and no dialog.
+#     printed, and no dialog;
+#  8. a layout whose header and footer leave no room for a body: alert 601,
+#     and no job.
 # usage: print_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -176,6 +178,33 @@ keys ctrl+p
 last_log_line '^print nothing to print$' >/dev/null || fail "Print on no records did not refuse"
 last_log_line '^alert-text [0-9]+ There are no records to print\.$' >/dev/null || fail "no alert says there is nothing to print"
 grep -q '^print dialog shown' "$log" && fail "a print dialog was shown for no records"
+alert=$(program_window alert) || fail "the alert is not on the screen"
+keys_to "$alert" Return
+quit_program
+
+# 8. A header and footer that leave no room for a body on the page: the run
+# is refused before a job starts.
+printf 'field Name text
+record One
+layout Tall
+part header 500
+part body 100
+field Name 510 10 530 200
+part footer 400
+' \
+  >"$work/tall.txt"
+tqdb build "$(winpath "$work/Tall.TQ5")" "$(winpath "$work/tall.txt")" >/dev/null
+start_program "$(winpath "$work/Tall.TQ5")"
+last_log_line '^browse drawn' >/dev/null || fail "browse mode did not show the tall layout"
+runs=$(count_of '^print run done ')
+keys ctrl+p
+dialog=$(wait_window '^Print$' "$pid") || fail "the print dialog is not on the screen"
+keys_to "$dialog" Return
+wait_more '^print run done ' "$runs" || fail "the print run did not end"
+last_log_line '^print run done error 601 alert 601 pages 0$' >/dev/null || fail "the tall layout was not refused for room"
+last_log_line '^alert-text [0-9]+ The page is too small for the header, footer and a body' >/dev/null ||
+  fail "no alert says the page is too small"
+grep -q '^print job started' "$log" && fail "a job was started for a layout without room"
 alert=$(program_window alert) || fail "the alert is not on the screen"
 keys_to "$alert" Return
 quit_program
