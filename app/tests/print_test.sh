@@ -8,7 +8,8 @@
 #  1. `tqdb pages` on the printer's page composes what Python works out;
 #  2. Print Setup, accepted: the printer entry stored in the registry;
 #  3. Print, accepted: one job whose pages (pdfinfo) and words (pdftotext)
-#     equal Python's pages of `tqdb records`;
+#     equal Python's pages of `tqdb records`, the parts placed (pdftotext
+#     -bbox) where the header and body heights put them below the margin;
 #  4. pages 2 to 3: those two pages only;
 #  5. two copies, collated: the pages twice in one job; not collated: the
 #     driver is asked to make them (SETCOPYCOUNT) and, as it makes one, the
@@ -103,6 +104,9 @@ last_log_line '^print page 559 x 806 margins 18 18 18 18$' >/dev/null || fail "t
 print_with
 last_log_line '^print run scale 417 postscript 1 copies 1$' >/dev/null || fail "the run did not draw at 300 dpi on PostScript"
 expect_job 1 "$pages" 1
+pdftotext -bbox "$job.pdf" "$work/bbox.html" || fail "the job's words could not be placed"
+oracle bbox "$work/print.txt" "$work/records.txt" "$work/bbox.html" $page_height 18 >/dev/null ||
+  fail "the printed parts are not where the page's geometry puts them"
 
 # 4. Pages 2 to 3.
 print_with alt+g alt+f ctrl+a type:2 alt+t ctrl+a type:3
