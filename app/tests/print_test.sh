@@ -10,7 +10,8 @@
 #  3. Print, accepted: one job whose pages (pdfinfo) and words (pdftotext)
 #     equal Python's pages of `tqdb records`, the parts placed (pdftotext
 #     -bbox) where the header and body heights put them below the margin;
-#  4. pages 2 to 3: those two pages only;
+#  4. pages 2 to 3 numbered from 5 (letters refused first): those two
+#     pages only, numbered 6 and 7;
 #  5. two copies, collated: the pages twice in one job; not collated: the
 #     driver is asked to make them (SETCOPYCOUNT) and, as it makes one, the
 #     run prints them twice in one job;
@@ -108,9 +109,13 @@ pdftotext -bbox "$job.pdf" "$work/bbox.html" || fail "the job's words could not 
 oracle bbox "$work/print.txt" "$work/records.txt" "$work/bbox.html" $page_height 18 >/dev/null ||
   fail "the printed parts are not where the page's geometry puts them"
 
-# 4. Pages 2 to 3.
-print_with alt+g alt+f ctrl+a type:2 alt+t ctrl+a type:3
-last_log_line '^print dialog accepted kind 1 pages 2 to 3 ' >/dev/null || fail "the dialog did not give pages 2 to 3"
+# 4. Pages 2 to 3, numbered from 5: letters as the first number keep the
+# dialog open.
+print_with alt+g alt+f ctrl+a type:2 alt+t ctrl+a type:3 alt+u ctrl+a type:x Return ctrl+a type:5
+last_log_line '^print dialog refused number from \[x\]$' >/dev/null || fail "the dialog took letters as the first page number"
+last_log_line '^print dialog accepted kind 1 pages 2 to 3 copies 1 collate [01] number from 5$' >/dev/null ||
+  fail "the dialog did not give pages 2 to 3 numbered from 5"
+last_log_line '^print drew page 3 shown 7 ' >/dev/null || fail "page 3 is not numbered 7"
 expect_job 2 3 1
 
 # 5. Two copies: collated, the run prints them into one job; not collated,
@@ -136,9 +141,9 @@ tqdb getfile "$(winpath "$work/Print.TQ5")" 02/07/02 "$(winpath "$work/setup.bin
 python3 - "$options" "$work/setup.bin" <<'PY' || fail "the stored print options are not those of the last print"
 import struct, sys
 stored = struct.unpack(">iBB6shhhhBBBB", bytes.fromhex(sys.argv[1]))
-# numbering from 1, records being browsed, blank style 1, all scripts,
+# numbering from 5, records being browsed, blank style 1, all scripts,
 # pages 1-9999, two copies, 100 %, portrait, all pages, not to a file, not collated
-expected = (0, 1, 1, bytes(6), 1, 9999, 2, 100, 1, 1, 0, 0)
+expected = (4, 1, 1, bytes(6), 1, 9999, 2, 100, 1, 1, 0, 0)
 assert stored == expected, f"stored {stored}, expected {expected}"
 setup = open(sys.argv[2], "rb").read()
 assert struct.unpack(">B4h", setup[:9]) == (0, 0, 0, 806, 559), setup[:9]
