@@ -152,7 +152,7 @@ PY
 
 # 6. Cancel while page 2 is made.
 before=$(spool_files)
-export TABULO_PRINT_HOLD_PAGE=2
+export TABULO_TEST_PRINT_HOLD=2
 start_program "$(winpath "$work/Print.TQ5")"
 last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show record 1 again"
 rm -f "$job"
@@ -175,7 +175,7 @@ for file in $left; do
   [ "$(grep -c 'showpage' "$file")" -le 1 ] || fail "the cancelled job's spool file $file ends more than page 1"
   rm -f "$file"
 done
-unset TABULO_PRINT_HOLD_PAGE
+unset TABULO_TEST_PRINT_HOLD
 quit_program
 
 # 7. No records: nothing to print.

@@ -552,7 +552,7 @@ class GdiPrinterDevice : public PrinterDevice {
     if (gAbortDialog != nullptr) SetDlgItemInt(gAbortDialog, kAbortPage, UINT(counter), FALSE);
     LogEvent("print page counter %d", counter);
     // A test may hold the run here so that its Cancel arrives mid-job.
-    if (const char* hold = getenv("TABULO_PRINT_HOLD_PAGE"); hold != nullptr && atoi(hold) == counter) {
+    if (const char* hold = getenv("TABULO_TEST_PRINT_HOLD"); hold != nullptr && atoi(hold) == counter) {
       LogEvent("print holding at page %d", counter);
       while (!gAbort && gAbortDialog != nullptr) {
         WaitMessage();
