@@ -2,6 +2,7 @@
 #include "command_wiring.h"
 
 #include "preferences_wiring.h"
+#include "print_commands.h"
 #include "record_commands.h"
 #include "replace_wiring.h"
 
@@ -199,6 +200,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::UndoCommand: return EditField(doc, browse::EditCommand::Undo);
     case Seam::TextFormatCommand: return FieldTextCommand(doc != nullptr ? doc : FrontDocument(), uint16_t(call.a));
     case Seam::InsertPicture: return browse::InsertPictureCommand(doc != nullptr ? doc : FrontDocument());
+    case Seam::PrintCommand: return browse::PrintCommand(doc != nullptr ? doc : FrontDocument(), int(call.a));
+    case Seam::PrintSetupCommand: return browse::PrintSetupCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::ExportRecordsCommand: {
       ProgramExportHost host;
       return exchange::ExportRecordsCommand(doc != nullptr ? doc : FrontDocument(), host) ? 1 : 0;

@@ -23,6 +23,7 @@
 #include "core_field_store.h"
 #include "password_check_wiring.h"
 #include "preview_window.h"
+#include "print_commands.h"
 #include "doc_window_ops.h"
 #include "event_log.h"
 #include "main_frame.h"
@@ -493,6 +494,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
       case shell::DocStep::kCloseLayout:
         // The layout shown last is what the file opens with next time.
         browse::CloseBrowseLayout(&record, !record.openState.readOnly && Admitted(record));
+        browse::ForgetDocumentPrinter(&record);
         return 1;
       case shell::DocStep::kReleaseRecordSets:
         while (record.core.firstRecordSet) {

@@ -37,6 +37,8 @@ struct Job {
   }
   void EndPage() {
     pageOpen = false;
+    // A cancel that came while the page was drawn leaves the page unended.
+    if (error == 0 && !abort && device.AbortRequested()) abort = true;
     if (error != 0 || abort) return;
     int result = device.EndPage();
     pageOutput = true;

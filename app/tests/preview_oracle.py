@@ -5,11 +5,12 @@
                                           Amount, and the layout "Pages":
                                           header, a body as tall as a page
                                           holds once, footer
-  preview_oracle.py pages DESCRIPTION RECORDS
+  preview_oracle.py pages DESCRIPTION RECORDS [HEIGHT]
                                           the pages the layout makes of the
-                                          records on a 540 x 720 point page,
-                                          one line of record positions a page
-  preview_oracle.py check DESCRIPTION RECORDS PAGES
+                                          records on a 540 x 720 point page
+                                          (or one HEIGHT points high), one
+                                          line of record positions a page
+  preview_oracle.py check DESCRIPTION RECORDS PAGES [HEIGHT]
                                           compares `tqdb pages` output with them
 
 The pages follow from the part heights alone: the body area of a page is the
@@ -23,7 +24,18 @@ PAGE_HEIGHT = 720
 SYLLABLES = ["ka", "lo", "mi", "ne", "ru", "ta", "be", "so", "vi", "da", "po", "ze"]
 
 
-def make(count, seed, out):
+LAYOUT = """layout Pages
+part header 40
+text 8 20 32 300 size 16 bold | Preview list
+part body 600
+field Name 60 40 88 400 size 20 bold
+field Amount 100 40 128 200 size 20 bold
+part footer 40
+"""
+
+
+def make(count, seed, out, layout=LAYOUT):
+    """The records, then the layout's lines."""
     rng = random.Random(seed)
     words = set()
     while len(words) < count:
@@ -32,12 +44,7 @@ def make(count, seed, out):
         f.write("field Name text\nfield Amount number\n")
         for word in sorted(words, key=lambda w: rng.random()):
             f.write(f"record {word}|{rng.randint(100, 999)}\n")
-        f.write("layout Pages\n")
-        f.write("part header 40\ntext 8 20 32 300 size 16 bold | Preview list\n")
-        f.write("part body 600\n")
-        f.write("field Name 60 40 88 400 size 20 bold\n")
-        f.write("field Amount 100 40 128 200 size 20 bold\n")
-        f.write("part footer 40\n")
+        f.write(layout)
 
 
 def heights(description):
@@ -53,17 +60,17 @@ def record_count(records):
     return sum(1 for line in open(records) if line.startswith("record "))
 
 
-def pages(description, records):
+def pages(description, records, page_height=PAGE_HEIGHT):
     parts = heights(description)
-    area = PAGE_HEIGHT - parts.get("header", 0) - parts.get("footer", 0)
+    area = page_height - parts.get("header", 0) - parts.get("footer", 0)
     per_page = max(1, area // parts["body"])
     count = record_count(records)
     return [list(range(first + 1, min(first + per_page, count) + 1))
             for first in range(0, count, per_page)] if count else []
 
 
-def check(description, records, listing):
-    expected = pages(description, records)
+def check(description, records, listing, page_height=PAGE_HEIGHT):
+    expected = pages(description, records, page_height)
     got, bodies = [], None
     for line in open(listing):
         words = line.split()
@@ -81,7 +88,7 @@ if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
     elif sys.argv[1] == "pages":
-        for page in pages(sys.argv[2], sys.argv[3]):
+        for page in pages(sys.argv[2], sys.argv[3], *map(int, sys.argv[4:5])):
             print(" ".join(map(str, page)))
     elif sys.argv[1] == "check":
-        check(sys.argv[2], sys.argv[3], sys.argv[4])
+        check(sys.argv[2], sys.argv[3], sys.argv[4], *map(int, sys.argv[5:6]))

@@ -10,7 +10,10 @@
 #     its turn, up to the last: then the count is exact and equals Python's
 #     page count, read off the strip; a further click stays on the last page;
 #  4. the upper page goes back: the page before the last shows its record;
-#  5. back in browse (Ctrl+B) and into preview again, the pages start anew.
+#  5. back in browse (Ctrl+B) and into preview again, the pages start anew;
+#     the strip's number goes to page 30, composed in one batch, and to page
+#     999, which ends on the last page;
+#  6. sorted by Name in browse mode, preview shows the records in that order.
 # usage: preview_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -110,6 +113,50 @@ last_log_line '^browse drawn record ' >/dev/null || fail "Ctrl+B did not return 
 keys ctrl+u
 wait_more '^preview entered$' "$entries" || fail "Ctrl+U did not enter preview again"
 last_log_line '^preview drawn page 1 of 1 end 0 ' >/dev/null || fail "preview did not start again at page 1"
+
+# Going to a page through the strip's number: 30 composes pages 2 to 30 in
+# one batch; 999 ends on the last page with the end known.
+go_to_page() {
+  local moves dialog
+  moves=$(count_of '^go to page ')
+  click_rect R13
+  dialog=$(wait_window '^Go to' "$pid") || fail "the strip's number did not open the go to dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  xdotool key --clearmodifiers --delay 120 ctrl+a
+  xdotool type --delay 60 "$1"
+  xdotool key Return
+  wait_more '^go to page ' "$moves" || fail "the go to dialog did not end with a page"
+}
+go_to_page 30
+last_log_line '^preview page 30 of 30$' >/dev/null || fail "going to page 30 did not reach it"
+[ "$(last_log_line '^preview composed ')" = "preview composed 2 to 30 end 0" ] ||
+  fail "page 30 was not composed in one batch: $(last_log_line '^preview composed ')"
+expect_record_on_page 30 30 || fail "page 30 does not show record 30"
+go_to_page 999
+last_log_line "^preview page $composed of $composed\$" >/dev/null || fail "page 999 did not end on the last page"
+[ "$(last_log_line '^preview composed ')" = "preview composed 31 to $composed end 1" ] ||
+  fail "page 999 did not compose the rest: $(last_log_line '^preview composed ')"
+
+# 6. Sorted by Name in browse mode (Records > Sort), preview composes the
+# pages in that order: page 1 and page 2 show the first two names of
+# Python's sort.
+read -r first second < <(awk '/^record /{ n = $2 } $1 == "Name" { print $3, n }' "$work/records.txt" | sort |
+  awk 'NR <= 2 { printf "%s ", $2 }')
+keys ctrl+b
+last_log_line '^browse drawn record ' >/dev/null || fail "Ctrl+B did not return to browse mode"
+keys ctrl+s
+sort_dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog"
+xdotool windowfocus --sync "$sort_dialog" 2>/dev/null || xdotool windowfocus "$sort_dialog"
+xdotool key --clearmodifiers --delay 150 alt+f Up Up Up alt+m Return
+last_log_line '^browse records reordered' >/dev/null || fail "Sort did not reorder the records"
+entries=$(count_of '^preview entered$')
+keys ctrl+u
+wait_more '^preview entered$' "$entries" || fail "Ctrl+U did not enter preview after sorting"
+expect_record_on_page 1 "$first" || fail "page 1 of the sorted records does not show the first name"
+moves=$(count_of '^preview page 2 of 2$')
+click_rect R15
+wait_more '^preview page 2 of 2$' "$moves" || fail "the lower page did not compose page 2 of the sorted records"
+expect_record_on_page 2 "$second" || fail "page 2 of the sorted records does not show the second name"
 
 quit_program
 exit 0

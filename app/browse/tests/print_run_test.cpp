@@ -84,8 +84,8 @@ TEST(PrintRunTest, PagesCopiesAndFailures) {
        "StartDoc(Doc) StartPage Draw#2:2 EndPage StartPage Draw#3:3 EndPage StartPage Draw#2:2 EndPage "
        "StartPage Draw#3:3 EndPage EndDoc",
        0, 4},
-      {"cancelled after page 2: aborted, nothing more", 1, 9999, 1, 2, 0, 0, 6,
-       "StartDoc(Doc) StartPage Draw#1:1 EndPage StartPage Draw#2:2 EndPage AbortDoc", 1, 2},
+      {"cancelled while page 2 is drawn: the page is not ended, the job aborted", 1, 9999, 1, 2, 0, 0, 6,
+       "StartDoc(Doc) StartPage Draw#1:1 EndPage StartPage Draw#2:2 AbortDoc", 1, 1},
       {"out of disk at EndPage", 1, 9999, 1, 0, 2, -4, 6,
        "StartDoc(Doc) StartPage Draw#1:1 EndPage StartPage Draw#2:2 EndPage AbortDoc", 809, 1},
       {"out of memory at EndPage", 1, 9999, 1, 0, 1, -5, 6,

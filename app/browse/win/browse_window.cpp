@@ -1,5 +1,6 @@
 // The browse state of document windows and its use by their events.
 #include "browse_window.h"
+#include "preview_window.h"
 
 #include <windows.h>
 
@@ -645,6 +646,7 @@ bool BrowseReorderRecords(shell::DocRecord* doc, const std::function<bool(core::
   if (!reorder(w->records.set())) return true;
   w->records.Restart();
   w->display->ScrollRecordIntoView(ContentOf(doc).bottom, PassOf(doc));
+  ResetPreview(doc);
   LogEvent("browse records reordered");
   LogState(doc, *w);
   Redraw(doc);

@@ -7,11 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "alert_wiring.h"
 #include "browse_window.h"
 #include "event_log.h"
 #include "page_composition.h"
 #include "page_drawing.h"
 #include "port_canvas.h"
+#include "print_commands.h"
 
 namespace tabulo::browse {
 namespace {
@@ -19,16 +21,17 @@ namespace {
 using app::LogEvent;
 
 constexpr int32_t kFarthestPage = 99999999;
+constexpr int16_t kAlertPageRecordMissing = 3852;
 constexpr uint32_t kGrey = 0x808080, kWhite = 0xFFFFFF, kBlack = 0x000000;
 
 struct PreviewWindow {
-  CompositionRecords records;
+  RunRecords run;
   std::unique_ptr<PageComposer> composer;
   std::vector<ComposedPage> pages;
   int32_t current = 1;
   uint8_t flags = 0;
-  // The printer's page: until the print setup reads the printer's, the sheet
-  // every document has without one (540 x 720 points, 36-point margins).
+  // The printer's page (the sheet every document has without a printer:
+  // 540 x 720 points with 36-point margins).
   PrinterPage printer;
 };
 
@@ -38,7 +41,8 @@ std::map<const shell::DocRecord*, PreviewWindow>& Previews() {
 }
 
 // Composes pages until `page` exists or the records are done. The first call
-// sets the run up over the window's records in the order they are browsed.
+// sets the run up over the window's records in the order they are browsed,
+// with the sub-summaries of their sort order.
 void ComposeUpTo(shell::DocRecord* doc, PreviewWindow& p, int32_t page) {
   if (p.flags & (kPreviewEndKnown | kPreviewFailed)) return;
   BrowseSources sources;
@@ -47,11 +51,13 @@ void ComposeUpTo(shell::DocRecord* doc, PreviewWindow& p, int32_t page) {
     return;
   }
   if (!p.composer) {
-    p.records = CompositionRecords{};
-    for (int32_t i = 1; i <= sources.records->Count(); ++i) p.records.ids.push_back(i);
-    p.records.breakLevels.assign(p.records.ids.size(), kNoBreak);
-    p.composer = std::make_unique<PageComposer>(sources.layout->parts, sources.layout->settings, p.records,
-                                                nullptr, p.printer, PageComposer::Options{true, 1});
+    if (!RunRecordsOf(doc, sources, &p.run)) {
+      p.flags |= kPreviewFailed;
+      return;
+    }
+    p.printer = DocumentPrinterPage(doc);
+    p.composer = std::make_unique<PageComposer>(sources.layout->parts, sources.layout->settings, p.run.records,
+                                                p.run.levelOf, p.printer, PageComposer::Options{true, 1});
     if (int16_t alert = p.composer->Prepare()) {
       LogEvent("preview refused %d", alert);
       p.flags |= kPreviewFailed;
@@ -87,6 +93,13 @@ void EnterPreview(shell::DocRecord* doc) {
 }
 
 void LeavePreview(shell::DocRecord* doc) { Previews().erase(doc); }
+
+void ResetPreview(shell::DocRecord* doc) {
+  if (PreviewOf(doc) == nullptr) return;
+  Previews().erase(doc);
+  LogEvent("preview reset");
+  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+}
 
 int32_t PreviewPageCount(shell::DocRecord* doc, bool exact) {
   PreviewWindow* p = PreviewOf(doc);
@@ -158,11 +171,22 @@ bool DrawPreviewContent(shell::DocRecord* doc) {
   CoreFieldValues* values = sources.values;
   const ComposedPage& page = p->pages[size_t(p->current - 1)];
   bool complete = DrawComposedPage(*sources.layout, canvas, *values, pass, page, [&](int32_t record) {
-    core::RecordSet* set = records->RowSet(p->records.ids[size_t(record)]);
-    if (set != nullptr) values->SetRecordSet(set);
-    return set != nullptr;
+    // The record composed onto the page, found again by its key.
+    const std::string& key = p->run.keys[size_t(record)];
+    core::RecordSet* set = records->RowSet(p->run.records.ids[size_t(record)]);
+    if (set == nullptr || std::string(reinterpret_cast<const char*>(set->currentKey), size_t(set->currentKey[0]) + 1) != key)
+      return false;
+    values->SetRecordSet(set);
+    return true;
   });
   values->SetRecordSet(records->set());
+  if (!complete) {
+    // A record of the page is gone: the pages are composed anew from page 1.
+    LogEvent("preview page %d record missing", p->current);
+    ResetPreview(doc);
+    app::ShowErrorAlert(kAlertPageRecordMissing);
+    return true;
+  }
   POINT origin{doc->contentRect.left, doc->contentRect.top};
   ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
   LogEvent("preview drawn page %d of %d end %d parts %d complete %d at %ld %ld zoom %d", p->current,

@@ -16,6 +16,9 @@ constexpr uint8_t kPreviewFailed = 0x04;
 // leaving forgets the pages.
 void EnterPreview(shell::DocRecord* doc);
 void LeavePreview(shell::DocRecord* doc);
+// After the records or their order changed: the pages are composed anew and
+// page 1 is shown. Nothing outside preview.
+void ResetPreview(shell::DocRecord* doc);
 // Pages composed so far; unless exact, one more while the end is not known
 // (so that a next page can be offered). 0 after a failed composition.
 int32_t PreviewPageCount(shell::DocRecord* doc, bool exact);

@@ -404,7 +404,7 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   }
   const StatusRect& upper = g.rects[kUpperPageRect];
   const StatusRect& lower = g.rects[kLowerPageRect];
-  if (doc->mode != shell::kPreviewMode && count >= 1 && g.rects[kNumberBoxRect].Contains(h, v)) {
+  if (count >= 1 && g.rects[kNumberBoxRect].Contains(h, v)) {
     LogEvent("status click number-box");
     app::GoToRecordCommand(doc);
     return true;

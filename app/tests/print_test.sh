@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# File > Print and File > Print Setup under Wine on the display, driven with
+# xdotool, onto a test printer: Wine's PostScript driver writing each job into
+# a file (printer_helpers.sh). A seeded file of 14 records (print_oracle.py,
+# stored by `tqdb build`) has a layout of a header, 200-point bodies and a
+# footer; the printer's A4 page (595 x 842 points, 18-point margins) holds
+# three bodies:
+#  1. `tqdb pages` on the printer's page composes what Python works out;
+#  2. Print Setup, accepted: the printer entry stored in the registry;
+#  3. Print, accepted: one job whose pages (pdfinfo) and words (pdftotext)
+#     equal Python's pages of `tqdb records`, the parts placed (pdftotext
+#     -bbox) where the header and body heights put them below the margin;
+#  4. pages 2 to 3 numbered from 5 (letters refused first): those two
+#     pages only, numbered 6 and 7;
+#  5. two copies, collated: the pages twice in one job; not collated: the
+#     driver is asked to make them (SETCOPYCOUNT) and, as it makes one, the
+#     run prints them twice in one job;
+#     the options of the last print are stored with the file (`tqdb get`,
+#     Python's struct);
+#  6. Cancel in the abort dialog mid-job: the job is aborted, not ended, and
+#     nothing is printed;
+#  7. a file without records: Print gives the alert that nothing can be
+#     printed, and no dialog;
+#  8. a layout whose header and footer leave no room for a body: alert 601,
+#     and no job.
+# usage: print_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb_exe=$4 test_printer=$5
+test_name=print_test
+. "$here/browse_helpers.sh"
+. "$here/status_test_helpers.sh"
+. "$here/printer_helpers.sh"
+cleanup_more() { printer_down >/dev/null 2>&1; forget_program_settings; }
+oracle() { PYTHONPATH=$here python3 "$here/print_oracle.py" "$@"; }
+page_height=806  # 842 points less the two 18-point margins
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+job=$work/job.ps
+printer_up TestPS "$job" || fail "the test printer could not be set up"
+spool=$build_dir/wineprefix/drive_c/windows/system32/spool/printers
+spool_files() { find "$spool" "$build_dir/wineprefix/drive_c/windows/temp" -type f 2>/dev/null | sort; }
+
+oracle make 14 11 "$work/print.txt"
+tqdb build "$(winpath "$work/Print.TQ5")" "$(winpath "$work/print.txt")" >/dev/null
+tqdb records "$(winpath "$work/Print.TQ5")" >"$work/records.txt"
+
+# 1. The composition on the printer's page.
+tqdb pages "$(winpath "$work/Print.TQ5")" --width 559 --height $page_height >"$work/listing.txt"
+pages=$(PYTHONPATH=$here python3 "$here/preview_oracle.py" check "$work/print.txt" "$work/records.txt" \
+  "$work/listing.txt" $page_height) || fail "tqdb pages differ from Python's"
+[ "$pages" -eq 5 ] || fail "Python makes $pages pages, not 5"
+
+start_program "$(winpath "$work/Print.TQ5")"
+last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show record 1"
+
+# Runs the print dialog (Ctrl+P), gives it the keys, and waits for the run.
+print_with() {
+  local runs
+  runs=$(count_of '^print run done ')
+  rm -f "$job" "$job.pdf"
+  dialogs=$(count_of '^print dialog shown ')
+  keys ctrl+p
+  wait_more '^print dialog shown ' "$dialogs" || fail "Ctrl+P showed no print dialog"
+  dialog=$(wait_window '^Print$' "$pid") || fail "the print dialog is not on the screen"
+  for k in "$@"; do
+    case $k in
+      type:*) xdotool type --delay 20 "${k#type:}" ;;
+      *) keys_to "$dialog" "$k" ;;
+    esac
+  done
+  keys_to "$dialog" Return
+  wait_more '^print run done ' "$runs" || fail "the print run did not end"
+}
+expect_job() {  # first last copies
+  local done_line printed
+  done_line=$(last_log_line '^print run done ')
+  [[ $done_line == "print run done error 0 alert 0 "* ]] || fail "the run ended with [$done_line]"
+  for _ in $(seq 50); do [ -s "$job" ] && grep -q '%%EOF' "$job" && break; sleep 0.2; done
+  [ "$(grep -c '^%!PS-Adobe' "$job")" -eq 1 ] || fail "the output is not one job"
+  printed=$(job_page_count "$job") || fail "the job could not be read"
+  job_pages "$job" >"$work/printed.txt"
+  oracle check "$work/print.txt" "$work/records.txt" "$work/printed.txt" $page_height "$@" >"$work/expected" ||
+    fail "the printed pages differ from Python's ($*)"
+  [ "$printed" -eq "$(cat "$work/expected")" ] || fail "pdfinfo counts $printed pages, Python $(cat "$work/expected")"
+}
+
+# 2. Print Setup: the default printer accepted and kept in the registry.
+setups=$(count_of '^print setup dialog shown')
+keys alt+f
+sleep 0.5
+xdotool key u
+wait_more '^print setup dialog shown' "$setups" || fail "File > Print Setup showed no dialog"
+setup=$(wait_window '^Print Setup$' "$pid") || fail "the print setup dialog is not on the screen"
+keys_to "$setup" Return
+last_log_line '^print setup accepted' >/dev/null || fail "Print Setup was not accepted"
+stored=$(reg query "$root\\Preferences" /v Printer | awk '/Printer/ { $1 = $2 = ""; sub(/^ +/, ""); print }')
+[ "$stored" = "TestPS,wineps.drv,$job" ] || fail "the registry's printer entry is [$stored]"
+last_log_line '^print page 559 x 806 margins 18 18 18 18$' >/dev/null || fail "the printer's page is not A4 with 18-point margins"
+
+# 3. All pages.
+print_with
+last_log_line '^print run scale 417 postscript 1 copies 1$' >/dev/null || fail "the run did not draw at 300 dpi on PostScript"
+expect_job 1 "$pages" 1
+pdftotext -bbox "$job.pdf" "$work/bbox.html" || fail "the job's words could not be placed"
+oracle bbox "$work/print.txt" "$work/records.txt" "$work/bbox.html" $page_height 18 >/dev/null ||
+  fail "the printed parts are not where the page's geometry puts them"
+
+# 4. Pages 2 to 3, numbered from 5: letters as the first number keep the
+# dialog open.
+print_with alt+g alt+f ctrl+a type:2 alt+t ctrl+a type:3 alt+u ctrl+a type:x Return ctrl+a type:5
+last_log_line '^print dialog refused number from \[x\]$' >/dev/null || fail "the dialog took letters as the first page number"
+last_log_line '^print dialog accepted kind 1 pages 2 to 3 copies 1 collate [01] number from 5$' >/dev/null ||
+  fail "the dialog did not give pages 2 to 3 numbered from 5"
+last_log_line '^print drew page 3 shown 7 ' >/dev/null || fail "page 3 is not numbered 7"
+expect_job 2 3 1
+
+# 5. Two copies: collated, the run prints them into one job; not collated,
+# the driver is asked for them.
+print_with alt+a alt+c ctrl+a type:2
+last_log_line '^print dialog accepted kind 1 pages 1 to 9999 copies 2 collate 1 ' >/dev/null ||
+  fail "the dialog did not give two collated copies"
+expect_job 1 "$pages" 2
+print_with alt+c ctrl+a type:2 alt+o
+last_log_line '^print dialog accepted kind 1 pages 1 to 9999 copies 2 collate 0 ' >/dev/null ||
+  fail "the dialog did not give two copies uncollated"
+# (Wine's PostScript driver answers that it makes one: the run makes both.)
+last_log_line '^print copies asked 2 driver makes 1$' >/dev/null || fail "the driver was not asked for the copies"
+expect_job 1 "$pages" 2
+quit_program
+
+# The options the last print stored with the file: their first 24 bytes
+# big-endian; the page setup's page (the printable area) and the printer's
+# device settings beside them.
+options=$(tqdb get "$(winpath "$work/Print.TQ5")" 02/07/03) || fail "no print options are stored"
+tqdb getfile "$(winpath "$work/Print.TQ5")" 02/07/02 "$(winpath "$work/setup.bin")" >/dev/null ||
+  fail "no page setup is stored"
+python3 - "$options" "$work/setup.bin" <<'PY' || fail "the stored print options are not those of the last print"
+import struct, sys
+stored = struct.unpack(">iBB6shhhhBBBB", bytes.fromhex(sys.argv[1]))
+# numbering from 5, records being browsed, blank style 1, all scripts,
+# pages 1-9999, two copies, 100 %, portrait, all pages, not to a file, not collated
+expected = (4, 1, 1, bytes(6), 1, 9999, 2, 100, 1, 1, 0, 0)
+assert stored == expected, f"stored {stored}, expected {expected}"
+setup = open(sys.argv[2], "rb").read()
+assert struct.unpack(">B4h", setup[:9]) == (0, 0, 0, 806, 559), setup[:9]
+assert setup[26:32] == b"TestPS", setup[26:58]
+PY
+
+# 6. Cancel while page 2 is made.
+before=$(spool_files)
+export TABULO_TEST_PRINT_HOLD=2
+start_program "$(winpath "$work/Print.TQ5")"
+last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show record 1 again"
+rm -f "$job"
+keys ctrl+p
+last_log_line '^print dialog shown ' >/dev/null || fail "Ctrl+P showed no print dialog"
+dialog=$(wait_window '^Print$' "$pid") || fail "the print dialog is not on the screen"
+keys_to "$dialog" Return
+last_log_line '^print holding at page 2$' >/dev/null || fail "the run did not reach page 2"
+abort=$(wait_window '^Printing$' "$pid") || fail "no abort dialog"
+keys_to "$abort" Escape
+last_log_line '^print run done error 128 alert 1 ' >/dev/null || fail "Cancel did not stop the run as cancelled"
+last_log_line '^print job aborted$' >/dev/null || fail "the cancelled job was not aborted"
+grep -q '^print job ended$' "$log" && fail "the cancelled job was ended as printed"
+[ -e "$job" ] && fail "the cancelled job left an output file"
+# (Wine 8's spooler keeps the spool file of an aborted job: its AbortPrinter
+# does nothing. What it kept ends page 1 only, the page cancelled while it
+# was made is not ended, and nothing of it was printed.)
+left=$(comm -13 <(echo "$before") <(spool_files))
+for file in $left; do
+  [ "$(grep -c 'showpage' "$file")" -le 1 ] || fail "the cancelled job's spool file $file ends more than page 1"
+  rm -f "$file"
+done
+unset TABULO_TEST_PRINT_HOLD
+quit_program
+
+# 7. No records: nothing to print.
+printf 'field Name text\nlayout Empty\npart body 100\nfield Name 10 10 30 200\n' >"$work/empty.txt"
+tqdb build "$(winpath "$work/Empty.TQ5")" "$(winpath "$work/empty.txt")" >/dev/null
+start_program "$(winpath "$work/Empty.TQ5")"
+last_log_line '^browse drawn' >/dev/null || fail "browse mode did not show the empty file"
+keys ctrl+p
+last_log_line '^print nothing to print$' >/dev/null || fail "Print on no records did not refuse"
+last_log_line '^alert-text [0-9]+ There are no records to print\.$' >/dev/null || fail "no alert says there is nothing to print"
+grep -q '^print dialog shown' "$log" && fail "a print dialog was shown for no records"
+alert=$(program_window alert) || fail "the alert is not on the screen"
+keys_to "$alert" Return
+quit_program
+
+# 8. A header and footer that leave no room for a body on the page: the run
+# is refused before a job starts.
+printf 'field Name text
+record One
+layout Tall
+part header 500
+part body 100
+field Name 510 10 530 200
+part footer 400
+' \
+  >"$work/tall.txt"
+tqdb build "$(winpath "$work/Tall.TQ5")" "$(winpath "$work/tall.txt")" >/dev/null
+start_program "$(winpath "$work/Tall.TQ5")"
+last_log_line '^browse drawn' >/dev/null || fail "browse mode did not show the tall layout"
+runs=$(count_of '^print run done ')
+keys ctrl+p
+dialog=$(wait_window '^Print$' "$pid") || fail "the print dialog is not on the screen"
+keys_to "$dialog" Return
+wait_more '^print run done ' "$runs" || fail "the print run did not end"
+last_log_line '^print run done error 601 alert 601 pages 0$' >/dev/null || fail "the tall layout was not refused for room"
+last_log_line '^alert-text [0-9]+ The page is too small for the header, footer and a body' >/dev/null ||
+  fail "no alert says the page is too small"
+grep -q '^print job started' "$log" && fail "a job was started for a layout without room"
+alert=$(program_window alert) || fail "the alert is not on the screen"
+keys_to "$alert" Return
+quit_program
+
+printer_down || fail "the test printer could not be removed"
+exit 0
