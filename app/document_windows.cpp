@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "alert_wiring.h"
 #include "doc_window_drawing.h"
@@ -453,6 +454,56 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   }
   return outcome.result == 0 ? host.record : nullptr;
 }
+
+namespace {
+
+shell::DocRecord* ShellRecordOf(const core::DocRecord* document) {
+  shell::WindowTable& table = *Shell()->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i)
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && &table.Slot(i).core == document) return &table.Slot(i);
+  return nullptr;
+}
+
+std::vector<core::DocRecord*> ProgramOpenDocuments() {
+  std::vector<core::DocRecord*> documents;
+  shell::WindowTable& table = *Shell()->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i)
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind) documents.push_back(&table.Slot(i).core);
+  return documents;
+}
+
+// A file name a relationship stores is found beside the file that names it.
+core::DocRecord* OpenFileBeside(core::DocRecord* document, const std::string& fileName) {
+  shell::DocRecord* from = ShellRecordOf(document);
+  std::string path = fileName;
+  if (from != nullptr && fileName.find_first_of("\\/:") == std::string::npos) {
+    const std::string own = PathOf(*from);
+    const size_t slash = own.find_last_of("\\/");
+    if (slash != std::string::npos) path = own.substr(0, slash + 1) + fileName;
+  }
+  shell::DocRecord* opened = OpenReferencedDocument(document, path);
+  return opened != nullptr ? &opened->core : nullptr;
+}
+
+const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, OpenFileBeside};
+
+}  // namespace
+
+shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::string& path) {
+  shell::WindowTable& table = *Shell()->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i)
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && SamePath(PathOf(table.Slot(i)), path))
+      return &table.Slot(i);
+  // The window of the file that names it stays in front.
+  shell::DocRecord* front = ShellRecordOf(from);
+  shell::DocRecord* opened = OpenDocumentFile(path);
+  if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOf(*opened).c_str());
+  if (opened != nullptr && front != nullptr && front->window != nullptr)
+    ::BringWindowToTop(static_cast<HWND>(front->window));
+  return opened;
+}
+
+const core::DocumentFiles& ProgramDocumentFiles() { return kProgramDocumentFiles; }
 
 namespace {
 
