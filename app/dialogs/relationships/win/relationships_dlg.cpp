@@ -149,10 +149,17 @@ bool CEditRelationshipDlg::RunSortOrder() {
   uint16_t number = 0;
   for (const core::SortSpec& spec : m_sortOrder) sort_dialog::PutSortRow(slot, order, sort_dialog::SortRow{++number, spec});
   uint8_t result = sort_dialog::kResultNothing;
-  sort_dialog::CSortRecordsDlg dialog(m_related, slot, order, sort_dialog::kPortalSortFlags, &result, [this](int16_t code) {
-    if (m_host.alert) m_host.alert(code, std::string());
-  });
+  sort_dialog::CSortRecordsDlg dialog(
+      m_related, slot, order, sort_dialog::kPortalSortFlags, &result,
+      [this](int16_t code) {
+        if (m_host.alert) m_host.alert(code, std::string());
+      },
+      {}, this);
   const bool ok = dialog.DoModal() == sort_dialog::kSortDialogDone;
+  // The activation comes back here, not to the frame behind.
+  ::SetForegroundWindow(m_hWnd);
+  ::SetActiveWindow(m_hWnd);
+  FocusItem(m_hWnd, kSortBox);
   if (ok) {
     m_sortOrder.clear();
     for (const sort_dialog::SortRow& row : sort_dialog::ReadSortRows(slot, order)) m_sortOrder.push_back(row.spec);
