@@ -20,6 +20,7 @@
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
+#include "group_access.h"
 #include "password_check_wiring.h"
 #include "shell_state.h"
 #include "sort_records_dlg.h"
@@ -75,6 +76,11 @@ int32_t EditField(shell::DocRecord* doc, browse::EditCommand command, uint8_t un
 // or unsorted as it asks.
 bool SortRecordsCommand(shell::DocRecord* doc) {
   if (doc == nullptr) return false;
+  // Fields the password shows no access to are refused with 200.
+  sort_dialog::SetSortFieldAccess([](core::DocRecord* table, const uint8_t* fieldKey) {
+    passwords::PasswordDocument* access = DocumentPasswords(table->mainSlot);
+    return access == nullptr || passwords::CanAccessField(access, fieldKey) != passwords::kNoAccess;
+  });
   return browse::BrowseReorderRecords(doc, [doc](core::RecordSet* shown) {
     return sort_dialog::RunSortRecords(&doc->core, shown, [](int16_t code) { ShowErrorAlert(code); });
   });
