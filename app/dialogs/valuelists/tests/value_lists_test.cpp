@@ -27,6 +27,7 @@
 #include "test_support.h"
 #include "value_list_catalog.h"
 #include "value_list_items.h"
+#include "value_list_menu.h"
 #include "value_list_references.h"
 #include "relations/relationships.h"
 #include "value_list_texts.h"
@@ -397,6 +398,54 @@ TEST_F(ValueLists, FollowsOtherFileReferencesToTheirEnd) {
   auto nowhere = [](DocRecord*, const std::string&) -> DocRecord* { return nullptr; };
   EXPECT_EQ(FollowValueListReferences(&doc_, followed, &definition, &holder, nowhere), kReferenceFileMissing);
   catalog.Close();
+}
+
+}  // namespace
+}  // namespace tabulo::valuelists
+
+namespace tabulo::valuelists {
+namespace {
+
+// The value-list menu before and after two value lists exist: its items
+// and commands, the item that shows a list and what choosing an item gives.
+TEST_F(ValueLists, TheMenuListsTheNamesInTheStoredOrderAndOffersToDefine) {
+  auto texts = [](const std::vector<ValueListMenuItem>& items) {
+    std::vector<std::string> shown;
+    for (const ValueListMenuItem& item : items)
+      shown.push_back(item.separator ? std::string("-")
+                                     : item.text + "/" + std::to_string(item.command) + (item.enabled ? "" : "/off"));
+    return shown;
+  };
+  uint8_t key[16] = {};
+  EXPECT_EQ(texts(ValueListMenuItems(&doc_, true)),
+            (std::vector<std::string>{ListText(1950, 4) + "/43008/off", "-", ListText(1950, 1) + "/43010"}));
+  EXPECT_EQ(ValueListMenuItemOf(&doc_, nullptr, true), 1);
+  EXPECT_EQ(ValueListMenuChoice(&doc_, 1, key), ValueListChoice::kNothing);
+  EXPECT_EQ(ValueListMenuChoice(&doc_, 3, key), ValueListChoice::kDefine);
+  {
+    ValueListCatalog catalog(&doc_);
+    int16_t alert = -1;
+    ASSERT_TRUE(catalog.Load(&alert));
+    ValueListDefinition custom;
+    ASSERT_EQ(catalog.Add("Sizes & Fits", custom, "S"), 0);
+    ASSERT_EQ(catalog.Add("Colours", custom, "Red"), 1);
+    catalog.SetView(kByName, true);  // stored in the order shown
+    catalog.Close();
+  }
+  const std::vector<ValueListId> order = StoredValueListOrder(&doc_);
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(texts(ValueListMenuItems(&doc_, true)),
+            (std::vector<std::string>{"Colours/43008", "Sizes & Fits/43009", "-", ListText(1950, 1) + "/43011"}));
+  EXPECT_EQ(texts(ValueListMenuItems(&doc_, false)), (std::vector<std::string>{"Colours/43008", "Sizes & Fits/43009"}));
+  EXPECT_EQ(ValueListMenuItemOf(&doc_, order[1].key, true), 2);
+  const uint8_t missing[3] = {2, 0x7F, 0x7F};
+  EXPECT_EQ(ValueListMenuItemOf(&doc_, missing, true), 0);
+  EXPECT_EQ(ValueListMenuItemOf(&doc_, missing, false), 1);
+  EXPECT_EQ(ValueListMenuChoice(&doc_, 2, key), ValueListChoice::kList);
+  EXPECT_EQ(KeyHex(key), KeyHex(order[1].key));
+  EXPECT_EQ(ValueListMenuChoice(&doc_, 4, key), ValueListChoice::kDefine);
+  EXPECT_EQ(key[0], 0);
+  EXPECT_EQ(ValueListMenuChoice(&doc_, 0, key), ValueListChoice::kNothing);
 }
 
 }  // namespace
