@@ -472,31 +472,42 @@ std::vector<core::DocRecord*> ProgramOpenDocuments() {
   return documents;
 }
 
-// A file name a relationship stores is found beside the file that names it.
-core::DocRecord* OpenFileBeside(core::DocRecord* document, const std::string& fileName) {
+// A file name a relationship stores stands for the file of that name beside
+// the file that names it.
+std::string PathBeside(core::DocRecord* document, const std::string& fileName) {
   shell::DocRecord* from = ShellRecordOf(document);
-  std::string path = fileName;
-  if (from != nullptr && fileName.find_first_of("\\/:") == std::string::npos) {
-    const std::string own = PathOf(*from);
-    const size_t slash = own.find_last_of("\\/");
-    if (slash != std::string::npos) path = own.substr(0, slash + 1) + fileName;
-  }
-  shell::DocRecord* opened = OpenReferencedDocument(document, path);
-  return opened != nullptr ? &opened->core : nullptr;
+  if (from == nullptr || fileName.find_first_of("\\/:") != std::string::npos) return fileName;
+  const std::string own = PathOf(*from);
+  const size_t slash = own.find_last_of("\\/");
+  return slash == std::string::npos ? fileName : own.substr(0, slash + 1) + fileName;
 }
 
-const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, OpenFileBeside};
-
-}  // namespace
-
-shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::string& path) {
+shell::DocRecord* OpenWindowOf(const std::string& path) {
   shell::WindowTable& table = *Shell()->windowTable;
   for (int i = 0; i < shell::kWindowSlotCount; ++i)
     if (table.WindowKindOf(i) == shell::kDocumentWindowKind && SamePath(PathOf(table.Slot(i)), path))
       return &table.Slot(i);
+  return nullptr;
+}
+
+// The core looks for the files relationships name among the open windows
+// only: it asks while it draws and computes, where opening a window of its
+// own is no place to be; the definition dialogs open the files they name.
+core::DocRecord* FindFileBeside(core::DocRecord* document, const std::string& fileName) {
+  shell::DocRecord* found = OpenWindowOf(PathBeside(document, fileName));
+  return found != nullptr ? &found->core : nullptr;
+}
+
+const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, FindFileBeside};
+
+}  // namespace
+
+shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::string& path) {
+  const std::string full = PathBeside(from, path);
+  if (shell::DocRecord* open = OpenWindowOf(full)) return open;
   // The window of the file that names it stays in front.
   shell::DocRecord* front = ShellRecordOf(from);
-  shell::DocRecord* opened = OpenDocumentFile(path);
+  shell::DocRecord* opened = OpenDocumentFile(full);
   if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOf(*opened).c_str());
   if (opened != nullptr && front != nullptr && front->window != nullptr)
     ::BringWindowToTop(static_cast<HWND>(front->window));

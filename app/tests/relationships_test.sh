@@ -5,7 +5,8 @@
 # by their keys, related records deleted along and sorted descending by a
 # field of the second file in the Sort Records dialog), duplicated, the copy
 # deleted after its confirmation, a new one to the same file cancelled, and
-# one of the file to itself made and renamed. After File > Exit, `tqdb
+# one of the file to itself made and renamed; opened again, the first is
+# edited and cancelled in the window of the file already open. After File > Exit, `tqdb
 # relationships` reads what was stored and Python checks each relationship's
 # record and sort order byte by byte against the fields' keys of `tqdb
 # fields`, the ordered id list and the view record, and that the second
@@ -98,6 +99,20 @@ sleep 1
 dialog=$(wait_window "$define" "$pid") || fail "the Define Relationships dialog is gone"
 dialog_keys "$define" Escape
 wait_gone "$dialog" || fail "Done did not close the dialog"
+# 6. Opened again, the relationship to Lines.TQ5 edited and cancelled: its
+# stored file name is found beside the file, in the window already open.
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key --delay 200 d r
+wait_window "$define" "$pid" >/dev/null || fail "File > Define > Relationships did not open the dialog again"
+dialog_keys "$define" Home alt+e
+wait_window "$edit" "$pid" >/dev/null || fail "Edit did not open the relationship to the second file"
+dialog_keys "$edit" Escape
+sleep 0.5
+dialog=$(wait_window "$define" "$pid") || fail "the Define Relationships dialog is gone"
+dialog_keys "$define" Escape
+wait_gone "$dialog" || fail "Done did not close the dialog the second time"
+[ "$(tr -d '\r' <"$log" | grep -c '^referenced-file-opened Lines.TQ5')" = 1 ] || fail "the second file was opened again"
 exit_program
 
 tq relationships "$(winpath "$work/Rel.TQ5")" >"$work/relationships.txt"

@@ -334,6 +334,14 @@ void CDefineRelationshipsDlg::EditObject(int row) {
 }
 
 bool RunDefineRelationships(core::DocRecord* document, const std::string& fileName, const RelationshipHost& host) {
+  // The related files are opened first, so that the rows can name their fields.
+  int index = -1;
+  core::RelationRecord record;
+  while (core::NextRelation(document, &index, nullptr, nullptr, &record)) {
+    std::string name;
+    if (record.fileReference[0] != 0 && core::ResolveFileReference(document, record.fileReference, &name) && host.openFile)
+      host.openFile(name);
+  }
   CDefineRelationshipsDlg dialog(document, fileName, host);
   dialog.DoModal();
   if (dialog.IsModified()) core::RefreshRelations(document, true);
