@@ -21,6 +21,7 @@
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
+#include "group_access.h"
 #include "password_check_wiring.h"
 #include "shell_state.h"
 #include "sort_records_dlg.h"
@@ -28,6 +29,7 @@
 #include "validation_alerts.h"
 #include "value_list_texts.h"
 #include "value_lists_dlg.h"
+#include "relationships_dlg.h"
 #include "subsystem_seams.h"
 #include "text_command_wiring.h"
 #include "xcmdui.h"
@@ -75,6 +77,11 @@ int32_t EditField(shell::DocRecord* doc, browse::EditCommand command, uint8_t un
 // or unsorted as it asks.
 bool SortRecordsCommand(shell::DocRecord* doc) {
   if (doc == nullptr) return false;
+  // Fields the password shows no access to are refused with 200.
+  sort_dialog::SetSortFieldAccess([](core::DocRecord* table, const uint8_t* fieldKey) {
+    passwords::PasswordDocument* access = DocumentPasswords(table->mainSlot);
+    return access == nullptr || passwords::CanAccessField(access, fieldKey) != passwords::kNoAccess;
+  });
   return browse::BrowseReorderRecords(doc, [doc](core::RecordSet* shown) {
     return sort_dialog::RunSortRecords(&doc->core, shown, [](int16_t code) { ShowErrorAlert(code); });
   });
@@ -94,6 +101,34 @@ bool DefineValueListsCommand(shell::DocRecord* doc) {
     const std::string what = code == valuelists::kDeleteConfirmAlert ? valuelists::ListText(1008, 48) : std::string();
     return shell::ShowCalcErrorAlert(std::string(), code, what, false, AlertDialogs());
   });
+}
+
+// File > Define > Relationships: files are chosen in the open dialog and
+// opened in windows of their own; a name refused and the confirmations
+// are calculation alerts, the others error alerts.
+bool DefineRelationshipsCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return false;
+  char title[256] = {};
+  if (doc->window != nullptr) ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
+  relationships_dialog::RelationshipHost host;
+  host.alert = [](int16_t code, const std::string& parameter) {
+    if (code < 3000) {
+      ShowErrorAlert(code);
+      return 1;
+    }
+    return shell::ShowCalcErrorAlert(std::string(), code, parameter, false, AlertDialogs());
+  };
+  host.chooseFile = [](const std::string& ownName) {
+    std::string path, type;
+    bool newFile = false;
+    if (!ChooseFileToOpen(&path, &type, &newFile, 0x04, 8009, ownName) || newFile) return std::string();
+    return path;
+  };
+  host.openFile = [doc](const std::string& path) -> core::DocRecord* {
+    shell::DocRecord* opened = OpenReferencedDocument(&doc->core, path);
+    return opened != nullptr ? &opened->core : nullptr;
+  };
+  return relationships_dialog::RunDefineRelationships(&doc->core, title, host);
 }
 
 }  // namespace
@@ -187,6 +222,9 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::AboutCommand: RunAboutBox(Shell()->resourceLibrary); return 0;
     case Seam::ValueListsDialog:
       DefineValueListsCommand(doc != nullptr ? doc : FrontDocument());
+      return 0;
+    case Seam::RelationshipsDialog:
+      DefineRelationshipsCommand(doc != nullptr ? doc : FrontDocument());
       return 0;
     case Seam::DoSortRecords: return SortRecordsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::ReplaceFieldContents: return ReplaceFieldContentsCommand(doc != nullptr ? doc : FrontDocument());

@@ -1,7 +1,8 @@
 // The program's core services. Relationships are the file's own table
-// (portals show related records); the document files they reach in other
-// files, the record display and the network are not part of the program yet,
-// so it names their "none" services; when they arrive they replace those lines.
+// (portals show related records) and reach other files through the
+// program's document windows; the record display and the network are not
+// part of the program yet, so it names their "none" services; when they
+// arrive they replace those lines.
 #include "core_services.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "catalog/container_uses.h"
 #include "plugin_wiring.h"
+#include "subsystem_seams.h"
 #include "relations/relationships.h"
 #include "rules/field_rules.h"
 #include "sorting/summary_values.h"
@@ -30,7 +32,7 @@ tabulo::core::CoreServices ProgramCoreServices() {
   services.recordDisplay = &NoRecordDisplay();
   services.network = &NoNetwork();
   services.hostedRequests = NoHostedRequests();
-  services.documentFiles = &NoDocumentFiles();
+  services.documentFiles = &ProgramDocumentFiles();
   // Summary fields total the window's found set; a committed change forgets
   // the totals kept in the document's cache (see CoreFieldStore::Store).
   services.summaryValues = ReadSummaryValue;

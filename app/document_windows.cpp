@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "alert_wiring.h"
 #include "doc_window_drawing.h"
@@ -454,6 +455,67 @@ shell::DocRecord* OpenDocumentFile(const std::string& path) {
   }
   return outcome.result == 0 ? host.record : nullptr;
 }
+
+namespace {
+
+shell::DocRecord* ShellRecordOf(const core::DocRecord* document) {
+  shell::WindowTable& table = *Shell()->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i)
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && &table.Slot(i).core == document) return &table.Slot(i);
+  return nullptr;
+}
+
+std::vector<core::DocRecord*> ProgramOpenDocuments() {
+  std::vector<core::DocRecord*> documents;
+  shell::WindowTable& table = *Shell()->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i)
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind) documents.push_back(&table.Slot(i).core);
+  return documents;
+}
+
+// A file name a relationship stores stands for the file of that name beside
+// the file that names it.
+std::string PathBeside(core::DocRecord* document, const std::string& fileName) {
+  shell::DocRecord* from = ShellRecordOf(document);
+  if (from == nullptr || fileName.find_first_of("\\/:") != std::string::npos) return fileName;
+  const std::string own = PathOf(*from);
+  const size_t slash = own.find_last_of("\\/");
+  return slash == std::string::npos ? fileName : own.substr(0, slash + 1) + fileName;
+}
+
+shell::DocRecord* OpenWindowOf(const std::string& path) {
+  shell::WindowTable& table = *Shell()->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i)
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && SamePath(PathOf(table.Slot(i)), path))
+      return &table.Slot(i);
+  return nullptr;
+}
+
+// The core looks for the files relationships name among the open windows
+// only: it asks while it draws and computes, where opening a window of its
+// own is no place to be; the definition dialogs open the files they name.
+core::DocRecord* FindFileBeside(core::DocRecord* document, const std::string& fileName) {
+  shell::DocRecord* found = OpenWindowOf(PathBeside(document, fileName));
+  return found != nullptr ? &found->core : nullptr;
+}
+
+const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, FindFileBeside};
+
+}  // namespace
+
+shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::string& path) {
+  const std::string full = PathBeside(from, path);
+  if (shell::DocRecord* open = OpenWindowOf(full)) return open;
+  // The window of the file that names it stays in front.
+  shell::DocRecord* front = ShellRecordOf(from);
+  shell::DocRecord* opened = OpenDocumentFile(full);
+  if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOf(*opened).c_str());
+  if (opened != nullptr && front != nullptr && front->window != nullptr)
+    ::BringWindowToTop(static_cast<HWND>(front->window));
+  return opened;
+}
+
+const core::DocumentFiles& ProgramDocumentFiles() { return kProgramDocumentFiles; }
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "browse_window.h"
 #include "doc_record.h"
+#include "document_files.h"
 
 namespace tabulo::app {
 
@@ -26,6 +27,12 @@ void ExitDocuments();
 void OpenStartupDocuments(const char* commandLine);
 // Opens a local database file; the record, or null after an alert.
 shell::DocRecord* OpenDocumentFile(const std::string& path);
+// A file a relationship names (a bare file name is looked for beside the
+// file of `from`): the document of that path when a window holds it, else
+// the file opened in a window of its own; null after an alert.
+shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::string& path);
+// The open documents and, among them, the files relationships name, for the core.
+const core::DocumentFiles& ProgramDocumentFiles();
 // Whether the password check has let the document's open through; until it
 // has, nothing of the file is drawn in its window.
 bool DocumentAdmitted(const shell::DocRecord* doc);

@@ -10,7 +10,7 @@ uint8_t OpenCommandOptions(uint8_t mode) { return mode == kOpenRemote ? 0x5E : 0
 std::string PromptWithParameter(const std::string& prompt, const std::string& parameter) {
   std::string text;
   for (size_t at = 0; at < prompt.size(); ++at) {
-    if (prompt[at] == '%' && at + 1 < prompt.size() && prompt[at + 1] == '0') {
+    if ((prompt[at] == '%' || prompt[at] == '^') && at + 1 < prompt.size() && prompt[at + 1] == '0') {
       text += parameter;
       ++at;
     } else {

@@ -33,7 +33,8 @@ inline int16_t OpenDialogKindOf(uint8_t options) {
 uint8_t OpenCommandOptions(uint8_t mode);
 constexpr uint8_t kStartupOpenOptions = 0x57;
 
-// The prompt with every "%0" replaced by the parameter; "%1" to "%3" stay.
+// The prompt with every "%0" or "^0" replaced by the parameter; the other
+// markers stay.
 // At most 255 characters.
 std::string PromptWithParameter(const std::string& prompt, const std::string& parameter);
 

@@ -44,16 +44,6 @@ void AddReferring(DocRecord* related, DocRecord* document) {
     table->referring.push_back(document);
 }
 
-// The file name a kind-3 file reference holds.
-bool ResolveFileReference(DocRecord* document, const uint8_t* key, std::string* name) {
-  XHandle data = nullptr;
-  int32_t length = 0;
-  if (!CatalogGetObjectData(document, kCatalogFileReferences, key, FileNameItem(), &data, &length)) return false;
-  name->assign(*data, size_t(length));
-  XDisposeHandle(data);
-  return !name->empty();
-}
-
 // The related document of an entry, found or opened when missing.
 DocRecord* OpenRelated(DocRecord* document, RelationEntry* entry) {
   if (entry->related) return entry->related;
@@ -270,40 +260,67 @@ void RefreshRelations(DocRecord* document, bool reload) {
   PurgeUnusedRecordLists(document);
 }
 
+bool ResolveFileReference(DocRecord* document, const uint8_t* key, std::string* name) {
+  XHandle data = nullptr;
+  int32_t length = 0;
+  if (key == nullptr || key[0] == 0 || key[0] > 5 ||
+      !CatalogGetObjectData(document, kCatalogFileReferences, key, FileNameItem(), &data, &length))
+    return false;
+  name->assign(*data, size_t(length));
+  XDisposeHandle(data);
+  return !name->empty();
+}
+
+bool StoreFileReference(DocRecord* document, const std::string& fileName, uint8_t* key) {
+  if (fileName.empty()) return false;
+  ItemList reference;
+  ItemListClear(&reference);
+  ItemListAdd(&reference, FileNameItem(), HandleOf(fileName.data(), fileName.size()), false);
+  ItemListComputeSize(&reference);
+  StoreKey referenceKey;
+  referenceKey[0] = 0;
+  bool stored = CatalogPutItems(document, kCatalogFileReferences, referenceKey, &reference, CatalogStore::kShare,
+                                ContentIndex::kKeep);
+  ItemListDispose(&reference);
+  if (!stored || referenceKey[0] > 5) return false;
+  CopyKeyField(key, referenceKey);
+  return true;
+}
+
+void RelationshipItems(RelationRecord record, const std::vector<SortSpec>& sortOrder, ItemList* list) {
+  if (sortOrder.empty()) record.options &= uint16_t(~kRelationSorted);
+  else record.options |= kRelationSorted;
+  uint8_t bytes[kRelationRecordBytes];
+  RelationRecordToBytes(record, bytes);
+  ItemListClear(list);
+  ItemListAdd(list, RelationItem(), HandleOf(bytes, sizeof bytes), false);
+  if (!sortOrder.empty())
+    ItemListAdd(list, SortItem(), HandleOf(sortOrder.data(), sortOrder.size() * sizeof(SortSpec)), false);
+  ItemListComputeSize(list);
+}
+
 bool DefineRelationship(DocRecord* document, const std::string& name, RelationRecord record,
                         const std::string& relatedFile, const std::vector<SortSpec>& sortOrder, uint8_t* key) {
   if (name.empty() || name.size() > 60 || name.find(':') != std::string::npos) return false;
   if (!relatedFile.empty()) {
-    ItemList reference;
-    ItemListClear(&reference);
-    ItemListAdd(&reference, FileNameItem(), HandleOf(relatedFile.data(), relatedFile.size()), false);
-    ItemListComputeSize(&reference);
-    StoreKey referenceKey;
-    referenceKey[0] = 0;
-    bool stored = CatalogPutItems(document, kCatalogFileReferences, referenceKey, &reference, CatalogStore::kShare,
-                                  ContentIndex::kKeep);
-    ItemListDispose(&reference);
-    if (!stored || referenceKey[0] > 5) return false;
-    CopyKeyField(record.fileReference, referenceKey);
+    if (!StoreFileReference(document, relatedFile, record.fileReference)) return false;
   } else {
     record.fileReference[0] = 0;
   }
   if (sortOrder.empty()) record.options &= uint16_t(~kRelationSorted);
   else record.options |= kRelationSorted;
-  uint8_t bytes[kRelationRecordBytes];
-  RelationRecordToBytes(record, bytes);
   ItemList list;
-  ItemListClear(&list);
-  ItemListAdd(&list, RelationItem(), HandleOf(bytes, sizeof bytes), false);
-  if (!sortOrder.empty())
-    ItemListAdd(&list, SortItem(), HandleOf(sortOrder.data(), sortOrder.size() * sizeof(SortSpec)), false);
-  ItemListComputeSize(&list);
+  RelationshipItems(record, sortOrder, &list);
   uint8_t pascalName[256];
   pascalName[0] = uint8_t(name.size());
   std::memcpy(pascalName + 1, name.data(), name.size());
   bool added = CatalogAddNamedObject(document, kCatalogRelationships, pascalName, &list, key);
   ItemListDispose(&list);
-  if (!added) return false;
+  if (!added) {
+    // The reference stored for it would otherwise keep a use no one holds.
+    if (record.fileReference[0] != 0) CatalogRelease(document, kCatalogFileReferences, record.fileReference, true);
+    return false;
+  }
   SetRelationEntry(document, key, record);
   return true;
 }

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/item_list.h"
 #include "document_files.h"
 #include "records/record_relations.h"
 #include "records/related_record_set.h"
@@ -85,6 +86,16 @@ bool NextRelation(DocRecord* document, int* index, DocRecord** related, uint8_t*
 // After relationship changes: the table again (with reload), the referring
 // lists of all documents rebuilt and unused related lists purged.
 void RefreshRelations(DocRecord* document, bool reload);
+
+// Stored file references (catalog kind 3, one item 'NAME' with the file's
+// name): the name a reference holds, and a reference to a name stored (an
+// equal stored reference gets one more use instead); false when it cannot
+// be read or written.
+bool ResolveFileReference(DocRecord* document, const uint8_t* key, std::string* name);
+bool StoreFileReference(DocRecord* document, const std::string& fileName, uint8_t* key);
+// The items of a relationship object: the record (flag 0x04 set when
+// `sortOrder` is not empty, else cleared) and the sort order when there is one.
+void RelationshipItems(RelationRecord record, const std::vector<SortSpec>& sortOrder, ItemList* list);
 
 // Defining relationships (the define-relationships dialog's storing step):
 // a kind-4 object named `name` with the record and, when given, its sort

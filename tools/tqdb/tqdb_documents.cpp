@@ -18,7 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
+#include "catalog_list_model.h"
+#include "node_cursor.h"
+#include "storage_facade.h"
 #include "fields/field_area.h"
 #include "indexes/index_work_records.h"
 #include "operations/record_operations.h"
@@ -221,6 +225,54 @@ int DeleteRecord(const std::string& path, const std::string& record) {
   std::printf("code %d\n", code);
   CloseRecordSet(&set);
   return code == 0 ? 0 : 1;
+}
+
+int ListRelationships(const std::string& path) {
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document) return Fail("cannot open " + path);
+  auto hex = [](const uint8_t* bytes, size_t length) { return length == 0 ? std::string("-") : ToHex(bytes, length); };
+  auto item = [&](int16_t kind, const uint8_t* id, const char* type) {
+    XHandle data = nullptr;
+    int32_t length = 0;
+    std::string text = "-";
+    if (CatalogGetObjectData(document, kind, id, FourCharCode(type), &data, &length))
+      text = hex(reinterpret_cast<const uint8_t*>(*data), size_t(length));
+    XDisposeHandle(data);
+    return text;
+  };
+  // Every object of a kind in key (creation) order.
+  auto objects = [&](int16_t kind) {
+    std::vector<std::vector<uint8_t>> ids;
+    NodeCursor cursor = CatalogOpenObjects(document, kind, CatalogCopy::kLocal);
+    StoreKey id;
+    if (cursor.open())
+      for (bool more = cursor.First(id); more; more = cursor.Next(id))
+        if (id[0] != 0 && id[0] <= 5) ids.emplace_back(id, id + id[0] + 1);
+    return ids;
+  };
+  for (const std::vector<uint8_t>& id : objects(kCatalogRelationships)) {
+    uint8_t name[256] = {};
+    CatalogGetNameEntryEx(document, kCatalogRelationships, id.data(), name);
+    std::printf("relationship\t%s\t%.*s\t%s\t%s\n", hex(id.data() + 1, id[0]).c_str(), int(name[0]), name + 1,
+                item(kCatalogRelationships, id.data(), "QVRL").c_str(), item(kCatalogRelationships, id.data(), "SORT").c_str());
+  }
+  int position = 0;
+  for (const tabulo::catalog_list::CatalogId& id : tabulo::catalog_list::StoredCatalogOrder(document, kCatalogRelationships))
+    std::printf("order\t%d\t%s\n", position++, hex(id.key + 1, id.key[0]).c_str());
+  int view = -1;
+  bool ascending = true;
+  if (tabulo::catalog_list::ReadCatalogView(document, kCatalogRelationships, 127, &view, &ascending))
+    std::printf("view\t%d\t%d\n", view, ascending ? 1 : 0);
+  for (const std::vector<uint8_t>& id : objects(kCatalogFileReferences)) {
+    ItemList list;
+    long uses = CatalogGetItems(document, kCatalogFileReferences, id.data(), &list) ? long(list.useCount) : -1;
+    if (uses >= 0) ItemListDispose(&list);
+    std::string name;
+    ResolveFileReference(document, id.data(), &name);
+    std::printf("reference\t%s\t%ld\t%s\n", hex(id.data() + 1, id[0]).c_str(), uses, name.c_str());
+  }
+  return 0;
 }
 
 }  // namespace tqdb

@@ -48,6 +48,8 @@
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
 //   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
 //   tqdb related FILE RECORD NAME [FIELD...]   the records related to a record (tqdb_documents.cpp)
+//   tqdb relationships FILE               the relationships with their stored items in hex, their
+//                                         ordered id list, view record and the file references' uses
 //   tqdb delete FILE RECORD               deletes a record with what relationships delete along
 //   tqdb sort FILE SPEC...                sorts the found set (tqdb_sort.cpp)
 //   tqdb valuelists FILE                  the value lists in their order with both stored items in hex
@@ -112,6 +114,7 @@ int Usage() {
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
                "            items FILE RECORD FIELD [OUTDIR] | setitems FILE RECORD FIELD TAG=PATH... |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
+               "            relationships FILE |\n"
                "            delete FILE RECORD | sort FILE SPEC... | valuelists FILE | addsummary FILE NAME KIND FIELD [options] |\n"
                "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD...\n");
   return kUsageError;
@@ -358,6 +361,7 @@ int Run(int argc, char** argv) {
   if (command == "pages") return ListComposedPages(path, rest);
   if (command == "relate" && argc >= 7) return DefineRelation(path, rest);
   if (command == "related" && argc >= 5) return ListRelated(path, rest);
+  if (command == "relationships") return ListRelationships(path);
   if (command == "delete" && argc == 4) return DeleteRecord(path, argv[3]);
   if (command == "sort" && argc >= 4) return SortRecordsOf(path, rest);
   if (command == "valuelists") return ListValueLists(path);

@@ -2,6 +2,7 @@
 #include "sort_field_source.h"
 
 #include <cstring>
+#include <utility>
 
 #include "fields/field_area.h"
 #include "relations/relationships.h"
@@ -67,6 +68,17 @@ std::vector<ListedRelationship> ListRelationships(DocRecord* document) {
   return relationships;
 }
 
+namespace {
+
+FieldAccessOf& SortFieldAccess() {
+  static FieldAccessOf access;
+  return access;
+}
+
+}  // namespace
+
+void SetSortFieldAccess(FieldAccessOf access) { SortFieldAccess() = std::move(access); }
+
 FieldFactsOf DocumentFieldFacts(DocRecord* document) {
   return [document](const uint8_t* relationshipKey, const uint8_t* fieldKey) {
     FieldFacts facts;
@@ -77,6 +89,8 @@ FieldFactsOf DocumentFieldFacts(DocRecord* document) {
     KeyCopy(key, fieldKey);
     GetFieldTypeAndKind(&area, key, &facts.kind, &facts.type);
     facts.exists = facts.type != 0;
+    // A field the password does not show cannot be sorted by (200).
+    if (facts.exists && SortFieldAccess()) facts.accessible = SortFieldAccess()(table, key);
     return facts;
   };
 }

@@ -4,6 +4,7 @@
 // name, and the facts of one field for the editor's checks.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct ListedRelationship {
 // document's own); empty when it cannot be reached.
 std::vector<ListedField> ListSortFields(core::DocRecord* document, const uint8_t* relationshipKey);
 std::vector<ListedRelationship> ListRelationships(core::DocRecord* document);
+// Whether the password that opened a table's file may see a field; the
+// program sets it (none: every field may be seen).
+using FieldAccessOf = std::function<bool(core::DocRecord* table, const uint8_t* fieldKey)>;
+void SetSortFieldAccess(FieldAccessOf access);
 // The facts of fields of the document and its related tables.
 FieldFactsOf DocumentFieldFacts(core::DocRecord* document);
 

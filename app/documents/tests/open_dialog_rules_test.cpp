@@ -31,6 +31,7 @@ TEST(OpenDialogRules, PromptParameter) {
       {"100%", "x", "100%"},
       {"%%0", "x", "%x"},
       {"", "x", ""},
+      {"Relate to \"^0\", not ^1", "Sales.TQ5", "Relate to \"Sales.TQ5\", not ^1"},
   };
   for (const auto& c : kCases) EXPECT_EQ(PromptWithParameter(c.prompt, c.parameter), c.text) << c.prompt;
   EXPECT_EQ(PromptWithParameter("%0", std::string(300, 'n')).size(), 255u);

@@ -111,6 +111,19 @@ TEST_F(SortOrder, MovesAreCheckedAndSummaryEntriesStayLast) {
   EXPECT_EQ(copy_.calls.back(), "remove 1");
 }
 
+TEST_F(SortOrder, AFieldThePasswordHidesIsRefusedWith200) {
+  // The access the program gives: Amount hidden, the rest shown.
+  SetSortFieldAccess([this](DocRecord* table, const uint8_t* fieldKey) {
+    return !(table == &doc_ && Bytes(fieldKey, fieldKey + fieldKey[0] + 1) == amount_);
+  });
+  SortOrderEditor editor(kBrowseSortFlags, DocumentFieldFacts(&doc_), &copy_);
+  EXPECT_EQ(editor.Move(nullptr, amount_.data(), kAscending, nullptr, 0), kFieldNotAccessibleAlert);
+  EXPECT_EQ(editor.Move(nullptr, name_.data(), kAscending, nullptr, 0), 0);
+  SetSortFieldAccess(nullptr);
+  EXPECT_EQ(editor.Move(nullptr, amount_.data(), kAscending, nullptr, 0), 0);
+  EXPECT_EQ(Names(editor), (std::vector<std::string>{"Name/1", "Amount/1"}));
+}
+
 TEST_F(SortOrder, DirectionsLanguagesAndEnabling) {
   SortOrderEditor editor(kBrowseSortFlags, DocumentFieldFacts(&doc_), &copy_);
   const uint8_t list[3] = {2, 1, 7}, other[3] = {2, 1, 8};

@@ -26,8 +26,9 @@ int Selected(HWND dialog, int list) { return int(::SendDlgItemMessageA(dialog, l
 }  // namespace
 
 CSortRecordsDlg::CSortRecordsDlg(core::DocRecord* document, int16_t orderSlot, const uint8_t* orderKey, uint8_t flags,
-                                 uint8_t* resultByte, AlertByCode alert, std::vector<OfferedValueList> valueLists)
-    : CQVDialog((flags & kSmallTemplate) ? 5021 : 5022, nullptr, nullptr, 1),
+                                 uint8_t* resultByte, AlertByCode alert, std::vector<OfferedValueList> valueLists,
+                                 CWnd* parent)
+    : CQVDialog((flags & kSmallTemplate) ? 5021 : 5022, nullptr, parent, 1),
       m_document(document),
       m_orderSlot(orderSlot),
       m_flags(flags),

@@ -48,9 +48,12 @@ enum : int {
 class CSortRecordsDlg : public CQVDialog {
  public:
   // The order at `orderKey` of `orderSlot` is edited; the result byte says
-  // what the caller does next (kResultSort, kResultUnsort or nothing).
+  // what the caller does next (kResultSort, kResultUnsort or nothing). A
+  // dialog that runs it passes itself as the parent, so that closing this
+  // one gives the activation back to that dialog.
   CSortRecordsDlg(core::DocRecord* document, int16_t orderSlot, const uint8_t* orderKey, uint8_t flags,
-                  uint8_t* resultByte, AlertByCode alert, std::vector<OfferedValueList> valueLists = {});
+                  uint8_t* resultByte, AlertByCode alert, std::vector<OfferedValueList> valueLists = {},
+                  CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

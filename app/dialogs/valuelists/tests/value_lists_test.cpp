@@ -27,6 +27,9 @@
 #include "test_support.h"
 #include "value_list_catalog.h"
 #include "value_list_items.h"
+#include "value_list_menu.h"
+#include "value_list_references.h"
+#include "relations/relationships.h"
 #include "value_list_texts.h"
 
 namespace tabulo::valuelists {
@@ -328,6 +331,121 @@ TEST_F(ValueLists, CustomTextsSplitIntoLines) {
   EXPECT_EQ(ValueLines("a\r"), (std::vector<std::string>{"a"}));
   EXPECT_EQ(ValueLines(std::string(300, 'x'))[0].size(), 254u);
   EXPECT_TRUE(ValueLines("").empty());
+}
+
+}  // namespace
+}  // namespace tabulo::valuelists
+
+namespace tabulo::valuelists {
+namespace {
+
+// Other-file value lists followed through a file that is this document
+// again under a stored name: to the list holding the values, around a loop
+// back to the start (3), around a loop that misses the start (3 at the file
+// limit), to a missing file (6) and to a missing list (5).
+TEST_F(ValueLists, FollowsOtherFileReferencesToTheirEnd) {
+  ValueListCatalog catalog(&doc_);
+  int16_t alert = -1;
+  ASSERT_TRUE(catalog.Load(&alert));
+  uint8_t reference[6] = {};
+  ASSERT_TRUE(StoreFileReference(&doc_, "Self.TQ5", reference));
+  ReferencedFileOpener open = [&](DocRecord*, const std::string& name) { return name == "Self.TQ5" ? &doc_ : nullptr; };
+  ValueListDefinition custom;
+  const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+  for (int row = 0; row < 8; ++row) ASSERT_EQ(catalog.Add(names[row], custom, "x"), row);
+  auto key = [&](int row) { return catalog.KeyAt(row); };
+  // Row `row` uses the list of row `target` in the named file.
+  auto refer = [&](int row, const uint8_t* target) {
+    ValueListDefinition other;
+    other.flags = kOtherFileList;
+    std::memcpy(other.fileRefKey, reference, sizeof reference);
+    std::memcpy(other.secondKey, target, size_t(target[0]) + 1);
+    ASSERT_TRUE(catalog.Store(row, names[row], other, ""));
+  };
+  refer(0, key(1));  // A -> B -> A
+  refer(1, key(0));
+  refer(3, key(2));  // D -> C, custom
+  refer(4, key(5));  // E -> F -> G -> F ...
+  refer(5, key(6));
+  refer(6, key(5));
+  const uint8_t gone[3] = {2, 0x7F, 0x7F};
+  refer(7, gone);  // H -> a list that is not there
+  const struct {
+    int row;
+    int16_t result;
+    int endRow;  // the row the key ends on, -1 when not checked
+  } kCases[] = {
+      {0, kReferenceLoop, 0}, {3, kReferenceFollowed, 2}, {4, kReferenceLoop, -1},
+      {7, kReferenceDefinitionMissing, -1}, {2, kReferenceFollowed, 2},
+  };
+  for (const auto& c : kCases) {
+    uint8_t followed[16] = {};
+    std::memcpy(followed, key(c.row), size_t(key(c.row)[0]) + 1);
+    ValueListDefinition definition;
+    ASSERT_TRUE(ReadValueListDefinition(&doc_, followed, &definition));
+    DocRecord* holder = nullptr;
+    EXPECT_EQ(FollowValueListReferences(&doc_, followed, &definition, &holder, open), c.result) << names[c.row];
+    EXPECT_EQ(holder, &doc_) << names[c.row];
+    if (c.endRow >= 0) EXPECT_EQ(KeyHex(followed), KeyHex(key(c.endRow))) << names[c.row];
+    if (c.result == kReferenceFollowed) EXPECT_TRUE(definition.IsCustom()) << names[c.row];
+  }
+  // A file that cannot be opened.
+  uint8_t followed[16] = {};
+  std::memcpy(followed, key(3), size_t(key(3)[0]) + 1);
+  ValueListDefinition definition;
+  ASSERT_TRUE(ReadValueListDefinition(&doc_, followed, &definition));
+  DocRecord* holder = nullptr;
+  auto nowhere = [](DocRecord*, const std::string&) -> DocRecord* { return nullptr; };
+  EXPECT_EQ(FollowValueListReferences(&doc_, followed, &definition, &holder, nowhere), kReferenceFileMissing);
+  catalog.Close();
+}
+
+}  // namespace
+}  // namespace tabulo::valuelists
+
+namespace tabulo::valuelists {
+namespace {
+
+// The value-list menu before and after two value lists exist: its items
+// and commands, the item that shows a list and what choosing an item gives.
+TEST_F(ValueLists, TheMenuListsTheNamesInTheStoredOrderAndOffersToDefine) {
+  auto texts = [](const std::vector<ValueListMenuItem>& items) {
+    std::vector<std::string> shown;
+    for (const ValueListMenuItem& item : items)
+      shown.push_back(item.separator ? std::string("-")
+                                     : item.text + "/" + std::to_string(item.command) + (item.enabled ? "" : "/off"));
+    return shown;
+  };
+  uint8_t key[16] = {};
+  EXPECT_EQ(texts(ValueListMenuItems(&doc_, true)),
+            (std::vector<std::string>{ListText(1950, 4) + "/43008/off", "-", ListText(1950, 1) + "/43010"}));
+  EXPECT_EQ(ValueListMenuItemOf(&doc_, nullptr, true), 1);
+  EXPECT_EQ(ValueListMenuChoice(&doc_, 1, key), ValueListChoice::kNothing);
+  EXPECT_EQ(ValueListMenuChoice(&doc_, 3, key), ValueListChoice::kDefine);
+  {
+    ValueListCatalog catalog(&doc_);
+    int16_t alert = -1;
+    ASSERT_TRUE(catalog.Load(&alert));
+    ValueListDefinition custom;
+    ASSERT_EQ(catalog.Add("Sizes & Fits", custom, "S"), 0);
+    ASSERT_EQ(catalog.Add("Colours", custom, "Red"), 1);
+    catalog.SetView(kByName, true);  // stored in the order shown
+    catalog.Close();
+  }
+  const std::vector<ValueListId> order = StoredValueListOrder(&doc_);
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(texts(ValueListMenuItems(&doc_, true)),
+            (std::vector<std::string>{"Colours/43008", "Sizes & Fits/43009", "-", ListText(1950, 1) + "/43011"}));
+  EXPECT_EQ(texts(ValueListMenuItems(&doc_, false)), (std::vector<std::string>{"Colours/43008", "Sizes & Fits/43009"}));
+  EXPECT_EQ(ValueListMenuItemOf(&doc_, order[1].key, true), 2);
+  const uint8_t missing[3] = {2, 0x7F, 0x7F};
+  EXPECT_EQ(ValueListMenuItemOf(&doc_, missing, true), 0);
+  EXPECT_EQ(ValueListMenuItemOf(&doc_, missing, false), 1);
+  EXPECT_EQ(ValueListMenuChoice(&doc_, 2, key), ValueListChoice::kList);
+  EXPECT_EQ(KeyHex(key), KeyHex(order[1].key));
+  EXPECT_EQ(ValueListMenuChoice(&doc_, 4, key), ValueListChoice::kDefine);
+  EXPECT_EQ(key[0], 0);
+  EXPECT_EQ(ValueListMenuChoice(&doc_, 0, key), ValueListChoice::kNothing);
 }
 
 }  // namespace

@@ -14,24 +14,12 @@ namespace {
 
 constexpr int16_t kTexts = 1950, kListTexts = 8200;
 
-std::string ItemText(HWND dialog, int item) {
-  HWND control = ::GetDlgItem(dialog, item);
-  int length = ::GetWindowTextLengthA(control);
-  std::string text(size_t(length) + 1, '\0');
-  ::GetWindowTextA(control, text.data(), length + 1);
-  text.resize(size_t(length));
-  return text;
-}
+using catalog_list::EnableItem;
+using catalog_list::ItemText;
+using catalog_list::TrimTrailingBlanks;
 
-// Moves the dialog's focus as a Tab would.
-void Focus(HWND dialog, int item) { ::SendMessageA(dialog, WM_NEXTDLGCTL, WPARAM(::GetDlgItem(dialog, item)), TRUE); }
-
-void Enable(HWND dialog, int item, bool on) { ::EnableWindow(::GetDlgItem(dialog, item), on ? TRUE : FALSE); }
-
-std::string TrimTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
+void Focus(HWND dialog, int item) { catalog_list::FocusItem(dialog, item); }
+void Enable(HWND dialog, int item, bool on) { EnableItem(dialog, item, on); }
 
 }  // namespace
 
@@ -293,66 +281,18 @@ void CValueListFieldsDlg::OnCancel() {
 // ---- Define Value Lists (8200) ----
 
 CDefineValueListsDlg::CDefineValueListsDlg(core::DocRecord* document, const std::string& fileName, AlertByCode alert)
-    : CQVDialog(8200, nullptr, nullptr, 1), m_document(document), m_alert(std::move(alert)), m_catalog(document) {
-  uint8_t texts[4][256] = {};
-  NameToPascal(fileName, texts[2]);
-  SetParamTexts(texts[0], texts[1], texts[2], texts[3]);
-  SetSubstitution(1);
+    : CCatalogListDlg(8200, document, &m_catalog, fileName, kListTexts, kTexts, 14),
+      m_alert(std::move(alert)),
+      m_catalog(document) {}
+
+std::string CDefineValueListsDlg::RowText(int row) {
+  std::string name = m_catalog.NameAt(row);
+  if (name.empty()) name = ListText(1004, 20);
+  return name + "\t" + ValueListKindText(m_document, m_catalog.KeyAt(row)) + "\t" +
+         ValueListDefinitionText(m_document, m_catalog.KeyAt(row));
 }
 
-INT_PTR CDefineValueListsDlg::DoModal() {
-  int16_t alert = 0;
-  if (!m_catalog.Load(&alert)) {
-    if (alert != 0 && m_alert) m_alert(alert);
-    return IDCANCEL;
-  }
-  return CQVDialog::DoModal();
-}
-
-BOOL CDefineValueListsDlg::OnInitDialog() {
-  CQVDialog::OnInitDialog();
-  const int stops[2] = {116, 200};
-  ::SendDlgItemMessageA(m_hWnd, kListsList, LB_SETTABSTOPS, 2, LPARAM(stops));
-  for (int item = 4; item <= 7; ++item)
-    ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_ADDSTRING, 0, LPARAM(ListText(kListTexts, item).c_str()));
-  ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_SETCURSEL, WPARAM(m_catalog.view()), 0);
-  // Rows are dragged to a new place.
-  if (::MakeDragList(::GetDlgItem(m_hWnd, kListsList))) m_dragMessage = ::RegisterWindowMessageA("commctrl_DragListMsg");
-  SetDialogDefaultAndCancel(this, IDCANCEL, IDCANCEL);
-  Fill(m_catalog.RowCount() > 0 ? 0 : -1);
-  Focus(m_hWnd, kListsList);
-  return FALSE;
-}
-
-void CDefineValueListsDlg::Fill(int select) {
-  HWND list = ::GetDlgItem(m_hWnd, kListsList);
-  ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (int row = 0; row < m_catalog.RowCount(); ++row) {
-    std::string name = m_catalog.NameAt(row);
-    if (name.empty()) name = ListText(1004, 20);
-    std::string text = name + "\t" + ValueListKindText(m_document, m_catalog.KeyAt(row)) + "\t" +
-                       ValueListDefinitionText(m_document, m_catalog.KeyAt(row));
-    ::SendMessageA(list, LB_ADDSTRING, 0, LPARAM(text.c_str()));
-  }
-  if (select >= m_catalog.RowCount()) select = m_catalog.RowCount() - 1;
-  ::SendMessageA(list, LB_SETCURSEL, WPARAM(select), 0);
-  ::SetDlgItemTextA(m_hWnd, kCountText,
-                    ReplaceMarker(ListText(kTexts, 14), 0, std::to_string(m_catalog.RowCount())).c_str());
-  UpdateButtons();
-}
-
-int CDefineValueListsDlg::CurrentRow() const {
-  int row = int(::SendDlgItemMessageA(m_hWnd, kListsList, LB_GETCURSEL, 0, 0));
-  return row >= 0 && row < m_catalog.RowCount() ? row : -1;
-}
-
-void CDefineValueListsDlg::UpdateButtons() {
-  const bool current = CurrentRow() >= 0;
-  for (int item : {int(kEditButton), int(kDuplicateButton), int(kDeleteButton)}) Enable(m_hWnd, item, current);
-  SetDialogDefaultAndCancel(this, current ? kEditButton : kNewButton, IDCANCEL);
-}
-
-void CDefineValueListsDlg::NewList() {
+void CDefineValueListsDlg::NewObject() {
   std::string name = m_catalog.UniqueName(ListText(kTexts, 17));
   ValueListDefinition definition;
   std::string values;
@@ -366,19 +306,11 @@ void CDefineValueListsDlg::NewList() {
     if (m_alert) m_alert(kNameTakenAlert);
     return;
   }
-  m_modified = true;
-  // New rows stay where they were put: the view becomes the custom order.
-  if (m_catalog.view() != kCreationOrder) {
-    m_catalog.SetView(kCustomOrder, true);
-    ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_SETCURSEL, kCustomOrder, 0);
-    row = m_catalog.RowCount() - 1;
-  }
-  Fill(row);
+  Fill(ShowAdded(row));
   Focus(m_hWnd, kEditButton);
 }
 
-void CDefineValueListsDlg::EditList() {
-  const int row = CurrentRow();
+void CDefineValueListsDlg::EditObject(int row) {
   ValueListDefinition definition;
   if (row < 0 || !ReadValueListDefinition(m_document, m_catalog.KeyAt(row), &definition)) return;
   uint8_t key[6];
@@ -399,104 +331,6 @@ void CDefineValueListsDlg::EditList() {
       m_catalog.SetView(m_catalog.view(), m_catalog.ascending());
   }
   Fill(m_catalog.FindRow(key));
-}
-
-void CDefineValueListsDlg::DuplicateList() {
-  const int row = CurrentRow();
-  if (row < 0) return;
-  const int added = m_catalog.Duplicate(row);
-  if (added < 0) return;
-  m_modified = true;
-  if (m_catalog.view() != kCreationOrder) {
-    m_catalog.SetView(kCustomOrder, true);
-    ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_SETCURSEL, kCustomOrder, 0);
-  }
-  Fill(m_catalog.RowCount() - 1);
-}
-
-void CDefineValueListsDlg::DeleteList() {
-  const int row = CurrentRow();
-  if (row < 0) return;
-  if (m_alert && m_alert(kDeleteConfirmAlert) != IDOK) return;
-  m_catalog.Delete(row);
-  m_modified = true;
-  Fill(row);
-  Focus(m_hWnd, CurrentRow() >= 0 ? kEditButton : kNewButton);
-}
-
-void CDefineValueListsDlg::ViewChosen() {
-  const int choice = int(::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_GETCURSEL, 0, 0));
-  if (choice < 0 || choice > kCustomOrder) return;
-  const uint8_t* current = CurrentRow() >= 0 ? m_catalog.KeyAt(CurrentRow()) : nullptr;
-  uint8_t key[6] = {};
-  if (current) std::memcpy(key, current, sizeof key);
-  const bool ascending = choice == kCreationOrder || choice == kCustomOrder ? true : m_catalog.ascending();
-  m_catalog.SetView(ListView(choice), ascending);
-  m_modified = true;
-  Fill(key[0] != 0 ? m_catalog.FindRow(key) : -1);
-}
-
-BOOL CDefineValueListsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const int item = LOWORD(wParam), code = HIWORD(wParam);
-  switch (item) {
-    case kNewButton: if (code == BN_CLICKED) NewList(); return TRUE;
-    case kEditButton: if (code == BN_CLICKED) EditList(); return TRUE;
-    case kDuplicateButton: if (code == BN_CLICKED) DuplicateList(); return TRUE;
-    case kDeleteButton: if (code == BN_CLICKED) DeleteList(); return TRUE;
-    case kListsList:
-      if (code == LBN_SELCHANGE) UpdateButtons();
-      if (code == LBN_DBLCLK && CurrentRow() >= 0) EditList();
-      return TRUE;
-    case kViewPopup: if (code == CBN_SELCHANGE) ViewChosen(); return TRUE;
-    default: break;
-  }
-  return CQVDialog::OnCommand(wParam, lParam);
-}
-
-BOOL CDefineValueListsDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (m_dragMessage != 0 && message == m_dragMessage) {
-    const auto* info = reinterpret_cast<const DRAGLISTINFO*>(lParam);
-    LRESULT answer = 0;
-    switch (info->uNotification) {
-      case DL_BEGINDRAG:
-        m_dragFrom = ::LBItemFromPt(info->hWnd, info->ptCursor, FALSE);
-        answer = m_dragFrom >= 0 ? TRUE : FALSE;
-        break;
-      case DL_DRAGGING:
-        ::DrawInsert(m_hWnd, info->hWnd, ::LBItemFromPt(info->hWnd, info->ptCursor, TRUE));
-        answer = DL_MOVECURSOR;
-        break;
-      case DL_DROPPED: {
-        ::DrawInsert(m_hWnd, info->hWnd, -1);
-        int to = ::LBItemFromPt(info->hWnd, info->ptCursor, TRUE);
-        if (to < 0 && m_dragFrom >= 0) to = m_catalog.RowCount() - 1;
-        if (m_dragFrom >= 0 && to >= 0 && to != m_dragFrom) {
-          m_catalog.MoveRow(m_dragFrom, to);
-          m_modified = true;
-          ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_SETCURSEL, kCustomOrder, 0);
-          Fill(to);
-        }
-        m_dragFrom = -1;
-        break;
-      }
-      default: m_dragFrom = -1; break;
-    }
-    ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, answer);
-    if (result) *result = answer;
-    return TRUE;
-  }
-  if (message == WM_VKEYTOITEM && LOWORD(wParam) != 0 &&
-      (LOWORD(wParam) == VK_DELETE || LOWORD(wParam) == VK_BACK || LOWORD(wParam) == VK_CLEAR)) {
-    DeleteList();
-    if (result) *result = -2;
-    return TRUE;
-  }
-  return CQVDialog::OnWndMsg(message, wParam, lParam, result);
-}
-
-void CDefineValueListsDlg::OnCancel() {
-  m_catalog.Close();
-  EndDialog(IDCANCEL);
 }
 
 bool RunDefineValueLists(core::DocRecord* document, const std::string& fileName, const AlertByCode& alert) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog_list_dlg.h"
 #include "qv_dialog.h"
 #include "sort_field_source.h"
 #include "value_list_catalog.h"
@@ -21,13 +22,13 @@ using AlertByCode = std::function<int(int16_t code)>;
 
 enum : int {
   // 8200
-  kNewButton = 100,
-  kEditButton = 101,
-  kDuplicateButton = 103,
-  kDeleteButton = 104,
-  kListsList = 105,
-  kCountText = 106,
-  kViewPopup = 107,
+  kNewButton = catalog_list::kNewButton,
+  kEditButton = catalog_list::kEditButton,
+  kDuplicateButton = catalog_list::kDuplicateButton,
+  kDeleteButton = catalog_list::kDeleteButton,
+  kListsList = catalog_list::kObjectList,
+  kCountText = catalog_list::kCountText,
+  kViewPopup = catalog_list::kViewPopup,
   // 8210
   kNameEdit = 101,
   kCustomRadio = 102,
@@ -106,32 +107,24 @@ class CValueListFieldsDlg : public CQVDialog {
   bool m_changed = false;
 };
 
-class CDefineValueListsDlg : public CQVDialog {
+class CDefineValueListsDlg : public catalog_list::CCatalogListDlg {
  public:
   CDefineValueListsDlg(core::DocRecord* document, const std::string& fileName, AlertByCode alert);
-  INT_PTR DoModal() override;
-  BOOL OnInitDialog() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  void OnCancel() override;
-  bool IsModified() const { return m_modified; }
+
+ protected:
+  std::string RowText(int row) override;
+  void NewObject() override;
+  void EditObject(int row) override;
+  int DuplicateObject(int row) override { return m_catalog.Duplicate(row); }
+  bool DeleteObject(int row) override { return m_catalog.Delete(row); }
+  bool ConfirmDelete() override { return !m_alert || m_alert(kDeleteConfirmAlert) == IDOK; }
+  void LoadRefused(int16_t alert) override {
+    if (m_alert) m_alert(alert);
+  }
 
  private:
-  void Fill(int select);
-  int CurrentRow() const;
-  void UpdateButtons();
-  void NewList();
-  void EditList();
-  void DuplicateList();
-  void DeleteList();
-  void ViewChosen();
-
-  core::DocRecord* m_document;
   AlertByCode m_alert;
   ValueListCatalog m_catalog;
-  bool m_modified = false;
-  UINT m_dragMessage = 0;
-  int m_dragFrom = -1;
 };
 
 // File > Define > Value Lists; nothing when the password may not define them.

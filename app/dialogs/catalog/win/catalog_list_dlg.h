@@ -1,0 +1,83 @@
+// The catalog list dialog (Windows build) both Define Relationships and
+// Define Value Lists are: the list 105 of the kind's objects in
+// tab-separated columns, rows dragged to reorder, the count text 106, the
+// view drop list 107 and the buttons New (100), Edit (101), Duplicate
+// (103), Delete (104, and the Delete, Backspace and Clear keys in the list)
+// and Done (2), which stores the shown order and the view. The faces supply
+// the row texts, New, Edit and the delete's confirmation.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "catalog_list_model.h"
+#include "qv_dialog.h"
+
+namespace tabulo::catalog_list {
+
+enum : int {
+  kNewButton = 100,
+  kEditButton = 101,
+  kDuplicateButton = 103,
+  kDeleteButton = 104,
+  kObjectList = 105,
+  kCountText = 106,
+  kViewPopup = 107,
+};
+
+// The helpers the dialogs of both faces share.
+std::string ItemText(HWND dialog, int item);
+// Moves the dialog's focus as a Tab would.
+void FocusItem(HWND dialog, int item);
+void EnableItem(HWND dialog, int item, bool on);
+std::string TrimTrailingBlanks(std::string text);
+
+class CCatalogListDlg : public CQVDialog {
+ public:
+  // `viewTexts` is the string list whose items 4 on name the views; the
+  // count text is item `countItem` of list `countList` ("^0" the count).
+  // "^2" in the title is the file's name.
+  CCatalogListDlg(UINT templateId, core::DocRecord* document, CatalogListModel* model, const std::string& fileName,
+                  int16_t viewTexts, int16_t countList, int countItem);
+  INT_PTR DoModal() override;
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnCancel() override;
+  bool IsModified() const { return m_modified; }
+
+ protected:
+  // The row's columns, separated by tabs.
+  virtual std::string RowText(int row) = 0;
+  virtual void NewObject() = 0;
+  virtual void EditObject(int row) = 0;
+  // The row of the copy, -1 when none was made.
+  virtual int DuplicateObject(int row) = 0;
+  virtual bool DeleteObject(int row) = 0;
+  virtual bool ConfirmDelete() = 0;
+  // An alert by code when the model cannot load (305).
+  virtual void LoadRefused(int16_t alert) = 0;
+
+  // Refills the list and selects `select` (clamped; -1 none).
+  void Fill(int select);
+  int CurrentRow() const;
+  void UpdateButtons();
+  // A row added: shown where it was put (a view other than creation order
+  // becomes the custom order); the row to select.
+  int ShowAdded(int row);
+
+  core::DocRecord* m_document;
+  bool m_modified = false;
+
+ private:
+  void DuplicateRows();
+  void DeleteRows();
+  void ViewChosen();
+
+  CatalogListModel* m_model;
+  int16_t m_viewTexts, m_countList;
+  int m_countItem;
+  UINT m_dragMessage = 0;
+  int m_dragFrom = -1;
+};
+
+}  // namespace tabulo::catalog_list

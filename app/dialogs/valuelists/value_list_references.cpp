@@ -1,0 +1,54 @@
+// Following value lists into other files.
+#include "value_list_references.h"
+
+#include <cstring>
+
+#include "document_files.h"
+#include "relations/relationships.h"
+
+namespace tabulo::valuelists {
+
+using namespace tabulo::core;
+
+bool OpenValueListFile(DocRecord* document, const ValueListDefinition& definition, DocRecord** holder,
+                       const ReferencedFileOpener& open) {
+  *holder = nullptr;
+  if (definition.fileRefKey[0] == 0) {
+    *holder = document;
+    return true;
+  }
+  std::string name;
+  if (!ResolveFileReference(document, definition.fileRefKey, &name)) return false;
+  if (open) {
+    *holder = open(document, name);
+  } else {
+    const DocumentFiles* files = CurrentDocumentFiles();
+    if (files != nullptr && files->openReferencedFile != nullptr) *holder = files->openReferencedFile(document, name);
+  }
+  return *holder != nullptr;
+}
+
+int16_t FollowValueListReferences(DocRecord* document, uint8_t* key, ValueListDefinition* definition,
+                                  DocRecord** holder, const ReferencedFileOpener& open) {
+  *holder = document;
+  uint8_t start[16] = {};
+  std::memcpy(start, key, size_t(key[0] <= 15 ? key[0] : 15) + 1);
+  for (int files = 0; definition->flags & kOtherFileList; ++files) {
+    DocRecord* next = nullptr;
+    if (!OpenValueListFile(*holder, *definition, &next, open)) return kReferenceFileMissing;
+    uint8_t nextKey[16] = {};
+    std::memcpy(nextKey, definition->secondKey, size_t(definition->secondKey[0] <= 15 ? definition->secondKey[0] : 15) + 1);
+    ValueListDefinition nextDefinition;
+    if (!ReadValueListDefinition(next, nextKey, &nextDefinition)) return kReferenceDefinitionMissing;
+    *holder = next;
+    std::memcpy(key, nextKey, size_t(nextKey[0]) + 1);
+    *definition = nextDefinition;
+    if (!(nextDefinition.flags & kOtherFileList)) return kReferenceFollowed;
+    // Back at the start, or past as many files as a chain may pass through.
+    const bool backAtStart = next == document && std::memcmp(nextKey, start, size_t(start[0]) + 1) == 0;
+    if (backAtStart || files + 1 >= kReferenceFileLimit) return kReferenceLoop;
+  }
+  return kReferenceFollowed;
+}
+
+}  // namespace tabulo::valuelists

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# File > Define > Relationships under Wine on the display, driven with
+# xdotool: in a copy of the sample, a relationship to a second file is made
+# in the open dialog and the Edit Relationship dialog (match fields chosen
+# by their keys, related records deleted along and sorted descending by a
+# field of the second file in the Sort Records dialog), duplicated, the copy
+# deleted after its confirmation, a new one to the same file cancelled, and
+# one of the file to itself made and renamed; opened again, the first is
+# edited and cancelled in the window of the file already open. After File > Exit, `tqdb
+# relationships` reads what was stored and Python checks each relationship's
+# record and sort order byte by byte against the fields' keys of `tqdb
+# fields`, the ordered id list and the view record, and that the second
+# file's stored reference has as many uses as relationships name it.
+# usage: relationships_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb=$5
+test_name=relationships_test
+source "$here/program_test_helpers.sh"
+source "$here/traced_program_helpers.sh"
+# Keys to the dialog titled like the pattern, raised and activated by a
+# click on its caption first (without a window manager a dialog given back
+# by another can end up below the frame, and the frame keeps the keys).
+dialog_keys() {
+  local pattern=$1 dialog
+  shift
+  dialog=$(wait_window "$pattern" "$pid") || fail "no window $pattern"
+  xdotool windowraise "$dialog"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
+  sleep 0.3
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  xdotool key --clearmodifiers --delay 150 "$@"
+}
+# The open dialog New and the file button show: the file's path typed in.
+choose_file() {
+  local dialog
+  dialog=$(wait_window '^(Open|Choose the file)' "$pid") || fail "no open dialog for the related file"
+  xdotool windowraise "$dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  xdotool type --delay 20 "$(winpath "$1")"
+  xdotool key Return
+}
+define=$'^Define Relationships for'
+edit='^Edit Relationship$'
+
+reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+cp "$sample" "$work/Rel.TQ5" || fail "no sample database"
+printf 'field Customer text\nfield Item text\nfield Qty number\nrecord Ada Lovelace|Pen|2\nrecord Ada Lovelace|Ink|1\n' \
+  >"$work/lines.txt"
+tq build "$(winpath "$work/Lines.TQ5")" "$(winpath "$work/lines.txt")" >/dev/null || fail "the second file was not built"
+start "$work/Rel.TQ5"
+sleep 1
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key --delay 200 d r
+wait_window "$define" "$pid" >/dev/null || fail "File > Define > Relationships did not open the dialog"
+
+# 1. New, to Lines.TQ5: Customer = ::Customer, related records deleted
+# along and sorted by Item, descending (Home chooses a list's first field;
+# in the Sort Records dialog Up keys reach the top of the fields, Down the
+# second one).
+dialog_keys "$define" alt+n
+choose_file "$work/Lines.TQ5"
+wait_line "$log" '^referenced-file-opened Lines.TQ5' || fail "the related file was not opened"
+dialog_keys "$edit" Tab Tab Home Tab Home alt+d alt+s
+dialog_keys '^Specify Sort Order$' alt+f Up Up Up Up Down alt+d alt+m Return
+sleep 0.5
+dialog_keys "$edit" Return
+sleep 1
+# 2. Duplicated; 3. the copy (now the current row) deleted after the confirmation.
+dialog_keys "$define" alt+u
+sleep 0.5
+dialog_keys "$define" alt+d
+alert=$(program_window alert) || fail "Delete asked nothing"
+xdotool windowraise "$alert"
+keys_to "$alert" Return
+sleep 0.5
+# 4. A new one to the same file, cancelled.
+dialog_keys "$define" alt+n
+choose_file "$work/Lines.TQ5"
+dialog_keys "$edit" Escape
+sleep 0.5
+# 5. The file to itself: Customer = ::City, creation allowed; then renamed.
+dialog_keys "$define" alt+n
+choose_file "$work/Rel.TQ5"
+dialog_keys "$edit" Tab Tab Home Tab Home Down alt+c Return
+sleep 1
+dialog_keys "$define" alt+e
+wait_window "$edit" "$pid" >/dev/null || fail "Edit did not open the Edit Relationship dialog"
+sleep 0.5
+dialog_keys "$edit" ctrl+a
+xdotool type --delay 60 "Same Town"
+xdotool key Return
+sleep 1
+dialog=$(wait_window "$define" "$pid") || fail "the Define Relationships dialog is gone"
+dialog_keys "$define" Escape
+wait_gone "$dialog" || fail "Done did not close the dialog"
+# 6. Opened again, the relationship to Lines.TQ5 edited and cancelled: its
+# stored file name is found beside the file, in the window already open.
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key --delay 200 d r
+wait_window "$define" "$pid" >/dev/null || fail "File > Define > Relationships did not open the dialog again"
+dialog_keys "$define" Home alt+e
+wait_window "$edit" "$pid" >/dev/null || fail "Edit did not open the relationship to the second file"
+dialog_keys "$edit" Escape
+sleep 0.5
+dialog=$(wait_window "$define" "$pid") || fail "the Define Relationships dialog is gone"
+dialog_keys "$define" Escape
+wait_gone "$dialog" || fail "Done did not close the dialog the second time"
+[ "$(tr -d '\r' <"$log" | grep -c '^referenced-file-opened Lines.TQ5')" = 1 ] || fail "the second file was opened again"
+exit_program
+
+tq relationships "$(winpath "$work/Rel.TQ5")" >"$work/relationships.txt"
+tq fields "$(winpath "$work/Rel.TQ5")" >"$work/fields.txt"
+tq fields "$(winpath "$work/Lines.TQ5")" >"$work/lines-fields.txt"
+python3 - "$work/relationships.txt" "$work/fields.txt" "$work/lines-fields.txt" <<'PY' ||
+import re, struct, sys
+lines = [line.split("\t") for line in open(sys.argv[1]).read().splitlines()]
+def keys(path):
+    found = {}
+    for line in open(path).read().splitlines():
+        field = re.match(r"^\d+ ([0-9A-Fa-f]+) (.*?) kind=", line)
+        if field:
+            found[field.group(2)] = bytes.fromhex(field.group(1))
+    return found
+own, other = keys(sys.argv[2]), keys(sys.argv[3])
+def slot(key):  # a key in its 6-byte field
+    return key + bytes(6 - len(key))
+relationships = [line for line in lines if line[0] == "relationship"]
+references = [line for line in lines if line[0] == "reference"]
+order = [line for line in lines if line[0] == "order"]
+views = [line for line in lines if line[0] == "view"]
+assert [r[2] for r in relationships] == ["Lines", "Same Town"], relationships
+# The second file's reference: one, named by one relationship.
+assert len(references) == 1 and references[0][3] == "Lines.TQ5", references
+reference = bytes.fromhex(references[0][1])
+naming = sum(1 for r in relationships if bytes.fromhex(r[3])[14:20] == slot(bytes([len(reference)]) + reference))
+assert int(references[0][2]) == naming == 1, (references, naming)
+expected = struct.pack(">H", 0x0005) + slot(own["Customer"]) + slot(other["Customer"]) + \
+    slot(bytes([len(reference)]) + reference) + bytes(8)
+assert bytes.fromhex(relationships[0][3]) == expected, (relationships[0][3], expected.hex())
+# The sort order: one 20-byte entry, descending by Item of the second file.
+sort = bytes.fromhex(relationships[0][4])
+assert len(sort) == 20 and sort[1] & 0x02 and sort[2:8] == slot(other["Item"]) and sort[8:] == bytes(12), sort.hex()
+expected = struct.pack(">H", 0x0002) + slot(own["Customer"]) + slot(own["City"]) + bytes(6) + bytes(8)
+assert bytes.fromhex(relationships[1][3]) == expected, (relationships[1][3], expected.hex())
+assert relationships[1][4] == "-", relationships[1]
+# Closed in creation order: the ordered id list follows the ids, the view record says so.
+assert [(o[1], o[2]) for o in order] == [(str(n), r[1]) for n, r in enumerate(relationships)], order
+assert views == [["view", "0", "1"]], views
+PY
+  { cat "$work/relationships.txt" >&2; fail "the stored relationships are wrong"; }
+echo "$test_name: passed"
