@@ -2,16 +2,18 @@
 # File > Define > Fields under Wine on the display, driven with xdotool and
 # waiting on the program's trace (TABULO_EVENT_LOG). In a copy of the
 # sample, Shift+Ctrl+D opens the Define Fields dialog: a text field "Name",
-# a number "Qty" and a date "Due" are created by their keys, "Due" is
-# renamed "Due Date" and duplicated, and the dialog closes. `tqdb fields`
+# a number "Qty" and a date "When" are created by their keys, "When" is
+# renamed "Due" and duplicated, and the dialog closes. `tqdb fields`
 # and `tqdb get` then read each new field's stored 12-byte definition with
 # Python's struct. With a summary of Qty added by tqdb, the reopened dialog
 # refuses to delete Qty (alert 3050, the field stays), and the view drop
 # list's "field name" is stored as view-by 1, ascending. A third run makes
-# a serial number with a range, a calculation with an error on its third
-# line, an unstored calculation, a summary, a global container turned to
-# text and a lookup through the options editors, read back with tqdb and
-# struct (the formula's code against `tqdb calc` of its text).
+# a serial number on Qty, a date range with a message on Due, a calculation
+# with an error on its third line, an unstored calculation, a summary, a
+# global container turned to text and a lookup with a default text through
+# the options editors, read back with tqdb and struct (the formula's code
+# against `tqdb calc` of its text). Before it, a lookup cancelled on a field
+# without one leaves the file as it was.
 # usage: define_fields_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,10 +46,13 @@ window_type() {
 dialog_keys() { window_keys "$dialog" "$@"; }
 dialog_type() { window_type "$dialog" "$1"; }
 # A tab of the options sheet clicked (the sheet takes keys once clicked):
-# Auto Enter at 42, Validation at 104 from the sheet's left edge.
+# Auto Enter at 42, Validation at 104 from the sheet's left edge. The page
+# is one not shown at the moment.
 sheet_tab() {
+  local shown
+  shown=$(tr -d '\r' <"$log" | grep -c "^$2 shown ")
   xdotool mousemove --window "$sheet" "$1" 37 click 1
-  wait_line "$log" "^$2 shown " || fail "the $2 page did not show"
+  wait_count "^$2 shown " $((shown + 1)) || fail "the $2 page did not show"
 }
 # Waits for the editor's alert of the code and answers it with Return.
 answer_alert() {
@@ -64,6 +69,37 @@ wait_count() {
     sleep 0.2
   done
   return 1
+}
+# Waits until the dialog's current row is row $1.
+current_is() {
+  for _ in $(seq 150); do
+    tr -d '\r' <"$log" | grep '^define fields current ' | tail -1 | grep -q "^define fields current $1 " && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# Makes the named field the current row, walking down the list from its top.
+select_row() {
+  local name=$1 row=0
+  dialog_keys alt+v Tab Home
+  current_is 0 || fail "Home did not make the first row current"
+  until tr -d '\r' <"$log" | grep '^define fields current ' | tail -1 | grep -qx "define fields current $row $name"; do
+    row=$((row + 1))
+    [ "$row" -le 100 ] || fail "the list has no row $name"
+    dialog_keys Down
+    current_is "$row" || fail "Down did not make row $row current"
+  done
+}
+# Options on the current row: the sheet of the named field. The first sheet
+# of a run opens on its first page, clicked to take keys.
+open_sheet() {
+  dialog_keys alt+o
+  sheet=$(wait_window "^Options for Field \"$1\"" "$pid") || fail "Options did not open the sheet of $1"
+}
+first_sheet() {
+  open_sheet "$1"
+  wait_count '^auto-enter shown ' 1 || fail "the sheet of $1 did not open on the auto-enter page"
+  xdotool mousemove --window "$sheet" 42 37 click 1
 }
 create() {
   local name=$1 radio_key=$2 n
@@ -85,14 +121,14 @@ open_dialog
 wait_line "$log" "^define fields opened rows $before\$" || fail "the dialog does not list the sample's $before fields"
 create Name alt+t
 create Qty alt+n
-create Due alt+a
+create When alt+a
 # The new row is current with its name selected: a new name replaces it.
 dialog_keys alt+m
-dialog_type "Due Date"
+dialog_type Due
 dialog_keys alt+s
-wait_line "$log" '^define fields saved Due Date radio 2' || fail "Due was not renamed"
+wait_line "$log" '^define fields saved Due radio 2' || fail "When was not renamed Due"
 dialog_keys alt+p
-wait_line "$log" "^define fields duplicated 1 rows $((before + 4))\$" || fail "Due Date was not duplicated"
+wait_line "$log" "^define fields duplicated 1 rows $((before + 4))\$" || fail "Due was not duplicated"
 dialog_keys Escape
 wait_line "$log" '^define fields applied 0' || fail "closing the dialog did not apply the changes"
 exit_program
@@ -108,7 +144,7 @@ for line in open(listing):
     m = re.match(r"(\d+) ([0-9A-Fa-f]+) (.+?) kind=(\d+) type=(\d+)", line)
     if m:
         fields[m.group(3)] = (m.group(2), int(m.group(4)), int(m.group(5)))
-want = {"Name": 1, "Qty": 2, "Due Date": 3, "Due Date 2": 3}
+want = {"Name": 1, "Qty": 2, "Due": 3, "Due 2": 3}
 for name, data_type in want.items():
     if name not in fields:
         sys.exit(f"{name} is not listed: {sorted(fields)}")
@@ -121,8 +157,8 @@ for name, data_type in want.items():
     kind, dtype, index, language, codeset, access, options, validation, repetitions = struct.unpack(">6B3H", record)
     if (kind, dtype, access, repetitions) != (1, data_type, 1, 1) or fields[name][1:] != (1, data_type):
         sys.exit(f"{name}: kind {kind} type {dtype} access {access} repetitions {repetitions}")
-if "Due" in fields:
-    sys.exit("the old name Due is still listed")
+if "When" in fields:
+    sys.exit("the old name When is still listed")
 PY
 
 # Qty summarised: the reopened dialog refuses to delete it.
@@ -130,6 +166,12 @@ tq addsummary "$file" "Sum" 1 Qty >/dev/null || fail "tqdb could not add the sum
 start "$work/Fields.TQ5"
 open_dialog
 wait_line "$log" "^define fields opened rows $((before + 5))\$" || fail "the reopened dialog does not list every field"
+# City's sheet confirmed as it stands: the records every confirmed sheet
+# writes (an empty range, the next serial value) are there from now on.
+select_row City
+first_sheet City
+window_keys "$sheet" Return
+wait_line "$log" '^define fields options stored City' || fail "the sheet of City was not confirmed"
 # The list from the view drop list, then Qty's row (creation order).
 dialog_keys alt+v Tab Home
 for _ in $(seq $((before + 1))); do dialog_keys Down; done
@@ -149,43 +191,75 @@ exit_program
 tq fields "$file" | grep -q ' Qty kind=1 type=2' || fail "Qty is gone"
 view=$(tq get "$file" 03/06)
 [ "${view^^}" = 0101 ] || fail "the stored view bytes are '$view', not by name ascending"
-# The options editors through their keys, on a file related to itself by
-# Customer: a number "Serial" numbered from 100 by 5 with a range and a
-# message; a calculation "Total" typed with an error on its third line
+# A lookup cancelled on a field without one, on the file related to itself
+# by Customer: the box stays unchecked, and with City's sheet confirmed again
+# and the dialog closed nothing of it reaches the file.
+tq relate "$file" Self Customer - Customer >/dev/null || fail "tqdb could not relate the file to itself"
+# Every stored key and value, but the document information record, whose
+# counts of uses every session updates when it closes.
+tq walk "$file" | grep -v '^02/FC ' >"$work/cancel-before.walk"
+tq fields "$file" >"$work/cancel-before.txt"
+start "$work/Fields.TQ5"
+open_dialog
+wait_line "$log" "^define fields opened rows $((before + 5))\$" || fail "the dialog for the cancelled lookup does not list every field"
+select_row City
+first_sheet City
+window_keys "$sheet" alt+u
+lookup=$(wait_window '^Lookup for Field' "$pid") || fail "the looked-up value did not open the lookup options"
+window_keys "$lookup" alt+r Down alt+c a
+window_keys "$lookup" Escape
+wait_line "$log" '^lookup cancelled' || fail "Escape did not cancel the lookup options"
+wait_line "$log" '^auto-enter looked-up value off' || fail "the cancelled lookup left its box checked"
+window_keys "$sheet" Return
+wait_line "$log" '^define fields options stored City' || fail "the sheet of City was not confirmed"
+dialog_keys Escape
+wait_line "$log" '^define fields applied 0' || fail "the dialog of the cancelled lookup was not applied"
+exit_program
+tq fields "$file" >"$work/cancel-after.txt"
+diff "$work/cancel-before.txt" "$work/cancel-after.txt" >&2 || fail "the cancelled lookup changed the stored fields"
+tq walk "$file" | grep -v '^02/FC ' >"$work/cancel-after.walk"
+diff "$work/cancel-before.walk" "$work/cancel-after.walk" >&2 || fail "the cancelled lookup changed the file"
+
+# The options editors through their keys: the number Qty numbered from 100
+# by 5; the date Due with a range and a message, shown again when its sheet
+# is reopened; a calculation "Total" typed with an error on its third line
 # (after the alert the typing replaces exactly the faulty name) and then
 # made unstored; a summary of Qty; a global container turned to text
-# (3204 asked); a number "Price" looking up Amount (next lower value),
-# after a lookup cancelled first leaves its box unchecked; then a row
-# dragged, which stores the rows as the file's own order.
-tq relate "$file" Self Customer - Customer >/dev/null || fail "tqdb could not relate the file to itself"
+# (3204 asked); a number "Price" looking up Amount through Self, next lower
+# value, with a default text; then a row dragged, which stores the rows as
+# the file's own order.
 start "$work/Fields.TQ5"
 open_dialog
 wait_line "$log" "^define fields opened rows $((before + 5))\$" || fail "the third run does not list every field"
-create Serial alt+n
-dialog_keys alt+o
-sheet=$(wait_window '^Options for Field "Serial"' "$pid") || fail "Options did not open the sheet of Serial"
-sheet_tab 42 auto-enter
+select_row Qty
+first_sheet Qty
 window_keys "$sheet" alt+s
 window_type "$sheet" 100
 window_keys "$sheet" alt+i
 window_type "$sheet" 5
-sheet_tab 104 validation
-window_keys "$sheet" alt+r
-window_type "$sheet" 10
-window_keys "$sheet" Tab
-window_type "$sheet" 500
-window_keys "$sheet" alt+m
-window_type "$sheet" "From 10 to 500"
 window_keys "$sheet" Return
-wait_line "$log" '^define fields options stored Serial' || fail "the options of Serial were not stored"
-# Reopened, the sheet shows the stored values on the page shown last.
-dialog_keys alt+o
-sheet=$(wait_window '^Options for Field "Serial"' "$pid") || fail "Options did not reopen the sheet of Serial"
-wait_line "$log" '^validation shown range 10\.\.500 message From 10 to 500' || fail "the reopened sheet lost the range"
-sheet_tab 42 auto-enter
+wait_line "$log" '^define fields options stored Qty' || fail "the serial number of Qty was not stored"
+# Reopened on the page shown last, the sheet shows the stored serial number.
+open_sheet Qty
 wait_line "$log" '^auto-enter shown next 100 by 5 serial' || fail "the reopened sheet lost the serial number"
 window_keys "$sheet" Escape
-wait_line "$log" '^field options sheet cancelled' || fail "the reopened sheet did not close"
+wait_count '^field options sheet cancelled' 1 || fail "the reopened sheet of Qty did not close"
+
+select_row Due
+open_sheet Due
+sheet_tab 104 validation
+window_keys "$sheet" alt+r
+window_type "$sheet" 2/3/2026
+window_keys "$sheet" Tab
+window_type "$sheet" 11/12/2026
+window_keys "$sheet" alt+m
+window_type "$sheet" "Due within 2026"
+window_keys "$sheet" Return
+wait_line "$log" '^define fields options stored Due' || fail "the range of Due was not stored"
+open_sheet Due
+wait_line "$log" '^validation shown range 2/3/2026\.\.11/12/2026 message Due within 2026' || fail "the reopened sheet of Due lost the range"
+window_keys "$sheet" Escape
+wait_count '^field options sheet cancelled' 2 || fail "the reopened sheet of Due did not close"
 
 # Total: the third line names no field.
 dialog_keys alt+m
@@ -193,7 +267,7 @@ dialog_type Total
 dialog_keys alt+l alt+c
 calc=$(wait_window '^Specify Calculation' "$pid") || fail "Create did not open Specify Calculation"
 wait_line "$log" '^specify calculation opened mode 0' || fail "Specify Calculation did not open for a field"
-window_type "$calc" "Serial * 2"
+window_type "$calc" "Qty * 2"
 window_keys "$calc" Return
 window_type "$calc" "+ 1"
 window_keys "$calc" Return
@@ -235,22 +309,23 @@ window_keys "$global" alt+d t Return
 answer_alert 3204
 wait_line "$log" '^define fields options stored Picture' || fail "Picture was not turned to text"
 
-# Price looks up Amount through Self.
+# Price looks up Amount through Self: first with a default text when no
+# record matches, then reopened for the next lower value (the default text
+# is kept).
 create Price alt+n
-dialog_keys alt+o
-sheet=$(wait_window '^Options for Field "Price"' "$pid") || fail "Options did not open the sheet of Price"
+open_sheet Price
 sheet_tab 42 auto-enter
-# A lookup cancelled on a field without one leaves the box unchecked.
 window_keys "$sheet" alt+u
 lookup=$(wait_window '^Lookup for Field' "$pid") || fail "the looked-up value did not open the lookup options"
-window_keys "$lookup" alt+r Down Escape
-wait_line "$log" '^lookup cancelled' || fail "Escape did not cancel the lookup options"
-wait_line "$log" '^auto-enter looked-up value off' || fail "the cancelled lookup left its box checked"
-window_keys "$sheet" alt+u
-lookup=$(wait_window '^Lookup for Field' "$pid") || fail "the looked-up value did not reopen the lookup options"
-window_keys "$lookup" alt+r Down alt+c a alt+l Return
+window_keys "$lookup" alt+r Down alt+s
+window_type "$lookup" "No price"
+window_keys "$lookup" alt+c a Return
+wait_line "$log" '^lookup stored options 4 from Amount' || fail "the lookup with a default text was not stored"
 wait_line "$log" '^auto-enter looked-up value on' || fail "the stored lookup left its box unchecked"
-wait_line "$log" '^lookup stored options 1 from Amount' || fail "the lookup was not stored"
+window_keys "$sheet" alt+f
+lookup=$(wait_window '^Lookup for Field' "$pid") || fail "Specify did not reopen the lookup options"
+window_keys "$lookup" alt+l Return
+wait_line "$log" '^lookup stored options 1 from Amount' || fail "the next lower value was not chosen"
 window_keys "$sheet" Return
 wait_line "$log" '^define fields options stored Price' || fail "the options of Price were not stored"
 
@@ -318,7 +393,7 @@ PY
 
 tq fields "$file" >"$work/fields3.txt"
 tq formula "$file" Total >"$work/total.txt" || fail "tqdb finds no formula of Total"
-tq calc "$file" 'Serial * 2 + 1 + Qty' --bytes >"$work/calc.txt" || fail "tqdb could not compile the formula"
+tq calc "$file" 'Qty * 2 + 1 + Qty' --bytes >"$work/calc.txt" || fail "tqdb could not compile the formula"
 python3 - "$work/fields3.txt" "$work/total.txt" "$work/calc.txt" <<'PY' || fail "the stored options are not the ones chosen"
 import re, struct, sys
 listing, total, calc = (open(p).read() for p in sys.argv[1:])
@@ -342,27 +417,30 @@ def text(raw):  # an option text, with or without its length byte
     return raw.decode("latin-1")
 def counted(raw):  # a length-prefixed text inside a record
     return raw[1:1 + raw[0]].decode("latin-1")
-# Serial: a number, serial option and prohibit off, range and message.
-_, kind, dtype, flags, validation = fields["Serial"]
-check("Serial kind/type", (kind, dtype), (1, 2))
-check("Serial entry flags", flags & 0x0002, 0x0002)
-check("Serial validation flags", validation, 0x0080 | 0x0100)
-entry = options["Serial"][7]
+# Qty: a number with the serial option, prohibit off, next 100 by 5.
+_, kind, dtype, flags, validation = fields["Qty"]
+check("Qty kind/type", (kind, dtype), (1, 2))
+check("Qty entry flags", flags & 0x0002, 0x0002)
+entry = options["Qty"][7]
 check("entry options length", len(entry), 22)
 stamp, strict, increment = struct.unpack(">BBH", entry[:4])
-check("Serial increment", increment, 5)
-check("Serial next value", text(options["Serial"][12]), "100")
-rng = options["Serial"][10]  # the 130-byte range record after its length byte
+check("Qty increment", increment, 5)
+check("Qty next value", text(options["Qty"][12]), "100")
+# Due: a date with a range (the bounds in date order) and a message.
+_, kind, dtype, flags, validation = fields["Due"]
+check("Due kind/type", (kind, dtype), (1, 3))
+check("Due validation flags", validation, 0x0080 | 0x0100)
+rng = options["Due"][10]  # the 130-byte range record after its length byte
 check("range record length", len(rng), 129)
-check("range from", counted(rng[1:]), "10")
-check("range to", counted(rng[65:]), "500")
-check("message", text(options["Serial"][24]), "From 10 to 500")
+check("range from", counted(rng[1:]), "2/3/2026")
+check("range to", counted(rng[65:]), "11/12/2026")
+check("message", text(options["Due"][24]), "Due within 2026")
 # Total: an unstored number calculation; its code is tqdb's for the text.
 check("Total kind/type", fields["Total"][1:3], (4, 2))
 stored = dict(l.split(": ", 1) for l in total.splitlines() if ": " in l)
 compiled = dict(l.split(": ", 1) for l in calc.splitlines() if ": " in l)
 check("Total byte code", stored["bytes"], compiled["bytes"])
-check("Total text", stored["text"], "Serial * 2\\r+ 1\\r+ Qty")
+check("Total text", stored["text"], "Qty * 2\\r+ 1\\r+ Qty")
 # The summary totals Qty; Picture is a global text; Price looks Amount up.
 check("Sum of Qty kind", fields["Sum of Qty"][1], 3)
 summary = options["Sum of Qty"][5]
@@ -375,6 +453,7 @@ lookup = options["Price"][8]
 amount = fields["Amount"][0]
 check("lookup options", lookup[0], 0x01)
 check("lookup source", lookup[1:1 + len(amount)], amount)
+check("lookup default text", text(options["Price"][11]), "No price")
 PY
 
 echo "define_fields_test: passed" >&2

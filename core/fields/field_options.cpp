@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/xcore.h"
 #include "key_schema.h"
+#include "sort/sort_keys.h"
+#include "store_cursor.h"
 #include "storage_facade.h"
 
 namespace tabulo::core {
@@ -49,9 +52,39 @@ void PutBig16(uint8_t* b, uint16_t v) {
 
 std::string TextOf(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
 
-// Whether the upper bound sorts below the lower one: numbers by value,
-// other types by their case-folded text.
-bool BoundsReversed(uint8_t dataType, const uint8_t* lower, const uint8_t* upper) {
+// Sort keys are one run of bytes after their length, compared as such.
+int CompareSortKeys(const uint8_t* a, const uint8_t* b) { return XCompareBytes(a + 1, b + 1, a[0], b[0]); }
+
+// The sort key of a length-prefixed text of the field, built as the index
+// and the range check build it.
+void BoundSortKey(int16_t file, const uint8_t* fieldKey, const uint8_t* text, uint8_t* key) {
+  uint8_t copy[256];
+  memcpy(copy, text, size_t(text[0]) + 1);
+  NetUserBlock block;
+  InitNetUserBlock(&block);
+  block.value = copy;
+  block.valueLength = copy[0];
+  LocalSortKey(file, fieldKey, key, &block);
+}
+
+// Whether the bounds stand the wrong way round. They are ordered as the
+// range check orders a value against them, by the field's sort keys: dates
+// and times by value, not as texts ("10/1/2026" comes after "2/1/2026"). An
+// upper bound with the key of an empty text stays where it is. Where no key
+// can be built (no local file, or the definition unreadable) the texts are
+// compared as numbers or folded names.
+bool BoundsReversed(FieldDocument* document, const uint8_t* fieldKey, uint8_t dataType, const uint8_t* lower,
+                    const uint8_t* upper) {
+  static const uint8_t kEmptyText[1] = {0};
+  int16_t file = LocalEngineCursor(document->mainSlot);
+  if (file != kNoSlot) {
+    uint8_t lowerKey[256], upperKey[256], emptyKey[256];
+    BoundSortKey(file, fieldKey, lower, lowerKey);
+    BoundSortKey(file, fieldKey, upper, upperKey);
+    BoundSortKey(file, fieldKey, kEmptyText, emptyKey);
+    if (CompareSortKeys(lowerKey, emptyKey) != 0)
+      return CompareSortKeys(upperKey, emptyKey) != 0 && CompareSortKeys(upperKey, lowerKey) < 0;
+  }
   if (dataType == kNumberType) return strtod(TextOf(upper).c_str(), nullptr) < strtod(TextOf(lower).c_str(), nullptr);
   uint8_t a[256], b[256];
   FoldFieldName(lower, a);
@@ -170,7 +203,7 @@ void PutFieldValidationRange(FieldDocument* document, const uint8_t* fieldKey, u
   } else {
     TFieldDefinition definition;
     GetFieldDef(document, fieldKey, &definition);
-    if (BoundsReversed(definition.dataType, lower, upper)) {
+    if (BoundsReversed(document, fieldKey, definition.dataType, lower, upper)) {
       uint8_t held[64];
       memcpy(held, lower, 64);
       memcpy(lower, upper, 64);

@@ -73,6 +73,32 @@ class ValueValidation : public testing::RulesTest {
   Bytes date_, time_, looseNumber_, strictNumber_, textAsDate_, ranged_, unique_, existing_, required_, first_;
 };
 
+// Bounds given either way round are stored lower first in the order the
+// range check compares values: dates by value, not as texts.
+TEST_F(ValueValidation, RangeBoundsAreStoredInValueOrder) {
+  FieldDocument fields = FieldDocumentOf(&doc_);
+  struct Row {
+    const Bytes& field;
+    std::string from, to, lower, upper;
+  };
+  const Row rows[] = {
+      {date_, "2/3/2026", "11/12/2026", "2/3/2026", "11/12/2026"},
+      {date_, "11/12/2026", "2/3/2026", "2/3/2026", "11/12/2026"},
+      {looseNumber_, "9", "10", "9", "10"},
+      {looseNumber_, "20", "3", "3", "20"},
+  };
+  for (const Row& row : rows) {
+    uint8_t range[kValidationRangeBytes] = {};
+    std::memcpy(range + 2, Pascal(row.from).data(), row.from.size() + 1);
+    std::memcpy(range + 66, Pascal(row.to).data(), row.to.size() + 1);
+    PutFieldValidationRange(&fields, row.field.data(), range);
+    uint8_t back[kValidationRangeBytes] = {};
+    ASSERT_TRUE(GetFieldValidationRange(&fields, row.field.data(), back));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(back + 3), back[2]), row.lower) << row.from << ".." << row.to;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(back + 67), back[66]), row.upper) << row.from << ".." << row.to;
+  }
+}
+
 TEST_F(ValueValidation, CodesOfEachOption) {
   struct Row {
     const char* what;

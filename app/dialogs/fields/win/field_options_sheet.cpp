@@ -166,7 +166,8 @@ class CAutoEnterOptionsPage : public COptionsPage {
     const LookupSettings& settings = Options().lookup;
     bool looksUp = settings.relationKey[0] > 0 && settings.sourceField[0] > 0;
     SetItemChecked(m_hWnd, kLookupBox, looksUp);
-    FieldEditorTrace(std::string("auto-enter looked-up value ") + (looksUp ? "on" : "off"));
+    // What the box shows, read back from it.
+    FieldEditorTrace(std::string("auto-enter looked-up value ") + (IsItemChecked(m_hWnd, kLookupBox) ? "on" : "off"));
   }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     int item = LOWORD(wParam), code = HIWORD(wParam);
