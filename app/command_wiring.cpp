@@ -20,6 +20,8 @@
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
+#include "new_database_dialog.h"
+#include "new_database_rules.h"
 #include "password_check_wiring.h"
 #include "shell_state.h"
 #include "sort_records_dlg.h"
@@ -168,7 +170,11 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::AccessOverviewDialog:
       if (!ExitActiveField(true, true)) return 1;
       return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), 3) ? 0 : 1;
-    case Seam::NewDocumentCommand: return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
+    case Seam::NewDocumentCommand:
+      // The new-database dialog first, unless the user asked for new files at
+      // once or there is no template to offer.
+      if (call.a == 0 && RunNewDatabaseDialog(false) != documents::kNoTemplateCategories) return 0;
+      return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
     case Seam::SaveACopy: return SaveACopyCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::RecoverFileCommand: RecoverCommand(); return 0;
     case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;

@@ -27,6 +27,9 @@
 #include "event_log.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
+#include "new_database_dialog.h"
+#include "new_database_rules.h"
+#include "app_preferences.h"
 #include "node_cursor.h"
 #include "records/record_core.h"
 #include "stored_values.h"
@@ -621,9 +624,28 @@ shell::DocRecord* FrontDocument() {
   return active != nullptr ? DocRecordOfWindow(active->m_hWnd) : nullptr;
 }
 
+namespace {
+
+// A start without a file: the new-database dialog, unless the user asked
+// not to see it or there are no templates to offer. The program then waits
+// on its empty frame, where File > New and File > Open are at hand, rather
+// than putting the open dialog in front of every such start.
+void OpenAtStartup() {
+  CWnd* main = AfxGetMainWnd();
+  if (main != nullptr && ::IsIconic(main->m_hWnd)) return;
+  if (shell::gAppPreferences.flags & shell::kAppPrefSkipNewDatabaseDialog) {
+    LogEvent("startup-dialog skipped");
+    return;
+  }
+  if (RunNewDatabaseDialog(true) == documents::kNoTemplateCategories) LogEvent("startup-dialog no-templates");
+}
+
+}  // namespace
+
 void OpenStartupDocuments(const char* commandLine) {
   // Each argument that names a file is opened; quotes group a name with blanks.
   std::string line = commandLine != nullptr ? commandLine : "";
+  bool anyFile = false;
   size_t at = 0;
   while (at < line.size()) {
     while (at < line.size() && line[at] == ' ') ++at;
@@ -641,6 +663,7 @@ void OpenStartupDocuments(const char* commandLine) {
     if (argument.empty() || argument[0] == '/' || argument[0] == '-') continue;
     documents::DocumentAddress address;
     if (documents::ParseDocumentAddress(argument, &address)) {
+      anyFile = true;
       // A file of another copy: opened only when its host is found. The
       // password of the address serves this open alone and is dropped here.
       documents::RemoteFile remote;
@@ -650,9 +673,11 @@ void OpenStartupDocuments(const char* commandLine) {
         LogEvent("address not found %s", address.fileName.c_str());
       break;
     }
+    anyFile = true;
     if (documents::IsNeverOpenedAtStartup(argument)) continue;
     OpenDocumentFile(argument);
   }
+  if (!anyFile) OpenAtStartup();
 }
 
 }  // namespace tabulo::app
