@@ -6,6 +6,7 @@
 #include "replace_wiring.h"
 
 #include "alert_wiring.h"
+#include "app_preferences.h"
 #include "container_commands.h"
 #include "copy_recover_wiring.h"
 #include "define_fields_wiring.h"
@@ -301,6 +302,9 @@ shell::CommandContext GatherCommandContext() {
   context.scriptRunning = ScriptRunning();
   context.scriptPaused = ScriptPaused();
   if (RecentFilesListed()) context.preferenceFlags |= shell::kPrefRecentFiles;
+  // The user turned the new-database dialog off: File > New names a file at once.
+  if (shell::gAppPreferences.flags & shell::kAppPrefSkipNewDatabaseDialog)
+    context.preferenceFlags |= shell::kPrefNewFileAtOnce;
   return context;
 }
 

@@ -137,8 +137,9 @@ class CNewDatabaseDlg : public CQVDialog {
     if (EventLogEnabled()) {
       RECT list{};
       ::GetWindowRect(::GetDlgItem(m_hWnd, kTemplateListItem), &list);
-      LogEvent("new-database-dialog categories %d rows %d list %ld %ld %ld %ld", int(m_categories.size()),
-               int(m_rows.size()), list.left, list.top, list.right, list.bottom);
+      LogEvent("new-database-dialog categories %d rows %d open-existing %d list %ld %ld %ld %ld row-height %d",
+               int(m_categories.size()), int(m_rows.size()), m_mayOpenExisting ? 1 : 0, list.left, list.top,
+               list.right, list.bottom, int((**m_list).rowHeight));
     }
     return answer;
   }

@@ -69,8 +69,8 @@ bool ConvertForeignFileToDatabase(const std::string& path, const std::string& ty
   // is to the open, not a database file.
   size_t slash = path.find_last_of("\\/");
   Alerts().SetAlertParamTexts(slash == std::string::npos ? path : path.substr(slash + 1));
-  ShowErrorAlert(kNotDatabaseMessage);
   LogEvent("refused %d %s type %s", int(kNotDatabaseMessage), path.c_str(), type.c_str());
+  ShowErrorAlert(kNotDatabaseMessage);
   database->clear();
   return false;
 }
