@@ -250,14 +250,24 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   int step = 24 * (index % 10);
   RECT rect = {20 + step, 20 + step, 620 + step, 420 + step};
   const int16_t* r = open.stored.rect;  // top, left, bottom, right
-  if (placed && r[3] - r[1] >= kSmallestWindow && r[2] - r[0] >= kSmallestWindow && r[0] >= 0 && r[1] >= 0)
-    rect = RECT{r[1], r[0], r[3], r[2]};
+  if (placed && r[3] - r[1] >= kSmallestWindow && r[2] - r[0] >= kSmallestWindow) {
+    // A window stored outside the main window's client comes back into it.
+    RECT area{};
+    ::GetClientRect(main->m_hWndMDIClient, &area);
+    documents::PlaceRect at = documents::PlacedWindowRect(
+        documents::PlaceRect{r[0], r[1], r[2], r[3]},
+        documents::PlaceRect{int(area.top), int(area.left), int(area.bottom), int(area.right)});
+    rect = RECT{at.left, at.top, at.right, at.bottom};
+  }
   if (!frame->Create(nullptr, NameOf(record).c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, main)) {
     core::CloseDocRecordState(&document);
     gOpenDocuments.erase(&record);
     table.FreeSlot(index);
     return nullptr;
   }
+  // A window closed maximised opens maximised.
+  const bool maximized = placed && (open.stored.docFlags & shell::kDocWindowMaximized) != 0;
+  if (maximized) ::SendMessageA(main->m_hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(frame->m_hWnd), 0);
   record.window = frame->m_hWnd;
   table.SetWindowKind(index, shell::kDocumentWindowKind);
   PlaceDocContent(&record);
@@ -265,8 +275,8 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   ::GetClientRect(frame->m_hWnd, &client);
   POINT origin{0, 0};
   ::ClientToScreen(frame->m_hWnd, &origin);
-  LogEvent("open %s client %ld %ld %ld %ld place %ld %ld %ld %ld", NameOf(record).c_str(), origin.x, origin.y,
-           client.right, client.bottom, rect.left, rect.top, rect.right, rect.bottom);
+  LogEvent("open %s client %ld %ld %ld %ld place %ld %ld %ld %ld%s", NameOf(record).c_str(), origin.x, origin.y,
+           client.right, client.bottom, rect.left, rect.top, rect.right, rect.bottom, maximized ? " maximized" : "");
   InvalDocRect(&record);
   return &record;
 }
