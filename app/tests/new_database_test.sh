@@ -10,6 +10,8 @@
 #    the save dialog and opened: its records are the template's;
 #  - a damaged template's copy is refused when it opens (805) and is byte for
 #    byte its source (`cmp`), its length no multiple of the 4,096-byte blocks;
+#  - a folder of templates is copied into a new folder, each copy opened;
+#    the example button opens the example file;
 #  - "do not show again" left with Cancel changes nothing; left with OK (here
 #    "open an existing file", which runs the open dialog) the next start shows
 #    no dialog and File > New asks for a name at once;
@@ -71,20 +73,24 @@ cp "$sample" "$templates/Test/Contacts.TQ5"
 cp "$sample" "$templates/Test/Damaged.tq5"
 truncate -s -1000 "$templates/Test/Damaged.tq5"
 cp "$sample" "$templates/Test/.Hidden.TQ5"
+mkdir -p "$templates/Test/Recipes"
+cp "$sample" "$templates/Test/Recipes/Dishes.TQ5"
+cp "$sample" "$templates/Test/Recipes/Cooks.TQ5"
+cp "$sample" "$templates/Example.TQ5"
 [ $(( $(stat -c %s "$templates/Test/Damaged.tq5") % 4096 )) != 0 ] || fail "the damaged template is whole blocks"
 
 # 1. At start: the dialog with its rows; an empty file.
 start_program first
 read_dialog_line
-[[ "$dialog_line" == "new-database-dialog categories 1 rows 2 open-existing 1 "* ]] ||
-  fail "the start-up dialog is not the category's two templates with the open choice: $dialog_line"
+[[ "$dialog_line" == "new-database-dialog categories 1 rows 3 open-existing 1 "* ]] ||
+  fail "the start-up dialog is not the category's three templates with the open choice: $dialog_line"
 dialog=$(wait_window '^New Database$' "$pid") || fail "the dialog is not on the screen"
 # The rows without the list's frame and scroll bar.
 import -window root -crop $((list_right - list_left - 24))x$((list_bottom - list_top - 6))+$((list_left + 3))+$((list_top + 3)) \
   -resize 300% "$work/rows.png"
 rows=$(tesseract "$work/rows.png" - --psm 6 2>/dev/null | awk 'NF {print $1}')
 echo "rows read: $(echo $rows)"
-[ "$(echo $rows)" = "Contacts Damaged" ] || fail "the list shows '$(echo $rows)', not Contacts and Damaged"
+[ "$(echo $rows)" = "Contacts Damaged Recipes" ] || fail "the list shows '$(echo $rows)', not Contacts, Damaged and Recipes"
 keys_to "$dialog" alt+e Return
 save=$(wait_window '^Create a new file named:$' "$pid") || fail "empty file asks for no name"
 type_path "$save" "$work/Fresh.TQ5"
@@ -96,7 +102,7 @@ frame=$(program_window frame) || fail "no frame"
 : >"$log"
 keys_to "$frame" alt+f n
 read_dialog_line
-[[ "$dialog_line" == "new-database-dialog categories 1 rows 2 open-existing 0 "* ]] ||
+[[ "$dialog_line" == "new-database-dialog categories 1 rows 3 open-existing 0 "* ]] ||
   fail "File > New's dialog offers to open a file: $dialog_line"
 copy_template 0 "$work/Copy.TQ5"
 wait_line "$log" '^template-copy made Copy\.TQ5' || fail "the template was not copied"
@@ -123,7 +129,26 @@ cmp "$work/Damaged.TQ5" "$templates/Test/Damaged.tq5" || fail "the copy differs 
 echo "damaged template: the copy equals its source ($(stat -c %s "$work/Damaged.TQ5") bytes)"
 quit_program
 
-# 4. "Do not show again": not with Cancel, with OK.
+# 4. A folder of templates: every file copied into a new folder and opened;
+#    the example file's button opens the example beside the categories.
+start_program multi
+read_dialog_line
+copy_template 2 "$work/Kitchen"
+wait_line "$log" '^open Dishes\.TQ5 ' || fail "the folder template's first file did not open"
+wait_line "$log" '^open Cooks\.TQ5 ' || fail "the folder template's second file did not open"
+frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" alt+f n
+dialog=$(wait_window '^New Database$' "$pid") || fail "File > New shows no dialog"
+keys_to "$dialog" alt+x
+wait_line "$log" '^open Example\.TQ5 ' || fail "the example button did not open the example"
+quit_program
+for name in Dishes Cooks; do
+  tq check "$(winpath "$work/Kitchen/$name.TQ5")" >"$work/check.txt" || fail "tqdb check refuses the copy $name.TQ5"
+done
+[ "$(ls "$work/Kitchen" | tr '\n' ' ')" = "Cooks.TQ5 Dishes.TQ5 " ] || fail "the folder of copies holds $(ls "$work/Kitchen")"
+echo "folder template: Kitchen holds both copies; the example opened"
+
+# 5. "Do not show again": not with Cancel, with OK.
 start_program third
 read_dialog_line
 dialog=$(wait_window '^New Database$' "$pid") || fail "no dialog at the third start"
@@ -145,7 +170,7 @@ keys_to "$frame" alt+f n
 save=$(wait_window '^Create a new file named:$' "$pid") || fail "File > New does not ask for a name at once"
 keys_to "$save" Escape
 
-# 5. The type pop-up: a comma-separated file chosen under its type.
+# 6. The type pop-up: a comma-separated file chosen under its type.
 printf 'Name,City\r\nAnna,Oslo\r\n' >"$work/People.csv"
 before=$(sha256sum "$work/People.csv")
 keys_to "$frame" ctrl+o
