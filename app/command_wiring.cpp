@@ -7,6 +7,7 @@
 #include "replace_wiring.h"
 
 #include "alert_wiring.h"
+#include "app_preferences.h"
 #include "container_commands.h"
 #include "copy_recover_wiring.h"
 #include "define_fields_wiring.h"
@@ -22,6 +23,8 @@
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
 #include "group_access.h"
+#include "new_database_dialog.h"
+#include "new_database_rules.h"
 #include "password_check_wiring.h"
 #include "shell_state.h"
 #include "sort_records_dlg.h"
@@ -204,7 +207,11 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::AccessOverviewDialog:
       if (!ExitActiveField(true, true)) return 1;
       return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), 3) ? 0 : 1;
-    case Seam::NewDocumentCommand: return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
+    case Seam::NewDocumentCommand:
+      // The new-database dialog first, unless the user asked for new files at
+      // once or there is no template to offer.
+      if (call.a == 0 && RunNewDatabaseDialog(false) != documents::kNoTemplateCategories) return 0;
+      return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
     case Seam::SaveACopy: return SaveACopyCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::RecoverFileCommand: RecoverCommand(); return 0;
     case Seam::OpenRecentFile: return OpenRecentFile(int(call.a)) ? 0 : 1;
@@ -336,6 +343,9 @@ shell::CommandContext GatherCommandContext() {
   context.scriptRunning = ScriptRunning();
   context.scriptPaused = ScriptPaused();
   if (RecentFilesListed()) context.preferenceFlags |= shell::kPrefRecentFiles;
+  // The user turned the new-database dialog off: File > New names a file at once.
+  if (shell::gAppPreferences.flags & shell::kAppPrefSkipNewDatabaseDialog)
+    context.preferenceFlags |= shell::kPrefNewFileAtOnce;
   return context;
 }
 

@@ -29,6 +29,9 @@
 #include "event_log.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
+#include "new_database_dialog.h"
+#include "new_database_rules.h"
+#include "app_preferences.h"
 #include "node_cursor.h"
 #include "records/record_core.h"
 #include "stored_values.h"
@@ -249,14 +252,24 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   int step = 24 * (index % 10);
   RECT rect = {20 + step, 20 + step, 620 + step, 420 + step};
   const int16_t* r = open.stored.rect;  // top, left, bottom, right
-  if (placed && r[3] - r[1] >= kSmallestWindow && r[2] - r[0] >= kSmallestWindow && r[0] >= 0 && r[1] >= 0)
-    rect = RECT{r[1], r[0], r[3], r[2]};
+  if (placed && r[3] - r[1] >= kSmallestWindow && r[2] - r[0] >= kSmallestWindow) {
+    // A window stored outside the main window's client comes back into it.
+    RECT area{};
+    ::GetClientRect(main->m_hWndMDIClient, &area);
+    documents::PlaceRect at = documents::PlacedWindowRect(
+        documents::PlaceRect{r[0], r[1], r[2], r[3]},
+        documents::PlaceRect{int(area.top), int(area.left), int(area.bottom), int(area.right)});
+    rect = RECT{at.left, at.top, at.right, at.bottom};
+  }
   if (!frame->Create(nullptr, NameOf(record).c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, main)) {
     core::CloseDocRecordState(&document);
     gOpenDocuments.erase(&record);
     table.FreeSlot(index);
     return nullptr;
   }
+  // A window closed maximised opens maximised.
+  const bool maximized = placed && (open.stored.docFlags & shell::kDocWindowMaximized) != 0;
+  if (maximized) ::SendMessageA(main->m_hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(frame->m_hWnd), 0);
   record.window = frame->m_hWnd;
   table.SetWindowKind(index, shell::kDocumentWindowKind);
   PlaceDocContent(&record);
@@ -264,8 +277,8 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   ::GetClientRect(frame->m_hWnd, &client);
   POINT origin{0, 0};
   ::ClientToScreen(frame->m_hWnd, &origin);
-  LogEvent("open %s client %ld %ld %ld %ld place %ld %ld %ld %ld", NameOf(record).c_str(), origin.x, origin.y,
-           client.right, client.bottom, rect.left, rect.top, rect.right, rect.bottom);
+  LogEvent("open %s client %ld %ld %ld %ld place %ld %ld %ld %ld%s", NameOf(record).c_str(), origin.x, origin.y,
+           client.right, client.bottom, rect.left, rect.top, rect.right, rect.bottom, maximized ? " maximized" : "");
   InvalDocRect(&record);
   return &record;
 }
@@ -685,9 +698,28 @@ shell::DocRecord* FrontDocument() {
   return active != nullptr ? DocRecordOfWindow(active->m_hWnd) : nullptr;
 }
 
+namespace {
+
+// A start without a file: the new-database dialog, unless the user asked
+// not to see it or there are no templates to offer. The program then waits
+// on its empty frame, where File > New and File > Open are at hand, rather
+// than putting the open dialog in front of every such start.
+void OpenAtStartup() {
+  CWnd* main = AfxGetMainWnd();
+  if (main != nullptr && ::IsIconic(main->m_hWnd)) return;
+  if (shell::gAppPreferences.flags & shell::kAppPrefSkipNewDatabaseDialog) {
+    LogEvent("startup-dialog skipped");
+    return;
+  }
+  if (RunNewDatabaseDialog(true) == documents::kNoTemplateCategories) LogEvent("startup-dialog no-templates");
+}
+
+}  // namespace
+
 void OpenStartupDocuments(const char* commandLine) {
   // Each argument that names a file is opened; quotes group a name with blanks.
   std::string line = commandLine != nullptr ? commandLine : "";
+  bool anyFile = false;
   size_t at = 0;
   while (at < line.size()) {
     while (at < line.size() && line[at] == ' ') ++at;
@@ -705,6 +737,7 @@ void OpenStartupDocuments(const char* commandLine) {
     if (argument.empty() || argument[0] == '/' || argument[0] == '-') continue;
     documents::DocumentAddress address;
     if (documents::ParseDocumentAddress(argument, &address)) {
+      anyFile = true;
       // A file of another copy: opened only when its host is found. The
       // password of the address serves this open alone and is dropped here.
       documents::RemoteFile remote;
@@ -714,9 +747,11 @@ void OpenStartupDocuments(const char* commandLine) {
         LogEvent("address not found %s", address.fileName.c_str());
       break;
     }
+    anyFile = true;
     if (documents::IsNeverOpenedAtStartup(argument)) continue;
     OpenDocumentFile(argument);
   }
+  if (!anyFile) OpenAtStartup();
 }
 
 }  // namespace tabulo::app

@@ -1,15 +1,31 @@
 // The open and save dialogs of database files (open_save_dialogs.h).
 #include "open_save_dialogs.h"
 
+#include "alert_wiring.h"
+#include "documents_wiring.h"
 #include "event_log.h"
+#include "file_specs.h"
+#include "file_type.h"
 #include "open_dialog_rules.h"
 #include "subsystem_seams.h"
+#include "wfc.h"
 #include "xresource.h"
 
 namespace tabulo::app {
 namespace {
 
 const char kDatabaseFilter[] = "Tabulo Pro Files (*.TQ5)\0*.TQ5\0All Files (*.*)\0*.*\0";
+constexpr UINT kImportFilterList = 31;
+constexpr int16_t kNotDatabaseMessage = 807;
+
+// The filters of the type pop-up: the import file types of the resource library.
+const char* ImportFilters() {
+  const void* list = GetResourcePtr(MAKEINTRESOURCEA(kImportFilterList), "FILTER_LIST");
+  return list != nullptr ? static_cast<const char*>(list) : kDatabaseFilter;
+}
+
+// The last type chosen in the pop-up; the program's own type at first.
+int gCurrentTypeIndex = documents::kOwnTypeIndex;
 
 DWORD OpenFlagsOf(int16_t kind) {
   DWORD flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST;
@@ -25,9 +41,19 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-COpenMgrGetDlg::COpenMgrGetDlg(int16_t kind, const std::string& title)
-    : CFileDialog(TRUE, "TQ5", nullptr, OpenFlagsOf(kind), kDatabaseFilter), fTitle(title) {
+COpenMgrGetDlg::COpenMgrGetDlg(int16_t kind, const std::string& title, int* typeIndex)
+    : CFileDialog(TRUE, "TQ5", nullptr, OpenFlagsOf(kind), typeIndex != nullptr ? ImportFilters() : kDatabaseFilter),
+      fTitle(title),
+      fTypeIndex(typeIndex) {
   if (!fTitle.empty()) m_ofn.lpstrTitle = fTitle.c_str();
+  if (fTypeIndex != nullptr) m_ofn.nFilterIndex = DWORD(*fTypeIndex < 1 ? 1 : *fTypeIndex);
+}
+
+INT_PTR COpenMgrGetDlg::DoModal() {
+  INT_PTR answer = CFileDialog::DoModal();
+  // The pop-up's choice stays for the next run, also after a cancel.
+  if (fTypeIndex != nullptr) *fTypeIndex = int(m_ofn.nFilterIndex);
+  return answer;
 }
 
 COpenMgrPutDlg::COpenMgrPutDlg(const std::string& prompt, const std::string& defaultName)
@@ -36,6 +62,17 @@ COpenMgrPutDlg::COpenMgrPutDlg(const std::string& prompt, const std::string& def
                   "Tabulo Pro Files (*.TQ5)\0*.TQ5\0"),
       fPrompt(prompt) {
   if (!fPrompt.empty()) m_ofn.lpstrTitle = fPrompt.c_str();
+}
+
+bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, std::string* database) {
+  // No conversion of other file types yet: the file is refused as what it
+  // is to the open, not a database file.
+  size_t slash = path.find_last_of("\\/");
+  Alerts().SetAlertParamTexts(slash == std::string::npos ? path : path.substr(slash + 1));
+  LogEvent("refused %d %s type %s", int(kNotDatabaseMessage), path.c_str(), type.c_str());
+  ShowErrorAlert(kNotDatabaseMessage);
+  database->clear();
+  return false;
 }
 
 bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8_t options, uint32_t promptId,
@@ -47,22 +84,43 @@ bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8
     if (XLoadString(text, promptId)) prompt = documents::PromptWithParameter(std::string(text), parameter);
   }
   int16_t kind = documents::OpenDialogKindOf(options);
-  COpenMgrGetDlg dialog(kind, prompt);
+  const bool otherTypes = (options & documents::kChooseOtherTypes) != 0;
+  if (*type == "ODBC") *type = "ALL ";
+  if (otherTypes && !type->empty()) gCurrentTypeIndex = documents::ImportIndexFromType(*type);
+  COpenMgrGetDlg dialog(kind, prompt, otherTypes ? &gCurrentTypeIndex : nullptr);
   bool ok = dialog.DoModal() == IDOK;
   std::string chosenPath = ok ? dialog.ChosenPath() : std::string();
-  documents::ChosenFile chosen = documents::ChosenFileOf(ok, kind, ok && FileExists(chosenPath));
-  LogEvent("open-dialog-chosen %d %s", chosen.chosen ? 1 : 0, chosenPath.c_str());
+  const bool exists = ok && FileExists(chosenPath);
+  documents::ChosenFile chosen = documents::ChosenFileOf(ok, kind, exists);
+  LogEvent("open-dialog-chosen %d %s type %d", chosen.chosen ? 1 : 0, chosenPath.c_str(),
+           otherTypes ? gCurrentTypeIndex : documents::kOwnTypeIndex);
   if (!chosen.chosen) return false;
-  // Foreign files are converted by the import, which offers its own types;
-  // what this dialog gives is opened as a database file.
-  *type = "QVPR";
+  documents::ChosenType chosenType{"QVPR", false};
+  if (otherTypes) {
+    std::string detected = "QVPR";
+    if (exists) {
+      WindowsFileBytes file(chosenPath);
+      QVFS spec{};
+      documents::FileSpecFromPath(chosenPath, &spec);
+      detected = documents::DetectFileType(documents::FileSpecName(spec), "TQ5", file.IsOpen() ? &file : nullptr, true);
+    }
+    chosenType = documents::ChosenTypeOf(gCurrentTypeIndex, exists, detected);
+  }
+  if (chosenType.convert && !(options & documents::kChooseForeignAsIs)) {
+    LogEvent("open-dialog-foreign %s %s", chosenType.type.c_str(), chosenPath.c_str());
+    if (!ConvertForeignFileToDatabase(chosenPath, chosenType.type, path)) return false;
+    *type = "QVPR";
+    *newFile = false;
+    return true;
+  }
+  *type = chosenType.type;
   *newFile = chosen.newFile;
   *path = chosenPath;
   return true;
 }
 
 bool ChooseAndOpenFile(uint8_t mode) {
-  std::string path, type;
+  std::string path, type = "QVPR";
   bool newFile = false;
   if (!ChooseFileToOpen(&path, &type, &newFile, documents::OpenCommandOptions(mode), 0, std::string())) return false;
   return OpenDocumentFile(path) != nullptr;

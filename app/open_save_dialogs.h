@@ -13,12 +13,16 @@ namespace tabulo::app {
 
 class COpenMgrGetDlg : public CFileDialog {
  public:
-  // kind: 24002 (the file must exist) or 24003 (open or create).
-  COpenMgrGetDlg(int16_t kind, const std::string& title);
+  // kind: 24002 (the file must exist) or 24003 (open or create). With
+  // `typeIndex` the type pop-up offers the import file types from that entry
+  // on; without, only database files are offered.
+  COpenMgrGetDlg(int16_t kind, const std::string& title, int* typeIndex = nullptr);
+  INT_PTR DoModal() override;
   std::string ChosenPath() const { return std::string(m_szFileName); }
 
  private:
   std::string fTitle;
+  int* fTypeIndex;
 };
 
 class COpenMgrPutDlg : public CFileDialog {
@@ -33,9 +37,16 @@ class COpenMgrPutDlg : public CFileDialog {
 // Runs the open dialog: true when a file was chosen; `newFile` when the
 // open-or-create kind got the name of a file that does not exist. The
 // prompt is string `promptId` of the string table (0: none) with "%0"
-// replaced by `parameter`. Only database files are offered.
+// replaced by `parameter`. With option 0x10 the type pop-up offers the
+// import file types, starting at `type`; a file of another type is handed
+// to the import's conversion.
 bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8_t options, uint32_t promptId,
                       const std::string& parameter);
+
+// Turns a file of another type into a new database file (the import's
+// conversion): its path in `database`, or false after the alert. Until the
+// import converts files, such a file is refused as not a database file.
+bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, std::string* database);
 
 // The open command: the open dialog, then the chosen file opened in `mode`.
 // True when a document was opened.

@@ -27,4 +27,28 @@ ChosenFile ChosenFileOf(bool ok, int16_t kind, bool exists) {
   return chosen;
 }
 
+namespace {
+const char* const kImportTypes[kImportTypeCount] = {"ALL ", "QVPR", "TABS", "COMS", "SYLK",
+                                                    "DIF ", "WKS ", "BASC", "MRGE"};
+}  // namespace
+
+std::string ImportTypeFromIndex(int index) {
+  return index >= 1 && index <= kImportTypeCount ? kImportTypes[index - 1] : kImportTypes[0];
+}
+
+int ImportIndexFromType(const std::string& type) {
+  for (int i = 0; i < kImportTypeCount; ++i)
+    if (type == kImportTypes[i]) return i + 1;
+  return 1;
+}
+
+ChosenType ChosenTypeOf(int typeIndex, bool exists, const std::string& detected) {
+  if (typeIndex == kOwnTypeIndex) return ChosenType{"QVPR", false};
+  if (typeIndex <= 1) {
+    if (!exists || detected == "QVPR") return ChosenType{"QVPR", false};
+    return ChosenType{detected, true};
+  }
+  return ChosenType{ImportTypeFromIndex(typeIndex), true};
+}
+
 }  // namespace tabulo::documents

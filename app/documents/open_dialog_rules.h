@@ -46,4 +46,25 @@ struct ChosenFile {
 };
 ChosenFile ChosenFileOf(bool ok, int16_t kind, bool exists);
 
+// The open dialog's type pop-up: the entries of the import type list,
+// counted from 1 ("ALL " every file, "QVPR" the program's own files, then
+// the text and worksheet types); 0 is what the dialog gives for a typed
+// pattern of its own. Unknown types give entry 1.
+constexpr int kImportTypeCount = 9;
+std::string ImportTypeFromIndex(int index);
+int ImportIndexFromType(const std::string& type);
+// The type entry of the program's own files: a choice there is a database
+// file whatever it holds.
+constexpr int kOwnTypeIndex = 2;
+
+// What a chosen file is for the type chosen in the pop-up: entries 0 and 1
+// take a file that does not exist, or whose content is a database file, as
+// a database; otherwise the file is of the entry's type (for 0 and 1, the
+// detected one) and must be converted before it opens.
+struct ChosenType {
+  std::string type;
+  bool convert = false;
+};
+ChosenType ChosenTypeOf(int typeIndex, bool exists, const std::string& detected);
+
 }  // namespace tabulo::documents

@@ -1,6 +1,8 @@
 // Language record and opening information of an opened file (restore_state.h).
 #include "restore_state.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "layout_requests.h"
@@ -41,6 +43,20 @@ OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32
   }
   info.layoutCount = knownLayoutCount >= 0 ? knownLayoutCount : layout::CountLayouts(slot);
   return info;
+}
+
+PlaceRect PlacedWindowRect(const PlaceRect& stored, const PlaceRect& defaultRect) {
+  const bool meets = std::max(stored.left, defaultRect.left) < std::min(stored.right, defaultRect.right) &&
+                     std::max(stored.top, defaultRect.top) < std::min(stored.bottom, defaultRect.bottom);
+  const int top = meets ? std::max(stored.top, 0) : 0, left = meets ? std::max(stored.left, 0) : 0;
+  // A window that meets the client keeps the size it was closed with, as the
+  // program may have made it larger than the client itself.
+  int height = stored.bottom - stored.top, width = stored.right - stored.left;
+  if (!meets) {
+    height = std::min(defaultRect.bottom - defaultRect.top, height);
+    width = std::min(defaultRect.right - defaultRect.left, width);
+  }
+  return PlaceRect{top, left, top + height, left + width};
 }
 
 }  // namespace tabulo::documents

@@ -39,4 +39,14 @@ struct OpenInfo {
 // `knownLayoutCount` is the holder's count (negative: not known yet).
 OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount);
 
+// Where a document window goes from the rectangle stored in its state
+// record (top, left, bottom, right in the client of the main window) when it
+// is not maximised: at the stored top-left corner (raised to 0 where it is
+// negative) with its stored size while the stored rectangle meets the
+// default one, else at the client's corner and no larger than the default.
+struct PlaceRect {
+  int top, left, bottom, right;
+};
+PlaceRect PlacedWindowRect(const PlaceRect& stored, const PlaceRect& defaultRect);
+
 }  // namespace tabulo::documents

@@ -13,7 +13,10 @@
 #    (a cancel opens nothing) and, once closed, File menu "1" opens it again;
 #  - a read-only copy of it opens read-only, its progress window saying so
 #    (1599); a read-only file without the language record is refused (804);
-#    neither file changes.
+#    neither file changes;
+#  - the document's state record across runs: the window's place read back
+#    with `tqdb get` and Python, a maximised window opening maximised, and a
+#    place stored far outside the main window brought back into it.
 # usage: documents_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -190,6 +193,48 @@ wait_exit "$pid" || fail "the program did not end after refusing Older.TQ5"
 after=$(sha256sum "$work/Locked.TQ5" "$work/Older.TQ5")
 [ "$before" = "$after" ] || fail "a read-only file changed"
 chattr -i "$work/Locked.TQ5" "$work/Older.TQ5" 2>/dev/null || chmod u+w "$work/Locked.TQ5" "$work/Older.TQ5"
+
+# 6. The document's state record across runs: the window opens where it was
+#    closed, maximised when it was closed maximised, and a place stored far
+#    outside the main window comes back into it.
+state_record() { tq get "$(winpath "$work/State.TQ5")" 02/06 | tr -d ' \n'; }
+# Prints the stored rectangle and maximised flag of hex value $1; with more
+# arguments (top left bottom right maximised) prints the value changed to them.
+state_edit() {
+  python3 - "$@" <<'PY'
+import struct, sys
+value = bytearray.fromhex(sys.argv[1])
+at = len(value) - 34  # the 34-byte record ends the value
+if len(sys.argv) == 2:
+    top, left, bottom, right = struct.unpack_from(">4h", value, at + 4)
+    flags, = struct.unpack_from(">I", value, at + 20)
+    print(left, top, right, bottom, "maximized" if flags & 0x00200000 else "normal")
+else:
+    top, left, bottom, right, maximized = (int(a) for a in sys.argv[2:7])
+    struct.pack_into(">4h", value, at + 4, top, left, bottom, right)
+    flags, = struct.unpack_from(">I", value, at + 20)
+    flags = flags | 0x00200000 if maximized else flags & ~0x00200000
+    struct.pack_into(">I", value, at + 20, flags)
+    print(value.hex().upper())
+PY
+}
+open_state() {
+  start_program "$1" "$work/State.TQ5"
+  wait_line "$log" '^open State\.TQ5 ' || fail "State.TQ5 did not open ($1)"
+  opened=$(tr -d '\r' <"$log" | grep -m1 '^open State\.TQ5 ' | sed 's/.* place //')
+  echo "State.TQ5 ($1): place $opened"
+  quit_program
+}
+cp "$sample" "$work/State.TQ5"
+open_state state1
+[ "$(state_edit "$(state_record)")" = "$opened normal" ] || fail "the stored place $(state_edit "$(state_record)") is not where the window was"
+tq put "$(winpath "$work/State.TQ5")" 02/06 "$(state_edit "$(state_record)" 30 50 330 450 1)" >/dev/null
+open_state state2
+[ "$opened" = "50 30 450 330 maximized" ] || fail "the window did not open maximised at its stored place"
+[ "$(state_edit "$(state_record)")" = "50 30 450 330 maximized" ] || fail "closed maximised, the record says $(state_edit "$(state_record)")"
+tq put "$(winpath "$work/State.TQ5")" 02/06 "$(state_edit "$(state_record)" -5000 -5000 -4700 -4600 0)" >/dev/null
+open_state state3
+[ "$opened" = "0 0 400 300" ] || fail "a window stored far outside did not come back to the corner"
 
 reg delete "$root" /f >/dev/null
 echo "documents_test: all checks passed"

@@ -49,12 +49,6 @@ start() {
   pid=$!
   pids+=("$pid")
 }
-quit() {
-  local frame
-  frame=$(program_window frame) || fail "no frame"
-  keys_to "$frame" alt+f x
-  wait_exit "$pid" || fail "the program did not end"
-}
 
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
@@ -71,7 +65,7 @@ cp "$sample" "$work/Open.TQ5"
 start open "$work/Open.TQ5"
 wait_line "$log" '^privileges Open\.TQ5 ' || fail "the sample did not reach the password check"
 grep -q '^privileges Open\.TQ5 07ff$' <(tr -d '\r' <"$log") || fail "the sample is not granted 07ff"
-quit
+quit_program
 
 # 2. A wrong password, the alert, Try Again, then "clerk".
 start clerk "$work/Locked.TQ5"
@@ -95,7 +89,7 @@ keys_to "$frame" alt+f a
 id=$(wait_window '^Change Password$' "$pid") || fail "clerk gets no change password dialog"
 keys_to "$id" Escape
 wait_gone "$id" || fail "the change password dialog stayed"
-quit
+quit_program
 echo "clerk: wrong password refused with 3306, then granted 0005; change password from the File menu"
 
 # 3. The entire-file password, typed in another case.
@@ -113,7 +107,7 @@ keys_to "$frame" alt+f a d
 id=$(wait_window '^Define Groups for "Locked.TQ5"$' "$pid") || fail "admin gets no define groups dialog"
 keys_to "$id" Escape
 wait_gone "$id" || fail "the define groups dialog stayed"
-quit
+quit_program
 echo "admin: granted 27ff, define passwords and define groups from the File menu"
 
 # 4. Cancel: the open ends and every key and value of the file is as it was
@@ -126,7 +120,7 @@ start cancel "$work/Locked.TQ5"
 id=$(wait_window '^Password$' "$pid") || fail "no password dialog to cancel"
 keys_to "$id" Escape
 wait_line "$log" '^privileges Locked\.TQ5 0000$' || fail "Cancel did not end the open"
-quit
+quit_program
 [ "$before" = "$(keys)" ] || fail "the cancelled open changed the file's keys"
 [ "$digest_before" = "$(sha256sum <"$work/Locked.TQ5")" ] || fail "the cancelled open changed the file's bytes"
 echo "cancel: open ended, the file byte for byte as it was"
@@ -142,20 +136,20 @@ start stored "$work/Locked.TQ5"
 wait_line "$log" '^privileges Locked\.TQ5 ' || fail "the stored password did not open the file"
 grep -q '^privileges Locked\.TQ5 0005$' <(tr -d '\r' <"$log") || fail "the stored password is not granted 0005"
 ! grep -q '^alert' <(tr -d '\r' <"$log") || fail "an alert showed while the stored password opened the file"
-quit
+quit_program
 store_opening_password nobody
 start stored-wrong "$work/Locked.TQ5"
 answer "$pid" admin
 wait_line "$log" '^privileges Locked\.TQ5 ' || fail "admin did not open the file after a wrong stored password"
 grep -q '^privileges Locked\.TQ5 27ff$' <(tr -d '\r' <"$log") || fail "admin is not granted 27ff"
 ! grep -q '^alert-text 3306' <(tr -d '\r' <"$log") || fail "a wrong stored password showed 3306"
-quit
+quit_program
 store_opening_password Admin 0x60
 start locked-design "$work/Locked.TQ5"
 wait_line "$log" '^privileges Locked\.TQ5 ' || fail "the stored Admin did not open the file"
 expected=$(printf '%04x' $((0x27ff & ~0x0098)))
 grep -q "^privileges Locked\.TQ5 $expected\$" <(tr -d '\r' <"$log") || fail "option 0x0040 does not leave $expected"
-quit
+quit_program
 echo "stored password: CLERK opens with 0005 unasked; a wrong one leads to the password dialog; option 0x0040 leaves $expected"
 reg delete "$root" /f >/dev/null
 echo "passwords_open_test: all checks passed"

@@ -95,6 +95,13 @@ program_window() {
   done
   return 1
 }
+# Quits the program $pid through File > Exit of its frame and waits for its end.
+quit_program() {
+  local frame
+  frame=$(program_window frame) || fail "no frame to quit"
+  keys_to "$frame" alt+f x
+  wait_exit "$pid" || fail "the program did not end"
+}
 # The last line of the trace $log matching the pattern, waited for while the
 # program $pid runs.
 last_log_line() {

@@ -53,5 +53,37 @@ TEST(OpenDialogRules, TypedNameOfNoFileIsNew) {
   }
 }
 
+TEST(OpenDialogRules, ImportTypeEntries) {
+  EXPECT_EQ(ImportTypeFromIndex(1), "ALL ");
+  EXPECT_EQ(ImportTypeFromIndex(kOwnTypeIndex), "QVPR");
+  EXPECT_EQ(ImportTypeFromIndex(4), "COMS");
+  EXPECT_EQ(ImportTypeFromIndex(9), "MRGE");
+  EXPECT_EQ(ImportTypeFromIndex(0), "ALL ");
+  EXPECT_EQ(ImportTypeFromIndex(10), "ALL ");
+  for (int index = 1; index <= kImportTypeCount; ++index)
+    EXPECT_EQ(ImportIndexFromType(ImportTypeFromIndex(index)), index);
+  EXPECT_EQ(ImportIndexFromType("ODBC"), 1);
+}
+
+TEST(OpenDialogRules, ChosenFileTypes) {
+  const struct {
+    int index;
+    bool exists;
+    const char *detected, *type;
+    bool convert;
+  } kCases[] = {
+      {2, true, "COMS", "QVPR", false},  // the own type opens whatever the file holds
+      {1, true, "QVPR", "QVPR", false},  {1, false, "ALL ", "QVPR", false},
+      {1, true, "COMS", "COMS", true},   {0, true, "TABS", "TABS", true},
+      {0, false, "TABS", "QVPR", false}, {4, true, "QVPR", "COMS", true},
+      {9, true, "MRGE", "MRGE", true},
+  };
+  for (const auto& c : kCases) {
+    ChosenType chosen = ChosenTypeOf(c.index, c.exists, c.detected);
+    EXPECT_EQ(chosen.type, c.type) << c.index << " " << c.detected;
+    EXPECT_EQ(chosen.convert, c.convert) << c.index << " " << c.detected;
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::documents

@@ -102,5 +102,26 @@ TEST_F(Restore, OpenInfoKeepsAKnownLayoutCount) {
   EXPECT_EQ(AnswerOpenInfoRequest(slot, false, true, -1).layoutCount, 0);
 }
 
+TEST(WindowPlace, FollowsTheStoredRectangle) {
+  const PlaceRect client{0, 0, 600, 800};
+  const struct {
+    PlaceRect stored, placed;
+  } kCases[] = {
+      {{40, 60, 300, 460}, {40, 60, 300, 460}},       // inside: as stored
+      {{-20, -30, 200, 300}, {0, 0, 220, 330}},       // partly above and left: moved in, size kept
+      {{100, 700, 400, 1100}, {100, 700, 400, 1100}}, // meets on the right: kept where it was
+      {{-5000, -5000, -4700, -4600}, {0, 0, 300, 400}},  // far outside: to the corner
+      {{10, 10, 2010, 3010}, {10, 10, 2010, 3010}},   // larger than the client but in it: as closed
+      {{-900, -1200, -100, 0}, {0, 0, 600, 800}},     // large and outside: the client's size
+  };
+  for (const auto& c : kCases) {
+    PlaceRect placed = PlacedWindowRect(c.stored, client);
+    EXPECT_EQ(placed.top, c.placed.top) << c.stored.top << " " << c.stored.left;
+    EXPECT_EQ(placed.left, c.placed.left) << c.stored.top << " " << c.stored.left;
+    EXPECT_EQ(placed.bottom, c.placed.bottom) << c.stored.top << " " << c.stored.left;
+    EXPECT_EQ(placed.right, c.placed.right) << c.stored.top << " " << c.stored.left;
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::documents

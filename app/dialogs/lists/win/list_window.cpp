@@ -135,8 +135,12 @@ class ListWindowSurface : public LMSurface {
         ::SetTextColor(dc, ::GetSysColor(dimmed ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
         RECT textRect = content;
         textRect.left += 4;
+        // A list window's port draws its own text from the baseline; the
+        // row's text is placed from its top.
+        UINT align = ::SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
         ::DrawTextA(dc, reinterpret_cast<char*>(text + 1), text[0], &textRect,
                     DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        if (align != GDI_ERROR) ::SetTextAlign(dc, align);
         ::SelectObject(dc, oldFont);
       }
       if (r.selection == row && LMIsRowHighlightable(list_, row)) ::InvertRect(dc, &content);
