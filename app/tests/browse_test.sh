@@ -66,14 +66,6 @@ open_menu() {
   done
   return 1
 }
-# OCR of the field at layout box "top left bottom right" (pixels at 100%) of screenshot $1, inside its border, enlarged.
-read_box() {
-  local top left bottom right
-  read -r top left bottom right <<<"$2"
-  convert "$1" -crop "$((right - left - 4))x$((bottom - top - 4))+$((x + left + 2))+$((y + top + 2))" +repage \
-    -colorspace Gray -resize 400% -bordercolor white -border 20 "$work/field.png"
-  tesseract "$work/field.png" "$work/field" --psm 6 >/dev/null 2>&1 && cat "$work/field.txt"
-}
 # The sum of every record's Amount, with $1 in place of record 1's, as the Total field shows it.
 total_with_first() {
   python3 - "$1" "$work/records.txt" <<'PY'
