@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Entering values in browse mode under Wine on the display, driven with
 # xdotool, waiting on the program's trace (TABULO_EVENT_LOG), on a copy of the
-# sample (its Amount takes 0 to 5000, "Amount with tax" is Amount * 1.2):
+# sample (its Amount takes 0 to 5000, "Gross" is Amount * 1.2):
 #  1. the calculation field shows record 1's Amount times 1.2 as Python's
 #     decimal rounds it (two decimals, half up), read with tesseract;
 #  2. with the caret in the Customer field and nothing typed, the field's
@@ -29,7 +29,7 @@ source "$here/browse_helpers.sh"
 file=$work/Entry.TQ5
 cp "$sample" "$file" || fail "no sample database"
 # Layout boxes (top left bottom right, pixels at 100%) of the sample's form.
-customer_box="60 120 80 400" amount_box="112 120 132 220" tax_box="112 296 132 400"
+customer_box="60 120 80 400" amount_box="112 120 132 220" gross_box="112 296 132 400"
 amount_of() { tqdb records "$(winpath "$file")" | awk -v r="$1" '/^record / { n = $2 } n == r && $1 == "Amount" { print $3 }'; }
 # An amount times $2 as the layout shows it: two decimals, half up, thousands separated.
 shown_amount() {
@@ -76,7 +76,7 @@ stored=$(amount_of 1)
 start_program "$(winpath "$file")"
 read -r x y w h < <(content_at 1) || fail "the sample was not drawn"
 expected=$(shown_amount "$stored" 1.2)
-box_shows "$tax_box" "$expected" || fail "the amount with tax does not read $expected: $(cat "$work/field.txt")"
+box_shows "$gross_box" "$expected" || fail "the gross amount does not read $expected: $(cat "$work/field.txt")"
 
 # 2. The caret blinks: screenshots of the field differ, and only in a column
 #    at most three pixels wide.
@@ -134,7 +134,7 @@ alert=$(alert_window) || fail "no validation alert for 6000"
 keys_to "$alert" Return
 wait_line '^browse validation 503 answer 0$' >/dev/null || fail "the alert's OK was not taken"
 wait_line '^browse field committed' >/dev/null || fail "the value taken all the same was not committed"
-box_shows "$tax_box" "$(shown_amount 6000 1.2)" || fail "the amount with tax does not follow: $(cat "$work/field.txt")"
+box_shows "$gross_box" "$(shown_amount 6000 1.2)" || fail "the gross amount does not follow: $(cat "$work/field.txt")"
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 [ "$(amount_of 1)" = 6000 ] || fail "the amount taken all the same was not stored: $(amount_of 1)"
