@@ -186,7 +186,7 @@ int FieldRects(BrowseWindow& w, const shell::DocRecord* doc, const layout::Layou
   DrawPass pass = PassOf(doc);
   PixelRect content = ContentOf(doc);
   PixelRect row = w.display->RowRect(w.records.Current(), pass, content);
-  pass.originH = content.left;
+  pass.originH = content.left - w.display->scrollH();
   pass.originV = w.display->ListView() ? row.top - (w.layout.parts[size_t(part)].top * pass.zoom + 50) / 100
                                        : content.top - w.display->scrollV();
   RasterCanvas unused(1, 1);
@@ -428,8 +428,18 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
 
 bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part) {
   BrowseWindow* w = WindowFor(doc);
-  if (w == nullptr || horizontal) return false;
+  if (w == nullptr) return false;
   DrawPass pass = PassOf(doc);
+  if (horizontal) {
+    // The field being edited is left first: its editor stays where it was entered.
+    if (!ExitInWindowPort(doc, *w->active, true)) return true;
+    int width = doc->contentRect.right - doc->contentRect.left;
+    int line = 12 * pass.zoom / 100;
+    w->display->ScrollPixelsH(part == 0 ? -line : part == 1 ? line : part == 2 ? -width : width, width, pass);
+    LogEvent("browse scrolled across %d", w->display->scrollH());
+    Redraw(doc);
+    return true;
+  }
   int height = doc->contentRect.bottom - doc->contentRect.top;
   if (w->display->ListView()) {
     int rows = w->display->VisibleRows(height, pass);
@@ -460,6 +470,27 @@ bool BrowseVerticalScroll(shell::DocRecord* doc, int32_t* position, int32_t* max
     *maximum = std::max(w->display->ScrollLimit(height, pass), 0);
     *page = std::max(height, 1);
   }
+  return true;
+}
+
+bool BrowseHorizontalScroll(shell::DocRecord* doc, int32_t* position, int32_t* maximum, int32_t* page) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  int width = doc->contentRect.right - doc->contentRect.left;
+  *position = w->display->scrollH();
+  *maximum = w->display->ScrollLimitH(width, PassOf(doc));
+  *page = std::max(width, 1);
+  return true;
+}
+
+bool BrowseScrollAcrossTo(shell::DocRecord* doc, int32_t position) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  if (position == w->display->scrollH() || !ExitInWindowPort(doc, *w->active, true)) return true;
+  int width = doc->contentRect.right - doc->contentRect.left;
+  w->display->ScrollPixelsH(int(position) - w->display->scrollH(), width, PassOf(doc));
+  LogEvent("browse scrolled across %d", w->display->scrollH());
+  Redraw(doc);
   return true;
 }
 
