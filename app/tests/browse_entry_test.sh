@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Entering values in browse mode under Wine on the display, driven with
 # xdotool, waiting on the program's trace (TABULO_EVENT_LOG), on a copy of the
-# sample (its Amount takes 0 to 5000, "Gross" is Amount * 1.2):
+# sample (its Notes take texts from A to Z, "Gross" is Amount * 1.2):
 #  1. the calculation field shows record 1's Amount times 1.2 as Python's
 #     decimal rounds it (two decimals, half up), read with tesseract;
 #  2. with the caret in the Customer field and nothing typed, the field's
 #     pixels change between screenshots in one narrow column only (the caret
 #     blinks in the program's idle time);
-#  3. 6000 typed into Amount and Enter: the validation alert names the field
+#  3. 6000 typed into Notes and Enter: the validation alert names the field
 #     and the range (tesseract); Cancel keeps the value refused and the field
 #     active, Enter brings the alert back and its Revert button gives up the
-#     edit: the field shows the stored amount again; after quitting
-#     `tqdb records` reads the amount unchanged;
+#     edit: the field shows the stored notes again; after quitting
+#     `tqdb records` reads the notes unchanged;
 #  4. reopened, 6000 typed again and the alert's OK taken: the value is
-#     stored all the same (`tqdb records`), and the calculation shows
-#     7,200.00 at once.
+#     stored all the same (`tqdb records`); a new Amount changes the
+#     calculation at once.
 # usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,8 +29,11 @@ source "$here/browse_helpers.sh"
 file=$work/Entry.TQ5
 cp "$sample" "$file" || fail "no sample database"
 # Layout boxes (top left bottom right, pixels at 100%) of the sample's form.
-customer_box="60 120 80 400" amount_box="112 120 132 220" gross_box="112 296 132 400"
-amount_of() { tqdb records "$(winpath "$file")" | awk -v r="$1" '/^record / { n = $2 } n == r && $1 == "Amount" { print $3 }'; }
+customer_box="60 120 80 400" notes_box="190 120 230 400" gross_box="112 296 132 400"
+# Field $2 of record $1 as `tqdb records` gives it.
+value_of() {
+  tqdb records "$(winpath "$file")" | awk -v r="$1" -v f="  $2 = " '/^record / { n = $2 } n == r && index($0, f) == 1 { print substr($0, length(f) + 1) }'
+}
 # An amount times $2 as the layout shows it: two decimals, half up, thousands separated.
 shown_amount() {
   python3 - "$1" "$2" <<'PY'
@@ -59,18 +62,19 @@ alert_window() {
   done
   return 1
 }
-type_amount() {
-  click $((x + 170)) $((y + 122))
-  wait_count '^browse field [0-9]+ repetition 1 entered' "$1" || fail "the Amount field was not entered"
+# Clicks at $1 $2 of the content, waits for the $3rd entry, types $4 over the value and presses Enter.
+type_over() {
+  click $((x + $1)) $((y + $2))
+  wait_count '^browse field [0-9]+ repetition 1 entered' "$3" || fail "the field at $1 $2 was not entered"
   local empties
   empties=$(grep -c '^browse text key 0x8 length 0 ' "$log")
-  for _ in $(seq 12); do xdotool key --clearmodifiers BackSpace; done
-  wait_count '^browse text key 0x8 length 0 ' $((empties + 1)) || fail "the backspaces did not empty the amount"
-  xdotool type --delay 50 "$2"
+  for _ in $(seq 20); do xdotool key --clearmodifiers BackSpace; done
+  wait_count '^browse text key 0x8 length 0 ' $((empties + 1)) || fail "the backspaces did not empty the field"
+  xdotool type --delay 50 "$4"
   xdotool key --clearmodifiers KP_Enter
 }
-stored=$(amount_of 1)
-[ -n "$stored" ] || fail "tqdb gives record 1 no Amount"
+stored=$(value_of 1 Amount) notes=$(value_of 1 Notes)
+[ -n "$stored" ] && [ -n "$notes" ] || fail "tqdb gives record 1 no Amount or Notes"
 
 # 1. The calculation.
 start_program "$(winpath "$file")"
@@ -103,12 +107,12 @@ read -r changed_w changed_h <<<"$blinked"
 xdotool key --clearmodifiers Escape
 
 # 3. A value outside the range: Cancel keeps it refused, Revert gives it up.
-type_amount 2 6000
+type_over 200 200 2 6000
 alert=$(alert_window) || fail "no validation alert for 6000"
 import -window "$alert" "$work/alert.png"
 convert "$work/alert.png" -colorspace Gray -resize 300% "$work/alert-big.png"
 tesseract "$work/alert-big.png" "$work/alert" >/dev/null 2>&1
-grep -q Amount "$work/alert.txt" && grep -q 5000 "$work/alert.txt" ||
+grep -q Notes "$work/alert.txt" && grep -q "A and Z" "$work/alert.txt" ||
   fail "the alert does not name the field and its range: $(cat "$work/alert.txt")"
 keys_to "$alert" Escape
 wait_line '^browse validation 503 answer 503$' >/dev/null || fail "Cancel was not taken"
@@ -120,22 +124,24 @@ alert=$(alert_window) || fail "Enter did not bring the alert back"
 eval "$(xdotool getwindowgeometry --shell "$alert")"
 click $((X + WIDTH * 201 / 240)) $((Y + HEIGHT - 22))
 wait_line '^browse validation 503 answer 1$' >/dev/null || fail "the alert's Revert was not taken"
-amount=$(shown_amount "$stored" 1)
-box_shows "$amount_box" "$amount" || fail "the field does not show $amount again: $(cat "$work/field.txt")"
+box_shows "$notes_box" "$notes" || fail "the field does not show '$notes' again: $(cat "$work/field.txt")"
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
-[ "$(amount_of 1)" = "$stored" ] || fail "the refused amount was stored: $(amount_of 1)"
+[ "$(value_of 1 Notes)" = "$notes" ] || fail "the refused notes were stored: $(value_of 1 Notes)"
 
 # 4. OK takes the value all the same.
 start_program "$(winpath "$file")"
 read -r x y w h < <(content_at 1) || fail "the sample was not drawn again"
-type_amount 1 6000
+type_over 200 200 1 6000
 alert=$(alert_window) || fail "no validation alert for 6000"
 keys_to "$alert" Return
 wait_line '^browse validation 503 answer 0$' >/dev/null || fail "the alert's OK was not taken"
 wait_line '^browse field committed' >/dev/null || fail "the value taken all the same was not committed"
-box_shows "$gross_box" "$(shown_amount 6000 1.2)" || fail "the gross amount does not follow: $(cat "$work/field.txt")"
+type_over 170 122 2 2000
+wait_count '^browse field committed' 2 || fail "the new amount was not committed"
+box_shows "$gross_box" "$(shown_amount 2000 1.2)" || fail "the gross amount does not follow: $(cat "$work/field.txt")"
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
-[ "$(amount_of 1)" = 6000 ] || fail "the amount taken all the same was not stored: $(amount_of 1)"
+[ "$(value_of 1 Notes)" = 6000 ] || fail "the notes taken all the same were not stored: $(value_of 1 Notes)"
+[ "$(value_of 1 Amount)" = 2000 ] || fail "the new amount was not stored: $(value_of 1 Amount)"
 echo "$test_name: passed"
