@@ -82,6 +82,22 @@ class CParamAlertDialog : public XAlertDialog {
     return TRUE;
   }
 
+  // Every button of an alert answers it with its own item number: OK and
+  // Cancel as dialogs end, and the others (Revert, Continue...) too, which a
+  // dialog would otherwise take as commands nobody answers.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    UINT item = LOWORD(wParam);
+    HWND control = reinterpret_cast<HWND>(lParam);
+    char className[16] = {};
+    if (control != nullptr) ::GetClassNameA(control, className, sizeof className);
+    if (HIWORD(wParam) == BN_CLICKED && _stricmp(className, "Button") == 0 && item != IDOK && item != IDCANCEL &&
+        ::GetParent(control) == m_hWnd) {
+      EndDialog(int(item));
+      return TRUE;
+    }
+    return XAlertDialog::OnCommand(wParam, lParam);
+  }
+
  private:
   shell::AlertRequest fRequest;
 };

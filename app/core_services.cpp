@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "calc/calc_record_source.h"
 #include "catalog/container_uses.h"
 #include "plugin_wiring.h"
 #include "subsystem_seams.h"
@@ -43,6 +44,8 @@ void InstallProgramFieldRules(const std::string& userName) {
   uint8_t name[256] = {uint8_t(std::min<size_t>(userName.size(), 255))};
   std::memcpy(name + 1, userName.data(), name[0]);
   tabulo::core::InstallFieldRules(name);
+  // Unstored calculations are worked out whenever their value is read.
+  tabulo::core::InstallCalcEvaluator();
 }
 
 void RemoveProgramFieldRules() { tabulo::core::RemoveFieldRules(); }

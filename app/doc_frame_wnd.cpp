@@ -103,7 +103,7 @@ void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bo
 void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int position) {
   const char* bar = message == WM_HSCROLL ? "h" : "v";
   if (code >= 0 && code <= 3 && browse::BrowseScroll(doc, message == WM_HSCROLL, code)) return;
-  if ((code == SB_THUMBTRACK || code == SB_THUMBPOSITION) && message == WM_VSCROLL && browse::BrowseThumbMoved(doc))
+  if ((code == SB_THUMBTRACK || code == SB_THUMBPOSITION) && browse::BrowseThumbMoved(doc, message == WM_HSCROLL))
     return;
   if (code >= 0 && code <= 3)
     LogEvent("scroll %s %s part %d", NameOf(doc).c_str(), bar, 20 + code);

@@ -80,6 +80,11 @@ int16_t ActiveField::Commit() {
   if (object_.kind.field.dataType == 3 && !store_.LeavesDatesAsTyped(object_)) text = store_.NormaliseDate(text);
   if (text == loaded_) return lastError_ = 0;
   lastError_ = store_.Store(object_, repetition_, text);
+  if (lastError_ == kValueReverted) {
+    // The edits were given up: the field shows the stored value again.
+    editor_->Begin(loaded_, frame_, false);
+    return lastError_ = 0;
+  }
   if (lastError_ == 0) loaded_ = text;
   return lastError_;
 }

@@ -59,13 +59,18 @@ class PlainFieldEditor : public FieldTextEditor {
   bool selected_ = false;
 };
 
+// The codes of values the field's rules refuse, and the answer of a store
+// that gave the record back its stored values instead.
+constexpr int16_t kFirstValidationCode = 500, kLastValidationCode = 509, kValueReverted = 1;
+
 // Reading and storing the values of the current record.
 class FieldValueStore {
  public:
   virtual ~FieldValueStore() = default;
   virtual bool Read(const layout::LayoutObjectRecord& object, int repetition, std::string* text) = 0;
   // Stores a value with the field's rules; 0, or the code that refused it
-  // (validation 500 to 509, access 200 and 201).
+  // (validation 500 to 509, access 200 and 201), or kValueReverted when the
+  // record's edits were given up instead.
   virtual int16_t Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) = 0;
   // The file's date text for a typed date (unchanged when it is not a date).
   virtual std::string NormaliseDate(const std::string& typed) = 0;
@@ -101,7 +106,8 @@ class ActiveField {
   bool HasSelection() const { return IsActive() && editor_->HasSelection(); }
   // The text as edited so far (empty without an active field).
   std::string EditedText() const { return IsActive() ? editor_->Text() : std::string(); }
-  // Stores the edited value when it changed; the code of a refusal, else 0.
+  // Stores the edited value when it changed; the code of a refusal, else 0
+  // (also when the record's edits were given up: the stored value is back).
   int16_t Commit();
   // The exit gate: with commit, a refused value keeps the field active and
   // answers false; without, the edits are dropped. True when no field is active.

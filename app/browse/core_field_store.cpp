@@ -45,6 +45,16 @@ bool CoreFieldStore::Read(const layout::LayoutObjectRecord& object, int repetiti
   return values.ValueText(object, repetition, text);
 }
 
+int16_t CoreFieldStore::StoreOnce(core::FieldRef* reference, const std::string& text, bool validate) {
+  core::FieldValue value;
+  core::FieldValueInit(&value, nullptr, nullptr, 0);
+  core::FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
+  value.document = set_->document;
+  int16_t code = core::SetFieldValueFromBuffer(set_, reference, &value, validate, nullptr);
+  XDisposeHandle(value.handle);
+  return code;
+}
+
 int16_t CoreFieldStore::Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) {
   if (set_ == nullptr) return core::kErrMayNotModify;
   core::FieldRef reference;
@@ -54,12 +64,13 @@ int16_t CoreFieldStore::Store(const layout::LayoutObjectRecord& object, int repe
     return core::kErrFieldNotWritable;
   int16_t code = core::RecordSetLockCurrent(set_, false);
   if (code != 0) return code;
-  core::FieldValue value;
-  core::FieldValueInit(&value, nullptr, nullptr, 0);
-  core::FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
-  value.document = set_->document;
-  code = core::SetFieldValueFromBuffer(set_, &reference, &value, true, nullptr);
-  XDisposeHandle(value.handle);
+  code = StoreOnce(&reference, text, true);
+  if (code >= kFirstValidationCode && code <= kLastValidationCode && onRefused_) {
+    // The user may take the value all the same, or give up the record's edits.
+    int16_t answer = onRefused_(reference, code);
+    if (answer == 0) code = StoreOnce(&reference, text, false);
+    else if (answer == kValueReverted) code = kValueReverted;
+  }
   if (code != 0) core::RecordSetRevertCurrent(set_);
   int16_t commit = core::RecordSetUnlockCurrent(set_);
   // Totals kept for summary fields no longer hold once a value changed.

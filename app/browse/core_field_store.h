@@ -3,6 +3,8 @@
 // writes with the field's rules (validation), and commits, or reverts when
 // the value was refused; dates are normalised with the file's date format.
 #pragma once
+#include <functional>
+
 #include "active_field.h"
 #include "records/record_set.h"
 
@@ -13,17 +15,26 @@ namespace tabulo::browse {
 // slashes).
 const TFileFormatRec* FileFormatsOf(const core::DocRecord* document);
 
+// Asked when the field's rules refuse a typed value (codes 500 to 509):
+// answers 0 to store the value all the same, kValueReverted to give the
+// record back its stored values, or the code to keep the value refused.
+using RefusalHandler = std::function<int16_t(const core::FieldRef& field, int16_t code)>;
+
 class CoreFieldStore : public FieldValueStore {
  public:
   explicit CoreFieldStore(core::RecordSet* set) : set_(set) {}
   void SetRecordSet(core::RecordSet* set) { set_ = set; }
+  void SetRefusalHandler(RefusalHandler handler) { onRefused_ = std::move(handler); }
   bool Read(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
   int16_t Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) override;
   std::string NormaliseDate(const std::string& typed) override;
   bool LeavesDatesAsTyped(const layout::LayoutObjectRecord& object) override;
 
  private:
+  int16_t StoreOnce(core::FieldRef* reference, const std::string& text, bool validate);
+
   core::RecordSet* set_;
+  RefusalHandler onRefused_;
 };
 
 }  // namespace tabulo::browse

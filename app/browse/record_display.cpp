@@ -50,6 +50,14 @@ void RecordDisplay::ScrollPixels(int delta, int contentPixels, const DrawPass& p
   scrollV_ = std::clamp(scrollV_ + delta, 0, ScrollLimit(contentPixels, pass));
 }
 
+int RecordDisplay::ScrollLimitH(int contentPixels, const DrawPass& pass) const {
+  return std::max(0, Scale(pass, layout_.metrics.objectsRight) - contentPixels);
+}
+
+void RecordDisplay::ScrollPixelsH(int delta, int contentPixels, const DrawPass& pass) {
+  scrollH_ = std::clamp(scrollH_ + delta, 0, ScrollLimitH(contentPixels, pass));
+}
+
 void RecordDisplay::ScrollRecordIntoView(int contentPixels, const DrawPass& pass) {
   if (!ListView()) return;
   int rows = VisibleRows(contentPixels, pass);
@@ -85,7 +93,7 @@ void RecordDisplay::Draw(DrawCanvas& canvas, CoreFieldValues& values, const Draw
   if (!pass.listView) {
     values.SetRecordSet(records_.set());
     DrawPass at = pass;
-    at.originH = content.left;
+    at.originH = content.left - scrollH_;
     at.originV = content.top - scrollV_;
     LayoutDrawing form(layout_, canvas, values, at);
     for (size_t i = 0; i < layout_.parts.size(); ++i)
@@ -97,7 +105,7 @@ void RecordDisplay::Draw(DrawCanvas& canvas, CoreFieldValues& values, const Draw
   int16_t body = layout::FindPartByType(layout_.parts, layout::kBody);
   auto drawPart = [&](size_t i, int at) {
     DrawPass placed = pass;
-    placed.originH = content.left;
+    placed.originH = content.left - scrollH_;
     placed.originV = at - drawing.Scale(layout_.parts[i].top);
     LayoutDrawing(layout_, canvas, values, placed).DrawLayoutPart(int16_t(i), 0, layout_.parts[i].top, &content);
   };

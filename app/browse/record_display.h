@@ -40,6 +40,10 @@ class RecordDisplay {
   void ScrollPixels(int delta, int contentPixels, const DrawPass& pass);
   // The largest first row (list view) or scroll position (form view).
   int ScrollLimit(int contentPixels, const DrawPass& pass) const;
+  // Horizontal scrolling by pixels, in both views, within the layout's objects.
+  int scrollH() const { return scrollH_; }
+  void ScrollPixelsH(int delta, int contentPixels, const DrawPass& pass);
+  int ScrollLimitH(int contentPixels, const DrawPass& pass) const;
 
  private:
   int Scale(const DrawPass& pass, int points) const;
@@ -48,6 +52,7 @@ class RecordDisplay {
   RecordState& records_;
   int32_t firstRow_ = 1;
   int scrollV_ = 0;
+  int scrollH_ = 0;
 };
 
 }  // namespace tabulo::browse

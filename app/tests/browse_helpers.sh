@@ -73,3 +73,12 @@ read_region() {
     -bordercolor white -border 20 "$work/region.png"
   tesseract "$work/region.png" "$work/region" --psm 6 >/dev/null 2>&1 && cat "$work/region.txt"
 }
+# OCR of the field at layout box "top left bottom right" (pixels at 100%) of screenshot $1, inside its border, enlarged;
+# the content's corner is at $x $y.
+read_box() {
+  local top left bottom right
+  read -r top left bottom right <<<"$2"
+  convert "$1" -crop "$((right - left - 4))x$((bottom - top - 4))+$((x + left + 2))+$((y + top + 2))" +repage \
+    -colorspace Gray -resize 400% -bordercolor white -border 20 "$work/field.png"
+  tesseract "$work/field.png" "$work/field" --psm 6 >/dev/null 2>&1 && cat "$work/field.txt"
+}

@@ -66,14 +66,6 @@ open_menu() {
   done
   return 1
 }
-# OCR of the field at layout box "top left bottom right" (pixels at 100%) of screenshot $1, inside its border, enlarged.
-read_box() {
-  local top left bottom right
-  read -r top left bottom right <<<"$2"
-  convert "$1" -crop "$((right - left - 4))x$((bottom - top - 4))+$((x + left + 2))+$((y + top + 2))" +repage \
-    -colorspace Gray -resize 400% -bordercolor white -border 20 "$work/field.png"
-  tesseract "$work/field.png" "$work/field" --psm 6 >/dev/null 2>&1 && cat "$work/field.txt"
-}
 # The sum of every record's Amount, with $1 in place of record 1's, as the Total field shows it.
 total_with_first() {
   python3 - "$1" "$work/records.txt" <<'PY'
@@ -99,7 +91,10 @@ read -r x y w h < <(content_at 1) || fail "the sample was not drawn"
 grep -q "^browse record 1 of 25 view form" "$log" || fail "the sample did not open in form view on record 1"
 shot=$work/form.png
 import -window root "$shot" || fail "no screenshot"
-[ "$(colour_at "$shot" $((x + w - 8)) $((y + 25)))" = DDE8F4 ] || fail "the header is not filled with DDE8F4"
+# Right of the header's frame (4 4 46 456): the content is narrower by the
+# vertical bar once the first drawing has shown it, so the point lies well
+# inside either width.
+[ "$(colour_at "$shot" $((x + 470)) $((y + 25)))" = DDE8F4 ] || fail "the header is not filled with DDE8F4"
 [ "$(colour_at "$shot" $((x + 200)) $((y + 128)))" = FFFFCC ] || fail "the amount field is not filled with FFFFCC"
 tqdb records "$(winpath "$sample")" >"$work/records.txt"
 tqdb layouts "$(winpath "$sample")" >"$work/layouts.txt"
@@ -127,8 +122,22 @@ for _ in $(seq ${#old}); do xdotool key --clearmodifiers BackSpace; done
 # xdotool maps a spare key to the letter only for a moment: it is sent once
 # the program has taken the backspaces and reads the keyboard again.
 wait_line '^browse text key 0x8 length 0 ' >/dev/null || fail "the backspaces did not empty the field"
-xdotool key shift+aring  # `type` gives the small letter for a capital outside ASCII
-xdotool type --delay 50 "ngström 42"
+# Each letter is typed once the field holds the one before; a letter outside
+# ASCII that the program never saw (the spare key's map was gone before it read
+# the key) is typed again.
+typed=0
+for letter in Å n g s t r ö m " " 4 2; do
+  seen=$(grep -cE "^browse text key 0x[0-9A-F]+ length $((typed + 1)) " "$log")
+  for _ in 1 2 3; do
+    # `type` gives the small letter for a capital outside ASCII.
+    if [ "$letter" = Å ]; then xdotool key shift+aring; else xdotool type "$letter"; fi
+    for _ in $(seq 25); do
+      [ "$(grep -cE "^browse text key 0x[0-9A-F]+ length $((typed + 1)) " "$log")" -gt "$seen" ] && break 2
+      sleep 0.2
+    done
+  done
+  typed=$((typed + 1))
+done
 # The field shows what is typed while it is edited (read until the redraw shows
 # it; the caret after the last digit can make it read as another).
 for _ in $(seq 20); do

@@ -12,7 +12,10 @@
 #  3. Omit Record (Ctrl+T) turns the strip to a found set one record short,
 #     read as "Found:" with the count; Show All Records (Ctrl+J) turns it back;
 #  4. zoom in from 100 gives 150, zoom out twice 75, the percentage 100 and
-#     then 75 again (the percentage box read);
+#     then 75 again (the percentage box read); at 150 the form is wider than
+#     the content: the horizontal scroll bar lies in the bottom bar's row right
+#     of the mode pop-up, and its right arrow moves the Customer field's left
+#     border 18 pixels left (12 points at 150%);
 #  5. Records > New Record makes record 26, entered at its first field, where
 #     typed text is committed; Delete Record (Ctrl+E) asks alert 3302:
 #     Cancel keeps the record, OK deletes it; after File > Exit `tqdb
@@ -82,6 +85,30 @@ zooms=$(count_of '^zoom ')
 click_rect "bar R26"
 wait_more '^zoom ' "$zooms" && last_log_line '^zoom ' | grep -qx 'zoom 150' || fail "zoom in from 100 did not give 150"
 wait_read "bar R24" 150 || fail "the percentage does not read 150"
+read -r client_width < <(last_log_line '^status drawn ' | awk '{ print $(NF-1) }')
+read -r btop _ bbottom _ <<<"$(geometry bar R22)"
+read -r _ mleft _ mright <<<"$(geometry bar R28)"
+expected="$btop $((width + mright - mleft + 1)) $((bbottom)) $client_width"
+last_log_line "^browse across bar at $expected\$" >/dev/null ||
+  fail "the horizontal bar is not at $expected: $(grep 'across bar' "$log" | tail -1)"
+last_log_line '^browse across range [1-9][0-9]* ' >/dev/null || fail "the form at 150% gives the bar no range"
+# The first dark pixel of the row through the Customer field (60 120 80 400 in points) right of its label.
+customer_border() {
+  import -window root "$work/shot.png"
+  local content_left content_top
+  read -r content_left content_top < <(last_log_line '^browse drawn record ' | awk '{ print $(NF-4), $(NF-3) }')
+  convert "$work/shot.png" -crop "400x1+$((content_left + 150))+$((content_top + 105))" +repage -colorspace Gray \
+    -threshold 50% txt:- | awk -F'[,:]' '/black|#000000/ { print $1 + 150; exit }'
+}
+before=$(customer_border)
+[ -n "$before" ] || fail "no border of the Customer field found at 150%"
+click $((wx + client_width - bar_height / 2)) $((wy + (btop + bbottom) / 2))
+last_log_line '^browse scrolled across 18$' >/dev/null || fail "the bar's right arrow did not scroll 12 points at 150%"
+for _ in $(seq 20); do
+  after=$(customer_border)
+  [ "$after" = $((before - 18)) ] && break
+done
+[ "$after" = $((before - 18)) ] || fail "the Customer field's border moved from $before to $after, not 18 pixels left"
 click_rect "bar R25"
 wait_more '^zoom ' $((zooms + 1)) || fail "zoom out did nothing"
 click_rect "bar R25"

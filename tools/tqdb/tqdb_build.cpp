@@ -1,8 +1,11 @@
 // tqdb build: a whole database from a description file, in one run.
 //
 //   # a comment
-//   field NAME TYPE [global] [reps N]
-//                            TYPE: text, number, date, time or container
+//   field NAME TYPE [global] [reps N] [range LOW HIGH]
+//                            TYPE: text, number, date, time or container;
+//                            a range refuses entered values outside it
+//   calc NAME TYPE = FORMULA an unstored calculation field (TYPE text,
+//                            number, date or time), as tqdb calc types formulas
 //   summary NAME KIND FIELD  a summary field (KIND 1 to 7, as tqdb addsummary)
 //   record V1|V2|...         one value per field, in the order of the fields;
 //                            an empty value leaves the field empty; "V1;V2"
@@ -29,6 +32,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tqdb_calc.h"
 #include "tqdb_core.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
@@ -88,8 +92,13 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       for (std::string word; in >> word;) words.push_back(word);
       int kind = 1, repetitions = 1;
       size_t end = words.size();
+      std::string low, high;
       for (;;) {
-        if (end >= 1 && words[end - 1] == "global") {
+        if (end >= 3 && words[end - 3] == "range") {
+          low = words[end - 2];
+          high = words[end - 1];
+          end -= 3;
+        } else if (end >= 1 && words[end - 1] == "global") {
           kind = 5;
           --end;
         } else if (end >= 2 && words[end - 2] == "reps") {
@@ -104,8 +113,22 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       int type = DataTypeOf(typeWord);
       if (type == 0 || name.empty()) return Fail(where + "expected: field NAME text|number|date|time|container");
       if (int status = AddField(path, name, kind, type, repetitions)) return status;
+      if (!low.empty())
+        if (int status = SetFieldRange(path, name, low, high)) return status;
       fields.push_back(name);
       repeats.push_back(repetitions);
+    } else if (line.rfind("calc ", 0) == 0) {
+      // NAME may hold spaces: the type is the word before " = ".
+      auto equals = line.find(" = ");
+      std::istringstream in(line.substr(5, equals == std::string::npos ? std::string::npos : equals - 5));
+      std::vector<std::string> words;
+      for (std::string word; in >> word;) words.push_back(word);
+      std::string name;
+      for (size_t i = 0; i + 1 < words.size(); ++i) name += (i ? " " : "") + words[i];
+      int type = words.empty() ? 0 : DataTypeOf(words.back());
+      if (equals == std::string::npos || name.empty() || type == 0 || type == 5)
+        return Fail(where + "expected: calc NAME text|number|date|time = FORMULA");
+      if (int status = AddCalcField(path, name, type, line.substr(equals + 3))) return status;
     } else if (line.rfind("relate ", 0) == 0) {
       std::istringstream in(line.substr(7));
       std::vector<std::string> words;

@@ -18,6 +18,7 @@
 #include "key_schema.h"
 #include "storage_facade.h"
 #include "store_key.h"
+#include "fields/field_area.h"
 #include "tqdb_fields.h"
 #include "tqdb_record_file.h"
 #include "values/field_ref.h"
@@ -166,6 +167,35 @@ int ShowFieldFormula(const std::string& path, const std::string& field) {
   std::string shown;
   for (char c : FormulaToDisplayText(document, stored)) shown += c == '\r' ? std::string("\\r") : std::string(1, c);
   std::printf("bytes: %s\ntext: %s\n", HexOf(bytes).c_str(), shown.c_str());
+  return 0;
+}
+
+int AddCalcField(const std::string& path, const std::string& name, int type, const std::string& formula) {
+  if (!UseResourceLibrary()) return Fail("the resource library is missing");
+  if (type < kTextType || type > kTimeType) return Fail("a calculation gives text, a number, a date or a time");
+  if (int status = AddField(path, name, kUnstoredCalculation, type, 1)) return status;
+  RecordFile file(path, false);
+  if (!file.open()) return Fail("cannot open " + path);
+  FieldDocument fields = FieldDocumentOf(file.document());
+  uint8_t nameText[256];
+  StoreKey fieldKey;
+  nameText[0] = uint8_t(name.size());
+  std::memcpy(nameText + 1, name.data(), name.size());
+  if (IsFieldNameFree(&fields, nameText, fieldKey)) return Fail("the calculation field was not made");
+  FieldAreaFormulaDocument document(&fields, DefaultFormat());
+  CalcCompileOutcome outcome = CompileFormulaText(document, formula, fieldKey);
+  if (!outcome.compiled) {
+    RemoveFieldFromArea(&fields, fieldKey);
+    return Fail("the formula of " + name + " does not compile (error " + std::to_string(outcome.error) + ")");
+  }
+  PutFieldFormulaCode(file.document(), fieldKey, outcome.code);
+  StoreKey textPath;
+  KeyJoin4(textPath, KeyOfByte(3), KeyOfByte(5), fieldKey, KeyOfByte(kFormulaTextOption));
+  XHandle text = _XNewHandle(int32_t(outcome.storedText.size()));
+  if (text == nullptr) return Fail("no memory for the formula");
+  if (!outcome.storedText.empty()) std::memcpy(*text, outcome.storedText.data(), outcome.storedText.size());
+  StoreBigPut(file.document()->localSlot, textPath, text, int32_t(outcome.storedText.size()));
+  XDisposeHandle(text);
   return 0;
 }
 

@@ -18,4 +18,9 @@ int CompileCalc(const std::string& path, const std::string& formula, const std::
 // its stored text shown with the current names ("\r" for a line break).
 int ShowFieldFormula(const std::string& path, const std::string& field);
 
+// A new unstored calculation field of data type `type` (1 to 4) computing
+// `formula`, whose byte code and text are stored as the field definition
+// dialog stores them; a formula that does not compile makes no field.
+int AddCalcField(const std::string& path, const std::string& name, int type, const std::string& formula);
+
 }  // namespace tqdb

@@ -43,4 +43,29 @@ int AddField(const std::string& path, const std::string& name, int kind, int typ
   return 0;
 }
 
+int SetFieldRange(const std::string& path, const std::string& name, const std::string& low, const std::string& high) {
+  using namespace tabulo::core;
+  if (name.size() > 255 || low.empty() || high.empty() || low.size() > 63 || high.size() > 63)
+    return Fail("a range has two bounds of 1 to 63 characters");
+  FieldFile file(path, false);
+  if (!file.open()) return Fail("cannot open " + path);
+  uint8_t pascal[256];
+  pascal[0] = uint8_t(name.size());
+  memcpy(pascal + 1, name.data(), name.size());
+  StoreKey key;
+  if (IsFieldNameFree(file.document(), pascal, key)) return Fail("no field " + name);
+  TFieldDefinition definition{};
+  GetFieldDef(file.document(), key, &definition);
+  if (definition.storageKind != kStandardField) return Fail(name + " takes no entered values");
+  definition.validationFlags |= kRangeValidation;
+  PutFieldDef(file.document(), key, definition);
+  uint8_t range[kValidationRangeBytes] = {};
+  range[2] = uint8_t(low.size());
+  memcpy(range + 3, low.data(), low.size());
+  range[66] = uint8_t(high.size());
+  memcpy(range + 67, high.data(), high.size());
+  PutFieldValidationRange(file.document(), key, range);
+  return 0;
+}
+
 }  // namespace tqdb

@@ -39,5 +39,8 @@ class FieldFile {
 
 int ListFieldsOf(const std::string& path);
 int AddField(const std::string& path, const std::string& name, int kind, int type, int repetitions);
+// Values of the field outside LOW..HIGH (typed as the field's type) are
+// refused when entered: the range check of its validation options.
+int SetFieldRange(const std::string& path, const std::string& name, const std::string& low, const std::string& high);
 
 }  // namespace tqdb

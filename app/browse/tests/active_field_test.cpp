@@ -19,7 +19,7 @@ class RecordingStore : public FieldValueStore {
   }
   int16_t Store(const layout::LayoutObjectRecord&, int repetition, const std::string& text) override {
     ++stores;
-    if (refuse && text == refused) return 503;
+    if (refuse && text == refused) return reverts ? kValueReverted : 503;
     values[repetition] = text;
     return 0;
   }
@@ -28,7 +28,7 @@ class RecordingStore : public FieldValueStore {
 
   std::map<int, std::string> values;
   int stores = 0;
-  bool refuse = false, asTyped = false;
+  bool refuse = false, asTyped = false, reverts = false;
   std::string refused;
 };
 
@@ -73,6 +73,23 @@ TEST(ActiveFieldTest, RefusedValueStaysUnstoredAndTheFieldActive) {
   EXPECT_FALSE(field.Exit(true));  // the gate refuses every move while the value is refused
   EXPECT_TRUE(field.Exit(false));  // dropping the edits lets it go
   EXPECT_EQ(store.values[1], "5");
+}
+
+TEST(ActiveFieldTest, RevertedEditsLeaveTheStoredValueAndLetTheFieldGo) {
+  RecordingStore store;
+  store.values[1] = "5";
+  store.refuse = store.reverts = true;
+  store.refused = "9999";
+  ActiveField field(store);
+  ASSERT_TRUE(field.Enter(Field(2), 0, 1, PixelRect{}, true));
+  Type(field, "9999");
+  EXPECT_EQ(field.Commit(), 0);  // the user gave the edits up: nothing refused
+  EXPECT_TRUE(field.IsActive());
+  EXPECT_EQ(field.EditedText(), "5");
+  EXPECT_EQ(store.values[1], "5");
+  EXPECT_TRUE(field.Key(kKeyEnter, 0));  // nothing changed now: the field is left
+  EXPECT_FALSE(field.IsActive());
+  EXPECT_EQ(store.stores, 1);
 }
 
 TEST(ActiveFieldTest, UnchangedValueIsNotStoredAgain) {

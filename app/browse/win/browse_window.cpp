@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "active_field.h"
+#include "alert_wiring.h"
 #include "browse_scroll_bar.h"
 #include "choice_fields.h"
 #include "portal_values.h"
@@ -21,6 +22,7 @@
 #include "clipboard_commands.h"
 #include "container_commands.h"
 #include "event_log.h"
+#include "fields/field_options.h"
 #include "key_events.h"
 #include "layout_parts.h"
 #include "layout_requests.h"
@@ -29,8 +31,12 @@
 #include "port_canvas.h"
 #include "raster_canvas.h"
 #include "record_display.h"
+#include "rules/value_validation.h"
 #include "record_text.h"
+#include "password_check_wiring.h"
 #include "undo_state.h"
+#include "validation_alerts.h"
+#include "values/field_ref.h"
 #include "window_layout.h"
 #include "xscrap.h"
 
@@ -83,6 +89,41 @@ void LogState(const shell::DocRecord* doc, BrowseWindow& w) {
            w.display->ListView() ? "list" : "form", w.display->firstRow());
 }
 
+std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+
+// A typed value the field's rules refused: the validation alert tells the
+// user what the field expects and lets them keep the value refused, take it
+// all the same (when their password may override checks and the field allows
+// it) or give up the record's edits. The answer as the field store wants it.
+int16_t AskAboutRefusedValue(shell::DocRecord* doc, const core::FieldRef& field, int16_t code) {
+  core::FieldDocument fields = core::FieldDocumentOf(field.document);
+  uint8_t text[256] = {};
+  shell::ValidationCheck check;
+  if (core::GetFieldName(&fields, field.fieldKey, text)) check.fieldName = PascalText(text);
+  check.dateField = field.definition.dataType == 3;
+  check.timeField = field.definition.dataType == 4;
+  check.options = uint8_t(field.definition.validationFlags);
+  check.options2 = uint8_t(field.definition.validationFlags >> 8);
+  const passwords::PasswordDocument* passwords = app::DocumentPasswords(doc->fileSlot);
+  check.userMayOverride =
+      passwords == nullptr || (passwords->current.privileges & passwords::kOverrideWarningsPrivilege) != 0;
+  uint8_t range[core::kValidationRangeBytes] = {};
+  if (core::GetFieldValidationRange(&fields, field.fieldKey, range) && range[2] > 0) {
+    check.hasRange = true;
+    check.rangeFrom = PascalText(range + 2);
+    check.rangeTo = PascalText(range + 66);
+  }
+  if (check.options2 & 0x01) {
+    core::GetFieldOptionText(&fields, field.fieldKey, core::kValidationMessageKey, text);
+    check.ownMessage = PascalText(text);
+  }
+  check.canRevert = true;
+  int16_t answer = code;
+  shell::ValidationAlert(check, answer, app::AlertDialogs(), app::ScriptErrors());
+  LogEvent("browse validation %d answer %d", code, answer);
+  return answer == core::kRevertField ? kValueReverted : answer;
+}
+
 // The window's browse state, made at first need in any mode.
 BrowseWindow* StateOf(shell::DocRecord* doc) {
   auto& slot = Windows()[doc];
@@ -97,6 +138,8 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     w.display = std::make_unique<RecordDisplay>(w.layout, w.records);
     w.values = std::make_unique<PortalFieldValues>(&doc->core, w.records.set());
     w.store = std::make_unique<CoreFieldStore>(w.records.set());
+    w.store->SetRefusalHandler(
+        [doc](const core::FieldRef& field, int16_t code) { return AskAboutRefusedValue(doc, field, code); });
     w.active = std::make_unique<ActiveField>(*w.store);
     if (std::unique_ptr<EngineFieldEditor> editor = MakeEngineFieldEditor(doc)) {
       w.editor = editor.get();
@@ -144,7 +187,7 @@ int FieldRects(BrowseWindow& w, const shell::DocRecord* doc, const layout::Layou
   DrawPass pass = PassOf(doc);
   PixelRect content = ContentOf(doc);
   PixelRect row = w.display->RowRect(w.records.Current(), pass, content);
-  pass.originH = content.left;
+  pass.originH = content.left - w.display->scrollH();
   pass.originV = w.display->ListView() ? row.top - (w.layout.parts[size_t(part)].top * pass.zoom + 50) / 100
                                        : content.top - w.display->scrollV();
   RasterCanvas unused(1, 1);
@@ -386,8 +429,18 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
 
 bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part) {
   BrowseWindow* w = WindowFor(doc);
-  if (w == nullptr || horizontal) return false;
+  if (w == nullptr) return false;
   DrawPass pass = PassOf(doc);
+  if (horizontal) {
+    // The field being edited is left first: its editor stays where it was entered.
+    if (!ExitInWindowPort(doc, *w->active, true)) return true;
+    int width = doc->contentRect.right - doc->contentRect.left;
+    int line = 12 * pass.zoom / 100;
+    w->display->ScrollPixelsH(part == 0 ? -line : part == 1 ? line : part == 2 ? -width : width, width, pass);
+    LogEvent("browse scrolled across %d", w->display->scrollH());
+    Redraw(doc);
+    return true;
+  }
   int height = doc->contentRect.bottom - doc->contentRect.top;
   if (w->display->ListView()) {
     int rows = w->display->VisibleRows(height, pass);
@@ -418,6 +471,27 @@ bool BrowseVerticalScroll(shell::DocRecord* doc, int32_t* position, int32_t* max
     *maximum = std::max(w->display->ScrollLimit(height, pass), 0);
     *page = std::max(height, 1);
   }
+  return true;
+}
+
+bool BrowseHorizontalScroll(shell::DocRecord* doc, int32_t* position, int32_t* maximum, int32_t* page) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  int width = doc->contentRect.right - doc->contentRect.left;
+  *position = w->display->scrollH();
+  *maximum = w->display->ScrollLimitH(width, PassOf(doc));
+  *page = std::max(width, 1);
+  return true;
+}
+
+bool BrowseScrollAcrossTo(shell::DocRecord* doc, int32_t position) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  if (position == w->display->scrollH() || !ExitInWindowPort(doc, *w->active, true)) return true;
+  int width = doc->contentRect.right - doc->contentRect.left;
+  w->display->ScrollPixelsH(int(position) - w->display->scrollH(), width, PassOf(doc));
+  LogEvent("browse scrolled across %d", w->display->scrollH());
+  Redraw(doc);
   return true;
 }
 

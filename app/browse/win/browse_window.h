@@ -29,6 +29,9 @@ bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part);
 bool BrowseVerticalScroll(shell::DocRecord* doc, int32_t* position, int32_t* maximum, int32_t* page);
 // Scrolls to a position of that range (clamped); false without browse state.
 bool BrowseScrollTo(shell::DocRecord* doc, int32_t position);
+// The same across: pixels of the layout's width left of the content.
+bool BrowseHorizontalScroll(shell::DocRecord* doc, int32_t* position, int32_t* maximum, int32_t* page);
+bool BrowseScrollAcrossTo(shell::DocRecord* doc, int32_t position);
 bool BrowseHasActiveField(const shell::DocRecord* doc);
 // Whether a point of the content lies in the window's active field.
 bool BrowseActiveFieldContains(const shell::DocRecord* doc, int h, int v);

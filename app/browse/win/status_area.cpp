@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "browse_scroll_bar.h"
 #include "browse_window.h"
 #include "command_dispatch.h"
 #include "doc_window_drawing.h"
@@ -313,6 +314,22 @@ void StatusContentEdges(shell::DocRecord* doc, int* left, int* bottomInset) {
   *bottomInset = g.barHeight;
 }
 
+StatusRect HorizontalBarPlace(shell::DocRecord* doc) {
+  const StatusGeometry& g = StatusAreaGeometry(doc);
+  StatusRect bar[8];
+  bool layoutMode = doc->mode == shell::kLayoutMode;
+  PlaceBottomBarRects(g, ClientBottom(doc), layoutMode, bar);
+  RECT client{};
+  ::GetClientRect(static_cast<HWND>(doc->window), &client);
+  StatusRect place;
+  place.left = g.width + bar[kModePopupRect - kBarRect].Width() + 1 +
+               (layoutMode ? bar[kPartLabelToggleRect - kBarRect].Width() : 0);
+  place.top = bar[0].top;
+  place.bottom = bar[0].bottom;
+  place.right = std::max(place.left, int(client.right));
+  return place;
+}
+
 void DrawStatusArea(shell::DocRecord* doc) {
   if (doc == nullptr || doc->window == nullptr) return;
   StatusView view = ViewOf(doc);
@@ -325,10 +342,12 @@ void DrawStatusArea(shell::DocRecord* doc) {
       if (view.listView && (view.mode == shell::kBrowseMode || view.mode == shell::kFindMode)) right -= 3;
       DrawStatusStrip(canvas, f.geometry, view, colours, f.look, right, doc->contentRect.bottom);
     }
-    // The row of the bar right of its buttons belongs to no control yet.
+    // The row of the bar right of its buttons belongs to the horizontal
+    // scroll bar where the mode has one.
     RECT client{};
     ::GetClientRect(static_cast<HWND>(doc->window), &client);
-    canvas.FillRect(PixelRect{doc->contentRect.bottom, 0, portBottom, int(client.right)}, colours.face);
+    int right = PlaceBrowseHorizontalBar(doc) ? HorizontalBarPlace(doc).left : int(client.right);
+    canvas.FillRect(PixelRect{doc->contentRect.bottom, 0, portBottom, right}, colours.face);
     DrawBottomBar(canvas, f.geometry, view, colours, f.look, portBottom);
   });
   POINT origin{0, 0};

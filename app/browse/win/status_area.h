@@ -18,6 +18,9 @@ bool StatusAreaShown(const shell::DocRecord* doc);
 // The content's left edge and its bottom inset for a window of the client
 // size given (the strip's width and the bar's height).
 void StatusContentEdges(shell::DocRecord* doc, int* left, int* bottomInset);
+// Where the window's horizontal scroll bar lies (client pixels): the bottom
+// bar's row right of its buttons, up to the client's right edge.
+StatusRect HorizontalBarPlace(shell::DocRecord* doc);
 // Draws the strip (when shown) and the bar of the window.
 void DrawStatusArea(shell::DocRecord* doc);
 // Marks the strip and the bar to be drawn with the window's next paint.

@@ -77,4 +77,31 @@ out=$("$tqdb" calc "$db" "Price + 1") || fail "calc without record"
 case $out in *result:*) fail "a formula reading a field gave a result without a record: $out" ;; esac
 "$tqdb" calc "$db" "Price" --record 2 --field 2>/dev/null && fail "an option without its value was accepted"
 "$tqdb" calc "$dir/missing.TQ5" "1" 2>/dev/null && fail "calc on a missing file succeeded"
+# build: a calculation field stored as its compiled code and text, and a
+# range of valid values in the field's validation options.
+cat >"$dir/built.txt" <<'DESC'
+field Price number range 1 100
+calc Gross Price number = Price * 1.5
+record 10
+DESC
+"$tqdb" build "$dir/built.TQ5" "$dir/built.txt" >/dev/null || fail "build with a calculation"
+out=$("$tqdb" formula "$dir/built.TQ5" "Gross Price") || fail "the built calculation has no formula"
+bytes=$("$tqdb" calc "$dir/built.TQ5" "Price * 1.5" --field "Gross Price" --bytes | sed -n 's/^bytes: //p')
+[ "$out" = "bytes: $bytes
+text: Price * 1.5" ] || fail "the built formula is stored as '$out', compiled '$bytes'"
+got=$("$tqdb" calc "$dir/built.TQ5" "Gross Price" --record 1 | sed -n 's/^result: //p')
+[ "$got" = 15 ] || fail "the built calculation gives '$got' for 10 * 1.5"
+"$tqdb" fields "$dir/built.TQ5" | python3 -c '
+import sys
+lines = sys.stdin.read().splitlines()
+at = next(i for i, l in enumerate(lines) if " Price kind=1 " in l)
+assert lines[at].endswith("/0080"), lines[at]  # the range check is on
+option = next(l for l in lines[at + 1:] if l.strip().startswith("10 = "))
+data = bytes.fromhex(option.split(" = ")[1])  # the range record after its length byte
+low, high = data[2:2 + data[1]], data[66:66 + data[65]]
+assert (low, high) == (b"1", b"100"), (low, high)
+assert " Gross Price kind=4 type=2 " in "\n".join(lines), "no unstored number calculation"
+' || fail "the built field options differ"
+printf 'field Price number\ncalc Bad number = Price *\n' >"$dir/bad.txt"
+"$tqdb" build "$dir/bad.TQ5" "$dir/bad.txt" >/dev/null 2>&1 && fail "a formula that does not compile was built"
 echo "tqdb_calc: all passed"

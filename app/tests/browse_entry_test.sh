@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Entering values in browse mode under Wine on the display, driven with
+# xdotool, waiting on the program's trace (TABULO_EVENT_LOG), on a copy of the
+# sample (its Notes take texts from A to Z, "Gross" is Amount * 1.2):
+#  1. the calculation field shows record 1's Amount times 1.2 as Python's
+#     decimal rounds it (two decimals, half up), read with tesseract;
+#  2. with the caret in the Customer field and nothing typed, the field's
+#     pixels change between screenshots in one narrow column only (the caret
+#     blinks in the program's idle time);
+#  3. 6000 typed into Notes and Enter: the validation alert names the field
+#     and the range (tesseract); Cancel keeps the value refused and the field
+#     active, Enter brings the alert back and its Revert button gives up the
+#     edit: the field shows the stored notes again; after quitting
+#     `tqdb records` reads the notes unchanged;
+#  4. reopened, 6000 typed again and the alert's OK taken: the value is
+#     stored all the same (`tqdb records`); a new Amount changes the
+#     calculation at once.
+# usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=browse_entry_test
+source "$here/browse_helpers.sh"
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+file=$work/Entry.TQ5
+cp "$sample" "$file" || fail "no sample database"
+# Layout boxes (top left bottom right, pixels at 100%) of the sample's form.
+customer_box="60 120 80 400" notes_box="190 120 230 400" gross_box="112 296 132 400"
+# Field $2 of record $1 as `tqdb records` gives it.
+value_of() {
+  tqdb records "$(winpath "$file")" | awk -v r="$1" -v f="  $2 = " '/^record / { n = $2 } n == r && index($0, f) == 1 { print substr($0, length(f) + 1) }'
+}
+# An amount times $2 as the layout shows it: two decimals, half up, thousands separated.
+shown_amount() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+from decimal import Decimal, ROUND_HALF_UP
+value = Decimal(sys.argv[1]) * Decimal(sys.argv[2])
+print(f"{value.quantize(Decimal('0.01'), rounding=ROUND_HALF_UP):,.2f}")
+PY
+}
+# Reads a box until it shows $2 (the window may not have drawn it yet).
+box_shows() {
+  for _ in $(seq 20); do
+    import -window root "$work/shot.png"
+    read_box "$work/shot.png" "$1" | grep -qF -- "$2" && return 0
+  done
+  return 1
+}
+# The alert of the program: a window named as the program that is not its frame.
+alert_window() {
+  for _ in $(seq 100); do
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$' 2>/dev/null); do
+      [ "$id" != "$frame" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+# Clicks at $1 $2 of the content, waits for the $3rd entry, types $4 over the value and presses Enter.
+type_over() {
+  click $((x + $1)) $((y + $2))
+  wait_count '^browse field [0-9]+ repetition 1 entered' "$3" || fail "the field at $1 $2 was not entered"
+  local empties
+  empties=$(grep -c '^browse text key 0x8 length 0 ' "$log")
+  for _ in $(seq 20); do xdotool key --clearmodifiers BackSpace; done
+  wait_count '^browse text key 0x8 length 0 ' $((empties + 1)) || fail "the backspaces did not empty the field"
+  xdotool type --delay 50 "$4"
+  xdotool key --clearmodifiers KP_Enter
+}
+stored=$(value_of 1 Amount) notes=$(value_of 1 Notes)
+[ -n "$stored" ] && [ -n "$notes" ] || fail "tqdb gives record 1 no Amount or Notes"
+
+# 1. The calculation.
+start_program "$(winpath "$file")"
+read -r x y w h < <(content_at 1) || fail "the sample was not drawn"
+expected=$(shown_amount "$stored" 1.2)
+box_shows "$gross_box" "$expected" || fail "the gross amount does not read $expected: $(cat "$work/field.txt")"
+
+# 2. The caret blinks: screenshots of the field differ, and only in a column
+#    at most three pixels wide.
+click $((x + 300)) $((y + 70))
+wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the Customer field was not entered"
+read -r top left bottom right <<<"$customer_box"
+crop() { import -window root "$work/shot.png" && convert "$work/shot.png" -crop "$((right - left))x$((bottom - top))+$((x + left))+$((y + top))" +repage "$1"; }
+crop "$work/first.png"
+blinked=""
+for _ in $(seq 40); do
+  crop "$work/next.png"
+  changed=$(compare -metric AE "$work/first.png" "$work/next.png" null: 2>&1 | cut -d' ' -f1)
+  if [ "${changed:-0}" != 0 ]; then
+    # The bounding box of the pixels that differ.
+    blinked=$(convert "$work/first.png" "$work/next.png" -compose difference -composite -colorspace Gray \
+      -threshold 0 -trim -format '%w %h' info:)
+    break
+  fi
+done
+[ -n "$blinked" ] || fail "the field did not change while the caret should blink"
+read -r changed_w changed_h <<<"$blinked"
+[ "$changed_w" -le 3 ] && [ "$changed_h" -ge 8 ] ||
+  fail "the field changed in a ${changed_w}x${changed_h} area, not in a caret's column"
+xdotool key --clearmodifiers Escape
+
+# 3. A value outside the range: Cancel keeps it refused, Revert gives it up.
+type_over 200 200 2 6000
+alert=$(alert_window) || fail "no validation alert for 6000"
+import -window "$alert" "$work/alert.png"
+convert "$work/alert.png" -colorspace Gray -resize 300% "$work/alert-big.png"
+tesseract "$work/alert-big.png" "$work/alert" >/dev/null 2>&1
+grep -q Notes "$work/alert.txt" && grep -q "A and Z" "$work/alert.txt" ||
+  fail "the alert does not name the field and its range: $(cat "$work/alert.txt")"
+keys_to "$alert" Escape
+wait_line '^browse validation 503 answer 503$' >/dev/null || fail "Cancel was not taken"
+wait_line '^browse field refused 503$' >/dev/null || fail "Cancel did not keep the value refused"
+wait_gone "$alert" || fail "the alert stayed"
+xdotool key --clearmodifiers KP_Enter
+alert=$(alert_window) || fail "Enter did not bring the alert back"
+# Revert lies at 176..226 of the alert's 240 dialog units, 6 to 20 above its bottom.
+eval "$(xdotool getwindowgeometry --shell "$alert")"
+click $((X + WIDTH * 201 / 240)) $((Y + HEIGHT - 22))
+wait_line '^browse validation 503 answer 1$' >/dev/null || fail "the alert's Revert was not taken"
+box_shows "$notes_box" "$notes" || fail "the field does not show '$notes' again: $(cat "$work/field.txt")"
+keys_to "$frame" ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
+[ "$(value_of 1 Notes)" = "$notes" ] || fail "the refused notes were stored: $(value_of 1 Notes)"
+
+# 4. OK takes the value all the same.
+start_program "$(winpath "$file")"
+read -r x y w h < <(content_at 1) || fail "the sample was not drawn again"
+type_over 200 200 1 6000
+alert=$(alert_window) || fail "no validation alert for 6000"
+keys_to "$alert" Return
+wait_line '^browse validation 503 answer 0$' >/dev/null || fail "the alert's OK was not taken"
+wait_line '^browse field committed' >/dev/null || fail "the value taken all the same was not committed"
+type_over 170 122 2 2000
+wait_count '^browse field committed' 2 || fail "the new amount was not committed"
+box_shows "$gross_box" "$(shown_amount 2000 1.2)" || fail "the gross amount does not follow: $(cat "$work/field.txt")"
+keys_to "$frame" ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
+[ "$(value_of 1 Notes)" = 6000 ] || fail "the notes taken all the same were not stored: $(value_of 1 Notes)"
+[ "$(value_of 1 Amount)" = 2000 ] || fail "the new amount was not stored: $(value_of 1 Amount)"
+echo "$test_name: passed"
