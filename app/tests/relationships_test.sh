@@ -4,7 +4,8 @@
 # in the open dialog and the Edit Relationship dialog (match fields chosen
 # by their keys, related records deleted along and sorted descending by a
 # field of the second file in the Sort Records dialog), duplicated, the copy
-# deleted after its confirmation, a new one to the same file cancelled, and
+# deleted after its confirmation (which asks to delete the selected
+# relationships), a new one to the same file cancelled, and
 # one of the file to itself made and renamed; opened again, the first is
 # edited and cancelled in the window of the file already open. After File > Exit, `tqdb
 # relationships` reads what was stored and Python checks each relationship's
@@ -76,6 +77,8 @@ dialog_keys "$define" alt+u
 sleep 0.5
 dialog_keys "$define" alt+d
 alert=$(program_window alert) || fail "Delete asked nothing"
+wait_line "$log" '^alert-text 6004 Delete the selected relationships?$' ||
+  fail "the delete confirmation does not ask to delete the selected relationships"
 xdotool windowraise "$alert"
 keys_to "$alert" Return
 sleep 0.5

@@ -3,7 +3,8 @@
 # xdotool: in a copy of the sample, two custom lists are created with values
 # typed one a line, the first is renamed, the second row is dragged with the
 # mouse to the top, a list is duplicated and the copy deleted after its
-# confirmation. After File > Exit, `tqdb valuelists` reads what was stored
+# confirmation, whose text the program's trace shows asking to delete the
+# selected value lists. After File > Exit, `tqdb valuelists` reads what was stored
 # and Python checks both items of each list byte by byte (the definition's
 # 40 bytes, the values with carriage returns), the stored order and the view
 # record.
@@ -48,6 +49,8 @@ define_lists=$'^Define Value Lists for'
 
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Lists.TQ5" || fail "no sample database"
+log=$work/events.txt
+export TABULO_EVENT_LOG=$log
 "$wine_run" "$program" "$(winpath "$work/Lists.TQ5")" &
 pid=$!
 pids+=("$pid")
@@ -124,6 +127,8 @@ dialog_keys "$define_lists" alt+u
 sleep 0.5
 dialog_keys "$define_lists" alt+d
 alert=$(program_window alert) || fail "Delete asked nothing"
+wait_line "$log" '^alert-text 6004 Delete the selected value lists?$' ||
+  fail "the delete confirmation does not ask to delete the selected value lists"
 xdotool windowraise "$alert"
 keys_to "$alert" Return
 sleep 0.5

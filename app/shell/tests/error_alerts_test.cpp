@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "native_resources.h"
 #include "validation_alerts.h"
 
 namespace tabulo::shell {
@@ -410,22 +413,28 @@ TEST(ValidationAlerts, MessagesTemplatesAndAnswers) {
   EXPECT_EQ(host.shown.size(), 1u);
 }
 
+// Every code of the calculation alert: its item of list 1008, its template
+// and whether the alert names a second object (^1).
+struct CalcRowCase {
+  int16_t code, item, templateId;
+  bool second;
+};
+constexpr CalcRowCase kCalcCases[] = {
+    {102, 20, 2512, false},  {3050, 1, 2512, true},   {3051, 2, 2512, true},   {3052, 3, 2512, true},
+    {3053, 4, 2512, false},  {3054, 5, 2512, true},   {3055, 6, 2512, false},  {3056, 7, 2512, true},
+    {3057, 8, 2512, true},   {3058, 9, 2512, false},  {3059, 41, 2512, true},  {3100, 10, 2512, false},
+    {3101, 11, 2512, false}, {3102, 12, 2512, false}, {3103, 13, 2512, false}, {3104, 14, 2512, false},
+    {3105, 15, 2512, false}, {3106, 16, 2512, false}, {3107, 17, 2512, false}, {3108, 18, 2512, false},
+    {3109, 19, 2512, false}, {3110, 21, 2512, false}, {3111, 28, 2512, false}, {3112, 22, 2512, false},
+    {3113, 23, 2512, false}, {3114, 24, 2512, false}, {3115, 25, 2512, false}, {3116, 26, 2512, false},
+    {3117, 27, 2512, false}, {3118, 42, 2512, true},  {3119, 36, 2512, false}, {3150, 38, 2512, false},
+    {3151, 37, 2512, true},  {3152, 39, 2512, false}, {3156, 44, 2512, false}, {3200, 29, 6004, false},
+    {3201, 30, 6003, false}, {3202, 31, 6002, false}, {3203, 32, 6002, false}, {3204, 33, 6002, false},
+    {3205, 34, 6002, true},  {3206, 35, 6002, false}, {3207, 43, 6002, true},  {3208, 45, 6002, true},
+    {3209, 47, 6002, true},  {3210, 46, 6002, true},  {3211, 50, 6002, true},  {3250, 40, 6004, true}};
+
 TEST(CalcAlerts, EveryCodeItsMessageTemplateAndSecondName) {
-  struct Row {
-    int16_t code, item, templateId;
-    bool second;
-  } rows[] = {{102, 20, 2512, false},  {3050, 1, 2512, true},   {3051, 2, 2512, true},   {3052, 3, 2512, true},
-              {3053, 4, 2512, false},  {3054, 5, 2512, true},   {3055, 6, 2512, false},  {3056, 7, 2512, true},
-              {3057, 8, 2512, true},   {3058, 9, 2512, false},  {3059, 41, 2512, true},  {3100, 10, 2512, false},
-              {3101, 11, 2512, false}, {3102, 12, 2512, false}, {3105, 15, 2512, false}, {3109, 19, 2512, false},
-              {3110, 21, 2512, false}, {3111, 28, 2512, false}, {3112, 22, 2512, false}, {3113, 23, 2512, false},
-              {3114, 24, 2512, false}, {3117, 27, 2512, false}, {3118, 42, 2512, true},  {3119, 36, 2512, false},
-              {3150, 38, 2512, false}, {3151, 37, 2512, true},  {3152, 39, 2512, false}, {3156, 44, 2512, false},
-              {3200, 29, 6004, false}, {3201, 30, 6003, false}, {3202, 31, 6002, false}, {3203, 32, 6002, false},
-              {3204, 33, 6002, false}, {3205, 34, 6002, true},  {3206, 35, 6002, false}, {3207, 43, 6002, true},
-              {3208, 45, 6002, true},  {3209, 47, 6002, true},  {3210, 46, 6002, true},  {3211, 50, 6002, true},
-              {3250, 40, 6004, true}};
-  for (const Row& row : rows) {
+  for (const CalcRowCase& row : kCalcCases) {
     for (int answer : {1, 2}) {
       RecordingHost host;
       host.answer = answer;
@@ -454,6 +463,56 @@ TEST(CalcAlerts, EveryCodeItsMessageTemplateAndSecondName) {
   EXPECT_EQ(ShowCalcErrorAlert("Total", code, "", false, host), 0);
   EXPECT_EQ(code, 3300);
   EXPECT_TRUE(host.shown.empty());
+}
+
+// The texts of list 1008 as the resource library holds them, counted from 1.
+std::vector<std::string> CalcMessages() {
+  std::vector<std::string> items(1);
+  const XNativeResourceTable* table = XResourceLibraryTable();
+  for (size_t i = 0; i < table->resourceCount; ++i) {
+    const XNativeResource& r = table->resources[i];
+    if (r.type != 0x5354525F || r.id != kCalcErrorList) continue;
+    const char* data = reinterpret_cast<const char*>(r.data);
+    for (size_t at = 0; at < r.size;) {
+      size_t length = strnlen(data + at, r.size - at);
+      items.emplace_back(data + at, length);
+      at += length + 1;
+    }
+  }
+  return items;
+}
+
+std::string WithSecondName(std::string text, const std::string& name) {
+  size_t at = text.find("^1");
+  return at == std::string::npos ? text : text.replace(at, 2, name);
+}
+
+// Each code says what it means: a message of its own, naming the second
+// object exactly when the alert is given one, and asking a question exactly
+// when its template is a confirmation. The delete confirmation is asked with
+// the value lists' and the relationships' own questions as its ^1.
+TEST(CalcAlerts, EveryMessageNamesWhatItsCodeNamesAndAsksWhenItConfirms) {
+  std::vector<std::string> items = CalcMessages();
+  ASSERT_GE(items.size(), 51u);
+  std::set<int16_t> used;
+  for (const CalcRowCase& row : kCalcCases) {
+    const std::string& text = items[size_t(row.item)];
+    EXPECT_TRUE(used.insert(row.item).second) << row.code << " shares item " << row.item;
+    EXPECT_EQ(text.find("^1") != std::string::npos, row.second) << row.code << ": " << text;
+    std::vector<std::string> shown;
+    if (row.code == 3250)
+      shown = {WithSecondName(text, items[48]), WithSecondName(text, items[49])};
+    else
+      shown = {WithSecondName(text, "Other")};
+    for (const std::string& message : shown) {
+      ASSERT_FALSE(message.empty()) << row.code;
+      EXPECT_EQ(message.back() == '?', row.templateId != 2512) << row.code << ": " << message;
+    }
+  }
+  for (int item : {48, 49}) {
+    EXPECT_FALSE(items[size_t(item)].empty()) << item;
+    EXPECT_EQ(items[size_t(item)].find('^'), std::string::npos) << item;
+  }
 }
 
 }  // namespace
