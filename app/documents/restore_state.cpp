@@ -18,18 +18,28 @@ const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
 
 int16_t ReadDocLanguage(int16_t homeSlot, int16_t fileSlot, bool readOnly, const TFileFormatRec& appRecord,
                         TFileFormatRec* record) {
+  // The stored value is the record after its length byte, so that the value
+  // as read (length first) is the record itself: the engine reads the
+  // number, date and time conventions of index words and sort keys so.
   uint8_t stored[256] = {};
-  uint16_t length = 0;
-  if (core::StoreGetData(homeSlot, kLanguageKey, stored, &length) && length > 1) {
+  if (core::StoreGet(homeSlot, kLanguageKey, stored) && stored[0] > 1) {
+    const uint8_t* framed = stored;
+    // An earlier writer of this program stored the length byte within the
+    // value as well: it is read past, and rewritten in the stored form where
+    // the file can be written, as the engine would read it one byte out.
+    const bool lengthWithin = stored[0] == sizeof *record && stored[1] == kFileFormatRecordLength;
+    if (lengthWithin) framed = stored + 1;
     // A shorter record of an older writer keeps the application's values for what it lacks.
     *record = appRecord;
-    std::memcpy(record, stored, length < sizeof *record ? length : sizeof *record);
+    std::memcpy(record, framed, framed[0] + 1u < sizeof *record ? framed[0] + 1u : sizeof *record);
+    if (lengthWithin && !readOnly) core::StorePut(homeSlot, kLanguageKey, framed);
     return 0;
   }
   if (readOnly) return kRestoreLacksKeys;
   *record = appRecord;
-  core::StorePutData(fileSlot, kLanguageKey, &appRecord, int32_t(sizeof appRecord));
-  if (homeSlot != fileSlot) core::StorePutData(homeSlot, kLanguageKey, &appRecord, int32_t(sizeof appRecord));
+  const auto* framed = reinterpret_cast<const uint8_t*>(&appRecord);
+  core::StorePut(fileSlot, kLanguageKey, framed);
+  if (homeSlot != fileSlot) core::StorePut(homeSlot, kLanguageKey, framed);
   return 0;
 }
 

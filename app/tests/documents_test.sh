@@ -161,6 +161,10 @@ wait_exit "$pid" || fail "the program did not end"
 #    Neither changes.
 got=$(tq get "$(winpath "$work/Fresh.TQ5")" 02/0d | tr -d ' \n')
 [ -n "$got" ] || fail "the new file has no language record after its first open"
+# Stored as the record after its length byte (49 bytes), as the engine reads
+# the decimal point of sort keys from it: one byte out, a number range
+# refused values with a fraction inside it.
+[ "${#got}" -eq 98 ] || fail "the language record is not the 49 bytes after its length byte: $got"
 cp "$work/Fresh.TQ5" "$work/Locked.TQ5"
 cp "$sample" "$work/Older.TQ5"
 # Root is not stopped by file modes, so as root the files are made immutable.

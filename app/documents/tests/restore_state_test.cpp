@@ -43,11 +43,13 @@ TEST_F(Restore, LanguageRecordMissing) {
     EXPECT_EQ(core::StoreKeyExists(slot, kLanguageKey), c.storedAfter);
     if (c.result == 0) {
       EXPECT_EQ(read.indexLanguage, 7);
+      // Read back length first, the value is the record itself, as the
+      // engine reads it for index words and sort keys.
       uint8_t stored[256] = {};
-      uint16_t length = 0;
-      ASSERT_TRUE(core::StoreGetData(slot, kLanguageKey, stored, &length));
-      EXPECT_EQ(length, sizeof(TFileFormatRec));
-      EXPECT_EQ(stored[1], 7);
+      ASSERT_TRUE(core::StoreGet(slot, kLanguageKey, stored));
+      TFileFormatRec app = AppRecord(7);
+      EXPECT_EQ(stored[0], kFileFormatRecordLength);
+      EXPECT_EQ(std::memcmp(stored, &app, sizeof app), 0);
     }
   }
 }
@@ -56,11 +58,34 @@ TEST_F(Restore, StoredLanguageRecordWinsOverTheApplications) {
   int16_t slot = NewFile("Stored.TQ5");
   WriteInitialKeys(slot);
   TFileFormatRec stored = AppRecord(12);
-  core::StorePutData(slot, kLanguageKey, &stored, int32_t(sizeof stored));
+  stored.decimalSeparator = ',';
+  core::StorePut(slot, kLanguageKey, reinterpret_cast<const uint8_t*>(&stored));
   for (bool readOnly : {false, true}) {
     TFileFormatRec read{};
     EXPECT_EQ(ReadDocLanguage(slot, slot, readOnly, AppRecord(3), &read), 0);
-    EXPECT_EQ(read.indexLanguage, 12);
+    EXPECT_EQ(std::memcmp(&read, &stored, sizeof read), 0);
+  }
+}
+
+// A record stored with its length byte inside the value (by an earlier
+// writer) is read past that byte; a writable file gets it back in the form
+// the engine reads, a read-only one is left as it was.
+TEST_F(Restore, LanguageRecordWithItsLengthWithinTheValue) {
+  for (bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly);
+    int16_t slot = NewFile(readOnly ? "WithinRO.TQ5" : "Within.TQ5");
+    WriteInitialKeys(slot);
+    TFileFormatRec stored = AppRecord(12);
+    stored.decimalSeparator = '.';
+    stored.thousandsSeparator = ',';
+    core::StorePutData(slot, kLanguageKey, &stored, int32_t(sizeof stored));
+    TFileFormatRec read{};
+    EXPECT_EQ(ReadDocLanguage(slot, slot, readOnly, AppRecord(3), &read), 0);
+    EXPECT_EQ(std::memcmp(&read, &stored, sizeof read), 0);
+    uint8_t after[256] = {};
+    ASSERT_TRUE(core::StoreGet(slot, kLanguageKey, after));
+    EXPECT_EQ(after[0], readOnly ? sizeof stored : kFileFormatRecordLength);
+    EXPECT_EQ(std::memcmp(after + (readOnly ? 1 : 0), &stored, sizeof stored), 0);
   }
 }
 

@@ -50,6 +50,10 @@ class ValueValidation : public testing::RulesTest {
     std::memcpy(range + 2, Pascal("10").data(), 3);
     std::memcpy(range + 66, Pascal("20").data(), 3);
     PutFieldValidationRange(&fields, ranged_.data(), range);
+    amount_ = RuleField("Amount", kNumberType, 0, kRangeValidation);
+    PutRange(amount_, "0", "5000");
+    day_ = RuleField("Day", kDateType, 0, kRangeValidation);
+    PutRange(day_, "2/1/2026", "11/30/2026");
     unique_ = RuleField("Unique", kTextType, 0, kUniqueValidation);
     existing_ = RuleField("Existing", kTextType, 0, kExistingValidation);
     required_ = RuleField("Required", kTextType, 0, kNotEmptyValidation, {}, 3);
@@ -63,6 +67,14 @@ class ValueValidation : public testing::RulesTest {
     RulesTest::TearDown();
   }
 
+  void PutRange(const Bytes& field, const std::string& lower, const std::string& upper) {
+    FieldDocument fields = FieldDocumentOf(&doc_);
+    uint8_t range[kValidationRangeBytes] = {};
+    std::memcpy(range + 2, Pascal(lower).data(), lower.size() + 1);
+    std::memcpy(range + 66, Pascal(upper).data(), upper.size() + 1);
+    PutFieldValidationRange(&fields, field.data(), range);
+  }
+
   int16_t Enter(const Bytes& field, const std::string& text, Answering* answering = nullptr) {
     FieldRef reference = Ref(field);
     FieldErrorHandler handler = answering ? answering->Handler() : FieldErrorHandler{};
@@ -70,6 +82,7 @@ class ValueValidation : public testing::RulesTest {
   }
 
   RecordSet* set_ = nullptr;
+  Bytes amount_, day_;
   Bytes date_, time_, looseNumber_, strictNumber_, textAsDate_, ranged_, unique_, existing_, required_, first_;
 };
 
@@ -131,6 +144,30 @@ TEST_F(ValueValidation, CodesOfEachOption) {
     ASSERT_EQ(Write(set_, Ref(row.field), "old"), 0);
     EXPECT_EQ(Enter(row.field, row.entered), row.code) << row.what;
     EXPECT_EQ(Read(set_, Ref(row.field)), row.stored) << row.what;
+    ASSERT_EQ(RecordSetUnlockCurrent(set_), 0);
+    ++doc_.totalCount;
+  }
+}
+
+// A number range orders values by number, fractions and all, and a date
+// range by date: the file's formats record, stored as the record after its
+// length byte, gives the decimal point the sort keys read.
+TEST_F(ValueValidation, RangesCompareByValue) {
+  struct Row {
+    const Bytes& field;
+    std::string entered;
+    bool inside;
+  };
+  const Row rows[] = {
+      {amount_, "0", true},       {amount_, "1125.5", true},  {amount_, "5000", true},
+      {amount_, "5000.5", false}, {amount_, "-1", false},     {amount_, "12", true},
+      {amount_, "999", true},     {amount_, "5001", false},   {amount_, "0.5", true},
+      {day_, "2/1/2026", true},   {day_, "10/15/2026", true}, {day_, "11/30/2026", true},
+      {day_, "1/31/2026", false}, {day_, "12/1/2026", false}, {day_, "3/1/2025", false},
+  };
+  for (const Row& row : rows) {
+    ASSERT_EQ(RecordSetNewRecord(set_, false, false), 0);
+    EXPECT_EQ(Enter(row.field, row.entered), row.inside ? 0 : kAlertOutOfRange) << row.entered;
     ASSERT_EQ(RecordSetUnlockCurrent(set_), 0);
     ++doc_.totalCount;
   }
