@@ -113,7 +113,20 @@ wait_window "$edit" "$pid" >/dev/null || fail "Edit did not open the relationshi
 dialog_keys "$edit" Escape
 sleep 0.5
 dialog=$(wait_window "$define" "$pid") || fail "the Define Relationships dialog is gone"
-dialog_keys "$define" Escape
+# 7. New, and the open dialog cancelled: the dialog comes back above the
+# frame it disables and takes the keys again, with no click to raise it.
+dialog_keys "$define" alt+n
+chooser=$(wait_window '^(Open|Choose the file)' "$pid") || fail "no open dialog for the related file"
+xdotool windowfocus --sync "$chooser" 2>/dev/null || xdotool windowfocus "$chooser"
+xdotool key Escape
+wait_gone "$chooser" || fail "Escape did not cancel the open dialog"
+sleep 0.5
+stacking=$(xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ')
+above=$(printf '%s\n' "$stacking" | while read -r id; do
+  case $((id)) in "$dialog") echo dialog; break ;; "$frame") echo frame; break ;; esac
+done)
+[ "$above" = dialog ] || fail "after the open dialog was cancelled the frame lies above the Define Relationships dialog"
+xdotool key Escape
 wait_gone "$dialog" || fail "Done did not close the dialog the second time"
 [ "$(tr -d '\r' <"$log" | grep -c '^referenced-file-opened Lines.TQ5')" = 1 ] || fail "the second file was opened again"
 exit_program

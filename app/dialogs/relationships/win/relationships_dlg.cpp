@@ -37,6 +37,14 @@ void CopyKey(uint8_t* to, const uint8_t* from) {
   std::memcpy(to, from, size_t(from[0] <= 5 ? from[0] : 0) + 1);
 }
 
+// The open dialog and the window a chosen file opens in come up above this
+// dialog; without taking the activation back the dialog stays hidden behind
+// the frame it disables, and the program looks stuck.
+void TakeActivationBack(HWND dialog) {
+  ::SetForegroundWindow(dialog);
+  ::SetActiveWindow(dialog);
+}
+
 // The order the relationship dialog hands the Sort Records dialog, in the
 // related file's scratch store.
 void RelationOrderKey(uint8_t* key) {
@@ -122,8 +130,8 @@ void CEditRelationshipDlg::UpdateEnabling() {
 
 void CEditRelationshipDlg::ChooseFile() {
   const std::string path = m_host.chooseFile ? m_host.chooseFile(m_ownName) : std::string();
-  if (path.empty()) return;
-  core::DocRecord* chosen = m_host.openFile ? m_host.openFile(path) : nullptr;
+  core::DocRecord* chosen = path.empty() || !m_host.openFile ? nullptr : m_host.openFile(path);
+  TakeActivationBack(m_hWnd);
   if (chosen == nullptr || chosen == m_related) return;
   m_related = chosen;
   m_relatedName = chosen == m_document ? m_ownName : FileNameOfPath(path);
@@ -157,8 +165,7 @@ bool CEditRelationshipDlg::RunSortOrder() {
       {}, this);
   const bool ok = dialog.DoModal() == sort_dialog::kSortDialogDone;
   // The activation comes back here, not to the frame behind.
-  ::SetForegroundWindow(m_hWnd);
-  ::SetActiveWindow(m_hWnd);
+  TakeActivationBack(m_hWnd);
   FocusItem(m_hWnd, kSortBox);
   if (ok) {
     m_sortOrder.clear();
@@ -285,6 +292,7 @@ void CDefineRelationshipsDlg::LoadRefused(int16_t alert) {
 void CDefineRelationshipsDlg::NewObject() {
   const std::string path = m_host.chooseFile ? m_host.chooseFile(m_fileName) : std::string();
   core::DocRecord* related = path.empty() || !m_host.openFile ? nullptr : m_host.openFile(path);
+  TakeActivationBack(m_hWnd);
   if (related == nullptr) return;
   RelationshipParts parts;
   const std::string relatedName = related == m_document ? m_fileName : FileNameOfPath(path);
