@@ -14,6 +14,8 @@
 #include "field_definer.h"
 #include "field_list_model.h"
 #include "fields/field_options.h"
+#include "key_schema.h"
+#include "store_key.h"
 #include "relations/relationships.h"
 #include "rules/field_uses.h"
 #include "storage_facade.h"
@@ -152,6 +154,8 @@ class DefineFields : public testing::EditingTest {
 
 TEST_F(DefineFields, CreatesFieldsOfEachRadioWithTheirDefinitions) {
   FieldKey name = Create("Name", 0), qty = Create("Qty", 1), due = Create("Due", 2);
+  // Closing the dialog runs the recorded definitions, which must keep them.
+  EXPECT_EQ(EndDefiningFields(&doc_), 0);
   FieldDocument fields = FieldDocumentOf(&doc_);
   struct Row {
     FieldKey key;
@@ -163,6 +167,14 @@ TEST_F(DefineFields, CreatesFieldsOfEachRadioWithTheirDefinitions) {
     EXPECT_EQ(definition.storageKind, kStandardField);
     EXPECT_EQ(definition.dataType, row.type);
     EXPECT_EQ(definition.repetitions, 1);
+    // A new field's entry options are the defaults: no stamp, strict type
+    // number, serial increment 1, no value list.
+    uint8_t stored[kEntryOptionsBytes] = {}, expected[kEntryOptionsBytes] = {0, kNumberType, 0, 1};
+    uint16_t length = 0;
+    StoreKey path;
+    KeyJoin4(path, KeyOfByte(3), KeyOfByte(5), row.key.data(), KeyOfByte(kEntryOptionsKey));
+    ASSERT_TRUE(StoreGetData(doc_.localSlot, path, stored, &length));
+    EXPECT_EQ(Bytes(stored, stored + length), Bytes(expected, expected + kEntryOptionsBytes));
   }
   EXPECT_EQ(GetFieldCount(&fields), 3);
   EXPECT_TRUE(gAlerts.empty());
