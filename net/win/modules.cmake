@@ -37,3 +37,8 @@ add_test(NAME net_tcp_raw_peers
                  --module $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
 # Port 5003 is the protocol's own: one test at a time may listen on it.
 set_tests_properties(net_tcp_raw_peers PROPERTIES RESOURCE_LOCK transport_port_5003 TIMEOUT 300)
+# The Specify Host dialog typed into on the display.
+add_test(NAME net_tcp_specify_host
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/specify_host_test.sh ${TABULO_SOURCE_DIR}/tools/wine-run
+                 $<TARGET_FILE:transport_peer> $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
+set_tests_properties(net_tcp_specify_host PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK "tabulo_app_registry;transport_port_5003")

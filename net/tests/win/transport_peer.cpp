@@ -5,7 +5,8 @@
 // sees one line at a time for the test script to compare.
 //
 //   transport_peer host MODULE STATUS
-//   transport_peer guest MODULE ZONE DATAFOLDER
+//   transport_peer guest MODULE ZONE DATAFOLDER [list]
+//                    ("list": stop once the zone's nodes are listed)
 //   transport_peer init MODULE       (init and stop; prints the outcome)
 //
 // Calls to a host are answered with their bytes reversed, except the
@@ -77,7 +78,10 @@ void PumpMessages() {
   }
 }
 
-void Idle(intptr_t) {
+// A module's dialog hands its window: the dialog runs its own message loop
+// then, and pumping here would keep it from ever being idle enough to show.
+void Idle(intptr_t dialog) {
+  if (dialog != 0) return;
   PumpMessages();
   Sleep(1);
 }
@@ -176,7 +180,7 @@ int RunHost(const char* status) {
   return 0;
 }
 
-int RunGuest(const char* zoneText) {
+int RunGuest(const char* zoneText, bool listOnly) {
   int16_t preselection = 0;
   uint8_t* zones = gNet.zones(&preselection, Idle, 0);
   uint16_t zoneCount = 0;
@@ -200,7 +204,7 @@ int RunGuest(const char* zoneText) {
   }
   gNet.freeBlock(nodes);
   std::fflush(stdout);
-  if (first.empty()) return 0;
+  if (first.empty() || listOnly) return 0;
   uint16_t statusLength = 0;
   uint8_t* status = gNet.getStatus(&statusLength, first.data(), Idle, 0);
   std::printf("STATUS %s\n", status != nullptr ? std::string(reinterpret_cast<char*>(status), statusLength).c_str() : "(none)");
@@ -273,7 +277,7 @@ int main(int argc, char** argv) {
         ServicePass();
       }
     } else if (mode == "guest" && argc > 3) {
-      exitCode = RunGuest(argv[3]);
+      exitCode = RunGuest(argv[3], argc > 5 && std::string(argv[5]) == "list");
     }
     gNet.stop();
   }
