@@ -42,3 +42,12 @@ add_test(NAME net_tcp_specify_host
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/specify_host_test.sh ${TABULO_SOURCE_DIR}/tools/wine-run
                  $<TARGET_FILE:transport_peer> $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
 set_tests_properties(net_tcp_specify_host PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK "tabulo_app_registry;transport_port_5003")
+# Two Wine instances in network namespaces joined by veth, read by tshark
+# (needs root; skipped without it). It holds Ctrl on the display.
+add_test(NAME net_tcp_namespaces
+         COMMAND ${TABULO_SOURCE_DIR}/tools/with-display ${Python3_EXECUTABLE}
+                 ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/tcp_namespaces_test.py
+                 --wine-run ${TABULO_SOURCE_DIR}/tools/wine-run --peer $<TARGET_FILE:transport_peer>
+                 --module $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
+set_tests_properties(net_tcp_namespaces PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK tabulo_app_registry
+                     SKIP_RETURN_CODE 77 TIMEOUT 600)
