@@ -18,6 +18,7 @@ add_library(QVIPX32 SHARED
   win/ipx_module.cpp
   win/session_exports.cpp
   win/ipx_advertising.cpp
+  win/ipx_name_service.cpp
   win/qvipx32.def
   win/qvipx32.rc)
 target_link_libraries(QVIPX32 PRIVATE net_winsock)
