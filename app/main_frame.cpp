@@ -13,6 +13,7 @@
 #include "format_bar_wiring.h"
 #include "clipboard_wiring.h"
 #include "menu_bar_wiring.h"
+#include "network_wiring.h"
 #include "periodic_work.h"
 #include "qvpro_app.h"
 #include "runtime_data.h"
@@ -32,7 +33,6 @@ constexpr int16_t kBarTitleList = 2060;
 constexpr UINT kMessageEscape = 0x404;
 constexpr UINT kMessageOpenCommandLine = 0x5F4, kMessageRepaintRequests = 0x5F5;
 constexpr UINT kMessageShowBars = 0x6BE;
-constexpr UINT kFirstTransportMessage = 0x419, kLastTransportMessage = 0x432;
 constexpr int16_t kPreferencesSection = 24072, kCommandLineValue = 10043;
 const unsigned char kToolbarProfile[] = "\x09Toolbars\\";
 constexpr UINT kFormatDropDown = 50264, kPopupListPrompt = 0xE001;
@@ -109,7 +109,7 @@ BOOL CQVMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message >= kFirstTransportMessage && message <= kLastTransportMessage) return 0;  // no transport yet
+  if (TransportMessage(message, wParam, lParam)) return 0;
   ShellState* state = Shell();
   struct Nesting {
     ShellState* state;
@@ -129,6 +129,7 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kPeriodicTimer && state != nullptr && state->periodicWork) {
         state->periodicWork->Tick();
+        IdleProgramNetwork();
         UpdateKeyIndicators();
         return 0;
       }

@@ -15,6 +15,7 @@
 #include "intl/xintl.h"
 #include "records/record_core.h"
 #include "runtime_data.h"
+#include "network_wiring.h"
 #include "shell_state.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
@@ -228,6 +229,10 @@ void CQVProApp::RunStartupRoutines() {
   shell::GetAppRuntimeData();
   InitDocWindowDrawing();
   BuildSystemFormats();
+  // The network module and flush interval the preferences choose, then the
+  // network itself; without it the program runs alone.
+  ApplyNetworkPreferences();
+  StartProgramNetwork(fFrame->m_hWnd, !startedForAutomation);
 }
 
 BOOL CQVProApp::InitInstance() {
@@ -289,6 +294,7 @@ int CQVProApp::ExitInstance() {
   ShellState* state = Shell();
   if (state != nullptr) {
     if (state->windowTable) ExitDocuments();
+    StopProgramNetwork();
     RemoveProgramPasswordCheck();
     FreeDocWindowDrawing();
     UnloadPlugIns();

@@ -84,4 +84,16 @@ std::string AdvertisedName(const std::string& nodeName, const std::function<bool
   return name;
 }
 
+void SapServiceTypeGuid(uint16_t sapType, uint8_t out[16]) {
+  static const uint8_t kTail[8] = {0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+  const uint32_t first = (0x000Bu << 16) | sapType;  // Data1, then Data2 and Data3 zero
+  for (int i = 0; i < 4; ++i) out[i] = uint8_t(first >> (8 * i));
+  for (int i = 4; i < 8; ++i) out[i] = 0;
+  for (int i = 0; i < 8; ++i) out[8 + i] = kTail[i];
+}
+
+bool NameServiceApplies(uint32_t versionWord) {
+  return (versionWord & 0x80000000u) == 0 && (versionWord & 0xFFu) >= 4;
+}
+
 }  // namespace tabulo::net

@@ -45,4 +45,13 @@ std::string IpxNodeName(const std::string& raw);
 // while `taken` says another node advertises it.
 std::string AdvertisedName(const std::string& nodeName, const std::function<bool(const std::string&)>& taken);
 
+// The system's SAP name space: the service type of a SAP type as its
+// GUID's 16 bytes in memory order ({000B0432-0000-0000-C000-000000000046} for
+// 0x0432), and whether a system version word (GetVersion) allows the
+// registration: the NT family (high bit clear), major version 4 or later.
+void SapServiceTypeGuid(uint16_t sapType, uint8_t out[16]);
+bool NameServiceApplies(uint32_t versionWord);
+constexpr char kNameServiceTypeName[] = "Tabulo Pro";
+constexpr char kNameServiceValueName[] = "ConnectionOriented";
+
 }  // namespace tabulo::net

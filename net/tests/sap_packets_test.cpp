@@ -2,6 +2,7 @@
 // names an IPX/SPX node advertises under.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -79,6 +80,35 @@ TEST(SapPacketsTest, NodeNamesAndTheNameTakenWhenAnotherNodeAdvertisesIt) {
   std::string longName(47, 'L');
   advertised = {longName};
   EXPECT_EQ(AdvertisedName(longName, taken), std::string(40, 'L') + "-(1)");
+}
+
+
+TEST(SapPacketsTest, NameServiceTypeAndSystems) {
+  uint8_t guid[16];
+  SapServiceTypeGuid(kSapServerType, guid);
+  // {000B0432-0000-0000-C000-000000000046}: Data1-3 little-endian, Data4 as written.
+  char text[40];
+  uint32_t data1 = guid[0] | guid[1] << 8 | guid[2] << 16 | uint32_t(guid[3]) << 24;
+  std::snprintf(text, sizeof text, "{%08X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1, guid[5],
+                guid[4], guid[7], guid[6], guid[8], guid[9], guid[10], guid[11], guid[12], guid[13], guid[14], guid[15]);
+  EXPECT_STREQ(text, "{000B0432-0000-0000-C000-000000000046}");
+  SapServiceTypeGuid(0x0004, guid);
+  EXPECT_EQ(guid[0], 0x04);
+  EXPECT_EQ(guid[1], 0x00);
+  EXPECT_EQ(guid[2], 0x0B);
+
+  struct Case {
+    uint32_t versionWord;
+    bool applies;
+  } cases[] = {
+      {0x0ECE0004u, true},   // NT 4
+      {0x23F00005u, true},   // NT 5
+      {0x0A280105u, true},   // NT 5.1
+      {0x00000003u, false},  // NT 3
+      {0xC0000A04u, false},  // the Windows 95 family, version 4
+      {0x80000003u, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameServiceApplies(c.versionWord), c.applies) << std::hex << c.versionWord;
 }
 
 }  // namespace

@@ -161,12 +161,14 @@ int16_t StartAdvertising(NSIdleProc idle, intptr_t userData) {
     return kErrAdvertising;
   }
   m.advertising = true;
+  RegisterNameService();
   return 0;
 }
 
 void StopAdvertising(NSIdleProc idle, intptr_t userData) {
   IpxModule& m = Module();
   if (m.advertiser == nullptr) return;
+  DeregisterNameService();
   if (m.stopEvent != nullptr) SetEvent(m.stopEvent);
   while (WaitForSingleObject(m.advertiser, 10) == WAIT_TIMEOUT) {
     if (idle != nullptr) idle(userData);

@@ -44,6 +44,7 @@ struct IpxModule {
   HANDLE stopEvent = nullptr;
   SOCKET sapSocket = INVALID_SOCKET;
   std::atomic<int> threadState{-1};  // 1 starting, 0 running, -1 ended
+  bool nameServiceRegistered = false;
 };
 
 IpxModule& Module();
@@ -54,6 +55,10 @@ int HandleSocketMessage(UINT message, WPARAM wordParam, LPARAM longParam);
 
 int16_t StartAdvertising(NSIdleProc idle, intptr_t userData);
 void StopAdvertising(NSIdleProc idle, intptr_t userData);
+// The advertised name in the system's SAP name space (when the library has
+// SetServiceA and the system allows it), and its removal.
+void RegisterNameService();
+void DeregisterNameService();
 std::vector<NodeEntry> QueryServices(NSIdleProc idle, intptr_t userData);
 uint8_t* FetchStatus(const uint8_t* address, uint16_t* length, NSIdleProc idle, intptr_t userData);
 SOCKADDR_IPX ToSocketAddress(const uint8_t* address);

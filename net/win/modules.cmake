@@ -18,6 +18,7 @@ add_library(QVIPX32 SHARED
   win/ipx_module.cpp
   win/session_exports.cpp
   win/ipx_advertising.cpp
+  win/ipx_name_service.cpp
   win/qvipx32.def
   win/qvipx32.rc)
 target_link_libraries(QVIPX32 PRIVATE net_winsock)
@@ -37,3 +38,17 @@ add_test(NAME net_tcp_raw_peers
                  --module $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
 # Port 5003 is the protocol's own: one test at a time may listen on it.
 set_tests_properties(net_tcp_raw_peers PROPERTIES RESOURCE_LOCK transport_port_5003 TIMEOUT 300)
+# The Specify Host dialog typed into on the display.
+add_test(NAME net_tcp_specify_host
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/specify_host_test.sh ${TABULO_SOURCE_DIR}/tools/wine-run
+                 $<TARGET_FILE:transport_peer> $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
+set_tests_properties(net_tcp_specify_host PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK "tabulo_app_registry;transport_port_5003")
+# Two Wine instances in network namespaces joined by veth, read by tshark
+# (needs root; skipped without it). It holds Ctrl on the display.
+add_test(NAME net_tcp_namespaces
+         COMMAND ${TABULO_SOURCE_DIR}/tools/with-display ${Python3_EXECUTABLE}
+                 ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/tcp_namespaces_test.py
+                 --wine-run ${TABULO_SOURCE_DIR}/tools/wine-run --peer $<TARGET_FILE:transport_peer>
+                 --module $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
+set_tests_properties(net_tcp_namespaces PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK tabulo_app_registry
+                     SKIP_RETURN_CODE 77 TIMEOUT 600)

@@ -95,26 +95,38 @@ def call(sock, payload):
     return read_packet(sock)
 
 
-def main():
+def write_clock(path, value):
+    """Sets the module's test clock (milliseconds) in one step."""
+    with open(path + ".new", "w") as out:
+        out.write(str(value))
+    os.replace(path + ".new", path)
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def peer_arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--peer", required=True)
     parser.add_argument("--module", required=True)
-    args = parser.parse_args()
+    return parser.parse_args()
 
+
+def main():
+    args = peer_arguments()
     work = tempfile.mkdtemp(prefix="tcp_peers_")
     clock_path = os.path.join(work, "clock.txt")
     clock = 5_000_000
 
     def set_clock(value):
-        with open(clock_path + ".new", "w") as out:
-            out.write(str(value))
-        os.replace(clock_path + ".new", clock_path)
+        write_clock(clock_path, value)
 
     set_clock(clock)
     env = dict(os.environ)
-    env["TABULO_NET_TEST_CLOCK"] = "Z:" + clock_path.replace("/", "\\")
-    module = "Z:" + os.path.abspath(args.module).replace("/", "\\")
+    env["TABULO_NET_TEST_CLOCK"] = windows_path(clock_path)
+    module = windows_path(args.module)
     host = Process([args.wine_run, args.peer, "host", module, "shared-files-of-A"], env)
     line, _ = host.wait_for("READY")
     address = line.split()[1]

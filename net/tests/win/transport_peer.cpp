@@ -1,11 +1,15 @@
 // A small host of a transport module for the tests: it loads a module by
 // path, binds its ordinals and runs it as a host (sharing a status, serving
 // calls and attentions) or as a guest (listing a zone's nodes, fetching the
-// first one's status, calling it and sending attentions), printing what it
+// first one's status, calling it and sending sixteen attentions, the last
+// after a call so that it waits out the host's pause), printing what it
 // sees one line at a time for the test script to compare.
 //
 //   transport_peer host MODULE STATUS
-//   transport_peer guest MODULE ZONE DATAFOLDER
+//   transport_peer guest MODULE ZONE DATAFOLDER [list] [ctrl]
+//                    ("list": stop once the zone's nodes are listed;
+//                     "ctrl": first show a window and wait until Ctrl is
+//                     held down on it, printing "CTRL HELD")
 //   transport_peer init MODULE       (init and stop; prints the outcome)
 //
 // Calls to a host are answered with their bytes reversed, except the
@@ -77,7 +81,10 @@ void PumpMessages() {
   }
 }
 
-void Idle(intptr_t) {
+// A module's dialog hands its window: the dialog runs its own message loop
+// then, and pumping here would keep it from ever being idle enough to show.
+void Idle(intptr_t dialog) {
+  if (dialog != 0) return;
   PumpMessages();
   Sleep(1);
 }
@@ -176,7 +183,7 @@ int RunHost(const char* status) {
   return 0;
 }
 
-int RunGuest(const char* zoneText) {
+int RunGuest(const char* zoneText, bool listOnly) {
   int16_t preselection = 0;
   uint8_t* zones = gNet.zones(&preselection, Idle, 0);
   uint16_t zoneCount = 0;
@@ -200,7 +207,7 @@ int RunGuest(const char* zoneText) {
   }
   gNet.freeBlock(nodes);
   std::fflush(stdout);
-  if (first.empty()) return 0;
+  if (first.empty() || listOnly) return 0;
   uint16_t statusLength = 0;
   uint8_t* status = gNet.getStatus(&statusLength, first.data(), Idle, 0);
   std::printf("STATUS %s\n", status != nullptr ? std::string(reinterpret_cast<char*>(status), statusLength).c_str() : "(none)");
@@ -227,10 +234,40 @@ int RunGuest(const char* zoneText) {
     result = gNet.sendAttn(session, message, 1, Idle, 0);
     if (result != 0) std::printf("SENDATTN %d\n", result);
   }
+  // The host paused this session at its eleventh queued attention; the pause
+  // is read by the time a call's reply arrives, so a sixteenth attention
+  // waits for the host to resume the session.
+  const char ping[] = "PING";
+  std::memcpy(buffer.data(), ping, sizeof ping - 1);
+  length = sizeof ping - 1;
+  result = gNet.call(session, buffer.data(), &length, Idle, 0);
+  std::printf("PING %d %s\n", result, std::string(reinterpret_cast<char*>(buffer.data()), length).c_str());
+  uint8_t last[1] = {15};
+  result = gNet.sendAttn(session, last, 1, Idle, 0);
+  if (result != 0) std::printf("SENDATTN %d\n", result);
   std::printf("ATTNS SENT\n");
   gNet.closeRemote(session);
   std::fflush(stdout);
   return 0;
+}
+
+// Shows a window for the test to focus and waits (a minute at most) until
+// Ctrl is down, as a user holding it when a lookup starts.
+bool WaitForControlKey() {
+  HWND window = CreateWindowA("TransportPeerWindow", "transport peer: hold Ctrl", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              100, 100, 300, 100, nullptr, nullptr, nullptr, nullptr);
+  std::printf("WINDOW SHOWN\n");
+  std::fflush(stdout);
+  DWORD started = GetTickCount();
+  while ((GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0 && GetTickCount() - started < 60000) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    PumpMessages();
+  }
+  bool held = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+  std::printf(held ? "CTRL HELD\n" : "CTRL NOT HELD\n");
+  std::fflush(stdout);
+  DestroyWindow(window);
+  return held;
 }
 
 }  // namespace
@@ -273,7 +310,12 @@ int main(int argc, char** argv) {
         ServicePass();
       }
     } else if (mode == "guest" && argc > 3) {
-      exitCode = RunGuest(argv[3]);
+      bool listOnly = false;
+      for (int i = 5; i < argc; ++i) {
+        if (std::string(argv[i]) == "list") listOnly = true;
+        if (std::string(argv[i]) == "ctrl" && !WaitForControlKey()) return 1;
+      }
+      exitCode = RunGuest(argv[3], listOnly);
     }
     gNet.stop();
   }

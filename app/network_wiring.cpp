@@ -1,0 +1,87 @@
+// The program's side of the transport loader.
+#include "network_wiring.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "event_log.h"
+#include "app_preferences.h"
+#include "shell_state.h"
+#include "transport_exports.h"
+#include "transport_loader.h"
+#include "xapp.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr int16_t kStartStatusList = 1136;
+// Items of the start-up status texts (from 0).
+constexpr int32_t kStartingNetworkItem = 1, kNetworkStartedItem = 2, kNetworkFailedItem = 3;
+
+void ShowNetworkStatus(int32_t item, const std::string& what) {
+  XString text;
+  XGetIndString(text, kStartStatusList, item, false);
+  text.DoStrAppend(what.data(), int32_t(what.size()));
+  XGetApp()->DisplayStatusMessage(text);
+}
+
+bool ReadStoredNetworkPreferences(int16_t, hosts::StoredNetworkPreferences* out) {
+  const shell::AppPreferences& p = shell::gAppPreferences;
+  out->moduleFileName.assign(reinterpret_cast<const char*>(p.networkModule + 1),
+                             std::min<size_t>(p.networkModule[0], sizeof p.networkModule - 1));
+  out->cacheFlushChoice = p.flushInterval;
+  return true;
+}
+
+std::string Pascal(const uint8_t* bytes) { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
+
+}  // namespace
+
+void ApplyNetworkPreferences() { hosts::ApplyStoredPreferences(0, ReadStoredNetworkPreferences); }
+
+bool StartProgramNetwork(HWND mainWindow, bool showStatus) {
+  ShellState& state = *Shell();
+  if (state.networkStarted) return true;
+  const std::string protocol = hosts::TransportProtocolName();
+  if (protocol.empty()) return false;  // no protocol chosen: the program runs without network
+  hosts::TransportLoaderHost host;
+  host.mainWindow = mainWindow;
+  host.dataFolder = std::string(XGetApp()->GetAppDataFolder());
+  hosts::SetTransportLoaderHost(host);
+  if (showStatus) ShowNetworkStatus(kStartingNetworkItem, protocol);
+  uint8_t name[256] = {};
+  name[0] = uint8_t(std::min<size_t>(state.userName.size(), 255));
+  std::memcpy(name + 1, state.userName.data(), name[0]);
+  state.networkStarted = hosts::LoadTransport(name);
+  const std::string outcome = Pascal(name);
+  if (showStatus) ShowNetworkStatus(state.networkStarted ? kNetworkStartedItem : kNetworkFailedItem, outcome);
+  LogEvent(state.networkStarted ? "network-started %s %s" : "network-failed %s %s", protocol.c_str(), outcome.c_str());
+  return state.networkStarted;
+}
+
+void StopProgramNetwork() {
+  ShellState* state = Shell();
+  if (state == nullptr || !state->networkStarted) return;
+  hosts::UnloadTransport();
+  state->networkStarted = false;
+  LogEvent("network-stopped");
+}
+
+bool TransportMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message < net::kFirstNetworkMessage || message > net::kLastNetworkMessage) return false;
+  ShellState* state = Shell();
+  const hosts::TransportEntryTable& transport = hosts::Transport();
+  if (state != nullptr && state->networkStarted && transport.NS_NetworkMsg != nullptr)
+    transport.NS_NetworkMsg(message, wParam, lParam);
+  return true;
+}
+
+void IdleProgramNetwork() {
+  ShellState* state = Shell();
+  const hosts::TransportEntryTable& transport = hosts::Transport();
+  if (state != nullptr && state->networkStarted && transport.NS_NetworkIdle != nullptr) transport.NS_NetworkIdle();
+}
+
+}  // namespace tabulo::app
