@@ -70,3 +70,14 @@ void LMGetColumnPiece(const unsigned char* format, const unsigned char* cellText
 // The row's text as type-ahead and row access see it: the cell, or its
 // search column's piece in a multi-column list with a search column.
 bool LMGetStoredRowText(LMList list, int32_t row, unsigned char* text);
+
+// A list with a source (the `source` field) reads its rows through the
+// source library, which installs these hooks when it attaches a source.
+struct LMSourceHooks {
+  bool (*rowText)(LMList list, int32_t row, unsigned char* text);
+  void (*dispose)(LMList list);
+};
+void LMSetSourceHooks(const LMSourceHooks* hooks);
+// The row's text as drawing and type-ahead show it: the source's text when
+// the list has a source, else LMGetStoredRowText.
+bool LMGetShownRowText(LMList list, int32_t row, unsigned char* text);

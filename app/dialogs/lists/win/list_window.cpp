@@ -113,7 +113,7 @@ class ListWindowSurface : public LMSurface {
     }
     if (mode != kLMDrawLeading) {
       unsigned char text[256] = {0};
-      LMGetStoredRowText(list_, row, text);
+      LMGetShownRowText(list_, row, text);
       bool separator = (r.flags & (kLMPopUpValueList | kLMSeparators | kLMDimmable)) ==
                            (kLMPopUpValueList | kLMSeparators | kLMDimmable) &&
                        text[0] == 1 && text[1] == '-';
