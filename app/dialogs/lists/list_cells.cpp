@@ -86,6 +86,13 @@ LMList LMAllocateList(uint32_t flags, uint32_t ticks) {
   return list;
 }
 
+void LMStyleBold(LMList list, int32_t) {
+  if (list) Rec(list).face = int16_t(Rec(list).face | kLMFaceBold);
+}
+void LMStyleItalic(LMList list, int32_t) {
+  if (list) Rec(list).face = int16_t(Rec(list).face | kLMFaceItalic);
+}
+
 namespace {
 const LMSourceHooks* gSourceHooks = nullptr;
 }  // namespace

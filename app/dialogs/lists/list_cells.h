@@ -71,6 +71,12 @@ void LMGetColumnPiece(const unsigned char* format, const unsigned char* cellText
 // search column's piece in a multi-column list with a search column.
 bool LMGetStoredRowText(LMList list, int32_t row, unsigned char* text);
 
+// Faces a style callback gives a styled row (bits of the record's face).
+enum : int16_t { kLMFaceBold = 0x1, kLMFaceItalic = 0x2 };
+// Ready-made style callbacks: a styled row's text drawn bold or italic.
+void LMStyleBold(LMList list, int32_t row);
+void LMStyleItalic(LMList list, int32_t row);
+
 // A list with a source (the `source` field) reads its rows through the
 // source library, which installs these hooks when it attaches a source.
 struct LMSourceHooks {
