@@ -14,6 +14,7 @@
 //       deletes record RECORD with the related records relationships delete along
 #include "tqdb_documents.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,16 @@ DocRecord* DocumentSession::Open(const std::string& path) {
   // earlier run are a stale cache.
   PurgeUnusedRecordLists(document);
   return document;
+}
+
+void UseFileFormats(DocRecord* document, TFileFormatRec* formats) {
+  StoreKey formatsKey;
+  KeyJoin2(formatsKey, KeyOfByte(2), KeyOfByte(13));
+  uint8_t formatBytes[256] = {};
+  if (document->formats == nullptr && StoreGet(document->localSlot, formatsKey, formatBytes) && formatBytes[0] > 4) {
+    std::memcpy(formats, formatBytes, std::min(sizeof *formats, size_t(formatBytes[0]) + 1));
+    document->formats = formats;
+  }
 }
 
 bool FieldKeyByName(DocRecord* document, const std::string& name, uint8_t* fieldKey) {

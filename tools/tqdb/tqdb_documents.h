@@ -37,6 +37,9 @@ class DocumentSession {
 // outside a session no document is open.
 const tabulo::core::DocumentFiles& SessionFiles();
 
+// The file's own number, date and time formats, as the program reads them
+// when it opens a document, kept in `formats` for the document to use.
+void UseFileFormats(tabulo::core::DocRecord* document, TFileFormatRec* formats);
 // The key of a field by name in a document; false when there is none.
 bool FieldKeyByName(tabulo::core::DocRecord* document, const std::string& name, uint8_t* fieldKey);
 // A field value of the set's current record as text (the first 255 bytes).

@@ -90,16 +90,8 @@ int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arg
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
-  // The file's own number, date and time formats, as the program reads them
-  // when it opens a document.
   TFileFormatRec formats{};
-  StoreKey formatsKey;
-  KeyJoin2(formatsKey, KeyOfByte(2), KeyOfByte(13));
-  uint8_t formatBytes[256] = {};
-  if (document->formats == nullptr && StoreGet(document->localSlot, formatsKey, formatBytes) && formatBytes[0] > 4) {
-    std::memcpy(&formats, formatBytes, std::min(sizeof formats, size_t(formatBytes[0]) + 1));
-    document->formats = &formats;
-  }
+  UseFileFormats(document, &formats);
   RecordSet* foundSet = PrepareFoundSet(document);
   if (!foundSet) return Fail("no record set free");
   std::string problem;

@@ -48,6 +48,8 @@
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
 //   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
 //   tqdb related FILE RECORD NAME [FIELD...]   the records related to a record (tqdb_documents.cpp)
+//   tqdb listrows FILE fields [RELATIONSHIP|-] | index FIELD | lastpage VISIBLE
+//                                         the rows of the program's list sources (tqdb_lists.cpp)
 //   tqdb relationships FILE               the relationships with their stored items in hex, their
 //                                         ordered id list, view record and the file references' uses
 //   tqdb delete FILE RECORD               deletes a record with what relationships delete along
@@ -78,6 +80,7 @@
 #include "tqdb_core.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
+#include "tqdb_lists.h"
 #include "tqdb_export.h"
 #include "tqdb_fields.h"
 #include "tqdb_rules.h"
@@ -114,7 +117,7 @@ int Usage() {
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
                "            items FILE RECORD FIELD [OUTDIR] | setitems FILE RECORD FIELD TAG=PATH... |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
-               "            relationships FILE |\n"
+               "            relationships FILE | listrows FILE fields [RELATIONSHIP|-] | index FIELD | lastpage N |\n"
                "            delete FILE RECORD | sort FILE SPEC... | valuelists FILE | addsummary FILE NAME KIND FIELD [options] |\n"
                "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD...\n");
   return kUsageError;
@@ -362,6 +365,7 @@ int Run(int argc, char** argv) {
   if (command == "relate" && argc >= 7) return DefineRelation(path, rest);
   if (command == "related" && argc >= 5) return ListRelated(path, rest);
   if (command == "relationships") return ListRelationships(path);
+  if (command == "listrows") return ListRows(path, rest);
   if (command == "delete" && argc == 4) return DeleteRecord(path, argv[3]);
   if (command == "sort" && argc >= 4) return SortRecordsOf(path, rest);
   if (command == "valuelists") return ListValueLists(path);

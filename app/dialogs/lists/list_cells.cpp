@@ -86,8 +86,29 @@ LMList LMAllocateList(uint32_t flags, uint32_t ticks) {
   return list;
 }
 
+void LMStyleBold(LMList list, int32_t) {
+  if (list) Rec(list).face = int16_t(Rec(list).face | kLMFaceBold);
+}
+void LMStyleItalic(LMList list, int32_t) {
+  if (list) Rec(list).face = int16_t(Rec(list).face | kLMFaceItalic);
+}
+
+namespace {
+const LMSourceHooks* gSourceHooks = nullptr;
+}  // namespace
+
+void LMSetSourceHooks(const LMSourceHooks* hooks) { gSourceHooks = hooks; }
+
+bool LMGetShownRowText(LMList list, int32_t row, unsigned char* text) {
+  text[0] = 0;
+  if (!list) return false;
+  if (Rec(list).source && gSourceHooks) return gSourceHooks->rowText(list, row, text);
+  return LMGetStoredRowText(list, row, text);
+}
+
 void LMFreeList(LMList* list) {
   if (!list || !*list) return;
+  if (Rec(*list).source && gSourceHooks) gSourceHooks->dispose(*list);
   XDisposeHandle(Rec(*list).columnFormat);
   XDisposeHandle(Rec(*list).cellData);
   XDisposeHandle(reinterpret_cast<XHandle>(*list));

@@ -70,3 +70,20 @@ void LMGetColumnPiece(const unsigned char* format, const unsigned char* cellText
 // The row's text as type-ahead and row access see it: the cell, or its
 // search column's piece in a multi-column list with a search column.
 bool LMGetStoredRowText(LMList list, int32_t row, unsigned char* text);
+
+// Faces a style callback gives a styled row (bits of the record's face).
+enum : int16_t { kLMFaceBold = 0x1, kLMFaceItalic = 0x2 };
+// Ready-made style callbacks: a styled row's text drawn bold or italic.
+void LMStyleBold(LMList list, int32_t row);
+void LMStyleItalic(LMList list, int32_t row);
+
+// A list with a source (the `source` field) reads its rows through the
+// source library, which installs these hooks when it attaches a source.
+struct LMSourceHooks {
+  bool (*rowText)(LMList list, int32_t row, unsigned char* text);
+  void (*dispose)(LMList list);
+};
+void LMSetSourceHooks(const LMSourceHooks* hooks);
+// The row's text as drawing and type-ahead show it: the source's text when
+// the list has a source, else LMGetStoredRowText.
+bool LMGetShownRowText(LMList list, int32_t row, unsigned char* text);

@@ -290,7 +290,7 @@ bool LMMoveSelectedRow(LMList list, int direction) {
 namespace {
 
 void RowSearchText(LMList list, int32_t row, unsigned char* text) {
-  LMGetStoredRowText(list, row, text);
+  LMGetShownRowText(list, row, text);
   if (text[0] >= 2 && text[1] == ':' && text[2] == ':') {
     std::memmove(text + 1, text + 3, text[0] - 2);
     text[0] = static_cast<unsigned char>(text[0] - 2);

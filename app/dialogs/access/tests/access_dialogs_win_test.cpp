@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "access_dialogs.h"
 #include "access_fixture.h"
@@ -84,6 +85,61 @@ int SelectedOf(HWND dialog, int item) {
   return list && LMGetSelection(list, &row) ? row : -1;
 }
 bool Shown(HWND dialog, int item) { return ::IsWindowVisible(::GetDlgItem(dialog, item)) != FALSE; }
+
+// Inked pixels (any clearly darker than white) in a rectangle of a device context.
+int DarkPixels(HDC dc, const RECT& area) {
+  int dark = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      COLORREF colour = ::GetPixel(dc, x, y);
+      if (colour != CLR_INVALID && GetRValue(colour) + GetGValue(colour) + GetBValue(colour) < 600) ++dark;
+    }
+  return dark;
+}
+// The dark pixels of a list row's text as the list window shows it.
+int RowTextPixels(HWND dialog, int item, int row) {
+  LMList list = OverviewList(dialog, item);
+  LMRect checks{};
+  if (!list || !LMGetColumnRect(list, 2, &checks)) return -1;
+  HWND window = ::GetDlgItem(dialog, item);
+  ::UpdateWindow(window);
+  RECT client;
+  ::GetClientRect(window, &client);
+  const int top = checks.top + (**list).rowHeight * row;
+  RECT band{checks.right + 1, top, client.right - ::GetSystemMetrics(SM_CXVSCROLL) - 2, top + (**list).rowHeight};
+  HDC dc = ::GetDC(window);
+  const int dark = DarkPixels(dc, band);
+  ::ReleaseDC(window, dc);
+  return dark;
+}
+std::string RowText(HWND dialog, int item, int row) {
+  unsigned char text[256] = {0};
+  LMList list = OverviewList(dialog, item);
+  if (list) LMGetShownRowText(list, row, text);
+  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+}
+// The dark pixels of a text drawn black on white in the dialog's font.
+int TextPixels(HWND dialog, const char* text) {
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(dialog, WM_GETFONT, 0, 0));
+  HGDIOBJ drawn = font ? font : ::GetStockObject(DEFAULT_GUI_FONT);
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 300, 40);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+  HGDIOBJ oldFont = ::SelectObject(dc, drawn);
+  RECT all{0, 0, 300, 40};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  ::TextOutA(dc, 4, 4, text, int(std::strlen(text)));
+  const int dark = DarkPixels(dc, all);
+  ::SelectObject(dc, oldFont);
+  ::SelectObject(dc, oldBitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  return dark;
+}
 constexpr int kGroupsItem = 103, kPasswordsItem = 105, kLayoutsItem = 107, kFieldsItem = 109;
 
 // Guests that answer as told, and the sharing state the dialogs leave.
@@ -621,6 +677,36 @@ TEST_F(AccessDialogs, AnotherPivotWithMarksNotSavedAsksWhetherToSaveThem) {
   // Nothing was saved.
   EXPECT_EQ(ObjectGroupCode(document_.fileSlot, LayoutPath(core::KeyOfByte(1)).get(), sales.get()), kFullAccess);
   EXPECT_TRUE(IsGroupMember(document_.fileSlot, clerk.get(), sales.get()));
+}
+
+// The entire-file password's row is drawn bold, the others plain: Admin's
+// row holds clearly more ink than its text drawn plain in the dialog's font,
+// clerk's row as much as its text drawn plain.
+TEST_F(AccessDialogs, TheOverviewDrawsEntireFilePasswordsBold) {
+  Create("Admin", kFullAccessWord);
+  Create("clerk", 0x0005);
+  ASSERT_TRUE(OpenAs("Admin"));
+  int admin = -1, clerk = -1, adminPlain = 0, clerkPlain = 0;
+  {
+    Script script{
+        [&] {
+          HWND dialog = FindDialog("Access Overview", kFieldsItem);
+          if (!dialog || !::IsWindowVisible(dialog)) return false;
+          admin = RowTextPixels(dialog, kPasswordsItem, 0);
+          clerk = RowTextPixels(dialog, kPasswordsItem, 1);
+          // The rows' own texts (passwords are never shown), drawn plain.
+          adminPlain = TextPixels(dialog, RowText(dialog, kPasswordsItem, 0).c_str());
+          clerkPlain = TextPixels(dialog, RowText(dialog, kPasswordsItem, 1).c_str());
+          Post(dialog, IDCANCEL);
+          return true;
+        },
+    };
+    EXPECT_TRUE(RunAccessCommand(&document_, "Orders", kAccessOverviewCommand));
+  }
+  ASSERT_GT(adminPlain, 20);
+  ASSERT_GT(clerkPlain, 20);
+  EXPECT_GT(admin * 4, adminPlain * 5) << admin << " against plain " << adminPlain;
+  EXPECT_LE(std::abs(clerk - clerkPlain) * 10, clerkPlain) << clerk << " against plain " << clerkPlain;
 }
 
 TEST_F(AccessDialogs, GuestsThatStayKeepTheGroupsDialogAndTheOverviewShut) {

@@ -91,8 +91,12 @@ BOOL CAccessOverviewDlg::OnInitDialog() {
     (**made).checkClickBehaviour = 0x4;
     LMSetCheckStates(made, 1540, int16_t(CheckStatesOf(list)));
     LMAddRows(made, 0, int32_t(m_rows.list[list].size()));
-    for (size_t row = 0; row < m_rows.list[list].size(); ++row)
+    // Entire-file passwords stand out in bold.
+    (**made).styleCallback = LMStyleBold;
+    for (size_t row = 0; row < m_rows.list[list].size(); ++row) {
       LMSetCell(made, int32_t(row), reinterpret_cast<const unsigned char*>(Pascal(m_rows.list[list][row].text).data()));
+      if (m_rows.list[list][row].fullAccess) LMSetCellFlag(made, int32_t(row), kLMCodeStyled, 1);
+    }
     if (auto* control = dynamic_cast<CQVListCtl*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, kOverviewListItem[list]))))
       control->SetList(made);
   }

@@ -113,7 +113,7 @@ class ListWindowSurface : public LMSurface {
     }
     if (mode != kLMDrawLeading) {
       unsigned char text[256] = {0};
-      LMGetStoredRowText(list_, row, text);
+      LMGetShownRowText(list_, row, text);
       bool separator = (r.flags & (kLMPopUpValueList | kLMSeparators | kLMDimmable)) ==
                            (kLMPopUpValueList | kLMSeparators | kLMDimmable) &&
                        text[0] == 1 && text[1] == '-';
@@ -130,7 +130,24 @@ class ListWindowSurface : public LMSurface {
         ::SelectObject(dc, old);
         ::DeleteObject(pen);
       } else {
+        HFONT drawn = font_ ? font_ : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+        bool bold = false;
+        if (r.styleCallback && stored && LMGetCellFlag(list_, row, kLMCodeStyled)) {
+          // The callback sets the face for this row only.
+          const int16_t face = r.face;
+          r.styleCallback(list_, row);
+          drawn = StyledFont(drawn, r.face);
+          bold = (r.face & kLMFaceBold) != 0;
+          r.face = face;
+        }
         HGDIOBJ oldFont = ::SelectObject(dc, font_ ? font_ : ::GetStockObject(DEFAULT_GUI_FONT));
+        // A face the system cannot draw heavier (the bold font comes out no
+        // wider than the plain one) is drawn twice, a pixel apart.
+        SIZE plainExtent{}, drawnExtent{};
+        if (bold) ::GetTextExtentPoint32A(dc, reinterpret_cast<char*>(text + 1), text[0], &plainExtent);
+        ::SelectObject(dc, drawn);
+        if (bold) ::GetTextExtentPoint32A(dc, reinterpret_cast<char*>(text + 1), text[0], &drawnExtent);
+        const bool overstrike = bold && text[0] > 0 && drawnExtent.cx <= plainExtent.cx;
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, ::GetSysColor(dimmed ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
         RECT textRect = content;
@@ -140,6 +157,11 @@ class ListWindowSurface : public LMSurface {
         UINT align = ::SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
         ::DrawTextA(dc, reinterpret_cast<char*>(text + 1), text[0], &textRect,
                     DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        if (overstrike) {
+          ::OffsetRect(&textRect, 1, 0);
+          ::DrawTextA(dc, reinterpret_cast<char*>(text + 1), text[0], &textRect,
+                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        }
         if (align != GDI_ERROR) ::SetTextAlign(dc, align);
         ::SelectObject(dc, oldFont);
       }
@@ -159,6 +181,27 @@ class ListWindowSurface : public LMSurface {
     ::DrawEdge(dc, &outer, EDGE_SUNKEN, BF_RECT);
   }
 
+  ~ListWindowSurface() override {
+    if (styledFont_) ::DeleteObject(styledFont_);
+  }
+
+  // The base font with the face's weight and slant, made once per face.
+  HFONT StyledFont(HFONT base, int16_t face) {
+    if ((face & (kLMFaceBold | kLMFaceItalic)) == 0) return base;
+    if (styledFont_ && styledBase_ == base && styledFace_ == face) return styledFont_;
+    LOGFONTA description{};
+    if (!::GetObjectA(base, sizeof description, &description)) return base;
+    if (face & kLMFaceBold) description.lfWeight = FW_BOLD;
+    if (face & kLMFaceItalic) description.lfItalic = TRUE;
+    HFONT made = ::CreateFontIndirectA(&description);
+    if (!made) return base;
+    if (styledFont_) ::DeleteObject(styledFont_);
+    styledFont_ = made;
+    styledBase_ = base;
+    styledFace_ = face;
+    return made;
+  }
+
   HWND window() const { return window_; }
   HWND bar() const { return bar_; }
   void set_font(HFONT font) { font_ = font; }
@@ -171,6 +214,9 @@ class ListWindowSurface : public LMSurface {
   int32_t top_ = 0;
   int32_t framedRow_ = -1;
   HFONT font_ = nullptr;
+  HFONT styledFont_ = nullptr;
+  HFONT styledBase_ = nullptr;
+  int16_t styledFace_ = 0;
 };
 
 ListWindowSurface* SurfaceOf(LMList list) { return static_cast<ListWindowSurface*>(LMGetSurface(list)); }

@@ -1,0 +1,323 @@
+// Catalog and index sources of list-manager lists, and field lists. See
+// catalog_source.h.
+#include "catalog_source.h"
+
+#include <cstring>
+#include <string>
+
+#include "field_list_model.h"
+#include "indexes/index_walker.h"
+#include "indexes/index_work_records.h"
+#include "key_schema.h"
+#include "list_cells.h"
+#include "list_interaction.h"
+#include "records/record_set.h"
+#include "relations/relationships.h"
+#include "source_rows.h"
+#include "storage_facade.h"
+#include "value_text.h"
+#include "values/value_translation.h"
+
+using namespace tabulo::core;
+
+namespace {
+
+constexpr uint8_t kNameSubKey = 1;
+constexpr uint8_t kFieldRoot = 3;
+constexpr uint8_t kFieldAreas = 5;
+
+LMListRecord& Rec(LMList list) { return **list; }
+
+LMCatalogSource* Source(LMList list) {
+  if (!list || !Rec(list).source) return nullptr;
+  return reinterpret_cast<LMCatalogSource*>(*Rec(list).source);
+}
+
+bool KeyCells(LMList list) { return (Rec(list).flags & (kLMKeyCells | kLMHandles)) != 0; }
+
+void SetText(unsigned char* text, const uint8_t* pascal) { std::memcpy(text, pascal, size_t(pascal[0]) + 1); }
+void SetText(unsigned char* text, const std::string& value) {
+  const size_t length = value.size() > 255 ? 255 : value.size();
+  text[0] = uint8_t(length);
+  std::memcpy(text + 1, value.data(), length);
+}
+
+// The catalog walked through the source's walking cursor; each step leaves
+// the key reached in the source's current key.
+class CatalogWalk : public SourceWalk {
+ public:
+  explicit CatalogWalk(LMCatalogSource& source) : source_(source) {}
+  void PlaceBeforeFirst() override { StoreSeekFirst(source_.walkingCursor); }
+  void PlaceAfterLast() override { StoreKeyExists(source_.walkingCursor, kHighestBoundKey); }
+  bool Step(int direction) override {
+    ++source_.steps;
+    return direction > 0 ? StoreNextKey(source_.walkingCursor, source_.currentKey)
+                         : StorePrevKey(source_.walkingCursor, source_.currentKey);
+  }
+
+ private:
+  LMCatalogSource& source_;
+};
+
+// The index walked through the source's walker; each step leaves the index
+// value reached in the source's current key.
+class IndexWalk : public SourceWalk {
+ public:
+  explicit IndexWalk(LMCatalogSource& source) : source_(source) {}
+  void PlaceBeforeFirst() override { IndexWalkerToStart(source_.indexWalker); }
+  void PlaceAfterLast() override { IndexWalkerToEnd(source_.indexWalker); }
+  bool Step(int direction) override {
+    ++source_.steps;
+    StoreKey record;
+    uint8_t value[256];
+    const bool stepped = direction > 0 ? IndexWalkerNext(source_.indexWalker, 0, value, record)
+                                       : IndexWalkerPrev(source_.indexWalker, 0, value, record);
+    if (stepped) std::memcpy(source_.currentKey, value, size_t(value[0]) + 1);
+    return stepped;
+  }
+
+ private:
+  LMCatalogSource& source_;
+};
+
+// The value of the name sub-key below the entry's key.
+bool EntryName(LMCatalogSource& source, const uint8_t* key, uint8_t* name) {
+  StoreKey path;
+  name[0] = 0;
+  if (!KeyJoin2(path, key, KeyOfByte(kNameSubKey))) return false;
+  const bool read = StoreGet(source.walkingCursor, path, name);
+  // The read moved the walking cursor: back onto the row's entry, so the
+  // next step goes on from it.
+  StoreKeyExists(source.walkingCursor, source.currentKey);
+  return read;
+}
+
+// The text of an entry whose key is `key`, by the source's kind.
+void KindText(LMCatalogSource& source, const uint8_t* key, unsigned char* text) {
+  text[0] = 0;
+  if (key[0] == 0) return;
+  uint8_t value[256];
+  switch (source.kind) {
+    case kLMKindKeyNames: {
+      // The key's single segment is the name.
+      const uint8_t length = key[0] > 0 ? uint8_t(key[0] - 1) : 0;
+      text[0] = length;
+      std::memcpy(text + 1, key + 2, length);
+      return;
+    }
+    case kLMKindSecondCatalog:
+      if (source.secondCursor != kLMNoCursor && StoreGet(source.secondCursor, key, value))
+        SetText(text, value);
+      return;
+    case kLMKindRelatedFields:
+      if (EntryName(source, key, value)) SetText(text, "::" + std::string(reinterpret_cast<char*>(value + 1), value[0]));
+      return;
+    default:
+      if (EntryName(source, key, value)) SetText(text, value);
+      return;
+  }
+}
+
+// An index value as display text.
+void IndexText(LMCatalogSource& source, unsigned char* text) {
+  uint8_t value[256];
+  std::memcpy(value, source.currentKey, size_t(source.currentKey[0]) + 1);
+  if (source.kind == kLMKindTextIndex) {
+    uint8_t fieldKey[8] = {0};
+    // The index key is (1, field): the field key is its second segment.
+    if (source.indexKey[0] > 2 && source.indexKey[1] == 1) {
+      const uint8_t length = source.indexKey[3];
+      fieldKey[0] = uint8_t(length + 1);
+      fieldKey[1] = length;
+      std::memcpy(fieldKey + 2, source.indexKey + 4, length > 5 ? 5 : length);
+    }
+    if (source.document) StoreTextIndexToStr(source.document->mainSlot, fieldKey, value);
+    SetText(text, value);
+    return;
+  }
+  const int16_t type = source.kind == kLMKindNumberIndex ? 2 : source.kind == kLMKindDateIndex ? 3 : 4;
+  const TFileFormatRec* formats = source.document && source.document->formats ? source.document->formats : AppFormatRec();
+  uint8_t shown[256] = {0};
+  Intl_IndexToStr(type, value, formats, shown);
+  SetText(text, shown);
+}
+
+bool SourceRowText(LMList list, int32_t row, unsigned char* text) {
+  text[0] = 0;
+  LMCatalogSource* source = Source(list);
+  if (!source) return LMGetStoredRowText(list, row, text);
+  if (row < 0 || row >= Rec(list).rowCount) return false;
+  if (source->indexWalker) {
+    IndexWalk walk(*source);
+    SourcePosition position{source->lastRow};
+    const bool reached = ReachIndexRow(walk, position, row, Rec(list).rowCount);
+    source->lastRow = position.lastRow;
+    if (!reached) return false;
+    IndexText(*source, text);
+    return true;
+  }
+  if (KeyCells(list) && (Rec(list).flags & kLMStoredRows)) {
+    // The cell holds the entry's key.
+    unsigned char key[256];
+    if (!LMGetCell(list, row, key)) return false;
+    StoreKey storeKey;
+    std::memcpy(storeKey, key, size_t(key[0]) + 1);
+    KindText(*source, storeKey, text);
+    return true;
+  }
+  CatalogWalk walk(*source);
+  SourcePosition position{source->lastRow};
+  const int16_t visible = Rec(list).visibleRows > 0 ? Rec(list).visibleRows : 1;
+  const bool reached = ReachCatalogRow(walk, position, row, Rec(list).rowCount, visible);
+  source->lastRow = position.lastRow;
+  if (!reached) return false;
+  KindText(*source, source->currentKey, text);
+  return true;
+}
+
+void DisposeSource(LMList list) {
+  LMCatalogSource* source = Source(list);
+  if (!source) return;
+  if (source->walkingCursor != kLMNoCursor) StoreFreeCursor(source->walkingCursor);
+  if (source->secondCursor != kLMNoCursor) StoreFreeCursor(source->secondCursor);
+  XDisposeHandle(Rec(list).source);
+  Rec(list).source = nullptr;
+}
+
+const LMSourceHooks kHooks = {SourceRowText, DisposeSource};
+
+// The record of the list's source, made (cleared, with no cursors) when missing.
+LMCatalogSource* MakeSource(LMList list) {
+  LMSetSourceHooks(&kHooks);
+  if (LMCatalogSource* source = Source(list)) return source;
+  XHandle handle = _XNewHandleClear(sizeof(LMCatalogSource));
+  if (!handle) return nullptr;
+  Rec(list).source = handle;
+  LMCatalogSource* source = Source(list);
+  source->walkingCursor = kLMNoCursor;
+  source->secondCursor = kLMNoCursor;
+  source->lastRow = -1;
+  return source;
+}
+
+void ClearPosition(LMCatalogSource* source) {
+  source->lastRow = -1;
+  source->currentKey[0] = 0;
+  source->indexKey[0] = 0;
+  source->indexWalker = nullptr;
+}
+
+}  // namespace
+
+LMCatalogSource* LMSourceOf(LMList list) { return Source(list); }
+
+void LMDisposeSource(LMList list) { DisposeSource(list); }
+
+bool LMSetCatalogSource(LMList list, DocRecord* document, int16_t catalogCursor, int16_t secondCursor, uint8_t kind) {
+  if (!list) return false;
+  LMCatalogSource* source = MakeSource(list);
+  if (!source) return false;
+  if (source->walkingCursor == kLMNoCursor) StoreNewCursor(&source->walkingCursor);
+  if (secondCursor != kLMNoCursor && source->secondCursor == kLMNoCursor) StoreNewCursor(&source->secondCursor);
+  source->document = document;
+  StoreCopyCursor(catalogCursor, source->walkingCursor);
+  StoreSeekFirst(source->walkingCursor);
+  if (secondCursor != kLMNoCursor) StoreCopyCursor(secondCursor, source->secondCursor);
+  source->kind = kind;
+  ClearPosition(source);
+  return true;
+}
+
+bool LMSetIndexSource(LMList list, DocRecord* document, IndexWalker* walker, const uint8_t* indexKey, uint8_t valueKind) {
+  if (!list || valueKind < 1 || valueKind > 4) return false;
+  LMCatalogSource* source = MakeSource(list);
+  if (!source) return false;
+  source->document = document;
+  ClearPosition(source);
+  static const uint8_t kKinds[] = {kLMKindTextIndex, kLMKindNumberIndex, kLMKindDateIndex, kLMKindTimeIndex};
+  source->kind = kKinds[valueKind - 1];
+  source->indexWalker = walker;
+  if (indexKey) KeyCopy(source->indexKey, indexKey);
+  Rec(list).flags = kLMCatalogSource;
+  Rec(list).sorted = valueKind == 1 ? 1 : 0;
+  return true;
+}
+
+bool LMGetRowText(LMList list, int32_t row, unsigned char* text) {
+  text[0] = 0;
+  if (!list) return false;
+  return SourceRowText(list, row, text);
+}
+
+int32_t LMFindRowByText(LMList list, const unsigned char* text) {
+  if (!list) return -1;
+  const int32_t rows = Rec(list).rowCount;
+  unsigned char cell[256];
+  LMCatalogSource* source = Source(list);
+  for (int32_t row = 0; row < rows; ++row) {
+    const bool read = source && KeyCells(list) && (Rec(list).flags & kLMStoredRows) ? LMGetCell(list, row, cell)
+                                                                                  : LMGetRowText(list, row, cell);
+    if (read && cell[0] == text[0] && std::memcmp(cell + 1, text + 1, cell[0]) == 0) return row;
+  }
+  return -1;
+}
+
+bool LMFillFromCatalog(DocRecord* document, LMList list) {
+  if (!list || !document) return false;
+  const std::vector<tabulo::fields_dialog::FieldKey> keys = tabulo::fields_dialog::FieldKeysInView(
+      document, tabulo::fields_dialog::ReadFieldListView(document).viewBy);
+  const uint8_t drawing = Rec(list).drawingEnabled;
+  Rec(list).drawingEnabled = 0;
+  LMDeleteRows(list, 0, Rec(list).rowCount);
+  bool filled = keys.empty() || LMAddRows(list, 0, int32_t(keys.size()));
+  for (size_t row = 0; filled && row < keys.size(); ++row)
+    filled = LMSetCell(list, int32_t(row), keys[row].data());
+  if (!filled) LMDeleteRows(list, 0, Rec(list).rowCount);
+  Rec(list).drawingEnabled = drawing;
+  return filled;
+}
+
+DocRecord* ReloadFieldList(DocRecord* document, const char* relationshipName, const uint8_t* selectKey, LMList list) {
+  if (!list) return nullptr;
+  DocRecord* shown = document;
+  uint8_t kind = relationshipName && relationshipName[0] == 0 ? kLMKindNames : kLMKindRelatedFields;
+  if (relationshipName && relationshipName[0]) {
+    StoreKey relation;
+    shown = nullptr;
+    if (document && FindRelationByName(document, relationshipName, relation) &&
+        !ResolveRelation(document, relation, true, &shown))
+      shown = nullptr;
+  }
+  Rec(list).selection = -1;
+  if (!shown) {
+    LMDeleteRows(list, 0, Rec(list).rowCount);
+    if (LMCatalogSource* source = Source(list)) ClearPosition(source);
+    return nullptr;
+  }
+  StoreKey path;
+  KeyJoin2(path, KeyOfByte(kFieldRoot), KeyOfByte(kFieldAreas));
+  int16_t catalog = 0;
+  StoreNewCursor(&catalog);
+  const bool placed = StoreDescend(shown->localSlot, path, catalog);
+  const bool attached = placed && LMSetCatalogSource(list, shown, catalog, kLMNoCursor, kind);
+  StoreFreeCursor(catalog);
+  if (!attached || !LMFillFromCatalog(shown, list)) {
+    LMDeleteRows(list, 0, Rec(list).rowCount);
+    return nullptr;
+  }
+  if (selectKey && selectKey[0]) {
+    const int32_t row = LMFindRowByText(list, selectKey);
+    if (row >= 0) {
+      LMSelectRow(list, row, true);
+      LMScrollToSelection(list);
+    }
+  }
+  return shown;
+}
+
+LMList CreateFieldList(DocRecord* document, const char* relationshipName, const uint8_t* selectKey) {
+  LMList list = LMAllocateList(kFieldListFlags, 0);
+  if (!list) return nullptr;
+  ReloadFieldList(document, relationshipName, selectKey, list);
+  return list;
+}
