@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "undo_state.h"
 #include "validation_alerts.h"
 #include "values/field_ref.h"
+#include "conversion/clock_values.h"
 #include "window_layout.h"
 #include "xscrap.h"
 
@@ -89,6 +91,10 @@ void LogState(const shell::DocRecord* doc, BrowseWindow& w) {
            w.display->ListView() ? "list" : "form", w.display->firstRow());
 }
 
+// The string list whose first item is the example date of the validation
+// alert, as clock seconds.
+constexpr int16_t kExampleDateList = 1502;
+
 std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
 // A typed value the field's rules refused: the validation alert tells the
@@ -116,6 +122,18 @@ int16_t AskAboutRefusedValue(shell::DocRecord* doc, const core::FieldRef& field,
   if (check.options2 & 0x01) {
     core::GetFieldOptionText(&fields, field.fieldKey, core::kValidationMessageKey, text);
     check.ownMessage = PascalText(text);
+  }
+  if (code == 500 || code == 501) {
+    // The example the message gives, in the file's formats: a fixed date
+    // (clock seconds kept in the resource library) or the time now.
+    const TFileFormatRec* formats = FileFormatsOf(field.document);
+    uint8_t example[256] = {};
+    if (code == 500) {
+      uint32_t seconds = uint32_t(std::strtoul(app::AlertDialogs().ListItem(kExampleDateList, 1).c_str(), nullptr, 10));
+      if (core::SecondsToValueText(formats, seconds, 3, example) == 0) check.exampleDate = PascalText(example);
+    } else if (core::NowToValueText(4, formats, example) == 0) {
+      check.exampleTime = PascalText(example);
+    }
   }
   check.canRevert = true;
   int16_t answer = code;
