@@ -237,7 +237,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::ReplaceFieldContents: return ReplaceFieldContentsCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::DefineFieldsDialog: return DefineFieldsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);
-    case Seam::CopyCommand: return EditField(doc, browse::EditCommand::Copy);
+    case Seam::CopyCommand:  // a: Shift held, every record of the found set when no field is edited
+      return EditField(doc, call.a != 0 ? browse::EditCommand::CopyAllRecords : browse::EditCommand::Copy);
     case Seam::PasteCommand:
       return EditField(doc, call.a != 0 ? browse::EditCommand::PastePlain : browse::EditCommand::Paste);
     case Seam::ClearCommand: return EditField(doc, browse::EditCommand::Clear, uint8_t(call.a));

@@ -12,6 +12,8 @@
 #     active, Enter brings the alert back and its Revert button gives up the
 #     edit: the field shows the stored notes again; after quitting
 #     `tqdb records` reads the notes unchanged;
+#  3b. "xyz" in Order Date and in Order Time: the alerts give an example
+#     date and the time now in the file's formats (tesseract, Python);
 #  4. reopened, 6000 typed again and the alert's OK taken: the value is
 #     stored all the same (`tqdb records`); a new Amount changes the
 #     calculation at once.
@@ -125,6 +127,50 @@ eval "$(xdotool getwindowgeometry --shell "$alert")"
 click $((X + WIDTH * 201 / 240)) $((Y + HEIGHT - 22))
 wait_line '^browse validation 503 answer 1$' >/dev/null || fail "the alert's Revert was not taken"
 box_shows "$notes_box" "$notes" || fail "the field does not show '$notes' again: $(cat "$work/field.txt")"
+
+# 3b. Text that is no date, and no time: the alerts give an example in the
+#     file's formats (month/day/year as `tqdb records` writes dates, the
+#     24-hour clock as it writes times): the date the resource library keeps
+#     as clock seconds since 1904, and the time now, between the moments
+#     before typing and after the alert showed.
+clock=$(grep -A2 '^1502 STR_' "$here/../../platform/resources/alert_resources.rc" | sed -n 's/^ *"\([0-9]*\)\\0"$/\1/p')
+[ -n "$clock" ] || fail "no example date in the resources"
+example_date=$(python3 -c "import datetime, sys; d = datetime.datetime(1904, 1, 1) + datetime.timedelta(seconds=int(sys.argv[1])); print(f'{d.month}/{d.day}/{d.year}')" "$clock")
+entries=$(grep -cE '^browse field [0-9]+ repetition 1 entered' "$log")
+type_over 170 148 $((entries + 1)) xyz
+alert=$(alert_window) || fail "no validation alert for a date of xyz"
+read_alert() {
+  import -window "$1" "$work/alert.png"
+  convert "$work/alert.png" -colorspace Gray -resize 300% "$work/alert-big.png"
+  tesseract "$work/alert-big.png" "$work/alert" >/dev/null 2>&1
+}
+read_alert "$alert"
+grep -q "Order Date" "$work/alert.txt" && grep -qF "such as $example_date" "$work/alert.txt" ||
+  fail "the date alert does not give $example_date as its example: $(cat "$work/alert.txt")"
+eval "$(xdotool getwindowgeometry --shell "$alert")"
+click $((X + WIDTH * 201 / 240)) $((Y + HEIGHT - 22))
+wait_line '^browse validation 500 answer 1$' >/dev/null || fail "the date alert's Revert was not taken"
+wait_gone "$alert" || fail "the date alert stayed"
+entries=$(grep -cE '^browse field [0-9]+ repetition 1 entered' "$log")
+before=$(date +%s)
+type_over 170 174 $((entries + 1)) xyz
+alert=$(alert_window) || fail "no validation alert for a time of xyz"
+after=$(date +%s)
+read_alert "$alert"
+python3 - "$before" "$after" "$(cat "$work/alert.txt")" <<'PY' || fail "the time alert does not give the time now as its example"
+import datetime, re, sys
+before, after, text = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+found = re.search(r"such as (\d{1,2}):(\d{2}):(\d{2})", text)
+if "Order Time" not in text or not found:
+    sys.exit(f"no field name or example time in {text!r}")
+shown = tuple(int(n) for n in found.groups())
+moments = {datetime.datetime.fromtimestamp(t).timetuple()[3:6] for t in range(before, after + 1)}
+if shown not in moments:
+    sys.exit(f"example {shown} is not a time between {before} and {after}")
+PY
+eval "$(xdotool getwindowgeometry --shell "$alert")"
+click $((X + WIDTH * 201 / 240)) $((Y + HEIGHT - 22))
+wait_line '^browse validation 501 answer 1$' >/dev/null || fail "the time alert's Revert was not taken"
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 [ "$(value_of 1 Notes)" = "$notes" ] || fail "the refused notes were stored: $(value_of 1 Notes)"

@@ -11,7 +11,8 @@
 #  3. closing stores that layout as the one shown last: `tqdb get` reads its
 #     key (as `tqdb layouts` lists it) at 2/1, and the file reopens in it;
 #     going back to the first layout by the menu shows the form again;
-#  4. Copy with no field being edited copies record 1 as text, read with xclip.
+#  4. Copy with no field being edited copies record 1 as text, read with xclip;
+#  5. Copy with Shift held copies every record of the found set.
 # usage: browse_layouts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -132,6 +133,32 @@ tags = "\x1d".join(values.get(name, "") for name in ("Tags", "Tags-2", "Tags-3")
 wanted = expected + [tags, ""]
 if pieces[:len(wanted)] != wanted or pieces[-1] != values["Currency"]:
     sys.exit(f"copied {pieces!r}, expected {wanted!r} ... {values['Currency']!r}")
+PY
+
+# 5. Edit > Copy chosen with Shift held copies every record of the found set,
+#    a line each, as browse_expected.py computes them from `tqdb records`
+#    (Gross as Amount * 1.2, the summary as the sum of all amounts).
+python3 "$here/browse_expected.py" all "$work/layouts.txt" <"$work/records.txt" >"$work/expected-all.txt" ||
+  fail "no expected records"
+xdotool key --clearmodifiers alt+e
+xdotool keydown shift
+xdotool key c
+wait_line '^browse copy found set [0-9]+ records done ' >/dev/null || { xdotool keyup shift; fail "Copy with Shift did not copy the found set"; }
+xdotool keyup shift
+all=""
+for _ in $(seq 50); do
+  all=$(xclip -o -selection clipboard 2>/dev/null)
+  [ -n "$all" ] && [ "$all" != "$copied" ] && break
+  sleep 0.2
+done
+python3 - "$work/expected-all.txt" "$all" <<'PY' || fail "the copied found set is not the records as the form shows them"
+import ast, re, sys
+expected = [ast.literal_eval(line) for line in open(sys.argv[1]).read().splitlines()]
+copied = re.split(r"\r\n|\r|\n", sys.argv[2])
+if copied != expected:
+    wrong = next((i for i, (a, b) in enumerate(zip(copied, expected)) if a != b), min(len(copied), len(expected)))
+    sys.exit(f"{len(copied)} lines copied, {len(expected)} expected; line {wrong + 1}: "
+             f"{copied[wrong:wrong + 1]!r} against {expected[wrong:wrong + 1]!r}")
 PY
 xdotool key --clearmodifiers ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "undo_state.h"
 #include "validation_alerts.h"
 #include "values/field_ref.h"
+#include "conversion/clock_values.h"
 #include "window_layout.h"
 #include "xscrap.h"
 
@@ -89,6 +91,10 @@ void LogState(const shell::DocRecord* doc, BrowseWindow& w) {
            w.display->ListView() ? "list" : "form", w.display->firstRow());
 }
 
+// The string list whose first item is the example date of the validation
+// alert, as clock seconds.
+constexpr int16_t kExampleDateList = 1502;
+
 std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
 // A typed value the field's rules refused: the validation alert tells the
@@ -116,6 +122,18 @@ int16_t AskAboutRefusedValue(shell::DocRecord* doc, const core::FieldRef& field,
   if (check.options2 & 0x01) {
     core::GetFieldOptionText(&fields, field.fieldKey, core::kValidationMessageKey, text);
     check.ownMessage = PascalText(text);
+  }
+  if (code == 500 || code == 501) {
+    // The example the message gives, in the file's formats: a fixed date
+    // (clock seconds kept in the resource library) or the time now.
+    const TFileFormatRec* formats = FileFormatsOf(field.document);
+    uint8_t example[256] = {};
+    if (code == 500) {
+      uint32_t seconds = uint32_t(std::strtoul(app::AlertDialogs().ListItem(kExampleDateList, 1).c_str(), nullptr, 10));
+      if (core::SecondsToValueText(formats, seconds, 3, example) == 0) check.exampleDate = PascalText(example);
+    } else if (core::NowToValueText(4, formats, example) == 0) {
+      check.exampleTime = PascalText(example);
+    }
   }
   check.canRevert = true;
   int16_t answer = code;
@@ -280,9 +298,10 @@ bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit) {
   return active.Exit(commit);
 }
 
-// Copy with no field being edited: the current record as one line of text
-// on the clipboard, its fields formatted as the layout shows them.
-bool CopyRecordAsText(BrowseWindow& w) {
+// Copy with no field being edited: the current record, or every record of
+// the found set in the window's order, as text on the clipboard, one line a
+// record, its fields formatted as the layout shows them.
+bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
   layout::LayoutObjectRecord* records = nullptr;
   int16_t count = 0;
   if (w.records.Current() < 1 || !layout::AcquireLayoutObjects(&w.layout, &records, &count)) return false;
@@ -290,13 +309,32 @@ bool CopyRecordAsText(BrowseWindow& w) {
   FieldStyleSource styleOf = [id](const layout::LayoutObjectRecord& r, uint8_t* style) {
     return layout::LoadObjectTextStyle(id, r, style);
   };
+  RecordTextCharacters characters;
+  std::string text;
+  int32_t copied = 0;
+  if (allRecords) {
+    for (int32_t position = 1; position <= w.records.Count(); ++position) {
+      core::RecordSet* row = w.records.RowSet(position);
+      if (row == nullptr) break;
+      w.values->SetRecordSet(row);
+      if (position > 1) text.push_back(characters.recordEnd);
+      text += RecordAsText(records, count, *w.values, styleOf, DrawPass().formats, characters);
+      ++copied;
+    }
+  } else {
+    w.values->SetRecordSet(w.records.set());
+    text = RecordAsText(records, count, *w.values, styleOf, DrawPass().formats, characters);
+    copied = 1;
+  }
   w.values->SetRecordSet(w.records.set());
-  std::string text = RecordAsText(records, count, *w.values, styleOf, DrawPass().formats);
   layout::ReleaseLayoutObjects(&w.layout, &records);
   XScrap::ZeroScrap();
   // As text for other programs too (mapped to the system's character set when asked for).
   bool done = XScrap::PutText(text.data(), int32_t(text.size())) == 1;
-  LogEvent("browse copy record %d %s length %d", w.records.Current(), done ? "done" : "refused", int(text.size()));
+  if (allRecords)
+    LogEvent("browse copy found set %d records %s length %d", int(copied), done ? "done" : "refused", int(text.size()));
+  else
+    LogEvent("browse copy record %d %s length %d", w.records.Current(), done ? "done" : "refused", int(text.size()));
   return done;
 }
 
@@ -573,12 +611,14 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
 
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind) {
   BrowseWindow* w = WindowFor(doc);
+  bool copyAll = command == EditCommand::CopyAllRecords;
+  if (copyAll) command = EditCommand::Copy;
   if (w != nullptr && w->container >= 0 && !w->active->IsActive()) {
     if (command == EditCommand::Copy) return CopyContainerPicture(doc);
     if (command == EditCommand::Paste || command == EditCommand::PastePlain) return PasteContainerPicture(doc);
   }
   if (w != nullptr && command == EditCommand::Copy && !w->active->IsActive() && doc->mode == shell::kBrowseMode)
-    return CopyRecordAsText(*w);
+    return CopyRecordsAsText(*w, copyAll);
   if (w == nullptr || w->editor == nullptr || !w->active->IsActive()) return false;
   bool done = InFieldPort(doc, [&] {
     switch (command) {

@@ -57,8 +57,9 @@ struct BrowseFacts {
 };
 BrowseFacts GatherBrowseFacts(shell::DocRecord* doc);
 // The Edit menu's commands on the window's active field; Copy with no field
-// being edited puts the current record on the clipboard as text.
-enum class EditCommand { Cut, Copy, Paste, PastePlain, Clear, SelectAll, Undo };
+// being edited puts the current record on the clipboard as text, and Copy
+// with Shift held (CopyAllRecords) every record of the found set.
+enum class EditCommand { Cut, Copy, Paste, PastePlain, Clear, SelectAll, Undo, CopyAllRecords };
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind);
 // Another command on the active field's text (an insert, a text format),
 // done with the window's port current and the window redrawn after; false
