@@ -297,6 +297,7 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   facts.editingKind = field.editingKind;
   facts.fieldChangeable = field.changeable;
   facts.fieldSelection = field.selection;
+  facts.recordChanged = field.recordChanged;
   facts.fieldFormatLocked = field.formatLocked;
   facts.previewPageReady = field.previewPageReady;
   facts.foundSetRestricted = field.foundSetRestricted;
