@@ -361,6 +361,11 @@ bool DoMenuCommand(CCmdTarget* framework, shell::DocRecord* doc, uint16_t comman
   return shell::DoMenuCommand(doc, command, ignorePause, GatherCommandContext(), seams, tester);
 }
 
+bool TestUpdateEnabled(uint16_t command) {
+  RulesTester tester;
+  return tester.IsCommandEnabled(FrontDocument(), command, false);
+}
+
 void UpdateCommand(CCmdUI* ui) {
   if (gUpdating) return;
   gUpdating = true;
