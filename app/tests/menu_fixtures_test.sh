@@ -10,6 +10,8 @@
 #    Record on, the edit commands of a field with text and no selection);
 #    Records > Revert Record then asks its question, Yes gives the typed
 #    text up, and the file keeps the record's customer (tqdb records);
+#  - requests: find mode with a second request (the delete request
+#    commands need more than one);
 #  - clerk: a file whose password "clerk" holds only open and print (no
 #    layouts, definitions, new or deleted records, scripts, exports);
 #  - empty: a file with fields and a layout but no records (no find mode,
@@ -35,22 +37,27 @@ reg delete "$root" /f >/dev/null
 # Opens a pop-up of the bar with Alt and its letter, waits for the dump it
 # makes (the n-th of the run) and closes the menu.
 opened=0
+# The number of dumps of opened pop-ups written to their end.
+opened_dumps() {
+  tr -d '\r' <"$dump" 2>/dev/null | awk '/^bar .* opened$/ { on = 1 } on && /^end$/ { n++; on = 0 } END { print n + 0 }'
+}
 open_menu() {
   opened=$((opened + 1))
   keys_to "$frame" "alt+$1"
   for _ in $(seq 150); do
-    [ "$(tr -d '\r' <"$dump" 2>/dev/null | grep -c '^bar .* opened$')" -ge "$opened" ] && break
+    [ "$(opened_dumps)" -ge "$opened" ] && break
     sleep 0.2
   done
-  [ "$(tr -d '\r' <"$dump" | grep -c '^bar .* opened$')" -ge "$opened" ] || fail "no dump after alt+$1"
+  [ "$(opened_dumps)" -ge "$opened" ] || fail "no dump after alt+$1"
   xdotool key Escape Escape
 }
-# Compares the last opened dump with the table's fixture.
+# Compares the last opened dump with the table's fixture (for bar $2, the
+# browse bar without it).
 check_fixture() {
   tr -d '\r' <"$dump" | awk '/^bar .* opened$/ { n++; if (n == want) on = 1 } on { print } on && /^end$/ { exit }' \
     want="$opened" >"$work/$1.txt"
   python3 "$here/check_menu_dump.py" --fixture "$1" "$source_dir/platform/resources/app_menus.rc" \
-    "$here/menu_expected.txt" "$work/$1.txt" 1 || fail "the browse bar of fixture $1 differs from the table"
+    "$here/menu_expected.txt" "$work/$1.txt" "${2:-1}" || fail "the bar of fixture $1 differs from the table"
 }
 
 # 1. typed: the sample, Customer entered and typed into.
@@ -71,6 +78,15 @@ keys_to "$alert" Return
 wait_line "$log" '^record reverted code 0' || fail "the record was not reverted"
 open_menu r
 check_fixture reverted
+# requests: find mode with a second request.
+keys_to "$frame" ctrl+f
+wait_line "$log" '^status drawn mode 1 ' || fail "Ctrl+F did not show find mode"
+keys_to "$frame" alt+q a
+opened=$((opened + 1))
+wait_line "$log" '^record new code 0' || fail "no second find request"
+open_menu q
+check_fixture requests 1002
+keys_to "$frame" ctrl+b
 exit_program
 customer=$(tq records "$(winpath "$work/Sample.TQ5")" | awk -F' = ' '/^  Customer = / { print $2; exit }')
 first=$(awk -F'|' '/^record / { sub(/^record /, ""); print $1; exit }' "$description")
