@@ -298,6 +298,7 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   facts.editingKind = field.editingKind;
   facts.fieldChangeable = field.changeable;
   facts.fieldSelection = field.selection;
+  facts.recordChanged = field.recordChanged;
   facts.fieldFormatLocked = field.formatLocked;
   facts.previewPageReady = field.previewPageReady;
   facts.foundSetRestricted = field.foundSetRestricted;
@@ -359,6 +360,11 @@ bool DoMenuCommand(CCmdTarget* framework, shell::DocRecord* doc, uint16_t comman
   WindowsCommandSeams seams(framework);
   RulesTester tester;
   return shell::DoMenuCommand(doc, command, ignorePause, GatherCommandContext(), seams, tester);
+}
+
+bool TestUpdateEnabled(uint16_t command) {
+  RulesTester tester;
+  return tester.IsCommandEnabled(FrontDocument(), command, false);
 }
 
 void UpdateCommand(CCmdUI* ui) {

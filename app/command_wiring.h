@@ -32,6 +32,9 @@ shell::CommandContext GatherCommandContext();
 void PerformCommand(CCmdTarget* framework, UINT command);
 // DoMenuCommand for scripts, plug-ins and automation.
 bool DoMenuCommand(CCmdTarget* framework, shell::DocRecord* doc, uint16_t command, bool ignorePause);
+// The enabled state a test update gives a number now (the update made
+// before a command is performed), as DoMenuCommand asks it.
+bool TestUpdateEnabled(uint16_t command);
 // Sets one command-update object by the enabling rules; nested calls do
 // nothing.
 void UpdateCommand(CCmdUI* ui);

@@ -176,6 +176,19 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
+      // Only a menu the user opens from the bar counts as opened.
+      MenuLoop(message == WM_ENTERMENULOOP && wParam == FALSE);
+      break;
+    case WM_INITMENUPOPUP:
+      if (HIWORD(lParam) == 0) {
+        // The rules have set the pop-up's items; a test may ask for the bar.
+        LRESULT result = XMDIFrameWnd::WindowProc(message, wParam, lParam);
+        MenuOpened(reinterpret_cast<HMENU>(wParam));
+        return result;
+      }
+      break;
     case kMessageHaltScript:
       HaltScript();
       return 0;

@@ -145,7 +145,7 @@ class FrameMenuBars : public shell::MenuBarHost {
 // "E" enabled or "G" greyed, the mark ("C" check, "R" radio, "-" none) and
 // the text. Items the system adds for a maximised document window are left
 // out.
-void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSystemMenu) {
+void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSystemMenu, bool withTest) {
   int count = ::GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     char text[256] = {};
@@ -165,19 +165,25 @@ void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSyste
     } else if (info.hSubMenu != nullptr) {
       ::SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(info.hSubMenu), MAKELPARAM(i, FALSE));
       std::fprintf(out, "%d popup %p %s %s\n", depth, static_cast<void*>(info.hSubMenu), enabled, text);
-      DumpMenuTree(out, frame, info.hSubMenu, depth + 1, childSystemMenu);
+      DumpMenuTree(out, frame, info.hSubMenu, depth + 1, childSystemMenu, withTest);
     } else {
-      std::fprintf(out, "%d %u %s %s %s\n", depth, info.wID, enabled, mark, text);
+      std::string state = enabled;
+      if (withTest) state += TestUpdateEnabled(uint16_t(info.wID)) ? "E" : "G";
+      std::fprintf(out, "%d %u %s %s %s\n", depth, info.wID, state.c_str(), mark, text);
     }
   }
 }
 
 namespace {
 
-void DumpMenuBarIfAsked() {
+// Set while a dump runs: the pop-ups it updates are not dumped again.
+bool gDumping = false;
+
+void DumpMenuBarIfAsked(bool opened) {
   const char* path = std::getenv("TABULO_MENU_DUMP");
   CQVMainFrame* frame = Frame();
-  if (path == nullptr || *path == 0 || frame == nullptr) return;
+  if (path == nullptr || *path == 0 || frame == nullptr || gDumping) return;
+  gDumping = true;
   FILE* out = std::fopen(path, "a");
   if (out == nullptr) return;
   frame->GetModeMenuBar(shell::kBrowseMode);  // names the browse bar before the first switch
@@ -189,10 +195,12 @@ void DumpMenuBarIfAsked() {
   CMDIChildWnd* child = frame->MDIGetActive();
   HMENU childSystemMenu = child != nullptr ? ::GetSystemMenu(child->m_hWnd, FALSE) : nullptr;
   shell::DocRecord* front = FrontDocument();
-  std::fprintf(out, "bar %d %p mode %d\n", resource, static_cast<void*>(shown), front != nullptr ? front->mode : -1);
-  DumpMenuTree(out, frame->m_hWnd, shown, 0, childSystemMenu);
+  std::fprintf(out, "bar %d %p mode %d%s\n", resource, static_cast<void*>(shown), front != nullptr ? front->mode : -1,
+               opened ? " opened" : "");
+  DumpMenuTree(out, frame->m_hWnd, shown, 0, childSystemMenu, true);
   std::fprintf(out, "end\n");
   std::fclose(out);
+  gDumping = false;
 }
 
 }  // namespace
@@ -208,7 +216,21 @@ void RebuildMenuBar(shell::DocRecord* doc, int16_t kind) {
   HMENU fileMenu = nullptr;
   int exitAt = 0;
   if (FindCommand(0xE141, &fileMenu, &exitAt)) UpdateRecentFilesMenu(fileMenu);
-  if (kind == 0) DumpMenuBarIfAsked();
+  if (kind == 0) DumpMenuBarIfAsked(false);
+}
+
+namespace {
+bool gInMenuLoop = false;
+}  // namespace
+
+void MenuLoop(bool active) { gInMenuLoop = active; }
+
+void MenuOpened(HMENU popup) {
+  CQVMainFrame* frame = Frame();
+  if (frame == nullptr || gDumping || !gInMenuLoop) return;
+  HMENU bar = ::GetMenu(frame->m_hWnd);
+  for (int i = 0, count = ::GetMenuItemCount(bar); i < count; ++i)
+    if (::GetSubMenu(bar, i) == popup) return DumpMenuBarIfAsked(true);
 }
 
 unsigned RegisterWheelMessage() {

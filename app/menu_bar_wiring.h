@@ -2,8 +2,9 @@
 // bar of the front window's mode, and the access-privileges item switches
 // between command and submenu. When the environment names a file in
 // TABULO_MENU_DUMP, each full rebuild appends a dump of the installed menu
-// tree to it (every pop-up updated by the enabling rules first), which the
-// program's menu test compares with the resource library's menus.
+// tree to it (every pop-up updated by the enabling rules first), and so does
+// each pop-up of the bar a user opens; the program's menu tests compare the
+// dumps with the resource library's menus and the expected states.
 #pragma once
 #include <afxwin.h>
 
@@ -31,7 +32,14 @@ bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position);
 // One line per item (depth, number or "popup", "E" or "G", the mark, the
 // text), every pop-up updated through the frame first; items the system adds
 // for a maximised document window (its system menu `skip`) are left out.
-void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU skip);
+// With withTest a command's state is two letters: the menu's, then the one
+// a test update gives it now.
+void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU skip, bool withTest = false);
+// The user's menu loop on the frame's bar begins (true) or ends.
+void MenuLoop(bool active);
+// A pop-up of the frame's bar was opened: during the user's menu loop the
+// whole bar is dumped when asked.
+void MenuOpened(HMENU popup);
 
 // "MSWHEEL_ROLLMSG", registered once at start.
 unsigned RegisterWheelMessage();

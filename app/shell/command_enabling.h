@@ -56,6 +56,7 @@ struct MenuFacts {
   uint8_t editingKind = 0;
   bool fieldChangeable = false;
   bool fieldSelection = false;
+  bool recordChanged = false;        // the current record holds edits that may be reverted
   bool layoutSelection = false;      // layout objects selected
   bool previewPageReady = false;
   bool foundSetRestricted = false;

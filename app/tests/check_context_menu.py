@@ -13,7 +13,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_menu_dump import parse_menus  # noqa: E402
+from check_menu_dump import parse_menus, read_table  # noqa: E402
 
 CUT, COPY, PASTE, OPEN_LINK = 0xE123, 0xE122, 0xE125, 0xC012
 
@@ -36,11 +36,7 @@ def string_list(path, number):
 def main(argv):
     texts = bar_texts(parse_menus(argv[1])[1], {})
     links = string_list(argv[2], 1071)
-    table = {}
-    for line in open(argv[3]):
-        fields = line.rstrip("\n").split("#")[0].split(" ", 4)
-        if len(fields) >= 4 and fields[0] == "1":
-            table[int(fields[1])] = (fields[2], fields[3], fields[4].strip() if len(fields) == 5 else None)
+    table = {number: want[:3] for (bar, number), want in read_table(argv[3], None).items() if bar == 1}
     expected = ["context-menu verb0 0"]
     for command in (CUT, COPY, PASTE):
         state, mark, text = table[command]

@@ -2,7 +2,7 @@
 """Checks the program's menu-tree dumps against the resource library's menus
 and the expected enabling table.
 
-usage: check_menu_dump.py <app_menus.rc> <menu_expected.txt> <dump.txt> <bar>...
+usage: check_menu_dump.py [--fixture NAME] <app_menus.rc> <menu_expected.txt> <dump.txt> <bar>...
 
 Each dump block ("bar <resource> <handle> mode <m>" ... "end") must show the
 menu bar resource named by the next argument, item for item: the numbers and
@@ -10,7 +10,13 @@ texts of the script, a numbered submenu (command 0xBF00 + n) expanded in place
 where the program made it, the access-privileges command replaced by submenu
 26. Every command of every block must be in the expected table for its bar,
 with its enabled state and mark; the find-mode bar must be one object for all
-its installs, and every bar must hold the same scripts menu (8)."""
+its installs, and every bar must hold the same scripts menu (8).
+
+A command's state in the dump is two letters where the program also gave
+the state of a test update (the one made before a command runs): the
+table's state, or the one its "t=" field names, must match it too. With
+--fixture, the lines of the table's section "@fixture NAME" replace those of
+the table's first part for the same bar and command."""
 import re
 import sys
 
@@ -57,7 +63,8 @@ def parse_dump(path):
     for line in open(path, encoding="cp1252"):
         line = line.rstrip("\r\n")
         if line.startswith("bar "):
-            _, resource, handle, _, mode = line.split(" ")
+            # "bar <resource> <handle> mode <m>", "opened" after it when a user opened a pop-up
+            _, resource, handle, _, mode = line.split(" ")[:5]
             block = {"resource": int(resource), "handle": handle, "mode": int(mode), "items": []}
         elif line == "end":
             blocks.append(block)
@@ -71,7 +78,7 @@ def parse_dump(path):
                 block["items"].append((int(depth), "popup", handle, state, text))
             else:
                 number, state, mark, text = rest.split(" ", 3)
-                block["items"].append((int(depth), "item", int(number), state, mark, text))
+                block["items"].append((int(depth), "item", int(number), state[0], mark, text, state[1:]))
     return blocks
 
 
@@ -108,15 +115,39 @@ def expected_items(menus, texts, items, depth, dumped, at, errors, where):
     return at
 
 
+def read_table(path, fixture):
+    """The expected (state, mark, text, test state) of each (bar, command)."""
+    table, section, fixtures = {}, None, set()
+    for line in open(path):
+        line = line.rstrip("\n").split("#")[0]
+        if line.startswith("@fixture "):
+            section = line.split()[1]
+            fixtures.add(section)
+            continue
+        if section is not None and section != fixture:
+            continue
+        fields = line.split(" ", 4)
+        if len(fields) < 4:
+            continue
+        rest = fields[4].strip() if len(fields) == 5 else ""
+        test = fields[2]
+        if rest.startswith("t="):
+            test, _, rest = rest.partition(" ")
+            test = test[2:]
+        text = rest.replace("\\t", "\t") or None
+        table[(int(fields[0]), int(fields[1]))] = (fields[2], fields[3], text, test)
+    if fixture is not None and fixture not in fixtures:
+        raise SystemExit(f"check_menu_dump: the table has no fixture {fixture}")
+    return table
+
+
 def main(argv):
+    fixture = None
+    if len(argv) > 2 and argv[1] == "--fixture":
+        fixture = argv[2]
+        argv = argv[:1] + argv[3:]
     menus = parse_menus(argv[1])
-    table = {}
-    for line in open(argv[2]):
-        fields = line.rstrip("\n").split("#")[0].split(" ", 4)
-        if len(fields) >= 4:
-            text = fields[4].strip().replace("\\t", "\t") if len(fields) == 5 else ""
-            text = text or None
-            table[(int(fields[0]), int(fields[1]))] = (fields[2], fields[3], text)
+    table = read_table(argv[2], fixture)
     blocks = parse_dump(argv[3])
     bars = [int(b) for b in argv[4:]]
     errors = []
@@ -154,6 +185,8 @@ def main(argv):
                 errors.append(f"{where}: command {it[2]} {it[5]!r} is not in the expected table")
             elif want[:2] != (it[3], it[4]):
                 errors.append(f"{where}: command {it[2]} {it[5]!r} is {it[3]} {it[4]}, expected {want[0]} {want[1]}")
+            elif it[6] and it[6] != want[3]:
+                errors.append(f"{where}: command {it[2]} {it[5]!r} is {it[6]} in a test update, expected {want[3]}")
     for bar, seen in handles.items():
         if len(seen) != 1:
             errors.append(f"bar {bar} was made {len(seen)} times")

@@ -597,6 +597,7 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
   facts.layoutCount = w->layout.layoutCount;
   facts.fieldActive = w->active->IsActive();
   facts.fieldSelection = facts.fieldActive && w->active->HasSelection();
+  facts.recordChanged = w->active->Changed();
   facts.subset = w->records.IsSubset();
   facts.lastFind = w->records.HasLastFind();
   facts.findRequestCount = int(doc->core.findRequestCount);

@@ -23,7 +23,7 @@ using app::LogEvent;
 using shell::Seam;
 
 constexpr int16_t kCancelled = 1, kAskDeleteRecord = 3302, kAskManyRequests = 3304, kAskDeleteFound = 3300,
-                  kAskDeleteAll = 3301, kSkippedAlert = 2562;
+                  kAskDeleteAll = 3301, kSkippedAlert = 2562, kAskRevertRecord = 3309;
 
 // The window's records once the active field has let go of its record; in
 // find mode too when requestsToo (the records are then the find requests).
@@ -116,6 +116,27 @@ int16_t DeleteFoundRecords(shell::DocRecord* doc, bool confirm) {
   return code;
 }
 
+int16_t RevertRecordCommand(shell::DocRecord* doc, bool confirm) {
+  if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return kCancelled;
+  RecordState* records = BrowseRecords(doc);
+  if (records == nullptr || !records->IsOpen() || records->Current() < 1) return kCancelled;
+  if (confirm && !app::Alerts().AskErrorAlert(kAskRevertRecord)) {
+    LogEvent("record revert declined");
+    return kCancelled;
+  }
+  layout::LayoutObjectRecord object{};
+  int16_t index = -1;
+  int repetition = 0;
+  bool active = BrowseActiveField(doc, &object, &index, &repetition);
+  // The field's typed text is what is given up: it leaves without storing.
+  if (!ExitBrowseField(doc, !active)) return kCancelled;
+  int16_t code = core::RecordSetRevertCurrent(records->set());
+  LogEvent("record reverted code %d", code);
+  BrowseRecordsChanged(doc);
+  if (active) BrowseReenterField(doc, index, repetition);
+  return Shown(code);
+}
+
 int16_t OmitRecord(shell::DocRecord* doc) {
   // In find mode Omit marks the request as one whose records are taken away.
   if (doc != nullptr && doc->mode == shell::kFindMode) {
@@ -173,6 +194,7 @@ int32_t RecordCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bo
     case Seam::NewOrDuplicateRecord: return NewOrDuplicateRecord(doc, call.a != 0, call.b != 0);
     case Seam::DeleteRecordCommand: return DeleteRecordCommand(doc, call.a != 0);
     case Seam::DeleteFoundSet: return DeleteFoundRecords(doc, call.a != 0);
+    case Seam::RevertRecord: return RevertRecordCommand(doc, call.a != 0);
     case Seam::OmitRecords:
       if (call.a != 0) return app::OmitMultipleCommand(doc);  // a count asked for first
       return OmitRecord(doc);

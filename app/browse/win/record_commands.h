@@ -21,6 +21,10 @@ int16_t DeleteRecordCommand(shell::DocRecord* doc, bool confirm);
 // Deletes every record of the found set (all records when none was found),
 // asking first with the count unless confirm is false.
 int16_t DeleteFoundRecords(shell::DocRecord* doc, bool confirm);
+// Gives up the edits of the current record (or find request) after the
+// question when confirm: the active field's typed text is dropped and the
+// field entered again with the stored value.
+int16_t RevertRecordCommand(shell::DocRecord* doc, bool confirm);
 int16_t OmitRecord(shell::DocRecord* doc);
 int16_t ShowAllRecords(shell::DocRecord* doc);
 int16_t ShowOmittedRecords(shell::DocRecord* doc);

@@ -19,7 +19,7 @@ class ListTexts : public MenuTexts {
 };
 
 enum Fixture { kNoDoc, kBrowse, kBrowseEmpty, kFind, kLayout, kPreview, kPaused, kPausedLocked, kRunning,
-               kNoCommands, kEditOnly, kTabOrder, kFiftyWindows, kUndoTyping, kFieldText, kReadOnlyNoPriv, kSpelling };
+               kNoCommands, kEditOnly, kTabOrder, kFiftyWindows, kUndoTyping, kFieldText, kReadOnlyNoPriv, kSpelling, kFieldTyped };
 
 struct Moment {
   DocRecord doc;
@@ -54,6 +54,7 @@ Moment Make(Fixture f) {
                      m.facts.clipboardTypeName = " Text"; break;
     case kReadOnlyNoPriv: m.doc.openState.readOnly = 1; m.facts.privileges1 = 0x04; break;
     case kSpelling: m.facts.spellerAvailable = m.facts.mainDictionaryNamed = true; break;
+    case kFieldTyped: m.facts.editingKind = 1; m.facts.fieldChangeable = m.facts.recordChanged = true; break;
   }
   return m;
 }
@@ -152,6 +153,10 @@ TEST(CommandEnabling, FullUpdates) {
       {kBrowse, 0xC414, 1, -1, -1, ""},
       {kPaused, 0xC414, 0, -1, -1, ""},
       {kNoCommands, 0xC3ED, 0, -1, -1, ""},
+      // Revert Record: only while the record holds typed edits
+      {kBrowse, 0xC3F0, 0, -1, -1, ""},
+      {kFieldText, 0xC3F0, 0, -1, -1, ""},
+      {kFieldTyped, 0xC3F0, 1, -1, -1, ""},
       // Scripts, tool bars, windows
       {kBrowse, 0x8000, 1, -1, -1, ""},
       {kBrowse, 0x87FF, 1, -1, -1, ""},
