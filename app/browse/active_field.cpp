@@ -39,19 +39,24 @@ void PlainFieldEditor::Draw(DrawCanvas& canvas) {
 }
 
 bool ActiveField::Enter(const layout::LayoutObjectRecord& object, int16_t index, int repetition, const PixelRect& frame,
-                        bool selectAll) {
-  if (IsActive() && index == objectIndex_ && repetition == repetition_) return true;
+                        bool selectAll, int32_t portalRow) {
+  if (IsActive() && index == objectIndex_ && repetition == repetition_ && portalRow == portalRow_) return true;
   if (!Exit(true)) return false;
   if (object.objectType != layout::kFieldObject || object.kind.field.dataType == 5) return false;
   uint8_t kind = object.kind.field.storageKind;
   if (!(kind == 1 || kind == 5) || (object.stateFlags & (layout::kStateNoAccess | layout::kStateReadOnly)) ||
       (object.kind.field.fieldOptions & 0x04))
     return false;
+  if (!store_.UseRow(object, portalRow)) {
+    store_.UseRow(object, 0);
+    return false;
+  }
   std::string text;
   store_.Read(object, repetition, &text);
   object_ = object;
   objectIndex_ = index;
   repetition_ = repetition;
+  portalRow_ = portalRow;
   frame_ = frame;
   loaded_ = text;
   lastError_ = 0;
@@ -95,6 +100,8 @@ bool ActiveField::Exit(bool commit) {
   editor_->End();
   objectIndex_ = -1;
   repetition_ = 0;
+  if (portalRow_ != 0) store_.UseRow(object_, 0);
+  portalRow_ = 0;
   return true;
 }
 

@@ -76,6 +76,10 @@ class FieldValueStore {
   virtual std::string NormaliseDate(const std::string& typed) = 0;
   // Whether the field leaves dates as typed (field option 0x40).
   virtual bool LeavesDatesAsTyped(const layout::LayoutObjectRecord& object) = 0;
+  // The portal row whose related record a field of a portal reads and
+  // stores from now on (1-based; 0: the current record itself). False when
+  // the row has no record.
+  virtual bool UseRow(const layout::LayoutObjectRecord& object, int32_t row) { return row == 0; }
 };
 
 class ActiveField {
@@ -87,13 +91,15 @@ class ActiveField {
   bool IsActive() const { return objectIndex_ >= 0; }
   int16_t objectIndex() const { return objectIndex_; }
   int repetition() const { return repetition_; }
+  int32_t portalRow() const { return portalRow_; }
   const PixelRect& frame() const { return frame_; }
   int16_t lastError() const { return lastError_; }
 
-  // Enters a field object (its repetition's rectangle); the value is loaded.
-  // False when the field cannot be entered or the active one refuses to exit.
+  // Enters a field object (its repetition's rectangle) in a portal row (0
+  // outside portals); the value is loaded. False when the field cannot be
+  // entered, the row has no record or the active one refuses to exit.
   bool Enter(const layout::LayoutObjectRecord& object, int16_t index, int repetition, const PixelRect& frame,
-             bool selectAll);
+             bool selectAll, int32_t portalRow = 0);
   // A key: Enter commits and leaves the field (false when the commit was
   // refused, the field then stays active); other keys go to the editor.
   bool Key(uint32_t character, uint16_t modifiers);
@@ -122,6 +128,7 @@ class ActiveField {
   layout::LayoutObjectRecord object_ = {};
   int16_t objectIndex_ = -1;
   int repetition_ = 0;
+  int32_t portalRow_ = 0;
   PixelRect frame_;
   std::string loaded_;
   int16_t lastError_ = 0;

@@ -6,6 +6,7 @@
 #include "core/xcore.h"
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
+#include "portal_values.h"
 #include "record_state.h"
 #include "sorting/summary_values.h"
 #include "value_text.h"
@@ -35,46 +36,72 @@ const TFileFormatRec* FileFormatsOf(const core::DocRecord* document) {
 
 namespace {
 
+// A related field as a field of the related file's own records.
+layout::LayoutObjectRecord OwnField(const layout::LayoutObjectRecord& object) {
+  layout::LayoutObjectRecord own = object;
+  own.tail.field.relationKey[0] = 0;
+  return own;
+}
+
 const TFileFormatRec* FormatsOf(core::RecordSet* set) { return FileFormatsOf(set != nullptr ? set->document : nullptr); }
 
 }  // namespace
 
 bool CoreFieldStore::Read(const layout::LayoutObjectRecord& object, int repetition, std::string* text) {
   if (set_ == nullptr) return false;
+  // A portal row's field is named through this file's relationship and read from the row's record.
+  if (row_ != nullptr) return ReadFieldText(row_->document, row_, OwnField(object), repetition, false, text);
   CoreFieldValues values(set_->document, set_);
   return values.ValueText(object, repetition, text);
 }
 
-int16_t CoreFieldStore::StoreOnce(core::FieldRef* reference, const std::string& text, bool validate) {
+bool CoreFieldStore::UseRow(const layout::LayoutObjectRecord& object, int32_t row) {
+  CloseRow();
+  if (row == 0) return true;
+  row_ = OpenPortalRowForEdit(set_, object.tail.field.relationKey, row);
+  return row_ != nullptr;
+}
+
+void CoreFieldStore::CloseRow() {
+  if (row_ != nullptr) core::CloseRecordSet(&row_);
+}
+
+int16_t CoreFieldStore::StoreOnce(core::RecordSet* set, core::FieldRef* reference, const std::string& text,
+                                  bool validate) {
   core::FieldValue value;
   core::FieldValueInit(&value, nullptr, nullptr, 0);
   core::FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
   value.document = set_->document;
-  int16_t code = core::SetFieldValueFromBuffer(set_, reference, &value, validate, nullptr);
+  int16_t code = core::SetFieldValueFromBuffer(set, reference, &value, validate, nullptr);
   XDisposeHandle(value.handle);
   return code;
 }
 
 int16_t CoreFieldStore::Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) {
   if (set_ == nullptr) return core::kErrMayNotModify;
+  // Committing a value into a portal row's related record left that record
+  // unreadable in the file: until that is mended, portal rows are read only.
+  if (row_ != nullptr) return core::kErrFieldNotWritable;
+  core::RecordSet* target = set_;
+  const layout::LayoutObjectRecord field = row_ != nullptr ? OwnField(object) : object;
   core::FieldRef reference;
-  const uint8_t* relation = object.tail.field.relationKey[0] ? object.tail.field.relationKey : nullptr;
-  if (!core::FieldRefMake(set_->document, relation, object.tail.field.fieldKey, &reference) ||
+  const uint8_t* relation = field.tail.field.relationKey[0] ? field.tail.field.relationKey : nullptr;
+  if (!core::FieldRefMake(target->document, relation, field.tail.field.fieldKey, &reference) ||
       !core::FieldRefSetRepetition(&reference, int16_t(repetition)))
     return core::kErrFieldNotWritable;
-  int16_t code = core::RecordSetLockCurrent(set_, false);
+  int16_t code = core::RecordSetLockCurrent(target, false);
   if (code != 0) return code;
-  code = StoreOnce(&reference, text, true);
+  code = StoreOnce(target, &reference, text, true);
   if (code >= kFirstValidationCode && code <= kLastValidationCode && onRefused_) {
     // The user may take the value all the same, or give up the record's edits.
     int16_t answer = onRefused_(reference, code);
-    if (answer == 0) code = StoreOnce(&reference, text, false);
+    if (answer == 0) code = StoreOnce(target, &reference, text, false);
     else if (answer == kValueReverted) code = kValueReverted;
   }
-  if (code != 0) core::RecordSetRevertCurrent(set_);
-  int16_t commit = core::RecordSetUnlockCurrent(set_);
+  if (code != 0) core::RecordSetRevertCurrent(target);
+  int16_t commit = core::RecordSetUnlockCurrent(target);
   // Totals kept for summary fields no longer hold once a value changed.
-  if (code == 0 && commit == 0) core::InvalidateSummaries(set_->document);
+  if (code == 0 && commit == 0) core::InvalidateSummaries(target->document);
   return code != 0 ? code : commit;
 }
 

@@ -29,11 +29,17 @@ class CoreFieldStore : public FieldValueStore {
   int16_t Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) override;
   std::string NormaliseDate(const std::string& typed) override;
   bool LeavesDatesAsTyped(const layout::LayoutObjectRecord& object) override;
+  // A field of a portal row reads and stores the row's related record,
+  // opened through the field's relationship from the current record.
+  bool UseRow(const layout::LayoutObjectRecord& object, int32_t row) override;
+  ~CoreFieldStore() override { CloseRow(); }
 
  private:
-  int16_t StoreOnce(core::FieldRef* reference, const std::string& text, bool validate);
+  int16_t StoreOnce(core::RecordSet* set, core::FieldRef* reference, const std::string& text, bool validate);
+  void CloseRow();
 
   core::RecordSet* set_;
+  core::RecordSet* row_ = nullptr;  // the related record of the active portal row
   RefusalHandler onRefused_;
 };
 

@@ -414,11 +414,50 @@ void LayoutDrawing::DrawChoices(const LayoutObjectRecord& record, int16_t index,
 // row with the values of one related record each; a relationship that makes
 // records offers one more, empty row. Layout mode shows the first row and a
 // grey area below it; find mode one request row.
-void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, int h, int v) {
+layout::PortalStyle LayoutDrawing::PortalStyleOf(const LayoutObjectRecord& record) {
   layout::PortalStyle style{GraphicFormat{2, 1, {0, 0, 0, 0}}, GraphicFormat{1, 0, {255, 255, 255, 0}},
                             GraphicFormat{1, 0, {255, 255, 255, 0}}};
   uint8_t buffer[layout::kStyleBufferSize];
   if (layout::LoadObjectTextStyle(layout_.id, record, buffer)) std::memcpy(&style, buffer, sizeof style);
+  return style;
+}
+
+int LayoutDrawing::PortalRowStep(const LayoutObjectRecord& record, const layout::PortalStyle& style,
+                                 const PixelRect& points, PixelRect* first) {
+  int rows = record.kind.portal.rows;
+  bool bar = (record.kind.portal.flags & 0x01) && rows > 0;
+  int pen = Visible(style.pen) ? (style.pen.width & 0x7F) : 0;
+  int step = 0;
+  PortalRowBounds(points, rows, pen, false, bar, 13, 1, &step, first);
+  return step;
+}
+
+int LayoutDrawing::PortalRowStep(const LayoutObjectRecord& record) {
+  const layout::LayoutRect& b = record.bounds;
+  PixelRect first;
+  return PortalRowStep(record, PortalStyleOf(record), PixelRect{b.top, b.left, b.bottom, b.right}, &first);
+}
+
+PixelRect LayoutDrawing::PortalRowRect(const LayoutObjectRecord& record, int h, int v, int row) {
+  const layout::LayoutRect& b = record.bounds;
+  PixelRect points{b.top + v, b.left + h, b.bottom + v, b.right + h}, first;
+  int step = PortalRowStep(record, PortalStyleOf(record), points, &first);
+  int top = first.top + (row - 1) * step, bottom = first.bottom + (row - 1) * step;
+  return ToPixels(layout::LayoutRect{int16_t(top), int16_t(points.left), int16_t(bottom), int16_t(points.right)}, 0, 0);
+}
+
+PixelRect LayoutDrawing::PortalScrollBarRect(const LayoutObjectRecord& record, int h, int v) {
+  const layout::LayoutRect& b = record.bounds;
+  PixelRect points{b.top + v, b.left + h, b.bottom + v, b.right + h}, first;
+  int step = PortalRowStep(record, PortalStyleOf(record), points, &first);
+  int rowsBottom = first.bottom + (std::max<int>(record.kind.portal.rows, 1) - 1) * step;
+  return ToPixels(layout::LayoutRect{int16_t(first.top - 1), int16_t(first.right - 1), int16_t(rowsBottom + 1),
+                                     int16_t(first.right + 12)},
+                  0, 0);
+}
+
+void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, int h, int v) {
+  layout::PortalStyle style = PortalStyleOf(record);
   int rows = record.kind.portal.rows;
   uint16_t flags = record.kind.portal.flags;
   bool bar = (flags & 0x01) && rows > 0;
@@ -429,9 +468,8 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
   auto pixels = [&](const PixelRect& p) {
     return ToPixels(layout::LayoutRect{int16_t(p.top), int16_t(p.left), int16_t(p.bottom), int16_t(p.right)}, 0, 0);
   };
-  int step = 0;
   PixelRect first;
-  PortalRowBounds(points, rows, pen, false, bar, 13, 1, &step, &first);
+  int step = PortalRowStep(record, style, points, &first);
   int shown = std::max(rows, 1);
   bool layoutMode = (pass_.flags & (kDrawLayoutNames | kDrawSampleData)) != 0;
   for (int row = 1; row <= shown; ++row) {
@@ -451,11 +489,7 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
       canvas_.FillRect(line, Colour(style.pen));
     }
   }
-  if (bar) {
-    int rowsBottom = first.bottom + (shown - 1) * step;
-    DrawScrollBar(pixels(PixelRect{first.top - 1, first.right - 1, rowsBottom + 1, first.right + 12}),
-                  Colour(style.pen));
-  }
+  if (bar) DrawScrollBar(PortalScrollBarRect(record, h, v), Colour(style.pen));
   // The objects of the portal, in their order in the layout.
   int16_t count = 0;
   LayoutObjectRecord* records = layout::LookupLayoutEntry(layout_.id, &count);
@@ -465,7 +499,8 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
   if (members.empty()) return;
   bool withRecords = !layoutMode && !(pass_.flags & (kDrawFindMode | kDrawBlankRecord | kDrawMeasuring));
   bool extraRow = false;
-  bool open = withRecords && values_.BeginPortalRows(index, record.tail.field.relationKey, 1, &extraRow);
+  int32_t firstRow = withRecords ? std::max<int32_t>(values_.PortalFirstRow(index), 1) : 1;
+  bool open = withRecords && values_.BeginPortalRows(index, record.tail.field.relationKey, firstRow, &extraRow);
   for (int row = 0; row < (withRecords ? shown : 1); ++row) {
     if (withRecords && !(open && values_.NextPortalRow())) {
       if (!extraRow) break;

@@ -72,6 +72,8 @@ class FieldValues {
     return false;
   }
   virtual bool NextPortalRow() { return false; }
+  // The related record a portal shows in its first row (1 unless scrolled).
+  virtual int32_t PortalFirstRow(int16_t portalIndex) { return 1; }
   virtual void EmptyPortalRow() {}
   virtual void EndPortalRows() {}
 };
@@ -102,6 +104,15 @@ class LayoutDrawing {
   int RepetitionRects(const layout::LayoutObjectRecord& record, int h, int v, PixelRect* rects, int most);
   // Where the items of a check-box or radio-button field lie in a
   // repetition's rectangle, measured on this drawing's canvas.
+  // The distance in points from one row of a portal object to the next:
+  // where its fields lie in row n is their place in row 1 moved down by
+  // (n - 1) steps.
+  int PortalRowStep(const layout::LayoutObjectRecord& portal);
+  // Row n (1-based) of a portal moved by (h, v) points, in pixels: the
+  // whole width of the portal, as its fill is drawn.
+  PixelRect PortalRowRect(const layout::LayoutObjectRecord& portal, int h, int v, int row);
+  // The scroll bar of a portal that has one (flag 0x01) moved by (h, v) points, in pixels.
+  PixelRect PortalScrollBarRect(const layout::LayoutObjectRecord& portal, int h, int v);
   ChoiceLayout ChoiceLayoutOf(const layout::FieldTextStyle& style, const PixelRect& rect,
                               const std::vector<std::string>& items);
 
@@ -113,6 +124,9 @@ class LayoutDrawing {
   void DrawChoices(const layout::LayoutObjectRecord& record, int16_t index, const layout::FieldTextStyle& style,
                    const PixelRect& frame, const PixelRect& rect, int repetition);
   void DrawPortal(const layout::LayoutObjectRecord& record, int16_t index, int h, int v);
+  layout::PortalStyle PortalStyleOf(const layout::LayoutObjectRecord& record);
+  int PortalRowStep(const layout::LayoutObjectRecord& record, const layout::PortalStyle& style,
+                    const PixelRect& points, PixelRect* first);
   void DrawText(const layout::LayoutObjectRecord& record, const PixelRect& rect, int16_t index);
   void DrawContainer(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);

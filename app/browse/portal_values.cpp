@@ -1,13 +1,59 @@
 // The related records a portal's rows show.
 #include "portal_values.h"
 
+#include <cstring>
+
 #include "records/related_record_set.h"
+#include "store_key.h"
 
 namespace tabulo::browse {
 namespace {
 // A relationship that lets records be made through it offers one more row.
 constexpr uint16_t kRelationCreates = 0x02;
 }  // namespace
+
+core::RecordSet* OpenPortalRow(core::RecordSet* parent, const uint8_t* relationKey, int32_t row) {
+  if (parent == nullptr || relationKey[0] == 0 || row < 1) return nullptr;
+  core::RecordSet* rows = nullptr;
+  int16_t code = core::OpenRelatedRecordSet(parent, relationKey, row, &rows);
+  if (rows == nullptr) return nullptr;
+  // The open that first gathers the related list may leave the set without
+  // a current record: the row is then reached by its place in the list.
+  if ((code == 0 || code == 204 || code == 101) && core::RecordSetCount(rows) >= uint32_t(row) &&
+      core::RecordSetGoToIndex(rows, row))
+    return rows;
+  core::CloseRecordSet(&rows);
+  return nullptr;
+}
+
+core::RecordSet* OpenPortalRowForEdit(core::RecordSet* parent, const uint8_t* relationKey, int32_t row) {
+  core::RecordSet* related = OpenPortalRow(parent, relationKey, row);
+  if (related == nullptr) return nullptr;
+  uint8_t id[core::kStoreKeyBytes] = {};
+  core::RecordSetGetCurrentKey(related, id);
+  core::DocRecord* document = core::RecordSetGetDocument(related);
+  core::CloseRecordSet(&related);
+  // Edits made through the related set itself lost the record when they
+  // were committed: the record is edited in a set of its own file instead.
+  core::RecordSet* set = nullptr;
+  if (!core::OpenRecordSetAt(document, id, core::kAllRecordsListKey, false, &set)) return nullptr;
+  uint8_t current[core::kStoreKeyBytes] = {};
+  core::RecordSetGetCurrentKey(set, current);
+  if (std::memcmp(current, id, size_t(id[0]) + 1) != 0) core::CloseRecordSet(&set);
+  return set;
+}
+
+int32_t PortalRowCount(core::RecordSet* parent, const uint8_t* relationKey, bool* creates) {
+  *creates = false;
+  if (parent == nullptr || relationKey[0] == 0) return 0;
+  core::RecordSet* rows = nullptr;
+  core::OpenRelatedRecordSet(parent, relationKey, core::kNoPositioning, &rows);
+  if (rows == nullptr) return 0;
+  *creates = (core::RecordSetGetRelationId(rows) & kRelationCreates) != 0;
+  int32_t count = int32_t(core::RecordSetCount(rows));
+  core::CloseRecordSet(&rows);
+  return count + (*creates ? 1 : 0);
+}
 
 bool PortalFieldValues::ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) {
   if (portal_ < 0 || object.portalIndex != portal_) return ChoiceFieldValues::ValueText(object, repetition, text);
@@ -23,21 +69,17 @@ bool PortalFieldValues::BeginPortalRows(int16_t portalIndex, const uint8_t* rela
   portal_ = portalIndex;
   rowShown_ = false;
   *extraRow = false;
-  if (recordSet() == nullptr || relationKey[0] == 0) return false;
-  int16_t code = core::OpenRelatedRecordSet(recordSet(), relationKey, firstRow > 0 ? firstRow : 1, &rows_);
-  if (rows_ == nullptr) return false;
-  *extraRow = (core::RecordSetGetRelationId(rows_) & kRelationCreates) != 0;
-  // The open that first gathers the related list may leave the set without
-  // a current record: the row is then reached by its place in the list.
   int32_t first = firstRow > 0 ? firstRow : 1;
-  if ((code == 0 || code == 204 || code == 101) && core::RecordSetCount(rows_) >= uint32_t(first) &&
-      core::RecordSetGoToIndex(rows_, first))
-    return true;
-  core::CloseRecordSet(&rows_);
-  return false;
+  row_ = first - 1;
+  bool creates = false;
+  if (PortalRowCount(recordSet(), relationKey, &creates) == 0) return false;
+  *extraRow = creates;
+  rows_ = OpenPortalRow(recordSet(), relationKey, first);
+  return rows_ != nullptr;
 }
 
 bool PortalFieldValues::NextPortalRow() {
+  ++row_;
   if (rows_ == nullptr) return rowShown_ = false;
   // The first row is the record the set was opened on; each next one moves on.
   rowShown_ = !started_ || core::RecordSetMoveBy(rows_, 1);
@@ -45,11 +87,22 @@ bool PortalFieldValues::NextPortalRow() {
   return rowShown_;
 }
 
+void PortalFieldValues::EmptyPortalRow() {
+  rowShown_ = false;
+  if (rows_ == nullptr || !started_) ++row_;  // a row NextPortalRow did not count
+}
+
 void PortalFieldValues::EndPortalRows() {
   if (rows_ != nullptr) core::CloseRecordSet(&rows_);
   portal_ = -1;
   rowShown_ = false;
   started_ = false;
+  row_ = 0;
+}
+
+bool PortalFieldValues::IsActiveField(int16_t index) {
+  if (!ChoiceFieldValues::IsActiveField(index)) return false;
+  return portal_ < 0 ? activeRow_ == 0 : row_ == activeRow_;
 }
 
 }  // namespace tabulo::browse

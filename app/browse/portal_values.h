@@ -6,6 +6,16 @@
 
 namespace tabulo::browse {
 
+// The records of a relationship from the current record of `parent`, the
+// n-th one (1-based) current; null when there is no such record.
+core::RecordSet* OpenPortalRow(core::RecordSet* parent, const uint8_t* relationKey, int32_t row);
+// The record of that row in a set of all the related file's records, in
+// which it is edited as any record of that file; null without one.
+core::RecordSet* OpenPortalRowForEdit(core::RecordSet* parent, const uint8_t* relationKey, int32_t row);
+// The rows a portal offers for entry: its related records, and one more
+// when the relationship makes records (*creates then tells so).
+int32_t PortalRowCount(core::RecordSet* parent, const uint8_t* relationKey, bool* creates);
+
 class PortalFieldValues : public ChoiceFieldValues {
  public:
   PortalFieldValues(core::DocRecord* document, core::RecordSet* set)
@@ -14,8 +24,18 @@ class PortalFieldValues : public ChoiceFieldValues {
   bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
   bool BeginPortalRows(int16_t portalIndex, const uint8_t* relationKey, int32_t firstRow, bool* extraRow) override;
   bool NextPortalRow() override;
-  void EmptyPortalRow() override { rowShown_ = false; }
+  void EmptyPortalRow() override;
   void EndPortalRows() override;
+  // The portal row (1-based) of the active field, 0 outside portals: the
+  // field's control draws it there, the other rows draw the object as usual.
+  void SetActiveRow(int32_t row) { activeRow_ = row; }
+  // The portal scrolled to show `row` first, and the rest back at row 1.
+  void SetPortalFirstRow(int16_t portal, int32_t row) {
+    scrolledPortal_ = row > 1 ? portal : -1;
+    scrolledFirst_ = row;
+  }
+  int32_t PortalFirstRow(int16_t portal) override { return portal == scrolledPortal_ ? scrolledFirst_ : 1; }
+  bool IsActiveField(int16_t index) override;
 
  private:
   core::DocRecord* document_;
@@ -23,6 +43,10 @@ class PortalFieldValues : public ChoiceFieldValues {
   int16_t portal_ = -1;
   bool rowShown_ = false;
   bool started_ = false;
+  int32_t row_ = 0;  // the row being drawn
+  int32_t activeRow_ = 0;
+  int16_t scrolledPortal_ = -1;
+  int32_t scrolledFirst_ = 1;
 };
 
 }  // namespace tabulo::browse

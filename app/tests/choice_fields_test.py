@@ -7,8 +7,14 @@ and the values `tqdb records` must hold at the end.
   choice_fields_test.py item FIELD N       -> "h v" of item N's box centre (content pixels)
   choice_fields_test.py mark FIELD N       -> "h v" of a pixel the item's mark covers
   choice_fields_test.py repetition FIELD N -> "h v" inside repetition N
-  choice_fields_test.py tab LAYOUTS.txt MODE  -> the object:repetition entries Tab reaches, in order
+  choice_fields_test.py tab LAYOUTS.txt MODE ROWS -> the object:repetition entries Tab reaches, in order,
+                                              a portal's field once a row ("object:repetition@row")
+                                              of its ROWS related records in browse mode
   choice_fields_test.py check RECORDS.txt NAME=VALUE...  -> fails unless record 1 holds these
+  choice_fields_test.py portal-row INDEX N -> "h v" of the bottom border of the portal field INDEX in row N
+  choice_fields_test.py beside-row INDEX N -> "h v" in row N of portal INDEX beside its field
+  choice_fields_test.py bar INDEX up|down  -> "h v" of an arrow of portal INDEX's scroll bar
+  choice_fields_test.py repetition-of INDEX -> "h v" of the middle of object INDEX
 """
 import sys
 
@@ -16,7 +22,8 @@ import sys
 FIELDS = [("Name", "text", ""), ("Colour", "text", ""), ("Extras", "text", ""), ("Size", "text", ""),
           ("Notes", "text", "reps 3"), ("Memo", "text", "global"), ("Price", "number", ""), ("Parent", "text", "")]
 # Records Boris and Cyril are Ada's: two portals over a self-relationship, the
-# second one letting records be made through it.
+# first one letting its rows' records be deleted, the second one letting
+# records be made through it.
 RELATIONS = ["relate Kids Name - Parent", "relate KidsMade Name - Parent --create"]
 COLOURS = ["Red", "Green", "Blue", "Yellow"]
 EXTRAS = ["Alpha", "Beta", "-", "Gamma", "Delta"]
@@ -31,15 +38,21 @@ OBJECTS = [
     ("Memo", 316, 10, 336, 200, "border tlbr"),
     ("Price", 40, 220, 60, 320, "border tlbr"),
     ("Sum", 70, 220, 90, 320, "border tlbr"),
-    ("portal", 100, 220, 184, 420, "rows 4 relation Kids"),
+    ("portal", 100, 220, 184, 420, "rows 4 relation Kids delete 1"),
     ("Name", 101, 222, 120, 400, "portal 8 relation Kids border b"),
     ("portal", 200, 220, 284, 420, "rows 4 relation KidsMade"),
     ("Name", 201, 222, 220, 400, "portal 10 relation KidsMade border b"),
+    ("portal", 5, 220, 35, 420, "rows 1 scroll 1 relation Kids"),
+    ("Name", 6, 222, 33, 395, "portal 12 relation Kids border b"),
 ]
+# The scroll bar of a portal of one row: 13 points wide at the right of its
+# row (inside a 1-point pen), from a point above the row to one below it;
+# its arrows are 13 points high.
+BAR_WIDTH = ARROW = 13
 # Rows of the portals: 84 points, a 1-point pen: rows of 19 points, 20 apart.
 PORTAL_STEP = 20
-# The stored tab order: a summary (7) and a global (5) field among them.
-TAB_ORDER = ["4:3", "0", "7", "3", "1", "5", "4:1", "2", "6", "4:2"]
+# The stored tab order: a summary (7), a global (5) and a portal's field (9) among them.
+TAB_ORDER = ["4:3", "0", "7", "3", "1", "5", "4:1", "2", "9", "6", "4:2"]
 # The formats a new file gets (commas for thousands, a point for decimals,
 # month/day/year with slashes, 12-hour times): related lists sort their match
 # index by them, and `tqdb build` leaves them out.
@@ -86,6 +99,19 @@ def main():
         _, top, left, bottom, right, _ = next(o for o in OBJECTS if o[0] == sys.argv[2])
         step = (bottom - top) // 3
         print((left + right) // 2, top + step * (int(sys.argv[3]) - 1) + step // 2)
+    elif command == "repetition-of":
+        # The middle of object INDEX.
+        _, top, left, bottom, right, _ = OBJECTS[int(sys.argv[2])]
+        print((left + right) // 2, (top + bottom) // 2)
+    elif command == "bar":
+        # The middle of the up or down arrow of portal INDEX's scroll bar.
+        _, top, left, bottom, right, _ = OBJECTS[int(sys.argv[2])]
+        h = right - 1 - BAR_WIDTH // 2
+        print(h, top + ARROW // 2 if sys.argv[3] == "up" else bottom - ARROW // 2)
+    elif command == "beside-row":
+        # A point of row N of portal INDEX right of its field (which ends 20 points before the portal).
+        _, top, left, bottom, right, _ = OBJECTS[int(sys.argv[2])]
+        print(right - 10, top + 1 + PORTAL_STEP * (int(sys.argv[3]) - 1) + PORTAL_STEP // 2)
     elif command == "portal-row":
         # A pixel of the bottom border of the field in row N of the portal whose member is object INDEX.
         _, top, left, bottom, right, _ = OBJECTS[int(sys.argv[2])]
@@ -101,7 +127,13 @@ def main():
         skipped = {"Sum"} | ({n for n, o in kinds.items() if "global" in o} if sys.argv[3] == "find" else set())
         for entry in order:
             index, repetition = entry.split(":")
-            if OBJECTS[int(index)][0] not in skipped:
+            if OBJECTS[int(index)][0] in skipped:
+                continue
+            # Browse mode visits a portal's field in each row; a find request has one row.
+            if "portal " in OBJECTS[int(index)][5] and sys.argv[3] == "browse":
+                for row in range(1, int(sys.argv[4]) + 1):
+                    print(f"{index}:{repetition}@{row}")
+            else:
                 print(f"{index}:{repetition}")
     elif command == "check":
         values, record = {}, None

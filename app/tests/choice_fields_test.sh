@@ -22,10 +22,19 @@
 #     as that repetition; selected, a right click in it shows the field's
 #     menu (tesseract reads Cut, Copy and Paste off it), whose Copy puts the
 #     text on the clipboard (xclip reads it);
-#  6. Tab and Shift+Tab walk the layout's stored order (read back with
-#     `tqdb layouts`), passing over the summary field and wrapping; in find
-#     mode they also pass over the global field;
-#  7. after File > Exit `tqdb records` holds every choice.
+#  6. a click in the second row of the portal enters its field there,
+#     showing the second related record's name;
+#     a portal of one row scrolls by its scroll bar's arrows, its field
+#     entered in the row shown;
+#  7. Tab and Shift+Tab walk the layout's stored order (read back with
+#     `tqdb layouts`), passing over the summary field, entering the portal's
+#     field in each of its rows (Shift+Tab from below in its last row) and
+#     wrapping; in find mode they also pass over the global field;
+#  8. a click in the portal's first row beside its field selects the row
+#     (drawn inverted); Delete Record asks whether to delete the related
+#     record: Cancel keeps it, OK deletes it and the portal shows one row;
+#  9. after File > Exit `tqdb records` holds every choice, and `tqdb related`
+#     the one related record left.
 # usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,6 +46,7 @@ test_name=choice_fields_test
 source "$here/browse_helpers.sh"
 source "$here/status_test_helpers.sh"
 oracle() { python3 "$here/choice_fields_test.py" "$@"; }
+PORTAL_STEP=20  # pixels from one portal row to the next (choice_fields_test.py)
 # The darkest grey (0 black, 1 white) of the 3x3 pixels around content point "h v" of screenshot $1.
 darkness() {
   local h v
@@ -64,9 +74,12 @@ walk_tabs() {
     entered=$(count_of '^browse (choice )?field [0-9]+ repetition [0-9]+ entered')
     keys "$key"
     wait_more '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$entered" || fail "$key entered no field"
-    grep -E '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$log" | tail -1 |
-      sed -E 's/.*field ([0-9]+) repetition ([0-9]+) entered/\1:\2/'
+    grep -E '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$log" | tail -1 | entry_of
   done
+}
+# "object:repetition" of an entered trace line, "object:repetition@row" in a portal row.
+entry_of() {
+  sed -E 's/.*field ([0-9]+) repetition ([0-9]+) entered in row ([0-9]+)$/\1:\2@\3/; s/.*field ([0-9]+) repetition ([0-9]+) entered$/\1:\2/'
 }
 
 # Reads the menu whose trace line (pattern $1) ends with its screen corner
@@ -194,15 +207,74 @@ done
 keys KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the repetition"
 
-# 6. Tab order: the stored order without the summary, wrapping; Shift+Tab back.
-mapfile -t order < <(oracle tab "$work/layouts.txt" browse)
+# 6. The portal's second row: its field entered there.
+read -r h v <<<"$(oracle portal-row 9 2)"
+click $((x + h)) $((y + v - 5))
+wait_line '^browse field 9 repetition 1 entered in row 2$' >/dev/null || fail "the portal's second row was not entered"
+keys ctrl+a
+wait_line "^browse edit select-all done text \[${kids[1]}\]" >/dev/null || fail "row 2 does not show ${kids[1]}"
+committed=$(count_of '^browse field committed')
+keys KP_Enter
+wait_more '^browse field committed' "$committed" || fail "Enter did not leave the portal row"
+
+# The portal of one row with a scroll bar: its down arrow shows the second
+# related record, whose field is entered there; the up arrow goes back.
+# A click in the field of the scrolling portal enters it in row $1, which shows related record $2.
+enter_scrolled() {
+  local h v
+  read -r h v <<<"$(oracle repetition-of 13)"
+  click $((x + h)) $((y + v))
+  wait_line "^browse field 13 repetition 1 entered in row $1\$" >/dev/null || fail "the scrolling portal's field was not entered in row $1"
+  keys ctrl+a
+  wait_line "^browse edit select-all done text \[$2\]" >/dev/null || fail "row $1 of the scrolling portal does not show $2"
+}
+# A click on an arrow ($1) of the scrolling portal's bar, which then shows row $2 first.
+scroll_arrow() {
+  local h v
+  read -r h v <<<"$(oracle bar 12 "$1")"
+  click $((x + h)) $((y + v))
+  wait_line "^browse portal 12 first row $2\$" >/dev/null || fail "the $1 arrow did not scroll the portal to row $2"
+}
+enter_scrolled 1 "${kids[0]}"
+scroll_arrow down 2
+enter_scrolled 2 "${kids[1]}"
+scroll_arrow up 1
+
+# 7. Tab order: the stored order without the summary, the portal's field in
+# each row, wrapping; Shift+Tab back, into the portal's last row from below.
+mapfile -t order < <(oracle tab "$work/layouts.txt" browse "${#kids[@]}")
 count=${#order[@]}
 walked=$(walk_tabs Tab $((count + 1)) | tr '\n' ' ')
 wanted="${order[*]} ${order[0]} "
 [ "$walked" = "$wanted" ] || fail "Tab walked [$walked], not [$wanted]"
-walked=$(walk_tabs shift+Tab 2 | tr '\n' ' ')
-wanted="${order[count - 1]} ${order[count - 2]} "
+walked=$(walk_tabs shift+Tab 3 | tr '\n' ' ')
+wanted="${order[count - 1]} ${order[count - 2]} ${order[count - 3]} "
 [ "$walked" = "$wanted" ] || fail "Shift+Tab walked [$walked], not [$wanted]"
+# 8. The portal's first row selected beside its field, its related record deleted.
+read -r h v <<<"$(oracle beside-row 8 1)"
+drawn=$(count_of '^browse drawn ')
+click $((x + h)) $((y + v))
+wait_line '^browse portal 8 row 1 selected' >/dev/null || fail "the click did not select the portal's first row"
+wait_more '^browse drawn ' "$drawn" || fail "the selected row was not drawn"
+shoot
+[ "$(colour_at "$work/shot.png" $((x + h)) $((y + v)))" = 000000 ] || fail "the selected row is not drawn inverted"
+white=$(colour_at "$work/shot.png" $((x + h)) $((y + v + PORTAL_STEP)))
+[ "${white,,}" = ffffff ] || fail "the second row is drawn selected too"
+keys ctrl+e
+wait_line '^alert-text 2600 Delete this related record' >/dev/null || fail "Delete Record did not ask about the related record"
+alert=$(program_window alert) || fail "no alert window"
+keys_to "$alert" Escape
+wait_line '^portal row delete declined' >/dev/null || fail "Cancel did not keep the related record"
+keys ctrl+e
+alert=$(program_window alert) || fail "Delete Record did not ask again"
+drawn=$(count_of '^browse drawn ')
+keys_to "$alert" Return
+wait_line '^portal 8 row 1 deleted code 0' >/dev/null || fail "OK did not delete the row's related record"
+wait_more '^browse drawn ' "$drawn" || fail "the portal was not drawn again"
+shoot
+dark 9 1 || fail "the portal lost its first row"
+! dark 9 2 || fail "the portal still shows a second row"
+
 # Find mode passes over the global field too.
 mapfile -t order < <(oracle tab "$work/layouts.txt" find)
 keys ctrl+f
@@ -210,7 +282,7 @@ last_log_line '^status drawn mode 1 record 1 of 1 ' >/dev/null || fail "find mod
 walked=$(walk_tabs Tab $(( ${#order[@]} + 1)) | tr '\n' ' ')
 # Ctrl+F entered a field first: the walk goes on from it.
 first=$(grep -E '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$log" | tail -$(( ${#order[@]} + 2)) | head -1 |
-  sed -E 's/.*field ([0-9]+) repetition ([0-9]+) entered/\1:\2/')
+  entry_of)
 python3 - "$first" "$walked" "${order[@]}" <<'PY' || fail "Tab in find mode walked [$walked] after $first, not the order ${order[*]}"
 import sys
 first, walked, order = sys.argv[1], sys.argv[2].split(), sys.argv[3:]
@@ -219,9 +291,13 @@ wanted = [order[(start + 1 + k) % len(order)] for k in range(len(order) + 1)]
 sys.exit(0 if walked == wanted else 1)
 PY
 
-# 7. The stored values.
+# 9. The stored values; the second related record is left.
 quit_program
 tqdb records "$(winpath "$work/Choices.TQ5")" >"$work/records.txt"
-oracle check "$work/records.txt" "Extras=Alpha"$'\r'"Beta" Colour=Red Size=Large Notes-2=second Notes=n1 Notes-3=n3 ||
+oracle check "$work/records.txt" Name=Ada "Extras=Alpha"$'\r'"Beta" Colour=Red Size=Large Notes-2=second Notes=n1 Notes-3=n3 ||
   fail "the stored values differ: $(cat "$work/records.txt")"
+tqdb related "$(winpath "$work/Choices.TQ5")" 1 Kids Name >"$work/related.txt"
+mapfile -t now < <(grep '|' "$work/related.txt" | cut -d'|' -f2)
+[ "${now[*]}" = "${kids[1]}" ] || fail "the related records are [${now[*]}], not [${kids[1]}]"
+[ "$(grep -c '^record ' "$work/records.txt")" = 2 ] || fail "the file does not hold two records: $(cat "$work/records.txt")"
 echo "$test_name: passed"

@@ -64,7 +64,7 @@ struct Options {
   std::string valueList;          // NAME=ITEM,ITEM
   int16_t pictureFormat = 5;      // a container's picture format word: reduce, keep proportions
   int rows = 0;                   // portals: rows shown
-  uint16_t portalFlags = 0;       // 0x01 scroll bar, 0x02 alternate row fill
+  uint16_t portalFlags = 0;       // 0x01 scroll bar, 0x02 alternate row fill, 0x04 rows may be deleted
   GraphicFormat alternate = Format(1, 0, 0xFFFFFF);
   std::string relation;           // a portal's relationship, or a related field's
   int portal = -1;                // the portal a field lies in
@@ -89,6 +89,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "relation") o->relation = value;
     else if (word == "portal") o->portal = std::atoi(value.c_str());
     else if (word == "scroll") o->portalFlags |= uint16_t(std::atoi(value.c_str()) ? 0x01 : 0);
+    else if (word == "delete") o->portalFlags |= uint16_t(std::atoi(value.c_str()) ? 0x04 : 0);
     else if (word == "alternate") {
       o->portalFlags |= 0x02;
       o->alternate = Format(2, 0, ParseColour(value));
@@ -223,7 +224,7 @@ class Writer {
     return true;
   }
 
-  // portal T L B R rows N relation NAME [scroll 1] [alternate RRGGBB] [pen W RRGGBB] [fill RRGGBB]
+  // portal T L B R rows N relation NAME [scroll 1] [delete 1] [alternate RRGGBB] [pen W RRGGBB] [fill RRGGBB]
   bool AddPortal(std::istringstream& in, std::string* error) {
     LayoutRect bounds{};
     if (!(in >> bounds.top >> bounds.left >> bounds.bottom >> bounds.right))

@@ -15,8 +15,9 @@
 //   rect|roundrect|oval|rising|falling T L B R [options]
 //                                    shapes and lines; effect N (1 embossed, 2
 //                                    engraved, 4 shadow), pattern N (fill pattern)
-//   portal T L B R rows N relation NAME [scroll] [alternate RRGGBB] [options]
-//                                    a portal over a relationship's records;
+//   portal T L B R rows N relation NAME [scroll 1] [delete 1] [alternate RRGGBB] [options]
+//                                    a portal over a relationship's records
+//                                    (delete 1: its rows' records may be deleted);
 //                                    fields inside it take "portal INDEX" (the
 //                                    portal's 0-based place) and "relation NAME"
 //   taborder OBJECT[:REP] ...        the layout's stored tab order: objects by

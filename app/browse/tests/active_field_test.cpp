@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace tabulo::browse {
 namespace {
@@ -14,19 +15,27 @@ namespace {
 class RecordingStore : public FieldValueStore {
  public:
   bool Read(const layout::LayoutObjectRecord&, int repetition, std::string* text) override {
-    *text = values[repetition];
+    *text = values[repetition + 100 * row];
     return true;
   }
   int16_t Store(const layout::LayoutObjectRecord&, int repetition, const std::string& text) override {
     ++stores;
     if (refuse && text == refused) return reverts ? kValueReverted : 503;
-    values[repetition] = text;
+    values[repetition + 100 * row] = text;
     return 0;
   }
   std::string NormaliseDate(const std::string& typed) override { return typed == "3/4/99" ? "3/4/1999" : typed; }
   bool LeavesDatesAsTyped(const layout::LayoutObjectRecord&) override { return asTyped; }
+  // Portal rows: the values of row n are kept apart as repetition 100 * n.
+  bool UseRow(const layout::LayoutObjectRecord&, int32_t n) override {
+    rowsUsed.push_back(n);
+    row = n <= rows ? n : 0;
+    return n <= rows;
+  }
 
   std::map<int, std::string> values;
+  std::vector<int32_t> rowsUsed;
+  int32_t row = 0, rows = 0;
   int stores = 0;
   bool refuse = false, asTyped = false, reverts = false;
   std::string refused;
@@ -138,6 +147,31 @@ TEST(ActiveFieldTest, EnteringAnotherFieldCommitsTheFirst) {
   store.refused = "y";
   EXPECT_FALSE(field.Enter(Field(1), 4, 1, PixelRect{}, true));
   EXPECT_EQ(field.objectIndex(), 2);
+}
+
+TEST(ActiveFieldTest, APortalRowReadsAndStoresItsOwnRecord) {
+  RecordingStore store;
+  store.rows = 3;
+  store.values[1] = "own";
+  store.values[201] = "second";
+  ActiveField field(store);
+  layout::LayoutObjectRecord member = Field(1);
+  member.portalIndex = 5;
+  ASSERT_TRUE(field.Enter(member, 6, 1, PixelRect{}, true, 2));
+  EXPECT_EQ(field.portalRow(), 2);
+  EXPECT_EQ(field.EditedText(), "second");
+  Type(field, "typed");
+  // The same field in another row is another entry: the first row's value is committed first.
+  ASSERT_TRUE(field.Enter(member, 6, 1, PixelRect{}, true, 3));
+  EXPECT_EQ(store.values[201], "typed");
+  EXPECT_EQ(field.portalRow(), 3);
+  EXPECT_TRUE(field.Exit(true));
+  EXPECT_EQ(field.portalRow(), 0);
+  EXPECT_EQ(store.values[1], "own");
+  // A row without a record cannot be entered, and the store goes back to the record itself.
+  EXPECT_FALSE(field.Enter(member, 6, 1, PixelRect{}, true, 4));
+  EXPECT_FALSE(field.IsActive());
+  EXPECT_EQ(store.rowsUsed, (std::vector<int32_t>{2, 0, 3, 0, 4, 0}));
 }
 
 }  // namespace

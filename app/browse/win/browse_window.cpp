@@ -29,6 +29,7 @@
 #include "layout_requests.h"
 #include "loaded_layouts.h"
 #include "tab_order_index.h"
+#include "tab_walk.h"
 #include "port_canvas.h"
 #include "raster_canvas.h"
 #include "record_display.h"
@@ -66,6 +67,8 @@ struct BrowseWindow {
   int16_t container = -1;  // the selected container field's object, -1 for none
   int containerRepetition = 0;
   PixelRect containerFrame;
+  int16_t selectedPortal = -1;  // the portal whose row is selected, -1 for none
+  int32_t selectedRow = 0;
 };
 
 std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>>& Windows() {
@@ -165,9 +168,14 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     }
     ActiveField* active = w.active.get();
     ChoiceFieldValues* choices = w.values.get();
-    w.records.SetExitGate([active, choices] {
+    BrowseWindow* state = &w;
+    w.records.SetExitGate([active, choices, state] {
       choices->SetFocus(-1, 0, 0);  // keys no longer go to a check-box or radio-button field
-      return active->Exit(true);
+      if (!active->Exit(true)) return false;
+      state->selectedPortal = -1;   // nor is a portal row selected, or scrolled, in another record
+      state->selectedRow = 0;
+      state->values->SetPortalFirstRow(-1, 1);
+      return true;
     });
     LogState(doc, w);
   }
@@ -195,39 +203,181 @@ void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->win
 constexpr int kMostRepetitions = 64;
 
 // The rectangles of a field object's repetitions in the current record as
-// the window shows them; 0 for objects that are not shown fields.
-int FieldRects(BrowseWindow& w, const shell::DocRecord* doc, const layout::LayoutObjectRecord& r, PixelRect* reps) {
-  if (r.objectType != layout::kFieldObject || (r.stateFlags & layout::kStateRemoved)) return 0;
+// the window shows them (a field of a portal in the portal's row `row`); 0
+// for objects that are not shown fields.
+// The drawing pass that places an object of the current record where the
+// window shows it; false when the view does not show the object's part.
+bool PlacedPass(BrowseWindow& w, const shell::DocRecord* doc, const layout::LayoutObjectRecord& r, DrawPass* pass) {
   int16_t part = layout::FindPartAt(w.layout.parts, r.bounds.top);
-  if (part < 0) return 0;
+  if (part < 0) return false;
   bool body = w.layout.parts[size_t(part)].type == layout::kBody;
-  if (w.display->ListView() && !body) return 0;
-  DrawPass pass = PassOf(doc);
+  if (w.display->ListView() && !body) return false;
+  *pass = PassOf(doc);
   PixelRect content = ContentOf(doc);
-  PixelRect row = w.display->RowRect(w.records.Current(), pass, content);
-  pass.originH = content.left - w.display->scrollH();
-  pass.originV = w.display->ListView() ? row.top - (w.layout.parts[size_t(part)].top * pass.zoom + 50) / 100
-                                       : content.top - w.display->scrollV();
-  RasterCanvas unused(1, 1);
-  LayoutDrawing drawing(w.layout, unused, *w.values, pass);
-  return drawing.RepetitionRects(r, 0, 0, reps, kMostRepetitions);
+  PixelRect row = w.display->RowRect(w.records.Current(), *pass, content);
+  pass->originH = content.left - w.display->scrollH();
+  pass->originV = w.display->ListView() ? row.top - (w.layout.parts[size_t(part)].top * pass->zoom + 50) / 100
+                                        : content.top - w.display->scrollV();
+  return true;
 }
 
-// The field object and repetition under a point of the current record.
-bool FieldAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t* index, int* repetition,
-             PixelRect* frame) {
+// The rows a portal shows at once.
+int RowsShown(const layout::LayoutObjectRecord& portal) { return std::max<int>(portal.kind.portal.rows, 1); }
+
+int FieldRects(BrowseWindow& w, const shell::DocRecord* doc, const layout::LayoutObjectRecord& r, PixelRect* reps,
+               int32_t row = 0) {
+  if (r.objectType != layout::kFieldObject || (r.stateFlags & layout::kStateRemoved)) return 0;
+  DrawPass pass;
+  if (!PlacedPass(w, doc, r, &pass)) return 0;
+  RasterCanvas unused(1, 1);
+  LayoutDrawing drawing(w.layout, unused, *w.values, pass);
+  int down = 0;
+  if (r.portalIndex >= 0) {
+    // Row `row` of the portal's related records (0: the first one shown), while it is shown.
+    int16_t count = 0;
+    layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+    if (r.portalIndex >= count) return 0;
+    int32_t first = w.values->PortalFirstRow(r.portalIndex);
+    if (row == 0) row = first;
+    if (row < first || row >= first + RowsShown(records[r.portalIndex])) return 0;
+    down = (row - first) * drawing.PortalRowStep(records[r.portalIndex]);
+  }
+  return drawing.RepetitionRects(r, 0, down, reps, kMostRepetitions);
+}
+
+// The rows of a portal that hold related records.
+int32_t RecordRows(BrowseWindow& w, const layout::LayoutObjectRecord& portal) {
+  bool creates = false;
+  int32_t rows = PortalRowCount(w.records.set(), portal.tail.field.relationKey, &creates);
+  return creates ? rows - 1 : rows;
+}
+
+// Scrolls a portal so that the first row shown is `first` (kept within its records).
+void ScrollPortalTo(BrowseWindow& w, int16_t portal, const layout::LayoutObjectRecord& record, int32_t first) {
+  int32_t last = std::max<int32_t>(RecordRows(w, record) - RowsShown(record) + 1, 1);
+  first = std::clamp<int32_t>(first, 1, last);
+  if (first == w.values->PortalFirstRow(portal)) return;
+  w.values->SetPortalFirstRow(portal, first);
+  LogEvent("browse portal %d first row %d", portal, int(first));
+}
+
+// Brings a row of a portal into view: below the rows shown it becomes the
+// last one, above them the first one.
+void BringRowIntoView(BrowseWindow& w, int16_t portal, int32_t row) {
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  if (portal < 0 || portal >= count || row < 1) return;
+  int32_t first = w.values->PortalFirstRow(portal);
+  int shown = RowsShown(records[portal]);
+  if (row >= first + shown) ScrollPortalTo(w, portal, records[portal], row - shown + 1);
+  else if (row < first) ScrollPortalTo(w, portal, records[portal], row);
+}
+
+// The portal rows a field of a portal may be entered in: the rows shown
+// that have a related record, or are the extra row of a relationship that
+// makes records; 1 for a field outside portals.
+int32_t EnterableRows(BrowseWindow& w, const layout::LayoutObjectRecord& r) {
+  if (r.portalIndex < 0) return 1;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  if (r.portalIndex >= count) return 0;
+  // The extra row of a relationship that makes records shows, but records
+  // are not made through it yet.
+  return RecordRows(w, records[r.portalIndex]);
+}
+
+// The rectangle of a portal's row in the window; false when it is not shown.
+bool PortalRowRect(BrowseWindow& w, const shell::DocRecord* doc, int16_t portal, int32_t row, PixelRect* out) {
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  if (portal < 0 || portal >= count || records[portal].objectType != layout::kPortalObject) return false;
+  int32_t shownAt = row - w.values->PortalFirstRow(portal) + 1;
+  DrawPass pass;
+  if (shownAt < 1 || shownAt > RowsShown(records[portal]) || !PlacedPass(w, doc, records[portal], &pass)) return false;
+  RasterCanvas unused(1, 1);
+  LayoutDrawing drawing(w.layout, unused, *w.values, pass);
+  *out = drawing.PortalRowRect(records[portal], 0, 0, shownAt);
+  return true;
+}
+
+bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit);
+
+// A click on the scroll bar of a portal that has one: the arrows scroll by
+// a row, the track above or below its middle by the rows shown. False when
+// the click is not on a portal's scroll bar.
+bool PortalScrollBarClick(BrowseWindow& w, shell::DocRecord* doc, int h, int v) {
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  for (int16_t i = 0; i < count; ++i) {
+    const layout::LayoutObjectRecord& r = records[i];
+    if (r.objectType != layout::kPortalObject || (r.stateFlags & layout::kStateRemoved) ||
+        !(r.kind.portal.flags & 0x01) || r.kind.portal.rows < 1)
+      continue;
+    DrawPass pass;
+    if (!PlacedPass(w, doc, r, &pass)) continue;
+    RasterCanvas unused(1, 1);
+    LayoutDrawing drawing(w.layout, unused, *w.values, pass);
+    PixelRect bar = drawing.PortalScrollBarRect(r, 0, 0);
+    if (h < bar.left || h >= bar.right || v < bar.top || v >= bar.bottom) continue;
+    // The field being edited in one of its rows is left first: its row may scroll away.
+    if (w.active->IsActive()) {
+      int16_t active = w.active->objectIndex();
+      if (active >= 0 && active < count && records[active].portalIndex == i &&
+          !ExitInWindowPort(doc, *w.active, true))
+        return true;
+    }
+    int arrow = drawing.Scale(13), shown = RowsShown(r);
+    int32_t first = w.values->PortalFirstRow(i);
+    int32_t step = v < bar.top + arrow ? -1 : v >= bar.bottom - arrow ? 1 : v < (bar.top + bar.bottom) / 2 ? -shown : shown;
+    ScrollPortalTo(w, i, r, first + step);
+    return true;
+  }
+  return false;
+}
+
+// The portal row holding a related record under a point of the current record.
+bool PortalRowAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t* portal, int32_t* row) {
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
   for (int16_t i = int16_t(count - 1); i >= 0; --i) {
-    PixelRect reps[kMostRepetitions];
-    int n = FieldRects(w, doc, records[i], reps);
-    for (int k = 0; k < n; ++k)
-      if (h >= reps[k].left && h < reps[k].right && v >= reps[k].top && v < reps[k].bottom) {
-        *index = i;
-        *repetition = k + 1;
-        *frame = reps[k];
+    if (records[i].objectType != layout::kPortalObject || (records[i].stateFlags & layout::kStateRemoved)) continue;
+    int32_t first = w.values->PortalFirstRow(i);
+    int32_t rows = std::min<int32_t>(RecordRows(w, records[i]), first + RowsShown(records[i]) - 1);
+    for (int32_t r = first; r <= rows; ++r) {
+      PixelRect rect;
+      if (PortalRowRect(w, doc, i, r, &rect) && h >= rect.left && h < rect.right && v >= rect.top && v < rect.bottom) {
+        *portal = i;
+        *row = r;
         return true;
       }
+    }
+  }
+  return false;
+}
+
+// The field object, repetition and portal row (0 outside portals) under a
+// point of the current record.
+bool FieldAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t* index, int* repetition,
+             PixelRect* frame, int32_t* row) {
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  for (int16_t i = int16_t(count - 1); i >= 0; --i) {
+    // Find requests have no portal rows: a portal's field is one field there.
+    bool inPortal = records[i].portalIndex >= 0 && doc->mode != shell::kFindMode;
+    int32_t first = inPortal ? w.values->PortalFirstRow(records[i].portalIndex) : 0;
+    int32_t rows = inPortal ? EnterableRows(w, records[i]) : 0;
+    for (int32_t r = first; r <= rows; ++r) {
+      PixelRect reps[kMostRepetitions];
+      int n = FieldRects(w, doc, records[i], reps, r);
+      for (int k = 0; k < n; ++k)
+        if (h >= reps[k].left && h < reps[k].right && v >= reps[k].top && v < reps[k].bottom) {
+          *index = i;
+          *repetition = k + 1;
+          *frame = reps[k];
+          *row = inPortal ? r : 0;
+          return true;
+        }
+    }
   }
   return false;
 }
@@ -249,14 +399,17 @@ bool IsContainerField(BrowseWindow& w, int16_t index) {
   return index >= 0 && index < count && records[index].kind.field.dataType == kContainerType;
 }
 
-// Enters a field object's repetition; the editor takes the field's style first.
-bool EnterField(BrowseWindow& w, int16_t index, int repetition, const PixelRect& frame, bool selectAll) {
+// Enters a field object's repetition (in a portal row, or row 0); the
+// editor takes the field's style first.
+bool EnterField(BrowseWindow& w, int16_t index, int repetition, const PixelRect& frame, bool selectAll,
+                int32_t row = 0) {
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
   if (index < 0 || index >= count) return false;
   SetEditorStyle(w, records[index]);
-  if (!w.active->Enter(records[index], index, repetition, frame, selectAll)) return false;
-  LogEvent("browse field %d repetition %d entered", index, repetition);
+  if (!w.active->Enter(records[index], index, repetition, frame, selectAll, row)) return false;
+  if (row > 0) LogEvent("browse field %d repetition %d entered in row %d", index, repetition, int(row));
+  else LogEvent("browse field %d repetition %d entered", index, repetition);
   return true;
 }
 
@@ -346,6 +499,7 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
   PortCanvas canvas;
   PixelRect content = ContentOf(doc);
   w->values->SetActiveObject(w->active->IsActive() ? w->active->objectIndex() : -1);
+  w->values->SetActiveRow(w->active->IsActive() ? w->active->portalRow() : 0);
   w->values->ForgetDrawn();
   w->display->Draw(canvas, *w->values, PassOf(doc), content);
   w->values->SetRecordSet(w->records.set());
@@ -360,6 +514,9 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
     PixelRect f = w->active->frame();
     canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
   }
+  PixelRect selected;
+  if (w->selectedRow > 0 && PortalRowRect(*w, doc, w->selectedPortal, w->selectedRow, &selected))
+    canvas.InvertRect(selected);  // the selected portal row
   if (w->container >= 0) {
     // The selected container's frame.
     PixelRect f = w->containerFrame;
@@ -387,9 +544,16 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   }
   int16_t index = -1;
   int repetition = 0;
+  int32_t row = 0;
   PixelRect frame;
   w->container = -1;
-  bool onField = FieldAt(*w, doc, h, v, &index, &repetition, &frame);
+  if (doc->mode == shell::kBrowseMode && PortalScrollBarClick(*w, doc, h, v)) {
+    Redraw(doc);
+    return true;
+  }
+  w->selectedPortal = -1;
+  w->selectedRow = 0;
+  bool onField = FieldAt(*w, doc, h, v, &index, &repetition, &frame, &row);
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
   ChoiceContext choices{doc, w->layout.id, *w->values, *w->store};
@@ -409,12 +573,38 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
       LogEvent("browse container %d repetition %d selected", index, repetition);
     }
   } else if (onField) {
-    if (EnterField(*w, index, repetition, frame, false)) w->active->Click(h, v, modifiers);
-  } else if (!w->active->Exit(true)) {
+    if (EnterField(*w, index, repetition, frame, false, row)) w->active->Click(h, v, modifiers);
+  } else if (!ExitInWindowPort(doc, *w->active, true)) {
     LogEvent("browse field refused %d", w->active->lastError());
+  } else if (doc->mode == shell::kBrowseMode && PortalRowAt(*w, doc, h, v, &w->selectedPortal, &w->selectedRow)) {
+    // A click in a portal row beside its fields selects the row.
+    LogEvent("browse portal %d row %d selected", w->selectedPortal, int(w->selectedRow));
   }
   Redraw(doc);
   return true;
+}
+
+bool BrowseSelectedPortalRow(shell::DocRecord* doc, PortalRowTarget* target) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || w->selectedRow < 1 || doc->mode != shell::kBrowseMode || w->records.Current() < 1) return false;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  if (w->selectedPortal < 0 || w->selectedPortal >= count) return false;
+  const layout::LayoutObjectRecord& portal = records[w->selectedPortal];
+  target->set = w->records.set();
+  std::memcpy(target->relationKey, portal.tail.field.relationKey, sizeof portal.tail.field.relationKey);
+  target->portalFlags = portal.kind.portal.flags;
+  target->portal = w->selectedPortal;
+  target->row = w->selectedRow;
+  return true;
+}
+
+void BrowseDeselectPortalRow(shell::DocRecord* doc) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || w->selectedRow == 0) return;
+  w->selectedPortal = -1;
+  w->selectedRow = 0;
+  Redraw(doc);
 }
 
 bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target) {
@@ -656,72 +846,80 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   // port, which a key or a command does not set as a click does.
   shell::PortSaver saver(app::PortStack());
   app::FocusDocWindow(doc, app::kFocusContent);
-  struct Entry {
-    int16_t index;
-    int repetition;
-    PixelRect frame;
-  };
-  std::vector<Entry> entries;
+  std::vector<TabStop> stops;
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
   bool findMode = doc->mode == shell::kFindMode;
-  // The shown repetition of an enterable field, or false.
-  auto reachable = [&](int16_t i, int repetition, PixelRect* frame) {
+  // A shown repetition of an enterable field (in a portal: one with rows to enter).
+  auto reachable = [&](int16_t i, int repetition) {
     if (i < 0 || i >= count || !EnterableByTab(records[i], findMode)) return false;
     PixelRect reps[kMostRepetitions];
-    int n = FieldRects(*w, doc, records[i], reps);
-    if (repetition < 1 || repetition > n) return false;
-    *frame = reps[repetition - 1];
-    return true;
+    return repetition >= 1 && repetition <= FieldRects(*w, doc, records[i], reps);
+  };
+  // Find requests have no portal rows: their portal fields are one field each.
+  auto stopOf = [&](int16_t i, int repetition) {
+    return TabStop{i, repetition, findMode ? int16_t(-1) : records[i].portalIndex};
   };
   std::vector<layout::TabOrderEntry> stored = layout::ReadTabOrderIndex(w->layout.fileSlot, w->layout.key);
-  for (const layout::TabOrderEntry& e : stored) {
-    PixelRect frame;
-    if (reachable(e.objectIndex, e.repetition, &frame)) entries.push_back(Entry{e.objectIndex, e.repetition, frame});
-  }
+  for (const layout::TabOrderEntry& e : stored)
+    if (reachable(e.objectIndex, e.repetition)) stops.push_back(stopOf(e.objectIndex, e.repetition));
   if (stored.empty()) {
     // Without a stored order: every repetition of every enterable field, top
     // to bottom, then left to right.
-    for (int16_t i = 0; i < count; ++i)
-      for (int k = 1; k <= kMostRepetitions; ++k) {
-        PixelRect frame;
-        if (!reachable(i, k, &frame)) break;
-        entries.push_back(Entry{i, k, frame});
-      }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return a.frame.top != b.frame.top ? a.frame.top < b.frame.top : a.frame.left < b.frame.left;
+    std::vector<std::pair<PixelRect, TabStop>> placed;
+    for (int16_t i = 0; i < count; ++i) {
+      PixelRect reps[kMostRepetitions];
+      int n = EnterableByTab(records[i], findMode) ? FieldRects(*w, doc, records[i], reps) : 0;
+      for (int k = 0; k < n; ++k) placed.emplace_back(reps[k], stopOf(i, k + 1));
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+      return a.first.top != b.first.top ? a.first.top < b.first.top : a.first.left < b.first.left;
     });
+    for (const auto& p : placed) stops.push_back(p.second);
   }
-  LogEvent("browse tab %s among %d fields%s", backwards ? "back" : "on", int(entries.size()),
+  LogEvent("browse tab %s among %d fields%s", backwards ? "back" : "on", int(stops.size()),
            stored.empty() ? "" : " in the stored order");
-  if (entries.empty()) return false;
-  int n = int(entries.size());
+  if (stops.empty()) return false;
   // The field the keys go to now: the one being edited, or a check-box or
   // radio-button field.
   int16_t currentIndex = w->active->IsActive() ? w->active->objectIndex() : w->values->focusObject();
   int currentRepetition = w->active->IsActive() ? w->active->repetition() : w->values->focusRepetition();
-  int at = -1;
-  for (int k = 0; k < n && at < 0; ++k)
-    if (entries[size_t(k)].index == currentIndex && entries[size_t(k)].repetition == currentRepetition) at = k;
-  // Without a current field the walk starts at the beginning or the end; it
-  // wraps at both, and stops when it comes back to where it started.
-  int start = at >= 0 ? at : (backwards ? 0 : n - 1);
+  TabPlace from{-1, w->active->IsActive() ? w->active->portalRow() : 0};
+  for (int k = 0; k < int(stops.size()) && from.at < 0; ++k)
+    if (stops[size_t(k)].object == currentIndex && stops[size_t(k)].repetition == currentRepetition) from.at = k;
+  if (from.at < 0) from.row = 0;
+  auto rowsOf = [&](int16_t portal) {
+    for (const TabStop& stop : stops)
+      if (stop.portal == portal) return EnterableRows(*w, records[stop.object]);
+    return int32_t(0);
+  };
+  // Fields that cannot be entered after all are passed over, until the walk
+  // comes back to where it started.
   ChoiceContext choices{doc, w->layout.id, *w->values, *w->store};
-  for (int step = 1; step <= n; ++step) {
-    const Entry& next = entries[size_t(((start + (backwards ? -step : step)) % n + n) % n)];
-    if (next.index == currentIndex && next.repetition == currentRepetition) break;
+  TabPlace at = from;
+  for (size_t tries = 0; tries <= stops.size() * 2; ++tries) {
+    TabPlace next;
+    if (!NextTabPlace(stops, at, !backwards, rowsOf, &next)) break;
+    if (next.at == from.at && next.row == from.row) break;
+    at = next;
+    const TabStop& stop = stops[size_t(next.at)];
     if (!w->active->Exit(true)) {
       LogEvent("browse field refused %d", w->active->lastError());
       Redraw(doc);
       return true;
     }
     LeaveChoiceField(choices);
-    uint8_t kind = records[next.index].kind.field.displayKind;
-    if (IsChoiceField(doc, records[next.index]) && kind != kPopupMenuKind) {
-      EnterChoiceField(choices, next.index, next.repetition);
+    uint8_t kind = records[stop.object].kind.field.displayKind;
+    if (next.row == 0 && IsChoiceField(doc, records[stop.object]) && kind != kPopupMenuKind) {
+      EnterChoiceField(choices, stop.object, stop.repetition);
       break;
     }
-    if (EnterField(*w, next.index, next.repetition, next.frame, true)) break;
+    if (next.row > 0) BringRowIntoView(*w, records[stop.object].portalIndex, next.row);
+    PixelRect reps[kMostRepetitions];
+    int n = FieldRects(*w, doc, records[stop.object], reps, next.row);
+    if (stop.repetition <= n &&
+        EnterField(*w, stop.object, stop.repetition, reps[stop.repetition - 1], true, next.row))
+      break;
   }
   Redraw(doc);
   return true;
@@ -883,6 +1081,7 @@ void BrowseRecordsChanged(shell::DocRecord* doc) {
   doc->recordCount = int32_t(doc->core.totalCount);
   doc->foundCount = w->records.Count();
   w->values->SetRecordSet(w->records.set());
+  w->values->SetPortalFirstRow(-1, 1);
   w->display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));
   LogState(doc, *w);
   Redraw(doc);

@@ -121,6 +121,19 @@ bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target);
 // After the selected container's value changed: the window draws it again.
 void BrowseContainerChanged(shell::DocRecord* doc);
 
+// The portal row selected in the window by a click beside its fields: the
+// window's record set, the portal's relationship and flags (0x04: its
+// related records may be deleted) and the row. False when none is selected.
+struct PortalRowTarget {
+  core::RecordSet* set = nullptr;
+  uint8_t relationKey[8] = {};
+  uint16_t portalFlags = 0;
+  int16_t portal = -1;
+  int32_t row = 0;
+};
+bool BrowseSelectedPortalRow(shell::DocRecord* doc, PortalRowTarget* target);
+void BrowseDeselectPortalRow(shell::DocRecord* doc);
+
 // What the status area and the record commands read and change of the
 // window's records; null outside browse and find mode or without a layout.
 RecordState* BrowseRecords(shell::DocRecord* doc);

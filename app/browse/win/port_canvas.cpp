@@ -41,6 +41,11 @@ void PortCanvas::Colour(uint32_t colour) {
   XQD::RGBForeColor(&rgb);
 }
 
+void PortCanvas::InvertRect(const PixelRect& r) {
+  ::XNRect rect = ToRect(r);
+  XQD::InvertRect(&rect);
+}
+
 void PortCanvas::FillRect(const PixelRect& r, uint32_t colour) {
   if (r.Empty()) return;
   Colour(colour);

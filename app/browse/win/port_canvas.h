@@ -21,6 +21,8 @@ class PortCanvas : public DrawCanvas {
   void FontMetrics(const TextLook& look, int* ascent, int* descent) override;
   void Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip) override;
   void SetClip(const PixelRect& r) override;
+  // Inverts the pixels of a rectangle (a selected portal row).
+  void InvertRect(const PixelRect& r);
 
  private:
   void Colour(uint32_t colour);

@@ -9,7 +9,9 @@
 #include "event_log.h"
 #include "find_commands.h"
 #include "operations/record_operations.h"
+#include "portal_values.h"
 #include "records/record_set.h"
+#include "records/related_record_set.h"
 #include "replace_wiring.h"
 #include "status_area.h"
 #include "storage_facade.h"
@@ -22,8 +24,11 @@ namespace {
 using app::LogEvent;
 using shell::Seam;
 
-constexpr int16_t kCancelled = 1, kAskDeleteRecord = 3302, kAskManyRequests = 3304, kAskDeleteFound = 3300,
-                  kAskDeleteAll = 3301, kSkippedAlert = 2562, kAskRevertRecord = 3309;
+constexpr int16_t kCancelled = 1, kAskDeleteRecord = 3302, kAskDeleteRelated = 3303, kAskManyRequests = 3304,
+                  kAskDeleteFound = 3300, kAskDeleteAll = 3301, kSkippedAlert = 2562, kAskRevertRecord = 3309,
+                  kNoRelatedRecord = 3;
+// A portal whose rows' related records may be deleted from it.
+constexpr uint16_t kPortalDeletes = 0x04;
 
 // The window's records once the active field has let go of its record; in
 // find mode too when requestsToo (the records are then the find requests).
@@ -38,6 +43,24 @@ RecordState* LeaveField(shell::DocRecord* doc, bool requestsToo = false) {
 int16_t Shown(int16_t code) {
   if (code != 0 && code != kCancelled) app::ShowErrorAlert(code);
   return code;
+}
+
+// Deletes the related record of a selected portal row, after asking.
+int16_t DeletePortalRow(shell::DocRecord* doc, const PortalRowTarget& target, bool confirm) {
+  if (confirm && !app::Alerts().AskErrorAlert(kAskDeleteRelated)) {
+    LogEvent("portal row delete declined");
+    return kCancelled;
+  }
+  core::RecordSet* row = OpenPortalRowForEdit(target.set, target.relationKey, target.row);
+  if (row == nullptr) return Shown(kNoRelatedRecord);
+  int16_t code = core::RecordSetDeleteCurrent(row);
+  core::CloseRecordSet(&row);
+  // The related list is gathered again from what is stored now.
+  core::DropRelatedListsOfSet(target.set->document, target.relationKey);
+  LogEvent("portal %d row %d deleted code %d", target.portal, int(target.row), code);
+  BrowseDeselectPortalRow(doc);
+  BrowseRecordsChanged(doc);
+  return Shown(code);
 }
 
 }  // namespace
@@ -67,6 +90,9 @@ int16_t DeleteRecordCommand(shell::DocRecord* doc, bool confirm) {
   if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return kCancelled;
   RecordState* records = BrowseRecords(doc);
   if (records == nullptr || records->Current() < 1) return kCancelled;
+  // A selected row of a portal that lets its records be deleted means the row's related record.
+  PortalRowTarget row;
+  if (BrowseSelectedPortalRow(doc, &row) && (row.portalFlags & kPortalDeletes)) return DeletePortalRow(doc, row, confirm);
   // A find request goes without asking; the last one stays.
   bool request = records->InFindRequests();
   if (request && records->Count() < 2) return kCancelled;
