@@ -526,7 +526,10 @@ void CDefineValueListsDlg::NewObject() {
   CEditValueListDlg edit(m_document, nullptr, &name, &definition, &values, &m_catalog, m_alert, this);
   edit.SetFiles(m_files, m_fileName);
   const uint8_t noReference[6] = {};
-  if (edit.DoModal() != IDOK) {
+  const bool ok = edit.DoModal() == IDOK;
+  // Another file's window may have come up above this dialog meanwhile.
+  TakeActivationBack(m_hWnd);
+  if (!ok) {
     SettleReference(noReference, definition, false);
     Focus(m_hWnd, CurrentRow() >= 0 ? kEditButton : kNewButton);
     return;
@@ -553,7 +556,9 @@ void CDefineValueListsDlg::EditObject(int row) {
   CopyReference(openingReference, definition.fileRefKey);
   CEditValueListDlg edit(m_document, key, &name, &definition, &values, &m_catalog, m_alert, this);
   edit.SetFiles(m_files, m_fileName);
-  if (edit.DoModal() != IDOK) {
+  const bool ok = edit.DoModal() == IDOK;
+  TakeActivationBack(m_hWnd);
+  if (!ok) {
     SettleReference(openingReference, definition, false);
     return;
   }
