@@ -24,13 +24,17 @@ source "$here/traced_program_helpers.sh"
 stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
 trap 'cleanup; reg delete "$root" /f >/dev/null 2>&1; stop_wine' EXIT
 # Keys to the dialog titled like the pattern, one by one. The dialog is
-# raised first: without a window manager, the frame's X window can end up
-# above a dialog that another dialog owned by it has just given back.
+# raised and activated by a click on its caption first: without a window
+# manager, the frame's X window can end up above a dialog that another
+# dialog owned by it, or an alert, has just given back.
 dialog_keys() {
   local pattern=$1 dialog
   shift
   dialog=$(wait_window "$pattern" "$pid") || fail "no window $pattern"
   xdotool windowraise "$dialog"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
+  sleep 0.3
   xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
   xdotool key --clearmodifiers --delay 120 "$@"
 }
@@ -165,6 +169,33 @@ dialog_keys '^Edit Value List$' Escape
 sleep 0.5
 dialog_keys "$define_lists" Escape
 wait_gone "$dialog" || fail "Done did not close the dialog"
+# In the second file's window, its list "Values" made to use Inks, which
+# uses "Values": the choice comes back to the list being edited and is
+# refused with an alert (OK stays off); the file choice and the list are
+# cancelled.
+: >"$log"
+keys_to "$frame" ctrl+F6
+wait_line "$log" '^activate Lines.TQ5 1' || fail "the second file's window did not come to the front"
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key --delay 200 d v
+wait_window $'^Define Value Lists for "Lines' "$pid" >/dev/null || fail "no Define Value Lists dialog in the second file"
+dialog_keys $'^Define Value Lists for "Lines' Home alt+e
+dialog_keys '^Edit Value List$' alt+a
+dialog_keys '^Value List from Another File$' alt+f
+choose_file "$work/Lists.TQ5"
+dialog_keys '^Value List from Another File$' alt+v Down Down Down
+loop=$(program_window alert) || fail "a choice coming back to the list being edited was not refused"
+wait_line "$log" '^alert-text .*' || fail "the refusal showed no text"
+keys_to "$loop" Return
+sleep 0.5
+dialog_keys '^Value List from Another File$' Escape
+sleep 0.5
+dialog_keys '^Edit Value List$' Escape
+sleep 0.5
+dialog=$(wait_window $'^Define Value Lists for "Lines' "$pid") || fail "the second file's dialog is gone"
+dialog_keys $'^Define Value Lists for "Lines' Escape
+wait_gone "$dialog" || fail "Done did not close the second file's dialog"
 keys_to "$frame" alt+f
 sleep 0.5
 xdotool key x
@@ -173,7 +204,8 @@ wait_exit "$pid" || fail "File > Exit did not end the program"
 tq valuelists "$(winpath "$work/Lists.TQ5")" >"$work/lists.txt"
 tq valuelists "$(winpath "$work/Lines.TQ5")" >"$work/lines-lists.txt"
 tq relationships "$(winpath "$work/Lists.TQ5")" >"$work/references.txt"
-python3 - "$work/lists.txt" "$work/lines-lists.txt" "$work/references.txt" <<'PY' ||
+tq relationships "$(winpath "$work/Lines.TQ5")" >"$work/lines-references.txt"
+python3 - "$work/lists.txt" "$work/lines-lists.txt" "$work/references.txt" "$work/lines-references.txt" <<'PY' ||
 import struct, sys
 lines = open(sys.argv[1]).read().splitlines()
 lists = [line.split("\t") for line in lines if "\t" in line]
@@ -187,7 +219,10 @@ for entry in lists[:2]:
 # "Values" as the second key, the stored reference to Lines.TQ5 last.
 other = [line.split("\t") for line in open(sys.argv[2]).read().splitlines() if "\t" in line]
 assert [entry[1] for entry in other] == ["Values"], other
-assert bytes.fromhex(other[0][4]) == b"Ink\rPen", other[0][4]
+# The refused loop left the second file's list as it was, and the
+# reference made for the cancelled choice went again.
+assert bytes.fromhex(other[0][3]) == bytes(40) and bytes.fromhex(other[0][4]) == b"Ink\rPen", other[0]
+assert not [line for line in open(sys.argv[4]).read().splitlines() if line.startswith("reference\t")], sys.argv[4]
 references = [line.split("\t") for line in open(sys.argv[3]).read().splitlines() if line.startswith("reference\t")]
 assert len(references) == 1 and references[0][3] == "Lines.TQ5", references
 def padded(hexkey, size):

@@ -153,6 +153,13 @@ void CEditValueListDlg::UpdateEnabling() {
   Enable(m_hWnd, kOtherFileRadio, (flags & kOtherFileList) != 0 || m_files != nullptr);
 }
 
+// A source choice given up: the flags as they were, and the radio group
+// shown again once the clicked button has checked itself.
+void CEditValueListDlg::RestoreSource(uint16_t flags) {
+  m_definition->flags = flags;
+  ::PostMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(kShowSourceAgain, 0), 0);
+}
+
 bool CEditValueListDlg::RunOtherFileChoice() {
   if (m_files == nullptr) return false;
   CValueListFromFileDlg choice(m_document, m_ownName, m_definition, m_key[0] != 0 ? m_key : nullptr,
@@ -197,7 +204,7 @@ BOOL CEditValueListDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         const uint16_t saved = m_definition->flags;
         m_definition->flags = uint16_t((m_definition->flags & ~kOtherFileList) | kFieldValues);
         if (m_definition->firstKey[0] != 0 || RunSpecifyFields()) m_changed = true;
-        else m_definition->flags = saved;
+        else RestoreSource(saved);
         ShowDefinition();
         UpdateEnabling();
       }
@@ -212,13 +219,17 @@ BOOL CEditValueListDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         const bool kept = m_definition->firstKey[0] == 0 && m_definition->secondKey[0] != 0 &&
                           !LoopsBack(m_document, m_key, *m_definition);
         if (kept || RunOtherFileChoice()) m_changed = true;
-        else m_definition->flags = saved;
+        else RestoreSource(saved);
         ShowDefinition();
         UpdateEnabling();
       }
       return TRUE;
     case kSpecifyFieldsButton:
       if (code == BN_CLICKED && RunSpecifyFields()) m_changed = true;
+      ShowDefinition();
+      UpdateEnabling();
+      return TRUE;
+    case kShowSourceAgain:
       ShowDefinition();
       UpdateEnabling();
       return TRUE;
@@ -360,7 +371,9 @@ CValueListFromFileDlg::CValueListFromFileDlg(core::DocRecord* document, const st
 }
 
 int CValueListFromFileDlg::Alert(int16_t code, const std::string& parameter) {
-  return m_files.alert ? m_files.alert(code, parameter) : IDOK;
+  const int answer = m_files.alert ? m_files.alert(code, parameter) : IDOK;
+  TakeActivationBack(m_hWnd);
+  return answer;
 }
 
 // A reference whose use the stored definition, or the definition as this

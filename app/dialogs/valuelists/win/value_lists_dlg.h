@@ -43,6 +43,7 @@ enum : int {
   kFieldText = 107,
   kSpecifyFileButton = 108,
   kFileText = 109,
+  kShowSourceAgain = 0x7F00,  // posted, not a control
   // 8211
   kFirstFieldList = 106,
   kSecondFieldList = 107,
@@ -94,6 +95,7 @@ class CEditValueListDlg : public CQVDialog {
   void UpdateEnabling();
   bool RunSpecifyFields();
   bool RunOtherFileChoice();
+  void RestoreSource(uint16_t flags);
 
   core::DocRecord* m_document;
   uint8_t m_key[6] = {};
