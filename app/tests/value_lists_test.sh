@@ -186,7 +186,8 @@ dialog_keys '^Value List from Another File$' alt+f
 choose_file "$work/Lists.TQ5"
 dialog_keys '^Value List from Another File$' alt+v Down Down Down
 loop=$(program_window alert) || fail "a choice coming back to the list being edited was not refused"
-wait_line "$log" '^alert-text .*' || fail "the refusal showed no text"
+wait_line "$log" '^alert-text [0-9]* The value list chosen leads back to the value list being edited\.$' ||
+  fail "the refusal does not say that the choice leads back to the list edited"
 keys_to "$loop" Return
 sleep 0.5
 dialog_keys '^Value List from Another File$' Escape
