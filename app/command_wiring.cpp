@@ -90,32 +90,15 @@ bool SortRecordsCommand(shell::DocRecord* doc) {
   });
 }
 
-// File > Define > Value Lists: a name taken and the delete's confirmation
-// are the calculation alerts; the others are error alerts.
-bool DefineValueListsCommand(shell::DocRecord* doc) {
-  if (doc == nullptr) return false;
-  char title[256] = {};
-  if (doc->window != nullptr) ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
-  return valuelists::RunDefineValueLists(&doc->core, title, [](int16_t code) {
-    if (code != valuelists::kNameTakenAlert && code != valuelists::kDeleteConfirmAlert) {
-      ShowErrorAlert(code);
-      return 1;
-    }
-    const std::string what = code == valuelists::kDeleteConfirmAlert ? valuelists::ListText(1008, 48) : std::string();
-    return shell::ShowCalcErrorAlert(std::string(), code, what, false, AlertDialogs());
-  });
-}
-
-// File > Define > Relationships: files are chosen in the open dialog and
-// opened in windows of their own; a name refused and the confirmations
-// are calculation alerts, the others error alerts.
-bool DefineRelationshipsCommand(shell::DocRecord* doc) {
-  if (doc == nullptr) return false;
-  char title[256] = {};
-  if (doc->window != nullptr) ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
-  relationships_dialog::RelationshipHost host;
+// The program's side of the definition dialogs: files are chosen in the
+// open dialog and opened in windows of their own; the alerts below 3000 and
+// those of other files' value lists are error alerts (their parameter the
+// file's name), the others calculation alerts.
+catalog_list::FileDialogHost DefinitionDialogHost(shell::DocRecord* doc) {
+  catalog_list::FileDialogHost host;
   host.alert = [](int16_t code, const std::string& parameter) {
-    if (code < 3000) {
+    if (code < 3000 || code == valuelists::kNoFieldAccessAlert || code == valuelists::kReferenceLoopAlert) {
+      if (!parameter.empty()) Alerts().SetAlertParamTexts(parameter);
       ShowErrorAlert(code);
       return 1;
     }
@@ -131,6 +114,44 @@ bool DefineRelationshipsCommand(shell::DocRecord* doc) {
     shell::DocRecord* opened = OpenReferencedDocument(&doc->core, path);
     return opened != nullptr ? &opened->core : nullptr;
   };
+  // Listing another file's fields or value lists takes the privilege to
+  // change its layouts or to edit its value lists.
+  host.mayListFields = [](core::DocRecord* document) {
+    passwords::PasswordDocument* access = DocumentPasswords(document->mainSlot);
+    return access == nullptr ||
+           (access->current.privileges & (passwords::kChangeLayoutsPrivilege | passwords::kEditValueListsPrivilege)) != 0;
+  };
+  return host;
+}
+
+// File > Define > Value Lists: a name taken and the delete's confirmation
+// are the calculation alerts; the others are error alerts.
+bool DefineValueListsCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return false;
+  char title[256] = {};
+  if (doc->window != nullptr) ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
+  const catalog_list::FileDialogHost files = DefinitionDialogHost(doc);
+  return valuelists::RunDefineValueLists(
+      &doc->core, title,
+      [](int16_t code) {
+        if (code != valuelists::kNameTakenAlert && code != valuelists::kDeleteConfirmAlert) {
+          ShowErrorAlert(code);
+          return 1;
+        }
+        const std::string what =
+            code == valuelists::kDeleteConfirmAlert ? valuelists::ListText(1008, 48) : std::string();
+        return shell::ShowCalcErrorAlert(std::string(), code, what, false, AlertDialogs());
+      },
+      &files);
+}
+
+// File > Define > Relationships: a name refused and the confirmations are
+// calculation alerts, the others error alerts.
+bool DefineRelationshipsCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return false;
+  char title[256] = {};
+  if (doc->window != nullptr) ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
+  const relationships_dialog::RelationshipHost host = DefinitionDialogHost(doc);
   return relationships_dialog::RunDefineRelationships(&doc->core, title, host);
 }
 

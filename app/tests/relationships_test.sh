@@ -36,15 +36,6 @@ dialog_keys() {
   xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
   xdotool key --clearmodifiers --delay 150 "$@"
 }
-# The open dialog New and the file button show: the file's path typed in.
-choose_file() {
-  local dialog
-  dialog=$(wait_window '^(Open|Choose the file)' "$pid") || fail "no open dialog for the related file"
-  xdotool windowraise "$dialog"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-  xdotool type --delay 20 "$(winpath "$1")"
-  xdotool key Return
-}
 define=$'^Define Relationships for'
 edit='^Edit Relationship$'
 

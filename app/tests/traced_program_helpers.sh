@@ -21,3 +21,13 @@ exit_program() {
   xdotool key x
   wait_exit "$pid" || fail "File > Exit did not end the program"
 }
+# The open dialog a definition dialog shows for another file: the file's
+# path typed in.
+choose_file() {
+  local dialog
+  dialog=$(wait_window '^(Open|Choose the file)' "$pid") || fail "no open dialog for the other file"
+  xdotool windowraise "$dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+  xdotool type --delay 20 "$(winpath "$1")"
+  xdotool key Return
+}

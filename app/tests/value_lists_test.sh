@@ -4,10 +4,13 @@
 # typed one a line, the first is renamed, the second row is dragged with the
 # mouse to the top, a list is duplicated and the copy deleted after its
 # confirmation, whose text the program's trace shows asking to delete the
-# selected value lists. After File > Exit, `tqdb valuelists` reads what was stored
-# and Python checks both items of each list byte by byte (the definition's
-# 40 bytes, the values with carriage returns), the stored order and the view
-# record.
+# selected value lists. A third list uses the value list of a second file,
+# chosen in the open dialog and the list's drop list; opened again, its file
+# choice is cancelled. After File > Exit, `tqdb valuelists` reads what was
+# stored and Python checks both items of each list byte by byte (the
+# definition's 40 bytes, the values with carriage returns; the other file's
+# list key and stored reference), the stored order, the view record, and that
+# the second file's reference has one use, the definition naming it.
 # usage: value_lists_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,17 +20,21 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb=$5
 test_name=value_lists_test
 source "$here/program_test_helpers.sh"
+source "$here/traced_program_helpers.sh"
 stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
 trap 'cleanup; reg delete "$root" /f >/dev/null 2>&1; stop_wine' EXIT
-tq() { "$wine_run" "$tqdb" "$@" 2>/dev/null | tr -d '\r'; }
 # Keys to the dialog titled like the pattern, one by one. The dialog is
-# raised first: without a window manager, the frame's X window can end up
-# above a dialog that another dialog owned by it has just given back.
+# raised and activated by a click on its caption first: without a window
+# manager, the frame's X window can end up above a dialog that another
+# dialog owned by it, or an alert, has just given back.
 dialog_keys() {
   local pattern=$1 dialog
   shift
   dialog=$(wait_window "$pattern" "$pid") || fail "no window $pattern"
   xdotool windowraise "$dialog"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
+  sleep 0.3
   xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
   xdotool key --clearmodifiers --delay 120 "$@"
 }
@@ -49,8 +56,10 @@ define_lists=$'^Define Value Lists for'
 
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Lists.TQ5" || fail "no sample database"
-log=$work/events.txt
-export TABULO_EVENT_LOG=$log
+# The second file, with a custom value list "Values" of two items.
+printf 'field Item text\nrecord Pen\nrecord Ink\n' >"$work/lines.txt"
+tq build "$(winpath "$work/Lines.TQ5")" "$(winpath "$work/lines.txt")" >/dev/null || fail "the second file was not built"
+tq sort "$(winpath "$work/Lines.TQ5")" Item:list=Ink,Pen >/dev/null || fail "the second file's value list was not stored"
 "$wine_run" "$program" "$(winpath "$work/Lists.TQ5")" &
 pid=$!
 pids+=("$pid")
@@ -132,27 +141,102 @@ wait_line "$log" '^alert-text 6004 Delete the selected value lists?$' ||
 xdotool windowraise "$alert"
 keys_to "$alert" Return
 sleep 0.5
+# A list using the value list of the second file: the other-file choice
+# opens its dialog, whose file button shows the open dialog; the file's
+# lists fill the drop list, whose first entry is taken.
+dialog_keys "$define_lists" alt+n
+wait_window '^Edit Value List$' "$pid" >/dev/null || fail "New did not open Edit Value List a third time"
+dialog_keys '^Edit Value List$' ctrl+a
+type_text "Inks"
+xdotool key --delay 120 alt+a
+dialog_keys '^Value List from Another File$' alt+f
+choose_file "$work/Lines.TQ5"
+wait_line "$log" '^referenced-file-opened Lines.TQ5' || fail "the second file was not opened"
+dialog_keys '^Value List from Another File$' alt+v Down Return
+sleep 0.5
+dialog_keys '^Edit Value List$' Return
+sleep 1
+# Opened again, the file choice cancelled, then the list cancelled.
+first_row
+xdotool key End
+sleep 0.3
+dialog_keys "$define_lists" alt+e
+wait_window '^Edit Value List$' "$pid" >/dev/null || fail "Edit did not open the other file's list"
+dialog_keys '^Edit Value List$' alt+p
+dialog_keys '^Value List from Another File$' Escape
+sleep 0.5
+dialog_keys '^Edit Value List$' Escape
+sleep 0.5
 dialog_keys "$define_lists" Escape
 wait_gone "$dialog" || fail "Done did not close the dialog"
+# In the second file's window, its list "Values" made to use Inks, which
+# uses "Values": the choice comes back to the list being edited and is
+# refused with an alert (OK stays off); the file choice and the list are
+# cancelled.
+: >"$log"
+keys_to "$frame" ctrl+F6
+wait_line "$log" '^activate Lines.TQ5 1' || fail "the second file's window did not come to the front"
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key --delay 200 d v
+wait_window $'^Define Value Lists for "Lines' "$pid" >/dev/null || fail "no Define Value Lists dialog in the second file"
+dialog_keys $'^Define Value Lists for "Lines' Home alt+e
+dialog_keys '^Edit Value List$' alt+a
+dialog_keys '^Value List from Another File$' alt+f
+choose_file "$work/Lists.TQ5"
+dialog_keys '^Value List from Another File$' alt+v Down Down Down
+loop=$(program_window alert) || fail "a choice coming back to the list being edited was not refused"
+wait_line "$log" '^alert-text [0-9]* The value list chosen leads back to the value list being edited\.$' ||
+  fail "the refusal does not say that the choice leads back to the list edited"
+keys_to "$loop" Return
+sleep 0.5
+dialog_keys '^Value List from Another File$' Escape
+sleep 0.5
+dialog_keys '^Edit Value List$' Escape
+sleep 0.5
+dialog=$(wait_window $'^Define Value Lists for "Lines' "$pid") || fail "the second file's dialog is gone"
+dialog_keys $'^Define Value Lists for "Lines' Escape
+wait_gone "$dialog" || fail "Done did not close the second file's dialog"
 keys_to "$frame" alt+f
 sleep 0.5
 xdotool key x
 wait_exit "$pid" || fail "File > Exit did not end the program"
 
 tq valuelists "$(winpath "$work/Lists.TQ5")" >"$work/lists.txt"
-python3 - "$work/lists.txt" <<'PY' || { cat "$work/lists.txt" >&2; fail "the stored value lists are wrong"; }
-import sys
+tq valuelists "$(winpath "$work/Lines.TQ5")" >"$work/lines-lists.txt"
+tq relationships "$(winpath "$work/Lists.TQ5")" >"$work/references.txt"
+tq relationships "$(winpath "$work/Lines.TQ5")" >"$work/lines-references.txt"
+python3 - "$work/lists.txt" "$work/lines-lists.txt" "$work/references.txt" "$work/lines-references.txt" <<'PY' ||
+import struct, sys
 lines = open(sys.argv[1]).read().splitlines()
 lists = [line.split("\t") for line in lines if "\t" in line]
 view = [line.split() for line in lines if line.startswith("view ")]
-# Dragged: Colours first; the duplicate of Colours deleted again.
-assert [entry[1] for entry in lists] == ["Colours", "Shirt Sizes"], lists
-assert [entry[0] for entry in lists] == ["0", "1"], lists
-for entry in lists:
+# Dragged: Colours first; the duplicate of Colours deleted again; Inks last.
+assert [entry[1] for entry in lists] == ["Colours", "Shirt Sizes", "Inks"], lists
+assert [entry[0] for entry in lists] == ["0", "1", "2"], lists
+for entry in lists[:2]:
     assert bytes.fromhex(entry[3]) == bytes(40), entry[3]  # custom values, no keys
+# Inks: exactly the other-file flag, no field, the second file's list
+# "Values" as the second key, the stored reference to Lines.TQ5 last.
+other = [line.split("\t") for line in open(sys.argv[2]).read().splitlines() if "\t" in line]
+assert [entry[1] for entry in other] == ["Values"], other
+# The refused loop left the second file's list as it was, and the
+# reference made for the cancelled choice went again.
+assert bytes.fromhex(other[0][3]) == bytes(40) and bytes.fromhex(other[0][4]) == b"Ink\rPen", other[0]
+assert not [line for line in open(sys.argv[4]).read().splitlines() if line.startswith("reference\t")], sys.argv[4]
+references = [line.split("\t") for line in open(sys.argv[3]).read().splitlines() if line.startswith("reference\t")]
+assert len(references) == 1 and references[0][3] == "Lines.TQ5", references
+def padded(hexkey, size):
+    key = bytes.fromhex(hexkey)
+    return bytes([len(key)]) + key + bytes(size - 1 - len(key))
+expected = struct.pack(">H", 0x0020) + bytes(16) + padded(other[0][2], 16) + padded(references[0][1], 6)
+assert bytes.fromhex(lists[2][3]) == expected, (lists[2][3], expected.hex())
+# One use: the definition naming it, after a cancelled file choice too.
+assert int(references[0][2]) == 1, references
 assert bytes.fromhex(lists[0][4]) == b"Red\rBlue", lists[0][4]
 assert bytes.fromhex(lists[1][4]) == b"Small\rMedium\rLarge", lists[1][4]
 # Dragging made the user's order the view.
 assert view == [["view", "3", "1"]], view
 PY
+  { cat "$work/lists.txt" "$work/references.txt" >&2; fail "the stored value lists are wrong"; }
 echo "value lists stored as created, renamed, dragged, duplicated and deleted"

@@ -43,10 +43,13 @@ int16_t FollowValueListReferences(DocRecord* document, uint8_t* key, ValueListDe
     *holder = next;
     std::memcpy(key, nextKey, size_t(nextKey[0]) + 1);
     *definition = nextDefinition;
-    if (!(nextDefinition.flags & kOtherFileList)) return kReferenceFollowed;
-    // Back at the start, or past as many files as a chain may pass through.
+    // Back at the start is a loop whatever is stored there: the definition
+    // followed may be one being edited, not yet stored.
     const bool backAtStart = next == document && std::memcmp(nextKey, start, size_t(start[0]) + 1) == 0;
-    if (backAtStart || files + 1 >= kReferenceFileLimit) return kReferenceLoop;
+    if (backAtStart) return kReferenceLoop;
+    if (!(nextDefinition.flags & kOtherFileList)) return kReferenceFollowed;
+    // Past as many files as a chain may pass through.
+    if (files + 1 >= kReferenceFileLimit) return kReferenceLoop;
   }
   return kReferenceFollowed;
 }

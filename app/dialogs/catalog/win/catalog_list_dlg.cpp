@@ -45,6 +45,16 @@ std::string TrimTrailingBlanks(std::string text) {
   return text;
 }
 
+std::string FileNameOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void TakeActivationBack(HWND dialog) {
+  ::SetForegroundWindow(dialog);
+  ::SetActiveWindow(dialog);
+}
+
 CCatalogListDlg::CCatalogListDlg(UINT templateId, core::DocRecord* document, CatalogListModel* model,
                                  const std::string& fileName, int16_t viewTexts, int16_t countList, int countItem)
     : CQVDialog(templateId, nullptr, nullptr, 1),

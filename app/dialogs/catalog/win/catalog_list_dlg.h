@@ -7,6 +7,7 @@
 // the row texts, New, Edit and the delete's confirmation.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "catalog_list_model.h"
@@ -24,12 +25,32 @@ enum : int {
   kViewPopup = 107,
 };
 
+// What the definition dialogs ask of the program.
+struct FileDialogHost {
+  // An alert by code with its parameter; the button chosen (1 OK).
+  std::function<int(int16_t code, const std::string& parameter)> alert;
+  // The open dialog asking for a file for the file named; the chosen path,
+  // empty when none was chosen.
+  std::function<std::string(const std::string& ownName)> chooseFile;
+  // The document of a path, opened when it is not; null when it cannot be.
+  std::function<core::DocRecord*(const std::string& path)> openFile;
+  // Whether the current password of a document may list its fields (to
+  // define layouts or value lists); empty: always.
+  std::function<bool(core::DocRecord* document)> mayListFields;
+};
+
 // The helpers the dialogs of both faces share.
 std::string ItemText(HWND dialog, int item);
 // Moves the dialog's focus as a Tab would.
 void FocusItem(HWND dialog, int item);
 void EnableItem(HWND dialog, int item, bool on);
 std::string TrimTrailingBlanks(std::string text);
+// The file name of a path.
+std::string FileNameOfPath(const std::string& path);
+// The open dialog and the window a chosen file opens in come up above the
+// dialog that asked; without taking the activation back that dialog stays
+// hidden behind the frame it disables, and the program looks stuck.
+void TakeActivationBack(HWND dialog);
 
 class CCatalogListDlg : public CQVDialog {
  public:

@@ -17,6 +17,7 @@ namespace tabulo::relationships_dialog {
 using catalog_list::EnableItem;
 using catalog_list::FocusItem;
 using catalog_list::ItemText;
+using catalog_list::TakeActivationBack;
 
 namespace {
 
@@ -37,14 +38,6 @@ void CopyKey(uint8_t* to, const uint8_t* from) {
   std::memcpy(to, from, size_t(from[0] <= 5 ? from[0] : 0) + 1);
 }
 
-// The open dialog and the window a chosen file opens in come up above this
-// dialog; without taking the activation back the dialog stays hidden behind
-// the frame it disables, and the program looks stuck.
-void TakeActivationBack(HWND dialog) {
-  ::SetForegroundWindow(dialog);
-  ::SetActiveWindow(dialog);
-}
-
 // The order the relationship dialog hands the Sort Records dialog, in the
 // related file's scratch store.
 void RelationOrderKey(uint8_t* key) {
@@ -53,11 +46,6 @@ void RelationOrderKey(uint8_t* key) {
 }
 
 }  // namespace
-
-std::string FileNameOfPath(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string RelationshipNameOfFile(const std::string& fileName) {
   std::string name = fileName;

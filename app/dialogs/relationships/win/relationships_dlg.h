@@ -42,18 +42,10 @@ enum : int16_t {
 };
 
 // What the dialogs ask of the program.
-struct RelationshipHost {
-  // An alert by code with its parameter; the button chosen (1 OK).
-  std::function<int(int16_t code, const std::string& parameter)> alert;
-  // The open dialog asking for the file to relate to the file named; the
-  // chosen path, empty when none was chosen.
-  std::function<std::string(const std::string& ownName)> chooseFile;
-  // The document of a path, opened when it is not; null when it cannot be.
-  std::function<core::DocRecord*(const std::string& path)> openFile;
-};
+using RelationshipHost = catalog_list::FileDialogHost;
 
 // The file name of a path, and that name without the database extension.
-std::string FileNameOfPath(const std::string& path);
+using catalog_list::FileNameOfPath;
 std::string RelationshipNameOfFile(const std::string& fileName);
 
 class CEditRelationshipDlg : public CQVDialog {

@@ -389,6 +389,19 @@ TEST_F(ValueLists, FollowsOtherFileReferencesToTheirEnd) {
     if (c.endRow >= 0) EXPECT_EQ(KeyHex(followed), KeyHex(key(c.endRow))) << names[c.row];
     if (c.result == kReferenceFollowed) EXPECT_TRUE(definition.IsCustom()) << names[c.row];
   }
+  // A definition being edited, not yet stored: C (stored as custom values)
+  // made to use D, which uses C, comes back to its start.
+  {
+    uint8_t followed[16] = {};
+    std::memcpy(followed, key(2), size_t(key(2)[0]) + 1);
+    ValueListDefinition edited;
+    edited.flags = kOtherFileList;
+    std::memcpy(edited.fileRefKey, reference, sizeof reference);
+    std::memcpy(edited.secondKey, key(3), size_t(key(3)[0]) + 1);
+    DocRecord* holder = nullptr;
+    EXPECT_EQ(FollowValueListReferences(&doc_, followed, &edited, &holder, open), kReferenceLoop);
+    EXPECT_EQ(KeyHex(followed), KeyHex(key(2)));
+  }
   // A file that cannot be opened.
   uint8_t followed[16] = {};
   std::memcpy(followed, key(3), size_t(key(3)[0]) + 1);

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "intl/xintl.h"
+#include "relations/relationships.h"
+#include "value_list_menu.h"
+#include "value_list_references.h"
 #include "value_list_texts.h"
 
 namespace tabulo::valuelists {
@@ -16,10 +19,38 @@ constexpr int16_t kTexts = 1950, kListTexts = 8200;
 
 using catalog_list::EnableItem;
 using catalog_list::ItemText;
+using catalog_list::FileNameOfPath;
+using catalog_list::TakeActivationBack;
 using catalog_list::TrimTrailingBlanks;
 
 void Focus(HWND dialog, int item) { catalog_list::FocusItem(dialog, item); }
 void Enable(HWND dialog, int item, bool on) { EnableItem(dialog, item, on); }
+
+bool SameKey(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, size_t(a[0]) + 1) == 0; }
+void CopyReference(uint8_t* to, const uint8_t* from) {
+  std::memset(to, 0, 6);
+  std::memcpy(to, from, size_t(from[0] <= 5 ? from[0] : 0) + 1);
+}
+
+// The file name a definition's reference stores; empty when it has none or
+// it cannot be read.
+std::string ReferencedFileName(core::DocRecord* document, const ValueListDefinition& definition) {
+  std::string name;
+  if (definition.fileRefKey[0] == 0 || !core::ResolveFileReference(document, definition.fileRefKey, &name)) return {};
+  return name;
+}
+
+// Whether the value list `key` (empty for a new one, which nothing can
+// name yet), defined as another file's list, comes back to itself through
+// the files it names.
+bool LoopsBack(core::DocRecord* document, const uint8_t* key, ValueListDefinition definition) {
+  if (key[0] == 0) return false;
+  uint8_t followed[16] = {};
+  std::memcpy(followed, key, size_t(key[0] <= 5 ? key[0] : 5) + 1);
+  definition.flags = kOtherFileList;
+  core::DocRecord* holder = nullptr;
+  return FollowValueListReferences(document, followed, &definition, &holder) == kReferenceLoop;
+}
 
 }  // namespace
 
@@ -56,6 +87,7 @@ CEditValueListDlg::CEditValueListDlg(core::DocRecord* document, const uint8_t* k
       m_openingName(*name),
       m_changed(key == nullptr) {
   if (key != nullptr) std::memcpy(m_key, key, size_t(key[0] <= 5 ? key[0] : 5) + 1);
+  CopyReference(m_openingReference, definition->fileRefKey);
 }
 
 BOOL CEditValueListDlg::OnInitDialog() {
@@ -94,6 +126,18 @@ void CEditValueListDlg::ShowDefinition() {
       fieldText = ReplaceMarker(ReplaceMarker(fieldText, 1, first), 2, second);
     }
   }
+  if (flags & kOtherFileList) {
+    // The list is named as the other file holds it, found without asking.
+    core::DocRecord* holder = nullptr;
+    std::string file = ReferencedFileName(m_document, *m_definition), list;
+    if (OpenValueListFile(m_document, *m_definition, &holder)) list = ValueListName(holder, m_definition->secondKey);
+    if (file.empty()) file = ListText(1004, 15);
+    if (list.empty()) {
+      fileText = ListText(1004, 20);
+    } else {
+      fileText = ReplaceMarker(ReplaceMarker(ListText(kTexts, 3) + ListText(kTexts, 8), 1, list), 0, file);
+    }
+  }
   ::SetDlgItemTextA(m_hWnd, kFieldText, fieldText.c_str());
   ::SetDlgItemTextA(m_hWnd, kFileText, fileText.c_str());
 }
@@ -103,10 +147,26 @@ void CEditValueListDlg::UpdateEnabling() {
   Enable(m_hWnd, kValuesEdit, m_definition->IsCustom());
   Enable(m_hWnd, kSpecifyFieldsButton, (flags & (kFieldValues | kRelatedValues)) != 0);
   Enable(m_hWnd, kFieldText, (flags & (kFieldValues | kRelatedValues)) != 0);
-  // Another file's value lists need file references, which this program does not store yet.
-  Enable(m_hWnd, kSpecifyFileButton, false);
+  // Without a way to choose files only a definition that has the choice keeps it.
+  Enable(m_hWnd, kSpecifyFileButton, (flags & kOtherFileList) != 0 && m_files != nullptr);
   Enable(m_hWnd, kFileText, (flags & kOtherFileList) != 0);
-  Enable(m_hWnd, kOtherFileRadio, (flags & kOtherFileList) != 0);
+  Enable(m_hWnd, kOtherFileRadio, (flags & kOtherFileList) != 0 || m_files != nullptr);
+}
+
+// A source choice given up: the flags as they were, and the radio group
+// shown again once the clicked button has checked itself.
+void CEditValueListDlg::RestoreSource(uint16_t flags) {
+  m_definition->flags = flags;
+  ::PostMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(kShowSourceAgain, 0), 0);
+}
+
+bool CEditValueListDlg::RunOtherFileChoice() {
+  if (m_files == nullptr) return false;
+  CValueListFromFileDlg choice(m_document, m_ownName, m_definition, m_key[0] != 0 ? m_key : nullptr,
+                               m_openingReference, *m_files, this);
+  const bool changed = choice.DoModal() == IDOK && choice.IsChanged();
+  TakeActivationBack(m_hWnd);
+  return changed;
 }
 
 bool CEditValueListDlg::RunSpecifyFields() {
@@ -142,23 +202,39 @@ BOOL CEditValueListDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kFieldRadio:
       if (code == BN_CLICKED && !(m_definition->flags & (kFieldValues | kRelatedValues))) {
         const uint16_t saved = m_definition->flags;
-        if (m_definition->firstKey[0] != 0) {
-          m_definition->flags = uint16_t((m_definition->flags & ~kOtherFileList) | kFieldValues);
-          m_changed = true;
-        } else {
-          m_definition->flags = uint16_t((m_definition->flags & ~kOtherFileList) | kFieldValues);
-          if (RunSpecifyFields()) {
-            m_changed = true;
-          } else {
-            m_definition->flags = saved;
-          }
-        }
+        m_definition->flags = uint16_t((m_definition->flags & ~kOtherFileList) | kFieldValues);
+        if (m_definition->firstKey[0] != 0 || RunSpecifyFields()) m_changed = true;
+        else RestoreSource(saved);
+        ShowDefinition();
+        UpdateEnabling();
+      }
+      return TRUE;
+    case kOtherFileRadio:
+      if (code == BN_CLICKED && !(m_definition->flags & kOtherFileList)) {
+        *m_name = ItemText(m_hWnd, kNameEdit);
+        const uint16_t saved = m_definition->flags;
+        m_definition->flags = kOtherFileList;
+        // The earlier choice of another file's list is kept unless it now
+        // comes back to this list.
+        const bool kept = m_definition->firstKey[0] == 0 && m_definition->secondKey[0] != 0 &&
+                          !LoopsBack(m_document, m_key, *m_definition);
+        if (kept || RunOtherFileChoice()) m_changed = true;
+        else RestoreSource(saved);
         ShowDefinition();
         UpdateEnabling();
       }
       return TRUE;
     case kSpecifyFieldsButton:
       if (code == BN_CLICKED && RunSpecifyFields()) m_changed = true;
+      ShowDefinition();
+      UpdateEnabling();
+      return TRUE;
+    case kShowSourceAgain:
+      ShowDefinition();
+      UpdateEnabling();
+      return TRUE;
+    case kSpecifyFileButton:
+      if (code == BN_CLICKED && RunOtherFileChoice()) m_changed = true;
       ShowDefinition();
       UpdateEnabling();
       return TRUE;
@@ -278,12 +354,176 @@ void CValueListFieldsDlg::OnCancel() {
   EndDialog(IDCANCEL);
 }
 
+// ---- The value list of another file (8212) ----
+
+CValueListFromFileDlg::CValueListFromFileDlg(core::DocRecord* document, const std::string& ownName,
+                                             ValueListDefinition* definition, const uint8_t* editedKey,
+                                             const uint8_t* openingReference, const FileDialogHost& files,
+                                             CWnd* parent)
+    : CQVDialog(8212, nullptr, parent, 1),
+      m_document(document),
+      m_ownName(ownName),
+      m_definition(definition),
+      m_saved(*definition),
+      m_files(files) {
+  if (editedKey != nullptr) CopyReference(m_editedKey, editedKey);
+  if (openingReference != nullptr) CopyReference(m_openingReference, openingReference);
+}
+
+int CValueListFromFileDlg::Alert(int16_t code, const std::string& parameter) {
+  const int answer = m_files.alert ? m_files.alert(code, parameter) : IDOK;
+  TakeActivationBack(m_hWnd);
+  return answer;
+}
+
+// A reference whose use the stored definition, or the definition as this
+// dialog found it, already holds.
+bool CValueListFromFileDlg::HeldElsewhere(const uint8_t* reference) const {
+  return SameKey(reference, m_openingReference) || SameKey(reference, m_saved.fileRefKey);
+}
+
+BOOL CValueListFromFileDlg::OnInitDialog() {
+  CQVDialog::OnInitDialog();
+  // A field choice left in the definition is not another file's list.
+  if (m_definition->firstKey[0] != 0) {
+    std::memset(m_definition->firstKey, 0, sizeof m_definition->firstKey);
+    std::memset(m_definition->secondKey, 0, sizeof m_definition->secondKey);
+  }
+  core::DocRecord* holder = nullptr;
+  if (m_definition->fileRefKey[0] != 0 && OpenValueListFile(m_document, *m_definition, &holder)) m_chosen = holder;
+  m_fileText = ReferencedFileName(m_document, *m_definition);
+  ShowFileChoice();
+  return TRUE;
+}
+
+void CValueListFromFileDlg::FillListPopup() {
+  ::SendDlgItemMessageA(m_hWnd, kOtherListPopup, CB_RESETCONTENT, 0, 0);
+  m_menuFor = m_chosen;
+  if (m_chosen == nullptr) return;
+  // The define command is not offered here: the lists are another file's.
+  int selected = -1, item = 0;
+  for (const ValueListMenuItem& entry : ValueListMenuItems(m_chosen, false)) {
+    if (entry.separator) continue;
+    ++item;
+    ::SendDlgItemMessageA(m_hWnd, kOtherListPopup, CB_ADDSTRING, 0, LPARAM(entry.text.c_str()));
+    uint8_t key[16] = {};
+    if (m_definition->secondKey[0] != 0 && ValueListMenuChoice(m_chosen, item, key) == ValueListChoice::kList &&
+        SameKey(key, m_definition->secondKey))
+      selected = item - 1;
+  }
+  ::SendDlgItemMessageA(m_hWnd, kOtherListPopup, CB_SETCURSEL, WPARAM(selected), 0);
+}
+
+void CValueListFromFileDlg::ShowFileChoice() {
+  m_loops = false;
+  if (m_definition->secondKey[0] != 0 && LoopsBack(m_document, m_editedKey, *m_definition)) {
+    m_loops = true;
+    Alert(kReferenceLoopAlert);
+  }
+  const bool other = m_chosen != nullptr && m_chosen != m_document && m_definition->fileRefKey[0] != 0;
+  const bool access = other && (!m_files.mayListFields || m_files.mayListFields(m_chosen));
+  if (other && !access) Alert(kNoFieldAccessAlert, m_fileText);
+  if (other && m_menuFor != m_chosen) FillListPopup();
+  const std::string file = other ? m_fileText : ListText(1004, 15);
+  ::SetDlgItemTextA(m_hWnd, kOtherFileLine, ReplaceMarker(ListText(kTexts, 16), 0, file).c_str());
+  for (int item : {int(kOtherListPopup), int(kOtherListLabel)})
+    ::ShowWindow(::GetDlgItem(m_hWnd, item), other && access ? SW_SHOW : SW_HIDE);
+  Enable(m_hWnd, kOtherListPopup, other && access);
+  const bool ready = other && access && !m_loops && m_definition->secondKey[0] != 0;
+  Enable(m_hWnd, IDOK, ready);
+  ::SendMessageA(m_hWnd, DM_SETDEFID, WPARAM(ready ? IDOK : IDCANCEL), 0);
+}
+
+void CValueListFromFileDlg::ChooseFile() {
+  const std::string path = m_files.chooseFile ? m_files.chooseFile(m_ownName) : std::string();
+  core::DocRecord* chosen = path.empty() || !m_files.openFile ? nullptr : m_files.openFile(path);
+  TakeActivationBack(m_hWnd);
+  if (chosen == nullptr) return;
+  const std::string name = FileNameOfPath(path);
+  if (m_files.mayListFields && !m_files.mayListFields(chosen)) {
+    Alert(kNoFieldAccessAlert, name);
+    return;
+  }
+  if (chosen == m_document) {
+    Alert(kSameFileAlert);
+    return;
+  }
+  if (chosen != m_chosen) {
+    uint8_t reference[6] = {};
+    if (!core::StoreFileReference(m_document, name, reference)) return;
+    // One use for the definition: a reference it already held a use of
+    // needs no second, one chosen earlier in this dialog gives its use back.
+    const bool sameAsBefore = SameKey(reference, m_definition->fileRefKey);
+    if (HeldElsewhere(reference) || sameAsBefore) catalog_list::ChangeFileReferenceUse(m_document, reference, false);
+    if (!HeldElsewhere(m_definition->fileRefKey) && !sameAsBefore)
+      catalog_list::ChangeFileReferenceUse(m_document, m_definition->fileRefKey, false);
+    CopyReference(m_definition->fileRefKey, reference);
+    std::memset(m_definition->firstKey, 0, sizeof m_definition->firstKey);
+    std::memset(m_definition->secondKey, 0, sizeof m_definition->secondKey);
+    m_chosen = chosen;
+    m_menuFor = nullptr;
+    m_changed = true;
+  }
+  m_fileText = name;
+  ShowFileChoice();
+}
+
+BOOL CValueListFromFileDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int item = LOWORD(wParam), code = HIWORD(wParam);
+  if (item == kOtherFileButton && code == BN_CLICKED) {
+    ChooseFile();
+    return TRUE;
+  }
+  if (item == kOtherListPopup && code == CBN_SELCHANGE) {
+    const int row = int(::SendDlgItemMessageA(m_hWnd, kOtherListPopup, CB_GETCURSEL, 0, 0));
+    uint8_t key[16] = {};
+    if (m_chosen != nullptr && row >= 0 && ValueListMenuChoice(m_chosen, row + 1, key) == ValueListChoice::kList &&
+        !SameKey(key, m_definition->secondKey)) {
+      std::memset(m_definition->secondKey, 0, sizeof m_definition->secondKey);
+      std::memcpy(m_definition->secondKey, key, size_t(key[0] <= 15 ? key[0] : 15) + 1);
+      m_changed = !(*m_definition == m_saved);
+      ShowFileChoice();
+    }
+    return TRUE;
+  }
+  return CQVDialog::OnCommand(wParam, lParam);
+}
+
+void CValueListFromFileDlg::OnOK() {
+  if (!::IsWindowEnabled(::GetDlgItem(m_hWnd, IDOK))) return;
+  // The definition now holds a use of its own reference; one chosen in an
+  // earlier run and replaced here gives its use back.
+  if (!SameKey(m_definition->fileRefKey, m_saved.fileRefKey) && !SameKey(m_saved.fileRefKey, m_openingReference))
+    catalog_list::ChangeFileReferenceUse(m_document, m_saved.fileRefKey, false);
+  m_changed = !(*m_definition == m_saved);
+  EndDialog(IDOK);
+}
+
+void CValueListFromFileDlg::OnCancel() {
+  if (!HeldElsewhere(m_definition->fileRefKey))
+    catalog_list::ChangeFileReferenceUse(m_document, m_definition->fileRefKey, false);
+  *m_definition = m_saved;
+  m_changed = false;
+  EndDialog(IDCANCEL);
+}
+
 // ---- Define Value Lists (8200) ----
 
-CDefineValueListsDlg::CDefineValueListsDlg(core::DocRecord* document, const std::string& fileName, AlertByCode alert)
+CDefineValueListsDlg::CDefineValueListsDlg(core::DocRecord* document, const std::string& fileName, AlertByCode alert,
+                                           const FileDialogHost* files)
     : CCatalogListDlg(8200, document, &m_catalog, fileName, kListTexts, kTexts, 14),
       m_alert(std::move(alert)),
+      m_files(files),
+      m_fileName(fileName),
       m_catalog(document) {}
+
+void CDefineValueListsDlg::SettleReference(const uint8_t* openingReference, const ValueListDefinition& definition,
+                                           bool stored) {
+  if (SameKey(openingReference, definition.fileRefKey)) return;
+  // Stored: the old reference is no longer named; not stored: the one
+  // chosen for it goes again.
+  catalog_list::ChangeFileReferenceUse(m_document, stored ? openingReference : definition.fileRefKey, false);
+}
 
 std::string CDefineValueListsDlg::RowText(int row) {
   std::string name = m_catalog.NameAt(row);
@@ -297,11 +537,18 @@ void CDefineValueListsDlg::NewObject() {
   ValueListDefinition definition;
   std::string values;
   CEditValueListDlg edit(m_document, nullptr, &name, &definition, &values, &m_catalog, m_alert, this);
-  if (edit.DoModal() != IDOK) {
+  edit.SetFiles(m_files, m_fileName);
+  const uint8_t noReference[6] = {};
+  const bool ok = edit.DoModal() == IDOK;
+  // Another file's window may have come up above this dialog meanwhile.
+  TakeActivationBack(m_hWnd);
+  if (!ok) {
+    SettleReference(noReference, definition, false);
     Focus(m_hWnd, CurrentRow() >= 0 ? kEditButton : kNewButton);
     return;
   }
   int row = m_catalog.Add(name, definition, values);
+  SettleReference(noReference, definition, row >= 0);
   if (row < 0) {
     if (m_alert) m_alert(kNameTakenAlert);
     return;
@@ -318,10 +565,20 @@ void CDefineValueListsDlg::EditObject(int row) {
   const std::string oldName = m_catalog.NameAt(row);
   std::string name = oldName, values;
   ReadValueListText(m_document, key, &values);
+  uint8_t openingReference[6];
+  CopyReference(openingReference, definition.fileRefKey);
   CEditValueListDlg edit(m_document, key, &name, &definition, &values, &m_catalog, m_alert, this);
-  if (edit.DoModal() != IDOK) return;
+  edit.SetFiles(m_files, m_fileName);
+  const bool ok = edit.DoModal() == IDOK;
+  TakeActivationBack(m_hWnd);
+  if (!ok) {
+    SettleReference(openingReference, definition, false);
+    return;
+  }
   if (edit.IsChanged() || name != oldName) {
-    if (!m_catalog.Store(row, name, definition, values)) {
+    const bool stored = m_catalog.Store(row, name, definition, values);
+    SettleReference(openingReference, definition, stored);
+    if (!stored) {
       if (m_alert) m_alert(kNameTakenAlert);
       return;
     }
@@ -333,8 +590,9 @@ void CDefineValueListsDlg::EditObject(int row) {
   Fill(m_catalog.FindRow(key));
 }
 
-bool RunDefineValueLists(core::DocRecord* document, const std::string& fileName, const AlertByCode& alert) {
-  CDefineValueListsDlg dialog(document, fileName, alert);
+bool RunDefineValueLists(core::DocRecord* document, const std::string& fileName, const AlertByCode& alert,
+                         const FileDialogHost* files) {
+  CDefineValueListsDlg dialog(document, fileName, alert, files);
   dialog.DoModal();
   return dialog.IsModified();
 }

@@ -1,7 +1,11 @@
 // The value list dialogs (Windows build): Define Value Lists (template
 // 8200) over the catalog model, the Edit Value List dialog (8210) with its
-// Specify Fields dialog (8211) for the values of a field of the file, and
-// the values editor (5019) of a custom list; and the commands that run them.
+// Specify Fields dialog (8211) for the values of a field of the file and
+// the choice of another file's value list (8212), and the values editor
+// (5019) of a custom list; and the commands that run them. A value list
+// naming another file holds one use of its stored file reference: a file
+// chosen in a dialog gets one at once, given back when the choice is
+// replaced or cancelled, so that the uses equal the definitions stored.
 // A dialog opened from another is owned by it, so that closing it gives the
 // activation back to that dialog rather than to the program's frame.
 #pragma once
@@ -39,18 +43,29 @@ enum : int {
   kFieldText = 107,
   kSpecifyFileButton = 108,
   kFileText = 109,
+  kShowSourceAgain = 0x7F00,  // posted, not a control
   // 8211
   kFirstFieldList = 106,
   kSecondFieldList = 107,
   kSecondFieldBox = 105,
   kFirstOrderRadio = 111,
   kSecondOrderRadio = 112,
+  // 8212
+  kOtherFileButton = 100,
+  kOtherListPopup = 101,
+  kOtherFileLine = 102,
+  kOtherListLabel = 103,
   // 5019
   kValuesEditorEdit = 100,
 };
 
 constexpr int16_t kNameTakenAlert = 3152;
 constexpr int16_t kDeleteConfirmAlert = 3250;
+constexpr int16_t kNoFieldAccessAlert = 3157;
+constexpr int16_t kReferenceLoopAlert = 3158;
+constexpr int16_t kSameFileAlert = 300;
+
+using catalog_list::FileDialogHost;
 
 // The carriage returns the document stores and the line ends an edit control shows.
 std::string ToEditText(const std::string& stored);
@@ -67,11 +82,20 @@ class CEditValueListDlg : public CQVDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
   bool IsChanged() const { return m_changed; }
+  // Other files are chosen through `files` (none: the other-file choice is
+  // offered only for a definition that already has it); `ownName` is this
+  // document's file name.
+  void SetFiles(const FileDialogHost* files, const std::string& ownName) {
+    m_files = files;
+    m_ownName = ownName;
+  }
 
  private:
   void ShowDefinition();
   void UpdateEnabling();
   bool RunSpecifyFields();
+  bool RunOtherFileChoice();
+  void RestoreSource(uint16_t flags);
 
   core::DocRecord* m_document;
   uint8_t m_key[6] = {};
@@ -84,6 +108,44 @@ class CEditValueListDlg : public CQVDialog {
   bool m_changed;
   bool m_valuesEdited = false;
   bool m_filling = false;
+  uint8_t m_openingReference[6] = {};
+  const FileDialogHost* m_files = nullptr;
+  std::string m_ownName;
+};
+
+class CValueListFromFileDlg : public CQVDialog {
+ public:
+  // `editedKey` the value list being edited (null for a new one), for the
+  // loop check; `openingReference` the file reference its stored definition
+  // holds a use of.
+  CValueListFromFileDlg(core::DocRecord* document, const std::string& ownName, ValueListDefinition* definition,
+                        const uint8_t* editedKey, const uint8_t* openingReference, const FileDialogHost& files,
+                        CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+  void OnCancel() override;
+  bool IsChanged() const { return m_changed; }
+
+ private:
+  void ShowFileChoice();
+  void FillListPopup();
+  void ChooseFile();
+  bool HeldElsewhere(const uint8_t* reference) const;
+  int Alert(int16_t code, const std::string& parameter = {});
+
+  core::DocRecord* m_document;
+  std::string m_ownName;
+  ValueListDefinition* m_definition;
+  ValueListDefinition m_saved;
+  uint8_t m_editedKey[6] = {};
+  uint8_t m_openingReference[6] = {};
+  const FileDialogHost& m_files;
+  core::DocRecord* m_chosen = nullptr;
+  core::DocRecord* m_menuFor = nullptr;
+  std::string m_fileText;
+  bool m_loops = false;
+  bool m_changed = false;
 };
 
 class CValueListFieldsDlg : public CQVDialog {
@@ -109,7 +171,8 @@ class CValueListFieldsDlg : public CQVDialog {
 
 class CDefineValueListsDlg : public catalog_list::CCatalogListDlg {
  public:
-  CDefineValueListsDlg(core::DocRecord* document, const std::string& fileName, AlertByCode alert);
+  CDefineValueListsDlg(core::DocRecord* document, const std::string& fileName, AlertByCode alert,
+                       const FileDialogHost* files = nullptr);
 
  protected:
   std::string RowText(int row) override;
@@ -123,12 +186,19 @@ class CDefineValueListsDlg : public catalog_list::CCatalogListDlg {
   }
 
  private:
+  // After the Edit Value List dialog: the use of a file reference the
+  // definition no longer names (or never stored) given back.
+  void SettleReference(const uint8_t* openingReference, const ValueListDefinition& definition, bool stored);
+
   AlertByCode m_alert;
+  const FileDialogHost* m_files;
+  std::string m_fileName;
   ValueListCatalog m_catalog;
 };
 
 // File > Define > Value Lists; nothing when the password may not define them.
-bool RunDefineValueLists(core::DocRecord* document, const std::string& fileName, const AlertByCode& alert);
+bool RunDefineValueLists(core::DocRecord* document, const std::string& fileName, const AlertByCode& alert,
+                         const FileDialogHost* files = nullptr);
 
 // The values editor for the custom value list `key`: false when the list is
 // not custom, its lock is refused (305) or the user cancelled.
