@@ -8,7 +8,11 @@
 #     reads the record count and the book's number "1"; the layout pop-up
 #     above the book opens the layouts menu with the form checked;
 #  2. the book's lower page, its upper page and a click at the track's end
-#     move the record (the number box read again);
+#     move the record (the number box read again); a click on the number
+#     turns the box into an entry (white) of the current number: 2 typed and
+#     Return go to record 2; Escape starts the entry again, a ninth digit
+#     beeps and 12345678 goes to the last record; typed 1 is dropped by a
+#     click on the upper page, which goes back one;
 #  3. Omit Record (Ctrl+T) turns the strip to a found set one record short,
 #     read as "Found:" with the count; Show All Records (Ctrl+J) turns it back;
 #  4. zoom in from 100 gives 150, zoom out twice 75, the percentage 100 and
@@ -70,6 +74,52 @@ last_log_line "^browse record $total of $total " >/dev/null || fail "the track's
 wait_read R13 "$total" || fail "the book's number does not read $total"
 click_rect R14
 last_log_line "^browse record $((total - 1)) of $total " >/dev/null || fail "the upper page did not go back one record"
+
+# 2b. The typed record number.
+seen=$(count_of '^status number entry begun ')
+click_rect R13
+wait_more '^status number entry begun ' "$seen" || fail "a click on the number did not start its entry"
+last_log_line "^status number entry begun $((total - 1))\$" >/dev/null || fail "the entry did not begin with $((total - 1))"
+# The box is an entry now: white inside (the face colour around it).
+read -r top left bottom right <<<"$(geometry R13)"
+import -window root "$work/shot.png"
+white=$(convert "$work/shot.png" -crop "$((right - left - 4))x1+$((wx + left))+$((wy + bottom - 2))" +repage txt:- |
+  grep -c '#FFFFFF')
+[ "$white" -ge 10 ] || fail "the number box being typed into is not white ($white pixels)"
+gos=$(count_of '^status number entry go ')
+xdotool type --delay 80 2
+xdotool key Return
+wait_more '^status number entry go ' "$gos" || fail "Return did not end the entry"
+last_log_line '^status number entry go 2$' >/dev/null || fail "typing 2 did not go to record 2: $(grep 'number entry' "$log" | tail -2)"
+last_log_line "^browse record 2 of $total " >/dev/null || fail "the typed 2 did not move to record 2"
+wait_read R13 2 || fail "the book's number does not read 2 after typing it"
+# Escape with the box idle starts the entry; a ninth digit beeps; too big a
+# number is held to the last record.
+seen=$(count_of '^status number entry begun ')
+keys Escape
+wait_more '^status number entry begun ' "$seen" && last_log_line '^status number entry begun 2$' >/dev/null ||
+  fail "Escape did not start the entry with 2"
+xdotool type --delay 80 123456789
+wait_more '^status number entry beep$' 0 || fail "a ninth digit did not beep"
+last_log_line '^status number entry text 12345678$' >/dev/null || fail "the entry does not hold the eight digits"
+[ "$(count_of '^status number entry beep$')" = 1 ] || fail "more than the ninth digit beeped"
+gos=$(count_of '^status number entry go ')
+xdotool key Return
+wait_more '^status number entry go ' "$gos" &&
+  last_log_line "^status number entry go $total clamped\$" >/dev/null || fail "12345678 was not held to $total"
+last_log_line "^browse record $total of $total " >/dev/null || fail "the held number did not go to the last record"
+wait_read R13 "$total" || fail "the book's number does not read $total after the held number"
+# A click outside the box ends the entry without going: the upper page acts.
+seen=$(count_of '^status number entry begun ')
+keys Escape
+wait_more '^status number entry begun ' "$seen" || fail "Escape did not start the entry again"
+xdotool type --delay 80 1
+last_log_line '^status number entry text 1$' >/dev/null || fail "the entry did not take 1"
+ended=$(count_of '^status number entry ended$')
+click_rect R14
+wait_more '^status number entry ended$' "$ended" || fail "a click on the upper page did not end the entry"
+last_log_line "^browse record $((total - 1)) of $total " >/dev/null || fail "the upper page did not go back after ending the entry"
+! grep -q '^status number entry go 1$' "$log" || fail "ending the entry by a click went to the typed number"
 
 # 3. Omit and show all.
 keys ctrl+t
