@@ -296,6 +296,7 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   ActiveFieldFacts field = CurrentActiveField(doc);
   facts.editingKind = field.editingKind;
   facts.fieldChangeable = field.changeable;
+  facts.recordModified = field.modified;
   facts.fieldSelection = field.selection;
   facts.fieldFormatLocked = field.formatLocked;
   facts.previewPageReady = field.previewPageReady;

@@ -55,6 +55,7 @@ struct ActiveFieldFacts {
   bool changeable = false;
   bool selection = false;
   bool formatLocked = false;
+  bool modified = false;  // the record holds changes that may be reverted
   bool previewPageReady = false;
   bool foundSetRestricted = false;
   bool lastFindRemembered = false;
@@ -79,6 +80,7 @@ inline ActiveFieldFacts CurrentActiveField(shell::DocRecord* doc) {
   facts.editingKind = 1;
   facts.changeable = true;
   facts.selection = browse.fieldSelection;
+  facts.modified = browse.fieldModified;
   return facts;
 }
 

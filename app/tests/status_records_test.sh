@@ -21,6 +21,8 @@
 #     of the mode pop-up, and its right arrow moves the Customer field's left
 #     border 18 pixels left (12 points at 150%);
 #  5. Records > New Record makes record 26, entered at its first field, where
+#     "Wrong" typed is given up by Records > Revert Record (question 3309
+#     naming the record: No keeps it; with Shift no question) and then
 #     typed text is committed; Delete Record (Ctrl+E) asks alert 3302:
 #     Cancel keeps the record, OK deletes it; after File > Exit `tqdb
 #     records` has the new record with its text and no longer the first one.
@@ -178,6 +180,24 @@ xdotool key n
 last_log_line '^record new code 0' >/dev/null || fail "New Record did not make a record"
 last_log_line "^browse record $((total + 1)) of $((total + 1)) " >/dev/null || fail "the new record is not record $((total + 1))"
 last_log_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the new record's first field was not entered"
+# Revert Record gives up what was typed: asked with 3309 naming the record
+# (No keeps the text), without asking while Shift is held.
+xdotool type --delay 60 "Wrong"
+last_log_line '^browse drawn ' >/dev/null
+keys alt+r
+sleep 0.3
+xdotool key v
+alert=$(program_window alert) || fail "Revert Record did not ask"
+last_log_line '^alert-text 1011 Revert the record to its last saved state\?$' >/dev/null ||
+  fail "the revert question does not name the record: $(grep '^alert-text' "$log" | tail -1)"
+keys_to "$alert" Escape
+last_log_line '^record revert declined$' >/dev/null || fail "No did not keep the typed text"
+questions=$(count_of '^alert-text ')
+keys alt+r
+sleep 0.3
+xdotool keydown shift key v keyup shift
+last_log_line '^record reverted field [0-9]+ entered 1$' >/dev/null || fail "Shift+Revert Record did not revert and enter the field again"
+[ "$(count_of '^alert-text ')" = "$questions" ] || fail "Revert Record with Shift asked: $(grep '^alert-text' "$log" | tail -1)"
 xdotool type --delay 60 "Zeta Status"
 keys KP_Enter
 last_log_line '^browse field committed' >/dev/null || fail "the typed text was not committed"
@@ -213,7 +233,8 @@ first = order[0]
 assert first not in after, "the first record is still there"
 new = [r for r in after if r not in before]
 assert len(new) == 1, new
-assert any("Zeta Status" in v for v in after[new[0]]), after[new[0]]
+assert any(v.endswith("= Zeta Status") for v in after[new[0]]), after[new[0]]
+assert not any("Wrong" in v for v in after[new[0]]), after[new[0]]
 assert len(after) == len(before), (len(after), len(before))
 for r in before:
     if r != first:

@@ -559,6 +559,7 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
   facts.layoutCount = w->layout.layoutCount;
   facts.fieldActive = w->active->IsActive();
   facts.fieldSelection = facts.fieldActive && w->active->HasSelection();
+  facts.fieldModified = facts.fieldActive && w->active->Modified();
   facts.subset = w->records.IsSubset();
   facts.lastFind = w->records.HasLastFind();
   facts.findRequestCount = int(doc->core.findRequestCount);

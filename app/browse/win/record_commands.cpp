@@ -15,6 +15,7 @@
 #include "storage_facade.h"
 #include "store_key.h"
 #include "subsystem_seams.h"
+#include "xresource.h"
 
 namespace tabulo::browse {
 namespace {
@@ -23,7 +24,8 @@ using app::LogEvent;
 using shell::Seam;
 
 constexpr int16_t kCancelled = 1, kAskDeleteRecord = 3302, kAskManyRequests = 3304, kAskDeleteFound = 3300,
-                  kAskDeleteAll = 3301, kSkippedAlert = 2562;
+                  kAskDeleteAll = 3301, kSkippedAlert = 2562, kAskRevert = 3309, kRecordNounList = 5002,
+                  kRecordNoun = 14, kRequestNoun = 15;
 
 // The window's records once the active field has let go of its record; in
 // find mode too when requestsToo (the records are then the find requests).
@@ -38,6 +40,12 @@ RecordState* LeaveField(shell::DocRecord* doc, bool requestsToo = false) {
 int16_t Shown(int16_t code) {
   if (code != 0 && code != kCancelled) app::ShowErrorAlert(code);
   return code;
+}
+
+std::string ListItem(int16_t list, int index) {
+  XString text;
+  XGetIndString(text, list, index, true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
 }
 
 }  // namespace
@@ -116,6 +124,31 @@ int16_t DeleteFoundRecords(shell::DocRecord* doc, bool confirm) {
   return code;
 }
 
+int16_t RevertRecordCommand(shell::DocRecord* doc, bool confirm) {
+  if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return kCancelled;
+  if (confirm) {
+    app::Alerts().SetAlertParamTexts(ListItem(kRecordNounList, doc->mode == shell::kFindMode ? kRequestNoun : kRecordNoun));
+    if (!app::Alerts().AskErrorAlert(kAskRevert)) {
+      LogEvent("record revert declined");
+      return kCancelled;
+    }
+  }
+  // Every value is stored when its field is left, so the changes a record
+  // holds are those of the field being edited: they are dropped and the
+  // field entered again with the stored value.
+  layout::LayoutObjectRecord object{};
+  int16_t index = -1;
+  int repetition = 0;
+  if (!BrowseActiveField(doc, &object, &index, &repetition)) {
+    LogEvent("record reverted none");
+    return 0;
+  }
+  ExitBrowseField(doc, false);
+  bool entered = BrowseReenterField(doc, index, repetition);
+  LogEvent("record reverted field %d entered %d", int(index), entered ? 1 : 0);
+  return 0;
+}
+
 int16_t OmitRecord(shell::DocRecord* doc) {
   // In find mode Omit marks the request as one whose records are taken away.
   if (doc != nullptr && doc->mode == shell::kFindMode) {
@@ -173,6 +206,7 @@ int32_t RecordCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bo
     case Seam::NewOrDuplicateRecord: return NewOrDuplicateRecord(doc, call.a != 0, call.b != 0);
     case Seam::DeleteRecordCommand: return DeleteRecordCommand(doc, call.a != 0);
     case Seam::DeleteFoundSet: return DeleteFoundRecords(doc, call.a != 0);
+    case Seam::RevertRecord: return RevertRecordCommand(doc, call.a != 0);
     case Seam::OmitRecords:
       if (call.a != 0) return app::OmitMultipleCommand(doc);  // a count asked for first
       return OmitRecord(doc);

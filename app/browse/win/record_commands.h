@@ -22,6 +22,9 @@ int16_t DeleteRecordCommand(shell::DocRecord* doc, bool confirm);
 // asking first with the count unless confirm is false.
 int16_t DeleteFoundRecords(shell::DocRecord* doc, bool confirm);
 int16_t OmitRecord(shell::DocRecord* doc);
+// Records > Revert Record (Request): after question 3309 unless confirm is
+// off, the changes not stored yet are given up.
+int16_t RevertRecordCommand(shell::DocRecord* doc, bool confirm);
 int16_t ShowAllRecords(shell::DocRecord* doc);
 int16_t ShowOmittedRecords(shell::DocRecord* doc);
 
