@@ -16,7 +16,7 @@
 #  3. Omit Record (Ctrl+T) turns the strip to a found set one record short,
 #     read as "Found:" with the count; Show All Records (Ctrl+J) turns it back;
 #  4. zoom in from 100 gives 150, zoom out twice 75, the percentage 100 and
-#     then 75 again (the percentage box read); at 150 the form is wider than
+#     then 75 again (the percentage box read), F3 150; at 150 the form is wider than
 #     the content: the horizontal scroll bar lies in the bottom bar's row right
 #     of the mode pop-up, and its right arrow moves the Customer field's left
 #     border 18 pixels left (12 points at 150%);
@@ -172,6 +172,11 @@ wait_more '^zoom ' $((zooms + 4)) && last_log_line '^zoom ' | grep -qx 'zoom 75'
 wait_read "bar R24" 75 || fail "the percentage does not read 75"
 click_rect "bar R24"
 wait_more '^zoom ' $((zooms + 5)) || fail "the percentage did not go back to 100"
+# F3 is the zoom-in button's key.
+keys F3
+wait_more '^zoom ' $((zooms + 6)) && last_log_line '^zoom ' | grep -qx 'zoom 150' || fail "F3 did not zoom in from 100 to 150"
+click_rect "bar R25"
+wait_more '^zoom ' $((zooms + 7)) && last_log_line '^zoom ' | grep -qx 'zoom 100' || fail "zoom out from 150 did not give 100"
 
 # 5. New record, typed into; delete record 1 with its question.
 keys alt+r
