@@ -33,6 +33,7 @@
 #include "record_display.h"
 #include "rules/value_validation.h"
 #include "record_text.h"
+#include "status_area.h"
 #include "password_check_wiring.h"
 #include "undo_state.h"
 #include "validation_alerts.h"
@@ -795,6 +796,7 @@ void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast) {
 }
 
 void ForgetBrowseWindow(const shell::DocRecord* doc) {
+  ForgetRecordNumberEntry(doc);
   auto found = Windows().find(doc);
   if (found == Windows().end()) return;
   BrowseWindow& w = *found->second;

@@ -602,6 +602,13 @@ void EndRecordNumberEntry(shell::DocRecord* doc) {
   InvalStatusArea(doc);
 }
 
+void ForgetRecordNumberEntry(const shell::DocRecord* doc) {
+  NumberEntry& now = EntryNow();
+  if (now.doc != doc) return;
+  now.entry.End();
+  now.doc = nullptr;
+}
+
 bool StatusAreaKey(shell::DocRecord* doc, uint32_t character, bool functionKey) {
   if (doc == nullptr) return false;
   if (functionKey) {

@@ -45,6 +45,8 @@ void BeginRecordNumberEntry(shell::DocRecord* doc);
 bool RecordNumberEntryActive(const shell::DocRecord* doc);
 // Ends the window's number entry (nothing when it has none).
 void EndRecordNumberEntry(shell::DocRecord* doc);
+// The window closes: its number entry is dropped without drawing.
+void ForgetRecordNumberEntry(const shell::DocRecord* doc);
 // A key of the window for the status area: while the number is typed its
 // digits, arrows, Backspace and Delete, Return and Enter going to the
 // number; Escape starts or ends the entry; F3 zooms in. False when the key
