@@ -576,16 +576,17 @@ void GoToTypedNumber(shell::DocRecord* doc) {
 
 }  // namespace
 
-void BeginRecordNumberEntry(shell::DocRecord* doc) {
+bool BeginRecordNumberEntry(shell::DocRecord* doc) {
   int32_t current = 0, count = 0;
-  if (doc == nullptr || !StatusAreaShown(doc) || !BookNumbers(doc, &current, &count)) return;
-  if (!app::ExitActiveField(true, true)) return;
+  if (doc == nullptr || !StatusAreaShown(doc) || !BookNumbers(doc, &current, &count)) return false;
+  if (!app::ExitActiveField(true, true)) return false;
   NumberEntry& now = EntryNow();
   now.doc = doc;
   now.mode = doc->mode;
   now.entry.Begin(current);
   LogEvent("status number entry begun %d", int(current));
   DrawStatusArea(doc);
+  return true;
 }
 
 bool RecordNumberEntryActive(const shell::DocRecord* doc) {
@@ -620,12 +621,9 @@ bool StatusAreaKey(shell::DocRecord* doc, uint32_t character, bool functionKey) 
   }
   bool active = RecordNumberEntryActive(doc);
   if (character == 27) {
-    if (active) {
-      EndRecordNumberEntry(doc);
-      DrawStatusArea(doc);
-    } else {
-      BeginRecordNumberEntry(doc);
-    }
+    if (!active) return BeginRecordNumberEntry(doc);
+    EndRecordNumberEntry(doc);
+    DrawStatusArea(doc);
     return true;
   }
   if (!active) return false;

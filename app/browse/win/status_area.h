@@ -40,8 +40,9 @@ bool FlipBookPage(shell::DocRecord* doc, bool forward);
 // Goes to a number of the book: a record, or in preview a page.
 bool GoToBookPage(shell::DocRecord* doc, int32_t number);
 // The number box turned into an entry of the number to go to (the strip
-// shown, after the active field let go), with the current number selected.
-void BeginRecordNumberEntry(shell::DocRecord* doc);
+// shown, after the active field let go), with the current number selected;
+// false when the window has no book to type into.
+bool BeginRecordNumberEntry(shell::DocRecord* doc);
 bool RecordNumberEntryActive(const shell::DocRecord* doc);
 // Ends the window's number entry (nothing when it has none).
 void EndRecordNumberEntry(shell::DocRecord* doc);
