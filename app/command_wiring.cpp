@@ -318,8 +318,8 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   ActiveFieldFacts field = CurrentActiveField(doc);
   facts.editingKind = field.editingKind;
   facts.fieldChangeable = field.changeable;
+  facts.recordModified = field.modified;
   facts.fieldSelection = field.selection;
-  facts.recordChanged = field.recordChanged;
   facts.fieldFormatLocked = field.formatLocked;
   facts.previewPageReady = field.previewPageReady;
   facts.foundSetRestricted = field.foundSetRestricted;

@@ -88,11 +88,17 @@ void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bo
   if (doc == nullptr) return;
   shell::KeyContext context;
   context.mode = doc->mode;
-  context.activeInput = browse::BrowseHasActiveField(doc) ? shell::kFieldInput : shell::kNoInput;
+  context.activeInput = browse::BrowseHasActiveField(doc)          ? shell::kFieldInput
+                        : browse::RecordNumberEntryActive(doc) ? shell::kOtherTextInput
+                                                               : shell::kNoInput;
   context.control = KeyDown(VK_CONTROL);
   context.shift = KeyDown(VK_SHIFT);
   context.mapToMac = MapCharacterToMac;
   shell::KeyEvent event = shell::MakeKeyEvent(character, keyFlags, functionKey, context);
+  // The status area's keys: the typed record number, Escape, F3.
+  if ((context.activeInput == shell::kOtherTextInput || event.target == shell::KeyTarget::kStatusArea) &&
+      browse::StatusAreaKey(doc, uint32_t(event.message) & 0xFF, functionKey))
+    return;
   if (!functionKey && browse::BrowseKey(doc, uint32_t(event.message) & 0xFF, event.modifiers)) return;
   if (event.target == shell::KeyTarget::kNone) return;
   if (functionKey && event.message == shell::kKeyF2 && browse::ShowLayoutPopupAtContent(doc)) return;
@@ -149,6 +155,7 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
                                                              : "records";
     LogEvent("click %s what %d where %d %d modifiers 0x%X%s to %s", NameOf(doc).c_str(), shell::kMouseDownEvent, h,
              v, unsigned(modifiers), rightClick ? " context" : "", target);
+    if (inContent) browse::EndRecordNumberEntry(doc);  // a click elsewhere ends the typed number
     if (inContent && !rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
       browse::BrowseClick(doc, h, v, modifiers);
     else if (inContent && rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
@@ -174,7 +181,10 @@ BOOL QVDocFrameWnd::PreTranslateMessage(MSG* msg) {
                      fRecord != nullptr && fRecord->mode != shell::kFindMode;
   bool fieldTab = msg->wParam == VK_TAB && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && fRecord != nullptr &&
                   (fRecord->mode == shell::kBrowseMode || fRecord->mode == shell::kFindMode);
-  if (msg->message == WM_KEYDOWN && (keypadEnter || fieldTab)) {
+  // Return while the strip's record number is typed goes to that number,
+  // not to the Find command of the accelerators.
+  bool numberReturn = msg->wParam == VK_RETURN && browse::RecordNumberEntryActive(fRecord);
+  if (msg->message == WM_KEYDOWN && (keypadEnter || fieldTab || numberReturn)) {
     ::TranslateMessage(msg);
     ::DispatchMessageA(msg);
     return TRUE;

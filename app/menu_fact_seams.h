@@ -54,8 +54,8 @@ struct ActiveFieldFacts {
   uint8_t editingKind = 0;  // 0 none, 1 text, 2 an object in a field, 3 and 4 other text, 6 other
   bool changeable = false;
   bool selection = false;
-  bool recordChanged = false;  // the record holds edits not stored yet
   bool formatLocked = false;
+  bool modified = false;  // the record holds changes that may be reverted
   bool previewPageReady = false;
   bool foundSetRestricted = false;
   bool lastFindRemembered = false;
@@ -80,7 +80,7 @@ inline ActiveFieldFacts CurrentActiveField(shell::DocRecord* doc) {
   facts.editingKind = 1;
   facts.changeable = true;
   facts.selection = browse.fieldSelection;
-  facts.recordChanged = browse.recordChanged;
+  facts.modified = browse.fieldModified;
   return facts;
 }
 

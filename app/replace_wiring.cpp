@@ -8,7 +8,6 @@
 #include "define_fields_wiring.h"
 #include "event_log.h"
 #include "operations/record_operations.h"
-#include "preview_window.h"
 #include "status_area.h"
 #include "replace_dialogs.h"
 #include "subsystem_seams.h"
@@ -109,27 +108,6 @@ int16_t OmitMultipleCommand(shell::DocRecord* doc) {
     browse::BrowseRecordsChanged(doc);
   }
   return 0;
-}
-
-bool GoToRecordCommand(shell::DocRecord* doc) {
-  if (doc != nullptr && doc->mode == shell::kPreviewMode) {
-    // A page: up to the last one once it is known, else as far as asked
-    // (the pages are composed up to it, or to the last one).
-    const bool counted = (browse::PreviewFlags(doc) & browse::kPreviewEndKnown) != 0;
-    int32_t page = std::max<int32_t>(browse::PreviewCurrentPage(doc), 1);
-    replace::CGoToRecordDlg dialog(3, counted, &page, counted ? browse::PreviewPageCount(doc, true) : 99999999);
-    if (dialog.DoModal() != IDOK) return false;
-    LogEvent("go to page %d", int(page));
-    return browse::GoToBookPage(doc, page);
-  }
-  browse::RecordState* records = browse::BrowseRecords(doc);
-  if (records == nullptr || records->Count() < 1) return false;
-  const int mode = doc->mode == shell::kFindMode ? 2 : doc->mode == shell::kPreviewMode ? 3 : 1;
-  int32_t number = records->Current() >= 1 ? records->Current() : 1;
-  replace::CGoToRecordDlg dialog(mode, true, &number, records->Count());
-  if (dialog.DoModal() != IDOK) return false;
-  LogEvent("go to record %d", int(number));
-  return number != records->Current() && browse::BrowseGoToRecord(doc, number);
 }
 
 }  // namespace tabulo::app

@@ -1,6 +1,6 @@
-// Records > Replace, Omit Multiple and the go to record dialog in the running
-// program: the browse window's active field, records and alerts handed to
-// the replace command and the number dialogs.
+// Records > Replace and Omit Multiple in the running program: the browse
+// window's active field, records and alerts handed to the replace command
+// and the record number dialog.
 #pragma once
 #include <cstdint>
 
@@ -12,7 +12,5 @@ namespace tabulo::app {
 int16_t ReplaceFieldContentsCommand(shell::DocRecord* doc);
 // Records > Omit Multiple: a count of records from the current one.
 int16_t OmitMultipleCommand(shell::DocRecord* doc);
-// The go to record dialog of a browse window; true when it moved.
-bool GoToRecordCommand(shell::DocRecord* doc);
 
 }  // namespace tabulo::app

@@ -15,6 +15,7 @@
 #include "browse_window.h"
 #include "doc_record.h"
 #include "document_files.h"
+#include "status_area.h"
 
 namespace tabulo::app {
 
@@ -62,7 +63,10 @@ inline bool ScriptPaused() { return false; }
 inline void HaltScript() {}
 
 // Browse mode.
-inline bool ExitActiveField(bool commit, bool ask) { return browse::ExitBrowseField(FrontDocument(), commit); }
+inline bool ExitActiveField(bool commit, bool ask) {
+  browse::EndRecordNumberEntry(FrontDocument());
+  return browse::ExitBrowseField(FrontDocument(), commit);
+}
 inline void CommitLayoutChanges(shell::DocRecord*) {}
 
 // Extension hosts and sharing: the plug-in host (plugin_wiring.cpp).

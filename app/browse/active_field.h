@@ -112,9 +112,8 @@ class ActiveField {
   bool HasSelection() const { return IsActive() && editor_->HasSelection(); }
   // The text as edited so far (empty without an active field).
   std::string EditedText() const { return IsActive() ? editor_->Text() : std::string(); }
-  // Whether the text differs from the value the field holds: the record has
-  // edits not yet stored, which Revert Record gives up.
-  bool Changed() const { return IsActive() && editor_->Text() != loaded_; }
+  // Whether the text was changed since the field was entered or last stored.
+  bool Modified() const { return IsActive() && editor_->Text() != loaded_; }
   // Stores the edited value when it changed; the code of a refusal, else 0
   // (also when the record's edits were given up: the stored value is back).
   int16_t Commit();

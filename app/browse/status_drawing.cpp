@@ -81,6 +81,29 @@ void Page(DrawCanvas& c, const StatusRect& r, bool lines, int linesTop, const St
   }
 }
 
+// The number being typed: the box in the colours of a field being edited,
+// the text from its left, the selection in the highlight colour, else the
+// insertion point.
+void DrawNumberEntry(DrawCanvas& c, const StatusRect& box, const RecordNumberEntry& entry, const StatusColours& k,
+                     const TextLook& look) {
+  StatusRect inner{box.top, box.left, box.bottom, box.right - 3};
+  c.FillRect(Pixels(box), 0xFFFFFF);
+  const std::string& text = entry.text();
+  int h = inner.left + 2, baseline = box.bottom - 2;
+  int selLeft = h + c.TextWidth(text.substr(0, entry.selectionStart()), look);
+  int selRight = h + c.TextWidth(text.substr(0, entry.selectionEnd()), look);
+  if (selRight > selLeft) c.FillRect(PixelRect{inner.top + 1, selLeft, inner.bottom - 1, selRight}, k.select);
+  c.Text(h, baseline, text, look, Pixels(inner));
+  if (selRight > selLeft) {
+    TextLook selected = look;
+    selected.colour = 0xFFFFFF;
+    c.Text(selLeft, baseline, text.substr(entry.selectionStart(), entry.selectionEnd() - entry.selectionStart()),
+           selected, PixelRect{inner.top, selLeft, inner.bottom, selRight});
+  } else {
+    c.FillRect(PixelRect{inner.top + 1, selLeft, inner.bottom - 1, selLeft + 1}, look.colour);
+  }
+}
+
 }  // namespace
 
 void DrawRecordBook(DrawCanvas& c, const StatusGeometry& g, const StatusView& v, const StatusColours& k,
@@ -100,11 +123,15 @@ void DrawRecordBook(DrawCanvas& c, const StatusGeometry& g, const StatusView& v,
   for (int x : xs) c.FrameRoundRect(PixelRect{ringTop, x, ringTop + 11, x + 5}, 1, 4, 0x000000);
   // The number.
   const StatusRect& box = g.rects[kNumberBoxRect];
-  c.FillRect(Pixels(box), k.face);
   TextLook look = font;
   look.colour = k.text;
-  std::string number = std::to_string(v.current);
-  c.Text(box.right - 3 - c.TextWidth(number, look), box.bottom - 2, number, look, Pixels(box));
+  if (v.numberEntry != nullptr && v.numberEntry->Active()) {
+    DrawNumberEntry(c, box, *v.numberEntry, k, look);
+  } else {
+    c.FillRect(Pixels(box), k.face);
+    std::string number = std::to_string(v.current);
+    c.Text(box.right - 3 - c.TextWidth(number, look), box.bottom - 2, number, look, Pixels(box));
+  }
   // The slider.
   const StatusRect& track = g.rects[kTrackRect];
   c.FillRect(PixelRect{track.top, track.left, track.bottom + 2, track.right}, k.face);

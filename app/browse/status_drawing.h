@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw_canvas.h"
+#include "record_number_entry.h"
 #include "status_geometry.h"
 
 namespace tabulo::browse {
@@ -28,6 +29,8 @@ struct StatusView {
   bool draggingThumb = false;
   int pressedRect = -1;  // the button held down with the mouse inside it (a rectangle number), or -1
   int thumbTop = -1;  // while dragging: the thumb's top; -1 from the record
+  // The number typed into the book's number box, drawn in place of the number while active.
+  const RecordNumberEntry* numberEntry = nullptr;
   // Find mode.
   std::string findLabel, omitLabel, symbolsLabel;
   bool omitChecked = false;

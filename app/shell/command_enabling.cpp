@@ -263,7 +263,7 @@ void Rules::Records() {
     case 0xC3FB: on = fDoc->recordCount > 0 && fFacts.lastFindRemembered; break;
     case 0xC3FC: on = mode == kFindMode; break;
     case 0xC414: on = records && mode != kFindMode; break;
-    case 0xC3F0: on = fFacts.recordChanged; break;
+    case 0xC3F0: on = (browse || mode == kFindMode) && fFacts.recordModified; break;
     case 0xC3ED: case 0xC421: on = browse && editable && Priv(kPrivCreate); break;
     case 0xC3EE: case 0xC3EF: case 0xC40F: case 0xC423: on = browse && editable && Priv(kPrivDelete) && records; break;
     case 0xC3F1: case 0xC422: on = browse && editable && Priv(kPrivCreate) && records; break;

@@ -56,7 +56,8 @@ struct MenuFacts {
   uint8_t editingKind = 0;
   bool fieldChangeable = false;
   bool fieldSelection = false;
-  bool recordChanged = false;        // the current record holds edits that may be reverted
+  // The current record (request) holds changes not stored yet, which Revert gives up.
+  bool recordModified = false;
   bool layoutSelection = false;      // layout objects selected
   bool previewPageReady = false;
   bool foundSetRestricted = false;

@@ -75,7 +75,7 @@ keys_to "$frame" alt+r v
 opened=$((opened + 1))
 alert=$(program_window alert) || fail "Revert Record asked nothing"
 keys_to "$alert" Return
-wait_line "$log" '^record reverted code 0' || fail "the record was not reverted"
+wait_line "$log" '^record reverted field [0-9]* entered 1' || fail "the record was not reverted"
 open_menu r
 check_fixture reverted
 # requests: find mode with a second request.

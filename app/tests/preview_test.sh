@@ -117,15 +117,15 @@ last_log_line '^preview drawn page 1 of 1 end 0 ' >/dev/null || fail "preview di
 # Going to a page through the strip's number: 30 composes pages 2 to 30 in
 # one batch; 999 ends on the last page with the end known.
 go_to_page() {
-  local moves dialog
-  moves=$(count_of '^go to page ')
+  local moves
+  local begun
+  moves=$(count_of '^status number entry go ')
+  begun=$(count_of '^status number entry begun ')
   click_rect R13
-  dialog=$(wait_window '^Go to' "$pid") || fail "the strip's number did not open the go to dialog"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-  xdotool key --clearmodifiers --delay 120 ctrl+a
+  wait_more '^status number entry begun ' "$begun" || fail "the strip's number did not start its entry"
   xdotool type --delay 60 "$1"
   xdotool key Return
-  wait_more '^go to page ' "$moves" || fail "the go to dialog did not end with a page"
+  wait_more '^status number entry go ' "$moves" || fail "the typed number did not end with a page"
 }
 go_to_page 30
 last_log_line '^preview page 30 of 30$' >/dev/null || fail "going to page 30 did not reach it"

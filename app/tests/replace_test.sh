@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Records > Replace, Omit Multiple, the go to record dialog and a value
+# Records > Replace, Omit Multiple, the strip's typed record number and a value
 # typed for a pop-up menu's "other" item under Wine on the display, driven
 # with xdotool and waiting on the program's trace (TABULO_EVENT_LOG), over a
 # seeded file of twelve records (Invoice with the auto-enter serial option,
 # Code, Amount, Group, Note, Status, Priority) that `tqdb build` stores with a
 # self-relationship on Group, its Note shown on the layout through it:
-# - a click on the strip's record number opens the go to dialog; 40 typed
+# - a click on the strip's record number starts its entry; 40 typed
 #   goes to 12 (the record the trace and the strip show);
 # - from record 4, Omit Multiple refuses 10 with alert 405 naming the 9
 #   left, shows 9 and omits them: the found set is records 1 to 3;
@@ -90,17 +90,20 @@ dialog_type() {
 }
 go_to() {
   local moves
-  moves=$(count_of '^go to record ')
+  local begun
+  moves=$(count_of '^status number entry go ')
+  begun=$(count_of '^status number entry begun ')
   click_rect R13
-  dialog_keys 'Go to' ctrl+a
+  wait_more '^status number entry begun ' "$begun" || fail "the strip's number did not start its entry"
   dialog_type "$1"
   xdotool key Return
-  wait_more '^go to record ' "$moves" || fail "the go to dialog did not end with a record"
+  wait_more '^status number entry go ' "$moves" || fail "the typed number did not end with a record"
 }
 
-# Go to: 40 typed in a file of 12 records goes to 12.
+# Go to: 40 typed into the strip's number in a file of 12 records goes to 12.
 go_to 40
-last_log_line '^go to record 12$' >/dev/null || fail "40 did not become 12: $(grep '^go to' "$log")"
+last_log_line '^status number entry go 12 clamped$' >/dev/null ||
+  fail "40 did not become 12: $(grep '^status number entry go' "$log")"
 last_log_line '^status drawn mode 0 record 12 of 12 ' >/dev/null || fail "the strip does not show record 12"
 
 # Omit Multiple from record 4: 10 is refused with the 9 left, then 9 go.

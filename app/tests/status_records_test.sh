@@ -8,15 +8,21 @@
 #     reads the record count and the book's number "1"; the layout pop-up
 #     above the book opens the layouts menu with the form checked;
 #  2. the book's lower page, its upper page and a click at the track's end
-#     move the record (the number box read again);
+#     move the record (the number box read again); a click on the number
+#     turns the box into an entry (white) of the current number: 2 typed and
+#     Return go to record 2; Escape starts the entry again, a ninth digit
+#     beeps and 12345678 goes to the last record; typed 1 is dropped by a
+#     click on the upper page, which goes back one;
 #  3. Omit Record (Ctrl+T) turns the strip to a found set one record short,
 #     read as "Found:" with the count; Show All Records (Ctrl+J) turns it back;
 #  4. zoom in from 100 gives 150, zoom out twice 75, the percentage 100 and
-#     then 75 again (the percentage box read); at 150 the form is wider than
+#     then 75 again (the percentage box read), F3 150; at 150 the form is wider than
 #     the content: the horizontal scroll bar lies in the bottom bar's row right
 #     of the mode pop-up, and its right arrow moves the Customer field's left
 #     border 18 pixels left (12 points at 150%);
 #  5. Records > New Record makes record 26, entered at its first field, where
+#     "Wrong" typed is given up by Records > Revert Record (question 3309
+#     naming the record: No keeps it; with Shift no question) and then
 #     typed text is committed; Delete Record (Ctrl+E) asks alert 3302:
 #     Cancel keeps the record, OK deletes it; after File > Exit `tqdb
 #     records` has the new record with its text and no longer the first one.
@@ -71,6 +77,52 @@ wait_read R13 "$total" || fail "the book's number does not read $total"
 click_rect R14
 last_log_line "^browse record $((total - 1)) of $total " >/dev/null || fail "the upper page did not go back one record"
 
+# 2b. The typed record number.
+seen=$(count_of '^status number entry begun ')
+click_rect R13
+wait_more '^status number entry begun ' "$seen" || fail "a click on the number did not start its entry"
+last_log_line "^status number entry begun $((total - 1))\$" >/dev/null || fail "the entry did not begin with $((total - 1))"
+# The box is an entry now: white inside (the face colour around it).
+read -r top left bottom right <<<"$(geometry R13)"
+import -window root "$work/shot.png"
+white=$(convert "$work/shot.png" -crop "$((right - left - 4))x1+$((wx + left))+$((wy + bottom - 2))" +repage txt:- |
+  grep -c '#FFFFFF')
+[ "$white" -ge 10 ] || fail "the number box being typed into is not white ($white pixels)"
+gos=$(count_of '^status number entry go ')
+xdotool type --delay 80 2
+xdotool key Return
+wait_more '^status number entry go ' "$gos" || fail "Return did not end the entry"
+last_log_line '^status number entry go 2$' >/dev/null || fail "typing 2 did not go to record 2: $(grep 'number entry' "$log" | tail -2)"
+last_log_line "^browse record 2 of $total " >/dev/null || fail "the typed 2 did not move to record 2"
+wait_read R13 2 || fail "the book's number does not read 2 after typing it"
+# Escape with the box idle starts the entry; a ninth digit beeps; too big a
+# number is held to the last record.
+seen=$(count_of '^status number entry begun ')
+keys Escape
+wait_more '^status number entry begun ' "$seen" && last_log_line '^status number entry begun 2$' >/dev/null ||
+  fail "Escape did not start the entry with 2"
+xdotool type --delay 80 123456789
+wait_more '^status number entry beep$' 0 || fail "a ninth digit did not beep"
+last_log_line '^status number entry text 12345678$' >/dev/null || fail "the entry does not hold the eight digits"
+[ "$(count_of '^status number entry beep$')" = 1 ] || fail "more than the ninth digit beeped"
+gos=$(count_of '^status number entry go ')
+xdotool key Return
+wait_more '^status number entry go ' "$gos" &&
+  last_log_line "^status number entry go $total clamped\$" >/dev/null || fail "12345678 was not held to $total"
+last_log_line "^browse record $total of $total " >/dev/null || fail "the held number did not go to the last record"
+wait_read R13 "$total" || fail "the book's number does not read $total after the held number"
+# A click outside the box ends the entry without going: the upper page acts.
+seen=$(count_of '^status number entry begun ')
+keys Escape
+wait_more '^status number entry begun ' "$seen" || fail "Escape did not start the entry again"
+xdotool type --delay 80 1
+last_log_line '^status number entry text 1$' >/dev/null || fail "the entry did not take 1"
+ended=$(count_of '^status number entry ended$')
+click_rect R14
+wait_more '^status number entry ended$' "$ended" || fail "a click on the upper page did not end the entry"
+last_log_line "^browse record $((total - 1)) of $total " >/dev/null || fail "the upper page did not go back after ending the entry"
+! grep -q '^status number entry go 1$' "$log" || fail "ending the entry by a click went to the typed number"
+
 # 3. Omit and show all.
 keys ctrl+t
 last_log_line "^status drawn mode 0 record $((total - 1)) of $((total - 1)) total $total subset 1 " >/dev/null ||
@@ -120,6 +172,11 @@ wait_more '^zoom ' $((zooms + 4)) && last_log_line '^zoom ' | grep -qx 'zoom 75'
 wait_read "bar R24" 75 || fail "the percentage does not read 75"
 click_rect "bar R24"
 wait_more '^zoom ' $((zooms + 5)) || fail "the percentage did not go back to 100"
+# F3 is the zoom-in button's key.
+keys F3
+wait_more '^zoom ' $((zooms + 6)) && last_log_line '^zoom ' | grep -qx 'zoom 150' || fail "F3 did not zoom in from 100 to 150"
+click_rect "bar R25"
+wait_more '^zoom ' $((zooms + 7)) && last_log_line '^zoom ' | grep -qx 'zoom 100' || fail "zoom out from 150 did not give 100"
 
 # 5. New record, typed into; delete record 1 with its question.
 keys alt+r
@@ -128,6 +185,24 @@ xdotool key n
 last_log_line '^record new code 0' >/dev/null || fail "New Record did not make a record"
 last_log_line "^browse record $((total + 1)) of $((total + 1)) " >/dev/null || fail "the new record is not record $((total + 1))"
 last_log_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the new record's first field was not entered"
+# Revert Record gives up what was typed: asked with 3309 naming the record
+# (No keeps the text), without asking while Shift is held.
+xdotool type --delay 60 "Wrong"
+last_log_line '^browse drawn ' >/dev/null
+keys alt+r
+sleep 0.3
+xdotool key v
+alert=$(program_window alert) || fail "Revert Record did not ask"
+last_log_line '^alert-text 1011 Revert the record to its last saved state\?$' >/dev/null ||
+  fail "the revert question does not name the record: $(grep '^alert-text' "$log" | tail -1)"
+keys_to "$alert" Escape
+last_log_line '^record revert declined$' >/dev/null || fail "No did not keep the typed text"
+questions=$(count_of '^alert-text ')
+keys alt+r
+sleep 0.3
+xdotool keydown shift key v keyup shift
+last_log_line '^record reverted field [0-9]+ entered 1$' >/dev/null || fail "Shift+Revert Record did not revert and enter the field again"
+[ "$(count_of '^alert-text ')" = "$questions" ] || fail "Revert Record with Shift asked: $(grep '^alert-text' "$log" | tail -1)"
 xdotool type --delay 60 "Zeta Status"
 keys KP_Enter
 last_log_line '^browse field committed' >/dev/null || fail "the typed text was not committed"
@@ -163,7 +238,8 @@ first = order[0]
 assert first not in after, "the first record is still there"
 new = [r for r in after if r not in before]
 assert len(new) == 1, new
-assert any("Zeta Status" in v for v in after[new[0]]), after[new[0]]
+assert any(v.endswith("= Zeta Status") for v in after[new[0]]), after[new[0]]
+assert not any("Wrong" in v for v in after[new[0]]), after[new[0]]
 assert len(after) == len(before), (len(after), len(before))
 for r in before:
     if r != first:

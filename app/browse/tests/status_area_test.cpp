@@ -8,6 +8,7 @@
 #include <string>
 
 #include "raster_canvas.h"
+#include "record_number_entry.h"
 #include "status_cases.h"
 #include "status_drawing.h"
 #include "status_geometry.h"
@@ -177,6 +178,98 @@ TEST(StatusDrawing, BarDisablesZoomAtItsEnds) {
     EXPECT_EQ(canvas.Pixel(ih, iv), c.inOn ? k.text : k.shadow) << c.zoom;
     EXPECT_EQ(canvas.Pixel(oh, ov), c.outOn ? k.text : k.shadow) << c.zoom;
   }
+}
+
+// The typed record number: keys given one by one from the current number,
+// what the entry holds and answers, and where Return goes in a book of
+// `count` (0: a book whose end is not known yet).
+TEST(RecordNumberEntry, KeysAndTheNumberTheyGoTo) {
+  using A = RecordNumberEntry::Answer;
+  struct Case {
+    int32_t current;
+    std::string keys;  // characters; "<" left, ">" right, "^" up, "v" down, "b" backspace, "d" delete
+    std::string text;
+    size_t start, end;
+    int32_t count, target;
+    bool clamped;
+    int beeps;
+  } cases[] = {
+      {7, "", "7", 0, 1, 12, 7, false, 0},
+      {7, "40", "40", 2, 2, 12, 12, true, 0},           // typing replaces the selected number
+      {7, "12345678", "12345678", 8, 8, 0, 12345678, false, 0},
+      {7, "123456789", "12345678", 8, 8, 0, 12345678, false, 1},  // a ninth digit beeps
+      {7, "12345678<b9", "12345698", 7, 7, 0, 12345698, false, 0},
+      {123, ">b", "12", 2, 2, 50, 12, false, 0},        // right collapses to the end, backspace takes the 3
+      {123, "^d", "23", 0, 0, 50, 23, false, 0},        // up to the start, delete takes the 1
+      {123, "^>>b", "13", 1, 1, 50, 13, false, 0},
+      {123, "b", "", 0, 0, 50, 1, true, 0},             // nothing typed is held to 1
+      {123, "0", "0", 1, 1, 50, 1, true, 0},
+      {5, "v<<", "5", 0, 0, 9, 5, false, 0},            // left stops at the start
+      {5, "999", "999", 3, 3, 0, 999, false, 0},        // no end known: held only from below
+  };
+  for (const Case& c : cases) {
+    RecordNumberEntry entry;
+    EXPECT_EQ(entry.Key('1'), A::kNotTaken);
+    entry.Begin(c.current);
+    int beeps = 0;
+    for (char key : c.keys) {
+      uint8_t character = key == '<'   ? RecordNumberEntry::kLeft
+                          : key == '>' ? RecordNumberEntry::kRight
+                          : key == '^' ? RecordNumberEntry::kUp
+                          : key == 'v' ? RecordNumberEntry::kDown
+                          : key == 'b' ? RecordNumberEntry::kBackspace
+                          : key == 'd' ? RecordNumberEntry::kDelete
+                                       : uint8_t(key);
+      A answer = entry.Key(character);
+      EXPECT_NE(answer, A::kNotTaken) << c.keys;
+      beeps += answer == A::kBeep;
+    }
+    EXPECT_EQ(entry.text(), c.text) << c.keys;
+    EXPECT_EQ(entry.selectionStart(), c.start) << c.keys;
+    EXPECT_EQ(entry.selectionEnd(), c.end) << c.keys;
+    EXPECT_EQ(beeps, c.beeps) << c.keys;
+    bool clamped = !c.clamped;
+    EXPECT_EQ(entry.Target(c.count, &clamped), c.target) << c.keys;
+    EXPECT_EQ(clamped, c.clamped) << c.keys;
+    EXPECT_EQ(entry.Key(13), A::kGo);
+    EXPECT_EQ(entry.Key(3), A::kGo);
+    EXPECT_EQ(entry.Key('\t'), A::kNotTaken);
+    EXPECT_EQ(entry.Key('a'), A::kNotTaken);
+  }
+}
+
+// While the number is typed the box is drawn as an entry: white, the
+// selected number on the highlight colour; once a digit replaced it, an
+// insertion point after the digit.
+TEST(StatusDrawing, NumberBoxDrawsTheEntry) {
+  StatusGeometry g = At(13);
+  StatusColours k;
+  TextLook font;
+  font.size = 11;
+  const StatusRect& box = g.rects[kNumberBoxRect];
+  RecordNumberEntry entry;
+  entry.Begin(4);
+  StatusView view;
+  view.current = 4;
+  view.count = 25;
+  view.numberEntry = &entry;
+  RasterCanvas selected(200, 520);
+  DrawStatusStrip(selected, g, view, k, font, g.width, 500);
+  EXPECT_EQ(selected.Pixel(box.left, box.top), 0xFFFFFFu);
+  EXPECT_EQ(selected.Pixel(box.left + 2, box.top + 1), k.select);
+  EXPECT_EQ(selected.Pixel(box.right - 2, box.top + 1), 0xFFFFFFu);
+  entry.Key('9');
+  RasterCanvas typed(200, 520);
+  DrawStatusStrip(typed, g, view, k, font, g.width, 500);
+  int caret = box.left + 2 + typed.TextWidth("9", font);
+  EXPECT_EQ(typed.Pixel(box.left + 2, box.top + 1), 0xFFFFFFu);
+  EXPECT_EQ(typed.Pixel(caret, box.top + box.Height() / 2), 0x000000u);
+  EXPECT_EQ(typed.Pixel(caret + 1, box.top + box.Height() / 2), 0xFFFFFFu);
+  // Ended, the number is drawn on the face colour again.
+  entry.End();
+  RasterCanvas ended(200, 520);
+  DrawStatusStrip(ended, g, view, k, font, g.width, 500);
+  EXPECT_EQ(ended.Pixel(box.left, box.top), k.face);
 }
 
 }  // namespace

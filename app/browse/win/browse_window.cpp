@@ -35,6 +35,7 @@
 #include "record_display.h"
 #include "rules/value_validation.h"
 #include "record_text.h"
+#include "status_area.h"
 #include "password_check_wiring.h"
 #include "undo_state.h"
 #include "validation_alerts.h"
@@ -787,7 +788,7 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
   facts.layoutCount = w->layout.layoutCount;
   facts.fieldActive = w->active->IsActive();
   facts.fieldSelection = facts.fieldActive && w->active->HasSelection();
-  facts.recordChanged = w->active->Changed();
+  facts.fieldModified = facts.fieldActive && w->active->Modified();
   facts.subset = w->records.IsSubset();
   facts.lastFind = w->records.HasLastFind();
   facts.findRequestCount = int(doc->core.findRequestCount);
@@ -1033,6 +1034,7 @@ void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast) {
 }
 
 void ForgetBrowseWindow(const shell::DocRecord* doc) {
+  ForgetRecordNumberEntry(doc);
   auto found = Windows().find(doc);
   if (found == Windows().end()) return;
   BrowseWindow& w = *found->second;

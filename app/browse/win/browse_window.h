@@ -49,7 +49,7 @@ struct BrowseFacts {
   int layoutCount = 0;
   bool fieldActive = false;  // a field is being edited as text (entered fields may be changed)
   bool fieldSelection = false;
-  bool recordChanged = false;  // the active field holds edits not stored yet
+  bool fieldModified = false;  // the field's text holds changes not stored yet
   bool subset = false;  // the window shows a found subset of the records
   bool lastFind = false;  // the stored find requests hold a criterion
   int findRequestCount = 1;

@@ -17,6 +17,7 @@
 #include "storage_facade.h"
 #include "store_key.h"
 #include "subsystem_seams.h"
+#include "xresource.h"
 
 namespace tabulo::browse {
 namespace {
@@ -25,8 +26,8 @@ using app::LogEvent;
 using shell::Seam;
 
 constexpr int16_t kCancelled = 1, kAskDeleteRecord = 3302, kAskDeleteRelated = 3303, kAskManyRequests = 3304,
-                  kAskDeleteFound = 3300, kAskDeleteAll = 3301, kSkippedAlert = 2562, kAskRevertRecord = 3309,
-                  kNoRelatedRecord = 3;
+                  kAskDeleteFound = 3300, kAskDeleteAll = 3301, kSkippedAlert = 2562, kAskRevert = 3309,
+                  kNoRelatedRecord = 3, kRecordNounList = 5002, kRecordNoun = 14, kRequestNoun = 15;
 // A portal whose rows' related records may be deleted from it.
 constexpr uint16_t kPortalDeletes = 0x04;
 
@@ -61,6 +62,12 @@ int16_t DeletePortalRow(shell::DocRecord* doc, const PortalRowTarget& target, bo
   BrowseDeselectPortalRow(doc);
   BrowseRecordsChanged(doc);
   return Shown(code);
+}
+
+std::string ListItem(int16_t list, int index) {
+  XString text;
+  XGetIndString(text, list, index, true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
 }
 
 }  // namespace
@@ -144,23 +151,27 @@ int16_t DeleteFoundRecords(shell::DocRecord* doc, bool confirm) {
 
 int16_t RevertRecordCommand(shell::DocRecord* doc, bool confirm) {
   if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return kCancelled;
-  RecordState* records = BrowseRecords(doc);
-  if (records == nullptr || !records->IsOpen() || records->Current() < 1) return kCancelled;
-  if (confirm && !app::Alerts().AskErrorAlert(kAskRevertRecord)) {
-    LogEvent("record revert declined");
-    return kCancelled;
+  if (confirm) {
+    app::Alerts().SetAlertParamTexts(ListItem(kRecordNounList, doc->mode == shell::kFindMode ? kRequestNoun : kRecordNoun));
+    if (!app::Alerts().AskErrorAlert(kAskRevert)) {
+      LogEvent("record revert declined");
+      return kCancelled;
+    }
   }
+  // Every value is stored when its field is left, so the changes a record
+  // holds are those of the field being edited: they are dropped and the
+  // field entered again with the stored value.
   layout::LayoutObjectRecord object{};
   int16_t index = -1;
   int repetition = 0;
-  bool active = BrowseActiveField(doc, &object, &index, &repetition);
-  // The field's typed text is what is given up: it leaves without storing.
-  if (!ExitBrowseField(doc, !active)) return kCancelled;
-  int16_t code = core::RecordSetRevertCurrent(records->set());
-  LogEvent("record reverted code %d", code);
-  BrowseRecordsChanged(doc);
-  if (active) BrowseReenterField(doc, index, repetition);
-  return Shown(code);
+  if (!BrowseActiveField(doc, &object, &index, &repetition)) {
+    LogEvent("record reverted none");
+    return 0;
+  }
+  ExitBrowseField(doc, false);
+  bool entered = BrowseReenterField(doc, index, repetition);
+  LogEvent("record reverted field %d entered %d", int(index), entered ? 1 : 0);
+  return 0;
 }
 
 int16_t OmitRecord(shell::DocRecord* doc) {

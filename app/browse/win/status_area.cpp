@@ -17,10 +17,11 @@
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "find_commands.h"
+#include "key_events.h"
 #include "layout_popup.h"
 #include "port_canvas.h"
 #include "preview_window.h"
-#include "replace_wiring.h"
+#include "record_number_entry.h"
 #include "status_drawing.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
@@ -90,6 +91,19 @@ Held& HeldNow() {
   return held;
 }
 
+// The record number being typed into the book's number box: one at a time,
+// like the active field it stands beside.
+struct NumberEntry {
+  const shell::DocRecord* doc = nullptr;
+  uint8_t mode = 0;
+  RecordNumberEntry entry;
+};
+
+NumberEntry& EntryNow() {
+  static NumberEntry entry;
+  return entry;
+}
+
 StatusColours SystemColours() {
   StatusColours k;
   k.face = ::GetSysColor(COLOR_BTNFACE);
@@ -148,6 +162,7 @@ StatusView ViewOf(shell::DocRecord* doc) {
     v.thumbTop = held.thumbTop;
     if (held.number > 0) v.current = held.number;
   }
+  if (RecordNumberEntryActive(doc)) v.numberEntry = &EntryNow().entry;
   if (doc->mode == shell::kFindMode) {
     v.omitChecked = FindRequestOmitted(doc);
     v.findLabel = ListItem(kCounterList, kFindButtonItem);
@@ -374,6 +389,15 @@ void InvalStatusArea(shell::DocRecord* doc) {
 bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   if (doc == nullptr || app::ScriptRunning()) return false;
   const StatusGeometry& g = StatusAreaGeometry(doc);
+  if (RecordNumberEntryActive(doc)) {
+    // Inside the box the click stays with the entry; anywhere else it ends it.
+    if (g.rects[kNumberBoxRect].Contains(h, v)) {
+      EntryNow().entry.Click();
+      DrawStatusArea(doc);
+      return true;
+    }
+    EndRecordNumberEntry(doc);
+  }
   StatusRect bar[8];
   PlaceBottomBarRects(g, ClientBottom(doc), doc->mode == shell::kLayoutMode, bar);
   auto hit = [&](int role) { return bar[role - kBarRect].Contains(h, v); };
@@ -425,7 +449,7 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   const StatusRect& lower = g.rects[kLowerPageRect];
   if (count >= 1 && g.rects[kNumberBoxRect].Contains(h, v)) {
     LogEvent("status click number-box");
-    app::GoToRecordCommand(doc);
+    BeginRecordNumberEntry(doc);
     return true;
   }
   if (upper.Contains(h, v)) {
@@ -519,6 +543,108 @@ bool FlipBookPage(shell::DocRecord* doc, bool forward) {
   int32_t target = records->Current() + (forward ? 1 : -1);
   if (target < 1 || target > records->Count()) return false;
   return BrowseGoToRecord(doc, target);
+}
+
+namespace {
+
+// The book's current number and count for the window's mode; the count is
+// 0 in preview while the last page is not known.
+bool BookNumbers(shell::DocRecord* doc, int32_t* current, int32_t* count) {
+  if (doc->mode == shell::kPreviewMode) {
+    *current = PreviewCurrentPage(doc);
+    *count = (PreviewFlags(doc) & kPreviewEndKnown) != 0 ? PreviewPageCount(doc, true) : 0;
+    return true;
+  }
+  RecordState* records = BrowseRecords(doc);
+  if (records == nullptr || records->Count() < 1) return false;
+  *current = records->Current();
+  *count = records->Count();
+  return true;
+}
+
+// Return or Enter in the entry: the number held to the book, then gone to.
+void GoToTypedNumber(shell::DocRecord* doc) {
+  int32_t current = 0, count = 0;
+  bool clamped = false;
+  bool book = BookNumbers(doc, &current, &count);
+  int32_t target = EntryNow().entry.Target(count, &clamped);
+  EndRecordNumberEntry(doc);
+  LogEvent("status number entry go %d%s", int(target), clamped ? " clamped" : "");
+  if (book && target != current) GoToBookPage(doc, target);
+  DrawStatusArea(doc);
+}
+
+}  // namespace
+
+bool BeginRecordNumberEntry(shell::DocRecord* doc) {
+  int32_t current = 0, count = 0;
+  if (doc == nullptr || !StatusAreaShown(doc) || !BookNumbers(doc, &current, &count)) return false;
+  if (!app::ExitActiveField(true, true)) return false;
+  NumberEntry& now = EntryNow();
+  now.doc = doc;
+  now.mode = doc->mode;
+  now.entry.Begin(current);
+  LogEvent("status number entry begun %d", int(current));
+  DrawStatusArea(doc);
+  return true;
+}
+
+bool RecordNumberEntryActive(const shell::DocRecord* doc) {
+  const NumberEntry& now = EntryNow();
+  return doc != nullptr && now.doc == doc && now.entry.Active() && doc->mode == now.mode;
+}
+
+void EndRecordNumberEntry(shell::DocRecord* doc) {
+  NumberEntry& now = EntryNow();
+  if (doc == nullptr || now.doc != doc || !now.entry.Active()) return;
+  now.entry.End();
+  now.doc = nullptr;
+  LogEvent("status number entry ended");
+  InvalStatusArea(doc);
+}
+
+void ForgetRecordNumberEntry(const shell::DocRecord* doc) {
+  NumberEntry& now = EntryNow();
+  if (now.doc != doc) return;
+  now.entry.End();
+  now.doc = nullptr;
+}
+
+bool StatusAreaKey(shell::DocRecord* doc, uint32_t character, bool functionKey) {
+  if (doc == nullptr) return false;
+  if (functionKey) {
+    // F3 is the zoom-in button's key.
+    if (character != shell::kKeyF3) return false;
+    int zoom = doc->zoom > 0 ? doc->zoom : 100;
+    if (zoom < ZoomLimitOf(doc)) StepZoom(doc, kZoomInCommand);
+    return true;
+  }
+  bool active = RecordNumberEntryActive(doc);
+  if (character == 27) {
+    if (!active) return BeginRecordNumberEntry(doc);
+    EndRecordNumberEntry(doc);
+    DrawStatusArea(doc);
+    return true;
+  }
+  if (!active) return false;
+  if (character == '\t') {
+    // Tab leaves the box for the layout's fields.
+    EndRecordNumberEntry(doc);
+    return false;
+  }
+  switch (EntryNow().entry.Key(uint8_t(character))) {
+    case RecordNumberEntry::Answer::kGo: GoToTypedNumber(doc); break;
+    case RecordNumberEntry::Answer::kBeep:
+      ::MessageBeep(MB_OK);
+      LogEvent("status number entry beep");
+      break;
+    case RecordNumberEntry::Answer::kTaken:
+      LogEvent("status number entry text %s", EntryNow().entry.text().c_str());
+      DrawStatusArea(doc);
+      break;
+    case RecordNumberEntry::Answer::kNotTaken: break;  // other keys do nothing while the number is typed
+  }
+  return true;
 }
 
 }  // namespace tabulo::browse

@@ -39,5 +39,19 @@ void ShowStatusArea(shell::DocRecord* doc, bool toggle, bool show);
 bool FlipBookPage(shell::DocRecord* doc, bool forward);
 // Goes to a number of the book: a record, or in preview a page.
 bool GoToBookPage(shell::DocRecord* doc, int32_t number);
+// The number box turned into an entry of the number to go to (the strip
+// shown, after the active field let go), with the current number selected;
+// false when the window has no book to type into.
+bool BeginRecordNumberEntry(shell::DocRecord* doc);
+bool RecordNumberEntryActive(const shell::DocRecord* doc);
+// Ends the window's number entry (nothing when it has none).
+void EndRecordNumberEntry(shell::DocRecord* doc);
+// The window closes: its number entry is dropped without drawing.
+void ForgetRecordNumberEntry(const shell::DocRecord* doc);
+// A key of the window for the status area: while the number is typed its
+// digits, arrows, Backspace and Delete, Return and Enter going to the
+// number; Escape starts or ends the entry; F3 zooms in. False when the key
+// is left to others.
+bool StatusAreaKey(shell::DocRecord* doc, uint32_t character, bool functionKey);
 
 }  // namespace tabulo::browse

@@ -54,7 +54,7 @@ Moment Make(Fixture f) {
                      m.facts.clipboardTypeName = " Text"; break;
     case kReadOnlyNoPriv: m.doc.openState.readOnly = 1; m.facts.privileges1 = 0x04; break;
     case kSpelling: m.facts.spellerAvailable = m.facts.mainDictionaryNamed = true; break;
-    case kFieldTyped: m.facts.editingKind = 1; m.facts.fieldChangeable = m.facts.recordChanged = true; break;
+    case kFieldTyped: m.facts.editingKind = 1; m.facts.fieldChangeable = m.facts.recordModified = true; break;
   }
   return m;
 }
@@ -321,6 +321,11 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
       {"view flag browse", B, Flags, 0xC7F8, 0, -1, -1},
       {"tool", L, Layouts, 0xC82A, 1, -1, 1},            {"tool other", L, Layouts, 0xC828, 1, -1, 0},
       {"tool browse", B, Layouts, 0xC82A, 0, -1, 1},     {"part command", L, PartSelected, 0xC83E, 1, -1, -1},
+      // Revert Record: only while the record (request) holds changes not stored.
+      {"revert changed", B, [](Moment& m) { TextField(m); m.facts.recordModified = true; }, 0xC3F0, 1, -1, -1},
+      {"revert unchanged", B, TextField, 0xC3F0, 0, -1, -1},
+      {"revert request", F, [](Moment& m) { TextField(m); m.facts.recordModified = true; }, 0xC3F0, 1, -1, -1},
+      {"revert preview", P, [](Moment& m) { m.facts.recordModified = true; }, 0xC3F0, 0, -1, -1},
       // Rules of subsystems not built keep their items off.
       {"container", B, NoChange, 0xC063, 0, -1, -1},     {"table view", B, NoChange, 0x8401, 0, -1, -1},
       {"colour menu", L, NoChange, 0xA105, 0, -1, -1},
