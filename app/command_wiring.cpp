@@ -211,6 +211,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
                  ? 0
                  : 1;
     case Seam::ShowErrorAlert: ShowErrorAlert(int16_t(call.a)); return 0;
+    case Seam::SetUseSystemFormats:
+      return SetUseSystemFormats(doc != nullptr ? doc : FrontDocument(), int32_t(call.a)) ? 1 : 0;
     case Seam::AppPreferencesSheet: RunAppPreferencesCommand(doc != nullptr ? doc : FrontDocument()); return 0;
     case Seam::CloseDocWindowChecked: {
       auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
@@ -303,6 +305,7 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
     facts.spellerAvailable = state->speller != nullptr;
   }
   facts.windowListed = doc != nullptr && doc->window != nullptr;
+  facts.systemFormatsItemAdded = FormatsMenuItemAdded();
   if (auto* frame = dynamic_cast<CQVMainFrame*>(main)) facts.kioskMode = frame->kioskMode;
   facts.systemEnvFlags = XGetSysEnv().GetFlags();
   facts.exchangeFlag = DocumentExchangeFlag(doc);

@@ -40,6 +40,8 @@
 #include "shell_state.h"
 #include "storage_facade.h"
 #include "subsystem_seams.h"
+#include "system_formats.h"
+#include "validation_alerts.h"
 #include "xqd.h"
 #include "xresource.h"
 
@@ -412,7 +414,10 @@ class WindowsOpenHost : public documents::OpenHost {
     fDialogs.OpenProgress(dialogId);
   }
   void CloseOpenDialogs() override { fDialogs.CloseAll(); }
-  void ShowWindow(uint8_t) override { InvalDocRect(record); }
+  void ShowWindow(uint8_t) override {
+    InvalDocRect(record);
+    CheckDocFormats(record, false);
+  }
   void AddRecentFile() override { app::AddRecentFile(fPath); }
   void CloseSlot() override {
     app::DeleteScratchFile(fScratchSlot, fScratchPath);
@@ -647,6 +652,74 @@ bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode) {
   return shell::SetDocWindowMode(*record, mode, steps);
 }
 
+namespace {
+
+constexpr int16_t kFormatsAlert = 2123, kQuestionTexts = 1049;
+constexpr int kFormatsQuestion = 12;
+
+shell::FormatChoiceState gFormatChoice;
+
+// The formats a document's values are written and read with: its own,
+// or the system's while it uses them.
+void PointFormatsInUse(shell::DocRecord& record) {
+  auto found = gOpenDocuments.find(&record);
+  if (found == gOpenDocuments.end()) return;
+  const bool system = (record.docFlags & shell::kDocUseSystemFormats) != 0;
+  record.core.formats = system ? &SystemFormatRecord() : &found->second.language;
+  record.core.storedFormats = system ? &found->second.language : nullptr;
+}
+
+class ProgramFormatChoice : public shell::FormatChoiceHost {
+ public:
+  void AddFormatsMenuItem() override { LogEvent("formats differ: menu item %d", 50201); }
+  int AskAboutFormats(const shell::DocRecord& record) override {
+    shell::AlertRequest request;
+    request.templateId = kFormatsAlert;
+    request.kind = shell::kCautionAlert;
+    request.params[0] = AlertDialogs().ListItem(kQuestionTexts, kFormatsQuestion);
+    request.params[1] = shell::CutWithEllipsis(NameOf(record), 30);
+    int answer = AlertDialogs().Run(request);
+    LogEvent("formats asked %s answer %d", NameOf(record).c_str(), answer);
+    return answer;
+  }
+  bool MayAsk(const shell::DocRecord& record, bool force) override {
+    if (ScriptRunning() || Alerts().alertsSuppressed) return false;
+    return force || (record.window != nullptr && ::IsWindowVisible(static_cast<HWND>(record.window)));
+  }
+  void InvalidateContent(shell::DocRecord& record) override {
+    PointFormatsInUse(record);
+    LogEvent("formats in use %s %s", NameOf(record).c_str(),
+             (record.docFlags & shell::kDocUseSystemFormats) != 0 ? "system" : "own");
+    InvalDocRect(&record);
+  }
+};
+
+}  // namespace
+
+bool CheckDocFormats(shell::DocRecord* record, bool force) {
+  auto found = record != nullptr ? gOpenDocuments.find(record) : gOpenDocuments.end();
+  if (found == gOpenDocuments.end()) return false;
+  ProgramFormatChoice host;
+  bool system = shell::CheckDocFormats(*record, SystemFormatHead(), shell::FormatHeadOfRecord(found->second.language),
+                                       force, gFormatChoice, host);
+  PointFormatsInUse(*record);
+  return system;
+}
+
+void RebuildAllFormats() {
+  BuildSystemFormats();
+  for (auto& [record, open] : gOpenDocuments)
+    if (open.admitted) CheckDocFormats(const_cast<shell::DocRecord*>(record), false);
+}
+
+bool FormatsMenuItemAdded() { return gFormatChoice.menuItemAdded; }
+
+bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice) {
+  if (record == nullptr || gOpenDocuments.count(record) == 0) return false;
+  ProgramFormatChoice host;
+  return shell::SetUseSystemFormats(*record, choice < 0, choice > 0, host);
+}
+
 bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
   if (record == nullptr) return false;
   WindowsDocSteps steps(record->mode);
@@ -658,6 +731,7 @@ void CloseDocFile(shell::DocRecord& record) {
   core::StoreFreeCursor(record.fileSlot);
   ForgetDocumentPasswords(record.fileSlot);
   record.core.formats = nullptr;  // they go with the open document's record below
+  record.core.storedFormats = nullptr;
   gOpenDocuments.erase(&record);
 }
 

@@ -56,6 +56,16 @@ bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode);
 bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive);
 shell::DocRecord* FrontDocument();
 shell::DocRecord* DocRecordOfWindow(HWND frame);
+// Compares the document's own number, date and time formats with the
+// system's; when they differ, asks which to use if the document wants to be
+// asked (force: even when its window is hidden). True when it uses the system's.
+bool CheckDocFormats(shell::DocRecord* record, bool force);
+// The system's formats read again from the locale, every open document compared anew.
+void RebuildAllFormats();
+// Whether a document's formats differed from the system's in this run.
+bool FormatsMenuItemAdded();
+// Use the system's formats (choice 1), the document's own (0) or the other of the two (-1).
+bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 
 // Scripting.
 inline bool ScriptRunning() { return false; }

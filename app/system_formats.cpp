@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "event_log.h"
+#include "values/value_translation.h"
 #include "intl/xintl.h"
 #include "xresource.h"
 
@@ -14,6 +15,7 @@ constexpr int16_t kFormatTextsList = 1009, kDateNamesList = 1400;
 
 shell::FormatHead gSystemHead;
 shell::SystemNumberFormats gSystemNumbers;
+TFileFormatRec gSystemRecord{};
 
 std::string ListItem(int16_t list, int indexFromOne) {
   unsigned char text[256] = {};
@@ -57,6 +59,9 @@ shell::FormatTexts SystemFormatTexts() {
 
 void BuildSystemFormats() {
   shell::BuildFormatHead(WindowsLocaleLookup(), SystemFormatTexts(), &gSystemHead, &gSystemNumbers);
+  gSystemRecord = shell::FormatRecordOfHead(gSystemHead);
+  // A file without formats of its own is given the system's when it opens.
+  core::SetAppFormatRec(&gSystemRecord);
   const shell::FormatHead& h = gSystemHead;
   LogEvent("formats list %d thousands %d decimal %d date-order %d date-sep %d time-sep %d am [%s] pm [%s] "
            "suffix [%s] month0 %d day0 %d century %d hour0 %d clock12 %d",
@@ -73,6 +78,7 @@ void BuildSystemFormats() {
 }
 
 const shell::FormatHead& SystemFormatHead() { return gSystemHead; }
+const TFileFormatRec& SystemFormatRecord() { return gSystemRecord; }
 const shell::SystemNumberFormats& SystemNumbers() { return gSystemNumbers; }
 
 }  // namespace tabulo::app

@@ -15,5 +15,7 @@ shell::FormatTexts SystemFormatTexts();
 void BuildSystemFormats();
 const shell::FormatHead& SystemFormatHead();
 const shell::SystemNumberFormats& SystemNumbers();
+// The system's formats as a document's record, for documents using them.
+const TFileFormatRec& SystemFormatRecord();
 
 }  // namespace tabulo::app

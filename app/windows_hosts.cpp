@@ -60,6 +60,10 @@ void WindowsTickHost::EraseAndInvalidate(shell::DocRecord& record) {
 
 void WindowsTickHost::IdlePlugIns() { app::IdlePlugIns(0); }
 
+// Windows changed its international settings: every open document is
+// compared with the system's new formats.
+void WindowsTickHost::RebuildLocaleFormats() { app::RebuildAllFormats(); }
+
 // The background poll ends with the plug-ins' level-1 idle call.
 void WindowsTickHost::PollNetwork() { app::IdlePlugIns(1); }
 

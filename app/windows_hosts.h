@@ -30,7 +30,7 @@ class WindowsTickHost : public shell::TickHost {
   int MessageNestingDepth() override;
   bool InputQueued() override;
   void GeneratePaintMessages() override {}
-  void RebuildLocaleFormats() override {}
+  void RebuildLocaleFormats() override;
   void DropDocumentFonts(shell::DocRecord& record) override;
   void EraseAndInvalidate(shell::DocRecord& record) override;
   void IdlePlugIns() override;

@@ -34,6 +34,27 @@ const TFileFormatRec* FileFormatsOf(const core::DocRecord* document) {
   return &fallback;
 }
 
+DocFormats DocFormatsOf(const TFileFormatRec* formats) {
+  DocFormats doc;
+  if (formats == nullptr) return doc;
+  if (formats->decimalSeparator != 0) doc.decimal = char(formats->decimalSeparator);
+  if (formats->thousandsSeparator != 0) doc.thousands = char(formats->thousandsSeparator);
+  if (formats->dateSeparator != 0) doc.dateSeparator = char(formats->dateSeparator);
+  if (formats->timeSeparator != 0) doc.timeSeparator = char(formats->timeSeparator);
+  doc.dateOrder = formats->dateOrder;
+  return doc;
+}
+
+DocFormats DisplayFormatsOf(const core::DocRecord& document) {
+  DocFormats shown = DocFormatsOf(FileFormatsOf(&document));
+  if (document.storedFormats != nullptr) {
+    DocFormats stored = DocFormatsOf(document.storedFormats);
+    shown.storedDecimal = stored.decimal;
+    shown.storedThousands = stored.thousands;
+  }
+  return shown;
+}
+
 namespace {
 
 // A related field as a field of the related file's own records.

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "active_field.h"
+#include "value_formats.h"
 #include "records/record_set.h"
 
 namespace tabulo::browse {
@@ -14,6 +15,10 @@ namespace tabulo::browse {
 // application's, else the conventions of a new file (month/day/year with
 // slashes).
 const TFileFormatRec* FileFormatsOf(const core::DocRecord* document);
+// The separators and date order the display formatters read, from a file's format record.
+DocFormats DocFormatsOf(const TFileFormatRec* formats);
+// The document's values shown with the formats in use, read with the ones they were stored with.
+DocFormats DisplayFormatsOf(const core::DocRecord& document);
 
 // Asked when the field's rules refuse a typed value (codes 500 to 509):
 // answers 0 to store the value all the same, kValueReverted to give the

@@ -82,16 +82,18 @@ std::string RoundDigits(const std::string& digits, int places) {
 bool ParseNumberText(const std::string& text, const DocFormats& doc, std::string* canonical) {
   std::string digits;
   bool negative = false, point = false, any = false;
+  const char decimal = doc.storedDecimal != 0 ? doc.storedDecimal : doc.decimal;
+  const char thousands = doc.storedThousands != 0 ? doc.storedThousands : doc.thousands;
   for (char c : text) {
     if (std::isdigit(static_cast<unsigned char>(c))) {
       digits += c;
       any = true;
-    } else if (c == doc.decimal && !point) {
+    } else if (c == decimal && !point) {
       digits += '.';
       point = true;
     } else if (c == '-' && !any && !negative) {
       negative = true;
-    } else if (c == doc.thousands && any && !point) {
+    } else if (c == thousands && any && !point) {
       continue;
     } else if (static_cast<unsigned char>(c) <= ' ' && !any) {
       continue;

@@ -13,6 +13,8 @@ namespace tabulo::browse {
 struct DocFormats {
   char decimal = '.';
   char thousands = ',';
+  // The separators stored number texts were written with, when not the two above (0: the same).
+  char storedDecimal = 0, storedThousands = 0;
   char dateSeparator = '/';
   int dateOrder = 0;  // 0 m-d-y, 1 d-m-y, 2 y-m-d, 3 m-y-d, 4 d-y-m, 5 y-d-m
   char timeSeparator = ':';

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core_field_store.h"
 #include "fields/field_area.h"
 #include "key_schema.h"
 #include "node_cursor.h"
@@ -81,18 +82,6 @@ std::string KeyBytes(const uint8_t* key) { return std::string(reinterpret_cast<c
 std::string ObjectKeyOf(const uint8_t* relationKey, const uint8_t* fieldKey) {
   return (relationKey != nullptr && relationKey[0] != 0 ? KeyBytes(relationKey) : std::string(1, '\0')) +
          KeyBytes(fieldKey);
-}
-
-// The separators and date order the display formatters read, from a file's format record.
-browse::DocFormats DocFormatsOf(const TFileFormatRec* formats) {
-  browse::DocFormats doc;
-  if (formats == nullptr) return doc;
-  if (formats->decimalSeparator != 0) doc.decimal = char(formats->decimalSeparator);
-  if (formats->thousandsSeparator != 0) doc.thousands = char(formats->thousandsSeparator);
-  if (formats->dateSeparator != 0) doc.dateSeparator = char(formats->dateSeparator);
-  if (formats->timeSeparator != 0) doc.timeSeparator = char(formats->timeSeparator);
-  doc.dateOrder = formats->dateOrder;
-  return doc;
 }
 
 }  // namespace
@@ -404,7 +393,7 @@ std::string CoreExportSource::FormatByStyle(int field, const std::string& style,
   const ResolvedField& resolved = fields_[size_t(field)];
   std::string text = value;
   browse::FormatValueByType(&text, reinterpret_cast<const uint8_t*>(style.data()),
-                            resolved.reference.definition.dataType, true, DocFormatsOf(document_->formats));
+                            resolved.reference.definition.dataType, true, browse::DocFormatsOf(document_->formats));
   return text;
 }
 

@@ -95,9 +95,11 @@ void BuildFormatHead(const LocaleLookup& lookup, const FormatTexts& texts, Forma
   if (head->morning[0] != 0 && SameCounted(head->morning, head->evening)) {
     // One text for both halves of the day is the 24-hour clock's suffix.
     PutCounted(Counted(head->morning), 9, head->hour24Suffix);
-    head->morning[0] = head->evening[0] = 0;
+    std::memset(head->morning, 0, sizeof head->morning);
+    std::memset(head->evening, 0, sizeof head->evening);
   } else if (SameCounted(head->hour24Suffix, head->morning) || SameCounted(head->hour24Suffix, head->evening)) {
-    head->hour24Suffix[0] = 0;
+    // Dropped whole: the head is stored in files as it stands.
+    std::memset(head->hour24Suffix, 0, sizeof head->hour24Suffix);
   }
   ItemIs(lookup, kLocaleMonthLeadingZero, "1", &head->monthLeadingZero);
   ItemIs(lookup, kLocaleDayLeadingZero, "1", &head->dayLeadingZero);
@@ -191,6 +193,46 @@ void BuildAbbrevNameRecord(const LocaleLookup& lookup, uint8_t* record) {
   for (int month = 0; month < 12; ++month)
     if (std::optional<std::string> name = Item(lookup, kLocaleAbbrevMonthName1 + month, true))
       PutCounted(*name, 15, record + 112 + 16 * month);
+}
+
+FormatHead FormatHeadOfRecord(const TFileFormatRec& r) {
+  FormatHead h;
+  h.version = r.recordLength;
+  h.language = r.indexLanguage;
+  h.listSeparator = r.listSeparator, h.thousandsSeparator = r.thousandsSeparator;
+  h.decimalSeparator = r.decimalSeparator;
+  h.dateOrder = r.dateOrder, h.dateSeparator = r.dateSeparator, h.timeSeparator = r.timeSeparator;
+  std::memcpy(h.morning, r.morningSuffix, sizeof h.morning);
+  std::memcpy(h.evening, r.eveningSuffix, sizeof h.evening);
+  std::memcpy(h.hour24Suffix, r.suffix24, sizeof h.hour24Suffix);
+  h.monthLeadingZero = r.monthLeadingZero, h.dayLeadingZero = r.dayLeadingZero;
+  h.fourDigitYear = r.showCentury, h.hourLeadingZero = r.hourLeadingZero;
+  h.twelveHourClock = r.twelveHourClock;
+  h.zero = r.keepDateSeparator;
+  h.codeSet = r.codeSet;
+  std::memcpy(h.text1, r.trueLetters, sizeof h.text1);
+  std::memcpy(h.text2, r.falseLetters, sizeof h.text2);
+  return h;
+}
+
+TFileFormatRec FormatRecordOfHead(const FormatHead& h) {
+  TFileFormatRec r{};
+  r.recordLength = h.version;
+  r.indexLanguage = h.language;
+  r.listSeparator = h.listSeparator, r.thousandsSeparator = h.thousandsSeparator;
+  r.decimalSeparator = h.decimalSeparator;
+  r.dateOrder = h.dateOrder, r.dateSeparator = h.dateSeparator, r.timeSeparator = h.timeSeparator;
+  std::memcpy(r.morningSuffix, h.morning, sizeof h.morning);
+  std::memcpy(r.eveningSuffix, h.evening, sizeof h.evening);
+  std::memcpy(r.suffix24, h.hour24Suffix, sizeof h.hour24Suffix);
+  r.monthLeadingZero = h.monthLeadingZero, r.dayLeadingZero = h.dayLeadingZero;
+  r.showCentury = h.fourDigitYear, r.hourLeadingZero = h.hourLeadingZero;
+  r.twelveHourClock = h.twelveHourClock;
+  r.keepDateSeparator = h.zero;
+  r.codeSet = h.codeSet;
+  std::memcpy(r.trueLetters, h.text1, sizeof h.text1);
+  std::memcpy(r.falseLetters, h.text2, sizeof h.text2);
+  return r;
 }
 
 void SwapDateNameRecord(uint8_t* record) { std::swap(record[0], record[1]); }

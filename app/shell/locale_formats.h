@@ -12,6 +12,7 @@
 #include <string>
 
 #include "doc_record.h"
+#include "file_format.h"
 
 namespace tabulo::shell {
 
@@ -82,6 +83,11 @@ struct FormatTexts {
 
 void BuildFormatHead(const LocaleLookup& lookup, const FormatTexts& texts, FormatHead* head,
                      SystemNumberFormats* numbers);
+
+// A document keeps its formats as the engine's record; the head is the same
+// fields less the record's spare byte, the boolean letters its two texts.
+FormatHead FormatHeadOfRecord(const TFileFormatRec& record);
+TFileFormatRec FormatRecordOfHead(const FormatHead& head);
 
 // Equal when the list, thousands and decimal separators, the date order, the
 // time separator and the morning, evening and 24-hour texts agree.

@@ -271,6 +271,10 @@ reg import "$(winpath "$work/changes.reg")" >/dev/null
 reg add "$desktop" /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
 stop_wine  # the screen's resolution is read when Wine starts
 TABULO_TEST_TSQUARES=1 start_program "$(winpath "$work/A.TQ5")"
+# A.TQ5 keeps the formats it was first given: it is asked whether to use the changed ones.
+alert=$(program_window alert) || fail "A.TQ5 was not asked about the changed formats"
+keys_to "$alert" Escape
+first_log_line '^formats asked A\.TQ5 answer 2$' >/dev/null || fail "Escape did not keep the file's own formats"
 check_formats
 # The T-squares at 200 % through (h 36, v 18): a vertical line at x 73 and a
 # horizontal one at y 37 (72 and 36 pixels and the zoom shift of 1), across

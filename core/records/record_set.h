@@ -48,6 +48,9 @@ struct DocRecord {
   uint8_t codeSet = 0;
   uint16_t userTag = 1;       // the user whose host locks this document takes
   const TFileFormatRec* formats = nullptr;  // conventions of its own; null: the application's
+  // The file's own conventions while `formats` points at others the user
+  // chose to see values in (null: the same); stored texts were written with them.
+  const TFileFormatRec* storedFormats = nullptr;
   FieldHook readHook = nullptr;
   FieldHook writeHook = nullptr;
   uint32_t cachedRecords = 0;  // records copied into the cache slot (guests)

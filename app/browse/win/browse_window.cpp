@@ -87,6 +87,8 @@ DrawPass PassOf(const shell::DocRecord* doc) {
   if (doc->mode == shell::kFindMode) pass.flags |= kDrawFindMode;
   pass.zoom = doc->zoom > 0 ? doc->zoom : 100;
   pass.resolution = 72;  // layout points are screen pixels at 100 percent
+  // The formats in use: the file's own, or the system's when the user chose them.
+  pass.formats = DisplayFormatsOf(doc->core);
   return pass;
 }
 

@@ -9,6 +9,7 @@
 
 #include "alert_wiring.h"
 #include "browse_window.h"
+#include "core_field_store.h"
 #include "event_log.h"
 #include "page_composition.h"
 #include "page_drawing.h"
@@ -162,6 +163,7 @@ bool DrawPreviewContent(shell::DocRecord* doc) {
   canvas.FrameRect(sheet, 1, kBlack);
   DrawPass pass;
   pass.flags = kDrawPrintValues | kDrawPreview;
+  pass.formats = DisplayFormatsOf(doc->core);
   pass.zoom = zoom;
   pass.resolution = 72;
   SheetOffset offset = PreviewPageOrigin(sources.layout->settings, printer, p->current);

@@ -192,6 +192,34 @@ TEST(LocaleFormats, OnlyTheComparedFieldsMakeADifference) {
   }
 }
 
+TEST(LocaleFormats, TheDocumentsRecordAndTheHeadHoldTheSameFields) {
+  auto items = UnitedStates();
+  items[kLocaleDecimal] = ",";
+  items[kLocaleThousand] = ".";
+  items[kLocaleDateOrder] = "1";
+  FormatHead head = Build(items, 3);
+  TFileFormatRec record = FormatRecordOfHead(head);
+  EXPECT_EQ(record.recordLength, kFileFormatRecordLength);  // the head's version '1' is the record's length
+  EXPECT_EQ(record.indexLanguage, 3);
+  EXPECT_EQ(record.decimalSeparator, ',');
+  EXPECT_EQ(record.thousandsSeparator, '.');
+  EXPECT_EQ(record.dateOrder, kDateOrderDayMonthYear);
+  EXPECT_EQ(record.twelveHourClock, 1);
+  EXPECT_EQ(record.showCentury, 1);
+  EXPECT_EQ(Counted(record.eveningSuffix), " PM");
+  EXPECT_EQ(record.reserved, 0);
+  const FormatHead back = FormatHeadOfRecord(record);
+  EXPECT_EQ(std::memcmp(&head, &back, sizeof head), 0);
+  // A stored record read back as a head compares as the formats it holds.
+  TFileFormatRec plain = PlainFileFormat();
+  std::memcpy(plain.trueLetters, "\4YyTt", 5);
+  FormatHead plainHead = FormatHeadOfRecord(plain);
+  EXPECT_EQ(Counted(plainHead.text1), "YyTt");
+  const TFileFormatRec plainBack = FormatRecordOfHead(plainHead);
+  EXPECT_EQ(std::memcmp(&plain, &plainBack, sizeof plain), 0);
+  EXPECT_FALSE(CompareFormats(Build(UnitedStates()), plainHead));  // no day-time texts
+}
+
 class ChoiceRecorder : public FormatChoiceHost {
  public:
   void AddFormatsMenuItem() override { ++menuItems; }
