@@ -160,10 +160,16 @@ read_alert "$alert"
 python3 - "$before" "$after" "$(cat "$work/alert.txt")" <<'PY' || fail "the time alert does not give the time now as its example"
 import datetime, re, sys
 before, after, text = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-found = re.search(r"such as (\d{1,2}):(\d{2}):(\d{2})", text)
+found = re.search(r"such as (\d{1,2}):(\d{2}):(\d{2})\s*([AP]M)?", text)
 if "Order Time" not in text or not found:
     sys.exit(f"no field name or example time in {text!r}")
-shown = tuple(int(n) for n in found.groups())
+hour, minute, second = (int(n) for n in found.groups()[:3])
+# A twelve-hour clock names the half of the day after the time.
+if found.group(4) == "PM" and hour < 12:
+    hour += 12
+elif found.group(4) == "AM" and hour == 12:
+    hour = 0
+shown = (hour, minute, second)
 moments = {datetime.datetime.fromtimestamp(t).timetuple()[3:6] for t in range(before, after + 1)}
 if shown not in moments:
     sys.exit(f"example {shown} is not a time between {before} and {after}")

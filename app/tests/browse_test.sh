@@ -122,17 +122,33 @@ for _ in $(seq ${#old}); do xdotool key --clearmodifiers BackSpace; done
 # xdotool maps a spare key to the letter only for a moment: it is sent once
 # the program has taken the backspaces and reads the keyboard again.
 wait_line '^browse text key 0x8 length 0 ' >/dev/null || fail "the backspaces did not empty the field"
-# Each letter is typed once the field holds the one before; a letter outside
-# ASCII that the program never saw (the spare key's map was gone before it read
-# the key) is typed again.
+# Each letter is typed once the field holds the one before. A letter outside
+# ASCII can go astray: the program may never see it (the spare key's map was
+# gone before it read the key), or read the spare key by the map before (an
+# ASCII letter arrives). A lost letter is typed again; a wrong one is taken
+# back with a backspace first.
+arrived() { grep -cE "^browse text key 0x[0-9A-F]+ length $1 " "$log"; }
 typed=0
 for letter in Å n g s t r ö m " " 4 2; do
-  seen=$(grep -cE "^browse text key 0x[0-9A-F]+ length $((typed + 1)) " "$log")
-  for _ in 1 2 3; do
+  code=$(printf '%X' "'$letter")
+  for attempt in 1 2 3 4; do
+    seen=$(arrived $((typed + 1)))
     # `type` gives the small letter for a capital outside ASCII.
     if [ "$letter" = Å ]; then xdotool key shift+aring; else xdotool type "$letter"; fi
     for _ in $(seq 25); do
-      [ "$(grep -cE "^browse text key 0x[0-9A-F]+ length $((typed + 1)) " "$log")" -gt "$seen" ] && break 2
+      [ "$(arrived $((typed + 1)))" -gt "$seen" ] && break
+      sleep 0.2
+    done
+    [ "$(arrived $((typed + 1)))" -gt "$seen" ] || continue
+    got=$(tr -d '\r' <"$log" | grep -E "^browse text key 0x[0-9A-F]+ length $((typed + 1)) " | tail -1 | cut -d' ' -f4)
+    got=$((got))
+    if [ "$((0x$code))" -lt 128 ]; then [ "$got" -eq "$((0x$code))" ] && break
+    else [ "$got" -ge 128 ] && break; fi
+    [ "$attempt" = 4 ] && fail "the field took character $got for '$letter'"
+    back=$(grep -cE "^browse text key 0x8 length $typed " "$log")
+    xdotool key --clearmodifiers BackSpace
+    for _ in $(seq 25); do
+      [ "$(grep -cE "^browse text key 0x8 length $typed " "$log")" -gt "$back" ] && break
       sleep 0.2
     done
   done
