@@ -141,5 +141,21 @@ TEST_F(RelatedEdits, ARecordMadeThroughASetOfItsOwnCommitsWhole) {
   EXPECT_EQ(AllRecords(), (std::vector<std::string>{"a||note a|", "b|a|note b|", "c|a|note c|", "d|b|note d|", "e|a||"}));
 }
 
+TEST_F(RelatedEdits, ARevertedEditOfAPortalRowsRecordKeepsItsValues) {
+  RecordSet* window = OpenAll();
+  ASSERT_TRUE(RecordSetGoToIndex(window, 1));
+  RecordSet* related = nullptr;
+  OpenRelatedRecordSet(window, relationKey_, 2, &related);
+  ASSERT_NE(related, nullptr);
+  ASSERT_TRUE(RecordSetGoToIndex(related, 2));
+  ASSERT_EQ(RecordSetLockCurrent(related, false), 0);
+  ASSERT_EQ(Write(related, Ref(note_), "typed"), 0);
+  EXPECT_EQ(RecordSetRevertCurrent(related), 0);
+  EXPECT_EQ(RecordSetUnlockCurrent(related), 0);
+  CloseRecordSet(&related);
+  CloseRecordSet(&window);
+  EXPECT_EQ(AllRecords(), (std::vector<std::string>{"a||note a|", "b|a|note b|", "c|a|note c|", "d|b|note d|"}));
+}
+
 }  // namespace
 }  // namespace tabulo::core
