@@ -92,7 +92,7 @@ int16_t CoreFieldStore::StoreOnce(core::RecordSet* set, core::FieldRef* referenc
   core::FieldValue value;
   core::FieldValueInit(&value, nullptr, nullptr, 0);
   core::FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
-  value.document = set_->document;
+  value.document = set->document;
   int16_t code = core::SetFieldValueFromBuffer(set, reference, &value, validate, nullptr);
   XDisposeHandle(value.handle);
   return code;
@@ -100,10 +100,8 @@ int16_t CoreFieldStore::StoreOnce(core::RecordSet* set, core::FieldRef* referenc
 
 int16_t CoreFieldStore::Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) {
   if (set_ == nullptr) return core::kErrMayNotModify;
-  // Committing a value into a portal row's related record left that record
-  // unreadable in the file: until that is mended, portal rows are read only.
-  if (row_ != nullptr) return core::kErrFieldNotWritable;
-  core::RecordSet* target = set_;
+  // A portal row's value goes into the row's record, as a field of its own file.
+  core::RecordSet* target = row_ != nullptr ? row_ : set_;
   const layout::LayoutObjectRecord field = row_ != nullptr ? OwnField(object) : object;
   core::FieldRef reference;
   const uint8_t* relation = field.tail.field.relationKey[0] ? field.tail.field.relationKey : nullptr;

@@ -33,8 +33,8 @@ core::RecordSet* OpenPortalRowForEdit(core::RecordSet* parent, const uint8_t* re
   core::RecordSetGetCurrentKey(related, id);
   core::DocRecord* document = core::RecordSetGetDocument(related);
   core::CloseRecordSet(&related);
-  // Edits made through the related set itself lost the record when they
-  // were committed: the record is edited in a set of its own file instead.
+  // The row's record is edited in a set of its own file, on the record the
+  // row shows.
   core::RecordSet* set = nullptr;
   if (!core::OpenRecordSetAt(document, id, core::kAllRecordsListKey, false, &set)) return nullptr;
   uint8_t current[core::kStoreKeyBytes] = {};

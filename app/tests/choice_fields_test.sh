@@ -23,7 +23,8 @@
 #     menu (tesseract reads Cut, Copy and Paste off it), whose Copy puts the
 #     text on the clipboard (xclip reads it);
 #  6. a click in the second row of the portal enters its field there,
-#     showing the second related record's name;
+#     showing the second related record's name; a name typed there is
+#     committed into that related record;
 #     a portal of one row scrolls by its scroll bar's arrows, its field
 #     entered in the row shown;
 #  7. Tab and Shift+Tab walk the layout's stored order (read back with
@@ -33,8 +34,9 @@
 #  8. a click in the portal's first row beside its field selects the row
 #     (drawn inverted); Delete Record asks whether to delete the related
 #     record: Cancel keeps it, OK deletes it and the portal shows one row;
-#  9. after File > Exit `tqdb records` holds every choice, and `tqdb related`
-#     the one related record left.
+#  9. after File > Exit `tqdb records` holds every choice, every field of
+#     every record readable, and `tqdb related` the one related record left,
+#     under the name typed in step 6.
 # usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -213,9 +215,14 @@ click $((x + h)) $((y + v - 5))
 wait_line '^browse field 9 repetition 1 entered in row 2$' >/dev/null || fail "the portal's second row was not entered"
 keys ctrl+a
 wait_line "^browse edit select-all done text \[${kids[1]}\]" >/dev/null || fail "row 2 does not show ${kids[1]}"
+# A new name typed over the selection goes into the second related record;
+# the steps below find that record under it.
+renamed="Dmitri"
 committed=$(count_of '^browse field committed')
+xdotool type --delay 50 "$renamed"
 keys KP_Enter
 wait_more '^browse field committed' "$committed" || fail "Enter did not leave the portal row"
+kids[1]=$renamed
 
 # The portal of one row with a scroll bar: its down arrow shows the second
 # related record, whose field is entered there; the up arrow goes back.
@@ -300,4 +307,6 @@ tqdb related "$(winpath "$work/Choices.TQ5")" 1 Kids Name >"$work/related.txt"
 mapfile -t now < <(grep '|' "$work/related.txt" | cut -d'|' -f2)
 [ "${now[*]}" = "${kids[1]}" ] || fail "the related records are [${now[*]}], not [${kids[1]}]"
 [ "$(grep -c '^record ' "$work/records.txt")" = 2 ] || fail "the file does not hold two records: $(cat "$work/records.txt")"
+! grep -q ': error ' "$work/records.txt" || fail "a record is unreadable: $(cat "$work/records.txt")"
+grep -qx "  Name = $renamed" "$work/records.txt" || fail "no record holds the typed name: $(cat "$work/records.txt")"
 echo "$test_name: passed"

@@ -50,6 +50,10 @@ void ReleaseSavedContainers(RecordSet* set) {
 void StoreEditedRecord(RecordSet* set) {
   DocRecord* document = set->document;
   bool direct = (set->flags & kSetDirect) != 0;
+  // A document that makes its edit copies in its own file (a local file open
+  // for writing) edits the stored record itself, whatever set edits it: there
+  // is nothing to copy, and deleting "the edit copy" would delete the record.
+  bool inPlace = direct || document->scratchSlot == document->mainSlot;
   bool isNew = (set->flags & kSetNewRecord) != 0;
   StoreKey dataKey;
   RecordDataKey(set->currentKey, dataKey);
@@ -61,15 +65,15 @@ void StoreEditedRecord(RecordSet* set) {
       if (!isNew && (set->flags2 & kSet2DataChanged)) {
         NodeCursor dataCursor;
         const int16_t data = dataCursor.slot();
-        int16_t source = direct ? document->mainSlot : document->scratchSlot;
+        int16_t source = inPlace ? document->mainSlot : document->scratchSlot;
         if (StoreDescend(source, dataKey, data)) RaiseModCount(data);
       }
-      if (!direct) StoreCopyTree(document->scratchSlot, dataKey, document->mainSlot, dataKey, false);
+      if (!inPlace) StoreCopyTree(document->scratchSlot, dataKey, document->mainSlot, dataKey, false);
       IndexStoredRecord(set, isNew);
     }
     DeleteBackup(set);
     if (!direct) {
-      if (DocIsLocal(document)) StoreDelete(document->scratchSlot, dataKey);
+      if (DocIsLocal(document) && !inPlace) StoreDelete(document->scratchSlot, dataKey);
       HostUnlockObject(document, dataKey);
     }
   } else {
