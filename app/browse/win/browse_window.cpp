@@ -276,9 +276,8 @@ void BringRowIntoView(BrowseWindow& w, int16_t portal, int32_t row) {
   else if (row < first) ScrollPortalTo(w, portal, records[portal], row);
 }
 
-// The portal rows a field of a portal may be entered in: the rows shown
-// that have a related record, or are the extra row of a relationship that
-// makes records; 1 for a field outside portals.
+// The portal rows a field of a portal may be entered in: the rows that have
+// a related record; 1 for a field outside portals.
 int32_t EnterableRows(BrowseWindow& w, const layout::LayoutObjectRecord& r) {
   if (r.portalIndex < 0) return 1;
   int16_t count = 0;
