@@ -290,7 +290,10 @@ void StopAlertsAndProgress() {
   DisposeNativeDialogs();
 }
 
-void ShowErrorAlert(int16_t code) { Alerts().ShowErrorAlert(code); }
+void ShowErrorAlert(int16_t code) {
+  LogEvent("error-alert %d", int(code));
+  Alerts().ShowErrorAlert(code);
+}
 
 void FatalAlert(int16_t code, const std::string& text) { Alerts().FatalAlert(code, text); }
 

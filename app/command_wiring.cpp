@@ -1,6 +1,7 @@
 // Command dispatch and enabling wired to the running program.
 #include "command_wiring.h"
 
+#include "doc_preferences_wiring.h"
 #include "preferences_wiring.h"
 #include "print_commands.h"
 #include "record_commands.h"
@@ -214,6 +215,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::SetUseSystemFormats:
       return SetUseSystemFormats(doc != nullptr ? doc : FrontDocument(), int32_t(call.a)) ? 1 : 0;
     case Seam::AppPreferencesSheet: RunAppPreferencesCommand(doc != nullptr ? doc : FrontDocument()); return 0;
+    case Seam::DocPreferencesSheet: RunDocPreferencesCommand(doc != nullptr ? doc : FrontDocument()); return 0;
     case Seam::CloseDocWindowChecked: {
       auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
       CWnd* frame = doc != nullptr && doc->window != nullptr ? CWnd::FromHandle(static_cast<HWND>(doc->window))

@@ -4,6 +4,8 @@
 // which free its storage, window and slot.
 #include "document_windows.h"
 
+#include "doc_preferences_wiring.h"
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -393,6 +395,7 @@ class WindowsOpenHost : public documents::OpenHost {
         documents::ReadDocLanguage(fSlot, fSlot, readOnly, *browse::FileFormatsOf(nullptr), &open.language);
     if (result != 0) return result;
     record->core.formats = &open.language;
+    ReadDocSettingsAtOpening(record, fSlot, readOnly);
     // Request 23, answered here as this copy holds the file: the
     // orderly-close value is taken away while the file is open and put back
     // by its close, so a file without it was not closed in order.

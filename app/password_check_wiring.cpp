@@ -10,6 +10,7 @@
 #include "access_dialogs.h"
 #include "alert_wiring.h"
 #include "doc_preferences.h"
+#include "doc_preferences_wiring.h"
 #include "document_seams.h"
 #include "event_log.h"
 #include "group_access.h"
@@ -22,8 +23,6 @@ namespace tabulo::app {
 namespace {
 
 std::map<int16_t, passwords::PasswordDocument> gDocuments;
-
-const uint8_t kDocSettingsKey[] = {4, 1, 2, 1, 24};
 
 // The document's settings record; false when the file has none.
 bool ReadDocSettings(int16_t slot, shell::DocSettingsRecord* record) {

@@ -19,6 +19,7 @@
 //                            itself); layouts name it in portals and fields
 //   password TEXT [WORD]     a password with its privilege word (hexadecimal;
 //                            0x27FF, the entire file, when left out)
+//   script NAME              an empty script, listed in the scripts menu
 //
 // The file always gets its password list, empty when no password line is
 // given, as the program writes it into every new file.
@@ -75,6 +76,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::vector<int> repeats;
   std::vector<std::pair<std::string, std::string>> layoutLines;
   std::vector<std::pair<std::string, uint16_t>> passwords;
+  std::vector<std::string> scripts;
   RelationKeys relations;
   int records = 0, lineNumber = 0;
   std::string line;
@@ -146,6 +148,9 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (text.empty() || *end != 0 || privileges == 0 || privileges > 0xFFFF)
         return Fail(where + "expected: password TEXT [WORD]");
       passwords.emplace_back(text, uint16_t(privileges));
+    } else if (line.rfind("script ", 0) == 0) {
+      if (line.size() <= 7) return Fail(where + "expected: script NAME");
+      scripts.push_back(line.substr(7));
     } else if (line.rfind("summary ", 0) == 0) {
       // NAME and FIELD may hold spaces: KIND is the number between them.
       std::istringstream words(line.substr(8));
@@ -177,6 +182,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   }
   if (int status = WriteLayouts(path, layoutLines, relations)) return status;
   if (int status = WritePasswordList(path, passwords)) return status;
+  if (int status = WriteScripts(path, scripts)) return status;
   std::printf("%zu fields, %d records\n", fields.size(), records);
   return 0;
 }

@@ -31,6 +31,7 @@
 #include "records/related_record_set.h"
 #include "relations/related_lists.h"
 #include "relations/relationships.h"
+#include "script_list_models.h"
 #include "sorting/summary_values.h"
 #include "values/field_value_read.h"
 
@@ -283,6 +284,16 @@ int ListRelationships(const std::string& path) {
     ResolveFileReference(document, id.data(), &name);
     std::printf("reference\t%s\t%ld\t%s\n", hex(id.data() + 1, id[0]).c_str(), uses, name.c_str());
   }
+  return 0;
+}
+
+
+int WriteScripts(const std::string& path, const std::vector<std::string>& names) {
+  if (names.empty()) return 0;
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  for (const std::string& name : names) tabulo::scripts_dialog::CreateScript(document, name, true);
   return 0;
 }
 

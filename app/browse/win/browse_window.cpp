@@ -17,6 +17,7 @@
 #include "choice_fields.h"
 #include "portal_values.h"
 #include "core_field_store.h"
+#include "doc_preferences_wiring.h"
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
 #include "find_commands.h"
@@ -154,11 +155,16 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
   if (!slot) {
     slot = std::make_unique<BrowseWindow>();
     BrowseWindow& w = *slot;
-    if (!layout::OpenWindowLayout(&w.layout, doc->fileSlot, nullptr) || !w.records.Open(&doc->core)) {
+    // A new window shows the layout the file's settings ask for, else the last one shown.
+    uint8_t opening[6] = {};
+    const bool chosen = app::OpeningLayoutKey(doc, opening);
+    if (!layout::OpenWindowLayout(&w.layout, doc->fileSlot, chosen ? opening : nullptr) ||
+        !w.records.Open(&doc->core)) {
       w.failed = true;
       return nullptr;
     }
     doc->docFlags &= ~kLayoutClosed;
+    LogEvent("browse layout %d opened", int(w.layout.number));
     w.display = std::make_unique<RecordDisplay>(w.layout, w.records);
     w.values = std::make_unique<PortalFieldValues>(&doc->core, w.records.set());
     w.store = std::make_unique<CoreFieldStore>(w.records.set());

@@ -1,0 +1,135 @@
+// The Document Preferences command over the file's settings record and the
+// window (doc_preferences_wiring.h). The record is written under the key's
+// lock, so that two users confirming at once do not mix their records.
+#include "doc_preferences_wiring.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "alert_wiring.h"
+#include "app_preferences.h"
+#include "doc_preferences.h"
+#include "doc_preferences_sheet.h"
+#include "doc_window_drawing.h"
+#include "editing/host_locks.h"
+#include "event_log.h"
+#include "layout_list.h"
+#include "layout_popup.h"
+#include "layout_requests.h"
+#include "menu_fact_seams.h"
+#include "script_list_models.h"
+#include "stored_values.h"
+#include "subsystem_seams.h"
+
+namespace tabulo::app {
+
+const uint8_t kDocSettingsKey[5] = {4, 1, 2, 1, 24};
+
+namespace {
+
+constexpr uint8_t kDefinePrivilege = 0x10;
+// The spelling values the sheet edits, inside the window's spelling block.
+constexpr size_t kSpellingModeAt = 8, kSpellingDialogAt = 10;
+
+uint16_t SpellingValue(const shell::DocRecord* doc, size_t at) {
+  uint16_t value = 0;
+  std::memcpy(&value, doc->spelling + at, 2);
+  return value;
+}
+
+void SetSpellingValue(shell::DocRecord* doc, size_t at, uint16_t value) { std::memcpy(doc->spelling + at, &value, 2); }
+
+std::string FileName(const shell::DocRecord* doc) {
+  return std::string(reinterpret_cast<const char*>(doc->fileSpec + 1), doc->fileSpec[0]);
+}
+
+class ProgramDocPreferencesHost : public shell::DocPreferencesSheetHost {
+ public:
+  explicit ProgramDocPreferencesHost(shell::DocRecord* doc) : fDoc(doc) {}
+  std::string DisplayName() override { return FileName(fDoc); }
+  bool MayChangeSettings() override { return (CurrentPrivileges(fDoc).privileges1 & kDefinePrivilege) != 0; }
+  bool ReadOnly() override { return fDoc->openState.readOnly != 0; }
+  bool ScriptRunning() override { return app::ScriptRunning(); }
+  void ShowErrorAlert(int16_t code) override { app::ShowErrorAlert(code); }
+  void PageActivated(int page) override { LogEvent("doc-preferences page %s", page == 0 ? "general" : "spelling"); }
+  std::vector<shell::DocPreferenceChoice> Layouts() override {
+    layout::LayoutNameList names;
+    int16_t current = 0;
+    layout::RebuildLayoutList(&names, fDoc->fileSlot, {}, browse::DefaultLayoutName(), &current);
+    std::vector<shell::DocPreferenceChoice> choices;
+    size_t index = 0;
+    layout::ForEachLayoutKey(fDoc->fileSlot, [&](const uint8_t* key) {
+      shell::DocPreferenceChoice choice;
+      choice.name = index < names.items.size() ? browse::LayoutNameForScreen(names.items[index].name) : std::string();
+      std::memcpy(choice.reference.data(), key, size_t(key[0]) + 1 <= 6 ? size_t(key[0]) + 1 : 6);
+      choices.push_back(choice);
+      ++index;
+      return true;
+    });
+    return choices;
+  }
+  std::vector<shell::DocPreferenceChoice> Scripts() override {
+    std::vector<shell::DocPreferenceChoice> choices;
+    for (const scripts_dialog::ScriptKey& key : scripts_dialog::StoredScriptOrder(&fDoc->core)) {
+      // The record keeps six bytes: a script whose id is longer cannot be named there.
+      if (key[0] > 5) continue;
+      shell::DocPreferenceChoice choice;
+      choice.name = scripts_dialog::ScriptName(&fDoc->core, key.data());
+      std::memcpy(choice.reference.data(), key.data(), size_t(key[0]) + 1);
+      choices.push_back(choice);
+    }
+    return choices;
+  }
+
+ private:
+  shell::DocRecord* fDoc;
+};
+
+}  // namespace
+
+void ReadDocSettingsAtOpening(shell::DocRecord* doc, int16_t slot, bool readOnly) {
+  shell::DocSettingsRecord record;
+  if (!shell::GetStoredSettingsRecord(slot, kDocSettingsKey, &record)) {
+    record = shell::NewDocSettingsRecord((shell::gAppPreferences.flags & shell::kAppPrefPlainDocumentDefaults) != 0);
+    if (!readOnly) shell::PutStoredSettingsRecord(slot, kDocSettingsKey, record);
+  }
+  doc->settingsFlags = record.flags;
+}
+
+bool OpeningLayoutKey(const shell::DocRecord* doc, uint8_t* key) {
+  shell::DocSettingsRecord record;
+  if (!shell::GetStoredSettingsRecord(doc->fileSlot, kDocSettingsKey, &record)) return false;
+  shell::PlainStoredPassword passwords;
+  shell::DocGeneralChoices choices = shell::LoadDocGeneralChoices(record, passwords);
+  if (!choices.switchLayout || choices.openLayout[0] == 0 || choices.openLayout[0] > 5) return false;
+  std::memcpy(key, choices.openLayout, 6);
+  // A layout deleted since gives way to the nearest one.
+  return layout::GetLayoutNumberByKey(doc->fileSlot, key) > 0;
+}
+
+void RunDocPreferencesCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return;
+  shell::DocPreferencesModelData data;
+  if (!shell::GetStoredSettingsRecord(doc->fileSlot, kDocSettingsKey, &data.settings))
+    std::memset(&data.settings, 0, sizeof data.settings);  // saving writes a whole record
+  data.spellingMode = SpellingValue(doc, kSpellingModeAt);
+  data.spellingDialog = SpellingValue(doc, kSpellingDialogAt);
+  ProgramDocPreferencesHost host(doc);
+  if (shell::RunDocPreferencesSheet(host, data)) {
+    doc->settingsFlags = data.settings.flags;
+    if (core::HostKeyLock(&doc->core, kDocSettingsKey)) {
+      shell::PutStoredSettingsRecord(doc->fileSlot, kDocSettingsKey, data.settings);
+      core::HostKeyUnlock(&doc->core, kDocSettingsKey);
+      LogEvent("doc-settings %04x", unsigned(data.settings.flags));
+    } else {
+      LogEvent("doc-settings locked");
+    }
+    LogEvent("doc-preferences spelling %d %d", int(data.spellingMode), int(data.spellingDialog));
+    SetSpellingValue(doc, kSpellingModeAt, data.spellingMode);
+    SetSpellingValue(doc, kSpellingDialogAt, data.spellingDialog);
+  }
+  InvalDocRect(doc);
+}
+
+}  // namespace tabulo::app

@@ -1,0 +1,25 @@
+// A document's own settings in the running program: the settings record
+// read (and made when missing) at opening, the layout it asks the window to
+// open on, and the Document Preferences command over the file.
+#pragma once
+#include <cstdint>
+
+#include "doc_record.h"
+
+namespace tabulo::app {
+
+// Where a file keeps its settings record.
+extern const uint8_t kDocSettingsKey[5];
+
+// Reads the settings record of the file in `slot` into the window's flags
+// word. A file without one gets the defaults, stored unless the file is
+// read-only.
+void ReadDocSettingsAtOpening(shell::DocRecord* doc, int16_t slot, bool readOnly);
+
+// The layout the file's settings ask a new window to show, made to name an
+// existing layout; false when the settings name none.
+bool OpeningLayoutKey(const shell::DocRecord* doc, uint8_t* key);
+
+void RunDocPreferencesCommand(shell::DocRecord* doc);
+
+}  // namespace tabulo::app
