@@ -117,6 +117,12 @@ bool RestartWithSharing(const char* displayName, const std::string& dataFolder, 
   return false;
 }
 
+// Stops the network session however the command ends: a transport module
+// must be stopped and unloaded before the process goes.
+struct NetworkSessionScope {
+  ~NetworkSessionScope() { StopNetworkSession(); }
+};
+
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -311,6 +317,7 @@ bool FindHost(const std::string& zone, const std::string& fileName, uint8_t* add
 
 int HostFile(const std::string& path, const std::string& portFile) {
   std::string failure;
+  NetworkSessionScope network;
   if (!RestartWithSharing("Host", FolderOf(portFile), &failure)) return Fail(failure);
   LocalFile file;
   if (!file.Open(path, false)) return Fail("cannot open " + path);
@@ -347,6 +354,7 @@ int HostFile(const std::string& path, const std::string& portFile) {
 int RunGuest(const std::vector<std::string>& arguments) {
   if (arguments.size() < 4) return Fail("guest HOST USER FILENAME WORKDIR STEP...");
   std::string failure;
+  NetworkSessionScope network;
   if (!RestartWithSharing(arguments[1].c_str(), arguments[3], &failure)) return Fail(failure);
   uint8_t address[kNodeAddressBytes] = {0};
 #ifdef _WIN32

@@ -16,9 +16,11 @@ whose status lists the file and open it over the module:
 
 tshark on A's veth shows the storage requests crossing as calls (type 33)
 and replies (type 34) on port 5003, and the notice as an attention (49).
-Needs root (ip netns); exits 77 (skipped) without it.
+Without root (ip netns) or tshark both sides run in this namespace, the
+guests given the address the host names instead of "Local Hosts", and
+nothing is captured.
 
-    tqdb_sharing_module_test.py --wine-run WINE_RUN --tqdb TQDB.EXE --sample SAMPLE.TXT
+    tqdb_sharing_module_test.py --wine-run WINE_RUN --tqdb TQDB.EXE --sample SAMPLE.TXT [--loopback]
 """
 import argparse
 import os
@@ -44,12 +46,31 @@ def arguments():
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--tqdb", required=True)
     parser.add_argument("--sample", required=True)
+    parser.add_argument("--loopback", action="store_true", help="stay in this namespace even as root")
     return parser.parse_args()
 
 
+class Loopback:
+    """Without root: both sides in this namespace, each with its own Wine
+    prefix; the guests look the host up by the address it names."""
+    a = b = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        pass
+
+
+def launch(ns, prefix, args):
+    if ns is None:
+        return raw.Process(args, dict(os.environ, TABULO_WINE_BUILD_DIR=prefix))
+    return netns.in_namespace(ns, prefix, args)
+
+
 def tqdb_in(ns, prefix, args, tqdb, wine_run, timeout=240):
-    """Runs tqdb to its end in a namespace; its output lines."""
-    proc = netns.in_namespace(ns, prefix, [wine_run, tqdb] + args)
+    """Runs tqdb to its end on one side; its output lines."""
+    proc = launch(ns, prefix, [wine_run, tqdb] + args)
     lines = collect(proc, timeout)
     return proc.proc.returncode, lines
 
@@ -68,9 +89,9 @@ def collect(proc, timeout=240):
 
 def main():
     args = arguments()
-    if os.geteuid() != 0 or shutil.which("tshark") is None:
-        print("skipped: needs root for ip netns, and tshark")
-        return 77
+    namespaces = not args.loopback and os.geteuid() == 0 and shutil.which("tshark") is not None
+    if not namespaces:
+        print("loopback: network namespaces and the capture need root and tshark")
     work = tempfile.mkdtemp(prefix="tqdb_share_netns_")
     os.chmod(work, 0o755)
     prefix_a, prefix_b = os.path.join(work, "A"), os.path.join(work, "B")
@@ -84,7 +105,7 @@ def main():
     tag = str(os.getpid() % 100000)
     host = tshark = None
     try:
-        with netns.Namespaces(tag) as ns:
+        with (netns.Namespaces(tag) if namespaces else Loopback()) as ns:
             code, lines = tqdb_in(ns.a, prefix_a, ["build", raw.windows_path(shared), raw.windows_path(args.sample)],
                                   tqdb, args.wine_run)
             check(code == 0, "the sample is built in A (%s)" % lines[-1:])
@@ -93,13 +114,15 @@ def main():
             code, _ = tqdb_in(ns.a, prefix_a, ["put", raw.windows_path(shared), "05/8100", "7631"], tqdb, args.wine_run)
             check(code == 0, "a value for the guests to lock and change")
 
-            tshark = subprocess.Popen(["ip", "netns", "exec", ns.a, "tshark", "-i", ns.va, "-F", "pcap", "-w", capture,
-                                       "-f", "port 5003"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            for line in tshark.stderr:
-                if "Capture started" in line or "Capturing on" in line:
-                    break
-            host = netns.in_namespace(ns.a, prefix_a, [args.wine_run, tqdb, "host", raw.windows_path(shared),
-                                                       raw.windows_path(ready)])
+            if namespaces:
+                tshark = subprocess.Popen(["ip", "netns", "exec", ns.a, "tshark", "-i", ns.va, "-F", "pcap", "-w",
+                                           capture, "-f", "port 5003"], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.PIPE, text=True)
+                for line in tshark.stderr:
+                    if "Capture started" in line or "Capturing on" in line:
+                        break
+            host = launch(ns.a, prefix_a, [args.wine_run, tqdb, "host", raw.windows_path(shared),
+                                           raw.windows_path(ready)])
             for _ in range(2400):
                 if os.path.exists(ready) or host.proc.poll() is not None:
                     break
@@ -107,10 +130,15 @@ def main():
             check(os.path.exists(ready), "A hosts the file")
             with open(ready) as f:
                 named = f.read().strip()
-            check(named == netns.SUBNET + "1", "A names its veth address (%s)" % named)
+            if namespaces:
+                check(named == netns.SUBNET + "1", "A names its veth address (%s)" % named)
+                zone = "Local Hosts"
+            else:
+                check(len(named.split(".")) == 4 and socket.inet_aton(named), "A names its address (%s)" % named)
+                zone = named
 
             copy = os.path.join(folder_b, "Copy.TQ5")
-            code, lines = tqdb_in(ns.b, prefix_b, ["guest", "Local Hosts", "Reader", FILE, raw.windows_path(folder_b),
+            code, lines = tqdb_in(ns.b, prefix_b, ["guest", zone, "Reader", FILE, raw.windows_path(folder_b),
                                                    "copy:" + raw.windows_path(copy)], tqdb, args.wine_run)
             check(code == 0, "the guest in B ran (%s)" % lines[-1:])
             check(lines[:1] == ["host " + HOSTNAME], "B finds A by the status naming %s: %s" % (FILE, lines[:1]))
@@ -121,14 +149,12 @@ def main():
 
             # Two guests on one record: the lock, its refusal and the change notice.
             w = lambda name: raw.windows_path(os.path.join(folder_b, name))
-            ann = netns.in_namespace(ns.b, prefix_b, [args.wine_run, tqdb, "guest", "Local Hosts", "Ann", FILE,
-                                                      w(""), "lock:05/8100", "signal:" + w("ann-locked"),
-                                                      "await:" + w("bob-refused"), "put:05/8100=7632",
-                                                      "unlock:05/8100"])
-            bob = netns.in_namespace(ns.b, prefix_b, [args.wine_run, tqdb, "guest", "Local Hosts", "Bob", FILE,
-                                                      w(""), "await:" + w("ann-locked"), "lock:05/8100",
-                                                      "signal:" + w("bob-refused"), "notice:8100", "get:05/8100",
-                                                      "lock:05/8100"])
+            ann = launch(ns.b, prefix_b, [args.wine_run, tqdb, "guest", zone, "Ann", FILE, w(""), "lock:05/8100",
+                                          "signal:" + w("ann-locked"), "await:" + w("bob-refused"),
+                                          "put:05/8100=7632", "unlock:05/8100"])
+            bob = launch(ns.b, prefix_b, [args.wine_run, tqdb, "guest", zone, "Bob", FILE, w(""),
+                                          "await:" + w("ann-locked"), "lock:05/8100", "signal:" + w("bob-refused"),
+                                          "notice:8100", "get:05/8100", "lock:05/8100"])
             ann_lines, bob_lines = collect(ann), collect(bob)
             check(ann.proc.returncode == 0 and "locked 05/8100" in ann_lines, "Ann locks the record: %s" % ann_lines)
             check(bob.proc.returncode == 0 and bob_lines[1:] == ["in use by Ann", "notice 8100 2",
@@ -140,10 +166,11 @@ def main():
             host.proc.wait(timeout=120)
             check(host.proc.returncode == 0, "A stops when its ready file goes")
             host = None
-            tshark.send_signal(signal.SIGINT)
-            tshark.wait(timeout=30)
-            tshark = None
-            check_capture(capture)
+            if namespaces:
+                tshark.send_signal(signal.SIGINT)
+                tshark.wait(timeout=30)
+                tshark = None
+                check_capture(capture)
             code, lines = tqdb_in(ns.a, prefix_a, ["get", raw.windows_path(shared), "05/8100"], tqdb, args.wine_run)
             check(code == 0 and lines == ["7632"], "A's file holds Ann's value: %s" % lines)
     finally:
