@@ -35,7 +35,7 @@ void DeliverValue(const HostedReply& reply, uint8_t* value) {
   if (!value) return;
   size_t shown = reply.bytes.size() > 255 ? 255 : reply.bytes.size();
   value[0] = uint8_t(shown);
-  memcpy(value + 1, reply.bytes.data(), shown);
+  if (shown > 0) memcpy(value + 1, reply.bytes.data(), shown);  // an empty reply's data may be null
 }
 
 }  // namespace

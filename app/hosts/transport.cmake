@@ -8,9 +8,9 @@ target_link_libraries(app_hosts_transport PUBLIC core net_core)
 
 set(transport_test_sources hosts/tests/transport_preferences_test.cpp)
 if(TABULO_WINDOWS)
-  target_sources(app_hosts_transport PRIVATE hosts/transport_loader.cpp)
-  target_link_libraries(app_hosts_transport PUBLIC platform_resource_reader)
-  list(APPEND transport_test_sources hosts/tests/transport_loader_test.cpp)
+  target_sources(app_hosts_transport PRIVATE hosts/transport_loader.cpp hosts/transport_sharing.cpp)
+  target_link_libraries(app_hosts_transport PUBLIC platform_resource_reader core_sharing)
+  list(APPEND transport_test_sources hosts/tests/transport_loader_test.cpp hosts/tests/transport_sharing_test.cpp)
 endif()
 tabulo_add_tests(app_hosts_transport_tests SOURCES ${transport_test_sources} LIBRARIES app_hosts_transport)
 

@@ -83,6 +83,7 @@ bool Fail(HMODULE module) {
 }  // namespace
 
 void SetTransportLoaderHost(const TransportLoaderHost& host) { State().host = host; }
+const TransportLoaderHost& CurrentTransportLoaderHost() { return State().host; }
 const TransportEntryTable& Transport() { return State().table; }
 const std::string& TransportModulePath() { return State().modulePath; }
 const std::string& TransportProtocolName() { return State().protocolName; }
@@ -159,6 +160,19 @@ bool CheckTransportModule(const std::string& fileName, std::string* protocolName
   }
   FreeLibrary(module);
   return isTransport;
+}
+
+std::vector<TransportModuleChoice> ListTransportModules() {
+  std::vector<TransportModuleChoice> modules;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((ProgramFolder() + kSystemFolder + "*.NET").c_str(), &found);
+  for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
+    TransportModuleChoice choice;
+    choice.fileName = found.cFileName;
+    if (CheckTransportModule(choice.fileName, &choice.protocolName)) modules.push_back(choice);
+  }
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  return modules;
 }
 
 void ApplyStoredPreferences(int16_t group, StoredPreferencesReader reader, DisplayFlagSetter displayFlag) {

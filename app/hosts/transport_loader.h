@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "transport_exports.h"
 
@@ -46,6 +47,7 @@ struct TransportLoaderHost {
   std::string dataFolder;
 };
 void SetTransportLoaderHost(const TransportLoaderHost& host);
+const TransportLoaderHost& CurrentTransportLoaderHost();
 
 // The preferences the loader applies, as the preferences reader gives them.
 struct StoredNetworkPreferences {
@@ -70,6 +72,13 @@ void UnloadTransport();
 // Whether SYSTEM\<fileName> exists, loads and exports ordinal 17050; the
 // protocol name is set in every case.
 bool CheckTransportModule(const std::string& fileName, std::string* protocolName);
+// The modules "*.NET" of the SYSTEM folder that CheckTransportModule
+// accepts, in the folder's order, for the preferences' protocol list.
+struct TransportModuleChoice {
+  std::string fileName;
+  std::string protocolName;
+};
+std::vector<TransportModuleChoice> ListTransportModules();
 // Reads a group of preferences; group 0 also applies the network module and
 // the cache flush interval.
 void ApplyStoredPreferences(int16_t group, StoredPreferencesReader reader, DisplayFlagSetter displayFlag = nullptr);

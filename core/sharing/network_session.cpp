@@ -54,20 +54,24 @@ const NetworkHooks kHooks{NetworkIdleHook, UnloadHook};
 
 }  // namespace
 
-bool StartNetworkSession(const TransportEntryTable* transport, const char* displayName) {
+bool StartNetworkSession(const TransportEntryTable* transport, const char* displayName, std::string* outcome) {
   ServeBlockCount = 1;
-  uint8_t name[kHostNameBytes];
+  // The transport may leave a name or a failure text of up to 255 characters.
+  uint8_t name[kTransportNameBytes] = {0};
   size_t length = strlen(displayName);
   if (length > kHostNameBytes - 1) length = kHostNameBytes - 1;
   name[0] = uint8_t(length);
   memcpy(name + 1, displayName, length);
   gTransport = transport;
-  if (!transport || !transport->NS_NetworkInit(name)) {
+  bool started = transport && transport->NS_NetworkInit(name);
+  if (outcome) outcome->assign(reinterpret_cast<const char*>(name + 1), name[0]);
+  if (!started) {
     gTransport = nullptr;
     return false;
   }
   ServeBlockCount = 0;
   ClearHostState();
+  if (name[0] > kHostNameBytes - 1) name[0] = kHostNameBytes - 1;
   memcpy(Host().hostDisplayName, name, size_t(name[0]) + 1);
   ClearHostMessagesWaiting();
   SetNetworkRunning(true);

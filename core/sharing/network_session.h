@@ -7,6 +7,7 @@
 // count keeps serving out of local engine writes and out of the poll itself.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "hosted_requests.h"
 #include "sharing/request_buffer.h"
@@ -16,8 +17,10 @@
 namespace tabulo::core::sharing {
 
 // Starts the transport with the host's display name (the transport may
-// change it); true when it runs.
-bool StartNetworkSession(const TransportEntryTable* transport, const char* displayName);
+// change it); true when it runs. `outcome`, when given, receives the text the
+// transport left: the node's name, or why it could not start.
+bool StartNetworkSession(const TransportEntryTable* transport, const char* displayName,
+                         std::string* outcome = nullptr);
 void StopNetworkSession();
 const TransportEntryTable* CurrentTransport();
 // The network hooks to hand the core (its idle entry polls the network).

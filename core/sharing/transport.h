@@ -22,6 +22,9 @@ using SessionOpenedHandler = void (*)(uint16_t session);
 // request and `length` its length; on return they hold the reply.
 using CallHandler = void (*)(uint16_t session, uint8_t* buffer, int16_t* length);
 
+// The name buffer of NS_NetworkInit: a length byte and up to 255 characters.
+constexpr int kTransportNameBytes = 256;
+
 struct TransportEntryTable {
   int16_t (*NS_NetworkInit)(uint8_t* nameBuffer);
   void (*NS_NetworkStop)();

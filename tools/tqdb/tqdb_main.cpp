@@ -58,8 +58,9 @@
 //   tqdb addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]
 //   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
 //   tqdb export FILE OUT FORMAT [options] FIELD...   the found set exported (tqdb_export.h)
-//   tqdb host FILE PORTFILE               shares FILE with guests on 127.0.0.1 until PORTFILE goes
-//   tqdb guest PORT USER FILENAME WORKDIR STEP...   a guest's steps on the shared file (tqdb_sharing.cpp)
+//   tqdb host FILE PORTFILE               shares FILE with guests until PORTFILE goes (127.0.0.1
+//                                         natively, the TCP/IP module under Windows)
+//   tqdb guest HOST USER FILENAME WORKDIR STEP...   a guest's steps on the shared file (tqdb_sharing.cpp)
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
 // on success; otherwise non-zero with a message on stderr.

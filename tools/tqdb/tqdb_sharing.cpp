@@ -1,6 +1,14 @@
 // host and guest: the core is started again with the sharing side's network
 // hooks and request procedure, as a program that shares files starts it.
 //
+// The transport: natively the loopback stand-in on 127.0.0.1 (the host
+// listens on a free port and names it, the guest is given the port); in the
+// Windows build the TCP/IP transport module from the "SYSTEM" folder beside
+// the tool, loaded and driven as the program does it. There the host
+// announces the file in its node status and names its own address; the
+// guest is given a zone ("Local Hosts", a host's name or address), looks up
+// its nodes and opens the file on the first whose status lists it.
+//
 // Guest steps:
 //   lock:KEY            "locked KEY" or "in use by NAME"
 //   unlock:KEY          releases the lock (its change reaches the other users)
@@ -11,6 +19,8 @@
 //   push:FILE:KEY:DEST  copies the sub-tree KEY of a local FILE to DEST on the host: "pushed ..."
 //   signal:PATH         creates PATH (for steps of other processes to wait on)
 //   await:PATH          serves and waits until PATH exists
+//   copy:FILE           copies every top-level sub-tree of the shared file into a new local FILE:
+//                       "copied N keys in M requests"
 // KEY and ID are hex segments joined by '/', VALUE hex.
 #include "tqdb_sharing.h"
 
@@ -22,7 +32,9 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core_assembly.h"
 #include "key_schema.h"
@@ -31,7 +43,6 @@
 #include "sharing/change_notices.h"
 #include "sharing/guest_locks.h"
 #include "sharing/host_state.h"
-#include "sharing/loopback_transport.h"
 #include "sharing/network_session.h"
 #include "sharing/record_notices.h"
 #include "sharing/subtree_copy.h"
@@ -39,6 +50,13 @@
 #include "storage_facade.h"
 #include "store_key.h"
 #include "tqdb_engine.h"
+#ifndef _WIN32
+#include "sharing/loopback_transport.h"
+#endif
+#ifdef _WIN32
+#include "transport_loader.h"
+#include "transport_sharing.h"
+#endif
 
 namespace tqdb {
 namespace {
@@ -54,14 +72,60 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
-bool RestartWithSharing(const char* displayName) {
+#ifdef _WIN32
+namespace hosts = tabulo::app::hosts;
+const char kModuleFile[] = "QVTCP32.NET";
+
+// Between the module's attempts while it looks up nodes or asks a status.
+void ListIdle(intptr_t) { hosts::PumpSharingMessages(1); }
+#endif
+
+// Waits a little for the network (for messages, under Windows).
+void Pause() {
+#ifdef _WIN32
+  hosts::PumpSharingMessages(uint32_t(kServePause.count()));
+#else
+  std::this_thread::sleep_for(kServePause);
+#endif
+}
+
+// The transport's data folder (where the TCP/IP module keeps its hosts
+// file) is `dataFolder`; false with the reason when the network does not start.
+bool RestartWithSharing(const char* displayName, const std::string& dataFolder, std::string* failure) {
   StopEngine();
   static ShellServices shell = StandInShellServices();
   CoreServices services = ToolCoreServices(&shell);
   services.network = &SharingNetworkHooks();
   services.hostedRequests = SlotRequestProc;
-  if (StartCore(services).error != 0) return false;
-  return StartNetworkSession(&LoopbackTransport(), displayName);
+  if (StartCore(services).error != 0) {
+    *failure = "the core could not start";
+    return false;
+  }
+  std::string outcome;
+#ifdef _WIN32
+  hosts::TransportLoaderHost host;
+  host.dataFolder = dataFolder;
+  hosts::SetTransportLoaderHost(host);
+  hosts::SetTransportModule(kModuleFile);
+  const TransportEntryTable* transport = &hosts::ModuleSharingTransport();
+#else
+  (void)dataFolder;
+  const TransportEntryTable* transport = &LoopbackTransport();
+#endif
+  if (StartNetworkSession(transport, displayName, &outcome)) return true;
+  *failure = "the network could not start: " + outcome;
+  return false;
+}
+
+// Stops the network session however the command ends: a transport module
+// must be stopped and unloaded before the process goes.
+struct NetworkSessionScope {
+  ~NetworkSessionScope() { StopNetworkSession(); }
+};
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 bool KeyFrom(const std::string& text, StoreKey key) {
@@ -91,7 +155,7 @@ bool ServeUntil(Condition condition) {
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     PollNetwork(0);
-    std::this_thread::sleep_for(kServePause);
+    Pause();
   }
   return true;
 }
@@ -124,6 +188,8 @@ class GuestRun {
       else std::printf("missing %s\n", rest.c_str());
     } else if (verb == "notice" && KeyFrom(rest, key)) {
       return AwaitNotice(rest, key);
+    } else if (verb == "copy") {
+      return CopyWhole(rest);
     } else if (verb == "pull" || verb == "push") {
       return Transfer(verb, rest);
     } else if (verb == "signal") {
@@ -138,6 +204,26 @@ class GuestRun {
   }
 
  private:
+  // Every top-level sub-tree of the shared file into a new local FILE.
+  int CopyWhole(const std::string& path) {
+    std::vector<std::vector<uint8_t>> keys;
+    StoreKey key;
+    StoreSeekFirst(slot_);
+    while (StoreNextKey(slot_, key)) keys.emplace_back(key, key + key[0] + 1);
+    LocalFile local;
+    if (!local.Open(path, true)) return Fail("cannot create " + path);
+    int requests = 0;
+    for (const std::vector<uint8_t>& top : keys) {
+      if (!CopyKeyAs(local.slot, slot_, top.data(), top.data(), 0)) return Fail("copy failed at " + ToHex(top.data() + 1, top[0]));
+      requests += LastTransferRequests();
+    }
+    StoreCloseFile(local.slot);
+    StoreFreeCursor(local.slot);
+    std::printf("copied %zu keys in %d requests\n", keys.size(), requests);
+    std::fflush(stdout);
+    return 0;
+  }
+
   int AwaitNotice(const std::string& text, const uint8_t* id) {
     StoreKey queued;
     KeyJoin2(queued, kChangeNoticesKey, id);
@@ -176,26 +262,89 @@ class GuestRun {
   DocRecord* document_;
 };
 
+#ifdef _WIN32
+// The node status block that announces shared files: a 16-bit 2, then per
+// file its name as a length byte and up to 31 characters in 32 bytes and
+// 32-bit flags (0x20000000 hidden); big-endian.
+constexpr int kStatusEntryBytes = 36;
+
+std::vector<uint8_t> StatusOfSharedFile(const uint8_t* name) {
+  std::vector<uint8_t> status(2 + kStatusEntryBytes, 0);
+  status[1] = 2;
+  memcpy(status.data() + 2, name, size_t(name[0]) + 1);
+  return status;
+}
+
+bool StatusListsFile(const uint8_t* status, uint16_t length, const std::string& fileName) {
+  if (status == nullptr || length < 2) return false;
+  for (int offset = 2; offset + kStatusEntryBytes <= length; offset += kStatusEntryBytes) {
+    const uint8_t* name = status + offset;
+    if (name[0] <= 31 && std::string(reinterpret_cast<const char*>(name + 1), name[0]) == fileName) return true;
+  }
+  return false;
+}
+
+// The first node of `zone` whose status lists `fileName`: its address,
+// printing "host NAME"; false when no node does.
+bool FindHost(const std::string& zone, const std::string& fileName, uint8_t* address) {
+  const hosts::TransportEntryTable& module = hosts::Transport();
+  if (module.NS_GetNodeList == nullptr || module.NS_GetNodeStatus == nullptr) return false;
+  uint8_t zoneName[256];
+  zoneName[0] = uint8_t(zone.size() > 255 ? 255 : zone.size());
+  memcpy(zoneName + 1, zone.data(), zoneName[0]);
+  uint8_t* nodes = module.NS_GetNodeList(zoneName, ListIdle, 0);
+  if (nodes == nullptr) return false;
+  uint16_t count = 0;
+  memcpy(&count, nodes, 2);
+  bool found = false;
+  for (uint16_t i = 0; i < count && !found; ++i) {
+    const uint8_t* entry = nodes + 2 + i * tabulo::net::kNodeEntryBytes;
+    uint16_t length = 0;
+    uint8_t* status = module.NS_GetNodeStatus(&length, entry, ListIdle, 0);
+    if (StatusListsFile(status, length, fileName)) {
+      memcpy(address, entry, kNodeAddressBytes);
+      std::printf("host %.*s\n", entry[36], reinterpret_cast<const char*>(entry + 37));
+      found = true;
+    }
+    module.NS_FreeNodeStatus(status);
+  }
+  module.NS_FreeNodeList(nodes);
+  return found;
+}
+#endif
+
 }  // namespace
 
 int HostFile(const std::string& path, const std::string& portFile) {
-  if (!RestartWithSharing("Host")) return Fail("the network could not start");
+  std::string failure;
+  NetworkSessionScope network;
+  if (!RestartWithSharing("Host", FolderOf(portFile), &failure)) return Fail(failure);
   LocalFile file;
   if (!file.Open(path, false)) return Fail("cannot open " + path);
   uint8_t name[32];
   name[0] = file.spec.nameLength > 31 ? 31 : file.spec.nameLength;
   memcpy(name + 1, file.spec.name, name[0]);
   AddSharedFile(file.slot, name, true);
+#ifdef _WIN32
+  // Announcing the file makes the node visible: the module starts listening.
+  std::vector<uint8_t> status = StatusOfSharedFile(name);
+  int16_t announced = hosts::Transport().NS_SetNodeStatus(status.data(), int32_t(status.size()), ListIdle, 0);
+  if (announced != 0) return Fail("cannot announce the file (" + std::to_string(announced) + ")");
+  const uint8_t* zone = hosts::DefaultZoneEntry();  // the node's own address once it listens
+  std::string named(reinterpret_cast<const char*>(zone + 1), zone[0]);
+#else
   uint16_t port = LoopbackListen(0);
   if (port == 0) return Fail("cannot listen");
+  std::string named = std::to_string(port);
+#endif
   {
     std::ofstream out(portFile + ".new");
-    out << port << "\n";
+    out << named << "\n";
   }
   std::rename((portFile + ".new").c_str(), portFile.c_str());
   while (Exists(portFile)) {
     PollNetwork(0);
-    std::this_thread::sleep_for(kServePause);
+    Pause();
   }
   StopNetworkSession();
   StoreCloseFile(file.slot);
@@ -203,12 +352,18 @@ int HostFile(const std::string& path, const std::string& portFile) {
 }
 
 int RunGuest(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 4) return Fail("guest PORT USER FILENAME WORKDIR STEP...");
-  if (!RestartWithSharing(arguments[1].c_str())) return Fail("the network could not start");
-  uint8_t address[kNodeAddressBytes];
+  if (arguments.size() < 4) return Fail("guest HOST USER FILENAME WORKDIR STEP...");
+  std::string failure;
+  NetworkSessionScope network;
+  if (!RestartWithSharing(arguments[1].c_str(), arguments[3], &failure)) return Fail(failure);
+  uint8_t address[kNodeAddressBytes] = {0};
+#ifdef _WIN32
+  if (!FindHost(arguments[0], arguments[2], address)) return Fail("no host of " + arguments[2] + " in " + arguments[0]);
+#else
   LoopbackNodeAddress(uint16_t(std::stoi(arguments[0])), address);
+#endif
   uint16_t session = 0;
-  if (HostConnect(address, arguments[1].c_str(), &session) != 0) return Fail("no host on port " + arguments[0]);
+  if (HostConnect(address, arguments[1].c_str(), &session) != 0) return Fail("no host at " + arguments[0]);
   QVFS spec{};
   NetFileBlock block{};
   if (!SpecFromPath(arguments[2], &spec)) return Fail("bad file name " + arguments[2]);

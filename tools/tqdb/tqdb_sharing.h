@@ -1,16 +1,18 @@
 // tqdb's sharing commands: a host process that shares a file over the
-// loopback transport, and guest processes that work on it step by step.
+// network transport, and guest processes that work on it step by step.
 #pragma once
 #include <string>
 #include <vector>
 
 namespace tqdb {
 
-// tqdb host FILE PORTFILE: shares FILE under its name, writes the port it
-// listens on into PORTFILE and serves guests until PORTFILE is removed.
+// tqdb host FILE PORTFILE: shares FILE under its name, writes where guests
+// find it into PORTFILE (the port natively, the node's address under
+// Windows) and serves guests until PORTFILE is removed.
 int HostFile(const std::string& path, const std::string& portFile);
-// tqdb guest PORT USER FILENAME WORKDIR STEP...: connects as USER, opens the
-// shared FILENAME and runs the steps, printing one line for each that answers.
+// tqdb guest HOST USER FILENAME WORKDIR STEP...: connects as USER to HOST
+// (the port natively, a zone under Windows), opens the shared FILENAME and
+// runs the steps, printing one line for each that answers.
 int RunGuest(const std::vector<std::string>& arguments);
 
 }  // namespace tqdb

@@ -7,8 +7,10 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "resources/xresource.h"
 #include "transport_loader.h"
@@ -159,6 +161,19 @@ TEST_F(TransportLoaderTest, CheckingModulesForThePreferences) {
     EXPECT_EQ(protocol, c.protocol) << c.file;
     EXPECT_EQ(GetModuleHandleA(c.file), nullptr) << c.file;
   }
+}
+
+TEST_F(TransportLoaderTest, TheProtocolListHoldsTheModulesThatPassTheCheck) {
+  std::vector<std::string> listed;
+  for (const TransportModuleChoice& module : ListTransportModules()) {
+    listed.push_back(module.fileName + "=" + module.protocolName);
+    EXPECT_EQ(GetModuleHandleA(module.fileName.c_str()), nullptr) << module.fileName;
+  }
+  std::sort(listed.begin(), listed.end());
+  // BROKEN.NET does not load and NOVER.NET lacks ordinal 17050.
+  const std::vector<std::string> expected = {"PARTIAL.NET=Partial Protocol", "QVIPX32.NET=IPX/SPX",
+                                             "QVTCP32.NET=TCP/IP", "REFUSE.NET=REFUSE.NET"};
+  EXPECT_EQ(listed, expected);
 }
 
 bool StoredTcpEvery45Minutes(int16_t group, StoredNetworkPreferences* out) {

@@ -14,6 +14,7 @@
 
 #include "intl/xintl.h"
 #include "qv_pages.h"
+#include "transport_loader.h"
 #include "xsysenv.h"
 #include "xobserver.h"
 #include "xresource.h"
@@ -138,28 +139,14 @@ class CAppGeneralPrefPage : public CAppPrefPage {
     XMapText(reinterpret_cast<unsigned char*>(text.data()), int32_t(text.size()), kXMapMacToWin, -1);
     return text;
   }
-  // Transport modules "*.NET" of the program's "SYSTEM\" folder that load
-  // and export ordinal 17050; then the item for no protocol.
+  // The transport modules of the program's "SYSTEM\" folder, by protocol
+  // name; then the item for no protocol.
   void FillProtocols(const std::string& stored) {
     HWND list = ::GetDlgItem(m_hWnd, 104);
-    char path[MAX_PATH];
-    DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    folder = folder.substr(0, folder.find_last_of('\\') + 1) + "SYSTEM\\";
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA((folder + "*.NET").c_str(), &found);
-    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = ::FindNextFileA(search, &found)) {
-      HMODULE module = ::LoadLibraryA((folder + found.cFileName).c_str());
-      if (module == nullptr) continue;
-      if (::GetProcAddress(module, MAKEINTRESOURCEA(17050)) != nullptr) {
-        char display[256] = {};
-        if (::LoadStringA(module, 9110, display, sizeof display) <= 0) std::strcpy(display, found.cFileName);
-        ::SendMessageA(list, CB_ADDSTRING, 0, LPARAM(display));
-        fModules.push_back(found.cFileName);
-      }
-      ::FreeLibrary(module);
+    for (const tabulo::app::hosts::TransportModuleChoice& module : tabulo::app::hosts::ListTransportModules()) {
+      ::SendMessageA(list, CB_ADDSTRING, 0, LPARAM(module.protocolName.c_str()));
+      fModules.push_back(module.fileName);
     }
-    if (search != INVALID_HANDLE_VALUE) ::FindClose(search);
     ::SendMessageA(list, CB_ADDSTRING, 0, LPARAM(ListItem(kUserTexts, kNoProtocolItem).c_str()));
     fModules.push_back(std::string());
     size_t current = fModules.size() - 1;
