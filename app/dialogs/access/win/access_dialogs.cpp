@@ -1,6 +1,8 @@
 // The access dialogs over the password and group model.
 #include "access_dialogs.h"
 
+#include <cstdio>
+
 #include "access_keys.h"
 #include "access_overview_dlg.h"
 #include "editing/host_locks.h"
@@ -25,6 +27,11 @@ int16_t ShowAlert(int16_t alert, int16_t kind) {
 bool ShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 constexpr int16_t kLockHeldAlertTemplate = 2563;  // error 304
+
+std::function<void(const std::string&)>& Trace() {
+  static std::function<void(const std::string&)> trace;
+  return trace;
+}
 
 // The object lock of the access area, held while a dialog that changes the
 // password list is open, so two users never edit the list at once. When
@@ -52,6 +59,12 @@ class AccessDialogLock {
 };
 
 }  // namespace
+
+void SetAccessTrace(std::function<void(const std::string& line)> trace) { Trace() = std::move(trace); }
+
+void AccessTrace(const std::string& line) {
+  if (Trace()) Trace()(line);
+}
 
 int16_t RunAlertNaming(int16_t alert, int16_t kind, const std::string& text0) {
   std::string text = Counted(text0), empty = Counted("");
@@ -193,6 +206,15 @@ void CDefinePasswordsDlg::FillList(int select) {
   ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_SETCURSEL, WPARAM(select), 0);
 }
 
+// The rows and the selected one's privilege word, after every change.
+void CDefinePasswordsDlg::TraceRows() const {
+  const int row = Selected();
+  char word[8] = "-";
+  if (row >= 0 && row < int(m_entries.size())) std::snprintf(word, sizeof word, "%04x", unsigned(m_entries[row].Privileges()));
+  AccessTrace("define passwords rows " + std::to_string(m_entries.size()) + " selected " + std::to_string(row) +
+              " word " + word);
+}
+
 int CDefinePasswordsDlg::Selected() const {
   return int(::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_GETCURSEL, 0, 0));
 }
@@ -290,6 +312,7 @@ void CDefinePasswordsDlg::Create() {
   for (size_t row = 0; row < m_keys.size(); ++row)
     if (core::KeyCompare(m_keys[row].get(), key.get())) ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_SETCURSEL, row, 0);
   SelectRow(Selected());
+  TraceRows();
 }
 
 void CDefinePasswordsDlg::Change() {
@@ -301,6 +324,7 @@ void CDefinePasswordsDlg::Change() {
   Changed();
   FillList(row);
   SelectRow(row);
+  TraceRows();
 }
 
 void CDefinePasswordsDlg::Delete() {
@@ -311,6 +335,7 @@ void CDefinePasswordsDlg::Delete() {
   Changed();
   FillList(row);
   SelectRow(Selected());
+  TraceRows();
 }
 
 // Each change reaches the disk with its checksum at once: a run that ends
@@ -347,6 +372,7 @@ void CDefinePasswordsDlg::Leave(int result) {
     StorePasswordChecksum(m_document->fileSlot);
     RefreshHomePasswords(m_document);
   }
+  AccessTrace("define passwords left " + std::to_string(result));
   EndDialog(result);
 }
 
@@ -383,6 +409,7 @@ void CDefineGroupsDlg::FillList(int select) {
   for (const GroupName& group : m_groups) ::SendDlgItemMessageA(m_hWnd, 104, LB_ADDSTRING, 0, LPARAM(group.name.c_str()));
   if (select >= int(m_groups.size())) select = int(m_groups.size()) - 1;
   ::SendDlgItemMessageA(m_hWnd, 104, LB_SETCURSEL, WPARAM(select), 0);
+  AccessTrace("define groups rows " + std::to_string(m_groups.size()));
 }
 
 int CDefineGroupsDlg::Selected() const { return int(::SendDlgItemMessageA(m_hWnd, 104, LB_GETCURSEL, 0, 0)); }

@@ -5,6 +5,7 @@
 // through, and the commands that open them and the access overview.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ class SharingStateKeeper {
   AccessSharing* m_sharing;
   bool m_out;
 };
+
+// One line of the program's trace for whoever drives the dialogs (where
+// their lists are, what was chosen and saved); nothing when unset.
+void SetAccessTrace(std::function<void(const std::string& line)> trace);
+void AccessTrace(const std::string& line);
 
 // Shows an alert whose parameter text 0 is the given text; the button pressed.
 int16_t RunAlertNaming(int16_t alert, int16_t kind, const std::string& text0);
@@ -130,6 +136,7 @@ class CDefinePasswordsDlg : public CAccessDialog {
   void Changed();
   void Leave(int result);
   void Overview();
+  void TraceRows() const;
 
   passwords::PasswordDocument* m_document;
   std::string m_name;
