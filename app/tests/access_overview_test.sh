@@ -125,8 +125,30 @@ wait_new_line "$mark" '^define passwords rows 2 selected 1 word 0005$' || fail "
 # The list shows row numbers, never a password.
 dialog=$(wait_window "$passwords_dialog" "$pid")
 import -window "$dialog" "$work/passwords.png" || fail "no screenshot of the passwords dialog"
-convert "$work/passwords.png" -crop 50%x75%+0+0 +repage -colorspace Gray -resize 300% "$work/passwords-big.png"
-rows=$(tesseract "$work/passwords-big.png" - --psm 6 2>/dev/null)
+# The selected row is drawn light on dark: its band, found in a column of
+# the list right of the texts, is read inverted, the rest as drawn.
+read -r band_top band_height half < <(python3 - "$work/passwords.png" <<'PY'
+import subprocess, sys
+png = sys.argv[1]
+width = int(subprocess.run(["identify", "-format", "%w", png], capture_output=True, text=True).stdout)
+out = subprocess.run(["convert", png, "-crop", f"1x9999+{width * 3 // 10}+0", "+repage", "txt:-"],
+                     capture_output=True, text=True).stdout.splitlines()[1:]
+dark = [max(int(line.split("#")[1][i:i + 2], 16) for i in (0, 2, 4)) < 80 for line in out]
+runs, start = [], None
+for y, d in enumerate(dark + [False]):
+    if d and start is None:
+        start = y
+    elif not d and start is not None:
+        runs.append((start, y - start))
+        start = None
+top, height = max((r for r in runs if 8 <= r[1] <= 30), key=lambda r: r[1], default=(0, 0))
+print(top, height, width // 2)
+PY
+)
+[ "${band_height:-0}" -ge 8 ] || fail "no selected row in the password list"
+convert "$work/passwords.png" -crop "${half}x${band_height}+0+${band_top}" +repage -colorspace Gray -negate -resize 300% "$work/selected.png"
+convert "$work/passwords.png" -crop "${half}x${band_top}+0+0" +repage -colorspace Gray -resize 300% "$work/above.png"
+rows=$(tesseract "$work/above.png" - --psm 6 2>/dev/null; tesseract "$work/selected.png" - --psm 7 2>/dev/null)
 grep -q 'Password 1' <<<"$rows" && grep -q 'Password 2' <<<"$rows" ||
   fail "the password list does not read Password 1 and Password 2: $rows"
 ! grep -qiE 'admin|clerk' <<<"$rows" || fail "a password shows in the list: $rows"
