@@ -11,7 +11,10 @@
 #    check box makes it read-only for Sales, two on the second layout's leave
 #    it no access; Done asks 3500 again and saves;
 #  - Done in Define Passwords asks for an entire-file password ("Entire File
-#    Password", 1527): "Admin" lets it close.
+#    Password", 1527): "Admin" lets it close;
+#  - a second copy: the program killed (SIGKILL) in Define Passwords right
+#    after creating "Temp" leaves a list whose checksum is the CRC-32 of its
+#    one record, and the file opens again asking for the password, no 808.
 # After File > Exit, `tqdb walk` reads the access area and Python checks it:
 # the words 0x27FF and 0x0005, each hash equal to hashlib's PBKDF2 of "ADMIN"
 # or "CLERK" with the stored salt, neither password in the file's bytes in
@@ -62,15 +65,21 @@ wait_new_line() {
   done
   return 1
 }
-# A click into row $2 of the overview's list $1: on its check box ("check")
-# or on its text ("row"), where the overview's trace says the list is.
+# A click into row $2 of the overview's list $1: on its check box ("check",
+# "check-aside") or on its text ("row"), where the overview's trace says the list is.
 click_overview() {
   local item=$1 row=$2 where=$3 dialog place x y height check
   dialog=$(wait_window "$overview" "$pid") || fail "no overview"
   place=$(tr -d '\r' <"$log" | grep "^access overview list $item " | tail -1)
   read -r x y height check < <(echo "$place" | sed 's/.* at \([0-9-]*\) \([0-9-]*\) height \([0-9]*\) check \([0-9]*\)/\1 \2 \3 \4/')
   [ "${height:-0}" -ge 8 ] || fail "the overview did not tell where list $item is: $place"
-  if [ "$where" = check ]; then x=$((x + check / 2)); else x=$((x + check + 30)); fi
+  # A second click on the same box lands a few pixels aside, so that the
+  # two are not taken for a double click.
+  case $where in
+    check) x=$((x + check / 2 - 3)) ;;
+    check-aside) x=$((x + check / 2 + 3)) ;;
+    *) x=$((x + check + 30)) ;;
+  esac
   y=$((y + height * row + height / 2))
   xdotool windowraise "$dialog"
   xdotool mousemove --window "$dialog" "$x" "$y" click 1
@@ -190,7 +199,7 @@ overview_reads || fail "the overview does not read Sales and Password 2: $rows"
 # The first field read-only (one click), the second layout no access (two).
 click_and_wait 109 0 check '^access overview changed pivot 1 0 .* 109:2' "the field did not become read-only"
 click_and_wait 107 1 check '^access overview changed pivot 1 0 .* 107:12' "the layout did not become read-only"
-click_and_wait 107 1 check '^access overview changed pivot 1 0 .* 107:10' "the layout did not lose access"
+click_and_wait 107 1 check-aside '^access overview changed pivot 1 0 .* 107:10' "the layout did not lose access"
 mark=$(lines_now)
 dialog_keys "$overview" alt+d
 save_marks
@@ -226,4 +235,42 @@ for failure in failures:
     print("FAIL:", failure)
 sys.exit(1 if failures else 0)
 PY
+echo "file: hashes, words, checksum, no password in the bytes, Sales' field and layout entries"
+
+# Killed inside Define Passwords right after a create: the list is sound
+# (its checksum was stored with the create), so the file opens again and asks
+# for the new password rather than refusing the list (808).
+cp "$sample" "$work/Killed.TQ5" || fail "no sample database"
+start "$work/Killed.TQ5"
+wait_line "$log" '^privileges Killed\.TQ5 07ff$' || fail "the second copy did not open with 07ff"
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key --delay 200 a p
+killed_dialog=$'^Define Passwords for "Killed.TQ5"$'
+wait_window "$killed_dialog" "$pid" >/dev/null || fail "File > Access Privileges > Define Passwords did not open"
+mark=$(lines_now)
+dialog_type "$killed_dialog" Temp
+dialog_keys "$killed_dialog" alt+c
+wait_new_line "$mark" '^define passwords rows 1 selected 0 word 27ff$' || fail "Temp was not created"
+kill -9 "$pid"
+wait_exit "$pid" || fail "the killed program did not end"
+stop_wine
+"$wine_run" "$tqdb" walk "$(winpath "$work/Killed.TQ5")" 2>/dev/null | tr -d '\r' >"$work/killed.txt"
+python3 - "$work/killed.txt" "$here/../passwords/tests" <<'PY' || fail "the killed run's list is not sound"
+import sys
+sys.path.insert(0, sys.argv[2])
+from access_file_checks import list_is_sound, password_records, walk
+entries = walk(["cat", sys.argv[1]])
+records = password_records(entries)
+sys.exit(0 if len(records) == 1 and list_is_sound(entries) else 1)
+PY
+start "$work/Killed.TQ5"
+prompt=$(wait_window '^Password$' "$pid") || fail "the killed run's file does not ask for its password"
+! tr -d '\r' <"$log" | grep -q '^alert-text 808' || fail "the killed run's list was refused"
+xdotool windowfocus --sync "$prompt" 2>/dev/null || xdotool windowfocus "$prompt"
+xdotool type --delay 60 temp
+xdotool key Return
+wait_line "$log" '^privileges Killed\.TQ5 27ff$' || fail "Temp does not open the killed run's file"
+exit_program
+echo "killed inside Define Passwords: one sound entry, the file asks for it and Temp opens it with 27ff"
 echo "access_overview_test: all checks passed"
