@@ -14,7 +14,9 @@
 #    Password", 1527): "Admin" lets it close;
 #  - a second copy: the program killed (SIGKILL) in Define Passwords right
 #    after creating "Temp" leaves a list whose checksum is the CRC-32 of its
-#    one record, and the file opens again asking for the password, no 808.
+#    one record, and the file opens again asking for the password, no 808;
+#    there the first group "North" takes Temp, and deleting it leaves no key
+#    of it under any password, layout or field.
 # After File > Exit, `tqdb walk` reads the access area and Python checks it:
 # the words 0x27FF and 0x0005, each hash equal to hashlib's PBKDF2 of "ADMIN"
 # or "CLERK" with the stored salt, neither password in the file's bytes in
@@ -271,6 +273,45 @@ xdotool windowfocus --sync "$prompt" 2>/dev/null || xdotool windowfocus "$prompt
 xdotool type --delay 60 temp
 xdotool key Return
 wait_line "$log" '^privileges Killed\.TQ5 27ff$' || fail "Temp does not open the killed run's file"
-exit_program
 echo "killed inside Define Passwords: one sound entry, the file asks for it and Temp opens it with 27ff"
+
+# The first group takes every password (the overview of North checks Temp);
+# deleting it takes its key out of every password, layout and field.
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key --delay 200 a d
+killed_groups=$'^Define Groups for "Killed.TQ5"$'
+wait_window "$killed_groups" "$pid" >/dev/null || fail "Define Groups did not open on the killed run's file"
+mark=$(lines_now)
+dialog_type "$killed_groups" North
+dialog_keys "$killed_groups" alt+c
+wait_new_line "$mark" '^define groups rows 1$' || fail "North was not created"
+mark=$(lines_now)
+dialog_keys "$killed_groups" alt+a
+wait_new_line "$mark" '^access overview opened pivot 1 0 103:1 105:1 ' || fail "the first group did not take Temp"
+north_overview=$(wait_window '^Access Overview for "Killed.TQ5"$' "$pid") || fail "no overview of North"
+keys_to "$north_overview" alt+d
+wait_gone "$north_overview" || fail "the overview of North stayed"
+mark=$(lines_now)
+dialog_keys "$killed_groups" alt+d
+save_marks
+wait_new_line "$mark" '^define groups rows 0$' || fail "North was not deleted"
+dialog_keys "$killed_groups" alt+n
+exit_program
+"$wine_run" "$tqdb" walk "$(winpath "$work/Killed.TQ5")" 2>/dev/null | tr -d '\r' >"$work/grouped.txt"
+python3 - "$work/grouped.txt" "$here/../passwords/tests" <<'PY' || fail "a deleted group's key is left in the file"
+import re, sys
+sys.path.insert(0, sys.argv[2])
+from access_file_checks import list_is_sound, walk
+entries = walk(["cat", sys.argv[1]])
+groups = [k for k in entries if k.startswith("17/0E/05/")]
+# The group entries [14][g] of passwords, fields and layouts: none is left
+# but the byte-0 key.
+entry = re.compile(r"^(17/05/05/[0-9A-F]{2}|03/05/[0-9A-F]{2}|04/05/[0-9A-F]{2})/0E/([0-9A-F]{2})$")
+left = [k for k in entries if entry.match(k) and not k.endswith("/0E/00")]
+ok = not groups and not left and list_is_sound(entries)
+print("groups", groups, "left", left)
+sys.exit(0 if ok else 1)
+PY
+echo "first group: Temp its member; deleted: no group key left under any password, layout or field"
 echo "access_overview_test: all checks passed"
