@@ -93,6 +93,21 @@ click_and_wait() {
   click_overview "$1" "$2" "$3"
   wait_new_line "$mark" "$4" || fail "$5"
 }
+# File > Access Privileges > the item of the letter, and the dialog it opens.
+open_access_dialog() {
+  keys_to "$frame" alt+f
+  sleep 0.5
+  xdotool key --delay 200 a "$1"
+  wait_window "$2" "$pid" >/dev/null || fail "File > Access Privileges did not open $2"
+}
+# A name typed into that dialog and Create pressed, then the trace line it should bring.
+create_entry() {
+  local mark
+  mark=$(lines_now)
+  dialog_type "$1" "$2"
+  dialog_keys "$1" alt+c
+  wait_new_line "$mark" "$3" || fail "$2 was not created"
+}
 # The unsaved-marks alert (3500) answered with Return: Save.
 save_marks() {
   local alert
@@ -110,22 +125,13 @@ start "$work/Access.TQ5"
 wait_line "$log" '^privileges Access\.TQ5 07ff$' || fail "the sample did not open with 07ff"
 
 # Define Groups: "Sales", then the passwords dialog.
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key --delay 200 a d
-wait_window "$groups_dialog" "$pid" >/dev/null || fail "File > Access Privileges > Define Groups did not open"
-mark=$(lines_now)
-dialog_type "$groups_dialog" Sales
-dialog_keys "$groups_dialog" alt+c
-wait_new_line "$mark" '^define groups rows 1$' || fail "Sales was not created"
+open_access_dialog d "$groups_dialog"
+create_entry "$groups_dialog" Sales '^define groups rows 1$'
 dialog_keys "$groups_dialog" alt+p
 wait_window "$passwords_dialog" "$pid" >/dev/null || fail "Passwords... did not open Define Passwords"
 
 # "Admin" with the boxes as they open (the entire file).
-mark=$(lines_now)
-dialog_type "$passwords_dialog" Admin
-dialog_keys "$passwords_dialog" alt+c
-wait_new_line "$mark" '^define passwords rows 1 selected 0 word 27ff$' || fail "Admin was not created with 27ff"
+create_entry "$passwords_dialog" Admin '^define passwords rows 1 selected 0 word 27ff$'
 # "clerk" typed after its label brings the focus back from the button; the
 # entire file off, then every box below print.
 mark=$(lines_now)
@@ -245,15 +251,9 @@ echo "file: hashes, words, checksum, no password in the bytes, Sales' field and 
 cp "$sample" "$work/Killed.TQ5" || fail "no sample database"
 start "$work/Killed.TQ5"
 wait_line "$log" '^privileges Killed\.TQ5 07ff$' || fail "the second copy did not open with 07ff"
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key --delay 200 a p
 killed_dialog=$'^Define Passwords for "Killed.TQ5"$'
-wait_window "$killed_dialog" "$pid" >/dev/null || fail "File > Access Privileges > Define Passwords did not open"
-mark=$(lines_now)
-dialog_type "$killed_dialog" Temp
-dialog_keys "$killed_dialog" alt+c
-wait_new_line "$mark" '^define passwords rows 1 selected 0 word 27ff$' || fail "Temp was not created"
+open_access_dialog p "$killed_dialog"
+create_entry "$killed_dialog" Temp '^define passwords rows 1 selected 0 word 27ff$'
 kill -9 "$pid"
 wait_exit "$pid" || fail "the killed program did not end"
 stop_wine
@@ -277,15 +277,9 @@ echo "killed inside Define Passwords: one sound entry, the file asks for it and 
 
 # The first group takes every password (the overview of North checks Temp);
 # deleting it takes its key out of every password, layout and field.
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key --delay 200 a d
 killed_groups=$'^Define Groups for "Killed.TQ5"$'
-wait_window "$killed_groups" "$pid" >/dev/null || fail "Define Groups did not open on the killed run's file"
-mark=$(lines_now)
-dialog_type "$killed_groups" North
-dialog_keys "$killed_groups" alt+c
-wait_new_line "$mark" '^define groups rows 1$' || fail "North was not created"
+open_access_dialog d "$killed_groups"
+create_entry "$killed_groups" North '^define groups rows 1$'
 mark=$(lines_now)
 dialog_keys "$killed_groups" alt+a
 wait_new_line "$mark" '^access overview opened pivot 1 0 103:1 105:1 ' || fail "the first group did not take Temp"
