@@ -386,6 +386,10 @@ class WindowsOpenHost : public documents::OpenHost {
     uint32_t granted = documents::PasswordCheck().CheckPasswordWithPrompt(
         fSlot, request.password, request.mode == documents::kOpenForPrinting ? 2 : 0, true, !request.addressPassword);
     LogEvent("privileges %s %04x", documents::FileSpecName(fSpec).c_str(), unsigned(granted));
+    // The document's full-access flag: the entire-file bit among the password's bits it keeps.
+    if (record != nullptr)
+      record->core.privileges = uint8_t((record->core.privileges & ~passwords::kEntireFilePrivilege) |
+                                        (granted & passwords::kEntireFilePrivilege));
     return granted;
   }
   int16_t Restore(uint8_t) override {

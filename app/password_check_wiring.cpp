@@ -134,10 +134,14 @@ class ProgramAccessSharing : public access_dialogs::AccessSharing {
 
 }  // namespace
 
-void InstallProgramPasswordCheck() { documents::InstallPasswordCheck(&gCheck); }
+void InstallProgramPasswordCheck() {
+  documents::InstallPasswordCheck(&gCheck);
+  access_dialogs::SetAccessTrace([](const std::string& line) { LogEvent("%s", line.c_str()); });
+}
 
 void RemoveProgramPasswordCheck() {
   documents::InstallPasswordCheck(nullptr);
+  access_dialogs::SetAccessTrace(nullptr);
   gDocuments.clear();
 }
 
@@ -159,7 +163,11 @@ bool RunDocumentAccessCommand(shell::DocRecord* doc, int first) {
                              : access_dialogs::kDefinePasswordsCommand;
   const std::string name = DisplayNameOf(doc->fileSlot);
   ProgramAccessSharing sharing(name);
-  return access_dialogs::RunAccessCommand(document, name, command, &sharing);
+  const bool ran = access_dialogs::RunAccessCommand(document, name, command, &sharing);
+  // The dialogs may have left the document with another password.
+  doc->core.privileges = uint8_t((doc->core.privileges & ~passwords::kEntireFilePrivilege) |
+                                 (document->current.privileges & passwords::kEntireFilePrivilege));
+  return ran;
 }
 
 }  // namespace tabulo::app

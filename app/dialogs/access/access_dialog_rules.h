@@ -33,6 +33,8 @@ enum PasswordItem : int {
   kMenuLabel = 121,
   kMenuPopup = 122,
 };
+// The group list of the define groups dialog (template 8629).
+constexpr int kGroupList = 104;
 constexpr int kFirstBox = kEntireFileBox;
 constexpr int kLastBox = kValueListsBox;
 constexpr int kCancelItem = 2;

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "access_dialog_rules.h"
 #include "field_list_model.h"
 #include "indexes/index_walker.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
 #include "list_cells.h"
 #include "list_interaction.h"
+#include "password_entry.h"
 #include "records/record_set.h"
 #include "relations/relationships.h"
 #include "source_rows.h"
@@ -92,19 +94,68 @@ bool EntryName(LMCatalogSource& source, const uint8_t* key, uint8_t* name) {
   return read;
 }
 
-// The text of an entry whose key is `key`, by the source's kind.
-void KindText(LMCatalogSource& source, const uint8_t* key, unsigned char* text) {
+static_assert(kLMFullAccessPrivilege == tabulo::passwords::kEntireFilePrivilege, "the entire-file bit");
+
+// Whether the password the document is open with has the entire-file
+// privilege (its bit among the password's bits the document keeps).
+bool OpenWithFullAccess(const DocRecord* document) {
+  return document != nullptr && (document->privileges & kLMFullAccessPrivilege) != 0;
+}
+
+// The stored record of the password entry at `key`.
+bool ReadEntry(int16_t cursor, const uint8_t* key, tabulo::passwords::PasswordEntry* entry) {
+  StoreKey path;
+  uint8_t value[256] = {};
+  if (!KeyJoin2(path, key, KeyOfByte(kNameSubKey)) || !StoreGet(cursor, path, value)) return false;
+  std::memcpy(entry->bytes, value, sizeof entry->bytes);
+  return entry->Usable();
+}
+
+// Finds, once per attachment, the entry a blank password opens (the list
+// holds at most one): rows are drawn often and each check costs a full hash.
+void LookForBlankPassword(LMCatalogSource& source) {
+  if (source.blankLookedFor) return;
+  source.blankLookedFor = true;
+  source.blankKey[0] = 0;
+  int16_t walk = 0;
+  if (!StoreNewCursor(&walk)) return;
+  StoreCopyCursor(source.walkingCursor, walk);
+  StoreSeekFirst(walk);
+  StoreKey key;
+  while (StoreNextKey(walk, key)) {
+    tabulo::passwords::PasswordEntry entry;
+    const bool read = ReadEntry(walk, key, &entry);
+    if (read && tabulo::passwords::VerifyPassword("", entry)) {
+      KeyCopy(source.blankKey, key);
+      break;
+    }
+    StoreKeyExists(walk, key);
+  }
+  StoreFreeCursor(walk);
+}
+
+// The text of an entry whose key is `key` in row `row`, by the source's kind.
+void KindText(LMCatalogSource& source, const uint8_t* key, int32_t row, unsigned char* text) {
   text[0] = 0;
   if (key[0] == 0) return;
   uint8_t value[256];
   switch (source.kind) {
-    case kLMKindKeyNames: {
-      // The key's single segment is the name.
-      const uint8_t length = key[0] > 0 ? uint8_t(key[0] - 1) : 0;
-      text[0] = length;
-      std::memcpy(text + 1, key + 2, length);
+    case kLMKindPasswords: {
+      // Only the row's place is shown: a stored password cannot be read
+      // back, and the blank one has its own text.
+      tabulo::passwords::PasswordEntry entry;
+      const bool read = OpenWithFullAccess(source.document) && ReadEntry(source.walkingCursor, key, &entry);
+      StoreKeyExists(source.walkingCursor, source.currentKey);
+      if (!read) return;
+      LookForBlankPassword(source);
+      SetText(text, tabulo::access_dialogs::PasswordRowText(row + 1, KeyCompare(key, source.blankKey)));
       return;
     }
+    case kLMKindKeyNames:
+      // The group list keeps each name under its key.
+      if (StoreGet(source.walkingCursor, key, value)) SetText(text, value);
+      StoreKeyExists(source.walkingCursor, source.currentKey);
+      return;
     case kLMKindSecondCatalog:
       if (source.secondCursor != kLMNoCursor && StoreGet(source.secondCursor, key, value))
         SetText(text, value);
@@ -162,7 +213,7 @@ bool SourceRowText(LMList list, int32_t row, unsigned char* text) {
     if (!LMGetCell(list, row, key)) return false;
     StoreKey storeKey;
     std::memcpy(storeKey, key, size_t(key[0]) + 1);
-    KindText(*source, storeKey, text);
+    KindText(*source, storeKey, row, text);
     return true;
   }
   CatalogWalk walk(*source);
@@ -171,7 +222,7 @@ bool SourceRowText(LMList list, int32_t row, unsigned char* text) {
   const bool reached = ReachCatalogRow(walk, position, row, Rec(list).rowCount, visible);
   source->lastRow = position.lastRow;
   if (!reached) return false;
-  KindText(*source, source->currentKey, text);
+  KindText(*source, source->currentKey, row, text);
   return true;
 }
 
@@ -203,6 +254,8 @@ LMCatalogSource* MakeSource(LMList list) {
 void ClearPosition(LMCatalogSource* source) {
   source->lastRow = -1;
   source->currentKey[0] = 0;
+  source->blankLookedFor = false;
+  source->blankKey[0] = 0;
   source->indexKey[0] = 0;
   source->indexWalker = nullptr;
 }
@@ -215,6 +268,10 @@ void LMDisposeSource(LMList list) { DisposeSource(list); }
 
 bool LMSetCatalogSource(LMList list, DocRecord* document, int16_t catalogCursor, int16_t secondCursor, uint8_t kind) {
   if (!list) return false;
+  if (kind == kLMKindPasswords && !OpenWithFullAccess(document)) {
+    DisposeSource(list);
+    return false;
+  }
   LMCatalogSource* source = MakeSource(list);
   if (!source) return false;
   if (source->walkingCursor == kLMNoCursor) StoreNewCursor(&source->walkingCursor);

@@ -28,7 +28,8 @@ enum LMCatalogKind : uint8_t {
   kLMKindNumberIndex = 5,
   kLMKindDateIndex = 6,
   kLMKindTimeIndex = 7,
-  kLMKindKeyNames = 11,      // keys that are names (groups)
+  kLMKindPasswords = 10,     // the password list: "Password n", never a password
+  kLMKindKeyNames = 11,      // the group list: the name kept under the row's key
   kLMKindLayoutNames = 12,
   kLMKindNames13 = 13,
   kLMKindSecondCatalog = 14, // the row key's value below the second cursor
@@ -36,6 +37,9 @@ enum LMCatalogKind : uint8_t {
 };
 
 constexpr int16_t kLMNoCursor = int16_t(0x8080);
+// The entire-file bit of the password's bits a document keeps (`privileges`):
+// the document's full-access flag.
+constexpr uint8_t kLMFullAccessPrivilege = 0x10;
 
 struct LMCatalogSource {
   tabulo::core::DocRecord* document;
@@ -47,11 +51,16 @@ struct LMCatalogSource {
   tabulo::core::StoreKey indexKey;
   tabulo::core::IndexWalker* indexWalker;  // owned by the caller
   uint32_t steps;         // storage steps taken, for the figures of a list
+  // Kind 10: the key of the one entry a blank password opens, once looked for.
+  bool blankLookedFor;
+  tabulo::core::StoreKey blankKey;
 };
 
 // Attaches (or re-targets) a catalog source: the walking cursor takes the
 // catalog cursor's place and stands before the lowest key. False when the
-// record or its cursors cannot be made.
+// record or its cursors cannot be made, and for the password list (kind 10)
+// when the document is not open with access to the entire file: the list is
+// then left without a source and no password entry is read.
 bool LMSetCatalogSource(LMList list, tabulo::core::DocRecord* document, int16_t catalogCursor, int16_t secondCursor,
                         uint8_t kind);
 // An index source over the walker's values; value kinds 1 to 4 (text,

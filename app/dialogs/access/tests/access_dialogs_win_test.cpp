@@ -28,6 +28,7 @@
 #include "access_overview_dlg.h"
 #include "key_schema.h"
 #include "list_cells.h"
+#include "list_interaction.h"
 #include "list_window.h"
 #include "qv_list_ctl.h"
 #include "storage_engine.h"
@@ -57,10 +58,26 @@ std::function<bool()> AnswerEntireFilePrompt(std::vector<std::string>* prompts, 
   };
 }
 
-// The list of an overview list item.
+// The list of a list window item (the overview's, and the define dialogs').
 LMList OverviewList(HWND dialog, int item) {
   auto* control = dynamic_cast<CQVListCtl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, item)));
   return control ? control->GetList() : nullptr;
+}
+// The rows of a list window as they are drawn.
+std::vector<std::string> ListRows(HWND dialog, int item) {
+  std::vector<std::string> rows;
+  LMList list = OverviewList(dialog, item);
+  unsigned char text[256];
+  for (int32_t row = 0; list && row < (**list).rowCount; ++row)
+    rows.emplace_back(LMGetShownRowText(list, row, text) ? std::string(reinterpret_cast<char*>(text + 1), text[0]) : "?");
+  return rows;
+}
+// A row of a list window selected (-1: none) as a click would, with the notice.
+void SelectListRow(HWND dialog, int item, int row) {
+  LMList list = OverviewList(dialog, item);
+  if (!list) return;
+  LMSelectRow(list, row, row >= 0);
+  ::SendMessageA(dialog, kListSelectionMoved, WPARAM(item), 0);
 }
 // A click in a list window: on the row's check box, or on its text.
 void ClickRow(HWND dialog, int item, int row, bool onCheck) {
@@ -202,7 +219,7 @@ TEST_F(AccessDialogs, PasswordsAndAGroupAreMadeAndLeavingAsksForTheEntireFilePas
         },
         [&] {
           HWND dialog = FindDialog("Define Passwords", kPasswordList);
-          if (!dialog || Rows(dialog, kPasswordList).size() != 1) return false;
+          if (!dialog || ListRows(dialog, kPasswordList).size() != 1) return false;
           Type(dialog, kPasswordText, "ADMIN");
           duplicateCreateOffered = Enabled(dialog, kCreateButton);
           Type(dialog, kPasswordText, "clerk");
@@ -214,8 +231,8 @@ TEST_F(AccessDialogs, PasswordsAndAGroupAreMadeAndLeavingAsksForTheEntireFilePas
         },
         [&] {  // leaving for the groups dialog asks for an entire-file password: clerk is refused
           HWND dialog = FindDialog("Define Passwords", kPasswordList);
-          if (!dialog || Rows(dialog, kPasswordList).size() != 2) return false;
-          firstRows = Rows(dialog, kPasswordList);
+          if (!dialog || ListRows(dialog, kPasswordList).size() != 2) return false;
+          firstRows = ListRows(dialog, kPasswordList);
           Post(dialog, kGroupsButton);
           return true;
         },
@@ -249,18 +266,16 @@ TEST_F(AccessDialogs, PasswordsAndAGroupAreMadeAndLeavingAsksForTheEntireFilePas
         },
         [&] {
           HWND dialog = FindDialog("Define Groups", 104);
-          if (!dialog || Rows(dialog, 104).empty()) return false;
-          groupRows = Rows(dialog, 104);
+          if (!dialog || ListRows(dialog, kGroupList).empty()) return false;
+          groupRows = ListRows(dialog, kGroupList);
           Post(dialog, kSwitchToPasswords);
           return true;
         },
         [&] {  // back in the passwords dialog: clerk may also delete records, then Done
           HWND dialog = FindDialog("Define Passwords", kPasswordList);
           if (!dialog) return false;
-          secondRows = Rows(dialog, kPasswordList);
-          ::SendDlgItemMessageA(dialog, kPasswordList, LB_SETCURSEL, 1, 0);
-          ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPasswordList, LBN_SELCHANGE),
-                         LPARAM(::GetDlgItem(dialog, kPasswordList)));
+          secondRows = ListRows(dialog, kPasswordList);
+          SelectListRow(dialog, kPasswordList, 1);
           Toggle(dialog, kDeleteRecordsBox);
           Post(dialog, kChangeButton);
           Post(dialog, IDOK);
@@ -300,9 +315,7 @@ TEST_F(AccessDialogs, LeavingWithoutAnEntireFilePasswordIsRefusedAndABlankOneClo
         [&] {  // deleting the only entire-file password, with Shift held, then Done
           HWND dialog = FindDialog("Define Passwords", kPasswordList);
           if (!dialog) return false;
-          ::SendDlgItemMessageA(dialog, kPasswordList, LB_SETCURSEL, 0, 0);
-          ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPasswordList, LBN_SELCHANGE),
-                         LPARAM(::GetDlgItem(dialog, kPasswordList)));
+          SelectListRow(dialog, kPasswordList, 0);
           Post(dialog, kDeleteButton);
           return true;
         },
@@ -314,7 +327,7 @@ TEST_F(AccessDialogs, LeavingWithoutAnEntireFilePasswordIsRefusedAndABlankOneClo
         },
         [&] {
           HWND dialog = FindDialog("Define Passwords", kPasswordList);
-          if (!dialog || Rows(dialog, kPasswordList).size() != 1) return false;
+          if (!dialog || ListRows(dialog, kPasswordList).size() != 1) return false;
           Post(dialog, IDOK);
           return true;
         },
@@ -328,9 +341,7 @@ TEST_F(AccessDialogs, LeavingWithoutAnEntireFilePasswordIsRefusedAndABlankOneClo
         [&] {  // a blank entire-file password lets it close without a prompt
           HWND dialog = FindDialog("Define Passwords", kPasswordList);
           if (!dialog || FindDialog("", 3)) return false;
-          ::SendDlgItemMessageA(dialog, kPasswordList, LB_SETCURSEL, WPARAM(-1), 0);
-          ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPasswordList, LBN_SELCHANGE),
-                         LPARAM(::GetDlgItem(dialog, kPasswordList)));
+          SelectListRow(dialog, kPasswordList, -1);
           Type(dialog, kPasswordText, "");
           Toggle(dialog, kEntireFileBox);
           if (::IsDlgButtonChecked(dialog, kEntireFileBox) != BST_CHECKED) Toggle(dialog, kEntireFileBox);
@@ -474,7 +485,7 @@ TEST_F(AccessDialogs, TheOverviewOfAGroupSavesReadOnlyOnAFieldAndNoAccessOnALayo
         },
         [&] {
           HWND dialog = FindDialog("Define Groups", 104);
-          if (!dialog || Rows(dialog, 104).empty()) return false;
+          if (!dialog || ListRows(dialog, kGroupList).empty()) return false;
           Post(dialog, kSwitchToPasswords);
           return true;
         },
@@ -487,7 +498,7 @@ TEST_F(AccessDialogs, TheOverviewOfAGroupSavesReadOnlyOnAFieldAndNoAccessOnALayo
         },
         [&] {  // clerk may open and print
           HWND dialog = FindDialog("Define Passwords", kPasswordList);
-          if (!dialog || Rows(dialog, kPasswordList).size() != 1) return false;
+          if (!dialog || ListRows(dialog, kPasswordList).size() != 1) return false;
           Type(dialog, kPasswordText, "clerk");
           Toggle(dialog, kEntireFileBox);
           for (int box = kEditBox; box <= kLastBox; ++box) Toggle(dialog, box);
@@ -496,10 +507,8 @@ TEST_F(AccessDialogs, TheOverviewOfAGroupSavesReadOnlyOnAFieldAndNoAccessOnALayo
         },
         [&] {  // the overview of clerk
           HWND dialog = FindDialog("Define Passwords", kPasswordList);
-          if (!dialog || Rows(dialog, kPasswordList).size() != 2) return false;
-          ::SendDlgItemMessageA(dialog, kPasswordList, LB_SETCURSEL, 1, 0);
-          ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPasswordList, LBN_SELCHANGE),
-                         LPARAM(::GetDlgItem(dialog, kPasswordList)));
+          if (!dialog || ListRows(dialog, kPasswordList).size() != 2) return false;
+          SelectListRow(dialog, kPasswordList, 1);
           Post(dialog, kOverviewButton);
           return true;
         },
@@ -771,7 +780,7 @@ TEST_F(AccessDialogs, KilledInsideDefinePasswordsAfterACreate) {
       },
       [&] {
         HWND dialog = FindDialog("Define Passwords", kPasswordList);
-        if (!dialog || Rows(dialog, kPasswordList).size() != 2) return false;
+        if (!dialog || ListRows(dialog, kPasswordList).size() != 2) return false;
         std::fflush(stdout);
         ::TerminateProcess(::GetCurrentProcess(), 9);
         return true;

@@ -1,11 +1,20 @@
 // The access dialogs over the password and group model.
 #include "access_dialogs.h"
 
+#include <cstdio>
+
 #include "access_keys.h"
 #include "access_overview_dlg.h"
+#include "catalog_source.h"
 #include "editing/host_locks.h"
+#include "list_cells.h"
+#include "list_interaction.h"
+#include "list_window.h"
+#include "node_cursor.h"
 #include "param_alert.h"
+#include "qv_list_ctl.h"
 #include "storage_engine.h"
+#include "xqdwnd.h"
 
 namespace tabulo::access_dialogs {
 namespace {
@@ -25,6 +34,11 @@ int16_t ShowAlert(int16_t alert, int16_t kind) {
 bool ShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 constexpr int16_t kLockHeldAlertTemplate = 2563;  // error 304
+
+std::function<void(const std::string&)>& Trace() {
+  static std::function<void(const std::string&)> trace;
+  return trace;
+}
 
 // The object lock of the access area, held while a dialog that changes the
 // password list is open, so two users never edit the list at once. When
@@ -51,7 +65,55 @@ class AccessDialogLock {
   bool m_held = false;
 };
 
+// A list of the list manager in the dialog item: stored rows whose cells
+// hold the entries' keys, each row's text read through a catalog source; a
+// double click presses the button given.
+LMList MakeKeyList(HWND dialog, int item, int16_t doubleClickButton) {
+  LMList list = LMNewList(dialog, nullptr, int16_t(item), 0, 0, 0, 0x4, false);
+  if (list == nullptr) return nullptr;
+  (**list).flags |= kLMStoredRows | kLMKeyCells | kLMCatalogSource;
+  (**list).defaultItem = doubleClickButton;
+  if (auto* control = dynamic_cast<CQVListCtl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, item))))
+    control->SetList(list);
+  return list;
+}
+
+// Refills a key list with the keys, its source (of the kind, over the
+// catalog at catalogKey) attached again, and selects a row (-1: none).
+// False when the rows cannot be added or the source is refused.
+bool FillKeyList(LMList list, core::DocRecord* document, const uint8_t* catalogKey, uint8_t kind,
+                 const std::vector<OwnedKey>& keys, int select) {
+  LMSelectRow(list, -1, false);
+  LMDeleteRows(list, 0, (**list).rowCount);
+  if (!keys.empty() && !LMAddRows(list, 0, int32_t(keys.size()))) return false;
+  for (size_t row = 0; row < keys.size(); ++row) LMSetCell(list, int32_t(row), keys[row].get());
+  core::NodeCursor catalog(document->localSlot, catalogKey);
+  // Without a catalog there are no rows to read.
+  const bool attached = catalog.open() ? LMSetCatalogSource(list, document, catalog.slot(), kLMNoCursor, kind)
+                                       : keys.empty() && kind != kLMKindPasswords;
+  if (select >= int(keys.size())) select = int(keys.size()) - 1;
+  if (select >= 0) LMSelectRow(list, select, true);
+  LMInvalidate(list);
+  return attached;
+}
+
+int32_t SelectionOf(LMList list) {
+  int32_t row = -1;
+  return list != nullptr && LMGetSelection(list, &row) ? row : -1;
+}
+
 }  // namespace
+
+void RegisterListWindowClass() {
+  WNDCLASSA known;
+  if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDWnd", &known)) CWinQDWnd::RegisterWndClass();
+}
+
+void SetAccessTrace(std::function<void(const std::string& line)> trace) { Trace() = std::move(trace); }
+
+void AccessTrace(const std::string& line) {
+  if (Trace()) Trace()(line);
+}
 
 int16_t RunAlertNaming(int16_t alert, int16_t kind, const std::string& text0) {
   std::string text = Counted(text0), empty = Counted("");
@@ -164,7 +226,19 @@ void CChangePasswordDlg::OnOK() {
 
 CDefinePasswordsDlg::CDefinePasswordsDlg(PasswordDocument* document, const std::string& displayName,
                                          AccessSharing* sharing)
-    : CAccessDialog(14150, displayName), m_document(document), m_name(displayName), m_sharing(sharing) {}
+    : CAccessDialog(14150, displayName), m_document(document), m_name(displayName), m_sharing(sharing) {
+  AddCtlDynamic(kPasswordList, RUNTIME_CLASS(CQVListCtl));
+  // The password list is listed for a document open with the entire file only.
+  m_listDocument.mainSlot = m_listDocument.localSlot = document->fileSlot;
+  m_listDocument.privileges = document->FullAccess() ? uint8_t(kEntireFilePrivilege) : 0;
+}
+
+CDefinePasswordsDlg::~CDefinePasswordsDlg() { LMDisposeList(&m_list, false); }
+
+INT_PTR CDefinePasswordsDlg::DoModal() {
+  RegisterListWindowClass();
+  return CAccessDialog::DoModal();
+}
 
 BOOL CDefinePasswordsDlg::OnInitDialog() {
   CAccessDialog::OnInitDialog();
@@ -172,7 +246,11 @@ BOOL CDefinePasswordsDlg::OnInitDialog() {
   m_groupsExist = HasGroups(m_document->fileSlot);
   for (const char* item : {"All menu commands", "Editing only", "None"})
     ::SendDlgItemMessageA(m_hWnd, kMenuPopup, CB_ADDSTRING, 0, LPARAM(item));
-  FillList(-1);
+  m_list = MakeKeyList(m_hWnd, kPasswordList, kOverviewButton);
+  if (m_list == nullptr || !FillList(-1)) {
+    EndDialog(IDCANCEL);
+    return FALSE;
+  }
   ShowBoxes(BoxesFromPrivileges(kFullAccessWord));
   LimitText(kPasswordText, kMaxPasswordLength);
   Refresh();
@@ -180,22 +258,23 @@ BOOL CDefinePasswordsDlg::OnInitDialog() {
   return FALSE;
 }
 
-void CDefinePasswordsDlg::FillList(int select) {
+bool CDefinePasswordsDlg::FillList(int select) {
   m_keys = PasswordKeys(m_document->fileSlot);
   m_entries.assign(m_keys.size(), PasswordEntry());
-  ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_RESETCONTENT, 0, 0);
-  for (size_t row = 0; row < m_keys.size(); ++row) {
-    ReadPasswordEntry(m_document->fileSlot, m_keys[row].get(), &m_entries[row]);
-    std::string text = PasswordRowText(int(row) + 1, VerifyPassword("", m_entries[row]));
-    ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_ADDSTRING, 0, LPARAM(text.c_str()));
-  }
-  if (select >= int(m_keys.size())) select = int(m_keys.size()) - 1;
-  ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_SETCURSEL, WPARAM(select), 0);
+  for (size_t row = 0; row < m_keys.size(); ++row) ReadPasswordEntry(m_document->fileSlot, m_keys[row].get(), &m_entries[row]);
+  return FillKeyList(m_list, &m_listDocument, kPasswordListKey, kLMKindPasswords, m_keys, select);
 }
 
-int CDefinePasswordsDlg::Selected() const {
-  return int(::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_GETCURSEL, 0, 0));
+// The rows and the selected one's privilege word, after every change.
+void CDefinePasswordsDlg::TraceRows() const {
+  const int row = Selected();
+  char word[8] = "-";
+  if (row >= 0 && row < int(m_entries.size())) std::snprintf(word, sizeof word, "%04x", unsigned(m_entries[row].Privileges()));
+  AccessTrace("define passwords rows " + std::to_string(m_entries.size()) + " selected " + std::to_string(row) +
+              " word " + word);
 }
+
+int CDefinePasswordsDlg::Selected() const { return SelectionOf(m_list); }
 
 PrivilegeBoxes CDefinePasswordsDlg::ReadBoxes() const {
   PrivilegeBoxes boxes;
@@ -242,9 +321,7 @@ void CDefinePasswordsDlg::Refresh() {
 
 BOOL CDefinePasswordsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   int item = LOWORD(wParam), code = HIWORD(wParam);
-  if (item == kPasswordList && code == LBN_SELCHANGE) {
-    SelectRow(Selected());
-  } else if (item == kPasswordText && code == EN_CHANGE) {
+  if (item == kPasswordText && code == EN_CHANGE) {
     Refresh();
   } else if (item == kMenuPopup && code == CBN_SELCHANGE) {
     PrivilegeBoxes boxes = ReadBoxes();
@@ -272,6 +349,15 @@ BOOL CDefinePasswordsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+BOOL CDefinePasswordsDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == kListSelectionMoved && int(wParam) == kPasswordList) {
+    SelectRow(Selected());
+    *pResult = 0;
+    return TRUE;
+  }
+  return CAccessDialog::OnWndMsg(message, wParam, lParam, pResult);
+}
+
 // The overview with the selected password as its pivot.
 void CDefinePasswordsDlg::Overview() {
   int row = Selected();
@@ -288,8 +374,9 @@ void CDefinePasswordsDlg::Create() {
   Changed();
   FillList(-1);
   for (size_t row = 0; row < m_keys.size(); ++row)
-    if (core::KeyCompare(m_keys[row].get(), key.get())) ::SendDlgItemMessageA(m_hWnd, kPasswordList, LB_SETCURSEL, row, 0);
+    if (core::KeyCompare(m_keys[row].get(), key.get())) LMSelectRow(m_list, int32_t(row), true);
   SelectRow(Selected());
+  TraceRows();
 }
 
 void CDefinePasswordsDlg::Change() {
@@ -301,6 +388,7 @@ void CDefinePasswordsDlg::Change() {
   Changed();
   FillList(row);
   SelectRow(row);
+  TraceRows();
 }
 
 void CDefinePasswordsDlg::Delete() {
@@ -311,6 +399,7 @@ void CDefinePasswordsDlg::Delete() {
   Changed();
   FillList(row);
   SelectRow(Selected());
+  TraceRows();
 }
 
 // Each change reaches the disk with its checksum at once: a run that ends
@@ -347,6 +436,7 @@ void CDefinePasswordsDlg::Leave(int result) {
     StorePasswordChecksum(m_document->fileSlot);
     RefreshHomePasswords(m_document);
   }
+  AccessTrace("define passwords left " + std::to_string(result));
   EndDialog(result);
 }
 
@@ -358,34 +448,57 @@ CDefineGroupsDlg::CDefineGroupsDlg(PasswordDocument* document, const std::string
       m_document(document),
       m_name(displayName),
       m_sharing(sharing),
-      m_keeper(sharing) {}
+      m_keeper(sharing) {
+  AddCtlDynamic(kGroupList, RUNTIME_CLASS(CQVListCtl));
+  m_listDocument.mainSlot = m_listDocument.localSlot = document->fileSlot;
+}
+
+CDefineGroupsDlg::~CDefineGroupsDlg() { LMDisposeList(&m_list, false); }
 
 // The guests of a shared file close it first; the file stays out of sharing
 // while the dialog is open.
 INT_PTR CDefineGroupsDlg::DoModal() {
   if (!m_sharing->AskGuestsToCloseFile()) return IDCANCEL;
   m_sharing->SetOutOfSharing(true);
+  RegisterListWindowClass();
   return CAccessDialog::DoModal();
 }
 
 BOOL CDefineGroupsDlg::OnInitDialog() {
   CAccessDialog::OnInitDialog();
-  FillList(-1);
+  m_list = MakeKeyList(m_hWnd, kGroupList, kOverviewButton);
+  if (m_list == nullptr || !FillList(-1)) {
+    EndDialog(IDCANCEL);
+    return FALSE;
+  }
   LimitText(106, kMaxGroupNameLength);
   Refresh();
   ::SetFocus(::GetDlgItem(m_hWnd, 106));
   return FALSE;
 }
 
-void CDefineGroupsDlg::FillList(int select) {
+bool CDefineGroupsDlg::FillList(int select) {
   m_groups = ListGroups(m_document->fileSlot);
-  ::SendDlgItemMessageA(m_hWnd, 104, LB_RESETCONTENT, 0, 0);
-  for (const GroupName& group : m_groups) ::SendDlgItemMessageA(m_hWnd, 104, LB_ADDSTRING, 0, LPARAM(group.name.c_str()));
-  if (select >= int(m_groups.size())) select = int(m_groups.size()) - 1;
-  ::SendDlgItemMessageA(m_hWnd, 104, LB_SETCURSEL, WPARAM(select), 0);
+  std::vector<OwnedKey> keys;
+  for (const GroupName& group : m_groups) keys.push_back(group.key);
+  const bool filled = FillKeyList(m_list, &m_listDocument, kGroupListKey, kLMKindKeyNames, keys, select);
+  AccessTrace("define groups rows " + std::to_string(m_groups.size()));
+  return filled;
 }
 
-int CDefineGroupsDlg::Selected() const { return int(::SendDlgItemMessageA(m_hWnd, 104, LB_GETCURSEL, 0, 0)); }
+int CDefineGroupsDlg::Selected() const { return SelectionOf(m_list); }
+
+BOOL CDefineGroupsDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == kListSelectionMoved && int(wParam) == kGroupList) {
+    const int row = Selected();
+    SetItemText(106, row >= 0 ? m_groups[row].name : "");
+    ::SendDlgItemMessageA(m_hWnd, 106, EM_SETSEL, 0, -1);
+    Refresh();
+    *pResult = 0;
+    return TRUE;
+  }
+  return CAccessDialog::OnWndMsg(message, wParam, lParam, pResult);
+}
 
 void CDefineGroupsDlg::Refresh() {
   std::string name = ItemText(106);
@@ -407,19 +520,15 @@ void CDefineGroupsDlg::Refresh() {
 BOOL CDefineGroupsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   int item = LOWORD(wParam), code = HIWORD(wParam);
   int row = Selected();
-  if (item == 104 && code == LBN_SELCHANGE) {
-    SetItemText(106, row >= 0 ? m_groups[row].name : "");
-    ::SendDlgItemMessageA(m_hWnd, 106, EM_SETSEL, 0, -1);
-    Refresh();
-  } else if (item == 106 && code == EN_CHANGE) {
-    if (ItemText(106).empty()) ::SendDlgItemMessageA(m_hWnd, 104, LB_SETCURSEL, WPARAM(-1), 0);
+  if (item == 106 && code == EN_CHANGE) {
+    if (ItemText(106).empty() && row >= 0) LMSelectRow(m_list, -1, false);
     Refresh();
   } else if (item == kCreateButton && code == BN_CLICKED) {
     OwnedKey key;
     if (::IsWindowEnabled(::GetDlgItem(m_hWnd, kCreateButton)) && CreateGroup(m_document, ItemText(106), key.get())) {
       FillList(-1);
       for (size_t i = 0; i < m_groups.size(); ++i)
-        if (core::KeyCompare(m_groups[i].key.get(), key.get())) ::SendDlgItemMessageA(m_hWnd, 104, LB_SETCURSEL, i, 0);
+        if (core::KeyCompare(m_groups[i].key.get(), key.get())) LMSelectRow(m_list, int32_t(i), true);
       Refresh();
     }
   } else if (item == kChangeButton && code == BN_CLICKED) {

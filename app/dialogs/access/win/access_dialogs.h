@@ -5,14 +5,17 @@
 // through, and the commands that open them and the access overview.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "access_dialog_rules.h"
 #include "group_access.h"
+#include "list_record.h"
 #include "password_check.h"
 #include "password_list.h"
 #include "qv_dialog.h"
+#include "records/record_set.h"
 
 namespace tabulo::access_dialogs {
 
@@ -58,6 +61,14 @@ class SharingStateKeeper {
   AccessSharing* m_sharing;
   bool m_out;
 };
+
+// One line of the program's trace for whoever drives the dialogs (where
+// their lists are, what was chosen and saved); nothing when unset.
+void SetAccessTrace(std::function<void(const std::string& line)> trace);
+void AccessTrace(const std::string& line);
+
+// The window class the list manager's lists live in, registered once.
+void RegisterListWindowClass();
 
 // Shows an alert whose parameter text 0 is the given text; the button pressed.
 int16_t RunAlertNaming(int16_t alert, int16_t kind, const std::string& text0);
@@ -112,13 +123,16 @@ class CChangePasswordDlg : public CAccessDialog {
 class CDefinePasswordsDlg : public CAccessDialog {
  public:
   CDefinePasswordsDlg(passwords::PasswordDocument* document, const std::string& displayName, AccessSharing* sharing);
+  ~CDefinePasswordsDlg() override;
+  INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void OnOK() override { Leave(IDOK); }
   void OnCancel() override { Leave(IDOK); }
 
  private:
-  void FillList(int select);
+  bool FillList(int select);
   int Selected() const;
   PrivilegeBoxes ReadBoxes() const;
   void ShowBoxes(const PrivilegeBoxes& boxes);
@@ -130,10 +144,15 @@ class CDefinePasswordsDlg : public CAccessDialog {
   void Changed();
   void Leave(int result);
   void Overview();
+  void TraceRows() const;
 
   passwords::PasswordDocument* m_document;
   std::string m_name;
   AccessSharing* m_sharing;
+  // What the list's source reads: the file, and whether the document is
+  // open with the entire file.
+  core::DocRecord m_listDocument;
+  LMList m_list = nullptr;
   std::vector<passwords::OwnedKey> m_keys;
   std::vector<passwords::PasswordEntry> m_entries;
   bool m_groupsExist = false;
@@ -143,12 +162,14 @@ class CDefinePasswordsDlg : public CAccessDialog {
 class CDefineGroupsDlg : public CAccessDialog {
  public:
   CDefineGroupsDlg(passwords::PasswordDocument* document, const std::string& displayName, AccessSharing* sharing);
+  ~CDefineGroupsDlg() override;
   INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  private:
-  void FillList(int select);
+  bool FillList(int select);
   int Selected() const;
   void Refresh();
 
@@ -156,6 +177,8 @@ class CDefineGroupsDlg : public CAccessDialog {
   std::string m_name;
   AccessSharing* m_sharing;
   SharingStateKeeper m_keeper;
+  core::DocRecord m_listDocument;
+  LMList m_list = nullptr;
   std::vector<passwords::GroupName> m_groups;
 };
 

@@ -68,8 +68,7 @@ CAccessOverviewDlg::~CAccessOverviewDlg() {
 
 INT_PTR CAccessOverviewDlg::DoModal() {
   // The lists live in the list windows of the program's graphics layer.
-  WNDCLASSA known;
-  if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDWnd", &known)) CWinQDWnd::RegisterWndClass();
+  RegisterListWindowClass();
   if (!m_sharing->AskGuestsToCloseFile()) return IDCANCEL;
   m_sharing->SetOutOfSharing(true);
   return CAccessDialog::DoModal();
@@ -111,7 +110,27 @@ BOOL CAccessOverviewDlg::OnInitDialog() {
   }
   m_states = PivotStates(m_document->fileSlot, m_rows, m_pivot, m_layoutFields);
   ShowStates();
+  TraceStates("opened");
+  TraceListPlaces();
   return TRUE;
+}
+
+// Where each list's first row and check boxes are, from the dialog window's
+// corner, for whoever drives the dialog with the mouse.
+void CAccessOverviewDlg::TraceListPlaces() const {
+  RECT window{};
+  ::GetWindowRect(m_hWnd, &window);
+  for (int list = kGroupRows; list < kOverviewLists; ++list) {
+    LMRect checks{};
+    HWND shown = ::GetDlgItem(m_hWnd, kOverviewListItem[list]);
+    if (!shown || !LMGetColumnRect(m_lists[list], 2, &checks)) continue;
+    POINT corner{checks.left, checks.top};
+    ::ClientToScreen(shown, &corner);
+    AccessTrace("access overview list " + std::to_string(kOverviewListItem[list]) + " rows " +
+                std::to_string(m_rows.list[list].size()) + " at " + std::to_string(corner.x - window.left) + " " +
+                std::to_string(corner.y - window.top) + " height " + std::to_string((**m_lists[list]).rowHeight) +
+                " check " + std::to_string(checks.right - checks.left));
+  }
 }
 
 int CAccessOverviewDlg::ListOfItem(int item) const {
@@ -171,6 +190,18 @@ void CAccessOverviewDlg::ReadChecks(int list) {
   m_changed[list] = true;
   FollowChange(m_document->fileSlot, m_rows, m_pivot, list, &m_states);
   ShowStates();
+  TraceStates("changed");
+}
+
+// The marks of every list, one digit per row.
+void CAccessOverviewDlg::TraceStates(const char* what) const {
+  std::string line = std::string("access overview ") + what + " pivot " + std::to_string(m_pivot.list) + " " +
+                     std::to_string(m_pivot.row);
+  for (int list = kGroupRows; list < kOverviewLists; ++list) {
+    line += " " + std::to_string(kOverviewListItem[list]) + ":";
+    for (uint8_t state : m_states.list[list]) line += char('0' + state);
+  }
+  AccessTrace(line);
 }
 
 void CAccessOverviewDlg::Save() {
@@ -179,6 +210,7 @@ void CAccessOverviewDlg::Save() {
   ComputeFieldAccess(m_document);
   m_states = PivotStates(m_document->fileSlot, m_rows, m_pivot, m_layoutFields);
   ShowStates();
+  TraceStates("saved");
 }
 
 int CAccessOverviewDlg::AskToSave() {
@@ -202,6 +234,7 @@ void CAccessOverviewDlg::ChoosePivot(int list, int row) {
   m_pivot = chosen;
   m_states = PivotStates(m_document->fileSlot, m_rows, m_pivot, m_layoutFields);
   ShowStates();
+  TraceStates("chose");
 }
 
 BOOL CAccessOverviewDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -42,6 +42,8 @@ class CAccessOverviewDlg : public CAccessDialog {
   void ReadChecks(int list);
   void Save();
   void Leave(int result);
+  void TraceListPlaces() const;
+  void TraceStates(const char* what) const;
 
   passwords::PasswordDocument* m_document;
   AccessSharing* m_sharing;

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "access_keys.h"
 #include "catalog_source.h"
+#include "group_access.h"
 #include "index_fixture.h"
+#include "password_list.h"
 #include "field_list_model.h"
 #include "indexes/index_walker.h"
 #include "key_schema.h"
@@ -126,6 +130,69 @@ TEST_F(CatalogSourceTest, TheLastPageOfA500FieldListIsReachedBackFromTheHighestK
   EXPECT_FALSE(LMGetRowText(list, 500, text));
   EXPECT_EQ(text[0], 0);
   LMFreeList(&list);
+}
+
+// The password list shows each row's place, never a password, and the blank
+// password its own text; it is listed only for a document open with the
+// entire file. The group list shows the names kept under the groups' keys.
+TEST_F(CatalogSourceTest, PasswordListsShowRowPlacesOnlyWithFullAccessAndGroupListsNames) {
+  using namespace tabulo::passwords;
+  PasswordDocument passwords;
+  passwords.fileSlot = doc_.localSlot;
+  for (const auto& [password, word] : std::vector<std::pair<std::string, uint16_t>>{
+           {"Admin", kFullAccessWord}, {"", 0x0005}, {"clerk", 0x0005}}) {
+    OwnedKey key;
+    ASSERT_TRUE(CreatePassword(&passwords, password, word, key.get())) << password;
+  }
+  for (const char* name : {"Sales", "Buyers"}) {
+    OwnedKey key;
+    ASSERT_TRUE(CreateGroup(&passwords, name, key.get())) << name;
+  }
+  // A counted list and a list of stored keys, as the dialogs make them.
+  LMList counted = LMAllocateList(kLMCatalogSource, 0);
+  LMList stored = LMAllocateList(kLMCatalogSource | kLMStoredRows | kLMKeyCells, 0);
+  ASSERT_TRUE(counted && stored);
+  ASSERT_TRUE(LMAddRows(counted, 0, 3));
+  const std::vector<OwnedKey> keys = PasswordKeys(doc_.localSlot);
+  ASSERT_EQ(keys.size(), 3u);
+  ASSERT_TRUE(LMAddRows(stored, 0, 3));
+  for (int32_t row = 0; row < 3; ++row) ASSERT_TRUE(LMSetCell(stored, row, keys[size_t(row)].get()));
+  NodeCursor list(doc_.localSlot, kPasswordListKey);
+  ASSERT_TRUE(list.open());
+
+  struct Case {
+    const char* what;
+    uint8_t privileges;
+    bool attached;
+    std::vector<std::string> rows;
+  };
+  const std::vector<std::string> places{"Password 1", "(no password)", "Password 3"};
+  for (const Case& c : std::vector<Case>{{"records only", 0x62, false, {}},
+                                         {"print and browse", 0x05, false, {}},
+                                         {"entire file", 0x10 | 0x62, true, places}}) {
+    doc_.privileges = c.privileges;
+    for (LMList shown : {counted, stored}) {
+      EXPECT_EQ(LMSetCatalogSource(shown, &doc_, list.slot(), kLMNoCursor, kLMKindPasswords), c.attached) << c.what;
+      EXPECT_EQ(LMSourceOf(shown) != nullptr, c.attached) << c.what;
+      if (c.attached) EXPECT_EQ(Rows(shown), c.rows) << c.what;
+    }
+  }
+  // Access lost after the list was made: its rows read nothing.
+  doc_.privileges = 0x62;
+  EXPECT_EQ(Rows(stored), (std::vector<std::string>{"", "", ""}));
+  // No text of the list is a password in any case.
+  doc_.privileges = 0x72;
+  for (const std::string& row : Rows(counted)) EXPECT_EQ(row.find("lerk"), std::string::npos) << row;
+
+  LMList groups = LMAllocateList(kLMCatalogSource, 0);
+  ASSERT_TRUE(LMAddRows(groups, 0, 2));
+  NodeCursor groupList(doc_.localSlot, kGroupListKey);
+  ASSERT_TRUE(groupList.open());
+  ASSERT_TRUE(LMSetCatalogSource(groups, &doc_, groupList.slot(), kLMNoCursor, kLMKindKeyNames));
+  EXPECT_EQ(Rows(groups), (std::vector<std::string>{"Sales", "Buyers"}));
+  LMFreeList(&counted);
+  LMFreeList(&stored);
+  LMFreeList(&groups);
 }
 
 TEST_F(CatalogSourceTest, IndexSourcesShowNumberAndDateValuesAsTheEngineDoes) {
