@@ -26,6 +26,13 @@
 #include "value_text_cases.h"
 #include "values/value_translation.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "xapp.h"
+#undef pascal
+#endif
+
 namespace {
 
 using namespace tabulo::core;
@@ -35,6 +42,13 @@ std::string Text(const unsigned char* text) { return std::string(reinterpret_cas
 
 class CatalogSourceTest : public IndexTest {
  protected:
+#ifdef _WIN32
+  // Under Wine the texts come from the resource library beside the test.
+  static void SetUpTestSuite() {
+    XFrameworkLibraryAttach(::GetModuleHandleA(nullptr));
+    ASSERT_NE(XLoadResourceLibrary(), nullptr);
+  }
+#endif
   std::vector<std::string> Rows(LMList list) {
     std::vector<std::string> rows;
     unsigned char text[256];
@@ -272,7 +286,8 @@ TEST_F(SourceKindsTest, FieldValueKeysAndPairsShowQualifiedNames) {
     return cell;
   };
   LMList pairs = KeyList(kLMKindFieldPairs, {pair(name, "x", &related), pair(city, "", nullptr)}, kLMStoredRows);
-  EXPECT_EQ(Rows(pairs), (std::vector<std::string>{"Name by Same::Name", "City"}));
+  EXPECT_EQ(Rows(pairs), (std::vector<std::string>{"Name" + tabulo::valuelists::ListText(1600, 15) + "Same::Name", "City"}));
+  EXPECT_EQ(tabulo::valuelists::ListText(1600, 15), " by ");
   LMFreeList(&pairs);
   UnloadRelationTable(&doc_);
 }
