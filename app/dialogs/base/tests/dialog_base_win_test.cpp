@@ -282,14 +282,7 @@ TEST_F(DialogBase, TimedDialogEndsByRightClickOrByItsTimer) {
       if (window == nullptr || !::IsWindowEnabled(window)) return false;
       RECT client;
       ::GetClientRect(window, &client);
-      POINT point = {client.right - 10, client.bottom - 10};  // away from the text
-      ::ClientToScreen(window, &point);
-      ::SetCursorPos(point.x, point.y);
-      INPUT clicks[2] = {};
-      clicks[0].type = clicks[1].type = INPUT_MOUSE;
-      clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-      clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-      ::SendInput(2, clicks, sizeof(INPUT));
+      Click(window, POINT{client.right - 10, client.bottom - 10}, 1, true);  // away from the text
       return true;
     }};
     answer = clicked.DoModal();
