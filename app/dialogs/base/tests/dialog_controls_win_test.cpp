@@ -24,6 +24,8 @@
 #include "xapp.h"
 #include "xfont.h"
 #include "xmenu.h"
+#include "xpalette_menus.h"
+#include "xpalettes.h"
 
 namespace {
 
@@ -413,6 +415,58 @@ TEST_F(DialogControls, FontMenuItemsDrawTheTypePictureOfTheirFace) {
   const std::vector<uint32_t> expectedUnknown = systemType == 0 ? std::vector<uint32_t>(unknown.size(), background[0])
                                                                 : LibraryPicture(1900 + systemType, false, &systemSize);
   EXPECT_EQ(unknown, expectedUnknown) << "type " << systemType;
+}
+
+// On a display of more than 8 colour classes a colour menu's items are drawn
+// by the menu itself: each item its own swatch, in its own colour.
+TEST_F(DialogControls, ColourMenuItemsShowTheirOwnSwatches) {
+  XApp app;
+  ASSERT_GT(XColorPalette::GetColorRes(), 8) << "the display draws colour menus as text";
+  XColorPalette::GetGlobalColorPalette()->SetPaletteToUse(1);
+  auto* colours = new XColorMenu;
+  ASSERT_TRUE(colours->Load(182) && colours->OnCreate());
+  const std::vector<int> positions = {0, 1, 9};  // three colour cells (8 is the column's text item)
+  std::vector<uint32_t> expected;
+  for (int position : positions) {
+    const auto* record = reinterpret_cast<const XPaletteItemData*>(colours->GetMenuItemData(position));
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->tag, kXClrItemTag) << position;
+    expected.push_back(record->color);
+  }
+  ASSERT_NE(expected[0], expected[1]);
+  ControlsDialog dialog(colours);
+  std::vector<uint32_t> centres;
+  std::vector<LPARAM> data;
+  {
+    Script script{[&] {
+      HWND window = FindDialog("Controls", kPopup);
+      if (window == nullptr || !::IsWindowVisible(window)) return false;
+      Canvas canvas(200, 3 * 20);
+      for (size_t row = 0; row < positions.size(); ++row) {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_COMBOBOX;
+        item.CtlID = kPopup;
+        item.itemID = UINT(positions[row]);
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = ::GetDlgItem(window, kPopup);
+        item.hDC = canvas.dc;
+        item.rcItem = RECT{0, int(row) * 20, 200, int(row) * 20 + 18};
+        item.itemData = ::SendDlgItemMessageA(window, kPopup, CB_GETITEMDATA, item.itemID, 0);
+        data.push_back(LPARAM(item.itemData));
+        dialog.Popup()->DrawItem(&item);
+        centres.push_back(::GetPixel(canvas.dc, 9, int(row) * 20 + 9));  // inside the swatch
+      }
+      ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+      return true;
+    }};
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+  colours->Destroy();
+  EXPECT_EQ(centres, expected);
+  // The combo box numbers each item: 0xB500 and the item's low byte, the item.
+  ASSERT_EQ(data.size(), positions.size());
+  for (size_t row = 0; row < positions.size(); ++row)
+    EXPECT_EQ(data[row], LPARAM(MAKELONG(0xB500 + positions[row] + 1, positions[row] + 1))) << row;
 }
 
 }  // namespace
