@@ -1,4 +1,4 @@
-// Alert dialogs over the framework's alert dialog, progress windows over
+// Alert dialogs through the dialogs' alert runner, progress windows over
 // the native dialog manager, and the engine's callbacks.
 #include "alert_wiring.h"
 
@@ -13,6 +13,7 @@
 #include "item_types.h"
 #include "modal_dialog_wiring.h"
 #include "native_dialogs.h"
+#include "param_alert.h"
 #include "param_texts.h"
 #include "shell_state.h"
 #include "startup/engine_callbacks.h"
@@ -33,80 +34,26 @@ Pascal ToPascal(const std::string& text) {
   return out;
 }
 
-// A text of the program (Macintosh character set) as the controls show it.
-std::string ToWindows(std::string text) {
-  if (!text.empty()) XMapText(reinterpret_cast<unsigned char*>(text.data()), int32_t(text.size()), kXMapMacToWin, 0);
-  return text;
-}
-
-// The alert dialog with four parameter texts, the text of one item, hidden
-// buttons and the item that takes the focus.
-class CParamAlertDialog : public XAlertDialog {
- public:
-  explicit CParamAlertDialog(const shell::AlertRequest& request)
-      : XAlertDialog(UINT(uint16_t(request.templateId)), nullptr, nullptr, request.kind), fRequest(request) {}
-
-  BOOL OnInitDialog() override {
-    XAlertDialog::OnInitDialog();
-    if (fRequest.textItem != 0) {
-      std::string text = ToWindows(fRequest.itemText);
-      ::SetDlgItemTextA(m_hWnd, fRequest.textItem, text.c_str());
-    }
-    // Every static text with its markers ^0..^3 replaced.
-    DialogParamTexts params{};
-    for (int i = 0; i < 4; ++i) {
-      Pascal p = ToPascal(ToWindows(fRequest.params[i]));
-      std::memcpy(params.text[i], p.data(), p.size());
-    }
-    for (HWND item = ::GetWindow(m_hWnd, GW_CHILD); item != nullptr; item = ::GetWindow(item, GW_HWNDNEXT)) {
-      char className[16] = {};
-      ::GetClassNameA(item, className, sizeof className);
-      if (_stricmp(className, "Static") != 0) continue;
-      char text[256] = {};
-      ::GetWindowTextA(item, text, sizeof text);
-      Pascal shown = ToPascal(text);
-      SubstituteMarkers(params, shown.data());
-      std::string final(reinterpret_cast<const char*>(shown.data() + 1), shown[0]);
-      ::SetWindowTextA(item, final.c_str());
-      LogEvent("alert-text %d %s", int(fRequest.templateId), final.c_str());
-    }
-    for (int16_t item : fRequest.hiddenItems)
-      if (item != 0) ::ShowWindow(::GetDlgItem(m_hWnd, item), SW_HIDE);
-    if (fRequest.focusItem != 0) {
-      HWND focus = ::GetDlgItem(m_hWnd, fRequest.focusItem);
-      if (focus != nullptr) {
-        ::SetFocus(focus);
-        return FALSE;
-      }
-    }
-    return TRUE;
-  }
-
-  // Every button of an alert answers it with its own item number: OK and
-  // Cancel as dialogs end, and the others (Revert, Continue...) too, which a
-  // dialog would otherwise take as commands nobody answers.
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-    UINT item = LOWORD(wParam);
-    HWND control = reinterpret_cast<HWND>(lParam);
-    char className[16] = {};
-    if (control != nullptr) ::GetClassNameA(control, className, sizeof className);
-    if (HIWORD(wParam) == BN_CLICKED && _stricmp(className, "Button") == 0 && item != IDOK && item != IDCANCEL &&
-        ::GetParent(control) == m_hWnd) {
-      EndDialog(int(item));
-      return TRUE;
-    }
-    return XAlertDialog::OnCommand(wParam, lParam);
-  }
-
- private:
-  shell::AlertRequest fRequest;
-};
-
 class WindowsAlertHost : public shell::AlertHost {
  public:
+  // Through the dialogs' alert runner: its modal discipline, parameter
+  // texts and kinds, with the request's item text, hidden items and focus,
+  // every button answering, and each shown text written to the event log.
   int Run(const shell::AlertRequest& request) override {
-    CParamAlertDialog dialog(request);
-    return int(dialog.DoModal());
+    AlertRunner runner;
+    Pascal params[4];
+    for (int i = 0; i < 4; ++i) params[i] = ToPascal(request.params[size_t(i)]);
+    runner.SetParamTexts(params[0].data(), params[1].data(), params[2].data(), params[3].data());
+    runner.SetInitialFocus(request.focusItem != 0, request.focusItem);
+    AlertExtras extras;
+    extras.textItem = request.textItem;
+    extras.itemText = request.itemText;
+    extras.hiddenItems.assign(request.hiddenItems.begin(), request.hiddenItems.end());
+    extras.everyButtonAnswers = true;
+    const int templateId = request.templateId;
+    extras.shownText = [templateId](const std::string& text) { LogEvent("alert-text %d %s", templateId, text.c_str()); };
+    runner.SetExtras(std::move(extras));
+    return runner.Run(request.templateId, int16_t(request.kind));
   }
   std::string ListItem(int16_t list, int index) override {
     unsigned char text[256] = {};

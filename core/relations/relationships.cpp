@@ -9,6 +9,9 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "catalog/item_list.h"
+#include "fields/field_area.h"
+#include "fields/field_texts.h"
+#include "values/field_ref.h"
 #include "node_cursor.h"
 #include "records/record_set.h"
 #include "records/record_set_codes.h"
@@ -418,6 +421,33 @@ class TableRelations : public Relationships {
 Relationships& TableRelationships() {
   static TableRelations relationships;
   return relationships;
+}
+
+bool GetQualifiedFieldName(DocRecord* document, const uint8_t* relationshipKey, const uint8_t* fieldKey,
+                           uint8_t* name) {
+  std::string text;
+  DocRecord* holder = document;
+  bool known = true;
+  if (relationshipKey && relationshipKey[0]) {
+    uint8_t relation[256];
+    known = GetRelationName(document, relationshipKey, relation);
+    text.assign(reinterpret_cast<const char*>(relation + 1), relation[0]);
+    text += "::";
+    if (!ResolveRelation(document, relationshipKey, true, &holder)) holder = nullptr;
+  }
+  uint8_t plain[256] = {0};
+  if (holder && fieldKey && fieldKey[0]) {
+    FieldDocument fields = FieldDocumentOf(holder);
+    known = GetFieldName(&fields, fieldKey, plain) && known;
+  } else {
+    known = false;
+  }
+  if (plain[0]) text.append(reinterpret_cast<const char*>(plain + 1), plain[0]);
+  else text += FieldResourceText(1004, 16);
+  if (text.size() > 255) text.resize(255);
+  name[0] = uint8_t(text.size());
+  std::memcpy(name + 1, text.data(), text.size());
+  return known;
 }
 
 }  // namespace tabulo::core

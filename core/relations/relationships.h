@@ -105,6 +105,12 @@ bool DefineRelationship(DocRecord* document, const std::string& name, RelationRe
                         const std::string& relatedFile, const std::vector<SortSpec>& sortOrder, uint8_t* key);
 // The relationship of a name; false when none.
 bool FindRelationByName(DocRecord* document, const std::string& name, uint8_t* key);
+// A field's name as lists and formulas show it: "relationship::field" for a
+// field reached through a relationship (the related file opened when
+// needed), the plain name otherwise. False, with the missing-field
+// placeholder after what is known, when the field cannot be named.
+bool GetQualifiedFieldName(DocRecord* document, const uint8_t* relationshipKey, const uint8_t* fieldKey,
+                           uint8_t* name);
 // The sort order of a sorting relationship; empty when none.
 std::vector<SortSpec> RelationSortOrder(DocRecord* document, const uint8_t* key);
 

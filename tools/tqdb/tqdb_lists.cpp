@@ -6,6 +6,9 @@
 //       or the fields of the file a relationship names after "::"
 //   tqdb listrows FILE index FIELD
 //       the values of a field's index as an index source shows them
+//   tqdb listrows FILE relationships
+//       the relationship rows: name, match fields and related file, tab
+//       separated, in creation order
 //   tqdb listrows FILE lastpage VISIBLE
 //       a counted list of the file's fields: the first page drawn, then the
 //       last page; "steps N" (storage steps taken to reach the last page's
@@ -16,6 +19,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "catalog/catalog.h"
+#include "catalog/catalog_names.h"
 #include "catalog_source.h"
 #include "fields/field_area.h"
 #include "indexes/index_walker.h"
@@ -75,6 +80,39 @@ int IndexRows(DocRecord* document, const std::string& name) {
   return 0;
 }
 
+int RelationshipRows(DocRecord* document, const std::string& path) {
+  static std::string fileName;
+  fileName = path.substr(path.find_last_of("/\\") + 1);
+  LMSetDocumentNamer([](DocRecord*) { return fileName; });
+  LMList list = LMAllocateList(kLMKeyCells | kLMStoredRows | kLMCatalogSource | kLMMultiColumn, 0);
+  NodeCursor catalog = CatalogOpenObjects(document, kCatalogRelationships, CatalogCopy::kLocal);
+  if (!list || !catalog.open()) {
+    LMFreeList(&list);
+    return Fail("no relationship catalog");
+  }
+  StoreKey id;
+  for (bool more = catalog.First(id); more; more = catalog.Next(id)) {
+    if (id[0] == 0 || id[0] > 5) continue;
+    const int32_t row = (*list)->rowCount;
+    if (!LMAddRows(list, row, 1) || !LMSetCell(list, row, id)) {
+      LMFreeList(&list);
+      return Fail("no memory for the list");
+    }
+  }
+  LMSetCatalogSource(list, document, catalog.slot(), kLMNoCursor, kLMKindRelationships);
+  for (int32_t row = 0; row < (*list)->rowCount; ++row) {
+    unsigned char pieces[256];
+    LMGetRowPieces(list, row, pieces);
+    std::string line;
+    for (int at = 1; at < pieces[0] + 1; at += 1 + pieces[at])
+      line += (line.empty() ? "" : "\t") + std::string(reinterpret_cast<const char*>(pieces + at + 1), pieces[at]);
+    std::printf("%s\n", line.c_str());
+  }
+  LMFreeList(&list);
+  LMSetDocumentNamer(nullptr);
+  return 0;
+}
+
 int LastPage(DocRecord* document, int visible) {
   FieldDocument fields = FieldDocumentOf(document);
   const int32_t count = GetFieldCount(&fields);
@@ -104,7 +142,7 @@ int LastPage(DocRecord* document, int visible) {
 }  // namespace
 
 int ListRows(const std::string& path, const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return Fail("listrows FILE fields [RELATIONSHIP|-] | index FIELD | lastpage VISIBLE");
+  if (arguments.empty()) return Fail("listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage VISIBLE");
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
@@ -112,6 +150,7 @@ int ListRows(const std::string& path, const std::vector<std::string>& arguments)
   UseFileFormats(document, &formats);
   if (arguments[0] == "fields") return FieldRows(document, arguments);
   if (arguments[0] == "index" && arguments.size() == 2) return IndexRows(document, arguments[1]);
+  if (arguments[0] == "relationships") return RelationshipRows(document, path);
   if (arguments[0] == "lastpage" && arguments.size() == 2) return LastPage(document, std::atoi(arguments[1].c_str()));
   return Fail("unknown list " + arguments[0]);
 }

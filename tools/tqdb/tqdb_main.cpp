@@ -48,7 +48,7 @@
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
 //   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
 //   tqdb related FILE RECORD NAME [FIELD...]   the records related to a record (tqdb_documents.cpp)
-//   tqdb listrows FILE fields [RELATIONSHIP|-] | index FIELD | lastpage VISIBLE
+//   tqdb listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage VISIBLE
 //                                         the rows of the program's list sources (tqdb_lists.cpp)
 //   tqdb relationships FILE               the relationships with their stored items in hex, their
 //                                         ordered id list, view record and the file references' uses
@@ -118,7 +118,7 @@ int Usage() {
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
                "            items FILE RECORD FIELD [OUTDIR] | setitems FILE RECORD FIELD TAG=PATH... |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
-               "            relationships FILE | listrows FILE fields [RELATIONSHIP|-] | index FIELD | lastpage N |\n"
+               "            relationships FILE | listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage N |\n"
                "            delete FILE RECORD | sort FILE SPEC... | valuelists FILE | addsummary FILE NAME KIND FIELD [options] |\n"
                "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD...\n");
   return kUsageError;

@@ -7,6 +7,7 @@
 
 #include "access_dialog_rules.h"
 #include "field_list_model.h"
+#include "fields/field_area.h"
 #include "indexes/index_walker.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
@@ -15,18 +16,32 @@
 #include "password_entry.h"
 #include "records/record_set.h"
 #include "relations/relationships.h"
+#include "relationship_catalog.h"
+#include "sorting/sort_specs.h"
 #include "source_rows.h"
 #include "storage_facade.h"
+#include "store_cursor.h"
+#include "value_list_items.h"
+#include "value_list_texts.h"
 #include "value_text.h"
+#include "values/field_ref.h"
 #include "values/value_translation.h"
 
 using namespace tabulo::core;
+using tabulo::valuelists::ListText;
 
 namespace {
 
 constexpr uint8_t kNameSubKey = 1;
 constexpr uint8_t kFieldRoot = 3;
 constexpr uint8_t kFieldAreas = 5;
+constexpr int16_t kWindowTexts = 1004;  // 15 what cannot be found, 17 an unknown name
+constexpr int16_t kExchangeTexts = 1600;  // 15 " by "
+constexpr int16_t kValueListTexts = 1950;  // 9 a key missing from the second catalog
+constexpr uint32_t kOrderListFlags = 0x792;
+constexpr uint32_t kValueListFlags = 0x44108;
+
+std::string (*gDocumentNamer)(DocRecord*) = nullptr;
 
 LMListRecord& Rec(LMList list) { return **list; }
 
@@ -42,6 +57,33 @@ void SetText(unsigned char* text, const std::string& value) {
   const size_t length = value.size() > 255 ? 255 : value.size();
   text[0] = uint8_t(length);
   std::memcpy(text + 1, value.data(), length);
+}
+std::string Plain(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]); }
+
+// One text piece of a multi-column row.
+void AppendPiece(unsigned char* text, const std::string& piece) {
+  unsigned char pascal[256];
+  SetText(pascal, piece);
+  LMAppendCellText(text, pascal);
+}
+
+// The kinds whose rows are several pieces, one per column.
+bool IsMultiPieceKind(uint8_t kind) {
+  return kind == kLMKindOrder || kind == kLMKindFieldRows || kind == kLMKindRelationships;
+}
+
+std::string QualifiedName(DocRecord* document, const uint8_t* relationshipKey, const uint8_t* fieldKey) {
+  uint8_t name[256] = {0};
+  GetQualifiedFieldName(document, relationshipKey, fieldKey, name);
+  return Plain(name);
+}
+
+// A field-value key (relationship, field, repetition) split and named.
+std::string QualifiedValueKeyName(DocRecord* document, const uint8_t* valueKey) {
+  StoreKey relationship, field;
+  uint16_t repetition = 1;
+  if (!SplitFieldValueKey(valueKey, relationship, field, &repetition)) return QualifiedName(document, nullptr, nullptr);
+  return QualifiedName(document, relationship, field);
 }
 
 // The catalog walked through the source's walking cursor; each step leaves
@@ -134,12 +176,110 @@ void LookForBlankPassword(LMCatalogSource& source) {
   StoreFreeCursor(walk);
 }
 
-// The text of an entry whose key is `key` in row `row`, by the source's kind.
+// An order entry (a 20-byte sort specification read by its key): the
+// qualified name of its field and the picture of its state.
+void OrderText(LMCatalogSource& source, const uint8_t* key, unsigned char* text) {
+  uint8_t entry[kMaxStoreData];
+  uint16_t length = 0;
+  const bool read = StoreGetData(source.walkingCursor, key, entry, &length);
+  StoreKeyExists(source.walkingCursor, source.currentKey);
+  if (!read || length < 8) return;
+  SortSpec spec{};
+  std::memcpy(&spec, entry, length < sizeof spec ? length : sizeof spec);
+  if (spec.fieldKey[0] > 5) spec.fieldKey[0] = 5;
+  if (spec.relationshipKey[0] > 5) spec.relationshipKey[0] = 5;
+  AppendPiece(text, QualifiedName(source.document, spec.relationshipKey, spec.fieldKey));
+  int16_t state = (spec.options & 0x01) ? 0 : (spec.options & kSortDescending) ? 1 : 2;
+  if (spec.options & kSortBySummary) state += 3;
+  LMAppendCellIcon(text, int16_t(kOrderStateBitmaps + state), 0);
+}
+
+// A field pair cell: a field key (its own length byte first), a zero byte,
+// what the filling dialog keeps there, a zero byte and a field-value key.
+void FieldPairText(LMCatalogSource& source, const uint8_t* cell, unsigned char* text) {
+  const int end = cell[0] + 1;
+  int at = 1;
+  uint8_t field[256] = {0};
+  const int fieldLength = cell[at];
+  if (at + 1 + fieldLength > end) return;
+  std::memcpy(field, cell + at, size_t(fieldLength) + 1);
+  std::string shown = QualifiedName(source.document, nullptr, field);
+  at += 1 + fieldLength;
+  if (at < end && cell[at] == 0) {
+    ++at;
+    while (at < end && cell[at] != 0) ++at;  // the filler's own part
+    if (at < end && cell[at] == 0 && at + 1 < end) {
+      ++at;
+      uint8_t valueKey[256] = {0};
+      const int keyLength = cell[at];
+      if (at + 1 + keyLength <= end) {
+        std::memcpy(valueKey, cell + at, size_t(keyLength) + 1);
+        shown += ListText(kExchangeTexts, 15) + QualifiedValueKeyName(source.document, valueKey);
+      }
+    }
+  }
+  SetText(text, shown);
+}
+
+// A relationship row: its name, its match fields, its related file.
+void RelationshipText(LMCatalogSource& source, const uint8_t* key, unsigned char* text) {
+  using namespace tabulo::relationships_dialog;
+  DocRecord* document = source.document;
+  const std::string unknown = ListText(kWindowTexts, 15);
+  uint8_t name[256] = {0};
+  AppendPiece(text, GetRelationName(document, key, name) ? Plain(name) : ListText(kWindowTexts, 17));
+  RelationshipParts parts;
+  if (!ReadRelationship(document, key, &parts)) {
+    AppendPiece(text, " " + unknown);
+    AppendPiece(text, unknown);
+    return;
+  }
+  AppendPiece(text, MatchText(document, parts.record, " " + unknown));
+  // The related file is opened as field lists through the relationship open it.
+  DocRecord* related = nullptr;
+  if (!ResolveRelation(document, key, true, &related) || !related) {
+    AppendPiece(text, unknown);
+    return;
+  }
+  const std::string ownName = gDocumentNamer ? gDocumentNamer(related) : std::string();
+  AppendPiece(text, related == document ? (ownName.empty() ? unknown : ownName)
+                                        : RelatedFileText(document, parts.record, ownName, unknown));
+}
+
+// A field row as the Define Fields list shows it: name, type, options.
+void FieldRowText(LMCatalogSource& source, const uint8_t* key, unsigned char* text) {
+  if (!source.document) return;
+  FieldDocument fields = FieldDocumentOf(source.document);
+  uint8_t name[256] = {0};
+  GetFieldName(&fields, key, name);
+  AppendPiece(text, Plain(name));
+  AppendPiece(text, tabulo::fields_dialog::FieldTypeText(&fields, key));
+  AppendPiece(text, tabulo::fields_dialog::FieldOptionsText(&fields, key));
+}
+
+// The text of an entry whose key is `key` in row `row`, by the source's kind
+// (several pieces for the multi-column kinds).
 void KindText(LMCatalogSource& source, const uint8_t* key, int32_t row, unsigned char* text) {
   text[0] = 0;
   if (key[0] == 0) return;
   uint8_t value[256];
   switch (source.kind) {
+    case kLMKindOrder:
+      OrderText(source, key, text);
+      return;
+    case kLMKindFieldRows:
+      FieldRowText(source, key, text);
+      return;
+    case kLMKindFieldPairs:
+      FieldPairText(source, key, text);
+      return;
+    case kLMKindFieldValueKeys:
+    case kLMKindWalkedValueKeys:
+      SetText(text, QualifiedValueKeyName(source.document, key));
+      return;
+    case kLMKindRelationships:
+      RelationshipText(source, key, text);
+      return;
     case kLMKindPasswords: {
       // Only the row's place is shown: a stored password cannot be read
       // back, and the blank one has its own text.
@@ -159,6 +299,8 @@ void KindText(LMCatalogSource& source, const uint8_t* key, int32_t row, unsigned
     case kLMKindSecondCatalog:
       if (source.secondCursor != kLMNoCursor && StoreGet(source.secondCursor, key, value))
         SetText(text, value);
+      else
+        SetText(text, ListText(kValueListTexts, 9));
       return;
     case kLMKindRelatedFields:
       if (EntryName(source, key, value)) SetText(text, "::" + std::string(reinterpret_cast<char*>(value + 1), value[0]));
@@ -193,11 +335,50 @@ void IndexText(LMCatalogSource& source, unsigned char* text) {
   SetText(text, shown);
 }
 
-bool SourceRowText(LMList list, int32_t row, unsigned char* text) {
+// Moves the value-list iterator onto the row by a signed number of items
+// from where it stands, restarting from either end when that is nearer.
+bool ReachValueListItem(LMCatalogSource& source, int32_t row, int32_t rows, tabulo::valuelists::ValueListItem* item) {
+  tabulo::valuelists::ValueListItems& items = *source.valueListItems;
+  const int32_t last = source.lastRow;
+  auto move = [&](int32_t step) {
+    source.steps += uint32_t(step < 0 ? -step : step);
+    return items.Next(step, item);
+  };
+  bool reached;
+  if (row == 0) {
+    items.Rewind();
+    reached = move(1);
+  } else if (last >= 0 && (row == last || row == last + 1)) {
+    reached = move(row - last);
+  } else if (last < 0 || row < last) {
+    if (last < 0 || row <= last - last / 3) {
+      items.Rewind();
+      reached = move(row + 1);
+    } else {
+      reached = move(row - last);
+    }
+  } else if (row > rows - (rows - last) / 3) {
+    items.WindToEnd();
+    reached = move(row - rows);
+  } else {
+    reached = move(row - last);
+  }
+  source.lastRow = reached ? row : -1;
+  return reached;
+}
+
+// The row's whole text: for multi-column kinds its pieces.
+bool SourceRowPieces(LMList list, int32_t row, unsigned char* text) {
   text[0] = 0;
   LMCatalogSource* source = Source(list);
   if (!source) return LMGetStoredRowText(list, row, text);
   if (row < 0 || row >= Rec(list).rowCount) return false;
+  if (source->valueListItems) {
+    tabulo::valuelists::ValueListItem item;
+    if (!ReachValueListItem(*source, row, Rec(list).rowCount, &item)) return false;
+    SetText(text, item.display);
+    return true;
+  }
   if (source->indexWalker) {
     IndexWalk walk(*source);
     SourcePosition position{source->lastRow};
@@ -207,8 +388,8 @@ bool SourceRowText(LMList list, int32_t row, unsigned char* text) {
     IndexText(*source, text);
     return true;
   }
-  if (KeyCells(list) && (Rec(list).flags & kLMStoredRows)) {
-    // The cell holds the entry's key.
+  if ((KeyCells(list) || source->kind == kLMKindFieldPairs) && (Rec(list).flags & kLMStoredRows)) {
+    // The cell holds the entry's key (or the parts of a field pair).
     unsigned char key[256];
     if (!LMGetCell(list, row, key)) return false;
     StoreKey storeKey;
@@ -223,6 +404,26 @@ bool SourceRowText(LMList list, int32_t row, unsigned char* text) {
   source->lastRow = position.lastRow;
   if (!reached) return false;
   KindText(*source, source->currentKey, row, text);
+  return true;
+}
+
+// The row's text as one piece: in a multi-column kind the piece of the
+// list's search column (the first piece without a column format).
+bool SourceRowText(LMList list, int32_t row, unsigned char* text) {
+  if (!SourceRowPieces(list, row, text)) return false;
+  LMCatalogSource* source = Source(list);
+  if (!source || source->valueListItems || source->indexWalker || !IsMultiPieceKind(source->kind)) return true;
+  unsigned char pieces[256];
+  std::memcpy(pieces, text, size_t(text[0]) + 1);
+  text[0] = 0;
+  if (pieces[0] == 0) return true;
+  if (Rec(list).columnFormat && Rec(list).searchColumn > 0) {
+    LMGetColumnPiece(reinterpret_cast<unsigned char*>(*Rec(list).columnFormat), pieces, Rec(list).searchColumn, text);
+    return true;
+  }
+  const int length = pieces[1] < pieces[0] ? pieces[1] : pieces[0] - 1;
+  text[0] = uint8_t(length);
+  std::memcpy(text + 1, pieces + 2, size_t(length));
   return true;
 }
 
@@ -258,6 +459,7 @@ void ClearPosition(LMCatalogSource* source) {
   source->blankKey[0] = 0;
   source->indexKey[0] = 0;
   source->indexWalker = nullptr;
+  source->valueListItems = nullptr;
 }
 
 }  // namespace
@@ -300,11 +502,56 @@ bool LMSetIndexSource(LMList list, DocRecord* document, IndexWalker* walker, con
   return true;
 }
 
+bool LMSetValueListSource(LMList list, DocRecord* document, tabulo::valuelists::ValueListItems* items) {
+  if (!list || !items) return false;
+  LMCatalogSource* source = MakeSource(list);
+  if (!source) return false;
+  source->document = document;
+  ClearPosition(source);
+  source->kind = 0;
+  source->valueListItems = items;
+  using namespace tabulo::valuelists;
+  const bool fromField = (items->definition().flags & (kFieldValues | kRelatedValues)) != 0;
+  Rec(list).flags = fromField ? kLMPopUpValueList : kValueListFlags;
+  return true;
+}
+
+bool LMGetValueListItem(LMList list, int32_t row, unsigned char* text, unsigned char* sortKey) {
+  if (text) text[0] = 0;
+  if (sortKey) sortKey[0] = 0;
+  LMCatalogSource* source = Source(list);
+  if (!source || !source->valueListItems || row < 0 || row >= Rec(list).rowCount) return false;
+  tabulo::valuelists::ValueListItem item;
+  if (!ReachValueListItem(*source, row, Rec(list).rowCount, &item)) return false;
+  if (text) SetText(text, item.display);
+  if (sortKey) SetText(sortKey, item.sortKey);
+  return true;
+}
+
 bool LMGetRowText(LMList list, int32_t row, unsigned char* text) {
   text[0] = 0;
   if (!list) return false;
   return SourceRowText(list, row, text);
 }
+
+bool LMGetRowPieces(LMList list, int32_t row, unsigned char* text) {
+  text[0] = 0;
+  if (!list) return false;
+  return SourceRowPieces(list, row, text);
+}
+
+bool LMGetRowName(LMList list, int32_t row, unsigned char* name) {
+  name[0] = 0;
+  LMCatalogSource* source = Source(list);
+  if (!source || !KeyCells(list) || source->walkingCursor == kLMNoCursor) return false;
+  unsigned char cell[256];
+  if (!LMGetCell(list, row, cell) || cell[0] == 0) return false;
+  StoreKey key;
+  std::memcpy(key, cell, size_t(cell[0]) + 1);
+  return EntryName(*source, key, name);
+}
+
+void LMSetDocumentNamer(std::string (*namer)(DocRecord* document)) { gDocumentNamer = namer; }
 
 int32_t LMFindRowByText(LMList list, const unsigned char* text) {
   if (!list) return -1;
@@ -377,4 +624,52 @@ LMList CreateFieldList(DocRecord* document, const char* relationshipName, const 
   if (!list) return nullptr;
   ReloadFieldList(document, relationshipName, selectKey, list);
   return list;
+}
+
+bool CreateFieldAndOrderLists(DocRecord* document, int16_t orderCursor, int16_t itemWidth, bool highDpi,
+                              bool noIconColumn, LMList* fieldList, LMList* orderList, int32_t* lockedCount) {
+  *fieldList = nullptr;
+  *orderList = nullptr;
+  if (lockedCount) *lockedCount = 0;
+  LMList fields = CreateFieldList(document, "", nullptr);
+  LMList order = LMAllocateList(kOrderListFlags, 0);
+  auto fail = [&]() {
+    LMFreeList(&fields);
+    LMFreeList(&order);
+    return false;
+  };
+  if (!fields || !order) return fail();
+  Rec(fields).flags |= kLMDimmable;
+
+  // A text column 3 pixels in; the state pictures at the right.
+  const int16_t textEnd = int16_t(itemWidth - (highDpi ? 50 : 44));
+  unsigned char format[256] = {0};
+  LMAppendTextColumn(format, false, 3, int16_t(textEnd - 3), format);
+  if (!noIconColumn) LMAppendIconColumn(format, kOrderColumnBitmap, 0, textEnd, format);
+  LMSetColumnFormat(order, format);
+  Rec(order).searchColumn = 1;
+
+  // Entries in their stored order, those of summary fields after the others.
+  int32_t locked = 0;
+  bool filled = true;
+  int16_t walk = 0;
+  StoreNewCursor(&walk);
+  StoreCopyCursor(orderCursor, walk);
+  StoreSeekFirst(walk);
+  StoreKey key;
+  uint8_t entry[kMaxStoreData];
+  uint16_t length = 0;
+  while (filled && StoreNextData(walk, key, entry, &length)) {
+    const bool isLocked = length >= 2 && (entry[1] & kSortBySummary);
+    const int32_t row = isLocked ? Rec(order).rowCount : Rec(order).rowCount - locked;
+    filled = LMAddRows(order, row, 1) && LMSetCell(order, row, key) &&
+             (!isLocked || LMSetCellFlag(order, row, kLMCodeLocked, 1));
+    if (isLocked) ++locked;
+  }
+  StoreFreeCursor(walk);
+  if (!filled || !LMSetCatalogSource(order, document, orderCursor, kLMNoCursor, kLMKindOrder)) return fail();
+  *fieldList = fields;
+  *orderList = order;
+  if (lockedCount) *lockedCount = locked;
+  return true;
 }

@@ -6,11 +6,16 @@
 // stands on and its key, so consecutive rows cost one storage step each and
 // far rows are reached from the nearer end (source_rows.h).
 //
+// A value-list source reads a value list's items through its item iterator,
+// moving it by a signed number of items from wherever it stands.
+//
 // Field lists are catalog lists whose cells hold field keys, filled in the
 // order the document's field view-by byte chooses, showing the file's own
-// fields plainly or a related file's fields after "::".
+// fields plainly or a related file's fields after "::". An order list beside
+// a field list shows a stored sort order, its locked entries last.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "list_record.h"
 #include "store_key.h"
@@ -19,22 +24,37 @@ namespace tabulo::core {
 struct DocRecord;
 struct IndexWalker;
 }  // namespace tabulo::core
+namespace tabulo::valuelists {
+class ValueListItems;
+}  // namespace tabulo::valuelists
 
 // What a catalog source turns an entry into.
 enum LMCatalogKind : uint8_t {
   kLMKindNames = 0,          // a file's own fields: the entry's name (sub-key 1)
   kLMKindNames1 = 1,
+  kLMKindOrder = 2,          // order entries: qualified field name, state icon
   kLMKindTextIndex = 3,      // text index values
+  kLMKindFieldRows = 4,      // a field's name, type and options
   kLMKindNumberIndex = 5,
   kLMKindDateIndex = 6,
   kLMKindTimeIndex = 7,
+  kLMKindFieldPairs = 8,     // a field and, after " by ", a field-value key
+  kLMKindFieldValueKeys = 9, // the qualified name of the row's field-value key
   kLMKindPasswords = 10,     // the password list: "Password n", never a password
   kLMKindKeyNames = 11,      // the group list: the name kept under the row's key
   kLMKindLayoutNames = 12,
   kLMKindNames13 = 13,
   kLMKindSecondCatalog = 14, // the row key's value below the second cursor
+  kLMKindRelationships = 15, // name, match fields, related file
   kLMKindRelatedFields = 16, // "::" and the entry's name
+  kLMKindWalkedValueKeys = 17, // the qualified name of the walked field-value key
 };
+
+// Bitmaps of order lists: the icon column's, and the first of the six
+// state pictures (an entry's option bit 0x01, bit 0x02 or neither; then the
+// same three for locked entries).
+constexpr int16_t kOrderColumnBitmap = 560;
+constexpr int16_t kOrderStateBitmaps = 1560;
 
 constexpr int16_t kLMNoCursor = int16_t(0x8080);
 // The entire-file bit of the password's bits a document keeps (`privileges`):
@@ -50,6 +70,7 @@ struct LMCatalogSource {
   tabulo::core::StoreKey currentKey;  // the key (or index value) of the last row read
   tabulo::core::StoreKey indexKey;
   tabulo::core::IndexWalker* indexWalker;  // owned by the caller
+  tabulo::valuelists::ValueListItems* valueListItems;  // owned by the caller
   uint32_t steps;         // storage steps taken, for the figures of a list
   // Kind 10: the key of the one entry a blank password opens, once looked for.
   bool blankLookedFor;
@@ -68,14 +89,28 @@ bool LMSetCatalogSource(LMList list, tabulo::core::DocRecord* document, int16_t 
 // byte 1 for text values.
 bool LMSetIndexSource(LMList list, tabulo::core::DocRecord* document, tabulo::core::IndexWalker* walker,
                       const uint8_t* indexKey, uint8_t valueKind);
+// A value-list source over the items the iterator steps through (the
+// list's rows are its items). Flags become 0x40000 for a list of a field's
+// values, else 0x44108 (pop-up list with separators, stored rows, dimmable).
+bool LMSetValueListSource(LMList list, tabulo::core::DocRecord* document,
+                          tabulo::valuelists::ValueListItems* items);
+// The row's item read through the iterator: its display text and, when
+// asked, its sort key (both Pascal strings). False past the items.
+bool LMGetValueListItem(LMList list, int32_t row, unsigned char* text, unsigned char* sortKey);
 // The list's source record, or null.
 LMCatalogSource* LMSourceOf(LMList list);
 // Frees the source and its cursors (the list's own freeing does it too).
 void LMDisposeSource(LMList list);
 
 // A row's display text (a Pascal string): the stored cell, or the text the
-// source builds by kind from the entry reached. Empty when unreadable.
+// source builds by kind from the entry reached; in a multi-column list the
+// piece of its search column. Empty when unreadable.
 bool LMGetRowText(LMList list, int32_t row, unsigned char* text);
+// The row's whole text: for the kinds with several columns (2, 4, 15) the
+// pieces one after the other (list_cells.h), else as LMGetRowText.
+bool LMGetRowPieces(LMList list, int32_t row, unsigned char* text);
+// In a key list, the name stored below the row's key. False when none.
+bool LMGetRowName(LMList list, int32_t row, unsigned char* name);
 // The first row whose key (or, in a list of names, whose text) equals the
 // text exactly; -1 when none.
 int32_t LMFindRowByText(LMList list, const unsigned char* text);
@@ -99,3 +134,18 @@ tabulo::core::DocRecord* ReloadFieldList(tabulo::core::DocRecord* document, cons
 // A field list without a window: the list record with the field-list flags,
 // filled by ReloadFieldList. Null when memory runs out.
 LMList CreateFieldList(tabulo::core::DocRecord* document, const char* relationshipName, const uint8_t* selectKey);
+
+// A field list of the document's own fields (dimmable) and an order list
+// over the 20-byte sort entries below the order cursor: keys in cells, a
+// text column 3 pixels in and, unless `noIconColumn`, the state icon column
+// at the right (the item `itemWidth` wide; `highDpi` when the screen has
+// more than 96 pixels per inch). Entries of summary fields (bit 0x08) go
+// last, locked, and are counted in `lockedCount`. False, with both lists
+// freed, when either cannot be made.
+bool CreateFieldAndOrderLists(tabulo::core::DocRecord* document, int16_t orderCursor, int16_t itemWidth, bool highDpi,
+                              bool noIconColumn, LMList* fieldList, LMList* orderList, int32_t* lockedCount);
+
+// How a relationship row names a file: the program's name of an open
+// document (the relationship to the file itself shows it). Without it that
+// column falls back to the unknown text.
+void LMSetDocumentNamer(std::string (*namer)(tabulo::core::DocRecord* document));

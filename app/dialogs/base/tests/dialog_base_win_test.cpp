@@ -108,6 +108,38 @@ TEST_F(DialogBase, AlertShowsItsTextsOnceAndAnswersWithTheButton) {
   EXPECT_EQ(focus, cancel);
 }
 
+// The program's alerts: an item's own text (its markers put in too), items
+// hidden and each shown static text heard, for one run only.
+TEST_F(DialogBase, AlertExtrasLastOneRun) {
+  AlertRunner runner;
+  const std::string name = Pascal("Orders"), empty = Pascal("");
+  runner.SetParamTexts(Bytes(name), Bytes(empty), Bytes(empty), Bytes(empty));
+  std::vector<std::string> heard;
+  AlertExtras extras;
+  extras.textItem = 100;
+  extras.itemText = "^0 is in use";
+  extras.hiddenItems = {2};
+  extras.shownText = [&](const std::string& text) { heard.push_back(text); };
+  runner.SetExtras(extras);
+  std::vector<std::string> texts;
+  std::vector<bool> cancelShown;
+  for (int run = 0; run < 2; ++run) {
+    Script script{[&] {
+      HWND alert = FindDialog("Alert", 100);
+      if (alert == nullptr) return false;
+      texts.push_back(ItemText(alert, 100));
+      cancelShown.push_back(Shown(alert, 2));
+      ::SendMessageA(::GetDlgItem(alert, 1), BM_CLICK, 0, 0);
+      return true;
+    }};
+    EXPECT_EQ(runner.Run(31020, 0), 1);
+  }
+  // The second run shows the template's own text, its markers put in empty.
+  EXPECT_EQ(texts, (std::vector<std::string>{"Orders is in use", " has  records;  ^4"}));
+  EXPECT_EQ(cancelShown, (std::vector<bool>{false, true}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"Orders is in use"}));
+}
+
 TEST_F(DialogBase, OkAnswersOneAndAMissingTemplateMinusOne) {
   CParamAlertDialog alert(31020, 1, 0, 0);
   int16_t answer;
@@ -282,14 +314,7 @@ TEST_F(DialogBase, TimedDialogEndsByRightClickOrByItsTimer) {
       if (window == nullptr || !::IsWindowEnabled(window)) return false;
       RECT client;
       ::GetClientRect(window, &client);
-      POINT point = {client.right - 10, client.bottom - 10};  // away from the text
-      ::ClientToScreen(window, &point);
-      ::SetCursorPos(point.x, point.y);
-      INPUT clicks[2] = {};
-      clicks[0].type = clicks[1].type = INPUT_MOUSE;
-      clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-      clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-      ::SendInput(2, clicks, sizeof(INPUT));
+      Click(window, POINT{client.right - 10, client.bottom - 10}, 1, true);  // away from the text
       return true;
     }};
     answer = clicked.DoModal();

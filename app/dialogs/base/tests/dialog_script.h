@@ -3,10 +3,20 @@
 // it needs exists), the texts of windows and items, the search for a
 // dialog, its items as a click or typing would work them, typed keys and
 // length-prefixed texts.
+//
+// Typed keys and clicks come from outside the program when
+// TABULO_INPUT_REQUESTS names a file (a Windows path): each is appended
+// there as a line that app/dialogs/base/tests/xdotool_input.sh turns into
+// xdotool's keys and clicks on the display ("key WINDOW NAME...", "click X Y
+// TIMES BUTTON"). Without it they are sent from inside with SendInput. The
+// steps wait for what the input does either way.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
@@ -149,7 +159,48 @@ inline void SendPairs(std::vector<INPUT> downs, DWORD upFlags) {
   ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+// Appends a request for the driver outside; false when there is none.
+inline bool RequestInput(const std::string& line) {
+  const char* path = std::getenv("TABULO_INPUT_REQUESTS");
+  if (path == nullptr || *path == 0) return false;
+  FILE* file = std::fopen(path, "ab");
+  if (file == nullptr) return false;
+  std::fprintf(file, "%s\n", line.c_str());
+  std::fclose(file);
+  return true;
+}
+
+// The X key name of a virtual key (letters and digits are their own).
+inline std::string XKeyName(WORD key) {
+  switch (key) {
+    case VK_DOWN: return "Down";
+    case VK_UP: return "Up";
+    case VK_LEFT: return "Left";
+    case VK_RIGHT: return "Right";
+    case VK_RETURN: return "Return";
+    case VK_ESCAPE: return "Escape";
+    case VK_INSERT: return "Insert";
+    case VK_DELETE: return "Delete";
+    case VK_TAB: return "Tab";
+    case VK_BACK: return "BackSpace";
+    case VK_SPACE: return "space";
+    default: break;
+  }
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, char(key));
+  return "0x" + std::to_string(key);
+}
+
+// The X window of the program's active window (0 when not known).
+inline unsigned long long ActiveXWindow() {
+  HWND active = ::GetForegroundWindow();
+  if (active == nullptr) active = ::GetActiveWindow();
+  return active ? static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(::GetPropA(active, "__wine_x11_whole_window"))) : 0;
+}
+
 inline void PressKeys(const std::vector<WORD>& keys) {
+  std::string names;
+  for (WORD key : keys) names += " " + XKeyName(key);
+  if (RequestInput("key " + std::to_string(ActiveXWindow()) + names)) return;
   std::vector<INPUT> downs;
   for (WORD key : keys) {
     INPUT down = {};
@@ -160,14 +211,17 @@ inline void PressKeys(const std::vector<WORD>& keys) {
   SendPairs(downs, KEYEVENTF_KEYUP);
 }
 
-// Clicks the left button `times` times at a point of the window.
-inline void Click(HWND window, POINT point, int times) {
+// Clicks the left (or right) button `times` times at a point of the window.
+inline void Click(HWND window, POINT point, int times, bool right = false) {
   ::ClientToScreen(window, &point);
+  if (RequestInput("click " + std::to_string(point.x) + " " + std::to_string(point.y) + " " + std::to_string(times) +
+                   (right ? " 3" : " 1")))
+    return;
   ::SetCursorPos(point.x, point.y);
   INPUT down = {};
   down.type = INPUT_MOUSE;
-  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  SendPairs(std::vector<INPUT>(static_cast<size_t>(times), down), MOUSEEVENTF_LEFTUP);
+  down.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  SendPairs(std::vector<INPUT>(static_cast<size_t>(times), down), right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
 }
 
 }  // namespace dialog_script

@@ -33,7 +33,24 @@ INT_PTR CParamAlertDialog::DoModal() {
 }
 
 BOOL CParamAlertDialog::OnInitDialog() {
-  const BOOL answer = StartParamTextWindow(this, *this, XAlertDialog::OnInitDialog());
+  const BOOL base = XAlertDialog::OnInitDialog();
+  // The item's own text first, so that its markers are put in too.
+  if (m_extras.textItem != 0) {
+    std::string text = m_extras.itemText;
+    if (!text.empty()) XMapText(reinterpret_cast<unsigned char*>(text.data()), int32_t(text.size()), kXMapMacToWin, 0);
+    ::SetDlgItemTextA(m_hWnd, m_extras.textItem, text.c_str());
+  }
+  const BOOL answer = StartParamTextWindow(this, *this, base);
+  if (m_extras.shownText) {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if ((::SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) == 0) continue;
+      char text[256] = {};
+      ::GetWindowTextA(child, text, sizeof text);
+      m_extras.shownText(text);
+    }
+  }
+  for (int16_t item : m_extras.hiddenItems)
+    if (item != 0) ::ShowWindow(::GetDlgItem(m_hWnd, item), SW_HIDE);
   if (!m_initialFocus) return answer;
   HWND control = ::GetDlgItem(m_hWnd, m_focusID);
   if (control != nullptr) ::SetFocus(control);
@@ -46,6 +63,21 @@ BOOL CParamAlertDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDL
     return TRUE;
   }
   return ParamTextHolder<XAlertDialog>::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CParamAlertDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Revert, Continue and the like answer the alert as OK and Cancel do,
+  // rather than going as commands nobody answers.
+  const UINT item = LOWORD(wParam);
+  HWND control = reinterpret_cast<HWND>(lParam);
+  char className[16] = {};
+  if (control != nullptr) ::GetClassNameA(control, className, sizeof className);
+  if (m_extras.everyButtonAnswers && HIWORD(wParam) == BN_CLICKED && _stricmp(className, "Button") == 0 &&
+      item != IDOK && item != IDCANCEL && ::GetParent(control) == m_hWnd) {
+    EndDialog(int(item));
+    return TRUE;
+  }
+  return ParamTextHolder<XAlertDialog>::OnCommand(wParam, lParam);
 }
 
 int32_t AlertRunner::SetParamTexts(const unsigned char* text0, const unsigned char* text1,
@@ -67,8 +99,10 @@ int16_t AlertRunner::Run(int16_t templateID, int16_t kind) {
   } else {
     CParamAlertDialog alert(static_cast<UINT>(templateID), static_cast<UINT>(kind), m_initialFocus, m_focusID);
     alert.SetStoredParamTexts(m_texts);
+    alert.SetExtras(m_extras);
     answer = static_cast<int16_t>(alert.DoModal());
   }
   for (ParamTexts& text : m_texts) text.text[0] = 0;
+  m_extras = AlertExtras();
   return answer;
 }

@@ -4,10 +4,25 @@
 // AlertRunner holds the four texts for the next alert and shows alerts by
 // template id; each run empties the texts. While alerts are suppressed
 // nothing is shown: the template is recorded and the answer is 2 (Cancel).
+// The program's own alerts add, for one run, an item's text of its own,
+// items hidden, every button answering with its item number, and a hook
+// that hears each static text as shown.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "qv_dialog.h"
+
+// What one run of an alert shows beyond its parameter texts.
+struct AlertExtras {
+  int16_t textItem = 0;       // an item whose text is replaced (0: none)
+  std::string itemText;       // its text (stored text, the Macintosh set)
+  std::vector<int16_t> hiddenItems;
+  bool everyButtonAnswers = false;  // a button besides OK, Cancel and 3 ends the alert with its id
+  std::function<void(const std::string& text)> shownText;  // each static text as shown
+};
 
 class CParamAlertDialog : public ParamTextHolder<XAlertDialog> {
  public:
@@ -18,6 +33,8 @@ class CParamAlertDialog : public ParamTextHolder<XAlertDialog> {
   INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void SetExtras(const AlertExtras& extras) { m_extras = extras; }
 
   // Sets the texts from stored text (the Macintosh character set), mapped for
   // the window, and turns substitution on.
@@ -28,6 +45,7 @@ class CParamAlertDialog : public ParamTextHolder<XAlertDialog> {
   int32_t m_countsInModalCounter = 1;
   int32_t m_initialFocus;
   int16_t m_focusID;
+  AlertExtras m_extras;
 };
 
 class AlertRunner {
@@ -44,9 +62,12 @@ class AlertRunner {
   // are empty afterwards.
   int16_t Run(int16_t templateID, int16_t kind);
   int16_t Show(int16_t templateID, int16_t kind) { return Run(templateID, kind); }
+  // For the next run only.
+  void SetExtras(AlertExtras extras) { m_extras = std::move(extras); }
 
  private:
   ParamTexts m_texts[4] = {};
   int32_t m_initialFocus = 0;
   int16_t m_focusID = 0;
+  AlertExtras m_extras;
 };

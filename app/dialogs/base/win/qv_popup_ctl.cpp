@@ -244,9 +244,17 @@ void CQVPopupCtl::DrawFontItem(HDC dc, const RECT& rect, const std::string& text
 
 void CQVPopupCtl::DrawItem(LPDRAWITEMSTRUCT item) {
   if (IsColorMenu()) {
+    // The menu draws its own item: the swatch of the menu item at that
+    // place, with the menu item's own command and record (the combo box's
+    // item data only numbers it).
+    const int position = static_cast<int>(HIWORD(item->itemData)) - 1;
+    if (item->itemID == static_cast<UINT>(-1) || position < 0 ||
+        position >= static_cast<int>(Menu()->GetMenuItemCount()))
+      return;
     DRAWITEMSTRUCT forMenu = *item;
     forMenu.CtlType = ODT_MENU;
-    forMenu.itemID = LOWORD(item->itemData);
+    forMenu.itemID = Menu()->GetMenuItemID(position);
+    forMenu.itemData = Menu()->GetMenuItemData(position);
     Menu()->DrawItem(&forMenu);
     if (item->itemState & ODS_SELECTED) m_currentItem = static_cast<int16_t>(HIWORD(item->itemData));
     return;

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "dialog_script.h"
+#include "list_control_script.h"
 #undef pascal  // the fixture's field names are Pascal strings of that name
 #include "editing_fixture.h"
 #include "fields/field_area.h"
@@ -402,9 +403,14 @@ TEST_F(ReplaceDialogs, FieldChoiceStoresTheQualifiedKey) {
     Script script{
         [&] {
           HWND dialog = FindDialog("Specify Field", 100);
-          if (dialog == nullptr) return false;
+          if (dialog == nullptr || ControlList(dialog, 100) == nullptr) return false;
           okBefore = Enabled(dialog, IDOK);
-          Choose(dialog, 100, 1);
+          ClickListRow(dialog, 100, 1);
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Specify Field", 100);
+          if (dialog == nullptr || ListSelection(dialog, 100) != 1 || !Enabled(dialog, IDOK)) return false;
           Type(dialog, 102, "5000");
           Toggle(dialog, 105);
           Post(dialog, IDOK);
@@ -462,14 +468,20 @@ TEST_F(ReplaceDialogs, FieldChoiceRunsDefineFields) {
   uint32_t flags = 0x1;
   std::vector<std::string> before, after, related;
   std::string selectedAfter, popupText;
+  int32_t relatedSelection = 0;
   bool defineOn = false, defineOnRelated = true;
   {
     Script script{
         [&] {
           HWND dialog = FindDialog("Specify Field", 100);
-          if (dialog == nullptr) return false;
-          before = Rows(dialog, 100);
-          Choose(dialog, 100, 0);
+          if (dialog == nullptr || ControlList(dialog, 100) == nullptr) return false;
+          before = ListRows(dialog, 100);
+          ClickListRow(dialog, 100, 0);
+          return true;
+        },
+        [&] {
+          HWND dialog = FindDialog("Specify Field", 100);
+          if (dialog == nullptr || ListSelection(dialog, 100) != 0) return false;
           defineOn = Enabled(dialog, 106);
           Post(dialog, 106);
           return true;
@@ -491,16 +503,17 @@ TEST_F(ReplaceDialogs, FieldChoiceRunsDefineFields) {
         [&] {
           HWND dialog = FindDialog("Specify Field", 100);
           if (dialog == nullptr || defined == 0 || FindDialog("Define Fields for", 109) != nullptr) return false;
-          after = Rows(dialog, 100);
-          const int row = int(::SendDlgItemMessageA(dialog, 100, LB_GETCURSEL, 0, 0));
+          after = ListRows(dialog, 100);
+          const int row = ListSelection(dialog, 100);
           if (row >= 0 && size_t(row) < after.size()) selectedAfter = after[size_t(row)];
           ::SendDlgItemMessageA(dialog, 103, CB_SETCURSEL, 1, 0);
           ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(103, CBN_SELCHANGE), LPARAM(::GetDlgItem(dialog, 103)));
           popupText = ItemText(dialog, 103);
-          related = Rows(dialog, 100);
+          related = ListRows(dialog, 100);
+          relatedSelection = ListSelection(dialog, 100);
           defineOnRelated = Enabled(dialog, 106);
-          Choose(dialog, 100, 1);
-          Post(dialog, IDOK);
+          // A double click on a row chooses it and presses OK.
+          ClickListRow(dialog, 100, 1, 2);
           return true;
         },
     };
@@ -513,7 +526,9 @@ TEST_F(ReplaceDialogs, FieldChoiceRunsDefineFields) {
   EXPECT_EQ(after, (std::vector<std::string>{"Invoice", "Amount", "Zebra"}));
   EXPECT_EQ(selectedAfter, "Invoice") << "the field chosen before Define Fields";
   EXPECT_EQ(popupText, "Same Invoice");
-  EXPECT_EQ(related, after) << "the relationship reaches this same file";
+  // The relationship reaches this same file: its fields after "::".
+  EXPECT_EQ(related, (std::vector<std::string>{"::Invoice", "::Amount", "::Zebra"}));
+  EXPECT_EQ(relatedSelection, -1) << "a new file's list starts without a choice";
   EXPECT_FALSE(defineOnRelated) << "Define Fields offered for a related file";
   uint8_t relationPart[256] = {}, field[256] = {};
   uint16_t repetition = 0;

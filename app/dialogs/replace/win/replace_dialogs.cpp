@@ -6,9 +6,14 @@
 
 #include "fields/field_area.h"
 #include "calc_formula_record.h"
+#include "catalog_source.h"
+#include "list_cells.h"
+#include "list_interaction.h"
+#include "list_window.h"
+#include "qv_list_ctl.h"
+#include "xqdwnd.h"
 #include "specify_calc_dlg.h"
 #include "field_definer.h"
-#include "field_list_model.h"
 #include "relations/relationships.h"
 #include "marker_texts.h"
 #include "step_option_rules.h"
@@ -436,29 +441,15 @@ std::vector<FieldChoiceSource::Relationship> DocumentFieldChoice::Relationships(
   return relationships;
 }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> DocumentFieldChoice::Fields(const uint8_t* relationKey) {
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> fields;
-  core::DocRecord* document = m_document;
-  if (document == nullptr) return fields;
-  // A relationship whose file cannot be reached offers no fields.
-  if (relationKey != nullptr && relationKey[0] != 0 && !core::ResolveRelation(m_document, relationKey, true, &document))
-    return fields;
-  fields_dialog::CFieldListDataSpec list(document);
-  for (int row = 0; row < list.RowCount(); ++row) {
-    const fields_dialog::FieldKey& key = list.RowKey(row);
-    fields.emplace_back(fields_dialog::FieldNameOf(document, key.data()),
-                        std::vector<uint8_t>(key.begin(), key.begin() + key[0] + 1));
-  }
-  return fields;
-}
-
 CSpecifyFieldDlg::CSpecifyFieldDlg(FieldChoiceSource* source, uint32_t* stepFlags, uint8_t* reference,
                                    bool defineAllowed)
     : CQVDialog(1502, nullptr, nullptr, 1),
       m_source(source),
       m_stepFlags(stepFlags),
       m_reference(reference),
-      m_defineAllowed(defineAllowed) {}
+      m_defineAllowed(defineAllowed) {
+  AddCtlDynamic(kFieldList, RUNTIME_CLASS(CQVListCtl));
+}
 
 CSpecifyFieldDlg::CSpecifyFieldDlg(FieldChoiceSource* source, int16_t* option, uint32_t* stepFlags,
                                    uint8_t* reference)
@@ -467,7 +458,18 @@ CSpecifyFieldDlg::CSpecifyFieldDlg(FieldChoiceSource* source, int16_t* option, u
       m_option(option),
       m_stepFlags(stepFlags),
       m_reference(reference),
-      m_defineAllowed(true) {}
+      m_defineAllowed(true) {
+  AddCtlDynamic(kFieldList, RUNTIME_CLASS(CQVListCtl));
+}
+
+CSpecifyFieldDlg::~CSpecifyFieldDlg() { LMDisposeList(&m_list, false); }
+
+INT_PTR CSpecifyFieldDlg::DoModal() {
+  // The list lives in a list window of the program's graphics layer.
+  WNDCLASSA known;
+  if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDWnd", &known)) CWinQDWnd::RegisterWndClass();
+  return CQVDialog::DoModal();
+}
 
 BOOL CSpecifyFieldDlg::OnInitDialog() {
   CQVDialog::OnInitDialog();
@@ -489,11 +491,10 @@ BOOL CSpecifyFieldDlg::OnInitDialog() {
       chosen = int(i) + 1;
   }
   ::SendDlgItemMessageA(dialog, kRelationshipPopup, CB_SETCURSEL, WPARAM(chosen), 0);
-  std::string name;
-  for (const auto& [fieldName, key] : m_source->Fields(m_relation))
-    if (field[0] != 0 && key.size() == size_t(field[0]) + 1 && std::memcmp(key.data(), field, key.size()) == 0)
-      name = fieldName;
-  LoadFields(name);
+  if (!LoadFields(field)) {
+    EndDialog(IDCANCEL);
+    return FALSE;
+  }
   if (!m_defineAllowed && m_option == nullptr) Show(dialog, kDefineFieldsButton, false);
   m_repetitionEdit = new CQVWholeEditCtl;
   m_repetitionEdit->SubclassDlgItem(kRepetitionEdit, this);
@@ -509,35 +510,58 @@ BOOL CSpecifyFieldDlg::OnInitDialog() {
   return FALSE;
 }
 
-void CSpecifyFieldDlg::LoadFields(const std::string& select) {
-  m_fields = m_source->Fields(m_relation);
-  ::SendDlgItemMessageA(m_hWnd, kFieldList, LB_RESETCONTENT, 0, 0);
-  for (size_t i = 0; i < m_fields.size(); ++i) {
-    ::SendDlgItemMessageA(m_hWnd, kFieldList, LB_ADDSTRING, 0, LPARAM(WindowsText(m_fields[i].first).c_str()));
-    if (!select.empty() && m_fields[i].first == select)
-      ::SendDlgItemMessageA(m_hWnd, kFieldList, LB_SETCURSEL, WPARAM(i), 0);
-  }
+std::string CSpecifyFieldDlg::RelationshipName() const {
+  if (m_relation[0] == 0) return std::string();
+  for (const FieldChoiceSource::Relationship& relationship : m_relationships)
+    if (std::memcmp(relationship.key, m_relation, size_t(m_relation[0]) + 1) == 0) return relationship.name;
+  return std::string();
 }
 
-std::string CSpecifyFieldDlg::SelectedName() const {
-  const int row = int(::SendDlgItemMessageA(m_hWnd, kFieldList, LB_GETCURSEL, 0, 0));
-  return row >= 0 && row < int(m_fields.size()) ? m_fields[size_t(row)].first : std::string();
+bool CSpecifyFieldDlg::LoadFields(const uint8_t* selectKey) {
+  if (m_list == nullptr) {
+    m_list = LMNewList(m_hWnd, nullptr, kFieldList, 0, 0, 0, 0x4, false);
+    if (m_list == nullptr) return false;
+    (**m_list).flags = kFieldListFlags;
+    (**m_list).defaultItem = IDOK;
+  }
+  // The current file's fields plainly, a related file's after "::".
+  const std::string relationship = RelationshipName();
+  ReloadFieldList(m_source->Document(), relationship.c_str(), selectKey, m_list);
+  if (CQVListCtl* control = dynamic_cast<CQVListCtl*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, kFieldList))))
+    control->SetList(m_list);
+  LMInvalidate(m_list);
+  return true;
+}
+
+bool CSpecifyFieldDlg::SelectedKey(uint8_t* key) const {
+  key[0] = 0;
+  int32_t row = -1;
+  unsigned char cell[256];
+  if (m_list == nullptr || !LMGetSelection(m_list, &row) || row < 0 || !LMGetCell(m_list, row, cell)) return false;
+  std::memcpy(key, cell, size_t(cell[0]) + 1);
+  return key[0] != 0;
 }
 
 void CSpecifyFieldDlg::Refresh() {
-  const bool selected = ::SendDlgItemMessageA(m_hWnd, kFieldList, LB_GETCURSEL, 0, 0) >= 0;
+  uint8_t key[256];
+  const bool selected = SelectedKey(key);
   Enable(m_hWnd, IDOK, selected);
   SetDialogDefaultAndCancel(this, selected ? IDOK : IDCANCEL, IDCANCEL);
   Enable(m_hWnd, kDefineFieldsButton, m_relation[0] == 0 && m_defineAllowed && m_source->MayDefineFields());
 }
 
+BOOL CSpecifyFieldDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == kListSelectionMoved && int(wParam) == kFieldList) {
+    Refresh();
+    *pResult = 0;
+    return TRUE;
+  }
+  return CQVDialog::OnWndMsg(message, wParam, lParam, pResult);
+}
+
 BOOL CSpecifyFieldDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int item = LOWORD(wParam), code = HIWORD(wParam);
   switch (item) {
-    case kFieldList:
-      if (code == LBN_SELCHANGE) Refresh();
-      if (code == LBN_DBLCLK && SelectedName().size() > 0) OnOK();
-      return TRUE;
     case kRelationshipPopup:
       if (code == CBN_SELCHANGE) {
         const int chosen = int(::SendDlgItemMessageA(m_hWnd, kRelationshipPopup, CB_GETCURSEL, 0, 0));
@@ -546,13 +570,14 @@ BOOL CSpecifyFieldDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
           std::memcpy(relation, m_relationships[size_t(chosen - 1)].key, sizeof relation);
         if (std::memcmp(relation, m_relation, sizeof relation) != 0) {
           std::memcpy(m_relation, relation, sizeof relation);
-          LoadFields(std::string());
+          LoadFields(nullptr);
         }
         Refresh();
       }
       return TRUE;
     case kDefineFieldsButton: {
-      const std::string remembered = SelectedName();
+      uint8_t remembered[256];
+      SelectedKey(remembered);
       m_source->DefineFields();
       LoadFields(remembered);
       Refresh();
@@ -566,12 +591,11 @@ BOOL CSpecifyFieldDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CSpecifyFieldDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
   m_reference[0] = 0;
-  const int row = int(::SendDlgItemMessageA(m_hWnd, kFieldList, LB_GETCURSEL, 0, 0));
-  if (row >= 0 && row < int(m_fields.size())) {
+  uint8_t field[256];
+  if (SelectedKey(field)) {
     const uint16_t repetition = uint16_t(ClampRepetition(m_repetitionEdit->GetValue()));
     uint8_t key[256] = {};
-    if (core::MakeFieldValueKey(m_relation[0] != 0 ? m_relation : nullptr, m_fields[size_t(row)].second.data(),
-                                repetition, key))
+    if (core::MakeFieldValueKey(m_relation[0] != 0 ? m_relation : nullptr, field, repetition, key))
       std::memcpy(m_reference, key, size_t(key[0]) + 1);
   }
   if (m_option != nullptr)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "list_record.h"
 #include "number_edit_ctls.h"
 #include "qv_dialog.h"
 #include "replace_contents.h"
@@ -108,8 +109,8 @@ class CEditFieldTextDlg : public CQVDialog {
 
 // ---- Field choice (1502, 1504) ----
 
-// What the field choice offers: the relationships and the fields of the
-// current file or of a related one.
+// What the field choice offers: the document whose fields (or whose related
+// files' fields) are listed, its relationships, and Define Fields.
 class FieldChoiceSource {
  public:
   virtual ~FieldChoiceSource() = default;
@@ -117,25 +118,23 @@ class FieldChoiceSource {
     std::string name;
     uint8_t key[6] = {};
   };
+  virtual core::DocRecord* Document() = 0;
   virtual std::vector<Relationship> Relationships() = 0;
-  // Field names and keys of the file a relationship reaches (empty key: the document).
-  virtual std::vector<std::pair<std::string, std::vector<uint8_t>>> Fields(const uint8_t* relationKey) = 0;
   // Whether Define Fields may run (the define privilege and no block on changes).
   virtual bool MayDefineFields() = 0;
   virtual void DefineFields() = 0;
 };
 
-// The field choice over a document: its relationships, the fields of the
-// file each one reaches in the Define Fields order, and the Define Fields
-// dialog on the document itself.
+// The field choice over a document: its relationships and the Define
+// Fields dialog on the document itself.
 class DocumentFieldChoice : public FieldChoiceSource {
  public:
   // mayDefine answers whether the document grants the define-fields
   // privilege and takes definition changes; defineFields runs the dialog.
   DocumentFieldChoice(core::DocRecord* document, std::function<bool()> mayDefine,
                       std::function<void()> defineFields);
+  core::DocRecord* Document() override { return m_document; }
   std::vector<Relationship> Relationships() override;
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> Fields(const uint8_t* relationKey) override;
   bool MayDefineFields() override { return m_mayDefine && m_mayDefine(); }
   void DefineFields() override {
     if (m_defineFields) m_defineFields();
@@ -154,15 +153,23 @@ class CSpecifyFieldDlg : public CQVDialog {
   CSpecifyFieldDlg(FieldChoiceSource* source, uint32_t* stepFlags, uint8_t* reference, bool defineAllowed);
   // Template 1504 adds the two-way option.
   CSpecifyFieldDlg(FieldChoiceSource* source, int16_t* option, uint32_t* stepFlags, uint8_t* reference);
+  ~CSpecifyFieldDlg() override;
+  // Cancel, unseen, when the list control cannot be made.
+  INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void OnOK() override;
   void OnCancel() override;
 
  private:
-  void LoadFields(const std::string& select);
+  // Fills the field list for the chosen relationship with the field key
+  // selected (none when null or empty); false when the list cannot be made.
+  bool LoadFields(const uint8_t* selectKey);
   void Refresh();
-  std::string SelectedName() const;
+  // The selected row's field key; false when no row is selected.
+  bool SelectedKey(uint8_t* key) const;
+  std::string RelationshipName() const;
 
   FieldChoiceSource* m_source;
   int16_t* m_option = nullptr;
@@ -171,7 +178,7 @@ class CSpecifyFieldDlg : public CQVDialog {
   bool m_defineAllowed;
   std::vector<FieldChoiceSource::Relationship> m_relationships;
   uint8_t m_relation[6] = {};
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> m_fields;
+  LMList m_list = nullptr;  // the field list in item 100
   uint16_t m_repetition = 1;
   CQVWholeEditCtl* m_repetitionEdit = nullptr;
 };

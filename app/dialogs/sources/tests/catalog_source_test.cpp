@@ -16,6 +16,11 @@
 #include "index_fixture.h"
 #include "password_list.h"
 #include "field_list_model.h"
+#include "fields/field_area.h"
+#include "relations/relationships.h"
+#include "sorting/sort_specs.h"
+#include "value_list_items.h"
+#include "value_list_texts.h"
 #include "indexes/index_walker.h"
 #include "key_schema.h"
 #include "list_cells.h"
@@ -24,6 +29,13 @@
 #include "value_text.h"
 #include "value_text_cases.h"
 #include "values/value_translation.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "xapp.h"
+#undef pascal
+#endif
 
 namespace {
 
@@ -34,6 +46,13 @@ std::string Text(const unsigned char* text) { return std::string(reinterpret_cas
 
 class CatalogSourceTest : public IndexTest {
  protected:
+#ifdef _WIN32
+  // Under Wine the texts come from the resource library beside the test.
+  static void SetUpTestSuite() {
+    XFrameworkLibraryAttach(::GetModuleHandleA(nullptr));
+    ASSERT_NE(XLoadResourceLibrary(), nullptr);
+  }
+#endif
   std::vector<std::string> Rows(LMList list) {
     std::vector<std::string> rows;
     unsigned char text[256];
@@ -198,12 +217,14 @@ TEST_F(CatalogSourceTest, PasswordListsShowRowPlacesOnlyWithFullAccessAndGroupLi
 TEST_F(CatalogSourceTest, IndexSourcesShowNumberAndDateValuesAsTheEngineDoes) {
   const Bytes amount = MakeField("Amount", kStandardField, kNumberType);
   const Bytes due = MakeField("Due", kStandardField, kDateType);
+  const Bytes name = MakeField("Name", kStandardField, kTextType);
   SetAppFormatRec(&format_);
   RecordSet* set = OpenAll();
   ASSERT_NE(set, nullptr);
   const char* amounts[] = {"12.5", "-3", "1000", "12.5"};
   const char* dates[] = {"3/4/2026", "12/31/1999", "1/1/2026", "3/4/2026"};
-  for (int i = 0; i < 4; ++i) NewRecord(set, {{&amount, amounts[i]}, {&due, dates[i]}});
+  const char* names[] = {"Zeta", "alpha", "Beta", "ALPHA"};
+  for (int i = 0; i < 4; ++i) NewRecord(set, {{&amount, amounts[i]}, {&due, dates[i]}, {&name, names[i]}});
   struct Case {
     Bytes field;
     uint8_t valueKind, kind;
@@ -211,6 +232,9 @@ TEST_F(CatalogSourceTest, IndexSourcesShowNumberAndDateValuesAsTheEngineDoes) {
   } cases[] = {
       {amount, 2, kLMKindNumberIndex, {"-3", "12.5", "1000"}},
       {due, 3, kLMKindDateIndex, {"12/31/1999", "1/1/2026", "3/4/2026"}},
+      // Text values as the engine turns its index texts back into words:
+      // "alpha" and "ALPHA" are one value.
+      {name, 1, kLMKindTextIndex, {"Alpha", "Beta", "Zeta"}},
   };
   for (const Case& c : cases) {
     FieldRef reference = Ref(c.field);
@@ -221,16 +245,23 @@ TEST_F(CatalogSourceTest, IndexSourcesShowNumberAndDateValuesAsTheEngineDoes) {
     uint8_t value[256], shown[256];
     StoreKey record;
     while (IndexWalkerNext(walker, 0, value, record)) {
-      Intl_IndexToStr(c.valueKind, value, AppFormatRec(), shown);
+      if (c.valueKind == 1) {
+        StoreTextIndexToStr(doc_.mainSlot, c.field.data(), value);
+        std::memcpy(shown, value, size_t(value[0]) + 1);
+      } else {
+        Intl_IndexToStr(c.valueKind, value, AppFormatRec(), shown);
+      }
       engineTexts.push_back(Text(shown));
     }
     EXPECT_EQ(engineTexts, c.expected);
 
+    StoreKey indexKey;
+    KeyJoin2(indexKey, KeyOfByte(1), c.field.data());
     LMList list = LMAllocateList(0, 0);
-    ASSERT_TRUE(LMSetIndexSource(list, &doc_, walker, nullptr, c.valueKind));
+    ASSERT_TRUE(LMSetIndexSource(list, &doc_, walker, indexKey, c.valueKind));
     EXPECT_EQ(LMSourceOf(list)->kind, c.kind);
     EXPECT_EQ((*list)->flags, kLMCatalogSource);
-    EXPECT_EQ((*list)->sorted, 0);
+    EXPECT_EQ((*list)->sorted, c.valueKind == 1 ? 1 : 0);
     ASSERT_TRUE(LMAddRows(list, 0, int32_t(engineTexts.size())));
     EXPECT_EQ(Rows(list), engineTexts);
     // Backward and repeated rows land on the same texts.
@@ -244,6 +275,253 @@ TEST_F(CatalogSourceTest, IndexSourcesShowNumberAndDateValuesAsTheEngineDoes) {
   }
   CloseRecordSet(&set);
   SetAppFormatRec(nullptr);
+}
+
+// Rows of the kinds that name fields, relationships and sort entries, read
+// by the keys the cells hold.
+class SourceKindsTest : public CatalogSourceTest {
+ protected:
+  // A stored key list with the kind's source; the cells as given.
+  LMList KeyList(uint8_t kind, const std::vector<Bytes>& cells, uint32_t flags = kLMKeyCells | kLMStoredRows) {
+    LMList list = LMAllocateList(flags | kLMCatalogSource, 0);
+    EXPECT_TRUE(LMAddRows(list, 0, int32_t(cells.size())));
+    for (size_t row = 0; row < cells.size(); ++row) EXPECT_TRUE(LMSetCell(list, int32_t(row), cells[row].data()));
+    StoreKey path;
+    KeyJoin2(path, KeyOfByte(3), KeyOfByte(5));
+    NodeCursor catalog(doc_.localSlot, path);
+    EXPECT_TRUE(catalog.open());
+    EXPECT_TRUE(LMSetCatalogSource(list, &doc_, catalog.slot(), kLMNoCursor, kind));
+    return list;
+  }
+  static Bytes ValueKey(const uint8_t* relationship, const Bytes& field, uint16_t repetition) {
+    uint8_t key[256] = {0};
+    EXPECT_TRUE(MakeFieldValueKey(relationship, field.data(), repetition, key));
+    return Bytes(key, key + key[0] + 1);
+  }
+  // The pieces of a multi-column row: texts, and "#N" for an icon of bitmap N.
+  static std::vector<std::string> Pieces(LMList list, int32_t row) {
+    unsigned char text[256];
+    EXPECT_TRUE(LMGetRowPieces(list, row, text));
+    std::vector<std::string> pieces;
+    for (int at = 1; at < text[0] + 1;) {
+      if (text[at] == 255) {
+        pieces.push_back("#" + std::to_string(text[at + 1] << 8 | text[at + 2]));
+        at += 4;
+      } else {
+        pieces.emplace_back(reinterpret_cast<const char*>(text + at + 1), text[at]);
+        at += 1 + text[at];
+      }
+    }
+    return pieces;
+  }
+};
+
+TEST_F(SourceKindsTest, FieldValueKeysAndPairsShowQualifiedNames) {
+  const Bytes name = MakeField("Name", kStandardField, kTextType);
+  const Bytes city = MakeField("City", kStandardField, kTextType);
+  uint8_t same[6] = {0};
+  RelationRecord self;
+  std::memcpy(self.matchHere, name.data(), name.size());
+  std::memcpy(self.matchRelated, name.data(), name.size());
+  ASSERT_TRUE(DefineRelationship(&doc_, "Same", self, "", {}, same));
+
+  const Bytes plain = ValueKey(nullptr, city, 1), related = ValueKey(same, name, 3);
+  const uint8_t unknownRelation[] = {2, 1, 0x6F};
+  const Bytes lost = ValueKey(unknownRelation, city, 1);
+  LMList keys = KeyList(kLMKindFieldValueKeys, {plain, related});
+  EXPECT_EQ(Rows(keys), (std::vector<std::string>{"City", "Same::Name"}));
+  LMFreeList(&keys);
+  // Kind 17 names the key the walk stands on: the same rule.
+  LMList walked = KeyList(kLMKindWalkedValueKeys, {related, lost});
+  const std::vector<std::string> walkedRows = Rows(walked);
+  EXPECT_EQ(walkedRows[0], "Same::Name");
+  EXPECT_NE(walkedRows[1].find("::"), std::string::npos) << walkedRows[1];
+  EXPECT_EQ(walkedRows[1].find("City"), std::string::npos) << "a field of an unknown relationship is not named";
+  LMFreeList(&walked);
+
+  // Pairs: a field, the filler's part, and after " by " a field-value key.
+  auto pair = [](const Bytes& field, const std::string& middle, const Bytes* valueKey) {
+    Bytes cell = {0};
+    cell.insert(cell.end(), field.begin(), field.end());
+    cell.push_back(0);
+    cell.insert(cell.end(), middle.begin(), middle.end());
+    if (valueKey) {
+      cell.push_back(0);
+      cell.insert(cell.end(), valueKey->begin(), valueKey->end());
+    }
+    cell[0] = uint8_t(cell.size() - 1);
+    return cell;
+  };
+  LMList pairs = KeyList(kLMKindFieldPairs, {pair(name, "x", &related), pair(city, "", nullptr)}, kLMStoredRows);
+  EXPECT_EQ(Rows(pairs), (std::vector<std::string>{"Name" + tabulo::valuelists::ListText(1600, 15) + "Same::Name", "City"}));
+  EXPECT_EQ(tabulo::valuelists::ListText(1600, 15), " by ");
+  LMFreeList(&pairs);
+  UnloadRelationTable(&doc_);
+}
+
+TEST_F(SourceKindsTest, RelationshipRowsNameTheMatchAndTheFile) {
+  const Bytes name = MakeField("Name", kStandardField, kTextType);
+  const Bytes client = MakeField("Client", kStandardField, kTextType);
+  uint8_t same[6] = {0};
+  RelationRecord self;
+  std::memcpy(self.matchHere, name.data(), name.size());
+  std::memcpy(self.matchRelated, client.data(), client.size());
+  ASSERT_TRUE(DefineRelationship(&doc_, "Same", self, "", {}, same));
+  LMSetDocumentNamer([](DocRecord*) { return std::string("Orders.TQ5"); });
+  const Bytes sameKey(same, same + same[0] + 1);
+  const Bytes missing = {2, 1, 0x6E};
+  LMList list = KeyList(kLMKindRelationships, {sameKey, missing}, kLMKeyCells | kLMStoredRows | kLMMultiColumn);
+  const std::string unknown = tabulo::valuelists::ListText(1004, 15);
+  EXPECT_EQ(Pieces(list, 0), (std::vector<std::string>{"Same", "Name = ::Client", "Orders.TQ5"}));
+  EXPECT_EQ(Pieces(list, 1),
+            (std::vector<std::string>{tabulo::valuelists::ListText(1004, 17), " " + unknown, unknown}));
+  // One piece for type-ahead: the search column's, the first without one.
+  unsigned char text[256];
+  ASSERT_TRUE(LMGetRowText(list, 0, text));
+  EXPECT_EQ(Text(text), "Same");
+  unsigned char format[256] = {0};
+  LMAppendTextColumn(format, false, 0, 80, format);
+  LMAppendTextColumn(format, false, 80, 120, format);
+  LMSetColumnFormat(list, format);
+  (*list)->searchColumn = 2;
+  ASSERT_TRUE(LMGetRowText(list, 0, text));
+  EXPECT_EQ(Text(text), "Name = ::Client");
+  LMSetDocumentNamer(nullptr);
+  LMFreeList(&list);
+  UnloadRelationTable(&doc_);
+}
+
+TEST_F(SourceKindsTest, FieldRowsShowNameTypeAndOptionsAsDefineFields) {
+  const Bytes amount = MakeField("Amount", kStandardField, kNumberType);
+  LMList list = KeyList(kLMKindFieldRows, {amount}, kLMKeyCells | kLMStoredRows | kLMMultiColumn);
+  FieldDocument fields = FieldDocumentOf(&doc_);
+  const std::vector<std::string> expected = {"Amount", tabulo::fields_dialog::FieldTypeText(&fields, amount.data()),
+                                             tabulo::fields_dialog::FieldOptionsText(&fields, amount.data())};
+  EXPECT_FALSE(expected[1].empty());
+  EXPECT_EQ(Pieces(list, 0), expected);
+  // The name below the row's key.
+  unsigned char stored[256];
+  ASSERT_TRUE(LMGetRowName(list, 0, stored));
+  EXPECT_EQ(Text(stored), "Amount");
+  LMFreeList(&list);
+}
+
+TEST_F(SourceKindsTest, OrderListsPutSummaryEntriesLastAndLocked) {
+  const Bytes name = MakeField("Name", kStandardField, kTextType);
+  const Bytes amount = MakeField("Amount", kStandardField, kNumberType);
+  const Bytes total = MakeField("Total", kSummaryField, kNumberType);
+  const Bytes city = MakeField("City", kStandardField, kTextType);
+  auto spec = [](const Bytes& field, uint8_t options) {
+    SortSpec entry{};
+    entry.options = options;
+    std::memcpy(entry.fieldKey, field.data(), field.size());
+    return entry;
+  };
+  // Stored: Name, Total (by its summary), Amount descending, City with bit 0x01.
+  const SortSpec specs[] = {spec(name, 0), spec(total, kSortBySummary), spec(amount, kSortDescending),
+                            spec(city, 0x01)};
+  XHandle handle = _XNewHandle(0);
+  for (const SortSpec& entry : specs) ASSERT_TRUE(_XPtrAndHand(&entry, handle, sizeof entry));
+  const uint8_t listKey[] = {3, 2, 1, 0x77};
+  ASSERT_TRUE(WriteSortSpecs(handle, doc_.localSlot, listKey, nullptr));
+  XDisposeHandle(handle);
+  NodeCursor order(doc_.localSlot, listKey);
+  ASSERT_TRUE(order.open());
+
+  struct Case {
+    bool highDpi, noIcon;
+    int16_t textWidth;
+    int columns;
+  } cases[] = {{false, false, 200 - 44 - 3, 2}, {true, false, 200 - 50 - 3, 2}, {false, true, 200 - 44 - 3, 1}};
+  for (const Case& c : cases) {
+    LMList fields = nullptr, orderList = nullptr;
+    int32_t locked = -1;
+    ASSERT_TRUE(
+        CreateFieldAndOrderLists(&doc_, order.slot(), 200, c.highDpi, c.noIcon, &fields, &orderList, &locked));
+    EXPECT_EQ(locked, 1);
+    EXPECT_EQ(Rows(fields), (std::vector<std::string>{"Name", "Amount", "Total", "City"}));
+    EXPECT_TRUE((*fields)->flags & kLMDimmable);
+    EXPECT_EQ((*orderList)->flags, 0x792u);
+    EXPECT_EQ(LMSourceOf(orderList)->kind, kLMKindOrder);
+    LMColumn columns[4];
+    ASSERT_EQ(LMParseColumnFormat(reinterpret_cast<unsigned char*>(*(*orderList)->columnFormat), columns, 4),
+              c.columns);
+    EXPECT_EQ(columns[0].x, 3);
+    EXPECT_EQ(columns[0].width, c.textWidth);
+    if (c.columns == 2) {
+      EXPECT_TRUE(columns[1].icon);
+      EXPECT_EQ(columns[1].bitmap, kOrderColumnBitmap);
+      EXPECT_EQ(columns[1].x, c.textWidth + 3);
+    }
+    // The summary entry moved after the others and locked; each entry's
+    // picture by its bits (0x01 first, 0x02 second, neither third; locked +3).
+    EXPECT_EQ(Rows(orderList), (std::vector<std::string>{"Name", "Amount", "City", "Total"}));
+    const std::vector<std::vector<std::string>> pieces = {
+        {"Name", "#1562"}, {"Amount", "#1561"}, {"City", "#1560"}, {"Total", "#1565"}};
+    for (int32_t row = 0; row < 4; ++row) {
+      EXPECT_EQ(Pieces(orderList, row), pieces[size_t(row)]) << row;
+      EXPECT_EQ(LMGetCellFlag(orderList, row, kLMCodeLocked) != 0, row == 3) << row;
+    }
+    LMFreeList(&fields);
+    LMFreeList(&orderList);
+  }
+}
+
+TEST_F(CatalogSourceTest, ValueListSourcesReachItemsFromTheNearerEnd) {
+  using tabulo::valuelists::ValueListItem;
+  using tabulo::valuelists::ValueListItems;
+  std::string values;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300; ++i) {
+    lines.push_back("V" + std::to_string(i));
+    values += (i ? "\r" : "") + lines.back();
+  }
+  ValueListItems items(values, true, true, nullptr);
+  // What the iterator itself delivers, one item at a time.
+  std::vector<ValueListItem> expected;
+  ValueListItem item;
+  while (items.Next(1, &item)) expected.push_back(item);
+  ASSERT_EQ(expected.size(), 302u);
+  EXPECT_TRUE(expected[300].isOther);
+  EXPECT_TRUE(expected[301].isEdit);
+
+  LMList list = LMAllocateList(0, 0);
+  ASSERT_TRUE(LMSetValueListSource(list, &doc_, &items));
+  EXPECT_EQ((*list)->flags, 0x44108u);  // custom values: pop-up with separators
+  ASSERT_TRUE(LMAddRows(list, 0, 302));
+  LMCatalogSource* source = LMSourceOf(list);
+  unsigned char text[256], sortKey[256];
+  for (int32_t row = 0; row < 5; ++row) {
+    ASSERT_TRUE(LMGetShownRowText(list, row, text));
+    EXPECT_EQ(Text(text), lines[size_t(row)]);
+  }
+  EXPECT_EQ(source->steps, 5u);  // one item per row
+  struct Jump {
+    int32_t row;
+    uint32_t steps;
+  } jumps[] = {
+      {290, 12},  // from the end: back 12, not forward 286
+      {301, 1},   // from the end again: the nearer one
+      {300, 1},   // back one
+      {3, 4},     // restart: 3 + 1 steps, not back 297
+      {250, 52},  // from the end again
+      {200, 50},  // back from 250 (nearer than the start)
+      {40, 41},   // restart
+      {40, 0},    // the same item again
+  };
+  for (const Jump& jump : jumps) {
+    source->steps = 0;
+    ASSERT_TRUE(LMGetValueListItem(list, jump.row, text, sortKey)) << jump.row;
+    EXPECT_EQ(Text(text), expected[size_t(jump.row)].display) << jump.row;
+    EXPECT_EQ(Text(sortKey), expected[size_t(jump.row)].sortKey) << jump.row;
+    EXPECT_EQ(source->steps, jump.steps) << jump.row;
+  }
+  EXPECT_EQ(Text(sortKey), "V40");
+  ASSERT_TRUE(LMGetValueListItem(list, 300, text, sortKey));
+  EXPECT_EQ(Text(sortKey), "\xFF\xFE");  // the other-value entry sorts after every value
+  EXPECT_FALSE(LMGetValueListItem(list, 302, text, sortKey));
+  EXPECT_EQ(LMFindRowByText(list, reinterpret_cast<const unsigned char*>("\x04V299")), 299);
+  LMFreeList(&list);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The rows list sources read from a file made with tqdb (addfield, set,
-invert): field lists plain and after "::" against `tqdb fields`, number and
-date index rows against the shown texts of `tqdb index`, field lists through
-relationships to the file itself and to a second file, and the last page of
-a 500-field list reached back from the highest key (steps counted)."""
+invert): field lists plain and after "::" against `tqdb fields`, text, number
+and date index rows against the shown texts of `tqdb index`, field lists
+through relationships to the file itself and to a second file, relationship
+rows (name, match fields, related file) against `tqdb relationships` and
+`tqdb fields`, and the last page of a 500-field list reached back from the
+highest key (steps counted)."""
 import os
 import subprocess
 import sys
@@ -80,7 +82,7 @@ with tempfile.TemporaryDirectory() as folder:
     check(lines("listrows", main, "fields", "-") == ["::" + n for n in names], "field list with colons")
 
     # Index rows: one per value, each the text tqdb's own index listing shows.
-    for name, distinct in (("Amount", 4), ("Due", 4)):
+    for name, distinct in (("Name", 5), ("Amount", 4), ("Due", 4)):
         shown = [line.split("\t")[1] for line in lines("index", main, field_hex(main, name))]
         listed = lines("listrows", main, "index", name)
         check(listed == shown, f"{name} index rows {listed} against {shown}")
@@ -98,6 +100,27 @@ with tempfile.TemporaryDirectory() as folder:
     check(lines("listrows", main, "fields", "Clients") == ["::" + n for n in field_names(other)],
           "related file rows")
     check(lines("listrows", main, "fields", "Nowhere") == [], "unknown relationship")
+
+    # Relationship rows: each relationship's name, its match fields named
+    # from the keys in its stored record, and the file it reaches.
+    def keyed_names(path):
+        return {line.split()[1]: line.split()[2] for line in lines("fields", path) if line[:1].isdigit()}
+    references, expected = {}, []
+    listing = [line.split("\t") for line in lines("relationships", main)]
+    for parts in listing:
+        if parts[0] == "reference":
+            references[parts[1]] = parts[3]
+    for parts in listing:
+        if parts[0] != "relationship":
+            continue
+        record = bytes.fromhex(parts[3])
+        here, there, reference = (record[at:at + 1 + record[at]].hex().upper() for at in (2, 8, 14))
+        target = os.path.join(folder, references[reference[2:]]) if reference != "00" else main
+        expected.append("\t".join([parts[2], keyed_names(main)[here] + " = ::" + keyed_names(target)[there],
+                                   os.path.basename(target)]))
+    check(len(expected) == 2, f"relationships listed {listing}")
+    relationship_rows = lines("listrows", main, "relationships")
+    check(relationship_rows == expected, f"relationship rows {relationship_rows} against {expected}")
 
     # The last page of a 500-field list, 20 rows shown.
     many = os.path.join(folder, "Many.TQ5")
