@@ -241,18 +241,24 @@ int UpdateRecentFilesMenu(HMENU fileMenu) {
     if (::GetMenuItemID(fileMenu, i) == 0xE141) exitAt = i;
   RecentFileList().menuOutOfDate = false;
   if (exitAt < 0) return 0;
-  WindowsRecentSystem system;
-  std::vector<std::string> texts = RecentFileList().MenuTexts(system, documents::kRecentFileCount);
-  for (size_t n = 0; n < texts.size(); ++n)
-    ::InsertMenuA(fileMenu, UINT(exitAt + int(n)), MF_BYPOSITION | MF_STRING,
-                  documents::kFirstRecentFileCommand + n, texts[n].c_str());
-  if (!texts.empty()) {
+  int inserted = InsertRecentFileItems(fileMenu, exitAt);
+  if (inserted > 0) {
     // The separator is marked so the next rebuild finds and removes it.
     MENUITEMINFOA separator{sizeof separator, MIIM_FTYPE | MIIM_DATA};
     separator.fType = MFT_SEPARATOR;
     separator.dwItemData = documents::kFirstRecentFileCommand;
-    ::InsertMenuItemA(fileMenu, UINT(exitAt + int(texts.size())), TRUE, &separator);
+    ::InsertMenuItemA(fileMenu, UINT(exitAt + inserted), TRUE, &separator);
   }
+  return inserted;
+}
+
+int InsertRecentFileItems(HMENU menu, int position) {
+  if (!RecentFilesListed()) return 0;
+  WindowsRecentSystem system;
+  std::vector<std::string> texts = RecentFileList().MenuTexts(system, documents::kRecentFileCount);
+  for (size_t n = 0; n < texts.size(); ++n)
+    ::InsertMenuA(menu, UINT(position + int(n)), MF_BYPOSITION | MF_STRING, documents::kFirstRecentFileCommand + n,
+                  texts[n].c_str());
   return int(texts.size());
 }
 
