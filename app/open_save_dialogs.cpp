@@ -63,18 +63,26 @@ COpenMgrGetDlg::COpenMgrGetDlg(int16_t kind, const std::string& title, int* type
 BOOL COpenMgrGetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) != kHostsButton || HIWORD(wParam) != BN_CLICKED) return CFileDialog::OnCommand(wParam, lParam);
   HWND explorer = GetExplorerWindow();
+  CWnd* main = AfxGetMainWnd();
   // The network is started for the button when it is not running.
   if (!Shell()->networkStarted) {
     std::string failure;
-    CWnd* main = AfxGetMainWnd();
     if (!StartProgramNetwork(main != nullptr ? main->m_hWnd : nullptr, false, &failure)) {
       Alerts().SetAlertParamTexts(failure, Shell()->userName);
       ShowErrorAlert(kNetworkFailedAlert);
       return TRUE;
     }
   }
+  // The hosts dialog runs over the program's window, which it enables again
+  // when it ends: the open dialog stays disabled under it, and afterwards
+  // the program's window is disabled under the open dialog once more.
   documents::RemoteFile chosen;
-  if (!RunHostsDialog(&chosen, chooseNode, hideMarked)) return TRUE;
+  if (explorer != nullptr) ::EnableWindow(explorer, FALSE);
+  const bool picked = RunHostsDialog(&chosen, chooseNode, hideMarked);
+  if (explorer != nullptr) ::EnableWindow(explorer, TRUE);
+  if (main != nullptr && main->m_hWnd != nullptr) ::EnableWindow(main->m_hWnd, FALSE);
+  if (explorer != nullptr) ::SetActiveWindow(explorer);
+  if (!picked) return TRUE;
   remote = chosen;
   remoteChosen = true;
   // The explorer dialog ends as cancelled; the caller finds the remote file.

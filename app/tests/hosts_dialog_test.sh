@@ -68,9 +68,22 @@ import -window root "$work/screen.png"
 eval "$(xdotool getwindowgeometry --shell "$hosts")"
 convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" -resize 300% "$work/hosts.png"
 tesseract "$work/hosts.png" "$work/hosts" >/dev/null 2>&1
-echo "hosts dialog reads: $(tr '\n' ' ' <"$work/hosts.txt")"
+# The chosen file's row is drawn inverted: the black band of the list
+# (found in a pixel column inside its frame, by the traced list place) is
+# read negated, as one line.
+read -r list_left list_top list_right list_bottom <<<"$(echo "$rows" | sed 's/.* list \([0-9-]*\) \([0-9-]*\) \([0-9-]*\) \([0-9-]*\) row-height.*/\1 \2 \3 \4/')"
+read -r band_top band_bottom <<<"$(convert "$work/screen.png" -crop "1x$((list_bottom - list_top))+$((list_left + 6))+$list_top" \
+  -colorspace gray txt:- | python3 -c '
+import re, sys
+dark = [int(m.group(1)) for m in (re.match(r"0,(\d+): \((\d+)", line) for line in sys.stdin) if m and int(m.group(2)) < 60]
+print(min(dark), max(dark)) if dark else print(0, 0)')"
+convert "$work/screen.png" -crop "$((list_right - list_left - 24))x$((band_bottom - band_top + 1))+$((list_left + 3))+$((list_top + band_top))" \
+  -negate -resize 400% "$work/row.png"
+tesseract "$work/row.png" "$work/row" --psm 7 >/dev/null 2>&1
+echo "hosts dialog reads: $(tr '\n' ' ' <"$work/hosts.txt"); the chosen row: $(cat "$work/row.txt")"
+# (At this size tesseract may take the Q for an O.)
 check "tesseract reads the node and the file in the dialog" \
-  "grep -q 'Ledger Host' '$work/hosts.txt' && grep -q 'Ledger.TQ5' '$work/hosts.txt'"
+  "grep -q 'Ledger Host' '$work/hosts.txt' && grep -Eq 'Ledger ?\.T[QO]5' '$work/row.txt'"
 keys_to "$hosts" Return
 wait_line "$log" '^hosts-chosen 1' || fail "OK in the hosts dialog chose nothing"
 chosen=$(tr -d '\r' <"$log" | grep -m1 '^hosts-chosen')
