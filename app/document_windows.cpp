@@ -19,6 +19,7 @@
 #include "file_type.h"
 #include "new_document_keys.h"
 #include "open_dialogs_wiring.h"
+#include "open_save_dialogs.h"
 #include "open_document.h"
 #include "restore_state.h"
 #include "rules/dependency_store.h"
@@ -837,6 +838,8 @@ void OpenStartupDocuments(const char* commandLine) {
       remote.zoneName = address.host;
       if (!documents::HostSearch().NetworkStarted() || !documents::HostSearch().FindFileHost(&remote, false))
         LogEvent("address not found %s", address.fileName.c_str());
+      else
+        ReportGuestOpenUnavailable(remote);
       break;
     }
     anyFile = true;

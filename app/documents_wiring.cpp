@@ -33,6 +33,7 @@ namespace {
 constexpr int16_t kPreferencesSection = 24072, kTempFolderValue = 10015;
 constexpr int16_t kRecentPrefixString = 2062, kRecentSectionString = 2077, kNewFilePromptList = 1017;
 constexpr int16_t kDocumentTextsList = 1004, kLayoutNameItem = 3;
+constexpr int16_t kOSFileNotFound = -43;
 
 std::string LoadText(int16_t id) {
   XCString text;
@@ -335,7 +336,21 @@ bool RecentFilesListed() { return true; }
 bool OpenRecentFile(int number) {
   if (number < 1 || number > documents::kRecentFileCount) return false;
   std::string entry = RecentFileList().Entry(number);
-  if (entry.empty() || documents::RecentFiles::IsRemote(entry)) return false;
+  if (entry.empty()) return false;
+  if (documents::RecentFiles::IsRemote(entry)) {
+    // A file of another copy: its name and zone, the copy looked for anew.
+    const size_t split = entry.find("::");
+    documents::RemoteFile remote;
+    remote.fileName = entry.substr(0, split);
+    remote.zoneName = entry.substr(split + 2);
+    if (documents::HostSearch().NetworkStarted() && documents::HostSearch().FindFileHost(&remote, false)) {
+      ReportGuestOpenUnavailable(remote);
+    } else {
+      Alerts().SetAlertFileAndNumber(remote.fileName, kOSFileNotFound);
+      ShowErrorAlert(shell::OSErrorToMessage(kOSFileNotFound));
+    }
+    return false;
+  }
   return OpenDocumentFile(entry) != nullptr;
 }
 

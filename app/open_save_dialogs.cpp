@@ -60,28 +60,55 @@ COpenMgrGetDlg::COpenMgrGetDlg(int16_t kind, const std::string& title, int* type
   }
 }
 
+namespace {
+
+// The windows the Hosts button shows (the hosts dialog, an alert) run over
+// the program's window, which they enable again when they end: the open
+// dialog stays disabled under them, and afterwards the program's window is
+// disabled under the open dialog once more and the open dialog active.
+class OverOpenDialog {
+ public:
+  explicit OverOpenDialog(HWND explorer) : fExplorer(explorer) {
+    if (fExplorer != nullptr) ::EnableWindow(fExplorer, FALSE);
+  }
+  ~OverOpenDialog() {
+    if (fExplorer != nullptr) ::EnableWindow(fExplorer, TRUE);
+    CWnd* main = AfxGetMainWnd();
+    if (main != nullptr && main->m_hWnd != nullptr) ::EnableWindow(main->m_hWnd, FALSE);
+    if (fExplorer != nullptr) ::SetActiveWindow(fExplorer);
+  }
+
+ private:
+  HWND fExplorer;
+};
+
+}  // namespace
+
 BOOL COpenMgrGetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) != kHostsButton || HIWORD(wParam) != BN_CLICKED) return CFileDialog::OnCommand(wParam, lParam);
   HWND explorer = GetExplorerWindow();
-  CWnd* main = AfxGetMainWnd();
   // The network is started for the button when it is not running.
   if (!Shell()->networkStarted) {
     std::string failure;
+    CWnd* main = AfxGetMainWnd();
     if (!StartProgramNetwork(main != nullptr ? main->m_hWnd : nullptr, false, &failure)) {
-      Alerts().SetAlertParamTexts(failure, Shell()->userName);
-      ShowErrorAlert(kNetworkFailedAlert);
+      // ^0 what the transport said, ^1 this copy's node name.
+      shell::AlertRequest request;
+      request.templateId = kNetworkFailedAlert;
+      request.kind = shell::kStopAlert;
+      request.params[0] = failure;
+      request.params[1] = Shell()->userName;
+      OverOpenDialog over(explorer);
+      AlertDialogs().Run(request);
       return TRUE;
     }
   }
-  // The hosts dialog runs over the program's window, which it enables again
-  // when it ends: the open dialog stays disabled under it, and afterwards
-  // the program's window is disabled under the open dialog once more.
   documents::RemoteFile chosen;
-  if (explorer != nullptr) ::EnableWindow(explorer, FALSE);
-  const bool picked = RunHostsDialog(&chosen, chooseNode, hideMarked);
-  if (explorer != nullptr) ::EnableWindow(explorer, TRUE);
-  if (main != nullptr && main->m_hWnd != nullptr) ::EnableWindow(main->m_hWnd, FALSE);
-  if (explorer != nullptr) ::SetActiveWindow(explorer);
+  bool picked = false;
+  {
+    OverOpenDialog over(explorer);
+    picked = RunHostsDialog(&chosen, chooseNode, hideMarked);
+  }
   if (!picked) return TRUE;
   remote = chosen;
   remoteChosen = true;
@@ -183,14 +210,16 @@ bool ChooseAndOpenFile(uint8_t mode) {
   if (!ChooseFileToOpen(&path, &type, &newFile, documents::OpenCommandOptions(mode), 0, std::string(), &remote))
     return false;
   if (path.empty() && !remote.fileName.empty()) {
-    // Opening a file as a guest of the copy that offers it is not done yet:
-    // the file is reported as held by that copy.
-    LogEvent("guest-open-unavailable %s %s", remote.fileName.c_str(), remote.nodeName.c_str());
-    Alerts().SetAlertFileAndNumber(remote.fileName, documents::kOSFileBusy);
-    ShowErrorAlert(shell::OSErrorToMessage(documents::kOSFileBusy));
+    ReportGuestOpenUnavailable(remote);
     return false;
   }
   return OpenDocumentFile(path) != nullptr;
+}
+
+void ReportGuestOpenUnavailable(const documents::RemoteFile& remote) {
+  LogEvent("guest-open-unavailable %s %s", remote.fileName.c_str(), remote.nodeName.c_str());
+  Alerts().SetAlertFileAndNumber(remote.fileName, documents::kOSFileBusy);
+  ShowErrorAlert(shell::OSErrorToMessage(documents::kOSFileBusy));
 }
 
 }  // namespace tabulo::app

@@ -11,7 +11,11 @@
 #    open then says the file is held by that copy (opening it as a guest is
 #    not done yet);
 #  - Cancel in the hosts dialog leaves the open dialog up, and nothing is
-#    chosen.
+#    chosen;
+#  - without a network module the Hosts button gives alert 4000 naming the
+#    user and the reason, and the open dialog stays;
+#  - a document address "QVP5:///Ledger.TQ5" on the command line finds the
+#    peer's copy in any zone.
 # usage: hosts_dialog_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,6 +34,28 @@ python3 "$here/hosts_peer.py" "Ledger Host" "Ledger.TQ5:0" "Hidden.TQ5:1" >"$wor
 peer=$!
 pids+=("$peer")
 wait_line "$work/peer.txt" '^READY' || fail "the peer did not start: $(cat "$work/peer.txt")"
+
+# Without a network module the Hosts button cannot start the network: alert
+# 4000 says why, and the open dialog stays.
+forget_program_settings
+reg add "$root\\Preferences" /v 'User Name' /d Ada /f >/dev/null
+start "$work/Sample.TQ5"
+keys_to "$frame" ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog"
+keys_to "$dialog" alt+h
+wait_line "$log" '^alert-text 4000 ' || fail "the Hosts button without a network showed no alert"
+line=$(tr -d '\r' <"$log" | grep -m1 '^alert-text 4000 ')
+check "alert 4000 names the user and the reason" \
+  "[ \"\$line\" = 'alert-text 4000 The network could not be started for Ada: no network protocol is chosen in the preferences.' ]"
+for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$'); do
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  [ "$WIDTH" -lt 600 ] && keys_to "$id" Return
+done
+check "no hosts dialog without a network" "! xdotool search --onlyvisible --name '^Hosts\$' | grep -q ."
+check "the open dialog stays up after the alert" "xdotool search --onlyvisible --name '^Open\$' | grep -q ."
+keys_to "$dialog" Escape
+wait_line "$log" '^open-dialog-chosen 0' || fail "the open dialog did not end on Escape"
+exit_program
 
 forget_program_settings
 reg add "$root\\Preferences" /v 'Network Module' /d QVTCP32.NET /f >/dev/null
@@ -96,6 +122,23 @@ for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$'); do
 done
 exit_program
 check "the program ends with code 0" "[ \"\$code\" = 0 ]"
+
+# A document address whose "/" comes first is looked for in any zone: the
+# peer's copy is found and the file reported as held by it.
+: >"$log"
+"$wine_run" "$program" 'QVP5:///Ledger.TQ5' &
+pid=$!
+pids+=("$pid")
+frame=$(program_window frame) || fail "no frame appeared for the address"
+wait_line "$log" '^host-search ' || fail "the address was not looked for"
+line=$(tr -d '\r' <"$log" | grep -m1 '^host-search ')
+check "the address finds the file's copy in any zone" "[ \"\$line\" = 'host-search Ledger.TQ5 * 1 Ledger Host' ]"
+wait_line "$log" '^guest-open-unavailable Ledger.TQ5 Ledger Host' || fail "the found file was not reported"
+for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$'); do
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  [ "$WIDTH" -lt 600 ] && keys_to "$id" Return
+done
+exit_program
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
