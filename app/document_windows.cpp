@@ -21,8 +21,12 @@
 #include "file_type.h"
 #include "new_document_keys.h"
 #include "open_dialogs_wiring.h"
+#include "open_save_dialogs.h"
 #include "open_document.h"
 #include "restore_state.h"
+#include "rules/dependency_store.h"
+#include "relations/relationships.h"
+#include "script_list_models.h"
 #include "core_field_store.h"
 #include "password_check_wiring.h"
 #include "preview_window.h"
@@ -406,6 +410,21 @@ class WindowsOpenHost : public documents::OpenHost {
     open.openInfo = documents::AnswerOpenInfoRequest(fSlot, false, !readOnly, -1);
     LogEvent("open-info %s %d %d", documents::FileSpecName(fSpec).c_str(), int(open.openInfo.orderlyClose),
              int(open.openInfo.layoutCount));
+    // The script lists and the dependency lists of this release: made or
+    // rebuilt in a file that may be written; one that may not is refused
+    // without them.
+    if (!scripts_dialog::RestoreScriptLists(&record->core, !readOnly)) return documents::RestoreFailureResult(readOnly);
+    switch (documents::CheckDependencyLists(fSlot, readOnly, open.openInfo.orderlyClose)) {
+      case documents::DependencyLists::kRefused: return documents::kRestoreLacksKeys;
+      case documents::DependencyLists::kRebuild: {
+        const bool built = core::RebuildDependencyLists(&record->core);
+        documents::MarkDependencyLists(fSlot);
+        core::RefreshRelations(&record->core, true);
+        LogEvent("dependency-lists rebuilt %s %d", documents::FileSpecName(fSpec).c_str(), built ? 1 : 0);
+        break;
+      }
+      case documents::DependencyLists::kUsable: break;
+    }
     // Nothing is written into the file before the password let the open through.
     open.admitted = true;
     core::PrepareBackupArea(&record->core);
@@ -826,6 +845,8 @@ void OpenStartupDocuments(const char* commandLine) {
       remote.zoneName = address.host;
       if (!documents::HostSearch().NetworkStarted() || !documents::HostSearch().FindFileHost(&remote, false))
         LogEvent("address not found %s", address.fileName.c_str());
+      else
+        ReportGuestOpenUnavailable(remote);
       break;
     }
     anyFile = true;

@@ -33,6 +33,7 @@ namespace {
 constexpr int16_t kPreferencesSection = 24072, kTempFolderValue = 10015;
 constexpr int16_t kRecentPrefixString = 2062, kRecentSectionString = 2077, kNewFilePromptList = 1017;
 constexpr int16_t kDocumentTextsList = 1004, kLayoutNameItem = 3;
+constexpr int16_t kOSFileNotFound = -43;
 
 std::string LoadText(int16_t id) {
   XCString text;
@@ -241,18 +242,24 @@ int UpdateRecentFilesMenu(HMENU fileMenu) {
     if (::GetMenuItemID(fileMenu, i) == 0xE141) exitAt = i;
   RecentFileList().menuOutOfDate = false;
   if (exitAt < 0) return 0;
-  WindowsRecentSystem system;
-  std::vector<std::string> texts = RecentFileList().MenuTexts(system, documents::kRecentFileCount);
-  for (size_t n = 0; n < texts.size(); ++n)
-    ::InsertMenuA(fileMenu, UINT(exitAt + int(n)), MF_BYPOSITION | MF_STRING,
-                  documents::kFirstRecentFileCommand + n, texts[n].c_str());
-  if (!texts.empty()) {
+  int inserted = InsertRecentFileItems(fileMenu, exitAt);
+  if (inserted > 0) {
     // The separator is marked so the next rebuild finds and removes it.
     MENUITEMINFOA separator{sizeof separator, MIIM_FTYPE | MIIM_DATA};
     separator.fType = MFT_SEPARATOR;
     separator.dwItemData = documents::kFirstRecentFileCommand;
-    ::InsertMenuItemA(fileMenu, UINT(exitAt + int(texts.size())), TRUE, &separator);
+    ::InsertMenuItemA(fileMenu, UINT(exitAt + inserted), TRUE, &separator);
   }
+  return inserted;
+}
+
+int InsertRecentFileItems(HMENU menu, int position) {
+  if (!RecentFilesListed()) return 0;
+  WindowsRecentSystem system;
+  std::vector<std::string> texts = RecentFileList().MenuTexts(system, documents::kRecentFileCount);
+  for (size_t n = 0; n < texts.size(); ++n)
+    ::InsertMenuA(menu, UINT(position + int(n)), MF_BYPOSITION | MF_STRING, documents::kFirstRecentFileCommand + n,
+                  texts[n].c_str());
   return int(texts.size());
 }
 
@@ -329,7 +336,21 @@ bool RecentFilesListed() { return true; }
 bool OpenRecentFile(int number) {
   if (number < 1 || number > documents::kRecentFileCount) return false;
   std::string entry = RecentFileList().Entry(number);
-  if (entry.empty() || documents::RecentFiles::IsRemote(entry)) return false;
+  if (entry.empty()) return false;
+  if (documents::RecentFiles::IsRemote(entry)) {
+    // A file of another copy: its name and zone, the copy looked for anew.
+    const size_t split = entry.find("::");
+    documents::RemoteFile remote;
+    remote.fileName = entry.substr(0, split);
+    remote.zoneName = entry.substr(split + 2);
+    if (documents::HostSearch().NetworkStarted() && documents::HostSearch().FindFileHost(&remote, false)) {
+      ReportGuestOpenUnavailable(remote);
+    } else {
+      Alerts().SetAlertFileAndNumber(remote.fileName, kOSFileNotFound);
+      ShowErrorAlert(shell::OSErrorToMessage(kOSFileNotFound));
+    }
+    return false;
+  }
   return OpenDocumentFile(entry) != nullptr;
 }
 

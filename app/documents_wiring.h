@@ -59,6 +59,9 @@ void SaveRecentFiles();
 void AddRecentFile(const std::string& path);
 // Puts the list into the File menu above Exit; the number of items.
 int UpdateRecentFilesMenu(HMENU fileMenu);
+// Puts the list's items into `menu` from `position` on (the File menu and
+// the Open button's drop-down); the number of items.
+int InsertRecentFileItems(HMENU menu, int position);
 // Opens entry `number` (1..9); false for an empty entry.
 bool OpenRecentFile(int number);
 

@@ -12,6 +12,8 @@
 
 #include "format_bar_wiring.h"
 #include "clipboard_wiring.h"
+#include "documents_wiring.h"
+#include "event_log.h"
 #include "menu_bar_wiring.h"
 #include "network_wiring.h"
 #include "periodic_work.h"
@@ -36,6 +38,7 @@ constexpr UINT kMessageShowBars = 0x6BE;
 constexpr int16_t kPreferencesSection = 24072, kCommandLineValue = 10043;
 const unsigned char kToolbarProfile[] = "\x09Toolbars\\";
 constexpr UINT kFormatDropDown = 50264, kPopupListPrompt = 0xE001;
+constexpr UINT kOpenCommand = 0xE101;
 constexpr UINT kIndicators[] = {0, 0xE701, 0xE702, 0xE703};  // prompt, CAPS, NUM, SCRL
 
 // The control bars in the order they are made: id, tool bar resource (the
@@ -130,6 +133,7 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kPeriodicTimer && state != nullptr && state->periodicWork) {
         state->periodicWork->Tick();
         IdleProgramNetwork();
+        TraceOpenButtonPlace();
         UpdateKeyIndicators();
         return 0;
       }
@@ -159,6 +163,11 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // The format bar's lists tell the document frame about the focus.
         if (CMDIChildWnd* child = MDIGetActive()) child->SendMessage(WM_NOTIFY, wParam, lParam);
         return 0;
+      }
+      if (header->code == UINT(TBN_DROPDOWN) && header->hwndFrom == standardBar.m_hWnd) {
+        LRESULT result = TBDDRET_DEFAULT;
+        OnToolBarDropDownMsg(header, &result);
+        return result;
       }
       if (header->code == TTN_GETDISPINFOA) {
         // A tool bar button's tip: the part of its prompt after the newline.
@@ -283,11 +292,41 @@ bool CQVMainFrame::CreateBars() {
     DockControlBar(bar);
   }
   formatBar.SetDropDownButton(kFormatDropDown, TRUE);
+  ShowRecentFilesDropDown();
   // The bars start hidden; the saved layout says which the user had shown,
   // and the application shows them with the frame.
   LoadToolBarState(kToolbarProfile);
   UpdateKeyIndicators();
   return true;
+}
+
+void CQVMainFrame::ShowRecentFilesDropDown() {
+  // With recent files listed the Open button gets an arrow that drops them down.
+  standardBar.SetDropDownButton(kOpenCommand, RecentFilesListed() ? TRUE : FALSE);
+}
+
+void CQVMainFrame::OnToolBarDropDown(const XRect& buttonRect, UINT cmd) {
+  if (cmd != kOpenCommand || !RecentFilesListed()) return;
+  HMENU popup = ::CreatePopupMenu();
+  if (popup == nullptr) return;
+  const int count = InsertRecentFileItems(popup, 0);
+  LogEvent("recent-drop-down %d", count);
+  // The chosen entry comes back as its command, as from the File menu.
+  if (count > 0)
+    ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, buttonRect.left, buttonRect.bottom, 0,
+                     m_hWnd, nullptr);
+  ::DestroyMenu(popup);
+}
+
+void CQVMainFrame::TraceOpenButtonPlace() {
+  // Once, for the tests that click the button's arrow: where it is on the screen.
+  if (fOpenButtonTraced || !EventLogEnabled() || !standardBar.IsWindowVisible()) return;
+  fOpenButtonTraced = true;
+  const LRESULT index = standardBar.SendMessage(TB_COMMANDTOINDEX, kOpenCommand);
+  RECT rect{};
+  if (index < 0 || !standardBar.SendMessage(TB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&rect))) return;
+  ::MapWindowPoints(standardBar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  LogEvent("open-button %ld %ld %ld %ld", rect.left, rect.top, rect.right, rect.bottom);
 }
 
 void CQVMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
@@ -350,6 +389,7 @@ void CQVMainFrame::SetModeMenuBar(uint8_t newMode, uint8_t oldMode) {
 void CQVMainFrame::SwitchModeBars(uint8_t newMode, uint8_t oldMode) {
   if (StandardBarOf(newMode) != StandardBarOf(oldMode)) {
     standardBar.Reload(StandardBarOf(newMode));
+    ShowRecentFilesDropDown();
     standardBar.Refresh();
   }
   for (int i = 0; i < 4; ++i) {

@@ -59,6 +59,8 @@ class CQVMainFrame : public XMDIFrameWnd {
   void ShowModeBars(uint8_t mode);
   // The frame's title names the front document.
   void UpdateTitle();
+  // The Open button's drop-down of recent files.
+  void OnToolBarDropDown(const XRect& buttonRect, UINT cmd) override;
 
   bool popupListOpen = false;
   bool commandBusy = false;
@@ -73,6 +75,8 @@ class CQVMainFrame : public XMDIFrameWnd {
   void UpdateKeyIndicators();
   void SaveFramePlacement();
   XToolBar* Bar(int index);
+  void ShowRecentFilesDropDown();
+  void TraceOpenButtonPlace();
 
  public:
   CQVMDIClientWnd mdiClient;
@@ -87,6 +91,7 @@ class CQVMainFrame : public XMDIFrameWnd {
  private:
   uint8_t fShownMode = shell::kBrowseMode;
   uint32_t fStartTick = 0;
+  bool fOpenButtonTraced = false;
 };
 
 }  // namespace tabulo::app

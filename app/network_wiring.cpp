@@ -41,11 +41,15 @@ std::string Pascal(const uint8_t* bytes) { return std::string(reinterpret_cast<c
 
 void ApplyNetworkPreferences() { hosts::ApplyStoredPreferences(0, ReadStoredNetworkPreferences); }
 
-bool StartProgramNetwork(HWND mainWindow, bool showStatus) {
+bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure) {
   ShellState& state = *Shell();
   if (state.networkStarted) return true;
   const std::string protocol = hosts::TransportProtocolName();
-  if (protocol.empty()) return false;  // no protocol chosen: the program runs without network
+  if (protocol.empty()) {
+    // No protocol chosen: the program runs without network.
+    if (failure != nullptr) *failure = "no network protocol is chosen in the preferences.";
+    return false;
+  }
   hosts::TransportLoaderHost host;
   host.mainWindow = mainWindow;
   host.dataFolder = std::string(XGetApp()->GetAppDataFolder());
@@ -58,6 +62,7 @@ bool StartProgramNetwork(HWND mainWindow, bool showStatus) {
   const std::string outcome = Pascal(name);
   if (showStatus) ShowNetworkStatus(state.networkStarted ? kNetworkStartedItem : kNetworkFailedItem, outcome);
   LogEvent(state.networkStarted ? "network-started %s %s" : "network-failed %s %s", protocol.c_str(), outcome.c_str());
+  if (!state.networkStarted && failure != nullptr) *failure = outcome;
   return state.networkStarted;
 }
 

@@ -6,14 +6,17 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 namespace tabulo::app {
 
 // Applies the stored network choice and the flush interval (start-up, and
 // again when the preferences are accepted).
 void ApplyNetworkPreferences();
 // Starts the chosen transport; true when the network runs. `showStatus`
-// shows "Starting the network: ..." and the outcome on the start-up status.
-bool StartProgramNetwork(HWND mainWindow, bool showStatus);
+// shows "Starting the network: ..." and the outcome on the start-up status;
+// `failure` gets the module's text when it does not start.
+bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure = nullptr);
 void StopProgramNetwork();
 // Messages 1049-1074 of the main frame: true when the transport took one.
 bool TransportMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,7 +6,11 @@
 #include "event_log.h"
 #include "file_specs.h"
 #include "file_type.h"
+#include "hosts_dialog.h"
+#include "network_wiring.h"
+#include "shell_state.h"
 #include "open_dialog_rules.h"
+#include "open_document.h"
 #include "subsystem_seams.h"
 #include "wfc.h"
 #include "xresource.h"
@@ -17,6 +21,7 @@ namespace {
 const char kDatabaseFilter[] = "Tabulo Pro Files (*.TQ5)\0*.TQ5\0All Files (*.*)\0*.*\0";
 constexpr UINT kImportFilterList = 31;
 constexpr int16_t kNotDatabaseMessage = 807;
+constexpr int16_t kOpenDialogTemplate = 24008, kHostsButton = 1034, kNetworkFailedAlert = 4000;
 
 // The filters of the type pop-up: the import file types of the resource library.
 const char* ImportFilters() {
@@ -47,6 +52,69 @@ COpenMgrGetDlg::COpenMgrGetDlg(int16_t kind, const std::string& title, int* type
       fTypeIndex(typeIndex) {
   if (!fTitle.empty()) m_ofn.lpstrTitle = fTitle.c_str();
   if (fTypeIndex != nullptr) m_ofn.nFilterIndex = DWORD(*fTypeIndex < 1 ? 1 : *fTypeIndex);
+  // The Hosts button below the system's controls.
+  if (HINSTANCE resources = AfxFindResourceHandle(MAKEINTRESOURCEA(kOpenDialogTemplate), RT_DIALOG)) {
+    m_ofn.hInstance = resources;
+    m_ofn.lpTemplateName = MAKEINTRESOURCEA(kOpenDialogTemplate);
+    m_ofn.Flags |= OFN_ENABLETEMPLATE;
+  }
+}
+
+namespace {
+
+// The windows the Hosts button shows (the hosts dialog, an alert) run over
+// the program's window, which they enable again when they end: the open
+// dialog stays disabled under them, and afterwards the program's window is
+// disabled under the open dialog once more and the open dialog active.
+class OverOpenDialog {
+ public:
+  explicit OverOpenDialog(HWND explorer) : fExplorer(explorer) {
+    if (fExplorer != nullptr) ::EnableWindow(fExplorer, FALSE);
+  }
+  ~OverOpenDialog() {
+    if (fExplorer != nullptr) ::EnableWindow(fExplorer, TRUE);
+    CWnd* main = AfxGetMainWnd();
+    if (main != nullptr && main->m_hWnd != nullptr) ::EnableWindow(main->m_hWnd, FALSE);
+    if (fExplorer != nullptr) ::SetActiveWindow(fExplorer);
+  }
+
+ private:
+  HWND fExplorer;
+};
+
+}  // namespace
+
+BOOL COpenMgrGetDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) != kHostsButton || HIWORD(wParam) != BN_CLICKED) return CFileDialog::OnCommand(wParam, lParam);
+  HWND explorer = GetExplorerWindow();
+  // The network is started for the button when it is not running.
+  if (!Shell()->networkStarted) {
+    std::string failure;
+    CWnd* main = AfxGetMainWnd();
+    if (!StartProgramNetwork(main != nullptr ? main->m_hWnd : nullptr, false, &failure)) {
+      // ^0 what the transport said, ^1 this copy's node name.
+      shell::AlertRequest request;
+      request.templateId = kNetworkFailedAlert;
+      request.kind = shell::kStopAlert;
+      request.params[0] = failure;
+      request.params[1] = Shell()->userName;
+      OverOpenDialog over(explorer);
+      AlertDialogs().Run(request);
+      return TRUE;
+    }
+  }
+  documents::RemoteFile chosen;
+  bool picked = false;
+  {
+    OverOpenDialog over(explorer);
+    picked = RunHostsDialog(&chosen, chooseNode, hideMarked);
+  }
+  if (!picked) return TRUE;
+  remote = chosen;
+  remoteChosen = true;
+  // The explorer dialog ends as cancelled; the caller finds the remote file.
+  ::PostMessageA(explorer != nullptr ? explorer : m_hWnd, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
 }
 
 INT_PTR COpenMgrGetDlg::DoModal() {
@@ -76,8 +144,14 @@ bool ConvertForeignFileToDatabase(const std::string& path, const std::string& ty
 }
 
 bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8_t options, uint32_t promptId,
-                      const std::string& parameter) {
+                      const std::string& parameter, documents::RemoteFile* remote) {
   *newFile = false;
+  if ((options & documents::kChooseHostsFirst) && Shell()->networkStarted && remote != nullptr) {
+    *type = "QVPR";
+    path->clear();
+    return RunHostsDialog(remote, (options & documents::kChooseNodeRows) != 0,
+                          (options & documents::kChooseHideMarkedFiles) != 0);
+  }
   std::string prompt;
   if (promptId != 0) {
     XCString text;
@@ -88,7 +162,17 @@ bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8
   if (*type == "ODBC") *type = "ALL ";
   if (otherTypes && !type->empty()) gCurrentTypeIndex = documents::ImportIndexFromType(*type);
   COpenMgrGetDlg dialog(kind, prompt, otherTypes ? &gCurrentTypeIndex : nullptr);
+  dialog.chooseNode = (options & documents::kChooseNodeRows) != 0;
+  dialog.hideMarked = (options & documents::kChooseHideMarkedFiles) != 0;
   bool ok = dialog.DoModal() == IDOK;
+  if (!ok && dialog.remoteChosen && remote != nullptr) {
+    // A file another copy offers, chosen in the hosts dialog.
+    *remote = dialog.remote;
+    *type = "QVPR";
+    path->clear();
+    LogEvent("open-dialog-remote %s %s", remote->fileName.c_str(), remote->nodeName.c_str());
+    return true;
+  }
   std::string chosenPath = ok ? dialog.ChosenPath() : std::string();
   const bool exists = ok && FileExists(chosenPath);
   documents::ChosenFile chosen = documents::ChosenFileOf(ok, kind, exists);
@@ -122,8 +206,20 @@ bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8
 bool ChooseAndOpenFile(uint8_t mode) {
   std::string path, type = "QVPR";
   bool newFile = false;
-  if (!ChooseFileToOpen(&path, &type, &newFile, documents::OpenCommandOptions(mode), 0, std::string())) return false;
+  documents::RemoteFile remote;
+  if (!ChooseFileToOpen(&path, &type, &newFile, documents::OpenCommandOptions(mode), 0, std::string(), &remote))
+    return false;
+  if (path.empty() && !remote.fileName.empty()) {
+    ReportGuestOpenUnavailable(remote);
+    return false;
+  }
   return OpenDocumentFile(path) != nullptr;
+}
+
+void ReportGuestOpenUnavailable(const documents::RemoteFile& remote) {
+  LogEvent("guest-open-unavailable %s %s", remote.fileName.c_str(), remote.nodeName.c_str());
+  Alerts().SetAlertFileAndNumber(remote.fileName, documents::kOSFileBusy);
+  ShowErrorAlert(shell::OSErrorToMessage(documents::kOSFileBusy));
 }
 
 }  // namespace tabulo::app

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "document_seams.h"
+
 namespace tabulo::app {
 
 class COpenMgrGetDlg : public CFileDialog {
@@ -18,7 +20,15 @@ class COpenMgrGetDlg : public CFileDialog {
   // on; without, only database files are offered.
   COpenMgrGetDlg(int16_t kind, const std::string& title, int* typeIndex = nullptr);
   INT_PTR DoModal() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string ChosenPath() const { return std::string(m_szFileName); }
+
+  // The hosts dialog's switches: node rows may be chosen, marked files hidden.
+  bool chooseNode = false, hideMarked = false;
+  // A file of another copy chosen through the Hosts button (the dialog
+  // then ends as cancelled).
+  bool remoteChosen = false;
+  documents::RemoteFile remote;
 
  private:
   std::string fTitle;
@@ -41,12 +51,16 @@ class COpenMgrPutDlg : public CFileDialog {
 // import file types, starting at `type`; a file of another type is handed
 // to the import's conversion.
 bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8_t options, uint32_t promptId,
-                      const std::string& parameter);
+                      const std::string& parameter, documents::RemoteFile* remote = nullptr);
 
 // Turns a file of another type into a new database file (the import's
 // conversion): its path in `database`, or false after the alert. Until the
 // import converts files, such a file is refused as not a database file.
 bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, std::string* database);
+
+// A file another copy offers: opening it as a guest of that copy is not
+// done yet, so the user is told the file is held by it.
+void ReportGuestOpenUnavailable(const documents::RemoteFile& remote);
 
 // The open command: the open dialog, then the chosen file opened in `mode`.
 // True when a document was opened.

@@ -16,6 +16,7 @@
 #include "records/record_core.h"
 #include "runtime_data.h"
 #include "network_wiring.h"
+#include "hosts_dialog.h"
 #include "shell_state.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
@@ -268,6 +269,7 @@ BOOL CQVProApp::InitInstance() {
   RunStartupRoutines();
   DocumentsStartUp();
   InstallProgramPasswordCheck();
+  InstallNetworkHostSearch();
   LoadPlugIns();
   if (!startedForAutomation) {
     CloseSplash();

@@ -13,6 +13,8 @@ namespace {
 
 const uint8_t kLanguageKey[] = {4, 1, 2, 1, 13};
 const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
+const uint8_t kDependencyArea[] = {2, 1, 14};
+const uint8_t kDependencyMark[] = {5, 1, 14, 2, 0xFF, 0x00};
 
 }  // namespace
 
@@ -54,6 +56,14 @@ OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32
   info.layoutCount = knownLayoutCount >= 0 ? knownLayoutCount : layout::CountLayouts(slot);
   return info;
 }
+
+DependencyLists CheckDependencyLists(int16_t slot, bool readOnly, int32_t orderlyClose) {
+  const bool present = core::StoreKeyExists(slot, readOnly ? kDependencyArea : kDependencyMark);
+  if (present && orderlyClose != -1) return DependencyLists::kUsable;
+  return readOnly ? DependencyLists::kRefused : DependencyLists::kRebuild;
+}
+
+void MarkDependencyLists(int16_t slot) { core::StorePutKey(slot, kDependencyMark); }
 
 PlaceRect PlacedWindowRect(const PlaceRect& stored, const PlaceRect& defaultRect) {
   const bool meets = std::max(stored.left, defaultRect.left) < std::min(stored.right, defaultRect.right) &&

@@ -39,6 +39,17 @@ struct OpenInfo {
 // `knownLayoutCount` is the holder's count (negative: not known yet).
 OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount);
 
+// The dependency lists of a local file ([14]) once the opening information
+// is known. They are trusted only in a file that was closed in order
+// (`orderlyClose` not -1) and, for a writable file, only when they carry
+// the mark of this release's lists ([14][FF00]; a file that cannot be
+// written needs [14] alone). Otherwise a writable file has them rebuilt and
+// marked, and one that cannot be written is refused (804).
+enum class DependencyLists { kUsable, kRebuild, kRefused };
+DependencyLists CheckDependencyLists(int16_t slot, bool readOnly, int32_t orderlyClose);
+// The mark the rebuilt lists get.
+void MarkDependencyLists(int16_t slot);
+
 // Where a document window goes from the rectangle stored in its state
 // record (top, left, bottom, right in the client of the main window) when it
 // is not maximised: at the stored top-left corner (raised to 0 where it is

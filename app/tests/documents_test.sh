@@ -9,8 +9,11 @@
 #    parts and one record, on which its window opens; while it is open its scratch file
 #    is in the temporary folder, after the quit it is gone and [2][4] is back;
 #  - the nine recent-file values are in the registry, the new file first;
+#  - at its first open it got the script lists and this release's dependency
+#    lists ([17][5], [17][3], [17][1], [14][FF00]), which a later open keeps;
 #  - started again without a file, File > Open opens it in the open dialog
-#    (a cancel opens nothing) and, once closed, File menu "1" opens it again;
+#    (a cancel opens nothing) and, once closed, File menu "1" opens it again,
+#    and so does entry 1 of the Open button's drop-down (read with tesseract);
 #  - a read-only copy of it opens read-only, its progress window saying so
 #    (1599); a read-only file without the language record is refused (804);
 #    neither file changes;
@@ -122,6 +125,13 @@ diff <(grep -E '^  part|layouts$' "$work/layouts.txt" | sed 's/ fill.*//') "$wor
 grep -q '^  object' "$work/layouts.txt" && fail "the new file's layout has objects"
 [ "$(tq records "$(winpath "$work/Fresh.TQ5")" | tail -1)" = "1 records" ] || fail "the new file has not one record"
 echo "new file: one blank layout (header, body, footer) and one record"
+# The script lists and this release's dependency lists were made at the
+# first open, and the lists were built then.
+for key in 11/05 11/03 11/01 0e/ff00; do
+  tq get "$(winpath "$work/Fresh.TQ5")" "$key" >/dev/null || fail "the new file has no [$key] after its first open"
+done
+grep -q '^dependency-lists rebuilt Fresh\.TQ5 1$' <(tr -d '\r' <"$log") ||
+  fail "the dependency lists of the new file were not built at its first open"
 
 # 3. The recent files in the registry: nine values, the new file first.
 reg query "$root\\Recent Files" >"$work/recent.txt"
@@ -152,6 +162,30 @@ for _ in $(seq 150); do
   sleep 0.2
 done
 [ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 2 ] || fail "File menu 1 did not open the recent file"
+# A file closed in order with this release's lists keeps them.
+grep -q '^dependency-lists rebuilt' <(tr -d '\r' <"$log") && fail "the lists of a file closed in order were rebuilt"
+# The Open button's arrow drops the recent files down; "1" opens the first.
+keys_to "$frame" ctrl+w
+for _ in $(seq 150); do
+  [ "$(tr -d '\r' <"$log" | grep -c '^closed 1')" -ge 2 ] && break
+  sleep 0.2
+done
+place=$(tr -d '\r' <"$log" | grep -m1 '^open-button ') || fail "the Open button's place is not in the trace"
+read -r _ left top right bottom <<<"$place"
+xdotool mousemove $((right - 3)) $(((top + bottom) / 2)) click 1
+wait_line "$log" '^recent-drop-down [1-9]' || fail "the Open button's arrow dropped no recent files down"
+sleep 0.5
+import -window root "$work/drop-down.png"
+convert "$work/drop-down.png" -crop "320x80+$left+$bottom" -resize 300% "$work/menu.png"
+tesseract "$work/menu.png" "$work/menu" >/dev/null 2>&1
+echo "drop-down reads: $(tr '\n' ' ' <"$work/menu.txt")"
+grep -q 'Fresh' "$work/menu.txt" || fail "the drop-down does not list Fresh.TQ5"
+xdotool key 1
+for _ in $(seq 150); do
+  [ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 3 ] && break
+  sleep 0.2
+done
+[ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 3 ] || fail "the drop-down's first entry did not open the file"
 keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end"
 

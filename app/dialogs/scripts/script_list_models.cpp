@@ -182,6 +182,27 @@ ScriptKey CreateScript(DocRecord* document, const std::string& name, bool inMenu
   return ToScriptKey(id);
 }
 
+bool RestoreScriptLists(DocRecord* document, bool writable) {
+  StoreKey catalog, order, menu;
+  AreaPath(catalog, kEntries);
+  AreaPath(order, kOrderList);
+  AreaPath(menu, kMenuIndex);
+  const int16_t slot = ScriptSlot(document);
+  if (!writable)
+    return StoreKeyExists(slot, catalog) && StoreKeyExists(slot, order) && StoreKeyExists(slot, menu);
+  { NodeCursor made(slot, catalog, NodeCursor::Missing::kCreate); }
+  if (!StoreKeyExists(slot, order)) {
+    std::vector<ScriptKey> ids;
+    StoreKey id;
+    NodeCursor entries(slot, catalog);
+    for (bool more = entries.open() && entries.First(id); more; more = entries.Next(id))
+      if (id[0] > 0 && id[0] < 7) ids.push_back(ToScriptKey(id));
+    WriteOrder(document, ids);
+  }
+  if (!StoreKeyExists(slot, menu)) RebuildMenuIndex(document);
+  return StoreKeyExists(slot, catalog) && StoreKeyExists(slot, order) && StoreKeyExists(slot, menu);
+}
+
 // Scripts model.
 
 CScriptListDataSpec::CScriptListDataSpec(DocRecord* document) : document_(document) {

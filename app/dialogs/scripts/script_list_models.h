@@ -57,6 +57,12 @@ std::vector<ScriptKey> StoredScriptOrder(core::DocRecord* document);
 // at the end of the order; the new id.
 ScriptKey CreateScript(core::DocRecord* document, const std::string& name, bool inMenu);
 
+// At an open: the script catalog, the script order (every script of the
+// catalog at its place in it, from 0) and the menu index made from both,
+// each when missing. A file that cannot be written is left as it is; false
+// when it lacks any of the three.
+bool RestoreScriptLists(core::DocRecord* document, bool writable);
+
 class CScriptListDataSpec {
  public:
   struct Row {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "new_document_content.h"
 #include "new_document_keys.h"
@@ -145,6 +146,42 @@ TEST(WindowPlace, FollowsTheStoredRectangle) {
     EXPECT_EQ(placed.left, c.placed.left) << c.stored.top << " " << c.stored.left;
     EXPECT_EQ(placed.bottom, c.placed.bottom) << c.stored.top << " " << c.stored.left;
     EXPECT_EQ(placed.right, c.placed.right) << c.stored.top << " " << c.stored.left;
+  }
+}
+
+// The dependency lists: trusted only after an orderly close, with this
+// release's mark in a writable file and [14] alone in one that cannot be
+// written; otherwise rebuilt, or refused when the file cannot be written.
+TEST_F(Restore, DependencyListsOfAnOpenedFile) {
+  const uint8_t area[] = {2, 1, 14};
+  const uint8_t list[] = {4, 1, 14, 1, 0};
+  const struct {
+    bool readOnly, lists, mark;
+    int32_t orderlyClose;
+    DependencyLists expected;
+  } kCases[] = {
+      {false, true, true, 0, DependencyLists::kUsable},
+      {false, true, false, 0, DependencyLists::kRebuild},
+      {false, false, false, 0, DependencyLists::kRebuild},
+      {false, true, true, -1, DependencyLists::kRebuild},
+      {true, true, false, 0, DependencyLists::kUsable},
+      {true, true, true, 0, DependencyLists::kUsable},
+      {true, false, false, 0, DependencyLists::kRefused},
+      {true, true, true, -1, DependencyLists::kRefused},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(n);
+    int16_t slot = NewFile("Lists" + std::to_string(n++) + ".TQ5");
+    WriteInitialKeys(slot);
+    if (c.lists) core::StorePutKey(slot, list);
+    if (c.mark) MarkDependencyLists(slot);
+    EXPECT_EQ(core::StoreKeyExists(slot, area), c.lists || c.mark);
+    EXPECT_EQ(CheckDependencyLists(slot, c.readOnly, c.orderlyClose), c.expected);
+    if (c.expected == DependencyLists::kRebuild && c.orderlyClose != -1) {
+      MarkDependencyLists(slot);
+      EXPECT_EQ(CheckDependencyLists(slot, c.readOnly, c.orderlyClose), DependencyLists::kUsable);
+    }
   }
 }
 

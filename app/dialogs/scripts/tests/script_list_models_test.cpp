@@ -300,5 +300,45 @@ TEST(StepRecordLength, FromTheFlags) {
   }
 }
 
+// Opening a file: the three script lists are made when missing (the order
+// from the catalog, the menu index from both), kept when present, and a file
+// that cannot be written is refused without a change when one is missing.
+TEST_F(ScriptLists, OpeningMakesTheMissingListsOfAWritableFile) {
+  const uint8_t area[] = {2, 1, 17};
+  const uint8_t catalogPath[] = {4, 1, 17, 1, 5};
+  const uint8_t orderPath[] = {4, 1, 17, 1, 3};
+  const uint8_t menuPath[] = {4, 1, 17, 1, 1};
+  // A file without any script area.
+  StoreDelete(doc_.mainSlot, area);
+  EXPECT_FALSE(RestoreScriptLists(&doc_, false));
+  EXPECT_FALSE(StoreKeyExists(doc_.mainSlot, area));
+  EXPECT_TRUE(RestoreScriptLists(&doc_, true));
+  for (const uint8_t* path : {catalogPath, orderPath, menuPath}) EXPECT_TRUE(StoreKeyExists(doc_.mainSlot, path));
+  EXPECT_TRUE(StoredOrderNames().empty());
+  EXPECT_TRUE(MenuIndex().empty());
+  // A catalog of three scripts whose order and menu index are gone.
+  CreateScript(&doc_, "Report", true);
+  CreateScript(&doc_, "Print", false);
+  CreateScript(&doc_, "Close", true);
+  StoreDelete(doc_.mainSlot, orderPath);
+  StoreDelete(doc_.mainSlot, menuPath);
+  EXPECT_FALSE(RestoreScriptLists(&doc_, false));
+  EXPECT_FALSE(StoreKeyExists(doc_.mainSlot, orderPath));
+  EXPECT_TRUE(RestoreScriptLists(&doc_, true));
+  EXPECT_EQ(StoredOrderNames(), (std::vector<std::string>{"Report", "Print", "Close"}));
+  EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"1:Report", "2:Print", "5:Close"}));
+  // A stored order stays as it is; only the missing menu index follows it.
+  CScriptListDataSpec model(&doc_);
+  ASSERT_TRUE(model.Fill());
+  model.MoveItem(2, 0);
+  StoreDelete(doc_.mainSlot, menuPath);
+  EXPECT_FALSE(RestoreScriptLists(&doc_, false));
+  EXPECT_TRUE(RestoreScriptLists(&doc_, true));
+  EXPECT_EQ(StoredOrderNames(), (std::vector<std::string>{"Close", "Report", "Print"}));
+  EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"1:Close", "3:Report", "4:Print"}));
+  // With all three present a file that cannot be written opens.
+  EXPECT_TRUE(RestoreScriptLists(&doc_, false));
+}
+
 }  // namespace
 }  // namespace tabulo::scripts_dialog
