@@ -48,6 +48,10 @@ std::string FieldText(tabulo::core::RecordSet* set, const uint8_t* fieldKey, con
 // The new relationship's key goes to keyOut (a storage key) when given.
 int DefineRelation(const std::string& path, const std::vector<std::string>& arguments, uint8_t* keyOut = nullptr);
 int ListRelated(const std::string& path, const std::vector<std::string>& arguments);
+// Makes FIELD look up SOURCE through the relationship: arguments FIELD
+// RELATIONSHIP SOURCE; the dependency lists are built again, so that the
+// relationship's match field leads to the lookup.
+int DefineLookup(const std::string& path, const std::vector<std::string>& arguments);
 // Lines "relationship ID NAME QVRL SORT" (items in hex, "-" when missing) in
 // creation order, "order N ID" for the ordered id list, "view V A" for the
 // view record and "reference ID USES NAME" for each stored file reference.
