@@ -204,6 +204,8 @@ BrowseWindow* WindowFor(shell::DocRecord* doc) {
 void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
 
 constexpr int kMostRepetitions = 64;
+// The alert of a walk through the fields that found none to enter.
+constexpr int16_t kNoFieldToEnter = 2005;
 
 // The rectangles of a field object's repetitions in the current record as
 // the window shows them (a field of a portal in the portal's row `row`); 0
@@ -881,6 +883,13 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   }
   LogEvent("browse tab %s among %d fields%s", backwards ? "back" : "on", int(stops.size()),
            stored.empty() ? "" : " in the stored order");
+  // An empty found set has no record whose fields could be entered: said so
+  // rather than left silent.
+  if (doc->mode == shell::kBrowseMode && w->records.Count() < 1) {
+    LogEvent("browse tab no record to enter");
+    app::ShowErrorAlert(kNoFieldToEnter);
+    return true;
+  }
   if (stops.empty()) return false;
   // The field the keys go to now: the one being edited, or a check-box or
   // radio-button field.
