@@ -27,6 +27,9 @@ class ProgramTextInserts : public fieldtext::TextInsertHost {
     std::string system = ::GetUserNameA(name, &size) ? std::string(name) : std::string();
     return shell::ChooseUserName(std::string(), system);
   }
+  void InsertFromOtherRecord(shell::DocRecord* doc, bool nextField) override {
+    browse::BrowseInsertFromLastRecord(doc, nextField);
+  }
 };
 
 const char* CommandName(uint16_t number) {
@@ -34,6 +37,8 @@ const char* CommandName(uint16_t number) {
     case 0xC05B: return "insert-date";
     case 0xC05C: return "insert-time";
     case 0xC060: return "insert-user-name";
+    case 0xC05A: return "insert-from-last-record";
+    case 0xC05F: return "insert-from-last-record-next";
     case 0xC02B: return "other-size";
     default: return "text-format";
   }
