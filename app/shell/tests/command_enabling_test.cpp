@@ -333,6 +333,13 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
       {"last record next", B, [](Moment& m) { TextField(m); m.facts.lastRecordDiffers = true; }, 0xC05F, 1, -1, -1},
       {"last record no field", B, [](Moment& m) { m.facts.lastRecordDiffers = true; }, 0xC05A, 0, -1, -1},
       {"last record request", F, TextField, 0xC05F, 1, -1, -1},
+      // From Index: a text being edited that may be changed, in browse or find mode.
+      {"index field", B, TextField, 0xC05E, 1, -1, -1},
+      {"index request", F, TextField, 0xC05E, 1, -1, -1},
+      {"index no field", B, NoChange, 0xC05E, 0, -1, -1},
+      {"index read only", B, [](Moment& m) { TextField(m); m.facts.fieldChangeable = false; }, 0xC05E, 0, -1, -1},
+      {"index container", B, [](Moment& m) { TextField(m); m.facts.editingKind = 2; }, 0xC05E, 0, -1, -1},
+      {"index preview", P, TextField, 0xC05E, 0, -1, -1},
       {"last record preview", P, [](Moment& m) { TextField(m); m.facts.lastRecordDiffers = true; }, 0xC05A, 0, -1, -1},
       // Rules of subsystems not built keep their items off.
       {"container", B, NoChange, 0xC063, 0, -1, -1},     {"table view", B, NoChange, 0x8401, 0, -1, -1},

@@ -67,9 +67,7 @@ CAccessOverviewDlg::~CAccessOverviewDlg() {
 }
 
 INT_PTR CAccessOverviewDlg::DoModal() {
-  // The lists live in the list windows of the program's graphics layer.
-  WNDCLASSA known;
-  if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDWnd", &known)) CWinQDWnd::RegisterWndClass();
+  CQVListCtl::EnsureWindowClass();
   if (!m_sharing->AskGuestsToCloseFile()) return IDCANCEL;
   m_sharing->SetOutOfSharing(true);
   return CAccessDialog::DoModal();
