@@ -6,7 +6,8 @@
 # the command in Code (no lookup matches through it) shows alert 402 naming
 # Code; in Ref, with a new code typed, it asks question 3305 naming Ref and
 # the 29 records of the found set (tesseract reads the alert), Cancel
-# changes nothing, OK looks up again, and with Shift it runs without asking.
+# changes nothing, OK looks up again, and with Shift it runs without asking;
+# with Shift, Delete Record deletes the next record (C03) without asking.
 # After File > Exit `tqdb records` holds, for each of the 29 records, the
 # Price of the record its Ref names (the typed Ref for the current one),
 # and the omitted record keeps its stale value.
@@ -104,6 +105,15 @@ questions=$(count_of '^alert-text ') runs=$(count_of '^relookup field Ref record
 relookup_menu shift
 wait_more '^relookup field Ref records ' "$runs" || fail "Shift+Relookup did not run"
 [ "$(count_of '^alert-text ')" = "$questions" ] || fail "Shift+Relookup asked: $(grep '^alert-text' "$log" | tail -1)"
+# Shift skips Delete Record's question too: the next record (C03) goes unasked.
+read_strip_geometry "0 record 1 of $((total - 1)) total $total subset 1 " || fail "no strip geometry"
+click_rect R15
+last_log_line "^browse record 2 of $((total - 1)) " >/dev/null || fail "the book's lower page did not go to record 2"
+keys alt+r
+sleep 0.3
+xdotool keydown shift key e keyup shift
+last_log_line '^record deleted 2 code 0$' >/dev/null || fail "Shift+Delete Record did not delete record 2"
+[ "$(count_of '^alert-text ')" = "$questions" ] || fail "Shift+Delete Record asked: $(grep '^alert-text' "$log" | tail -1)"
 
 quit_program
 tqdb records "$(winpath "$work/Prices.TQ5")" >"$work/after.txt"
@@ -119,14 +129,16 @@ def records(path):
             name, value = line.strip().split(" = ", 1)
             current[name] = value
     return out
-before, after = records(sys.argv[1]), records(sys.argv[2])
-assert len(after) == 30, len(after)
-price = {r["Code"]: float(r["Price"]) for r in after}
-assert after[1]["Ref"] == "C05", ("the typed Ref was not stored", after[1]["Ref"])
-assert float(after[0]["RefPrice"]) == 0, ("the omitted record was looked up", after[0])
-for r in after[1:]:
-    assert float(r["RefPrice"]) == price[r["Ref"]], (r, price[r["Ref"]])
-changed = sum(1 for b, a in zip(before[1:], after[1:]) if b["RefPrice"] != a["RefPrice"])
-assert changed == 29, changed
+before = {r["Code"]: r for r in records(sys.argv[1])}
+after = {r["Code"]: r for r in records(sys.argv[2])}
+assert "C03" not in after and len(after) == 29, ("C03 was not deleted alone", sorted(after))
+price = {code: float(r["Price"]) for code, r in before.items()}
+assert after["C02"]["Ref"] == "C05", ("the typed Ref was not stored", after["C02"]["Ref"])
+assert float(after["C01"]["RefPrice"]) == 0, ("the omitted record was looked up", after["C01"])
+for code, r in after.items():
+    if code != "C01":
+        assert float(r["RefPrice"]) == price[r["Ref"]], (r, price[r["Ref"]])
+changed = sum(1 for code, r in after.items() if r["RefPrice"] != before[code]["RefPrice"])
+assert changed == 28, changed
 PY
 exit 0
