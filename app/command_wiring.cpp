@@ -324,6 +324,7 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   facts.editingKind = field.editingKind;
   facts.fieldChangeable = field.changeable;
   facts.recordModified = field.modified;
+  facts.lastRecordDiffers = field.lastRecordDiffers;
   facts.fieldSelection = field.selection;
   facts.fieldFormatLocked = field.formatLocked;
   facts.previewPageReady = field.previewPageReady;

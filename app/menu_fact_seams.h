@@ -56,6 +56,7 @@ struct ActiveFieldFacts {
   bool selection = false;
   bool formatLocked = false;
   bool modified = false;  // the record holds changes that may be reverted
+  bool lastRecordDiffers = false;  // the last record holds another value of the field
   bool previewPageReady = false;
   bool foundSetRestricted = false;
   bool lastFindRemembered = false;
@@ -81,6 +82,7 @@ inline ActiveFieldFacts CurrentActiveField(shell::DocRecord* doc) {
   facts.changeable = true;
   facts.selection = browse.fieldSelection;
   facts.modified = browse.fieldModified;
+  facts.lastRecordDiffers = browse.lastRecordDiffers;
   return facts;
 }
 

@@ -107,9 +107,7 @@ class CNewDatabaseDlg : public CQVDialog {
   }
 
   INT_PTR DoModal() override {
-    // The list lives in a list window of the program's graphics layer.
-    WNDCLASSA known;
-    if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDWnd", &known)) CWinQDWnd::RegisterWndClass();
+    CQVListCtl::EnsureWindowClass();
     return CQVDialog::DoModal();
   }
 

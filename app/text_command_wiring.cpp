@@ -9,6 +9,7 @@
 #include "core_field_store.h"
 #include "format_bar_wiring.h"
 #include "frame_placement.h"
+#include "index_list_dialog.h"
 #include "text_inserts.h"
 
 namespace tabulo::app {
@@ -27,6 +28,10 @@ class ProgramTextInserts : public fieldtext::TextInsertHost {
     std::string system = ::GetUserNameA(name, &size) ? std::string(name) : std::string();
     return shell::ChooseUserName(std::string(), system);
   }
+  void IndexDialog(shell::DocRecord* doc) override { RunIndexListDialog(doc); }
+  void InsertFromOtherRecord(shell::DocRecord* doc, bool nextField) override {
+    browse::BrowseInsertFromLastRecord(doc, nextField);
+  }
 };
 
 const char* CommandName(uint16_t number) {
@@ -34,6 +39,9 @@ const char* CommandName(uint16_t number) {
     case 0xC05B: return "insert-date";
     case 0xC05C: return "insert-time";
     case 0xC060: return "insert-user-name";
+    case 0xC05E: return "insert-from-index";
+    case 0xC05A: return "insert-from-last-record";
+    case 0xC05F: return "insert-from-last-record-next";
     case 0xC02B: return "other-size";
     default: return "text-format";
   }

@@ -44,7 +44,19 @@ bool RecordState::GoToRecord(int32_t position) {
   if (exitGate_ && !exitGate_()) return false;
   if (!core::RecordSetGoToIndex(set_, position)) return false;
   current_ = position;
+  NoteRecordLeft();
   return true;
+}
+
+void RecordState::NoteRecordEntered() {
+  if (set_ == nullptr || requests_ || current_ < 1 || core::RecordSetHasNoRecord(set_)) return;
+  core::KeyCopy(lastLeft_, set_->currentKey);
+}
+
+void RecordState::NoteRecordLeft() {
+  if (set_ == nullptr || requests_ || lastLeft_[0] == 0) return;
+  if (current_ >= 1 && core::KeyCompare(set_->currentKey, lastLeft_)) return;
+  core::KeyCopy(lastRecord_, lastLeft_);
 }
 
 void RecordState::Resync() {
@@ -62,6 +74,7 @@ void RecordState::Resync() {
     if (!core::RecordSetGoToIndex(set_, position)) position = 0;
   }
   current_ = count > 0 ? position : 0;
+  NoteRecordLeft();
 }
 
 namespace {

@@ -60,6 +60,12 @@ class RecordState {
   core::DocRecord* document() { return document_; }
   // The set drawing reads from, placed on a row's record.
   core::RecordSet* RowSet(int32_t position);
+  // The record whose field was entered last (its edit ends before the window
+  // leaves it): once another record is current it is the last record,
+  // which Insert > From Last Record reads. Find requests do not count.
+  void NoteRecordEntered();
+  // The last record's key (length byte first); null while there is none.
+  const uint8_t* LastRecordKey() const { return lastRecord_[0] != 0 ? lastRecord_ : nullptr; }
 
  private:
   core::DocRecord* document_ = nullptr;
@@ -70,6 +76,12 @@ class RecordState {
   // Counts the stored find requests into the document's counter; true when
   // one of them holds a criterion.
   bool CountFindRequests();
+
+  // After a move: the record entered last becomes the last record when it
+  // is no longer the current one.
+  void NoteRecordLeft();
+  uint8_t lastLeft_[core::kCurrentKeyBytes] = {};
+  uint8_t lastRecord_[core::kCurrentKeyBytes] = {};
 
   bool requests_ = false;
   bool hasLastFind_ = false;

@@ -126,7 +126,10 @@ void Rules::Edit() {
     if (In(n, 0xC81D, 0xC824)) on = mode == kLayoutMode;
     if (n == 0xC05B || n == 0xC05C || n == 0xC060)
       on = mode == kLayoutMode || ((kind == 1 || kind == 3 || kind == 4) && changeable);
-    if (n == 0xC05A || n == 0xC05F) on = kind != 0 && changeable && (mode == kFindMode);
+    // The index of a field being edited as text (not a container).
+    if (n == 0xC05E) on = (mode == kBrowseMode || mode == kFindMode) && kind == 1 && changeable;
+    if (n == 0xC05A || n == 0xC05F)
+      on = kind != 0 && changeable && (mode == kFindMode || (mode == kBrowseMode && fFacts.lastRecordDiffers));
     // Objects: all off while the script is paused.
     if (n == 0xC009) {
       on = !Paused();

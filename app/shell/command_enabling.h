@@ -58,6 +58,8 @@ struct MenuFacts {
   bool fieldSelection = false;
   // The current record (request) holds changes not stored yet, which Revert gives up.
   bool recordModified = false;
+  // The active field's value in the last record differs from the field's.
+  bool lastRecordDiffers = false;
   bool layoutSelection = false;      // layout objects selected
   bool previewPageReady = false;
   bool foundSetRestricted = false;

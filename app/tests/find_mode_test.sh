@@ -7,11 +7,14 @@
 # the Omit box clicked, a symbol chosen from the Symbols pop-up) and
 # performed with Return. The found count the program reports and the strip
 # shows (tesseract reads "Found:" and the count of the first find and of the
-# omitted records) equals Python's evaluation of `tqdb records`. A find that
+# omitted records) equals Python's evaluation of `tqdb records`. An
+# eleventh request asks first, once a visit (tesseract reads the question).
+# A find that
 # finds nothing shows the find-failed alert: Modify Find stays in find mode,
 # Cancel goes back to the found set of before. Show Omitted Only then gives
 # the complement; Delete All Records deletes it, asking first, and the file
 # (read with `tqdb records`) then holds exactly the records of the last find.
+# Tab in an empty found set shows alert 2005.
 # usage: find_mode_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -128,6 +131,36 @@ for ((i = 0; i < ${#cases[@]}; i += 2)); do
 done
 last_found=$expected
 
+# Many requests make a slow find: adding an eleventh asks (alert 3304, read
+# with tesseract), Cancel adds none; the question comes once a visit.
+keys ctrl+f
+last_log_line '^status drawn mode 1 record 1 of 1 ' >/dev/null || fail "find mode does not show one request"
+add_request() {
+  keys alt+q
+  sleep 0.3
+  xdotool key a
+}
+for number in $(seq 2 10); do
+  add_request
+  last_log_line "^browse record $number of $number " >/dev/null || fail "Requests > Add New Request did not add request $number"
+done
+add_request
+alert=$(program_window alert) || fail "the eleventh request did not ask"
+last_log_line '^alert-text 10003 Many find requests, or a request with many criteria, make a slow find\.' >/dev/null ||
+  fail "the question does not speak of a slow find: $(grep '^alert-text' "$log" | tail -1)"
+import -window "$alert" "$work/slow.png" && convert "$work/slow.png" -colorspace Gray -resize 300% "$work/slow-big.png" &&
+  tesseract "$work/slow-big.png" "$work/slow" --psm 6 >/dev/null 2>&1 || fail "the question could not be read"
+tr -s ' \n' ' ' <"$work/slow.txt" | grep -q "make a slow find" || fail "tesseract does not read the question: $(cat "$work/slow.txt")"
+keys_to "$alert" Escape
+last_log_line '^request new declined$' >/dev/null || fail "Cancel did not decline the eleventh request"
+last_log_line '^browse record 10 of 10 ' >/dev/null || fail "Cancel did not keep ten requests"
+add_request
+last_log_line '^browse record 11 of 11 ' >/dev/null || fail "the eleventh request was not added after the question"
+[ "$(count_of '^alert-text 10003 ')" = 1 ] || fail "the question came twice in one visit"
+keys ctrl+b
+last_log_line "^status drawn mode 0 record 1 of $last_found total $total subset 1 " >/dev/null ||
+  fail "browse mode does not show the found set of $last_found"
+
 # Nothing found: the alert; Modify Find stays in find mode, Cancel goes back.
 keys ctrl+f
 last_log_line '^status drawn mode 1 record 1 of 1 ' >/dev/null || fail "find mode does not show one request"
@@ -168,6 +201,21 @@ last_log_line '^records delete all declined$' >/dev/null || fail "Cancel did not
 last_log_line '^records deleted all code 0 skipped 0$' >/dev/null || fail "OK did not delete the $omitted records"
 last_log_line "^status drawn mode 0 record 1 of $last_found total $last_found subset 0 " >/dev/null ||
   fail "after deleting the omitted records the strip does not show the $last_found left"
+
+# All records shown, Show Omitted Only leaves an empty found set: Tab
+# finds no record to enter and says so (alert 2005).
+keys ctrl+j
+keys alt+r
+sleep 0.3
+xdotool key y
+last_log_line "^status drawn mode 0 record 0 of 0 total $last_found subset 1 " >/dev/null ||
+  fail "Show Omitted Only with all records shown did not leave an empty found set"
+keys Tab
+alert=$(program_window alert) || fail "Tab in an empty found set showed no alert"
+last_log_line '^alert-text 10000 There is no field on this layout that can be entered\.$' >/dev/null ||
+  fail "Tab in an empty found set did not show alert 2005: $(grep '^alert-text' "$log" | tail -1)"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "alert 2005 did not close"
 
 quit_program
 tqdb records "$(winpath "$work/Find.TQ5")" >"$work/after.txt"

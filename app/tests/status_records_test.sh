@@ -25,7 +25,11 @@
 #     naming the record: No keeps it; with Shift no question) and then
 #     typed text is committed; Delete Record (Ctrl+E) asks alert 3302:
 #     Cancel keeps the record, OK deletes it; after File > Exit `tqdb
-#     records` has the new record with its text and no longer the first one.
+#     records` has the new record with its text and no longer the first one;
+#  6. Insert > From Last Record in record 1 inserts the new record's text
+#     (the record entered last), Shift+Revert gives it up, and From Last
+#     Visited Record inserts it and enters the next field, so the file
+#     holds it in the record that was second.
 # usage: status_records_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -219,6 +223,31 @@ keys_to "$alert" Return
 last_log_line '^record deleted 1 code 0' >/dev/null || fail "OK did not delete record 1"
 last_log_line "^status drawn mode 0 record 1 of $total total $total " >/dev/null || fail "the strip does not show $total records"
 
+# 6. Insert > From Last Record: the new record's field was entered last, so
+# its "Zeta Status" goes into the same field of the record shown now; Shift
+# + Revert gives it up; From Last Visited Record inserts it and goes on to
+# the next field, which stores it.
+entered=$(count_of '^browse field [0-9]+ repetition 1 entered')
+keys Tab
+wait_more '^browse field [0-9]+ repetition 1 entered' "$entered" || fail "Tab entered no field of record 1"
+keys alt+i
+sleep 0.3
+xdotool key l
+last_log_line '^browse insert from last record done text \[Zeta Status\]$' >/dev/null ||
+  fail "From Last Record did not insert the new record's text: $(grep '^browse insert' "$log" | tail -1)"
+reverts=$(count_of '^record reverted field [0-9]+ entered 1$')
+keys alt+r
+sleep 0.3
+xdotool keydown shift key v keyup shift
+wait_more '^record reverted field [0-9]+ entered 1$' "$reverts" || fail "Shift+Revert did not give the insert up"
+inserts=$(count_of '^browse insert from last record done ') entered=$(count_of '^browse field [0-9]+ repetition 1 entered')
+keys alt+i
+sleep 0.3
+xdotool key v
+wait_more '^browse insert from last record done text \[Zeta Status\]$' "$inserts" ||
+  fail "From Last Visited Record did not insert the new record's text"
+wait_more '^browse field [0-9]+ repetition 1 entered' "$entered" || fail "From Last Visited Record did not go on to the next field"
+
 quit_program
 tqdb records "$(winpath "$work/Status.TQ5")" >"$work/after.txt"
 python3 - "$work/before.txt" "$work/after.txt" <<'PY' || fail "the file does not hold the new record and lack the deleted one"
@@ -241,8 +270,20 @@ assert len(new) == 1, new
 assert any(v.endswith("= Zeta Status") for v in after[new[0]]), after[new[0]]
 assert not any("Wrong" in v for v in after[new[0]]), after[new[0]]
 assert len(after) == len(before), (len(after), len(before))
+# The record shown after the delete took the new record's first value.
+second = order[1]
+assert after[second][0] == before[second][0].split(" = ")[0] + " = Zeta Status", (after[second][0], before[second][0])
+# The summary is the sum of the amounts left (Python's decimal), in every
+# record; the other values are as they were.
+from decimal import Decimal
+def values(lines):
+    return [l for l in lines if not l.startswith("Total Amount = ")]
+total = sum(Decimal(l.split(" = ")[1]) for r in after.values() for l in r if l.startswith("Amount = "))
+for r in after:
+    assert f"Total Amount = {total}" in after[r], (r, total, [l for l in after[r] if l.startswith("Total")])
+assert values(after[second][1:]) == values(before[second][1:]), (after[second], before[second])
 for r in before:
-    if r != first:
-        assert after[r] == before[r], r
+    if r not in (first, second):
+        assert values(after[r]) == values(before[r]), (r, after[r], before[r])
 PY
 exit 0

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "editing/record_editing.h"
 #include "fields/field_options.h"
@@ -14,6 +15,7 @@
 #include "records/record_set_codes.h"
 #include "records/related_record_set.h"
 #include "relations/relationships.h"
+#include "rules/dependency_store.h"
 #include "rules/field_value_text.h"
 #include "values/value_translation.h"
 
@@ -139,6 +141,49 @@ int16_t RunLookup(RecordSet* set, FieldRef* target, bool allRepetitions) {
     else if (code == 0) code = CopyLookupValue(set, &each, path, recordId, !matchRepeats);
   } while (matchRepeats && allRepetitions && FieldRefSetRepetition(&each, int16_t(each.repetition + 1)));
   return code;
+}
+
+namespace {
+
+// The lookup fields listed under a match field: the dependency lists keep
+// each lookup under its relationship's match field.
+std::vector<FieldRef> LookupsThrough(DocRecord* document, const uint8_t* fieldKey) {
+  std::vector<FieldRef> lookups;
+  for (const StoredDependent& entry : ReadDependents(document, fieldKey)) {
+    FieldRef dependent;
+    if (FieldRefMake(document, nullptr, reinterpret_cast<const uint8_t*>(entry.key.data()), &dependent) &&
+        (dependent.definition.optionFlags & kLookupOption) != 0)
+      lookups.push_back(dependent);
+  }
+  return lookups;
+}
+
+// What a lookup answers when it leaves its field as it was.
+bool LeavesFieldAsItWas(int16_t code) {
+  return code == kMatchNotFound || code == kErrRelationMissing || code == kLookupSourceUnreadable ||
+         code == kLookupMatchUnreadable;
+}
+
+}  // namespace
+
+bool FieldDrivesLookups(DocRecord* document, const uint8_t* fieldKey) {
+  return fieldKey != nullptr && fieldKey[0] != 0 && !LookupsThrough(document, fieldKey).empty();
+}
+
+int16_t RelookupRecord(RecordSet* set, const uint8_t* matchFieldKey) {
+  std::vector<FieldRef> lookups = LookupsThrough(set->document, matchFieldKey);
+  if (lookups.empty()) return 0;
+  int16_t code = RecordSetLockCurrent(set, false);
+  if (code != 0) return code;
+  for (FieldRef& target : lookups) {
+    target.definition.access = kFullAccess;
+    code = RunLookup(set, &target, true);
+    if (LeavesFieldAsItWas(code)) code = 0;
+    if (code != 0) break;
+  }
+  if (code != 0) RecordSetRevertCurrent(set);
+  const int16_t commit = RecordSetUnlockCurrent(set);
+  return code != 0 ? code : commit;
 }
 
 }  // namespace tabulo::core

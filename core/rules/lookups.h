@@ -41,4 +41,13 @@ void LookupSettingsFromRecord(const uint8_t* record, LookupSettings* settings);
 // repetition. A failed lookup leaves the target as it was.
 int16_t RunLookup(RecordSet* set, FieldRef* target, bool allRepetitions);
 
+// Whether some lookup of the document matches through the field (the field
+// is the match field of a relationship a lookup copies through).
+bool FieldDrivesLookups(DocRecord* document, const uint8_t* fieldKey);
+// Runs every lookup that matches through the field again for the set's
+// current record, in an edit of its own: 0 (also when a lookup finds
+// nothing or cannot run, which leaves its field as it was), or the code of
+// a record that could not be locked or stored, whose edit is then given up.
+int16_t RelookupRecord(RecordSet* set, const uint8_t* matchFieldKey);
+
 }  // namespace tabulo::core

@@ -17,6 +17,9 @@
 //   relate NAME MATCH RELATEDFILE RELATEDMATCH [options]
 //                            a relationship, as tqdb relate ("-" for the file
 //                            itself); layouts name it in portals and fields
+//   lookup FIELD RELATIONSHIP SOURCE
+//                            FIELD copies SOURCE of the related record;
+//                            records given before the line keep their values
 //   password TEXT [WORD]     a password with its privilege word (hexadecimal;
 //                            0x27FF, the entire file, when left out)
 //   script NAME              an empty script, listed in the scripts menu
@@ -139,6 +142,12 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (words.size() < 4) return Fail(where + "expected: relate NAME MATCH RELATEDFILE RELATEDMATCH [options]");
       if (int status = DefineRelation(path, words, key)) return status;
       relations[words[0]] = std::vector<uint8_t>(key, key + key[0] + 1);
+    } else if (line.rfind("lookup ", 0) == 0) {
+      std::istringstream in(line.substr(7));
+      std::vector<std::string> words;
+      for (std::string word; in >> word;) words.push_back(word);
+      if (words.size() != 3) return Fail(where + "expected: lookup FIELD RELATIONSHIP SOURCE");
+      if (int status = DefineLookup(path, words)) return status;
     } else if (line.rfind("password ", 0) == 0) {
       std::istringstream in(line.substr(9));
       std::string text, word = "27FF";

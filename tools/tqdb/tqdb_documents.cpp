@@ -25,6 +25,7 @@
 #include "node_cursor.h"
 #include "storage_facade.h"
 #include "fields/field_area.h"
+#include "fields/field_options.h"
 #include "indexes/index_work_records.h"
 #include "operations/record_operations.h"
 #include "records/record_set_codes.h"
@@ -32,6 +33,8 @@
 #include "relations/related_lists.h"
 #include "relations/relationships.h"
 #include "script_list_models.h"
+#include "rules/dependency_store.h"
+#include "rules/lookups.h"
 #include "sorting/summary_values.h"
 #include "values/field_value_read.h"
 
@@ -172,6 +175,37 @@ int DefineRelation(const std::string& path, const std::vector<std::string>& argu
     return Fail("the relationship " + arguments[0] + " was not stored");
   std::printf("relationship %s\n", ToHex(key + 2, key[1]).c_str());
   if (keyOut != nullptr) KeyCopy(keyOut, key);
+  return 0;
+}
+
+int DefineLookup(const std::string& path, const std::vector<std::string>& arguments) {
+  if (arguments.size() != 3) return Fail("lookup FIELD RELATIONSHIP SOURCE");
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  StoreKey field, source, relationKey;
+  if (!FieldKeyByName(document, arguments[0], field) || field[0] > 5) return Fail("no field " + arguments[0]);
+  if (!FindRelationByName(document, arguments[1], relationKey)) return Fail("no relationship " + arguments[1]);
+  DocRecord* related = nullptr;
+  uint8_t matchHere[6] = {}, matchRelated[6] = {};
+  uint16_t options = 0;
+  if (LookupRelation(document, relationKey, &related, matchHere, matchRelated, &options) != 0 || related == nullptr)
+    return Fail("the relationship " + arguments[1] + " leads to no open file");
+  if (!FieldKeyByName(related, arguments[2], source) || source[0] > 5) return Fail("no field " + arguments[2]);
+  FieldDocument fields = FieldDocumentOf(document);
+  TFieldDefinition definition{};
+  GetFieldDef(&fields, field, &definition);
+  if (definition.storageKind != kStandardField) return Fail(arguments[0] + " takes no looked-up values");
+  LookupSettings settings;
+  KeyCopy(settings.sourceField, source);
+  KeyCopy(settings.relationKey, relationKey);
+  uint8_t record[kLookupRecordBytes] = {};
+  LookupSettingsToRecord(settings, record);
+  const uint8_t noDefault[1] = {0};
+  definition.optionFlags = uint16_t((definition.optionFlags | kLookupOption) & ~kAutoEnterFormulaOption);
+  PutFieldDef(&fields, field, definition);
+  PutFieldLookupOptions(&fields, field, record, noDefault);
+  if (!RebuildDependencyLists(document)) return Fail("the lookup makes a circle");
   return 0;
 }
 

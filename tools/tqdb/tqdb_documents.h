@@ -50,6 +50,10 @@ int DefineRelation(const std::string& path, const std::vector<std::string>& argu
 int ListRelated(const std::string& path, const std::vector<std::string>& arguments);
 // Empty scripts by name, in the scripts menu, at the end of the script order.
 int WriteScripts(const std::string& path, const std::vector<std::string>& names);
+// Makes FIELD look up SOURCE through the relationship: arguments FIELD
+// RELATIONSHIP SOURCE; the dependency lists are built again, so that the
+// relationship's match field leads to the lookup.
+int DefineLookup(const std::string& path, const std::vector<std::string>& arguments);
 // Lines "relationship ID NAME QVRL SORT" (items in hex, "-" when missing) in
 // creation order, "order N ID" for the ordered id list, "view V A" for the
 // view record and "reference ID USES NAME" for each stored file reference.

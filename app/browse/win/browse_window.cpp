@@ -22,6 +22,7 @@
 #include "engine_field_editor.h"
 #include "find_commands.h"
 #include "clipboard_commands.h"
+#include "text_inserts.h"
 #include "container_commands.h"
 #include "event_log.h"
 #include "fields/field_options.h"
@@ -210,6 +211,8 @@ BrowseWindow* WindowFor(shell::DocRecord* doc) {
 void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
 
 constexpr int kMostRepetitions = 64;
+// The alert of a walk through the fields that found none to enter.
+constexpr int16_t kNoFieldToEnter = 2005;
 
 // The rectangles of a field object's repetitions in the current record as
 // the window shows them (a field of a portal in the portal's row `row`); 0
@@ -416,6 +419,7 @@ bool EnterField(BrowseWindow& w, int16_t index, int repetition, const PixelRect&
   if (index < 0 || index >= count) return false;
   SetEditorStyle(w, records[index]);
   if (!w.active->Enter(records[index], index, repetition, frame, selectAll, row)) return false;
+  w.records.NoteRecordEntered();
   if (row > 0) LogEvent("browse field %d repetition %d entered in row %d", index, repetition, int(row));
   else LogEvent("browse field %d repetition %d entered", index, repetition);
   return true;
@@ -796,6 +800,7 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
   facts.fieldActive = w->active->IsActive();
   facts.fieldSelection = facts.fieldActive && w->active->HasSelection();
   facts.fieldModified = facts.fieldActive && w->active->Modified();
+  facts.lastRecordDiffers = facts.fieldActive && BrowseLastRecordDiffers(doc);
   facts.subset = w->records.IsSubset();
   facts.lastFind = w->records.HasLastFind();
   facts.findRequestCount = int(doc->core.findRequestCount);
@@ -847,6 +852,47 @@ bool BrowseFieldTextCommand(shell::DocRecord* doc, const char* name, const std::
 
 bool BrowseLastEditUndone(const shell::DocRecord* doc) { return fieldtext::LastEditUndone(doc); }
 
+namespace {
+
+// The active field's value in the last record, as the field shows it;
+// false without a last record or a field being edited as text.
+bool LastRecordText(shell::DocRecord* doc, BrowseWindow& w, std::string* text) {
+  const uint8_t* key = w.records.LastRecordKey();
+  if (key == nullptr || !w.active->IsActive() || w.editor == nullptr || w.records.InFindRequests()) return false;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  int16_t index = w.active->objectIndex();
+  if (index < 0 || index >= count || records[index].kind.field.dataType == kContainerType) return false;
+  core::RecordSet* last = nullptr;
+  if (!core::OpenRecordSetAt(&doc->core, key, core::kAllRecordsListKey, false, &last) || last == nullptr) return false;
+  bool read = core::KeyCompare(last->currentKey, key) &&
+              ReadFieldText(&doc->core, last, records[index], w.active->repetition(), false, text);
+  core::CloseRecordSet(&last);
+  return read;
+}
+
+}  // namespace
+
+bool BrowseInsertFromLastRecord(shell::DocRecord* doc, bool nextField) {
+  BrowseWindow* w = WindowFor(doc);
+  std::string text;
+  if (w == nullptr || !LastRecordText(doc, *w, &text)) {
+    LogEvent("browse insert from last record none");
+    return false;
+  }
+  bool done = InFieldPort(doc, [&] { return fieldtext::InsertTextInActiveText(doc, text, fieldtext::kUndoInsert) == 0; });
+  LogEvent("browse insert from last record %s text [%s]", done ? "done" : "refused", w->active->EditedText().c_str());
+  if (done && nextField) BrowseTabToField(doc, false);
+  return done;
+}
+
+bool BrowseLastRecordDiffers(shell::DocRecord* doc) {
+  auto found = Windows().find(doc);
+  if (found == Windows().end() || found->second->failed || doc->mode != shell::kBrowseMode) return false;
+  std::string text;
+  return LastRecordText(doc, *found->second, &text) && text != found->second->active->EditedText();
+}
+
 bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
@@ -887,6 +933,13 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
   }
   LogEvent("browse tab %s among %d fields%s", backwards ? "back" : "on", int(stops.size()),
            stored.empty() ? "" : " in the stored order");
+  // An empty found set has no record whose fields could be entered: said so
+  // rather than left silent.
+  if (doc->mode == shell::kBrowseMode && w->records.Count() < 1) {
+    LogEvent("browse tab no record to enter");
+    app::ShowErrorAlert(kNoFieldToEnter);
+    return true;
+  }
   if (stops.empty()) return false;
   // The field the keys go to now: the one being edited, or a check-box or
   // radio-button field.

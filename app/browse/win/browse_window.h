@@ -50,6 +50,7 @@ struct BrowseFacts {
   bool fieldActive = false;  // a field is being edited as text (entered fields may be changed)
   bool fieldSelection = false;
   bool fieldModified = false;  // the field's text holds changes not stored yet
+  bool lastRecordDiffers = false;  // the last record's value of the field differs from its text
   bool subset = false;  // the window shows a found subset of the records
   bool lastFind = false;  // the stored find requests hold a criterion
   int findRequestCount = 1;
@@ -68,6 +69,14 @@ bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoK
 bool BrowseFieldTextCommand(shell::DocRecord* doc, const char* name, const std::function<bool()>& command);
 // Whether the window's last text edit was undone (Undo then reads Redo).
 bool BrowseLastEditUndone(const shell::DocRecord* doc);
+// Insert > From Last Record: the active field's value in the record whose
+// field was entered before the window came to this one is inserted at the
+// selection (then, with nextField, the next field is entered); false when
+// there is no such record or no field being edited as text.
+bool BrowseInsertFromLastRecord(shell::DocRecord* doc, bool nextField);
+// Whether the last record's value of the active field differs from the
+// field's text (browse mode only).
+bool BrowseLastRecordDiffers(shell::DocRecord* doc);
 // Tab and Shift+Tab: the next or previous field of the layout, in the order
 // the fields lie on it (top to bottom, left to right); false without one.
 bool BrowseTabToField(shell::DocRecord* doc, bool backwards);

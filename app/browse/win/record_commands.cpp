@@ -1,17 +1,21 @@
 // Record commands of browse windows over the core's record operations.
 #include "record_commands.h"
 
+#include <cstring>
 #include <string>
 
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "editing/record_editing.h"
 #include "event_log.h"
+#include "fields/field_area.h"
 #include "find_commands.h"
 #include "operations/record_operations.h"
 #include "portal_values.h"
 #include "records/record_set.h"
 #include "records/related_record_set.h"
+#include "relations/related_lists.h"
+#include "rules/lookups.h"
 #include "replace_wiring.h"
 #include "status_area.h"
 #include "storage_facade.h"
@@ -27,7 +31,8 @@ using shell::Seam;
 
 constexpr int16_t kCancelled = 1, kAskDeleteRecord = 3302, kAskDeleteRelated = 3303, kAskManyRequests = 3304,
                   kAskDeleteFound = 3300, kAskDeleteAll = 3301, kSkippedAlert = 2562, kAskRevert = 3309,
-                  kNoRelatedRecord = 3, kRecordNounList = 5002, kRecordNoun = 14, kRequestNoun = 15;
+                  kNoRelatedRecord = 3, kRecordNounList = 5002, kRecordNoun = 14, kRequestNoun = 15,
+                  kAskRelookup = 3305, kNoLookupThrough = 402, kUnchangedAlert = 2561;
 // A portal whose rows' related records may be deleted from it.
 constexpr uint16_t kPortalDeletes = 0x04;
 
@@ -174,6 +179,68 @@ int16_t RevertRecordCommand(shell::DocRecord* doc, bool confirm) {
   return 0;
 }
 
+namespace {
+
+// One record of the relookup walk: the lookups matching through the field
+// run again in an edit of the record's own. A record that could not be
+// changed is counted, never taken for the user's stop.
+int16_t LookupForRecord(core::RecordSet* set, void* matchFieldKey) {
+  int16_t code = core::RelookupRecord(set, static_cast<const uint8_t*>(matchFieldKey));
+  return code == core::kOperationCancelled ? core::kErrRecordBusy : code;
+}
+
+}  // namespace
+
+int16_t RelookupCommand(shell::DocRecord* doc, bool confirm) {
+  if (doc == nullptr || doc->mode != shell::kBrowseMode) return kCancelled;
+  RecordState* records = BrowseRecords(doc);
+  layout::LayoutObjectRecord object{};
+  int16_t index = -1;
+  int repetition = 1;
+  if (records == nullptr || !BrowseActiveField(doc, &object, &index, &repetition)) return kCancelled;
+  // The active field is the match field: only a field of the window's own
+  // file leads to its lookups.
+  core::FieldRef field;
+  const uint8_t* relation = object.tail.field.relationKey[0] ? object.tail.field.relationKey : nullptr;
+  if (!core::FieldRefMake(&doc->core, relation, object.tail.field.fieldKey, &field)) return kCancelled;
+  core::FieldDocument area = core::FieldDocumentOf(field.document);
+  uint8_t name[256] = {};
+  core::GetFieldName(&area, field.fieldKey, name);
+  const std::string fieldName(reinterpret_cast<const char*>(name + 1), name[0]);
+  if (relation != nullptr || !core::FieldDrivesLookups(&doc->core, field.fieldKey)) {
+    LogEvent("relookup field %s drives no lookup", fieldName.c_str());
+    app::Alerts().rememberedField = fieldName;
+    app::ShowErrorAlert(kNoLookupThrough);
+    return kNoLookupThrough;
+  }
+  if (confirm) {
+    app::Alerts().SetAlertParamTexts(fieldName, "", std::to_string(records->Count()));
+    if (!app::Alerts().AskErrorAlert(kAskRelookup)) {
+      LogEvent("relookup declined");
+      return kCancelled;
+    }
+  }
+  // The typed match value is stored first; the walk then takes every record
+  // of the found set, the current one included, in an edit of its own.
+  const int32_t position = records->Current();
+  if (!ExitBrowseField(doc, true)) return kCancelled;
+  core::DocRecord* document = &doc->core;
+  uint8_t listKey[core::kListKeyBytes] = {};
+  std::memcpy(listKey, records->set()->listKey, size_t(records->set()->listKey[0]) + 1);
+  uint8_t fieldKey[8] = {};
+  std::memcpy(fieldKey, field.fieldKey, size_t(field.fieldKey[0]) + 1);
+  core::PurgeUnusedRecordLists(document);
+  int32_t unchanged = 0;
+  int16_t code = core::ForEachRecord(document, listKey, 0, LookupForRecord, fieldKey, &unchanged);
+  LogEvent("relookup field %s records %d code %d unchanged %d", fieldName.c_str(), int(records->Count()), code,
+           int(unchanged));
+  BrowseRecordsChanged(doc);
+  if (position >= 1 && BrowseGoToRecord(doc, position)) BrowseReenterField(doc, index, repetition);
+  if (unchanged > 0) app::Alerts().SetPendingNumberedAlert(unchanged, kUnchangedAlert);
+  if ((code != 0 && code != kCancelled) || unchanged > 0) app::ShowErrorAlert(code);
+  return code;
+}
+
 int16_t OmitRecord(shell::DocRecord* doc) {
   // In find mode Omit marks the request as one whose records are taken away.
   if (doc != nullptr && doc->mode == shell::kFindMode) {
@@ -232,6 +299,7 @@ int32_t RecordCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bo
     case Seam::DeleteRecordCommand: return DeleteRecordCommand(doc, call.a != 0);
     case Seam::DeleteFoundSet: return DeleteFoundRecords(doc, call.a != 0);
     case Seam::RevertRecord: return RevertRecordCommand(doc, call.a != 0);
+    case Seam::RelationshipFieldCommand: return RelookupCommand(doc, call.a != 0);
     case Seam::OmitRecords:
       if (call.a != 0) return app::OmitMultipleCommand(doc);  // a count asked for first
       return OmitRecord(doc);

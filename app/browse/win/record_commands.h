@@ -25,6 +25,11 @@ int16_t DeleteFoundRecords(shell::DocRecord* doc, bool confirm);
 // question when confirm: the active field's typed text is dropped and the
 // field entered again with the stored value.
 int16_t RevertRecordCommand(shell::DocRecord* doc, bool confirm);
+// Runs the lookups matching through the active field (their match field)
+// again over the found set, after asking with the field's name and the
+// count unless confirm is false; a field no lookup matches through is
+// refused with its name. Records that could not be changed are reported.
+int16_t RelookupCommand(shell::DocRecord* doc, bool confirm);
 int16_t OmitRecord(shell::DocRecord* doc);
 int16_t ShowAllRecords(shell::DocRecord* doc);
 int16_t ShowOmittedRecords(shell::DocRecord* doc);

@@ -326,6 +326,21 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
       {"revert unchanged", B, TextField, 0xC3F0, 0, -1, -1},
       {"revert request", F, [](Moment& m) { TextField(m); m.facts.recordModified = true; }, 0xC3F0, 1, -1, -1},
       {"revert preview", P, [](Moment& m) { m.facts.recordModified = true; }, 0xC3F0, 0, -1, -1},
+      // From Last Record (and then the next field): a field being edited, in
+      // browse mode only when the last record holds another value.
+      {"last record same", B, TextField, 0xC05A, 0, -1, -1},
+      {"last record differs", B, [](Moment& m) { TextField(m); m.facts.lastRecordDiffers = true; }, 0xC05A, 1, -1, -1},
+      {"last record next", B, [](Moment& m) { TextField(m); m.facts.lastRecordDiffers = true; }, 0xC05F, 1, -1, -1},
+      {"last record no field", B, [](Moment& m) { m.facts.lastRecordDiffers = true; }, 0xC05A, 0, -1, -1},
+      {"last record request", F, TextField, 0xC05F, 1, -1, -1},
+      // From Index: a text being edited that may be changed, in browse or find mode.
+      {"index field", B, TextField, 0xC05E, 1, -1, -1},
+      {"index request", F, TextField, 0xC05E, 1, -1, -1},
+      {"index no field", B, NoChange, 0xC05E, 0, -1, -1},
+      {"index read only", B, [](Moment& m) { TextField(m); m.facts.fieldChangeable = false; }, 0xC05E, 0, -1, -1},
+      {"index container", B, [](Moment& m) { TextField(m); m.facts.editingKind = 2; }, 0xC05E, 0, -1, -1},
+      {"index preview", P, TextField, 0xC05E, 0, -1, -1},
+      {"last record preview", P, [](Moment& m) { TextField(m); m.facts.lastRecordDiffers = true; }, 0xC05A, 0, -1, -1},
       // Rules of subsystems not built keep their items off.
       {"container", B, NoChange, 0xC063, 0, -1, -1},     {"table view", B, NoChange, 0x8401, 0, -1, -1},
       {"colour menu", L, NoChange, 0xA105, 0, -1, -1},

@@ -14,6 +14,7 @@
 #include "node_cursor.h"
 #include "records/related_record_set.h"
 #include "relations/relationships.h"
+#include "rules/dependency_store.h"
 #include "rules_fixture.h"
 
 namespace tabulo::core {
@@ -93,6 +94,46 @@ TEST_F(Lookups, CopyOptionsAgainstMatchValues) {
     ASSERT_EQ(RecordSetUnlockCurrent(set_), 0);
     ++doc_.totalCount;
   }
+}
+
+// Relookup: the lookups listed under their match field run again for a
+// record on demand, taking what the related records hold now; a change of
+// the source alone does not reach the lookups by itself.
+TEST_F(Lookups, RelookupRunsTheLookupsMatchingThroughAField) {
+  SetLookup(0, relationKey_, "");
+  // Records made before the dependency lists exist keep what they were given.
+  const Bytes matched = NewRecord(set_, {{&part_, "20"}, {&cost_, "old"}});
+  const Bytes unmatched = NewRecord(set_, {{&part_, "25"}, {&cost_, "old"}});
+  ASSERT_TRUE(RebuildDependencyLists(&doc_));
+  EXPECT_TRUE(FieldDrivesLookups(&doc_, part_.data()));
+  for (const Bytes* other : {&code_, &price_, &cost_}) EXPECT_FALSE(FieldDrivesLookups(&doc_, other->data()));
+
+  auto goTo = [&](const Bytes& key) { ASSERT_TRUE(RecordSetGoToKey(set_, key.data())); };
+  goTo(matched);
+  EXPECT_EQ(Read(set_, Ref(cost_)), "old");
+  // A field no lookup matches through changes nothing.
+  EXPECT_EQ(RelookupRecord(set_, price_.data()), 0);
+  EXPECT_EQ(Read(set_, Ref(cost_)), "old");
+  EXPECT_EQ(RelookupRecord(set_, part_.data()), 0);
+  EXPECT_EQ(Read(set_, Ref(cost_)), "2.5");
+  EXPECT_EQ(set_->editCount, 0) << "the record's edit is ended";
+
+  // The related record's price changes: the lookup keeps the old copy until
+  // it is run again.
+  ASSERT_TRUE(RecordSetGoToIndex(set_, 2));
+  ASSERT_EQ(Read(set_, Ref(code_)), "20");
+  ASSERT_EQ(RecordSetLockCurrent(set_, false), 0);
+  ASSERT_EQ(Write(set_, Ref(price_), "9.5"), 0);
+  ASSERT_EQ(RecordSetUnlockCurrent(set_), 0);
+  goTo(matched);
+  EXPECT_EQ(Read(set_, Ref(cost_)), "2.5");
+  EXPECT_EQ(RelookupRecord(set_, part_.data()), 0);
+  EXPECT_EQ(Read(set_, Ref(cost_)), "9.5");
+
+  // Nothing to match: the field stays as it was and the record counts as done.
+  goTo(unmatched);
+  EXPECT_EQ(RelookupRecord(set_, part_.data()), 0);
+  EXPECT_EQ(Read(set_, Ref(cost_)), "old");
 }
 
 // Related records with a text, a number and a date to match, each with its

@@ -104,11 +104,6 @@ int32_t SelectionOf(LMList list) {
 
 }  // namespace
 
-void RegisterListWindowClass() {
-  WNDCLASSA known;
-  if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDWnd", &known)) CWinQDWnd::RegisterWndClass();
-}
-
 void SetAccessTrace(std::function<void(const std::string& line)> trace) { Trace() = std::move(trace); }
 
 void AccessTrace(const std::string& line) {
@@ -236,7 +231,7 @@ CDefinePasswordsDlg::CDefinePasswordsDlg(PasswordDocument* document, const std::
 CDefinePasswordsDlg::~CDefinePasswordsDlg() { LMDisposeList(&m_list, false); }
 
 INT_PTR CDefinePasswordsDlg::DoModal() {
-  RegisterListWindowClass();
+  CQVListCtl::EnsureWindowClass();
   return CAccessDialog::DoModal();
 }
 
@@ -460,7 +455,7 @@ CDefineGroupsDlg::~CDefineGroupsDlg() { LMDisposeList(&m_list, false); }
 INT_PTR CDefineGroupsDlg::DoModal() {
   if (!m_sharing->AskGuestsToCloseFile()) return IDCANCEL;
   m_sharing->SetOutOfSharing(true);
-  RegisterListWindowClass();
+  CQVListCtl::EnsureWindowClass();
   return CAccessDialog::DoModal();
 }
 

@@ -67,8 +67,6 @@ class SharingStateKeeper {
 void SetAccessTrace(std::function<void(const std::string& line)> trace);
 void AccessTrace(const std::string& line);
 
-// The window class the list manager's lists live in, registered once.
-void RegisterListWindowClass();
 
 // Shows an alert whose parameter text 0 is the given text; the button pressed.
 int16_t RunAlertNaming(int16_t alert, int16_t kind, const std::string& text0);

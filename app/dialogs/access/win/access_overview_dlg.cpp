@@ -68,7 +68,7 @@ CAccessOverviewDlg::~CAccessOverviewDlg() {
 
 INT_PTR CAccessOverviewDlg::DoModal() {
   // The lists live in the list windows of the program's graphics layer.
-  RegisterListWindowClass();
+  CQVListCtl::EnsureWindowClass();
   if (!m_sharing->AskGuestsToCloseFile()) return IDCANCEL;
   m_sharing->SetOutOfSharing(true);
   return CAccessDialog::DoModal();

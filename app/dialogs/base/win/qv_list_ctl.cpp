@@ -15,6 +15,11 @@ bool Inside(const LMRect& rect, POINT point) {
 }
 }  // namespace
 
+void CQVListCtl::EnsureWindowClass() {
+  WNDCLASSA known;
+  if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDWnd", &known)) CWinQDWnd::RegisterWndClass();
+}
+
 IMPLEMENT_DYNCREATE(CQVListCtl, XQDCtl)
 
 void CQVListCtl::SetList(LMList list) {

@@ -23,6 +23,10 @@ class CQVListCtl : public XQDCtl {
  public:
   CQVListCtl() = default;
 
+  // Lists live in list windows of the program's graphics layer: their
+  // window class is registered (once) before a dialog holding one is made.
+  static void EnsureWindowClass();
+
   // Hosts the list and fetches the places of its check and handle columns.
   void SetList(LMList list);
   LMList GetList() const { return m_list; }
