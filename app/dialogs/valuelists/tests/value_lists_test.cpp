@@ -273,7 +273,8 @@ TEST_F(ValueLists, TheIteratorStepsThroughValuesAndExtraEntries) {
   fields.flags = kFieldValues;
   ASSERT_EQ(catalog.Add("Fields", fields, ""), 1);
   std::unique_ptr<ValueListItems> items;
-  EXPECT_EQ(ValueListItems::Open(&doc_, catalog.KeyAt(1), false, false, nullptr, &items), kValueListMissing);
+  // A field values list without its field.
+  EXPECT_EQ(ValueListItems::Open(&doc_, catalog.KeyAt(1), false, false, nullptr, &items), kValueListFieldMissing);
   const uint8_t none[1] = {0};
   EXPECT_EQ(ValueListItems::Open(&doc_, none, false, false, nullptr, &items), kValueListMissing);
   ASSERT_EQ(ValueListItems::Open(&doc_, catalog.KeyAt(0), true, true, nullptr, &items), 0);
