@@ -106,37 +106,11 @@ xdotool key Return
 sleep 1
 
 # The second row dragged above the first: the first row is selected, and its
-# highlight on the screen gives the rows' place and height.
+# highlight on the screen gives the rows' place and height (the list spans
+# 12% to 100% of the dialog's height; a column a quarter across).
 first_row
 dialog=$(wait_window "$define_lists" "$pid") || fail "the dialog is gone"
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-import -window root "$work/dialog.png" || fail "no screenshot"
-read -r rowx rowy rowh < <(python3 - "$work/dialog.png" "$X" "$Y" "$WIDTH" "$HEIGHT" <<'PY'
-import subprocess, sys
-png, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:])
-# One column of the list, below the caption and the column titles.
-col, top = x + w // 4, y + h * 12 // 100
-out = subprocess.run(["convert", png, "-crop", f"1x{h * 88 // 100}+{col}+{top}", "+repage", "txt:-"],
-                     capture_output=True, text=True).stdout.splitlines()[1:]
-def rgb(line):
-    hexes = line.split("#")[1][:6]
-    return tuple(int(hexes[i:i + 2], 16) for i in (0, 2, 4))
-pixels = [rgb(line) for line in out]
-# The selected row: the first run of a saturated colour (the highlight).
-start = next(i for i, (r, g, b) in enumerate(pixels) if max(r, g, b) - min(r, g, b) > 60)
-end = start
-while end < len(pixels) and max(pixels[end]) - min(pixels[end]) > 60:
-    end += 1
-print(col, top + start, end - start)
-PY
-) || fail "the selected row was not found on the screen"
-[ "${rowh:-0}" -ge 8 ] || fail "the selected row is too small: $rowh"
-xdotool mousemove "$rowx" $((rowy + rowh + rowh / 2)) mousedown 1
-sleep 0.3
-for step in 1 2 3 4 5; do xdotool mousemove "$rowx" $((rowy + rowh + rowh / 2 - step * rowh / 5)); sleep 0.1; done
-xdotool mousemove "$rowx" $((rowy + rowh / 2)); sleep 0.3
-xdotool mouseup 1
-sleep 0.5
+drag_row_below_selected_up "$dialog" 25 12 88
 # The first row (now Colours) duplicated, then the copy (the new current row) deleted.
 first_row
 dialog_keys "$define_lists" alt+u

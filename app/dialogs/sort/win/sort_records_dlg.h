@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog_list_dlg.h"
 #include "qv_dialog.h"
 #include "records/record_set.h"
 #include "sort_field_source.h"
@@ -93,6 +94,8 @@ class CSortRecordsDlg : public CQVDialog {
   std::vector<ListedRelationship> m_relationships;
   uint8_t m_relationship[6] = {};
   std::vector<ListedField> m_fields;
+  catalog_list::DragListRows m_drag;
+  int m_lastField = -1;  // the field row chosen last, for the direction of the keys
 };
 
 // The browse Sort command's dialog (flags for the browse window), then the
