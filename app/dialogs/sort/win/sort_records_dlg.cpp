@@ -331,6 +331,21 @@ void CSortRecordsDlg::DrawFieldRow(const DRAWITEMSTRUCT* item) {
   ::DrawTextA(item->hDC, field.name.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
+namespace {
+std::function<ScriptDialogState()> gScriptState;
+}
+
+void SetSortScriptState(std::function<ScriptDialogState()> state) { gScriptState = std::move(state); }
+
+INT_PTR CSortRecordsDlg::DoModal() {
+  const ScriptDialogState script = gScriptState ? gScriptState() : ScriptDialogState{};
+  if (!script.withoutDialogs) return CQVDialog::DoModal();
+  if (script.stepCode == kSortRecordsStep) *m_resultByte = kResultSort;
+  else if (script.stepCode == kUnsortStep) *m_resultByte = kResultUnsort;
+  else return IDCANCEL;
+  return kDoneButton;
+}
+
 BOOL CSortRecordsDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const bool dragged = m_drag.Handle(m_hWnd, message, lParam, int(m_editor.rows().size()), [this](int from, int to) {
     m_editor.MoveRow(from, to);
