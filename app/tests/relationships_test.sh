@@ -125,16 +125,10 @@ exit_program
 tq relationships "$(winpath "$work/Rel.TQ5")" >"$work/relationships.txt"
 tq fields "$(winpath "$work/Rel.TQ5")" >"$work/fields.txt"
 tq fields "$(winpath "$work/Lines.TQ5")" >"$work/lines-fields.txt"
-python3 - "$work/relationships.txt" "$work/fields.txt" "$work/lines-fields.txt" <<'PY' ||
-import re, struct, sys
+PYTHONPATH="$here" python3 - "$work/relationships.txt" "$work/fields.txt" "$work/lines-fields.txt" <<'PY' ||
+import struct, sys
 lines = [line.split("\t") for line in open(sys.argv[1]).read().splitlines()]
-def keys(path):
-    found = {}
-    for line in open(path).read().splitlines():
-        field = re.match(r"^\d+ ([0-9A-Fa-f]+) (.*?) kind=", line)
-        if field:
-            found[field.group(2)] = bytes.fromhex(field.group(1))
-    return found
+from tqdb_field_keys import field_keys as keys
 own, other = keys(sys.argv[2]), keys(sys.argv[3])
 def slot(key):  # a key in its 6-byte field
     return key + bytes(6 - len(key))

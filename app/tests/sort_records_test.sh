@@ -8,6 +8,9 @@
 # largest). After File > Exit, `tqdb get` reads the two stored sort entries
 # byte by byte against the field keys `tqdb fields` gives. Reopened, the
 # dialog shows the order again and Unsort puts record 1 back on the first row.
+# Opened a third time, with summary fields included Total Amount is moved in
+# (it lands last) and Amount's row is dragged with the mouse above City's;
+# `tqdb get` reads the three entries under [10] in their new order.
 # usage: sort_records_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -140,4 +143,41 @@ for _ in $(seq 100); do
 done
 [ "$(grep -c '^browse records reordered' "$log")" -ge 2 ] || fail "Unsort did not put the records back"
 exit_program
+
+# Summary fields included, Total Amount moved in: it lands last. Amount's
+# row is then dragged with the mouse above City's; Escape (Done) keeps the
+# order. The first row's highlight on the screen gives the rows' place.
+start "$work/List.TQ5"
+wait_line "$log" '^browse record 1 of 25 view list' || fail "the copy did not open a third time"
+open_dialog
+# Down keys from Customer to Total Amount: the arrow keys pass over the
+# dimmed fields (containers, type 5, and globals, kind 5) without stopping.
+steps=$(awk '/ kind=/ { if (seen++ == 0) next; if ($0 !~ / type=5 / && $0 !~ / kind=5 /) n++
+  if ($0 ~ / Total Amount kind=/) { print n; exit } }' n=0 "$work/fields.txt")
+[ -n "$steps" ] || fail "no Total Amount among the fields"
+top=$(printf 'Up %.0s' $(seq "$(grep -c ' kind=' "$work/fields.txt")"))
+downs=$(printf 'Down %.0s' $(seq "$steps"))
+# shellcheck disable=SC2086
+dialog_keys alt+i alt+f $top $downs alt+m Home
+sleep 0.5
+dialog=$(wait_window '^Sort Records$' "$pid") || fail "the Sort Records dialog is gone"
+# A column through the order list (196 to 322 of the dialog's 330 units).
+drag_row_below_selected_up "$dialog" 80 10 60
+dialog_keys Escape
+wait_gone "$dialog" || fail "Done did not close the Sort Records dialog"
+exit_program
+PYTHONPATH="$here" python3 - "$work/fields.txt" "$(tq get "$file" 0A/0001)" "$(tq get "$file" 0A/0002)" \
+  "$(tq get "$file" 0A/0003)" "$(tq get "$file" 0A/0004)" <<'PY' ||
+import sys
+from tqdb_field_keys import field_keys
+keys = field_keys(sys.argv[1])
+def entry(options, field):
+    return (bytes([0, options]) + keys[field] + bytes(6 - len(keys[field])) + bytes(7)).hex().upper()
+got = [v.strip().upper() for v in sys.argv[2:]]
+# Amount descending dragged first, City ascending, the summary ascending (0x08) last.
+want = [entry(0x02, "Amount"), entry(0x01, "City"), entry(0x09, "Total Amount"), ""]
+if got != want:
+    sys.exit(f"stored {got}, expected {want}")
+PY
+  fail "the dragged order with its summary entry was not stored under [10]"
 echo "sort_records_test: passed" >&2

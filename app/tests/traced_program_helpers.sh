@@ -31,3 +31,35 @@ choose_file() {
   xdotool type --delay 20 "$(winpath "$1")"
   xdotool key Return
 }
+# The selected row of a list in a window dragged with the mouse onto the
+# row above it: the row is found on a screenshot as the first run of a
+# highlight colour in a column at $2 percent of the window's width, from $3
+# percent of its height over $4 percent; the row below it is then dragged up
+# by small steps and dropped on it.
+drag_row_below_selected_up() {
+  local window=$1 column=$2 from=$3 span=$4 rowx rowy rowh
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root "$work/drag.png" || fail "no screenshot"
+  read -r rowx rowy rowh < <(python3 - "$work/drag.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$column" "$from" "$span" <<'PY'
+import subprocess, sys
+png, x, y, w, h, column, start, span = sys.argv[1], *map(int, sys.argv[2:])
+col, top = x + w * column // 100, y + h * start // 100
+out = subprocess.run(["convert", png, "-crop", f"1x{h * span // 100}+{col}+{top}", "+repage", "txt:-"],
+                     capture_output=True, text=True).stdout.splitlines()[1:]
+pixels = [tuple(int(line.split("#")[1][i:i + 2], 16) for i in (0, 2, 4)) for line in out]
+# The selected row: the first run of a saturated colour (the highlight).
+first = next(i for i, p in enumerate(pixels) if max(p) - min(p) > 60)
+end = first
+while end < len(pixels) and max(pixels[end]) - min(pixels[end]) > 60:
+    end += 1
+print(col, top + first, end - first)
+PY
+  ) || fail "the selected row was not found on the screen"
+  [ "${rowh:-0}" -ge 8 ] || fail "the selected row is too small: $rowh"
+  xdotool mousemove "$rowx" $((rowy + rowh + rowh / 2)) mousedown 1
+  sleep 0.3
+  for step in 1 2 3 4 5; do xdotool mousemove "$rowx" $((rowy + rowh + rowh / 2 - step * rowh / 5)); sleep 0.1; done
+  xdotool mousemove "$rowx" $((rowy + rowh / 2)); sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+}

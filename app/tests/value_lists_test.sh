@@ -6,11 +6,17 @@
 # confirmation, whose text the program's trace shows asking to delete the
 # selected value lists. A third list uses the value list of a second file,
 # chosen in the open dialog and the list's drop list; opened again, its file
-# choice is cancelled. After File > Exit, `tqdb valuelists` reads what was
-# stored and Python checks both items of each list byte by byte (the
-# definition's 40 bytes, the values with carriage returns; the other file's
-# list key and stored reference), the stored order, the view record, and that
-# the second file's reference has one use, the definition naming it.
+# choice is cancelled. Specify Fields makes a list of City's values with
+# Customer beside, ordered by Customer; one of the second file's Item; one
+# of related values through a relationship of the file to itself; a
+# container is refused with 3211 (Cancel keeps the dialog open); a file
+# chosen in a reopened Specify Fields and cancelled. After File > Exit,
+# `tqdb valuelists` reads what was stored and Python checks both items of
+# each list byte by byte (the definition's 40 bytes against the field keys
+# of `tqdb fields` and the relationship's key, the values with carriage
+# returns; the other file's list key and stored reference), the stored
+# order, the view record, and that the second file's reference has two
+# uses, the definitions naming it.
 # usage: value_lists_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,6 +66,7 @@ cp "$sample" "$work/Lists.TQ5" || fail "no sample database"
 printf 'field Item text\nrecord Pen\nrecord Ink\n' >"$work/lines.txt"
 tq build "$(winpath "$work/Lines.TQ5")" "$(winpath "$work/lines.txt")" >/dev/null || fail "the second file was not built"
 tq sort "$(winpath "$work/Lines.TQ5")" Item:list=Ink,Pen >/dev/null || fail "the second file's value list was not stored"
+tq relate "$(winpath "$work/Lists.TQ5")" "Same City" City - City >/dev/null || fail "tqdb could not relate the file to itself"
 "$wine_run" "$program" "$(winpath "$work/Lists.TQ5")" &
 pid=$!
 pids+=("$pid")
@@ -99,37 +106,11 @@ xdotool key Return
 sleep 1
 
 # The second row dragged above the first: the first row is selected, and its
-# highlight on the screen gives the rows' place and height.
+# highlight on the screen gives the rows' place and height (the list spans
+# 12% to 100% of the dialog's height; a column a quarter across).
 first_row
 dialog=$(wait_window "$define_lists" "$pid") || fail "the dialog is gone"
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-import -window root "$work/dialog.png" || fail "no screenshot"
-read -r rowx rowy rowh < <(python3 - "$work/dialog.png" "$X" "$Y" "$WIDTH" "$HEIGHT" <<'PY'
-import subprocess, sys
-png, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:])
-# One column of the list, below the caption and the column titles.
-col, top = x + w // 4, y + h * 12 // 100
-out = subprocess.run(["convert", png, "-crop", f"1x{h * 88 // 100}+{col}+{top}", "+repage", "txt:-"],
-                     capture_output=True, text=True).stdout.splitlines()[1:]
-def rgb(line):
-    hexes = line.split("#")[1][:6]
-    return tuple(int(hexes[i:i + 2], 16) for i in (0, 2, 4))
-pixels = [rgb(line) for line in out]
-# The selected row: the first run of a saturated colour (the highlight).
-start = next(i for i, (r, g, b) in enumerate(pixels) if max(r, g, b) - min(r, g, b) > 60)
-end = start
-while end < len(pixels) and max(pixels[end]) - min(pixels[end]) > 60:
-    end += 1
-print(col, top + start, end - start)
-PY
-) || fail "the selected row was not found on the screen"
-[ "${rowh:-0}" -ge 8 ] || fail "the selected row is too small: $rowh"
-xdotool mousemove "$rowx" $((rowy + rowh + rowh / 2)) mousedown 1
-sleep 0.3
-for step in 1 2 3 4 5; do xdotool mousemove "$rowx" $((rowy + rowh + rowh / 2 - step * rowh / 5)); sleep 0.1; done
-xdotool mousemove "$rowx" $((rowy + rowh / 2)); sleep 0.3
-xdotool mouseup 1
-sleep 0.5
+drag_row_below_selected_up "$dialog" 25 12 88
 # The first row (now Colours) duplicated, then the copy (the new current row) deleted.
 first_row
 dialog_keys "$define_lists" alt+u
@@ -167,6 +148,69 @@ dialog_keys '^Value List from Another File$' Escape
 sleep 0.5
 dialog_keys '^Edit Value List$' Escape
 sleep 0.5
+# Field values: City's values with Customer shown beside, ordered by
+# Customer. Choosing "values from a field" opens Specify Fields at once; its
+# first list has the focus.
+dialog_keys "$define_lists" alt+n
+wait_window '^Edit Value List$' "$pid" >/dev/null || fail "New did not open Edit Value List for field values"
+dialog_keys '^Edit Value List$' ctrl+a
+type_text "Cities"
+xdotool key --delay 120 alt+f
+dialog_keys '^Specify Fields for Value List "Cities"$' Home Down alt+d Tab Home alt+e
+dialog_keys '^Specify Fields for Value List "Cities"$' Return
+wait_window '^Edit Value List$' "$pid" >/dev/null || fail "Specify Fields did not go back to Edit Value List"
+dialog_keys '^Edit Value List$' Return
+sleep 1
+# A container cannot be indexed: OK asks whether to go on (3211); Cancel
+# keeps Specify Fields open, which is then cancelled with the list.
+dialog_keys "$define_lists" alt+n
+dialog_keys '^Edit Value List$' ctrl+a
+type_text "Pictures"
+xdotool key --delay 120 alt+f
+dialog_keys '^Specify Fields for Value List "Pictures"$' Home P Return
+alert=$(program_window alert) || fail "a container's values were taken without asking"
+wait_line "$log" '^alert-text [0-9]* The field "Photo" cannot be indexed, so its values cannot be listed\. Go on?$' ||
+  fail "the refusal does not name the container that cannot be indexed"
+keys_to "$alert" Escape
+wait_window '^Specify Fields for Value List "Pictures"$' "$pid" >/dev/null || fail "Cancel in the alert closed Specify Fields"
+dialog_keys '^Specify Fields for Value List "Pictures"$' Escape
+dialog_keys '^Edit Value List$' Escape
+sleep 0.5
+# The values of another file's field: its file chosen in the open dialog.
+dialog_keys "$define_lists" alt+n
+dialog_keys '^Edit Value List$' ctrl+a
+type_text "Pens"
+xdotool key --delay 120 alt+f
+dialog_keys '^Specify Fields for Value List "Pens"$' alt+s
+choose_file "$work/Lines.TQ5"
+sleep 1
+dialog_keys '^Specify Fields for Value List "Pens"$' Tab Home
+dialog_keys '^Specify Fields for Value List "Pens"$' Return
+dialog_keys '^Edit Value List$' Return
+sleep 1
+# Related values through the file's relationship to itself.
+dialog_keys "$define_lists" alt+n
+dialog_keys '^Edit Value List$' ctrl+a
+type_text "Neighbours"
+xdotool key --delay 120 alt+f
+dialog_keys '^Specify Fields for Value List "Neighbours"$' alt+r Tab Down Tab Home
+dialog_keys '^Specify Fields for Value List "Neighbours"$' Return
+dialog_keys '^Edit Value List$' Return
+sleep 1
+# Cities opened again, Specify Fields opened, the second file chosen (one
+# use more of its reference) and cancelled: the use is given back.
+first_row
+xdotool key End Up Up
+sleep 0.3
+dialog_keys "$define_lists" alt+e
+dialog_keys '^Edit Value List$' alt+s
+dialog_keys '^Specify Fields for Value List "Cities"$' alt+s
+choose_file "$work/Lines.TQ5"
+sleep 1
+dialog_keys '^Specify Fields for Value List "Cities"$' Escape
+dialog_keys '^Edit Value List$' Escape
+sleep 0.5
+dialog=$(wait_window "$define_lists" "$pid") || fail "the Define Value Lists dialog is gone"
 dialog_keys "$define_lists" Escape
 wait_gone "$dialog" || fail "Done did not close the dialog"
 # In the second file's window, its list "Values" made to use Inks, which
@@ -206,14 +250,18 @@ tq valuelists "$(winpath "$work/Lists.TQ5")" >"$work/lists.txt"
 tq valuelists "$(winpath "$work/Lines.TQ5")" >"$work/lines-lists.txt"
 tq relationships "$(winpath "$work/Lists.TQ5")" >"$work/references.txt"
 tq relationships "$(winpath "$work/Lines.TQ5")" >"$work/lines-references.txt"
-python3 - "$work/lists.txt" "$work/lines-lists.txt" "$work/references.txt" "$work/lines-references.txt" <<'PY' ||
+tq fields "$(winpath "$work/Lists.TQ5")" >"$work/fields.txt"
+tq fields "$(winpath "$work/Lines.TQ5")" >"$work/lines-fields.txt"
+PYTHONPATH="$here" python3 - "$work/lists.txt" "$work/lines-lists.txt" "$work/references.txt" "$work/lines-references.txt" \
+  "$work/fields.txt" "$work/lines-fields.txt" <<'PY' ||
 import struct, sys
 lines = open(sys.argv[1]).read().splitlines()
 lists = [line.split("\t") for line in lines if "\t" in line]
 view = [line.split() for line in lines if line.startswith("view ")]
-# Dragged: Colours first; the duplicate of Colours deleted again; Inks last.
-assert [entry[1] for entry in lists] == ["Colours", "Shirt Sizes", "Inks"], lists
-assert [entry[0] for entry in lists] == ["0", "1", "2"], lists
+# Dragged: Colours first; the duplicate of Colours deleted again; Inks
+# and the field lists after it (Pictures cancelled).
+assert [entry[1] for entry in lists] == ["Colours", "Shirt Sizes", "Inks", "Cities", "Pens", "Neighbours"], lists
+assert [entry[0] for entry in lists] == ["0", "1", "2", "3", "4", "5"], lists
 for entry in lists[:2]:
     assert bytes.fromhex(entry[3]) == bytes(40), entry[3]  # custom values, no keys
 # Inks: exactly the other-file flag, no field, the second file's list
@@ -224,15 +272,34 @@ assert [entry[1] for entry in other] == ["Values"], other
 # reference made for the cancelled choice went again.
 assert bytes.fromhex(other[0][3]) == bytes(40) and bytes.fromhex(other[0][4]) == b"Ink\rPen", other[0]
 assert not [line for line in open(sys.argv[4]).read().splitlines() if line.startswith("reference\t")], sys.argv[4]
-references = [line.split("\t") for line in open(sys.argv[3]).read().splitlines() if line.startswith("reference\t")]
+stored = [line.split("\t") for line in open(sys.argv[3]).read().splitlines()]
+references = [line for line in stored if line[0] == "reference"]
 assert len(references) == 1 and references[0][3] == "Lines.TQ5", references
 def padded(hexkey, size):
     key = bytes.fromhex(hexkey)
     return bytes([len(key)]) + key + bytes(size - 1 - len(key))
 expected = struct.pack(">H", 0x0020) + bytes(16) + padded(other[0][2], 16) + padded(references[0][1], 6)
 assert bytes.fromhex(lists[2][3]) == expected, (lists[2][3], expected.hex())
-# One use: the definition naming it, after a cancelled file choice too.
-assert int(references[0][2]) == 1, references
+# Two uses: Inks and Pens name it, after cancelled file choices too.
+assert int(references[0][2]) == 2, references
+from tqdb_field_keys import field_keys as keys
+own, theirs = keys(sys.argv[5]), keys(sys.argv[6])
+def slot(key, size=16):
+    return key + bytes(size - len(key))
+# Cities: field values (0x0001) with a second field (0x0002), ordered by
+# it (0x0010 clear): City first, Customer second, no file.
+expected = struct.pack(">H", 0x0003) + slot(own["City"]) + slot(own["Customer"]) + bytes(6)
+assert bytes.fromhex(lists[3][3]) == expected, (lists[3][3], expected.hex())
+# Pens: the second file's Item, ordered by it, through the reference.
+expected = struct.pack(">H", 0x0011) + slot(theirs["Item"]) + bytes(16) + padded(references[0][1], 6)
+assert bytes.fromhex(lists[4][3]) == expected, (lists[4][3], expected.hex())
+# Neighbours: related values (0x0008) of Customer through Same City: the
+# key holds 0, the relationship's key and the field's, repetition 1.
+relation = [line for line in stored if line[0] == "relationship" and line[2] == "Same City"]
+assert len(relation) == 1, stored
+content = b"\0" + bytes.fromhex(relation[0][1]) + own["Customer"][1:]
+expected = struct.pack(">H", 0x0018) + slot(bytes([len(content) + 1, len(content)]) + content) + bytes(16) + bytes(6)
+assert bytes.fromhex(lists[5][3]) == expected, (lists[5][3], expected.hex())
 assert bytes.fromhex(lists[0][4]) == b"Red\rBlue", lists[0][4]
 assert bytes.fromhex(lists[1][4]) == b"Small\rMedium\rLarge", lists[1][4]
 # Dragging made the user's order the view.

@@ -1,8 +1,14 @@
-// Stepping through the items of a custom value list: its lines, then the
-// two extra entries a caller may ask for (the other-value entry, sort key
-// FF FE, and the edit entry, sort key FF FF, both after every value), forward
-// or back any number of items, rewound or wound to the end; and all items as
-// one return-separated text of at most 1,024 lines.
+// Stepping through the items of a value list, whatever holds its values: the
+// lines of a custom list, the distinct values of a field's index (of this
+// file or another), the index values carried by the records related to the
+// current record (also a new record whose match value is not stored yet),
+// or another file's value list followed to its end. The values come first,
+// then the two extra entries a caller may ask for (the other-value entry,
+// sort key FF FE, and the edit entry, sort key FF FF, both after every
+// value), forward or back any number of items, rewound or wound to the end;
+// and all items as one return-separated text of at most 1,024 lines.
+// Field and related values are read from the store at each step: the
+// iterator keeps a position, not a copy.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -20,6 +26,7 @@ enum : int16_t {
   kValueListNoIndex = 3153,
   kValueListMissing = 3154,
   kValueListUnrelated = 3159,
+  kValueListNoRelation = 407,
 };
 constexpr int kTextItemLimit = 1024;
 constexpr size_t kTextByteLimit = 24576;
@@ -39,35 +46,63 @@ struct SortKeySource {
   uint8_t fieldKey[16] = {};
 };
 
+// What the values are read from, one at a time.
+class ValueSteps {
+ public:
+  virtual ~ValueSteps() = default;
+  virtual void ToStart() = 0;
+  virtual void ToEnd() = 0;
+  // One value forward or back; false when there is none.
+  virtual bool Step(bool forward) = 0;
+  // The value last reached.
+  virtual ValueListItem Current() = 0;
+};
+
 class ValueListItems {
  public:
-  // Opens the custom values of the value list; 3154 when it has no
-  // definition or no values item, or when its values come from elsewhere.
+  // Opens the value list `key` of `document`: custom values; a field's
+  // values (the second field shown beside the first when asked); related
+  // values, for which `records` is the set whose current record the
+  // relationship starts from (3154 without it); another file's list,
+  // followed to the list holding the values. Codes: 0; 3154 no such list or
+  // no custom text; 100 the file cannot be opened; 102 a field is missing;
+  // 3153 the walked field cannot have an index; 407 the relationship cannot
+  // be followed from the set; 3 a chain of other-file lists that loops.
   static int16_t Open(core::DocRecord* document, const uint8_t* key, bool withOther, bool withEdit,
-                      const SortKeySource* target, std::unique_ptr<ValueListItems>* out);
+                      const SortKeySource* target, std::unique_ptr<ValueListItems>* out,
+                      core::RecordSet* records = nullptr);
   // Iterators over a text already at hand (also a list's text being edited).
   ValueListItems(std::string values, bool withOther, bool withEdit, const SortKeySource* target);
+  ~ValueListItems();
 
   // Moves `step` items (0: the current one again); false when no item is there.
   bool Next(int step, ValueListItem* item);
-  void Rewind() { position_ = -1; }
-  void WindToEnd() { position_ = Count(); }
-  // All items as lines; `count` the number of lines.
-  std::string Text(int* count) const;
+  void Rewind();
+  void WindToEnd();
+  // All items as lines; `count` the number of lines. Field and related
+  // values are collected from the start (the iterator is left past its
+  // end): at most 1,024 items and 24,576 bytes, returns within an item
+  // turned into blanks.
+  std::string Text(int* count);
 
   const ValueListDefinition& definition() const { return definition_; }
+  bool IsFieldValueList() const { return (definition_.flags & kFieldValues) != 0; }
+  bool IsRelatedValueList() const { return (definition_.flags & kRelatedValues) != 0; }
+  bool WalksSecondField() const;
 
  private:
-  int Count() const;
-  ValueListItem ItemAt(int index) const;
+  enum class At { kBefore, kValue, kOther, kEdit, kPast };
+  ValueListItems(std::unique_ptr<ValueSteps> steps, bool withOther, bool withEdit);
+  bool MoveForward();
+  bool MoveBack();
+  ValueListItem Extra(bool other) const;
 
   ValueListDefinition definition_;
-  std::string values_;
-  std::vector<std::string> lines_;
+  std::unique_ptr<ValueSteps> steps_;
+  std::string customText_;  // custom lists only
+  bool custom_ = false;
   bool withOther_, withEdit_;
-  SortKeySource target_;
-  bool hasTarget_ = false;
-  int position_ = -1;  // -1 before the first item, Count() past the last
+  At at_ = At::kBefore;
 };
 
 // All values of a value list in order (the sort by a value list reads them).

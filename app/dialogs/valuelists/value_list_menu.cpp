@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "catalog/catalog.h"
+#include "catalog/catalog_names.h"
+#include "storage_facade.h"
 #include "value_list_catalog.h"
 #include "value_list_texts.h"
 
@@ -16,11 +19,30 @@ constexpr int kDefineItem = 1, kNoListsItem = 4;
 
 }  // namespace
 
+std::unique_ptr<ValueListNames> ValueListNames::Open(core::DocRecord* document) {
+  core::NodeCursor ids = core::CatalogOpenIds(document, core::kCatalogValueLists, core::CatalogCopy::kLocal);
+  if (!ids.open()) return nullptr;
+  core::StoreSeekFirst(ids.slot());
+  return std::unique_ptr<ValueListNames>(new ValueListNames(document, std::move(ids)));
+}
+
+bool ValueListNames::Next(std::string* name, uint8_t* key) {
+  core::StoreKey position;
+  uint8_t id[256] = {};
+  if (!core::StoreNext(ids_.slot(), position, id)) return false;
+  if (key != nullptr) {
+    std::memset(key, 0, 6);
+    std::memcpy(key, id, size_t(id[0] <= 5 ? id[0] : 5) + 1);
+  }
+  if (name != nullptr) *name = ValueListName(document_, id);
+  return true;
+}
+
 std::vector<ValueListMenuItem> ValueListMenuItems(core::DocRecord* document, bool mayDefine) {
   std::vector<ValueListMenuItem> items;
-  for (const ValueListId& id : StoredValueListOrder(document)) {
-    ValueListMenuItem item;
-    item.text = ValueListName(document, id.key);  // ampersands as they are
+  std::unique_ptr<ValueListNames> names = ValueListNames::Open(document);
+  ValueListMenuItem item;
+  while (names != nullptr && names->Next(&item.text, nullptr)) {  // ampersands as they are
     item.command = uint16_t(kValueListCommands + items.size());
     items.push_back(item);
   }

@@ -5,9 +5,11 @@
 // item shows a value list, and what choosing an item gives.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "node_cursor.h"
 #include "records/record_set.h"
 
 namespace tabulo::valuelists {
@@ -28,6 +30,22 @@ std::vector<ValueListMenuItem> ValueListMenuItems(core::DocRecord* document, boo
 // 0 (no item) if there is a first value list and the user may define them,
 // else 1.
 int ValueListMenuItemOf(core::DocRecord* document, const uint8_t* key, bool mayDefine);
+
+// The names of a document's value lists in the stored order, stepped on a
+// storage cursor over the ordered id list: each step reads the next id and
+// the name stored for it.
+class ValueListNames {
+ public:
+  // Null when the ordered id list cannot be had.
+  static std::unique_ptr<ValueListNames> Open(core::DocRecord* document);
+  // The next value list's name and key (6 bytes; each may be null); false at the end.
+  bool Next(std::string* name, uint8_t* key);
+
+ private:
+  ValueListNames(core::DocRecord* document, core::NodeCursor ids) : document_(document), ids_(std::move(ids)) {}
+  core::DocRecord* document_;
+  core::NodeCursor ids_;
+};
 
 enum class ValueListChoice { kNothing, kList, kDefine };
 // What choosing item `item` (from 1; 0 none) gives: a value list (its key),

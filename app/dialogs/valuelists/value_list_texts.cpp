@@ -3,7 +3,12 @@
 
 #include <vector>
 
+#include "catalog/catalog.h"
+#include "catalog/catalog_names.h"
 #include "fields/field_area.h"
+#include "records/related_record_set.h"
+#include "relations/relationships.h"
+#include "value_list_references.h"
 #include "values/field_ref.h"
 #include "xresource.h"
 
@@ -17,12 +22,17 @@ constexpr int16_t kTexts = 1950;
 constexpr int16_t kWindowTexts = 1004;
 constexpr size_t kTextLimit = 255;
 
-std::string FieldName(DocRecord* document, const uint8_t* key) {
-  if (key[0] == 0) return ListText(kWindowTexts, 16);
+std::string PlainFieldName(DocRecord* document, const uint8_t* fieldKey) {
+  if (document == nullptr) return {};
   FieldDocument area = FieldDocumentOf(document);
   uint8_t name[256] = {};
-  if (!GetFieldName(&area, key, name) || name[0] == 0) return ListText(kWindowTexts, 16);
+  if (!GetFieldName(&area, fieldKey, name)) return {};
   return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+std::string FieldName(DocRecord* document, const ValueListDefinition& definition, const uint8_t* key) {
+  const std::string name = ValueListFieldName(document, definition, key);
+  return name.empty() ? ListText(kWindowTexts, 16) : name;
 }
 
 std::string Cut(std::string text) {
@@ -43,6 +53,26 @@ std::string ReplaceMarker(std::string text, int marker, const std::string& value
   size_t at = text.find(mark);
   if (at != std::string::npos) text.replace(at, mark.size(), value);
   return text;
+}
+
+std::string ValueListFieldName(DocRecord* document, const ValueListDefinition& definition, const uint8_t* key) {
+  uint8_t relation[256] = {}, field[256] = {};
+  uint16_t repetition = 0;
+  if (key[0] == 0 || !SplitFieldValueKey(key, relation, field, &repetition)) return {};
+  if (relation[0] != 0) {
+    uint8_t name[256] = {};
+    const std::string fieldName = PlainFieldName(RelatedDocumentOf(document, relation), field);
+    if (fieldName.empty() || !CatalogGetNameEntryEx(document, kCatalogRelationships, relation, name)) return {};
+    return std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "::" + fieldName;
+  }
+  DocRecord* holder = nullptr;
+  return OpenValueListFile(document, definition, &holder) ? PlainFieldName(holder, field) : std::string();
+}
+
+std::string ValueListFileName(DocRecord* document, const ValueListDefinition& definition) {
+  std::string name;
+  if (definition.fileRefKey[0] == 0 || !ResolveFileReference(document, definition.fileRefKey, &name)) return {};
+  return name;
 }
 
 std::string ValueListKindText(DocRecord* document, const uint8_t* key) {
@@ -80,11 +110,12 @@ std::string ValueListDefinitionText(DocRecord* document, const uint8_t* key) {
   if (definition.flags & (kFieldValues | kRelatedValues)) {
     const bool second = (definition.flags & kShowSecondField) != 0;
     std::string text = ListText(kTexts, second ? 19 : 18);
-    text = ReplaceMarker(text, 0, FieldName(document, definition.firstKey));
-    if (second) text = ReplaceMarker(text, 1, FieldName(document, definition.secondKey));
-    // Another file's fields are named once its stored reference can be opened.
-    if ((definition.flags & kFieldValues) && definition.fileRefKey[0] != 0)
-      text = ReplaceMarker(text + ListText(kTexts, 20), 2, ListText(kWindowTexts, 15));
+    text = ReplaceMarker(text, 0, FieldName(document, definition, definition.firstKey));
+    if (second) text = ReplaceMarker(text, 1, FieldName(document, definition, definition.secondKey));
+    if ((definition.flags & kFieldValues) && definition.fileRefKey[0] != 0) {
+      const std::string file = ValueListFileName(document, definition);
+      text = ReplaceMarker(text + ListText(kTexts, 20), 2, file.empty() ? ListText(kWindowTexts, 15) : file);
+    }
     return Cut(text);
   }
   if (definition.flags & kOtherFileList)

@@ -17,6 +17,12 @@ std::string ReplaceMarker(std::string text, int marker, const std::string& value
 
 std::string ValueListKindText(core::DocRecord* document, const uint8_t* key);
 std::string ValueListDefinitionText(core::DocRecord* document, const uint8_t* key);
+// The display name of a field a definition names by its value key: through
+// its relationship ("name::field"), or in the file the definition names (or
+// the document itself); empty when it cannot be found.
+std::string ValueListFieldName(core::DocRecord* document, const ValueListDefinition& definition, const uint8_t* key);
+// The name of the file a definition's stored reference names; empty for none.
+std::string ValueListFileName(core::DocRecord* document, const ValueListDefinition& definition);
 // The custom values part on its own (the definition text of a custom list).
 std::string CustomValuesText(const std::string& values);
 

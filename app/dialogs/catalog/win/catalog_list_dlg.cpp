@@ -38,6 +38,41 @@ std::string ItemText(HWND dialog, int item) {
 
 void FocusItem(HWND dialog, int item) { ::SendMessageA(dialog, WM_NEXTDLGCTL, WPARAM(::GetDlgItem(dialog, item)), TRUE); }
 
+bool DragListRows::Attach(HWND list) {
+  if (!::MakeDragList(list)) return false;
+  m_message = ::RegisterWindowMessageA("commctrl_DragListMsg");
+  return true;
+}
+
+bool DragListRows::Handle(HWND dialog, UINT message, LPARAM lParam, int rowCount,
+                          const std::function<void(int from, int to)>& moved, LRESULT* result) {
+  if (m_message == 0 || message != m_message) return false;
+  const auto* info = reinterpret_cast<const DRAGLISTINFO*>(lParam);
+  LRESULT answer = 0;
+  switch (info->uNotification) {
+    case DL_BEGINDRAG:
+      m_from = ::LBItemFromPt(info->hWnd, info->ptCursor, FALSE);
+      answer = m_from >= 0 ? TRUE : FALSE;
+      break;
+    case DL_DRAGGING:
+      ::DrawInsert(dialog, info->hWnd, ::LBItemFromPt(info->hWnd, info->ptCursor, TRUE));
+      answer = DL_MOVECURSOR;
+      break;
+    case DL_DROPPED: {
+      ::DrawInsert(dialog, info->hWnd, -1);
+      int to = ::LBItemFromPt(info->hWnd, info->ptCursor, TRUE);
+      if (to < 0 && m_from >= 0) to = rowCount - 1;
+      if (m_from >= 0 && to >= 0 && to != m_from) moved(m_from, to);
+      m_from = -1;
+      break;
+    }
+    default: m_from = -1; break;
+  }
+  ::SetWindowLongPtrA(dialog, DWLP_MSGRESULT, answer);
+  if (result) *result = answer;
+  return true;
+}
+
 void EnableItem(HWND dialog, int item, bool on) { ::EnableWindow(::GetDlgItem(dialog, item), on ? TRUE : FALSE); }
 
 std::string TrimTrailingBlanks(std::string text) {
@@ -87,7 +122,7 @@ BOOL CCatalogListDlg::OnInitDialog() {
     ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_ADDSTRING, 0, LPARAM(ListItemText(m_viewTexts, 4 + view).c_str()));
   ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_SETCURSEL, WPARAM(m_model->view()), 0);
   // Rows are dragged to a new place.
-  if (::MakeDragList(::GetDlgItem(m_hWnd, kObjectList))) m_dragMessage = ::RegisterWindowMessageA("commctrl_DragListMsg");
+  m_drag.Attach(::GetDlgItem(m_hWnd, kObjectList));
   SetDialogDefaultAndCancel(this, IDCANCEL, IDCANCEL);
   Fill(m_model->RowCount() > 0 ? 0 : -1);
   FocusItem(m_hWnd, kObjectList);
@@ -173,37 +208,13 @@ BOOL CCatalogListDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CCatalogListDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (m_dragMessage != 0 && message == m_dragMessage) {
-    const auto* info = reinterpret_cast<const DRAGLISTINFO*>(lParam);
-    LRESULT answer = 0;
-    switch (info->uNotification) {
-      case DL_BEGINDRAG:
-        m_dragFrom = ::LBItemFromPt(info->hWnd, info->ptCursor, FALSE);
-        answer = m_dragFrom >= 0 ? TRUE : FALSE;
-        break;
-      case DL_DRAGGING:
-        ::DrawInsert(m_hWnd, info->hWnd, ::LBItemFromPt(info->hWnd, info->ptCursor, TRUE));
-        answer = DL_MOVECURSOR;
-        break;
-      case DL_DROPPED: {
-        ::DrawInsert(m_hWnd, info->hWnd, -1);
-        int to = ::LBItemFromPt(info->hWnd, info->ptCursor, TRUE);
-        if (to < 0 && m_dragFrom >= 0) to = m_model->RowCount() - 1;
-        if (m_dragFrom >= 0 && to >= 0 && to != m_dragFrom) {
-          m_model->MoveRow(m_dragFrom, to);
-          m_modified = true;
-          ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_SETCURSEL, WPARAM(m_model->customView()), 0);
-          Fill(to);
-        }
-        m_dragFrom = -1;
-        break;
-      }
-      default: m_dragFrom = -1; break;
-    }
-    ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, answer);
-    if (result) *result = answer;
-    return TRUE;
-  }
+  const bool dragged = m_drag.Handle(m_hWnd, message, lParam, m_model->RowCount(), [this](int from, int to) {
+    m_model->MoveRow(from, to);
+    m_modified = true;
+    ::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_SETCURSEL, WPARAM(m_model->customView()), 0);
+    Fill(to);
+  }, result);
+  if (dragged) return TRUE;
   if (message == WM_VKEYTOITEM && LOWORD(wParam) != 0 &&
       (LOWORD(wParam) == VK_DELETE || LOWORD(wParam) == VK_BACK || LOWORD(wParam) == VK_CLEAR)) {
     DeleteRows();

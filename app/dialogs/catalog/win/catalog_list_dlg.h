@@ -39,6 +39,22 @@ struct FileDialogHost {
   std::function<bool(core::DocRecord* document)> mayListFields;
 };
 
+// Rows of a list box dragged to a new place with the system's drag list:
+// attached once to the list; `Handle` answers the drag messages its dialog
+// receives (true when the message was one), drawing the insertion mark and
+// calling `moved(from, to)` when a row is dropped on another; a drop below
+// the last row goes to the last.
+class DragListRows {
+ public:
+  bool Attach(HWND list);
+  bool Handle(HWND dialog, UINT message, LPARAM lParam, int rowCount, const std::function<void(int from, int to)>& moved,
+              LRESULT* result);
+
+ private:
+  UINT m_message = 0;
+  int m_from = -1;
+};
+
 // The helpers the dialogs of both faces share.
 std::string ItemText(HWND dialog, int item);
 // Moves the dialog's focus as a Tab would.
@@ -97,8 +113,7 @@ class CCatalogListDlg : public CQVDialog {
   CatalogListModel* m_model;
   int16_t m_viewTexts, m_countList;
   int m_countItem;
-  UINT m_dragMessage = 0;
-  int m_dragFrom = -1;
+  DragListRows m_drag;
 };
 
 }  // namespace tabulo::catalog_list

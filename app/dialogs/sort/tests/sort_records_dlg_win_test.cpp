@@ -69,6 +69,28 @@ class SortRecordsDialog : public testing::EditingTest {
   std::vector<int16_t> alerts_;
 };
 
+TEST_F(SortRecordsDialog, AScriptWithoutDialogsAnswersFromItsStep) {
+  const struct {
+    bool withoutDialogs;
+    int16_t step;
+    int answer;
+    uint8_t result;
+  } cases[] = {
+      {true, kSortRecordsStep, kDoneButton, kResultSort},
+      {true, kUnsortStep, kDoneButton, kResultUnsort},
+      {true, 27, IDCANCEL, kResultNothing},
+  };
+  for (const auto& c : cases) {
+    SetSortScriptState([&c] { return ScriptDialogState{c.withoutDialogs, c.step}; });
+    uint8_t result = 0xEE;
+    EXPECT_EQ(Run(kBrowseSortFlags, &result), c.answer) << c.step;
+    EXPECT_EQ(result, c.result) << c.step;  // the constructor clears it, the step sets it
+    EXPECT_EQ(FindWindowA(nullptr, "Sort Records"), nullptr) << "no dialog was shown";
+  }
+  SetSortScriptState({});
+  EXPECT_TRUE(alerts_.empty());
+}
+
 TEST_F(SortRecordsDialog, SummaryFieldsMoveLastAndSortSavesTheOrder) {
   std::vector<std::string> fields, order;
   bool summaryTakenWhileDimmed = true, sortWithoutOrder = true, unsortOffered = true, cancelShown = true;

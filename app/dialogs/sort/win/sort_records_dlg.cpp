@@ -1,6 +1,7 @@
 // The Sort Records dialog over the sort order editor.
 #include "sort_records_dlg.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "records/sorted_list.h"
@@ -89,6 +90,8 @@ BOOL CSortRecordsDlg::OnInitDialog() {
 
   LoadFields();
   FillOrderList(-1);
+  // Rows of the order are dragged to another place; summary rows stay last.
+  m_drag.Attach(::GetDlgItem(dialog, kOrderList));
   Refresh();
   return TRUE;
 }
@@ -185,8 +188,23 @@ void CSortRecordsDlg::Refresh() {
 
 void CSortRecordsDlg::FieldSelected() {
   int field = Selected(m_hWnd, kFieldList);
-  if (field >= 0 && field < int(m_fields.size()) && Dimmed(m_fields[size_t(field)]))
-    ::SendDlgItemMessageA(m_hWnd, kFieldList, LB_SETCURSEL, WPARAM(-1), 0);
+  if (field >= 0 && field < int(m_fields.size()) && Dimmed(m_fields[size_t(field)])) {
+    // A dimmed field cannot be chosen: a click on it chooses nothing, an
+    // arrow key goes on to the next field that can be, so that the keys
+    // reach the fields beyond it.
+    int next = -1;
+    if (::GetKeyState(VK_LBUTTON) >= 0) {
+      const int step = field < m_lastField ? -1 : 1;
+      for (int row = field + step; row >= 0 && row < int(m_fields.size()); row += step)
+        if (!Dimmed(m_fields[size_t(row)])) {
+          next = row;
+          break;
+        }
+    }
+    ::SendDlgItemMessageA(m_hWnd, kFieldList, LB_SETCURSEL, WPARAM(next), 0);
+    field = next;
+  }
+  m_lastField = field;
   ::SendDlgItemMessageA(m_hWnd, kOrderList, LB_SETCURSEL, WPARAM(-1), 0);
   ::SetDlgItemTextA(m_hWnd, kMoveButton, ListText(kButtonTexts, 3).c_str());
   Refresh();
@@ -313,7 +331,30 @@ void CSortRecordsDlg::DrawFieldRow(const DRAWITEMSTRUCT* item) {
   ::DrawTextA(item->hDC, field.name.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
+namespace {
+std::function<ScriptDialogState()> gScriptState;
+}
+
+void SetSortScriptState(std::function<ScriptDialogState()> state) { gScriptState = std::move(state); }
+
+INT_PTR CSortRecordsDlg::DoModal() {
+  const ScriptDialogState script = gScriptState ? gScriptState() : ScriptDialogState{};
+  if (!script.withoutDialogs) return CQVDialog::DoModal();
+  if (script.stepCode == kSortRecordsStep) *m_resultByte = kResultSort;
+  else if (script.stepCode == kUnsortStep) *m_resultByte = kResultUnsort;
+  else return IDCANCEL;
+  return kDoneButton;
+}
+
 BOOL CSortRecordsDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const bool dragged = m_drag.Handle(m_hWnd, message, lParam, int(m_editor.rows().size()), [this](int from, int to) {
+    m_editor.MoveRow(from, to);
+    const int movable = int(m_editor.rows().size()) - m_editor.summaryCount();
+    FillOrderList(from < movable ? std::min(to, movable - 1) : from);
+    ::SendDlgItemMessageA(m_hWnd, kFieldList, LB_SETCURSEL, WPARAM(-1), 0);
+    EntrySelected();
+  }, result);
+  if (dragged) return TRUE;
   if (message == WM_DRAWITEM && wParam == kFieldList) {
     DrawFieldRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     if (result) *result = TRUE;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog_list_dlg.h"
 #include "qv_dialog.h"
 #include "records/record_set.h"
 #include "sort_field_source.h"
@@ -45,6 +46,17 @@ enum : int {
   kLanguagePopup = 116,
 };
 
+// What the dialog reads of a running script: whether it runs without
+// dialogs and the code of the step being performed. The script engine sets
+// where it is read from; none: no script runs and the dialog is shown.
+struct ScriptDialogState {
+  bool withoutDialogs = false;
+  int16_t stepCode = 0;
+};
+void SetSortScriptState(std::function<ScriptDialogState()> state);
+// The steps that sort and unsort the records.
+enum : int16_t { kSortRecordsStep = 39, kUnsortStep = 21 };
+
 class CSortRecordsDlg : public CQVDialog {
  public:
   // The order at `orderKey` of `orderSlot` is edited; the result byte says
@@ -54,6 +66,10 @@ class CSortRecordsDlg : public CQVDialog {
   CSortRecordsDlg(core::DocRecord* document, int16_t orderSlot, const uint8_t* orderKey, uint8_t flags,
                   uint8_t* resultByte, AlertByCode alert, std::vector<OfferedValueList> valueLists = {},
                   CWnd* parent = nullptr);
+  // While a script runs without dialogs the dialog is not shown: the step
+  // sorts (result byte 1) or unsorts (2) and the answer is 101; any other
+  // step cancels.
+  INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -93,6 +109,8 @@ class CSortRecordsDlg : public CQVDialog {
   std::vector<ListedRelationship> m_relationships;
   uint8_t m_relationship[6] = {};
   std::vector<ListedField> m_fields;
+  catalog_list::DragListRows m_drag;
+  int m_lastField = -1;  // the field row chosen last, for the direction of the keys
 };
 
 // The browse Sort command's dialog (flags for the browse window), then the

@@ -273,7 +273,8 @@ TEST_F(ValueLists, TheIteratorStepsThroughValuesAndExtraEntries) {
   fields.flags = kFieldValues;
   ASSERT_EQ(catalog.Add("Fields", fields, ""), 1);
   std::unique_ptr<ValueListItems> items;
-  EXPECT_EQ(ValueListItems::Open(&doc_, catalog.KeyAt(1), false, false, nullptr, &items), kValueListMissing);
+  // A field values list without its field.
+  EXPECT_EQ(ValueListItems::Open(&doc_, catalog.KeyAt(1), false, false, nullptr, &items), kValueListFieldMissing);
   const uint8_t none[1] = {0};
   EXPECT_EQ(ValueListItems::Open(&doc_, none, false, false, nullptr, &items), kValueListMissing);
   ASSERT_EQ(ValueListItems::Open(&doc_, catalog.KeyAt(0), true, true, nullptr, &items), 0);
@@ -459,6 +460,15 @@ TEST_F(ValueLists, TheMenuListsTheNamesInTheStoredOrderAndOffersToDefine) {
   EXPECT_EQ(ValueListMenuChoice(&doc_, 4, key), ValueListChoice::kDefine);
   EXPECT_EQ(key[0], 0);
   EXPECT_EQ(ValueListMenuChoice(&doc_, 0, key), ValueListChoice::kNothing);
+  // The names stepped in the stored order, each with its key; then the end.
+  std::unique_ptr<ValueListNames> names = ValueListNames::Open(&doc_);
+  ASSERT_NE(names, nullptr);
+  std::string name;
+  uint8_t listKey[6] = {};
+  std::vector<std::string> stepped;
+  while (names->Next(&name, listKey)) stepped.push_back(name + "=" + KeyHex(listKey));
+  EXPECT_EQ(stepped, (std::vector<std::string>{"Colours=" + KeyHex(order[0].key), "Sizes & Fits=" + KeyHex(order[1].key)}));
+  EXPECT_FALSE(names->Next(nullptr, nullptr));
 }
 
 }  // namespace

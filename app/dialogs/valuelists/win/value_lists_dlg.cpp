@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "indexes/field_index_build.h"
 #include "intl/xintl.h"
+#include "records/related_record_set.h"
 #include "relations/relationships.h"
 #include "value_list_menu.h"
 #include "value_list_references.h"
@@ -30,14 +32,6 @@ bool SameKey(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, size
 void CopyReference(uint8_t* to, const uint8_t* from) {
   std::memset(to, 0, 6);
   std::memcpy(to, from, size_t(from[0] <= 5 ? from[0] : 0) + 1);
-}
-
-// The file name a definition's reference stores; empty when it has none or
-// it cannot be read.
-std::string ReferencedFileName(core::DocRecord* document, const ValueListDefinition& definition) {
-  std::string name;
-  if (definition.fileRefKey[0] == 0 || !core::ResolveFileReference(document, definition.fileRefKey, &name)) return {};
-  return name;
 }
 
 // Whether the value list `key` (empty for a new one, which nothing can
@@ -112,24 +106,24 @@ void CEditValueListDlg::ShowDefinition() {
   ::CheckRadioButton(m_hWnd, kCustomRadio, kOtherFileRadio, radio);
   std::string fieldText = ListText(1004, 29), fileText = ListText(1004, 29);
   if (flags & (kFieldValues | kRelatedValues)) {
-    // The description reads as the definition column does.
-    ValueListDefinition shown = *m_definition;
-    std::string first, second;
-    for (const sort_dialog::ListedField& field : sort_dialog::ListSortFields(m_document, reinterpret_cast<const uint8_t*>("")))
-      if (std::memcmp(field.key, shown.firstKey, size_t(shown.firstKey[0]) + 1) == 0) first = field.name;
-      else if ((flags & kShowSecondField) && std::memcmp(field.key, shown.secondKey, size_t(shown.secondKey[0]) + 1) == 0)
-        second = field.name;
+    // The fields named as the file holding them names them; another file
+    // is named after them, a relationship in the related field's name.
+    const std::string first = ValueListFieldName(m_document, *m_definition, m_definition->firstKey);
+    const std::string second =
+        (flags & kShowSecondField) ? ValueListFieldName(m_document, *m_definition, m_definition->secondKey) : std::string();
+    const std::string file = (flags & kRelatedValues) ? std::string() : ValueListFileName(m_document, *m_definition);
     if (first.empty()) {
       fieldText = ListText(1004, 16);
     } else {
-      fieldText = ListText(kTexts, 3) + (second.empty() ? std::string() : ListText(kTexts, 7));
-      fieldText = ReplaceMarker(ReplaceMarker(fieldText, 1, first), 2, second);
+      fieldText = ListText(kTexts, 3) + (second.empty() ? std::string() : ListText(kTexts, 7)) +
+                  (file.empty() ? std::string() : ListText(kTexts, 8));
+      fieldText = ReplaceMarker(ReplaceMarker(ReplaceMarker(fieldText, 1, first), 2, second), 0, file);
     }
   }
   if (flags & kOtherFileList) {
     // The list is named as the other file holds it, found without asking.
     core::DocRecord* holder = nullptr;
-    std::string file = ReferencedFileName(m_document, *m_definition), list;
+    std::string file = ValueListFileName(m_document, *m_definition), list;
     if (OpenValueListFile(m_document, *m_definition, &holder)) list = ValueListName(holder, m_definition->secondKey);
     if (file.empty()) file = ListText(1004, 15);
     if (list.empty()) {
@@ -170,8 +164,12 @@ bool CEditValueListDlg::RunOtherFileChoice() {
 }
 
 bool CEditValueListDlg::RunSpecifyFields() {
-  CValueListFieldsDlg fields(m_document, *m_name, m_definition, this);
-  return fields.DoModal() == IDOK && fields.IsChanged();
+  *m_name = ItemText(m_hWnd, kNameEdit);
+  CValueListFieldsDlg fields(m_document, *m_name, m_definition, m_openingReference, m_files, m_ownName, this);
+  const bool changed = fields.DoModal() == IDOK && fields.IsChanged();
+  // Another file's window may have come up above this dialog meanwhile.
+  TakeActivationBack(m_hWnd);
+  return changed;
 }
 
 BOOL CEditValueListDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -263,67 +261,234 @@ void CEditValueListDlg::OnOK() {
   EndDialog(IDOK);
 }
 
+// ---- File reference uses ----
+
+ReferenceUses::ReferenceUses(core::DocRecord* document, const uint8_t* opening, const ValueListDefinition& saved)
+    : m_document(document) {
+  if (opening != nullptr) CopyReference(m_opening, opening);
+  CopyReference(m_saved, saved.fileRefKey);
+}
+
+// A reference whose use the stored definition, or the definition as the
+// dialog found it, already holds.
+bool ReferenceUses::HeldElsewhere(const uint8_t* reference) const {
+  return SameKey(reference, m_opening) || SameKey(reference, m_saved);
+}
+
+void ReferenceUses::Take(ValueListDefinition* definition, const uint8_t* reference) {
+  // One use for the definition: a reference it already held a use of needs
+  // no second, one chosen earlier in this dialog gives its use back.
+  const bool sameAsBefore = SameKey(reference, definition->fileRefKey);
+  if (HeldElsewhere(reference) || sameAsBefore) catalog_list::ChangeFileReferenceUse(m_document, reference, false);
+  if (!HeldElsewhere(definition->fileRefKey) && !sameAsBefore)
+    catalog_list::ChangeFileReferenceUse(m_document, definition->fileRefKey, false);
+  CopyReference(definition->fileRefKey, reference);
+}
+
+void ReferenceUses::Drop(ValueListDefinition* definition) {
+  if (!HeldElsewhere(definition->fileRefKey))
+    catalog_list::ChangeFileReferenceUse(m_document, definition->fileRefKey, false);
+  std::memset(definition->fileRefKey, 0, sizeof definition->fileRefKey);
+}
+
+void ReferenceUses::Ok(const ValueListDefinition& definition) {
+  // The definition now holds a use of its own reference; one chosen in an
+  // earlier run and replaced here gives its use back.
+  if (!SameKey(definition.fileRefKey, m_saved) && !SameKey(m_saved, m_opening))
+    catalog_list::ChangeFileReferenceUse(m_document, m_saved, false);
+}
+
+void ReferenceUses::Cancel(const ValueListDefinition& definition) {
+  if (!HeldElsewhere(definition.fileRefKey))
+    catalog_list::ChangeFileReferenceUse(m_document, definition.fileRefKey, false);
+}
+
 // ---- Specify Fields (8211) ----
 
 CValueListFieldsDlg::CValueListFieldsDlg(core::DocRecord* document, const std::string& name,
-                                         ValueListDefinition* definition, CWnd* parent)
-    : CQVDialog(8211, nullptr, parent, 1), m_document(document), m_definition(definition), m_saved(*definition) {
+                                         ValueListDefinition* definition, const uint8_t* openingReference,
+                                         const FileDialogHost* files, const std::string& ownName, CWnd* parent)
+    : CQVDialog(8211, nullptr, parent, 1),
+      m_document(document),
+      m_definition(definition),
+      m_saved(*definition),
+      m_uses(document, openingReference != nullptr ? openingReference : definition->fileRefKey, *definition),
+      m_files(files),
+      m_ownName(ownName) {
   uint8_t texts[4][256] = {};
   NameToPascal(name, texts[2]);
   SetParamTexts(texts[0], texts[1], texts[2], texts[3]);
   SetSubstitution(1);
 }
 
+int CValueListFieldsDlg::Alert(int16_t code, const std::string& parameter) {
+  const int answer = m_files != nullptr && m_files->alert ? m_files->alert(code, parameter) : IDOK;
+  TakeActivationBack(m_hWnd);
+  return answer;
+}
+
+core::DocRecord* CValueListFieldsDlg::FieldsDocument() const {
+  if (Related()) return m_relation[0] != 0 ? core::RelatedDocumentOf(m_document, m_relation) : nullptr;
+  return m_chosen;
+}
+
+// The row of the field a key names (the field part of a related key).
 int CValueListFieldsDlg::RowOf(const uint8_t* key) const {
+  uint8_t relation[256] = {}, field[256] = {};
+  uint16_t repetition = 0;
+  if (key[0] == 0 || !core::SplitFieldValueKey(key, relation, field, &repetition)) return -1;
   for (size_t row = 0; row < m_fields.size(); ++row)
-    if (key[0] != 0 && std::memcmp(m_fields[row].key, key, size_t(key[0]) + 1) == 0) return int(row);
+    if (SameKey(m_fields[row].key, field)) return int(row);
   return -1;
 }
 
 BOOL CValueListFieldsDlg::OnInitDialog() {
   CQVDialog::OnInitDialog();
-  static const uint8_t kOwnTable[1] = {0};
-  m_fields = sort_dialog::ListSortFields(m_document, kOwnTable);
-  for (const sort_dialog::ListedField& field : m_fields)
-    for (int list : {kFirstFieldList, kSecondFieldList})
-      ::SendDlgItemMessageA(m_hWnd, list, LB_ADDSTRING, 0, LPARAM(field.name.c_str()));
-  // Values of a field of this file; related values wait for the relationship pop-up.
-  ::CheckRadioButton(m_hWnd, 101, 102, 101);
-  Enable(m_hWnd, 102, false);
-  Enable(m_hWnd, 103, false);
-  Enable(m_hWnd, 109, false);
-  ::SetDlgItemTextA(m_hWnd, 104, ReplaceMarker(ListText(kTexts, 15), 0, ListText(1004, 15)).c_str());
-  m_definition->flags = uint16_t((m_definition->flags & ~(kRelatedValues | kOtherFileList)) | kFieldValues);
-  ::SendDlgItemMessageA(m_hWnd, kFirstFieldList, LB_SETCURSEL, WPARAM(RowOf(m_definition->firstKey)), 0);
-  ::SendDlgItemMessageA(m_hWnd, kSecondFieldList, LB_SETCURSEL, WPARAM(RowOf(m_definition->secondKey)), 0);
+  m_relations = sort_dialog::ListRelationships(m_document);
+  for (const sort_dialog::ListedRelationship& relation : m_relations)
+    ::SendDlgItemMessageA(m_hWnd, kRelationPopup, CB_ADDSTRING, 0, LPARAM(relation.name.c_str()));
+  if (!Related()) m_definition->flags = uint16_t((m_definition->flags & ~kOtherFileList) | kFieldValues);
+  if (Related()) {
+    uint8_t field[256] = {};
+    uint16_t repetition = 0;
+    uint8_t relation[256] = {};
+    if (core::SplitFieldValueKey(m_definition->firstKey, relation, field, &repetition)) CopyReference(m_relation, relation);
+  } else if (!OpenValueListFile(m_document, *m_definition, &m_chosen)) {
+    m_chosen = m_document;
+  }
+  int selected = -1;
+  for (size_t row = 0; row < m_relations.size(); ++row)
+    if (m_relation[0] != 0 && SameKey(m_relations[row].key, m_relation)) selected = int(row);
+  ::SendDlgItemMessageA(m_hWnd, kRelationPopup, CB_SETCURSEL, WPARAM(selected), 0);
+  ::CheckRadioButton(m_hWnd, kFieldFileRadio, kRelatedRadio, Related() ? kRelatedRadio : kFieldFileRadio);
   ::CheckDlgButton(m_hWnd, kSecondFieldBox, (m_definition->flags & kShowSecondField) ? BST_CHECKED : BST_UNCHECKED);
   if (!(m_definition->flags & kShowSecondField)) m_definition->flags |= kSortByFirstField;
   ::CheckRadioButton(m_hWnd, kFirstOrderRadio, kSecondOrderRadio,
                      (m_definition->flags & kSortByFirstField) ? kFirstOrderRadio : kSecondOrderRadio);
-  UpdateEnabling();
+  FillLists();
   Focus(m_hWnd, kFirstFieldList);
   return FALSE;
 }
 
+// Both lists over the chosen file or the related file, the definition's
+// fields selected; the file line names the chosen file.
+void CValueListFieldsDlg::FillLists() {
+  static const uint8_t kOwnTable[1] = {0};
+  core::DocRecord* fields = FieldsDocument();
+  m_fields.clear();
+  if (Related() && m_relation[0] != 0) m_fields = sort_dialog::ListSortFields(m_document, m_relation);
+  else if (!Related() && fields != nullptr) m_fields = sort_dialog::ListSortFields(fields, kOwnTable);
+  for (int list : {kFirstFieldList, kSecondFieldList}) {
+    ::SendDlgItemMessageA(m_hWnd, list, LB_RESETCONTENT, 0, 0);
+    for (const sort_dialog::ListedField& field : m_fields)
+      ::SendDlgItemMessageA(m_hWnd, list, LB_ADDSTRING, 0, LPARAM(field.name.c_str()));
+  }
+  ::SendDlgItemMessageA(m_hWnd, kFirstFieldList, LB_SETCURSEL, WPARAM(RowOf(m_definition->firstKey)), 0);
+  ::SendDlgItemMessageA(m_hWnd, kSecondFieldList, LB_SETCURSEL,
+                        WPARAM((m_definition->flags & kShowSecondField) ? RowOf(m_definition->secondKey) : -1), 0);
+  std::string file = m_chosen == m_document ? m_ownName : ValueListFileName(m_document, *m_definition);
+  if (file.empty()) file = ListText(1004, 15);
+  ::SetDlgItemTextA(m_hWnd, kFieldFileLine, ReplaceMarker(ListText(kTexts, 15), 0, file).c_str());
+  // Listing the fields takes the privilege to change layouts or value lists of their file.
+  m_access = fields != nullptr && (m_files == nullptr || !m_files->mayListFields || m_files->mayListFields(fields));
+  UpdateEnabling();
+}
+
 void CValueListFieldsDlg::UpdateEnabling() {
-  const bool second = (m_definition->flags & kShowSecondField) != 0;
-  Enable(m_hWnd, kSecondFieldList, second);
-  for (int item : {110, int(kFirstOrderRadio), int(kSecondOrderRadio)}) Enable(m_hWnd, item, second);
-  Enable(m_hWnd, IDOK, m_definition->firstKey[0] != 0 && (!second || m_definition->secondKey[0] != 0));
+  const bool related = Related(), second = (m_definition->flags & kShowSecondField) != 0;
+  Enable(m_hWnd, kFieldFileButton, !related && m_files != nullptr);
+  Enable(m_hWnd, kFieldFileLine, !related);
+  Enable(m_hWnd, kRelationPopup, related);
+  Enable(m_hWnd, kRelatedRadio, !m_relations.empty() || related);
+  Enable(m_hWnd, kFirstFieldList, m_access);
+  Enable(m_hWnd, kSecondFieldBox, m_access);
+  Enable(m_hWnd, kSecondFieldList, m_access && second);
+  for (int item : {110, int(kFirstOrderRadio), int(kSecondOrderRadio)}) Enable(m_hWnd, item, m_access && second);
+  Enable(m_hWnd, IDOK, m_access && m_definition->firstKey[0] != 0 && (!second || m_definition->secondKey[0] != 0));
+}
+
+void CValueListFieldsDlg::EmptyKeys() {
+  std::memset(m_definition->firstKey, 0, sizeof m_definition->firstKey);
+  std::memset(m_definition->secondKey, 0, sizeof m_definition->secondKey);
+}
+
+void CValueListFieldsDlg::ChooseSource(bool related) {
+  if (related == Related()) return;
+  m_definition->flags = uint16_t((m_definition->flags & ~(kFieldValues | kRelatedValues)) |
+                                 (related ? kRelatedValues : kFieldValues));
+  EmptyKeys();
+  if (related) {
+    const int row = int(::SendDlgItemMessageA(m_hWnd, kRelationPopup, CB_GETCURSEL, 0, 0));
+    std::memset(m_relation, 0, sizeof m_relation);
+    if (row >= 0 && row < int(m_relations.size())) CopyReference(m_relation, m_relations[size_t(row)].key);
+  } else if (m_chosen == nullptr) {
+    m_chosen = m_document;
+  }
+  m_changed = true;
+  FillLists();
+}
+
+void CValueListFieldsDlg::ChooseFile() {
+  const std::string path = m_files->chooseFile ? m_files->chooseFile(m_ownName) : std::string();
+  core::DocRecord* chosen = path.empty() || !m_files->openFile ? nullptr : m_files->openFile(path);
+  TakeActivationBack(m_hWnd);
+  if (chosen == nullptr) return;
+  const std::string name = FileNameOfPath(path);
+  if (m_files->mayListFields && !m_files->mayListFields(chosen)) {
+    Alert(kNoFieldAccessAlert, name);
+    return;
+  }
+  if (chosen == m_chosen) return;
+  if (chosen == m_document) {
+    m_uses.Drop(m_definition);
+  } else {
+    uint8_t reference[6] = {};
+    if (!core::StoreFileReference(m_document, name, reference)) return;
+    m_uses.Take(m_definition, reference);
+  }
+  EmptyKeys();
+  m_chosen = chosen;
+  m_changed = true;
+  FillLists();
+}
+
+void CValueListFieldsDlg::ChooseRelationship() {
+  const int row = int(::SendDlgItemMessageA(m_hWnd, kRelationPopup, CB_GETCURSEL, 0, 0));
+  if (row < 0 || row >= int(m_relations.size())) return;
+  if (!SameKey(m_relations[size_t(row)].key, m_relation)) {
+    CopyReference(m_relation, m_relations[size_t(row)].key);
+    EmptyKeys();
+    m_changed = true;
+  }
+  FillLists();
+  core::DocRecord* related = FieldsDocument();
+  if (related != nullptr && !m_access) Alert(kNoFieldAccessAlert, m_relations[size_t(row)].name);
 }
 
 BOOL CValueListFieldsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int item = LOWORD(wParam), code = HIWORD(wParam);
   auto take = [&](uint8_t* key) {
-    int row = int(::SendDlgItemMessageA(m_hWnd, item, LB_GETCURSEL, 0, 0));
+    const int row = int(::SendDlgItemMessageA(m_hWnd, item, LB_GETCURSEL, 0, 0));
     if (row < 0 || row >= int(m_fields.size())) return;
-    if (std::memcmp(key, m_fields[size_t(row)].key, size_t(key[0]) + 1) != 0) {
-      std::memcpy(key, m_fields[size_t(row)].key, sizeof m_fields[size_t(row)].key);
+    uint8_t chosen[256] = {};
+    // A related field is named with its relationship, repetition 1.
+    if (Related()) {
+      if (!core::MakeFieldValueKey(m_relation, m_fields[size_t(row)].key, 1, chosen) || chosen[0] > 15) return;
+    } else {
+      std::memcpy(chosen, m_fields[size_t(row)].key, sizeof m_fields[size_t(row)].key);
+    }
+    if (!SameKey(key, chosen)) {
+      std::memset(key, 0, 16);
+      std::memcpy(key, chosen, size_t(chosen[0]) + 1);
       m_changed = true;
     }
   };
   if (item == kFirstFieldList && code == LBN_SELCHANGE) take(m_definition->firstKey);
   else if (item == kSecondFieldList && code == LBN_SELCHANGE) take(m_definition->secondKey);
+  else if (item == kFieldFileRadio && code == BN_CLICKED) ChooseSource(false);
+  else if (item == kRelatedRadio && code == BN_CLICKED) ChooseSource(true);
+  else if (item == kFieldFileButton && code == BN_CLICKED && m_files != nullptr) ChooseFile();
+  else if (item == kRelationPopup && code == CBN_SELCHANGE) ChooseRelationship();
   else if (item == kSecondFieldBox && code == BN_CLICKED) {
     m_definition->flags ^= kShowSecondField;
     if (!(m_definition->flags & kShowSecondField)) {
@@ -343,12 +508,35 @@ BOOL CValueListFieldsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+// Every field whose values are listed needs an index, built now when it is
+// missing; for one that cannot have any the user may go on all the same.
+bool CValueListFieldsDlg::FieldsIndexed() {
+  core::DocRecord* fields = FieldsDocument();
+  if (fields == nullptr) return false;
+  for (const uint8_t* key : {m_definition->firstKey, m_definition->secondKey}) {
+    if (key == m_definition->secondKey && !(m_definition->flags & kShowSecondField)) continue;
+    const int row = RowOf(key);
+    if (row < 0) return false;
+    if (core::BuildFieldIndex(fields->mainSlot, m_fields[size_t(row)].key, nullptr) == core::kIndexBuildDone) continue;
+    if (Alert(kNoIndexAlert, m_fields[size_t(row)].name) == IDCANCEL) {
+      Focus(m_hWnd, key == m_definition->firstKey ? kFirstFieldList : kSecondFieldList);
+      return false;
+    }
+  }
+  return true;
+}
+
 void CValueListFieldsDlg::OnOK() {
+  if (!::IsWindowEnabled(::GetDlgItem(m_hWnd, IDOK)) || !FieldsIndexed()) return;
+  // Related values name no other file.
+  if (Related()) m_uses.Drop(m_definition);
+  m_uses.Ok(*m_definition);
   if (*m_definition == m_saved) m_changed = false;
   EndDialog(IDOK);
 }
 
 void CValueListFieldsDlg::OnCancel() {
+  m_uses.Cancel(*m_definition);
   m_changed = false;
   *m_definition = m_saved;
   EndDialog(IDCANCEL);
@@ -365,21 +553,15 @@ CValueListFromFileDlg::CValueListFromFileDlg(core::DocRecord* document, const st
       m_ownName(ownName),
       m_definition(definition),
       m_saved(*definition),
+      m_uses(document, openingReference, *definition),
       m_files(files) {
   if (editedKey != nullptr) CopyReference(m_editedKey, editedKey);
-  if (openingReference != nullptr) CopyReference(m_openingReference, openingReference);
 }
 
 int CValueListFromFileDlg::Alert(int16_t code, const std::string& parameter) {
   const int answer = m_files.alert ? m_files.alert(code, parameter) : IDOK;
   TakeActivationBack(m_hWnd);
   return answer;
-}
-
-// A reference whose use the stored definition, or the definition as this
-// dialog found it, already holds.
-bool CValueListFromFileDlg::HeldElsewhere(const uint8_t* reference) const {
-  return SameKey(reference, m_openingReference) || SameKey(reference, m_saved.fileRefKey);
 }
 
 BOOL CValueListFromFileDlg::OnInitDialog() {
@@ -391,7 +573,7 @@ BOOL CValueListFromFileDlg::OnInitDialog() {
   }
   core::DocRecord* holder = nullptr;
   if (m_definition->fileRefKey[0] != 0 && OpenValueListFile(m_document, *m_definition, &holder)) m_chosen = holder;
-  m_fileText = ReferencedFileName(m_document, *m_definition);
+  m_fileText = ValueListFileName(m_document, *m_definition);
   ShowFileChoice();
   return TRUE;
 }
@@ -451,13 +633,7 @@ void CValueListFromFileDlg::ChooseFile() {
   if (chosen != m_chosen) {
     uint8_t reference[6] = {};
     if (!core::StoreFileReference(m_document, name, reference)) return;
-    // One use for the definition: a reference it already held a use of
-    // needs no second, one chosen earlier in this dialog gives its use back.
-    const bool sameAsBefore = SameKey(reference, m_definition->fileRefKey);
-    if (HeldElsewhere(reference) || sameAsBefore) catalog_list::ChangeFileReferenceUse(m_document, reference, false);
-    if (!HeldElsewhere(m_definition->fileRefKey) && !sameAsBefore)
-      catalog_list::ChangeFileReferenceUse(m_document, m_definition->fileRefKey, false);
-    CopyReference(m_definition->fileRefKey, reference);
+    m_uses.Take(m_definition, reference);
     std::memset(m_definition->firstKey, 0, sizeof m_definition->firstKey);
     std::memset(m_definition->secondKey, 0, sizeof m_definition->secondKey);
     m_chosen = chosen;
@@ -491,17 +667,13 @@ BOOL CValueListFromFileDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CValueListFromFileDlg::OnOK() {
   if (!::IsWindowEnabled(::GetDlgItem(m_hWnd, IDOK))) return;
-  // The definition now holds a use of its own reference; one chosen in an
-  // earlier run and replaced here gives its use back.
-  if (!SameKey(m_definition->fileRefKey, m_saved.fileRefKey) && !SameKey(m_saved.fileRefKey, m_openingReference))
-    catalog_list::ChangeFileReferenceUse(m_document, m_saved.fileRefKey, false);
+  m_uses.Ok(*m_definition);
   m_changed = !(*m_definition == m_saved);
   EndDialog(IDOK);
 }
 
 void CValueListFromFileDlg::OnCancel() {
-  if (!HeldElsewhere(m_definition->fileRefKey))
-    catalog_list::ChangeFileReferenceUse(m_document, m_definition->fileRefKey, false);
+  m_uses.Cancel(*m_definition);
   *m_definition = m_saved;
   m_changed = false;
   EndDialog(IDCANCEL);

@@ -50,6 +50,11 @@ enum : int {
   kSecondFieldBox = 105,
   kFirstOrderRadio = 111,
   kSecondOrderRadio = 112,
+  kFieldFileRadio = 101,
+  kRelatedRadio = 102,
+  kFieldFileButton = 103,
+  kFieldFileLine = 104,
+  kRelationPopup = 109,
   // 8212
   kOtherFileButton = 100,
   kOtherListPopup = 101,
@@ -64,6 +69,7 @@ constexpr int16_t kDeleteConfirmAlert = 3250;
 constexpr int16_t kNoFieldAccessAlert = 3157;
 constexpr int16_t kReferenceLoopAlert = 3158;
 constexpr int16_t kSameFileAlert = 300;
+constexpr int16_t kNoIndexAlert = 3211;
 
 using catalog_list::FileDialogHost;
 
@@ -113,6 +119,30 @@ class CEditValueListDlg : public CQVDialog {
   std::string m_ownName;
 };
 
+// The uses of file references while a definition is edited. The stored
+// definition holds a use of the reference it names (`opening`); a file
+// chosen in a dialog takes one use more for the definition being edited,
+// given back when the choice is replaced, cancelled or not stored, so that
+// every run of a dialog leaves the uses equal to the definitions naming them.
+class ReferenceUses {
+ public:
+  ReferenceUses(core::DocRecord* document, const uint8_t* opening, const ValueListDefinition& saved);
+  // The definition now names `reference`, for which one use was just taken.
+  void Take(ValueListDefinition* definition, const uint8_t* reference);
+  // The definition names no other file any more.
+  void Drop(ValueListDefinition* definition);
+  // The dialog ends with OK: a reference the dialog found and replaced
+  // gives its use back; Cancel gives back the use of one chosen in it.
+  void Ok(const ValueListDefinition& definition);
+  void Cancel(const ValueListDefinition& definition);
+
+ private:
+  bool HeldElsewhere(const uint8_t* reference) const;
+  core::DocRecord* m_document;
+  uint8_t m_opening[6] = {};
+  uint8_t m_saved[6] = {};
+};
+
 class CValueListFromFileDlg : public CQVDialog {
  public:
   // `editedKey` the value list being edited (null for a new one), for the
@@ -131,7 +161,6 @@ class CValueListFromFileDlg : public CQVDialog {
   void ShowFileChoice();
   void FillListPopup();
   void ChooseFile();
-  bool HeldElsewhere(const uint8_t* reference) const;
   int Alert(int16_t code, const std::string& parameter = {});
 
   core::DocRecord* m_document;
@@ -139,7 +168,7 @@ class CValueListFromFileDlg : public CQVDialog {
   ValueListDefinition* m_definition;
   ValueListDefinition m_saved;
   uint8_t m_editedKey[6] = {};
-  uint8_t m_openingReference[6] = {};
+  ReferenceUses m_uses;
   const FileDialogHost& m_files;
   core::DocRecord* m_chosen = nullptr;
   core::DocRecord* m_menuFor = nullptr;
@@ -148,10 +177,17 @@ class CValueListFromFileDlg : public CQVDialog {
   bool m_changed = false;
 };
 
+// Specify Fields: the values of a field of this file or another one (chosen
+// in the open dialog), or of the records related through a relationship of
+// this file (chosen in the drop list standing in for the pop-up); a second
+// field shown beside and the order. OK needs every field chosen to have an
+// index (one is built when missing); one that cannot be indexed asks 3211.
 class CValueListFieldsDlg : public CQVDialog {
  public:
+  // `files` none: only this file's fields and relationships are offered.
   CValueListFieldsDlg(core::DocRecord* document, const std::string& name, ValueListDefinition* definition,
-                      CWnd* parent = nullptr);
+                      const uint8_t* openingReference = nullptr, const FileDialogHost* files = nullptr,
+                      const std::string& ownName = {}, CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
@@ -159,13 +195,31 @@ class CValueListFieldsDlg : public CQVDialog {
   bool IsChanged() const { return m_changed; }
 
  private:
+  bool Related() const { return (m_definition->flags & kRelatedValues) != 0; }
+  // The document whose fields the lists show; null when it cannot be reached.
+  core::DocRecord* FieldsDocument() const;
+  void FillLists();
+  void ShowChoice();
   void UpdateEnabling();
+  void ChooseFile();
+  void ChooseRelationship();
+  void ChooseSource(bool related);
+  void EmptyKeys();
   int RowOf(const uint8_t* key) const;
+  bool FieldsIndexed();
+  int Alert(int16_t code, const std::string& parameter = {});
 
   core::DocRecord* m_document;
   ValueListDefinition* m_definition;
   ValueListDefinition m_saved;
+  ReferenceUses m_uses;
+  const FileDialogHost* m_files;
+  std::string m_ownName;
+  core::DocRecord* m_chosen = nullptr;  // the file of field values
+  uint8_t m_relation[6] = {};
+  std::vector<sort_dialog::ListedRelationship> m_relations;
   std::vector<sort_dialog::ListedField> m_fields;
+  bool m_access = true;
   bool m_changed = false;
 };
 
