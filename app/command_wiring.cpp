@@ -266,6 +266,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       return EditField(doc, call.a != 0 ? browse::EditCommand::CopyAllRecords : browse::EditCommand::Copy);
     case Seam::PasteCommand:
       return EditField(doc, call.a != 0 ? browse::EditCommand::PastePlain : browse::EditCommand::Paste);
+    case Seam::PasteSpecialCommand: return PasteSpecialCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::ClearCommand: return EditField(doc, browse::EditCommand::Clear, uint8_t(call.a));
     case Seam::SelectAll: return EditField(doc, browse::EditCommand::SelectAll);
     case Seam::UndoCommand: return EditField(doc, browse::EditCommand::Undo);

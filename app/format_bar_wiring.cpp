@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "command_wiring.h"
 #include "field_text.h"
@@ -94,6 +96,12 @@ void ProgramFormatToolBarHost::ApplySize(int16_t size) {
 ProgramFormatToolBarHost& FormatToolBarHost() {
   static ProgramFormatToolBarHost host;
   return host;
+}
+
+void LoadProgramStandardSizes() {
+  std::vector<std::pair<uint16_t, std::string>> items;
+  for (const auto& [command, text] : fieldtext::SizeMenuItems()) items.emplace_back(uint16_t(command), text);
+  shell::LoadStandardSizes(shell::CurrentTextFormat(), items);
 }
 
 }  // namespace tabulo::app

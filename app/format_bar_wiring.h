@@ -34,4 +34,8 @@ class ProgramFormatToolBarHost : public fieldtext::FormatToolBarHost {
 
 ProgramFormatToolBarHost& FormatToolBarHost();
 
+// Fills the current format's table of standard sizes from the size menu's
+// numbered items; once, after the main menu bar exists.
+void LoadProgramStandardSizes();
+
 }  // namespace tabulo::app

@@ -272,6 +272,7 @@ int CQVMainFrame::OnCreateFrame() {
   // The browse-mode bar is the one the frame was loaded with.
   CMenu* menu = CMenu::FromHandlePermanent(::GetMenu(m_hWnd));
   if (menu != nullptr && menu->IsKindOf(RUNTIME_CLASS(XMenuBar))) menuBars[0] = static_cast<XMenuBar*>(menu);
+  LoadProgramStandardSizes();
   return 0;
 }
 

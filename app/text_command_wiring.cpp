@@ -5,12 +5,21 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "browse_window.h"
+#include "clipboard_commands.h"
+#include "drawing_port.h"
+#include "field_text.h"
 #include "core_field_store.h"
 #include "format_bar_wiring.h"
 #include "frame_placement.h"
 #include "index_list_dialog.h"
+#include "event_log.h"
+#include "paste_special_dlg.h"
 #include "text_inserts.h"
+#include "xresource.h"
 
 namespace tabulo::app {
 namespace {
@@ -33,6 +42,15 @@ class ProgramTextInserts : public fieldtext::TextInsertHost {
     browse::BrowseInsertFromLastRecord(doc, nextField);
   }
 };
+
+// A text of the Paste Special list (counted from 0), in the Windows
+// character set.
+std::string PasteSpecialText(int index) {
+  constexpr int16_t kPasteSpecialTexts = 1058;
+  XString text;
+  XGetIndString(text, kPasteSpecialTexts, index, true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
 
 const char* CommandName(uint16_t number) {
   switch (number) {
@@ -57,6 +75,30 @@ int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number) {
     return fieldtext::TextInsertCommand(doc, number, inserts) || fieldtext::TextFormatCommand(doc, number, formats);
   });
   return done ? 1 : 0;
+}
+
+int32_t PasteSpecialCommand(shell::DocRecord* doc) {
+  fieldtext::FieldTextHost* host = fieldtext::Host();
+  if (doc == nullptr || host == nullptr) return 0;
+  fieldtext::ActiveText active = host->Active();
+  if (active.doc != doc || active.editingKind != 1 || active.record == nullptr) return 0;
+  XScrapPort* scrap = host->Scrap();
+  const fieldtext::TypeList types =
+      fieldtext::OfferedPasteSpecialTypes(fieldtext::PasteContext::kActiveText, fieldtext::UpdateScrapFlags(scrap));
+  std::vector<PasteSpecialEntry> entries;
+  for (const std::string& type : types) {
+    const int index = fieldtext::PasteSpecialTextIndex(type);
+    entries.push_back({PasteSpecialText(index), PasteSpecialText(index + 1)});
+  }
+  std::vector<uint8_t> descriptor;
+  const std::string source =
+      scrap->Get(fieldtext::ScrapType("ODES"), &descriptor) ? fieldtext::ObjectDescriptorTitle(descriptor) : "";
+  LogEvent("browse paste-special offers %zu", entries.size());
+  const int chosen = RunPasteSpecialDialog(entries, source);
+  if (chosen < 0) return 0;
+  const bool plain = types[size_t(chosen)] == "WTXT";
+  return browse::BrowseEditCommand(doc, plain ? browse::EditCommand::PastePlain : browse::EditCommand::Paste, 0) ? 1
+                                                                                                                 : 0;
 }
 
 }  // namespace tabulo::app

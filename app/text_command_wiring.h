@@ -12,4 +12,9 @@ namespace tabulo::app {
 // 1 when it was done.
 int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number);
 
+// Edit > Paste Special on the document's active field: the forms of the
+// clipboard's data the field can take, chosen in the Paste Special dialog
+// and pasted (styled text, or the text alone); 1 when something was pasted.
+int32_t PasteSpecialCommand(shell::DocRecord* doc);
+
 }  // namespace tabulo::app

@@ -53,14 +53,17 @@ bool ActiveField::Enter(const layout::LayoutObjectRecord& object, int16_t index,
   }
   std::string text;
   store_.Read(object, repetition, &text);
+  FieldStyles styles;
+  if (!store_.ReadStyles(object, repetition, &styles)) styles = FieldStyles();
   object_ = object;
   objectIndex_ = index;
   repetition_ = repetition;
   portalRow_ = portalRow;
   frame_ = frame;
   loaded_ = text;
+  loadedStyles_ = styles;
   lastError_ = 0;
-  editor_->Begin(text, frame, selectAll || (object.kind.field.fieldOptions & 0x02));
+  editor_->BeginStyled(text, styles, frame, selectAll || (object.kind.field.fieldOptions & 0x02));
   return true;
 }
 
@@ -83,14 +86,18 @@ int16_t ActiveField::Commit() {
   if (!IsActive()) return 0;
   std::string text = editor_->Text();
   if (object_.kind.field.dataType == 3 && !store_.LeavesDatesAsTyped(object_)) text = store_.NormaliseDate(text);
-  if (text == loaded_) return lastError_ = 0;
-  lastError_ = store_.Store(object_, repetition_, text);
+  FieldStyles styles = editor_->Styles();
+  if (text == loaded_ && styles == loadedStyles_) return lastError_ = 0;
+  lastError_ = store_.StoreStyled(object_, repetition_, text, styles);
   if (lastError_ == kValueReverted) {
     // The edits were given up: the field shows the stored value again.
-    editor_->Begin(loaded_, frame_, false);
+    editor_->BeginStyled(loaded_, loadedStyles_, frame_, false);
     return lastError_ = 0;
   }
-  if (lastError_ == 0) loaded_ = text;
+  if (lastError_ == 0) {
+    loaded_ = text;
+    loadedStyles_ = styles;
+  }
   return lastError_;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "draw_canvas.h"
 #include "layout_records.h"
@@ -22,14 +23,36 @@ namespace tabulo::browse {
 // Keys the active field tells apart (Macintosh character codes).
 enum : uint32_t { kKeyEnter = 0x03, kKeyBackspace = 0x08, kKeyTab = 0x09, kKeyReturn = 0x0D, kKeyEscape = 0x1B };
 
+// The styles a field's text carries beside its field's own format, as the
+// file keeps them: style runs (a count and 20-byte runs, fonts as document
+// font indexes, sizes in points) and paragraph styles, both in machine
+// order, and which attributes the runs give (low byte: 0x1 font, 0x2 face,
+// 0x4 size, 0x8 colour; high byte: paragraph attributes). Empty: the text is
+// in the field's format throughout.
+struct FieldStyles {
+  std::vector<uint8_t> runs;
+  std::vector<uint8_t> paragraphs;
+  uint16_t info = 0;
+  bool empty() const { return runs.empty() && paragraphs.empty(); }
+  bool operator==(const FieldStyles& other) const {
+    return runs == other.runs && paragraphs == other.paragraphs && info == other.info;
+  }
+  bool operator!=(const FieldStyles& other) const { return !(*this == other); }
+};
+
 class FieldTextEditor {
  public:
   virtual ~FieldTextEditor() = default;
   // Loads the field's text into the editor over the field's rectangle; the
   // whole text is selected when asked.
   virtual void Begin(const std::string& text, const PixelRect& frame, bool selectAll) = 0;
+  // The same with the text's stored styles (editors of plain text have none).
+  virtual void BeginStyled(const std::string& text, const FieldStyles& styles, const PixelRect& frame, bool selectAll) {
+    Begin(text, frame, selectAll);
+  }
   // The edited text as the field would store it.
   virtual std::string Text() const = 0;
+  virtual FieldStyles Styles() const { return {}; }
   // A key typed into the field; false when the editor does not take it.
   virtual bool Key(uint32_t character, uint16_t modifiers) = 0;
   virtual void Click(int h, int v, uint16_t modifiers) = 0;
@@ -72,6 +95,14 @@ class FieldValueStore {
   // (validation 500 to 509, access 200 and 201), or kValueReverted when the
   // record's edits were given up instead.
   virtual int16_t Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) = 0;
+  // The value's styles (none by default) and storing a value with them.
+  virtual bool ReadStyles(const layout::LayoutObjectRecord& object, int repetition, FieldStyles* styles) {
+    return false;
+  }
+  virtual int16_t StoreStyled(const layout::LayoutObjectRecord& object, int repetition, const std::string& text,
+                              const FieldStyles& styles) {
+    return Store(object, repetition, text);
+  }
   // The file's date text for a typed date (unchanged when it is not a date).
   virtual std::string NormaliseDate(const std::string& typed) = 0;
   // Whether the field leaves dates as typed (field option 0x40).
@@ -113,7 +144,7 @@ class ActiveField {
   // The text as edited so far (empty without an active field).
   std::string EditedText() const { return IsActive() ? editor_->Text() : std::string(); }
   // Whether the text was changed since the field was entered or last stored.
-  bool Modified() const { return IsActive() && editor_->Text() != loaded_; }
+  bool Modified() const { return IsActive() && (editor_->Text() != loaded_ || editor_->Styles() != loadedStyles_); }
   // Stores the edited value when it changed; the code of a refusal, else 0
   // (also when the record's edits were given up: the stored value is back).
   int16_t Commit();
@@ -130,6 +161,7 @@ class ActiveField {
   int32_t portalRow_ = 0;
   PixelRect frame_;
   std::string loaded_;
+  FieldStyles loadedStyles_;
   int16_t lastError_ = 0;
 };
 

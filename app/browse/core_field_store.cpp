@@ -87,18 +87,47 @@ void CoreFieldStore::CloseRow() {
   if (row_ != nullptr) core::CloseRecordSet(&row_);
 }
 
+bool CoreFieldStore::ReadStyles(const layout::LayoutObjectRecord& object, int repetition, FieldStyles* styles) {
+  if (set_ == nullptr || object.kind.field.dataType != core::kTextType) return false;
+  std::string text;
+  if (row_ != nullptr) return ReadFieldText(row_->document, row_, OwnField(object), repetition, false, &text, styles);
+  return ReadFieldText(set_->document, set_, object, repetition, false, &text, styles);
+}
+
+namespace {
+
+XHandle HandleOf(const std::vector<uint8_t>& bytes) {
+  XHandle handle = nullptr;
+  if (bytes.empty() || !_XPtrToHand(bytes.data(), &handle, int32_t(bytes.size()))) return nullptr;
+  return handle;
+}
+
+}  // namespace
+
 int16_t CoreFieldStore::StoreOnce(core::RecordSet* set, core::FieldRef* reference, const std::string& text,
-                                  bool validate) {
+                                  const FieldStyles& styles, bool validate) {
   core::FieldValue value;
   core::FieldValueInit(&value, nullptr, nullptr, 0);
   core::FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
   value.document = set->document;
+  if (!text.empty() && !styles.empty()) {
+    value.styleRuns = HandleOf(styles.runs);
+    value.paragraphStyles = HandleOf(styles.paragraphs);
+    value.runsNative = value.paragraphNative = 1;
+    value.styleInfo = styles.info;
+  }
   int16_t code = core::SetFieldValueFromBuffer(set, reference, &value, validate, nullptr);
+  core::FieldValueDispose(&value);
   XDisposeHandle(value.handle);
   return code;
 }
 
 int16_t CoreFieldStore::Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) {
+  return StoreStyled(object, repetition, text, FieldStyles());
+}
+
+int16_t CoreFieldStore::StoreStyled(const layout::LayoutObjectRecord& object, int repetition, const std::string& text,
+                                    const FieldStyles& styles) {
   if (set_ == nullptr) return core::kErrMayNotModify;
   // A portal row's value goes into the row's record, as a field of its own file.
   core::RecordSet* target = row_ != nullptr ? row_ : set_;
@@ -110,11 +139,13 @@ int16_t CoreFieldStore::Store(const layout::LayoutObjectRecord& object, int repe
     return core::kErrFieldNotWritable;
   int16_t code = core::RecordSetLockCurrent(target, false);
   if (code != 0) return code;
-  code = StoreOnce(target, &reference, text, true);
+  // Only text keeps styles; numbers, dates and times are stored plain.
+  const FieldStyles kept = field.kind.field.dataType == core::kTextType ? styles : FieldStyles();
+  code = StoreOnce(target, &reference, text, kept, true);
   if (code >= kFirstValidationCode && code <= kLastValidationCode && onRefused_) {
     // The user may take the value all the same, or give up the record's edits.
     int16_t answer = onRefused_(reference, code);
-    if (answer == 0) code = StoreOnce(target, &reference, text, false);
+    if (answer == 0) code = StoreOnce(target, &reference, text, kept, false);
     else if (answer == kValueReverted) code = kValueReverted;
   }
   if (code != 0) core::RecordSetRevertCurrent(target);

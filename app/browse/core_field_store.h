@@ -32,6 +32,10 @@ class CoreFieldStore : public FieldValueStore {
   void SetRefusalHandler(RefusalHandler handler) { onRefused_ = std::move(handler); }
   bool Read(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
   int16_t Store(const layout::LayoutObjectRecord& object, int repetition, const std::string& text) override;
+  // Text fields keep their text's styles with the value.
+  bool ReadStyles(const layout::LayoutObjectRecord& object, int repetition, FieldStyles* styles) override;
+  int16_t StoreStyled(const layout::LayoutObjectRecord& object, int repetition, const std::string& text,
+                      const FieldStyles& styles) override;
   std::string NormaliseDate(const std::string& typed) override;
   bool LeavesDatesAsTyped(const layout::LayoutObjectRecord& object) override;
   // A field of a portal row reads and stores the row's related record,
@@ -40,7 +44,8 @@ class CoreFieldStore : public FieldValueStore {
   ~CoreFieldStore() override { CloseRow(); }
 
  private:
-  int16_t StoreOnce(core::RecordSet* set, core::FieldRef* reference, const std::string& text, bool validate);
+  int16_t StoreOnce(core::RecordSet* set, core::FieldRef* reference, const std::string& text,
+                    const FieldStyles& styles, bool validate);
   void CloseRow();
 
   core::RecordSet* set_;

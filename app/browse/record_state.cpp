@@ -10,6 +10,7 @@
 #include "values/field_ref.h"
 #include "values/field_value_read.h"
 #include "values/field_value.h"
+#include "values/style_byte_order.h"
 
 namespace tabulo::browse {
 
@@ -186,7 +187,39 @@ bool CoreFieldValues::ValueText(const layout::LayoutObjectRecord& object, int re
 
 bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout::LayoutObjectRecord& object,
                    int repetition, bool reuse, std::string* text) {
+  return ReadFieldText(document, set, object, repetition, reuse, text, nullptr);
+}
+
+namespace {
+
+std::vector<uint8_t> HandleBytes(XHandle handle) {
+  if (handle == nullptr || *handle == nullptr) return {};
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*handle);
+  return std::vector<uint8_t>(bytes, bytes + XGetHandleSize(handle));
+}
+
+// The value's styles in machine order; a run table that does not fit its
+// bytes is left out.
+void TakeStyles(core::FieldValue* value, FieldStyles* styles) {
+  *styles = FieldStyles();
+  if (value->styleRuns != nullptr && (value->runsNative || core::SwapStyleRuns(value->styleRuns, false))) {
+    value->runsNative = 1;
+    styles->runs = HandleBytes(value->styleRuns);
+  }
+  if (value->paragraphStyles != nullptr &&
+      (value->paragraphNative || core::SwapParagraphStyles(value->paragraphStyles, false))) {
+    value->paragraphNative = 1;
+    styles->paragraphs = HandleBytes(value->paragraphStyles);
+  }
+  if (!styles->empty()) styles->info = value->styleInfo;
+}
+
+}  // namespace
+
+bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout::LayoutObjectRecord& object,
+                   int repetition, bool reuse, std::string* text, FieldStyles* styles) {
   text->clear();
+  if (styles != nullptr) *styles = FieldStyles();
   if (set == nullptr) return false;
   core::FieldRef reference;
   const uint8_t* relation = object.tail.field.relationKey[0] ? object.tail.field.relationKey : nullptr;
@@ -199,6 +232,7 @@ bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout
   int16_t code = core::GetFieldValue(set, &reference, &value, reuse);
   if (code == 0 && value.length > 0)
     text->assign(reinterpret_cast<const char*>(core::FieldValueBytes(&value)), size_t(value.length));
+  if (code == 0 && styles != nullptr) TakeStyles(&value, styles);
   core::FieldValueDispose(&value);
   XDisposeHandle(value.handle);
   return code == 0;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "active_field.h"
 #include "layout_drawing.h"
 #include "records/record_set.h"
 
@@ -95,6 +96,10 @@ class RecordState {
 // object names (a portal row's related set).
 bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout::LayoutObjectRecord& object,
                    int repetition, bool reuse, std::string* text);
+// The same with the styles the text carries (machine order; empty when it
+// has none or they are damaged).
+bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout::LayoutObjectRecord& object,
+                   int repetition, bool reuse, std::string* text, FieldStyles* styles);
 
 // Field values of layout objects from a record set of the core.
 class CoreFieldValues : public FieldValues {

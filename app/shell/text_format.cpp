@@ -66,9 +66,16 @@ void LoadStandardSizes(TextFormatState& state, const std::vector<std::pair<uint1
   state.standardSizes.clear();
   for (const auto& [command, text] : sizeMenu) {
     if (!In(command, 0xC020, 0xC02A) || state.standardSizes.size() >= kStandardSizeCount) continue;
+    // Menu texts carry their mnemonic marker ("1&0") and may end in a
+    // shortcut after a tab; only the number counts.
+    std::string digits;
+    for (size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
+      if (text[i] != '&') digits += text[i];
+      else if (i + 1 < text.size() && text[i + 1] == '&') digits += text[++i];  // "&&" is one "&"
+    }
     char* end = nullptr;
-    long size = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() && size >= 1 && size <= kLargestTextSize)
+    long size = std::strtol(digits.c_str(), &end, 10);
+    if (end != digits.c_str() && size >= 1 && size <= kLargestTextSize)
       state.standardSizes.push_back(static_cast<int16_t>(size));
   }
 }

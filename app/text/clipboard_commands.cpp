@@ -4,6 +4,7 @@
 // the engine's bounded scrap readers.
 #include "clipboard_commands.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "field_text.h"
@@ -74,6 +75,30 @@ std::vector<uint8_t> ObjectDescriptor(const std::string& windowsTitle) {
     out[kDescriptorHeaderSize + 2 * i + 1] = static_cast<uint8_t>(wide >> 8);
   }
   return out;
+}
+
+std::string ObjectDescriptorTitle(const std::vector<uint8_t>& descriptor) {
+  auto little32 = [&](size_t at) {
+    return uint32_t(descriptor[at]) | uint32_t(descriptor[at + 1]) << 8 | uint32_t(descriptor[at + 2]) << 16 |
+           uint32_t(descriptor[at + 3]) << 24;
+  };
+  if (descriptor.size() < kDescriptorHeaderSize) return {};
+  const size_t end = std::min<size_t>(descriptor.size(), little32(0));
+  const size_t at = little32(48);
+  std::string title;
+  for (size_t i = at; at != 0 && i + 1 < end && title.size() < 255; i += 2) {
+    uint16_t wide = uint16_t(descriptor[i] | descriptor[i + 1] << 8);
+    if (wide == 0) break;
+    char narrow = '?';
+    if (wide < 0x80 || (wide >= 0xA0 && wide <= 0xFF)) {
+      narrow = char(wide);
+    } else {
+      for (int k = 0; k < 32; ++k)
+        if (kWindows1252High[k] == wide) narrow = char(0x80 + k);
+    }
+    title += narrow;
+  }
+  return title;
 }
 
 bool CutCommand(shell::DocRecord* window) {

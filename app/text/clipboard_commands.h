@@ -34,5 +34,8 @@ uint32_t UpdateScrapFlags(XScrapPort* scrap);
 // descriptor (content aspect, no class, no size) followed by the source's
 // title, at most 255 characters, as UTF-16 with its terminator.
 std::vector<uint8_t> ObjectDescriptor(const std::string& windowsTitle);
+// The source title an object descriptor names, as Windows text (characters
+// above 255 as '?'); "" when it names none or its offsets fall outside it.
+std::string ObjectDescriptorTitle(const std::vector<uint8_t>& descriptor);
 
 }  // namespace tabulo::fieldtext

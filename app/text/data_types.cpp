@@ -222,4 +222,19 @@ TypeList PasteSpecialTypes(PasteContext context) {
   return out;
 }
 
+int PasteSpecialTextIndex(const std::string& type) {
+  for (const DataType& each : DataTypes())
+    if (type == each.type) return each.pasteSpecialIndex;
+  return 1;
+}
+
+TypeList OfferedPasteSpecialTypes(PasteContext context, uint32_t availability) {
+  TypeList out;
+  for (const std::string& type : PasteSpecialTypes(context)) {
+    int bit = DataTypeBit(type);
+    if (bit >= 0 && (availability & Bit(bit)) && PasteSpecialTextIndex(type) != 1) out.push_back(type);
+  }
+  return out;
+}
+
 }  // namespace tabulo::fieldtext

@@ -85,5 +85,11 @@ template <typename ProfileInt> DragSettings ReadDragSettings(ProfileInt profileI
 // Paste Special's entries for a context, in the dialog's order.
 enum class PasteContext { kActiveText, kContainer, kLayout };
 TypeList PasteSpecialTypes(PasteContext context);
+// The entries the dialog offers: those of the context that the clipboard's
+// availability bits hold and that have texts of their own (index not 1).
+TypeList OfferedPasteSpecialTypes(PasteContext context, uint32_t availability);
+// A type's index in the Paste Special texts (name at it, result after it);
+// 1 for a type the dialog does not offer.
+int PasteSpecialTextIndex(const std::string& type);
 
 }  // namespace tabulo::fieldtext

@@ -313,7 +313,7 @@ FieldText StoreFieldText(QTERecord* record, shell::DocRecord* doc, TextFormat* f
   XDisposeHandle(text);
   XDisposeHandle(styles);
   XDisposeHandle(paragraphs);
-  ConvertFieldStyles(doc, value.styleScrap, value.paraScrap, format, nullptr, true);
+  value.styleInfo = ConvertFieldStyles(doc, value.styleScrap, value.paraScrap, format, nullptr, true);
   std::vector<XStyleScrapElement> runs;
   if (ReadStyleScrap(value.styleScrap.data(), value.styleScrap.size(), &runs) && runs.size() == 1)
     value.styleScrap.clear();  // the format took the one style
@@ -494,6 +494,35 @@ void DeleteFieldSelection(QTERecord* record) {
   int32_t editDraw = QTEGetEditDraw(record);
   QTESetEditDraw(0, record);
   QTEDelete(0, record);
+  QTESetEditDraw(editDraw, record);
+}
+
+bool IsLightTextColour(uint32_t rgb) {
+  const uint32_t red = Channel(rgb, 0), green = Channel(rgb, 8), blue = Channel(rgb, 16);
+  return red / 16 + red / 4 + green / 2 + blue / 8 >= 0x7700;
+}
+
+void SetFieldTextColors(QTERecord* record, const TextFormat* format, bool noHilite, bool drawNow) {
+  constexpr int16_t kWhiteKind = 1, kDarkKind = 2;
+  constexpr uint32_t kDarkGrey = 0x333333;  // the palette's constant colour 1
+  if (record == nullptr) return;
+  FieldTextHost* host = State().host;
+  uint32_t rgb = 0xFFFFFF;
+  int16_t kind = kWhiteKind;
+  if (host != nullptr) host->HighlightColour(&rgb, &kind);
+  if (kind == kWhiteKind && format != nullptr && IsLightTextColour(format->colour)) {
+    rgb = kDarkGrey;
+    kind = kDarkKind;
+  }
+  int32_t frame = 0;
+  if (!noHilite && host != nullptr) {
+    ActiveText active = host->Active();
+    if (active.record == record) frame = active.textKind == 2 ? 1 : 2;
+  }
+  const uint16_t colour[3] = {Channel(rgb, 0), Channel(rgb, 8), Channel(rgb, 16)};
+  int32_t editDraw = QTEGetEditDraw(record);
+  QTESetEditDraw(drawNow ? 1 : 0, record);
+  QTESetInfo(kind, colour, nullptr, frame, 0, record);
   QTESetEditDraw(editDraw, record);
 }
 

@@ -39,6 +39,9 @@ struct FieldText {
   std::vector<uint8_t> text;
   std::vector<uint8_t> styleScrap;
   std::vector<uint8_t> paraScrap;
+  // What StoreFieldText found to differ from the format (ConvertFieldStyles'
+  // answer): the value's style descriptor.
+  uint16_t styleInfo = 0;
 };
 
 constexpr int32_t kFieldTextLimit = 25000;  // what the engine is started with
@@ -119,5 +122,14 @@ int16_t SelectionScrollStep(int16_t mouseV, int16_t viewTop, int16_t viewBottom,
 bool FieldMayGrowTo(int32_t proposedBottom, int32_t contentTop, int32_t room);
 // Deletes the selection of the record with drawing suspended.
 void DeleteFieldSelection(QTERecord* record);
+
+// Whether a text colour (red in the lowest byte) is light: r/16 + r/4 + g/2
+// + b/8 of its 16-bit channels reaches 0x7700.
+bool IsLightTextColour(uint32_t rgb);
+// Gives the record the colour and kind behind its text from the host's
+// highlight, so that light text on white is shown on dark grey instead, and
+// its frame: 2 for the active field, 1 for layout text, 0 with noHilite.
+// Drawing while editing is drawNow for the call.
+void SetFieldTextColors(QTERecord* record, const shell::TextFormat* format, bool noHilite, bool drawNow);
 
 }  // namespace tabulo::fieldtext

@@ -64,6 +64,13 @@ class FieldTextHost {
   // The mouse in the active window's coordinates and whether Alt is held,
   // while the user selects text by dragging; false when unknown.
   virtual bool MouseState(int16_t* h, int16_t* v, bool* alt) { return false; }
+  // The highlight colour (red in the lowest byte) and kind (the engine's
+  // pattern codes: 1 white, 2 black, others a pattern of the list) behind
+  // text being edited.
+  virtual void HighlightColour(uint32_t* rgb, int16_t* kind) {
+    *rgb = 0xFFFFFF;
+    *kind = 1;
+  }
   // The clipboard (the toolbox's scrap).
   virtual XScrapPort* Scrap() = 0;
   // The title of the window, named by the object descriptor of a copy.

@@ -11,6 +11,7 @@
 #include "event_log.h"
 #include "field_text.h"
 #include "loaded_layouts.h"
+#include "scraps.h"
 #include "undo_state.h"
 
 namespace tabulo::browse {
@@ -104,21 +105,32 @@ void EngineFieldEditor::SetFieldStyle(const layout::TextCharStyle& style) {
 }
 
 void EngineFieldEditor::Begin(const std::string& text, const PixelRect& frame, bool selectAll) {
+  BeginStyled(text, FieldStyles(), frame, selectAll);
+}
+
+void EngineFieldEditor::BeginStyled(const std::string& text, const FieldStyles& styles, const PixelRect& frame,
+                                    bool selectAll) {
   frame_ = frame;
   editing_ = true;
   gEditing.doc = doc_;
   gEditing.format = &format_;
   fieldtext::FieldText value;
   value.text.assign(text.begin(), text.end());
+  value.styleScrap = styles.runs;
+  value.paraScrap = styles.paragraphs;
   QTERecord* record = fieldtext::EditingRecord();
   shell::XNRect rect{int16_t(frame.top + 1), int16_t(frame.left + 2), int16_t(frame.bottom - 1),
                      int16_t(frame.right - 2)};
   fieldtext::LoadFieldValueText(record, doc_, value, format_, rect, 0);
   QTESetEditDraw(0, record);
+  // Light text shows on dark grey; the editor frames the field itself.
+  fieldtext::SetFieldTextColors(record, &format_, true, false);
   int32_t length = QTEGetTextLen(record);
   QTESetSelect(selectAll ? 0 : length, length, record);
   QTEActivate(record);
   fieldtext::ResetUndoState(doc_);
+  loadedStyles_ = styles;
+  extractedAtLoad_ = Extract();
 }
 
 std::string EngineFieldEditor::Text() const {
@@ -126,6 +138,43 @@ std::string EngineFieldEditor::Text() const {
   shell::TextFormat format = format_;
   fieldtext::FieldText value = fieldtext::StoreFieldText(fieldtext::EditingRecord(), doc_, &format);
   return std::string(value.text.begin(), value.text.end());
+}
+
+FieldStyles EngineFieldEditor::Styles() const {
+  if (!editing_) return {};
+  FieldStyles now = Extract();
+  return now == extractedAtLoad_ ? loadedStyles_ : now;
+}
+
+FieldStyles EngineFieldEditor::Extract() const {
+  FieldStyles styles;
+  shell::TextFormat format = format_;
+  fieldtext::FieldText value = fieldtext::StoreFieldText(fieldtext::EditingRecord(), doc_, &format);
+  styles.runs = value.styleScrap;
+  styles.info = value.styleInfo;
+  // Paragraphs as the field's own format makes them are not kept.
+  if (styles.info >> 8) styles.paragraphs = value.paraScrap;
+  // One style throughout went into the format copy; a field keeps no
+  // format of its own per record, so a style other than the field's is
+  // kept as the text's single run.
+  if (styles.runs.empty() && !value.text.empty() &&
+      (format.font != format_.font || format.size != format_.size || format.style != format_.style ||
+       format.colour != format_.colour)) {
+    XStyleScrapElement run;
+    run.lineHeight = format.lineHeight;
+    run.ascent = format.ascent;
+    run.style.font = format.font;
+    run.style.size = format.size;
+    run.style.face = format.style;
+    run.style.red = uint16_t((format.colour & 0xFF) * 257);
+    run.style.green = uint16_t(((format.colour >> 8) & 0xFF) * 257);
+    run.style.blue = uint16_t(((format.colour >> 16) & 0xFF) * 257);
+    styles.runs = WriteStyleScrap({run});
+    styles.info = uint16_t((styles.info & 0xFF00) | (format.font != format_.font ? 0x1 : 0) |
+                           (format.style != format_.style ? 0x2 : 0) | (format.size != format_.size ? 0x4 : 0) |
+                           (format.colour != format_.colour ? 0x8 : 0));
+  }
+  return styles;
 }
 
 bool EngineFieldEditor::Key(uint32_t character, uint16_t modifiers) {

@@ -27,7 +27,12 @@ class EngineFieldEditor : public FieldTextEditor {
   // the text loaded next.
   void SetFieldStyle(const layout::TextCharStyle& style);
   void Begin(const std::string& text, const PixelRect& frame, bool selectAll) override;
+  void BeginStyled(const std::string& text, const FieldStyles& styles, const PixelRect& frame,
+                   bool selectAll) override;
   std::string Text() const override;
+  // The runs of the edited text; text in one style other than the field's
+  // keeps that style as a single run.
+  FieldStyles Styles() const override;
   bool Key(uint32_t character, uint16_t modifiers) override;
   void Click(int h, int v, uint16_t modifiers) override;
   void Idle() override;
@@ -37,9 +42,16 @@ class EngineFieldEditor : public FieldTextEditor {
 
  private:
   shell::DocRecord* doc_;
+  // The record's styles as the bridge gives them now.
+  FieldStyles Extract() const;
+
   shell::TextFormat format_;
   PixelRect frame_;
   bool editing_ = false;
+  // The styles the text was loaded with, and what the record gave right
+  // after loading: while it gives the same, the loaded styles stand (runs
+  // read back may differ in measured heights or rounding under zoom).
+  FieldStyles loadedStyles_, extractedAtLoad_;
 };
 
 // The engine's editor for a window, the engine started first when needed;

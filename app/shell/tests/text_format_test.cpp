@@ -43,6 +43,24 @@ TEST(TextFormatTest, SizeTableAndSteps) {
   EXPECT_FALSE(state.format.flags & kOtherSize);
 }
 
+// The size menu's own texts carry mnemonic markers ("&6", "1&0") and may
+// carry a shortcut; the table takes their numbers in menu order ("&&" is a
+// plain "&", so "&&14" is no number).
+TEST(TextFormatTest, SizeTableFromMenuTexts) {
+  TextFormatState state;
+  LoadStandardSizes(state, {{0xC020, "&6"},
+                            {0xC021, "1&0"},
+                            {0xC022, "12\tCtrl+1"},
+                            {0xC023, "&Big"},
+                            {0xC024, "&&14"},
+                            {0xC02B, "&Other..."},
+                            {0xC02C, "Other"}});
+  EXPECT_EQ((std::vector<int16_t>{6, 10, 12}), state.standardSizes);
+  state.format.size = 11;
+  EXPECT_EQ(12, SizeForCommand(state, 0xC019));
+  EXPECT_EQ(10, SizeForCommand(state, 0xC01A));
+}
+
 TEST(TextFormatTest, StyleBitsExclusionsAndAddOrToggle) {
   struct Case {
     uint16_t before;

@@ -123,5 +123,19 @@ TEST(DataTypesTest, PasteSpecialEntriesInTheDialogsOrder) {
             PasteSpecialTypes(PasteContext::kContainer));
 }
 
+// The dialog offers what the clipboard holds, in its order; types without
+// texts of their own ("EMBS", "moov") never.
+TEST(DataTypesTest, PasteSpecialOffersWhatTheClipboardHolds) {
+  const uint32_t text = Bit(0), windowsText = Bit(1), picture = Bit(2), movie = Bit(6), jpeg = Bit(20);
+  EXPECT_EQ((TypeList{"TEXT", "WTXT"}), OfferedPasteSpecialTypes(PasteContext::kActiveText, text | windowsText | jpeg));
+  EXPECT_EQ((TypeList{"WTXT"}), OfferedPasteSpecialTypes(PasteContext::kActiveText, windowsText));
+  EXPECT_EQ(TypeList{}, OfferedPasteSpecialTypes(PasteContext::kActiveText, picture | jpeg));
+  EXPECT_EQ((TypeList{"PICT", "JPEG"}), OfferedPasteSpecialTypes(PasteContext::kContainer, picture | movie | jpeg));
+  EXPECT_EQ(3, PasteSpecialTextIndex("TEXT"));
+  EXPECT_EQ(33, PasteSpecialTextIndex("JPEG"));
+  EXPECT_EQ(1, PasteSpecialTextIndex("moov"));
+  EXPECT_EQ(1, PasteSpecialTextIndex("none"));
+}
+
 }  // namespace
 }  // namespace tabulo::fieldtext

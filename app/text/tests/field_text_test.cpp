@@ -8,6 +8,7 @@
 
 #include "clipboard_commands.h"
 #include "memory_host.h"
+#include "qte_record.h"
 #include "scraps.h"
 
 namespace tabulo::fieldtext {
@@ -385,6 +386,53 @@ TEST_F(FieldTextTest, TypingScrollsTheCaretLineIntoViewOfTheActiveText) {
   EXPECT_TRUE(host_.scrolledTo.empty());
 }
 
+TEST(TextColourTest, LightColoursByTheirWeightedChannels) {
+  struct Case {
+    uint32_t rgb;
+    bool light;
+  } cases[] = {
+      {0x000000, false}, {0xFFFFFF, true},  {0x0000FF, false},  // red alone: 5/16 of full
+      {0x00FF00, true},                                          // green alone: 1/2
+      {0xFF0000, false},                                          // blue alone: 1/8
+      {0x7E7E7E, false}, {0x7F7F7F, true},                        // 0x7694 and 0x7784: the threshold between
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.light, IsLightTextColour(c.rgb)) << std::hex << c.rgb;
+}
+
+TEST_F(FieldTextTest, TextColoursFollowTheHighlightAndALightTextColour) {
+  QTERecord* record = Record();
+  struct Case {
+    uint32_t highlight;
+    int16_t kind;
+    uint32_t textColour;
+    uint8_t textKind;
+    bool noHilite;
+    uint16_t background;  // the red channel the record is given
+    int32_t patternKind;
+    int32_t frame;
+  } cases[] = {
+      {0xFFFFFF, 1, 0x000000, 1, false, 0xFFFF, 1, 2},  // dark text on white: white, the active field's frame
+      {0xFFFFFF, 1, 0xFFFFFF, 1, false, 0x3333, 2, 2},  // white text on white: dark grey instead
+      {0xFFFFFF, 1, 0x808080, 2, false, 0x3333, 2, 1},  // light grey layout text: dark grey, layout frame
+      {0x0000C0, 2, 0xFFFFFF, 1, true, 0xC0C0, 2, 0},   // a dark highlight stays; no frame asked
+  };
+  for (const Case& c : cases) {
+    host_.highlightRgb = c.highlight;
+    host_.highlightKind = c.kind;
+    host_.active.textKind = c.textKind;
+    shell::TextFormat format = format_;
+    format.colour = c.textColour;
+    QTESetEditDraw(0, record);
+    SetFieldTextColors(record, &format, c.noHilite, true);
+    uint16_t colour[3] = {};
+    QTEGetBkColor(colour, record);
+    EXPECT_EQ(c.background, colour[0]) << std::hex << c.textColour;
+    EXPECT_EQ(c.patternKind, record->patternKind) << std::hex << c.textColour;
+    EXPECT_EQ(c.frame, record->frameKind) << std::hex << c.textColour;
+    EXPECT_EQ(0, QTEGetEditDraw(record));  // drawing as it was before the call
+  }
+}
+
 TEST(ObjectDescriptorTest, HeaderAndTitle) {
   std::vector<uint8_t> descriptor = ObjectDescriptor("A\x80");
   ASSERT_EQ(52u + 6u, descriptor.size());
@@ -397,6 +445,24 @@ TEST(ObjectDescriptorTest, HeaderAndTitle) {
   EXPECT_EQ(52u, source);
   EXPECT_EQ(std::vector<uint8_t>({'A', 0, 0xAC, 0x20, 0, 0}), std::vector<uint8_t>(descriptor.begin() + 52, descriptor.end()));
   EXPECT_EQ(52u + 2 * 256u, ObjectDescriptor(std::string(400, 'x')).size());
+}
+
+// The title comes back only from within the descriptor: a cut one gives what
+// lies inside, a source offset past the end or none gives nothing.
+TEST(ObjectDescriptorTest, TitleReadBackWithinItsBytes) {
+  EXPECT_EQ("Contacts \x80", ObjectDescriptorTitle(ObjectDescriptor("Contacts \x80")));
+  EXPECT_EQ("", ObjectDescriptorTitle(ObjectDescriptor("")));
+  std::vector<uint8_t> cut = ObjectDescriptor("Contacts");
+  cut.resize(52 + 2 * 3);
+  EXPECT_EQ("Con", ObjectDescriptorTitle(cut));
+  std::vector<uint8_t> astray = ObjectDescriptor("Contacts");
+  astray[48] = 0xF0;  // the title said to lie far beyond the bytes
+  EXPECT_EQ("", ObjectDescriptorTitle(astray));
+  EXPECT_EQ("", ObjectDescriptorTitle(std::vector<uint8_t>(20, 0xFF)));
+  std::vector<uint8_t> wide = ObjectDescriptor("ab");
+  wide[52] = 0x3A;  // U+263A has no Windows character
+  wide[53] = 0x26;
+  EXPECT_EQ("?b", ObjectDescriptorTitle(wide));
 }
 
 }  // namespace

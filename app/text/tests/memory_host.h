@@ -35,6 +35,12 @@ class MemoryHost : public tabulo::fieldtext::FieldTextHost {
   void SetKeyTimer(bool running) override { log.push_back(running ? "timer on" : "timer off"); }
   void FlagTextRuler() override { ++rulerFlags; }
   XScrapPort* Scrap() override { return &scrap; }
+  uint32_t highlightRgb = 0xFFFFFF;
+  int16_t highlightKind = 1;
+  void HighlightColour(uint32_t* rgb, int16_t* kind) override {
+    *rgb = highlightRgb;
+    *kind = highlightKind;
+  }
   std::string WindowTitle(tabulo::shell::DocRecord*) override { return "Contacts"; }
   int32_t growthRoom = -1, contentTop = 0;
   bool enlargeLayout = false;

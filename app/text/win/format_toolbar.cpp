@@ -175,12 +175,11 @@ void FontDropList::DrawListItem(DRAWITEMSTRUCT* item) {
 // ---------------------------------------------------------------------------
 // The size list.
 
-void SizeDropList::Fill() {
-  ResetContent();
+std::vector<std::pair<unsigned, std::string>> SizeMenuItems() {
+  std::vector<std::pair<unsigned, std::string>> items;
   LPCSTR name = MAKEINTRESOURCEA(kSizeMenu);
   HMENU menu = ::LoadMenuA(AfxFindResourceHandle(name, RT_MENU), name);
-  if (menu == nullptr) return;
-  std::vector<std::pair<unsigned, std::string>> items;
+  if (menu == nullptr) return items;
   for (int pos = 0; pos < ::GetMenuItemCount(menu); ++pos) {
     char text[256] = {};
     MENUITEMINFOA info{};
@@ -192,7 +191,12 @@ void SizeDropList::Fill() {
     items.emplace_back((info.fType & MFT_SEPARATOR) != 0 ? 0u : info.wID, text);
   }
   ::DestroyMenu(menu);
-  for (const std::string& text : SizeListTexts(items)) AddString(text.c_str());
+  return items;
+}
+
+void SizeDropList::Fill() {
+  ResetContent();
+  for (const std::string& text : SizeListTexts(SizeMenuItems())) AddString(text.c_str());
 }
 
 // ---------------------------------------------------------------------------

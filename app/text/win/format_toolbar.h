@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "xdroplist.h"
 #include "xfontmenu.h"
@@ -106,5 +108,10 @@ class FormatToolBar : public XToolBar {
   int fCharWidth = 0, fCharHeight = 0;
   FormatToolBarHost* fHost = nullptr;
 };
+
+// The size menu's items in order (command number, text; 0 for a
+// separator), read from its resource; the size list and the program's size
+// table are both made from them.
+std::vector<std::pair<unsigned, std::string>> SizeMenuItems();
 
 }  // namespace tabulo::fieldtext
