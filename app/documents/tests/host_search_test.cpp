@@ -4,6 +4,7 @@
 // search by node address, zone, other name and any zone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -63,8 +64,9 @@ class FakeTransport : public HostTransport {
       uint8_t entry[kNodeRecordBytes] = {};
       std::vector<uint8_t> address = Address(node.last);
       std::memcpy(entry, address.data(), kNodeAddressBytes);
+      // The length byte as given; the characters as far as the entry holds them.
       entry[36] = uint8_t(node.name.size());
-      std::memcpy(entry + 37, node.name.data(), node.name.size());
+      std::memcpy(entry + 37, node.name.data(), std::min(node.name.size(), size_t(kNodeRecordBytes - 37)));
       block.insert(block.end(), entry, entry + kNodeRecordBytes);
       ++count;
     }
