@@ -47,7 +47,7 @@ OBJECTS = [
     ("Name", 201, 222, 220, 400, "portal 10 relation KidsMade border b"),
     ("portal", 5, 220, 35, 420, "rows 1 scroll 1 relation Kids"),
     ("Name", 6, 222, 33, 395, "portal 12 relation Kids border b"),
-    ("Shape", 300, 220, 320, 420, "border tlbr display 1 edit values Shapes=" + ",".join(SHAPES)),
+    ("Shape", 40, 330, 60, 480, "border tlbr display 1 edit values Shapes=" + ",".join(SHAPES)),
 ]
 # The scroll bar of a portal of one row: 13 points wide at the right of its
 # row (inside a 1-point pen), from a point above the row to one below it;

@@ -240,8 +240,16 @@ wait_taken() {
   wait_more '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$3" || fail "the list did not go on to the next field"
 }
 read -r lx ly lw lh row < <(drop_list 0 4) || fail "the pop-up list did not drop"
-shoot
-read_region "$work/shot.png" "$lw $lh $lx $ly" >"$work/list.txt" || fail "tesseract failed"
+# Read until its last row is read (it may still be drawing).
+read_list() {
+  for _ in $(seq 20); do
+    shoot
+    read_region "$work/shot.png" "$lw $lh $lx $ly" >"$work/list.txt"
+    grep -q "$1" "$work/list.txt" && break
+    sleep 0.2
+  done
+}
+read_list Edit
 for item in Circle Square Triangle Edit; do grep -q "$item" "$work/list.txt" || fail "$item not read off the list: $(cat "$work/list.txt")"; done
 taken=$(count_of '^browse popup list field 14 item \[')
 entered=$(count_of '^browse (choice )?field [0-9]+ repetition [0-9]+ entered')
@@ -384,8 +392,7 @@ xdotool type --delay 50 "Oval"
 keys_to "$editor" Tab Return
 wait_line '^browse value list of field 14 edited' >/dev/null || fail "the list's value list was not edited"
 read -r lx ly lw lh row < <(drop_list 3 5) || fail "the pop-up list did not drop"
-shoot
-read_region "$work/shot.png" "$lw $lh $lx $ly" >"$work/list.txt" || fail "tesseract failed"
+read_list Oval
 grep -q Oval "$work/list.txt" || fail "Oval not read off the list: $(cat "$work/list.txt")"
 closed=$(count_of '^browse popup list closed')
 xdotool key Escape

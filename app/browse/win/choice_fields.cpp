@@ -384,10 +384,9 @@ bool OpenPopupList(ChoiceContext& context, const layout::LayoutObjectRecord& obj
   int height = rows * lineHeight + 5 + 2;
   int left = std::max<int>(std::min<int>(topLeft.x, usable.right - width), usable.left);
   int top = under ? bottomRight.y + 3 : topLeft.y - 3 - height;
-  POINT place{left, top};
-  ::ScreenToClient(frameWindow, &place);
-  open.window = ::CreateWindowExA(0, "QVPRO5POPUPLIST", "", WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS, place.x, place.y,
-                                  width, height, frameWindow, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  // A bordered window owned by the frame, above the document windows.
+  open.window = ::CreateWindowExA(WS_EX_TOOLWINDOW, "QVPRO5POPUPLIST", "", WS_POPUP | WS_BORDER, left, top, width,
+                                  height, frameWindow, nullptr, ::GetModuleHandleA(nullptr), nullptr);
   if (open.window == nullptr) {
     ::DeleteObject(font);
     return false;
