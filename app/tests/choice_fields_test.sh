@@ -240,17 +240,25 @@ wait_taken() {
   wait_more '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$3" || fail "the list did not go on to the next field"
 }
 read -r lx ly lw lh row < <(drop_list 0 4) || fail "the pop-up list did not drop"
-# Read until its last row is read (it may still be drawing).
+# Reads the list row by row, inside each row's edges (the focus row's
+# dotted frame hides its word from tesseract when the list is read whole),
+# until the row holding $1 is read (the list may still be drawing).
 read_list() {
+  local rows=$((lh / row)) i
   for _ in $(seq 20); do
     shoot
-    read_region "$work/shot.png" "$lw $lh $lx $ly" >"$work/list.txt"
-    grep -q "$1" "$work/list.txt" && break
+    : >"$work/list.txt"
+    for i in $(seq 0 $((rows - 1))); do
+      read_region "$work/shot.png" "$((lw - 4)) $((row - 2)) $((lx + 2)) $((ly + 2 + i * row))" |
+        tr -d '\n' >>"$work/list.txt"
+      echo >>"$work/list.txt"
+    done
+    grep -qi "$1" "$work/list.txt" && break
     sleep 0.2
   done
 }
 read_list Edit
-for item in Circle Square Triangle Edit; do grep -q "$item" "$work/list.txt" || fail "$item not read off the list: $(cat "$work/list.txt")"; done
+for item in Circle Square Triangle Edit; do grep -qi "$item" "$work/list.txt" || fail "$item not read off the list: $(cat "$work/list.txt")"; done
 taken=$(count_of '^browse popup list field 14 item \[')
 entered=$(count_of '^browse (choice )?field [0-9]+ repetition [0-9]+ entered')
 click $((lx + 10)) $((ly + 1 + row + row / 2))
@@ -393,7 +401,7 @@ keys_to "$editor" Tab Return
 wait_line '^browse value list of field 14 edited' >/dev/null || fail "the list's value list was not edited"
 read -r lx ly lw lh row < <(drop_list 3 5) || fail "the pop-up list did not drop"
 read_list Oval
-grep -q Oval "$work/list.txt" || fail "Oval not read off the list: $(cat "$work/list.txt")"
+grep -qi Oval "$work/list.txt" || fail "Oval not read off the list: $(cat "$work/list.txt")"
 closed=$(count_of '^browse popup list closed')
 xdotool key Escape
 wait_more '^browse popup list closed' "$closed" || fail "Escape did not close the list"
