@@ -184,7 +184,11 @@ BOOL QVDocFrameWnd::PreTranslateMessage(MSG* msg) {
   // Return while the strip's record number is typed goes to that number,
   // not to the Find command of the accelerators.
   bool numberReturn = msg->wParam == VK_RETURN && browse::RecordNumberEntryActive(fRecord);
-  if (msg->message == WM_KEYDOWN && (keypadEnter || fieldTab || numberReturn)) {
+  // Return in a field of check boxes or radio buttons chooses the item with
+  // the focus, as Space does.
+  bool choiceReturn = msg->wParam == VK_RETURN && fRecord != nullptr && fRecord->mode == shell::kBrowseMode &&
+                      browse::BrowseHasChoiceFocus(fRecord);
+  if (msg->message == WM_KEYDOWN && (keypadEnter || fieldTab || numberReturn || choiceReturn)) {
     ::TranslateMessage(msg);
     ::DispatchMessageA(msg);
     return TRUE;

@@ -3,6 +3,7 @@
 
 #include <afxwin.h>
 
+#include "choice_fields.h"
 #include "command_wiring.h"
 #include "event_log.h"
 #include "key_events.h"
@@ -65,11 +66,15 @@ LRESULT CALLBACK PopupListProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
       // A passed-on key ends the list as a cancel; Return applies the highlighted item.
       LogEvent("popup-list end key %d%s", key.character, key.passOn ? " passed on" : "");
-      return 1;
+      browse::EndPopupList(key.character);
+      return 0;
     }
     case WM_COMMAND:
+      if (HIWORD(wParam) != LBN_DBLCLK) return 0;
+      [[fallthrough]];
     case WM_LBUTTONDBLCLK:
       LogEvent("popup-list end click");
+      browse::EndPopupList(0);
       return 0;
     default: return ::DefWindowProcA(window, message, wParam, lParam);
   }

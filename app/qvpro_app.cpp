@@ -27,6 +27,7 @@
 #include "windows_hosts.h"
 #include "xfont.h"
 #include "alert_wiring.h"
+#include "choice_fields.h"
 #include "command_wiring.h"
 #include "core_services.h"
 #include "doc_window_drawing.h"
@@ -290,7 +291,11 @@ BOOL CQVProApp::InitInstance() {
   return TRUE;
 }
 
-BOOL CQVProApp::PreTranslateMessage(MSG* pMsg) { return XApp::PreTranslateMessage(pMsg); }
+BOOL CQVProApp::PreTranslateMessage(MSG* pMsg) {
+  // The keys of a field's pop-up list are the list's, not the accelerators'.
+  if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && browse::IsPopupListWindow(pMsg->hwnd)) return FALSE;
+  return XApp::PreTranslateMessage(pMsg);
+}
 
 int CQVProApp::ExitInstance() {
   ShellState* state = Shell();

@@ -143,6 +143,11 @@ class ActiveField {
   bool HasSelection() const { return IsActive() && editor_->HasSelection(); }
   // The text as edited so far (empty without an active field).
   std::string EditedText() const { return IsActive() ? editor_->Text() : std::string(); }
+  // Puts a text in place of the whole text being edited (all of it selected
+  // then); it is stored as typed text is, when the field is left.
+  void ReplaceText(const std::string& text) {
+    if (IsActive()) editor_->Begin(text, frame_, true);
+  }
   // Whether the text was changed since the field was entered or last stored.
   bool Modified() const { return IsActive() && (editor_->Text() != loaded_ || editor_->Styles() != loadedStyles_); }
   // Stores the edited value when it changed; the code of a refusal, else 0

@@ -19,6 +19,8 @@ enum : uint8_t { kPopupListKind = 1, kPopupMenuKind = 2, kCheckBoxKind = 3, kRad
 // The field option of such an object that offers the "other" item after the
 // items, for a value not in the list.
 constexpr uint16_t kOffersOtherItem = 0x01;
+// The field option of offering an item that edits the value list itself.
+constexpr uint16_t kOffersEditItem = 0x08;
 
 // Whether a line of the field's text equals the item (letter case ignored).
 bool HasValueLine(const std::string& text, const std::string& item);

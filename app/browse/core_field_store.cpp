@@ -7,6 +7,7 @@
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
 #include "portal_values.h"
+#include "records/related_record_set.h"
 #include "record_state.h"
 #include "sorting/summary_values.h"
 #include "value_text.h"
@@ -72,6 +73,10 @@ bool CoreFieldStore::Read(const layout::LayoutObjectRecord& object, int repetiti
   if (set_ == nullptr) return false;
   // A portal row's field is named through this file's relationship and read from the row's record.
   if (row_ != nullptr) return ReadFieldText(row_->document, row_, OwnField(object), repetition, false, text);
+  if (newRowRelation_[0] != 0) {
+    text->clear();
+    return true;
+  }
   CoreFieldValues values(set_->document, set_);
   return values.ValueText(object, repetition, text);
 }
@@ -79,12 +84,19 @@ bool CoreFieldStore::Read(const layout::LayoutObjectRecord& object, int repetiti
 bool CoreFieldStore::UseRow(const layout::LayoutObjectRecord& object, int32_t row) {
   CloseRow();
   if (row == 0) return true;
-  row_ = OpenPortalRowForEdit(set_, object.tail.field.relationKey, row);
+  const uint8_t* relation = object.tail.field.relationKey;
+  bool creates = false;
+  if (row == PortalRowCount(set_, relation, &creates) && creates && relation[0] < core::kRelationKeyBytes) {
+    std::memcpy(newRowRelation_, relation, size_t(relation[0]) + 1);
+    return true;
+  }
+  row_ = OpenPortalRowForEdit(set_, relation, row);
   return row_ != nullptr;
 }
 
 void CoreFieldStore::CloseRow() {
   if (row_ != nullptr) core::CloseRecordSet(&row_);
+  newRowRelation_[0] = 0;
 }
 
 bool CoreFieldStore::ReadStyles(const layout::LayoutObjectRecord& object, int repetition, FieldStyles* styles) {
@@ -129,6 +141,15 @@ int16_t CoreFieldStore::Store(const layout::LayoutObjectRecord& object, int repe
 int16_t CoreFieldStore::StoreStyled(const layout::LayoutObjectRecord& object, int repetition, const std::string& text,
                                     const FieldStyles& styles) {
   if (set_ == nullptr) return core::kErrMayNotModify;
+  bool made = false;
+  if (row_ == nullptr && newRowRelation_[0] != 0) {
+    // Nothing typed into the extra row makes no record.
+    if (text.empty()) return 0;
+    int16_t code = 0;
+    row_ = NewPortalRowRecord(set_, newRowRelation_, &code);
+    if (row_ == nullptr) return code;
+    made = true;
+  }
   // A portal row's value goes into the row's record, as a field of its own file.
   core::RecordSet* target = row_ != nullptr ? row_ : set_;
   const layout::LayoutObjectRecord field = row_ != nullptr ? OwnField(object) : object;
@@ -148,8 +169,17 @@ int16_t CoreFieldStore::StoreStyled(const layout::LayoutObjectRecord& object, in
     if (answer == 0) code = StoreOnce(target, &reference, text, kept, false);
     else if (answer == kValueReverted) code = kValueReverted;
   }
+  if (code != 0 && made) {
+    // The record made for the extra row goes again with the value it was made for.
+    GiveUpPortalRowRecord(row_);
+    core::CloseRecordSet(&row_);
+    return code;
+  }
   if (code != 0) core::RecordSetRevertCurrent(target);
   int16_t commit = core::RecordSetUnlockCurrent(target);
+  // The portals' rows are gathered again with the record made (it may be
+  // related through other relationships too).
+  if (made) core::DropRelatedListsOfSet(set_->document, nullptr);
   // Totals kept for summary fields no longer hold once a value changed.
   if (code == 0 && commit == 0) core::InvalidateSummaries(target->document);
   return code != 0 ? code : commit;

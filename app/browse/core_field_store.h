@@ -39,7 +39,9 @@ class CoreFieldStore : public FieldValueStore {
   std::string NormaliseDate(const std::string& typed) override;
   bool LeavesDatesAsTyped(const layout::LayoutObjectRecord& object) override;
   // A field of a portal row reads and stores the row's related record,
-  // opened through the field's relationship from the current record.
+  // opened through the field's relationship from the current record. In the
+  // extra row of a relationship that makes records the field reads empty,
+  // and the first value stored there makes the related record.
   bool UseRow(const layout::LayoutObjectRecord& object, int32_t row) override;
   ~CoreFieldStore() override { CloseRow(); }
 
@@ -50,6 +52,8 @@ class CoreFieldStore : public FieldValueStore {
 
   core::RecordSet* set_;
   core::RecordSet* row_ = nullptr;  // the related record of the active portal row
+  // The relationship of the extra row being entered (empty outside it).
+  uint8_t newRowRelation_[core::kRelationKeyBytes] = {};
   RefusalHandler onRefused_;
 };
 

@@ -477,9 +477,20 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
     PixelRect r{first.top + (row - 1) * step, points.left, first.bottom + (row - 1) * step, points.right};
     if (Visible(fill)) canvas_.FillRect(pixels(r), Colour(fill));
   }
-  if (layoutMode && rows > 1) canvas_.FillRect(pixels(PixelRect{first.bottom + pen, points.left + std::max(pen, 1),
-                                                                points.bottom - std::max(pen, 1), points.right - std::max(pen, 1)}),
-                                               kLightGrey);
+  if (layoutMode && rows > 1) {
+    PixelRect grey = pixels(PixelRect{first.bottom + pen, points.left + std::max(pen, 1), points.bottom - std::max(pen, 1),
+                                      points.right - std::max(pen, 1)});
+    canvas_.FillRect(grey, kLightGrey);
+    // The relationship's name in the grey area, its baseline a little above the second row's bottom.
+    std::string name = values_.RelationshipName(record.tail.field.relationKey);
+    if (!name.empty()) {
+      TextLook look;
+      look.size = Scale(9);
+      look.colour = 0;
+      PixelRect second = pixels(PixelRect{first.top + step, points.left, first.bottom + step, points.right});
+      canvas_.Text(second.left + Scale(4), second.bottom - Scale(4), name, look, grey);
+    }
+  }
   if (pen > 0) {
     int w = std::max(Scale(pen), 1);
     canvas_.FrameRect(pixels(points), w, Colour(style.pen));

@@ -76,6 +76,8 @@ class FieldValues {
   virtual int32_t PortalFirstRow(int16_t portalIndex) { return 1; }
   virtual void EmptyPortalRow() {}
   virtual void EndPortalRows() {}
+  // The name of a relationship (layout mode shows it in a portal); empty when unknown.
+  virtual std::string RelationshipName(const uint8_t* relationKey) { return std::string(); }
 };
 
 struct DrawPass {

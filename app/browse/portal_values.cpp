@@ -3,8 +3,12 @@
 
 #include <cstring>
 
+#include "editing/record_editing.h"
+#include "operations/record_operations.h"
 #include "records/related_record_set.h"
 #include "store_key.h"
+#include "values/field_ref.h"
+#include "values/field_value_read.h"
 
 namespace tabulo::browse {
 namespace {
@@ -53,6 +57,48 @@ int32_t PortalRowCount(core::RecordSet* parent, const uint8_t* relationKey, bool
   int32_t count = int32_t(core::RecordSetCount(rows));
   core::CloseRecordSet(&rows);
   return count + (*creates ? 1 : 0);
+}
+
+void GiveUpPortalRowRecord(core::RecordSet* set) {
+  core::RecordSetRevertCurrent(set);
+  core::RecordSetUnlockCurrent(set);
+  core::RecordSetDeleteCurrent(set);
+}
+
+core::RecordSet* NewPortalRowRecord(core::RecordSet* parent, const uint8_t* relationKey, int16_t* code) {
+  *code = core::kErrRelationMissing;
+  if (parent == nullptr || relationKey[0] == 0) return nullptr;
+  core::DocRecord* related = nullptr;
+  uint8_t matchHere[core::kStoreKeyBytes] = {}, matchRelated[core::kStoreKeyBytes] = {};
+  uint16_t options = 0;
+  if (core::LookupRelationOf(parent->document, relationKey, &related, matchHere, matchRelated, &options) != 0 ||
+      related == nullptr)
+    return nullptr;
+  if (!(options & kRelationCreates)) {
+    *code = core::kErrMayNotModify;
+    return nullptr;
+  }
+  core::FieldRef here, there;
+  if (!core::FieldRefMake(parent->document, nullptr, matchHere, &here) ||
+      !core::FieldRefMake(related, nullptr, matchRelated, &there))
+    return nullptr;
+  core::FieldValue match;
+  core::FieldValueInit(&match, nullptr, nullptr, 0);
+  int16_t read = core::GetFieldValue(parent, &here, &match, true);
+  match.document = parent->document;
+  core::RecordSet* set = nullptr;
+  // A record whose match value is empty would belong to no record: none is made.
+  if (read == 0 && match.length > 0 && core::OpenRecordSetAt(related, nullptr, core::kAllRecordsListKey, false, &set)) {
+    *code = core::RecordSetNewRecord(set, false, false);
+    if (*code == 0) {
+      *code = core::SetFieldValueFromBuffer(set, &there, &match, true, nullptr);
+      if (*code != 0) GiveUpPortalRowRecord(set);
+    }
+    if (*code != 0) core::CloseRecordSet(&set);
+  }
+  core::FieldValueDispose(&match);
+  XDisposeHandle(match.handle);
+  return set;
 }
 
 bool PortalFieldValues::ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) {

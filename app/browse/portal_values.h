@@ -15,6 +15,16 @@ core::RecordSet* OpenPortalRowForEdit(core::RecordSet* parent, const uint8_t* re
 // The rows a portal offers for entry: its related records, and one more
 // when the relationship makes records (*creates then tells so).
 int32_t PortalRowCount(core::RecordSet* parent, const uint8_t* relationKey, bool* creates);
+// A new record of the relationship's file for a portal's extra row, whose
+// match field takes the match value of `parent`'s current record: it is one
+// of that record's related records once committed. It is left being edited
+// (the caller writes into it and commits, or deletes it). Null with *code:
+// 200 when the relationship makes no records, 407 when it or its match
+// fields are missing or the parent's match value is empty (the record would
+// belong to no record), else the core's code.
+core::RecordSet* NewPortalRowRecord(core::RecordSet* parent, const uint8_t* relationKey, int16_t* code);
+// Deletes such a record when no value was stored into it after all.
+void GiveUpPortalRowRecord(core::RecordSet* set);
 
 class PortalFieldValues : public ChoiceFieldValues {
  public:

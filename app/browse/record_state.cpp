@@ -1,6 +1,8 @@
 // Record sets of a browse window and field values read through them.
 #include "record_state.h"
 
+#include "catalog/catalog.h"
+#include "catalog/catalog_names.h"
 #include "core/xcore.h"
 #include "editing/record_editing.h"
 #include "node_cursor.h"
@@ -242,6 +244,13 @@ std::string CoreFieldValues::FieldName(const layout::LayoutObjectRecord& object)
   core::FieldDocument area = core::FieldDocumentOf(document_);
   uint8_t name[256] = {};
   if (!core::GetFieldName(&area, object.tail.field.fieldKey, name)) return "?";
+  return std::string(reinterpret_cast<char*>(name + 1), name[0]);
+}
+
+std::string CoreFieldValues::RelationshipName(const uint8_t* relationKey) {
+  uint8_t name[256] = {};
+  if (relationKey[0] == 0 || !core::CatalogGetNameEntryEx(document_, core::kCatalogRelationships, relationKey, name))
+    return std::string();
   return std::string(reinterpret_cast<char*>(name + 1), name[0]);
 }
 

@@ -110,6 +110,7 @@ class CoreFieldValues : public FieldValues {
   bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
   std::string FieldName(const layout::LayoutObjectRecord& object) override;
   int DefinedRepetitions(const layout::LayoutObjectRecord& object) override;
+  std::string RelationshipName(const uint8_t* relationKey) override;
   // Container values: container_values.cpp.
   bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override;
   void SetActiveObject(int16_t index) { active_ = index; }

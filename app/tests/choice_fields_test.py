@@ -11,6 +11,7 @@ and the values `tqdb records` must hold at the end.
                                               a portal's field once a row ("object:repetition@row")
                                               of its ROWS related records in browse mode
   choice_fields_test.py check RECORDS.txt NAME=VALUE...  -> fails unless record 1 holds these
+  choice_fields_test.py one-record RECORDS.txt NAME=VALUE... -> fails unless exactly one record holds these
   choice_fields_test.py portal-row INDEX N -> "h v" of the bottom border of the portal field INDEX in row N
   choice_fields_test.py beside-row INDEX N -> "h v" in row N of portal INDEX beside its field
   choice_fields_test.py bar INDEX up|down  -> "h v" of an arrow of portal INDEX's scroll bar
@@ -20,7 +21,8 @@ import sys
 
 # Fields in order: (name, type, options of the field line).
 FIELDS = [("Name", "text", ""), ("Colour", "text", ""), ("Extras", "text", ""), ("Size", "text", ""),
-          ("Notes", "text", "reps 3"), ("Memo", "text", "global"), ("Price", "number", ""), ("Parent", "text", "")]
+          ("Notes", "text", "reps 3"), ("Memo", "text", "global"), ("Price", "number", ""), ("Parent", "text", ""),
+          ("Shape", "text", "")]
 # Records Boris and Cyril are Ada's: two portals over a self-relationship, the
 # first one letting its rows' records be deleted, the second one letting
 # records be made through it.
@@ -28,12 +30,13 @@ RELATIONS = ["relate Kids Name - Parent", "relate KidsMade Name - Parent --creat
 COLOURS = ["Red", "Green", "Blue", "Yellow"]
 EXTRAS = ["Alpha", "Beta", "-", "Gamma", "Delta"]
 SIZES = ["Small", "Medium", "Large"]
+SHAPES = ["Circle", "Square", "Triangle"]
 # Layout objects in order: (field, top, left, bottom, right, options); indexes are their places.
 OBJECTS = [
     ("Name", 10, 10, 30, 200, "border tlbr"),
     ("Colour", 40, 10, 110, 200, "border tlbr display 4 values Colours=" + ",".join(COLOURS)),
     ("Extras", 120, 10, 206, 200, "border tlbr display 3 values ExtraList=" + ",".join(EXTRAS)),
-    ("Size", 216, 10, 236, 200, "border tlbr display 2 values Sizes=" + ",".join(SIZES)),
+    ("Size", 216, 10, 236, 200, "border tlbr display 2 edit values Sizes=" + ",".join(SIZES)),
     ("Notes", 246, 10, 306, 200, "reps 3 border tlbrs"),
     ("Memo", 316, 10, 336, 200, "border tlbr"),
     ("Price", 40, 220, 60, 320, "border tlbr"),
@@ -44,6 +47,7 @@ OBJECTS = [
     ("Name", 201, 222, 220, 400, "portal 10 relation KidsMade border b"),
     ("portal", 5, 220, 35, 420, "rows 1 scroll 1 relation Kids"),
     ("Name", 6, 222, 33, 395, "portal 12 relation Kids border b"),
+    ("Shape", 40, 330, 60, 480, "border tlbr display 1 edit values Shapes=" + ",".join(SHAPES)),
 ]
 # The scroll bar of a portal of one row: 13 points wide at the right of its
 # row (inside a 1-point pen), from a point above the row to one below it;
@@ -80,6 +84,19 @@ def box(field, n):
     _, top, left, _, _, _ = next(o for o in OBJECTS if o[0] == field)
     area_top = top + 1 + 1 + (n - 1) * ROW
     return left + 1 + 1, area_top + (ROW - BOX) // 2
+
+
+def records(path):
+    """The fields of each record `tqdb records` printed, by record number."""
+    found, record = {}, None
+    for line in open(path):
+        if line.startswith("record "):
+            record = int(line.split()[1])
+            found[record] = {}
+        elif record is not None and " = " in line:
+            name, value = line.strip().split(" = ", 1)
+            found[record][name] = value
+    return found
 
 
 def main():
@@ -136,18 +153,18 @@ def main():
             else:
                 print(f"{index}:{repetition}")
     elif command == "check":
-        values, record = {}, None
-        for line in open(sys.argv[2]):
-            if line.startswith("record "):
-                record = int(line.split()[1])
-            elif record == 1 and " = " in line:
-                name, value = line.strip().split(" = ", 1)
-                values[name] = value
+        values = records(sys.argv[2]).get(1, {})
         for wanted in sys.argv[3:]:
             name, value = wanted.split("=", 1)
             value = value.replace("\r", "\\x0D")
             if values.get(name, "") != value:
                 sys.exit(f"record 1's {name} is {values.get(name, '')!r}, not {value!r}")
+    elif command == "one-record":
+        wanted = dict(w.split("=", 1) for w in sys.argv[3:])
+        holding = [n for n, values in records(sys.argv[2]).items()
+                   if all(values.get(name, "") == value for name, value in wanted.items())]
+        if len(holding) != 1:
+            sys.exit(f"records {holding} hold {wanted}")
 
 
 main()

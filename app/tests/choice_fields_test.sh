@@ -15,13 +15,20 @@
 #     clicking Gamma again removes only its line;
 #  3. a click on the radio button Blue stores "Blue"; then the keys: Down
 #     gives the first item the focus, Up from it wraps to the last, Space
-#     chooses it ("Yellow"), a typed "r" finds "Red", Space chooses it;
-#  4. a click on the pop-up menu field shows its items (tesseract reads them
-#     off the menu); the third, chosen with the keys, is stored;
+#     chooses it ("Yellow"), a typed "r" finds "Red", Return chooses it;
+#  4. a click on the pop-up menu field shows its items and Edit (tesseract
+#     reads them off the menu); the third, chosen with the keys, is stored;
+#     Edit opens the values editor, where a value typed is added to the
+#     list (`tqdb valuelists`) and offered by the menu;
 #  5. text typed into the second repetition of the repeating field is stored
 #     as that repetition; selected, a right click in it shows the field's
 #     menu (tesseract reads Cut, Copy and Paste off it), whose Copy puts the
 #     text on the clipboard (xclip reads it);
+#     a click on the pop-up list field drops its items under it (tesseract
+#     reads them); a click on the second row takes it into the field and
+#     moves on; dropped again the list selects that row, Down and Return
+#     take the third; Escape closes the list and keeps the value; its Edit
+#     row adds a value that the list then shows;
 #  6. a click in the second row of the portal enters its field there,
 #     showing the second related record's name; a name typed there is
 #     committed into that related record;
@@ -34,9 +41,13 @@
 #  8. a click in the portal's first row beside its field selects the row
 #     (drawn inverted); Delete Record asks whether to delete the related
 #     record: Cancel keeps it, OK deletes it and the portal shows one row;
+#     a name typed into the empty row of the portal whose relationship makes
+#     records makes a related record: both portals show it (tesseract), with
+#     an empty row below it in the creating one;
 #  9. after File > Exit `tqdb records` holds every choice, every field of
-#     every record readable, and `tqdb related` the one related record left,
-#     under the name typed in step 6.
+#     every record readable, the record made with Ada as its parent, and
+#     `tqdb related` the related record left, under the name typed in step 6,
+#     and the one made.
 # usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -168,7 +179,7 @@ focus=$(count_of '^browse choice focus field 1 ')
 keys r
 wait_more '^browse choice focus field 1 ' "$focus" || fail "r moved no focus"
 before=$(count_of '^browse choice field 1 repetition 1 item ')
-keys space
+keys Return
 wait_choice 1 "$before" Red
 shoot
 marked "$work/shot.png" Colour 1 || fail "radio button Red is not drawn set"
@@ -178,9 +189,9 @@ for n in 2 3 4; do ! marked "$work/shot.png" Colour $n || fail "radio button $n 
 read -r h v <<<"$(oracle repetition Size 1)"
 menus=$(count_of '^browse popup menu field 3 ')
 xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 1
-wait_more '^browse popup menu field 3 items 3 ' "$menus" || fail "the pop-up menu did not open"
-read_menu '^browse popup menu field 3 ' Large
-for item in Small Medium Large; do grep -q "$item" "$work/menu.txt" || fail "$item not read off the menu: $(cat "$work/menu.txt")"; done
+wait_more '^browse popup menu field 3 items 4 ' "$menus" || fail "the pop-up menu did not open with its items and Edit"
+read_menu '^browse popup menu field 3 ' Edit
+for item in Small Medium Large Edit; do grep -q "$item" "$work/menu.txt" || fail "$item not read off the menu: $(cat "$work/menu.txt")"; done
 before=$(count_of '^browse choice field 3 repetition 1 item ')
 xdotool key Down Down Down Return
 wait_choice 3 "$before" Large
@@ -208,6 +219,62 @@ done
 [ "$copied" = second ] || fail "the clipboard holds [$copied], not the field's text"
 keys KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the repetition"
+
+# The pop-up list field: a click drops its items under it; a click on a row
+# takes the item and goes on to the next field.
+# Clicks the field; the list's "left top width height row-height" on the screen.
+drop_list() {
+  local h v lists
+  read -r h v <<<"$(oracle repetition-of 14)"
+  lists=$(count_of "^browse popup list field 14 items $2 selected $1 ")
+  click $((x + h)) $((y + v))
+  wait_more "^browse popup list field 14 items $2 selected $1 " "$lists" ||
+    fail "the pop-up list did not drop with row $1 selected: $(last_log_line '^browse popup list field 14 ')"
+  last_log_line '^browse popup list field 14 ' | awk '{ print $(NF-6), $(NF-5), $(NF-3), $(NF-2), $NF }'
+}
+# Waits for item $1 taken into the field, then the next field entered.
+wait_taken() {
+  wait_more '^browse popup list field 14 item \[' "$2" || fail "$1 was not taken from the list"
+  [ "$(last_log_line '^browse popup list field 14 item \[')" = "browse popup list field 14 item [$1]" ] ||
+    fail "the list gave $(last_log_line '^browse popup list field 14 item \['), not $1"
+  wait_more '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$3" || fail "the list did not go on to the next field"
+}
+read -r lx ly lw lh row < <(drop_list 0 4) || fail "the pop-up list did not drop"
+# Reads the list row by row, inside each row's edges (the focus row's
+# dotted frame hides its word from tesseract when the list is read whole),
+# until the row holding $1 is read (the list may still be drawing).
+read_list() {
+  local rows=$((lh / row)) i
+  for _ in $(seq 20); do
+    shoot
+    : >"$work/list.txt"
+    for i in $(seq 0 $((rows - 1))); do
+      read_region "$work/shot.png" "$((lw - 4)) $((row - 2)) $((lx + 2)) $((ly + 2 + i * row))" |
+        tr -d '\n' >>"$work/list.txt"
+      echo >>"$work/list.txt"
+    done
+    grep -qi "$1" "$work/list.txt" && break
+    sleep 0.2
+  done
+}
+read_list Edit
+for item in Circle Square Triangle Edit; do grep -qi "$item" "$work/list.txt" || fail "$item not read off the list: $(cat "$work/list.txt")"; done
+taken=$(count_of '^browse popup list field 14 item \[')
+entered=$(count_of '^browse (choice )?field [0-9]+ repetition [0-9]+ entered')
+click $((lx + 10)) $((ly + 1 + row + row / 2))
+wait_taken Square "$taken" "$entered"
+# Dropped again, the list selects the value's row; Down and Return take the next one.
+read -r lx ly lw lh row < <(drop_list 2 4) || fail "the pop-up list did not drop"
+taken=$(count_of '^browse popup list field 14 item \[')
+entered=$(count_of '^browse (choice )?field [0-9]+ repetition [0-9]+ entered')
+xdotool key Down Return
+wait_taken Triangle "$taken" "$entered"
+# Escape gives the list up and keeps the value.
+read -r lx ly lw lh row < <(drop_list 3 4) || fail "the pop-up list did not drop"
+closed=$(count_of '^browse popup list closed')
+xdotool key Escape
+wait_more '^browse popup list closed' "$closed" || fail "Escape did not close the list"
+keys KP_Enter
 
 # 6. The portal's second row: its field entered there.
 read -r h v <<<"$(oracle portal-row 9 2)"
@@ -282,6 +349,64 @@ shoot
 dark 9 1 || fail "the portal lost its first row"
 ! dark 9 2 || fail "the portal still shows a second row"
 
+# The creating portal's empty row (its second now) takes a name: a record
+# related to Ada is made, shown in both portals, and a new empty row below it.
+read -r h v <<<"$(oracle portal-row 11 2)"
+click $((x + h)) $((y + v - 5))
+wait_line '^browse field 11 repetition 1 entered in row 2$' >/dev/null || fail "the creating portal's empty row was not entered"
+made="Eve"
+committed=$(count_of '^browse field committed')
+drawn=$(count_of '^browse drawn ')
+xdotool type --delay 50 "$made"
+keys KP_Enter
+wait_more '^browse field committed' "$committed" || fail "Enter did not leave the empty row"
+wait_more '^browse drawn ' "$drawn" || fail "the portals were not drawn again"
+shoot
+dark 9 2 || fail "the portal does not show the record made"
+dark 11 3 || fail "the creating portal draws no empty row below the record made"
+! dark 11 4 || fail "the creating portal draws a fourth row"
+read_region "$work/shot.png" "180 40 $((x + 222)) $((y + 201))" >"$work/made.txt" || fail "tesseract failed"
+for kid in "${kids[1]}" "$made"; do grep -q "$kid" "$work/made.txt" || fail "$kid not read in the creating portal: $(cat "$work/made.txt")"; done
+kids+=("$made")
+
+# The pop-up menu's and the pop-up list's Edit items (their values editor
+# last: menus read afterwards are not read as well).
+read -r h v <<<"$(oracle repetition Size 1)"
+# Its last item edits the value list: a value added in the values editor is
+# offered by the menu from then on.
+menus=$(count_of '^browse popup menu field 3 items 4 ')
+xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 1
+wait_more '^browse popup menu field 3 items 4 ' "$menus" || fail "the pop-up menu did not open again"
+xdotool key Down Down Down Down Return
+editor=$(wait_window '^Edit Value List' "$pid") || fail "Edit did not open the values editor"
+keys_to "$editor" ctrl+End Return
+xdotool type --delay 50 "Huge"
+keys_to "$editor" Tab Return
+wait_line '^browse value list of field 3 edited' >/dev/null || fail "the value list was not edited"
+menus=$(count_of '^browse popup menu field 3 items 5 ')
+xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 1
+wait_more '^browse popup menu field 3 items 5 ' "$menus" || fail "the menu does not offer the value added"
+read_menu '^browse popup menu field 3 ' Huge
+grep -q Huge "$work/menu.txt" || fail "Huge not read off the menu: $(cat "$work/menu.txt")"
+before=$(count_of '^browse choice field 3 repetition 1 item ')
+xdotool key Down Down Down Return
+wait_choice 3 "$before" Large
+# The list's last row edits the value list: a value added there is a row of the list from then on.
+read -r lx ly lw lh row < <(drop_list 3 4) || fail "the pop-up list did not drop"
+xdotool key Down Return
+editor=$(wait_window '^Edit Value List' "$pid") || fail "the list's Edit row did not open the values editor"
+keys_to "$editor" ctrl+End Return
+xdotool type --delay 50 "Oval"
+keys_to "$editor" Tab Return
+wait_line '^browse value list of field 14 edited' >/dev/null || fail "the list's value list was not edited"
+read -r lx ly lw lh row < <(drop_list 3 5) || fail "the pop-up list did not drop"
+read_list Oval
+grep -qi Oval "$work/list.txt" || fail "Oval not read off the list: $(cat "$work/list.txt")"
+closed=$(count_of '^browse popup list closed')
+xdotool key Escape
+wait_more '^browse popup list closed' "$closed" || fail "Escape did not close the list"
+keys KP_Enter
+
 # Find mode passes over the global field too.
 mapfile -t order < <(oracle tab "$work/layouts.txt" find)
 keys ctrl+f
@@ -301,12 +426,20 @@ PY
 # 9. The stored values; the second related record is left.
 quit_program
 tqdb records "$(winpath "$work/Choices.TQ5")" >"$work/records.txt"
-oracle check "$work/records.txt" Name=Ada "Extras=Alpha"$'\r'"Beta" Colour=Red Size=Large Notes-2=second Notes=n1 Notes-3=n3 ||
+oracle check "$work/records.txt" Name=Ada "Extras=Alpha"$'\r'"Beta" Colour=Red Size=Large Notes-2=second Notes=n1 Notes-3=n3 \
+  Shape=Triangle ||
   fail "the stored values differ: $(cat "$work/records.txt")"
 tqdb related "$(winpath "$work/Choices.TQ5")" 1 Kids Name >"$work/related.txt"
 mapfile -t now < <(grep '|' "$work/related.txt" | cut -d'|' -f2)
-[ "${now[*]}" = "${kids[1]}" ] || fail "the related records are [${now[*]}], not [${kids[1]}]"
-[ "$(grep -c '^record ' "$work/records.txt")" = 2 ] || fail "the file does not hold two records: $(cat "$work/records.txt")"
+[ "${now[*]}" = "${kids[1]} $made" ] || fail "the related records are [${now[*]}], not [${kids[1]} $made]"
+[ "$(grep -c '^record ' "$work/records.txt")" = 3 ] || fail "the file does not hold three records: $(cat "$work/records.txt")"
+oracle one-record "$work/records.txt" "Name=$made" Parent=Ada || fail "the record made in the portal is not Ada's"
 ! grep -q ': error ' "$work/records.txt" || fail "a record is unreadable: $(cat "$work/records.txt")"
 grep -qx "  Name = $renamed" "$work/records.txt" || fail "no record holds the typed name: $(cat "$work/records.txt")"
+tqdb valuelists "$(winpath "$work/Choices.TQ5")" >"$work/valuelists.txt"
+# Its items are shown in hex: the list's values are the three and the one added, a line each.
+for values in 'Small\rMedium\rLarge\rHuge' 'Circle\rSquare\rTriangle\rOval'; do
+  grep -qi "$(printf "$values" | xxd -p | tr -d '\n')" "$work/valuelists.txt" ||
+    fail "a value list does not hold the value added: $(cat "$work/valuelists.txt")"
+done
 echo "$test_name: passed"

@@ -55,7 +55,7 @@ struct Options {
   int16_t size = 12;
   uint16_t face = 0;
   uint8_t display = 0;
-  uint16_t fieldOptions = 0;      // 0x01 a value list's "other" item offered
+  uint16_t fieldOptions = 0;      // 0x01 a value list's "other" item offered, 0x08 its "edit" item
   uint32_t colour = 0;
   uint16_t numberFlags = 0x0001;  // as entered
   int16_t decimals = 0;
@@ -78,6 +78,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "bold") o->face |= 1;
     else if (word == "baselines") o->borders |= 0x40;
     else if (word == "other") o->fieldOptions |= 0x01;
+    else if (word == "edit") o->fieldOptions |= 0x08;
     else if (!(in >> value)) return *error = "option " + word + " needs a value", false;
     else if (word == "reps") o->repetitions = std::atoi(value.c_str());
     else if (word == "size") o->size = int16_t(std::atoi(value.c_str()));

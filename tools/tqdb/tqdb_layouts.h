@@ -9,7 +9,8 @@
 //                                    pen WIDTH RRGGBB, size N, bold, display N,
 //                                    baselines, colour RRGGBB, values NAME=ITEM,ITEM
 //                                    (the field shows that value list), other (its
-//                                    menu offers the "other" item), picture HEX
+//                                    menu offers the "other" item), edit (and the
+//                                    item editing the value list), picture HEX
 //                                    (a container's picture format word, 5 when left out)
 //   text T L B R [options] | TEXT    a text object (options as for fields)
 //   rect|roundrect|oval|rising|falling T L B R [options]

@@ -1,6 +1,6 @@
 // Portals and check boxes drawn offscreen: rows with related records, the
 // extra row of a relationship that makes records, alternate row fills, the
-// grey area of layout mode; check-box marks where the item geometry that
+// grey area of layout mode with the relationship's name; check-box marks where the item geometry that
 // clicks use puts them, the "other" item last.
 #include "layout_drawing.h"
 
@@ -35,6 +35,7 @@ class RowValues : public FieldValues {
     return true;
   }
   std::string OtherItemText() override { return other; }
+  std::string RelationshipName(const uint8_t* key) override { return key[0] == 1 && key[1] == 0x10 ? relation : ""; }
   std::string FieldName(const LayoutObjectRecord&) override { return "Name"; }
   int DefinedRepetitions(const LayoutObjectRecord&) override { return 1; }
   bool ValueListItems(const uint8_t* key, std::vector<std::string>* items) override {
@@ -60,6 +61,7 @@ class RowValues : public FieldValues {
 
   std::string value = "A\rC";
   std::string other;  // the check boxes offer the "other" item: shown when it has a text
+  std::string relation;  // the portal's relationship name
   ChoiceLayout drawn;
   std::vector<std::string> drawnItems;
   int emptyRows = 0, ended = 0;
@@ -166,6 +168,31 @@ TEST_F(PortalDrawingTest, LayoutModeShowsTheFirstRowAndAGreyArea) {
   EXPECT_NE(canvas.Pixel(100, BorderOf(2)), kBlack);
   EXPECT_EQ(canvas.Pixel(210, 150), 0xC0C0C0u);
   EXPECT_EQ(values.emptyRows, 0);
+}
+
+TEST_F(PortalDrawingTest, LayoutModeNamesTheRelationshipInTheGreyArea) {
+  // Black pixels in a box of the layout's pixels.
+  auto dark = [](const RasterCanvas& canvas, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) count += canvas.Pixel(x, y) == kBlack;
+    return count;
+  };
+  // The second row ends at 140: the name's baseline lies 4 above, 4 right of
+  // the portal's left (20). Without a name nothing is drawn there; the first
+  // row (the field and its name) is the same either way.
+  int firstRow[2] = {}, text[2] = {};
+  for (int named = 0; named < 2; ++named) {
+    RowValues values(3, true);
+    values.relation = named ? "Kids" : "";
+    RasterCanvas canvas = Draw(kDrawLayoutNames, values);
+    text[named] = dark(canvas, 24, 124, 90, 138);
+    firstRow[named] = dark(canvas, 20, 100, 220, 120);
+    EXPECT_EQ(canvas.Pixel(210, 150), 0xC0C0C0u) << named;
+  }
+  EXPECT_EQ(text[0], 0) << "something is drawn without a name";
+  EXPECT_GT(text[1], 10) << "the name is not drawn";
+  EXPECT_EQ(firstRow[1], firstRow[0]) << "the name reaches the first row";
 }
 
 TEST_F(PortalDrawingTest, CheckBoxesAreMarkedWhereClicksHitThem) {

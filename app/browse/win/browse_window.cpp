@@ -286,15 +286,20 @@ void BringRowIntoView(BrowseWindow& w, int16_t portal, int32_t row) {
 }
 
 // The portal rows a field of a portal may be entered in: the rows that have
-// a related record; 1 for a field outside portals.
+// a related record, and the extra row of a relationship that makes records
+// while it is shown (fewer records than rows, or a scroll bar); 1 for a
+// field outside portals.
 int32_t EnterableRows(BrowseWindow& w, const layout::LayoutObjectRecord& r) {
   if (r.portalIndex < 0) return 1;
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
   if (r.portalIndex >= count) return 0;
-  // The extra row of a relationship that makes records shows, but records
-  // are not made through it yet.
-  return RecordRows(w, records[r.portalIndex]);
+  const layout::LayoutObjectRecord& portal = records[r.portalIndex];
+  bool creates = false;
+  int32_t rows = PortalRowCount(w.records.set(), portal.tail.field.relationKey, &creates);
+  if (!creates) return rows;
+  bool scrolls = (portal.kind.portal.flags & 0x01) != 0;
+  return rows - 1 < RowsShown(portal) || scrolls ? rows : rows - 1;
 }
 
 // The rectangle of a portal's row in the window; false when it is not shown.
@@ -546,6 +551,7 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
 bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
+  ClosePopupList();  // a click elsewhere gives the list up
   DrawPass pass = PassOf(doc);
   if (w->display->ListView()) {
     int32_t position = w->display->RecordAt(v, pass);
@@ -585,7 +591,12 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
       LogEvent("browse container %d repetition %d selected", index, repetition);
     }
   } else if (onField) {
-    if (EnterField(*w, index, repetition, frame, false, row)) w->active->Click(h, v, modifiers);
+    if (EnterField(*w, index, repetition, frame, false, row)) {
+      w->active->Click(h, v, modifiers);
+      // A pop-up list field drops its list on entry.
+      if (records[index].kind.field.displayKind == kPopupListKind)
+        OpenPopupList(choices, records[index], index, frame, w->active->EditedText());
+    }
   } else if (!ExitInWindowPort(doc, *w->active, true)) {
     LogEvent("browse field refused %d", w->active->lastError());
   } else if (doc->mode == shell::kBrowseMode && PortalRowAt(*w, doc, h, v, &w->selectedPortal, &w->selectedRow)) {
@@ -753,6 +764,22 @@ bool BrowseScrollTo(shell::DocRecord* doc, int32_t position) {
 bool BrowseHasActiveField(const shell::DocRecord* doc) {
   auto found = Windows().find(doc);
   return found != Windows().end() && found->second->active && found->second->active->IsActive();
+}
+
+bool BrowseReplaceFieldText(shell::DocRecord* doc, int16_t index, const std::string& text) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || !w->active->IsActive() || w->active->objectIndex() != index) return false;
+  shell::PortSaver saver(app::PortStack());
+  app::FocusDocWindow(doc, app::kFocusContent);
+  w->active->ReplaceText(text);
+  Redraw(doc);
+  return true;
+}
+
+bool BrowseHasChoiceFocus(const shell::DocRecord* doc) {
+  auto found = Windows().find(doc);
+  return found != Windows().end() && found->second->values && found->second->values->focusObject() >= 0 &&
+         !BrowseHasActiveField(doc);
 }
 
 bool BrowseActiveFieldContains(const shell::DocRecord* doc, int h, int v) {
@@ -1098,6 +1125,7 @@ void ForgetBrowseWindow(const shell::DocRecord* doc) {
   auto found = Windows().find(doc);
   if (found == Windows().end()) return;
   BrowseWindow& w = *found->second;
+  ClosePopupList();
   if (w.active) w.active->Exit(false);
   ForgetBrowseScrollBar(doc);
   // The document's record sets were closed with it; only memory is left to free.

@@ -33,6 +33,11 @@ bool BrowseScrollTo(shell::DocRecord* doc, int32_t position);
 bool BrowseHorizontalScroll(shell::DocRecord* doc, int32_t* position, int32_t* maximum, int32_t* page);
 bool BrowseScrollAcrossTo(shell::DocRecord* doc, int32_t position);
 bool BrowseHasActiveField(const shell::DocRecord* doc);
+// Puts an item in place of the whole text of the active field `index`
+// (chosen in its pop-up list); false when that field is not being edited.
+bool BrowseReplaceFieldText(shell::DocRecord* doc, int16_t index, const std::string& text);
+// Whether the window's keys go to a field of check boxes or radio buttons.
+bool BrowseHasChoiceFocus(const shell::DocRecord* doc);
 // Whether a point of the content lies in the window's active field.
 bool BrowseActiveFieldContains(const shell::DocRecord* doc, int h, int v);
 // The exit gate of the window's active field (commit true: store the edits).

@@ -3,15 +3,21 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "alert_wiring.h"
+#include "browse_window.h"
 #include "event_log.h"
 #include "intl/xintl.h"
 #include "key_events.h"
 #include "loaded_layouts.h"
+#include "password_check_wiring.h"
 #include "replace_dialogs.h"
+#include "value_lists_dlg.h"
+#include "xresource.h"
 
 namespace tabulo::browse {
 namespace {
@@ -116,10 +122,35 @@ bool IsOtherItem(ChoiceContext& context, const layout::LayoutObjectRecord& objec
 
 void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
 
+// The text of the item that edits the value list (user text 26).
+std::string EditItemText() {
+  unsigned char text[256] = {};
+  XGetIndString(text, 1011, 26);
+  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+}
+
+// The "edit" item: the values editor of the field's value list, when the
+// password may edit value lists (else alert 200).
+void EditValueList(shell::DocRecord* doc, int16_t index, const uint8_t* listKey) {
+  constexpr int16_t kMayNotEdit = 200;
+  passwords::PasswordDocument* access = app::DocumentPasswords(doc->core.mainSlot);
+  if (access != nullptr && !(access->current.privileges & passwords::kEditValueListsPrivilege)) {
+    LogEvent("browse value list edit refused %d", int(kMayNotEdit));
+    app::ShowErrorAlert(kMayNotEdit);
+    return;
+  }
+  bool edited = valuelists::EditValueListValues(&doc->core, listKey, [](int16_t code) {
+    app::ShowErrorAlert(code);
+    return 1;
+  });
+  LogEvent("browse value list of field %d %s", index, edited ? "edited" : "kept");
+}
+
 // The pop-up menu of a field: its items with the lines of the value checked,
 // shown under the field; the choice is applied.
 void RunPopupMenu(ChoiceContext& context, const layout::LayoutObjectRecord& object, int16_t index, int repetition,
-                  const PixelRect& frame, uint16_t modifiers, const std::vector<std::string>& items) {
+                  const PixelRect& frame, uint16_t modifiers, const std::vector<std::string>& items,
+                  const uint8_t* listKey) {
   std::string text;
   context.store.Read(object, repetition, &text);
   HMENU menu = ::CreatePopupMenu();
@@ -146,7 +177,12 @@ void RunPopupMenu(ChoiceContext& context, const layout::LayoutObjectRecord& obje
                   MenuLabel(other).c_str());
     ++shown;
   }
-  if (items.empty() && !offersOther) ::AppendMenuA(menu, MF_STRING | MF_GRAYED, 1, "");
+  const bool offersEdit = (object.kind.field.fieldOptions & kOffersEditItem) != 0;
+  if (offersEdit) {
+    ::AppendMenuA(menu, MF_STRING, UINT_PTR(items.size() + 2), MenuLabel(EditItemText()).c_str());
+    ++shown;
+  }
+  if (items.empty() && !offersOther && !offersEdit) ::AppendMenuA(menu, MF_STRING | MF_GRAYED, 1, "");
   POINT corner{context.doc->contentRect.left + frame.left, context.doc->contentRect.top + frame.bottom};
   HWND window = static_cast<HWND>(context.doc->window);
   ::ClientToScreen(window, &corner);
@@ -157,6 +193,10 @@ void RunPopupMenu(ChoiceContext& context, const layout::LayoutObjectRecord& obje
   ::DestroyMenu(menu);
   if (offersOther && chosen == items.size() + 1) {
     EnterOtherValue(context, object, index, repetition);
+    return;
+  }
+  if (offersEdit && chosen == items.size() + 2) {
+    EditValueList(context.doc, index, listKey);
     return;
   }
   if (chosen == 0 || chosen > items.size()) {
@@ -180,9 +220,9 @@ bool ChoiceClick(ChoiceContext& context, const layout::LayoutObjectRecord& objec
   if (object.kind.field.displayKind == kPopupMenuKind) {
     uint8_t buffer[layout::kStyleBufferSize] = {};
     std::vector<std::string> items;
-    if (layout::LoadObjectTextStyle(context.layoutId, object, buffer))
-      context.values.ValueListItems(reinterpret_cast<const layout::FieldTextStyle*>(buffer)->valueList, &items);
-    RunPopupMenu(context, object, index, repetition, frame, modifiers, items);
+    const uint8_t* listKey = reinterpret_cast<const layout::FieldTextStyle*>(buffer)->valueList;
+    if (layout::LoadObjectTextStyle(context.layoutId, object, buffer)) context.values.ValueListItems(listKey, &items);
+    RunPopupMenu(context, object, index, repetition, frame, modifiers, items, listKey);
     Redraw(context.doc);
     return true;
   }
@@ -242,6 +282,186 @@ bool ChoiceKey(ChoiceContext& context, const layout::LayoutObjectRecord& object,
   LogEvent("browse choice focus field %d item %d", index, focus);
   Redraw(context.doc);
   return true;
+}
+
+namespace {
+
+// The one pop-up list: its window, the list in it, the items and the window
+// whose field it serves.
+struct PopupList {
+  HWND window = nullptr;
+  HWND list = nullptr;
+  HFONT font = nullptr;
+  WNDPROC listProc = nullptr;
+  shell::DocRecord* doc = nullptr;
+  int16_t field = -1;
+  std::vector<std::string> items;
+  int editRow = -1;  // the row of the item that edits the value list (0-based), -1 without
+  uint8_t listKey[6] = {};
+};
+PopupList& OpenList() {
+  static PopupList list;
+  return list;
+}
+
+// The list's keys that end it go to the pop-up window's procedure; the
+// others (arrows, letters) move in the list.
+LRESULT CALLBACK PopupListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  PopupList& open = OpenList();
+  WNDPROC listProc = open.listProc;
+  // The list ends after the message that ends it: posted to the pop-up window.
+  if (message == WM_KEYDOWN) {
+    shell::PopupListKey key;
+    if (shell::TranslatePopupListKey(int(wParam), int32_t(lParam), ::GetKeyState(VK_SHIFT) < 0,
+                                     ::GetKeyState(VK_CONTROL) < 0, &key)) {
+      ::PostMessageA(::GetParent(window), message, wParam, lParam);
+      return 0;
+    }
+  }
+  if (message == WM_CHAR && (wParam == '\r' || wParam == '\t' || wParam == 27 || wParam == 8)) return 0;
+  LRESULT result = ::CallWindowProcA(listProc, window, message, wParam, lParam);
+  // A click on a row chooses it.
+  if (message == WM_LBUTTONUP && ::SendMessageA(window, LB_GETCURSEL, 0, 0) >= 0)
+    ::PostMessageA(::GetParent(window), WM_COMMAND, MAKEWPARAM(1, LBN_DBLCLK), LPARAM(window));
+  return result;
+}
+
+}  // namespace
+
+bool OpenPopupList(ChoiceContext& context, const layout::LayoutObjectRecord& object, int16_t index,
+                   const PixelRect& frame, const std::string& text) {
+  ClosePopupList();
+  uint8_t buffer[layout::kStyleBufferSize] = {};
+  if (!layout::LoadObjectTextStyle(context.layoutId, object, buffer)) return false;
+  const layout::FieldTextStyle& style = *reinterpret_cast<const layout::FieldTextStyle*>(buffer);
+  PopupList& open = OpenList();
+  open.items.clear();
+  context.values.ValueListItems(style.valueList, &open.items);
+  open.editRow = -1;
+  std::memcpy(open.listKey, style.valueList, sizeof open.listKey);
+  if ((object.kind.field.fieldOptions & kOffersEditItem) != 0) {
+    open.editRow = int(open.items.size());
+    open.items.push_back(EditItemText());
+  }
+  if (open.items.empty()) return false;
+  HWND docWindow = static_cast<HWND>(context.doc->window);
+  HWND frameWindow = ::GetAncestor(docWindow, GA_ROOT);
+  // The field's rectangle on the screen, and the room the frame's client area leaves below and above it.
+  POINT topLeft{context.doc->contentRect.left + frame.left, context.doc->contentRect.top + frame.top};
+  POINT bottomRight{context.doc->contentRect.left + frame.right, context.doc->contentRect.top + frame.bottom};
+  ::ClientToScreen(docWindow, &topLeft);
+  ::ClientToScreen(docWindow, &bottomRight);
+  RECT usable;
+  ::GetClientRect(frameWindow, &usable);
+  ::MapWindowPoints(frameWindow, nullptr, reinterpret_cast<POINT*>(&usable), 2);
+  // The field's font at its size; the rows measured in it.
+  int size = style.text.size > 0 ? style.text.size : 12;
+  HFONT font = ::CreateFontA(-size, 0, 0, 0, (style.text.face & 0x01) ? FW_BOLD : FW_NORMAL, (style.text.face & 0x02) != 0,
+                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_SWISS, "Arial");
+  HDC dc = ::GetDC(frameWindow);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(dc, &metrics);
+  int lineHeight = std::max<int>(metrics.tmHeight, 1), widest = 0;
+  SIZE extent{};
+  size_t measured = std::min<size_t>(open.items.size(), size_t(std::max<LONG>((usable.bottom - usable.top) / 60, 1)));
+  for (size_t i = 0; i < measured; ++i) {
+    std::string shown = ForScreen(open.items[i]);
+    ::GetTextExtentPoint32A(dc, shown.c_str(), int(shown.size()), &extent);
+    widest = std::max<int>(widest, extent.cx);
+  }
+  ::GetTextExtentPoint32A(dc, "$", 1, &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(frameWindow, dc);
+  int width = std::max<int>(widest + extent.cx + ::GetSystemMetrics(SM_CXVSCROLL), bottomRight.x - topLeft.x);
+  width = std::min<int>(width, usable.right - usable.left);
+  int rows = std::max<int>(int(measured), 5);
+  // Under the field, or above it when there is more room there; cut to the room.
+  int below = usable.bottom - (bottomRight.y + 3) - 5, above = topLeft.y - usable.top - 8;
+  bool under = below >= rows * lineHeight || below >= above;
+  rows = std::max(1, std::min(rows, (under ? below : above) / lineHeight));
+  int height = rows * lineHeight + 5 + 2;
+  int left = std::max<int>(std::min<int>(topLeft.x, usable.right - width), usable.left);
+  int top = under ? bottomRight.y + 3 : topLeft.y - 3 - height;
+  // A bordered window owned by the frame, above the document windows.
+  open.window = ::CreateWindowExA(WS_EX_TOOLWINDOW, "QVPRO5POPUPLIST", "", WS_POPUP | WS_BORDER, left, top, width,
+                                  height, frameWindow, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  if (open.window == nullptr) {
+    ::DeleteObject(font);
+    return false;
+  }
+  RECT inside;
+  ::GetClientRect(open.window, &inside);
+  open.list = ::CreateWindowExA(0, "LISTBOX", "",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0,
+                                inside.right, inside.bottom, open.window, HMENU(1), ::GetModuleHandleA(nullptr),
+                                nullptr);
+  if (open.list == nullptr) {
+    ::DestroyWindow(open.window);
+    open.window = nullptr;
+    ::DeleteObject(font);
+    return false;
+  }
+  open.font = font;
+  open.doc = context.doc;
+  open.field = index;
+  ::SendMessageA(open.list, WM_SETFONT, WPARAM(font), FALSE);
+  ::SendMessageA(open.list, LB_SETITEMHEIGHT, 0, lineHeight);
+  int selected = -1;
+  for (size_t i = 0; i < open.items.size(); ++i) {
+    ::SendMessageA(open.list, LB_ADDSTRING, 0, LPARAM(ForScreen(open.items[i]).c_str()));
+    if (selected < 0 && open.items[i] != "-" && text.find('\r') == std::string::npos && HasValueLine(text, open.items[i]))
+      selected = int(i);
+  }
+  if (selected >= 0) ::SendMessageA(open.list, LB_SETCURSEL, WPARAM(selected), 0);
+  open.listProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(open.list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PopupListBoxProc)));
+  ::SetWindowPos(open.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::SetFocus(open.list);
+  LogEvent("browse popup list field %d items %d selected %d at %d %d size %d %d row %d", index,
+           int(open.items.size()), selected + 1, left, top, width, height, lineHeight);
+  return true;
+}
+
+void ClosePopupList() {
+  PopupList& open = OpenList();
+  if (open.window == nullptr) return;
+  HWND window = open.window;
+  open.window = open.list = nullptr;
+  ::DestroyWindow(window);
+  if (open.font != nullptr) ::DeleteObject(open.font);
+  open.font = nullptr;
+  if (open.doc != nullptr && open.doc->window != nullptr) ::SetFocus(static_cast<HWND>(open.doc->window));
+  LogEvent("browse popup list closed");
+}
+
+bool PopupListIsOpen() { return OpenList().window != nullptr; }
+
+bool IsPopupListWindow(HWND window) {
+  const PopupList& open = OpenList();
+  return window != nullptr && open.window != nullptr && (window == open.window || window == open.list);
+}
+
+void EndPopupList(uint8_t character) {
+  PopupList& open = OpenList();
+  if (open.window == nullptr) return;
+  int row = int(::SendMessageA(open.list, LB_GETCURSEL, 0, 0));
+  shell::DocRecord* doc = open.doc;
+  int16_t field = open.field;
+  bool applies = character == 0 || character == kKeyReturn || character == 3;
+  std::string item = row >= 0 && size_t(row) < open.items.size() ? open.items[size_t(row)] : std::string();
+  bool editsList = row >= 0 && row == open.editRow;
+  ClosePopupList();
+  if (applies && editsList) {
+    // The field stays active; its list offers the values as edited when dropped again.
+    EditValueList(doc, field, open.listKey);
+    return;
+  }
+  if (applies && !item.empty() && item != "-" && BrowseReplaceFieldText(doc, field, item))
+    LogEvent("browse popup list field %d item [%s]", field, item.c_str());
+  if (character == 0 || character == kKeyReturn || character == kKeyTab) BrowseTabToField(doc, false);
+  else if (character == 127) BrowseKey(doc, kKeyBackspace, 0);
 }
 
 void LeaveChoiceField(ChoiceContext& context) {

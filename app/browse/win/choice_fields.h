@@ -4,7 +4,10 @@
 // find an item); pop-up menus offer the items with the value's lines checked.
 // A choice is stored at once into the current record.
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
+#include <string>
 
 #include "active_field.h"
 #include "choice_values.h"
@@ -35,5 +38,23 @@ bool ChoiceKey(ChoiceContext& context, const layout::LayoutObjectRecord& object,
                uint16_t modifiers);
 // The window's choice field loses the keys (another field, record or mode).
 void LeaveChoiceField(ChoiceContext& context);
+
+// A field shown as a pop-up list, just entered as text: its value-list items
+// drop down under it (`frame`, content pixels) in the pop-up list window,
+// the row equal to its text selected. False when it has no items.
+bool OpenPopupList(ChoiceContext& context, const layout::LayoutObjectRecord& object, int16_t index,
+                   const PixelRect& frame, const std::string& text);
+// What the pop-up list window got: a key (Tab 9, Return 13, keypad Enter 3,
+// Escape 53, the deleting keys 127) or a click on a row (0). Return, Enter
+// and a click take the selected item into the field (the whole text), Return
+// and a click then go on to the next field; Tab goes on without it; the
+// deleting keys reach the field after the list closed.
+void EndPopupList(uint8_t character);
+// Closes the list without taking anything (a click elsewhere, a window that closes).
+void ClosePopupList();
+bool PopupListIsOpen();
+// Whether a window is the pop-up list's or its list's (its keys bypass the
+// frame's accelerators).
+bool IsPopupListWindow(HWND window);
 
 }  // namespace tabulo::browse

@@ -61,8 +61,9 @@ int16_t DeletePortalRow(shell::DocRecord* doc, const PortalRowTarget& target, bo
   if (row == nullptr) return Shown(kNoRelatedRecord);
   int16_t code = core::RecordSetDeleteCurrent(row);
   core::CloseRecordSet(&row);
-  // The related list is gathered again from what is stored now.
-  core::DropRelatedListsOfSet(target.set->document, target.relationKey);
+  // The related lists are gathered again from what is stored now: of every
+  // relationship, as the record may have been related through others too.
+  core::DropRelatedListsOfSet(target.set->document, nullptr);
   LogEvent("portal %d row %d deleted code %d", target.portal, int(target.row), code);
   BrowseDeselectPortalRow(doc);
   BrowseRecordsChanged(doc);
