@@ -45,6 +45,9 @@
 #include "conversion/clock_values.h"
 #include "window_layout.h"
 #include "xscrap.h"
+// The common dialogs' header names a function ReplaceText as a macro; the
+// active field's own ReplaceText is meant here.
+#undef ReplaceText
 
 namespace tabulo::browse {
 namespace {
