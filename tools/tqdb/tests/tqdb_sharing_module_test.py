@@ -30,6 +30,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "net", "tests", "win"))
@@ -121,6 +122,8 @@ def main():
                 for line in tshark.stderr:
                     if "Capture started" in line or "Capturing on" in line:
                         break
+                # Its later messages are read away, so that a full pipe never holds the capture up.
+                threading.Thread(target=tshark.stderr.read, daemon=True).start()
             host = launch(ns.a, prefix_a, [args.wine_run, tqdb, "host", raw.windows_path(shared),
                                            raw.windows_path(ready)])
             for _ in range(2400):
@@ -167,6 +170,16 @@ def main():
             check(host.proc.returncode == 0, "A stops when its ready file goes")
             host = None
             if namespaces:
+                # The capture writes its packets in batches: it is stopped only once the file has taken
+                # the last of them (its size the same over a second), else the sessions' ends are lost.
+                settled, last = 0, -1
+                for _ in range(100):
+                    size = os.path.getsize(capture) if os.path.exists(capture) else -1
+                    settled = settled + 1 if size == last else 0
+                    last = size
+                    if settled >= 5:
+                        break
+                    subprocess.run(["sleep", "0.2"])
                 tshark.send_signal(signal.SIGINT)
                 tshark.wait(timeout=30)
                 tshark = None
