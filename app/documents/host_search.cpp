@@ -149,7 +149,7 @@ bool FindFileHost(HostTransport& transport, RemoteFile* file, bool tryOtherName,
                   const std::string& ownZone, const std::string& databaseExtension) {
   const RemoteFile saved = *file;
   if (!AllZero(file->nodeAddress)) {
-    // The node the specification names is asked alone.
+    // A file that remembers its node is looked for on that node alone.
     NodeWithFiles node;
     std::memcpy(node.address, file->nodeAddress, kNodeAddressBytes);
     node.name = file->nodeName;
