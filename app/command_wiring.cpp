@@ -34,6 +34,7 @@
 #include "value_list_texts.h"
 #include "value_lists_dlg.h"
 #include "relationships_dlg.h"
+#include "spelling_wiring.h"
 #include "subsystem_seams.h"
 #include "text_command_wiring.h"
 #include "xcmdui.h"
@@ -258,6 +259,9 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::RelationshipsDialog:
       DefineRelationshipsCommand(doc != nullptr ? doc : FrontDocument());
       return 0;
+    case Seam::SpellCheckRecords:  // a 1: every record of the found set
+      return CheckSpellingCommand(doc != nullptr ? doc : FrontDocument(), call.a != 0) ? 0 : 1;
+    case Seam::EditUserDictionary: EditUserDictionaryCommand(doc != nullptr ? doc : FrontDocument()); return 0;
     case Seam::DoSortRecords: return SortRecordsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::ReplaceFieldContents: return ReplaceFieldContentsCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::DefineFieldsDialog: return DefineFieldsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
@@ -306,6 +310,8 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
     for (int i = 0; i < shell::kWindowSlotCount; ++i)
       if (state->windowTable->WindowKindOf(i) == shell::kDocumentWindowKind) ++facts.documentWindows;
     facts.spellerAvailable = state->speller != nullptr;
+    facts.mainDictionaryNamed = !SpellingDefaults().main.empty();
+    facts.userDictionaryNamed = !SpellingDefaults().user.empty();
   }
   facts.windowListed = doc != nullptr && doc->window != nullptr;
   facts.systemFormatsItemAdded = FormatsMenuItemAdded();

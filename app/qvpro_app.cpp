@@ -18,6 +18,7 @@
 #include "network_wiring.h"
 #include "hosts_dialog.h"
 #include "shell_state.h"
+#include "spelling_wiring.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
 #include "subsystem_seams.h"
@@ -227,6 +228,7 @@ void CQVProApp::RunStartupRoutines() {
   if (auto registerDictionaries = reinterpret_cast<int32_t (*)()>(
           ::GetProcAddress(state.speller, "SPRegisterDictionaries")))
     registerDictionaries();
+  InitSpellingDefaults();
   state.cursors->Init();
   shell::GetAppRuntimeData();
   InitDocWindowDrawing();

@@ -59,6 +59,8 @@ class FieldTextEditor {
   virtual void Idle() {}
   // Whether part of the text is selected (a caret alone is not a selection).
   virtual bool HasSelection() const = 0;
+  // Where the selection ends (the caret), in bytes of Text(); its end when not known.
+  virtual size_t CaretOffset() const { return Text().size(); }
   // Draws the editor (text, selection, caret) onto the canvas.
   virtual void Draw(DrawCanvas& canvas) = 0;
   virtual void End() = 0;
@@ -141,6 +143,7 @@ class ActiveField {
     if (IsActive()) editor_->Idle();
   }
   bool HasSelection() const { return IsActive() && editor_->HasSelection(); }
+  size_t CaretOffset() const { return IsActive() ? editor_->CaretOffset() : 0; }
   // The text as edited so far (empty without an active field).
   std::string EditedText() const { return IsActive() ? editor_->Text() : std::string(); }
   // Puts a text in place of the whole text being edited (all of it selected

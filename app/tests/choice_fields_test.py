@@ -167,4 +167,5 @@ def main():
             sys.exit(f"records {holding} hold {wanted}")
 
 
-main()
+if __name__ == "__main__":
+    main()

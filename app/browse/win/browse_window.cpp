@@ -37,6 +37,7 @@
 #include "record_display.h"
 #include "rules/value_validation.h"
 #include "record_text.h"
+#include "spelling_wiring.h"
 #include "status_area.h"
 #include "password_check_wiring.h"
 #include "undo_state.h"
@@ -665,6 +666,8 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
     shell::PortSaver saver(app::PortStack());
     app::FocusDocWindow(doc, app::kFocusContent);
     bool taken = w->active->Key(character, modifiers);
+    if (taken && !enter && doc->mode == shell::kBrowseMode && w->editor != nullptr && w->active->IsActive())
+      app::CheckTypedKey(doc, character, w->active->EditedText(), w->active->CaretOffset());
     if (enter) {
       if (taken) LogEvent("browse field committed");
       else LogEvent("browse field refused %d", w->active->lastError());

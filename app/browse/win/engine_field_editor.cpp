@@ -199,6 +199,12 @@ bool EngineFieldEditor::HasSelection() const {
   return QTEGetSelStart(record) != QTEGetSelEnd(record);
 }
 
+size_t EngineFieldEditor::CaretOffset() const {
+  if (!editing_) return 0;
+  const int32_t end = QTEGetSelEnd(fieldtext::EditingRecord());
+  return end > 0 ? size_t(end) : 0;
+}
+
 // The caret blinks in idle time, drawn at once in the window's port (the
 // caller makes it current); keys leave drawing off, so it is on for the blink only.
 void EngineFieldEditor::Idle() {

@@ -37,6 +37,7 @@ class EngineFieldEditor : public FieldTextEditor {
   void Click(int h, int v, uint16_t modifiers) override;
   void Idle() override;
   bool HasSelection() const override;
+  size_t CaretOffset() const override;
   void Draw(DrawCanvas& canvas) override;
   void End() override;
 
