@@ -25,19 +25,6 @@ failures=0
 check() { if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi; }
 cp "$sample" "$work/Sample.TQ5"
 
-# The maps of the Linux process that runs this build's program: the one of
-# the processes naming it (the launcher scripts do too) with the program's
-# image mapped (other builds may run theirs).
-program_maps() {
-  local linux_pid
-  for linux_pid in $(pgrep -f "$(echo "$program" | sed 's|/|.|g')"); do
-    if grep -q "$program" "/proc/$linux_pid/maps" 2>/dev/null; then
-      cat "/proc/$linux_pid/maps"
-      return 0
-    fi
-  done
-  return 1
-}
 choose_module() {
   forget_program_settings
   if [ -n "$1" ]; then

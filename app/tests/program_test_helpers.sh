@@ -113,3 +113,16 @@ last_log_line() {
   done
   return 1
 }
+# The maps of the Linux process that runs this build's program: the one of
+# the processes naming it (the launcher scripts do too) with the program's
+# image mapped (other builds may run theirs).
+program_maps() {
+  local linux_pid
+  for linux_pid in $(pgrep -f "$(echo "$program" | sed 's|/|.|g')"); do
+    if grep -q "$program" "/proc/$linux_pid/maps" 2>/dev/null; then
+      cat "/proc/$linux_pid/maps"
+      return 0
+    fi
+  done
+  return 1
+}

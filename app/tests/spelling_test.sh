@@ -8,7 +8,8 @@
 # portal's rows); tesseract reads the first word's context and "the" among
 # its suggestions. Replace takes the first suggestion, Learn writes the word
 # to the user dictionary named in the registry (read back from the file),
-# Ignore leaves it. After File > Exit `tqdb records` holds every "teh"
+# Ignore leaves it. A speller library in the current folder is not loaded.
+# After File > Exit `tqdb records` holds every "teh"
 # replaced by "the", including the one checked through the portal row, and
 # the learned and ignored words as they were.
 # usage: spelling_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
@@ -80,7 +81,14 @@ user_dictionary=$work/user.dic
 "$wine_run" reg add "$root\\Preferences" /v "User Dictionary" /d "$(winpath "$user_dictionary")" /f >/dev/null 2>&1 ||
   fail "cannot name the user dictionary"
 
+# A speller library planted in the folder the program starts in is never
+# loaded (it is a library without the speller's entries: start-up would stop).
+cp "$(dirname "$program")/QVBMP32.FLT" "$work/QVSPELL.DLL"
+cd "$work" || fail "no work folder"
 start_program "$(winpath "$file")"
+maps=$(program_maps) || fail "the program's maps were not found"
+grep -qi "$(dirname "$program")/QVSPELL.dll" <<<"$maps" || fail "the program's own speller is not mapped"
+! grep -qi "$work/QVSPELL.DLL" <<<"$maps" || fail "the speller planted in the current folder was loaded"
 last_log_line '^spelling dictionaries main \[.*English\.dic\] user \[.*user\.dic\]$' >/dev/null ||
   fail "the dictionaries were not found: $(grep '^spelling dictionaries' "$log")"
 last_log_line '^browse drawn record 1 ' >/dev/null || fail "record 1 was not drawn"
