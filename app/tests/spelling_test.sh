@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # File > Spelling > Check All Records under Wine on the display, against
 # Python reading the same word list (Debian's wamerican, the program's main
-# dictionary): a seeded file (`tqdb build`) of three records whose Notes,
-# and a portal of Notes over their related records, hold questionable
-# words. The speller's dialog offers each word Python finds, in the order
-# of the walk (record by record; in each, the layout's fields, then the
-# portal's rows); tesseract reads the first word's context and "the" among
-# its suggestions. Replace takes the first suggestion, Learn writes the word
-# to the user dictionary named in the registry (read back from the file),
-# Ignore leaves it. A speller library in the current folder is not loaded.
-# After File > Exit `tqdb records` holds every "teh"
-# replaced by "the", including the one checked through the portal row, and
-# the learned and ignored words as they were.
+# dictionary) and against `hunspell -l` on the same texts: a seeded file
+# (`tqdb build`) of three records whose Notes, and a portal of Notes over
+# their related records, hold questionable words. The speller's dialog
+# offers each word Python finds, in the order of the walk (record by
+# record; in each, the layout's fields, then the portal's rows); tesseract
+# reads the first word's context and "the" among its suggestions. Replace
+# takes the first suggestion, Learn writes the word to the user dictionary
+# named in the registry (read back from the file), Ignore leaves it. With
+# beeping chosen on the document's Spelling page, "teh " typed beeps and
+# "cat " does not. A speller library in the current folder is not loaded.
+# After File > Exit `tqdb records` holds every "teh" replaced by "the",
+# including the one checked through the portal row, and the learned and
+# ignored words as they were.
 # usage: spelling_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,7 +31,7 @@ words=/usr/share/dict/american-english
 python3 - "$work/spelling.txt" <<'PY'
 import sys
 lines = ["field Name text", "field Notes text", "field Parent text", "relate Kids Name - Parent",
-         "record Ada|teh quick fox|", "record Boris|frobnic and teh dog|Ada", "record Cyril|a mispeled word|Ada",
+         "record Ada|teh quick fox|", "record Boris|frobnic and teh dog|Ada", "record Cyril|a mispeled word dont|Ada",
          "layout Notes", "part body 200",
          "field Name 10 10 30 200 border tlbr", "field Notes 40 10 60 300 border tlbr",
          "portal 80 10 144 300 rows 3 relation Kids", "field Notes 81 12 100 280 portal 2 relation Kids border b"]
@@ -56,14 +58,13 @@ def is_known(w, learned):
     return (w[:1].isupper() and w[1:].islower() or w.isupper()) and (low in known or low in learned)
 recs = [fields for _, fields in sorted(records(sys.argv[2]).items())]
 # Each record: Name, Notes, then the Notes of the records whose Parent is its Name.
-answers = {"teh": "replace", "frobnic": "learn"}
+answers = {"teh": "replace", "frobnic": "learn", "dont": "quote"}
 learned = set()
 for r in recs:
     kids = [k for k in recs if k.get("Parent") == r.get("Name")]
     places = [(r, "Name"), (r, "Notes")] + [(k, "Notes") for k in kids]
     for rec, field in places:
         text = rec.get(field, "")
-        out = []
         for word in re.findall(r"[A-Za-z0-9]+(?:'[A-Za-z0-9]+)*", text):
             if is_known(word, learned):
                 continue
@@ -71,11 +72,13 @@ for r in recs:
             print(word, action)
             if action == "learn":
                 learned.add(word)
-            elif action == "replace":
-                word = "the"
-        rec[field] = re.sub(r"\bteh\b", "the", text)
+        rec[field] = re.sub(r"\bdont\b", "don't", re.sub(r"\bteh\b", "the", text))
 PY
 [ "$(wc -l <"$work/expected.txt")" -ge 4 ] || fail "Python expects too few words: $(cat "$work/expected.txt")"
+# Hunspell's English dictionary finds the same questionable words in the same texts.
+grep -E '^ *(Name|Notes) = ' "$work/before.txt" | sed 's/^[^=]*= //' | hunspell -d en_US -l | sort -u >"$work/hunspell.txt"
+[ "$(cut -d' ' -f1 "$work/expected.txt" | sort -u)" = "$(cat "$work/hunspell.txt")" ] ||
+  fail "hunspell -l finds $(tr '\n' ' ' <"$work/hunspell.txt"), Python $(cut -d' ' -f1 "$work/expected.txt" | tr '\n' ' ')"
 user_dictionary=$work/user.dic
 : >"$user_dictionary"
 "$wine_run" reg add "$root\\Preferences" /v "User Dictionary" /d "$(winpath "$user_dictionary")" /f >/dev/null 2>&1 ||
@@ -92,6 +95,15 @@ grep -qi "$(dirname "$program")/QVSPELL.dll" <<<"$maps" || fail "the program's o
 last_log_line '^spelling dictionaries main \[.*English\.dic\] user \[.*user\.dic\]$' >/dev/null ||
   fail "the dictionaries were not found: $(grep '^spelling dictionaries' "$log")"
 last_log_line '^browse drawn record 1 ' >/dev/null || fail "record 1 was not drawn"
+# Smart quotes on (the General page of File > Preferences > Document).
+frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" alt+f
+xdotool key --clearmodifiers e d
+sheet=$(wait_window '^Document Preferences$' "$pid") || fail "File > Preferences > Document showed no sheet"
+xdotool key --clearmodifiers alt+m Return
+wait_gone "$sheet" || fail "the sheet stayed open after OK"
+settings=$(wait_line '^doc-settings [0-9a-f]{4}$') || fail "the settings were not stored"
+(( 0x${settings#doc-settings } & 0x08 )) || fail "smart quotes are not on: $settings"
 keys alt+f
 sleep 0.3
 xdotool key l a
@@ -118,6 +130,11 @@ while read -r word action; do
              wait_count '^spelling replace \[the\] code 0$' "$(grep -c ' replace$' <(head -n "$n" "$work/expected.txt"))" ||
                fail "word $n was not replaced" ;;
     learn) keys_to "$dialog" alt+l ;;
+    # The word typed over the one offered, with a straight apostrophe.
+    quote) keys_to "$dialog" alt+n
+           xdotool type --delay 80 "don't"
+           xdotool key Return
+           wait_count "^spelling replace \\[don't\\] code 0$" 1 || fail "word $n was not replaced by don't" ;;
     *) keys_to "$dialog" alt+i ;;
   esac
 done <"$work/expected.txt"
@@ -159,14 +176,16 @@ python3 - "$work/before.txt" "$work/after.txt" <<'PY' || fail "the stored notes 
 import re, sys
 def notes(path):
     out = []
-    for line in open(path):
+    for line in open(path, encoding="latin-1"):
         line = line.strip()
         if line.startswith("Notes = "):
             out.append(line[len("Notes = "):])
     return out
 before, after = notes(sys.argv[1]), notes(sys.argv[2])
-want = [re.sub(r"\bteh\b", "the", n) for n in before]
+# The typed apostrophe is stored as the typographic one, 213 in the
+# Macintosh set (which tqdb prints as "\xD5").
+want = [re.sub(r"\bdont\b", r"don\\xD5t", re.sub(r"\bteh\b", "the", n)) for n in before]
 if after != want or before == after:
-    sys.exit(f"before {before} after {after} want {want}")
+    sys.exit(f"before {before!r} after {after!r} want {want!r}")
 PY
 echo "$test_name: passed"

@@ -145,8 +145,11 @@ void WordList::Unload() {
 
 bool WordList::Listed(const std::string& word) const { return main_.count(word) != 0 || user_.count(word) != 0; }
 
-bool WordList::IsKnown(const std::string& word) const {
-  if (word.empty()) return true;
+bool WordList::IsKnown(const std::string& typed) const {
+  if (typed.empty()) return true;
+  // A typographic apostrophe reads as the straight one of the lists.
+  std::string word = typed;
+  std::replace(word.begin(), word.end(), '\x92', '\'');
   if (std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
   if (Listed(word)) return true;
   Shape shape = ShapeOf(word);

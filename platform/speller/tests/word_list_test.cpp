@@ -32,7 +32,7 @@ TEST(WordList, AcceptsCapitalisedAndCapitalFormsOfListedWords) {
     const char* word;
     bool known;
   } cases[] = {{"the", true}, {"The", true}, {"THE", true}, {"tHe", false}, {"teh", false},
-               {"PARIS", true}, {"1999", true}, {"don't", true}, {"Don't", true}, {"", true}};
+               {"PARIS", true}, {"1999", true}, {"don't", true}, {"Don't", true}, {"don\x92t", true}, {"", true}};
   for (const Case& c : cases) EXPECT_EQ(list.IsKnown(c.word), c.known) << c.word;
 }
 
