@@ -16,6 +16,8 @@
         form feeds) against the report's pages on a page HEIGHT points high,
         worked out from the part heights, the sort by Group, the groups'
         sub-summaries with their totals and the break after every third body
+  print_groups_oracle.py first-total RECORDS HEIGHT
+        the page of the first group's trailing sub-summary and its total
   print_groups_oracle.py blank RECORDS TEXT
         one page with the title header alone (a blank record shows no values)
   print_groups_oracle.py current RECORDS TEXT NAME
@@ -186,6 +188,15 @@ def report(path, text, height):
     compare(printed_pages(text), [page_words(parts, records) for parts in report_pages(path, height)])
 
 
+def first_total(path, height):
+    """The page of the first trailing sub-summary and its group's total."""
+    records = records_of(path)
+    for number, parts in enumerate(report_pages(path, height), 1):
+        for kind, record in parts:
+            if kind == "trailing-subsummary":
+                return f"{number} {group_total(records, record[0])}"
+
+
 def current(path, text, name):
     record = next(r for r in records_of(path) if r[1] == name)
     compare(printed_pages(text), [page_words([("title-header", None), ("body", record)], [])])
@@ -239,5 +250,7 @@ if __name__ == "__main__":
         blank(sys.argv[2], sys.argv[3])
     elif command == "columns":
         columns(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), int(sys.argv[6]))
+    elif command == "first-total":
+        print(first_total(sys.argv[2], int(sys.argv[3])))
     elif command == "first":
         print(sorted_records(sys.argv[2])[0][1])

@@ -9,7 +9,8 @@
 #     Python's composition of `tqdb records` and its totals per group, and
 #     the numbers each page was given;
 #  2. the current record alone: one page with the title header and its body;
-#  3. a blank record: one page with the title header and no values;
+#  3. a blank record: one page with the title header and no values; preview
+#     shows the first group's total on the page Python puts it on (tesseract);
 #  4. two columns across, on facing pages within fixed margins: each name
 #     where Python puts it (pdftotext -bbox): its column and row, odd pages
 #     from the layout's left margin, even ones from its right margin;
@@ -75,6 +76,27 @@ print_with alt+r Down
 last_log_line '^print run kind 3 records 1 flags .*2000$' >/dev/null || fail "the run did not print a blank record"
 one_printed_job "$work/printed.txt" >/dev/null || fail "the blank record gave no whole job"
 oracle blank "$work/report.records" "$work/printed.txt" >/dev/null || fail "the blank record's page shows more than its title"
+
+# Preview shows the first group's total in its trailing sub-summary too:
+# the page Python puts it on, read with tesseract.
+read -r total_page total < <(oracle first-total "$work/report.records" $page_height)
+keys ctrl+u
+last_log_line '^preview drawn page 1 of ' >/dev/null || fail "preview did not show page 1"
+read_strip_geometry "3 record 1 of " || fail "the strip's geometry is not in the trace"
+for n in $(seq 2 "$total_page"); do
+  moves=$(count_of "^preview page $n of ")
+  click_rect R15
+  wait_more "^preview page $n of " "$moves" || fail "the lower page did not go to preview page $n"
+done
+for _ in $(seq 10); do
+  drawn=$(last_log_line "^preview drawn page $total_page ") || fail "preview page $total_page was not drawn"
+  read -r x y < <(awk '{ print $(NF-3), $(NF-2) }' <<<"$drawn")
+  import -window root "$work/page.png" || fail "no screenshot"
+  text=$(read_region "$work/page.png" "480 300 $x $y" | tr -s ' \n' ' ')
+  grep -qw "Total $total" <<<"$text" && break
+done
+grep -qw "Total $total" <<<"$text" || fail "preview page $total_page reads [$text], not the group's Total $total"
+keys ctrl+b
 quit_program
 
 # 4 and 5. Columns across and down on facing pages.
