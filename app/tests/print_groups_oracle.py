@@ -20,6 +20,9 @@
         the page of the first group's trailing sub-summary and its total
   print_groups_oracle.py blank RECORDS TEXT
         one page with the title header alone (a blank record shows no values)
+  print_groups_oracle.py frames PGM MARGIN boxed|plain
+        the body fields of a blank record's page (Ghostscript's 72-dpi grey
+        picture) framed on every side, or with nothing drawn on their outline
   print_groups_oracle.py current RECORDS TEXT NAME
         one page: the title header and the body of the record named NAME
   print_groups_oracle.py columns KIND RECORDS BBOX HEIGHT MARGIN
@@ -197,6 +200,51 @@ def first_total(path, height):
                 return f"{number} {group_total(records, record[0])}"
 
 
+def field_frames(pgm, margin):
+    """How much of the body fields' outlines is inked on a 72-dpi grey page
+    (a Ghostscript PGM): the fraction of dark pixels along the four sides
+    of Name and Amount where the first page's body puts them."""
+    data = open(pgm, "rb").read()
+    header, at = [], 0
+    while len(header) < 4:  # P5, width, height, largest value; "#" starts a comment line
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at) + 1
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        header.append(data[at:end])
+        at = end
+    width = int(header[1])
+    pixels = data[at + 1:]
+    top = margin + REPORT["title-header"]
+    dark = total = 0
+    for t, left, b, right in ((8, 40, 28, 300), (8, 320, 28, 420)):
+        y0, y1, x0, x1 = top + t, top + b, margin + left, margin + right
+        # Each side within a point of where it lies.
+        sides = [[(x, y) for x in range(x0 + 3, x1 - 3) for y in (y0 - 1, y0, y0 + 1)],
+                 [(x, y) for x in range(x0 + 3, x1 - 3) for y in (y1 - 1, y1, y1 + 1)],
+                 [(x, y) for y in range(y0 + 3, y1 - 3) for x in (x0 - 1, x0, x0 + 1)],
+                 [(x, y) for y in range(y0 + 3, y1 - 3) for x in (x1 - 1, x1, x1 + 1)]]
+        for side in sides:
+            lines = {}
+            for x, y in side:
+                key = (x, None) if side is sides[0] or side is sides[1] else (None, y)
+                lines[key] = lines.get(key, False) or pixels[y * width + x] < 128
+            dark += sum(lines.values())
+            total += len(lines)
+    return dark / total
+
+
+def frames(pgm, margin, expected):
+    inked = field_frames(pgm, margin)
+    if (expected == "boxed") != (inked > 0.95) or (expected == "plain" and inked > 0.02):
+        sys.exit(f"{inked:.2f} of the fields' outlines are inked, expected them {expected}")
+    print(f"{inked:.2f}")
+
+
 def current(path, text, name):
     record = next(r for r in records_of(path) if r[1] == name)
     compare(printed_pages(text), [page_words([("title-header", None), ("body", record)], [])])
@@ -252,5 +300,7 @@ if __name__ == "__main__":
         columns(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), int(sys.argv[6]))
     elif command == "first-total":
         print(first_total(sys.argv[2], int(sys.argv[3])))
+    elif command == "frames":
+        frames(sys.argv[2], int(sys.argv[3]), sys.argv[4])
     elif command == "first":
         print(sorted_records(sys.argv[2])[0][1])

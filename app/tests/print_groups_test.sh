@@ -9,7 +9,8 @@
 #     Python's composition of `tqdb records` and its totals per group, and
 #     the numbers each page was given;
 #  2. the current record alone: one page with the title header and its body;
-#  3. a blank record: one page with the title header and no values; preview
+#  3. a blank record: one page with the title header and no values, its
+#     fields drawn as formatted, then boxed (Ghostscript's picture); preview
 #     shows the first group's total on the page Python puts it on (tesseract);
 #  4. two columns across, on facing pages within fixed margins: each name
 #     where Python puts it (pdftotext -bbox): its column and row, odd pages
@@ -76,6 +77,15 @@ print_with alt+r Down
 last_log_line '^print run kind 3 records 1 flags .*2000$' >/dev/null || fail "the run did not print a blank record"
 one_printed_job "$work/printed.txt" >/dev/null || fail "the blank record gave no whole job"
 oracle blank "$work/report.records" "$work/printed.txt" >/dev/null || fail "the blank record's page shows more than its title"
+gs -q -sDEVICE=pgmraw -r72 -o "$work/page.pgm" "$job.pdf" || fail "Ghostscript could not draw the blank record"
+oracle frames "$work/page.pgm" 18 plain >/dev/null || fail "the blank record's fields are framed as formatted"
+# The second style: every field boxed.
+print_with alt+r Tab Down
+last_log_line '^print run kind 3 records 1 flags .*6000$' >/dev/null || fail "the run did not print a boxed blank record"
+one_printed_job "$work/printed.txt" >/dev/null || fail "the boxed blank record gave no whole job"
+oracle blank "$work/report.records" "$work/printed.txt" >/dev/null || fail "the boxed blank record shows more than its title"
+gs -q -sDEVICE=pgmraw -r72 -o "$work/page.pgm" "$job.pdf" || fail "Ghostscript could not draw the boxed blank record"
+oracle frames "$work/page.pgm" 18 boxed >/dev/null || fail "the boxed blank record's fields are not framed"
 
 # Preview shows the first group's total in its trailing sub-summary too:
 # the page Python puts it on, read with tesseract.
