@@ -16,7 +16,8 @@
 #     where Python puts it (pdftotext -bbox): its column and row, odd pages
 #     from the layout's left margin, even ones from its right margin;
 #  5. the same filled down first;
-#  6. columns with a body taller than the page: alert 602 and no job.
+#  6. columns with a body taller than the page: alert 602 and no job; preview
+#     gives the same alert and draws no page.
 # usage: print_groups_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -126,6 +127,16 @@ done
 make_file wide
 open_file wide
 print_refused 602 'The page is too small for the columns of this layout'
+# Preview refuses them alike and shows no page.
+alerts=$(count_of '^alert-text ')
+keys ctrl+u
+last_log_line '^preview refused 602$' >/dev/null || fail "preview did not refuse the wide columns"
+wait_more '^alert-text [0-9]+ The page is too small for the columns' "$alerts" || fail "preview showed no alert for the columns"
+alert=$(program_window alert) || fail "preview's alert is not on the screen"
+keys_to "$alert" Return
+last_log_line '^preview failed$' >/dev/null || fail "preview did not show its failed state"
+grep -q '^preview drawn page' "$log" && fail "preview drew a page of the wide columns"
+keys ctrl+b
 quit_program
 
 printer_down || fail "the test printer could not be removed"
