@@ -78,6 +78,10 @@ class FieldValues {
   virtual void EndPortalRows() {}
   // The name of a relationship (layout mode shows it in a portal); empty when unknown.
   virtual std::string RelationshipName(const uint8_t* relationKey) { return std::string(); }
+  // The part a printed page draws next: summary fields of a sub-summary
+  // part show the value over their record's group, of any other part over
+  // the found set (null: the found set).
+  virtual void SummariesOfPart(const layout::PartRecord* part) {}
 };
 
 struct DrawPass {

@@ -8,7 +8,11 @@ bool DrawComposedPage(layout::WindowLayout& layout, DrawCanvas& canvas, FieldVal
                       const ComposedPage& page, const SelectRecord& select) {
   LayoutDrawing drawing(layout, canvas, values, pass);
   for (const PlacedPart& placed : page.parts) {
-    if (placed.record >= 0 && select && !select(placed.record)) return false;
+    if (placed.record >= 0 && select && !select(placed.record)) {
+      values.SummariesOfPart(nullptr);
+      return false;
+    }
+    values.SummariesOfPart(&layout.parts[size_t(placed.partIndex)]);
     // The part shows from its position down by what is left of it, within
     // the room it was placed in.
     const int top = std::max<int>(placed.position, placed.rect.top);
@@ -19,6 +23,7 @@ bool DrawComposedPage(layout::WindowLayout& layout, DrawCanvas& canvas, FieldVal
     drawing.DrawLayoutPart(placed.partIndex, placed.rect.left, placed.position - placed.splitOffset,
                            &clip, false);
   }
+  values.SummariesOfPart(nullptr);
   return true;
 }
 

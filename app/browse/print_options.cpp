@@ -95,6 +95,12 @@ bool ApplyPrintOptions(const PrintOptionsRecord& options, const PrintKinds& kind
   return run->printWhat != 0;
 }
 
+uint32_t PrintKindDrawFlags(uint8_t printWhat, uint8_t blankStyle) {
+  if (printWhat != kPrintBlankRecord) return 0;
+  constexpr uint32_t kBlank = 0x2000, kBoxes = 0x4000, kUnderlines = 0x400;
+  return blankStyle == 2 ? kBlank | kBoxes : blankStyle == 3 ? kBlank | kUnderlines : kBlank;
+}
+
 void DialogPageRange(const PrintOptionsRecord& options, int16_t* first, int16_t* last) {
   *first = options.firstPage;
   *last = options.lastPage;

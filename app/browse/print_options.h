@@ -83,6 +83,11 @@ struct PrintRunSettings {
 // False when nothing can be printed (alert 203 for the caller).
 bool ApplyPrintOptions(const PrintOptionsRecord& options, const PrintKinds& kinds, PrintRunSettings* run);
 
+// The drawing flags a run adds for what it prints: a blank record shows no
+// values (0x2000), in the second style with every field boxed (0x4000), in
+// the third with the fields' baselines (0x400); other kinds add nothing.
+uint32_t PrintKindDrawFlags(uint8_t printWhat, uint8_t blankStyle);
+
 // The page range the print dialog opens with: the stored one, or 1-9999
 // when it is reversed or outside 1-9999.
 void DialogPageRange(const PrintOptionsRecord& options, int16_t* first, int16_t* last);

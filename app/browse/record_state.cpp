@@ -1,6 +1,8 @@
 // Record sets of a browse window and field values read through them.
 #include "record_state.h"
 
+#include <cstring>
+
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "core/xcore.h"
@@ -8,6 +10,7 @@
 #include "node_cursor.h"
 #include "operations/record_operations.h"
 #include "store_key.h"
+#include "sorting/summary_values.h"
 #include "fields/field_area.h"
 #include "values/field_ref.h"
 #include "values/field_value_read.h"
@@ -184,7 +187,36 @@ core::RecordSet* RecordState::RowSet(int32_t position) {
 }
 
 bool CoreFieldValues::ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) {
+  if (GroupSummaryText(object, text)) return true;
   return ReadFieldText(document_, set_, object, repetition, false, text);
+}
+
+void CoreFieldValues::SummariesOfPart(const layout::PartRecord* part) {
+  const bool subSummary = part != nullptr && (part->type == layout::kLeadingSubsummary ||
+                                              part->type == layout::kTrailingSubsummary) &&
+                          part->breakField[0] > 0 && part->breakField[0] < sizeof summaryBreakField_;
+  summaryPartType_ = subSummary ? part->type : 0;
+  std::memset(summaryBreakField_, 0, sizeof summaryBreakField_);
+  if (subSummary) std::memcpy(summaryBreakField_, part->breakField, size_t(part->breakField[0]) + 1);
+}
+
+bool CoreFieldValues::GroupSummaryText(const layout::LayoutObjectRecord& object, std::string* text) {
+  if (summaryPartType_ == 0 || set_ == nullptr || object.tail.field.relationKey[0] != 0) return false;
+  core::FieldRef reference;
+  if (!core::FieldRefMake(document_, nullptr, object.tail.field.fieldKey, &reference) ||
+      reference.definition.storageKind != core::kSummaryField)
+    return false;
+  core::SummaryBreak group{summaryPartType_, summaryBreakField_};
+  core::SummaryRequest request;
+  request.recordKey = set_->currentKey;
+  request.summaryFieldKey = reference.fieldKey;
+  request.summaryBreak = &group;
+  request.resultType = reference.definition.dataType;
+  request.listKey = set_->listKey;
+  uint8_t result[256] = {};
+  core::ComputeSummary(document_, request, result);
+  text->assign(reinterpret_cast<const char*>(result + 1), result[0]);
+  return true;
 }
 
 bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout::LayoutObjectRecord& object,

@@ -115,11 +115,18 @@ class CoreFieldValues : public FieldValues {
   bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override;
   void SetActiveObject(int16_t index) { active_ = index; }
   bool IsActiveField(int16_t index) override { return active_ >= 0 && index == active_; }
+  void SummariesOfPart(const layout::PartRecord* part) override;
 
  private:
+  // A summary field's value over the group of the current record that the
+  // sub-summary part being drawn breaks on; false outside such parts.
+  bool GroupSummaryText(const layout::LayoutObjectRecord& object, std::string* text);
+
   core::DocRecord* document_;
   core::RecordSet* set_;
   int16_t active_ = -1;
+  uint8_t summaryPartType_ = 0;  // a sub-summary part's type while one is drawn, else 0
+  uint8_t summaryBreakField_[16] = {};
 };
 
 }  // namespace tabulo::browse

@@ -47,8 +47,8 @@ part footer 30
 """
 
 
-def record_values(records):
-    """Name and Amount of each record, in the file's order."""
+def record_values(records, fields=("Name", "Amount")):
+    """The fields' values of each record, in the file's order."""
     values, current = [], None
     for line in open(records):
         words = line.split()
@@ -57,7 +57,7 @@ def record_values(records):
             values.append(current)
         elif current is not None and len(words) >= 3 and words[1] == "=":
             current[words[0]] = words[2]
-    return [(v.get("Name", ""), v.get("Amount", "")) for v in values]
+    return [tuple(v.get(field, "") for field in fields) for v in values]
 
 
 def check(description, records, text, height, first, last, copies):

@@ -57,32 +57,9 @@ pages=$(PYTHONPATH=$here python3 "$here/preview_oracle.py" check "$work/print.tx
 start_program "$(winpath "$work/Print.TQ5")"
 last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show record 1"
 
-# Runs the print dialog (Ctrl+P), gives it the keys, and waits for the run.
-print_with() {
-  local runs
-  runs=$(count_of '^print run done ')
-  rm -f "$job" "$job.pdf"
-  dialogs=$(count_of '^print dialog shown ')
-  keys ctrl+p
-  wait_more '^print dialog shown ' "$dialogs" || fail "Ctrl+P showed no print dialog"
-  dialog=$(wait_window '^Print$' "$pid") || fail "the print dialog is not on the screen"
-  for k in "$@"; do
-    case $k in
-      type:*) xdotool type --delay 20 "${k#type:}" ;;
-      *) keys_to "$dialog" "$k" ;;
-    esac
-  done
-  keys_to "$dialog" Return
-  wait_more '^print run done ' "$runs" || fail "the print run did not end"
-}
 expect_job() {  # first last copies
-  local done_line printed
-  done_line=$(last_log_line '^print run done ')
-  [[ $done_line == "print run done error 0 alert 0 "* ]] || fail "the run ended with [$done_line]"
-  for _ in $(seq 50); do [ -s "$job" ] && grep -q '%%EOF' "$job" && break; sleep 0.2; done
-  [ "$(grep -c '^%!PS-Adobe' "$job")" -eq 1 ] || fail "the output is not one job"
-  printed=$(job_page_count "$job") || fail "the job could not be read"
-  job_pages "$job" >"$work/printed.txt"
+  local printed
+  printed=$(one_printed_job "$work/printed.txt") || fail "the run gave no whole job"
   oracle check "$work/print.txt" "$work/records.txt" "$work/printed.txt" $page_height "$@" >"$work/expected" ||
     fail "the printed pages differ from Python's ($*)"
   [ "$printed" -eq "$(cat "$work/expected")" ] || fail "pdfinfo counts $printed pages, Python $(cat "$work/expected")"
@@ -205,17 +182,7 @@ part footer 400
 tqdb build "$(winpath "$work/Tall.TQ5")" "$(winpath "$work/tall.txt")" >/dev/null
 start_program "$(winpath "$work/Tall.TQ5")"
 last_log_line '^browse drawn' >/dev/null || fail "browse mode did not show the tall layout"
-runs=$(count_of '^print run done ')
-keys ctrl+p
-dialog=$(wait_window '^Print$' "$pid") || fail "the print dialog is not on the screen"
-keys_to "$dialog" Return
-wait_more '^print run done ' "$runs" || fail "the print run did not end"
-last_log_line '^print run done error 601 alert 601 pages 0$' >/dev/null || fail "the tall layout was not refused for room"
-last_log_line '^alert-text [0-9]+ The page is too small for the header, footer and a body' >/dev/null ||
-  fail "no alert says the page is too small"
-grep -q '^print job started' "$log" && fail "a job was started for a layout without room"
-alert=$(program_window alert) || fail "the alert is not on the screen"
-keys_to "$alert" Return
+print_refused 601 'The page is too small for the header, footer and a body'
 quit_program
 
 printer_down || fail "the test printer could not be removed"

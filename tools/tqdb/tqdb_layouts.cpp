@@ -199,19 +199,40 @@ class Writer {
  private:
   int16_t slot() { return file_.document()->mainSlot; }
 
+  // layout NAME [list] [columns N WIDTH] [down] [facing] [margins T L B R]
   bool StartLayout(std::istringstream& in, std::string* error) {
     if (!Finish()) return *error = "the layout was not written", false;
-    std::string name, view;
-    in >> name >> view;
-    if (name.empty()) return *error = "layout NAME [list]", false;
+    const char* usage = "layout NAME [list] [columns N WIDTH] [down] [facing] [margins TOP LEFT BOTTOM RIGHT]";
+    std::string name, word;
+    in >> name;
+    if (name.empty()) return *error = usage, false;
     uint8_t key[6];
     if (!CreateLayoutStorage(slot(), name, key)) return *error = "the layout was not created", false;
-    if (view == "list") {
-      LayoutSettings settings;
-      ReadLayoutSettings(slot(), key, &settings);
-      ApplyViewFlagBit(&settings.viewFlags, 9, false, true);
-      SaveLayoutSettings(slot(), key, settings);
+    LayoutSettings settings;
+    ReadLayoutSettings(slot(), key, &settings);
+    while (in >> word) {
+      if (word == "list") {
+        ApplyViewFlagBit(&settings.viewFlags, 9, false, true);
+      } else if (word == "columns") {
+        int count = 0, width = 0;
+        if (!(in >> count >> width) || count < 1 || width < 1) return *error = usage, false;
+        settings.viewFlags |= tabulo::browse::kViewColumns;
+        settings.columnCount = uint16_t(count);
+        settings.columnWidth = uint16_t(width);
+      } else if (word == "down") {
+        settings.viewFlags |= tabulo::browse::kViewColumnsDownFirst;
+      } else if (word == "facing") {
+        settings.viewFlags |= tabulo::browse::kViewFacingPages;
+      } else if (word == "margins") {
+        // Fixed margins, in points from the sheet's edges.
+        for (int16_t& margin : settings.margins)
+          if (!(in >> margin) || margin < 0) return *error = usage, false;
+        settings.viewFlags |= tabulo::browse::kViewFixedMargins;
+      } else {
+        return *error = usage, false;
+      }
     }
+    SaveLayoutSettings(slot(), key, settings);
     builder_ = std::make_unique<LayoutBuilder>(slot(), key);
     std::memcpy(layoutKey_, key, sizeof layoutKey_);
     return true;
@@ -265,7 +286,7 @@ class Writer {
     int type = -1;
     for (int i = 0; i < 9; ++i)
       if (kind == kPartKinds[i]) type = i;
-    const char* usage = "part KIND HEIGHT [fill RRGGBB] [flags HEX] [every N]";
+    const char* usage = "part KIND HEIGHT [fill RRGGBB] [flags HEX] [every N] [break FIELD]";
     if (type < 0 || height <= 0) return *error = usage, false;
     InitPartRecord(&part, uint8_t(type));
     part.height = int16_t(height);
@@ -273,9 +294,23 @@ class Writer {
       if (option == "fill") part.fill = Format(2, 0, ParseColour(value));
       else if (option == "flags") part.flags = uint16_t(std::strtoul(value.c_str(), nullptr, 16) & ~kPartDeleted);
       else if (option == "every") part.breakCount = int16_t(std::atoi(value.c_str()));
-      else return *error = usage, false;
+      else if (option == "break" && !FieldKeyOf(value, part.breakField)) return *error = "no field " + value, false;
+      else if (option != "break") return *error = usage, false;
     }
+    if ((type == kLeadingSubsummary || type == kTrailingSubsummary) && part.breakField[0] == 0)
+      return *error = "a sub-summary part needs break FIELD", false;
     builder_->AddPart(part);
+    return true;
+  }
+
+  // The key of a field named in a layout line; false when there is no such field.
+  bool FieldKeyOf(const std::string& name, uint8_t* key) {
+    uint8_t pascal[256];
+    pascal[0] = uint8_t(name.size());
+    std::memcpy(pascal + 1, name.data(), name.size());
+    tabulo::core::StoreKey fieldKey;
+    if (tabulo::core::IsFieldNameFree(file_.document(), pascal, fieldKey) || fieldKey[0] > 15) return false;
+    std::memcpy(key, fieldKey, fieldKey[0] + 1);
     return true;
   }
 

@@ -1,9 +1,17 @@
 // tqdb's layouts: written from the layout lines of a description file (tqdb
 // build), and listed as the program reads them (tqdb layouts).
 //
-//   layout NAME [list]               a new layout; "list" shows it in list view
-//   part KIND HEIGHT [fill RRGGBB]   KIND: title-header header leading-summary body
-//                                    trailing-summary footer title-footer
+//   layout NAME [list] [columns N WIDTH] [down] [facing] [margins T L B R]
+//                                    a new layout; "list" shows it in list view; it
+//                                    prints in N columns WIDTH points wide (across,
+//                                    or down first), on facing pages, within fixed
+//                                    margins (points from the sheet's edges)
+//   part KIND HEIGHT [fill RRGGBB] [flags HEX] [every N] [break FIELD]
+//                                    KIND: title-header header leading-summary
+//                                    leading-subsummary body trailing-subsummary
+//                                    trailing-summary footer title-footer; flags
+//                                    as the part record keeps them, a break after
+//                                    every N, a sub-summary's break FIELD
 //   field NAME T L B R [options]     a field object; options: reps N, across,
 //                                    border SIDES (t l b r s as letters), fill RRGGBB,
 //                                    pen WIDTH RRGGBB, size N, bold, display N,

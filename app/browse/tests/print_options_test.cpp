@@ -98,5 +98,17 @@ TEST(PrintOptionsTest, RunSettings) {
   EXPECT_FALSE(ApplyPrintOptions(options, {false, false, false}, &run));
 }
 
+TEST(PrintOptionsTest, DrawFlagsOfEachKind) {
+  struct Case {
+    uint8_t printWhat, blankStyle;
+    uint32_t flags;
+  } cases[] = {
+      {kPrintBrowsedRecords, 1, 0},  {kPrintCurrentRecord, 2, 0},  {kPrintBlankRecord, 1, 0x2000},
+      {kPrintBlankRecord, 2, 0x6000}, {kPrintBlankRecord, 3, 0x2400}, {kPrintScripts, 3, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PrintKindDrawFlags(c.printWhat, c.blankStyle), c.flags) << int(c.printWhat) << " " << int(c.blankStyle);
+}
+
 }  // namespace
 }  // namespace tabulo::browse

@@ -61,7 +61,9 @@ void ComposeUpTo(shell::DocRecord* doc, PreviewWindow& p, int32_t page) {
                                                 p.run.levelOf, p.printer, PageComposer::Options{true, 1});
     if (int16_t alert = p.composer->Prepare()) {
       LogEvent("preview refused %d", alert);
+      // Failed first, so that paints while the alert shows draw no page.
       p.flags |= kPreviewFailed;
+      app::ShowErrorAlert(alert);
       return;
     }
   }

@@ -610,6 +610,14 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
                    int16_t copies, bool collate) {
   RunRecords run;
   RunRecordsOf(doc, sources, &run);
+  if ((settings.printWhat == kPrintCurrentRecord || settings.printWhat == kPrintBlankRecord) && !run.records.ids.empty()) {
+    // One record, the window's current one, without sort breaks.
+    const size_t current = size_t(std::clamp<int32_t>(sources.records->Current(), 1, int32_t(run.records.ids.size())) - 1);
+    run.records.ids = {run.records.ids[current]};
+    run.keys = {run.keys[current]};
+    run.records.breakLevels = {kNoBreak};
+    run.records.browsed = false;
+  }
   PrinterPage page = PageOfDevice(dc);
   SetDocumentPage(doc, dc);
   const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
@@ -619,10 +627,12 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
   bool reduced = LimitResolution(layoutHeight, scale, false, true) == ResolutionLimit::kReducedResolution;
   if (reduced) scale = PrintScale(dpiX, dpiY, true);
   DrawPass pass;
-  pass.flags = kDrawPrintValues | kDrawPreview | (IsPostScript(dc) ? kDrawPostScript : 0);
+  pass.flags = kDrawPrintValues | kDrawPreview | (IsPostScript(dc) ? kDrawPostScript : 0) |
+               PrintKindDrawFlags(settings.printWhat, settings.blankStyle);
   pass.zoom = scale;
   pass.resolution = 72;
   LogEvent("print run scale %d postscript %d copies %d", scale, (pass.flags & kDrawPostScript) ? 1 : 0, copies);
+  LogEvent("print run kind %d records %d flags %X", settings.printWhat, int(run.records.ids.size()), unsigned(pass.flags));
   HWND owner = static_cast<HWND>(doc->window);
   GdiPrinterDevice device(dc, owner, sources, run, pass, reduced);
   PrintJobSettings job;

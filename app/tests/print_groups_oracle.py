@@ -1,0 +1,306 @@
+"""Python's side of the grouped print test.
+
+  print_groups_oracle.py make KIND SEED OUT
+        a seeded description for "tqdb build": fields Group, Name (a unique
+        word) and Amount, the summary Total of Amount, and one layout:
+          report  a title header, a header, a leading sub-summary by Group
+                  showing the group, a body (Name, Amount) breaking the page
+                  after every 3, a trailing sub-summary by Group with Total,
+                  a footer; 11 records in three groups
+          across  a header and 100-point bodies in 2 columns 250 points wide
+                  filled across, on facing pages within fixed margins; 20 records
+          down    the same filled down first
+          wide    2 columns and a body taller than any page (no room)
+  print_groups_oracle.py report RECORDS TEXT HEIGHT
+        the words of each printed page (pdftotext's output, pages ended by
+        form feeds) against the report's pages on a page HEIGHT points high,
+        worked out from the part heights, the sort by Group, the groups'
+        sub-summaries with their totals and the break after every third body
+  print_groups_oracle.py first-total RECORDS HEIGHT
+        the page of the first group's trailing sub-summary and its total
+  print_groups_oracle.py blank RECORDS TEXT
+        one page with the title header alone (a blank record shows no values)
+  print_groups_oracle.py frames PGM MARGIN boxed|plain
+        the body fields of a blank record's page (Ghostscript's 72-dpi grey
+        picture) framed on every side, or with nothing drawn on their outline
+  print_groups_oracle.py current RECORDS TEXT NAME
+        one page: the title header and the body of the record named NAME
+  print_groups_oracle.py columns KIND RECORDS BBOX HEIGHT MARGIN
+        the places pdftotext -bbox gives each name (points from the sheet's
+        top left) against the column, row and page side the layout puts it
+        in: odd pages start at the layout's left margin, even pages at its
+        right margin, the printable area MARGIN points into the sheet
+"""
+import random
+import re
+import sys
+
+from print_oracle import record_values
+
+SYLLABLES = ["ka", "lo", "mi", "ne", "ru", "ta", "be", "so", "vi", "da", "po", "ze"]
+GROUPS = {"Alpha": 5, "Beta": 2, "Gamma": 4}
+TITLE, CONTINUED, TOTAL = "Group report", "Continued", "Total"
+# Part heights of the report, as its layout gives them.
+REPORT = {"title-header": 60, "header": 40, "leading-subsummary": 40, "body": 40,
+          "trailing-subsummary": 40, "footer": 30}
+EVERY = 3
+# The column layouts: layout margins (top, left, bottom, right), column width.
+MARGINS = (36, 36, 36, 72)
+COLUMN_WIDTH, COLUMN_HEADER, COLUMN_BODY = 250, 40, 100
+NAME_TOP, NAME_LEFT = 20, 10
+
+
+def words_of(rng, count):
+    words = set()
+    while len(words) < count:
+        words.add("".join(rng.choice(SYLLABLES) for _ in range(rng.randint(2, 3))).capitalize())
+    return sorted(words, key=lambda w: rng.random())
+
+
+def make(kind, seed, out):
+    rng = random.Random(seed)
+    lines = ["field Group text", "field Name text", "field Amount number", "summary Total 1 Amount"]
+    if kind == "report":
+        names = iter(words_of(rng, sum(GROUPS.values())))
+        # The groups interleaved, each group's records in their own order.
+        groups = [g for g, n in GROUPS.items() for _ in range(n)]
+        rng.shuffle(groups)
+        lines += [f"record {g}|{next(names)}|{rng.randint(100, 999)}" for g in groups]
+        # Objects lie in the layout's coordinates: their part's top added.
+        tops, top = {}, 0
+        for kind, height in REPORT.items():
+            tops[kind] = top
+            top += height
+
+        def at(kind, t, left, b, right):
+            return f"{tops[kind] + t} {left} {tops[kind] + b} {right}"
+        lines += [
+            "layout Report",
+            f"part title-header {REPORT['title-header']}",
+            f"text {at('title-header', 10, 20, 34, 400)} size 18 bold | {TITLE}",
+            f"part header {REPORT['header']}",
+            f"text {at('header', 8, 20, 28, 300)} size 12 | {CONTINUED}",
+            f"part leading-subsummary {REPORT['leading-subsummary']} break Group",
+            f"field Group {at('leading-subsummary', 8, 20, 30, 300)} size 14 bold",
+            f"part body {REPORT['body']} flags 2 every {EVERY}",
+            f"field Name {at('body', 8, 40, 28, 300)} size 12",
+            f"field Amount {at('body', 8, 320, 28, 420)} size 12",
+            f"part trailing-subsummary {REPORT['trailing-subsummary']} break Group",
+            f"text {at('trailing-subsummary', 8, 40, 28, 120)} size 12 | {TOTAL}",
+            f"field Total {at('trailing-subsummary', 8, 320, 28, 420)} size 12",
+            f"part footer {REPORT['footer']}",
+        ]
+    else:
+        for name in words_of(rng, 20):
+            lines.append(f"record {rng.choice(list(GROUPS))}|{name}|{rng.randint(100, 999)}")
+        body = 2000 if kind == "wide" else COLUMN_BODY
+        view = "down " if kind == "down" else ""
+        lines += [
+            f"layout Columns columns 2 {COLUMN_WIDTH} {view}facing margins {' '.join(map(str, MARGINS))}",
+            f"part header {COLUMN_HEADER}",
+            "text 8 20 28 300 size 12 | Columns",
+            f"part body {body}",
+            f"field Name {COLUMN_HEADER + NAME_TOP} {NAME_LEFT} {COLUMN_HEADER + NAME_TOP + 24} 240 size 16",
+        ]
+    with open(out, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def records_of(path):
+    """Group, Name and Amount of each record, in the file's order."""
+    return record_values(path, ("Group", "Name", "Amount"))
+
+
+def sorted_records(path):
+    # The records in the order the sort by Group gives; records of a group
+    # keep the order they were made in.
+    return sorted(records_of(path), key=lambda r: r[0])
+
+
+def report_pages(path, height):
+    """Each page's parts in order: (kind, record) pairs."""
+    records = sorted_records(path)
+    sequence = []
+    for i, record in enumerate(records):
+        if i == 0 or records[i - 1][0] != record[0]:
+            sequence.append(("leading-subsummary", record))
+        sequence.append(("body", record))
+        if i + 1 == len(records) or records[i + 1][0] != record[0]:
+            sequence.append(("trailing-subsummary", record))
+    pages, page, bodies = [], None, 0
+    position = bottom = 0
+
+    def new_page():
+        nonlocal page, position, bottom
+        page = [("title-header" if not pages else "header", None)]
+        pages.append(page)
+        position = REPORT[page[0][0]]
+        bottom = height - REPORT["footer"]
+
+    new_page()
+    for kind, record in sequence:
+        # Every part is kept whole; a leading sub-summary goes with its first body.
+        room = REPORT[kind] + (REPORT["body"] if kind == "leading-subsummary" else 0)
+        if len(page) > 1 and position + room > bottom:
+            new_page()
+        page.append((kind, record))
+        position += REPORT[kind]
+        if kind == "body":
+            bodies += 1
+            if bodies == EVERY:  # a break after every third body; the next part starts a page
+                bodies = 0
+                new_page()
+    return pages
+
+
+def group_total(records, group):
+    return str(sum(int(r[2]) for r in records if r[0] == group))
+
+
+def page_words(parts, records):
+    words = []
+    for kind, record in parts:
+        if kind == "title-header":
+            words += TITLE.split()
+        elif kind == "header":
+            words += CONTINUED.split()
+        elif kind == "leading-subsummary":
+            words.append(record[0])
+        elif kind == "body":
+            words += [record[1], record[2]]
+        elif kind == "trailing-subsummary":
+            words += [TOTAL, group_total(records, record[0])]
+    return words
+
+
+def printed_pages(text):
+    printed = [page.split() for page in open(text).read().split("\f")]
+    if printed and not printed[-1]:
+        printed.pop()
+    return printed
+
+
+def compare(printed, expected):
+    if printed != expected:
+        sys.exit(f"printed {printed}\nexpected {expected}")
+    print(len(expected))
+
+
+def report(path, text, height):
+    records = records_of(path)
+    compare(printed_pages(text), [page_words(parts, records) for parts in report_pages(path, height)])
+
+
+def first_total(path, height):
+    """The page of the first trailing sub-summary and its group's total."""
+    records = records_of(path)
+    for number, parts in enumerate(report_pages(path, height), 1):
+        for kind, record in parts:
+            if kind == "trailing-subsummary":
+                return f"{number} {group_total(records, record[0])}"
+
+
+def field_frames(pgm, margin):
+    """How much of the body fields' outlines is inked on a 72-dpi grey page
+    (a Ghostscript PGM): the fraction of dark pixels along the four sides
+    of Name and Amount where the first page's body puts them."""
+    data = open(pgm, "rb").read()
+    header, at = [], 0
+    while len(header) < 4:  # P5, width, height, largest value; "#" starts a comment line
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at) + 1
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        header.append(data[at:end])
+        at = end
+    width = int(header[1])
+    pixels = data[at + 1:]
+    top = margin + REPORT["title-header"]
+    dark = total = 0
+    for t, left, b, right in ((8, 40, 28, 300), (8, 320, 28, 420)):
+        y0, y1, x0, x1 = top + t, top + b, margin + left, margin + right
+        # Each side within a point of where it lies.
+        sides = [[(x, y) for x in range(x0 + 3, x1 - 3) for y in (y0 - 1, y0, y0 + 1)],
+                 [(x, y) for x in range(x0 + 3, x1 - 3) for y in (y1 - 1, y1, y1 + 1)],
+                 [(x, y) for y in range(y0 + 3, y1 - 3) for x in (x0 - 1, x0, x0 + 1)],
+                 [(x, y) for y in range(y0 + 3, y1 - 3) for x in (x1 - 1, x1, x1 + 1)]]
+        for side in sides:
+            lines = {}
+            for x, y in side:
+                key = (x, None) if side is sides[0] or side is sides[1] else (None, y)
+                lines[key] = lines.get(key, False) or pixels[y * width + x] < 128
+            dark += sum(lines.values())
+            total += len(lines)
+    return dark / total
+
+
+def frames(pgm, margin, expected):
+    inked = field_frames(pgm, margin)
+    if (expected == "boxed") != (inked > 0.95) or (expected == "plain" and inked > 0.02):
+        sys.exit(f"{inked:.2f} of the fields' outlines are inked, expected them {expected}")
+    print(f"{inked:.2f}")
+
+
+def current(path, text, name):
+    record = next(r for r in records_of(path) if r[1] == name)
+    compare(printed_pages(text), [page_words([("title-header", None), ("body", record)], [])])
+
+
+def blank(path, text):
+    compare(printed_pages(text), [TITLE.split()])
+
+
+def columns(kind, path, listing, height, margin):
+    names = [r[1] for r in records_of(path)]
+    top, left, bottom, right = MARGINS
+    # The printable area's top and bottom with the layout's own margins.
+    area = (height + margin - bottom) - (top - margin) - COLUMN_HEADER
+    rows = area // COLUMN_BODY
+    per_page = rows * 2
+    words = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>')
+    printed = [{w: (float(x), float(y)) for x, y, w in words.findall(page)}
+               for page in open(listing).read().split("<page ")[1:]]
+    expected_pages = (len(names) + per_page - 1) // per_page
+    if len(printed) != expected_pages:
+        sys.exit(f"{len(printed)} pages printed, {expected_pages} expected ({rows} rows of 2)")
+    offsets = set()
+    for k, name in enumerate(names):
+        page, at = divmod(k, per_page)
+        row, column = (at % rows, at // rows) if kind == "down" else divmod(at, 2)
+        side = left if page % 2 == 0 else right  # even pages (2, 4...) start at the right margin
+        x = side + column * COLUMN_WIDTH + NAME_LEFT
+        y = top + COLUMN_HEADER + row * COLUMN_BODY + NAME_TOP
+        if name not in printed[page]:
+            sys.exit(f"{name} is not on page {page + 1}: {sorted(printed[page])}")
+        px, py = printed[page][name]
+        if abs(px - x) > 3:
+            sys.exit(f"{name} on page {page + 1} starts at x {px}, its field at {x}")
+        offsets.add(round(py - y, 1))
+    # Each name the same distance below its field's top (device dots' rounding).
+    if max(offsets) - min(offsets) > 0.6 or not (0 <= min(offsets) and max(offsets) <= 16):
+        sys.exit(f"the names lie {sorted(offsets)} points below their fields' tops")
+    print(len(printed))
+
+
+if __name__ == "__main__":
+    command = sys.argv[1]
+    if command == "make":
+        make(sys.argv[2], int(sys.argv[3]), sys.argv[4])
+    elif command == "report":
+        report(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+    elif command == "current":
+        current(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif command == "blank":
+        blank(sys.argv[2], sys.argv[3])
+    elif command == "columns":
+        columns(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), int(sys.argv[6]))
+    elif command == "first-total":
+        print(first_total(sys.argv[2], int(sys.argv[3])))
+    elif command == "frames":
+        frames(sys.argv[2], int(sys.argv[3]), sys.argv[4])
+    elif command == "first":
+        print(sorted_records(sys.argv[2])[0][1])

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# File > Print under Wine on the display, driven with xdotool, onto the test
+# printer (printer_helpers.sh), for layouts `tqdb build` describes
+# (print_groups_oracle.py):
+#  1. a report sorted by Group (Records > Sort): title header on page 1, a
+#     header after, each group's leading sub-summary and its trailing one
+#     with the group's total, a page break after every third body, numbered
+#     from 5: the pages' words (pdftotext) and count (pdfinfo) against
+#     Python's composition of `tqdb records` and its totals per group, and
+#     the numbers each page was given;
+#  2. the current record alone: one page with the title header and its body;
+#  3. a blank record: one page with the title header and no values, its
+#     fields drawn as formatted, then boxed (Ghostscript's picture); preview
+#     shows the first group's total on the page Python puts it on (tesseract);
+#  4. two columns across, on facing pages within fixed margins: each name
+#     where Python puts it (pdftotext -bbox): its column and row, odd pages
+#     from the layout's left margin, even ones from its right margin;
+#  5. the same filled down first;
+#  6. columns with a body taller than the page: alert 602 and no job; preview
+#     gives the same alert and draws no page.
+# usage: print_groups_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb_exe=$4 test_printer=$5
+test_name=print_groups_test
+. "$here/browse_helpers.sh"
+. "$here/status_test_helpers.sh"
+. "$here/printer_helpers.sh"
+cleanup_more() { printer_down >/dev/null 2>&1; forget_program_settings; }
+oracle() { PYTHONPATH=$here python3 "$here/print_groups_oracle.py" "$@"; }
+page_height=806  # A4's 842 points less the printer's two 18-point margins
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+job=$work/job.ps
+printer_up TestPS "$job" || fail "the test printer could not be set up"
+
+# A file of a layout KIND: its description, the file, its records.
+make_file() {
+  oracle make "$1" 13 "$work/$1.txt"
+  tqdb build "$(winpath "$work/$1.TQ5")" "$(winpath "$work/$1.txt")" >/dev/null || fail "tqdb build refused the $1 layout"
+  tqdb records "$(winpath "$work/$1.TQ5")" >"$work/$1.records"
+}
+open_file() {
+  start_program "$(winpath "$work/$1.TQ5")"
+  last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show record 1 of $1"
+}
+
+# 1. The report, sorted by Group, numbered from 5.
+make_file report
+open_file report
+keys ctrl+s
+sort_dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog"
+xdotool windowfocus --sync "$sort_dialog" 2>/dev/null || xdotool windowfocus "$sort_dialog"
+xdotool key --clearmodifiers --delay 150 alt+f Up Up Up alt+m Return
+last_log_line '^browse records reordered' >/dev/null || fail "Sort did not reorder the records"
+print_with alt+u ctrl+a type:5
+last_log_line '^print run kind 1 records 11 ' >/dev/null || fail "the run did not print the 11 records being browsed"
+printed=$(one_printed_job "$work/printed.txt") || fail "the report gave no whole job"
+pages=$(oracle report "$work/report.records" "$work/printed.txt" $page_height) ||
+  fail "the printed report differs from Python's pages"
+[ "$printed" -eq "$pages" ] || fail "pdfinfo counts $printed pages, Python $pages"
+for n in $(seq "$pages"); do
+  grep -q "^print drew page $n shown $((n + 4)) " "$log" || fail "page $n was not numbered $((n + 4))"
+done
+
+# 2. The current record (the first of the sort) alone.
+print_with alt+r Down
+last_log_line '^print run kind 2 records 1 ' >/dev/null || fail "the run did not print the current record alone"
+one_printed_job "$work/printed.txt" >/dev/null || fail "the current record gave no whole job"
+oracle current "$work/report.records" "$work/printed.txt" "$(oracle first "$work/report.records")" >/dev/null ||
+  fail "the current record's page differs from Python's"
+
+# 3. A blank record: the fields show no values.
+print_with alt+r Down
+last_log_line '^print run kind 3 records 1 flags .*2000$' >/dev/null || fail "the run did not print a blank record"
+one_printed_job "$work/printed.txt" >/dev/null || fail "the blank record gave no whole job"
+oracle blank "$work/report.records" "$work/printed.txt" >/dev/null || fail "the blank record's page shows more than its title"
+gs -q -sDEVICE=pgmraw -r72 -o "$work/page.pgm" "$job.pdf" || fail "Ghostscript could not draw the blank record"
+oracle frames "$work/page.pgm" 18 plain >/dev/null || fail "the blank record's fields are framed as formatted"
+# The second style: every field boxed.
+print_with alt+r Tab Down
+last_log_line '^print run kind 3 records 1 flags .*6000$' >/dev/null || fail "the run did not print a boxed blank record"
+one_printed_job "$work/printed.txt" >/dev/null || fail "the boxed blank record gave no whole job"
+oracle blank "$work/report.records" "$work/printed.txt" >/dev/null || fail "the boxed blank record shows more than its title"
+gs -q -sDEVICE=pgmraw -r72 -o "$work/page.pgm" "$job.pdf" || fail "Ghostscript could not draw the boxed blank record"
+oracle frames "$work/page.pgm" 18 boxed >/dev/null || fail "the boxed blank record's fields are not framed"
+
+# Preview shows the first group's total in its trailing sub-summary too:
+# the page Python puts it on, read with tesseract.
+read -r total_page total < <(oracle first-total "$work/report.records" $page_height)
+keys ctrl+u
+last_log_line '^preview drawn page 1 of ' >/dev/null || fail "preview did not show page 1"
+read_strip_geometry "3 record 1 of " || fail "the strip's geometry is not in the trace"
+for n in $(seq 2 "$total_page"); do
+  moves=$(count_of "^preview page $n of ")
+  click_rect R15
+  wait_more "^preview page $n of " "$moves" || fail "the lower page did not go to preview page $n"
+done
+for _ in $(seq 10); do
+  drawn=$(last_log_line "^preview drawn page $total_page ") || fail "preview page $total_page was not drawn"
+  read -r x y < <(awk '{ print $(NF-3), $(NF-2) }' <<<"$drawn")
+  import -window root "$work/page.png" || fail "no screenshot"
+  text=$(read_region "$work/page.png" "480 300 $x $y" | tr -s ' \n' ' ')
+  grep -qw "Total $total" <<<"$text" && break
+done
+grep -qw "Total $total" <<<"$text" || fail "preview page $total_page reads [$text], not the group's Total $total"
+keys ctrl+b
+quit_program
+
+# 4 and 5. Columns across and down on facing pages.
+for kind in across down; do
+  make_file $kind
+  open_file $kind
+  print_with
+  printed=$(one_printed_job "$work/printed.txt") || fail "the $kind columns gave no whole job"
+  pdftotext -bbox "$job.pdf" "$work/bbox.html" || fail "the job's words could not be placed"
+  pages=$(oracle columns $kind "$work/$kind.records" "$work/bbox.html" $page_height 18) ||
+    fail "the names printed in columns $kind are not where the layout puts them"
+  [ "$printed" -eq "$pages" ] && [ "$pages" -ge 2 ] || fail "pdfinfo counts $printed pages, Python $pages"
+  quit_program
+done
+
+# 6. No room for a column's body.
+make_file wide
+open_file wide
+print_refused 602 'The page is too small for the columns of this layout'
+# Preview refuses them alike and shows no page.
+alerts=$(count_of '^alert-text ')
+keys ctrl+u
+last_log_line '^preview refused 602$' >/dev/null || fail "preview did not refuse the wide columns"
+wait_more '^alert-text [0-9]+ The page is too small for the columns' "$alerts" || fail "preview showed no alert for the columns"
+alert=$(program_window alert) || fail "preview's alert is not on the screen"
+keys_to "$alert" Return
+last_log_line '^preview failed$' >/dev/null || fail "preview did not show its failed state"
+grep -q '^preview drawn page' "$log" && fail "preview drew a page of the wide columns"
+keys ctrl+b
+quit_program
+
+printer_down || fail "the test printer could not be removed"
+exit 0
