@@ -4,6 +4,9 @@
 // those parts give their answers.
 #include "plugin_wiring.h"
 
+#include <windows.h>
+
+#include "plugin_call_block.h"
 #include "plugin_core_seams.h"
 #include "plugin_modules_win.h"
 #include "plugin_services.h"
@@ -63,5 +66,10 @@ std::vector<std::pair<std::string, std::vector<std::string>>> EnabledPlugInFunct
 }
 
 void IdlePlugIns(int level) { PlugIns().host.IdlePlugIns(uint8_t(level)); }
+
+unsigned PlugInWakeUpMessage() {
+  static const UINT message = ::RegisterWindowMessageA(kPlugInWakeUpMessageName);
+  return message;
+}
 
 }  // namespace tabulo::app

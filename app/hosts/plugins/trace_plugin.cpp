@@ -3,7 +3,7 @@
 // Its string table (one per built module) gives its name, feature string,
 // init answer (string 140) and external function names (144 on):
 //   function 0 answers "echo:" and the parameter, function 1 answers
-//   64,001 bytes.
+//   64,001 bytes; idle calls at level 0 may post the wake-up message.
 #include <windows.h>
 
 #include <cstdio>
@@ -65,6 +65,18 @@ void ExternalFunction(PlugInCallBlock* block, const std::string& id) {
   else Answer(block, result, std::string(64001, 'x'));
 }
 
+// With TABULO_PLUGIN_WAKE_UPS set to N, the first N idle calls at level 0
+// each end by posting the wake-up message to the host's thread, as a
+// plug-in with more work waiting does.
+void PostWakeUp(const std::string& id) {
+  static int posted = 0;
+  const char* wanted = std::getenv("TABULO_PLUGIN_WAKE_UPS");
+  if (!wanted || posted >= std::atoi(wanted)) return;
+  ++posted;
+  Log(id + " wake-up " + std::to_string(posted));
+  ::PostThreadMessageA(::GetCurrentThreadId(), ::RegisterWindowMessageA(kPlugInWakeUpMessageName), 0, 0);
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
@@ -82,6 +94,7 @@ extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
     }
     case kPlugInIdle:
       Log(id + " idle " + std::to_string(block->idleLevel));
+      if (block->idleLevel == 0) PostWakeUp(id);
       break;
     case kPlugInEvent: {
       const uint8_t* key = reinterpret_cast<const uint8_t*>(block->parameter2);
