@@ -3,7 +3,8 @@
 // lists on a layout): conversions against what conversions_oracle.py
 // computed with Python's datetime and decimal, the sort order entries with
 // the found set sorted by them, value list names and their items as one
-// text, the catalog's value list lookups and an index walker over a field.
+// text, the catalog's value list lookups, an index walker over a field, and
+// a new record refused by a file whose record ids are used up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,11 +20,13 @@
 #include "host_application_double.h"
 #include "indexes/index_walker.h"
 #include "indexes/index_work_records.h"
+#include "key_schema.h"
 #include "node_cursor.h"
 #include "plugin_services.h"
 #include "plugin_sort_services.h"
 #include "sorting/found_set_sort.h"
 #include "storage_facade.h"
+#include "store_key.h"
 #include "value_text.h"
 #include "values/field_ref.h"
 #include "values/field_value.h"
@@ -262,6 +265,37 @@ TEST_F(TypedServicesTest, SortOrderEntriesAppendRemoveAndSortTheFoundSet) {
   EXPECT_FALSE(usable(&doc_));
   clear(&doc_);
   EXPECT_EQ(count(&doc_), 0);
+}
+
+TEST_F(TypedServicesTest, CommitGives200WhenTheFileTakesNoNewRecords) {
+  auto open = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, const uint8_t*, bool,
+                                           core::RecordSet**)>(216);
+  auto commit = Service<int16_t QV_SERVICE_CALL(core::RecordSet*, bool, bool)>(312);
+  auto count = Service<uint32_t QV_SERVICE_CALL(core::RecordSet*)>(252);
+  auto close = Service<void QV_SERVICE_CALL(core::RecordSet**)>(228);
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(open(&doc_, nullptr, core::kAllRecordsListKey, false, &set));
+  const uint32_t before = count(set);
+  ASSERT_EQ(before, DescribedPeople().size());
+  ASSERT_EQ(commit(set, false, true), 0);  // a new record, its edit ended at once
+  EXPECT_EQ(count(set), before + 1);
+  const size_t notices = notices_.notices.size();
+  EXPECT_GE(notices, 1u);  // its edit's end
+  // The record id counter at the last id a record key holds: the next id
+  // would need a longer key than a record may have.
+  uint8_t firstOfLonger = 0;
+  while (core::SerialLengthFor(firstOfLonger) < 7) ++firstOfLonger;
+  const uint8_t lastId[] = {7, 6, uint8_t(firstOfLonger - 1), 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  core::StoreKey counterKey;
+  core::KeyJoin2(counterKey, core::KeyOfByte(5), core::KeyOfByte(0));
+  core::StorePut(doc_.mainSlot, counterKey, lastId);
+  EXPECT_EQ(commit(set, false, true), 200);
+  EXPECT_EQ(commit(set, true, true), 200);
+  EXPECT_EQ(count(set), before + 1);
+  EXPECT_EQ(doc_.totalCount, before + 1);
+  EXPECT_EQ(notices_.notices.size(), notices);  // no record, no event
+  close(&set);
+  EXPECT_EQ(set, nullptr);
 }
 
 struct NameCursor;
