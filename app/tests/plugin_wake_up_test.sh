@@ -6,7 +6,11 @@
 # first twelve level-0 idle calls. A tick always calls level 1 (the
 # background poll) before its level-0 pass, so level-0 calls in a row, with
 # no level-1 call between them, can only come from answered wake-ups; the
-# program's trace counts the wake-ups it answered.
+# program's trace counts the wake-ups it answered. At its first level-0 call
+# the plug-in also lists the program's open documents through the services
+# (+744, +664, +748): the sample, with the record count tqdb gives, its
+# privileges and shown window, its path, found again by its name in lower
+# case.
 # usage: plugin_wake_up_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <TRACEA.QVX>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +28,7 @@ mkdir -p "$work/program/SYSTEM"
 cp "$program" "$(dirname "$program")"/*.dll "$work/program/"
 cp "$plugin" "$work/program/SYSTEM/"
 program=$work/program/$(basename "$program")
-export TABULO_PLUGIN_TRACE=$work/plugins.txt TABULO_PLUGIN_WAKE_UPS=12
+export TABULO_PLUGIN_TRACE=$work/plugins.txt TABULO_PLUGIN_WAKE_UPS=12 TABULO_PLUGIN_DOCUMENTS=1
 forget_program_settings
 start "$work/Sample.TQ5"
 wait_line "$TABULO_PLUGIN_TRACE" '^TRCA wake-up 12$' || fail "the plug-in did not post its twelfth wake-up"
@@ -35,6 +39,14 @@ for _ in $(seq 100); do
 done
 exit_program
 tr -d '\r' <"$TABULO_PLUGIN_TRACE" >"$work/plugins_unix.txt"
+records=$(tq records "$(winpath "$work/Sample.TQ5")" | sed -n 's/^\([0-9]*\) records$/\1/p')
+[ -n "$records" ] || fail "tqdb gave no record count"
+documents=$(grep '^TRCA document' "$work/plugins_unix.txt")
+# Flags: the privileges of a file without passwords (0x07FF) and the
+# window shown (0x20000).
+expected="TRCA document Sample.TQ5 records $records flags 000207FF found yes path $(winpath "$work/Sample.TQ5")"
+[ "$documents" = "$expected" ] || fail "documents listed: '$documents', expected '$expected'"
+echo "ok   the plug-in sees $documents"
 python3 - "$work/plugins_unix.txt" "$log" <<'PY' || fail "the wake-ups were not answered at once"
 import sys
 lines = [line.strip() for line in open(sys.argv[1])]
