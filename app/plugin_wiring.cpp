@@ -1,9 +1,20 @@
 // The plug-in host in the program; see plugin_wiring.h. The parts of the
 // program the host services ask about (documents, windows, layouts, scripts,
-// passwords) answer through ProgramHostApplication, which says "none" until
-// those parts give their answers.
+// passwords) answer through ProgramHostApplication: the open documents are
+// the document windows' files; the other parts say "none" until they give
+// their answers.
 #include "plugin_wiring.h"
 
+#include <windows.h>
+
+#include <cctype>
+#include <string>
+
+#include "doc_record.h"
+#include "password_check_wiring.h"
+#include "plugin_call_block.h"
+#include "shell_state.h"
+#include "storage_facade.h"
 #include "plugin_core_seams.h"
 #include "plugin_modules_win.h"
 #include "plugin_services.h"
@@ -12,11 +23,55 @@
 namespace tabulo::app {
 namespace {
 
+// The document window whose core record is `document`; null when none is.
+shell::DocRecord* DocumentWindowOf(const core::DocRecord* document) {
+  shell::WindowTable* table = Shell()->windowTable.get();
+  for (int slot = 0; table && document && slot < shell::kWindowSlotCount; ++slot)
+    if (table->WindowKindOf(slot) == shell::kDocumentWindowKind && &table->Slot(slot).core == document)
+      return &table->Slot(slot);
+  return nullptr;
+}
+
+bool SameFileName(const uint8_t* name, const QVFS& spec) {
+  if (name[0] != spec.nameLength) return false;
+  for (int i = 0; i < spec.nameLength; ++i)
+    if (std::tolower(name[i + 1]) != std::tolower(spec.name[i])) return false;
+  return true;
+}
+
 class ProgramHostApplication : public hosts::HostApplication {
  public:
-  core::DocRecord* NextOpenDocument(core::DocRecord*) override { return nullptr; }
-  core::DocRecord* FindOpenDocumentByName(const uint8_t*) override { return nullptr; }
-  bool DocumentFacts(core::DocRecord*, const uint8_t*, hosts::HostDocumentFacts*) override { return false; }
+  // The document windows in the order of their slots.
+  core::DocRecord* NextOpenDocument(core::DocRecord* after) override {
+    shell::WindowTable* table = Shell()->windowTable.get();
+    bool passed = after == nullptr;
+    for (int slot = 0; table && slot < shell::kWindowSlotCount; ++slot) {
+      if (table->WindowKindOf(slot) != shell::kDocumentWindowKind) continue;
+      core::DocRecord* document = &table->Slot(slot).core;
+      if (passed) return document;
+      passed = document == after;
+    }
+    return nullptr;
+  }
+  core::DocRecord* FindOpenDocumentByName(const uint8_t* name) override {
+    for (core::DocRecord* document = NextOpenDocument(nullptr); document; document = NextOpenDocument(document)) {
+      const QVFS* spec = core::StoreFileSpec(document->mainSlot);
+      if (spec && SameFileName(name, *spec)) return document;
+    }
+    return nullptr;
+  }
+  bool DocumentFacts(core::DocRecord* document, const uint8_t*, hosts::HostDocumentFacts* facts) override {
+    shell::DocRecord* window = DocumentWindowOf(document);
+    if (!window) return false;
+    const passwords::PasswordDocument* access = DocumentPasswords(window->fileSlot);
+    facts->privileges = access ? access->current.privileges : 0;
+    facts->windowVisible = window->window && ::IsWindowVisible(static_cast<HWND>(window->window));
+    // Files are opened here as their own hosts, and the sharing dialog that
+    // marks plug-ins for a file is not built: neither guest nor marked.
+    if (const QVFS* spec = core::StoreFileSpec(document->mainSlot))
+      facts->fullPath = std::string(spec->folder) + std::string(reinterpret_cast<const char*>(spec->name), spec->nameLength);
+    return true;
+  }
   uint8_t AlertMode() override { return alertMode_; }
   void SetAlertMode(uint8_t mode) override { alertMode_ = mode; }
   bool FirstMenuLayout(core::DocRecord*, uint8_t*) override { return false; }
@@ -63,5 +118,10 @@ std::vector<std::pair<std::string, std::vector<std::string>>> EnabledPlugInFunct
 }
 
 void IdlePlugIns(int level) { PlugIns().host.IdlePlugIns(uint8_t(level)); }
+
+unsigned PlugInWakeUpMessage() {
+  static const UINT message = ::RegisterWindowMessageA(kPlugInWakeUpMessageName);
+  return message;
+}
 
 }  // namespace tabulo::app

@@ -17,6 +17,7 @@
 #include "runtime_data.h"
 #include "network_wiring.h"
 #include "hosts_dialog.h"
+#include "event_log.h"
 #include "shell_state.h"
 #include "spelling_wiring.h"
 #include "storage_engine.h"
@@ -294,6 +295,16 @@ BOOL CQVProApp::InitInstance() {
 }
 
 BOOL CQVProApp::PreTranslateMessage(MSG* pMsg) {
+  // A plug-in's wake-up: the idle pass at once, when no other message is
+  // being handled, as the timer's own pass would be. Inside a dialog or a
+  // long operation it waits for the next tick that may run it.
+  if (pMsg->hwnd == nullptr && pMsg->message == app::PlugInWakeUpMessage()) {
+    if (Shell()->messageNesting == 0) {
+      app::LogEvent("plug-in wake-up");
+      app::IdlePlugIns(0);
+    }
+    return TRUE;
+  }
   // The keys of a field's pop-up list are the list's, not the accelerators'.
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && browse::IsPopupListWindow(pMsg->hwnd)) return FALSE;
   return XApp::PreTranslateMessage(pMsg);

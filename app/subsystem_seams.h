@@ -83,5 +83,8 @@ inline void CommitLayoutChanges(shell::DocRecord*) {}
 void LoadPlugIns();
 void UnloadPlugIns();
 void IdlePlugIns(int level);
+// The registered message a plug-in with waiting work posts to the main
+// thread to have its idle call now instead of at the next timer tick.
+unsigned PlugInWakeUpMessage();
 
 }  // namespace tabulo::app

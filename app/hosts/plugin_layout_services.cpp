@@ -4,7 +4,9 @@
 // list's items as they were when it was opened.
 #include "plugin_layout_services.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "layout_records.h"
 #include "loaded_layouts.h"
 #include "value_list_items.h"
+#include "value_list_menu.h"
 #include "values/field_ref.h"
 #include "window_layout.h"
 
@@ -35,6 +38,10 @@ struct ValueListItemCursor {
   uint8_t key[6];
   std::vector<std::string> items;
   size_t next = 0;
+};
+
+struct ValueListNameCursor {
+  std::unique_ptr<valuelists::ValueListNames> names;
 };
 
 namespace {
@@ -141,6 +148,57 @@ void QV_SERVICE_CALL LookUpValueListName(ValueListItemCursor* cursor, uint8_t* n
   if (!name) return;
   name[0] = 0;
   if (cursor) core::CatalogGetNameEntryEx(cursor->document, core::kCatalogValueLists, cursor->key, name);
+}
+
+XHandle QV_SERVICE_CALL GetValueListItemsText(intptr_t, ValueListItemCursor* cursor, int32_t* count) {
+  if (count) *count = 0;
+  if (!cursor) return nullptr;
+  std::string text;
+  int32_t taken = 0;
+  for (const std::string& item : cursor->items) {
+    const size_t length = text.size() + (taken ? 1 : 0) + item.size();
+    if (taken >= kValueListTextItemLimit || length > size_t(kValueListTextLimit)) break;
+    if (taken) text += '\r';
+    std::string flat = item;
+    std::replace(flat.begin(), flat.end(), '\r', ' ');
+    text += flat;
+    ++taken;
+  }
+  XHandle handle = _XNewHandle(XSize(text.size()));
+  if (!handle) return nullptr;
+  if (!text.empty()) std::memcpy(*handle, text.data(), text.size());
+  if (count) *count = taken;
+  return handle;
+}
+
+bool QV_SERVICE_CALL OpenValueListNames(core::DocRecord* document, ValueListNameCursor** cursor) {
+  if (!cursor) return false;
+  *cursor = nullptr;
+  if (!document) return false;
+  std::unique_ptr<valuelists::ValueListNames> names = valuelists::ValueListNames::Open(document);
+  if (!names) return false;
+  *cursor = new ValueListNameCursor{std::move(names)};
+  return true;
+}
+
+bool QV_SERVICE_CALL NextValueListName(ValueListNameCursor* cursor, uint8_t* name, uint8_t* key) {
+  if (!cursor) return false;
+  std::string text;
+  uint8_t listKey[6] = {0};
+  if (!cursor->names->Next(&text, listKey)) return false;
+  if (name) {
+    const size_t length = std::min<size_t>(text.size(), 255);
+    name[0] = uint8_t(length);
+    std::memcpy(name + 1, text.data(), length);
+  }
+  if (key) std::memcpy(key, listKey, sizeof listKey);
+  return true;
+}
+
+void QV_SERVICE_CALL CloseValueListNames(ValueListNameCursor** cursor) {
+  if (!cursor) return;
+  delete *cursor;
+  *cursor = nullptr;
 }
 
 }  // namespace tabulo::hosts

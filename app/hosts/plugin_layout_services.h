@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/xcore.h"
 #include "plugin_call_block.h"
 
 namespace tabulo::core {
@@ -15,6 +16,7 @@ namespace tabulo::hosts {
 
 struct LayoutFieldCursor;
 struct ValueListItemCursor;
+struct ValueListNameCursor;
 
 // The layout field record given for each field of a list: the object's
 // number on the layout (16 bits), its 50-byte object record, its field style
@@ -48,5 +50,21 @@ bool QV_SERVICE_CALL NextValueListItem(ValueListItemCursor* cursor, uint8_t* ite
 void QV_SERVICE_CALL RewindValueListItems(ValueListItemCursor* cursor);
 // +772: the name the catalog keeps for the iterator's value list.
 void QV_SERVICE_CALL LookUpValueListName(ValueListItemCursor* cursor, uint8_t* name);
+// +608: every item of the iterator as one text handle, the items apart by
+// returns (a return inside an item becomes a blank), ending before the item
+// that would make it longer than 24,576 bytes or count more than 1,024
+// items; the count of items taken in `count`. Null when there is no iterator
+// or no memory.
+XHandle QV_SERVICE_CALL GetValueListItemsText(intptr_t ignored, ValueListItemCursor* cursor, int32_t* count);
+constexpr int32_t kValueListTextLimit = 24576;
+constexpr int32_t kValueListTextItemLimit = 1024;
+
+// +760: an iterator over the document's value list names in their stored
+// order; false (no iterator) when the list of names cannot be had.
+bool QV_SERVICE_CALL OpenValueListNames(core::DocRecord* document, ValueListNameCursor** cursor);
+// +764: the next name (length-prefixed) and catalog key (6 bytes); false at the end.
+bool QV_SERVICE_CALL NextValueListName(ValueListNameCursor* cursor, uint8_t* name, uint8_t* key);
+// +768.
+void QV_SERVICE_CALL CloseValueListNames(ValueListNameCursor** cursor);
 
 }  // namespace tabulo::hosts

@@ -10,7 +10,14 @@
 
 #include "editing/record_editing.h"
 #include "operations/record_operations.h"
+#include "catalog/catalog.h"
+#include "catalog/catalog_names.h"
+#include "indexes/index_walker.h"
+#include "plugin_catalog_services.h"
+#include "plugin_conversion_services.h"
 #include "plugin_layout_services.h"
+#include "plugin_sort_services.h"
+#include "value_text.h"
 #include "plugin_view_setup_storage.h"
 #include "records/record_modify_check.h"
 #include "records/record_set.h"
@@ -265,6 +272,50 @@ const TypedService kTypedServices[] = {
     {600, AsSlot(&NextValueListItem)},
     {604, AsSlot(&RewindValueListItems)},
     {772, AsSlot(&LookUpValueListName)},
+    {608, AsSlot(&GetValueListItemsText)},
+    {760, AsSlot(&OpenValueListNames)},
+    {764, AsSlot(&NextValueListName)},
+    {768, AsSlot(&CloseValueListNames)},
+    // Numbers, dates and times: the engine's conversions as they stand.
+    {544, AsSlot(&Intl_NumStrToNRec)},
+    {548, AsSlot(&Intl_NRecToNumStr)},
+    {552, AsSlot(&DateTextToRecord)},
+    {556, AsSlot(&Intl_DRecToDateStr)},
+    {560, AsSlot(&Intl_DaysToDRec)},
+    {564, AsSlot(&Intl_DRecToDays)},
+    {568, AsSlot(&TimeTextToRecord)},
+    {572, AsSlot(&Intl_TRecToTimeStr)},
+    {576, AsSlot(&Intl_SecondsToTRec)},
+    {580, AsSlot(&Intl_TRecToSeconds)},
+    {584, AsSlot(&TextToDouble)},
+    {588, AsSlot(&NumberToDocumentText)},
+    {632, AsSlot(&GetDocFormatRecord)},
+    // Sort order.
+    {680, AsSlot(&SortOrderIsUsable)},
+    {684, AsSlot(&CountSortOrderEntries)},
+    {688, AsSlot(&ClearSortOrder)},
+    {692, AsSlot(&GetSortOrderEntry)},
+    {696, AsSlot(&PutSortOrderEntry)},
+    // Catalog objects and typed-item lists.
+    {476, AsSlot(&core::ItemListClear)},
+    {480, AsSlot(&core::ItemListAdd)},
+    {484, AsSlot(&core::ItemListComputeSize)},
+    {488, AsSlot(&core::ItemListDispose)},
+    {492, AsSlot(&core::CatalogGetItems)},
+    {496, AsSlot(&CatalogPutItemsService)},
+    {500, AsSlot(&CopyCatalogObject)},
+    {504, AsSlot(&core::CatalogAddRefLocked)},
+    {508, AsSlot(&core::CatalogReleaseLocked)},
+    {512, AsSlot(&core::CatalogGetObjectData)},
+    {516, AsSlot(&core::ItemListFind)},
+    {784, AsSlot(&CatalogFindValueList)},
+    // Index walkers.
+    {520, AsSlot(&OpenIndexWalkerService)},
+    {524, AsSlot(&CloseIndexWalkerService)},
+    {528, AsSlot(&core::IndexWalkerToStart)},
+    {532, AsSlot(&IndexWalkerToEndService)},
+    {536, AsSlot(&core::IndexWalkerNext)},
+    {540, AsSlot(&core::IndexWalkerPrev)},
 };
 
 }  // namespace

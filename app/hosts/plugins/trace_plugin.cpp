@@ -3,9 +3,11 @@
 // Its string table (one per built module) gives its name, feature string,
 // init answer (string 140) and external function names (144 on):
 //   function 0 answers "echo:" and the parameter, function 1 answers
-//   64,001 bytes.
+//   64,001 bytes; idle calls at level 0 may list the host's documents and
+//   post the wake-up message.
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -65,6 +67,59 @@ void ExternalFunction(PlugInCallBlock* block, const std::string& id) {
   else Answer(block, result, std::string(64001, 'x'));
 }
 
+// The document information record as +664 fills it.
+#pragma pack(push, 1)
+struct DocumentInfo {
+  int16_t version;
+  uint16_t reserved;
+  uint32_t flags;
+  uint32_t recordCount;
+  uint8_t fileName[256];
+  char fullPath[264];
+};
+#pragma pack(pop)
+using NextDocumentProc = void* (QV_SERVICE_CALL*)(void*);
+using FindDocumentProc = void* (QV_SERVICE_CALL*)(const uint8_t*);
+using DocumentInfoProc = bool (QV_SERVICE_CALL*)(void*, const char*, DocumentInfo*);
+
+// With TABULO_PLUGIN_DOCUMENTS set, the first idle call at level 0 lists
+// the host's open documents with their information records, and whether
+// each is found again by its name in lower case.
+void ListDocuments(PlugInCallBlock* block, const std::string& id) {
+  static bool listed = false;
+  if (listed || !std::getenv("TABULO_PLUGIN_DOCUMENTS")) return;
+  listed = true;
+  for (void* document = Service<NextDocumentProc>(block, 744)(nullptr); document;
+       document = Service<NextDocumentProc>(block, 744)(document)) {
+    DocumentInfo info{};
+    info.version = 1;
+    if (!Service<DocumentInfoProc>(block, 664)(document, id.c_str(), &info)) {
+      Log(id + " document without information");
+      continue;
+    }
+    uint8_t lower[256];
+    for (int i = 0; i <= info.fileName[0]; ++i) lower[i] = i ? uint8_t(std::tolower(info.fileName[i])) : info.fileName[0];
+    const bool found = Service<FindDocumentProc>(block, 748)(lower) == document;
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "%08X", unsigned(info.flags));
+    Log(id + " document " + std::string(reinterpret_cast<const char*>(info.fileName) + 1, info.fileName[0]) +
+        " records " + std::to_string(info.recordCount) + " flags " + flags + " found " + (found ? "yes" : "no") +
+        " path " + info.fullPath);
+  }
+}
+
+// With TABULO_PLUGIN_WAKE_UPS set to N, the first N idle calls at level 0
+// each end by posting the wake-up message to the host's thread, as a
+// plug-in with more work waiting does.
+void PostWakeUp(const std::string& id) {
+  static int posted = 0;
+  const char* wanted = std::getenv("TABULO_PLUGIN_WAKE_UPS");
+  if (!wanted || posted >= std::atoi(wanted)) return;
+  ++posted;
+  Log(id + " wake-up " + std::to_string(posted));
+  ::PostThreadMessageA(::GetCurrentThreadId(), ::RegisterWindowMessageA(kPlugInWakeUpMessageName), 0, 0);
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
@@ -82,6 +137,8 @@ extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
     }
     case kPlugInIdle:
       Log(id + " idle " + std::to_string(block->idleLevel));
+      if (block->idleLevel == 0) ListDocuments(block, id);
+      if (block->idleLevel == 0) PostWakeUp(id);
       break;
     case kPlugInEvent: {
       const uint8_t* key = reinterpret_cast<const uint8_t*>(block->parameter2);

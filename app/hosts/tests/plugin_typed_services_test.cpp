@@ -1,0 +1,393 @@
+// The typed services a plug-in calls by slot, over a database tqdb built
+// from services_data.txt (European number, date and time formats, value
+// lists on a layout): conversions against what conversions_oracle.py
+// computed with Python's datetime and decimal, the sort order entries with
+// the found set sorted by them, value list names and their items as one
+// text, the catalog's value list lookups, an index walker over a field, and
+// a new record refused by a file whose record ids are used up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalog/item_list.h"
+#include "editing_fixture.h"
+#include "host_application_double.h"
+#include "indexes/index_walker.h"
+#include "indexes/index_work_records.h"
+#include "key_schema.h"
+#include "node_cursor.h"
+#include "plugin_services.h"
+#include "plugin_sort_services.h"
+#include "sorting/found_set_sort.h"
+#include "storage_facade.h"
+#include "store_key.h"
+#include "value_text.h"
+#include "values/field_ref.h"
+#include "values/field_value.h"
+
+namespace tabulo::hosts {
+namespace {
+
+using testing::HostApplicationDouble;
+
+std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal) + 1, pascal[0]); }
+void Pascal(const std::string& text, uint8_t* out) {
+  out[0] = uint8_t(text.size());
+  std::memcpy(out + 1, text.data(), text.size());
+}
+
+// The records of the description: name and amount.
+struct Person {
+  std::string name;
+  double amount;
+};
+std::vector<Person> DescribedPeople() {
+  std::ifstream in(std::string(TABULO_SOURCE_DIR) + "/app/hosts/tests/services_data.txt");
+  std::vector<Person> people;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("record ", 0) != 0) continue;
+    std::istringstream values(line.substr(7));
+    std::string name, amount;
+    std::getline(values, name, '|');
+    std::getline(values, amount, '|');
+    people.push_back({name, std::stod(amount)});
+  }
+  return people;
+}
+
+class TypedServicesTest : public core::testing::EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    CloseDocument();
+    std::filesystem::copy_file(TABULO_WEB_SERVICES_DATABASE, folder_.PathOf("services.TQ5"));
+    OpenDocument(OpenFile("services.TQ5", false), NewFile("scratch.TQ5"));
+    core::NodeCursor list(doc_.mainSlot, core::kAllRecordsListKey);
+    core::StoreKey id;
+    for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++doc_.totalCount;
+    // The file's own formats, as opening it in the program takes them.
+    core::StoreKey formatsKey;
+    core::KeyJoin2(formatsKey, core::KeyOfByte(2), core::KeyOfByte(13));
+    uint8_t stored[256] = {};
+    ASSERT_TRUE(core::StoreGet(doc_.localSlot, formatsKey, stored));
+    std::memcpy(&formats_, stored, sizeof formats_);
+    doc_.formats = &formats_;
+    ASSERT_TRUE(core::InitIndexWorkRecords());
+    BuildPlugInServices(&application_, nullptr, block_.services);
+  }
+  void TearDown() override {
+    BuildPlugInServices(nullptr, nullptr, block_.services);
+    core::DisposeIndexWorkRecords();
+    EditingTest::TearDown();
+  }
+  template <typename Function>
+  Function* Service(int offset) {
+    return reinterpret_cast<Function*>(block_.services[PlugInServiceSlot(offset)]);
+  }
+  core::FieldRef Field(const std::string& name) {
+    uint8_t pascal[256];
+    Pascal(name, pascal);
+    core::FieldDocument fields = core::FieldDocumentOf(&doc_);
+    core::StoreKey key;
+    EXPECT_FALSE(core::IsFieldNameFree(&fields, pascal, key)) << name;
+    core::FieldRef reference{};
+    EXPECT_TRUE(core::FieldRefMake(&doc_, nullptr, key, &reference)) << name;
+    return reference;
+  }
+
+  TFileFormatRec formats_{};
+  PlugInCallBlock block_{};
+  HostApplicationDouble application_;
+};
+
+TEST_F(TypedServicesTest, ConversionsAgreeWithPythonsDatetimeAndDecimal) {
+  auto formatOf = Service<const TFileFormatRec* QV_SERVICE_CALL(core::DocRecord*)>(632);
+  const TFileFormatRec* format = formatOf(&doc_);
+  ASSERT_EQ(format, &formats_);
+  EXPECT_EQ(formatOf(nullptr), nullptr);
+  ASSERT_EQ(format->decimalSeparator, ',');
+
+  auto daysToDate = Service<void QV_SERVICE_CALL(int32_t, DateRec*)>(560);
+  auto dateToText = Service<void QV_SERVICE_CALL(const DateRec*, uint8_t*, const TFileFormatRec*)>(556);
+  auto textToDate = Service<void QV_SERVICE_CALL(const uint8_t*, DateRec*, const TFileFormatRec*, uint8_t)>(552);
+  auto dateToDays = Service<int32_t QV_SERVICE_CALL(const DateRec*)>(564);
+  auto secondsToTime = Service<void QV_SERVICE_CALL(int32_t, TimeRec*)>(576);
+  auto timeToText = Service<void QV_SERVICE_CALL(const TimeRec*, uint8_t*, const TFileFormatRec*)>(572);
+  auto textToTime = Service<void QV_SERVICE_CALL(const uint8_t*, TimeRec*, const TFileFormatRec*)>(568);
+  auto timeToSeconds = Service<int32_t QV_SERVICE_CALL(const TimeRec*)>(580);
+  auto textToNumber = Service<void QV_SERVICE_CALL(const uint8_t*, NumRec*, const TFileFormatRec*)>(544);
+  auto numberToText = Service<void QV_SERVICE_CALL(const NumRec*, uint8_t*, const TFileFormatRec*)>(548);
+  auto textToDouble = Service<bool QV_SERVICE_CALL(const uint8_t*, double*, const TFileFormatRec*)>(584);
+  auto doubleToText = Service<void QV_SERVICE_CALL(core::DocRecord*, double, uint8_t*)>(588);
+
+  std::ifstream expected(TABULO_CONVERSIONS_EXPECTED);
+  int cases = 0;
+  for (std::string line; std::getline(expected, line); ++cases) {
+    SCOPED_TRACE(line);
+    std::istringstream words(line);
+    std::string kind, input, output;
+    words >> kind >> input >> output;
+    std::replace(input.begin(), input.end(), '_', ' ');
+    uint8_t text[256] = {0}, back[256] = {0};
+    if (kind == "days") {
+      DateRec date{};
+      daysToDate(std::stoi(input), &date);
+      dateToText(&date, text, format);
+      EXPECT_EQ(Text(text), output);
+      DateRec read{};
+      textToDate(text, &read, format, 0);
+      if (output == "?") {
+        EXPECT_EQ(read.status, kDateInvalid);
+        continue;
+      }
+      EXPECT_EQ(read.status, kDateValid);
+      EXPECT_EQ(dateToDays(&read), std::stoi(input));
+    } else if (kind == "seconds") {
+      TimeRec time{};
+      secondsToTime(std::stoi(input), &time);
+      time.precision = kTimeSeconds;  // every element shown, as a writer of neutral times asks
+      timeToText(&time, text, format);
+      EXPECT_EQ(Text(text), output);
+      TimeRec read{};
+      textToTime(text, &read, format);
+      EXPECT_EQ(timeToSeconds(&read), std::stoi(input));
+    } else if (kind == "number") {
+      Pascal(input, text);
+      double value = -1;
+      EXPECT_TRUE(textToDouble(text, &value, format));
+      EXPECT_DOUBLE_EQ(value, std::stod(output));
+      // The number record keeps the value: written back in the file's
+      // format, the text reads as the same number.
+      NumRec number{};
+      textToNumber(text, &number, format);
+      numberToText(&number, back, format);
+      double again = -1;
+      EXPECT_TRUE(textToDouble(back, &again, format)) << Text(back);
+      EXPECT_DOUBLE_EQ(again, std::stod(output)) << Text(back);
+    } else if (kind == "write") {
+      doubleToText(&doc_, std::stod(input), text);
+      EXPECT_EQ(Text(text), output);
+    } else {
+      ADD_FAILURE() << "unknown case";
+    }
+  }
+  EXPECT_GE(cases, 20);
+  uint8_t none[256];
+  Pascal("no digits", none);
+  double value = 5;
+  EXPECT_FALSE(textToDouble(none, &value, format));
+  EXPECT_EQ(value, 0.0);
+}
+
+TEST_F(TypedServicesTest, SortOrderEntriesAppendRemoveAndSortTheFoundSet) {
+  auto count = Service<int32_t QV_SERVICE_CALL(core::DocRecord*)>(684);
+  auto clear = Service<void QV_SERVICE_CALL(core::DocRecord*)>(688);
+  auto get = Service<bool QV_SERVICE_CALL(core::DocRecord*, int32_t, core::FieldRef*, SortOrderEntry*)>(692);
+  auto put = Service<bool QV_SERVICE_CALL(core::DocRecord*, int32_t*, const core::FieldRef*,
+                                          const SortOrderEntry*)>(696);
+  auto usable = Service<bool QV_SERVICE_CALL(core::DocRecord*)>(680);
+  const core::FieldRef name = Field("Name"), amount = Field("Amount"), motto = Field("Motto");
+
+  EXPECT_EQ(count(&doc_), 0);
+  EXPECT_FALSE(usable(&doc_));
+  SortOrderEntry descending{};
+  descending.order = kSortEntryDescending;
+  SortOrderEntry ascending{};
+  int32_t number = -1;
+  ASSERT_TRUE(put(&doc_, &number, &amount, &ascending));  // -1 on an empty order: entry 1
+  EXPECT_EQ(number, 1);
+  number = -1;
+  ASSERT_TRUE(put(&doc_, &number, &name, &ascending));
+  EXPECT_EQ(number, 2);
+  // Putting a field again first removes its entry; -1 then appends after the last.
+  number = -1;
+  ASSERT_TRUE(put(&doc_, &number, &amount, &descending));
+  EXPECT_EQ(number, 3);
+  EXPECT_EQ(count(&doc_), 2);
+  SortOrderEntry read{};
+  core::FieldRef field{};
+  EXPECT_FALSE(get(&doc_, 1, &field, &read));
+  ASSERT_TRUE(get(&doc_, 3, &field, &read));
+  EXPECT_EQ(read.order, kSortEntryDescending);
+  EXPECT_EQ(Text(field.fieldKey), Text(amount.fieldKey));
+  // Number 0 removes the field and tells whether it was there.
+  number = 0;
+  EXPECT_TRUE(put(&doc_, &number, &name, nullptr));
+  EXPECT_FALSE(put(&doc_, &number, &name, nullptr));
+  EXPECT_EQ(count(&doc_), 1);
+  number = -1;
+  ASSERT_TRUE(put(&doc_, &number, &name, &ascending));
+  EXPECT_EQ(number, 4);
+  ASSERT_TRUE(usable(&doc_));
+
+  // The found set (every record) sorted by the entries: amount down, then name.
+  ASSERT_TRUE(core::StoreCopyTree(doc_.mainSlot, core::kAllRecordsListKey, doc_.localSlot, core::kFoundSetListKey,
+                                  false));
+  doc_.foundCount = doc_.totalCount;
+  ASSERT_EQ(core::SortFoundSet(&doc_, core::kDocumentSortOrderKey, core::kFoundSetListKey), core::kSortDone);
+  std::vector<Person> people = DescribedPeople();
+  std::stable_sort(people.begin(), people.end(), [](const Person& a, const Person& b) {
+    return a.amount != b.amount ? a.amount > b.amount : a.name < b.name;
+  });
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 1, core::kFoundSetListKey, false, &set));
+  doc_.mainRecordSet = set;  // the window's set shows the sorted order
+  std::vector<std::string> sorted, shown;
+  for (const Person& person : people) sorted.push_back(person.name);
+  for (int32_t index = 1; index <= int32_t(people.size()); ++index) {
+    ASSERT_TRUE(core::RecordSetGoToIndex(set, index));
+    shown.push_back(Read(set, name));
+  }
+  doc_.mainRecordSet = nullptr;
+  core::CloseRecordSet(&set);
+  EXPECT_EQ(shown, sorted);
+
+  // A value list travels by name; a global field makes the order unusable.
+  SortOrderEntry byList{};
+  byList.order = kSortEntryByValueList;
+  byList.languageGiven = 1;
+  byList.language = 7;
+  Pascal("sizes", byList.valueListName);
+  number = 1;
+  ASSERT_TRUE(put(&doc_, &number, &amount, &byList));
+  ASSERT_TRUE(get(&doc_, 1, &field, &read));
+  EXPECT_EQ(read.order, kSortEntryByValueList);
+  EXPECT_EQ(read.language, 7);
+  EXPECT_EQ(Text(read.valueListName), "Sizes");
+  number = -1;
+  ASSERT_TRUE(put(&doc_, &number, &motto, &ascending));
+  EXPECT_FALSE(usable(&doc_));
+  clear(&doc_);
+  EXPECT_EQ(count(&doc_), 0);
+}
+
+TEST_F(TypedServicesTest, CommitGives200WhenTheFileTakesNoNewRecords) {
+  auto open = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, const uint8_t*, bool,
+                                           core::RecordSet**)>(216);
+  auto commit = Service<int16_t QV_SERVICE_CALL(core::RecordSet*, bool, bool)>(312);
+  auto count = Service<uint32_t QV_SERVICE_CALL(core::RecordSet*)>(252);
+  auto close = Service<void QV_SERVICE_CALL(core::RecordSet**)>(228);
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(open(&doc_, nullptr, core::kAllRecordsListKey, false, &set));
+  const uint32_t before = count(set);
+  ASSERT_EQ(before, DescribedPeople().size());
+  ASSERT_EQ(commit(set, false, true), 0);  // a new record, its edit ended at once
+  EXPECT_EQ(count(set), before + 1);
+  const size_t notices = notices_.notices.size();
+  EXPECT_GE(notices, 1u);  // its edit's end
+  // The record id counter at the last id a record key holds: the next id
+  // would need a longer key than a record may have.
+  uint8_t firstOfLonger = 0;
+  while (core::SerialLengthFor(firstOfLonger) < 7) ++firstOfLonger;
+  const uint8_t lastId[] = {7, 6, uint8_t(firstOfLonger - 1), 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  core::StoreKey counterKey;
+  core::KeyJoin2(counterKey, core::KeyOfByte(5), core::KeyOfByte(0));
+  core::StorePut(doc_.mainSlot, counterKey, lastId);
+  EXPECT_EQ(commit(set, false, true), 200);
+  EXPECT_EQ(commit(set, true, true), 200);
+  EXPECT_EQ(count(set), before + 1);
+  EXPECT_EQ(doc_.totalCount, before + 1);
+  EXPECT_EQ(notices_.notices.size(), notices);  // no record, no event
+  close(&set);
+  EXPECT_EQ(set, nullptr);
+}
+
+struct NameCursor;
+struct ItemCursor;
+
+TEST_F(TypedServicesTest, ValueListNamesTheirItemsAsOneTextAndTheCatalog) {
+  auto open = Service<bool QV_SERVICE_CALL(core::DocRecord*, NameCursor**)>(760);
+  auto next = Service<bool QV_SERVICE_CALL(NameCursor*, uint8_t*, uint8_t*)>(764);
+  auto close = Service<void QV_SERVICE_CALL(NameCursor**)>(768);
+  auto find = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(784);
+  auto openItems = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, ItemCursor**)>(592);
+  auto closeItems = Service<void QV_SERVICE_CALL(ItemCursor**)>(596);
+  auto itemsText = Service<XHandle QV_SERVICE_CALL(intptr_t, ItemCursor*, int32_t*)>(608);
+  auto getItems = Service<bool QV_SERVICE_CALL(core::DocRecord*, int16_t, const uint8_t*, core::ItemList*)>(492);
+
+  NameCursor* names = nullptr;
+  ASSERT_TRUE(open(&doc_, &names));
+  std::vector<std::string> seen;
+  const std::vector<std::string> items[] = {{"Red", "Green", "Blue"}, {"S", "M", "L", "XL"}, {"Calm", "Keen"}};
+  uint8_t name[256], key[6];
+  while (next(names, name, key)) {
+    seen.push_back(Text(name));
+    SCOPED_TRACE(seen.back());
+    // The catalog finds the same key by the name, letter case and blanks aside.
+    uint8_t folded[256], found[256];
+    std::string loose = Text(name);
+    std::transform(loose.begin(), loose.end(), loose.begin(), ::tolower);
+    Pascal(loose + "  ", folded);
+    ASSERT_TRUE(find(&doc_, folded, found));
+    EXPECT_EQ(Text(found), Text(key));
+    core::ItemList list{};
+    EXPECT_TRUE(getItems(&doc_, 5, key, &list));
+    EXPECT_GT(list.itemCount, 0);
+    // Every item as one text, the items apart by returns.
+    ItemCursor* cursor = nullptr;
+    ASSERT_TRUE(openItems(&doc_, key, &cursor));
+    int32_t taken = -1;
+    XHandle text = itemsText(0, cursor, &taken);
+    ASSERT_NE(text, nullptr);
+    std::string joined;
+    const std::vector<std::string>& expected = items[seen.size() - 1];
+    for (const std::string& item : expected) joined += (joined.empty() ? "" : "\r") + item;
+    EXPECT_EQ(std::string(*text, XGetHandleSize(text)), joined);
+    EXPECT_EQ(taken, int32_t(expected.size()));
+    XDisposeHandle(text);
+    closeItems(&cursor);
+  }
+  close(&names);
+  EXPECT_EQ(names, nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Colours", "Sizes", "Moods"}));
+  uint8_t missing[256], found[256];
+  Pascal("Shapes", missing);
+  EXPECT_FALSE(find(&doc_, missing, found));
+  EXPECT_EQ(itemsText(0, nullptr, nullptr), nullptr);
+}
+
+struct Walker;
+
+TEST_F(TypedServicesTest, IndexWalkerStepsThroughAFieldsValuesBothWays) {
+  auto open = Service<int16_t QV_SERVICE_CALL(const core::FieldRef*, Walker**)>(520);
+  auto close = Service<void QV_SERVICE_CALL(Walker**)>(524);
+  auto toStart = Service<void QV_SERVICE_CALL(Walker*)>(528);
+  auto toEnd = Service<bool QV_SERVICE_CALL(Walker*)>(532);
+  auto next = Service<bool QV_SERVICE_CALL(Walker*, int16_t, uint8_t*, uint8_t*)>(536);
+  auto previous = Service<bool QV_SERVICE_CALL(Walker*, int16_t, uint8_t*, uint8_t*)>(540);
+  const core::FieldRef name = Field("Name");
+  Walker* walker = nullptr;
+  ASSERT_EQ(open(&name, &walker), 0);
+  ASSERT_NE(walker, nullptr);
+  std::vector<std::string> forward, backward, expected;
+  for (const Person& person : DescribedPeople()) {
+    std::string upper = person.name;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    expected.push_back(upper);
+  }
+  std::sort(expected.begin(), expected.end());
+  uint8_t value[256];
+  core::StoreKey record;
+  toStart(walker);
+  while (next(walker, 0, value, record)) forward.push_back(Text(value));
+  ASSERT_TRUE(toEnd(walker));
+  while (previous(walker, 0, value, record)) backward.insert(backward.begin(), Text(value));
+  close(&walker);
+  EXPECT_EQ(walker, nullptr);
+  // Index values are the words' index forms: compared without letter case.
+  auto upper = [](std::vector<std::string> texts) {
+    for (std::string& text : texts) std::transform(text.begin(), text.end(), text.begin(), ::toupper);
+    return texts;
+  };
+  EXPECT_EQ(upper(forward), expected);
+  EXPECT_EQ(upper(backward), expected);
+}
+
+}  // namespace
+}  // namespace tabulo::hosts
