@@ -49,7 +49,7 @@ std::vector<std::string> gFolders;
 
 std::vector<DocRecord*> SessionDocuments() { return gOpenDocuments; }
 
-DocRecord* OpenBeside(DocRecord* document, const std::string& name) {
+DocRecord* OpenBeside(DocRecord* document, const uint8_t*, const std::string& name) {
   for (size_t i = 0; i < gOpenDocuments.size(); ++i)
     if (gOpenDocuments[i] == document) return gSession ? gSession->Open(gFolders[i] + name) : nullptr;
   return nullptr;
