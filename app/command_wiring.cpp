@@ -116,6 +116,11 @@ catalog_list::FileDialogHost DefinitionDialogHost(shell::DocRecord* doc) {
     shell::DocRecord* opened = OpenReferencedDocument(&doc->core, path);
     return opened != nullptr ? &opened->core : nullptr;
   };
+  host.openReference = [doc](const uint8_t* reference, const std::string& name) -> core::DocRecord* {
+    shell::DocRecord* opened = OpenReferencedFile(&doc->core, reference, name,
+                                                  documents::kOptionNameMissingFile | documents::kOptionKnownDatabase);
+    return opened != nullptr ? &opened->core : nullptr;
+  };
   // Listing another file's fields or value lists takes the privilege to
   // change its layouts or to edit its value lists.
   host.mayListFields = [](core::DocRecord* document) {

@@ -484,10 +484,11 @@ class WindowsOpenHost : public documents::OpenHost {
 
 bool DocumentAdmitted(const shell::DocRecord* doc) { return doc != nullptr && Admitted(*doc); }
 
-shell::DocRecord* OpenDocumentFile(const std::string& path) {
+shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result) {
   documents::OpenRequest request;
   WindowsOpenHost host(path);
   documents::OpenOutcome outcome = documents::OpenDocumentFile(host, request);
+  if (result != nullptr) *result = outcome.result;
   if (outcome.result == documents::kOpenTooManyFiles) {
     // All 50 slots hold documents: nothing of them is touched.
     Alert(kNoFreeSlotMessage, "All document windows are in use.");
@@ -527,25 +528,32 @@ std::string PathBeside(core::DocRecord* document, const std::string& fileName) {
   return slash == std::string::npos ? fileName : own.substr(0, slash + 1) + fileName;
 }
 
-shell::DocRecord* OpenWindowOf(const std::string& path) {
+// The first document window whose path, or with `byName` file name, is
+// `text` (letter case ignored).
+shell::DocRecord* OpenWindowWith(const std::string& text, bool byName) {
   shell::WindowTable& table = *Shell()->windowTable;
   for (int i = 0; i < shell::kWindowSlotCount; ++i)
-    if (table.WindowKindOf(i) == shell::kDocumentWindowKind && SamePath(PathOf(table.Slot(i)), path))
+    if (table.WindowKindOf(i) == shell::kDocumentWindowKind &&
+        SamePath(byName ? NameOf(table.Slot(i)) : PathOf(table.Slot(i)), text))
       return &table.Slot(i);
   return nullptr;
 }
 
+shell::DocRecord* OpenWindowOf(const std::string& path) { return OpenWindowWith(path, false); }
+
 // The core looks for the files relationships name among the open windows
 // only: it asks while it draws and computes, where opening a window of its
 // own is no place to be; the definition dialogs open the files they name.
-core::DocRecord* FindFileBeside(core::DocRecord* document, const std::string& fileName) {
-  shell::DocRecord* found = OpenWindowOf(PathBeside(document, fileName));
-  return found != nullptr ? &found->core : nullptr;
-}
-
-const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, FindFileBeside};
+const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, FindReferencedWindow,
+                                                   StoreProgramFileReference};
 
 }  // namespace
+
+shell::DocRecord* DocumentWindowOf(const core::DocRecord* document) { return ShellRecordOf(document); }
+std::string DocumentFilePath(const shell::DocRecord& record) { return PathOf(record); }
+shell::DocRecord* OpenWindowOfPath(const std::string& path) { return OpenWindowOf(path); }
+
+shell::DocRecord* OpenWindowNamed(const std::string& fileName) { return OpenWindowWith(fileName, true); }
 
 shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::string& path) {
   const std::string full = PathBeside(from, path);
@@ -756,6 +764,7 @@ void CloseDocFile(shell::DocRecord& record) {
   core::StoreCloseFile(record.fileSlot);
   core::StoreFreeCursor(record.fileSlot);
   ForgetDocumentPasswords(record.fileSlot);
+  ForgetReferencedFiles(record);
   record.core.formats = nullptr;  // they go with the open document's record below
   record.core.storedFormats = nullptr;
   gOpenDocuments.erase(&record);

@@ -27,13 +27,34 @@ void ExitDocuments();
 // Opens the start-up documents of a command line (files named on it).
 void OpenStartupDocuments(const char* commandLine);
 // Opens a local database file; the record, or null after an alert.
-shell::DocRecord* OpenDocumentFile(const std::string& path);
+// `result` (when given) receives the open's result code (0 opened).
+shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result = nullptr);
 // A file a relationship names (a bare file name is looked for beside the
 // file of `from`): the document of that path when a window holds it, else
 // the file opened in a window of its own; null after an alert.
 shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::string& path);
 // The open documents and, among them, the files relationships name, for the core.
 const core::DocumentFiles& ProgramDocumentFiles();
+// The window of a document, the full path of a window's file, the window
+// holding a path or a file of a name (letter case ignored); null when none.
+shell::DocRecord* DocumentWindowOf(const core::DocRecord* document);
+std::string DocumentFilePath(const shell::DocRecord& record);
+shell::DocRecord* OpenWindowOfPath(const std::string& path);
+shell::DocRecord* OpenWindowNamed(const std::string& fileName);
+// Stored file references (referenced_files_wiring.cpp): a reference to a
+// file stored for a document (a bare name is the file open under that name,
+// else the one beside the document); the window of a reference's file,
+// never opened; and the file opened for a document: found open, or opened,
+// or, when it cannot be, located by the user in the open dialog (the
+// reference then names the new place). At most three such opens nest (815).
+// Options as the open's: 0x01 the dialog names the file, 0x04 the outcome
+// remembered, 0x08 silent.
+bool StoreProgramFileReference(core::DocRecord* document, const std::string& file, uint8_t* key);
+core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* reference, const std::string& name);
+shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* reference, const std::string& name,
+                                     uint8_t options);
+// The closing document's remembered files, and the other documents' entries for it.
+void ForgetReferencedFiles(shell::DocRecord& closing);
 // Whether the password check has let the document's open through; until it
 // has, nothing of the file is drawn in its window.
 bool DocumentAdmitted(const shell::DocRecord* doc);

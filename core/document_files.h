@@ -1,9 +1,12 @@
 // What the document code gives the core about files: the open documents (in
-// window order), and finding an open document for a file a document refers
-// to, or opening it. A file reference names the file by its name beside the
+// window order), finding an open document for a file a document refers to
+// (by its stored reference, whose name is given too), or opening it, and
+// storing a reference to a file. Without a way to store references, one
+// holds the file's name alone and names the file of that name beside the
 // referring file. The program names these among its core services; without
 // them only the documents whose relationships are loaded are known.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,10 @@ struct DocRecord;
 
 struct DocumentFiles {
   std::vector<DocRecord*> (*openDocuments)();
-  DocRecord* (*openReferencedFile)(DocRecord* document, const std::string& fileName);
+  DocRecord* (*openReferencedFile)(DocRecord* document, const uint8_t* referenceKey, const std::string& fileName);
+  // A file given by name (beside the referring file or open already) or by
+  // full path; the reference's key into `key` (6 bytes). Null: by name.
+  bool (*storeFileReference)(DocRecord* document, const std::string& file, uint8_t* key) = nullptr;
 };
 // The files the core was started with; null when none.
 const DocumentFiles* CurrentDocumentFiles();

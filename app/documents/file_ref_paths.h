@@ -26,6 +26,16 @@ class ReferenceVolumes {
   // file-system flags at all.
   virtual bool Label(const std::string& root, std::string* label, bool* caseless) = 0;
   virtual bool FileExists(const std::string& path) = 0;
+  // What stored references further ask of the system (file_refs.h): the
+  // short (8.3) form of a full path (empty when there is none), the current
+  // and the program's folders (ending in "\"), a read-only trial open (0,
+  // -43 missing, -54 there but busy) and the network's universal name of a
+  // local path.
+  virtual std::string ShortPath(const std::string& /*path*/) { return std::string(); }
+  virtual std::string CurrentFolder() { return std::string(); }
+  virtual std::string ProgramFolder() { return std::string(); }
+  virtual int16_t TrialOpen(const std::string& path) { return FileExists(path) ? kPathFound : kPathFileNotFound; }
+  virtual bool UniversalName(const std::string& /*path*/, std::string* /*universal*/) { return false; }
 };
 
 // "LABEL:A:B:F.TQ5" for "C:\A\B\" and "F.TQ5" on a drive labelled LABEL;

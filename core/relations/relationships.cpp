@@ -57,7 +57,8 @@ DocRecord* OpenRelated(DocRecord* document, RelationEntry* entry) {
     std::string name;
     if (!ResolveFileReference(document, entry->record.fileReference, &name)) return nullptr;
     const DocumentFiles* files = CurrentDocumentFiles();
-    if (files && files->openReferencedFile) related = files->openReferencedFile(document, name);
+    if (files && files->openReferencedFile)
+      related = files->openReferencedFile(document, entry->record.fileReference, name);
   }
   if (!related) return nullptr;
   entry->related = related;
@@ -269,16 +270,24 @@ bool ResolveFileReference(DocRecord* document, const uint8_t* key, std::string* 
   if (key == nullptr || key[0] == 0 || key[0] > 5 ||
       !CatalogGetObjectData(document, kCatalogFileReferences, key, FileNameItem(), &data, &length))
     return false;
-  name->assign(*data, size_t(length));
+  // Used only when its length byte covers the item exactly.
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*data);
+  if (length > 1 && bytes[0] + 1 == length) name->assign(reinterpret_cast<const char*>(bytes) + 1, bytes[0]);
+  else name->clear();
   XDisposeHandle(data);
   return !name->empty();
 }
 
-bool StoreFileReference(DocRecord* document, const std::string& fileName, uint8_t* key) {
-  if (fileName.empty()) return false;
+bool StoreFileReference(DocRecord* document, const std::string& file, uint8_t* key) {
+  const DocumentFiles* files = CurrentDocumentFiles();
+  if (files && files->storeFileReference) return files->storeFileReference(document, file, key);
+  const size_t folderEnd = file.find_last_of("\\/:");
+  const std::string fileName = folderEnd == std::string::npos ? file : file.substr(folderEnd + 1);
+  if (fileName.empty() || fileName.size() > 255) return false;
+  const std::string item = std::string(1, char(fileName.size())) + fileName;
   ItemList reference;
   ItemListClear(&reference);
-  ItemListAdd(&reference, FileNameItem(), HandleOf(fileName.data(), fileName.size()), false);
+  ItemListAdd(&reference, FileNameItem(), HandleOf(item.data(), item.size()), false);
   ItemListComputeSize(&reference);
   StoreKey referenceKey;
   referenceKey[0] = 0;

@@ -87,10 +87,12 @@ bool NextRelation(DocRecord* document, int* index, DocRecord** related, uint8_t*
 // lists of all documents rebuilt and unused related lists purged.
 void RefreshRelations(DocRecord* document, bool reload);
 
-// Stored file references (catalog kind 3, one item 'NAME' with the file's
-// name): the name a reference holds, and a reference to a name stored (an
-// equal stored reference gets one more use instead); false when it cannot
-// be read or written.
+// Stored file references (catalog kind 3): the name a reference holds (its
+// 'NAME' item, a Pascal string), and a reference to a file stored (an equal
+// stored reference gets one more use instead); false when it cannot be read
+// or written. The file is a name or a full path; the document code's
+// `storeFileReference` builds the reference when it is there, otherwise it
+// holds the file's name alone.
 bool ResolveFileReference(DocRecord* document, const uint8_t* key, std::string* name);
 bool StoreFileReference(DocRecord* document, const std::string& fileName, uint8_t* key);
 // The items of a relationship object: the record (flag 0x04 set when

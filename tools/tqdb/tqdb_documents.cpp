@@ -49,7 +49,7 @@ std::vector<std::string> gFolders;
 
 std::vector<DocRecord*> SessionDocuments() { return gOpenDocuments; }
 
-DocRecord* OpenBeside(DocRecord* document, const std::string& name) {
+DocRecord* OpenBeside(DocRecord* document, const uint8_t*, const std::string& name) {
   for (size_t i = 0; i < gOpenDocuments.size(); ++i)
     if (gOpenDocuments[i] == document) return gSession ? gSession->Open(gFolders[i] + name) : nullptr;
   return nullptr;
@@ -314,9 +314,20 @@ int ListRelationships(const std::string& path) {
     ItemList list;
     long uses = CatalogGetItems(document, kCatalogFileReferences, id.data(), &list) ? long(list.useCount) : -1;
     if (uses >= 0) ItemListDispose(&list);
-    std::string name;
+    std::string name, items;
     ResolveFileReference(document, id.data(), &name);
-    std::printf("reference\t%s\t%ld\t%s\n", hex(id.data() + 1, id[0]).c_str(), uses, name.c_str());
+    // Then every item in stored order, as TYPE=HEX.
+    ItemList entry;
+    if (CatalogGetItems(document, kCatalogFileReferences, id.data(), &entry)) {
+      for (int i = 0; i < entry.itemCount; ++i) {
+        const uint32_t type = entry.items[i].type;
+        for (const char* known : {"FPTH", "SPAT", "RPTH", "SRPT", "ZONE", "NAME", "MARI", "WSPC", "MSPC"})
+          if (FourCharCode(known) == type)
+            items += std::string("\t") + known + "=" + item(kCatalogFileReferences, id.data(), known);
+      }
+      ItemListDispose(&entry);
+    }
+    std::printf("reference\t%s\t%ld\t%s%s\n", hex(id.data() + 1, id[0]).c_str(), uses, name.c_str(), items.c_str());
   }
   return 0;
 }

@@ -51,7 +51,8 @@
 //   tqdb listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage VISIBLE
 //                                         the rows of the program's list sources (tqdb_lists.cpp)
 //   tqdb relationships FILE               the relationships with their stored items in hex, their
-//                                         ordered id list, view record and the file references' uses
+//                                         ordered id list, view record and the file references' uses,
+//                                         names and items (TYPE=HEX)
 //   tqdb delete FILE RECORD               deletes a record with what relationships delete along
 //   tqdb sort FILE SPEC...                sorts the found set (tqdb_sort.cpp)
 //   tqdb valuelists FILE                  the value lists in their order with both stored items in hex

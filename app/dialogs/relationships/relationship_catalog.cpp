@@ -29,7 +29,7 @@ DocRecord* RelatedDocument(DocRecord* document, const RelationRecord& record) {
   if (!ResolveFileReference(document, record.fileReference, &name) || files == nullptr ||
       files->openReferencedFile == nullptr)
     return nullptr;
-  return files->openReferencedFile(document, name);
+  return files->openReferencedFile(document, record.fileReference, name);
 }
 
 }  // namespace

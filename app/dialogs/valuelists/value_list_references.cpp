@@ -23,7 +23,7 @@ bool OpenValueListFile(DocRecord* document, const ValueListDefinition& definitio
     *holder = open(document, name);
   } else {
     const DocumentFiles* files = CurrentDocumentFiles();
-    if (files != nullptr && files->openReferencedFile != nullptr) *holder = files->openReferencedFile(document, name);
+    if (files != nullptr && files->openReferencedFile != nullptr) *holder = files->openReferencedFile(document, definition.fileRefKey, name);
   }
   return *holder != nullptr;
 }

@@ -9,29 +9,10 @@
 #include <string>
 
 #include "file_ref_paths.h"
+#include "table_volumes.h"
 
 namespace tabulo::documents {
 namespace {
-
-class TableVolumes : public ReferenceVolumes {
- public:
-  std::vector<char> Drives() override {
-    std::vector<char> drives;
-    for (const auto& drive : labels) drives.push_back(drive.first);
-    return drives;
-  }
-  bool Label(const std::string& root, std::string* label, bool* caseless) override {
-    auto found = labels.find(root[0]);
-    if (found == labels.end()) return false;
-    *label = found->second;
-    *caseless = true;
-    return true;
-  }
-  bool FileExists(const std::string& path) override { return files.count(path) != 0; }
-
-  std::map<char, std::string> labels;
-  std::set<std::string> files;
-};
 
 TEST(RelativeStoredPath, ClimbsAndDescendsFromTheReferringFolder) {
   struct Case {

@@ -34,6 +34,10 @@ struct FileDialogHost {
   std::function<std::string(const std::string& ownName)> chooseFile;
   // The document of a path, opened when it is not; null when it cannot be.
   std::function<core::DocRecord*(const std::string& path)> openFile;
+  // The document of a stored file reference (its key and name), found or
+  // opened, the user asked for a file that has moved; null when none.
+  // Empty: the name is opened with `openFile`.
+  std::function<core::DocRecord*(const uint8_t* reference, const std::string& name)> openReference;
   // Whether the current password of a document may list its fields (to
   // define layouts or value lists); empty: always.
   std::function<bool(core::DocRecord* document)> mayListFields;

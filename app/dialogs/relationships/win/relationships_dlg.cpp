@@ -45,6 +45,12 @@ void RelationOrderKey(uint8_t* key) {
   core::KeyJoin3(key, core::KeyFromByte(area, 240), core::KeyFromByte(order, 10), core::KeyFromByte(entries, 252));
 }
 
+// The related file of a stored reference, through the host.
+core::DocRecord* OpenReference(const RelationshipHost& host, const uint8_t* reference, const std::string& name) {
+  if (host.openReference) return host.openReference(reference, name);
+  return host.openFile ? host.openFile(name) : nullptr;
+}
+
 }  // namespace
 
 std::string RelationshipNameOfFile(const std::string& fileName) {
@@ -285,7 +291,7 @@ void CDefineRelationshipsDlg::NewObject() {
   RelationshipParts parts;
   const std::string relatedName = related == m_document ? m_fileName : FileNameOfPath(path);
   // A relationship to another file holds a use of its stored reference.
-  if (related != m_document && !core::StoreFileReference(m_document, relatedName, parts.record.fileReference)) return;
+  if (related != m_document && !core::StoreFileReference(m_document, path, parts.record.fileReference)) return;
   std::string name = RelationshipNameOfFile(relatedName);
   if (name.size() < size_t(catalog_list::kCatalogNameLimit) - 1) name = m_catalog.UniqueName(name);
   CEditRelationshipDlg edit(m_document, m_fileName, nullptr, related, relatedName, &name, &parts, &m_catalog, m_host,
@@ -312,8 +318,8 @@ void CDefineRelationshipsDlg::EditObject(int row) {
   std::string relatedName = m_fileName;
   if (parts.record.fileReference[0] != 0) {
     related = nullptr;
-    if (core::ResolveFileReference(m_document, parts.record.fileReference, &relatedName) && m_host.openFile)
-      related = m_host.openFile(relatedName);
+    if (core::ResolveFileReference(m_document, parts.record.fileReference, &relatedName))
+      related = OpenReference(m_host, parts.record.fileReference, relatedName);
   }
   const std::string oldName = m_catalog.NameAt(row);
   std::string name = oldName;
@@ -335,8 +341,8 @@ bool RunDefineRelationships(core::DocRecord* document, const std::string& fileNa
   core::RelationRecord record;
   while (core::NextRelation(document, &index, nullptr, nullptr, &record)) {
     std::string name;
-    if (record.fileReference[0] != 0 && core::ResolveFileReference(document, record.fileReference, &name) && host.openFile)
-      host.openFile(name);
+    if (record.fileReference[0] != 0 && core::ResolveFileReference(document, record.fileReference, &name))
+      OpenReference(host, record.fileReference, name);
   }
   CDefineRelationshipsDlg dialog(document, fileName, host);
   dialog.DoModal();

@@ -1,0 +1,335 @@
+// Stored file references on a real database file over a table of drives:
+// the items built in their order, uses kept through store, retain, release
+// and update, and resolution after the files have moved (together, to a
+// drive of the same label, under a toggled extension, under the alternate
+// name), with stop-at-not-found, a busy file, remembered files, the
+// fallback beside the referring file and climbing above the root.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/item_list.h"
+#include "core/xcore.h"
+#include "editing_fixture.h"
+#include "file_refs.h"
+#include "table_volumes.h"
+
+namespace tabulo::documents {
+namespace {
+
+using namespace tabulo::core;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Files whose names compare without case, as the system's do, busy files,
+// short names and the two folders.
+class TreeVolumes : public TableVolumes {
+ public:
+  bool FileExists(const std::string& path) override { return files.count(Upper(path)) != 0; }
+  std::string ShortPath(const std::string& path) override {
+    auto found = shortPaths.find(path);
+    return found == shortPaths.end() ? std::string() : found->second;
+  }
+  std::string CurrentFolder() override { return current; }
+  std::string ProgramFolder() override { return program; }
+  int16_t TrialOpen(const std::string& path) override {
+    trials.push_back(path);
+    if (busy.count(Upper(path))) return -54;
+    return ReferenceVolumes::TrialOpen(path);
+  }
+  bool UniversalName(const std::string& path, std::string* universal) override {
+    if (path.compare(0, 3, "N:\\") != 0) return false;
+    *universal = "\\\\SERVER\\SHARE\\" + path.substr(3);
+    return true;
+  }
+
+  std::set<std::string> busy;
+  std::map<std::string, std::string> shortPaths;
+  std::string current = "C:\\WORK\\", program = "C:\\PROGRAM\\";
+  std::vector<std::string> trials;
+};
+
+class FileRefs : public testing::EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    volumes_.labels = {{'C', "SYSTEM"}, {'D', "DATA"}};
+  }
+  ReferringFile From(const std::string& path) { return ReferringFile{&doc_, path}; }
+
+  // The reference's items in stored order, each as type=text.
+  std::vector<std::string> Items(const uint8_t* key) {
+    std::vector<std::string> items;
+    ItemList list;
+    if (!CatalogGetItems(&doc_, kCatalogFileReferences, key, &list)) return items;
+    for (int i = 0; i < list.itemCount; ++i) {
+      const uint32_t type = list.items[i].type;
+      const std::string name = ItemName(type);
+      XHandle data = nullptr;
+      int32_t length = 0;
+      std::string text;
+      if (CatalogGetObjectData(&doc_, kCatalogFileReferences, key, type, &data, &length)) {
+        text.assign(*data, size_t(length));
+        XDisposeHandle(data);
+      }
+      items.push_back(name + "=" + text);
+    }
+    ItemListDispose(&list);
+    return items;
+  }
+  // The characters of an item type, as `FourCharCode` took them.
+  static std::string ItemName(uint32_t type) {
+    for (const char* name : {"FPTH", "SPAT", "RPTH", "SRPT", "NAME", "MARI", "WSPC", "ZONE"})
+      if (FourCharCode(name) == type) return name;
+    return "?";
+  }
+  int Uses(const uint8_t* key) {
+    ItemList list;
+    if (!CatalogGetItems(&doc_, kCatalogFileReferences, key, &list)) return -1;
+    int uses = int(list.useCount);
+    ItemListDispose(&list);
+    return uses;
+  }
+  // A reference of given items only, as an earlier release's file leaves them.
+  void StoreItems(const std::vector<std::pair<const char*, std::string>>& items, uint8_t* key) {
+    ItemList list;
+    ItemListClear(&list);
+    for (const auto& item : items) {
+      XHandle handle = _XNewHandle(XSize(item.second.size()));
+      std::memcpy(*handle, item.second.data(), item.second.size());
+      ASSERT_TRUE(ItemListAdd(&list, FourCharCode(item.first), handle, false));
+    }
+    StoreKey id;
+    id[0] = 0;
+    ASSERT_TRUE(CatalogPutItems(&doc_, kCatalogFileReferences, id, &list, CatalogStore::kReplace, ContentIndex::kNone));
+    ItemListDispose(&list);
+    std::memset(key, 0, 6);
+    std::memcpy(key, id, size_t(id[0]) + 1);
+  }
+  uint8_t Stored(const std::string& referring, std::string folder, const std::string& name, uint8_t* key) {
+    std::memset(key, 0, 6);
+    EXPECT_TRUE(StoreFileRef(From(referring), &folder, name, volumes_, key));
+    return key[0];
+  }
+
+  TreeVolumes volumes_;
+};
+
+TEST_F(FileRefs, ItemsAreBuiltInTheirOrder) {
+  volumes_.shortPaths = {{"C:\\Alpha Files\\Sub\\Long Name.TQ5", "C:\\ALPHAF~1\\SUB\\LONGNA~1.TQ5"},
+                         {"C:\\Alpha Files\\Here\\R.TQ5", "C:\\ALPHAF~1\\HERE\\R.TQ5"}};
+  uint8_t key[6];
+  ASSERT_GT(Stored("C:\\Alpha Files\\Here\\R.TQ5", "C:\\Alpha Files\\Sub\\", "Long Name.TQ5", key), 0);
+  EXPECT_EQ(Items(key), (std::vector<std::string>{
+                            "FPTH=SYSTEM:Alpha Files:Sub:Long Name.TQ5",
+                            "SPAT=SYSTEM:ALPHAF~1:SUB:LONGNA~1.TQ5",
+                            "RPTH=::SUB:LONG NAME.TQ5",
+                            "SRPT=::SUB:LONGNA~1.TQ5",
+                            std::string("NAME=\x0D") + "Long Name.TQ5",
+                            std::string("WSPC=C:\\Alpha Files\\Sub\\") + '\0',
+                        }));
+  std::string name;
+  ASSERT_TRUE(GetFileRefNamePart(&doc_, kCatalogFileReferences, key, &name));
+  EXPECT_EQ(name, "Long Name.TQ5");
+  EXPECT_FALSE(GetFileRefNamePart(&doc_, kCatalogFileReferences, key, &name, true)) << "no alternate name";
+}
+
+TEST_F(FileRefs, MissingLabelsDrivesAndFoldersLeaveItemsOut) {
+  volumes_.labels.erase('D');
+  // A drive without a label: no volume paths.
+  uint8_t key[6];
+  ASSERT_GT(Stored("D:\\A\\R.TQ5", "D:\\X\\", "F.TQ5", key), 0);
+  EXPECT_EQ(Items(key), (std::vector<std::string>{"RPTH=::X:F.TQ5", "NAME=\x05" "F.TQ5",
+                                                  std::string("WSPC=D:\\X\\") + '\0'}));
+  // Another drive: no relative path.
+  ASSERT_GT(Stored("C:\\A\\R.TQ5", "D:\\X\\", "G.TQ5", key), 0);
+  EXPECT_EQ(Items(key), (std::vector<std::string>{"NAME=\x05" "G.TQ5", std::string("WSPC=D:\\X\\") + '\0'}));
+  // No folder: the current one. No name: nothing stored, the key unchanged.
+  std::string folder;
+  ASSERT_TRUE(StoreFileRef(From("C:\\WORK\\R.TQ5"), &folder, "H.TQ5", volumes_, key));
+  EXPECT_EQ(folder, "C:\\WORK\\");
+  EXPECT_EQ(Items(key), (std::vector<std::string>{"FPTH=SYSTEM:WORK:H.TQ5", "RPTH=H.TQ5", "NAME=\x05" "H.TQ5",
+                                                  std::string("WSPC=C:\\WORK\\") + '\0'}));
+  uint8_t before[6];
+  std::memcpy(before, key, 6);
+  folder = "C:\\WORK\\";
+  EXPECT_FALSE(StoreFileRef(From("C:\\WORK\\R.TQ5"), &folder, "", volumes_, key));
+  EXPECT_EQ(std::memcmp(before, key, 6), 0);
+  EXPECT_EQ(Uses(key), 1) << "a failed store keeps the old reference's use";
+}
+
+TEST_F(FileRefs, UsesFollowStoreRetainReleaseAndUpdate) {
+  uint8_t first[6], second[6];
+  Stored("C:\\A\\R.TQ5", "C:\\A\\", "F.TQ5", first);
+  EXPECT_EQ(Uses(first), 1);
+  ASSERT_TRUE(RetainFileRef(&doc_, first));
+  EXPECT_EQ(Uses(first), 2);
+  // An equal reference shares the stored one.
+  Stored("C:\\A\\R.TQ5", "C:\\A\\", "F.TQ5", second);
+  EXPECT_EQ(std::memcmp(first, second, 6), 0);
+  EXPECT_EQ(Uses(first), 3);
+  // Storing over a key gives its use back first.
+  std::string folder = "C:\\B\\";
+  ASSERT_TRUE(StoreFileRef(From("C:\\A\\R.TQ5"), &folder, "G.TQ5", volumes_, second));
+  EXPECT_NE(std::memcmp(first, second, 6), 0);
+  EXPECT_EQ(Uses(first), 2);
+  EXPECT_EQ(Uses(second), 1);
+  // An update rewrites the items in place; the key and the uses stay.
+  folder = "C:\\Moved\\";
+  ASSERT_TRUE(UpdateFileRef(From("C:\\A\\R.TQ5"), &folder, "F2.TQ5", volumes_, first));
+  EXPECT_EQ(Uses(first), 2);
+  EXPECT_EQ(Items(first), (std::vector<std::string>{"FPTH=SYSTEM:Moved:F2.TQ5", "RPTH=::MOVED:F2.TQ5",
+                                                    "NAME=\x06" "F2.TQ5", std::string("WSPC=C:\\Moved\\") + '\0'}));
+  uint8_t empty[6] = {};
+  EXPECT_FALSE(UpdateFileRef(From("C:\\A\\R.TQ5"), &folder, "F2.TQ5", volumes_, empty));
+  // The last use takes the reference with it.
+  ASSERT_TRUE(ReleaseFileRef(&doc_, first));
+  ASSERT_TRUE(ReleaseFileRef(&doc_, first));
+  EXPECT_EQ(Uses(first), -1);
+  EXPECT_FALSE(ReleaseFileRef(&doc_, first));
+}
+
+TEST_F(FileRefs, ResolutionFindsMovedFiles) {
+  // Stored while both files lay in C:\A\B and C:\A\C, and the target's
+  // drive was labelled DATA on D.
+  uint8_t relative[6], volume[6], beside[6], toggled[6];
+  Stored("C:\\A\\B\\R.TQ5", "C:\\A\\C\\", "F.TQ5", relative);
+  Stored("C:\\A\\B\\R.TQ5", "D:\\X\\", "V.TQ5", volume);
+  Stored("C:\\A\\B\\R.TQ5", "C:\\A\\B\\", "S.TQ5", beside);
+  Stored("C:\\A\\B\\R.TQ5", "C:\\A\\B\\", "T.TQ5", toggled);
+  // Now: the tree moved to E:, the DATA drive became F:, T lost its extension.
+  volumes_.labels = {{'C', "SYSTEM"}, {'E', "MOVED"}, {'F', "DATA"}};
+  volumes_.files = {"E:\\TREE\\A\\C\\F.TQ5", "F:\\X\\V.TQ5", "E:\\TREE\\A\\B\\S.TQ5", "E:\\TREE\\A\\B\\T"};
+  struct Case {
+    const uint8_t* key;
+    const char* path;
+  };
+  const Case cases[] = {
+      {relative, "E:\\TREE\\A\\C\\F.TQ5"},
+      {volume, "F:\\X\\V.TQ5"},
+      {beside, "E:\\TREE\\A\\B\\S.TQ5"},
+      {toggled, "E:\\TREE\\A\\B\\T"},
+  };
+  for (const Case& c : cases) {
+    ResolvedFileRef out;
+    ASSERT_TRUE(ResolveFileRef(From("E:\\TREE\\A\\B\\R.TQ5"), kCatalogFileReferences, c.key, volumes_, false, {}, &out))
+        << c.path;
+    EXPECT_EQ(out.result, 0) << c.path;
+    EXPECT_EQ(Upper(out.path()), c.path);
+  }
+  // The stored name's spelling is kept over the relative path's letter case.
+  uint8_t mixed[6];
+  Stored("C:\\A\\B\\R.TQ5", "C:\\A\\B\\", "Mixed.TQ5", mixed);
+  volumes_.files = {"C:\\A\\B\\MIXED.TQ5"};
+  ResolvedFileRef out;
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\B\\R.TQ5"), kCatalogFileReferences, mixed, volumes_, false, {}, &out));
+  EXPECT_EQ(out.name, "Mixed.TQ5");
+  // The extension toggled the other way: a stored name without one.
+  uint8_t bare[6];
+  Stored("C:\\A\\B\\R.TQ5", "C:\\A\\B\\", "U", bare);
+  volumes_.files = {"C:\\A\\B\\U.TQ5"};
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\B\\R.TQ5"), kCatalogFileReferences, bare, volumes_, false, {}, &out));
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.path(), "C:\\A\\B\\U.TQ5");
+}
+
+TEST_F(FileRefs, TheAlternateNameAndTheFoldersAreTried) {
+  // A converted reference: name, alternate name and folder only.
+  uint8_t key[6];
+  StoreItems({{"NAME", std::string("\x05") + "N.TQ5"}, {"MARI", std::string("\x05") + "N.TQ3"},
+              {"WSPC", std::string("D:\\OLD\\") + '\0'}},
+             key);
+  volumes_.files = {"D:\\OLD\\N.TQ3"};
+  ResolvedFileRef out;
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, {}, &out));
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.path(), "D:\\OLD\\N.TQ3");
+  // The program's folder, then the current folder.
+  volumes_.files = {"C:\\WORK\\N.TQ5", "C:\\PROGRAM\\N.TQ5"};
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, {}, &out));
+  EXPECT_EQ(out.path(), "C:\\PROGRAM\\N.TQ5");
+  volumes_.files = {"C:\\WORK\\N.TQ5"};
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, {}, &out));
+  EXPECT_EQ(out.path(), "C:\\WORK\\N.TQ5");
+  // Items that are not well-formed are not used: the name's length byte
+  // must cover it, a folder must end in its terminator.
+  StoreItems({{"NAME", std::string("\x07") + "N.TQ5"}, {"WSPC", std::string("C:\\WORK\\")}}, key);
+  EXPECT_FALSE(ResolveFileRef(From("C:\\A\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, {}, &out));
+}
+
+TEST_F(FileRefs, StopsFallsBackAndRemembers) {
+  uint8_t key[6];
+  Stored("C:\\A\\B\\R.TQ5", "C:\\A\\C\\", "F.TQ5", key);
+  volumes_.files = {"C:\\PROGRAM\\F.TQ5"};
+  ResolvedFileRef out;
+  // Stopping at the first missing candidate: its relative place, -43.
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\B\\R.TQ5"), kCatalogFileReferences, key, volumes_, true, {}, &out));
+  EXPECT_EQ(out.result, -43);
+  EXPECT_EQ(out.path(), "C:\\A\\C\\F.TQ5");
+  EXPECT_EQ(volumes_.trials, (std::vector<std::string>{"C:\\A\\C\\F.TQ5"}));
+  // Going on: found in the program's folder.
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\B\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, {}, &out));
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.path(), "C:\\PROGRAM\\F.TQ5");
+  // Nowhere: the name beside the referring file.
+  volumes_.files.clear();
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\B\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, {}, &out));
+  EXPECT_EQ(out.result, -43);
+  EXPECT_EQ(out.path(), "C:\\A\\B\\F.TQ5");
+  // A busy file ends the search where it is.
+  volumes_.busy = {"C:\\A\\C\\F.TQ5"};
+  volumes_.files = {"C:\\A\\C\\F.TQ5", "C:\\PROGRAM\\F.TQ5"};
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\B\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, {}, &out));
+  EXPECT_EQ(out.result, -54);
+  EXPECT_EQ(out.path(), "C:\\A\\C\\F.TQ5");
+  // Remembered files decide first, by name without regard to case.
+  auto remembered = [](const std::string& name, std::string* path) {
+    if (Upper(name) != "F.TQ5") return Remembered::kNothing;
+    *path = "E:\\ELSEWHERE\\F.TQ5";
+    return Remembered::kOpened;
+  };
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\B\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, remembered, &out));
+  EXPECT_EQ(out.path(), "E:\\ELSEWHERE\\F.TQ5");
+  auto failed = [](const std::string&, std::string*) { return Remembered::kFailed; };
+  volumes_.trials.clear();
+  EXPECT_FALSE(ResolveFileRef(From("C:\\A\\B\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, failed, &out));
+  EXPECT_EQ(out.folder, "");
+  EXPECT_EQ(out.name, "F.TQ5");
+  EXPECT_TRUE(volumes_.trials.empty()) << "a file that failed is not tried again";
+}
+
+TEST_F(FileRefs, ClimbingAboveTheRootFindsNoFolder) {
+  uint8_t key[6];
+  StoreItems({{"RPTH", ":::::X:F.TQ5"}}, key);
+  volumes_.files = {"C:\\X\\F.TQ5"};
+  ResolvedFileRef out;
+  EXPECT_FALSE(ResolveFileRef(From("C:\\A\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, {}, &out));
+  EXPECT_EQ(out.result, -120);
+  // With a name, the fallback beside the referring file follows.
+  StoreItems({{"RPTH", ":::::X:F.TQ5"}, {"NAME", std::string("\x05") + "F.TQ5"}}, key);
+  ASSERT_TRUE(ResolveFileRef(From("C:\\A\\R.TQ5"), kCatalogFileReferences, key, volumes_, false, {}, &out));
+  EXPECT_EQ(out.result, -43);
+  EXPECT_EQ(out.path(), "C:\\A\\F.TQ5");
+  uint8_t empty[6] = {};
+  EXPECT_FALSE(ResolveFileRef(From("C:\\A\\R.TQ5"), kCatalogFileReferences, empty, volumes_, false, {}, &out));
+}
+
+TEST(UniversalPath, UniversalPathsStandAndMappedDrivesAreAsked) {
+  TreeVolumes volumes;
+  std::string universal;
+  ASSERT_TRUE(GetUniversalPath("\\\\HOST\\S\\F.TQ5", volumes, &universal));
+  EXPECT_EQ(universal, "\\\\HOST\\S\\F.TQ5");
+  ASSERT_TRUE(GetUniversalPath("N:\\D\\F.TQ5", volumes, &universal));
+  EXPECT_EQ(universal, "\\\\SERVER\\SHARE\\D\\F.TQ5");
+  EXPECT_FALSE(GetUniversalPath("C:\\D\\F.TQ5", volumes, &universal));
+}
+
+}  // namespace
+}  // namespace tabulo::documents
