@@ -546,7 +546,12 @@ class WindowsOpenHost : public documents::OpenHost {
     LogEvent("open-progress %d %s %s", int(dialogId), documents::FileSpecName(fSpec).c_str(), fRemote.nodeName.c_str());
   }
   void CloseOpenDialogs() override { fDialogs.CloseAll(); }
-  void ShowWindow(uint8_t) override {
+  void ShowWindow(uint8_t mode) override {
+    // An ordinary open ends with its window in front, also when a dialog
+    // that closed meanwhile gave the activation back to another window.
+    if ((mode == documents::kOpenOrdinary || mode == documents::kOpenRemote) && record->window != nullptr)
+      if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
+        ::SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, WPARAM(record->window), 0);
     InvalDocRect(record);
     CheckDocFormats(record, false);
   }

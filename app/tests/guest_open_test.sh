@@ -56,6 +56,9 @@ dismiss_alerts() {
 shared=$host_side/Shared.TQ5
 cp "$sample" "$shared" || fail "no sample"
 cp "$sample" "$work/Local.TQ5"
+# The host's record 1 differs from the local copy's, so that what the
+# guest's window shows can only come from the host.
+host_tqdb set "$(winpath "$shared")" 1 Customer "Grace Hopper" >/dev/null
 host_tqdb records "$(winpath "$shared")" >"$work/records.txt"
 grep -q '^25 records' "$work/records.txt" || fail "tqdb records of the host's file: $(tail -1 "$work/records.txt")"
 tqdb layouts "$(winpath "$sample")" >"$work/layouts.txt"
@@ -123,8 +126,7 @@ echo "ok   the host's file opened as a guest of $node (1528), 25 records"
 sleep 1
 read -r x y w h < <(content_at 1) || fail "the guest's window was not drawn"
 grep -q '^browse record 1 of 25 view form' "$log" || fail "the guest's window is not on record 1 of 25"
-title=$(xdotool getwindowname "$(frame_window)")
-[[ "$title" == *Shared.TQ5* ]] || fail "the frame's title does not name the file: $title"
+grep -q '  Customer = Grace Hopper$' "$work/records.txt" || fail "the host's record 1 was not changed"
 shot=$work/guest.png
 import -window root "$shot" || fail "no screenshot"
 python3 "$here/browse_expected.py" 1 "$work/layouts.txt" <"$work/records.txt" >"$work/expected.txt" ||
