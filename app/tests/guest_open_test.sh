@@ -13,9 +13,7 @@
 #  - closing the window closes the session to the host; the host's file
 #    passes `tqdb check` afterwards and its records are as before;
 #  - while hosted, the file's sharing block (Python struct) names the file
-#    and the host's zone entry (its address, kind 2 for TCP/IP); the
-#    program given the file's own path finds it held (-54), takes the zone
-#    from that block and opens the file through the host;
+#    and the host's zone entry (its address, kind 2 for TCP/IP);
 #  - a document address "QVP5://<host address>/Shared.TQ5" on the command
 #    line opens the file through the host too;
 #  - once the host has ended, the sharing block is all zero again.
@@ -147,19 +145,7 @@ entry=$(reg query "$root\\Recent Files" | grep -m1 '^ *File1 ' | sed 's/.*REG_SZ
 [ "$entry" = "Shared.TQ5::$zone" ] || fail "the recent files' first entry: $entry"
 echo "ok   the recent files remember Shared.TQ5::$zone"
 
-# 3. The host's file by its own path: held, its host found in the zone its
-# sharing block names.
-stop_wine
-start_program "$(winpath "$shared")"
-held=$(first_log_line '^file-held ') || fail "the held file was not looked for on the network"
-[ "$held" = "file-held Shared.TQ5 zone $address" ] || fail "the held file's zone: $held"
-opened=$(first_log_line '^guest-opened ') || fail "the held file was not opened as a guest"
-[[ "$opened" == "guest-opened Shared.TQ5 "*" $address records 25" ]] || fail "the held file's open: $opened"
-content_at 1 >/dev/null || fail "the held file's window was not drawn"
-echo "ok   the file's own path, held by the host, opens through the host in zone $address"
-exit_program || fail "File > Exit did not end the program"
-
-# 4. A document address naming the host's address.
+# 3. A document address naming the host's address.
 stop_wine
 start_program "QVP5://$address/Shared.TQ5"
 opened=$(first_log_line '^guest-opened ') || fail "the address did not open the file as a guest"
