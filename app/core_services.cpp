@@ -1,8 +1,7 @@
 // The program's core services. Relationships are the file's own table
 // (portals show related records) and reach other files through the
-// program's document windows; the record display and the network are not
-// part of the program yet, so it names their "none" services; when they
-// arrive they replace those lines.
+// program's document windows; the record display is not part of the
+// program yet, so it names its "none" service.
 #include "core_services.h"
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "subsystem_seams.h"
 #include "relations/relationships.h"
 #include "rules/field_rules.h"
+#include "sharing/network_session.h"
 #include "sorting/summary_values.h"
 
 namespace tabulo::app {
@@ -31,8 +31,10 @@ tabulo::core::CoreServices ProgramCoreServices() {
   services.recordState = &NoRecordStateHooks();
   services.plugInNotices = &ProgramPlugInNotices();
   services.recordDisplay = &NoRecordDisplay();
-  services.network = &NoNetwork();
-  services.hostedRequests = NoHostedRequests();
+  // Files other copies host are reached over the sharing side's requests
+  // once the network runs; until then a hosted slot's request is refused.
+  services.network = &core::sharing::SharingNetworkHooks();
+  services.hostedRequests = core::sharing::SlotRequestProc;
   services.documentFiles = &ProgramDocumentFiles();
   // Summary fields total the window's found set; a committed change forgets
   // the totals kept in the document's cache (see CoreFieldStore::Store).

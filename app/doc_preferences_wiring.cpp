@@ -99,13 +99,14 @@ void ReadDocSettingsAtOpening(shell::DocRecord* doc, int16_t slot, bool readOnly
 
 bool OpeningLayoutKey(const shell::DocRecord* doc, uint8_t* key) {
   shell::DocSettingsRecord record;
-  if (!shell::GetStoredSettingsRecord(doc->fileSlot, kDocSettingsKey, &record)) return false;
+  // The document's own keys: a guest's copy of them is in its scratch file.
+  if (!shell::GetStoredSettingsRecord(doc->ownSlot, kDocSettingsKey, &record)) return false;
   shell::PlainStoredPassword passwords;
   shell::DocGeneralChoices choices = shell::LoadDocGeneralChoices(record, passwords);
   if (!choices.switchLayout || choices.openLayout[0] == 0 || choices.openLayout[0] > 5) return false;
   std::memcpy(key, choices.openLayout, 6);
   // A layout deleted since gives way to the nearest one.
-  return layout::GetLayoutNumberByKey(doc->fileSlot, key) > 0;
+  return layout::GetLayoutNumberByKey(doc->ownSlot, key) > 0;
 }
 
 void RunDocPreferencesCommand(shell::DocRecord* doc) {

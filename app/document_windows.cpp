@@ -18,7 +18,9 @@
 #include "document_seams.h"
 #include "documents_wiring.h"
 #include "file_specs.h"
+#include "file/database_file.h"
 #include "file_type.h"
+#include "host_search.h"
 #include "new_document_keys.h"
 #include "open_dialogs_wiring.h"
 #include "open_save_dialogs.h"
@@ -44,7 +46,9 @@
 #include "window_records.h"
 #include "xevt.h"
 #include "shell_state.h"
+#include "sharing/network_session.h"
 #include "storage_facade.h"
+#include "transport_loader.h"
 #include "subsystem_seams.h"
 #include "system_formats.h"
 #include "validation_alerts.h"
@@ -78,8 +82,62 @@ struct OpenDocument {
   // orderly-close value it found (-1: the file was not closed in order) and
   // its number of layouts.
   documents::OpenInfo openInfo;
+  // A guest of a file another copy hosts: the session to that copy, lent
+  // to every guest document of the same node, and where the file was found.
+  bool guest = false;
+  uint16_t session = 0;
+  uint8_t nodeAddress[documents::kNodeAddressBytes] = {};
+  std::string nodeName, zoneName;
 };
 std::map<const shell::DocRecord*, OpenDocument> gOpenDocuments;
+
+// A local file's document keeps its own keys in its file; a guest's in its
+// scratch file.
+bool IsLocal(const shell::DocRecord& record) { return record.fileSlot == record.ownSlot; }
+
+std::vector<documents::GuestSessionUse> GuestSessionsInUse(const shell::DocRecord* except) {
+  std::vector<documents::GuestSessionUse> uses;
+  for (const auto& [record, open] : gOpenDocuments)
+    if (open.guest && record != except) uses.push_back({open.nodeAddress, open.session});
+  return uses;
+}
+
+// The session to the copy at a node address: lent by a guest document of
+// that node, else opened and introduced under this copy's user name.
+uint16_t FindHostSession(const uint8_t* address, bool* opened) {
+  return documents::FindHostSession(
+      address, GuestSessionsInUse(nullptr),
+      [](const uint8_t* node) {
+        uint16_t session = 0;
+        const int16_t error = core::sharing::HostConnect(node, Shell()->userName.c_str(), &session);
+        LogEvent("host-session open %d %u", int(error), unsigned(session));
+        return error == 0 ? session : uint16_t(0);
+      },
+      opened);
+}
+
+// Closes a session once no guest document (but `except`) uses it.
+void ReleaseHostSession(const shell::DocRecord* except, uint16_t session) {
+  if (!documents::HostSessionUnused(session, GuestSessionsInUse(except))) return;
+  if (hosts::Transport().NS_CloseRemoteSession != nullptr) hosts::Transport().NS_CloseRemoteSession(session);
+  LogEvent("host-session closed %u", unsigned(session));
+}
+
+// What a guest keeps of the hosted file in its scratch file: the document's
+// settings and state (without the host's [2][21]), the field definitions,
+// the layouts, the record lists, the dependency lists, [22] and the access
+// area. The layouts are kept too, as their objects are large values, which
+// only a local file serves; the record lists, as a guest's record sets walk
+// the lists of its own file (the records themselves are fetched as they are
+// read); the access area, as the password is checked against the copy.
+void CopyGuestKeys(int16_t fileSlot, int16_t homeSlot) {
+  for (uint8_t root : {2, 3, 4, 13, 14, 22, 23}) {
+    const bool copied = core::StoreCopyTree(fileSlot, core::KeyOfByte(root), homeSlot, core::KeyOfByte(root), false);
+    LogEvent("guest-copy %d %d", int(root), copied ? 1 : 0);
+  }
+  const uint8_t hostOnly[] = {4, 1, 2, 1, 21};
+  core::StoreDelete(homeSlot, hostOnly);
+}
 
 bool Admitted(const shell::DocRecord& record) {
   auto open = gOpenDocuments.find(&record);
@@ -218,12 +276,17 @@ void ExitDocuments() {
 // `index` and its document window; null when the window cannot be made (the
 // slot stays the caller's).
 static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratchSlot, std::unique_ptr<QVFS> specHeld,
-                                        std::unique_ptr<NetFileBlock> block) {
+                                        std::unique_ptr<NetFileBlock> block, const documents::RemoteFile* remote,
+                                        uint16_t session) {
   const QVFS& spec = *specHeld;
   shell::WindowTable& table = *Shell()->windowTable;
   shell::DocRecord& record = table.Slot(index);
   record = shell::DocRecord();
-  record.fileSlot = record.ownSlot = record.requestSlot = record.writeSlot = slot;
+  // A guest's own keys, and the definitions it edits, are in its scratch file.
+  const bool guest = remote != nullptr;
+  const int16_t home = guest ? scratchSlot : slot;
+  record.fileSlot = record.requestSlot = slot;
+  record.ownSlot = record.writeSlot = home;
   record.cursor = uint16_t(slot);
   std::memcpy(record.fileSpec, &spec, sizeof spec);
   core::DocRecord& document = record.core;
@@ -232,21 +295,30 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   // a writable one keeps them in itself, where the finishing of an
   // interrupted field change finds them.
   const bool readOnly = (block->flags & kFileReadOnly) != 0;
-  document.mainSlot = document.localSlot = document.cacheSlot = document.stateSlot = document.scratchSlot = slot;
-  if (readOnly && scratchSlot != 0) document.stateSlot = document.scratchSlot = scratchSlot;
+  document.mainSlot = slot;
+  document.localSlot = document.cacheSlot = document.stateSlot = document.scratchSlot = home;
+  if (!guest && readOnly && scratchSlot != 0) document.stateSlot = document.scratchSlot = scratchSlot;
+  if (guest) CopyGuestKeys(slot, home);
   document.readOnly = readOnly;
   // The backup area is written once the password admitted the user: a
   // cancelled open leaves the file as it was, byte for byte.
   core::OpenDocRecordState(&document, false);
-  document.totalCount = CountAllRecords(slot);
+  document.totalCount = CountAllRecords(home);
   record.recordCount = int32_t(document.totalCount);
   record.foundCount = record.recordCount;
   OpenDocument& open = gOpenDocuments[&record];
   record.openState.readOnly = readOnly;
   open.block = std::move(block);
   open.spec = std::move(specHeld);
+  if (guest) {
+    open.guest = true;
+    open.session = session;
+    std::memcpy(open.nodeAddress, remote->nodeAddress, sizeof open.nodeAddress);
+    open.nodeName = remote->nodeName;
+    open.zoneName = remote->zoneName;
+  }
   bool placed = false;
-  open.stored = ReadStoredWindowRecord(slot, &placed);
+  open.stored = ReadStoredWindowRecord(home, &placed);
   record.sortState = open.stored.sortState;
   record.docFlags = open.stored.docFlags & ~(shell::kDocWindowMinimized | shell::kDocWindowMaximized);
 
@@ -306,12 +378,16 @@ std::string PathOf(const shell::DocRecord& record) {
 class WindowsOpenHost : public documents::OpenHost {
  public:
   explicit WindowsOpenHost(const std::string& path) : fPath(path) {}
+  // A file another copy hosts.
+  explicit WindowsOpenHost(const documents::RemoteFile& remote) : fRemote(remote), fGuest(true) {}
 
   std::string DetectType() override {
+    if (fGuest) return "QVPR";  // the host offers database files only
     WindowsFileBytes file(fPath);
     return documents::DetectFileType(documents::FileSpecName(Spec()), "TQ5", file.IsOpen() ? &file : nullptr, true);
   }
   int16_t CheckLocalFile() override {
+    if (fGuest) return 0;
     WindowsFileBytes file(fPath);
     // A file that cannot be read is left to the open, which names the error.
     int16_t result = file.IsOpen() ? documents::CheckFileIntact(file) : 0;
@@ -319,6 +395,7 @@ class WindowsOpenHost : public documents::OpenHost {
     return result;
   }
   int16_t OpenDocFile(bool* alreadyOpen) override {
+    if (fGuest) return OpenGuestFile(alreadyOpen);
     shell::WindowTable& table = *Shell()->windowTable;
     for (int i = 0; i < shell::kWindowSlotCount; ++i)
       if (table.WindowKindOf(i) == shell::kDocumentWindowKind && SamePath(PathOf(table.Slot(i)), fPath)) {
@@ -349,7 +426,25 @@ class WindowsOpenHost : public documents::OpenHost {
     documents::RemoteFile remote;
     remote.fileName = documents::FileSpecName(fSpec);
     remote.zoneName = "*";
-    return documents::HostSearch().NetworkStarted() && documents::HostSearch().FindFileHost(&remote, false);
+    remote.zoneFromFile = true;
+    // The copy that holds the file names its zone, and its name for the
+    // file, in the file's sharing block.
+    documents::HostedFile hosted;
+    unsigned char version[256] = {};
+    const uint8_t* ownZone = hosts::DefaultZoneEntry();
+    WindowsFileBytes bytes(fPath);
+    if (ownZone != nullptr && bytes.IsOpen() && LocalHBCheck(&fSpec, version) == kEngineNoErr &&
+        documents::CheckFileVersion(bytes, std::string(reinterpret_cast<const char*>(version + 1), version[0]),
+                                    ownZone[33], &hosted)) {
+      remote.zoneName = hosted.zoneName;
+      remote.fileName = hosted.fileName;
+    }
+    LogEvent("file-held %s zone %s", remote.fileName.c_str(), remote.zoneName.c_str());
+    if (!documents::HostSearch().NetworkStarted() || !documents::HostSearch().FindFileHost(&remote, false)) return false;
+    // The file is opened again, now as a guest of the copy that holds it.
+    fRemote = remote;
+    fGuest = true;
+    return true;
   }
   void BringForward(uint8_t mode) override {
     if (mode == documents::kOpenForDocument || mode == documents::kOpenInBackground || record->window == nullptr) return;
@@ -362,9 +457,9 @@ class WindowsOpenHost : public documents::OpenHost {
   std::string ReadVersionText(bool* present) override { return documents::ReadVersionText(fSlot, present); }
   void SetAlertTexts(const std::string& versionText) override {
     fVersionText = versionText;
-    Alerts().SetAlertParamTexts(documents::FileSpecName(fSpec), versionText, "", "");
+    Alerts().SetAlertParamTexts(documents::FileSpecName(fSpec), versionText, "", fRemote.nodeName);
   }
-  bool IsGuest() override { return false; }
+  bool IsGuest() override { return fGuest; }
   bool VerifyPasswordList() override { return documents::PasswordCheck().VerifyPasswordList(fSlot); }
   int16_t CreateScratchFile() override {
     int16_t result = app::CreateScratchFile(documents::FileSpecName(fSpec), &fScratchSlot, &fScratchPath);
@@ -372,7 +467,8 @@ class WindowsOpenHost : public documents::OpenHost {
     return result != 0 ? shell::OSErrorToMessage(result) : 0;
   }
   bool NewDocWindow(uint8_t) override {
-    record = OpenIntoWindow(fIndex, fSlot, fScratchSlot, std::move(fSpecHeld), std::move(fBlock));
+    record = OpenIntoWindow(fIndex, fSlot, fScratchSlot, std::move(fSpecHeld), std::move(fBlock),
+                            fGuest ? &fRemote : nullptr, fSession);
     if (record == nullptr) return false;
     fCursor->Keep();  // freed by the closing step kFreeStorageCursor
     SetScratchFile(record, fScratchSlot, fScratchPath);
@@ -388,7 +484,7 @@ class WindowsOpenHost : public documents::OpenHost {
   void RaiseVersionStamp(const std::string& readText) override { documents::RaiseVersionStamp(fSlot, readText); }
   uint32_t CheckPassword(const documents::OpenRequest& request) override {
     uint32_t granted = documents::PasswordCheck().CheckPasswordWithPrompt(
-        fSlot, request.password, request.mode == documents::kOpenForPrinting ? 2 : 0, true, !request.addressPassword);
+        fGuest ? record->ownSlot : fSlot, request.password, request.mode == documents::kOpenForPrinting ? 2 : 0, !fGuest, !request.addressPassword);
     LogEvent("privileges %s %04x", documents::FileSpecName(fSpec).c_str(), unsigned(granted));
     // The document's full-access flag: the entire-file bit among the password's bits it keeps.
     if (record != nullptr)
@@ -399,11 +495,20 @@ class WindowsOpenHost : public documents::OpenHost {
   int16_t Restore(uint8_t) override {
     OpenDocument& open = gOpenDocuments[record];
     const bool readOnly = record->openState.readOnly;
+    const int16_t home = record->ownSlot;
     int16_t result =
-        documents::ReadDocLanguage(fSlot, fSlot, readOnly, *browse::FileFormatsOf(nullptr), &open.language);
+        documents::ReadDocLanguage(home, fSlot, readOnly, *browse::FileFormatsOf(nullptr), &open.language);
     if (result != 0) return result;
     record->core.formats = &open.language;
-    ReadDocSettingsAtOpening(record, fSlot, readOnly);
+    ReadDocSettingsAtOpening(record, home, readOnly);
+    if (fGuest) {
+      // The lists a file of this release lacks are made by the copy that
+      // holds it, not by its guests: the guest takes the file as it is.
+      open.admitted = true;
+      LogEvent("guest-opened %s %s %s records %u", documents::FileSpecName(fSpec).c_str(), fRemote.nodeName.c_str(),
+               fRemote.zoneName.c_str(), unsigned(record->core.totalCount));
+      return 0;
+    }
     // Request 23, answered here as this copy holds the file: the
     // orderly-close value is taken away while the file is open and put back
     // by its close, so a file without it was not closed in order.
@@ -436,19 +541,30 @@ class WindowsOpenHost : public documents::OpenHost {
     fDialogs.OpenCheck();
   }
   void OpenProgressDialog(int16_t dialogId) override {
-    fDialogs.SetTexts(documents::FileSpecName(fSpec), fVersionText, record->openState.readOnly, "");
+    fDialogs.SetTexts(documents::FileSpecName(fSpec), fVersionText, record->openState.readOnly, fRemote.nodeName);
     fDialogs.OpenProgress(dialogId);
+    LogEvent("open-progress %d %s %s", int(dialogId), documents::FileSpecName(fSpec).c_str(), fRemote.nodeName.c_str());
   }
   void CloseOpenDialogs() override { fDialogs.CloseAll(); }
-  void ShowWindow(uint8_t) override {
+  void ShowWindow(uint8_t mode) override {
+    // An ordinary open ends with its window in front, also when a dialog
+    // that closed meanwhile gave the activation back to another window.
+    if ((mode == documents::kOpenOrdinary || mode == documents::kOpenRemote) && record->window != nullptr)
+      if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
+        ::SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, WPARAM(record->window), 0);
     InvalDocRect(record);
     CheckDocFormats(record, false);
   }
-  void AddRecentFile() override { app::AddRecentFile(fPath); }
+  void AddRecentFile() override {
+    // A file of another copy is remembered by its name and zone.
+    app::AddRecentFile(fGuest ? fRemote.fileName + "::" + fRemote.zoneName : fPath);
+  }
   void CloseSlot() override {
     app::DeleteScratchFile(fScratchSlot, fScratchPath);
     fScratchSlot = 0;
+    if (fGuest && fCursor) core::StoreCloseFile(fSlot);  // the host lets its side go
     fCursor.reset();  // closes the file and frees its slot
+    if (fGuest) ReleaseHostSession(nullptr, fSession);
   }
   void AbandonOpen() override {
     if (record != nullptr) CloseDocWindow(record, false);
@@ -469,7 +585,43 @@ class WindowsOpenHost : public documents::OpenHost {
     if (fSpec.nameLength == 0) documents::FileSpecFromPath(fPath, &fSpec);
     return fSpec;
   }
+  // The guest's open: the file found open among the guest documents of the
+  // same node, else opened through the node's session.
+  int16_t OpenGuestFile(bool* alreadyOpen) {
+    shell::WindowTable& table = *Shell()->windowTable;
+    for (const auto& [open, kept] : gOpenDocuments)
+      if (kept.guest && std::memcmp(kept.nodeAddress, fRemote.nodeAddress, sizeof kept.nodeAddress) == 0 &&
+          _stricmp(NameOf(*open).c_str(), fRemote.fileName.c_str()) == 0) {
+        record = const_cast<shell::DocRecord*>(open);
+        *alreadyOpen = true;
+        return 0;
+      }
+    fIndex = table.FindFreeSlot();
+    if (fIndex < 0) return documents::kOSTooManyWindows;
+    fSpec = QVFS{};
+    fSpec.nameLength = uint8_t(std::min<size_t>(fRemote.fileName.size(), documents::kHostedNameMax));
+    std::memcpy(fSpec.name, fRemote.fileName.data(), fSpec.nameLength);
+    if (fSpec.nameLength == 0) return -43;
+    bool opened = false;
+    fSession = FindHostSession(fRemote.nodeAddress, &opened);
+    if (fSession == 0) return -43;  // no session: the file is not found
+    fSpecHeld = std::make_unique<QVFS>(fSpec);
+    fBlock = std::make_unique<NetFileBlock>();
+    std::memset(fBlock.get(), 0, sizeof *fBlock);
+    fCursor = std::make_unique<core::NodeCursor>();
+    fSlot = fCursor->slot();
+    if (core::StoreOpenFile(fSlot, fSpecHeld.get(), fBlock.get(), fSession, 0)) return 0;
+    const int16_t error = core::StoreLastResult;
+    LogEvent("guest-open-refused %s %d", fRemote.fileName.c_str(), int(error));
+    fCursor.reset();
+    ReleaseHostSession(nullptr, fSession);
+    return error != 0 ? error : -43;
+  }
+
   std::string fPath, fVersionText;
+  documents::RemoteFile fRemote;
+  bool fGuest = false;
+  uint16_t fSession = 0;
   OpenDialogs fDialogs;
   QVFS fSpec{};
   int fIndex = -1;
@@ -484,21 +636,55 @@ class WindowsOpenHost : public documents::OpenHost {
 
 bool DocumentAdmitted(const shell::DocRecord* doc) { return doc != nullptr && Admitted(*doc); }
 
-shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result) {
-  documents::OpenRequest request;
-  WindowsOpenHost host(path);
-  documents::OpenOutcome outcome = documents::OpenDocumentFile(host, request);
-  if (result != nullptr) *result = outcome.result;
+namespace {
+
+// The open's outcome shown: the record, or null after its alert.
+shell::DocRecord* ShowOpenOutcome(const documents::OpenOutcome& outcome, WindowsOpenHost& host,
+                                  const std::string& path) {
   if (outcome.result == documents::kOpenTooManyFiles) {
     // All 50 slots hold documents: nothing of them is touched.
     Alert(kNoFreeSlotMessage, "All document windows are in use.");
-  } else if (outcome.result == 100 || (outcome.result != 0 && outcome.result < 800 && outcome.result != 1)) {
+  } else if (!path.empty() &&
+             (outcome.result == 100 || (outcome.result != 0 && outcome.result < 800 && outcome.result != 1))) {
     AlertOpenFailure(path);
   } else if (outcome.result != 0) {
     LogEvent("refused %d %s", int(outcome.result), path.c_str());
     ShowErrorAlert(outcome.result);
   }
   return outcome.result == 0 ? host.record : nullptr;
+}
+
+}  // namespace
+
+shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result) {
+  documents::OpenRequest request;
+  WindowsOpenHost host(path);
+  const documents::OpenOutcome outcome = documents::OpenDocumentFile(host, request);
+  if (result != nullptr) *result = outcome.result;
+  return ShowOpenOutcome(outcome, host, path);
+}
+
+shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, const std::string& password) {
+  documents::OpenRequest request;
+  request.options = documents::kOptionKnownDatabase;
+  // A password of a document address serves this open only.
+  request.password = password;
+  request.addressPassword = !password.empty();
+  WindowsOpenHost host(remote);
+  LogEvent("guest-open %s %s %s", remote.fileName.c_str(), remote.nodeName.c_str(), remote.zoneName.c_str());
+  return ShowOpenOutcome(documents::OpenDocumentFile(host, request), host, std::string());
+}
+
+bool AskNodeForFileName(const uint8_t* address, std::string* name) {
+  bool opened = false;
+  const uint16_t session = FindHostSession(address, &opened);
+  if (session == 0) return false;
+  uint8_t offered[32] = {};
+  const bool answered = core::sharing::AskOfferedFileName(session, offered);
+  if (opened) ReleaseHostSession(nullptr, session);
+  if (answered) name->assign(reinterpret_cast<const char*>(offered + 1), offered[0]);
+  LogEvent("node-file-name %d %s", answered ? 1 : 0, answered ? name->c_str() : "");
+  return answered;
 }
 
 namespace {
@@ -588,11 +774,12 @@ class WindowsDocSteps : public shell::DocWindowHost {
         if (record.mode == shell::kPreviewMode) browse::EnterPreview(&record);
         return 1;
       case shell::DocStep::kAskGuestsToClose: return 1;  // no guests without sharing
+      // The state and the figures of a file are written by the copy that holds it.
       case shell::DocStep::kWriteUsageStatistics:
-        if (Admitted(record)) WriteUsageStatistics(record, false);
+        if (Admitted(record) && IsLocal(record)) WriteUsageStatistics(record, false);
         return 1;
       case shell::DocStep::kStoreWindowRecord:
-        if (Admitted(record)) StoreWindowRecord(record);
+        if (Admitted(record) && IsLocal(record)) StoreWindowRecord(record);
         return 1;
       case shell::DocStep::kRebuildMenuBar:
         RebuildMenuBar(&record, 0);
@@ -619,7 +806,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
       case shell::DocStep::kFreeStorageCursor: {
         core::CloseDocRecordState(&record.core);
         // Closed in order: the next open skips the consistency check.
-        if (!record.openState.readOnly && Admitted(record)) PutOrderlyCloseValue(record.fileSlot);
+        if (!record.openState.readOnly && Admitted(record) && IsLocal(record)) PutOrderlyCloseValue(record.fileSlot);
         auto open = gOpenDocuments.find(&record);
         std::string scratchPath = open != gOpenDocuments.end() ? open->second.scratchPath : std::string();
         int16_t scratchSlot = open != gOpenDocuments.end() ? open->second.scratchSlot : 0;
@@ -761,13 +948,19 @@ bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
 }
 
 void CloseDocFile(shell::DocRecord& record) {
+  auto open = gOpenDocuments.find(&record);
+  const uint16_t session = open != gOpenDocuments.end() && open->second.guest ? open->second.session : 0;
+  // A guest's close is sent to the host, which lets its side of the file go.
   core::StoreCloseFile(record.fileSlot);
   core::StoreFreeCursor(record.fileSlot);
   ForgetDocumentPasswords(record.fileSlot);
+  if (!IsLocal(record)) ForgetDocumentPasswords(record.ownSlot);  // a guest's were checked on its copy
   ForgetReferencedFiles(record);
   record.core.formats = nullptr;  // they go with the open document's record below
   record.core.storedFormats = nullptr;
   gOpenDocuments.erase(&record);
+  // The last guest document of a node closes the session to it.
+  if (session != 0) ReleaseHostSession(&record, session);
 }
 
 bool CloseAllDocWindows() {
@@ -848,14 +1041,14 @@ void OpenStartupDocuments(const char* commandLine) {
     if (documents::ParseDocumentAddress(argument, &address)) {
       anyFile = true;
       // A file of another copy: opened only when its host is found. The
-      // password of the address serves this open alone and is dropped here.
+      // password of the address serves this open alone and is then dropped.
       documents::RemoteFile remote;
       remote.fileName = address.fileName;
       remote.zoneName = address.host;
       if (!documents::HostSearch().NetworkStarted() || !documents::HostSearch().FindFileHost(&remote, false))
         LogEvent("address not found %s", address.fileName.c_str());
       else
-        ReportGuestOpenUnavailable(remote);
+        OpenRemoteDocumentFile(remote, address.password);
       break;
     }
     anyFile = true;

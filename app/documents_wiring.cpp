@@ -343,12 +343,10 @@ bool OpenRecentFile(int number) {
     documents::RemoteFile remote;
     remote.fileName = entry.substr(0, split);
     remote.zoneName = entry.substr(split + 2);
-    if (documents::HostSearch().NetworkStarted() && documents::HostSearch().FindFileHost(&remote, false)) {
-      ReportGuestOpenUnavailable(remote);
-    } else {
-      Alerts().SetAlertFileAndNumber(remote.fileName, kOSFileNotFound);
-      ShowErrorAlert(shell::OSErrorToMessage(kOSFileNotFound));
-    }
+    if (documents::HostSearch().NetworkStarted() && documents::HostSearch().FindFileHost(&remote, false))
+      return OpenRemoteDocumentFile(remote) != nullptr;
+    Alerts().SetAlertFileAndNumber(remote.fileName, kOSFileNotFound);
+    ShowErrorAlert(shell::OSErrorToMessage(kOSFileNotFound));
     return false;
   }
   return OpenDocumentFile(entry) != nullptr;

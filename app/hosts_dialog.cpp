@@ -16,6 +16,7 @@
 #include "qv_dialog.h"
 #include "qv_list_ctl.h"
 #include "shell_state.h"
+#include "subsystem_seams.h"
 #include "transport_loader.h"
 #include "xqdwnd.h"
 
@@ -91,7 +92,7 @@ class ProgramHostSearch : public documents::DocumentHostSearch {
   bool FindFileHost(documents::RemoteFile* file, bool tryOtherName) override {
     if (!TransportReady()) return false;
     LoadedTransport transport;
-    bool found = documents::FindFileHost(transport, file, tryOtherName, false, OwnZone(), "TQ5");
+    bool found = documents::FindFileHost(transport, file, tryOtherName, file->zoneFromFile, OwnZone(), "TQ5");
     LogEvent("host-search %s %s %d %s", file->fileName.c_str(), file->zoneName.c_str(), found ? 1 : 0,
              file->nodeName.c_str());
     return found;
@@ -185,6 +186,8 @@ class CHostsDlg : public CQVDialog {
     if (m_nodeList == nullptr || !LMGetSelection(m_nodeList, &row) || row < 0) return;
     documents::RemoteFile chosen;
     if (!documents::FindInNodeList(int(row), m_nodes, m_chooseNode, &chosen, &nodeChosen)) return;
+    // A node chosen itself is asked for the name of the file it offers.
+    if (nodeChosen && !AskNodeForFileName(chosen.nodeAddress, &chosen.fileName)) return;
     chosen.zoneName = m_shownZoneRow >= 0 && m_shownZoneRow == m_anyZone ? std::string("*") : m_zone;
     file = chosen;
     CQVDialog::OnOK();

@@ -8,8 +8,10 @@
 #include "event_log.h"
 #include "app_preferences.h"
 #include "shell_state.h"
+#include "sharing/network_session.h"
 #include "transport_exports.h"
 #include "transport_loader.h"
+#include "transport_sharing.h"
 #include "xapp.h"
 #include "xresource.h"
 
@@ -60,6 +62,10 @@ bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure)
   std::memcpy(name + 1, state.userName.data(), name[0]);
   state.networkStarted = hosts::LoadTransport(name);
   const std::string outcome = Pascal(name);
+  // The sharing side runs over the loaded module: guests' requests go out
+  // through it, and the core's waits serve the network.
+  if (state.networkStarted)
+    core::sharing::StartNetworkSession(&hosts::ModuleSharingTransport(), outcome.c_str());
   if (showStatus) ShowNetworkStatus(state.networkStarted ? kNetworkStartedItem : kNetworkFailedItem, outcome);
   LogEvent(state.networkStarted ? "network-started %s %s" : "network-failed %s %s", protocol.c_str(), outcome.c_str());
   if (!state.networkStarted && failure != nullptr) *failure = outcome;
@@ -69,6 +75,7 @@ bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure)
 void StopProgramNetwork() {
   ShellState* state = Shell();
   if (state == nullptr || !state->networkStarted) return;
+  core::sharing::StopNetworkSession();
   hosts::UnloadTransport();
   state->networkStarted = false;
   LogEvent("network-stopped");
@@ -86,7 +93,9 @@ bool TransportMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void IdleProgramNetwork() {
   ShellState* state = Shell();
   const hosts::TransportEntryTable& transport = hosts::Transport();
-  if (state != nullptr && state->networkStarted && transport.NS_NetworkIdle != nullptr) transport.NS_NetworkIdle();
+  if (state == nullptr || !state->networkStarted || transport.NS_NetworkIdle == nullptr) return;
+  if (core::sharing::CurrentTransport() != nullptr) core::sharing::PollNetwork(0);
+  else transport.NS_NetworkIdle();
 }
 
 }  // namespace tabulo::app

@@ -209,17 +209,9 @@ bool ChooseAndOpenFile(uint8_t mode) {
   documents::RemoteFile remote;
   if (!ChooseFileToOpen(&path, &type, &newFile, documents::OpenCommandOptions(mode), 0, std::string(), &remote))
     return false;
-  if (path.empty() && !remote.fileName.empty()) {
-    ReportGuestOpenUnavailable(remote);
-    return false;
-  }
+  // A file another copy offers opens as a guest of that copy.
+  if (path.empty() && !remote.fileName.empty()) return OpenRemoteDocumentFile(remote) != nullptr;
   return OpenDocumentFile(path) != nullptr;
-}
-
-void ReportGuestOpenUnavailable(const documents::RemoteFile& remote) {
-  LogEvent("guest-open-unavailable %s %s", remote.fileName.c_str(), remote.nodeName.c_str());
-  Alerts().SetAlertFileAndNumber(remote.fileName, documents::kOSFileBusy);
-  ShowErrorAlert(shell::OSErrorToMessage(documents::kOSFileBusy));
 }
 
 }  // namespace tabulo::app

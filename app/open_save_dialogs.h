@@ -58,10 +58,6 @@ bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8
 // import converts files, such a file is refused as not a database file.
 bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, std::string* database);
 
-// A file another copy offers: opening it as a guest of that copy is not
-// done yet, so the user is told the file is held by it.
-void ReportGuestOpenUnavailable(const documents::RemoteFile& remote);
-
 // The open command: the open dialog, then the chosen file opened in `mode`.
 // True when a document was opened.
 bool ChooseAndOpenFile(uint8_t mode);

@@ -14,6 +14,7 @@
 
 #include "browse_window.h"
 #include "doc_record.h"
+#include "document_seams.h"
 #include "document_files.h"
 #include "status_area.h"
 
@@ -29,6 +30,14 @@ void OpenStartupDocuments(const char* commandLine);
 // Opens a local database file; the record, or null after an alert.
 // `result` (when given) receives the open's result code (0 opened).
 shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result = nullptr);
+// Opens a file another copy hosts (its name, node and zone as the hosts
+// dialog or the host search found them) as a guest of that copy; the
+// record, or null after an alert. `password` (a document address's) is
+// tried for this open alone.
+shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, const std::string& password = "");
+// Asks the node at `address` for the name of the file it offers (the hosts
+// dialog's node rows); false when it offers none or cannot be reached.
+bool AskNodeForFileName(const uint8_t* address, std::string* name);
 // A file a relationship names (a bare file name is looked for beside the
 // file of `from`): the document of that path when a window holds it, else
 // the file opened in a window of its own; null after an alert.

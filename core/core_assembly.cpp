@@ -135,7 +135,7 @@ RecordDisplay& NoRecordDisplay() {
 }
 
 const NetworkHooks& NoNetwork() {
-  static const NetworkHooks none = {nullptr, nullptr};
+  static const NetworkHooks none = {nullptr, nullptr, nullptr};
   return none;
 }
 

@@ -108,7 +108,15 @@ void StorageYield() {
   gLastYieldTick = now;
 }
 
-void SetNetworkHooks(const NetworkHooks* hooks) { gNetwork = hooks ? *hooks : NetworkHooks{nullptr, nullptr}; }
+void SetNetworkHooks(const NetworkHooks* hooks) {
+  gNetwork = hooks ? *hooks : NetworkHooks{nullptr, nullptr, nullptr};
+}
+
+bool CopyHostedTree(int16_t source, const uint8_t* sourceKey, int16_t destination, const uint8_t* destinationKey,
+                    bool keepMissingAsBareKey) {
+  return gNetwork.copyHostedTree != nullptr &&
+         gNetwork.copyHostedTree(source, sourceKey, destination, destinationKey, keepMissingAsBareKey);
+}
 void SetNetworkRunning(bool running) { gNetworkRunning = running; }
 bool NetworkRunning() { return gNetworkRunning; }
 

@@ -45,11 +45,18 @@ class ServeBlock {
 };
 
 // The network side's hooks: its idle entry (called from the storage yield
-// while the network runs) and its shut-down (called when the engine stops).
+// while the network runs), its shut-down (called when the engine stops) and
+// its copy of a sub-tree from or to a slot hosted by another copy (the
+// engine copies only between its own files); null where there is no network.
 struct NetworkHooks {
   void (*networkIdle)();
   void (*unloadTransport)();
+  bool (*copyHostedTree)(int16_t source, const uint8_t* sourceKey, int16_t destination,
+                         const uint8_t* destinationKey, bool keepMissingAsBareKey);
 };
+// The network's copy of a sub-tree, when one is installed; false otherwise.
+bool CopyHostedTree(int16_t source, const uint8_t* sourceKey, int16_t destination, const uint8_t* destinationKey,
+                    bool keepMissingAsBareKey);
 void SetNetworkRunning(bool running);
 bool NetworkRunning();
 

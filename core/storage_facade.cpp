@@ -129,7 +129,9 @@ void StoreBigPutData(int16_t slot, BigData* data) { At(slot).BigPutData(data); }
 bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination, const uint8_t* destinationKey,
                    bool keepMissingAsBareKey) {
   int16_t from = LocalEngineCursor(source), to = LocalEngineCursor(destination);
-  if (from == kNoSlot || to == kNoSlot) return false;
+  // A slot of a file another copy hosts: the sub-tree travels over the network.
+  if (from == kNoSlot || to == kNoSlot)
+    return CopyHostedTree(source, sourceKey, destination, destinationKey, keepMissingAsBareKey);
   StorageYield();
   ServeBlock guard;
   return LocalMakeCopy(from, sourceKey, to, destinationKey, keepMissingAsBareKey, nullptr);

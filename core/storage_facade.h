@@ -69,8 +69,9 @@ void StoreBigPutData(int16_t slot, BigData* data);
 // Copies the entry or sub-tree at sourceKey below the source slot to
 // destinationKey below the destination slot, replacing what was there. A
 // missing source deletes the destination, or leaves a key without value there
-// when keepMissingAsBareKey is set. Both slots must stand on local files: false
-// (nothing copied) otherwise.
+// when keepMissingAsBareKey is set. A slot of a file another copy hosts is
+// reached through the network's copy (a pull or a push); without a network
+// such a copy fails and nothing is copied.
 bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination, const uint8_t* destinationKey,
                    bool keepMissingAsBareKey);
 

@@ -41,6 +41,9 @@ struct RemoteFile {
   std::string zoneName;  // "*" for any zone
   std::string nodeName;
   uint8_t nodeAddress[36] = {};
+  // The zone came from the file's own sharing block (or is "*" for want of
+  // one): a miss there is tried again in any zone.
+  bool zoneFromFile = false;
 };
 
 class DocumentHostSearch {

@@ -183,4 +183,20 @@ bool FindFileHost(HostTransport& transport, RemoteFile* file, bool tryOtherName,
   return false;
 }
 
+uint16_t FindHostSession(const uint8_t* address, const std::vector<GuestSessionUse>& open,
+                         const std::function<uint16_t(const uint8_t*)>& connect, bool* opened) {
+  if (opened != nullptr) *opened = false;
+  if (AllZero(address)) return 0;
+  for (const GuestSessionUse& use : open)
+    if (use.session != 0 && std::memcmp(use.nodeAddress, address, kNodeAddressBytes) == 0) return use.session;
+  const uint16_t session = connect(address);
+  if (opened != nullptr) *opened = session != 0;
+  return session;
+}
+
+bool HostSessionUnused(uint16_t session, const std::vector<GuestSessionUse>& others) {
+  if (session == 0) return false;
+  return std::none_of(others.begin(), others.end(), [session](const GuestSessionUse& use) { return use.session == session; });
+}
+
 }  // namespace tabulo::documents

@@ -16,6 +16,7 @@
 //                file the open dialog may hide.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,5 +96,19 @@ bool FindInNodeList(int index, const std::vector<NodeWithFiles>& nodes, bool cho
 // was.
 bool FindFileHost(HostTransport& transport, RemoteFile* file, bool tryOtherName, bool fromDisk,
                   const std::string& ownZone, const std::string& databaseExtension);
+
+// Host sessions: one per node, lent to every guest document of that node.
+struct GuestSessionUse {
+  const uint8_t* nodeAddress;  // kNodeAddressBytes
+  uint16_t session;
+};
+// The session for the node at `address`: 0 for an all-zero address; the one
+// an open guest document of the same node holds; else a new one from
+// `connect` (0 when it fails), with `opened` set.
+uint16_t FindHostSession(const uint8_t* address, const std::vector<GuestSessionUse>& open,
+                         const std::function<uint16_t(const uint8_t*)>& connect, bool* opened = nullptr);
+// Whether a session may be closed as a document lets it go: never session 0,
+// and not while another open guest document (`others`) still uses it.
+bool HostSessionUnused(uint16_t session, const std::vector<GuestSessionUse>& others);
 
 }  // namespace tabulo::documents

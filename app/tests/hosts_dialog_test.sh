@@ -8,8 +8,9 @@
 #    the node and Ledger.TQ5 under it (the trace's rows, tesseract on the
 #    dialog), not the marked file; the peer saw the lookup and the status
 #    request; OK takes the chosen file, its node and the any-zone "*"; the
-#    open then says the file is held by that copy (opening it as a guest is
-#    not done yet);
+#    open then asks that copy for the file as its guest, which this peer
+#    (that serves no files) refuses: an alert (guest_open_test.sh opens a
+#    hosted file);
 #  - Cancel in the hosts dialog leaves the open dialog up, and nothing is
 #    chosen;
 #  - without a network module the Hosts button gives alert 4000 naming the
@@ -114,8 +115,9 @@ keys_to "$hosts" Return
 wait_line "$log" '^hosts-chosen 1' || fail "OK in the hosts dialog chose nothing"
 chosen=$(tr -d '\r' <"$log" | grep -m1 '^hosts-chosen')
 check "OK takes the file, its node and the any-zone entry" "[ \"\$chosen\" = 'hosts-chosen 1 Ledger.TQ5 Ledger Host *' ]"
-wait_line "$log" '^guest-open-unavailable Ledger.TQ5 Ledger Host' || fail "the chosen file did not reach the open"
-alert=$(wait_window '^Tabulo Pro$' "$pid") || fail "no alert about the held file"
+wait_line "$log" '^guest-open Ledger.TQ5 Ledger Host \*$' || fail "the chosen file did not reach the open"
+wait_line "$log" '^host-session open ' || fail "the open did not ask the peer for a session"
+alert=$(program_window alert) || fail "no alert about the file the peer does not serve"
 for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$'); do
   eval "$(xdotool getwindowgeometry --shell "$id")"
   [ "$WIDTH" -lt 600 ] && keys_to "$id" Return
@@ -124,7 +126,7 @@ exit_program
 check "the program ends with code 0" "[ \"\$code\" = 0 ]"
 
 # A document address whose "/" comes first is looked for in any zone: the
-# peer's copy is found and the file reported as held by it.
+# peer's copy is found and asked for the file.
 : >"$log"
 "$wine_run" "$program" 'QVP5:///Ledger.TQ5' &
 pid=$!
@@ -133,7 +135,8 @@ frame=$(program_window frame) || fail "no frame appeared for the address"
 wait_line "$log" '^host-search ' || fail "the address was not looked for"
 line=$(tr -d '\r' <"$log" | grep -m1 '^host-search ')
 check "the address finds the file's copy in any zone" "[ \"\$line\" = 'host-search Ledger.TQ5 * 1 Ledger Host' ]"
-wait_line "$log" '^guest-open-unavailable Ledger.TQ5 Ledger Host' || fail "the found file was not reported"
+wait_line "$log" '^guest-open Ledger.TQ5 Ledger Host ' || fail "the found file was not opened as a guest"
+program_window alert >/dev/null || fail "no alert about the file the peer does not serve"
 for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$'); do
   eval "$(xdotool getwindowgeometry --shell "$id")"
   [ "$WIDTH" -lt 600 ] && keys_to "$id" Return

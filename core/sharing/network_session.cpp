@@ -8,6 +8,7 @@
 #include "sharing/host_dispatch.h"
 #include "sharing/host_state.h"
 #include "sharing/request_codec.h"
+#include "sharing/subtree_copy.h"
 #include "store_cursor.h"
 
 namespace tabulo::core::sharing {
@@ -50,7 +51,13 @@ void UnloadHook() {
   gTransport->NS_NetworkStop();
   gTransport = nullptr;
 }
-const NetworkHooks kHooks{NetworkIdleHook, UnloadHook};
+// The core's copies that reach a hosted slot: a pull from the host or a push to it.
+bool CopyHostedTreeHook(int16_t source, const uint8_t* sourceKey, int16_t destination, const uint8_t* destinationKey,
+                        bool keepMissingAsBareKey) {
+  if (KindOfSlot(source) != kSlotHosted && KindOfSlot(destination) != kSlotHosted) return false;
+  return CopyKeyAs(destination, source, sourceKey, destinationKey, keepMissingAsBareKey ? kCopyDescendCreate : 0);
+}
+const NetworkHooks kHooks{NetworkIdleHook, UnloadHook, CopyHostedTreeHook};
 
 }  // namespace
 
@@ -171,6 +178,21 @@ int16_t HostConnect(const uint8_t* nodeAddress, const char* userName, uint16_t* 
     return StoreLastResult = kErrNoHost;
   }
   return 0;
+}
+
+bool AskOfferedFileName(uint16_t session, uint8_t* name) {
+  name[0] = 0;
+  RequestBuffer buffer;
+  BeginRequest(&buffer, kNoRemoteCursor, kOfferedFileName);
+  const uint8_t body[4] = {0, 0, 0, 0};
+  AppendBytes(&buffer, body, 4);
+  if (CallHost(session, &buffer, CallIdle, nullptr) != 0) return false;
+  // The reply is the host's: a status byte 0, then the name within what arrived.
+  if (buffer.length < 2 || buffer.bytes[0] != 0) return false;
+  const int length = buffer.bytes[1];
+  if (length == 0 || length > 31 || length + 2 > buffer.length) return false;
+  memcpy(name, buffer.bytes + 1, size_t(length) + 1);
+  return true;
 }
 
 void SendRequest(int16_t slot, RequestBuffer* buffer) {

@@ -35,6 +35,11 @@ void PollNetwork(uint8_t flags);
 // user name; 0, or -1068 / -1071 (also left in StoreLastResult).
 int16_t HostConnect(const uint8_t* nodeAddress, const char* userName, uint16_t* session);
 
+// Asks the host on a session for the name of the file it offers (request
+// 47, sent before any file of it is open): true with the name,
+// length-prefixed and at most 31 characters, when it offers one.
+bool AskOfferedFileName(uint16_t session, uint8_t* name);
+
 // Sends a request on a slot: at once to this host's dispatcher for a local
 // slot (the slot as cursor), over the slot's session for a hosted one (the
 // failure reply when the transport fails); any other slot gets length 0.

@@ -8,6 +8,7 @@
 #include "shell_services.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
+#include "store_cursor.h"
 #include "store_key.h"
 
 namespace tabulo::core {
@@ -121,7 +122,9 @@ bool OpenStoredRecordCursor(RecordSet* set, int16_t cursor, bool forEdit) {
   if (!forEdit && OtherSetEdits(set) && StoreKeyExists(document->scratchSlot, key)) source = document->scratchSlot;
   if (seek(source)) return true;
   if (source == document->mainSlot || IsNoRecord(set->currentKey)) return false;
-  if (!StoreKeyExists(document->mainSlot, key)) return false;
+  // A host answers a key that holds no value of its own (a record's node) as
+  // missing: for a hosted file the copy itself tells whether the record is there.
+  if (KindOfSlot(document->mainSlot) != kSlotHosted && !StoreKeyExists(document->mainSlot, key)) return false;
   if (source == document->cacheSlot) {
     CountFetch(document);
     if (document->cachedRecords >= gLimits.records) PurgeRecordCache(document, cursor);

@@ -38,6 +38,7 @@
 
 #include "core_assembly.h"
 #include "key_schema.h"
+#include "os/os_file_layer.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
 #include "sharing/change_notices.h"
@@ -275,6 +276,24 @@ std::vector<uint8_t> StatusOfSharedFile(const uint8_t* name) {
   return status;
 }
 
+// The file's sharing block (460 bytes at offset 1,024 of its header): while
+// the file is shared, its name as this host offers it and this node's zone
+// entry, so that a copy that finds the file held looks for its host in that
+// zone; all zero once it is not shared any more.
+constexpr int32_t kSharingBlockOffset = 1024;
+constexpr uint32_t kSharingBlockBytes = 460;
+constexpr int kZoneEntryBytes = 34;
+
+bool WriteSharingBlock(int16_t slot, const uint8_t* name, const uint8_t* zoneEntry) {
+  uint8_t block[kSharingBlockBytes] = {0};
+  if (name != nullptr) memcpy(block, name, size_t(name[0]) + 1);
+  if (zoneEntry != nullptr) memcpy(block + 256, zoneEntry, kZoneEntryBytes);
+  OSHandle handle{};
+  StoreGetOSFile(slot, &handle);
+  return handle != nullptr && OSWrite(handle, block, kSharingBlockBytes, kSharingBlockOffset) == kEngineNoErr &&
+         OSFlushFile(handle) == kEngineNoErr;
+}
+
 bool StatusListsFile(const uint8_t* status, uint16_t length, const std::string& fileName) {
   if (status == nullptr || length < 2) return false;
   for (int offset = 2; offset + kStatusEntryBytes <= length; offset += kStatusEntryBytes) {
@@ -332,6 +351,7 @@ int HostFile(const std::string& path, const std::string& portFile) {
   if (announced != 0) return Fail("cannot announce the file (" + std::to_string(announced) + ")");
   const uint8_t* zone = hosts::DefaultZoneEntry();  // the node's own address once it listens
   std::string named(reinterpret_cast<const char*>(zone + 1), zone[0]);
+  if (!WriteSharingBlock(file.slot, name, zone)) return Fail("cannot write the sharing block");
 #else
   uint16_t port = LoopbackListen(0);
   if (port == 0) return Fail("cannot listen");
@@ -347,6 +367,9 @@ int HostFile(const std::string& path, const std::string& portFile) {
     Pause();
   }
   StopNetworkSession();
+#ifdef _WIN32
+  WriteSharingBlock(file.slot, nullptr, nullptr);  // no longer shared
+#endif
   StoreCloseFile(file.slot);
   return 0;
 }

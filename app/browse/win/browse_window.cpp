@@ -163,7 +163,8 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     // A new window shows the layout the file's settings ask for, else the last one shown.
     uint8_t opening[6] = {};
     const bool chosen = app::OpeningLayoutKey(doc, opening);
-    if (!layout::OpenWindowLayout(&w.layout, doc->fileSlot, chosen ? opening : nullptr) ||
+    // The layouts are read from the document's own keys: a guest keeps a copy of the host's.
+    if (!layout::OpenWindowLayout(&w.layout, doc->ownSlot, chosen ? opening : nullptr) ||
         !w.records.Open(&doc->core)) {
       w.failed = true;
       return nullptr;

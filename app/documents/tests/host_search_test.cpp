@@ -241,5 +241,29 @@ TEST(HostSearch, FindFileHost) {
   }
 }
 
+TEST(HostSearch, HostSessionsAreSharedByTheGuestDocumentsOfANode) {
+  std::vector<uint8_t> a = Address(7), b = Address(8), none(kNodeAddressBytes, 0);
+  int connects = 0;
+  auto connect = [&connects](const uint8_t* address) { return uint16_t(++connects == 1 && address[5] == 8 ? 40 : 0); };
+  bool opened = true;
+  EXPECT_EQ(FindHostSession(none.data(), {}, connect, &opened), 0) << "no node: no session";
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(connects, 0);
+  // A guest document of node A lends its session; node B gets a new one.
+  const std::vector<GuestSessionUse> open = {{a.data(), 31}};
+  EXPECT_EQ(FindHostSession(a.data(), open, connect, &opened), 31);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(FindHostSession(b.data(), open, connect, &opened), 40);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(FindHostSession(b.data(), open, connect, &opened), 0) << "a refused connection";
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(connects, 2);
+  // Closing one of two documents of a node keeps the session; the last lets it go.
+  EXPECT_FALSE(HostSessionUnused(31, {{a.data(), 31}}));
+  EXPECT_TRUE(HostSessionUnused(31, {{b.data(), 40}}));
+  EXPECT_TRUE(HostSessionUnused(31, {}));
+  EXPECT_FALSE(HostSessionUnused(0, {}));
+}
+
 }  // namespace
 }  // namespace tabulo::documents

@@ -22,6 +22,7 @@
 #include "sharing/record_notices.h"
 #include "sharing/subtree_copy.h"
 #include "storage_facade.h"
+#include "values/record_cursors.h"
 #include "storage_fixture.h"
 #include "store_cursor.h"
 #include "test_support.h"
@@ -159,6 +160,48 @@ TEST_F(TwoGuests, AFiftyKilobyteSubTreeIsPulledAndPushedInSeveralBuffers) {
   EXPECT_TRUE(CopyKeyAs(local, annSlot_, missing, tree, 0));
   EXPECT_FALSE(StoreKeyExists(local, tree));
   for (int16_t slot : {node, pulled, pushed}) StoreFreeCursor(slot);
+}
+
+TEST_F(TwoGuests, AGuestsRecordIsFetchedFromTheHostIntoItsCacheOnce) {
+  const uint8_t id[] = {3, 2, 0x81, 0x00};
+  StoreKey record;
+  RecordDataKey(id, record);
+  StoreKey field;
+  KeyJoin2(field, record, HexKey("0109"));
+  StorePut(hostSlot_, field, reinterpret_cast<const uint8_t*>("\x05Alpha"));
+  MakeDocument(&annDocument_, annSlot_, "Ann");
+  RecordSet set{};
+  set.document = &annDocument_;
+  KeyCopy(set.currentKey, id);
+  int16_t cursor = 0;
+  StoreNewCursor(&cursor);
+  // The cache does not hold it: the record's sub-tree is pulled over the session.
+  ASSERT_TRUE(OpenStoredRecordCursor(&set, cursor, false));
+  EXPECT_EQ(annDocument_.cachedRecords, 1u);
+  EXPECT_TRUE(StoreKeyExists(annDocument_.cacheSlot, field));
+  uint8_t value[16] = {0};
+  ASSERT_TRUE(StoreGet(cursor, HexKey("0109"), value));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(value + 1), value[0]), "Alpha");
+  ASSERT_TRUE(OpenStoredRecordCursor(&set, cursor, false));
+  EXPECT_EQ(annDocument_.cachedRecords, 1u) << "the second read finds the cached copy";
+
+  // A copy from the guest's own file to the host goes the other way.
+  StoreKey moved;
+  KeyJoin2(moved, KeyOfByte(2), HexKey("0177"));
+  ASSERT_TRUE(StoreCopyTree(annDocument_.cacheSlot, record, annSlot_, moved, false));
+  EXPECT_TRUE(StoreKeyExists(hostSlot_, moved));
+  // Between two hosted slots nothing is copied.
+  EXPECT_FALSE(StoreCopyTree(annSlot_, record, bobSlot_, moved, false));
+  StoreFreeCursor(cursor);
+}
+
+TEST_F(TwoGuests, TheHostNamesTheFileItOffersBeforeAnyOfItsFilesIsOpen) {
+  uint8_t name[32];
+  ASSERT_TRUE(AskOfferedFileName(annSession_, name));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Shared.TQ5");
+  Host().files->shared = false;  // taken out of sharing
+  EXPECT_FALSE(AskOfferedFileName(annSession_, name)) << "a host that offers nothing answers status 1";
+  EXPECT_EQ(name[0], 0);
 }
 
 TEST_F(TwoGuests, AKeyLockWaitGivesUpAtItsTimeOutAndOnAbort) {

@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# A file another copy hosts, opened in the program as a guest of that copy,
+# on the display with xdotool. `tqdb host` (the Windows build, in a Wine
+# prefix of its own) hosts a copy of the sample over the TCP/IP module
+# QVTCP32.NET; the program, with that module chosen in its preferences:
+#  - opens a local file with the network started;
+#  - File > Open, the Hosts button: the hosts dialog lists the host's node
+#    and Shared.TQ5 under it; OK opens the file through the host (progress
+#    window 1528 naming the node), and the window shows record 1 of the
+#    host's file: the record count and each field of the form read with
+#    tesseract against `tqdb records` of the host's file (browse_expected.py);
+#  - the recent files then hold "Shared.TQ5::<zone>";
+#  - closing the window closes the session to the host; the host's file
+#    passes `tqdb check` afterwards and its records are as before;
+#  - while hosted, the file's sharing block (Python struct) names the file
+#    and the host's zone entry (its address, kind 2 for TCP/IP);
+#  - a document address "QVP5://<host address>/Shared.TQ5" on the command
+#    line opens the file through the host too;
+#  - once the host has ended, the sharing block is all zero again.
+# usage: guest_open_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=guest_open_test
+source "$here/browse_helpers.sh"
+host_side=$work/hostside
+mkdir -p "$host_side"
+host_pid=""
+# The host's Wine session goes with the test.
+cleanup_more() {
+  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
+  WINEPREFIX=$host_side/wineprefix wineserver -k 2>/dev/null
+  forget_program_settings
+}
+host_tqdb() { TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
+keys() { keys_to "$(frame_window)" "$@"; }
+# File > Exit; the program's exit code.
+exit_program() {
+  keys alt+f
+  sleep 0.5
+  xdotool key x
+  wait_end
+}
+dismiss_alerts() {
+  for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$'); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -lt 600 ] && keys_to "$id" Return
+  done
+}
+
+shared=$host_side/Shared.TQ5
+cp "$sample" "$shared" || fail "no sample"
+cp "$sample" "$work/Local.TQ5"
+# The host's record 1 differs from the local copy's, so that what the
+# guest's window shows can only come from the host.
+host_tqdb set "$(winpath "$shared")" 1 Customer "Grace Hopper" >/dev/null
+host_tqdb records "$(winpath "$shared")" >"$work/records.txt"
+grep -q '^25 records' "$work/records.txt" || fail "tqdb records of the host's file: $(tail -1 "$work/records.txt")"
+tqdb layouts "$(winpath "$sample")" >"$work/layouts.txt"
+
+# The host: its ready file names its address once the file is announced.
+ready=$host_side/ready
+TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" host "$(winpath "$shared")" "$(winpath "$ready")" \
+  >"$work/host.txt" 2>&1 &
+host_pid=$!
+for _ in $(seq 1200); do
+  [ -f "$ready" ] && break
+  kill -0 "$host_pid" 2>/dev/null || fail "tqdb host ended: $(cat "$work/host.txt")"
+  sleep 0.1
+done
+[ -f "$ready" ] || fail "tqdb host did not announce the file"
+address=$(tr -d '\r\n' <"$ready")
+echo "the host names its address $address"
+sharing_block() {
+  python3 - "$shared" <<'PY'
+import struct, sys
+with open(sys.argv[1], "rb") as f:
+    f.seek(1024)
+    block = f.read(460)
+name = block[1:1 + block[0]].decode("latin-1")
+zone = block[256:290]
+print(repr(name), repr(zone[1:1 + zone[0]].decode("latin-1")), zone[33], block[290 + 33], sum(block))
+PY
+}
+block=$(sharing_block)
+[[ "$block" == "'Shared.TQ5' '$address' 2 0 "* ]] ||
+  fail "the hosted file's sharing block: $block"
+echo "ok   the hosted file's sharing block names Shared.TQ5 and zone $address (TCP/IP)"
+
+forget_program_settings
+reg add "$root\\Preferences" /v 'Network Module' /d QVTCP32.NET /f >/dev/null
+reg add "$root\\Preferences" /v 'User Name' /d Ada /f >/dev/null
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+
+# 1. A local file first, with the network running.
+start_program "$(winpath "$work/Local.TQ5")"
+first_log_line '^network-started ' >/dev/null || fail "the network did not start"
+content_at 1 >/dev/null || fail "the local file was not drawn"
+
+# 2. File > Open, Hosts, the host's file chosen and opened as a guest.
+keys ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog"
+keys_to "$dialog" alt+h
+hosts=$(wait_window '^Hosts$' "$pid") || fail "the Hosts button shows no hosts dialog"
+rows=$(first_log_line '^hosts-dialog zone ') || fail "the hosts dialog traced no rows"
+echo "$rows"
+[[ "$rows" == *' file:Shared.TQ5'* ]] || fail "the hosts dialog does not list the host's file: $rows"
+node=$(echo "$rows" | sed 's/.* node:\(.*\) file:Shared.TQ5.*/\1/')
+echo "ok   the hosts dialog lists $node and Shared.TQ5"
+keys_to "$hosts" Return
+chosen=$(first_log_line '^hosts-chosen ') || fail "nothing chosen in the hosts dialog"
+zone=${chosen##* }
+[ "$chosen" = "hosts-chosen 1 Shared.TQ5 $node $zone" ] || fail "the chosen file: $chosen"
+opened=$(first_log_line '^guest-opened ') || fail "the file was not opened as a guest"
+[ "$opened" = "guest-opened Shared.TQ5 $node $zone records 25" ] || fail "the guest's open: $opened"
+progress=$(grep '^open-progress ' "$log" | tail -1 | tr -d '\r')
+[ "$progress" = "open-progress 1528 Shared.TQ5 $node" ] || fail "the guest's progress window: $progress"
+echo "ok   the host's file opened as a guest of $node (1528), 25 records"
+
+# Record 1 of the host's file in the guest's window.
+sleep 1
+read -r x y w h < <(content_at 1) || fail "the guest's window was not drawn"
+grep -q '^browse record 1 of 25 view form' "$log" || fail "the guest's window is not on record 1 of 25"
+grep -q '  Customer = Grace Hopper$' "$work/records.txt" || fail "the host's record 1 was not changed"
+shot=$work/guest.png
+import -window root "$shot" || fail "no screenshot"
+python3 "$here/browse_expected.py" 1 "$work/layouts.txt" <"$work/records.txt" >"$work/expected.txt" ||
+  fail "no expected values"
+[ "$(wc -l <"$work/expected.txt")" -ge 5 ] || fail "too few expected values: $(cat "$work/expected.txt")"
+while IFS='|' read -r box value; do
+  read_box "$shot" "$box" >/dev/null || fail "tesseract failed"
+  grep -qF -- "$value" "$work/field.txt" || fail "'$value' of the host's record 1 not read at $box: $(cat "$work/field.txt")"
+done <"$work/expected.txt"
+echo "ok   tesseract reads record 1 of the host's file as tqdb records gives it"
+
+# Closing the window lets the host go.
+keys ctrl+w
+first_log_line '^host-session closed ' >/dev/null || fail "closing the guest's window kept the session"
+echo "ok   the guest's close ends the session"
+exit_program || fail "File > Exit did not end the program"
+entry=$(reg query "$root\\Recent Files" | grep -m1 '^ *File1 ' | sed 's/.*REG_SZ *//')
+[ "$entry" = "Shared.TQ5::$zone" ] || fail "the recent files' first entry: $entry"
+echo "ok   the recent files remember Shared.TQ5::$zone"
+
+# 3. A document address naming the host's address.
+stop_wine
+start_program "QVP5://$address/Shared.TQ5"
+opened=$(first_log_line '^guest-opened ') || fail "the address did not open the file as a guest"
+[[ "$opened" == "guest-opened Shared.TQ5 "*" records 25" ]] || fail "the address's open: $opened"
+content_at 1 >/dev/null || fail "the address's window was not drawn"
+echo "ok   QVP5://$address/Shared.TQ5 opens through the host"
+exit_program || fail "File > Exit did not end the program"
+
+# The host's file is whole and holds what it held.
+rm -f "$ready"
+wait "$host_pid" 2>/dev/null
+host_pid=""
+[ "$(sharing_block)" = "'' '' 0 0 0" ] || fail "the sharing block after the host ended: $(sharing_block)"
+echo "ok   the sharing block is cleared once the file is no longer hosted"
+host_tqdb check "$(winpath "$shared")" >"$work/check.txt"
+grep -q '^sound' "$work/check.txt" || fail "tqdb check of the host's file: $(cat "$work/check.txt")"
+host_tqdb records "$(winpath "$shared")" | cmp -s - "$work/records.txt" || fail "the host's records changed"
+echo "ok   the host's file passes tqdb check with its records unchanged"
+echo "0 failure(s)"
