@@ -1,6 +1,8 @@
 // The text format tool bar's host in the program (see format_bar_wiring.h).
 #include "format_bar_wiring.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -11,6 +13,8 @@
 #include "field_text.h"
 #include "font_size_dlg.h"
 #include "menu_bar_wiring.h"
+#include "paragraph_dialog.h"
+#include "paragraph_rules.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
 
@@ -69,6 +73,15 @@ bool ProgramTextFormatCommands::AskOtherSize(std::string* text) {
   if (!RunFontSizeDialog(item, sizeof item)) return false;
   text->assign(reinterpret_cast<const char*>(item + 1), item[0]);
   return true;
+}
+
+void ProgramTextFormatCommands::RedrawWindow(shell::DocRecord* doc) {
+  if (doc != nullptr && doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+}
+
+bool ProgramTextFormatCommands::AskParagraph(shell::DocRecord*, shell::TextFormat* format, double widthLimit,
+                                             const ParagraphApply& apply) {
+  return RunParagraphDialog(fieldtext::kDocInches, widthLimit, format, apply, nullptr);
 }
 
 bool ProgramFormatToolBarHost::FontCommandsEnabled() { return FrontCommandEnabled(kFontCommand); }
