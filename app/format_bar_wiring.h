@@ -39,6 +39,10 @@ class ProgramFormatToolBarHost : public fieldtext::FormatToolBarHost {
 
 ProgramFormatToolBarHost& FormatToolBarHost();
 
+// What the marks of the text format items read: the current format, first
+// read from the selection of the text being edited in the window.
+const shell::TextFormatMarkFacts* TextFormatMarks(shell::DocRecord* doc);
+
 // Fills the current format's table of standard sizes from the size menu's
 // numbered items; once, after the main menu bar exists.
 void LoadProgramStandardSizes();

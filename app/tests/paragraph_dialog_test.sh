@@ -10,6 +10,9 @@
 #     unit changed to points (its 1 line shown as 16 points);
 #  4. the right indent cleared with Apply: the ink moves right by 18 pixels at
 #     once, and Escape takes the change back.
+# Each time the Format menu opens, the menu bar's dump (TABULO_MENU_DUMP)
+# shows the radio marks of the alignment, line spacing and size items of the
+# format read from the field's text.
 # Committed with Enter, the paragraph style stored with the value is read by
 # Python from `tqdb getfile` with struct: indents, spacing, unit, alignment.
 # usage: paragraph_dialog_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -46,9 +49,31 @@ wait_ink() {
   done
   return 1
 }
+dump=$work/menus.txt
+export TABULO_MENU_DUMP
+TABULO_MENU_DUMP=$(winpath "$dump")
+# The marks of the items numbered $@ in the last dump of an opened menu:
+# "number+mark" each ("R" radio, "C" check, "-" none).
+item_marks() {
+  python3 - "$dump" "$@" <<'PY'
+import sys
+blocks = [b for b in open(sys.argv[1]).read().split("\nbar ") if b.split("\n", 1)[0].endswith(" opened")]
+wanted, marks = sys.argv[2:], {}
+for line in (blocks[-1].splitlines()[1:] if blocks else []):
+    parts = line.split()
+    if len(parts) >= 4 and parts[1] in wanted:
+        marks[parts[1]] = parts[3]
+print(" ".join(n + marks.get(n, "?") for n in wanted))
+PY
+}
+# Align Text (left, centre, right, full), Line Spacing (single, double,
+# other) and the size 12 the sample's fields have.
+marked_items="49212 49213 49214 49215 49219 49220 49221 49188"
 paragraph_runs=0
+marks=""
 paragraph_dialog() {
   open_popup alt+o || fail "the Format menu did not open"
+  marks=$(item_marks $marked_items)
   open_popup p || fail "the Line Spacing submenu did not open"
   xdotool key o
   paragraph_runs=$((paragraph_runs + 1))
@@ -102,6 +127,8 @@ read -r left1 right1 <<<"$seen"
 
 # 2. A first line hanging further left than the left indent is refused.
 paragraph_dialog
+[ "$marks" = "49212R 49213- 49214- 49215- 49219R 49220- 49221- 49188R" ] ||
+  fail "the Format menu's marks are not those of a left, single-spaced 12 point text: $marks"
 wait_line '^paragraph-dialog open ' | grep -q ' left 0.50 first 0.00 ' ||
   fail "the dialog did not show the indent given: $(wait_line '^paragraph-dialog open ')"
 type_into alt+i -1
@@ -158,6 +185,8 @@ done
 # 4. Apply puts the cleared right indent on the text while the dialog is
 # open; Escape takes it back.
 paragraph_dialog
+[ "$marks" = "49212- 49213- 49214R 49215- 49219- 49220- 49221R 49188R" ] ||
+  fail "the Format menu's marks are not those of a right-aligned text in other spacing: $marks"
 wait_line '^paragraph-dialog open ' | grep -q ' alignment 2 left 0.50 first 0.00 right 0.25 line 16.00/1$' ||
   fail "the dialog did not show the paragraph given: $(wait_line '^paragraph-dialog open ')"
 type_into alt+g 0
