@@ -15,6 +15,7 @@
 #include "doc_frame_wnd.h"
 #include "documents_wiring.h"
 #include "event_log.h"
+#include "format_bar_wiring.h"
 #include "core_new_database.h"
 #include "export_records_command.h"
 #include "open_document.h"
@@ -319,6 +320,7 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
     facts.userDictionaryNamed = !SpellingDefaults().user.empty();
   }
   facts.windowListed = doc != nullptr && doc->window != nullptr;
+  facts.textFormat = TextFormatMarks(doc);
   facts.systemFormatsItemAdded = FormatsMenuItemAdded();
   if (auto* frame = dynamic_cast<CQVMainFrame*>(main)) facts.kioskMode = frame->kioskMode;
   facts.systemEnvFlags = XGetSysEnv().GetFlags();

@@ -1,6 +1,8 @@
 // The text format tool bar's host in the program (see format_bar_wiring.h).
 #include "format_bar_wiring.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -11,8 +13,12 @@
 #include "field_text.h"
 #include "font_size_dlg.h"
 #include "menu_bar_wiring.h"
+#include "paragraph_dialog.h"
+#include "paragraph_rules.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
+#include "xpalettes.h"
+#include "xresource.h"
 
 namespace tabulo::app {
 namespace {
@@ -20,15 +26,24 @@ namespace {
 constexpr uint16_t kFontCommand = 0xA600, kSizeCommand = 0xC024;
 constexpr uint8_t kRebuildForFormat = 6;
 
-// The enabling rule of a text format command for the front window; the
-// format of the text being edited there is read first, as the rule does.
+// The size suffix: item 9 (from 0) of the menu texts list.
+constexpr int16_t kMenuTexts = 5002;
+constexpr int32_t kSizeSuffixFromOne = 10;
+
+// The current format becomes that of the selection of the text being edited
+// in the window, as the text format rules read it first.
+void ReadEditedSelection(shell::DocRecord* doc) {
+  fieldtext::FieldTextHost* host = fieldtext::Host();
+  if (doc == nullptr || host == nullptr) return;
+  const fieldtext::ActiveText active = host->Active();
+  if (active.doc == doc && active.editingKind == 1 && active.record != nullptr)
+    fieldtext::ReadSelectionFormat(doc, active.record, &shell::CurrentTextFormat());
+}
+
+// The enabling rule of a text format command for the front window.
 bool FrontCommandEnabled(uint16_t command) {
   shell::DocRecord* doc = FrontDocument();
-  if (fieldtext::FieldTextHost* host = fieldtext::Host()) {
-    fieldtext::ActiveText active = host->Active();
-    if (doc != nullptr && active.doc == doc && active.editingKind == 1 && active.record != nullptr)
-      fieldtext::ReadSelectionFormat(doc, active.record, &shell::CurrentTextFormat());
-  }
+  ReadEditedSelection(doc);
   ResourceMenuTexts texts;
   return shell::IsCommandEnabled(doc, command, false, GatherMenuFacts(doc), texts);
 }
@@ -69,6 +84,47 @@ bool ProgramTextFormatCommands::AskOtherSize(std::string* text) {
   if (!RunFontSizeDialog(item, sizeof item)) return false;
   text->assign(reinterpret_cast<const char*>(item + 1), item[0]);
   return true;
+}
+
+void ProgramTextFormatCommands::RedrawWindow(shell::DocRecord* doc) {
+  if (doc != nullptr && doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+}
+
+bool ProgramTextFormatCommands::AskParagraph(shell::DocRecord*, shell::TextFormat* format, double widthLimit,
+                                             const ParagraphApply& apply) {
+  return RunParagraphDialog(fieldtext::kDocInches, widthLimit, format, apply, nullptr);
+}
+
+const shell::TextFormatMarkFacts* TextFormatMarks(shell::DocRecord* doc) {
+  static shell::TextFormatMarkFacts facts;
+  shell::TextFormatState& state = shell::CurrentTextFormat();
+  fieldtext::FieldTextHost* host = fieldtext::Host();
+  ReadEditedSelection(doc);
+  facts.state = &state;
+  facts.layoutMode = doc != nullptr && doc->mode == shell::kLayoutMode;
+  facts.fontItemText = [](uint16_t command) {
+    char text[256] = {};
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr || ::GetMenuStringA(::GetMenu(main->m_hWnd), command, text, sizeof text - 1, MF_BYCOMMAND) <= 0)
+      return std::string();
+    return std::string(text);
+  };
+  const int16_t systemFont = host != nullptr ? host->SystemFont(doc, state.format.font) : -1;
+  unsigned char name[256] = {};
+  if (systemFont >= 0) XFont::GetFontName(systemFont, name);
+  facts.currentFontName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+  facts.fontKnown = systemFont >= 0 && name[0] > 0;
+  // The palette's item of the colour, only when the palette holds it as it is.
+  facts.paletteIndex = -1;
+  if (XColorPalette* palette = XColorPalette::GetGlobalColorPalette()) {
+    const XColorRef colour = XColorRef(state.format.colour & 0xFFFFFF);
+    const int index = palette->ColorRefToCmdIndex(colour);
+    if (index >= 0 && palette->CmdIndexToColorRef(index) == colour) facts.paletteIndex = index;
+  }
+  unsigned char suffix[256] = {};
+  XGetIndString(suffix, kMenuTexts, kSizeSuffixFromOne);
+  facts.pointsText.assign(reinterpret_cast<const char*>(suffix + 1), suffix[0]);
+  return &facts;
 }
 
 bool ProgramFormatToolBarHost::FontCommandsEnabled() { return FrontCommandEnabled(kFontCommand); }

@@ -12,12 +12,17 @@ namespace tabulo::app {
 class ProgramTextFormatCommands : public fieldtext::TextFormatCommandHost {
  public:
   void RebuildMenuBar(shell::DocRecord* doc) override;
+  void RedrawWindow(shell::DocRecord* doc) override;
   int16_t SystemFontNumber(const std::string& name) override;
   // The menus carry no custom size item: its text is kept here, the
   // current size at first, and asked of the font size dialog.
   bool CustomSizeItem(std::string* text) override;
   void SetCustomSizeItem(const std::string& text) override;
   bool AskOtherSize(std::string* text) override;
+  // The paragraph dialog, lengths in inches: no window keeps another
+  // measurement unit yet.
+  bool AskParagraph(shell::DocRecord* doc, shell::TextFormat* format, double widthLimit,
+                    const ParagraphApply& apply) override;
 };
 
 class ProgramFormatToolBarHost : public fieldtext::FormatToolBarHost {
@@ -33,6 +38,10 @@ class ProgramFormatToolBarHost : public fieldtext::FormatToolBarHost {
 };
 
 ProgramFormatToolBarHost& FormatToolBarHost();
+
+// What the marks of the text format items read: the current format, first
+// read from the selection of the text being edited in the window.
+const shell::TextFormatMarkFacts* TextFormatMarks(shell::DocRecord* doc);
 
 // Fills the current format's table of standard sizes from the size menu's
 // numbered items; once, after the main menu bar exists.

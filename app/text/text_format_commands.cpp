@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "field_text.h"
+#include "qte_record.h"
 #include "undo_state.h"
 
 namespace tabulo::fieldtext {
@@ -53,6 +54,40 @@ void OtherSizeCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommandH
   }
   int16_t size = CustomItemSize(item);
   if (size >= 1) SetTextSize(doc, size, commands);
+}
+
+// The largest width an indent may take: the edited text's own width while a
+// field is edited in place in browse or find mode, else the widest text.
+double IndentWidthLimit(shell::DocRecord* doc) {
+  constexpr double kWidestText = 32767;
+  QTERecord* record = EditedText(doc);
+  if (record == nullptr || doc->mode == shell::kLayoutMode || Host() == nullptr) return kWidestText;
+  return shell::ScaleFromScreen(Host()->Scale(doc), record->view.right - record->view.left);
+}
+
+// Other line spacing: the paragraph dialog over the format read from the
+// selection. Whatever it leaves is applied as a whole paragraph.
+void ParagraphCommand(shell::DocRecord* doc, TextFormatCommandHost& commands) {
+  shell::TextFormatState& state = shell::CurrentTextFormat();
+  ReadFormatFirst(doc);
+  state.format.flags &= static_cast<uint16_t>(~shell::kSpacingBits);
+  shell::TextFormat shown = state.format;
+  TextFormatCommandHost::ParagraphApply apply;
+  if (EditedText(doc) != nullptr) {
+    apply.apply = [doc, &state, &commands](const shell::TextFormat& format) {
+      state.format = format;
+      ApplyTextFormat(doc, shell::kApplyParagraph, commands);
+      commands.RedrawWindow(doc);
+    };
+    apply.undo = [doc, &commands] {
+      UndoCommand(doc);
+      commands.RedrawWindow(doc);
+    };
+  }
+  if (!commands.AskParagraph(doc, &shown, IndentWidthLimit(doc), apply)) return;
+  state.format = shown;
+  ApplyAndRebuild(doc, shell::kApplyParagraph, commands);
+  if (Host()) Host()->FlagTextRuler();
 }
 
 }  // namespace
@@ -109,6 +144,10 @@ bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommand
     bool selection = EditedText(doc) != nullptr || commands.LayoutObjectsSelected(doc);
     uint16_t code = shell::ApplyStyleCommand(state, number, selection);
     ApplyAndRebuild(doc, code, commands);
+    return true;
+  }
+  if (number == 0xC045) {
+    ParagraphCommand(doc, commands);
     return true;
   }
   if (uint16_t code = shell::ApplyParagraphCommand(state, number)) {

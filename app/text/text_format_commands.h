@@ -7,6 +7,7 @@
 // selected, only to the current format that new text takes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "field_text_host.h"
@@ -26,6 +27,9 @@ class TextFormatCommandHost {
   // Sends a format code to the selected layout objects.
   virtual void ApplyFormatCommand(shell::DocRecord* doc, uint16_t code) {}
   virtual void RebuildMenuBar(shell::DocRecord* doc) {}
+  // Has the window drawn again once it can: a format applied while a
+  // dialog is open shows at once.
+  virtual void RedrawWindow(shell::DocRecord* doc) {}
   // The colour of palette item n (0xA300 + n) and the font named by font
   // menu item n (0xA600 + n), with its system font number (-1: none).
   virtual uint32_t PaletteColour(int item) { return 0; }
@@ -37,6 +41,19 @@ class TextFormatCommandHost {
   virtual void SetCustomSizeItem(const std::string& text) {}
   // The font size dialog on the item's text; true with the new text on OK.
   virtual bool AskOtherSize(std::string* text) { return false; }
+  // The paragraph dialog over the format's paragraph style and flags, its
+  // indents held within widthLimit points; true on OK. While text is being
+  // edited, apply puts the values shown onto the text at once (the dialog's
+  // Apply button) and undo takes back what was applied; otherwise both are
+  // empty.
+  struct ParagraphApply {
+    std::function<void(const shell::TextFormat&)> apply;
+    std::function<void()> undo;
+  };
+  virtual bool AskParagraph(shell::DocRecord* doc, shell::TextFormat* format, double widthLimit,
+                            const ParagraphApply& apply) {
+    return false;
+  }
 };
 
 void ApplyTextFormat(shell::DocRecord* doc, uint16_t code, TextFormatCommandHost& commands);
@@ -44,7 +61,7 @@ void SetTextSize(shell::DocRecord* doc, int16_t size, TextFormatCommandHost& com
 void SetTextFontByName(shell::DocRecord* doc, const std::string& name, TextFormatCommandHost& commands);
 void SetTextColour(shell::DocRecord* doc, uint32_t rgb, TextFormatCommandHost& commands);
 // Performs a text format command number; false for numbers it does not take
-// (dialogs: paragraph, font menu, colour).
+// (dialogs: font menu, colour).
 bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommandHost& commands);
 
 }  // namespace tabulo::fieldtext

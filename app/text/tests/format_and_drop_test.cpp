@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "memory_host.h"
+#include "paragraph_rules.h"
+#include "qte_record.h"
 #include "scraps.h"
 #include "text_drop.h"
 #include "text_format_commands.h"
@@ -19,6 +21,7 @@ class RecordingCommands : public TextFormatCommandHost {
     calls.push_back("layout " + std::to_string(code));
   }
   void RebuildMenuBar(shell::DocRecord*) override { calls.push_back("menu bar"); }
+  void RedrawWindow(shell::DocRecord*) override { calls.push_back("redraw"); }
   bool LayoutObjectsSelected(shell::DocRecord*) override { return objectsSelected; }
   uint32_t PaletteColour(int item) override { return 0x0000FFu * static_cast<uint32_t>(item == 3); }
   std::string FontMenuItem(int item) override { return item == 1 ? "Courier" : "Nowhere"; }
@@ -34,6 +37,20 @@ class RecordingCommands : public TextFormatCommandHost {
     calls.push_back("ask " + *text);
     if (confirmSize) *text = typedSize;
     return confirmSize;
+  }
+  // The paragraph dialog: the limit it was given, the values it stores,
+  // whether it presses Apply first and how it ends.
+  double paragraphLimit = 0;
+  ParagraphValues paragraph;
+  bool pressApply = false, paragraphOK = true;
+  bool AskParagraph(shell::DocRecord*, shell::TextFormat* format, double widthLimit,
+                    const ParagraphApply& apply) override {
+    calls.push_back(apply.apply ? "paragraph with apply" : "paragraph");
+    paragraphLimit = widthLimit;
+    StoreParagraph(paragraph, kDocInches, reinterpret_cast<XParaStyle*>(format->paraStyle), &format->flags);
+    if (pressApply && apply.apply) apply.apply(*format);
+    if (!paragraphOK && pressApply && apply.undo) apply.undo();
+    return paragraphOK;
   }
 };
 
@@ -142,7 +159,57 @@ TEST_F(FormatCommandsTest, LayoutObjectsGetTheCodeAndFontsAndColoursComeFromThei
   EXPECT_EQ(4, shell::CurrentTextFormat().format.font);  // system font 24 in the table
   ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xA602, commands_));  // no such font: nothing
   EXPECT_EQ((std::vector<std::string>{"layout 16", "menu bar", "layout 18", "layout 21", "layout 12"}), commands_.calls);
-  EXPECT_FALSE(TextFormatCommand(&host_.doc, 0xC045, commands_));  // the paragraph dialog is layout mode's
+  EXPECT_FALSE(TextFormatCommand(&host_.doc, 0xD40C, commands_));  // the colour dialog is the program's
+}
+
+TEST_F(FormatCommandsTest, OtherSpacingRunsTheParagraphDialogOnTheSelectionsParagraph) {
+  Load("one line of text");
+  QTESetSelect(0, 3, Record());
+  XParaStyle para;
+  uint16_t mask = 0xFFFF;
+
+  // OK: the whole paragraph goes onto the text, as one format change.
+  commands_.paragraph.alignmentButton = 1;
+  commands_.paragraph.left = 0.5;
+  commands_.paragraph.first = -0.25;
+  commands_.paragraph.spacing[kSpacingBefore] = 6;
+  commands_.paragraph.unit[kSpacingBefore] = kUnitPoints;
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC045, commands_));
+  const double width = shell::ScaleFromScreen(host_.scale, Record()->view.right - Record()->view.left);
+  EXPECT_DOUBLE_EQ(width, commands_.paragraphLimit);
+  EXPECT_EQ(1, QTEGetJust(Record()));
+  QTEContinuousParaStyle(&mask, &para, Record());
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 36), para.sub.leftMargin >> 16);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, -18), para.sub.firstIndent >> 16);
+  EXPECT_EQ(shell::kAlignCentre | shell::kSpacingSingle | shell::kCustomParagraph,
+            shell::CurrentTextFormat().format.flags & 0x3F);
+  EXPECT_EQ(kUndoFormat, host_.doc.undoKind);
+  UndoCommand(&host_.doc);
+  EXPECT_EQ(0, QTEGetJust(Record()));
+
+  // Apply, then Cancel: what was applied is taken back.
+  commands_.paragraph.alignmentButton = 2;
+  commands_.pressApply = true;
+  commands_.paragraphOK = false;
+  commands_.calls.clear();
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC045, commands_));
+  EXPECT_EQ(0, QTEGetJust(Record()));
+  // Each of Apply and its undoing shows at once.
+  EXPECT_EQ((std::vector<std::string>{"paragraph with apply", "menu bar", "redraw", "redraw"}), commands_.calls);
+  commands_.paragraphOK = true;  // Apply, then OK
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC045, commands_));
+  EXPECT_EQ(-1, QTEGetJust(Record()));
+
+  // Nothing edited: the dialog has no Apply and the widest text as its limit.
+  host_.active.record = nullptr;
+  host_.active.editingKind = 0;
+  commands_.paragraph.alignmentButton = 3;
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC045, commands_));
+  EXPECT_DOUBLE_EQ(32767, commands_.paragraphLimit);
+  EXPECT_EQ(0, shell::CurrentTextFormat().format.flags & shell::kAlignmentBits);
+  ASSERT_GE(commands_.calls.size(), 2u);
+  EXPECT_EQ((std::vector<std::string>{"paragraph", "menu bar"}),
+            std::vector<std::string>(commands_.calls.end() - 2, commands_.calls.end()));
 }
 
 using TextDropTest = FieldTextFixture;

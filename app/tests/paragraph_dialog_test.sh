@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# Format > Line Spacing > Other... on a browse window's active field, under
+# Wine on the display, driven with xdotool and waiting on the program's trace
+# (TABULO_EVENT_LOG). The Customer field of a copy of the sample is entered
+# and the paragraph dialog run on it four times:
+#  1. a left indent of 0.5 inch: the text's ink moves right by 36 pixels;
+#  2. a first line hanging 1 inch left of that indent: alert 3602, read with
+#     tesseract, and the dialog stays open; Escape changes nothing;
+#  3. right alignment with a right indent of 0.25 inch, and the line spacing's
+#     unit changed to points (its 1 line shown as 16 points);
+#  4. the right indent cleared with Apply: the ink moves right by 18 pixels at
+#     once, and Escape takes the change back.
+# Each time the Format menu opens, the menu bar's dump (TABULO_MENU_DUMP)
+# shows the radio marks of the alignment, line spacing and size items of the
+# format read from the field's text.
+# Committed with Enter, the paragraph style stored with the value is read by
+# Python from `tqdb getfile` with struct: indents, spacing, unit, alignment.
+# usage: paragraph_dialog_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=paragraph_dialog_test
+source "$here/browse_helpers.sh"
+
+# The Customer field lies at 60 120 80 400 in layout points (pixels at 100%).
+field_top=60 field_left=120 field_bottom=80 field_right=400
+# The box around the dark pixels inside the field's border: "left right"
+# relative to the field, or nothing when none shows.
+ink_columns() {
+  import -window root "$work/screen.png" 2>/dev/null || return 1
+  convert "$work/screen.png" \
+    -crop "$((field_right - field_left - 4))x$((field_bottom - field_top - 4))+$((x + field_left + 2))+$((y + field_top + 2))" \
+    +repage -colorspace Gray -threshold 50% -negate -format '%@' info:- 2>/dev/null |
+    awk -F'[x+]' '$1 > 0 { print $3 + 2, $3 + 2 + $1 - 1 }'
+}
+# Waits until the ink's column $1 (1 left, 2 right) is $2, within a pixel
+# for rounding; the columns last seen are in $seen.
+seen=""
+wait_ink() {
+  for _ in $(seq 50); do
+    seen=$(ink_columns)
+    local at
+    at=$(echo "$seen" | cut -d' ' -f"$1")
+    [ -n "$at" ] && [ $((at - $2)) -ge -1 ] && [ $((at - $2)) -le 1 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+dump=$work/menus.txt
+export TABULO_MENU_DUMP
+TABULO_MENU_DUMP=$(winpath "$dump")
+# The marks of the items numbered $@ in the last dump of an opened menu:
+# "number+mark" each ("R" radio, "C" check, "-" none).
+item_marks() {
+  python3 - "$dump" "$@" <<'PY'
+import sys
+blocks = [b for b in open(sys.argv[1]).read().split("\nbar ") if b.split("\n", 1)[0].endswith(" opened")]
+wanted, marks = sys.argv[2:], {}
+for line in (blocks[-1].splitlines()[1:] if blocks else []):
+    parts = line.split()
+    if len(parts) >= 4 and parts[1] in wanted:
+        marks[parts[1]] = parts[3]
+print(" ".join(n + marks.get(n, "?") for n in wanted))
+PY
+}
+# Align Text (left, centre, right, full), Line Spacing (single, double,
+# other) and the size 12 the sample's fields have.
+marked_items="49212 49213 49214 49215 49219 49220 49221 49188"
+paragraph_runs=0
+marks=""
+paragraph_dialog() {
+  open_popup alt+o || fail "the Format menu did not open"
+  marks=$(item_marks $marked_items)
+  open_popup p || fail "the Line Spacing submenu did not open"
+  xdotool key o
+  paragraph_runs=$((paragraph_runs + 1))
+  wait_count '^paragraph-dialog open ' "$paragraph_runs" || fail "Line Spacing > Other... did not open the paragraph dialog"
+  dialog=$(wait_window '^Paragraph$' "$pid") || fail "no Paragraph window showed"
+  # Out of the field's way, so that Apply's result can be seen.
+  xdotool windowmove --sync "$dialog" 520 300 2>/dev/null
+}
+# Types $2 into the edit its label's key $1 reaches, over the edit's text.
+type_into() {
+  xdotool key --clearmodifiers "$1" Home shift+End
+  xdotool type --delay 60 -- "$2"
+}
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+cp "$sample" "$work/Paragraph.TQ5" || fail "no sample database"
+customer=$(tqdb records "$(winpath "$work/Paragraph.TQ5")" | grep -A3 '^record 1 ' | grep '^  Customer = ')
+customer=${customer#  Customer = }
+[ -n "$customer" ] || fail "the sample's first record has no Customer"
+: >"$log"
+"$wine_run" "$program" "$(winpath "$work/Paragraph.TQ5")" &
+pid=$!
+read -r x y _ _ < <(wait_line '^browse drawn record 1 ' | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }') ||
+  fail "the sample was not drawn"
+click $((x + 200)) $((y + 70))
+wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the Customer field was not entered"
+# The caret stands in the text or at one of its ends, so the ink's box is
+# the text's.
+for _ in $(seq 30); do
+  seen=$(ink_columns)
+  [ -n "$seen" ] && break
+  sleep 0.1
+done
+read -r left0 right0 <<<"$seen"
+[ -n "${left0:-}" ] || fail "no text shows in the Customer field"
+
+# 1. A left indent of half an inch: 36 pixels at 100%.
+paragraph_dialog
+wait_line '^paragraph-dialog open ' |
+  grep -qE '^paragraph-dialog open unit 0 limit [0-9]+\.[0-9]{2} alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.00/0$' ||
+  fail "the dialog did not show the field's default paragraph: $(wait_line '^paragraph-dialog open ')"
+type_into alt+f 0.5
+xdotool key --clearmodifiers Return
+wait_count '^paragraph-dialog ok ' 1 || fail "OK did not close the dialog"
+wait_count '^browse text command text-format done ' 1 || fail "the paragraph did not reach the field"
+# Left alignment, single spacing and an indent: a custom paragraph.
+[ "$(wait_line '^paragraph-dialog ok ')" = "paragraph-dialog ok flags 0x0029" ] ||
+  fail "OK gave other format flags: $(wait_line '^paragraph-dialog ok ')"
+wait_ink 1 $((left0 + 36)) || fail "the text did not move right by half an inch ($left0 $right0 before, $seen now)"
+read -r left1 right1 <<<"$seen"
+
+# 2. A first line hanging further left than the left indent is refused.
+paragraph_dialog
+[ "$marks" = "49212R 49213- 49214- 49215- 49219R 49220- 49221- 49188R" ] ||
+  fail "the Format menu's marks are not those of a left, single-spaced 12 point text: $marks"
+wait_line '^paragraph-dialog open ' | grep -q ' left 0.50 first 0.00 ' ||
+  fail "the dialog did not show the indent given: $(wait_line '^paragraph-dialog open ')"
+type_into alt+i -1
+xdotool key --clearmodifiers Return
+wait_line '^paragraph-dialog refused 3602$' >/dev/null || fail "the hanging first line was not refused with 3602"
+alert=""
+for _ in $(seq 30); do
+  import -window root "$work/screen.png" 2>/dev/null
+  alert=$(convert "$work/screen.png" -colorspace Gray -resize 200% "$work/big.png" &&
+    tesseract "$work/big.png" - --psm 3 2>/dev/null | tr '\n' ' ')
+  case "$alert" in *"first line cannot start left"*) break ;; esac
+  sleep 0.2
+done
+case "$alert" in
+  *"first line cannot start left"*) ;;
+  *) fail "tesseract did not read alert 3602's text: $alert" ;;
+esac
+xdotool key --clearmodifiers Return
+dialog_focused() {
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = Paragraph ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+dialog_focused || fail "the alert did not give the focus back to the dialog, still open"
+xdotool key --clearmodifiers Escape
+wait_line '^paragraph-dialog cancel applied 0$' >/dev/null || fail "Escape did not cancel the dialog"
+wait_ink 1 "$left1" && wait_ink 2 "$right1" || fail "the cancelled dialog moved the text ($left1 $right1 before, $seen now)"
+
+# 3. Right alignment and a quarter-inch right indent; the line spacing in
+# points shows its line as 16 points.
+paragraph_dialog
+xdotool key --clearmodifiers alt+r
+type_into alt+g 0.25
+xdotool key --clearmodifiers alt+n Tab Down
+wait_line '^paragraph-dialog unit 0 is 1 value 16.00$' >/dev/null ||
+  fail "the line spacing was not shown as 16 points: $(wait_line '^paragraph-dialog unit ')"
+xdotool key --clearmodifiers Return
+wait_count '^paragraph-dialog ok ' 2 || fail "OK did not close the dialog"
+# Right alignment, other spacing, a custom paragraph.
+[ "$(wait_line '^paragraph-dialog ok ')" = "paragraph-dialog ok flags 0x0024" ] ||
+  fail "OK gave other format flags: $(wait_line '^paragraph-dialog ok ')"
+# The caret blinks after the text's end: the text's left edge tells where
+# it stands.
+for _ in $(seq 50); do
+  read -r left3 _ <<<"$(ink_columns)"
+  [ -n "${left3:-}" ] && [ "$left3" -gt $((left1 + 36)) ] && break
+  sleep 0.1
+done
+[ -n "${left3:-}" ] && [ "$left3" -gt $((left1 + 36)) ] ||
+  fail "right alignment did not move the text right ($left1 before, ${left3:-none} now)"
+
+# 4. Apply puts the cleared right indent on the text while the dialog is
+# open; Escape takes it back.
+paragraph_dialog
+[ "$marks" = "49212- 49213- 49214R 49215- 49219- 49220- 49221R 49188R" ] ||
+  fail "the Format menu's marks are not those of a right-aligned text in other spacing: $marks"
+wait_line '^paragraph-dialog open ' | grep -q ' alignment 2 left 0.50 first 0.00 right 0.25 line 16.00/1$' ||
+  fail "the dialog did not show the paragraph given: $(wait_line '^paragraph-dialog open ')"
+type_into alt+g 0
+xdotool key --clearmodifiers alt+p
+wait_line '^paragraph-dialog applied ' >/dev/null || fail "Apply was not done"
+wait_ink 1 $((left3 + 18)) || fail "Apply did not move the text right by a quarter inch ($left3 before, $seen now)"
+xdotool key --clearmodifiers Escape
+wait_line '^paragraph-dialog cancel applied 1$' >/dev/null || fail "Escape did not cancel the applied dialog"
+wait_ink 1 "$left3" || fail "Escape did not take back what Apply did ($left3 before, $seen now)"
+
+xdotool key --clearmodifiers KP_Enter
+wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
+open_popup alt+f || fail "the File menu did not open"
+xdotool key x
+wait_end || fail "File > Exit did not end the program"
+
+# The stored paragraph: Python reads the value's paragraph styles.
+file=$(winpath "$work/Paragraph.TQ5")
+tqdb walk "$file" >"$work/walk.txt" || fail "tqdb walk failed"
+value_key=$(python3 - "$work/walk.txt" "$customer" <<'PY'
+import sys
+walk, text = sys.argv[1], sys.argv[2].encode()
+entries = dict(line.split(" ", 1) if " " in line else (line, "") for line in open(walk).read().splitlines())
+keys = [k[: -len("/01")] for k, v in entries.items() if k.endswith("/01") and bytes.fromhex(v) == text]
+styled = [k for k in keys if any(e.startswith(k + "/FF01") for e in entries)]
+print(styled[0] if len(styled) == 1 else "")
+PY
+)
+[ -n "$value_key" ] || fail "no value holding the Customer text has paragraph styles"
+descriptor=$(grep "^$value_key/FF00/00 " "$work/walk.txt" | cut -d' ' -f2)
+tqdb getfile "$file" "$value_key/FF01" "$(winpath "$work/para.bin")" || fail "tqdb did not give the paragraph styles"
+python3 - "$work/para.bin" "$descriptor" <<'PY' || fail "the stored paragraph is not the one given"
+import struct, sys
+data, descriptor = open(sys.argv[1], "rb").read(), bytes.fromhex(sys.argv[2])
+count, tabs = struct.unpack_from(">hh", data, 0)
+assert count >= 1 and tabs == 0, (count, tabs)
+start, left, first, right, line, before, after, alignment, units, stops = struct.unpack_from(">iiiiiiihHh", data, 4)
+one = 1 << 16
+assert start == 0, start
+# Half an inch left, a quarter inch right, in 16.16 points; the first line
+# as it was; 16 points of line spacing in points (unit 1).
+assert (left, first, right) == (36 * one, 0, 18 * one), (left / one, first / one, right / one)
+assert (line, units & 0xF) == (16 * one, 1), (line / one, units)
+assert (before, after, units >> 4) == (0, 0, 0), (before, after, units)
+assert alignment == -1 and stops == 0, (alignment, stops)
+# The descriptor marks paragraph styles that differ from the field's.
+assert descriptor[1] == 0xFF, descriptor.hex()
+PY
+echo "paragraph_dialog_test: passed"
