@@ -178,6 +178,10 @@ bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_st
 
 }  // namespace
 
+std::string ProposeFileName(const std::string& path, int suffixItem) { return ProposeName(path, suffixItem); }
+
+bool AskSaveFileName(const std::string& title, std::string* path) { return RunFileDialog(true, title, path); }
+
 shell::DocRecord* OpenDocumentAt(const std::string& path) {
   ShellState* state = Shell();
   if (state == nullptr || !state->windowTable) return nullptr;

@@ -17,6 +17,15 @@ bool SaveACopyCommand(shell::DocRecord* document);
 // runs the recovery passes; the report or the error is shown.
 void RecoverCommand();
 
+// `path`'s name with item `suffixItem` of string list 1017 added, made
+// unique in its folder; the whole path.
+std::string ProposeFileName(const std::string& path, int suffixItem);
+
+// The system's save dialog for a database file over the main window:
+// `path` holds the proposal (folder and name) and gets the choice; false
+// when cancelled.
+bool AskSaveFileName(const std::string& title, std::string* path);
+
 // The open document whose file is at `path`, or null.
 shell::DocRecord* OpenDocumentAt(const std::string& path);
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "alert_wiring.h"
+#include "convert/overlong_field_names.h"
+#include "convert_wiring.h"
 #include "doc_window_drawing.h"
 #include "document_address.h"
 #include "document_seams.h"
@@ -546,6 +548,26 @@ class WindowsOpenHost : public documents::OpenHost {
     LogEvent("open-progress %d %s %s", int(dialogId), documents::FileSpecName(fSpec).c_str(), fRemote.nodeName.c_str());
   }
   void CloseOpenDialogs() override { fDialogs.CloseAll(); }
+  // Files of the two earlier releases are converted into a new file, which
+  // the open then opens in their place.
+  bool ConversionAvailable() override { return true; }
+  bool HasOverlongFieldNames() override { return documents::convert::HasOverlongFieldNames(fSlot); }
+  std::string DisplayName() override { return documents::FileSpecName(fSpec); }
+  int16_t ConvertOldFile(documents::VersionClass versionClass) override {
+    QVFS spec = fSpec;
+    int16_t result = ConvertOldFileInProgram(&spec, versionClass);
+    if (result != 0) return result;
+    fPath = documents::GetFileSpecPath(spec);
+    fSpec = spec;
+    return 0;
+  }
+  void SetShared(bool shared) override {
+    if (shared) record->docFlags |= shell::kDocShared;
+  }
+  int16_t ConvertOldContent(documents::VersionClass versionClass) override {
+    return ConvertOldContentInProgram(&record->core, fSlot, documents::FileSpecName(fSpec), versionClass,
+                                      (record->docFlags & shell::kDocShared) != 0);
+  }
   void ShowWindow(uint8_t mode) override {
     // An ordinary open ends with its window in front, also when a dialog
     // that closed meanwhile gave the activation back to another window.

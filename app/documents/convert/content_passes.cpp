@@ -11,6 +11,7 @@
 #include "old_field_records.h"
 #include "old_file_refs.h"
 #include "old_script_steps.h"
+#include "storage_engine.h"
 #include "store_entries.h"
 #include "store_key.h"
 #include "values/big_values.h"
@@ -76,6 +77,10 @@ void PutValue(int16_t node, const uint8_t* key, const std::string& value) {
 
 void Advance(const ContentContext& context) {
   if (context.advance) context.advance();
+}
+
+void Stage(const ContentContext& context, int stage) {
+  if (context.stage) context.stage(stage);
 }
 
 // Fields: definitions and option records; lookups whose option flag is clear go.
@@ -298,10 +303,15 @@ int32_t CountVersion2Entries(int16_t slot) {
 int16_t ConvertVersion2Content(const ContentContext& context) {
   core::StorePutKey(context.slot, kConversionMarkerKey);
   core::FieldDocument document{context.slot, context.slot, context.language, context.codeSet, false, false};
+  Stage(context, kStageFields);
   ConvertFields(context, &document);
   ConvertFormulas(context, &document);
+  Stage(context, kStageLayouts);
   ConvertLayouts(context, &document);
+  Stage(context, kStageScripts);
   ConvertScripts(context);
+  Stage(context, kStageFlush);
+  core::StoreFlushAll();
   return 0;
 }
 

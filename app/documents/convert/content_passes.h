@@ -33,7 +33,12 @@ struct ContentContext {
   std::function<bool(const std::string& text, std::string* code)> compile;
   ObjectPalette palette;
   std::function<void()> advance;  // one entry visited
+  // The release before last's driver names each stage as it begins: 3
+  // fields, 5 layouts, 9 scripts, 6 the files flushed.
+  std::function<void(int stage)> stage;
 };
+
+enum ConversionStage : int { kStageFields = 3, kStageLayouts = 5, kStageScripts = 9, kStageFlush = 6 };
 
 // The passes in order; 0 (failures of single records leave them as they are).
 int16_t ConvertOldFileContent(const ContentContext& context, VersionClass versionClass);

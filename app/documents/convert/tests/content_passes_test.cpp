@@ -149,8 +149,16 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
                                engine::testing::Version2Step(1, 0x200, self)};
   for (uint16_t i = 0; i < 3; ++i) content.Put({Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(i)}, steps[i]);
   int16_t slot = ConvertAndOpen(content, "Old");
-  ASSERT_EQ(ConvertOldFileContent(Context(slot), kVersionPreviousButOne), 0);
+  ContentContext context = Context(slot);
+  // Each stage is named as it begins, with the entries visited before it.
+  std::vector<std::pair<int, int>> stages;
+  context.stage = [&](int stage) { stages.emplace_back(stage, visited_); };
+  ASSERT_EQ(ConvertOldFileContent(context, kVersionPreviousButOne), 0);
   EXPECT_EQ(visited_, 3 * 2 + 1 + 1);
+  // The bar's end counts three walks of the fields; two visit them yet.
+  EXPECT_EQ(CountVersion2Entries(slot), visited_ + 3);
+  EXPECT_EQ(stages, (std::vector<std::pair<int, int>>{{kStageFields, 0}, {kStageLayouts, 6}, {kStageScripts, 7},
+                                                      {kStageFlush, 8}}));
   EXPECT_EQ(Value(slot, {"\xFF\xFE"}), "");
   // Definitions: the type byte and the option record; the layout raised
   // Amount's repetitions from 2 to 5.
