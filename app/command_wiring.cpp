@@ -272,7 +272,10 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::ReplaceFieldContents: return ReplaceFieldContentsCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::DefineFieldsDialog: return DefineFieldsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::CutCommand: return EditField(doc, browse::EditCommand::Cut);
-    case Seam::CopyCommand:  // a: Shift held, every record of the found set when no field is edited
+    case Seam::CopyCommand:  // a: Shift held, every record of the found set; b: records as text in any case
+      if (call.b != 0)
+        return EditField(doc, call.a != 0 ? browse::EditCommand::CopyAllRecordsAsText
+                                          : browse::EditCommand::CopyRecordsAsText);
       return EditField(doc, call.a != 0 ? browse::EditCommand::CopyAllRecords : browse::EditCommand::Copy);
     case Seam::PasteCommand:
       return EditField(doc, call.a != 0 ? browse::EditCommand::PastePlain : browse::EditCommand::Paste);

@@ -6,6 +6,7 @@
 #include "core/xcore.h"
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
+#include "fields/field_options.h"
 #include "portal_values.h"
 #include "records/related_record_set.h"
 #include "record_state.h"
@@ -202,7 +203,7 @@ bool CoreFieldStore::LeavesDatesAsTyped(const layout::LayoutObjectRecord& object
   if (set_ == nullptr) return false;
   core::FieldRef reference;
   if (!core::FieldRefMake(set_->document, nullptr, object.tail.field.fieldKey, &reference)) return false;
-  return (reference.definition.optionFlags & 0x40) != 0;
+  return (reference.definition.optionFlags & core::kKeepDatesAsTypedOption) != 0;
 }
 
 }  // namespace tabulo::browse

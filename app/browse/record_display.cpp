@@ -58,6 +58,42 @@ void RecordDisplay::ScrollPixelsH(int delta, int contentPixels, const DrawPass& 
   scrollH_ = std::clamp(scrollH_ + delta, 0, ScrollLimitH(contentPixels, pass));
 }
 
+ScrollDeltas DeltasIntoView(const PixelRect& r, const PixelRect& visible, bool partialOk, int margin) {
+  ScrollDeltas d;
+  if (r.Empty()) return d;
+  bool meets = !Intersect(r, visible).Empty();
+  bool inside = r.left >= visible.left && r.right <= visible.right && r.top >= visible.top && r.bottom <= visible.bottom;
+  if (meets && (partialOk || inside)) return d;
+  int width = r.right - r.left, height = r.bottom - r.top;
+  if (width > visible.right - visible.left) {
+    // Wider than the view: its left edge comes in, or its right one, or it covers the view already.
+    d.h = visible.left < r.left ? r.left - visible.left : r.right < visible.right ? r.right - visible.right : 0;
+  } else {
+    d.h = r.left < visible.left ? r.left - visible.left - margin : r.right > visible.right ? margin + r.right - visible.right : 0;
+  }
+  if (height > visible.bottom - visible.top) {
+    if (visible.top >= r.top) d.v = r.bottom < visible.bottom ? r.bottom - visible.bottom : 0;
+    else d.v = r.top - visible.top;
+  } else {
+    d.v = r.top < visible.top ? r.top - visible.top : r.bottom > visible.bottom ? r.bottom - visible.bottom : 0;
+  }
+  return d;
+}
+
+ScrollDeltas RecordDisplay::ScrollRectIntoView(const PixelRect& r, bool partialOk, int width, int height,
+                                               const DrawPass& pass) {
+  ScrollDeltas wanted = DeltasIntoView(r, PixelRect{0, 0, height, width}, partialOk, Scale(pass, 20));
+  ScrollDeltas done;
+  int h = scrollH_, v = scrollV_;
+  ScrollPixelsH(wanted.h, width, pass);
+  done.h = scrollH_ - h;
+  if (!ListView()) {
+    ScrollPixels(wanted.v, height, pass);
+    done.v = scrollV_ - v;
+  }
+  return done;
+}
+
 void RecordDisplay::ScrollRecordIntoView(int contentPixels, const DrawPass& pass) {
   if (!ListView()) return;
   int rows = VisibleRows(contentPixels, pass);

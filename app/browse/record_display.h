@@ -13,6 +13,17 @@ namespace tabulo::browse {
 
 constexpr int kMarkerWidth = 5;  // pixels of the marker band left of the current record's row
 
+// How far (pixels) the content must scroll across and down to show `r` in
+// the visible rectangle `visible` (both in content pixels): nothing when r is
+// empty, or meets the visible rectangle and either `partialOk` or r lies
+// wholly inside it. A rectangle that fits is brought in with `margin` pixels
+// beside it across (none down); one wider or taller than the view is shown
+// from its left or top edge, or kept where it covers the view.
+struct ScrollDeltas {
+  int h = 0, v = 0;
+};
+ScrollDeltas DeltasIntoView(const PixelRect& r, const PixelRect& visible, bool partialOk, int margin);
+
 class RecordDisplay {
  public:
   RecordDisplay(layout::WindowLayout& layout, RecordState& records) : layout_(layout), records_(records) {}
@@ -44,6 +55,10 @@ class RecordDisplay {
   int scrollH() const { return scrollH_; }
   void ScrollPixelsH(int delta, int contentPixels, const DrawPass& pass);
   int ScrollLimitH(int contentPixels, const DrawPass& pass) const;
+  // Scrolls so that `r` (content pixels of a content `width` x `height`)
+  // shows, with 20 points beside it across; list view scrolls only across
+  // (its rows follow the current record). The deltas scrolled.
+  ScrollDeltas ScrollRectIntoView(const PixelRect& r, bool partialOk, int width, int height, const DrawPass& pass);
 
  private:
   int Scale(const DrawPass& pass, int points) const;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <set>
 
+#include "fields/field_area.h"
+
 namespace tabulo::browse {
 namespace {
 
@@ -25,7 +27,7 @@ void AppendValue(std::string* out, const std::string& value, const RecordTextCha
 
 std::string RecordAsText(const layout::LayoutObjectRecord* records, int16_t count, FieldValues& values,
                          const FieldStyleSource& styleOf, const DocFormats& formats,
-                         const RecordTextCharacters& characters) {
+                         const RecordTextCharacters& characters, bool findRequest) {
   std::string out;
   std::set<std::string> seen;
   bool first = true;
@@ -38,11 +40,14 @@ std::string RecordAsText(const layout::LayoutObjectRecord* records, int16_t coun
     int shown = r.kind.field.repetitions < 0 ? -r.kind.field.repetitions : r.kind.field.repetitions;
     if (shown < 1) shown = 1;
     uint8_t style[layout::kStyleBufferSize];
-    bool styled = styleOf && styleOf(r, style);
+    bool styled = !findRequest && styleOf && styleOf(r, style);
+    uint8_t kind = r.kind.field.storageKind;
+    bool heldByRequests = kind != core::kSummaryField && kind != core::kGlobalField;
     for (int repetition = 1; repetition <= shown; ++repetition) {
       if (repetition > 1) out.push_back(characters.repetition);
       std::string text;
-      if (r.kind.field.dataType == 5 || !values.ValueText(r, repetition, &text)) continue;  // containers copy empty
+      if (r.kind.field.dataType == 5 || (findRequest && !heldByRequests) || !values.ValueText(r, repetition, &text))
+        continue;  // containers copy empty
       if (styled) FormatValueByType(&text, style, r.kind.field.dataType, true, formats);
       AppendValue(&out, text, characters);
     }

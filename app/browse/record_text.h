@@ -4,7 +4,9 @@
 // repetitions gives them all, joined by the repetition separator; a return
 // inside a value becomes the line break inside a value, a tab a space;
 // containers copy as empty values. Values are formatted as the layout shows
-// them when a style is given for the field.
+// them when a style is given for the field. A find request copies its
+// criteria as typed (unformatted), with no value for summary and global
+// fields, which requests do not hold.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -30,6 +32,7 @@ using FieldStyleSource = std::function<bool(const layout::LayoutObjectRecord& ob
 
 std::string RecordAsText(const layout::LayoutObjectRecord* records, int16_t count, FieldValues& values,
                          const FieldStyleSource& styleOf, const DocFormats& formats,
-                         const RecordTextCharacters& characters = RecordTextCharacters());
+                         const RecordTextCharacters& characters = RecordTextCharacters(),
+                         bool findRequest = false);
 
 }  // namespace tabulo::browse

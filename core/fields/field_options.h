@@ -35,6 +35,7 @@ enum : uint16_t {
   kAutoEnterLastRecordOption = 0x0010,
   kEvaluationOption = 0x0020,
   kLookupOption = 0x0400,
+  kKeepDatesAsTypedOption = 0x0040,  // optionFlags: a date is stored as typed, not in the file's format
   kStrictTypeValidation = 0x0040,
   kRangeValidation = 0x0080,
 };

@@ -40,6 +40,16 @@ LayoutObjectRecord Field(uint8_t field, int16_t repetitions = 1, uint8_t dataTyp
   return r;
 }
 
+// The layout's number format (flags 0x000A, 2 decimals, as the sample's Amount).
+bool TwoDecimalPlaces(const LayoutObjectRecord&, uint8_t* style) {
+  std::memset(style, 0, layout::kStyleBufferSize);
+  uint16_t flags = 0x000A;
+  int16_t decimals = 2;
+  std::memcpy(style + 18, &flags, 2);
+  std::memcpy(style + 36, &decimals, 2);
+  return true;
+}
+
 TEST(RecordTextTest, FieldsOfTheLayoutAsOneLine) {
   MapValues values;
   values.values = {{{1, 1}, "a"},        {{2, 1}, "line1\rline2"}, {{3, 1}, "tab\there"},
@@ -72,15 +82,25 @@ TEST(RecordTextTest, StyledNumbersAreFormattedAsShown) {
   // Without a style the value is copied as stored.
   EXPECT_EQ(RecordAsText(records.data(), 1, values, nullptr, formats), "1234.5");
   // The layout's number format (flags 0x000A, 2 decimals, as the sample's Amount) writes it as shown.
-  FieldStyleSource twoPlaces = [](const LayoutObjectRecord&, uint8_t* style) {
-    std::memset(style, 0, layout::kStyleBufferSize);
-    uint16_t flags = 0x000A;
-    int16_t decimals = 2;
-    std::memcpy(style + 18, &flags, 2);
-    std::memcpy(style + 36, &decimals, 2);
-    return true;
-  };
+  FieldStyleSource twoPlaces = TwoDecimalPlaces;
   EXPECT_EQ(RecordAsText(records.data(), 1, values, twoPlaces, formats), "1,234.50");
+}
+
+TEST(RecordTextTest, FindRequestsCopyTheirCriteriaAsTyped) {
+  MapValues values;
+  values.values = {{{1, 1}, ">1000"}, {{2, 1}, "3/4/99"}, {{3, 1}, "sum"}, {{4, 1}, "EUR"}, {{5, 1}, "Ada"}};
+  LayoutObjectRecord summary = Field(3, 1, 2), global = Field(4);
+  summary.kind.field.storageKind = 3;
+  global.kind.field.storageKind = 5;
+  std::vector<LayoutObjectRecord> records = {Field(1, 1, 2), Field(2, 1, 3), summary, global, Field(5)};
+  FieldStyleSource twoPlaces = TwoDecimalPlaces;
+  DocFormats formats;
+  // A request: the criteria unformatted, nothing for the summary and the global.
+  EXPECT_EQ(RecordAsText(records.data(), 5, values, twoPlaces, formats, RecordTextCharacters(), true),
+            ">1000\t3/4/99\t\t\tAda");
+  // A record: the summary and the global have their values.
+  std::vector<LayoutObjectRecord> plain = {summary, global, Field(5)};
+  EXPECT_EQ(RecordAsText(plain.data(), 3, values, nullptr, formats), "sum\tEUR\tAda");
 }
 
 }  // namespace

@@ -435,6 +435,24 @@ bool EnterField(BrowseWindow& w, int16_t index, int repetition, const PixelRect&
   return true;
 }
 
+// Before a field is entered, the window scrolls so that its frame shows
+// (across with 20 points beside it, down in form view; list view keeps its
+// rows): a field the content is not wide enough to show with that margin
+// need only show in part. The frame, and a click point when given, move with
+// the content.
+void BringFrameIntoView(BrowseWindow& w, shell::DocRecord* doc, PixelRect* frame, int* h = nullptr, int* v = nullptr) {
+  DrawPass pass = PassOf(doc);
+  PixelRect content = ContentOf(doc);
+  int width = content.right - content.left, height = content.bottom - content.top;
+  bool partialOk = width < frame->right - frame->left + (20 * pass.zoom + 50) / 100;
+  ScrollDeltas d = w.display->ScrollRectIntoView(*frame, partialOk, width, height, pass);
+  if (d.h == 0 && d.v == 0) return;
+  *frame = PixelRect{frame->top - d.v, frame->left - d.h, frame->bottom - d.v, frame->right - d.h};
+  if (h != nullptr) *h -= d.h;
+  if (v != nullptr) *v -= d.v;
+  LogEvent("browse scrolled into view across %d down %d now %d %d", d.h, d.v, w.display->scrollH(), w.display->scrollV());
+}
+
 // A field reached by Tab: fields the user may change, not calculations or
 // summaries; in find mode the fields a request may hold a criterion for
 // (stored and calculated values, no pictures).
@@ -475,7 +493,8 @@ bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit) {
 
 // Copy with no field being edited: the current record, or every record of
 // the found set in the window's order, as text on the clipboard, one line a
-// record, its fields formatted as the layout shows them.
+// record, its fields formatted as the layout shows them. In find mode the
+// current find request, or every request, with its criteria as typed.
 bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
   layout::LayoutObjectRecord* records = nullptr;
   int16_t count = 0;
@@ -485,6 +504,7 @@ bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
     return layout::LoadObjectTextStyle(id, r, style);
   };
   RecordTextCharacters characters;
+  const bool requests = w.records.InFindRequests();
   std::string text;
   int32_t copied = 0;
   if (allRecords) {
@@ -493,12 +513,12 @@ bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
       if (row == nullptr) break;
       w.values->SetRecordSet(row);
       if (position > 1) text.push_back(characters.recordEnd);
-      text += RecordAsText(records, count, *w.values, styleOf, DrawPass().formats, characters);
+      text += RecordAsText(records, count, *w.values, styleOf, DrawPass().formats, characters, requests);
       ++copied;
     }
   } else {
     w.values->SetRecordSet(w.records.set());
-    text = RecordAsText(records, count, *w.values, styleOf, DrawPass().formats, characters);
+    text = RecordAsText(records, count, *w.values, styleOf, DrawPass().formats, characters, requests);
     copied = 1;
   }
   w.values->SetRecordSet(w.records.set());
@@ -506,10 +526,13 @@ bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
   XScrap::ZeroScrap();
   // As text for other programs too (mapped to the system's character set when asked for).
   bool done = XScrap::PutText(text.data(), int32_t(text.size())) == 1;
+  const char* what = done ? "done" : "refused";
   if (allRecords)
-    LogEvent("browse copy found set %d records %s length %d", int(copied), done ? "done" : "refused", int(text.size()));
+    LogEvent("browse copy %s %d %s %s length %d", requests ? "find requests" : "found set", int(copied),
+             requests ? "requests" : "records", what, int(text.size()));
   else
-    LogEvent("browse copy record %d %s length %d", w.records.Current(), done ? "done" : "refused", int(text.size()));
+    LogEvent("browse copy %s %d %s length %d", requests ? "request" : "record", w.records.Current(), what,
+             int(text.size()));
   return done;
 }
 
@@ -596,6 +619,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
       LogEvent("browse container %d repetition %d selected", index, repetition);
     }
   } else if (onField) {
+    BringFrameIntoView(*w, doc, &frame, &h, &v);
     if (EnterField(*w, index, repetition, frame, false, row)) {
       w->active->Click(h, v, modifiers);
       // A pop-up list field drops its list on entry.
@@ -849,14 +873,17 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
 
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind) {
   BrowseWindow* w = WindowFor(doc);
-  bool copyAll = command == EditCommand::CopyAllRecords;
-  if (copyAll) command = EditCommand::Copy;
+  bool copyAll = command == EditCommand::CopyAllRecords || command == EditCommand::CopyAllRecordsAsText;
+  // Copy Records as Text copies records whatever field or container is
+  // being edited (the window's records, or its find requests in find mode).
+  bool asText = command == EditCommand::CopyRecordsAsText || command == EditCommand::CopyAllRecordsAsText;
+  if (copyAll || asText) command = EditCommand::Copy;
+  if (w != nullptr && asText) return CopyRecordsAsText(*w, copyAll);
   if (w != nullptr && w->container >= 0 && !w->active->IsActive()) {
     if (command == EditCommand::Copy) return CopyContainerPicture(doc);
     if (command == EditCommand::Paste || command == EditCommand::PastePlain) return PasteContainerPicture(doc);
   }
-  if (w != nullptr && command == EditCommand::Copy && !w->active->IsActive() && doc->mode == shell::kBrowseMode)
-    return CopyRecordsAsText(*w, copyAll);
+  if (w != nullptr && command == EditCommand::Copy && !w->active->IsActive()) return CopyRecordsAsText(*w, copyAll);
   if (w == nullptr || w->editor == nullptr || !w->active->IsActive()) return false;
   bool done = InFieldPort(doc, [&] {
     switch (command) {
@@ -1012,9 +1039,10 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
     if (next.row > 0) BringRowIntoView(*w, records[stop.object].portalIndex, next.row);
     PixelRect reps[kMostRepetitions];
     int n = FieldRects(*w, doc, records[stop.object], reps, next.row);
-    if (stop.repetition <= n &&
-        EnterField(*w, stop.object, stop.repetition, reps[stop.repetition - 1], true, next.row))
-      break;
+    if (stop.repetition > n) continue;
+    PixelRect frame = reps[stop.repetition - 1];
+    BringFrameIntoView(*w, doc, &frame);
+    if (EnterField(*w, stop.object, stop.repetition, frame, true, next.row)) break;
   }
   Redraw(doc);
   return true;
@@ -1042,7 +1070,12 @@ bool BrowseReenterField(shell::DocRecord* doc, int16_t index, int repetition) {
   if (index < 0 || index >= count) return false;
   PixelRect reps[kMostRepetitions];
   int n = FieldRects(*w, doc, records[index], reps);
-  bool entered = repetition >= 1 && repetition <= n && EnterField(*w, index, repetition, reps[repetition - 1], true);
+  bool entered = false;
+  if (repetition >= 1 && repetition <= n) {
+    PixelRect frame = reps[repetition - 1];
+    BringFrameIntoView(*w, doc, &frame);
+    entered = EnterField(*w, index, repetition, frame, true);
+  }
   Redraw(doc);
   return entered;
 }

@@ -65,8 +65,13 @@ struct BrowseFacts {
 BrowseFacts GatherBrowseFacts(shell::DocRecord* doc);
 // The Edit menu's commands on the window's active field; Copy with no field
 // being edited puts the current record on the clipboard as text, and Copy
-// with Shift held (CopyAllRecords) every record of the found set.
-enum class EditCommand { Cut, Copy, Paste, PastePlain, Clear, SelectAll, Undo, CopyAllRecords };
+// with Shift held (CopyAllRecords) every record of the found set (in find
+// mode the current find request, or all of them). Copy Records as Text
+// (CopyRecordsAsText, with Shift CopyAllRecordsAsText) copies them so even
+// while a field or a container is being edited.
+enum class EditCommand {
+  Cut, Copy, Paste, PastePlain, Clear, SelectAll, Undo, CopyAllRecords, CopyRecordsAsText, CopyAllRecordsAsText
+};
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind);
 // Another command on the active field's text (an insert, a text format),
 // done with the window's port current and the window redrawn after; false
