@@ -82,6 +82,19 @@ typedef struct PlugInCallBlock {
   void* services[kPlugInServiceCount];
 } PlugInCallBlock;
 
+/* The document information record the services +664 and +740 fill; the
+   caller sets the version (1 or more). */
+#pragma pack(push, 1)
+typedef struct PlugInDocumentInfo {
+  int16_t version;  /* in: 1 or more; out: 1 */
+  uint16_t reserved;
+  uint32_t flags;
+  uint32_t recordCount;
+  uint8_t fileName[256]; /* length-prefixed */
+  char fullPath[264];    /* zero-terminated */
+} PlugInDocumentInfo;
+#pragma pack(pop)
+
 /* The slot of the service that the 32-bit layout kept at byte offset "offset". */
 #define PlugInServiceSlot(offset) (((offset) - kPlugInFirstServiceOffset) / 4)
 

@@ -14,6 +14,8 @@
 #include "catalog/catalog_names.h"
 #include "fields/field_area.h"
 #include "layout_records.h"
+#include "node_cursor.h"
+#include "storage_facade.h"
 #include "loaded_layouts.h"
 #include "value_list_items.h"
 #include "value_list_menu.h"
@@ -47,6 +49,9 @@ struct ValueListNameCursor {
 namespace {
 
 using layout::LayoutObjectRecord;
+
+// The file's fields in creation order: [3][3], entry n holding the nth field's key.
+const uint8_t kFieldOrderKey[5] = {4, 1, 3, 1, 3};
 
 // The object record as a plug-in sees it: the two rectangles swapped.
 void PutObjectRecord(const LayoutObjectRecord& object, uint8_t* record) {
@@ -83,6 +88,30 @@ bool QV_SERVICE_CALL OpenLayoutFieldListSigned(core::DocRecord* document, const 
     list->fields.push_back(entry);
   }
   layout::UnloadWindowLayout(&shown);
+  *cursor = list;
+  return true;
+}
+
+bool QV_SERVICE_CALL OpenLayoutFieldList(core::DocRecord* document, const uint8_t* layoutKey, bool option,
+                                         bool allFields, LayoutFieldCursor** cursor) {
+  if (!allFields) return OpenLayoutFieldListSigned(document, layoutKey, option ? -1 : 1, cursor);
+  if (!cursor) return false;
+  *cursor = nullptr;
+  if (!document) return false;
+  core::NodeCursor order(document->localSlot, kFieldOrderKey);
+  if (!order.open()) return false;
+  auto* list = new LayoutFieldCursor();
+  core::FieldDocument fields = core::FieldDocumentOf(document);
+  core::StoreSeekFirst(order.slot());
+  core::StoreKey entry, fieldKey;
+  while (core::StoreNext(order.slot(), entry, fieldKey)) {
+    LayoutFieldEntry field{};
+    std::memcpy(field.fieldKey, fieldKey, size_t(fieldKey[0] < 6 ? fieldKey[0] : 5) + 1);
+    const int16_t noObject = -1;
+    std::memcpy(field.record, &noObject, sizeof noObject);
+    field.repetitions = int16_t(core::GetFieldRepetitions(&fields, fieldKey));
+    list->fields.push_back(field);
+  }
   *cursor = list;
   return true;
 }

@@ -30,6 +30,12 @@ constexpr int kLayoutFieldValueListOffset = 212;
 // layout that cannot be read.
 bool QV_SERVICE_CALL OpenLayoutFieldListSigned(core::DocRecord* document, const uint8_t* layoutKey, int32_t n,
                                                LayoutFieldCursor** cursor);
+// +148: with `allFields`, every field of the file in creation order, each
+// with object number -1, an otherwise empty record and the field's own
+// repetitions; else the fields on the layout as +620 kind 1, the option
+// passed on. False (no cursor) when the list cannot be had.
+bool QV_SERVICE_CALL OpenLayoutFieldList(core::DocRecord* document, const uint8_t* layoutKey, bool option,
+                                         bool allFields, LayoutFieldCursor** cursor);
 // +152: the next field's key, record (the two rectangles swapped) and the
 // repetitions its object shows; false past the last.
 bool QV_SERVICE_CALL NextLayoutField(LayoutFieldCursor* cursor, uint8_t* fieldKey, uint8_t* record,

@@ -264,6 +264,7 @@ const TypedService kTypedServices[] = {
     {824, AsSlot(&GetValueShort)},
     {828, AsSlot(&SetValue)},
     {620, AsSlot(&OpenLayoutFieldListSigned)},
+    {148, AsSlot(&OpenLayoutFieldList)},
     {152, AsSlot(&NextLayoutField)},
     {156, AsSlot(&CloseLayoutFieldList)},
     {164, AsSlot(&GetFieldDisplayName)},

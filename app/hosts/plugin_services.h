@@ -30,16 +30,7 @@ const PlugInServiceEntry* PlugInServiceEntries(int* count);
 void BuildPlugInServices(HostApplication* application, PlugInHost* host, void* slots[kPlugInServiceCount]);
 
 // The document information record filled by GetDocumentInfo (+664, +740).
-#pragma pack(push, 1)
-struct DocumentInfoRecord {
-  int16_t version;  // in: 1 or more; out: 1
-  uint16_t reserved;
-  uint32_t flags;
-  uint32_t recordCount;
-  uint8_t fileName[256];
-  char fullPath[264];
-};
-#pragma pack(pop)
+using DocumentInfoRecord = ::PlugInDocumentInfo;
 
 enum : uint32_t {
   kDocInfoPrivilegeMask = 0x1FFF,

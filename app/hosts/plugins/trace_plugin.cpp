@@ -67,20 +67,9 @@ void ExternalFunction(PlugInCallBlock* block, const std::string& id) {
   else Answer(block, result, std::string(64001, 'x'));
 }
 
-// The document information record as +664 fills it.
-#pragma pack(push, 1)
-struct DocumentInfo {
-  int16_t version;
-  uint16_t reserved;
-  uint32_t flags;
-  uint32_t recordCount;
-  uint8_t fileName[256];
-  char fullPath[264];
-};
-#pragma pack(pop)
 using NextDocumentProc = void* (QV_SERVICE_CALL*)(void*);
 using FindDocumentProc = void* (QV_SERVICE_CALL*)(const uint8_t*);
-using DocumentInfoProc = bool (QV_SERVICE_CALL*)(void*, const char*, DocumentInfo*);
+using DocumentInfoProc = bool (QV_SERVICE_CALL*)(void*, const char*, PlugInDocumentInfo*);
 
 // With TABULO_PLUGIN_DOCUMENTS set, the first idle call at level 0 lists
 // the host's open documents with their information records, and whether
@@ -91,7 +80,7 @@ void ListDocuments(PlugInCallBlock* block, const std::string& id) {
   listed = true;
   for (void* document = Service<NextDocumentProc>(block, 744)(nullptr); document;
        document = Service<NextDocumentProc>(block, 744)(document)) {
-    DocumentInfo info{};
+    PlugInDocumentInfo info{};
     info.version = 1;
     if (!Service<DocumentInfoProc>(block, 664)(document, id.c_str(), &info)) {
       Log(id + " document without information");

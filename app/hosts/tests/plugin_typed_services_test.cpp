@@ -4,7 +4,8 @@
 // computed with Python's datetime and decimal, the sort order entries with
 // the found set sorted by them, value list names and their items as one
 // text, the catalog's value list lookups, an index walker over a field, and
-// a new record refused by a file whose record ids are used up.
+// a new record refused by a file whose record ids are used up, and the
+// field lists of a layout and of the whole file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -296,6 +297,37 @@ TEST_F(TypedServicesTest, CommitGives200WhenTheFileTakesNoNewRecords) {
   EXPECT_EQ(notices_.notices.size(), notices);  // no record, no event
   close(&set);
   EXPECT_EQ(set, nullptr);
+}
+
+struct FieldCursor;
+
+TEST_F(TypedServicesTest, FieldListsOfTheLayoutAndOfTheWholeFile) {
+  auto open = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, bool, bool, FieldCursor**)>(148);
+  auto next = Service<bool QV_SERVICE_CALL(FieldCursor*, uint8_t*, uint8_t*, int16_t*)>(152);
+  auto close = Service<void QV_SERVICE_CALL(FieldCursor**)>(156);
+  auto name = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(164);
+  auto walk = [&](bool allFields) {
+    FieldCursor* cursor = nullptr;
+    std::vector<std::string> seen;
+    if (!open(&doc_, nullptr, false, allFields, &cursor)) return seen;
+    uint8_t key[6], record[250], text[256];
+    int16_t repetitions = 0;
+    while (next(cursor, key, record, &repetitions)) {
+      int16_t object = 0;
+      std::memcpy(&object, record, sizeof object);
+      EXPECT_TRUE(name(&doc_, key, text));
+      seen.push_back(Text(text) + (object < 0 ? " off" : " on") + " " + std::to_string(repetitions));
+    }
+    close(&cursor);
+    EXPECT_EQ(cursor, nullptr);
+    return seen;
+  };
+  // The order the description creates the fields in, and the fields its layout shows.
+  EXPECT_EQ(walk(true), (std::vector<std::string>{"Name off 1", "Amount off 1", "Motto off 1", "Photo off 1"}));
+  EXPECT_EQ(walk(false), (std::vector<std::string>{"Name on 1", "Amount on 1", "Motto on 1"}));
+  FieldCursor* cursor = nullptr;
+  EXPECT_FALSE(open(nullptr, nullptr, false, true, &cursor));
+  EXPECT_EQ(cursor, nullptr);
 }
 
 struct NameCursor;
