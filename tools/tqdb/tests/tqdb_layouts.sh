@@ -3,7 +3,8 @@
 # with `tqdb layouts`, and drawn offscreen with `tqdb picture`: at zooms 25
 # to 400 ImageMagick finds each part's fill and the frame of each field with
 # four border sides where Python puts them from the listed geometry; the
-# blank-report boxes frame every field in black; list view stacks one body
+# blank-report boxes frame every field in black; layout mode's text and field
+# boundaries show where the description puts them; list view stacks one body
 # per record under the header.
 # usage: tqdb_layouts.sh <tqdb> <Sample.txt>
 set -euo pipefail
@@ -57,6 +58,40 @@ done
 # Blank-record report with boxes (0x4000 | 0x2000): the unbordered date field gets a black frame.
 "$tqdb" picture "$work/S.TQ5" "$work/blank.png" --flags 806000 >/dev/null
 [ "$(pixel "$work/blank.png" 120 138)" = 000000 ] || fail "the blank report does not frame the date field"
+# Layout-mode boundaries at zooms 100 and 200: text boundaries (0x40) frame a
+# text object without a pen in grey, field boundaries (0x20) frame the field
+# with a bottom border only in black; neither shows without its flag. The
+# places come from the description's first text line without a pen and its
+# field line with "border b".
+read -r text_box field_box < <(python3 - "$description" <<'PY'
+import sys
+lines = open(sys.argv[1]).read().splitlines()
+text = next(l.split()[1:5] for l in lines if l.startswith("text ") and " pen " not in l.split("|")[0])
+field = next(l.split("border")[0].split()[-4:] for l in lines if l.startswith("field ") and " border b " in l + " ")
+print(",".join(text), ",".join(field))
+PY
+)
+[ -n "$field_box" ] || fail "the description has no text without a pen or no field with a bottom border only"
+for zoom in 100 200; do
+  for flags in 808000 808040 808020; do
+    "$tqdb" picture "$work/S.TQ5" "$work/bounds.png" --flags "$flags" --zoom "$zoom" >/dev/null
+    for item in "text:$text_box:808040:808080" "field:$field_box:808020:000000"; do
+      IFS=: read -r what box shown colour <<<"$item"
+      IFS=, read -r top left bottom right <<<"$box"
+      t=$(( (top * zoom + 50) / 100 )) l=$(( (left * zoom + 50) / 100 ))
+      b=$(( (bottom * zoom + 50) / 100 )) r=$(( (right * zoom + 50) / 100 ))
+      left_edge=$(pixel "$work/bounds.png" "$l" $(( (t + b) / 2 )))
+      top_edge=$(pixel "$work/bounds.png" $(( (l + r) / 2 )) "$t")
+      if [ "$flags" = "$shown" ]; then
+        [ "$left_edge" = "$colour" ] && [ "$top_edge" = "$colour" ] ||
+          fail "zoom $zoom flags $flags: the $what boundary is $left_edge/$top_edge, not $colour"
+      else
+        [ "$left_edge" != "$colour" ] && [ "$top_edge" != "$colour" ] ||
+          fail "zoom $zoom flags $flags: a $what boundary without its flag"
+      fi
+    done
+  done
+done
 # List view: the header, then 25 rows of the body, then the footer.
 "$tqdb" picture "$work/S.TQ5" "$work/list.png" --layout 2 >/dev/null
 h=$(identify -format '%h' "$work/list.png")
