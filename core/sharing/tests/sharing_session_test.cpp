@@ -11,6 +11,7 @@
 
 #include "key_listing.h"
 #include "key_schema.h"
+#include "node_cursor.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
 #include "sharing/change_notices.h"
@@ -167,8 +168,12 @@ TEST_F(TwoGuests, AGuestsRecordIsFetchedFromTheHostIntoItsCacheOnce) {
   StoreKey record;
   RecordDataKey(id, record);
   StoreKey field;
-  KeyJoin2(field, record, HexKey("0109"));
-  StorePut(hostSlot_, field, reinterpret_cast<const uint8_t*>("\x05Alpha"));
+  KeyJoin2(field, record, KeyOfByte(9));
+  {
+    // The record's node holds no value of its own, only its fields.
+    NodeCursor node(hostSlot_, record, NodeCursor::Missing::kCreate);
+    StorePut(node.slot(), KeyOfByte(9), reinterpret_cast<const uint8_t*>("\x05" "Alpha"));
+  }
   MakeDocument(&annDocument_, annSlot_, "Ann");
   RecordSet set{};
   set.document = &annDocument_;
@@ -180,14 +185,14 @@ TEST_F(TwoGuests, AGuestsRecordIsFetchedFromTheHostIntoItsCacheOnce) {
   EXPECT_EQ(annDocument_.cachedRecords, 1u);
   EXPECT_TRUE(StoreKeyExists(annDocument_.cacheSlot, field));
   uint8_t value[16] = {0};
-  ASSERT_TRUE(StoreGet(cursor, HexKey("0109"), value));
+  ASSERT_TRUE(StoreGet(cursor, KeyOfByte(9), value));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(value + 1), value[0]), "Alpha");
   ASSERT_TRUE(OpenStoredRecordCursor(&set, cursor, false));
   EXPECT_EQ(annDocument_.cachedRecords, 1u) << "the second read finds the cached copy";
 
   // A copy from the guest's own file to the host goes the other way.
   StoreKey moved;
-  KeyJoin2(moved, KeyOfByte(2), HexKey("0177"));
+  KeyJoin2(moved, KeyOfByte(2), KeyOfByte(0x77));
   ASSERT_TRUE(StoreCopyTree(annDocument_.cacheSlot, record, annSlot_, moved, false));
   EXPECT_TRUE(StoreKeyExists(hostSlot_, moved));
   // Between two hosted slots nothing is copied.
