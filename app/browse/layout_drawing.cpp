@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "fields/field_area.h"
+#include "fixed_math.h"
 #include "layout_parts.h"
 #include "loaded_layouts.h"
 #include "portal_rows.h"
+#include "scraps.h"
 
 namespace tabulo::browse {
 namespace {
@@ -219,6 +221,27 @@ bool OutsideFindRequests(const LayoutObjectRecord& record) {
   uint8_t kind = record.kind.field.storageKind;
   return kind == core::kSummaryField || kind == core::kGlobalField;
 }
+// The indents of a stored paragraph, in whole points.
+struct StoredIndents {
+  int left = 0, first = 0, right = 0;
+};
+
+// Takes the first stored paragraph's alignment into the style's flags and
+// answers its indents; a damaged scrap changes nothing.
+StoredIndents ApplyStoredParagraph(const std::vector<uint8_t>& paragraphs, TextCharStyle* style) {
+  StoredIndents indents;
+  std::vector<XParaScrapEntry> entries;
+  if (!ReadParaScrap(paragraphs.data(), paragraphs.size(), &entries) || entries.empty()) return indents;
+  const XSubParaStyle& sub = entries.front().format.sub;
+  constexpr uint16_t kAlignmentFlags = 0x07;
+  uint16_t flag = sub.alignment == kAlignCentre ? 0x02 : sub.alignment == kAlignRight ? 0x04 : 0x01;
+  style->paragraphFlags = uint16_t((style->paragraphFlags & ~kAlignmentFlags) | flag);
+  indents.left = qte::RoundFixed(sub.leftMargin);
+  indents.first = qte::RoundFixed(sub.firstIndent);
+  indents.right = qte::RoundFixed(sub.rightMargin);
+  return indents;
+}
+
 }  // namespace
 
 void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldTextStyle& style,
@@ -238,6 +261,14 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
     TextLook look = LookOf(style.text, Scale(style.text.size));
     if (canvas_.TextWidth(text, look) > rect.right - rect.left - 1) text = "?";
   }
+  // A paragraph stored with a text value places its lines: its alignment
+  // in place of the field's, its indents inside the field's edges.
+  TextCharStyle charStyle = style.text;
+  StoredIndents indents;
+  std::vector<uint8_t> paragraphs;
+  if (record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames) && !text.empty() &&
+      values_.ValueParagraphs(record, repetition, &paragraphs))
+    indents = ApplyStoredParagraph(paragraphs, &charStyle);
   // A line per carriage return, down the repetition.
   PixelRect line = rect;
   size_t start = 0;
@@ -246,7 +277,11 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
   do {
     size_t end = text.find('\r', start);
     std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    DrawTextLine(piece, Intersect(line, rect), style.text, colour, &baseline);
+    PixelRect placed = Intersect(line, rect);
+    placed.left += Scale(indents.left + (start == 0 ? indents.first : 0));
+    placed.right -= Scale(indents.right);
+    if (placed.right < placed.left) placed.right = placed.left;
+    DrawTextLine(piece, placed, charStyle, colour, &baseline);
     if ((style.borderFlags & 0x40) && Visible(style.baseline) && !(pass_.flags & kDrawEmphasis)) {
       canvas_.FillRect(PixelRect{baseline + 1, rect.left, baseline + 2, rect.right}, Colour(style.baseline));
     } else if (pass_.flags & kDrawBlankUnderlines) {

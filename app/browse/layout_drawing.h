@@ -42,6 +42,12 @@ class FieldValues {
  public:
   virtual ~FieldValues() = default;
   virtual bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) = 0;
+  // The paragraph styles stored with a text value, in machine order; false
+  // when it has none.
+  virtual bool ValueParagraphs(const layout::LayoutObjectRecord& object, int repetition,
+                               std::vector<uint8_t>* paragraphs) {
+    return false;
+  }
   virtual std::string FieldName(const layout::LayoutObjectRecord& object) = 0;
   virtual int DefinedRepetitions(const layout::LayoutObjectRecord& object) = 0;
   virtual bool IsActiveField(int16_t objectIndex) { return false; }

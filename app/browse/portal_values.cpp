@@ -109,6 +109,19 @@ bool PortalFieldValues::ValueText(const layout::LayoutObjectRecord& object, int 
   return ReadFieldText(document_, rows_, object, repetition, true, text);
 }
 
+bool PortalFieldValues::ValueParagraphs(const layout::LayoutObjectRecord& object, int repetition,
+                                        std::vector<uint8_t>* paragraphs) {
+  if (portal_ < 0 || object.portalIndex != portal_)
+    return ChoiceFieldValues::ValueParagraphs(object, repetition, paragraphs);
+  std::string text;
+  FieldStyles styles;
+  if (!rowShown_ || rows_ == nullptr || !ReadFieldText(document_, rows_, object, repetition, true, &text, &styles) ||
+      styles.paragraphs.empty())
+    return false;
+  *paragraphs = std::move(styles.paragraphs);
+  return true;
+}
+
 bool PortalFieldValues::BeginPortalRows(int16_t portalIndex, const uint8_t* relationKey, int32_t firstRow,
                                         bool* extraRow) {
   EndPortalRows();

@@ -219,6 +219,16 @@ bool CoreFieldValues::GroupSummaryText(const layout::LayoutObjectRecord& object,
   return true;
 }
 
+bool CoreFieldValues::ValueParagraphs(const layout::LayoutObjectRecord& object, int repetition,
+                                      std::vector<uint8_t>* paragraphs) {
+  std::string text;
+  FieldStyles styles;
+  if (!ReadFieldText(document_, set_, object, repetition, false, &text, &styles) || styles.paragraphs.empty())
+    return false;
+  *paragraphs = std::move(styles.paragraphs);
+  return true;
+}
+
 bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout::LayoutObjectRecord& object,
                    int repetition, bool reuse, std::string* text) {
   return ReadFieldText(document, set, object, repetition, reuse, text, nullptr);

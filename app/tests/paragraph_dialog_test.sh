@@ -13,7 +13,8 @@
 # Each time the Format menu opens, the menu bar's dump (TABULO_MENU_DUMP)
 # shows the radio marks of the alignment, line spacing and size items of the
 # format read from the field's text.
-# Committed with Enter, the paragraph style stored with the value is read by
+# Committed with Enter, the record's display draws the text by the stored
+# paragraph, and the paragraph style stored with the value is read by
 # Python from `tqdb getfile` with struct: indents, spacing, unit, alignment.
 # usage: paragraph_dialog_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
@@ -199,6 +200,15 @@ wait_ink 1 "$left3" || fail "Escape did not take back what Apply did ($left3 bef
 
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
+# Drawn by the record's display, no longer edited, the text stands where the
+# stored paragraph puts it (the display's inset may differ by a pixel).
+for _ in $(seq 50); do
+  read -r drawn _ <<<"$(ink_columns)"
+  [ -n "${drawn:-}" ] && [ $((drawn - left3)) -ge -2 ] && [ $((drawn - left3)) -le 2 ] && break
+  sleep 0.1
+done
+[ -n "${drawn:-}" ] && [ $((drawn - left3)) -ge -2 ] && [ $((drawn - left3)) -le 2 ] ||
+  fail "the committed text is not drawn where its stored paragraph puts it ($left3 while edited, ${drawn:-none} now)"
 open_popup alt+f || fail "the File menu did not open"
 xdotool key x
 wait_end || fail "File > Exit did not end the program"
