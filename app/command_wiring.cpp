@@ -267,6 +267,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       return 0;
     case Seam::SpellCheckRecords:  // a 1: every record of the found set
       return CheckSpellingCommand(doc != nullptr ? doc : FrontDocument(), call.a != 0) ? 0 : 1;
+    case Seam::SpellCheckText:  // a 1: the selection (the word just typed is not checked here)
+      return call.a == 1 && CheckSelectionCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::EditUserDictionary: EditUserDictionaryCommand(doc != nullptr ? doc : FrontDocument()); return 0;
     case Seam::DoSortRecords: return SortRecordsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::ReplaceFieldContents: return ReplaceFieldContentsCommand(doc != nullptr ? doc : FrontDocument());

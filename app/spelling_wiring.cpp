@@ -271,6 +271,17 @@ void SignalMisspelling(shell::DocRecord* doc) {
   }
 }
 
+// The speller's search for the first questionable word of a text.
+bool FindBadWordThroughSpeller(const std::string& text, int32_t* scanned, size_t* offset, size_t* length) {
+  int32_t at = 0, size = 0;
+  speller::SpellScan scan;
+  const bool found = CallSpeller<int16_t>("SP_FindBadWord", 0, text.c_str(), int32_t(text.size()), scanned, &at,
+                                          &size, &scan) != 0;
+  *offset = size_t(at);
+  *length = size_t(size);
+  return found;
+}
+
 // The speller's dialog over one run; false when the dictionaries cannot be loaded.
 bool RunSpellingDialog(shell::DocRecord* doc, browse::SpellingRun& run) {
   if (!LoadDictionaries()) return false;
@@ -316,18 +327,7 @@ bool CheckSpellingCommand(shell::DocRecord* doc, bool foundSet) {
   if (!browse::ExitBrowseField(doc, true)) return false;
   if (foundSet && !browse::BrowseGoToRecord(doc, 1)) return false;
   WindowSpellHost host(doc, records, sources.layout->id);
-  browse::SpellingRun run(host, foundSet ? browse::kSpellFoundSet : browse::kSpellRecord,
-                          [](const std::string& text, int32_t* scanned, size_t* offset, size_t* length) {
-                            int32_t at = 0, size = 0;
-                            std::string copy = text;
-                            speller::SpellScan scan;
-                            const bool found =
-                                CallSpeller<int16_t>("SP_FindBadWord", 0, copy.c_str(), int32_t(copy.size()), scanned,
-                                                     &at, &size, &scan) != 0;
-                            *offset = size_t(at);
-                            *length = size_t(size);
-                            return found;
-                          });
+  browse::SpellingRun run(host, foundSet ? browse::kSpellFoundSet : browse::kSpellRecord, FindBadWordThroughSpeller);
   const bool ran = RunSpellingDialog(doc, run);
   browse::BrowseRecordsChanged(doc);
   return ran;
@@ -351,6 +351,53 @@ void CheckTypedKey(shell::DocRecord* doc, uint32_t character, const std::string&
     return;
   LogEvent("spelling typed word [%s]", typed.substr(size_t(badStart), size_t(badLength)).c_str());
   SignalMisspelling(doc);
+}
+
+namespace {
+// The selection of the field being edited: a replacement puts the changed
+// selection back between the text around it.
+class SelectionSpellHost : public browse::SpellWalkHost {
+ public:
+  SelectionSpellHost(shell::DocRecord* doc, int16_t index, std::string text, size_t start, size_t end)
+      : doc_(doc), index_(index), text_(std::move(text)), start_(start), end_(end) {}
+  int32_t RecordCount() override { return 1; }
+  bool GoToRecord(int32_t) override { return true; }
+  std::vector<browse::SpellPlace> Places() override { return {}; }
+  bool Read(const browse::SpellPlace&, std::string* text) override {
+    *text = text_.substr(start_, end_ - start_);
+    return true;
+  }
+  int16_t Store(const browse::SpellPlace&, const std::string& selection) override {
+    std::string changed = text_.substr(0, start_) + selection + text_.substr(end_);
+    if (!browse::BrowseReplaceFieldText(doc_, index_, changed)) return 1;
+    text_ = changed;
+    end_ = start_ + selection.size();
+    return 0;
+  }
+  bool MayReplace(const browse::SpellPlace&) override { return true; }
+  void Show(const browse::SpellPlace&, size_t start, size_t length) override {
+    LogEvent("spelling word in the selection offset %d length %d", int(start), int(length));
+  }
+
+ private:
+  shell::DocRecord* doc_;
+  int16_t index_;
+  std::string text_;
+  size_t start_, end_;
+};
+}  // namespace
+
+bool CheckSelectionCommand(shell::DocRecord* doc) {
+  int16_t index = -1;
+  std::string text;
+  size_t start = 0, end = 0;
+  if (doc == nullptr || doc->mode != shell::kBrowseMode ||
+      !browse::BrowseFieldSelection(doc, &index, &text, &start, &end) || start == end)
+    return false;
+  SelectionSpellHost host(doc, index, text, start, end);
+  browse::SpellingRun run(host, browse::kSpellSelection, FindBadWordThroughSpeller);
+  run.SetSelection({index, 1, 0}, text.substr(start, end - start));
+  return RunSpellingDialog(doc, run);
 }
 
 void EditUserDictionaryCommand(shell::DocRecord*) {

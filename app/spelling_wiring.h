@@ -26,6 +26,9 @@ bool CheckSpellingCommand(shell::DocRecord* doc, bool foundSet);
 // document's check as one types on (6 beep, 7 flash), a word the key ended
 // is checked and a questionable one signalled.
 void CheckTypedKey(shell::DocRecord* doc, uint32_t character, const std::string& text, size_t caret);
+// Checks the selected text of the field being edited; a replacement changes
+// the field's text, stored when the field is left.
+bool CheckSelectionCommand(shell::DocRecord* doc);
 // Shows the user dictionary through the speller library.
 void EditUserDictionaryCommand(shell::DocRecord* doc);
 

@@ -61,6 +61,8 @@ class FieldTextEditor {
   virtual bool HasSelection() const = 0;
   // Where the selection ends (the caret), in bytes of Text(); its end when not known.
   virtual size_t CaretOffset() const { return Text().size(); }
+  // Where the selection starts (its end is the caret).
+  virtual size_t SelectionStart() const { return CaretOffset(); }
   // Draws the editor (text, selection, caret) onto the canvas.
   virtual void Draw(DrawCanvas& canvas) = 0;
   virtual void End() = 0;
@@ -144,6 +146,7 @@ class ActiveField {
   }
   bool HasSelection() const { return IsActive() && editor_->HasSelection(); }
   size_t CaretOffset() const { return IsActive() ? editor_->CaretOffset() : 0; }
+  size_t SelectionStart() const { return IsActive() ? editor_->SelectionStart() : 0; }
   // The text as edited so far (empty without an active field).
   std::string EditedText() const { return IsActive() ? editor_->Text() : std::string(); }
   // Puts a text in place of the whole text being edited (all of it selected

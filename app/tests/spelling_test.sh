@@ -10,7 +10,8 @@
 # takes the first suggestion, Learn writes the word to the user dictionary
 # named in the registry (read back from the file), Ignore leaves it. With
 # beeping chosen on the document's Spelling page, "teh " typed beeps and
-# "cat " does not. A speller library in the current folder is not loaded.
+# "cat " does not; Check Selection then replaces "teh" in the field's text.
+# A speller library in the current folder is not loaded.
 # After File > Exit `tqdb records` holds every "teh" replaced by "the",
 # including the one checked through the portal row, and the learned and
 # ignored words as they were.
@@ -167,6 +168,23 @@ wait_count '^spelling signal beep$' 2 || fail "the second questionable word did 
 [ "$(grep -E '^spelling typed word ' "$log" | tail -1)" = "spelling typed word [mispeled]" ] ||
   fail "typed words found: $(grep -E '^spelling typed word ' "$log" | tr '\n' ' ')"
 [ "$(count_of '^spelling typed word ')" = 2 ] || fail "a known word was signalled: $(grep '^spelling typed' "$log")"
+# Check Selection over the field's whole text: "teh" replaced, "mispeled" ignored.
+words_before=$(count_of '^spelling word \[')
+keys_to "$frame" ctrl+a
+keys_to "$frame" alt+f
+sleep 0.3
+xdotool key l s
+wait_count '^spelling dialog open$' 2 || fail "Check Selection opened no dialog"
+dialog=$(wait_window '^Spelling$' "$pid") || fail "no spelling dialog showed for the selection"
+wait_count '^spelling word \[' $((words_before + 1)) || fail "the selection's first word was not given"
+[ "$(grep -E '^spelling word \[' "$log" | tail -1)" = "spelling word [teh]" ] || fail "the selection's first word is not teh"
+keys_to "$dialog" Return
+wait_count '^spelling word \[' $((words_before + 2)) || fail "the selection's second word was not given"
+[ "$(grep -E '^spelling word \[' "$log" | tail -1)" = "spelling word [mispeled]" ] || fail "the selection's second word is not mispeled"
+keys_to "$dialog" alt+i
+last_log_line '^spelling finished words 3 questionable 2$' >/dev/null || fail "the selection's check did not finish"
+keys_to "$dialog" Escape
+wait_count '^spelling dialog closed 1$' 2 || fail "Done did not close the selection's dialog"
 quit_program
 
 tr -d '\r' <"$user_dictionary" | grep -qx frobnic || fail "the user dictionary holds: $(cat "$user_dictionary")"
@@ -187,5 +205,8 @@ before, after = notes(sys.argv[1]), notes(sys.argv[2])
 want = [re.sub(r"\bdont\b", r"don\\xD5t", re.sub(r"\bteh\b", "the", n)) for n in before]
 if after != want or before == after:
     sys.exit(f"before {before!r} after {after!r} want {want!r}")
+names = [line.strip()[len("Name = "):] for line in open(sys.argv[2], encoding="latin-1") if line.strip().startswith("Name = ")]
+if names[-1].rstrip() != "the cat mispeled":
+    sys.exit(f"the checked selection stored {names[-1]!r}")
 PY
 echo "$test_name: passed"

@@ -807,6 +807,16 @@ bool BrowseReplaceFieldText(shell::DocRecord* doc, int16_t index, const std::str
   return true;
 }
 
+bool BrowseFieldSelection(shell::DocRecord* doc, int16_t* index, std::string* text, size_t* start, size_t* end) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || w->editor == nullptr || !w->active->IsActive()) return false;
+  *index = w->active->objectIndex();
+  *text = w->active->EditedText();
+  *start = std::min(w->active->SelectionStart(), text->size());
+  *end = std::min(std::max(w->active->CaretOffset(), *start), text->size());
+  return true;
+}
+
 bool BrowseHasChoiceFocus(const shell::DocRecord* doc) {
   auto found = Windows().find(doc);
   return found != Windows().end() && found->second->values && found->second->values->focusObject() >= 0 &&

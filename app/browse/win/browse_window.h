@@ -36,6 +36,9 @@ bool BrowseHasActiveField(const shell::DocRecord* doc);
 // Puts an item in place of the whole text of the active field `index`
 // (chosen in its pop-up list); false when that field is not being edited.
 bool BrowseReplaceFieldText(shell::DocRecord* doc, int16_t index, const std::string& text);
+// The active field's text being edited, its index and the selection's
+// bounds in it; false without a field edited as text.
+bool BrowseFieldSelection(shell::DocRecord* doc, int16_t* index, std::string* text, size_t* start, size_t* end);
 // Whether the window's keys go to a field of check boxes or radio buttons.
 bool BrowseHasChoiceFocus(const shell::DocRecord* doc);
 // Whether a point of the content lies in the window's active field.

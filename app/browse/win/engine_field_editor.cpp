@@ -205,6 +205,12 @@ size_t EngineFieldEditor::CaretOffset() const {
   return end > 0 ? size_t(end) : 0;
 }
 
+size_t EngineFieldEditor::SelectionStart() const {
+  if (!editing_) return 0;
+  const int32_t start = QTEGetSelStart(fieldtext::EditingRecord());
+  return start > 0 ? size_t(start) : 0;
+}
+
 // The caret blinks in idle time, drawn at once in the window's port (the
 // caller makes it current); keys leave drawing off, so it is on for the blink only.
 void EngineFieldEditor::Idle() {

@@ -38,6 +38,7 @@ class EngineFieldEditor : public FieldTextEditor {
   void Idle() override;
   bool HasSelection() const override;
   size_t CaretOffset() const override;
+  size_t SelectionStart() const override;
   void Draw(DrawCanvas& canvas) override;
   void End() override;
 
