@@ -98,7 +98,10 @@ std::vector<std::string> ConvertVersion2Objects(const std::string& oldArray, con
     switch (type) {
       case kField: {
         follow.key = KeyOf(e);
+        // The key names the field's old text format (stored by field key)
+        // and the field the object shows.
         PutKey(&r, 24, follow.key, 6);
+        PutKey(&r, 38, follow.key, 6);
         follow.repetitions = Word(e, 14);
         PutWord(&r, 30, uint16_t(follow.repetitions));
         r[32] = char(uint8_t(e[22]) & 0x03);

@@ -265,6 +265,9 @@ TEST(OldLayoutObjects, DisplayKindsAndObjectTypes) {
   EXPECT_EQ(records[0].substr(30, 2), Big16(5));
   EXPECT_EQ(records[0][32], 3);
   EXPECT_EQ(records[0][35], 4);
+  // Its key names both its old text format and the field it shows.
+  EXPECT_EQ(records[0].substr(24, 6), std::string("\x01\x11\0\0\0\0", 6));
+  EXPECT_EQ(records[0].substr(38, 6), std::string("\x01\x11\0\0\0\0", 6));
   EXPECT_EQ(follow[0].repetitions, 5);
   EXPECT_EQ(follow[0].key, Pascal("\x11"));
   // The text: flag 0x04 moves into the pen word (+0x28), pen bit 0x01 adds 0x02.
