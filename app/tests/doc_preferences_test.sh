@@ -78,7 +78,7 @@ record Ada Lovelace|London
 layout Main
 part body 200
 field Name 10 10 30 200
-layout Second Layout
+layout Second
 part body 200
 field City 10 10 30 200
 EOF
