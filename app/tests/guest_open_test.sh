@@ -39,8 +39,12 @@ host_tqdb() { TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" "$@" 2>/d
 keys() { keys_to "$(frame_window)" "$@"; }
 # File > Exit; the program's exit code.
 exit_program() {
-  keys alt+f
-  sleep 0.5
+  # The File menu is waited for: an Alt+F the program takes while it is
+  # still busy drawing would send the "x" to the record instead.
+  local frame
+  frame=$(frame_window)
+  xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+  open_popup alt+f || { xdotool key Escape; open_popup alt+f; } || return 1
   xdotool key x
   wait_end
 }

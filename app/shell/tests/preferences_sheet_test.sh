@@ -64,10 +64,13 @@ layout_page() {
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 "$wine_run" reg delete "$prefs" /v "Keep Tool Selected" /f >/dev/null 2>&1
 cp "$sample" "$work/Sample.TQ5" || fail "no sample database"
-before=$(query)
 
 "$wine_run" "$program" "$(winpath "$work/Sample.TQ5")" >/dev/null 2>&1 &
 pid=$!
+# The baseline is taken once the program is up: what its start-up keeps
+# (the dictionaries it found, for one) is not the sheet's doing.
+window_named 'Tabulo Pro - Sample\.TQ5' >/dev/null || fail "no program window"
+before=$(query)
 sheet=$(open_sheet)
 layout_page "$sheet"
 xdotool key --clearmodifiers alt+k Return
