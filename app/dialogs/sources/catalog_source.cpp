@@ -566,6 +566,18 @@ int32_t LMFindRowByText(LMList list, const unsigned char* text) {
   return -1;
 }
 
+int32_t LMCountCatalogKeys(int16_t catalogCursor) {
+  int16_t walk = 0;
+  StoreNewCursor(&walk);
+  StoreCopyCursor(catalogCursor, walk);
+  StoreSeekFirst(walk);
+  int32_t count = 0;
+  StoreKey key;
+  while (StoreNextKey(walk, key)) ++count;
+  StoreFreeCursor(walk);
+  return count;
+}
+
 bool LMFillFromCatalog(DocRecord* document, LMList list) {
   if (!list || !document) return false;
   const std::vector<tabulo::fields_dialog::FieldKey> keys = tabulo::fields_dialog::FieldKeysInView(

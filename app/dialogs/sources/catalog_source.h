@@ -115,6 +115,10 @@ bool LMGetRowName(LMList list, int32_t row, unsigned char* name);
 // text exactly; -1 when none.
 int32_t LMFindRowByText(LMList list, const unsigned char* text);
 
+// The number of keys directly below the catalog cursor (its own place is
+// left as it was).
+int32_t LMCountCatalogKeys(int16_t catalogCursor);
+
 // Fills a field key list with the keys of the document's fields in the
 // document's field view order. False when the rows cannot be added.
 bool LMFillFromCatalog(tabulo::core::DocRecord* document, LMList list);

@@ -7,6 +7,7 @@
 #include "fields/field_area.h"
 #include "calc_formula_record.h"
 #include "catalog_source.h"
+#include "dialog_field_list.h"
 #include "list_cells.h"
 #include "list_interaction.h"
 #include "list_window.h"
@@ -518,15 +519,15 @@ std::string CSpecifyFieldDlg::RelationshipName() const {
 }
 
 bool CSpecifyFieldDlg::LoadFields(const uint8_t* selectKey) {
-  if (m_list == nullptr) {
-    m_list = LMNewList(m_hWnd, nullptr, kFieldList, 0, 0, 0, 0x4, false);
-    if (m_list == nullptr) return false;
-    (**m_list).flags = kFieldListFlags;
-    (**m_list).defaultItem = IDOK;
-  }
   // The current file's fields plainly, a related file's after "::".
   const std::string relationship = RelationshipName();
-  ReloadFieldList(m_source->Document(), relationship.c_str(), selectKey, m_list);
+  if (m_list == nullptr) {
+    if (!CreateFieldList(m_source->Document(), m_hWnd, kFieldList, relationship.c_str(), selectKey, &m_list))
+      return false;
+    (**m_list).defaultItem = IDOK;
+  } else {
+    ReloadFieldList(m_source->Document(), relationship.c_str(), selectKey, m_list);
+  }
   if (CQVListCtl* control = dynamic_cast<CQVListCtl*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, kFieldList))))
     control->SetList(m_list);
   LMInvalidate(m_list);

@@ -6,6 +6,8 @@
 // its list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +20,9 @@
 #include "field_list_model.h"
 #include "fields/field_area.h"
 #include "relations/relationships.h"
+#include "shown_rows.h"
 #include "sorting/sort_specs.h"
+#include "value_list_catalog.h"
 #include "value_list_items.h"
 #include "value_list_texts.h"
 #include "indexes/index_walker.h"
@@ -42,7 +46,7 @@ namespace {
 using namespace tabulo::core;
 using namespace tabulo::core::testing;
 
-std::string Text(const unsigned char* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+using tabulo::sources_testing::Text;
 
 class CatalogSourceTest : public IndexTest {
  protected:
@@ -53,15 +57,7 @@ class CatalogSourceTest : public IndexTest {
     ASSERT_NE(XLoadResourceLibrary(), nullptr);
   }
 #endif
-  std::vector<std::string> Rows(LMList list) {
-    std::vector<std::string> rows;
-    unsigned char text[256];
-    for (int32_t row = 0; row < (*list)->rowCount; ++row) {
-      EXPECT_TRUE(LMGetShownRowText(list, row, text)) << row;
-      rows.push_back(Text(text));
-    }
-    return rows;
-  }
+  std::vector<std::string> Rows(LMList list) { return tabulo::sources_testing::ShownRows(list); }
 };
 
 TEST_F(CatalogSourceTest, FieldListsShowNamesPlainOrAfterColonsInTheViewOrder) {
@@ -467,6 +463,28 @@ TEST_F(SourceKindsTest, OrderListsPutSummaryEntriesLastAndLocked) {
   }
 }
 
+// A row of a value-list source read far from the last one: the storage
+// steps it may cost.
+struct ValueListJump {
+  int32_t row;
+  uint32_t steps;
+};
+
+// Reads each row in turn, checking its text and sort key against what the
+// iterator itself delivered and the steps the source took.
+void ReadJumps(LMList list, const std::vector<tabulo::valuelists::ValueListItem>& expected,
+               const std::vector<ValueListJump>& jumps) {
+  LMCatalogSource* source = LMSourceOf(list);
+  unsigned char text[256], sortKey[256];
+  for (const ValueListJump& jump : jumps) {
+    source->steps = 0;
+    ASSERT_TRUE(LMGetValueListItem(list, jump.row, text, sortKey)) << jump.row;
+    EXPECT_EQ(Text(text), expected[size_t(jump.row)].display) << jump.row;
+    EXPECT_EQ(Text(sortKey), expected[size_t(jump.row)].sortKey) << jump.row;
+    EXPECT_EQ(source->steps, jump.steps) << jump.row;
+  }
+}
+
 TEST_F(CatalogSourceTest, ValueListSourcesReachItemsFromTheNearerEnd) {
   using tabulo::valuelists::ValueListItem;
   using tabulo::valuelists::ValueListItems;
@@ -496,10 +514,7 @@ TEST_F(CatalogSourceTest, ValueListSourcesReachItemsFromTheNearerEnd) {
     EXPECT_EQ(Text(text), lines[size_t(row)]);
   }
   EXPECT_EQ(source->steps, 5u);  // one item per row
-  struct Jump {
-    int32_t row;
-    uint32_t steps;
-  } jumps[] = {
+  const std::vector<ValueListJump> jumps = {
       {290, 12},  // from the end: back 12, not forward 286
       {301, 1},   // from the end again: the nearer one
       {300, 1},   // back one
@@ -509,18 +524,77 @@ TEST_F(CatalogSourceTest, ValueListSourcesReachItemsFromTheNearerEnd) {
       {40, 41},   // restart
       {40, 0},    // the same item again
   };
-  for (const Jump& jump : jumps) {
-    source->steps = 0;
-    ASSERT_TRUE(LMGetValueListItem(list, jump.row, text, sortKey)) << jump.row;
-    EXPECT_EQ(Text(text), expected[size_t(jump.row)].display) << jump.row;
-    EXPECT_EQ(Text(sortKey), expected[size_t(jump.row)].sortKey) << jump.row;
-    EXPECT_EQ(source->steps, jump.steps) << jump.row;
-  }
+  ReadJumps(list, expected, jumps);
+  ASSERT_TRUE(LMGetValueListItem(list, 40, text, sortKey));
   EXPECT_EQ(Text(sortKey), "V40");
   ASSERT_TRUE(LMGetValueListItem(list, 300, text, sortKey));
   EXPECT_EQ(Text(sortKey), "\xFF\xFE");  // the other-value entry sorts after every value
   EXPECT_FALSE(LMGetValueListItem(list, 302, text, sortKey));
   EXPECT_EQ(LMFindRowByText(list, reinterpret_cast<const unsigned char*>("\x04V299")), 299);
+  LMFreeList(&list);
+}
+
+TEST_F(CatalogSourceTest, FieldValueListSourcesReadTheIndexFromTheNearerEnd) {
+  using namespace tabulo::valuelists;
+  doc_.scratchSlot = file_;
+  const Bytes city = MakeField("City", kStandardField, kTextType);
+  SetIndexOptions(city, 1);
+  RecordSet* set = OpenAll();
+  set->flags |= kSetDirect;
+  // 200 distinct cities, entered out of order; one entered twice.
+  for (int i = 0; i < 200; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Town %03d", (i * 37) % 200);
+    NewRecord(set, {{&city, name}});
+  }
+  NewRecord(set, {{&city, "Town 007"}});
+  CloseRecordSet(&set);
+  ValueListDefinition definition;
+  definition.flags = kFieldValues;
+  std::memcpy(definition.firstKey, city.data(), city.size());
+  ValueListCatalog catalog(&doc_);
+  int16_t alert = 0;
+  ASSERT_TRUE(catalog.Load(&alert));
+  const int stored = catalog.Add("Towns", definition, "");
+  ASSERT_GE(stored, 0);
+  const Bytes key = KeyOf(catalog.KeyAt(stored));
+  catalog.Close();
+  std::unique_ptr<ValueListItems> items;
+  ASSERT_EQ(ValueListItems::Open(&doc_, key.data(), true, false, nullptr, &items), 0);
+
+  // The index's values in order, then the other-value entry.
+  std::vector<ValueListItem> expected;
+  ValueListItem item;
+  while (items->Next(1, &item)) expected.push_back(item);
+  ASSERT_EQ(expected.size(), 201u);
+  EXPECT_EQ(expected[0].display, "Town 000");
+  EXPECT_EQ(expected[199].display, "Town 199");
+  EXPECT_TRUE(expected[200].isOther);
+
+  LMList list = LMAllocateList(0, 0);
+  ASSERT_TRUE(LMSetValueListSource(list, &doc_, items.get()));
+  EXPECT_EQ((*list)->flags, 0x40000u);  // a field's values: no separators, no stored rows
+  ASSERT_TRUE(LMAddRows(list, 0, 201));
+  LMCatalogSource* source = LMSourceOf(list);
+  unsigned char text[256], sortKey[256];
+  // Shown whole: a value list's first character is text, not an attribute.
+  for (int32_t row = 0; row < 3; ++row) {
+    ASSERT_TRUE(LMGetShownRowText(list, row, text));
+    EXPECT_EQ(Text(text), expected[size_t(row)].display);
+  }
+  EXPECT_EQ(source->steps, 3u);
+  const std::vector<ValueListJump> jumps = {
+      {190, 11},   // from the end: back 11, not forward 188
+      {200, 1},    // the other-value entry: from the end again
+      {150, 50},   // back from 200, nearer than the start
+      {20, 21},    // restart
+      {21, 1},     // the next one
+      {21, 0},     // the same again
+      {120, 99},   // forward: the end is no nearer
+  };
+  ReadJumps(list, expected, jumps);
+  EXPECT_EQ(LMFindRowByText(list, reinterpret_cast<const unsigned char*>("\x08Town 123")), 123);
+  EXPECT_FALSE(LMGetValueListItem(list, 201, text, sortKey));
   LMFreeList(&list);
 }
 
