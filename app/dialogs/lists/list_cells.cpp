@@ -106,6 +106,13 @@ bool LMGetShownRowText(LMList list, int32_t row, unsigned char* text) {
   return LMGetStoredRowText(list, row, text);
 }
 
+bool LMGetShownRowPieces(LMList list, int32_t row, unsigned char* text) {
+  text[0] = 0;
+  if (!list) return false;
+  if (Rec(list).source && gSourceHooks && gSourceHooks->rowPieces) return gSourceHooks->rowPieces(list, row, text);
+  return LMGetCell(list, row, text);
+}
+
 void LMFreeList(LMList* list) {
   if (!list || !*list) return;
   if (Rec(*list).source && gSourceHooks) gSourceHooks->dispose(*list);
@@ -421,23 +428,35 @@ int LMParseColumnFormat(const unsigned char* format, LMColumn* columns, int maxC
 void LMGetColumnPiece(const unsigned char* format, const unsigned char* cellText, int column,
                       unsigned char* piece) {
   piece[0] = 0;
+  LMDrawnColumn drawn[64];
+  const int count = LMRowColumns(format, cellText, drawn, 64);
+  if (column >= 1 && column <= count && !drawn[column - 1].column.icon)
+    std::memcpy(piece, drawn[column - 1].text, size_t(drawn[column - 1].text[0]) + 1);
+}
+
+int LMRowColumns(const unsigned char* format, const unsigned char* cellText, LMDrawnColumn* drawn, int maxColumns) {
   LMColumn columns[64];
-  int count = LMParseColumnFormat(format, columns, 64);
-  int at = 1, end = cellText[0] + 1;
-  for (int i = 0; i < count && at < end; ++i) {
+  const int count = LMParseColumnFormat(format, columns, std::min(maxColumns, 64));
+  int at = 1;
+  const int end = cellText[0] + 1;
+  for (int i = 0; i < count; ++i) {
+    drawn[i].column = columns[i];
+    drawn[i].text[0] = 0;
     if (columns[i].icon) {
-      if (cellText[at] == 255) at += 4;  // an icon piece; else the column draws its own
-      if (i + 1 == column) return;
+      if (at + 3 < end && cellText[at] == 255) {
+        drawn[i].column.bitmap = static_cast<int16_t>(cellText[at + 1] << 8 | cellText[at + 2]);
+        drawn[i].column.state = cellText[at + 3];
+        at += 4;
+      }
       continue;
     }
-    int length = std::min<int>(cellText[at], end - at - 1);
-    if (i + 1 == column) {
-      piece[0] = static_cast<unsigned char>(length);
-      std::memcpy(piece + 1, cellText + at + 1, length);
-      return;
-    }
+    if (at >= end) continue;
+    const int length = std::min<int>(cellText[at], end - at - 1);
+    drawn[i].text[0] = static_cast<unsigned char>(length);
+    std::memcpy(drawn[i].text + 1, cellText + at + 1, length);
     at += 1 + length;
   }
+  return count;
 }
 
 bool LMGetStoredRowText(LMList list, int32_t row, unsigned char* text) {

@@ -67,6 +67,16 @@ int LMParseColumnFormat(const unsigned char* format, LMColumn* columns, int maxC
 // an icon column or a column past the cell's pieces).
 void LMGetColumnPiece(const unsigned char* format, const unsigned char* cellText, int column,
                       unsigned char* piece);
+// What one column of a multi-column row draws: a text column its piece of
+// the cell (empty past the cell's pieces), an icon column the cell's icon
+// piece there or else the column's own bitmap and state.
+struct LMDrawnColumn {
+  LMColumn column;
+  unsigned char text[256];
+};
+// The columns of the format with what each draws of the cell text; answers
+// their count (at most maxColumns).
+int LMRowColumns(const unsigned char* format, const unsigned char* cellText, LMDrawnColumn* drawn, int maxColumns);
 // The row's text as type-ahead and row access see it: the cell, or its
 // search column's piece in a multi-column list with a search column.
 bool LMGetStoredRowText(LMList list, int32_t row, unsigned char* text);
@@ -82,8 +92,12 @@ void LMStyleItalic(LMList list, int32_t row);
 struct LMSourceHooks {
   bool (*rowText)(LMList list, int32_t row, unsigned char* text);
   void (*dispose)(LMList list);
+  bool (*rowPieces)(LMList list, int32_t row, unsigned char* text);
 };
 void LMSetSourceHooks(const LMSourceHooks* hooks);
 // The row's text as drawing and type-ahead show it: the source's text when
 // the list has a source, else LMGetStoredRowText.
 bool LMGetShownRowText(LMList list, int32_t row, unsigned char* text);
+// The row's whole text as a multi-column row draws it (all its pieces): the
+// source's pieces when the list has a source, else the stored cell.
+bool LMGetShownRowPieces(LMList list, int32_t row, unsigned char* text);

@@ -436,7 +436,7 @@ void DisposeSource(LMList list) {
   Rec(list).source = nullptr;
 }
 
-const LMSourceHooks kHooks = {SourceRowText, DisposeSource};
+const LMSourceHooks kHooks = {SourceRowText, DisposeSource, SourceRowPieces};
 
 // The record of the list's source, made (cleared, with no cursors) when missing.
 LMCatalogSource* MakeSource(LMList list) {

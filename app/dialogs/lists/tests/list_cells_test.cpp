@@ -327,6 +327,59 @@ TEST(ColumnFormats, EntriesAndPiecesRoundTrip) {
   EXPECT_EQ(longCell[202], 49);
 }
 
+TEST(ColumnFormats, EachColumnDrawsItsPieceOrItsOwnPicture) {
+  unsigned char format[256] = {0};
+  LMAppendTextColumn(format, false, 3, 80, format);
+  LMAppendIconColumn(format, 560, 0, 90, format);
+  LMAppendTextColumn(format, true, 110, 40, format);
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;  // "#N": an icon piece of bitmap N, state 1
+    std::string first, last;
+    int16_t bitmap;
+    uint8_t state;
+  };
+  const std::vector<Case> cases = {
+      {"all pieces", {"Name", "#1562", "12"}, "Name", "12", 1562, 1},
+      {"no icon piece", {"Name", "12"}, "Name", "12", 560, 0},
+      {"pieces missing", {"Name"}, "Name", "", 560, 0},
+      {"empty cell", {}, "", "", 560, 0},
+  };
+  for (const Case& c : cases) {
+    unsigned char cell[256] = {0};
+    for (const std::string& piece : c.pieces) {
+      if (piece[0] == '#') LMAppendCellIcon(cell, int16_t(std::stoi(piece.substr(1))), 1);
+      else LMAppendCellText(cell, U(P(piece)));
+    }
+    LMDrawnColumn drawn[8];
+    ASSERT_EQ(LMRowColumns(format, cell, drawn, 8), 3) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(drawn[0].text + 1), drawn[0].text[0]), c.first) << c.what;
+    EXPECT_EQ(drawn[0].column.x, 3);
+    EXPECT_TRUE(drawn[1].column.icon) << c.what;
+    EXPECT_EQ(drawn[1].column.bitmap, c.bitmap) << c.what;
+    EXPECT_EQ(drawn[1].column.state, c.state) << c.what;
+    EXPECT_EQ(drawn[1].text[0], 0) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(drawn[2].text + 1), drawn[2].text[0]), c.last) << c.what;
+    EXPECT_TRUE(drawn[2].column.rightAligned) << c.what;
+  }
+  // Fewer places than columns: only the first ones.
+  LMDrawnColumn two[2];
+  EXPECT_EQ(LMRowColumns(format, U(P("x")), two, 2), 2);
+
+  // A stored list without a source draws its whole cell.
+  LMList list = LMAllocateList(kLMStoredRows | kLMMultiColumn, 0);
+  LMSetColumnFormat(list, format);
+  ASSERT_TRUE(LMAddRows(list, 0, 1));
+  unsigned char cell[256] = {0}, shown[256];
+  LMAppendCellText(cell, U(P("Name")));
+  LMAppendCellIcon(cell, 1561, 0);
+  ASSERT_TRUE(LMSetCell(list, 0, cell));
+  ASSERT_TRUE(LMGetShownRowPieces(list, 0, shown));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(shown), shown[0] + 1),
+            std::string(reinterpret_cast<char*>(cell), cell[0] + 1));
+  LMFreeList(&list);
+}
+
 TEST(ColumnFormats, SearchColumnGivesTheRowText) {
   LMList list = LMAllocateList(kLMStoredRows | kLMMultiColumn, 0);
   unsigned char format[256] = {0};

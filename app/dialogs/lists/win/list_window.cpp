@@ -9,6 +9,7 @@
 #include "list_cells.h"
 #include "list_interaction.h"
 #include "list_surface.h"
+#include "afxwin.h"
 
 namespace {
 
@@ -129,6 +130,8 @@ class ListWindowSurface : public LMSurface {
         ::LineTo(dc, content.right, middle);
         ::SelectObject(dc, old);
         ::DeleteObject(pen);
+      } else if ((r.flags & kLMMultiColumn) && r.columnFormat) {
+        DrawColumns(dc, row, content, dimmed);
       } else {
         HFONT drawn = font_ ? font_ : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
         bool bold = false;
@@ -168,6 +171,53 @@ class ListWindowSurface : public LMSurface {
       if (r.selection == row && LMIsRowHighlightable(list_, row)) ::InvertRect(dc, &content);
     }
     if (framed) DrawFocusFrame(dc);
+  }
+
+  // A multi-column row: each column of the format draws its piece of the
+  // row's text at its place in the content, text shortened with an ellipsis
+  // to the column's width less 5 pixels (or ending at its right edge when
+  // right-aligned), an icon as its picture, vertically centred.
+  void DrawColumns(HDC dc, int32_t row, const RECT& content, bool dimmed) {
+    unsigned char pieces[256] = {0};
+    LMGetShownRowPieces(list_, row, pieces);
+    LMDrawnColumn columns[16];
+    const int count =
+        LMRowColumns(reinterpret_cast<const unsigned char*>(*Rec(list_).columnFormat), pieces, columns, 16);
+    HGDIOBJ oldFont = ::SelectObject(dc, font_ ? font_ : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(dimmed ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+    UINT align = ::SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+    for (int i = 0; i < count; ++i) {
+      const LMColumn& column = columns[i].column;
+      const int left = content.left + column.x;
+      if (column.icon) {
+        DrawIcon(dc, int16_t(column.bitmap + column.state), left, (content.top + content.bottom) / 2);
+        continue;
+      }
+      RECT place{left, content.top, left + std::max(column.width - 5, 0), content.bottom};
+      if (column.rightAligned) place = RECT{left + 5, content.top, left + column.width, content.bottom};
+      ::IntersectRect(&place, &place, &content);
+      ::DrawTextA(dc, reinterpret_cast<const char*>(columns[i].text + 1), columns[i].text[0], &place,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | (column.rightAligned ? DT_RIGHT : 0));
+    }
+    if (align != GDI_ERROR) ::SetTextAlign(dc, align);
+    ::SelectObject(dc, oldFont);
+  }
+
+  // A picture of the resource library, centred on the middle line, drawn so
+  // that its white stays the row's background.
+  static void DrawIcon(HDC dc, int16_t bitmapId, int x, int middle) {
+    const char* name = MAKEINTRESOURCEA(uint16_t(bitmapId));
+    HBITMAP bitmap = ::LoadBitmapA(AfxFindResourceHandle(name, RT_BITMAP), name);
+    if (!bitmap) return;
+    BITMAP size{};
+    ::GetObjectA(bitmap, sizeof size, &size);
+    HDC source = ::CreateCompatibleDC(dc);
+    HGDIOBJ old = ::SelectObject(source, bitmap);
+    ::BitBlt(dc, x, middle - size.bmHeight / 2, size.bmWidth, size.bmHeight, source, 0, 0, SRCAND);
+    ::SelectObject(source, old);
+    ::DeleteDC(source);
+    ::DeleteObject(bitmap);
   }
 
   void DrawFrame(HDC dc) {

@@ -6,6 +6,7 @@
 // rows are drawn into the item: ink in the rows the fields fill, none below.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,43 @@ class DialogFieldListTest : public IndexTest {
     IndexTest::TearDown();
   }
   std::vector<std::string> Rows(LMList list) { return tabulo::sources_testing::ShownRows(list); }
+  // Pixels that are not the window colour in the row between the content's
+  // x positions from and to.
+  int InkBetween(LMList list, int32_t row, int from, int to) {
+    const LMListRecord& r = **list;
+    const COLORREF paper = ::GetSysColor(COLOR_WINDOW);
+    HDC dc = ::GetDC(item_);
+    int ink = 0;
+    const int top = r.contentRect.top + row * r.rowHeight;
+    for (int y = top + 1; y < top + r.rowHeight - 1; ++y)
+      for (int x = r.contentRect.left + from; x < r.contentRect.left + to; ++x)
+        ink += ::GetPixel(dc, x, y) != paper ? 1 : 0;
+    ::ReleaseDC(item_, dc);
+    return ink;
+  }
+  // Whether every pixel at the content's x position in the row, vertically
+  // centred, equals the resource library's picture: its pixel count, or
+  // fewer.
+  int PictureMatches(LMList list, int32_t row, int x, int16_t bitmapId) {
+    const LMListRecord& r = **list;
+    HBITMAP bitmap = ::LoadBitmapA(XLoadResourceLibrary(), MAKEINTRESOURCEA(uint16_t(bitmapId)));
+    if (!bitmap) return -1;
+    HDC screen = ::GetDC(item_);
+    HDC picture = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(picture, bitmap);
+    BITMAP size{};
+    ::GetObjectA(bitmap, sizeof size, &size);
+    const int top = r.contentRect.top + row * r.rowHeight + r.rowHeight / 2 - size.bmHeight / 2;
+    int matches = 0;
+    for (int y = 0; y < size.bmHeight; ++y)
+      for (int dx = 0; dx < size.bmWidth; ++dx)
+        matches += ::GetPixel(screen, r.contentRect.left + x + dx, top + y) == ::GetPixel(picture, dx, y) ? 1 : 0;
+    ::SelectObject(picture, old);
+    ::DeleteDC(picture);
+    ::DeleteObject(bitmap);
+    ::ReleaseDC(item_, screen);
+    return matches;
+  }
   // Pixels of the row's text area (past the leading columns) that are not
   // the window colour.
   int InkInRow(LMList list, int32_t row) {
@@ -177,6 +215,54 @@ TEST_F(DialogFieldListTest, FieldListsInTheItemShowTheChosenFileWithTheFieldSele
     EXPECT_EQ(selected, c.selected) << what;
     LMDisposeList(&list, false);
   }
+}
+
+TEST_F(DialogFieldListTest, MultiColumnRowsDrawEachPieceInItsColumn) {
+  LMList list = LMNewList(owner_, nullptr, kItem, 0, 0, 0, 0x4, false);
+  ASSERT_NE(list, nullptr);
+  (*list)->flags = kLMStoredRows | kLMMultiColumn;
+  // A name column, a right-aligned count column ending at 155 and a picture
+  // column at 160 whose own picture is the first state picture.
+  unsigned char format[256] = {0};
+  LMAppendTextColumn(format, false, 3, 80, format);
+  LMAppendTextColumn(format, true, 85, 70, format);
+  LMAppendIconColumn(format, kOrderStateBitmaps, 0, 160, format);
+  LMSetColumnFormat(list, format);
+  ASSERT_TRUE(LMAddRows(list, 0, 2));
+  const struct {
+    const char *name, *count;
+    bool icon;
+  } rows[] = {{"Alpha", "12", true}, {"Beta", "7", false}};
+  for (int32_t row = 0; row < 2; ++row) {
+    unsigned char cell[256] = {0}, piece[256];
+    piece[0] = uint8_t(std::strlen(rows[row].name));
+    std::memcpy(piece + 1, rows[row].name, piece[0]);
+    LMAppendCellText(cell, piece);
+    piece[0] = uint8_t(std::strlen(rows[row].count));
+    std::memcpy(piece + 1, rows[row].count, piece[0]);
+    LMAppendCellText(cell, piece);
+    if (rows[row].icon) LMAppendCellIcon(cell, int16_t(kOrderStateBitmaps + 2), 0);
+    ASSERT_TRUE(LMSetCell(list, row, cell));
+  }
+  ::UpdateWindow(owner_);
+  LMUpdate(list);
+  ::GdiFlush();
+  for (int32_t row = 0; row < 2; ++row) {
+    EXPECT_GT(InkBetween(list, row, 3, 78), 10) << row;    // the name
+    EXPECT_EQ(InkBetween(list, row, 85, 118), 0) << row;   // the short count stands at the right
+    EXPECT_GT(InkBetween(list, row, 125, 156), 5) << row;
+  }
+  // The picture: the cell's own in row 0, the column's in row 1; the two differ.
+  constexpr int kPicturePixels = 16 * 12;
+  EXPECT_EQ(PictureMatches(list, 0, 160, kOrderStateBitmaps + 2), kPicturePixels);
+  EXPECT_EQ(PictureMatches(list, 1, 160, kOrderStateBitmaps), kPicturePixels);
+  EXPECT_LT(PictureMatches(list, 1, 160, kOrderStateBitmaps + 2), kPicturePixels);
+  // Type-ahead and row access still see the search column's piece.
+  (*list)->searchColumn = 1;
+  unsigned char text[256];
+  ASSERT_TRUE(LMGetShownRowText(list, 1, text));
+  EXPECT_EQ(tabulo::sources_testing::Text(text), "Beta");
+  LMDisposeList(&list, false);
 }
 
 }  // namespace
