@@ -24,10 +24,10 @@ using namespace tabulo::core;
 namespace {
 
 constexpr uint8_t kViewNode = 32;
-// The nodes of a kind's area a guest takes from its host when it starts
-// editing: the objects, their positions (the ordered id list) and names.
-constexpr uint8_t kEditedNodes[] = {5, 3, 31};
-constexpr uint8_t kPositionsNode = 3;
+// The nodes of a kind's area a guest takes from its host: the objects, their
+// positions (the ordered id list) and names.
+constexpr uint8_t kObjectsNode = 5, kPositionsNode = 3, kNamesNode = 31;
+constexpr uint8_t kGuestCopyNodes[] = {kObjectsNode, kPositionsNode, kNamesNode};
 // Host lock modes: the kind held while it is edited, and while a guest's
 // order is copied back.
 constexpr uint8_t kEditLockMode = 1;
@@ -85,6 +85,16 @@ int CompareNames(const std::string& a, const std::string& b) {
 }  // namespace
 
 const std::string& RefusedLockHolder() { return gRefusedLockHolder; }
+
+void RefreshGuestCatalogCopy(DocRecord* document, int16_t kind, bool objects) {
+  if (DocIsLocal(document)) return;
+  for (uint8_t node : kGuestCopyNodes) {
+    if (node == kObjectsNode && !objects) continue;
+    StoreKey key;
+    NodeKey(kind, node, key);
+    StoreCopyTree(document->mainSlot, key, document->localSlot, key, false);
+  }
+}
 
 void CatalogNameToPascal(const std::string& name, uint8_t* pascal) {
   size_t length = std::min(name.size(), size_t(kCatalogNameLimit));
@@ -147,12 +157,7 @@ bool CatalogListModel::Load(int16_t* alert) {
   modified_ = false;
   BeingEdited().insert({document_, kind_});
   // A guest edits its own copy of the kind, taken from the host under the lock.
-  if (!DocIsLocal(document_))
-    for (uint8_t node : kEditedNodes) {
-      StoreKey key;
-      NodeKey(kind_, node, key);
-      StoreCopyTree(document_->mainSlot, key, document_->localSlot, key, false);
-    }
+  RefreshGuestCatalogCopy(document_, kind_, true);
   rows_.clear();
   {
     NodeCursor objects = CatalogOpenObjects(document_, kind_, CatalogCopy::kLocal);

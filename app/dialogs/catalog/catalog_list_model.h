@@ -87,6 +87,10 @@ class CatalogListModel {
   bool modified_ = false;
 };
 
+// A guest's copies of the kind's ordered id list and names (with `objects`
+// also its objects) taken again from the host; nothing for a file opened here.
+void RefreshGuestCatalogCopy(core::DocRecord* document, int16_t kind, bool objects);
+
 // The user the host named when it last refused a kind's lock to a guest
 // (empty when the lock was refused within this copy).
 const std::string& RefusedLockHolder();

@@ -2,7 +2,8 @@
 // the transport on 127.0.0.1: the first guest to open the lists holds the
 // kind's lock on the host and a second guest is refused with 305 naming
 // her; after Done the first guest's order is in the host's file and the
-// host and the other guest have the catalog notice; an edit that changed
+// host and the other guest have the catalog notice, and the other guest's
+// menus of value-list names follow the host's order; an edit that changed
 // nothing sends none.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "sharing/network_session.h"
 #include "two_guests_fixture.h"
 #include "value_list_catalog.h"
+#include "value_list_menu.h"
 
 namespace tabulo::valuelists {
 namespace {
@@ -117,6 +119,10 @@ TEST_F(GuestValueLists, ASecondGuestIsRefusedAndTheHostHasTheOrderAndTheNoticeAf
   EXPECT_EQ(NoticesTo(&hostDocument_), 1) << "the host has the notice";
   EXPECT_EQ(NoticesTo(&bobDocument_), 1);
   EXPECT_EQ(NoticesTo(&annDocument_), 0) << "not sent back to the one who changed it";
+  // Bob's menus of value-list names follow the host's order.
+  std::vector<std::string> menu;
+  for (const ValueListMenuItem& item : ValueListMenuItems(&bobDocument_, false)) menu.push_back(item.text);
+  EXPECT_EQ(menu, (std::vector<std::string>{"Colours", "Sizes"}));
 
   // The lock was given back: Bob now edits, sees Ann's order, changes nothing.
   gNotices.clear();
