@@ -8,6 +8,7 @@
 #include "replace_wiring.h"
 
 #include "alert_wiring.h"
+#include "catalog_list_model.h"
 #include "app_preferences.h"
 #include "container_commands.h"
 #include "copy_recover_wiring.h"
@@ -93,6 +94,13 @@ bool SortRecordsCommand(shell::DocRecord* doc) {
   });
 }
 
+// An error alert of the definition dialogs; a kind another user edits (305)
+// names that user as the host gave it.
+void ShowDefinitionErrorAlert(int16_t code) {
+  if (code == catalog_list::kLockRefusedAlert) Alerts().lockHolder = catalog_list::RefusedLockHolder();
+  ShowErrorAlert(code);
+}
+
 // The program's side of the definition dialogs: files are chosen in the
 // open dialog and opened in windows of their own; the alerts below 3000 and
 // those of other files' value lists are error alerts (their parameter the
@@ -102,7 +110,7 @@ catalog_list::FileDialogHost DefinitionDialogHost(shell::DocRecord* doc) {
   host.alert = [](int16_t code, const std::string& parameter) {
     if (code < 3000 || code == valuelists::kNoFieldAccessAlert || code == valuelists::kReferenceLoopAlert) {
       if (!parameter.empty()) Alerts().SetAlertParamTexts(parameter);
-      ShowErrorAlert(code);
+      ShowDefinitionErrorAlert(code);
       return 1;
     }
     return shell::ShowCalcErrorAlert(std::string(), code, parameter, false, AlertDialogs());
@@ -143,7 +151,7 @@ bool DefineValueListsCommand(shell::DocRecord* doc) {
       &doc->core, title,
       [](int16_t code) {
         if (code != valuelists::kNameTakenAlert && code != valuelists::kDeleteConfirmAlert) {
-          ShowErrorAlert(code);
+          ShowDefinitionErrorAlert(code);
           return 1;
         }
         const std::string what =

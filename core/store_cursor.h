@@ -117,6 +117,7 @@ class CStoreCursor {
  private:
   StoreSlot& Entry() const;
   void FreeOwned();
+  void TakeRemoteCursor(uint16_t remote);
   int16_t LocalId() const { return int16_t(Entry().cursorId); }
   bool Step(bool forward, uint8_t* key, uint8_t* value, int32_t* length);
   bool StepData(bool forward, uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected);

@@ -82,6 +82,16 @@ bool CStoreCursor::SamePosition(const CStoreCursor& other) {
   return !SendFileRequest(request).bytes.empty();
 }
 
+// The host answers a descent with a cursor it made at the node; the slot
+// stands there from now on, and the cursor it had at the parent is given
+// back (keeping that one left the slot reading and writing at the parent).
+void CStoreCursor::TakeRemoteCursor(uint16_t remote) {
+  StoreSlot& entry = Entry();
+  if (entry.cursorId == remote) return;
+  if (entry.cursorId != kNoCursor) SendFileRequest(RequestForSlot(slot_, kRequestFreeCursor));
+  entry.cursorId = remote;
+}
+
 bool CStoreCursor::Descend(const CStoreCursor& parent, const uint8_t* key, bool create) {
   CopyFrom(parent);
   StoreSlot& entry = Entry();
@@ -93,7 +103,7 @@ bool CStoreCursor::Descend(const CStoreCursor& parent, const uint8_t* key, bool 
     request.key = key;
     uint16_t remote = ReplyWord(SendFileRequest(request), 0);
     found = remote != kNoCursor;
-    if (entry.cursorId == kNoCursor) entry.cursorId = remote;
+    if (found) TakeRemoteCursor(remote);
   }
   if (!found && create) {
     MakePath(parent, key);

@@ -340,7 +340,13 @@ TEST_F(HostedSlots, OpenBindsToTheRemoteCursorAndCursorsAreMadeLazily) {
   StoreNewCursor(&node);
   ASSERT_TRUE(StoreDescend(file, KeyOfByte(5), node));
   EXPECT_EQ(InspectSlot(node).kind, kSlotHosted);
-  EXPECT_EQ(InspectSlot(node).cursorId, 40) << "the copy asked the host for a new cursor";
+  // The copy asked the host for a new cursor (40) at the file's position;
+  // the descent's cursor (41) stands at the node and the slot takes it,
+  // giving 40 back.
+  EXPECT_EQ(InspectSlot(node).cursorId, 41) << "the slot stands at the node the host descended to";
+  ASSERT_GE(ScriptedHost::requests.size(), 2u);
+  EXPECT_EQ(ScriptedHost::requests.back().code, kRequestFreeCursor);
+  EXPECT_EQ(ScriptedHost::requests.back().remoteCursor, 40);
   EXPECT_FALSE(StoreDescend(file, KeyOfByte(99), node));
   uint8_t value[256];
   ASSERT_TRUE(StoreGet(node, KeyOfByte(1), value));

@@ -12,6 +12,8 @@
 #include "editing/host_locks.h"
 #include "intl/xintl.h"
 #include "node_cursor.h"
+#include "sharing/change_notices.h"
+#include "sharing/guest_locks.h"
 #include "storage_facade.h"
 #include "store_key.h"
 
@@ -22,6 +24,16 @@ using namespace tabulo::core;
 namespace {
 
 constexpr uint8_t kViewNode = 32;
+// The nodes of a kind's area a guest takes from its host: the objects, their
+// positions (the ordered id list) and names.
+constexpr uint8_t kObjectsNode = 5, kPositionsNode = 3, kNamesNode = 31;
+constexpr uint8_t kGuestCopyNodes[] = {kObjectsNode, kPositionsNode, kNamesNode};
+// Host lock modes: the kind held while it is edited, and while a guest's
+// order is copied back.
+constexpr uint8_t kEditLockMode = 1;
+constexpr uint8_t kCopyBackLockMode = 2;
+
+std::string gRefusedLockHolder;
 
 // Documents and kinds a dialog edits now: one such dialog per document and kind.
 std::set<std::pair<const DocRecord*, int16_t>>& BeingEdited() {
@@ -40,6 +52,30 @@ CatalogId IdOf(const uint8_t* key) {
   return id;
 }
 
+void NodeKey(int16_t kind, uint8_t node, uint8_t* key) {
+  StoreKey part;
+  KeyJoin2(key, CatalogKindPrefix(kind), KeyFromByte(part, node));
+}
+
+// The kind's lock: a guest asks the host of its file, which names the user
+// holding it when it refuses; a file opened here keeps its locks in this copy.
+bool LockKind(DocRecord* document, int16_t kind) {
+  const uint8_t* prefix = CatalogKindPrefix(kind);
+  gRefusedLockHolder.clear();
+  if (DocIsLocal(document)) return HostLockObject(document, prefix);
+  if (sharing::HostLockObject(document->mainSlot, prefix, kEditLockMode)) return true;
+  const uint8_t* holder = sharing::LockHolderName();
+  gRefusedLockHolder.assign(reinterpret_cast<const char*>(holder + 1), holder[0]);
+  return false;
+}
+
+void UnlockKind(DocRecord* document, int16_t kind) {
+  if (DocIsLocal(document))
+    HostUnlockObject(document, CatalogKindPrefix(kind));
+  else
+    sharing::HostUnlockObject(document->mainSlot, CatalogKindPrefix(kind));
+}
+
 bool SameKey(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, size_t(a[0]) + 1) == 0; }
 
 int CompareNames(const std::string& a, const std::string& b) {
@@ -47,6 +83,18 @@ int CompareNames(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+const std::string& RefusedLockHolder() { return gRefusedLockHolder; }
+
+void RefreshGuestCatalogCopy(DocRecord* document, int16_t kind, bool objects) {
+  if (DocIsLocal(document)) return;
+  for (uint8_t node : kGuestCopyNodes) {
+    if (node == kObjectsNode && !objects) continue;
+    StoreKey key;
+    NodeKey(kind, node, key);
+    StoreCopyTree(document->mainSlot, key, document->localSlot, key, false);
+  }
+}
 
 void CatalogNameToPascal(const std::string& name, uint8_t* pascal) {
   size_t length = std::min(name.size(), size_t(kCatalogNameLimit));
@@ -86,7 +134,7 @@ bool ReadCatalogView(DocRecord* document, int16_t kind, int lastView, int* view,
 
 CatalogListModel::~CatalogListModel() {
   if (editing_) BeingEdited().erase({document_, kind_});
-  if (locked_) HostUnlockObject(document_, CatalogKindPrefix(kind_));
+  if (locked_) UnlockKind(document_, kind_);
 }
 
 std::string CatalogListModel::ObjectName(const uint8_t* key) const {
@@ -100,13 +148,16 @@ std::string CatalogListModel::ViewText(const uint8_t*, int) const { return {}; }
 bool CatalogListModel::Load(int16_t* alert) {
   *alert = 0;
   if (BeingEdited().count({document_, kind_}) != 0) return false;
-  if (!HostLockObject(document_, CatalogKindPrefix(kind_))) {
+  if (!LockKind(document_, kind_)) {
     *alert = kLockRefusedAlert;
     return false;
   }
   locked_ = true;
   editing_ = true;
+  modified_ = false;
   BeingEdited().insert({document_, kind_});
+  // A guest edits its own copy of the kind, taken from the host under the lock.
+  RefreshGuestCatalogCopy(document_, kind_, true);
   rows_.clear();
   {
     NodeCursor objects = CatalogOpenObjects(document_, kind_, CatalogCopy::kLocal);
@@ -155,13 +206,24 @@ void CatalogListModel::Close() {
       for (size_t n = 0; n < rows_.size(); ++n) StorePut(ids.slot(), KeyFromLong(key, uint32_t(n)), rows_[n].key);
     }
   }
+  // A guest's changed order goes back to the host's file under the copy-back
+  // lock; the objects and names went there as they were stored.
+  const bool tellHost = modified_ && !DocIsLocal(document_);
+  if (tellHost && sharing::HostLockKeyAlt(document_->mainSlot, CatalogKindPrefix(kind_), kCopyBackLockMode)) {
+    StoreKey key;
+    NodeKey(kind_, kPositionsNode, key);
+    StoreCopyTree(document_->localSlot, key, document_->mainSlot, key, false);
+    sharing::HostUnlockKey(document_->mainSlot, CatalogKindPrefix(kind_));
+  }
   StoreKey viewKey;
   ViewKey(kind_, viewKey);
   const uint8_t record[2] = {uint8_t(view_), uint8_t(ascending_ ? 1 : 0)};
   StorePutData(document_->localSlot, viewKey, record, 2);
   loaded_ = false;
-  if (locked_) HostUnlockObject(document_, CatalogKindPrefix(kind_));
+  if (locked_) UnlockKind(document_, kind_);
   locked_ = false;
+  // The other users of the file take the kind's names and order again.
+  if (tellHost) sharing::HostNotifyChange(document_->mainSlot, sharing::kNoticeCatalog, CatalogKindPrefix(kind_));
   if (editing_) BeingEdited().erase({document_, kind_});
   editing_ = false;
 }
@@ -213,16 +275,19 @@ void CatalogListModel::MoveRow(int from, int to) {
   custom_ = rows_;
   view_ = customView_;
   ascending_ = true;
+  modified_ = true;
 }
 
 void CatalogListModel::AppendRow(const uint8_t* key) {
   rows_.push_back(IdOf(key));
   custom_.push_back(IdOf(key));
+  modified_ = true;
 }
 
 void CatalogListModel::RemoveRow(int row) {
   if (row < 0 || row >= RowCount()) return;
   CatalogId id = rows_[size_t(row)];
+  modified_ = true;
   rows_.erase(rows_.begin() + row);
   custom_.erase(std::remove_if(custom_.begin(), custom_.end(), [&](const CatalogId& c) { return SameKey(c.key, id.key); }),
                 custom_.end());

@@ -4,7 +4,10 @@
 // name, by a text of the kind's own, or in the user's order; rows dragged,
 // added and removed; and at closing the shown order written back as the
 // kind's ordered id list (4-byte big-endian positions from 0) together with
-// the view record [area][32] (view byte, ascending byte).
+// the view record [area][32] (view byte, ascending byte). A guest of a
+// hosted file asks the host for the kind's lock, edits a copy of the kind
+// taken from the host, and when it changed anything carries its order back
+// under the host's copy-back lock and tells the file's other users.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,6 +41,8 @@ class CatalogListModel {
   bool loaded() const { return loaded_; }
   // Writes the shown order and the view, gives the lock back.
   void Close();
+  // Something was added, stored, deleted or moved since Load.
+  bool modified() const { return modified_; }
 
   int RowCount() const { return int(rows_.size()); }
   const uint8_t* KeyAt(int row) const { return rows_[size_t(row)].key; }
@@ -64,6 +69,7 @@ class CatalogListModel {
   virtual std::string ViewText(const uint8_t* key, int view) const;
   void AppendRow(const uint8_t* key);
   void RemoveRow(int row);
+  void MarkModified() { modified_ = true; }
   core::DocRecord* document() const { return document_; }
   int16_t kind() const { return kind_; }
 
@@ -78,7 +84,16 @@ class CatalogListModel {
   bool locked_ = false;
   bool editing_ = false;
   bool loaded_ = false;
+  bool modified_ = false;
 };
+
+// A guest's copies of the kind's ordered id list and names (with `objects`
+// also its objects) taken again from the host; nothing for a file opened here.
+void RefreshGuestCatalogCopy(core::DocRecord* document, int16_t kind, bool objects);
+
+// The user the host named when it last refused a kind's lock to a guest
+// (empty when the lock was refused within this copy).
+const std::string& RefusedLockHolder();
 
 // The kind's ordered id list as stored, and its view record (a view above
 // `lastView` or below 0 is not taken).

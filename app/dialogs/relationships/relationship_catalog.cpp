@@ -121,7 +121,9 @@ bool RelationshipCatalog::Store(int row, const std::string& name, const Relation
   if (NameTaken(name, key)) return false;
   uint8_t pascal[256];
   catalog_list::CatalogNameToPascal(name, pascal);
-  return CatalogRenameObject(document(), kKind, key, pascal) && StoreObject(key, parts);
+  if (!CatalogRenameObject(document(), kKind, key, pascal) || !StoreObject(key, parts)) return false;
+  MarkModified();
+  return true;
 }
 
 int RelationshipCatalog::Duplicate(int row) {

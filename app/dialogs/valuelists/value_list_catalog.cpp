@@ -86,7 +86,9 @@ bool ValueListCatalog::Store(int row, const std::string& name, const ValueListDe
   if (NameTaken(name, key)) return false;
   uint8_t pascal[256];
   NameToPascal(name, pascal);
-  return CatalogRenameObject(document(), kKind, key, pascal) && StoreObject(key, definition, values);
+  if (!CatalogRenameObject(document(), kKind, key, pascal) || !StoreObject(key, definition, values)) return false;
+  MarkModified();
+  return true;
 }
 
 int ValueListCatalog::Duplicate(int row) {

@@ -6,6 +6,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
+#include "catalog_list_model.h"
 #include "storage_facade.h"
 #include "value_list_catalog.h"
 #include "value_list_texts.h"
@@ -20,6 +21,8 @@ constexpr int kDefineItem = 1, kNoListsItem = 4;
 }  // namespace
 
 std::unique_ptr<ValueListNames> ValueListNames::Open(core::DocRecord* document) {
+  // A guest steps through the order and names the host holds now.
+  catalog_list::RefreshGuestCatalogCopy(document, core::kCatalogValueLists, false);
   core::NodeCursor ids = core::CatalogOpenIds(document, core::kCatalogValueLists, core::CatalogCopy::kLocal);
   if (!ids.open()) return nullptr;
   core::StoreSeekFirst(ids.slot());

@@ -27,72 +27,14 @@
 #include "storage_fixture.h"
 #include "store_cursor.h"
 #include "test_support.h"
+#include "two_guests_fixture.h"
 
 namespace tabulo::core::sharing {
 namespace {
 
 using core::testing::gShellRecord;
 using core::testing::HexKey;
-
-class TwoGuests : public core::testing::StorageTest {
- protected:
-  void ChooseServices(CoreServices* services) override {
-    services->network = &SharingNetworkHooks();
-    services->hostedRequests = SlotRequestProc;
-    // A clock that moves on every reading, so waits end.
-    services_.tickCount = [] { return ++gShellRecord.ticks; };
-  }
-  void SetUp() override {
-    StorageTest::SetUp();
-    ASSERT_TRUE(StartNetworkSession(&LoopbackTransport(), "Hostess"));
-    uint16_t port = LoopbackListen(0);
-    ASSERT_NE(port, 0);
-    LoopbackNodeAddress(port, address_);
-    hostSlot_ = NewFile("Shared.TQ5");
-    static const uint8_t kName[] = "\x0AShared.TQ5";
-    AddSharedFile(hostSlot_, kName, true);
-    annSlot_ = Guest("Ann", &annSession_);
-    bobSlot_ = Guest("Bob", &bobSession_);
-  }
-  void TearDown() override {
-    RemoveNoticeDocument(&annDocument_);
-    RemoveNoticeDocument(&bobDocument_);
-    StopNetworkSession();
-    StorageTest::TearDown();
-  }
-
-  // A guest session and a slot on the shared file through it.
-  int16_t Guest(const char* user, uint16_t* session) {
-    EXPECT_EQ(HostConnect(address_, user, session), 0);
-    specs_.push_back(folder_.Spec("Shared.TQ5"));
-    blocks_.emplace_back();
-    int16_t slot = 0;
-    StoreNewCursor(&slot);
-    EXPECT_TRUE(StoreOpenFile(slot, &specs_.back(), &blocks_.back(), *session, 0));
-    EXPECT_EQ(KindOfSlot(slot), kSlotHosted);
-    return slot;
-  }
-
-  // A guest's document: its main slot on the host, scratch and cache files of its own.
-  void MakeDocument(DocRecord* document, int16_t mainSlot, const std::string& name) {
-    document->mainSlot = mainSlot;
-    document->scratchSlot = NewFile(name + "-scratch.TQ5");
-    document->cacheSlot = NewFile(name + "-cache.TQ5");
-    AddNoticeDocument(document);
-  }
-
-  static uint8_t QueuedNotice(const DocRecord& document, const uint8_t* id) {
-    StoreKey key;
-    KeyJoin2(key, kChangeNoticesKey, id);
-    uint8_t value[4] = {0};
-    return StoreGet(document.scratchSlot, key, value) ? value[1] : 0;
-  }
-
-  uint8_t address_[kNodeAddressBytes];
-  int16_t hostSlot_ = 0, annSlot_ = 0, bobSlot_ = 0;
-  uint16_t annSession_ = 0, bobSession_ = 0;
-  DocRecord annDocument_, bobDocument_;
-};
+using testing::TwoGuests;
 
 TEST_F(TwoGuests, AnEditUnderLockIsRefusedToTheOtherAndItsNoticeReachesIt) {
   uint8_t id[] = {3, 2, 0x81, 0x00};
@@ -198,6 +140,31 @@ TEST_F(TwoGuests, AGuestsRecordIsFetchedFromTheHostIntoItsCacheOnce) {
   // Between two hosted slots nothing is copied.
   EXPECT_FALSE(StoreCopyTree(annSlot_, record, bobSlot_, moved, false));
   StoreFreeCursor(cursor);
+}
+
+// A guest's cursor descended into a node of the hosted file reads, writes
+// and counts below that node, as a cursor on a local file does.
+// (Before, the host descended a cursor of its own and the guest's stayed at
+// the parent, so serial numbers under a node started again at 1 and a
+// guest's new catalog object overwrote one of the host's.)
+TEST_F(TwoGuests, AGuestsNodeCursorWorksBelowItsNode) {
+  HexKey node("020133"), counter("0401330100");
+  StorePut(hostSlot_, counter, reinterpret_cast<const uint8_t*>("\x02\x01\x04"));
+  {
+    NodeCursor guest(annSlot_, node);
+    ASSERT_TRUE(guest.open());
+    uint8_t value[16] = {0};
+    ASSERT_TRUE(StoreGet(guest.slot(), HexKey("020100"), value));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(value), 3), std::string("\x02\x01\x04", 3));
+    StoreKey serial;
+    StoreNextSerial(serial, guest.slot());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(serial), 3), std::string("\x02\x01\x05", 3));
+  }
+  uint8_t value[16] = {0};
+  ASSERT_TRUE(StoreGet(hostSlot_, counter, value));
+  EXPECT_EQ(value[2], 5) << "the counter below the node moved on the host";
+  NodeCursor missing(annSlot_, HexKey("020134"));
+  EXPECT_FALSE(missing.open());
 }
 
 TEST_F(TwoGuests, TheHostNamesTheFileItOffersBeforeAnyOfItsFilesIsOpen) {
