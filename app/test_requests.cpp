@@ -117,8 +117,9 @@ void RunDeferredPaint() {
 
 // Numbers of the graphic rulers at 50 % zoom, drawn on white boxes in the
 // front window: 72 on the vertical ruler (edge at 40, tick at 200) and on
-// the horizontal one (tick at 100, baseline 40); the places go to the event
-// log with the window's screen origin.
+// the horizontal one (tick at 100, baseline 40); and two part labels turned
+// upward beside them. The places go to the event log with the window's
+// screen origin.
 void RunRulerNumbers() {
   shell::DocRecord* doc = FrontDocument();
   if (doc == nullptr || doc->window == nullptr) return;
@@ -134,6 +135,17 @@ void RunRulerNumbers() {
   std::vector<RECT> cells;
   DrawRulerNumberOn(dc, false, 200, 40, 0, 72, 0, &cells);
   DrawRulerNumberOn(dc, true, 100, 0, 40, 72, 0);
+  // Two part labels in columns 24 pixels wide on a white box: one that
+  // fits, one cut to 60 pixels.
+  RECT labels{220, 40, 300, 245};
+  ::FillRect(dc, &labels, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  COLORREF oldInk = ::SetTextColor(dc, RGB(0, 0, 0));
+  const uint8_t header[] = "\x06Header", longer[] = "\x15Summary of all things";
+  RECT fits = DrawVerticalTextOn(dc, header, 180, 230, 254, 235);
+  RECT cut = DrawVerticalTextOn(dc, longer, 60, 264, 288, 235);
+  ::SetTextColor(dc, oldInk);
+  ::SelectObject(dc, oldFont);
   ::ReleaseDC(window, dc);
   ::ValidateRect(window, nullptr);
   doc->zoom = zoom;
@@ -145,6 +157,8 @@ void RunRulerNumbers() {
     line += " " + std::to_string(cell.left) + "," + std::to_string(cell.top) + "," + std::to_string(cell.right) +
             "," + std::to_string(cell.bottom);
   LogEvent("%s", line.c_str());
+  LogEvent("vertical-text origin %ld %ld box 220 40 300 245 columns 230 254 264 288 fits %ld %ld %ld %ld cut %ld %ld %ld %ld",
+           origin.x, origin.y, fits.left, fits.top, fits.right, fits.bottom, cut.left, cut.top, cut.right, cut.bottom);
 }
 
 // Bitmap 1020 of the resource library copied into the front window at

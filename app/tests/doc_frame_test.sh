@@ -25,7 +25,9 @@
 #     the window's painting is suppressed keeps its area, which the periodic
 #     work gives back and the next paint draws (the notice is drawn again);
 #     72 written on the rulers at 50 % zoom reads 144, upward on the vertical
-#     ruler from the turned digits (check_ruler_numbers.py); a resource bitmap
+#     ruler from the turned digits (check_ruler_numbers.py), and part labels
+#     turned upward read "Header" and, cut to 60 pixels, the start of
+#     "Summary", centred in their columns; a resource bitmap
 #     and an item of an image list cut from it show the bitmap file's pixels;
 #     the T-squares at 200 % lie at the scaled position plus the zoom shift.
 # usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -233,8 +235,10 @@ TABULO_TEST_BITMAPS=1 TABULO_TEST_RULER_NUMBERS=1 TABULO_TEST_DEFERRED_PAINT=1 \
   start_program "$(winpath "$work/B.TQ5")"
 check_formats
 numbers=$(first_log_line '^ruler-numbers ') || fail "no ruler numbers were written"
+labels=$(first_log_line '^vertical-text ') || fail "no part labels were written"
 import -window root "$work/rulers.png"
-python3 "$here/check_ruler_numbers.py" "$work/rulers.png" "$numbers" "$work" || fail "the ruler numbers are wrong"
+python3 "$here/check_ruler_numbers.py" "$work/rulers.png" "$numbers" "$work" "$labels" ||
+  fail "the ruler numbers or part labels are wrong"
 # The resource bitmap and its image list item, pixel for pixel as ImageMagick
 # reads the bitmap file the resource library was built from.
 read -r _ _ bmx bmy _ iw ih < <(first_log_line '^bitmaps ') || fail "no bitmaps were drawn"
