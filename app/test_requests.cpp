@@ -211,6 +211,40 @@ void RunTSquares() {
 
 }  // namespace
 
+// A floating palette titled "Gr\x9A\xA7e" (in the documents' characters)
+// at global (500, 300) sized 140 x 80, left open for the test to find and
+// type into; a second one made and disposed at once. What the window
+// manager and the searches report goes to the event log.
+void RunFloatingWindow() {
+  const uint8_t title[] = "\x05Gr\x9A\xA7" "e";
+  WindowPtr palette = NewFloatingWindow(XNRect{300, 500, 380, 640}, title);
+  if (palette == nullptr) {
+    LogEvent("floating none");
+    return;
+  }
+  HWND window = palette->port.window;
+  char className[64] = {};
+  ::GetClassNameA(window, className, sizeof className);
+  RECT outer{};
+  ::GetWindowRect(window, &outer);
+  CWnd* main = AfxGetMainWnd();
+  const bool owned = main != nullptr && ::GetWindow(window, GW_OWNER) == main->m_hWnd;
+  POINT client{0, 0};
+  ::ClientToScreen(window, &client);
+  WindowPtr front = FrontDocWindow();
+  LogEvent("floating kind %d record %d class %s style %08lx exstyle %08lx owned %d at %ld %ld %ld %ld client %ld %ld "
+           "front-doc %d non-floating %d focus %d first %d",
+           XMLWindow::GetWindowKind(palette), XMLWindow::GetWindowPtr(window) == palette ? 1 : 0, className,
+           static_cast<unsigned long>(::GetWindowLongA(window, GWL_STYLE)),
+           static_cast<unsigned long>(::GetWindowLongA(window, GWL_EXSTYLE)), owned ? 1 : 0, outer.left, outer.top,
+           outer.right, outer.bottom, client.x, client.y, front != nullptr ? 1 : 0, FrontNonFloatingWindow() == front ? 1 : 0,
+           FrontFocusWindow() == front ? 1 : 0, FirstListedWindow() == front ? 1 : 0);
+  WindowPtr other = NewFloatingWindow(XNRect{0, 0, 40, 40}, title);
+  HWND otherWindow = other != nullptr ? other->port.window : nullptr;
+  DisposeFloatingWindow(other);
+  LogEvent("floating disposed %d", other != nullptr && !::IsWindow(otherWindow) ? 1 : 0);
+}
+
 void RunTestRequests() {
   if (const char* code = std::getenv("TABULO_TEST_ALERT"); code != nullptr && *code != 0) {
     if (const char* text = std::getenv("TABULO_TEST_ALERT_TEXT")) Alerts().SetAlertParamTexts(text);
@@ -224,6 +258,7 @@ void RunTestRequests() {
     RunRulerNumbers();
   if (const char* asked = std::getenv("TABULO_TEST_DEFERRED_PAINT"); asked != nullptr && *asked != 0)
     RunDeferredPaint();
+  if (const char* asked = std::getenv("TABULO_TEST_FLOATING"); asked != nullptr && *asked != 0) RunFloatingWindow();
   if (const char* asked = std::getenv("TABULO_TEST_CONTEXT_MENU"); asked != nullptr && *asked != 0) RunContextMenu();
   if (const char* seconds = std::getenv("TABULO_TEST_PROGRESS"); seconds != nullptr && *seconds != 0)
     RunProgress(std::atoi(seconds));

@@ -29,7 +29,9 @@
 #     turned upward read "Header" and, cut to 60 pixels, the start of
 #     "Summary", centred in their columns; a resource bitmap
 #     and an item of an image list cut from it show the bitmap file's pixels;
-#     the T-squares at 200 % lie at the scaled position plus the zoom shift.
+#     the T-squares at 200 % lie at the scaled position plus the zoom shift;
+#     a floating palette is a tool window of the palette class owned by the
+#     main window, titled in the Windows characters, where it was asked.
 # usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -231,7 +233,7 @@ check_formats() {
 # A frame that is not maximised stores "left top width height"; a file
 # opens where its window was closed.
 reg add "$root\\Preferences" /v Window /d "10 20 700 500" /f >/dev/null
-TABULO_TEST_BITMAPS=1 TABULO_TEST_RULER_NUMBERS=1 TABULO_TEST_DEFERRED_PAINT=1 \
+TABULO_TEST_BITMAPS=1 TABULO_TEST_RULER_NUMBERS=1 TABULO_TEST_DEFERRED_PAINT=1 TABULO_TEST_FLOATING=1 \
   start_program "$(winpath "$work/B.TQ5")"
 check_formats
 numbers=$(first_log_line '^ruler-numbers ') || fail "no ruler numbers were written"
@@ -259,6 +261,29 @@ notices=$(awk '/^deferred restored/ { after = 1 } after && /^notice B\.TQ5/ { n+
 first_log_line '^open B\.TQ5 client .* place 44 44 644 444$' >/dev/null || fail "B.TQ5 did not open where it was closed"
 ruler=$(first_log_line '^metrics ') || fail "no metrics in the trace"
 [ "$ruler" = "metrics resolution 96 ruler 18" ] || fail "at 96 dots per inch: $ruler"
+# A floating palette: a tool window of the palette class owned by the main
+# window where it was asked, its title in the Windows characters, reached
+# by the window searches as no document; shown on the display with its
+# size. A second one disposed at once is gone. (Clicks are not tried: Wine
+# stacks the main window above its unmanaged palettes on the display.)
+floating=$(first_log_line '^floating kind ') || fail "no floating palette was opened"
+echo "$floating"
+[[ "$floating" == "floating kind 9 record 1 class QVPROFLOAT style "*" owned 1 at 500 300 640 380 client "*" front-doc 1 non-floating 1 focus 1 first 1" ]] ||
+  fail "the floating palette is not as asked: $floating"
+python3 - "$floating" <<'PY' || fail "the palette's styles are not a palette's: $floating"
+import sys
+words = sys.argv[1].split()
+style, exstyle = int(words[words.index("style") + 1], 16), int(words[words.index("exstyle") + 1], 16)
+popup_window, visible, dialog_frame = 0x80000000 | 0x00800000 | 0x00080000, 0x10000000, 0x00400000
+tool_window, window_edge = 0x80, 0x100
+assert style & (popup_window | visible | dialog_frame) == popup_window | visible | dialog_frame, hex(style)
+assert exstyle & (tool_window | window_edge) == tool_window | window_edge, hex(exstyle)
+PY
+first_log_line '^floating disposed 1$' >/dev/null || fail "a disposed palette's window stayed"
+palette=$(xdotool search --onlyvisible --name '^Größe$' | head -1)
+[ -n "$palette" ] || fail "no window titled Größe on the display"
+eval "$(xdotool getwindowgeometry --shell "$palette")"
+[ "$X $Y $WIDTH $HEIGHT" = "500 300 140 80" ] || fail "the palette is at $X $Y sized $WIDTH x $HEIGHT"
 exit_program || fail "the program did not end after the formats"
 placement=$(reg_value "$root\\Preferences" Window)
 [ "$placement" = "10 20 700 500" ] || fail "the placed frame stored \"$placement\""
