@@ -162,8 +162,9 @@ void RunRulerNumbers() {
 }
 
 // Bitmap 1020 of the resource library copied into the front window at
-// (10, 260), and item 3 of the image list cut from it in 16 x 15 items at
-// (10, 290) on a white box; the places go to the event log.
+// (10, 260), item 3 of the image list cut from it in 16 x 15 items at
+// (10, 290), and the bitmap in the window colour's mode at (10, 305), on a
+// white box; the places go to the event log.
 void RunBitmaps() {
   shell::DocRecord* doc = FrontDocument();
   if (doc == nullptr || doc->window == nullptr) return;
@@ -175,6 +176,7 @@ void RunBitmaps() {
   DrawBitmapResourceOn(dc, 1020, 0, POINT{10, 260}, 0, false);
   ImageListHandle* images = LoadImageListHandle(1020, 16, 15);
   DrawImageListItemOn(dc, images, 3, POINT{10, 290});
+  DrawBitmapResourceOn(dc, 1020, 0, POINT{10, 305}, kWindowColourMode, false);
   int16_t width = 0, height = 0;
   GetImageListItemSize(images, &width, &height);
   DisposeImageListHandle(images);

@@ -30,6 +30,9 @@
 #     "Summary", centred in their columns; a resource bitmap
 #     and an item of an image list cut from it show the bitmap file's pixels;
 #     the T-squares at 200 % lie at the scaled position plus the zoom shift;
+#     the bitmap drawn in the window colour's mode is the file's pixels with
+#     white windows and their negation once win.ini's [colors] makes the
+#     windows black;
 #     a floating palette is a tool window of the palette class owned by the
 #     main window, titled in the Windows characters, where it was asked.
 # usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -45,7 +48,9 @@ source "$here/browse_helpers.sh"
 intl='HKCU\Control Panel\International'
 desktop='HKCU\Control Panel\Desktop'
 saved_intl=""
+saved_win_ini=""
 cleanup_more() {
+  [ -n "$saved_win_ini" ] && { stop_wine; cp "$saved_win_ini" "$build_dir/wineprefix/drive_c/windows/win.ini"; }
   if [ -n "$saved_intl" ]; then
     reg import "$(winpath "$saved_intl")" >/dev/null
     reg delete "$desktop" /v LogPixels /f >/dev/null
@@ -251,6 +256,10 @@ pixels() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum; }
   fail "bitmap 1020 is not drawn as its file holds it"
 [ "$(pixels "$work/rulers.png" "16x15+$((bmx + 10))+$((bmy + 290))")" = "$(pixels "$toolbar" 16x15+48+0)" ] ||
   fail "image list item 3 is not the bitmap's fourth 16-pixel slice"
+# In the window colour's mode with white windows the bitmap is anded onto
+# the white box: its file's pixels.
+[ "$(pixels "$work/rulers.png" "256x15+$((bmx + 10))+$((bmy + 305))")" = "$(pixels "$toolbar" 256x15+0+0)" ] ||
+  fail "with white windows the window colour's mode does not draw bitmap 1020 as its file holds it"
 first_log_line '^deferred painted' >/dev/null || fail "the put-off paint did not end"
 deferred=$(grep '^deferred ' "$log" | tr '\n' ';')
 echo "put-off paint: $deferred"
@@ -321,4 +330,28 @@ grep -q '^formats list 44 thousands 46 decimal 44 date-order 2 .* am \[\] pm \[\
 ruler=$(first_log_line '^metrics ') || fail "no metrics in the trace"
 [ "$ruler" = "metrics resolution 120 ruler 20" ] || fail "at 120 dots per inch: $ruler"
 exit_program || fail "the program did not end at 120 dots per inch"
+
+# 4. Black windows (the window colour of win.ini's [colors]; Windows maps
+# it to "Control Panel\Colors", this Wine keeps it in the win.ini file): the
+# window colour's mode draws the bitmap inverted, as ImageMagick's negation
+# of its file.
+# The international settings and resolution of step 3 are put back first,
+# so that the file opens without a question.
+reg import "$(winpath "$saved_intl")" >/dev/null
+reg delete "$desktop" /v LogPixels /f >/dev/null
+saved_intl=""
+win_ini=$build_dir/wineprefix/drive_c/windows/win.ini
+cp "$win_ini" "$work/win.ini" && saved_win_ini=$work/win.ini
+printf '[colors]\r\nWindow=0 0 0\r\n' >>"$win_ini"
+stop_wine
+TABULO_TEST_BITMAPS=1 start_program "$(winpath "$work/B.TQ5")"
+read -r _ _ bmx bmy _ _ _ < <(first_log_line '^bitmaps ') || fail "no bitmaps were drawn with black windows"
+import -window root "$work/black.png"
+inverted=$(convert "$toolbar" -crop 256x15+0+0 +repage -negate -depth 8 rgb:- | md5sum)
+[ "$(pixels "$work/black.png" "256x15+$((bmx + 10))+$((bmy + 305))")" = "$inverted" ] ||
+  fail "with black windows the window colour's mode does not draw bitmap 1020 inverted"
+exit_program || fail "the program did not end with black windows"
+stop_wine
+cp "$saved_win_ini" "$win_ini"
+saved_win_ini=""
 echo "doc_frame_test: all checks passed"
