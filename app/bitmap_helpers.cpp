@@ -1,12 +1,17 @@
 // Resource bitmaps and image lists over GDI and the common controls.
 #include "bitmap_helpers.h"
 
+#include <cstring>
+
 #include "doc_window_drawing.h"
 #include "shell_state.h"
 #include "xqd.h"
+#include "xresource.h"
 
 namespace tabulo::app {
 namespace {
+
+constexpr int16_t kColoursSectionString = 2060, kWindowColourKeyString = 2061;
 
 HINSTANCE ResourceLibrary() { return Shell() != nullptr ? Shell()->resourceLibrary : nullptr; }
 
@@ -46,9 +51,20 @@ void DrawBitmapResource(int16_t id, int16_t offset, POINT point, int mode, bool 
   if (dc != nullptr) DrawBitmapResourceOn(dc, id, offset, point, mode, scaled);
 }
 
+// Mode 16's operation: the bitmap inverted where the system's windows are
+// black (the window colour of win.ini's colours, "0 0 0"), else anded.
+DWORD WindowColourOperation() {
+  XCString section, key;
+  if (!XLoadString(section, kColoursSectionString) || !XLoadString(key, kWindowColourKeyString)) return SRCAND;
+  char value[64] = {};
+  ::GetProfileStringA(section, key, "255 255 255", value, sizeof value);
+  return std::strcmp(value, "0 0 0") == 0 ? NOTSRCCOPY : SRCAND;
+}
+
 void DrawBitmapResourceOn(HDC dc, int16_t id, int16_t offset, POINT point, int mode, bool scaled) {
   static const DWORD kOperations[4] = {SRCCOPY, SRCAND, 0x00990066, MERGEPAINT};
-  if (mode < 0 || mode > 3) return;
+  if ((mode < 0 || mode > 3) && mode != kWindowColourMode) return;
+  const DWORD operation = mode == kWindowColourMode ? WindowColourOperation() : kOperations[mode];
   HBITMAP bitmap = LoadBitmapResource(int16_t(id + offset));
   if (bitmap == nullptr) return;
   int16_t width = 0, height = 0;
@@ -59,7 +75,7 @@ void DrawBitmapResourceOn(HDC dc, int16_t id, int16_t offset, POINT point, int m
   HGDIOBJ old = ::SelectObject(source, bitmap);
   COLORREF oldText = ::SetTextColor(dc, RGB(0, 0, 0));
   COLORREF oldBack = ::SetBkColor(dc, RGB(255, 255, 255));
-  ::StretchBlt(dc, point.x, point.y, drawnWidth, drawnHeight, source, 0, 0, width, height, kOperations[mode]);
+  ::StretchBlt(dc, point.x, point.y, drawnWidth, drawnHeight, source, 0, 0, width, height, operation);
   ::SetTextColor(dc, oldText);
   ::SetBkColor(dc, oldBack);
   ::SelectObject(source, old);

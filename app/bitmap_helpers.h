@@ -16,9 +16,11 @@ void GetBitmapSize(HBITMAP bitmap, int16_t* width, int16_t* height);
 void DrawWindowsBitmap(HBITMAP bitmap, const RECT& rect);
 
 // Modes: 0 copy; 1 and (black on white set for the call); 2 the inverted
-// exclusive-or; 3 merge-paint. The bitmap is resource id + offset, placed at
+// exclusive-or; 3 merge-paint; 16 inverted where the system's window colour
+// is black, else anded. The bitmap is resource id + offset, placed at
 // `point`, its size scaled to the screen when asked. A bitmap that cannot be
 // loaded is not drawn.
+constexpr int kWindowColourMode = 16;
 void DrawBitmapResource(int16_t id, int16_t offset, POINT point, int mode, bool scaled);
 void DrawBitmapResourceOn(HDC dc, int16_t id, int16_t offset, POINT point, int mode, bool scaled);
 

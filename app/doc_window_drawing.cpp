@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "browse_window.h"
 #include "preview_window.h"
@@ -13,6 +14,7 @@
 #include "doc_window_ops.h"
 #include "drawing_geometry.h"
 #include "event_log.h"
+#include "intl/xintl.h"
 #include "main_frame.h"
 #include "port_scaling.h"
 #include "port_window.h"
@@ -278,10 +280,75 @@ void ActivateDocWindow(WindowPtr window, bool active) {
   FocusDocWindow(doc, kFocusContent);
 }
 
-WindowPtr FrontDocWindow() {
-  for (WindowPtr window = XMLWindow::GetWindowList(); window != nullptr; window = XMLWindow::GetNextWindowPtr(window))
-    if (XMLWindow::GetVisible(window) && XMLWindow::GetWindowKind(window) == kDocumentWindowKind) return window;
+WindowPtr FindWindowOfKind(WindowPtr from, bool includeHidden, int16_t kind) {
+  for (WindowPtr window = from; window != nullptr; window = XMLWindow::GetNextWindowPtr(window))
+    if (shell::WindowCountsForKind(XMLWindow::GetWindowKind(window), XMLWindow::GetVisible(window) != 0,
+                                   includeHidden, kind))
+      return window;
   return nullptr;
+}
+
+// The list's hidden windows are passed over by these searches, so starting
+// at its head is starting at the front window.
+WindowPtr FrontDocWindow() {
+  return FindWindowOfKind(XMLWindow::GetWindowList(), false, shell::kDocumentWindowKind);
+}
+WindowPtr FrontNonFloatingWindow() {
+  return FindWindowOfKind(XMLWindow::GetWindowList(), false, shell::kFloatingWindowKind);
+}
+WindowPtr FrontFocusWindow() {
+  return FindWindowOfKind(XMLWindow::FrontWindowFocus(TRUE), false, shell::kFloatingWindowKind);
+}
+WindowPtr FirstListedWindow() {
+  return FindWindowOfKind(XMLWindow::GetWindowList(), true, shell::kDialogWindowKind);
+}
+
+WindowPtr NewFloatingWindow(const XNRect& bounds, const uint8_t* title) {
+  WindowPtr record = XMLWindow::NewWindowRecord();
+  if (record == nullptr) return nullptr;
+  std::memset(record, 0, sizeof *record);
+  std::string text(reinterpret_cast<const char*>(title + 1), title[0]);
+  if (!text.empty()) XMapText(reinterpret_cast<unsigned char*>(text.data()), int32_t(text.size()), kXMapMacToWin, -1);
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  ::GetVersionExA(&version);
+  const bool olderSystem = (version.dwMajorVersion << 8 | version.dwMinorVersion) < 0x400;
+  CWnd* main = AfxGetMainWnd();
+  HWND window = ::CreateWindowExA(olderSystem ? WS_EX_LEFT : WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW, "QVPROFLOAT",
+                                  text.c_str(), WS_POPUPWINDOW | WS_VISIBLE | WS_DLGFRAME, bounds.left, bounds.top,
+                                  bounds.right - bounds.left, bounds.bottom - bounds.top,
+                                  main != nullptr ? main->m_hWnd : nullptr, nullptr, ::GetModuleHandleA(nullptr),
+                                  nullptr);
+  if (window == nullptr) {
+    XMLWindow::DeleteWindowRecord(record);
+    return nullptr;
+  }
+  if (olderSystem) {
+    // Those systems' palettes keep only moving and closing in their menu.
+    HMENU menu = ::GetSystemMenu(window, FALSE);
+    ::DeleteMenu(menu, 7, MF_BYPOSITION);
+    ::DeleteMenu(menu, 5, MF_BYPOSITION);
+    for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_TASKLIST})
+      ::DeleteMenu(menu, command, MF_BYCOMMAND);
+  }
+  XMLWindow::SetWindowKind(record, shell::kFloatingWindowKind);
+  XMLWindow::SetWRefCon(record, 0);
+  XMLWindow::SetVisible(record, 1);
+  XQD::SetHWND(record, window);
+  XQD::SetDC(record, nullptr);
+  XQD::SetPortKind(record, kWindowPortKind);
+  void* saved = XQD::GetCurrentPort();
+  XQD::OpenPort(record);
+  XQD::SetPort(saved);
+  return record;
+}
+
+void DisposeFloatingWindow(WindowPtr window) {
+  if (window == nullptr) return;
+  HWND handle = window->port.window;
+  XMLWindow::CloseWindow(window);
+  if (handle != nullptr) ::DestroyWindow(handle);
+  XMLWindow::DeleteWindowRecord(window);
 }
 
 void ShowAndActivateWindow(WindowPtr window) {

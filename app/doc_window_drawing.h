@@ -43,8 +43,21 @@ void UpdateDocWindow(WindowPtr window, bool force);
 void DrawDocContent(WindowPtr window);
 void ActivateDocWindow(WindowPtr window, bool active);
 
-// The front document window (visible, kind 8) of the window list.
+// Searches of the window list from `from` (shell::WindowCountsForKind):
+// the front document window, the front window that is not floating, the
+// same from the emulation's focus window, and the first listed window
+// that is neither a dialog nor floating (hidden ones too).
+WindowPtr FindWindowOfKind(WindowPtr from, bool includeHidden, int16_t kind);
 WindowPtr FrontDocWindow();
+WindowPtr FrontNonFloatingWindow();
+WindowPtr FrontFocusWindow();
+WindowPtr FirstListedWindow();
+// A floating palette window (kind 9) owned by the main window, visible at
+// `bounds` (global top, left, bottom, right) with the title given in the
+// documents' character set; null when it cannot be made. Disposing it
+// destroys its window and frees its record.
+WindowPtr NewFloatingWindow(const XNRect& bounds, const uint8_t* title);
+void DisposeFloatingWindow(WindowPtr window);
 // Shows the window, brings it to the top and activates it as MDI child.
 void ShowAndActivateWindow(WindowPtr window);
 

@@ -6,6 +6,7 @@
 
 #include "doc_preferences_wiring.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "alert_wiring.h"
+#include "calc/calc_environment.h"
 #include "convert/overlong_field_names.h"
 #include "convert_wiring.h"
 #include "doc_window_drawing.h"
@@ -80,6 +82,10 @@ struct OpenDocument {
   // The date, time and number conventions the file's values are read and
   // written with; the core's document points at it.
   TFileFormatRec language{};
+  // The day and month names the file keeps (its own, or the system's it was
+  // given), in the machine's order; calculations name days and months so.
+  uint8_t dateNames[shell::kDateNameRecordSize] = {};
+  uint8_t abbrevNames[shell::kAbbrevNameRecordSize] = {};
   // What this copy, holding the file, knows of it since the open: the
   // orderly-close value it found (-1: the file was not closed in order) and
   // its number of layouts.
@@ -140,6 +146,33 @@ void CopyGuestKeys(int16_t fileSlot, int16_t homeSlot) {
   const uint8_t hostOnly[] = {4, 1, 2, 1, 21};
   core::StoreDelete(homeSlot, hostOnly);
 }
+
+// Calculations name days and months as the file of their document keeps them.
+class ProgramCalcEnvironment : public core::CalcEnvironment {
+ public:
+  std::string DayName(core::DocRecord* document, int weekday) override {
+    const uint8_t* names = NamesOf(document);
+    if (names == nullptr || weekday < 0 || weekday > 6) return CalcEnvironment::DayName(document, weekday);
+    return Counted(names + 2 + 16 * weekday);
+  }
+  std::string MonthName(core::DocRecord* document, int month) override {
+    const uint8_t* names = NamesOf(document);
+    if (names == nullptr || month < 1 || month > 12) return CalcEnvironment::MonthName(document, month);
+    return Counted(names + 114 + 16 * (month - 1));
+  }
+
+ private:
+  static const uint8_t* NamesOf(const core::DocRecord* document) {
+    for (const auto& [record, open] : gOpenDocuments)
+      if (&record->core == document && open.admitted) return open.dateNames;
+    return nullptr;
+  }
+  // A slot holds at most 15 characters after its length.
+  static std::string Counted(const uint8_t* slot) {
+    return std::string(reinterpret_cast<const char*>(slot + 1), std::min<size_t>(slot[0], 15));
+  }
+};
+ProgramCalcEnvironment gCalcEnvironment;
 
 bool Admitted(const shell::DocRecord& record) {
   auto open = gOpenDocuments.find(&record);
@@ -259,10 +292,24 @@ std::string NameOf(const shell::DocRecord& record) {
   return std::string(reinterpret_cast<const char*>(record.fileSpec + 1), record.fileSpec[0]);
 }
 
+// The file's name records, once the open may write into it: a file made
+// without them keeps the names of the system it was first opened on.
+void ReadNameRecords(shell::DocRecord& record, OpenDocument& open) {
+  shell::ReadDocIntlFormats(record, SystemDateNames(), open.dateNames);
+  std::memcpy(open.abbrevNames, SystemAbbrevNames(), sizeof open.abbrevNames);
+  shell::ReadDocIntlFormatsExtra(record, open.language.indexLanguage, SystemFormatHead().language, SystemAbbrevNames(),
+                                 open.abbrevNames);
+  auto counted = [](const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); };
+  LogEvent("name-records %s sunday [%s] january [%s] sun [%s]", NameOf(record).c_str(),
+           counted(open.dateNames + 2).c_str(), counted(open.dateNames + 114).c_str(),
+           counted(open.abbrevNames).c_str());
+}
+
 }  // namespace
 
 void DocumentsStartUp() {
   Shell()->windowTable->MarkAllFree();
+  core::SetDefaultCalcEnvironment(&gCalcEnvironment);
   PrepareTempFolder();
   LoadRecentFiles();
 }
@@ -272,6 +319,7 @@ void ExitDocuments() {
   // ending the program) closes them here.
   CloseAllDocWindows();
   SaveRecentFiles();
+  core::SetDefaultCalcEnvironment(nullptr);
 }
 
 // A file opened into `slot` gets its record in the window table entry
@@ -507,6 +555,7 @@ class WindowsOpenHost : public documents::OpenHost {
       // The lists a file of this release lacks are made by the copy that
       // holds it, not by its guests: the guest takes the file as it is.
       open.admitted = true;
+      ReadNameRecords(*record, open);
       LogEvent("guest-opened %s %s %s records %u", documents::FileSpecName(fSpec).c_str(), fRemote.nodeName.c_str(),
                fRemote.zoneName.c_str(), unsigned(record->core.totalCount));
       return 0;
@@ -534,6 +583,7 @@ class WindowsOpenHost : public documents::OpenHost {
     }
     // Nothing is written into the file before the password let the open through.
     open.admitted = true;
+    ReadNameRecords(*record, open);
     core::PrepareBackupArea(&record->core);
     WriteUsageStatistics(*record, true);
     return 0;

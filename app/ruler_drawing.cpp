@@ -3,12 +3,16 @@
 // a number reads upward without a rotated font.
 #include "ruler_drawing.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "content_geometry.h"
 #include "doc_window_drawing.h"
 #include "drawing_geometry.h"
+#include "intl/xintl.h"
+#include "string_kit.h"
 #include "xml_window.h"
 #include "xqd.h"
 
@@ -64,30 +68,34 @@ MonoInfo MonoHeader(int width, int height) {
 }
 int DibRowBytes(int width) { return (width + 31) / 32 * 4; }
 
-// The digits in black on white, turned upward; ink is bit 1.
-HBITMAP MakeDigitsBitmap(HDC screen) {
+// A text in black on white in `font`, turned by 90 degrees to read upward:
+// a one-bit bitmap as wide as the font is high and as tall as the text is
+// long, its ink bit 1. Null when it cannot be made.
+struct TurnedText {
+  HBITMAP bitmap = nullptr;
+  int length = 0;  // the text's width: the bitmap's height
+  int height = 0;  // the font's height: the bitmap's width
+};
+TurnedText MakeTurnedText(HDC screen, HFONT font, const char* text, int count) {
+  TurnedText result;
   HDC dc = ::CreateCompatibleDC(screen);
-  HGDIOBJ oldFont = ::SelectObject(dc, LabelFont());
+  HGDIOBJ oldFont = ::SelectObject(dc, font);
   TEXTMETRICA metrics{};
   ::GetTextMetricsA(dc, &metrics);
-  for (int d = 0; d <= 10; ++d) {
-    SIZE extent{};
-    ::GetTextExtentPoint32A(dc, kDigits, d, &extent);
-    gDigitEnds[d] = extent.cx;
-  }
-  int width = gDigitEnds[10], height = metrics.tmHeight;
-  HBITMAP result = nullptr;
+  SIZE extent{};
+  ::GetTextExtentPoint32A(dc, text, count, &extent);
+  int width = extent.cx, height = metrics.tmHeight;
   if (width > 0 && height > 0) {
     MonoInfo info = MonoHeader(width, height);
     void* bits = nullptr;
-    HBITMAP text = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (text != nullptr) {
-      HGDIOBJ oldBitmap = ::SelectObject(dc, text);
+    HBITMAP work = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (work != nullptr) {
+      HGDIOBJ oldBitmap = ::SelectObject(dc, work);
       RECT all{0, 0, width, height};
       ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
       ::SetTextColor(dc, RGB(0, 0, 0));
       ::SetBkMode(dc, TRANSPARENT);
-      ::TextOutA(dc, 0, 0, kDigits, 10);
+      ::TextOutA(dc, 0, 0, text, count);
       ::GdiFlush();
       // To rows of 16-bit words with the ink set.
       int row = shell::TurnedRowBytes(width);
@@ -97,24 +105,60 @@ HBITMAP MakeDigitsBitmap(HDC screen) {
           source[size_t(y) * row + x] = uint8_t(~static_cast<const uint8_t*>(bits)[y * DibRowBytes(width) + x]);
       std::vector<uint8_t> turned = shell::TurnBitsUpward(source.data(), width, height);
       ::SelectObject(dc, oldBitmap);
-      ::DeleteObject(text);
+      ::DeleteObject(work);
       int turnedRow = shell::TurnedRowBytes(height);
       MonoInfo turnedInfo = MonoHeader(height, width);
       void* turnedBits = nullptr;
-      result = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&turnedInfo), DIB_RGB_COLORS, &turnedBits,
-                                  nullptr, 0);
-      if (result != nullptr) {
+      result.bitmap = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&turnedInfo), DIB_RGB_COLORS, &turnedBits,
+                                         nullptr, 0);
+      if (result.bitmap != nullptr) {
         for (int y = 0; y < width; ++y)
           for (int x = 0; x < turnedRow; ++x)
             static_cast<uint8_t*>(turnedBits)[y * DibRowBytes(height) + x] = turned[size_t(y) * turnedRow + x];
-        gDigitsLength = width;
-        gDigitsHeight = height;
+        result.length = width;
+        result.height = height;
       }
     }
   }
   ::SelectObject(dc, oldFont);
   ::DeleteDC(dc);
   return result;
+}
+
+// Copies a turned text's rows from `sliceTop` on into `dc` at (left, top)
+// in `ink`: ink bits (1) map to the back colour, all ones, so the operation
+// takes the brush there and keeps the destination elsewhere.
+void CopyTurnedInk(HDC dc, HBITMAP turned, int left, int top, int width, int height, int sliceTop, COLORREF ink) {
+  HDC source = ::CreateCompatibleDC(dc);
+  HGDIOBJ oldBitmap = ::SelectObject(source, turned);
+  HBRUSH brush = ::CreateSolidBrush(ink);
+  HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+  COLORREF oldBack = ::SetBkColor(dc, RGB(255, 255, 255));
+  COLORREF oldText = ::SetTextColor(dc, RGB(0, 0, 0));
+  ::BitBlt(dc, left, top, width, height, source, 0, sliceTop, 0x00E20746);
+  ::SetTextColor(dc, oldText);
+  ::SetBkColor(dc, oldBack);
+  ::SelectObject(dc, oldBrush);
+  ::DeleteObject(brush);
+  ::SelectObject(source, oldBitmap);
+  ::DeleteDC(source);
+}
+
+// The digits turned upward, with the width of the text up to each digit.
+HBITMAP MakeDigitsBitmap(HDC screen) {
+  HDC dc = ::CreateCompatibleDC(screen);
+  HGDIOBJ oldFont = ::SelectObject(dc, LabelFont());
+  for (int d = 0; d <= 10; ++d) {
+    SIZE extent{};
+    ::GetTextExtentPoint32A(dc, kDigits, d, &extent);
+    gDigitEnds[d] = extent.cx;
+  }
+  ::SelectObject(dc, oldFont);
+  ::DeleteDC(dc);
+  TurnedText digits = MakeTurnedText(screen, LabelFont(), kDigits, 10);
+  gDigitsLength = digits.length;
+  gDigitsHeight = digits.height;
+  return digits.bitmap;
 }
 
 }  // namespace
@@ -164,14 +208,6 @@ void DrawRulerNumberOn(HDC dc, bool horizontal, int16_t position, int16_t rulerE
     ::SetTextAlign(dc, TA_BASELINE | TA_RIGHT);
     ::TextOutA(dc, rulerEdge - 2, position - 2, text.data(), int(text.size()));
   } else {
-    HDC source = ::CreateCompatibleDC(dc);
-    HGDIOBJ oldBitmap = ::SelectObject(source, gDigitsBitmap);
-    HBRUSH brush = ::CreateSolidBrush(ink);
-    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-    // Ink bits (1) map to the back colour, all ones, so the operation takes
-    // the brush there and keeps the destination elsewhere.
-    COLORREF oldBack = ::SetBkColor(dc, RGB(255, 255, 255));
-    ::SetTextColor(dc, RGB(0, 0, 0));
     for (size_t i = 0; i < text.size(); ++i) {
       int digit = text[i] - '0';
       int16_t width = DigitWidth(digit);
@@ -179,19 +215,49 @@ void DrawRulerNumberOn(HDC dc, bool horizontal, int16_t position, int16_t rulerE
       // The slice of the turned text: the digit's columns read upward.
       int sliceTop = gDigitsLength - gDigitEnds[digit + 1];
       int cellTop = cell.bottom - width;
-      ::BitBlt(dc, cell.left, cellTop, gDigitsHeight, width, source, 0, sliceTop, 0x00E20746);
+      CopyTurnedInk(dc, gDigitsBitmap, cell.left, cellTop, gDigitsHeight, width, sliceTop, ink);
       if (cells != nullptr) cells->push_back(RECT{cell.left, cellTop, cell.left + gDigitsHeight, cell.bottom});
     }
-    ::SetBkColor(dc, oldBack);
-    ::SelectObject(dc, oldBrush);
-    ::DeleteObject(brush);
-    ::SelectObject(source, oldBitmap);
-    ::DeleteDC(source);
   }
   ::SetTextColor(dc, oldText);
   ::SetBkMode(dc, oldMode);
   ::SetTextAlign(dc, oldAlign);
   ::SelectObject(dc, oldFont);
+}
+
+void DrawVerticalText(const uint8_t* text, int16_t maxLength, int16_t columnLeft, int16_t columnRight,
+                      int16_t bottom) {
+  HDC dc = XQD::GetSafeDC();
+  if (dc != nullptr) DrawVerticalTextOn(dc, text, maxLength, columnLeft, columnRight, bottom);
+}
+
+RECT DrawVerticalTextOn(HDC dc, const uint8_t* text, int16_t maxLength, int16_t columnLeft, int16_t columnRight,
+                        int16_t bottom) {
+  HFONT font = static_cast<HFONT>(::GetCurrentObject(dc, OBJ_FONT));
+  // No label runs longer than thirty of the font's widest characters.
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(dc, &metrics);
+  const int longest = std::min<int>(maxLength, 30 * metrics.tmMaxCharWidth);
+  shell::PChar label[shell::kPStringSize] = {};
+  std::memcpy(label, text, size_t(text[0]) + 1);
+  shell::TruncatePStringToWidth(label, longest, [dc](const shell::PChar* part, int length) {
+    std::string shown(reinterpret_cast<const char*>(part), size_t(length));
+    XMapText(reinterpret_cast<unsigned char*>(shown.data()), int32_t(shown.size()), kXMapMacToWin, -1);
+    SIZE extent{};
+    ::GetTextExtentPoint32A(dc, shown.data(), length, &extent);
+    return int(extent.cx);
+  });
+  std::string shown(reinterpret_cast<const char*>(label + 1), label[0]);
+  if (!shown.empty()) XMapText(reinterpret_cast<unsigned char*>(shown.data()), int32_t(shown.size()), kXMapMacToWin, -1);
+  RECT placed{columnLeft, bottom, columnLeft, bottom};
+  TurnedText turned = MakeTurnedText(dc, font, shown.data(), int(shown.size()));
+  if (turned.bitmap == nullptr) return placed;
+  // The font's height centred across the column; the text's start at the bottom.
+  int left = columnLeft + (columnRight - columnLeft - turned.height) / 2;
+  placed = RECT{left, bottom - turned.length, left + turned.height, bottom};
+  CopyTurnedInk(dc, turned.bitmap, placed.left, placed.top, turned.height, turned.length, 0, ::GetTextColor(dc));
+  ::DeleteObject(turned.bitmap);
+  return placed;
 }
 
 void DrawTSquares(shell::DocRecord* doc) {

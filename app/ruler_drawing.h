@@ -35,6 +35,17 @@ void DrawRulerNumber(bool horizontal, int16_t position, int16_t rulerEdge, int16
 void DrawRulerNumberOn(HDC dc, bool horizontal, int16_t position, int16_t rulerEdge, int16_t baseline,
                        int32_t value, uint8_t unit, std::vector<RECT>* cells = nullptr);
 
+// Writes a part label (length-prefixed, in the documents' character set)
+// turned to read upward, in the port's current font and text colour: cut
+// with "..." to at most `maxLength` pixels (and thirty of the font's widest
+// characters), the font's height centred across the column from
+// `columnLeft` to `columnRight`, the text starting at `bottom`. The second
+// form draws into a device context and gives the label's place.
+void DrawVerticalText(const uint8_t* text, int16_t maxLength, int16_t columnLeft, int16_t columnRight,
+                      int16_t bottom);
+RECT DrawVerticalTextOn(HDC dc, const uint8_t* text, int16_t maxLength, int16_t columnLeft, int16_t columnRight,
+                        int16_t bottom);
+
 // The T-squares of layout mode: two guide lines through the window's
 // T-square position, across the whole content rectangle, drawn in the
 // window's focused content (or into a device context whose logical

@@ -16,6 +16,8 @@ constexpr int16_t kFormatTextsList = 1009, kDateNamesList = 1400;
 shell::FormatHead gSystemHead;
 shell::SystemNumberFormats gSystemNumbers;
 TFileFormatRec gSystemRecord{};
+uint8_t gSystemDateNames[shell::kDateNameRecordSize];
+uint8_t gSystemAbbrevNames[shell::kAbbrevNameRecordSize];
 
 std::string ListItem(int16_t list, int indexFromOne) {
   unsigned char text[256] = {};
@@ -69,8 +71,9 @@ void BuildSystemFormats() {
            Counted(h.morning).c_str(), Counted(h.evening).c_str(), Counted(h.hour24Suffix).c_str(),
            h.monthLeadingZero, h.dayLeadingZero, h.fourDigitYear, h.hourLeadingZero, h.twelveHourClock);
   // The long date's elements as a new file stores them.
-  uint8_t names[shell::kDateNameRecordSize];
+  uint8_t* names = gSystemDateNames;
   shell::BuildDateNameRecord(WindowsLocaleLookup(), SystemFormatTexts(), names);
+  shell::BuildAbbrevNameRecord(WindowsLocaleLookup(), gSystemAbbrevNames);
   LogEvent("long-date codes %d %d %d %d texts [%s] [%s] [%s] [%s] [%s] sunday [%s] december [%s]", names[562],
            names[563], names[564], names[565], Counted(names + 566).c_str(), Counted(names + 574).c_str(),
            Counted(names + 582).c_str(), Counted(names + 590).c_str(), Counted(names + 598).c_str(),
@@ -80,5 +83,7 @@ void BuildSystemFormats() {
 const shell::FormatHead& SystemFormatHead() { return gSystemHead; }
 const TFileFormatRec& SystemFormatRecord() { return gSystemRecord; }
 const shell::SystemNumberFormats& SystemNumbers() { return gSystemNumbers; }
+const uint8_t* SystemDateNames() { return gSystemDateNames; }
+const uint8_t* SystemAbbrevNames() { return gSystemAbbrevNames; }
 
 }  // namespace tabulo::app

@@ -17,5 +17,9 @@ const shell::FormatHead& SystemFormatHead();
 const shell::SystemNumberFormats& SystemNumbers();
 // The system's formats as a document's record, for documents using them.
 const TFileFormatRec& SystemFormatRecord();
+// The system's day and month names as a document without its own gets
+// them, in the machine's order.
+const uint8_t* SystemDateNames();
+const uint8_t* SystemAbbrevNames();
 
 }  // namespace tabulo::app

@@ -117,8 +117,9 @@ void RunDeferredPaint() {
 
 // Numbers of the graphic rulers at 50 % zoom, drawn on white boxes in the
 // front window: 72 on the vertical ruler (edge at 40, tick at 200) and on
-// the horizontal one (tick at 100, baseline 40); the places go to the event
-// log with the window's screen origin.
+// the horizontal one (tick at 100, baseline 40); and two part labels turned
+// upward beside them. The places go to the event log with the window's
+// screen origin.
 void RunRulerNumbers() {
   shell::DocRecord* doc = FrontDocument();
   if (doc == nullptr || doc->window == nullptr) return;
@@ -134,6 +135,17 @@ void RunRulerNumbers() {
   std::vector<RECT> cells;
   DrawRulerNumberOn(dc, false, 200, 40, 0, 72, 0, &cells);
   DrawRulerNumberOn(dc, true, 100, 0, 40, 72, 0);
+  // Two part labels in columns 24 pixels wide on a white box: one that
+  // fits, one cut to 60 pixels.
+  RECT labels{220, 40, 300, 245};
+  ::FillRect(dc, &labels, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  COLORREF oldInk = ::SetTextColor(dc, RGB(0, 0, 0));
+  const uint8_t header[] = "\x06Header", longer[] = "\x15Summary of all things";
+  RECT fits = DrawVerticalTextOn(dc, header, 180, 230, 254, 235);
+  RECT cut = DrawVerticalTextOn(dc, longer, 60, 264, 288, 235);
+  ::SetTextColor(dc, oldInk);
+  ::SelectObject(dc, oldFont);
   ::ReleaseDC(window, dc);
   ::ValidateRect(window, nullptr);
   doc->zoom = zoom;
@@ -145,11 +157,14 @@ void RunRulerNumbers() {
     line += " " + std::to_string(cell.left) + "," + std::to_string(cell.top) + "," + std::to_string(cell.right) +
             "," + std::to_string(cell.bottom);
   LogEvent("%s", line.c_str());
+  LogEvent("vertical-text origin %ld %ld box 220 40 300 245 columns 230 254 264 288 fits %ld %ld %ld %ld cut %ld %ld %ld %ld",
+           origin.x, origin.y, fits.left, fits.top, fits.right, fits.bottom, cut.left, cut.top, cut.right, cut.bottom);
 }
 
 // Bitmap 1020 of the resource library copied into the front window at
-// (10, 260), and item 3 of the image list cut from it in 16 x 15 items at
-// (10, 290) on a white box; the places go to the event log.
+// (10, 260), item 3 of the image list cut from it in 16 x 15 items at
+// (10, 290), and the bitmap in the window colour's mode at (10, 305), on a
+// white box; the places go to the event log.
 void RunBitmaps() {
   shell::DocRecord* doc = FrontDocument();
   if (doc == nullptr || doc->window == nullptr) return;
@@ -161,6 +176,7 @@ void RunBitmaps() {
   DrawBitmapResourceOn(dc, 1020, 0, POINT{10, 260}, 0, false);
   ImageListHandle* images = LoadImageListHandle(1020, 16, 15);
   DrawImageListItemOn(dc, images, 3, POINT{10, 290});
+  DrawBitmapResourceOn(dc, 1020, 0, POINT{10, 305}, kWindowColourMode, false);
   int16_t width = 0, height = 0;
   GetImageListItemSize(images, &width, &height);
   DisposeImageListHandle(images);
@@ -197,6 +213,40 @@ void RunTSquares() {
 
 }  // namespace
 
+// A floating palette titled "Gr\x9A\xA7e" (in the documents' characters)
+// at global (500, 300) sized 140 x 80, left open for the test to find and
+// type into; a second one made and disposed at once. What the window
+// manager and the searches report goes to the event log.
+void RunFloatingWindow() {
+  const uint8_t title[] = "\x05Gr\x9A\xA7" "e";
+  WindowPtr palette = NewFloatingWindow(XNRect{300, 500, 380, 640}, title);
+  if (palette == nullptr) {
+    LogEvent("floating none");
+    return;
+  }
+  HWND window = palette->port.window;
+  char className[64] = {};
+  ::GetClassNameA(window, className, sizeof className);
+  RECT outer{};
+  ::GetWindowRect(window, &outer);
+  CWnd* main = AfxGetMainWnd();
+  const bool owned = main != nullptr && ::GetWindow(window, GW_OWNER) == main->m_hWnd;
+  POINT client{0, 0};
+  ::ClientToScreen(window, &client);
+  WindowPtr front = FrontDocWindow();
+  LogEvent("floating kind %d record %d class %s style %08lx exstyle %08lx owned %d at %ld %ld %ld %ld client %ld %ld "
+           "front-doc %d non-floating %d focus %d first %d",
+           XMLWindow::GetWindowKind(palette), XMLWindow::GetWindowPtr(window) == palette ? 1 : 0, className,
+           static_cast<unsigned long>(::GetWindowLongA(window, GWL_STYLE)),
+           static_cast<unsigned long>(::GetWindowLongA(window, GWL_EXSTYLE)), owned ? 1 : 0, outer.left, outer.top,
+           outer.right, outer.bottom, client.x, client.y, front != nullptr ? 1 : 0, FrontNonFloatingWindow() == front ? 1 : 0,
+           FrontFocusWindow() == front ? 1 : 0, FirstListedWindow() == front ? 1 : 0);
+  WindowPtr other = NewFloatingWindow(XNRect{0, 0, 40, 40}, title);
+  HWND otherWindow = other != nullptr ? other->port.window : nullptr;
+  DisposeFloatingWindow(other);
+  LogEvent("floating disposed %d", other != nullptr && !::IsWindow(otherWindow) ? 1 : 0);
+}
+
 void RunTestRequests() {
   if (const char* code = std::getenv("TABULO_TEST_ALERT"); code != nullptr && *code != 0) {
     if (const char* text = std::getenv("TABULO_TEST_ALERT_TEXT")) Alerts().SetAlertParamTexts(text);
@@ -210,6 +260,7 @@ void RunTestRequests() {
     RunRulerNumbers();
   if (const char* asked = std::getenv("TABULO_TEST_DEFERRED_PAINT"); asked != nullptr && *asked != 0)
     RunDeferredPaint();
+  if (const char* asked = std::getenv("TABULO_TEST_FLOATING"); asked != nullptr && *asked != 0) RunFloatingWindow();
   if (const char* asked = std::getenv("TABULO_TEST_CONTEXT_MENU"); asked != nullptr && *asked != 0) RunContextMenu();
   if (const char* seconds = std::getenv("TABULO_TEST_PROGRESS"); seconds != nullptr && *seconds != 0)
     RunProgress(std::atoi(seconds));

@@ -11,7 +11,7 @@
 // TABULO_TEST_RULER_NUMBERS=1 writes ruler numbers into the front window
 // and traces their places; TABULO_TEST_BITMAPS=1 draws a resource bitmap
 // and an image list item into it; TABULO_TEST_TSQUARES=1 draws its
-// T-squares at 200 %.
+// T-squares at 200 %; TABULO_TEST_FLOATING=1 opens a floating palette.
 #pragma once
 
 namespace tabulo::app {

@@ -147,4 +147,10 @@ PaintDecision DecidePaint(const DocRecord& record, const PaintState& state) {
   return PaintDecision::kPaint;
 }
 
+bool WindowCountsForKind(int16_t windowKind, bool visible, bool includeHidden, int16_t kind) {
+  if (!visible && !includeHidden) return false;
+  if (kind == kDocumentWindowKind) return windowKind == kDocumentWindowKind;
+  return windowKind != kind && windowKind != kFloatingWindowKind && windowKind != kFloatingWindowKind2;
+}
+
 }  // namespace tabulo::shell

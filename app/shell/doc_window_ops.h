@@ -109,4 +109,12 @@ struct PaintState {
 };
 PaintDecision DecidePaint(const DocRecord& record, const PaintState& state);
 
+// Whether a window of `windowKind` counts in a search of the window list
+// for `kind`: a visible one (or a hidden one too, with `includeHidden`)
+// that, in a search for documents, is a document window, and in a search
+// for any other kind is neither of that kind nor floating. So a search for
+// kind 9 finds the front window that is not floating, one for kind 2 the
+// first that is neither a dialog nor floating.
+bool WindowCountsForKind(int16_t windowKind, bool visible, bool includeHidden, int16_t kind);
+
 }  // namespace tabulo::shell

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "intl/xintl.h"
+#include "storage_facade.h"
 
 namespace tabulo::shell {
 namespace {
@@ -236,6 +237,55 @@ TFileFormatRec FormatRecordOfHead(const FormatHead& h) {
 }
 
 void SwapDateNameRecord(uint8_t* record) { std::swap(record[0], record[1]); }
+
+namespace {
+
+// Node 2 of a file, beside the format record (13): 14 the date names, 15
+// the abbreviated names.
+const uint8_t kDateNamesKey[] = {4, 1, 2, 1, 14};
+const uint8_t kAbbrevNamesKey[] = {4, 1, 2, 1, 15};
+
+// Reads a record of exactly `size` bytes; a value of another length counts
+// as absent, so that a damaged one is replaced rather than half read.
+bool ReadNameRecord(int16_t slot, const uint8_t* key, uint8_t* out, size_t size) {
+  uint8_t value[1024];
+  uint16_t length = 0;
+  if (!core::StoreGetData(slot, key, value, &length) || length != size) return false;
+  std::memcpy(out, value, size);
+  return true;
+}
+
+// A read-only file is never written, whichever slot reaches it.
+void StoreNameRecord(const DocRecord& record, const uint8_t* key, const uint8_t* stored, size_t size) {
+  const bool readOnly = record.openState.readOnly != 0;
+  if (!(readOnly && record.writeSlot == record.fileSlot))
+    core::StorePutData(record.writeSlot, key, stored, int32_t(size));
+  if (record.fileSlot != record.ownSlot && !readOnly) core::StorePutData(record.fileSlot, key, stored, int32_t(size));
+}
+
+}  // namespace
+
+void ReadDocIntlFormats(const DocRecord& record, const uint8_t* system, uint8_t* out) {
+  if (ReadNameRecord(record.ownSlot, kDateNamesKey, out, kDateNameRecordSize)) {
+    SwapDateNameRecord(out);
+    return;
+  }
+  std::memcpy(out, system, kDateNameRecordSize);
+  uint8_t stored[kDateNameRecordSize];
+  std::memcpy(stored, system, kDateNameRecordSize);
+  SwapDateNameRecord(stored);
+  StoreNameRecord(record, kDateNamesKey, stored, kDateNameRecordSize);
+}
+
+bool ReadDocIntlFormatsExtra(const DocRecord& record, uint8_t documentLanguage, uint8_t systemLanguage,
+                             const uint8_t* system, uint8_t* out) {
+  if (ReadNameRecord(record.ownSlot, kAbbrevNamesKey, out, kAbbrevNameRecordSize)) return true;
+  // Another language's names would be wrong for this file's values.
+  if (documentLanguage != systemLanguage) return false;
+  std::memcpy(out, system, kAbbrevNameRecordSize);
+  StoreNameRecord(record, kAbbrevNamesKey, system, kAbbrevNameRecordSize);
+  return true;
+}
 
 bool CheckDocFormats(DocRecord& record, const FormatHead& system, const FormatHead& own, bool force,
                      FormatChoiceState& state, FormatChoiceHost& host) {

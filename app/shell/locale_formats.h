@@ -110,6 +110,17 @@ void BuildAbbrevNameRecord(const LocaleLookup& lookup, uint8_t* record);
 // Only the first 16-bit field is a number; the conversion is its own inverse.
 void SwapDateNameRecord(uint8_t* record);
 
+// A document's name records, read in the machine's order from its own slot.
+// A document without a date-name record gets the system's (`system`, in the
+// machine's order), stored through its write slot and, when its file is not
+// its own slot and may be written, in its file too. The abbreviated-name
+// record is given the same way only to a document of the system's language;
+// otherwise `out` stays as it was and the result is false. Nothing is stored
+// into a file opened read-only.
+void ReadDocIntlFormats(const DocRecord& record, const uint8_t* system, uint8_t* out);
+bool ReadDocIntlFormatsExtra(const DocRecord& record, uint8_t documentLanguage, uint8_t systemLanguage,
+                             const uint8_t* system, uint8_t* out);
+
 // The choice between a document's formats and the system's.
 class FormatChoiceHost {
  public:

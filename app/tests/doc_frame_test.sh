@@ -25,9 +25,16 @@
 #     the window's painting is suppressed keeps its area, which the periodic
 #     work gives back and the next paint draws (the notice is drawn again);
 #     72 written on the rulers at 50 % zoom reads 144, upward on the vertical
-#     ruler from the turned digits (check_ruler_numbers.py); a resource bitmap
+#     ruler from the turned digits (check_ruler_numbers.py), and part labels
+#     turned upward read "Header" and, cut to 60 pixels, the start of
+#     "Summary", centred in their columns; a resource bitmap
 #     and an item of an image list cut from it show the bitmap file's pixels;
-#     the T-squares at 200 % lie at the scaled position plus the zoom shift.
+#     the T-squares at 200 % lie at the scaled position plus the zoom shift;
+#     the bitmap drawn in the window colour's mode is the file's pixels with
+#     white windows and their negation once win.ini's [colors] makes the
+#     windows black;
+#     a floating palette is a tool window of the palette class owned by the
+#     main window, titled in the Windows characters, where it was asked.
 # usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,7 +48,9 @@ source "$here/browse_helpers.sh"
 intl='HKCU\Control Panel\International'
 desktop='HKCU\Control Panel\Desktop'
 saved_intl=""
+saved_win_ini=""
 cleanup_more() {
+  [ -n "$saved_win_ini" ] && { stop_wine; cp "$saved_win_ini" "$build_dir/wineprefix/drive_c/windows/win.ini"; }
   if [ -n "$saved_intl" ]; then
     reg import "$(winpath "$saved_intl")" >/dev/null
     reg delete "$desktop" /v LogPixels /f >/dev/null
@@ -229,12 +238,14 @@ check_formats() {
 # A frame that is not maximised stores "left top width height"; a file
 # opens where its window was closed.
 reg add "$root\\Preferences" /v Window /d "10 20 700 500" /f >/dev/null
-TABULO_TEST_BITMAPS=1 TABULO_TEST_RULER_NUMBERS=1 TABULO_TEST_DEFERRED_PAINT=1 \
+TABULO_TEST_BITMAPS=1 TABULO_TEST_RULER_NUMBERS=1 TABULO_TEST_DEFERRED_PAINT=1 TABULO_TEST_FLOATING=1 \
   start_program "$(winpath "$work/B.TQ5")"
 check_formats
 numbers=$(first_log_line '^ruler-numbers ') || fail "no ruler numbers were written"
+labels=$(first_log_line '^vertical-text ') || fail "no part labels were written"
 import -window root "$work/rulers.png"
-python3 "$here/check_ruler_numbers.py" "$work/rulers.png" "$numbers" "$work" || fail "the ruler numbers are wrong"
+python3 "$here/check_ruler_numbers.py" "$work/rulers.png" "$numbers" "$work" "$labels" ||
+  fail "the ruler numbers or part labels are wrong"
 # The resource bitmap and its image list item, pixel for pixel as ImageMagick
 # reads the bitmap file the resource library was built from.
 read -r _ _ bmx bmy _ iw ih < <(first_log_line '^bitmaps ') || fail "no bitmaps were drawn"
@@ -245,6 +256,10 @@ pixels() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum; }
   fail "bitmap 1020 is not drawn as its file holds it"
 [ "$(pixels "$work/rulers.png" "16x15+$((bmx + 10))+$((bmy + 290))")" = "$(pixels "$toolbar" 16x15+48+0)" ] ||
   fail "image list item 3 is not the bitmap's fourth 16-pixel slice"
+# In the window colour's mode with white windows the bitmap is anded onto
+# the white box: its file's pixels.
+[ "$(pixels "$work/rulers.png" "256x15+$((bmx + 10))+$((bmy + 305))")" = "$(pixels "$toolbar" 256x15+0+0)" ] ||
+  fail "with white windows the window colour's mode does not draw bitmap 1020 as its file holds it"
 first_log_line '^deferred painted' >/dev/null || fail "the put-off paint did not end"
 deferred=$(grep '^deferred ' "$log" | tr '\n' ';')
 echo "put-off paint: $deferred"
@@ -255,6 +270,29 @@ notices=$(awk '/^deferred restored/ { after = 1 } after && /^notice B\.TQ5/ { n+
 first_log_line '^open B\.TQ5 client .* place 44 44 644 444$' >/dev/null || fail "B.TQ5 did not open where it was closed"
 ruler=$(first_log_line '^metrics ') || fail "no metrics in the trace"
 [ "$ruler" = "metrics resolution 96 ruler 18" ] || fail "at 96 dots per inch: $ruler"
+# A floating palette: a tool window of the palette class owned by the main
+# window where it was asked, its title in the Windows characters, reached
+# by the window searches as no document; shown on the display with its
+# size. A second one disposed at once is gone. (Clicks are not tried: Wine
+# stacks the main window above its unmanaged palettes on the display.)
+floating=$(first_log_line '^floating kind ') || fail "no floating palette was opened"
+echo "$floating"
+[[ "$floating" == "floating kind 9 record 1 class QVPROFLOAT style "*" owned 1 at 500 300 640 380 client "*" front-doc 1 non-floating 1 focus 1 first 1" ]] ||
+  fail "the floating palette is not as asked: $floating"
+python3 - "$floating" <<'PY' || fail "the palette's styles are not a palette's: $floating"
+import sys
+words = sys.argv[1].split()
+style, exstyle = int(words[words.index("style") + 1], 16), int(words[words.index("exstyle") + 1], 16)
+popup_window, visible, dialog_frame = 0x80000000 | 0x00800000 | 0x00080000, 0x10000000, 0x00400000
+tool_window, window_edge = 0x80, 0x100
+assert style & (popup_window | visible | dialog_frame) == popup_window | visible | dialog_frame, hex(style)
+assert exstyle & (tool_window | window_edge) == tool_window | window_edge, hex(exstyle)
+PY
+first_log_line '^floating disposed 1$' >/dev/null || fail "a disposed palette's window stayed"
+palette=$(xdotool search --onlyvisible --name '^Größe$' | head -1)
+[ -n "$palette" ] || fail "no window titled Größe on the display"
+eval "$(xdotool getwindowgeometry --shell "$palette")"
+[ "$X $Y $WIDTH $HEIGHT" = "500 300 140 80" ] || fail "the palette is at $X $Y sized $WIDTH x $HEIGHT"
 exit_program || fail "the program did not end after the formats"
 placement=$(reg_value "$root\\Preferences" Window)
 [ "$placement" = "10 20 700 500" ] || fail "the placed frame stored \"$placement\""
@@ -292,4 +330,28 @@ grep -q '^formats list 44 thousands 46 decimal 44 date-order 2 .* am \[\] pm \[\
 ruler=$(first_log_line '^metrics ') || fail "no metrics in the trace"
 [ "$ruler" = "metrics resolution 120 ruler 20" ] || fail "at 120 dots per inch: $ruler"
 exit_program || fail "the program did not end at 120 dots per inch"
+
+# 4. Black windows (the window colour of win.ini's [colors]; Windows maps
+# it to "Control Panel\Colors", this Wine keeps it in the win.ini file): the
+# window colour's mode draws the bitmap inverted, as ImageMagick's negation
+# of its file.
+# The international settings and resolution of step 3 are put back first,
+# so that the file opens without a question.
+reg import "$(winpath "$saved_intl")" >/dev/null
+reg delete "$desktop" /v LogPixels /f >/dev/null
+saved_intl=""
+win_ini=$build_dir/wineprefix/drive_c/windows/win.ini
+cp "$win_ini" "$work/win.ini" && saved_win_ini=$work/win.ini
+printf '[colors]\r\nWindow=0 0 0\r\n' >>"$win_ini"
+stop_wine
+TABULO_TEST_BITMAPS=1 start_program "$(winpath "$work/B.TQ5")"
+read -r _ _ bmx bmy _ _ _ < <(first_log_line '^bitmaps ') || fail "no bitmaps were drawn with black windows"
+import -window root "$work/black.png"
+inverted=$(convert "$toolbar" -crop 256x15+0+0 +repage -negate -depth 8 rgb:- | md5sum)
+[ "$(pixels "$work/black.png" "256x15+$((bmx + 10))+$((bmy + 305))")" = "$inverted" ] ||
+  fail "with black windows the window colour's mode does not draw bitmap 1020 inverted"
+exit_program || fail "the program did not end with black windows"
+stop_wine
+cp "$saved_win_ini" "$win_ini"
+saved_win_ini=""
 echo "doc_frame_test: all checks passed"

@@ -34,9 +34,15 @@ int32_t CalcEnvironment::CurrentSecondOfDay() {
   return seconds;
 }
 
+namespace {
+CalcEnvironment* gInstalledEnvironment = nullptr;
+}  // namespace
+
 CalcEnvironment& DefaultCalcEnvironment() {
   static CalcEnvironment environment;
-  return environment;
+  return gInstalledEnvironment != nullptr ? *gInstalledEnvironment : environment;
 }
+
+void SetDefaultCalcEnvironment(CalcEnvironment* environment) { gInstalledEnvironment = environment; }
 
 }  // namespace tabulo::core

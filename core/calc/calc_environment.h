@@ -152,7 +152,10 @@ class CalcEnvironment {
   }
 };
 
-// The environment with every default answer, for evaluations given none.
+// The environment for evaluations given none: the program's when it has
+// installed one, else the one with every default answer.
 CalcEnvironment& DefaultCalcEnvironment();
+// Installs the program's environment (null: the default answers again).
+void SetDefaultCalcEnvironment(CalcEnvironment* environment);
 
 }  // namespace tabulo::core

@@ -348,5 +348,27 @@ TEST(DocWindowOps, PaintsRunOrAreQueued) {
   }
 }
 
+TEST(DocWindowOps, WindowsThatCountInSearchesByKind) {
+  const struct Case {
+    int16_t windowKind;
+    bool visible, includeHidden;
+    int16_t kind;
+    bool counts;
+  } kCases[] = {
+      // Documents: document windows alone, hidden ones only when asked.
+      {8, true, false, 8, true},    {8, false, false, 8, false},  {8, false, true, 8, true},
+      {9, true, false, 8, false},   {2, true, false, 8, false},   {0, true, false, 8, false},
+      // The front non-floating window: anything visible but palettes.
+      {8, true, false, 9, true},    {2, true, false, 9, true},    {9, true, false, 9, false},
+      {10, true, false, 9, false},  {2, false, false, 9, false},
+      // The first listed window: hidden ones too, not dialogs nor palettes.
+      {8, false, true, 2, true},    {2, true, true, 2, false},    {10, true, true, 2, false},
+      {9, false, true, 2, false},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(WindowCountsForKind(c.windowKind, c.visible, c.includeHidden, c.kind), c.counts)
+        << c.windowKind << " visible " << c.visible << " hidden too " << c.includeHidden << " kind " << c.kind;
+}
+
 }  // namespace
 }  // namespace tabulo::shell

@@ -7,6 +7,9 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
+
+#include "storage_fixture.h"
 
 namespace tabulo::shell {
 namespace {
@@ -172,6 +175,136 @@ TEST(LocaleFormats, StoredNameRecords) {
   EXPECT_EQ(Counted(abbreviated + 16), "Mon");
   EXPECT_EQ(Counted(abbreviated + 112), "Jan");
   EXPECT_EQ(Counted(abbreviated + 112 + 11 * 16), "Dec");
+}
+
+// The name records a document reads from its file, and the system's that a
+// document without them gets, over real database files.
+class NameRecords : public core::testing::StorageTest {
+ protected:
+  static constexpr uint8_t kDateKey[] = {4, 1, 2, 1, 14};
+  static constexpr uint8_t kAbbrevKey[] = {4, 1, 2, 1, 15};
+
+  // The system's records, in the machine's order.
+  void SetUp() override {
+    StorageTest::SetUp();
+    FormatTexts texts;
+    for (int n = 0; n < 8; ++n) texts.dateNames[n] = "Name" + std::to_string(n + 1);
+    BuildDateNameRecord(LookupOf(UnitedStates()), texts, system_);
+    BuildAbbrevNameRecord(LookupOf(UnitedStates()), abbrevSystem_);
+  }
+  std::vector<uint8_t> Stored(int16_t slot, const uint8_t* key) {
+    uint8_t value[1024];
+    uint16_t length = 0;
+    if (!core::StoreGetData(slot, key, value, &length)) return {};
+    return std::vector<uint8_t>(value, value + length);
+  }
+  static std::vector<uint8_t> Bytes(const uint8_t* record, size_t size) {
+    return std::vector<uint8_t>(record, record + size);
+  }
+
+  uint8_t system_[kDateNameRecordSize];
+  uint8_t abbrevSystem_[kAbbrevNameRecordSize];
+};
+
+TEST_F(NameRecords, AFileWithoutThemGetsTheSystems) {
+  // The file as it stores the system's date names: the first field big-endian.
+  uint8_t storedSystem[kDateNameRecordSize];
+  std::memcpy(storedSystem, system_, sizeof storedSystem);
+  SwapDateNameRecord(storedSystem);
+  ASSERT_EQ(storedSystem[0] << 8 | storedSystem[1], 3);
+  const std::vector<uint8_t> none;
+  const std::vector<uint8_t> date = Bytes(storedSystem, kDateNameRecordSize);
+  const std::vector<uint8_t> abbrev = Bytes(abbrevSystem_, kAbbrevNameRecordSize);
+  const struct Case {
+    const char* name;
+    bool guest;       // the document's own slot is a scratch file, not its file
+    bool readOnly;
+    uint8_t language;  // of the document; the system's is 0
+    std::vector<uint8_t> ownDate, fileDate, ownAbbrev, fileAbbrev;
+  } kCases[] = {
+      {"local", false, false, 0, date, date, abbrev, abbrev},
+      {"local read-only", false, true, 0, none, none, none, none},
+      {"local of another language", false, false, 3, date, date, none, none},
+      {"guest", true, false, 0, date, date, abbrev, abbrev},
+      {"guest read-only", true, true, 0, date, none, abbrev, none},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    DocRecord record;
+    record.fileSlot = NewFile("File" + std::to_string(n) + ".TQ5");
+    record.ownSlot = record.writeSlot = c.guest ? NewFile("Scratch" + std::to_string(n) + ".TQ5") : record.fileSlot;
+    record.openState.readOnly = c.readOnly;
+    ++n;
+    uint8_t out[kDateNameRecordSize];
+    std::memset(out, 0xA5, sizeof out);
+    ReadDocIntlFormats(record, system_, out);
+    EXPECT_EQ(Bytes(out, sizeof out), Bytes(system_, sizeof system_));  // the machine's order
+    EXPECT_EQ(Stored(record.ownSlot, kDateKey), c.ownDate);
+    EXPECT_EQ(Stored(record.fileSlot, kDateKey), c.fileDate);
+
+    uint8_t extra[kAbbrevNameRecordSize];
+    std::memset(extra, 0xA5, sizeof extra);
+    const bool given = ReadDocIntlFormatsExtra(record, c.language, 0, abbrevSystem_, extra);
+    EXPECT_EQ(given, c.language == 0);
+    if (given) EXPECT_EQ(Bytes(extra, sizeof extra), abbrev);
+    else EXPECT_EQ(Bytes(extra, sizeof extra), std::vector<uint8_t>(sizeof extra, 0xA5));  // left as it was
+    EXPECT_EQ(Stored(record.ownSlot, kAbbrevKey), c.ownAbbrev);
+    EXPECT_EQ(Stored(record.fileSlot, kAbbrevKey), c.fileAbbrev);
+  }
+}
+
+TEST_F(NameRecords, AFileKeepsItsOwnNames) {
+  // A file made elsewhere, with German names and a long date of its own.
+  auto items = UnitedStates();
+  const char* days[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+  for (int i = 0; i < 7; ++i) {
+    items[kLocaleDayName1 + i] = days[i];
+    items[kLocaleAbbrevDayName1 + i] = std::string(days[i], 2);
+  }
+  items[kLocaleMonthName1 + 2] = "M\xE4rz";
+  items[kLocaleLongDate] = "dddd, d. MMMM yyyy";
+  uint8_t german[kDateNameRecordSize], germanAbbrev[kAbbrevNameRecordSize];
+  BuildDateNameRecord(LookupOf(items), FormatTexts{}, german);
+  BuildAbbrevNameRecord(LookupOf(items), germanAbbrev);
+  uint8_t stored[kDateNameRecordSize];
+  std::memcpy(stored, german, sizeof stored);
+  SwapDateNameRecord(stored);
+
+  DocRecord record;
+  record.fileSlot = record.ownSlot = record.writeSlot = NewFile("German.TQ5");
+  core::StorePutData(record.fileSlot, kDateKey, stored, sizeof stored);
+  core::StorePutData(record.fileSlot, kAbbrevKey, germanAbbrev, sizeof germanAbbrev);
+  uint8_t out[kDateNameRecordSize], extra[kAbbrevNameRecordSize];
+  ReadDocIntlFormats(record, system_, out);
+  // Of another language, the file's own abbreviations are still read.
+  EXPECT_TRUE(ReadDocIntlFormatsExtra(record, 3, 0, abbrevSystem_, extra));
+  uint16_t mondayLength;
+  std::memcpy(&mondayLength, out, 2);
+  EXPECT_EQ(mondayLength, 2);
+  EXPECT_EQ(Counted(out + 2), "Sonntag");
+  EXPECT_EQ(Counted(out + 2 + 3 * 16), "Mittwoch");
+  EXPECT_EQ(Counted(out + 114 + 2 * 16), Counted(german + 114 + 2 * 16));
+  EXPECT_EQ(out[562], 3);
+  EXPECT_EQ(out[563], 1);
+  EXPECT_EQ(Counted(out + 574), ", ");
+  EXPECT_EQ(Counted(out + 582), ". ");
+  EXPECT_EQ(Bytes(out, sizeof out), Bytes(german, sizeof german));
+  EXPECT_EQ(Counted(extra + 16), "Mo");
+  // Nothing of the system's was written over them.
+  EXPECT_EQ(Stored(record.fileSlot, kDateKey), Bytes(stored, sizeof stored));
+  EXPECT_EQ(Stored(record.fileSlot, kAbbrevKey), Bytes(germanAbbrev, sizeof germanAbbrev));
+}
+
+TEST_F(NameRecords, ARecordOfAnotherLengthIsReplaced) {
+  DocRecord record;
+  record.fileSlot = record.ownSlot = record.writeSlot = NewFile("Short.TQ5");
+  const uint8_t shortValue[300] = {0, 3, 6, 'S', 'u', 'n', 'd', 'a', 'y'};
+  core::StorePutData(record.fileSlot, kDateKey, shortValue, sizeof shortValue);
+  uint8_t out[kDateNameRecordSize];
+  ReadDocIntlFormats(record, system_, out);
+  EXPECT_EQ(Bytes(out, sizeof out), Bytes(system_, sizeof system_));
+  EXPECT_EQ(Stored(record.fileSlot, kDateKey).size(), kDateNameRecordSize);
 }
 
 TEST(LocaleFormats, OnlyTheComparedFieldsMakeADifference) {

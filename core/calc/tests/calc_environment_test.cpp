@@ -208,5 +208,27 @@ TEST_F(CalcEnvironmentFunctions, WithoutEnvironmentTheDefaultsAnswer) {
   EXPECT_EQ(fields.Evaluate(compiled.code, 1).text, "SundayFebruary");
 }
 
+// The program installs its own environment, which then answers every
+// evaluation given none (the day and month names of the document's file).
+TEST_F(CalcEnvironmentFunctions, AnInstalledEnvironmentAnswersEvaluationsGivenNone) {
+  class German : public CalcEnvironment {
+   public:
+    std::string DayName(DocRecord*, int weekday) override { return weekday == 0 ? "Sonntag" : "?"; }
+    std::string MonthName(DocRecord*, int month) override { return month == 2 ? "Februar" : "?"; }
+  } german;
+  CalcCompileOutcome compiled = CompileForRecord(document, fields, "WeekdayName(7) & MonthName(MakeDate(2, 1, 2000))");
+  ASSERT_TRUE(compiled.compiled);
+  SetDefaultCalcEnvironment(&german);
+  const std::string installed = fields.Evaluate(compiled.code, 1).text;
+  // An evaluation given its own environment is not affected.
+  CalcRequest request;
+  request.environment = &environment;
+  const std::string given = fields.Evaluate(compiled.code, request, 1, 1).text;
+  SetDefaultCalcEnvironment(nullptr);
+  EXPECT_EQ(installed, "SonntagFebruar");
+  EXPECT_EQ(given, "SundayFebruary");
+  EXPECT_EQ(fields.Evaluate(compiled.code, 1).text, "SundayFebruary");
+}
+
 }  // namespace
 }  // namespace tabulo::core
