@@ -181,7 +181,20 @@ keys_to "$frame" ctrl+e
 keys_to "$frame" ctrl+d
 wait_line "$log" '^portal 10 row 1 duplicated code 0' || fail "Duplicate Record did not duplicate the row's record"
 ! grep -q '^alert' "$log" || fail "Delete Record asked about the making portal's row: $(grep '^alert' "$log")"
+# A field being edited in a row of the deleting portal makes its row the
+# active one too: Delete Record asks about the related record and deletes
+# it, not Ada.
+read -r h v <<<"$(python3 "$here/choice_fields_test.py" portal-row 9 1)"
+xdotool mousemove --sync $((x + h)) $((y + v)) click 1
+wait_line "$log" '^browse field 9 repetition 1 entered in row 1$' || fail "the deleting portal's first row was not entered"
+keys_to "$frame" ctrl+e
+wait_line "$log" '^alert-text 2600 Delete this related record' || fail "Delete Record did not ask about the row's related record"
+alert=$(program_window alert) || fail "no alert window"
+keys_to "$alert" Return
+wait_line "$log" '^portal 8 row 1 deleted code 0' || fail "OK did not delete the row's related record"
 exit_program
-[ "$(kids)" = 3 ] || fail "Ada has $(kids) related records after the duplicate, not 3"
-echo "portal rows: the record commands follow the portal; the duplicate is Ada's third related record"
+[ "$(kids)" = 2 ] || fail "Ada has $(kids) related records after a duplicate and a delete, not 2"
+records=$(tq records "$(winpath "$work/Choices.TQ5")" | grep -c '^  Name = ')
+[ "$records" = 3 ] || fail "the file holds $records records, not 3"
+echo "portal rows: the record commands follow the portal; a related record duplicated and one deleted from a row's field"
 echo "menu_fixtures_test: all checks passed"
