@@ -123,6 +123,8 @@ check_fixture clerk
 # The find bar for the same password.
 keys_to "$frame" ctrl+f
 wait_line "$log" '^status drawn mode 1 ' || fail "Ctrl+F did not show find mode for clerk"
+wait_line "$dump" '^bar 1002 ' || fail "Ctrl+F did not install the find bar for clerk"
+wait_line "$log" '^browse field .* entered' || fail "find mode entered no field of the request"
 open_menu f
 check_fixture clerk-find 1002
 exit_program
