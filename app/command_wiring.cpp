@@ -358,6 +358,11 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   facts.foundSetRestricted = field.foundSetRestricted;
   facts.lastFindRemembered = field.lastFindRemembered;
   facts.findRequestCount = field.findRequestCount;
+  facts.portalRowActive = field.portalRow;
+  facts.portalRecords = field.portalRecords;
+  facts.portalDeletes = field.portalDeletes;
+  facts.portalCreates = field.portalCreates;
+  facts.relatedPrivileges1 = field.relatedPrivileges1;
   LayoutFacts layout = CurrentLayoutFacts(doc);
   facts.layoutViewBits = layout.viewBits;
   facts.layoutFlags = layout.flags;

@@ -61,6 +61,10 @@ struct ActiveFieldFacts {
   bool foundSetRestricted = false;
   bool lastFindRemembered = false;
   int findRequestCount = 1;
+  bool portalRow = false;  // a portal row is active
+  int32_t portalRecords = 0;
+  bool portalDeletes = false, portalCreates = false;
+  uint8_t relatedPrivileges1 = 0xFF;  // byte 1 of the related file's privileges
 };
 // Browse mode's active field: text that may be changed (fields that may not
 // are not entered), and whether the window shows a found subset.
@@ -70,6 +74,15 @@ inline ActiveFieldFacts CurrentActiveField(shell::DocRecord* doc) {
   facts.foundSetRestricted = browse.subset;
   facts.lastFindRemembered = browse.lastFind;
   facts.findRequestCount = browse.findRequestCount;
+  if (browse.portalRow) {
+    facts.portalRow = true;
+    facts.portalRecords = browse.portalRecords;
+    facts.portalDeletes = (browse.portalFlags & 0x04) != 0;
+    facts.portalCreates = browse.portalCreates;
+    // A file opened without a password check holds every privilege.
+    if (const passwords::PasswordDocument* related = DocumentPasswords(browse.relatedSlot))
+      facts.relatedPrivileges1 = uint8_t(related->current.privileges);
+  }
   if (browse.containerSelected) {
     // A selected container: pictures go in and out through the clipboard and Insert Picture.
     facts.editingKind = 2;

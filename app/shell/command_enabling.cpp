@@ -60,6 +60,7 @@ class Rules {
   void Windows();
   void Zoom();
   void Records();
+  bool PortalRowRule(uint16_t n, bool* on) const;
   void Spelling();
   void Exchange();
   void ViewFormats();
@@ -259,6 +260,7 @@ void Rules::Records() {
   bool browse = mode == kBrowseMode;
   bool editable = !ReadOnly() && !LayoutClosed() && !LayoutReadOnly();
   bool on = false;
+  if (browse && fFacts.portalRowActive && PortalRowRule(n, &on)) return Enable(on);
   switch (n) {
     case 0xC3F2: case 0xC3F3: case 0xC411: on = browse && records; break;
     case 0xC3F4: on = fFacts.foundSetRestricted || mode == kFindMode; break;
@@ -285,6 +287,26 @@ void Rules::Records() {
   }
   Enable(on);
   if (n == 0xC3EF) Text(fTexts.Item(kDeleteFoundSetTextList, browse && fFacts.foundSetRestricted ? 1 : 0));
+}
+
+// The record commands that act on (or are kept from) the related record of
+// an active portal row; false for the numbers that follow the window's rules.
+bool Rules::PortalRowRule(uint16_t n, bool* on) const {
+  uint8_t related = fFacts.relatedPrivileges1;
+  switch (n) {
+    case 0xC3EE: case 0xC40F: case 0xC423:
+      *on = fFacts.portalDeletes && (related & kPrivDelete) != 0 && fFacts.portalRecords > 0;
+      return true;
+    case 0xC3F1: case 0xC410: case 0xC422:
+      *on = fFacts.portalCreates && (related & kPrivCreate) != 0;
+      return true;
+    // Asked for by a script these act on the window's records; the menus keep them off.
+    case 0xC3ED: case 0xC3EF: case 0xC414: case 0xC421: *on = !fFull; return true;
+    // Replace and Relookup act on the window's found set, not on related
+    // records; Revert gives up the row field's typed text as anywhere.
+    case 0xC40E: case 0xC413: *on = false; return true;
+    default: return false;
+  }
 }
 
 void Rules::Spelling() {

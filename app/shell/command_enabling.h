@@ -60,6 +60,15 @@ struct MenuFacts {
   bool recordModified = false;
   // The active field's value in the last record differs from the field's.
   bool lastRecordDiffers = false;
+  // A portal row is active in the front window (selected, or holding the
+  // field being edited): the related records the portal shows, whether it
+  // lets them be deleted (option 0x04) and whether its relationship makes
+  // records (option 0x02), and byte 1 of the related file's privileges.
+  bool portalRowActive = false;
+  int32_t portalRecords = 0;
+  bool portalDeletes = false;
+  bool portalCreates = false;
+  uint8_t relatedPrivileges1 = 0xFF;
   bool layoutSelection = false;      // layout objects selected
   bool previewPageReady = false;
   bool foundSetRestricted = false;

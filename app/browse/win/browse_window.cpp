@@ -16,6 +16,7 @@
 #include "browse_scroll_bar.h"
 #include "choice_fields.h"
 #include "portal_values.h"
+#include "records/related_record_set.h"
 #include "core_field_store.h"
 #include "doc_preferences_wiring.h"
 #include "doc_window_drawing.h"
@@ -651,6 +652,26 @@ bool BrowseSelectedPortalRow(shell::DocRecord* doc, PortalRowTarget* target) {
   return true;
 }
 
+bool BrowseActivePortalRow(shell::DocRecord* doc, PortalRowTarget* target) {
+  if (BrowseSelectedPortalRow(doc, target)) return true;
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || doc->mode != shell::kBrowseMode || !w->active || !w->active->IsActive() ||
+      w->active->portalRow() < 1)
+    return false;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  int16_t index = w->active->objectIndex();
+  if (index < 0 || index >= count) return false;
+  int16_t portal = records[index].portalIndex;
+  if (portal < 0 || portal >= count) return false;
+  target->set = w->records.set();
+  std::memcpy(target->relationKey, records[portal].tail.field.relationKey, sizeof target->relationKey);
+  target->portalFlags = records[portal].kind.portal.flags;
+  target->portal = portal;
+  target->row = w->active->portalRow();
+  return true;
+}
+
 void BrowseDeselectPortalRow(shell::DocRecord* doc) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr || w->selectedRow == 0) return;
@@ -877,6 +898,19 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
     facts.containerSelected = true;
     uint8_t id[8] = {};
     facts.containerHasValue = ContainerValueId(container.set, container.object, container.repetition, id);
+  }
+  PortalRowTarget row;
+  if (BrowseActivePortalRow(doc, &row)) {
+    facts.portalRow = true;
+    facts.portalFlags = row.portalFlags;
+    facts.portalRecords = PortalRowCount(row.set, row.relationKey, &facts.portalCreates);
+    if (facts.portalCreates) --facts.portalRecords;  // the extra row holds no record
+    core::DocRecord* related = nullptr;
+    uint8_t matchHere[core::kStoreKeyBytes] = {}, matchRelated[core::kStoreKeyBytes] = {};
+    uint16_t options = 0;
+    if (core::LookupRelationOf(row.set->document, row.relationKey, &related, matchHere, matchRelated, &options) == 0 &&
+        related != nullptr)
+      facts.relatedSlot = related->mainSlot;
   }
   return facts;
 }

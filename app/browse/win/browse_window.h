@@ -64,6 +64,14 @@ struct BrowseFacts {
   int findRequestCount = 1;
   bool containerSelected = false;  // a container field is selected (Insert Picture, Copy, Paste)
   bool containerHasValue = false;
+  // A portal row is active: the related records its portal shows, its
+  // flags (0x04: they may be deleted from it), whether its relationship
+  // makes records, and the slot of the related file.
+  bool portalRow = false;
+  int32_t portalRecords = 0;
+  uint16_t portalFlags = 0;
+  bool portalCreates = false;
+  int16_t relatedSlot = -1;
 };
 BrowseFacts GatherBrowseFacts(shell::DocRecord* doc);
 // The Edit menu's commands on the window's active field; Copy with no field
@@ -155,6 +163,10 @@ struct PortalRowTarget {
 };
 bool BrowseSelectedPortalRow(shell::DocRecord* doc, PortalRowTarget* target);
 void BrowseDeselectPortalRow(shell::DocRecord* doc);
+// The window's active portal row: the selected one, else the row whose
+// field is being edited (the extra row of a portal that makes records
+// included). False when no portal row is active.
+bool BrowseActivePortalRow(shell::DocRecord* doc, PortalRowTarget* target);
 
 // What the status area and the record commands read and change of the
 // window's records; null outside browse and find mode or without a layout.

@@ -78,7 +78,42 @@ std::string ListItem(int16_t list, int index) {
 
 }  // namespace
 
+// Duplicate Record on an active portal row duplicates the row's related
+// record, and New Record Without Asking makes an empty one of the portal's
+// relationship; either is one of the current record's related records.
+int16_t NewPortalRow(shell::DocRecord* doc, const PortalRowTarget& target, bool duplicate) {
+  if (!ExitBrowseField(doc, true)) return kCancelled;
+  int16_t code = 0;
+  core::RecordSet* row = nullptr;
+  if (duplicate) {
+    row = OpenPortalRowForEdit(target.set, target.relationKey, target.row);
+    if (row == nullptr) return Shown(kNoRelatedRecord);
+    code = core::RecordSetNewRecord(row, true, true);
+  } else {
+    row = NewPortalRowRecord(target.set, target.relationKey, &code);
+    if (row != nullptr) code = core::RecordSetUnlockCurrent(row);
+  }
+  if (row != nullptr) core::CloseRecordSet(&row);
+  core::DropRelatedListsOfSet(target.set->document, nullptr);
+  LogEvent("portal %d row %d %s code %d", target.portal, int(target.row), duplicate ? "duplicated" : "new", code);
+  BrowseDeselectPortalRow(doc);
+  BrowseRecordsChanged(doc);
+  return Shown(code);
+}
+
 int16_t NewOrDuplicateRecord(shell::DocRecord* doc, bool confirm, bool duplicate) {
+  // New Record (confirm set) makes a record of the window's file even with
+  // a portal row active; New Record Without Asking and Duplicate Record act
+  // on the row, when its relationship makes records.
+  PortalRowTarget portalRow;
+  if ((duplicate || !confirm) && doc != nullptr && doc->mode == shell::kBrowseMode &&
+      BrowseActivePortalRow(doc, &portalRow)) {
+    bool creates = false;
+    int32_t rows = PortalRowCount(portalRow.set, portalRow.relationKey, &creates);
+    // The extra row of a making portal has no record to duplicate.
+    if (!creates || (duplicate && portalRow.row >= rows)) return kCancelled;
+    return NewPortalRow(doc, portalRow, duplicate);
+  }
   RecordState* records = BrowseRecords(doc);
   // Many requests, or a request with many criteria, make a slow find: asked
   // once a visit to find mode.
@@ -104,8 +139,16 @@ int16_t DeleteRecordCommand(shell::DocRecord* doc, bool confirm) {
   RecordState* records = BrowseRecords(doc);
   if (records == nullptr || records->Current() < 1) return kCancelled;
   // A selected row of a portal that lets its records be deleted means the row's related record.
+  // An active portal row means the row's related record, when its portal
+  // lets it be deleted; else nothing is deleted.
   PortalRowTarget row;
-  if (BrowseSelectedPortalRow(doc, &row) && (row.portalFlags & kPortalDeletes)) return DeletePortalRow(doc, row, confirm);
+  if (doc->mode == shell::kBrowseMode && BrowseActivePortalRow(doc, &row)) {
+    bool creates = false;
+    int32_t rows = PortalRowCount(row.set, row.relationKey, &creates);
+    if (!(row.portalFlags & kPortalDeletes) || row.row > (creates ? rows - 1 : rows)) return kCancelled;
+    if (!ExitBrowseField(doc, true)) return kCancelled;
+    return DeletePortalRow(doc, row, confirm);
+  }
   // A find request goes without asking; the last one stays.
   bool request = records->InFindRequests();
   if (request && records->Count() < 2) return kCancelled;

@@ -359,3 +359,84 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
 
 }  // namespace
 }  // namespace tabulo::shell
+
+namespace tabulo::shell {
+namespace {
+
+// The record commands with a portal row active in browse mode: the row's
+// related records decide delete and duplicate; the window's own record
+// commands stay out of the menus.
+void PortalRow(Moment& m) {
+  m.facts.portalRowActive = true;
+  m.facts.portalRecords = 2;
+}
+void DeletingPortal(Moment& m) { PortalRow(m); m.facts.portalDeletes = true; }
+void MakingPortal(Moment& m) { PortalRow(m); m.facts.portalCreates = true; }
+void RelatedWithoutRights(Moment& m) {
+  PortalRow(m);
+  m.facts.portalDeletes = m.facts.portalCreates = true;
+  m.facts.relatedPrivileges1 = 0x0F;  // no create (0x20) or delete (0x40) in the related file
+}
+void EmptyDeletingPortal(Moment& m) { DeletingPortal(m); m.facts.portalRecords = 0; }
+void PortalFieldTyped(Moment& m) {
+  PortalRow(m);
+  m.facts.editingKind = 1;
+  m.facts.fieldChangeable = m.facts.recordModified = true;
+}
+
+TEST(CommandEnabling, PortalRowRecordCommands) {
+  struct Row {
+    const char* name;
+    void (*change)(Moment&);
+    uint16_t command;
+    int menu, test;  // the enabled state of a full update and of a test update
+  } rows[] = {
+      // Delete Record, Delete Without Asking, Delete Request: the portal's
+      // delete option, the related file's privilege 0x40 and a related record.
+      {"delete, portal deletes", DeletingPortal, 0xC3EE, 1, 1},
+      {"delete unasked, portal deletes", DeletingPortal, 0xC40F, 1, 1},
+      {"delete request number, portal deletes", DeletingPortal, 0xC423, 1, 1},
+      {"delete, portal keeps", PortalRow, 0xC3EE, 0, 0},
+      {"delete, no related record", EmptyDeletingPortal, 0xC3EE, 0, 0},
+      {"delete, related file without the right", RelatedWithoutRights, 0xC3EE, 0, 0},
+      // Duplicate, New Without Asking, Duplicate Request: the relationship
+      // makes records and the related file grants 0x20.
+      {"duplicate, relationship makes", MakingPortal, 0xC3F1, 1, 1},
+      {"new unasked, relationship makes", MakingPortal, 0xC410, 1, 1},
+      {"duplicate request number, relationship makes", MakingPortal, 0xC422, 1, 1},
+      {"duplicate, relationship does not make", DeletingPortal, 0xC3F1, 0, 0},
+      {"duplicate, related file without the right", RelatedWithoutRights, 0xC3F1, 0, 0},
+      // New Record, Add New Request, Sort and Delete All: for scripts only.
+      {"new record", PortalRow, 0xC3ED, 0, 1},
+      {"new request number", PortalRow, 0xC421, 0, 1},
+      {"sort", PortalRow, 0xC414, 0, 1},
+      {"delete all", DeletingPortal, 0xC3EF, 0, 1},
+      // Replace and Relookup are off in a row; Revert follows the typed text.
+      {"replace", PortalFieldTyped, 0xC40E, 0, 0},
+      {"relookup", PortalFieldTyped, 0xC413, 0, 0},
+      {"revert", PortalFieldTyped, 0xC3F0, 1, 1},
+      // The found-set commands keep the window's rules.
+      {"omit", PortalRow, 0xC3F2, 1, 1},
+      {"show all", PortalRow, 0xC3F4, 0, 0},
+  };
+  ListTexts texts;
+  for (const Row& row : rows) {
+    Moment m = Make(kBrowse);
+    row.change(m);
+    EXPECT_EQ(UpdateCommandUI(&m.doc, row.command, true, m.facts, texts).enable, row.menu) << row.name;
+    EXPECT_EQ(IsCommandEnabled(&m.doc, row.command, false, m.facts, texts), row.test != 0) << row.name;
+  }
+  // Without an active row the same moment follows the window's privileges.
+  Moment m = Make(kBrowse);
+  EXPECT_EQ(UpdateCommandUI(&m.doc, 0xC3ED, true, m.facts, texts).enable, 1);
+  EXPECT_EQ(UpdateCommandUI(&m.doc, 0xC3F1, true, m.facts, texts).enable, 1);
+  EXPECT_EQ(UpdateCommandUI(&m.doc, 0xC410, true, m.facts, texts).enable, 0);
+  // Find mode keeps the request rules, an active row or not.
+  Moment find = Make(kFind);
+  PortalRow(find);
+  EXPECT_EQ(UpdateCommandUI(&find.doc, 0xC3ED, true, find.facts, texts).enable, 1);
+  EXPECT_EQ(UpdateCommandUI(&find.doc, 0xC3EE, true, find.facts, texts).enable, 0);
+}
+
+}  // namespace
+}  // namespace tabulo::shell
