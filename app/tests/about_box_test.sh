@@ -11,7 +11,8 @@
 #     emblem pixel for pixel as the resource library's BMP files have them,
 #     at the places worked out from the page area;
 #  3. the computer page says what Wine reports: the Windows version and build
-#     from the registry, the memory from /proc/meminfo;
+#     from the registry, the memory from /proc/meminfo, in the trace and on
+#     the screen (read by tesseract);
 #  4. the credits page scrolls (the page area changes between screenshots);
 #     its button pressed again does nothing; Return closes the box.
 # usage: about_box_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <images folder>
@@ -140,6 +141,29 @@ grep -qF "about information Windows version $version.$build" <<<"$info" ||
 grep -q "^about information Memory: $megabytes MB, [0-9]*% in use$" <<<"$info" ||
   fail "the memory line differs from $megabytes MB: $info"
 grep -q "^about information Processor: x64$" <<<"$info" || fail "the processor line: $info"
+# On the screen: tesseract reads the page area (four times enlarged); each
+# fact computed above must match a line read, allowing a misread letter
+# or two of the small font.
+reads_like_facts() {
+  python3 - "$work/computer.txt" "Windows version $version.$build" "System: Windows NT" "Processor: x64" \
+    "Memory: $megabytes MB" <<'PY'
+import difflib, sys
+lines = [line.strip() for line in open(sys.argv[1]) if line.strip()]
+for wanted in sys.argv[2:]:
+    best = max((difflib.SequenceMatcher(None, wanted, line[:len(wanted)]).ratio() for line in lines), default=0)
+    if best < 0.8:
+        sys.exit("no line reads like %r (best %.2f)" % (wanted, best))
+PY
+}
+read_ok=""
+for _ in $(seq 20); do  # until the page is drawn
+  import -window root -crop "$((ar - al))x$((ab - at))+$((ox + al))+$((oy + at))" "$work/computer.png"
+  convert "$work/computer.png" -resize 400% "$work/computer4.png"
+  tesseract "$work/computer4.png" - 2>/dev/null >"$work/computer.txt"
+  reads_like_facts 2>/dev/null && { read_ok=1; break; }
+  sleep 0.3
+done
+[ -n "$read_ok" ] || { reads_like_facts; fail "the computer page on the screen: $(cat "$work/computer.txt")"; }
 
 # 4. The credits scroll; their button again does nothing; Return closes.
 keys_to "$about" alt+c
