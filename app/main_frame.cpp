@@ -266,6 +266,7 @@ int CQVMainFrame::OnCreateFrame() {
   ::DragAcceptFiles(m_hWnd, TRUE);
   state->appActive = true;
   fStartTick = ::GetTickCount();
+  GetProApp()->SetHelpFilePath();
   if (!CreateBars()) return -1;
   StartClipboard(m_hWnd);  // without it nothing is cut, copied or pasted
   if (m_hWndMDIClient != nullptr && !mdiClient.SubclassWindow(m_hWndMDIClient)) return -1;
@@ -457,6 +458,7 @@ void CQVMainFrame::SaveFramePlacement() {
 }
 
 void CQVMainFrame::OnDestroyFrame() {
+  GetProApp()->QuitHelp(m_hWnd);
   KillTimer(kPeriodicTimer);
   StopClipboard();
   SaveFramePlacement();

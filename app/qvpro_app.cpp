@@ -9,6 +9,7 @@
 
 #include "app_preferences.h"
 #include "frame_placement.h"
+#include "help_path.h"
 #include "registry_defaults.h"
 #include "registry_preference_store.h"
 #include "indexes/index_work_records.h"
@@ -52,6 +53,8 @@ constexpr int16_t kExtensionString = 2081, kUserNameValue = 10011, kCommandLineV
 constexpr int16_t kPreferencesSection = 24072, kUserTextList = 1011, kFontSubstitutesSection = 2072;
 constexpr int16_t kSettingsSection = 24071, kFontsSection = 24060;
 constexpr UINT kCommandExit = 0xE141;
+// The Help menu: Help Topics, Contents (F1) and the framework's default help.
+constexpr UINT kCommandHelpTopics = 0xE142, kCommandHelpContents = 0xE146, kCommandDefaultHelp = 0xE147;
 
 std::string LoadText(int16_t id) {
   XCString text;
@@ -344,17 +347,41 @@ bool CQVProApp::HandOverCommandLine(const char* text) {
   return XGetAppRegistry()->Append(section.c_str(), value.c_str(), text);
 }
 
+void CQVProApp::SetHelpFilePath() {
+  char name[MAX_PATH] = {};
+  DWORD length = ::GetModuleFileNameA(nullptr, name, sizeof name);
+  fHelpFilePath = shell::HelpFilePath(std::string(name, length < sizeof name ? length : 0));
+  m_pszHelpFilePath = fHelpFilePath.c_str();
+}
+
+void CQVProApp::ShowHelp(UINT command) {
+  LogEvent("help %u %s", command, fHelpFilePath.c_str());
+  WinHelp(0, command);
+}
+
+void CQVProApp::QuitHelp(HWND frame) {
+  if (fHelpFilePath.empty()) return;
+  ::WinHelpA(frame, fHelpFilePath.c_str(), HELP_QUIT, 0);
+  LogEvent("help quit");
+}
+
 BOOL CQVProApp::OnStandardCommand(UINT id) {
   switch (id) {
     case kCommandExit:
       if (!exitInProgress) OnAppExit();
+      return TRUE;
+    case kCommandHelpTopics:
+      ShowHelp(HELP_FINDER);
+      return TRUE;
+    case kCommandHelpContents:
+    case kCommandDefaultHelp:
+      ShowHelp(HELP_CONTENTS);
       return TRUE;
     case 0xE131:
     case 0xE132:
     case 0xE133:
     case 0xE134:
     case 0xE145:
-    case 0xE146:
     case 0xE801:
       return FALSE;  // the framework's
     default:

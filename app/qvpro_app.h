@@ -33,6 +33,13 @@ class CQVProApp : public XApp {
   // Hands a command line to the running copy through the registry.
   bool HandOverCommandLine(const char* text);
   BOOL MinimumSystemEnvironment() override;
+  // The help file beside the program, given to the framework as its help
+  // path; set when the main frame is created.
+  void SetHelpFilePath();
+  // The help program on the help file: HELP_FINDER, HELP_CONTENTS...
+  void ShowHelp(UINT command);
+  // Closes the help program when the main frame goes.
+  void QuitHelp(HWND frame);
 
   int16_t scriptsMenuFixedItems = 0;
   bool startedForAutomation = false;
@@ -57,6 +64,7 @@ class CQVProApp : public XApp {
   CQVMainFrame* fFrame = nullptr;
   SplashStatusOutput fSplashStatus;
   XStatusOutput* fFrameworkStatus = nullptr;  // put back when the splash window closes
+  std::string fHelpFilePath;
 };
 
 CQVProApp* GetProApp();

@@ -196,6 +196,25 @@ void WriteModemSettings(PreferenceStore& store, const ModemSettings& modem) {
   store.WriteNumber(section, Text(store, kSpeedValue), modem.speed);
 }
 
+namespace {
+constexpr uint16_t kModemSpeeds[kModemSpeedItems] = {300, 600, 900, 1200, 1800, 2400, 4800, 9600, 14400, 19200, 28800};
+}  // namespace
+
+int ModemSpeedItem(uint16_t speed) {
+  for (int item = 1; item <= kModemSpeedItems; ++item)
+    if (kModemSpeeds[item - 1] >= speed) return item;
+  return kModemSpeedItems;
+}
+
+uint16_t ModemSpeedOfItem(int item) {
+  return kModemSpeeds[(item < 1 ? 1 : item > kModemSpeedItems ? kModemSpeedItems : item) - 1];
+}
+
+int ModemPortItem(const std::string& port) {
+  char last = port.empty() ? 0 : port.back();
+  return last >= '1' && last <= '4' ? last - '0' : 1;
+}
+
 void SplitDialingList(const std::string& text, uint8_t (*texts)[51]) {
   std::string parts[4];
   int part = 0;

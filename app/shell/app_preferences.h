@@ -120,6 +120,15 @@ void DefaultModemSettings(PreferenceStore& store, ModemSettings& modem);
 void ReadPreferenceGroup(PreferenceStore& store, ModemSettings& modem);
 void WriteModemSettings(PreferenceStore& store, const ModemSettings& modem);
 
+// The modem page's pop-ups: the speed item (1..11, for 300 to 28800 bits per
+// second) showing a stored speed, the first whose speed is not below it;
+// the speed of an item; the port item (1..4) of a stored port name, given by
+// its last character, item 1 when that is no digit from 1 to 4.
+constexpr int kModemSpeedItems = 11;
+int ModemSpeedItem(uint16_t speed);
+uint16_t ModemSpeedOfItem(int item);
+int ModemPortItem(const std::string& port);
+
 // The four texts of a list value ("a|b|c|d"), and the value of four texts.
 void SplitDialingList(const std::string& text, uint8_t (*texts)[51]);
 std::string JoinDialingList(const uint8_t (*texts)[51]);

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The splash window and the about box under Wine on the display, driven with
 # xdotool and read from the program's trace (TABULO_EVENT_LOG):
-#  1. the splash window shows the first start-up status and is gone before
-#     the document opens;
+#  1. the splash window, held up for the test (TABULO_SPLASH_HOLD), shows
+#     the banner and the emblem pixel for pixel as the resource library's BMP
+#     files have them; it shows the first start-up status and is gone before
+#     the document opens; this first start (no settings stored) writes the
+#     template's default sections, a value cut to 47 characters;
 #  2. Help > About opens the about box on its text page with the pictures
 #     the screen's colours call for; the screenshot holds the banner and the
 #     emblem pixel for pixel as the resource library's BMP files have them,
 #     at the places worked out from the page area;
 #  3. the computer page says what Wine reports: the Windows version and build
-#     from the registry, the memory from /proc/meminfo;
+#     from the registry, the memory from /proc/meminfo, in the trace and on
+#     the screen (read by tesseract);
 #  4. the credits page scrolls (the page area changes between screenshots);
 #     its button pressed again does nothing; Return closes the box.
 # usage: about_box_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <images folder>
@@ -23,33 +27,11 @@ source "$here/program_test_helpers.sh"
 log=$work/events.txt
 cleanup_more() { forget_program_settings; }
 
-cp "$sample" "$work/About.TQ5" || fail "no sample database"
-: >"$log"
-TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/About.TQ5")" &
-pid=$!
-frame=$(program_window frame) || fail "no frame appeared"
-last_log_line '^open About\.TQ5 ' >/dev/null || fail "the document did not open"
-
-# 1. The splash window's life, in order, before the document opened.
-line_of() { tr -d '\r' <"$log" | grep -n -m1 -- "$1" | cut -d: -f1; }
-previous=0
-for step in '^splash shown$' '^splash status Starting Tabulo Pro\.\.\.$' '^splash closed$' '^open About\.TQ5 '; do
-  at=$(line_of "$step")
-  [ -n "$at" ] && [ "$at" -gt "$previous" ] || fail "the trace lacks \"$step\" after line $previous"
-  previous=$at
-done
-
-# 2. The about box on its text page.
-keys_to "$frame" alt+h
-sleep 0.5
-xdotool key a
-about=$(wait_window '^About Tabulo Pro$' "$pid") || fail "no about box"
-read -r _ _ _ ox oy _ cw ch _ al at ar ab < <(last_log_line '^about shown at ') || fail "no about box in the trace"
-read -r _ _ base _ fx fy _ tx ty _ sx sy < <(last_log_line '^about pictures ') || fail "no pictures were drawn"
-[ "$base" = 1128 ] || fail "a 24-bit screen drew picture set $base"
-shot=$work/about.png
-import -window root "$shot" || fail "no screenshot"
-python3 - "$shot" "$images" "$ox" "$oy" "$cw" "$al" "$ar" "$ab" "$fx" "$fy" "$tx" "$ty" "$sx" "$sy" <<'PY' ||
+# The banner and the emblem of a screenshot against the library's BMP files,
+# at the places worked out from the window's client and page area.
+# usage: pictures_as_drawn SHOT OX OY CW AL AR AB FX FY TX TY SX SY
+pictures_as_drawn() {
+  python3 - "$1" "$images" "${@:2}" <<'PY'
 import struct, subprocess, sys
 shot, images = sys.argv[1], sys.argv[2]
 ox, oy, cw, al, ar, ab, fx, fy, tx, ty, sx, sy = map(int, sys.argv[3:])
@@ -85,6 +67,64 @@ for name, picture, w, h, x, y in (("banner", banner, banner_w, banner_h, fx, fy)
     if wrong:
         sys.exit("%s: %d of %d pixels differ" % (name, wrong, w * h))
 PY
+}
+
+cp "$sample" "$work/About.TQ5" || fail "no sample database"
+: >"$log"
+forget_program_settings  # a first start
+hold=$work/splash-may-close
+TABULO_SPLASH_HOLD=$(winpath "$hold") TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" \
+  "$(winpath "$work/About.TQ5")" &
+pid=$!
+
+# 1. The splash, held up: its pictures on the screen.
+read -r _ _ _ ox oy _ cw _ _ al _ ar ab < <(last_log_line '^splash held at ') || fail "the splash was not held up"
+read -r _ _ base _ fx fy _ tx ty _ sx sy < <(last_log_line '^about pictures ') || fail "the splash drew no pictures"
+[ "$base" = 1128 ] || fail "the splash drew picture set $base on a 24-bit screen"
+shown=""
+for _ in $(seq 50); do
+  import -window root "$work/splash.png" || fail "no screenshot"
+  pictures_as_drawn "$work/splash.png" "$ox" "$oy" "$cw" "$al" "$ar" "$ab" "$fx" "$fy" "$tx" "$ty" "$sx" "$sy" \
+    2>/dev/null && { shown=1; break; }
+  sleep 0.2
+done
+[ -n "$shown" ] ||
+  { pictures_as_drawn "$work/splash.png" "$ox" "$oy" "$cw" "$al" "$ar" "$ab" "$fx" "$fy" "$tx" "$ty" "$sx" "$sy";
+    fail "the splash's pictures are not as drawn in the resource library"; }
+touch "$hold"
+frame=$(program_window frame) || fail "no frame appeared"
+last_log_line '^open About\.TQ5 ' >/dev/null || fail "the document did not open"
+
+# 1. The splash window's life, in order, before the document opened.
+line_of() { tr -d '\r' <"$log" | grep -n -m1 -- "$1" | cut -d: -f1; }
+previous=0
+for step in '^splash shown$' '^splash status Starting Tabulo Pro\.\.\.$' '^splash closed$' '^open About\.TQ5 '; do
+  at=$(line_of "$step")
+  [ -n "$at" ] && [ "$at" -gt "$previous" ] || fail "the trace lacks \"$step\" after line $previous"
+  previous=$at
+done
+
+# The template's sections as this first start wrote them.
+about_text='Bold sizes of font families in points; 0 means the family has no bold size'
+settings=$(reg query "$root\\Settings")
+substitutes=$(reg query "$root\\Font Substitutes")
+grep -qx "    Helv    REG_SZ    0" <<<"$settings" || fail "no Helv default: $settings"
+grep -qx "    About    REG_SZ    ${about_text:0:47}" <<<"$settings" || fail "About is not cut to 47 characters: $settings"
+grep -qx "    New York    REG_SZ    Times New Roman" <<<"$substitutes" || fail "no New York substitute: $substitutes"
+grep -qx "    Monaco    REG_SZ    Courier New" <<<"$substitutes" || fail "no Monaco substitute: $substitutes"
+
+# 2. The about box on its text page.
+keys_to "$frame" alt+h
+sleep 0.5
+xdotool key a
+about=$(wait_window '^About Tabulo Pro$' "$pid") || fail "no about box"
+read -r _ _ _ ox oy _ cw ch _ al at ar ab < <(last_log_line '^about shown at ') || fail "no about box in the trace"
+for _ in $(seq 100); do [ "$(grep -c '^about pictures ' "$log")" -ge 2 ] && break; sleep 0.2; done
+read -r _ _ base _ fx fy _ tx ty _ sx sy < <(last_log_line '^about pictures ') || fail "no pictures were drawn"
+[ "$base" = 1128 ] || fail "a 24-bit screen drew picture set $base"
+shot=$work/about.png
+import -window root "$shot" || fail "no screenshot"
+pictures_as_drawn "$shot" "$ox" "$oy" "$cw" "$al" "$ar" "$ab" "$fx" "$fy" "$tx" "$ty" "$sx" "$sy" ||
   fail "the pictures are not as drawn in the resource library"
 
 # 3. The computer page against what Wine reports.
@@ -101,6 +141,29 @@ grep -qF "about information Windows version $version.$build" <<<"$info" ||
 grep -q "^about information Memory: $megabytes MB, [0-9]*% in use$" <<<"$info" ||
   fail "the memory line differs from $megabytes MB: $info"
 grep -q "^about information Processor: x64$" <<<"$info" || fail "the processor line: $info"
+# On the screen: tesseract reads the page area (four times enlarged); each
+# fact computed above must match a line read, allowing a misread letter
+# or two of the small font.
+reads_like_facts() {
+  python3 - "$work/computer.txt" "Windows version $version.$build" "System: Windows NT" "Processor: x64" \
+    "Memory: $megabytes MB" <<'PY'
+import difflib, sys
+lines = [line.strip() for line in open(sys.argv[1]) if line.strip()]
+for wanted in sys.argv[2:]:
+    best = max((difflib.SequenceMatcher(None, wanted, line[:len(wanted)]).ratio() for line in lines), default=0)
+    if best < 0.8:
+        sys.exit("no line reads like %r (best %.2f)" % (wanted, best))
+PY
+}
+read_ok=""
+for _ in $(seq 20); do  # until the page is drawn
+  import -window root -crop "$((ar - al))x$((ab - at))+$((ox + al))+$((oy + at))" "$work/computer.png"
+  convert "$work/computer.png" -resize 400% "$work/computer4.png"
+  tesseract "$work/computer4.png" - 2>/dev/null >"$work/computer.txt"
+  reads_like_facts 2>/dev/null && { read_ok=1; break; }
+  sleep 0.3
+done
+[ -n "$read_ok" ] || { reads_like_facts; fail "the computer page on the screen: $(cat "$work/computer.txt")"; }
 
 # 4. The credits scroll; their button again does nothing; Return closes.
 keys_to "$about" alt+c

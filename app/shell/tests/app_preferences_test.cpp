@@ -3,6 +3,7 @@
 // dialing lists, the disabled plug-ins, and which values the model writes
 // for each changed page (in order).
 #include "app_preferences.h"
+#include "memory_preference_values.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,12 @@ namespace tabulo::shell {
 namespace {
 
 // Resource texts: value names are "V<number>", sections "S<number>".
-class MemoryStore : public PreferenceStore {
+class MemoryStore : public MemoryPreferenceValues<PreferenceStore> {
  public:
   std::map<uint32_t, std::string> strings{{24072, "Prefs"}, {2076, "PlugIns"}, {2098, "Disabled"},
                                           {10001, "Yes"},    {10002, "True"},   {10003, "On"}};
   std::map<int16_t, std::vector<std::string>> lists{{1707, {"ATZ", "ATDT", "ATH", "2400", "COM2"}},
                                                     {1708, {"Home", "Office", "Travel", "Other"}}};
-  std::map<std::string, std::string> texts;   // "section\\name" -> text
-  std::map<std::string, int32_t> numbers;
-  std::vector<std::string> writes;            // names written, in order
-
   bool LoadText(uint32_t id, std::string& out) override {
     auto found = strings.find(id);
     if (found != strings.end()) {
@@ -40,26 +37,6 @@ class MemoryStore : public PreferenceStore {
     if (index < 1 || size_t(index) > items.size()) return false;
     out = items[size_t(index - 1)];
     return true;
-  }
-  bool ReadText(const std::string& section, const std::string& name, std::string& out) override {
-    auto found = texts.find(section + "\\" + name);
-    if (found == texts.end()) return false;
-    out = found->second;
-    return true;
-  }
-  bool ReadNumber(const std::string& section, const std::string& name, int32_t& out) override {
-    auto found = numbers.find(section + "\\" + name);
-    if (found == numbers.end()) return false;
-    out = found->second;
-    return true;
-  }
-  void WriteText(const std::string& section, const std::string& name, const std::string& text) override {
-    texts[section + "\\" + name] = text;
-    writes.push_back(name + "=" + text);
-  }
-  void WriteNumber(const std::string& section, const std::string& name, int32_t value) override {
-    numbers[section + "\\" + name] = value;
-    writes.push_back(name + "=" + std::to_string(value));
   }
 };
 
@@ -274,6 +251,29 @@ TEST(AppPreferencesTest, DialingLocationsAndModemRoundTrip) {
   store.writes.clear();
   WriteModemSettings(store, modem);
   EXPECT_EQ(store.writes.size(), 5u);
+}
+
+TEST(AppPreferencesTest, ModemPopupItemsOfStoredSpeedsAndPorts) {
+  struct SpeedCase {
+    uint16_t speed;
+    int item;
+  };
+  const SpeedCase speeds[] = {{0, 1},      {300, 1},    {301, 2},    {900, 3},   {2400, 6},  {2401, 7},
+                              {9600, 8},   {14400, 9},  {19200, 10}, {19201, 11}, {28800, 11}, {65535, 11}};
+  for (const SpeedCase& c : speeds) EXPECT_EQ(ModemSpeedItem(c.speed), c.item) << c.speed;
+  for (int item = 1; item <= kModemSpeedItems; ++item) EXPECT_EQ(ModemSpeedItem(ModemSpeedOfItem(item)), item);
+  EXPECT_EQ(ModemSpeedOfItem(6), 2400);
+  EXPECT_EQ(ModemSpeedOfItem(11), 28800);
+  EXPECT_EQ(ModemSpeedOfItem(0), 300);
+  EXPECT_EQ(ModemSpeedOfItem(12), 28800);
+
+  struct PortCase {
+    const char* port;
+    int item;
+  };
+  const PortCase ports[] = {{"COM1", 1}, {"COM2", 2}, {"COM4", 4}, {"COM5", 1},
+                            {"COM0", 1}, {"LPT3", 3}, {"COM", 1},  {"", 1}};
+  for (const PortCase& c : ports) EXPECT_EQ(ModemPortItem(c.port), c.item) << c.port;
 }
 
 TEST(AppPreferencesTest, ModelAppliesOnlyTheChangedPages) {

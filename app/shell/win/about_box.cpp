@@ -174,12 +174,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       gAbout->palette = MakeAboutPalette(dialog);
       ItemClientRect(dialog, kPageArea, &gAbout->area);
       ::EnableWindow(::GetDlgItem(dialog, gAbout->page), FALSE);
-      RECT client;
-      ::GetClientRect(dialog, &client);
-      POINT origin = {0, 0};
-      ::ClientToScreen(dialog, &origin);
-      LogEvent("about shown at %ld %ld client %ld %ld area %ld %ld %ld %ld", origin.x, origin.y, client.right,
-               client.bottom, gAbout->area.left, gAbout->area.top, gAbout->area.right, gAbout->area.bottom);
+      LogAboutPlace(dialog, "about shown");
       return TRUE;
     }
     case WM_ERASEBKGND: return TRUE;

@@ -129,6 +129,16 @@ void PaintAboutBackground(HWND dialog, HDC dc, HPALETTE palette) {
   if (old != nullptr) ::SelectPalette(dc, old, FALSE);
 }
 
+void LogAboutPlace(HWND dialog, const char* what) {
+  RECT client, area = {};
+  ::GetClientRect(dialog, &client);
+  ItemClientRect(dialog, kPageArea, &area);
+  POINT origin = {0, 0};
+  ::ClientToScreen(dialog, &origin);
+  LogEvent("%s at %ld %ld client %ld %ld area %ld %ld %ld %ld", what, origin.x, origin.y, client.right, client.bottom,
+           area.left, area.top, area.right, area.bottom);
+}
+
 void DrawTextIntoItem(HWND dialog, HDC dc, int item, const std::string& text, HFONT font) {
   RECT rect;
   if (!ItemClientRect(dialog, item, &rect)) return;

@@ -40,4 +40,8 @@ void DrawTextIntoItem(HWND dialog, HDC dc, int item, const std::string& text, HF
 
 constexpr int kPageArea = 26000;
 
+// Traces where the window stands: "<what> at X Y client W H area L T R B",
+// its client's screen origin and size and the page area in the client.
+void LogAboutPlace(HWND dialog, const char* what);
+
 }  // namespace tabulo::app

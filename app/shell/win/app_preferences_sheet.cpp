@@ -22,7 +22,9 @@
 namespace tabulo::shell {
 namespace {
 
-constexpr UINT kGeneralPage = 1701, kLayoutPage = 1703, kMemoryPage = 1704, kPlugInPage = 1707;
+constexpr UINT kGeneralPage = 1701, kLayoutPage = 1703, kMemoryPage = 1704, kModemPage = 1705, kDialingPage = 1706,
+               kPlugInPage = 1707;
+constexpr UINT kLocationsMenu = 10007, kSpeedsMenu = 10008, kPortsMenu = 10009;
 constexpr int16_t kSheetTitles = 1700, kUserTexts = 1011, kNoProtocolItem = 25;
 constexpr int16_t kNetworkChangedAlert = 3550, kNoDragAlert = 3552;
 constexpr uint16_t kSmallestCacheKB = 16;
@@ -30,8 +32,10 @@ constexpr uint16_t kSmallestCacheKB = 16;
 // The model as the framework's sheet holds it.
 class SheetModel : public XModel {
  public:
-  SheetModel(AppPreferencesModel& model, PreferencesSheetHost& host) : model(model), host(host) {}
+  SheetModel(AppPreferencesModel& model, PreferenceStore& store, PreferencesSheetHost& host)
+      : model(model), store(store), host(host) {}
   AppPreferencesModel& model;
+  PreferenceStore& store;
   PreferencesSheetHost& host;
 };
 
@@ -47,6 +51,21 @@ std::string ListItem(int16_t list, int32_t indexFromOne) {
   XString text;
   XGetIndString(text, list, indexFromOne - 1, false);
   return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
+// A pop-up's items from the texts of a menu of the resource library (its
+// first submenu), once.
+void FillFromMenu(HWND dialog, int id, UINT menuId) {
+  HWND list = ::GetDlgItem(dialog, id);
+  if (list == nullptr || ::SendMessageA(list, CB_GETCOUNT, 0, 0) > 0) return;
+  HMENU menu = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(menuId), RT_MENU), MAKEINTRESOURCE(menuId));
+  HMENU items = menu != nullptr ? ::GetSubMenu(menu, 0) : nullptr;
+  for (int i = 0; items != nullptr && i < ::GetMenuItemCount(items); ++i) {
+    char text[128] = {};
+    ::GetMenuStringA(items, UINT(i), text, sizeof text, MF_BYPOSITION);
+    ::SendMessageA(list, CB_ADDSTRING, 0, LPARAM(text));
+  }
+  if (menu != nullptr) ::DestroyMenu(menu);
 }
 
 class CAppPrefPage : public CQVPropertyPage {
@@ -208,6 +227,102 @@ class CMemoryPrefPage : public CAppPrefPage {
   }
 };
 
+// Modem: the setup, dial and hang-up commands, the port and the speed; the
+// Defaults button puts the resource library's defaults into the model and
+// the controls.
+class CModemPrefPage : public CAppPrefPage {
+ public:
+  CModemPrefPage() : CAppPrefPage(kModemPage, kPageModem) {}
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (LOWORD(wParam) == 107 && HIWORD(wParam) == BN_CLICKED) {
+      DefaultModemSettings(Sheet().store, Model().modem);
+      Show();
+      return TRUE;
+    }
+    return CAppPrefPage::OnCommand(wParam, lParam);
+  }
+  void Load() override {
+    FillFromMenu(m_hWnd, 104, kPortsMenu);
+    FillFromMenu(m_hWnd, 106, kSpeedsMenu);
+    for (int id = 100; id <= 102; ++id) ::SendDlgItemMessageA(m_hWnd, id, EM_LIMITTEXT, sizeof(ModemSettings::texts[0]) - 1, 0);
+    Show();
+  }
+  void Save(CDataExchange*) override {
+    ModemSettings& modem = Model().modem;
+    for (int i = 0; i < 3; ++i) SetPascal(modem.texts[i], sizeof modem.texts[i], ItemText(100 + i));
+    modem.speed = ModemSpeedOfItem(int(::SendDlgItemMessageA(m_hWnd, 106, CB_GETCURSEL, 0, 0)) + 1);
+    // The chosen port is kept too, by its item's text, so the choice shown
+    // is the one stored.
+    int port = int(::SendDlgItemMessageA(m_hWnd, 104, CB_GETCURSEL, 0, 0));
+    char text[32] = {};
+    if (port >= 0 && ::SendDlgItemMessageA(m_hWnd, 104, CB_GETLBTEXTLEN, WPARAM(port), 0) < LRESULT(sizeof text)) {
+      ::SendDlgItemMessageA(m_hWnd, 104, CB_GETLBTEXT, WPARAM(port), LPARAM(text));
+      SetPascal(modem.port, sizeof modem.port, text);
+    }
+  }
+
+ private:
+  void Show() {
+    const ModemSettings& modem = Model().modem;
+    for (int i = 0; i < 3; ++i) ::SetDlgItemTextA(m_hWnd, 100 + i, PascalText(modem.texts[i]).c_str());
+    ::SendDlgItemMessageA(m_hWnd, 104, CB_SETCURSEL, WPARAM(ModemPortItem(PascalText(modem.port)) - 1), 0);
+    ::SendDlgItemMessageA(m_hWnd, 106, CB_SETCURSEL, WPARAM(ModemSpeedItem(modem.speed) - 1), 0);
+  }
+};
+
+// Dialing: four locations, each with a prefix and four search texts with
+// their replacements. Choosing another location keeps what was typed for
+// the one shown and makes the new one current.
+class CPhonePrefPage : public CAppPrefPage {
+ public:
+  CPhonePrefPage() : CAppPrefPage(kDialingPage, kPageDialing) {}
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (LOWORD(wParam) == 101 && HIWORD(wParam) == CBN_SELCHANGE) {
+      int chosen = int(::SendDlgItemMessageA(m_hWnd, 101, CB_GETCURSEL, 0, 0));
+      if (chosen >= 0 && chosen < int(Model().locations.size()) && chosen != Model().currentLocation) {
+        StoreShown();
+        Model().currentLocation = int16_t(chosen);
+        Show();
+      }
+      return TRUE;
+    }
+    return CAppPrefPage::OnCommand(wParam, lParam);
+  }
+  void Load() override {
+    FillFromMenu(m_hWnd, 101, kLocationsMenu);
+    for (int id = 102; id <= 110; ++id) ::SendDlgItemMessageA(m_hWnd, id, EM_LIMITTEXT, kDialingTextMax, 0);
+    if (Model().currentLocation < 0 || Model().currentLocation >= int16_t(Model().locations.size()))
+      Model().currentLocation = 1;
+    Show();
+  }
+  void Save(CDataExchange*) override { StoreShown(); }
+
+ private:
+  static constexpr size_t kDialingTextMax = sizeof(DialingLocation::prefix) - 1;
+  DialingLocation& Shown() { return Model().locations[size_t(Model().currentLocation)]; }
+  void Show() {
+    ::SendDlgItemMessageA(m_hWnd, 101, CB_SETCURSEL, WPARAM(Model().currentLocation), 0);
+    DialingLocation& location = Shown();
+    ::SetDlgItemTextA(m_hWnd, 110, PascalText(location.prefix).c_str());
+    for (int i = 0; i < 4; ++i) {
+      ::SetDlgItemTextA(m_hWnd, 106 + i, PascalText(location.search[i]).c_str());
+      ::SetDlgItemTextA(m_hWnd, 102 + i, PascalText(location.replace[i]).c_str());
+    }
+  }
+  void StoreShown() {
+    DialingLocation& location = Shown();
+    SetPascal(location.prefix, sizeof location.prefix, ItemText(110));
+    for (int i = 0; i < 4; ++i) {
+      SetPascal(location.search[i], sizeof location.search[i], ItemText(106 + i));
+      SetPascal(location.replace[i], sizeof location.replace[i], ItemText(102 + i));
+    }
+  }
+};
+
 // Plug-ins: one checked row per loaded plug-in; a check enables or disables
 // the plug-in at once. Saving rebuilds the list of disabled identifiers.
 class CPlugInPrefPage : public CAppPrefPage {
@@ -261,20 +376,22 @@ class CPlugInPrefPage : public CAppPrefPage {
 
 }  // namespace
 
-void RunAppPreferences(PreferenceStore& store, PreferencesSheetHost& host, void* document) {
+void RunAppPreferences(PreferenceStore& store, PreferencesSheetHost& host, void* document, uint32_t pageMask) {
   AppPreferencesModel model(store, host);
-  model.Build(gAppPreferences, gRecentFilesShown, kAppPreferencesPageMask, document);
-  SheetModel sheetModel(model, host);
+  model.Build(gAppPreferences, gRecentFilesShown, pageMask, document);
+  SheetModel sheetModel(model, store, host);
   XString title;
   XGetIndString(title, kSheetTitles, 0, true);
   CQVPropertySheet sheet(title.Pascal(), &sheetModel, nullptr);
   CAppGeneralPrefPage general;
   CLayoutPrefPage layout;
   CMemoryPrefPage memory;
+  CModemPrefPage modem;
+  CPhonePrefPage dialing;
   CPlugInPrefPage plugIns;
-  CQVPropertyPage* pages[] = {&general, &layout, &memory, &plugIns};
-  const uint32_t bits[] = {kPageGeneral, kPageLayout, kPageMemory, kPagePlugIns};
-  for (int i = 0; i < 4; ++i)
+  CQVPropertyPage* pages[] = {&general, &layout, &memory, &modem, &dialing, &plugIns};
+  const uint32_t bits[] = {kPageGeneral, kPageLayout, kPageMemory, kPageModem, kPageDialing, kPagePlugIns};
+  for (int i = 0; i < 6; ++i)
     if (model.pages & bits[i]) sheet.AddPage(pages[i]);
   std::string cacheText = std::to_string(host.CurrentCacheSizeKB());
   unsigned char cache[16] = {uint8_t(cacheText.size())};

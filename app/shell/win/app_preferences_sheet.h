@@ -1,5 +1,5 @@
-// The application preferences sheet: General, Layout, Memory and Plug-ins
-// pages over an `AppPreferencesModel`. Each page shows the model's values
+// The application preferences sheet: General, Layout, Memory, Modem, Dialing
+// and Plug-ins pages over an `AppPreferencesModel`. Each page shows the model's values
 // when it is first shown and hands them back (setting its bit in the
 // model's `dirty` mask) when it is left or the sheet is confirmed; OK writes
 // what changed and puts it into effect, Cancel puts every plug-in back as
@@ -31,9 +31,12 @@ class PreferencesSheetHost : public PreferenceEffects {
 };
 
 // The pages a sheet shows on this system: General, Layout, Memory, Plug-ins.
+// The Modem and Dialing pages exist but are not offered by the command.
 constexpr uint32_t kAppPreferencesPageMask = kPageGeneral | kPageLayout | kPageMemory | kPagePlugIns;
 
-// The Preferences command: runs the sheet modally for `document` (or none).
-void RunAppPreferences(PreferenceStore& store, PreferencesSheetHost& host, void* document);
+// The Preferences command: runs the sheet modally for `document` (or none)
+// with the pages of the mask, in the order of their bits.
+void RunAppPreferences(PreferenceStore& store, PreferencesSheetHost& host, void* document,
+                       uint32_t pageMask = kAppPreferencesPageMask);
 
 }  // namespace tabulo::shell

@@ -134,6 +134,27 @@ inline void Choose(HWND dialog, int list, int row) {
   ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), LPARAM(::GetDlgItem(dialog, list)));
 }
 inline int SelectedRow(HWND dialog, int list) { return int(::SendDlgItemMessageA(dialog, list, LB_GETCURSEL, 0, 0)); }
+// The rows of a combo box, its chosen row's text (empty when none), and a
+// row chosen as a click would choose it.
+inline std::vector<std::string> ComboRows(HWND dialog, int item) {
+  std::vector<std::string> rows;
+  int count = int(::SendDlgItemMessageA(dialog, item, CB_GETCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    char text[256] = {};
+    ::SendDlgItemMessageA(dialog, item, CB_GETLBTEXT, WPARAM(row), LPARAM(text));
+    rows.push_back(text);
+  }
+  return rows;
+}
+inline std::string ComboChoice(HWND dialog, int item) {
+  int row = int(::SendDlgItemMessageA(dialog, item, CB_GETCURSEL, 0, 0));
+  std::vector<std::string> rows = ComboRows(dialog, item);
+  return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : std::string();
+}
+inline void ChooseCombo(HWND dialog, int item, int row) {
+  ::SendDlgItemMessageA(dialog, item, CB_SETCURSEL, WPARAM(row), 0);
+  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, CBN_SELCHANGE), LPARAM(::GetDlgItem(dialog, item)));
+}
 
 inline std::string Pascal(const std::string& text) { return std::string(1, static_cast<char>(text.size())) + text; }
 inline const unsigned char* Bytes(const std::string& counted) { return reinterpret_cast<const unsigned char*>(counted.data()); }

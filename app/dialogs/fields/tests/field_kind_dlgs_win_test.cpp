@@ -33,26 +33,6 @@ using namespace tabulo::core;
 constexpr int kRelationPopup = 100, kSourceList = 103;
 constexpr int kFractionRadio = 106, kOptionCheck = 107, kSecondList = 109, kSecondRelation = 111, kNameEdit = 113;
 
-std::vector<std::string> ComboRows(HWND dialog, int item) {
-  std::vector<std::string> rows;
-  int count = int(::SendDlgItemMessageA(dialog, item, CB_GETCOUNT, 0, 0));
-  for (int row = 0; row < count; ++row) {
-    char text[256] = {};
-    ::SendDlgItemMessageA(dialog, item, CB_GETLBTEXT, WPARAM(row), LPARAM(text));
-    rows.push_back(text);
-  }
-  return rows;
-}
-std::string ComboChoice(HWND dialog, int item) {
-  int row = int(::SendDlgItemMessageA(dialog, item, CB_GETCURSEL, 0, 0));
-  std::vector<std::string> rows = ComboRows(dialog, item);
-  return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : std::string();
-}
-// A combo box row chosen as a click would choose it.
-void ChooseCombo(HWND dialog, int item, int row) {
-  ::SendDlgItemMessageA(dialog, item, CB_SETCURSEL, WPARAM(row), 0);
-  ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, CBN_SELCHANGE), LPARAM(::GetDlgItem(dialog, item)));
-}
 void ChooseRowNamed(HWND dialog, int list, const std::string& name) {
   std::vector<std::string> rows = Rows(dialog, list);
   for (size_t row = 0; row < rows.size(); ++row)

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Help menu under Wine on the display, driven with xdotool and read from
+# the program's trace (TABULO_EVENT_LOG):
+#  - Help > Help Topics and Help > Contents (one program run each) start
+#    Wine's help program on "QVPro50.hlp" beside the program (the path computed here from the
+#    program's own folder); the help file is not delivered, so the help
+#    program says it cannot find that file (read by tesseract) and is
+#    answered No;
+#  - File > Exit closes the help program with the main frame: the trace
+#    says so and no help program of this Wine prefix is left running.
+# usage: help_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4
+test_name=help_test
+source "$here/program_test_helpers.sh"
+log=$work/events.txt
+prefix=$build_dir/wineprefix
+
+# The help programs this test's Wine prefix runs.
+help_programs() {
+  for p in $(pgrep -f 'winhlp32\.exe'); do
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$prefix" && echo "$p"
+  done
+}
+# The help program's window holds the keyboard after its message: a click
+# on the frame's caption gives it back to the frame.
+frame_active() {
+  xdotool mousemove --window "$frame" 300 8 click 1
+}
+cleanup_more() { for p in $(help_programs); do kill "$p" 2>/dev/null; done; }
+
+cp "$sample" "$work/Help.TQ5" || fail "no sample database"
+expected="$(winpath "$(cd "$(dirname "$program")" && pwd)")\\QVPro50.hlp"
+
+# One run of the program for each item, with its menu letter and the help
+# program's command number (HELP_FINDER 11, HELP_CONTENTS 3): once the help
+# program has spoken, it keeps the display's keyboard from the frame.
+for item in "h 11 Help Topics" "n 3 Contents"; do
+  read -r letter command name <<<"$item"
+  : >"$log"
+  TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/Help.TQ5")" &
+  pid=$!
+  frame=$(program_window frame) || fail "no frame appeared"
+  last_log_line '^open Help\.TQ5 ' >/dev/null || fail "the document did not open"
+  keys_to "$frame" alt+h
+  sleep 0.5
+  xdotool key "$letter"
+  line=$(last_log_line '^help [0-9]') || fail "$name did not ask for help"
+  [ "$(tr -d '\r' <<<"$line")" = "help $command $expected" ] ||
+    fail "$name asked for \"$line\", not help $command on $expected"
+  error=$(wait_window '^ERROR$' "$pid") || fail "$name: the help program said nothing"
+  import -window "$error" "$work/error.png" || fail "no screenshot"
+  convert "$work/error.png" -resize 200% "$work/error2.png"
+  tesseract "$work/error2.png" - 2>/dev/null | tr '\n' ' ' | grep -qi 'cannot find' ||
+    fail "$name: the help program's message does not say it cannot find the file"
+  [ -n "$(help_programs)" ] || fail "$name: no help program runs"
+  keys_to "$error" n
+  wait_gone "$error" || fail "$name: the help program's message stayed"
+
+  frame_active
+  keys_to "$frame" alt+f
+  sleep 0.5
+  xdotool key x
+  wait_exit "$pid" || fail "the program did not end after $name"
+  pid=""
+  grep -q '^help quit' "$log" || fail "the main frame did not close the help program"
+  for _ in $(seq 100); do [ -z "$(help_programs)" ] && break; sleep 0.2; done
+  [ -z "$(help_programs)" ] || fail "the help program still runs after the program ended"
+done
+echo "$test_name: passed"
