@@ -13,7 +13,9 @@
 #  5. back in browse (Ctrl+B) and into preview again, the pages start anew;
 #     the strip's number goes to page 30, composed in one batch, and to page
 #     999, which ends on the last page;
-#  6. sorted by Name in browse mode, preview shows the records in that order.
+#  6. sorted by Name while in preview (Records > Sort on the last page), the
+#     pages are composed anew in that order from page 1; Unsort in preview
+#     starts them anew in the file's order.
 # usage: preview_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -137,26 +139,36 @@ last_log_line "^preview page $composed of $composed\$" >/dev/null || fail "page 
 [ "$(last_log_line '^preview composed ')" = "preview composed 31 to $composed end 1" ] ||
   fail "page 999 did not compose the rest: $(last_log_line '^preview composed ')"
 
-# 6. Sorted by Name in browse mode (Records > Sort), preview composes the
-# pages in that order: page 1 and page 2 show the first two names of
-# Python's sort.
+# 6. Sorted by Name while in preview (Records > Sort, still on the last
+# page): the pages are thrown away and composed anew in that order, page 1
+# and page 2 showing the first two names of Python's sort.
 read -r first second < <(awk '/^record /{ n = $2 } $1 == "Name" { print $3, n }' "$work/records.txt" | sort |
   awk 'NR <= 2 { printf "%s ", $2 }')
-keys ctrl+b
-last_log_line '^browse drawn record ' >/dev/null || fail "Ctrl+B did not return to browse mode"
-keys ctrl+s
-sort_dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog"
-xdotool windowfocus --sync "$sort_dialog" 2>/dev/null || xdotool windowfocus "$sort_dialog"
-xdotool key --clearmodifiers --delay 150 alt+f Up Up Up alt+m Return
-last_log_line '^browse records reordered' >/dev/null || fail "Sort did not reorder the records"
-entries=$(count_of '^preview entered$')
-keys ctrl+u
-wait_more '^preview entered$' "$entries" || fail "Ctrl+U did not enter preview after sorting"
+[ "$first" != 1 ] || fail "the seeded names sort record 1 first; the reset could not be told from the file's order"
+sort_in_preview() {
+  local resets sort_dialog
+  resets=$(count_of '^preview reset$')
+  firsts=$(count_of '^preview drawn page 1 of 1 end 0 ')
+  keys ctrl+s
+  sort_dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog in preview"
+  xdotool windowfocus --sync "$sort_dialog" 2>/dev/null || xdotool windowfocus "$sort_dialog"
+  xdotool key --clearmodifiers --delay 150 "$@"
+  wait_more '^preview reset$' "$resets" || fail "sorting in preview did not start the pages anew"
+  last_log_line '^browse records reordered' >/dev/null || fail "Sort did not reorder the records"
+}
+sort_in_preview alt+f Up Up Up alt+m Return
+wait_more '^preview drawn page 1 of 1 end 0 ' "$firsts" || fail "preview did not show page 1 of 1 after sorting"
+[ "$(last_log_line '^preview composed ')" = "preview composed 1 to 1 end 0" ] ||
+  fail "the sorted pages were not composed anew from page 1: $(last_log_line '^preview composed ')"
 expect_record_on_page 1 "$first" || fail "page 1 of the sorted records does not show the first name"
 moves=$(count_of '^preview page 2 of 2$')
 click_rect R15
 wait_more '^preview page 2 of 2$' "$moves" || fail "the lower page did not compose page 2 of the sorted records"
 expect_record_on_page 2 "$second" || fail "page 2 of the sorted records does not show the second name"
+# Unsort from page 2: page 1 again, the file's first record on it.
+sort_in_preview alt+u
+wait_more '^preview drawn page 1 of 1 end 0 ' "$firsts" || fail "preview did not show page 1 of 1 after unsorting"
+expect_record_on_page 1 1 || fail "page 1 of the unsorted records does not show record 1"
 
 quit_program
 exit 0

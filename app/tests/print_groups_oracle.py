@@ -23,6 +23,9 @@
   print_groups_oracle.py frames PGM MARGIN boxed|plain
         the body fields of a blank record's page (Ghostscript's 72-dpi grey
         picture) framed on every side, or with nothing drawn on their outline
+  print_groups_oracle.py same-page TEXT N OCR
+        the words tesseract read off a preview page (OCR, a text file) equal
+        the words of printed page N of TEXT (pdftotext's output), in order
   print_groups_oracle.py current RECORDS TEXT NAME
         one page: the title header and the body of the record named NAME
   print_groups_oracle.py columns KIND RECORDS BBOX HEIGHT MARGIN
@@ -31,6 +34,7 @@
         in: odd pages start at the layout's left margin, even pages at its
         right margin, the printable area MARGIN points into the sheet
 """
+import difflib
 import random
 import re
 import sys
@@ -186,6 +190,36 @@ def compare(printed, expected):
     print(len(expected))
 
 
+def same_page(text, number, ocr):
+    """Numbers must be read exactly; a word tesseract misreads at screen size
+    ("Potahe" for "Potabe") must still be nearer the printed word than any
+    other word of the job, so that a wrong or missing record is not passed."""
+    printed = printed_pages(text)
+    if not 1 <= number <= len(printed):
+        sys.exit(f"the job has {len(printed)} pages, no page {number}")
+    # Tesseract reads a long dash or a stray mark at a part's edge as a word
+    # of its own; words hold a letter or a digit.
+    read = [w for w in open(ocr).read().split() if re.search(r"\w", w)]
+    expected = printed[number - 1]
+    vocabulary = sorted({w for page in printed for w in page if not w.isdigit()})
+
+    def nearness(a, b):
+        return difflib.SequenceMatcher(None, a.lower(), b.lower()).ratio()
+
+    def same(seen, word):
+        if seen == word:
+            return True
+        if word.isdigit() or not vocabulary:
+            return False
+        best = max(vocabulary, key=lambda v: nearness(seen, v))
+        others = [nearness(seen, v) for v in vocabulary if v != word]
+        return best == word and nearness(seen, word) >= 0.6 and nearness(seen, word) > max(others, default=0)
+
+    if len(read) != len(expected) or not all(same(r, w) for r, w in zip(read, expected)):
+        sys.exit(f"preview page {number} reads {read}\nprinted page {number} has {expected}")
+    print(len(read))
+
+
 def report(path, text, height):
     records = records_of(path)
     compare(printed_pages(text), [page_words(parts, records) for parts in report_pages(path, height)])
@@ -292,6 +326,8 @@ if __name__ == "__main__":
         make(sys.argv[2], int(sys.argv[3]), sys.argv[4])
     elif command == "report":
         report(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+    elif command == "same-page":
+        same_page(sys.argv[2], int(sys.argv[3]), sys.argv[4])
     elif command == "current":
         current(sys.argv[2], sys.argv[3], sys.argv[4])
     elif command == "blank":

@@ -11,7 +11,8 @@
 #  2. the current record alone: one page with the title header and its body;
 #  3. a blank record: one page with the title header and no values, its
 #     fields drawn as formatted, then boxed (Ghostscript's picture); preview
-#     shows the first group's total on the page Python puts it on (tesseract);
+#     shows the report's pages with the words printed on them (tesseract
+#     against pdftotext), the first group's total on the page Python puts it;
 #  4. two columns across, on facing pages within fixed margins: each name
 #     where Python puts it (pdftotext -bbox): its column and row, odd pages
 #     from the layout's left margin, even ones from its right margin;
@@ -65,6 +66,7 @@ pages=$(oracle report "$work/report.records" "$work/printed.txt" $page_height) |
 for n in $(seq "$pages"); do
   grep -q "^print drew page $n shown $((n + 4)) " "$log" || fail "page $n was not numbered $((n + 4))"
 done
+cp "$work/printed.txt" "$work/report.printed"
 
 # 2. The current record (the first of the sort) alone.
 print_with alt+r Down
@@ -88,25 +90,41 @@ oracle blank "$work/report.records" "$work/printed.txt" >/dev/null || fail "the 
 gs -q -sDEVICE=pgmraw -r72 -o "$work/page.pgm" "$job.pdf" || fail "Ghostscript could not draw the boxed blank record"
 oracle frames "$work/page.pgm" 18 boxed >/dev/null || fail "the boxed blank record's fields are not framed"
 
-# Preview shows the first group's total in its trailing sub-summary too:
-# the page Python puts it on, read with tesseract.
+# Preview shows the report's pages as printed: each page, read whole with
+# tesseract as far as the window shows it, has the words pdftotext read off the
+# printed page of that number (page numbers aside, the pages are the same);
+# the first group's total in its trailing sub-summary is on the page Python
+# puts it on.
 read -r total_page total < <(oracle first-total "$work/report.records" $page_height)
 keys ctrl+u
 last_log_line '^preview drawn page 1 of ' >/dev/null || fail "preview did not show page 1"
 read_strip_geometry "3 record 1 of " || fail "the strip's geometry is not in the trace"
-for n in $(seq 2 "$total_page"); do
-  moves=$(count_of "^preview page $n of ")
-  click_rect R15
-  wait_more "^preview page $n of " "$moves" || fail "the lower page did not go to preview page $n"
+# The window's client area (the strip on its left), from the strip's trace line.
+client_width=$(awk '{ print $(NF-1) }' <<<"$drawn")
+for n in $(seq "$pages"); do
+  if [ "$n" -gt 1 ]; then
+    moves=$(count_of "^preview page $n of ")
+    click_rect R15
+    wait_more "^preview page $n of " "$moves" || fail "the lower page did not go to preview page $n"
+  fi
+  for _ in $(seq 10); do
+    drawn=$(last_log_line "^preview drawn page $n ") || fail "preview page $n was not drawn"
+    read -r x y < <(awk '{ print $(NF-3), $(NF-2) }' <<<"$drawn")
+    # The sheet at 100 % (595 x 842 points) as far as the client area shows it
+    # above the bottom bar.
+    shown_width=$((wx + client_width - x)) shown_height=$((wy + client_height - bar_height - y))
+    [ "$shown_width" -gt 595 ] && shown_width=595
+    [ "$shown_height" -gt 842 ] && shown_height=842
+    import -window root "$work/page.png" || fail "no screenshot"
+    read_region "$work/page.png" "$shown_width $shown_height $x $y" >"$work/page.ocr"
+    oracle same-page "$work/report.printed" "$n" "$work/page.ocr" >/dev/null 2>"$work/same.err" && break
+  done
+  [ -s "$work/same.err" ] && fail "$(cat "$work/same.err")"
+  if [ "$n" -eq "$total_page" ]; then
+    grep -qw "Total $total" <(tr -s ' \n' ' ' <"$work/page.ocr") ||
+      fail "preview page $total_page reads [$(cat "$work/page.ocr")], not the group's Total $total"
+  fi
 done
-for _ in $(seq 10); do
-  drawn=$(last_log_line "^preview drawn page $total_page ") || fail "preview page $total_page was not drawn"
-  read -r x y < <(awk '{ print $(NF-3), $(NF-2) }' <<<"$drawn")
-  import -window root "$work/page.png" || fail "no screenshot"
-  text=$(read_region "$work/page.png" "480 300 $x $y" | tr -s ' \n' ' ')
-  grep -qw "Total $total" <<<"$text" && break
-done
-grep -qw "Total $total" <<<"$text" || fail "preview page $total_page reads [$text], not the group's Total $total"
 keys ctrl+b
 quit_program
 

@@ -1125,7 +1125,12 @@ bool BrowseReenterField(shell::DocRecord* doc, int16_t index, int repetition) {
 }
 
 bool BrowseReorderRecords(shell::DocRecord* doc, const std::function<bool(core::RecordSet* shown)>& reorder) {
-  BrowseWindow* w = WindowFor(doc);
+  // Preview shows the records being browsed as pages: they are reordered
+  // alike, and the pages composed anew.
+  BrowseSources previewed;
+  BrowseWindow* w = doc != nullptr && doc->mode == shell::kPreviewMode && BrowseSourcesOf(doc, &previewed)
+                        ? StateOf(doc)
+                        : WindowFor(doc);
   if (w == nullptr || !w->records.IsOpen()) return false;
   if (w->active && w->active->IsActive() && !w->active->Exit(true)) return false;
   if (!reorder(w->records.set())) return true;
