@@ -30,11 +30,7 @@ export TABULO_EVENT_LOG=$log
 oracle() { python3 "$here/find_oracle.py" "$@"; }
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-oracle make 2000 11 "$work/find.txt"
-tqdb build "$(winpath "$work/Find.TQ5")" "$(winpath "$work/find.txt")" >/dev/null
-tqdb records "$(winpath "$work/Find.TQ5")" >"$work/records.txt"
-total=$(grep -c '^record ' "$work/records.txt")
-[ "$total" -eq 2000 ] || fail "the file holds $total records, not 2000"
+make_find_file 2000 11 Find.TQ5
 # An amount some record holds, for the exact match.
 amount=$(grep -m 10 'Amount = ' "$work/records.txt" | tail -1 | awk '{ print $3 }')
 

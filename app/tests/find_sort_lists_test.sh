@@ -29,12 +29,8 @@ export TABULO_EVENT_LOG=$log
 oracle() { python3 "$here/find_oracle.py" "$@"; }
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-oracle make 2000 23 "$work/find.txt"
+make_find_file 2000 23 Lists.TQ5
 file=$(winpath "$work/Lists.TQ5")
-tqdb build "$file" "$(winpath "$work/find.txt")" >/dev/null
-tqdb records "$file" >"$work/records.txt"
-total=$(grep -c '^record ' "$work/records.txt")
-[ "$total" -eq 2000 ] || fail "the file holds $total records, not 2000"
 
 start_program() {
   : >"$log"

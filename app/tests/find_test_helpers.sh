@@ -1,6 +1,16 @@
 # Find requests typed into a browse window of find_oracle.py's file (fields
 # Word, Amount and Day in that tab order), shared by the find tests. Sourced
-# after status_test_helpers.sh, once the strip's geometry is read.
+# after status_test_helpers.sh; the requests once the strip's geometry is read.
+
+# find_oracle.py's file of $1 records (seed $2) stored by `tqdb build` as
+# $work/$3, its records listed in $work/records.txt and counted in `total`.
+make_find_file() {
+  python3 "$here/find_oracle.py" make "$1" "$2" "$work/find.txt"
+  tqdb build "$(winpath "$work/$3")" "$(winpath "$work/find.txt")" >/dev/null
+  tqdb records "$(winpath "$work/$3")" >"$work/records.txt"
+  total=$(grep -c '^record ' "$work/records.txt")
+  [ "$total" -eq "$1" ] || fail "the file holds $total records, not $1"
+}
 
 # Types one request: the criteria of Word, Amount and Day separated by "|";
 # a leading "-" clicks the Omit box; "SYMn " chooses symbol n of the
