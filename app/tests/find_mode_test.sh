@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Find mode of a browse window under Wine on the display, against brute
-# force: find_oracle.py writes a seeded file of 150 records (a unique word,
-# a number, a date; tqdb under Wine builds about ten records a second) that
-# `tqdb build` stores; each request of the table below is typed into the
+# force: find_oracle.py writes a seeded file of 2,000 records (a unique word,
+# a number, a date) that `tqdb build` stores; each request of the table below is typed into the
 # fields in find mode with xdotool (a new request from the Requests menu,
 # the Omit box clicked, a symbol chosen from the Symbols pop-up) and
 # performed with Return. The found count the program reports and the strip
@@ -27,14 +26,11 @@ test_name=find_mode_test
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
 . "$here/status_test_helpers.sh"
+. "$here/find_test_helpers.sh"
 oracle() { python3 "$here/find_oracle.py" "$@"; }
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-oracle make 150 11 "$work/find.txt"
-tqdb build "$(winpath "$work/Find.TQ5")" "$(winpath "$work/find.txt")" >/dev/null
-tqdb records "$(winpath "$work/Find.TQ5")" >"$work/records.txt"
-total=$(grep -c '^record ' "$work/records.txt")
-[ "$total" -eq 150 ] || fail "the file holds $total records, not 150"
+make_find_file 2000 11 Find.TQ5
 # An amount some record holds, for the exact match.
 amount=$(grep -m 10 'Amount = ' "$work/records.txt" | tail -1 | awk '{ print $3 }')
 
@@ -43,68 +39,6 @@ amount=$(grep -m 10 'Amount = ' "$work/records.txt" | tail -1 | awk '{ print $3 
 pid=$!
 frame=$(program_window frame) || fail "no frame appeared"
 read_strip_geometry "0 record 1 of $total total $total subset 0 " || fail "the strip did not show record 1 of $total"
-
-# Types one request: the criteria of Word, Amount and Day separated by "|";
-# a leading "-" clicks the Omit box; "SYMn " chooses symbol n of the
-# Symbols pop-up first.
-type_request() {
-  local request=$1 number=$2 criteria field=0 text
-  if [ "${request:0:1}" = - ]; then
-    request=${request:1}
-    click_rect R31
-    last_log_line "^find request $number omit 1$" >/dev/null || fail "the Omit box did not mark request $number"
-    # The box took the focus from the field: Tab enters the first field again.
-    local entered
-    entered=$(count_of '^browse field [0-9]+ repetition 1 entered')
-    keys Tab
-    wait_more '^browse field [0-9]+ repetition 1 entered' "$entered" || fail "Tab did not enter the first field"
-  fi
-  IFS='|' read -r -a criteria <<<"$request|"
-  for text in "${criteria[@]:0:3}"; do
-    if [ "$field" -gt 0 ]; then
-      local entered
-      entered=$(count_of '^browse field [0-9]+ repetition 1 entered')
-      keys Tab
-      wait_more '^browse field [0-9]+ repetition 1 entered' "$entered" || fail "Tab did not enter field $field"
-    fi
-    if [[ $text == SYM* ]]; then
-      local item=${text%% *} symbols
-      item=${item#SYM}
-      text=${text#* }
-      symbols=$(count_of '^find symbol ')
-      click_rect R33
-      last_log_line '^find symbols menu [0-9]+ items' >/dev/null || fail "the Symbols pop-up did not open"
-      sleep 0.3
-      for _ in $(seq "$item"); do xdotool key Down; done
-      xdotool key Return
-      wait_more '^find symbol [0-9]+ .* code 0' "$symbols" || fail "symbol $item was not inserted"
-    fi
-    [ -n "$text" ] && xdotool type --delay 40 "$text"
-    field=$((field + 1))
-  done
-}
-
-# Ctrl+F, the requests typed, Return; the count found goes to `found`.
-run_find() {
-  local finds number=0 request
-  finds=$(count_of '^find (code|failed) ')
-  keys ctrl+f
-  last_log_line '^status drawn mode 1 record 1 of 1 ' >/dev/null || fail "find mode does not show one request"
-  last_log_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "find mode entered no field"
-  for request in "$@"; do
-    number=$((number + 1))
-    if [ "$number" -gt 1 ]; then
-      keys alt+q
-      sleep 0.3
-      xdotool key a
-      last_log_line "^browse record $number of $number " >/dev/null || fail "Requests > Add New Request did not add request $number"
-    fi
-    type_request "$request" "$number"
-  done
-  keys Return
-  wait_more '^find code ' "$finds" || fail "the find did not run"
-  found=$(last_log_line '^find code ' | awk '{ print $NF }')
-}
 
 # Each case: the requests as typed, then as the oracle reads them.
 cases=(

@@ -6,6 +6,10 @@
   find_oracle.py eval RECORDS REQUEST... the ids of the records the requests
                                          find in `tqdb records` output, one a
                                          line, in id order
+  find_oracle.py order RECORDS IDS SPEC...  the ids listed in file IDS sorted
+                                         by SPEC = FIELD or FIELD:desc, equal
+                                         values in the order the records were
+                                         made (as `tqdb records` lists them)
 
 A request is "[-]Word=..,Amount=..,Day=.." ("-" marks an omit request; a
 field left out holds no criterion). Criteria as a user types them: a text
@@ -89,9 +93,33 @@ def evaluate(records, requests):
     return sorted(found)
 
 
+def order(records, ids, specs):
+    made = {record: n for n, record in enumerate(records)}
+
+    def key(record):
+        values = records[record]
+        parts = []
+        for spec in specs:
+            field, _, option = spec.partition(":")
+            text = values.get(field, "")
+            if field == "Word":
+                value = text.lower()
+            else:
+                value = value_of(field, text)
+                value = value.toordinal() if field == "Day" else value
+            # Descending text is not asked for; numbers and dates turn round.
+            parts.append(-value if option == "desc" else value)
+        return parts + [made[record]]
+    return sorted(ids, key=key)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == "order":
+        ids = [line.strip() for line in open(sys.argv[3]) if line.strip()]
+        for record in order(read_records(sys.argv[2]), ids, sys.argv[4:]):
+            print(record)
     else:
         for record in evaluate(read_records(sys.argv[2]), sys.argv[3:]):
             print(record)

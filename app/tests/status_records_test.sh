@@ -19,7 +19,9 @@
 #     then 75 again (the percentage box read), F3 150; at 150 the form is wider than
 #     the content: the horizontal scroll bar lies in the bottom bar's row right
 #     of the mode pop-up, and its right arrow moves the Customer field's left
-#     border 18 pixels left (12 points at 150%);
+#     border 18 pixels left (12 points at 150%); the zoom-in button held
+#     down is drawn sunken (its edges' pixels), raised again with the pointer
+#     moved out, and released there does not zoom;
 #  5. Records > New Record makes record 26, entered at its first field, where
 #     "Wrong" typed is given up by Records > Revert Record (question 3309
 #     naming the record: No keeps it; with Shift no question) and then
@@ -181,6 +183,42 @@ keys F3
 wait_more '^zoom ' $((zooms + 6)) && last_log_line '^zoom ' | grep -qx 'zoom 150' || fail "F3 did not zoom in from 100 to 150"
 click_rect "bar R25"
 wait_more '^zoom ' $((zooms + 7)) && last_log_line '^zoom ' | grep -qx 'zoom 100' || fail "zoom out from 150 did not give 100"
+# A button held down is drawn sunken while the pointer is inside it (its
+# top edge dark, its bottom edge light, where raised they are the other way
+# round); moved out it is raised again and released there does nothing;
+# released inside it zooms in.
+read -r ztop zleft zbottom zright <<<"$(geometry bar R26)"
+zoom_edges() {
+  import -window root "$work/edges.png" || return 1
+  local row
+  for row in "$ztop" $((zbottom - 1)); do
+    convert "$work/edges.png" -crop "$((zright - zleft - 4))x1+$((wx + zleft + 2))+$((wy + row))" +repage \
+      -colorspace Gray -format '%[fx:int(255*mean)] ' info:
+  done
+}
+# Waits until the button looks $1 (sunken or raised).
+wait_edges() {
+  local top bottom
+  for _ in $(seq 25); do
+    read -r top bottom < <(zoom_edges)
+    if [ "$1" = sunken ]; then [ "$top" -lt "$bottom" ] && return 0; else [ "$top" -gt "$bottom" ] && return 0; fi
+    sleep 0.2
+  done
+  echo "top edge $top, bottom edge $bottom" >&2
+  return 1
+}
+wait_edges raised || fail "the zoom-in button is not drawn raised"
+xdotool mousemove --sync $((wx + (zleft + zright) / 2)) $((wy + (ztop + zbottom) / 2)) mousedown 1
+wait_edges sunken || fail "the zoom-in button held down is not drawn sunken"
+xdotool mousemove --sync $((wx + zright + 40)) $((wy + ztop - 40))
+wait_edges raised || fail "the zoom-in button is not raised again with the pointer outside"
+xdotool mouseup 1
+last_log_line '^status button [0-9]+ released outside$' >/dev/null || fail "the release outside was not taken"
+[ "$(count_of '^zoom ')" = $((zooms + 8)) ] || fail "the zoom-in button released outside zoomed"
+click_rect "bar R26"
+wait_more '^zoom ' $((zooms + 8)) && last_log_line '^zoom ' | grep -qx 'zoom 150' || fail "the zoom-in button released inside did not zoom in"
+click_rect "bar R25"
+wait_more '^zoom ' $((zooms + 9)) && last_log_line '^zoom ' | grep -qx 'zoom 100' || fail "zoom out from 150 did not give 100 again"
 
 # 5. New record, typed into; delete record 1 with its question.
 keys alt+r

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -82,11 +83,15 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::vector<std::string> scripts;
   RelationKeys relations;
   int records = 0, lineNumber = 0;
+  // Consecutive record lines share one opening of the file; any other line
+  // closes it first, as its command opens the file by its path.
+  std::unique_ptr<RecordValueWriter> writer;
   std::string line;
   while (std::getline(description, line)) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("record ", 0) != 0) writer.reset();
     std::string where = descriptionPath + ":" + std::to_string(lineNumber) + ": ";
     if (!layoutLines.empty() || line.rfind("layout ", 0) == 0) {
       layoutLines.emplace_back(where, line);
@@ -180,7 +185,8 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
         for (size_t r = 0; r < parts.size() && r < size_t(repeats[i]); ++r) {
           if (parts[r].empty()) continue;
           std::string record = created ? std::to_string(records) : "new";
-          if (int status = SetRecordField(path, record, fields[i], parts[r], int(r + 1))) return status;
+          if (!writer) writer = std::make_unique<RecordValueWriter>(path);
+          if (int status = writer->Set(record, fields[i], parts[r], int(r + 1))) return status;
           if (!created) ++records;
           created = true;
         }
@@ -189,6 +195,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       return Fail(where + "expected a field, summary, record or layout line");
     }
   }
+  writer.reset();
   if (int status = WriteLayouts(path, layoutLines, relations)) return status;
   if (int status = WritePasswordList(path, passwords)) return status;
   if (int status = WriteScripts(path, scripts)) return status;

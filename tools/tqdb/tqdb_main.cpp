@@ -55,6 +55,7 @@
 //                                         names and items (TYPE=HEX)
 //   tqdb delete FILE RECORD               deletes a record with what relationships delete along
 //   tqdb sort FILE SPEC...                sorts the found set (tqdb_sort.cpp)
+//   tqdb lists FILE                       the found set [7] and the sorted found set [8] as stored
 //   tqdb valuelists FILE                  the value lists in their order with both stored items in hex
 //   tqdb addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]
 //   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
@@ -120,7 +121,8 @@ int Usage() {
                "            items FILE RECORD FIELD [OUTDIR] | setitems FILE RECORD FIELD TAG=PATH... |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
                "            relationships FILE | listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage N |\n"
-               "            delete FILE RECORD | sort FILE SPEC... | valuelists FILE | addsummary FILE NAME KIND FIELD [options] |\n"
+               "            delete FILE RECORD | sort FILE SPEC... | lists FILE | valuelists FILE |\n"
+               "            addsummary FILE NAME KIND FIELD [options] |\n"
                "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD...\n");
   return kUsageError;
 }
@@ -370,6 +372,7 @@ int Run(int argc, char** argv) {
   if (command == "listrows") return ListRows(path, rest);
   if (command == "delete" && argc == 4) return DeleteRecord(path, argv[3]);
   if (command == "sort" && argc >= 4) return SortRecordsOf(path, rest);
+  if (command == "lists" && argc == 3) return ListFoundAndSorted(path);
   if (command == "valuelists") return ListValueLists(path);
   if (command == "addsummary" && argc >= 6) return AddSummaryField(path, rest);
   if (command == "summary" && argc >= 4) return Summarize(path, rest);

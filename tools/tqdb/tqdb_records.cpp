@@ -175,17 +175,29 @@ int ListRecords(const std::string& path) {
   return 0;
 }
 
-int SetRecordField(const std::string& path, const std::string& record, const std::string& field,
-                   const std::string& value, int repetition) {
-  std::string bytes;
-  if (!ReadValueText(value, &bytes)) return Fail("cannot read " + value.substr(1));
-  if (field.size() > 255 || repetition < 1 || repetition > 32000) return Fail("bad field or repetition");
+struct RecordValueWriter::Open {
+  explicit Open(const std::string& path) : file(path, false) {}
   // Unique and existing-value checks search indexes, with the index work
   // records; opening the file may finish a field definition change with them.
   IndexWork work;
-  RecordFile file(path, false);
-  if (!work.ready() || !file.open()) return Fail("cannot open " + path);
-  DocRecord* document = file.document();
+  RecordFile file;
+};
+
+RecordValueWriter::RecordValueWriter(const std::string& path) : path_(path), open_(new Open(path)) {}
+RecordValueWriter::~RecordValueWriter() = default;
+
+int SetRecordField(const std::string& path, const std::string& record, const std::string& field,
+                   const std::string& value, int repetition) {
+  return RecordValueWriter(path).Set(record, field, value, repetition);
+}
+
+int RecordValueWriter::Set(const std::string& record, const std::string& field, const std::string& value,
+                           int repetition) {
+  std::string bytes;
+  if (!ReadValueText(value, &bytes)) return Fail("cannot read " + value.substr(1));
+  if (field.size() > 255 || repetition < 1 || repetition > 32000) return Fail("bad field or repetition");
+  if (!open_->work.ready() || !open_->file.open()) return Fail("cannot open " + path_);
+  DocRecord* document = open_->file.document();
   FieldDocument area = FieldDocumentOf(document);
   uint8_t name[256];
   name[0] = uint8_t(field.size());
@@ -197,6 +209,11 @@ int SetRecordField(const std::string& path, const std::string& record, const std
     return Fail("field " + field + " has no repetition " + std::to_string(repetition));
   RecordSet* set = nullptr;
   if (!OpenRecordSetAt(document, nullptr, kAllRecordsListKey, false, &set)) return Fail("no record set free");
+  // The file stays open for the next value: the set goes whatever the outcome.
+  struct SetCloser {
+    RecordSet*& set;
+    ~SetCloser() { CloseRecordSet(&set); }
+  } closer{set};
   set->flags |= kSetDirect;
   int16_t code = 0;
   if (record == "new") {

@@ -1,6 +1,7 @@
 // tqdb's commands over records through the database core's record sets,
 // field references and editing: records, set.
 #pragma once
+#include <memory>
 #include <string>
 
 namespace tqdb {
@@ -18,5 +19,22 @@ int ListRecords(const std::string& path);
 // "@PATH" read from that file).
 int SetRecordField(const std::string& path, const std::string& record, const std::string& field,
                    const std::string& value, int repetition);
+
+// The file held open for many SetRecordField calls in a row (as `build`
+// stores its records): opening it once instead of for every value keeps a
+// large file quick to build. Other commands open the file only after it is gone.
+class RecordValueWriter {
+ public:
+  explicit RecordValueWriter(const std::string& path);
+  ~RecordValueWriter();
+  RecordValueWriter(const RecordValueWriter&) = delete;
+  RecordValueWriter& operator=(const RecordValueWriter&) = delete;
+  int Set(const std::string& record, const std::string& field, const std::string& value, int repetition);
+
+ private:
+  struct Open;
+  std::string path_;
+  std::unique_ptr<Open> open_;
+};
 
 }  // namespace tqdb

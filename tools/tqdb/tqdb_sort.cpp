@@ -6,6 +6,10 @@
 //                                 or FIELD:list=ITEM,ITEM,... and prints the
 //                                 sorted walk: record number, the sort level
 //                                 the walk moved at, then "sorted N" and "code C"
+//   tqdb lists FILE               the found set [7] as a window left it ("found
+//                                 N", then the record ids in hex, as `records`
+//                                 shows them, in id order) and the sorted found
+//                                 set [8] ("sorted N", then the ids in its order)
 //   tqdb addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]
 //                                 a summary field (KIND 1 total ... 7 fraction)
 //   tqdb summary FILE NAME[,NAME...] [--sort SPEC]... [--by FIELD | --running]
@@ -30,7 +34,9 @@
 #include "sorting/found_set_sort.h"
 #include "sorting/summary_values.h"
 #include "tqdb_documents.h"
+#include "tqdb_engine.h"
 #include "tqdb_fields.h"
+#include "tqdb_record_file.h"
 #include "value_list_catalog.h"
 #include "value_list_definition.h"
 #include "value_list_items.h"
@@ -179,6 +185,23 @@ int SortRecordsOf(const std::string& path, const std::vector<std::string>& specs
     });
   std::printf("sorted %u\ncode %d\n", count, code);
   return code == kSortDone ? 0 : 1;
+}
+
+int ListFoundAndSorted(const std::string& path) {
+  RecordFile file(path, true);
+  if (!file.open()) return Fail("cannot open " + path);
+  DocRecord* document = file.document();
+  std::vector<std::string> found;
+  NodeCursor list(document->stateSlot, kFoundSetListKey);
+  StoreKey id;
+  for (bool more = list.open() && list.First(id); more; more = list.Next(id)) found.push_back(ToHex(id + 2, id[1]));
+  std::printf("found %zu\n", found.size());
+  for (const std::string& hex : found) std::printf("%s\n", hex.c_str());
+  std::vector<std::string> sorted;
+  WalkSorted(document, [&sorted](const uint8_t* record, int16_t) { sorted.push_back(ToHex(record + 2, record[1])); });
+  std::printf("sorted %zu\n", sorted.size());
+  for (const std::string& hex : sorted) std::printf("%s\n", hex.c_str());
+  return 0;
 }
 
 int ListValueLists(const std::string& path) {

@@ -23,6 +23,8 @@ bool StoreValueList(tabulo::core::DocRecord* document, const std::string& commaI
 // The value lists in their stored order: position, name, id, the definition
 // item and the values item in hex (tab-separated), then the stored view.
 int ListValueLists(const std::string& path);
+// The found set [7] and the sorted found set [8] as stored, read only.
+int ListFoundAndSorted(const std::string& path);
 int SortRecordsOf(const std::string& path, const std::vector<std::string>& specs);
 int AddSummaryField(const std::string& path, const std::vector<std::string>& arguments);
 int Summarize(const std::string& path, const std::vector<std::string>& arguments);

@@ -39,6 +39,7 @@
 #include "rules/value_validation.h"
 #include "record_text.h"
 #include "spelling_wiring.h"
+#include "sorting/summary_values.h"
 #include "status_area.h"
 #include "password_check_wiring.h"
 #include "undo_state.h"
@@ -1259,6 +1260,9 @@ void BrowseRecordsChanged(shell::DocRecord* doc) {
   w->records.Resync();
   doc->recordCount = int32_t(doc->core.totalCount);
   doc->foundCount = w->records.Count();
+  // Summaries total the records shown: kept totals of another set of
+  // records (before an omit, a find or a delete) are computed again.
+  core::InvalidateSummaries(&doc->core);
   w->values->SetRecordSet(w->records.set());
   w->values->SetPortalFirstRow(-1, 1);
   w->display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));

@@ -98,6 +98,16 @@ check Level:list=High,Medium,Low Day Name
 check Amount:desc Name:desc Day
 check Day:desc Level:list=Low,High Amount
 
+# lists reads back what the last sort left: every record in the found set
+# [7], and the sorted list [8] in the sort's walk order (ids in hex).
+walk=$("$tqdb" sort "$db" Amount:desc Name | grep -v '^sorted\|^code' | awk '{ printf "%02X\n", $1 }')
+lists=$("$tqdb" lists "$db") || fail "lists failed"
+[ "$(echo "$lists" | sed -n '1p')" = "found 40" ] || fail "lists: the found set is not the 40 records: $(echo "$lists" | head -1)"
+[ "$(echo "$lists" | sed -n '2,41p' | sort)" = "$(seq 1 40 | awk '{ printf "%02X\n", $1 }' | sort)" ] ||
+  fail "lists: the found set does not hold records 1 to 40"
+[ "$(echo "$lists" | sed -n '42p')" = "sorted 40" ] || fail "lists: $(echo "$lists" | sed -n '42p'), not sorted 40"
+[ "$(echo "$lists" | sed -n '43,$p')" = "$walk" ] || fail "lists: the sorted list is not in the sort's order"
+
 # A sort order of no usable field is refused; the file stays sound.
 "$tqdb" addfield "$db" Picture 1 5 >/dev/null || fail "addfield Picture"
 out=$("$tqdb" sort "$db" Picture) && fail "a sort by a container field succeeded"

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# A grand summary in list view under Wine on the display, against Python: a
+# seeded file (`tqdb build`) of 12 records whose layout shows Word and Amount
+# in list view and the total of Amount in its trailing grand summary.
+# tesseract reads the window: the total shown is Python's sum of the amounts
+# (decimal); after Omit Record the total of the 11 records left, and the
+# first total is gone from the window.
+# usage: list_summary_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb_exe=$4
+test_name=list_summary_test
+. "$here/program_test_helpers.sh"
+log=$work/events.txt
+export TABULO_EVENT_LOG=$log
+. "$here/status_test_helpers.sh"
+
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+python3 - "$work/sums.txt" <<'PY'
+import random, sys
+rng = random.Random(52)
+with open(sys.argv[1], "w") as f:
+    f.write("field Word text\nfield Amount number\nsummary Total 1 Amount\n")
+    for n in range(12):
+        f.write(f"record w{n}|{rng.randint(1000, 99999) / 100}\n")
+    f.write("layout Sums list\npart header 30\npart body 24\npart trailing-summary 50\n")
+    f.write("field Word 32 10 50 150\nfield Amount 32 160 50 300\nfield Total 60 160 90 400 size 20 bold\n")
+PY
+tqdb build "$(winpath "$work/Sums.TQ5")" "$(winpath "$work/sums.txt")" >/dev/null
+tqdb records "$(winpath "$work/Sums.TQ5")" >"$work/records.txt"
+total=$(grep -c '^record ' "$work/records.txt")
+[ "$total" -eq 12 ] || fail "the file holds $total records, not 12"
+# Python's totals: of all records, and without the first (omitted below).
+read -r all rest < <(python3 - "$work/records.txt" <<'PY'
+import sys
+from decimal import Decimal
+amounts = [Decimal(l.split(" = ")[1]) for l in open(sys.argv[1]) if l.strip().startswith("Amount = ")]
+print(sum(amounts), sum(amounts[1:]))
+PY
+)
+
+# The window's text as tesseract reads it: does it hold $1?
+window_reads() {
+  local text
+  for _ in $(seq 10); do
+    import -window "$frame" "$work/window.png" && convert "$work/window.png" -colorspace Gray -resize 300% "$work/window-big.png" &&
+      tesseract "$work/window-big.png" "$work/window" --psm 11 >/dev/null 2>&1 || return 1
+    text=$(tr -s ' \n' ' ' <"$work/window.txt")
+    grep -qF -- " $1 " <<<" $text " && return 0
+    sleep 0.3
+  done
+  echo "read [$text]" >&2
+  return 1
+}
+
+: >"$log"
+"$wine_run" "$program" "$(winpath "$work/Sums.TQ5")" &
+pid=$!
+frame=$(program_window frame) || fail "no frame appeared"
+last_log_line "^browse record 1 of $total view list" >/dev/null || fail "the file did not open in list view"
+window_reads "$all" || fail "the grand summary does not read Python's total $all"
+keys ctrl+t
+last_log_line "^status drawn mode 0 record 1 of $((total - 1)) total $total subset 1 " >/dev/null ||
+  fail "Omit Record did not leave $((total - 1)) records"
+window_reads "$rest" || fail "after Omit Record the grand summary does not read Python's total $rest"
+grep -qF -- " $all " <<<" $(tr -s ' \n' ' ' <"$work/window.txt") " && fail "the total of all records is still shown"
+quit_program
+exit 0
