@@ -50,6 +50,9 @@ showpage
 %%EOF
 EOF
 epstool --add-metafile-preview --dpi 72 "$work/plain.eps" "$eps" >/dev/null 2>&1 || fail "epstool made no preview"
+pct=$work/halves.pct
+convert -size 30x40 xc:'#C82828' -size 30x40 xc:'#2848C8' +append "ppm:$work/halves.ppm" || fail "no PPM made"
+ppmtopict "$work/halves.ppm" >"$pct" 2>/dev/null || fail "ppmtopict made no picture file"
 
 cat >"$work/pictures.txt" <<'EOF'
 field Name text
@@ -245,11 +248,22 @@ grep -q '^error-alert 706' "$log" || fail "the cut EPS file showed no alert 706:
 # metafile filter library QVWMF32.FLT) and its PostScript code, no picture.
 compatible_graphics 0013
 insert_picture Linked "$eps" 'insert picture embedded code 0 items META EPS '
+# A picture file netpbm's ppmtopict writes (a 512-byte header, then the
+# picture) is stored as it stands and drawn like the GIF.
+insert_picture Photo "$pct" 'insert picture embedded code 0 items PICT'
+drawn=$(grep -c '^browse drawn record 1 ' "$log")
+click $((x + 300)) $((y + 310))
+wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
+sleep 0.5
+import -window root "$shot" || fail "no second screenshot"
+check_picture Photo "$work/halves.ppm" 60 40 5 c82828 2848c8
 keys_to "$frame" alt+f
 sleep 0.5
 xdotool key x
 wait_end || fail "File > Exit did not end the program"
 [ "$(items Pasted pasted)" = "PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
+[ "$(items Photo photo2)" = "PICT" ] || fail "the picture file gave: $(items Photo photo2)"
+tail -c +513 "$pct" | cmp -s - "$work/photo2/PICT" || fail "the stored picture is not the file after its header"
 [ "$(items Linked linked2)" = "META EPS" ] || fail "own format only: Linked holds $(items Linked linked2)"
 # The code is the file's PostScript section byte for byte; the metafile,
 # given a placeable header from its stored bounds, is drawn by libwmf's
