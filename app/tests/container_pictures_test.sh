@@ -23,15 +23,20 @@
 # as 'PICT' and draws the same colours. Started again, a picture file one
 # byte too short and a file whose filter library is missing are refused
 # with their alerts and change nothing.
-# usage: container_pictures_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+# A filter library answering another interface version is freed unused
+# (2004).
+# usage: container_pictures_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <QVREFUSE.FLT>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 tqdb_exe=$4
+wine_run=$2 program=$3 tqdb_exe=$4 refusing_filter=$5
 test_name=container_pictures_test
 source "$here/browse_helpers.sh"
+# The refusing test filter lies beside the program for this run only.
+placed_filter="$(dirname "$program")/QVREFUSE.FLT"
+cleanup_more() { forget_program_settings; rm -f "$placed_filter"; }
 
 # The pictures: a GIF of 60 x 40 and a bitmap of 40 x 30, two halves each.
 gif=$work/halves.gif bmp=$work/halves.bmp
@@ -224,6 +229,9 @@ PY
 # (707), the filter added to the section the first run wrote.
 reg query "$root\\Graphic Filters" | grep -q 'Windows Bitmap' || fail "the filter section was not written"
 reg add "$root\\Graphic Filters" /v 'Missing Filter' /d 'NOSUCH | xyz' /f >/dev/null
+reg add "$root\\Graphic Filters" /v 'Refusing Filter' /d 'QVREFUSE|rfz' /f >/dev/null
+cp "$refusing_filter" "$placed_filter" || fail "the refusing filter could not be placed"
+cp "$gif" "$work/picture.rfz"
 python3 -c "import sys; open(sys.argv[1], 'wb').write(bytes(512) + bytes([0, 13, 0, 0, 0, 0, 0, 20, 0, 30, 0, 0x11, 2]))" "$work/short.pct"
 cp "$gif" "$work/picture.xyz"
 start_program "$(winpath "$file")"
@@ -240,6 +248,8 @@ refused() {  # field, file, expected trace
 }
 refused Pasted "$work/short.pct" 'insert picture import code 12'
 refused Pasted "$work/picture.xyz" 'insert picture import code -9999'
+refused Pasted "$work/picture.rfz" 'insert picture import code -9991'
+grep -q '^error-alert 2004' "$log" || fail "the refusing filter showed no alert 2004: $(grep error-alert "$log")"
 # An EPS file whose preview lies past its end (706).
 head -c 2000 "$eps" >"$work/cut.eps"
 refused Pasted "$work/cut.eps" 'insert picture import code 5001'
