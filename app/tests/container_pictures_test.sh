@@ -258,6 +258,14 @@ grep -q '^error-alert 706' "$log" || fail "the cut EPS file showed no alert 706:
 # metafile filter library QVWMF32.FLT) and its PostScript code, no picture.
 compatible_graphics 0013
 insert_picture Linked "$eps" 'insert picture embedded code 0 items META EPS '
+# The EPS file's preview alone, a plain metafile of 60 x 40 units at 72 a
+# inch, by reference: its bounds in points from the extents in 0.01 mm.
+python3 -c "
+import struct, sys
+eps = open(sys.argv[1], 'rb').read()
+offset, length = struct.unpack('<II', eps[12:20])
+open(sys.argv[2], 'wb').write(eps[offset:offset + length])" "$eps" "$work/halves.wmf"
+insert_picture Scan "$work/halves.wmf" 'insert picture reference code 0 items FPTH PTFR' alt+s
 # A picture file netpbm's ppmtopict writes (a 512-byte header, then the
 # picture) is stored as it stands and drawn like the GIF.
 insert_picture Photo "$pct" 'insert picture embedded code 0 items PICT'
@@ -272,6 +280,15 @@ sleep 0.5
 xdotool key x
 wait_end || fail "File > Exit did not end the program"
 [ "$(items Pasted pasted)" = "PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
+[ "$(items Scan scan2)" = "FPTH PTFR" ] || fail "the metafile reference gave: $(items Scan scan2)"
+# Extents in 0.01 mm rounded from 72 units an inch, then truncated to points
+# (2540 would give 72): 60 x 40 units give 60 x 39 points; kind 2, a metafile.
+expected=$(python3 -c "
+import struct
+ext = lambda units: (units * 2540 + 36) // 72
+print(struct.pack('>4hB7x', 0, 0, ext(40) * 18 // 635, ext(60) * 18 // 635, 2).hex())")
+[ "$(od -An -tx1 "$work/scan2/PTFR" | tr -d ' \n')" = "$expected" ] ||
+  fail "the metafile reference item is $(od -An -tx1 "$work/scan2/PTFR"), expected $expected"
 [ "$(items Photo photo2)" = "PICT" ] || fail "the picture file gave: $(items Photo photo2)"
 tail -c +513 "$pct" | cmp -s - "$work/photo2/PICT" || fail "the stored picture is not the file after its header"
 [ "$(items Linked linked2)" = "META EPS" ] || fail "own format only: Linked holds $(items Linked linked2)"
