@@ -24,7 +24,12 @@
 # byte too short and a file whose filter library is missing are refused
 # with their alerts and change nothing.
 # A filter library answering another interface version is freed unused
-# (2004).
+# (2004), and an EPS file cut inside its preview gives 706. In the second run
+# an EPS file with epstool's metafile preview stores 'META' and 'EPS '
+# (the code checked against the file, the metafile drawn by wmf2svg), the
+# preview alone is stored by reference (its 'PTFR' bounds from the
+# extents), and a picture file from ppmtopict is stored after its header
+# and drawn where FitPictureRect puts it.
 # usage: container_pictures_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <QVREFUSE.FLT>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
