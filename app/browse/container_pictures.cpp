@@ -186,6 +186,33 @@ bool IsPlainLibraryName(const std::string& library) {
          library != "..";
 }
 
+int16_t ReadEpsSections(const std::vector<uint8_t>& file, EpsFileSections* sections) {
+  constexpr int16_t kNotEps = 5001;
+  constexpr size_t kHeader = 28;
+  if (file.size() < kHeader) return kNotEps;
+  auto at = [&](size_t i) {
+    return uint32_t(file[i]) | uint32_t(file[i + 1]) << 8 | uint32_t(file[i + 2]) << 16 | uint32_t(file[i + 3]) << 24;
+  };
+  if (at(0) != 0xC6D3D0C5u) return kNotEps;
+  const uint32_t metaOffset = at(12), metaLength = at(16), tiffOffset = at(20), tiffLength = at(24);
+  if (metaLength == 0 && tiffLength == 0) return kNotEps;
+  EpsFileSections found;
+  found.codeOffset = at(4);
+  found.codeLength = at(8);
+  found.tiffPreview = tiffOffset != 0;
+  found.previewOffset = found.tiffPreview ? tiffOffset : metaOffset;
+  found.previewLength = found.tiffPreview ? tiffLength : metaLength;
+  // Every section named must lie within the file, after the header.
+  auto inside = [&](uint32_t offset, uint32_t length) {
+    return offset >= kHeader && uint64_t(offset) + length <= file.size();
+  };
+  if (found.previewLength == 0 || !inside(found.previewOffset, found.previewLength) ||
+      !inside(found.codeOffset, found.codeLength))
+    return kNotEps;
+  *sections = found;
+  return 0;
+}
+
 OwnReader OwnReaderOf(const std::string& library) {
   if (library.empty() || library[0] != '*') return OwnReader::kNone;
   static const struct {

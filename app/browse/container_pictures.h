@@ -53,6 +53,17 @@ bool PictureFrame(const uint8_t* picture, size_t size, PixelRect* frame);
 // the bytes after the frame are not a picture's version opening.
 int16_t ReadPictFileBytes(const std::vector<uint8_t>& file, std::vector<uint8_t>* picture);
 
+// An EPS file with a preview: a little-endian header (the marker C5 D0 D3
+// C6, then offset and length of the PostScript code at 4 and 8, of a Windows
+// metafile at 12 and 16, of a TIFF picture at 20 and 24). The preview is the
+// TIFF when its offset is set, else the metafile. 0, or 5001 when the file
+// is not such a file or a section it names lies outside it.
+struct EpsFileSections {
+  uint32_t codeOffset = 0, codeLength = 0, previewOffset = 0, previewLength = 0;
+  bool tiffPreview = false;
+};
+int16_t ReadEpsSections(const std::vector<uint8_t>& file, EpsFileSections* sections);
+
 // The 16-byte picture file reference: bounds (big-endian points) and the
 // kinds of data the file gave.
 enum PictureFileKind : uint8_t { kRefPicture = 0x01, kRefMetafile = 0x02, kRefEps = 0x04, kRefGif = 0x08, kRefJpeg = 0x10 };

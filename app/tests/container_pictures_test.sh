@@ -7,7 +7,10 @@
 # Picture dialog: a GIF (the program's own reader), a Windows bitmap (the
 # bitmap filter library QVBMP32.FLT, through the registry's filter section)
 # and, with "Store only a reference" checked, the GIF again by reference.
-# ImageMagick makes the two pictures (two coloured halves each). On a
+# A new file keeps pictures in their own format only, so the first GIF is
+# stored alone; "Store compatible graphics" checked in File > Preferences >
+# Document adds the picture copies, and unchecked again leaves the bitmap's
+# metafile alone. ImageMagick makes the two pictures (two coloured halves each). On a
 # screenshot each container shows its picture in the rectangle Python's
 # FitPictureRect computes from the field's bounds and the picture's size:
 # the halves' colours at their centres, the background around, and the
@@ -20,20 +23,46 @@
 # as 'PICT' and draws the same colours. Started again, a picture file one
 # byte too short and a file whose filter library is missing are refused
 # with their alerts and change nothing.
-# usage: container_pictures_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+# A filter library answering another interface version is freed unused
+# (2004), and an EPS file cut inside its preview gives 706. In the second run
+# an EPS file with epstool's metafile preview stores 'META' and 'EPS '
+# (the code checked against the file, the metafile drawn by wmf2svg), the
+# preview alone is stored by reference (its 'PTFR' bounds from the
+# extents), and a picture file from ppmtopict is stored after its header
+# and drawn where FitPictureRect puts it.
+# usage: container_pictures_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <QVREFUSE.FLT>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 tqdb_exe=$4
+wine_run=$2 program=$3 tqdb_exe=$4 refusing_filter=$5
 test_name=container_pictures_test
 source "$here/browse_helpers.sh"
+# The refusing test filter lies beside the program for this run only.
+placed_filter="$(dirname "$program")/QVREFUSE.FLT"
+cleanup_more() { forget_program_settings; rm -f "$placed_filter"; }
 
 # The pictures: a GIF of 60 x 40 and a bitmap of 40 x 30, two halves each.
 gif=$work/halves.gif bmp=$work/halves.bmp
 convert -size 30x40 xc:'#C82828' -size 30x40 xc:'#2848C8' +append "gif:$gif" || fail "no GIF made"
 convert -size 20x30 xc:'#28A028' -size 20x30 xc:'#E0C020' +append -type TrueColor "BMP3:$bmp" || fail "no bitmap made"
+# An EPS picture of 60 x 40 points with the same halves as the GIF, and the
+# metafile preview epstool renders for it.
+eps=$work/halves.eps
+cat >"$work/plain.eps" <<'EOF'
+%!PS-Adobe-3.0 EPSF-3.0
+%%BoundingBox: 0 0 60 40
+%%EndComments
+0.784 0.157 0.157 setrgbcolor 0 0 30 40 rectfill
+0.157 0.282 0.784 setrgbcolor 30 0 30 40 rectfill
+showpage
+%%EOF
+EOF
+epstool --add-metafile-preview --dpi 72 "$work/plain.eps" "$eps" >/dev/null 2>&1 || fail "epstool made no preview"
+pct=$work/halves.pct
+convert -size 30x40 xc:'#C82828' -size 30x40 xc:'#2848C8' +append "ppm:$work/halves.ppm" || fail "no PPM made"
+ppmtopict "$work/halves.ppm" >"$pct" 2>/dev/null || fail "ppmtopict made no picture file"
 
 cat >"$work/pictures.txt" <<'EOF'
 field Name text
@@ -53,6 +82,7 @@ EOF
 file=$work/Pictures.TQ5
 tqdb build "$(winpath "$file")" "$(winpath "$work/pictures.txt")" >/dev/null || fail "tqdb build failed"
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+forget_program_settings  # the filter section is written from the defaults
 
 start_program "$(winpath "$file")"
 read -r x y _ _ < <(content_at 1) || fail "record 1 was not drawn"
@@ -85,9 +115,24 @@ insert_picture() {  # field, file, expected trace, extra dialog keys
   line=$(grep -E '^insert picture ' "$log" | tail -1 | tr -d '\r')
   [ "$line" = "$3" ] || fail "inserting into $1: '$line', expected '$3'"
 }
-insert_picture Photo "$gif" 'insert picture embedded code 0 items GIFf PICT'
+# A new file keeps pictures in their own format only: the GIF alone. Then
+# File > Preferences > Document > "Store compatible graphics" checked: the
+# bitmap's metafile gets its picture copy.
+insert_picture Photo "$gif" 'insert picture embedded code 0 items GIFf'
+compatible_graphics() {  # the flags the sheet is expected to store
+  keys_to "$frame" alt+f
+  xdotool key --clearmodifiers e d
+  local sheet
+  sheet=$(wait_window '^Document Preferences$' "$pid") || fail "File > Preferences > Document showed no sheet"
+  xdotool windowfocus --sync "$sheet" 2>/dev/null
+  xdotool key --clearmodifiers alt+c Return
+  wait_gone "$sheet" || fail "the sheet stayed open after OK"
+  wait_line "^doc-settings $1\$" >/dev/null || fail "the sheet did not store flags $1: $(grep doc-settings "$log")"
+}
+compatible_graphics 0003
 insert_picture Scan "$bmp" 'insert picture embedded code 0 items META PICT'
 insert_picture Linked "$gif" 'insert picture reference code 0 items FPTH PTFR' alt+s
+insert_picture Pasted "$gif" 'insert picture embedded code 0 items GIFf PICT'
 
 # Copy from Photo, Paste into Pasted.
 select_container Photo $((inserted + 1))
@@ -167,7 +212,7 @@ wait_end || fail "File > Exit did not end the program"
 
 # The stored items.
 items() { mkdir -p "$work/$2"; tqdb items "$(winpath "$file")" 1 "$1" "$(winpath "$work/$2")" | awk '{ print $1 }' | paste -sd' '; }
-[ "$(items Photo photo)" = "GIFf PICT" ] || fail "Photo holds: $(items Photo photo)"
+[ "$(items Photo photo)" = "GIFf" ] || fail "Photo holds: $(items Photo photo)"
 cmp -s "$work/photo/GIFf" "$gif" || fail "the stored GIF differs from the file"
 [ "$(items Scan scan)" = "META PICT" ] || fail "Scan holds: $(items Scan scan)"
 python3 - "$work/scan/META" <<'PY' || fail "the stored metafile's header is wrong"
@@ -189,6 +234,9 @@ PY
 # (707), the filter added to the section the first run wrote.
 reg query "$root\\Graphic Filters" | grep -q 'Windows Bitmap' || fail "the filter section was not written"
 reg add "$root\\Graphic Filters" /v 'Missing Filter' /d 'NOSUCH | xyz' /f >/dev/null
+reg add "$root\\Graphic Filters" /v 'Refusing Filter' /d 'QVREFUSE|rfz' /f >/dev/null
+cp "$refusing_filter" "$placed_filter" || fail "the refusing filter could not be placed"
+cp "$gif" "$work/picture.rfz"
 python3 -c "import sys; open(sys.argv[1], 'wb').write(bytes(512) + bytes([0, 13, 0, 0, 0, 0, 0, 20, 0, 30, 0, 0x11, 2]))" "$work/short.pct"
 cp "$gif" "$work/picture.xyz"
 start_program "$(winpath "$file")"
@@ -205,9 +253,74 @@ refused() {  # field, file, expected trace
 }
 refused Pasted "$work/short.pct" 'insert picture import code 12'
 refused Pasted "$work/picture.xyz" 'insert picture import code -9999'
+refused Pasted "$work/picture.rfz" 'insert picture import code -9991'
+grep -q '^error-alert 2004' "$log" || fail "the refusing filter showed no alert 2004: $(grep error-alert "$log")"
+# An EPS file whose preview lies past its end (706).
+head -c 2000 "$eps" >"$work/cut.eps"
+refused Pasted "$work/cut.eps" 'insert picture import code 5001'
+grep -q '^error-alert 706' "$log" || fail "the cut EPS file showed no alert 706: $(grep error-alert "$log")"
+# Own format only again: the EPS file's metafile preview (read by the
+# metafile filter library QVWMF32.FLT) and its PostScript code, no picture.
+compatible_graphics 0013
+insert_picture Linked "$eps" 'insert picture embedded code 0 items META EPS '
+# The EPS file's preview alone, a plain metafile of 60 x 40 units at 72 a
+# inch, by reference: its bounds in points from the extents in 0.01 mm.
+python3 -c "
+import struct, sys
+eps = open(sys.argv[1], 'rb').read()
+offset, length = struct.unpack('<II', eps[12:20])
+open(sys.argv[2], 'wb').write(eps[offset:offset + length])" "$eps" "$work/halves.wmf"
+insert_picture Scan "$work/halves.wmf" 'insert picture reference code 0 items FPTH PTFR' alt+s
+# A picture file netpbm's ppmtopict writes (a 512-byte header, then the
+# picture) is stored as it stands and drawn like the GIF.
+insert_picture Photo "$pct" 'insert picture embedded code 0 items PICT'
+drawn=$(grep -c '^browse drawn record 1 ' "$log")
+click $((x + 300)) $((y + 310))
+wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
+sleep 0.5
+import -window root "$shot" || fail "no second screenshot"
+check_picture Photo "$work/halves.ppm" 60 40 5 c82828 2848c8
 keys_to "$frame" alt+f
 sleep 0.5
 xdotool key x
 wait_end || fail "File > Exit did not end the program"
 [ "$(items Pasted pasted)" = "PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
+[ "$(items Scan scan2)" = "FPTH PTFR" ] || fail "the metafile reference gave: $(items Scan scan2)"
+# Extents in 0.01 mm rounded from 72 units an inch, then truncated to points
+# (2540 would give 72): 60 x 40 units give 60 x 39 points; kind 2, a metafile.
+expected=$(python3 -c "
+import struct
+ext = lambda units: (units * 2540 + 36) // 72
+print(struct.pack('>4hB7x', 0, 0, ext(40) * 18 // 635, ext(60) * 18 // 635, 2).hex())")
+[ "$(od -An -tx1 "$work/scan2/PTFR" | tr -d ' \n')" = "$expected" ] ||
+  fail "the metafile reference item is $(od -An -tx1 "$work/scan2/PTFR"), expected $expected"
+[ "$(items Photo photo2)" = "PICT" ] || fail "the picture file gave: $(items Photo photo2)"
+tail -c +513 "$pct" | cmp -s - "$work/photo2/PICT" || fail "the stored picture is not the file after its header"
+[ "$(items Linked linked2)" = "META EPS" ] || fail "own format only: Linked holds $(items Linked linked2)"
+# The code is the file's PostScript section byte for byte; the metafile,
+# given a placeable header from its stored bounds, is drawn by libwmf's
+# wmf2svg as the two halves of the source.
+python3 - "$eps" "$work/linked2" <<'PY' || fail "the EPS items differ from the file"
+import struct, sys
+eps = open(sys.argv[1], 'rb').read()
+code_offset, code_length = struct.unpack('<II', eps[4:12])
+# (tqdb writes a tag's blanks as '_' in the file's name)
+if open(sys.argv[2] + '/EPS_', 'rb').read() != eps[code_offset:code_offset + code_length]:
+    sys.exit('the EPS item is not the PostScript section')
+meta = open(sys.argv[2] + '/META', 'rb').read()
+left, top, right, bottom, units, marker, mode, xext, yext = struct.unpack('<6h3i', meta[:24])
+if (left, top, right, bottom, marker, mode) != (0, 0, 60, 40, 0x4A4C, 8):
+    sys.exit(f'META header {(left, top, right, bottom, marker, mode)}')
+head = struct.pack('<IH4hHI', 0x9AC6CDD7, 0, left, top, right, bottom, 72, 0)
+check = 0
+for (word,) in struct.iter_unpack('<H', head[:20]):
+    check ^= word
+open(sys.argv[2] + '/placed.wmf', 'wb').write(head[:20] + struct.pack('<H', check) + meta[24:])
+PY
+wmf2svg -o "$work/linked2/placed.svg" "$work/linked2/placed.wmf" || fail "wmf2svg could not read the metafile"
+image=$(grep -o 'xlink:href="[^"]*"' "$work/linked2/placed.svg" | head -1 | cut -d'"' -f2)
+[ -n "$image" ] || fail "wmf2svg drew no image: $(cat "$work/linked2/placed.svg")"
+(cd "$work/linked2" && convert "$image" -resize 60x40! "$work/linked2/placed.png") || fail "no picture from wmf2svg"
+near "$(colour_at "$work/linked2/placed.png" 15 20)" c82828 || fail "wmf2svg's left half is not red"
+near "$(colour_at "$work/linked2/placed.png" 45 20)" 2848c8 || fail "wmf2svg's right half is not blue"
 echo "$test_name: passed"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "filter_files.h"
 #include "graphic_filter.h"
 
 namespace {
@@ -20,39 +21,16 @@ constexpr int kCannotRead = 1;
 constexpr int kNotABitmap = 2;
 constexpr int kNoMemory = 5311;
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-  HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size{};
-  bool ok = ::GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (64 << 20);
-  if (ok) {
-    bytes->resize(size_t(size.QuadPart));
-    DWORD read = 0;
-    ok = ::ReadFile(file, bytes->data(), DWORD(bytes->size()), &read, nullptr) && read == bytes->size();
-  }
-  ::CloseHandle(file);
-  return ok;
-}
-
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 }  // namespace
 
 extern "C" {
 
-__declspec(dllexport) int __cdecl FilterStart(int version, const char*, HGLOBAL*, int) {
-  return version == graphic_filter::kInterfaceVersion ? graphic_filter::kInterfaceVersion : 0;
-}
-
-// The bitmap filter has no options.
-__declspec(dllexport) int __cdecl FilterOptions(HINSTANCE, HWND, HGLOBAL, int) { return 0; }
-
 __declspec(dllexport) int __cdecl FilterImport(HDC, FileDescription* description, PictureResult* result, HGLOBAL) {
   if (description == nullptr || result == nullptr) return kCannotRead;
-  char path[sizeof description->bytes - graphic_filter::kPathOffset + 1] = {};
-  std::memcpy(path, description->bytes + graphic_filter::kPathOffset, sizeof path - 1);
   std::vector<uint8_t> file;
-  if (!ReadWholeFile(path, &file)) return kCannotRead;
+  if (!graphic_filter::ReadDescribedFile(*description, &file)) return kCannotRead;
   // File header (14 bytes), then the information header.
   if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M') return kNotABitmap;
   const uint32_t bitsOffset = Le32(&file[10]);

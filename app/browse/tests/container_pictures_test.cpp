@@ -91,6 +91,48 @@ TEST(ReadPictFileBytes, SizeFrameAndVersion) {
   EXPECT_EQ(ReadPictFileBytes(std::vector<uint8_t>(), &picture), 12);
 }
 
+// An EPS file of `size` bytes whose header names the given sections.
+std::vector<uint8_t> EpsFile(size_t size, uint32_t codeOffset, uint32_t codeLength, uint32_t metaOffset,
+                             uint32_t metaLength, uint32_t tiffOffset, uint32_t tiffLength,
+                             uint32_t marker = 0xC6D3D0C5u) {
+  std::vector<uint8_t> file(size, 0);
+  const uint32_t words[] = {marker, codeOffset, codeLength, metaOffset, metaLength, tiffOffset, tiffLength};
+  for (size_t w = 0; w < 7 && w * 4 + 4 <= size; ++w)
+    for (int b = 0; b < 4; ++b) file[w * 4 + b] = uint8_t(words[w] >> (8 * b));
+  return file;
+}
+
+TEST(ReadEpsSections, PreviewChoiceAndBounds) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    int16_t code;
+    uint32_t previewOffset, previewLength;
+    bool tiff;
+  } cases[] = {
+      {"metafile preview", EpsFile(200, 30, 100, 130, 70, 0, 0), 0, 130, 70, false},
+      {"both previews: the TIFF", EpsFile(200, 30, 50, 80, 60, 140, 60), 0, 140, 60, true},
+      {"preview ending at the file's end", EpsFile(100, 30, 10, 40, 60, 0, 0), 0, 40, 60, false},
+      {"preview one byte past the end", EpsFile(100, 30, 10, 40, 61, 0, 0), 5001, 0, 0, false},
+      {"code past the end", EpsFile(100, 30, 71, 40, 10, 0, 0), 5001, 0, 0, false},
+      {"offset and length wrapping around", EpsFile(100, 30, 10, 40, 0xFFFFFFF0u, 0, 0), 5001, 0, 0, false},
+      {"preview inside the header", EpsFile(100, 30, 10, 4, 10, 0, 0), 5001, 0, 0, false},
+      {"no preview", EpsFile(100, 30, 10, 0, 0, 0, 0), 5001, 0, 0, false},
+      {"TIFF offset with no length", EpsFile(100, 30, 10, 40, 10, 60, 0), 5001, 0, 0, false},
+      {"plain PostScript", EpsFile(100, 0x53502125, 0, 0, 0, 0, 0, 0x53502125), 5001, 0, 0, false},
+      {"short header", EpsFile(27, 28, 0, 0, 0, 0, 0), 5001, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    EpsFileSections sections;
+    EXPECT_EQ(ReadEpsSections(c.file, &sections), c.code) << c.what;
+    if (c.code != 0) continue;
+    EXPECT_EQ(sections.previewOffset, c.previewOffset) << c.what;
+    EXPECT_EQ(sections.previewLength, c.previewLength) << c.what;
+    EXPECT_EQ(sections.tiffPreview, c.tiff) << c.what;
+    EXPECT_EQ(sections.codeOffset, 30u) << c.what;
+  }
+}
+
 TEST(PictureFileRef, MetafileExtentsInPoints) {
   // 2540 hundredths of a millimetre are an inch: 72 points.
   PixelRect bounds = MetafileBoundsInPoints(2540, 1270);

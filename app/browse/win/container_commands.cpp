@@ -11,6 +11,7 @@
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "container_pictures.h"
+#include "doc_preferences.h"
 #include "event_log.h"
 #include "graphic_filter.h"
 #include "registry_defaults.h"
@@ -151,6 +152,46 @@ int16_t ImportThroughFilter(const GraphicFilter& filter, const std::string& path
   return FilterResultCode(code);
 }
 
+int16_t ImportWithFilters(const std::string& path, const std::string& title, bool epsAllowed,
+                          PictureImport* result);
+
+// An EPS file: its preview written to a temporary file named with the
+// preview's extension and imported through the filter of that extension,
+// and its PostScript code kept as the EPS code.
+int16_t ReadEpsFile(const std::string& path, PictureImport* result) {
+  std::vector<uint8_t> file;
+  if (!ReadFile(path, &file)) return 12;
+  EpsFileSections sections;
+  if (int16_t code = ReadEpsSections(file, &sections)) return code;
+  const char* extension = sections.tiffPreview ? "TIF" : "WMF";
+  char folder[MAX_PATH] = {};
+  if (::GetTempPathA(MAX_PATH, folder) == 0) return -108;
+  std::string previewPath;
+  for (int attempt = 0; attempt < 32 && previewPath.empty(); ++attempt) {
+    char made[MAX_PATH] = {};
+    if (::GetTempFileNameA(folder, extension, 0, made) == 0) continue;
+    std::string named(made);
+    if (named.size() > 3) named.replace(named.size() - 3, 3, extension);
+    if (::MoveFileA(made, named.c_str())) previewPath = named;
+    else ::DeleteFileA(made);
+  }
+  if (previewPath.empty()) return -108;
+  int16_t code = 0;
+  {
+    std::ofstream out(previewPath, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data() + sections.previewOffset),
+              std::streamsize(sections.previewLength));
+    if (!out) code = -108;
+  }
+  // The preview is read like any file of its type; an EPS reader is not
+  // asked again, whatever the filter section says.
+  if (code == 0) code = ImportWithFilters(previewPath, std::string(), false, result);
+  ::DeleteFileA(previewPath.c_str());
+  if (code != 0) return code;
+  result->eps.assign(file.begin() + sections.codeOffset, file.begin() + sections.codeOffset + sections.codeLength);
+  return 0;
+}
+
 METAFILEPICT MetafilePicture(const PictureImport& import) {
   return METAFILEPICT{MM_ANISOTROPIC, import.xExtent, import.yExtent, import.metafile};
 }
@@ -244,9 +285,16 @@ const std::string& GraphicFilterDialogList() { return Filters().dialogList; }
 
 int16_t ImportPictureFile(const std::string& path, PictureImport* result) {
   if (BuildGraphicFilterList() != 0) return -1;
+  return ImportWithFilters(path, Filters().selectedTitle, true, result);
+}
+
+namespace {
+
+int16_t ImportWithFilters(const std::string& path, const std::string& title, bool epsAllowed,
+                          PictureImport* result) {
   const size_t slash = path.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const GraphicFilter* filter = FindFilterForFile(Filters().filters, name, Filters().selectedTitle);
+  const GraphicFilter* filter = FindFilterForFile(Filters().filters, name, title);
   if (filter == nullptr) return -9999;
   const OwnReader reader = OwnReaderOf(filter->library);
   if (filter->library.empty() || filter->library[0] != '*') return ImportThroughFilter(*filter, path, result);
@@ -263,11 +311,15 @@ int16_t ImportPictureFile(const std::string& path, PictureImport* result) {
     case OwnReader::kPict:
       if (!ReadFile(path, &file)) return 12;
       return ReadPictFileBytes(file, &result->picture);
-    case OwnReader::kEps:  // PostScript previews need a TIFF or metafile filter, none of which is installed
+    case OwnReader::kEps:
+      if (epsAllowed) return ReadEpsFile(path, result);
+      return -9999;
     case OwnReader::kNone: return -9999;
   }
   return -9999;
 }
+
+}  // namespace
 
 int16_t BuildPictureItems(const PictureImport& import, const std::string& path, bool storeReference,
                           bool ownFormatOnly, std::vector<ContainerItem>* items) {
@@ -350,7 +402,10 @@ int16_t InsertPictureCommand(shell::DocRecord* doc) {
   Filters().optionsFlag = false;
   if (code == -1) return code;
   std::vector<ContainerItem> items;
-  if (code == 0) code = BuildPictureItems(import, path, dialog.storeReference, false, &items);
+  // A document keeping pictures in their own format only stores no picture
+  // copy beside GIF, JPEG or metafile data.
+  const bool ownFormatOnly = (doc->settingsFlags & shell::kDocSettingsNoPictCopy) != 0;
+  if (code == 0) code = BuildPictureItems(import, path, dialog.storeReference, ownFormatOnly, &items);
   if (code == 0) {
     int16_t stored = StoreContainerItems(target.set, target.object, target.repetition, items);
     std::string tags;
