@@ -240,10 +240,11 @@ void SwapDateNameRecord(uint8_t* record) { std::swap(record[0], record[1]); }
 
 namespace {
 
-// Node 2 of a file, beside the format record (13): 14 the date names, 15
-// the abbreviated names.
-const uint8_t kDateNamesKey[] = {4, 1, 2, 1, 14};
-const uint8_t kAbbrevNamesKey[] = {4, 1, 2, 1, 15};
+// Node 2 of a file: 16 the date names (the international formats), 250
+// the abbreviated names (their extension). 14 and 15 are the import and
+// export settings.
+const uint8_t kDateNamesKey[] = {4, 1, 2, 1, 16};
+const uint8_t kAbbrevNamesKey[] = {4, 1, 2, 1, 250};
 
 // Reads a record of exactly `size` bytes; a value of another length counts
 // as absent, so that a damaged one is replaced rather than half read.

@@ -38,7 +38,10 @@ EOF
 names=$(winpath "$work/Names.TQ5") german=$(winpath "$work/German.TQ5")
 tqdb build "$names" "$(winpath "$work/names.txt")" >/dev/null || fail "the fixture could not be built"
 cp "$work/Names.TQ5" "$work/German.TQ5"
-tqdb get "$names" 02/0E >/dev/null 2>&1 && fail "a built file already has a date-name record"
+tqdb get "$names" 02/10 >/dev/null 2>&1 && fail "a built file already has a date-name record"
+# The export format setting beside the name records ("EDTN") must outlive the
+# first opening that stores them.
+tqdb put "$names" 02/0F 06004544544E00 >/dev/null || fail "cannot store the export setting"
 
 # Opens $1, reads the Day and Month fields of record 1 into $day and $month
 # until they read $2 and $3, and ends the program.
@@ -72,8 +75,10 @@ PY
 read_names "$names" "$english_day" "$english_month"
 first_log_line "^name-records Names.TQ5 sunday \[Sunday\] january \[January\] sun \[Sun\]$" >/dev/null ||
   fail "the opening read no names: $(grep '^name-records' "$log")"
-tqdb get "$names" 02/0E >"$work/dates.txt"
-tqdb get "$names" 02/0F >"$work/abbreviated.txt"
+tqdb get "$names" 02/10 >"$work/dates.txt"
+tqdb get "$names" 02/FA >"$work/abbreviated.txt"
+[ "$(tqdb get "$names" 02/0F | tr -d '\r\n' | tr a-f A-F)" = 06004544544E00 ] ||
+  fail "the first opening changed the export setting: $(tqdb get "$names" 02/0F)"
 reg query "$intl" >"$work/international.txt"
 python3 - "$work/dates.txt" "$work/abbreviated.txt" "$work/international.txt" <<'PY' ||
 import calendar, re, struct, sys
@@ -131,18 +136,18 @@ for k, month in enumerate(months):
 open(sys.argv[3] + "-dates.txt", "w").write(dates.hex().upper() + "\n")
 open(sys.argv[3] + "-abbreviated.txt", "w").write(short.hex().upper() + "\n")
 PY
-tqdb put "$german" 02/0E "$(cat "$work/german-dates.txt")" || fail "the German date names could not be put"
-tqdb put "$german" 02/0F "$(cat "$work/german-abbreviated.txt")" || fail "the German short names could not be put"
+tqdb put "$german" 02/10 "$(cat "$work/german-dates.txt")" || fail "the German date names could not be put"
+tqdb put "$german" 02/FA "$(cat "$work/german-abbreviated.txt")" || fail "the German short names could not be put"
 read_names "$german" "$german_day" "$german_month"
 first_log_line "^name-records German.TQ5 sunday \[Sonntag\] january \[Januar\] sun \[So\]$" >/dev/null ||
   fail "the German file's names were not read: $(grep '^name-records' "$log")"
 for key in dates abbreviated; do
-  node=0E
-  [ $key = abbreviated ] && node=0F
+  node=10
+  [ $key = abbreviated ] && node=FA
   tqdb get "$german" 02/$node | cmp -s - "$work/german-$key.txt" || fail "the German file's $key record changed"
 done
 
 # 3. The first file keeps what it was given.
 read_names "$names" "$english_day" "$english_month"
-tqdb get "$names" 02/0E | cmp -s - "$work/dates.txt" || fail "the first file's date names changed at its reopening"
+tqdb get "$names" 02/10 | cmp -s - "$work/dates.txt" || fail "the first file's date names changed at its reopening"
 exit 0

@@ -181,8 +181,8 @@ TEST(LocaleFormats, StoredNameRecords) {
 // document without them gets, over real database files.
 class NameRecords : public core::testing::StorageTest {
  protected:
-  static constexpr uint8_t kDateKey[] = {4, 1, 2, 1, 14};
-  static constexpr uint8_t kAbbrevKey[] = {4, 1, 2, 1, 15};
+  static constexpr uint8_t kDateKey[] = {4, 1, 2, 1, 16};
+  static constexpr uint8_t kAbbrevKey[] = {4, 1, 2, 1, 250};
 
   // The system's records, in the machine's order.
   void SetUp() override {
