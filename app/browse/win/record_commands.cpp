@@ -138,7 +138,6 @@ int16_t DeleteRecordCommand(shell::DocRecord* doc, bool confirm) {
   if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return kCancelled;
   RecordState* records = BrowseRecords(doc);
   if (records == nullptr || records->Current() < 1) return kCancelled;
-  // A selected row of a portal that lets its records be deleted means the row's related record.
   // An active portal row means the row's related record, when its portal
   // lets it be deleted; else nothing is deleted.
   PortalRowTarget row;
