@@ -30,21 +30,23 @@ click_rect() {
 }
 # The scaled rectangle $1 ("R13", "bar R24") as "top left bottom right".
 geometry() { python3 "$here/status_geometry.py" "$line_height" "$client_height" "$bar_height" "$@"; }
-# OCR of rectangle $1 of a fresh screenshot, enlarged.
+# OCR of rectangle $1 of a fresh screenshot, enlarged $2 percent (400 unless given).
 read_rect() {
-  local top left bottom right
+  local top left bottom right scale=${2:-400}
   read -r top left bottom right <<<"$(geometry $1)"
   import -window root "$work/shot.png" || return 1
   convert "$work/shot.png" -crop "$((right - left - 2))x$((bottom - top))+$((wx + left + 1))+$((wy + top))" +repage \
-    -colorspace Gray -resize 400% -bordercolor white -border 20 "$work/part.png"
+    -colorspace Gray -resize "$scale%" -bordercolor white -border 20 "$work/part.png"
   tesseract "$work/part.png" "$work/part" --psm 6 >/dev/null 2>&1 && tr -s ' \n' ' ' <"$work/part.txt"
 }
-# Waits until OCR of rectangle $1 holds every word after it.
+# Waits until OCR of rectangle $1 holds every word after it. Tesseract can
+# misread small digits the same way on every shot at one scale ("88" as
+# "838"), so the tries change the enlargement.
 wait_read() {
-  local text rect=$1 word missing
+  local text rect=$1 word missing scale
   shift
-  for _ in $(seq 10); do
-    text=$(read_rect "$rect")
+  for scale in 400 300 500 350 450 400 300 500 350 450; do
+    text=$(read_rect "$rect" "$scale")
     missing=""
     for word in "$@"; do grep -qw -- "$word" <<<"$text" || missing=$word; done
     [ -z "$missing" ] && return 0
