@@ -1,7 +1,8 @@
 // The host services of the call block. The adapters here call the core for
 // memory, record sets, editing, field values, the document information
 // record and the view setup (those of layouts, field names and value lists
-// are in plugin_layout_services.cpp); every other slot forwards its first four
+// are in plugin_layout_services.cpp, those of a window's finds and found set
+// in plugin_window_services.cpp); every other slot forwards its first four
 // arguments to the installed HostApplication with the service's offset.
 #include "plugin_services.h"
 
@@ -16,7 +17,9 @@
 #include "plugin_catalog_services.h"
 #include "plugin_conversion_services.h"
 #include "plugin_layout_services.h"
+#include "plugin_password_services.h"
 #include "plugin_sort_services.h"
+#include "plugin_window_services.h"
 #include "value_text.h"
 #include "plugin_view_setup_storage.h"
 #include "records/record_modify_check.h"
@@ -297,6 +300,21 @@ const TypedService kTypedServices[] = {
     {688, AsSlot(&ClearSortOrder)},
     {692, AsSlot(&GetSortOrderEntry)},
     {696, AsSlot(&PutSortOrderEntry)},
+    {676, AsSlot(&SortWindowFoundSet)},
+    // Passwords.
+    {108, AsSlot(&GetCurrentPassword)},
+    {720, AsSlot(&IsCurrentPassword)},
+    {724, AsSlot(&SwitchPassword)},
+    // Document windows, their finds and found sets.
+    {84, AsSlot(&OpenDocumentByPath)},
+    {88, AsSlot(&CloseDocumentWindow)},
+    {116, AsSlot(&EndActiveEdit)},
+    {448, AsSlot(&PerformFindService)},
+    {452, AsSlot(&ShowAllRecordsService)},
+    {464, AsSlot(&ResetFindRequestsService)},
+    {468, AsSlot(&ShowFoundRecordsService)},
+    {472, AsSlot(&ResetFoundSetToAllService)},
+    {756, AsSlot(&ShowRecordAsFoundSet)},
     // Catalog objects and typed-item lists.
     {476, AsSlot(&core::ItemListClear)},
     {480, AsSlot(&core::ItemListAdd)},
@@ -332,6 +350,8 @@ bool FileNameEndsWithUnderscore(const uint8_t* name) {
   // "NAME_.EXT": the underscore first of the last five characters, a dot second.
   return length >= 5 && name[length - 4] == '_' && name[length - 3] == '.';
 }
+
+HostApplication* InstalledHostApplication() { return Context().application; }
 
 void BuildPlugInServices(HostApplication* application, PlugInHost* host, void* slots[kPlugInServiceCount]) {
   Context().application = application;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,8 +24,13 @@
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
 #include "node_cursor.h"
+#include "operations/record_lists.h"
+#include "password_check.h"
+#include "password_list.h"
 #include "plugin_services.h"
 #include "plugin_sort_services.h"
+#include "plugin_password_services.h"
+#include "plugin_window_services.h"
 #include "sorting/found_set_sort.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -266,6 +272,184 @@ TEST_F(TypedServicesTest, SortOrderEntriesAppendRemoveAndSortTheFoundSet) {
   EXPECT_FALSE(usable(&doc_));
   clear(&doc_);
   EXPECT_EQ(count(&doc_), 0);
+}
+
+// The names of the window's shown set, position by position.
+std::vector<std::string> ShownNames(core::RecordSet* shown, uint32_t count,
+                                    const std::function<std::string(core::RecordSet*)>& read) {
+  std::vector<std::string> names;
+  for (int32_t index = 1; index <= int32_t(count); ++index)
+    if (core::RecordSetGoToIndex(shown, index)) names.push_back(read(shown));
+  return names;
+}
+
+TEST_F(TypedServicesTest, WindowSortRefusedUnusableSortedAndUnsorted) {
+  auto put = Service<bool QV_SERVICE_CALL(core::DocRecord*, int32_t*, const core::FieldRef*,
+                                          const SortOrderEntry*)>(696);
+  auto sortWindow = Service<bool QV_SERVICE_CALL(core::DocRecord*, bool, bool)>(676);
+  const core::FieldRef name = Field("Name"), amount = Field("Amount");
+  ASSERT_TRUE(core::StoreCopyTree(doc_.mainSlot, core::kAllRecordsListKey, doc_.localSlot, core::kFoundSetListKey,
+                                  false));
+  doc_.foundCount = doc_.totalCount;
+  const std::vector<Person> described = DescribedPeople();
+  std::vector<std::string> stored, sorted;
+  for (const Person& person : described) stored.push_back(person.name);
+  std::vector<Person> people = described;
+  std::stable_sort(people.begin(), people.end(), [](const Person& a, const Person& b) {
+    return a.amount != b.amount ? a.amount > b.amount : a.name < b.name;
+  });
+  for (const Person& person : people) sorted.push_back(person.name);
+  auto names = [&] {
+    return ShownNames(application_.shown, uint32_t(described.size()),
+                      [&](core::RecordSet* set) { return Read(set, name); });
+  };
+
+  // No entries: not usable; the window still goes to its first record.
+  EXPECT_FALSE(sortWindow(&doc_, false, true));
+  EXPECT_EQ(application_.windowCalls, std::vector<std::string>{"reordered, first record"});
+  EXPECT_EQ(names(), stored);
+
+  SortOrderEntry descending{};
+  descending.order = kSortEntryDescending;
+  SortOrderEntry ascending{};
+  int32_t number = -1;
+  ASSERT_TRUE(put(&doc_, &number, &amount, &descending));
+  number = -1;
+  ASSERT_TRUE(put(&doc_, &number, &name, &ascending));
+  // A field edit that cannot be left: nothing is reordered.
+  application_.windowCalls.clear();
+  application_.refuseEdit = true;
+  EXPECT_FALSE(sortWindow(&doc_, false, true));
+  EXPECT_EQ(application_.windowCalls, std::vector<std::string>{"reorder refused"});
+  application_.refuseEdit = false;
+
+  application_.windowCalls.clear();
+  EXPECT_TRUE(sortWindow(&doc_, false, true));
+  EXPECT_EQ(application_.windowCalls, std::vector<std::string>{"reordered, first record"});  // sort code 0: no alert
+  EXPECT_EQ(names(), sorted);
+  EXPECT_TRUE(sortWindow(&doc_, true, true));
+  EXPECT_EQ(names(), stored);
+  doc_.mainRecordSet = nullptr;
+  core::CloseRecordSet(&application_.shown);
+}
+
+TEST_F(TypedServicesTest, ARecordShownAsTheFoundSetAndTheWindowsOwnOperations) {
+  auto showRecord = Service<int16_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(756);
+  const int16_t slot = core::GetListSlot(&doc_, core::kFoundSetListKey);
+  core::StoreDelete(slot, core::kFoundSetListKey);
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 3, core::kAllRecordsListKey, false, &set));
+  uint8_t key[16] = {};
+  core::RecordSetGetCurrentKey(set, key);
+  core::CloseRecordSet(&set);
+  ASSERT_GT(key[0], 0);
+
+  application_.windowCode = 0;
+  EXPECT_EQ(showRecord(&doc_, key), 0);
+  const std::vector<core::RecordId> expected{core::RecordId(key, key + key[0] + 1)};
+  EXPECT_EQ(core::ReadRecordList(slot, core::kFoundSetListKey), expected);
+  // No key: the list is only made to exist, then shown.
+  EXPECT_EQ(showRecord(&doc_, nullptr), 0);
+  EXPECT_EQ(core::ReadRecordList(slot, core::kFoundSetListKey), expected);
+  core::StoreDelete(slot, core::kFoundSetListKey);
+  EXPECT_EQ(showRecord(&doc_, nullptr), 0);
+  EXPECT_TRUE(core::StoreKeyExists(slot, core::kFoundSetListKey));
+  EXPECT_TRUE(core::ReadRecordList(slot, core::kFoundSetListKey).empty());
+  EXPECT_EQ(application_.windowCalls, (std::vector<std::string>{"show found", "show found", "show found"}));
+
+  // The window's own operations give back the window's code; no window, no call.
+  struct Case {
+    int offset;
+    const char* call;
+  };
+  const Case cases[] = {{448, "find"}, {452, "show all"}, {464, "reset requests"}, {468, "show found"},
+                        {472, "found set all"}};
+  application_.windowCode = 17;
+  for (const Case& c : cases) {
+    application_.windowCalls.clear();
+    auto operation = Service<int16_t QV_SERVICE_CALL(core::DocRecord*)>(c.offset);
+    EXPECT_EQ(operation(&doc_), 17) << c.offset;
+    EXPECT_EQ(operation(nullptr), HostApplication::kNoWindow) << c.offset;
+    EXPECT_EQ(application_.windowCalls, std::vector<std::string>{c.call}) << c.offset;
+  }
+  // Opening by path and closing: the document comes back; none without a path.
+  application_.windowCalls.clear();
+  auto open = Service<int16_t QV_SERVICE_CALL(core::DocRecord**, const char*, intptr_t)>(84);
+  auto close = Service<void QV_SERVICE_CALL(core::DocRecord*)>(88);
+  core::DocRecord* opened = &doc_;
+  application_.opened = &doc_;
+  application_.windowCode = 0;
+  EXPECT_EQ(open(&opened, "", 0), HostApplication::kNoWindow);
+  EXPECT_EQ(opened, nullptr);
+  EXPECT_EQ(open(&opened, "C:\\data\\Other.TQ5", 0), 0);
+  EXPECT_EQ(opened, &doc_);
+  close(nullptr);
+  close(&doc_);
+  EXPECT_EQ(application_.windowCalls, (std::vector<std::string>{"open C:\\data\\Other.TQ5", "close"}));
+  application_.windowCalls.clear();
+  EXPECT_EQ(showRecord(nullptr, key), HostApplication::kNoWindow);
+  auto endEdit = Service<bool QV_SERVICE_CALL(bool)>(116);
+  EXPECT_TRUE(endEdit(true));
+  application_.refuseEdit = true;
+  EXPECT_FALSE(endEdit(false));
+  EXPECT_EQ(application_.windowCalls, (std::vector<std::string>{"end edit asking", "end edit"}));
+  EXPECT_TRUE(application_.services.empty());  // none of them forwarded untyped
+}
+
+TEST_F(TypedServicesTest, PasswordsAreTestedAndSwitchedButNeverReadBack) {
+  auto isCurrent = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(720);
+  auto switchTo = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(724);
+  auto currentText = Service<void QV_SERVICE_CALL(core::DocRecord*, uint8_t*)>(108);
+  passwords::PasswordDocument access;
+  access.fileSlot = doc_.mainSlot;
+  application_.passwordDocument = &access;
+  uint8_t text[256];
+  // A file without passwords is open under the empty text.
+  ASSERT_TRUE(passwords::CheckPasswordWithPrompt(&access, nullptr));
+  Pascal("", text);
+  EXPECT_TRUE(isCurrent(&doc_, text));
+  Pascal("Admin", text);
+  EXPECT_FALSE(isCurrent(&doc_, text));
+
+  uint8_t key[16];
+  ASSERT_TRUE(passwords::CreatePassword(&access, "Admin", passwords::kFullAccessWord, key));
+  ASSERT_TRUE(passwords::CreatePassword(&access, "clerk", 0x0005, key));
+  uint8_t save[kPasswordSaveAreaSize];
+  Pascal("CLERK", text);
+  ASSERT_TRUE(switchTo(&doc_, text, save));
+  EXPECT_EQ(access.current.privileges, 0x0005);
+  Pascal("Clerk", text);
+  EXPECT_TRUE(isCurrent(&doc_, text));  // letter case ignored
+  Pascal("admin", text);
+  EXPECT_FALSE(isCurrent(&doc_, text));
+  Pascal("", text);
+  EXPECT_FALSE(isCurrent(&doc_, text));
+
+  // A wrong password leaves the access as it was.
+  const passwords::CurrentPassword clerk = access.current;
+  Pascal("nope", text);
+  EXPECT_FALSE(switchTo(&doc_, text, save));
+  EXPECT_EQ(access.current.privileges, 0x0005);
+  EXPECT_EQ(std::memcmp(access.current.saltAndHash, clerk.saltAndHash, sizeof clerk.saltAndHash), 0);
+  // Switched to Admin, then back through the save area.
+  uint8_t clerkSave[kPasswordSaveAreaSize];
+  Pascal("admin", text);
+  ASSERT_TRUE(switchTo(&doc_, text, clerkSave));
+  EXPECT_EQ(access.current.privileges, passwords::kFullAccessWord);
+  EXPECT_TRUE(isCurrent(&doc_, text));
+  EXPECT_TRUE(switchTo(&doc_, nullptr, clerkSave));
+  EXPECT_EQ(access.current.privileges, 0x0005);
+  Pascal("clerk", text);
+  EXPECT_TRUE(isCurrent(&doc_, text));
+
+  // Never read back; nothing for a document without a password state.
+  std::memset(text, 'x', sizeof text);
+  currentText(&doc_, text);
+  EXPECT_EQ(text[0], 0);
+  application_.passwordDocument = nullptr;
+  Pascal("clerk", text);
+  EXPECT_FALSE(isCurrent(&doc_, text));
+  EXPECT_FALSE(switchTo(&doc_, text, save));
 }
 
 TEST_F(TypedServicesTest, CommitGives200WhenTheFileTakesNoNewRecords) {
