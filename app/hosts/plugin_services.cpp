@@ -16,6 +16,7 @@
 #include "indexes/index_walker.h"
 #include "plugin_catalog_services.h"
 #include "plugin_conversion_services.h"
+#include "plugin_field_services.h"
 #include "plugin_layout_services.h"
 #include "plugin_password_services.h"
 #include "plugin_sort_services.h"
@@ -301,6 +302,17 @@ const TypedService kTypedServices[] = {
     {692, AsSlot(&GetSortOrderEntry)},
     {696, AsSlot(&PutSortOrderEntry)},
     {676, AsSlot(&SortWindowFoundSet)},
+    // Field definitions.
+    {168, AsSlot(&GetFieldTypeAndKindService)},
+    {172, AsSlot(&GetFieldRepetitionsService)},
+    {176, AsSlot(&GetFieldAutoEnterData)},
+    {180, AsSlot(&GetFieldSerialNextService)},
+    {184, AsSlot(&GetFieldLookupOptionsService)},
+    {188, AsSlot(&GetFieldLookupDefault)},
+    {200, AsSlot(&GetFieldStoredWords)},
+    {204, AsSlot(&GetFieldEntryOptionsService)},
+    {208, AsSlot(&GetFieldDefService)},
+    {212, AsSlot(&ResolveFieldNameService)},
     // Passwords.
     {108, AsSlot(&GetCurrentPassword)},
     {720, AsSlot(&IsCurrentPassword)},

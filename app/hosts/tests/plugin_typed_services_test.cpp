@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "catalog/item_list.h"
+#include "fields/field_area.h"
+#include "fields/field_options.h"
+#include "relations/relationships.h"
 #include "editing_fixture.h"
 #include "host_application_double.h"
 #include "indexes/index_walker.h"
@@ -29,6 +32,7 @@
 #include "password_list.h"
 #include "plugin_services.h"
 #include "plugin_sort_services.h"
+#include "plugin_field_services.h"
 #include "plugin_password_services.h"
 #include "plugin_window_services.h"
 #include "sorting/found_set_sort.h"
@@ -450,6 +454,117 @@ TEST_F(TypedServicesTest, PasswordsAreTestedAndSwitchedButNeverReadBack) {
   Pascal("clerk", text);
   EXPECT_FALSE(isCurrent(&doc_, text));
   EXPECT_FALSE(switchTo(&doc_, text, save));
+}
+
+TEST_F(TypedServicesTest, FieldDefinitionReadersAndNamesResolvedAsTheFileStoresThem) {
+  auto typeAndKind = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*, uint8_t*)>(168);
+  auto repetitions = Service<uint16_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(172);
+  auto autoEnter = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(176);
+  auto serialNext = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(180);
+  auto lookupDefault = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(188);
+  auto storedWords = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, int16_t*, int16_t*, int16_t*)>(200);
+  auto definitionOf = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, TFieldDefinition*)>(208);
+  auto resolve = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, core::DocRecord**, uint8_t*,
+                                              uint8_t*)>(212);
+  const core::FieldRef name = Field("Name"), amount = Field("Amount"), motto = Field("Motto"), photo = Field("Photo");
+  core::FieldDocument fields = core::FieldDocumentOf(&doc_);
+
+  // Type and kind as the description made them.
+  struct Kinds {
+    const core::FieldRef* field;
+    uint8_t type, kind;
+  } kinds[] = {{&name, core::kTextType, core::kStandardField},
+               {&amount, core::kNumberType, core::kStandardField},
+               {&motto, core::kTextType, core::kGlobalField},
+               {&photo, core::kContainerType, core::kStandardField}};
+  for (const Kinds& k : kinds) {
+    uint8_t type = 0, kind = 0;
+    typeAndKind(&doc_, k.field->fieldKey, &type, &kind);
+    EXPECT_EQ(type, k.type) << int(k.type);
+    EXPECT_EQ(kind, k.kind) << int(k.type);
+  }
+  TFieldDefinition definition{};
+  ASSERT_TRUE(definitionOf(&doc_, amount.fieldKey, &definition));
+  EXPECT_EQ(definition.dataType, core::kNumberType);
+  const uint8_t missing[] = {1, 0x7E};
+  EXPECT_FALSE(definitionOf(&doc_, missing, &definition));
+
+  // A field made repeating.
+  EXPECT_EQ(repetitions(&doc_, name.fieldKey), 1);
+  ASSERT_TRUE(definitionOf(&doc_, name.fieldKey, &definition));
+  definition.optionFlags |= core::kRepeatingOption;
+  definition.repetitions = 4;
+  core::PutFieldDef(&fields, name.fieldKey, definition);
+  EXPECT_EQ(repetitions(&doc_, name.fieldKey), 4);
+
+  // Option texts as stored, empty when none; the serial number's default.
+  uint8_t text[256];
+  autoEnter(&doc_, name.fieldKey, text);
+  EXPECT_EQ(Text(text), "");
+  uint8_t stored[256];
+  Pascal("Hello", stored);
+  core::PutFieldOptionText(&fields, name.fieldKey, core::kAutoEnterConstantKey, stored);
+  Pascal("none found", stored);
+  core::PutFieldOptionText(&fields, amount.fieldKey, core::kLookupDefaultKey, stored);
+  autoEnter(&doc_, name.fieldKey, text);
+  EXPECT_EQ(Text(text), "Hello");
+  lookupDefault(&doc_, amount.fieldKey, text);
+  EXPECT_EQ(Text(text), "none found");
+  lookupDefault(&doc_, name.fieldKey, text);
+  EXPECT_EQ(Text(text), "");
+  serialNext(&doc_, amount.fieldKey, text);
+  EXPECT_EQ(Text(text), "1");
+  Pascal("A0042", stored);
+  core::PutFieldSerialNext(&fields, amount.fieldKey, stored);
+  serialNext(&doc_, amount.fieldKey, text);
+  EXPECT_EQ(Text(text), "A0042");
+
+  // Change counters: 0, -1, 0 without a record; a data change counts one.
+  int16_t words[3] = {7, 7, 7};
+  storedWords(&doc_, missing, &words[0], &words[1], &words[2]);
+  EXPECT_EQ(std::vector<int16_t>(words, words + 3), (std::vector<int16_t>{0, -1, 0}));
+  storedWords(&doc_, photo.fieldKey, &words[0], &words[1], &words[2]);
+  const int16_t before = words[0];
+  core::BumpFieldChangeCounters(&fields, photo.fieldKey, true);
+  storedWords(&doc_, photo.fieldKey, &words[0], &words[1], &words[2]);
+  EXPECT_EQ(words[0], before + 1);
+
+  // Names: letter case and blanks folded; a relationship name before "::".
+  struct Named {
+    const char* text;
+    const core::FieldRef* field;  // null: not found
+  } names[] = {{"amount", &amount}, {"  MOTTO ", &motto}, {"", nullptr}, {"Nope", nullptr},
+               {"nowhere::Name", nullptr}, {"Name::", nullptr}};
+  for (const Named& n : names) {
+    uint8_t pascal[256], relation[16] = {9}, key[16] = {};
+    Pascal(n.text, pascal);
+    core::DocRecord* holder = &doc_;
+    EXPECT_EQ(resolve(&doc_, pascal, &holder, relation, key), n.field != nullptr) << n.text;
+    EXPECT_EQ(relation[0], 0) << n.text;
+    if (n.field) {
+      EXPECT_EQ(holder, &doc_) << n.text;
+      EXPECT_EQ(Text(key), Text(n.field->fieldKey)) << n.text;
+    } else {
+      EXPECT_EQ(holder, nullptr) << n.text;
+    }
+  }
+  uint8_t tooLong[256];
+  Pascal(std::string(61, 'x'), tooLong);
+  uint8_t relation[16], key[16];
+  core::DocRecord* holder = nullptr;
+  EXPECT_FALSE(resolve(&doc_, tooLong, &holder, relation, key));
+  // A relationship of the file to itself.
+  core::RelationRecord record;
+  core::KeyCopy(record.matchHere, name.fieldKey);
+  core::KeyCopy(record.matchRelated, name.fieldKey);
+  uint8_t relationKey[16] = {};
+  ASSERT_TRUE(core::DefineRelationship(&doc_, "Same Name", record, "", {}, relationKey));
+  uint8_t qualified[256];
+  Pascal("same name::Amount", qualified);
+  ASSERT_TRUE(resolve(&doc_, qualified, &holder, relation, key));
+  EXPECT_EQ(holder, &doc_);
+  EXPECT_EQ(Text(relation), Text(relationKey));
+  EXPECT_EQ(Text(key), Text(amount.fieldKey));
 }
 
 TEST_F(TypedServicesTest, CommitGives200WhenTheFileTakesNoNewRecords) {
