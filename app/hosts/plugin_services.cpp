@@ -24,6 +24,7 @@
 #include "value_text.h"
 #include "plugin_view_setup_storage.h"
 #include "records/record_modify_check.h"
+#include "relations/relationships.h"
 #include "records/record_set.h"
 #include "records/record_set_flags.h"
 #include "records/related_record_set.h"
@@ -313,6 +314,11 @@ const TypedService kTypedServices[] = {
     {204, AsSlot(&GetFieldEntryOptionsService)},
     {208, AsSlot(&GetFieldDefService)},
     {212, AsSlot(&ResolveFieldNameService)},
+    // Relationships (by key, as the core takes them) and temporary list keys.
+    {700, AsSlot(&core::ResolveRelation)},
+    {704, AsSlot(&core::LookupRelation)},
+    {808, AsSlot(&core::NewSerialKey)},
+    {812, AsSlot(&core::DeleteSerialKey)},
     // Passwords.
     {108, AsSlot(&GetCurrentPassword)},
     {720, AsSlot(&IsCurrentPassword)},

@@ -565,6 +565,45 @@ TEST_F(TypedServicesTest, FieldDefinitionReadersAndNamesResolvedAsTheFileStoresT
   EXPECT_EQ(holder, &doc_);
   EXPECT_EQ(Text(relation), Text(relationKey));
   EXPECT_EQ(Text(key), Text(amount.fieldKey));
+
+  // The relationship by its key; an empty key is the document itself.
+  auto resolveRelation = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, bool, core::DocRecord**)>(700);
+  auto lookupRelation = Service<int16_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, core::DocRecord**, uint8_t*,
+                                                        uint8_t*, uint16_t*)>(704);
+  core::DocRecord* related = nullptr;
+  ASSERT_TRUE(resolveRelation(&doc_, relationKey, true, &related));
+  EXPECT_EQ(related, &doc_);
+  const uint8_t none[] = {0};
+  related = nullptr;
+  EXPECT_TRUE(resolveRelation(&doc_, none, false, &related));
+  EXPECT_EQ(related, &doc_);
+  uint8_t here[16] = {}, there[16] = {};
+  uint16_t options = 0;
+  related = nullptr;
+  EXPECT_EQ(lookupRelation(&doc_, relationKey, &related, here, there, &options), 0);
+  EXPECT_EQ(related, &doc_);
+  EXPECT_EQ(Text(here), Text(name.fieldKey));
+  EXPECT_EQ(Text(there), Text(name.fieldKey));
+  const uint8_t unknown[] = {2, 1, 0x7D};
+  EXPECT_EQ(lookupRelation(&doc_, unknown, &related, here, there, &options), 103);
+}
+
+TEST_F(TypedServicesTest, TemporaryListKeysAreFreshAndDeletedWithTheirLists) {
+  auto newKey = Service<bool QV_SERVICE_CALL(core::DocRecord*, uint8_t*)>(808);
+  auto deleteKey = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(812);
+  uint8_t first[16] = {}, second[16] = {};
+  ASSERT_TRUE(newKey(&doc_, first));
+  ASSERT_TRUE(newKey(&doc_, second));
+  EXPECT_NE(Text(first), Text(second));
+  EXPECT_EQ(first[1], 1);  // [19][n]
+  EXPECT_EQ(first[2], 19);
+  const uint8_t id[] = {2, 1, 42};
+  core::PutInList(doc_.scratchSlot, first, id);
+  EXPECT_TRUE(core::ListHas(doc_.scratchSlot, first, id));
+  deleteKey(&doc_, first);
+  EXPECT_FALSE(core::StoreKeyExists(doc_.scratchSlot, first));
+  EXPECT_TRUE(core::StoreKeyExists(doc_.scratchSlot, second));
+  deleteKey(&doc_, second);
 }
 
 TEST_F(TypedServicesTest, CommitGives200WhenTheFileTakesNoNewRecords) {
