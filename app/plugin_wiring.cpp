@@ -87,6 +87,7 @@ class ProgramHostApplication : public hosts::HostApplication {
   std::optional<std::string> ReadDisabledPlugIns() override { return hosts::ReadDisabledPlugInsFromRegistry(); }
   intptr_t Service(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
 
+  std::string PrefsUserName() override { return Shell()->userName; }
   passwords::PasswordDocument* DocumentPasswords(core::DocRecord* document) override {
     shell::DocRecord* window = DocumentWindowOf(document);
     return window ? app::DocumentPasswords(window->fileSlot) : nullptr;

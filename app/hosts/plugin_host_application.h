@@ -51,6 +51,8 @@ class HostApplication {
   // The switched-off plug-in ids as stored, nothing when the setting is missing.
   virtual std::optional<std::string> ReadDisabledPlugIns() = 0;
   virtual intptr_t Service(int offset, intptr_t a, intptr_t b, intptr_t c, intptr_t d) = 0;
+  // The user name of the application preferences (at most 31 characters).
+  virtual std::string PrefsUserName() { return {}; }
   // The password state the document is open with; null when it has none.
   virtual passwords::PasswordDocument* DocumentPasswords(core::DocRecord* /*document*/) { return nullptr; }
 

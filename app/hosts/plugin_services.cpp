@@ -6,7 +6,9 @@
 // arguments to the installed HostApplication with the service's offset.
 #include "plugin_services.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "editing/record_editing.h"
@@ -124,6 +126,13 @@ bool QV_SERVICE_CALL GetOwnDocumentInfo(DocRecord* document, DocumentInfoRecord*
   return host && FillDocumentInfo(document, host->callingPlugInKey(), record);
 }
 
+void QV_SERVICE_CALL GetPrefsUserName(uint8_t* buffer) {
+  if (!buffer) return;
+  const std::string name = Context().application ? Context().application->PrefsUserName() : std::string();
+  buffer[0] = uint8_t(std::min<size_t>(name.size(), 31));
+  std::memcpy(buffer + 1, name.data(), buffer[0]);
+}
+
 uint8_t QV_SERVICE_CALL GetAlertMode() { return Context().application ? Context().application->AlertMode() : 0; }
 void QV_SERVICE_CALL SetAlertMode(uint8_t mode) {
   if (Context().application) Context().application->SetAlertMode(mode & 3);
@@ -232,6 +241,7 @@ const TypedService kTypedServices[] = {
     {624, AsSlot(&NoOperation)},
     {636, AsSlot(&GetStorageSlot)},
     {664, AsSlot(&GetDocumentInfo)},
+    {112, AsSlot(&GetPrefsUserName)},
     {668, AsSlot(&GetAlertMode)},
     {672, AsSlot(&SetAlertMode)},
     {740, AsSlot(&GetOwnDocumentInfo)},

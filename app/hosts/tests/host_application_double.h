@@ -44,6 +44,7 @@ class HostApplicationDouble : public HostApplication {
   }
 
   passwords::PasswordDocument* DocumentPasswords(core::DocRecord*) override { return passwordDocument; }
+  std::string PrefsUserName() override { return userName; }
   bool EndActiveEdit(bool ask) override {
     windowCalls.push_back(ask ? "end edit asking" : "end edit");
     return !refuseEdit;
@@ -90,6 +91,7 @@ class HostApplicationDouble : public HostApplication {
   core::RecordSet* shown = nullptr;  // closed by the test
   core::DocRecord* opened = nullptr;  // what an open gives
   passwords::PasswordDocument* passwordDocument = nullptr;
+  std::string userName;
 };
 
 }  // namespace tabulo::hosts::testing
