@@ -151,6 +151,14 @@ ProgramPlugIns& PlugIns() {
 
 tabulo::core::PlugInNotices& ProgramPlugInNotices() { return PlugIns().notices; }
 
+hosts::PlugInHost& ProgramPlugInHost() { return PlugIns().host; }
+
+std::string PlugInString(size_t index, int number) {
+  ProgramPlugIns& plugIns = PlugIns();
+  if (index >= plugIns.host.records().size()) return {};
+  return plugIns.modules.ModuleString(plugIns.host.records()[index].moduleHandle, number);
+}
+
 void LoadPlugIns() {
   ProgramPlugIns& plugIns = PlugIns();
   hosts::BuildPlugInServices(&plugIns.application, &plugIns.host, plugIns.services);
