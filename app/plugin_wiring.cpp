@@ -20,6 +20,7 @@
 #include "shell_state.h"
 #include "storage_facade.h"
 #include "plugin_core_seams.h"
+#include "plugin_layout_services.h"
 #include "plugin_modules_win.h"
 #include "plugin_services.h"
 #include "record_commands.h"
@@ -83,7 +84,9 @@ class ProgramHostApplication : public hosts::HostApplication {
     Alerts().alertsSuppressed = (mode & 1) != 0;
     ScriptErrors().errorCapture = (mode & 2) != 0;
   }
-  bool FirstMenuLayout(core::DocRecord*, uint8_t*) override { return false; }
+  bool FirstMenuLayout(core::DocRecord* document, uint8_t key[6]) override {
+    return hosts::FirstShownLayout(document, key);
+  }
   std::optional<std::string> ReadDisabledPlugIns() override { return hosts::ReadDisabledPlugInsFromRegistry(); }
   intptr_t Service(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
 

@@ -13,7 +13,9 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "fields/field_area.h"
+#include "layout_list.h"
 #include "layout_records.h"
+#include "layout_requests.h"
 #include "node_cursor.h"
 #include "storage_facade.h"
 #include "loaded_layouts.h"
@@ -61,6 +63,33 @@ void PutObjectRecord(const LayoutObjectRecord& object, uint8_t* record) {
 }
 
 }  // namespace
+
+int32_t QV_SERVICE_CALL GetLayoutCount(core::DocRecord* document) {
+  return document ? layout::CountLayouts(document->mainSlot) : 0;
+}
+
+void QV_SERVICE_CALL GetLayoutNameByNumber(core::DocRecord* document, int16_t* number, uint8_t* key) {
+  if (!document || !number || !key) return;
+  key[0] = 0;
+  layout::GetLayoutKeyByNumber(document->mainSlot, number, key);
+}
+
+bool FirstShownLayout(core::DocRecord* document, uint8_t key[6]) {
+  if (!document) return false;
+  layout::LayoutNameList names;
+  layout::RebuildLayoutList(&names, document->mainSlot, {}, std::string(), nullptr);
+  size_t index = 0;
+  bool found = false;
+  // The list and the walk go through the same layout order.
+  layout::ForEachLayoutKey(document->mainSlot, [&](const uint8_t* layoutKey) {
+    if (index < names.items.size() && names.items[index++].shown && layoutKey[0] <= 5) {
+      std::memcpy(key, layoutKey, size_t(layoutKey[0]) + 1);
+      found = true;
+    }
+    return !found;
+  });
+  return found;
+}
 
 bool QV_SERVICE_CALL OpenLayoutFieldListSigned(core::DocRecord* document, const uint8_t* layoutKey, int32_t n,
                                                LayoutFieldCursor** cursor) {

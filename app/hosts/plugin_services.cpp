@@ -278,6 +278,8 @@ const TypedService kTypedServices[] = {
     {348, AsSlot(&SetValueFromBuffer)},
     {824, AsSlot(&GetValueShort)},
     {828, AsSlot(&SetValue)},
+    {124, AsSlot(&GetLayoutCount)},
+    {132, AsSlot(&GetLayoutNameByNumber)},
     {620, AsSlot(&OpenLayoutFieldListSigned)},
     {148, AsSlot(&OpenLayoutFieldList)},
     {152, AsSlot(&NextLayoutField)},

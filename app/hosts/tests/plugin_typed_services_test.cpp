@@ -26,6 +26,7 @@
 #include "indexes/index_walker.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
+#include "layout_keys.h"
 #include "node_cursor.h"
 #include "operations/record_lists.h"
 #include "password_check.h"
@@ -33,6 +34,7 @@
 #include "plugin_services.h"
 #include "plugin_sort_services.h"
 #include "plugin_field_services.h"
+#include "plugin_layout_services.h"
 #include "plugin_password_services.h"
 #include "plugin_window_services.h"
 #include "sorting/found_set_sort.h"
@@ -666,6 +668,50 @@ TEST_F(TypedServicesTest, FieldListsOfTheLayoutAndOfTheWholeFile) {
   FieldCursor* cursor = nullptr;
   EXPECT_FALSE(open(nullptr, nullptr, false, true, &cursor));
   EXPECT_EQ(cursor, nullptr);
+}
+
+TEST_F(TypedServicesTest, LayoutsCountedFoundByNumberAndTheFirstShownOne) {
+  auto count = Service<int32_t QV_SERVICE_CALL(core::DocRecord*)>(124);
+  auto keyOf = Service<void QV_SERVICE_CALL(core::DocRecord*, int16_t*, uint8_t*)>(132);
+  auto open = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, int32_t, FieldCursor**)>(620);
+  auto next = Service<bool QV_SERVICE_CALL(FieldCursor*, uint8_t*, uint8_t*, int16_t*)>(152);
+  auto close = Service<void QV_SERVICE_CALL(FieldCursor**)>(156);
+  auto name = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(164);
+  EXPECT_EQ(count(&doc_), 1);  // the description's one layout
+  EXPECT_EQ(count(nullptr), 0);
+  int16_t number = 1;
+  uint8_t key[16] = {};
+  keyOf(&doc_, &number, key);
+  EXPECT_EQ(number, 1);
+  ASSERT_GT(key[0], 0);
+  ASSERT_LE(key[0], 5);
+  // The key names the layout: its field list is the layout's.
+  FieldCursor* cursor = nullptr;
+  ASSERT_TRUE(open(&doc_, key, 1, &cursor));
+  std::vector<std::string> fields;
+  uint8_t fieldKey[6], record[250], text[256];
+  int16_t repetitions = 0;
+  while (next(cursor, fieldKey, record, &repetitions))
+    if (name(&doc_, fieldKey, text)) fields.push_back(Text(text));
+  close(&cursor);
+  EXPECT_EQ(fields, (std::vector<std::string>{"Name", "Amount", "Motto"}));
+  // Past the last layout: the position reached is a layout's.
+  number = 5;
+  uint8_t past[16] = {};
+  keyOf(&doc_, &number, past);
+  EXPECT_GE(number, 0);
+  EXPECT_LE(number, 1);
+
+  // The first layout the menu shows, none once it is hidden.
+  uint8_t first[6] = {};
+  ASSERT_TRUE(FirstShownLayout(&doc_, first));
+  EXPECT_EQ(Text(first), Text(key));
+  core::StoreKey entryKey;
+  ASSERT_TRUE(layout::LayoutListEntryKey(key, entryKey));
+  core::NodeCursor entry(doc_.mainSlot, entryKey);
+  ASSERT_TRUE(entry.open());
+  core::StorePutKey(entry.slot(), core::KeyOfByte(2));
+  EXPECT_FALSE(FirstShownLayout(&doc_, first));
 }
 
 struct NameCursor;
