@@ -49,4 +49,16 @@ bool QV_SERVICE_CALL SwitchPassword(core::DocRecord* document, const uint8_t* pa
   return passwords::SwitchPassword(access, Text(password));
 }
 
+uint8_t QV_SERVICE_CALL GetLayoutAccess(core::DocRecord* document, const uint8_t* layoutKey) {
+  if (!document || !layoutKey) return passwords::kNoAccess;
+  passwords::PasswordDocument* access = PasswordsOf(document);
+  return access ? passwords::GetLayoutAccess(access, layoutKey) : uint8_t(passwords::kFullAccess);
+}
+
+uint8_t QV_SERVICE_CALL CanAccessField(core::DocRecord* document, const uint8_t* fieldKey) {
+  if (!document || !fieldKey) return passwords::kNoAccess;
+  passwords::PasswordDocument* access = PasswordsOf(document);
+  return access ? passwords::CanAccessField(access, fieldKey) : uint8_t(passwords::kFullAccess);
+}
+
 }  // namespace tabulo::hosts

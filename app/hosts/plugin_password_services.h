@@ -29,6 +29,12 @@ bool QV_SERVICE_CALL IsCurrentPassword(core::DocRecord* document, const uint8_t*
 // and the field access computed again: true when that gives 0.
 bool QV_SERVICE_CALL SwitchPassword(core::DocRecord* document, const uint8_t* password, uint8_t* saveArea);
 
+// +616, +612: the access code (0 none, 1 full, 2 read only) of the current
+// password to a layout and to a field. A document the program keeps no
+// password state for was opened without a password check: full access.
+uint8_t QV_SERVICE_CALL GetLayoutAccess(core::DocRecord* document, const uint8_t* layoutKey);
+uint8_t QV_SERVICE_CALL CanAccessField(core::DocRecord* document, const uint8_t* fieldKey);
+
 constexpr int kPasswordSaveAreaSize = 68;
 static_assert(sizeof(passwords::CurrentPassword) <= kPasswordSaveAreaSize,
               "the access record must fit the plug-in's save area");

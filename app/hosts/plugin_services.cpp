@@ -335,6 +335,8 @@ const TypedService kTypedServices[] = {
     {108, AsSlot(&GetCurrentPassword)},
     {720, AsSlot(&IsCurrentPassword)},
     {724, AsSlot(&SwitchPassword)},
+    {612, AsSlot(&CanAccessField)},
+    {616, AsSlot(&GetLayoutAccess)},
     // Document windows, their finds and found sets.
     {84, AsSlot(&OpenDocumentByPath)},
     {88, AsSlot(&CloseDocumentWindow)},

@@ -29,6 +29,7 @@
 #include "layout_keys.h"
 #include "node_cursor.h"
 #include "operations/record_lists.h"
+#include "group_access.h"
 #include "password_check.h"
 #include "password_list.h"
 #include "plugin_services.h"
@@ -448,6 +449,25 @@ TEST_F(TypedServicesTest, PasswordsAreTestedAndSwitchedButNeverReadBack) {
   Pascal("clerk", text);
   EXPECT_TRUE(isCurrent(&doc_, text));
 
+  // Layout access: a group that may only read the layout limits clerk, not Admin.
+  auto layoutAccess = Service<uint8_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(616);
+  int16_t number = 1;
+  uint8_t layoutKey[16] = {};
+  Service<void QV_SERVICE_CALL(core::DocRecord*, int16_t*, uint8_t*)>(132)(&doc_, &number, layoutKey);
+  ASSERT_GT(layoutKey[0], 0);
+  EXPECT_EQ(layoutAccess(&doc_, layoutKey), passwords::kFullAccess);  // no groups yet
+  Pascal("admin", text);
+  ASSERT_TRUE(switchTo(&doc_, text, save));
+  uint8_t groupKey[16] = {};
+  ASSERT_TRUE(passwords::CreateGroup(&access, "Sales", groupKey));
+  passwords::SaveObjectGroupCode(doc_.mainSlot, passwords::LayoutPath(layoutKey).get(), groupKey,
+                                 passwords::kReadOnlyAccess);
+  EXPECT_EQ(layoutAccess(&doc_, layoutKey), passwords::kFullAccess);
+  Pascal("clerk", text);
+  ASSERT_TRUE(switchTo(&doc_, text, save));
+  EXPECT_EQ(layoutAccess(&doc_, layoutKey), passwords::kReadOnlyAccess);
+  EXPECT_EQ(layoutAccess(nullptr, layoutKey), passwords::kNoAccess);
+
   // Never read back; nothing for a document without a password state.
   std::memset(text, 'x', sizeof text);
   currentText(&doc_, text);
@@ -456,6 +476,7 @@ TEST_F(TypedServicesTest, PasswordsAreTestedAndSwitchedButNeverReadBack) {
   Pascal("clerk", text);
   EXPECT_FALSE(isCurrent(&doc_, text));
   EXPECT_FALSE(switchTo(&doc_, text, save));
+  EXPECT_EQ(layoutAccess(&doc_, layoutKey), passwords::kFullAccess);  // opened without a check
 }
 
 TEST_F(TypedServicesTest, FieldDefinitionReadersAndNamesResolvedAsTheFileStoresThem) {
