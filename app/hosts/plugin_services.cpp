@@ -280,6 +280,8 @@ const TypedService kTypedServices[] = {
     {828, AsSlot(&SetValue)},
     {124, AsSlot(&GetLayoutCount)},
     {132, AsSlot(&GetLayoutNameByNumber)},
+    {136, AsSlot(&IsLayoutShownInMenu)},
+    {140, AsSlot(&GetLayoutNameInList)},
     {620, AsSlot(&OpenLayoutFieldListSigned)},
     {148, AsSlot(&OpenLayoutFieldList)},
     {152, AsSlot(&NextLayoutField)},

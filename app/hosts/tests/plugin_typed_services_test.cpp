@@ -723,6 +723,22 @@ TEST_F(TypedServicesTest, LayoutsCountedFoundByNumberAndTheFirstShownOne) {
   EXPECT_GE(number, 0);
   EXPECT_LE(number, 1);
 
+  // Its name by key or by number, whether the menu shows it.
+  auto nameInList = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, int32_t, uint8_t*)>(140);
+  auto shown = Service<bool QV_SERVICE_CALL(core::DocRecord*, int32_t)>(136);
+  nameInList(&doc_, key, 0, text);
+  EXPECT_EQ(Text(text), "Entry");
+  nameInList(&doc_, nullptr, 1, text);
+  EXPECT_EQ(Text(text), "Entry");
+  nameInList(&doc_, nullptr, 2, text);
+  EXPECT_EQ(Text(text), "");
+  const uint8_t gone[] = {2, 1, 0x7C};
+  nameInList(&doc_, gone, 0, text);
+  EXPECT_EQ(Text(text), "");
+  EXPECT_TRUE(shown(&doc_, 1));
+  EXPECT_FALSE(shown(&doc_, 0));
+  EXPECT_FALSE(shown(&doc_, 2));
+
   // The first layout the menu shows, none once it is hidden.
   uint8_t first[6] = {};
   ASSERT_TRUE(FirstShownLayout(&doc_, first));
@@ -733,6 +749,7 @@ TEST_F(TypedServicesTest, LayoutsCountedFoundByNumberAndTheFirstShownOne) {
   ASSERT_TRUE(entry.open());
   core::StorePutKey(entry.slot(), core::KeyOfByte(2));
   EXPECT_FALSE(FirstShownLayout(&doc_, first));
+  EXPECT_FALSE(shown(&doc_, 1));
 }
 
 struct NameCursor;
