@@ -277,6 +277,8 @@ const TypedService kTypedServices[] = {
     {344, AsSlot(&GetValueTranslated)},
     {348, AsSlot(&SetValueFromBuffer)},
     {824, AsSlot(&GetValueShort)},
+    {352, AsSlot(&core::RecordHasMark)},
+    {356, AsSlot(&core::SetRecordMark)},
     {828, AsSlot(&SetValue)},
     {124, AsSlot(&GetLayoutCount)},
     {132, AsSlot(&GetLayoutNameByNumber)},

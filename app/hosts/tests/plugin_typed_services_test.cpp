@@ -611,6 +611,27 @@ TEST_F(TypedServicesTest, FieldDefinitionReadersAndNamesResolvedAsTheFileStoresT
   EXPECT_EQ(lookupRelation(&doc_, unknown, &related, here, there, &options), 103);
 }
 
+TEST_F(TypedServicesTest, ARecordsMarkIsSetToggledAndCleared) {
+  auto hasMark = Service<bool QV_SERVICE_CALL(core::RecordSet*)>(352);
+  auto setMark = Service<void QV_SERVICE_CALL(core::RecordSet*, bool, bool)>(356);
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 2, core::kAllRecordsListKey, false, &set));
+  EXPECT_FALSE(hasMark(set));
+  setMark(set, false, true);
+  EXPECT_TRUE(hasMark(set));
+  ASSERT_TRUE(core::RecordSetGoToIndex(set, 3));
+  EXPECT_FALSE(hasMark(set));  // the mark is the record's own
+  setMark(set, true, false);
+  EXPECT_TRUE(hasMark(set));
+  setMark(set, true, false);
+  EXPECT_FALSE(hasMark(set));
+  ASSERT_TRUE(core::RecordSetGoToIndex(set, 2));
+  EXPECT_TRUE(hasMark(set));
+  setMark(set, false, false);
+  EXPECT_FALSE(hasMark(set));
+  core::CloseRecordSet(&set);
+}
+
 TEST_F(TypedServicesTest, TemporaryListKeysAreFreshAndDeletedWithTheirLists) {
   auto newKey = Service<bool QV_SERVICE_CALL(core::DocRecord*, uint8_t*)>(808);
   auto deleteKey = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(812);
