@@ -60,6 +60,8 @@ class HostApplicationDouble : public HostApplication {
       windowCalls.push_back("reorder refused");
       return false;
     }
+    // The window's set of the last reorder goes; the document must not keep it as its shown set.
+    if (window->mainRecordSet == shown) window->mainRecordSet = nullptr;
     core::CloseRecordSet(&shown);
     if (!core::OpenRecordSetAtIndex(window, 1, core::kFoundSetListKey, false, &shown)) return false;
     reorder(shown);
