@@ -609,6 +609,7 @@ TEST_F(TypedServicesTest, FieldDefinitionReadersAndNamesResolvedAsTheFileStoresT
   EXPECT_EQ(Text(there), Text(name.fieldKey));
   const uint8_t unknown[] = {2, 1, 0x7D};
   EXPECT_EQ(lookupRelation(&doc_, unknown, &related, here, there, &options), 103);
+  core::UnloadRelationTable(&doc_);  // the fixture's document closes without the program's closing steps
 }
 
 TEST_F(TypedServicesTest, ARecordsMarkIsSetToggledAndCleared) {
