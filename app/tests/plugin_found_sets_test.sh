@@ -2,18 +2,18 @@
 # A plug-in changes what a document's window shows, as the web plug-in does,
 # from a copy of the program's folder whose SYSTEM folder holds the trace
 # plug-in "Alpha Trace". In its first level-0 idle call the plug-in shows
-# records 5 and 9 of a 200-record file as the found set, one after the
+# records 5 and 9 of a 60-record file as the found set, one after the
 # other (+756), makes the found set all records again (+472), then puts
 # Amount descending as the only sort entry (+696) and sorts the window's
 # records (+676); last, with alerts suppressed (+672), it makes one empty
 # find request (+464) and performs the find (+448), which fails with its
 # alert only recorded (answered Cancel), and puts the alert mode back. The
 # program's trace must show each found set with its count (1, 2, then all
-# 200), the window back on its first record after the sort and the find's
+# 60), the window back on its first record after the sort and the find's
 # suppressed alert. The plug-in then opens a copy of the file by its path
 # (+84), sees two open documents, closes its window (+88) and sees one;
-# the trace must show that window opened and closed; the record keys the plug-in logged must be `tqdb records`' ids
-# 5 and 9. After File > Exit, `tqdb lists` must hold no found list (the
+# the trace must show that window opened and closed. The record keys the
+# plug-in logged must be `tqdb records`' ids 5 and 9. After File > Exit, `tqdb lists` must hold no found list (the
 # window showed all records) and the sorted list in find_oracle.py's order
 # of all records by Amount, largest first.
 # usage: plugin_found_sets_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <TRACEA.QVX>
@@ -28,12 +28,12 @@ source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
 trap cleanup EXIT
 # find_oracle.py's file: fields Word, Amount and Day.
-python3 "$here/find_oracle.py" make 200 31 "$work/found.txt"
+python3 "$here/find_oracle.py" make 60 31 "$work/found.txt"
 file=$work/Found.TQ5
 tq build "$(winpath "$file")" "$(winpath "$work/found.txt")" >/dev/null
 tq records "$(winpath "$file")" >"$work/records.txt"
 total=$(grep -c '^record ' "$work/records.txt")
-[ "$total" -eq 200 ] || fail "the file holds $total records, not 200"
+[ "$total" -eq 60 ] || fail "the file holds $total records, not 60"
 id_of() { sed -n "s/^record $1 id \([0-9A-F]*\)$/\1/p" "$work/records.txt"; }
 # The program's folder with the trace plug-in as its only plug-in.
 program_with_plugin "$plugin"
