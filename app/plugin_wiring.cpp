@@ -1,7 +1,8 @@
 // The plug-in host in the program; see plugin_wiring.h. The parts of the
 // program the host services ask about (documents, windows, layouts, scripts,
 // passwords) answer through ProgramHostApplication: the open documents are
-// the document windows' files; the other parts say "none" until they give
+// the document windows' files, and a document's window does the finds, found
+// sets and reorders asked of it; the other parts say "none" until they give
 // their answers.
 #include "plugin_wiring.h"
 
@@ -10,33 +11,35 @@
 #include <cctype>
 #include <string>
 
+#include "alert_wiring.h"
+#include "browse_window.h"
 #include "doc_record.h"
+#include "find_commands.h"
 #include "password_check_wiring.h"
 #include "plugin_call_block.h"
 #include "shell_state.h"
 #include "storage_facade.h"
 #include "plugin_core_seams.h"
+#include "plugin_layout_services.h"
 #include "plugin_modules_win.h"
 #include "plugin_services.h"
+#include "record_commands.h"
 #include "subsystem_seams.h"
 
 namespace tabulo::app {
 namespace {
-
-// The document window whose core record is `document`; null when none is.
-shell::DocRecord* DocumentWindowOf(const core::DocRecord* document) {
-  shell::WindowTable* table = Shell()->windowTable.get();
-  for (int slot = 0; table && document && slot < shell::kWindowSlotCount; ++slot)
-    if (table->WindowKindOf(slot) == shell::kDocumentWindowKind && &table->Slot(slot).core == document)
-      return &table->Slot(slot);
-  return nullptr;
-}
 
 bool SameFileName(const uint8_t* name, const QVFS& spec) {
   if (name[0] != spec.nameLength) return false;
   for (int i = 0; i < spec.nameLength; ++i)
     if (std::tolower(name[i + 1]) != std::tolower(spec.name[i])) return false;
   return true;
+}
+
+// A window command of browse mode on the window of `window`.
+int16_t InWindow(core::DocRecord* window, int16_t (*command)(shell::DocRecord*)) {
+  shell::DocRecord* doc = DocumentWindowOf(window);
+  return doc ? command(doc) : hosts::HostApplication::kNoWindow;
 }
 
 class ProgramHostApplication : public hosts::HostApplication {
@@ -63,7 +66,7 @@ class ProgramHostApplication : public hosts::HostApplication {
   bool DocumentFacts(core::DocRecord* document, const uint8_t*, hosts::HostDocumentFacts* facts) override {
     shell::DocRecord* window = DocumentWindowOf(document);
     if (!window) return false;
-    const passwords::PasswordDocument* access = DocumentPasswords(window->fileSlot);
+    const passwords::PasswordDocument* access = app::DocumentPasswords(window->fileSlot);
     facts->privileges = access ? access->current.privileges : 0;
     facts->windowVisible = window->window && ::IsWindowVisible(static_cast<HWND>(window->window));
     // Files are opened here as their own hosts, and the sharing dialog that
@@ -72,14 +75,66 @@ class ProgramHostApplication : public hosts::HostApplication {
       facts->fullPath = std::string(spec->folder) + std::string(reinterpret_cast<const char*>(spec->name), spec->nameLength);
     return true;
   }
-  uint8_t AlertMode() override { return alertMode_; }
-  void SetAlertMode(uint8_t mode) override { alertMode_ = mode; }
-  bool FirstMenuLayout(core::DocRecord*, uint8_t*) override { return false; }
+  // The program's own alert state: suppressed alerts only record their
+  // template; captured errors are kept instead of shown.
+  uint8_t AlertMode() override {
+    return uint8_t((Alerts().alertsSuppressed ? 1 : 0) | (ScriptErrors().errorCapture ? 2 : 0));
+  }
+  void SetAlertMode(uint8_t mode) override {
+    Alerts().alertsSuppressed = (mode & 1) != 0;
+    ScriptErrors().errorCapture = (mode & 2) != 0;
+  }
+  bool FirstMenuLayout(core::DocRecord* document, uint8_t key[6]) override {
+    return hosts::FirstShownLayout(document, key);
+  }
   std::optional<std::string> ReadDisabledPlugIns() override { return hosts::ReadDisabledPlugInsFromRegistry(); }
   intptr_t Service(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
 
- private:
-  uint8_t alertMode_ = 0;
+  std::string PrefsUserName() override { return Shell()->userName; }
+  passwords::PasswordDocument* DocumentPasswords(core::DocRecord* document) override {
+    shell::DocRecord* window = DocumentWindowOf(document);
+    return window ? app::DocumentPasswords(window->fileSlot) : nullptr;
+  }
+
+  bool EndActiveEdit(bool ask) override { return ExitActiveField(true, ask); }
+  // A find asked for from browse mode runs the stored requests: the window
+  // goes to find mode first, which keeps them.
+  int16_t PerformFind(core::DocRecord* window) override {
+    shell::DocRecord* doc = DocumentWindowOf(window);
+    if (!doc) return kNoWindow;
+    if (doc->mode != shell::kFindMode && !SetDocWindowMode(doc, shell::kFindMode)) return kNoWindow;
+    return browse::PerformFind(doc);
+  }
+  int16_t ShowAllRecords(core::DocRecord* window) override { return InWindow(window, browse::ShowAllRecords); }
+  int16_t ResetFindRequests(core::DocRecord* window) override { return InWindow(window, browse::ResetFindRequests); }
+  int16_t ShowFoundRecords(core::DocRecord* window) override { return InWindow(window, browse::ShowFoundList); }
+  int16_t ResetFoundSetToAll(core::DocRecord* window) override {
+    return InWindow(window, browse::ResetFoundSetToAll);
+  }
+  bool ReorderWindowRecords(core::DocRecord* window,
+                            const std::function<void(core::RecordSet*)>& reorder) override {
+    shell::DocRecord* doc = DocumentWindowOf(window);
+    return doc && browse::BrowseReorderRecords(doc, [&](core::RecordSet* shown) {
+             reorder(shown);
+             return true;
+           });
+  }
+  void ShowErrorAlert(int16_t code) override { app::ShowErrorAlert(code); }
+  // The open runs as a step performed without dialogs would.
+  int16_t OpenDocumentByPath(const std::string& path, core::DocRecord** document) override {
+    const uint32_t options = ScriptErrors().stepOptions;
+    ScriptErrors().stepOptions = options | shell::kStepNoConfirm;
+    int16_t result = kNoWindow;
+    shell::DocRecord* opened = OpenDocumentFile(path, &result);
+    ScriptErrors().stepOptions = options;
+    *document = opened ? &opened->core : nullptr;
+    return opened ? 0 : (result ? result : kNoWindow);
+  }
+  void CloseDocumentWindow(core::DocRecord* window) override {
+    shell::DocRecord* doc = DocumentWindowOf(window);
+    if (!doc || (doc == FrontDocument() && !ExitActiveField(true, true))) return;
+    CloseDocWindowChecked(doc);
+  }
 };
 
 struct ProgramPlugIns {
@@ -98,6 +153,14 @@ ProgramPlugIns& PlugIns() {
 }  // namespace
 
 tabulo::core::PlugInNotices& ProgramPlugInNotices() { return PlugIns().notices; }
+
+hosts::PlugInHost& ProgramPlugInHost() { return PlugIns().host; }
+
+std::string PlugInString(size_t index, int number) {
+  ProgramPlugIns& plugIns = PlugIns();
+  if (index >= plugIns.host.records().size()) return {};
+  return plugIns.modules.ModuleString(plugIns.host.records()[index].moduleHandle, number);
+}
 
 void LoadPlugIns() {
   ProgramPlugIns& plugIns = PlugIns();

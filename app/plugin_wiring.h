@@ -8,8 +8,15 @@
 #include <vector>
 
 #include "editing/plugin_notices.h"
+#include "plugin_host.h"
 
 namespace tabulo::app {
+
+// The program's plug-in host (its records are the registered plug-ins, in
+// the order the preferences' Plug-ins page lists them).
+hosts::PlugInHost& ProgramPlugInHost();
+// String `number` of plug-in `index`'s own string table; empty when missing.
+std::string PlugInString(size_t index, int number);
 
 tabulo::core::PlugInNotices& ProgramPlugInNotices();
 // The enabled plug-ins that offer functions: each one's name and function names.

@@ -1,13 +1,14 @@
 // What the preferences sheet changes in the running program: the menus
 // follow the new record, the document is redrawn, alerts go through the
-// program's alert function. Plug-ins are not loaded in this program yet, so
-// the Plug-ins page lists none.
+// program's alert function, and the Plug-ins page lists, switches and
+// configures the plug-ins the program loaded.
 #include "preferences_wiring.h"
 
 #include "alert_wiring.h"
 #include "app_preferences_sheet.h"
 #include "doc_window_drawing.h"
 #include "menu_bar_wiring.h"
+#include "plugin_wiring.h"
 #include "registry_preference_store.h"
 #include "subsystem_seams.h"
 #include "xapp.h"
@@ -26,12 +27,24 @@ class ProgramPreferencesHost : public shell::PreferencesSheetHost {
     if (XColorPalette* palette = XColorPalette::GetGlobalColorPalette()) palette->SetPaletteToUse(int32_t(choice));
   }
   void SetFlushTicks(int32_t) override {}  // the engine keeps idle-time writing until the network layer sets it
-  int32_t PlugInCount() override { return 0; }
-  bool PlugInEnabled(int32_t) override { return false; }
+  int32_t PlugInCount() override { return int32_t(Records().size()); }
+  bool PlugInEnabled(int32_t index) override { return Record(index) && Record(index)->enabled; }
   int32_t CurrentCacheSizeKB() override { return shell::gAppPreferences.cacheSizeKB; }
-  bool EnablePlugIn(int32_t, bool) override { return false; }
-  std::string PlugInName(int32_t) override { return {}; }
-  std::string PlugInIdentifier(int32_t) override { return {}; }
+  bool EnablePlugIn(int32_t index, bool enable) override {
+    return Record(index) && ProgramPlugInHost().EnablePlugIn(size_t(index), enable);
+  }
+  std::string PlugInName(int32_t index) override { return Record(index) ? Record(index)->name : std::string(); }
+  std::string PlugInIdentifier(int32_t index) override { return Record(index) ? Record(index)->Id() : std::string(); }
+  std::string PlugInDescription(int32_t index) override {
+    return Record(index) ? PlugInString(size_t(index), kPlugInDescriptionString) : std::string();
+  }
+  bool PlugInConfigurable(int32_t index) override { return Record(index) && Record(index)->configurable; }
+  // Selector 5, with the document the sheet was opened for.
+  void ConfigurePlugIn(int32_t index, void* document) override {
+    if (!Record(index)) return;
+    shell::DocRecord* doc = static_cast<shell::DocRecord*>(document);
+    ProgramPlugInHost().ConfigurePlugIn(Record(index), true, doc ? intptr_t(&doc->core) : 0);
+  }
   void PreferencesReplaced(uint16_t) override { RebuildMenuBar(FrontDocument(), 0); }
   void RedrawDocument(void* document) override { InvalDocRect(static_cast<shell::DocRecord*>(document)); }
   bool ScriptRunning() override { return app::ScriptRunning(); }
@@ -39,6 +52,13 @@ class ProgramPreferencesHost : public shell::PreferencesSheetHost {
   void ShowPlugInRefused(const std::string& name) override {
     Alerts().SetAlertParamTexts(name);
     app::ShowErrorAlert(1760);
+  }
+
+ private:
+  static constexpr int kPlugInDescriptionString = 129;
+  static std::vector<hosts::PlugInRecord>& Records() { return ProgramPlugInHost().records(); }
+  static hosts::PlugInRecord* Record(int32_t index) {
+    return index >= 0 && size_t(index) < Records().size() ? &Records()[size_t(index)] : nullptr;
   }
 };
 

@@ -9,11 +9,16 @@
 // 32-bit layout and its first four arguments as the plug-in passed them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace tabulo::core {
 struct DocRecord;
+struct RecordSet;
+}
+namespace tabulo::passwords {
+struct PasswordDocument;
 }
 
 namespace tabulo::hosts {
@@ -46,6 +51,47 @@ class HostApplication {
   // The switched-off plug-in ids as stored, nothing when the setting is missing.
   virtual std::optional<std::string> ReadDisabledPlugIns() = 0;
   virtual intptr_t Service(int offset, intptr_t a, intptr_t b, intptr_t c, intptr_t d) = 0;
+  // The user name of the application preferences (at most 31 characters).
+  virtual std::string PrefsUserName() { return {}; }
+  // The password state the document is open with; null when it has none.
+  virtual passwords::PasswordDocument* DocumentPasswords(core::DocRecord* /*document*/) { return nullptr; }
+
+  // Windows. A window is named by its document's core record. A program
+  // without windows keeps these answers: nothing shown, nothing done.
+  // Ends the active field edit (asking first when `ask`); true when the
+  // action may go on.
+  virtual bool EndActiveEdit(bool /*ask*/) { return true; }
+  // The window's find: its requests run and their records shown; the code.
+  virtual int16_t PerformFind(core::DocRecord* /*window*/) { return kNoWindow; }
+  virtual int16_t ShowAllRecords(core::DocRecord* /*window*/) { return kNoWindow; }
+  // The window's find requests deleted and one empty request made.
+  virtual int16_t ResetFindRequests(core::DocRecord* /*window*/) { return kNoWindow; }
+  // The records listed under the found-set key made the window's found set.
+  virtual int16_t ShowFoundRecords(core::DocRecord* /*window*/) { return kNoWindow; }
+  // The found set made all records, unsorted.
+  virtual int16_t ResetFoundSetToAll(core::DocRecord* /*window*/) { return kNoWindow; }
+  // Reorders the records the window shows: the active field edit is ended
+  // (false, reorder not called, when that is refused), `reorder` runs on the
+  // window's record set, then a preview composes its pages anew and any other
+  // window goes to its first record.
+  virtual bool ReorderWindowRecords(core::DocRecord* /*window*/,
+                                    const std::function<void(core::RecordSet* shown)>& /*reorder*/) {
+    return false;
+  }
+  // The error alert for a code (nothing for 0).
+  virtual void ShowErrorAlert(int16_t /*code*/) {}
+  // Opens the file at a full path in a window of its own, performing without
+  // dialogs; the open's code (0 opened) and its document.
+  virtual int16_t OpenDocumentByPath(const std::string& /*path*/, core::DocRecord** document) {
+    *document = nullptr;
+    return kNoWindow;
+  }
+  // Closes the document's window; the frontmost one only when its active
+  // field edit ends.
+  virtual void CloseDocumentWindow(core::DocRecord* /*window*/) {}
+
+  // What the window services answer for a document without a window.
+  static constexpr int16_t kNoWindow = 1;
 };
 
 }  // namespace tabulo::hosts

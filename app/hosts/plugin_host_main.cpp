@@ -32,6 +32,7 @@
 #include "operations/record_operations.h"
 #include "plugin_core_seams.h"
 #include "plugin_modules_win.h"
+#include "plugin_layout_services.h"
 #include "plugin_services.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
@@ -68,7 +69,7 @@ class ConsoleHostApplication : public HostApplication {
   }
   uint8_t AlertMode() override { return alertMode_; }
   void SetAlertMode(uint8_t mode) override { alertMode_ = mode; }
-  bool FirstMenuLayout(DocRecord*, uint8_t*) override { return false; }
+  bool FirstMenuLayout(DocRecord* document, uint8_t key[6]) override { return FirstShownLayout(document, key); }
   std::optional<std::string> ReadDisabledPlugIns() override { return ReadDisabledPlugInsFromRegistry(); }
   intptr_t Service(int offset, intptr_t, intptr_t, intptr_t, intptr_t) override {
     Trace("host service " + std::to_string(offset) + " not in this program");

@@ -13,9 +13,12 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "fields/field_area.h"
+#include "layout_list.h"
 #include "layout_records.h"
+#include "layout_requests.h"
 #include "node_cursor.h"
 #include "storage_facade.h"
+#include "store_key.h"
 #include "loaded_layouts.h"
 #include "value_list_items.h"
 #include "value_list_menu.h"
@@ -61,6 +64,69 @@ void PutObjectRecord(const LayoutObjectRecord& object, uint8_t* record) {
 }
 
 }  // namespace
+
+int32_t QV_SERVICE_CALL GetLayoutCount(core::DocRecord* document) {
+  return document ? layout::CountLayouts(document->mainSlot) : 0;
+}
+
+void QV_SERVICE_CALL GetLayoutNameByNumber(core::DocRecord* document, int16_t* number, uint8_t* key) {
+  if (!document || !number || !key) return;
+  key[0] = 0;
+  layout::GetLayoutKeyByNumber(document->mainSlot, number, key);
+}
+
+namespace {
+
+// The file's layout list: names and whether each is listed in the menu.
+layout::LayoutNameList LayoutNames(core::DocRecord* document) {
+  layout::LayoutNameList names;
+  layout::RebuildLayoutList(&names, document->mainSlot, {}, std::string(), nullptr);
+  return names;
+}
+
+}  // namespace
+
+bool QV_SERVICE_CALL IsLayoutShownInMenu(core::DocRecord* document, int32_t number) {
+  if (!document || number < 1) return false;
+  const layout::LayoutNameList names = LayoutNames(document);
+  return size_t(number) <= names.items.size() && names.items[size_t(number - 1)].shown;
+}
+
+void QV_SERVICE_CALL GetLayoutNameInList(core::DocRecord* document, const uint8_t* key, int32_t number,
+                                         uint8_t* name) {
+  if (!name) return;
+  name[0] = 0;
+  if (!document) return;
+  if (key && key[0] > 0) {
+    if (key[0] > 5) return;
+    uint8_t asked[16] = {};
+    std::memcpy(asked, key, size_t(key[0]) + 1);
+    number = layout::GetLayoutNumberByKey(document->mainSlot, asked);
+    // The request answers with the nearest layout when this one is gone.
+    if (!core::KeyCompare(asked, key)) return;
+  }
+  const layout::LayoutNameList names = LayoutNames(document);
+  if (number < 1 || size_t(number) > names.items.size()) return;
+  const std::string& text = names.items[size_t(number - 1)].name;
+  name[0] = uint8_t(std::min<size_t>(text.size(), 255));
+  std::memcpy(name + 1, text.data(), name[0]);
+}
+
+bool FirstShownLayout(core::DocRecord* document, uint8_t key[6]) {
+  if (!document) return false;
+  const layout::LayoutNameList names = LayoutNames(document);
+  size_t index = 0;
+  bool found = false;
+  // The list and the walk go through the same layout order.
+  layout::ForEachLayoutKey(document->mainSlot, [&](const uint8_t* layoutKey) {
+    if (index < names.items.size() && names.items[index++].shown && layoutKey[0] <= 5) {
+      std::memcpy(key, layoutKey, size_t(layoutKey[0]) + 1);
+      found = true;
+    }
+    return !found;
+  });
+  return found;
+}
 
 bool QV_SERVICE_CALL OpenLayoutFieldListSigned(core::DocRecord* document, const uint8_t* layoutKey, int32_t n,
                                                LayoutFieldCursor** cursor) {

@@ -25,6 +25,21 @@ constexpr int kLayoutFieldRecordSize = 250;
 constexpr int kLayoutFieldStyleOffset = 52;
 constexpr int kLayoutFieldValueListOffset = 212;
 
+// +124: the number of layouts in the file's layout order.
+int32_t QV_SERVICE_CALL GetLayoutCount(core::DocRecord* document);
+// +132: the key of layout number *number (from 1) in the layout order;
+// *number becomes the position reached (the last layout for a number past it).
+void QV_SERVICE_CALL GetLayoutNameByNumber(core::DocRecord* document, int16_t* number, uint8_t* key);
+// +136: whether layout number n (from 1) is listed in the layouts menu;
+// false for a number outside the layout order.
+bool QV_SERVICE_CALL IsLayoutShownInMenu(core::DocRecord* document, int32_t number);
+// +140: the name (length-prefixed) of the layout of `key`, or with no key of
+// layout number n; empty for a layout that does not exist.
+void QV_SERVICE_CALL GetLayoutNameInList(core::DocRecord* document, const uint8_t* key, int32_t number,
+                                         uint8_t* name);
+// The key of the first layout the layouts menu shows; false when none is shown.
+bool FirstShownLayout(core::DocRecord* document, uint8_t key[6]);
+
 // +620: the fields on the layout of `layoutKey` (none: the first layout) in
 // object order; kind |n| 1 or 2. False (no cursor) for another kind or a
 // layout that cannot be read.

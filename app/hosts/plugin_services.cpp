@@ -1,11 +1,14 @@
 // The host services of the call block. The adapters here call the core for
 // memory, record sets, editing, field values, the document information
 // record and the view setup (those of layouts, field names and value lists
-// are in plugin_layout_services.cpp); every other slot forwards its first four
+// are in plugin_layout_services.cpp, those of a window's finds and found set
+// in plugin_window_services.cpp); every other slot forwards its first four
 // arguments to the installed HostApplication with the service's offset.
 #include "plugin_services.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "editing/record_editing.h"
@@ -15,11 +18,15 @@
 #include "indexes/index_walker.h"
 #include "plugin_catalog_services.h"
 #include "plugin_conversion_services.h"
+#include "plugin_field_services.h"
 #include "plugin_layout_services.h"
+#include "plugin_password_services.h"
 #include "plugin_sort_services.h"
+#include "plugin_window_services.h"
 #include "value_text.h"
 #include "plugin_view_setup_storage.h"
 #include "records/record_modify_check.h"
+#include "relations/relationships.h"
 #include "records/record_set.h"
 #include "records/record_set_flags.h"
 #include "records/related_record_set.h"
@@ -117,6 +124,13 @@ bool QV_SERVICE_CALL GetDocumentInfo(DocRecord* document, const char* plugInId, 
 bool QV_SERVICE_CALL GetOwnDocumentInfo(DocRecord* document, DocumentInfoRecord* record) {
   PlugInHost* host = Context().host;
   return host && FillDocumentInfo(document, host->callingPlugInKey(), record);
+}
+
+void QV_SERVICE_CALL GetPrefsUserName(uint8_t* buffer) {
+  if (!buffer) return;
+  const std::string name = Context().application ? Context().application->PrefsUserName() : std::string();
+  buffer[0] = uint8_t(std::min<size_t>(name.size(), 31));
+  std::memcpy(buffer + 1, name.data(), buffer[0]);
 }
 
 uint8_t QV_SERVICE_CALL GetAlertMode() { return Context().application ? Context().application->AlertMode() : 0; }
@@ -227,6 +241,7 @@ const TypedService kTypedServices[] = {
     {624, AsSlot(&NoOperation)},
     {636, AsSlot(&GetStorageSlot)},
     {664, AsSlot(&GetDocumentInfo)},
+    {112, AsSlot(&GetPrefsUserName)},
     {668, AsSlot(&GetAlertMode)},
     {672, AsSlot(&SetAlertMode)},
     {740, AsSlot(&GetOwnDocumentInfo)},
@@ -262,7 +277,13 @@ const TypedService kTypedServices[] = {
     {344, AsSlot(&GetValueTranslated)},
     {348, AsSlot(&SetValueFromBuffer)},
     {824, AsSlot(&GetValueShort)},
+    {352, AsSlot(&core::RecordHasMark)},
+    {356, AsSlot(&core::SetRecordMark)},
     {828, AsSlot(&SetValue)},
+    {124, AsSlot(&GetLayoutCount)},
+    {132, AsSlot(&GetLayoutNameByNumber)},
+    {136, AsSlot(&IsLayoutShownInMenu)},
+    {140, AsSlot(&GetLayoutNameInList)},
     {620, AsSlot(&OpenLayoutFieldListSigned)},
     {148, AsSlot(&OpenLayoutFieldList)},
     {152, AsSlot(&NextLayoutField)},
@@ -297,6 +318,39 @@ const TypedService kTypedServices[] = {
     {688, AsSlot(&ClearSortOrder)},
     {692, AsSlot(&GetSortOrderEntry)},
     {696, AsSlot(&PutSortOrderEntry)},
+    {676, AsSlot(&SortWindowFoundSet)},
+    // Field definitions.
+    {168, AsSlot(&GetFieldTypeAndKindService)},
+    {172, AsSlot(&GetFieldRepetitionsService)},
+    {176, AsSlot(&GetFieldAutoEnterData)},
+    {180, AsSlot(&GetFieldSerialNextService)},
+    {184, AsSlot(&GetFieldLookupOptionsService)},
+    {188, AsSlot(&GetFieldLookupDefault)},
+    {200, AsSlot(&GetFieldStoredWords)},
+    {204, AsSlot(&GetFieldEntryOptionsService)},
+    {208, AsSlot(&GetFieldDefService)},
+    {212, AsSlot(&ResolveFieldNameService)},
+    // Relationships (by key, as the core takes them) and temporary list keys.
+    {700, AsSlot(&core::ResolveRelation)},
+    {704, AsSlot(&core::LookupRelation)},
+    {808, AsSlot(&core::NewSerialKey)},
+    {812, AsSlot(&core::DeleteSerialKey)},
+    // Passwords.
+    {108, AsSlot(&GetCurrentPassword)},
+    {720, AsSlot(&IsCurrentPassword)},
+    {724, AsSlot(&SwitchPassword)},
+    {612, AsSlot(&CanAccessField)},
+    {616, AsSlot(&GetLayoutAccess)},
+    // Document windows, their finds and found sets.
+    {84, AsSlot(&OpenDocumentByPath)},
+    {88, AsSlot(&CloseDocumentWindow)},
+    {116, AsSlot(&EndActiveEdit)},
+    {448, AsSlot(&PerformFindService)},
+    {452, AsSlot(&ShowAllRecordsService)},
+    {464, AsSlot(&ResetFindRequestsService)},
+    {468, AsSlot(&ShowFoundRecordsService)},
+    {472, AsSlot(&ResetFoundSetToAllService)},
+    {756, AsSlot(&ShowRecordAsFoundSet)},
     // Catalog objects and typed-item lists.
     {476, AsSlot(&core::ItemListClear)},
     {480, AsSlot(&core::ItemListAdd)},
@@ -332,6 +386,8 @@ bool FileNameEndsWithUnderscore(const uint8_t* name) {
   // "NAME_.EXT": the underscore first of the last five characters, a dot second.
   return length >= 5 && name[length - 4] == '_' && name[length - 3] == '.';
 }
+
+HostApplication* InstalledHostApplication() { return Context().application; }
 
 void BuildPlugInServices(HostApplication* application, PlugInHost* host, void* slots[kPlugInServiceCount]) {
   Context().application = application;

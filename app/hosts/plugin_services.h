@@ -28,6 +28,8 @@ const PlugInServiceEntry* PlugInServiceEntries(int* count);
 // Installs what the services answer from (both may be null to remove them)
 // and fills "slots" (201 entries).
 void BuildPlugInServices(HostApplication* application, PlugInHost* host, void* slots[kPlugInServiceCount]);
+// What the services answer from: the application last installed, or null.
+HostApplication* InstalledHostApplication();
 
 // The document information record filled by GetDocumentInfo (+664, +740).
 using DocumentInfoRecord = ::PlugInDocumentInfo;

@@ -24,10 +24,7 @@ source "$here/traced_program_helpers.sh"
 trap cleanup EXIT
 cp "$sample" "$work/Sample.TQ5"
 # The program's folder with the trace plug-in as its only plug-in.
-mkdir -p "$work/program/SYSTEM"
-cp "$program" "$(dirname "$program")"/*.dll "$work/program/"
-cp "$plugin" "$work/program/SYSTEM/"
-program=$work/program/$(basename "$program")
+program_with_plugin "$plugin"
 export TABULO_PLUGIN_TRACE=$work/plugins.txt TABULO_PLUGIN_WAKE_UPS=12 TABULO_PLUGIN_DOCUMENTS=1
 forget_program_settings
 start "$work/Sample.TQ5"

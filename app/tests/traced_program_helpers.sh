@@ -14,6 +14,14 @@ start() {
   pids+=("$pid")
   frame=$(program_window frame) || fail "no frame appeared"
 }
+# A copy of the program's folder whose SYSTEM folder holds the plug-in $1
+# as its only plug-in; `program` then names the copy's program.
+program_with_plugin() {
+  mkdir -p "$work/program/SYSTEM"
+  cp "$program" "$(dirname "$program")"/*.dll "$work/program/"
+  cp "$1" "$work/program/SYSTEM/"
+  program=$work/program/$(basename "$program")
+}
 # File > Exit, waiting for the program's end.
 exit_program() {
   keys_to "$frame" alt+f

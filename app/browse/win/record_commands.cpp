@@ -10,7 +10,9 @@
 #include "event_log.h"
 #include "fields/field_area.h"
 #include "find_commands.h"
+#include "operations/record_lists.h"
 #include "operations/record_operations.h"
+#include "sorting/found_set_sort.h"
 #include "portal_values.h"
 #include "records/record_set.h"
 #include "records/related_record_set.h"
@@ -331,6 +333,53 @@ int16_t ShowOmittedRecords(shell::DocRecord* doc) {
     core::OmitRecords(set, records->Count());
   }
   LogEvent("records omitted shown");
+  BrowseRecordsChanged(doc);
+  return 0;
+}
+
+namespace {
+
+// The window's records made the list at listKey, unsorted: from its first
+// record, or (fromFirst false) staying on the record shown when it is there.
+// In find mode it is what browse mode will show.
+void ShowListUnsorted(RecordState* records, core::DocRecord* document, const uint8_t* listKey, bool fromFirst) {
+  core::UnsortFoundSet(document);
+  if (records->InFindRequests()) {
+    records->SetBrowseList(listKey, 1);
+    return;
+  }
+  core::RecordSet* set = records->set();
+  core::RecordSetSetListKey(set, listKey);
+  if (fromFirst) {
+    // The list may have been shown before and grown since.
+    set->count = 0;
+    set->position = 0;
+  }
+  if (fromFirst || core::RecordSetGetPosition(set) < 1) core::RecordSetGoToIndex(set, 1);
+}
+
+}  // namespace
+
+int16_t ShowFoundList(shell::DocRecord* doc) {
+  RecordState* records = LeaveField(doc, true);
+  if (records == nullptr) return kCancelled;
+  core::DocRecord* document = &doc->core;
+  const int16_t slot = core::GetListSlot(document, core::kFoundSetListKey);
+  document->foundCount = uint32_t(core::ReadRecordList(slot, core::kFoundSetListKey).size());
+  ShowListUnsorted(records, document, core::kFoundSetListKey, true);
+  LogEvent("records found list shown %u", unsigned(document->foundCount));
+  BrowseRecordsChanged(doc);
+  return 0;
+}
+
+int16_t ResetFoundSetToAll(shell::DocRecord* doc) {
+  RecordState* records = LeaveField(doc, true);
+  if (records == nullptr) return kCancelled;
+  core::DocRecord* document = &doc->core;
+  ShowListUnsorted(records, document, core::kAllRecordsListKey, false);
+  core::StoreDelete(core::GetListSlot(document, core::kFoundSetListKey), core::kFoundSetListKey);
+  document->foundCount = document->totalCount;
+  LogEvent("records found set all");
   BrowseRecordsChanged(doc);
   return 0;
 }

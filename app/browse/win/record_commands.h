@@ -33,5 +33,11 @@ int16_t RelookupCommand(shell::DocRecord* doc, bool confirm);
 int16_t OmitRecord(shell::DocRecord* doc);
 int16_t ShowAllRecords(shell::DocRecord* doc);
 int16_t ShowOmittedRecords(shell::DocRecord* doc);
+// The found list written by someone else (a plug-in): counted, made the
+// window's found set, unsorted, from its first record (no record for an
+// empty list). In find mode it is what browse mode will show.
+int16_t ShowFoundList(shell::DocRecord* doc);
+// All records shown again, unsorted; the found list deleted. The mode stays.
+int16_t ResetFoundSetToAll(shell::DocRecord* doc);
 
 }  // namespace tabulo::browse

@@ -4,7 +4,8 @@
 // init answer (string 140) and external function names (144 on):
 //   function 0 answers "echo:" and the parameter, function 1 answers
 //   64,001 bytes; idle calls at level 0 may list the host's documents and
-//   post the wake-up message.
+//   post the wake-up message, or change the found set and order of the first
+//   document's window.
 #include <windows.h>
 
 #include <cctype>
@@ -109,6 +110,129 @@ void PostWakeUp(const std::string& id) {
   ::PostThreadMessageA(::GetCurrentThreadId(), ::RegisterWindowMessageA(kPlugInWakeUpMessageName), 0, 0);
 }
 
+using OpenAtIndexProc = bool (QV_SERVICE_CALL*)(void*, int32_t, const uint8_t*, bool, void**);
+using CurrentKeyProc = void (QV_SERVICE_CALL*)(void*, uint8_t*);
+using CloseSetProc = void (QV_SERVICE_CALL*)(void**);
+using WindowProc = int16_t (QV_SERVICE_CALL*)(void*);
+using ShowRecordProc = int16_t (QV_SERVICE_CALL*)(void*, const uint8_t*);
+using OpenFieldListProc = bool (QV_SERVICE_CALL*)(void*, const uint8_t*, bool, bool, void**);
+using NextFieldProc = bool (QV_SERVICE_CALL*)(void*, uint8_t*, uint8_t*, int16_t*);
+using CloseFieldListProc = void (QV_SERVICE_CALL*)(void**);
+using FieldNameProc = bool (QV_SERVICE_CALL*)(void*, const uint8_t*, uint8_t*);
+using FieldRefMakeProc = bool (QV_SERVICE_CALL*)(void*, const uint8_t*, const uint8_t*, void*);
+using ClearSortProc = void (QV_SERVICE_CALL*)(void*);
+using PutSortEntryProc = bool (QV_SERVICE_CALL*)(void*, int32_t*, const void*, const void*);
+using SortWindowProc = bool (QV_SERVICE_CALL*)(void*, bool, bool);
+using AlertModeProc = uint8_t (QV_SERVICE_CALL*)();
+using OpenByPathProc = int16_t (QV_SERVICE_CALL*)(void**, const char*, intptr_t);
+using CloseWindowProc = void (QV_SERVICE_CALL*)(void*);
+using SetAlertModeProc = void (QV_SERVICE_CALL*)(uint8_t);
+
+// The key of record n of all records, empty when there is none.
+std::string RecordKey(PlugInCallBlock* block, void* document, int32_t n) {
+  static const uint8_t kAllRecords[] = {2, 1, 13};
+  void* set = nullptr;
+  if (!Service<OpenAtIndexProc>(block, 220)(document, n, kAllRecords, false, &set)) return std::string();
+  uint8_t key[64] = {};
+  Service<CurrentKeyProc>(block, 244)(set, key);
+  Service<CloseSetProc>(block, 228)(&set);
+  return std::string(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+}
+
+// The key of the field named `name` among all the document's fields.
+std::string FieldKeyNamed(PlugInCallBlock* block, void* document, const std::string& name) {
+  void* cursor = nullptr;
+  std::string found;
+  if (!Service<OpenFieldListProc>(block, 148)(document, nullptr, false, true, &cursor)) return found;
+  uint8_t key[256], record[250], shown[256];
+  int16_t repetitions = 0;
+  while (found.empty() && Service<NextFieldProc>(block, 152)(cursor, key, record, &repetitions))
+    if (Service<FieldNameProc>(block, 164)(document, key, shown) &&
+        std::string(reinterpret_cast<const char*>(shown) + 1, shown[0]) == name)
+      found.assign(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+  Service<CloseFieldListProc>(block, 156)(&cursor);
+  return found;
+}
+
+int CountDocuments(PlugInCallBlock* block) {
+  int count = 0;
+  for (void* document = Service<NextDocumentProc>(block, 744)(nullptr); document;
+       document = Service<NextDocumentProc>(block, 744)(document))
+    ++count;
+  return count;
+}
+
+// With TABULO_PLUGIN_OPEN set to a full path: that file opened in a window
+// (+84), the open documents counted, the window closed again (+88) and the
+// documents counted once more.
+void OpenAndClose(PlugInCallBlock* block, const std::string& id) {
+  const char* path = std::getenv("TABULO_PLUGIN_OPEN");
+  if (!path) return;
+  void* opened = nullptr;
+  const int16_t code = Service<OpenByPathProc>(block, 84)(&opened, path, 0);
+  const int whileOpen = CountDocuments(block);
+  if (opened) Service<CloseWindowProc>(block, 88)(opened);
+  Log(id + " opened code " + std::to_string(code) + (opened ? " document" : " none") + " documents " +
+      std::to_string(whileOpen) + " closed documents " + std::to_string(CountDocuments(block)));
+}
+
+// With TABULO_PLUGIN_FOUND_SETS set to "N M FIELD", the first idle call at
+// level 0 that finds an open document changes what its window shows, as the
+// web plug-in does: records N and M shown as the found set one after the
+// other (+756), the found set made all records again (+472), then the
+// records sorted by FIELD descending (+696, +676), and with alerts
+// suppressed (+672, +668) a find of one empty request (+464, +448). Each
+// step is logged with the record key or the service's answer. Then the
+// file of TABULO_PLUGIN_OPEN is opened and closed (OpenAndClose).
+void ChangeFoundSets(PlugInCallBlock* block, const std::string& id) {
+  static bool done = false;
+  const char* asked = std::getenv("TABULO_PLUGIN_FOUND_SETS");
+  if (done || !asked) return;
+  void* document = Service<NextDocumentProc>(block, 744)(nullptr);
+  if (!document) return;
+  done = true;
+  int first = 0, second = 0;
+  char field[128] = {};
+  if (std::sscanf(asked, "%d %d %127s", &first, &second, field) != 3) return;
+  for (int n : {first, second}) {
+    const std::string key = RecordKey(block, document, n);
+    if (key.empty()) {
+      Log(id + " no record " + std::to_string(n));
+      return;
+    }
+    const int16_t code = Service<ShowRecordProc>(block, 756)(document, reinterpret_cast<const uint8_t*>(key.data()));
+    Log(id + " found set record " + Hex(reinterpret_cast<const uint8_t*>(key.data()) + 2, uint8_t(key[1])) +
+        " code " + std::to_string(code));
+  }
+  Log(id + " found set all code " + std::to_string(Service<WindowProc>(block, 472)(document)));
+  const std::string fieldKey = FieldKeyNamed(block, document, field);
+  alignas(16) unsigned char reference[4096] = {};
+  if (fieldKey.empty() ||
+      !Service<FieldRefMakeProc>(block, 324)(document, nullptr, reinterpret_cast<const uint8_t*>(fieldKey.data()),
+                                             reference)) {
+    Log(id + " no field " + field);
+    return;
+  }
+  unsigned char entry[260] = {1};  // descending, no language, no value list
+  int32_t number = -1;
+  Service<ClearSortProc>(block, 688)(document);
+  const bool put = Service<PutSortEntryProc>(block, 696)(document, &number, reference, entry);
+  const bool sorted = Service<SortWindowProc>(block, 676)(document, false, true);
+  Log(id + " sort entry " + std::to_string(number) + (put ? " put" : " refused") + " sorted " +
+      (sorted ? "yes" : "no"));
+  // A find of one empty request with alerts suppressed: it fails without an
+  // alert on the screen.
+  Service<SetAlertModeProc>(block, 672)(1);
+  const uint8_t mode = Service<AlertModeProc>(block, 668)();
+  const int16_t reset = Service<WindowProc>(block, 464)(document);
+  const int16_t find = Service<WindowProc>(block, 448)(document);
+  Service<SetAlertModeProc>(block, 672)(0);
+  Log(id + " alert mode " + std::to_string(mode) + " requests reset code " + std::to_string(reset) +
+      " find code " + std::to_string(find) + " alert mode after " +
+      std::to_string(Service<AlertModeProc>(block, 668)()));
+  OpenAndClose(block, id);
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
@@ -127,6 +251,7 @@ extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
     case kPlugInIdle:
       Log(id + " idle " + std::to_string(block->idleLevel));
       if (block->idleLevel == 0) ListDocuments(block, id);
+      if (block->idleLevel == 0) ChangeFoundSets(block, id);
       if (block->idleLevel == 0) PostWakeUp(id);
       break;
     case kPlugInEvent: {

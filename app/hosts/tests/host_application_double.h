@@ -1,11 +1,16 @@
 // A HostApplication for the tests: a list of open documents with their
-// facts, an alert mode, a first menu layout, and a log of the services it
-// was asked for by offset.
+// facts, an alert mode, a first menu layout, a log of the services it was
+// asked for by offset, and windows that log what they were asked to do
+// (their reorder runs on a record set over the found set, kept open for the
+// test to read).
 #pragma once
 #include <map>
+#include <string>
 #include <vector>
 
+#include "password_document.h"
 #include "plugin_host_application.h"
+#include "records/record_set.h"
 
 namespace tabulo::hosts::testing {
 
@@ -38,6 +43,43 @@ class HostApplicationDouble : public HostApplication {
     return offset + a;
   }
 
+  passwords::PasswordDocument* DocumentPasswords(core::DocRecord*) override { return passwordDocument; }
+  std::string PrefsUserName() override { return userName; }
+  bool EndActiveEdit(bool ask) override {
+    windowCalls.push_back(ask ? "end edit asking" : "end edit");
+    return !refuseEdit;
+  }
+  int16_t PerformFind(core::DocRecord*) override { return WindowCall("find"); }
+  int16_t ShowAllRecords(core::DocRecord*) override { return WindowCall("show all"); }
+  int16_t ResetFindRequests(core::DocRecord*) override { return WindowCall("reset requests"); }
+  int16_t ShowFoundRecords(core::DocRecord*) override { return WindowCall("show found"); }
+  int16_t ResetFoundSetToAll(core::DocRecord*) override { return WindowCall("found set all"); }
+  bool ReorderWindowRecords(core::DocRecord* window,
+                            const std::function<void(core::RecordSet*)>& reorder) override {
+    if (refuseEdit) {
+      windowCalls.push_back("reorder refused");
+      return false;
+    }
+    // The window's set of the last reorder goes; the document must not keep it as its shown set.
+    if (window->mainRecordSet == shown) window->mainRecordSet = nullptr;
+    core::CloseRecordSet(&shown);
+    if (!core::OpenRecordSetAtIndex(window, 1, core::kFoundSetListKey, false, &shown)) return false;
+    reorder(shown);
+    windowCalls.push_back("reordered, first record");
+    return true;
+  }
+  void ShowErrorAlert(int16_t code) override { windowCalls.push_back("alert " + std::to_string(code)); }
+  int16_t OpenDocumentByPath(const std::string& path, core::DocRecord** document) override {
+    windowCalls.push_back("open " + path);
+    *document = opened;
+    return windowCode;
+  }
+  void CloseDocumentWindow(core::DocRecord*) override { windowCalls.push_back("close"); }
+  int16_t WindowCall(const std::string& what) {
+    windowCalls.push_back(what);
+    return windowCode;
+  }
+
   std::vector<core::DocRecord*> documents;
   std::map<core::DocRecord*, HostDocumentFacts> facts;
   std::string markedId;
@@ -45,6 +87,13 @@ class HostApplicationDouble : public HostApplication {
   std::vector<uint8_t> firstMenuLayout;
   std::optional<std::string> disabled;
   std::vector<int> services;
+  std::vector<std::string> windowCalls;
+  bool refuseEdit = false;
+  int16_t windowCode = 0;
+  core::RecordSet* shown = nullptr;  // closed by the test
+  core::DocRecord* opened = nullptr;  // what an open gives
+  passwords::PasswordDocument* passwordDocument = nullptr;
+  std::string userName;
 };
 
 }  // namespace tabulo::hosts::testing

@@ -180,6 +180,14 @@ TEST_F(PlugInServicesTest, ApplicationServicesGoToTheInstalledApplication) {
   auto runScript = Slot<intptr_t QV_SERVICE_CALL(intptr_t, intptr_t, intptr_t, intptr_t)>(732);
   EXPECT_EQ(runScript(10, 0, 0, 0), 742);
   EXPECT_EQ(application_.services, std::vector<int>{732});
+  // The preferences' user name, cut to 31 characters.
+  uint8_t name[64];
+  application_.userName = "Grace";
+  Slot<void QV_SERVICE_CALL(uint8_t*)>(112)(name);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name) + 1, name[0]), "Grace");
+  application_.userName = std::string(40, 'n');
+  Slot<void QV_SERVICE_CALL(uint8_t*)>(112)(name);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name) + 1, name[0]), std::string(31, 'n'));
   EXPECT_EQ((Slot<uint16_t QV_SERVICE_CALL(DocRecord*)>(636)(nullptr)), 0x8080);
   EXPECT_EQ((Slot<intptr_t QV_SERVICE_CALL(intptr_t, intptr_t)>(624)(5, 6)), 0);
 }

@@ -11,20 +11,33 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalog/item_list.h"
+#include "fields/field_area.h"
+#include "fields/field_options.h"
+#include "relations/relationships.h"
 #include "editing_fixture.h"
 #include "host_application_double.h"
 #include "indexes/index_walker.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
+#include "layout_keys.h"
 #include "node_cursor.h"
+#include "operations/record_lists.h"
+#include "group_access.h"
+#include "password_check.h"
+#include "password_list.h"
 #include "plugin_services.h"
 #include "plugin_sort_services.h"
+#include "plugin_field_services.h"
+#include "plugin_layout_services.h"
+#include "plugin_password_services.h"
+#include "plugin_window_services.h"
 #include "sorting/found_set_sort.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -268,6 +281,376 @@ TEST_F(TypedServicesTest, SortOrderEntriesAppendRemoveAndSortTheFoundSet) {
   EXPECT_EQ(count(&doc_), 0);
 }
 
+// The names of the window's shown set, position by position.
+std::vector<std::string> ShownNames(core::RecordSet* shown, uint32_t count,
+                                    const std::function<std::string(core::RecordSet*)>& read) {
+  std::vector<std::string> names;
+  for (int32_t index = 1; index <= int32_t(count); ++index)
+    if (core::RecordSetGoToIndex(shown, index)) names.push_back(read(shown));
+  return names;
+}
+
+TEST_F(TypedServicesTest, WindowSortRefusedUnusableSortedAndUnsorted) {
+  auto put = Service<bool QV_SERVICE_CALL(core::DocRecord*, int32_t*, const core::FieldRef*,
+                                          const SortOrderEntry*)>(696);
+  auto sortWindow = Service<bool QV_SERVICE_CALL(core::DocRecord*, bool, bool)>(676);
+  const core::FieldRef name = Field("Name"), amount = Field("Amount");
+  ASSERT_TRUE(core::StoreCopyTree(doc_.mainSlot, core::kAllRecordsListKey, doc_.localSlot, core::kFoundSetListKey,
+                                  false));
+  doc_.foundCount = doc_.totalCount;
+  const std::vector<Person> described = DescribedPeople();
+  std::vector<std::string> stored, sorted;
+  for (const Person& person : described) stored.push_back(person.name);
+  std::vector<Person> people = described;
+  std::stable_sort(people.begin(), people.end(), [](const Person& a, const Person& b) {
+    return a.amount != b.amount ? a.amount > b.amount : a.name < b.name;
+  });
+  for (const Person& person : people) sorted.push_back(person.name);
+  auto names = [&] {
+    return ShownNames(application_.shown, uint32_t(described.size()),
+                      [&](core::RecordSet* set) { return Read(set, name); });
+  };
+
+  // No entries: not usable; the window still goes to its first record.
+  EXPECT_FALSE(sortWindow(&doc_, false, true));
+  EXPECT_EQ(application_.windowCalls, std::vector<std::string>{"reordered, first record"});
+  EXPECT_EQ(names(), stored);
+
+  SortOrderEntry descending{};
+  descending.order = kSortEntryDescending;
+  SortOrderEntry ascending{};
+  int32_t number = -1;
+  ASSERT_TRUE(put(&doc_, &number, &amount, &descending));
+  number = -1;
+  ASSERT_TRUE(put(&doc_, &number, &name, &ascending));
+  // A field edit that cannot be left: nothing is reordered.
+  application_.windowCalls.clear();
+  application_.refuseEdit = true;
+  EXPECT_FALSE(sortWindow(&doc_, false, true));
+  EXPECT_EQ(application_.windowCalls, std::vector<std::string>{"reorder refused"});
+  application_.refuseEdit = false;
+
+  application_.windowCalls.clear();
+  EXPECT_TRUE(sortWindow(&doc_, false, true));
+  EXPECT_EQ(application_.windowCalls, std::vector<std::string>{"reordered, first record"});  // sort code 0: no alert
+  EXPECT_EQ(names(), sorted);
+  EXPECT_TRUE(sortWindow(&doc_, true, true));
+  EXPECT_EQ(names(), stored);
+  doc_.mainRecordSet = nullptr;
+  core::CloseRecordSet(&application_.shown);
+}
+
+TEST_F(TypedServicesTest, ARecordShownAsTheFoundSetAndTheWindowsOwnOperations) {
+  auto showRecord = Service<int16_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(756);
+  const int16_t slot = core::GetListSlot(&doc_, core::kFoundSetListKey);
+  core::StoreDelete(slot, core::kFoundSetListKey);
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 3, core::kAllRecordsListKey, false, &set));
+  uint8_t key[16] = {};
+  core::RecordSetGetCurrentKey(set, key);
+  core::CloseRecordSet(&set);
+  ASSERT_GT(key[0], 0);
+
+  application_.windowCode = 0;
+  EXPECT_EQ(showRecord(&doc_, key), 0);
+  const std::vector<core::RecordId> expected{core::RecordId(key, key + key[0] + 1)};
+  EXPECT_EQ(core::ReadRecordList(slot, core::kFoundSetListKey), expected);
+  // No key: the list is only made to exist, then shown.
+  EXPECT_EQ(showRecord(&doc_, nullptr), 0);
+  EXPECT_EQ(core::ReadRecordList(slot, core::kFoundSetListKey), expected);
+  core::StoreDelete(slot, core::kFoundSetListKey);
+  EXPECT_EQ(showRecord(&doc_, nullptr), 0);
+  EXPECT_TRUE(core::StoreKeyExists(slot, core::kFoundSetListKey));
+  EXPECT_TRUE(core::ReadRecordList(slot, core::kFoundSetListKey).empty());
+  EXPECT_EQ(application_.windowCalls, (std::vector<std::string>{"show found", "show found", "show found"}));
+
+  // The window's own operations give back the window's code; no window, no call.
+  struct Case {
+    int offset;
+    const char* call;
+  };
+  const Case cases[] = {{448, "find"}, {452, "show all"}, {464, "reset requests"}, {468, "show found"},
+                        {472, "found set all"}};
+  application_.windowCode = 17;
+  for (const Case& c : cases) {
+    application_.windowCalls.clear();
+    auto operation = Service<int16_t QV_SERVICE_CALL(core::DocRecord*)>(c.offset);
+    EXPECT_EQ(operation(&doc_), 17) << c.offset;
+    EXPECT_EQ(operation(nullptr), HostApplication::kNoWindow) << c.offset;
+    EXPECT_EQ(application_.windowCalls, std::vector<std::string>{c.call}) << c.offset;
+  }
+  // Opening by path and closing: the document comes back; none without a path.
+  application_.windowCalls.clear();
+  auto open = Service<int16_t QV_SERVICE_CALL(core::DocRecord**, const char*, intptr_t)>(84);
+  auto close = Service<void QV_SERVICE_CALL(core::DocRecord*)>(88);
+  core::DocRecord* opened = &doc_;
+  application_.opened = &doc_;
+  application_.windowCode = 0;
+  EXPECT_EQ(open(&opened, "", 0), HostApplication::kNoWindow);
+  EXPECT_EQ(opened, nullptr);
+  EXPECT_EQ(open(&opened, "C:\\data\\Other.TQ5", 0), 0);
+  EXPECT_EQ(opened, &doc_);
+  close(nullptr);
+  close(&doc_);
+  EXPECT_EQ(application_.windowCalls, (std::vector<std::string>{"open C:\\data\\Other.TQ5", "close"}));
+  application_.windowCalls.clear();
+  EXPECT_EQ(showRecord(nullptr, key), HostApplication::kNoWindow);
+  auto endEdit = Service<bool QV_SERVICE_CALL(bool)>(116);
+  EXPECT_TRUE(endEdit(true));
+  application_.refuseEdit = true;
+  EXPECT_FALSE(endEdit(false));
+  EXPECT_EQ(application_.windowCalls, (std::vector<std::string>{"end edit asking", "end edit"}));
+  EXPECT_TRUE(application_.services.empty());  // none of them forwarded untyped
+}
+
+TEST_F(TypedServicesTest, PasswordsAreTestedAndSwitchedButNeverReadBack) {
+  auto isCurrent = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(720);
+  auto switchTo = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(724);
+  auto currentText = Service<void QV_SERVICE_CALL(core::DocRecord*, uint8_t*)>(108);
+  passwords::PasswordDocument access;
+  access.fileSlot = doc_.mainSlot;
+  application_.passwordDocument = &access;
+  uint8_t text[256];
+  // A file without passwords is open under the empty text.
+  ASSERT_TRUE(passwords::CheckPasswordWithPrompt(&access, nullptr));
+  Pascal("", text);
+  EXPECT_TRUE(isCurrent(&doc_, text));
+  Pascal("Admin", text);
+  EXPECT_FALSE(isCurrent(&doc_, text));
+
+  uint8_t key[16];
+  ASSERT_TRUE(passwords::CreatePassword(&access, "Admin", passwords::kFullAccessWord, key));
+  ASSERT_TRUE(passwords::CreatePassword(&access, "clerk", 0x0005, key));
+  uint8_t save[kPasswordSaveAreaSize];
+  Pascal("CLERK", text);
+  ASSERT_TRUE(switchTo(&doc_, text, save));
+  EXPECT_EQ(access.current.privileges, 0x0005);
+  Pascal("Clerk", text);
+  EXPECT_TRUE(isCurrent(&doc_, text));  // letter case ignored
+  Pascal("admin", text);
+  EXPECT_FALSE(isCurrent(&doc_, text));
+  Pascal("", text);
+  EXPECT_FALSE(isCurrent(&doc_, text));
+
+  // A wrong password leaves the access as it was.
+  const passwords::CurrentPassword clerk = access.current;
+  Pascal("nope", text);
+  EXPECT_FALSE(switchTo(&doc_, text, save));
+  EXPECT_EQ(access.current.privileges, 0x0005);
+  EXPECT_EQ(std::memcmp(access.current.saltAndHash, clerk.saltAndHash, sizeof clerk.saltAndHash), 0);
+  // Switched to Admin, then back through the save area.
+  uint8_t clerkSave[kPasswordSaveAreaSize];
+  Pascal("admin", text);
+  ASSERT_TRUE(switchTo(&doc_, text, clerkSave));
+  EXPECT_EQ(access.current.privileges, passwords::kFullAccessWord);
+  EXPECT_TRUE(isCurrent(&doc_, text));
+  EXPECT_TRUE(switchTo(&doc_, nullptr, clerkSave));
+  EXPECT_EQ(access.current.privileges, 0x0005);
+  Pascal("clerk", text);
+  EXPECT_TRUE(isCurrent(&doc_, text));
+
+  // Layout access: a group that may only read the layout limits clerk, not Admin.
+  auto layoutAccess = Service<uint8_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(616);
+  int16_t number = 1;
+  uint8_t layoutKey[16] = {};
+  Service<void QV_SERVICE_CALL(core::DocRecord*, int16_t*, uint8_t*)>(132)(&doc_, &number, layoutKey);
+  ASSERT_GT(layoutKey[0], 0);
+  EXPECT_EQ(layoutAccess(&doc_, layoutKey), passwords::kFullAccess);  // no groups yet
+  Pascal("admin", text);
+  ASSERT_TRUE(switchTo(&doc_, text, save));
+  uint8_t groupKey[16] = {};
+  ASSERT_TRUE(passwords::CreateGroup(&access, "Sales", groupKey));
+  passwords::SaveObjectGroupCode(doc_.mainSlot, passwords::LayoutPath(layoutKey).get(), groupKey,
+                                 passwords::kReadOnlyAccess);
+  EXPECT_EQ(layoutAccess(&doc_, layoutKey), passwords::kFullAccess);
+  Pascal("clerk", text);
+  ASSERT_TRUE(switchTo(&doc_, text, save));
+  EXPECT_EQ(layoutAccess(&doc_, layoutKey), passwords::kReadOnlyAccess);
+  EXPECT_EQ(layoutAccess(nullptr, layoutKey), passwords::kNoAccess);
+
+  // Never read back; nothing for a document without a password state.
+  std::memset(text, 'x', sizeof text);
+  currentText(&doc_, text);
+  EXPECT_EQ(text[0], 0);
+  application_.passwordDocument = nullptr;
+  Pascal("clerk", text);
+  EXPECT_FALSE(isCurrent(&doc_, text));
+  EXPECT_FALSE(switchTo(&doc_, text, save));
+  EXPECT_EQ(layoutAccess(&doc_, layoutKey), passwords::kFullAccess);  // opened without a check
+}
+
+TEST_F(TypedServicesTest, FieldDefinitionReadersAndNamesResolvedAsTheFileStoresThem) {
+  auto typeAndKind = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*, uint8_t*)>(168);
+  auto repetitions = Service<uint16_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(172);
+  auto autoEnter = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(176);
+  auto serialNext = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(180);
+  auto lookupDefault = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(188);
+  auto storedWords = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, int16_t*, int16_t*, int16_t*)>(200);
+  auto definitionOf = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, TFieldDefinition*)>(208);
+  auto resolve = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, core::DocRecord**, uint8_t*,
+                                              uint8_t*)>(212);
+  const core::FieldRef name = Field("Name"), amount = Field("Amount"), motto = Field("Motto"), photo = Field("Photo");
+  core::FieldDocument fields = core::FieldDocumentOf(&doc_);
+
+  // Type and kind as the description made them.
+  struct Kinds {
+    const core::FieldRef* field;
+    uint8_t type, kind;
+  } kinds[] = {{&name, core::kTextType, core::kStandardField},
+               {&amount, core::kNumberType, core::kStandardField},
+               {&motto, core::kTextType, core::kGlobalField},
+               {&photo, core::kContainerType, core::kStandardField}};
+  for (const Kinds& k : kinds) {
+    uint8_t type = 0, kind = 0;
+    typeAndKind(&doc_, k.field->fieldKey, &type, &kind);
+    EXPECT_EQ(type, k.type) << int(k.type);
+    EXPECT_EQ(kind, k.kind) << int(k.type);
+  }
+  TFieldDefinition definition{};
+  ASSERT_TRUE(definitionOf(&doc_, amount.fieldKey, &definition));
+  EXPECT_EQ(definition.dataType, core::kNumberType);
+  const uint8_t missing[] = {1, 0x7E};
+  EXPECT_FALSE(definitionOf(&doc_, missing, &definition));
+
+  // A field made repeating.
+  EXPECT_EQ(repetitions(&doc_, name.fieldKey), 1);
+  ASSERT_TRUE(definitionOf(&doc_, name.fieldKey, &definition));
+  definition.optionFlags |= core::kRepeatingOption;
+  definition.repetitions = 4;
+  core::PutFieldDef(&fields, name.fieldKey, definition);
+  EXPECT_EQ(repetitions(&doc_, name.fieldKey), 4);
+
+  // Option texts as stored, empty when none; the serial number's default.
+  uint8_t text[256];
+  autoEnter(&doc_, name.fieldKey, text);
+  EXPECT_EQ(Text(text), "");
+  uint8_t stored[256];
+  Pascal("Hello", stored);
+  core::PutFieldOptionText(&fields, name.fieldKey, core::kAutoEnterConstantKey, stored);
+  Pascal("none found", stored);
+  core::PutFieldOptionText(&fields, amount.fieldKey, core::kLookupDefaultKey, stored);
+  autoEnter(&doc_, name.fieldKey, text);
+  EXPECT_EQ(Text(text), "Hello");
+  lookupDefault(&doc_, amount.fieldKey, text);
+  EXPECT_EQ(Text(text), "none found");
+  lookupDefault(&doc_, name.fieldKey, text);
+  EXPECT_EQ(Text(text), "");
+  serialNext(&doc_, amount.fieldKey, text);
+  EXPECT_EQ(Text(text), "1");
+  Pascal("A0042", stored);
+  core::PutFieldSerialNext(&fields, amount.fieldKey, stored);
+  serialNext(&doc_, amount.fieldKey, text);
+  EXPECT_EQ(Text(text), "A0042");
+
+  // Change counters: 0, -1, 0 without a record; a data change counts one.
+  int16_t words[3] = {7, 7, 7};
+  storedWords(&doc_, missing, &words[0], &words[1], &words[2]);
+  EXPECT_EQ(std::vector<int16_t>(words, words + 3), (std::vector<int16_t>{0, -1, 0}));
+  storedWords(&doc_, photo.fieldKey, &words[0], &words[1], &words[2]);
+  const int16_t before = words[0];
+  core::BumpFieldChangeCounters(&fields, photo.fieldKey, true);
+  storedWords(&doc_, photo.fieldKey, &words[0], &words[1], &words[2]);
+  EXPECT_EQ(words[0], before + 1);
+
+  // Names: letter case and blanks folded; a relationship name before "::".
+  struct Named {
+    const char* text;
+    const core::FieldRef* field;  // null: not found
+  } names[] = {{"amount", &amount}, {"  MOTTO ", &motto}, {"", nullptr}, {"Nope", nullptr},
+               {"nowhere::Name", nullptr}, {"Name::", nullptr}};
+  for (const Named& n : names) {
+    uint8_t pascal[256], relation[16] = {9}, key[16] = {};
+    Pascal(n.text, pascal);
+    core::DocRecord* holder = &doc_;
+    EXPECT_EQ(resolve(&doc_, pascal, &holder, relation, key), n.field != nullptr) << n.text;
+    EXPECT_EQ(relation[0], 0) << n.text;
+    if (n.field) {
+      EXPECT_EQ(holder, &doc_) << n.text;
+      EXPECT_EQ(Text(key), Text(n.field->fieldKey)) << n.text;
+    } else {
+      EXPECT_EQ(holder, nullptr) << n.text;
+    }
+  }
+  uint8_t tooLong[256];
+  Pascal(std::string(61, 'x'), tooLong);
+  uint8_t relation[16], key[16];
+  core::DocRecord* holder = nullptr;
+  EXPECT_FALSE(resolve(&doc_, tooLong, &holder, relation, key));
+  // A relationship of the file to itself.
+  core::RelationRecord record;
+  core::KeyCopy(record.matchHere, name.fieldKey);
+  core::KeyCopy(record.matchRelated, name.fieldKey);
+  uint8_t relationKey[16] = {};
+  ASSERT_TRUE(core::DefineRelationship(&doc_, "Same Name", record, "", {}, relationKey));
+  uint8_t qualified[256];
+  Pascal("same name::Amount", qualified);
+  ASSERT_TRUE(resolve(&doc_, qualified, &holder, relation, key));
+  EXPECT_EQ(holder, &doc_);
+  EXPECT_EQ(Text(relation), Text(relationKey));
+  EXPECT_EQ(Text(key), Text(amount.fieldKey));
+
+  // The relationship by its key; an empty key is the document itself.
+  auto resolveRelation = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, bool, core::DocRecord**)>(700);
+  auto lookupRelation = Service<int16_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, core::DocRecord**, uint8_t*,
+                                                        uint8_t*, uint16_t*)>(704);
+  core::DocRecord* related = nullptr;
+  ASSERT_TRUE(resolveRelation(&doc_, relationKey, true, &related));
+  EXPECT_EQ(related, &doc_);
+  const uint8_t none[] = {0};
+  related = nullptr;
+  EXPECT_TRUE(resolveRelation(&doc_, none, false, &related));
+  EXPECT_EQ(related, &doc_);
+  uint8_t here[16] = {}, there[16] = {};
+  uint16_t options = 0;
+  related = nullptr;
+  EXPECT_EQ(lookupRelation(&doc_, relationKey, &related, here, there, &options), 0);
+  EXPECT_EQ(related, &doc_);
+  EXPECT_EQ(Text(here), Text(name.fieldKey));
+  EXPECT_EQ(Text(there), Text(name.fieldKey));
+  const uint8_t unknown[] = {2, 1, 0x7D};
+  EXPECT_EQ(lookupRelation(&doc_, unknown, &related, here, there, &options), 103);
+  core::UnloadRelationTable(&doc_);  // the fixture's document closes without the program's closing steps
+}
+
+TEST_F(TypedServicesTest, ARecordsMarkIsSetToggledAndCleared) {
+  auto hasMark = Service<bool QV_SERVICE_CALL(core::RecordSet*)>(352);
+  auto setMark = Service<void QV_SERVICE_CALL(core::RecordSet*, bool, bool)>(356);
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 2, core::kAllRecordsListKey, false, &set));
+  EXPECT_FALSE(hasMark(set));
+  setMark(set, false, true);
+  EXPECT_TRUE(hasMark(set));
+  ASSERT_TRUE(core::RecordSetGoToIndex(set, 3));
+  EXPECT_FALSE(hasMark(set));  // the mark is the record's own
+  setMark(set, true, false);
+  EXPECT_TRUE(hasMark(set));
+  setMark(set, true, false);
+  EXPECT_FALSE(hasMark(set));
+  ASSERT_TRUE(core::RecordSetGoToIndex(set, 2));
+  EXPECT_TRUE(hasMark(set));
+  setMark(set, false, false);
+  EXPECT_FALSE(hasMark(set));
+  core::CloseRecordSet(&set);
+}
+
+TEST_F(TypedServicesTest, TemporaryListKeysAreFreshAndDeletedWithTheirLists) {
+  auto newKey = Service<bool QV_SERVICE_CALL(core::DocRecord*, uint8_t*)>(808);
+  auto deleteKey = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(812);
+  uint8_t first[16] = {}, second[16] = {};
+  ASSERT_TRUE(newKey(&doc_, first));
+  ASSERT_TRUE(newKey(&doc_, second));
+  EXPECT_NE(Text(first), Text(second));
+  EXPECT_EQ(first[1], 1);  // [19][n]
+  EXPECT_EQ(first[2], 19);
+  const uint8_t id[] = {2, 1, 42};
+  core::PutInList(doc_.scratchSlot, first, id);
+  EXPECT_TRUE(core::ListHas(doc_.scratchSlot, first, id));
+  deleteKey(&doc_, first);
+  EXPECT_FALSE(core::StoreKeyExists(doc_.scratchSlot, first));
+  EXPECT_TRUE(core::StoreKeyExists(doc_.scratchSlot, second));
+  deleteKey(&doc_, second);
+}
+
 TEST_F(TypedServicesTest, CommitGives200WhenTheFileTakesNoNewRecords) {
   auto open = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, const uint8_t*, bool,
                                            core::RecordSet**)>(216);
@@ -328,6 +711,67 @@ TEST_F(TypedServicesTest, FieldListsOfTheLayoutAndOfTheWholeFile) {
   FieldCursor* cursor = nullptr;
   EXPECT_FALSE(open(nullptr, nullptr, false, true, &cursor));
   EXPECT_EQ(cursor, nullptr);
+}
+
+TEST_F(TypedServicesTest, LayoutsCountedFoundByNumberAndTheFirstShownOne) {
+  auto count = Service<int32_t QV_SERVICE_CALL(core::DocRecord*)>(124);
+  auto keyOf = Service<void QV_SERVICE_CALL(core::DocRecord*, int16_t*, uint8_t*)>(132);
+  auto open = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, int32_t, FieldCursor**)>(620);
+  auto next = Service<bool QV_SERVICE_CALL(FieldCursor*, uint8_t*, uint8_t*, int16_t*)>(152);
+  auto close = Service<void QV_SERVICE_CALL(FieldCursor**)>(156);
+  auto name = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, uint8_t*)>(164);
+  EXPECT_EQ(count(&doc_), 1);  // the description's one layout
+  EXPECT_EQ(count(nullptr), 0);
+  int16_t number = 1;
+  uint8_t key[16] = {};
+  keyOf(&doc_, &number, key);
+  EXPECT_EQ(number, 1);
+  ASSERT_GT(key[0], 0);
+  ASSERT_LE(key[0], 5);
+  // The key names the layout: its field list is the layout's.
+  FieldCursor* cursor = nullptr;
+  ASSERT_TRUE(open(&doc_, key, 1, &cursor));
+  std::vector<std::string> fields;
+  uint8_t fieldKey[6], record[250], text[256];
+  int16_t repetitions = 0;
+  while (next(cursor, fieldKey, record, &repetitions))
+    if (name(&doc_, fieldKey, text)) fields.push_back(Text(text));
+  close(&cursor);
+  EXPECT_EQ(fields, (std::vector<std::string>{"Name", "Amount", "Motto"}));
+  // Past the last layout: the position reached is a layout's.
+  number = 5;
+  uint8_t past[16] = {};
+  keyOf(&doc_, &number, past);
+  EXPECT_GE(number, 0);
+  EXPECT_LE(number, 1);
+
+  // Its name by key or by number, whether the menu shows it.
+  auto nameInList = Service<void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, int32_t, uint8_t*)>(140);
+  auto shown = Service<bool QV_SERVICE_CALL(core::DocRecord*, int32_t)>(136);
+  nameInList(&doc_, key, 0, text);
+  EXPECT_EQ(Text(text), "Entry");
+  nameInList(&doc_, nullptr, 1, text);
+  EXPECT_EQ(Text(text), "Entry");
+  nameInList(&doc_, nullptr, 2, text);
+  EXPECT_EQ(Text(text), "");
+  const uint8_t gone[] = {2, 1, 0x7C};
+  nameInList(&doc_, gone, 0, text);
+  EXPECT_EQ(Text(text), "");
+  EXPECT_TRUE(shown(&doc_, 1));
+  EXPECT_FALSE(shown(&doc_, 0));
+  EXPECT_FALSE(shown(&doc_, 2));
+
+  // The first layout the menu shows, none once it is hidden.
+  uint8_t first[6] = {};
+  ASSERT_TRUE(FirstShownLayout(&doc_, first));
+  EXPECT_EQ(Text(first), Text(key));
+  core::StoreKey entryKey;
+  ASSERT_TRUE(layout::LayoutListEntryKey(key, entryKey));
+  core::NodeCursor entry(doc_.mainSlot, entryKey);
+  ASSERT_TRUE(entry.open());
+  core::StorePutKey(entry.slot(), core::KeyOfByte(2));
+  EXPECT_FALSE(FirstShownLayout(&doc_, first));
+  EXPECT_FALSE(shown(&doc_, 1));
 }
 
 struct NameCursor;

@@ -8,7 +8,12 @@
 //    nothing;
 //  - the Dialing page opens on the current location, keeps what was typed
 //    for a location when another is chosen, and OK stores every location's
-//    texts and the new current location's name.
+//    texts and the new current location's name;
+//  - the Plug-ins page lists the plug-ins with their checks, shows the
+//    selected one's description, offers Configure only for a checked
+//    plug-in that can be configured (which then gets the sheet's document),
+//    switches plug-ins at a double click (a refusal keeps the check and
+//    names the plug-in) and OK stores the unchecked identifiers.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -55,6 +60,37 @@ class QuietHost : public PreferencesSheetHost {
   void ShowErrorAlert(int16_t code) override { alerts.push_back(code); }
   void ShowPlugInRefused(const std::string&) override {}
   std::vector<int16_t> alerts;
+};
+
+// Three plug-ins: Alpha (on, configurable), Beta (on, not configurable),
+// Gamma (off, refuses to be switched on).
+class PlugInsHost : public QuietHost {
+ public:
+  struct PlugIn {
+    std::string name, id, description;
+    bool enabled, configurable, refuses;
+  };
+  std::vector<PlugIn> plugIns{{"Alpha", "ALFA", "Talks to the web", true, true, false},
+                              {"Beta", "BETA", "Counts words", true, false, false},
+                              {"Gamma", "GAMA", "Never starts", false, true, true}};
+  std::vector<std::string> calls;
+  int32_t PlugInCount() override { return int32_t(plugIns.size()); }
+  bool PlugInEnabled(int32_t index) override { return plugIns[size_t(index)].enabled; }
+  bool EnablePlugIn(int32_t index, bool on) override {
+    PlugIn& plugIn = plugIns[size_t(index)];
+    calls.push_back(std::string(on ? "on " : "off ") + plugIn.name);
+    if (plugIn.refuses) return false;
+    plugIn.enabled = on;
+    return true;
+  }
+  std::string PlugInName(int32_t index) override { return plugIns[size_t(index)].name; }
+  std::string PlugInIdentifier(int32_t index) override { return plugIns[size_t(index)].id; }
+  std::string PlugInDescription(int32_t index) override { return plugIns[size_t(index)].description; }
+  bool PlugInConfigurable(int32_t index) override { return plugIns[size_t(index)].configurable; }
+  void ConfigurePlugIn(int32_t index, void* document) override {
+    calls.push_back("configure " + plugIns[size_t(index)].name + (document ? " with the document" : ""));
+  }
+  void ShowPlugInRefused(const std::string& name) override { calls.push_back("refused " + name); }
 };
 
 const char kPrefs[] = "Preferences\\";
@@ -189,6 +225,56 @@ TEST_F(PreferencePages, DialingPageKeepsEachLocationsTextsAndStoresTheCurrentOne
   // Only the Dialing page was in the sheet: none of the modem's values is written.
   for (const std::string& write : store.writes) EXPECT_EQ(write.rfind("Modem", 0), std::string::npos) << write;
   EXPECT_EQ(store.writes.size(), 13u);  // four locations of three values, and the current one's name
+}
+
+TEST_F(PreferencePages, PlugInsPageListsDescribesConfiguresAndSwitchesPlugIns) {
+  PlugInsHost plugIns;
+  int document = 0;
+  std::vector<std::string> rows, afterSwitching;
+  std::vector<std::string> described;
+  std::vector<bool> configurable;
+  HWND page = nullptr;
+  auto select = [&](int row) {
+    Choose(page, 100, row);
+    described.push_back(ItemText(page, 101));
+    configurable.push_back(Enabled(page, 102));
+  };
+  auto doubleClick = [&](int row) {
+    ::SendDlgItemMessageA(page, 100, LB_SETCURSEL, WPARAM(row), 0);
+    ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(100, LBN_DBLCLK), LPARAM(::GetDlgItem(page, 100)));
+  };
+  {
+    Script script{[&] {
+                    page = SheetPage(102);
+                    if (page == nullptr) return false;
+                    rows = Rows(page, 100);
+                    described.push_back(ItemText(page, 101));  // nothing selected
+                    configurable.push_back(Enabled(page, 102));
+                    select(0);
+                    Post(page, 102);
+                    return true;
+                  },
+                  [&] {
+                    select(1);
+                    select(2);  // configurable, but switched off
+                    doubleClick(2);  // refused: stays off
+                    doubleClick(1);  // Beta off
+                    afterSwitching = Rows(page, 100);
+                    configurable.push_back(Enabled(page, 102));
+                    PressSheet(page, PSBTN_OK);
+                    return true;
+                  }};
+    RunAppPreferences(store, plugIns, &document, kPagePlugIns);
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"[x] Alpha", "[x] Beta", "[ ] Gamma"}));
+  EXPECT_EQ(described, (std::vector<std::string>{"", "Talks to the web", "Counts words", "Never starts"}));
+  EXPECT_EQ(configurable, (std::vector<bool>{false, true, false, false, false}));
+  EXPECT_EQ(plugIns.calls, (std::vector<std::string>{"configure Alpha with the document", "on Gamma",
+                                                     "refused Gamma", "off Beta"}));
+  EXPECT_EQ(afterSwitching, (std::vector<std::string>{"[x] Alpha", "[ ] Beta", "[ ] Gamma"}));
+  ASSERT_EQ(store.writes.size(), 1u);
+  const std::string& write = store.writes.front();
+  EXPECT_EQ(write.substr(write.find('=') + 1), "BETAGAMA");
 }
 
 }  // namespace

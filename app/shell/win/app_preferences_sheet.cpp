@@ -324,7 +324,9 @@ class CPhonePrefPage : public CAppPrefPage {
 };
 
 // Plug-ins: one checked row per loaded plug-in; a check enables or disables
-// the plug-in at once. Saving rebuilds the list of disabled identifiers.
+// the plug-in at once. The selected plug-in's description shows below the
+// list; Configure is offered for a checked plug-in that can be configured.
+// Saving rebuilds the list of disabled identifiers.
 class CPlugInPrefPage : public CAppPrefPage {
  public:
   CPlugInPrefPage() : CAppPrefPage(kPlugInPage, kPagePlugIns) {}
@@ -332,6 +334,8 @@ class CPlugInPrefPage : public CAppPrefPage {
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     if (LOWORD(wParam) == 100 && HIWORD(wParam) == LBN_DBLCLK) CheckChanged();
+    if (LOWORD(wParam) == 100 && HIWORD(wParam) == LBN_SELCHANGE) SelectionChanged();
+    if (LOWORD(wParam) == kConfigureButton && HIWORD(wParam) == BN_CLICKED) Configure();
     return CAppPrefPage::OnCommand(wParam, lParam);
   }
   void Load() override {
@@ -344,6 +348,7 @@ class CPlugInPrefPage : public CAppPrefPage {
       fChecks[size_t(i)] = Sheet().host.PlugInEnabled(i);
       SetRowCheck(i, fChecks[size_t(i)]);
     }
+    SelectionChanged();
   }
   void Save(CDataExchange*) override {
     std::string disabled;
@@ -370,7 +375,26 @@ class CPlugInPrefPage : public CAppPrefPage {
     }
     fChecks[size_t(row)] = wanted;
     SetRowCheck(row, wanted);
+    ::SendDlgItemMessageA(m_hWnd, 100, LB_SETCURSEL, WPARAM(row), 0);
+    SelectionChanged();
   }
+  int32_t SelectedRow() const {
+    const int32_t row = int32_t(::SendDlgItemMessageA(m_hWnd, 100, LB_GETCURSEL, 0, 0));
+    return row >= 0 && row < Model().plugInCount ? row : -1;
+  }
+  bool MayConfigure(int32_t row) const {
+    return row >= 0 && fChecks[size_t(row)] && Sheet().host.PlugInConfigurable(row);
+  }
+  void SelectionChanged() {
+    const int32_t row = SelectedRow();
+    ::SetDlgItemTextA(m_hWnd, 101, row >= 0 ? Sheet().host.PlugInDescription(row).c_str() : "");
+    Enable(kConfigureButton, MayConfigure(row));
+  }
+  void Configure() {
+    const int32_t row = SelectedRow();
+    if (MayConfigure(row) && Sheet().host.PlugInEnabled(row)) Sheet().host.ConfigurePlugIn(row, Model().document);
+  }
+  static constexpr int kConfigureButton = 102;
   std::vector<bool> fChecks;
 };
 

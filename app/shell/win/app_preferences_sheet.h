@@ -21,6 +21,12 @@ class PreferencesSheetHost : public PreferenceEffects {
   virtual bool EnablePlugIn(int32_t index, bool enable) = 0;  // false when refused
   virtual std::string PlugInName(int32_t index) = 0;
   virtual std::string PlugInIdentifier(int32_t index) = 0;    // four characters
+  // The plug-in's own description (its string 129), whether its feature
+  // string lets it be configured, and its configure call for the document
+  // the sheet was opened for (none: null).
+  virtual std::string PlugInDescription(int32_t /*index*/) { return {}; }
+  virtual bool PlugInConfigurable(int32_t /*index*/) { return false; }
+  virtual void ConfigurePlugIn(int32_t /*index*/, void* /*document*/) {}
   // The global record changed (recent files, toolbar drop-down, menu wording).
   virtual void PreferencesReplaced(uint16_t previousFlags) = 0;
   virtual void RedrawDocument(void* document) = 0;

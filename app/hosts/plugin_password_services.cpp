@@ -1,0 +1,64 @@
+// The password services over the document's password state, which the
+// installed application finds for a document.
+#include "plugin_password_services.h"
+
+#include <cstring>
+#include <string>
+
+#include "group_access.h"
+#include "password_check.h"
+#include "password_entry.h"
+#include "plugin_services.h"
+
+namespace tabulo::hosts {
+namespace {
+
+passwords::PasswordDocument* PasswordsOf(core::DocRecord* document) {
+  HostApplication* application = InstalledHostApplication();
+  return application && document ? application->DocumentPasswords(document) : nullptr;
+}
+
+std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal) + 1, pascal[0]); }
+
+}  // namespace
+
+void QV_SERVICE_CALL GetCurrentPassword(core::DocRecord*, uint8_t* buffer) {
+  if (buffer) buffer[0] = 0;
+}
+
+bool QV_SERVICE_CALL IsCurrentPassword(core::DocRecord* document, const uint8_t* password) {
+  passwords::PasswordDocument* access = PasswordsOf(document);
+  if (!access || !password) return false;
+  if (!access->current.matched) return password[0] == 0;
+  passwords::PasswordEntry entry;
+  entry.bytes[0] = passwords::kEntryStoredLength;
+  entry.bytes[4] = passwords::kHashedEntryForm;
+  std::memcpy(entry.bytes + passwords::kSaltOffset, access->current.saltAndHash, sizeof access->current.saltAndHash);
+  return passwords::VerifyPassword(Text(password), entry);
+}
+
+bool QV_SERVICE_CALL SwitchPassword(core::DocRecord* document, const uint8_t* password, uint8_t* saveArea) {
+  passwords::PasswordDocument* access = PasswordsOf(document);
+  if (!access || !saveArea) return false;
+  if (!password) {
+    std::memcpy(&access->current, saveArea, sizeof access->current);
+    return passwords::ComputeFieldAccess(access) == 0;
+  }
+  std::memset(saveArea, 0, kPasswordSaveAreaSize);
+  std::memcpy(saveArea, &access->current, sizeof access->current);
+  return passwords::SwitchPassword(access, Text(password));
+}
+
+uint8_t QV_SERVICE_CALL GetLayoutAccess(core::DocRecord* document, const uint8_t* layoutKey) {
+  if (!document || !layoutKey) return passwords::kNoAccess;
+  passwords::PasswordDocument* access = PasswordsOf(document);
+  return access ? passwords::GetLayoutAccess(access, layoutKey) : uint8_t(passwords::kFullAccess);
+}
+
+uint8_t QV_SERVICE_CALL CanAccessField(core::DocRecord* document, const uint8_t* fieldKey) {
+  if (!document || !fieldKey) return passwords::kNoAccess;
+  passwords::PasswordDocument* access = PasswordsOf(document);
+  return access ? passwords::CanAccessField(access, fieldKey) : uint8_t(passwords::kFullAccess);
+}
+
+}  // namespace tabulo::hosts
