@@ -146,7 +146,8 @@ wait_read "bar R24" 150 || fail "the percentage does not read 150"
 read -r client_width < <(last_log_line '^status drawn ' | awk '{ print $(NF-1) }')
 read -r btop _ bbottom _ <<<"$(geometry bar R22)"
 read -r _ mleft _ mright <<<"$(geometry bar R28)"
-expected="$btop $((width + mright - mleft + 1)) $((bbottom)) $client_width"
+# It ends at the grow box, which is as wide as the bar is high (its buttons are one less).
+expected="$btop $((width + mright - mleft + 1)) $((bbottom)) $((client_width - (bbottom - btop + 1) + 2))"
 last_log_line "^browse across bar at $expected\$" >/dev/null ||
   fail "the horizontal bar is not at $expected: $(grep 'across bar' "$log" | tail -1)"
 last_log_line '^browse across range [1-9][0-9]* ' >/dev/null || fail "the form at 150% gives the bar no range"
