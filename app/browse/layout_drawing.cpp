@@ -47,6 +47,13 @@ int LayoutDrawing::Scale(int points) const {
   return int(scaled >= 0 ? (scaled + unit / 2) / unit : -((-scaled + unit / 2) / unit));
 }
 
+int LayoutDrawing::PenPixels(uint8_t width) const {
+  if (width & 0x80) return 1;  // a hairline is one pixel at every zoom
+  int points = width & 0x7F;
+  if (points == 0) return 0;
+  return std::max(Scale(pass_.zoom >= 75 ? points : points + 1), 1);
+}
+
 PixelRect LayoutDrawing::ToPixels(const layout::LayoutRect& r, int h, int v) const {
   auto clamp = [](int n) { return std::min(n, 0x7FFF); };
   return PixelRect{clamp(pass_.originV + Scale(r.top + v)), clamp(pass_.originH + Scale(r.left + h)),
@@ -124,7 +131,7 @@ void LayoutDrawing::DrawEffect(const PixelRect& r, uint8_t effect, int width) {
 void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect& given) {
   const GraphicFormat& pen = record.tail.graphic.pen;
   const GraphicFormat& fill = record.tail.graphic.fill;
-  int width = pen.pattern > 1 && pen.width > 0 ? std::max(Scale(pen.width & 0x7F), 1) : 0;
+  int width = pen.pattern > 1 ? PenPixels(pen.width) : 0;
   PixelRect rect = given;
   if (record.objectType == layout::kRisingLine || record.objectType == layout::kFallingLine) {
     if (width == 0) return;
@@ -160,7 +167,7 @@ void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect&
 
 void LayoutDrawing::DrawBorder(const PixelRect& r, const GraphicFormat& pen, uint8_t sides) {
   if (!Visible(pen) || (pen.width & 0x7F) == 0 || !(sides & 0x0F)) return;
-  int w = std::max(Scale(pen.width & 0x7F), 1);
+  int w = PenPixels(pen.width);
   uint32_t c = Colour(pen);
   if ((sides & 0x0F) == 0x0F) return canvas_.FrameRect(r, w, c);
   if (sides & 0x01) canvas_.FillRect(PixelRect{r.top, r.left, r.top + w, r.right}, c);
@@ -332,7 +339,7 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
     else if ((pass_.flags & kDrawRecordDisplay) && (record.objectFlags & 0x404) == 0x004 && partBody_)
       canvas_.FillRect(rect, partFill_);
   }
-  int penWidth = Visible(pen) && (pen.width & 0x7F) ? std::max(Scale(pen.width & 0x7F), 1) : 0;
+  int penWidth = Visible(pen) && (pen.width & 0x7F) ? PenPixels(pen.width) : 0;
   PixelRect textArea = rect;
   PixelRect reps[64];
   int count = RepetitionRects(record, h, v, reps, 64);

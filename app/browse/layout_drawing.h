@@ -106,6 +106,10 @@ class LayoutDrawing {
       : layout_(layout), canvas_(canvas), values_(values), pass_(pass) {}
 
   int Scale(int points) const;
+  // A pen's width in pixels: one for a hairline (bit 7), none for 0, at
+  // least one otherwise; below zoom 75 a point thicker before it is scaled,
+  // so that thin pens stay apart from hairlines when zoomed out.
+  int PenPixels(uint8_t width) const;
   // A layout rectangle moved by (h, v) points, in pixels.
   PixelRect ToPixels(const layout::LayoutRect& r, int h, int v) const;
   // Draws part `index` with its top at layout position v (points), objects moved by h.

@@ -3,7 +3,8 @@
 # with `tqdb layouts`, and drawn offscreen with `tqdb picture`: at zooms 25
 # to 400 ImageMagick finds each part's fill and the frame of each field with
 # four border sides where Python puts them from the listed geometry; the
-# blank-report boxes frame every field in black; layout mode's text and field
+# pens of rectangles are as thick as the zoom rule makes them at zooms 25 to
+# 400; the blank-report boxes frame every field in black; layout mode's text and field
 # boundaries show where the description puts them; list view stacks one body
 # per record under the header.
 # usage: tqdb_layouts.sh <tqdb> <Sample.txt>
@@ -54,6 +55,35 @@ PY
     [ "$got" = "$colour" ] || fail "zoom $zoom: $what is $got at $x $y, expected $colour"
   done <"$work/checks.txt"
   [ "$(wc -l <"$work/checks.txt")" -ge 6 ] || fail "too few checks"
+done
+# Pens at zooms 25 to 400: the top edge of each rectangle and rounded
+# rectangle of the description, at its middle, is as thick as its pen scaled
+# (a point more below zoom 75, one pixel at least), by Python's rounding.
+for zoom in 25 50 75 100 150 200 300 400; do
+  "$tqdb" picture "$work/S.TQ5" "$work/pens.png" --zoom "$zoom" >/dev/null
+  python3 - "$description" "$zoom" "$work/pens.png" <<'PY' || fail "zoom $zoom: pen widths differ"
+import subprocess, sys
+description, zoom, picture = open(sys.argv[1]).read().splitlines(), int(sys.argv[2]), sys.argv[3]
+px = lambda points: (points * zoom + 50) // 100
+checked = 0
+for line in description:
+    w = line.split()
+    if not w or w[0] not in ("rect", "roundrect") or "pen" not in w:
+        continue
+    top, left, bottom, right = map(int, w[1:5])
+    pen, colour = int(w[w.index("pen") + 1]), w[w.index("pen") + 2]
+    expected = max(px(pen if zoom >= 75 else pen + 1), 1)
+    x = px((left + right) // 2)
+    column = subprocess.run(["convert", picture, "-crop", f"1x{px(bottom) - px(top)}+{x}+{px(top)}", "+repage",
+                             "-depth", "8", "txt:-"], capture_output=True, text=True, check=True).stdout
+    shades = [l.split("#")[1][:6].upper() for l in column.splitlines()[1:]]
+    run = next((i for i, c in enumerate(shades) if c != colour.upper()), len(shades))
+    print(f"zoom {zoom}: {w[0]} at {top} {left} pen {pen}: {run} pixels, expected {expected}")
+    if run != expected:
+        sys.exit(1)
+    checked += 1
+sys.exit(0 if checked >= 2 else 1)
+PY
 done
 # Blank-record report with boxes (0x4000 | 0x2000): the unbordered date field gets a black frame.
 "$tqdb" picture "$work/S.TQ5" "$work/blank.png" --flags 806000 >/dev/null
