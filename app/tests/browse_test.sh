@@ -241,6 +241,8 @@ done
 grep -qF -- "$shown" "$work/field.txt" || fail "the kept date does not show as $shown: $(cat "$work/field.txt")"
 click $((x + 170)) $((y + 148))
 wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the kept date field was not entered again"
+# End leaves the text unselected, dark on light, for tesseract.
+xdotool key --clearmodifiers End
 for _ in $(seq 20); do
   import -window root "$shot"
   read_box "$shot" "138 120 158 220" | grep -qF "3/4/99" && break
