@@ -20,6 +20,7 @@ using layout::GraphicFormat;
 using layout::LayoutObjectRecord;
 using layout::TextCharStyle;
 
+constexpr uint8_t kTextHoldsSymbols = 0x08;  // a text object's flag
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kLightGrey = 0xC0C0C0, kGrey = 0x808080, kDarkGrey = 0x404040;
 
 uint32_t Colour(const GraphicFormat& f) { return layout::ColourOf(f.colour); }
@@ -578,6 +579,14 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
   const TextCharStyle& style = *reinterpret_cast<const TextCharStyle*>(buffer);
   std::string text;
   if (!layout::ReadObjectText(layout_.id, record, &text)) return;
+  if (record.kind.text.flags & kTextHoldsSymbols) {
+    TextSymbolValues symbols = values_.TextSymbols();
+    // Only a printed page has a number; layout mode's sample data shows 1.
+    if (pass_.flags & kDrawSampleData) symbols.page = "1";
+    else if (!(pass_.flags & kDrawPrintValues) || symbols.page.empty()) symbols.page = "?";
+    if (pass_.flags & kDrawBlankRecord) symbols.record.clear();
+    text = SubstituteTextSymbols(text, symbols, (pass_.flags & kDrawLayoutNames) != 0);
+  }
   PixelRect line = given;
   int lineHeight = std::max(Scale(style.lineHeight > 0 ? style.lineHeight : style.size + 3), 1);
   size_t start = 0;

@@ -12,6 +12,7 @@
 #include "choice_list.h"
 #include "draw_canvas.h"
 #include "layout_records.h"
+#include "text_symbols.h"
 #include "value_formats.h"
 #include "window_layout.h"
 
@@ -49,6 +50,9 @@ class FieldValues {
     return false;
   }
   virtual std::string FieldName(const layout::LayoutObjectRecord& object) = 0;
+  // The values of text objects' symbols for the record drawn (its number,
+  // the date and time now); none by default. The page number is the pass's.
+  virtual TextSymbolValues TextSymbols() { return TextSymbolValues(); }
   virtual int DefinedRepetitions(const layout::LayoutObjectRecord& object) = 0;
   virtual bool IsActiveField(int16_t objectIndex) { return false; }
   // Whether the field can be entered in the window's mode.

@@ -6,7 +6,8 @@
 # pens of rectangles are as thick as the zoom rule makes them at zooms 25 to
 # 400; the blank-report boxes frame every field in black; layout mode's text and field
 # boundaries show where the description puts them; list view stacks one body
-# per record under the header.
+# per record under the header; a text's symbols show the record's number, the
+# page and today's date.
 # usage: tqdb_layouts.sh <tqdb> <Sample.txt>
 set -euo pipefail
 tqdb=$1 description=$2
@@ -129,4 +130,25 @@ h=$(identify -format '%h' "$work/list.png")
 [ "$(pixel "$work/list.png" 470 15)" = DDE8F4 ] || fail "the list header is not filled"
 [ "$(pixel "$work/list.png" 2 42)" = 000000 ] || fail "no marker band at the current record's row"
 [ "$(pixel "$work/list.png" 2 66)" != 000000 ] || fail "a marker band at another row"
+# A text with symbols, drawn for record 3: tesseract reads the record's
+# number, "?" for the page (nothing is printed) and today's date as Python
+# writes it in the file's month/day/year.
+cat >"$work/symbols.txt" <<'DESC'
+field Name text
+record Ada
+record Charles
+record Grace
+layout Symbols
+part body 60
+text 8 8 40 500 size 18 | Record @@ page ## on //
+DESC
+"$tqdb" build "$work/Symbols.TQ5" "$work/symbols.txt" >/dev/null
+today=$(python3 -c 'import datetime; d = datetime.date.today(); print(f"{d.month}/{d.day}/{d.year}")')
+for record in 3 1; do
+  "$tqdb" picture "$work/Symbols.TQ5" "$work/symbols.png" --record "$record" --zoom 200 >/dev/null
+  convert "$work/symbols.png" -colorspace Gray -bordercolor white -border 20 "$work/symbols-ocr.png"
+  read_text=$(tesseract "$work/symbols-ocr.png" - --psm 6 2>/dev/null | tr -s ' \n' ' ')
+  grep -q "Record $record page ? on $today" <<<"$read_text" ||
+    fail "the symbols of record $record read '$read_text', not 'Record $record page ? on $today'"
+done
 echo "tqdb_layouts: passed"
