@@ -178,8 +178,12 @@ class Writer {
       if (tabulo::browse::HoldsTextSymbols(text)) r.kind.text.flags |= 0x08;
       r.tail.graphic.pen = o.pen;
       r.tail.graphic.fill = o.fill;
-      TextCharStyle style = TextStyle(o);
-      builder_->AddObject(r, reinterpret_cast<uint8_t*>(&style), text);
+      // A text with symbols keeps number, date and time formats after its
+      // character style: zeros, its values shown as they come.
+      uint8_t style[kStyleBufferSize] = {};
+      TextCharStyle character = TextStyle(o);
+      std::memcpy(style, &character, sizeof character);
+      builder_->AddObject(r, style, text);
       return true;
     }
     for (int i = 0; i < 5; ++i) {

@@ -130,25 +130,40 @@ h=$(identify -format '%h' "$work/list.png")
 [ "$(pixel "$work/list.png" 470 15)" = DDE8F4 ] || fail "the list header is not filled"
 [ "$(pixel "$work/list.png" 2 42)" = 000000 ] || fail "no marker band at the current record's row"
 [ "$(pixel "$work/list.png" 2 66)" != 000000 ] || fail "a marker band at another row"
-# A text with symbols, drawn for record 3: tesseract reads the record's
-# number, "?" for the page (nothing is printed) and today's date as Python
-# writes it in the file's month/day/year.
-cat >"$work/symbols.txt" <<'DESC'
-field Name text
-record Ada
-record Charles
-record Grace
-layout Symbols
-part body 60
-text 8 8 40 500 size 18 | Record @@ page ## on //
-DESC
+# A text with symbols, drawn for records 3 and 12: the offscreen tool draws
+# each character as a box, so the words are counted in characters from the
+# picture's dark columns: the record's number, "?" for the page (nothing is
+# printed) and today's date as Python writes it in the file's month/day/year.
+# In layout mode (flag 0x8) the symbols stay as they are.
+{
+  echo "field Name text"
+  for n in $(seq 12); do echo "record Name $n"; done
+  echo "layout Symbols"
+  echo "part body 60"
+  echo "text 8 8 40 500 size 18 | Record @@ page ## on //"
+} >"$work/symbols.txt"
 "$tqdb" build "$work/Symbols.TQ5" "$work/symbols.txt" >/dev/null
 today=$(python3 -c 'import datetime; d = datetime.date.today(); print(f"{d.month}/{d.day}/{d.year}")')
-for record in 3 1; do
-  "$tqdb" picture "$work/Symbols.TQ5" "$work/symbols.png" --record "$record" --zoom 200 >/dev/null
-  convert "$work/symbols.png" -colorspace Gray -bordercolor white -border 20 "$work/symbols-ocr.png"
-  read_text=$(tesseract "$work/symbols-ocr.png" - --psm 6 2>/dev/null | tr -s ' \n' ' ')
-  grep -q "Record $record page ? on $today" <<<"$read_text" ||
-    fail "the symbols of record $record read '$read_text', not 'Record $record page ? on $today'"
+word_lengths() {
+  convert "$1" -crop "$(identify -format %w "$1")x40+0+0" +repage -colorspace Gray -scale "$(identify -format %w "$1")x1!" \
+    -depth 8 txt:- | python3 -c '
+import re, sys
+dark = [int(m[1]) < 200 for m in (re.search(r"gray\((\d+)", l) for l in sys.stdin) if m]
+words, run, gap = [], 0, 99
+for d in dark + [False]:
+    if d:
+        if gap > 5: words.append(0)
+        if run == 0: words[-1] += 1
+        run, gap = run + 1, 0
+    else:
+        run, gap = 0, gap + 1
+print(" ".join(map(str, words)))'
+}
+for case in "3 800000" "12 800000" "12 8"; do
+  read -r record flags <<<"$case"
+  "$tqdb" picture "$work/Symbols.TQ5" "$work/symbols.png" --record "$record" --flags "$flags" --zoom 200 >/dev/null
+  if [ "$flags" = 8 ]; then expected="6 2 4 2 2 2"; else expected="6 ${#record} 4 1 2 ${#today}"; fi
+  got=$(word_lengths "$work/symbols.png")
+  [ "$got" = "$expected" ] || fail "record $record flags $flags: words of $got characters, not $expected"
 done
 echo "tqdb_layouts: passed"
