@@ -180,10 +180,11 @@ void PlaceDocContent(shell::DocRecord* doc) {
   RECT client{};
   ::GetClientRect(static_cast<HWND>(doc->window), &client);
   // The status strip takes the left edge and the bottom bar the bottom.
-  int left = 0, bottomInset = 0;
-  browse::StatusContentEdges(doc, &left, &bottomInset);
+  int left = 0, bottomInset = 0, rightInset = 0;
+  browse::StatusContentEdges(doc, &left, &bottomInset, &rightInset);
   int bottom = client.bottom > bottomInset ? client.bottom - bottomInset : 0;
-  doc->contentRect = shell::XNRect{0, int16_t(left), int16_t(bottom), int16_t(client.right)};
+  int right = client.right > left + rightInset ? client.right - rightInset : left;
+  doc->contentRect = shell::XNRect{0, int16_t(left), int16_t(bottom), int16_t(right)};
   doc->focusKind = kFocusNone;  // the focus is set up again for the new size
 }
 

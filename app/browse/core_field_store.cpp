@@ -68,6 +68,10 @@ layout::LayoutObjectRecord OwnField(const layout::LayoutObjectRecord& object) {
 
 const TFileFormatRec* FormatsOf(core::RecordSet* set) { return FileFormatsOf(set != nullptr ? set->document : nullptr); }
 
+// A year typed with one or two digits is one of the 1900s, as everywhere
+// the program reads typed dates.
+constexpr uint8_t kTwoDigitYearsIn1900 = 1;
+
 }  // namespace
 
 bool CoreFieldStore::Read(const layout::LayoutObjectRecord& object, int repetition, std::string* text) {
@@ -192,7 +196,7 @@ std::string CoreFieldStore::NormaliseDate(const std::string& typed) {
   std::memcpy(text + 1, typed.data(), text[0]);
   DateRec date{};
   const TFileFormatRec* formats = FormatsOf(set_);
-  Intl_DateStrToDRec(text, &date, formats, 0, 0);
+  Intl_DateStrToDRec(text, &date, formats, kTwoDigitYearsIn1900, 0);
   if (date.status > kDateValidCurrentYear) return typed;
   uint8_t out[256] = {};
   Intl_DRecToDateStr(&date, out, formats);

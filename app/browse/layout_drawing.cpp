@@ -20,6 +20,7 @@ using layout::GraphicFormat;
 using layout::LayoutObjectRecord;
 using layout::TextCharStyle;
 
+constexpr uint8_t kTextHoldsSymbols = 0x08;  // a text object's flag
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kLightGrey = 0xC0C0C0, kGrey = 0x808080, kDarkGrey = 0x404040;
 
 uint32_t Colour(const GraphicFormat& f) { return layout::ColourOf(f.colour); }
@@ -45,6 +46,13 @@ int LayoutDrawing::Scale(int points) const {
   long long scaled = (long long)points * pass_.resolution * pass_.zoom;
   long long unit = 72LL * 100;
   return int(scaled >= 0 ? (scaled + unit / 2) / unit : -((-scaled + unit / 2) / unit));
+}
+
+int LayoutDrawing::PenPixels(uint8_t width) const {
+  if (width & 0x80) return 1;  // a hairline is one pixel at every zoom
+  int points = width & 0x7F;
+  if (points == 0) return 0;
+  return std::max(Scale(pass_.zoom >= 75 ? points : points + 1), 1);
 }
 
 PixelRect LayoutDrawing::ToPixels(const layout::LayoutRect& r, int h, int v) const {
@@ -124,7 +132,7 @@ void LayoutDrawing::DrawEffect(const PixelRect& r, uint8_t effect, int width) {
 void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect& given) {
   const GraphicFormat& pen = record.tail.graphic.pen;
   const GraphicFormat& fill = record.tail.graphic.fill;
-  int width = pen.pattern > 1 && pen.width > 0 ? std::max(Scale(pen.width & 0x7F), 1) : 0;
+  int width = pen.pattern > 1 ? PenPixels(pen.width) : 0;
   PixelRect rect = given;
   if (record.objectType == layout::kRisingLine || record.objectType == layout::kFallingLine) {
     if (width == 0) return;
@@ -160,7 +168,7 @@ void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect&
 
 void LayoutDrawing::DrawBorder(const PixelRect& r, const GraphicFormat& pen, uint8_t sides) {
   if (!Visible(pen) || (pen.width & 0x7F) == 0 || !(sides & 0x0F)) return;
-  int w = std::max(Scale(pen.width & 0x7F), 1);
+  int w = PenPixels(pen.width);
   uint32_t c = Colour(pen);
   if ((sides & 0x0F) == 0x0F) return canvas_.FrameRect(r, w, c);
   if (sides & 0x01) canvas_.FillRect(PixelRect{r.top, r.left, r.top + w, r.right}, c);
@@ -332,7 +340,7 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
     else if ((pass_.flags & kDrawRecordDisplay) && (record.objectFlags & 0x404) == 0x004 && partBody_)
       canvas_.FillRect(rect, partFill_);
   }
-  int penWidth = Visible(pen) && (pen.width & 0x7F) ? std::max(Scale(pen.width & 0x7F), 1) : 0;
+  int penWidth = Visible(pen) && (pen.width & 0x7F) ? PenPixels(pen.width) : 0;
   PixelRect textArea = rect;
   PixelRect reps[64];
   int count = RepetitionRects(record, h, v, reps, 64);
@@ -571,6 +579,14 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
   const TextCharStyle& style = *reinterpret_cast<const TextCharStyle*>(buffer);
   std::string text;
   if (!layout::ReadObjectText(layout_.id, record, &text)) return;
+  if (record.kind.text.flags & kTextHoldsSymbols) {
+    TextSymbolValues symbols = values_.TextSymbols();
+    // Only a printed page has a number; layout mode's sample data shows 1.
+    if (pass_.flags & kDrawSampleData) symbols.page = "1";
+    else if (!(pass_.flags & kDrawPrintValues) || symbols.page.empty()) symbols.page = "?";
+    if (pass_.flags & kDrawBlankRecord) symbols.record.clear();
+    text = SubstituteTextSymbols(text, symbols, (pass_.flags & kDrawLayoutNames) != 0);
+  }
   PixelRect line = given;
   int lineHeight = std::max(Scale(style.lineHeight > 0 ? style.lineHeight : style.size + 3), 1);
   size_t start = 0;

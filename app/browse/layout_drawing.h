@@ -12,6 +12,7 @@
 #include "choice_list.h"
 #include "draw_canvas.h"
 #include "layout_records.h"
+#include "text_symbols.h"
 #include "value_formats.h"
 #include "window_layout.h"
 
@@ -49,6 +50,9 @@ class FieldValues {
     return false;
   }
   virtual std::string FieldName(const layout::LayoutObjectRecord& object) = 0;
+  // The values of text objects' symbols for the record drawn (its number,
+  // the date and time now); none by default. The page number is the pass's.
+  virtual TextSymbolValues TextSymbols() { return TextSymbolValues(); }
   virtual int DefinedRepetitions(const layout::LayoutObjectRecord& object) = 0;
   virtual bool IsActiveField(int16_t objectIndex) { return false; }
   // Whether the field can be entered in the window's mode.
@@ -106,6 +110,10 @@ class LayoutDrawing {
       : layout_(layout), canvas_(canvas), values_(values), pass_(pass) {}
 
   int Scale(int points) const;
+  // A pen's width in pixels: one for a hairline (bit 7), none for 0, at
+  // least one otherwise; below zoom 75 a point thicker before it is scaled,
+  // so that thin pens stay apart from hairlines when zoomed out.
+  int PenPixels(uint8_t width) const;
   // A layout rectangle moved by (h, v) points, in pixels.
   PixelRect ToPixels(const layout::LayoutRect& r, int h, int v) const;
   // Draws part `index` with its top at layout position v (points), objects moved by h.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "catalog/catalog.h"
+#include "conversion/clock_values.h"
+#include "core_field_store.h"
 #include "catalog/catalog_names.h"
 #include "core/xcore.h"
 #include "editing/record_editing.h"
@@ -280,6 +282,17 @@ bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout
   core::FieldValueDispose(&value);
   XDisposeHandle(value.handle);
   return code == 0;
+}
+
+TextSymbolValues CoreFieldValues::TextSymbols() {
+  TextSymbolValues values;
+  int32_t position = set_ != nullptr ? core::RecordSetGetPosition(set_) : 0;
+  if (position > 0) values.record = std::to_string(position);
+  const TFileFormatRec* formats = FileFormatsOf(document_);
+  uint8_t text[256] = {};
+  if (core::NowToValueText(core::kDateType, formats, text) == 0) values.date.assign(reinterpret_cast<char*>(text + 1), text[0]);
+  if (core::NowToValueText(core::kTimeType, formats, text) == 0) values.time.assign(reinterpret_cast<char*>(text + 1), text[0]);
+  return values;
 }
 
 std::string CoreFieldValues::FieldName(const layout::LayoutObjectRecord& object) {

@@ -111,6 +111,9 @@ class CoreFieldValues : public FieldValues {
   bool ValueParagraphs(const layout::LayoutObjectRecord& object, int repetition,
                        std::vector<uint8_t>* paragraphs) override;
   std::string FieldName(const layout::LayoutObjectRecord& object) override;
+  // The current record's position in its set (none for 0) and the date and
+  // time now in the file's formats.
+  TextSymbolValues TextSymbols() override;
   int DefinedRepetitions(const layout::LayoutObjectRecord& object) override;
   std::string RelationshipName(const uint8_t* relationKey) override;
   // Container values: container_values.cpp.

@@ -56,6 +56,20 @@ void PlaceBottomBarRects(const StatusGeometry& g, int portBottom, bool layoutMod
   mode.right = mode.left + width;
 }
 
+WindowControlPlaces PlaceWindowControls(const StatusGeometry& g, int clientRight, int clientBottom,
+                                        int horizontalLeft) {
+  const int h = g.barHeight;
+  WindowControlPlaces places;
+  // The vertical bar's top edge lies outside the client area, so that its
+  // frame and the window's border make one line.
+  places.vertical = StatusRect{-1, clientRight - h + 1, clientBottom - h + 2, clientRight + 1};
+  places.grow = StatusRect{clientBottom - h + 2, clientRight - h + 2, clientBottom + 2, clientRight + 2};
+  int right = std::max(horizontalLeft, clientRight - h + 2);
+  // The horizontal bar keeps to the bottom bar's buttons' row.
+  places.horizontal = StatusRect{clientBottom - h + 2, horizontalLeft, clientBottom + 1, right};
+  return places;
+}
+
 int ThumbOffset(const StatusGeometry& g, int32_t current, int32_t count) {
   if (count < 2) return 0;
   int64_t room = g.rects[kTrackRect].Height() - g.rects[kThumbRect].Height();

@@ -71,6 +71,17 @@ inline int CounterBaseline(const StatusGeometry& g, int line) { return g.firstBa
 // portBottom; out holds R22 at index 0.
 void PlaceBottomBarRects(const StatusGeometry& g, int portBottom, bool layoutMode, StatusRect out[8]);
 
+// The window's scroll bars and grow box (client pixels of a window whose
+// client area is clientRight x clientBottom): the vertical bar down the right
+// edge, stopping above the grow box in the bottom-right corner; the
+// horizontal bar in the bottom bar's row from horizontalLeft up to the grow
+// box; both bars and the box as wide and high as the bottom bar.
+struct WindowControlPlaces {
+  StatusRect vertical, horizontal, grow;
+};
+WindowControlPlaces PlaceWindowControls(const StatusGeometry& g, int clientRight, int clientBottom,
+                                        int horizontalLeft);
+
 // The record book's slider: how far the thumb moves down for a record, and
 // the record a thumb top or a click in the track stands for.
 int ThumbOffset(const StatusGeometry& g, int32_t current, int32_t count);

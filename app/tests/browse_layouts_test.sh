@@ -6,8 +6,10 @@
 #  2. F2 pops up the layouts menu: tesseract reads in it the names of the
 #     layouts the sample's description gives (app/sample/Sample.txt), the
 #     current one checked; choosing the second shows it, in list view with
-#     the marker band at row 1; the window's scroll bar scrolls it by a row
-#     (its arrow) and by a page (its track);
+#     the marker band at row 1; the window's scroll bar, stopping above the
+#     grow box in the client area's corner, scrolls it by a row (its arrow)
+#     and by a page (its track); the grow box shows the size grip (darker
+#     pixels in its bottom-right half only) and dragging it sizes the window;
 #  3. closing stores that layout as the one shown last: `tqdb get` reads its
 #     key (as `tqdb layouts` lists it) at 2/1, and the file reopens in it;
 #     going back to the first layout by the menu shows the form again;
@@ -77,14 +79,50 @@ grep -q "Customer" <<<"$header" || fail "the list's header does not read Custome
 # record 25).
 wait_line '^browse scroll bar 0 of [0-9]+ page [0-9]+$' >/dev/null || fail "the list has no scroll bar range"
 read -r client_x client_y client_w client_h < <(grep -m1 '^open ' "$log" | awk '{ print $4, $5, $6, $7 }')
+# The bar runs down the client area's right edge and stops above the grow box
+# in its corner ("top left bottom right" in client pixels, from the trace).
+controls() { last_log_line '^window controls vertical ' | awk '{ print $4, $5, $6, $7, $9, $10, $11, $12 }'; }
+read -r vtop vleft vbottom vright gtop gleft gbottom gright < <(controls) || fail "the window has no bars and grow box"
+bar=$((gbottom - gtop))
+[ "$vright" = $((client_w + 1)) ] && [ "$gright" = $((client_w + 2)) ] && [ "$gbottom" = $((client_h + 2)) ] &&
+  [ "$vbottom" = "$gtop" ] && [ $((vright - vleft)) = "$bar" ] && [ $((gright - gleft)) = "$bar" ] ||
+  fail "the bar and the grow box are not in the client area's corner ($client_w x $client_h): $(controls)"
 rows=$(( (h - 30 - 24) / 24 ))
-click $((client_x + client_w - 8)) $((client_y + client_h - 8))
+click $((client_x + vleft + 8)) $((client_y + vbottom - 8))
 wait_line '^browse record 1 of 25 view list first 2$' >/dev/null || fail "the scroll bar's down arrow did not scroll a row"
 first=$((2 + rows))
 [ "$first" -gt $((25 - rows + 1)) ] && first=$((25 - rows + 1))
-click $((client_x + client_w - 8)) $((client_y + client_h - 40))
+click $((client_x + vleft + 8)) $((client_y + vbottom - 40))
 wait_line "^browse record 1 of 25 view list first $first\$" >/dev/null ||
   fail "a click in the scroll bar's track did not scroll a page to row $first ($rows rows)"
+# The grow box shows the size grip: darker lines in its bottom-right half
+# only, over the face of its top-left half.
+import -window root "$shot"
+size=$((client_w - gleft))  # the part of the box inside the client area
+convert "$shot" -crop "${size}x${size}+$((client_x + gleft))+$((client_y + gtop))" +repage txt:- >"$work/grip.txt"
+python3 - "$work/grip.txt" "$size" <<'PY' || fail "the grow box shows no size grip"
+import re, sys
+size, pixels = int(sys.argv[2]), {}
+for line in open(sys.argv[1]):
+    m = re.match(r"(\d+),(\d+):.*#([0-9A-Fa-f]{6})", line)
+    if m:
+        pixels[int(m[1]), int(m[2])] = int(m[3][:2], 16) + int(m[3][2:4], 16) + int(m[3][4:], 16)
+face = pixels[0, 0]
+dark = [(x, y) for (x, y), v in pixels.items() if v < face - 60]
+print("grip:", len(dark), "dark pixels of", len(pixels))
+sys.exit(0 if len(dark) >= size and all(x + y >= size - 2 for x, y in dark) else 1)
+PY
+# Dragging the grow box sizes the window: the bar and the box follow the corner.
+xdotool mousemove --sync $((client_x + gleft + 6)) $((client_y + gtop + 6)) mousedown 1
+for step in 1 2 3 4 5 6; do xdotool mousemove_relative --sync 10 6; done
+xdotool mouseup 1
+for _ in $(seq 50); do
+  read -r _ _ _ _ gtop2 gleft2 _ _ < <(controls)
+  [ "$gleft2" -ge $((gleft + 50)) ] && [ "$gtop2" -ge $((gtop + 30)) ] && break
+  sleep 0.2
+done
+[ "$gleft2" -ge $((gleft + 50)) ] && [ "$gtop2" -ge $((gtop + 30)) ] ||
+  fail "dragging the grow box by 60 x 36 did not size the window: $(controls)"
 xdotool key --clearmodifiers ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 

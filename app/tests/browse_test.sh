@@ -12,7 +12,10 @@
 #     record 1's amount is typed over and committed, the new sum;
 #  2. "3/4/99" typed into the date field, its "99" selected with Shift+Left
 #     and typed over with "98" by the field's text engine, is stored in the
-#     file's date format (month/day/year, the year written in full);
+#     file's date format (month/day/year, the year written in full, a
+#     two-digit year one of the 1900s); with the field set to keep dates as
+#     typed, "3/4/99" is stored as typed, shown by the layout's format and
+#     held as typed when the field is entered again;
 #  3. a copy whose last layout is the list opens in list view: a click on
 #     row 3 moves the current record and the marker band to that row,
 #     Page Down scrolls by as many whole rows as fit, and View as Form then
@@ -202,8 +205,9 @@ exit_program || fail "File > Exit did not end the program"
 tqdb records "$(winpath "$work/Form.TQ5")" >"$work/records.txt"
 grep -A3 '^record 1 ' "$work/records.txt" | grep -q 'Customer = \\x81ngstr\\x9Am 42' ||
   fail "the typed customer was not stored: $(head -4 "$work/records.txt")"
-# The file's format writes month/day/year with the year in full (its century rule picks the century).
-grep -A5 '^record 1 ' "$work/records.txt" | grep -Eq 'Order Date = 3/4/(19|20)98$' ||
+# The file's format writes month/day/year with the year in full; a year typed
+# with two digits is one of the 1900s.
+grep -A5 '^record 1 ' "$work/records.txt" | grep -q 'Order Date = 3/4/1998$' ||
   fail "the typed date was not stored in the file's format: $(head -6 "$work/records.txt")"
 start_program "$(winpath "$work/Form.TQ5")"
 read -r x y w h < <(content_at 1) || fail "the sample was not drawn again"
@@ -213,6 +217,41 @@ convert "$shot" -crop "276x16+$((x + 122))+$((y + 62))" +repage -colorspace Gray
 tesseract "$work/customer.png" "$work/customer" --psm 6 >/dev/null 2>&1
 grep -q "ngstr.m 42" "$work/customer.txt" || fail "the stored customer is not shown on reopening: $(cat "$work/customer.txt")"
 exit_program || fail "File > Exit did not end the program"
+
+# 2b. With the field keeping dates as typed (option 0x40), "3/4/99" is stored
+# as typed: the form shows it in the layout's four-digit form (as Python's
+# datetime writes it), the field entered again holds the text typed, and
+# `tqdb records` reads it back.
+tqdb keepdates "$(winpath "$work/Form.TQ5")" "Order Date" || fail "the date field could not keep dates as typed"
+start_program "$(winpath "$work/Form.TQ5")"
+read -r x y w h < <(content_at 1) || fail "the sample was not drawn a third time"
+click $((x + 170)) $((y + 148))
+wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the kept date field was not entered"
+for _ in $(seq 12); do xdotool key --clearmodifiers BackSpace; done
+wait_line '^browse text key 0x8 length 0 ' >/dev/null || fail "the backspaces did not empty the date"
+xdotool type --delay 50 "3/4/99"
+wait_line '^browse text key 0x39 length 6 ' >/dev/null || fail "the date was not typed"
+xdotool key --clearmodifiers KP_Enter
+wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the kept date"
+shown=$(python3 -c 'import datetime; print(datetime.date(1999, 3, 4).strftime("%m/%d/%Y"))')
+for _ in $(seq 20); do
+  import -window root "$shot"
+  read_box "$shot" "138 120 158 220" | grep -qF -- "$shown" && break
+done
+grep -qF -- "$shown" "$work/field.txt" || fail "the kept date does not show as $shown: $(cat "$work/field.txt")"
+click $((x + 170)) $((y + 148))
+wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the kept date field was not entered again"
+# End leaves the text unselected, dark on light, for tesseract.
+xdotool key --clearmodifiers End
+for _ in $(seq 20); do
+  import -window root "$shot"
+  read_box "$shot" "138 120 158 220" | grep -qF "3/4/99" && break
+done
+grep -qF "3/4/99" "$work/field.txt" || fail "the entered field does not hold the date as typed: $(cat "$work/field.txt")"
+exit_program || fail "File > Exit did not end the program"
+tqdb records "$(winpath "$work/Form.TQ5")" >"$work/records.txt"
+grep -A5 '^record 1 ' "$work/records.txt" | grep -q 'Order Date = 3/4/99$' ||
+  fail "the date was not stored as typed: $(head -6 "$work/records.txt")"
 
 # 3. List view: rows of 24 points under a 30-point header, a 24-point footer.
 cp "$sample" "$work/List.TQ5"

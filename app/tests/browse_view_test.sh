@@ -13,7 +13,10 @@
 #     focus frame's right edge lies there and tesseract reads the customer;
 #  4. Shift+Tab goes round to Currency in the footer, below the content:
 #     the window scrolls down as Python works out, the focus frame's top
-#     edge lies there and tesseract reads the currency.
+#     edge lies there and tesseract reads the currency;
+#  5. zoomed out by the bottom bar's button to 25 and in by F3 to 400, the
+#     pens of the header's rectangle and of the rounded rectangle are as
+#     thick as Python scales them at each zoom (screenshot pixels).
 # usage: browse_view_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -193,6 +196,62 @@ while read -r name top left bottom right across down; do
   fi
 done <"$work/scrolls.txt"
 [ "$step" = 4 ] || fail "not every entry was made"
+keys ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
+
+# 5. Pens at every zoom from 25 to 400: the header's rectangle (pen 1 at
+#    4 4 46 456) and, while it shows, the rounded rectangle (pen 2 at 240 16
+#    300 136) have left edges as thick as Python scales their pens (a point
+#    more below zoom 75, one pixel at least).
+start_program "$(winpath "$work/View.TQ5")"
+read -r x y w h < <(content_at 1) || fail "the sample was not drawn for the pens"
+read -r line_height bar_height < <(wait_line '^status geometry ' | awk '{ print $4, $10 }') || fail "no status geometry"
+read -r wx wy client_height < <(wait_line '^status drawn ' | awk '{ print $(NF-4), $(NF-3), $NF }')
+read -r btop bleft bbottom bright <<<"$(python3 "$here/status_geometry.py" "$line_height" "$client_height" "$bar_height" bar R25)"
+# The left edge's thickness: pixels of colour $3 from ($1, $2) rightwards.
+edge_run() { convert "$shot" -crop "40x1+$1+$2" +repage -depth 8 txt:- |
+  awk -v c="#$3" 'NR > 1 { if (index($0, c) == 0) exit; n++ } END { print n + 0 }'; }
+px() { echo $(( ($1 * zoom + 50) / 100 )); }
+pen_pixels() { local p=$1; [ "$zoom" -lt 75 ] && p=$((p + 1)); p=$(px "$p"); echo $((p > 0 ? p : 1)); }
+check_pens() {
+  for _ in $(seq 20); do
+    read -r x y w h < <(content_at 1)
+    import -window root "$shot" || fail "no screenshot"
+    [ "$(edge_run $((x + $(px 4))) $((y + $(px 25))) 1F3F7F)" -gt 0 ] && break
+    sleep 0.2
+  done
+  local got want
+  got=$(edge_run $((x + $(px 4))) $((y + $(px 25))) 1F3F7F) want=$(pen_pixels 1)
+  [ "$got" = "$want" ] || fail "zoom $zoom: the header's pen is $got pixels, not $want"
+  if [ "$(px 300)" -lt "$h" ] && [ "$(px 136)" -lt "$w" ]; then
+    got=$(edge_run $((x + $(px 16))) $((y + $(px 270))) 2F6F2F) want=$(pen_pixels 2)
+    [ "$got" = "$want" ] || fail "zoom $zoom: the rounded rectangle's pen is $got pixels, not $want"
+    pens_both=$((pens_both + 1))
+  fi
+  zooms_checked="$zooms_checked $zoom"
+}
+zoom=$(wait_line '^status drawn ' | sed -E 's/.* zoom ([0-9]+) .*/\1/') zooms_checked="" pens_both=0
+check_pens
+while [ "$zoom" != 25 ]; do
+  before=$(drawings)
+  click $((wx + (bleft + bright) / 2)) $((wy + (btop + bbottom) / 2))
+  drawn_after "$before" >/dev/null || fail "zoom out from $zoom drew nothing"
+  next=$(wait_line '^zoom [0-9]+$' | awk '{ print $2 }')
+  [ "$next" -lt "$zoom" ] || fail "zoom out from $zoom gave $next"
+  zoom=$next
+  check_pens
+done
+while [ "$zoom" != 400 ]; do
+  before=$(drawings)
+  keys F3
+  drawn_after "$before" >/dev/null || fail "F3 at $zoom drew nothing"
+  next=$(wait_line '^zoom [0-9]+$' | awk '{ print $2 }')
+  [ "$next" -gt "$zoom" ] || fail "F3 at $zoom gave $next"
+  zoom=$next
+  [[ " $zooms_checked " == *" $zoom "* ]] || check_pens
+done
+echo "pens checked at zooms$zooms_checked, both shapes at $pens_both"
+[ "$pens_both" -ge 3 ] || fail "the rounded rectangle showed at only $pens_both zooms"
 keys ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 

@@ -111,8 +111,8 @@ for n in $(seq "$pages"); do
     drawn=$(last_log_line "^preview drawn page $n ") || fail "preview page $n was not drawn"
     read -r x y < <(awk '{ print $(NF-3), $(NF-2) }' <<<"$drawn")
     # The sheet at 100 % (595 x 842 points) as far as the client area shows it
-    # above the bottom bar.
-    shown_width=$((wx + client_width - x)) shown_height=$((wy + client_height - bar_height - y))
+    # above the bottom bar and left of the vertical scroll bar.
+    shown_width=$((wx + client_width - bar_height + 1 - x)) shown_height=$((wy + client_height - bar_height - y))
     [ "$shown_width" -gt 595 ] && shown_width=595
     [ "$shown_height" -gt 842 ] && shown_height=842
     import -window root "$work/page.png" || fail "no screenshot"

@@ -146,7 +146,9 @@ wait_read "bar R24" 150 || fail "the percentage does not read 150"
 read -r client_width < <(last_log_line '^status drawn ' | awk '{ print $(NF-1) }')
 read -r btop _ bbottom _ <<<"$(geometry bar R22)"
 read -r _ mleft _ mright <<<"$(geometry bar R28)"
-expected="$btop $((width + mright - mleft + 1)) $((bbottom)) $client_width"
+# It ends at the grow box, which is as wide as the bottom bar is high.
+across_right=$((client_width - bar_height + 2))
+expected="$btop $((width + mright - mleft + 1)) $((bbottom)) $across_right"
 last_log_line "^browse across bar at $expected\$" >/dev/null ||
   fail "the horizontal bar is not at $expected: $(grep 'across bar' "$log" | tail -1)"
 last_log_line '^browse across range [1-9][0-9]* ' >/dev/null || fail "the form at 150% gives the bar no range"
@@ -160,7 +162,7 @@ customer_border() {
 }
 before=$(customer_border)
 [ -n "$before" ] || fail "no border of the Customer field found at 150%"
-click $((wx + client_width - bar_height / 2)) $((wy + (btop + bbottom) / 2))
+click $((wx + across_right - bar_height / 2)) $((wy + (btop + bbottom) / 2))
 last_log_line '^browse scrolled across 18$' >/dev/null || fail "the bar's right arrow did not scroll 12 points at 150%"
 for _ in $(seq 20); do
   after=$(customer_border)

@@ -5,6 +5,7 @@
 #include "editing/edit_areas.h"
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
+#include "fields/field_options.h"
 #include "node_cursor.h"
 #include "records/field_rule_hooks.h"
 #include "storage_facade.h"
@@ -88,6 +89,14 @@ int16_t StoreContainerId(RecordSet* set, FieldRef* reference, DocRecord* source,
   return code;
 }
 
+// A date for a field that keeps dates as typed stays as typed while it
+// stays in its own file; from another file it still takes this file's form,
+// or it would be read by the wrong date order.
+bool KeptAsTyped(const RecordSet* set, const FieldRef* reference, const FieldValue* value) {
+  return KeepsDatesAsTyped(reference->definition) && !(set->flags & kSetUnstored) &&
+         value->document == reference->document;
+}
+
 bool CallWriteHook(RecordSet* set, FieldRef* reference, FieldValue* value, int16_t* code) {
   FieldHook hook = set->document->writeHook;
   RecordSet* hooked = set;
@@ -109,7 +118,10 @@ int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue*
       return code;
     }
   }
-  TranslateFieldValue(reference->document, reference->definition.dataType, (set->flags & kSetUnstored) != 0, value);
+  if (KeptAsTyped(set, reference, value))
+    value->document = reference->document;
+  else
+    TranslateFieldValue(reference->document, reference->definition.dataType, (set->flags & kSetUnstored) != 0, value);
   if (reference->definition.dataType == kContainerType) {
     // A container value is the id (1 to 5 bytes) of the catalog object that
     // holds its items; anything longer cannot name one.

@@ -40,6 +40,12 @@ enum : uint16_t {
   kRangeValidation = 0x0080,
 };
 
+// Whether a date typed into the field is kept as the user typed it rather
+// than rewritten in the file's date format.
+inline bool KeepsDatesAsTyped(const TFieldDefinition& definition) {
+  return definition.dataType == kDateType && (definition.optionFlags & kKeepDatesAsTypedOption) != 0;
+}
+
 #pragma pack(push, 2)
 // Stored as 22 big-endian bytes.
 struct FieldEntryOptions {

@@ -211,7 +211,11 @@ int16_t ConvertInput(RecordSet* set, FieldRef* reference, uint8_t* text, const F
     return 0;
   }
   const TFileFormatRec* formats = DocumentFormats(reference->document);
-  int16_t code = formats ? ValidateValueText(type, text, formats, strict) : 0;
+  // A date kept as typed is checked all the same, but its text stays.
+  uint8_t checked[kShortValueBytes];
+  std::memcpy(checked, text, size_t(text[0]) + 1);
+  uint8_t* converted = KeepsDatesAsTyped(reference->definition) && type == kDateType ? checked : text;
+  int16_t code = formats ? ValidateValueText(type, converted, formats, strict) : 0;
   return Report(reference, code, onError);
 }
 

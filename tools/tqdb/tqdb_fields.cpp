@@ -11,10 +11,6 @@
 #include "tqdb_engine.h"
 
 namespace tqdb {
-namespace {
-
-}  // namespace
-
 int ListFieldsOf(const std::string& path) {
   FieldFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
@@ -43,19 +39,47 @@ int AddField(const std::string& path, const std::string& name, int kind, int typ
   return 0;
 }
 
+namespace {
+
+// Reads the definition of the field named in a file opened for writing;
+// non-zero (reported) when the file or the field is missing.
+int ReadDefinition(FieldFile& file, const std::string& path, const std::string& name, tabulo::core::StoreKey key,
+                   TFieldDefinition* definition) {
+  using namespace tabulo::core;
+  if (!file.open()) return Fail("cannot open " + path);
+  uint8_t pascal[256];
+  pascal[0] = uint8_t(name.size());
+  memcpy(pascal + 1, name.data(), name.size());
+  if (IsFieldNameFree(file.document(), pascal, key)) return Fail("no field " + name);
+  *definition = TFieldDefinition{};
+  GetFieldDef(file.document(), key, definition);
+  return 0;
+}
+
+}  // namespace
+
+int KeepDatesAsTyped(const std::string& path, const std::string& name) {
+  using namespace tabulo::core;
+  if (name.size() > 255) return Fail("a field name has at most 255 characters");
+  FieldFile file(path, false);
+  StoreKey key;
+  TFieldDefinition definition;
+  if (int status = ReadDefinition(file, path, name, key, &definition)) return status;
+  if (definition.dataType != kDateType || definition.storageKind != kStandardField)
+    return Fail(name + " is no date field taking entered values");
+  definition.optionFlags |= kKeepDatesAsTypedOption;
+  PutFieldDef(file.document(), key, definition);
+  return 0;
+}
+
 int SetFieldRange(const std::string& path, const std::string& name, const std::string& low, const std::string& high) {
   using namespace tabulo::core;
   if (name.size() > 255 || low.empty() || high.empty() || low.size() > 63 || high.size() > 63)
     return Fail("a range has two bounds of 1 to 63 characters");
   FieldFile file(path, false);
-  if (!file.open()) return Fail("cannot open " + path);
-  uint8_t pascal[256];
-  pascal[0] = uint8_t(name.size());
-  memcpy(pascal + 1, name.data(), name.size());
   StoreKey key;
-  if (IsFieldNameFree(file.document(), pascal, key)) return Fail("no field " + name);
-  TFieldDefinition definition{};
-  GetFieldDef(file.document(), key, &definition);
+  TFieldDefinition definition;
+  if (int status = ReadDefinition(file, path, name, key, &definition)) return status;
   if (definition.storageKind != kStandardField) return Fail(name + " takes no entered values");
   definition.validationFlags |= kRangeValidation;
   PutFieldDef(file.document(), key, definition);

@@ -41,6 +41,9 @@ int ListFieldsOf(const std::string& path);
 int AddField(const std::string& path, const std::string& name, int kind, int type, int repetitions);
 // Values of the field outside LOW..HIGH (typed as the field's type) are
 // refused when entered: the range check of its validation options.
+// Dates typed into the field are stored as typed (option 0x0040), not in
+// the file's date format.
+int KeepDatesAsTyped(const std::string& path, const std::string& name);
 int SetFieldRange(const std::string& path, const std::string& name, const std::string& low, const std::string& high);
 
 }  // namespace tqdb

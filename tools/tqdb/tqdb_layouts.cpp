@@ -11,6 +11,7 @@
 
 #include "fields/field_area.h"
 #include "layout_keys.h"
+#include "text_symbols.h"
 #include "layout_requests.h"
 #include "layout_store_writer.h"
 #include "tab_order_index.h"
@@ -173,10 +174,16 @@ class Writer {
     if (!ParseOptions(in, &o, error)) return false;
     if (word == "text") {
       LayoutObjectRecord r = NewRecord(kTextObject, bounds);
+      // As layout mode marks a text holding symbols, so that drawing replaces them.
+      if (tabulo::browse::HoldsTextSymbols(text)) r.kind.text.flags |= 0x08;
       r.tail.graphic.pen = o.pen;
       r.tail.graphic.fill = o.fill;
-      TextCharStyle style = TextStyle(o);
-      builder_->AddObject(r, reinterpret_cast<uint8_t*>(&style), text);
+      // A text with symbols keeps number, date and time formats after its
+      // character style: zeros, its values shown as they come.
+      uint8_t style[kStyleBufferSize] = {};
+      TextCharStyle character = TextStyle(o);
+      std::memcpy(style, &character, sizeof character);
+      builder_->AddObject(r, style, text);
       return true;
     }
     for (int i = 0; i < 5; ++i) {

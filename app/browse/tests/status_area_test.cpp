@@ -65,6 +65,35 @@ TEST(StatusGeometry, BarHeightAndPlacement) {
   }
 }
 
+// The vertical bar stops above the grow box in the corner, the horizontal
+// bar ends at the box; the box is as wide and high as the bar.
+TEST(StatusGeometry, ScrollBarsLeaveTheCornerToTheGrowBox) {
+  StatusGeometry g = At(13);
+  struct Case {
+    int right, bottom, left;
+    StatusRect vertical, horizontal, grow;
+  };
+  const Case cases[] = {
+      {500, 400, 120, {-1, 484, 385, 501}, {385, 120, 401, 485}, {385, 485, 402, 502}},
+      {300, 200, 68, {-1, 284, 185, 301}, {185, 68, 201, 285}, {185, 285, 202, 302}},
+      {100, 60, 120, {-1, 84, 45, 101}, {45, 120, 61, 120}, {45, 85, 62, 102}},  // no room for the bar
+  };
+  for (const Case& c : cases) {
+    WindowControlPlaces p = PlaceWindowControls(g, c.right, c.bottom, c.left);
+    const StatusRect* got[] = {&p.vertical, &p.horizontal, &p.grow};
+    const StatusRect* want[] = {&c.vertical, &c.horizontal, &c.grow};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(got[i]->top, want[i]->top) << c.right << " control " << i;
+      EXPECT_EQ(got[i]->left, want[i]->left) << c.right << " control " << i;
+      EXPECT_EQ(got[i]->bottom, want[i]->bottom) << c.right << " control " << i;
+      EXPECT_EQ(got[i]->right, want[i]->right) << c.right << " control " << i;
+    }
+    EXPECT_EQ(p.vertical.Height(), c.bottom - (g.barHeight - 3));
+    EXPECT_EQ(p.grow.Width(), g.barHeight);
+    EXPECT_EQ(p.grow.Height(), g.barHeight);
+  }
+}
+
 TEST(StatusGeometry, SliderThumbAndTrack) {
   for (const ThumbCase& c : kThumbCases)
     EXPECT_EQ(ThumbOffset(At(c.line), c.current, c.count), c.offset)

@@ -10,6 +10,7 @@
 #include "browse_window.h"
 #include "event_log.h"
 #include "status_area.h"
+#include "xsysenv.h"
 
 namespace tabulo::browse {
 namespace {
@@ -19,22 +20,93 @@ std::map<const shell::DocRecord*, BigScrollValue>& Bars() {
   return bars;
 }
 
-// The horizontal bars: child scroll bar controls in the bottom bar's row.
-std::map<const shell::DocRecord*, HWND>& AcrossBars() {
-  static std::map<const shell::DocRecord*, HWND> bars;
-  return bars;
+// The window's controls: the vertical bar down the right edge, the
+// horizontal bar in the bottom bar's row right of its buttons, and the grow
+// box in the corner between them.
+struct WindowControls {
+  HWND across = nullptr, down = nullptr, grow = nullptr;
+};
+
+std::map<const shell::DocRecord*, WindowControls>& Controls() {
+  static std::map<const shell::DocRecord*, WindowControls> controls;
+  return controls;
 }
 
-constexpr int kHorizontalBarId = 1;
+HWND AcrossBar(const shell::DocRecord* doc) {
+  auto found = Controls().find(doc);
+  return found == Controls().end() ? nullptr : found->second.across;
+}
+
+HWND DownBar(const shell::DocRecord* doc) {
+  auto found = Controls().find(doc);
+  return found == Controls().end() ? nullptr : found->second.down;
+}
 
 bool ShowsRecords(const shell::DocRecord* doc) {
   return doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode;
 }
 
+constexpr int kHorizontalBarId = 1;
+constexpr int kVerticalBarId = 2;
+constexpr char kGrowBoxClass[] = "QVPRO3GROW";
+
+WNDPROC gScrollBarProc = nullptr;
+
+// The grow box is a size box of the system's scroll bar class that paints
+// itself: the size grip with the newer shell's look while the frame is not
+// maximised, the button face otherwise.
+LRESULT CALLBACK GrowBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(box, &paint);
+    RECT whole{};
+    ::GetClientRect(box, &whole);
+    HWND frame = ::GetAncestor(box, GA_ROOT);
+    if (XGetSysEnv().HasWin4() && !::IsZoomed(frame))
+      ::DrawFrameControl(dc, &whole, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+    else
+      ::FillRect(dc, &whole, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::EndPaint(box, &paint);
+    return 0;
+  }
+  return ::CallWindowProcA(gScrollBarProc, box, message, wParam, lParam);
+}
+
+bool GrowBoxClassReady(HINSTANCE instance) {
+  WNDCLASSA known{};
+  if (::GetClassInfoA(instance, kGrowBoxClass, &known)) return true;
+  WNDCLASSA scrollBar{};
+  if (!::GetClassInfoA(nullptr, "SCROLLBAR", &scrollBar)) return false;
+  gScrollBarProc = scrollBar.lpfnWndProc;
+  scrollBar.lpfnWndProc = GrowBoxProc;
+  scrollBar.hInstance = instance;
+  scrollBar.hCursor = ::LoadCursorA(nullptr, IDC_SIZENWSE);
+  scrollBar.lpszClassName = kGrowBoxClass;
+  scrollBar.style &= ~UINT(CS_GLOBALCLASS);
+  return ::RegisterClassA(&scrollBar) != 0;
+}
+
+HWND MakeControl(HWND parent, const char* className, DWORD style, int id) {
+  auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE));
+  return ::CreateWindowExA(0, className, "", WS_CHILD | style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
+}
+
+// Moves a control to its place when it is elsewhere; whether it moved.
+bool MoveControl(HWND control, HWND parent, const StatusRect& place) {
+  RECT now{};
+  ::GetWindowRect(control, &now);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&now), 2);
+  if (now.left == place.left && now.top == place.top && now.right == place.right && now.bottom == place.bottom)
+    return false;
+  ::MoveWindow(control, place.left, place.top, place.Width(), place.Height(), TRUE);
+  return true;
+}
+
 void UpdateHorizontalBar(shell::DocRecord* doc) {
-  auto found = AcrossBars().find(doc);
+  HWND across = AcrossBar(doc);
   int32_t position = 0, maximum = 0, page = 0;
-  if (found == AcrossBars().end() || !BrowseHorizontalScroll(doc, &position, &maximum, &page)) return;
+  if (across == nullptr || !BrowseHorizontalScroll(doc, &position, &maximum, &page)) return;
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
@@ -45,12 +117,12 @@ void UpdateHorizontalBar(shell::DocRecord* doc) {
   SCROLLINFO old{};
   old.cbSize = sizeof old;
   old.fMask = SIF_RANGE | SIF_PAGE;
-  ::GetScrollInfo(found->second, SB_CTL, &old);
-  ::SetScrollInfo(found->second, SB_CTL, &info, TRUE);
+  ::GetScrollInfo(across, SB_CTL, &old);
+  ::SetScrollInfo(across, SB_CTL, &info, TRUE);
   if (old.nMax != info.nMax || old.nPage != info.nPage)
     app::LogEvent("browse across range %d page %d", int(maximum), int(page));
   // Without a range the bar takes no clicks.
-  ::EnableScrollBar(found->second, SB_CTL, maximum > 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+  ::EnableScrollBar(across, SB_CTL, maximum > 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
 }
 
 }  // namespace
@@ -58,6 +130,8 @@ void UpdateHorizontalBar(shell::DocRecord* doc) {
 void UpdateBrowseScrollBar(shell::DocRecord* doc) {
   int32_t position = 0, maximum = 0, page = 0;
   if (doc == nullptr || doc->window == nullptr || !BrowseVerticalScroll(doc, &position, &maximum, &page)) return;
+  HWND down = DownBar(doc);
+  if (down == nullptr) return;
   BigScrollValue& bar = Bars()[doc];
   int32_t oldNative = bar.NativeValue(), oldMaximum = bar.NativeMaximum();
   int16_t oldDivisor = bar.divisor;
@@ -73,7 +147,7 @@ void UpdateBrowseScrollBar(shell::DocRecord* doc) {
   info.nPos = int(bar.NativeValue());
   // The bar is always shown (disabled without a range), so that the window's
   // content keeps its width whatever the record.
-  ::SetScrollInfo(static_cast<HWND>(doc->window), SB_VERT, &info, TRUE);
+  ::SetScrollInfo(down, SB_CTL, &info, TRUE);
   UpdateHorizontalBar(doc);
   if (oldNative != bar.NativeValue() || oldMaximum != bar.NativeMaximum() || oldDivisor != bar.divisor)
     app::LogEvent("browse scroll bar %d of %d page %d", int(position), int(maximum), int(page));
@@ -85,52 +159,66 @@ bool BrowseThumbMoved(shell::DocRecord* doc, bool horizontal) {
   info.cbSize = sizeof info;
   info.fMask = SIF_TRACKPOS | SIF_RANGE;
   if (horizontal) {
-    auto across = AcrossBars().find(doc);
-    if (across == AcrossBars().end() || !::GetScrollInfo(across->second, SB_CTL, &info)) return false;
+    HWND across = AcrossBar(doc);
+    if (across == nullptr || !::GetScrollInfo(across, SB_CTL, &info)) return false;
     return BrowseScrollAcrossTo(doc, info.nTrackPos);
   }
   auto found = Bars().find(doc);
-  if (found == Bars().end()) return false;
-  if (!::GetScrollInfo(static_cast<HWND>(doc->window), SB_VERT, &info)) return false;
+  HWND down = DownBar(doc);
+  if (found == Bars().end() || down == nullptr) return false;
+  if (!::GetScrollInfo(down, SB_CTL, &info)) return false;
   return BrowseScrollTo(doc, found->second.FromNative(info.nTrackPos, info.nMin));
 }
 
-bool PlaceBrowseHorizontalBar(shell::DocRecord* doc) {
-  if (doc == nullptr || doc->window == nullptr) return false;
-  auto found = AcrossBars().find(doc);
-  if (!ShowsRecords(doc)) {
-    if (found != AcrossBars().end()) ::ShowWindow(found->second, SW_HIDE);
-    return false;
-  }
-  StatusRect place = HorizontalBarPlace(doc);
+int PlaceWindowScrollControls(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->window == nullptr) return 0;
   HWND parent = static_cast<HWND>(doc->window);
-  bool placed = found == AcrossBars().end();
+  WindowControls& controls = Controls()[doc];
+  bool made = false;
+  if (controls.down == nullptr) {
+    controls.down = MakeControl(parent, "SCROLLBAR", SBS_VERT, kVerticalBarId);
+    made = controls.down != nullptr;
+  }
+  if (controls.grow == nullptr &&
+      GrowBoxClassReady(reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE))))
+    // The grip style as well: a size box without it sizes nothing on some
+    // systems, with it the system sizes the window from the box everywhere.
+    controls.grow = MakeControl(parent, kGrowBoxClass, SBS_SIZEBOX | SBS_SIZEGRIP, 0);
+  if (controls.across == nullptr && ShowsRecords(doc))
+    controls.across = MakeControl(parent, "SCROLLBAR", SBS_HORZ, kHorizontalBarId);
+  RECT client{};
+  ::GetClientRect(parent, &client);
+  WindowControlPlaces places =
+      PlaceWindowControls(StatusAreaGeometry(doc), client.right, client.bottom, HorizontalBarPlace(doc).left);
+  bool moved = false;
+  if (controls.down != nullptr) moved |= MoveControl(controls.down, parent, places.vertical);
+  if (controls.grow != nullptr) moved |= MoveControl(controls.grow, parent, places.grow);
+  if (made) UpdateBrowseScrollBar(doc);
+  if (moved)
+    app::LogEvent("window controls vertical %d %d %d %d grow %d %d %d %d", places.vertical.top,
+                  places.vertical.left, places.vertical.bottom, places.vertical.right, places.grow.top,
+                  places.grow.left, places.grow.bottom, places.grow.right);
+  for (HWND control : {controls.down, controls.grow})
+    if (control != nullptr && !::IsWindowVisible(control)) ::ShowWindow(control, SW_SHOWNA);
+  if (controls.across != nullptr && !ShowsRecords(doc)) ::ShowWindow(controls.across, SW_HIDE);
+  if (controls.across == nullptr || !ShowsRecords(doc)) return places.grow.left;
+  bool placed = MoveControl(controls.across, parent, places.horizontal);
   if (placed) {
-    HWND bar = ::CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_HORZ, place.left, place.top, place.Width(),
-                                 place.Height(), parent, reinterpret_cast<HMENU>(INT_PTR(kHorizontalBarId)),
-                                 reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
-    if (bar == nullptr) return false;
-    found = AcrossBars().emplace(doc, bar).first;
     UpdateHorizontalBar(doc);
+    app::LogEvent("browse across bar at %d %d %d %d", places.horizontal.top, places.horizontal.left,
+                  places.horizontal.bottom, places.horizontal.right);
   }
-  RECT now{};
-  ::GetWindowRect(found->second, &now);
-  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&now), 2);
-  if (now.left != place.left || now.top != place.top || now.right != place.right || now.bottom != place.bottom) {
-    ::MoveWindow(found->second, place.left, place.top, place.Width(), place.Height(), TRUE);
-    placed = true;
-  }
-  if (placed) app::LogEvent("browse across bar at %d %d %d %d", place.top, place.left, place.bottom, place.right);
-  if (!::IsWindowVisible(found->second)) ::ShowWindow(found->second, SW_SHOWNA);
-  return true;
+  if (!::IsWindowVisible(controls.across)) ::ShowWindow(controls.across, SW_SHOWNA);
+  return places.horizontal.left;
 }
 
 void ForgetBrowseScrollBar(const shell::DocRecord* doc) {
   Bars().erase(doc);
-  auto across = AcrossBars().find(doc);
-  if (across == AcrossBars().end()) return;
-  if (::IsWindow(across->second)) ::DestroyWindow(across->second);
-  AcrossBars().erase(across);
+  auto found = Controls().find(doc);
+  if (found == Controls().end()) return;
+  for (HWND control : {found->second.across, found->second.down, found->second.grow})
+    if (control != nullptr && ::IsWindow(control)) ::DestroyWindow(control);
+  Controls().erase(found);
 }
 
 }  // namespace tabulo::browse

@@ -323,10 +323,13 @@ const StatusGeometry& StatusAreaGeometry(shell::DocRecord* doc) {
 
 bool StatusAreaShown(const shell::DocRecord* doc) { return (doc->docFlags & kStatusShownFlag) != 0; }
 
-void StatusContentEdges(shell::DocRecord* doc, int* left, int* bottomInset) {
+void StatusContentEdges(shell::DocRecord* doc, int* left, int* bottomInset, int* rightInset) {
   const StatusGeometry& g = StatusAreaGeometry(doc);
   *left = StatusAreaShown(doc) ? g.width + 1 : 0;
   *bottomInset = g.barHeight;
+  // The vertical bar, as wide as the bottom bar is high, overlaps the
+  // content's last pixel column.
+  *rightInset = g.barHeight - 1;
 }
 
 StatusRect HorizontalBarPlace(shell::DocRecord* doc) {
@@ -341,7 +344,7 @@ StatusRect HorizontalBarPlace(shell::DocRecord* doc) {
                (layoutMode ? bar[kPartLabelToggleRect - kBarRect].Width() : 0);
   place.top = bar[0].top;
   place.bottom = bar[0].bottom;
-  place.right = std::max(place.left, int(client.right));
+  place.right = std::max(place.left, int(client.right) - g.barHeight + 2);
   return place;
 }
 
@@ -361,7 +364,7 @@ void DrawStatusArea(shell::DocRecord* doc) {
     // scroll bar where the mode has one.
     RECT client{};
     ::GetClientRect(static_cast<HWND>(doc->window), &client);
-    int right = PlaceBrowseHorizontalBar(doc) ? HorizontalBarPlace(doc).left : int(client.right);
+    int right = PlaceWindowScrollControls(doc);
     canvas.FillRect(PixelRect{doc->contentRect.bottom, 0, portBottom, right}, colours.face);
     DrawBottomBar(canvas, f.geometry, view, colours, f.look, portBottom);
   });

@@ -15,11 +15,12 @@ namespace tabulo::browse {
 // for (the window's port is current then).
 const StatusGeometry& StatusAreaGeometry(shell::DocRecord* doc);
 bool StatusAreaShown(const shell::DocRecord* doc);
-// The content's left edge and its bottom inset for a window of the client
-// size given (the strip's width and the bar's height).
-void StatusContentEdges(shell::DocRecord* doc, int* left, int* bottomInset);
+// The content's left edge and its bottom and right insets for a window of
+// the client size given (the strip's width, the bar's height, the vertical
+// scroll bar's width).
+void StatusContentEdges(shell::DocRecord* doc, int* left, int* bottomInset, int* rightInset);
 // Where the window's horizontal scroll bar lies (client pixels): the bottom
-// bar's row right of its buttons, up to the client's right edge.
+// bar's row right of its buttons, up to the grow box.
 StatusRect HorizontalBarPlace(shell::DocRecord* doc);
 // Draws the strip (when shown) and the bar of the window.
 void DrawStatusArea(shell::DocRecord* doc);

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "conversion/value_check.h"
+#include "fields/field_options.h"
 #include "relations/relationships.h"
 #include "rules/auto_enter.h"
 #include "rules/dependency_store.h"
@@ -151,6 +153,58 @@ TEST_F(FieldDependents, EnteredValuesAreConvertedAndValidatedBeforeTheyAreStored
   ASSERT_EQ(Enter(required_, "now"), 0);
   EXPECT_EQ(CommitCurrentRecord(set_, FieldErrorHandler{}), 0);
   EXPECT_EQ(set_->editCount, 0);
+}
+
+// A field keeping dates as typed stores the text the user typed once it is
+// a date (the file's form is not forced on it); a text that is no date is
+// still refused, and a date from a file of other formats still takes this
+// file's form, or it would be read by the wrong order.
+TEST_F(FieldDependents, ADateFieldKeepingDatesAsTypedStoresTheTypedText) {
+  const Bytes kept = RuleField("Kept", kDateType, kKeepDatesAsTypedOption, 0);
+  ASSERT_TRUE(KeepsDatesAsTyped(Ref(kept).definition));
+  ASSERT_FALSE(KeepsDatesAsTyped(Ref(when_).definition));
+  struct Case {
+    const Bytes* field;
+    std::string typed;
+    int16_t code;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {&kept, "3/4/99", 0, "3/4/99"},          {&kept, "3-7-26", 0, "3-7-26"},
+      {&kept, "2/30/99", kAlertBadDate, ""},   {&kept, "31.12.1999", kAlertBadDate, ""},
+      {&when_, "3-7-2026", 0, "3/7/2026"},     {&when_, "03/04/1999", 0, "3/4/1999"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RecordSetNewRecord(set_, false, false), 0);
+    EXPECT_EQ(Enter(*c.field, c.typed), c.code) << c.typed;
+    EXPECT_EQ(Read(set_, Ref(*c.field)), c.stored) << c.typed;
+    RecordSetRevertCurrent(set_);
+  }
+  // Without a year the date is the current year's: the typed text stays, a
+  // field in the file's form gets the year written out.
+  ASSERT_EQ(RecordSetNewRecord(set_, false, false), 0);
+  ASSERT_EQ(Enter(kept, "3/4"), 0);
+  EXPECT_EQ(Read(set_, Ref(kept)), "3/4");
+  ASSERT_EQ(Enter(when_, "3/4"), 0);
+  EXPECT_EQ(Read(set_, Ref(when_)).rfind("3/4/", 0), 0u);
+  EXPECT_EQ(Read(set_, Ref(when_)).size(), 8u);
+  // From another file, whose dates run day first, the date is turned round.
+  TFileFormatRec european = format_;
+  european.dateOrder = kDateOrderDayMonthYear;
+  european.dateSeparator = '.';
+  DocRecord other = doc_;
+  other.formats = &european;
+  const std::string text = "31.12.1999";
+  FieldRef reference = Ref(kept);
+  uint8_t buffer[kShortValueBytes];
+  FieldValue value;
+  FieldValueInit(&value, buffer, nullptr, 0);
+  FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()));
+  value.document = &other;
+  EXPECT_EQ(SetFieldValueFromBuffer(set_, &reference, &value, false, nullptr), 0);
+  FieldValueDispose(&value);
+  EXPECT_EQ(Read(set_, Ref(kept)), "12/31/1999");
+  RecordSetRevertCurrent(set_);
 }
 
 }  // namespace

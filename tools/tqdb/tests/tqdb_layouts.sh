@@ -3,9 +3,11 @@
 # with `tqdb layouts`, and drawn offscreen with `tqdb picture`: at zooms 25
 # to 400 ImageMagick finds each part's fill and the frame of each field with
 # four border sides where Python puts them from the listed geometry; the
-# blank-report boxes frame every field in black; layout mode's text and field
+# pens of rectangles are as thick as the zoom rule makes them at zooms 25 to
+# 400; the blank-report boxes frame every field in black; layout mode's text and field
 # boundaries show where the description puts them; list view stacks one body
-# per record under the header.
+# per record under the header; a text's symbols show the record's number, the
+# page and today's date.
 # usage: tqdb_layouts.sh <tqdb> <Sample.txt>
 set -euo pipefail
 tqdb=$1 description=$2
@@ -55,6 +57,35 @@ PY
   done <"$work/checks.txt"
   [ "$(wc -l <"$work/checks.txt")" -ge 6 ] || fail "too few checks"
 done
+# Pens at zooms 25 to 400: the top edge of each rectangle and rounded
+# rectangle of the description, at its middle, is as thick as its pen scaled
+# (a point more below zoom 75, one pixel at least), by Python's rounding.
+for zoom in 25 50 75 100 150 200 300 400; do
+  "$tqdb" picture "$work/S.TQ5" "$work/pens.png" --zoom "$zoom" >/dev/null
+  python3 - "$description" "$zoom" "$work/pens.png" <<'PY' || fail "zoom $zoom: pen widths differ"
+import subprocess, sys
+description, zoom, picture = open(sys.argv[1]).read().splitlines(), int(sys.argv[2]), sys.argv[3]
+px = lambda points: (points * zoom + 50) // 100
+checked = 0
+for line in description:
+    w = line.split()
+    if not w or w[0] not in ("rect", "roundrect") or "pen" not in w:
+        continue
+    top, left, bottom, right = map(int, w[1:5])
+    pen, colour = int(w[w.index("pen") + 1]), w[w.index("pen") + 2]
+    expected = max(px(pen if zoom >= 75 else pen + 1), 1)
+    x = px((left + right) // 2)
+    column = subprocess.run(["convert", picture, "-crop", f"1x{px(bottom) - px(top)}+{x}+{px(top)}", "+repage",
+                             "-depth", "8", "txt:-"], capture_output=True, text=True, check=True).stdout
+    shades = [l.split("#")[1][:6].upper() for l in column.splitlines()[1:]]
+    run = next((i for i, c in enumerate(shades) if c != colour.upper()), len(shades))
+    print(f"zoom {zoom}: {w[0]} at {top} {left} pen {pen}: {run} pixels, expected {expected}")
+    if run != expected:
+        sys.exit(1)
+    checked += 1
+sys.exit(0 if checked >= 2 else 1)
+PY
+done
 # Blank-record report with boxes (0x4000 | 0x2000): the unbordered date field gets a black frame.
 "$tqdb" picture "$work/S.TQ5" "$work/blank.png" --flags 806000 >/dev/null
 [ "$(pixel "$work/blank.png" 120 138)" = 000000 ] || fail "the blank report does not frame the date field"
@@ -99,4 +130,40 @@ h=$(identify -format '%h' "$work/list.png")
 [ "$(pixel "$work/list.png" 470 15)" = DDE8F4 ] || fail "the list header is not filled"
 [ "$(pixel "$work/list.png" 2 42)" = 000000 ] || fail "no marker band at the current record's row"
 [ "$(pixel "$work/list.png" 2 66)" != 000000 ] || fail "a marker band at another row"
+# A text with symbols, drawn for records 3 and 12: the offscreen tool draws
+# each character as a box, so the words are counted in characters from the
+# picture's dark columns: the record's number, "?" for the page (nothing is
+# printed) and today's date as Python writes it in the file's month/day/year.
+# In layout mode (flag 0x8) the symbols stay as they are.
+{
+  echo "field Name text"
+  for n in $(seq 12); do echo "record Name $n"; done
+  echo "layout Symbols"
+  echo "part body 60"
+  echo "text 8 8 40 500 size 18 | Record @@ page ## on //"
+} >"$work/symbols.txt"
+"$tqdb" build "$work/Symbols.TQ5" "$work/symbols.txt" >/dev/null
+today=$(python3 -c 'import datetime; d = datetime.date.today(); print(f"{d.month}/{d.day}/{d.year}")')
+word_lengths() {
+  convert "$1" -crop "$(identify -format %w "$1")x40+0+0" +repage -colorspace Gray -scale "$(identify -format %w "$1")x1!" \
+    -depth 8 txt:- | python3 -c '
+import re, sys
+dark = [int(m[1]) < 200 for m in (re.search(r"gray\((\d+)", l) for l in sys.stdin) if m]
+words, run, gap = [], 0, 99
+for d in dark + [False]:
+    if d:
+        if gap > 5: words.append(0)
+        if run == 0: words[-1] += 1
+        run, gap = run + 1, 0
+    else:
+        run, gap = 0, gap + 1
+print(" ".join(map(str, words)))'
+}
+for case in "3 800000" "12 800000" "12 8"; do
+  read -r record flags <<<"$case"
+  "$tqdb" picture "$work/Symbols.TQ5" "$work/symbols.png" --record "$record" --flags "$flags" --zoom 200 >/dev/null
+  if [ "$flags" = 8 ]; then expected="6 2 4 2 2 2"; else expected="6 ${#record} 4 1 2 ${#today}"; fi
+  got=$(word_lengths "$work/symbols.png")
+  [ "$got" = "$expected" ] || fail "record $record flags $flags: words of $got characters, not $expected"
+done
 echo "tqdb_layouts: passed"
