@@ -108,8 +108,8 @@ class CoreFieldValues : public FieldValues {
   void SetRecordSet(core::RecordSet* set) { set_ = set; }
   core::RecordSet* recordSet() const { return set_; }
   bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
-  bool ValueParagraphs(const layout::LayoutObjectRecord& object, int repetition,
-                       std::vector<uint8_t>* paragraphs) override;
+  bool ValueStyles(const layout::LayoutObjectRecord& object, int repetition, std::vector<uint8_t>* runs,
+                   std::vector<uint8_t>* paragraphs) override;
   std::string FieldName(const layout::LayoutObjectRecord& object) override;
   int DefinedRepetitions(const layout::LayoutObjectRecord& object) override;
   std::string RelationshipName(const uint8_t* relationKey) override;
