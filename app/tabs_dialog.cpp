@@ -69,6 +69,7 @@ class CTabsDlg : public CQVDialog {
       EndDialog(IDCANCEL);
       return FALSE;
     }
+    (**m_list).flags |= kLMStoredRows;  // the rows keep their texts
     if (CQVListCtl* control = ListControl()) control->SetList(m_list);
     FillRows();
     ::SendDlgItemMessageA(m_hWnd, kAlignmentEdit, EM_LIMITTEXT, 1, 0);

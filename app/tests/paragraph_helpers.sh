@@ -60,13 +60,18 @@ paragraph_dialog() {
   # Out of the field's way, so that Apply's result can be seen.
   xdotool windowmove --sync "$dialog" 520 300 2>/dev/null
 }
-# Waits until tesseract reads $1 on the screen (enlarged twice); what it
-# read last is in $alert.
+# Waits until tesseract reads $1 in the focused window (the whole screen
+# when none has the focus), enlarged twice; what it read last is in $alert.
 alert=""
 screen_reads() {
   for _ in $(seq 30); do
     import -window root "$work/screen.png" 2>/dev/null
-    alert=$(convert "$work/screen.png" -colorspace Gray -resize 200% "$work/big.png" &&
+    local focus region=""
+    focus=$(xdotool getwindowfocus 2>/dev/null)
+    if [ -n "$focus" ] && eval "$(xdotool getwindowgeometry --shell "$focus" 2>/dev/null)" && [ "${WIDTH:-0}" -gt 50 ]; then
+      region="${WIDTH}x${HEIGHT}+${X}+${Y}"
+    fi
+    alert=$(convert "$work/screen.png" ${region:+-crop "$region" +repage} -colorspace Gray -resize 200% "$work/big.png" &&
       tesseract "$work/big.png" - --psm 3 2>/dev/null | tr '\n' ' ')
     case "$alert" in *"$1"*) return 0 ;; esac
     sleep 0.2
