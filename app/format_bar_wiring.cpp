@@ -14,6 +14,7 @@
 #include "font_size_dlg.h"
 #include "menu_bar_wiring.h"
 #include "paragraph_dialog.h"
+#include "tabs_dialog.h"
 #include "paragraph_rules.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
@@ -91,8 +92,13 @@ void ProgramTextFormatCommands::RedrawWindow(shell::DocRecord* doc) {
 }
 
 bool ProgramTextFormatCommands::AskParagraph(shell::DocRecord*, shell::TextFormat* format, double widthLimit,
-                                             const ParagraphApply& apply) {
-  return RunParagraphDialog(fieldtext::kDocInches, widthLimit, format, apply, nullptr);
+                                             const ParagraphApply& apply, bool* tabsRequested) {
+  return RunParagraphDialog(fieldtext::kDocInches, widthLimit, format, apply, tabsRequested);
+}
+
+bool ProgramTextFormatCommands::AskTabs(shell::DocRecord*, shell::TextFormat* format, int first,
+                                        const ParagraphApply& apply) {
+  return RunTabsDialog(fieldtext::kDocInches, first, format, apply);
 }
 
 const shell::TextFormatMarkFacts* TextFormatMarks(shell::DocRecord* doc) {

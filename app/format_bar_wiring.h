@@ -19,10 +19,11 @@ class ProgramTextFormatCommands : public fieldtext::TextFormatCommandHost {
   bool CustomSizeItem(std::string* text) override;
   void SetCustomSizeItem(const std::string& text) override;
   bool AskOtherSize(std::string* text) override;
-  // The paragraph dialog, lengths in inches: no window keeps another
-  // measurement unit yet.
+  // The paragraph and tab stops dialogs, lengths in inches: no window
+  // keeps another measurement unit yet.
   bool AskParagraph(shell::DocRecord* doc, shell::TextFormat* format, double widthLimit,
-                    const ParagraphApply& apply) override;
+                    const ParagraphApply& apply, bool* tabsRequested) override;
+  bool AskTabs(shell::DocRecord* doc, shell::TextFormat* format, int first, const ParagraphApply& apply) override;
 };
 
 class ProgramFormatToolBarHost : public fieldtext::FormatToolBarHost {

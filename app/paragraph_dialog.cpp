@@ -79,8 +79,6 @@ class CParagraphDlg : public CQVDialog {
     const std::string name(reinterpret_cast<const char*>(unitName.Text()), size_t(unitName.Length()));
     for (int item = kFirstUnitName; item < kFirstUnitName + 3; ++item) ::SetDlgItemTextA(m_hWnd, item, name.c_str());
     ::ShowWindow(::GetDlgItem(m_hWnd, kApplyButton), m_apply.apply ? SW_SHOW : SW_HIDE);
-    // No tab stops dialog is offered yet: its button stays disabled.
-    ::EnableWindow(::GetDlgItem(m_hWnd, kTabsButton), FALSE);
 
     Edit(kFirstSpacingEdit)->SetFocus();
     Edit(kFirstSpacingEdit)->SetSel(0, -1);
@@ -103,6 +101,15 @@ class CParagraphDlg : public CQVDialog {
         Apply();
         return TRUE;
       }
+      // Tabs leads on to the tab stops dialog once the values shown are
+      // kept.
+      if (item == kTabsButton && code == BN_CLICKED) {
+        if (UpdateData(TRUE) && Save()) {
+          LogEvent("paragraph-dialog tabs flags 0x%04X", unsigned(m_format->flags));
+          EndDialog(kTabsButton);
+        }
+        return TRUE;
+      }
     }
     return CQVDialog::OnWndMsg(message, wParam, lParam, pResult);
   }
@@ -120,13 +127,7 @@ class CParagraphDlg : public CQVDialog {
   }
 
  private:
-  CQVRealEditCtl* Edit(int item) {
-    if (CWnd* bound = CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, item)))
-      return static_cast<CQVRealEditCtl*>(bound);
-    auto* edit = new CQVRealEditCtl;  // deletes itself with its window
-    edit->SubclassDlgItem(UINT(item), this);
-    return edit;
-  }
+  CQVRealEditCtl* Edit(int item) { return RealEditOf(this, item); }
 
   // A spacing's unit changed: its value is shown converted into the new
   // unit, within the new unit's range.

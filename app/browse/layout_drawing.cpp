@@ -211,15 +211,32 @@ void LayoutDrawing::DrawTextLine(const std::string& text, const PixelRect& rect,
                                  uint32_t colour, int* baseline) {
   TextLook look = LookOf(style, Scale(style.size));
   look.colour = colour;
-  int ascent = 0, descent = 0;
-  canvas_.FontMetrics(look, &ascent, &descent);
+  int height = 0;
+  DrawTextLine({TextPiece{text, look}}, rect, style.paragraphFlags, baseline, &height);
+}
+
+void LayoutDrawing::DrawTextLine(const std::vector<TextPiece>& pieces, const PixelRect& rect, uint16_t paragraphFlags,
+                                 int* baseline, int* height) {
+  int ascent = 0, descent = 0, width = 0;
+  for (const TextPiece& piece : pieces) {
+    int pieceAscent = 0, pieceDescent = 0;
+    canvas_.FontMetrics(piece.look, &pieceAscent, &pieceDescent);
+    ascent = std::max(ascent, pieceAscent);
+    descent = std::max(descent, pieceDescent);
+    if (!piece.text.empty()) width += canvas_.TextWidth(piece.text, piece.look);
+  }
+  *height = ascent + descent;
   *baseline = rect.top + ascent + 1;
-  if (style.paragraphFlags & 0x80) *baseline = rect.top + (rect.bottom - rect.top - ascent - descent) / 2 + ascent;
-  if (text.empty()) return;
-  int width = canvas_.TextWidth(text, look), left = rect.left + 1;
-  if (style.paragraphFlags & 0x04) left = rect.right - 1 - width;
-  else if (style.paragraphFlags & 0x02) left = rect.left + (rect.right - rect.left - width) / 2;
-  canvas_.Text(left, *baseline, text, look, rect);
+  if (paragraphFlags & 0x80) *baseline = rect.top + (rect.bottom - rect.top - ascent - descent) / 2 + ascent;
+  if (width == 0) return;
+  int left = rect.left + 1;
+  if (paragraphFlags & 0x04) left = rect.right - 1 - width;
+  else if (paragraphFlags & 0x02) left = rect.left + (rect.right - rect.left - width) / 2;
+  for (const TextPiece& piece : pieces) {
+    if (piece.text.empty()) continue;
+    canvas_.Text(left, *baseline, piece.text, piece.look, rect);
+    left += canvas_.TextWidth(piece.text, piece.look);
+  }
 }
 
 namespace {
@@ -252,6 +269,33 @@ StoredIndents ApplyStoredParagraph(const std::vector<uint8_t>& paragraphs, TextC
 
 }  // namespace
 
+// The parts of text[start, end) in their looks: one piece in the field's
+// look without style runs, else a piece for each run the line crosses, in
+// the run's font (a document font), point size, face and colour. An empty
+// line takes the look of the run it stands in.
+std::vector<TextPiece> LayoutDrawing::LinePieces(const std::string& text, size_t start, size_t end,
+                                                 const std::vector<XStyleScrapElement>& runs,
+                                                 const TextLook& fieldLook) {
+  if (runs.empty()) return {{text.substr(start, end - start), fieldLook}};
+  auto runStart = [&](size_t n) { return size_t(std::max<int32_t>(runs[n].start, 0)); };
+  std::vector<TextPiece> pieces;
+  for (size_t n = 0; n < runs.size(); ++n) {
+    const size_t from = std::max(start, runStart(n));
+    const size_t to = n + 1 < runs.size() ? std::min(end, runStart(n + 1)) : end;
+    const bool holdsEmptyLine = start == end && runStart(n) <= start && (n + 1 == runs.size() || runStart(n + 1) > start);
+    if (from >= to && !holdsEmptyLine) continue;
+    const XTextStyle& style = runs[n].style;
+    TextLook look;
+    look.font = style.font;
+    look.size = std::max(Scale(style.size), 1);
+    look.face = style.QDFace();  // the run's bold, italic, underline... in the port's bits
+    look.colour = uint32_t(style.red >> 8) | uint32_t(style.green >> 8) << 8 | uint32_t(style.blue >> 8) << 16;
+    pieces.push_back({from < to ? text.substr(from, to - from) : std::string(), look});
+  }
+  if (pieces.empty()) pieces.push_back({std::string(), fieldLook});
+  return pieces;
+}
+
 void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldTextStyle& style,
                                   const PixelRect& rect, int repetition) {
   std::string text;
@@ -270,32 +314,39 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
     if (canvas_.TextWidth(text, look) > rect.right - rect.left - 1) text = "?";
   }
   // A paragraph stored with a text value places its lines: its alignment
-  // in place of the field's, its indents inside the field's edges.
+  // in place of the field's, its indents inside the field's edges. Its
+  // style runs give each part of a line its font, size, face and colour.
   TextCharStyle charStyle = style.text;
   StoredIndents indents;
-  std::vector<uint8_t> paragraphs;
+  std::vector<uint8_t> runBytes, paragraphs;
+  std::vector<XStyleScrapElement> runs;
   if (record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames) && !text.empty() &&
-      values_.ValueParagraphs(record, repetition, &paragraphs))
-    indents = ApplyStoredParagraph(paragraphs, &charStyle);
+      values_.ValueStyles(record, repetition, &runBytes, &paragraphs)) {
+    if (!paragraphs.empty()) indents = ApplyStoredParagraph(paragraphs, &charStyle);
+    if (!runBytes.empty() && !ReadStyleScrap(runBytes.data(), runBytes.size(), &runs)) runs.clear();
+  }
+  TextLook fieldLook = LookOf(style.text, Scale(style.text.size));
+  fieldLook.colour = colour;
   // A line per carriage return, down the repetition.
   PixelRect line = rect;
   size_t start = 0;
   int lineHeight = std::max(Scale(style.text.lineHeight > 0 ? style.text.lineHeight : style.text.size + 3), 1);
-  int baseline = 0;
+  int baseline = 0, height = 0;
   do {
     size_t end = text.find('\r', start);
-    std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     PixelRect placed = Intersect(line, rect);
     placed.left += Scale(indents.left + (start == 0 ? indents.first : 0));
     placed.right -= Scale(indents.right);
     if (placed.right < placed.left) placed.right = placed.left;
-    DrawTextLine(piece, placed, charStyle, colour, &baseline);
+    DrawTextLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, runs, fieldLook), placed,
+                 charStyle.paragraphFlags, &baseline, &height);
     if ((style.borderFlags & 0x40) && Visible(style.baseline) && !(pass_.flags & kDrawEmphasis)) {
       canvas_.FillRect(PixelRect{baseline + 1, rect.left, baseline + 2, rect.right}, Colour(style.baseline));
     } else if (pass_.flags & kDrawBlankUnderlines) {
       canvas_.FillRect(PixelRect{baseline + 1, rect.left, baseline + 2, rect.right}, kBlack);
     }
-    line.top += lineHeight;
+    // A line with taller runs than the field's own text takes their height.
+    line.top += runs.empty() ? lineHeight : std::max(lineHeight, height);
     start = end == std::string::npos ? std::string::npos : end + 1;
   } while (start != std::string::npos && line.top < rect.bottom);
 }

@@ -16,6 +16,8 @@
 #include "value_formats.h"
 #include "window_layout.h"
 
+struct XStyleScrapElement;  // a style run of the text engine
+
 namespace tabulo::browse {
 
 enum DrawFlag : uint32_t {
@@ -36,6 +38,12 @@ struct ContainerPicture {
   std::string text;
 };
 
+// A piece of a line drawn in one look (a style run's part of the line).
+struct TextPiece {
+  std::string text;
+  TextLook look;
+};
+
 // Where the values of fields come from: the display text (unformatted) of
 // one repetition of a field object, its field's repetition count, and
 // whether the object is the active field (drawn by its field control).
@@ -43,10 +51,10 @@ class FieldValues {
  public:
   virtual ~FieldValues() = default;
   virtual bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) = 0;
-  // The paragraph styles stored with a text value, in machine order; false
-  // when it has none.
-  virtual bool ValueParagraphs(const layout::LayoutObjectRecord& object, int repetition,
-                               std::vector<uint8_t>* paragraphs) {
+  // The style runs and paragraph styles stored with a text value, in
+  // machine order (the text engine's scraps); false when it has neither.
+  virtual bool ValueStyles(const layout::LayoutObjectRecord& object, int repetition, std::vector<uint8_t>* runs,
+                           std::vector<uint8_t>* paragraphs) {
     return false;
   }
   virtual std::string FieldName(const layout::LayoutObjectRecord& object) = 0;
@@ -155,6 +163,14 @@ class LayoutDrawing {
   void DrawBorder(const PixelRect& rect, const layout::GraphicFormat& pen, uint8_t sides);
   void DrawEffect(const PixelRect& rect, uint8_t effect, int width);
   void DrawScrollBar(const PixelRect& rect, uint32_t colour);
+  std::vector<TextPiece> LinePieces(const std::string& text, size_t start, size_t end,
+                                    const std::vector<XStyleScrapElement>& runs, const TextLook& fieldLook);
+  // Draws a line's pieces one after the other on one baseline, placed by
+  // the paragraph flags' alignment; answers the baseline and the height of
+  // the tallest piece.
+  void DrawTextLine(const std::vector<TextPiece>& pieces, const PixelRect& rect, uint16_t paragraphFlags,
+                    int* baseline, int* height);
+  // A line in one look: the style's, in the colour given.
   void DrawTextLine(const std::string& text, const PixelRect& rect, const layout::TextCharStyle& style,
                     uint32_t colour, int* baseline);
 

@@ -109,15 +109,16 @@ bool PortalFieldValues::ValueText(const layout::LayoutObjectRecord& object, int 
   return ReadFieldText(document_, rows_, object, repetition, true, text);
 }
 
-bool PortalFieldValues::ValueParagraphs(const layout::LayoutObjectRecord& object, int repetition,
-                                        std::vector<uint8_t>* paragraphs) {
+bool PortalFieldValues::ValueStyles(const layout::LayoutObjectRecord& object, int repetition,
+                                    std::vector<uint8_t>* runs, std::vector<uint8_t>* paragraphs) {
   if (portal_ < 0 || object.portalIndex != portal_)
-    return ChoiceFieldValues::ValueParagraphs(object, repetition, paragraphs);
+    return ChoiceFieldValues::ValueStyles(object, repetition, runs, paragraphs);
   std::string text;
   FieldStyles styles;
   if (!rowShown_ || rows_ == nullptr || !ReadFieldText(document_, rows_, object, repetition, true, &text, &styles) ||
-      styles.paragraphs.empty())
+      styles.empty())
     return false;
+  *runs = std::move(styles.runs);
   *paragraphs = std::move(styles.paragraphs);
   return true;
 }

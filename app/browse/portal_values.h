@@ -32,8 +32,8 @@ class PortalFieldValues : public ChoiceFieldValues {
       : ChoiceFieldValues(document, set), document_(document) {}
   ~PortalFieldValues() override { EndPortalRows(); }
   bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
-  bool ValueParagraphs(const layout::LayoutObjectRecord& object, int repetition,
-                       std::vector<uint8_t>* paragraphs) override;
+  bool ValueStyles(const layout::LayoutObjectRecord& object, int repetition, std::vector<uint8_t>* runs,
+                   std::vector<uint8_t>* paragraphs) override;
   bool BeginPortalRows(int16_t portalIndex, const uint8_t* relationKey, int32_t firstRow, bool* extraRow) override;
   bool NextPortalRow() override;
   void EmptyPortalRow() override;

@@ -221,12 +221,12 @@ bool CoreFieldValues::GroupSummaryText(const layout::LayoutObjectRecord& object,
   return true;
 }
 
-bool CoreFieldValues::ValueParagraphs(const layout::LayoutObjectRecord& object, int repetition,
-                                      std::vector<uint8_t>* paragraphs) {
+bool CoreFieldValues::ValueStyles(const layout::LayoutObjectRecord& object, int repetition,
+                                  std::vector<uint8_t>* runs, std::vector<uint8_t>* paragraphs) {
   std::string text;
   FieldStyles styles;
-  if (!ReadFieldText(document_, set_, object, repetition, false, &text, &styles) || styles.paragraphs.empty())
-    return false;
+  if (!ReadFieldText(document_, set_, object, repetition, false, &text, &styles) || styles.empty()) return false;
+  *runs = std::move(styles.runs);
   *paragraphs = std::move(styles.paragraphs);
   return true;
 }

@@ -108,8 +108,8 @@ class CoreFieldValues : public FieldValues {
   void SetRecordSet(core::RecordSet* set) { set_ = set; }
   core::RecordSet* recordSet() const { return set_; }
   bool ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) override;
-  bool ValueParagraphs(const layout::LayoutObjectRecord& object, int repetition,
-                       std::vector<uint8_t>* paragraphs) override;
+  bool ValueStyles(const layout::LayoutObjectRecord& object, int repetition, std::vector<uint8_t>* runs,
+                   std::vector<uint8_t>* paragraphs) override;
   std::string FieldName(const layout::LayoutObjectRecord& object) override;
   // The current record's position in its set (none for 0) and the date and
   // time now in the file's formats.

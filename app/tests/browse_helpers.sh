@@ -61,6 +61,17 @@ open_popup() {
   done
   return 1
 }
+# Puts $1 on the clipboard with xclip, kept in the foreground (-quiet) so
+# that it can be ended by its id, $clip_pid; waits until xclip reads it.
+put_clipboard() {
+  printf '%s' "$1" | xclip -i -quiet -selection clipboard >/dev/null 2>&1 &
+  clip_pid=$!
+  for _ in $(seq 50); do
+    [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
 colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' info:- | cut -c1-6; }
 # The drawn content: "x y width height" of the last drawing of record $1.

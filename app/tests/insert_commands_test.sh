@@ -5,8 +5,9 @@
 # its text selected, and Insert > Current Date puts today's date in its place;
 # Format > Size > Other... asks the font size dialog for 14 points, typed
 # text takes them, and a letter gets 18 from the Size menu's standard sizes;
-# committed with Enter, `tqdb records` reads the date back as Python writes
-# today in the file's own format (month/day/year, no leading zeros, the year
+# Tab stores the field, and the record's display draws the letter taller
+# than the date's 12-point digits (ImageMagick's ink boxes); committed,
+# `tqdb records` reads the date back as Python writes today in the file's own format (month/day/year, no leading zeros, the year
 # in full), and Python reads the style runs stored with the text. Tab then
 # enters City, where Edit > Paste Special pastes the text xclip put on the
 # clipboard in its plain form (Escape first pastes nothing).
@@ -85,14 +86,31 @@ wait_line '^browse text command text-format done ' >/dev/null || fail "Format > 
 # Escape pastes nothing, the second form (Down, Return) pastes the text.
 xdotool key --clearmodifiers Tab
 wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "Tab did not enter City"
-clip_text="Paste Special $RANDOM"
-# -quiet keeps xclip in the foreground, so that it can be ended by its id.
-printf '%s' "$clip_text" | xclip -i -quiet -selection clipboard >/dev/null 2>&1 &
-clip_pid=$!
+# Stored, Customer is drawn by the record's display with its style runs: the
+# 18-point "b" at its right end stands taller than the 12-point digits of
+# the date at its left (ink heights of the first 6 and the last 12 columns).
+run_heights() {
+  import -window root "$work/screen.png" 2>/dev/null || return 1
+  convert "$work/screen.png" -crop "276x16+$((x + 122))+$((y + 62))" +repage -colorspace Gray -threshold 50% \
+    -negate -trim +repage "$work/customer.png" 2>/dev/null || return 1
+  local width
+  width=$(identify -format '%w' "$work/customer.png") || return 1
+  [ "$width" -gt 12 ] || return 1
+  for crop in "6x16+0+0" "12x16+$((width - 12))+0"; do
+    convert "$work/customer.png" -crop "$crop" +repage -format '%@' info:- | awk -F'[x+]' '{ print $2 }'
+  done | tr '\n' ' '
+}
+heights=""
 for _ in $(seq 50); do
-  [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$clip_text" ] && break
+  read -r digit letter <<<"$(run_heights)"
+  heights="${digit:-none} ${letter:-none}"
+  [ -n "${letter:-}" ] && [ $((letter * 10)) -ge $((digit * 13)) ] && break
   sleep 0.1
 done
+[ -n "${letter:-}" ] && [ $((letter * 10)) -ge $((digit * 13)) ] ||
+  fail "the stored text's 18-point letter is not drawn taller than its 12-point digits (heights $heights)"
+clip_text="Paste Special $RANDOM"
+put_clipboard "$clip_text"
 paste_special() {
   open_menu alt+e || fail "the Edit menu did not open"
   xdotool key l

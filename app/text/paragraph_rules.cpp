@@ -13,9 +13,6 @@ constexpr double kPointsPerInch = 72.0;
 constexpr double kPointsPerCentimetre = 72.0 / 2.54;
 constexpr double kPointsPerLine = 16.0;
 
-double FromFixed(XFixed value) { return double(value) / double(qte::kFixedOne); }
-XFixed ToFixed(double value) { return static_cast<XFixed>(std::llround(value * double(qte::kFixedOne))); }
-
 double PointsPerSpacingUnit(int16_t unit) {
   switch (unit) {
     case kUnitLines: return kPointsPerLine;
@@ -26,6 +23,9 @@ double PointsPerSpacingUnit(int16_t unit) {
 }
 
 }  // namespace
+
+double FromFixed(XFixed value) { return double(value) / double(qte::kFixedOne); }
+XFixed ToFixed(double value) { return static_cast<XFixed>(std::llround(value * double(qte::kFixedOne))); }
 
 double PointsToUnit(double points, int docUnit) {
   if (docUnit == kDocInches) return points / kPointsPerInch;

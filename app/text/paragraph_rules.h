@@ -13,6 +13,10 @@ namespace tabulo::fieldtext {
 // The document's measurement units.
 enum DocUnit : int { kDocInches = 0, kDocCentimetres = 1, kDocPoints = 2 };
 
+// 16.16 fixed values and doubles, rounded to the nearest step.
+double FromFixed(XFixed value);
+XFixed ToFixed(double value);
+
 double PointsToUnit(double points, int docUnit);
 double UnitToPoints(double value, int docUnit);
 // The largest indent (and tab position) in the document unit.

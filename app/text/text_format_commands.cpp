@@ -65,32 +65,52 @@ double IndentWidthLimit(shell::DocRecord* doc) {
   return shell::ScaleFromScreen(Host()->Scale(doc), record->view.right - record->view.left);
 }
 
-// Other line spacing: the paragraph dialog over the format read from the
-// selection. Whatever it leaves is applied as a whole paragraph.
-void ParagraphCommand(shell::DocRecord* doc, TextFormatCommandHost& commands) {
+// While text is edited in place, the dialogs' Apply puts the values shown
+// onto it with the dialog's code at once, and undo takes them back.
+TextFormatCommandHost::ParagraphApply ApplyWhileEdited(shell::DocRecord* doc, uint16_t code,
+                                                       TextFormatCommandHost& commands) {
+  TextFormatCommandHost::ParagraphApply apply;
+  if (EditedText(doc) == nullptr) return apply;
+  apply.apply = [doc, code, &commands](const shell::TextFormat& format) {
+    shell::CurrentTextFormat().format = format;
+    ApplyTextFormat(doc, code, commands);
+    commands.RedrawWindow(doc);
+  };
+  apply.undo = [doc, &commands] {
+    UndoCommand(doc);
+    commands.RedrawWindow(doc);
+  };
+  return apply;
+}
+
+}  // namespace
+
+// Whatever the paragraph dialog leaves is applied as a whole paragraph.
+void OpenParagraphDialog(shell::DocRecord* doc, TextFormatCommandHost& commands) {
   shell::TextFormatState& state = shell::CurrentTextFormat();
   ReadFormatFirst(doc);
   state.format.flags &= static_cast<uint16_t>(~shell::kSpacingBits);
   shell::TextFormat shown = state.format;
-  TextFormatCommandHost::ParagraphApply apply;
-  if (EditedText(doc) != nullptr) {
-    apply.apply = [doc, &state, &commands](const shell::TextFormat& format) {
-      state.format = format;
-      ApplyTextFormat(doc, shell::kApplyParagraph, commands);
-      commands.RedrawWindow(doc);
-    };
-    apply.undo = [doc, &commands] {
-      UndoCommand(doc);
-      commands.RedrawWindow(doc);
-    };
-  }
-  if (!commands.AskParagraph(doc, &shown, IndentWidthLimit(doc), apply)) return;
+  bool tabsRequested = false;
+  if (!commands.AskParagraph(doc, &shown, IndentWidthLimit(doc), ApplyWhileEdited(doc, shell::kApplyParagraph, commands),
+                             &tabsRequested))
+    return;
   state.format = shown;
   ApplyAndRebuild(doc, shell::kApplyParagraph, commands);
   if (Host()) Host()->FlagTextRuler();
+  if (tabsRequested) OpenTabsDialog(doc, -1, commands);
 }
 
-}  // namespace
+void OpenTabsDialog(shell::DocRecord* doc, int tabIndex, TextFormatCommandHost& commands) {
+  shell::TextFormatState& state = shell::CurrentTextFormat();
+  ReadFormatFirst(doc);
+  shell::TextFormat shown = state.format;
+  if (!commands.AskTabs(doc, &shown, tabIndex, ApplyWhileEdited(doc, shell::kApplyParagraphMargins, commands)))
+    return;
+  state.format = shown;
+  ApplyAndRebuild(doc, shell::kApplyParagraphMargins, commands);
+  if (Host()) Host()->FlagTextRuler();
+}
 
 void ApplyTextFormat(shell::DocRecord* doc, uint16_t code, TextFormatCommandHost& commands) {
   if (doc == nullptr) return;
@@ -147,7 +167,7 @@ bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommand
     return true;
   }
   if (number == 0xC045) {
-    ParagraphCommand(doc, commands);
+    OpenParagraphDialog(doc, commands);
     return true;
   }
   if (uint16_t code = shell::ApplyParagraphCommand(state, number)) {

@@ -42,16 +42,22 @@ class TextFormatCommandHost {
   // The font size dialog on the item's text; true with the new text on OK.
   virtual bool AskOtherSize(std::string* text) { return false; }
   // The paragraph dialog over the format's paragraph style and flags, its
-  // indents held within widthLimit points; true on OK. While text is being
-  // edited, apply puts the values shown onto the text at once (the dialog's
-  // Apply button) and undo takes back what was applied; otherwise both are
-  // empty.
+  // indents held within widthLimit points; true on OK and when it ended
+  // through its Tabs button (then *tabsRequested is set). While text is
+  // being edited, apply puts the values shown onto the text at once (the
+  // dialog's Apply button) and undo takes back what was applied; otherwise
+  // both are empty.
   struct ParagraphApply {
     std::function<void(const shell::TextFormat&)> apply;
     std::function<void()> undo;
   };
   virtual bool AskParagraph(shell::DocRecord* doc, shell::TextFormat* format, double widthLimit,
-                            const ParagraphApply& apply) {
+                            const ParagraphApply& apply, bool* tabsRequested) {
+    return false;
+  }
+  // The tab stops dialog over the format's tab stops, stop `first` selected
+  // (-1: the first stop, if any); true on OK. Apply as for the paragraph.
+  virtual bool AskTabs(shell::DocRecord* doc, shell::TextFormat* format, int first, const ParagraphApply& apply) {
     return false;
   }
 };
@@ -60,6 +66,12 @@ void ApplyTextFormat(shell::DocRecord* doc, uint16_t code, TextFormatCommandHost
 void SetTextSize(shell::DocRecord* doc, int16_t size, TextFormatCommandHost& commands);
 void SetTextFontByName(shell::DocRecord* doc, const std::string& name, TextFormatCommandHost& commands);
 void SetTextColour(shell::DocRecord* doc, uint32_t rgb, TextFormatCommandHost& commands);
+// The paragraph dialog (with the text's own flag while it is edited), and
+// the tab stops dialog it leads to through its Tabs button.
+void OpenParagraphDialog(shell::DocRecord* doc, TextFormatCommandHost& commands);
+// The tab stops dialog on stop tabIndex (-1 for none given); on OK the tab
+// stops go onto the text or the selected objects.
+void OpenTabsDialog(shell::DocRecord* doc, int tabIndex, TextFormatCommandHost& commands);
 // Performs a text format command number; false for numbers it does not take
 // (dialogs: font menu, colour).
 bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommandHost& commands);

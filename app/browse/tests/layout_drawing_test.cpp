@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "key_schema.h"
 #include "layout_keys.h"
 #include "drawing_test_objects.h"
+#include "scraps.h"
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
@@ -145,6 +147,69 @@ TEST_F(LayoutDrawingTest, FindRequestsShowNoSummaryOrGlobalValues) {
   Draw(kDrawRecordDisplay | kDrawFindMode, 100, &find);
   EXPECT_EQ(browse.asked, (std::vector<uint8_t>{core::kStandardField, core::kSummaryField, core::kGlobalField}));
   EXPECT_EQ(find.asked, (std::vector<uint8_t>{core::kStandardField}));
+}
+
+// A text value with stored style runs: "Aaa" in 8 points, "Bbb" in
+// 16-point red, on one baseline within the repetition's 20 points.
+class StyledValues : public NoValues {
+ public:
+  bool withRuns = true;
+  bool ValueText(const LayoutObjectRecord&, int repetition, std::string* text) override {
+    *text = repetition == 1 ? "AaaBbb" : "";
+    return true;
+  }
+  bool ValueStyles(const LayoutObjectRecord&, int repetition, std::vector<uint8_t>* runs,
+                   std::vector<uint8_t>* paragraphs) override {
+    if (repetition != 1 || !withRuns) return false;
+    XStyleScrapElement plain, big;
+    plain.style.size = 8;
+    big.start = 3;
+    big.style.size = 16;
+    big.style.red = 0xFFFF;
+    *runs = WriteStyleScrap({plain, big});
+    paragraphs->clear();
+    return true;
+  }
+};
+
+// The box "left top right bottom" (inclusive) of the pixels of one colour
+// inside the field's first repetition; all -1 when there are none.
+std::vector<int> InkBox(const RasterCanvas& canvas, uint32_t colour) {
+  std::vector<int> box = {-1, -1, -1, -1};
+  for (int v = 60; v < 80; ++v)
+    for (int h = 20; h < 120; ++h)
+      if (canvas.Pixel(h, v) == colour) {
+        if (box[0] < 0 || h < box[0]) box[0] = h;
+        if (box[1] < 0 || v < box[1]) box[1] = v;
+        box[2] = std::max(box[2], h);
+        box[3] = std::max(box[3], v);
+      }
+  return box;
+}
+
+TEST_F(LayoutDrawingTest, StoredStyleRunsDrawEachPartInItsSizeAndColourOnOneBaseline) {
+  constexpr uint32_t kRed = 0x0000FF;
+  StyledValues values;
+  RasterCanvas canvas = Draw(kDrawRecordDisplay, 100, &values);
+  std::vector<int> black = InkBox(canvas, 0), red = InkBox(canvas, kRed);
+  ASSERT_GE(black[0], 0);
+  ASSERT_GE(red[0], 0);
+  // Three letters of each run (the test canvas draws a letter as a block
+  // half its size wide and high), the red ones right after the black.
+  EXPECT_EQ(3 * 4 - 1 - 1, black[2] - black[0]);
+  EXPECT_EQ(4 - 1, black[3] - black[1]);
+  EXPECT_EQ(black[0] + 3 * 4, red[0]);
+  EXPECT_EQ(3 * 8 - 1 - 1, red[2] - red[0]);
+  EXPECT_EQ(8 - 1, red[3] - red[1]);
+  EXPECT_EQ(black[3], red[3]);  // one baseline, set by the taller run
+
+  // Without runs the whole text is the field's: black, 12 points.
+  values.withRuns = false;
+  canvas = Draw(kDrawRecordDisplay, 100, &values);
+  black = InkBox(canvas, 0);
+  EXPECT_EQ(-1, InkBox(canvas, kRed)[0]);
+  EXPECT_EQ(6 * 6 - 1 - 1, black[2] - black[0]);
+  EXPECT_EQ(6 - 1, black[3] - black[1]);
 }
 
 TEST_F(LayoutDrawingTest, DamagedObjectsAreSkippedTheRestDraws) {

@@ -7,6 +7,7 @@
 #include "paragraph_rules.h"
 #include "qte_record.h"
 #include "scraps.h"
+#include "tab_stop_rules.h"
 #include "text_drop.h"
 #include "text_format_commands.h"
 
@@ -42,15 +43,31 @@ class RecordingCommands : public TextFormatCommandHost {
   // whether it presses Apply first and how it ends.
   double paragraphLimit = 0;
   ParagraphValues paragraph;
-  bool pressApply = false, paragraphOK = true;
-  bool AskParagraph(shell::DocRecord*, shell::TextFormat* format, double widthLimit,
-                    const ParagraphApply& apply) override {
+  bool pressApply = false, paragraphOK = true, pressTabs = false;
+  bool AskParagraph(shell::DocRecord*, shell::TextFormat* format, double widthLimit, const ParagraphApply& apply,
+                    bool* tabsRequested) override {
     calls.push_back(apply.apply ? "paragraph with apply" : "paragraph");
     paragraphLimit = widthLimit;
     StoreParagraph(paragraph, kDocInches, reinterpret_cast<XParaStyle*>(format->paraStyle), &format->flags);
     if (pressApply && apply.apply) apply.apply(*format);
     if (!paragraphOK && pressApply && apply.undo) apply.undo();
+    *tabsRequested = pressTabs;
     return paragraphOK;
+  }
+  // The tab stops dialog: the stops it adds (inches) and how it ends.
+  std::vector<double> tabsAdded;
+  int tabsFirst = -2;
+  bool tabsOK = true, tabsApply = false;
+  bool AskTabs(shell::DocRecord*, shell::TextFormat* format, int first, const ParagraphApply& apply) override {
+    calls.push_back(apply.apply ? "tabs with apply" : "tabs");
+    tabsFirst = first;
+    auto* para = reinterpret_cast<XParaStyle*>(format->paraStyle);
+    int16_t alert = 0;
+    for (double at : tabsAdded) AddTabStop(&para->tabs, TabStopOf(kTabRight, at, kDocInches, "", "."), &alert);
+    SaveTabStops(para, &format->flags, 0, XTabSpec(), -1);
+    if (tabsApply && apply.apply) apply.apply(*format);
+    if (!tabsOK && tabsApply && apply.undo) apply.undo();
+    return tabsOK;
   }
 };
 
@@ -210,6 +227,59 @@ TEST_F(FormatCommandsTest, OtherSpacingRunsTheParagraphDialogOnTheSelectionsPara
   ASSERT_GE(commands_.calls.size(), 2u);
   EXPECT_EQ((std::vector<std::string>{"paragraph", "menu bar"}),
             std::vector<std::string>(commands_.calls.end() - 2, commands_.calls.end()));
+}
+
+TEST_F(FormatCommandsTest, TabsInTheParagraphDialogLeadOnToTheTabStopsDialogWithNoStopGiven) {
+  Load("one\ttwo");
+  QTESetSelect(0, 3, Record());
+  XParaStyle para;
+  uint16_t mask = 0xFFFF;
+  commands_.paragraph.left = 0.25;
+  commands_.pressTabs = true;
+  commands_.tabsAdded = {1.5, 0.5};
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC045, commands_));
+  EXPECT_EQ((std::vector<std::string>{"paragraph with apply", "menu bar", "menu bar", "tabs with apply", "menu bar",
+                                      "menu bar"}),
+            commands_.calls);
+  EXPECT_EQ(-1, commands_.tabsFirst);
+  // The text holds the indent of the paragraph dialog and the stops, in
+  // order and scaled to the screen.
+  QTEContinuousParaStyle(&mask, &para, Record());
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 18), para.sub.leftMargin >> 16);
+  ASSERT_EQ(2, para.tabs.count);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 36), para.tabs.stops[0].position >> 16);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 108), para.tabs.stops[1].position >> 16);
+  EXPECT_EQ(kTabRight, para.tabs.stops[1].kind);
+  EXPECT_EQ('.', para.tabs.stops[1].fill);
+  EXPECT_TRUE(shell::CurrentTextFormat().format.flags & shell::kCustomParagraph);
+  // The stops are a change of their own: one Undo takes them off and
+  // leaves the indent.
+  UndoCommand(&host_.doc);
+  QTEContinuousParaStyle(&mask, &para, Record());
+  EXPECT_EQ(0, para.tabs.count);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 18), para.sub.leftMargin >> 16);
+
+  // Apply in the tab stops dialog, then Cancel: the stops come and go.
+  commands_.pressTabs = false;
+  commands_.tabsApply = true;
+  commands_.tabsOK = false;
+  commands_.tabsAdded = {2};
+  commands_.calls.clear();
+  OpenTabsDialog(&host_.doc, 0, commands_);
+  EXPECT_EQ(0, commands_.tabsFirst);
+  QTEContinuousParaStyle(&mask, &para, Record());
+  EXPECT_EQ(0, para.tabs.count);
+  EXPECT_EQ((std::vector<std::string>{"tabs with apply", "menu bar", "redraw", "redraw"}), commands_.calls);
+
+  // Nothing edited, in layout mode: the stops go to the selected objects
+  // with their code, and the dialog has no Apply.
+  host_.active.record = nullptr;
+  host_.active.editingKind = 0;
+  host_.doc.mode = shell::kLayoutMode;
+  commands_.tabsOK = true;
+  commands_.calls.clear();
+  OpenTabsDialog(&host_.doc, -1, commands_);
+  EXPECT_EQ((std::vector<std::string>{"tabs", "layout 22", "menu bar"}), commands_.calls);
 }
 
 using TextDropTest = FieldTextFixture;

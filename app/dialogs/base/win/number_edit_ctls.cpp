@@ -110,3 +110,11 @@ BOOL CQVRealEditCtl::FilterChar(UINT character) {
   ::MessageBeep(0);
   return FALSE;
 }
+
+CQVRealEditCtl* RealEditOf(CWnd* dialog, int item) {
+  if (CWnd* bound = CWnd::FromHandlePermanent(::GetDlgItem(dialog->m_hWnd, item)))
+    return static_cast<CQVRealEditCtl*>(bound);
+  auto* edit = new CQVRealEditCtl;
+  edit->SubclassDlgItem(UINT(item), dialog);
+  return edit;
+}

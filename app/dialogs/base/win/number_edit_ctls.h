@@ -58,5 +58,9 @@ class CQVRealEditCtl : public CQVEditCtl {
   int32_t m_zeroAlwaysValid = 0;
 };
 
+// The real-number edit of a dialog's item: the one bound to it, or a new one
+// subclassing it that deletes itself with its window.
+CQVRealEditCtl* RealEditOf(CWnd* dialog, int item);
+
 // The locale's decimal separator.
 char LocalDecimalSeparator();
