@@ -65,6 +65,8 @@ namespace {
 constexpr int16_t kNoFreeSlotMessage = 10010;
 constexpr uint32_t kViewNoLayout = 0x4000;
 constexpr int kSmallestWindow = 60;  // a stored place smaller than this is not used
+// The name a layout stored without one is listed under.
+constexpr int16_t kDocumentTextsList = 1004, kUnnamedLayoutItem = 3;
 
 // What stays open with a document beside its record: the file block the
 // storage slot was opened with, and the parts of its stored window record
@@ -563,7 +565,8 @@ class WindowsOpenHost : public documents::OpenHost {
     // Request 23, answered here as this copy holds the file: the
     // orderly-close value is taken away while the file is open and put back
     // by its close, so a file without it was not closed in order.
-    open.openInfo = documents::AnswerOpenInfoRequest(fSlot, false, !readOnly, -1);
+    open.openInfo = documents::AnswerOpenInfoRequest(fSlot, false, !readOnly, -1,
+                                                     ListItem(kDocumentTextsList, kUnnamedLayoutItem));
     LogEvent("open-info %s %d %d", documents::FileSpecName(fSpec).c_str(), int(open.openInfo.orderlyClose),
              int(open.openInfo.layoutCount));
     // The script lists and the dependency lists of this release: made or
