@@ -21,6 +21,7 @@
 #include "document_address.h"
 #include "document_seams.h"
 #include "documents_wiring.h"
+#include "hosted_open_info.h"
 #include "file_specs.h"
 #include "file/database_file.h"
 #include "file_type.h"
@@ -51,6 +52,7 @@
 #include "xevt.h"
 #include "shell_state.h"
 #include "sharing/network_session.h"
+#include "store_cursor.h"
 #include "storage_facade.h"
 #include "transport_loader.h"
 #include "subsystem_seams.h"
@@ -554,6 +556,11 @@ class WindowsOpenHost : public documents::OpenHost {
     record->core.formats = &open.language;
     ReadDocSettingsAtOpening(record, home, readOnly);
     if (fGuest) {
+      // Request 23 goes to the copy that holds the file, which answers from
+      // what it keeps of it.
+      documents::AskOpenInfo(fSlot, false, &open.openInfo);
+      LogEvent("open-info %s %d %d", documents::FileSpecName(fSpec).c_str(), int(open.openInfo.orderlyClose),
+               int(open.openInfo.layoutCount));
       // The lists a file of this release lacks are made by the copy that
       // holds it, not by its guests: the guest takes the file as it is.
       open.admitted = true;
@@ -601,6 +608,11 @@ class WindowsOpenHost : public documents::OpenHost {
     LogEvent("open-progress %d %s %s", int(dialogId), documents::FileSpecName(fSpec).c_str(), fRemote.nodeName.c_str());
   }
   void CloseOpenDialogs() override { fDialogs.CloseAll(); }
+  void SendGuestAccessNote(uint8_t noteByte) override {
+    if (!fGuest || core::InspectSlot(fSlot).sessionId == 0) return;
+    documents::SendGuestAccessNote(fSlot, noteByte);
+    LogEvent("guest-access-note %s %d", documents::FileSpecName(fSpec).c_str(), int(noteByte));
+  }
   // Files of the two earlier releases are converted into a new file, which
   // the open then opens in their place.
   bool ConversionAvailable() override { return true; }
