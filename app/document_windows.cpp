@@ -135,6 +135,19 @@ void ReleaseHostSession(const shell::DocRecord* except, uint16_t session) {
   LogEvent("host-session closed %u", unsigned(session));
 }
 
+}  // namespace
+
+void ReleaseAllHostSessions() {
+  for (uint16_t session : documents::SessionsInUse(GuestSessionsInUse(nullptr))) {
+    if (hosts::Transport().NS_CloseRemoteSession != nullptr) hosts::Transport().NS_CloseRemoteSession(session);
+    LogEvent("host-session closed %u", unsigned(session));
+  }
+  // A document closed later has no session left to let go.
+  for (auto& [record, open] : gOpenDocuments) open.session = 0;
+}
+
+namespace {
+
 // What a guest keeps of the hosted file in its scratch file: the document's
 // settings and state (without the host's [2][21]), the field definitions,
 // the layouts, the record lists, the dependency lists, [22] and the access
