@@ -27,14 +27,13 @@ with open(sys.argv[1], "w") as out:
     out.write("field Notes text\n")
     for n in range(1, 101):
         out.write("record " + "".join(chr(97 + (i * 7 + n) % 26) for i in range(500)) + "\n")
+    out.write("layout Entry\nlayout Listing list\n")
 PY
 "$tqdb" build "$dir/Shared.TQ5" "$dir/build.txt" >/dev/null || fail "build"
 "$tqdb" put "$dir/Shared.TQ5" 05/8100 7631 || fail "put"
 "$tqdb" put "$dir/Shared.TQ5" 02/04 0000002A || fail "put the orderly-close value"
-layouts=$("$tqdb" walk "$dir/Shared.TQ5" | python3 -c '
-import sys
-print(len({line.split("/")[2] for line in sys.stdin if line.startswith("04/03/")}))')
-[ "$layouts" -ge 1 ] || fail "no layouts in the built file"
+layouts=$("$tqdb" layouts "$dir/Shared.TQ5" | grep -c '^layout ')
+[ "$layouts" = 2 ] || fail "the built file's layouts: $layouts"
 
 "$tqdb" host "$dir/Shared.TQ5" "$dir/port" &
 host=$!
