@@ -21,6 +21,7 @@
 #include "document_address.h"
 #include "document_seams.h"
 #include "documents_wiring.h"
+#include "hosted_open_info.h"
 #include "file_specs.h"
 #include "file/database_file.h"
 #include "file_type.h"
@@ -51,6 +52,7 @@
 #include "xevt.h"
 #include "shell_state.h"
 #include "sharing/network_session.h"
+#include "store_cursor.h"
 #include "storage_facade.h"
 #include "transport_loader.h"
 #include "subsystem_seams.h"
@@ -65,6 +67,8 @@ namespace {
 constexpr int16_t kNoFreeSlotMessage = 10010;
 constexpr uint32_t kViewNoLayout = 0x4000;
 constexpr int kSmallestWindow = 60;  // a stored place smaller than this is not used
+// The name a layout stored without one is listed under.
+constexpr int16_t kDocumentTextsList = 1004, kUnnamedLayoutItem = 3;
 
 // What stays open with a document beside its record: the file block the
 // storage slot was opened with, and the parts of its stored window record
@@ -130,6 +134,19 @@ void ReleaseHostSession(const shell::DocRecord* except, uint16_t session) {
   if (hosts::Transport().NS_CloseRemoteSession != nullptr) hosts::Transport().NS_CloseRemoteSession(session);
   LogEvent("host-session closed %u", unsigned(session));
 }
+
+}  // namespace
+
+void ReleaseAllHostSessions() {
+  for (uint16_t session : documents::SessionsInUse(GuestSessionsInUse(nullptr))) {
+    if (hosts::Transport().NS_CloseRemoteSession != nullptr) hosts::Transport().NS_CloseRemoteSession(session);
+    LogEvent("host-session closed %u", unsigned(session));
+  }
+  // A document closed later has no session left to let go.
+  for (auto& [record, open] : gOpenDocuments) open.session = 0;
+}
+
+namespace {
 
 // What a guest keeps of the hosted file in its scratch file: the document's
 // settings and state (without the host's [2][21]), the field definitions,
@@ -552,6 +569,11 @@ class WindowsOpenHost : public documents::OpenHost {
     record->core.formats = &open.language;
     ReadDocSettingsAtOpening(record, home, readOnly);
     if (fGuest) {
+      // Request 23 goes to the copy that holds the file, which answers from
+      // what it keeps of it.
+      documents::AskOpenInfo(fSlot, false, &open.openInfo);
+      LogEvent("open-info %s %d %d", documents::FileSpecName(fSpec).c_str(), int(open.openInfo.orderlyClose),
+               int(open.openInfo.layoutCount));
       // The lists a file of this release lacks are made by the copy that
       // holds it, not by its guests: the guest takes the file as it is.
       open.admitted = true;
@@ -563,7 +585,8 @@ class WindowsOpenHost : public documents::OpenHost {
     // Request 23, answered here as this copy holds the file: the
     // orderly-close value is taken away while the file is open and put back
     // by its close, so a file without it was not closed in order.
-    open.openInfo = documents::AnswerOpenInfoRequest(fSlot, false, !readOnly, -1);
+    open.openInfo = documents::AnswerOpenInfoRequest(fSlot, false, !readOnly, -1,
+                                                     ListItem(kDocumentTextsList, kUnnamedLayoutItem));
     LogEvent("open-info %s %d %d", documents::FileSpecName(fSpec).c_str(), int(open.openInfo.orderlyClose),
              int(open.openInfo.layoutCount));
     // The script lists and the dependency lists of this release: made or
@@ -598,6 +621,11 @@ class WindowsOpenHost : public documents::OpenHost {
     LogEvent("open-progress %d %s %s", int(dialogId), documents::FileSpecName(fSpec).c_str(), fRemote.nodeName.c_str());
   }
   void CloseOpenDialogs() override { fDialogs.CloseAll(); }
+  void SendGuestAccessNote(uint8_t noteByte) override {
+    if (!fGuest || core::InspectSlot(fSlot).sessionId == 0) return;
+    documents::SendGuestAccessNote(fSlot, noteByte);
+    LogEvent("guest-access-note %s %d", documents::FileSpecName(fSpec).c_str(), int(noteByte));
+  }
   // Files of the two earlier releases are converted into a new file, which
   // the open then opens in their place.
   bool ConversionAvailable() override { return true; }

@@ -8,6 +8,7 @@
 #include "event_log.h"
 #include "app_preferences.h"
 #include "shell_state.h"
+#include "subsystem_seams.h"
 #include "sharing/network_session.h"
 #include "transport_exports.h"
 #include "transport_loader.h"
@@ -75,6 +76,7 @@ bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure)
 void StopProgramNetwork() {
   ShellState* state = Shell();
   if (state == nullptr || !state->networkStarted) return;
+  ReleaseAllHostSessions();
   core::sharing::StopNetworkSession();
   hosts::UnloadTransport();
   state->networkStarted = false;

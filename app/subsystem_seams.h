@@ -74,6 +74,9 @@ bool CloseAllDocWindows();
 // Closes the storage slot of a document's file and forgets what the open
 // kept beside its record; the last of a document's closing steps for it.
 void CloseDocFile(shell::DocRecord& record);
+// Lets every host session of the guest documents go (each once), as the
+// network stops; the documents keep their windows without a session.
+void ReleaseAllHostSessions();
 // Closes a document window through its closing steps; false when it stays
 // open (a closing script still running, guests refusing).
 bool CloseDocWindow(shell::DocRecord* record, bool quit);

@@ -199,4 +199,12 @@ bool HostSessionUnused(uint16_t session, const std::vector<GuestSessionUse>& oth
   return std::none_of(others.begin(), others.end(), [session](const GuestSessionUse& use) { return use.session == session; });
 }
 
+std::vector<uint16_t> SessionsInUse(const std::vector<GuestSessionUse>& open) {
+  std::vector<uint16_t> sessions;
+  for (const GuestSessionUse& use : open)
+    if (use.session != 0 && std::find(sessions.begin(), sessions.end(), use.session) == sessions.end())
+      sessions.push_back(use.session);
+  return sessions;
+}
+
 }  // namespace tabulo::documents

@@ -110,5 +110,8 @@ uint16_t FindHostSession(const uint8_t* address, const std::vector<GuestSessionU
 // Whether a session may be closed as a document lets it go: never session 0,
 // and not while another open guest document (`others`) still uses it.
 bool HostSessionUnused(uint16_t session, const std::vector<GuestSessionUse>& others);
+// Every session the open guest documents hold, each once, in the order
+// they are first held: what the network's shut-down lets go.
+std::vector<uint16_t> SessionsInUse(const std::vector<GuestSessionUse>& open);
 
 }  // namespace tabulo::documents

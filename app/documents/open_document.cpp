@@ -2,6 +2,7 @@
 #include "open_document.h"
 
 #include "convert/old_file_names.h"
+#include "hosted_open_info.h"
 
 namespace tabulo::documents {
 namespace {
@@ -46,6 +47,8 @@ int16_t OpenIntoWindow(OpenHost& host, const OpenRequest& request, const std::st
                                           host.ReadOnly(), privileges);
   if (progress != 0) host.OpenProgressDialog(progress);
   int16_t restored = host.Restore(request.mode);
+  uint8_t accessNote = 0;
+  if (guest && GuestAccessNoteDue(privileges, &accessNote)) host.SendGuestAccessNote(accessNote);
   host.CloseOpenDialogs();
   if (restored != 0) return host.AbandonOpen(), restored;
   host.ShowWindow(request.mode);

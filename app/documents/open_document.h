@@ -118,6 +118,9 @@ class OpenHost {
   // content passes; 0 or a result code.
   virtual void SetShared(bool) {}
   virtual int16_t ConvertOldContent(VersionClass) { return 0; }
+  // Step 20, a guest whose host session is connected: request 22 with the
+  // note's byte (see GuestAccessNoteDue).
+  virtual void SendGuestAccessNote(uint8_t /*noteByte*/) {}
   virtual void ShowWindow(uint8_t mode) = 0;      // step 23
   virtual void AddRecentFile() = 0;
   // Undo paths.

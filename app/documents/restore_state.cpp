@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "layout_requests.h"
+#include "layout_store_writer.h"
 #include "storage_facade.h"
 
 namespace tabulo::documents {
@@ -13,6 +14,8 @@ namespace {
 
 const uint8_t kLanguageKey[] = {4, 1, 2, 1, 13};
 const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
+const uint8_t kLayoutList[] = {4, 1, 4, 1, 1};
+const uint8_t kLayoutOrder[] = {4, 1, 4, 1, 3};
 const uint8_t kDependencyArea[] = {2, 1, 14};
 const uint8_t kDependencyMark[] = {5, 1, 14, 2, 0xFF, 0x00};
 
@@ -45,7 +48,8 @@ int16_t ReadDocLanguage(int16_t homeSlot, int16_t fileSlot, bool readOnly, const
   return 0;
 }
 
-OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount) {
+OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount,
+                                const std::string& unnamedLayout) {
   OpenInfo info;
   uint8_t value[8] = {};
   uint16_t length = 0;
@@ -53,7 +57,15 @@ OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32
     info.orderlyClose = int32_t(uint32_t(value[0]) << 24 | uint32_t(value[1]) << 16 | uint32_t(value[2]) << 8 | value[3]);
     if (!noWindow && writable) core::StoreDelete(slot, kOrderlyCloseKey);
   }
-  info.layoutCount = knownLayoutCount >= 0 ? knownLayoutCount : layout::CountLayouts(slot);
+  if (knownLayoutCount >= 0) {
+    info.layoutCount = knownLayoutCount;
+    return info;
+  }
+  // A file whose layouts were stored without their list gets it where it
+  // may be written; read-only it counts none.
+  const bool listed = core::StoreKeyExists(slot, kLayoutList) && core::StoreKeyExists(slot, kLayoutOrder);
+  info.layoutCount = listed ? layout::CountLayouts(slot) : 0;
+  if (info.layoutCount == 0 && writable) info.layoutCount = layout::BuildLayoutList(slot, unnamedLayout);
   return info;
 }
 

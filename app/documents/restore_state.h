@@ -9,6 +9,7 @@
 // opened read-only it cannot be brought up to date and is refused (804).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "file_format.h"
 
@@ -36,8 +37,11 @@ struct OpenInfo {
 // The holder's side of request 23 for the file in `slot`. The orderly-close
 // value is taken away from a writable file unless the request comes from a
 // document without a window (`noWindow`); the close puts it back.
-// `knownLayoutCount` is the holder's count (negative: not known yet).
-OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount);
+// `knownLayoutCount` is the holder's count (negative: not known yet). A
+// writable file whose layouts lack their list (4/1, 4/3) gets it made, with
+// `unnamedLayout` for a layout without a name.
+OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32_t knownLayoutCount,
+                               const std::string& unnamedLayout);
 
 // The dependency lists of a local file ([14]) once the opening information
 // is known. They are trusted only in a file that was closed in order

@@ -7,6 +7,7 @@
 #include "key_schema.h"
 #include "layout_keys.h"
 #include "layout_parts.h"
+#include "window_layout.h"
 #include "node_cursor.h"
 #include "core/xcore.h"
 
@@ -86,6 +87,49 @@ bool CreateLayoutStorage(int16_t slot, const std::string& name, uint8_t* layoutK
   core::KeyFromNumber(position, next);
   core::StorePut(order.slot(), position, layoutKey);
   return true;
+}
+
+int16_t BuildLayoutList(int16_t slot, const std::string& unnamedLayout) {
+  // The keys first: writing the entries moves the cursors a walk would use.
+  std::vector<std::vector<uint8_t>> keys;
+  {
+    core::StoreKey dataRoot, key;
+    core::KeyJoin2(dataRoot, core::KeyOfByte(4), core::KeyOfByte(5));
+    NodeCursor data(slot, dataRoot);
+    if (data.open())
+      for (bool more = data.First(key); more; more = data.Next(key))
+        if (IsShortKey(key) && key[0] > 0) keys.emplace_back(key, key + key[0] + 1);
+  }
+  core::StoreKey orderKey;
+  LayoutOrderKey(orderKey);
+  const bool numbered = NodeCursor(slot, orderKey).open();
+  int16_t count = 0;
+  for (const std::vector<uint8_t>& key : keys) {
+    core::StoreKey dataKey, listKey;
+    LayoutDataKey(key.data(), dataKey);
+    LayoutListEntryKey(key.data(), listKey);
+    uint8_t name[256] = {};
+    {
+      NodeCursor data(slot, dataKey);
+      if (!data.open() || !core::StoreGet(data.slot(), core::KeyOfByte(kNameItem), name)) name[0] = 0;
+    }
+    LayoutSettings settings;
+    const bool hidden = ReadLayoutSettings(slot, key.data(), &settings) && (settings.viewFlags & kViewHidden) != 0;
+    NodeCursor entry(slot, listKey, NodeCursor::Missing::kCreate);
+    if (!entry.open()) break;
+    PutWord(entry.slot(), core::KeyOfByte(0), 0x3FFF);
+    PutText(entry.slot(), core::KeyOfByte(kNameItem),
+            name[0] > 0 ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : unnamedLayout);
+    if (hidden) core::StorePutKey(entry.slot(), core::KeyOfByte(2));
+    ++count;
+    if (!numbered) {
+      NodeCursor order(slot, orderKey, NodeCursor::Missing::kCreate);
+      core::StoreKey position;
+      core::KeyFromNumber(position, uint16_t(count));
+      if (order.open()) core::StorePut(order.slot(), position, key.data());
+    }
+  }
+  return count;
 }
 
 LayoutBuilder::LayoutBuilder(int16_t slot, const uint8_t* layoutKey) : slot_(slot) {

@@ -19,6 +19,14 @@ namespace tabulo::layout {
 bool CreateLayoutStorage(int16_t slot, const std::string& name, uint8_t* layoutKey);
 void SaveLayoutSettings(int16_t slot, const uint8_t* layoutKey, const LayoutSettings& settings);
 
+// Makes the layout list 4/1 of a file whose layouts were stored without it,
+// from their data 4/5, in key order: each entry gets the change counter
+// 0x3FFF, the layout's name (`unnamedLayout` for one without a name) and the
+// hidden mark when the layout's settings hide it; when the order list 4/3
+// is missing too, the layouts are numbered in it from 1. The number of
+// layouts.
+int16_t BuildLayoutList(int16_t slot, const std::string& unnamedLayout);
+
 // Collects the objects and parts of one layout and writes them.
 class LayoutBuilder {
  public:

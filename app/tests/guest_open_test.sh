@@ -3,7 +3,8 @@
 # on the display with xdotool. `tqdb host` (the Windows build, in a Wine
 # prefix of its own) hosts a copy of the sample over the TCP/IP module
 # QVTCP32.NET; the program, with that module chosen in its preferences:
-#  - opens a local file with the network started;
+#  - opens a local file with the network started: progress window 1600
+#    says the file is offered to other users (its text as drawn);
 #  - File > Open, the Hosts button: the hosts dialog lists the host's node
 #    and Shared.TQ5 under it; OK opens the file through the host (progress
 #    window 1528 naming the node), and the window shows record 1 of the
@@ -16,7 +17,15 @@
 #    and the host's zone entry (its address, kind 2 for TCP/IP);
 #  - a document address "QVP5://<host address>/Shared.TQ5" on the command
 #    line opens the file through the host too;
-#  - once the host has ended, the sharing block is all zero again.
+#  - the guest asks the host for the file's opening information (request
+#    23): the orderly-close value the host took away at its own open and
+#    the number of layouts `tqdb layouts` lists;
+#  - once the host has ended, the sharing block is all zero again;
+#  - a local file that another copy holds: `tqdb host` in the program's own
+#    Wine prefix (one wineserver, so the host's open keeps the program
+#    out of the file) hosts Held.TQ5, and the program given its path finds
+#    it held (-54), reads the host's zone from the file's sharing block and
+#    opens it as a guest of that copy (1528).
 # usage: guest_open_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -58,25 +67,48 @@ dismiss_alerts() {
 shared=$host_side/Shared.TQ5
 cp "$sample" "$shared" || fail "no sample"
 cp "$sample" "$work/Local.TQ5"
+# The local file is not kept exclusive (bit 0 of the flags in its window
+# record, [2][6], is clear) and was closed in order ([2][4]), so with the
+# network running it opens to be offered to others.
+window_record=$(python3 -c "import struct
+print(struct.pack('>3B4h4hI2BH2h2B', 0, 0, 0, 20, 20, 420, 620, 20, 20, 420, 620, 0x02010282, 0, 2, 6, 40, 50, 0, 0).hex())")
+tqdb put "$(winpath "$work/Local.TQ5")" 02/06 "$window_record" >/dev/null
+tqdb put "$(winpath "$work/Local.TQ5")" 02/04 00000000 >/dev/null
 # The host's record 1 differs from the local copy's, so that what the
 # guest's window shows can only come from the host.
 host_tqdb set "$(winpath "$shared")" 1 Customer "Grace Hopper" >/dev/null
 host_tqdb records "$(winpath "$shared")" >"$work/records.txt"
 grep -q '^25 records' "$work/records.txt" || fail "tqdb records of the host's file: $(tail -1 "$work/records.txt")"
 tqdb layouts "$(winpath "$sample")" >"$work/layouts.txt"
+# An orderly-close value the host will take away at its open and answer.
+orderly_hex=0000002A orderly=42
+host_tqdb put "$(winpath "$shared")" 02/04 "$orderly_hex" >/dev/null
 
-# The host: its ready file names its address once the file is announced.
-ready=$host_side/ready
-TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" host "$(winpath "$shared")" "$(winpath "$ready")" \
-  >"$work/host.txt" 2>&1 &
-host_pid=$!
-for _ in $(seq 1200); do
-  [ -f "$ready" ] && break
-  kill -0 "$host_pid" 2>/dev/null || fail "tqdb host ended: $(cat "$work/host.txt")"
-  sleep 0.1
-done
-[ -f "$ready" ] || fail "tqdb host did not announce the file"
-address=$(tr -d '\r\n' <"$ready")
+# `tqdb host FILE` in the Wine prefix of build folder $1 (empty: the
+# program's); its ready file names the host's address once the file is
+# announced, and `address` gets it.
+start_host() {
+  local build=$1 file=$2
+  ready=$(dirname "$file")/ready-$(basename "$file")
+  TABULO_WINE_BUILD_DIR=$build "$wine_run" "$tqdb_exe" host "$(winpath "$file")" "$(winpath "$ready")" \
+    >"$work/host.txt" 2>&1 &
+  host_pid=$!
+  for _ in $(seq 1200); do
+    [ -f "$ready" ] && break
+    kill -0 "$host_pid" 2>/dev/null || fail "tqdb host of $file ended: $(cat "$work/host.txt")"
+    sleep 0.1
+  done
+  [ -f "$ready" ] || fail "tqdb host did not announce $file"
+  address=$(tr -d '\r\n' <"$ready")
+}
+# The host ends once its ready file goes.
+end_host() {
+  rm -f "$ready"
+  wait "$host_pid" 2>/dev/null
+  host_pid=""
+}
+
+start_host "$host_side" "$shared"
 echo "the host names its address $address"
 sharing_block() {
   python3 - "$shared" <<'PY'
@@ -103,6 +135,13 @@ reg add "$root\\Preferences" /v 'User Name' /d Ada /f >/dev/null
 start_program "$(winpath "$work/Local.TQ5")"
 first_log_line '^network-started ' >/dev/null || fail "the network did not start"
 content_at 1 >/dev/null || fail "the local file was not drawn"
+line=$(first_log_line '^open-dialog ') || fail "no progress window for the local file"
+grep -q '^open-dialog 1531 ' "$log" && fail "the local file was checked although it was closed in order"
+# The read-only note (^2) is empty: the text ends in the space before it.
+line=$(echo "$line" | tr -d '\r')
+[ "$line" = 'open-dialog 1600 Opening "Local.TQ5" and offering it to other users ' ] ||
+  fail "the local file's progress window: $line"
+echo "ok   the local file opens with progress window 1600: ${line#open-dialog 1600 }"
 
 # 2. File > Open, Hosts, the host's file chosen and opened as a guest.
 keys ctrl+o
@@ -123,6 +162,11 @@ opened=$(first_log_line '^guest-opened ') || fail "the file was not opened as a 
 progress=$(grep '^open-progress ' "$log" | tail -1 | tr -d '\r')
 [ "$progress" = "open-progress 1528 Shared.TQ5 $node" ] || fail "the guest's progress window: $progress"
 echo "ok   the host's file opened as a guest of $node (1528), 25 records"
+layouts=$(grep -c '^layout ' "$work/layouts.txt")
+info=$(grep '^open-info Shared.TQ5 ' "$log" | tail -1 | tr -d '\r')
+[ "$info" = "open-info Shared.TQ5 $orderly $layouts" ] ||
+  fail "the host's opening information ($orderly, $layouts layouts): $info"
+echo "ok   the host answers the opening information: orderly-close value $orderly, $layouts layouts"
 
 # Record 1 of the host's file in the guest's window.
 sleep 1
@@ -159,13 +203,31 @@ echo "ok   QVP5://$address/Shared.TQ5 opens through the host"
 exit_program || fail "File > Exit did not end the program"
 
 # The host's file is whole and holds what it held.
-rm -f "$ready"
-wait "$host_pid" 2>/dev/null
-host_pid=""
+end_host
 [ "$(sharing_block)" = "'' '' 0 0 0" ] || fail "the sharing block after the host ended: $(sharing_block)"
 echo "ok   the sharing block is cleared once the file is no longer hosted"
 host_tqdb check "$(winpath "$shared")" >"$work/check.txt"
 grep -q '^sound' "$work/check.txt" || fail "tqdb check of the host's file: $(cat "$work/check.txt")"
 host_tqdb records "$(winpath "$shared")" | cmp -s - "$work/records.txt" || fail "the host's records changed"
 echo "ok   the host's file passes tqdb check with its records unchanged"
+[ "$(host_tqdb get "$(winpath "$shared")" 02/04)" = "$orderly_hex" ] ||
+  fail "the host did not put back the orderly-close value"
+echo "ok   the orderly-close value is back in the host's file"
+
+# 4. A local file held by a copy in the program's own Wine prefix.
+stop_wine
+held=$work/Held.TQ5
+cp "$sample" "$held"
+start_host "" "$held"
+start_program "$(winpath "$held")"
+held_line=$(first_log_line '^file-held ') || fail "the program did not find Held.TQ5 held"
+[ "$held_line" = "file-held Held.TQ5 zone $address" ] || fail "the held file's sharing block: $held_line"
+opened=$(first_log_line '^guest-opened Held.TQ5 ') || fail "the held file was not opened as a guest"
+[[ "$opened" == "guest-opened Held.TQ5 "*" $address records 25" ]] || fail "the held file's open: $opened"
+progress=$(grep '^open-progress ' "$log" | tail -1 | tr -d '\r')
+[[ "$progress" == "open-progress 1528 Held.TQ5 "?* ]] || fail "the held file's progress window: $progress"
+content_at 1 >/dev/null || fail "the held file's window was not drawn"
+echo "ok   Held.TQ5, held by the host, opens as its guest in zone $address (${progress#open-progress })"
+exit_program || fail "File > Exit did not end the program"
+end_host
 echo "0 failure(s)"

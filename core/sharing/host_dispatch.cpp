@@ -366,6 +366,8 @@ bool ServeCursorRequest(ServedRequest& served) {
   }
 }
 
+HostWorkService gHostWork = nullptr;
+
 // Requests whose work lives outside the storage layer (finds, layouts,
 // scripts, field options, indexes, the other-users dialog).
 bool IsOtherWork(uint8_t code) {
@@ -417,8 +419,12 @@ bool Serve(ServedRequest& served) {
       return false;
     default:
       if (IsOtherWork(served.code)) {
-        // Served by work that is not part of this host yet: the reply a
-        // failed call gives, and the guest keeps its session.
+        OpenDocEntry* entry = Host().currentEntry;
+        if (gHostWork != nullptr && entry != nullptr && entry->document != nullptr &&
+            gHostWork(served, *entry->document))
+          return true;
+        // Work this host does not serve: the reply a failed call gives, and
+        // the guest keeps its session.
         MakeFailureReply(served.code, served.reply, served.length);
         return true;
       }
@@ -442,6 +448,8 @@ void PutHostCursor(uint8_t* at, uint16_t cursor) {
   at[0] = uint8_t(cursor);
   at[1] = uint8_t(cursor >> 8);
 }
+
+void SetHostWorkService(HostWorkService service) { gHostWork = service; }
 
 bool HostDispatch(OpenDocEntry** entries, uint8_t* buffer, int16_t* length) {
   if (*length < kRequestHeaderBytes || *length > kRequestBufferBytes) return false;

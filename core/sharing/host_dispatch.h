@@ -35,6 +35,13 @@ struct ServedRequest {
   int16_t* length;
 };
 
+// Work a host serves outside the storage layer (the opening information of
+// a file, layouts, scripts, ...) goes to the service installed here, with
+// the shared file the request is about; without one, or when it declines,
+// the request gets the reply a failed call gives.
+using HostWorkService = bool (*)(ServedRequest& served, SharedFile& file);
+void SetHostWorkService(HostWorkService service);
+
 // Handlers of other files.
 bool ServeLockRequest(ServedRequest& served);      // 28, 29, 33, 34, 35, 44, 45, 46
 bool ServeTransferRequest(ServedRequest& served);  // 24 to 27

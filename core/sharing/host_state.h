@@ -54,6 +54,11 @@ struct SharedFile {
   uint8_t name[32];  // length-prefixed, at most 31 characters
   bool shared;
   OpenDocEntry* guestTable[kGuestTableSize];
+  // The file's opening information as its holder first answered it
+  // (request 23): the orderly-close value and the number of layouts; -1
+  // until then.
+  int32_t orderlyClose = -1;
+  int32_t layoutCount = -1;
 };
 
 struct HostState {

@@ -14,6 +14,8 @@
 //   unlock:KEY          releases the lock (its change reaches the other users)
 //   put:KEY=VALUE       stores a value through the host
 //   get:KEY             "value KEY VALUE" or "missing KEY"
+//   info:N              the file's opening information (request 23; N 1: asked without a
+//                       window): "info ORDERLY-CLOSE LAYOUTS" or "no info"
 //   notice:ID           waits until a change notice for record ID arrives: "notice ID KIND"
 //   pull:KEY:FILE       copies the sub-tree KEY into a new local FILE: "pulled KEY in N requests"
 //   push:FILE:KEY:DEST  copies the sub-tree KEY of a local FILE to DEST on the host: "pushed ..."
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "core_assembly.h"
+#include "hosted_open_info.h"
 #include "key_schema.h"
 #include "os/os_file_layer.h"
 #include "records/record_core.h"
@@ -66,6 +69,9 @@ using namespace tabulo::core;
 using namespace tabulo::core::sharing;
 
 constexpr auto kStepWait = std::chrono::seconds(20);
+// The name a layout stored without one is listed under.
+const char kUnnamedLayout[] = "Layout #";
+const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
 constexpr auto kServePause = std::chrono::milliseconds(2);
 
 bool Exists(const std::string& path) {
@@ -182,6 +188,11 @@ class GuestRun {
           !FromHex(rest.substr(equals + 1), &value))
         return Fail("bad step " + step);
       StorePutData(slot_, key, value.data(), int32_t(value.size()));
+    } else if (verb == "info" && (rest == "0" || rest == "1")) {
+      tabulo::documents::OpenInfo info;
+      if (tabulo::documents::AskOpenInfo(slot_, rest == "1", &info))
+        std::printf("info %d %d\n", int(info.orderlyClose), int(info.layoutCount));
+      else std::printf("no info\n");
     } else if (verb == "get" && KeyFrom(rest, key)) {
       uint8_t value[1024];
       uint16_t length = 0;
@@ -343,7 +354,16 @@ int HostFile(const std::string& path, const std::string& portFile) {
   uint8_t name[32];
   name[0] = file.spec.nameLength > 31 ? 31 : file.spec.nameLength;
   memcpy(name + 1, file.spec.name, name[0]);
-  AddSharedFile(file.slot, name, true);
+  SharedFile* shared = AddSharedFile(file.slot, name, true);
+  // The holder's own open takes the file's opening information, as the
+  // program's does: the orderly-close value is away while the file is
+  // hosted, answered to guests from memory, and put back at the end.
+  tabulo::documents::KeepOpenInfo(
+      shared, tabulo::documents::AnswerOpenInfoRequest(file.slot, false, true, -1, kUnnamedLayout));
+  const int32_t orderlyClose = shared->orderlyClose;
+  SetHostWorkService([](ServedRequest& served, SharedFile& sharedFile) {
+    return tabulo::documents::ServeOpenInfoRequest(served, sharedFile, kUnnamedLayout);
+  });
 #ifdef _WIN32
   // Announcing the file makes the node visible: the module starts listening.
   std::vector<uint8_t> status = StatusOfSharedFile(name);
@@ -367,9 +387,15 @@ int HostFile(const std::string& path, const std::string& portFile) {
     Pause();
   }
   StopNetworkSession();
+  SetHostWorkService(nullptr);
 #ifdef _WIN32
   WriteSharingBlock(file.slot, nullptr, nullptr);  // no longer shared
 #endif
+  if (orderlyClose != -1) {
+    const uint8_t value[4] = {uint8_t(uint32_t(orderlyClose) >> 24), uint8_t(uint32_t(orderlyClose) >> 16),
+                              uint8_t(uint32_t(orderlyClose) >> 8), uint8_t(orderlyClose)};
+    StorePutData(file.slot, kOrderlyCloseKey, value, 4);
+  }
   StoreCloseFile(file.slot);
   return 0;
 }

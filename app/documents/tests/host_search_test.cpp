@@ -263,6 +263,10 @@ TEST(HostSearch, HostSessionsAreSharedByTheGuestDocumentsOfANode) {
   EXPECT_TRUE(HostSessionUnused(31, {{b.data(), 40}}));
   EXPECT_TRUE(HostSessionUnused(31, {}));
   EXPECT_FALSE(HostSessionUnused(0, {}));
+  // The network's shut-down lets each session go once.
+  EXPECT_EQ(SessionsInUse({{a.data(), 31}, {b.data(), 40}, {a.data(), 31}, {none.data(), 0}}),
+            (std::vector<uint16_t>{31, 40}));
+  EXPECT_TRUE(SessionsInUse({}).empty());
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ class RecordingHost : public OpenHost {
     return privileges;
   }
   int16_t Restore(uint8_t) override { return Note("restore"), restoreResult; }
+  void SendGuestAccessNote(uint8_t noteByte) override { Note("access-note " + std::to_string(int(noteByte))); }
   void ShowWindow(uint8_t) override { Note("show"); }
   void OpenCheckDialog() override { Note("check-dialog"); }
   void OpenProgressDialog(int16_t id) override { Note("progress " + std::to_string(id)); }
@@ -111,7 +112,24 @@ const Case kCases[] = {
        h.guest = true;
      },
      kOpenOrdinary, 0, 0,
-     "detect,check,open,host-search,open,version,alert-texts Pro 5.0,scratch,window,state,password,progress 1528,restore,close-dialogs,show,recent"},
+     "detect,check,open,host-search,open,version,alert-texts Pro 5.0,scratch,window,state,password,progress 1528,restore,"
+     "access-note 0,close-dialogs,show,recent"},
+    {"guest without the entire file tells its host so",
+     [](RecordingHost& h) {
+       h.guest = true;
+       h.privileges = 0x2000 | 0x0001;
+     },
+     kOpenOrdinary, 0, 0,
+     "detect,check,open,version,alert-texts Pro 5.0,scratch,window,state,password,progress 1528,restore,"
+     "access-note 1,close-dialogs,show,recent"},
+    {"guest whose password lacks the guest access bit sends no note",
+     [](RecordingHost& h) {
+       h.guest = true;
+       h.privileges = 0x07FF;
+     },
+     kOpenOrdinary, 0, 0,
+     "detect,check,open,version,alert-texts Pro 5.0,scratch,window,state,password,progress 1528,restore,close-dialogs,"
+     "show,recent"},
     {"busy file, no host", [](RecordingHost& h) { h.openErrors = {-54}; }, kOpenOrdinary, 0, 815,
      "detect,check,open,host-search"},
     {"no version keys", [](RecordingHost& h) { h.versionPresent = false, h.version = "?.??"; }, kOpenOrdinary, 0, 806,

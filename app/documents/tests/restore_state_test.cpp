@@ -7,7 +7,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "key_schema.h"
+#include "layout_list.h"
+#include "layout_requests.h"
+#include "layout_store_writer.h"
+#include "window_layout.h"
 #include "new_document_content.h"
 #include "new_document_keys.h"
 #include "restore_state.h"
@@ -114,7 +120,7 @@ TEST_F(Restore, OpenInfoRequest) {
     WriteInitialKeys(slot);
     if (c.closedInOrder) WriteNewDocumentKeys(slot, NewDocumentFacts{1, 2026, 12, 15});
     ASSERT_TRUE(WriteFirstLayout(slot, "Layout #1"));
-    OpenInfo info = AnswerOpenInfoRequest(slot, c.noWindow, c.writable, -1);
+    OpenInfo info = AnswerOpenInfoRequest(slot, c.noWindow, c.writable, -1, "Unnamed");
     EXPECT_EQ(info.orderlyClose, c.orderlyClose);
     EXPECT_EQ(info.layoutCount, 1);
     EXPECT_EQ(core::StoreKeyExists(slot, kOrderlyCloseKey), c.keyAfter);
@@ -124,8 +130,80 @@ TEST_F(Restore, OpenInfoRequest) {
 TEST_F(Restore, OpenInfoKeepsAKnownLayoutCount) {
   int16_t slot = NewFile("Known.TQ5");
   WriteInitialKeys(slot);
-  EXPECT_EQ(AnswerOpenInfoRequest(slot, false, true, 5).layoutCount, 5);
-  EXPECT_EQ(AnswerOpenInfoRequest(slot, false, true, -1).layoutCount, 0);
+  EXPECT_EQ(AnswerOpenInfoRequest(slot, false, true, 5, "Unnamed").layoutCount, 5);
+  EXPECT_EQ(AnswerOpenInfoRequest(slot, false, true, -1, "Unnamed").layoutCount, 0);
+}
+
+// Layouts stored without their list (4/1) and order (4/3), as an older
+// writer left them: a writable file gets both made from the layouts' data,
+// in key order, with the names, the hidden mark and the numbering the
+// layout menu reads; a read-only one counts none and is left as it was. A
+// file whose order list is there keeps it and gets the list alone.
+TEST_F(Restore, OpenInfoBuildsAMissingLayoutList) {
+  const uint8_t kList[] = {4, 1, 4, 1, 1}, kOrder[] = {4, 1, 4, 1, 3};
+  const struct {
+    const char* name;
+    bool writable, keepOrder;
+    int32_t count;
+  } kCases[] = {
+      {"writable, list and order missing", true, false, 3},
+      {"writable, the list alone missing", true, true, 3},
+      {"read-only", false, false, 0},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int16_t slot = NewFile("Lists" + std::to_string(n++) + ".TQ5");
+    WriteInitialKeys(slot);
+    uint8_t keys[3][8] = {};
+    const char* names[] = {"Entry", "", "Hidden"};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(layout::CreateLayoutStorage(slot, names[i], keys[i]));
+    // The second layout has no name, the third is hidden.
+    core::StoreKey nameKey;
+    core::KeyJoin4(nameKey, core::KeyOfByte(4), core::KeyOfByte(5), keys[1], core::KeyOfByte(1));
+    ASSERT_TRUE(core::StoreDelete(slot, nameKey));
+    layout::LayoutSettings settings;
+    ASSERT_TRUE(layout::ReadLayoutSettings(slot, keys[2], &settings));
+    settings.viewFlags |= layout::kViewHidden;
+    layout::SaveLayoutSettings(slot, keys[2], settings);
+    ASSERT_TRUE(core::StoreDelete(slot, kList));
+    if (!c.keepOrder) ASSERT_TRUE(core::StoreDelete(slot, kOrder));
+    ASSERT_FALSE(core::StoreKeyExists(slot, kList));
+
+    OpenInfo info = AnswerOpenInfoRequest(slot, false, c.writable, -1, "Unnamed");
+    EXPECT_EQ(info.layoutCount, c.count);
+    EXPECT_EQ(core::StoreKeyExists(slot, kList), c.writable);
+    if (!c.writable) {
+      EXPECT_FALSE(core::StoreKeyExists(slot, kOrder));
+      continue;
+    }
+    std::vector<std::vector<uint8_t>> order;
+    layout::ForEachLayoutKey(slot, [&](const uint8_t* key) {
+      order.emplace_back(key, key + key[0] + 1);
+      return true;
+    });
+    ASSERT_EQ(order.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(order[size_t(i)], std::vector<uint8_t>(keys[i], keys[i] + keys[i][0] + 1)) << i;
+    layout::LayoutNameList list;
+    layout::RebuildLayoutList(&list, slot, layout::CurrentLayoutView{}, "Default", nullptr);
+    ASSERT_EQ(list.items.size(), 3u);
+    const struct {
+      const char* name;
+      bool shown;
+    } kItems[] = {{"Entry", true}, {"Unnamed", true}, {"Hidden", false}};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(list.items[size_t(i)].name, kItems[i].name) << i;
+      EXPECT_EQ(list.items[size_t(i)].shown, kItems[i].shown) << i;
+    }
+    // Each entry's change counter, as a new layout's.
+    core::StoreKey counterKey;
+    core::KeyJoin4(counterKey, core::KeyOfByte(4), core::KeyOfByte(1), keys[0], core::KeyOfByte(0));
+    uint8_t counter[8] = {};
+    uint16_t length = 0;
+    ASSERT_TRUE(core::StoreGetData(slot, counterKey, counter, &length));
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(counter[0] << 8 | counter[1], 0x3FFF);
+  }
 }
 
 TEST(WindowPlace, FollowsTheStoredRectangle) {

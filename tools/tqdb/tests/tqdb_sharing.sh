@@ -4,7 +4,10 @@
 # first holds the lock, sees the change through a notice after the unlock
 # and then gets the lock. A 50 KB sub-tree (the records) is pulled in
 # several buffers and pushed back under another key; Python compares both
-# copies with the source entry by entry from tqdb's walk.
+# copies with the source entry by entry from tqdb's walk. Both guests ask
+# the file's opening information: the host answers the orderly-close value
+# it took away at its own open (the key is gone while hosted, back after)
+# and the number of layouts, as Python counts them in tqdb's walk.
 #   tqdb_sharing.sh TQDB
 set -u
 tqdb=$1
@@ -24,9 +27,13 @@ with open(sys.argv[1], "w") as out:
     out.write("field Notes text\n")
     for n in range(1, 101):
         out.write("record " + "".join(chr(97 + (i * 7 + n) % 26) for i in range(500)) + "\n")
+    out.write("layout Entry\nlayout Listing list\n")
 PY
 "$tqdb" build "$dir/Shared.TQ5" "$dir/build.txt" >/dev/null || fail "build"
 "$tqdb" put "$dir/Shared.TQ5" 05/8100 7631 || fail "put"
+"$tqdb" put "$dir/Shared.TQ5" 02/04 0000002A || fail "put the orderly-close value"
+layouts=$("$tqdb" layouts "$dir/Shared.TQ5" | grep -c '^layout ')
+[ "$layouts" = 2 ] || fail "the built file's layouts: $layouts"
 
 "$tqdb" host "$dir/Shared.TQ5" "$dir/port" &
 host=$!
@@ -34,17 +41,19 @@ for _ in $(seq 200); do [ -s "$dir/port" ] && break; kill -0 "$host" 2>/dev/null
 [ -s "$dir/port" ] || fail "the host did not start"
 port=$(cat "$dir/port")
 
-"$tqdb" guest "$port" Ann Shared.TQ5 "$dir" lock:05/8100 signal:"$dir/ann-locked" await:"$dir/bob-refused" \
+"$tqdb" guest "$port" Ann Shared.TQ5 "$dir" info:0 lock:05/8100 signal:"$dir/ann-locked" await:"$dir/bob-refused" \
   put:05/8100=7632 unlock:05/8100 pull:05:"$dir/pulled.TQ5" push:"$dir/pulled.TQ5":05:0E >"$dir/ann.out" &
 ann=$!
 "$tqdb" guest "$port" Bob Shared.TQ5 "$dir" await:"$dir/ann-locked" lock:05/8100 signal:"$dir/bob-refused" \
-  notice:8100 get:05/8100 lock:05/8100 >"$dir/bob.out" &
+  notice:8100 get:05/8100 lock:05/8100 info:1 get:02/04 >"$dir/bob.out" &
 bob=$!
 wait "$ann" || fail "guest Ann failed: $(cat "$dir/ann.out")"
 wait "$bob" || fail "guest Bob failed: $(cat "$dir/bob.out")"
 
 grep -qx "locked 05/8100" "$dir/ann.out" || fail "Ann did not get the lock: $(cat "$dir/ann.out")"
-diff <(printf 'in use by Ann\nnotice 8100 2\nvalue 05/8100 7632\nlocked 05/8100\n') "$dir/bob.out" ||
+grep -qx "info 42 $layouts" "$dir/ann.out" || fail "Ann's opening information: $(cat "$dir/ann.out")"
+diff <(printf 'in use by Ann\nnotice 8100 2\nvalue 05/8100 7632\nlocked 05/8100\ninfo 42 %s\nmissing 02/04\n' "$layouts") \
+  "$dir/bob.out" ||
   fail "Bob's steps differ"
 requests=$(sed -n 's/^pulled 05 in \([0-9]*\) requests$/\1/p' "$dir/ann.out")
 [ -n "$requests" ] && [ "$requests" -gt 10 ] || fail "the pull did not take several buffers: $(cat "$dir/ann.out")"
@@ -73,4 +82,5 @@ assert pulled == source, f"pulled: {len(pulled)} entries against {len(source)}"
 assert pushed == source, f"pushed: {len(pushed)} entries against {len(source)}"
 PY
 "$tqdb" check "$dir/Shared.TQ5" >/dev/null || fail "the shared file is not sound"
+[ "$("$tqdb" get "$dir/Shared.TQ5" 02/04)" = 0000002A ] || fail "the orderly-close value was not put back"
 echo "tqdb_sharing: all passed"

@@ -1,0 +1,61 @@
+// Requests 22 and 23 between a guest and the holder of its file
+// (hosted_open_info.h).
+#include "hosted_open_info.h"
+
+#include "sharing/network_session.h"
+#include "store_cursor.h"
+
+namespace tabulo::documents {
+namespace {
+
+namespace sharing = core::sharing;
+
+constexpr uint32_t kGuestAccessPrivilege = 0x2000, kEntireFilePrivilege = 0x0010;
+constexpr int16_t kOpenInfoReplyLength = 8;
+
+}  // namespace
+
+void KeepOpenInfo(sharing::SharedFile* file, const OpenInfo& info) {
+  if (file == nullptr) return;
+  if (info.orderlyClose != -1) file->orderlyClose = info.orderlyClose;
+  if (info.layoutCount > 0) file->layoutCount = info.layoutCount;
+}
+
+bool ServeOpenInfoRequest(sharing::ServedRequest& served, sharing::SharedFile& file, const std::string& unnamedLayout) {
+  if (served.code != sharing::kLayoutCount) return false;
+  uint8_t noWindow = 0;
+  served.request.Byte(4, &noWindow);
+  const bool writable = (core::InspectSlot(file.fileSlot).flags & core::kSlotOpenModeBit) == 0;
+  OpenInfo info = AnswerOpenInfoRequest(file.fileSlot, noWindow == 1, writable, file.layoutCount, unnamedLayout);
+  KeepOpenInfo(&file, info);
+  sharing::PutLong(served.reply, uint32_t(file.orderlyClose));
+  sharing::PutLong(served.reply + 4, uint32_t(info.layoutCount));
+  *served.length = kOpenInfoReplyLength;
+  return true;
+}
+
+bool AskOpenInfo(int16_t fileSlot, bool noWindow, OpenInfo* info) {
+  sharing::RequestBuffer buffer;
+  sharing::BeginRequest(&buffer, 0, sharing::kLayoutCount);
+  sharing::AppendByte(&buffer, noWindow ? 1 : 0);
+  sharing::SendRequest(fileSlot, &buffer);
+  if (buffer.length != kOpenInfoReplyLength) return false;
+  info->orderlyClose = int32_t(sharing::LongAt(buffer.bytes));
+  info->layoutCount = int32_t(sharing::LongAt(buffer.bytes + 4));
+  return true;
+}
+
+bool GuestAccessNoteDue(uint32_t privileges, uint8_t* noteByte) {
+  if ((privileges & kGuestAccessPrivilege) == 0) return false;
+  *noteByte = (privileges & kEntireFilePrivilege) == 0 ? 1 : 0;
+  return true;
+}
+
+void SendGuestAccessNote(int16_t fileSlot, uint8_t noteByte) {
+  sharing::RequestBuffer buffer;
+  sharing::BeginRequest(&buffer, 0, sharing::kGuestAccessNote);
+  sharing::AppendByte(&buffer, noteByte);
+  sharing::SendRequest(fileSlot, &buffer);
+}
+
+}  // namespace tabulo::documents

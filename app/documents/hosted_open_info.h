@@ -1,0 +1,39 @@
+// The opening information (request 23) and the access note (request 22)
+// between a guest and the copy that holds its file.
+//
+// The holder answers request 23 from what it keeps of the served file: the
+// orderly-close value it took away from the file at its own open (the key
+// is gone while the file is open, so it is answered from memory) and the
+// number of layouts, counted once. A guest sends the request over its
+// hosted file slot and keeps the reply as a local document keeps its own.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "restore_state.h"
+#include "sharing/host_dispatch.h"
+
+namespace tabulo::documents {
+
+// The holder's own answer when it starts serving a file: the values are
+// kept in the shared file's entry for the guests' requests.
+void KeepOpenInfo(core::sharing::SharedFile* file, const OpenInfo& info);
+
+// Serves request 23 about `file` (a host work service); false for any other
+// request. `unnamedLayout` names a layout stored without a name when the
+// layout list has to be made.
+bool ServeOpenInfoRequest(core::sharing::ServedRequest& served, core::sharing::SharedFile& file,
+                          const std::string& unnamedLayout);
+
+// A guest's request 23 on its hosted file slot (`noWindow`: the document
+// has no window). False, with `info` unchanged, when no 8-byte reply came.
+bool AskOpenInfo(int16_t fileSlot, bool noWindow, OpenInfo* info);
+
+// Step 20 of a guest's open: a password whose privileges carry the guest
+// access bit (0x2000) tells the host whether it lacks the entire file
+// (request 22 with one byte, 1 when privilege 0x0010 is clear). Whether a
+// note is due, and its byte.
+bool GuestAccessNoteDue(uint32_t privileges, uint8_t* noteByte);
+void SendGuestAccessNote(int16_t fileSlot, uint8_t noteByte);
+
+}  // namespace tabulo::documents
