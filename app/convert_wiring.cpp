@@ -192,6 +192,7 @@ int16_t ConvertOldContentInProgram(core::DocRecord* document, int16_t slot, cons
   context.listSeparator = formats.listSeparator != 0 ? char(formats.listSeparator) : ',';
   context.versionText = ListItem(kProgramTextsList, kVersionTextItem);
   context.document = document;
+  context.oldFileName = convert::FileUnderConversionName();
   context.valueListPrefix = ListItem(kValueListTextsList, kValueListPrefixItem);
   context.valueListSuffix = ListItem(kValueListTextsList, kValueListSuffixItem);
   std::string names[kFormulaNameCount];

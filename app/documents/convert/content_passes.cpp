@@ -9,6 +9,7 @@
 #include "catalog/item_list.h"
 #include "fields/field_area.h"
 #include "key_schema.h"
+#include "lookup_relationships.h"
 #include "node_cursor.h"
 #include "old_field_records.h"
 #include "old_file_refs.h"
@@ -132,6 +133,7 @@ void MakeValueListOfField(const ContentContext& context, int16_t field, const ui
 void ConvertFields(const ContentContext& context, core::FieldDocument* document) {
   NodeCursor fields(context.slot, kFieldListKey);
   if (!fields.open()) return;
+  LookupRelationships lookups(context.document, context.oldFileName);
   for (const Entry& entry : ObjectEntries(fields.slot())) {
     Advance(context);
     NodeCursor field(fields.slot(), entry.key);
@@ -141,7 +143,13 @@ void ConvertFields(const ContentContext& context, core::FieldDocument* document)
     ConvertedField converted =
         ConvertVersion2Definition(definition, hasOptions ? &options : nullptr, context.language, context.codeSet);
     if (converted.hasOptions) PutValue(field.slot(), K(kOptionsKey), converted.options);
-    if (!converted.keepsLookup) core::StoreDelete(field.slot(), K(kLookupKey));
+    std::string lookup;
+    if (!converted.keepsLookup) {
+      core::StoreDelete(field.slot(), K(kLookupKey));
+    } else if (GetValue(field.slot(), K(kLookupKey), &lookup)) {
+      std::string carried = lookups.Convert(lookup);
+      if (!carried.empty()) PutValue(field.slot(), K(kLookupKey), carried);
+    }
     if (converted.listBecomesValueList) MakeValueListOfField(context, field.slot(), entry.key);
     core::PutFieldDef(document, entry.key, converted.definition);
   }

@@ -34,6 +34,7 @@ struct ContentContext {
   // lists made from fields' lists); null leaves those as they are.
   core::DocRecord* document = nullptr;
   std::string valueListPrefix, valueListSuffix;  // around the field's name
+  std::string oldFileName;  // lookups into the file itself name it
   bool shared = false;      // the document's shared flag (from the old name)
   uint8_t language = 0;     // the document's index language and code set
   uint8_t codeSet = 0;

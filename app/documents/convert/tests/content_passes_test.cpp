@@ -21,6 +21,7 @@
 #include "node_cursor.h"
 #include "old_file_refs.h"
 #include "old_layout_objects.h"
+#include "relations/relationships.h"
 #include "password_list.h"
 #include "records/record_set.h"
 #include "storage_fixture.h"
@@ -148,6 +149,15 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
   field(0x84, "Colour", 0, Big16(0x0800) + Seg(0) + Seg(0) + Big16(0) + Big16(1));
   const std::string colours = "Red\rGreen\rBlue";
   content.Put({Seg(3), Seg(5), Seg(0x84), Seg(9)}, colours);
+  // Two lookups into SALES.QV and one into the file itself (option flag 0x0400).
+  auto lookup = [&](uint8_t id, const std::string& file) {
+    field(id, "Look " + std::to_string(id), 0, Big16(0x0400) + Seg(0) + Seg(0) + Big16(0) + Big16(1));
+    std::string keys = Pascal("\x81") + std::string(4, '\0') + Pascal("\x05") + std::string(4, '\0');
+    content.Put({Seg(3), Seg(5), Seg(id), Seg(8)}, Seg(3) + Seg(0) + keys + engine::testing::Version2FileRef(file));
+  };
+  lookup(0x85, "SALES.QV");
+  lookup(0x86, "SALES.QV");
+  lookup(0x87, "Old.QV");
   content.Put({Seg(4), Seg(5), Seg(0x81), Seg(2)}, std::string(16, '\x11'));
   content.Put({Seg(4), Seg(5), Seg(0x81), Seg(4)},
               engine::testing::Version2LayoutObject(0, Seg(0) + Seg(7) + Big16(5), Pascal("\x81")));
@@ -164,15 +174,71 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
   document.mainSlot = document.localSlot = document.cacheSlot = document.stateSlot = document.scratchSlot = slot;
   context.document = &document;
   context.valueListSuffix = " list";
+  context.oldFileName = "Old.QV";
   // Each stage is named as it begins, with the entries visited before it.
   std::vector<std::pair<int, int>> stages;
   context.stage = [&](int stage) { stages.emplace_back(stage, visited_); };
   ASSERT_EQ(ConvertOldFileContent(context, kVersionPreviousButOne), 0);
-  EXPECT_EQ(visited_, 4 * 2 + 1 + 1);
+  EXPECT_EQ(visited_, 7 * 2 + 1 + 1);
   // The bar ends exactly where the walks end.
   EXPECT_EQ(CountVersion2Entries(slot), visited_);
-  EXPECT_EQ(stages, (std::vector<std::pair<int, int>>{{kStageFields, 0}, {kStageLayouts, 8}, {kStageScripts, 9},
-                                                      {kStageFlush, 10}}));
+  EXPECT_EQ(stages, (std::vector<std::pair<int, int>>{{kStageFields, 0}, {kStageLayouts, 14}, {kStageScripts, 15},
+                                                      {kStageFlush, 16}}));
+  // Lookups: each has a relationship of its own, named after the file; the
+  // two into SALES.QV share one reference with two uses; the one into the
+  // file itself has none.
+  const struct {
+    uint8_t field;
+    const char* relationship;
+    bool referenced;
+  } kLookups[] = {{0x85, "\x08SALES.QV", true}, {0x86, "\x09SALES.QV2", true}, {0x87, "\x06Old.QV", false}};
+  std::string sharedReference;
+  for (const auto& c : kLookups) {
+    core::StoreKey relationship;
+    ASSERT_TRUE(core::CatalogFindByName(&document, core::kCatalogRelationships,
+                                        reinterpret_cast<const uint8_t*>(c.relationship), relationship))
+        << c.relationship;
+    std::string record = Value(slot, {Seg(3), Seg(5), Seg(c.field), Seg(8)});
+    ASSERT_EQ(record.size(), 14u);
+    EXPECT_EQ(record.substr(0, 2), Seg(13) + Seg(4));  // old options 3 become 4
+    EXPECT_EQ(record.substr(2, size_t(relationship[0]) + 1),
+              std::string(reinterpret_cast<const char*>(relationship), relationship[0] + 1));
+    XHandle data = nullptr;
+    int32_t length = 0;
+    ASSERT_TRUE(core::CatalogGetObjectData(&document, core::kCatalogRelationships, relationship,
+                                           core::FourCharCode("QVRL"), &data, &length));
+    ASSERT_EQ(length, core::kRelationRecordBytes);
+    core::RelationRecord carried;
+    core::RelationRecordFromBytes(reinterpret_cast<const uint8_t*>(*data), &carried);
+    XDisposeHandle(data);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(carried.matchHere), 2), Pascal("\x81"));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(carried.matchRelated), 2), Pascal("\x05"));
+    std::string reference(reinterpret_cast<char*>(carried.fileReference), carried.fileReference[0] + 1u);
+    if (!c.referenced) {
+      EXPECT_EQ(reference, Seg(0));
+      continue;
+    }
+    if (sharedReference.empty()) sharedReference = reference;
+    EXPECT_EQ(reference, sharedReference);
+  }
+  ASSERT_FALSE(sharedReference.empty());
+  core::ItemList uses;
+  ASSERT_TRUE(core::CatalogGetItems(&document, core::kCatalogFileReferences,
+                                    reinterpret_cast<const uint8_t*>(sharedReference.data()), &uses));
+  EXPECT_EQ(uses.useCount, 2u);
+  core::ItemListDispose(&uses);
+  XHandle name = nullptr;
+  int32_t nameLength = 0;
+  ASSERT_TRUE(core::CatalogGetObjectData(&document, core::kCatalogFileReferences,
+                                         reinterpret_cast<const uint8_t*>(sharedReference.data()),
+                                         core::FourCharCode("NAME"), &name, &nameLength));
+  EXPECT_EQ(std::string(*name, size_t(nameLength)), Pascal("SALES.TQ5"));
+  XDisposeHandle(name);
+  ASSERT_TRUE(core::CatalogGetObjectData(&document, core::kCatalogFileReferences,
+                                         reinterpret_cast<const uint8_t*>(sharedReference.data()),
+                                         core::FourCharCode("MARI"), &name, &nameLength));
+  EXPECT_EQ(std::string(*name, size_t(nameLength)), Pascal("SALES.QV"));
+  XDisposeHandle(name);
   // Colour's list became a value list named after it, noted for the sort
   // orders under [33][254] by the field's key.
   core::StoreKey list;
