@@ -26,7 +26,9 @@ namespace {
 
 namespace convert = documents::convert;
 
-constexpr int16_t kFormulaNamesList = 2024, kConversionTextsList = 26897;
+constexpr int16_t kFormulaNamesList = 2024, kConversionTextsList = 26897, kProgramTextsList = 1018;
+constexpr int16_t kVersionTextItem = 1;
+constexpr int16_t kValueListTextsList = 1950, kValueListPrefixItem = 5, kValueListSuffixItem = 6;
 constexpr int kFormulaNameCount = 7;
 constexpr int kConvertingItem = 15;
 constexpr int16_t kProgressDialog = 14100, kProgressBarItem = 2, kStageItem = 3;
@@ -188,6 +190,11 @@ int16_t ConvertOldContentInProgram(core::DocRecord* document, int16_t slot, cons
   context.language = formats.indexLanguage;
   context.codeSet = formats.codeSet;
   context.listSeparator = formats.listSeparator != 0 ? char(formats.listSeparator) : ',';
+  context.versionText = ListItem(kProgramTextsList, kVersionTextItem);
+  context.document = document;
+  context.oldFileName = convert::FileUnderConversionName();
+  context.valueListPrefix = ListItem(kValueListTextsList, kValueListPrefixItem);
+  context.valueListSuffix = ListItem(kValueListTextsList, kValueListSuffixItem);
   std::string names[kFormulaNameCount];
   for (int i = 0; i < kFormulaNameCount; ++i) names[i] = ListItem(kFormulaNamesList, int16_t(i + 1));
   context.names = {names[0], names[1], names[2], names[3], names[4], names[5], names[6]};

@@ -478,10 +478,12 @@ class WindowsOpenHost : public documents::OpenHost {
     std::memset(fBlock.get(), 0, sizeof *fBlock);
     fCursor = std::make_unique<core::NodeCursor>();
     fSlot = fCursor->slot();
-    // Read-write first; a file that cannot be written opens read-only.
+    // Read-write first; a file that cannot be written opens read-only. A
+    // file of the release before last is read only through the engine's
+    // read-only view of the old blocks, until it is converted.
     if (core::StoreOpenFile(fSlot, fSpecHeld.get(), fBlock.get(), 0, 0)) return 0;
     int16_t error = core::StoreLastResult;
-    if (error != -49 && error != kErrNotDatabase && error != kErrUnknownFormat) {
+    if (error != -49 && error != kErrUnknownFormat) {
       std::memset(fBlock.get(), 0, sizeof *fBlock);
       if (core::StoreOpenFile(fSlot, fSpecHeld.get(), fBlock.get(), 0, 1)) return 0;
       error = core::StoreLastResult;

@@ -4,17 +4,23 @@
 #include <cstring>
 #include <vector>
 
+#include "catalog/catalog.h"
+#include "catalog/catalog_names.h"
 #include "catalog/item_list.h"
 #include "fields/field_area.h"
 #include "key_schema.h"
+#include "lookup_relationships.h"
 #include "node_cursor.h"
 #include "old_field_records.h"
 #include "old_file_refs.h"
 #include "old_script_steps.h"
+#include "old_settings.h"
+#include "password_list.h"
 #include "storage_engine.h"
 #include "store_entries.h"
 #include "store_key.h"
 #include "values/big_values.h"
+#include "xcolor.h"
 
 namespace tabulo::documents::convert {
 namespace {
@@ -26,11 +32,19 @@ constexpr size_t kDirectValueLimit = 300;
 const uint8_t kFieldListKey[] = {4, 1, 3, 1, 5};
 const uint8_t kLayoutListKey[] = {4, 1, 4, 1, 5};
 const uint8_t kScriptListKey[] = {4, 1, 17, 1, 5};
-const uint8_t kPasswordListKey[] = {6, 1, 23, 1, 5, 1, 5};
 const uint8_t kConversionMarkerKey[] = {3, 2, 0xFF, 0xFE};
-constexpr uint8_t kDefinitionKey = 2, kFormulaKey = 5, kCodeKey = 6, kOptionsKey = 7, kLookupKey = 8;
-constexpr uint8_t kLayoutHeaderKey = 2, kObjectsKey = 4, kLayoutDroppedKey = 15, kStepsKey = 5;
+constexpr uint8_t kNameKey = 1, kDefinitionKey = 2, kFormulaKey = 5, kCodeKey = 6, kOptionsKey = 7, kLookupKey = 8,
+                  kValuesKey = 9;
+// Where each field's new value list is noted for the sort orders: [33][254] + field key.
+const uint8_t kFieldValueListsKey[] = {4, 1, 33, 1, 254};
+constexpr size_t kValueListNameLimit = 60, kValueListDefinitionBytes = 40;
+constexpr uint8_t kLayoutHeaderKey = 2, kObjectsKey = 4, kPartsKey = 10, kPartRecordKey = 2, kLayoutDroppedKey = 15,
+                  kStepsKey = 5;
+const uint8_t kVersionTextKey[] = {4, 1, 2, 1, 8};
+const uint8_t kWindowFrameKey[] = {4, 1, 2, 1, 6};
+const uint8_t kImportSourceKey[] = {4, 1, 2, 1, 21};
 constexpr uint8_t kStep84 = 84;
+constexpr int32_t kFieldWalks = 2;  // definitions, then formulas
 
 const uint8_t* K(uint8_t n) { return core::KeyOfByte(n); }
 
@@ -83,10 +97,43 @@ void Stage(const ContentContext& context, int stage) {
   if (context.stage) context.stage(stage);
 }
 
+// A field's list of values becomes a value list of its own, named after the
+// field; the field key notes it under [33][254] and the old list goes.
+void MakeValueListOfField(const ContentContext& context, int16_t field, const uint8_t* fieldKey) {
+  std::string name, values;
+  if (context.document == nullptr || !GetValue(field, K(kNameKey), &name) || !GetValue(field, K(kValuesKey), &values))
+    return;
+  name = (context.valueListPrefix + name + context.valueListSuffix).substr(0, kValueListNameLimit);
+  uint8_t pascalName[kValueListNameLimit + 1];
+  pascalName[0] = uint8_t(name.size());
+  std::memcpy(pascalName + 1, name.data(), name.size());
+  core::ItemList list;
+  core::ItemListClear(&list);
+  XHandle definition = _XNewHandle(XSize(kValueListDefinitionBytes));
+  XHandle text = _XNewHandle(XSize(values.size()));
+  if (definition == nullptr || text == nullptr) {
+    if (definition != nullptr) XDisposeHandle(definition);
+    if (text != nullptr) XDisposeHandle(text);
+    return;
+  }
+  std::memset(*definition, 0, kValueListDefinitionBytes);
+  if (!values.empty()) std::memcpy(*text, values.data(), values.size());
+  if (!core::ItemListAdd(&list, core::FourCharCode("VDEF"), definition, false)) XDisposeHandle(definition);
+  if (!core::ItemListAdd(&list, core::FourCharCode("LIST"), text, false)) XDisposeHandle(text);
+  core::StoreKey id;
+  bool made = core::CatalogAddNamedObject(context.document, core::kCatalogValueLists, pascalName, &list, id);
+  core::ItemListDispose(&list);
+  if (!made) return;
+  NodeCursor notes(context.slot, kFieldValueListsKey, NodeCursor::Missing::kCreate);
+  if (notes.open()) core::StorePutData(notes.slot(), fieldKey, id, id[0] + 1);  // the list's key, Pascal form
+  core::StoreDelete(field, K(kValuesKey));
+}
+
 // Fields: definitions and option records; lookups whose option flag is clear go.
 void ConvertFields(const ContentContext& context, core::FieldDocument* document) {
   NodeCursor fields(context.slot, kFieldListKey);
   if (!fields.open()) return;
+  LookupRelationships lookups(context.document, context.oldFileName);
   for (const Entry& entry : ObjectEntries(fields.slot())) {
     Advance(context);
     NodeCursor field(fields.slot(), entry.key);
@@ -96,7 +143,14 @@ void ConvertFields(const ContentContext& context, core::FieldDocument* document)
     ConvertedField converted =
         ConvertVersion2Definition(definition, hasOptions ? &options : nullptr, context.language, context.codeSet);
     if (converted.hasOptions) PutValue(field.slot(), K(kOptionsKey), converted.options);
-    if (!converted.keepsLookup) core::StoreDelete(field.slot(), K(kLookupKey));
+    std::string lookup;
+    if (!converted.keepsLookup) {
+      core::StoreDelete(field.slot(), K(kLookupKey));
+    } else if (GetValue(field.slot(), K(kLookupKey), &lookup)) {
+      std::string carried = lookups.Convert(lookup);
+      if (!carried.empty()) PutValue(field.slot(), K(kLookupKey), carried);
+    }
+    if (converted.listBecomesValueList) MakeValueListOfField(context, field.slot(), entry.key);
     core::PutFieldDef(document, entry.key, converted.definition);
   }
 }
@@ -130,6 +184,31 @@ bool FieldStoreKey(const std::string& shortKey, uint8_t* key) {
   return true;
 }
 
+// Every part record of a layout, drawn in the palette's light grey.
+void ConvertParts(int16_t layout) {
+  NodeCursor parts(layout, K(kPartsKey));
+  if (!parts.open()) return;
+  const uint32_t colour = XRGBColor(kConstLightGray).ToColorRef();
+  for (const Entry& entry : ObjectEntries(parts.slot())) {
+    NodeCursor part(parts.slot(), entry.key);
+    std::string record;
+    if (!part.open() || !GetValue(part.slot(), K(kPartRecordKey), &record)) continue;
+    std::string converted = ConvertVersion2PartRecord(record, colour);
+    if (converted != record) PutValue(part.slot(), K(kPartRecordKey), converted);
+  }
+}
+
+// The document's own records: the release that opened it last, and the
+// window frame.
+void ConvertDocumentRecords(const ContentContext& context) {
+  PutValue(context.slot, kVersionTextKey, context.versionText);
+  std::string frame;
+  if (GetValue(context.slot, kWindowFrameKey, &frame)) {
+    std::string converted = ConvertWindowFrameRecord(frame);
+    if (converted != frame) PutValue(context.slot, kWindowFrameKey, converted);
+  }
+}
+
 void ConvertLayouts(const ContentContext& context, core::FieldDocument* document) {
   NodeCursor layouts(context.slot, kLayoutListKey);
   if (!layouts.open()) return;
@@ -139,7 +218,7 @@ void ConvertLayouts(const ContentContext& context, core::FieldDocument* document
     std::string header;
     if (GetValue(layout.slot(), K(kLayoutHeaderKey), &header) && header.size() >= 16) {
       header[0] = 15;
-      header[2] = 0;  // the low byte of the first (big-endian) word
+      header[3] = 0;  // the low byte of the first word (big-endian, after the length and pad bytes)
       for (int i = 0; i < 4; ++i) header.replace(size_t(8 + 2 * i), 2, std::string{0, 36});
       PutValue(layout.slot(), K(kLayoutHeaderKey), header.substr(0, 16));
     }
@@ -151,6 +230,7 @@ void ConvertLayouts(const ContentContext& context, core::FieldDocument* document
     for (const std::string& record : records) array += record;
     PutValue(layout.slot(), K(kObjectsKey), array);
     core::StoreDelete(layout.slot(), K(kLayoutDroppedKey));
+    ConvertParts(layout.slot());
     for (const ObjectFollowUp& follow : followUps) {
       core::StoreKey fieldKey;
       if (follow.type != 0 || !FieldStoreKey(follow.key, fieldKey)) continue;
@@ -190,6 +270,51 @@ void ConvertScripts(const ContentContext& context) {
       core::KeyFromNumber(key, number++);
       PutValue(steps.slot(), key, StepRecordBytes(step, ""));
     }
+  }
+}
+
+// Every converted file's layouts: header flags and the buttons of step 84.
+void AdjustConvertedLayouts(const ContentContext& context) {
+  NodeCursor layouts(context.slot, kLayoutListKey);
+  if (!layouts.open()) return;
+  for (const Entry& entry : ObjectEntries(layouts.slot())) {
+    NodeCursor layout(layouts.slot(), entry.key);
+    if (!layout.open()) continue;
+    std::string header, objects;
+    if (GetValue(layout.slot(), K(kLayoutHeaderKey), &header) && AdjustConvertedLayoutHeader(&header))
+      PutValue(layout.slot(), K(kLayoutHeaderKey), header);
+    if (GetValue(layout.slot(), K(kObjectsKey), &objects) && AdjustConvertedObjects(&objects, context.shared))
+      PutValue(layout.slot(), K(kObjectsKey), objects);
+  }
+}
+
+// The stored import source of a document or script gets its typed header.
+void AddImportSourceHeader(int16_t area) {
+  std::string source;
+  if (!GetValue(area, kImportSourceKey, &source)) return;
+  std::string typed = TypedImportSource(source);
+  if (typed != source) PutValue(area, kImportSourceKey, typed);
+}
+
+void AddScriptImportSourceHeaders(const ContentContext& context) {
+  NodeCursor scripts(context.slot, kScriptListKey);
+  if (!scripts.open()) return;
+  for (const Entry& entry : ObjectEntries(scripts.slot())) {
+    NodeCursor script(scripts.slot(), entry.key);
+    if (script.open()) AddImportSourceHeader(script.slot());
+  }
+}
+
+// Passwords with access to the entire file may also do what a guest with
+// full access may; the list's checksum follows each change.
+void AdjustPasswordPrivileges(const ContentContext& context) {
+  passwords::PasswordDocument document;
+  document.fileSlot = context.slot;
+  for (const passwords::OwnedKey& key : passwords::PasswordKeys(context.slot)) {
+    passwords::PasswordEntry entry;
+    if (!passwords::ReadPasswordEntry(context.slot, key.get(), &entry)) continue;
+    uint16_t adjusted = AdjustPrivileges(entry.Privileges());
+    if (adjusted != entry.Privileges()) passwords::ChangePassword(&document, key.get(), nullptr, adjusted);
   }
 }
 
@@ -296,13 +421,17 @@ int32_t CountIn(int16_t slot, const uint8_t* key) {
 }  // namespace
 
 int32_t CountVersion2Entries(int16_t slot) {
-  return CountIn(slot, kFieldListKey) * 3 + CountIn(slot, kPasswordListKey) + CountIn(slot, kScriptListKey) +
-         CountIn(slot, kLayoutListKey);
+  // The bar ends where the walks end: two over the fields, one over the
+  // layouts and one over the scripts. (Counting three field walks, as the
+  // bar once did, left it a third of the fields short of its end.)
+  return CountIn(slot, kFieldListKey) * kFieldWalks + CountIn(slot, kScriptListKey) + CountIn(slot, kLayoutListKey);
 }
 
 int16_t ConvertVersion2Content(const ContentContext& context) {
   core::StorePutKey(context.slot, kConversionMarkerKey);
   core::FieldDocument document{context.slot, context.slot, context.language, context.codeSet, false, false};
+  ConvertDocumentRecords(context);
+  if (context.document != nullptr) core::CatalogCheckKinds(context.document);
   Stage(context, kStageFields);
   ConvertFields(context, &document);
   ConvertFormulas(context, &document);
@@ -321,6 +450,10 @@ int16_t ConvertOldFileContent(const ContentContext& context, VersionClass versio
   UpdateFileRefs(context);
   ForEachFieldOptions(context);
   ConvertStep84(context);
+  AddScriptImportSourceHeaders(context);
+  AdjustConvertedLayouts(context);
+  AdjustPasswordPrivileges(context);
+  AddImportSourceHeader(context.slot);
   return result;
 }
 

@@ -6,9 +6,11 @@
 //   every layout's objects (24-byte entries to 50-byte records, definitions
 //   raised to the repetitions a layout shows), every script's steps (codes,
 //   flags, options, the start steps of scripts that perform themselves);
+//   its layouts' part records (32 bytes) and its window frame record;
 // - for every converted file: stored file references (catalog kind 3) with
 //   ".tq3" names brought to ".tq5" (the old name kept as 'MARI'), field
-//   option records widened to 22 bytes and the flags of steps with code 84.
+//   option records widened to 22 bytes, the flags of steps and buttons with
+//   code 84 and the layout headers' flags.
 // What the passes need of the program (compiling, the palette, progress)
 // comes with the context. Every record read is held to its stored size.
 #pragma once
@@ -20,10 +22,19 @@
 #include "old_layout_objects.h"
 #include "version_check.h"
 
+namespace tabulo::core {
+struct DocRecord;
+}
+
 namespace tabulo::documents::convert {
 
 struct ContentContext {
   int16_t slot = 0;         // the converted file's root
+  // The converted document, for what is stored as named objects (value
+  // lists made from fields' lists); null leaves those as they are.
+  core::DocRecord* document = nullptr;
+  std::string valueListPrefix, valueListSuffix;  // around the field's name
+  std::string oldFileName;  // lookups into the file itself name it
   bool shared = false;      // the document's shared flag (from the old name)
   uint8_t language = 0;     // the document's index language and code set
   uint8_t codeSet = 0;
@@ -32,6 +43,7 @@ struct ContentContext {
   int dateOrder = 0;
   std::function<bool(const std::string& text, std::string* code)> compile;
   ObjectPalette palette;
+  std::string versionText = "Pro 5.0";  // the release that opened the file last, [2][8]
   std::function<void()> advance;  // one entry visited
   // The release before last's driver names each stage as it begins: 3
   // fields, 5 layouts, 9 scripts, 6 the files flushed.
@@ -45,7 +57,7 @@ int16_t ConvertOldFileContent(const ContentContext& context, VersionClass versio
 // The release before last's own passes (the first of the list above).
 int16_t ConvertVersion2Content(const ContentContext& context);
 
-// The entries each per-entry pass visits: fields x 3 + passwords + scripts + layouts.
+// The entries the per-entry passes visit: fields x 2 + scripts + layouts.
 int32_t CountVersion2Entries(int16_t slot);
 
 }  // namespace tabulo::documents::convert

@@ -176,4 +176,55 @@ std::vector<std::string> ConvertVersion2Objects(const std::string& oldArray, con
   return records;
 }
 
+std::string ConvertVersion2PartRecord(const std::string& old, uint32_t colour) {
+  constexpr size_t kHeaderBytes = 2, kNewPartBytes = 32;
+  if (old.size() < kHeaderBytes) return old;
+  std::string record = old.substr(0, kNewPartBytes);
+  record.resize(kNewPartBytes, '\0');
+  record[0] = char(kNewPartBytes - 1);
+  uint8_t kind = uint8_t(record[1]);
+  if (kind != 3 && kind != 5) record[10] = 0;
+  record[26] = 1;
+  record[27] = 0;
+  PutColour(&record, 28, colour);
+  return record;
+}
+
+std::string ConvertWindowFrameRecord(const std::string& record) {
+  constexpr size_t kFlagsAt = 20;
+  if (record.size() < kFlagsAt + 4) return record;
+  std::string converted = record;
+  converted[3] = 0;
+  converted[kFlagsAt] = char(uint8_t(converted[kFlagsAt]) | 0x02);
+  return converted;
+}
+
+bool AdjustConvertedLayoutHeader(std::string* header) {
+  constexpr uint16_t kCleared = 0x4000, kKeeps = 0x0200;
+  // A length byte, a pad byte, then the flags word.
+  constexpr size_t kFlagsAt = 2;
+  if (header->size() < kFlagsAt + 2) return false;
+  uint16_t flags = Word(*header, kFlagsAt);
+  if (!(flags & kCleared) || (flags & kKeeps)) return false;
+  PutWord(header, kFlagsAt, uint16_t(flags & ~kCleared));
+  return true;
+}
+
+bool AdjustConvertedObjects(std::string* objects, bool shared) {
+  constexpr uint16_t kStep84 = 84;
+  bool changed = false;
+  for (size_t at = 0; at + kNewObjectBytes <= objects->size(); at += kNewObjectBytes) {
+    std::string record = objects->substr(at, kNewObjectBytes);
+    // A button is a group: both its records carry the step.
+    if ((uint8_t(record[16]) != kButton && uint8_t(record[16]) != kLabel) || Word(record, 46) != kStep84) continue;
+    uint32_t flags = uint32_t(Word(record, 40)) << 16 | Word(record, 42);
+    uint32_t now = ConvertStep84Flags(flags, shared);
+    if (now == flags) continue;
+    PutLong(&record, 40, now);
+    objects->replace(at, kNewObjectBytes, record);
+    changed = true;
+  }
+  return changed;
+}
+
 }  // namespace tabulo::documents::convert

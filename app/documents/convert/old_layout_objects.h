@@ -36,6 +36,26 @@ struct ObjectPalette {
   uint32_t defaultColour = 0;
 };
 
+// A part record of the release before last (a header and four 16-bit
+// words) as this release's 32-byte record: length 31, byte 10 cleared
+// unless the part kind (byte 1) is 3 or 5, bytes 26 and 27 set to 1 and 0,
+// and `colour` (0x00BBGGRR) at 28. A record shorter than its header is
+// returned as it is.
+std::string ConvertVersion2PartRecord(const std::string& old, uint32_t colour);
+
+// The window frame record: byte 3 cleared and flag 0x02000000 set in the
+// 32-bit word at 20. A record too short for that word is returned as it is.
+std::string ConvertWindowFrameRecord(const std::string& record);
+
+// What every converted file's layouts get after opening: the header
+// record's flag 0x4000 cleared when 0x0200 is clear (its flags word at 2,
+// after the length and pad bytes), and the step flags of buttons (both
+// records of the group) whose step code is 84
+// (`ConvertStep84Flags`). Both return whether anything changed; a short
+// header and the objects beyond the last whole record are left as they are.
+bool AdjustConvertedLayoutHeader(std::string* header);
+bool AdjustConvertedObjects(std::string* objects, bool shared);
+
 // Converts every whole entry of the old array. `followUps` gets one entry per
 // object, in order.
 std::vector<std::string> ConvertVersion2Objects(const std::string& oldArray, const ObjectPalette& palette,

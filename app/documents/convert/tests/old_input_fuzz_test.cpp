@@ -74,7 +74,16 @@ TEST(OldInput, MutatedRecordsConvertWithinBounds) {
     for (const ConvertedStep& s : RebuildStepList(steps)) StepRecordBytes(s, "");
     std::vector<ObjectFollowUp> follow;
     ObjectPalette palette;
-    ConvertVersion2Objects(Mutated(random, objects), palette, &follow);
+    std::vector<std::string> converted = ConvertVersion2Objects(Mutated(random, objects), palette, &follow);
+    std::string array;
+    for (const std::string& record : converted) array += record;
+    AdjustConvertedObjects(&array, random() % 2 == 0);
+    std::string mutatedArray = Mutated(random, array);
+    AdjustConvertedObjects(&mutatedArray, false);
+    std::string header = Mutated(random, Seg(15) + Seg(0) + "\x40\x00" + std::string(12, 'h'));
+    AdjustConvertedLayoutHeader(&header);
+    ConvertVersion2PartRecord(Mutated(random, Seg(9) + Seg(3) + std::string(8, 'p')), 0x00C0C0C0);
+    ConvertWindowFrameRecord(Mutated(random, std::string(26, 'w')));
     std::string options = Mutated(random, std::string(18, 'o'));
     ConvertVersion2Definition(Mutated(random, Seg(7)), &options, 1, 2);
     WidenFieldOptionRecord(options);

@@ -284,6 +284,57 @@ TEST(OldLayoutObjects, DisplayKindsAndObjectTypes) {
   EXPECT_EQ(records[4][16], 10);
 }
 
+TEST(OldLayoutObjects, PartsFramesAndWhatEveryConvertedLayoutGets) {
+  // Parts: a header and four words become 32 bytes; byte 10 (the break
+  // field's length) stays only for kinds 3 and 5.
+  const std::string words = Big16(1) + Big16(2) + Big16(3) + Big16(4);
+  for (uint8_t kind : {1, 3, 5, 7}) {
+    std::string old = Seg(9) + Seg(kind) + words + std::string("\x03", 1);
+    std::string part = ConvertVersion2PartRecord(old, 0x00C0B0A0);
+    ASSERT_EQ(part.size(), 32u);
+    EXPECT_EQ(part[0], 31);
+    EXPECT_EQ(part.substr(1, 9), Seg(kind) + words);
+    EXPECT_EQ(part[10], kind == 3 || kind == 5 ? 3 : 0) << int(kind);
+    EXPECT_EQ(part.substr(11, 15), std::string(15, '\0'));
+    EXPECT_EQ(part.substr(26, 6), std::string("\x01\x00\xA0\xB0\xC0\x00", 6));
+  }
+  EXPECT_EQ(ConvertVersion2PartRecord(Seg(0), 0), Seg(0));
+  // The window frame: byte 3 cleared, 0x02000000 set at 20; a short record kept.
+  std::string frame = std::string(3, '\x05') + Seg(7) + std::string(16, '\x01') + engine::testing::Big32(0x10) + "xy";
+  std::string converted = ConvertWindowFrameRecord(frame);
+  EXPECT_EQ(converted.substr(0, 4), std::string("\x05\x05\x05\x00", 4));
+  EXPECT_EQ(converted.substr(20, 4), engine::testing::Big32(0x02000010));
+  EXPECT_EQ(converted.substr(24), "xy");
+  EXPECT_EQ(ConvertWindowFrameRecord(frame.substr(0, 23)), frame.substr(0, 23));
+  // Layout settings: 0x4000 goes only without 0x0200.
+  const struct {
+    uint16_t flags, result;
+  } kHeaders[] = {{0x4000, 0}, {0x4201, 0x4201}, {0x4081, 0x0081}, {0x0200, 0x0200}};
+  for (const auto& c : kHeaders) {
+    std::string header = Seg(15) + Seg(0) + Big16(c.flags) + std::string(12, '\x09');
+    EXPECT_EQ(AdjustConvertedLayoutHeader(&header), c.flags != c.result);
+    EXPECT_EQ(header, Seg(15) + Seg(0) + Big16(c.result) + std::string(12, '\x09')) << std::hex << c.flags;
+  }
+  std::string shortHeader = Seg(1) + Seg(0) + Seg(0x40);
+  EXPECT_FALSE(AdjustConvertedLayoutHeader(&shortHeader));
+  // Buttons: both records of a group with step 84 get its flags converted;
+  // a field object holding 84 at the same place is not a button.
+  auto object = [](uint8_t type, uint32_t flags, uint16_t step) {
+    std::string r(50, '\0');
+    r[16] = char(type);
+    r.replace(40, 4, engine::testing::Big32(flags));
+    r.replace(46, 2, Big16(step));
+    return r;
+  };
+  const uint32_t old84 = 0x20000 | 0x80000;
+  std::string objects = object(9, old84, 84) + object(8, old84, 84) + object(0, old84, 84) + object(8, old84, 83) +
+                        std::string(20, '\x01');
+  EXPECT_TRUE(AdjustConvertedObjects(&objects, true));
+  EXPECT_EQ(objects, object(9, 0x80, 84) + object(8, 0x80, 84) + object(0, old84, 84) + object(8, old84, 83) +
+                         std::string(20, '\x01'));
+  EXPECT_FALSE(AdjustConvertedObjects(&objects, true));
+}
+
 TEST(OldFieldRecords, DefinitionsOptionsAndPrivileges) {
   std::string options = Big16(0x0C07 | 0x00F8) + Seg(9) + Seg(1) + Big16(0x1234) + Big16(2);
   ConvertedField field = ConvertVersion2Definition(Seg(7), &options, 3, 4);
