@@ -229,6 +229,7 @@ void CQVProApp::RunStartupRoutines() {
   ShellState& state = *Shell();
   state.appActive = true;
   ReadUserName();
+  automation::RegisterFileTypes();
   if (auto registerDictionaries = reinterpret_cast<int32_t (*)()>(
           ::GetProcAddress(state.speller, "SPRegisterDictionaries")))
     registerDictionaries();
@@ -245,6 +246,7 @@ void CQVProApp::RunStartupRoutines() {
 
 BOOL CQVProApp::InitInstance() {
   if (!XApp::InitInstance()) return FALSE;
+  automation::StartAutomationServer(m_hInstance, startedForAutomation);
   if (!CreateMainFrame()) return FALSE;
   // The engine: the database file extension, then the core's start-up.
   std::string extension = LoadText(kExtensionString);
@@ -317,6 +319,7 @@ int CQVProApp::ExitInstance() {
   ShellState* state = Shell();
   if (state != nullptr) {
     if (state->windowTable) ExitDocuments();
+    automation::StopAutomationServer();
     StopProgramNetwork();
     RemoveProgramPasswordCheck();
     FreeDocWindowDrawing();
