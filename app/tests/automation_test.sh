@@ -100,7 +100,9 @@ for class in "Application F3C895A4-079B-11D2-8E10-006008242015 1102" \
 done
 libid='{F3C895A3-079B-11D2-8E10-006008242015}'
 expect_value 'the type library' "$(reg_value "HKCR\\TypeLib\\$libid\\1.0")" "Tabulo Pro 5.0 Type Library"
-expect_value 'the type library file' "$(reg_value "HKCR\\TypeLib\\$libid\\1.0\\0\\win64")" "$program_win"
+# Wine's registration writes the file's path in its long form ("\\?\" before it).
+library_file=$(reg_value "HKCR\\TypeLib\\$libid\\1.0\\0\\win64")
+expect_value 'the type library file' "${library_file#\\\\?\\}" "$program_win"
 expect_value 'the AppID of the type library' "$(reg_value "HKCR\\AppID\\$libid")" "QVPRO50"
 expect_value 'the AppID of the program' "$(reg_value 'HKCR\AppID\QVPRO50.EXE' AppID)" \
   '{5B22F8A0-B367-11CF-A968-0020AF3437D0}'
