@@ -52,7 +52,7 @@ constexpr int16_t kSpellerMissingString = 2051, kSpellerCaptionString = 2052, kS
 constexpr int16_t kExtensionString = 2081, kUserNameValue = 10011, kCommandLineValue = 10043;
 constexpr int16_t kPreferencesSection = 24072, kUserTextList = 1011, kFontSubstitutesSection = 2072;
 constexpr int16_t kSettingsSection = 24071, kFontsSection = 24060;
-constexpr UINT kCommandExit = 0xE141;
+constexpr UINT kCommandExit = 0xE141, kMessageOpenCommandLine = 0x5F4;
 // The Help menu: Help Topics, Contents (F1) and the framework's default help.
 constexpr UINT kCommandHelpTopics = 0xE142, kCommandHelpContents = 0xE146, kCommandDefaultHelp = 0xE147;
 
@@ -296,6 +296,9 @@ BOOL CQVProApp::InitInstance() {
   Shell()->accelerators = ::LoadAcceleratorsA(Shell()->resourceLibrary, "IPACCELS");
   if (Shell()->accelerators != nullptr) fFrame->m_hAccelTable = Shell()->accelerators;
   Shell()->cursors->SetCursorKind(shell::kArrowCursor, 0);
+  // A command line a second start may have left in the registry is taken
+  // up once the message loop runs.
+  if (m_lpCmdLine != nullptr && *m_lpCmdLine != 0) fFrame->PostMessage(kMessageOpenCommandLine);
   return TRUE;
 }
 

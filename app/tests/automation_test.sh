@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The program as an automation server under Wine on the display:
-#  1. an ordinary start registers the server and the shell's file types;
+#  1. an ordinary start opens the file of a command line left in the registry
+#     by a second start (and clears it there), and registers the server and
+#     the shell's file types;
 #     `wine reg query` then shows HKCR ".TQ5" naming the database type, its
 #     open command ("<program>" "%1") and print command with this build's
 #     program path, each of the seven types' icon in the program, both
@@ -58,12 +60,18 @@ version=$(resource_string 2031)
 name=$(resource_string 1)
 [ -n "$version" ] && [ -n "$name" ] || fail "strings 1 and 2031 not found in the resource scripts"
 
-# 1. An ordinary start registers everything.
+# 1. An ordinary start registers everything. It also opens the file of a
+# command line that a second start left in the registry, and clears it there.
 cp "$sample" "$work/Auto.TQ5" || fail "no sample database"
+cp "$sample" "$work/Handed.TQ5" || fail "no sample database"
+reg add "$root\\Preferences" /v "Command Line" /d "\"$(winpath "$work/Handed.TQ5")\"" /f >/dev/null
 : >"$log"
 TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/Auto.TQ5")" &
 pid=$!
 last_log_line '^open Auto\.TQ5 ' >/dev/null || fail "the document did not open"
+last_log_line '^open Handed\.TQ5 ' >/dev/null || fail "the handed-over command line's document did not open"
+[ -z "$(reg query "$root\\Preferences" /v "Command Line" | awk -F'    ' '/REG_SZ/ {print $4}')" ] ||
+  fail "the handed-over command line stayed in the registry"
 grep -q '^automation registered 00000000' "$log" || fail "the server was not registered"
 quit_program
 pid=""
