@@ -2,6 +2,8 @@
 // the native dialog manager, and the engine's callbacks.
 #include "alert_wiring.h"
 
+#include "automation_server.h"
+
 #include <afxwin.h>
 
 #include <array>
@@ -40,6 +42,12 @@ class WindowsAlertHost : public shell::AlertHost {
   // texts and kinds, with the request's item text, hidden items and focus,
   // every button answering, and each shown text written to the event log.
   int Run(const shell::AlertRequest& request) override {
+    if (automation::AlertsRecordedOnly()) {
+      // A client's call with no one at the screen: written down, answered
+      // with the first button.
+      LogEvent("alert-recorded %d %s", int(request.templateId), request.params[0].c_str());
+      return 1;
+    }
     AlertRunner runner;
     Pascal params[4];
     for (int i = 0; i < 4; ++i) params[i] = ToPascal(request.params[size_t(i)]);

@@ -4,6 +4,8 @@
 // which free its storage, window and slot.
 #include "document_windows.h"
 
+#include "automation_server.h"
+
 #include "doc_preferences_wiring.h"
 
 #include <algorithm>
@@ -419,6 +421,7 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   if (maximized) ::SendMessageA(main->m_hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(frame->m_hWnd), 0);
   record.window = frame->m_hWnd;
   table.SetWindowKind(index, shell::kDocumentWindowKind);
+  automation::AddDocumentObject(&record, documents::GetFileSpecPath(spec));
   PlaceDocContent(&record);
   RECT client{};
   ::GetClientRect(frame->m_hWnd, &client);
@@ -758,8 +761,9 @@ shell::DocRecord* ShowOpenOutcome(const documents::OpenOutcome& outcome, Windows
 
 }  // namespace
 
-shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result) {
+shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result, const std::string& password) {
   documents::OpenRequest request;
+  request.password = password;
   WindowsOpenHost host(path);
   const documents::OpenOutcome outcome = documents::OpenDocumentFile(host, request);
   if (result != nullptr) *result = outcome.result;
@@ -933,6 +937,10 @@ class WindowsDocSteps : public shell::DocWindowHost {
  private:
   static void FreeWindow(shell::DocRecord& record) {
     ForgetDocRecord(&record);
+    if (record.automationKey != 0) {
+      automation::RemoveDocumentObject(&record, PathOf(record));
+      record.automationKey = 0;
+    }
     HWND window = static_cast<HWND>(record.window);
     if (window == nullptr) return;
     if (WindowPtr emulated = XMLWindow::GetWindowPtr(window)) {

@@ -11,7 +11,10 @@
 #include <string>
 
 #include "format_bar_wiring.h"
+#include "afxdisp.h"
+#include "automation_server.h"
 #include "clipboard_wiring.h"
+#include "pending_command_line.h"
 #include "documents_wiring.h"
 #include "event_log.h"
 #include "menu_bar_wiring.h"
@@ -35,7 +38,7 @@ constexpr int16_t kBarTitleList = 2060;
 constexpr UINT kMessageEscape = 0x404;
 constexpr UINT kMessageOpenCommandLine = 0x5F4, kMessageRepaintRequests = 0x5F5;
 constexpr UINT kMessageShowBars = 0x6BE;
-constexpr int16_t kPreferencesSection = 24072, kCommandLineValue = 10043;
+constexpr int16_t kPreferencesSection = 24072;
 const unsigned char kToolbarProfile[] = "\x09Toolbars\\";
 constexpr UINT kFormatDropDown = 50264, kPopupListPrompt = 0xE001;
 constexpr UINT kOpenCommand = 0xE101;
@@ -146,6 +149,7 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_NCDESTROY:
       DestroyMenuBars();
+      automation::RevokeClassObjects();
       break;
     case WM_ACTIVATEAPP:
       if (state != nullptr) {
@@ -209,13 +213,8 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ::keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
       return 0;
     case kMessageOpenCommandLine: {
-      XCString commandLine;
-      if (XGetAppRegistry() != nullptr) {
-        XCString value;
-        XLoadString(value, kCommandLineValue);
-        XGetAppRegistry()->ReadAndClear(SectionName().c_str(), value, commandLine);
-      }
-      if (std::string(commandLine).size() >= 2) OpenStartupDocuments(commandLine);
+      automation::PendingCommandLine pending(AfxGetApp());
+      if (pending.Take()) OpenStartupDocuments(AfxGetApp()->m_lpCmdLine);
       return 0;
     }
     case kMessageRepaintRequests:
@@ -435,8 +434,19 @@ void CQVMainFrame::OnCloseFrame() {
   if (!ExitActiveField(true, true)) return;
   CommitLayoutChanges(FrontDocument());
   GetProApp()->exitInProgress = true;
+  if (automation::ClientsHoldProgram()) {
+    // Clients still use the program: it goes on without a user.
+    AfxOleSetUserCtrl(FALSE);
+    ShowWindow(SW_HIDE);
+    GetProApp()->exitInProgress = false;
+    LogEvent("close hidden for clients");
+    return;
+  }
   bool closed = CloseAllDocWindows();
-  if (closed) SaveToolBarState(kToolbarProfile);
+  if (closed) {
+    SaveToolBarState(kToolbarProfile);
+    automation::GiveUpAutomationObjects();
+  }
   GetProApp()->exitInProgress = false;
   if (closed) DestroyWindow();
 }

@@ -52,7 +52,7 @@ constexpr int16_t kSpellerMissingString = 2051, kSpellerCaptionString = 2052, kS
 constexpr int16_t kExtensionString = 2081, kUserNameValue = 10011, kCommandLineValue = 10043;
 constexpr int16_t kPreferencesSection = 24072, kUserTextList = 1011, kFontSubstitutesSection = 2072;
 constexpr int16_t kSettingsSection = 24071, kFontsSection = 24060;
-constexpr UINT kCommandExit = 0xE141;
+constexpr UINT kCommandExit = 0xE141, kMessageOpenCommandLine = 0x5F4;
 // The Help menu: Help Topics, Contents (F1) and the framework's default help.
 constexpr UINT kCommandHelpTopics = 0xE142, kCommandHelpContents = 0xE146, kCommandDefaultHelp = 0xE147;
 
@@ -229,6 +229,7 @@ void CQVProApp::RunStartupRoutines() {
   ShellState& state = *Shell();
   state.appActive = true;
   ReadUserName();
+  automation::RegisterFileTypes();
   if (auto registerDictionaries = reinterpret_cast<int32_t (*)()>(
           ::GetProcAddress(state.speller, "SPRegisterDictionaries")))
     registerDictionaries();
@@ -245,6 +246,7 @@ void CQVProApp::RunStartupRoutines() {
 
 BOOL CQVProApp::InitInstance() {
   if (!XApp::InitInstance()) return FALSE;
+  automation::StartAutomationServer(m_hInstance, startedForAutomation);
   if (!CreateMainFrame()) return FALSE;
   // The engine: the database file extension, then the core's start-up.
   std::string extension = LoadText(kExtensionString);
@@ -294,6 +296,9 @@ BOOL CQVProApp::InitInstance() {
   Shell()->accelerators = ::LoadAcceleratorsA(Shell()->resourceLibrary, "IPACCELS");
   if (Shell()->accelerators != nullptr) fFrame->m_hAccelTable = Shell()->accelerators;
   Shell()->cursors->SetCursorKind(shell::kArrowCursor, 0);
+  // A command line a second start may have left in the registry is taken
+  // up once the message loop runs.
+  if (m_lpCmdLine != nullptr && *m_lpCmdLine != 0) fFrame->PostMessage(kMessageOpenCommandLine);
   return TRUE;
 }
 
@@ -317,6 +322,7 @@ int CQVProApp::ExitInstance() {
   ShellState* state = Shell();
   if (state != nullptr) {
     if (state->windowTable) ExitDocuments();
+    automation::StopAutomationServer();
     StopProgramNetwork();
     RemoveProgramPasswordCheck();
     FreeDocWindowDrawing();

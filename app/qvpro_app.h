@@ -7,6 +7,7 @@
 #pragma once
 #include <string>
 
+#include "automation_server.h"
 #include "main_frame.h"
 #include "splash_about.h"
 #include "xapp.h"
@@ -44,6 +45,8 @@ class CQVProApp : public XApp {
   int16_t scriptsMenuFixedItems = 0;
   bool startedForAutomation = false;
   bool exitInProgress = false;
+  // The automation objects the application holds itself.
+  automation::AutomationHold automation;
 
  protected:
   BOOL OnStandardCommand(UINT id);

@@ -29,7 +29,9 @@ void ExitDocuments();
 void OpenStartupDocuments(const char* commandLine);
 // Opens a local database file; the record, or null after an alert.
 // `result` (when given) receives the open's result code (0 opened).
-shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result = nullptr);
+// `password` is tried before anyone is asked for one.
+shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result = nullptr,
+                                   const std::string& password = std::string());
 // Opens a file another copy hosts (its name, node and zone as the hosts
 // dialog or the host search found them) as a guest of that copy; the
 // record, or null after an alert. `password` (a document address's) is
@@ -104,6 +106,10 @@ bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 inline bool ScriptRunning() { return false; }
 inline bool ScriptPaused() { return false; }
 inline void HaltScript() {}
+// Performs a script of the document, its id key given; the result code, 0
+// when it ran to its end. No script can be performed without the engine.
+constexpr int16_t kNoScriptEngine = -1;
+inline int16_t PerformScript(shell::DocRecord*, const uint8_t*) { return kNoScriptEngine; }
 
 // Browse mode.
 inline bool ExitActiveField(bool commit, bool ask) {

@@ -135,6 +135,7 @@ struct DocRecord {
   DocOpenState openState;
   uint8_t docFormats[19] = {};
   uint8_t formatState[42] = {};
+  uint16_t automationKey = 0;  // the key of its automation document object, 0 for none
   // What the database core reads of an open document.
   core::DocRecord core;
 };

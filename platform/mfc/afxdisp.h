@@ -9,3 +9,9 @@ void AfxOleTerm();
 void AfxEnableControlContainer();
 BOOL AfxOleGetUserCtrl();
 void AfxOleSetUserCtrl(BOOL bUserCtrl);
+// Objects that keep the application running for automation clients. When
+// the last one goes and no user controls the program, its main window is
+// asked to close.
+void AfxOleLockApp();
+void AfxOleUnlockApp();
+LONG AfxOleLockCount();

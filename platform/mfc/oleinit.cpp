@@ -1,5 +1,6 @@
 // OLE start-up and the user-control flag.
 #include "afxdisp.h"
+#include "afxwin.h"
 
 #include <ole2.h>
 
@@ -7,6 +8,7 @@ namespace {
 bool gOleStarted = false;
 BOOL gUserCtrl = TRUE;  // false while started by automation, until the user takes over
 bool gControlContainer = false;
+LONG gAppLocks = 0;
 }  // namespace
 
 BOOL AfxOleInit() {
@@ -25,3 +27,13 @@ void AfxOleTerm() {
 void AfxEnableControlContainer() { gControlContainer = true; }
 BOOL AfxOleGetUserCtrl() { return gUserCtrl; }
 void AfxOleSetUserCtrl(BOOL bUserCtrl) { gUserCtrl = bUserCtrl; }
+
+void AfxOleLockApp() { ::InterlockedIncrement(&gAppLocks); }
+
+void AfxOleUnlockApp() {
+  if (::InterlockedDecrement(&gAppLocks) != 0 || gUserCtrl) return;
+  // Posted: the last release may come from within a client's call.
+  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
+}
+
+LONG AfxOleLockCount() { return gAppLocks; }
