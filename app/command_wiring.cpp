@@ -275,9 +275,11 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       return 0;
     case Seam::SpellCheckRecords:  // a 1: every record of the found set
       return CheckSpellingCommand(doc != nullptr ? doc : FrontDocument(), call.a != 0) ? 0 : 1;
-    case Seam::SpellCheckText:  // a 1: the selection (the word just typed is not checked here)
-      return call.a == 1 && CheckSelectionCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
+    case Seam::SpellCheckText:  // a 1: the selection; a 0: the word just typed
+      if (call.a == 1) return CheckSelectionCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
+      return CheckTypedWordCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::EditUserDictionary: EditUserDictionaryCommand(doc != nullptr ? doc : FrontDocument()); return 0;
+    case Seam::ChooseDictionaries: ChooseDictionariesCommand(doc != nullptr ? doc : FrontDocument()); return 0;
     case Seam::DoSortRecords: return SortRecordsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::ReplaceFieldContents: return ReplaceFieldContentsCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::DefineFieldsDialog: return DefineFieldsCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
@@ -329,8 +331,8 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
     for (int i = 0; i < shell::kWindowSlotCount; ++i)
       if (state->windowTable->WindowKindOf(i) == shell::kDocumentWindowKind) ++facts.documentWindows;
     facts.spellerAvailable = state->speller != nullptr;
-    facts.mainDictionaryNamed = !SpellingDefaults().main.empty();
-    facts.userDictionaryNamed = !SpellingDefaults().user.empty();
+    facts.mainDictionaryNamed = HasMainDictionary(doc);
+    facts.userDictionaryNamed = HasUserDictionary(doc);
   }
   facts.windowListed = doc != nullptr && doc->window != nullptr;
   facts.textFormat = TextFormatMarks(doc);

@@ -14,6 +14,7 @@
 #include "doc_window_drawing.h"
 #include "editing/host_locks.h"
 #include "event_log.h"
+#include "spelling_wiring.h"
 #include "layout_list.h"
 #include "layout_popup.h"
 #include "layout_requests.h"
@@ -29,17 +30,6 @@ const uint8_t kDocSettingsKey[5] = {4, 1, 2, 1, 24};
 namespace {
 
 constexpr uint8_t kDefinePrivilege = 0x10;
-// The spelling values the sheet edits, inside the window's spelling block.
-constexpr size_t kSpellingModeAt = 8, kSpellingDialogAt = 10;
-
-uint16_t SpellingValue(const shell::DocRecord* doc, size_t at) {
-  uint16_t value = 0;
-  std::memcpy(&value, doc->spelling + at, 2);
-  return value;
-}
-
-void SetSpellingValue(shell::DocRecord* doc, size_t at, uint16_t value) { std::memcpy(doc->spelling + at, &value, 2); }
-
 std::string FileName(const shell::DocRecord* doc) {
   return std::string(reinterpret_cast<const char*>(doc->fileSpec + 1), doc->fileSpec[0]);
 }
@@ -114,8 +104,9 @@ void RunDocPreferencesCommand(shell::DocRecord* doc) {
   shell::DocPreferencesModelData data;
   if (!shell::GetStoredSettingsRecord(doc->fileSlot, kDocSettingsKey, &data.settings))
     std::memset(&data.settings, 0, sizeof data.settings);  // saving writes a whole record
-  data.spellingMode = SpellingValue(doc, kSpellingModeAt);
-  data.spellingDialog = SpellingValue(doc, kSpellingDialogAt);
+  shell::SpellingSettings spelling = shell::SpellingOf(*doc);
+  data.spellingMode = uint16_t(spelling.typingCheck);
+  data.spellingDialog = uint16_t(spelling.dialogMode);
   ProgramDocPreferencesHost host(doc);
   if (shell::RunDocPreferencesSheet(host, data)) {
     doc->settingsFlags = data.settings.flags;
@@ -127,8 +118,11 @@ void RunDocPreferencesCommand(shell::DocRecord* doc) {
       LogEvent("doc-settings locked");
     }
     LogEvent("doc-preferences spelling %d %d", int(data.spellingMode), int(data.spellingDialog));
-    SetSpellingValue(doc, kSpellingModeAt, data.spellingMode);
-    SetSpellingValue(doc, kSpellingDialogAt, data.spellingDialog);
+    spelling.typingCheck = int16_t(data.spellingMode);
+    spelling.dialogMode = int16_t(data.spellingDialog);
+    shell::SetSpellingOf(doc, spelling);
+    StoreDocumentSpellSettings(doc);
+    SetupDocumentSpelling(doc, true);
   }
   InvalDocRect(doc);
 }

@@ -14,6 +14,7 @@
 #include "doc_window_ops.h"
 #include "drawing_geometry.h"
 #include "event_log.h"
+#include "spelling_wiring.h"
 #include "intl/xintl.h"
 #include "main_frame.h"
 #include "port_scaling.h"
@@ -275,7 +276,10 @@ void ActivateDocWindow(WindowPtr window, bool active) {
   shell::DocRecord* doc = DocOfWindow(window);
   if (doc == nullptr) return;
   LogEvent("activate %s %d", DocName(doc).c_str(), active ? 1 : 0);
-  if (active) PostMenuBarRebuild();
+  if (active) {
+    SetupDocumentSpelling(doc, false);
+    PostMenuBarRebuild();
+  }
   if (gPaintBusy > 0) return;
   shell::PortSaver saver(PortStack());
   FocusDocWindow(doc, kFocusContent);

@@ -42,6 +42,7 @@
 #include "print_commands.h"
 #include "doc_window_ops.h"
 #include "event_log.h"
+#include "spelling_wiring.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "new_database_dialog.h"
@@ -351,6 +352,8 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   shell::WindowTable& table = *Shell()->windowTable;
   shell::DocRecord& record = table.Slot(index);
   record = shell::DocRecord();
+  // The application's spelling settings until the file's own are read.
+  shell::SetSpellingOf(&record, SpellingDefaults());
   // A guest's own keys, and the definitions it edits, are in its scratch file.
   const bool guest = remote != nullptr;
   const int16_t home = guest ? scratchSlot : slot;
@@ -573,6 +576,7 @@ class WindowsOpenHost : public documents::OpenHost {
     if (result != 0) return result;
     record->core.formats = &open.language;
     ReadDocSettingsAtOpening(record, home, readOnly);
+    LoadDocumentSpellSettings(record, fGuest);
     if (fGuest) {
       // Request 23 goes to the copy that holds the file, which answers from
       // what it keeps of it.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,8 +16,11 @@
 #include "event_log.h"
 #include "fields/field_area.h"
 #include "loaded_layouts.h"
+#include "param_alert.h"
 #include "portal_values.h"
 #include "shell_state.h"
+#include "spelling_settings.h"
+#include "stored_values.h"
 #include "speller_abi.h"
 #include "spelling_run.h"
 #include "intl/xintl.h"
@@ -28,7 +32,10 @@ namespace tabulo::app {
 namespace {
 
 constexpr int16_t kPreferencesSection = 24072, kMainDictionaryValue = 10045, kUserDictionaryValue = 10046;
-constexpr int16_t kDictionaryNamesList = 25100, kDialogTitlesList = 25010;
+constexpr int16_t kDictionaryNamesList = 25100, kDialogTitlesList = 25010, kSpellingMessagesList = 25101;
+constexpr int16_t kSpellerTextAlert = 14151, kSpellerNumberAlert = 14152;
+// Errors a script's error capture sees: the speller had something to say, no main dictionary.
+constexpr int16_t kSpellerMessageError = 900, kNoMainDictionaryError = 901;
 constexpr int16_t kAppFolderList = 1018, kDictionaryFolderItem = 9;
 constexpr uint8_t kFieldReadOnly = 0x01;  // layout object state: the field may not be entered
 
@@ -65,37 +72,71 @@ bool FileExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// A dictionary: the path the registry names when that file exists, else
-// the file of that name in the user's application-data folder, else in the
-// program's dictionary folder (whose path the registry then keeps); empty
-// when there is none. A name with a folder in it is not looked for.
-std::string LocateDictionary(const std::string& fileName, int16_t valueName) {
-  XRegistry* registry = XGetAppRegistry();
-  const std::string section = Text(kPreferencesSection), value = Text(valueName);
-  if (registry != nullptr) {
-    XCString stored;
-    if (registry->Read(section.c_str(), value.c_str(), stored, "") && FileExists(std::string(stored)))
-      return std::string(stored);
-  }
-  if (fileName.empty() || fileName.find_first_of("\\/:") != std::string::npos) return std::string();
-  std::vector<std::string> candidates;
+std::string Mapped(std::string text, int16_t direction) {
+  if (!text.empty())
+    XMapText(reinterpret_cast<unsigned char*>(&text[0]), int32_t(text.size()), direction, kXCharTabRoman);
+  return text;
+}
+
+// The dictionary folders, in the order they are searched: the user's
+// application-data folder, then the program's dictionary folder; each
+// ends with a separator.
+std::vector<std::string> DictionaryFolders() {
+  std::vector<std::string> folders;
   char data[MAX_PATH] = {};
   if (XGetAppDataFolder(data, int32_t(sizeof data)) && data[0] != 0) {
     std::string folder(data);
     if (folder.back() != '\\') folder += '\\';
-    if (folder.size() + fileName.size() < MAX_PATH) candidates.push_back(folder + fileName);
+    folders.push_back(folder);
   }
   XCString folder;
-  if (XGetAppFolder(folder, kAppFolderList, kDictionaryFolderItem)) candidates.push_back(std::string(folder) + fileName);
-  for (const std::string& path : candidates) {
-    if (!FileExists(path)) continue;
-    if (registry != nullptr) registry->Write(section.c_str(), value.c_str(), path.c_str());
-    return path;
-  }
+  if (XGetAppFolder(folder, kAppFolderList, kDictionaryFolderItem)) folders.push_back(std::string(folder));
+  return folders;
+}
+
+// The dictionary folder holding a file of this name (Windows set), or
+// empty. A name with a folder in it is not looked for.
+std::string DictionaryFolderHolding(const std::string& fileName) {
+  if (fileName.empty() || fileName.find_first_of("\\/:") != std::string::npos) return std::string();
+  for (const std::string& folder : DictionaryFolders())
+    if (folder.size() + fileName.size() < MAX_PATH && FileExists(folder + fileName)) return folder;
   return std::string();
 }
 
-SpellingDictionaries gDefaults;
+// A dictionary's full path (Windows set); empty when none is named.
+std::string DictionaryPath(const shell::DictionaryFile& file) {
+  if (!shell::HasDictionary(file)) return std::string();
+  return std::string(file.folder) + Mapped(shell::DictionaryName(file), kXMapMacToWin);
+}
+
+void SetDictionaryPath(shell::DictionaryFile* file, const std::string& path) {
+  const size_t cut = path.find_last_of("\\/");
+  if (path.empty() || cut == std::string::npos) {
+    shell::SetDictionary(file, std::string(), std::string());
+    return;
+  }
+  shell::SetDictionary(file, Mapped(path.substr(cut + 1), kXMapWinToMac), path.substr(0, cut + 1));
+}
+
+// An application dictionary: the path the registry names when that file
+// exists, else the file of that name in the dictionary folders (whose path
+// the registry then keeps); none when there is none.
+void LocateDictionary(const std::string& fileName, int16_t valueName, shell::DictionaryFile* file) {
+  XRegistry* registry = XGetAppRegistry();
+  const std::string section = Text(kPreferencesSection), value = Text(valueName);
+  if (registry != nullptr) {
+    XCString stored;
+    if (registry->Read(section.c_str(), value.c_str(), stored, "") && FileExists(std::string(stored))) {
+      SetDictionaryPath(file, std::string(stored));
+      return;
+    }
+  }
+  const std::string folder = DictionaryFolderHolding(fileName);
+  SetDictionaryPath(file, folder.empty() ? std::string() : folder + fileName);
+  if (!folder.empty() && registry != nullptr) registry->Write(section.c_str(), value.c_str(), (folder + fileName).c_str());
+}
+
+shell::SpellingSettings gDefaults = shell::DefaultSpellingSettings();
 
 // Stored text of a field in the window's current record: each place of a
 // spelling run reads and stores through the core, in portal rows through
@@ -174,6 +215,7 @@ struct ActiveRun {
   bool smartQuotes = false;
 };
 ActiveRun gActive;
+bool gDialogOpen = false;
 
 void CopyOut(char* buffer, const std::string& text) {
   const size_t n = std::min(text.size(), speller::kSpellTextSize - 1);
@@ -209,10 +251,26 @@ int16_t NextWordCallback(char* word, char* context, int32_t* wordOffset, int32_t
   return 1;
 }
 
+// The library's messages: alert 14152 with its number, else 14151 with its
+// text; nothing is shown while a script captures errors.
+int16_t ShowSpellingMessage(const std::string& text, int16_t number) {
+  Alerts().NoteScriptError(kSpellerMessageError);
+  LogEvent("spelling message [%s] %d", text.c_str(), int(number));
+  const shell::ScriptErrorState& script = ScriptErrors();
+  if (script.scriptRunning && script.errorCapture) return 0;
+  if (number == 0 && text.empty()) return 0;
+  const std::string shown = number != 0 ? std::to_string(number) : text.substr(0, 255);
+  const std::string counted = std::string(1, char(shown.size())) + shown, none(1, '\0');
+  const auto* first = reinterpret_cast<const unsigned char*>(counted.data());
+  const auto* empty = reinterpret_cast<const unsigned char*>(none.data());
+  AlertRunner alert;
+  alert.SetParamTexts(first, empty, empty, empty);
+  return alert.Run(number != 0 ? kSpellerNumberAlert : kSpellerTextAlert, XAlertDialog::kNote);
+}
+
 int16_t MessageCallback(const char* text, int16_t number) {
-  LogEvent("spelling message [%s] %d", text != nullptr ? text : "", int(number));
-  ::MessageBoxA(::GetActiveWindow(), text != nullptr ? text : "", "Spelling", MB_OK);
-  return 0;
+  std::string message = text != nullptr ? std::string(text).substr(0, 255) : std::string();
+  return ShowSpellingMessage(Mapped(message, kXMapWinToMac), number);
 }
 
 void ReplaceCallback(char* replacement) {
@@ -222,40 +280,53 @@ void ReplaceCallback(char* replacement) {
   if (code != 0) ::MessageBeep(MB_OK);
 }
 
-// The dictionaries, loaded at first need and kept loaded.
+// The dictionaries the speller has loaded (one pair at a time), and the
+// word found questionable while typing.
 struct LoadedDictionaries {
   bool loaded = false;
   uint8_t main = 0, user = 0;
   int16_t language = 0;
+  std::string mainPath, userPath;
   void* typingHandle = nullptr;
+  bool pending = false;
+  size_t pendingStart = 0, pendingLength = 0;
 };
 LoadedDictionaries gLoaded;
 
-bool LoadDictionaries() {
+void DestroyTypingCheck() {
+  if (gLoaded.typingHandle != nullptr) CallSpellerProcedure("SP_DestroyAYT", gLoaded.typingHandle);
+  gLoaded.typingHandle = nullptr;
+}
+
+void UnloadDictionaries() {
+  if (!gLoaded.loaded) return;
+  DestroyTypingCheck();
+  CallSpellerProcedure("SP_UnloadSpell", &gLoaded.main, &gLoaded.user);
+  gLoaded.loaded = false;
+  LogEvent("spelling dictionaries unloaded");
+}
+
+// The document's dictionaries; another document's loaded before give way.
+bool LoadDictionaries(const shell::SpellingSettings& settings) {
+  const std::string main = DictionaryPath(settings.mainDictionary), user = DictionaryPath(settings.userDictionary);
+  if (gLoaded.loaded && (gLoaded.mainPath != main || gLoaded.userPath != user)) UnloadDictionaries();
+  gLoaded.main = main.empty() ? 0 : 1;
+  gLoaded.user = user.empty() ? 0 : 1;
   if (gLoaded.loaded) return true;
-  gLoaded.main = gDefaults.main.empty() ? 0 : 1;
-  gLoaded.user = gDefaults.user.empty() ? 0 : 1;
-  if (gDefaults.main.empty() ||
-      CallSpeller<int16_t>("SP_LoadSpell", 1, gDefaults.main.c_str(), gDefaults.user.c_str(), int32_t(0), int32_t(0),
-                           &gLoaded.main, &gLoaded.user, &gLoaded.language) != 0) {
+  if (main.empty() || CallSpeller<int16_t>("SP_LoadSpell", 1, main.c_str(), user.c_str(), int32_t(0), int32_t(0),
+                                           &gLoaded.main, &gLoaded.user, &gLoaded.language) != 0) {
     LogEvent("spelling dictionaries not loaded");
     return false;
   }
   gLoaded.loaded = true;
-  if (CallSpeller<int16_t>("SP_InitAYT", -1, &gLoaded.typingHandle) != 0) gLoaded.typingHandle = nullptr;
+  gLoaded.mainPath = main;
+  gLoaded.userPath = user;
+  LogEvent("spelling dictionaries loaded main [%s] user [%s]", main.c_str(), user.c_str());
   return true;
 }
 
-// The document's check as one types: 6 beep, 7 flash, anything else off.
-constexpr size_t kTypingCheckAt = 8;
-uint16_t TypingCheck(const shell::DocRecord* doc) {
-  uint16_t value = 0;
-  std::memcpy(&value, doc->spelling + kTypingCheckAt, sizeof value);
-  return value;
-}
-
 void SignalMisspelling(shell::DocRecord* doc) {
-  if (TypingCheck(doc) == 6) {
+  if (shell::SpellingOf(*doc).typingCheck == shell::kTypingCheckBeep) {
     LogEvent("spelling signal beep");
     ::MessageBeep(MB_OK);
     return;
@@ -282,40 +353,120 @@ bool FindBadWordThroughSpeller(const std::string& text, int32_t* scanned, size_t
   return found;
 }
 
-// The speller's dialog over one run; false when the dictionaries cannot be loaded.
-bool RunSpellingDialog(shell::DocRecord* doc, browse::SpellingRun& run) {
-  if (!LoadDictionaries()) return false;
-  const bool userLoaded = gLoaded.user != 0;
-  RECT placement = {-1, -1, -1, -1};
-  uint8_t option = 0;
+// The speller's dialog over one run; false when the dictionaries cannot be
+// loaded. The dialog comes back where it was last closed while that place
+// is on the screen; its place is stored with the document unless the
+// document's dialog mode keeps it only while the window is open.
+bool RunSpellingDialog(shell::DocRecord* doc, browse::SpellingRun& run, bool typedWord) {
+  shell::SpellingSettings settings = shell::SpellingOf(*doc);
+  if (!LoadDictionaries(settings)) return false;
+  shell::KeepPlacementOnScreen(&settings.dialogPlacement, ::GetSystemMetrics(SM_CXSCREEN),
+                               ::GetSystemMetrics(SM_CYSCREEN));
+  const shell::XNRect& at = settings.dialogPlacement;
+  RECT placement = {at.left, at.top, at.right, at.bottom};
+  uint8_t option = settings.dialogOption;
   void* dialog = nullptr;
-  CallSpellerProcedure("SP_OpenSpellDialog", &dialog, BOOL(userLoaded), BOOL(TRUE), option, &placement);
-  if (dialog == nullptr) return false;
+  // Windows activated while the dialog is up leave the dictionaries loaded.
+  gDialogOpen = true;
+  CallSpellerProcedure("SP_OpenSpellDialog", &dialog, BOOL(gLoaded.user != 0),
+                       BOOL(settings.dialogMode == shell::kDialogPlacementNotKept), option, &placement);
+  if (dialog == nullptr) {
+    gDialogOpen = false;
+    return false;
+  }
   speller::SetDialogCallback<speller::NextWordCallback>(dialog, speller::kDialogNextWordAt, NextWordCallback);
   speller::SetDialogCallback<speller::MessageCallback>(dialog, speller::kDialogMessageAt, MessageCallback);
   speller::SetDialogCallback<speller::ReplaceCallback>(dialog, speller::kDialogReplaceAt, ReplaceCallback);
   gActive = {&run, dialog, (doc->settingsFlags & shell::kDocSettingsSmartQuotes) != 0};
-  std::string title = ListText(kDialogTitlesList, 2), empty;
+  std::string title = ListText(kDialogTitlesList, typedWord ? 1 : 2), empty;
   LogEvent("spelling dialog open");
-  const int16_t result =
-      CallSpeller<int16_t>("SP_DoSpellDialog", 0, dialog, &title[0], &empty[0], int32_t(0), int32_t(0), BOOL(FALSE),
-                           int32_t(1), static_cast<HWND>(doc->window));
+  LogEvent("spelling dialog place given %ld %ld", placement.left, placement.top);
+  const int32_t counted = typedWord ? 1 : 0;
+  const int16_t result = CallSpeller<int16_t>("SP_DoSpellDialog", 0, dialog, &title[0], &empty[0], counted, counted,
+                                              BOOL(typedWord), int32_t(1), static_cast<HWND>(doc->window));
   CallSpellerProcedure("SP_CloseSpellDialog", dialog, &option, &placement);
   gActive = {};
+  gDialogOpen = false;
+  settings = shell::SpellingOf(*doc);
+  settings.dialogOption = option;
+  settings.dialogPlacement = {int16_t(placement.top), int16_t(placement.left), int16_t(placement.bottom),
+                              int16_t(placement.right)};
+  shell::SetSpellingOf(doc, settings);
   LogEvent("spelling dialog closed %d", int(result));
+  LogEvent("spelling dialog place kept %ld %ld %ld %ld", placement.left, placement.top, placement.right,
+           placement.bottom);
+  if (settings.dialogMode != shell::kDialogPlacementNotKept) StoreDocumentSpellSettings(doc);
+  if (settings.typingCheck == shell::kTypingCheckOff) UnloadDictionaries();
+  gLoaded.pending = false;
   return true;
 }
 
 }  // namespace
 
-const SpellingDictionaries& SpellingDefaults() { return gDefaults; }
+const shell::SpellingSettings& SpellingDefaults() { return gDefaults; }
 
 void InitSpellingDefaults() {
   std::string mainName = ListText(kDictionaryNamesList, 4);
   if (mainName.empty()) mainName = ListText(kDictionaryNamesList, 1);
-  gDefaults.main = LocateDictionary(mainName, kMainDictionaryValue);
-  gDefaults.user = LocateDictionary(ListText(kDictionaryNamesList, 2), kUserDictionaryValue);
-  LogEvent("spelling dictionaries main [%s] user [%s]", gDefaults.main.c_str(), gDefaults.user.c_str());
+  gDefaults = shell::DefaultSpellingSettings();
+  LocateDictionary(mainName, kMainDictionaryValue, &gDefaults.mainDictionary);
+  LocateDictionary(ListText(kDictionaryNamesList, 2), kUserDictionaryValue, &gDefaults.userDictionary);
+  LogEvent("spelling dictionaries main [%s] user [%s]", DictionaryPath(gDefaults.mainDictionary).c_str(),
+           DictionaryPath(gDefaults.userDictionary).c_str());
+}
+
+void LoadDocumentSpellSettings(shell::DocRecord* doc, bool guest) {
+  shell::SpellingSettings settings = gDefaults;
+  const bool stored = !guest && shell::GetStoredSpellSettings(*doc, shell::kSpellSettingsKey, &settings);
+  if (stored) {
+    const bool replaced = shell::ValidateDictionaries(&settings, gDefaults, [](const std::string& name) {
+      return DictionaryFolderHolding(Mapped(name, kXMapMacToWin));
+    });
+    if (replaced) LogEvent("spelling dictionaries of the file replaced");
+  }
+  shell::SetSpellingOf(doc, settings);
+  LogEvent("spelling settings %s check %d dialog %d main [%s] user [%s]", stored ? "of the file" : "of the application",
+           int(settings.typingCheck), int(settings.dialogMode), DictionaryPath(settings.mainDictionary).c_str(),
+           DictionaryPath(settings.userDictionary).c_str());
+  SetupDocumentSpelling(doc, true);
+}
+
+void SetupDocumentSpelling(shell::DocRecord* doc, bool report) {
+  if (doc == nullptr || gDialogOpen) return;
+  shell::SpellingSettings settings = shell::SpellingOf(*doc);
+  if (gLoaded.loaded && settings.typingCheck == shell::kTypingCheckOff) UnloadDictionaries();
+  gLoaded.pending = false;
+  DestroyTypingCheck();
+  if (settings.typingCheck == shell::kTypingCheckOff) return;
+  if (!shell::HasDictionary(settings.mainDictionary)) {
+    if (report) ShowSpellingMessage(ListText(kSpellingMessagesList, 1), 0);
+    Alerts().NoteScriptError(kNoMainDictionaryError);
+    return;
+  }
+  bool ready = LoadDictionaries(settings);
+  if (ready && CallSpeller<int16_t>("SP_InitAYT", -1, &gLoaded.typingHandle) != 0) {
+    gLoaded.typingHandle = nullptr;
+    ready = false;
+    UnloadDictionaries();
+  }
+  if (!ready) {
+    settings.typingCheck = shell::kTypingCheckOff;
+    shell::SetSpellingOf(doc, settings);
+  }
+  LogEvent("spelling setup check %d", int(settings.typingCheck));
+}
+
+bool HasMainDictionary(const shell::DocRecord* doc) {
+  return shell::HasDictionary(doc != nullptr ? shell::SpellingOf(*doc).mainDictionary : gDefaults.mainDictionary);
+}
+bool HasUserDictionary(const shell::DocRecord* doc) {
+  return shell::HasDictionary(doc != nullptr ? shell::SpellingOf(*doc).userDictionary : gDefaults.userDictionary);
+}
+
+void StoreDocumentSpellSettings(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->core.readOnly) return;
+  shell::PutStoredSpellSettings(*doc, shell::kSpellSettingsKey, shell::SpellingOf(*doc));
+  LogEvent("spelling settings stored");
 }
 
 bool CheckSpellingCommand(shell::DocRecord* doc, bool foundSet) {
@@ -328,19 +479,21 @@ bool CheckSpellingCommand(shell::DocRecord* doc, bool foundSet) {
   if (foundSet && !browse::BrowseGoToRecord(doc, 1)) return false;
   WindowSpellHost host(doc, records, sources.layout->id);
   browse::SpellingRun run(host, foundSet ? browse::kSpellFoundSet : browse::kSpellRecord, FindBadWordThroughSpeller);
-  const bool ran = RunSpellingDialog(doc, run);
+  const bool ran = RunSpellingDialog(doc, run, false);
   browse::BrowseRecordsChanged(doc);
   return ran;
 }
 
 void CheckTypedKey(shell::DocRecord* doc, uint32_t character, const std::string& text, size_t caret) {
-  const uint16_t mode = TypingCheck(doc);
-  if ((mode != 6 && mode != 7) || caret == 0 || caret > text.size()) return;
-  // Backspace, Escape and the arrows end no word.
-  if (character == 8 || (character >= 27 && character <= 31)) return;
-  if (!LoadDictionaries()) return;
-  std::string typed = text.substr(0, caret);
-  XMapText(reinterpret_cast<unsigned char*>(&typed[0]), int32_t(typed.size()), kXMapMacToWin, kXCharTabRoman);
+  if (shell::SpellingOf(*doc).typingCheck == shell::kTypingCheckOff || caret == 0 || caret > text.size()) return;
+  // Backspace, Escape and the arrows end no word; a questionable word stays
+  // pending only while the caret is not back inside it.
+  if (character == 8 || (character >= 27 && character <= 31)) {
+    if (gLoaded.pending && caret < gLoaded.pendingStart + gLoaded.pendingLength) gLoaded.pending = false;
+    return;
+  }
+  if (!gLoaded.loaded || gLoaded.typingHandle == nullptr) return;
+  std::string typed = Mapped(text.substr(0, caret), kXMapMacToWin);
   // The word before the character just typed.
   std::string before = typed.substr(0, caret - 1);
   int32_t start = CallSpeller<int32_t>("SP_FindLastWord", 0, before.empty() ? "" : &before[0], int32_t(caret - 1),
@@ -349,7 +502,34 @@ void CheckTypedKey(shell::DocRecord* doc, uint32_t character, const std::string&
   if (CallSpeller<int16_t>("SP_SpellLastWord", 0, &typed[0], int32_t(caret), &start, &badStart, &badLength,
                            &gLoaded.typingHandle) == 0)
     return;
+  gLoaded.pending = true;
+  gLoaded.pendingStart = size_t(badStart);
+  gLoaded.pendingLength = size_t(badLength);
   LogEvent("spelling typed word [%s]", typed.substr(size_t(badStart), size_t(badLength)).c_str());
+  SignalMisspelling(doc);
+}
+
+void CheckLastWordOnCommit(shell::DocRecord* doc, const std::string& text, size_t caret) {
+  gLoaded.pending = false;
+  if (doc == nullptr || gDialogOpen || shell::SpellingOf(*doc).typingCheck == shell::kTypingCheckOff ||
+      !gLoaded.loaded || gLoaded.typingHandle == nullptr || caret > text.size())
+    return;
+  std::string typed = Mapped(text, kXMapMacToWin);
+  std::string before = typed.substr(0, caret);
+  const int32_t found = CallSpeller<int32_t>("SP_FindLastWord", 0, before.empty() ? "" : &before[0], int32_t(caret),
+                                             &gLoaded.typingHandle);
+  const size_t start = size_t(std::max<int32_t>(0, std::min<int32_t>(found, int32_t(caret))));
+  // From the word's start to one character past the caret; at the text's
+  // end a space stands for that character.
+  std::string word = typed.substr(start, std::min<size_t>(caret + 1, typed.size()) - start);
+  if (caret + 1 > typed.size()) word += ' ';
+  if (word.size() > 255) word.erase(0, word.size() - 255);
+  if (word.size() < 2 || word.back() != ' ') return;
+  int32_t wordStart = 0, badStart = 0, badLength = 0;
+  if (CallSpeller<int16_t>("SP_SpellLastWord", 0, &word[0], int32_t(word.size()), &wordStart, &badStart, &badLength,
+                           &gLoaded.typingHandle) == 0)
+    return;
+  LogEvent("spelling committed word [%s]", word.substr(size_t(badStart), size_t(badLength)).c_str());
   SignalMisspelling(doc);
 }
 
@@ -397,14 +577,55 @@ bool CheckSelectionCommand(shell::DocRecord* doc) {
   SelectionSpellHost host(doc, index, text, start, end);
   browse::SpellingRun run(host, browse::kSpellSelection, FindBadWordThroughSpeller);
   run.SetSelection({index, 1, 0}, text.substr(start, end - start));
-  return RunSpellingDialog(doc, run);
+  return RunSpellingDialog(doc, run, false);
 }
 
-void EditUserDictionaryCommand(shell::DocRecord*) {
-  uint8_t mainLoaded = gDefaults.main.empty() ? 0 : 1, userLoaded = gDefaults.user.empty() ? 0 : 1;
-  int16_t language = 0;
-  CallSpeller<int16_t>("SP_EditUserDictionary", 0, gDefaults.main.c_str(), gDefaults.user.c_str(), int32_t(0),
-                       int32_t(0), &mainLoaded, &userLoaded, BOOL(TRUE), &language);
+bool CheckTypedWordCommand(shell::DocRecord* doc) {
+  int16_t index = -1;
+  std::string text;
+  size_t start = 0, end = 0;
+  if (doc == nullptr || doc->mode != shell::kBrowseMode || !gLoaded.pending ||
+      !browse::BrowseFieldSelection(doc, &index, &text, &start, &end))
+    return false;
+  const size_t wordStart = gLoaded.pendingStart, wordEnd = wordStart + gLoaded.pendingLength;
+  if (wordEnd > text.size()) return false;
+  SelectionSpellHost host(doc, index, text, wordStart, wordEnd);
+  browse::SpellingRun run(host, browse::kSpellSelection, FindBadWordThroughSpeller);
+  run.SetSelection({index, 1, 0}, text.substr(wordStart, wordEnd - wordStart));
+  return RunSpellingDialog(doc, run, true);
+}
+
+void EditUserDictionaryCommand(shell::DocRecord* doc) {
+  const shell::SpellingSettings settings = doc != nullptr ? shell::SpellingOf(*doc) : gDefaults;
+  const std::string main = DictionaryPath(settings.mainDictionary), user = DictionaryPath(settings.userDictionary);
+  uint8_t mainLoaded = main.empty() ? 0 : 1, userLoaded = user.empty() ? 0 : 1;
+  if (gLoaded.loaded) mainLoaded = userLoaded = 0;
+  int16_t language = gLoaded.language;
+  CallSpeller<int16_t>("SP_EditUserDictionary", 0, main.c_str(), user.c_str(), int32_t(0), int32_t(0), &mainLoaded,
+                       &userLoaded, BOOL(!gLoaded.loaded), &language);
+}
+
+void ChooseDictionariesCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return;
+  shell::SpellingSettings settings = shell::SpellingOf(*doc);
+  char main[MAX_PATH] = {}, user[MAX_PATH] = {};
+  std::strncpy(main, DictionaryPath(settings.mainDictionary).c_str(), MAX_PATH - 1);
+  std::strncpy(user, DictionaryPath(settings.userDictionary).c_str(), MAX_PATH - 1);
+  int16_t language = gLoaded.language;
+  CallSpeller<int16_t>("SP_InstallDictionariesFull", 0, main, user, &settings.dictSetting1, &settings.dictSetting2,
+                       BOOL(gLoaded.loaded), &language);
+  SetDictionaryPath(&settings.mainDictionary, main);
+  SetDictionaryPath(&settings.userDictionary, user);
+  // A choice of another folder is looked for by its name in the dictionary folders.
+  if (shell::HasDictionary(settings.mainDictionary))
+    shell::ValidateDictionaries(&settings, gDefaults, [](const std::string& name) {
+      return DictionaryFolderHolding(Mapped(name, kXMapMacToWin));
+    });
+  shell::SetSpellingOf(doc, settings);
+  LogEvent("spelling dictionaries chosen main [%s] user [%s]", DictionaryPath(settings.mainDictionary).c_str(),
+           DictionaryPath(settings.userDictionary).c_str());
+  StoreDocumentSpellSettings(doc);
+  SetupDocumentSpelling(doc, true);
 }
 
 }  // namespace tabulo::app

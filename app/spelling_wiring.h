@@ -7,17 +7,28 @@
 #include <string>
 
 #include "doc_record.h"
+#include "spelling_settings.h"
 
 namespace tabulo::app {
 
-// The dictionaries the application checks with: found at start-up (the
-// registry's choice, the user's application-data folder, the program's
-// dictionary folder); empty when none is found.
-struct SpellingDictionaries {
-  std::string main, user;
-};
-const SpellingDictionaries& SpellingDefaults();
+// The application's spelling settings: the dictionaries found at start-up
+// (the registry's choice, the user's application-data folder, the
+// program's dictionary folder; none when not found), checking as one types
+// off, the dialog's placement not kept.
+const shell::SpellingSettings& SpellingDefaults();
 void InitSpellingDefaults();
+// On opening a document: a guest, or a file without stored settings, takes
+// the application's; a file's own have their dictionaries found by name in
+// the dictionary folders. Then spelling is set up with report.
+void LoadDocumentSpellSettings(shell::DocRecord* doc, bool guest);
+// Loads or unloads the dictionaries and checking as one types by the
+// document's settings; with `report`, a missing main dictionary is told.
+void SetupDocumentSpelling(shell::DocRecord* doc, bool report);
+// The document's settings (the application's when null) name a main, a user dictionary.
+bool HasMainDictionary(const shell::DocRecord* doc);
+bool HasUserDictionary(const shell::DocRecord* doc);
+// Stores the window's settings in its file (not into a read-only one).
+void StoreDocumentSpellSettings(shell::DocRecord* doc);
 
 // Checks the current record (foundSet false) or every record of the found
 // set in the speller's dialog; false when nothing could run.
@@ -26,10 +37,17 @@ bool CheckSpellingCommand(shell::DocRecord* doc, bool foundSet);
 // document's check as one types on (6 beep, 7 flash), a word the key ended
 // is checked and a questionable one signalled.
 void CheckTypedKey(shell::DocRecord* doc, uint32_t character, const std::string& text, size_t caret);
+// After a field's changed text (caret at `caret`) was stored: the word
+// before the caret is checked as when a space had ended it.
+void CheckLastWordOnCommit(shell::DocRecord* doc, const std::string& text, size_t caret);
 // Checks the selected text of the field being edited; a replacement changes
 // the field's text, stored when the field is left.
 bool CheckSelectionCommand(shell::DocRecord* doc);
 // Shows the user dictionary through the speller library.
 void EditUserDictionaryCommand(shell::DocRecord* doc);
+// The speller's choice of dictionaries, kept in the document's settings.
+void ChooseDictionariesCommand(shell::DocRecord* doc);
+// Checks the word the last key ended when it was found questionable.
+bool CheckTypedWordCommand(shell::DocRecord* doc);
 
 }  // namespace tabulo::app

@@ -111,4 +111,23 @@ XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key) {
   return nullptr;
 }
 
+bool GetStoredSpellSettings(const DocRecord& record, const uint8_t* key, SpellingSettings* settings) {
+  XHandle handle = ReadSpellSettingsHandle(record, key);
+  if (handle == nullptr) return false;
+  *settings = DecodeStoredSpellSettings(reinterpret_cast<const uint8_t*>(*handle));
+  XDisposeHandle(handle);
+  return true;
+}
+
+void PutStoredSpellSettings(const DocRecord& record, const uint8_t* key, const SpellingSettings& settings) {
+  XHandle handle = ReadSpellSettingsHandle(record, key);
+  int32_t length = kSpellSettingsSize;
+  if (handle == nullptr) handle = _XNewHandleClear(XSize(kSpellSettingsSize));
+  else length = int32_t(XGetHandleSize(handle));
+  if (handle == nullptr) return;
+  EncodeStoredSpellSettings(settings, reinterpret_cast<uint8_t*>(*handle));
+  core::StoreBigPut(record.writeSlot, key, handle, length);
+  XDisposeHandle(handle);
+}
+
 }  // namespace tabulo::shell

@@ -8,6 +8,7 @@
 
 #include "core/xcore.h"
 #include "doc_record.h"
+#include "spelling_settings.h"
 #include "stored_records.h"
 
 namespace tabulo::shell {
@@ -35,5 +36,10 @@ void PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* re
 // usable value; the caller disposes of the handle.
 constexpr int32_t kSpellSettingsSize = 1570;
 XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key);
+// The settings in machine order; false when there is no usable value.
+bool GetStoredSpellSettings(const DocRecord& record, const uint8_t* key, SpellingSettings* settings);
+// Writes the head and both dictionaries into the stored value (a zero-filled
+// one when there is none), keeping its other bytes, through the writeSlot.
+void PutStoredSpellSettings(const DocRecord& record, const uint8_t* key, const SpellingSettings& settings);
 
 }  // namespace tabulo::shell

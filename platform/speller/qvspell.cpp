@@ -3,6 +3,7 @@
 // looks each entry up by name; the dialog feeds itself through the
 // callbacks the program writes into its record (speller_abi.h).
 #include <windows.h>
+#include <commdlg.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -113,7 +114,13 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case kReplaceButton: Replace(*d); return TRUE;
         case kIgnoreButton: NextWord(*d); return TRUE;
         case kLearnButton:
-          if (!d->word.empty() && !gWords.Learn(d->word)) ::MessageBeep(MB_ICONHAND);
+          if (!d->word.empty() && !gWords.Learn(d->word)) {
+            // The program shows the speller's messages.
+            if (auto message = DialogCallback<MessageCallback>(d->record, kDialogMessageAt))
+              message("The word could not be added to the user dictionary.", 0);
+            else
+              ::MessageBeep(MB_ICONHAND);
+          }
           NextWord(*d);
           return TRUE;
         case IDCANCEL:
@@ -275,7 +282,28 @@ __declspec(dllexport) int16_t SP_SpellLastWord(const char* text, int32_t length,
   return 1;
 }
 
-__declspec(dllexport) int16_t SP_InstallDictionariesFull(char*, char*, int16_t*, int16_t*, BOOL, int16_t*) { return 0; }
+// The choice of the main dictionary: an open dialog over the dictionary
+// files, starting in the current main dictionary's folder. The chosen path
+// replaces `mainPath` (a buffer of MAX_PATH); the user dictionary stays.
+__declspec(dllexport) int16_t SP_InstallDictionariesFull(char* mainPath, char*, int16_t*, int16_t*, BOOL, int16_t*) {
+  if (mainPath == nullptr) return 1;
+  std::string folder(mainPath);
+  const size_t cut = folder.find_last_of("\\/");
+  folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
+  char chosen[MAX_PATH] = {};
+  OPENFILENAMEA dialog = {};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = ::GetActiveWindow();
+  dialog.lpstrFilter = "Dictionaries (*.dic)\0*.dic\0";
+  dialog.lpstrFile = chosen;
+  dialog.nMaxFile = MAX_PATH;
+  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  dialog.lpstrTitle = "Select Main Dictionary";
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  if (!::GetOpenFileNameA(&dialog)) return 1;
+  std::snprintf(mainPath, MAX_PATH, "%s", chosen);
+  return 0;
+}
 
 // Shows the user dictionary's words in a message box.
 __declspec(dllexport) int16_t SP_EditUserDictionary(const char*, const char* userPath, int32_t, int32_t, uint8_t*,

@@ -490,7 +490,13 @@ bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit) {
   if (!active.IsActive()) return true;
   shell::PortSaver saver(app::PortStack());
   if (doc->window != nullptr) app::FocusDocWindow(doc, app::kFocusContent);
-  return active.Exit(commit);
+  // The last word typed is checked once the field's changed text is stored.
+  const bool changed = commit && doc->mode == shell::kBrowseMode && active.Modified();
+  const std::string text = changed ? active.EditedText() : std::string();
+  const size_t caret = changed ? active.CaretOffset() : 0;
+  if (!active.Exit(commit)) return false;
+  if (changed) app::CheckLastWordOnCommit(doc, text, caret);
+  return true;
 }
 
 // Copy with no field being edited: the current record, or every record of

@@ -65,5 +65,19 @@ out.append(c_array("kExpectedCatalogRecord", catalog))
 # A stored long of 0x01020304 and PackLongValue of it.
 out.append(c_array("kExpectedStoredLong", struct.pack(">BBI", 5, 4, 0x01020304)))
 
+# Spelling settings (1570 bytes): placement (top, left, bottom, right),
+# check-as-you-type 6, dialog mode 10, a byte, the dialog's option byte 0x5A,
+# two dictionary words as they are in memory (here 0x0102 and 0x0304 on a
+# little-endian machine), then the main dictionary's folder at 538 and
+# length-prefixed name at 798, the user dictionary's at 1054 and 1314.
+spell = bytearray(1570)
+spell[0:18] = struct.pack(">4hhhBB", 40, 50, 240, 450, 6, 10, 0, 0x5A) + struct.pack("<hh", 0x0102, 0x0304)
+def put_dictionary(at_folder, at_name, folder, name):
+    spell[at_folder:at_folder + len(folder)] = folder
+    spell[at_name:at_name + 1 + len(name)] = bytes([len(name)]) + name
+put_dictionary(538, 798, b"C:\\Dict\\", b"English.dic")
+put_dictionary(1054, 1314, b"C:\\Users\\me\\", b"Mine.dic")
+out.append(c_array("kExpectedSpellSettings", bytes(spell)))
+
 with open(sys.argv[1], "w") as f:
     f.write("".join(out))

@@ -198,6 +198,42 @@ void PutLarge(int16_t slot, const uint8_t* key, int32_t size) {
   XDisposeHandle(handle);
 }
 
+TEST_F(StoredValueAccess, SpellingSettingsArePutIntoTheStoredValueAndReadBack) {
+  DocRecord record;
+  record.writeSlot = record.ownSlot = NewFile("spellput.TQ5");
+  SpellingSettings settings = DefaultSpellingSettings();
+  EXPECT_FALSE(GetStoredSpellSettings(record, kSpellSettingsKey, &settings));
+  EXPECT_EQ(settings.typingCheck, 8);  // untouched without a value
+  // A new value is 1570 bytes, zero where the settings put nothing.
+  settings.typingCheck = 6;
+  settings.dialogPlacement = {10, 20, 110, 220};
+  SetDictionary(&settings.mainDictionary, "English.dic", "C:\\Dict\\");
+  PutStoredSpellSettings(record, kSpellSettingsKey, settings);
+  XHandle handle = nullptr;
+  int32_t length = 0;
+  ASSERT_EQ(core::StoreBigGet(record.writeSlot, kSpellSettingsKey, &handle, &length), 0);
+  EXPECT_EQ(length, kSpellSettingsSize);
+  EXPECT_EQ(uint8_t((*handle)[8]), 0);
+  EXPECT_EQ(uint8_t((*handle)[9]), 6);  // big-endian
+  EXPECT_EQ(uint8_t((*handle)[100]), 0);
+  // Bytes the settings do not own survive the next put.
+  (*handle)[100] = 0x42;
+  core::StoreBigPut(record.writeSlot, kSpellSettingsKey, handle, length);
+  XDisposeHandle(handle);
+  handle = nullptr;  // a given handle would be filled again
+  settings.typingCheck = 7;
+  PutStoredSpellSettings(record, kSpellSettingsKey, settings);
+  ASSERT_EQ(core::StoreBigGet(record.writeSlot, kSpellSettingsKey, &handle, &length), 0);
+  EXPECT_EQ(uint8_t((*handle)[100]), 0x42);
+  XDisposeHandle(handle);
+  SpellingSettings back = DefaultSpellingSettings();
+  ASSERT_TRUE(GetStoredSpellSettings(record, kSpellSettingsKey, &back));
+  EXPECT_EQ(back.typingCheck, 7);
+  EXPECT_EQ(back.dialogPlacement.right, 220);
+  EXPECT_EQ(DictionaryName(back.mainDictionary), "English.dic");
+  EXPECT_STREQ(back.mainDictionary.folder, "C:\\Dict\\");
+}
+
 TEST_F(StoredValueAccess, SpellingSettingsAreDeletedOnlyWhenReadAndTooShort) {
   const uint8_t key[] = {2, 1, 50};
   DocRecord record;
