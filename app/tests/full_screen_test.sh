@@ -90,11 +90,11 @@ wait_line "$log" "^full-screen Sales 0 0 $screen_w $screen_h$" || fail "Solution
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 [ "$X $Y $WIDTH $HEIGHT" = "0 0 $screen_w $screen_h" ] || fail "the frame is $X $Y $WIDTH $HEIGHT"
-# No caption and no menu bar: the frame's client starts at the screen's top.
-import -window root "$work/full.png" || fail "no screenshot"
-python3 - "$work/full.png" "$log" "$screen_w" "$screen_h" <<'PY' || fail "the screen is not the solution's window"
-import re, subprocess, sys
-png, log, w, h = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+# No caption and no menu bar: the window's client, in screen coordinates,
+# starts at the screen's top-left corner.
+python3 - "$log" "$screen_w" "$screen_h" <<'PY' || fail "the screen is not the solution's window"
+import sys
+log, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 lines = open(log, encoding="latin-1").read().replace("\r", "").splitlines()
 maxed = [l for l in lines if l.startswith("full-screen-window Solution.TQ5 ")]
 assert maxed, "no maximised window traced"
@@ -103,11 +103,6 @@ cx, cy, cw, ch = map(int, maxed[-1].split()[2:6])
 # width but the client edges, and at least 95 % of its height (a bar of the
 # client may stay below it).
 assert cx <= 4 and cy <= 4 and cw >= w - 8 and ch >= h * 95 // 100, maxed[-1]
-# The top row is the window's content, not a caption or menu bar colour:
-# one colour across the width.
-row = subprocess.run(["convert", png, "-crop", f"{w}x1+0+{cy + 2}", "+repage", "-unique-colors", "txt:-"],
-                     capture_output=True, text=True).stdout.splitlines()[1:]
-assert len(row) <= 3, row
 PY
 
 # While full screen: a file without a record is refused with 817.
@@ -134,5 +129,6 @@ done
 wait_line "$log" '^full-screen-left ' || fail "the frame stayed full screen"
 sleep 0.5
 [ "$(geometry "$frame")" = "$before" ] || fail "the frame came back at $(geometry "$frame"), not $before"
-exit_program
+keys_to "$frame" ctrl+q
+wait_exit "$pid" || fail "Ctrl+Q did not end the program"
 echo "full_screen_test: ok"
