@@ -27,6 +27,7 @@
 #include "file_specs.h"
 #include "file/database_file.h"
 #include "file_type.h"
+#include "full_screen_wiring.h"
 #include "host_search.h"
 #include "new_document_keys.h"
 #include "open_dialogs_wiring.h"
@@ -566,6 +567,9 @@ class WindowsOpenHost : public documents::OpenHost {
       record->core.privileges = uint8_t((record->core.privileges & ~passwords::kEntireFilePrivilege) |
                                         (granted & passwords::kEntireFilePrivilege));
     return granted;
+  }
+  int16_t CheckFullScreenStart(bool plainMode, bool check, uint32_t privileges) override {
+    return CheckFullScreenStartInProgram(record, plainMode, check, privileges);
   }
   int16_t Restore(uint8_t) override {
     OpenDocument& open = gOpenDocuments[record];

@@ -423,6 +423,46 @@ void CQVMainFrame::ShowModeBars(uint8_t mode) {
   fShownMode = mode;
 }
 
+void CQVMainFrame::EnterKioskBars() {
+  kioskMode = mdiClient.kioskMode = true;
+  GetModeMenuBar(shell::kBrowseMode);  // kept for the way back
+  SetMenuBar(nullptr);
+  // The program's keys still reach the commands.
+  if (Shell() != nullptr && Shell()->accelerators != nullptr) m_hAccelTable = Shell()->accelerators;
+  HideModeBars(fShownMode);
+}
+
+void CQVMainFrame::LeaveKioskBars() {
+  kioskMode = mdiClient.kioskMode = false;
+  SetModeMenuBar(fShownMode, fShownMode);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  ShowModeBars(fShownMode);
+}
+
+void CQVMainFrame::EnterFullScreen(const std::string& solution, const RECT& target) {
+  solutionName = solution;
+  // A second file of a solution keeps the way back of the first.
+  if (!kioskMode) {
+    if (statusBar.m_hWnd != nullptr) ShowControlBar(&statusBar, FALSE, FALSE);
+    ::GetWindowRect(m_hWnd, &fRectBeforeFullScreen);
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, ::GetWindowLongA(m_hWnd, GWL_STYLE) & ~WS_OVERLAPPEDWINDOW);
+    EnterKioskBars();
+  }
+  ::SetWindowPos(m_hWnd, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                 SWP_NOZORDER | SWP_FRAMECHANGED);
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void CQVMainFrame::LeaveFullScreen() {
+  ::SetWindowLongA(m_hWnd, GWL_STYLE, ::GetWindowLongA(m_hWnd, GWL_STYLE) | WS_OVERLAPPEDWINDOW);
+  const RECT& r = fRectBeforeFullScreen;
+  ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_FRAMECHANGED);
+  LeaveKioskBars();
+  if (statusBar.m_hWnd != nullptr) ShowControlBar(&statusBar, TRUE, FALSE);
+  solutionName.clear();
+  ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
 void CQVMainFrame::UpdateTitle() {
   std::string title = std::string(m_strTitle);
   shell::DocRecord* front = FrontDocument();

@@ -13,6 +13,8 @@
 #pragma once
 #include <afxext.h>
 
+#include <string>
+
 #include "doc_record.h"
 #include "format_toolbar.h"
 #include "frame_placement.h"
@@ -59,6 +61,10 @@ class CQVMainFrame : public XMDIFrameWnd {
   void ShowModeBars(uint8_t mode);
   // The frame's title names the front document.
   void UpdateTitle();
+  // Full screen: the frame loses its caption, menu bar and control bars and
+  // covers `target`; its rectangle before is kept for the way back.
+  void EnterFullScreen(const std::string& solution, const RECT& target);
+  void LeaveFullScreen();
   // The Open button's drop-down of recent files.
   void OnToolBarDropDown(const XRect& buttonRect, UINT cmd) override;
 
@@ -87,8 +93,13 @@ class CQVMainFrame : public XMDIFrameWnd {
   XMenuBar* menuBars[4] = {};  // browse, find, layout, spare
   int itemTextState = 0;
   bool kioskMode = false;
+  std::string solutionName;  // of the file that made the frame full screen
 
  private:
+  void EnterKioskBars();
+  void LeaveKioskBars();
+
+  RECT fRectBeforeFullScreen{};
   uint8_t fShownMode = shell::kBrowseMode;
   uint32_t fStartTick = 0;
   bool fOpenButtonTraced = false;

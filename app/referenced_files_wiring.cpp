@@ -5,8 +5,6 @@
 // dialog, after which the stored reference names the new place.
 #include <windows.h>
 
-#include <winnetwk.h>
-
 #include <cstring>
 #include <memory>
 
@@ -18,9 +16,12 @@
 #include "open_save_dialogs.h"
 #include "referenced_files.h"
 #include "subsystem_seams.h"
+#include "windows_volumes.h"
 
 namespace tabulo::app {
 namespace {
+
+using documents::WindowsVolumes;
 
 constexpr int kNestingLimit = 3;
 constexpr int16_t kNestedTooDeepAlert = 815;
@@ -28,76 +29,6 @@ constexpr uint32_t kLocatePrompt = 1517;
 constexpr uint8_t kLocateOptions = 0x84;
 
 int gNestedOpens = 0;
-
-class WindowsVolumes : public documents::ReferenceVolumes {
- public:
-  std::vector<char> Drives() override {
-    std::vector<char> drives;
-    const DWORD mask = ::GetLogicalDrives();
-    for (int i = 0; i < 26; ++i)
-      if (mask & (1u << i)) drives.push_back(char('A' + i));
-    return drives;
-  }
-  bool Label(const std::string& root, std::string* label, bool* caseless) override {
-    char name[MAX_PATH + 1] = {};
-    DWORD flags = 0;
-    if (!::GetVolumeInformationA(root.c_str(), name, sizeof name, nullptr, nullptr, &flags, nullptr, 0)) return false;
-    *label = name;
-    *caseless = flags == 0;
-    return true;
-  }
-  bool FileExists(const std::string& path) override {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-  }
-  std::string ShortPath(const std::string& path) override {
-    char text[MAX_PATH + 1] = {};
-    const DWORD length = ::GetShortPathNameA(path.c_str(), text, sizeof text);
-    return length == 0 || length > MAX_PATH ? std::string() : std::string(text, length);
-  }
-  std::string CurrentFolder() override {
-    char text[MAX_PATH + 1] = {};
-    const DWORD length = ::GetCurrentDirectoryA(sizeof text, text);
-    return length == 0 || length >= MAX_PATH ? std::string() : WithSeparator(std::string(text, length));
-  }
-  std::string ProgramFolder() override {
-    char text[MAX_PATH + 1] = {};
-    const DWORD length = ::GetModuleFileNameA(nullptr, text, sizeof text);
-    std::string path(text, length < sizeof text ? length : 0);
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  }
-  // Read-only, as a trial open of a candidate is.
-  int16_t TrialOpen(const std::string& path) override {
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(file);
-      return documents::kPathFound;
-    }
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return documents::kRefFileBusy;
-    return documents::kPathFileNotFound;
-  }
-  bool UniversalName(const std::string& path, std::string* universal) override {
-    union {
-      UNIVERSAL_NAME_INFOA info;
-      char bytes[1024];
-    } buffer;
-    DWORD size = sizeof buffer;
-    if (::WNetGetUniversalNameA(path.c_str(), UNIVERSAL_NAME_INFO_LEVEL, &buffer, &size) != NO_ERROR ||
-        buffer.info.lpUniversalName == nullptr)
-      return false;
-    *universal = buffer.info.lpUniversalName;
-    return true;
-  }
-
- private:
-  static std::string WithSeparator(std::string folder) {
-    if (folder.empty() || folder.back() != '\\') folder += '\\';
-    return folder;
-  }
-};
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");

@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "full_screen_wiring.h"
 #include "runtime_data.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
@@ -77,6 +78,11 @@ void WindowsTickHost::RedrawCurrentRecord(shell::DocRecord& record) {
 void WindowsTickHost::IdleActiveField() { browse::BrowseIdle(app::FrontDocument()); }
 
 void WindowsTickHost::CloseDocWindowChecked(shell::DocRecord& record) { app::CloseDocWindowChecked(&record); }
+
+// The frame full screen comes back once no document window shows.
+bool WindowsTickHost::KioskMode() { return InFullScreen(); }
+bool WindowsTickHost::AnySlotWindowVisible() { return AnyDocWindowVisible(); }
+void WindowsTickHost::RestoreFromKiosk() { LeaveFullScreen(); }
 
 bool WindowsTickHost::ScriptRunning() { return app::ScriptRunning(); }
 bool WindowsTickHost::ScriptPaused() { return app::ScriptPaused(); }

@@ -59,9 +59,9 @@ class WindowsTickHost : public shell::TickHost {
   void IdleStorageEngine() override {}
   void DoMenuCommand(uint16_t command) override;
   void BlinkTabOrderCaret() override {}
-  bool KioskMode() override { return false; }
-  bool AnySlotWindowVisible() override { return true; }
-  void RestoreFromKiosk() override {}
+  bool KioskMode() override;
+  bool AnySlotWindowVisible() override;
+  void RestoreFromKiosk() override;
 };
 
 }  // namespace tabulo::app

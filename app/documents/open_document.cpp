@@ -43,6 +43,9 @@ int16_t OpenIntoWindow(OpenHost& host, const OpenRequest& request, const std::st
   }
   uint32_t privileges = host.CheckPassword(request);
   if (privileges == 0) return abandon(kOpenCancelled);
+  const bool plainMode = request.mode == kOpenOrdinary || request.mode == kOpenRemote;
+  int16_t fullScreen = host.CheckFullScreenStart(plainMode, !(request.options & kOptionSkipFullScreen), privileges);
+  if (fullScreen != 0) return abandon(fullScreen);
   int16_t progress = OpenProgressDialogOf(guest, (state & kStateExclusive) != 0, host.NetworkStarted(), request.mode,
                                           host.ReadOnly(), privileges);
   if (progress != 0) host.OpenProgressDialog(progress);

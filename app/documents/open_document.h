@@ -94,6 +94,9 @@ class OpenHost {
   virtual bool ReadOnly() = 0;
   virtual void RaiseVersionStamp(const std::string& readText) = 0;  // step 14.4
   virtual uint32_t CheckPassword(const OpenRequest& request) = 0;   // step 16: privileges, 0 refused
+  // Step 16, after the password: a file's full-screen start (full_screen.h);
+  // 0 to go on, otherwise the open's result.
+  virtual int16_t CheckFullScreenStart(bool /*plainMode*/, bool /*check*/, uint32_t /*privileges*/) { return 0; }
   virtual int16_t Restore(uint8_t mode) = 0;      // step 19
   // Step 14.3: the window shown while an unorderly closed file is checked;
   // it stays up until the open's dialogs close.

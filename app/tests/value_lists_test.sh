@@ -16,7 +16,10 @@
 # of `tqdb fields` and the relationship's key, the values with carriage
 # returns; the other file's list key and stored reference), the stored
 # order, the view record, and that the second file's reference has two
-# uses, the definitions naming it.
+# uses, the definitions naming it. Then the second file is moved away:
+# started again, Inks' file choice asks for it (the alert naming it, the open
+# dialog titled with its name), and once it is located the stored reference
+# names its new folder with its two uses.
 # usage: value_lists_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -306,4 +309,63 @@ assert bytes.fromhex(lists[1][4]) == b"Small\rMedium\rLarge", lists[1][4]
 assert view == [["view", "3", "1"]], view
 PY
   { cat "$work/lists.txt" "$work/references.txt" >&2; fail "the stored value lists are wrong"; }
+
+# The second file moved away: opening Inks' file choice asks for it through
+# the stored reference (the alert naming it, then the open dialog titled
+# with its name); the moved file is chosen, and the reference names its new
+# folder afterwards, its uses unchanged.
+mkdir "$work/Moved Here" && mv "$work/Lines.TQ5" "$work/Moved Here/" || fail "the second file was not moved"
+: >"$log"
+"$wine_run" "$program" "$(winpath "$work/Lists.TQ5")" &
+pid=$!
+pids+=("$pid")
+frame=$(program_window frame) || fail "no frame appeared the second time"
+sleep 1
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key --delay 200 d v
+wait_window "$define_lists" "$pid" >/dev/null || fail "File > Define > Value Lists did not open the dialog again"
+first_row
+xdotool key Down Down
+sleep 0.3
+dialog_keys "$define_lists" alt+e
+wait_window '^Edit Value List$' "$pid" >/dev/null || fail "Edit did not open Inks"
+dialog_keys '^Edit Value List$' alt+p
+wait_line "$log" '^alert-text [0-9]* .*Lines.TQ5' || fail "the moved file gave no alert naming it"
+alert=$(program_window alert) || fail "no alert window for the moved file"
+xdotool windowraise "$alert"
+keys_to "$alert" Return
+choice=$(wait_window '^Where is the file "Lines.TQ5"\?' "$pid") || fail "the open dialog did not ask for Lines.TQ5"
+xdotool windowraise "$choice"
+xdotool windowfocus --sync "$choice" 2>/dev/null || xdotool windowfocus "$choice"
+xdotool type --delay 20 "$(winpath "$work/Moved Here/Lines.TQ5")"
+xdotool key Return
+wait_line "$log" '^referenced-file-opened Lines.TQ5$' || fail "the located file was not opened"
+wait_line "$log" '^reference-updated .*Moved Here\\Lines.TQ5$' || fail "the reference was not rewritten"
+dialog_keys '^Value List from Another File$' Escape
+sleep 0.5
+dialog_keys '^Edit Value List$' Escape
+sleep 0.5
+dialog=$(wait_window "$define_lists" "$pid") || fail "the Define Value Lists dialog is gone"
+dialog_keys "$define_lists" Escape
+wait_gone "$dialog" || fail "Done did not close the dialog"
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key x
+wait_exit "$pid" || fail "File > Exit did not end the program the second time"
+tq relationships "$(winpath "$work/Lists.TQ5")" >"$work/references-after.txt"
+python3 - "$work/references.txt" "$work/references-after.txt" "$(winpath "$work")" <<'PY' ||
+import sys
+def references(path):
+    rows = [line.split("\t") for line in open(path).read().splitlines() if line.startswith("reference\t")]
+    return {row[1]: (row[2], row[3], dict(item.split("=", 1) for item in row[4:])) for row in rows}
+before, after, folder = references(sys.argv[1]), references(sys.argv[2]), sys.argv[3]
+assert list(before) == list(after) and len(after) == 1, (before, after)
+uses, name, items = after[next(iter(after))]
+assert uses == before[next(iter(before))][0] == "2", (before, after)
+text = {k: bytes.fromhex(v).decode("latin-1") for k, v in items.items()}
+assert text["NAME"] == "\x09Lines.TQ5", text
+assert text["WSPC"] == folder + "\\Moved Here\\\0", text
+PY
+  { cat "$work/references-after.txt" >&2; fail "the value list's reference does not name the located file"; }
 echo "value lists stored as created, renamed, dragged, duplicated and deleted"

@@ -45,6 +45,11 @@ class RecordingHost : public OpenHost {
     seenPassword = request.password;
     return privileges;
   }
+  int16_t CheckFullScreenStart(bool plainMode, bool check, uint32_t granted) override {
+    Note("full-screen");
+    fullScreenArguments = {plainMode, check, granted};
+    return fullScreenResult;
+  }
   int16_t Restore(uint8_t) override { return Note("restore"), restoreResult; }
   void SendGuestAccessNote(uint8_t noteByte) override { Note("access-note " + std::to_string(int(noteByte))); }
   void ShowWindow(uint8_t) override { Note("show"); }
@@ -82,6 +87,11 @@ class RecordingHost : public OpenHost {
   std::string oldName = "SALES.QV";
   int16_t convertResult = 0, contentResult = 0;
   uint32_t stateFlags = 0, privileges = 0xFFFF;
+  int16_t fullScreenResult = 0;
+  struct {
+    bool plainMode, check;
+    uint32_t privileges;
+  } fullScreenArguments{};
 };
 
 struct Case {
@@ -94,10 +104,10 @@ struct Case {
 
 const Case kCases[] = {
     {"ordinary open", [](RecordingHost&) {}, kOpenOrdinary, 0, 0,
-     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,close-dialogs,show,recent"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,full-screen,restore,close-dialogs,show,recent"},
     {"known database skips detection; background open is not remembered", [](RecordingHost&) {},
      kOpenInBackground, kOptionKnownDatabase, 0,
-     "check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,close-dialogs,show"},
+     "check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,full-screen,restore,close-dialogs,show"},
     {"not a database", [](RecordingHost& h) { h.type = "TEXT"; }, kOpenOrdinary, 0, 807, "detect"},
     {"text file named as a database", [](RecordingHost& h) { h.intact = 807; }, kOpenOrdinary, 0, 807,
      "detect,check"},
@@ -112,7 +122,7 @@ const Case kCases[] = {
        h.guest = true;
      },
      kOpenOrdinary, 0, 0,
-     "detect,check,open,host-search,open,version,alert-texts Pro 5.0,scratch,window,state,password,progress 1528,restore,"
+     "detect,check,open,host-search,open,version,alert-texts Pro 5.0,scratch,window,state,password,full-screen,progress 1528,restore,"
      "access-note 0,close-dialogs,show,recent"},
     {"guest without the entire file tells its host so",
      [](RecordingHost& h) {
@@ -120,7 +130,7 @@ const Case kCases[] = {
        h.privileges = 0x2000 | 0x0001;
      },
      kOpenOrdinary, 0, 0,
-     "detect,check,open,version,alert-texts Pro 5.0,scratch,window,state,password,progress 1528,restore,"
+     "detect,check,open,version,alert-texts Pro 5.0,scratch,window,state,password,full-screen,progress 1528,restore,"
      "access-note 1,close-dialogs,show,recent"},
     {"guest whose password lacks the guest access bit sends no note",
      [](RecordingHost& h) {
@@ -128,7 +138,7 @@ const Case kCases[] = {
        h.privileges = 0x07FF;
      },
      kOpenOrdinary, 0, 0,
-     "detect,check,open,version,alert-texts Pro 5.0,scratch,window,state,password,progress 1528,restore,close-dialogs,"
+     "detect,check,open,version,alert-texts Pro 5.0,scratch,window,state,password,full-screen,progress 1528,restore,close-dialogs,"
      "show,recent"},
     {"busy file, no host", [](RecordingHost& h) { h.openErrors = {-54}; }, kOpenOrdinary, 0, 815,
      "detect,check,open,host-search"},
@@ -150,7 +160,7 @@ const Case kCases[] = {
      kOpenOrdinary, 0, 805, "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,check-dialog,consistency,close-dialogs,abandon"},
     {"read-only: no stamp, the read-only progress window", [](RecordingHost& h) { h.readOnly = true; },
      kOpenForDocument, 0, 0,
-     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,password,progress 1599,restore,"
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,password,full-screen,progress 1599,restore,"
      "close-dialogs,show"},
     {"read-only, a user who may only browse: no progress window",
      [](RecordingHost& h) {
@@ -158,11 +168,11 @@ const Case kCases[] = {
        h.privileges = 0x0010;
      },
      kOpenOrdinary, 0, 0,
-     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,password,restore,close-dialogs,"
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,password,full-screen,restore,close-dialogs,"
      "show,recent"},
     {"shared over the network: the hosting progress window", [](RecordingHost& h) { h.network = true; },
      kOpenOrdinary, 0, 0,
-     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,progress 1600,"
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,full-screen,progress 1600,"
      "restore,close-dialogs,show,recent"},
     {"not closed in order, check passes: its window stays until the end",
      [](RecordingHost& h) {
@@ -172,11 +182,17 @@ const Case kCases[] = {
      },
      kOpenOrdinary, 0, 0,
      "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,check-dialog,consistency,stamp,"
-     "password,restore,close-dialogs,show,recent"},
+     "password,full-screen,restore,close-dialogs,show,recent"},
     {"password cancelled", [](RecordingHost& h) { h.privileges = 0; }, kOpenOrdinary, 0, 1,
      "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,close-dialogs,abandon"},
+    {"refused while full screen", [](RecordingHost& h) { h.fullScreenResult = 817; }, kOpenOrdinary, 0, 817,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,full-screen,"
+     "close-dialogs,abandon"},
+    {"full screen declined", [](RecordingHost& h) { h.fullScreenResult = 1; }, kOpenOrdinary, 0, 1,
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,full-screen,"
+     "close-dialogs,abandon"},
     {"restore fails", [](RecordingHost& h) { h.restoreResult = 804; }, kOpenRemote, 0, 804,
-     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,restore,close-dialogs,abandon"},
+     "detect,check,open,version,alert-texts Pro 5.0,password-list,scratch,window,state,stamp,password,full-screen,restore,close-dialogs,abandon"},
 };
 
 TEST(OpenDocumentFile, StepsUndoPathsAndResults) {
@@ -195,13 +211,38 @@ TEST(OpenDocumentFile, StepsUndoPathsAndResults) {
   }
 }
 
+// The full-screen check sees whether the open is a plain one (modes 0 and
+// 4), whether it was asked to skip the check, and the privileges granted.
+TEST(OpenDocumentFile, FullScreenCheckGetsModeOptionAndPrivileges) {
+  struct {
+    uint8_t mode, options;
+    bool plainMode, check;
+  } const kModes[] = {
+      {kOpenOrdinary, 0, true, true},          {kOpenRemote, 0, true, true},
+      {kOpenForDocument, 0, false, true},      {kOpenInBackground, kOptionSkipFullScreen, false, false},
+      {kOpenForPrinting, 0, false, true},      {kOpenOrdinary, kOptionSkipFullScreen | kOptionSilent, true, false},
+  };
+  for (const auto& each : kModes) {
+    SCOPED_TRACE(int(each.mode) * 256 + each.options);
+    RecordingHost host;
+    host.privileges = 0x0418;
+    OpenRequest request;
+    request.mode = each.mode;
+    request.options = each.options;
+    ASSERT_EQ(OpenDocumentFile(host, request).result, 0);
+    EXPECT_EQ(host.fullScreenArguments.plainMode, each.plainMode);
+    EXPECT_EQ(host.fullScreenArguments.check, each.check);
+    EXPECT_EQ(host.fullScreenArguments.privileges, 0x0418u);
+  }
+}
+
 // Files of the earlier releases: the name check, the conversion between
 // the password list and the scratch file, the new file opened anew, and the
 // content passes once the window stands.
 const Case kConversionCases[] = {
     {"release before last converted", [](RecordingHost& h) { h.version = "Pro 2.0"; }, kOpenOrdinary, 0, 0,
      "detect,check,open,version,alert-texts Pro 2.0,names,password-list,close-slot,convert 3,open,scratch,window,"
-     "not-shared,content 3,state,stamp,password,restore,close-dialogs,show,recent"},
+     "not-shared,content 3,state,stamp,password,full-screen,restore,close-dialogs,show,recent"},
     {"last release's shared file converted",
      [](RecordingHost& h) {
        h.version = "Pro 3.0";
@@ -209,7 +250,7 @@ const Case kConversionCases[] = {
      },
      kOpenOrdinary, 0, 0,
      "detect,check,open,version,alert-texts Pro 3.0,password-list,close-slot,convert 5,open,scratch,window,shared,"
-     "content 5,state,stamp,password,restore,close-dialogs,show,recent"},
+     "content 5,state,stamp,password,full-screen,restore,close-dialogs,show,recent"},
     {"a field name over 60 characters", [](RecordingHost& h) { h.version = "Pro 2.0", h.overlongNames = true; },
      kOpenOrdinary, 0, 2001, "detect,check,open,version,alert-texts Pro 2.0,names,close-slot"},
     {"conversion cancelled", [](RecordingHost& h) { h.version = "Pro 3.0", h.convertResult = 1; }, kOpenOrdinary,

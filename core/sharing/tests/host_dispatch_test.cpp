@@ -74,6 +74,35 @@ TEST_F(Dispatch, OpenAnswersNoSuchFileNotSharedAndLowOnSlots) {
   for (size_t i = 0; i + 1 < taken.size(); ++i) StoreFreeCursor(taken[i]);
 }
 
+// The guest table holds 32 users of a file: the 33rd is refused and keeps
+// neither an entry nor a slot; once a guest closes the file (request 1)
+// its place is free again.
+TEST_F(Dispatch, AThirtyThirdGuestIsRefusedWithoutAnEntryUntilOneCloses) {
+  std::vector<uint16_t> cursors;
+  for (uint16_t guest = 1; guest <= kGuestTableSize; ++guest)
+    cursors.push_back(OpenAs(guest, ("Guest" + std::to_string(guest)).c_str()));
+  for (OpenDocEntry* entry : file_->guestTable) EXPECT_NE(entry, nullptr);
+  const int freeBefore = FreeSlotCount();
+  RequestBuffer buffer{};
+  OpenRequestFor(&buffer);
+  ASSERT_TRUE(Serve(33, &buffer));
+  ASSERT_EQ(buffer.length, 6);
+  EXPECT_EQ(int16_t(WordAt(buffer.bytes + 4)), -42);
+  EXPECT_EQ(HostCursorAt(buffer.bytes), kNoRemoteCursor);
+  EXPECT_EQ(FindGuestSession(33)->firstEntry, nullptr);
+  EXPECT_EQ(FreeSlotCount(), freeBefore);
+  // Guest 7 closes its file; the 33rd takes its place in the table.
+  Begin(&buffer, cursors[6], kCloseHostedFile);
+  ASSERT_TRUE(Serve(7, &buffer));
+  EXPECT_EQ(FindGuestSession(7)->firstEntry, nullptr);
+  EXPECT_EQ(file_->guestTable[6], nullptr);
+  OpenRequestFor(&buffer);
+  ASSERT_TRUE(Serve(33, &buffer));
+  EXPECT_EQ(WordAt(buffer.bytes + 4), 0);
+  ASSERT_NE(FindGuestSession(33)->firstEntry, nullptr);
+  EXPECT_EQ(file_->guestTable[6], FindGuestSession(33)->firstEntry);
+}
+
 TEST_F(Dispatch, CursorRequestsPutGetStepAndDescend) {
   uint16_t cursor = OpenAs(5, "Ann");
   HexKey key("020109");

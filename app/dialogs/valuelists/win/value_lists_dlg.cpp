@@ -46,6 +46,16 @@ bool LoopsBack(core::DocRecord* document, const uint8_t* key, ValueListDefinitio
   return FollowValueListReferences(document, followed, &definition, &holder) == kReferenceLoop;
 }
 
+// The file a definition names, opened when the user edits where its values
+// come from: through the stored reference, so that a file that moved is
+// asked for and the reference then names its new place.
+ReferencedFileOpener LocatingOpener(const FileDialogHost* files, const ValueListDefinition* definition) {
+  if (files == nullptr || !files->openReference) return {};
+  return [files, definition](core::DocRecord*, const std::string& name) {
+    return files->openReference(definition->fileRefKey, name);
+  };
+}
+
 }  // namespace
 
 std::string ToEditText(const std::string& stored) {
@@ -353,7 +363,7 @@ BOOL CValueListFieldsDlg::OnInitDialog() {
     uint16_t repetition = 0;
     uint8_t relation[256] = {};
     if (core::SplitFieldValueKey(m_definition->firstKey, relation, field, &repetition)) CopyReference(m_relation, relation);
-  } else if (!OpenValueListFile(m_document, *m_definition, &m_chosen)) {
+  } else if (!OpenValueListFile(m_document, *m_definition, &m_chosen, LocatingOpener(m_files, m_definition))) {
     m_chosen = m_document;
   }
   int selected = -1;
@@ -572,7 +582,9 @@ BOOL CValueListFromFileDlg::OnInitDialog() {
     std::memset(m_definition->secondKey, 0, sizeof m_definition->secondKey);
   }
   core::DocRecord* holder = nullptr;
-  if (m_definition->fileRefKey[0] != 0 && OpenValueListFile(m_document, *m_definition, &holder)) m_chosen = holder;
+  if (m_definition->fileRefKey[0] != 0 &&
+      OpenValueListFile(m_document, *m_definition, &holder, LocatingOpener(&m_files, m_definition)))
+    m_chosen = holder;
   m_fileText = ValueListFileName(m_document, *m_definition);
   ShowFileChoice();
   return TRUE;
