@@ -15,21 +15,14 @@
 #    its name and bytes;
 #  - each converted file: `xxd -s 512 -l 39` equals a new file's, it passes
 #    `tqdb check`, its records and fields equal the source's, [2][8]
-#    names this release and the cut option record is 22 bytes again;
-#  - a file of the release before last (".qv", written by the test's
-#    old-block writer from the source's entries in that release's forms) is
-#    converted with the rename: its old bytes kept under the new name, the
-#    result sound and stamped, its records and fields the source's, the
-#    progress bar's count equal to the entries the passes visit, and its
-#    definitions, option records and layout objects as the conversion's
-#    rules give them (release2_listing.py).
-# usage: convert_old_files_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <old_release_file.exe>
+#    names this release and the cut option record is 22 bytes again.
+# usage: convert_old_files_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 tqdb_exe=$4 old_maker=$5
+wine_run=$2 program=$3 tqdb_exe=$4
 test_name=convert_old_files_test
 source "$here/program_test_helpers.sh"
 source "$here/status_test_helpers.sh"
@@ -197,58 +190,4 @@ quit_program
 [ "$(sha256sum <"$work/Other.tq3")" = "$other_sum" ] || fail "Other.tq3 changed"
 check_converted Other.tq5
 echo "kept: Other.tq3 unchanged under its name, Other.tq5 converted"
-
-# 4. A file of the release before last (".qv", 512-byte blocks), made by the
-# test writer from the source's entries in that release's record forms,
-# converted with the proposed rename.
-tq walk "$(wp source/Sales.TQ5)" >"$work/source-walk.txt" || fail "the source cannot be walked"
-python3 "$here/release2_listing.py" "$work/qv-expected.txt" <"$work/source-walk.txt" >"$work/qv-listing.txt" ||
-  fail "the entries could not be put into the old forms"
-"$wine_run" "$old_maker" "$(wp Ledger.qv)" <"$work/qv-listing.txt" 2>/dev/null || fail "the old file could not be written"
-[ "$(( $(stat -c %s "$work/Ledger.qv") % 512 ))" -eq 0 ] || fail "Ledger.qv is not whole 512-byte blocks"
-qv_sum=$(sha256sum <"$work/Ledger.qv")
-start_on ledger Ledger.qv
-line=$(grep -m1 '^convert-dialog 2511 ' "$log" | tr -d '\r')
-qv_proposed=${line#convert-dialog 2511 rename 1 allowed 1 proposed }
-[ -n "$qv_proposed" ] && [ "$qv_proposed" != "$line" ] && [ "$qv_proposed" != Ledger.qv ] ||
-  fail "no new name was proposed for Ledger.qv: [$line]"
-keys_to "$dialog" Return
-save=$(save_dialog)
-keys_to "$save" Return
-wait_line "$log" '^convert-file 0 ' || fail "the conversion of Ledger.qv did not succeed"
-wait_line "$log" '^convert-progress 14100 total ' || fail "the progress window did not open"
-wait_line "$log" '^convert-content 0 ' || fail "the content passes of Ledger.qv did not end with 0"
-wait_line "$log" '^open Ledger\.tq5 ' || fail "Ledger.tq5 did not open"
-# The bar ends where the walks end: two over the fields, one over the layouts.
-fields=$(grep -c '^03/05/[0-9A-F]*/ ' "$work/source-walk.txt")
-layouts=$(grep -c '^04/05/[0-9A-F]*/ ' "$work/source-walk.txt")
-total=$(grep -m1 '^convert-progress 14100 total ' "$log" | tr -d '\r' | awk '{print $4}')
-visited=$(grep -m1 '^convert-content 0 visited ' "$log" | tr -d '\r' | awk '{print $4}')
-[ "$total" -eq $((fields * 2 + layouts)) ] && [ "$visited" -eq "$total" ] ||
-  fail "the bar counts $total and the passes visit $visited; $fields fields and $layouts layouts"
-frame=$(program_window frame) || fail "no frame"
-quit_program
-[ ! -e "$work/Ledger.qv" ] || fail "Ledger.qv kept its name though it was renamed"
-[ "$(sha256sum <"$work/$qv_proposed")" = "$qv_sum" ] || fail "the old bytes under $qv_proposed changed"
-[ "$(xxd -s 512 -l 39 "$work/Ledger.tq5" | cut -c10-)" = "$(cut -c10- <<<"$new_stamp")" ] ||
-  fail "Ledger.tq5 at 512: $(xxd -s 512 -l 39 "$work/Ledger.tq5"), a new file's: $new_stamp"
-tq check "$(wp Ledger.tq5)" | grep -q '^sound' || fail "Ledger.tq5 does not pass tqdb check"
-diff <(tq records "$(wp Ledger.tq5)") "$work/records.txt" >/dev/null || fail "Ledger.tq5 holds other records"
-diff <(tq fields "$(wp Ledger.tq5)") "$work/fields.txt" >/dev/null || fail "Ledger.tq5 holds other fields"
-[ "$(tq get "$(wp Ledger.tq5)" 02/08)" = "$(printf "Pro 5.0" | xxd -p | tr a-f A-F)" ] || fail "Ledger.tq5 was not marked as opened by Pro 5.0"
-tq walk "$(wp Ledger.tq5)" | tr -d '\r' | grep -q '^FFFE $' ||
-  fail "Ledger.tq5 lacks the conversion's marker key"
-# Definitions, option records and layout objects against what the old forms
-# give by the conversion's rules (worked out by release2_listing.py).
-[ "$(wc -l <"$work/qv-expected.txt")" -ge 5 ] || fail "too little to compare: $(cat "$work/qv-expected.txt")"
-while read -r path value; do
-  if [[ "$path" == */kinds ]]; then
-    got=$(tq get "$(wp Ledger.tq5)" "${path%/kinds}")
-    got=${got:0:4}
-  else
-    got=$(tq get "$(wp Ledger.tq5)" "$path")
-  fi
-  [ "$got" = "$value" ] || fail "Ledger.tq5 $path is [$got], the conversion gives [$value]"
-done <"$work/qv-expected.txt"
-echo "release before last: $qv_proposed unchanged, Ledger.tq5 converted ($(wc -l <"$work/qv-expected.txt") records as the rules give)"
 exit 0

@@ -13,8 +13,8 @@ The release before last keeps, where this release's files differ:
 - layout objects [4][5][l][4] as 24-byte entries: bounds, type (0 field),
   flags word, a format byte, the display kind (the type byte), the
   repetitions, the field's key as a Pascal string at 16;
-- part records [4][5][l][10][p][2] of 10 bytes: a length byte, the kind
-  and four 16-bit words.
+- part records [4][5][l][10][p][2] of 9 stored bytes (a length byte in
+  front when read): the kind and four 16-bit words.
 
 Expected after conversion (the lines of EXPECTED, `PATH HEX`):
 - each definition's storage kind and data type as before;
@@ -48,6 +48,22 @@ def main():
             continue
         path, _, value = line.partition(" ")
         entries.append([path, bytes.fromhex(value)])
+    # An object array longer than a value holds is kept in chunks under its
+    # key (01, 02 ... and FF with the length): joined into one value here.
+    chunks, kept = {}, []
+    for path, value in entries:
+        parts = path.split("/")
+        if parts[:2] == ["04", "05"] and len(parts) == 5 and parts[3] == "04":
+            array = "/".join(parts[:4])
+            chunks.setdefault(array, [])
+            if parts[4] not in ("", "FF"):
+                chunks[array].append((int(parts[4], 16), value))
+            if parts[4] == "":
+                kept.append([array, b""])
+            continue
+        kept.append([path, value])
+    entries = [[path, b"".join(v for _, v in sorted(chunks[path])) if path in chunks else value]
+               for path, value in kept]
     definitions = {}
     for path, value in entries:
         parts = path.split("/")
@@ -80,14 +96,14 @@ def main():
                 converted[2:4] = struct.pack(">H", flags & ~0x4000)
             expected.write("%s %s\n" % (path, bytes(converted).hex().upper()))
         elif parts[:2] == ["04", "05"] and len(parts) == 6 and parts[3] == "0A" and parts[5] == "02":
-            old = bytes([9]) + value[1:10]
-            converted = bytearray(old + bytes(22))
-            converted[0] = 31
+            # Stored without the length byte the record's offsets count.
+            old = value[0:9]
+            converted = bytearray(bytes([31]) + old + bytes(22))
             if converted[1] not in (3, 5):
                 converted[10] = 0
             converted[26:28] = b"\x01\x00"
             converted[28:32] = b"\xC0\xC0\xC0\x00"
-            expected.write("%s %s\n" % (path, bytes(converted).hex().upper()))
+            expected.write("%s %s\n" % (path, bytes(converted[1:]).hex().upper()))
             value = old
         elif parts[:2] == ["04", "05"] and len(parts) == 4 and parts[3] == "04":
             assert len(value) % 50 == 0, "a layout's objects are not whole records: " + path
@@ -96,7 +112,8 @@ def main():
                 record = value[at:at + 50]
                 assert record[16] == 0, "only field objects are made here"
                 key = record[24:24 + 1 + record[24]]
-                field = key[1:].hex().upper()
+                # The key names the field as a storage key: a segment length, the segment.
+                field = key[2:2 + key[1]].hex().upper()
                 definition = definitions[field]
                 storage, data = definition[0], definition[1]
                 kind = type_byte(storage, data)

@@ -191,10 +191,12 @@ void ConvertParts(int16_t layout) {
   const uint32_t colour = XRGBColor(kConstLightGray).ToColorRef();
   for (const Entry& entry : ObjectEntries(parts.slot())) {
     NodeCursor part(parts.slot(), entry.key);
-    std::string record;
-    if (!part.open() || !GetValue(part.slot(), K(kPartRecordKey), &record)) continue;
+    std::string stored;
+    if (!part.open() || !GetValue(part.slot(), K(kPartRecordKey), &stored) || stored.size() > 255) continue;
+    // The record's offsets count the length byte it is read with.
+    const std::string record = char(stored.size()) + stored;
     std::string converted = ConvertVersion2PartRecord(record, colour);
-    if (converted != record) PutValue(part.slot(), K(kPartRecordKey), converted);
+    if (converted != record) PutValue(part.slot(), K(kPartRecordKey), converted.substr(1));
   }
 }
 

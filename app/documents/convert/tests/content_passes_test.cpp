@@ -162,7 +162,7 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
   content.Put({Seg(4), Seg(5), Seg(0x81), Seg(4)},
               engine::testing::Version2LayoutObject(0, Seg(0) + Seg(7) + Big16(5), Pascal("\x81")));
   content.Put({Seg(4), Seg(5), Seg(0x81), Seg(15)}, "old");
-  content.Put({Seg(4), Seg(5), Seg(0x81), Seg(10), Seg(1), Seg(2)}, Seg(9) + Seg(4) + std::string(8, '\x02'));
+  content.Put({Seg(4), Seg(5), Seg(0x81), Seg(10), Seg(1), Seg(2)}, Seg(4) + std::string(8, '\x02'));
   content.Put({Seg(2), Seg(6)}, std::string(24, '\x01'));
   const std::string self = Pascal("\x81");
   const std::string steps[] = {engine::testing::Version2Step(1, 0x200, self), engine::testing::Version2Step(33, 0),
@@ -281,8 +281,7 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
   EXPECT_EQ(settings, Seg(15) + std::string("\x11\x11\x00\x11\x11\x11\x11", 7) + Big16(36) + Big16(36) + Big16(36) + Big16(36));
   // Its part: 32 bytes filled with the light grey of the drawing model.
   std::string part = Value(slot, {Seg(4), Seg(5), Seg(0x81), Seg(10), Seg(1), Seg(2)});
-  EXPECT_EQ(part, Seg(31) + Seg(4) + std::string(8, '\x02') + std::string(16, '\0') +
-                      std::string("\x01\x00\xC0\xC0\xC0\x00", 6));
+  EXPECT_EQ(part, Seg(4) + std::string(8, '\x02') + std::string(16, '\0') + std::string("\x01\x00\xC0\xC0\xC0\x00", 6));
   // The document: opened last by this release, its window frame converted.
   EXPECT_EQ(Value(slot, {Seg(2), Seg(8)}), "Pro 5.0");
   EXPECT_EQ(Value(slot, {Seg(2), Seg(6)}),
