@@ -3,22 +3,28 @@
 # folders of a temporary tree become drive letters of the test prefix
 # (links in its "dosdevices"), two of them labelled ARCHIVE in their
 # ".windows-label" and one without a label; the letters are the first three
-# free ones from M on. The links and the tree go when the test ends.
+# free ones from M on. Wine's mount manager learns a prefix's drives when it
+# starts, so the test has a prefix of its own, whose services are stopped
+# after it is made and start again once the drives are linked (the build's
+# prefix serves other tests at the same time). The prefix and the tree go when
+# the test ends.
 # usage: drives_test.sh <wine-run> <app_documents_drives_tests.exe>
 set -uo pipefail
 wine_run=$1 tests=$2
-build_dir=$(cd "$(dirname "$tests")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
-prefix=$build_dir/wineprefix
+own=$(mktemp -d)
+tree=$(mktemp -d)
+export TABULO_WINE_BUILD_DIR=$own
+prefix=$own/wineprefix
+cleanup() {
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  rm -rf "$tree" "$own"
+}
+trap cleanup EXIT
 # The prefix is made by its first use.
 "$wine_run" cmd /c exit >/dev/null 2>&1
 [ -d "$prefix/dosdevices" ] || { echo "drives_test: no prefix at $prefix" >&2; exit 1; }
-tree=$(mktemp -d)
-links=()
-cleanup() {
-  for link in "${links[@]}"; do rm -f "$link"; done
-  rm -rf "$tree"
-}
-trap cleanup EXIT
+WINEPREFIX=$prefix wineserver -k 2>/dev/null
+WINEPREFIX=$prefix wineserver -w 2>/dev/null
 letters=()
 for letter in m n o p q r s t u v w x y; do
   [ -e "$prefix/dosdevices/$letter:" ] || [ -L "$prefix/dosdevices/$letter:" ] || letters+=("$letter")
@@ -31,7 +37,6 @@ for i in 0 1 2; do
   mkdir -p "$tree/drive$i"
   [ -n "${labels[$i]}" ] && printf '%s\n' "${labels[$i]}" >"$tree/drive$i/.windows-label"
   ln -s "$tree/drive$i" "$prefix/dosdevices/${letters[$i]}:"
-  links+=("$prefix/dosdevices/${letters[$i]}:")
   drives+="${letters[$i]^^}:${labels[$i]} "
 done
 TABULO_TEST_DRIVES=$drives "$wine_run" "$tests"
