@@ -83,10 +83,13 @@ black_in_row() { convert "$1" -crop "${3}x1+${2}+${4}" +repage txt:- | grep -c '
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 cp "$sample" "$work/A.TQ5" && cp "$sample" "$work/B.TQ5" || fail "no sample database"
-# Without their layout order list the copies have no layout to show: their
-# windows show the notice of a window without a layout.
+# Without their layouts (names, order and the layouts' own data, from which
+# an opening would make the list again) the copies have no layout to show:
+# their windows show the notice of a window without a layout.
 for copy in A B; do
-  "$wine_run" "$tqdb" del "$(winpath "$work/$copy.TQ5")" 04/03 >/dev/null 2>&1 || fail "the layouts of $copy stay"
+  for key in 04/03 04/01 04/05; do
+    "$wine_run" "$tqdb" del "$(winpath "$work/$copy.TQ5")" $key >/dev/null 2>&1 || fail "the layouts of $copy stay"
+  done
 done
 
 # 1. Two windows, the notice, events and closing.
