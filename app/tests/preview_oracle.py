@@ -42,7 +42,11 @@ def make(count, seed, out, layout=LAYOUT):
         words.add("".join(rng.choice(SYLLABLES) for _ in range(rng.randint(2, 3))).capitalize())
     with open(out, "w") as f:
         f.write("field Name text\nfield Amount number\n")
-        for word in sorted(words, key=lambda w: rng.random()):
+        # Shuffled from their sorted order: a set's own order changes with
+        # each run's string hashing, and the file must be the same each time.
+        order = sorted(words)
+        rng.shuffle(order)
+        for word in order:
             f.write(f"record {word}|{rng.randint(100, 999)}\n")
         f.write(layout)
 
