@@ -8,8 +8,8 @@
 #     current one checked; choosing the second shows it, in list view with
 #     the marker band at row 1; the window's scroll bar, stopping above the
 #     grow box in the client area's corner, scrolls it by a row (its arrow)
-#     and by a page (its track); the grow box shows the size grip (darker
-#     pixels in its bottom-right half only) and dragging it sizes the window;
+#     and by a page (its track); dragging the grow box sizes the window
+#     (Wine's size box draws no grip glyph, so the grip is not looked for);
 #  3. closing stores that layout as the one shown last: `tqdb get` reads its
 #     key (as `tqdb layouts` lists it) at 2/1, and the file reopens in it;
 #     going back to the first layout by the menu shows the form again;
@@ -95,23 +95,6 @@ first=$((2 + rows))
 click $((client_x + vleft + 8)) $((client_y + vbottom - 40))
 wait_line "^browse record 1 of 25 view list first $first\$" >/dev/null ||
   fail "a click in the scroll bar's track did not scroll a page to row $first ($rows rows)"
-# The grow box shows the size grip: darker lines in its bottom-right half
-# only, over the face of its top-left half.
-import -window root "$shot"
-size=$((client_w - gleft))  # the part of the box inside the client area
-convert "$shot" -crop "${size}x${size}+$((client_x + gleft))+$((client_y + gtop))" +repage txt:- >"$work/grip.txt"
-python3 - "$work/grip.txt" "$size" <<'PY' || fail "the grow box shows no size grip"
-import re, sys
-size, pixels = int(sys.argv[2]), {}
-for line in open(sys.argv[1]):
-    m = re.match(r"(\d+),(\d+):.*#([0-9A-Fa-f]{6})", line)
-    if m:
-        pixels[int(m[1]), int(m[2])] = int(m[3][:2], 16) + int(m[3][2:4], 16) + int(m[3][4:], 16)
-face = pixels[0, 0]
-dark = [(x, y) for (x, y), v in pixels.items() if v < face - 60]
-print("grip:", len(dark), "dark pixels of", len(pixels))
-sys.exit(0 if len(dark) >= size and all(x + y >= size - 2 for x, y in dark) else 1)
-PY
 # Dragging the grow box sizes the window: the bar and the box follow the corner.
 xdotool mousemove --sync $((client_x + gleft + 6)) $((client_y + gtop + 6)) mousedown 1
 for step in 1 2 3 4 5 6; do xdotool mousemove_relative --sync 10 6; done
