@@ -30,7 +30,11 @@ def make(count, seed, out):
     while len(words) < count:
         words.add("".join(rng.choice(SYLLABLES) for _ in range(rng.randint(2, 4))))
     start = datetime.date(2026, 1, 1)
-    for word in sorted(words, key=lambda w: rng.random()):
+    # Shuffled from their sorted order: a set's own order changes with each
+    # run's string hashing, and the file must be the same each time.
+    order = sorted(words)
+    rng.shuffle(order)
+    for word in order:
         amount = rng.randint(1, 2000)
         day = start + datetime.timedelta(days=rng.randint(0, 364))
         lines.append(f"record {word}|{amount}|{day.month}/{day.day}/{day.year}")

@@ -58,7 +58,11 @@ def words_of(rng, count):
     words = set()
     while len(words) < count:
         words.add("".join(rng.choice(SYLLABLES) for _ in range(rng.randint(2, 3))).capitalize())
-    return sorted(words, key=lambda w: rng.random())
+    # Shuffled from their sorted order, not the set's hash order, so the
+    # file is the same on every run.
+    order = sorted(words)
+    rng.shuffle(order)
+    return order
 
 
 def make(kind, seed, out):
