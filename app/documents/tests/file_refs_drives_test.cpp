@@ -18,6 +18,7 @@
 #include "core/xcore.h"
 #include "editing_fixture.h"
 #include "file_refs.h"
+#include "stored_ref_items.h"
 #include "windows_volumes.h"
 
 // After the fixture: the system's headers define "pascal".
@@ -112,19 +113,7 @@ class DriveRefs : public testing::EditingTest {
     ASSERT_TRUE(StoreFileRef(From(referring), &folder, target.substr(slash + 1), volumes_, key)) << target;
   }
   void StoreItems(const std::vector<std::pair<const char*, std::string>>& items, uint8_t* key) {
-    ItemList list;
-    ItemListClear(&list);
-    for (const auto& item : items) {
-      XHandle handle = _XNewHandle(XSize(item.second.size()));
-      std::memcpy(*handle, item.second.data(), item.second.size());
-      ASSERT_TRUE(ItemListAdd(&list, FourCharCode(item.first), handle, false));
-    }
-    StoreKey id;
-    id[0] = 0;
-    ASSERT_TRUE(CatalogPutItems(&doc_, kCatalogFileReferences, id, &list, CatalogStore::kReplace, ContentIndex::kNone));
-    ItemListDispose(&list);
-    std::memset(key, 0, 6);
-    std::memcpy(key, id, size_t(id[0]) + 1);
+    StoreRefItems(&doc_, items, key);
   }
   ResolvedFileRef Resolve(const std::string& referring, const uint8_t* key, bool stopAtNotFound = false) {
     ResolvedFileRef out;

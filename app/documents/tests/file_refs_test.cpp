@@ -16,6 +16,7 @@
 #include "core/xcore.h"
 #include "editing_fixture.h"
 #include "file_refs.h"
+#include "stored_ref_items.h"
 #include "table_volumes.h"
 
 namespace tabulo::documents {
@@ -99,19 +100,7 @@ class FileRefs : public testing::EditingTest {
   }
   // A reference of given items only, as an earlier release's file leaves them.
   void StoreItems(const std::vector<std::pair<const char*, std::string>>& items, uint8_t* key) {
-    ItemList list;
-    ItemListClear(&list);
-    for (const auto& item : items) {
-      XHandle handle = _XNewHandle(XSize(item.second.size()));
-      std::memcpy(*handle, item.second.data(), item.second.size());
-      ASSERT_TRUE(ItemListAdd(&list, FourCharCode(item.first), handle, false));
-    }
-    StoreKey id;
-    id[0] = 0;
-    ASSERT_TRUE(CatalogPutItems(&doc_, kCatalogFileReferences, id, &list, CatalogStore::kReplace, ContentIndex::kNone));
-    ItemListDispose(&list);
-    std::memset(key, 0, 6);
-    std::memcpy(key, id, size_t(id[0]) + 1);
+    StoreRefItems(&doc_, items, key);
   }
   uint8_t Stored(const std::string& referring, std::string folder, const std::string& name, uint8_t* key) {
     std::memset(key, 0, 6);
