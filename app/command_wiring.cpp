@@ -140,9 +140,27 @@ catalog_list::FileDialogHost DefinitionDialogHost(shell::DocRecord* doc) {
   return host;
 }
 
+// File > Define > Relationships: a name refused and the confirmations are
+// calculation alerts, the others error alerts.
+bool DefineRelationshipsCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return false;
+  char title[256] = {};
+  if (doc->window != nullptr) ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
+  const relationships_dialog::RelationshipHost host = DefinitionDialogHost(doc);
+  return relationships_dialog::RunDefineRelationships(&doc->core, title, host);
+}
+
+}  // namespace
+
+bool MayDefineValueLists(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->openState.readOnly) return false;
+  passwords::PasswordDocument* access = DocumentPasswords(doc->core.mainSlot);
+  return access == nullptr || (access->current.privileges & passwords::kEditValueListsPrivilege) != 0;
+}
+
 // File > Define > Value Lists: a name taken and the delete's confirmation
 // are the calculation alerts; the others are error alerts.
-bool DefineValueListsCommand(shell::DocRecord* doc) {
+bool DefineValueListsCommand(shell::DocRecord* doc, uint8_t* closingKey) {
   if (doc == nullptr) return false;
   char title[256] = {};
   if (doc->window != nullptr) ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
@@ -158,20 +176,8 @@ bool DefineValueListsCommand(shell::DocRecord* doc) {
             code == valuelists::kDeleteConfirmAlert ? valuelists::ListText(1008, 48) : std::string();
         return shell::ShowCalcErrorAlert(std::string(), code, what, false, AlertDialogs());
       },
-      &files);
+      &files, closingKey);
 }
-
-// File > Define > Relationships: a name refused and the confirmations are
-// calculation alerts, the others error alerts.
-bool DefineRelationshipsCommand(shell::DocRecord* doc) {
-  if (doc == nullptr) return false;
-  char title[256] = {};
-  if (doc->window != nullptr) ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
-  const relationships_dialog::RelationshipHost host = DefinitionDialogHost(doc);
-  return relationships_dialog::RunDefineRelationships(&doc->core, title, host);
-}
-
-}  // namespace
 
 // The export's alerts, its new database files and its trace for the tests.
 class ProgramExportHost : public exchange::ExportCommandHost {

@@ -28,6 +28,13 @@ class ResourceMenuTexts : public shell::MenuTexts {
 shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc);
 shell::CommandContext GatherCommandContext();
 
+// Whether value lists of the document may be defined: its file is not open
+// read-only and the password has the privilege to edit them.
+bool MayDefineValueLists(shell::DocRecord* doc);
+// File > Define > Value Lists for the document; `closingKey` (6 bytes)
+// receives the value list current when the dialog closed.
+bool DefineValueListsCommand(shell::DocRecord* doc, uint8_t* closingKey = nullptr);
+
 // Performs a command number of a menu, tool bar or accelerator.
 void PerformCommand(CCmdTarget* framework, UINT command);
 // DoMenuCommand for scripts, plug-ins and automation.

@@ -46,6 +46,10 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
     WindowsCommandSeams seams(nullptr);
     seams.Call(doc, {shell::Seam::RelationshipsDialog});
   };
+  // The value-list pop-up's define command runs the Value Lists command of
+  // the Define menu for this window's document, where that is offered.
+  host.mayDefineValueLists = [doc](core::DocRecord*) { return MayDefineValueLists(doc); };
+  host.defineValueLists = [doc](core::DocRecord*, uint8_t* closingKey) { DefineValueListsCommand(doc, closingKey); };
   host.plugInFunctions = [] {
     std::vector<fields_dialog::PlugInFunctions> offered;
     for (auto& [name, functions] : EnabledPlugInFunctions()) offered.push_back({name, functions});

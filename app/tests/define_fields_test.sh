@@ -8,7 +8,8 @@
 # Python's struct. With a summary of Qty added by tqdb, the reopened dialog
 # refuses to delete Qty (alert 3050, the field stays), and the view drop
 # list's "field name" is stored as view-by 1, ascending. A third run makes
-# a serial number on Qty, a date range with a message on Due, a calculation
+# a serial number on Qty, a date range with a message on Due and its value
+# list made through the validation page's pop-up, a calculation
 # with an error on its third line, an unstored calculation, a summary, a
 # global container turned to text and a lookup with a default text through
 # the options editors, read back with tqdb and struct (the formula's code
@@ -254,6 +255,27 @@ window_keys "$sheet" Tab
 window_type "$sheet" 11/12/2026
 window_keys "$sheet" alt+m
 window_type "$sheet" "Due within 2026"
+# Member of a value list: the box focuses the pop-up, whose last item, the
+# define command, runs Define Value Lists; the list made there and current
+# when it closes becomes the choice.
+window_keys "$sheet" alt+l
+wait_line "$log" '^validation value list - of [0-9]* items member$' || fail "the member box was not checked"
+window_keys "$sheet" End
+lists=$(wait_window '^Define Value Lists for' "$pid") || fail "the pop-up's define command did not open Define Value Lists"
+window_keys "$lists" alt+n
+edit=$(wait_window '^Edit Value List$' "$pid") || fail "New did not open Edit Value List"
+window_keys "$edit" ctrl+a
+window_type "$edit" Sizes
+window_keys "$edit" alt+c Tab
+window_type "$edit" Small
+window_keys "$edit" Return
+window_type "$edit" Large
+window_keys "$edit" Tab Return
+wait_gone "$edit" || fail "OK did not close Edit Value List"
+window_keys "$lists" Escape
+wait_gone "$lists" || fail "Done did not close Define Value Lists"
+wait_line "$log" '^validation value list Sizes of [0-9]* items member$' ||
+  fail "the pop-up does not show the new list Sizes: $(tr -d '\r' <"$log" | grep '^validation value list' | tail -1)"
 window_keys "$sheet" Return
 wait_line "$log" '^define fields options stored Due' || fail "the range of Due was not stored"
 open_sheet Due
@@ -371,6 +393,7 @@ exit_program
 view=$(tq get "$file" 03/06)
 [ "${view^^}" = 0301 ] || fail "the stored view bytes are '$view', not the custom order"
 tq fields "$file" >"$work/fields3.txt"
+tq valuelists "$file" >"$work/lists3.txt"
 count=$(grep -c ' kind=' "$work/fields3.txt")
 : >"$work/order.txt"
 for n in $(seq "$count"); do
@@ -394,9 +417,16 @@ PY
 tq fields "$file" >"$work/fields3.txt"
 tq formula "$file" Total >"$work/total.txt" || fail "tqdb finds no formula of Total"
 tq calc "$file" 'Qty * 2 + 1 + Qty' --bytes >"$work/calc.txt" || fail "tqdb could not compile the formula"
-python3 - "$work/fields3.txt" "$work/total.txt" "$work/calc.txt" <<'PY' || fail "the stored options are not the ones chosen"
+python3 - "$work/fields3.txt" "$work/total.txt" "$work/calc.txt" "$work/lists3.txt" <<'PY' || fail "the stored options are not the ones chosen"
 import re, struct, sys
-listing, total, calc = (open(p).read() for p in sys.argv[1:])
+listing, total, calc, lists = (open(p).read() for p in sys.argv[1:])
+# The id of the value list Sizes as `tqdb valuelists` lists it.
+sizes = [row.split("\t")[2] for row in lists.splitlines() if row.split("\t")[1:2] == ["Sizes"]]
+if len(sizes) != 1:
+    sys.exit(f"tqdb valuelists lists Sizes {len(sizes)} times: {lists!r}")
+sizes = sizes[0].upper()
+def entry_list(entry):  # the value list id in the entry options, hex without its length byte
+    return entry[5:5 + entry[4]].hex().upper()
 fields, options, current = {}, {}, None
 for line in listing.splitlines():
     m = re.match(r"\d+ ([0-9A-Fa-f]+) (.+?) kind=(\d+) type=(\d+) reps=\d+ class=\d+ flags=([0-9A-F]{4})/([0-9A-F]{4})", line)
@@ -429,7 +459,8 @@ check("Qty next value", text(options["Qty"][12]), "100")
 # Due: a date with a range (the bounds in date order) and a message.
 _, kind, dtype, flags, validation = fields["Due"]
 check("Due kind/type", (kind, dtype), (1, 3))
-check("Due validation flags", validation, 0x0080 | 0x0100)
+check("Due validation flags", validation, 0x0080 | 0x0100 | 0x0002)
+check("Due's value list", entry_list(options["Due"][7]), sizes)
 rng = options["Due"][10]  # the 130-byte range record after its length byte
 check("range record length", len(rng), 129)
 check("range from", counted(rng[1:]), "2/3/2026")

@@ -17,6 +17,12 @@
 #    and the host's zone entry (its address, kind 2 for TCP/IP);
 #  - a document address "QVP5://<host address>/Shared.TQ5" on the command
 #    line opens the file through the host too;
+#  - there, while `tqdb guest` Bob holds the value lists' lock on the host,
+#    File > Define > Value Lists is refused with alert 305 naming Bob (its
+#    text traced and read with tesseract); once Bob let go, a list made in
+#    the dialog and Done reach Bob as the catalog's change notice, and the
+#    host's stored order, read by Bob, names the list's id as `tqdb
+#    valuelists` of the host's file lists it afterwards;
 #  - the guest asks the host for the file's opening information (request
 #    23): the orderly-close value the host took away at its own open and
 #    the number of layouts `tqdb layouts` lists;
@@ -37,10 +43,11 @@ test_name=guest_open_test
 source "$here/browse_helpers.sh"
 host_side=$work/hostside
 mkdir -p "$host_side"
-host_pid=""
+host_pid="" bob_pid=""
 # The host's Wine session goes with the test.
 cleanup_more() {
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
+  [ -n "$bob_pid" ] && kill "$bob_pid" 2>/dev/null
   WINEPREFIX=$host_side/wineprefix wineserver -k 2>/dev/null
   forget_program_settings
 }
@@ -210,6 +217,81 @@ opened=$(first_log_line '^guest-opened ') || fail "the address did not open the 
 [[ "$opened" == "guest-opened Shared.TQ5 "*" records 25" ]] || fail "the address's open: $opened"
 content_at 1 >/dev/null || fail "the address's window was not drawn"
 echo "ok   QVP5://$address/Shared.TQ5 opens through the host"
+
+# The value lists ("21": their part of the catalog, "03" its ordered id
+# list) held by another guest, Bob, until he is told to let go; he then
+# waits for the catalog's notice and reads the order's entry after the
+# lists the sample has.
+bob_dir=$host_side/bob
+mkdir -p "$bob_dir"
+sample_lists=$(tqdb valuelists "$(winpath "$sample")" | grep -cE $'^[0-9]+\t')
+next=$(printf '%08X' "$sample_lists")
+TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "$address" Bob Shared.TQ5 "$(winpath "$bob_dir")" \
+  lock:21 signal:"$(winpath "$bob_dir/locked")" await:"$(winpath "$bob_dir/release")" unlock:21 \
+  signal:"$(winpath "$bob_dir/unlocked")" catalog:21 get:21/03/$next >"$work/bob.txt" 2>&1 &
+bob_pid=$!
+# Waits for Bob's signal file $1.
+bob_signal() {
+  for _ in $(seq 600); do
+    [ -f "$bob_dir/$1" ] && return 0
+    kill -0 "$bob_pid" 2>/dev/null || fail "tqdb guest Bob ended: $(tr -d '\r' <"$work/bob.txt")"
+    sleep 0.1
+  done
+  fail "tqdb guest Bob did not signal $1"
+}
+bob_signal locked
+grep -q '^locked 21' "$work/bob.txt" || fail "Bob did not get the value lists' lock: $(cat "$work/bob.txt")"
+define_value_lists() {
+  local frame
+  frame=$(frame_window)
+  xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+  open_popup alt+f || { xdotool key Escape; open_popup alt+f; } || fail "no File menu"
+  xdotool key --delay 200 d v
+}
+define_value_lists
+alert=$(program_window alert) || fail "Define Value Lists asked nothing while Bob held them"
+text=$(first_log_line '^alert-text 8201 ' | tr -d '\r') || fail "no alert 305 traced"
+[ "$text" = "alert-text 8201 The file is in use by Bob." ] || fail "the refusal: $text"
+xdotool search --onlyvisible --name '^Define Value Lists for' >/dev/null 2>&1 &&
+  fail "the Define Value Lists dialog opened although Bob held the lists"
+import -window "$alert" "$work/alert.png" || fail "no screenshot of the alert"
+read_alert() {
+  convert "$work/alert.png" -colorspace Gray -resize "$1" "$work/alert-big.png"
+  tesseract "$work/alert-big.png" "$work/alert" --psm 6 >/dev/null 2>&1 && tr '\n' ' ' <"$work/alert.txt"
+}
+ocr=""
+for scale in 300% 400% 250%; do
+  ocr=$(read_alert "$scale")
+  [[ "$ocr" == *"in use by Bob"* ]] && break
+done
+[[ "$ocr" == *"in use by Bob"* ]] || fail "tesseract does not read the holder in the alert: $ocr"
+echo "ok   while Bob holds the value lists, Define Value Lists shows 305: $ocr"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "the alert stayed"
+touch "$bob_dir/release"
+bob_signal unlocked
+# Now the lists are free: a custom list made and Done.
+define_value_lists
+lists=$(wait_window '^Define Value Lists for' "$pid") || fail "Define Value Lists did not open once Bob let go"
+keys_to "$lists" alt+n
+edit=$(wait_window '^Edit Value List$' "$pid") || fail "New did not open Edit Value List"
+keys_to "$edit" ctrl+a
+xdotool type --delay 60 Sizes
+xdotool key --delay 120 alt+c Tab
+xdotool type --delay 60 Small
+xdotool key Return
+xdotool type --delay 60 Large
+xdotool key --delay 120 Tab Return
+wait_gone "$edit" || fail "OK did not close Edit Value List"
+keys_to "$lists" Escape
+wait_gone "$lists" || fail "Done did not close Define Value Lists"
+wait "$bob_pid" || fail "tqdb guest Bob failed: $(tr -d '\r' <"$work/bob.txt")"
+bob_pid=""
+tr -d '\r' <"$work/bob.txt" >"$work/bob-out.txt"
+grep -qx 'notice 21 12' "$work/bob-out.txt" || fail "Bob had no catalog notice: $(cat "$work/bob-out.txt")"
+sizes_id=$(sed -n "s/^value 21\/03\/$next //p" "$work/bob-out.txt")
+[ -n "$sizes_id" ] || fail "the host's order has no entry $next: $(cat "$work/bob-out.txt")"
+echo "ok   after Done Bob has the catalog notice, and the host's order entry $next is $sizes_id"
 exit_program || fail "File > Exit did not end the program"
 
 # The host's file is whole and holds what it held.
@@ -223,6 +305,9 @@ echo "ok   the host's file passes tqdb check with its records unchanged"
 [ "$(host_tqdb get "$(winpath "$shared")" 02/04)" = "$orderly_hex" ] ||
   fail "the host did not put back the orderly-close value"
 echo "ok   the orderly-close value is back in the host's file"
+listed=$(host_tqdb valuelists "$(winpath "$shared")" | awk -F'\t' -v n="$sample_lists" '$1 == n { print $2 "|" $3 }')
+[ "$listed" = "Sizes|$sizes_id" ] || fail "the host's list $sample_lists is not Sizes with id $sizes_id: $listed"
+echo "ok   tqdb valuelists of the host's file lists Sizes at $sample_lists with id $sizes_id"
 
 # 4. A local file held by a copy in the program's own Wine prefix.
 stop_wine

@@ -150,6 +150,22 @@ bool CheckLookupCycle(DocRecord* document, const uint8_t* fieldKey, const uint8_
   });
 }
 
+bool RelationMatchChangeBlocked(DocRecord* document, const uint8_t* relationKey, const uint8_t* oldMatch,
+                                const uint8_t* newMatch) {
+  if (relationKey == nullptr || relationKey[0] == 0 || newMatch == nullptr || newMatch[0] == 0) return false;
+  if (oldMatch != nullptr && oldMatch[0] > 0 && KeyText(oldMatch) == KeyText(newMatch)) return false;
+  DocumentDependencies described = DescribeDocument(document);
+  CalcDependencyLists lists;
+  if (!lists.Rebuild(described.fields, described.relationships)) return false;
+  bool stored = false;
+  for (CalcDependencyRelationship& relationship : described.relationships)
+    if (relationship.key == KeyText(relationKey)) {
+      relationship.matchField = KeyText(newMatch);
+      stored = true;
+    }
+  return stored && !lists.Rebuild(described.fields, described.relationships);
+}
+
 bool SummaryDependsOnItself(DocRecord* document, const uint8_t* summaryKey, const uint8_t* summarised,
                             const uint8_t* secondValueKey) {
   if (summaryKey == nullptr || summaryKey[0] == 0) return false;

@@ -43,6 +43,13 @@ std::vector<StoredDependent> ReadDependents(DocRecord* document, const uint8_t* 
 // relationship's match field follows the field itself, directly or through
 // other lookups and calculations.
 bool CheckLookupCycle(DocRecord* document, const uint8_t* fieldKey, const uint8_t* relationKey);
+// Whether this file's match field of the relationship may not change from
+// `oldMatch` to `newMatch`: true when the lookups and calculations stored
+// with the relationship would then make the new match field follow itself
+// (it is looked up through the relationship, or calculated from a field
+// that is). False for an unchanged field or a relationship not stored yet.
+bool RelationMatchChangeBlocked(DocRecord* document, const uint8_t* relationKey, const uint8_t* oldMatch,
+                                const uint8_t* newMatch);
 // Whether the summary field, summarising `summarised` and reading the
 // second value key (a field of this file or, with a relationship part, of a
 // related one; null or empty for none), would depend on itself.

@@ -17,6 +17,8 @@
 //   info:N              the file's opening information (request 23; N 1: asked without a
 //                       window): "info ORDERLY-CLOSE LAYOUTS" or "no info"
 //   notice:ID           waits until a change notice for record ID arrives: "notice ID KIND"
+//   catalog:KEY         waits until a notice that the objects under the catalog KEY changed
+//                       (another user's Done in a list dialog) arrives: "notice KEY 12"
 //   pull:KEY:FILE       copies the sub-tree KEY into a new local FILE: "pulled KEY in N requests"
 //   push:FILE:KEY:DEST  copies the sub-tree KEY of a local FILE to DEST on the host: "pushed ..."
 //   signal:PATH         creates PATH (for steps of other processes to wait on)
@@ -68,7 +70,8 @@ namespace {
 using namespace tabulo::core;
 using namespace tabulo::core::sharing;
 
-constexpr auto kStepWait = std::chrono::seconds(20);
+// Long enough for a step waiting on the program's window under load.
+constexpr auto kStepWait = std::chrono::seconds(60);
 // The name a layout stored without one is listed under.
 const char kUnnamedLayout[] = "Layout #";
 const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
@@ -167,6 +170,18 @@ bool ServeUntil(Condition condition) {
   return true;
 }
 
+// The notices of other kinds than records, as they arrived: type and data
+// (length-prefixed).
+std::vector<std::pair<uint8_t, std::string>>& OtherNotices() {
+  static std::vector<std::pair<uint8_t, std::string>> notices;
+  return notices;
+}
+
+bool KeepOtherNotice(DocRecord*, uint8_t type, const uint8_t* data) {
+  OtherNotices().emplace_back(type, std::string(reinterpret_cast<const char*>(data), size_t(data[0]) + 1));
+  return false;
+}
+
 class GuestRun {
  public:
   GuestRun(int16_t slot, DocRecord* document) : slot_(slot), document_(document) {}
@@ -200,6 +215,8 @@ class GuestRun {
       else std::printf("missing %s\n", rest.c_str());
     } else if (verb == "notice" && KeyFrom(rest, key)) {
       return AwaitNotice(rest, key);
+    } else if (verb == "catalog" && KeyFrom(rest, key)) {
+      return AwaitCatalogNotice(rest, key);
     } else if (verb == "copy") {
       return CopyWhole(rest);
     } else if (verb == "pull" || verb == "push") {
@@ -243,6 +260,18 @@ class GuestRun {
     if (!ServeUntil([&] { return StoreGet(document_->scratchSlot, queued, value); }))
       return Fail("no notice for " + text);
     std::printf("notice %s %d\n", text.c_str(), value[1]);
+    return 0;
+  }
+
+  int AwaitCatalogNotice(const std::string& text, const uint8_t* key) {
+    const std::string wanted(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+    auto arrived = [&] {
+      for (const auto& notice : OtherNotices())
+        if (notice.first == kNoticeCatalog && notice.second == wanted) return true;
+      return false;
+    };
+    if (!ServeUntil(arrived)) return Fail("no catalog notice for " + text);
+    std::printf("notice %s %d\n", text.c_str(), int(kNoticeCatalog));
     return 0;
   }
 
@@ -426,9 +455,11 @@ int RunGuest(const std::vector<std::string>& arguments) {
   document.mainSlot = slot;
   document.scratchSlot = document.cacheSlot = scratch.slot;
   AddNoticeDocument(&document);
+  SetOtherNoticeProc(KeepOtherNotice);
   GuestRun run(slot, &document);
   int status = 0;
   for (size_t i = 4; i < arguments.size() && status == 0; ++i) status = run.Step(arguments[i]);
+  SetOtherNoticeProc(nullptr);
   RemoveNoticeDocument(&document);
   StoreCloseFile(slot);
   StoreCloseFile(scratch.slot);

@@ -17,6 +17,7 @@ using namespace tabulo::core;
 constexpr int kEntryBytes = int(sizeof(SortSpec));
 constexpr int kValueListAt = 14;
 constexpr uint8_t kScratchArea = 240, kOrderKey = 10, kWorkingEntries = 251;
+constexpr uint8_t kScriptsArea = 17, kScriptEntries = 5;
 
 void EntryKey(uint16_t number, uint8_t* key) { KeyFromNumber(key, number); }
 
@@ -105,6 +106,22 @@ void SaveWorkingCopy(const std::vector<SortRow>& rows, int16_t workSlot, const u
   uint16_t number = 0;
   for (const SortRow& row : rows) PutSortRow(orderSlot, orderKey, SortRow{++number, row.spec});
   StoreDelete(workSlot, workKey);
+}
+
+void KeptSortOrderKey(const uint8_t* scriptId, uint8_t* key) {
+  StoreKey scripts, entries, order;
+  KeyJoin4(key, KeyFromByte(scripts, kScriptsArea), KeyFromByte(entries, kScriptEntries), scriptId,
+           KeyFromByte(order, kOrderKey));
+}
+
+bool RestoreKeptSortOrder(int16_t scriptSlot, const uint8_t* scriptId, int16_t orderSlot, const uint8_t* orderKey,
+                          int16_t workSlot, const uint8_t* workKey) {
+  if (scriptId == nullptr || scriptId[0] == 0) return false;
+  StoreKey kept;
+  KeptSortOrderKey(scriptId, kept);
+  if (!PathExists(scriptSlot, kept) || !StoreCopyTree(scriptSlot, kept, orderSlot, orderKey, false)) return false;
+  StoreDelete(workSlot, workKey);
+  return true;
 }
 
 bool FindSortOrderField(int16_t slot, const uint8_t* relationshipKey, const uint8_t* fieldKey, bool remove) {

@@ -52,6 +52,16 @@ std::vector<SortRow> OpenWorkingCopy(int16_t workSlot, const uint8_t* workKey, i
 void SaveWorkingCopy(const std::vector<SortRow>& rows, int16_t workSlot, const uint8_t* workKey, int16_t orderSlot,
                      const uint8_t* orderKey);
 
+// The sort order a script keeps with itself: [17][5][id][10] of the slot
+// its entries are edited in.
+void KeptSortOrderKey(const uint8_t* scriptId, uint8_t* key);
+// A sort step that restores the settings kept with its script: the kept
+// order replaces the order at the caller's key, and a working copy a
+// cancelled run left goes, so that the dialog shows the script's order.
+// False, changing nothing, when the script keeps no order.
+bool RestoreKeptSortOrder(int16_t scriptSlot, const uint8_t* scriptId, int16_t orderSlot, const uint8_t* orderKey,
+                          int16_t workSlot, const uint8_t* workKey);
+
 // Whether an entry of the order below [10] of the slot names the field
 // through the relationship (empty key: the document's own table); with
 // `remove`, every such entry is deleted.

@@ -225,6 +225,8 @@ BOOL CCatalogListDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 }
 
 void CCatalogListDlg::OnCancel() {
+  m_closingKey = CatalogId();
+  if (CurrentRow() >= 0) std::memcpy(m_closingKey.key, m_model->KeyAt(CurrentRow()), sizeof m_closingKey.key);
   m_model->Close();
   EndDialog(IDCANCEL);
 }

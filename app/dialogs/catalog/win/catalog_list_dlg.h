@@ -85,6 +85,8 @@ class CCatalogListDlg : public CQVDialog {
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnCancel() override;
   bool IsModified() const { return m_modified; }
+  // The object current when the dialog closed (empty when none was).
+  const CatalogId& ClosingKey() const { return m_closingKey; }
 
  protected:
   // The row's columns, separated by tabs.
@@ -115,6 +117,7 @@ class CCatalogListDlg : public CQVDialog {
   void ViewChosen();
 
   CatalogListModel* m_model;
+  CatalogId m_closingKey;
   int16_t m_viewTexts, m_countList;
   int m_countItem;
   DragListRows m_drag;

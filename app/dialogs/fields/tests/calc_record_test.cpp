@@ -231,6 +231,37 @@ TEST_F(DependencyLoops, LookupChainsComingBackAreRefused) {
   EXPECT_TRUE(CheckLookupCycle(&doc_, price.data(), none));
 }
 
+TEST_F(DependencyLoops, MatchFieldChangesTheRelationshipsLookupsFollowAreRefused) {
+  FieldKey code = Standard("Code"), price = Standard("Price"), list = Standard("List");
+  FieldKey a = Standard("A"), b = Standard("B");
+  FieldKey fromB = Calc("FromB", "B & \"x\"");
+  std::vector<uint8_t> byA = Relation("ByA", a, code), byB = Relation("ByB", b, code);
+  MakeLookup(b, byA, list);  // B is looked up through ByA
+  const std::vector<uint8_t> unknown = {1, 0x7E};
+  struct Row {
+    const char* what;
+    const std::vector<uint8_t>& relation;
+    FieldKey from, to;
+    bool blocked;
+  } rows[] = {
+      {"ByA matching on the field looked up through it", byA, a, b, true},
+      {"ByA matching on a calculation of that field", byA, a, fromB, true},
+      {"ByA matching on a field nothing follows", byA, a, price, false},
+      {"ByA unchanged", byA, a, a, false},
+      {"ByB, through which nothing is looked up, matching on A", byB, b, a, false},
+      {"ByB matching on the calculation", byB, b, fromB, false},
+      {"a relationship not stored yet", unknown, a, b, false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(RelationMatchChangeBlocked(&doc_, row.relation.data(), row.from.data(), row.to.data()), row.blocked)
+        << row.what;
+  // The check changes nothing: ByA still matches on A and B still looks up.
+  uint8_t matchHere[kStoreKeyBytes] = {}, matchRelated[kStoreKeyBytes] = {};
+  ASSERT_TRUE(GetRelationInfo(&doc_, byA.data(), matchHere, matchRelated));
+  EXPECT_EQ(std::memcmp(matchHere, a.data(), size_t(a[0]) + 1), 0);
+  EXPECT_TRUE(CheckLookupCycle(&doc_, b.data(), byA.data()));
+}
+
 TEST_F(DependencyLoops, SummariesDependingOnThemselvesAreRefused) {
   FieldKey code = Standard("Code");
   FieldEditRecord record = NewFieldEdit(&doc_, "Sum", kSummaryField, kNumberType);

@@ -504,7 +504,8 @@ bool RunDefineFields(core::DocRecord* document, const std::string& displayName, 
   AlertScope saved = gAlertScope;
   gAlertScope.host = &host;
   FieldEditorHost editors = FieldEditors();
-  SetFieldEditorHost(FieldEditorHost{host.alert, host.trace, host.defineRelationships, host.plugInFunctions});
+  SetFieldEditorHost(FieldEditorHost{host.alert, host.trace, host.defineRelationships, host.plugInFunctions,
+                                     host.mayDefineValueLists, host.defineValueLists});
   {
     CDefineFieldsDlg dialog(document, displayName, host);
     dialog.DoModal();

@@ -30,6 +30,10 @@ struct DefineFieldsHost {
   // The program's Define Relationships path, offered by the relationship
   // pop-ups of the options editors.
   std::function<void(core::DocRecord* document)> defineRelationships;
+  // Whether the user may define value lists of the document, and the
+  // program's Define Value Lists path, offered by the value-list pop-up.
+  std::function<bool(core::DocRecord* document)> mayDefineValueLists;
+  std::function<void(core::DocRecord* document, uint8_t* closingKey)> defineValueLists;
   // The enabled plug-ins and their functions, for the calculation editor.
   std::function<std::vector<PlugInFunctions>()> plugInFunctions;
 };

@@ -1,7 +1,7 @@
 // What the options editors of fields need of the program: the alert of a
 // core code (a confirmation answered OK clears the code), a trace line and
-// the program's Define Relationships path (chosen from a relationship
-// pop-up; none when the program offers none).
+// the program's Define Relationships and Define Value Lists paths (chosen
+// from a pop-up; none when the program offers none).
 // The program sets it once; the Define Fields dialog sets its own host for
 // the time of its run.
 #pragma once
@@ -22,6 +22,10 @@ struct FieldEditorHost {
   std::function<void(core::DocRecord* document)> defineRelationships;
   // The enabled plug-ins and the functions they offer.
   std::function<std::vector<PlugInFunctions>()> plugInFunctions;
+  // Whether the user may define value lists, and the program's Define Value
+  // Lists path (chosen from a value-list pop-up).
+  std::function<bool(core::DocRecord* document)> mayDefineValueLists;
+  std::function<void(core::DocRecord* document, uint8_t* closingKey)> defineValueLists;
 };
 void SetFieldEditorHost(const FieldEditorHost& host);
 const FieldEditorHost& FieldEditors();

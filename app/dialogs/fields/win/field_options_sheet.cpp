@@ -14,6 +14,8 @@
 #include "rules/dependency_store.h"
 #include "rules/field_def_changes.h"
 #include "specify_calc_dlg.h"
+#include "value_list_definition.h"
+#include "value_list_popup.h"
 #include "xobserver.h"
 
 namespace tabulo::fields_dialog {
@@ -210,6 +212,14 @@ class CValidationOptionsPage : public COptionsPage {
   CValidationOptionsPage() : COptionsPage(5002, 1) {}
 
  protected:
+  void TraceValueList() {
+    const uint8_t* key = Options().entry.valueListKey;
+    const std::string name = key[0] != 0 ? valuelists::ValueListName(Record().document, key) : std::string();
+    FieldEditorTrace("validation value list " + (name.empty() ? std::string("-") : name) + " of " +
+                     std::to_string(::SendDlgItemMessageA(m_hWnd, kValueListPopup, CB_GETCOUNT, 0, 0)) + " items" +
+                     (IsItemChecked(m_hWnd, kMemberBox) ? " member" : ""));
+  }
+  ValueListPopup m_valueLists;
   ValidationChecks Checks() const {
     ValidationChecks checks;
     for (int i = 0; i < 9; ++i) checks.box[i] = IsItemChecked(m_hWnd, kStrictBox + i);
@@ -236,12 +246,8 @@ class CValidationOptionsPage : public COptionsPage {
       ::SendDlgItemMessageA(m_hWnd, kStrictPopup, CB_ADDSTRING, 0, LPARAM(ListText(kStrictNames, item).c_str()));
     options.entry.requiredType = CorrectedStrictType(DataType(), options.entry.requiredType);
     ::SendDlgItemMessageA(m_hWnd, kStrictPopup, CB_SETCURSEL, WPARAM(options.entry.requiredType - 2), 0);
-    // The value list chosen so far (the popup of every list is left to the value list dialogs).
-    std::string valueList(reinterpret_cast<const char*>(options.entry.valueListKey + 1),
-                          std::min<size_t>(options.entry.valueListKey[0], 13));
-    ::SendDlgItemMessageA(m_hWnd, kValueListPopup, CB_RESETCONTENT, 0, 0);
-    ::SendDlgItemMessageA(m_hWnd, kValueListPopup, CB_ADDSTRING, 0, LPARAM(valueList.c_str()));
-    ::SendDlgItemMessageA(m_hWnd, kValueListPopup, CB_SETCURSEL, 0, 0);
+    m_valueLists.Build(this, kValueListPopup, Record().document, options.entry.valueListKey);
+    TraceValueList();
     ::SendDlgItemMessageA(m_hWnd, kMessageEdit, EM_LIMITTEXT, 255, 0);
     ::SendDlgItemMessageA(m_hWnd, kRangeFromEdit, EM_LIMITTEXT, 63, 0);
     ::SendDlgItemMessageA(m_hWnd, kRangeToEdit, EM_LIMITTEXT, 63, 0);
@@ -288,7 +294,25 @@ class CValidationOptionsPage : public COptionsPage {
         }
         Update(item);
         return TRUE;
-      case kMemberBox: Update(item); ::SetFocus(::GetDlgItem(m_hWnd, kValueListPopup)); return TRUE;
+      case kMemberBox:
+        Update(item);
+        TraceValueList();
+        ::SetFocus(::GetDlgItem(m_hWnd, kValueListPopup));
+        return TRUE;
+      case kValueListPopup:
+        if (code == CBN_SELCHANGE) {
+          // A list chosen checks the box; none (the define command left
+          // nothing chosen) unchecks it.
+          uint8_t chosen[16] = {};
+          const bool listed = m_valueLists.TakeChoice(chosen);
+          uint8_t* stored = Options().entry.valueListKey;
+          std::memset(stored, 0, sizeof Options().entry.valueListKey);
+          if (listed) std::memcpy(stored, chosen, size_t(chosen[0]) + 1);
+          SetItemChecked(m_hWnd, kMemberBox, listed);
+          TraceValueList();
+          Update(item);
+        }
+        return TRUE;
       case kRangeBox:
         Update(item);
         if (IsItemChecked(m_hWnd, kRangeBox)) Select(kRangeFromEdit);

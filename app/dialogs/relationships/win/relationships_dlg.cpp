@@ -6,6 +6,7 @@
 #include "catalog/catalog.h"
 #include "fields/field_area.h"
 #include "intl/xintl.h"
+#include "rules/dependency_store.h"
 #include "sort_order_store.h"
 #include "sort_records_dlg.h"
 #include "storage_facade.h"
@@ -214,6 +215,12 @@ bool CEditRelationshipDlg::ChecksPass() {
   }
   if (m_catalog->NameTaken(name, m_key[0] != 0 ? m_key : nullptr)) {
     alert(kNameTakenAlert, name);
+    return false;
+  }
+  // A stored relationship whose lookups the new match field would follow.
+  if (m_key[0] != 0 && !SameKey(m_matchHere, m_parts->record.matchHere) &&
+      core::RelationMatchChangeBlocked(m_document, m_key, m_parts->record.matchHere, m_matchHere)) {
+    alert(kMatchChangeBlockedAlert, FieldDisplayName(m_document, m_matchHere));
     return false;
   }
   for (const sort_dialog::ListedField& field : m_ownFields)

@@ -36,6 +36,7 @@ enum : int {
 enum : int16_t {
   kBadNameAlert = 3150,
   kNameTakenAlert = 3151,
+  kMatchChangeBlockedAlert = 3156,
   kDeleteConfirmAlert = 3250,
   kContainerMatchAlert = 3210,
   kUnindexedMatchAlert = 3207,

@@ -2,8 +2,8 @@
 // their refusals, summary entries locked last, directions, Clear, Clear
 // All, the include-summaries box, how each button ends the dialog, the
 // check of a stored order, the working copy that outlives a cancelled run,
-// saving in list order byte by byte, FindSortOrderField, and the sort of the
-// shown records by it and back.
+// saving in list order byte by byte, FindSortOrderField, the sort of the
+// shown records by it and back, and a script's kept order taken by its step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "sort_field_source.h"
 #include "sort_order_editor.h"
 #include "sort_order_store.h"
+#include "sorting/found_set_sort.h"
 #include "test_support.h"
 
 namespace tabulo::sort_dialog {
@@ -323,6 +324,84 @@ TEST_F(SortOrder, TheShownRecordsAreSortedAndUnsortedByTheSavedOrder) {
     shown.push_back(Read(set, Ref(name_)));
   }
   EXPECT_EQ(shown, stored);
+  CloseRecordSet(&set);
+}
+
+// A sort step restoring its script's settings: the order kept with the
+// script replaces the document's own and the cancelled run's working copy,
+// and the sort reads it.
+TEST_F(SortOrder, AScriptsKeptOrderReplacesTheDocumentsAndIsWhatTheSortReads) {
+  struct Value {
+    std::string name;
+    std::string amount;
+  };
+  const std::vector<Value> values = {{"pear", "12"}, {"apple", "3"}, {"fig", "12"}, {"kiwi", "7"}, {"date", "3"}};
+  RecordSet* set = OpenAll();
+  ASSERT_NE(set, nullptr);
+  for (const Value& v : values) {
+    ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+    ASSERT_EQ(Write(set, Ref(name_), v.name), 0);
+    ASSERT_EQ(Write(set, Ref(amount_), v.amount), 0);
+    ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+  }
+  auto row = [](uint16_t number, uint8_t options, const Bytes& field) {
+    SortRow made;
+    made.number = number;
+    made.spec.options = options;
+    std::memcpy(made.spec.fieldKey, field.data(), field.size());
+    return made;
+  };
+  auto stored = [](int16_t slot, const uint8_t* listKey) {
+    std::vector<std::string> entries;
+    for (const SortRow& entry : ReadSortRows(slot, listKey)) {
+      StoreKey key, number;
+      KeyJoin2(key, listKey, KeyFromNumber(number, entry.number));
+      uint8_t bytes[kMaxStoreData];
+      uint16_t length = 0;
+      EXPECT_TRUE(StoreGetData(slot, key, bytes, &length));
+      entries.push_back(std::to_string(entry.number) + ":" + testing::Hex(bytes, length));
+    }
+    return entries;
+  };
+  // The script keeps Amount descending, then Name ascending.
+  const uint8_t scriptId[] = {2, 1, 7}, otherScript[] = {2, 1, 8}, noScript[] = {0};
+  StoreKey kept;
+  KeptSortOrderKey(scriptId, kept);
+  EXPECT_EQ(testing::Hex(kept, kept[0] + 1), "08011101050107010A");
+  PutSortRow(doc_.mainSlot, kept, row(1, kDescending, amount_));
+  PutSortRow(doc_.mainSlot, kept, row(2, kAscending, name_));
+  // The document's own order is Name descending, and a cancelled run left
+  // a working copy of it.
+  PutSortRow(doc_.localSlot, kBrowseSortOrderKey, row(1, kDescending, name_));
+  const std::vector<std::string> own = stored(doc_.localSlot, kBrowseSortOrderKey);
+  uint8_t work[16];
+  WorkingCopyKey(false, work);
+  OpenWorkingCopy(doc_.scratchSlot, work, doc_.localSlot, kBrowseSortOrderKey);
+  ASSERT_TRUE(PathExists(doc_.scratchSlot, work));
+
+  // Scripts that keep no order change nothing.
+  for (const uint8_t* id : {otherScript, noScript}) {
+    EXPECT_FALSE(RestoreKeptSortOrder(doc_.mainSlot, id, doc_.localSlot, kBrowseSortOrderKey, doc_.scratchSlot, work));
+    EXPECT_EQ(stored(doc_.localSlot, kBrowseSortOrderKey), own);
+    EXPECT_TRUE(PathExists(doc_.scratchSlot, work));
+  }
+  ASSERT_TRUE(RestoreKeptSortOrder(doc_.mainSlot, scriptId, doc_.localSlot, kBrowseSortOrderKey, doc_.scratchSlot,
+                                   work));
+  EXPECT_EQ(stored(doc_.localSlot, kBrowseSortOrderKey), stored(doc_.mainSlot, kept));
+  EXPECT_EQ(stored(doc_.localSlot, kBrowseSortOrderKey).size(), 2u);
+  EXPECT_FALSE(PathExists(doc_.scratchSlot, work));
+  EXPECT_EQ(stored(doc_.mainSlot, kept).size(), 2u) << "the script keeps its copy";
+
+  // What the sort then reads: Amount descending, then Name ascending.
+  const std::vector<SortSpec> specs = ReadSortOrder(doc_.localSlot, kBrowseSortOrderKey);
+  ASSERT_EQ(specs.size(), 2u);
+  EXPECT_EQ(testing::Hex(specs[0].fieldKey, specs[0].fieldKey[0] + 1), testing::Hex(amount_.data(), amount_.size()));
+  EXPECT_EQ(specs[0].options, kDescending);
+  EXPECT_EQ(testing::Hex(specs[1].fieldKey, specs[1].fieldKey[0] + 1), testing::Hex(name_.data(), name_.size()));
+  EXPECT_EQ(specs[1].options, kAscending);
+  ASSERT_EQ(ApplySortResult(&doc_, set, kResultSort), 0);
+  EXPECT_EQ(doc_.sortState, kSorted);
+  EXPECT_EQ(SortedListCount(kSortedFoundSetKey, doc_.stateSlot), values.size());
   CloseRecordSet(&set);
 }
 

@@ -14,6 +14,7 @@
 #include "indexes/index_work_records.h"
 #include "records/sorted_list.h"
 #include "shown_records_order.h"
+#include "sort_order_store.h"
 #include "sort_records_dlg.h"
 #include "test_support.h"
 #include "xapp.h"
@@ -87,6 +88,30 @@ TEST_F(SortRecordsDialog, AScriptWithoutDialogsAnswersFromItsStep) {
     EXPECT_EQ(result, c.result) << c.step;  // the constructor clears it, the step sets it
     EXPECT_EQ(FindWindowA(nullptr, "Sort Records"), nullptr) << "no dialog was shown";
   }
+  // A step that restores its script's settings sorts by the order kept
+  // with the script, which replaces the document's.
+  const uint8_t scriptId[] = {2, 1, 4};
+  StoreKey kept;
+  KeptSortOrderKey(scriptId, kept);
+  SortRow keptRow;
+  keptRow.number = 1;
+  keptRow.spec.options = kDescending;
+  std::memcpy(keptRow.spec.fieldKey, amount_.data(), amount_.size());
+  PutSortRow(doc_.mainSlot, kept, keptRow);
+  SortRow own;
+  own.number = 1;
+  own.spec.options = kAscending;
+  std::memcpy(own.spec.fieldKey, name_.data(), name_.size());
+  PutSortRow(doc_.localSlot, kBrowseSortOrderKey, own);
+  SetSortScriptState([&] {
+    return ScriptDialogState{true, kSortRecordsStep, true, doc_.mainSlot,
+                             std::vector<uint8_t>(scriptId, scriptId + sizeof scriptId)};
+  });
+  uint8_t result = 0xEE;
+  EXPECT_EQ(Run(kBrowseSortFlags, &result), kDoneButton);
+  EXPECT_EQ(result, kResultSort);
+  EXPECT_EQ(Stored(1), Expected(kDescending, amount_));
+  EXPECT_EQ(Stored(2), "missing");
   SetSortScriptState({});
   EXPECT_TRUE(alerts_.empty());
 }

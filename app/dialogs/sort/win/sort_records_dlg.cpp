@@ -14,6 +14,13 @@
 namespace tabulo::sort_dialog {
 namespace {
 
+// Where the running script's state is read from; none while no script runs.
+std::function<ScriptDialogState()>& ScriptStateSource() {
+  static std::function<ScriptDialogState()> source;
+  return source;
+}
+ScriptDialogState CurrentScriptState() { return ScriptStateSource() ? ScriptStateSource()() : ScriptDialogState{}; }
+
 constexpr int16_t kButtonTexts = 1012;  // 3 Move, 4 Clear
 
 std::string ListText(int16_t list, int index) {
@@ -40,6 +47,10 @@ CSortRecordsDlg::CSortRecordsDlg(core::DocRecord* document, int16_t orderSlot, c
       m_editor(flags, DocumentFieldFacts(document), &m_copy) {
   std::memcpy(m_orderKey, orderKey, size_t(orderKey[0]) + 1);
   *m_resultByte = kResultNothing;
+  const ScriptDialogState script = CurrentScriptState();
+  if (script.restoresKeptSettings && !script.scriptId.empty())
+    RestoreKeptSortOrder(script.scriptSlot, script.scriptId.data(), m_orderSlot, m_orderKey, document->scratchSlot,
+                         m_workKey);
 }
 
 BOOL CSortRecordsDlg::OnInitDialog() {
@@ -331,14 +342,10 @@ void CSortRecordsDlg::DrawFieldRow(const DRAWITEMSTRUCT* item) {
   ::DrawTextA(item->hDC, field.name.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
-namespace {
-std::function<ScriptDialogState()> gScriptState;
-}
-
-void SetSortScriptState(std::function<ScriptDialogState()> state) { gScriptState = std::move(state); }
+void SetSortScriptState(std::function<ScriptDialogState()> state) { ScriptStateSource() = std::move(state); }
 
 INT_PTR CSortRecordsDlg::DoModal() {
-  const ScriptDialogState script = gScriptState ? gScriptState() : ScriptDialogState{};
+  const ScriptDialogState script = CurrentScriptState();
   if (!script.withoutDialogs) return CQVDialog::DoModal();
   if (script.stepCode == kSortRecordsStep) *m_resultByte = kResultSort;
   else if (script.stepCode == kUnsortStep) *m_resultByte = kResultUnsort;

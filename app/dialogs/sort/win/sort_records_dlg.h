@@ -52,6 +52,11 @@ enum : int {
 struct ScriptDialogState {
   bool withoutDialogs = false;
   int16_t stepCode = 0;
+  // The step restores the settings kept with its script (step flag 0x40):
+  // the script's id and the slot its entries are edited in.
+  bool restoresKeptSettings = false;
+  int16_t scriptSlot = 0;
+  std::vector<uint8_t> scriptId;  // length byte first
 };
 void SetSortScriptState(std::function<ScriptDialogState()> state);
 // The steps that sort and unsort the records.
@@ -59,7 +64,9 @@ enum : int16_t { kSortRecordsStep = 39, kUnsortStep = 21 };
 
 class CSortRecordsDlg : public CQVDialog {
  public:
-  // The order at `orderKey` of `orderSlot` is edited; the result byte says
+  // The order at `orderKey` of `orderSlot` is edited (first replaced by the
+  // order kept with the running script when its step restores that); the
+  // result byte says
   // what the caller does next (kResultSort, kResultUnsort or nothing). A
   // dialog that runs it passes itself as the parent, so that closing this
   // one gives the activation back to that dialog.

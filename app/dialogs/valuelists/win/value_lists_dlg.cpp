@@ -775,9 +775,10 @@ void CDefineValueListsDlg::EditObject(int row) {
 }
 
 bool RunDefineValueLists(core::DocRecord* document, const std::string& fileName, const AlertByCode& alert,
-                         const FileDialogHost* files) {
+                         const FileDialogHost* files, uint8_t* closingKey) {
   CDefineValueListsDlg dialog(document, fileName, alert, files);
   dialog.DoModal();
+  if (closingKey != nullptr) std::memcpy(closingKey, dialog.ClosingKey().key, sizeof dialog.ClosingKey().key);
   return dialog.IsModified();
 }
 

@@ -251,8 +251,10 @@ class CDefineValueListsDlg : public catalog_list::CCatalogListDlg {
 };
 
 // File > Define > Value Lists; nothing when the password may not define them.
+// `closingKey` (6 bytes) receives the value list current when the dialog
+// closed, empty when none was.
 bool RunDefineValueLists(core::DocRecord* document, const std::string& fileName, const AlertByCode& alert,
-                         const FileDialogHost* files = nullptr);
+                         const FileDialogHost* files = nullptr, uint8_t* closingKey = nullptr);
 
 // The values editor for the custom value list `key`: false when the list is
 // not custom, its lock is refused (305) or the user cancelled.
