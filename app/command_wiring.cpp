@@ -303,6 +303,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::UndoCommand: return EditField(doc, browse::EditCommand::Undo);
     case Seam::TextFormatCommand: return FieldTextCommand(doc != nullptr ? doc : FrontDocument(), uint16_t(call.a));
     case Seam::InsertPicture: return browse::InsertPictureCommand(doc != nullptr ? doc : FrontDocument());
+    case Seam::ContainerFieldCommand:  // Play; a movie's Play or Stop is never enabled, no movie being shown
+      return call.a == 0xC063 ? browse::PlayContainerSound(doc != nullptr ? doc : FrontDocument()) : 0;
     case Seam::PrintCommand: return browse::PrintCommand(doc != nullptr ? doc : FrontDocument(), int(call.a));
     case Seam::PrintSetupCommand: return browse::PrintSetupCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::ExportRecordsCommand: {
@@ -353,7 +355,6 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   facts.privileges2 = privileges.privileges2;
   EditFacts edit = CurrentEditFacts(doc);
   facts.clipboardBits = edit.bits;
-  facts.clipboardTypeName = edit.typeName;
   facts.lastEditUndone = edit.lastEditUndone;
   ActiveFieldFacts field = CurrentActiveField(doc);
   facts.editingKind = field.editingKind;
@@ -371,6 +372,7 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   facts.portalDeletes = field.portalDeletes;
   facts.portalCreates = field.portalCreates;
   facts.relatedPrivileges1 = field.relatedPrivileges1;
+  facts.pastedTypeText = PastedTypeText(doc, facts.editingKind, facts.clipboardBits);
   LayoutFacts layout = CurrentLayoutFacts(doc);
   facts.layoutViewBits = layout.viewBits;
   facts.layoutFlags = layout.flags;

@@ -9,6 +9,7 @@
 
 #include "browse_window.h"
 #include "clipboard_wiring.h"
+#include "data_types.h"
 #include "doc_record.h"
 #include "password_check_wiring.h"
 
@@ -99,20 +100,33 @@ inline ActiveFieldFacts CurrentActiveField(shell::DocRecord* doc) {
   return facts;
 }
 
-// What the clipboard holds (availability bits of its types, the name of the
-// type a paste would take) and whether the last edit was undone.
+// What the clipboard holds (availability bits of its types) and whether the
+// last edit was undone.
 struct EditFacts {
   uint32_t bits = 0;
-  std::string typeName;
   bool lastEditUndone = false;
 };
 // The clipboard's types as the program's scrap finds them, and the front
-// window's text undo. The name of the pasted type is not given yet.
+// window's text undo.
 inline EditFacts CurrentEditFacts(const shell::DocRecord* doc) {
   EditFacts facts;
   facts.bits = ClipboardAvailability();
   facts.lastEditUndone = doc != nullptr && browse::BrowseLastEditUndone(doc);
   return facts;
+}
+
+// Where the Paste Special texts name the type a paste would take now from
+// the clipboard: into the field being edited as text, into the selected
+// container, or into the layout in layout mode; 1 (no name) elsewhere.
+inline int PastedTypeText(const shell::DocRecord* doc, uint8_t editingKind, uint32_t bits) {
+  std::string type;
+  if (editingKind == 1 || editingKind == 3 || editingKind == 4)
+    type = fieldtext::PastedType(fieldtext::PasteContext::kActiveText, bits);
+  else if (editingKind == 2)
+    type = fieldtext::PastedType(fieldtext::PasteContext::kContainer, bits);
+  else if (doc != nullptr && doc->mode == shell::kLayoutMode)
+    type = fieldtext::PastedType(fieldtext::PasteContext::kLayout, bits);
+  return type.empty() ? 1 : fieldtext::PasteSpecialTextIndex(type);
 }
 
 // The privileges of the user's password for a document: the block's first

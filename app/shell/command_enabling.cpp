@@ -68,6 +68,7 @@ class Rules {
   void Layouts();
   void LayoutFormats();
   void ViewFlags();
+  void ContainerField();
   void TextFormats();
   bool FormatText() const { return MayFormatText(fDoc, fFacts); }
   bool Selection() const { return fFacts.selectionCount > 0; }
@@ -154,8 +155,10 @@ void Rules::EditTexts() {
     else
       Text(fTexts.Item(kUndoTextList, 0));
   } else if (fUpdate.command == 0xE125) {
+    // "Paste" followed by what it would paste, named as Paste Special names it.
     std::string text = fTexts.Item(kPasteTextList, 0);
-    if (fUpdate.enable == 1) text += fFacts.clipboardTypeName;
+    std::string type = fFacts.pastedTypeText > 1 ? fTexts.Item(kPasteSpecialTextList, fFacts.pastedTypeText) : "";
+    if (fUpdate.enable == 1 && !type.empty()) text += " " + type;
     Text(text);
   }
 }
@@ -436,6 +439,15 @@ void Rules::ViewFlags() {
   Enable(true);
 }
 
+// The active container's commands: Play (its sound) for any container
+// being edited, Play or Stop for one that shows a movie. Whether a missing
+// referenced picture is offered for replacing is asked when Play is chosen,
+// never while a menu is updated.
+void Rules::ContainerField() {
+  bool container = fDoc != nullptr && fFacts.editingKind == 2;
+  Enable(container && (fUpdate.command == 0xC063 || fFacts.movieShown));
+}
+
 // Which text formats may be chosen; their marks come with the text formats.
 void Rules::TextFormats() {
   uint16_t n = fUpdate.command;
@@ -487,9 +499,10 @@ CommandUpdate Rules::Run() {
     Radio(fFacts.currentTool == n - 0xC828 + 1);
     Enable(Mode() == kLayoutMode && fDoc != nullptr);
   } else if (n == 0xC83E) Enable(Mode() == kLayoutMode && fFacts.partSelected);
-  // The container field, the table view and the layout colour menus follow
-  // rules of browse and layout mode that are not built: they stay off.
-  else if (n == 0xC063 || n == 0xC065 || In(n, 0xC41E, 0xC420) || high == 0x84 || n == 0xC814 || n == 0xD40A ||
+  else if (n == 0xC063 || n == 0xC065) ContainerField();
+  // The table view and the layout colour menus follow rules of table view
+  // and of the layout editor, which are not built: they stay off.
+  else if (In(n, 0xC41E, 0xC420) || high == 0x84 || n == 0xC814 || n == 0xD40A ||
            n == 0xD40B || high == 0xA0 || high == 0xA1 || high == 0xA2 || high == 0xA4 || high == 0xA5)
     Enable(false);
   else if (high == 0x80 || high == 0x87) Enable(StateIn(fState, {3, 6, 8, 9}));

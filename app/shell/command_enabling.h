@@ -41,7 +41,9 @@ struct MenuFacts {
   bool windowListed = false;      // the front document's window is in the window list
   bool lastEditUndone = false;
   uint32_t clipboardBits = 0;     // availability bits of the clipboard's types
-  std::string clipboardTypeName;  // Windows character set
+  // Where the name of the type a paste would take now stands in the Paste
+  // Special texts; 1 names none.
+  int pastedTypeText = 1;
   bool spellerAvailable = false;
   bool mainDictionaryNamed = false, userDictionaryNamed = false;  // in the document's spelling settings
   bool localPageExists = false;
@@ -56,6 +58,8 @@ struct MenuFacts {
   uint8_t editingKind = 0;
   bool fieldChangeable = false;
   bool fieldSelection = false;
+  // The container being edited shows a movie (Play or Stop toggles it).
+  bool movieShown = false;
   // The current record (request) holds changes not stored yet, which Revert gives up.
   bool recordModified = false;
   // The active field's value in the last record differs from the field's.
@@ -112,7 +116,8 @@ class MenuTexts {
   virtual ~MenuTexts() = default;
   virtual std::string Item(int16_t list, int index) = 0;
 };
-constexpr int16_t kUndoTextList = 1020, kPasteTextList = 1057, kDeleteFoundSetTextList = 5002;
+constexpr int16_t kUndoTextList = 1020, kPasteTextList = 1057, kPasteSpecialTextList = 1058,
+                  kDeleteFoundSetTextList = 5002;
 
 // What an update sets; -1 leaves that part as it is.
 struct CommandUpdate {

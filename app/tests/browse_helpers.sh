@@ -61,6 +61,41 @@ open_popup() {
   done
   return 1
 }
+# The program dumps its menu bar (TABULO_MENU_DUMP) each time a pop-up of
+# the bar is opened; a test reading menu items calls dump_menus before it
+# starts the program.
+menu_dump=$work/menus.txt
+dump_menus() {
+  : >"$menu_dump"
+  export TABULO_MENU_DUMP
+  TABULO_MENU_DUMP=$(winpath "$menu_dump")
+}
+# The number of dumps of opened pop-ups written to their end.
+opened_dumps() {
+  tr -d '\r' <"$menu_dump" 2>/dev/null | awk '/^bar .* opened$/ { on = 1 } on && /^end$/ { n++; on = 0 } END { print n + 0 }'
+}
+# Opens a pop-up of the bar with keys $1, prints command $2 as the dump it
+# makes has it (state in the menu and in a test update, mark, text: "EE -
+# &Paste Text") and closes the menu.
+menu_item() {
+  local before after=0
+  before=$(opened_dumps)
+  xdotool key --clearmodifiers "$1"
+  for _ in $(seq 150); do
+    after=$(opened_dumps)
+    [ "$after" -gt "$before" ] && break
+    sleep 0.2
+  done
+  xdotool key Escape Escape
+  [ "$after" -gt "$before" ] || return 1
+  dumped_item "$2"
+}
+# Command $1 as the last dump of an opened pop-up has it.
+dumped_item() {
+  tr -d '\r' <"$menu_dump" | awk -v want="$(opened_dumps)" -v command="$1" '
+    /^bar .* opened$/ { n++ }
+    n == want && $2 == command { sub(/^[0-9]+ [0-9]+ /, ""); print; exit }'
+}
 # Puts $1 on the clipboard with xclip, kept in the foreground (-quiet) so
 # that it can be ended by its id, $clip_pid; waits until xclip reads it.
 put_clipboard() {

@@ -19,10 +19,13 @@
 # 'PICT' with the GIF byte for byte (`cmp`); 'META' (its header checked with
 # Python's struct: marker, anisotropic mapping, extents of the bitmap in
 # 0.01 mm) and 'PICT'; the path and the 16-byte 'PTFR' of the reference.
-# Copy on the GIF's container, Paste on an empty one: the picture arrives
-# as 'PICT' and draws the same colours. Started again, a picture file one
-# byte too short and a file whose filter library is missing are refused
-# with their alerts and change nothing.
+# Copy on the GIF's container, Paste on an empty one: the Edit menu (its
+# items read from the program's dump of the bar) offers "Paste Picture"
+# and Play, not Play or Stop; the picture arrives as 'PICT' and draws the
+# same colours. Records > Container > Play on a container holding a sound
+# (stored with `tqdb setitems`) hands all of it to the sound player.
+# Started again, a picture file one byte too short and a file whose filter
+# library is missing are refused with their alerts and change nothing.
 # A filter library answering another interface version is freed unused
 # (2004), and an EPS file cut inside its preview gives 706. In the second run
 # an EPS file with epstool's metafile preview stores 'META' and 'EPS '
@@ -70,7 +73,8 @@ field Photo container
 field Scan container
 field Linked container
 field Pasted container
-record First||||
+field Voice container
+record First|||||
 layout Pictures
 part body 320
 field Name 4 20 22 200
@@ -78,17 +82,32 @@ field Photo 30 20 150 200
 field Scan 30 220 150 400 picture 7
 field Linked 170 20 290 200
 field Pasted 170 220 290 400
+field Voice 294 20 314 150
 EOF
 file=$work/Pictures.TQ5
 tqdb build "$(winpath "$file")" "$(winpath "$work/pictures.txt")" >/dev/null || fail "tqdb build failed"
+# Voice holds a sound: a tenth of a second of 8-bit samples at 22,050 a
+# second, stored in its sampled form behind a volume command.
+python3 - "$work/voice.snd" <<'PY'
+import struct, sys
+samples = bytes(128 + (i * 9) % 64 for i in range(2205))
+head = struct.pack(">IIIIIBB", 0, len(samples), 22050 << 16, 0, 0, 0, 60)
+commands = [(0x2B, 0), (0x8051, 12 + 16)]
+data = struct.pack(">HHHIH", 1, 1, 5, 0x80, len(commands))
+data += b"".join(struct.pack(">HHI", c, 0, p) for c, p in commands)
+open(sys.argv[1], "wb").write(data + head + samples)
+PY
+tqdb setitems "$(winpath "$file")" 1 Voice "snd_=$(winpath "$work/voice.snd")" >/dev/null || fail "tqdb did not store the sound"
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 forget_program_settings  # the filter section is written from the defaults
 
+dump_menus
 start_program "$(winpath "$file")"
 read -r x y _ _ < <(content_at 1) || fail "record 1 was not drawn"
 
 # Field rectangles (top left bottom right, layout points = pixels at 100 %).
-declare -A field=([Photo]="30 20 150 200" [Scan]="30 220 150 400" [Linked]="170 20 290 200" [Pasted]="170 220 290 400")
+declare -A field=([Photo]="30 20 150 200" [Scan]="30 220 150 400" [Linked]="170 20 290 200" [Pasted]="170 220 290 400"
+  [Voice]="294 20 314 150")
 select_container() {
   local top left bottom right
   read -r top left bottom right <<<"${field[$1]}"
@@ -139,8 +158,26 @@ select_container Photo $((inserted + 1))
 keys_to "$frame" ctrl+c
 wait_line '^container copy done' || fail "Copy put no picture on the clipboard"
 select_container Pasted $((inserted + 2))
+# The Edit menu's Paste names what it would put into the selected container.
+paste_item=$(menu_item alt+e 57637) || fail "the Edit menu made no dump of the bar"
+[ "$paste_item" = "EE - &Paste Picture" ] || fail "the Edit menu shows Paste as [$paste_item] with a picture copied"
+# Records > Container: Play for the selected container; Play or Stop only
+# for a movie, which a picture is not.
+[ "$(dumped_item 49251)" = "EE - &Play" ] || fail "Play is [$(dumped_item 49251)] with a container selected"
+[ "$(dumped_item 49253)" = "GG - Play or Stop" ] || fail "Play or Stop is [$(dumped_item 49253)] for a picture"
 keys_to "$frame" ctrl+v
 wait_line '^container paste code 0' || fail "Paste stored no picture"
+# Records > Container > Play (the last item of the Records menu) on Voice
+# hands its stored sound, all of it, to the sound player.
+select_container Voice $((inserted + 3))
+keys_to "$frame" alt+r
+sleep 0.3
+xdotool key End Right p
+line=$(wait_line '^container play ') || fail "Play did not reach the container"
+case "$line" in
+  "container play sound size $(stat -c %s "$work/voice.snd") code "*) ;;
+  *) fail "Play on Voice: '$line', expected its sound of $(stat -c %s "$work/voice.snd") bytes" ;;
+esac
 
 # A fresh drawing after the last change, then the screenshot.
 drawn=$(grep -c '^browse drawn record 1 ' "$log")

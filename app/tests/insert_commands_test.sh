@@ -10,7 +10,9 @@
 # `tqdb records` reads the date back as Python writes today in the file's own format (month/day/year, no leading zeros, the year
 # in full), and Python reads the style runs stored with the text. Tab then
 # enters City, where Edit > Paste Special pastes the text xclip put on the
-# clipboard in its plain form (Escape first pastes nothing).
+# clipboard in its plain form (Escape first pastes nothing). The Edit menu's
+# Paste item, read from the program's dump of the bar, is "Paste Text" with
+# xclip's text and with City's text copied.
 # usage: insert_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,6 +44,7 @@ today() { python3 -c 'import datetime; d = datetime.date.today(); print(f"{d.mon
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 cp "$sample" "$work/Insert.TQ5" || fail "no sample database"
 before=$(today)
+dump_menus
 "$wine_run" "$program" "$(winpath "$work/Insert.TQ5")" &
 pid=$!
 read -r x y _ _ < <(wait_line '^browse drawn record 1 ' | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }') ||
@@ -82,7 +85,7 @@ open_menu s || fail "the Size submenu did not open"
 xdotool key --clearmodifiers Down Down Down Down Down Down Return
 wait_line '^browse text command text-format done ' >/dev/null || fail "Format > Size > 18 did not reach the field"
 # Tab stores Customer and enters City, all its text selected. Edit > Paste
-# Special offers the two forms of the text xclip holds (styled and plain);
+# Special offers the two forms of the text xclip holds (as it is and plain);
 # Escape pastes nothing, the second form (Down, Return) pastes the text.
 xdotool key --clearmodifiers Tab
 wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "Tab did not enter City"
@@ -111,6 +114,9 @@ done
   fail "the stored text's 18-point letter is not drawn taller than its 12-point digits (heights $heights)"
 clip_text="Paste Special $RANDOM"
 put_clipboard "$clip_text"
+# Edit > Paste names the text another program put on the clipboard plain "Text".
+paste_item=$(menu_item alt+e 57637) || fail "the Edit menu made no dump of the bar"
+[ "$paste_item" = "EE - &Paste Text" ] || fail "the Edit menu shows Paste as [$paste_item] with xclip's text"
 paste_special() {
   open_menu alt+e || fail "the Edit menu did not open"
   xdotool key l
@@ -148,6 +154,13 @@ paste_special
 xdotool key --clearmodifiers Down Return
 wait_line "^browse edit paste-plain done text \[$clip_text\]" >/dev/null ||
   fail "the plain form chosen in Paste Special did not replace City's text with the clipboard's"
+# Copied in City, the text is named the same.
+xdotool key --clearmodifiers ctrl+a
+wait_count '^browse edit select-all done' 2 || fail "Select All was not done in City"
+xdotool key --clearmodifiers ctrl+c
+wait_line '^browse edit copy done' >/dev/null || fail "Copy was not done in City"
+paste_item=$(menu_item alt+e 57637) || fail "the Edit menu made no dump of the bar"
+[ "$paste_item" = "EE - &Paste Text" ] || fail "the Edit menu shows Paste as [$paste_item] with City's text copied"
 grep -q '^browse edit paste done' "$log" && fail "Escape in Paste Special pasted all the same"
 kill "$clip_pid" 2>/dev/null
 wait "$clip_pid" 2>/dev/null

@@ -237,4 +237,20 @@ TypeList OfferedPasteSpecialTypes(PasteContext context, uint32_t availability) {
   return out;
 }
 
+std::string PastedType(PasteContext context, uint32_t availability) {
+  TypeList present;
+  for (const DataType& each : DataTypes())
+    if (availability & Bit(each.bit)) present.push_back(each.type);
+  TypeList order;
+  switch (context) {
+    case PasteContext::kActiveText:
+      for (const char* text : {"TEXT", "WTXT"})
+        if (Has(present, text)) return text;
+      return {};
+    case PasteContext::kContainer: order = ContainerPasteTypes(present, false, false); break;
+    case PasteContext::kLayout: order = LayoutPasteTypes(present, false, false); break;
+  }
+  return order.empty() ? std::string() : order.front();
+}
+
 }  // namespace tabulo::fieldtext

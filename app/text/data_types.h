@@ -92,4 +92,11 @@ TypeList OfferedPasteSpecialTypes(PasteContext context, uint32_t availability);
 // 1 for a type the dialog does not offer.
 int PasteSpecialTextIndex(const std::string& type);
 
+// The type a paste in the context takes first from what the availability
+// bits hold ("" when it takes nothing): text takes the stored-set text
+// (which the scrap finds in any text the clipboard holds), a container or
+// a layout its first in the order of its ordinary paste. The Paste item
+// names it.
+std::string PastedType(PasteContext context, uint32_t availability);
+
 }  // namespace tabulo::fieldtext

@@ -21,6 +21,7 @@
 #include "xregistry.h"
 #include "xresource.h"
 #include "xscrap.h"
+#include "xsound.h"
 
 namespace tabulo::browse {
 namespace {
@@ -463,6 +464,22 @@ bool PasteContainerPicture(shell::DocRecord* doc) {
   BrowseContainerChanged(doc);
   if (code != 0) app::ShowErrorAlert(code);
   return code == 0;
+}
+
+int16_t PlayContainerSound(shell::DocRecord* doc) {
+  ContainerTarget target;
+  uint8_t id[8] = {};
+  std::vector<uint8_t> sound;
+  if (!BrowseContainerTarget(doc, &target) || !ContainerValueId(target.set, target.object, target.repetition, id) ||
+      !ReadContainerItem(target.set->document, id, Tag("snd "), &sound) || sound.empty()) {
+    LogEvent("container play no sound");
+    return 0;
+  }
+  XHandle handle = HandleOf(sound);
+  const int16_t code = handle != nullptr ? XSound::SndPlay(nullptr, handle, FALSE) : XSound::kMemFullErr;
+  if (handle != nullptr) XDisposeHandle(handle);
+  LogEvent("container play sound size %d code %d", int(sound.size()), int(code));
+  return code;
 }
 
 }  // namespace tabulo::browse

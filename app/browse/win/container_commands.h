@@ -45,5 +45,8 @@ int16_t InsertPictureCommand(shell::DocRecord* doc);
 // Copy and Paste with a container selected: true when done.
 bool CopyContainerPicture(shell::DocRecord* doc);
 bool PasteContainerPicture(shell::DocRecord* doc);
+// Play on the window's selected container: its sound, when it holds one,
+// played to its end. The sound player's code, or 0 with no sound to play.
+int16_t PlayContainerSound(shell::DocRecord* doc);
 
 }  // namespace tabulo::browse

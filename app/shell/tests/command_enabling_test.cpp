@@ -19,7 +19,8 @@ class ListTexts : public MenuTexts {
 };
 
 enum Fixture { kNoDoc, kBrowse, kBrowseEmpty, kFind, kLayout, kPreview, kPaused, kPausedLocked, kRunning,
-               kNoCommands, kEditOnly, kTabOrder, kFiftyWindows, kUndoTyping, kFieldText, kReadOnlyNoPriv, kSpelling, kFieldTyped };
+               kNoCommands, kEditOnly, kTabOrder, kFiftyWindows, kUndoTyping, kFieldText, kReadOnlyNoPriv, kSpelling, kFieldTyped,
+               kFieldLockedText, kLayoutPicture, kContainerObject };
 
 struct Moment {
   DocRecord doc;
@@ -50,11 +51,17 @@ Moment Make(Fixture f) {
     case kTabOrder: m.doc.mode = kLayoutMode; m.facts.tabOrderEditorOpen = true; break;
     case kFiftyWindows: m.facts.documentWindows = 50; break;
     case kUndoTyping: m.doc.undoKind = 1; break;
-    case kFieldText: m.facts.editingKind = 1; m.facts.fieldChangeable = true; m.facts.clipboardBits = 0x01;
-                     m.facts.clipboardTypeName = " Text"; break;
+    case kFieldText: m.facts.editingKind = 1; m.facts.fieldChangeable = true; m.facts.clipboardBits = 0x03;
+                     m.facts.pastedTypeText = 3; break;
     case kReadOnlyNoPriv: m.doc.openState.readOnly = 1; m.facts.privileges1 = 0x04; break;
     case kSpelling: m.facts.spellerAvailable = m.facts.mainDictionaryNamed = true; break;
     case kFieldTyped: m.facts.editingKind = 1; m.facts.fieldChangeable = m.facts.recordModified = true; break;
+    // Text on the clipboard, but the field being edited may not be changed.
+    case kFieldLockedText: m.facts.editingKind = 1; m.facts.clipboardBits = 0x03; m.facts.pastedTypeText = 3; break;
+    case kLayoutPicture: m.doc.mode = kLayoutMode; m.facts.clipboardBits = 0x04; m.facts.pastedTypeText = 7; break;
+    // An object in its second form has no name of its own in Paste Special.
+    case kContainerObject: m.facts.editingKind = 2; m.facts.fieldChangeable = true; m.facts.clipboardBits = 0x8000;
+                          m.facts.pastedTypeText = 1; break;
   }
   return m;
 }
@@ -89,7 +96,10 @@ TEST(CommandEnabling, FullUpdates) {
       {kBrowse, 0xE122, 1, -1, -1, ""},
       {kBrowseEmpty, 0xE122, 0, -1, -1, ""},
       {kBrowse, 0xE125, 0, -1, -1, "[1057:0]"},
-      {kFieldText, 0xE125, 1, -1, -1, "[1057:0] Text"},
+      {kFieldText, 0xE125, 1, -1, -1, "[1057:0] [1058:3]"},
+      {kFieldLockedText, 0xE125, 0, -1, -1, "[1057:0]"},
+      {kLayoutPicture, 0xE125, 1, -1, -1, "[1057:0] [1058:7]"},
+      {kContainerObject, 0xE125, 1, -1, -1, "[1057:0]"},
       {kFieldText, 0xE123, 0, -1, -1, ""},  // no text selected
       {kFieldText, 0xE12A, 1, -1, -1, ""},
       {kFind, 0xE122, 1, -1, -1, ""},
@@ -341,8 +351,18 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
       {"index container", B, [](Moment& m) { TextField(m); m.facts.editingKind = 2; }, 0xC05E, 0, -1, -1},
       {"index preview", P, TextField, 0xC05E, 0, -1, -1},
       {"last record preview", P, [](Moment& m) { TextField(m); m.facts.lastRecordDiffers = true; }, 0xC05A, 0, -1, -1},
+      // The active container: Play for any container being edited, Play or
+      // Stop for one showing a movie; neither for text or without a field.
+      {"play container", B, [](Moment& m) { m.facts.editingKind = 2; }, 0xC063, 1, -1, -1},
+      {"play read-only container", B, [](Moment& m) { m.facts.editingKind = 2; m.facts.fieldChangeable = false; },
+       0xC063, 1, -1, -1},
+      {"play text", B, TextField, 0xC063, 0, -1, -1},
+      {"play nothing", B, NoChange, 0xC063, 0, -1, -1},
+      {"play or stop picture", B, [](Moment& m) { m.facts.editingKind = 2; }, 0xC065, 0, -1, -1},
+      {"play or stop movie", B, [](Moment& m) { m.facts.editingKind = 2; m.facts.movieShown = true; }, 0xC065, 1, -1, -1},
+      {"play or stop movie text", B, [](Moment& m) { TextField(m); m.facts.movieShown = true; }, 0xC065, 0, -1, -1},
       // Rules of subsystems not built keep their items off.
-      {"container", B, NoChange, 0xC063, 0, -1, -1},     {"table view", B, NoChange, 0x8401, 0, -1, -1},
+      {"table view", B, NoChange, 0x8401, 0, -1, -1},
       {"colour menu", L, NoChange, 0xA105, 0, -1, -1},
   };
   ListTexts texts;

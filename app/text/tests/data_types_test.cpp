@@ -137,5 +137,42 @@ TEST(DataTypesTest, PasteSpecialOffersWhatTheClipboardHolds) {
   EXPECT_EQ(1, PasteSpecialTextIndex("none"));
 }
 
+// The type the Paste item names: what an ordinary paste takes first in the
+// context, from the availability bits alone.
+TEST(DataTypesTest, PastedTypeIsWhatAnOrdinaryPasteTakesFirst) {
+  const uint32_t text = Bit(0), windowsText = Bit(1), picture = Bit(2), sound = Bit(3), objects = Bit(4),
+                 movie = Bit(6), meta = Bit(7), bitmap = Bit(8), wave = Bit(11), file = Bit(13), embedded = Bit(14),
+                 link = Bit(17), name = Bit(18), gif = Bit(19);
+  struct Case {
+    PasteContext context;
+    uint32_t bits;
+    const char* type;
+  } cases[] = {
+      {PasteContext::kActiveText, text | windowsText, "TEXT"},
+      {PasteContext::kActiveText, windowsText, "WTXT"},
+      {PasteContext::kActiveText, picture | meta, ""},
+      {PasteContext::kActiveText, 0, ""},
+      {PasteContext::kContainer, text | windowsText, ""},
+      {PasteContext::kContainer, picture | meta | bitmap, "PICT"},
+      {PasteContext::kContainer, meta | bitmap, "META"},  // a metafile before a bitmap unless plain
+      {PasteContext::kContainer, bitmap, "BIT "},
+      {PasteContext::kContainer, gif | picture, "GIFf"},
+      {PasteContext::kContainer, sound | picture, "snd "},
+      {PasteContext::kContainer, wave | sound, "WAVE"},
+      {PasteContext::kContainer, movie | picture, "moov"},
+      {PasteContext::kContainer, name | movie, "NAME"},
+      {PasteContext::kContainer, file | picture, "PTFR"},
+      {PasteContext::kContainer, link | embedded | picture, "EMBO"},
+      {PasteContext::kContainer, link | picture, "LNKS"},
+      {PasteContext::kLayout, objects | text | picture, "QVP5"},
+      {PasteContext::kLayout, text | windowsText, "TEXT"},
+      {PasteContext::kLayout, windowsText, "WTXT"},
+      {PasteContext::kLayout, text | picture, "PICT"},
+      {PasteContext::kLayout, 0, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.type, PastedType(c.context, c.bits)) << int(c.context) << " " << std::hex << c.bits;
+}
+
 }  // namespace
 }  // namespace tabulo::fieldtext
