@@ -23,6 +23,7 @@
 #include "document_address.h"
 #include "document_seams.h"
 #include "documents_wiring.h"
+#include "hosted_files_wiring.h"
 #include "hosted_open_info.h"
 #include "file_specs.h"
 #include "file/database_file.h"
@@ -571,7 +572,7 @@ class WindowsOpenHost : public documents::OpenHost {
   int16_t CheckFullScreenStart(bool plainMode, bool check, uint32_t privileges) override {
     return CheckFullScreenStartInProgram(record, plainMode, check, privileges);
   }
-  int16_t Restore(uint8_t) override {
+  int16_t Restore(uint8_t mode) override {
     OpenDocument& open = gOpenDocuments[record];
     const bool readOnly = record->openState.readOnly;
     const int16_t home = record->ownSlot;
@@ -622,6 +623,10 @@ class WindowsOpenHost : public documents::OpenHost {
     ReadNameRecords(*record, open);
     core::PrepareBackupArea(&record->core);
     WriteUsageStatistics(*record, true);
+    // Put into sharing unless the file is kept to this copy (a file opened
+    // to be printed is not offered).
+    if (mode != documents::kOpenForPrinting && (open.stored.docFlags & shell::kDocExclusive) == 0)
+      OfferFileToGuests(*record, open.openInfo);
     return 0;
   }
   void OpenCheckDialog() override {
@@ -887,7 +892,14 @@ class WindowsDocSteps : public shell::DocWindowHost {
       case shell::DocStep::kEnterMode:
         if (record.mode == shell::kPreviewMode) browse::EnterPreview(&record);
         return 1;
-      case shell::DocStep::kAskGuestsToClose: return 1;  // no guests without sharing
+      case shell::DocStep::kAskGuestsToClose: return 1;  // guests are not asked yet: the close drops them
+      case shell::DocStep::kTakeOutOfSharing: WithdrawFileFromGuests(record); return 1;
+      case shell::DocStep::kPutBackIntoSharing: {
+        // Offered again with what this copy knows of the file since its open.
+        auto open = gOpenDocuments.find(&record);
+        if (open != gOpenDocuments.end() && IsLocal(record)) OfferFileToGuests(record, open->second.openInfo);
+        return 1;
+      }
       // The state and the figures of a file are written by the copy that holds it.
       case shell::DocStep::kWriteUsageStatistics:
         if (Admitted(record) && IsLocal(record)) WriteUsageStatistics(record, false);
@@ -1066,6 +1078,8 @@ bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
 }
 
 void CloseDocFile(shell::DocRecord& record) {
+  // Guests lose the file before the slot they share goes.
+  WithdrawFileFromGuests(record);
   auto open = gOpenDocuments.find(&record);
   const uint16_t session = open != gOpenDocuments.end() && open->second.guest ? open->second.session : 0;
   // A guest's close is sent to the host, which lets its side of the file go.

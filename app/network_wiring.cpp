@@ -6,6 +6,7 @@
 #include <string>
 
 #include "event_log.h"
+#include "hosted_files_wiring.h"
 #include "app_preferences.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
@@ -65,8 +66,10 @@ bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure)
   const std::string outcome = Pascal(name);
   // The sharing side runs over the loaded module: guests' requests go out
   // through it, and the core's waits serve the network.
-  if (state.networkStarted)
+  if (state.networkStarted) {
     core::sharing::StartNetworkSession(&hosts::ModuleSharingTransport(), outcome.c_str());
+    StartServingGuests();
+  }
   if (showStatus) ShowNetworkStatus(state.networkStarted ? kNetworkStartedItem : kNetworkFailedItem, outcome);
   LogEvent(state.networkStarted ? "network-started %s %s" : "network-failed %s %s", protocol.c_str(), outcome.c_str());
   if (!state.networkStarted && failure != nullptr) *failure = outcome;
@@ -87,8 +90,12 @@ bool TransportMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message < net::kFirstNetworkMessage || message > net::kLastNetworkMessage) return false;
   ShellState* state = Shell();
   const hosts::TransportEntryTable& transport = hosts::Transport();
-  if (state != nullptr && state->networkStarted && transport.NS_NetworkMsg != nullptr)
+  if (state != nullptr && state->networkStarted && transport.NS_NetworkMsg != nullptr) {
     transport.NS_NetworkMsg(message, wParam, lParam);
+    // A guest's request is served as it comes, not at the next periodic
+    // pass: a guest waits for each reply. Host messages wait for the idle pass.
+    if (core::sharing::CurrentTransport() != nullptr) core::sharing::PollNetwork(core::sharing::kKeepHostMessages);
+  }
   return true;
 }
 

@@ -44,6 +44,9 @@ struct HostedRequest {
 struct HostedReply {
   int16_t result = 0;       // open and close: the host's result code
   std::vector<uint8_t> bytes;
+  // A value read: the key is there, also when it holds no value (a node, or
+  // a record of a list) and `bytes` is empty.
+  bool present = false;
 };
 
 using HostedRequestProc = HostedReply (*)(const HostedRequest& request);

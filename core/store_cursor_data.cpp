@@ -134,7 +134,7 @@ bool CStoreCursor::Get(const uint8_t* key, uint8_t* value) {
   HostedRequest request = RequestForSlot(slot_, kRequestGet);
   request.key = key;
   HostedReply reply = SendFileRequest(request);
-  if (reply.bytes.empty()) return false;
+  if (!reply.present) return false;
   DeliverValue(reply, value);
   return true;
 }
@@ -150,7 +150,7 @@ bool CStoreCursor::GetData(const uint8_t* key, uint8_t* buffer, uint16_t* length
     HostedRequest request = RequestForSlot(slot_, kRequestGet);
     request.key = key;
     HostedReply reply = SendFileRequest(request);
-    if (reply.bytes.empty() || reply.bytes.size() > sizeof raw) return false;
+    if (!reply.present || reply.bytes.size() > sizeof raw) return false;
     rawLength = int32_t(reply.bytes.size());
     memcpy(raw, reply.bytes.data(), reply.bytes.size());
   } else {

@@ -31,7 +31,12 @@
 #    Wine prefix (one wineserver, so the host's open keeps the program
 #    out of the file) hosts Held.TQ5, and the program given its path finds
 #    it held (-54), reads the host's zone from the file's sharing block and
-#    opens it as a guest of that copy (1528).
+#    opens it as a guest of that copy (1528);
+#  - the program hosts a local file it opens with the network running:
+#    `tqdb guest` finds the file in "Local Hosts", gets the program's
+#    opening information and reads the whole file through it (its records
+#    equal `tqdb records` of the file); the file's sharing block names the
+#    program's address while open and is cleared by the close.
 # usage: guest_open_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -325,4 +330,37 @@ content_at 1 >/dev/null || fail "the held file's window was not drawn"
 echo "ok   Held.TQ5, held by the host, opens as its guest in zone $address (${progress#open-progress })"
 exit_program || fail "File > Exit did not end the program"
 end_host
+
+# 5. The program hosts a file it opens: `tqdb guest` (in the other prefix)
+# finds it in "Local Hosts", asks its opening information and reads the
+# whole file through the program.
+stop_wine
+local_file=$work/Local.TQ5
+tqdb records "$(winpath "$local_file")" >"$work/local-records.txt"
+grep -q '^25 records' "$work/local-records.txt" || fail "tqdb records of Local.TQ5: $(tail -1 "$work/local-records.txt")"
+local_orderly=$((16#$(tqdb get "$(winpath "$local_file")" 02/04)))
+start_program "$(winpath "$local_file")"
+hosting=$(first_log_line '^hosting') || fail "the program did not host Local.TQ5"
+[ "$(echo "$hosting" | tr -d '\r')" = "hosting Local.TQ5 1" ] || fail "the program's hosting: $hosting"
+shared=$local_file
+read -r block_name block_zone block_kind _ < <(sharing_block)
+[ "$block_name" = "'Local.TQ5'" ] && [ "$block_kind" = 2 ] || fail "Local.TQ5's sharing block: $(sharing_block)"
+program_address=${block_zone//\'/}
+echo "ok   the program hosts Local.TQ5; its sharing block names the program's address $program_address"
+rm -f "$host_side/Copy.TQ5"
+host_tqdb guest "Local Hosts" Bob Local.TQ5 "$(winpath "$host_side")" info:1 \
+  "copy:$(winpath "$host_side/Copy.TQ5")" >"$work/guest.txt"
+cat "$work/guest.txt"
+grep -q "^info $local_orderly $layouts\$" "$work/guest.txt" ||
+  fail "the program's opening information ($local_orderly, $layouts layouts): $(cat "$work/guest.txt")"
+grep -q '^copied [0-9]* keys in ' "$work/guest.txt" || fail "the guest read nothing through the program"
+host_tqdb records "$(winpath "$host_side/Copy.TQ5")" | cmp -s - "$work/local-records.txt" ||
+  fail "the records read through the program differ from Local.TQ5's"
+echo "ok   tqdb guest opens Local.TQ5 on the program's node: info $local_orderly $layouts, 25 records as tqdb records gives them"
+exit_program || fail "File > Exit did not end the program"
+ended=$(grep '^hosting-ended ' "$log" | tail -1 | tr -d '\r')
+[ "$ended" = "hosting-ended Local.TQ5 0 0" ] || fail "the program's hosting did not end with the close: $ended"
+[ "$(sharing_block)" = "'' '' 0 0 0" ] || fail "Local.TQ5's sharing block after the close: $(sharing_block)"
+tqdb check "$(winpath "$local_file")" | grep -q '^sound' || fail "tqdb check of Local.TQ5 after hosting"
+echo "ok   the close takes Local.TQ5 out of sharing: block cleared, file sound"
 echo "0 failure(s)"

@@ -40,6 +40,18 @@ void RemoveSharedFile(SharedFile* file) {
     if (entry->document == file) RemoveOpenDocEntry(&gHost.hostEntries, entry);
     entry = next;
   }
+  // The guests still in the file lose their place and their slot on it: an
+  // entry left behind would name a file that is gone, and a later request
+  // of theirs on the slot is refused.
+  for (GuestSession* session = gHost.sessions; session; session = session->next)
+    for (OpenDocEntry* entry = session->firstEntry; entry;) {
+      OpenDocEntry* next = entry->next;
+      if (entry->document == file) {
+        if (!gLeaveSlots && entry->documentCursor != 0) StoreFreeCursor(int16_t(entry->documentCursor));
+        RemoveOpenDocEntry(&session->firstEntry, entry);
+      }
+      entry = next;
+    }
   for (SharedFile** link = &gHost.files; *link; link = &(*link)->next) {
     if (*link == file) {
       *link = file->next;

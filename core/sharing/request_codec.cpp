@@ -99,6 +99,7 @@ HostedReply DecodeSlotReply(uint8_t code, const RequestBuffer& buffer) {
       if (!reply.Word(0, &valueLength) || !reply.Has(4, valueLength)) return HostedReply{};
       HostedReply value;
       value.bytes.assign(buffer.bytes + 4, buffer.bytes + 4 + valueLength);
+      value.present = true;  // a missing key's reply is empty
       return value;
     }
     case kNextEntry:

@@ -300,7 +300,7 @@ struct ScriptedHost {
         else if (request.targetCursor == kNoCursor) reply.bytes = {0, uint8_t(nextRemote++)};
         else reply.bytes = {uint8_t(request.targetCursor >> 8), uint8_t(request.targetCursor)};
         break;
-      case kRequestGet: reply.bytes = {0xCA, 0xFE}; break;
+      case kRequestGet: reply.bytes = {0xCA, 0xFE}, reply.present = true; break;
       default: break;
     }
     return reply;

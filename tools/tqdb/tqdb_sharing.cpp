@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "core_assembly.h"
+#include "hosted_files.h"
 #include "hosted_open_info.h"
 #include "key_schema.h"
 #include "os/os_file_layer.h"
@@ -304,42 +305,11 @@ class GuestRun {
 };
 
 #ifdef _WIN32
-// The node status block that announces shared files: a 16-bit 2, then per
-// file its name as a length byte and up to 31 characters in 32 bytes and
-// 32-bit flags (0x20000000 hidden); big-endian.
-constexpr int kStatusEntryBytes = 36;
-
-std::vector<uint8_t> StatusOfSharedFile(const uint8_t* name) {
-  std::vector<uint8_t> status(2 + kStatusEntryBytes, 0);
-  status[1] = 2;
-  memcpy(status.data() + 2, name, size_t(name[0]) + 1);
-  return status;
-}
-
-// The file's sharing block (460 bytes at offset 1,024 of its header): while
-// the file is shared, its name as this host offers it and this node's zone
-// entry, so that a copy that finds the file held looks for its host in that
-// zone; all zero once it is not shared any more.
-constexpr int32_t kSharingBlockOffset = 1024;
-constexpr uint32_t kSharingBlockBytes = 460;
-constexpr int kZoneEntryBytes = 34;
-
-bool WriteSharingBlock(int16_t slot, const uint8_t* name, const uint8_t* zoneEntry) {
-  uint8_t block[kSharingBlockBytes] = {0};
-  if (name != nullptr) memcpy(block, name, size_t(name[0]) + 1);
-  if (zoneEntry != nullptr) memcpy(block + 256, zoneEntry, kZoneEntryBytes);
-  OSHandle handle{};
-  StoreGetOSFile(slot, &handle);
-  return handle != nullptr && OSWrite(handle, block, kSharingBlockBytes, kSharingBlockOffset) == kEngineNoErr &&
-         OSFlushFile(handle) == kEngineNoErr;
-}
-
 bool StatusListsFile(const uint8_t* status, uint16_t length, const std::string& fileName) {
-  if (status == nullptr || length < 2) return false;
-  for (int offset = 2; offset + kStatusEntryBytes <= length; offset += kStatusEntryBytes) {
-    const uint8_t* name = status + offset;
-    if (name[0] <= 31 && std::string(reinterpret_cast<const char*>(name + 1), name[0]) == fileName) return true;
-  }
+  tabulo::documents::NodeWithFiles node;
+  tabulo::documents::ParseNodeStatus(status, length, &node);
+  for (const tabulo::documents::HostedFileEntry& file : node.files)
+    if (file.name == fileName) return true;
   return false;
 }
 
@@ -395,12 +365,12 @@ int HostFile(const std::string& path, const std::string& portFile) {
   });
 #ifdef _WIN32
   // Announcing the file makes the node visible: the module starts listening.
-  std::vector<uint8_t> status = StatusOfSharedFile(name);
+  std::vector<uint8_t> status = tabulo::documents::NodeStatusOfSharedFiles();
   int16_t announced = hosts::Transport().NS_SetNodeStatus(status.data(), int32_t(status.size()), ListIdle, 0);
   if (announced != 0) return Fail("cannot announce the file (" + std::to_string(announced) + ")");
   const uint8_t* zone = hosts::DefaultZoneEntry();  // the node's own address once it listens
   std::string named(reinterpret_cast<const char*>(zone + 1), zone[0]);
-  if (!WriteSharingBlock(file.slot, name, zone)) return Fail("cannot write the sharing block");
+  if (!tabulo::documents::WriteSharingBlock(file.slot, name, zone)) return Fail("cannot write the sharing block");
 #else
   uint16_t port = LoopbackListen(0);
   if (port == 0) return Fail("cannot listen");
@@ -418,7 +388,7 @@ int HostFile(const std::string& path, const std::string& portFile) {
   StopNetworkSession();
   SetHostWorkService(nullptr);
 #ifdef _WIN32
-  WriteSharingBlock(file.slot, nullptr, nullptr);  // no longer shared
+  tabulo::documents::WriteSharingBlock(file.slot, nullptr, nullptr);  // no longer shared
 #endif
   if (orderlyClose != -1) {
     const uint8_t value[4] = {uint8_t(uint32_t(orderlyClose) >> 24), uint8_t(uint32_t(orderlyClose) >> 16),

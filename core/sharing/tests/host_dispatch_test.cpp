@@ -103,6 +103,28 @@ TEST_F(Dispatch, AThirtyThirdGuestIsRefusedWithoutAnEntryUntilOneCloses) {
   EXPECT_EQ(file_->guestTable[6], FindGuestSession(33)->firstEntry);
 }
 
+// A file withdrawn while a guest has it open: the guest's entry and its
+// slot on the file go with it, and the guest's next request on that slot
+// is refused; its session stays, and a new open finds no such file.
+TEST_F(Dispatch, AWithdrawnFileTakesItsGuestsEntriesAndSlotsWithIt) {
+  const uint16_t cursor = OpenAs(5, "Ann");
+  GuestSession* ann = FindGuestSession(5);
+  ASSERT_NE(ann->firstEntry, nullptr);
+  RemoveSharedFile(file_);
+  file_ = nullptr;
+  EXPECT_EQ(Host().files, nullptr);
+  EXPECT_EQ(Host().hostEntries, nullptr);
+  EXPECT_EQ(FindGuestSession(5), ann);
+  EXPECT_EQ(ann->firstEntry, nullptr);
+  EXPECT_EQ(KindOfSlot(int16_t(cursor)), kSlotFree);
+  RequestBuffer buffer{};
+  Begin(&buffer, cursor, kUserCount);
+  EXPECT_FALSE(Serve(5, &buffer));
+  OpenRequestFor(&buffer);
+  ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(int16_t(WordAt(buffer.bytes + 4)), -43);
+}
+
 TEST_F(Dispatch, CursorRequestsPutGetStepAndDescend) {
   uint16_t cursor = OpenAs(5, "Ann");
   HexKey key("020109");

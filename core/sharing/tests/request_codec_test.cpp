@@ -162,6 +162,17 @@ TEST(SlotReplies, AreReadWithinWhatArrived) {
   }
 }
 
+// A key without a value (a record of a list) is there all the same: only
+// an empty reply, or one that does not hold what it claims, is a missing key.
+TEST(SlotReplies, AValueReadTellsAnEmptyValueFromAMissingKey) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0003000061 6263", true}, {"0000000000", true}, {"00000000", true},
+      {"00FF000061", false},     {"00", false},        {"", false},
+  };
+  for (const auto& [hex, present] : cases)
+    EXPECT_EQ(DecodeSlotReply(kGetValue, FromHex(NoSpaces(hex))).present, present) << hex;
+}
+
 TEST(SlotReplies, OpenGivesTheResultAndKeepsAHostTag) {
   HostedReply six = DecodeSlotReply(kOpenHostedFile, FromHex("07000100FFD5"));
   EXPECT_EQ(six.result, -43);

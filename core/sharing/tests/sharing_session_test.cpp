@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "key_listing.h"
 #include "key_schema.h"
@@ -165,6 +166,52 @@ TEST_F(TwoGuests, AGuestsNodeCursorWorksBelowItsNode) {
   EXPECT_EQ(value[2], 5) << "the counter below the node moved on the host";
   NodeCursor missing(annSlot_, HexKey("020134"));
   EXPECT_FALSE(missing.open());
+}
+
+// A record list walked over a hosted slot meets each record once, forward
+// and backward, as on the host's own slot; another list and the records'
+// own data beside the list are not counted.
+TEST_F(TwoGuests, ARecordListWalkedOverAHostedSlotMeetsEachRecordOnce) {
+  std::vector<std::string> ids;
+  {
+    NodeCursor list(hostSlot_, KeyOfByte(13), NodeCursor::Missing::kCreate);
+    NodeCursor found(hostSlot_, KeyOfByte(7), NodeCursor::Missing::kCreate);
+    for (int i = 1; i <= 25; ++i) {
+      // Serials as a file numbers its records (its counter [1][0] in the list too).
+      StoreKey serial;
+      StoreNextSerial(serial, list.slot());
+      std::string id(reinterpret_cast<char*>(serial), serial[0] + 1);
+      ids.push_back(id);
+      StorePutKey(list.slot(), reinterpret_cast<const uint8_t*>(id.data()));
+      if (i % 2) StorePutKey(found.slot(), reinterpret_cast<const uint8_t*>(id.data()));
+      StoreKey record, field;
+      RecordDataKey(reinterpret_cast<const uint8_t*>(id.data()), record);
+      KeyJoin2(field, record, KeyOfByte(9));
+      StorePut(hostSlot_, field, reinterpret_cast<const uint8_t*>("\x01x"));
+    }
+  }
+  auto walk = [&](int16_t parent, bool forward) {
+    std::vector<std::string> met;
+    NodeCursor list(parent, KeyOfByte(13));
+    EXPECT_TRUE(list.open());
+    StoreKey key;
+    if (forward) {
+      StoreSeekFirst(list.slot());
+      while (StoreNextKey(list.slot(), key)) met.emplace_back(reinterpret_cast<char*>(key), key[0] + 1);
+    } else {
+      EXPECT_TRUE(StoreKeyExists(list.slot(), reinterpret_cast<const uint8_t*>(ids.back().data())));
+      met.push_back(ids.back());
+      while (StorePrevKey(list.slot(), key)) met.emplace_back(reinterpret_cast<char*>(key), key[0] + 1);
+    }
+    return met;
+  };
+  // Backward from the last record down to the list's counter [1][0].
+  std::vector<std::string> backward(ids.rbegin(), ids.rend());
+  backward.push_back(std::string("\x02\x01\x00", 3));
+  EXPECT_EQ(walk(hostSlot_, true), ids);
+  EXPECT_EQ(walk(annSlot_, true), ids);
+  EXPECT_EQ(walk(hostSlot_, false), backward);
+  EXPECT_EQ(walk(annSlot_, false), backward);
 }
 
 TEST_F(TwoGuests, TheHostNamesTheFileItOffersBeforeAnyOfItsFilesIsOpen) {

@@ -1,0 +1,87 @@
+// The node status of the shared files and the sharing block written into a
+// hosted file's header, read back with the readers guests use.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "hosted_files.h"
+#include "sharing/host_state.h"
+#include "storage_facade.h"
+#include "storage_fixture.h"
+
+namespace tabulo::documents {
+namespace {
+
+using core::sharing::AddSharedFile;
+using core::sharing::ClearHostState;
+
+class HostedFiles : public core::testing::StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    ClearHostState();
+  }
+  void TearDown() override {
+    ClearHostState();
+    StorageTest::TearDown();
+  }
+  std::vector<uint8_t> HeaderBlock(const std::string& name) {
+    std::ifstream in(folder_.PathOf(name), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < kSharingBlockOffset + kSharingBlockSize) return {};
+    return std::vector<uint8_t>(bytes.begin() + kSharingBlockOffset,
+                                bytes.begin() + kSharingBlockOffset + kSharingBlockSize);
+  }
+};
+
+std::vector<uint8_t> Counted(const std::string& text) {
+  std::vector<uint8_t> bytes = {uint8_t(text.size())};
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  return bytes;
+}
+
+TEST_F(HostedFiles, TheStatusListsTheSharedFilesInTheOrderTheyWereOffered) {
+  EXPECT_EQ(NodeStatusOfSharedFiles(), (std::vector<uint8_t>{0, 2}));  // a node offering nothing
+  const std::string longName(40, 'L');
+  AddSharedFile(NewFile("Shared.TQ5"), Counted("Shared.TQ5").data(), true);
+  AddSharedFile(NewFile("Private.TQ5"), Counted("Private.TQ5").data(), false);
+  AddSharedFile(NewFile("Long.TQ5"), Counted(longName).data(), true);
+  const std::vector<uint8_t> status = NodeStatusOfSharedFiles();
+  ASSERT_EQ(status.size(), 2u + 2 * kStatusEntryBytes);
+  NodeWithFiles node;
+  ParseNodeStatus(status.data(), int(status.size()), &node);
+  ASSERT_EQ(node.files.size(), 2u);
+  EXPECT_EQ(node.files[0].name, "Shared.TQ5");
+  EXPECT_EQ(node.files[1].name, longName.substr(0, 31));
+  for (const HostedFileEntry& file : node.files) EXPECT_EQ(file.value, 0u);  // none hidden
+  EXPECT_EQ(node.header[1], 2);
+}
+
+TEST_F(HostedFiles, TheSharingBlockNamesTheFileAndZoneAndIsClearedAgain) {
+  const int16_t slot = NewFile("Hosted.TQ5");
+  uint8_t zone[kZoneRecordBytes] = {};
+  const std::string address = "192.0.2.7";
+  zone[0] = uint8_t(address.size());
+  std::copy(address.begin(), address.end(), zone + 1);
+  zone[33] = 2;  // TCP/IP
+  ASSERT_TRUE(WriteSharingBlock(slot, Counted("Hosted.TQ5").data(), zone));
+  std::vector<uint8_t> bytes = HeaderBlock("Hosted.TQ5");
+  ASSERT_EQ(bytes.size(), kSharingBlockSize);
+  SharingBlock block = ParseSharingBlock(bytes.data());
+  EXPECT_EQ(block.fileName, "Hosted.TQ5");
+  ASSERT_EQ(block.zoneCount, 1);
+  EXPECT_EQ(block.zones[0].name, address);
+  EXPECT_EQ(block.zones[0].kind, 2);
+  EXPECT_EQ(bytes[256 + kZoneRecordBytes + 33], 0);  // the list ends after this node's entry
+  // The file is still sound with the block in its header.
+  EXPECT_TRUE(core::StoreVerifyFile(slot));
+  ASSERT_TRUE(WriteSharingBlock(slot, nullptr, nullptr));
+  EXPECT_EQ(HeaderBlock("Hosted.TQ5"), std::vector<uint8_t>(kSharingBlockSize, 0));
+  EXPECT_EQ(ParseSharingBlock(HeaderBlock("Hosted.TQ5").data()).fileName, "");
+}
+
+}  // namespace
+}  // namespace tabulo::documents

@@ -1,0 +1,101 @@
+// The program's hosted files (hosted_files_wiring.h).
+#include "hosted_files_wiring.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "documents_wiring.h"
+#include "event_log.h"
+#include "file_specs.h"
+#include "hosted_files.h"
+#include "hosted_open_info.h"
+#include "shell_state.h"
+#include "sharing/host_dispatch.h"
+#include "sharing/host_state.h"
+#include "transport_loader.h"
+
+namespace tabulo::app {
+namespace {
+
+// The name a layout stored without one is listed under.
+constexpr int16_t kDocumentTextsList = 1004, kUnnamedLayoutItem = 3;
+
+namespace sharing = core::sharing;
+
+sharing::SharedFile* SharedFileOf(const shell::DocRecord& record) {
+  for (sharing::SharedFile* file = sharing::Host().files; file; file = file->next)
+    if (file->fileSlot == record.fileSlot) return file;
+  return nullptr;
+}
+
+std::string FileNameOf(const shell::DocRecord& record) {
+  QVFS spec;
+  std::memcpy(&spec, record.fileSpec, sizeof spec);
+  return documents::FileSpecName(spec);
+}
+
+// While the module opens its sockets or looks up this computer's address.
+void AnnounceIdle(intptr_t) {
+  MSG message;
+  while (::PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageA(&message);
+  ::Sleep(1);
+}
+
+// The node status with every file shared now; announcing the first one
+// makes the module listen for guests. 0 or the module's error.
+int16_t AnnounceHostedFiles() {
+  const hosts::TransportEntryTable& transport = hosts::Transport();
+  if (transport.NS_SetNodeStatus == nullptr) return -1;
+  std::vector<uint8_t> status = documents::NodeStatusOfSharedFiles();
+  return transport.NS_SetNodeStatus(status.data(), int32_t(status.size()), AnnounceIdle, 0);
+}
+
+bool NetworkRunning() {
+  ShellState* state = Shell();
+  return state != nullptr && state->networkStarted;
+}
+
+}  // namespace
+
+void StartServingGuests() {
+  sharing::SetHostWorkService([](sharing::ServedRequest& served, sharing::SharedFile& file) {
+    return documents::ServeOpenInfoRequest(served, file, ListItem(kDocumentTextsList, kUnnamedLayoutItem));
+  });
+}
+
+bool OfferFileToGuests(shell::DocRecord& record, const documents::OpenInfo& info) {
+  if (!NetworkRunning() || record.fileSlot != record.ownSlot || SharedFileOf(record) != nullptr) return false;
+  const std::string name = FileNameOf(record);
+  uint8_t counted[32] = {uint8_t(name.size() > 31 ? 31 : name.size())};
+  std::memcpy(counted + 1, name.data(), counted[0]);
+  sharing::SharedFile* file = sharing::AddSharedFile(record.fileSlot, counted, true);
+  documents::KeepOpenInfo(file, info);
+  const int16_t announced = AnnounceHostedFiles();
+  if (announced != 0) {
+    // Nobody can reach it: it stays this copy's alone.
+    sharing::RemoveSharedFile(file);
+    LogEvent("hosting-refused %s %d", name.c_str(), int(announced));
+    return false;
+  }
+  // The node's zone entry names its address once the module listens.
+  const bool written = record.openState.readOnly ||
+                       documents::WriteSharingBlock(record.fileSlot, counted, hosts::DefaultZoneEntry());
+  LogEvent("hosting %s %d", name.c_str(), written ? 1 : 0);
+  return true;
+}
+
+void WithdrawFileFromGuests(shell::DocRecord& record) {
+  sharing::SharedFile* file = SharedFileOf(record);
+  if (file == nullptr) return;
+  const uint32_t users = sharing::UserCount(file);
+  sharing::RemoveSharedFile(file);
+  if (!record.openState.readOnly) documents::WriteSharingBlock(record.fileSlot, nullptr, nullptr);
+  const int16_t announced = NetworkRunning() ? AnnounceHostedFiles() : 0;
+  LogEvent("hosting-ended %s %u %d", FileNameOf(record).c_str(), unsigned(users - 1), int(announced));
+}
+
+bool FileOfferedToGuests(const shell::DocRecord& record) { return SharedFileOf(record) != nullptr; }
+
+}  // namespace tabulo::app

@@ -1,0 +1,24 @@
+// The files this copy serves to other copies. While the network runs, a
+// local document whose file is not kept exclusive is put into sharing when
+// it opens: the core's host learns it under its name, so that guests'
+// opens (request 0) find it, the node status announces it, and the file's
+// header carries its sharing block. The close takes it out again.
+#pragma once
+#include "restore_state.h"
+#include "shell/doc_record.h"
+
+namespace tabulo::app {
+
+// Installs what the host answers beside the core's requests (the opening
+// information, request 23); done when the network starts.
+void StartServingGuests();
+// Offers the document's file to guests with the opening information this
+// copy took at its own open; false when the network is not started or the
+// file cannot be announced (it then stays this copy's alone).
+bool OfferFileToGuests(shell::DocRecord& record, const documents::OpenInfo& info);
+// Takes the file out of sharing: its guests lose their place in it, the
+// sharing block is cleared and the remaining files announced again.
+void WithdrawFileFromGuests(shell::DocRecord& record);
+bool FileOfferedToGuests(const shell::DocRecord& record);
+
+}  // namespace tabulo::app
