@@ -22,6 +22,7 @@
 #include "plugin_layout_object_services.h"
 #include "plugin_layout_services.h"
 #include "plugin_password_services.h"
+#include "plugin_picture_services.h"
 #include "plugin_sort_services.h"
 #include "plugin_window_services.h"
 #include "value_text.h"
@@ -401,6 +402,9 @@ const TypedService kTypedServices[] = {
     {512, AsSlot(&core::CatalogGetObjectData)},
     {516, AsSlot(&core::ItemListFind)},
     {784, AsSlot(&CatalogFindValueList)},
+    // Pictures.
+    {716, AsSlot(&GetFieldPictureBounds)},
+    {832, AsSlot(&BitmapToJPEGService)},
     // Index walkers.
     {520, AsSlot(&OpenIndexWalkerService)},
     {524, AsSlot(&CloseIndexWalkerService)},
