@@ -350,6 +350,7 @@ const TypedService kTypedServices[] = {
     {584, AsSlot(&TextToDouble)},
     {588, AsSlot(&NumberToDocumentText)},
     {632, AsSlot(&GetDocFormatRecord)},
+    {804, AsSlot(&FormatValueByTypeService)},
     // Sort order.
     {680, AsSlot(&SortOrderIsUsable)},
     {684, AsSlot(&CountSortOrderEntries)},

@@ -145,6 +145,42 @@ TEST_F(TypedServicesTest, ConversionsAgreeWithPythonsDatetimeAndDecimal) {
   EXPECT_EQ(value, 0.0);
 }
 
+TEST_F(TypedServicesTest, ValuesFormattedForDisplayByTypeInTheFilesFormats) {
+  auto format = Service<bool QV_SERVICE_CALL(core::DocRecord*, core::DocRecord*, uint8_t*, const uint8_t*, uint8_t,
+                                             uint8_t, intptr_t)>(804);
+  // A style whose number format groups thousands and shows two decimals
+  // (number format at 18: flags word, the places word at 18 of it).
+  uint8_t style[198] = {};
+  const uint16_t flags = 0x0002 | 0x0008;
+  const uint16_t places = 2;
+  std::memcpy(style + 18, &flags, sizeof flags);
+  std::memcpy(style + 18 + 18, &places, sizeof places);
+  // The file writes numbers with a decimal comma and '.' thousands; what
+  // Python's format(Decimal(x), ",.2f") gives with the two swapped.
+  struct Case {
+    uint8_t dataType;
+    uint8_t formatted;
+    const char* stored;
+    const char* shown;
+    bool negative;
+  } cases[] = {
+      {2, 1, "1234567,5", "1.234.567,50", false}, {2, 1, "-1234,567", "-1.234,57", false},
+      {2, 0, "1234567,5", "1234567,5", false},    {1, 1, "1234567,5", "1234567,5", false},
+      {2, 1, "no number", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    uint8_t value[256];
+    Pascal(c.stored, value);
+    EXPECT_EQ(format(nullptr, &doc_, value, style, c.dataType, c.formatted, 0), c.negative);
+    EXPECT_EQ(Text(value), c.shown);
+  }
+  uint8_t untouched[256];
+  Pascal("12", untouched);
+  EXPECT_FALSE(format(nullptr, nullptr, untouched, style, 2, 1, 0));
+  EXPECT_EQ(Text(untouched), "12");
+}
+
 TEST_F(TypedServicesTest, SortOrderEntriesAppendRemoveAndSortTheFoundSet) {
   auto count = Service<int32_t QV_SERVICE_CALL(core::DocRecord*)>(684);
   auto clear = Service<void QV_SERVICE_CALL(core::DocRecord*)>(688);
