@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "alert_wiring.h"
@@ -25,6 +26,7 @@
 #include "plugin_services.h"
 #include "record_commands.h"
 #include "subsystem_seams.h"
+#include "window_layout.h"
 
 namespace tabulo::app {
 namespace {
@@ -134,6 +136,13 @@ class ProgramHostApplication : public hosts::HostApplication {
     shell::DocRecord* doc = DocumentWindowOf(window);
     if (!doc || (doc == FrontDocument() && !ExitActiveField(true, true))) return;
     CloseDocWindowChecked(doc);
+  }
+  bool CurrentLayoutKey(core::DocRecord* window, uint8_t key[6]) override {
+    shell::DocRecord* doc = DocumentWindowOf(window);
+    browse::BrowseSources sources{};
+    if (!doc || !browse::BrowseSourcesOf(doc, &sources) || !sources.layout) return false;
+    std::memcpy(key, sources.layout->key, sizeof sources.layout->key);
+    return key[0] > 0;
   }
 };
 

@@ -27,6 +27,16 @@ bool QV_SERVICE_CALL TextToDouble(const uint8_t* text, double* number, const TFi
 // +588: the number with up to 15 significant digits in the document's number
 // format (the application's for none), into a 256-byte text.
 void QV_SERVICE_CALL NumberToDocumentText(core::DocRecord* document, double number, uint8_t* text);
+// +804: rewrites the value (length-prefixed, at most 255 characters) for
+// display by its data type (2 number, 3 date, 4 time; other types are left
+// as they are) with the number, date and time formats of a field style
+// record (as a layout field record holds it at byte 52), reading it with the
+// formats of the field's file (the database file's when none is given).
+// With `formatted` 0 every value is shown as entered. The flag of numbers
+// shown in their negative colour.
+bool QV_SERVICE_CALL FormatValueByTypeService(core::DocRecord* fieldFile, core::DocRecord* databaseFile,
+                                              uint8_t* value, const uint8_t* fieldStyle, uint8_t dataType,
+                                              uint8_t formatted, intptr_t unused);
 // +632: the document's format record; none for no document.
 const TFileFormatRec* QV_SERVICE_CALL GetDocFormatRecord(core::DocRecord* document);
 

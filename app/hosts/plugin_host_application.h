@@ -89,6 +89,8 @@ class HostApplication {
   // Closes the document's window; the frontmost one only when its active
   // field edit ends.
   virtual void CloseDocumentWindow(core::DocRecord* /*window*/) {}
+  // The key of the layout the document's window shows; false without a window.
+  virtual bool CurrentLayoutKey(core::DocRecord* /*window*/, uint8_t /*key*/[6]) { return false; }
 
   // What the window services answer for a document without a window.
   static constexpr int16_t kNoWindow = 1;

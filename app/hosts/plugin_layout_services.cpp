@@ -1,7 +1,8 @@
 // The layout, field name and value list services. A layout field cursor
-// reads the layout's objects once, when it is opened, so a plug-in walking
-// it sees one consistent list; a value list iterator likewise holds the
-// list's items as they were when it was opened.
+// lists the layout's fields once, when it is opened, so a plug-in walking it
+// sees one consistent list, and holds the layout loaded until it is closed
+// for the services that read the layout's other objects; a value list
+// iterator holds the list's items as they were when it was opened.
 #include "plugin_layout_services.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "layout_records.h"
 #include "layout_requests.h"
 #include "node_cursor.h"
+#include "plugin_layout_cursor.h"
 #include "storage_facade.h"
 #include "store_key.h"
 #include "loaded_layouts.h"
@@ -26,17 +28,6 @@
 #include "window_layout.h"
 
 namespace tabulo::hosts {
-
-struct LayoutFieldEntry {
-  uint8_t fieldKey[6];
-  uint8_t record[kLayoutFieldRecordSize];
-  int16_t repetitions;
-};
-
-struct LayoutFieldCursor {
-  std::vector<LayoutFieldEntry> fields;
-  size_t next = 0;
-};
 
 struct ValueListItemCursor {
   core::DocRecord* document;
@@ -55,13 +46,6 @@ using layout::LayoutObjectRecord;
 
 // The file's fields in creation order: [3][3], entry n holding the nth field's key.
 const uint8_t kFieldOrderKey[5] = {4, 1, 3, 1, 3};
-
-// The object record as a plug-in sees it: the two rectangles swapped.
-void PutObjectRecord(const LayoutObjectRecord& object, uint8_t* record) {
-  LayoutObjectRecord swapped = object;
-  std::swap(swapped.bounds, swapped.reservedBounds);
-  std::memcpy(record + 2, &swapped, sizeof swapped);
-}
 
 }  // namespace
 
@@ -134,27 +118,19 @@ bool QV_SERVICE_CALL OpenLayoutFieldListSigned(core::DocRecord* document, const 
   *cursor = nullptr;
   const int32_t kind = n < 0 ? -n : n;
   if (!document || (kind != 1 && kind != 2)) return false;
-  layout::WindowLayout shown;
-  if (!layout::OpenWindowLayout(&shown, document->mainSlot, layoutKey && layoutKey[0] ? layoutKey : nullptr))
-    return false;
-  auto* list = new LayoutFieldCursor();
+  uint8_t current[6] = {};
+  if (!layoutKey || layoutKey[0] == 0) layoutKey = WindowLayoutKey(document, current) ? current : nullptr;
+  auto list = std::make_unique<LayoutFieldCursor>();
+  if (!layout::OpenWindowLayout(&list->layout, document->mainSlot, layoutKey)) return false;
+  list->objectsKept = true;
   int16_t count = 0;
-  const LayoutObjectRecord* objects = layout::LookupLayoutEntry(shown.id, &count);
+  const LayoutObjectRecord* objects = layout::LookupLayoutEntry(list->layout.id, &count);
   for (int16_t i = 0; objects && i < count; ++i) {
     const LayoutObjectRecord& object = objects[i];
     if (object.objectType != layout::kFieldObject || (object.stateFlags & layout::kStateRemoved)) continue;
-    LayoutFieldEntry entry{};
-    std::memcpy(entry.fieldKey, object.tail.field.fieldKey, sizeof entry.fieldKey);
-    std::memcpy(entry.record, &i, sizeof i);
-    PutObjectRecord(object, entry.record);
-    uint8_t style[layout::kStyleBufferSize] = {};
-    if (layout::LoadObjectTextStyle(shown.id, object, style))
-      std::memcpy(entry.record + kLayoutFieldStyleOffset, style, sizeof(layout::FieldTextStyle));
-    entry.repetitions = object.kind.field.repetitions;
-    list->fields.push_back(entry);
+    list->fields.push_back(LayoutObjectEntry(list->layout.id, objects[i], i));
   }
-  layout::UnloadWindowLayout(&shown);
-  *cursor = list;
+  *cursor = list.release();
   return true;
 }
 
@@ -193,7 +169,8 @@ bool QV_SERVICE_CALL NextLayoutField(LayoutFieldCursor* cursor, uint8_t* fieldKe
 }
 
 void QV_SERVICE_CALL CloseLayoutFieldList(LayoutFieldCursor** cursor) {
-  if (!cursor) return;
+  if (!cursor || !*cursor) return;
+  if ((*cursor)->objectsKept) layout::UnloadWindowLayout(&(*cursor)->layout);
   delete *cursor;
   *cursor = nullptr;
 }

@@ -51,8 +51,8 @@ bool QV_SERVICE_CALL OpenLayoutFieldListSigned(core::DocRecord* document, const 
 // passed on. False (no cursor) when the list cannot be had.
 bool QV_SERVICE_CALL OpenLayoutFieldList(core::DocRecord* document, const uint8_t* layoutKey, bool option,
                                          bool allFields, LayoutFieldCursor** cursor);
-// +152: the next field's key, record (the two rectangles swapped) and the
-// repetitions its object shows; false past the last.
+// +152: the next field's key, record (each rectangle left, top, right,
+// bottom) and the repetitions its object shows; false past the last.
 bool QV_SERVICE_CALL NextLayoutField(LayoutFieldCursor* cursor, uint8_t* fieldKey, uint8_t* record,
                                      int16_t* repetitions);
 // +156.

@@ -19,8 +19,10 @@
 #include "plugin_catalog_services.h"
 #include "plugin_conversion_services.h"
 #include "plugin_field_services.h"
+#include "plugin_layout_object_services.h"
 #include "plugin_layout_services.h"
 #include "plugin_password_services.h"
+#include "plugin_picture_services.h"
 #include "plugin_sort_services.h"
 #include "plugin_window_services.h"
 #include "value_text.h"
@@ -29,6 +31,7 @@
 #include "relations/relationships.h"
 #include "records/record_set.h"
 #include "records/record_set_flags.h"
+#include "records/record_walk.h"
 #include "records/related_record_set.h"
 #include "storage_facade.h"
 #include "values/field_ref.h"
@@ -164,7 +167,24 @@ bool QV_SERVICE_CALL OpenRecordSetAtIndex(DocRecord* document, int32_t index, co
                                           RecordSet** out) {
   return core::OpenRecordSetAtIndex(document, index, listKey, unstored, out);
 }
+// An empty set: no list and no current record, until the plug-in gives it a list (+260).
+bool QV_SERVICE_CALL OpenRecordSet(DocRecord* document, RecordSet** out) {
+  static const uint8_t kNoList[2] = {0, 0};
+  if (!out) return false;
+  *out = nullptr;
+  return document && core::OpenRecordSetAt(document, nullptr, kNoList, false, out);
+}
 void QV_SERVICE_CALL CloseRecordSet(RecordSet** set) { core::CloseRecordSet(set); }
+// A walk's state is the plug-in's, as the core's walks keep theirs with their callers.
+bool QV_SERVICE_CALL BeginMove(RecordSet* set, core::RecordWalk* walk) {
+  return set && walk && core::RecordSetBeginMove(set, walk);
+}
+bool QV_SERVICE_CALL MoveStep(RecordSet* set, core::RecordWalk* walk, int32_t steps) {
+  return set && walk && core::RecordSetMoveStep(set, walk, steps);
+}
+void QV_SERVICE_CALL EndMove(RecordSet* set, core::RecordWalk* walk) {
+  if (set && walk) core::RecordSetEndMove(set, walk);
+}
 bool QV_SERVICE_CALL GoToKey(RecordSet* set, const uint8_t* key) { return core::RecordSetGoToKey(set, key); }
 bool QV_SERVICE_CALL GoToIndex(RecordSet* set, int32_t index) { return core::RecordSetGoToIndex(set, index); }
 bool QV_SERVICE_CALL MoveBy(RecordSet* set, int32_t steps) { return core::RecordSetMoveBy(set, steps); }
@@ -240,6 +260,7 @@ const TypedService kTypedServices[] = {
     {68, AsSlot(&MemError)},
     {624, AsSlot(&NoOperation)},
     {636, AsSlot(&GetStorageSlot)},
+    {100, AsSlot(&core::StoreFreeCursor)},
     {664, AsSlot(&GetDocumentInfo)},
     {112, AsSlot(&GetPrefsUserName)},
     {668, AsSlot(&GetAlertMode)},
@@ -251,7 +272,11 @@ const TypedService kTypedServices[] = {
     {780, AsSlot(&CopyViewSortOrderService)},
     {216, AsSlot(&OpenRecordSetAt)},
     {220, AsSlot(&OpenRecordSetAtIndex)},
+    {224, AsSlot(&OpenRecordSet)},
     {228, AsSlot(&CloseRecordSet)},
+    {264, AsSlot(&BeginMove)},
+    {268, AsSlot(&MoveStep)},
+    {272, AsSlot(&EndMove)},
     {232, AsSlot(&GoToKey)},
     {236, AsSlot(&GoToIndex)},
     {240, AsSlot(&MoveBy)},
@@ -277,11 +302,24 @@ const TypedService kTypedServices[] = {
     {344, AsSlot(&GetValueTranslated)},
     {348, AsSlot(&SetValueFromBuffer)},
     {824, AsSlot(&GetValueShort)},
+    {292, AsSlot(&core::TranslateFieldValue)},
+    {296, AsSlot(&core::TranslateValueText)},
     {352, AsSlot(&core::RecordHasMark)},
     {356, AsSlot(&core::SetRecordMark)},
     {828, AsSlot(&SetValue)},
     {124, AsSlot(&GetLayoutCount)},
     {132, AsSlot(&GetLayoutNameByNumber)},
+    {120, AsSlot(&GetLayoutParts)},
+    {128, AsSlot(&GetCurrentLayoutKey)},
+    {144, AsSlot(&GetLayoutNumberByName)},
+    {444, AsSlot(&GetLayoutObjectField)},
+    {460, AsSlot(&ReadObjectTextService)},
+    {640, AsSlot(&GetFieldControlStyle)},
+    {644, AsSlot(&GetLayoutFieldWord70)},
+    {648, AsSlot(&GetLayoutFieldByte106)},
+    {652, AsSlot(&GetLayoutFieldWord156)},
+    {656, AsSlot(&GetLayoutFieldByte18)},
+    {660, AsSlot(&GetFieldValueListName)},
     {136, AsSlot(&IsLayoutShownInMenu)},
     {140, AsSlot(&GetLayoutNameInList)},
     {620, AsSlot(&OpenLayoutFieldListSigned)},
@@ -312,6 +350,7 @@ const TypedService kTypedServices[] = {
     {584, AsSlot(&TextToDouble)},
     {588, AsSlot(&NumberToDocumentText)},
     {632, AsSlot(&GetDocFormatRecord)},
+    {804, AsSlot(&FormatValueByTypeService)},
     // Sort order.
     {680, AsSlot(&SortOrderIsUsable)},
     {684, AsSlot(&CountSortOrderEntries)},
@@ -364,6 +403,9 @@ const TypedService kTypedServices[] = {
     {512, AsSlot(&core::CatalogGetObjectData)},
     {516, AsSlot(&core::ItemListFind)},
     {784, AsSlot(&CatalogFindValueList)},
+    // Pictures.
+    {716, AsSlot(&GetFieldPictureBounds)},
+    {832, AsSlot(&BitmapToJPEGService)},
     // Index walkers.
     {520, AsSlot(&OpenIndexWalkerService)},
     {524, AsSlot(&CloseIndexWalkerService)},

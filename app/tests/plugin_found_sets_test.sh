@@ -12,8 +12,11 @@
 # 60), the window back on its first record after the sort and the find's
 # suppressed alert. The plug-in then opens a copy of the file by its path
 # (+84), sees two open documents, closes its window (+88) and sees one;
-# the trace must show that window opened and closed. The record keys the
-# plug-in logged must be `tqdb records`' ids 5 and 9. After File > Exit, `tqdb lists` must hold no found list (the
+# the trace must show that window opened and closed. Before that it logs
+# the window's layout (+128), its name (+140) and number by name (+144)
+# and its parts (+120), which must equal what `tqdb layouts` reads back.
+# The record keys the plug-in logged must be `tqdb records`' ids 5 and 9.
+# After File > Exit, `tqdb lists` must hold no found list (the
 # window showed all records) and the sorted list in find_oracle.py's order
 # of all records by Amount, largest first.
 # usage: plugin_found_sets_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <TRACEA.QVX>
@@ -35,6 +38,12 @@ tq records "$(winpath "$file")" >"$work/records.txt"
 total=$(grep -c '^record ' "$work/records.txt")
 [ "$total" -eq 60 ] || fail "the file holds $total records, not 60"
 id_of() { sed -n "s/^record $1 id \([0-9A-F]*\)$/\1/p" "$work/records.txt"; }
+# The window's one layout as tqdb reads it back: its key and its parts as
+# top+height/fill pattern, which the plug-in logs through the services.
+tq layouts "$(winpath "$file")" | tr -d '\r' >"$work/layouts.txt"
+layout_key=$(sed -n 's/^layout 1 key \([0-9A-F]*\) .*/\1/p' "$work/layouts.txt")
+layout_parts=$(awk '$1 == "part" { printf "%s%s+%s/%s", sep, $4, $6, $8; sep = " " }' "$work/layouts.txt")
+[ -n "$layout_key" ] && [ -n "$layout_parts" ] || fail "tqdb lists no layout"
 # The program's folder with the trace plug-in as its only plug-in.
 program_with_plugin "$plugin"
 # A second file for the plug-in to open and close: a copy of the first.
@@ -50,10 +59,11 @@ TRCA found set record $(id_of 9) code 0
 TRCA found set all code 0
 TRCA sort entry 1 put sorted yes
 TRCA alert mode 1 requests reset code 0 find code 1 alert mode after 0
+TRCA layout $layout_key Find number 1 parts $layout_parts
 TRCA opened code 0 document documents 2 closed documents 1"
 wait_line "$TABULO_PLUGIN_TRACE" '^TRCA opened' || fail "the plug-in did not get to its open"
 tr -d '\r' <"$TABULO_PLUGIN_TRACE" >"$work/plugins_unix.txt"
-got=$(grep -E '^TRCA (found set|sort entry|no |alert mode|opened)' "$work/plugins_unix.txt")
+got=$(grep -E '^TRCA (found set|sort entry|no |alert mode|layout|opened)' "$work/plugins_unix.txt")
 [ "$got" = "$expected" ] || fail "the plug-in logged
 $got
 expected

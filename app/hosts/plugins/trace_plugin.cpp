@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "plugin_call_block.h"
@@ -176,14 +177,49 @@ void OpenAndClose(PlugInCallBlock* block, const std::string& id) {
       std::to_string(whileOpen) + " closed documents " + std::to_string(CountDocuments(block)));
 }
 
+using LayoutKeyProc = void (QV_SERVICE_CALL*)(void*, uint8_t*);
+using LayoutNameProc = void (QV_SERVICE_CALL*)(void*, const uint8_t*, int32_t, uint8_t*);
+using LayoutNumberProc = int32_t (QV_SERVICE_CALL*)(void*, const uint8_t*);
+using LayoutPartsProc = bool (QV_SERVICE_CALL*)(void*, const uint8_t*, uint8_t*);
+
+// The layout the document's window shows (+128), its name (+140), its
+// number found again by that name (+144) and its parts (+120, no key: the
+// window's layout) as "top+height" with the fill pattern.
+void LogWindowLayout(PlugInCallBlock* block, const std::string& id, void* document) {
+  uint8_t key[16] = {};
+  Service<LayoutKeyProc>(block, 128)(document, key);
+  if (key[0] == 0) {
+    Log(id + " layout none");
+    return;
+  }
+  uint8_t name[256] = {};
+  Service<LayoutNameProc>(block, 140)(document, key, 0, name);
+  const int32_t number = Service<LayoutNumberProc>(block, 144)(document, name);
+  uint8_t parts[127 * 10];
+  std::memset(parts, 0xFF, sizeof parts);
+  std::string line = id + " layout " + Hex(key, size_t(key[0]) + 1) + " " +
+                     std::string(reinterpret_cast<const char*>(name + 1), name[0]) + " number " +
+                     std::to_string(number) + " parts";
+  if (!Service<LayoutPartsProc>(block, 120)(document, nullptr, parts)) line += " unread";
+  for (int i = 0; i < 127; ++i) {
+    int16_t top = 0, height = 0;
+    std::memcpy(&top, parts + 10 * i, 2);
+    std::memcpy(&height, parts + 10 * i + 2, 2);
+    if (top == -1 && height == -1) break;
+    line += " " + std::to_string(top) + "+" + std::to_string(height) + "/" + std::to_string(parts[10 * i + 8]);
+  }
+  Log(line);
+}
+
 // With TABULO_PLUGIN_FOUND_SETS set to "N M FIELD", the first idle call at
 // level 0 that finds an open document changes what its window shows, as the
 // web plug-in does: records N and M shown as the found set one after the
 // other (+756), the found set made all records again (+472), then the
 // records sorted by FIELD descending (+696, +676), and with alerts
 // suppressed (+672, +668) a find of one empty request (+464, +448). Each
-// step is logged with the record key or the service's answer. Then the
-// file of TABULO_PLUGIN_OPEN is opened and closed (OpenAndClose).
+// step is logged with the record key or the service's answer, and the
+// window's layout with its parts (LogWindowLayout). Then the file of
+// TABULO_PLUGIN_OPEN is opened and closed (OpenAndClose).
 void ChangeFoundSets(PlugInCallBlock* block, const std::string& id) {
   static bool done = false;
   const char* asked = std::getenv("TABULO_PLUGIN_FOUND_SETS");
@@ -230,6 +266,7 @@ void ChangeFoundSets(PlugInCallBlock* block, const std::string& id) {
   Log(id + " alert mode " + std::to_string(mode) + " requests reset code " + std::to_string(reset) +
       " find code " + std::to_string(find) + " alert mode after " +
       std::to_string(Service<AlertModeProc>(block, 668)()));
+  LogWindowLayout(block, id, document);
   OpenAndClose(block, id);
 }
 

@@ -75,6 +75,11 @@ class HostApplicationDouble : public HostApplication {
     return windowCode;
   }
   void CloseDocumentWindow(core::DocRecord*) override { windowCalls.push_back("close"); }
+  bool CurrentLayoutKey(core::DocRecord*, uint8_t key[6]) override {
+    if (currentLayout.empty()) return false;
+    std::copy(currentLayout.begin(), currentLayout.end(), key);
+    return true;
+  }
   int16_t WindowCall(const std::string& what) {
     windowCalls.push_back(what);
     return windowCode;
@@ -85,6 +90,7 @@ class HostApplicationDouble : public HostApplication {
   std::string markedId;
   uint8_t alertMode = 0;
   std::vector<uint8_t> firstMenuLayout;
+  std::vector<uint8_t> currentLayout;  // the window's layout key; none: no window
   std::optional<std::string> disabled;
   std::vector<int> services;
   std::vector<std::string> windowCalls;

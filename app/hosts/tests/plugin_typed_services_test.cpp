@@ -21,8 +21,6 @@
 #include "fields/field_area.h"
 #include "fields/field_options.h"
 #include "relations/relationships.h"
-#include "editing_fixture.h"
-#include "host_application_double.h"
 #include "indexes/index_walker.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
@@ -33,6 +31,7 @@
 #include "password_check.h"
 #include "password_list.h"
 #include "plugin_services.h"
+#include "typed_services_fixture.h"
 #include "plugin_sort_services.h"
 #include "plugin_field_services.h"
 #include "plugin_layout_services.h"
@@ -47,14 +46,6 @@
 
 namespace tabulo::hosts {
 namespace {
-
-using testing::HostApplicationDouble;
-
-std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal) + 1, pascal[0]); }
-void Pascal(const std::string& text, uint8_t* out) {
-  out[0] = uint8_t(text.size());
-  std::memcpy(out + 1, text.data(), text.size());
-}
 
 // The records of the description: name and amount.
 struct Person {
@@ -74,51 +65,6 @@ std::vector<Person> DescribedPeople() {
   }
   return people;
 }
-
-class TypedServicesTest : public core::testing::EditingTest {
- protected:
-  void SetUp() override {
-    EditingTest::SetUp();
-    CloseDocument();
-    std::filesystem::copy_file(TABULO_WEB_SERVICES_DATABASE, folder_.PathOf("services.TQ5"));
-    OpenDocument(OpenFile("services.TQ5", false), NewFile("scratch.TQ5"));
-    core::NodeCursor list(doc_.mainSlot, core::kAllRecordsListKey);
-    core::StoreKey id;
-    for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++doc_.totalCount;
-    // The file's own formats, as opening it in the program takes them.
-    core::StoreKey formatsKey;
-    core::KeyJoin2(formatsKey, core::KeyOfByte(2), core::KeyOfByte(13));
-    uint8_t stored[256] = {};
-    ASSERT_TRUE(core::StoreGet(doc_.localSlot, formatsKey, stored));
-    std::memcpy(&formats_, stored, sizeof formats_);
-    doc_.formats = &formats_;
-    ASSERT_TRUE(core::InitIndexWorkRecords());
-    BuildPlugInServices(&application_, nullptr, block_.services);
-  }
-  void TearDown() override {
-    BuildPlugInServices(nullptr, nullptr, block_.services);
-    core::DisposeIndexWorkRecords();
-    EditingTest::TearDown();
-  }
-  template <typename Function>
-  Function* Service(int offset) {
-    return reinterpret_cast<Function*>(block_.services[PlugInServiceSlot(offset)]);
-  }
-  core::FieldRef Field(const std::string& name) {
-    uint8_t pascal[256];
-    Pascal(name, pascal);
-    core::FieldDocument fields = core::FieldDocumentOf(&doc_);
-    core::StoreKey key;
-    EXPECT_FALSE(core::IsFieldNameFree(&fields, pascal, key)) << name;
-    core::FieldRef reference{};
-    EXPECT_TRUE(core::FieldRefMake(&doc_, nullptr, key, &reference)) << name;
-    return reference;
-  }
-
-  TFileFormatRec formats_{};
-  PlugInCallBlock block_{};
-  HostApplicationDouble application_;
-};
 
 TEST_F(TypedServicesTest, ConversionsAgreeWithPythonsDatetimeAndDecimal) {
   auto formatOf = Service<const TFileFormatRec* QV_SERVICE_CALL(core::DocRecord*)>(632);
@@ -197,6 +143,42 @@ TEST_F(TypedServicesTest, ConversionsAgreeWithPythonsDatetimeAndDecimal) {
   double value = 5;
   EXPECT_FALSE(textToDouble(none, &value, format));
   EXPECT_EQ(value, 0.0);
+}
+
+TEST_F(TypedServicesTest, ValuesFormattedForDisplayByTypeInTheFilesFormats) {
+  auto format = Service<bool QV_SERVICE_CALL(core::DocRecord*, core::DocRecord*, uint8_t*, const uint8_t*, uint8_t,
+                                             uint8_t, intptr_t)>(804);
+  // A style whose number format groups thousands and shows two decimals
+  // (number format at 18: flags word, the places word at 18 of it).
+  uint8_t style[198] = {};
+  const uint16_t flags = 0x0002 | 0x0008;
+  const uint16_t places = 2;
+  std::memcpy(style + 18, &flags, sizeof flags);
+  std::memcpy(style + 18 + 18, &places, sizeof places);
+  // The file writes numbers with a decimal comma and '.' thousands; what
+  // Python's format(Decimal(x), ",.2f") gives with the two swapped.
+  struct Case {
+    uint8_t dataType;
+    uint8_t formatted;
+    const char* stored;
+    const char* shown;
+    bool negative;
+  } cases[] = {
+      {2, 1, "1234567,5", "1.234.567,50", false}, {2, 1, "-1234,567", "-1.234,57", false},
+      {2, 0, "1234567,5", "1234567,5", false},    {1, 1, "1234567,5", "1234567,5", false},
+      {2, 1, "no number", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    uint8_t value[256];
+    Pascal(c.stored, value);
+    EXPECT_EQ(format(nullptr, &doc_, value, style, c.dataType, c.formatted, 0), c.negative);
+    EXPECT_EQ(Text(value), c.shown);
+  }
+  uint8_t untouched[256];
+  Pascal("12", untouched);
+  EXPECT_FALSE(format(nullptr, nullptr, untouched, style, 2, 1, 0));
+  EXPECT_EQ(Text(untouched), "12");
 }
 
 TEST_F(TypedServicesTest, SortOrderEntriesAppendRemoveAndSortTheFoundSet) {

@@ -125,8 +125,9 @@ TEST_F(WebHostLayoutTest, TheResultSetHoldsTheLayoutsFieldsAndValueLists) {
       EXPECT_EQ(Word(record), field.objectNumber);
       EXPECT_EQ(Word(record + 32), field.repetitions);
       EXPECT_EQ(record[37], field.display);
-      for (int side = 0; side < 4; ++side)  // the object's rectangle comes second
-        EXPECT_EQ(Word(record + 10 + 2 * side), field.bounds[side]);
+      // The object's rectangle comes first, as left, top, right, bottom.
+      const int kTurned[4] = {1, 0, 3, 2};
+      for (int side = 0; side < 4; ++side) EXPECT_EQ(Word(record + 2 + 2 * side), field.bounds[kTurned[side]]);
       EXPECT_EQ(std::string(result.valueListNames[i].CStr()), field.valueList);
       std::vector<std::string> items;
       for (const web::CharBuffer& item : result.valueListItems[i]) items.push_back(item.CStr());

@@ -1,0 +1,56 @@
+// The picture services, over the container values the window draws: the
+// frame a plug-in gets is the one the window fits into a field's box.
+#include "plugin_picture_services.h"
+
+#include <vector>
+
+#include "container_pictures.h"
+#include "container_values.h"
+#include "jpeg_to_pict.h"
+#include "layout_drawing.h"
+
+namespace tabulo::hosts {
+
+namespace {
+// The sound icon the window draws for a sound: 32 points square.
+constexpr int kSoundIconSize = 32;
+
+void PutRect(int16_t* rect, int left, int top, int right, int bottom) {
+  rect[0] = int16_t(left);
+  rect[1] = int16_t(top);
+  rect[2] = int16_t(right);
+  rect[3] = int16_t(bottom);
+}
+}  // namespace
+
+int16_t QV_SERVICE_CALL GetFieldPictureBounds(core::DocRecord* document, const uint8_t* valueId, int16_t* rect) {
+  if (!rect) return kPictureValueUnreadable;
+  std::vector<browse::ContainerItemInfo> items;
+  if (!document || !valueId || valueId[0] == 0 || !browse::ReadContainerItemInfo(document, valueId, &items)) {
+    PutRect(rect, -1, -1, -1, -1);
+    return kPictureValueUnreadable;
+  }
+  PutRect(rect, 0, 0, 0, 0);
+  browse::ContainerPicture shown;
+  if (!browse::ReadContainerPicture(document, valueId, &shown)) return 0;
+  browse::PixelRect frame;
+  switch (shown.kind) {
+    case browse::ContainerDrawKind::kPicture:
+      if (browse::PictureFrame(shown.picture.data(), shown.picture.size(), &frame))
+        PutRect(rect, frame.left, frame.top, frame.right, frame.bottom);
+      break;
+    case browse::ContainerDrawKind::kReference:
+      PutRect(rect, shown.bounds.left, shown.bounds.top, shown.bounds.right, shown.bounds.bottom);
+      break;
+    case browse::ContainerDrawKind::kSoundIcon:
+      PutRect(rect, 0, 0, kSoundIconSize, kSoundIconSize);
+      break;
+    default:
+      break;  // a placeholder shows no picture
+  }
+  return 0;
+}
+
+XHandle QV_SERVICE_CALL BitmapToJPEGService(const OffBitMap* bitmap) { return bitmap ? BitmapToJPEG(bitmap) : nullptr; }
+
+}  // namespace tabulo::hosts

@@ -1,0 +1,31 @@
+// Host services over pictures: the frame of the picture a container value
+// shows, and JPEG data made from an offscreen bitmap a plug-in drew.
+// plugin_services.cpp puts them in their slots.
+#pragma once
+#include <cstdint>
+
+#include "core/xcore.h"
+#include "plugin_call_block.h"
+#include "xgraphics_types.h"
+
+namespace tabulo::core {
+struct DocRecord;
+}
+
+namespace tabulo::hosts {
+
+// What +716 answers when the value cannot be read.
+constexpr int16_t kPictureValueUnreadable = 102;
+
+// +716: the frame of the picture the container value of `valueId` (the
+// catalog key a container field holds) shows, as left, top, right, bottom:
+// a picture's own frame, a JPEG's or GIF's in points, the stored bounds of a
+// picture kept by reference, the 32-point square of the sound icon; an
+// empty rectangle when the value holds no picture. 102 with the rectangle
+// at -1 when the value cannot be read, else 0.
+int16_t QV_SERVICE_CALL GetFieldPictureBounds(core::DocRecord* document, const uint8_t* valueId, int16_t* rect);
+// +832: JPEG data of an 8-, 16- or 24-bit bitmap in a new handle; null for
+// other depths or when it cannot be made.
+XHandle QV_SERVICE_CALL BitmapToJPEGService(const OffBitMap* bitmap);
+
+}  // namespace tabulo::hosts
