@@ -421,6 +421,7 @@ const TypedService kTypedServices[] = {
     // Pictures.
     {716, AsSlot(&GetFieldPictureBounds)},
     {832, AsSlot(&BitmapToJPEGService)},
+    {816, AsSlot(&GetFieldItemList)},
     // Index walkers.
     {520, AsSlot(&OpenIndexWalkerService)},
     {524, AsSlot(&CloseIndexWalkerService)},
