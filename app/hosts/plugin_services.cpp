@@ -329,6 +329,7 @@ const TypedService kTypedServices[] = {
     {144, AsSlot(&GetLayoutNumberByName)},
     {444, AsSlot(&GetLayoutObjectField)},
     {460, AsSlot(&ReadObjectTextService)},
+    {328, AsSlot(&FieldRefFromLayoutObject)},
     {640, AsSlot(&GetFieldControlStyle)},
     {644, AsSlot(&GetLayoutFieldWord70)},
     {648, AsSlot(&GetLayoutFieldByte106)},
