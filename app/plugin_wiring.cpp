@@ -137,6 +137,10 @@ class ProgramHostApplication : public hosts::HostApplication {
     if (!doc || (doc == FrontDocument() && !ExitActiveField(true, true))) return;
     CloseDocWindowChecked(doc);
   }
+  bool ResolveFileReference(core::DocRecord* document, int16_t kind, const uint8_t* key,
+                            std::string* path) override {
+    return ResolveStoredReferencePath(document, kind, key, path);
+  }
   bool CurrentLayoutKey(core::DocRecord* window, uint8_t key[6]) override {
     shell::DocRecord* doc = DocumentWindowOf(window);
     browse::BrowseSources sources{};

@@ -114,6 +114,18 @@ bool StoreProgramFileReference(core::DocRecord* document, const std::string& fil
   return documents::StoreFileRef(ReferringOf(document), &folder, NameOfPath(path), volumes, key);
 }
 
+bool ResolveStoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path) {
+  WindowsVolumes volumes;
+  documents::ResolvedFileRef resolved;
+  const bool any = documents::ResolveFileRef(
+      ReferringOf(document), kind, reference, volumes, false,
+      [document](const std::string& remembered, std::string* at) { return Remembered(document, remembered, at); },
+      &resolved);
+  if (!any || resolved.result != 0) return false;
+  *path = resolved.path();
+  return true;
+}
+
 core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* reference, const std::string& name) {
   std::string path;
   if (!ResolvedPath(document, reference, name, &path)) return nullptr;

@@ -62,6 +62,9 @@ shell::DocRecord* OpenWindowNamed(const std::string& fileName);
 // remembered, 0x08 silent.
 bool StoreProgramFileReference(core::DocRecord* document, const std::string& file, uint8_t* key);
 core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* reference, const std::string& name);
+// The full path of the file a stored reference of catalog kind `kind`
+// names, found where it is now; false when no such file is found.
+bool ResolveStoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path);
 shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* reference, const std::string& name,
                                      uint8_t options);
 // The closing document's remembered files, and the other documents' entries for it.

@@ -89,6 +89,12 @@ class HostApplication {
   // Closes the document's window; the frontmost one only when its active
   // field edit ends.
   virtual void CloseDocumentWindow(core::DocRecord* /*window*/) {}
+  // The full path of the file a stored reference of catalog kind `kind`
+  // names, as found now; false when it cannot be resolved.
+  virtual bool ResolveFileReference(core::DocRecord* /*document*/, int16_t /*kind*/, const uint8_t* /*key*/,
+                                    std::string* /*path*/) {
+    return false;
+  }
   // The key of the layout the document's window shows; false without a window.
   virtual bool CurrentLayoutKey(core::DocRecord* /*window*/, uint8_t /*key*/[6]) { return false; }
 

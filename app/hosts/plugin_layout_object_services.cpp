@@ -18,6 +18,7 @@
 #include "plugin_services.h"
 #include "records/record_set.h"
 #include "store_key.h"
+#include "values/field_ref.h"
 #include "values/field_value.h"
 
 namespace tabulo::hosts {
@@ -127,6 +128,33 @@ bool QV_SERVICE_CALL GetLayoutObjectField(LayoutFieldCursor* cursor, uint8_t* na
   if (record) std::memcpy(record, entry.record, sizeof entry.record);
   if (count) *count = entry.repetitions;
   return true;
+}
+
+bool QV_SERVICE_CALL FieldRefFromLayoutObject(core::DocRecord* document, const uint8_t* layoutKey, int32_t n,
+                                              core::FieldRef* reference, uint8_t* objectRecord) {
+  if (!document || !reference || n < 1) return false;
+  uint8_t current[6] = {};
+  if (!layoutKey || layoutKey[0] == 0) layoutKey = WindowLayoutKey(document, current) ? current : nullptr;
+  layout::WindowLayout read;
+  if (!layout::OpenWindowLayout(&read, document->mainSlot, layoutKey)) return false;
+  int16_t count = 0;
+  const LayoutObjectRecord* objects = layout::LookupLayoutEntry(read.id, &count);
+  bool found = false;
+  for (int16_t i = 0, fields = 0; objects && i < count && !found; ++i) {
+    const LayoutObjectRecord& object = objects[i];
+    if (object.objectType != layout::kFieldObject || (object.stateFlags & layout::kStateRemoved) || ++fields != n)
+      continue;
+    const uint8_t* relation = object.tail.field.relationKey[0] ? object.tail.field.relationKey : nullptr;
+    found = core::FieldRefMake(document, relation, object.tail.field.fieldKey, reference);
+    if (found && objectRecord) {
+      LayoutObjectRecord turned = object;
+      TurnRectangles(&turned);
+      std::memcpy(objectRecord, &turned, sizeof turned);
+    }
+    break;
+  }
+  layout::UnloadWindowLayout(&read);
+  return found;
 }
 
 bool QV_SERVICE_CALL ReadObjectTextService(LayoutFieldCursor* cursor, const uint8_t* objectRecord,

@@ -12,6 +12,7 @@
 
 namespace tabulo::core {
 struct DocRecord;
+struct FieldRef;
 struct FieldValue;
 }
 
@@ -51,6 +52,13 @@ int32_t QV_SERVICE_CALL GetLayoutNumberByName(core::DocRecord* document, const u
 // for a cursor over all fields.
 bool QV_SERVICE_CALL GetLayoutObjectField(LayoutFieldCursor* cursor, uint8_t* name, uint8_t* record,
                                           int16_t* count, int32_t n);
+// +328: the field reference (through the object's relationship when it has
+// one) and the 50-byte object record, each rectangle left, top, right,
+// bottom, of field object n (from 1, in object order) of the layout of
+// `layoutKey` (none: the window's). False when there is no such object or
+// its field cannot be resolved.
+bool QV_SERVICE_CALL FieldRefFromLayoutObject(core::DocRecord* document, const uint8_t* layoutKey, int32_t n,
+                                              core::FieldRef* reference, uint8_t* objectRecord);
 // +460: the stored text of the text object whose record a layout field
 // record holds (as +152 and +444 give it), into the value; true, the value
 // empty when the object holds no text.

@@ -2,12 +2,18 @@
 // frame a plug-in gets is the one the window fits into a field's box.
 #include "plugin_picture_services.h"
 
+#include <cstring>
 #include <vector>
 
+#include "catalog/catalog.h"
+#include "catalog/item_list.h"
 #include "container_pictures.h"
 #include "container_values.h"
 #include "jpeg_to_pict.h"
 #include "layout_drawing.h"
+#include "records/record_set.h"
+#include "values/field_value.h"
+#include "values/field_value_read.h"
 
 namespace tabulo::hosts {
 
@@ -52,5 +58,22 @@ int16_t QV_SERVICE_CALL GetFieldPictureBounds(core::DocRecord* document, const u
 }
 
 XHandle QV_SERVICE_CALL BitmapToJPEGService(const OffBitMap* bitmap) { return bitmap ? BitmapToJPEG(bitmap) : nullptr; }
+
+int16_t QV_SERVICE_CALL GetFieldItemList(core::RecordSet* set, core::FieldRef* reference, core::FieldValue* value,
+                                         core::ItemList* list) {
+  if (!set || !reference || !value || !list) return kNoItemList;
+  core::ItemListClear(list);
+  const int16_t code = core::GetFieldValue(set, reference, value, false);
+  if (code != 0) return code;
+  // The value is the object's id: a key of at most five bytes.
+  const uint8_t* bytes = core::FieldValueBytes(value);
+  if (!bytes || value->length <= 0 || value->length > 5) return kNoItemList;
+  uint8_t id[8] = {uint8_t(value->length)};
+  std::memcpy(id + 1, bytes, size_t(value->length));
+  core::DocRecord* document = value->document ? value->document : core::RecordSetGetDocument(set);
+  if (!document || !core::CatalogLoadItems(document, core::kCatalogContainerData, id, list) || list->itemCount == 0)
+    return kNoItemList;
+  return 0;
+}
 
 }  // namespace tabulo::hosts

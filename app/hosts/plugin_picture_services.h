@@ -1,5 +1,6 @@
-// Host services over pictures: the frame of the picture a container value
-// shows, and JPEG data made from an offscreen bitmap a plug-in drew.
+// Host services over pictures and container values: the frame of the
+// picture a container value shows, JPEG data made from an offscreen bitmap a
+// plug-in drew, and the typed items of the object a field's value names.
 // plugin_services.cpp puts them in their slots.
 #pragma once
 #include <cstdint>
@@ -10,6 +11,10 @@
 
 namespace tabulo::core {
 struct DocRecord;
+struct FieldRef;
+struct FieldValue;
+struct ItemList;
+struct RecordSet;
 }
 
 namespace tabulo::hosts {
@@ -27,5 +32,15 @@ int16_t QV_SERVICE_CALL GetFieldPictureBounds(core::DocRecord* document, const u
 // +832: JPEG data of an 8-, 16- or 24-bit bitmap in a new handle; null for
 // other depths or when it cannot be made.
 XHandle QV_SERVICE_CALL BitmapToJPEGService(const OffBitMap* bitmap);
+
+// What +816 answers for a value that names no object with items.
+constexpr int16_t kNoItemList = -1;
+
+// +816: reads the field's value in the set's current record and loads the
+// typed items, data and all, of the container object it names into `list`
+// (the caller disposes of them); the read's code when it fails, -1 when the
+// value names no object that has items, else 0.
+int16_t QV_SERVICE_CALL GetFieldItemList(core::RecordSet* set, core::FieldRef* reference, core::FieldValue* value,
+                                         core::ItemList* list);
 
 }  // namespace tabulo::hosts

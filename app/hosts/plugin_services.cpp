@@ -91,6 +91,20 @@ uint16_t QV_SERVICE_CALL GetStorageSlot(DocRecord* document) {
   return document ? uint16_t(document->mainSlot) : uint16_t(0x8080);
 }
 
+// +628: the path written whole or not at all, as a plug-in opens it.
+constexpr size_t kFileRefPathLimit = 260;
+bool QV_SERVICE_CALL GetFileRefPath(DocRecord* document, int16_t kind, const uint8_t* key, char* path) {
+  if (!path) return false;
+  path[0] = 0;
+  HostApplication* application = Context().application;
+  std::string resolved;
+  if (!document || !key || key[0] == 0 || !application ||
+      !application->ResolveFileReference(document, kind, key, &resolved) || resolved.size() >= kFileRefPathLimit)
+    return false;
+  std::memcpy(path, resolved.c_str(), resolved.size() + 1);
+  return true;
+}
+
 bool FillDocumentInfo(DocRecord* document, const uint8_t* plugInKey, DocumentInfoRecord* record) {
   HostApplication* application = Context().application;
   HostDocumentFacts facts;
@@ -260,6 +274,7 @@ const TypedService kTypedServices[] = {
     {68, AsSlot(&MemError)},
     {624, AsSlot(&NoOperation)},
     {636, AsSlot(&GetStorageSlot)},
+    {628, AsSlot(&GetFileRefPath)},
     {100, AsSlot(&core::StoreFreeCursor)},
     {664, AsSlot(&GetDocumentInfo)},
     {112, AsSlot(&GetPrefsUserName)},
@@ -314,6 +329,7 @@ const TypedService kTypedServices[] = {
     {144, AsSlot(&GetLayoutNumberByName)},
     {444, AsSlot(&GetLayoutObjectField)},
     {460, AsSlot(&ReadObjectTextService)},
+    {328, AsSlot(&FieldRefFromLayoutObject)},
     {640, AsSlot(&GetFieldControlStyle)},
     {644, AsSlot(&GetLayoutFieldWord70)},
     {648, AsSlot(&GetLayoutFieldByte106)},
@@ -406,6 +422,7 @@ const TypedService kTypedServices[] = {
     // Pictures.
     {716, AsSlot(&GetFieldPictureBounds)},
     {832, AsSlot(&BitmapToJPEGService)},
+    {816, AsSlot(&GetFieldItemList)},
     // Index walkers.
     {520, AsSlot(&OpenIndexWalkerService)},
     {524, AsSlot(&CloseIndexWalkerService)},

@@ -75,6 +75,13 @@ class HostApplicationDouble : public HostApplication {
     return windowCode;
   }
   void CloseDocumentWindow(core::DocRecord*) override { windowCalls.push_back("close"); }
+  bool ResolveFileReference(core::DocRecord*, int16_t kind, const uint8_t* key, std::string* path) override {
+    const std::string asked(reinterpret_cast<const char*>(key) + 1, key[0]);
+    windowCalls.push_back("resolve " + std::to_string(kind) + " " + asked);
+    if (resolvedPath.empty()) return false;
+    *path = resolvedPath;
+    return true;
+  }
   bool CurrentLayoutKey(core::DocRecord*, uint8_t key[6]) override {
     if (currentLayout.empty()) return false;
     std::copy(currentLayout.begin(), currentLayout.end(), key);
@@ -90,7 +97,8 @@ class HostApplicationDouble : public HostApplication {
   std::string markedId;
   uint8_t alertMode = 0;
   std::vector<uint8_t> firstMenuLayout;
-  std::vector<uint8_t> currentLayout;  // the window's layout key; none: no window
+  std::vector<uint8_t> currentLayout;
+  std::string resolvedPath;  // what a stored file reference resolves to; none: unresolved  // the window's layout key; none: no window
   std::optional<std::string> disabled;
   std::vector<int> services;
   std::vector<std::string> windowCalls;

@@ -2,7 +2,8 @@
 // layout against the description's part lines, every object of the layout
 // by its number against the description's object lines, a text object's
 // stored text, the parts of a layout field record against the style the
-// layout stores, and the window's current layout as the program reports it.
+// layout stores, the window's current layout as the program reports it,
+// and the nth field object's reference and record.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -230,6 +231,37 @@ TEST_F(LayoutObjectServicesTest, EveryObjectByNumberTheTextAndTheRecordsParts) {
   ASSERT_TRUE(openAll(&doc_, nullptr, false, true, &cursor));
   EXPECT_FALSE(object(cursor, nullptr, record, &count, 0));
   close(&cursor);
+}
+
+TEST_F(LayoutObjectServicesTest, TheNthFieldObjectsReferenceAndRecord) {
+  auto refOf = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, int32_t, core::FieldRef*, uint8_t*)>(328);
+  auto open = Service<bool QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, int32_t, FieldCursor**)>(620);
+  auto next = Service<bool QV_SERVICE_CALL(FieldCursor*, uint8_t*, uint8_t*, int16_t*)>(152);
+  auto close = Service<void QV_SERVICE_CALL(FieldCursor**)>(156);
+  const std::vector<uint8_t> key = FirstLayoutKey();
+  // The field list of the layout gives each field object's key and record.
+  FieldCursor* cursor = nullptr;
+  ASSERT_TRUE(open(&doc_, key.data(), 1, &cursor));
+  uint8_t fieldKey[6], record[250];
+  int16_t repetitions = 0;
+  int32_t n = 0;
+  while (next(cursor, fieldKey, record, &repetitions)) {
+    SCOPED_TRACE(++n);
+    for (const uint8_t* asked : {key.data(), static_cast<const uint8_t*>(nullptr)}) {
+      core::FieldRef reference{};
+      uint8_t object[50] = {};
+      ASSERT_TRUE(refOf(&doc_, asked, n, &reference, object));
+      EXPECT_EQ(std::vector<uint8_t>(reference.fieldKey, reference.fieldKey + fieldKey[0] + 1),
+                std::vector<uint8_t>(fieldKey, fieldKey + fieldKey[0] + 1));
+      EXPECT_EQ(std::vector<uint8_t>(object, object + 50), std::vector<uint8_t>(record + 2, record + 52));
+    }
+  }
+  close(&cursor);
+  ASSERT_EQ(n, 3);
+  core::FieldRef reference{};
+  EXPECT_FALSE(refOf(&doc_, key.data(), 0, &reference, nullptr));
+  EXPECT_FALSE(refOf(&doc_, key.data(), 4, &reference, nullptr));  // the text and rectangle are not fields
+  EXPECT_FALSE(refOf(nullptr, key.data(), 1, &reference, nullptr));
 }
 
 }  // namespace

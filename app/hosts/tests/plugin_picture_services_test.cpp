@@ -1,15 +1,18 @@
 // The picture services over the container field of services.TQ5: the frame
 // of a stored picture, of JPEG data the JPEG service made from a bitmap, of
-// a sound, and of a value that cannot be read.
+// a sound, and of a value that cannot be read; the items of the object a
+// field's value names, data and all.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "container_pictures.h"
 #include "catalog/container_uses.h"
 #include "container_values.h"
 #include "editing/container_value_uses.h"
+#include "catalog/item_list.h"
 #include "jpeg_to_pict.h"
 #include "layout_records.h"
 #include "plugin_picture_services.h"
@@ -103,6 +106,44 @@ TEST_F(PictureServicesTest, FramesOfAPictureAJpegASoundAndAnUnreadableValue) {
     EXPECT_EQ(bounds(document, missing, rect), kPictureValueUnreadable);
     EXPECT_EQ(std::vector<int16_t>(rect, rect + 4), std::vector<int16_t>(4, -1));
   }
+}
+
+TEST_F(PictureServicesTest, TheItemsOfTheObjectAFieldsValueNames) {
+  auto itemsOf = Service<int16_t QV_SERVICE_CALL(core::RecordSet*, core::FieldRef*, core::FieldValue*,
+                                                 core::ItemList*)>(816);
+  core::FieldRef photo = Field("Photo");
+  layout::LayoutObjectRecord object{};
+  object.objectType = layout::kFieldObject;
+  std::memcpy(object.tail.field.fieldKey, photo.fieldKey, size_t(photo.fieldKey[0]) + 1);
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 2, core::kAllRecordsListKey, false, &set));
+
+  auto read = [&](core::ItemList* list) {
+    uint8_t buffer[256] = {};
+    core::FieldValue value{};
+    core::FieldValueInit(&value, buffer, nullptr, 0);
+    const int16_t code = itemsOf(set, &photo, &value, list);
+    core::FieldValueDispose(&value);
+    return code;
+  };
+  // An empty value names nothing.
+  core::ItemList list{};
+  EXPECT_EQ(read(&list), kNoItemList);
+
+  const std::vector<uint8_t> sound(40, 7), picture = {0, 14, 0, 0, 0, 0, 0, 9, 0, 9, 0x00, 0x11, 0x02, 0xFF};
+  ASSERT_EQ(browse::StoreContainerItems(set, object, 1, {{browse::Tag("snd "), sound}, {browse::Tag("PICT"), picture}}),
+            0);
+  ASSERT_EQ(read(&list), 0);
+  ASSERT_EQ(list.itemCount, 2);
+  // The catalog keeps the types as four characters of its own byte order.
+  for (const auto& [type, data] : {std::pair("snd ", sound), std::pair("PICT", picture)}) {
+    SCOPED_TRACE(type);
+    XHandle item = static_cast<XHandle>(core::ItemListFind(&list, core::FourCharCode(type)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(BytesOf(item), data);
+  }
+  core::ItemListDispose(&list);
+  core::CloseRecordSet(&set);
 }
 
 }  // namespace

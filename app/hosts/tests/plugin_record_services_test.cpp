@@ -1,7 +1,8 @@
 // The record set services a plug-in walks records with, over services.TQ5:
 // an empty set given the list of all records, a walk through it both ways
 // against the stored list, the values of a number and a date carried to a
-// document with other formats, and a storage cursor freed.
+// document with other formats, a stored file reference's path as the
+// program resolves it, and a storage cursor freed.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -114,6 +115,27 @@ TEST_F(RecordServicesTest, ValuesAreCarriedIntoAnotherDocumentsFormats) {
     EXPECT_EQ(value.document, &other);
     core::FieldValueDispose(&value);
   }
+}
+
+TEST_F(RecordServicesTest, AStoredFileReferenceResolvedToAFullPath) {
+  auto pathOf = Service<bool QV_SERVICE_CALL(core::DocRecord*, int16_t, const uint8_t*, char*)>(628);
+  const uint8_t key[] = {2, 0x81, 0x07};
+  char path[2048];
+  std::memset(path, 'x', sizeof path);
+  // Unresolved: false and an empty path.
+  EXPECT_FALSE(pathOf(&doc_, 2, key, path));
+  EXPECT_EQ(path[0], 0);
+  application_.resolvedPath = "C:\\Data\\Pictures\\Sunset.jpg";
+  ASSERT_TRUE(pathOf(&doc_, 2, key, path));
+  EXPECT_STREQ(path, "C:\\Data\\Pictures\\Sunset.jpg");
+  EXPECT_EQ(application_.windowCalls.back(), "resolve 2 " + std::string("\x81\x07"));
+  // A path too long for the program's file names is not cut.
+  application_.resolvedPath = "C:\\" + std::string(300, 'a');
+  EXPECT_FALSE(pathOf(&doc_, 2, key, path));
+  EXPECT_EQ(path[0], 0);
+  EXPECT_FALSE(pathOf(nullptr, 2, key, path));
+  const uint8_t empty[] = {0};
+  EXPECT_FALSE(pathOf(&doc_, 2, empty, path));
 }
 
 TEST_F(RecordServicesTest, AFreedStorageCursorCountsAsFreeAgain) {
