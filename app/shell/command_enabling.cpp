@@ -440,9 +440,9 @@ void Rules::ViewFlags() {
 }
 
 // The active container's commands: Play (its sound) for any container
-// being edited, Play or Stop for one that shows a movie. Whether a missing
-// referenced picture is offered for replacing is asked when Play is chosen,
-// never while a menu is updated.
+// being edited, Play or Stop for one that shows a movie. An update never
+// reads the container's referenced files: a missing one would show its
+// alert while a menu opens.
 void Rules::ContainerField() {
   bool container = fDoc != nullptr && fFacts.editingKind == 2;
   Enable(container && (fUpdate.command == 0xC063 || fFacts.movieShown));
