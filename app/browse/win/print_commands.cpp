@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -512,28 +513,20 @@ class GdiPrinterDevice : public PrinterDevice {
     return result;
   }
   void DrawPage(const ComposedPage& page) override {
-    void* saved = nullptr;
-    XQD::GetPort(&saved);
-    void* port = XQD::NewGrafPort();
-    static_cast<GrafPort*>(port)->dc = dc_;
-    XQD::SetPortKind(port, kPrinterPortKind);
-    XQD::OpenPort(port);
-    XQD::SetPort(port);
-    {
-      PortCanvas canvas;
-      RecordState* records = sources_.records;
-      CoreFieldValues* values = sources_.values;
-      DrawComposedPage(*sources_.layout, canvas, *values, pass_, page, [&](int32_t record) {
-        core::RecordSet* set = records->RowSet(run_.records.ids[size_t(record)]);
-        if (set != nullptr) values->SetRecordSet(set);
-        return set != nullptr;
-      });
-      values->SetRecordSet(records->set());
-    }
-    XQD::SetPort(saved);
-    XQD::ClosePort(port);
-    XQD::DeleteGrafPort(port);
+    InPrinterPort([&](PortCanvas& canvas) {
+      DrawComposedPage(*sources_.layout, canvas, *sources_.values, pass_, page,
+                       [&](int32_t record) { return SelectRecord(record); });
+    });
     LogEvent("print drew page %d shown %d parts %d", page.pageCounter, page.shownPage, int(page.parts.size()));
+  }
+  // Composition's measure of a sliding part: text measured on the printer as it will print.
+  int MeasurePart(int16_t partIndex, int32_t record) {
+    int reduction = 0;
+    InPrinterPort([&](PortCanvas& canvas) {
+      reduction = MeasurePartForRecord(*sources_.layout, canvas, *sources_.values, pass_, partIndex, record,
+                                       [&](int32_t r) { return SelectRecord(r); });
+    });
+    return reduction;
   }
   int EndPage() override { return ::EndPage(dc_); }
   int EndDoc() override {
@@ -562,6 +555,30 @@ class GdiPrinterDevice : public PrinterDevice {
   }
 
  private:
+  // Runs a drawing on a port over the printer's device context; the values
+  // go back to the window's record after it.
+  void InPrinterPort(const std::function<void(PortCanvas&)>& draw) {
+    void* saved = nullptr;
+    XQD::GetPort(&saved);
+    void* port = XQD::NewGrafPort();
+    static_cast<GrafPort*>(port)->dc = dc_;
+    XQD::SetPortKind(port, kPrinterPortKind);
+    XQD::OpenPort(port);
+    XQD::SetPort(port);
+    {
+      PortCanvas canvas;
+      draw(canvas);
+      sources_.values->SetRecordSet(sources_.records->set());
+    }
+    XQD::SetPort(saved);
+    XQD::ClosePort(port);
+    XQD::DeleteGrafPort(port);
+  }
+  bool SelectRecord(int32_t record) {
+    core::RecordSet* set = sources_.records->RowSet(run_.records.ids[size_t(record)]);
+    if (set != nullptr) sources_.values->SetRecordSet(set);
+    return set != nullptr;
+  }
   void CloseAbortDialog() {
     if (gAbortDialog != nullptr) DestroyWindow(gAbortDialog);
     gAbortDialog = nullptr;
@@ -647,8 +664,9 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
   if (main != nullptr) main->EnableWindow(FALSE);
   PrintRunResult result = RunPrintJob(
       [&](const PageComposer::Options& options) {
-        return std::make_unique<PageComposer>(sources.layout->parts, sources.layout->settings, run.records,
-                                              run.levelOf, page, options);
+        return std::make_unique<PageComposer>(
+            sources.layout->parts, sources.layout->settings, run.records, run.levelOf, page, options,
+            [&](int16_t partIndex, int32_t record) { return device.MeasurePart(partIndex, record); });
       },
       device, job);
   if (main != nullptr) main->EnableWindow(TRUE);
