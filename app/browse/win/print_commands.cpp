@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "afxwin.h"
 #include "alert_wiring.h"
@@ -623,8 +624,19 @@ PrintKinds KindsOf(BrowseSources& sources) {
 }
 
 // Prints the window's records on a device context the dialog gave.
+// Asks the printer for 300 dpi: its pages' device coordinates then stay
+// within the 32,000 the drawing can address. True when the device took it.
+bool ResetPrintQuality(HDC dc, const std::vector<uint8_t>& deviceMode) {
+  if (deviceMode.size() < sizeof(DEVMODEA)) return false;
+  std::vector<uint8_t> mode = deviceMode;
+  auto* dm = reinterpret_cast<DEVMODEA*>(mode.data());
+  dm->dmPrintQuality = 300;
+  dm->dmFields |= DM_PRINTQUALITY;
+  return ResetDCA(dc, dm) != nullptr;
+}
+
 void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const PrintRunSettings& settings,
-                   int16_t copies, bool collate) {
+                   int16_t copies, bool collate, const std::vector<uint8_t>& deviceMode) {
   RunRecords run;
   RunRecordsOf(doc, sources, &run);
   if ((settings.printWhat == kPrintCurrentRecord || settings.printWhat == kPrintBlankRecord) && !run.records.ids.empty()) {
@@ -635,14 +647,24 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
     run.records.breakLevels = {kNoBreak};
     run.records.browsed = false;
   }
-  PrinterPage page = PageOfDevice(dc);
-  SetDocumentPage(doc, dc);
-  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
   int scale = PrintScale(dpiX, dpiY, false);
   int layoutHeight = 0;
   for (const layout::PartRecord& part : sources.layout->parts) layoutHeight = std::max(layoutHeight, part.top + part.height);
-  bool reduced = LimitResolution(layoutHeight, scale, false, true) == ResolutionLimit::kReducedResolution;
+  const ResolutionLimit limit = LimitResolution(layoutHeight, scale, false, true);
+  if (limit == ResolutionLimit::kPrintQuality300) {
+    const bool reset = ResetPrintQuality(dc, deviceMode);
+    if (reset) {
+      dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+      dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+      scale = PrintScale(dpiX, dpiY, false);
+    }
+    LogEvent("print quality 300 for layout height %d reset %d dpi %d", layoutHeight, reset ? 1 : 0, dpiX);
+  }
+  const bool reduced = limit == ResolutionLimit::kReducedResolution;
   if (reduced) scale = PrintScale(dpiX, dpiY, true);
+  PrinterPage page = PageOfDevice(dc);
+  SetDocumentPage(doc, dc);
   DrawPass pass;
   pass.flags = kDrawPrintValues | kDrawPreview | (IsPostScript(dc) ? kDrawPostScript : 0) |
                PrintKindDrawFlags(settings.printWhat, settings.blankStyle);
@@ -882,7 +904,7 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
     }
     LogEvent("print dialog accepted kind %d pages %d to %d copies %d collate %d number from %d", run.printWhat,
              run.firstPage, run.lastPage, copies, collate ? 1 : 0, run.numberFrom);
-    PrintDocument(doc, sources, pd.hDC, run, copies, collate);
+    PrintDocument(doc, sources, pd.hDC, run, copies, collate, printer.deviceMode);
     DeleteDC(pd.hDC);
   } else if (accepted) {
     Alert(kAlertNoDeviceContext);
