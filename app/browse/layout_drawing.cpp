@@ -88,17 +88,121 @@ void LayoutDrawing::DrawLayoutPart(int16_t index, int h, int v, const PixelRect*
   }
   int16_t count = 0;
   LayoutObjectRecord* records = layout::LookupLayoutEntry(layout_.id, &count);
+  const bool measuring = slides_ != nullptr && (pass_.flags & kDrawMeasuring);
   for (int16_t object : layout::PartObjects(part, count)) {
     const LayoutObjectRecord& record = records[object];
     if (record.objectType == layout::kGroupEnd || record.objectType == layout::kGroupStart) continue;
     if (record.portalIndex >= 0) continue;  // its portal draws it, once a row
-    DrawObjectRecord(record, object, h, objectOffset);
+    if (measuring) MeasureObject(record, object);
+    else DrawObjectRecord(record, object, h, objectOffset);
   }
+  // The objects measured, each one's shift and the part's loss follow.
+  if (measuring) slides_->ComputePartSlides(part.top + part.height);
   if (clip != nullptr) canvas_.SetClip(PixelRect{});
 }
 
-void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& record, int16_t index, int h, int v) {
+void LayoutDrawing::MeasureObject(const LayoutObjectRecord& record, int16_t index) {
   if (record.stateFlags & layout::kStateRemoved) return;
+  const layout::LayoutRect& b = record.bounds;
+  const bool sliding = (record.objectFlags & (kObjectSlidesUp | kObjectSlidesLeft)) != 0;
+  int freeWidth = 0, freeHeight = 0;
+  if (record.objectFlags & layout::kObjectNoPrint) {
+    // Not printed: a sliding one gives up all of its room.
+    if (sliding) {
+      freeWidth = b.right - b.left;
+      freeHeight = b.bottom - b.top;
+    }
+  } else if (record.objectType == layout::kFieldObject) {
+    MeasureField(record, &freeWidth, &freeHeight);
+  } else if (record.objectType == layout::kTextObject && sliding && (record.kind.text.flags & kTextHoldsSymbols)) {
+    // Only a text with symbols changes from record to record.
+    uint8_t buffer[layout::kStyleBufferSize];
+    std::string text;
+    if (TextObjectText(record, buffer, &text))
+      MeasureLines(text, *reinterpret_cast<const TextCharStyle*>(buffer), b, &freeWidth, &freeHeight);
+  }
+  // Every other object frees nothing; it still stops what lies past it and is moved.
+  slides_->Record(b, index, 1, freeWidth, freeHeight, 0, record.objectFlags);
+}
+
+void LayoutDrawing::MeasureField(const LayoutObjectRecord& record, int* freeWidth, int* freeHeight) {
+  const layout::LayoutRect& b = record.bounds;
+  const int width = b.right - b.left, height = b.bottom - b.top;
+  if (record.stateFlags & layout::kStateNoAccess) {
+    *freeWidth = width;
+    *freeHeight = height;
+    return;
+  }
+  // A field of several repetitions keeps its room and moves as one.
+  if (std::abs(int(record.kind.field.repetitions)) > 1 && values_.DefinedRepetitions(record) > 1) return;
+  const uint8_t kind = record.kind.field.displayKind;
+  if (kind == kCheckBoxKind || kind == kRadioButtonKind) return;
+  bool empty = false;
+  uint8_t buffer[layout::kStyleBufferSize];
+  LoadFieldStyle(record, buffer);
+  const FieldTextStyle& style = *reinterpret_cast<const FieldTextStyle*>(buffer);
+  std::string text;
+  if (record.kind.field.dataType == 5) {
+    ContainerPicture picture;
+    empty = (pass_.flags & kDrawBlankRecord) || !values_.ContainerPictureOf(record, 1, &picture);
+  } else {
+    bool negative = false;
+    text = FieldDisplayText(record, style, 1, Scale(b.right - b.left), &negative);
+    empty = text.empty();
+  }
+  if (empty) {
+    *freeWidth = width;
+    *freeHeight = height;
+  } else if (record.kind.field.dataType != 5) {
+    MeasureLines(text, style.text, b, freeWidth, freeHeight);
+  }
+}
+
+// Text is measured as it prints: widths at the pass's scale, taken back to
+// points and rounded up, so that a slide never cuts into a letter.
+void LayoutDrawing::MeasureLines(const std::string& text, const TextCharStyle& style, const layout::LayoutRect& b,
+                                 int* freeWidth, int* freeHeight) {
+  const int width = b.right - b.left, height = b.bottom - b.top;
+  if (text.empty()) {
+    *freeWidth = width;
+    *freeHeight = height;
+    return;
+  }
+  const TextLook look = LookOf(style, Scale(style.size));
+  const long long unit = (long long)pass_.resolution * pass_.zoom;
+  int widest = 0, lines = 0;
+  size_t start = 0;
+  do {
+    const size_t end = text.find('\r', start);
+    const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    int pixels = line.empty() ? 0 : canvas_.TextWidth(line, look);
+    // An italic line leans past its last letter by half of it.
+    if ((style.face & 0x02) && !line.empty()) pixels -= canvas_.TextWidth(line.substr(line.size() - 1), look) / 2;
+    widest = std::max(widest, int((std::max(pixels, 0) * 7200LL + unit - 1) / unit));
+    ++lines;
+    start = end == std::string::npos ? std::string::npos : end + 1;
+  } while (start != std::string::npos);
+  const int lineHeight = style.lineHeight > 0 ? style.lineHeight : style.size + 3;
+  const int textHeight = (style.paragraphFlags & 0x180) ? height : lines * lineHeight;
+  *freeWidth = (style.paragraphFlags & 0x01) ? std::max(width - widest - 1, 0) : 0;
+  *freeHeight = std::max(height - textHeight, 0);
+}
+
+void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& given, int16_t index, int h, int v) {
+  if (given.stateFlags & layout::kStateRemoved) return;
+  LayoutObjectRecord record = given;
+  if (slides_ != nullptr && (pass_.flags & kDrawSliding) && given.portalIndex < 0 &&
+      (given.objectFlags & (kObjectSlidesUp | kObjectSlidesLeft))) {
+    if (given.objectType == layout::kPortalObject) {
+      // A portal moves with its rows' objects, which are placed from it.
+      int left = 0, up = 0;
+      slides_->Shifts(given.bounds, index, 1, &left, &up);
+      if (given.objectFlags & kObjectSlidesLeft) h -= left;
+      if (given.objectFlags & kObjectSlidesUp) v -= up;
+    } else {
+      slides_->Apply(&record.bounds, index, 1, given.objectFlags);
+    }
+  }
   if ((record.objectFlags & layout::kObjectNoPrint) && (pass_.flags & (kDrawMeasuring | kDrawPrintValues))) return;
   if ((pass_.flags & kDrawActiveField) && values_.IsActiveField(index)) return;  // its control draws it
   PixelRect rect = ToPixels(record.bounds, h, v);
@@ -296,23 +400,31 @@ std::vector<TextPiece> LayoutDrawing::LinePieces(const std::string& text, size_t
   return pieces;
 }
 
-void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldTextStyle& style,
-                                  const PixelRect& rect, int repetition) {
+std::string LayoutDrawing::FieldDisplayText(const LayoutObjectRecord& record, const FieldTextStyle& style,
+                                            int repetition, int pixelWidth, bool* negative) {
   std::string text;
-  bool negative = false;
+  *negative = false;
   if (pass_.flags & kDrawLayoutNames) {
     if (repetition == 1) text = (record.tail.field.relationKey[0] ? "::" : "") + values_.FieldName(record);
   } else if (!(pass_.flags & kDrawBlankRecord) && !((pass_.flags & kDrawFindMode) && OutsideFindRequests(record))) {
     if (values_.ValueText(record, repetition, &text))
-      negative = FormatValueByType(&text, reinterpret_cast<const uint8_t*>(&style), record.kind.field.dataType,
-                                   !(pass_.flags & kDrawFindMode), pass_.formats);
+      *negative = FormatValueByType(&text, reinterpret_cast<const uint8_t*>(&style), record.kind.field.dataType,
+                                    !(pass_.flags & kDrawFindMode), pass_.formats);
   }
-  uint32_t colour = layout::ColourOf(style.text.colour);
-  if (negative) colour = layout::ColourOf(style.numberFormat + 14);  // the negative colour at style byte 32
+  // A number too wide for its field shows as "?".
   if (record.kind.field.dataType == 2 && !text.empty() && !(pass_.flags & kDrawLayoutNames)) {
     TextLook look = LookOf(style.text, Scale(style.text.size));
-    if (canvas_.TextWidth(text, look) > rect.right - rect.left - 1) text = "?";
+    if (canvas_.TextWidth(text, look) > pixelWidth - 1) text = "?";
   }
+  return text;
+}
+
+void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldTextStyle& style,
+                                  const PixelRect& rect, int repetition) {
+  bool negative = false;
+  std::string text = FieldDisplayText(record, style, repetition, rect.right - rect.left, &negative);
+  uint32_t colour = layout::ColourOf(style.text.colour);
+  if (negative) colour = layout::ColourOf(style.numberFormat + 14);  // the negative colour at style byte 32
   // A paragraph stored with a text value places its lines: its alignment
   // in place of the field's, its indents inside the field's edges. Its
   // style runs give each part of a line its font, size, face and colour.
@@ -351,6 +463,15 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
   } while (start != std::string::npos && line.top < rect.bottom);
 }
 
+void LayoutDrawing::LoadFieldStyle(const LayoutObjectRecord& record, uint8_t* buffer) {
+  if (layout::LoadObjectTextStyle(layout_.id, record, buffer)) return;
+  std::memset(buffer, 0, layout::kStyleBufferSize);
+  reinterpret_cast<FieldTextStyle*>(buffer)->text.size = 12;
+  reinterpret_cast<FieldTextStyle*>(buffer)->pen = GraphicFormat{1, 0, {0, 0, 0, 0}};
+  reinterpret_cast<FieldTextStyle*>(buffer)->fill = GraphicFormat{1, 0, {255, 255, 255, 0}};
+  reinterpret_cast<FieldTextStyle*>(buffer)->baseline = GraphicFormat{1, 0, {0, 0, 0, 0}};
+}
+
 void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, const PixelRect& given, int h,
                               int v) {
   bool layoutMode = (pass_.flags & (kDrawLayoutNames | kDrawSampleData)) != 0;
@@ -359,13 +480,7 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
     return;
   }
   uint8_t buffer[layout::kStyleBufferSize];
-  if (!layout::LoadObjectTextStyle(layout_.id, record, buffer)) {
-    std::memset(buffer, 0, sizeof buffer);
-    reinterpret_cast<FieldTextStyle*>(buffer)->text.size = 12;
-    reinterpret_cast<FieldTextStyle*>(buffer)->pen = GraphicFormat{1, 0, {0, 0, 0, 0}};
-    reinterpret_cast<FieldTextStyle*>(buffer)->fill = GraphicFormat{1, 0, {255, 255, 255, 0}};
-    reinterpret_cast<FieldTextStyle*>(buffer)->baseline = GraphicFormat{1, 0, {0, 0, 0, 0}};
-  }
+  LoadFieldStyle(record, buffer);
   FieldTextStyle& style = *reinterpret_cast<FieldTextStyle*>(buffer);
   uint8_t kind = record.kind.field.displayKind;
   bool enterable = values_.IsEnterable(record);
@@ -618,6 +733,20 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
   values_.EndPortalRows();
 }
 
+bool LayoutDrawing::TextObjectText(const LayoutObjectRecord& record, uint8_t* buffer, std::string* text) {
+  if (!layout::LoadObjectTextStyle(layout_.id, record, buffer)) return false;
+  if (!layout::ReadObjectText(layout_.id, record, text)) return false;
+  if (record.kind.text.flags & kTextHoldsSymbols) {
+    TextSymbolValues symbols = values_.TextSymbols();
+    // Only a printed page has a number; layout mode's sample data shows 1.
+    if (pass_.flags & kDrawSampleData) symbols.page = "1";
+    else if (!(pass_.flags & kDrawPrintValues) || symbols.page.empty()) symbols.page = "?";
+    if (pass_.flags & kDrawBlankRecord) symbols.record.clear();
+    *text = SubstituteTextSymbols(*text, symbols, (pass_.flags & kDrawLayoutNames) != 0);
+  }
+  return true;
+}
+
 void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& given, int16_t index) {
   DrawShape([&] {
     LayoutObjectRecord frame = record;
@@ -626,18 +755,9 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
   }(), given);
   if ((pass_.flags & kDrawTextBoundaries) && !Visible(record.tail.graphic.pen)) canvas_.FrameRect(given, 1, kGrey);
   uint8_t buffer[layout::kStyleBufferSize];
-  if (!layout::LoadObjectTextStyle(layout_.id, record, buffer)) return;
-  const TextCharStyle& style = *reinterpret_cast<const TextCharStyle*>(buffer);
   std::string text;
-  if (!layout::ReadObjectText(layout_.id, record, &text)) return;
-  if (record.kind.text.flags & kTextHoldsSymbols) {
-    TextSymbolValues symbols = values_.TextSymbols();
-    // Only a printed page has a number; layout mode's sample data shows 1.
-    if (pass_.flags & kDrawSampleData) symbols.page = "1";
-    else if (!(pass_.flags & kDrawPrintValues) || symbols.page.empty()) symbols.page = "?";
-    if (pass_.flags & kDrawBlankRecord) symbols.record.clear();
-    text = SubstituteTextSymbols(text, symbols, (pass_.flags & kDrawLayoutNames) != 0);
-  }
+  if (!TextObjectText(record, buffer, &text)) return;
+  const TextCharStyle& style = *reinterpret_cast<const TextCharStyle*>(buffer);
   PixelRect line = given;
   int lineHeight = std::max(Scale(style.lineHeight > 0 ? style.lineHeight : style.size + 3), 1);
   size_t start = 0;

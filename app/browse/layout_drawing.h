@@ -12,6 +12,7 @@
 #include "choice_list.h"
 #include "draw_canvas.h"
 #include "layout_records.h"
+#include "slide_tables.h"
 #include "text_symbols.h"
 #include "value_formats.h"
 #include "window_layout.h"
@@ -118,6 +119,9 @@ class LayoutDrawing {
       : layout_(layout), canvas_(canvas), values_(values), pass_(pass) {}
 
   int Scale(int points) const;
+  // The tables a measuring pass fills and a sliding pass moves objects by;
+  // null: nothing slides.
+  void SetSlideTables(SlideTables* tables) { slides_ = tables; }
   // A pen's width in pixels: one for a hairline (bit 7), none for 0, at
   // least one otherwise; below zoom 75 a point thicker before it is scaled,
   // so that thin pens stay apart from hairlines when zoomed out.
@@ -146,6 +150,20 @@ class LayoutDrawing {
 
  private:
   void FillPartBackground(const layout::PartRecord& part, int h, int v, bool wholeWindow);
+  // The measuring pass: what an object's value leaves free of its rectangle.
+  void MeasureObject(const layout::LayoutObjectRecord& record, int16_t index);
+  void MeasureField(const layout::LayoutObjectRecord& record, int* freeWidth, int* freeHeight);
+  // The free width and height (points) of lines of text in a rectangle.
+  void MeasureLines(const std::string& text, const layout::TextCharStyle& style, const layout::LayoutRect& bounds,
+                    int* freeWidth, int* freeHeight);
+  // A field's style, or the plain one when it has none stored.
+  void LoadFieldStyle(const layout::LayoutObjectRecord& record, uint8_t* buffer);
+  // The text a repetition of a field shows, formatted ("?" for a number
+  // wider than pixelWidth); *negative for a negative number.
+  std::string FieldDisplayText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
+                               int repetition, int pixelWidth, bool* negative);
+  // A text object's text with its symbols replaced, and its style.
+  bool TextObjectText(const layout::LayoutObjectRecord& record, uint8_t* styleBuffer, std::string* text);
   void DrawField(const layout::LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h, int v);
   void DrawFieldText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);
@@ -180,6 +198,7 @@ class LayoutDrawing {
   DrawPass pass_;
   uint32_t partFill_ = 0xFFFFFF;
   bool partBody_ = false;
+  SlideTables* slides_ = nullptr;
 };
 
 // Whether a fill or pen draws anything: pattern 1 is none.

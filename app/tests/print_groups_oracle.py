@@ -10,7 +10,12 @@
           across  a header and 100-point bodies in 2 columns 250 points wide
                   filled across, on facing pages within fixed margins; 20 records
           down    the same filled down first
-          wide    2 columns and a body taller than any page (no room)
+          wide    2 columns and a body taller than any page (no room),
+                  the layout taller than 32,000 dots at 300 dpi
+          slide   a header and a sliding body: Amount slides left into
+                  what Name leaves free, Notes (three lines, one word or
+                  empty) and Group below it slide up and reduce the body;
+                  the field Notes added; 20 records
   print_groups_oracle.py report RECORDS TEXT HEIGHT
         the words of each printed page (pdftotext's output, pages ended by
         form feeds) against the report's pages on a page HEIGHT points high,
@@ -28,12 +33,24 @@
         the words of printed page N of TEXT (pdftotext's output), in order
   print_groups_oracle.py current RECORDS TEXT NAME
         one page: the title header and the body of the record named NAME
+  print_groups_oracle.py slides RECORDS BBOX|OCR HEIGHT MARGIN [SHOWN SPREAD]
+        the places of the sliding body's words (pdftotext -bbox, or
+        tesseract's TSV of a preview page made by ocr-words) against the
+        places the slides give them: each body as high as what its Notes
+        left free allows, Group moved up by the free lines of Notes, Amount
+        moved left to just after Name's printed width; only bodies within
+        SHOWN points of the sheet's top are checked, the words' distances
+        below their fields' tops within SPREAD points of each other
+  print_groups_oracle.py ocr-words TSV LEFT TOP SCALE BORDER
+        tesseract's TSV words of a crop enlarged SCALE times with a BORDER
+        as a page of words placed in points from the crop's LEFT TOP
   print_groups_oracle.py columns KIND RECORDS BBOX HEIGHT MARGIN
         the places pdftotext -bbox gives each name (points from the sheet's
         top left) against the column, row and page side the layout puts it
         in: odd pages start at the layout's left margin, even pages at its
         right margin, the printable area MARGIN points into the sheet
 """
+import ast
 import difflib
 import random
 import re
@@ -52,6 +69,12 @@ EVERY = 3
 MARGINS = (36, 36, 36, 72)
 COLUMN_WIDTH, COLUMN_HEADER, COLUMN_BODY = 250, 40, 100
 NAME_TOP, NAME_LEFT = 20, 10
+# The sliding layout: its header, its body, and its fields' rectangles in the body.
+SLIDE_HEADER, SLIDE_BODY, SLIDE_LINE = 40, 104, 16  # a 12-point line as tqdb styles it: size + size / 4 + 1
+# Amount lies 10 points right of Name, so that the two stay apart for tesseract once Amount slides.
+SLIDE_FIELDS = {"Name": (8, 40, 28, 140), "Amount": (8, 150, 28, 250), "Notes": (30, 40, 78, 300),
+                "Group": (80, 40, 100, 300)}
+SLIDE_MARKS = {"Name": "lr", "Amount": "lr", "Notes": "ur", "Group": "ur"}
 
 
 def words_of(rng, count):
@@ -98,10 +121,24 @@ def make(kind, seed, out):
             f"field Total {at('trailing-subsummary', 8, 320, 28, 420)} size 12",
             f"part footer {REPORT['footer']}",
         ]
+    elif kind == "slide":
+        lines.insert(3, "field Notes text")
+        names = words_of(rng, 40)
+        amounts = rng.sample(range(100, 1000), 20)
+        # Every other record has a one-word note; its word is unique, as a name is.
+        for i in range(20):
+            note = names[20 + i] + "s" if i % 2 else ""
+            lines.append(f"record {rng.choice(list(GROUPS))}|{names[i]}|{amounts[i]}|{note}")
+        lines += ["layout Slides", f"part header {SLIDE_HEADER}", "text 8 20 28 300 size 12 | Slides",
+                  f"part body {SLIDE_BODY} flags 80"]
+        for field, (t, left, b, right) in SLIDE_FIELDS.items():
+            lines.append(f"field {field} {SLIDE_HEADER + t} {left} {SLIDE_HEADER + b} {right} size 12 "
+                         f"slide {SLIDE_MARKS[field]}")
     else:
         for name in words_of(rng, 20):
             lines.append(f"record {rng.choice(list(GROUPS))}|{name}|{rng.randint(100, 999)}")
-        body = 2000 if kind == "wide" else COLUMN_BODY
+        # The wide body is also taller than 32,000 dots at 300 dpi.
+        body = 7700 if kind == "wide" else COLUMN_BODY
         view = "down " if kind == "down" else ""
         lines += [
             f"layout Columns columns 2 {COLUMN_WIDTH} {view}facing margins {' '.join(map(str, MARGINS))}",
@@ -324,6 +361,101 @@ def columns(kind, path, listing, height, margin):
     print(len(printed))
 
 
+def slide_pages(path, height):
+    """Each page's bodies: (record, position, free height of Notes). A body
+    loses what its Notes leave free (two of three lines with a word, all
+    three without) and what Group's one line leaves of its own height; it
+    keeps together on a page below the header."""
+    pages, position = [[]], SLIDE_HEADER
+    notes_height = SLIDE_FIELDS["Notes"][2] - SLIDE_FIELDS["Notes"][0]
+    group_free = SLIDE_FIELDS["Group"][2] - SLIDE_FIELDS["Group"][0] - SLIDE_LINE
+    for record in record_values(path, ("Group", "Name", "Amount", "Notes")):
+        free = notes_height - (SLIDE_LINE if record[3] else 0)
+        body = SLIDE_BODY - free - group_free
+        if position != SLIDE_HEADER and position + body > height:
+            pages.append([])
+            position = SLIDE_HEADER
+        pages[-1].append((record, position, free))
+        position += body
+    return pages
+
+
+def bbox_words(listing):
+    """Each page's words as (word, xMin, yMin, xMax), from pdftotext -bbox."""
+    words = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>([^<]*)</word>')
+    return [[(w, float(x0), float(y0), float(x1)) for x0, y0, x1, w in words.findall(page)]
+            for page in open(listing).read().split("<page ")[1:]]
+
+
+def ocr_words(tsv, left, top, scale, border):
+    """One page of words from tesseract's TSV of an enlarged crop, in points from the sheet's corner."""
+    words = []
+    for line in open(tsv).read().splitlines()[1:]:
+        cells = line.split("\t")
+        if len(cells) < 12 or cells[0] != "5" or not re.search(r"\w", cells[11]):
+            continue
+        x, y, w = (int(cells[6]) - border) / scale, (int(cells[7]) - border) / scale, int(cells[8]) / scale
+        words.append((cells[11], round(left + x, 1), round(top + y, 1), round(left + x + w, 1)))
+    return words
+
+
+def slides(path, places, height, margin, shown=10000, spread=0.6):
+    expected_pages = slide_pages(path, height)
+    printed = bbox_words(places) if places.endswith(".html") else [ast.literal_eval(open(places).read())]
+    if not places.endswith(".html"):
+        expected_pages = expected_pages[:1]
+    if len(printed) != len(expected_pages):
+        sys.exit(f"{len(printed)} pages printed, {len(expected_pages)} expected")
+
+    def near(a, b):
+        return a == b or (not b.isdigit() and difflib.SequenceMatcher(None, a.lower(), b.lower()).ratio() >= 0.75)
+
+    offsets, checked = [], 0
+    for number, (bodies, words) in enumerate(zip(expected_pages, printed), 1):
+        unused = list(words)
+
+        def take(word, y):
+            # The word read nearest the height it is looked for at.
+            found = [w for w in unused if near(w[0], word)]
+            if not found:
+                sys.exit(f"page {number}: {word} not found near {y} in {[w[0] for w in words]}")
+            best = min(found, key=lambda w: abs(w[2] - y))
+            unused.remove(best)
+            return best
+
+        for (group, name, amount, note), position, free in bodies:
+            if position + SLIDE_FIELDS["Group"][2] - free > shown:
+                continue
+            checked += 1
+            top = margin + position
+            fields = {"Name": (name, SLIDE_FIELDS["Name"][1], SLIDE_FIELDS["Name"][0]),
+                      "Group": (group, SLIDE_FIELDS["Group"][1], SLIDE_FIELDS["Group"][0] - free)}
+            if note:
+                fields["Notes"] = (note, SLIDE_FIELDS["Notes"][1], SLIDE_FIELDS["Notes"][0])
+            found = {}
+            for field, (word, left, t) in fields.items():
+                w = take(word, top + t)
+                if abs(w[1] - (margin + left)) > 3 * spread / 0.6:
+                    sys.exit(f"page {number}: {word} of {field} starts at x {w[1]}, its field at {margin + left}")
+                offsets.append((w[2] - (top + t), f"{field} {word}"))
+                found[field] = w
+            # Amount starts where Name's text ends (its rounded width and a
+            # point), and the 10 points between the two fields.
+            w = take(amount, top + SLIDE_FIELDS["Amount"][0])
+            name = found["Name"]
+            want = name[3] + 1 + SLIDE_FIELDS["Amount"][1] - SLIDE_FIELDS["Name"][3]
+            if abs(w[1] - want) > 2 * spread / 0.6 + 1:
+                sys.exit(f"page {number}: {amount} starts at x {w[1]}, not {want:.1f} after {name[0]} "
+                         f"({name[1]:.1f} to {name[3]:.1f}); unslid it would be at {name[1] + 110:.1f}")
+            offsets.append((w[2] - (top + SLIDE_FIELDS["Amount"][0]), f"Amount {amount}"))
+    if checked < 3:
+        sys.exit(f"only {checked} bodies to check")
+    values = [o for o, _ in offsets]
+    if max(values) - min(values) > spread or not (0 <= min(values) and max(values) <= 16):
+        sys.exit(f"the words lie {sorted(offsets)} points below their fields' tops")
+    print(f"{len(expected_pages)} {checked}")
+
+
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "make":
@@ -342,5 +474,9 @@ if __name__ == "__main__":
         print(first_total(sys.argv[2], int(sys.argv[3])))
     elif command == "frames":
         frames(sys.argv[2], int(sys.argv[3]), sys.argv[4])
+    elif command == "slides":
+        slides(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), *map(float, sys.argv[6:8]))
+    elif command == "ocr-words":
+        print(repr(ocr_words(sys.argv[2], *map(float, sys.argv[3:7]))))
     elif command == "first":
         print(sorted_records(sys.argv[2])[0][1])

@@ -17,8 +17,13 @@
 #     where Python puts it (pdftotext -bbox): its column and row, odd pages
 #     from the layout's left margin, even ones from its right margin;
 #  5. the same filled down first;
-#  6. columns with a body taller than the page: alert 602 and no job; preview
-#     gives the same alert and draws no page.
+#  6. a sliding body: Amount moved left to the end of Name's text, Group
+#     moved up by what Notes leaves free, each body shrunk by it: the words'
+#     places (pdftotext -bbox) against Python's slides and page breaks; the
+#     first preview page read with tesseract's word boxes against the same;
+#  7. columns with a body taller than the page: alert 602 and no job; preview
+#     gives the same alert and draws no page; the layout, taller than 32,000
+#     dots at 300 dpi, has the printer reset to print quality 300 first.
 # usage: print_groups_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -141,10 +146,49 @@ for kind in across down; do
   quit_program
 done
 
-# 6. No room for a column's body.
+# 6. Sliding objects, printed and in preview.
+make_file slide
+open_file slide
+print_with
+printed=$(one_printed_job "$work/printed.txt") || fail "the sliding layout gave no whole job"
+pdftotext -bbox "$job.pdf" "$work/bbox.html" || fail "the job's words could not be placed"
+# Spread: the 417 % print scale (300 dpi is 416.67 %) drifts the words 0.08 % down the page.
+placed=$(oracle slides "$work/slide.records" "$work/bbox.html" $page_height 18 10000 1) ||
+  fail "the sliding objects are not where their slides put them"
+read -r pages _ <<<"$placed"
+[ "$printed" -eq "$pages" ] && [ "$pages" -ge 2 ] || fail "pdfinfo counts $printed pages, Python $pages"
+keys ctrl+u
+last_log_line '^preview drawn page 1 of ' >/dev/null || fail "preview did not show page 1 of the sliding layout"
+read_strip_geometry "3 record 1 of " || fail "the strip's geometry is not in the trace"
+client_width=$(awk '{ print $(NF-1) }' <<<"$drawn")
+for try in 1 2 3; do
+  drawn=$(last_log_line '^preview drawn page 1 ') || fail "preview page 1 was not drawn"
+  read -r x y < <(awk '{ print $(NF-3), $(NF-2) }' <<<"$drawn")
+  shown_width=$((wx + client_width - bar_height + 1 - x)) shown_height=$((wy + client_height - bar_height - y))
+  [ "$shown_width" -gt 595 ] && shown_width=595
+  [ "$shown_height" -gt 842 ] && shown_height=842
+  import -window root "$work/page.png" || fail "no screenshot"
+  # Enlarged three or four times: tesseract's word boxes, in points from the sheet's corner (100 %).
+  scale=$((try == 2 ? 3 : 4))
+  convert "$work/page.png" -crop "${shown_width}x${shown_height}+$x+$y" +repage -colorspace Gray \
+    -resize $((scale * 100))% -bordercolor white -border 20 "$work/sheet.png"
+  tesseract "$work/sheet.png" "$work/sheet" --psm 6 tsv >/dev/null 2>&1 || fail "tesseract failed"
+  oracle ocr-words "$work/sheet.tsv" 0 0 $scale 20 >"$work/sheet.words" || fail "tesseract's words could not be read"
+  oracle slides "$work/slide.records" "$work/sheet.words" $page_height 18 "$shown_height" 3 >/dev/null \
+    2>"$work/slides.err" && break
+done
+[ -s "$work/slides.err" ] && fail "preview: $(cat "$work/slides.err")"
+keys ctrl+b
+quit_program
+
+# 7. No room for a column's body.
 make_file wide
 open_file wide
 print_refused 602 'The page is too small for the columns of this layout'
+# Taller than 32,000 dots at the printer's 300 dpi: the printer is asked for
+# print quality 300 and its device context reset, before the run is refused.
+last_log_line "^print quality 300 for layout height $((40 + 7700)) reset 1 dpi 300\$" >/dev/null ||
+  fail "the print quality was not reset for a layout $((40 + 7700)) points tall"
 # Preview refuses them alike and shows no page.
 alerts=$(count_of '^alert-text ')
 keys ctrl+u

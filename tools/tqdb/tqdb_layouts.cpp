@@ -17,6 +17,7 @@
 #include "tab_order_index.h"
 #include "loaded_layouts.h"
 #include "page_composition.h"
+#include "page_drawing.h"
 #include "portal_values.h"
 #include "raster_canvas.h"
 #include "record_display.h"
@@ -69,6 +70,7 @@ struct Options {
   GraphicFormat alternate = Format(1, 0, 0xFFFFFF);
   std::string relation;           // a portal's relationship, or a related field's
   int portal = -1;                // the portal a field lies in
+  uint16_t objectFlags = 0;       // sliding when printed: 0x10 up, 0x20 left, 0x40 reduces its part, 0x8000 only what lies directly above
 };
 
 bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
@@ -107,6 +109,17 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "fill") o->fill = Format(o->fill.pattern > 1 ? o->fill.pattern : 2, o->fill.width, ParseColour(value));
     else if (word == "effect") o->fill.width = uint8_t(std::atoi(value.c_str()));
     else if (word == "pattern") o->fill.pattern = uint8_t(std::atoi(value.c_str()));
+    else if (word == "slide") {
+      // u up, l left, r reduces the part, a only what lies directly above.
+      const uint16_t marks[] = {tabulo::browse::kObjectSlidesUp, tabulo::browse::kObjectSlidesLeft,
+                                tabulo::browse::kObjectReducesPart, tabulo::browse::kObjectOnlyDirectlyAbove};
+      for (char mark : value) {
+        const char* letters = "ulra";
+        const char* at = std::strchr(letters, mark);
+        if (at == nullptr) return *error = "slide marks are u l r a", false;
+        o->objectFlags |= marks[at - letters];
+      }
+    }
     else if (word == "border") {
       for (char side : value) {
         const char* sides = "tlbrs";
@@ -174,6 +187,7 @@ class Writer {
     if (!ParseOptions(in, &o, error)) return false;
     if (word == "text") {
       LayoutObjectRecord r = NewRecord(kTextObject, bounds);
+      r.objectFlags = o.objectFlags;
       // As layout mode marks a text holding symbols, so that drawing replaces them.
       if (tabulo::browse::HoldsTextSymbols(text)) r.kind.text.flags |= 0x08;
       r.tail.graphic.pen = o.pen;
@@ -189,6 +203,7 @@ class Writer {
     for (int i = 0; i < 5; ++i) {
       if (word != kShapes[i]) continue;
       LayoutObjectRecord r = NewRecord(uint8_t(kRisingLine + i), bounds);
+      r.objectFlags = o.objectFlags;
       r.tail.graphic.pen = o.pen.width ? o.pen : Format(2, 1, 0);
       r.tail.graphic.fill = o.fill;
       builder_->AddObject(r, nullptr, "");
@@ -262,6 +277,7 @@ class Writer {
     if (!ParseOptions(in, &o, error)) return false;
     if (o.rows < 1 || o.relation.empty()) return *error = "a portal needs rows and a relation", false;
     LayoutObjectRecord r = NewRecord(kPortalObject, bounds);
+    r.objectFlags = o.objectFlags;
     r.kind.portal.flags = o.portalFlags;
     r.kind.portal.rows = int16_t(o.rows);
     if (!RelationKey(o.relation, r.tail.field.relationKey, error)) return false;
@@ -339,6 +355,7 @@ class Writer {
     if (tabulo::core::IsFieldNameFree(file_.document(), pascal, fieldKey) || fieldKey[0] > 5)
       return *error = "no field " + name, false;
     LayoutObjectRecord r = NewRecord(kFieldObject, bounds);
+    r.objectFlags = o.objectFlags;
     r.kind.field.repetitions = int16_t(o.across ? -o.repetitions : o.repetitions);
     r.kind.field.displayKind = o.display;
     r.kind.field.fieldOptions = o.fieldOptions;
@@ -432,8 +449,10 @@ int ListLayouts(const std::string& path) {
                   part.fill.pattern, ColourOf(part.fill.colour), PartObjects(part, objects).size());
     for (int16_t i = 0; i < objects; ++i) {
       const LayoutObjectRecord& r = records[i];
-      std::printf("  object %d type %d bounds %d %d %d %d%s\n", i, r.objectType, r.bounds.top, r.bounds.left,
+      std::printf("  object %d type %d bounds %d %d %d %d%s", i, r.objectType, r.bounds.top, r.bounds.left,
                   r.bounds.bottom, r.bounds.right, (r.stateFlags & kStateRemoved) ? " skipped" : "");
+      if (r.objectFlags) std::printf(" flags %04X", r.objectFlags);
+      std::printf("\n");
     }
     std::vector<TabOrderEntry> order = ReadTabOrderIndex(slot, key);
     if (!order.empty()) {
@@ -528,7 +547,17 @@ int ListComposedPages(const std::string& path, const std::vector<std::string>& a
   browse::CompositionRecords run;
   for (int32_t i = 1; i <= records.Count(); ++i) run.ids.push_back(i);
   run.breakLevels.assign(run.ids.size(), browse::kNoBreak);
-  browse::PageComposer composer(layout.parts, layout.settings, run, nullptr, printer, options);
+  // Sliding parts are measured with each record's values, at 72 dpi.
+  browse::RasterCanvas canvas(1, 1);
+  browse::PortalFieldValues values(file.document(), records.set());
+  browse::DrawPass pass;
+  pass.flags = browse::kDrawPrintValues | browse::kDrawPreview;
+  browse::PageComposer composer(layout.parts, layout.settings, run, nullptr, printer, options,
+                                [&](int16_t partIndex, int32_t record) {
+                                  return browse::MeasurePartForRecord(
+                                      layout, canvas, values, pass, partIndex, record,
+                                      [&](int32_t r) { return records.GoToRecord(run.ids[size_t(r)]); });
+                                });
   std::vector<browse::ComposedPage> pages;
   int16_t alert = browse::ComposeAllPages(&composer, &pages);
   for (const browse::ComposedPage& page : pages) {

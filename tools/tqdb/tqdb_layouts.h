@@ -19,7 +19,10 @@
 //                                    (the field shows that value list), other (its
 //                                    menu offers the "other" item), edit (and the
 //                                    item editing the value list), picture HEX
-//                                    (a container's picture format word, 5 when left out)
+//                                    (a container's picture format word, 5 when left out),
+//                                    slide MARKS (when printed: u up, l left, r reduces
+//                                    its part, a only what lies directly above; the
+//                                    part is measured when its flags have 80)
 //   text T L B R [options] | TEXT    a text object (options as for fields)
 //   rect|roundrect|oval|rising|falling T L B R [options]
 //                                    shapes and lines; effect N (1 embossed, 2

@@ -18,6 +18,7 @@
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
+#include "page_drawing.h"
 #include "raster_canvas.h"
 #include "storage_fixture.h"
 #include "window_layout.h"
@@ -234,6 +235,86 @@ TEST_F(LayoutDrawingTest, DamagedObjectsAreSkippedTheRestDraws) {
   EXPECT_EQ(canvas.Pixel(70, 70), 0xFFFFFFu);   // the field is skipped
   EXPECT_EQ(canvas.Pixel(240, 80), 0xFFFFFFu);  // so is the oval
   EXPECT_EQ(canvas.Pixel(240, 150), 0x00808080u);
+}
+
+}  // namespace
+}  // namespace tabulo::browse
+
+namespace tabulo::browse {
+namespace {
+
+// One value for every field: a line of text, or nothing.
+class LineValues : public NoValues {
+ public:
+  explicit LineValues(std::string text) : text_(std::move(text)) {}
+  bool ValueText(const LayoutObjectRecord&, int, std::string* text) override {
+    *text = text_;
+    return true;
+  }
+  int DefinedRepetitions(const LayoutObjectRecord&) override { return 1; }
+
+ private:
+  std::string text_;
+};
+
+// A three-line field (16-point lines) over an oval, both sliding up and
+// reducing their part: measured with one line of text the part loses the two
+// free lines and the oval is drawn 32 points higher; with no text it loses
+// all three; a pass that does not slide draws the oval in its place.
+TEST_F(LayoutDrawingTest, SlidingPassMovesObjectsUpByWhatTheFieldAboveLeavesFree) {
+  uint8_t key[6];
+  ASSERT_TRUE(CreateLayoutStorage(slot_, "Slides", key));
+  {
+    LayoutBuilder builder(slot_, key);
+    FieldTextStyle style;
+    std::memset(&style, 0, sizeof style);
+    style.text.size = 12;
+    style.text.lineHeight = 16;
+    style.text.paragraphFlags = 0x01;
+    style.pen = Format(1, 0, 0);
+    style.fill = Format(1, 0, 0xFFFFFF);
+    LayoutObjectRecord field = Object(kFieldObject, {10, 20, 58, 200});
+    field.objectFlags = kObjectSlidesUp | kObjectReducesPart;
+    field.kind.field.repetitions = 1;
+    field.kind.field.storageKind = 1;
+    field.kind.field.dataType = 1;
+    builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
+    LayoutObjectRecord oval = Object(kOval, {60, 20, 80, 100});
+    oval.objectFlags = kObjectSlidesUp | kObjectReducesPart;
+    oval.tail.graphic.pen = Format(1, 0, 0);
+    oval.tail.graphic.fill = Format(2, 0, kOvalFill);
+    builder.AddObject(oval, nullptr, "");
+    PartRecord body;
+    InitPartRecord(&body, kBody);
+    body.height = 100;
+    builder.AddPart(body);
+    ASSERT_TRUE(builder.Finish());
+  }
+  WindowLayout layout;
+  ASSERT_TRUE(OpenWindowLayout(&layout, slot_, key));
+  struct Case {
+    const char* text;
+    bool slide;
+    int reduction, ovalTop;
+  } const cases[] = {{"Kalo", true, 32, 28}, {"", true, 48, 12}, {"Kalo", false, 0, 60}};
+  for (const Case& c : cases) {
+    RasterCanvas canvas(300, 120);
+    LineValues values(c.text);
+    DrawPass pass;
+    pass.flags = kDrawPrintValues | kDrawPreview;
+    SlideTables tables;
+    EXPECT_EQ(MeasurePartSlides(layout, canvas, values, pass, 0, &tables), 48 - 16 * (*c.text != 0)) << c.text;
+    EXPECT_EQ(canvas.Pixel(60, 70), 0xFFFFFFu) << "the measuring pass drew";
+    if (c.slide) pass.flags |= kDrawSliding;
+    LayoutDrawing drawing(layout, canvas, values, pass);
+    drawing.SetSlideTables(c.slide ? &tables : nullptr);
+    drawing.DrawLayoutPart(0, 0, 0, nullptr, false);
+    if (c.slide) EXPECT_EQ(tables.reduction(), c.reduction) << c.text;
+    EXPECT_EQ(canvas.Pixel(60, c.ovalTop + 10), kOvalFill) << c.text << " slide " << c.slide;
+    EXPECT_EQ(canvas.Pixel(60, c.ovalTop - 4), 0xFFFFFFu) << c.text << " slide " << c.slide;
+    EXPECT_EQ(canvas.Pixel(60, c.ovalTop + 24), 0xFFFFFFu) << c.text << " slide " << c.slide;
+  }
+  UnloadWindowLayout(&layout);
 }
 
 }  // namespace

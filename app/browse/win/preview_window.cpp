@@ -41,6 +41,39 @@ std::map<const shell::DocRecord*, PreviewWindow>& Previews() {
   return previews;
 }
 
+DrawPass PreviewPass(shell::DocRecord* doc, int zoom) {
+  DrawPass pass;
+  pass.flags = kDrawPrintValues | kDrawPreview;
+  pass.formats = DisplayFormatsOf(doc->core);
+  pass.zoom = zoom;
+  pass.resolution = 72;
+  return pass;
+}
+
+// The record composed onto a page, found again by its key.
+bool SelectPreviewRecord(const PreviewWindow& p, BrowseSources& sources, int32_t record) {
+  const std::string& key = p.run.keys[size_t(record)];
+  core::RecordSet* set = sources.records->RowSet(p.run.records.ids[size_t(record)]);
+  if (set == nullptr || std::string(reinterpret_cast<const char*>(set->currentKey), size_t(set->currentKey[0]) + 1) != key)
+    return false;
+  sources.values->SetRecordSet(set);
+  return true;
+}
+
+// The points a sliding part loses for a record, measured in the window's
+// port at the size a page is drawn at (100 %).
+int MeasurePreviewPart(shell::DocRecord* doc, int16_t partIndex, int32_t record) {
+  BrowseSources sources;
+  auto found = Previews().find(doc);
+  if (found == Previews().end() || !BrowseSourcesOf(doc, &sources)) return 0;
+  const PreviewWindow& p = found->second;
+  PortCanvas canvas;
+  const int reduction = MeasurePartForRecord(*sources.layout, canvas, *sources.values, PreviewPass(doc, 100), partIndex,
+                                             record, [&](int32_t r) { return SelectPreviewRecord(p, sources, r); });
+  sources.values->SetRecordSet(sources.records->set());
+  return reduction;
+}
+
 // Composes pages until `page` exists or the records are done. The first call
 // sets the run up over the window's records in the order they are browsed,
 // with the sub-summaries of their sort order.
@@ -57,8 +90,10 @@ void ComposeUpTo(shell::DocRecord* doc, PreviewWindow& p, int32_t page) {
       return;
     }
     p.printer = DocumentPrinterPage(doc);
-    p.composer = std::make_unique<PageComposer>(sources.layout->parts, sources.layout->settings, p.run.records,
-                                                p.run.levelOf, p.printer, PageComposer::Options{true, 1});
+    p.composer = std::make_unique<PageComposer>(
+        sources.layout->parts, sources.layout->settings, p.run.records, p.run.levelOf, p.printer,
+        PageComposer::Options{true, 1},
+        [doc](int16_t partIndex, int32_t record) { return MeasurePreviewPart(doc, partIndex, record); });
     if (int16_t alert = p.composer->Prepare()) {
       LogEvent("preview refused %d", alert);
       // Failed first, so that paints while the alert shows draw no page.
@@ -163,26 +198,15 @@ bool DrawPreviewContent(shell::DocRecord* doc) {
                   Scaled(printer.marginLeft + printer.width + printer.marginRight, zoom)};
   canvas.FillRect(sheet, kWhite);
   canvas.FrameRect(sheet, 1, kBlack);
-  DrawPass pass;
-  pass.flags = kDrawPrintValues | kDrawPreview;
-  pass.formats = DisplayFormatsOf(doc->core);
-  pass.zoom = zoom;
-  pass.resolution = 72;
+  DrawPass pass = PreviewPass(doc, zoom);
   SheetOffset offset = PreviewPageOrigin(sources.layout->settings, printer, p->current);
   pass.originH = Scaled(offset.h, zoom);
   pass.originV = Scaled(offset.v, zoom);
   RecordState* records = sources.records;
   CoreFieldValues* values = sources.values;
   const ComposedPage& page = p->pages[size_t(p->current - 1)];
-  bool complete = DrawComposedPage(*sources.layout, canvas, *values, pass, page, [&](int32_t record) {
-    // The record composed onto the page, found again by its key.
-    const std::string& key = p->run.keys[size_t(record)];
-    core::RecordSet* set = records->RowSet(p->run.records.ids[size_t(record)]);
-    if (set == nullptr || std::string(reinterpret_cast<const char*>(set->currentKey), size_t(set->currentKey[0]) + 1) != key)
-      return false;
-    values->SetRecordSet(set);
-    return true;
-  });
+  bool complete = DrawComposedPage(*sources.layout, canvas, *values, pass, page,
+                                   [&](int32_t record) { return SelectPreviewRecord(*p, sources, record); });
   values->SetRecordSet(records->set());
   if (!complete) {
     // A record of the page is gone: the pages are composed anew from page 1.

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "afxwin.h"
 #include "alert_wiring.h"
@@ -512,28 +514,20 @@ class GdiPrinterDevice : public PrinterDevice {
     return result;
   }
   void DrawPage(const ComposedPage& page) override {
-    void* saved = nullptr;
-    XQD::GetPort(&saved);
-    void* port = XQD::NewGrafPort();
-    static_cast<GrafPort*>(port)->dc = dc_;
-    XQD::SetPortKind(port, kPrinterPortKind);
-    XQD::OpenPort(port);
-    XQD::SetPort(port);
-    {
-      PortCanvas canvas;
-      RecordState* records = sources_.records;
-      CoreFieldValues* values = sources_.values;
-      DrawComposedPage(*sources_.layout, canvas, *values, pass_, page, [&](int32_t record) {
-        core::RecordSet* set = records->RowSet(run_.records.ids[size_t(record)]);
-        if (set != nullptr) values->SetRecordSet(set);
-        return set != nullptr;
-      });
-      values->SetRecordSet(records->set());
-    }
-    XQD::SetPort(saved);
-    XQD::ClosePort(port);
-    XQD::DeleteGrafPort(port);
+    InPrinterPort([&](PortCanvas& canvas) {
+      DrawComposedPage(*sources_.layout, canvas, *sources_.values, pass_, page,
+                       [&](int32_t record) { return SelectRecord(record); });
+    });
     LogEvent("print drew page %d shown %d parts %d", page.pageCounter, page.shownPage, int(page.parts.size()));
+  }
+  // Composition's measure of a sliding part: text measured on the printer as it will print.
+  int MeasurePart(int16_t partIndex, int32_t record) {
+    int reduction = 0;
+    InPrinterPort([&](PortCanvas& canvas) {
+      reduction = MeasurePartForRecord(*sources_.layout, canvas, *sources_.values, pass_, partIndex, record,
+                                       [&](int32_t r) { return SelectRecord(r); });
+    });
+    return reduction;
   }
   int EndPage() override { return ::EndPage(dc_); }
   int EndDoc() override {
@@ -562,6 +556,30 @@ class GdiPrinterDevice : public PrinterDevice {
   }
 
  private:
+  // Runs a drawing on a port over the printer's device context; the values
+  // go back to the window's record after it.
+  void InPrinterPort(const std::function<void(PortCanvas&)>& draw) {
+    void* saved = nullptr;
+    XQD::GetPort(&saved);
+    void* port = XQD::NewGrafPort();
+    static_cast<GrafPort*>(port)->dc = dc_;
+    XQD::SetPortKind(port, kPrinterPortKind);
+    XQD::OpenPort(port);
+    XQD::SetPort(port);
+    {
+      PortCanvas canvas;
+      draw(canvas);
+      sources_.values->SetRecordSet(sources_.records->set());
+    }
+    XQD::SetPort(saved);
+    XQD::ClosePort(port);
+    XQD::DeleteGrafPort(port);
+  }
+  bool SelectRecord(int32_t record) {
+    core::RecordSet* set = sources_.records->RowSet(run_.records.ids[size_t(record)]);
+    if (set != nullptr) sources_.values->SetRecordSet(set);
+    return set != nullptr;
+  }
   void CloseAbortDialog() {
     if (gAbortDialog != nullptr) DestroyWindow(gAbortDialog);
     gAbortDialog = nullptr;
@@ -606,8 +624,19 @@ PrintKinds KindsOf(BrowseSources& sources) {
 }
 
 // Prints the window's records on a device context the dialog gave.
+// Asks the printer for 300 dpi: its pages' device coordinates then stay
+// within the 32,000 the drawing can address. True when the device took it.
+bool ResetPrintQuality(HDC dc, const std::vector<uint8_t>& deviceMode) {
+  if (deviceMode.size() < sizeof(DEVMODEA)) return false;
+  std::vector<uint8_t> mode = deviceMode;
+  auto* dm = reinterpret_cast<DEVMODEA*>(mode.data());
+  dm->dmPrintQuality = 300;
+  dm->dmFields |= DM_PRINTQUALITY;
+  return ResetDCA(dc, dm) != nullptr;
+}
+
 void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const PrintRunSettings& settings,
-                   int16_t copies, bool collate) {
+                   int16_t copies, bool collate, const std::vector<uint8_t>& deviceMode) {
   RunRecords run;
   RunRecordsOf(doc, sources, &run);
   if ((settings.printWhat == kPrintCurrentRecord || settings.printWhat == kPrintBlankRecord) && !run.records.ids.empty()) {
@@ -618,14 +647,24 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
     run.records.breakLevels = {kNoBreak};
     run.records.browsed = false;
   }
-  PrinterPage page = PageOfDevice(dc);
-  SetDocumentPage(doc, dc);
-  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
   int scale = PrintScale(dpiX, dpiY, false);
   int layoutHeight = 0;
   for (const layout::PartRecord& part : sources.layout->parts) layoutHeight = std::max(layoutHeight, part.top + part.height);
-  bool reduced = LimitResolution(layoutHeight, scale, false, true) == ResolutionLimit::kReducedResolution;
+  const ResolutionLimit limit = LimitResolution(layoutHeight, scale, false, true);
+  if (limit == ResolutionLimit::kPrintQuality300) {
+    const bool reset = ResetPrintQuality(dc, deviceMode);
+    if (reset) {
+      dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+      dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+      scale = PrintScale(dpiX, dpiY, false);
+    }
+    LogEvent("print quality 300 for layout height %d reset %d dpi %d", layoutHeight, reset ? 1 : 0, dpiX);
+  }
+  const bool reduced = limit == ResolutionLimit::kReducedResolution;
   if (reduced) scale = PrintScale(dpiX, dpiY, true);
+  PrinterPage page = PageOfDevice(dc);
+  SetDocumentPage(doc, dc);
   DrawPass pass;
   pass.flags = kDrawPrintValues | kDrawPreview | (IsPostScript(dc) ? kDrawPostScript : 0) |
                PrintKindDrawFlags(settings.printWhat, settings.blankStyle);
@@ -647,8 +686,9 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
   if (main != nullptr) main->EnableWindow(FALSE);
   PrintRunResult result = RunPrintJob(
       [&](const PageComposer::Options& options) {
-        return std::make_unique<PageComposer>(sources.layout->parts, sources.layout->settings, run.records,
-                                              run.levelOf, page, options);
+        return std::make_unique<PageComposer>(
+            sources.layout->parts, sources.layout->settings, run.records, run.levelOf, page, options,
+            [&](int16_t partIndex, int32_t record) { return device.MeasurePart(partIndex, record); });
       },
       device, job);
   if (main != nullptr) main->EnableWindow(TRUE);
@@ -864,7 +904,7 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
     }
     LogEvent("print dialog accepted kind %d pages %d to %d copies %d collate %d number from %d", run.printWhat,
              run.firstPage, run.lastPage, copies, collate ? 1 : 0, run.numberFrom);
-    PrintDocument(doc, sources, pd.hDC, run, copies, collate);
+    PrintDocument(doc, sources, pd.hDC, run, copies, collate, printer.deviceMode);
     DeleteDC(pd.hDC);
   } else if (accepted) {
     Alert(kAlertNoDeviceContext);

@@ -7,7 +7,9 @@
 # 400; the blank-report boxes frame every field in black; layout mode's text and field
 # boundaries show where the description puts them; list view stacks one body
 # per record under the header; a text's symbols show the record's number, the
-# page and today's date.
+# page and today's date; objects marked to slide are listed with their
+# marks, and a sliding body shrinks by what its three-line Notes field leaves
+# free (tqdb pages against Python's sum of the heights).
 # usage: tqdb_layouts.sh <tqdb> <Sample.txt>
 set -euo pipefail
 tqdb=$1 description=$2
@@ -166,4 +168,36 @@ for case in "3 800000" "12 800000" "12 8"; do
   got=$(word_lengths "$work/symbols.png")
   [ "$got" = "$expected" ] || fail "record $record flags $flags: words of $got characters, not $expected"
 done
+# Sliding: Name slides left; Notes (three 16-point lines, one word or none)
+# and the line under it slide up and reduce the body.
+cat >"$work/slide.txt" <<'DESC'
+field Name text
+field Notes text
+record Ada|
+record Bob|Word
+record Cy|
+record Dee|Two
+layout Slides
+part body 100 flags 80
+field Name 8 40 28 140 size 12 slide lr
+field Notes 30 40 78 300 size 12 slide ur
+field Name 80 40 96 300 size 12 slide ura
+DESC
+"$tqdb" build "$work/slide.TQ5" "$work/slide.txt" >/dev/null
+"$tqdb" layouts "$work/slide.TQ5" >"$work/slide.layouts"
+for marks in "8 40 28 140 flags 0060" "30 40 78 300 flags 0050" "80 40 96 300 flags 8050"; do
+  grep -q "bounds $marks\$" "$work/slide.layouts" || fail "no object listed with bounds $marks: $(cat "$work/slide.layouts")"
+done
+"$tqdb" pages "$work/slide.TQ5" | grep '^  part ' >"$work/slide.pages"
+python3 - "$work/slide.txt" >"$work/slide.expected" <<'PY'
+import sys
+position = 0
+for n, line in enumerate([l for l in open(sys.argv[1]) if l.startswith("record ")], 1):
+    note = line.split("|")[1].strip()
+    # Empty, Notes gives up all 48 points; with a word, two of its three lines.
+    height = 100 - (32 if note else 48)
+    print(f"  part body record {n} at {position} height {height}")
+    position += height
+PY
+diff "$work/slide.expected" "$work/slide.pages" >&2 || fail "the sliding bodies are not as high as their notes leave them"
 echo "tqdb_layouts: passed"
