@@ -154,7 +154,7 @@ bool DefineRelationshipsCommand(shell::DocRecord* doc) {
 
 bool MayDefineValueLists(shell::DocRecord* doc) {
   if (doc == nullptr || doc->openState.readOnly) return false;
-  passwords::PasswordDocument* access = DocumentPasswords(doc->core.mainSlot);
+  passwords::PasswordDocument* access = WindowPasswords(doc);
   return access == nullptr || (access->current.privileges & passwords::kEditValueListsPrivilege) != 0;
 }
 

@@ -141,7 +141,7 @@ struct PrivilegeFacts {
 // then its high byte. Without a document every privilege is held.
 inline PrivilegeFacts CurrentPrivileges(const shell::DocRecord* doc) {
   PrivilegeFacts facts;
-  const passwords::PasswordDocument* document = doc != nullptr ? DocumentPasswords(doc->fileSlot) : nullptr;
+  const passwords::PasswordDocument* document = WindowPasswords(doc);
   if (document == nullptr) return facts;
   facts.hasBlock = true;
   // The block holds the word high byte first: 0x02 there is the export privilege (0x0200).

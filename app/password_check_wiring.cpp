@@ -150,6 +150,12 @@ passwords::PasswordDocument* DocumentPasswords(int16_t fileSlot) {
   return found == gDocuments.end() ? nullptr : &found->second;
 }
 
+passwords::PasswordDocument* WindowPasswords(const shell::DocRecord* doc) {
+  if (doc == nullptr) return nullptr;
+  passwords::PasswordDocument* found = DocumentPasswords(doc->fileSlot);
+  return found != nullptr || doc->ownSlot == 0 ? found : DocumentPasswords(doc->ownSlot);
+}
+
 void ForgetDocumentPasswords(int16_t fileSlot) { gDocuments.erase(fileSlot); }
 
 bool RunDocumentAccessCommand(shell::DocRecord* doc, int first) {

@@ -20,6 +20,10 @@ void RemoveProgramPasswordCheck();
 // The password state of the document open in the file slot; null when no
 // document passed the check there.
 passwords::PasswordDocument* DocumentPasswords(int16_t fileSlot);
+// The password state of a window's document: a guest's password was
+// checked against its own copy of the file (its own slot), a local file's
+// in its file slot.
+passwords::PasswordDocument* WindowPasswords(const shell::DocRecord* doc);
 // Forgets it when the document's file closes.
 void ForgetDocumentPasswords(int16_t fileSlot);
 

@@ -78,6 +78,23 @@ class SortOrder : public testing::EditingTest {
     }
     return names;
   }
+  struct Value {
+    std::string name;
+    std::string amount;
+  };
+  // A new record per value over a set on every record; null when one could
+  // not be written.
+  RecordSet* WriteRecords(const std::vector<Value>& values) {
+    RecordSet* set = OpenAll();
+    for (const Value& v : values)
+      if (set == nullptr || RecordSetNewRecord(set, false, false) != 0 || Write(set, Ref(name_), v.name) != 0 ||
+          Write(set, Ref(amount_), v.amount) != 0 || RecordSetUnlockCurrent(set) != 0) {
+        ADD_FAILURE() << "record " << v.name << " was not written";
+        if (set != nullptr) CloseRecordSet(&set);
+        return nullptr;
+      }
+    return set;
+  }
   Bytes name_, amount_, photo_, setting_, total_, count_;
   RecordedCopy copy_;
 };
@@ -282,20 +299,10 @@ TEST_F(SortOrder, TheWorkingCopyOutlivesACancelAndSavingWritesTheListOrder) {
 }
 
 TEST_F(SortOrder, TheShownRecordsAreSortedAndUnsortedByTheSavedOrder) {
-  struct Value {
-    std::string name;
-    std::string amount;
-  };
   const std::vector<Value> values = {{"pear", "12"}, {"apple", "3"}, {"fig", "12"}, {"kiwi", "7"}, {"date", "3"},
                                      {"lime", "40"}, {"plum", "7"}};
-  RecordSet* set = OpenAll();
+  RecordSet* set = WriteRecords(values);
   ASSERT_NE(set, nullptr);
-  for (const Value& v : values) {
-    ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
-    ASSERT_EQ(Write(set, Ref(name_), v.name), 0);
-    ASSERT_EQ(Write(set, Ref(amount_), v.amount), 0);
-    ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
-  }
   // Amount descending, then Name ascending.
   StoredEditor opened(&doc_);
   SortOrderEditor& editor = opened.editor;
@@ -331,19 +338,9 @@ TEST_F(SortOrder, TheShownRecordsAreSortedAndUnsortedByTheSavedOrder) {
 // script replaces the document's own and the cancelled run's working copy,
 // and the sort reads it.
 TEST_F(SortOrder, AScriptsKeptOrderReplacesTheDocumentsAndIsWhatTheSortReads) {
-  struct Value {
-    std::string name;
-    std::string amount;
-  };
   const std::vector<Value> values = {{"pear", "12"}, {"apple", "3"}, {"fig", "12"}, {"kiwi", "7"}, {"date", "3"}};
-  RecordSet* set = OpenAll();
+  RecordSet* set = WriteRecords(values);
   ASSERT_NE(set, nullptr);
-  for (const Value& v : values) {
-    ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
-    ASSERT_EQ(Write(set, Ref(name_), v.name), 0);
-    ASSERT_EQ(Write(set, Ref(amount_), v.amount), 0);
-    ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
-  }
   auto row = [](uint16_t number, uint8_t options, const Bytes& field) {
     SortRow made;
     made.number = number;

@@ -82,7 +82,7 @@ TEST_F(SortRecordsDialog, AScriptWithoutDialogsAnswersFromItsStep) {
       {true, 27, IDCANCEL, kResultNothing},
   };
   for (const auto& c : cases) {
-    SetSortScriptState([&c] { return ScriptDialogState{c.withoutDialogs, c.step}; });
+    SetSortScriptState([&c] { return ScriptDialogState{c.withoutDialogs, c.step, false, 0, {}}; });
     uint8_t result = 0xEE;
     EXPECT_EQ(Run(kBrowseSortFlags, &result), c.answer) << c.step;
     EXPECT_EQ(result, c.result) << c.step;  // the constructor clears it, the step sets it
