@@ -15,6 +15,7 @@
 #include "menu_bar_wiring.h"
 #include "paragraph_dialog.h"
 #include "tabs_dialog.h"
+#include "text_format_dialog.h"
 #include "paragraph_rules.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
@@ -99,6 +100,11 @@ bool ProgramTextFormatCommands::AskParagraph(shell::DocRecord*, shell::TextForma
 bool ProgramTextFormatCommands::AskTabs(shell::DocRecord*, shell::TextFormat* format, int first,
                                         const ParagraphApply& apply) {
   return RunTabsDialog(fieldtext::kDocInches, first, format, apply);
+}
+
+bool ProgramTextFormatCommands::AskTextFormat(shell::DocRecord* doc, shell::TextFormat* format,
+                                              bool* paragraphRequested) {
+  return RunTextFormatDialog(doc, format, paragraphRequested);
 }
 
 const shell::TextFormatMarkFacts* TextFormatMarks(shell::DocRecord* doc) {

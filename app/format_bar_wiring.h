@@ -24,6 +24,7 @@ class ProgramTextFormatCommands : public fieldtext::TextFormatCommandHost {
   bool AskParagraph(shell::DocRecord* doc, shell::TextFormat* format, double widthLimit,
                     const ParagraphApply& apply, bool* tabsRequested) override;
   bool AskTabs(shell::DocRecord* doc, shell::TextFormat* format, int first, const ParagraphApply& apply) override;
+  bool AskTextFormat(shell::DocRecord* doc, shell::TextFormat* format, bool* paragraphRequested) override;
 };
 
 class ProgramFormatToolBarHost : public fieldtext::FormatToolBarHost {

@@ -9,13 +9,18 @@
 #  3. right alignment with a right indent of 0.25 inch, and the line spacing's
 #     unit changed to points (its 1 line shown as 16 points);
 #  4. the right indent cleared with Apply: the ink moves right by 18 pixels at
-#     once, and Escape takes the change back.
+#     once, and Escape takes the change back;
+#  5. Format > Text Format... on the whole text: Bold and 14 points drawn in
+#     the dialog's sample (tesseract) and, on OK, the text wider; Italic
+#     cancelled changes nothing; Italic left through the Paragraph button
+#     stays though the paragraph dialog that follows is cancelled.
 # Each time the Format menu opens, the menu bar's dump (TABULO_MENU_DUMP)
 # shows the radio marks of the alignment, line spacing and size items of the
 # format read from the field's text.
 # Committed with Enter, the record's display draws the text by the stored
-# paragraph, and the paragraph style stored with the value is read by
-# Python from `tqdb getfile` with struct: indents, spacing, unit, alignment.
+# paragraph, and the paragraph style and style runs stored with the value
+# are read by Python from `tqdb getfile` with struct: indents, spacing,
+# unit, alignment; one run in bold italic 14 points.
 # usage: paragraph_dialog_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -109,6 +114,75 @@ for _ in $(seq 50); do
 done
 [ -n "${drawn:-}" ] && [ $((drawn - left3)) -ge -2 ] && [ $((drawn - left3)) -le 2 ] ||
   fail "the committed text is not drawn where its stored paragraph puts it ($left3 while edited, ${drawn:-none} now)"
+# The field entered again for the text format dialog.
+click $((x + 200)) $((y + 70))
+wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the Customer field was not entered again"
+# 5. Format > Text Format... on the whole text: Bold and the next size (14)
+# shown in the sample, read by tesseract; OK puts them on the text, which
+# grows wider. Cancel after Italic changes nothing; Italic with the
+# Paragraph button keeps Italic though the paragraph dialog is cancelled.
+text_format_runs=0
+text_format_dialog() {
+  open_popup alt+o || fail "the Format menu did not open"
+  xdotool key x
+  text_format_runs=$((text_format_runs + 1))
+  wait_count '^text-format-dialog open ' "$text_format_runs" || fail "Format > Text Format... did not open its dialog"
+  dialog=$(wait_window '^Text Format$' "$pid") || fail "no Text Format window showed"
+  xdotool windowmove --sync "$dialog" 420 300 2>/dev/null
+}
+# Waits until the sample is drawn in size $1 and style $2.
+sample_drawn() {
+  wait_line '^text-format-dialog sample ' >/dev/null
+  for _ in $(seq 50); do
+    [ "$(last_log_line '^text-format-dialog sample ')" = "text-format-dialog sample size $1 style $2 colour 0x000000" ] &&
+      return 0
+    sleep 0.1
+  done
+  return 1
+}
+xdotool key --clearmodifiers ctrl+a
+wait_count '^browse edit select-all done' 1 || fail "Select All was not done in Customer"
+read -r plain_left plain_right <<<"$(ink_columns)"
+text_format_dialog
+wait_line '^text-format-dialog open ' | grep -qE '^text-format-dialog open font -?[0-9]+ \[[^]]*\] item [0-9]+ of [1-9][0-9]* size 12 item 5 style 0x0000 colour 0x000000$' ||
+  fail "the dialog did not show the text's font, 12 points and plain: $(wait_line '^text-format-dialog open ')"
+xdotool key --clearmodifiers alt+b
+sample_drawn 12 0x0100 || fail "Bold did not redraw the sample in bold: $(wait_line '^text-format-dialog sample ')"
+xdotool key --clearmodifiers alt+s Down
+sample_drawn 14 0x0100 || fail "the next size did not redraw the sample in 14 points: $(wait_line '^text-format-dialog sample ')"
+screen_reads "Sample Text" || fail "tesseract did not read the sample in the dialog: $alert"
+xdotool key --clearmodifiers Return
+wait_line '^text-format-dialog ok ' | grep -qE ' size 14 style 0x0100 colour 0x000000 ' ||
+  fail "OK gave another format: $(wait_line '^text-format-dialog ok ')"
+for _ in $(seq 50); do
+  read -r bold_left bold_right <<<"$(ink_columns)"
+  [ -n "${bold_left:-}" ] && [ $(((bold_right - bold_left) * 10)) -gt $(((plain_right - plain_left) * 11)) ] && break
+  sleep 0.1
+done
+[ -n "${bold_left:-}" ] && [ $(((bold_right - bold_left) * 10)) -gt $(((plain_right - plain_left) * 11)) ] ||
+  fail "bold 14-point text is not wider than the 12-point text ($plain_left $plain_right before, ${bold_left:-none} ${bold_right:-} now)"
+text_format_dialog
+wait_line '^text-format-dialog open ' | grep -qE ' size 14 item 6 style 0x0100 ' ||
+  fail "the dialog did not show the bold 14 points given: $(wait_line '^text-format-dialog open ')"
+xdotool key --clearmodifiers alt+i
+sample_drawn 14 0x0300 || fail "Italic did not redraw the sample: $(wait_line '^text-format-dialog sample ')"
+xdotool key --clearmodifiers Escape
+wait_count '^text-format-dialog cancel$' 1 || fail "Escape did not cancel the text format dialog"
+text_format_dialog
+wait_line '^text-format-dialog open ' | grep -qE ' style 0x0100 ' ||
+  fail "the cancelled italic was kept: $(wait_line '^text-format-dialog open ')"
+xdotool key --clearmodifiers alt+i
+sample_drawn 14 0x0300 || fail "Italic did not redraw the sample: $(wait_line '^text-format-dialog sample ')"
+xdotool key --clearmodifiers alt+a
+wait_line '^text-format-dialog paragraph ' | grep -qE ' size 14 style 0x0300 ' ||
+  fail "Paragraph did not keep the format shown: $(wait_line '^text-format-dialog paragraph ')"
+paragraph_runs=$((paragraph_runs + 1))
+wait_count '^paragraph-dialog open ' "$paragraph_runs" || fail "Paragraph did not lead on to the paragraph dialog"
+dialog_focused Paragraph || fail "the paragraph dialog did not take the focus"
+xdotool key --clearmodifiers Escape
+wait_count '^paragraph-dialog cancel applied 0$' 2 || fail "Escape did not cancel the paragraph dialog"
+xdotool key --clearmodifiers KP_Enter
+wait_count '^browse field committed' 2 || fail "Enter did not commit the formatted field"
 open_popup alt+f || fail "the File menu did not open"
 xdotool key x
 wait_end || fail "File > Exit did not end the program"
@@ -131,5 +205,18 @@ assert (before, after, units >> 4) == (0, 0, 0), (before, after, units)
 assert alignment == -1 and stops == 0, (alignment, stops)
 # The descriptor marks paragraph styles that differ from the field's.
 assert descriptor[1] == 0xFF, descriptor.hex()
+PY
+# The stored style runs: one run, bold and italic in 14 points.
+tqdb getfile "$(winpath "$work/Paragraph.TQ5")" "$value_key/FF00" "$(winpath "$work/runs.bin")" ||
+  fail "tqdb did not give the style runs"
+python3 - "$work/runs.bin" "$descriptor" <<'PY' || fail "the stored style runs are not the text format given"
+import struct, sys
+data, descriptor = open(sys.argv[1], "rb").read(), bytes.fromhex(sys.argv[2])
+count, = struct.unpack_from(">h", data, 0)
+assert count == 1 and len(data) == 2 + 20 * count, (len(data), count)
+start, _, _, _, style, size, red, green, blue = struct.unpack_from(">ihhhHhHHH", data, 2)
+assert (start, style, size) == (0, 0x0300, 14), (start, hex(style), size)
+assert (red, green, blue) == (0, 0, 0), (red, green, blue)
+assert descriptor[0] & 0x80, descriptor.hex()
 PY
 echo "paragraph_dialog_test: passed"

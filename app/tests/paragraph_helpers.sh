@@ -119,10 +119,10 @@ enter_customer_field() {
   [ -n "${left0:-}" ] || fail "no text shows in the Customer field"
 }
 # The paragraph styles stored with the value $2 of file $1 in $work, once
-# the program has ended: written to $work/para.bin, with the value's style
-# descriptor (hex) in $descriptor.
+# the program has ended: written to $work/para.bin, with the value's key
+# in $value_key and its style descriptor (hex) in $descriptor.
 stored_paragraph() {
-  local file value_key
+  local file
   file=$(winpath "$work/$1")
   tqdb walk "$file" >"$work/walk.txt" || fail "tqdb walk failed"
   value_key=$(python3 - "$work/walk.txt" "$2" <<'PY'

@@ -4,6 +4,9 @@
 # Sourced after `wine_run`, `program` and `test_name` are set. A test that
 # keeps a trace sets `log` after sourcing; a failure then shows its end. A
 # test with more to undo at its end defines `cleanup_more`.
+# Tesseract's own threads spin against each other on a loaded machine
+# (minutes for one screen); one thread reads a screen in seconds.
+export OMP_THREAD_LIMIT=1
 build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
 export TABULO_WINE_BUILD_DIR=$build_dir
 work=$(mktemp -d)

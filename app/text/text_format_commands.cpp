@@ -101,6 +101,17 @@ void OpenParagraphDialog(shell::DocRecord* doc, TextFormatCommandHost& commands)
   if (tabsRequested) OpenTabsDialog(doc, -1, commands);
 }
 
+void OpenTextFormatDialog(shell::DocRecord* doc, TextFormatCommandHost& commands) {
+  shell::TextFormatState& state = shell::CurrentTextFormat();
+  ReadFormatFirst(doc);
+  shell::TextFormat shown = state.format;
+  bool paragraphRequested = false;
+  if (!commands.AskTextFormat(doc, &shown, &paragraphRequested)) return;
+  state.format = shown;
+  ApplyAndRebuild(doc, shell::kApplyWhole, commands);
+  if (paragraphRequested) OpenParagraphDialog(doc, commands);
+}
+
 void OpenTabsDialog(shell::DocRecord* doc, int tabIndex, TextFormatCommandHost& commands) {
   shell::TextFormatState& state = shell::CurrentTextFormat();
   ReadFormatFirst(doc);
@@ -168,6 +179,10 @@ bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommand
   }
   if (number == 0xC045) {
     OpenParagraphDialog(doc, commands);
+    return true;
+  }
+  if (number == 0xC804) {
+    OpenTextFormatDialog(doc, commands);
     return true;
   }
   if (uint16_t code = shell::ApplyParagraphCommand(state, number)) {

@@ -55,6 +55,12 @@ class TextFormatCommandHost {
                             const ParagraphApply& apply, bool* tabsRequested) {
     return false;
   }
+  // The text format dialog over the format's font, size, style and colour,
+  // with its Paragraph button; true on OK and when it ended through that
+  // button (then *paragraphRequested is set).
+  virtual bool AskTextFormat(shell::DocRecord* doc, shell::TextFormat* format, bool* paragraphRequested) {
+    return false;
+  }
   // The tab stops dialog over the format's tab stops, stop `first` selected
   // (-1: the first stop, if any); true on OK. Apply as for the paragraph.
   virtual bool AskTabs(shell::DocRecord* doc, shell::TextFormat* format, int first, const ParagraphApply& apply) {
@@ -69,6 +75,10 @@ void SetTextColour(shell::DocRecord* doc, uint32_t rgb, TextFormatCommandHost& c
 // The paragraph dialog (with the text's own flag while it is edited), and
 // the tab stops dialog it leads to through its Tabs button.
 void OpenParagraphDialog(shell::DocRecord* doc, TextFormatCommandHost& commands);
+// The text format dialog: its font, size, style and colour go onto the
+// text as one change, and its Paragraph button leads on to the paragraph
+// dialog (whose Cancel leaves the text format applied).
+void OpenTextFormatDialog(shell::DocRecord* doc, TextFormatCommandHost& commands);
 // The tab stops dialog on stop tabIndex (-1 for none given); on OK the tab
 // stops go onto the text or the selected objects.
 void OpenTabsDialog(shell::DocRecord* doc, int tabIndex, TextFormatCommandHost& commands);

@@ -3,6 +3,9 @@
 // preview record, cut to the field's size.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+
 #include "memory_host.h"
 #include "paragraph_rules.h"
 #include "qte_record.h"
@@ -53,6 +56,19 @@ class RecordingCommands : public TextFormatCommandHost {
     if (!paragraphOK && pressApply && apply.undo) apply.undo();
     *tabsRequested = pressTabs;
     return paragraphOK;
+  }
+  // The text format dialog: the format it was shown, the one it leaves and
+  // how it ends.
+  shell::TextFormat textFormatShown, textFormatGiven;
+  bool textFormatOK = true, pressParagraph = false;
+  bool AskTextFormat(shell::DocRecord*, shell::TextFormat* format, bool* paragraphRequested) override {
+    calls.push_back("text format");
+    textFormatShown = *format;
+    if (textFormatOK) {
+      std::memcpy(format, &textFormatGiven, offsetof(shell::TextFormat, ascent));
+      *paragraphRequested = pressParagraph;
+    }
+    return textFormatOK;
   }
   // The tab stops dialog: the stops it adds (inches) and how it ends.
   std::vector<double> tabsAdded;
@@ -280,6 +296,57 @@ TEST_F(FormatCommandsTest, TabsInTheParagraphDialogLeadOnToTheTabStopsDialogWith
   commands_.calls.clear();
   OpenTabsDialog(&host_.doc, -1, commands_);
   EXPECT_EQ((std::vector<std::string>{"tabs", "layout 22", "menu bar"}), commands_.calls);
+}
+
+TEST_F(FormatCommandsTest, TextFormatDialogPutsItsWholeCharacterFormatOnTheSelectionAsOneChange) {
+  Load("some text");
+  QTESetSelect(0, 4, Record());
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC02E, commands_));  // bold on "some"
+  const QTETextStyle before = StyleAt(0);
+  ASSERT_EQ(shell::kStyleBold, before.face);
+
+  // OK: italic alone replaces bold, with the size and colour, on the
+  // selection only.
+  commands_.textFormatGiven = shell::CurrentTextFormat().format;
+  commands_.textFormatGiven.style = shell::kStyleItalic;
+  commands_.textFormatGiven.size = 18;
+  commands_.textFormatGiven.colour = 0x0000FF;
+  commands_.calls.clear();
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC804, commands_));
+  EXPECT_EQ(shell::kStyleBold, commands_.textFormatShown.style);  // the selection's format was shown
+  EXPECT_EQ(12, commands_.textFormatShown.size);
+  EXPECT_EQ((std::vector<std::string>{"text format", "menu bar", "menu bar"}), commands_.calls);
+  const QTETextStyle after = StyleAt(0);
+  EXPECT_EQ(shell::kStyleItalic, after.face);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 18), after.size);
+  EXPECT_EQ(0xFFFF, after.red);
+  EXPECT_EQ(0, after.green | after.blue);
+  EXPECT_EQ(0, StyleAt(5).face);
+  EXPECT_EQ(before.size, StyleAt(5).size);
+  // One change: Undo gives the bold text back.
+  EXPECT_EQ(kUndoFormat, host_.doc.undoKind);
+  UndoCommand(&host_.doc);
+  EXPECT_EQ(shell::kStyleBold, StyleAt(0).face);
+  EXPECT_EQ(before.size, StyleAt(0).size);
+
+  // Cancel changes nothing.
+  QTESetSelect(0, 4, Record());
+  commands_.textFormatOK = false;
+  commands_.calls.clear();
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC804, commands_));
+  EXPECT_EQ((std::vector<std::string>{"text format"}), commands_.calls);
+  EXPECT_EQ(shell::kStyleBold, StyleAt(0).face);
+
+  // The Paragraph button: the text format is applied, then the paragraph
+  // dialog runs; its Cancel leaves the text format in place.
+  commands_.textFormatOK = true;
+  commands_.pressParagraph = true;
+  commands_.paragraphOK = false;
+  commands_.calls.clear();
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC804, commands_));
+  EXPECT_EQ((std::vector<std::string>{"text format", "menu bar", "menu bar", "paragraph with apply"}), commands_.calls);
+  EXPECT_EQ(shell::kStyleItalic, StyleAt(0).face);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 18), StyleAt(0).size);
 }
 
 using TextDropTest = FieldTextFixture;
