@@ -147,7 +147,8 @@ class WindowSpellHost : public browse::SpellWalkHost {
       : doc_(doc), records_(records), layoutId_(layoutId), store_(records->set()) {}
   int32_t RecordCount() override { return records_->Count(); }
   bool GoToRecord(int32_t position) override {
-    if (!browse::BrowseGoToRecord(doc_, position)) return false;
+    // The field showing the last word belongs to the record being left.
+    if (!browse::ExitBrowseField(doc_, true) || !browse::BrowseGoToRecord(doc_, position)) return false;
     store_.SetRecordSet(records_->set());
     return true;
   }
@@ -179,7 +180,10 @@ class WindowSpellHost : public browse::SpellWalkHost {
   }
   int16_t Store(const browse::SpellPlace& place, const std::string& text) override {
     const layout::LayoutObjectRecord* object = Object(place);
-    if (object == nullptr || !store_.UseRow(*object, place.row)) return 1;
+    // The field showing the word holds no edits (the window is disabled
+    // while the dialog runs): it is left so that it shows the stored text
+    // when the next word is selected.
+    if (object == nullptr || !browse::ExitBrowseField(doc_, false) || !store_.UseRow(*object, place.row)) return 1;
     return store_.Store(*object, place.repetition, text);
   }
   bool MayReplace(const browse::SpellPlace& place) override {
@@ -189,10 +193,12 @@ class WindowSpellHost : public browse::SpellWalkHost {
     return (kind == 1 || kind == 5) && (o->stateFlags & (layout::kStateNoAccess | layout::kStateReadOnly)) == 0 &&
            (o->kind.field.fieldOptions & 0x04) == 0;
   }
+  // The word is shown selected in its field, entered in the current record.
   void Show(const browse::SpellPlace& place, size_t start, size_t length) override {
     LogEvent("spelling word at record %d field %d repetition %d row %d offset %d length %d",
              int(records_->Current()), int(place.object), place.repetition, int(place.row), int(start),
              int(length));
+    browse::BrowseSelectFieldText(doc_, place.object, place.repetition, place.row, start, start + length);
   }
   bool Stopped() override { return (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
@@ -379,8 +385,7 @@ bool RunSpellingDialog(shell::DocRecord* doc, browse::SpellingRun& run, bool typ
   speller::SetDialogCallback<speller::ReplaceCallback>(dialog, speller::kDialogReplaceAt, ReplaceCallback);
   gActive = {&run, dialog, (doc->settingsFlags & shell::kDocSettingsSmartQuotes) != 0};
   std::string title = ListText(kDialogTitlesList, typedWord ? 1 : 2), empty;
-  LogEvent("spelling dialog open");
-  LogEvent("spelling dialog place given %ld %ld", placement.left, placement.top);
+  LogEvent("spelling dialog open at %ld %ld", placement.left, placement.top);
   const int32_t counted = typedWord ? 1 : 0;
   const int16_t result = CallSpeller<int16_t>("SP_DoSpellDialog", 0, dialog, &title[0], &empty[0], counted, counted,
                                               BOOL(typedWord), int32_t(1), static_cast<HWND>(doc->window));
@@ -392,9 +397,8 @@ bool RunSpellingDialog(shell::DocRecord* doc, browse::SpellingRun& run, bool typ
   settings.dialogPlacement = {int16_t(placement.top), int16_t(placement.left), int16_t(placement.bottom),
                               int16_t(placement.right)};
   shell::SetSpellingOf(doc, settings);
-  LogEvent("spelling dialog closed %d", int(result));
-  LogEvent("spelling dialog place kept %ld %ld %ld %ld", placement.left, placement.top, placement.right,
-           placement.bottom);
+  LogEvent("spelling dialog closed %d at %ld %ld %ld %ld", int(result), placement.left, placement.top,
+           placement.right, placement.bottom);
   if (settings.dialogMode != shell::kDialogPlacementNotKept) StoreDocumentSpellSettings(doc);
   if (settings.typingCheck == shell::kTypingCheckOff) UnloadDictionaries();
   gLoaded.pending = false;
@@ -480,6 +484,7 @@ bool CheckSpellingCommand(shell::DocRecord* doc, bool foundSet) {
   WindowSpellHost host(doc, records, sources.layout->id);
   browse::SpellingRun run(host, foundSet ? browse::kSpellFoundSet : browse::kSpellRecord, FindBadWordThroughSpeller);
   const bool ran = RunSpellingDialog(doc, run, false);
+  browse::ExitBrowseField(doc, true);
   browse::BrowseRecordsChanged(doc);
   return ran;
 }
@@ -557,6 +562,13 @@ class SelectionSpellHost : public browse::SpellWalkHost {
   bool MayReplace(const browse::SpellPlace&) override { return true; }
   void Show(const browse::SpellPlace&, size_t start, size_t length) override {
     LogEvent("spelling word in the selection offset %d length %d", int(start), int(length));
+    browse::BrowseSelectInActiveField(doc_, start_ + start, start_ + start + length);
+  }
+  // After the run: a checked selection is selected again; after the word
+  // just typed the caret stands one character past it.
+  void Finish(bool typedWord) {
+    if (typedWord) browse::BrowseSelectInActiveField(doc_, end_ + 1, end_ + 1);
+    else browse::BrowseSelectInActiveField(doc_, start_, end_);
   }
 
  private:
@@ -577,7 +589,9 @@ bool CheckSelectionCommand(shell::DocRecord* doc) {
   SelectionSpellHost host(doc, index, text, start, end);
   browse::SpellingRun run(host, browse::kSpellSelection, FindBadWordThroughSpeller);
   run.SetSelection({index, 1, 0}, text.substr(start, end - start));
-  return RunSpellingDialog(doc, run, false);
+  const bool ran = RunSpellingDialog(doc, run, false);
+  if (ran) host.Finish(false);
+  return ran;
 }
 
 bool CheckTypedWordCommand(shell::DocRecord* doc) {
@@ -592,7 +606,9 @@ bool CheckTypedWordCommand(shell::DocRecord* doc) {
   SelectionSpellHost host(doc, index, text, wordStart, wordEnd);
   browse::SpellingRun run(host, browse::kSpellSelection, FindBadWordThroughSpeller);
   run.SetSelection({index, 1, 0}, text.substr(wordStart, wordEnd - wordStart));
-  return RunSpellingDialog(doc, run, true);
+  const bool ran = RunSpellingDialog(doc, run, true);
+  if (ran) host.Finish(true);
+  return ran;
 }
 
 void EditUserDictionaryCommand(shell::DocRecord* doc) {

@@ -97,6 +97,7 @@ int16_t ActiveField::Commit() {
   if (lastError_ == 0) {
     loaded_ = text;
     loadedStyles_ = styles;
+    if (committed_) committed_(text, editor_->CaretOffset());
   }
   return lastError_;
 }

@@ -10,7 +10,9 @@
 // the time being), and `FieldValueStore` reads and stores the values of the
 // record (the database core through `CoreFieldStore`).
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,13 @@ class FieldTextEditor {
   virtual size_t CaretOffset() const { return Text().size(); }
   // Where the selection starts (its end is the caret).
   virtual size_t SelectionStart() const { return CaretOffset(); }
+  // Selects bytes [start, end) of Text() (a caret when they are equal);
+  // false when this editor cannot place a selection.
+  virtual bool Select(size_t start, size_t end) {
+    (void)start;
+    (void)end;
+    return false;
+  }
   // Draws the editor (text, selection, caret) onto the canvas.
   virtual void Draw(DrawCanvas& canvas) = 0;
   virtual void End() = 0;
@@ -122,6 +131,10 @@ class ActiveField {
   explicit ActiveField(FieldValueStore& store) : store_(store) {}
   // The editor the field uses from now on (the plain one by default).
   void SetEditor(std::unique_ptr<FieldTextEditor> editor) { editor_ = std::move(editor); }
+  // Called after each commit that stored a changed value, with the text
+  // stored and where the caret stood in it.
+  using CommitObserver = std::function<void(const std::string& text, size_t caret)>;
+  void SetCommitObserver(CommitObserver observer) { committed_ = std::move(observer); }
 
   bool IsActive() const { return objectIndex_ >= 0; }
   int16_t objectIndex() const { return objectIndex_; }
@@ -147,6 +160,12 @@ class ActiveField {
   bool HasSelection() const { return IsActive() && editor_->HasSelection(); }
   size_t CaretOffset() const { return IsActive() ? editor_->CaretOffset() : 0; }
   size_t SelectionStart() const { return IsActive() ? editor_->SelectionStart() : 0; }
+  // Selects part of the text being edited (bounds past its end are cut).
+  bool Select(size_t start, size_t end) {
+    if (!IsActive()) return false;
+    const size_t size = editor_->Text().size();
+    return editor_->Select(std::min(start, size), std::min(std::max(start, end), size));
+  }
   // The text as edited so far (empty without an active field).
   std::string EditedText() const { return IsActive() ? editor_->Text() : std::string(); }
   // Puts a text in place of the whole text being edited (all of it selected
@@ -166,6 +185,7 @@ class ActiveField {
  private:
   FieldValueStore& store_;
   std::unique_ptr<FieldTextEditor> editor_ = std::make_unique<PlainFieldEditor>();
+  CommitObserver committed_;
   layout::LayoutObjectRecord object_ = {};
   int16_t objectIndex_ = -1;
   int repetition_ = 0;

@@ -96,7 +96,7 @@ void PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* re
   StorePutData(cursor, key, copy, sizeof copy);
 }
 
-XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key) {
+XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key, int32_t* stored) {
   XHandle handle = nullptr;
   int32_t length = 0;
   bool read = core::StoreBigGet(record.writeSlot, key, &handle, &length) == 0;
@@ -105,7 +105,10 @@ XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key) {
     handle = nullptr;
     read = core::StoreBigGet(record.ownSlot, key, &handle, &length) == 0;
   }
-  if (read && length >= kSpellSettingsSize) return handle;
+  if (read && length >= kSpellSettingsSize) {
+    if (stored != nullptr) *stored = length;
+    return handle;
+  }
   XDisposeHandle(handle);
   if (read) core::StoreDelete(record.writeSlot, key);
   return nullptr;
@@ -120,10 +123,13 @@ bool GetStoredSpellSettings(const DocRecord& record, const uint8_t* key, Spellin
 }
 
 void PutStoredSpellSettings(const DocRecord& record, const uint8_t* key, const SpellingSettings& settings) {
-  XHandle handle = ReadSpellSettingsHandle(record, key);
+  // The value keeps its stored length: the handle read may be larger.
   int32_t length = kSpellSettingsSize;
-  if (handle == nullptr) handle = _XNewHandleClear(XSize(kSpellSettingsSize));
-  else length = int32_t(XGetHandleSize(handle));
+  XHandle handle = ReadSpellSettingsHandle(record, key, &length);
+  if (handle == nullptr) {
+    length = kSpellSettingsSize;
+    handle = _XNewHandleClear(XSize(kSpellSettingsSize));
+  }
   if (handle == nullptr) return;
   EncodeStoredSpellSettings(settings, reinterpret_cast<uint8_t*>(*handle));
   core::StoreBigPut(record.writeSlot, key, handle, length);

@@ -33,9 +33,10 @@ void PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* re
 // its writeSlot, else through its ownSlot when that differs. A value that was
 // read but is too short is deleted under the writeSlot; a failed read
 // deletes nothing (the key may hold something else). Null when there is no
-// usable value; the caller disposes of the handle.
+// usable value; the caller disposes of the handle, which may be larger than
+// the value (`stored` gets the value's length).
 constexpr int32_t kSpellSettingsSize = 1570;
-XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key);
+XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key, int32_t* stored = nullptr);
 // The settings in machine order; false when there is no usable value.
 bool GetStoredSpellSettings(const DocRecord& record, const uint8_t* key, SpellingSettings* settings);
 // Writes the head and both dictionaries into the stored value (a zero-filled

@@ -110,6 +110,31 @@ TEST(ActiveFieldTest, UnchangedValueIsNotStoredAgain) {
   EXPECT_EQ(store.stores, 0);
 }
 
+// Only a stored change is reported: not an unchanged value, a refused one,
+// edits given up, or a field left without commit.
+TEST(ActiveFieldTest, EachStoredChangeIsReportedWithItsCaret) {
+  RecordingStore store;
+  store.values[1] = "old";
+  ActiveField field(store);
+  std::vector<std::pair<std::string, size_t>> reported;
+  field.SetCommitObserver([&](const std::string& text, size_t caret) { reported.emplace_back(text, caret); });
+  ASSERT_TRUE(field.Enter(Field(1), 0, 1, PixelRect{}, true));
+  EXPECT_TRUE(field.Exit(true));  // unchanged
+  ASSERT_TRUE(field.Enter(Field(1), 0, 1, PixelRect{}, true));
+  Type(field, "teh");
+  EXPECT_TRUE(field.Exit(false));  // given up
+  store.refuse = true;
+  store.refused = "bad";
+  ASSERT_TRUE(field.Enter(Field(1), 0, 1, PixelRect{}, true));
+  Type(field, "bad");
+  EXPECT_FALSE(field.Exit(true));  // refused: still active
+  ASSERT_TRUE(reported.empty());
+  field.Key(kKeyBackspace, 0);
+  EXPECT_TRUE(field.Exit(true));
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], std::make_pair(std::string("ba"), size_t(2)));
+}
+
 TEST(ActiveFieldTest, DatesAreNormalisedUnlessTheFieldKeepsThemAsTyped) {
   for (bool asTyped : {false, true}) {
     RecordingStore store;

@@ -179,6 +179,11 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     w.store->SetRefusalHandler(
         [doc](const core::FieldRef& field, int16_t code) { return AskAboutRefusedValue(doc, field, code); });
     w.active = std::make_unique<ActiveField>(*w.store);
+    // The last word typed is checked once the field's changed text is
+    // stored, whatever leaves the field (Tab, a click, another record).
+    w.active->SetCommitObserver([doc](const std::string& text, size_t caret) {
+      if (doc->mode == shell::kBrowseMode) app::CheckLastWordOnCommit(doc, text, caret);
+    });
     if (std::unique_ptr<EngineFieldEditor> editor = MakeEngineFieldEditor(doc)) {
       w.editor = editor.get();
       w.active->SetEditor(std::move(editor));
@@ -490,13 +495,7 @@ bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit) {
   if (!active.IsActive()) return true;
   shell::PortSaver saver(app::PortStack());
   if (doc->window != nullptr) app::FocusDocWindow(doc, app::kFocusContent);
-  // The last word typed is checked once the field's changed text is stored.
-  const bool changed = commit && doc->mode == shell::kBrowseMode && active.Modified();
-  const std::string text = changed ? active.EditedText() : std::string();
-  const size_t caret = changed ? active.CaretOffset() : 0;
-  if (!active.Exit(commit)) return false;
-  if (changed) app::CheckLastWordOnCommit(doc, text, caret);
-  return true;
+  return active.Exit(commit);
 }
 
 // Copy with no field being edited: the current record, or every record of
@@ -1129,6 +1128,54 @@ bool BrowseReenterField(shell::DocRecord* doc, int16_t index, int repetition) {
   }
   Redraw(doc);
   return entered;
+}
+
+bool BrowseSelectFieldText(shell::DocRecord* doc, int16_t index, int repetition, int32_t row, size_t start,
+                           size_t end) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || doc->mode != shell::kBrowseMode) return false;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  if (index < 0 || index >= count || IsChoiceField(doc, records[index])) return false;
+  const bool there = w->active->IsActive() && w->active->objectIndex() == index &&
+                     w->active->repetition() == repetition && w->active->portalRow() == row;
+  if (!there) {
+    shell::PortSaver saver(app::PortStack());
+    app::FocusDocWindow(doc, app::kFocusContent);
+    bool entered = false;
+    if (ExitInWindowPort(doc, *w->active, true)) {
+      if (row > 0) BringRowIntoView(*w, records[index].portalIndex, row);
+      PixelRect reps[kMostRepetitions];
+      const int n = FieldRects(*w, doc, records[index], reps, row);
+      if (repetition >= 1 && repetition <= n) {
+        PixelRect frame = reps[repetition - 1];
+        BringFrameIntoView(*w, doc, &frame);
+        entered = EnterField(*w, index, repetition, frame, false, row);
+      }
+    }
+    if (!entered) {
+      Redraw(doc);
+      return false;
+    }
+  }
+  return BrowseSelectInActiveField(doc, start, end);
+}
+
+bool BrowseSelectInActiveField(shell::DocRecord* doc, size_t start, size_t end) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || !w->active->IsActive()) return false;
+  bool selected = false;
+  {
+    shell::PortSaver saver(app::PortStack());
+    app::FocusDocWindow(doc, app::kFocusContent);
+    selected = w->active->Select(start, end);
+  }
+  Redraw(doc);
+  if (selected)
+    LogEvent("browse text selected field %d repetition %d row %d from %d to %d", int(w->active->objectIndex()),
+             w->active->repetition(), int(w->active->portalRow()), int(w->active->SelectionStart()),
+             int(w->active->CaretOffset()));
+  return selected;
 }
 
 bool BrowseReorderRecords(shell::DocRecord* doc, const std::function<bool(core::RecordSet* shown)>& reorder) {

@@ -107,6 +107,15 @@ bool BrowseActiveField(shell::DocRecord* doc, layout::LayoutObjectRecord* object
 // Enters a field object's repetition again in the current record (a command
 // that left it is done); false when it cannot be entered.
 bool BrowseReenterField(shell::DocRecord* doc, int16_t index, int repetition);
+// Shows part of a field's text selected: the field object's repetition, in
+// a portal row (0 outside portals), is entered in the current record first
+// unless it is the field being edited; bytes [start, end) of its text are
+// selected (a caret when equal). False when it cannot be entered or is a
+// field of check boxes, radio buttons or a pop-up menu.
+bool BrowseSelectFieldText(shell::DocRecord* doc, int16_t index, int repetition, int32_t row, size_t start,
+                           size_t end);
+// The same in the field being edited; false without one.
+bool BrowseSelectInActiveField(shell::DocRecord* doc, size_t start, size_t end);
 // A command that puts the window's records in a new order (the Sort
 // command): the active field is left and kept first; `reorder` gets the set
 // the window shows and answers whether it reordered it; then the first

@@ -211,6 +211,12 @@ size_t EngineFieldEditor::SelectionStart() const {
   return start > 0 ? size_t(start) : 0;
 }
 
+bool EngineFieldEditor::Select(size_t start, size_t end) {
+  if (!editing_) return false;
+  QTESetSelect(int32_t(start), int32_t(end), fieldtext::EditingRecord());
+  return true;
+}
+
 // The caret blinks in idle time, drawn at once in the window's port (the
 // caller makes it current); keys leave drawing off, so it is on for the blink only.
 void EngineFieldEditor::Idle() {

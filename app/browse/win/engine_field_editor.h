@@ -39,6 +39,7 @@ class EngineFieldEditor : public FieldTextEditor {
   bool HasSelection() const override;
   size_t CaretOffset() const override;
   size_t SelectionStart() const override;
+  bool Select(size_t start, size_t end) override;
   void Draw(DrawCanvas& canvas) override;
   void End() override;
 

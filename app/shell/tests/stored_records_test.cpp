@@ -224,6 +224,7 @@ TEST_F(StoredValueAccess, SpellingSettingsArePutIntoTheStoredValueAndReadBack) {
   settings.typingCheck = 7;
   PutStoredSpellSettings(record, kSpellSettingsKey, settings);
   ASSERT_EQ(core::StoreBigGet(record.writeSlot, kSpellSettingsKey, &handle, &length), 0);
+  EXPECT_EQ(length, kSpellSettingsSize);  // not the size of the handle it was read into
   EXPECT_EQ(uint8_t((*handle)[100]), 0x42);
   XDisposeHandle(handle);
   SpellingSettings back = DefaultSpellingSettings();
