@@ -171,6 +171,20 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
   return held;
 }
 
+LRESULT QVDocFrameWnd::HelpContextAt(int h, int v) {
+  shell::DocRecord* doc = fRecord;
+  if (doc == nullptr) return 0;
+  const bool inContent = h >= doc->contentRect.left && h < doc->contentRect.right && v >= doc->contentRect.top &&
+                         v < doc->contentRect.bottom;
+  // The content's objects have no topics of their own: the mode's base.
+  browse::StatusHelpItem item;
+  item.base = browse::HelpBaseOfMode(doc->mode);
+  if (!inContent) item = browse::StatusAreaHelpItem(doc, h, v);
+  const LRESULT context = LRESULT(item.base) + item.item;
+  LogEvent("help-hit %s %d %d %04lx", NameOf(doc).c_str(), h, v, static_cast<unsigned long>(context));
+  return context;
+}
+
 BOOL QVDocFrameWnd::PreTranslateMessage(MSG* msg) {
   // The keypad's Enter is the window's Enter outside find mode: it is kept
   // from the frame's accelerators, where Enter performs a find. Tab and
@@ -243,6 +257,7 @@ LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* 
       return hit;
     }
     case kCommandHelp: return 0;
+    case kHelpHitTest: return HelpContextAt(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
     case WM_MDIACTIVATE: return OnMdiActivate(wParam, lParam);
     case WM_NOTIFY: {
       // The format bar's lists: while they hold the focus a click on the

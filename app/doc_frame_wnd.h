@@ -30,6 +30,9 @@ class QVDocFrameWnd : public XMDIWindow {
   LRESULT OnSystemCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
   LRESULT OnMdiActivate(WPARAM wParam, LPARAM lParam);
+  // Context help: the help context of a point of the window (client
+  // coordinates): the status area's part under it, else the mode's base.
+  LRESULT HelpContextAt(int h, int v);
   LRESULT OnClientPress(UINT message, WPARAM wParam, LPARAM lParam);
   bool PressInClientArea() const;
   bool Minimized() const { return ::IsIconic(m_hWnd) != FALSE; }

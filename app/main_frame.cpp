@@ -17,6 +17,7 @@
 #include "pending_command_line.h"
 #include "documents_wiring.h"
 #include "event_log.h"
+#include "help_path.h"
 #include "menu_bar_wiring.h"
 #include "network_wiring.h"
 #include "periodic_work.h"
@@ -37,7 +38,8 @@ constexpr UINT kFindMenuBar = 1002, kLayoutMenuBar = 1001;
 constexpr int16_t kBarTitleList = 2060;
 constexpr UINT kMessageEscape = 0x404;
 constexpr UINT kMessageOpenCommandLine = 0x5F4, kMessageRepaintRequests = 0x5F5;
-constexpr UINT kMessageShowBars = 0x6BE;
+constexpr UINT kMessageShowBars = 0x6BE, kMessageHelpMode = 0x6B3;
+constexpr UINT kCommandDefaultHelp = 0xE147;
 constexpr int16_t kPreferencesSection = 24072;
 const unsigned char kToolbarProfile[] = "\x09Toolbars\\";
 constexpr UINT kFormatDropDown = 50264, kPopupListPrompt = 0xE001;
@@ -244,6 +246,16 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_COMMANDHELP: return CommandHelp(lParam) ? TRUE : FALSE;
+    case kMessageHelpMode:
+      OnHelpModeChanged(wParam != 0 ? TRUE : FALSE);
+      return 0;
+    case WM_SETCURSOR:
+      if (shell::WindowSupportData* block = shell::GetWindowSupportDataNA(); block != nullptr && block->helpMode) {
+        ::SetCursor(reinterpret_cast<HCURSOR>(block->helpCursor));
+        return TRUE;
+      }
+      break;
     case kMessageShowBars:
       if ((wParam != 0) != barsShown) {
         shell::DocRecord* front = FrontDocument();
@@ -328,6 +340,28 @@ void CQVMainFrame::TraceOpenButtonPlace() {
   if (index < 0 || !standardBar.SendMessage(TB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&rect))) return;
   ::MapWindowPoints(standardBar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
   LogEvent("open-button %ld %ld %ld %ld", rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void CQVMainFrame::OnHelpModeChanged(BOOL on) {
+  uintptr_t show = 0;
+  HCURSOR help = ::LoadCursor(nullptr, IDC_HELP);
+  if (!shell::SwitchHelpMode(*shell::GetWindowSupportData(), on != FALSE, reinterpret_cast<uintptr_t>(::GetCursor()),
+                             reinterpret_cast<uintptr_t>(help), &show))
+    return;
+  ::SetCursor(reinterpret_cast<HCURSOR>(show));
+  LogEvent("help-mode %s", on ? "on" : "off");
+}
+
+bool CQVMainFrame::CommandHelp(LPARAM context) {
+  LogEvent("command-help %04lx", static_cast<unsigned long>(context));
+  // A window's help base alone names no part of it: the help's contents.
+  const bool baseAlone = context == 0xAA00 || context == 0xAB00 || context == 0xAC00 || context == 0xAD00 ||
+                         context == 0xAE00;
+  if (context == 0 || baseAlone) {
+    if (baseAlone || !commandBusy) SendMessage(WM_COMMAND, kCommandDefaultHelp);
+    return true;
+  }
+  return false;  // the help program shows the context's topic
 }
 
 void CQVMainFrame::GetMessageString(UINT nID, CString& rMessage) const {

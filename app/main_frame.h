@@ -67,6 +67,8 @@ class CQVMainFrame : public XMDIFrameWnd {
   void LeaveFullScreen();
   // The Open button's drop-down of recent files.
   void OnToolBarDropDown(const XRect& buttonRect, UINT cmd) override;
+  // Context help: the mode's cursor, kept in the window-support block.
+  void OnHelpModeChanged(BOOL on) override;
 
   bool popupListOpen = false;
   bool commandBusy = false;
@@ -83,6 +85,8 @@ class CQVMainFrame : public XMDIFrameWnd {
   XToolBar* Bar(int index);
   void ShowRecentFilesDropDown();
   void TraceOpenButtonPlace();
+  // WM_COMMANDHELP: true when the help was given here.
+  bool CommandHelp(LPARAM context);
 
  public:
   CQVMDIClientWnd mdiClient;

@@ -70,7 +70,9 @@ bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure)
     core::sharing::StartNetworkSession(&hosts::ModuleSharingTransport(), outcome.c_str());
     StartServingGuests();
   }
-  if (showStatus) ShowNetworkStatus(state.networkStarted ? kNetworkStartedItem : kNetworkFailedItem, outcome);
+  // The start-up status names the protocol either way; the loader's own
+  // words go to the trace and to a caller that asks for them.
+  if (showStatus) ShowNetworkStatus(state.networkStarted ? kNetworkStartedItem : kNetworkFailedItem, protocol);
   LogEvent(state.networkStarted ? "network-started %s %s" : "network-failed %s %s", protocol.c_str(), outcome.c_str());
   if (!state.networkStarted && failure != nullptr) *failure = outcome;
   return state.networkStarted;

@@ -360,9 +360,14 @@ void CQVProApp::SetHelpFilePath() {
   m_pszHelpFilePath = fHelpFilePath.c_str();
 }
 
-void CQVProApp::ShowHelp(UINT command) {
-  LogEvent("help %u %s", command, fHelpFilePath.c_str());
-  WinHelp(0, command);
+void CQVProApp::ShowHelp(UINT command) { WinHelp(0, command); }
+
+void CQVProApp::WinHelp(DWORD_PTR data, UINT command) {
+  if (command == HELP_CONTEXT)
+    LogEvent("help %u %s %04lx", command, fHelpFilePath.c_str(), static_cast<unsigned long>(data));
+  else
+    LogEvent("help %u %s", command, fHelpFilePath.c_str());
+  XApp::WinHelp(data, command);
 }
 
 void CQVProApp::QuitHelp(HWND frame) {

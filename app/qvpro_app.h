@@ -39,6 +39,9 @@ class CQVProApp : public XApp {
   void SetHelpFilePath();
   // The help program on the help file: HELP_FINDER, HELP_CONTENTS...
   void ShowHelp(UINT command);
+  // Every call of the help program is traced: its command, the file and,
+  // for a context, the context number.
+  void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT) override;
   // Closes the help program when the main frame goes.
   void QuitHelp(HWND frame);
 

@@ -109,4 +109,95 @@ int ZoomAfterStep(int zoom, int command) {
 
 int ZoomLimit(bool scaleToScreen, int pixelsPerInch) { return scaleToScreen && pixelsPerInch > 72 ? 200 : 400; }
 
+uint16_t HelpBaseOfMode(uint8_t mode) {
+  switch (mode) {
+    case 1: return kFindHelpBase;
+    case 2: return kLayoutHelpBase;
+    case 3: return kPreviewHelpBase;
+    default: return kBrowseHelpBase;
+  }
+}
+
+namespace {
+
+StatusRect Union(const StatusRect& a, const StatusRect& b) {
+  return StatusRect{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
+                    std::max(a.right, b.right)};
+}
+
+// The other rectangle of a group that answers as one part, or -1.
+int GroupPartner(int index) {
+  switch (index) {
+    case 2: return 3;
+    case 3: return 2;
+    case 5: return 6;
+    case 6: return 5;
+    case 8: return 10;
+    case 10: return 8;
+    case 9: return 11;
+    case 11: return 9;
+    case 14: return 15;
+    case 15: return 14;
+    case 16: return 17;
+    case 17: return 16;
+    case 32: return 33;
+    case 33: return 32;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+StatusHelpItem FindStatusHelpItem(const StatusGeometry& g, const StatusRect bar[8], const StatusHelpState& state,
+                                  int h, int v) {
+  auto rect = [&](int index) -> const StatusRect& {
+    return index >= kBarRect && index < kBarRect + 8 ? bar[index - kBarRect] : g.rects[index];
+  };
+  const bool layout = state.mode == 2, find = state.mode == 1;
+  StatusHelpItem found;
+  found.base = HelpBaseOfMode(state.mode);
+  for (int i = 0; i < kStatusRectCount; ++i) {
+    bool valid = false;
+    uint16_t base = found.base;
+    if (i == 0 || i == 29) {
+      valid = true;
+    } else if ((i >= 2 && i <= 12) || i == 19 || i == 20) {
+      valid = layout;
+      base = kLayoutHelpBase;
+    } else if (i >= 13 && i <= 17) {
+      valid = state.stripShown;
+    } else if (i >= 24 && i <= 28) {
+      valid = true;
+      base = kBrowseHelpBase;
+    } else if (i >= 30 && i <= 33) {
+      valid = find && !(i == 30 && state.scriptPaused);
+      base = kFindHelpBase;
+    } else if (i == 35) {
+      valid = state.scriptPaused;
+    } else if (i == 36) {
+      valid = state.scriptPaused && state.cancelAllowed;
+    }
+    if (!valid || !rect(i).Contains(h, v)) continue;
+    found.base = base;
+    found.item = i >= 24 && i <= 26 ? 2 : i == 27 ? 3 : i == 28 ? 4 : i == 29 ? 5 : 1;
+    if (i >= 24 && i <= 26)
+      found.rect = Union(Union(rect(24), rect(25)), rect(26));
+    else
+      found.rect = GroupPartner(i) >= 0 ? Union(rect(i), rect(GroupPartner(i))) : rect(i);
+    return found;
+  }
+  if (layout) {
+    for (int t = 0; t < kToolRectCount; ++t) {
+      if (!g.tools[t].Contains(h, v)) continue;
+      found.base = kLayoutHelpBase;
+      found.item = 1;
+      // Tools 4 to 6 share one place and answer as one.
+      found.rect = t >= 3 && t <= 5 ? Union(g.tools[3], g.tools[5]) : g.tools[t];
+      return found;
+    }
+  }
+  return found;
+}
+
+
 }  // namespace tabulo::browse

@@ -82,6 +82,28 @@ struct WindowControlPlaces {
 WindowControlPlaces PlaceWindowControls(const StatusGeometry& g, int clientRight, int clientBottom,
                                         int horizontalLeft);
 
+// Context help over the strip and the bar: the help base (0xAA00 browse,
+// 0xAC00 find, 0xAB00 layout, 0xAD00 preview), the item code and the
+// rectangle of the part under a point. `bar` holds R22 to R29 placed for the
+// window. Only parts that mean something now are found; a point on none
+// gives item 0 and an empty rectangle.
+struct StatusHelpState {
+  uint8_t mode = 0;  // 0 browse, 1 find, 2 layout, 3 preview
+  bool stripShown = true;
+  bool scriptPaused = false;
+  bool cancelAllowed = false;
+};
+struct StatusHelpItem {
+  uint16_t base = 0;
+  int item = 0;
+  StatusRect rect;
+};
+constexpr uint16_t kBrowseHelpBase = 0xAA00, kLayoutHelpBase = 0xAB00, kFindHelpBase = 0xAC00,
+                   kPreviewHelpBase = 0xAD00;
+uint16_t HelpBaseOfMode(uint8_t mode);
+StatusHelpItem FindStatusHelpItem(const StatusGeometry& g, const StatusRect bar[8], const StatusHelpState& state,
+                                  int h, int v);
+
 // The record book's slider: how far the thumb moves down for a record, and
 // the record a thumb top or a click in the track stands for.
 int ThumbOffset(const StatusGeometry& g, int32_t current, int32_t count);

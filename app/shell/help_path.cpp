@@ -12,4 +12,18 @@ std::string HelpFilePath(const std::string& moduleName) {
   return folder + (folder.size() > kLongestHelpFolder ? "?" : "QVPro50.hlp");
 }
 
+bool SwitchHelpMode(WindowSupportData& block, bool on, uintptr_t presentCursor, uintptr_t helpCursor,
+                    uintptr_t* show) {
+  if ((block.helpMode != 0) == on) return false;
+  block.helpMode = on ? 1 : 0;
+  if (on) {
+    block.savedCursor = presentCursor;
+    block.helpCursor = helpCursor;
+    *show = helpCursor;
+  } else {
+    *show = block.savedCursor;
+  }
+  return true;
+}
+
 }  // namespace tabulo::shell

@@ -1,6 +1,10 @@
-// Where the program's help file is looked for: beside the program.
+// Where the program's help file is looked for (beside the program), and
+// the cursor of the context-help mode.
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "runtime_data.h"
 
 namespace tabulo::shell {
 
@@ -9,5 +13,12 @@ namespace tabulo::shell {
 // than 247 characters gets "?" instead, so no help file is ever found
 // rather than a cut path naming another file.
 std::string HelpFilePath(const std::string& moduleName);
+
+// Context-help mode in the window-support block. False when the mode does
+// not change (the cursor kept at its start stays kept). On: the present
+// cursor is kept and `show` becomes the help cursor; off: `show` becomes the
+// kept cursor.
+bool SwitchHelpMode(WindowSupportData& block, bool on, uintptr_t presentCursor, uintptr_t helpCursor,
+                    uintptr_t* show);
 
 }  // namespace tabulo::shell

@@ -15,7 +15,8 @@
 #     the stored password opens the file unasked, and OK without touching
 #     the box keeps it; unchecking "Try default
 #     password" erases the stored password and its flag;
-#  4. the Spelling page's choice comes back in the trace;
+#  4. the Spelling page's choice comes back in the trace and is stored in
+#     the file's spelling settings (`tqdb getfile` and Python's struct);
 #  5. opened as "clerk" (no right to define the file), the sheet opens on
 #     the Spelling page, the General page gives alert 3551, and OK leaves
 #     the record byte for byte as it was.
@@ -149,6 +150,17 @@ wait_line '^doc-preferences spelling 7 10$' >/dev/null || fail "the spelling cho
 quit_program
 read -r flags r1 r2 r3 password <<<"$(decode "$(settings)")"
 [ "$flags $password" = "000b -" ] || fail "unchecking the password kept $flags $password"
+# The choice is the file's own: its spelling settings [2][11] hold mode 7
+# and dialog choice 10 (big-endian words at 8 and 10 of the 1570 bytes).
+rm -f "$work/spelling.bin"
+tqdb getfile "$(winpath "$file")" 02/0B "$(winpath "$work/spelling.bin")" >/dev/null ||
+  fail "no spelling settings stored in the file"
+stored=$(python3 -c '
+import struct, sys
+raw = open(sys.argv[1], "rb").read()
+assert len(raw) >= 1570, len(raw)
+print(*struct.unpack(">hh", raw[8:12]))' "$work/spelling.bin") || fail "the stored spelling settings are not 1570 bytes"
+[ "$stored" = "7 10" ] || fail "the file's spelling settings hold $stored, not 7 10"
 
 # 5. clerk may not change the settings.
 before=$(settings)

@@ -7,7 +7,12 @@
 #    program says it cannot find that file (read by tesseract) and is
 #    answered No;
 #  - File > Exit closes the help program with the main frame: the trace
-#    says so and no help program of this Wine prefix is left running.
+#    says so and no help program of this Wine prefix is left running;
+#  - context help (Shift+F1, a third run): the mode begins (trace); a click
+#    on the bottom bar's zoom percentage asks the help program for the
+#    topic of browse mode's zoom (context 0xAA02, the window answering the
+#    hit test with that part) and does not zoom; before that, Escape ends
+#    the mode with no help.
 # usage: help_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +23,8 @@ wine_run=$2 program=$3 sample=$4
 test_name=help_test
 source "$here/program_test_helpers.sh"
 log=$work/events.txt
+tqdb_exe=""
+source "$here/status_test_helpers.sh"
 prefix=$build_dir/wineprefix
 
 # The help programs this test's Wine prefix runs.
@@ -71,4 +78,51 @@ for item in "h 11 Help Topics" "n 3 Contents"; do
   for _ in $(seq 100); do [ -z "$(help_programs)" ] && break; sleep 0.2; done
   [ -z "$(help_programs)" ] || fail "the help program still runs after the program ended"
 done
+# Context help: Shift+F1, then a click on a part of the document window.
+: >"$log"
+TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/Help.TQ5")" &
+pid=$!
+frame=$(program_window frame) || fail "no frame appeared"
+last_log_line '^open Help\.TQ5 ' >/dev/null || fail "the document did not open"
+read -r line_height _ bar_height < <(last_log_line '^status geometry ' | awk '{ print $4, $8, $10 }') ||
+  fail "no status geometry"
+drawn=$(last_log_line '^status drawn mode 0 ') || fail "the status area was not drawn"
+read -r wx wy client_height < <(awk '{ print $(NF-4), $(NF-3), $NF }' <<<"$drawn")
+help_mode() {
+  local before
+  before=$(count_of '^help-mode on$')
+  keys_to "$frame" shift+F1
+  wait_more '^help-mode on$' "$before" || fail "Shift+F1 did not start context help"
+}
+# Escape ends the mode with no help.
+help_mode
+helps=$(count_of '^help [0-9]')
+offs=$(count_of '^help-mode off$')
+keys_to "$frame" Escape
+wait_more '^help-mode off$' "$offs" || fail "Escape did not end context help"
+[ "$(count_of '^help [0-9]')" = "$helps" ] || fail "Escape in context help asked for help"
+help_mode
+# The zoom percentage: its topic, and no zoom.
+zooms=$(count_of '^status click ')
+helps=$(count_of '^help [0-9]')
+offs=$(count_of '^help-mode off$')
+click_rect "bar R24"
+wait_more '^help [0-9]' "$helps" || fail "a click on the zoom percentage asked for no help"
+line=$(tr -d '\r' <<<"$(last_log_line '^help [0-9]')")
+[ "$line" = "help 1 $expected aa02" ] || fail "the zoom percentage asked for \"$line\", not help 1 $expected aa02"
+read -r top left bottom right <<<"$(geometry bar R24)"
+read -r h v context < <(last_log_line '^help-hit Help\.TQ5 ' | tr -d '\r' | awk '{ print $3, $4, $5 }')
+[ "$context" = aa02 ] && [ "$h" -ge "$left" ] && [ "$h" -lt "$right" ] && [ "$v" -ge "$top" ] && [ "$v" -lt "$bottom" ] ||
+  fail "the window did not answer the hit test inside the zoom percentage ($top $left $bottom $right): $(grep '^help-hit' "$log")"
+[ "$(count_of '^help-mode off$')" -gt "$offs" ] || fail "the click did not end context help"
+[ "$(count_of '^status click ')" = "$zooms" ] || fail "the click in context help reached the zoom percentage"
+error=$(wait_window '^ERROR$' "$pid") || fail "context help: the help program said nothing"
+keys_to "$error" n
+wait_gone "$error" || fail "context help: the help program's message stayed"
+frame_active
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key x
+wait_exit "$pid" || fail "the program did not end after context help"
+pid=""
 echo "$test_name: passed"

@@ -9,7 +9,10 @@
 #    without network;
 #  - QVIPX32.NET (no IPX here): its start fails with "of an unexpected IPX/SPX
 #    error (10044)" and the module is unloaded again while the program runs;
-#  - no module chosen: no network at all.
+#  - no module chosen: no network at all;
+#  - the start-up status window shows "Starting the network: " and then
+#    "Network started: " or "The network could not be started: ", each
+#    followed by the protocol's name (the splash's lines in the trace).
 # usage: network_start_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,6 +42,8 @@ start "$work/Sample.TQ5"
 wait_line "$log" '^network-' || fail "no network line in the trace"
 check "the TCP/IP module starts and names the node as the computer" "grep -qx \"network-started TCP/IP $(hostname)\" '$log'"
 check "the module is mapped into the running program" "program_maps | grep -q 'QVTCP32.NET'"
+check "the start-up status says the network is starting" "grep -qx 'splash status Starting the network: TCP/IP' '$log'"
+check "the start-up status says the network started" "grep -qx 'splash status Network started: TCP/IP' '$log'"
 exit_program
 check "File > Exit stops the network" "[ \"\$(tail -n 1 '$log')\" = network-stopped ] || grep -qx network-stopped '$log'"
 
@@ -57,6 +62,8 @@ start "$work/Sample.TQ5"
 wait_line "$log" '^network-' || fail "no network line in the trace"
 check "the IPX/SPX module's start fails with its socket error" \
   "grep -qx 'network-failed IPX/SPX of an unexpected IPX/SPX error (10044)' '$log'"
+check "the start-up status says the protocol could not start" \
+  "grep -qx 'splash status The network could not be started: IPX/SPX' '$log'"
 check "the refused module is unloaded" "maps=\$(program_maps) && [ -n \"\$maps\" ] && ! echo \"\$maps\" | grep -q QVIPX32"
 exit_program
 

@@ -49,6 +49,10 @@ struct CCreateContext;
 #define WM_INITIALUPDATE 0x0364
 
 #define ID_APP_EXIT 0xE141
+#define ID_CONTEXT_HELP 0xE145
+#define ID_DEFAULT_HELP 0xE147
+#define WM_COMMANDHELP 0x0365
+#define WM_HELPHITTEST 0x0366
 #define AFX_IDM_FIRST_MDICHILD 0xFF00
 #define AFX_IDW_PANE_FIRST 0xE900
 #define FWS_ADDTOTITLE 0x00008000L
@@ -390,6 +394,19 @@ class CFrameWnd : public CWnd {
   // resources named nIDResource.
   virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                          CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+
+  // Context help (ID_CONTEXT_HELP, on a top-level frame): the help cursor
+  // until the next press. The window under a left press, then each of its
+  // parents, is asked for a help context (WM_HELPHITTEST with the point in
+  // its client coordinates); the first non-zero answer goes to the frame as
+  // WM_COMMANDHELP and, when the frame leaves it (answers 0), to the help
+  // program (WinHelp, HELP_CONTEXT). No answer gives the default help
+  // command. Escape, the right button, Alt, a press on the frame's caption,
+  // borders or buttons, or on a window of another thread end the mode
+  // without help. OnHelpModeChanged is told when the mode begins and ends.
+  BOOL m_bHelpMode = FALSE;
+  void OnContextHelp();
+  virtual void OnHelpModeChanged(BOOL bOn) {}
 
   CWnd* GetActiveView() const { return m_pViewActive; }
   void SetActiveView(CWnd* pViewNew) { m_pViewActive = pViewNew; }

@@ -127,7 +127,108 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
   if (pView != nullptr && pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   CWinApp* pApp = AfxGetApp();
-  return pApp != nullptr && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  if (pApp != nullptr && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  // Context help left by everyone else is the top-level frame's own.
+  if (nID == ID_CONTEXT_HELP && nCode == CN_COMMAND && (GetStyle() & WS_CHILD) == 0) {
+    OnContextHelp();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+namespace {
+
+// What a press in context-help mode asks for.
+enum class HelpPress { kNone, kContext, kDefault };
+
+bool EndsHelpWithoutHelp(LRESULT hit) {
+  // Caption, size box, minimise and maximise buttons, borders; the menu bar
+  // and the system menu too, as no menu opens while the mouse is held.
+  return hit == HTCAPTION || hit == HTSIZE || hit == HTSYSMENU || hit == HTMENU ||
+         (hit >= HTMINBUTTON && hit <= HTBOTTOMRIGHT) || hit == HTCLOSE;
+}
+
+HelpPress HelpContextAt(HWND frame, POINT screen, DWORD_PTR* context) {
+  HWND hit = ::WindowFromPoint(screen);
+  if (hit == nullptr || ::GetWindowThreadProcessId(hit, nullptr) != ::GetCurrentThreadId()) return HelpPress::kNone;
+  for (HWND window = hit; window != nullptr; window = ::GetParent(window)) {
+    LRESULT area = ::SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (area != HTCLIENT) {
+      if ((::GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0 && EndsHelpWithoutHelp(area))
+        return HelpPress::kNone;
+    } else {
+      POINT client = screen;
+      ::ScreenToClient(window, &client);
+      LRESULT answer = ::SendMessageA(window, WM_HELPHITTEST, 0, MAKELPARAM(client.x, client.y));
+      if (answer != 0) {
+        *context = static_cast<DWORD_PTR>(answer);
+        return HelpPress::kContext;
+      }
+    }
+    if (window == frame) break;
+  }
+  return HelpPress::kDefault;
+}
+
+}  // namespace
+
+void CFrameWnd::OnContextHelp() {
+  if (m_bHelpMode) return;
+  m_bHelpMode = TRUE;
+  OnHelpModeChanged(TRUE);
+  HCURSOR helpCursor = ::LoadCursor(nullptr, IDC_HELP);
+  ::SetCapture(m_hWnd);
+  ::SetCursor(helpCursor);
+  HelpPress press = HelpPress::kNone;
+  DWORD_PTR context = 0;
+  for (bool done = false; !done;) {
+    if (::GetCapture() != m_hWnd) break;  // someone else took the mouse
+    MSG msg;
+    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    switch (msg.message) {
+      case WM_LBUTTONDOWN:
+      case WM_NCLBUTTONDOWN:
+        press = HelpContextAt(m_hWnd, msg.pt, &context);
+        done = true;
+        break;
+      case WM_RBUTTONDOWN:
+      case WM_NCRBUTTONDOWN:
+      case WM_SYSKEYDOWN:
+        done = true;
+        break;
+      case WM_KEYDOWN:
+        done = msg.wParam == VK_ESCAPE;
+        break;
+      case WM_MOUSEMOVE:
+      case WM_NCMOUSEMOVE:
+      case WM_SETCURSOR:
+        ::SetCursor(helpCursor);
+        break;
+      case WM_LBUTTONUP:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONUP:
+      case WM_KEYUP:
+      case WM_CHAR:
+      case WM_SYSKEYUP:
+      case WM_SYSCHAR:
+        break;  // the mode's own presses and keys go nowhere
+      default:
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+        break;
+    }
+  }
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  m_bHelpMode = FALSE;
+  OnHelpModeChanged(FALSE);
+  if (press == HelpPress::kDefault) {
+    SendMessage(WM_COMMAND, ID_DEFAULT_HELP);
+  } else if (press == HelpPress::kContext && !SendMessage(WM_COMMANDHELP, 0, static_cast<LPARAM>(context))) {
+    if (CWinApp* pApp = AfxGetApp()) pApp->WinHelp(context, HELP_CONTEXT);
+  }
 }
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }

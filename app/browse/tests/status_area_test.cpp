@@ -134,6 +134,81 @@ TEST(StatusGeometry, ZoomSteps) {
   EXPECT_EQ(ClampZoom(300, ZoomLimit(true, 96)), 200);
 }
 
+// Context help over the strip and the bar at line height 13: which part
+// answers a click at the centre of a rectangle, with its help base, item
+// code and rectangle, by mode and script state.
+TEST(StatusHelp, PartsAnswerByModeAndState) {
+  StatusGeometry g = At(13);
+  StatusRect bar[8];
+  struct Case {
+    uint8_t mode;
+    bool shown, paused, cancel;
+    int index;  // a rectangle (R), or 100 + a tool (T1 is 101)
+    uint16_t base;
+    int item;
+    StatusRect rect;  // top, left, bottom, right
+  };
+  const StatusRect none{};
+  const Case cases[] = {
+      {0, true, false, false, 0, 0xAA00, 1, {4, 4, 22, 64}},
+      {0, true, false, false, 14, 0xAA00, 1, {32, 8, 64, 50}},  // the two pages answer as one
+      {0, false, false, false, 14, 0xAA00, 0, none},            // a hidden strip says nothing
+      {0, true, false, false, 13, 0xAA00, 1, {72, 10, 88, 50}},
+      {3, true, false, false, 13, 0xAD00, 1, {72, 10, 88, 50}},
+      {1, true, false, false, 30, 0xAC00, 1, {180, 6, 200, 62}},
+      {1, true, true, false, 30, 0xAC00, 0, none},   // Find is not a part while a script pauses
+      {0, true, false, false, 30, 0xAA00, 0, none},  // nor outside find mode
+      {2, true, false, false, 30, 0xAB00, 1, {188, 4, 204, 64}},  // there layout mode's R4 lies
+      {2, true, false, false, 2, 0xAB00, 1, {170, 4, 186, 64}},
+      {0, true, false, false, 2, 0xAA00, 0, none},
+      {1, true, false, false, 32, 0xAC00, 1, {226, 6, 258, 62}},
+      {0, true, true, true, 36, 0xAA00, 1, {302, 6, 320, 62}},
+      {0, true, true, false, 36, 0xAA00, 0, none},
+      {0, true, false, false, 35, 0xAA00, 0, none},
+      {1, true, true, false, 35, 0xAC00, 1, {280, 6, 298, 62}},
+      {2, true, false, false, 105, 0xAB00, 1, {354, 34, 388, 64}},  // tools 4 to 6 answer as one
+      {2, true, false, false, 101, 0xAB00, 1, {336, 4, 352, 34}},
+      {0, true, false, false, 105, 0xAA00, 0, none},
+  };
+  for (const Case& c : cases) {
+    PlaceBottomBarRects(g, 400, c.mode == 2, bar);
+    const StatusRect& r = c.index >= 100 ? g.tools[c.index - 101] : g.rects[c.index];
+    StatusHelpItem found = FindStatusHelpItem(g, bar, {c.mode, c.shown, c.paused, c.cancel},
+                                              (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const std::string what = "mode " + std::to_string(c.mode) + " part " + std::to_string(c.index);
+    EXPECT_EQ(found.base, c.base) << what;
+    EXPECT_EQ(found.item, c.item) << what;
+    EXPECT_EQ(found.rect.top, c.rect.top) << what;
+    EXPECT_EQ(found.rect.left, c.rect.left) << what;
+    EXPECT_EQ(found.rect.bottom, c.rect.bottom) << what;
+    EXPECT_EQ(found.rect.right, c.rect.right) << what;
+  }
+  // The bar's buttons are browse mode's in every mode; the zoom buttons answer as one.
+  for (uint8_t mode : {0, 1, 2, 3}) {
+    PlaceBottomBarRects(g, 400, mode == 2, bar);
+    auto at = [&](int role) {
+      const StatusRect& r = bar[role - kBarRect];
+      return FindStatusHelpItem(g, bar, {mode, true, false, false}, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    for (int role : {kZoomPercentRect, kZoomOutRect, kZoomInRect}) {
+      StatusHelpItem zoom = at(role);
+      EXPECT_EQ(zoom.base, 0xAA00) << int(mode);
+      EXPECT_EQ(zoom.item, 2) << int(mode);
+      EXPECT_EQ(zoom.rect.left, bar[kZoomPercentRect - kBarRect].left);
+      EXPECT_EQ(zoom.rect.right, bar[kZoomInRect - kBarRect].right);
+    }
+    EXPECT_EQ(at(kStatusToggleRect).item, 3) << int(mode);
+    EXPECT_EQ(at(kModePopupRect).base, 0xAA00) << int(mode);
+    EXPECT_EQ(at(kModePopupRect).item, 4) << int(mode);
+  }
+  PlaceBottomBarRects(g, 400, true, bar);
+  const StatusRect& partLabels = bar[kPartLabelToggleRect - kBarRect];
+  StatusHelpItem labels = FindStatusHelpItem(g, bar, {2, true, false, false}, (partLabels.left + partLabels.right) / 2,
+                                             (partLabels.top + partLabels.bottom) / 2);
+  EXPECT_EQ(labels.base, 0xAB00);
+  EXPECT_EQ(labels.item, 5);
+}
+
 TEST(StatusCounters, LinesByFoundState) {
   auto label = [](int item) { return "L" + std::to_string(item); };
   struct Case {

@@ -389,6 +389,17 @@ void InvalStatusArea(shell::DocRecord* doc) {
   ::InvalidateRect(window, &bar, FALSE);
 }
 
+StatusHelpItem StatusAreaHelpItem(shell::DocRecord* doc, int h, int v) {
+  const StatusGeometry& g = StatusAreaGeometry(doc);
+  StatusRect bar[8];
+  PlaceBottomBarRects(g, ClientBottom(doc), doc->mode == shell::kLayoutMode, bar);
+  StatusHelpState state;
+  state.mode = doc->mode;
+  state.stripShown = StatusAreaShown(doc);
+  state.scriptPaused = app::ScriptPaused();
+  return FindStatusHelpItem(g, bar, state, h, v);
+}
+
 bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   if (doc == nullptr || app::ScriptRunning()) return false;
   const StatusGeometry& g = StatusAreaGeometry(doc);

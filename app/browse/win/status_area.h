@@ -29,6 +29,10 @@ void InvalStatusArea(shell::DocRecord* doc);
 // A mouse-down outside the content at window coordinates; false when it was
 // on none of the strip's or the bar's controls.
 bool ClickStatusArea(shell::DocRecord* doc, int h, int v);
+// Context help at window coordinates outside the content: the help base,
+// item code and rectangle of the strip's or the bar's part under the point
+// (item 0 on none of them).
+StatusHelpItem StatusAreaHelpItem(shell::DocRecord* doc, int h, int v);
 // The zoom: one step (0xC066 in, 0xC067 out, other: 100 %) and a
 // percentage; the percentage button goes to 100 % and back.
 void StepZoom(shell::DocRecord* doc, int command);

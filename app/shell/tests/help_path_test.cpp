@@ -1,5 +1,5 @@
-// The help file's path beside the program, and the folder too long to
-// take a file name.
+// The help file's path beside the program, the folder too long to take a
+// file name, and the cursors of the context-help mode.
 #include "help_path.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,24 @@ TEST(HelpPathTest, TheFileStandsBesideTheProgram) {
       {folder247 + "e\\QVPRO50.EXE", folder247 + "e\\?"},
   };
   for (const Case& c : cases) EXPECT_EQ(HelpFilePath(c.module), c.expected) << c.module;
+}
+
+TEST(HelpModeTest, TheCursorOfItsStartComesBackAtItsEnd) {
+  WindowSupportData block;
+  uintptr_t show = 0;
+  EXPECT_FALSE(SwitchHelpMode(block, false, 11, 99, &show));  // not on: nothing to end
+  EXPECT_EQ(show, 0u);
+  EXPECT_TRUE(SwitchHelpMode(block, true, 11, 99, &show));
+  EXPECT_EQ(show, 99u);
+  EXPECT_EQ(block.helpMode, 1);
+  // On again: false, and the first kept cursor stays.
+  show = 0;
+  EXPECT_FALSE(SwitchHelpMode(block, true, 22, 99, &show));
+  EXPECT_EQ(show, 0u);
+  EXPECT_EQ(block.savedCursor, 11u);
+  EXPECT_TRUE(SwitchHelpMode(block, false, 99, 99, &show));
+  EXPECT_EQ(show, 11u);
+  EXPECT_EQ(block.helpMode, 0);
 }
 
 }  // namespace
