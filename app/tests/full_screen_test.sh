@@ -8,7 +8,8 @@
 # from `xdpyinfo`) with no menu bar, its window maximised over it. While
 # full screen, a file without a record is refused with 817 (the alert's
 # text read from the trace) and stays closed; one with a valid record
-# opens. Once every window is closed the frame is back at its old place.
+# opens. Once every window is closed the frame is back at its old place,
+# with its menu bar: Alt+F, Exit ends the program.
 # The solution's file has passwords (built by `tqdb build`): it is opened
 # with "clerk", whose privileges leave out changing layouts, scripts and
 # value lists and the entire file, as a user of a solution is.
@@ -129,6 +130,13 @@ done
 wait_line "$log" '^full-screen-left ' || fail "the frame stayed full screen"
 sleep 0.5
 [ "$(geometry "$frame")" = "$before" ] || fail "the frame came back at $(geometry "$frame"), not $before"
-keys_to "$frame" ctrl+q
-wait_exit "$pid" || fail "Ctrl+Q did not end the program"
+# The menu bar is back: Alt+F opens the File menu (a popup window of the
+# program shows) and its Exit ends the program.
+popups() { xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null | wc -l; }
+shown=$(popups)
+keys_to "$frame" alt+f
+for _ in $(seq 50); do [ "$(popups)" -gt "$shown" ] && break; sleep 0.1; done
+[ "$(popups)" -gt "$shown" ] || fail "Alt+F opened no File menu after the frame left full screen"
+xdotool key x
+wait_exit "$pid" || fail "File > Exit did not end the program after the frame left full screen"
 echo "full_screen_test: ok"
