@@ -6,6 +6,7 @@
 #include "alert_wiring.h"
 #include "event_log.h"
 #include "full_screen.h"
+#include "hosted_files_wiring.h"
 #include "main_frame.h"
 #include "shell_state.h"
 #include "storage_engine.h"
@@ -47,16 +48,14 @@ class ProgramFullScreen : public documents::FullScreenHost {
   bool ScriptRunning() override { return app::ScriptRunning(); }
   std::vector<documents::OtherOpenDocument> OtherDocuments() override {
     std::vector<documents::OtherOpenDocument> others;
-    const bool network = Shell() != nullptr && Shell()->networkStarted;
     ForEachDocWindow([&](shell::DocRecord& record) {
       if (&record == fOpening) return;
       documents::OtherOpenDocument other;
       // A guest keeps its own keys apart from the file it reaches.
       other.local = record.ownSlot == record.fileSlot;
       other.writable = !record.openState.readOnly;
-      // Others may open it through this copy while the network runs and
-      // the file is not kept to this window.
-      other.hosted = network && (record.docFlags & shell::kDocExclusive) == 0;
+      // Others may open it through this copy: it is offered to guests.
+      other.hosted = FileOfferedToGuests(record);
       other.record = StartRecordOf(record);
       others.push_back(other);
     });

@@ -93,14 +93,19 @@ BOOL CWinMDIFrameWnd::SetMenuBar(CWinMenuBar* bar) {
     return result;
   }
   HMENU windowMenu = WindowMenuOf(bar);
-  LRESULT result = ::SendMessageA(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar->m_hMenu),
-                                  reinterpret_cast<LPARAM>(windowMenu));
-  if (result != 0) {
+  ::SendMessageA(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar->m_hMenu),
+                 reinterpret_cast<LPARAM>(windowMenu));
+  // The client answers with the bar it showed before, which is none after
+  // the bar was taken away; and when it still counts this bar as its own it
+  // does not put it back on the frame. The frame's own menu decides.
+  if (::GetMenu(m_hWnd) != bar->m_hMenu) ::SetMenu(m_hWnd, bar->m_hMenu);
+  const bool shown = ::GetMenu(m_hWnd) == bar->m_hMenu;
+  if (shown) {
     m_hMenuDefault = bar->m_hMenu;
     m_hAccelTable = bar->GetAccelTable();
   }
   ::DrawMenuBar(m_hWnd);
-  return result != 0;
+  return shown;
 }
 
 BOOL CWinMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {

@@ -8,7 +8,10 @@
 # from `xdpyinfo`) with no menu bar, its window maximised over it. While
 # full screen, a file without a record is refused with 817 (the alert's
 # text read from the trace) and stays closed; one with a valid record
-# opens. Once every window is closed the frame is back at its old place.
+# opens. Once every window is closed the frame is back at its old place,
+# with its menu bar: Alt+F, Exit ends the program. The network runs, so
+# the files are offered to guests: opening the solution asks question 3311
+# (its text from the trace); No cancels the open, Yes goes full screen.
 # The solution's file has passwords (built by `tqdb build`): it is opened
 # with "clerk", whose privileges leave out changing layouts, scripts and
 # value lists and the entire file, as a user of a solution is.
@@ -24,6 +27,9 @@ source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
 
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+# The network runs, so the files opened are offered to guests.
+reg add "$root\\Preferences" /v 'Network Module' /d QVTCP32.NET /f >/dev/null
+reg add "$root\\Preferences" /v 'User Name' /d Ada /f >/dev/null
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, s, "x"); print s[1], s[2] }')
 [ -n "${screen_w:-}" ] || fail "no screen size"
 
@@ -51,6 +57,11 @@ make_file() {
 }
 make_file Short 88 1 1
 make_file Long 90 1 1
+# Long.TQ5 is not kept exclusive (bit 0 of the flags of its window record
+# [2][6] clear), so with the network running it is offered to guests.
+window_record=$(python3 -c "import struct
+print(struct.pack('>3B4h4hI2BH2h2B', 0, 0, 0, 20, 20, 420, 620, 20, 20, 420, 620, 0x02010282, 0, 2, 6, 40, 50, 0, 0).hex())")
+tq put "$(winpath "$work/Long.TQ5")" 02/06 "$window_record" || fail "no window record put into Long.TQ5"
 make_file OneSwitch 89 1 0
 make_file Solution 89 1 1
 make_file Member 89 0 0
@@ -59,9 +70,17 @@ make_file Plain -
 geometry() { xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' '; }
 # Opens a file through File > Open (Ctrl+O works with the menu bar gone).
 open_file() {
-  keys_to "$frame" ctrl+o
-  local dialog
-  dialog=$(wait_window '^Open' "$pid") || fail "no open dialog for $1"
+  local dialog="" try
+  # Ctrl+O again should the key be lost while a window is still drawing.
+  for try in 1 2 3; do
+    keys_to "$frame" ctrl+o
+    for _ in $(seq 50); do
+      dialog=$(xdotool search --onlyvisible --name '^Open' 2>/dev/null | head -1)
+      [ -n "$dialog" ] && break 2
+      sleep 0.2
+    done
+  done
+  [ -n "$dialog" ] || fail "no open dialog for $1"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
   xdotool type --delay 20 "$(winpath "$work/$1.TQ5")"
   xdotool key Return
@@ -80,12 +99,42 @@ if tr -d '\r' <"$log" | grep -q '^full-screen'; then fail "a file without a vali
 [ "$(geometry "$frame")" = "$before" ] || fail "the frame moved: $before / $(geometry "$frame")"
 case "$before" in *"WIDTH=$screen_w "*"HEIGHT=$screen_h "*) fail "the frame filled the screen before: $before" ;; esac
 
+# The network starts after the file of the command line opened; the files
+# opened since are offered to guests.
+wait_line "$log" '^hosting Long.TQ5 1' || fail "Long.TQ5 is not offered to guests"
+# The solution's file, its password typed in.
+open_solution() {
+  open_file Solution
+  local password
+  password=$(wait_window '^Password$' "$pid") || fail "no password dialog for Solution.TQ5"
+  xdotool windowfocus --sync "$password" 2>/dev/null || xdotool windowfocus "$password"
+  xdotool type --delay 20 clerk
+  xdotool key Return
+}
+# Other files are offered to guests: question 3311 first. "No" (Escape)
+# cancels the open; "Yes" (the default button) lets the solution fill the screen.
+answer_3311() {
+  wait_count '^alert-text 2126 Files that others share through this copy are open' "$1" ||
+    fail "no question 3311 about the shared files"
+  local alert
+  alert=$(program_window alert) || fail "no window for question 3311"
+  keys_to "$alert" $2
+  wait_gone "$alert" || fail "question 3311 stayed"
+}
+wait_count() {
+  for _ in $(seq 150); do
+    [ "$(tr -d '\r' <"$log" | grep -c -- "$1")" -ge "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+open_solution
+answer_3311 1 Escape
+wait_line "$log" '^full-screen-refused 1$' || fail "declining question 3311 did not cancel the open"
+tr -d '\r' <"$log" | grep -q '^full-screen ' && fail "Solution.TQ5 went full screen although declined"
 # The solution's file: the frame covers the screen, its window maximised.
-open_file Solution
-password=$(wait_window '^Password$' "$pid") || fail "no password dialog for Solution.TQ5"
-xdotool windowfocus --sync "$password" 2>/dev/null || xdotool windowfocus "$password"
-xdotool type --delay 20 clerk
-xdotool key Return
+open_solution
+answer_3311 2 Return
 wait_line "$log" "^full-screen Sales 0 0 $screen_w $screen_h$" || fail "Solution.TQ5 did not go full screen"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$frame")"
@@ -129,6 +178,13 @@ done
 wait_line "$log" '^full-screen-left ' || fail "the frame stayed full screen"
 sleep 0.5
 [ "$(geometry "$frame")" = "$before" ] || fail "the frame came back at $(geometry "$frame"), not $before"
-keys_to "$frame" ctrl+q
-wait_exit "$pid" || fail "Ctrl+Q did not end the program"
+# The menu bar is back: Alt+F opens the File menu (a popup window of the
+# program shows) and its Exit ends the program.
+popups() { xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null | wc -l; }
+shown=$(popups)
+keys_to "$frame" alt+f
+for _ in $(seq 50); do [ "$(popups)" -gt "$shown" ] && break; sleep 0.1; done
+[ "$(popups)" -gt "$shown" ] || fail "Alt+F opened no File menu after the frame left full screen"
+xdotool key x
+wait_exit "$pid" || fail "File > Exit did not end the program after the frame left full screen"
 echo "full_screen_test: ok"

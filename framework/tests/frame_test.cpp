@@ -79,6 +79,22 @@ TEST_F(FrameTest, ABarWithoutAWindowMenuIsStillInstalled) {
   other->Destroy();
 }
 
+// A bar taken away (a full-screen frame shows none) comes back when it is
+// set again, although the client still counts it as its frame's bar.
+TEST_F(FrameTest, ABarTakenAwayComesBackWhenSetAgain) {
+  LoadFrame();
+  CWinMenuBar* own = static_cast<CWinMenuBar*>(CMenu::FromHandlePermanent(frame->m_hMenuDefault));
+  ASSERT_NE(own, nullptr);
+  const HACCEL keys = frame->m_hAccelTable;
+  EXPECT_TRUE(frame->SetMenuBar(nullptr));
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
+  EXPECT_EQ(frame->m_hMenuDefault, nullptr);
+  EXPECT_TRUE(frame->SetMenuBar(own));
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), own->m_hMenu);
+  EXPECT_EQ(frame->m_hMenuDefault, own->m_hMenu);
+  EXPECT_EQ(frame->m_hAccelTable, keys);
+}
+
 TEST_F(FrameTest, IndexedCommandsShowTheirBasesPrompt) {
   LoadFrame();
   CString indexed, base, plain;
