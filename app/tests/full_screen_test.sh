@@ -75,7 +75,7 @@ open_file() {
   for try in 1 2 3; do
     keys_to "$frame" ctrl+o
     for _ in $(seq 50); do
-      dialog=$(xdotool search --onlyvisible --name '^Open' 2>/dev/null | head -1)
+      dialog=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | head -1)
       [ -n "$dialog" ] && break 2
       sleep 0.2
     done
