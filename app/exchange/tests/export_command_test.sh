@@ -225,7 +225,7 @@ read_progress() {  # <name> <text>
     box=$(program_window alert) || break
     import -window "$box" "$work/$1.png" 2>/dev/null || continue
     convert "$work/$1.png" -resize 300% -colorspace Gray "$work/$1-big.png"
-    text=$(OMP_THREAD_LIMIT=1 tesseract "$work/$1-big.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
+    text=$(tesseract "$work/$1-big.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
     [[ "$text" == *"$2"* ]] && break
   done
   echo "$text"
