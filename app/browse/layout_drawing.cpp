@@ -11,6 +11,8 @@
 #include "loaded_layouts.h"
 #include "portal_rows.h"
 #include "scraps.h"
+#include "store_key.h"
+#include "string_kit.h"
 
 namespace tabulo::browse {
 namespace {
@@ -742,8 +744,39 @@ bool LayoutDrawing::TextObjectText(const LayoutObjectRecord& record, uint8_t* bu
     if (pass_.flags & kDrawSampleData) symbols.page = "1";
     else if (!(pass_.flags & kDrawPrintValues) || symbols.page.empty()) symbols.page = "?";
     if (pass_.flags & kDrawBlankRecord) symbols.record.clear();
-    *text = SubstituteTextSymbols(*text, symbols, (pass_.flags & kDrawLayoutNames) != 0);
+    const bool names = (pass_.flags & kDrawLayoutNames) != 0;
+    symbols.mergeField = [&](const std::string& between, std::string* value) {
+      return MergeFieldText(record, buffer, between, names, value);
+    };
+    *text = SubstituteTextSymbols(*text, symbols, names);
   }
+  return true;
+}
+
+bool LayoutDrawing::MergeFieldText(const LayoutObjectRecord& record, const uint8_t* styleBuffer,
+                                   const std::string& between, bool names, std::string* value) {
+  // Between the brackets: a marker and the field's value key, a letter for
+  // each half byte.
+  uint8_t encoded[256] = {}, valueKey[16] = {}, relation[core::kStoreKeyBytes] = {}, field[core::kStoreKeyBytes] = {};
+  uint16_t repetition = 1;
+  encoded[0] = uint8_t(std::min<size_t>(between.size(), 255));
+  std::memcpy(encoded + 1, between.data(), encoded[0]);
+  if (!shell::DecodeLetterHex(encoded, valueKey, sizeof valueKey, 15) || valueKey[0] == 0 ||
+      !core::SplitFieldValueKey(valueKey, relation, field, &repetition))
+    return false;
+  // Inside a portal only a field of the portal's relationship comes from its row.
+  int16_t portal = -1;
+  int16_t count = 0;
+  LayoutObjectRecord* records = layout::LookupLayoutEntry(layout_.id, &count);
+  if (record.portalIndex >= 0 && record.portalIndex < count && relation[0] != 0 &&
+      std::memcmp(records[record.portalIndex].tail.field.relationKey, relation, size_t(relation[0]) + 1) == 0)
+    portal = record.portalIndex;
+  uint8_t dataType = 0;
+  if (!values_.MergeFieldText(valueKey, portal, names, value, &dataType)) return false;
+  if (names) return true;
+  if (pass_.flags & kDrawBlankRecord) value->clear();
+  else
+    FormatValueByType(value, styleBuffer, dataType, !(pass_.flags & kDrawFindMode), pass_.formats);
   return true;
 }
 

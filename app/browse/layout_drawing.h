@@ -97,6 +97,16 @@ class FieldValues {
   virtual void EndPortalRows() {}
   // The name of a relationship (layout mode shows it in a portal); empty when unknown.
   virtual std::string RelationshipName(const uint8_t* relationKey) { return std::string(); }
+  // A text object's merge field: the field its value key names (relationship,
+  // field, repetition), read as a field object of the portal `portalIndex`
+  // (-1: none) would be: its unformatted text and data type. With names,
+  // its display name instead (the relationship's name and "::" before a
+  // related field's, "-n" after a repetition above 1). False when the key
+  // names no field, leaving the merge field as stored.
+  virtual bool MergeFieldText(const uint8_t* valueKey, int16_t portalIndex, bool names, std::string* text,
+                              uint8_t* dataType) {
+    return false;
+  }
   // The part a printed page draws next: summary fields of a sub-summary
   // part show the value over their record's group, of any other part over
   // the found set (null: the found set).
@@ -164,6 +174,10 @@ class LayoutDrawing {
                                int repetition, int pixelWidth, bool* negative);
   // A text object's text with its symbols replaced, and its style.
   bool TextObjectText(const layout::LayoutObjectRecord& record, uint8_t* styleBuffer, std::string* text);
+  // The text a merge field of the text object shows: the formatted value of
+  // the field its brackets encode, or in layout mode the field's name.
+  bool MergeFieldText(const layout::LayoutObjectRecord& record, const uint8_t* styleBuffer,
+                      const std::string& between, bool names, std::string* value);
   void DrawField(const layout::LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h, int v);
   void DrawFieldText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);

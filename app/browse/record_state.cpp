@@ -288,6 +288,7 @@ TextSymbolValues CoreFieldValues::TextSymbols() {
   TextSymbolValues values;
   int32_t position = set_ != nullptr ? core::RecordSetGetPosition(set_) : 0;
   if (position > 0) values.record = std::to_string(position);
+  if (userName_) values.userName = userName_();
   const TFileFormatRec* formats = FileFormatsOf(document_);
   uint8_t text[256] = {};
   if (core::NowToValueText(core::kDateType, formats, text) == 0) values.date.assign(reinterpret_cast<char*>(text + 1), text[0]);
@@ -307,6 +308,39 @@ std::string CoreFieldValues::RelationshipName(const uint8_t* relationKey) {
   if (relationKey[0] == 0 || !core::CatalogGetNameEntryEx(document_, core::kCatalogRelationships, relationKey, name))
     return std::string();
   return std::string(reinterpret_cast<char*>(name + 1), name[0]);
+}
+
+bool CoreFieldValues::MergeFieldText(const uint8_t* valueKey, int16_t portalIndex, bool names, std::string* text,
+                                     uint8_t* dataType) {
+  core::FieldRef reference;
+  uint8_t relation[core::kStoreKeyBytes] = {}, field[core::kStoreKeyBytes] = {};
+  uint16_t repetition = 1;
+  if (!core::SplitFieldValueKey(valueKey, relation, field, &repetition) ||
+      !core::FieldRefFromKey(document_, valueKey, &reference) || !core::FieldRefIsValid(&reference))
+    return false;
+  *dataType = reference.definition.dataType;
+  text->clear();
+  if (names) {
+    core::FieldDocument area = core::FieldDocumentOf(reference.document);
+    uint8_t name[256] = {};
+    if (!core::GetFieldName(&area, reference.fieldKey, name)) return false;
+    if (relation[0] != 0) *text = RelationshipName(relation) + "::";
+    text->append(reinterpret_cast<char*>(name + 1), name[0]);
+    if (repetition >= 2) *text += "-" + std::to_string(repetition);
+    return true;
+  }
+  if (*dataType == core::kContainerType) return true;  // a picture has no text to merge
+  // Read as a field object of the same place would be, so that a portal's
+  // row gives the value of its related record.
+  layout::LayoutObjectRecord object;
+  std::memset(&object, 0, sizeof object);
+  object.objectType = layout::kFieldObject;
+  object.portalIndex = portalIndex;
+  std::memcpy(object.tail.field.relationKey, relation, size_t(relation[0]) + 1);
+  std::memcpy(object.tail.field.fieldKey, field, size_t(field[0]) + 1);
+  object.kind.field.dataType = *dataType;
+  if (!ValueText(object, repetition, text)) text->clear();
+  return true;
 }
 
 int CoreFieldValues::DefinedRepetitions(const layout::LayoutObjectRecord& object) {

@@ -116,8 +116,13 @@ class CoreFieldValues : public FieldValues {
   TextSymbolValues TextSymbols() override;
   int DefinedRepetitions(const layout::LayoutObjectRecord& object) override;
   std::string RelationshipName(const uint8_t* relationKey) override;
+  bool MergeFieldText(const uint8_t* valueKey, int16_t portalIndex, bool names, std::string* text,
+                      uint8_t* dataType) override;
   // Container values: container_values.cpp.
   bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override;
+  // Where texts' user-name symbol takes the name from (the preferences'
+  // name as it is when drawn).
+  void SetUserNameSource(std::function<std::string()> source) { userName_ = std::move(source); }
   void SetActiveObject(int16_t index) { active_ = index; }
   bool IsActiveField(int16_t index) override { return active_ >= 0 && index == active_; }
   void SummariesOfPart(const layout::PartRecord* part) override;
@@ -130,6 +135,7 @@ class CoreFieldValues : public FieldValues {
   core::DocRecord* document_;
   core::RecordSet* set_;
   int16_t active_ = -1;
+  std::function<std::string()> userName_;
   uint8_t summaryPartType_ = 0;  // a sub-summary part's type while one is drawn, else 0
   uint8_t summaryBreakField_[16] = {};
 };

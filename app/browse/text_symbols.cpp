@@ -49,6 +49,12 @@ std::string SubstituteTextSymbols(const std::string& text, const TextSymbolValue
         continue;
       }
       value = value.substr(0, kLongestValue);
+      if (namesOnly) {
+        // Layout mode keeps the brackets: the text stays a merge field.
+        out.replace(i + 2, length, value);
+        i += 2 + value.size() + 2;
+        continue;
+      }
       size_t end = close + 2;
       // An empty merge field alone on its line leaves no empty line.
       if (value.empty() && (i == 0 || out[i - 1] == '\r') && end < out.size() && out[end] == '\r') ++end;

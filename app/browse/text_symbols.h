@@ -10,8 +10,8 @@ namespace tabulo::browse {
 
 struct TextSymbolValues {
   std::string page, record, date, time, userName;
-  // A merge field's value by the text between its brackets; false leaves
-  // the merge field as it stands.
+  // A merge field's value by the text between its brackets (its field's
+  // name in layout mode); false leaves the merge field as it stands.
   std::function<bool(const std::string& name, std::string* value)> mergeField;
 };
 
@@ -19,7 +19,8 @@ struct TextSymbolValues {
 bool HoldsTextSymbols(const std::string& text);
 
 // The text with each symbol replaced by its value (at most 255 characters
-// each); with namesOnly (layout mode) only merge fields are replaced. A "//"
+// each); with namesOnly (layout mode) only the text between a merge field's
+// brackets is replaced, by its field's name, and nothing else. A "//"
 // after a ":" and before a character other than a space is part of a web
 // address and stays; a merge field whose value is empty on a line of its
 // own takes its line's end along.

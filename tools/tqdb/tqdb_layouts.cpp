@@ -14,6 +14,7 @@
 #include "text_symbols.h"
 #include "layout_requests.h"
 #include "layout_store_writer.h"
+#include "string_kit.h"
 #include "tab_order_index.h"
 #include "loaded_layouts.h"
 #include "page_composition.h"
@@ -190,6 +191,7 @@ class Writer {
       r.objectFlags = o.objectFlags;
       // As layout mode marks a text holding symbols, so that drawing replaces them.
       if (tabulo::browse::HoldsTextSymbols(text)) r.kind.text.flags |= 0x08;
+      text = EncodeMergeFields(text);
       r.tail.graphic.pen = o.pen;
       r.tail.graphic.fill = o.fill;
       // A text with symbols keeps number, date and time formats after its
@@ -335,6 +337,36 @@ class Writer {
     if (tabulo::core::IsFieldNameFree(file_.document(), pascal, fieldKey) || fieldKey[0] > 15) return false;
     std::memcpy(key, fieldKey, fieldKey[0] + 1);
     return true;
+  }
+
+  // As layout mode stores a typed merge field: "<<Name>>" or
+  // "<<Relationship::Name>>" becomes the brackets around the field's value
+  // key, a letter for each half byte. A name of no field stays as typed.
+  std::string EncodeMergeFields(const std::string& text) {
+    std::string out;
+    size_t from = 0;
+    for (size_t open = text.find("<<"); open != std::string::npos; open = text.find("<<", from)) {
+      size_t close = text.find(">>", open + 2);
+      if (close == std::string::npos) break;
+      std::string name = text.substr(open + 2, close - open - 2), relationName;
+      size_t colons = name.find("::");
+      if (colons != std::string::npos) {
+        relationName = name.substr(0, colons);
+        name = name.substr(colons + 2);
+      }
+      uint8_t relation[8] = {}, field[16] = {}, valueKey[16] = {};
+      std::string ignored;
+      if (!FieldKeyOf(name, field) || (!relationName.empty() && !RelationKey(relationName, relation, &ignored)) ||
+          !tabulo::core::MakeFieldValueKey(relation[0] ? relation : nullptr, field, 1, valueKey)) {
+        out += text.substr(from, close + 2 - from);
+      } else {
+        uint8_t encoded[256] = {};
+        tabulo::shell::EncodeLetterHex(valueKey, encoded, sizeof encoded);
+        out += text.substr(from, open + 2 - from) + std::string(reinterpret_cast<char*>(encoded + 1), encoded[0]) + ">>";
+      }
+      from = close + 2;
+    }
+    return out + text.substr(std::min(from, text.size()));
   }
 
   bool AddField(std::istringstream& in, std::string* error) {

@@ -39,15 +39,15 @@ TEST(TextSymbols, EachSymbolGetsItsValue) {
       {"see http://example.org", "see http://example.org", "see http://example.org"},
       {"time:// now", "time:3/4/1999 now", "time:// now"},  // a space after it: the date
       {"a//b", "a3/4/1999b", "a//b"},
-      {"Dear <<Name>>,", "Dear [Name],", "Dear [Name],"},
-      {"<<Name>><<Name>>", "[Name][Name]", "[Name][Name]"},
+      {"Dear <<Name>>,", "Dear [Name],", "Dear <<[Name]>>,"},
+      {"<<Name>><<Name>>", "[Name][Name]", "<<[Name]>><<[Name]>>"},
       {"<<Name", "<<Name", "<<Name"},   // no closing brackets
       {"<<>>", "<<>>", "<<>>"},         // no name
       {"<<X>> left", "<<X>> left", "<<X>> left"},
-      {"a\r<<Empty>>\rb", "a\rb", "a\rb"},      // an empty line goes
-      {"a <<Empty>>\rb", "a \rb", "a \rb"},     // not alone on its line
-      {"<<Empty>>\rb", "b", "b"},
-      {"<<Name>> on ## @@", "[Name] on 7 12", "[Name] on ## @@"},
+      {"a\r<<Empty>>\rb", "a\rb", "a\r<<>>\rb"},  // an empty line goes
+      {"a <<Empty>>\rb", "a \rb", "a <<>>\rb"},  // not alone on its line
+      {"<<Empty>>\rb", "b", "<<>>\rb"},
+      {"<<Name>> on ## @@", "[Name] on 7 12", "<<[Name]>> on ## @@"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SubstituteTextSymbols(c.text, Values(), false), c.shown) << c.text;

@@ -38,6 +38,7 @@
 #include "record_display.h"
 #include "rules/value_validation.h"
 #include "record_text.h"
+#include "shell_state.h"
 #include "spelling_wiring.h"
 #include "sorting/summary_values.h"
 #include "status_area.h"
@@ -175,6 +176,7 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     LogEvent("browse layout %d opened", int(w.layout.number));
     w.display = std::make_unique<RecordDisplay>(w.layout, w.records);
     w.values = std::make_unique<PortalFieldValues>(&doc->core, w.records.set());
+    w.values->SetUserNameSource([] { return app::Shell()->userName; });
     w.store = std::make_unique<CoreFieldStore>(w.records.set());
     w.store->SetRefusalHandler(
         [doc](const core::FieldRef& field, int16_t code) { return AskAboutRefusedValue(doc, field, code); });

@@ -135,14 +135,16 @@ h=$(identify -format '%h' "$work/list.png")
 # A text with symbols, drawn for records 3 and 12: the offscreen tool draws
 # each character as a box, so the words are counted in characters from the
 # picture's dark columns: the record's number, "?" for the page (nothing is
-# printed) and today's date as Python writes it in the file's month/day/year.
-# In layout mode (flag 0x8) the symbols stay as they are.
+# printed), today's date as Python writes it in the file's month/day/year and
+# the merge field's value, the record's Name ("Name 3"). In layout mode
+# (flag 0x8) the symbols stay as they are and the merge field shows
+# "<<Name>>"; a merge field of no field stays as typed.
 {
   echo "field Name text"
   for n in $(seq 12); do echo "record Name $n"; done
   echo "layout Symbols"
   echo "part body 60"
-  echo "text 8 8 40 500 size 18 | Record @@ page ## on //"
+  echo "text 8 8 40 700 size 18 | Record @@ page ## on // <<Name>> <<Nix>>"
 } >"$work/symbols.txt"
 "$tqdb" build "$work/Symbols.TQ5" "$work/symbols.txt" >/dev/null
 today=$(python3 -c 'import datetime; d = datetime.date.today(); print(f"{d.month}/{d.day}/{d.year}")')
@@ -164,7 +166,7 @@ print(" ".join(map(str, words)))'
 for case in "3 800000" "12 800000" "12 8"; do
   read -r record flags <<<"$case"
   "$tqdb" picture "$work/Symbols.TQ5" "$work/symbols.png" --record "$record" --flags "$flags" --zoom 200 >/dev/null
-  if [ "$flags" = 8 ]; then expected="6 2 4 2 2 2"; else expected="6 ${#record} 4 1 2 ${#today}"; fi
+  if [ "$flags" = 8 ]; then expected="6 2 4 2 2 2 8 7"; else expected="6 ${#record} 4 1 2 ${#today} 4 ${#record} 7"; fi
   got=$(word_lengths "$work/symbols.png")
   [ "$got" = "$expected" ] || fail "record $record flags $flags: words of $got characters, not $expected"
 done
