@@ -744,6 +744,9 @@ bool LayoutDrawing::TextObjectText(const LayoutObjectRecord& record, uint8_t* bu
     if (pass_.flags & kDrawSampleData) symbols.page = "1";
     else if (!(pass_.flags & kDrawPrintValues) || symbols.page.empty()) symbols.page = "?";
     if (pass_.flags & kDrawBlankRecord) symbols.record.clear();
+    // The date and time come in the file's formats, shown in the object's.
+    FormatValueByType(&symbols.date, buffer, core::kDateType, true, pass_.formats);
+    FormatValueByType(&symbols.time, buffer, core::kTimeType, true, pass_.formats);
     const bool names = (pass_.flags & kDrawLayoutNames) != 0;
     symbols.mergeField = [&](const std::string& between, std::string* value) {
       return MergeFieldText(record, buffer, between, names, value);

@@ -152,6 +152,19 @@ TextCharStyle TextStyle(const Options& o) {
   return s;
 }
 
+// The number, date and time formats that follow the character style of a
+// field's style and of a text with symbols (memory order).
+void WriteFormats(const Options& o, uint8_t* bytes) {
+  std::memcpy(bytes + 18, &o.numberFlags, 2);
+  std::memcpy(bytes + 18 + 18, &o.decimals, 2);
+  bytes[54] = o.dateKind;
+  bytes[54 + 2] = bytes[54 + 3] = 1;  // month and day filled with zeros
+  std::memcpy(bytes + 104, &o.timeFlags, 2);
+  bytes[104 + 3] = bytes[104 + 4] = 1;
+  std::memcpy(bytes + 104 + 8, "\3 AM", 4);
+  std::memcpy(bytes + 104 + 16, "\3 PM", 4);
+}
+
 LayoutObjectRecord NewRecord(uint8_t type, const LayoutRect& bounds) {
   LayoutObjectRecord r;
   std::memset(&r, 0, sizeof r);
@@ -195,10 +208,11 @@ class Writer {
       r.tail.graphic.pen = o.pen;
       r.tail.graphic.fill = o.fill;
       // A text with symbols keeps number, date and time formats after its
-      // character style: zeros, its values shown as they come.
+      // character style, for its date, time and merge fields.
       uint8_t style[kStyleBufferSize] = {};
       TextCharStyle character = TextStyle(o);
       std::memcpy(style, &character, sizeof character);
+      WriteFormats(o, style);
       builder_->AddObject(r, style, text);
       return true;
     }
@@ -403,15 +417,7 @@ class Writer {
     FieldTextStyle style;
     std::memset(&style, 0, sizeof style);
     style.text = TextStyle(o);
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(&style);
-    std::memcpy(bytes + 18, &o.numberFlags, 2);
-    std::memcpy(bytes + 18 + 18, &o.decimals, 2);
-    bytes[54] = o.dateKind;
-    bytes[54 + 2] = bytes[54 + 3] = 1;  // month and day filled with zeros
-    std::memcpy(bytes + 104, &o.timeFlags, 2);
-    bytes[104 + 3] = bytes[104 + 4] = 1;
-    std::memcpy(bytes + 104 + 8, "\3 AM", 4);
-    std::memcpy(bytes + 104 + 16, "\3 PM", 4);
+    WriteFormats(o, reinterpret_cast<uint8_t*>(&style));
     style.graphicFormat = o.pictureFormat;
     style.pen = o.pen;
     style.fill = o.fill;

@@ -141,10 +141,17 @@ h=$(identify -format '%h' "$work/list.png")
 # "<<Name>>"; a merge field of no field stays as typed.
 {
   echo "field Name text"
-  for n in $(seq 12); do echo "record Name $n"; done
+  echo "field Amount number"
+  for n in $(seq 12); do echo "record Name $n|$((n * 1000)).5"; done
   echo "layout Symbols"
   echo "part body 60"
   echo "text 8 8 40 700 size 18 | Record @@ page ## on // <<Name>> <<Nix>>"
+  # The object's own formats: the date with a two-digit year and zeros, the
+  # time with seconds and the noon text, the amount with thousands and two
+  # decimals.
+  echo "layout Formatted"
+  echo "part body 60"
+  echo "text 8 8 40 700 size 18 date 2 time 0007 number 000A 2 | // :: <<Amount>>"
 } >"$work/symbols.txt"
 "$tqdb" build "$work/Symbols.TQ5" "$work/symbols.txt" >/dev/null
 today=$(python3 -c 'import datetime; d = datetime.date.today(); print(f"{d.month}/{d.day}/{d.year}")')
@@ -169,6 +176,13 @@ for case in "3 800000" "12 800000" "12 8"; do
   if [ "$flags" = 8 ]; then expected="6 2 4 2 2 2 8 7"; else expected="6 ${#record} 4 1 2 ${#today} 4 ${#record} 7"; fi
   got=$(word_lengths "$work/symbols.png")
   [ "$got" = "$expected" ] || fail "record $record flags $flags: words of $got characters, not $expected"
+done
+for record in 3 12; do
+  "$tqdb" picture "$work/Symbols.TQ5" "$work/formatted.png" --layout 2 --record "$record" --flags 800000 --zoom 200 >/dev/null
+  expected=$(python3 -c "import datetime, sys; n = $record
+print(len(datetime.date.today().strftime('%m/%d/%y')), len('12:00:00'), len('PM'), len(f'{n * 1000 + 0.5:,.2f}'))")
+  got=$(word_lengths "$work/formatted.png")
+  [ "$got" = "$expected" ] || fail "record $record in the object's formats: words of $got characters, not $expected"
 done
 # Sliding: Name slides left; Notes (three 16-point lines, one word or none)
 # and the line under it slide up and reduce the body.
