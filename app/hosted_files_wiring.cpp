@@ -61,6 +61,12 @@ bool NetworkRunning() {
 
 void StartServingGuests() {
   sharing::SetHostWorkService([](sharing::ServedRequest& served, sharing::SharedFile& file) {
+    documents::GuestAccessNote note;
+    if (documents::ServeGuestAccessNote(served, &note)) {
+      LogEvent("guest-access-note-served %.*s %s %d", int(file.name[0]), reinterpret_cast<const char*>(file.name + 1),
+               note.guest.c_str(), int(note.noteByte));
+      return true;
+    }
     return documents::ServeOpenInfoRequest(served, file, ListItem(kDocumentTextsList, kUnnamedLayoutItem));
   });
 }

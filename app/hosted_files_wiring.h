@@ -10,7 +10,8 @@
 namespace tabulo::app {
 
 // Installs what the host answers beside the core's requests (the opening
-// information, request 23); done when the network starts.
+// information, request 23, and a guest's access note, request 22, traced);
+// done when the network starts.
 void StartServingGuests();
 // Offers the document's file to guests with the opening information this
 // copy took at its own open; false when the network is not started or the

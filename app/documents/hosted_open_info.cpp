@@ -2,6 +2,7 @@
 // (hosted_open_info.h).
 #include "hosted_open_info.h"
 
+#include "sharing/host_state.h"
 #include "sharing/network_session.h"
 #include "store_cursor.h"
 
@@ -56,6 +57,14 @@ void SendGuestAccessNote(int16_t fileSlot, uint8_t noteByte) {
   sharing::BeginRequest(&buffer, 0, sharing::kGuestAccessNote);
   sharing::AppendByte(&buffer, noteByte);
   sharing::SendRequest(fileSlot, &buffer);
+}
+
+bool ServeGuestAccessNote(sharing::ServedRequest& served, GuestAccessNote* note) {
+  if (served.code != sharing::kGuestAccessNote || !served.request.Byte(4, &note->noteByte)) return false;
+  const uint8_t* name = sharing::HolderName(sharing::Host().currentEntry);
+  note->guest.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+  *served.length = 0;
+  return true;
 }
 
 }  // namespace tabulo::documents

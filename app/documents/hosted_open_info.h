@@ -36,4 +36,13 @@ bool AskOpenInfo(int16_t fileSlot, bool noWindow, OpenInfo* info);
 bool GuestAccessNoteDue(uint32_t privileges, uint8_t* noteByte);
 void SendGuestAccessNote(int16_t fileSlot, uint8_t noteByte);
 
+// The holder's side of the note: acknowledged with an empty reply; the
+// holder keeps nothing of it, and tells its caller who sent which byte.
+// False for any other request (or a note without its byte).
+struct GuestAccessNote {
+  std::string guest;  // the name the guest introduced itself with
+  uint8_t noteByte = 0;
+};
+bool ServeGuestAccessNote(core::sharing::ServedRequest& served, GuestAccessNote* note);
+
 }  // namespace tabulo::documents

@@ -7,7 +7,8 @@
 #    says the file is offered to other users (its text as drawn);
 #  - File > Open, the Hosts button: the hosts dialog lists the host's node
 #    and Shared.TQ5 under it; OK opens the file through the host (progress
-#    window 1528 naming the node), and the window shows record 1 of the
+#    window 1528 naming the node) once Reader's password is typed into the
+#    password dialog, and the window shows record 1 of the
 #    host's file: the record count and each field of the form read with
 #    tesseract against `tqdb records` of the host's file (browse_expected.py);
 #  - the recent files then hold "Shared.TQ5::<zone>";
@@ -15,8 +16,12 @@
 #    passes `tqdb check` afterwards and its records are as before;
 #  - while hosted, the file's sharing block (Python struct) names the file
 #    and the host's zone entry (its address, kind 2 for TCP/IP);
-#  - a document address "QVP5://<host address>/Shared.TQ5" on the command
-#    line opens the file through the host too;
+#  - a document address "QVP5://owner@<host address>/Shared.TQ5" on the
+#    command line opens the file through the host too, with Owner's password;
+#  - each of the two opens tells the host its access note (request 22): the
+#    host traces the guest and the byte, 1 for Reader (the guest bit 0x2000
+#    without the entire file, 0x0010), 0 for Owner, as Python reads the
+#    passwords' words from the file's list (hashlib's PBKDF2 finding each);
 #  - there, while `tqdb guest` Bob holds the value lists' lock on the host,
 #    File > Define > Value Lists is refused with alert 305 naming Bob (its
 #    text traced and read with tesseract); once Bob let go, a list made in
@@ -35,7 +40,8 @@
 #  - the program hosts a local file it opens with the network running:
 #    `tqdb guest` finds the file in "Local Hosts", gets the program's
 #    opening information and reads the whole file through it (its records
-#    equal `tqdb records` of the file); the file's sharing block names the
+#    equal `tqdb records` of the file); its access note reaches the program,
+#    which traces the guest and the byte; the file's sharing block names the
 #    program's address while open and is cleared by the close.
 # usage: guest_open_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
@@ -92,6 +98,28 @@ host_tqdb set "$(winpath "$shared")" 1 Customer "Grace Hopper" >/dev/null
 host_tqdb records "$(winpath "$shared")" >"$work/records.txt"
 grep -q '^25 records' "$work/records.txt" || fail "tqdb records of the host's file: $(tail -1 "$work/records.txt")"
 tqdb layouts "$(winpath "$sample")" >"$work/layouts.txt"
+# Reader's word carries the guest bit without the entire file, Owner's is
+# the full-access word. Python finds each password's record by its hash
+# and reads its word: the byte each open must tell the host follows.
+host_tqdb passwords "$(winpath "$shared")" reader=2007 owner=27FF >/dev/null || fail "tqdb passwords failed"
+words=$(TABULO_WINE_BUILD_DIR=$host_side python3 - "$here/../passwords/tests" "$wine_run" "$tqdb_exe" \
+  "$(winpath "$shared")" <<'PY'
+import hashlib, sys
+sys.path.insert(0, sys.argv[1])
+from access_file_checks import walk, password_records
+records = password_records(walk([sys.argv[2], sys.argv[3], "walk", sys.argv[4]]))
+for name in ("reader", "owner"):
+    for _, value in records:
+        if hashlib.pbkdf2_hmac("sha256", name.upper().encode(), value[4:20], 20000) == value[20:52]:
+            print(name, "%04x" % (value[1] << 8 | value[2]))
+PY
+)
+reader_word=$(echo "$words" | sed -n 's/^reader //p') owner_word=$(echo "$words" | sed -n 's/^owner //p')
+[ -n "$reader_word" ] && [ -n "$owner_word" ] || fail "Python finds no record of reader or owner: $words"
+# The note's byte: 1 when the entire file is missing; no note without the guest bit.
+note_of() { (( 16#$1 & 0x2000 )) && echo $(( (16#$1 & 0x0010) ? 0 : 1 )); }
+reader_note=$(note_of "$reader_word") owner_note=$(note_of "$owner_word")
+[ "$reader_note" = 1 ] && [ "$owner_note" = 0 ] || fail "the notes due for $reader_word and $owner_word"
 # An orderly-close value the host will take away at its open and answer.
 orderly_hex=0000002A orderly=42
 host_tqdb put "$(winpath "$shared")" 02/04 "$orderly_hex" >/dev/null
@@ -179,6 +207,10 @@ keys_to "$hosts" Return
 chosen=$(first_log_line '^hosts-chosen ') || fail "nothing chosen in the hosts dialog"
 zone=${chosen##* }
 [ "$chosen" = "hosts-chosen 1 Shared.TQ5 $node $zone" ] || fail "the chosen file: $chosen"
+password=$(wait_window '^Password$' "$pid") || fail "no password dialog for the host's file"
+xdotool windowfocus --sync "$password" 2>/dev/null || xdotool windowfocus "$password"
+xdotool type --delay 20 reader
+xdotool key Return
 opened=$(first_log_line '^guest-opened ') || fail "the file was not opened as a guest"
 [ "$opened" = "guest-opened Shared.TQ5 $node $zone records 25" ] || fail "the guest's open: $opened"
 progress=$(grep '^open-progress ' "$log" | tail -1 | tr -d '\r')
@@ -189,6 +221,22 @@ info=$(grep '^open-info Shared.TQ5 ' "$log" | tail -1 | tr -d '\r')
 [ "$info" = "open-info Shared.TQ5 $orderly $layouts" ] ||
   fail "the host's opening information ($orderly, $layouts layouts): $info"
 echo "ok   the host answers the opening information: orderly-close value $orderly, $layouts layouts"
+# The access note each guest open tells the host, traced by both sides.
+check_note() {
+  local word=$1 note=$2 count=$3 line
+  line=$(grep '^privileges Shared.TQ5 ' "$log" | tail -1 | tr -d '\r')
+  [ "$line" = "privileges Shared.TQ5 $word" ] || fail "the guest's privileges ($word): $line"
+  line=$(grep '^guest-access-note ' "$log" | tail -1 | tr -d '\r')
+  [ "$line" = "guest-access-note Shared.TQ5 $note" ] || fail "the guest's access note ($note): $line"
+  for _ in $(seq 100); do
+    [ "$(grep -c '^access-note ' "$work/host.txt")" -ge "$count" ] && break
+    sleep 0.1
+  done
+  line=$(grep '^access-note ' "$work/host.txt" | sed -n "${count}p" | tr -d '\r')
+  [ "$line" = "access-note Shared.TQ5 Ada $note" ] || fail "the host's trace of note $count ($note): $line"
+  echo "ok   password word $word: the host traces Ada's access note $note"
+}
+check_note "$reader_word" "$reader_note" 1
 
 # Record 1 of the host's file in the guest's window.
 sleep 1
@@ -217,11 +265,12 @@ echo "ok   the recent files remember Shared.TQ5::$zone"
 
 # 3. A document address naming the host's address.
 stop_wine
-start_program "QVP5://$address/Shared.TQ5"
+start_program "QVP5://owner@$address/Shared.TQ5"
 opened=$(first_log_line '^guest-opened ') || fail "the address did not open the file as a guest"
 [[ "$opened" == "guest-opened Shared.TQ5 "*" records 25" ]] || fail "the address's open: $opened"
 content_at 1 >/dev/null || fail "the address's window was not drawn"
-echo "ok   QVP5://$address/Shared.TQ5 opens through the host"
+echo "ok   QVP5://owner@$address/Shared.TQ5 opens through the host"
+check_note "$owner_word" "$owner_note" 2
 
 # The value lists ("21": their part of the catalog, "03" its ordered id
 # list) held by another guest, Bob, until he is told to let go; he then
@@ -348,7 +397,7 @@ read -r block_name block_zone block_kind _ < <(sharing_block)
 program_address=${block_zone//\'/}
 echo "ok   the program hosts Local.TQ5; its sharing block names the program's address $program_address"
 rm -f "$host_side/Copy.TQ5"
-host_tqdb guest "Local Hosts" Bob Local.TQ5 "$(winpath "$host_side")" info:1 \
+host_tqdb guest "Local Hosts" Bob Local.TQ5 "$(winpath "$host_side")" info:1 note:1 \
   "copy:$(winpath "$host_side/Copy.TQ5")" >"$work/guest.txt"
 cat "$work/guest.txt"
 grep -q "^info $local_orderly $layouts\$" "$work/guest.txt" ||
@@ -357,6 +406,9 @@ grep -q '^copied [0-9]* keys in ' "$work/guest.txt" || fail "the guest read noth
 host_tqdb records "$(winpath "$host_side/Copy.TQ5")" | cmp -s - "$work/local-records.txt" ||
   fail "the records read through the program differ from Local.TQ5's"
 echo "ok   tqdb guest opens Local.TQ5 on the program's node: info $local_orderly $layouts, 25 records as tqdb records gives them"
+served=$(grep '^guest-access-note-served ' "$log" | tr -d '\r')
+[ "$served" = "guest-access-note-served Local.TQ5 Bob 1" ] || fail "the program's trace of Bob's access note: $served"
+echo "ok   the program, hosting, traces Bob's access note 1"
 exit_program || fail "File > Exit did not end the program"
 ended=$(grep '^hosting-ended ' "$log" | tail -1 | tr -d '\r')
 [ "$ended" = "hosting-ended Local.TQ5 0 0" ] || fail "the program's hosting did not end with the close: $ended"

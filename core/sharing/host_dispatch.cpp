@@ -369,10 +369,11 @@ bool ServeCursorRequest(ServedRequest& served) {
 HostWorkService gHostWork = nullptr;
 
 // Requests whose work lives outside the storage layer (finds, layouts,
-// scripts, field options, indexes, the other-users dialog).
+// scripts, field options, indexes, the other-users dialog, the guest's
+// access note at its open).
 bool IsOtherWork(uint8_t code) {
   switch (code) {
-    case kFind: case kLayoutCount: case kNewObject: case kDeleteLayout: case kFindLayout:
+    case kFind: case kGuestAccessNote: case kLayoutCount: case kNewObject: case kDeleteLayout: case kFindLayout:
     case kLayoutByPosition: case kScriptsChanged: case kDropFieldDefinitions: case kFieldOption:
     case kIndexRequest: case 48: case 50: case 51:
       return true;
@@ -409,7 +410,6 @@ bool Serve(ServedRequest& served) {
     case kFileSize:
     case kHostName:
       return ServeInformation(served);
-    case kGuestAccessNote:
     case kOfferedFileName:
     case kClosePermission:
     case kAskHostToClose:

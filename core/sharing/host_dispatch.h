@@ -46,6 +46,6 @@ void SetHostWorkService(HostWorkService service);
 bool ServeLockRequest(ServedRequest& served);      // 28, 29, 33, 34, 35, 44, 45, 46
 bool ServeTransferRequest(ServedRequest& served);  // 24 to 27
 bool ServeNoticeRequest(ServedRequest& served);    // 53
-bool ServeOtherUsersRequest(ServedRequest& served);  // 22, 47, 49, 52
+bool ServeOtherUsersRequest(ServedRequest& served);  // 47, 49, 52
 
 }  // namespace tabulo::core::sharing

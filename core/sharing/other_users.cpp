@@ -1,7 +1,6 @@
 // Requests from a guest's file dialogs about the other users of a file: the
-// name of the file a host offers (47), the guest's access note at opening
-// (22), the list of the other users and asking them to close the file (52),
-// and the permission to ask (49).
+// name of the file a host offers (47), the list of the other users and
+// asking them to close the file (52), and the permission to ask (49).
 //
 // Request 52: byte 3 the subcode. 0 list: bytes 4-5 the index of the first
 // name wanted; reply bytes 0-1 the number of other users, 2-3 the index after
@@ -92,9 +91,6 @@ bool ServeOtherUsersRequest(ServedRequest& served) {
   switch (served.code) {
     case kOfferedFileName:
       return ServeFileName(served);
-    case kGuestAccessNote:
-      *served.length = 0;
-      return true;
     case kClosePermission:
       // This host keeps no password for asking its users to close a file:
       // a guest is not allowed to make the others close it.

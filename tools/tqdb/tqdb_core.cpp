@@ -3,6 +3,7 @@
 #include "tqdb_core.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "key_listing.h"
 #include "key_schema.h"
@@ -69,6 +70,19 @@ int WritePasswordList(const std::string& path, const std::vector<std::pair<std::
     if (!tabulo::passwords::CreatePassword(&document, password, privileges, nullptr))
       return Fail("cannot add the password " + password);
   return 0;
+}
+
+int AddPasswords(const std::string& path, const std::vector<std::string>& items) {
+  std::vector<std::pair<std::string, uint16_t>> passwords;
+  for (const std::string& item : items) {
+    const size_t equals = item.rfind('=');
+    char* end = nullptr;
+    const unsigned long word = equals == std::string::npos ? 0 : std::strtoul(item.c_str() + equals + 1, &end, 16);
+    if (equals == std::string::npos || end == item.c_str() + equals + 1 || *end != '\0' || word > 0xFFFF)
+      return Fail("expected TEXT=WORD (hexadecimal): " + item);
+    passwords.emplace_back(item.substr(0, equals), uint16_t(word));
+  }
+  return WritePasswordList(path, passwords);
 }
 
 int ListDatabaseKeys(const std::string& path) {

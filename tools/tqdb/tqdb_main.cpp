@@ -47,6 +47,7 @@
 //                                         (RECORD: position or "new"; VALUE "@PATH" reads a file;
 //                                         a container's VALUE is TYPE:DATA, one item of that type)
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
+//   tqdb passwords FILE TEXT=WORD...      adds passwords with their privilege words (hexadecimal)
 //   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
 //   tqdb related FILE RECORD NAME [FIELD...]   the records related to a record (tqdb_documents.cpp)
 //   tqdb listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage VISIBLE
@@ -62,7 +63,8 @@
 //   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
 //   tqdb export FILE OUT FORMAT [options] FIELD...   the found set exported (tqdb_export.h)
 //   tqdb host FILE PORTFILE               shares FILE with guests until PORTFILE goes (127.0.0.1
-//                                         natively, the TCP/IP module under Windows)
+//                                         natively, the TCP/IP module under Windows); a guest's
+//                                         access note at its open prints "access-note FILE GUEST BYTE"
 //   tqdb guest HOST USER FILENAME WORKDIR STEP...   a guest's steps on the shared file (tqdb_sharing.cpp)
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
@@ -119,6 +121,7 @@ int Usage() {
                "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
                "            records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
+               "            passwords FILE TEXT=WORD... |\n"
                "            items FILE RECORD FIELD [OUTDIR] | setitems FILE RECORD FIELD TAG=PATH... |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
                "            relationships FILE | listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage N |\n"
@@ -366,6 +369,7 @@ int Run(int argc, char** argv) {
   if (command == "items" && (argc == 5 || argc == 6)) return ListContainerItems(path, argv[3], argv[4], argc == 6 ? argv[5] : "");
   if (command == "setitems" && argc >= 6)
     return SetContainerItems(path, argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
+  if (command == "passwords" && argc >= 4) return AddPasswords(path, rest);
   if (command == "picture" && argc >= 4) return DrawLayoutPicture(path, rest);
   if (command == "pages") return ListComposedPages(path, rest);
   if (command == "relate" && argc >= 7) return DefineRelation(path, rest);

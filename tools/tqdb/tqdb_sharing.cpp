@@ -16,6 +16,7 @@
 //   get:KEY             "value KEY VALUE" or "missing KEY"
 //   info:N              the file's opening information (request 23; N 1: asked without a
 //                       window): "info ORDERLY-CLOSE LAYOUTS" or "no info"
+//   note:B              the access note of an open (request 22) with byte B (0 or 1): "noted B"
 //   notice:ID           waits until a change notice for record ID arrives: "notice ID KIND"
 //   catalog:KEY         waits until a notice that the objects under the catalog KEY changed
 //                       (another user's Done in a list dialog) arrives: "notice KEY 12"
@@ -209,6 +210,9 @@ class GuestRun {
       if (tabulo::documents::AskOpenInfo(slot_, rest == "1", &info))
         std::printf("info %d %d\n", int(info.orderlyClose), int(info.layoutCount));
       else std::printf("no info\n");
+    } else if (verb == "note" && (rest == "0" || rest == "1")) {
+      tabulo::documents::SendGuestAccessNote(slot_, uint8_t(rest[0] - '0'));
+      std::printf("noted %s\n", rest.c_str());
     } else if (verb == "get" && KeyFrom(rest, key)) {
       uint8_t value[1024];
       uint16_t length = 0;
@@ -361,6 +365,13 @@ int HostFile(const std::string& path, const std::string& portFile) {
       shared, tabulo::documents::AnswerOpenInfoRequest(file.slot, false, true, -1, kUnnamedLayout));
   const int32_t orderlyClose = shared->orderlyClose;
   SetHostWorkService([](ServedRequest& served, SharedFile& sharedFile) {
+    tabulo::documents::GuestAccessNote note;
+    if (tabulo::documents::ServeGuestAccessNote(served, &note)) {
+      std::printf("access-note %.*s %s %d\n", int(sharedFile.name[0]),
+                  reinterpret_cast<const char*>(sharedFile.name + 1), note.guest.c_str(), int(note.noteByte));
+      std::fflush(stdout);
+      return true;
+    }
     return tabulo::documents::ServeOpenInfoRequest(served, sharedFile, kUnnamedLayout);
   });
 #ifdef _WIN32

@@ -331,9 +331,11 @@ TEST_F(Dispatch, TheOtherUsersDialogsRequestsAreServedWithoutLosingTheSession) {
   AppendWord(&buffer, 0);
   ASSERT_TRUE(Serve(5, &buffer));
   EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "01");
+  // The access note of a guest's open is acknowledged without a service.
   Begin(&buffer, ann, kGuestAccessNote, 0);
   AppendByte(&buffer, 1);
   ASSERT_TRUE(Serve(5, &buffer));
+  EXPECT_EQ(buffer.length, 0);
   // The name of the file offered, asked before any document is open.
   BeginRequest(&buffer, kNoRemoteCursor, kOfferedFileName);
   AppendWord(&buffer, 0);

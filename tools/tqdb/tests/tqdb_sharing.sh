@@ -7,7 +7,9 @@
 # copies with the source entry by entry from tqdb's walk. Both guests ask
 # the file's opening information: the host answers the orderly-close value
 # it took away at its own open (the key is gone while hosted, back after)
-# and the number of layouts, as Python counts them in tqdb's walk.
+# and the number of layouts, as Python counts them in tqdb's walk. Each
+# guest's access note (request 22) is acknowledged and traced by the host
+# with the guest's name and byte.
 #   tqdb_sharing.sh TQDB
 set -u
 tqdb=$1
@@ -35,24 +37,24 @@ PY
 layouts=$("$tqdb" layouts "$dir/Shared.TQ5" | grep -c '^layout ')
 [ "$layouts" = 2 ] || fail "the built file's layouts: $layouts"
 
-"$tqdb" host "$dir/Shared.TQ5" "$dir/port" &
+"$tqdb" host "$dir/Shared.TQ5" "$dir/port" >"$dir/host.out" &
 host=$!
 for _ in $(seq 200); do [ -s "$dir/port" ] && break; kill -0 "$host" 2>/dev/null || fail "the host ended"; sleep 0.05; done
 [ -s "$dir/port" ] || fail "the host did not start"
 port=$(cat "$dir/port")
 
-"$tqdb" guest "$port" Ann Shared.TQ5 "$dir" info:0 lock:05/8100 signal:"$dir/ann-locked" await:"$dir/bob-refused" \
+"$tqdb" guest "$port" Ann Shared.TQ5 "$dir" info:0 note:1 lock:05/8100 signal:"$dir/ann-locked" await:"$dir/bob-refused" \
   put:05/8100=7632 unlock:05/8100 pull:05:"$dir/pulled.TQ5" push:"$dir/pulled.TQ5":05:0E >"$dir/ann.out" &
 ann=$!
 "$tqdb" guest "$port" Bob Shared.TQ5 "$dir" await:"$dir/ann-locked" lock:05/8100 signal:"$dir/bob-refused" \
-  notice:8100 get:05/8100 lock:05/8100 info:1 get:02/04 >"$dir/bob.out" &
+  notice:8100 get:05/8100 lock:05/8100 info:1 get:02/04 note:0 >"$dir/bob.out" &
 bob=$!
 wait "$ann" || fail "guest Ann failed: $(cat "$dir/ann.out")"
 wait "$bob" || fail "guest Bob failed: $(cat "$dir/bob.out")"
 
 grep -qx "locked 05/8100" "$dir/ann.out" || fail "Ann did not get the lock: $(cat "$dir/ann.out")"
 grep -qx "info 42 $layouts" "$dir/ann.out" || fail "Ann's opening information: $(cat "$dir/ann.out")"
-diff <(printf 'in use by Ann\nnotice 8100 2\nvalue 05/8100 7632\nlocked 05/8100\ninfo 42 %s\nmissing 02/04\n' "$layouts") \
+diff <(printf 'in use by Ann\nnotice 8100 2\nvalue 05/8100 7632\nlocked 05/8100\ninfo 42 %s\nmissing 02/04\nnoted 0\n' "$layouts") \
   "$dir/bob.out" ||
   fail "Bob's steps differ"
 requests=$(sed -n 's/^pulled 05 in \([0-9]*\) requests$/\1/p' "$dir/ann.out")
@@ -62,6 +64,8 @@ grep -q "^pushed in [0-9]* requests$" "$dir/ann.out" || fail "no push: $(cat "$d
 rm -f "$dir/port"
 wait "$host" || fail "the host failed"
 host=
+diff <(printf 'access-note Shared.TQ5 Ann 1\naccess-note Shared.TQ5 Bob 0\n') <(grep '^access-note ' "$dir/host.out" | sort) ||
+  fail "the host's trace of the access notes: $(cat "$dir/host.out")"
 "$tqdb" walk "$dir/Shared.TQ5" >"$dir/source.walk" || fail "walk source"
 "$tqdb" walk "$dir/pulled.TQ5" >"$dir/pulled.walk" || fail "walk pulled"
 python3 - "$dir/source.walk" "$dir/pulled.walk" <<'PY' || fail "the copies differ from the source"
