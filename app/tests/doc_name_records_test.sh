@@ -7,7 +7,8 @@
 #     calendar names), the long date's element codes and texts as Python
 #     reads "sLongDate" of `wine reg query`, and the abbreviated-name record
 #     the short names; its unstored calculations WeekdayName and MonthName of
-#     a date read (tesseract) the English names of Python's weekday and month;
+#     a date read (tesseract) the English names of Python's weekday and month,
+#     and a text merging the month's field shows it;
 #  2. a copy given German names with `tqdb put` before its first opening
 #     shows the German names instead, and its records stay as they were put;
 #  3. the first file opened again keeps the record it was given.
@@ -34,6 +35,7 @@ part body 120
 field When 10 100 30 300
 field Day 40 100 60 300
 field Month 70 100 90 300
+text 96 100 116 300 | To <<Month>>
 EOF
 names=$(winpath "$work/Names.TQ5") german=$(winpath "$work/German.TQ5")
 tqdb build "$names" "$(winpath "$work/names.txt")" >/dev/null || fail "the fixture could not be built"
@@ -44,7 +46,8 @@ tqdb get "$names" 02/10 >/dev/null 2>&1 && fail "a built file already has a date
 tqdb put "$names" 02/0F 06004544544E00 >/dev/null || fail "cannot store the export setting"
 
 # Opens $1, reads the Day and Month fields of record 1 into $day and $month
-# until they read $2 and $3, and ends the program.
+# until they read $2 and $3, and the text merging Month reads "To $3", and
+# ends the program.
 read_names() {
   start_program "$1"
   read -r x y _ _ < <(content_at 1) || fail "record 1 of $1 was not drawn"
@@ -52,13 +55,15 @@ read_names() {
     import -window root "$work/shot.png" || fail "no screenshot"
     day=$(read_box "$work/shot.png" "40 100 60 300" | tr -d ' \n')
     month=$(read_box "$work/shot.png" "70 100 90 300" | tr -d ' \n')
-    [ "$day" = "$2" ] && [ "$month" = "$3" ] && break
+    merged=$(read_box "$work/shot.png" "96 100 116 300" | tr -d ' \n')
+    [ "$day" = "$2" ] && [ "$month" = "$3" ] && [ "$merged" = "To$3" ] && break
     sleep 0.3
   done
   quit_program
-  echo "$1: $day $month"
+  echo "$1: $day $month [$merged]"
   [ "$day" = "$2" ] || fail "the weekday of $when in $1 reads [$day], not $2"
   [ "$month" = "$3" ] || fail "the month of $when in $1 reads [$month], not $3"
+  [ "$merged" = "To$3" ] || fail "the text merging Month in $1 reads [$merged], not To $3"
 }
 read -r english_day english_month german_day german_month < <(python3 - "$when" <<'PY'
 import calendar, datetime, sys
