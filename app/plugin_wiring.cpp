@@ -16,6 +16,8 @@
 #include "browse_window.h"
 #include "doc_record.h"
 #include "find_commands.h"
+#include "font_table.h"
+#include "windows_fonts.h"
 #include "password_check_wiring.h"
 #include "plugin_call_block.h"
 #include "shell_state.h"
@@ -93,6 +95,14 @@ class ProgramHostApplication : public hosts::HostApplication {
   intptr_t Service(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
 
   std::string PrefsUserName() override { return Shell()->userName; }
+  std::string FontName(core::DocRecord* document, int16_t font) override {
+    WindowsFontServices* fonts = Shell()->fonts.get();
+    if (!fonts) return {};
+    if (!document) return fonts->GetFontName(font);
+    shell::DocRecord* window = DocumentWindowOf(document);
+    if (!window) return {};
+    return fonts->GetFontName(shell::GetDocFontNumber(*fonts, document->mainSlot, &window->fonts, font));
+  }
   passwords::PasswordDocument* DocumentPasswords(core::DocRecord* document) override {
     shell::DocRecord* window = DocumentWindowOf(document);
     return window ? app::DocumentPasswords(window->fileSlot) : nullptr;
