@@ -25,6 +25,7 @@
 #include "plugin_password_services.h"
 #include "plugin_picture_services.h"
 #include "plugin_record_rule_services.h"
+#include "plugin_script_name_services.h"
 #include "plugin_sort_services.h"
 #include "plugin_window_services.h"
 #include "value_text.h"
@@ -441,6 +442,12 @@ const TypedService kTypedServices[] = {
     {716, AsSlot(&GetFieldPictureBounds)},
     {832, AsSlot(&BitmapToJPEGService)},
     {816, AsSlot(&GetFieldItemList)},
+    // Scripts: their names as stored (running one is the script engine's).
+    {728, AsSlot(&FindScriptByName)},
+    {788, AsSlot(&OpenScriptNames)},
+    {792, AsSlot(&NextScriptName)},
+    {796, AsSlot(&CloseScriptNames)},
+    {800, AsSlot(&GetScriptName)},
     // Index walkers.
     {520, AsSlot(&OpenIndexWalkerService)},
     {524, AsSlot(&CloseIndexWalkerService)},

@@ -13,6 +13,9 @@
 #include "node_cursor.h"
 #include "plugin_host_request_service.h"
 #include "plugin_layout_services.h"
+#include "plugin_script_name_services.h"
+#include "script_list_models.h"
+#include "sharing/guest_locks.h"
 #include "sharing/request_buffer.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -96,6 +99,31 @@ TEST_F(HostRequestService, AGuestReadsALayoutsChangeCounterFromTheHost) {
   // The lock of the list was given back: Bob reads it too.
   guest.mainSlot = bobSlot_;
   EXPECT_EQ(GetLayoutStoredWord(&guest, layoutKey), 0x4007);
+}
+
+TEST_F(HostRequestService, AGuestsScriptNamesHoldTheHostsLockUntilClosed) {
+  core::DocRecord host, ann, bob;
+  host.mainSlot = hostSlot_;
+  ann.mainSlot = annSlot_;
+  bob.mainSlot = bobSlot_;
+  const scripts_dialog::ScriptKey made = scripts_dialog::CreateScript(&host, "Nightly Export", false);
+  ScriptNameCursor* cursor = nullptr;
+  ASSERT_TRUE(OpenScriptNames(&ann, &cursor));
+  uint8_t key[8] = {}, name[256] = {};
+  ASSERT_TRUE(NextScriptName(cursor, key, name));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name) + 1, name[0]), "Nightly Export");
+  EXPECT_EQ(std::vector<uint8_t>(key, key + key[0] + 1), std::vector<uint8_t>(made.begin(), made.begin() + made[0] + 1));
+  EXPECT_FALSE(NextScriptName(cursor, key, name));
+  // Readers share the lock: Bob finds the script while Ann's cursor is open,
+  // but one who would change the scripts waits until she closes it.
+  uint8_t asked[] = "\x0Enightly export";
+  EXPECT_TRUE(FindScriptByName(&bob, asked, key));
+  core::sharing::SetLockWaitLimits({nullptr, 200});
+  EXPECT_FALSE(core::sharing::HostLockKey(bobSlot_, core::KeyOfByte(17), 2));
+  CloseScriptNames(&cursor);
+  EXPECT_TRUE(core::sharing::HostLockKey(bobSlot_, core::KeyOfByte(17), 2));
+  core::sharing::HostUnlockKey(bobSlot_, core::KeyOfByte(17));
+  core::sharing::SetLockWaitLimits({nullptr, 3600});
 }
 
 }  // namespace
