@@ -442,6 +442,7 @@ const TypedService kTypedServices[] = {
     {716, AsSlot(&GetFieldPictureBounds)},
     {832, AsSlot(&BitmapToJPEGService)},
     {816, AsSlot(&GetFieldItemList)},
+    {820, AsSlot(&SetFieldItemList)},
     // Scripts: their names as stored (running one is the script engine's).
     {728, AsSlot(&FindScriptByName)},
     {788, AsSlot(&OpenScriptNames)},
