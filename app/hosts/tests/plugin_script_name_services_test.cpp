@@ -61,7 +61,9 @@ TEST_F(TypedServicesTest, ScriptNamesInStoredOrderFoundByNameAndReadByKey) {
     nameOf(&doc_, reinterpret_cast<const uint8_t*>(keys[i].data()), name);
     EXPECT_EQ(Text(name), names[i]);
   }
-  // The resource texts' name of what cannot be found.
+#ifndef _WIN32
+  // The resource texts' name of what cannot be found (the native build reads
+  // the resource library's texts; the Windows test program loads no library).
   const uint8_t empty[1] = {0}, missing[4] = {3, 2, 0x7E, 0x7E};
   for (const uint8_t* asked : {empty, missing}) {
     nameOf(&doc_, asked, name);
@@ -69,6 +71,7 @@ TEST_F(TypedServicesTest, ScriptNamesInStoredOrderFoundByNameAndReadByKey) {
   }
   nameOf(nullptr, reinterpret_cast<const uint8_t*>(keys[0].data()), name);
   EXPECT_EQ(Text(name), "<Unknown>");
+#endif
   EXPECT_FALSE(open(nullptr, &cursor));
 }
 
