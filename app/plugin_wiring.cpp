@@ -26,6 +26,7 @@
 #include "plugin_layout_services.h"
 #include "plugin_modules_win.h"
 #include "plugin_services.h"
+#include "plugin_view_setup_storage.h"
 #include "record_commands.h"
 #include "subsystem_seams.h"
 #include "window_layout.h"
@@ -67,14 +68,14 @@ class ProgramHostApplication : public hosts::HostApplication {
     }
     return nullptr;
   }
-  bool DocumentFacts(core::DocRecord* document, const uint8_t*, hosts::HostDocumentFacts* facts) override {
+  bool DocumentFacts(core::DocRecord* document, const uint8_t* plugInKey, hosts::HostDocumentFacts* facts) override {
     shell::DocRecord* window = DocumentWindowOf(document);
     if (!window) return false;
     const passwords::PasswordDocument* access = app::DocumentPasswords(window->fileSlot);
     facts->privileges = access ? access->current.privileges : 0;
     facts->windowVisible = window->window && ::IsWindowVisible(static_cast<HWND>(window->window));
-    // Files are opened here as their own hosts, and the sharing dialog that
-    // marks plug-ins for a file is not built: neither guest nor marked.
+    // Files are opened here as their own hosts: never a guest.
+    facts->plugInMarked = hosts::HasPlugInMark(document, plugInKey);
     if (const QVFS* spec = core::StoreFileSpec(document->mainSlot))
       facts->fullPath = std::string(spec->folder) + std::string(reinterpret_cast<const char*>(spec->name), spec->nameLength);
     return true;
