@@ -16,6 +16,8 @@
 #include "browse_window.h"
 #include "doc_record.h"
 #include "find_commands.h"
+#include "font_table.h"
+#include "windows_fonts.h"
 #include "password_check_wiring.h"
 #include "plugin_call_block.h"
 #include "shell_state.h"
@@ -24,6 +26,7 @@
 #include "plugin_layout_services.h"
 #include "plugin_modules_win.h"
 #include "plugin_services.h"
+#include "plugin_view_setup_storage.h"
 #include "record_commands.h"
 #include "subsystem_seams.h"
 #include "window_layout.h"
@@ -65,14 +68,14 @@ class ProgramHostApplication : public hosts::HostApplication {
     }
     return nullptr;
   }
-  bool DocumentFacts(core::DocRecord* document, const uint8_t*, hosts::HostDocumentFacts* facts) override {
+  bool DocumentFacts(core::DocRecord* document, const uint8_t* plugInKey, hosts::HostDocumentFacts* facts) override {
     shell::DocRecord* window = DocumentWindowOf(document);
     if (!window) return false;
     const passwords::PasswordDocument* access = app::DocumentPasswords(window->fileSlot);
     facts->privileges = access ? access->current.privileges : 0;
     facts->windowVisible = window->window && ::IsWindowVisible(static_cast<HWND>(window->window));
-    // Files are opened here as their own hosts, and the sharing dialog that
-    // marks plug-ins for a file is not built: neither guest nor marked.
+    // Files are opened here as their own hosts: never a guest.
+    facts->plugInMarked = hosts::HasPlugInMark(document, plugInKey);
     if (const QVFS* spec = core::StoreFileSpec(document->mainSlot))
       facts->fullPath = std::string(spec->folder) + std::string(reinterpret_cast<const char*>(spec->name), spec->nameLength);
     return true;
@@ -93,6 +96,14 @@ class ProgramHostApplication : public hosts::HostApplication {
   intptr_t Service(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
 
   std::string PrefsUserName() override { return Shell()->userName; }
+  std::string FontName(core::DocRecord* document, int16_t font) override {
+    WindowsFontServices* fonts = Shell()->fonts.get();
+    if (!fonts) return {};
+    if (!document) return fonts->GetFontName(font);
+    shell::DocRecord* window = DocumentWindowOf(document);
+    if (!window) return {};
+    return fonts->GetFontName(shell::GetDocFontNumber(*fonts, document->mainSlot, &window->fonts, font));
+  }
   passwords::PasswordDocument* DocumentPasswords(core::DocRecord* document) override {
     shell::DocRecord* window = DocumentWindowOf(document);
     return window ? app::DocumentPasswords(window->fileSlot) : nullptr;

@@ -85,6 +85,35 @@ bool QV_SERVICE_CALL GetFieldDefService(core::DocRecord* document, const uint8_t
   return definition && FieldsOf(document, fieldKey, &fields) && !core::GetFieldDef(&fields, fieldKey, definition);
 }
 
+void QV_SERVICE_CALL FindFieldDocumentByKey(core::DocRecord* document, const uint8_t* relationKey,
+                                            const uint8_t* fieldKey, core::DocRecord** fieldDocument) {
+  if (!fieldDocument) return;
+  *fieldDocument = nullptr;
+  if (!document || !fieldKey || fieldKey[0] == 0) return;
+  core::DocRecord* holder = nullptr;
+  const bool related = relationKey && relationKey[0] > 0;
+  if (related && (!core::ResolveRelation(document, relationKey, true, &holder) || !holder)) return;
+  core::FieldRef reference{};
+  if (core::FieldRefMake(document, related ? relationKey : nullptr, fieldKey, &reference))
+    *fieldDocument = reference.document;
+}
+
+void QV_SERVICE_CALL FindFieldDocumentByName(core::DocRecord* document, const uint8_t* relationKey,
+                                             const uint8_t* fieldName, core::DocRecord** fieldDocument) {
+  if (!fieldDocument) return;
+  *fieldDocument = nullptr;
+  if (!document || !fieldName || fieldName[0] == 0 || fieldName[0] > core::kMaxFieldNameLength) return;
+  core::DocRecord* holder = document;
+  if (relationKey && relationKey[0] > 0 && (!core::ResolveRelation(document, relationKey, true, &holder) || !holder))
+    return;
+  uint8_t folded[256];
+  core::FoldFieldName(fieldName, folded);
+  core::FieldDocument fields = core::FieldDocumentOf(holder);
+  core::StoreKey found;
+  if (folded[0] == 0 || core::IsFieldNameFree(&fields, fieldName, found)) return;
+  FindFieldDocumentByKey(document, relationKey, found, fieldDocument);
+}
+
 bool QV_SERVICE_CALL ResolveFieldNameService(core::DocRecord* document, const uint8_t* name,
                                              core::DocRecord** fieldDocument, uint8_t* relationKey,
                                              uint8_t* fieldKey) {

@@ -44,6 +44,15 @@ bool QV_SERVICE_CALL GetFieldDefService(core::DocRecord* document, const uint8_t
 // one, opened when needed), the relationship key (empty for the document's
 // own field) and the field key. Empty names and names longer than 60
 // characters are not looked up. True when found.
+// +192: the document that holds the field named by a relationship key
+// (empty for the document's own fields) and a field key; none when the
+// relationship or the field does not exist.
+void QV_SERVICE_CALL FindFieldDocumentByKey(core::DocRecord* document, const uint8_t* relationKey,
+                                            const uint8_t* fieldKey, core::DocRecord** fieldDocument);
+// +196: the same with the field given by its length-prefixed name (letter
+// case and blanks folded) in the document the relationship reaches.
+void QV_SERVICE_CALL FindFieldDocumentByName(core::DocRecord* document, const uint8_t* relationKey,
+                                             const uint8_t* fieldName, core::DocRecord** fieldDocument);
 bool QV_SERVICE_CALL ResolveFieldNameService(core::DocRecord* document, const uint8_t* name,
                                              core::DocRecord** fieldDocument, uint8_t* relationKey,
                                              uint8_t* fieldKey);

@@ -95,6 +95,11 @@ class HostApplication {
                                     std::string* /*path*/) {
     return false;
   }
+  // The name of a font: with a document, of the system font that the
+  // document's stored font index `font` stands for (the substitute of one
+  // not installed); without, of system font number `font`. Empty when the
+  // program has no fonts.
+  virtual std::string FontName(core::DocRecord* /*document*/, int16_t /*font*/) { return {}; }
   // The key of the layout the document's window shows; false without a window.
   virtual bool CurrentLayoutKey(core::DocRecord* /*window*/, uint8_t /*key*/[6]) { return false; }
 

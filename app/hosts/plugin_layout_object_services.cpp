@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "layout_list.h"
 #include "layout_parts.h"
@@ -169,6 +170,42 @@ bool QV_SERVICE_CALL ReadObjectTextService(LayoutFieldCursor* cursor, const uint
   }
   if (!core::FieldValueSetBytes(value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size())))
     core::FieldValueSetBytes(value, reinterpret_cast<const uint8_t*>(""), 0);
+  return true;
+}
+
+bool QV_SERVICE_CALL GetObjectItemList(LayoutFieldCursor* cursor, const uint8_t* record, const uint8_t*,
+                                       XHandle* members) {
+  if (!members) return false;
+  *members = nullptr;
+  if (!cursor || !cursor->objectsKept || !record) return false;
+  int16_t count = 0, number = 0;
+  std::memcpy(&number, record, sizeof number);
+  const LayoutObjectRecord* array = layout::LookupLayoutEntry(cursor->layout.id, &count);
+  if (!array || number < 0 || number >= count) return false;
+  const LayoutObjectRecord& owner = array[number];
+  int first = 0, last = -1;  // a group's inner objects
+  if (owner.objectType == layout::kGroupStart) {
+    first = number + 1;
+    last = number + owner.tail.group.groupSpan - 2;
+  } else if (owner.objectType == layout::kGroupEnd) {
+    first = number - owner.tail.group.groupSpan + 2;
+    last = number - 1;
+  } else if (owner.objectType != layout::kPortalObject) {
+    return false;
+  }
+  std::vector<int16_t> found;
+  for (int i = 0; i < count; ++i) {
+    if (array[i].stateFlags & layout::kStateRemoved) continue;
+    const bool member = owner.objectType == layout::kPortalObject ? array[i].portalIndex == number
+                                                                   : i >= first && i <= last;
+    if (member) found.push_back(int16_t(i));
+  }
+  if (found.empty()) return false;
+  const XSize bytes = XSize(found.size() * sizeof(int16_t));
+  XHandle handle = _XNewHandle(bytes);
+  if (!handle) return false;
+  std::memcpy(*handle, found.data(), bytes);
+  *members = handle;
   return true;
 }
 

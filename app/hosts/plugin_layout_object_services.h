@@ -65,6 +65,14 @@ bool QV_SERVICE_CALL FieldRefFromLayoutObject(core::DocRecord* document, const u
 bool QV_SERVICE_CALL ReadObjectTextService(LayoutFieldCursor* cursor, const uint8_t* objectRecord,
                                            core::FieldValue* value);
 
+// +456: the numbers (16-bit words, in object order) of the objects that
+// belong to the portal or group whose layout field record (as +152 and +444
+// give it) is given: a portal's rows' objects, the objects between a
+// group's start and end. False, with no handle, for any other object or
+// when none belongs to it. The name is not used. The caller frees the handle.
+bool QV_SERVICE_CALL GetObjectItemList(LayoutFieldCursor* cursor, const uint8_t* record, const uint8_t* name,
+                                       XHandle* members);
+
 // +640 to +660: parts of a layout field record.
 uint8_t QV_SERVICE_CALL GetFieldControlStyle(const uint8_t* record);   // byte 37
 int16_t QV_SERVICE_CALL GetLayoutFieldWord70(const uint8_t* record);   // 16 bits at 70

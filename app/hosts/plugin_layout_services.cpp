@@ -14,10 +14,14 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "fields/field_area.h"
+#include "layout_keys.h"
 #include "layout_list.h"
 #include "layout_records.h"
 #include "layout_requests.h"
 #include "node_cursor.h"
+#include "key_schema.h"
+#include "sharing/guest_locks.h"
+#include "store_cursor.h"
 #include "plugin_layout_cursor.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -94,6 +98,28 @@ void QV_SERVICE_CALL GetLayoutNameInList(core::DocRecord* document, const uint8_
   const std::string& text = names.items[size_t(number - 1)].name;
   name[0] = uint8_t(std::min<size_t>(text.size(), 255));
   std::memcpy(name + 1, text.data(), name[0]);
+}
+
+uint16_t QV_SERVICE_CALL GetLayoutStoredWord(core::DocRecord* document, const uint8_t* layoutKey) {
+  constexpr uint16_t kNoCounter = 0x3FFF;
+  core::StoreKey entryKey;
+  if (!document || !layoutKey || !layout::LayoutListEntryKey(layoutKey, entryKey)) return kNoCounter;
+  const int16_t slot = document->mainSlot;
+  // Another copy may publish the layout meanwhile: its list is read whole.
+  core::StoreKey listKey;
+  core::KeyJoin2(listKey, core::KeyOfByte(4), core::KeyOfByte(1));
+  const bool guest = core::KindOfSlot(slot) == core::kSlotHosted;
+  if (guest && !core::sharing::HostLockKey(slot, listKey, 0)) return kNoCounter;
+  uint16_t counter = kNoCounter;
+  {
+    core::NodeCursor entry(slot, entryKey);
+    uint8_t bytes[8] = {};
+    uint16_t length = 0;
+    if (entry.open() && core::StoreGetData(entry.slot(), core::KeyOfByte(0), bytes, &length) && length == 2)
+      counter = uint16_t(bytes[0] << 8 | bytes[1]);
+  }
+  if (guest) core::sharing::HostUnlockKey(slot, listKey);
+  return counter;
 }
 
 bool FirstShownLayout(core::DocRecord* document, uint8_t key[6]) {

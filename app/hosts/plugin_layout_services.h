@@ -37,6 +37,9 @@ bool QV_SERVICE_CALL IsLayoutShownInMenu(core::DocRecord* document, int32_t numb
 // layout number n; empty for a layout that does not exist.
 void QV_SERVICE_CALL GetLayoutNameInList(core::DocRecord* document, const uint8_t* key, int32_t number,
                                          uint8_t* name);
+// +160: the layout's change counter (raised at every publish), 0x3FFF when
+// none is stored; a guest reads it under the host's lock of the layout list.
+uint16_t QV_SERVICE_CALL GetLayoutStoredWord(core::DocRecord* document, const uint8_t* layoutKey);
 // The key of the first layout the layouts menu shows; false when none is shown.
 bool FirstShownLayout(core::DocRecord* document, uint8_t key[6]);
 

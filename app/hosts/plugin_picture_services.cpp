@@ -9,6 +9,8 @@
 #include "catalog/item_list.h"
 #include "container_pictures.h"
 #include "container_values.h"
+#include "editing/record_editing.h"
+#include "fields/field_area.h"
 #include "jpeg_to_pict.h"
 #include "layout_drawing.h"
 #include "records/record_set.h"
@@ -74,6 +76,20 @@ int16_t QV_SERVICE_CALL GetFieldItemList(core::RecordSet* set, core::FieldRef* r
   if (!document || !core::CatalogLoadItems(document, core::kCatalogContainerData, id, list) || list->itemCount == 0)
     return kNoItemList;
   return 0;
+}
+
+int16_t QV_SERVICE_CALL SetFieldItemList(core::RecordSet* set, core::FieldRef* reference, core::ItemList* list) {
+  if (!set || !reference || !list || !reference->document) return kItemListNotStored;
+  if (reference->definition.dataType != core::kContainerType) return core::kErrFieldNotWritable;
+  uint8_t id[16] = {0};
+  if (!core::CatalogPutItems(reference->document, core::kCatalogContainerData, id, list, core::CatalogStore::kShare,
+                             core::ContentIndex::kKeep) ||
+      id[0] == 0 || id[0] > 5)
+    return kItemListNotStored;
+  // The put counted the field's use of the object.
+  const int16_t code = core::SetFieldValue(set, reference, id, false);
+  if (code != 0) core::CatalogRelease(reference->document, core::kCatalogContainerData, id, true);
+  return code;
 }
 
 }  // namespace tabulo::hosts

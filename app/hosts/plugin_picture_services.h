@@ -43,4 +43,16 @@ constexpr int16_t kNoItemList = -1;
 int16_t QV_SERVICE_CALL GetFieldItemList(core::RecordSet* set, core::FieldRef* reference, core::FieldValue* value,
                                          core::ItemList* list);
 
+// What +820 answers when the items could not be stored.
+constexpr int16_t kItemListNotStored = -1;
+
+// +820: stores the typed items (the caller keeps and disposes of them) as a
+// container object of the field's file, shared with an identical one
+// already stored, and its id into the container field of the set's current
+// record, which must be being edited; the object the field named gives back
+// its use. The store's code (the field refused, as any other value), -1 when
+// the object could not be stored; a field that is not a container is
+// refused, so that no other field is made to name an object.
+int16_t QV_SERVICE_CALL SetFieldItemList(core::RecordSet* set, core::FieldRef* reference, core::ItemList* list);
+
 }  // namespace tabulo::hosts

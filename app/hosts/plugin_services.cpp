@@ -19,10 +19,13 @@
 #include "plugin_catalog_services.h"
 #include "plugin_conversion_services.h"
 #include "plugin_field_services.h"
+#include "plugin_host_request_service.h"
 #include "plugin_layout_object_services.h"
 #include "plugin_layout_services.h"
 #include "plugin_password_services.h"
 #include "plugin_picture_services.h"
+#include "plugin_record_rule_services.h"
+#include "plugin_script_name_services.h"
 #include "plugin_sort_services.h"
 #include "plugin_window_services.h"
 #include "value_text.h"
@@ -141,6 +144,14 @@ bool QV_SERVICE_CALL GetDocumentInfo(DocRecord* document, const char* plugInId, 
 bool QV_SERVICE_CALL GetOwnDocumentInfo(DocRecord* document, DocumentInfoRecord* record) {
   PlugInHost* host = Context().host;
   return host && FillDocumentInfo(document, host->callingPlugInKey(), record);
+}
+
+// +104: the name, length-prefixed, in a 256-byte buffer.
+void QV_SERVICE_CALL GetFontName(DocRecord* document, int16_t font, uint8_t* name) {
+  if (!name) return;
+  const std::string text = Context().application ? Context().application->FontName(document, font) : std::string();
+  name[0] = uint8_t(std::min<size_t>(text.size(), 255));
+  std::memcpy(name + 1, text.data(), name[0]);
 }
 
 void QV_SERVICE_CALL GetPrefsUserName(uint8_t* buffer) {
@@ -277,6 +288,7 @@ const TypedService kTypedServices[] = {
     {628, AsSlot(&GetFileRefPath)},
     {100, AsSlot(&core::StoreFreeCursor)},
     {664, AsSlot(&GetDocumentInfo)},
+    {104, AsSlot(&GetFontName)},
     {112, AsSlot(&GetPrefsUserName)},
     {668, AsSlot(&GetAlertMode)},
     {672, AsSlot(&SetAlertMode)},
@@ -308,6 +320,9 @@ const TypedService kTypedServices[] = {
     {308, AsSlot(&IsModified)},
     {312, AsSlot(&Commit)},
     {316, AsSlot(&ModCount)},
+    {300, AsSlot(&RecordSetProcessPending)},
+    {332, AsSlot(&RunFindRequestsService)},
+    {440, AsSlot(&SendHostRequest)},
     {436, AsSlot(&RelationId)},
     {752, AsSlot(&OpenRelated)},
     {320, AsSlot(&RefFromKey)},
@@ -327,8 +342,10 @@ const TypedService kTypedServices[] = {
     {120, AsSlot(&GetLayoutParts)},
     {128, AsSlot(&GetCurrentLayoutKey)},
     {144, AsSlot(&GetLayoutNumberByName)},
+    {160, AsSlot(&GetLayoutStoredWord)},
     {444, AsSlot(&GetLayoutObjectField)},
     {460, AsSlot(&ReadObjectTextService)},
+    {456, AsSlot(&GetObjectItemList)},
     {328, AsSlot(&FieldRefFromLayoutObject)},
     {640, AsSlot(&GetFieldControlStyle)},
     {644, AsSlot(&GetLayoutFieldWord70)},
@@ -385,6 +402,8 @@ const TypedService kTypedServices[] = {
     {204, AsSlot(&GetFieldEntryOptionsService)},
     {208, AsSlot(&GetFieldDefService)},
     {212, AsSlot(&ResolveFieldNameService)},
+    {192, AsSlot(&FindFieldDocumentByKey)},
+    {196, AsSlot(&FindFieldDocumentByName)},
     // Relationships (by key, as the core takes them) and temporary list keys.
     {700, AsSlot(&core::ResolveRelation)},
     {704, AsSlot(&core::LookupRelation)},
@@ -423,6 +442,13 @@ const TypedService kTypedServices[] = {
     {716, AsSlot(&GetFieldPictureBounds)},
     {832, AsSlot(&BitmapToJPEGService)},
     {816, AsSlot(&GetFieldItemList)},
+    {820, AsSlot(&SetFieldItemList)},
+    // Scripts: their names as stored (running one is the script engine's).
+    {728, AsSlot(&FindScriptByName)},
+    {788, AsSlot(&OpenScriptNames)},
+    {792, AsSlot(&NextScriptName)},
+    {796, AsSlot(&CloseScriptNames)},
+    {800, AsSlot(&GetScriptName)},
     // Index walkers.
     {520, AsSlot(&OpenIndexWalkerService)},
     {524, AsSlot(&CloseIndexWalkerService)},

@@ -47,4 +47,10 @@ void CoreViewSetupStorage::CopySortOrderToWorking() {
                         false);
 }
 
+bool HasPlugInMark(core::DocRecord* document, const uint8_t* plugInKey) {
+  if (!document || !plugInKey || plugInKey[0] != 5 || plugInKey[1] != 4) return false;
+  core::NodeCursor path(document->localSlot, core::kSettingsPath2_3Key);
+  return path.open() && core::StoreKeyExists(path.slot(), plugInKey);
+}
+
 }  // namespace tabulo::hosts

@@ -25,4 +25,10 @@ class CoreViewSetupStorage : public ViewSetupStorage {
 
 extern const uint8_t kViewSetupRecordKey[3];
 
+// Whether the plug-in of `plugInKey` (5, 4, then its four-character id) is
+// turned on for the document: its mark, a key without a value below the
+// view setup path of the document's working storage. Whether the mark
+// counts under the current password is the caller's to decide.
+bool HasPlugInMark(core::DocRecord* document, const uint8_t* plugInKey);
+
 }  // namespace tabulo::hosts

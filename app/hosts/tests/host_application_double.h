@@ -87,6 +87,11 @@ class HostApplicationDouble : public HostApplication {
     std::copy(currentLayout.begin(), currentLayout.end(), key);
     return true;
   }
+  // "Face n" for system font n; "Doc face n" for a document's stored index n.
+  std::string FontName(core::DocRecord* document, int16_t font) override {
+    if (font == longFontIndex) return std::string(300, 'F');
+    return (document ? "Doc face " : "Face ") + std::to_string(font);
+  }
   int16_t WindowCall(const std::string& what) {
     windowCalls.push_back(what);
     return windowCode;
@@ -108,6 +113,7 @@ class HostApplicationDouble : public HostApplication {
   core::DocRecord* opened = nullptr;  // what an open gives
   passwords::PasswordDocument* passwordDocument = nullptr;
   std::string userName;
+  int16_t longFontIndex = -1;  // the font whose name is too long for a buffer
 };
 
 }  // namespace tabulo::hosts::testing

@@ -15,6 +15,7 @@
 
 #include "layout_records.h"
 #include "loaded_layouts.h"
+#include "plugin_layout_cursor.h"
 #include "plugin_layout_object_services.h"
 #include "typed_services_fixture.h"
 #include "values/field_value.h"
@@ -262,6 +263,60 @@ TEST_F(LayoutObjectServicesTest, TheNthFieldObjectsReferenceAndRecord) {
   EXPECT_FALSE(refOf(&doc_, key.data(), 0, &reference, nullptr));
   EXPECT_FALSE(refOf(&doc_, key.data(), 4, &reference, nullptr));  // the text and rectangle are not fields
   EXPECT_FALSE(refOf(nullptr, key.data(), 1, &reference, nullptr));
+}
+
+TEST_F(LayoutObjectServicesTest, TheMembersOfAPortalAndOfAGroupInObjectOrder) {
+  auto object = Service<bool QV_SERVICE_CALL(LayoutFieldCursor*, uint8_t*, uint8_t*, int16_t*, int32_t)>(444);
+  auto members = Service<bool QV_SERVICE_CALL(LayoutFieldCursor*, const uint8_t*, const uint8_t*, XHandle*)>(456);
+  // 0 portal; 1 field in it; 2 text; 3 group start (span 4) over 4 rectangle
+  // and 5 field in the portal; 6 group end; 7 a removed field of the portal;
+  // 8 a portal without fields.
+  const uint8_t types[] = {layout::kPortalObject, layout::kFieldObject, layout::kTextObject,
+                           layout::kGroupStart,   layout::kRectangle,   layout::kFieldObject,
+                           layout::kGroupEnd,     layout::kFieldObject, layout::kPortalObject};
+  std::vector<layout::LayoutObjectRecord> records(sizeof types);
+  for (size_t i = 0; i < records.size(); ++i) {
+    std::memset(&records[i], 0, sizeof records[i]);
+    records[i].objectType = types[i];
+    records[i].portalIndex = -1;
+  }
+  records[1].portalIndex = records[5].portalIndex = records[7].portalIndex = 0;
+  records[7].stateFlags = layout::kStateRemoved;
+  records[3].tail.group.groupSpan = records[6].tail.group.groupSpan = 4;
+  std::vector<uint8_t> bytes(records.size() * sizeof records[0]);
+  std::memcpy(bytes.data(), records.data(), bytes.size());
+  LayoutFieldCursor cursor;
+  cursor.objectsKept = true;
+  cursor.layout.id = layout::MakeLayoutEntry(doc_.mainSlot, nullptr, false, bytes);
+  ASSERT_GE(cursor.layout.id, 0);
+  struct Case {
+    int32_t number;
+    std::vector<int16_t> expected;  // empty: none, false
+  } cases[] = {{0, {1, 5}}, {3, {4, 5}}, {6, {4, 5}}, {2, {}}, {1, {}}, {8, {}}};
+  for (const Case& c : cases) {
+    uint8_t name[16], record[kLayoutFieldRecordSize] = {};
+    int16_t count = 0;
+    ASSERT_TRUE(object(&cursor, name, record, &count, c.number)) << c.number;
+    XHandle handle = reinterpret_cast<XHandle>(&handle);  // replaced either way
+    const bool found = members(&cursor, record, nullptr, &handle);
+    EXPECT_EQ(found, !c.expected.empty()) << c.number;
+    if (!found) {
+      EXPECT_EQ(handle, nullptr) << c.number;
+      continue;
+    }
+    ASSERT_NE(handle, nullptr);
+    std::vector<int16_t> got(XGetHandleSize(handle) / sizeof(int16_t));
+    std::memcpy(got.data(), *handle, got.size() * sizeof(int16_t));
+    XDisposeHandle(handle);
+    EXPECT_EQ(got, c.expected) << c.number;
+  }
+  // A record naming an object past the layout's last.
+  uint8_t past[kLayoutFieldRecordSize] = {};
+  const int16_t beyond = int16_t(records.size());
+  std::memcpy(past, &beyond, sizeof beyond);
+  XHandle handle = nullptr;
+  EXPECT_FALSE(members(&cursor, past, nullptr, &handle));
+  layout::DisposeLayoutEntry(cursor.layout.id);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The picture services over the container field of services.TQ5: the frame
 // of a stored picture, of JPEG data the JPEG service made from a bitmap, of
 // a sound, and of a value that cannot be read; the items of the object a
-// field's value names, data and all.
+// field's value names, data and all; items stored into a field, read back,
+// and replaced, the object they replace gone.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,7 +13,11 @@
 #include "catalog/container_uses.h"
 #include "container_values.h"
 #include "editing/container_value_uses.h"
+#include "catalog/catalog.h"
 #include "catalog/item_list.h"
+#include "editing/record_editing.h"
+#include "values/field_value.h"
+#include "values/field_value_read.h"
 #include "jpeg_to_pict.h"
 #include "layout_records.h"
 #include "plugin_picture_services.h"
@@ -142,6 +147,70 @@ TEST_F(PictureServicesTest, TheItemsOfTheObjectAFieldsValueNames) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(BytesOf(item), data);
   }
+  core::ItemListDispose(&list);
+  core::CloseRecordSet(&set);
+}
+
+TEST_F(PictureServicesTest, ItemsStoredIntoAFieldReadBackAndTheReplacedObjectGoes) {
+  using Items = int16_t QV_SERVICE_CALL(core::RecordSet*, core::FieldRef*, core::ItemList*);
+  auto store = Service<Items>(820);
+  auto itemsOf = Service<int16_t QV_SERVICE_CALL(core::RecordSet*, core::FieldRef*, core::FieldValue*,
+                                                 core::ItemList*)>(816);
+  core::FieldRef photo = Field("Photo"), name = Field("Name");
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 3, core::kAllRecordsListKey, false, &set));
+  auto listOf = [](const std::vector<std::pair<const char*, std::vector<uint8_t>>>& items, core::ItemList* list) {
+    core::ItemListClear(list);
+    for (const auto& [type, bytes] : items) {
+      XHandle data = _XNewHandle(XSize(bytes.size()));
+      std::memcpy(*data, bytes.data(), bytes.size());
+      ASSERT_TRUE(core::ItemListAdd(list, core::FourCharCode(type), data, false));
+    }
+  };
+  // The id the field holds and the items read back through +816.
+  auto storedId = [&]() {
+    uint8_t buffer[256] = {};
+    core::FieldValue value{};
+    core::FieldValueInit(&value, buffer, nullptr, 0);
+    EXPECT_EQ(core::GetFieldValue(set, &photo, &value, false), 0);
+    const uint8_t* bytes = core::FieldValueBytes(&value);
+    std::vector<uint8_t> id = {uint8_t(value.length)};
+    if (bytes) id.insert(id.end(), bytes, bytes + value.length);
+    core::FieldValueDispose(&value);
+    return id;
+  };
+  const std::vector<uint8_t> first(33, 5), second = {1, 2, 3, 4, 5, 6, 7};
+  core::ItemList list{};
+  listOf({{"TEXT", first}, {"snd ", second}}, &list);
+  ASSERT_EQ(core::RecordSetLockCurrent(set, false), 0);
+  ASSERT_EQ(store(set, &photo, &list), 0);
+  core::ItemListDispose(&list);
+  ASSERT_EQ(core::RecordSetUnlockCurrent(set), 0);
+  const std::vector<uint8_t> firstId = storedId();
+  ASSERT_GT(firstId[0], 0);
+
+  core::ItemList read{};
+  uint8_t buffer[256] = {};
+  core::FieldValue value{};
+  core::FieldValueInit(&value, buffer, nullptr, 0);
+  ASSERT_EQ(itemsOf(set, &photo, &value, &read), 0);
+  core::FieldValueDispose(&value);
+  ASSERT_EQ(read.itemCount, 2);
+  EXPECT_EQ(BytesOf(static_cast<XHandle>(core::ItemListFind(&read, core::FourCharCode("TEXT")))), first);
+  EXPECT_EQ(BytesOf(static_cast<XHandle>(core::ItemListFind(&read, core::FourCharCode("snd ")))), second);
+  core::ItemListDispose(&read);
+
+  // Replacing the items: a new object, and the one the field named is gone.
+  listOf({{"PICT", second}}, &list);
+  ASSERT_EQ(core::RecordSetLockCurrent(set, false), 0);
+  ASSERT_EQ(store(set, &photo, &list), 0);
+  ASSERT_EQ(core::RecordSetUnlockCurrent(set), 0);
+  EXPECT_NE(storedId(), firstId);
+  EXPECT_FALSE(core::CatalogGetItems(&doc_, core::kCatalogContainerData, firstId.data(), &read));
+  // A field that is not a container takes no object.
+  ASSERT_EQ(core::RecordSetLockCurrent(set, false), 0);
+  EXPECT_EQ(store(set, &name, &list), core::kErrFieldNotWritable);
+  ASSERT_EQ(core::RecordSetRevertCurrent(set), 0);
   core::ItemListDispose(&list);
   core::CloseRecordSet(&set);
 }

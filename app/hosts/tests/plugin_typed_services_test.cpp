@@ -4,8 +4,9 @@
 // computed with Python's datetime and decimal, the sort order entries with
 // the found set sorted by them, value list names and their items as one
 // text, the catalog's value list lookups, an index walker over a field, and
-// a new record refused by a file whose record ids are used up, and the
-// field lists of a layout and of the whole file.
+// a new record refused by a file whose record ids are used up, the
+// field lists of a layout and of the whole file, the document holding a
+// field by key and by name, font names and a layout's change counter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,25 +47,6 @@
 
 namespace tabulo::hosts {
 namespace {
-
-// The records of the description: name and amount.
-struct Person {
-  std::string name;
-  double amount;
-};
-std::vector<Person> DescribedPeople() {
-  std::ifstream in(std::string(TABULO_SOURCE_DIR) + "/app/hosts/tests/services_data.txt");
-  std::vector<Person> people;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("record ", 0) != 0) continue;
-    std::istringstream values(line.substr(7));
-    std::string name, amount;
-    std::getline(values, name, '|');
-    std::getline(values, amount, '|');
-    people.push_back({name, std::stod(amount)});
-  }
-  return people;
-}
 
 TEST_F(TypedServicesTest, ConversionsAgreeWithPythonsDatetimeAndDecimal) {
   auto formatOf = Service<const TFileFormatRec* QV_SERVICE_CALL(core::DocRecord*)>(632);
@@ -845,6 +827,86 @@ TEST_F(TypedServicesTest, IndexWalkerStepsThroughAFieldsValuesBothWays) {
   };
   EXPECT_EQ(upper(forward), expected);
   EXPECT_EQ(upper(backward), expected);
+}
+
+TEST_F(TypedServicesTest, TheDocumentHoldingAFieldByKeyAndByName) {
+  using ByKey = void QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, const uint8_t*, core::DocRecord**);
+  auto byKey = Service<ByKey>(192);
+  auto byName = Service<ByKey>(196);
+  const core::FieldRef amount = Field("Amount");
+  const uint8_t noRelation[1] = {0};
+  const uint8_t unknownRelation[3] = {2, 1, 0x77};
+  const uint8_t missingField[2] = {1, 0x7E};
+  uint8_t name[32], unknownName[32], emptyName[1] = {0};
+  Pascal("aMoUnT", name);
+  Pascal("Amount2", unknownName);
+  core::DocRecord* holder = nullptr;
+  struct Case {
+    const char* what;
+    ByKey* service;
+    const uint8_t* relation;
+    const uint8_t* field;
+    core::DocRecord* expected;
+  } cases[] = {
+      {"own field by key", byKey, noRelation, amount.fieldKey, &doc_},
+      {"own field by key, no relation given", byKey, nullptr, amount.fieldKey, &doc_},
+      {"missing field key", byKey, noRelation, missingField, nullptr},
+      {"unknown relationship", byKey, unknownRelation, amount.fieldKey, nullptr},
+      {"name in another letter case", byName, noRelation, name, &doc_},
+      {"unknown name", byName, noRelation, unknownName, nullptr},
+      {"empty name", byName, noRelation, emptyName, nullptr},
+      {"name through an unknown relationship", byName, unknownRelation, name, nullptr},
+  };
+  for (const Case& c : cases) {
+    holder = reinterpret_cast<core::DocRecord*>(&holder);  // overwritten either way
+    c.service(&doc_, c.relation, c.field, &holder);
+    EXPECT_EQ(holder, c.expected) << c.what;
+  }
+  byKey(nullptr, noRelation, amount.fieldKey, &holder);
+  EXPECT_EQ(holder, nullptr);
+  core::UnloadRelationTable(&doc_);
+}
+
+TEST_F(TypedServicesTest, FontNamesOfSystemFontsAndOfADocumentsStoredFonts) {
+  auto fontName = Service<void QV_SERVICE_CALL(core::DocRecord*, int16_t, uint8_t*)>(104);
+  uint8_t name[256];
+  fontName(nullptr, 3, name);
+  EXPECT_EQ(Text(name), "Face 3");
+  fontName(&doc_, 3, name);
+  EXPECT_EQ(Text(name), "Doc face 3");
+  // A name longer than the buffer holds is cut at 255 characters.
+  application_.longFontIndex = 9;
+  fontName(&doc_, 9, name);
+  EXPECT_EQ(name[0], 255);
+  EXPECT_EQ(Text(name), std::string(255, 'F'));
+}
+
+TEST_F(TypedServicesTest, ALayoutsChangeCounterAsStoredOr3FFF) {
+  auto counter = Service<uint16_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(160);
+  int16_t number = 1;
+  uint8_t key[16] = {};
+  Service<void QV_SERVICE_CALL(core::DocRecord*, int16_t*, uint8_t*)>(132)(&doc_, &number, key);
+  ASSERT_GT(key[0], 0);
+  // tqdb makes a layout as a new one is made: counter 0x3FFF.
+  EXPECT_EQ(counter(&doc_, key), 0x3FFF);
+  core::StoreKey entryKey;
+  ASSERT_TRUE(layout::LayoutListEntryKey(key, entryKey));
+  {
+    core::NodeCursor entry(doc_.mainSlot, entryKey);
+    ASSERT_TRUE(entry.open());
+    const uint8_t published[2] = {0x40, 0x02};  // stored big-endian
+    core::StorePutData(entry.slot(), core::KeyOfByte(0), published, 2);
+  }
+  EXPECT_EQ(counter(&doc_, key), 0x4002);
+  {
+    core::NodeCursor entry(doc_.mainSlot, entryKey);
+    ASSERT_TRUE(entry.open());
+    core::StoreDelete(entry.slot(), core::KeyOfByte(0));
+  }
+  EXPECT_EQ(counter(&doc_, key), 0x3FFF);
+  const uint8_t unknown[4] = {3, 2, 0x7E, 0x7E};
+  EXPECT_EQ(counter(&doc_, unknown), 0x3FFF);
+  EXPECT_EQ(counter(nullptr, key), 0x3FFF);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The view setup record: defaults, the upgrade of a version-0 record, saving,
-// the copy of its sort order, and its stored bytes in a real database file.
+// the copy of its sort order, its stored bytes in a real database file, and
+// the plug-in marks kept below it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -94,6 +95,25 @@ TEST_F(StoredViewSetupTest, RecordIsStoredBelowTheViewSetupPath) {
   }
   CopyViewSortOrder(storage);
   EXPECT_TRUE(storage.WorkingSortOrderExists());
+}
+
+TEST_F(StoredViewSetupTest, APlugInsMarkIsAKeyBelowTheViewSetupPath) {
+  const uint8_t web[6] = {5, 4, 'Q', 'W', 'E', 'B'}, other[6] = {5, 4, 'Q', 'O', 'D', 'B'};
+  const uint8_t shortKey[3] = {2, 1, 'Q'};
+  EXPECT_FALSE(HasPlugInMark(&doc_, web));  // no view setup path yet
+  {
+    core::NodeCursor path(doc_.localSlot, core::kSettingsPath2_3Key, core::NodeCursor::Missing::kCreate);
+    ASSERT_TRUE(path.open());
+    core::StorePutKey(path.slot(), web);
+    core::StorePutKey(path.slot(), shortKey);
+  }
+  EXPECT_TRUE(HasPlugInMark(&doc_, web));
+  EXPECT_FALSE(HasPlugInMark(&doc_, other));
+  EXPECT_FALSE(HasPlugInMark(&doc_, shortKey));  // not a plug-in's key
+  EXPECT_FALSE(HasPlugInMark(nullptr, web));
+  // A mark at the file's top is not one.
+  core::StorePutKey(doc_.localSlot, other);
+  EXPECT_FALSE(HasPlugInMark(&doc_, other));
 }
 
 }  // namespace

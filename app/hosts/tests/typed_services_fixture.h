@@ -7,7 +7,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "editing_fixture.h"
 #include "fields/field_area.h"
@@ -27,6 +30,25 @@ inline std::string Text(const uint8_t* pascal) { return std::string(reinterpret_
 inline void Pascal(const std::string& text, uint8_t* out) {
   out[0] = uint8_t(text.size());
   std::memcpy(out + 1, text.data(), text.size());
+}
+
+// The records of the description: name and amount.
+struct Person {
+  std::string name;
+  double amount;
+};
+inline std::vector<Person> DescribedPeople() {
+  std::ifstream in(std::string(TABULO_SOURCE_DIR) + "/app/hosts/tests/services_data.txt");
+  std::vector<Person> people;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("record ", 0) != 0) continue;
+    std::istringstream values(line.substr(7));
+    std::string name, amount;
+    std::getline(values, name, '|');
+    std::getline(values, amount, '|');
+    people.push_back({name, std::stod(amount)});
+  }
+  return people;
 }
 
 class TypedServicesTest : public core::testing::EditingTest {
