@@ -89,9 +89,18 @@ bool SortRecordsCommand(shell::DocRecord* doc) {
     passwords::PasswordDocument* access = DocumentPasswords(table->mainSlot);
     return access == nullptr || passwords::CanAccessField(access, fieldKey) != passwords::kNoAccess;
   });
-  return browse::BrowseReorderRecords(doc, [doc](core::RecordSet* shown) {
+  // The custom order's value-list pop-up ends in the Value Lists command of
+  // the Define menu for this window's document, where that is offered.
+  const fields_dialog::FieldEditorHost saved = fields_dialog::FieldEditors();
+  fields_dialog::FieldEditorHost editors = ProgramFieldEditorHost();
+  editors.mayDefineValueLists = [doc](core::DocRecord*) { return MayDefineValueLists(doc); };
+  editors.defineValueLists = [doc](core::DocRecord*, uint8_t* closingKey) { DefineValueListsCommand(doc, closingKey); };
+  fields_dialog::SetFieldEditorHost(editors);
+  const bool reordered = browse::BrowseReorderRecords(doc, [doc](core::RecordSet* shown) {
     return sort_dialog::RunSortRecords(&doc->core, shown, [](int16_t code) { ShowErrorAlert(code); });
   });
+  fields_dialog::SetFieldEditorHost(saved);
+  return reordered;
 }
 
 // An error alert of the definition dialogs; a kind another user edits (305)

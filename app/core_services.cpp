@@ -15,8 +15,12 @@
 #include "rules/field_rules.h"
 #include "sharing/network_session.h"
 #include "sorting/summary_values.h"
+#include "xresource.h"
 
 namespace tabulo::app {
+namespace {
+constexpr int16_t kIndexLanguageMap = 1000;
+}  // namespace
 
 tabulo::core::CoreServices ProgramCoreServices() {
   using namespace tabulo::core;
@@ -24,7 +28,11 @@ tabulo::core::CoreServices ProgramCoreServices() {
   CoreServices services;
   services.shell = &shell;
   services.registry = &PlatformAppRegistry();
-  services.indexLanguageMap = EveryIndexLanguage();
+  // The languages the resource library offers; without its map every
+  // language counts as offered.
+  static uint8_t languageMap[256];
+  XGetMapResource(languageMap, kIndexLanguageMap);
+  services.indexLanguageMap = languageMap[0] >= 2 ? languageMap : EveryIndexLanguage();
   services.relationships = &TableRelationships();
   // Container values written or replaced keep their catalog objects' use counts.
   services.containerUses = &CatalogContainerUseHooks();

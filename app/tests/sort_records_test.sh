@@ -11,6 +11,9 @@
 # Opened a third time, with summary fields included Total Amount is moved in
 # (it lands last) and Amount's row is dragged with the mouse above City's;
 # `tqdb get` reads the three entries under [10] in their new order.
+# A fourth time, Customer is moved with the Czech language chosen in the
+# language pop-up: the rows follow Python's Czech order ("ch" after "h") and
+# the stored entry names language 56.
 # usage: sort_records_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,6 +47,58 @@ content_at() {
   grep "^browse drawn record $1 " "$log" | tail -1 | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'
 }
 
+# Each visible row's Customer, read by tesseract into $work/read.txt; at
+# least $1 rows must show.
+read_customers() {
+  local x y w h shot rows row top
+  read -r x y w h < <(content_at 1) || fail "the sorted list was not drawn"
+  shot=$work/sorted.png
+  import -window root "$shot" || fail "no screenshot"
+  rows=$(( (h - 30 - 24) / 24 ))
+  [ "$rows" -ge "$1" ] || fail "too few rows visible: $rows"
+  [ "$rows" -gt 25 ] && rows=25
+  # Each row's Customer (at 2 8 20 160 in the row, under a 30-point header).
+  for row in $(seq 1 "$rows"); do
+    top=$((y + 30 + (row - 1) * 24 + 2))
+    convert "$shot" -crop "150x18+$((x + 8))+$top" +repage -colorspace Gray -resize 400% \
+      -bordercolor white -border 20 "$work/row.png"
+    tesseract "$work/row.png" "$work/row" --psm 7 >/dev/null 2>&1
+    echo "$(head -1 "$work/row.txt")"
+  done >"$work/read.txt"
+}
+# The rows read against Python's sort of `tqdb records`: city-amount (City,
+# then Amount from the largest) or czech-customer (Customer by the Czech
+# table, in which "ch" is a letter of its own after "h").
+check_rows() {
+  python3 - "$1" "$work/records.txt" "$work/read.txt" <<'PY'
+import difflib, sys
+from decimal import Decimal
+order, records_file, read_file = sys.argv[1:4]
+records, record = [], None
+for line in open(records_file):
+    line = line.rstrip("\n")
+    if line.startswith("record "):
+        record = {}
+        records.append(record)
+    elif " = " in line and record is not None:
+        name, value = line.strip().split(" = ", 1)
+        record[name] = value
+def czech(text):
+    # Words joined by a separator below every letter; "ch" sorts after "h".
+    return "\x02".join(w.lower().replace("ch", "h{") for w in text.split())
+keys = {"city-amount": lambda r: (r["City"].lower(), -Decimal(r["Amount"])),
+        "czech-customer": lambda r: czech(r["Customer"])}
+expected = [r["Customer"] for r in sorted(records, key=keys[order])]
+read = [line.strip() for line in open(read_file)]
+names = [r["Customer"] for r in records]
+for row, text in enumerate(read):
+    closest = max(names, key=lambda n: difflib.SequenceMatcher(None, n.lower(), text.lower()).ratio())
+    if closest != expected[row]:
+        sys.exit(f"row {row + 1} reads {text!r} ({closest}), Python puts {expected[row]} there")
+print(f"{len(read)} rows in Python's {order} order", file=sys.stderr)
+PY
+}
+
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/List.TQ5" || fail "no sample database"
 file=$(winpath "$work/List.TQ5")
@@ -70,41 +125,8 @@ dialog_keys alt+f $top Down alt+m alt+f $top Down Down alt+d alt+m Return
 wait_line "$log" '^browse records reordered' || fail "Sort did not reorder the records"
 wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first sorted record is not current"
 sleep 0.5
-read -r x y w h < <(content_at 1) || fail "the sorted list was not drawn"
-shot=$work/sorted.png
-import -window root "$shot" || fail "no screenshot"
-rows=$(( (h - 30 - 24) / 24 ))
-[ "$rows" -ge 5 ] || fail "too few rows visible: $rows"
-[ "$rows" -gt 25 ] && rows=25
-# Each row's Customer (at 2 8 20 160 in the row, under a 30-point header).
-for row in $(seq 1 "$rows"); do
-  top=$((y + 30 + (row - 1) * 24 + 2))
-  convert "$shot" -crop "150x18+$((x + 8))+$top" +repage -colorspace Gray -resize 400% \
-    -bordercolor white -border 20 "$work/row.png"
-  tesseract "$work/row.png" "$work/row" --psm 7 >/dev/null 2>&1
-  echo "$(head -1 "$work/row.txt")"
-done >"$work/read.txt"
-python3 - "$work/records.txt" "$work/read.txt" <<'PY' || fail "the sorted rows are not in Python's order"
-import difflib, re, sys
-from decimal import Decimal
-records, record = [], None
-for line in open(sys.argv[1]):
-    line = line.rstrip("\n")
-    if line.startswith("record "):
-        record = {}
-        records.append(record)
-    elif " = " in line and record is not None:
-        name, value = line.strip().split(" = ", 1)
-        record[name] = value
-expected = [r["Customer"] for r in sorted(records, key=lambda r: (r["City"].lower(), -Decimal(r["Amount"])))]
-read = [line.strip() for line in open(sys.argv[2])]
-names = [r["Customer"] for r in records]
-for row, text in enumerate(read):
-    closest = max(names, key=lambda n: difflib.SequenceMatcher(None, n.lower(), text.lower()).ratio())
-    if closest != expected[row]:
-        sys.exit(f"row {row + 1} reads {text!r} ({closest}), Python puts {expected[row]} there")
-print(f"{len(read)} rows in Python's order", file=sys.stderr)
-PY
+read_customers 5
+check_rows city-amount || fail "the sorted rows are not in Python's order"
 exit_program
 
 # The stored order: entry 1 City ascending, entry 2 Amount descending, 15 bytes each.
@@ -180,4 +202,45 @@ if got != want:
     sys.exit(f"stored {got}, expected {want}")
 PY
   fail "the dragged order with its summary entry was not stored under [10]"
+# A language of the entry's own: Customer moved with "Override field's
+# language" and Czech chosen in the language pop-up (Up keys enough to
+# reach its first entry, then as many Down keys as the resource library's
+# language list puts entries before Czech) sorts by the Czech table, which
+# Python's key models: "ch" is a letter after "h", so Charles Babbage
+# follows Hedy Lamarr. `tqdb get` then reads the entry: language 56 with
+# flags 0x11 (ascending, own language).
+read -r languages czech_downs < <(python3 - "$here/../../platform/resources/language_resources.rc" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+block = text[text.index("10046 STR_"):]
+entries = re.findall(r'"(.*?)\\0"', block[:block.index("END")])[1:]
+shown = [e for e in entries if e != "-"]
+print(len(shown), shown.index("Czech"))
+PY
+)
+[ -n "$czech_downs" ] || fail "no Czech in the language list"
+start "$work/List.TQ5"
+wait_line "$log" '^browse record 1 of 25 view list' || fail "the copy did not open a fourth time"
+open_dialog
+ups=$(printf 'Up %.0s' $(seq "$languages"))
+downs=$(printf 'Down %.0s' $(seq "$czech_downs"))
+# shellcheck disable=SC2086
+dialog_keys alt+l alt+f $top alt+o Tab $ups $downs alt+m Return
+wait_line "$log" '^browse records reordered' || fail "Sort by the Czech order did not reorder the records"
+wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first record by the Czech order is not current"
+read_customers 6
+check_rows czech-customer
+czech_rows=$?
+exit_program
+PYTHONPATH="$here" python3 - "$work/fields.txt" "$(tq get "$file" 0A/0001)" "$(tq get "$file" 0A/0002)" <<'PY' ||
+import sys
+from tqdb_field_keys import field_keys
+keys = field_keys(sys.argv[1])
+want = (bytes([56, 0x11]) + keys["Customer"] + bytes(6 - len(keys["Customer"])) + bytes(7)).hex().upper()
+got = [v.strip().upper() for v in sys.argv[2:]]
+if got != [want, ""]:
+    sys.exit(f"stored {got}, expected {[want, '']}")
+PY
+  fail "the entry sorted by Czech was not stored with language 56"
+[ "$czech_rows" -eq 0 ] || fail "the rows are not in the Czech order Python gives"
 echo "sort_records_test: passed" >&2

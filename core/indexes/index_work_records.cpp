@@ -104,7 +104,11 @@ bool StoreTextIndexToStr(int16_t slot, const uint8_t* fieldKey, uint8_t* text) {
   return true;
 }
 
-bool StoreSortKey(int16_t slot, const uint8_t* fieldKey, const uint8_t* value, uint8_t* sortKey) {
+namespace {
+
+// Builds the key in the sort-key record; with a null field key the record's
+// definition is used as it stands.
+bool SortKeyOf(int16_t slot, const uint8_t* fieldKey, const uint8_t* value, uint8_t* sortKey) {
   int16_t file = EngineFileOf(slot);
   if (file == kNoSlot) return false;
   // The sort-key record has no buffer of its own: it reads the caller's value
@@ -118,6 +122,20 @@ bool StoreSortKey(int16_t slot, const uint8_t* fieldKey, const uint8_t* value, u
   block->value = nullptr;
   block->valueLength = 0;
   return true;
+}
+
+}  // namespace
+
+bool StoreSortKey(int16_t slot, const uint8_t* fieldKey, const uint8_t* value, uint8_t* sortKey) {
+  return SortKeyOf(slot, fieldKey, value, sortKey);
+}
+
+bool StoreSortKeyInLanguage(int16_t slot, const TFieldDefinition& definition, uint8_t language,
+                            const uint8_t* value, uint8_t* sortKey) {
+  if (gWork == nullptr) return false;
+  gWork->sortKey.definition = definition;
+  gWork->sortKey.definition.indexLanguage = language;
+  return SortKeyOf(slot, nullptr, value, sortKey);
 }
 
 }  // namespace tabulo::core

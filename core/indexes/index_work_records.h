@@ -49,5 +49,9 @@ bool StoreReInvert(int16_t slot, const uint8_t* recordId, bool lock);
 bool StoreTextIndexToStr(int16_t slot, const uint8_t* fieldKey, uint8_t* text);
 // The sort key of a value (`value` length-prefixed, up to 255 bytes) of the field.
 bool StoreSortKey(int16_t slot, const uint8_t* fieldKey, const uint8_t* value, uint8_t* sortKey);
+// The same by the field's definition with another index language: a sort
+// entry that names its own language orders the field's text by that one.
+bool StoreSortKeyInLanguage(int16_t slot, const TFieldDefinition& definition, uint8_t language,
+                            const uint8_t* value, uint8_t* sortKey);
 
 }  // namespace tabulo::core

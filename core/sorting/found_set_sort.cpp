@@ -37,8 +37,17 @@ struct SortField {
   FieldRef reference;
   uint8_t options;
   uint8_t dataType;
+  bool ownLanguage;             // the entry names the language it sorts by
+  TFieldDefinition inLanguage;  // then the field's definition with that language
   std::vector<SortOrderItem> order;  // a custom order's items
 };
+
+// The sort key of a value of the field, in the entry's language when it names one.
+bool FieldValueSortKey(const SortField& field, const uint8_t* value, uint8_t* key) {
+  const int16_t slot = field.reference.document->mainSlot;
+  return field.ownLanguage ? StoreSortKeyInLanguage(slot, field.inLanguage, field.inLanguage.indexLanguage, value, key)
+                           : StoreSortKey(slot, field.reference.fieldKey, value, key);
+}
 
 // The field value of the set's current record as a length-prefixed text
 // of at most 255 bytes (a longer value is cut: only its start sorts).
@@ -72,6 +81,9 @@ bool MakeSortFields(DocRecord* document, const std::vector<SortSpec>& specs, std
       continue;
     field.options = spec.options;
     field.dataType = definition.dataType;
+    field.ownLanguage = (spec.options & kSortLanguageGiven) != 0;
+    field.inLanguage = definition;
+    if (field.ownLanguage) field.inLanguage.indexLanguage = spec.sortByte;
     if ((spec.options & kSortByValueList) && !(spec.options & kSortDescending)) {
       std::vector<std::string> items;
       if (gValueListItems && gValueListItems(document, spec.valueListKey, &items)) {
@@ -79,7 +91,7 @@ bool MakeSortFields(DocRecord* document, const std::vector<SortSpec>& specs, std
           uint8_t value[256], key[256];
           value[0] = uint8_t(items[i].size() > 255 ? 255 : items[i].size());
           std::memcpy(value + 1, items[i].data(), value[0]);
-          if (StoreSortKey(field.reference.document->mainSlot, field.reference.fieldKey, value, key))
+          if (FieldValueSortKey(field, value, key))
             field.order.push_back({std::string(reinterpret_cast<char*>(key + 1), key[0]), uint32_t(i + 1)});
         }
       }
@@ -129,9 +141,12 @@ bool FileRecord(int16_t sortedBase, int16_t block, uint8_t* blockCounter,
 void SetValueListItems(ValueListItemsProc proc) { gValueListItems = proc; }
 
 bool MakeFieldSortKey(int16_t slot, const uint8_t* fieldKey, uint8_t dataType, uint8_t options,
-                      const std::vector<SortOrderItem>* order, const uint8_t* value, uint8_t* sortKey) {
+                      const std::vector<SortOrderItem>* order, const uint8_t* value, uint8_t* sortKey,
+                      const TFieldDefinition* inLanguage) {
   uint8_t key[300];
-  if (!StoreSortKey(slot, fieldKey, value, key)) return false;
+  const bool made = inLanguage ? StoreSortKeyInLanguage(slot, *inLanguage, inLanguage->indexLanguage, value, key)
+                               : StoreSortKey(slot, fieldKey, value, key);
+  if (!made) return false;
   int length = key[0] > kSortKeyLimit ? kSortKeyLimit : key[0];
   uint8_t* bytes = key + 1;
   if (options & kSortDescending) {
@@ -208,7 +223,7 @@ int16_t SortRecords(DocRecord* recordDocument, const std::vector<SortSpec>& spec
       uint8_t value[256], key[300];
       ReadSortValue(set, &field, value);
       if (!MakeFieldSortKey(field.reference.document->mainSlot, field.reference.fieldKey, field.dataType,
-                            field.options, &field.order, value, key))
+                            field.options, &field.order, value, key, field.ownLanguage ? &field.inLanguage : nullptr))
         key[0] = 0;
       keys.emplace_back(key + 1, key + 1 + key[0]);
     }

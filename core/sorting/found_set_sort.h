@@ -48,8 +48,11 @@ struct SortOrderItem {
   std::string key;  // the item's sort key bytes
   uint32_t position;
 };
+// With `inLanguage` the value's key is made by that definition (the field's
+// with the entry's own language) rather than by the field's.
 bool MakeFieldSortKey(int16_t slot, const uint8_t* fieldKey, uint8_t dataType, uint8_t options,
-                      const std::vector<SortOrderItem>* order, const uint8_t* value, uint8_t* sortKey);
+                      const std::vector<SortOrderItem>* order, const uint8_t* value, uint8_t* sortKey,
+                      const TFieldDefinition* inLanguage = nullptr);
 
 // True when the value's sort key does not begin with byte 0: neither empty nor invalid.
 bool ValueHasSortableContent(int16_t slot, const uint8_t* fieldKey, const uint8_t* value);

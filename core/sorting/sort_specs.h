@@ -11,15 +11,15 @@ namespace tabulo::core {
 
 // Stored exactly as it stands.
 struct SortSpec {
-  uint8_t sortByte;
-  uint8_t options;  // 0x02 descending, 0x04 by value list, 0x08 by summary field
+  uint8_t sortByte;  // the index language the entry sorts by, with 0x10
+  uint8_t options;  // 0x02 descending, 0x04 by value list, 0x08 by summary field, 0x10 own language
   uint8_t fieldKey[6];
   uint8_t relationshipKey[6];
   uint8_t valueListKey[6];
 };
 static_assert(sizeof(SortSpec) == 20, "a sort specification is 20 bytes");
 
-enum : uint8_t { kSortDescending = 0x02, kSortByValueList = 0x04, kSortBySummary = 0x08 };
+enum : uint8_t { kSortDescending = 0x02, kSortByValueList = 0x04, kSortBySummary = 0x08, kSortLanguageGiven = 0x10 };
 
 // False when the list is missing or empty (a given handle is then emptied);
 // otherwise the handle (made when null) holds the entries in key order.

@@ -42,7 +42,7 @@ void SortOrderEditor::Load(std::vector<SortRow> rows) {
 }
 
 int16_t SortOrderEditor::Move(const uint8_t* relationshipKey, const uint8_t* fieldKey, uint8_t direction,
-                              const uint8_t* valueListKey, uint8_t language, int* row) {
+                              const uint8_t* valueListKey, int language, int* row) {
   static const uint8_t kNone[1] = {0};
   if (relationshipKey == nullptr) relationshipKey = kNone;
   FieldFacts facts = facts_(relationshipKey, fieldKey);
@@ -62,9 +62,9 @@ int16_t SortOrderEditor::Move(const uint8_t* relationshipKey, const uint8_t* fie
   if (options == 0) options = kAscending;
   if (summary) options |= kSummaryEntry;
   bool languageOffered = (flags_ & (kNoDirection | kNoLanguage)) == 0;
-  if (languageOffered && language != 0) {
+  if (languageOffered && language != kLanguageOff) {
     options |= kLanguageGiven;
-    added.spec.sortByte = language;
+    added.spec.sortByte = uint8_t(language);
   }
   added.spec.options = options;
   CopyKey(added.spec.fieldKey, fieldKey);
@@ -121,11 +121,12 @@ bool SortOrderEditor::SetDirection(int row, uint8_t direction, const uint8_t* va
   return true;
 }
 
-void SortOrderEditor::SetLanguage(int row, uint8_t language) {
+void SortOrderEditor::SetLanguage(int row, int language) {
   if (row < 0 || row >= int(rows_.size())) return;
   SortSpec& spec = rows_[size_t(row)].spec;
-  spec.options = uint8_t(language != 0 ? spec.options | kLanguageGiven : spec.options & ~kLanguageGiven);
-  spec.sortByte = language;
+  const bool given = language != kLanguageOff;
+  spec.options = uint8_t(given ? spec.options | kLanguageGiven : spec.options & ~kLanguageGiven);
+  spec.sortByte = given ? uint8_t(language) : 0;
   copy_->Put(rows_[size_t(row)]);
 }
 

@@ -99,6 +99,9 @@ struct Selection {
   bool summaryEntry = false;
 };
 
+// No language of the entry's own: the field's index language sorts.
+constexpr int kLanguageOff = -1;
+
 class SortOrderEditor {
  public:
   SortOrderEditor(uint8_t flags, FieldFactsOf facts, WorkingCopy* copy);
@@ -111,18 +114,19 @@ class SortOrderEditor {
   uint8_t flags() const { return flags_; }
 
   // Adds the field with the chosen direction (kAscending, kDescending or
-  // kByValueList with its key), language (0: none); 0, or the alert that
-  // refused it. `row` gets the new row's index.
+  // kByValueList with its key), language (kLanguageOff: the field's own);
+  // 0, or the alert that refused it. `row` gets the new row's index.
   int16_t Move(const uint8_t* relationshipKey, const uint8_t* fieldKey, uint8_t direction, const uint8_t* valueListKey,
-               uint8_t language, int* row = nullptr);
+               int language, int* row = nullptr);
   void Clear(int row);
   void ClearAll();
   // Rows dragged: the row moves to a new index, summary rows staying last.
   void MoveRow(int from, int to);
   // A new direction for a row; true when the row was rewritten.
   bool SetDirection(int row, uint8_t direction, const uint8_t* valueListKey);
-  // The language option of a row (0: off).
-  void SetLanguage(int row, uint8_t language);
+  // The language option of a row (kLanguageOff: off). Language 0 is a
+  // language like the others.
+  void SetLanguage(int row, int language);
   // The include-summaries box switched off drops every summary row.
   void IncludeSummaries(bool on);
 

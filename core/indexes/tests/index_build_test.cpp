@@ -2,6 +2,8 @@
 // indexed, cancelling a build, and walking an index by words and by values.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -247,6 +249,32 @@ TEST_F(IndexBuild, BookkeepingCallsFollowTheRecordsValues) {
   EXPECT_FALSE(StoreSortKey(unset, city_.data(), appleText, apple));
   StoreFreeCursor(unset);
   EXPECT_TRUE(StoreVerifyFile(file_));
+}
+
+TEST_F(IndexBuild, ASortKeyInAnotherLanguageOrdersByThatLanguagesTable) {
+  // -1: the field's own language (the default table).
+  auto key = [&](int language, const std::string& text) {
+    uint8_t value[256] = {uint8_t(text.size())}, out[256] = {};
+    std::memcpy(value + 1, text.data(), text.size());
+    bool made = language < 0 ? StoreSortKey(file_, city_.data(), value, out)
+                             : StoreSortKeyInLanguage(file_, Definition(city_), uint8_t(language), value, out);
+    EXPECT_TRUE(made) << text;
+    return std::string(out + 1, out + 1 + out[0]);
+  };
+  struct Case {
+    int language;
+    const char *before, *after;
+  };
+  const Case cases[] = {
+      {-1, "Charles", "Hedy"},  {0, "Charles", "Hedy"}, {56, "Hedy", "Charles"}, {56, "Charles", "Ida"},
+      {8, "Cyrus", "Charles"},  {8, "Charles", "David"}, {8, "Lyon", "Llama"},    {12, "Zed", "Aase"},
+      {9, "Zed", "Aase"},       {-1, "Aase", "Zed"},     {7, "Zorro", "\x8Angel"}, {-1, "\x8Angel", "Zorro"},
+  };
+  for (const Case& c : cases)
+    EXPECT_LT(key(c.language, c.before), key(c.language, c.after)) << c.language << " " << c.before << " " << c.after;
+  // Another language for one key leaves the field's own for the next.
+  EXPECT_EQ(key(-1, "Charles"), key(0, "Charles"));
+  EXPECT_NE(key(56, "Charles"), key(-1, "Charles"));
 }
 
 }  // namespace

@@ -36,11 +36,13 @@ ValueListPopup::~ValueListPopup() {
   if (m_menu != nullptr) m_menu->Destroy();
 }
 
-void ValueListPopup::Build(CWnd* host, int16_t item, core::DocRecord* document, const uint8_t* selected) {
+void ValueListPopup::Build(CWnd* host, int16_t item, core::DocRecord* document, const uint8_t* selected,
+                           bool offerDefine) {
   m_host = host;
   m_item = item;
   m_document = document;
-  m_mayDefine = document != nullptr && FieldEditors().mayDefineValueLists &&
+  m_offerDefine = offerDefine;
+  m_mayDefine = offerDefine && document != nullptr && FieldEditors().mayDefineValueLists &&
                 FieldEditors().mayDefineValueLists(document);
   XMenu* old = m_menu;
   m_menu = document != nullptr ? MenuOfItems(valuelists::ValueListMenuItems(document, m_mayDefine)) : nullptr;
@@ -67,7 +69,7 @@ bool ValueListPopup::TakeChoice(uint8_t* key) {
       uint8_t closing[16] = {};
       if (FieldEditors().defineValueLists) FieldEditors().defineValueLists(m_document, closing);
       BackToFront(::GetParent(m_host->m_hWnd));
-      Build(m_host, m_item, m_document, closing);
+      Build(m_host, m_item, m_document, closing, m_offerDefine);
       const int now = int(::SendDlgItemMessageA(m_host->m_hWnd, m_item, CB_GETCURSEL, 0, 0)) + 1;
       return valuelists::ValueListMenuChoice(m_document, now, key) == valuelists::ValueListChoice::kList;
     }

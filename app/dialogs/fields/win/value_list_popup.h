@@ -25,8 +25,9 @@ class ValueListPopup {
   ~ValueListPopup();
 
   // Makes item `item` of `host` the pop-up, with the value list `selected`
-  // (a catalog id; empty for none) current.
-  void Build(CWnd* host, int16_t item, core::DocRecord* document, const uint8_t* selected);
+  // (a catalog id; empty for none) current. Without `offerDefine` (another
+  // file's lists) the define command is left out.
+  void Build(CWnd* host, int16_t item, core::DocRecord* document, const uint8_t* selected, bool offerDefine = true);
   // After a choice: the value list chosen into `key` (6 bytes; empty when
   // none is); true when one is.
   bool TakeChoice(uint8_t* key);
@@ -35,6 +36,7 @@ class ValueListPopup {
   CWnd* m_host = nullptr;
   int16_t m_item = 0;
   core::DocRecord* m_document = nullptr;
+  bool m_offerDefine = true;
   bool m_mayDefine = false;
   XMenu* m_menu = nullptr;
 };

@@ -157,7 +157,7 @@ bool CEditRelationshipDlg::RunSortOrder() {
       [this](int16_t code) {
         if (m_host.alert) m_host.alert(code, std::string());
       },
-      {}, this);
+      nullptr, this);
   const bool ok = dialog.DoModal() == sort_dialog::kSortDialogDone;
   // The activation comes back here, not to the frame behind.
   TakeActivationBack(m_hWnd);

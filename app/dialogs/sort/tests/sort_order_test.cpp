@@ -116,7 +116,7 @@ TEST_F(SortOrder, MovesAreCheckedAndSummaryEntriesStayLast) {
       {name_.data(), kAscending, kAlreadyInOrderAlert},
       {amount_.data(), kAscending, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(editor.Move(nullptr, c.field, c.direction, nullptr, 0), c.alert);
+  for (const Case& c : cases) EXPECT_EQ(editor.Move(nullptr, c.field, c.direction, nullptr, kLanguageOff), c.alert);
   // Each new entry takes the number after the last; normal fields land above the summary.
   EXPECT_EQ(Names(editor), (std::vector<std::string>{"Name/2", "Amount/1", "Total/10"}));
   EXPECT_EQ(copy_.calls, (std::vector<std::string>{"put 1", "put 2", "put 3"}));
@@ -135,10 +135,10 @@ TEST_F(SortOrder, AFieldThePasswordHidesIsRefusedWith200) {
     return !(table == &doc_ && Bytes(fieldKey, fieldKey + fieldKey[0] + 1) == amount_);
   });
   SortOrderEditor editor(kBrowseSortFlags, DocumentFieldFacts(&doc_), &copy_);
-  EXPECT_EQ(editor.Move(nullptr, amount_.data(), kAscending, nullptr, 0), kFieldNotAccessibleAlert);
-  EXPECT_EQ(editor.Move(nullptr, name_.data(), kAscending, nullptr, 0), 0);
+  EXPECT_EQ(editor.Move(nullptr, amount_.data(), kAscending, nullptr, kLanguageOff), kFieldNotAccessibleAlert);
+  EXPECT_EQ(editor.Move(nullptr, name_.data(), kAscending, nullptr, kLanguageOff), 0);
   SetSortFieldAccess(nullptr);
-  EXPECT_EQ(editor.Move(nullptr, amount_.data(), kAscending, nullptr, 0), 0);
+  EXPECT_EQ(editor.Move(nullptr, amount_.data(), kAscending, nullptr, kLanguageOff), 0);
   EXPECT_EQ(Names(editor), (std::vector<std::string>{"Name/1", "Amount/1"}));
 }
 
@@ -156,7 +156,13 @@ TEST_F(SortOrder, DirectionsLanguagesAndEnabling) {
   EXPECT_EQ(spec.options, kDescending | kLanguageGiven);
   EXPECT_EQ(spec.valueListKey[0], 0);
   editor.SetLanguage(0, 0);
+  EXPECT_EQ(spec.options, kDescending | kLanguageGiven) << "language 0 is a language of its own";
+  EXPECT_EQ(spec.sortByte, 0);
+  editor.SetLanguage(0, 56);
+  EXPECT_EQ(spec.sortByte, 56);
+  editor.SetLanguage(0, kLanguageOff);
   EXPECT_EQ(spec.options, kDescending);
+  EXPECT_EQ(spec.sortByte, 0);
 
   Selection text{Selection::kEntry, FieldFacts{true, kStandardField, kTextType}, false};
   Enabling on = editor.Enable(text, kDescending, true);
@@ -201,7 +207,7 @@ TEST_F(SortOrder, EndingsFollowTheButtonsAndTheFlags) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SortOrderEditor editor(c.flags, DocumentFieldFacts(&doc_), &copy_);
-    for (const Bytes* field : c.fields) ASSERT_EQ(editor.Move(nullptr, field->data(), kAscending, nullptr, 0), 0);
+    for (const Bytes* field : c.fields) ASSERT_EQ(editor.Move(nullptr, field->data(), kAscending, nullptr, kLanguageOff), 0);
     Ending got = editor.End(c.button, c.before);
     EXPECT_EQ(got.stays, c.expected.stays) << i;
     EXPECT_EQ(got.alert, c.expected.alert) << i;
@@ -260,9 +266,9 @@ TEST_F(SortOrder, TheWorkingCopyOutlivesACancelAndSavingWritesTheListOrder) {
   {
     StoredEditor opened(&doc_);
     SortOrderEditor& editor = opened.editor;
-    ASSERT_EQ(editor.Move(nullptr, name_.data(), kAscending, nullptr, 0), 0);
-    ASSERT_EQ(editor.Move(nullptr, total_.data(), kAscending, nullptr, 0), 0);
-    ASSERT_EQ(editor.Move(nullptr, amount_.data(), kDescending, nullptr, 0), 0);
+    ASSERT_EQ(editor.Move(nullptr, name_.data(), kAscending, nullptr, kLanguageOff), 0);
+    ASSERT_EQ(editor.Move(nullptr, total_.data(), kAscending, nullptr, kLanguageOff), 0);
+    ASSERT_EQ(editor.Move(nullptr, amount_.data(), kDescending, nullptr, kLanguageOff), 0);
     // Cancelled: nothing saved.
   }
   EXPECT_TRUE(ReadSortRows(doc_.localSlot, kBrowseSortOrderKey).empty());
@@ -306,8 +312,8 @@ TEST_F(SortOrder, TheShownRecordsAreSortedAndUnsortedByTheSavedOrder) {
   // Amount descending, then Name ascending.
   StoredEditor opened(&doc_);
   SortOrderEditor& editor = opened.editor;
-  ASSERT_EQ(editor.Move(nullptr, amount_.data(), kDescending, nullptr, 0), 0);
-  ASSERT_EQ(editor.Move(nullptr, name_.data(), kAscending, nullptr, 0), 0);
+  ASSERT_EQ(editor.Move(nullptr, amount_.data(), kDescending, nullptr, kLanguageOff), 0);
+  ASSERT_EQ(editor.Move(nullptr, name_.data(), kAscending, nullptr, kLanguageOff), 0);
   Ending ending = editor.End(EndButton::kSort, 0);
   ASSERT_TRUE(ending.saves);
   SaveWorkingCopy(editor.rows(), doc_.scratchSlot, opened.work, doc_.localSlot, kBrowseSortOrderKey);

@@ -34,7 +34,7 @@ int Selected(HWND dialog, int list) { return int(::SendDlgItemMessageA(dialog, l
 }  // namespace
 
 CSortRecordsDlg::CSortRecordsDlg(core::DocRecord* document, int16_t orderSlot, const uint8_t* orderKey, uint8_t flags,
-                                 uint8_t* resultByte, AlertByCode alert, std::vector<OfferedValueList> valueLists,
+                                 uint8_t* resultByte, AlertByCode alert, core::DocRecord* valueListDocument,
                                  CWnd* parent)
     : CQVDialog((flags & kSmallTemplate) ? 5021 : 5022, nullptr, parent, 1),
       m_document(document),
@@ -42,7 +42,7 @@ CSortRecordsDlg::CSortRecordsDlg(core::DocRecord* document, int16_t orderSlot, c
       m_flags(flags),
       m_resultByte(resultByte),
       m_alert(std::move(alert)),
-      m_valueLists(std::move(valueLists)),
+      m_valueListDocument(valueListDocument != nullptr ? valueListDocument : document),
       m_copy(document->scratchSlot, (WorkingCopyKey((flags & kNoRelationship) != 0, m_workKey), m_workKey)),
       m_editor(flags, DocumentFieldFacts(document), &m_copy) {
   std::memcpy(m_orderKey, orderKey, size_t(orderKey[0]) + 1);
@@ -82,9 +82,7 @@ BOOL CSortRecordsDlg::OnInitDialog() {
     ShowItem(kLanguageBox, false);
     ShowItem(kLanguagePopup, false);
   } else {
-    // The document's own index language; the other languages are offered by number.
-    ::SendDlgItemMessageA(dialog, kLanguagePopup, CB_ADDSTRING, 0, LPARAM("Document language"));
-    ::SendDlgItemMessageA(dialog, kLanguagePopup, CB_SETCURSEL, 0, 0);
+    m_languages.Build(this, kLanguagePopup, m_document->language);
   }
   if (m_flags & kNoRelationship) {
     ShowItem(kRelationshipPopup, false);
@@ -95,9 +93,10 @@ BOOL CSortRecordsDlg::OnInitDialog() {
       ::SendDlgItemMessageA(dialog, kRelationshipPopup, CB_ADDSTRING, 0, LPARAM(relationship.name.c_str()));
     ::SendDlgItemMessageA(dialog, kRelationshipPopup, CB_SETCURSEL, 0, 0);
   }
-  for (const OfferedValueList& list : m_valueLists)
-    ::SendDlgItemMessageA(dialog, kValueListPopup, CB_ADDSTRING, 0, LPARAM(list.name.c_str()));
-  if (!m_valueLists.empty()) ::SendDlgItemMessageA(dialog, kValueListPopup, CB_SETCURSEL, 0, 0);
+  // The first list is current until one is chosen.
+  const std::vector<valuelists::ValueListId> lists = valuelists::StoredValueListOrder(m_valueListDocument);
+  if (!lists.empty()) std::memcpy(m_chosenList, lists.front().key, sizeof m_chosenList);
+  m_valueListPopup.Build(this, kValueListPopup, m_valueListDocument, m_chosenList);
 
   LoadFields();
   FillOrderList(-1);
@@ -165,15 +164,28 @@ uint8_t CSortRecordsDlg::ChosenDirection() const {
   return kAscending;
 }
 
-const uint8_t* CSortRecordsDlg::ChosenValueList() const {
-  int chosen = int(::SendDlgItemMessageA(m_hWnd, kValueListPopup, CB_GETCURSEL, 0, 0));
-  return chosen >= 0 && chosen < int(m_valueLists.size()) ? m_valueLists[size_t(chosen)].key : nullptr;
+const uint8_t* CSortRecordsDlg::ChosenValueList() const { return m_chosenList[0] != 0 ? m_chosenList : nullptr; }
+
+bool CSortRecordsDlg::HaveValueLists() const {
+  return !valuelists::StoredValueListOrder(m_valueListDocument).empty();
 }
 
-uint8_t CSortRecordsDlg::ChosenLanguage() const {
-  if (::IsDlgButtonChecked(m_hWnd, kLanguageBox) != BST_CHECKED) return 0;
-  // The one language offered is the document's own.
-  return m_document->language != 0 ? m_document->language : 1;
+void CSortRecordsDlg::ValueListChosen() {
+  // The define command runs Define Value Lists and comes back with the list
+  // current when it closed.
+  uint8_t chosen[6] = {};
+  if (!m_valueListPopup.TakeChoice(chosen)) {
+    Refresh();
+    return;
+  }
+  std::memcpy(m_chosenList, chosen, sizeof m_chosenList);
+  ::CheckRadioButton(m_hWnd, kAscendingRadio, kValueListRadio, kValueListRadio);
+  DirectionChosen(kByValueList);
+}
+
+int CSortRecordsDlg::ChosenLanguage() const {
+  if (::IsDlgButtonChecked(m_hWnd, kLanguageBox) != BST_CHECKED) return kLanguageOff;
+  return m_languages.Chosen();
 }
 
 void CSortRecordsDlg::Refresh() {
@@ -189,7 +201,7 @@ void CSortRecordsDlg::Refresh() {
   EnableItem(kMoveButton, on.moveOrClear);
   EnableItem(kAscendingRadio, on.ascending);
   EnableItem(kDescendingRadio, on.descending);
-  EnableItem(kValueListRadio, on.byValueList && !m_valueLists.empty());
+  EnableItem(kValueListRadio, on.byValueList && HaveValueLists());
   EnableItem(kLanguageBox, on.languageBox);
   EnableItem(kLanguagePopup, on.languagePopup);
   EnableItem(kValueListPopup, on.valueListPopup);
@@ -230,11 +242,12 @@ void CSortRecordsDlg::EntrySelected() {
     int radio = (spec.options & kDescending) ? kDescendingRadio : (spec.options & kByValueList) ? kValueListRadio
                                                                                                  : kAscendingRadio;
     if (!(m_flags & kNoDirection)) ::CheckRadioButton(m_hWnd, kAscendingRadio, kValueListRadio, radio);
-    for (size_t i = 0; i < m_valueLists.size(); ++i)
-      if ((spec.options & kByValueList) &&
-          std::memcmp(m_valueLists[i].key, spec.valueListKey, size_t(spec.valueListKey[0]) + 1) == 0)
-        ::SendDlgItemMessageA(m_hWnd, kValueListPopup, CB_SETCURSEL, WPARAM(i), 0);
+    if ((spec.options & kByValueList) && spec.valueListKey[0] != 0) {
+      std::memcpy(m_chosenList, spec.valueListKey, sizeof m_chosenList);
+      m_valueListPopup.Build(this, kValueListPopup, m_valueListDocument, m_chosenList);
+    }
     ::CheckDlgButton(m_hWnd, kLanguageBox, (spec.options & kLanguageGiven) ? BST_CHECKED : BST_UNCHECKED);
+    if (spec.options & kLanguageGiven) m_languages.Show(spec.sortByte);
   }
   Refresh();
 }
@@ -295,10 +308,7 @@ BOOL CSortRecordsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kDescendingRadio: DirectionChosen(kDescending); return TRUE;
     case kValueListRadio: DirectionChosen(kByValueList); return TRUE;
     case kValueListPopup:
-      if (code == CBN_SELCHANGE) {
-        ::CheckRadioButton(m_hWnd, kAscendingRadio, kValueListRadio, kValueListRadio);
-        DirectionChosen(kByValueList);
-      }
+      if (code == CBN_SELCHANGE) ValueListChosen();
       return TRUE;
     case kLanguageBox: LanguageChosen(); return TRUE;
     case kLanguagePopup:
@@ -376,23 +386,10 @@ void CSortRecordsDlg::ShowItem(int item, bool shown) {
 
 void CSortRecordsDlg::EnableItem(int item, bool on) { ::EnableWindow(::GetDlgItem(m_hWnd, item), on ? TRUE : FALSE); }
 
-// The document's value lists in their stored order, offered for a custom order.
-std::vector<OfferedValueList> DocumentValueLists(core::DocRecord* document) {
-  std::vector<OfferedValueList> offered;
-  for (const valuelists::ValueListId& id : valuelists::StoredValueListOrder(document)) {
-    OfferedValueList list;
-    list.name = valuelists::ValueListName(document, id.key);
-    std::memcpy(list.key, id.key, sizeof list.key);
-    if (!list.name.empty()) offered.push_back(list);
-  }
-  return offered;
-}
-
 bool RunSortRecords(core::DocRecord* document, core::RecordSet* shown, const AlertByCode& alert) {
   if (document == nullptr || shown == nullptr) return false;
   uint8_t result = kResultNothing;
-  CSortRecordsDlg dialog(document, document->localSlot, kBrowseSortOrderKey, kBrowseSortFlags, &result, alert,
-                         DocumentValueLists(document));
+  CSortRecordsDlg dialog(document, document->localSlot, kBrowseSortOrderKey, kBrowseSortFlags, &result, alert);
   if (dialog.DoModal() != kSortDialogDone || result == kResultNothing) return false;
   // A custom order reads the values of its value list.
   core::SetValueListItems(valuelists::ReadValueListValues);

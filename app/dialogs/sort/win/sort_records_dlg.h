@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "catalog_list_dlg.h"
+#include "language_popup.h"
+#include "value_list_popup.h"
 #include "qv_dialog.h"
 #include "records/record_set.h"
 #include "sort_field_source.h"
@@ -20,12 +22,6 @@ namespace tabulo::sort_dialog {
 
 // Shows an alert by its error code.
 using AlertByCode = std::function<void(int16_t code)>;
-
-// A value list the by-value-list direction may use.
-struct OfferedValueList {
-  std::string name;
-  uint8_t key[6] = {};
-};
 
 // The items of the dialog.
 enum : int {
@@ -66,12 +62,13 @@ class CSortRecordsDlg : public CQVDialog {
  public:
   // The order at `orderKey` of `orderSlot` is edited (first replaced by the
   // order kept with the running script when its step restores that); the
-  // result byte says
-  // what the caller does next (kResultSort, kResultUnsort or nothing). A
-  // dialog that runs it passes itself as the parent, so that closing this
-  // one gives the activation back to that dialog.
+  // result byte says what the caller does next (kResultSort, kResultUnsort
+  // or nothing). A custom order offers the value lists of
+  // `valueListDocument` (null: the document's own). A dialog that runs it
+  // passes itself as the parent, so that closing this one gives the
+  // activation back to that dialog.
   CSortRecordsDlg(core::DocRecord* document, int16_t orderSlot, const uint8_t* orderKey, uint8_t flags,
-                  uint8_t* resultByte, AlertByCode alert, std::vector<OfferedValueList> valueLists = {},
+                  uint8_t* resultByte, AlertByCode alert, core::DocRecord* valueListDocument = nullptr,
                   CWnd* parent = nullptr);
   // While a script runs without dialogs the dialog is not shown: the step
   // sorts (result byte 1) or unsorts (2) and the answer is 101; any other
@@ -91,7 +88,9 @@ class CSortRecordsDlg : public CQVDialog {
   Selection CurrentSelection() const;
   uint8_t ChosenDirection() const;
   const uint8_t* ChosenValueList() const;
-  uint8_t ChosenLanguage() const;
+  void ValueListChosen();
+  bool HaveValueLists() const;
+  int ChosenLanguage() const;
   void FieldSelected();
   void EntrySelected();
   void MoveOrClear();
@@ -109,7 +108,9 @@ class CSortRecordsDlg : public CQVDialog {
   uint8_t m_flags;
   uint8_t* m_resultByte;
   AlertByCode m_alert;
-  std::vector<OfferedValueList> m_valueLists;
+  core::DocRecord* m_valueListDocument;
+  fields_dialog::ValueListPopup m_valueListPopup;
+  uint8_t m_chosenList[6] = {};  // the value list the pop-up shows (empty: none)
   uint8_t m_workKey[16];
   StoredWorkingCopy m_copy;
   SortOrderEditor m_editor;
@@ -118,6 +119,7 @@ class CSortRecordsDlg : public CQVDialog {
   std::vector<ListedField> m_fields;
   catalog_list::DragListRows m_drag;
   int m_lastField = -1;  // the field row chosen last, for the direction of the keys
+  LanguagePopup m_languages;
 };
 
 // The browse Sort command's dialog (flags for the browse window), then the

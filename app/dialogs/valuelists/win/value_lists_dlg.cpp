@@ -591,21 +591,13 @@ BOOL CValueListFromFileDlg::OnInitDialog() {
 }
 
 void CValueListFromFileDlg::FillListPopup() {
-  ::SendDlgItemMessageA(m_hWnd, kOtherListPopup, CB_RESETCONTENT, 0, 0);
   m_menuFor = m_chosen;
-  if (m_chosen == nullptr) return;
-  // The define command is not offered here: the lists are another file's.
-  int selected = -1, item = 0;
-  for (const ValueListMenuItem& entry : ValueListMenuItems(m_chosen, false)) {
-    if (entry.separator) continue;
-    ++item;
-    ::SendDlgItemMessageA(m_hWnd, kOtherListPopup, CB_ADDSTRING, 0, LPARAM(entry.text.c_str()));
-    uint8_t key[16] = {};
-    if (m_definition->secondKey[0] != 0 && ValueListMenuChoice(m_chosen, item, key) == ValueListChoice::kList &&
-        SameKey(key, m_definition->secondKey))
-      selected = item - 1;
+  if (m_chosen == nullptr) {
+    ::SendDlgItemMessageA(m_hWnd, kOtherListPopup, CB_RESETCONTENT, 0, 0);
+    return;
   }
-  ::SendDlgItemMessageA(m_hWnd, kOtherListPopup, CB_SETCURSEL, WPARAM(selected), 0);
+  // The define command is not offered here: the lists are another file's.
+  m_otherLists.Build(this, kOtherListPopup, m_chosen, m_definition->secondKey, false);
 }
 
 void CValueListFromFileDlg::ShowFileChoice() {
@@ -663,10 +655,8 @@ BOOL CValueListFromFileDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (item == kOtherListPopup && code == CBN_SELCHANGE) {
-    const int row = int(::SendDlgItemMessageA(m_hWnd, kOtherListPopup, CB_GETCURSEL, 0, 0));
     uint8_t key[16] = {};
-    if (m_chosen != nullptr && row >= 0 && ValueListMenuChoice(m_chosen, row + 1, key) == ValueListChoice::kList &&
-        !SameKey(key, m_definition->secondKey)) {
+    if (m_chosen != nullptr && m_otherLists.TakeChoice(key) && !SameKey(key, m_definition->secondKey)) {
       std::memset(m_definition->secondKey, 0, sizeof m_definition->secondKey);
       std::memcpy(m_definition->secondKey, key, size_t(key[0] <= 15 ? key[0] : 15) + 1);
       m_changed = !(*m_definition == m_saved);

@@ -18,6 +18,7 @@
 #include "qv_dialog.h"
 #include "sort_field_source.h"
 #include "value_list_catalog.h"
+#include "value_list_popup.h"
 
 namespace tabulo::valuelists {
 
@@ -172,6 +173,7 @@ class CValueListFromFileDlg : public CQVDialog {
   const FileDialogHost& m_files;
   core::DocRecord* m_chosen = nullptr;
   core::DocRecord* m_menuFor = nullptr;
+  fields_dialog::ValueListPopup m_otherLists;
   std::string m_fileText;
   bool m_loops = false;
   bool m_changed = false;
