@@ -123,11 +123,39 @@ std::string ReferencedPicturePath(core::DocRecord* document, const uint8_t* id) 
   return std::string(path.begin(), path.end());
 }
 
+PixelRect StoredPictureBounds(core::DocRecord* document, const uint8_t* id, const std::vector<ContainerItemInfo>& items) {
+  auto big = [](const std::vector<uint8_t>& d, size_t i) { return int(int16_t(uint16_t(d[i] << 8 | d[i + 1]))); };
+  auto little = [](const std::vector<uint8_t>& d, size_t i) { return int(int16_t(uint16_t(d[i] | d[i + 1] << 8))); };
+  for (const ContainerItemInfo& item : items) {
+    std::vector<uint8_t> data;
+    if (item.tag == Tag("PICT") || item.tag == Tag("PTFR") || item.tag == Tag("META") || item.tag == Tag("GIFf") ||
+        item.tag == Tag("JPEG")) {
+      if (!ReadContainerItem(document, id, item.tag, &data)) continue;
+    } else {
+      continue;
+    }
+    if (item.tag == Tag("PICT") && data.size() >= 10) return PixelRect{big(data, 2), big(data, 4), big(data, 6), big(data, 8)};
+    if (item.tag == Tag("PTFR") && data.size() >= 8) return PixelRect{big(data, 0), big(data, 2), big(data, 4), big(data, 6)};
+    if (item.tag == Tag("META") && data.size() >= 8)  // left, top, right, bottom
+      return PixelRect{little(data, 2), little(data, 0), little(data, 6), little(data, 4)};
+    if (item.tag == Tag("GIFf") || item.tag == Tag("JPEG")) return FrameOfData(data, item.tag == Tag("GIFf"));
+  }
+  return PixelRect{};
+}
+
 bool ReadContainerPicture(core::DocRecord* document, const uint8_t* id, ContainerPicture* picture) {
   *picture = ContainerPicture();
   KindLock lock(document);
   std::vector<ContainerItemInfo> items;
   if (!ReadContainerItemInfo(document, id, &items)) return false;
+  for (const ContainerItemInfo& item : items) {
+    std::vector<uint8_t> code;
+    if (item.tag == Tag("EPS ") && ReadContainerItem(document, id, item.tag, &code)) {
+      picture->eps.assign(code.begin(), code.end());
+      picture->epsBounds = StoredPictureBounds(document, id, items);
+      break;
+    }
+  }
   // An item that cannot be read or turned into a picture gives way to the next.
   for (;;) {
     uint32_t tag = 0;

@@ -34,6 +34,10 @@ void SetContainerPictureHooks(const ContainerPictureHooks& hooks);
 bool ReadContainerItemInfo(core::DocRecord* document, const uint8_t* id, std::vector<ContainerItemInfo>* items);
 // One item's data; false when the object has no such item.
 bool ReadContainerItem(core::DocRecord* document, const uint8_t* id, uint32_t tag, std::vector<uint8_t>* data);
+// The bounds (points) the value's stored pictures give: the first of a
+// picture's frame, a file reference's bounds, a metafile's size, a GIF's or
+// JPEG's size; empty when none does.
+PixelRect StoredPictureBounds(core::DocRecord* document, const uint8_t* id, const std::vector<ContainerItemInfo>& items);
 // What the value of object id shows (the item chosen as
 // ChooseContainerDrawing says, turned into a picture); false for nothing.
 bool ReadContainerPicture(core::DocRecord* document, const uint8_t* id, ContainerPicture* picture);

@@ -46,6 +46,10 @@ class DrawCanvas {
   // A QuickDraw picture played into the destination rectangle, cut to the
   // clip; surfaces that cannot play pictures leave the place as it is.
   virtual void Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip) {}
+  // Encapsulated PostScript code sent as itself to a PostScript printer, its
+  // bounding box put on `fitted` and clipped to the visible part of `frame`;
+  // surfaces that are no such printer send nothing.
+  virtual void PostScriptPicture(const std::string& code, const PixelRect& fitted, const PixelRect& frame) {}
   // Clipping of everything drawn afterwards; an empty rectangle clears it.
   virtual void SetClip(const PixelRect& r) = 0;
 };

@@ -114,8 +114,18 @@ void LayoutDrawing::MeasureObject(const LayoutObjectRecord& record, int16_t inde
       freeWidth = b.right - b.left;
       freeHeight = b.bottom - b.top;
     }
+  } else if (record.objectType == layout::kFieldObject && StackedRepetitions(record) > 1 &&
+             !(record.stateFlags & layout::kStateNoAccess)) {
+    MeasureRepetitions(record, index);
+    return;
   } else if (record.objectType == layout::kFieldObject) {
     MeasureField(record, &freeWidth, &freeHeight);
+  } else if (record.objectType == layout::kPortalObject && (record.objectFlags & kObjectSlidesUp)) {
+    // A portal gives up the rows its records leave empty.
+    int used = 0;
+    freeHeight = PortalFreeHeight(record, index, &used);
+    slides_->Record(b, index, 1, 0, freeHeight, int16_t(used), record.objectFlags);
+    return;
   } else if (record.objectType == layout::kTextObject && sliding && (record.kind.text.flags & kTextHoldsSymbols)) {
     // Only a text with symbols changes from record to record.
     uint8_t buffer[layout::kStyleBufferSize];
@@ -125,6 +135,114 @@ void LayoutDrawing::MeasureObject(const LayoutObjectRecord& record, int16_t inde
   }
   // Every other object frees nothing; it still stops what lies past it and is moved.
   slides_->Record(b, index, 1, freeWidth, freeHeight, 0, record.objectFlags);
+}
+
+int LayoutDrawing::StackedRepetitions(const LayoutObjectRecord& record) {
+  if (record.kind.field.repetitions <= 1) return 1;
+  return std::min<int>(record.kind.field.repetitions, std::max(values_.DefinedRepetitions(record), 1));
+}
+
+layout::LayoutRect LayoutDrawing::RepetitionBounds(const LayoutObjectRecord& record, int count, int i) {
+  layout::LayoutRect r = record.bounds;
+  const int extent = r.bottom - r.top;
+  r.top = int16_t(record.bounds.top + extent * i / count);
+  r.bottom = int16_t(record.bounds.top + extent * (i + 1) / count);
+  return r;
+}
+
+// Each repetition of a field stacked down the page records what its value
+// leaves free; an empty one gives up its separator too. Below the last one
+// an entry of no height carries the chain on to what lies under the field,
+// and the field itself records the room of all of them.
+void LayoutDrawing::MeasureRepetitions(const LayoutObjectRecord& record, int16_t index) {
+  const layout::LayoutRect& b = record.bounds;
+  const int count = StackedRepetitions(record), width = b.right - b.left, height = b.bottom - b.top;
+  uint8_t buffer[layout::kStyleBufferSize];
+  LoadFieldStyle(record, buffer);
+  const FieldTextStyle& style = *reinterpret_cast<const FieldTextStyle*>(buffer);
+  const bool separatorPen = (style.borderFlags & 0x10) && Visible(style.pen) && (style.pen.width & 0x7F);
+  const int separator = separatorPen ? (style.pen.width & 0x7F) : 1;
+  const uint8_t kind = record.kind.field.displayKind;
+  int summed = 0, smallest = 0x7FFF;
+  bool allEmpty = true;
+  layout::LayoutRect last = b;
+  for (int i = 0; i < count; ++i) {
+    const layout::LayoutRect r = RepetitionBounds(record, count, i);
+    int freeWidth = 0, freeHeight = 0;
+    bool empty = false;
+    if (kind != kCheckBoxKind && kind != kRadioButtonKind) {
+      if (record.kind.field.dataType == core::kContainerType) {
+        ContainerPicture picture;
+        empty = (pass_.flags & kDrawBlankRecord) || !values_.ContainerPictureOf(record, i + 1, &picture);
+        if (empty) {
+          freeWidth = r.right - r.left;
+          freeHeight = r.bottom - r.top;
+        }
+      } else {
+        bool negative = false;
+        const std::string text = FieldDisplayText(record, style, i + 1, Scale(width), &negative);
+        empty = text.empty();
+        MeasureLines(text, style.text, r, &freeWidth, &freeHeight);
+      }
+    }
+    if (empty && freeHeight > 0) freeHeight += separator;
+    allEmpty = allEmpty && empty;
+    summed += freeHeight;
+    smallest = std::min(smallest, freeWidth);
+    slides_->Record(r, index, int16_t(i + 1), freeWidth, freeHeight, 0, record.objectFlags);
+    last = r;
+  }
+  const layout::LayoutRect below{int16_t(last.bottom + 1), b.left, int16_t(last.bottom + 1), b.right};
+  slides_->Record(below, index, int16_t(count + 1), width, allEmpty ? height - summed : 0, 0, record.objectFlags);
+  if (allEmpty) slides_->Record(b, index, 0, width, height, 0, record.objectFlags);
+  else slides_->Record(b, index, 0, smallest, summed, 0, record.objectFlags);
+}
+
+// The sliding pass's places of a stacked field and its repetitions: the
+// field's top moves by its own shift, its bottom by the shift of the entry
+// below its last repetition, each repetition by its own.
+void LayoutDrawing::SlideRepetitions(LayoutObjectRecord* record, int16_t index) {
+  const int count = StackedRepetitions(*record);
+  slidRepetitions_.clear();
+  for (int i = 0; i < count; ++i) {
+    layout::LayoutRect r = RepetitionBounds(*record, count, i);
+    slides_->Apply(&r, index, int16_t(i + 1), record->objectFlags);
+    if (r.bottom < r.top) r.bottom = r.top;
+    slidRepetitions_.push_back(r);
+  }
+  const layout::LayoutRect b = record->bounds;
+  int left = 0, up = 0;
+  slides_->Shifts(b, index, 0, &left, &up);
+  if (record->objectFlags & kObjectSlidesLeft) {
+    layout::LayoutRect across = b;
+    slides_->Apply(&across, index, 0, kObjectSlidesLeft);
+    record->bounds.left = across.left;
+    record->bounds.right = across.right;
+  }
+  const layout::LayoutRect last = RepetitionBounds(*record, count, count - 1);
+  const layout::LayoutRect below{int16_t(last.bottom + 1), b.left, int16_t(last.bottom + 1), b.right};
+  const SlideEntry* end = slides_->VerticalEntry(below, index, int16_t(count + 1));
+  record->bounds.top = int16_t(b.top - up);
+  if (end != nullptr) {
+    record->bounds.bottom = int16_t(b.bottom - end->shift);
+    // A field that gives up all of its height vanishes.
+    if (b.bottom - b.top == end->free) record->bounds.bottom = record->bounds.top;
+  }
+  if (record->bounds.bottom < record->bounds.top) record->bounds.bottom = record->bounds.top;
+}
+
+int LayoutDrawing::PortalFreeHeight(const LayoutObjectRecord& record, int16_t index, int* used) {
+  const int rows = record.kind.portal.rows;
+  *used = 0;
+  if (rows <= 0) return 0;
+  if (!(pass_.flags & kDrawBlankRecord)) {
+    bool extraRow = false;
+    const int32_t firstRow = std::max<int32_t>(values_.PortalFirstRow(index), 1);
+    bool open = values_.BeginPortalRows(index, record.tail.field.relationKey, firstRow, &extraRow);
+    while (open && *used < rows && values_.NextPortalRow()) ++*used;
+    values_.EndPortalRows();
+  }
+  return (rows - *used) * PortalRowStep(record);
 }
 
 void LayoutDrawing::MeasureField(const LayoutObjectRecord& record, int* freeWidth, int* freeHeight) {
@@ -192,15 +310,28 @@ void LayoutDrawing::MeasureLines(const std::string& text, const TextCharStyle& s
 
 void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& given, int16_t index, int h, int v) {
   if (given.stateFlags & layout::kStateRemoved) return;
+  slidRepetitions_.clear();
   LayoutObjectRecord record = given;
   if (slides_ != nullptr && (pass_.flags & kDrawSliding) && given.portalIndex < 0 &&
       (given.objectFlags & (kObjectSlidesUp | kObjectSlidesLeft))) {
     if (given.objectType == layout::kPortalObject) {
-      // A portal moves with its rows' objects, which are placed from it.
+      // A portal moves with its rows' objects, which are placed from it, and
+      // keeps only the rows its records used.
       int left = 0, up = 0;
       slides_->Shifts(given.bounds, index, 1, &left, &up);
       if (given.objectFlags & kObjectSlidesLeft) h -= left;
-      if (given.objectFlags & kObjectSlidesUp) v -= up;
+      if (given.objectFlags & kObjectSlidesUp) {
+        v -= up;
+        if (const SlideEntry* entry = slides_->VerticalEntry(given.bounds, index, 1)) portalRowsKept_ = entry->extra;
+      }
+    } else if (given.objectType == layout::kFieldObject && StackedRepetitions(given) > 1 &&
+               !(given.stateFlags & layout::kStateNoAccess)) {
+      if (given.objectFlags & kObjectSlidesUp) SlideRepetitions(&record, index);
+      else slides_->Apply(&record.bounds, index, 0, given.objectFlags);
+      if (record.bounds.bottom <= record.bounds.top) {  // it gave up all of its room
+        slidRepetitions_.clear();
+        return;
+      }
     } else {
       slides_->Apply(&record.bounds, index, 1, given.objectFlags);
     }
@@ -219,6 +350,7 @@ void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& given, int16_t in
     case layout::kOval: DrawShape(record, rect); break;
     default: break;
   }
+  slidRepetitions_.clear();
   if ((record.objectFlags & layout::kObjectNoPrint) && (pass_.flags & kDrawNonPrinting)) {
     PixelRect outset{rect.top - 2, rect.left - 2, rect.bottom + 2, rect.right + 2};
     canvas_.FrameRect(outset, 2, kGrey);
@@ -295,6 +427,13 @@ int LayoutDrawing::RepetitionRects(const LayoutObjectRecord& record, int h, int 
   int count = std::abs(int(record.kind.field.repetitions));
   count = std::max(1, std::min(count, values_.DefinedRepetitions(record)));
   count = std::min(count, most);
+  if (!slidRepetitions_.empty()) {
+    // The places the sliding pass gave them, taken once.
+    count = std::min(count, int(slidRepetitions_.size()));
+    for (int i = 0; i < count; ++i) rects[i] = ToPixels(slidRepetitions_[size_t(i)], h, v);
+    slidRepetitions_.clear();
+    return count;
+  }
   bool across = record.kind.field.repetitions < 0;
   const layout::LayoutRect& b = record.bounds;
   int extent = across ? b.right - b.left : b.bottom - b.top;
@@ -531,6 +670,7 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
     if (sides & 0x08) inner.right -= penWidth;
   }
   for (int i = 0; i < count; ++i) {
+    if (reps[i].Empty() && count > 1) continue;  // slid away: nothing of it is left
     PixelRect rep = Intersect(reps[i], inner);
     if (i > 0) {
       bool across = record.kind.field.repetitions < 0;
@@ -681,6 +821,13 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
   };
   PixelRect first;
   int step = PortalRowStep(record, style, points, &first);
+  // A sliding portal ends below the last row it keeps.
+  const int kept = portalRowsKept_;
+  portalRowsKept_ = -1;
+  if (kept >= 0 && kept < rows) {
+    points.bottom -= (rows - kept) * step;
+    rows = kept;
+  }
   int shown = std::max(rows, 1);
   bool layoutMode = (pass_.flags & (kDrawLayoutNames | kDrawSampleData)) != 0;
   for (int row = 1; row <= shown; ++row) {
@@ -813,6 +960,13 @@ void LayoutDrawing::DrawContainer(const LayoutObjectRecord& record, const FieldT
   ContainerPicture picture;
   if (rect.Empty() || !values_.ContainerPictureOf(record, repetition, &picture)) return;
   const uint16_t format = uint16_t(style.graphicFormat);
+  if (!picture.eps.empty() && (pass_.flags & kDrawPostScript) && !(pass_.flags & kDrawMeasuring)) {
+    // The printer draws the code itself, fitted like the picture it stands for.
+    const PixelRect& b = picture.epsBounds;
+    PixelRect source{0, 0, Scale(b.bottom - b.top), Scale(b.right - b.left)};
+    canvas_.PostScriptPicture(picture.eps, FitPictureRect(source, rect, format), rect);
+    return;
+  }
   PixelRect frame;
   if ((picture.kind == ContainerDrawKind::kPicture || picture.kind == ContainerDrawKind::kSoundIcon) &&
       PictureFrame(picture.picture.data(), picture.picture.size(), &frame) && !frame.Empty()) {

@@ -37,6 +37,10 @@ struct ContainerPicture {
   std::vector<uint8_t> picture;
   PixelRect bounds;
   std::string text;
+  // The value's PostScript code ('EPS ' item) and the bounds its stored
+  // pictures give (points): a PostScript printer gets the code itself.
+  std::string eps;
+  PixelRect epsBounds;
 };
 
 // A piece of a line drawn in one look (a style run's part of the line).
@@ -163,6 +167,13 @@ class LayoutDrawing {
   // The measuring pass: what an object's value leaves free of its rectangle.
   void MeasureObject(const layout::LayoutObjectRecord& record, int16_t index);
   void MeasureField(const layout::LayoutObjectRecord& record, int* freeWidth, int* freeHeight);
+  // Stacked repetitions (repetitions above 1) shown; 1 for any other field.
+  int StackedRepetitions(const layout::LayoutObjectRecord& record);
+  layout::LayoutRect RepetitionBounds(const layout::LayoutObjectRecord& record, int count, int i);
+  void MeasureRepetitions(const layout::LayoutObjectRecord& record, int16_t index);
+  void SlideRepetitions(layout::LayoutObjectRecord* record, int16_t index);
+  // The points of the rows a portal's records leave empty; used: the rows they fill.
+  int PortalFreeHeight(const layout::LayoutObjectRecord& record, int16_t index, int* used);
   // The free width and height (points) of lines of text in a rectangle.
   void MeasureLines(const std::string& text, const layout::TextCharStyle& style, const layout::LayoutRect& bounds,
                     int* freeWidth, int* freeHeight);
@@ -213,6 +224,11 @@ class LayoutDrawing {
   uint32_t partFill_ = 0xFFFFFF;
   bool partBody_ = false;
   SlideTables* slides_ = nullptr;
+  // In a sliding pass, the rows a sliding portal keeps (the rows its
+  // records used when measured); -1 all of them.
+  int portalRowsKept_ = -1;
+  // In a sliding pass, the places of the repetitions of the field being drawn.
+  std::vector<layout::LayoutRect> slidRepetitions_;
 };
 
 // Whether a fill or pen draws anything: pattern 1 is none.

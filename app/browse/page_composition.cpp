@@ -80,6 +80,36 @@ std::vector<int16_t> BreakLevelsOf(const std::vector<std::vector<std::string>>& 
   return levels;
 }
 
+std::vector<size_t> OrderGroupsByValue(const std::vector<int16_t>& breakLevels, int level,
+                                       const std::function<double(size_t first)>& groupValue, bool descending) {
+  struct Group {
+    size_t first, end;
+    double value;
+  };
+  std::vector<size_t> order;
+  order.reserve(breakLevels.size());
+  std::vector<Group> siblings;
+  auto flush = [&] {
+    std::stable_sort(siblings.begin(), siblings.end(), [descending](const Group& a, const Group& b) {
+      return descending ? a.value > b.value : a.value < b.value;
+    });
+    for (const Group& group : siblings)
+      for (size_t i = group.first; i < group.end; ++i) order.push_back(i);
+    siblings.clear();
+  };
+  for (size_t i = 0; i < breakLevels.size(); ++i) {
+    if (i == 0 || breakLevels[i] <= level) {
+      // A record that changes a level above starts a new run of sibling groups.
+      if (i > 0 && breakLevels[i] < level) flush();
+      siblings.push_back(Group{i, i + 1, groupValue(i)});
+    } else {
+      siblings.back().end = i + 1;
+    }
+  }
+  flush();
+  return order;
+}
+
 PageComposer::PageComposer(const std::vector<PartRecord>& parts, const layout::LayoutSettings& settings,
                            const CompositionRecords& records, const SortLevelOf& levelOf,
                            const PrinterPage& printer, Options options, SlideMeasure measure)

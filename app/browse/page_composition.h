@@ -97,6 +97,15 @@ struct CompositionRecords {
 // Break levels of records from their sort values, outermost level first.
 std::vector<int16_t> BreakLevelsOf(const std::vector<std::vector<std::string>>& sortValues);
 
+// A sort order that reorders groups by a summary field: the groups at `level`
+// (runs of records sharing the values of the sort levels up to it) put in
+// the order of a value each group has, within the group they belong to one
+// level up; equal values keep their order. groupValue is asked once per
+// group with the index of its first record. The result is the records'
+// indexes in their new order.
+std::vector<size_t> OrderGroupsByValue(const std::vector<int16_t>& breakLevels, int level,
+                                       const std::function<double(size_t first)>& groupValue, bool descending);
+
 struct PageRect {
   int16_t top, left, bottom, right;
 };

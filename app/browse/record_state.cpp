@@ -208,17 +208,22 @@ bool CoreFieldValues::GroupSummaryText(const layout::LayoutObjectRecord& object,
   if (!core::FieldRefMake(document_, nullptr, object.tail.field.fieldKey, &reference) ||
       reference.definition.storageKind != core::kSummaryField)
     return false;
-  core::SummaryBreak group{summaryPartType_, summaryBreakField_};
-  core::SummaryRequest request;
-  request.recordKey = set_->currentKey;
-  request.summaryFieldKey = reference.fieldKey;
-  request.summaryBreak = &group;
-  request.resultType = reference.definition.dataType;
-  request.listKey = set_->listKey;
-  uint8_t result[256] = {};
-  core::ComputeSummary(document_, request, result);
-  text->assign(reinterpret_cast<const char*>(result + 1), result[0]);
+  GroupSummaryResult(document_, set_, reference, summaryPartType_, summaryBreakField_, text);
   return true;
+}
+
+void GroupSummaryResult(core::DocRecord* document, core::RecordSet* set, const core::FieldRef& summary,
+                        uint8_t partType, const uint8_t* breakField, std::string* text) {
+  core::SummaryBreak group{partType, breakField};
+  core::SummaryRequest request;
+  request.recordKey = set->currentKey;
+  request.summaryFieldKey = summary.fieldKey;
+  request.summaryBreak = &group;
+  request.resultType = summary.definition.dataType;
+  request.listKey = set->listKey;
+  uint8_t result[256] = {};
+  core::ComputeSummary(document, request, result);
+  text->assign(reinterpret_cast<const char*>(result + 1), result[0]);
 }
 
 bool CoreFieldValues::ValueStyles(const layout::LayoutObjectRecord& object, int repetition,

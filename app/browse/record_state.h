@@ -11,6 +11,7 @@
 #include "active_field.h"
 #include "layout_drawing.h"
 #include "records/record_set.h"
+#include "values/field_ref.h"
 
 namespace tabulo::browse {
 
@@ -94,6 +95,11 @@ class RecordState {
 // The text of one repetition of a field object's field in the current
 // record of a set; with reuse the set is read whatever relationship the
 // object names (a portal row's related set).
+// A summary field's value over the group of the set's current record that a
+// sub-summary part (type 3 leading, 5 trailing) by breakField shows, as text.
+void GroupSummaryResult(core::DocRecord* document, core::RecordSet* set, const core::FieldRef& summary,
+                        uint8_t partType, const uint8_t* breakField, std::string* text);
+
 bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout::LayoutObjectRecord& object,
                    int repetition, bool reuse, std::string* text);
 // The same with the styles the text carries (machine order; empty when it

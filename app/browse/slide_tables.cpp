@@ -42,8 +42,9 @@ void SlideTables::Record(const LayoutRect& rect, int16_t object, int16_t repetit
   if (!(objectFlags & kObjectOnlyDirectlyAbove)) entry.flags |= kSlideAllAbove;
   if (formatted) entry.flags |= kSlideFormatted;
   SlideEntry across = entry, down = entry;
-  across.free = int16_t(SlidesLeft(entry) ? std::clamp(freeWidth, 0, rect.right - rect.left) : 0);
-  down.free = int16_t(SlidesUp(entry) ? std::clamp(freeHeight, 0, rect.bottom - rect.top) : 0);
+  // (An empty repetition gives up its separator too, a little more than its own room.)
+  across.free = int16_t(SlidesLeft(entry) ? std::max(freeWidth, 0) : 0);
+  down.free = int16_t(SlidesUp(entry) ? std::max(freeHeight, 0) : 0);
   Insert(&horizontal_, across, true);
   Insert(&vertical_, down, false);
 }

@@ -54,6 +54,11 @@ class SlideTables {
   // up by its shifts, giving up its free space. False when the object was
   // not measured.
   bool Apply(layout::LayoutRect* rect, int16_t object, int16_t repetition, uint16_t objectFlags) const;
+  // The entry of the vertical table of a measured object; null when it was
+  // not measured.
+  const SlideEntry* VerticalEntry(const layout::LayoutRect& rect, int16_t object, int16_t repetition) const {
+    return Find(vertical_, false, rect, object, repetition);
+  }
   // The two shifts of a measured object (0 when it was not measured).
   void Shifts(const layout::LayoutRect& rect, int16_t object, int16_t repetition, int* left, int* up) const;
 

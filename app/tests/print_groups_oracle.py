@@ -12,14 +12,18 @@
           down    the same filled down first
           wide    2 columns and a body taller than any page (no room),
                   the layout taller than 32,000 dots at 300 dpi
+          eps     an empty header, a body with the container
+                  field Picture (keeping proportions, enlarged or reduced);
+                  one record
           slide   a header and a sliding body: Amount slides left into
                   what Name leaves free, Notes (three lines, one word or
                   empty) and Group below it slide up and reduce the body;
                   the field Notes added; 20 records
-  print_groups_oracle.py report RECORDS TEXT HEIGHT
+  print_groups_oracle.py report RECORDS TEXT HEIGHT [by-total]
         the words of each printed page (pdftotext's output, pages ended by
         form feeds) against the report's pages on a page HEIGHT points high,
-        worked out from the part heights, the sort by Group, the groups'
+        worked out from the part heights, the sort by Group (by-total: the
+        groups in the order of their totals, smallest first), the groups'
         sub-summaries with their totals and the break after every third body
   print_groups_oracle.py first-total RECORDS HEIGHT
         the page of the first group's trailing sub-summary and its total
@@ -44,6 +48,16 @@
   print_groups_oracle.py ocr-words TSV LEFT TOP SCALE BORDER
         tesseract's TSV words of a crop enlarged SCALE times with a BORDER
         as a page of words placed in points from the crop's LEFT TOP
+  print_groups_oracle.py eps-items DIR
+        the Picture value's items: DIR/pict (a picture whose frame gives the
+        bounds) and DIR/eps (the code; it fills its bounding box and draws a
+        square partly below it)
+  print_groups_oracle.py eps JOB GSBOX MARGIN
+        the printed job's EPS wrapper lines, in order, place the code's box
+        on the picture fitted into the field (points from the printable
+        area's corner at the printer's 300 dpi); Ghostscript's box of the
+        page (GSBOX, gs -sDEVICE=bbox's output) lies on the fitted picture,
+        its bottom cut off at the field's bottom edge
   print_groups_oracle.py columns KIND RECORDS BBOX HEIGHT MARGIN
         the places pdftotext -bbox gives each name (points from the sheet's
         top left) against the column, row and page side the layout puts it
@@ -54,6 +68,7 @@ import ast
 import difflib
 import random
 import re
+import struct
 import sys
 
 from print_oracle import record_values
@@ -75,6 +90,10 @@ SLIDE_HEADER, SLIDE_BODY, SLIDE_LINE = 40, 104, 16  # a 12-point line as tqdb st
 SLIDE_FIELDS = {"Name": (8, 40, 28, 140), "Amount": (8, 150, 28, 250), "Notes": (30, 40, 78, 300),
                 "Group": (80, 40, 100, 300)}
 SLIDE_MARKS = {"Name": "lr", "Amount": "lr", "Notes": "ur", "Group": "ur"}
+# The EPS layout: its header, and the container field in the body (points
+# from the body's top), whose picture format 7 enlarges, reduces and keeps
+# proportions, centred; the code's bounding box and the picture's frame.
+EPS_HEADER, EPS_FIELD, EPS_BOX = 40, (20, 40, 220, 240), (0, 0, 100, 50)
 
 
 def words_of(rng, count):
@@ -90,6 +109,14 @@ def words_of(rng, count):
 
 def make(kind, seed, out):
     rng = random.Random(seed)
+    if kind == "eps":
+        t, left, b, right = EPS_FIELD
+        lines = ["field Name text", "field Picture container", "record Solo|", "layout Pictures",
+                 f"part header {EPS_HEADER}",
+                 "part body 300", f"field Picture {EPS_HEADER + t} {left} {EPS_HEADER + b} {right} picture 7"]
+        with open(out, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        return
     lines = ["field Group text", "field Name text", "field Amount number", "summary Total 1 Amount"]
     if kind == "report":
         names = iter(words_of(rng, sum(GROUPS.values())))
@@ -156,15 +183,22 @@ def records_of(path):
     return record_values(path, ("Group", "Name", "Amount"))
 
 
-def sorted_records(path):
+def sorted_records(path, by_total=False):
     # The records in the order the sort by Group gives; records of a group
-    # keep the order they were made in.
-    return sorted(records_of(path), key=lambda r: r[0])
+    # keep the order they were made in. By total, the groups follow their
+    # totals, the smallest first.
+    records = records_of(path)
+    if by_total:
+        totals = {g: int(group_total(records, g)) for g in GROUPS}
+        if len(set(totals.values())) != len(totals) or sorted(totals, key=totals.get) == sorted(totals):
+            sys.exit(f"the totals {totals} do not order the groups apart from their names")
+        return sorted(records, key=lambda r: totals[r[0]])
+    return sorted(records, key=lambda r: r[0])
 
 
-def report_pages(path, height):
+def report_pages(path, height, by_total=False):
     """Each page's parts in order: (kind, record) pairs."""
-    records = sorted_records(path)
+    records = sorted_records(path, by_total)
     sequence = []
     for i, record in enumerate(records):
         if i == 0 or records[i - 1][0] != record[0]:
@@ -261,9 +295,9 @@ def same_page(text, number, ocr):
     print(len(read))
 
 
-def report(path, text, height):
+def report(path, text, height, by_total=False):
     records = records_of(path)
-    compare(printed_pages(text), [page_words(parts, records) for parts in report_pages(path, height)])
+    compare(printed_pages(text), [page_words(parts, records) for parts in report_pages(path, height, by_total)])
 
 
 def first_total(path, height):
@@ -327,6 +361,85 @@ def current(path, text, name):
 
 def blank(path, text):
     compare(printed_pages(text), [TITLE.split()])
+
+
+def eps_items(folder):
+    llx, lly, urx, ury = EPS_BOX
+    # A version 1 picture: its size, its frame (top, left, bottom, right), the
+    # version opcode and the end.
+    frame = (0, 0, ury - lly, urx - llx)
+    pict = struct.pack(">H4h", 13, *frame) + bytes([0x11, 0x01, 0xFF])
+    open(f"{folder}/pict", "wb").write(pict)
+    code = ("%!PS-Adobe-3.0 EPSF-3.0\n"
+            f"%%BoundingBox: {llx} {lly} {urx} {ury}\n"
+            f"0 setgray {llx} {lly} {urx - llx} {ury - lly} rectfill\n"
+            # a square below the box's middle, partly outside the field
+            f"{llx + 40} {lly - 40} 20 20 rectfill\n"
+            "showpage\n")
+    open(f"{folder}/eps", "w").write(code)
+
+
+def fitted_picture():
+    """The picture's box fitted into the field (format 7, centred), in
+    points from the body's top left."""
+    t, left, b, right = EPS_FIELD
+    llx, lly, urx, ury = EPS_BOX
+    sw, sh, fw, fh = urx - llx, ury - lly, right - left, b - t
+    rw, rh = sw / fw, sh / fh
+    w, h = (fw, round(sh / rw)) if rw > rh else (round(sw / rh), fh)
+    dh, dv = fw // 2 - w // 2, fh // 2 - h // 2
+    return (t + dv, left + dh, t + dv + h, left + dh + w)
+
+
+def eps(job, gsbox, margin):
+    text = open(job, "rb").read().decode("latin-1")
+    number = r"(-?\d+\.\d{4})"
+    pair = number + " " + number
+    wrapper = re.compile(
+        r"/originalState save def /showpage \{\} def 1 -1 scale\r\n?"
+        + pair + r" translate\r\n?"
+        + r"initclip newpath " + pair + " moveto " + pair + " lineto " + pair + " lineto " + pair + " lineto "
+        + pair + r" lineto clip\r\n?"
+        + r"newpath\r\n?" + pair + r" scale\r\n?"
+        + r"(%!PS-Adobe-3.0 EPSF-3.0.*?showpage\n)"
+        + r"originalState restore\r", re.S)
+    found = wrapper.findall(text)
+    if len(found) != 1:
+        sys.exit(f"{len(found)} EPS wrappers in the job")
+    v = [float(x) for x in found[0][:14]]
+    tx, ty, (x1, y1), (_, y2), (x2, _), sx, sy = v[0], v[1], v[2:4], v[4:6], v[6:8], v[12], v[13]
+    llx, lly, urx, ury = EPS_BOX
+    dots = 300 / 72  # device dots per point
+    top = EPS_HEADER  # the body's top below the printable area's corner
+    fitted = fitted_picture()
+    want = {"left": fitted[1], "bottom": top + fitted[2], "width": fitted[3] - fitted[1],
+            "height": fitted[2] - fitted[0]}
+    # The port's corner is the printable area's: the box's lower left lands
+    # on the fitted picture's bottom left, its size scaled onto the picture's.
+    got = {"left": (tx + llx * sx) / dots, "bottom": (-ty - lly * sy) / dots, "width": (urx - llx) * sx / dots,
+           "height": (ury - lly) * sy / dots}
+    for key in want:
+        if abs(got[key] - want[key]) > 1:
+            sys.exit(f"the wrapper puts the picture's {key} at {got[key]:.2f} points, not {want[key]}")
+    if abs(sx - sy) > 0.01 * sx:
+        sys.exit(f"the scale {sx} {sy} does not keep the proportions")
+    # The clip path: the whole field (it lies on the page), measured from the
+    # fitted picture's bottom left in the translated space.
+    t, left, b, right = EPS_FIELD
+    clip = {"width": (x2 - x1) / dots, "height": (y2 - y1) / dots}
+    for key, value in (("width", right - left), ("height", b - t)):
+        if abs(clip[key] - value) > 1:
+            sys.exit(f"the clip path is {clip[key]:.2f} points in {key}, the field {value}")
+    found = re.search(r"%%HiResBoundingBox: ([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)", open(gsbox).read())
+    if not found:
+        sys.exit("Ghostscript gave no box")
+    box = [float(x) for x in found.groups()]
+    # In PostScript's points from the A4 sheet's bottom left.
+    sheet = 842
+    expect = [margin + fitted[1], sheet - (margin + top + b), margin + fitted[3], sheet - (margin + top + fitted[0])]
+    if any(abs(a - e) > 1.5 for a, e in zip(box, expect)):
+        sys.exit(f"Ghostscript's box {box} is not the fitted picture cut at the field's bottom {expect}")
+    print(" ".join(f"{x:.1f}" for x in box))
 
 
 def columns(kind, path, listing, height, margin):
@@ -461,7 +574,11 @@ if __name__ == "__main__":
     if command == "make":
         make(sys.argv[2], int(sys.argv[3]), sys.argv[4])
     elif command == "report":
-        report(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+        report(sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5:6] == ["by-total"])
+    elif command == "eps-items":
+        eps_items(sys.argv[2])
+    elif command == "eps":
+        eps(sys.argv[2], sys.argv[3], int(sys.argv[4]))
     elif command == "same-page":
         same_page(sys.argv[2], int(sys.argv[3]), sys.argv[4])
     elif command == "current":

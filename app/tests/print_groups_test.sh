@@ -21,7 +21,15 @@
 #     moved up by what Notes leaves free, each body shrunk by it: the words'
 #     places (pdftotext -bbox) against Python's slides and page breaks; the
 #     first preview page read with tesseract's word boxes against the same;
-#  7. columns with a body taller than the page: alert 602 and no job; preview
+#  7. the report's groups ordered by their totals (Total, a summary field,
+#     added to the sort order): the pages' words against Python's pages with
+#     the groups in the order of their totals;
+#  8. an EPS picture in a container field: the job carries the wrapper
+#     lines around the picture's code, placing its bounding box on the
+#     picture fitted into the field (Python's fitting, the printer's 300 dpi),
+#     and Ghostscript's box of the page is that fitted picture, cut at the
+#     field's edge;
+#  9. columns with a body taller than the page: alert 602 and no job; preview
 #     gives the same alert and draws no page; the layout, taller than 32,000
 #     dots at 300 dpi, has the printer reset to print quality 300 first.
 # usage: print_groups_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
@@ -131,6 +139,21 @@ for n in $(seq "$pages"); do
   fi
 done
 keys ctrl+b
+
+# 7. The groups in the order of their totals: the sort dialog shows summary
+# fields, Total (the fourth field) goes to the end of the sort order.
+sorts=$(count_of '^browse records reordered')
+keys ctrl+s
+sort_dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog again"
+xdotool windowfocus --sync "$sort_dialog" 2>/dev/null || xdotool windowfocus "$sort_dialog"
+xdotool key --clearmodifiers --delay 150 alt+i alt+f Up Up Up Down Down Down alt+m Return
+wait_more '^browse records reordered' "$sorts" || fail "Sort by Group and Total did not reorder the records"
+print_with alt+r Home
+last_log_line '^print groups by summary level 1$' >/dev/null || fail "the run did not order the groups by their totals"
+printed=$(one_printed_job "$work/printed.txt") || fail "the report by totals gave no whole job"
+pages=$(oracle report "$work/report.records" "$work/printed.txt" $page_height by-total) ||
+  fail "the report by totals differs from Python's pages"
+[ "$printed" -eq "$pages" ] || fail "pdfinfo counts $printed pages of the report by totals, Python $pages"
 quit_program
 
 # 4 and 5. Columns across and down on facing pages.
@@ -181,7 +204,20 @@ done
 keys ctrl+b
 quit_program
 
-# 7. No room for a column's body.
+# 8. An EPS picture: its code goes to the PostScript printer, placed on the
+# picture fitted into the field.
+make_file eps
+oracle eps-items "$work"
+tqdb setitems "$(winpath "$work/eps.TQ5")" 1 Picture "PICT=$(winpath "$work/pict")" "EPS_=$(winpath "$work/eps")" \
+  >/dev/null || fail "tqdb could not store the EPS picture"
+open_file eps
+print_with
+one_printed_job "$work/printed.txt" >/dev/null || fail "the EPS picture gave no whole job"
+gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=bbox "$job" 2>"$work/gsbox.txt" >/dev/null || fail "Ghostscript could not read the job"
+oracle eps "$job" "$work/gsbox.txt" 18 >/dev/null || fail "the EPS code is not placed on the fitted picture"
+quit_program
+
+# 9. No room for a column's body.
 make_file wide
 open_file wide
 print_refused 602 'The page is too small for the columns of this layout'

@@ -22,7 +22,10 @@
 #  7. a file without records: Print gives the alert that nothing can be
 #     printed, and no dialog;
 #  8. a layout whose header and footer leave no room for a body: alert 601,
-#     and no job.
+#     and no job;
+#  9. on a system before the 95 shell (Wine telling the program it runs on
+#     NT 3.51): Print Setup and Print show the program's older templates
+#     ("PRNSETUPDLG", "NewPrintDlg") and the job is as in 3.
 # usage: print_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,7 +37,12 @@ test_name=print_test
 . "$here/browse_helpers.sh"
 . "$here/status_test_helpers.sh"
 . "$here/printer_helpers.sh"
-cleanup_more() { printer_down >/dev/null 2>&1; forget_program_settings; }
+app_defaults="HKCU\\Software\\Wine\\AppDefaults\\$(basename "$program")"
+cleanup_more() {
+  printer_down >/dev/null 2>&1
+  "$wine_run" reg delete "$app_defaults" /v Version /f >/dev/null 2>&1
+  forget_program_settings
+}
 oracle() { PYTHONPATH=$here python3 "$here/print_oracle.py" "$@"; }
 page_height=806  # 842 points less the two 18-point margins
 
@@ -184,6 +192,26 @@ start_program "$(winpath "$work/Tall.TQ5")"
 last_log_line '^browse drawn' >/dev/null || fail "browse mode did not show the tall layout"
 print_refused 601 'The page is too small for the header, footer and a body'
 quit_program
+
+# 9. The older templates.
+"$wine_run" reg add "$app_defaults" /v Version /d nt351 /f >/dev/null 2>&1 || fail "Wine's version could not be set"
+start_program "$(winpath "$work/Print.TQ5")"
+last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show record 1 as on NT 3.51"
+setups=$(count_of '^print setup dialog shown')
+keys alt+f
+sleep 0.5
+xdotool key u
+wait_more '^print setup dialog shown' "$setups" || fail "File > Print Setup showed no dialog on NT 3.51"
+last_log_line '^print setup template PRNSETUPDLG$' >/dev/null || fail "Print Setup did not use the older template"
+setup=$(wait_window '^Print Setup$' "$pid") || fail "the older print setup dialog is not on the screen"
+keys_to "$setup" Return
+last_log_line '^print setup accepted' >/dev/null || fail "the older Print Setup was not accepted"
+# (The last print kept two copies: one is asked for.)
+print_with alt+c ctrl+a type:1
+last_log_line '^print dialog template NewPrintDlg$' >/dev/null || fail "Print did not use the older template"
+expect_job 1 "$pages" 1
+quit_program
+"$wine_run" reg delete "$app_defaults" /v Version /f >/dev/null 2>&1
 
 printer_down || fail "the test printer could not be removed"
 exit 0

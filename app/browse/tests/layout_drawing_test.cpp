@@ -257,6 +257,36 @@ class LineValues : public NoValues {
   std::string text_;
 };
 
+// A text field (12-point text on 16-point lines, left-aligned; framed when
+// asked) over an oval, both sliding up and shrinking the body they make up.
+void AddSlidingFieldOverOval(LayoutBuilder& builder, LayoutRect fieldBounds, int16_t repetitions, bool framed,
+                             LayoutRect ovalBounds, int16_t bodyHeight) {
+  FieldTextStyle style;
+  std::memset(&style, 0, sizeof style);
+  style.text.size = 12;
+  style.text.lineHeight = 16;
+  style.text.paragraphFlags = 0x01;
+  style.pen = framed ? Format(2, 1, 0) : Format(1, 0, 0);
+  style.fill = Format(1, 0, 0xFFFFFF);
+  style.borderFlags = framed ? 0x0F : 0;
+  LayoutObjectRecord field = Object(kFieldObject, fieldBounds);
+  field.objectFlags = kObjectSlidesUp | kObjectReducesPart;
+  field.kind.field.repetitions = repetitions;
+  field.kind.field.storageKind = 1;
+  field.kind.field.dataType = 1;
+  builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
+  LayoutObjectRecord oval = Object(kOval, ovalBounds);
+  oval.objectFlags = kObjectSlidesUp | kObjectReducesPart;
+  oval.tail.graphic.pen = Format(1, 0, 0);
+  oval.tail.graphic.fill = Format(2, 0, kOvalFill);
+  builder.AddObject(oval, nullptr, "");
+  PartRecord body;
+  InitPartRecord(&body, kBody);
+  body.height = bodyHeight;
+  builder.AddPart(body);
+  ASSERT_TRUE(builder.Finish());
+}
+
 // A three-line field (16-point lines) over an oval, both sliding up and
 // reducing their part: measured with one line of text the part loses the two
 // free lines and the oval is drawn 32 points higher; with no text it loses
@@ -266,29 +296,7 @@ TEST_F(LayoutDrawingTest, SlidingPassMovesObjectsUpByWhatTheFieldAboveLeavesFree
   ASSERT_TRUE(CreateLayoutStorage(slot_, "Slides", key));
   {
     LayoutBuilder builder(slot_, key);
-    FieldTextStyle style;
-    std::memset(&style, 0, sizeof style);
-    style.text.size = 12;
-    style.text.lineHeight = 16;
-    style.text.paragraphFlags = 0x01;
-    style.pen = Format(1, 0, 0);
-    style.fill = Format(1, 0, 0xFFFFFF);
-    LayoutObjectRecord field = Object(kFieldObject, {10, 20, 58, 200});
-    field.objectFlags = kObjectSlidesUp | kObjectReducesPart;
-    field.kind.field.repetitions = 1;
-    field.kind.field.storageKind = 1;
-    field.kind.field.dataType = 1;
-    builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
-    LayoutObjectRecord oval = Object(kOval, {60, 20, 80, 100});
-    oval.objectFlags = kObjectSlidesUp | kObjectReducesPart;
-    oval.tail.graphic.pen = Format(1, 0, 0);
-    oval.tail.graphic.fill = Format(2, 0, kOvalFill);
-    builder.AddObject(oval, nullptr, "");
-    PartRecord body;
-    InitPartRecord(&body, kBody);
-    body.height = 100;
-    builder.AddPart(body);
-    ASSERT_TRUE(builder.Finish());
+    AddSlidingFieldOverOval(builder, {10, 20, 58, 200}, 1, false, {60, 20, 80, 100}, 100);
   }
   WindowLayout layout;
   ASSERT_TRUE(OpenWindowLayout(&layout, slot_, key));
@@ -314,6 +322,146 @@ TEST_F(LayoutDrawingTest, SlidingPassMovesObjectsUpByWhatTheFieldAboveLeavesFree
     EXPECT_EQ(canvas.Pixel(60, c.ovalTop - 4), 0xFFFFFFu) << c.text << " slide " << c.slide;
     EXPECT_EQ(canvas.Pixel(60, c.ovalTop + 24), 0xFFFFFFu) << c.text << " slide " << c.slide;
   }
+  UnloadWindowLayout(&layout);
+}
+
+}  // namespace
+}  // namespace tabulo::browse
+
+namespace tabulo::browse {
+namespace {
+
+// Every container shows the same value: a 100 x 50 point picture whose
+// value also holds EPS code.
+constexpr char kEpsCode[] = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n0 0 100 50 rectfill\n";
+
+class EpsValues : public NoValues {
+ public:
+  bool ContainerPictureOf(const LayoutObjectRecord&, int, ContainerPicture* picture) override {
+    picture->kind = ContainerDrawKind::kPicture;
+    picture->picture = {0, 13, 0, 0, 0, 0, 0, 50, 0, 100, 0x11, 0x01, 0xFF};
+    picture->eps = kEpsCode;
+    picture->epsBounds = PixelRect{0, 0, 50, 100};
+    return true;
+  }
+};
+
+class SentCanvas : public RasterCanvas {
+ public:
+  SentCanvas() : RasterCanvas(600, 600) {}
+  void Picture(const std::vector<uint8_t>&, const PixelRect& destination, const PixelRect&) override {
+    pictures.push_back(destination);
+  }
+  void PostScriptPicture(const std::string& code, const PixelRect& fitted, const PixelRect& frame) override {
+    sent.push_back({fitted, frame});
+    this->code = code;
+  }
+  std::vector<PixelRect> pictures;
+  std::vector<std::pair<PixelRect, PixelRect>> sent;
+  std::string code;
+};
+
+std::vector<int> Sides(const PixelRect& r) { return {r.top, r.left, r.bottom, r.right}; }
+
+// A container field of 200 x 200 points that enlarges its picture keeping
+// proportions: on a PostScript printer the code goes out with its box fitted
+// into the field (200 x 100, centred down), at the pass's zoom; preview and
+// other printers draw the picture in the same place instead.
+TEST_F(LayoutDrawingTest, EpsCodeGoesToPostScriptPrintersInPlaceOfItsPicture) {
+  uint8_t key[6];
+  ASSERT_TRUE(CreateLayoutStorage(slot_, "Eps", key));
+  {
+    LayoutBuilder builder(slot_, key);
+    FieldTextStyle style;
+    std::memset(&style, 0, sizeof style);
+    style.text.size = 12;
+    style.graphicFormat = 7;
+    LayoutObjectRecord field = Object(kFieldObject, {20, 40, 220, 240});
+    field.kind.field.repetitions = 1;
+    field.kind.field.storageKind = 1;
+    field.kind.field.dataType = 5;
+    builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
+    PartRecord body;
+    InitPartRecord(&body, kBody);
+    body.height = 250;
+    builder.AddPart(body);
+    ASSERT_TRUE(builder.Finish());
+  }
+  struct Case {
+    uint32_t flags;
+    int zoom;
+    bool postscript;
+  } const cases[] = {{kDrawPrintValues | kDrawPreview | kDrawPostScript, 100, true},
+                     {kDrawPrintValues | kDrawPreview | kDrawPostScript, 200, true},
+                     {kDrawPrintValues | kDrawPreview, 100, false}};
+  for (const Case& c : cases) {
+    SentCanvas canvas;
+    DrawPass pass;
+    pass.flags = c.flags;
+    pass.zoom = c.zoom;
+    EpsValues values;
+    drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
+    const int z = c.zoom / 100;
+    const std::vector<int> fitted = {70 * z, 40 * z, 170 * z, 240 * z}, frame = {20 * z, 40 * z, 220 * z, 240 * z};
+    if (c.postscript) {
+      ASSERT_EQ(canvas.sent.size(), 1u) << c.zoom;
+      EXPECT_EQ(Sides(canvas.sent[0].first), fitted) << c.zoom;
+      EXPECT_EQ(Sides(canvas.sent[0].second), frame) << c.zoom;
+      EXPECT_EQ(canvas.code, kEpsCode);
+      EXPECT_TRUE(canvas.pictures.empty());
+    } else {
+      EXPECT_TRUE(canvas.sent.empty());
+      ASSERT_EQ(canvas.pictures.size(), 1u);
+      EXPECT_EQ(Sides(canvas.pictures[0]), fitted);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tabulo::browse
+
+namespace tabulo::browse {
+namespace {
+
+// A value a repetition: one line in the first, the others empty.
+class RepetitionValues : public NoValues {
+ public:
+  bool ValueText(const LayoutObjectRecord&, int repetition, std::string* text) override {
+    *text = repetition == 1 ? "Kalo" : "";
+    return true;
+  }
+  int DefinedRepetitions(const LayoutObjectRecord&) override { return 3; }
+};
+
+// Three repetitions of 20 points stacked in a framed field (16-point lines)
+// over an oval, both sliding up and shrinking their part: the first keeps
+// its line (4 points free), the empty two give up their 20 points and a
+// separator each, so the field ends 44 points higher and the oval and the
+// part's end move up by as much.
+TEST_F(LayoutDrawingTest, StackedRepetitionsGiveUpWhatTheirValuesLeaveFree) {
+  uint8_t key[6];
+  ASSERT_TRUE(CreateLayoutStorage(slot_, "Repetitions", key));
+  {
+    LayoutBuilder builder(slot_, key);
+    AddSlidingFieldOverOval(builder, {10, 20, 70, 200}, 3, true, {80, 20, 100, 100}, 120);
+  }
+  WindowLayout layout;
+  ASSERT_TRUE(OpenWindowLayout(&layout, slot_, key));
+  RasterCanvas canvas(300, 140);
+  RepetitionValues values;
+  DrawPass pass;
+  pass.flags = kDrawPrintValues | kDrawPreview;
+  SlideTables tables;
+  EXPECT_EQ(MeasurePartSlides(layout, canvas, values, pass, 0, &tables), 44);
+  pass.flags |= kDrawSliding;
+  LayoutDrawing drawing(layout, canvas, values, pass);
+  drawing.SetSlideTables(&tables);
+  drawing.DrawLayoutPart(0, 0, 0, nullptr, false);
+  EXPECT_EQ(canvas.Pixel(150, 10), 0u);           // the frame's top stays
+  EXPECT_EQ(canvas.Pixel(150, 25), 0u);           // its bottom 44 points up
+  EXPECT_EQ(canvas.Pixel(150, 69), 0xFFFFFFu);    // not where it was
+  EXPECT_EQ(canvas.Pixel(60, 46), kOvalFill);     // the oval 44 points up
+  EXPECT_EQ(canvas.Pixel(60, 90), 0xFFFFFFu);
   UnloadWindowLayout(&layout);
 }
 

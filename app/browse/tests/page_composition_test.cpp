@@ -188,6 +188,27 @@ TEST(PageCompositionTest, TwoSortLevels) {
   EXPECT_EQ(slots, (std::vector<int16_t>{1, 2, -2, 2, 2, -2, 2, 1, 1, 2, -2, -2, 2, 1}));
 }
 
+TEST(PageCompositionTest, GroupsOrderedByASummaryValue) {
+  // Two levels: A/x A/x A/y | B/y B/z. Groups at level 2 are ordered within
+  // their level-1 group by the value given for their first record.
+  std::vector<std::vector<std::string>> values = {{"A", "x"}, {"A", "x"}, {"A", "y"}, {"B", "y"}, {"B", "z"}};
+  const std::vector<int16_t> levels = BreakLevelsOf(values);
+  const double totals[] = {30, 0, 10, 5, 7};  // the value of the group starting at each record
+  std::vector<size_t> asked;
+  auto value = [&](size_t first) {
+    asked.push_back(first);
+    return totals[first];
+  };
+  EXPECT_EQ(OrderGroupsByValue(levels, 2, value, false), (std::vector<size_t>{2, 0, 1, 3, 4}));
+  EXPECT_EQ(asked, (std::vector<size_t>{0, 2, 3, 4}));  // once a group
+  EXPECT_EQ(OrderGroupsByValue(levels, 2, value, true), (std::vector<size_t>{0, 1, 2, 4, 3}));
+  // At level 1 the two outer groups are ordered as wholes.
+  EXPECT_EQ(OrderGroupsByValue(levels, 1, value, false), (std::vector<size_t>{3, 4, 0, 1, 2}));
+  // Equal values keep their order; no records give none.
+  EXPECT_EQ(OrderGroupsByValue(levels, 2, [](size_t) { return 1.0; }, false), (std::vector<size_t>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(OrderGroupsByValue({}, 1, value, false).empty());
+}
+
 TEST(PageCompositionTest, SummariesShowTheirGroup) {
   std::vector<PartRecord> parts =
       MakeParts({{kHeader, 10}, {kLeadSub, 15, 0, 0, 1}, {kBody, 10}, {kTrailSub, 12, 0, 0, 1}, {kFooter, 10}});

@@ -1,7 +1,8 @@
 // Portals and check boxes drawn offscreen: rows with related records, the
 // extra row of a relationship that makes records, alternate row fills, the
 // grey area of layout mode with the relationship's name; check-box marks where the item geometry that
-// clicks use puts them, the "other" item last.
+// clicks use puts them, the "other" item last; a sliding portal keeping the
+// rows its records use.
 #include "layout_drawing.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "drawing_test_objects.h"
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
+#include "page_drawing.h"
 #include "raster_canvas.h"
 #include "storage_fixture.h"
 #include "window_layout.h"
@@ -229,6 +231,66 @@ TEST_F(PortalDrawingTest, TheOtherItemIsMarkedForAValueNotInTheList) {
     EXPECT_EQ(canvas.Pixel(box.left, box.top), kBlack);
     EXPECT_EQ(ChoiceAt(values.drawn, values.drawnItems, box.left + 5, box.top + 5), 5);
   }
+}
+
+}  // namespace
+}  // namespace tabulo::browse
+
+namespace tabulo::browse {
+namespace {
+
+// A portal of 4 rows 20 points apart that slides up and shrinks its part,
+// over an oval that does too: with k related records the portal keeps k rows
+// (its frame ends below them) and the oval and the part's end move up by the
+// 4 - k rows left empty.
+TEST_F(PortalDrawingTest, SlidingPortalKeepsTheRowsItsRecordsUse) {
+  uint8_t key[6];
+  ASSERT_TRUE(CreateLayoutStorage(slot_, "Sliding", key));
+  {
+    LayoutBuilder builder(slot_, key);
+    LayoutObjectRecord portal = Object(kPortalObject, {100, 20, 184, 220});
+    portal.kind.portal.rows = 4;
+    portal.objectFlags = kObjectSlidesUp | kObjectReducesPart;
+    portal.tail.field.relationKey[0] = 1;
+    portal.tail.field.relationKey[1] = 0x10;
+    PortalStyle portalStyle{Format(2, 1, kBlack), Format(1, 0, kWhite), Format(1, 0, kWhite)};
+    builder.AddObject(portal, reinterpret_cast<uint8_t*>(&portalStyle), "");
+    LayoutObjectRecord oval = Object(kOval, {190, 40, 210, 120});
+    oval.objectFlags = kObjectSlidesUp | kObjectReducesPart;
+    oval.tail.graphic.pen = Format(1, 0, 0);
+    oval.tail.graphic.fill = Format(2, 0, kAlternate);
+    builder.AddObject(oval, nullptr, "");
+    PartRecord body;
+    InitPartRecord(&body, kBody);
+    body.height = 220;
+    builder.AddPart(body);
+    ASSERT_TRUE(builder.Finish());
+  }
+  WindowLayout layout;
+  ASSERT_TRUE(OpenWindowLayout(&layout, slot_, key));
+  for (int records : {0, 1, 2, 4}) {
+    const int empty = 4 - records, lift = 20 * empty;
+    RasterCanvas canvas(320, 240);
+    RowValues values(records, false);
+    DrawPass pass;
+    pass.flags = kDrawPrintValues | kDrawPreview;
+    SlideTables tables;
+    EXPECT_EQ(MeasurePartSlides(layout, canvas, values, pass, 0, &tables), lift) << records;
+    pass.flags |= kDrawSliding;
+    LayoutDrawing drawing(layout, canvas, values, pass);
+    drawing.SetSlideTables(&tables);
+    drawing.DrawLayoutPart(0, 0, 0, nullptr, false);
+    // The frame's bottom edge, the oval's middle and what lies below both.
+    EXPECT_EQ(canvas.Pixel(100, 183 - lift), kBlack) << records;
+    if (lift > 0) {
+      EXPECT_EQ(canvas.Pixel(100, 183), kWhite) << records;
+    }
+    EXPECT_EQ(canvas.Pixel(80, 200 - lift), kAlternate) << records;
+    if (lift > 0) {
+      EXPECT_EQ(canvas.Pixel(80, 200), kWhite) << records;
+    }
+  }
+  UnloadWindowLayout(&layout);
 }
 
 }  // namespace

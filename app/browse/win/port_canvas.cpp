@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "eps_code.h"
+#include "grafport.h"
+#include "xfont.h"
 #include "xqd.h"
 
 namespace tabulo::browse {
@@ -146,6 +149,60 @@ void PortCanvas::Picture(const std::vector<uint8_t>& picture, const PixelRect& d
   XDisposeHandle(handle);
   ::XNRect restore = ToRect(clip_.Empty() ? portClip_ : clip_);
   XQD::ClipRect(&restore);
+}
+
+namespace {
+
+// One send of PostScript through the printer port's picture comments.
+void SendPostScript(const std::string& text) {
+  if (text.empty()) return;
+  XHandle handle = _XNewHandle(XSize(text.size()));
+  if (handle == nullptr) return;
+  std::memcpy(*handle, text.data(), text.size());
+  XQD::PicComment(194, 0, nullptr);
+  XQD::PicComment(192, int16_t(text.size()), handle);
+  XDisposeHandle(handle);
+}
+
+// A piece of the code, with the fonts it asks to include downloaded after
+// the comment line that names them.
+void SendCodePiece(const std::string& piece) {
+  std::string buffer;
+  for (size_t at = 0; at < piece.size(); at += 255) {
+    const std::string chunk = piece.substr(at, 255);
+    unsigned char text[256];
+    text[0] = uint8_t(chunk.size());
+    std::memcpy(text + 1, chunk.data(), chunk.size());
+    int16_t position = 0;
+    unsigned char font[256] = {};
+    if (XFont::GetNextDSC(text, &position, font) == 1) {
+      SendPostScript(buffer + chunk.substr(0, size_t(position)));
+      XFont::DownloadFont(font, XFont::PRsendPS);
+      buffer = chunk.substr(size_t(position));
+    } else {
+      buffer += chunk;
+    }
+  }
+  SendPostScript(buffer);
+}
+
+}  // namespace
+
+void PortCanvas::PostScriptPicture(const std::string& code, const PixelRect& fitted, const PixelRect& frame) {
+  GrafPort* port = static_cast<GrafPort*>(XQD::GetCurrentPort());
+  if (port == nullptr || port->portKind != kPrinterPortKind) return;
+  const PixelRect clip = clip_.Empty() ? portClip_ : clip_;
+  EpsPlacement place{fitted.top, fitted.left, fitted.bottom, fitted.right, frame.top, frame.left, frame.bottom,
+                     frame.right, clip.top,   clip.left,   clip.bottom,   clip.right,  portClip_.top, portClip_.left};
+  const std::vector<std::string> lines = EpsWrapper(code, place);
+  if (lines.empty()) return;
+  // The wrapper's lines go with a carriage return each; the code's pieces,
+  // which lie between its opening lines and its restore, as they are.
+  const size_t pieces = EpsPieces(code).size(), codeEnd = lines.size() - 1, codeStart = codeEnd - pieces;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i >= codeStart && i < codeEnd) SendCodePiece(lines[i]);
+    else SendPostScript(lines[i] + "\r");
+  }
 }
 
 void PortCanvas::SetClip(const PixelRect& r) {

@@ -20,6 +20,7 @@ class PortCanvas : public DrawCanvas {
   int TextWidth(const std::string& text, const TextLook& look) override;
   void FontMetrics(const TextLook& look, int* ascent, int* descent) override;
   void Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip) override;
+  void PostScriptPicture(const std::string& code, const PixelRect& fitted, const PixelRect& frame) override;
   void SetClip(const PixelRect& r) override;
   // Inverts the pixels of a rectangle (a selected portal row).
   void InvertRect(const PixelRect& r);

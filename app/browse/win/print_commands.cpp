@@ -10,7 +10,9 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "afxwin.h"
@@ -23,6 +25,8 @@
 #include "print_options.h"
 #include "print_run.h"
 #include "shell_state.h"
+#include "calc/calc_number_text.h"
+#include "calc/calc_record_source.h"
 #include "storage_facade.h"
 #include "sorting/found_set_sort.h"
 #include "sorting/summary_values.h"
@@ -697,6 +701,79 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
   if (result.alert != 0) Alert(result.alert);
 }
 
+// A sort field's value in the set's record, as stored.
+std::string SortValueText(core::DocRecord* document, core::RecordSet* set, const core::SortSpec& spec) {
+  std::string text;
+  core::FieldRef reference;
+  const uint8_t* relation = spec.relationshipKey[0] ? spec.relationshipKey : nullptr;
+  if (core::FieldRefMake(document, relation, spec.fieldKey, &reference)) {
+    XHandle handle = _XNewHandle(0);
+    core::FieldValue value;
+    core::FieldValueInit(&value, nullptr, handle, 0);
+    if (core::GetFieldValue(set, &reference, &value, false) == 0 && value.length > 0)
+      text.assign(reinterpret_cast<const char*>(core::FieldValueBytes(&value)), size_t(value.length));
+    core::FieldValueDispose(&value);
+    XDisposeHandle(value.handle);
+  }
+  return text;
+}
+
+// A summary's result text as a number to order by: dates as days, times as
+// seconds; a result that is not one (an error "?") orders first.
+double SummaryOrderValue(core::DocRecord* document, uint8_t dataType, const uint8_t* text) {
+  const TFileFormatRec* formats = core::CalcDocumentFormats(document);
+  double number = 0;
+  int32_t whole = 0;
+  if (dataType == core::kDateType && core::TextToCalcDate(text, &whole, formats)) return whole;
+  if (dataType == core::kTimeType && core::TextToCalcTime(text, &whole, formats)) return whole;
+  if (core::TextToCalcNumber(text, &number, formats)) return number;
+  return -std::numeric_limits<double>::infinity();
+}
+
+// The run takes the groups of the deepest sort level that has a
+// sub-summary part in the order of the summary field's value over each
+// group (the sorted list itself stays as it is). Without such a part, or a
+// usable summary field, the records keep the sort's order.
+void OrderGroupsBySummary(core::DocRecord* document, BrowseSources& sources, const core::SortSpec& bySummary,
+                          const std::vector<core::SortSpec>& specs, RunRecords* run,
+                          std::vector<std::vector<std::string>>* sortValues) {
+  int level = 0;
+  for (const layout::PartRecord& part : sources.layout->parts)
+    if ((part.type == layout::kLeadingSubsummary || part.type == layout::kTrailingSubsummary) &&
+        !(part.flags & layout::kPartDeleted))
+      level = std::max(level, run->levelOf(part));
+  core::FieldRef summary;
+  if (level < 1 || level > int(specs.size()) || bySummary.relationshipKey[0] != 0 ||
+      !core::FieldRefMake(document, nullptr, bySummary.fieldKey, &summary) ||
+      summary.definition.storageKind != core::kSummaryField) {
+    LogEvent("print groups by summary not used level %d", level);
+    return;
+  }
+  auto value = [&](size_t first) {
+    core::RecordSet* set = sources.records->RowSet(run->records.ids[first]);
+    if (set == nullptr) return -std::numeric_limits<double>::infinity();
+    std::string text;
+    GroupSummaryResult(document, set, summary, layout::kTrailingSubsummary, specs[size_t(level - 1)].fieldKey, &text);
+    uint8_t result[256] = {uint8_t(std::min<size_t>(text.size(), 255))};
+    std::memcpy(result + 1, text.data(), result[0]);
+    return SummaryOrderValue(document, summary.definition.dataType, result);
+  };
+  const std::vector<size_t> order = OrderGroupsByValue(run->records.breakLevels, level, value,
+                                                       (bySummary.options & core::kSortDescending) != 0);
+  RunRecords ordered;
+  std::vector<std::vector<std::string>> values;
+  for (size_t i : order) {
+    ordered.records.ids.push_back(run->records.ids[i]);
+    ordered.keys.push_back(run->keys[i]);
+    values.push_back((*sortValues)[i]);
+  }
+  run->records.ids = std::move(ordered.records.ids);
+  run->keys = std::move(ordered.keys);
+  *sortValues = std::move(values);
+  run->records.breakLevels = BreakLevelsOf(*sortValues);
+  LogEvent("print groups by summary level %d", level);
+}
+
 }  // namespace
 
 bool RunRecordsOf(shell::DocRecord* doc, BrowseSources& sources, RunRecords* run) {
@@ -705,9 +782,12 @@ bool RunRecordsOf(shell::DocRecord* doc, BrowseSources& sources, RunRecords* run
   core::DocRecord* document = records->document();
   const int32_t count = records->Count();
   std::vector<core::SortSpec> specs;
+  std::optional<core::SortSpec> bySummary;
   if (document != nullptr && document->sortState != 0) {
-    for (const core::SortSpec& spec : core::ReadSortOrder(document->localSlot, core::kDocumentSortOrderKey))
+    for (const core::SortSpec& spec : core::ReadSortOrder(document->localSlot, core::kDocumentSortOrderKey)) {
       if (!(spec.options & core::kSortBySummary)) specs.push_back(spec);
+      else if (!bySummary) bySummary = spec;
+    }
   }
   run->records.sorted = !specs.empty();
   std::vector<std::vector<std::string>> sortValues;
@@ -717,24 +797,9 @@ bool RunRecordsOf(shell::DocRecord* doc, BrowseSources& sources, RunRecords* run
     run->records.ids.push_back(i);
     run->keys.emplace_back(reinterpret_cast<const char*>(set->currentKey), size_t(set->currentKey[0]) + 1);
     std::vector<std::string> values;
-    for (const core::SortSpec& spec : specs) {
-      std::string text;
-      core::FieldRef reference;
-      const uint8_t* relation = spec.relationshipKey[0] ? spec.relationshipKey : nullptr;
-      if (core::FieldRefMake(document, relation, spec.fieldKey, &reference)) {
-        XHandle handle = _XNewHandle(0);
-        core::FieldValue value;
-        core::FieldValueInit(&value, nullptr, handle, 0);
-        if (core::GetFieldValue(set, &reference, &value, false) == 0 && value.length > 0)
-          text.assign(reinterpret_cast<const char*>(core::FieldValueBytes(&value)), size_t(value.length));
-        core::FieldValueDispose(&value);
-        XDisposeHandle(value.handle);
-      }
-      values.push_back(text);
-    }
+    for (const core::SortSpec& spec : specs) values.push_back(SortValueText(document, set, spec));
     sortValues.push_back(std::move(values));
   }
-  records->RowSet(records->Current() > 0 ? records->Current() : 1);
   run->records.breakLevels =
       run->records.sorted ? BreakLevelsOf(sortValues) : std::vector<int16_t>(run->records.ids.size(), kNoBreak);
   if (run->records.sorted) {
@@ -742,7 +807,9 @@ bool RunRecordsOf(shell::DocRecord* doc, BrowseSources& sources, RunRecords* run
       int16_t level = core::SortLevelOfField(document, part.breakField);
       return level > 0 ? int(level) : 0;
     };
+    if (bySummary) OrderGroupsBySummary(document, sources, *bySummary, specs, run, &sortValues);
   }
+  records->RowSet(records->Current() > 0 ? records->Current() : 1);
   return true;
 }
 
@@ -791,6 +858,7 @@ bool PrintSetupCommand(shell::DocRecord* doc) {
     pd.hDevNames = MakeDeviceNames(entry);
     pd.hDevMode = MakeDeviceMode(entry, printer.deviceMode);
   }
+  LogEvent("print setup template %s", (pd.Flags & PD_ENABLESETUPTEMPLATE) ? pd.lpSetupTemplateName : "standard");
   bool accepted = PrintDlgA(&pd) != FALSE;
   if (accepted) {
     printer.deviceMode = CopyDeviceMode(pd.hDevMode);
@@ -865,6 +933,7 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
     pd.lpPrintTemplateName = (XGetSysEnv().GetFlags() & XSysEnv::kWin4) ? "Print95Dlg" : "NewPrintDlg";
     pd.lpfnPrintHook = PrintHook;
     pd.lCustData = reinterpret_cast<LPARAM>(&state);
+    LogEvent("print dialog template %s", pd.lpPrintTemplateName);
     accepted = PrintDlgA(&pd) != FALSE;
   }
   int32_t outcome = 0;
