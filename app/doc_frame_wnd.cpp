@@ -5,9 +5,6 @@
 #include <string>
 
 #include "browse_window.h"
-#include "content_geometry.h"
-#include "cursor_stack.h"
-#include "runtime_data.h"
 #include "status_area.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
@@ -174,38 +171,6 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
   return held;
 }
 
-void MouseMoved(WindowPtr window) {
-  ShellState* state = Shell();
-  const shell::WindowSupportData* support = shell::GetWindowSupportDataNA();
-  if (state == nullptr || !state->cursors || ScriptRunning() || (support != nullptr && support->helpMode) ||
-      XQD::GetPortKind() == kPrinterPortKind)
-    return;
-  uint8_t kind = shell::kArrowCursor;
-  shell::DocRecord* doc = DocOfWindow(window);
-  POINT point{};
-  ::GetCursorPos(&point);
-  if (doc != nullptr && ::ScreenToClient(window->port.window, &point)) {
-    const shell::XNRect& c = doc->contentRect;
-    if (point.x >= c.left && point.x < c.right && point.y >= c.top && point.y < c.bottom) {
-      // Where, in the content's own coordinates.
-      const int h = point.x - c.left + doc->scrollOrigin.h, v = point.y - c.top + doc->scrollOrigin.v;
-      if (doc->mode == shell::kLayoutMode) {
-        // The layout tools are the pointer's until layout mode offers others.
-        shell::TSquareLines lines = shell::TSquareScreenLines(ScaleOfDoc(doc), doc->tSquarePosition);
-        kind = uint8_t(shell::CursorKindForTool(1, (doc->docFlags & shell::kViewTSquares) != 0, lines,
-                                                shell::XNPoint{int16_t(v), int16_t(h)}));
-      } else if ((doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode) &&
-                 browse::BrowseActiveFieldContains(doc, h, v)) {
-        kind = shell::kIBeamCursor;  // over the text being edited
-      }
-    }
-  }
-  static uint8_t shown = shell::kArrowCursor;
-  if (kind != shown) LogEvent("cursor %s %d", NameOf(doc).c_str(), kind);
-  shown = kind;
-  state->cursors->SetCursorKind(kind, 0);
-}
-
 LRESULT QVDocFrameWnd::HelpContextAt(int h, int v) {
   shell::DocRecord* doc = fRecord;
   if (doc == nullptr) return 0;
@@ -336,10 +301,7 @@ LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* 
       if (window != nullptr && XMLWindow::GetVisible(window)) XMLWindow::MoveUpdateRgn(window);
       return result;
     }
-    case WM_MOUSEMOVE:
-      XEvt::FixCursor();
-      MouseMoved(FrontNonFloatingWindow());
-      break;
+    case WM_MOUSEMOVE: XEvt::FixCursor(); break;
     case WM_INITMENUPOPUP:
       if (HIWORD(lParam)) EnableChildSystemMenu(reinterpret_cast<HMENU>(wParam), Minimized(), Maximized());
       break;

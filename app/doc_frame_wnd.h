@@ -50,9 +50,6 @@ class QVDocFrameWnd : public XMDIWindow {
 void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bool functionKey);
 bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT point, bool rightClick);
 bool SelectDocWindow(shell::DocRecord* doc);
-// Sets the cursor for the mouse's place over the window: the I-beam over the
-// field being edited, the layout tool's cursor in layout mode, else the arrow.
-void MouseMoved(WindowPtr window);
 void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int position);
 // The refused-activation counter, cleared when the main frame is made.
 void ResetRefusedActivations();

@@ -6,8 +6,7 @@
 #     decimal rounds it (two decimals, half up), read with tesseract;
 #  2. with the caret in the Customer field and nothing typed, the field's
 #     pixels change between screenshots in one narrow column only (the caret
-#     blinks in the program's idle time); the mouse over the field shows the
-#     I-beam, off it the arrow (the program's trace);
+#     blinks in the program's idle time);
 #  3. 6000 typed into Notes and Enter: the validation alert names the field
 #     and the range (tesseract); Cancel keeps the value refused and the field
 #     active, Enter brings the alert back and its Revert button gives up the
@@ -107,14 +106,6 @@ done
 read -r changed_w changed_h <<<"$blinked"
 [ "$changed_w" -le 3 ] && [ "$changed_h" -ge 8 ] ||
   fail "the field changed in a ${changed_w}x${changed_h} area, not in a caret's column"
-# The mouse over the field being edited shows the I-beam, off it the arrow.
-cursors=$(grep -c '^cursor ' "$log")
-xdotool mousemove --sync $((x + 350)) $((y + 72))
-wait_count '^cursor ' $((cursors + 1)) || fail "the cursor did not change over the field being edited"
-xdotool mousemove --sync $((x + 350)) $((y + 160))
-wait_count '^cursor ' $((cursors + 2)) || fail "the cursor did not change off the field"
-[ "$(grep '^cursor ' "$log" | tail -2 | tr '\n' ';')" = "cursor Entry.TQ5 1;cursor Entry.TQ5 0;" ] ||
-  fail "the cursors over and off the field: $(grep '^cursor ' "$log" | tail -2 | tr '\n' ';')"
 xdotool key --clearmodifiers Escape
 
 # 3. A value outside the range: Cancel keeps it refused, Revert gives it up.
