@@ -17,6 +17,7 @@
 #include "spelling_wiring.h"
 #include "intl/xintl.h"
 #include "main_frame.h"
+#include "page_background.h"
 #include "port_scaling.h"
 #include "port_window.h"
 #include "ruler_drawing.h"
@@ -131,6 +132,19 @@ int16_t ScreenResolution() { return gResolution; }
 int16_t RulerThickness() { return gRulerThickness; }
 int16_t ScaleToScreen(int n) { return shell::ScaleToScreen(CurrentScale(), n); }
 int16_t ScaleFromScreen(int n) { return shell::ScaleFromScreen(CurrentScale(), n); }
+
+shell::ScreenScale ScaleOfDoc(const shell::DocRecord* doc) {
+  shell::ScreenScale scale;
+  scale.resolution = gResolution;
+  scale.zoom = doc->zoom;
+  return scale;
+}
+
+shell::XNRect VisibleContentOf(const shell::DocRecord* doc) {
+  const shell::XNRect& c = doc->contentRect;
+  return shell::XNRect{doc->scrollOrigin.v, doc->scrollOrigin.h, int16_t(doc->scrollOrigin.v + c.bottom - c.top),
+                       int16_t(doc->scrollOrigin.h + c.right - c.left)};
+}
 
 WindowPtr WindowOfDoc(const shell::DocRecord* doc) {
   return doc != nullptr && doc->window != nullptr ? XMLWindow::GetWindowPtr(static_cast<HWND>(doc->window)) : nullptr;
@@ -266,6 +280,11 @@ void DrawDocContent(WindowPtr window) {
       LogEvent("notice %s at %ld %ld", DocName(doc).c_str(), origin.x, origin.y);
     }
     DrawEmptyNotice();
+    browse::DrawStatusArea(doc);
+    return;
+  }
+  if (doc->mode == shell::kLayoutMode && DrawPageBackground(doc)) {
+    if (doc->docFlags & shell::kViewTSquares) DrawTSquares(doc);
     browse::DrawStatusArea(doc);
     return;
   }

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "doc_record.h"
+#include "port_scaling.h"
 #include "port_stack.h"
 #include "xml_window.h"
 
@@ -35,6 +36,10 @@ int16_t ScreenResolution();
 int16_t RulerThickness();
 int16_t ScaleToScreen(int n);
 int16_t ScaleFromScreen(int n);
+// A window's own scale (the screen's resolution and its zoom), and the part
+// of its content in view in the focused content's coordinates.
+shell::ScreenScale ScaleOfDoc(const shell::DocRecord* doc);
+shell::XNRect VisibleContentOf(const shell::DocRecord* doc);
 
 // The content rectangle follows the window's client area.
 void PlaceDocContent(shell::DocRecord* doc);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "format_bar_wiring.h"
+#include "palette_realisation.h"
 #include "afxdisp.h"
 #include "automation_server.h"
 #include "clipboard_wiring.h"
@@ -243,6 +244,18 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           state->periodicWork->RequestRepaint(shell::kRepaintFontsChanged);
         if (none || _strnicmp(section, "INTL", 4) == 0)
           state->periodicWork->RequestRepaint(shell::kRepaintFormatsChanged);
+      }
+      break;
+    }
+    case WM_QUERYNEWPALETTE: return RealizePaletteForeground(ProgramPalette());
+    case WM_PALETTECHANGED: {
+      // A change this program's own document windows made is not answered.
+      static bool handling = false;
+      HWND changing = reinterpret_cast<HWND>(wParam);
+      if (!handling && ::GetParent(changing) != m_hWndMDIClient) {
+        handling = true;
+        RealizePaletteBackground(changing, ProgramPalette());
+        handling = false;
       }
       break;
     }

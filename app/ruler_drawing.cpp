@@ -30,18 +30,8 @@ int gDigitEnds[11] = {};  // the text's width up to digit d
 int16_t Width(const shell::XNRect& r) { return int16_t(r.right - r.left); }
 int16_t Height(const shell::XNRect& r) { return int16_t(r.bottom - r.top); }
 
-shell::ScreenScale ScaleOf(const shell::DocRecord* doc) {
-  shell::ScreenScale scale;
-  scale.resolution = ScreenResolution();
-  scale.zoom = doc->zoom;
-  return scale;
-}
-
-// The content in the focused content's coordinates.
-shell::XNRect VisibleContent(const shell::DocRecord* doc) {
-  return shell::XNRect{doc->scrollOrigin.v, doc->scrollOrigin.h, int16_t(doc->scrollOrigin.v + Height(doc->contentRect)),
-                       int16_t(doc->scrollOrigin.h + Width(doc->contentRect))};
-}
+shell::ScreenScale ScaleOf(const shell::DocRecord* doc) { return ScaleOfDoc(doc); }
+shell::XNRect VisibleContent(const shell::DocRecord* doc) { return VisibleContentOf(doc); }
 
 void InvalLocal(shell::DocRecord* doc, const shell::XNRect& rect) {
   shell::PortSaver saver(PortStack());

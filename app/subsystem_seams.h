@@ -108,6 +108,8 @@ bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 // Scripting.
 inline bool ScriptRunning() { return false; }
 inline bool ScriptPaused() { return false; }
+// The document that script steps without a named document act on.
+inline void SetScriptCurrentDocument(shell::DocRecord*) {}
 inline void HaltScript() {}
 // Performs a script of the document, its id key given; the result code, 0
 // when it ran to its end. No script can be performed without the engine.

@@ -12,6 +12,7 @@
 
 #include "alert_wiring.h"
 #include "bitmap_helpers.h"
+#include "colors_patterns.h"
 #include "context_menus.h"
 #include "deferred_window_updates.h"
 #include "doc_window_drawing.h"
@@ -21,6 +22,9 @@
 #include "ruler_drawing.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
+#include "palette_realisation.h"
+#include "region_helpers.h"
+#include "window_steps.h"
 #include "windows_hosts.h"
 #include "xmenu.h"
 
@@ -247,6 +251,82 @@ void RunFloatingWindow() {
   LogEvent("floating disposed %d", other != nullptr && !::IsWindow(otherWindow) ? 1 : 0);
 }
 
+// The region and colour helpers in the front window's port (its client
+// coordinates) on a white box from (310, 60) to (430, 160): the face
+// pattern at (320, 70) 16 pixels square; a black band at (350, 70) to
+// (386, 86) erased inside by 4 pixels in the window colour; black painted
+// through the diagonal clip from (h 320, v 90) to (h 360, v 150), the clip
+// then given back and the rectangle framed one pixel outside. The places
+// and the system colours go to the event log.
+void RunRegionHelpers() {
+  shell::DocRecord* doc = FrontDocument();
+  if (doc == nullptr || doc->window == nullptr) return;
+  HWND window = static_cast<HWND>(doc->window);
+  ::UpdateWindow(window);
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(doc, kFocusWindow);
+  XQD::PenNormal();
+  XQD::ForeColor(toolbox::kBlackColor);
+  XQD::BackColor(toolbox::kWhiteColor);
+  ::XNRect box{60, 310, 160, 430}, face{70, 320, 86, 336}, band{70, 350, 86, 386}, inner{74, 354, 82, 382};
+  XQD::EraseRect(&box);
+  FillFacePattern(face);
+  XQD::PaintRect(&band);
+  EraseWithWindowColour(inner);
+  XNRgnHandle save = XQD::NewRgn();
+  ClipToDiagonalRegion(save, XNPoint{90, 320}, XNPoint{150, 360});
+  ::XNRect diagonal{90, 320, 150, 360}, bounds{};
+  GetRegionBounds(XQD::GetClipRgn(XQD::GetCurrentPort()), &bounds);
+  XQD::PaintRect(&diagonal);
+  XQD::SetClip(save);
+  XQD::DisposeRgn(save);
+  ::XNRect frame{89, 319, 151, 361};
+  XQD::FrameRect(&frame);
+  ::ValidateRect(window, nullptr);
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  COLORREF faceColour = ::GetSysColor(COLOR_BTNFACE), highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT),
+           windowColour = ::GetSysColor(COLOR_WINDOW);
+  LogEvent("region-helpers origin %ld %ld face %06X highlight %06X window %06X clip %d %d %d %d depth %d visible %d",
+           origin.x, origin.y, unsigned(RGB(GetBValue(faceColour), GetGValue(faceColour), GetRValue(faceColour))),
+           unsigned(RGB(GetBValue(highlight), GetGValue(highlight), GetRValue(highlight))),
+           unsigned(RGB(GetBValue(windowColour), GetGValue(windowColour), GetRValue(windowColour))), bounds.top,
+           bounds.left, bounds.bottom, bounds.right, GetPortColorDepth(),
+           HasVisibleRegion(WindowOfDoc(doc)) ? 1 : 0);
+}
+
+// The main window told to realise its palette in the foreground and, as if
+// another program had changed the system's palette, in the background.
+void RunPalette() {
+  CWnd* main = AfxGetMainWnd();
+  if (main == nullptr) return;
+  LRESULT foreground = main->SendMessage(WM_QUERYNEWPALETTE);
+  main->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(::GetDesktopWindow()));
+  LogEvent("palette program %d foreground %ld windows %d", ProgramPalette() != nullptr ? 1 : 0, long(foreground),
+           CountPaletteWindows());
+}
+
+// The front window fitted to its content, minimised (the next front
+// document named) and given back as it was fitted.
+void RunWindowSteps() {
+  shell::DocRecord* front = FrontDocument();
+  if (front == nullptr) return;
+  FitDocWindowToContent(front);
+  MinimizeDocWindow(front);
+  ::SendMessageA(static_cast<HWND>(front->window), WM_SYSCOMMAND, SC_RESTORE, 0);
+  LogEvent("window steps done");
+}
+
+// The window steps wait for the test: they run once the file named by
+// TABULO_TEST_WINDOW_STEPS exists (it is removed then).
+void CALLBACK WindowStepsTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  const char* path = std::getenv("TABULO_TEST_WINDOW_STEPS");
+  if (path == nullptr || ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
+  ::KillTimer(nullptr, timer);
+  ::DeleteFileA(path);
+  RunWindowSteps();
+}
+
 void RunTestRequests() {
   if (const char* code = std::getenv("TABULO_TEST_ALERT"); code != nullptr && *code != 0) {
     if (const char* text = std::getenv("TABULO_TEST_ALERT_TEXT")) Alerts().SetAlertParamTexts(text);
@@ -261,6 +341,11 @@ void RunTestRequests() {
   if (const char* asked = std::getenv("TABULO_TEST_DEFERRED_PAINT"); asked != nullptr && *asked != 0)
     RunDeferredPaint();
   if (const char* asked = std::getenv("TABULO_TEST_FLOATING"); asked != nullptr && *asked != 0) RunFloatingWindow();
+  if (const char* asked = std::getenv("TABULO_TEST_REGION_HELPERS"); asked != nullptr && *asked != 0)
+    RunRegionHelpers();
+  if (const char* asked = std::getenv("TABULO_TEST_PALETTE"); asked != nullptr && *asked != 0) RunPalette();
+  if (const char* path = std::getenv("TABULO_TEST_WINDOW_STEPS"); path != nullptr && *path != 0)
+    ::SetTimer(nullptr, 0, 200, WindowStepsTimer);
   if (const char* asked = std::getenv("TABULO_TEST_CONTEXT_MENU"); asked != nullptr && *asked != 0) RunContextMenu();
   if (const char* seconds = std::getenv("TABULO_TEST_PROGRESS"); seconds != nullptr && *seconds != 0)
     RunProgress(std::atoi(seconds));

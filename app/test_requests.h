@@ -11,7 +11,11 @@
 // TABULO_TEST_RULER_NUMBERS=1 writes ruler numbers into the front window
 // and traces their places; TABULO_TEST_BITMAPS=1 draws a resource bitmap
 // and an image list item into it; TABULO_TEST_TSQUARES=1 draws its
-// T-squares at 200 %; TABULO_TEST_FLOATING=1 opens a floating palette.
+// T-squares at 200 %; TABULO_TEST_FLOATING=1 opens a floating palette;
+// TABULO_TEST_PALETTE=1 has the main window realise the palette;
+// TABULO_TEST_REGION_HELPERS=1 draws through the clip and colour helpers;
+// TABULO_TEST_WINDOW_STEPS=<file> fits the front window to its content,
+// minimises it and restores it once that file exists.
 #pragma once
 
 namespace tabulo::app {

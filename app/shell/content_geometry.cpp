@@ -118,6 +118,45 @@ XNRect GetDocDrawRect(const ScreenScale& scale, const PrinterPage& printer, cons
   return XNRect{top, left, int16_t(top + ScaleToScreen(scale, height)), int16_t(left + ScaleToScreen(scale, width))};
 }
 
+std::vector<PageBackgroundOp> PlanPageBackground(const PageBackgroundInput& in) {
+  std::vector<PageBackgroundOp> ops;
+  const XNRect& c = in.content;
+  auto add = [&](PageBackgroundStep step, int top, int left, int bottom, int right) {
+    // Cut to the visible content; nothing when nothing is left of it.
+    top = std::max<int>(top, c.top), left = std::max<int>(left, c.left);
+    bottom = std::min<int>(bottom, c.bottom), right = std::min<int>(right, c.right);
+    if (top < bottom && left < right)
+      ops.push_back(PageBackgroundOp{step, XNRect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)}});
+  };
+  using S = PageBackgroundStep;
+  const bool preview = in.mode == kPreviewMode;
+  const XNRect& p = in.printable;
+  int edges = 0;
+  add(S::kErase, c.top, c.left, c.bottom, c.right);
+  if (in.pageMarginsShown || preview) {
+    if (in.colour) {
+      add(S::kMarginGrey, c.top, c.left, p.top, c.right);        // above
+      add(S::kMarginGrey, p.bottom, c.left, c.bottom, c.right);  // below
+      add(S::kMarginGrey, p.top, c.left, p.bottom, p.left);      // left
+      add(S::kMarginGrey, p.top, p.right, p.bottom, c.right);    // right
+    }
+    // The edge just outside the printable area; in layout mode open at the bottom.
+    add(S::kPrintableEdge, p.top - 1, p.left - 1, p.top, p.right + 1);
+    add(S::kPrintableEdge, p.top - 1, p.left - 1, p.bottom + (preview ? 1 : 0), p.left);
+    add(S::kPrintableEdge, p.top - 1, p.right, p.bottom + (preview ? 1 : 0), p.right + 1);
+    if (preview) add(S::kPrintableEdge, p.bottom, p.left - 1, p.bottom + 1, p.right + 1);
+    // The layout's edges lie on the first column and row past it.
+    add(S::kDarkFill, c.top, in.layoutRight + 1, c.bottom, c.right);
+    add(S::kLayoutEdge, c.top, in.layoutRight, in.layoutBottom + 1, in.layoutRight + 1);
+    add(S::kLayoutEdge, in.layoutBottom, c.left, in.layoutBottom + 1, in.layoutRight + 1);
+    edges = 1;
+  }
+  if (!preview && in.partLabelColumn)
+    add(S::kColumnEdge, c.top, in.partLabelWidth - 1, c.bottom, in.partLabelWidth);
+  add(S::kDarkFill, in.layoutBottom + edges, c.left, c.bottom, c.right);
+  return ops;
+}
+
 XNRect SizeWindowToContent(const ScreenScale& scale, const ContentSizing& sizing, const XNRect& window,
                            const XNRect& limit) {
   int32_t contentWidth = ScaleToScreen(scale, sizing.contentWidth);

@@ -7,6 +7,7 @@
 // the printer, so the rules can be checked without a screen.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "doc_record.h"
 #include "port_scaling.h"
@@ -86,6 +87,41 @@ struct DrawAreaState {
 // with page margins shown.
 XNRect GetDocDrawRect(const ScreenScale& scale, const PrinterPage& printer, const LayoutMargins& layout,
                       const DrawAreaState& state, bool wholePaper);
+
+// The page background drawn under a layout in layout mode and under a page
+// in preview, as steps over rectangles of the drawing coordinates (the
+// layout's origin at 0, 0). Lines are given as rectangles one pixel thick.
+struct PageBackgroundInput {
+  uint8_t mode = kLayoutMode;     // layout or preview
+  bool pageMarginsShown = false;  // view flag 0x0100 (preview always shows them)
+  bool colour = true;             // a colour screen
+  XNRect content = {};            // the visible part of the content
+  XNRect printable = {};          // the printable area (the drawing area of the page)
+  int16_t layoutRight = 0;        // the layout's right and bottom edges
+  int16_t layoutBottom = 0;
+  bool partLabelColumn = false;   // layout mode: the column of part labels
+  int16_t partLabelWidth = 0;
+};
+enum class PageBackgroundStep : uint8_t {
+  kErase,         // the back colour (white)
+  kMarginGrey,    // RGB 0xEEEE on colour screens
+  kPrintableEdge, // pen pattern 2 (grey dots)
+  kDarkFill,      // the dark fill
+  kLayoutEdge,    // pen pattern 3 (black)
+  kColumnEdge,    // the part-label column's edge (black)
+};
+struct PageBackgroundOp {
+  PageBackgroundStep step;
+  XNRect rect;
+};
+// The steps in drawing order: with page margins shown (always in preview)
+// the content is erased, the area outside the printable area greyed (colour
+// screens only), the printable area's edge drawn (a frame in preview; its
+// left, top and right edges in layout mode), the area right of the layout
+// darkened and the layout's right and bottom edges drawn; without them the
+// content is only erased. Then the column's edge and the dark fill below the
+// layout. Empty rectangles are left out.
+std::vector<PageBackgroundOp> PlanPageBackground(const PageBackgroundInput& in);
 
 // What fitting a window to its content reads.
 struct ContentSizing {

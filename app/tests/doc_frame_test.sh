@@ -34,7 +34,10 @@
 #     white windows and their negation once win.ini's [colors] makes the
 #     windows black;
 #     a floating palette is a tool window of the palette class owned by the
-#     main window, titled in the Windows characters, where it was asked.
+#     main window, titled in the Windows characters, where it was asked; the
+#     program's palette realised reaches the one document window shown; the
+#     clip and colour helpers draw the face pattern, the window colour and
+#     Python's diagonal polygon (check_region_helpers.py).
 # usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -242,7 +245,7 @@ check_formats() {
 # opens where its window was closed.
 reg add "$root\\Preferences" /v Window /d "10 20 700 500" /f >/dev/null
 TABULO_TEST_BITMAPS=1 TABULO_TEST_RULER_NUMBERS=1 TABULO_TEST_DEFERRED_PAINT=1 TABULO_TEST_FLOATING=1 \
-  start_program "$(winpath "$work/B.TQ5")"
+  TABULO_TEST_PALETTE=1 TABULO_TEST_REGION_HELPERS=1 start_program "$(winpath "$work/B.TQ5")"
 check_formats
 numbers=$(first_log_line '^ruler-numbers ') || fail "no ruler numbers were written"
 labels=$(first_log_line '^vertical-text ') || fail "no part labels were written"
@@ -263,6 +266,14 @@ pixels() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum; }
 # the white box: its file's pixels.
 [ "$(pixels "$work/rulers.png" "256x15+$((bmx + 10))+$((bmy + 305))")" = "$(pixels "$toolbar" 256x15+0+0)" ] ||
   fail "with white windows the window colour's mode does not draw bitmap 1020 as its file holds it"
+# The clip and colour helpers (check_region_helpers.py): the face pattern's
+# checkerboard of the button colours, the window colour erased inside a
+# black band, black through the diagonal clip of Python's polygon, and the
+# clip given back.
+helpers=$(first_log_line '^region-helpers ') || fail "the region helpers did not draw"
+[[ "$helpers" == *" visible 1" ]] || fail "the window has no visible region: $helpers"
+import -window root "$work/helpers.png"
+python3 "$here/check_region_helpers.py" "$work/helpers.png" "$helpers" || fail "the region helpers drew otherwise"
 first_log_line '^deferred painted' >/dev/null || fail "the put-off paint did not end"
 deferred=$(grep '^deferred ' "$log" | tr '\n' ';')
 echo "put-off paint: $deferred"
@@ -296,6 +307,10 @@ palette=$(xdotool search --onlyvisible --name '^Größe$' | head -1)
 [ -n "$palette" ] || fail "no window titled Größe on the display"
 eval "$(xdotool getwindowgeometry --shell "$palette")"
 [ "$X $Y $WIDTH $HEIGHT" = "500 300 140 80" ] || fail "the palette is at $X $Y sized $WIDTH x $HEIGHT"
+# The palette realised on this true-colour screen changes no entry; the
+# document window shown is the one whose colours would follow.
+palette=$(first_log_line '^palette ') || fail "the palette was not realised"
+[[ "$palette" == "palette program "[01]" foreground 0 windows 1" ]] || fail "the palette's realisation: $palette"
 exit_program || fail "the program did not end after the formats"
 placement=$(reg_value "$root\\Preferences" Window)
 [ "$placement" = "10 20 700 500" ] || fail "the placed frame stored \"$placement\""

@@ -15,7 +15,13 @@
 #     999, which ends on the last page;
 #  6. sorted by Name while in preview (Records > Sort on the last page), the
 #     pages are composed anew in that order from page 1; Unsort in preview
-#     starts them anew in the file's order.
+#     starts them anew in the file's order;
+#  7. the page background (check_page_background.py, from the zoom and the
+#     part heights): page 1 at 100 % and at 50 % lies on light grey margins
+#     inside a dotted edge, the sheet edged in black on the dark fill; in
+#     layout mode at 50 % the window fitted to its content is as large as
+#     the page's width and the layout's height, minimising it leaves no
+#     front document, and at 25 % the dark fill starts at the layout's bottom.
 # usage: preview_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,7 +52,7 @@ expected_pages=$(oracle check "$work/pages.txt" "$work/records.txt" "$work/listi
 [ "$expected_pages" -eq 40 ] || fail "Python makes $expected_pages pages, not 40"
 
 : >"$log"
-"$wine_run" "$program" "$(winpath "$work/Pages.TQ5")" &
+TABULO_TEST_WINDOW_STEPS=$(winpath "$work/steps") "$wine_run" "$program" "$(winpath "$work/Pages.TQ5")" &
 pid=$!
 frame=$(program_window frame) || fail "no frame appeared"
 last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show record 1"
@@ -169,6 +175,41 @@ expect_record_on_page 2 "$second" || fail "page 2 of the sorted records does not
 sort_in_preview alt+u
 wait_more '^preview drawn page 1 of 1 end 0 ' "$firsts" || fail "preview did not show page 1 of 1 after unsorting"
 expect_record_on_page 1 1 || fail "page 1 of the unsorted records does not show record 1"
+
+# 7. The page background, checked on a screenshot once the line of mode $1
+# at zoom $2 is traced.
+check_background() {
+  local line
+  line=$(last_log_line "^page-background mode $1 .* zoom $2\$") || fail "no page background in mode $1 at $2 %"
+  import -window root "$work/background.png" || fail "no screenshot"
+  python3 "$here/check_page_background.py" "$work/background.png" "$line" "$work/pages.txt" ||
+    fail "the page background in mode $1 at $2 % is not as expected"
+}
+# One step of the bottom bar's zoom-out button, from the strip drawn in mode $1 last.
+zoom_out() {
+  read_strip_geometry "$1 " || fail "no strip in mode $1"
+  click_rect "bar R25"
+}
+check_background 3 100
+zoom_out 3
+last_log_line '^page-background mode 3 .* zoom 75$' >/dev/null || fail "the zoom-out button did not zoom to 75 %"
+zoom_out 3
+check_background 3 50
+keys ctrl+l
+last_log_line '^page-background mode 2 .* zoom 50$' >/dev/null || fail "Ctrl+L did not draw the layout's page"
+# Fitted to the content at 50 %: 540 points of page and 680 of parts (Python's heights) become 270 x 340 pixels.
+drawn=$(count_of '^status drawn mode 2 ')
+: >"$work/steps"
+last_log_line '^window steps done$' >/dev/null || fail "the window steps did not run"
+fitted=$(last_log_line '^fitted ')
+echo "$fitted"
+parts=$(python3 -c "import sys; sys.path.insert(0, '$here'); from preview_oracle import heights; print(sum(heights('$work/pages.txt').values()))")
+[[ "$fitted" == "fitted Pages.TQ5 extent 540 $parts zoom 50 limit "*" content 270 $((parts / 2))" ]] ||
+  fail "the window was not fitted to its content: $fitted"
+[ "$(last_log_line '^minimized ')" = "minimized Pages.TQ5 next -" ] || fail "minimising did not leave no front document"
+wait_more '^status drawn mode 2 ' "$drawn" || fail "the restored window did not draw its strip"
+zoom_out 2
+check_background 2 25
 
 quit_program
 exit 0

@@ -12,6 +12,7 @@
 #include "core_field_store.h"
 #include "event_log.h"
 #include "page_composition.h"
+#include "page_background.h"
 #include "page_drawing.h"
 #include "port_canvas.h"
 #include "print_commands.h"
@@ -23,7 +24,7 @@ using app::LogEvent;
 
 constexpr int32_t kFarthestPage = 99999999;
 constexpr int16_t kAlertPageRecordMissing = 3852;
-constexpr uint32_t kGrey = 0x808080, kWhite = 0xFFFFFF, kBlack = 0x000000;
+constexpr uint32_t kGrey = 0x808080;
 
 struct PreviewWindow {
   RunRecords run;
@@ -179,25 +180,25 @@ bool DrawPreviewContent(shell::DocRecord* doc) {
   const int width = doc->contentRect.right - doc->contentRect.left;
   const int height = doc->contentRect.bottom - doc->contentRect.top;
   const int zoom = doc->zoom > 0 ? doc->zoom : 100;
-  canvas.FillRect(PixelRect{0, 0, height, width}, kGrey);
   BrowseSources sources;
   if (!BrowseSourcesOf(doc, &sources) || sources.records->Count() == 0) {
+    canvas.FillRect(PixelRect{0, 0, height, width}, kGrey);
     LogEvent("preview empty");
     return true;
   }
   if (p->pages.empty()) ComposeUpTo(doc, *p, 1);
   if ((p->flags & kPreviewFailed) || p->pages.empty()) {
+    canvas.FillRect(PixelRect{0, 0, height, width}, kGrey);
     LogEvent("preview failed");
     return true;
   }
   p->current = std::min<int32_t>(p->current, int32_t(p->pages.size()));
+  // The sheet with its margins, the printable area's edge and the dark
+  // fill around it; the page is drawn onto it.
+  app::DrawPageBackground(doc);
   // The sheet from the window's top left; the page's printable area inside
   // it by the printer's unprintable margins.
   const PrinterPage& printer = p->printer;
-  PixelRect sheet{0, 0, Scaled(printer.marginTop + printer.height + printer.marginBottom, zoom),
-                  Scaled(printer.marginLeft + printer.width + printer.marginRight, zoom)};
-  canvas.FillRect(sheet, kWhite);
-  canvas.FrameRect(sheet, 1, kBlack);
   DrawPass pass = PreviewPass(doc, zoom);
   SheetOffset offset = PreviewPageOrigin(sources.layout->settings, printer, p->current);
   pass.originH = Scaled(offset.h, zoom);

@@ -176,5 +176,71 @@ TEST(ContentGeometry, FittingAWindowToItsContent) {
   EXPECT_TRUE(Same(doubled, XNRect{0, 0, 460, 640})) << Show(doubled);
 }
 
+TEST(ContentGeometry, PageBackgroundSteps) {
+  using S = PageBackgroundStep;
+  const XNRect content{0, 0, 300, 400}, printable{20, 30, 200, 250};
+  PageBackgroundInput preview;
+  preview.mode = kPreviewMode;
+  preview.content = content;
+  preview.printable = printable;
+  preview.layoutRight = 280;  // the sheet's edges
+  preview.layoutBottom = 240;
+  PageBackgroundInput layoutPlain;  // layout mode without page margins, with the part-label column
+  layoutPlain.content = content;
+  layoutPlain.printable = XNRect{0, 25, 720, 565};
+  layoutPlain.layoutRight = 565;
+  layoutPlain.layoutBottom = 120;
+  layoutPlain.partLabelColumn = true;
+  layoutPlain.partLabelWidth = 25;
+  PageBackgroundInput layoutMono = preview;  // layout mode with page margins on a monochrome screen, scrolled
+  layoutMono.mode = kLayoutMode;
+  layoutMono.pageMarginsShown = true;
+  layoutMono.colour = false;
+  layoutMono.content = XNRect{100, 50, 300, 450};
+  layoutMono.layoutRight = 250;
+  layoutMono.layoutBottom = 260;
+  struct Case {
+    const char* name;
+    const PageBackgroundInput* in;
+    std::vector<PageBackgroundOp> expected;
+  } cases[] = {
+      {"preview",
+       &preview,
+       {{S::kErase, {0, 0, 300, 400}},
+        {S::kMarginGrey, {0, 0, 20, 400}},
+        {S::kMarginGrey, {200, 0, 300, 400}},
+        {S::kMarginGrey, {20, 0, 200, 30}},
+        {S::kMarginGrey, {20, 250, 200, 400}},
+        {S::kPrintableEdge, {19, 29, 20, 251}},
+        {S::kPrintableEdge, {19, 29, 201, 30}},
+        {S::kPrintableEdge, {19, 250, 201, 251}},
+        {S::kPrintableEdge, {200, 29, 201, 251}},
+        {S::kDarkFill, {0, 281, 300, 400}},
+        {S::kLayoutEdge, {0, 280, 241, 281}},
+        {S::kLayoutEdge, {240, 0, 241, 281}},
+        {S::kDarkFill, {241, 0, 300, 400}}}},
+      {"layout without margins",
+       &layoutPlain,
+       {{S::kErase, {0, 0, 300, 400}}, {S::kColumnEdge, {0, 24, 300, 25}}, {S::kDarkFill, {120, 0, 300, 400}}}},
+      {"layout with margins, monochrome, scrolled",
+       &layoutMono,
+       {{S::kErase, {100, 50, 300, 450}},
+        // The top and left edges lie outside the view; the right one is open at the bottom.
+        {S::kPrintableEdge, {100, 250, 200, 251}},
+        {S::kDarkFill, {100, 251, 300, 450}},
+        {S::kLayoutEdge, {100, 250, 261, 251}},
+        {S::kLayoutEdge, {260, 50, 261, 251}},
+        {S::kDarkFill, {261, 50, 300, 450}}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PageBackgroundOp> got = PlanPageBackground(*c.in);
+    ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(int(got[i].step), int(c.expected[i].step)) << c.name << " step " << i;
+      EXPECT_TRUE(Same(got[i].rect, c.expected[i].rect)) << c.name << " step " << i << ": " << Show(got[i].rect);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::shell
