@@ -58,6 +58,8 @@ class WindowsAlertHost : public shell::AlertHost {
     extras.itemText = request.itemText;
     extras.hiddenItems.assign(request.hiddenItems.begin(), request.hiddenItems.end());
     extras.everyButtonAnswers = true;
+    extras.defaultItem = request.defaultItem;
+    extras.cancelItem = request.cancelItem;
     const int templateId = request.templateId;
     extras.shownText = [templateId](const std::string& text) { LogEvent("alert-text %d %s", templateId, text.c_str()); };
     runner.SetExtras(std::move(extras));

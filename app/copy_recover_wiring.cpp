@@ -176,6 +176,43 @@ const ProgressProcs& Procs() { return *tabulo::engine::EngineProgressProcs(); }
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// Whether a copy of the document's file at `path` may go on for the room its
+// drive has: alert 6928 asks when it looks too small.
+bool RoomForCopy(const shell::DocRecord& document, const std::string& path) {
+  documents::CopyRoomReader reader;
+  reader.fileSize = [&](uint64_t* bytes) {
+    OSHandle file = nullptr;
+    uint32_t length = 0;
+    core::StoreGetOSFile(document.fileSlot, &file);
+    if (file == nullptr || OSGetEOF(file, &length) != kEngineNoErr) return false;
+    *bytes = length;
+    return true;
+  };
+  reader.driveFree = [&](uint64_t* freeSectors, uint32_t* bytesPerSector) {
+    char full[MAX_PATH] = {};
+    char* name = nullptr;
+    if (::GetFullPathNameA(path.c_str(), sizeof full, full, &name) == 0 || name == nullptr) return false;
+    *name = 0;  // the folder the copy goes into
+    DWORD sectorsPerCluster = 0, sectorBytes = 0, freeClusters = 0, clusters = 0;
+    if (!::GetDiskFreeSpaceA(full, &sectorsPerCluster, &sectorBytes, &freeClusters, &clusters)) return false;
+    *freeSectors = uint64_t(freeClusters) * sectorsPerCluster;
+    *bytesPerSector = sectorBytes;
+    return true;
+  };
+  documents::CopyRoomCheck check =
+      documents::CheckRoomForCopy(reader, Alerts().alertsSuppressed, ScriptErrors().scriptRunning, [] {
+        shell::AlertRequest request;
+        request.templateId = documents::kNoRoomAlert;
+        request.kind = shell::kNoteAlert;
+        request.defaultItem = documents::kNoRoomStopItem;
+        request.cancelItem = documents::kNoRoomGoOnItem;
+        return int16_t(AlertDialogs().Run(request));
+      });
+  if (check.scriptError != 0) ScriptErrors().lastError = check.scriptError;
+  LogEvent("copy-room %s", check.goOn ? "go-on" : "stopped");
+  return check.goOn;
+}
+
 }  // namespace
 
 std::string ProposeFileName(const std::string& path, int suffixItem) { return ProposeName(path, suffixItem); }
@@ -217,6 +254,8 @@ bool SaveACopyCommand(shell::DocRecord* document) {
     ReportFileError(path, kErrFileLocked);
     return true;
   }
+  // A copy of the whole file needs its room; a clone starts from a new file.
+  if (kind != documents::kCopyClone && !RoomForCopy(*document, path)) return true;
   ProgressHandle progress = nullptr;
   unsigned char name[256] = {};
   std::string shown = NameOf(path).substr(0, 255);

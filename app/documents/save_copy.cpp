@@ -206,6 +206,21 @@ CopyOutcome CopyFileBytes(OSHandle source, const QVFS* destination, const CopyGo
   return outcome;
 }
 
+CopyRoomCheck CheckRoomForCopy(const CopyRoomReader& reader, bool dialogsOff, bool scriptRunning,
+                               const std::function<int16_t()>& ask) {
+  uint64_t size = 0, freeSectors = 0;
+  uint32_t sectorBytes = 0;
+  if (!reader.fileSize || !reader.driveFree || !reader.fileSize(&size) || !reader.driveFree(&freeSectors, &sectorBytes))
+    return CopyRoomCheck{};
+  // Compared in sectors: a large drive's free bytes need not fit in 64 bits.
+  const bool fits = size == 0 || (sectorBytes != 0 && freeSectors >= (size - 1) / sectorBytes + 1);
+  if (fits) return CopyRoomCheck{};
+  if (!dialogsOff && ask && ask() == kNoRoomGoOnItem) return CopyRoomCheck{};
+  CopyRoomCheck stopped{false, 0};
+  if (scriptRunning) stopped.scriptError = dialogsOff ? kNoRoomUnaskedError : kNoRoomDeclinedError;
+  return stopped;
+}
+
 CopyOutcome MakeCopy(const CopySource& source, uint8_t kind, QVFS* destination, const CopyGoOn& goOn) {
   // A file of that name is never replaced (nor deleted after a failure): the
   // caller removes one the user agreed to replace.

@@ -47,6 +47,33 @@ struct CopyOutcome {
 // anything but a completed copy.
 CopyOutcome CopyFileBytes(OSHandle source, const QVFS* destination, const CopyGoOn& goOn);
 
+// The room check before a copy of kind 0 or 1. Alert 6928 offers going on
+// (item 1, which Escape also chooses) or stopping (item 2, the default).
+constexpr int16_t kNoRoomAlert = 6928;
+constexpr int16_t kNoRoomGoOnItem = 1, kNoRoomStopItem = 2;
+// The script error of a copy stopped for want of room: 809 (disk full) when
+// dialogs are switched off and nobody could be asked, else 1 (cancelled).
+constexpr int16_t kNoRoomUnaskedError = 809, kNoRoomDeclinedError = 1;
+
+// What the check reads; each answers false when it cannot be read.
+struct CopyRoomReader {
+  std::function<bool(uint64_t* bytes)> fileSize;  // the document's file
+  std::function<bool(uint64_t* freeSectors, uint32_t* bytesPerSector)> driveFree;  // the destination's drive
+};
+
+// Whether the copy goes on, and the script's error when it does not (0 when
+// no script runs).
+struct CopyRoomCheck {
+  bool goOn = true;
+  int16_t scriptError = 0;
+};
+
+// A copy goes on when either figure cannot be read or the free room holds
+// the file; otherwise the user is asked (`ask` answers the alert's item)
+// unless dialogs are switched off, which stops the copy.
+CopyRoomCheck CheckRoomForCopy(const CopyRoomReader& reader, bool dialogsOff, bool scriptRunning,
+                               const std::function<int16_t()>& ask);
+
 // What the document tells every kind of copy.
 struct CopySource {
   int16_t slot = 0;             // the document's file, at its root

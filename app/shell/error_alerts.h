@@ -30,6 +30,8 @@ struct AlertRequest {
   std::array<int16_t, 2> hiddenItems{};
   int16_t textItem = 0;
   std::string itemText;
+  int16_t defaultItem = 0;  // the button Return presses (0: the template's)
+  int16_t cancelItem = 0;   // the answer of Escape (0: 2, Cancel)
 };
 
 // What the alerts need of the program.

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,62 @@ TEST(CopyNames, SuffixAndReproposalFollowTheKind) {
   const Case cases[] = {{0, 1, false}, {1, 0, false}, {0, 2, true}, {1, 2, true},
                         {2, 0, true},  {2, 1, true},  {2, 2, false}, {0, 0, false}};
   for (const Case& c : cases) EXPECT_EQ(KindChangeProposesName(c.from, c.to), c.proposes) << int(c.from) << int(c.to);
+}
+
+// A destination drive and a document file whose figures a case sets; a
+// figure left out cannot be read.
+struct FakeVolume {
+  std::optional<uint64_t> fileBytes;
+  std::optional<uint64_t> freeSectors;
+  uint32_t sectorBytes = 512;
+  CopyRoomReader Reader() const {
+    return CopyRoomReader{[this](uint64_t* bytes) {
+                            if (fileBytes) *bytes = *fileBytes;
+                            return fileBytes.has_value();
+                          },
+                          [this](uint64_t* sectors, uint32_t* bytes) {
+                            if (freeSectors) *sectors = *freeSectors, *bytes = sectorBytes;
+                            return freeSectors.has_value();
+                          }};
+  }
+};
+
+TEST(CopyRoom, TheUserIsAskedOnlyWhenTheFileDoesNotFit) {
+  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+  struct Case {
+    const char* what;
+    FakeVolume volume;
+    bool dialogsOff, script;
+    int16_t answer;  // the alert's item when asked
+    bool asked, goOn;
+    int16_t scriptError;
+  };
+  const Case cases[] = {
+      {"room to spare", {10000, 20, 512}, false, true, 2, false, true, 0},
+      {"exactly the room", {10240, 20, 512}, false, true, 2, false, true, 0},
+      {"a byte short, go on", {10241, 20, 512}, false, true, 1, true, true, 0},
+      {"a byte short, stop", {10241, 20, 512}, false, false, 2, true, false, 0},
+      {"stopped in a script", {10241, 20, 512}, false, true, 2, true, false, 1},
+      {"alert not shown", {10241, 20, 512}, false, true, -1, true, false, 1},
+      {"dialogs off in a script", {10241, 20, 512}, true, true, 1, false, false, 809},
+      {"dialogs off, no script", {10241, 20, 512}, true, false, 1, false, false, 0},
+      {"full drive", {1, 0, 512}, false, false, 2, true, false, 0},
+      {"empty file on a full drive", {0, 0, 512}, false, false, 2, false, true, 0},
+      {"size unread", {std::nullopt, 0, 512}, false, false, 2, false, true, 0},
+      {"free space unread", {10241, std::nullopt, 512}, false, false, 2, false, true, 0},
+      {"free bytes beyond 64 bits", {kMax, kMax / 2, 4096}, false, false, 2, false, true, 0},
+      {"one sector short of a huge file", {kMax, kMax / 4096, 4096}, false, false, 2, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    int asked = 0;
+    CopyRoomCheck check = CheckRoomForCopy(c.volume.Reader(), c.dialogsOff, c.script, [&] {
+      ++asked;
+      return c.answer;
+    });
+    EXPECT_EQ(asked, c.asked ? 1 : 0) << c.what;
+    EXPECT_EQ(check.goOn, c.goOn) << c.what;
+    EXPECT_EQ(check.scriptError, c.scriptError) << c.what;
+  }
 }
 
 // Every read the engine's file layer makes: bytes asked and bytes got.

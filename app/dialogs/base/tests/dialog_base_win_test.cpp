@@ -140,6 +140,52 @@ TEST_F(DialogBase, AlertExtrasLastOneRun) {
   EXPECT_EQ(heard, (std::vector<std::string>{"Orders is in use"}));
 }
 
+// An alert whose default is its second button and whose Escape answers its
+// first: typed Return and Escape, a click on the second button and the close
+// box each give their own answer; without those extras Escape answers 2.
+TEST_F(DialogBase, EscapeAnswersTheCancelItemApartFromTheSecondButton) {
+  enum Action { kEscape, kReturn, kClickSecond, kCloseBox };
+  struct Case {
+    const char* what;
+    bool extras;
+    Action action;
+    int16_t answer;
+  };
+  // Each run takes a while under Wine: the plain template's Return, button 2
+  // and close box are left to the tests above.
+  const Case cases[] = {
+      {"Escape", true, kEscape, 1},       {"Return", true, kReturn, 2},      {"button 2", true, kClickSecond, 2},
+      {"close box", true, kCloseBox, 1},  {"plain Escape", false, kEscape, 2},
+  };
+  for (const Case& c : cases) {
+    AlertRunner runner;
+    if (c.extras) {
+      AlertExtras extras;
+      extras.everyButtonAnswers = true;
+      extras.defaultItem = 2;
+      extras.cancelItem = 1;
+      runner.SetExtras(extras);
+    }
+    bool secondIsDefault = false;
+    Script script{[&] {
+      HWND alert = FindDialog("Alert", 100);
+      if (alert == nullptr || ::GetForegroundWindow() != alert) return false;
+      // Found by its text: while Escape answers 1 the button answers through an id of its own.
+      HWND second = ::FindWindowExA(alert, nullptr, "Button", "Cancel");
+      secondIsDefault = (::GetWindowLongA(second, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+      switch (c.action) {
+        case kEscape: PressKeys({VK_ESCAPE}); break;
+        case kReturn: PressKeys({VK_RETURN}); break;
+        case kClickSecond: ::SendMessageA(second, BM_CLICK, 0, 0); break;
+        case kCloseBox: ::PostMessageA(alert, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+      }
+      return true;
+    }};
+    EXPECT_EQ(runner.Run(31020, 1), c.answer) << c.what;
+    EXPECT_EQ(secondIsDefault, c.extras) << c.what;
+  }
+}
+
 TEST_F(DialogBase, OkAnswersOneAndAMissingTemplateMinusOne) {
   CParamAlertDialog alert(31020, 1, 0, 0);
   int16_t answer;

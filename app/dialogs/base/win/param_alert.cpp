@@ -1,9 +1,14 @@
 // Alerts with parameter texts and their runner. See param_alert.h.
 #include "param_alert.h"
 
+#include "dialog_state.h"
 #include "intl/xintl.h"
 
 namespace {
+// The id Cancel's button answers through while Escape answers another item:
+// Escape, the close box and that button all send IDCANCEL otherwise.
+constexpr int kRenumberedCancelButton = 0x7FF2;
+
 void RecordSuppressed(int16_t templateID) {
   DialogModalHost& host = DialogModalHostSeams();
   if (host.recordSuppressedAlert) host.recordSuppressedAlert(templateID);
@@ -51,10 +56,26 @@ BOOL CParamAlertDialog::OnInitDialog() {
   }
   for (int16_t item : m_extras.hiddenItems)
     if (item != 0) ::ShowWindow(::GetDlgItem(m_hWnd, item), SW_HIDE);
-  if (!m_initialFocus) return answer;
-  HWND control = ::GetDlgItem(m_hWnd, m_focusID);
-  if (control != nullptr) ::SetFocus(control);
+  HWND control = m_initialFocus ? ::GetDlgItem(m_hWnd, m_focusID) : nullptr;
+  HWND defaultButton = SetDefaultAndCancelItems();
+  // A default button of the run's own starts with the focus, so that neither
+  // Return nor Space presses the first button instead.
+  if (!m_initialFocus && defaultButton != nullptr) control = defaultButton;
+  if (control == nullptr) return m_initialFocus ? FALSE : answer;
+  ::SetFocus(control);
   return FALSE;
+}
+
+HWND CParamAlertDialog::SetDefaultAndCancelItems() {
+  const int cancelItem = m_extras.cancelItem, defaultItem = m_extras.defaultItem;
+  HWND cancelButton = ::GetDlgItem(m_hWnd, IDCANCEL);
+  const bool renumber = cancelItem != 0 && cancelItem != IDCANCEL && cancelButton != nullptr;
+  if (renumber) ::SetWindowLongPtrA(cancelButton, GWLP_ID, kRenumberedCancelButton);
+  if (cancelItem != 0) SetCancelID(UINT(cancelItem));
+  if (defaultItem == 0) return nullptr;
+  const int defaultID = renumber && defaultItem == IDCANCEL ? kRenumberedCancelButton : defaultItem;
+  MakeDefaultButton(m_hWnd, int16_t(defaultID));
+  return ::GetDlgItem(m_hWnd, defaultID);
 }
 
 BOOL CParamAlertDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -70,6 +91,10 @@ BOOL CParamAlertDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   // rather than going as commands nobody answers.
   const UINT item = LOWORD(wParam);
   HWND control = reinterpret_cast<HWND>(lParam);
+  if (item == kRenumberedCancelButton && HIWORD(wParam) == BN_CLICKED) {
+    EndDialog(IDCANCEL);  // the button keeps its item number as the answer
+    return TRUE;
+  }
   char className[16] = {};
   if (control != nullptr) ::GetClassNameA(control, className, sizeof className);
   if (m_extras.everyButtonAnswers && HIWORD(wParam) == BN_CLICKED && _stricmp(className, "Button") == 0 &&

@@ -5,8 +5,9 @@
 // template id; each run empties the texts. While alerts are suppressed
 // nothing is shown: the template is recorded and the answer is 2 (Cancel).
 // The program's own alerts add, for one run, an item's text of its own,
-// items hidden, every button answering with its item number, and a hook
-// that hears each static text as shown.
+// items hidden, every button answering with its item number, the default
+// button and the answer of Escape, and a hook that hears each static text as
+// shown.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,8 @@ struct AlertExtras {
   std::string itemText;       // its text (stored text, the Macintosh set)
   std::vector<int16_t> hiddenItems;
   bool everyButtonAnswers = false;  // a button besides OK, Cancel and 3 ends the alert with its id
+  int16_t defaultItem = 0;  // the button Return presses (0: the template's)
+  int16_t cancelItem = 0;   // the answer of Escape and the close box (0: Cancel's own, 2)
   std::function<void(const std::string& text)> shownText;  // each static text as shown
 };
 
@@ -41,6 +44,10 @@ class CParamAlertDialog : public ParamTextHolder<XAlertDialog> {
   void SetStoredParamTexts(const ParamTexts texts[4]);
 
  private:
+  // The run's default button and Escape's answer; the default button, or
+  // null when the template's stands.
+  HWND SetDefaultAndCancelItems();
+
   UINT m_nTemplateID;
   int32_t m_countsInModalCounter = 1;
   int32_t m_initialFocus;
