@@ -11,6 +11,7 @@
 #include "format_list_rules.h"
 #include "key_events.h"
 #include "main_frame.h"
+#include "mouse_wheel.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
 #include "intl/xintl.h"
@@ -25,6 +26,10 @@ namespace {
 
 constexpr UINT kCommandHelp = 0x365, kHelpHitTest = 0x366;
 constexpr int kHitSystemMenu = 3, kHitMenu = 5, kHitClient = 1;
+constexpr int kZoomInCommand = 0xC066, kZoomOutCommand = 0xC067;
+// The window's display option that has the wheel scroll browse mode rather
+// than turn its records (nothing sets it yet).
+constexpr uint8_t kWheelScrollsOption = 0x02;
 
 int gRefusedActivations = 0;
 bool gClosedFromSystemMenu = false;
@@ -115,6 +120,25 @@ void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int positio
     LogEvent("scroll %s %s part %d", NameOf(doc).c_str(), bar, 20 + code);
   else if (code == SB_THUMBPOSITION)
     LogEvent("scroll %s %s thumb %d", NameOf(doc).c_str(), bar, position);
+}
+
+void HandleMouseWheel(shell::DocRecord* doc, int delta, bool zoom) {
+  shell::WheelWindow window;
+  window.mode = doc->mode;
+  window.scrollsInBrowse = (doc->viewOptions[0] & kWheelScrollsOption) != 0;
+  window.docFlags = doc->docFlags;
+  const shell::WheelTurn turn = shell::PlanMouseWheel(window, delta, zoom);
+  for (int step = 0; step < turn.steps; ++step) {
+    switch (turn.action) {
+      case shell::WheelAction::kZoomIn: browse::StepZoom(doc, kZoomInCommand); break;
+      case shell::WheelAction::kZoomOut: browse::StepZoom(doc, kZoomOutCommand); break;
+      case shell::WheelAction::kPreviousRecord: browse::FlipBookPage(doc, false); break;
+      case shell::WheelAction::kNextRecord: browse::FlipBookPage(doc, true); break;
+      case shell::WheelAction::kScrollUp: ScrollBarMessage(doc, WM_VSCROLL, SB_LINEUP, 0); break;
+      case shell::WheelAction::kScrollDown: ScrollBarMessage(doc, WM_VSCROLL, SB_LINEDOWN, 0); break;
+      case shell::WheelAction::kNothing: break;
+    }
+  }
 }
 
 bool SelectDocWindow(shell::DocRecord* doc) {
@@ -308,6 +332,7 @@ LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* 
     case WM_MOUSEWHEEL:
       LogEvent("wheel %s delta %d ctrl %d", NameOf(doc).c_str(), int(int16_t(HIWORD(wParam))),
                (LOWORD(wParam) & MK_CONTROL) ? 1 : 0);
+      if (doc != nullptr) HandleMouseWheel(doc, int16_t(HIWORD(wParam)), (LOWORD(wParam) & MK_CONTROL) != 0);
       return 0;
     case WM_CONTEXTMENU: {
       if (doc == nullptr) break;

@@ -51,6 +51,9 @@ void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bo
 bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT point, bool rightClick);
 bool SelectDocWindow(shell::DocRecord* doc);
 void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int position);
+// A turn of the mouse wheel over the window (`zoom`: Ctrl held): zoom steps,
+// records turned in browse mode, or arrow steps of the vertical scroll bar.
+void HandleMouseWheel(shell::DocRecord* doc, int delta, bool zoom);
 // The refused-activation counter, cleared when the main frame is made.
 void ResetRefusedActivations();
 

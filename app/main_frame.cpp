@@ -20,11 +20,13 @@
 #include "event_log.h"
 #include "help_path.h"
 #include "menu_bar_wiring.h"
+#include "native_dialogs.h"
 #include "network_wiring.h"
 #include "periodic_work.h"
 #include "qvpro_app.h"
 #include "runtime_data.h"
 #include "shell_state.h"
+#include "status_text_output.h"
 #include "subsystem_seams.h"
 #include "xapp.h"
 #include "xresource.h"
@@ -515,6 +517,17 @@ void CQVMainFrame::UpdateTitle() {
   shell::DocRecord* front = FrontDocument();
   if (front != nullptr) title += " - " + std::string(reinterpret_cast<const char*>(front->fileSpec + 1), front->fileSpec[0]);
   ::SetWindowTextA(m_hWnd, title.c_str());
+}
+
+bool CQVMainFrame::ShowStatusText(const char* text) {
+  shell::StatusTextSituation situation;
+  situation.dialogOpen = GetFrontNativeDialog() != nullptr;
+  // The file's name as the file system gave it, as the title shows it.
+  if (shell::DocRecord* front = FrontDocument())
+    situation.documentName.assign(reinterpret_cast<const char*>(front->fileSpec + 1), front->fileSpec[0]);
+  // Paste Special keeps no source description: OLE sources are not built.
+  const std::string given = text != nullptr ? text : "";
+  return shell::ShowStatusText(statusBar.m_hWnd, text != nullptr ? &given : nullptr, situation);
 }
 
 void CQVMainFrame::OnCloseFrame() {

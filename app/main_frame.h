@@ -61,6 +61,10 @@ class CQVMainFrame : public XMDIFrameWnd {
   void ShowModeBars(uint8_t mode);
   // The frame's title names the front document.
   void UpdateTitle();
+  // A status text on the status bar ("^1" the front document's name), or
+  // none to clear it; nothing while a native dialog is up (see
+  // status_text_output.h). True in every case.
+  bool ShowStatusText(const char* text);
   // Full screen: the frame loses its caption, menu bar and control bars and
   // covers `target`; its rectangle before is kept for the way back.
   void EnterFullScreen(const std::string& solution, const RECT& target);

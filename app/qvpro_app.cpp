@@ -39,6 +39,7 @@
 #include "menu_bar_wiring.h"
 #include "password_check_wiring.h"
 #include "exported_window_procs.h"
+#include "status_text_output.h"
 #include "system_formats.h"
 #include "xml_library.h"
 #include "xqd.h"
@@ -358,6 +359,7 @@ void CQVProApp::SetHelpFilePath() {
   DWORD length = ::GetModuleFileNameA(nullptr, name, sizeof name);
   fHelpFilePath = shell::HelpFilePath(std::string(name, length < sizeof name ? length : 0));
   m_pszHelpFilePath = fHelpFilePath.c_str();
+  shell::SuspendStatusText(false);
 }
 
 void CQVProApp::ShowHelp(UINT command) { WinHelp(0, command); }

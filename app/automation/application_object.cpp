@@ -2,6 +2,7 @@
 // its documents, whether its main window shows, and quitting.
 #include "automation_objects.h"
 #include "automation_server.h"
+#include "event_log.h"
 #include "main_frame.h"
 #include "subsystem_seams.h"
 #include "xresource.h"
@@ -120,7 +121,11 @@ STDMETHODIMP ApplicationObject::put_Visible(LONG visible) {
     main->ShowModeBars(mode);
     main->UpdateWindow();
   } else if (visible == 0 && shown) {
-    if (!ExitActiveField(true, true)) return S_FALSE;
+    if (!ExitActiveField(true, true)) {
+      // A late-binding client sees S_FALSE as S_OK: the trace tells the refusal.
+      LogEvent("automation hide refused");
+      return S_FALSE;
+    }
     main->HideModeBars(mode);
     main->ShowWindow(SW_HIDE);
   }

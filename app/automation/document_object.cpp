@@ -5,14 +5,17 @@
 #include "automation_objects.h"
 #include "automation_server.h"
 #include "event_log.h"
+#include "editing/host_locks.h"
 #include "script_list_models.h"
 #include "storage_engine.h"
+#include "store_key.h"
 #include "subsystem_seams.h"
 
 namespace tabulo::app::automation {
 namespace {
 
 constexpr DWORD kLongestFullName = 260;
+constexpr uint8_t kScriptsArea = 17;  // [17], the document's scripts
 
 // The script of the document with exactly this name, its id key in `id`.
 bool FindScript(shell::DocRecord* record, const std::string& name, scripts_dialog::ScriptKey* id) {
@@ -101,7 +104,19 @@ STDMETHODIMP DocumentObject::DoQVScript(BSTR scriptName) {
   // Names are kept as length-prefixed texts: longer ones are cut to 255 bytes.
   std::string name = Narrow(scriptName != nullptr ? scriptName : L"").substr(0, 255);
   scripts_dialog::ScriptKey id{};
-  if (fRecord == nullptr || !FindScript(fRecord, name, &id)) {
+  bool found = false;
+  if (fRecord != nullptr) {
+    core::StoreKey scripts;
+    core::KeyFromByte(scripts, kScriptsArea);
+    // Another user of a shared file may be changing its scripts meanwhile.
+    if (!core::HostKeyLock(&fRecord->core, scripts)) {
+      LogEvent("automation scripts locked \"%s\"", name.c_str());
+      return atl::ReportError(IID_IQVIDocument, L"Another user is changing the document's scripts.", E_FAIL);
+    }
+    found = FindScript(fRecord, name, &id);
+    core::HostKeyUnlock(&fRecord->core, scripts);
+  }
+  if (!found) {
     // Told to the client, not shown: no one may be at the screen.
     LogEvent("automation script missing \"%s\"", name.c_str());
     return atl::ReportError(IID_IQVIDocument, L"The document has no script named \"" + Wide(name) + L"\".",

@@ -1,4 +1,5 @@
-// Status texts with parameters and the layout display options word.
+// Status texts with parameters, when they are shown, and the layout display
+// options word.
 #include "status_texts.h"
 
 namespace tabulo::shell {
@@ -21,6 +22,14 @@ std::string SubstituteStatusParams(const std::string& text, const std::array<std
   }
   if (result.size() > kStatusTextMax) result.resize(kStatusTextMax);
   return result;
+}
+
+StatusTextAction StatusTextFor(const std::string* text, const StatusTextSituation& situation, std::string* shown) {
+  shown->clear();
+  if (!situation.barShown || situation.suspended || situation.dialogOpen) return StatusTextAction::kNothing;
+  if (text == nullptr) return StatusTextAction::kClear;
+  *shown = SubstituteStatusParams(*text, {"", situation.documentName, situation.pasteSource, ""});
+  return StatusTextAction::kShow;
 }
 
 LayoutDisplayControls LayoutDisplayControlsOf(uint16_t word) {

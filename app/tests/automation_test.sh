@@ -19,15 +19,24 @@
 #     lower case) are empty, Item(empty) is the collection; DoQVScript of a
 #     missing script fails with E_INVALIDARG and a description naming it;
 #     Open of a missing file fails with E_FAIL and its alert is recorded in
-#     the trace, not shown; Visible = 1 shows the main frame; Quit ends the
-#     program.
-# usage: automation_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <automation_client.exe> <resource scripts folder>
+#     the trace, not shown; Visible = 1 shows the main frame;
+#  3. with a value outside its range typed into a field whose refusals may
+#     not be overridden (xdotool), Visible = 0 is refused (S_FALSE, which
+#     IDispatch hands on as S_OK; the trace says so): the frame stays on screen, the field's alert is recorded in the trace and the
+#     value stays refused; once the value is valid, Visible = 0 hides the
+#     frame;
+#  4. a second copy opened hidden: Count is 2, the enumerator gives both
+#     documents newest first, the newest is the active one (Documents.Active
+#     and each document's Active); Item(1).Activate makes the first one
+#     active (the program's trace of window activation agrees); Quit
+#     ends the program, and `tqdb records` reads the valid value stored.
+# usage: automation_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <automation_client.exe> <resource scripts folder> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 client=$5 scripts=$6
+wine_run=$2 program=$3 sample=$4 client=$5 scripts=$6 tqdb_exe=$7
 test_name=automation_test
 source "$here/program_test_helpers.sh"
 log=$work/events.txt
@@ -64,6 +73,10 @@ name=$(resource_string 1)
 # command line that a second start left in the registry, and clears it there.
 cp "$sample" "$work/Auto.TQ5" || fail "no sample database"
 cp "$sample" "$work/Handed.TQ5" || fail "no sample database"
+cp "$sample" "$work/Auto2.TQ5" || fail "no sample database"
+tqdb() { "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
+# The sample's Notes take texts from A to Z; here a refused value may not be taken all the same.
+"$wine_run" "$tqdb_exe" strict "$(winpath "$work/Auto.TQ5")" Notes >/dev/null 2>&1 || fail "tqdb strict failed"
 reg add "$root\\Preferences" /v "Command Line" /d "\"$(winpath "$work/Handed.TQ5")\"" /f >/dev/null
 : >"$log"
 TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/Auto.TQ5")" &
@@ -121,14 +134,35 @@ expect_value 'the type library of the program' "$(reg_value 'HKCR\AppID\QVPRO50.
 out=$work/client.txt
 fifo=$work/client.in
 mkfifo "$fifo"
-TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$client" "$(winpath "$work/Auto.TQ5")" <"$fifo" >"$out" 2>/dev/null &
+TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$client" "$(winpath "$work/Auto.TQ5")" "$(winpath "$work/Auto2.TQ5")" \
+  <"$fifo" >"$out" 2>/dev/null &
 client_pid=$!
 exec 3>"$fifo"
-wait_line "$out" '^waiting' || { cat "$out" >&2; fail "the client did not reach its end"; }
-frame=$(program_window frame) || { cat "$out" >&2; fail "Visible = 1 did not show the main frame"; }
-# Started for automation, the program opened no window of its own before.
-grep -q '^startup-dialog' "$log" && fail "the program started for automation showed its start-up dialog"
+# Waits until the client has printed its $1st "waiting", then checks all it
+# printed against $2.
+client_read() {
+  for _ in $(seq 300); do
+    [ "$(tr -d '\r' <"$out" | grep -c '^waiting$')" -ge "$1" ] && break
+    kill -0 "$client_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  local got
+  got=$(tr -d '\r' <"$out" | sed 's/ *$//')
+  [ "$got" = "$2" ] || fail "the client read
+$got
+--- not
+$2"
+}
+# Waits for a line of the trace matching $1.
+trace_line() {
+  for _ in $(seq 300); do
+    tr -d '\r' <"$log" | grep -qE -- "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
 auto_win=$(winpath "$work/Auto.TQ5")
+auto2_win=$(winpath "$work/Auto2.TQ5")
 expected="created
 Version $version
 Name $name
@@ -149,13 +183,66 @@ Open(missing) error 80004005
 put Visible empty
 Visible 1
 waiting"
-got=$(tr -d '\r' <"$out" | sed 's/ *$//')
-[ "$got" = "$expected" ] || fail "the client read
-$got
---- not
-$expected"
+client_read 1 "$expected"
+frame=$(program_window frame) || fail "Visible = 1 did not show the main frame"
+# Started for automation, the program opened no window of its own before.
+grep -q '^startup-dialog' "$log" && fail "the program started for automation showed its start-up dialog"
 grep -q '^alert-recorded ' "$log" || fail "the failed open's alert was not recorded"
 grep -q '^automation script missing "No Such Script"' "$log" || fail "the missing script was not recorded"
+
+# 3. A value Notes refuses, typed into the shown window: hiding is refused.
+read -r x y _ < <(tr -d '\r' <"$log" | awk '/^browse drawn record 1 / { line = $0 } END { split(line, w, " "); print w[10], w[11] }')
+[ -n "$x" ] || fail "the document was not drawn"
+xdotool mousemove --sync $((x + 200)) $((y + 200)) click 1
+trace_line '^browse field [0-9]+ repetition 1 entered' || fail "the Notes field was not entered"
+for _ in $(seq 20); do xdotool key --clearmodifiers BackSpace; done
+trace_line '^browse text key 0x8 length 0 ' || fail "the backspaces did not empty the field"
+xdotool type --delay 50 6000
+trace_line '^browse text key 0x30 length 4 ' || fail "6000 was not typed"
+echo refused >&3
+# IDispatch hands a success code (S_FALSE) on as S_OK: the program's trace
+# tells the refusal.
+expected="$expected
+put Visible(refused field) empty
+Visible 1
+waiting"
+client_read 2 "$expected"
+grep -q '^automation hide refused$' "$log" || fail "hiding was not refused"
+xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$frame" || fail "the refused hiding hid the frame"
+grep -q '^alert-recorded 2510 Notes' "$log" || fail "the field's alert was not recorded: $(grep alert "$log")"
+grep -q '^browse validation 503 answer 503$' "$log" || fail "the refused value was taken"
+grep -q '^browse field committed' "$log" && fail "the refused value was committed"
+for _ in $(seq 4); do xdotool key --clearmodifiers BackSpace; done
+xdotool type --delay 50 Q
+trace_line '^browse text key 0x51 length 1 ' || fail "Q was not typed"
+echo valid >&3
+expected="$expected
+put Visible(valid field) empty
+Visible 0"
+wait_gone "$frame" || fail "Visible = 0 did not hide the frame"
+
+# 4. Two documents: their order, the active one, Activate.
+expected="$expected
+Open(second).FullName $auto2_win
+Count 2
+Enum $auto2_win
+Enum $auto_win
+Enum end 2
+Active.FullName $auto2_win
+Item(1).Active 0
+Item(2).Active 1
+Item(1).Activate empty
+Active.FullName $auto_win
+Item(1).Active 1
+Item(2).Active 0
+put Visible empty
+Visible 1
+waiting"
+client_read 3 "$expected"
+frame=$(program_window frame) || fail "Visible = 1 did not show the main frame again"
+# The window the program last activated, by its own trace.
+active=$(tr -d '\r' <"$log" | awk '/^activate .* 1$/ { name = $2 } END { print name }')
+[ "$active" = Auto.TQ5 ] || fail "the window activated last is \"$active\", not Auto.TQ5"
 echo go >&3
 exec 3>&-
 wait_line "$out" '^Quit' || fail "Quit did not return"
@@ -165,4 +252,6 @@ tr -d '\r' <"$out" | grep -qx 'Quit empty' || fail "Quit failed: $(tail -1 "$out
 for _ in $(seq 150); do program_maps >/dev/null || break; sleep 0.2; done
 program_maps >/dev/null && fail "the program still runs after Quit"
 wait_gone "$frame" || fail "the main frame stayed after Quit"
+notes=$(tqdb records "$auto_win" | awk '/^record / { n = $2 } n == 1 && index($0, "  Notes = ") == 1 { print substr($0, 11) }')
+[ "$notes" = Q ] || fail "the valid notes were not stored: \"$notes\""
 echo "$test_name: passed"

@@ -8,11 +8,15 @@
 #    answered No;
 #  - File > Exit closes the help program with the main frame: the trace
 #    says so and no help program of this Wine prefix is left running;
-#  - context help (Shift+F1, a third run): the mode begins (trace); a click
-#    on the bottom bar's zoom percentage asks the help program for the
-#    topic of browse mode's zoom (context 0xAA02, the window answering the
-#    hit test with that part) and does not zoom; before that, Escape ends
-#    the mode with no help.
+#  - a third run: the mouse wheel over the record (a notch towards the
+#    user shows the next record, two away go two records back, read from
+#    the record the trace says is drawn); context help (Shift+F1): Escape
+#    ends the mode with no help; a click on the bottom bar's zoom
+#    percentage asks for the topic of browse mode's zoom (context 0xAA02,
+#    the window answering the hit test with that part) and does not zoom;
+#    then (the mode started from Help > Context Help, as the help program
+#    keeps Shift+F1 from the frame once it has spoken) a click on the
+#    record asks for the help's contents (the window's base alone).
 # usage: help_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,6 +88,23 @@ TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/Help
 pid=$!
 frame=$(program_window frame) || fail "no frame appeared"
 last_log_line '^open Help\.TQ5 ' >/dev/null || fail "the document did not open"
+# The wheel over the record: a notch towards the user shows the next record,
+# and a turn of two notches away goes two records back.
+shown_record() { tr -d '\r' <"$log" | awk '/^browse drawn record / { n = $4 } END { print n }'; }
+wait_record() {
+  for _ in $(seq 100); do [ "$(shown_record)" = "$1" ] && return 0; sleep 0.2; done
+  return 1
+}
+read -r cx cy < <(last_log_line '^browse drawn record 1 ' | tr -d '\r' | awk '{ print $10, $11 }') ||
+  fail "the record was not drawn"
+xdotool mousemove --sync $((cx + 150)) $((cy + 100))
+xdotool click 5
+wait_record 2 || fail "a wheel notch towards the user did not show record 2 (record $(shown_record))"
+xdotool click 5
+wait_record 3 || fail "a second notch did not show record 3 (record $(shown_record))"
+xdotool click --repeat 2 4
+wait_record 1 || fail "two notches away did not go back to record 1 (record $(shown_record))"
+grep -q '^wheel Help\.TQ5 delta 120 ctrl 0' "$log" || fail "the wheel's turn away was not traced"
 read -r line_height _ bar_height < <(last_log_line '^status geometry ' | awk '{ print $4, $8, $10 }') ||
   fail "no status geometry"
 drawn=$(last_log_line '^status drawn mode 0 ') || fail "the status area was not drawn"
@@ -101,8 +122,18 @@ offs=$(count_of '^help-mode off$')
 keys_to "$frame" Escape
 wait_more '^help-mode off$' "$offs" || fail "Escape did not end context help"
 [ "$(count_of '^help [0-9]')" = "$helps" ] || fail "Escape in context help asked for help"
-help_mode
+# Once the help program has spoken it keeps Shift+F1 from the frame, so the
+# mode is started from Help > Context Help (the menu paced as above).
+help_mode_by_menu() {
+  local before
+  before=$(count_of '^help-mode on$')
+  keys_to "$frame" alt+h
+  sleep 0.5
+  xdotool key c
+  wait_more '^help-mode on$' "$before" || fail "Help > Context Help did not start context help"
+}
 # The zoom percentage: its topic, and no zoom.
+help_mode
 zooms=$(count_of '^status click ')
 helps=$(count_of '^help [0-9]')
 offs=$(count_of '^help-mode off$')
@@ -119,6 +150,19 @@ read -r h v context < <(last_log_line '^help-hit Help\.TQ5 ' | tr -d '\r' | awk 
 error=$(wait_window '^ERROR$' "$pid") || fail "context help: the help program said nothing"
 keys_to "$error" n
 wait_gone "$error" || fail "context help: the help program's message stayed"
+frame_active
+# A click on the record: the window answers with its base alone, which the
+# frame turns into the help's contents (HELP_CONTENTS 3).
+help_mode_by_menu
+helps=$(count_of '^help [0-9]')
+xdotool mousemove --sync $((cx + 150)) $((cy + 100)) click 1
+wait_more '^help [0-9]' "$helps" || fail "a click on the record in context help asked for no help"
+line=$(tr -d '\r' <<<"$(last_log_line '^help [0-9]')")
+[ "$line" = "help 3 $expected" ] || fail "the record asked for \"$line\", not help 3 $expected"
+grep -q '^command-help aa00' "$log" || fail "the record did not answer with browse mode's base"
+error=$(wait_window '^ERROR$' "$pid") || fail "the record's help: the help program said nothing"
+keys_to "$error" n
+wait_gone "$error" || fail "the record's help: the help program's message stayed"
 frame_active
 keys_to "$frame" alt+f
 sleep 0.5

@@ -58,18 +58,44 @@ int ReadDefinition(FieldFile& file, const std::string& path, const std::string& 
 
 }  // namespace
 
-int KeepDatesAsTyped(const std::string& path, const std::string& name) {
+namespace {
+
+// Changes one field's definition in place: `change` answers an error text
+// (empty when it changed the definition).
+template <typename Change>
+int ChangeDefinition(const std::string& path, const std::string& name, Change change) {
   using namespace tabulo::core;
   if (name.size() > 255) return Fail("a field name has at most 255 characters");
   FieldFile file(path, false);
   StoreKey key;
   TFieldDefinition definition;
   if (int status = ReadDefinition(file, path, name, key, &definition)) return status;
-  if (definition.dataType != kDateType || definition.storageKind != kStandardField)
-    return Fail(name + " is no date field taking entered values");
-  definition.optionFlags |= kKeepDatesAsTypedOption;
+  const std::string refused = change(definition);
+  if (!refused.empty()) return Fail(name + refused);
   PutFieldDef(file.document(), key, definition);
   return 0;
+}
+
+}  // namespace
+
+int KeepDatesAsTyped(const std::string& path, const std::string& name) {
+  using namespace tabulo::core;
+  return ChangeDefinition(path, name, [](TFieldDefinition& definition) -> std::string {
+    if (definition.dataType != kDateType || definition.storageKind != kStandardField)
+      return " is no date field taking entered values";
+    definition.optionFlags |= kKeepDatesAsTypedOption;
+    return "";
+  });
+}
+
+int MakeValidationStrict(const std::string& path, const std::string& name) {
+  using namespace tabulo::core;
+  return ChangeDefinition(path, name, [](TFieldDefinition& definition) -> std::string {
+    if (definition.storageKind != kStandardField) return " takes no entered values";
+    constexpr uint16_t kNotOverridden = 0x0004;  // of the validation options
+    definition.validationFlags |= kNotOverridden;
+    return "";
+  });
 }
 
 int SetFieldRange(const std::string& path, const std::string& name, const std::string& low, const std::string& high) {

@@ -39,11 +39,14 @@ class FieldFile {
 
 int ListFieldsOf(const std::string& path);
 int AddField(const std::string& path, const std::string& name, int kind, int type, int repetitions);
-// Values of the field outside LOW..HIGH (typed as the field's type) are
-// refused when entered: the range check of its validation options.
 // Dates typed into the field are stored as typed (option 0x0040), not in
 // the file's date format.
 int KeepDatesAsTyped(const std::string& path, const std::string& name);
+// Values of the field outside LOW..HIGH (typed as the field's type) are
+// refused when entered: the range check of its validation options.
 int SetFieldRange(const std::string& path, const std::string& name, const std::string& low, const std::string& high);
+// A value the field's checks refuse can never be taken all the same, even by
+// a user whose access allows overriding them.
+int MakeValidationStrict(const std::string& path, const std::string& name);
 
 }  // namespace tqdb

@@ -26,6 +26,7 @@
 //   tqdb fields FILE                      the fields in order with their option records
 //   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
 //   tqdb keepdates FILE FIELD             a date field stores dates as typed, not in the file's format
+//   tqdb strict FILE FIELD                the field's refused values may never be taken all the same
 //   tqdb calc FILE FORMULA [--field NAME] [--record N] [--bytes]
 //   tqdb formula FILE FIELD
 //                                         a formula compiled against the fields: byte code, canonical
@@ -352,6 +353,7 @@ int Run(int argc, char** argv) {
   if (command == "find" && argc >= 4) return RunFindRequestsOn(path, std::vector<std::string>(argv + 3, argv + argc));
   if (command == "fields" && argc == 3) return ListFieldsOf(path);
   if (command == "keepdates" && argc == 4) return KeepDatesAsTyped(path, argv[3]);
+  if (command == "strict" && argc == 4) return MakeValidationStrict(path, argv[3]);
   if (command == "calc" && argc >= 4) return RunCalc(path, argc, argv);
   if (command == "formula" && argc == 4) return ShowFieldFormula(path, argv[3]);
   if (command == "addfield" && (argc == 6 || argc == 7))

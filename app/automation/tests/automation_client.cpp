@@ -2,9 +2,10 @@
 // it knows only the ProgID and member names, and reaches every member through
 // IDispatch (GetIDsOfNames, then Invoke). It drives the program through one
 // session and prints what it reads, a line each, for the test to check:
-//   automation_client <database file>
-// Before Quit it prints "waiting" and reads a line from standard input, so
-// the test can look at the shown window first.
+//   automation_client <database file> <second database file>
+// Where the test acts on the shown window in between (a field typed into,
+// the window looked at), the client prints "waiting" and reads a line from
+// standard input before it goes on.
 #include <windows.h>
 #include <oleauto.h>
 
@@ -91,6 +92,8 @@ VARIANT Empty() {
 void Print(const char* label, const Call& call) {
   if (FAILED(call.result)) {
     std::printf("%s error %08lx %s\n", label, static_cast<unsigned long>(call.result), call.description.c_str());
+  } else if (call.result == S_FALSE) {
+    std::printf("%s false\n", label);
   } else if (V_VT(&call.value) == VT_BSTR) {
     std::printf("%s %s\n", label, Narrow(V_BSTR(&call.value)).c_str());
   } else if (V_VT(&call.value) == VT_EMPTY) {
@@ -117,11 +120,64 @@ void PrintMember(const char* label, const Call& holder, const wchar_t* member) {
   Print(label, call);
 }
 
+// Each document the collection's enumerator gives, in its order, as
+// "Enum <full name>", then "Enum end <count>".
+void PrintEnumerated(IDispatch* collection) {
+  Call made;
+  Invoke(collection, L"_NewEnum", DISPATCH_PROPERTYGET, {}, &made);
+  IEnumVARIANT* items = nullptr;
+  if (FAILED(made.result) || V_VT(&made.value) != VT_UNKNOWN ||
+      FAILED(V_UNKNOWN(&made.value)->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&items)))) {
+    Print("Enum", made);
+    return;
+  }
+  int count = 0;
+  for (;;) {
+    Call item;
+    ULONG fetched = 0;
+    if (items->Next(1, &item.value, &fetched) != S_OK || fetched != 1) break;
+    ++count;
+    PrintMember("Enum", item, L"FullName");
+  }
+  items->Release();
+  std::printf("Enum end %d\n", count);
+  std::fflush(stdout);
+}
+
+// "<label> <full name>" of the document a property of `object` gives.
+void PrintDocument(const char* label, IDispatch* object, const wchar_t* property, std::vector<VARIANT> arguments) {
+  Call document;
+  Invoke(object, property, DISPATCH_PROPERTYGET, std::move(arguments), &document);
+  PrintMember(label, document, L"FullName");
+}
+
+// "<label> <Active>" of document `position` of the collection.
+void PrintActive(const char* label, IDispatch* collection, LONG position) {
+  Call document;
+  Invoke(collection, L"Item", DISPATCH_PROPERTYGET, {Number(position)}, &document);
+  PrintMember(label, document, L"Active");
+}
+
+bool WaitForTheTest() {
+  std::printf("waiting\n");
+  std::fflush(stdout);
+  char line[16];
+  return std::fgets(line, sizeof line, stdin) != nullptr;
+}
+
+void SetVisible(IDispatch* application, LONG visible, const char* label) {
+  Call put, got;
+  Invoke(application, L"Visible", DISPATCH_PROPERTYPUT, {Number(visible)}, &put);
+  Print(label, put);
+  Invoke(application, L"Visible", DISPATCH_PROPERTYGET, {}, &got);
+  Print("Visible", got);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: automation_client <database file>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: automation_client <database file> <second database file>\n");
     return 2;
   }
   ::CoInitialize(nullptr);
@@ -192,15 +248,31 @@ int main(int argc, char** argv) {
     Invoke(collection, L"Open", DISPATCH_METHOD, {Text(path + L".missing"), Text(L"")}, &notOpened);
     Print("Open(missing)", notOpened);
 
-    Call show, shown;
-    Invoke(application, L"Visible", DISPATCH_PROPERTYPUT, {Number(1)}, &show);
-    Print("put Visible", show);
-    Invoke(application, L"Visible", DISPATCH_PROPERTYGET, {}, &shown);
-    Print("Visible", shown);
-    std::printf("waiting\n");
-    std::fflush(stdout);
-    char line[16];
-    if (std::fgets(line, sizeof line, stdin) == nullptr) return 1;
+    SetVisible(application, 1, "put Visible");
+    if (!WaitForTheTest()) return 1;
+    // The test has typed a value the field refuses: hiding must not end its editing.
+    SetVisible(application, 0, "put Visible(refused field)");
+    if (!WaitForTheTest()) return 1;
+    SetVisible(application, 0, "put Visible(valid field)");
+
+    Call second;
+    Invoke(collection, L"Open", DISPATCH_METHOD, {Text(Wide(argv[2])), Text(L"")}, &second);
+    PrintMember("Open(second).FullName", second, L"FullName");
+    Call countOfTwo;
+    Invoke(collection, L"Count", DISPATCH_PROPERTYGET, {}, &countOfTwo);
+    Print("Count", countOfTwo);
+    PrintEnumerated(collection);
+    PrintDocument("Active.FullName", collection, L"Active", {});
+    PrintActive("Item(1).Active", collection, 1);
+    PrintActive("Item(2).Active", collection, 2);
+    Call activated;
+    if (V_VT(&first.value) == VT_DISPATCH) Invoke(V_DISPATCH(&first.value), L"Activate", DISPATCH_METHOD, {}, &activated);
+    Print("Item(1).Activate", activated);
+    PrintDocument("Active.FullName", collection, L"Active", {});
+    PrintActive("Item(1).Active", collection, 1);
+    PrintActive("Item(2).Active", collection, 2);
+    SetVisible(application, 1, "put Visible");
+    if (!WaitForTheTest()) return 1;
     Call quit;
     Invoke(application, L"Quit", DISPATCH_METHOD, {}, &quit);
     Print("Quit", quit);
