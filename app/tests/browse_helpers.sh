@@ -111,11 +111,11 @@ click() { xdotool mousemove --sync "$1" "$2" click 1; }
 colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' info:- | cut -c1-6; }
 # The drawn content: "x y width height" of the last drawing of record $1.
 content_at() { wait_line "^browse drawn record $1 " | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'; }
-# Text tesseract reads in a region "width height x y" of screenshot $1, enlarged.
+# Text tesseract reads in a region "width height x y" of screenshot $1, enlarged ($3 percent, 400 unless given).
 read_region() {
   local width height left top
   read -r width height left top <<<"$2"
-  convert "$1" -crop "${width}x${height}+${left}+${top}" +repage -colorspace Gray -resize 400% \
+  convert "$1" -crop "${width}x${height}+${left}+${top}" +repage -colorspace Gray -resize "${3:-400}%" \
     -bordercolor white -border 20 "$work/region.png"
   tesseract "$work/region.png" "$work/region" --psm 6 >/dev/null 2>&1 && cat "$work/region.txt"
 }

@@ -272,9 +272,10 @@ def same_page(text, number, ocr):
     printed = printed_pages(text)
     if not 1 <= number <= len(printed):
         sys.exit(f"the job has {len(printed)} pages, no page {number}")
-    # Tesseract reads a long dash or a stray mark at a part's edge as a word
-    # of its own; words hold a letter or a digit.
-    read = [w for w in open(ocr).read().split() if re.search(r"\w", w)]
+    # Tesseract reads a long dash, a stray mark at a part's edge or the
+    # printable area's dotted edge ("_") as a word of its own; words hold a
+    # letter or a digit.
+    read = [w for w in open(ocr).read().split() if re.search(r"[^\W_]", w)]
     expected = printed[number - 1]
     vocabulary = sorted({w for page in printed for w in page if not w.isdigit()})
 

@@ -120,7 +120,9 @@ for n in $(seq "$pages"); do
     click_rect R15
     wait_more "^preview page $n of " "$moves" || fail "the lower page did not go to preview page $n"
   fi
-  for _ in $(seq 10); do
+  # Each try reads at another enlargement: a name tesseract misreads at one
+  # ("Beri" for "Bemi") it reads right at another.
+  for scale in 400 300 500 350 450 400 300 500 350 450; do
     drawn=$(last_log_line "^preview drawn page $n ") || fail "preview page $n was not drawn"
     read -r x y < <(awk '{ print $(NF-3), $(NF-2) }' <<<"$drawn")
     # The sheet at 100 % (595 x 842 points) as far as the client area shows it
@@ -129,7 +131,11 @@ for n in $(seq "$pages"); do
     [ "$shown_width" -gt 595 ] && shown_width=595
     [ "$shown_height" -gt 842 ] && shown_height=842
     import -window root "$work/page.png" || fail "no screenshot"
-    read_region "$work/page.png" "$shown_width $shown_height $x $y" >"$work/page.ocr"
+    # Only the printable area (inside the 18-point margins): its dotted edge
+    # and the grey margins around it are no words of the page.
+    inner_width=$(( (shown_width < 577 ? shown_width : 577) - 19 ))
+    inner_height=$(( (shown_height < 824 ? shown_height : 824) - 19 ))
+    read_region "$work/page.png" "$inner_width $inner_height $((x + 19)) $((y + 19))" "$scale" >"$work/page.ocr"
     oracle same-page "$work/report.printed" "$n" "$work/page.ocr" >/dev/null 2>"$work/same.err" && break
   done
   [ -s "$work/same.err" ] && fail "$(cat "$work/same.err")"
