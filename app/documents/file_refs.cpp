@@ -36,6 +36,16 @@ bool AddPathItem(ItemList* items, const char* type, const std::string& path) {
   return path.empty() || path.size() > kLongestRefPathItem || AddItem(items, type, path);
 }
 
+std::string Counted(const std::string& text) { return std::string(1, char(text.size())) + text; }
+
+bool AddNameItem(ItemList* items, const std::string& name) {
+  return !name.empty() && name.size() <= 255 && AddItem(items, "NAME", Counted(name));
+}
+
+bool AddZoneItem(ItemList* items, const std::string& zone) {
+  return zone.size() <= kLongestRefZone && AddItem(items, "ZONE", Counted(zone));
+}
+
 bool ValidKey(const uint8_t* key) { return key != nullptr && key[0] != 0 && key[0] < kKeyField; }
 
 std::string FolderOf(const std::string& path) {
@@ -66,11 +76,11 @@ bool Equal(const std::string& a, const std::string& b) {
 }
 
 bool PutItems(const ReferringFile& from, std::string* folder, const std::string& name, ReferenceVolumes& volumes,
-              uint8_t* id, core::CatalogStore store) {
+              uint8_t* id, core::CatalogStore store, ReferenceNetwork* network) {
   ItemList items;
   core::ItemListClear(&items);
   bool stored = false;
-  if (BuildFileRefItems(from, folder, name, volumes, &items) && core::CatalogLockKind(from.document, kKind)) {
+  if (BuildFileRefItems(from, folder, name, volumes, &items, network) && core::CatalogLockKind(from.document, kKind)) {
     stored = core::CatalogPutItems(from.document, kKind, id, &items, store, core::ContentIndex::kKeep);
     core::CatalogUnlockKind(from.document, kKind);
   }
@@ -142,11 +152,86 @@ class Resolver {
   std::string folder_, name_;
 };
 
+// The network part of resolution, after the local candidates: a busy file
+// is the open document on it; a shared document of the name, the referring
+// document's host, the nodes of the reference's zone and the whole network
+// are asked in turn. The new result; a file found elsewhere is `hosted`.
+int16_t SearchNetwork(const ReferringFile& from, int16_t kind, const uint8_t* key, const std::string& name,
+                      const std::string& alternate, ReferenceNetwork& network, int16_t result, std::string* folder,
+                      std::string* found, RemoteFile* hosted, bool* remote) {
+  auto takeRemote = [&](const RemoteFile& file) {
+    *hosted = file;
+    *remote = true;
+    return kPathFound;
+  };
+  if (result == kRefFileBusy) {
+    std::string toggled = *found;
+    if (network.OpenDocumentAt(*folder + *found)) {
+      result = kPathFound;
+    } else if (ToggleDatabaseExtension(&toggled, kExtension) && network.OpenDocumentAt(*folder + toggled)) {
+      *found = toggled;
+      result = kPathFound;
+    }
+  } else if (result != kPathFound && !name.empty()) {
+    RemoteFile file;
+    std::string localPath;
+    if (network.SharedDocumentNamed(name, &file, &localPath)) {
+      if (localPath.empty()) return takeRemote(file);
+      *folder = FolderOf(localPath);
+      *found = NameOf(localPath);
+      return kPathFound;
+    }
+    if (from.host != nullptr) {
+      // A guest document's files are first looked for on its own host.
+      std::string toggled = name;
+      const bool other = ToggleDatabaseExtension(&toggled, kExtension);
+      const std::string* tries[] = {&name, other ? &toggled : nullptr, alternate.empty() ? nullptr : &alternate};
+      for (const std::string* each : tries) {
+        if (each == nullptr) continue;
+        file = *from.host;
+        file.fileName = *each;
+        if (network.FindOnNode(&file)) return takeRemote(file);
+      }
+      result = kPathFileNotFound;
+    }
+  }
+  if (result == kPathFound) return result;
+  bool anyHostAllowed = false;
+  RemoteFile zoned;
+  if (GetRemoteFileRefSpec(from.document, kind, key, &zoned)) {
+    if (zoned.zoneName == network.OwnZone() || zoned.zoneName == "*") {
+      anyHostAllowed = true;
+    } else {
+      std::vector<NodeWithFiles> nodes = network.ZoneNodes(&zoned.zoneName);
+      RemoteFile file = zoned;
+      std::string toggled = zoned.fileName;
+      if (FindInNodeList(-1, nodes, false, &file)) return takeRemote(file);
+      file.fileName = toggled;
+      if (ToggleDatabaseExtension(&file.fileName, kExtension) && FindInNodeList(-1, nodes, false, &file))
+        return takeRemote(file);
+      result = kPathFileNotFound;
+    }
+  }
+  if (name.empty()) return result;
+  const std::string candidate = *folder + *found;
+  if (!found->empty() && (Equal(candidate, from.path) || network.OpenDocumentAt(candidate))) return kPathFound;
+  if (anyHostAllowed || from.host != nullptr) {
+    // Anywhere on the network: no zone or node is known.
+    RemoteFile file;
+    file.fileName = name;
+    file.zoneName = "*";
+    if (network.FindFileHost(&file)) return takeRemote(file);
+    result = kPathFileNotFound;
+  }
+  return result;
+}
+
 }  // namespace
 
-bool BuildFileRefItems(const ReferringFile& from, std::string* folder, const std::string& name,
-                       ReferenceVolumes& volumes, ItemList* items) {
+bool BuildFileRefItems(const ReferringFile& from, std::string* folder, const std::string& givenName,
+                       ReferenceVolumes& volumes, ItemList* items, ReferenceNetwork* network) {
   if (folder->size() < 3) *folder = volumes.CurrentFolder();
+  std::string name = givenName;
   const std::string target = *folder + name;
   const std::string volumePath = VolumePath(*folder, name, volumes);
   if (!AddPathItem(items, "FPTH", volumePath)) return false;
@@ -163,38 +248,67 @@ bool BuildFileRefItems(const ReferringFile& from, std::string* folder, const std
         !AddPathItem(items, "SRPT", RelativeStoredPath(shortFrom, shortTarget)))
       return false;
   }
-  if (name.empty() || name.size() > 255) return false;
-  if (!AddItem(items, "NAME", std::string(1, char(name.size())) + name)) return false;
+  if (network != nullptr && from.shared) {
+    // Guests of the referring file find a database file it refers to under
+    // the zone and name its own sharing block gives.
+    std::string zone, recordedName;
+    if (volumes.FileExists(target) && network->RecordedZone(target, &zone, &recordedName)) {
+      if (!recordedName.empty()) name = recordedName;
+    } else {
+      zone = network->OwnZone();
+    }
+    if (!AddZoneItem(items, zone)) return false;
+  }
+  if (!AddNameItem(items, name)) return false;
   if (folder->size() > kLongestRefFolderItem - 1) return false;
   if (!AddItem(items, "WSPC", *folder + std::string(1, '\0'))) return false;
   core::ItemListComputeSize(items);
   return true;
 }
 
+bool BuildRemoteFileRefItems(const RemoteFile& file, ItemList* items) {
+  if (!AddNameItem(items, file.fileName) || !AddZoneItem(items, file.zoneName)) return false;
+  core::ItemListComputeSize(items);
+  return true;
+}
+
+bool GetRemoteFileRefSpec(core::DocRecord* document, int16_t kind, const uint8_t* key, RemoteFile* file) {
+  std::string name, zone;
+  if (!GetFileRefNamePart(document, kind, key, &name) || !ReadItem(document, kind, key, "ZONE", &zone)) return false;
+  // A zone item is used only when its length byte covers it and it fits.
+  if (zone.empty() || size_t(static_cast<unsigned char>(zone[0])) + 1 != zone.size() ||
+      zone.size() - 1 > kLongestRefZone)
+    return false;
+  *file = RemoteFile();
+  file->fileName = name;
+  file->zoneName = zone.substr(1);
+  return true;
+}
+
 bool StoreFileRef(const ReferringFile& from, std::string* folder, const std::string& name,
-                  ReferenceVolumes& volumes, uint8_t* key) {
+                  ReferenceVolumes& volumes, uint8_t* key, ReferenceNetwork* network) {
   if (from.document == nullptr) return false;
   // Built first, so that a reference that cannot be made leaves the old one.
   ItemList probe;
   core::ItemListClear(&probe);
-  const bool buildable = BuildFileRefItems(from, folder, name, volumes, &probe);
+  const bool buildable = BuildFileRefItems(from, folder, name, volumes, &probe, network);
   core::ItemListDispose(&probe);
   if (!buildable) return false;
   if (ValidKey(key)) ReleaseFileRef(from.document, key);
   core::StoreKey id;
   id[0] = 0;
-  if (!PutItems(from, folder, name, volumes, id, core::CatalogStore::kShare) || id[0] >= kKeyField) return false;
+  if (!PutItems(from, folder, name, volumes, id, core::CatalogStore::kShare, network) || id[0] >= kKeyField) return false;
   std::memset(key, 0, kKeyField);
   std::memcpy(key, id, size_t(id[0]) + 1);
   return true;
 }
 
 bool UpdateFileRef(const ReferringFile& from, std::string* folder, const std::string& name,
-                   ReferenceVolumes& volumes, const uint8_t* key) {
+                   ReferenceVolumes& volumes, const uint8_t* key, ReferenceNetwork* network) {
   if (from.document == nullptr || !ValidKey(key)) return false;
   core::StoreKey id;
   std::memcpy(id, key, size_t(key[0]) + 1);
-  return PutItems(from, folder, name, volumes, id, core::CatalogStore::kReplace);
+  return PutItems(from, folder, name, volumes, id, core::CatalogStore::kReplace, network);
 }
 
 bool RetainFileRef(core::DocRecord* document, const uint8_t* key) {
@@ -223,7 +337,8 @@ bool GetFileRefNamePart(core::DocRecord* document, int16_t kind, const uint8_t* 
 }
 
 bool ResolveFileRef(const ReferringFile& from, int16_t kind, const uint8_t* key, ReferenceVolumes& volumes,
-                    bool stopAtNotFound, const RememberedLookup& remembered, ResolvedFileRef* out) {
+                    bool stopAtNotFound, const RememberedLookup& remembered, ResolvedFileRef* out,
+                    ReferenceNetwork* network) {
   *out = ResolvedFileRef();
   if (from.document == nullptr || !ValidKey(key)) return false;
   std::string name, alternate;
@@ -261,19 +376,31 @@ bool ResolveFileRef(const ReferringFile& from, int16_t kind, const uint8_t* key,
     resolver.Try(volumes.ProgramFolder(), name);
     resolver.Try(volumes.CurrentFolder(), name);
   }
-  const int16_t result = resolver.result();
+  int16_t result = resolver.result();
+  RemoteFile hosted;
+  bool remote = false;
+  std::string folder = resolver.folder(), found = resolver.name();
+  if (network != nullptr && network->Active())
+    result = SearchNetwork(from, kind, key, name, alternate, *network, result, &folder, &found, &hosted, &remote);
   if (result != kPathFound && !(result == kPathFileNotFound && stopAtNotFound) && result != kRefFileBusy &&
       !name.empty()) {
-    // Not found anywhere: the name beside the referring file.
+    // Not found anywhere: the name beside the referring file, or in the
+    // program's folder for a guest document.
     out->result = kPathFileNotFound;
-    out->folder = base.empty() ? volumes.CurrentFolder() : base;
+    out->folder = from.host != nullptr ? volumes.ProgramFolder() : base.empty() ? volumes.CurrentFolder() : base;
     out->name = name;
     return true;
   }
   out->result = result;
-  if (!resolver.tried()) return false;
-  out->folder = resolver.folder();
-  out->name = Equal(resolver.name(), name) ? name : resolver.name();
+  if (!resolver.tried() && !remote && result != kPathFound) return false;
+  if (remote) {
+    out->remote = true;
+    out->hosted = hosted;
+    out->name = Equal(hosted.fileName, name) ? name : hosted.fileName;
+    return true;
+  }
+  out->folder = folder;
+  out->name = Equal(found, name) ? name : found;
   return true;
 }
 

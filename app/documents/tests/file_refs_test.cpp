@@ -6,6 +6,8 @@
 // fallback beside the referring file and climbing above the root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -308,6 +310,226 @@ TEST_F(FileRefs, ClimbingAboveTheRootFindsNoFolder) {
   EXPECT_EQ(out.path(), "C:\\A\\F.TQ5");
   uint8_t empty[6] = {};
   EXPECT_FALSE(ResolveFileRef(From("C:\\A\\R.TQ5"), kCatalogFileReferences, empty, volumes_, false, {}, &out));
+}
+
+// The network as the references see it: zones, shared documents, nodes and
+// their files; every question is logged.
+class TableNetwork : public ReferenceNetwork {
+ public:
+  bool Active() override { return active; }
+  std::string OwnZone() override { return ownZone; }
+  bool RecordedZone(const std::string& path, std::string* zone, std::string* name) override {
+    auto found = recorded.find(path);
+    if (found == recorded.end()) return false;
+    *zone = found->second.first;
+    *name = found->second.second;
+    return true;
+  }
+  bool OpenDocumentAt(const std::string& path) override {
+    asked.push_back("open " + path);
+    return open.count(Upper(path)) != 0;
+  }
+  bool SharedDocumentNamed(const std::string& name, RemoteFile* remote, std::string* localPath) override {
+    asked.push_back("shared " + name);
+    auto found = shared.find(Upper(name));
+    if (found == shared.end()) return false;
+    *localPath = found->second.first;
+    *remote = found->second.second;
+    return true;
+  }
+  bool FindOnNode(RemoteFile* file) override {
+    asked.push_back("node " + file->nodeName + " " + file->fileName);
+    return onNode.count(file->nodeName + "/" + Upper(file->fileName)) != 0;
+  }
+  std::vector<NodeWithFiles> ZoneNodes(std::string* zone) override {
+    asked.push_back("zone " + *zone);
+    return zones[*zone];
+  }
+  bool FindFileHost(RemoteFile* file) override {
+    asked.push_back("anywhere " + file->zoneName + " " + file->fileName);
+    auto found = anywhere.find(Upper(file->fileName));
+    if (found == anywhere.end()) return false;
+    file->nodeName = found->second;
+    return true;
+  }
+
+  bool active = true;
+  std::string ownZone = "Office";
+  std::map<std::string, std::pair<std::string, std::string>> recorded;
+  std::set<std::string> open;
+  std::map<std::string, std::pair<std::string, RemoteFile>> shared;
+  std::set<std::string> onNode;
+  std::map<std::string, std::vector<NodeWithFiles>> zones;
+  std::map<std::string, std::string> anywhere;
+  std::vector<std::string> asked;
+};
+
+NodeWithFiles NodeOffering(const std::string& node, const std::string& file) {
+  NodeWithFiles made;
+  made.name = node;
+  made.address[0] = 7;
+  made.files.push_back({file, 0});
+  return made;
+}
+
+TEST_F(FileRefs, ASharedReferringFileRecordsTheZoneOfEachDatabaseItNames) {
+  TableNetwork network;
+  network.recorded["C:\\A\\HELD.TQ5"] = {"Sales", "Held Copy.TQ5"};
+  volumes_.files = {"C:\\A\\HELD.TQ5", "C:\\A\\PLAIN.TQ5"};
+  struct Case {
+    const char* name;
+    bool shared;
+    std::vector<std::string> tail;  // the items after 'RPTH'
+  } cases[] = {
+      // The target's own sharing block gives its zone and the name guests see.
+      {"HELD.TQ5", true, {"ZONE=\x05Sales", "NAME=\x0DHeld Copy.TQ5", "WSPC=C:\\A\\" + std::string(1, '\0')}},
+      // Without one, this copy's zone.
+      {"PLAIN.TQ5", true, {"ZONE=\x06Office", "NAME=\x09PLAIN.TQ5", "WSPC=C:\\A\\" + std::string(1, '\0')}},
+      {"GONE.TQ5", true, {"ZONE=\x06Office", "NAME=\x08GONE.TQ5", "WSPC=C:\\A\\" + std::string(1, '\0')}},
+      // A file nobody else sees records no zone.
+      {"HELD.TQ5", false, {"NAME=\x08HELD.TQ5", "WSPC=C:\\A\\" + std::string(1, '\0')}},
+  };
+  for (const Case& each : cases) {
+    ReferringFile from = From("C:\\A\\R.TQ5");
+    from.shared = each.shared;
+    std::string folder = "C:\\A\\";
+    uint8_t key[6] = {};
+    ASSERT_TRUE(StoreFileRef(from, &folder, each.name, volumes_, key, &network)) << each.name;
+    std::vector<std::string> items = Items(key);
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[0], std::string("FPTH=SYSTEM:A:") + each.name);
+    EXPECT_EQ(items[1], std::string("RPTH=") + each.name);
+    EXPECT_EQ(std::vector<std::string>(items.begin() + 2, items.end()), each.tail) << each.name << each.shared;
+  }
+}
+
+TEST_F(FileRefs, ARemoteReferenceIsReadBackOnlyWithABoundedZone) {
+  RemoteFile file;
+  file.fileName = "Far.TQ5";
+  file.zoneName = "Sales";
+  ItemList items;
+  ItemListClear(&items);
+  ASSERT_TRUE(BuildRemoteFileRefItems(file, &items));
+  uint8_t key[6] = {};
+  ASSERT_TRUE(CatalogPutItems(&doc_, kCatalogFileReferences, key, &items, CatalogStore::kShare,
+                              ContentIndex::kKeep));
+  ItemListDispose(&items);
+  EXPECT_EQ(Items(key), (std::vector<std::string>{"NAME=\x07" "Far.TQ5", "ZONE=\x05Sales"}));
+  RemoteFile read;
+  ASSERT_TRUE(GetRemoteFileRefSpec(&doc_, kCatalogFileReferences, key, &read));
+  EXPECT_EQ(read.fileName, "Far.TQ5");
+  EXPECT_EQ(read.zoneName, "Sales");
+  EXPECT_EQ(read.nodeName, "");
+  EXPECT_EQ(std::count(read.nodeAddress, read.nodeAddress + 36, 0), 36);
+  const std::string name = std::string("\x07") + "Far.TQ5";
+  struct Case {
+    std::string zone;
+    bool used;
+  } cases[] = {
+      {std::string(1, char(32)) + std::string(32, 'z'), true},
+      {std::string(1, char(33)) + std::string(33, 'z'), false},  // over 32 characters
+      {std::string(1, char(5)) + "Sale", false},                 // length byte past the item
+      {std::string(), false},
+  };
+  for (const Case& each : cases) {
+    StoreItems({{"NAME", name}, {"ZONE", each.zone}}, key);
+    EXPECT_EQ(GetRemoteFileRefSpec(&doc_, kCatalogFileReferences, key, &read), each.used) << each.zone.size();
+  }
+  StoreItems({{"ZONE", std::string("\x05Sales")}}, key);
+  EXPECT_FALSE(GetRemoteFileRefSpec(&doc_, kCatalogFileReferences, key, &read)) << "no name";
+  file.zoneName = std::string(33, 'z');
+  ItemListClear(&items);
+  EXPECT_FALSE(BuildRemoteFileRefItems(file, &items));
+  ItemListDispose(&items);
+}
+
+TEST_F(FileRefs, TheNetworkIsAskedAfterTheLocalCandidates) {
+  RemoteFile host;
+  host.nodeName = "Host A";
+  host.zoneName = "Office";
+  // The last local candidate (the current folder, the extension toggled) is
+  // looked for among the open documents before the whole network is asked.
+  const std::string kLastTried = "open C:\\WORK\\F";
+  RemoteFile guestCopy;
+  guestCopy.fileName = "F.TQ5";
+  guestCopy.nodeName = "Host B";
+  struct Case {
+    const char* what;
+    bool active;
+    bool guest;
+    std::string zone;  // the reference's 'ZONE' item, empty for none
+    std::function<void(TableNetwork&, TreeVolumes&)> arrange;
+    int16_t result;
+    std::string found;  // a local path, or "node/name" for a remote file
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"busy, open here", true, false, "", [](TableNetwork& n, TreeVolumes& v) {
+         v.files = {"C:\\A\\C\\F.TQ5"};
+         v.busy = {"C:\\A\\C\\F.TQ5"};
+         n.open = {"C:\\A\\C\\F.TQ5"};
+       }, 0, "C:\\A\\C\\F.TQ5", {"open C:\\A\\C\\F.TQ5"}},
+      {"busy, open without the extension", true, false, "", [](TableNetwork& n, TreeVolumes& v) {
+         v.files = {"C:\\A\\C\\F.TQ5"};
+         v.busy = {"C:\\A\\C\\F.TQ5"};
+         n.open = {"C:\\A\\C\\F"};
+       }, 0, "C:\\A\\C\\F", {"open C:\\A\\C\\F.TQ5", "open C:\\A\\C\\F"}},
+      {"busy, not open: stays busy", true, false, "", [](TableNetwork&, TreeVolumes& v) {
+         v.files = {"C:\\A\\C\\F.TQ5"};
+         v.busy = {"C:\\A\\C\\F.TQ5"};
+       }, -54, "C:\\A\\C\\F.TQ5", {"open C:\\A\\C\\F.TQ5", "open C:\\A\\C\\F", "open C:\\A\\C\\F.TQ5"}},
+      {"a guest document of the name", true, false, "", [&](TableNetwork& n, TreeVolumes&) {
+         n.shared["F.TQ5"] = {"", guestCopy};
+       }, 0, "Host B/F.TQ5", {"shared F.TQ5"}},
+      {"a document this copy shares", true, false, "", [](TableNetwork& n, TreeVolumes&) {
+         n.shared["F.TQ5"] = {"E:\\SHARED\\F.TQ5", RemoteFile()};
+       }, 0, "E:\\SHARED\\F.TQ5", {"shared F.TQ5"}},
+      {"a guest's own host, the other name", true, true, "", [](TableNetwork& n, TreeVolumes&) {
+         n.onNode = {"Host A/F"};
+       }, 0, "Host A/F", {"shared F.TQ5", "node Host A F.TQ5", "node Host A F"}},
+      {"a guest's host without it, then anywhere", true, true, "", [](TableNetwork& n, TreeVolumes&) {
+         n.anywhere["F.TQ5"] = "Host C";
+       }, 0, "Host C/F.TQ5", {"shared F.TQ5", "node Host A F.TQ5", "node Host A F", kLastTried, "anywhere * F.TQ5"}},
+      {"another zone's node", true, false, "Sales", [](TableNetwork& n, TreeVolumes&) {
+         n.zones["Sales"] = {NodeOffering("Host D", "f.tq5")};
+       }, 0, "Host D/F.TQ5", {"shared F.TQ5", "zone Sales"}},
+      {"another zone without it", true, false, "Sales", [](TableNetwork& n, TreeVolumes&) {
+         n.zones["Sales"] = {NodeOffering("Host D", "G.TQ5")};
+         n.anywhere["F.TQ5"] = "Host C";
+       }, -43, "C:\\A\\B\\F.TQ5", {"shared F.TQ5", "zone Sales", kLastTried}},
+      {"this copy's zone: anywhere", true, false, "Office", [](TableNetwork& n, TreeVolumes&) {
+         n.anywhere["F.TQ5"] = "Host C";
+       }, 0, "Host C/F.TQ5", {"shared F.TQ5", kLastTried, "anywhere * F.TQ5"}},
+      {"any zone, nowhere", true, false, "*", [](TableNetwork&, TreeVolumes&) {}, -43, "C:\\A\\B\\F.TQ5",
+       {"shared F.TQ5", kLastTried, "anywhere * F.TQ5"}},
+      {"no zone, not a guest: no search", true, false, "", [](TableNetwork& n, TreeVolumes&) {
+         n.anywhere["F.TQ5"] = "Host C";
+       }, -43, "C:\\A\\B\\F.TQ5", {"shared F.TQ5", kLastTried}},
+      {"no transport", false, false, "Office", [](TableNetwork& n, TreeVolumes&) {
+         n.anywhere["F.TQ5"] = "Host C";
+       }, -43, "C:\\A\\B\\F.TQ5", {}},
+  };
+  for (const Case& each : cases) {
+    uint8_t key[6];
+    std::vector<std::pair<const char*, std::string>> items = {{"RPTH", "::C:F.TQ5"},
+                                                              {"NAME", std::string("\x05") + "F.TQ5"}};
+    if (!each.zone.empty()) items.push_back({"ZONE", std::string(1, char(each.zone.size())) + each.zone});
+    StoreItems(items, key);
+    TableNetwork network;
+    network.active = each.active;
+    volumes_ = TreeVolumes();
+    volumes_.labels = {{'C', "SYSTEM"}};
+    each.arrange(network, volumes_);
+    ReferringFile from = From("C:\\A\\B\\R.TQ5");
+    if (each.guest) from.host = &host;
+    ResolvedFileRef out;
+    ASSERT_TRUE(ResolveFileRef(from, kCatalogFileReferences, key, volumes_, false, {}, &out, &network)) << each.what;
+    EXPECT_EQ(out.result, each.result) << each.what;
+    const std::string found = out.remote ? out.hosted.nodeName + "/" + out.name : out.path();
+    // A guest's fallback is the program's folder.
+    const std::string expected = each.guest && each.result == -43 ? "C:\\PROGRAM\\F.TQ5" : each.found;
+    EXPECT_EQ(found, expected) << each.what;
+    EXPECT_EQ(network.asked, each.asked) << each.what;
+  }
 }
 
 TEST(UniversalPath, UniversalPathsStandAndMappedDrivesAreAsked) {
