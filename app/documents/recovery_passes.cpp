@@ -9,6 +9,7 @@
 #include "core/byte_order.h"
 #include "fields/field_area.h"
 #include "fields/field_definitions.h"
+#include "indexes/index_work_records.h"
 #include "node_cursor.h"
 #include "storage_facade.h"
 #include "store_entries.h"
@@ -50,6 +51,11 @@ constexpr uint8_t kEmptyRootKeys[] = {10, 11, 12};
 constexpr uint8_t kRecordsRoot = 5, kRecordListRoot = 13, kFieldsRoot = 3, kLayoutsRoot = 4, kScriptsRoot = 17,
                   kNumberedTableRoot = 25, kIndexMarkerRoot = 1;
 constexpr uint8_t kValuesEndKey = 252;
+// Catalogs checked by their objects' entries: file references,
+// relationships, value lists; the nodes below a catalog's prefix.
+constexpr uint8_t kFileReferencesCatalog = 32;
+constexpr uint8_t kCheckedCatalogs[] = {251, kFileReferencesCatalog, 33};
+constexpr uint8_t kCatalogObjectsNode = 5, kCatalogEntrySubKey = 1, kCatalogPositionsNode = 3, kCatalogNamesNode = 31;
 constexpr int kLargestTableNumber = 5000, kLargestTableStep = 100;
 
 // Sub-keys of a layout and of a field.
@@ -117,6 +123,7 @@ class Passes {
     if (GoingOn()) Fields();
     if (GoingOn()) Scripts();
     if (GoingOn()) NumberedTable();
+    if (GoingOn()) Catalogs();
     if (GoingOn()) Indexes();
     if (GoingOn()) Finish();
     fReport.aborted = fAborted;
@@ -457,9 +464,82 @@ class Passes {
     }
   }
 
+  // The catalogs of file references, relationships and value lists: an
+  // object without its entry record goes; the named kinds keep position and
+  // name entries of existing objects only, and every object gets both.
+  void Catalogs() {
+    for (uint8_t prefix : kCheckedCatalogs) {
+      if (!Poll()) return;
+      NodeCursor catalog(fSlot, ByteKey(prefix));
+      if (!catalog.open()) continue;
+      NodeCursor objects(catalog.slot(), ByteKey(kCatalogObjectsNode));
+      if (!objects.open()) {
+        core::StoreDelete(fSlot, ByteKey(prefix));
+        continue;
+      }
+      std::vector<std::string> kept;
+      for (const Entry& entry : Entries(objects.slot())) {
+        if (!Poll()) return;
+        bool sound = IsObjectEntry(entry);
+        if (sound) {
+          NodeCursor object(objects.slot(), entry.key);
+          sound = Exists(object.slot(), ByteKey(kCatalogEntrySubKey));
+        }
+        if (sound) kept.push_back(KeyText(entry.key));
+        else core::StoreDelete(objects.slot(), entry.key);
+      }
+      if (prefix != kFileReferencesCatalog) CheckNamedObjects(catalog.slot(), kept);
+    }
+  }
+
+  void CheckNamedObjects(int16_t catalog, const std::vector<std::string>& objects) {
+    const std::set<std::string> existing(objects.begin(), objects.end());
+    std::set<std::string> placed;
+    NodeCursor positions(catalog, ByteKey(kCatalogPositionsNode), NodeCursor::Missing::kCreate);
+    uint32_t next = 0;
+    for (const Entry& entry : Entries(positions.slot())) {
+      // An entry's value is the object's id, a key without its length byte.
+      std::string id(1, char(entry.value.size()));
+      id.append(entry.value.begin(), entry.value.end());
+      const bool sound = entry.key[0] == 5 && !entry.value.empty() && existing.count(id) && !placed.count(id);
+      if (!sound) {
+        core::StoreDelete(positions.slot(), entry.key);
+        continue;
+      }
+      placed.insert(id);
+      next = std::max(next, core::KeyToLong(entry.key) + 1);
+    }
+    NodeCursor names(catalog, ByteKey(kCatalogNamesNode), NodeCursor::Missing::kCreate);
+    std::set<std::string> named;
+    for (const Entry& entry : Entries(names.slot())) {
+      const std::string id = KeyText(entry.key);
+      if (existing.count(id) && !entry.value.empty() && entry.value[0] > 0) named.insert(id);
+      else core::StoreDelete(names.slot(), entry.key);
+    }
+    int nameNumber = 0;
+    for (const std::string& text : objects) {
+      const uint8_t* id = reinterpret_cast<const uint8_t*>(text.data());
+      if (!placed.count(text)) {
+        StoreKey number;
+        core::StorePut(positions.slot(), core::KeyFromLong(number, next++), id);
+      }
+      if (!named.count(text)) PutText(names.slot(), id, fTexts.fieldName + std::to_string(++nameNumber));
+    }
+  }
+
+  // The marker of sound indexes, and every record indexed again when a
+  // field asked for it.
   void Indexes() {
     core::StoreDelete(fSlot, ByteKey(kIndexMarkerRoot));
     core::StorePutKey(fSlot, ByteKey(kIndexMarkerRoot));
+    if (!fReindex) return;
+    fProgress.Step(kRecoveringIndexes, fCounts.records);
+    NodeCursor records(fSlot, ByteKey(kRecordsRoot));
+    if (!records.open()) return;
+    for (const Entry& entry : Entries(records.slot())) {
+      if (!Poll()) return;
+      if (IsObjectEntry(entry)) core::StoreInvertRecord(fSlot, entry.key, false);
+    }
   }
 
   void Finish() {

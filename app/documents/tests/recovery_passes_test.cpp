@@ -1,7 +1,9 @@
 // The recovery passes over a file with faults put in on purpose: malformed
 // record entries and values go and are counted, fields that lost their
 // definition or name get defaults, fields named alike end distinct, a file
-// without layouts gets one, and a stop leaves the caller a file to delete.
+// without layouts gets one, catalog objects without their entry go and named
+// ones get a place and a name, an indexed field brings the indexing step, and
+// a stop leaves the caller a file to delete.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,6 +224,79 @@ TEST_F(Recovery, TheNumberedTableKeepsOrderlyNumbersWithValues) {
     EXPECT_NE(keys.find(kept), std::string::npos) << kept << "\n" << keys;
   for (const char* gone : {"[25][01 2C]", "[25][17 70]", "[25][00 82]", "[25][7]"})
     EXPECT_EQ(keys.find(gone), std::string::npos) << gone << "\n" << keys;
+}
+
+TEST_F(Recovery, CatalogObjectsNeedTheirEntryAndNamedOnesAPlaceAndAName) {
+  const uint8_t relationships[] = {2, 1, 251}, valueLists[] = {2, 1, 33}, references[] = {2, 1, 32};
+  const uint8_t objectsKey[] = {2, 1, 5}, positionsKey[] = {2, 1, 3}, namesKey[] = {2, 1, 31};
+  const uint8_t one[] = {2, 1, 1}, two[] = {2, 1, 2}, stray[] = {2, 1, 9}, entry[] = {3, 'e', 'n', 't'};
+  const uint8_t counter[] = {2, 1, 0}, counterValue[] = {1, 2};
+  auto object = [&](const uint8_t* catalog, const uint8_t* id, bool withEntry) {
+    int16_t node = Node(Path(catalog, objectsKey), id);
+    core::StorePut(node, withEntry ? core::KeyOfByte(1) : stray, entry);
+  };
+  auto position = [&](const uint8_t* catalog, uint32_t n, const uint8_t* id) {
+    core::StoreKey number;
+    core::StorePut(Path(catalog, positionsKey), core::KeyFromLong(number, n), id);
+  };
+  // Relationships: the second lost its entry; its place and name go, the
+  // first keeps its place and gets a name.
+  object(relationships, one, true);
+  object(relationships, two, false);
+  position(relationships, 0, two);
+  position(relationships, 3, one);
+  PutText(Path(relationships, namesKey), two, "Gone");
+  // Value lists: both sound, the second has no place yet.
+  object(valueLists, one, true);
+  object(valueLists, two, true);
+  position(valueLists, 4, one);
+  PutText(Path(valueLists, namesKey), one, "Colours");
+  PutText(Path(valueLists, namesKey), two, "Sizes");
+  // File references without an object area at all.
+  core::StorePut(Node(file_, references), counter, counterValue);
+  CountingProgress progress;
+  RunRecoveryPasses(file_, RebuildCounts{3, 0, 0, 0}, Texts(), progress);
+  auto idAt = [&](const uint8_t* catalog, uint32_t n) {
+    core::StoreKey number;
+    uint8_t id[256] = {};
+    if (!core::StoreGet(Path(catalog, positionsKey), core::KeyFromLong(number, n), id)) return -1;
+    return id[0] == 2 ? int(id[2]) : -2;
+  };
+  auto nameOf = [&](const uint8_t* catalog, const uint8_t* id) {
+    uint8_t name[256] = {};
+    if (!core::StoreGet(Path(catalog, namesKey), id, name)) return std::string("-");
+    return std::string(reinterpret_cast<char*>(name + 1), name[0]);
+  };
+  const std::string keys = core::ListKeys(file_);
+  EXPECT_EQ(keys.find("[251][5][2]"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("[251][5][1]"), std::string::npos) << keys;
+  EXPECT_EQ(keys.find("[32]"), std::string::npos) << keys;
+  EXPECT_EQ(idAt(relationships, 0), -1);
+  EXPECT_EQ(idAt(relationships, 3), 1);
+  EXPECT_EQ(nameOf(relationships, one), "Field 1");
+  EXPECT_EQ(nameOf(relationships, two), "-");
+  EXPECT_EQ(idAt(valueLists, 4), 1);
+  EXPECT_EQ(idAt(valueLists, 5), 2);
+  EXPECT_EQ(nameOf(valueLists, one), "Colours");
+  EXPECT_EQ(nameOf(valueLists, two), "Sizes");
+}
+
+TEST_F(Recovery, AFieldThatAsksForItIndexesEveryRecordAgain) {
+  Field(1, "Customer", false);
+  const uint8_t key[] = {2, 1, 1};
+  core::FieldDocument document{file_, file_, 0, 0, false, false};
+  TFieldDefinition definition{1, 1, 1, 0, 0, 1, 0, 0, 1};  // indexed text
+  core::PutFieldDef(&document, key, definition);
+  Record(1, {1});
+  Record(2, {1});
+  CountingProgress progress;
+  RunRecoveryPasses(file_, RebuildCounts{3, 2, 0, 0}, Texts(), progress);
+  ASSERT_FALSE(progress.steps.empty());
+  std::vector<int> steps;
+  for (const auto& step : progress.steps) steps.push_back(step.first);
+  EXPECT_EQ(steps, (std::vector<int>{kRecoveringRecords, kRecoveringLayouts, kRecoveringFields, kRecoveringIndexes,
+                                     kRecoveryFinishing}));
+  EXPECT_EQ(progress.steps[3].second, 2);
 }
 
 TEST_F(Recovery, AStopDuringTheRecordsEndsThePasses) {
