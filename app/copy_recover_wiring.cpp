@@ -10,6 +10,7 @@
 #include "alert_wiring.h"
 #include "event_log.h"
 #include "file_specs.h"
+#include "hosted_files_wiring.h"
 #include "os/os_file_layer.h"
 #include "rebuild/rebuild.h"
 #include "recovery_passes.h"
@@ -213,6 +214,9 @@ bool RoomForCopy(const shell::DocRecord& document, const std::string& path) {
   return check.goOn;
 }
 
+// The copy itself, once the file's guests have closed it.
+bool CopyAlone(shell::DocRecord* document, uint8_t kind, const std::string& path, QVFS& spec);
+
 }  // namespace
 
 std::string ProposeFileName(const std::string& path, int suffixItem) { return ProposeName(path, suffixItem); }
@@ -254,6 +258,21 @@ bool SaveACopyCommand(shell::DocRecord* document) {
     ReportFileError(path, kErrFileLocked);
     return true;
   }
+  // The guests close the file first; it is put back as it was in every case.
+  bool exclusive = false;
+  if (!TakeFileFromGuests(*document, &exclusive)) {
+    RestoreFileSharing(*document, exclusive);
+    LogEvent("copy %d not-made guests-stayed", int(kind));
+    return true;
+  }
+  const bool made = CopyAlone(document, kind, path, spec);
+  RestoreFileSharing(*document, exclusive);
+  return made;
+}
+
+namespace {
+
+bool CopyAlone(shell::DocRecord* document, uint8_t kind, const std::string& path, QVFS& spec) {
   // A copy of the whole file needs its room; a clone starts from a new file.
   if (kind != documents::kCopyClone && !RoomForCopy(*document, path)) return true;
   ProgressHandle progress = nullptr;
@@ -273,7 +292,6 @@ bool SaveACopyCommand(shell::DocRecord* document) {
   return true;
 }
 
-namespace {
 
 // The progress window the rebuild opened, taken over by the passes.
 class WindowProgress : public documents::RecoveryProgress {

@@ -9,6 +9,8 @@
 #include "documents_wiring.h"
 #include "event_log.h"
 #include "file_specs.h"
+#include "guest_close.h"
+#include "guest_countdown_dialog.h"
 #include "hosted_files.h"
 #include "hosted_open_info.h"
 #include "shell_state.h"
@@ -57,6 +59,20 @@ bool NetworkRunning() {
   return state != nullptr && state->networkStarted;
 }
 
+// Announcing and the sharing block, for taking a file out of sharing.
+documents::SharingNeighbours NeighboursOf(shell::DocRecord& record, sharing::SharedFile& file) {
+  documents::SharingNeighbours neighbours;
+  neighbours.announce = [] {
+    if (NetworkRunning()) AnnounceHostedFiles();
+  };
+  neighbours.writeHostRecord = [&record, &file](bool offered) {
+    if (record.openState.readOnly) return;
+    documents::WriteSharingBlock(record.fileSlot, offered ? file.name : nullptr,
+                                 offered ? hosts::DefaultZoneEntry() : nullptr);
+  };
+  return neighbours;
+}
+
 }  // namespace
 
 void StartServingGuests() {
@@ -103,5 +119,21 @@ void WithdrawFileFromGuests(shell::DocRecord& record) {
 }
 
 bool FileOfferedToGuests(const shell::DocRecord& record) { return SharedFileOf(record) != nullptr; }
+
+bool TakeFileFromGuests(shell::DocRecord& record, bool* wasExclusive) {
+  sharing::SharedFile* file = SharedFileOf(record);
+  *wasExclusive = file == nullptr || documents::IsFileExclusive(*file);
+  if (file == nullptr || *wasExclusive) return true;
+  const bool alone = documents::AskGuestsToCloseFile(*file, ProgramGuestCountdown(), NeighboursOf(record, *file));
+  LogEvent("guests-closed %s %d", FileNameOf(record).c_str(), alone ? 1 : 0);
+  return alone;
+}
+
+void RestoreFileSharing(shell::DocRecord& record, bool exclusive) {
+  sharing::SharedFile* file = SharedFileOf(record);
+  if (file == nullptr) return;
+  documents::SetFileExclusive(*file, exclusive, ProgramGuestCountdown(), NeighboursOf(record, *file));
+  LogEvent("sharing-restored %s %d", FileNameOf(record).c_str(), exclusive ? 0 : 1);
+}
 
 }  // namespace tabulo::app

@@ -21,5 +21,12 @@ bool OfferFileToGuests(shell::DocRecord& record, const documents::OpenInfo& info
 // sharing block is cleared and the remaining files announced again.
 void WithdrawFileFromGuests(shell::DocRecord& record);
 bool FileOfferedToGuests(const shell::DocRecord& record);
+// Takes an offered file out of sharing for work that needs it alone, its
+// guests asked to close it in the countdown first; `wasExclusive` receives
+// the state to put back. False when guests stayed. A file not offered needs
+// nothing.
+bool TakeFileFromGuests(shell::DocRecord& record, bool* wasExclusive);
+// Puts the file back into sharing, or keeps it out, as it was before.
+void RestoreFileSharing(shell::DocRecord& record, bool exclusive);
 
 }  // namespace tabulo::app

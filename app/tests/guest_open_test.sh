@@ -54,11 +54,12 @@ test_name=guest_open_test
 source "$here/browse_helpers.sh"
 host_side=$work/hostside
 mkdir -p "$host_side"
-host_pid="" bob_pid=""
+host_pid="" bob_pid="" carl_pid=""
 # The host's Wine session goes with the test.
 cleanup_more() {
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
   [ -n "$bob_pid" ] && kill "$bob_pid" 2>/dev/null
+  [ -n "$carl_pid" ] && kill "$carl_pid" 2>/dev/null
   WINEPREFIX=$host_side/wineprefix wineserver -k 2>/dev/null
   forget_program_settings
 }
@@ -124,6 +125,16 @@ reader_note=$(note_of "$reader_word") owner_note=$(note_of "$owner_word")
 orderly_hex=0000002A orderly=42
 host_tqdb put "$(winpath "$shared")" 02/04 "$orderly_hex" >/dev/null
 
+# Waits for the file $1 that process $2 (its output in $3, named $4 in a
+# failure) makes.
+await_file() {
+  for _ in $(seq 1200); do
+    [ -f "$1" ] && return 0
+    kill -0 "$2" 2>/dev/null || fail "$4 ended: $(tr -d '\r' <"$3")"
+    sleep 0.1
+  done
+  fail "$4 did not make $(basename "$1")"
+}
 # `tqdb host FILE` in the Wine prefix of build folder $1 (empty: the
 # program's); its ready file names the host's address once the file is
 # announced, and `address` gets it.
@@ -133,12 +144,7 @@ start_host() {
   TABULO_WINE_BUILD_DIR=$build "$wine_run" "$tqdb_exe" host "$(winpath "$file")" "$(winpath "$ready")" \
     >"$work/host.txt" 2>&1 &
   host_pid=$!
-  for _ in $(seq 1200); do
-    [ -f "$ready" ] && break
-    kill -0 "$host_pid" 2>/dev/null || fail "tqdb host of $file ended: $(cat "$work/host.txt")"
-    sleep 0.1
-  done
-  [ -f "$ready" ] || fail "tqdb host did not announce $file"
+  await_file "$ready" "$host_pid" "$work/host.txt" "tqdb host of $file"
   address=$(tr -d '\r\n' <"$ready")
 }
 # The host ends once its ready file goes.
@@ -285,14 +291,7 @@ TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "$address" Bob Sh
   signal:"$(winpath "$bob_dir/unlocked")" catalog:21 get:21/03/$next >"$work/bob.txt" 2>&1 &
 bob_pid=$!
 # Waits for Bob's signal file $1.
-bob_signal() {
-  for _ in $(seq 600); do
-    [ -f "$bob_dir/$1" ] && return 0
-    kill -0 "$bob_pid" 2>/dev/null || fail "tqdb guest Bob ended: $(tr -d '\r' <"$work/bob.txt")"
-    sleep 0.1
-  done
-  fail "tqdb guest Bob did not signal $1"
-}
+bob_signal() { await_file "$bob_dir/$1" "$bob_pid" "$work/bob.txt" "tqdb guest Bob"; }
 bob_signal locked
 grep -q '^locked 21' "$work/bob.txt" || fail "Bob did not get the value lists' lock: $(cat "$work/bob.txt")"
 define_value_lists() {
@@ -409,6 +408,48 @@ echo "ok   tqdb guest opens Local.TQ5 on the program's node: info $local_orderly
 served=$(grep '^guest-access-note-served ' "$log" | tr -d '\r')
 [ "$served" = "guest-access-note-served Local.TQ5 Bob 1" ] || fail "the program's trace of Bob's access note: $served"
 echo "ok   the program, hosting, traces Bob's access note 1"
+
+# Save a Copy As while a guest, Carl, has Local.TQ5 open: the countdown
+# lists him, "Ask to Close" sends him the host's request, he closes the file
+# and the countdown ends by itself; the copy is made and the file is offered
+# again.
+carl_dir=$host_side/carl
+mkdir -p "$carl_dir"
+rm -f "$work/Local Copy.TQ5"
+TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "Local Hosts" Carl Local.TQ5 "$(winpath "$carl_dir")" \
+  signal:"$(winpath "$carl_dir/opened")" close:0 >"$work/carl.txt" 2>&1 &
+carl_pid=$!
+await_file "$carl_dir/opened" "$carl_pid" "$work/carl.txt" "tqdb guest Carl"
+keys alt+f y
+copy_dialog=$(wait_window '^Create a copy named:$' "$pid") || fail "no Save a Copy As dialog"
+xdotool windowfocus --sync "$copy_dialog" 2>/dev/null
+xdotool key Return
+countdown=$(first_log_line '^guest-countdown ' | tr -d '\r') || fail "no countdown for Carl"
+[ "$countdown" = "guest-countdown 1 Local.TQ5" ] || fail "the countdown's first count: $countdown"
+countdown_window=""
+for _ in $(seq 100); do
+  for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -lt 600 ] && countdown_window=$id
+  done
+  [ -n "$countdown_window" ] && break
+  sleep 0.1
+done
+[ -n "$countdown_window" ] || fail "the countdown is not on the screen"
+keys_to "$countdown_window" alt+a
+first_log_line '^guests-asked-to-close Local.TQ5' >/dev/null || fail "Ask to Close sent nothing"
+wait "$carl_pid" || fail "tqdb guest Carl failed: $(tr -d '\r' <"$work/carl.txt")"
+asked=$(grep '^asked to close by ' "$work/carl.txt" | tr -d '\r')
+[ -n "${asked#asked to close by }" ] || fail "Carl was not asked by the host's name: $(cat "$work/carl.txt")"
+ended=$(first_log_line '^guest-countdown-ended ' | tr -d '\r') || fail "the countdown did not end"
+[ "$ended" = "guest-countdown-ended 1" ] || fail "the countdown ended otherwise than by Carl's close: $ended"
+wait_line '^copy 0 made Local Copy\.TQ5' || fail "no copy after the guest closed the file"
+restored=$(first_log_line '^sharing-restored ' | tr -d '\r')
+[ "$restored" = "sharing-restored Local.TQ5 1" ] || fail "the file's sharing after the copy: $restored"
+read -r block_name _ block_kind _ < <(sharing_block)
+[ "$block_name" = "'Local.TQ5'" ] && [ "$block_kind" = 2 ] || fail "Local.TQ5's sharing block after the copy: $(sharing_block)"
+tqdb check "$(winpath "$work/Local Copy.TQ5")" | grep -q '^sound' || fail "tqdb check of the copy"
+echo "ok   Save a Copy As asks Carl to close Local.TQ5 ($asked), copies it and offers it again"
 exit_program || fail "File > Exit did not end the program"
 ended=$(grep '^hosting-ended ' "$log" | tail -1 | tr -d '\r')
 [ "$ended" = "hosting-ended Local.TQ5 0 0" ] || fail "the program's hosting did not end with the close: $ended"

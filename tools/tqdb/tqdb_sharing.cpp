@@ -26,6 +26,8 @@
 //   await:PATH          serves and waits until PATH exists
 //   copy:FILE           copies every top-level sub-tree of the shared file into a new local FILE:
 //                       "copied N keys in M requests"
+//   close:0             waits until the host asks its guests to close the file, then closes it
+//                       (request 1): "asked to close by NAME"
 // KEY and ID are hex segments joined by '/', VALUE hex.
 #include "tqdb_sharing.h"
 
@@ -224,6 +226,8 @@ class GuestRun {
       return AwaitCatalogNotice(rest, key);
     } else if (verb == "copy") {
       return CopyWhole(rest);
+    } else if (verb == "close") {
+      return CloseWhenAsked();
     } else if (verb == "pull" || verb == "push") {
       return Transfer(verb, rest);
     } else if (verb == "signal") {
@@ -237,7 +241,32 @@ class GuestRun {
     return 0;
   }
 
+ bool closed() const { return closed_; }
+
  private:
+  // The host's request to close (a notice of type 7 with its name), then
+  // the guest's close of the file.
+  int CloseWhenAsked() {
+    std::string host;
+    auto asked = [&] {
+      for (const auto& notice : OtherNotices())
+        if (notice.first == kNoticeCloseFile) {
+          host = notice.second.substr(1);
+          return true;
+        }
+      return false;
+    };
+    if (!ServeUntil(asked)) return Fail("the host did not ask to close the file");
+    RequestBuffer buffer{};
+    buffer.bytes[2] = kCloseHostedFile;
+    buffer.length = 4;
+    SendRequest(slot_, &buffer);
+    closed_ = true;
+    std::printf("asked to close by %s\n", host.c_str());
+    std::fflush(stdout);
+    return 0;
+  }
+
   // Every top-level sub-tree of the shared file into a new local FILE.
   int CopyWhole(const std::string& path) {
     std::vector<std::vector<uint8_t>> keys;
@@ -306,6 +335,7 @@ class GuestRun {
 
   int16_t slot_;
   DocRecord* document_;
+  bool closed_ = false;
 };
 
 #ifdef _WIN32
@@ -442,7 +472,7 @@ int RunGuest(const std::vector<std::string>& arguments) {
   for (size_t i = 4; i < arguments.size() && status == 0; ++i) status = run.Step(arguments[i]);
   SetOtherNoticeProc(nullptr);
   RemoveNoticeDocument(&document);
-  StoreCloseFile(slot);
+  if (!run.closed()) StoreCloseFile(slot);
   StoreCloseFile(scratch.slot);
   StopNetworkSession();
   return status;
