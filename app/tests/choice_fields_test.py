@@ -16,13 +16,23 @@ and the values `tqdb records` must hold at the end.
   choice_fields_test.py beside-row INDEX N -> "h v" in row N of portal INDEX beside its field
   choice_fields_test.py bar INDEX up|down  -> "h v" of an arrow of portal INDEX's scroll bar
   choice_fields_test.py repetition-of INDEX -> "h v" of the middle of object INDEX
+  choice_fields_test.py field-menu LOG RESOURCES KIND [LINK] -> fails unless the last field menu of the trace
+                                              holds what a KIND field (text, link or container) offers:
+                                              the Edit commands as the browse bar names them, then the format
+                                              submenus, LINK's item and the Insert menu's commands usable now
+                                              (text), or the container's items of string list 1071
 """
+import os
+import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_menu_dump import parse_menus  # noqa: E402
 
 # Fields in order: (name, type, options of the field line).
 FIELDS = [("Name", "text", ""), ("Colour", "text", ""), ("Extras", "text", ""), ("Size", "text", ""),
           ("Notes", "text", "reps 3"), ("Memo", "text", "global"), ("Price", "number", ""), ("Parent", "text", ""),
-          ("Shape", "text", "")]
+          ("Shape", "text", ""), ("Photo", "container", "")]
 # Records Boris and Cyril are Ada's: two portals over a self-relationship, the
 # first one letting its rows' records be deleted, the second one letting
 # records be made through it.
@@ -48,6 +58,7 @@ OBJECTS = [
     ("portal", 5, 220, 35, 420, "rows 1 scroll 1 relation Kids"),
     ("Name", 6, 222, 33, 395, "portal 12 relation Kids border b"),
     ("Shape", 40, 330, 60, 480, "border tlbr display 1 edit values Shapes=" + ",".join(SHAPES)),
+    ("Photo", 300, 220, 340, 320, "border tlbr"),
 ]
 # The scroll bar of a portal of one row: 13 points wide at the right of its
 # row (inside a 1-point pen), from a point above the row to one below it;
@@ -84,6 +95,79 @@ def box(field, n):
     _, top, left, _, _, _ = next(o for o in OBJECTS if o[0] == field)
     area_top = top + 1 + 1 + (n - 1) * ROW
     return left + 1 + 1, area_top + (ROW - BOX) // 2
+
+
+def string_list(path, number):
+    text = open(path, encoding="cp1252").read()
+    block = re.search(r"^%d STR_\s*\nBEGIN\n(.*?)^END" % number, text, re.S | re.M)
+    return [m.replace('""', '"') for m in re.findall(r'"((?:[^"]|"")*)\\0"', block.group(1))]
+
+
+def field_menu(log, resources, kind, link=None):
+    """The items of the last field menu in the trace against what a field of KIND offers."""
+    lines = open(log, encoding="cp1252").read().splitlines()
+    start = max(i for i, line in enumerate(lines) if re.match(r"browse field menu \d+ symbols at ", line))
+    items, subitems = [], []
+    for line in lines[start + 1:]:
+        if line.startswith("browse field menu item "):
+            items.append(line[len("browse field menu item "):])
+        elif line.startswith("browse field menu subitem "):
+            subitems.append(line[len("browse field menu subitem "):])
+        elif line.startswith("browse field menu chose"):
+            break
+    bar = parse_menus(os.path.join(resources, "app_menus.rc"))[1]
+    popups = {entry[1]: entry[2] for entry in bar if entry[0] == "popup"}
+    edit = {entry[1]: entry[2].split("\t")[0] for entry in popups["&Edit"] if entry[0] == "item"}
+    texts = string_list(os.path.join(resources, "app_resources.rc"), 1071)
+    wanted = [f"0x{c:X} [{edit[c]}]" for c in (0xE123, 0xE122, 0xE125)] + ["-"]
+    # Cut and Copy act on a selection, Paste on the clipboard: their states are the field's.
+    got = [re.sub(r" disabled$", "", item) for item in items[:4]]
+    if got != wanted:
+        sys.exit(f"the menu begins {items[:4]}, not {wanted}")
+    rest = items[4:]
+    # Separators stand between items only, never twice in a row or last.
+    if not rest or rest[-1] == "-" or any(a == b == "-" for a, b in zip(items, items[1:])):
+        sys.exit(f"the menu's separators stand wrongly: {items}")
+    if kind == "container":
+        wanted = [f"0x{c:X} [{texts[n]}]" for c, n in ((0xE200, 31), (50257, 32), (50168, 33), (49252, 34))]
+        if [re.sub(r" default$", "", item) for item in rest] != wanted:
+            sys.exit(f"the container's items are {rest}, not {wanted}")
+        if any(item.endswith(" default") for item in rest[:3]) or any(" disabled" in item for item in rest):
+            sys.exit(f"an insert item of an empty container is the default or disabled: {rest}")
+        return
+    rest = [item for item in rest if item != "-"]
+    # The format submenus the bar holds (those it made from their numbered menus).
+    formats = []
+    while rest and rest[0].startswith("submenu ") and not rest[0].endswith("[&Insert]"):
+        formats.append(rest.pop(0))
+    titles = {"&Font", "&Size", "St&yle", "Text &Colour"}
+    if any(re.sub(r"^submenu \d+ \[(.*)\]$", r"\1", f) not in titles for f in formats):
+        sys.exit(f"the format submenus are {formats}")
+    if kind == "link":
+        wanted = f"0x{0xC012:X} [{texts[11]}{link}]"
+        if rest[:1] != [wanted]:
+            sys.exit(f"the link item is {rest[:1]}, not {wanted}")
+        rest = rest[1:]
+    elif any("0xC012" in item for item in rest):
+        sys.exit(f"a link item without a link at the selection: {rest}")
+    inserts = popups["&Insert"]
+    if len(rest) != 1 or not rest[0].startswith("submenu ") or not rest[0].endswith("[&Insert]"):
+        sys.exit(f"the menu does not end with the Insert menu's copy: {rest}")
+    # The copy: commands of the Insert menu, each enabled, separators only between them.
+    known = {e[1]: e[2] for e in inserts if e[0] == "item"}
+    commands = [item for item in subitems if item != "-"]
+    if not subitems or subitems[0] == "-" or subitems[-1] == "-" or any(a == b == "-" for a, b in zip(subitems, subitems[1:])):
+        sys.exit(f"the copy's separators stand wrongly: {subitems}")
+    shown = {}
+    for item in commands:
+        m = re.match(r"^0x([0-9A-F]+) \[(.*)\]( disabled)?$", item)
+        if not m or m.group(3) or known.get(int(m.group(1), 16)) != m.group(2):
+            sys.exit(f"the copy holds {item!r}, not an enabled item of the Insert menu")
+        shown[int(m.group(1), 16)] = m.group(2)
+    # A text field in browse mode takes the date, the time and the user name;
+    # pictures, movies and the layout's symbols are not for it.
+    if not {49243, 49244, 49248} <= set(shown) or set(shown) & ({50257, 50168} | set(range(51229, 51237))):
+        sys.exit(f"the copy holds {sorted(shown)}")
 
 
 def records(path):
@@ -152,6 +236,8 @@ def main():
                     print(f"{index}:{repetition}@{row}")
             else:
                 print(f"{index}:{repetition}")
+    elif command == "field-menu":
+        field_menu(*sys.argv[2:6])
     elif command == "check":
         values = records(sys.argv[2]).get(1, {})
         for wanted in sys.argv[3:]:

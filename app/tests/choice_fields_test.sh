@@ -23,7 +23,12 @@
 #  5. text typed into the second repetition of the repeating field is stored
 #     as that repetition; selected, a right click in it shows the field's
 #     menu (tesseract reads Cut, Copy and Paste off it), whose Copy puts the
-#     text on the clipboard (xclip reads it);
+#     text on the clipboard (xclip reads it); below the Edit commands the
+#     menu holds the format submenus and a copy of the Insert menu with only
+#     what may be used now (the trace against app_menus.rc; tesseract reads
+#     Insert); with an address typed into Memo, the address's Open Link
+#     item (read by tesseract too); for the selected empty container, the
+#     insert items and Record Sound of string list 1071 (app_resources.rc);
 #     a click on the pop-up list field drops its items under it (tesseract
 #     reads them); a click on the second row takes it into the field and
 #     moves on; dropped again the list selects that row, Down and Return
@@ -56,6 +61,7 @@ if [ "${1:-}" != --on-display ]; then
 fi
 wine_run=$2 program=$3 tqdb_exe=$4
 test_name=choice_fields_test
+resources=$here/../../platform/resources
 source "$here/browse_helpers.sh"
 source "$here/status_test_helpers.sh"
 oracle() { python3 "$here/choice_fields_test.py" "$@"; }
@@ -96,13 +102,29 @@ entry_of() {
 }
 
 # Reads the menu whose trace line (pattern $1) ends with its screen corner
-# into menu.txt, until tesseract finds its last item $2 (it may still be drawing).
+# into menu.txt, until tesseract finds its item $2 (it may still be drawing);
+# $3: how far down to read (70 pixels unless given).
+# "width height left top" of the program's visible window (a menu) whose
+# corner lies within 3 pixels of $1 $2.
+menu_box() {
+  local id X Y WIDTH HEIGHT WINDOW SCREEN
+  for id in $(xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    if [ $((X - $1 < 0 ? $1 - X : X - $1)) -le 3 ] && [ $((Y - $2 < 0 ? $2 - Y : Y - $2)) -le 3 ]; then
+      echo "$WIDTH $HEIGHT $X $Y"
+      return 0
+    fi
+  done
+  return 1
+}
 read_menu() {
-  local mx my
+  local mx my box
   read -r mx my < <(last_log_line "$1" | awk '{ print $(NF-1), $NF }')
   for _ in $(seq 20); do
     shoot
-    read_region "$work/shot.png" "160 70 $mx $my" >"$work/menu.txt"
+    # The menu alone when its window is found: the lines of the layout beside it confuse tesseract.
+    box=$(menu_box "$mx" "$my") || box="160 ${3:-70} $mx $my"
+    read_region "$work/shot.png" "$box" >"$work/menu.txt"
     grep -q "$2" "$work/menu.txt" && break
     sleep 0.2
   done
@@ -206,8 +228,13 @@ wait_line '^browse edit select-all done text \[second\]' >/dev/null || fail "Sel
 menus=$(count_of '^browse field menu [0-9]+ symbols')
 xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 3
 wait_more '^browse field menu [0-9]+ symbols' "$menus" || fail "no menu for the field"
-read_menu '^browse field menu ' Paste
+read_menu '^browse field menu [0-9]+ symbols at ' Paste
 for item in Cut Copy Paste; do grep -q "$item" "$work/menu.txt" || fail "$item not read off the field's menu: $(cat "$work/menu.txt")"; done
+# Below them the format submenus and a copy of the Insert menu holding what
+# may be inserted now; no link item, the selection holding no address.
+oracle field-menu "$log" "$resources" text || fail "the text field's menu is wrong: $(grep '^browse field menu' "$log" | tail -30)"
+read_menu '^browse field menu [0-9]+ symbols at ' Insert 300
+grep -q Insert "$work/menu.txt" || fail "Insert not read off the field's menu: $(cat "$work/menu.txt")"
 xdotool key Down Down Return
 wait_line '^browse edit copy done' >/dev/null || fail "the menu's Copy did not copy"
 copied=""
@@ -219,6 +246,42 @@ done
 [ "$copied" = second ] || fail "the clipboard holds [$copied], not the field's text"
 keys KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the repetition"
+
+# An address at the caret: the field's menu offers to open it.
+read -r h v <<<"$(oracle repetition-of 5)"
+click $((x + h)) $((y + v))
+wait_line '^browse field 5 repetition 1 entered' >/dev/null || fail "Memo was not entered"
+link=http://www.example.com/orders
+xdotool type --delay 50 "see $link"
+keys Left
+menus=$(count_of '^browse field menu [0-9]+ symbols')
+xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 3
+wait_more '^browse field menu [0-9]+ symbols' "$menus" || fail "no menu for the field holding an address"
+oracle field-menu "$log" "$resources" link "$link" || fail "the menu offers no link: $(grep '^browse field menu' "$log" | tail -30)"
+read_menu '^browse field menu [0-9]+ symbols at ' example 300
+grep -q "Open Link" "$work/menu.txt" || fail "Open Link not read off the field's menu: $(cat "$work/menu.txt")"
+chosen=$(count_of '^browse field menu chose ')
+xdotool key Escape
+wait_more '^browse field menu chose ' "$chosen" || fail "Escape did not close the field's menu"
+committed=$(count_of '^browse field committed')
+keys KP_Enter
+wait_more '^browse field committed' "$committed" || fail "Enter did not commit Memo"
+
+# An empty container selected: its menu offers the inserts and recording.
+read -r h v <<<"$(oracle repetition-of 15)"
+click $((x + h)) $((y + v))
+wait_line '^browse container 15 repetition 1 selected' >/dev/null || fail "the container was not selected"
+menus=$(count_of '^browse field menu [0-9]+ symbols')
+xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 3
+wait_more '^browse field menu [0-9]+ symbols' "$menus" || fail "no menu for the selected container"
+oracle field-menu "$log" "$resources" container || fail "the container's menu is wrong: $(grep '^browse field menu' "$log" | tail -12)"
+read_menu '^browse field menu [0-9]+ symbols at ' Record 200
+for item in "Insert Picture" "Record Sound"; do
+  grep -q "$item" "$work/menu.txt" || fail "$item not read off the container's menu: $(cat "$work/menu.txt")"
+done
+chosen=$(count_of '^browse field menu chose ')
+xdotool key Escape
+wait_more '^browse field menu chose ' "$chosen" || fail "Escape did not close the container's menu"
 
 # The pop-up list field: a click drops its items under it; a click on a row
 # takes the item and goes on to the next field.

@@ -858,6 +858,13 @@ bool BrowseActiveFieldContains(const shell::DocRecord* doc, int h, int v) {
   return h >= f.left && h < f.right && v >= f.top && v < f.bottom;
 }
 
+bool BrowseSelectedContainerContains(const shell::DocRecord* doc, int h, int v) {
+  auto found = Windows().find(doc);
+  if (found == Windows().end() || found->second->container < 0) return false;
+  const PixelRect& f = found->second->containerFrame;
+  return h >= f.left && h < f.right && v >= f.top && v < f.bottom;
+}
+
 bool ExitBrowseField(shell::DocRecord* doc, bool commit) {
   auto found = Windows().find(doc);
   if (found == Windows().end() || !found->second->active) return true;

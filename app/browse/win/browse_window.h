@@ -43,6 +43,8 @@ bool BrowseFieldSelection(shell::DocRecord* doc, int16_t* index, std::string* te
 bool BrowseHasChoiceFocus(const shell::DocRecord* doc);
 // Whether a point of the content lies in the window's active field.
 bool BrowseActiveFieldContains(const shell::DocRecord* doc, int h, int v);
+// Whether content point (h, v) lies in the window's selected container field.
+bool BrowseSelectedContainerContains(const shell::DocRecord* doc, int h, int v);
 // The exit gate of the window's active field (commit true: store the edits).
 bool ExitBrowseField(shell::DocRecord* doc, bool commit);
 // A view flag of the window's layout from a command (form view: bit 9 off;

@@ -1,74 +1,238 @@
 // The active field's contextual menu.
 #include "field_context_menu.h"
 
-#include <windows.h>
+#include <afxwin.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "browse_window.h"
+#include "command_wiring.h"
+#include "container_values.h"
 #include "context_menu_texts.h"
+#include "context_menus.h"
 #include "documents_wiring.h"
 #include "event_log.h"
+#include "field_menu_items.h"
+#include "field_text.h"
 #include "find_commands.h"
+#include "menu_bar_wiring.h"
+#include "url_finding.h"
+#include "core/xcore.h"
+#include "xmenu.h"
+#include "xsysenv.h"
 
 namespace tabulo::browse {
 namespace {
 
 using app::LogEvent;
-constexpr int16_t kSymbolList = 1300, kFindTextList = 3000;
-constexpr int kSymbolsLabel = 3;
+constexpr int16_t kFieldMenu = 39, kSymbolsMenu = 135, kInsertsCopy = 138;
+constexpr int16_t kSymbolList = 1300, kMenuTexts = 1071, kSymbolsTitle = 35;
 constexpr UINT kSymbolBase = 0x8500;
+// The bar's Insert menu, found by its first date command: what a field's
+// menu offers of it is what may be done now.
+constexpr uint16_t kInsertMenuCommand = 49243;
+constexpr uint8_t kNoField = 0, kContainer = 5;
 
-// An item's text as the program's menu bar shows it.
-std::string MenuBarText(HWND window, UINT command) {
-  char text[256] = {};
-  HMENU bar = ::GetMenu(::GetAncestor(window, GA_ROOT));
-  if (bar == nullptr || ::GetMenuStringA(bar, command, text, sizeof text, MF_BYCOMMAND) <= 0) return std::string();
-  std::string item = text;
-  size_t tab = item.find('\t');  // without the shortcut
-  return tab == std::string::npos ? item : item.substr(0, tab);
+XString Text(const std::string& text) {
+  XString out;
+  out.DoStrCopy(text.data(), int32_t(text.size()));
+  return out;
+}
+
+// A separator, unless it would stand first or follow another one.
+void AddSeparator(XMenu* menu) {
+  int count = int(menu->GetMenuItemCount());
+  if (count > 0 && !menu->IsItemSeparator(count - 1)) menu->AddSeparator();
+}
+
+void AddItem(XMenu* menu, UINT command, const std::string& text, bool enabled) {
+  menu->AddItem(command, Text(text), 0);
+  if (!enabled) menu->EnableItemByPosition(int(menu->GetMenuItemCount()) - 1, FALSE);
+}
+
+// The Edit commands as the menu bar names them, enabled as the field allows.
+void AddEditCommands(shell::DocRecord* doc, XMenu* menu) {
+  BrowseFacts facts = GatherBrowseFacts(doc);
+  bool selection = facts.fieldSelection || (facts.containerSelected && facts.containerHasValue);
+  struct Item {
+    uint16_t command;
+    const char* fallback;
+    bool enabled;
+  } edits[] = {{shell::kCutCommand, "Cu&t", facts.fieldSelection},
+               {shell::kCopyCommand, "&Copy", selection},
+               {shell::kPasteCommand, "&Paste", ::IsClipboardFormatAvailable(CF_TEXT) != FALSE ||
+                                                    (facts.containerSelected && app::TestUpdateEnabled(shell::kPasteCommand))}};
+  HMENU bar = app::GetCommandMenuBar() != nullptr ? app::GetCommandMenuBar()->m_hMenu : nullptr;
+  for (const Item& item : edits) {
+    HMENU holder = nullptr;
+    int position = 0;
+    char text[256] = {};
+    if (app::FindCommandIn(bar, item.command, &holder, &position))
+      ::GetMenuStringA(holder, UINT(position), text, sizeof text, MF_BYPOSITION);
+    std::string shown = text;
+    shown = shown.empty() ? item.fallback : shown.substr(0, shown.find('\t'));  // without the shortcut
+    AddItem(menu, item.command, shown, item.enabled);
+  }
+}
+
+int AddSymbols(XMenu* menu) {
+  XMenu* symbols = XMenu::Create(kSymbolsMenu, Text(app::MenuListText(kMenuTexts, kSymbolsTitle)), nullptr);
+  if (symbols == nullptr) return 0;
+  int count = 0;
+  for (std::string text; !(text = app::ListItem(kSymbolList, int16_t(count + 1))).empty(); ++count)
+    symbols->AddItem(kSymbolBase + UINT(count) + 1, Text(text), 0);
+  app::AppendSubMenuByName(menu, symbols);
+  return count;
+}
+
+// The text at the selection that a link item opens, when it holds one.
+std::optional<std::string> LinkAtSelection() {
+  XHandle handle = _XNewHandle(0);
+  std::optional<std::string> link;
+  if (handle != nullptr && QTEGetURLText(fieldtext::EditingRecord(), handle))
+    link = std::string(reinterpret_cast<const char*>(*handle), XGetHandleSize(handle));
+  XDisposeHandle(handle);
+  return link;
+}
+
+// A copy of the bar's Insert menu holding the commands enabled now.
+XMenu* EnabledInsertsCopy() {
+  HMENU bar = app::GetCommandMenuBar() != nullptr ? app::GetCommandMenuBar()->m_hMenu : nullptr;
+  HMENU holder = nullptr;
+  int position = 0;
+  if (!app::FindCommandIn(bar, kInsertMenuCommand, &holder, &position)) return nullptr;
+  std::vector<MenuEntry> entries;
+  int count = ::GetMenuItemCount(holder);
+  for (int i = 0; i < count; ++i) {
+    UINT id = ::GetMenuItemID(holder, i);
+    // (A submenu's state holds its item count in the high byte.)
+    bool separator = ::GetSubMenu(holder, i) == nullptr && (::GetMenuState(holder, UINT(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    bool command = !separator && id != 0 && id != UINT(-1);  // a submenu is not copied
+    entries.push_back({uint16_t(separator ? 0 : command ? id : 0xFFFF),
+                       command && app::TestUpdateEnabled(uint16_t(id))});
+  }
+  std::vector<int> kept = KeptMenuEntries(entries);
+  if (kept.empty()) return nullptr;
+  char title[256] = {};
+  for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
+    if (::GetSubMenu(bar, i) == holder) ::GetMenuStringA(bar, UINT(i), title, sizeof title, MF_BYPOSITION);
+  XMenu* copy = XMenu::Create(kInsertsCopy, Text(title), nullptr);
+  if (copy == nullptr) return nullptr;
+  for (int i : kept) {
+    if (entries[size_t(i)].command == 0) {
+      copy->AddSeparator();
+      continue;
+    }
+    char text[256] = {};
+    ::GetMenuStringA(holder, UINT(i), text, sizeof text, MF_BYPOSITION);
+    copy->AddItem(entries[size_t(i)].command, Text(text), 0);
+  }
+  return copy;
+}
+
+void AddTextItems(shell::DocRecord* doc, XMenu* menu) {
+  app::AppendFormatSubMenus(menu);
+  if (std::optional<std::string> link = LinkAtSelection()) {
+    AddSeparator(menu);
+    app::AppendLinkItem(menu, true, link);
+  }
+  if (XMenu* inserts = EnabledInsertsCopy()) {
+    AddSeparator(menu);
+    app::AppendSubMenuByName(menu, inserts);
+  }
+}
+
+void AddContainerContextItems(shell::DocRecord* doc, XMenu* menu) {
+  ContainerTarget target;
+  std::vector<uint32_t> tags;
+  bool read = false;
+  uint8_t id[8] = {};
+  if (BrowseContainerTarget(doc, &target) && ContainerValueId(target.set, target.object, target.repetition, id)) {
+    std::vector<ContainerItemInfo> items;
+    read = ReadContainerItemInfo(target.set->document, id, &items);
+    for (const ContainerItemInfo& item : items) tags.push_back(item.tag);
+  }
+  ContainerMenu items = ContainerContextItems(read ? &tags : nullptr, XGetSysEnv().HasQuickTime(),
+                                              app::TestUpdateEnabled(kRecordSoundCommand));
+  int defaultAt = -1;
+  for (size_t n = 0; n < items.items.size(); ++n) {
+    const ContainerMenuItem& item = items.items[n];
+    if (item.objectVerbs) app::AppendObjectVerbs(doc, menu);
+    else if (item.command == 0) AddSeparator(menu);
+    else AddItem(menu, item.command, app::MenuListText(kMenuTexts, item.textIndex), item.enabled);
+    if (int(n) == items.defaultItem) defaultAt = int(menu->GetMenuItemCount()) - 1;
+  }
+  if (defaultAt >= 0) menu->SetMenuDefaultItem(UINT(defaultAt), TRUE);
+}
+
+// Each item of the menu as shown, and those of the Insert menu's copy, for the trace.
+void LogItems(HMENU menu, const char* kind) {
+  int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    char text[256] = {};
+    ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+    UINT state = ::GetMenuState(menu, UINT(i), MF_BYPOSITION);
+    HMENU sub = ::GetSubMenu(menu, i);
+    if (sub != nullptr) {
+      LogEvent("browse field menu %s submenu %d [%s]", kind, ::GetMenuItemCount(sub), text);
+      XMenu* object = app::MenuObject(sub);
+      if (object != nullptr && object->GetID() == kInsertsCopy) LogItems(sub, "subitem");
+    } else if (state & MF_SEPARATOR) {
+      LogEvent("browse field menu %s -", kind);
+    } else {
+      LogEvent("browse field menu %s 0x%X [%s]%s%s", kind, ::GetMenuItemID(menu, i), text,
+               (state & (MF_GRAYED | MF_DISABLED)) ? " disabled" : "",
+               ::GetMenuDefaultItem(menu, TRUE, 0) == UINT(i) ? " default" : "");
+    }
+  }
 }
 
 }  // namespace
 
 bool ShowFieldContextMenu(shell::DocRecord* doc, int h, int v) {
-  if (doc == nullptr || doc->window == nullptr || !BrowseActiveFieldContains(doc, h, v)) return false;
+  if (doc == nullptr || doc->window == nullptr) return false;
+  bool container = BrowseSelectedContainerContains(doc, h, v) && !BrowseHasActiveField(doc);
+  if (!container && !BrowseActiveFieldContains(doc, h, v)) return false;
   HWND window = static_cast<HWND>(doc->window);
-  HMENU menu = ::CreatePopupMenu();
-  if (menu == nullptr) return false;
-  BrowseFacts facts = GatherBrowseFacts(doc);
-  struct Item {
-    UINT command;
-    const char* fallback;
-    bool enabled;
-  } edits[] = {{shell::kCutCommand, "Cu&t", facts.fieldSelection},
-               {shell::kCopyCommand, "&Copy", facts.fieldSelection},
-               {shell::kPasteCommand, "&Paste", ::IsClipboardFormatAvailable(CF_TEXT) != FALSE}};
-  for (const Item& item : edits) {
-    std::string text = MenuBarText(window, item.command);
-    ::AppendMenuA(menu, MF_STRING | (item.enabled ? 0 : MF_GRAYED), item.command,
-                  (text.empty() ? item.fallback : text).c_str());
-  }
+  CWnd* main = AfxGetMainWnd();
+  XMenu* menu = XMenu::Create(kFieldMenu, Text("x"), nullptr);
+  if (menu == nullptr || main == nullptr) return false;
+  AddEditCommands(doc, menu);
+  menu->AddSeparator();
+  layout::LayoutObjectRecord object{};
+  int16_t index = -1;
+  int repetition = 0;
+  uint8_t type = container ? kContainer
+                 : BrowseActiveField(doc, &object, &index, &repetition) ? object.kind.field.dataType
+                                                                         : kNoField;
   int symbols = 0;
-  if (doc->mode == shell::kFindMode) {
-    HMENU submenu = ::CreatePopupMenu();
-    for (std::string text; submenu != nullptr && !(text = app::ListItem(kSymbolList, int16_t(symbols + 1))).empty();
-         ++symbols)
-      ::AppendMenuA(submenu, MF_STRING, kSymbolBase + UINT(symbols) + 1, text.c_str());
-    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(menu, MF_POPUP, UINT_PTR(submenu), app::ListItem(kFindTextList, kSymbolsLabel).c_str());
+  if (type == kContainer) {
+    AddContainerContextItems(doc, menu);
+  } else if (type != kNoField && doc->mode == shell::kFindMode) {
+    // Records held in place: the find symbols are not offered (the
+    // separator after the Edit commands goes below).
+    if ((doc->docFlags & 0x4000000) == 0 || (doc->docFlags & 0x80) != 0) symbols = AddSymbols(menu);
+  } else if (type != kNoField) {
+    AddTextItems(doc, menu);
   }
+  // Nothing followed the Edit commands: their separator goes too.
+  int last = int(menu->GetMenuItemCount()) - 1;
+  if (last >= 0 && menu->IsItemSeparator(last)) menu->DeleteItemByPosition(last);
   POINT at{doc->contentRect.left + h + 2, doc->contentRect.top + v + 2};
   ::ClientToScreen(window, &at);
   LogEvent("browse field menu %d symbols at %ld %ld", symbols, at.x, at.y);
-  UINT chosen = UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y,
-                                      0, window, nullptr));
-  ::DestroyMenu(menu);
+  LogItems(menu->m_hMenu, "item");
+  UINT chosen = UINT(::TrackPopupMenu(menu->m_hMenu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD |
+                                                         TPM_NONOTIFY,
+                                      at.x, at.y, 0, main->m_hWnd, nullptr));
+  menu->Destroy();
   LogEvent("browse field menu chose 0x%X", chosen);
-  if (chosen == shell::kCutCommand) BrowseEditCommand(doc, EditCommand::Cut, 0);
-  else if (chosen == shell::kCopyCommand) BrowseEditCommand(doc, EditCommand::Copy, 0);
-  else if (chosen == shell::kPasteCommand) BrowseEditCommand(doc, EditCommand::Paste, 0);
-  else if (chosen > kSymbolBase && chosen <= kSymbolBase + UINT(symbols)) InsertSymbolInField(doc, int(chosen - kSymbolBase));
+  // The find symbols go into the field; every other command is the
+  // application's, dispatched as a choice from the menu bar.
+  if (chosen > kSymbolBase && chosen <= kSymbolBase + UINT(symbols)) InsertSymbolInField(doc, int(chosen - kSymbolBase));
+  else if (chosen != 0) main->SendMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return true;
 }
 
