@@ -16,13 +16,22 @@
 #  - each converted file: `xxd -s 512 -l 39` equals a new file's, it passes
 #    `tqdb check`, its records and fields equal the source's, [2][8]
 #    names this release and the cut option record is 22 bytes again.
-# usage: convert_old_files_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+#  - a file of the release before last (512-byte blocks, made by the
+#    test-only old-block writer from the source's entries), chosen in
+#    File > Open of a running program: dialog 2511's window reads its name
+#    and the proposed new name (tesseract); converted with the rename, window
+#    14100 counts the entries the passes visit and names the stages after
+#    as many as Python counts; the old bytes stay under the new name, the
+#    converted file is browsed and checked as above, and what the old
+#    release kept in its own form (definitions, option records, layout
+#    settings, objects and parts) equals Python's conversion of it.
+# usage: convert_old_files_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <old_release_file.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 tqdb_exe=$4
+wine_run=$2 program=$3 tqdb_exe=$4 old_file_writer=$5
 test_name=convert_old_files_test
 source "$here/program_test_helpers.sh"
 source "$here/status_test_helpers.sh"
@@ -185,9 +194,98 @@ save=$(save_dialog)
 keys_to "$save" Return
 wait_line "$log" '^convert-file 0 ' || fail "the conversion without rename did not succeed"
 wait_line "$log" '^open Other\.tq5 ' || fail "Other.tq5 did not open"
+echo "kept: Other.tq5 converted and open"
+# Closed, so that the records read below can only be the next file's.
 frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" ctrl+w
+wait_line "$log" '^closed 1' || fail "Other.tq5 did not close"
+
+# 4. A file of the release before last, chosen in File > Open of the same
+# run: made from the source's entries by the test-only old-block writer
+# (release2_listing.py gives its entries and what converting them must give
+# back). It sits in a folder of its own, where "Sales.tq5" names no file.
+mkdir -p "$work/qv"
+tq walk "$(wp source/Sales.TQ5)" >"$work/walk.txt"
+python3 "$here/release2_listing.py" "$work/qv-expected.txt" <"$work/walk.txt" >"$work/qv-listing.txt" ||
+  fail "the old entries could not be listed"
+"$wine_run" "$old_file_writer" "$(wp qv/Sales.qv)" <"$work/qv-listing.txt" 2>/dev/null ||
+  fail "the old-block writer did not write Sales.qv"
+[ "$(($(stat -c %s "$work/qv/Sales.qv") % 512))" -eq 0 ] && grep -q DEVO2016AUG95 "$work/qv/Sales.qv" ||
+  fail "Sales.qv is not made of old blocks"
+[ "$(tq check "$(wp qv/Sales.qv)")" = "sound, version Pro 2.0" ] || fail "the engine does not read Sales.qv as Pro 2.0"
+qv_sum=$(sha256sum <"$work/qv/Sales.qv")
+# The bar's end and the stages' starts: two walks over the fields, one over
+# the layouts and one over the scripts, counted from the old entries.
+read -r fields layouts scripts < <(python3 - "$work/walk.txt" <<'PYEOF'
+import re, sys
+paths = [line.split(" ")[0].strip() for line in open(sys.argv[1])]
+count = lambda area: sum(1 for p in paths if re.fullmatch(area + r"/05/[0-9A-F]+/", p))
+print(count("03"), count("04"), count("11"))
+PYEOF
+)
+[ "$fields" -eq 2 ] && [ "$layouts" -eq 1 ] || fail "the source holds $fields fields and $layouts layouts"
+total=$((2 * fields + layouts + scripts))
+frame=$(program_window frame) || fail "no frame"
+dialog=""
+for _ in 1 2 3; do
+  keys_to "$frame" ctrl+o
+  dialog=$(wait_window '^Open$' "$pid") && break
+done
+[ -n "$dialog" ] || fail "File > Open shows no open dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool type --delay 20 "$(wp qv/Sales.qv)"
+xdotool key Return
+dialog=$(wait_window '^Convert File$' "$pid") || fail "opening Sales.qv showed no conversion dialog"
+wait_line "$log" '^convert-dialog 2511 rename 1 allowed 1 proposed .*qv' || fail "the dialog did not start for Sales.qv"
+line=$(grep '^convert-dialog 2511 ' "$log" | tail -1 | tr -d '\r')
+qv_proposed=${line#convert-dialog 2511 rename 1 allowed 1 proposed }
+[ -n "$qv_proposed" ] && [ "$qv_proposed" != Sales.qv ] || fail "no new name was proposed for Sales.qv"
+# The dialog's own window: its text names the old file, the edit holds the
+# proposed name (read enlarged, at more than one scale).
+read_dialog() {
+  local scale text
+  for scale in 300 400 250 350 500; do
+    import -window "$dialog" "$work/dialog.png" || continue
+    convert "$work/dialog.png" -colorspace Gray -resize "$scale%" -bordercolor white -border 20 "$work/dialog-big.png"
+    tesseract "$work/dialog-big.png" "$work/dialog" --psm 6 >/dev/null 2>&1 || continue
+    text=$(tr -s ' \n' ' ' <"$work/dialog.txt")
+    grep -qF "Sales.qv was made by an earlier version" <<<"$text" && grep -qF "$qv_proposed" <<<"$text" &&
+      grep -qF "Rename the old file" <<<"$text" && return 0
+  done
+  echo "read [$text]" >&2
+  return 1
+}
+keys_to "$dialog" End  # the name unselected, dark on light
+read_dialog || fail "the conversion dialog does not show Sales.qv and $qv_proposed"
+keys_to "$dialog" Return
+save=$(save_dialog)
+wait_line "$log" '^convert-save-dialog Sales\.tq5$' || fail "the save dialog did not propose Sales.tq5"
+keys_to "$save" Return
+wait_line "$log" '^convert-file 0 ' || fail "the conversion of Sales.qv did not succeed"
+wait_line "$log" "^convert-progress 14100 total $total\$" || fail "window 14100 did not count $total entries"
+wait_line "$log" "^convert-content 0 visited $total\$" || fail "the content passes did not visit $total entries"
+stages=$(tr -d '\r' <"$log" | grep '^convert-stage ' | tr '\n' ' ')
+[ "$stages" = "convert-stage 3 after 0 convert-stage 5 after $((2 * fields)) convert-stage 9 after $((2 * fields + layouts)) convert-stage 6 after $total " ] ||
+  fail "the stages were [$stages]"
+wait_line "$log" '^open Sales\.tq5 ' || fail "Sales.tq5 did not open"
+check_records_shown
 quit_program
 [ "$(sha256sum <"$work/Other.tq3")" = "$other_sum" ] || fail "Other.tq3 changed"
 check_converted Other.tq5
 echo "kept: Other.tq3 unchanged under its name, Other.tq5 converted"
+[ ! -e "$work/qv/Sales.qv" ] || fail "Sales.qv kept its name though it was renamed"
+[ "$(sha256sum <"$work/qv/$qv_proposed")" = "$qv_sum" ] || fail "the old bytes under $qv_proposed changed"
+check_converted qv/Sales.tq5
+# What the release before last kept in its own form, as Python converts it.
+while read -r path hex; do
+  if [[ "$path" == */kinds ]]; then
+    got=$(tq get "$(wp qv/Sales.tq5)" "${path%/kinds}")
+    got=${got:0:4}
+  else
+    got=$(tq get "$(wp qv/Sales.tq5)" "$path")
+  fi
+  [ "$got" = "$hex" ] || fail "Sales.tq5 $path is [$got], not [$hex]"
+done <"$work/qv-expected.txt"
+[ "$(wc -l <"$work/qv-expected.txt")" -ge 6 ] || fail "too little was checked: $(cat "$work/qv-expected.txt")"
+echo "release before last: $qv_proposed unchanged, Sales.tq5 converted in $total steps and browsed"
 exit 0

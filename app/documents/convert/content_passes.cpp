@@ -43,6 +43,8 @@ constexpr uint8_t kLayoutHeaderKey = 2, kObjectsKey = 4, kPartsKey = 10, kPartRe
 const uint8_t kVersionTextKey[] = {4, 1, 2, 1, 8};
 const uint8_t kWindowFrameKey[] = {4, 1, 2, 1, 6};
 const uint8_t kImportSourceKey[] = {4, 1, 2, 1, 21};
+// The release before last kept this document record under the fields' area.
+const uint8_t kOldPlaceOf77[] = {4, 1, 3, 1, 77}, kPlaceOf77[] = {4, 1, 2, 1, 77};
 constexpr uint8_t kStep84 = 84;
 constexpr int32_t kFieldWalks = 2;  // definitions, then formulas
 
@@ -200,10 +202,15 @@ void ConvertParts(int16_t layout) {
   }
 }
 
-// The document's own records: the release that opened it last, and the
-// window frame.
+// The document's own records: the release that opened it last, the
+// window frame, and the record [77] moved to the document's area.
 void ConvertDocumentRecords(const ContentContext& context) {
   PutValue(context.slot, kVersionTextKey, context.versionText);
+  std::string moved;
+  if (GetValue(context.slot, kOldPlaceOf77, &moved)) {
+    PutValue(context.slot, kPlaceOf77, moved);
+    core::StoreDelete(context.slot, kOldPlaceOf77);
+  }
   std::string frame;
   if (GetValue(context.slot, kWindowFrameKey, &frame)) {
     std::string converted = ConvertWindowFrameRecord(frame);

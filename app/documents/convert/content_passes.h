@@ -6,7 +6,8 @@
 //   every layout's objects (24-byte entries to 50-byte records, definitions
 //   raised to the repetitions a layout shows), every script's steps (codes,
 //   flags, options, the start steps of scripts that perform themselves);
-//   its layouts' part records (32 bytes) and its window frame record;
+//   its layouts' part records (32 bytes), its window frame record and the
+//   document record it kept under the fields' area (moved to [2][77]);
 // - for every converted file: stored file references (catalog kind 3) with
 //   ".tq3" names brought to ".tq5" (the old name kept as 'MARI'), field
 //   option records widened to 22 bytes, the flags of steps and buttons with

@@ -164,6 +164,7 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
   content.Put({Seg(4), Seg(5), Seg(0x81), Seg(15)}, "old");
   content.Put({Seg(4), Seg(5), Seg(0x81), Seg(10), Seg(1), Seg(2)}, Seg(4) + std::string(8, '\x02'));
   content.Put({Seg(2), Seg(6)}, std::string(24, '\x01'));
+  content.Put({Seg(3), Seg(77)}, "kept under the fields");
   const std::string self = Pascal("\x81");
   const std::string steps[] = {engine::testing::Version2Step(1, 0x200, self), engine::testing::Version2Step(33, 0),
                                engine::testing::Version2Step(1, 0x200, self)};
@@ -286,6 +287,8 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
   EXPECT_EQ(Value(slot, {Seg(2), Seg(8)}), "Pro 5.0");
   EXPECT_EQ(Value(slot, {Seg(2), Seg(6)}),
             std::string("\x01\x01\x01\x00", 4) + std::string(16, '\x01') + std::string("\x03\x01\x01\x01", 4));
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(77)}), "kept under the fields");
+  EXPECT_EQ(Value(slot, {Seg(3), Seg(77)}), "<missing>");
   // The script performs itself twice: two code-71 steps open it.
   std::vector<int> codes;
   for (uint16_t i = 0; i < 8; ++i) {
