@@ -176,6 +176,10 @@ class CParagraphDlg : public CQVDialog {
     m_applied = true;
     m_apply.apply(*m_format);
     LogEvent("paragraph-dialog applied flags 0x%04X", unsigned(m_format->flags));
+    if (m_apply.stillEdited && !m_apply.stillEdited()) {
+      LogEvent("paragraph-dialog ended: nothing edited after apply");
+      EndDialog(IDCANCEL);
+    }
   }
 
   int m_docUnit;

@@ -271,6 +271,10 @@ class CTabsDlg : public CQVDialog {
     m_applied = true;
     m_apply.apply(*m_format);
     LogEvent("tabs-dialog applied rows%s", RowTexts().c_str());
+    if (m_apply.stillEdited && !m_apply.stillEdited()) {
+      LogEvent("tabs-dialog ended: nothing edited after apply");
+      EndDialog(IDCANCEL);
+    }
   }
 
   // The rows as the list shows them, for the trace.

@@ -27,6 +27,21 @@ struct TextLook {
   uint32_t colour = 0;
 };
 
+// A field's text as the styled text engine lays it out: the stored bytes,
+// the field's own character style (font index, size in points, face and
+// colour, alignment bits as a layout's paragraph flags) and the style runs
+// and paragraphs stored with the value (machine order; empty: none).
+struct StyledTextBlock {
+  std::string text;
+  int16_t font = 0;
+  int16_t size = 12;
+  uint16_t face = 0;
+  uint32_t colour = 0;
+  uint16_t paragraphFlags = 0;
+  std::vector<uint8_t> runs;
+  std::vector<uint8_t> paragraphs;
+};
+
 class DrawCanvas {
  public:
   virtual ~DrawCanvas() = default;
@@ -50,6 +65,13 @@ class DrawCanvas {
   // bounding box put on `fitted` and clipped to the visible part of `frame`;
   // surfaces that are no such printer send nothing.
   virtual void PostScriptPicture(const std::string& code, const PixelRect& fitted, const PixelRect& frame) {}
+  // The block drawn as the field editor shows it: wrapped to the frame,
+  // tabs at their stops, each run in its style; the baseline of each line
+  // drawn goes to `baselines`. False when the surface has no text engine
+  // (the caller then draws the lines itself).
+  virtual bool StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) {
+    return false;
+  }
   // Clipping of everything drawn afterwards; an empty rectangle clears it.
   virtual void SetClip(const PixelRect& r) = 0;
 };

@@ -580,6 +580,9 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
   }
   TextLook fieldLook = LookOf(style.text, Scale(style.text.size));
   fieldLook.colour = colour;
+  if (record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames) &&
+      DrawStyledFieldText(text, style, colour, runBytes, paragraphs, fieldLook, rect))
+    return;
   // A line per carriage return, down the repetition.
   PixelRect line = rect;
   size_t start = 0;
@@ -593,15 +596,57 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
     if (placed.right < placed.left) placed.right = placed.left;
     DrawTextLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, runs, fieldLook), placed,
                  charStyle.paragraphFlags, &baseline, &height);
-    if ((style.borderFlags & 0x40) && Visible(style.baseline) && !(pass_.flags & kDrawEmphasis)) {
-      canvas_.FillRect(PixelRect{baseline + 1, rect.left, baseline + 2, rect.right}, Colour(style.baseline));
-    } else if (pass_.flags & kDrawBlankUnderlines) {
-      canvas_.FillRect(PixelRect{baseline + 1, rect.left, baseline + 2, rect.right}, kBlack);
-    }
+    DrawBaselineRule(style, rect, baseline);
     // A line with taller runs than the field's own text takes their height.
     line.top += runs.empty() ? lineHeight : std::max(lineHeight, height);
     start = end == std::string::npos ? std::string::npos : end + 1;
   } while (start != std::string::npos && line.top < rect.bottom);
+}
+
+namespace {
+// Whether any line between returns is wider than `width` pixels.
+bool LineTooWide(DrawCanvas& canvas, const std::string& text, const TextLook& look, int width) {
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\r', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start && canvas.TextWidth(text.substr(start, end - start), look) > width) return true;
+    start = end + 1;
+  }
+  return false;
+}
+}  // namespace
+
+// Text that the plain lines cannot show as the field editor does (style
+// runs, stored paragraphs, tabs, or a line wider than the field, which
+// wraps) is laid out by the surface's text engine when it has one.
+bool LayoutDrawing::DrawStyledFieldText(const std::string& text, const FieldTextStyle& style, uint32_t colour,
+                                        const std::vector<uint8_t>& runs, const std::vector<uint8_t>& paragraphs,
+                                        const TextLook& look, const PixelRect& rect) {
+  if (text.empty()) return false;
+  if (runs.empty() && paragraphs.empty() && text.find('\t') == std::string::npos &&
+      !LineTooWide(canvas_, text, look, rect.right - rect.left - 2))
+    return false;
+  StyledTextBlock block;
+  block.text = text;
+  block.font = style.text.font;
+  block.size = style.text.size > 0 ? style.text.size : 12;
+  block.face = style.text.face;
+  block.colour = colour;
+  block.paragraphFlags = style.text.paragraphFlags;
+  block.runs = runs;
+  block.paragraphs = paragraphs;
+  std::vector<int> baselines;
+  if (!canvas_.StyledText(block, rect, &baselines)) return false;
+  for (int baseline : baselines) DrawBaselineRule(style, rect, baseline);
+  return true;
+}
+
+// The field's baseline under a line of text, or the rule of a blank form.
+void LayoutDrawing::DrawBaselineRule(const FieldTextStyle& style, const PixelRect& rect, int baseline) {
+  if ((style.borderFlags & 0x40) && Visible(style.baseline) && !(pass_.flags & kDrawEmphasis))
+    canvas_.FillRect(PixelRect{baseline + 1, rect.left, baseline + 2, rect.right}, Colour(style.baseline));
+  else if (pass_.flags & kDrawBlankUnderlines)
+    canvas_.FillRect(PixelRect{baseline + 1, rect.left, baseline + 2, rect.right}, kBlack);
 }
 
 void LayoutDrawing::LoadFieldStyle(const LayoutObjectRecord& record, uint8_t* buffer) {

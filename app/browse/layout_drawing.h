@@ -192,6 +192,10 @@ class LayoutDrawing {
   void DrawField(const layout::LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h, int v);
   void DrawFieldText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);
+  bool DrawStyledFieldText(const std::string& text, const layout::FieldTextStyle& style, uint32_t colour,
+                           const std::vector<uint8_t>& runs, const std::vector<uint8_t>& paragraphs,
+                           const TextLook& look, const PixelRect& rect);
+  void DrawBaselineRule(const layout::FieldTextStyle& style, const PixelRect& rect, int baseline);
   void DrawChoices(const layout::LayoutObjectRecord& record, int16_t index, const layout::FieldTextStyle& style,
                    const PixelRect& frame, const PixelRect& rect, int repetition);
   void DrawPortal(const layout::LayoutObjectRecord& record, int16_t index, int h, int v);

@@ -5,15 +5,16 @@
 # Sourced after browse_helpers.sh; the program's window corner is $x $y.
 # The Customer field lies at 60 120 80 400 in layout points (pixels at 100%).
 field_top=60 field_left=120 field_bottom=80 field_right=400
-# The box around the dark pixels inside the field's border: "left right"
-# relative to the field, or nothing when none shows.
-ink_columns() {
+# The box around the dark pixels inside the field's border from its column
+# $1 on: "left right" relative to the field, or nothing when none shows.
+ink_columns_from() {
   import -window root "$work/screen.png" 2>/dev/null || return 1
   convert "$work/screen.png" \
-    -crop "$((field_right - field_left - 4))x$((field_bottom - field_top - 4))+$((x + field_left + 2))+$((y + field_top + 2))" \
+    -crop "$((field_right - field_left - 2 - $1))x$((field_bottom - field_top - 4))+$((x + field_left + $1))+$((y + field_top + 2))" \
     +repage -colorspace Gray -threshold 50% -negate -format '%@' info:- 2>/dev/null |
-    awk -F'[x+]' '$1 > 0 { print $3 + 2, $3 + 2 + $1 - 1 }'
+    awk -F'[x+]' -v from="$1" '$1 > 0 { print $3 + from, $3 + from + $1 - 1 }'
 }
+ink_columns() { ink_columns_from 2; }
 # Waits until the ink's column $1 (1 left, 2 right) is $2, within a pixel
 # for rounding; the columns last seen are in $seen.
 seen=""

@@ -12,8 +12,12 @@
 #  2. the dialog opens again with no stops; 2.5 (left) and 3.5 (right)
 #     inches with OK put the "X" 36 pixels left of where the 3-inch stop had
 #     it.
-# Committed with Enter, the stops stored with the value are read by Python
-# from `tqdb getfile` with struct: count, kinds, positions and characters.
+# Committed with Enter, the record's display draws the X at the same stop,
+# 180 pixels right of where the text starts; then
+#  3. a line wider than the Notes field, pasted and committed, is drawn
+#     wrapped between words on two lines that tesseract reads back.
+# The stops stored with the value are read by Python from `tqdb getfile`
+# with struct: count, kinds, positions and characters.
 # usage: tabs_dialog_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -128,6 +132,65 @@ wait_ink 2 $((right_applied - 36)) ||
 
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
+# Stored, the field is drawn by the record's display with its stops: the X
+# stays where the 2.5-inch stop put it while edited, its left edge 180
+# pixels right of where the text starts (the first column of its ink).
+wait_ink 2 $((right_applied - 36)) ||
+  fail "the stored text's X is not where the 2.5-inch stop put it while edited ($((right_applied - 36)), $seen now)"
+x_left=$(ink_columns_from $((left0 + 100)) | cut -d' ' -f1)
+[ -n "$x_left" ] && [ $((x_left - left0 - 180)) -ge 0 ] && [ $((x_left - left0 - 180)) -le 1 ] ||
+  fail "the stored X does not start 180 pixels right of the text ($left0 the text, ${x_left:-none} the X)"
+
+# 3. A line wider than Notes wraps at a blank, as the field editor wraps
+# it, also once stored: tesseract reads the words on two lines, the first
+# ending where the second takes up, none lost; the first line's ink stays
+# inside the field and the second line's shows below it.
+notes="Deliver the second parcel to the north gate before noon today"
+put_clipboard "$notes" || fail "xclip does not hold the notes to paste"
+click $((x + 200)) $((y + 210))
+wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the Notes field was not entered"
+xdotool key --clearmodifiers ctrl+a
+wait_count '^browse edit select-all done' 2 || fail "Select All was not done in Notes"
+xdotool key --clearmodifiers ctrl+v
+grep -qF "browse edit paste done text [$notes]" <(wait_line '^browse edit paste ') ||
+  fail "the notes were not pasted: $(wait_line '^browse edit paste ')"
+xdotool key --clearmodifiers KP_Enter
+wait_count '^browse field committed' 2 >/dev/null || fail "Enter did not commit Notes"
+notes_top=190 notes_left=120 notes_bottom=230 notes_right=400
+notes_lines="" wrapped=0
+for _ in $(seq 20); do
+  import -window root "$work/screen.png" 2>/dev/null
+  # Each line's ink box ("left top right bottom" in the field), then the lines read.
+  boxes=""
+  for band in "2 16" "18 20"; do
+    read -r from height <<<"$band"
+    boxes+=$(convert "$work/screen.png" \
+      -crop "$((notes_right - notes_left - 4))x${height}+$((x + notes_left + 2))+$((y + notes_top + from))" \
+      +repage -colorspace Gray -threshold 50% -negate -format '%@' info:- 2>/dev/null |
+      awk -F'[x+]' -v f="$from" '$1 > 0 { printf "%d %d %d %d;", $3 + 2, $4 + f, $3 + 2 + $1 - 1, $4 + f + $2 - 1 }')
+  done
+  for scale in 300 400; do
+    convert "$work/screen.png" -crop "$((notes_right - notes_left))x$((notes_bottom - notes_top))+$((x + notes_left))+$((y + notes_top))" \
+      +repage -colorspace Gray -resize "$scale%" "$work/notes.png"
+    notes_lines=$(tesseract "$work/notes.png" - --psm 6 2>/dev/null | sed '/^ *$/d' | tr '\n' '|')
+    python3 - "$notes" "$notes_lines" "$boxes" "$((notes_right - notes_left))" <<'PY' 2>/dev/null
+import sys
+text, read, boxes, width = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+lines = [l.split() for l in read.split("|") if l.strip()]
+boxes = [list(map(int, b.split())) for b in boxes.split(";") if b.strip()]
+# Two lines that together are the text, broken between words.
+assert len(lines) == 2 and 0 < len(lines[0]) < len(text.split()), lines
+assert lines[0] + lines[1] == text.split(), lines
+# Both lines have ink: the first inside the field's width, the second a
+# whole line's height below it.
+assert len(boxes) == 2, boxes
+assert boxes[0][2] < width - 2 and boxes[1][3] - boxes[1][1] >= 6, boxes
+PY
+    [ $? -eq 0 ] && { wrapped=1; break 2; }
+  done
+  sleep 0.2
+done
+[ "$wrapped" = 1 ] || fail "the stored Notes are not shown wrapped on two lines: [$notes_lines] ink $boxes"
 open_popup alt+f || fail "the File menu did not open"
 xdotool key x
 wait_end || fail "File > Exit did not end the program"

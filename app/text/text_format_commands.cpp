@@ -80,6 +80,7 @@ TextFormatCommandHost::ParagraphApply ApplyWhileEdited(shell::DocRecord* doc, ui
     UndoCommand(doc);
     commands.RedrawWindow(doc);
   };
+  apply.stillEdited = [doc] { return EditedText(doc) != nullptr; };
   return apply;
 }
 

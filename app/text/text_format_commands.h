@@ -50,6 +50,9 @@ class TextFormatCommandHost {
   struct ParagraphApply {
     std::function<void(const shell::TextFormat&)> apply;
     std::function<void()> undo;
+    // Whether the text is still edited in place: a dialog whose Apply left
+    // nothing edited ends as cancelled.
+    std::function<bool()> stillEdited;
   };
   virtual bool AskParagraph(shell::DocRecord* doc, shell::TextFormat* format, double widthLimit,
                             const ParagraphApply& apply, bool* tabsRequested) {

@@ -257,6 +257,57 @@ class LineValues : public NoValues {
   std::string text_;
 };
 
+// A surface with a text engine: it takes the blocks given to it and draws
+// nothing of them.
+class EngineCanvas : public RasterCanvas {
+ public:
+  EngineCanvas() : RasterCanvas(300, 200) {}
+  bool StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) override {
+    blocks.push_back(block);
+    frames.push_back(frame);
+    baselines->push_back(frame.top + 10);
+    return true;
+  }
+  std::vector<StyledTextBlock> blocks;
+  std::vector<PixelRect> frames;
+};
+
+// Text the plain lines cannot show as the editor does goes to the engine:
+// stored runs, a tab, a line wider than the field; a short plain line and
+// lines broken by returns only stay plain lines.
+TEST_F(LayoutDrawingTest, TextThatWrapsOrHasTabsOrRunsIsLaidOutByTheEngine) {
+  const std::string wide(60, 'w');
+  struct Case {
+    std::string text;
+    bool runs, engine;
+  } const cases[] = {{"Kalo", false, false}, {"Ka\rlo", false, false}, {"Ka\tlo", false, true},
+                     {wide, false, true},     {"AaaBbb", true, true}};
+  for (const Case& c : cases) {
+    EngineCanvas canvas;
+    DrawPass pass;
+    LineValues plain(c.text);
+    StyledValues styled;
+    FieldValues& values = c.runs ? static_cast<FieldValues&>(styled) : plain;
+    drawing_test::DrawStoredLayout(slot_, key_, canvas, values, pass);
+    // Every repetition of the field shows the line values; the styled values fill the first.
+    if (!c.engine) {
+      EXPECT_TRUE(canvas.blocks.empty()) << c.text;
+      EXPECT_GE(InkBox(canvas, 0)[0], 0) << c.text << ": drawn as plain lines";
+      continue;
+    }
+    ASSERT_FALSE(canvas.blocks.empty()) << c.text;
+    const StyledTextBlock& block = canvas.blocks[0];
+    EXPECT_EQ(block.text, c.text);
+    EXPECT_EQ(block.size, 12);
+    EXPECT_EQ(block.runs.empty(), !c.runs) << c.text;
+    // The first repetition inside the field's 2-point border.
+    EXPECT_EQ(canvas.frames[0].top, 62);
+    EXPECT_EQ(canvas.frames[0].left, 22);
+    EXPECT_EQ(canvas.frames[0].right, 118);
+    EXPECT_EQ(InkBox(canvas, 0)[0], -1) << c.text << ": nothing drawn besides the engine";
+  }
+}
+
 // A text field (12-point text on 16-point lines, left-aligned; framed when
 // asked) over an oval, both sliding up and shrinking the body they make up.
 void AddSlidingFieldOverOval(LayoutBuilder& builder, LayoutRect fieldBounds, int16_t repetitions, bool framed,

@@ -34,6 +34,7 @@
 #include "tab_order_index.h"
 #include "tab_walk.h"
 #include "port_canvas.h"
+#include "field_text_canvas.h"
 #include "raster_canvas.h"
 #include "record_display.h"
 #include "rules/value_validation.h"
@@ -550,7 +551,7 @@ bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
 bool DrawBrowseContent(shell::DocRecord* doc) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
-  PortCanvas canvas;
+  FieldTextCanvas canvas(doc);
   PixelRect content = ContentOf(doc);
   w->values->SetActiveObject(w->active->IsActive() ? w->active->objectIndex() : -1);
   w->values->SetActiveRow(w->active->IsActive() ? w->active->portalRow() : 0);

@@ -96,12 +96,22 @@ EngineFieldEditor::~EngineFieldEditor() {
   if (editing_) End();
 }
 
+shell::TextFormat FieldTextFormat(int16_t font, int16_t size, uint16_t face, uint32_t colour) {
+  shell::TextFormat format;
+  format.font = font;
+  format.size = size > 0 ? size : 12;
+  format.style = face & 0x7F;
+  format.colour = colour;
+  return format;
+}
+
+shell::XNRect FieldTextRect(const PixelRect& frame) {
+  return shell::XNRect{int16_t(frame.top + 1), int16_t(frame.left + 2), int16_t(frame.bottom - 1),
+                       int16_t(frame.right - 2)};
+}
+
 void EngineFieldEditor::SetFieldStyle(const layout::TextCharStyle& style) {
-  format_ = shell::TextFormat();
-  format_.font = style.font;
-  format_.size = style.size > 0 ? style.size : 12;
-  format_.style = style.face & 0x7F;
-  format_.colour = layout::ColourOf(style.colour);
+  format_ = FieldTextFormat(style.font, style.size, style.face, layout::ColourOf(style.colour));
 }
 
 void EngineFieldEditor::Begin(const std::string& text, const PixelRect& frame, bool selectAll) {
@@ -119,9 +129,7 @@ void EngineFieldEditor::BeginStyled(const std::string& text, const FieldStyles& 
   value.styleScrap = styles.runs;
   value.paraScrap = styles.paragraphs;
   QTERecord* record = fieldtext::EditingRecord();
-  shell::XNRect rect{int16_t(frame.top + 1), int16_t(frame.left + 2), int16_t(frame.bottom - 1),
-                     int16_t(frame.right - 2)};
-  fieldtext::LoadFieldValueText(record, doc_, value, format_, rect, 0);
+  fieldtext::LoadFieldValueText(record, doc_, value, format_, FieldTextRect(frame), 0);
   QTESetEditDraw(0, record);
   // Light text shows on dark grey; the editor frames the field itself.
   fieldtext::SetFieldTextColors(record, &format_, true, false);

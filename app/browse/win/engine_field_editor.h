@@ -19,6 +19,14 @@ namespace tabulo::browse {
 bool StartFieldTextEngine();
 void StopFieldTextEngine();
 
+// The engine's format of a field's character style (font, size in points,
+// face, colour with red in the low byte), as the editor and the drawing of
+// fields not being edited both load it.
+shell::TextFormat FieldTextFormat(int16_t font, int16_t size, uint16_t face, uint32_t colour);
+// The engine's rectangle for a field's frame: inside it by one pixel down
+// and two across.
+shell::XNRect FieldTextRect(const PixelRect& frame);
+
 class EngineFieldEditor : public FieldTextEditor {
  public:
   explicit EngineFieldEditor(shell::DocRecord* doc) : doc_(doc) {}

@@ -47,12 +47,21 @@ class RecordingCommands : public TextFormatCommandHost {
   double paragraphLimit = 0;
   ParagraphValues paragraph;
   bool pressApply = false, paragraphOK = true, pressTabs = false;
+  // What happens to the edited text while Apply runs, and whether it was
+  // still edited after each Apply (a dialog ends as cancelled when not).
+  std::function<void()> duringApply;
+  std::vector<bool> editedAfterApply;
   bool AskParagraph(shell::DocRecord*, shell::TextFormat* format, double widthLimit, const ParagraphApply& apply,
                     bool* tabsRequested) override {
     calls.push_back(apply.apply ? "paragraph with apply" : "paragraph");
     paragraphLimit = widthLimit;
     StoreParagraph(paragraph, kDocInches, reinterpret_cast<XParaStyle*>(format->paraStyle), &format->flags);
-    if (pressApply && apply.apply) apply.apply(*format);
+    if (pressApply && apply.apply) {
+      apply.apply(*format);
+      if (duringApply) duringApply();
+      editedAfterApply.push_back(apply.stillEdited && apply.stillEdited());
+      if (!editedAfterApply.back()) return false;
+    }
     if (!paragraphOK && pressApply && apply.undo) apply.undo();
     *tabsRequested = pressTabs;
     return paragraphOK;
@@ -243,6 +252,29 @@ TEST_F(FormatCommandsTest, OtherSpacingRunsTheParagraphDialogOnTheSelectionsPara
   ASSERT_GE(commands_.calls.size(), 2u);
   EXPECT_EQ((std::vector<std::string>{"paragraph", "menu bar"}),
             std::vector<std::string>(commands_.calls.end() - 2, commands_.calls.end()));
+}
+
+// After Apply the dialog asks whether the text is still edited: while it is,
+// the dialog goes on; once editing has stopped it ends as cancelled and
+// nothing more is applied (none of OK's menu-bar rebuilds).
+TEST_F(FormatCommandsTest, AParagraphDialogWhoseApplyLeftNothingEditedEndsAsCancelled) {
+  Load("one two");
+  commands_.paragraph.alignmentButton = 2;
+  commands_.pressApply = true;
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC045, commands_));
+  EXPECT_EQ((std::vector<bool>{true}), commands_.editedAfterApply);
+  // Apply shown at once; then OK applies and rebuilds the menu bar.
+  EXPECT_EQ((std::vector<std::string>{"paragraph with apply", "menu bar", "redraw", "menu bar", "menu bar"}),
+            commands_.calls);
+
+  commands_.calls.clear();
+  commands_.duringApply = [this] {
+    host_.active.record = nullptr;
+    host_.active.editingKind = 0;
+  };
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xC045, commands_));
+  EXPECT_EQ((std::vector<bool>{true, false}), commands_.editedAfterApply);
+  EXPECT_EQ((std::vector<std::string>{"paragraph with apply", "menu bar", "redraw"}), commands_.calls);
 }
 
 TEST_F(FormatCommandsTest, TabsInTheParagraphDialogLeadOnToTheTabStopsDialogWithNoStopGiven) {

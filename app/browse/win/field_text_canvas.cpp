@@ -1,0 +1,39 @@
+// The toolbox seams bring windows.h, whose DrawText macro must name the
+// engine's drawing port the same way in both of its declarations.
+#include "toolbox_text_ports.h"
+#include "field_text_canvas.h"
+
+#include "engine_field_editor.h"
+#include "field_text.h"
+
+namespace tabulo::browse {
+
+bool FieldTextCanvas::StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) {
+  if (doc_ == nullptr || frame.Empty() || !StartFieldTextEngine()) return false;
+  QTERecord* record = fieldtext::DrawingRecord();
+  if (record == nullptr) return false;
+  shell::TextFormat format = FieldTextFormat(block.font, block.size, block.face, block.colour);
+  // The field's alignment, as its plain lines are placed; a stored paragraph overrides it.
+  constexpr uint16_t kAlignmentBits = shell::kAlignLeft | shell::kAlignCentre | shell::kAlignRight;
+  const uint16_t alignment = block.paragraphFlags & kAlignmentBits;
+  format.flags = uint16_t((format.flags & ~kAlignmentBits) | (alignment ? alignment : shell::kAlignLeft));
+  fieldtext::FieldText value;
+  value.text.assign(block.text.begin(), block.text.end());
+  value.styleScrap = block.runs;
+  value.paraScrap = block.paragraphs;
+  const shell::XNRect rect = FieldTextRect(frame);
+  fieldtext::LoadFieldValueText(record, doc_, value, format, rect, 0);
+  fieldtext::SetFieldTextColors(record, &format, true, false);
+  QTESetEditDraw(1, record);
+  const QTERect area{rect.top, rect.left, rect.bottom, rect.right};
+  QTEDraw(&area, 1, record);
+  QTESetEditDraw(0, record);
+  for (int32_t line = 0; line < QTENumLines(record); ++line) {
+    const int32_t baseline = QTEGetBaseline(line, record);
+    if (baseline >= rect.bottom) break;
+    baselines->push_back(baseline);
+  }
+  return true;
+}
+
+}  // namespace tabulo::browse
