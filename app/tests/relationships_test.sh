@@ -11,7 +11,9 @@
 # relationships` reads what was stored and Python checks each relationship's
 # record and sort order byte by byte against the fields' keys of `tqdb
 # fields`, the ordered id list and the view record, and that the second
-# file's stored reference has as many uses as relationships name it.
+# file's stored reference has as many uses as relationships name it. Last,
+# a relationship whose lookup would loop through a new match field is
+# refused with notice 3156, and nothing of it is stored.
 # usage: relationships_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,6 +39,13 @@ dialog_keys() {
   xdotool key --clearmodifiers --delay 150 "$@"
 }
 define=$'^Define Relationships for'
+# File > Define > Relationships from the frame's menu.
+define_relationships() {
+  keys_to "$frame" alt+f
+  sleep 0.5
+  xdotool key --delay 200 d r
+  wait_window "$define" "$pid" >/dev/null
+}
 edit='^Edit Relationship$'
 
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
@@ -46,10 +55,7 @@ printf 'field Customer text\nfield Item text\nfield Qty number\nrecord Ada Lovel
 tq build "$(winpath "$work/Lines.TQ5")" "$(winpath "$work/lines.txt")" >/dev/null || fail "the second file was not built"
 start "$work/Rel.TQ5"
 sleep 1
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key --delay 200 d r
-wait_window "$define" "$pid" >/dev/null || fail "File > Define > Relationships did not open the dialog"
+define_relationships || fail "File > Define > Relationships did not open the dialog"
 
 # 1. New, to Lines.TQ5: Customer = ::Customer, related records deleted
 # along and sorted by Item, descending (Home chooses a list's first field;
@@ -95,10 +101,7 @@ dialog_keys "$define" Escape
 wait_gone "$dialog" || fail "Done did not close the dialog"
 # 6. Opened again, the relationship to Lines.TQ5 edited and cancelled: its
 # stored file name is found beside the file, in the window already open.
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key --delay 200 d r
-wait_window "$define" "$pid" >/dev/null || fail "File > Define > Relationships did not open the dialog again"
+define_relationships || fail "File > Define > Relationships did not open the dialog again"
 dialog_keys "$define" Home alt+e
 wait_window "$edit" "$pid" >/dev/null || fail "Edit did not open the relationship to the second file"
 dialog_keys "$edit" Escape
@@ -156,4 +159,37 @@ assert [(o[1], o[2]) for o in order] == [(str(n), r[1]) for n, r in enumerate(re
 assert views == [["view", "0", "1"]], views
 PY
   { cat "$work/relationships.txt" >&2; fail "the stored relationships are wrong"; }
+
+# A match field the relationship's own lookup would loop through: in a file
+# whose field Copy looks up Code through ByCode (Code = ::Code, the file to
+# itself), ByCode edited to match on Copy (this file's second field) gives
+# notice 3156 and is not stored: the relationship still matches on Code.
+printf 'field Code text\nfield Copy text\nrelate ByCode Code - Code\nlookup Copy ByCode Code\nrecord A|\n' \
+  >"$work/loop.txt"
+tq build "$(winpath "$work/Loop.TQ5")" "$(winpath "$work/loop.txt")" >/dev/null || fail "the looking-up file was not built"
+tq relationships "$(winpath "$work/Loop.TQ5")" >"$work/loop-before.txt"
+start "$work/Loop.TQ5"
+wait_line "$log" '^name-records Loop.TQ5' || fail "Loop.TQ5 did not open"
+define_relationships || fail "File > Define > Relationships did not open the dialog in Loop.TQ5"
+dialog_keys "$define" Home alt+e
+wait_window "$edit" "$pid" >/dev/null || fail "Edit did not open ByCode"
+dialog_keys "$edit" Tab Tab Home Down Return
+wait_line "$log" '^alert-text 2512 The match field of this relationship cannot change: ' ||
+  fail "matching ByCode on the field looked up through it gave no notice 3156"
+alert=$(program_window alert) || fail "no notice on the screen"
+xdotool windowraise "$alert"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "the notice did not close"
+edit_window=$(wait_window "$edit" "$pid") || fail "the Edit Relationship dialog did not stay after the notice"
+dialog_keys "$edit" Escape
+wait_gone "$edit_window" || fail "Cancel did not close the Edit Relationship dialog"
+dialog=$(wait_window "$define" "$pid") || fail "the Define Relationships dialog is gone"
+dialog_keys "$define" Escape
+wait_gone "$dialog" || fail "Done did not close the dialog in Loop.TQ5"
+exit_program
+tq relationships "$(winpath "$work/Loop.TQ5")" >"$work/loop-after.txt"
+# Done stores the list's order and view; the relationship's record is the one built.
+grep '^relationship' "$work/loop-before.txt" >"$work/loop-built.txt"
+[ -s "$work/loop-built.txt" ] && grep '^relationship' "$work/loop-after.txt" | cmp -s "$work/loop-built.txt" - ||
+  fail "the refused match field was stored: $(cat "$work/loop-after.txt")"
 echo "$test_name: passed"

@@ -13,7 +13,9 @@
 # `tqdb get` reads the three entries under [10] in their new order.
 # A fourth time, Customer is moved with the Czech language chosen in the
 # language pop-up: the rows follow Python's Czech order ("ch" after "h") and
-# the stored entry names language 56.
+# the stored entry names language 56. A fifth time, the value-list pop-up's
+# "Define Value Lists..." makes the list a custom order on City then uses:
+# the rows follow Python's custom order and the entry names the new list.
 # usage: sort_records_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,13 +26,23 @@ wine_run=$2 program=$3 sample=$4 tqdb=$5
 test_name=sort_records_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
-# The dialog's keys: the dialog window found, focused, then the keys one by
-# one (a modifier typed at full speed can be lost on the way through Wine).
-dialog_keys() {
-  local dialog
-  dialog=$(wait_window '^Sort Records$' "$pid") || fail "the Sort Records dialog did not open"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-  xdotool key --clearmodifiers --delay 150 "$@"
+# The Sort Records dialog's keys.
+dialog_keys() { titled_keys '^Sort Records$' "$@"; }
+# Include summary fields (Alt+I) until the trace says the box is checked:
+# a key lost on the way through Wine under load is typed again, and one
+# that arrived late and was then typed twice is made good by a third.
+include_summaries() {
+  local state
+  for _ in $(seq 5); do
+    dialog_keys alt+i
+    for _ in $(seq 50); do
+      state=$(tr -d '\r' <"$log" | grep '^sort summaries ' | tail -1)
+      [ "$state" = "sort summaries included" ] && return 0
+      [ "$state" = "sort summaries left out" ] && break
+      sleep 0.2
+    done
+  done
+  return 1
 }
 open_dialog() {
   for _ in $(seq 5); do
@@ -86,8 +98,14 @@ for line in open(records_file):
 def czech(text):
     # Words joined by a separator below every letter; "ch" sorts after "h".
     return "\x02".join(w.lower().replace("ch", "h{") for w in text.split())
+# A custom order puts the listed values first, in the list's order, and the
+# others after them, ascending.
+towns = ["zurich", "london", "boston"]
+def custom(city):
+    return (0, towns.index(city), "") if city in towns else (1, 0, city)
 keys = {"city-amount": lambda r: (r["City"].lower(), -Decimal(r["Amount"])),
-        "czech-customer": lambda r: czech(r["Customer"])}
+        "czech-customer": lambda r: czech(r["Customer"]),
+        "towns-amount": lambda r: (custom(r["City"].lower()), -Decimal(r["Amount"]))}
 expected = [r["Customer"] for r in sorted(records, key=keys[order])]
 read = [line.strip() for line in open(read_file)]
 names = [r["Customer"] for r in records]
@@ -179,8 +197,9 @@ steps=$(awk '/ kind=/ { if (seen++ == 0) next; if ($0 !~ / type=5 / && $0 !~ / k
 [ -n "$steps" ] || fail "no Total Amount among the fields"
 top=$(printf 'Up %.0s' $(seq "$(grep -c ' kind=' "$work/fields.txt")"))
 downs=$(printf 'Down %.0s' $(seq "$steps"))
+include_summaries || fail "Include summary fields did not check its box"
 # shellcheck disable=SC2086
-dialog_keys alt+i alt+f $top $downs alt+m Home
+dialog_keys alt+f $top $downs alt+m Home
 sleep 0.5
 dialog=$(wait_window '^Sort Records$' "$pid") || fail "the Sort Records dialog is gone"
 # A column through the order list (196 to 322 of the dialog's 330 units).
@@ -243,4 +262,62 @@ if got != [want, ""]:
 PY
   fail "the entry sorted by Czech was not stored with language 56"
 [ "$czech_rows" -eq 0 ] || fail "the rows are not in the Czech order Python gives"
+
+# A custom order on a list defined from the Sort dialog: with City chosen
+# and "Custom order based on value list", End in the value-list pop-up
+# chooses its last entry, "Define Value Lists...", whose dialog makes the
+# list Towns (Zurich, London, Boston); Done gives it back to the pop-up as
+# the order's list. Amount descending follows, and the rows must follow
+# Python's custom order (the listed cities first, in the list's order, the
+# others after them); `tqdb get` reads the entry naming Towns' key, and
+# `tqdb valuelists` its values one a line. The custom choice needs a value
+# list in the file, which tqdb stores first.
+tq sort "$file" Customer:list=Ada >/dev/null || fail "tqdb stored no value list"
+start "$work/List.TQ5"
+wait_line "$log" '^browse record 1 of 25 view list' || fail "the copy did not open a fifth time"
+open_dialog
+# shellcheck disable=SC2086
+dialog_keys alt+l alt+f $top Down alt+v Tab End
+wait_line "$log" '^value list pop-up: define value lists' || fail "the pop-up's last entry did not define value lists"
+define_lists=$'^Define Value Lists for'
+titled_keys "$define_lists" alt+n
+edit=$(wait_window '^Edit Value List$' "$pid") || fail "New did not open Edit Value List"
+titled_keys '^Edit Value List$' ctrl+a
+xdotool type --delay 60 "Towns"
+xdotool key --delay 150 alt+c Tab
+xdotool type --delay 60 "Zurich"; xdotool key Return
+xdotool type --delay 60 "London"; xdotool key Return
+xdotool type --delay 60 "Boston"
+xdotool key --delay 150 Tab Return
+wait_gone "$edit" || fail "OK did not close Edit Value List"
+lists=$(wait_window "$define_lists" "$pid") || fail "the Define Value Lists dialog is gone"
+titled_keys "$define_lists" Escape
+wait_gone "$lists" || fail "Done did not close the Define Value Lists dialog"
+# shellcheck disable=SC2086
+dialog_keys alt+m alt+f $top Down Down alt+d alt+m Return
+wait_line "$log" '^browse records reordered' || fail "Sort by Towns did not reorder the records"
+wait_line "$log" '^browse record 1 of 25 view list first 1' || fail "the first record by Towns is not current"
+read_customers 6
+check_rows towns-amount
+towns_rows=$?
+exit_program
+PYTHONPATH="$here" python3 - "$work/fields.txt" "$(tq valuelists "$file")" "$(tq get "$file" 0A/0001)" \
+  "$(tq get "$file" 0A/0002)" "$(tq get "$file" 0A/0003)" <<'PY' ||
+import sys
+from tqdb_field_keys import field_keys
+keys = field_keys(sys.argv[1])
+lists = {row[1]: row for row in (line.split("\t") for line in sys.argv[2].splitlines()) if len(row) == 5}
+if "Towns" not in lists or bytes.fromhex(lists["Towns"][4]) != b"Zurich\rLondon\rBoston":
+    sys.exit(f"no list Towns of Zurich, London, Boston: {lists}")
+towns = bytes.fromhex(lists["Towns"][2])
+def slot(key):
+    return key + bytes(6 - len(key))
+want = [(bytes([0, 0x04]) + slot(keys["City"]) + bytes(6) + bytes([len(towns)]) + towns).hex().upper(),
+        (bytes([0, 0x02]) + slot(keys["Amount"]) + bytes(7)).hex().upper(), ""]
+got = [v.strip().upper() for v in sys.argv[3:]]
+if got != want:
+    sys.exit(f"stored {got}, expected {want}")
+PY
+  fail "the custom entry does not name the list defined from the Sort dialog"
+[ "$towns_rows" -eq 0 ] || fail "the rows are not in the custom order Python gives"
 echo "sort_records_test: passed" >&2

@@ -68,7 +68,9 @@ bool ValueListPopup::TakeChoice(uint8_t* key) {
       // The list current when that dialog closed becomes the choice.
       uint8_t closing[16] = {};
       if (FieldEditors().defineValueLists) FieldEditors().defineValueLists(m_document, closing);
-      BackToFront(::GetParent(m_host->m_hWnd));
+      // The window the pop-up lies in: a page's sheet, or the dialog itself
+      // (whose parent is the main window, which must not take the keys).
+      BackToFront(::GetAncestor(m_host->m_hWnd, GA_ROOT));
       Build(m_host, m_item, m_document, closing, m_offerDefine);
       const int now = int(::SendDlgItemMessageA(m_host->m_hWnd, m_item, CB_GETCURSEL, 0, 0)) + 1;
       return valuelists::ValueListMenuChoice(m_document, now, key) == valuelists::ValueListChoice::kList;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "field_editor_host.h"
 #include "records/sorted_list.h"
 #include "sorting/found_set_sort.h"
 #include "value_list_catalog.h"
@@ -314,12 +315,15 @@ BOOL CSortRecordsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kLanguagePopup:
       if (code == CBN_SELCHANGE) LanguageChosen();
       return TRUE;
-    case kSummaryBox:
-      m_editor.IncludeSummaries(::IsDlgButtonChecked(m_hWnd, kSummaryBox) == BST_CHECKED);
+    case kSummaryBox: {
+      const bool included = ::IsDlgButtonChecked(m_hWnd, kSummaryBox) == BST_CHECKED;
+      fields_dialog::FieldEditorTrace(included ? "sort summaries included" : "sort summaries left out");
+      m_editor.IncludeSummaries(included);
       FillOrderList(-1);
       ::InvalidateRect(::GetDlgItem(m_hWnd, kFieldList), nullptr, TRUE);
       Refresh();
       return TRUE;
+    }
     case kRelationshipPopup:
       if (code == CBN_SELCHANGE) {
         int chosen = int(::SendDlgItemMessageA(m_hWnd, kRelationshipPopup, CB_GETCURSEL, 0, 0));
