@@ -25,7 +25,12 @@
 #     and no job;
 #  9. on a system before the 95 shell (Wine telling the program it runs on
 #     NT 3.51): Print Setup and Print show the program's older templates
-#     ("PRNSETUPDLG", "NewPrintDlg") and the job is as in 3.
+#     ("PRNSETUPDLG", "NewPrintDlg") and the job is as in 3;
+# 10. the field definitions chosen in the dialog: each printed page's words
+#     (pdftotext -bbox) hold the column titles, each field's name, type and
+#     options in their columns in the fields' order, continuing on the next
+#     page, and the footer's file name and page number
+#     (definitions_oracle.py, from the seeded description).
 # usage: print_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -212,6 +217,25 @@ last_log_line '^print dialog template NewPrintDlg$' >/dev/null || fail "Print di
 expect_job 1 "$pages" 1
 quit_program
 "$wine_run" reg delete "$app_defaults" /v Version /f >/dev/null 2>&1
+
+# 10. Field definitions: 64 fields of every kind, more than a page holds.
+definitions() { PYTHONPATH=$here python3 "$here/definitions_oracle.py" "$@"; }
+definitions make 7 "$work/definitions.txt"
+tqdb build "$(winpath "$work/Defs.TQ5")" "$(winpath "$work/definitions.txt")" >/dev/null
+start_program "$(winpath "$work/Defs.TQ5")"
+last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show the definitions file"
+print_with alt+r Down Down Down
+last_log_line '^print dialog accepted kind 5 pages 1 to 9999 copies 1 ' >/dev/null ||
+  fail "the dialog did not give the field definitions"
+report=$(last_log_line '^print report kind 5 pages ') || fail "no field definitions were composed"
+title=$(sed -E 's/.*file \[(.*)\]$/\1/' <<<"$report")
+printed=$(one_printed_job "$work/definitions_printed.txt") || fail "the definitions gave no whole job"
+pdftotext -bbox "$job.pdf" "$work/definitions.html" || fail "the definitions' words could not be placed"
+composed=$(definitions check 7 "$work/definitions.txt" "$work/definitions.html" "$title" 18) ||
+  fail "the printed field definitions differ from the fields defined"
+[ "$printed" -eq "$composed" ] || fail "pdfinfo counts $printed pages, the words $composed"
+[ "$composed" -ge 2 ] || fail "the fields fit on one page: nothing went on to a next page"
+quit_program
 
 printer_down || fail "the test printer could not be removed"
 exit 0
