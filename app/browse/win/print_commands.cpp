@@ -27,6 +27,8 @@
 #include "port_canvas.h"
 #include "print_options.h"
 #include "print_run.h"
+#include "script_list_models.h"
+#include "script_steps_report.h"
 #include "shell_state.h"
 #include "calc/calc_number_text.h"
 #include "calc/calc_record_source.h"
@@ -629,7 +631,7 @@ constexpr int kReportFontSize = 9;
 PrintKinds KindsOf(shell::DocRecord* doc, BrowseSources& sources) {
   PrintKinds kinds;
   kinds.hasRecords = sources.records->Count() > 0;
-  kinds.hasScripts = false;  // scripts are not printed by this program yet
+  kinds.hasScripts = !scripts_dialog::StoredScriptOrder(sources.records->document()).empty();
   // The window's definitions flag is taken as set while it shows records, so
   // that a window without records still has nothing to print.
   kinds.mayDefine = kinds.hasRecords && (app::CurrentPrivileges(doc).privileges1 & kDefineFieldsPrivilege) != 0;
@@ -688,8 +690,10 @@ std::string TodayText() {
   return text;
 }
 
-// The field definitions (print what 5) on the printer: composed on its
-// device, in the application font at 9 points, and run like a layout's pages.
+// The field definitions (print what 5) or every script (print what 4) on the
+// printer: composed on its device, in the application font at 9 points, and
+// run like a layout's pages. Each script starts a page of its own, its
+// pages numbered from the first number again.
 void PrintDefinitions(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const PrintRunSettings& settings,
                       int16_t copies, bool collate) {
   const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
@@ -724,10 +728,23 @@ void PrintDefinitions(shell::DocRecord* doc, BrowseSources& sources, HDC dc, con
     canvas.FontMetrics(look(0), &ascent, &descent);
     report.ascent = ToPoints(ascent, scale);
     report.descent = ToPoints(descent, scale);
-    pages = ComposeReport(report, FieldDefinitionEntries(sources.records->document()),
-                          [&](const std::string& text, uint16_t face) {
-                            return ToPoints(canvas.TextWidth(text, look(face)), scale);
-                          });
+    const ReportMeasure measure = [&](const std::string& text, uint16_t face) {
+      return ToPoints(canvas.TextWidth(text, look(face)), scale);
+    };
+    core::DocRecord* document = sources.records->document();
+    if (settings.printWhat != kPrintScripts) {
+      pages = ComposeReport(report, FieldDefinitionEntries(document), measure);
+      return;
+    }
+    report.kind = ReportKind::kScripts;
+    const StepNamer namer = DocumentStepNamer(document);
+    for (const scripts_dialog::ScriptKey& id : scripts_dialog::StoredScriptOrder(document)) {
+      report.scriptName = scripts_dialog::ScriptName(document, id.data());
+      std::vector<ReportPage> script =
+          ComposeReport(report, ScriptStepEntries(scripts_dialog::ReadScriptSteps(document, id.data()), namer), measure);
+      LogEvent("print script [%s] pages %d", report.scriptName.c_str(), int(script.size()));
+      pages.insert(pages.end(), std::make_move_iterator(script.begin()), std::make_move_iterator(script.end()));
+    }
   });
   LogEvent("print report kind %d pages %d file [%s]", settings.printWhat, int(pages.size()), title);
   auto draw = [&](const ReportPage& shown) {
@@ -762,7 +779,7 @@ bool ResetPrintQuality(HDC dc, const std::vector<uint8_t>& deviceMode) {
 
 void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const PrintRunSettings& settings,
                    int16_t copies, bool collate, const std::vector<uint8_t>& deviceMode) {
-  if (settings.printWhat == kPrintFieldDefinitions) {
+  if (settings.printWhat == kPrintFieldDefinitions || settings.printWhat == kPrintScripts) {
     PrintDefinitions(doc, sources, dc, settings, copies, collate);
     return;
   }
