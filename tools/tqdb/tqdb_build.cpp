@@ -100,7 +100,14 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("record ", 0) != 0) writer.reset();
     std::string where = descriptionPath + ":" + std::to_string(lineNumber) + ": ";
-    if (!layoutLines.empty() || line.rfind("layout ", 0) == 0) {
+    // Scripts may follow the layouts.
+    if (line.rfind("script ", 0) == 0) {
+      if (line.size() <= 7) return Fail(where + "expected: script NAME");
+      scripts.push_back(ScriptLines{line.substr(7), {}});
+    } else if (line.rfind("step ", 0) == 0) {
+      if (scripts.empty()) return Fail(where + "a step needs a script line before it");
+      scripts.back().steps.push_back(line.substr(5));
+    } else if (!layoutLines.empty() || line.rfind("layout ", 0) == 0) {
       layoutLines.emplace_back(where, line);
     } else if (line.rfind("field ", 0) == 0) {
       // NAME may hold spaces: the type is the last word before the options.
@@ -169,12 +176,6 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (text.empty() || *end != 0 || privileges == 0 || privileges > 0xFFFF)
         return Fail(where + "expected: password TEXT [WORD]");
       passwords.emplace_back(text, uint16_t(privileges));
-    } else if (line.rfind("script ", 0) == 0) {
-      if (line.size() <= 7) return Fail(where + "expected: script NAME");
-      scripts.push_back(ScriptLines{line.substr(7), {}});
-    } else if (line.rfind("step ", 0) == 0) {
-      if (scripts.empty()) return Fail(where + "a step needs a script line before it");
-      scripts.back().steps.push_back(line.substr(5));
     } else if (line.rfind("summary ", 0) == 0) {
       // NAME and FIELD may hold spaces: KIND is the number between them.
       std::istringstream words(line.substr(8));

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#ifdef _WIN32
+#include <windows.h>
+
+#include "xapp.h"
+#endif
 
 namespace tabulo::browse {
 namespace {
@@ -48,7 +53,15 @@ StepNamer Namer() {
   return namer;
 }
 
-TEST(ScriptStepsReport, StepNamesComeFromTheStepListAndUnknownCodesAreNamedAsUnknown) {
+class ScriptStepsReport : public ::testing::Test {
+ protected:
+#ifdef _WIN32
+  // Under Wine the texts and tables come from the resource library beside the test.
+  static void SetUpTestSuite() { ASSERT_NE(XLoadResourceLibrary(), nullptr); }
+#endif
+};
+
+TEST_F(ScriptStepsReport, StepNamesComeFromTheStepListAndUnknownCodesAreNamedAsUnknown) {
   EXPECT_EQ(StepName(1), "Perform Script");
   EXPECT_EQ(StepName(89), "Comment");
   EXPECT_EQ(StepName(40), "Close");
@@ -59,7 +72,7 @@ TEST(ScriptStepsReport, StepNamesComeFromTheStepListAndUnknownCodesAreNamedAsUnk
   EXPECT_EQ(StepKindFlags(115), 0u);
 }
 
-TEST(ScriptStepsReport, EachStepsLineAndNotes) {
+TEST_F(ScriptStepsReport, EachStepsLineAndNotes) {
   const std::vector<uint8_t> choice5of17 = {5, 5, 0, 0, 0, 17}, choiceNext = {5, 4, 0, 0, 0, 1};
   struct Case {
     ScriptStep step;
@@ -115,7 +128,7 @@ TEST(ScriptStepsReport, EachStepsLineAndNotes) {
   }
 }
 
-TEST(ScriptStepsReport, BlocksIndentTheirStepsAndElseAndEndStandAtTheirOpeningLevel) {
+TEST_F(ScriptStepsReport, BlocksIndentTheirStepsAndElseAndEndStandAtTheirOpeningLevel) {
   const std::vector<ScriptStep> steps = {Step(71, 0),     Step(68, 0x4000), Step(93, 0), Step(69, 0),
                                          Step(90, 0),     Step(70, 0),      Step(73, 0), Step(93, 0)};
   std::vector<ReportEntry> entries = ScriptStepEntries(steps, Namer());
