@@ -88,17 +88,15 @@ int16_t PrintErrorAlert(int16_t code) {
   }
 }
 
-PrintRunResult RunPrintJob(const ComposerFactory& compose, PrinterDevice& device, const PrintJobSettings& settings) {
+PrintRunResult RunPrintPages(const PageSourceFactory& source, PrinterDevice& device, const PrintJobSettings& settings) {
   PrintRunResult result;
   Job job{device};
   const int copies = std::max<int>(settings.copies, 1);
   for (int copy = 1; copy <= copies && job.error == 0; ++copy) {
     // The page geometry and the records are checked before a job is opened.
-    PageComposer::Options options;
-    options.numberFrom = settings.numberFrom;
-    std::unique_ptr<PageComposer> composer = compose(options);
-    int16_t refused = composer->Prepare();
-    if (refused == 0 && composer->empty()) refused = kAlertNothingToPrint;
+    std::unique_ptr<PrintPageSource> pages = source(settings.numberFrom);
+    int16_t refused = pages->Prepare();
+    if (refused == 0 && pages->empty()) refused = kAlertNothingToPrint;
     if (refused) {
       job.error = refused;
       result.alert = refused;
@@ -115,8 +113,7 @@ PrintRunResult RunPrintJob(const ComposerFactory& compose, PrinterDevice& device
       device.ShowPageCounter(pageCounter);
       const bool output = pageCounter >= settings.firstPage;
       if (output) job.StartPage();
-      ComposedPage page;
-      if (int16_t alert = composer->ComposePage(&page)) {
+      if (int16_t alert = pages->NextPage(output)) {
         job.error = alert;
         result.alert = alert;
         job.pageOpen = false;
@@ -124,12 +121,11 @@ PrintRunResult RunPrintJob(const ComposerFactory& compose, PrinterDevice& device
         break;
       }
       if (output) {
-        device.DrawPage(page);
         job.EndPage();
         job.Check();
       }
       ++pageCounter;
-    } while (job.error == 0 && pageCounter <= settings.lastPage && !composer->done());
+    } while (job.error == 0 && pageCounter <= settings.lastPage && !pages->done());
     const bool lastCopy = copy == copies;
     if (job.open && job.error == 0 && lastCopy) {
       job.Close();
@@ -141,6 +137,40 @@ PrintRunResult RunPrintJob(const ComposerFactory& compose, PrinterDevice& device
   result.pagesOutput = job.pagesEnded;
   if (result.alert == 0) result.alert = PrintErrorAlert(job.error);
   return result;
+}
+
+namespace {
+
+// A copy of the layout's pages, composed one at a time and drawn on the device.
+class ComposedPages : public PrintPageSource {
+ public:
+  ComposedPages(std::unique_ptr<PageComposer> composer, PrinterDevice& device)
+      : composer_(std::move(composer)), device_(device) {}
+  int16_t Prepare() override { return composer_->Prepare(); }
+  bool empty() const override { return composer_->empty(); }
+  int16_t NextPage(bool output) override {
+    ComposedPage page;
+    if (int16_t alert = composer_->ComposePage(&page)) return alert;
+    if (output) device_.DrawPage(page);
+    return 0;
+  }
+  bool done() const override { return composer_->done(); }
+
+ private:
+  std::unique_ptr<PageComposer> composer_;
+  PrinterDevice& device_;
+};
+
+}  // namespace
+
+PrintRunResult RunPrintJob(const ComposerFactory& compose, PrinterDevice& device, const PrintJobSettings& settings) {
+  return RunPrintPages(
+      [&](int32_t numberFrom) -> std::unique_ptr<PrintPageSource> {
+        PageComposer::Options options;
+        options.numberFrom = numberFrom;
+        return std::make_unique<ComposedPages>(compose(options), device);
+      },
+      device, settings);
 }
 
 bool UniformResolution(int dpiX, int dpiY) {

@@ -44,11 +44,27 @@ struct PrintRunResult {
   int32_t pagesOutput = 0;
 };
 
+// One copy's pages, made one at a time: each is composed, and drawn on the
+// device when it is output (pages before the first asked are only counted).
+class PrintPageSource {
+ public:
+  virtual ~PrintPageSource() = default;
+  // An alert refusing the copy, or 0.
+  virtual int16_t Prepare() = 0;
+  virtual bool empty() const = 0;
+  // An alert stopping the run, or 0.
+  virtual int16_t NextPage(bool output) = 0;
+  virtual bool done() const = 0;
+};
+using PageSourceFactory = std::function<std::unique_ptr<PrintPageSource>(int32_t numberFrom)>;
+// Runs the copies into one printer document. A cancelled or failed job is
+// ended with AbortDoc; a job that output no page too; otherwise EndDoc.
+PrintRunResult RunPrintPages(const PageSourceFactory& source, PrinterDevice& device, const PrintJobSettings& settings);
+
 // A fresh composition for each copy.
 using ComposerFactory = std::function<std::unique_ptr<PageComposer>(const PageComposer::Options&)>;
 
-// Runs the copies into one printer document. A cancelled or failed job is
-// ended with AbortDoc; a job that output no page too; otherwise EndDoc.
+// The layout's pages through RunPrintPages.
 PrintRunResult RunPrintJob(const ComposerFactory& compose, PrinterDevice& device, const PrintJobSettings& settings);
 
 // The alert of a run's error code: 1 cancelled, 2 memory, 809 disk full,

@@ -25,7 +25,15 @@
 #     and no job;
 #  9. on a system before the 95 shell (Wine telling the program it runs on
 #     NT 3.51): Print Setup and Print show the program's older templates
-#     ("PRNSETUPDLG", "NewPrintDlg") and the job is as in 3.
+#     ("PRNSETUPDLG", "NewPrintDlg") and the job is as in 3;
+# 10. the field definitions chosen in the dialog: each printed page's words
+#     (pdftotext -bbox) hold the column titles, each field's name, type and
+#     options in their columns in the fields' order, continuing on the next
+#     page, and the footer's file name and page number
+#     (definitions_oracle.py, from the seeded description); then the
+#     scripts: each script's steps as lines of text with their options and
+#     notes, indented by their blocks, a script to a page
+#     (scripts_oracle.py).
 # usage: print_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -212,6 +220,38 @@ last_log_line '^print dialog template NewPrintDlg$' >/dev/null || fail "Print di
 expect_job 1 "$pages" 1
 quit_program
 "$wine_run" reg delete "$app_defaults" /v Version /f >/dev/null 2>&1
+
+# 10. Field definitions: 64 fields of every kind, more than a page holds.
+definitions() { PYTHONPATH=$here python3 "$here/definitions_oracle.py" "$@"; }
+definitions make 7 "$work/definitions.txt"
+scripts() { python3 "$here/scripts_oracle.py" "$@"; }
+first_field=$(grep -m1 '^field ' "$work/definitions.txt" | cut -d' ' -f2)
+scripts make "$first_field" "$work/definitions.txt"
+tqdb build "$(winpath "$work/Defs.TQ5")" "$(winpath "$work/definitions.txt")" >/dev/null
+start_program "$(winpath "$work/Defs.TQ5")"
+last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show the definitions file"
+print_with alt+r Down Down Down
+last_log_line '^print dialog accepted kind 5 pages 1 to 9999 copies 1 ' >/dev/null ||
+  fail "the dialog did not give the field definitions"
+report=$(last_log_line '^print report kind 5 pages ') || fail "no field definitions were composed"
+title=$(sed -E 's/.*file \[(.*)\]$/\1/' <<<"$report")
+printed=$(one_printed_job "$work/definitions_printed.txt") || fail "the definitions gave no whole job"
+pdftotext -bbox "$job.pdf" "$work/definitions.html" || fail "the definitions' words could not be placed"
+composed=$(definitions check 7 "$work/definitions.txt" "$work/definitions.html" "$title" 18) ||
+  fail "the printed field definitions differ from the fields defined"
+[ "$printed" -eq "$composed" ] || fail "pdfinfo counts $printed pages, the words $composed"
+[ "$composed" -ge 2 ] || fail "the fields fit on one page: nothing went on to a next page"
+# The scripts, one more item down: each on a page of its own.
+print_with alt+r Down Down Down Down
+last_log_line '^print dialog accepted kind 4 pages 1 to 9999 copies 1 ' >/dev/null ||
+  fail "the dialog did not give the scripts"
+last_log_line '^print report kind 4 pages ' >/dev/null || fail "no scripts were composed"
+printed=$(one_printed_job "$work/scripts_printed.txt") || fail "the scripts gave no whole job"
+pdftotext -bbox "$job.pdf" "$work/scripts.html" || fail "the scripts' words could not be placed"
+composed=$(scripts check "$first_field" "$work/scripts.html" "$title" 18) ||
+  fail "the printed scripts differ from the steps stored"
+[ "$printed" -eq "$composed" ] || fail "pdfinfo counts $printed pages of scripts, the words $composed"
+quit_program
 
 printer_down || fail "the test printer could not be removed"
 exit 0

@@ -22,7 +22,14 @@
 //                            records given before the line keep their values
 //   password TEXT [WORD]     a password with its privilege word (hexadecimal;
 //                            0x27FF, the entire file, when left out)
-//   script NAME              an empty script, listed in the scripts menu
+//   script NAME              a script, listed in the scripts menu
+//   step CODE FLAGS [field=NAME[-N]] [layout=NAME] [script=NAME]
+//        [choice=TAG:NUMBER] [text=TEXT]
+//                            a step at the end of the last script: its code,
+//                            its flags (0x... for hexadecimal), the field,
+//                            layout or earlier script it names, its choice
+//                            block, its attached text (the rest of the line,
+//                            "\\r" a line break)
 //
 // The file always gets its password list, empty when no password line is
 // given, as the program writes it into every new file.
@@ -80,7 +87,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::vector<int> repeats;
   std::vector<std::pair<std::string, std::string>> layoutLines;
   std::vector<std::pair<std::string, uint16_t>> passwords;
-  std::vector<std::string> scripts;
+  std::vector<ScriptLines> scripts;
   RelationKeys relations;
   int records = 0, lineNumber = 0;
   // Consecutive record lines share one opening of the file; any other line
@@ -93,7 +100,14 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     if (line.empty() || line[0] == '#') continue;
     if (line.rfind("record ", 0) != 0) writer.reset();
     std::string where = descriptionPath + ":" + std::to_string(lineNumber) + ": ";
-    if (!layoutLines.empty() || line.rfind("layout ", 0) == 0) {
+    // Scripts may follow the layouts.
+    if (line.rfind("script ", 0) == 0) {
+      if (line.size() <= 7) return Fail(where + "expected: script NAME");
+      scripts.push_back(ScriptLines{line.substr(7), {}});
+    } else if (line.rfind("step ", 0) == 0) {
+      if (scripts.empty()) return Fail(where + "a step needs a script line before it");
+      scripts.back().steps.push_back(line.substr(5));
+    } else if (!layoutLines.empty() || line.rfind("layout ", 0) == 0) {
       layoutLines.emplace_back(where, line);
     } else if (line.rfind("field ", 0) == 0) {
       // NAME may hold spaces: the type is the last word before the options.
@@ -162,9 +176,6 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (text.empty() || *end != 0 || privileges == 0 || privileges > 0xFFFF)
         return Fail(where + "expected: password TEXT [WORD]");
       passwords.emplace_back(text, uint16_t(privileges));
-    } else if (line.rfind("script ", 0) == 0) {
-      if (line.size() <= 7) return Fail(where + "expected: script NAME");
-      scripts.push_back(line.substr(7));
     } else if (line.rfind("summary ", 0) == 0) {
       // NAME and FIELD may hold spaces: KIND is the number between them.
       std::istringstream words(line.substr(8));

@@ -333,12 +333,95 @@ int ListRelationships(const std::string& path) {
 }
 
 
-int WriteScripts(const std::string& path, const std::vector<std::string>& names) {
-  if (names.empty()) return 0;
+namespace {
+
+// One step line's words after "step": CODE FLAGS, then field=NAME (a field
+// value key at 6, repetition 1 or NAME-N), layout=NAME (a layout name at 6),
+// script=NAME (a script id at 6), choice=TAG:NUMBER (the option block) and
+// text=TEXT (the rest of the line, "\\r" a line break, attached to the step).
+bool ReadStep(DocRecord* document, const std::string& line,
+              const std::vector<std::pair<std::string, tabulo::scripts_dialog::ScriptKey>>& ids,
+              tabulo::scripts_dialog::ScriptStep* step, std::string* error) {
+  std::string rest = line;
+  std::string text;
+  const auto textAt = rest.find(" text=");
+  if (textAt != std::string::npos) {
+    text = rest.substr(textAt + 6);
+    rest.erase(textAt);
+    for (std::string::size_type at; (at = text.find("\\r")) != std::string::npos;) text.replace(at, 2, "\r");
+  }
+  char* end = nullptr;
+  const unsigned long code = std::strtoul(rest.c_str(), &end, 10);
+  const unsigned long flags = std::strtoul(end, &end, 0);
+  if (code < 1 || code > 114) return *error = "step code outside 1 to 114", false;
+  step->record[1] = uint8_t(code);
+  step->SetFlags(uint32_t(flags));
+  auto pascalAt6 = [&](const std::string& name) {
+    step->record[6] = uint8_t(std::min<size_t>(name.size(), 31));
+    std::memcpy(step->record.data() + 7, name.data(), step->record[6]);
+  };
+  std::string word;
+  for (const char* at = end; *at != 0;) {
+    while (*at == ' ') ++at;
+    const char* stop = std::strchr(at, ' ');
+    word.assign(at, stop ? size_t(stop - at) : std::strlen(at));
+    at += word.size();
+    if (word.empty()) continue;
+    const auto equals = word.find('=');
+    const std::string key = word.substr(0, equals), value = equals == std::string::npos ? "" : word.substr(equals + 1);
+    if (key == "field") {
+      std::string name = value;
+      uint16_t repetition = 1;
+      const auto dash = name.rfind('-');
+      if (dash != std::string::npos && dash + 1 < name.size()) {
+        repetition = uint16_t(std::atoi(name.c_str() + dash + 1));
+        name.erase(dash);
+      }
+      uint8_t fieldKey[kStoreKeyBytes] = {}, valueKey[kStoreKeyBytes] = {};
+      if (!FieldKeyByName(document, name, fieldKey)) return *error = "no field " + name, false;
+      MakeFieldValueKey(nullptr, fieldKey, repetition, valueKey);
+      std::memcpy(step->record.data() + 6, valueKey, size_t(valueKey[0]) + 1);
+    } else if (key == "layout") {
+      pascalAt6(value);
+    } else if (key == "script") {
+      auto found = std::find_if(ids.begin(), ids.end(), [&](const auto& id) { return id.first == value; });
+      if (found == ids.end()) return *error = "no script " + value + " before this one", false;
+      std::memcpy(step->record.data() + 6, found->second.data(), size_t(found->second[0]) + 1);
+    } else if (key == "choice") {
+      const unsigned long tag = std::strtoul(value.c_str(), &end, 10);
+      const unsigned long number = *end == ':' ? std::strtoul(end + 1, nullptr, 10) : 0;
+      uint8_t* block = step->OptionBlock();
+      const uint8_t bytes[6] = {5, uint8_t(tag), uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8),
+                                uint8_t(number)};
+      std::memcpy(block, bytes, sizeof bytes);
+    } else {
+      return *error = "unknown step option " + key, false;
+    }
+  }
+  step->attached = text;
+  return true;
+}
+
+}  // namespace
+
+int WriteScripts(const std::string& path, const std::vector<ScriptLines>& scripts) {
+  if (scripts.empty()) return 0;
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
-  for (const std::string& name : names) tabulo::scripts_dialog::CreateScript(document, name, true);
+  std::vector<std::pair<std::string, tabulo::scripts_dialog::ScriptKey>> ids;
+  for (const ScriptLines& script : scripts) {
+    ids.emplace_back(script.name, tabulo::scripts_dialog::CreateScript(document, script.name, true));
+    tabulo::scripts_dialog::CStepListDataSpec steps(document);
+    for (const std::string& line : script.steps) {
+      tabulo::scripts_dialog::ScriptStep step;
+      std::string error;
+      if (!ReadStep(document, line, ids, &step, &error)) return Fail(script.name + ": step " + line + ": " + error);
+      steps.InsertRow(steps.RowCount(), "", step);
+    }
+    if (!script.steps.empty() && !steps.SaveSteps(ids.back().second.data(), true))
+      return Fail("cannot store the steps of " + script.name);
+  }
   return 0;
 }
 

@@ -48,8 +48,15 @@ std::string FieldText(tabulo::core::RecordSet* set, const uint8_t* fieldKey, con
 // The new relationship's key goes to keyOut (a storage key) when given.
 int DefineRelation(const std::string& path, const std::vector<std::string>& arguments, uint8_t* keyOut = nullptr);
 int ListRelated(const std::string& path, const std::vector<std::string>& arguments);
-// Empty scripts by name, in the scripts menu, at the end of the script order.
-int WriteScripts(const std::string& path, const std::vector<std::string>& names);
+// A script to write: its name and its steps, each as a build line gives it
+// (see tqdb_build.cpp: step CODE FLAGS [OPTION=VALUE ...]).
+struct ScriptLines {
+  std::string name;
+  std::vector<std::string> steps;
+};
+// The scripts, in the scripts menu, at the end of the script order, with
+// their steps; an unreadable step fails the whole write.
+int WriteScripts(const std::string& path, const std::vector<ScriptLines>& scripts);
 // Makes FIELD look up SOURCE through the relationship: arguments FIELD
 // RELATIONSHIP SOURCE; the dependency lists are built again, so that the
 // relationship's match field leads to the lookup.

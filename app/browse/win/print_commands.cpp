@@ -18,12 +18,17 @@
 #include "afxwin.h"
 #include "alert_wiring.h"
 #include "browse_window.h"
+#include "definitions_report.h"
 #include "event_log.h"
+#include "field_definitions_report.h"
+#include "menu_fact_seams.h"
 #include "grafport.h"
 #include "page_drawing.h"
 #include "port_canvas.h"
 #include "print_options.h"
 #include "print_run.h"
+#include "script_list_models.h"
+#include "script_steps_report.h"
 #include "shell_state.h"
 #include "calc/calc_number_text.h"
 #include "calc/calc_record_source.h"
@@ -533,6 +538,25 @@ class GdiPrinterDevice : public PrinterDevice {
     });
     return reduction;
   }
+  // Runs a drawing on a port over the printer's device context; the values
+  // go back to the window's record after it.
+  void InPrinterPort(const std::function<void(PortCanvas&)>& draw) {
+    void* saved = nullptr;
+    XQD::GetPort(&saved);
+    void* port = XQD::NewGrafPort();
+    static_cast<GrafPort*>(port)->dc = dc_;
+    XQD::SetPortKind(port, kPrinterPortKind);
+    XQD::OpenPort(port);
+    XQD::SetPort(port);
+    {
+      PortCanvas canvas;
+      draw(canvas);
+      sources_.values->SetRecordSet(sources_.records->set());
+    }
+    XQD::SetPort(saved);
+    XQD::ClosePort(port);
+    XQD::DeleteGrafPort(port);
+  }
   int EndPage() override { return ::EndPage(dc_); }
   int EndDoc() override {
     LogEvent("print job ended");
@@ -560,25 +584,6 @@ class GdiPrinterDevice : public PrinterDevice {
   }
 
  private:
-  // Runs a drawing on a port over the printer's device context; the values
-  // go back to the window's record after it.
-  void InPrinterPort(const std::function<void(PortCanvas&)>& draw) {
-    void* saved = nullptr;
-    XQD::GetPort(&saved);
-    void* port = XQD::NewGrafPort();
-    static_cast<GrafPort*>(port)->dc = dc_;
-    XQD::SetPortKind(port, kPrinterPortKind);
-    XQD::OpenPort(port);
-    XQD::SetPort(port);
-    {
-      PortCanvas canvas;
-      draw(canvas);
-      sources_.values->SetRecordSet(sources_.records->set());
-    }
-    XQD::SetPort(saved);
-    XQD::ClosePort(port);
-    XQD::DeleteGrafPort(port);
-  }
   bool SelectRecord(int32_t record) {
     core::RecordSet* set = sources_.records->RowSet(run_.records.ids[size_t(record)]);
     if (set != nullptr) sources_.values->SetRecordSet(set);
@@ -619,12 +624,145 @@ int16_t CopiesByDriver(HDC dc, int16_t copies, bool collate) {
   return made >= asked ? 1 : copies;
 }
 
-PrintKinds KindsOf(BrowseSources& sources) {
+// The privilege of the opened password (low byte) that lets the user see the field definitions.
+constexpr uint8_t kDefineFieldsPrivilege = 0x10;
+constexpr int kReportFontSize = 9;
+
+PrintKinds KindsOf(shell::DocRecord* doc, BrowseSources& sources) {
   PrintKinds kinds;
   kinds.hasRecords = sources.records->Count() > 0;
-  kinds.hasScripts = false;  // scripts are not printed by this program yet
-  kinds.mayDefine = false;   // nor field definitions
+  kinds.hasScripts = !scripts_dialog::StoredScriptOrder(sources.records->document()).empty();
+  // The window's definitions flag is taken as set while it shows records, so
+  // that a window without records still has nothing to print.
+  kinds.mayDefine = kinds.hasRecords && (app::CurrentPrivileges(doc).privileges1 & kDefineFieldsPrivilege) != 0;
   return kinds;
+}
+
+// The job of a run on the document window's printer: named by the window's
+// title, the main window disabled while it runs, its alert shown after.
+void RunJob(HDC dc, HWND owner, const PrintRunSettings& settings, int16_t copies, bool collate,
+            const std::function<PrintRunResult(const PrintJobSettings&)>& run) {
+  PrintJobSettings job;
+  char title[256] = {};
+  GetWindowTextA(owner, title, sizeof title);
+  job.documentName = title;
+  job.firstPage = settings.firstPage;
+  job.lastPage = settings.lastPage;
+  job.copies = CopiesByDriver(dc, copies, collate);
+  job.numberFrom = settings.numberFrom;
+  CWnd* main = AfxGetMainWnd();
+  if (main != nullptr) main->EnableWindow(FALSE);
+  PrintRunResult result = run(job);
+  if (main != nullptr) main->EnableWindow(TRUE);
+  LogEvent("print run done error %d alert %d pages %d", result.error, result.alert, result.pagesOutput);
+  InvalidateRect(owner, nullptr, FALSE);
+  if (result.alert != 0) Alert(result.alert);
+}
+
+// The report's pages, drawn on the printer as they are output.
+class ReportPages : public PrintPageSource {
+ public:
+  ReportPages(const std::vector<ReportPage>& pages, std::function<void(const ReportPage&)> draw)
+      : pages_(pages), draw_(std::move(draw)) {}
+  int16_t Prepare() override { return 0; }
+  bool empty() const override { return pages_.empty(); }
+  int16_t NextPage(bool output) override {
+    if (output) draw_(pages_[next_]);
+    ++next_;
+    return 0;
+  }
+  bool done() const override { return next_ >= pages_.size(); }
+
+ private:
+  const std::vector<ReportPage>& pages_;
+  std::function<void(const ReportPage&)> draw_;
+  size_t next_ = 0;
+};
+
+// Points of the report font to device pixels and back (rounded up, so
+// that measured text never runs past what composition allowed).
+int ToDevice(int points, int scale) { return points * scale / 100; }
+int ToPoints(int pixels, int scale) { return (pixels * 100 + scale - 1) / scale; }
+
+std::string TodayText() {
+  char text[128] = {};
+  GetDateFormatA(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, text, sizeof text);
+  return text;
+}
+
+// The field definitions (print what 5) or every script (print what 4) on the
+// printer: composed on its device, in the application font at 9 points, and
+// run like a layout's pages. Each script starts a page of its own, its
+// pages numbered from the first number again.
+void PrintDefinitions(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const PrintRunSettings& settings,
+                      int16_t copies, bool collate) {
+  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  const int scale = PrintScale(dpiX, dpiY, false);
+  const PrinterPage page = PageOfDevice(dc);
+  SetDocumentPage(doc, dc);
+  HWND owner = static_cast<HWND>(doc->window);
+  char title[256] = {};
+  GetWindowTextA(owner, title, sizeof title);
+  ReportSettings report;
+  report.kind = ReportKind::kFieldDefinitions;
+  FieldDefinitionTitles(report.titles);
+  report.fileName = title;
+  report.date = TodayText();
+  report.numberFrom = settings.numberFrom;
+  report.width = page.width;
+  report.height = page.height;
+  RunRecords none;
+  DrawPass pass;
+  pass.flags = kDrawPrintValues | kDrawPreview;
+  pass.zoom = scale;
+  GdiPrinterDevice device(dc, owner, sources, none, pass, false);
+  auto look = [&](uint16_t face) {
+    TextLook text;
+    text.size = ToDevice(kReportFontSize, scale);
+    text.face = face;
+    return text;
+  };
+  std::vector<ReportPage> pages;
+  device.InPrinterPort([&](PortCanvas& canvas) {
+    int ascent = 0, descent = 0;
+    canvas.FontMetrics(look(0), &ascent, &descent);
+    report.ascent = ToPoints(ascent, scale);
+    report.descent = ToPoints(descent, scale);
+    const ReportMeasure measure = [&](const std::string& text, uint16_t face) {
+      return ToPoints(canvas.TextWidth(text, look(face)), scale);
+    };
+    core::DocRecord* document = sources.records->document();
+    if (settings.printWhat != kPrintScripts) {
+      pages = ComposeReport(report, FieldDefinitionEntries(document), measure);
+      return;
+    }
+    report.kind = ReportKind::kScripts;
+    const StepNamer namer = DocumentStepNamer(document);
+    for (const scripts_dialog::ScriptKey& id : scripts_dialog::StoredScriptOrder(document)) {
+      report.scriptName = scripts_dialog::ScriptName(document, id.data());
+      std::vector<ReportPage> script =
+          ComposeReport(report, ScriptStepEntries(scripts_dialog::ReadScriptSteps(document, id.data()), namer), measure);
+      LogEvent("print script [%s] pages %d", report.scriptName.c_str(), int(script.size()));
+      pages.insert(pages.end(), std::make_move_iterator(script.begin()), std::make_move_iterator(script.end()));
+    }
+  });
+  LogEvent("print report kind %d pages %d file [%s]", settings.printWhat, int(pages.size()), title);
+  auto draw = [&](const ReportPage& shown) {
+    device.InPrinterPort([&](PortCanvas& canvas) {
+      const PixelRect whole{0, 0, ToDevice(page.height, scale), ToDevice(page.width, scale)};
+      for (const ReportPlaced& text : shown.texts)
+        canvas.Text(ToDevice(text.x, scale), ToDevice(text.baseline, scale), text.text, look(text.face), whole);
+      for (const ReportRule& rule : shown.rules)
+        canvas.Line(ToDevice(rule.left, scale), ToDevice(rule.v, scale), ToDevice(rule.right, scale),
+                    ToDevice(rule.v, scale), std::max(1, scale / 100), 0);
+    });
+    LogEvent("print drew report page %d shown %d", shown.counter, shown.shown);
+  };
+  RunJob(dc, owner, settings, copies, collate, [&](const PrintJobSettings& job) {
+    return RunPrintPages(
+        [&](int32_t) -> std::unique_ptr<PrintPageSource> { return std::make_unique<ReportPages>(pages, draw); },
+        device, job);
+  });
 }
 
 // Prints the window's records on a device context the dialog gave.
@@ -641,6 +779,10 @@ bool ResetPrintQuality(HDC dc, const std::vector<uint8_t>& deviceMode) {
 
 void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const PrintRunSettings& settings,
                    int16_t copies, bool collate, const std::vector<uint8_t>& deviceMode) {
+  if (settings.printWhat == kPrintFieldDefinitions || settings.printWhat == kPrintScripts) {
+    PrintDefinitions(doc, sources, dc, settings, copies, collate);
+    return;
+  }
   RunRecords run;
   RunRecordsOf(doc, sources, &run);
   if ((settings.printWhat == kPrintCurrentRecord || settings.printWhat == kPrintBlankRecord) && !run.records.ids.empty()) {
@@ -678,27 +820,15 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
   LogEvent("print run kind %d records %d flags %X", settings.printWhat, int(run.records.ids.size()), unsigned(pass.flags));
   HWND owner = static_cast<HWND>(doc->window);
   GdiPrinterDevice device(dc, owner, sources, run, pass, reduced);
-  PrintJobSettings job;
-  char title[256] = {};
-  GetWindowTextA(owner, title, sizeof title);
-  job.documentName = title;
-  job.firstPage = settings.firstPage;
-  job.lastPage = settings.lastPage;
-  job.copies = CopiesByDriver(dc, copies, collate);
-  job.numberFrom = settings.numberFrom;
-  CWnd* main = AfxGetMainWnd();
-  if (main != nullptr) main->EnableWindow(FALSE);
-  PrintRunResult result = RunPrintJob(
-      [&](const PageComposer::Options& options) {
-        return std::make_unique<PageComposer>(
-            sources.layout->parts, sources.layout->settings, run.records, run.levelOf, page, options,
-            [&](int16_t partIndex, int32_t record) { return device.MeasurePart(partIndex, record); });
-      },
-      device, job);
-  if (main != nullptr) main->EnableWindow(TRUE);
-  LogEvent("print run done error %d alert %d pages %d", result.error, result.alert, result.pagesOutput);
-  InvalidateRect(owner, nullptr, FALSE);
-  if (result.alert != 0) Alert(result.alert);
+  RunJob(dc, owner, settings, copies, collate, [&](const PrintJobSettings& job) {
+    return RunPrintJob(
+        [&](const PageComposer::Options& options) {
+          return std::make_unique<PageComposer>(
+              sources.layout->parts, sources.layout->settings, run.records, run.levelOf, page, options,
+              [&](int16_t partIndex, int32_t record) { return device.MeasurePart(partIndex, record); });
+        },
+        device, job);
+  });
 }
 
 // A sort field's value in the set's record, as stored.
@@ -888,7 +1018,7 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
   BrowseSources sources;
   if (doc == nullptr || !BrowseSourcesOf(doc, &sources)) return 0;
   DocumentPrinter& printer = PrinterOf(doc);
-  PrintKinds kinds = KindsOf(sources);
+  PrintKinds kinds = KindsOf(doc, sources);
   PrintRunSettings settings;
   if (!ApplyPrintOptions(printer.options, kinds, &settings)) {
     LogEvent("print nothing to print");

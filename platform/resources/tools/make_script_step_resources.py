@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Writes script_step_resources.rc: the step table ("VRB_" 60), the step
+order of the step list ("VRBX" 60) and the names of its positions (string
+list 1060). Run: make_script_step_resources.py OUT.rc"""
+import struct
+import sys
+
+# Step kind flags used below.
+FIELD, CHOICE, LAYOUT, FILE, SCRIPT = 0x1, 0x2, 0x4, 0x8, 0x10
+NO_DIALOG, REFRESH, ON_OFF, SUB_SCRIPTS, OFF_OR_CYCLE = 0x20, 0x40, 0x80, 0x200, 0x400
+SELECT_ALL, EXIT_AFTER_LAST, ITEM, RELATION, SWITCH = 0x1000, 0x2000, 0x4000, 0x8000, 0x20000
+CHOICE_2030, CHOICE_2031, HIDDEN = 0x40000, 0x800000, 0x40000000
+
+# The step list in display order: a category header (a name alone) or a
+# step (code, name, kind flags). Position 71 names "Close", which the native
+# dialog manager also takes as a cancel button's title.
+ORDER = [
+    "Control",
+    (1, "Perform Script", SCRIPT | FILE | SUB_SCRIPTS),
+    (90, "Halt Script", 0),
+    (103, "Exit Script", 0),
+    (68, "If", ITEM),
+    (69, "Else", 0),
+    (70, "End If", 0),
+    (71, "Loop", 0),
+    (72, "Exit Loop If", ITEM),
+    (73, "End Loop", 0),
+    (85, "Allow User Abort", SWITCH),
+    (86, "Set Error Capture", SWITCH),
+    (62, "Pause/Resume Script", ITEM),
+    (89, "Comment", ITEM),
+    "Navigation",
+    (6, "Go to Layout", LAYOUT | FIELD | REFRESH),
+    (16, "Go to Record/Request/Page", CHOICE | FIELD | NO_DIALOG | EXIT_AFTER_LAST | REFRESH),
+    (74, "Go to Related Record", RELATION | REFRESH),
+    (99, "Go to Portal Row", CHOICE | SELECT_ALL | EXIT_AFTER_LAST | REFRESH),
+    (17, "Go to Field", FIELD | SELECT_ALL | REFRESH),
+    (25, "Enter Find Mode", 0),
+    (2, "Enter Browse Mode", 0),
+    (3, "Enter Preview Mode", 0),
+    "Fields",
+    (76, "Set Field", FIELD | ITEM),
+    (61, "Insert Text", FIELD | ITEM),
+    (77, "Insert Calculated Result", FIELD | ITEM),
+    (4, "Cut", FIELD),
+    (5, "Copy", FIELD),
+    (9, "Paste", FIELD),
+    (10, "Clear", FIELD),
+    (15, "Insert Current Date", FIELD),
+    (23, "Insert Current Time", FIELD),
+    "Records",
+    (41, "New Record/Request", 0),
+    (42, "Duplicate Record/Request", 0),
+    (104, "Delete Record/Request", NO_DIALOG),
+    (43, "Delete All Records", NO_DIALOG),
+    (98, "Copy All Records", 0),
+    (101, "Copy Record", 0),
+    (45, "Revert Record/Request", NO_DIALOG),
+    "Found Sets",
+    (28, "Perform Find", REFRESH),
+    (22, "Sort", NO_DIALOG | REFRESH),
+    (51, "Unsort", 0),
+    (32, "Show All Records", 0),
+    (55, "Omit Record", 0),
+    (35, "Import Records", FILE | REFRESH),
+    (36, "Export Records", FILE | REFRESH),
+    "Windows",
+    (80, "Refresh Window", REFRESH),
+    (79, "Freeze Window", 0),
+    (81, "Scroll Window", CHOICE_2030),
+    (97, "Set Zoom Level", CHOICE_2031),
+    (30, "View As", ON_OFF | OFF_OR_CYCLE),
+    (31, "Adjust Window", ON_OFF | OFF_OR_CYCLE),
+    (29, "Show/Hide Status Area", ON_OFF | OFF_OR_CYCLE),
+    (92, "Show/Hide Text Ruler", ON_OFF | OFF_OR_CYCLE),
+    "Miscellaneous",
+    (87, "Show Message", ITEM),
+    (93, "Beep", 0),
+    (111, "Open URL", ITEM | NO_DIALOG),
+    (63, "Send Mail", ITEM | NO_DIALOG),
+    (64, "Send DDE Execute", ITEM),
+    (65, "Dial Phone", ITEM | NO_DIALOG),
+    (57, "Open Document", ITEM | FILE),
+    (96, "Update Link", FIELD),
+    (102, "Flush Cache to Disk", 0),
+    "Files",
+    (37, "Open", FILE),
+    (40, "Close", FILE),
+    (114, "Save a Copy as", FILE | NO_DIALOG),
+    (113, "Exit Application", 0),
+    (67, "Hidden Step", HIDDEN),
+    (66, "Hidden Step", HIDDEN),
+]
+STEP_COUNT = 114
+
+
+def main(path):
+    assert ORDER[70][1] == "Close", "position 71 must name the Close step"
+    assert ORDER[-1][0] == 66 and ORDER[-2][0] == 67
+    flags = [0] * STEP_COUNT
+    for entry in ORDER:
+        if isinstance(entry, tuple):
+            code, _, kind = entry
+            assert flags[code - 1] == 0, code
+            flags[code - 1] = kind
+    table = b"".join(struct.pack("<HI", 0, kind) for kind in flags)
+    order = bytes(0 if isinstance(entry, str) else entry[0] for entry in ORDER)
+    names = [entry if isinstance(entry, str) else entry[1] for entry in ORDER]
+
+    def hex_lines(data):
+        hexes = "".join(f"\\x{b:02X}" for b in data)
+        return [f'  "{hexes[i:i + 64]}"' for i in range(0, len(hexes), 64)]
+
+    lines = [
+        "// The script steps: their table, their order in the step list and the",
+        "// names of the list's positions.",
+        "// Written by platform/resources/tools/make_script_step_resources.py; do not edit by hand.",
+        "//",
+        "// Table 60: for step code n, entry n - 1 of 6 bytes, little-endian: the",
+        "// menu command the step runs (0: the step has a handler of its own) and",
+        "// the step's kind flags.",
+        "60 VRB_", "BEGIN"] + hex_lines(table) + ["END", "",
+        "// Order 60: the step code at each position of the step list, 0 for a",
+        "// category header.",
+        "60 VRBX", "BEGIN"] + hex_lines(order) + ["END", "",
+        "// The names of the step list's positions (item 71 is also a cancel title",
+        "// of the native dialog manager).",
+        "1060 STR_", "BEGIN"] + [f'  "{name}\\0"' for name in names] + ["END"]
+    with open(path, "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
