@@ -143,6 +143,17 @@ dialog=$(wait_window '^Spelling$' "$pid") || fail "no spelling dialog showed"
 # The stored place lies off the screen: forgotten, the speller places it.
 last_log_line '^spelling dialog open at -1 -1$' >/dev/null || fail "an off-screen place was used: $(grep 'dialog open' "$log")"
 
+# The X window wait_window finds can be the dialog's client area inside the
+# frame Wine gives it; its place is the frame's, the top-level X window.
+frame_geometry() {
+  local id=$1 parent
+  while parent=$(xwininfo -id "$id" -tree | awk '/Parent window id:/ {print $4; exit}') &&
+        ! xwininfo -id "$id" -tree | grep -q 'Parent window id: .*(the root window)'; do
+    id=$parent
+  done
+  xdotool getwindowgeometry --shell "$id"
+}
+
 n=0
 while read -r word action offset row; do
   n=$((n + 1))
@@ -178,7 +189,7 @@ while read -r word action offset row; do
 done <"$work/expected.txt"
 last_log_line "^spelling finished words [0-9]+ questionable $n$" >/dev/null ||
   fail "the run did not finish after $n words: $(tail -3 "$log")"
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
+eval "$(frame_geometry "$dialog")"
 first_place="$X $Y $((X + WIDTH)) $((Y + HEIGHT))"
 keys_to "$dialog" Escape
 last_log_line "^spelling dialog closed 1 at $first_place\$" >/dev/null ||
@@ -245,7 +256,7 @@ wait_count '^spelling dialog open ' 3 || fail "Check Selection opened no dialog"
 dialog=$(wait_window '^Spelling$' "$pid") || fail "no spelling dialog showed for the selection"
 last_log_line "^spelling dialog open at ${first_place% * *}\$" >/dev/null ||
   fail "the second dialog did not come back at ${first_place% * *}: $(grep 'dialog open' "$log")"
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
+eval "$(frame_geometry "$dialog")"
 [ "$X $Y" = "${first_place% * *}" ] || fail "the second dialog shows at $X $Y, not ${first_place% * *}"
 wait_count '^spelling word \[' $((words_before + 1)) || fail "the selection's first word was not given"
 [ "$(grep -E '^spelling word \[' "$log" | tail -1)" = "spelling word [teh]" ] || fail "the selection's first word is not teh"
