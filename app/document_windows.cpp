@@ -349,7 +349,7 @@ void ExitDocuments() {
 // slot stays the caller's).
 static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratchSlot, std::unique_ptr<QVFS> specHeld,
                                         std::unique_ptr<NetFileBlock> block, const documents::RemoteFile* remote,
-                                        uint16_t session) {
+                                        uint16_t session, uint8_t mode) {
   const QVFS& spec = *specHeld;
   shell::WindowTable& table = *Shell()->windowTable;
   shell::DocRecord& record = table.Slot(index);
@@ -415,17 +415,28 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
         documents::PlaceRect{int(area.top), int(area.left), int(area.bottom), int(area.right)});
     rect = RECT{at.left, at.top, at.right, at.bottom};
   }
-  if (!frame->Create(nullptr, NameOf(record).c_str(), WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, rect, main)) {
+  // A file opened for another document is made hidden; the open shows it
+  // minimised at its end.
+  const bool forAnother = mode == documents::kOpenForDocument || mode == documents::kOpenInBackground;
+  const DWORD style = WS_CHILD | WS_OVERLAPPEDWINDOW | (forAnother ? 0 : WS_VISIBLE);
+  // The MDI client makes even a hidden new child its active one: the window
+  // that was active is given the activation back.
+  const HWND previous =
+      forAnother ? reinterpret_cast<HWND>(::SendMessageA(main->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+  if (!frame->Create(nullptr, NameOf(record).c_str(), style, rect, main)) {
     core::CloseDocRecordState(&document);
     gOpenDocuments.erase(&record);
     table.FreeSlot(index);
     return nullptr;
   }
   // A window closed maximised opens maximised.
-  const bool maximized = placed && (open.stored.docFlags & shell::kDocWindowMaximized) != 0;
+  const bool maximized = !forAnother && placed && (open.stored.docFlags & shell::kDocWindowMaximized) != 0;
   if (maximized) ::SendMessageA(main->m_hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(frame->m_hWnd), 0);
   record.window = frame->m_hWnd;
   table.SetWindowKind(index, shell::kDocumentWindowKind);
+  if (previous != nullptr && previous != frame->m_hWnd && ::IsWindowVisible(previous) &&
+      reinterpret_cast<HWND>(::SendMessageA(main->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0)) != previous)
+    ::SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, WPARAM(previous), 0);
   automation::AddDocumentObject(&record, documents::GetFileSpecPath(spec));
   PlaceDocContent(&record);
   RECT client{};
@@ -543,9 +554,9 @@ class WindowsOpenHost : public documents::OpenHost {
     if (result != 0) Alerts().SetAlertParamTexts(fScratchPath, std::to_string(result));
     return result != 0 ? shell::OSErrorToMessage(result) : 0;
   }
-  bool NewDocWindow(uint8_t) override {
+  bool NewDocWindow(uint8_t mode) override {
     record = OpenIntoWindow(fIndex, fSlot, fScratchSlot, std::move(fSpecHeld), std::move(fBlock),
-                            fGuest ? &fRemote : nullptr, fSession);
+                            fGuest ? &fRemote : nullptr, fSession, mode);
     if (record == nullptr) return false;
     fCursor->Keep();  // freed by the closing step kFreeStorageCursor
     SetScratchFile(record, fScratchSlot, fScratchPath);
@@ -670,6 +681,14 @@ class WindowsOpenHost : public documents::OpenHost {
     if ((mode == documents::kOpenOrdinary || mode == documents::kOpenRemote) && record->window != nullptr)
       if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
         ::SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, WPARAM(record->window), 0);
+    // A file opened for another document comes into view minimised, behind
+    // the window that asked for it (in full screen it stays hidden).
+    if ((mode == documents::kOpenForDocument || mode == documents::kOpenInBackground) && record->window != nullptr &&
+        !InFullScreen()) {
+      ::ShowWindow(static_cast<HWND>(record->window), SW_SHOWMINNOACTIVE);
+      LogEvent("opened-minimized %s iconic %d", NameOf(*record).c_str(),
+               ::IsIconic(static_cast<HWND>(record->window)) ? 1 : 0);
+    }
     InvalDocRect(record);
     CheckDocFormats(record, false);
   }
@@ -774,9 +793,12 @@ shell::DocRecord* ShowOpenOutcome(const documents::OpenOutcome& outcome, Windows
 
 }  // namespace
 
-shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result, const std::string& password) {
+shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result, const std::string& password,
+                                   uint8_t mode, uint8_t options) {
   documents::OpenRequest request;
   request.password = password;
+  request.mode = mode;
+  request.options = options;
   WindowsOpenHost host(path);
   const documents::OpenOutcome outcome = documents::OpenDocumentFile(host, request);
   if (result != nullptr) *result = outcome.result;
@@ -846,11 +868,11 @@ shell::DocRecord* OpenWindowWith(const std::string& text, bool byName) {
 
 shell::DocRecord* OpenWindowOf(const std::string& path) { return OpenWindowWith(path, false); }
 
-// The core looks for the files relationships name among the open windows
-// only: it asks while it draws and computes, where opening a window of its
-// own is no place to be; the definition dialogs open the files they name.
+// The core opens the files relationships name in the background when they
+// are not open; other references (value lists asked for while menus are
+// built) are looked for among the open windows only.
 const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, FindReferencedWindow,
-                                                   StoreProgramFileReference};
+                                                   StoreProgramFileReference, FindOrOpenRelatedFile};
 
 }  // namespace
 
@@ -976,13 +998,27 @@ class WindowsDocSteps : public shell::DocWindowHost {
 
 }  // namespace
 
+namespace {
+// Closes under way (nested: a close may close other windows).
+int gClosingWindows = 0;
+struct ClosingWindows {
+  ClosingWindows() { ++gClosingWindows; }
+  ~ClosingWindows() { --gClosingWindows; }
+};
+}  // namespace
+
+bool DocumentWindowsClosing() { return gClosingWindows > 0 || Shell()->quitting; }
+
 bool CloseDocWindow(shell::DocRecord* record, bool quit) {
   shell::WindowTable& table = *Shell()->windowTable;
   int index = table.IndexOf(record);
   if (index < 0 || record->fileSlot == shell::kFreeSlotMark) return true;
   WindowsDocSteps steps;
+  const ClosingWindows closing;
+  const std::string name = NameOf(*record);
   if (!shell::CloseDocWindowSteps(*record, quit, steps)) return false;
   table.FreeSlot(index);
+  LogEvent("document-closed %s", name.c_str());
   return true;
 }
 
@@ -1096,6 +1132,7 @@ void CloseDocFile(shell::DocRecord& record) {
 }
 
 bool CloseAllDocWindows() {
+  const ClosingWindows closing;
   // Front to back; a window another window owns goes with its owner. Each
   // close may close or open other windows, so the walk starts again.
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());

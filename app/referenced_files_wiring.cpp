@@ -12,6 +12,7 @@
 #include "catalog/catalog.h"
 #include "event_log.h"
 #include "file_refs.h"
+#include "full_screen_wiring.h"
 #include "open_document.h"
 #include "open_save_dialogs.h"
 #include "referenced_files.h"
@@ -133,8 +134,21 @@ core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* 
   return open != nullptr ? &open->core : nullptr;
 }
 
+core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t* reference, const std::string& name) {
+  std::string path;
+  if (!ResolvedPath(document, reference, name, &path)) return nullptr;
+  if (shell::DocRecord* open = OpenWindowOfPath(path)) return &open->core;
+  // While windows close, a repaint that asks for a file just closed must not
+  // open it again.
+  if (DocumentWindowsClosing()) return nullptr;
+  uint8_t options = documents::kOptionNameMissingFile | documents::kOptionRemember;
+  if (InFullScreen()) options |= documents::kOptionSkipFullScreen;
+  shell::DocRecord* opened = OpenReferencedFile(document, reference, name, options, documents::kOpenInBackground);
+  return opened != nullptr ? &opened->core : nullptr;
+}
+
 shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* reference, const std::string& name,
-                                     uint8_t options) {
+                                     uint8_t options, uint8_t mode) {
   std::string path;
   if (!ResolvedPath(from, reference, name, &path)) return nullptr;
   if (shell::DocRecord* open = OpenWindowOfPath(path)) return open;
@@ -147,9 +161,12 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
     return nullptr;
   }
   ++gNestedOpens;
+  // The open itself is told whether the file is known to be a database and
+  // whether to skip the full-screen check.
+  const uint8_t passedOn = options & (documents::kOptionKnownDatabase | documents::kOptionSkipFullScreen);
   shell::DocRecord* front = DocumentWindowOf(from);
   int16_t result = 0;
-  shell::DocRecord* opened = OpenDocumentFile(path, &result);
+  shell::DocRecord* opened = OpenDocumentFile(path, &result, std::string(), mode, passedOn);
   bool located = false;
   if (opened == nullptr && !(options & documents::kOptionSilent) && result != documents::kOpenCancelled &&
       result != documents::kOpenTooManyFiles) {
@@ -159,7 +176,8 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
       bool newFile = false;
       const uint32_t prompt = (options & documents::kOptionNameMissingFile) ? kLocatePrompt : 0;
       if (!ChooseFileToOpen(&chosen, &type, &newFile, kLocateOptions, prompt, name) || chosen.empty()) break;
-      if ((opened = OpenWindowOfPath(chosen)) == nullptr) opened = OpenDocumentFile(chosen, &result);
+      if ((opened = OpenWindowOfPath(chosen)) == nullptr)
+        opened = OpenDocumentFile(chosen, &result, std::string(), mode, passedOn);
       if (opened != nullptr) {
         located = true;
         break;
@@ -175,8 +193,9 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
     else if (list != nullptr && located) list->RememberReferencedFile(opened, asked.data());
   }
   if (located) RewriteReference(from, reference, DocumentFilePath(*opened));
-  // The window of the file that refers stays in front.
-  if (opened != nullptr && front != nullptr && front->window != nullptr)
+  // The window of the file that refers stays in front (a file opened in the
+  // background never took the activation).
+  if (opened != nullptr && mode == documents::kOpenOrdinary && front != nullptr && front->window != nullptr)
     ::BringWindowToTop(static_cast<HWND>(front->window));
   return opened;
 }

@@ -29,9 +29,13 @@ void ExitDocuments();
 void OpenStartupDocuments(const char* commandLine);
 // Opens a local database file; the record, or null after an alert.
 // `result` (when given) receives the open's result code (0 opened).
-// `password` is tried before anyone is asked for one.
+// `password` is tried before anyone is asked for one. `mode` is the open's
+// mode (0 ordinary; 1 and 2 for another document: the window is made hidden
+// and shown minimised without taking the activation); `options` the open's
+// option bits 0x02 and 0x10.
 shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result = nullptr,
-                                   const std::string& password = std::string());
+                                   const std::string& password = std::string(), uint8_t mode = 0,
+                                   uint8_t options = 0);
 // Opens a file another copy hosts (its name, node and zone as the hosts
 // dialog or the host search found them) as a guest of that copy; the
 // record, or null after an alert. `password` (a document address's) is
@@ -55,18 +59,22 @@ shell::DocRecord* OpenWindowNamed(const std::string& fileName);
 // Stored file references (referenced_files_wiring.cpp): a reference to a
 // file stored for a document (a bare name is the file open under that name,
 // else the one beside the document); the window of a reference's file,
-// never opened; and the file opened for a document: found open, or opened,
-// or, when it cannot be, located by the user in the open dialog (the
-// reference then names the new place). At most three such opens nest (815).
+// never opened; a relationship's file: its window, or the file opened in
+// the background (none while windows close); and the
+// file opened for a document: found open, or opened, or, when it cannot
+// be, located by the user in the open dialog (the reference then names the
+// new place). At most three such opens nest (815).
 // Options as the open's: 0x01 the dialog names the file, 0x04 the outcome
 // remembered, 0x08 silent.
 bool StoreProgramFileReference(core::DocRecord* document, const std::string& file, uint8_t* key);
 core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* reference, const std::string& name);
+core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t* reference, const std::string& name);
 // The full path of the file a stored reference of catalog kind `kind`
 // names, found where it is now; false when no such file is found.
 bool ResolveStoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path);
+// `mode` as the open's (the core opens related files in mode 2).
 shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* reference, const std::string& name,
-                                     uint8_t options);
+                                     uint8_t options, uint8_t mode = 0);
 // The closing document's remembered files, and the other documents' entries for it.
 void ForgetReferencedFiles(shell::DocRecord& closing);
 // Whether the password check has let the document's open through; until it
@@ -76,6 +84,9 @@ bool DocumentAdmitted(const shell::DocRecord* doc);
 // refuses. Once all are closed the program is quitting: no menu bar is
 // rebuilt any more.
 bool CloseAllDocWindows();
+// Whether a document window is being closed or the program quits: nothing is
+// opened on another document's behalf meanwhile.
+bool DocumentWindowsClosing();
 // Closes the storage slot of a document's file and forgets what the open
 // kept beside its record; the last of a document's closing steps for it.
 void CloseDocFile(shell::DocRecord& record);

@@ -20,6 +20,10 @@ struct DocumentFiles {
   // A file given by name (beside the referring file or open already) or by
   // full path; the reference's key into `key` (6 bytes). Null: by name.
   bool (*storeFileReference)(DocRecord* document, const std::string& file, uint8_t* key) = nullptr;
+  // A relationship's file: found, or opened in the background when it is not
+  // open. Null: as `openReferencedFile`.
+  DocRecord* (*openRelatedFile)(DocRecord* document, const uint8_t* referenceKey,
+                                const std::string& fileName) = nullptr;
 };
 // The files the core was started with; null when none.
 const DocumentFiles* CurrentDocumentFiles();

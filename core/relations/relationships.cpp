@@ -57,8 +57,8 @@ DocRecord* OpenRelated(DocRecord* document, RelationEntry* entry) {
     std::string name;
     if (!ResolveFileReference(document, entry->record.fileReference, &name)) return nullptr;
     const DocumentFiles* files = CurrentDocumentFiles();
-    if (files && files->openReferencedFile)
-      related = files->openReferencedFile(document, entry->record.fileReference, name);
+    const auto open = files ? (files->openRelatedFile ? files->openRelatedFile : files->openReferencedFile) : nullptr;
+    if (open) related = open(document, entry->record.fileReference, name);
   }
   if (!related) return nullptr;
   entry->related = related;
