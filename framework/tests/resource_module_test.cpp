@@ -20,11 +20,18 @@ void ExpectModuleMatches(HMODULE hModule, const XNativeResourceTable* table) {
     char typeName[8];
     XResTypeToNResType(typeName, resource.type);
     // The table keeps RCDATA as type 0, the system's number for it being 10.
-    LPCSTR type = resource.type == 0 ? RT_RCDATA : typeName;
-    HRSRC hResource = ::FindResourceA(hModule, MAKEINTRESOURCEA(resource.id), type);
-    ASSERT_NE(hResource, nullptr) << typeName << " " << resource.id;
-    const void* data = ::LockResource(::LoadResource(hModule, hResource));
-    std::string compiled(static_cast<const char*>(data), ::SizeofResource(hModule, hResource));
+    const void* data = nullptr;
+    uint32_t size = 0;
+    if (resource.type == 0) {
+      HRSRC hResource = ::FindResourceA(hModule, MAKEINTRESOURCEA(resource.id), RT_RCDATA);
+      ASSERT_NE(hResource, nullptr) << "RCDATA " << resource.id;
+      data = ::LockResource(::LoadResource(hModule, hResource));
+      size = ::SizeofResource(hModule, hResource);
+    } else {
+      data = XFindModuleResourceBytes(hModule, typeName, static_cast<uint16_t>(resource.id), &size);
+    }
+    ASSERT_NE(data, nullptr) << typeName << " " << resource.id;
+    std::string compiled(static_cast<const char*>(data), size);
     EXPECT_EQ(compiled, std::string(reinterpret_cast<const char*>(resource.data), resource.size))
         << typeName << " " << resource.id;
   }

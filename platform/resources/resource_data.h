@@ -24,3 +24,9 @@ bool XLoadStringBytes(uint32_t id, XCString& out);
 // The ids of every resource of the type in all resource modules, in module
 // order (a module's ids in its own order).
 std::vector<int16_t> XListResourceIds(uint32_t typeCode);
+
+#ifdef _WIN32
+// The bytes of resource `id` of the named type in one module (a module handle),
+// also where the system's own search misses the type; null when missing.
+const void* XFindModuleResourceBytes(void* module, const char* typeName, uint16_t id, uint32_t* size);
+#endif

@@ -74,6 +74,18 @@ const void* ScanResourceChain(const char* typeName, WORD id, DWORD* size) {
 
 }  // namespace
 
+const void* XFindModuleResourceBytes(void* module, const char* typeName, uint16_t id, uint32_t* size) {
+  HMODULE hModule = static_cast<HMODULE>(module);
+  if (HRSRC hResource = ::FindResourceA(hModule, MAKEINTRESOURCEA(id), typeName)) {
+    *size = ::SizeofResource(hModule, hResource);
+    return ::LockResource(::LoadResource(hModule, hResource));
+  }
+  DWORD found = 0;
+  const void* data = ScanModule(hModule, typeName, id, &found);
+  *size = found;
+  return data;
+}
+
 int16_t XFindResourceBytes(uint32_t typeCode, int16_t id, XResourceBytes* out) {
   char typeName[8];
   XResTypeToNResType(typeName, typeCode);
