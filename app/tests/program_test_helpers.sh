@@ -89,10 +89,11 @@ keys_to() {
   xdotool key --clearmodifiers "$@"
 }
 # The frame (titled "Tabulo Pro", with the document's name while one is
-# open) or an alert (a small window titled "Tabulo Pro").
+# open) or an alert (a small window titled "Tabulo Pro"). Waited for as long
+# as the program's start may take on a loaded machine (about a minute).
 program_window() {
   local kind=$1
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     local id
     for id in $(xdotool search --onlyvisible --name '^Tabulo Pro' 2>/dev/null); do
       eval "$(xdotool getwindowgeometry --shell "$id")"
