@@ -15,6 +15,13 @@ constexpr int16_t kColoursSectionString = 2060, kWindowColourKeyString = 2061;
 
 HINSTANCE ResourceLibrary() { return Shell() != nullptr ? Shell()->resourceLibrary : nullptr; }
 
+// The current port's drawing context; none when no port is current (there
+// is then nothing to draw into).
+HDC CurrentPortDC() {
+  void* port = XQD::GetCurrentPort();
+  return port != nullptr ? XQD::GetSafeDC(port) : nullptr;
+}
+
 }  // namespace
 
 HBITMAP LoadBitmapResource(int16_t id) {
@@ -34,7 +41,7 @@ void GetBitmapSize(HBITMAP bitmap, int16_t* width, int16_t* height) {
 }
 
 void DrawWindowsBitmap(HBITMAP bitmap, const RECT& rect) {
-  HDC dc = XQD::GetSafeDC();
+  HDC dc = CurrentPortDC();
   if (dc == nullptr || bitmap == nullptr) return;
   HDC source = ::CreateCompatibleDC(dc);
   HGDIOBJ old = ::SelectObject(source, bitmap);
@@ -47,7 +54,7 @@ void DrawWindowsBitmap(HBITMAP bitmap, const RECT& rect) {
 }
 
 void DrawBitmapResource(int16_t id, int16_t offset, POINT point, int mode, bool scaled) {
-  HDC dc = XQD::GetSafeDC();
+  HDC dc = CurrentPortDC();
   if (dc != nullptr) DrawBitmapResourceOn(dc, id, offset, point, mode, scaled);
 }
 
@@ -83,6 +90,66 @@ void DrawBitmapResourceOn(HDC dc, int16_t id, int16_t offset, POINT point, int m
   ::DeleteObject(bitmap);
 }
 
+void DrawBitmapMasked(HBITMAP bitmap, const RECT& rect, bool offscreen, COLORREF keyColour) {
+  HDC dc = CurrentPortDC();
+  if (dc != nullptr) DrawBitmapMaskedOn(dc, bitmap, rect, offscreen, keyColour);
+}
+
+void DrawBitmapMaskedOn(HDC dc, HBITMAP bitmap, const RECT& rect, bool offscreen, COLORREF keyColour) {
+  if (dc == nullptr || bitmap == nullptr) return;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return;
+  HDC source = ::CreateCompatibleDC(dc);
+  HGDIOBJ oldSource = ::SelectObject(source, bitmap);
+  // The mask: white where the bitmap holds the key colour, black elsewhere.
+  HDC maskDc = ::CreateCompatibleDC(dc);
+  HBITMAP mask = ::CreateBitmap(width, height, 1, 1, nullptr);
+  HGDIOBJ oldMask = ::SelectObject(maskDc, mask);
+  const COLORREF sourceBack = ::SetBkColor(source, keyColour);
+  ::BitBlt(maskDc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  ::SetBkColor(source, sourceBack);
+  // Where the steps run: the destination, or a copy of its area.
+  HDC target = dc;
+  int x = rect.left, y = rect.top;
+  HDC copyDc = nullptr;
+  HBITMAP copy = nullptr;
+  HGDIOBJ oldCopy = nullptr;
+  if (offscreen) {
+    copyDc = ::CreateCompatibleDC(dc);
+    copy = ::CreateCompatibleBitmap(dc, width, height);
+    oldCopy = ::SelectObject(copyDc, copy);
+    ::BitBlt(copyDc, 0, 0, width, height, dc, rect.left, rect.top, SRCCOPY);
+    target = copyDc;
+    x = y = 0;
+  }
+  // The mask's white keeps the area (anded as white), its black clears it.
+  const COLORREF oldText = ::SetTextColor(target, RGB(0, 0, 0));
+  const COLORREF oldBack = ::SetBkColor(target, RGB(255, 255, 255));
+  ::BitBlt(target, x, y, width, height, source, 0, 0, SRCINVERT);
+  ::BitBlt(target, x, y, width, height, maskDc, 0, 0, SRCAND);
+  ::BitBlt(target, x, y, width, height, source, 0, 0, SRCINVERT);
+  ::SetTextColor(target, oldText);
+  ::SetBkColor(target, oldBack);
+  if (offscreen) {
+    ::BitBlt(dc, rect.left, rect.top, width, height, copyDc, 0, 0, SRCCOPY);
+    ::SelectObject(copyDc, oldCopy);
+    ::DeleteObject(copy);
+    ::DeleteDC(copyDc);
+  }
+  ::SelectObject(maskDc, oldMask);
+  ::DeleteObject(mask);
+  ::DeleteDC(maskDc);
+  ::SelectObject(source, oldSource);
+  ::DeleteDC(source);
+}
+
+void DrawSysColorBitmap(int16_t id, const RECT& rect) {
+  HBITMAP bitmap = XLoadSysColorBitmap(id);
+  if (bitmap == nullptr) return;
+  DrawBitmapMasked(bitmap, rect, true, kImageKeyColour);
+  ::DeleteObject(bitmap);
+}
+
 ImageListHandle* LoadImageListHandle(int16_t id, int16_t itemWidth, int16_t itemHeight) {
   HBITMAP bitmap = LoadBitmapResource(id);
   if (bitmap == nullptr || itemWidth <= 0) {
@@ -114,7 +181,7 @@ void DisposeImageListHandle(ImageListHandle* handle) {
 }
 
 void DrawImageListItem(const ImageListHandle* handle, int item, POINT point) {
-  HDC dc = XQD::GetSafeDC();
+  HDC dc = CurrentPortDC();
   if (dc != nullptr) DrawImageListItemOn(dc, handle, item, point);
 }
 

@@ -25,6 +25,15 @@ void DrawBitmapResource(int16_t id, int16_t offset, POINT point, int mode, bool 
 void DrawBitmapResourceOn(HDC dc, int16_t id, int16_t offset, POINT point, int mode, bool scaled);
 
 constexpr COLORREF kImageKeyColour = RGB(0xFF, 0x00, 0xFF);
+// Draws the bitmap into `rect` of the current port with the pixels of the
+// key colour left out (a mask is made from them), in three steps: exclusive
+// or, and with the mask, exclusive or. With `offscreen` the steps run on a
+// copy of the area, put back in one step so that nothing flickers.
+void DrawBitmapMasked(HBITMAP bitmap, const RECT& rect, bool offscreen, COLORREF keyColour);
+void DrawBitmapMaskedOn(HDC dc, HBITMAP bitmap, const RECT& rect, bool offscreen, COLORREF keyColour);
+// A bitmap of the resource library in the system's button colours, drawn
+// masked by the key colour 0xFF00FF; nothing when it cannot be loaded.
+void DrawSysColorBitmap(int16_t id, const RECT& rect);
 struct ImageListHandle {
   HIMAGELIST list = nullptr;
   uint32_t keyColour = 0xFF00FF;

@@ -440,9 +440,11 @@ bool DoMenuCommand(CCmdTarget* framework, shell::DocRecord* doc, uint16_t comman
   return shell::DoMenuCommand(doc, command, ignorePause, GatherCommandContext(), seams, tester);
 }
 
-bool TestUpdateEnabled(uint16_t command) {
+bool TestUpdateEnabled(uint16_t command) { return CommandEnabledFor(FrontDocument(), command); }
+
+bool CommandEnabledFor(shell::DocRecord* doc, uint16_t command) {
   RulesTester tester;
-  return tester.IsCommandEnabled(FrontDocument(), command, false);
+  return tester.IsCommandEnabled(doc, command, false);
 }
 
 void UpdateCommand(CCmdUI* ui) {

@@ -42,6 +42,8 @@ bool DoMenuCommand(CCmdTarget* framework, shell::DocRecord* doc, uint16_t comman
 // The enabled state a test update gives a number now (the update made
 // before a command is performed), as DoMenuCommand asks it.
 bool TestUpdateEnabled(uint16_t command);
+// The same for a given document's window rather than the front one.
+bool CommandEnabledFor(shell::DocRecord* doc, uint16_t command);
 // Sets one command-update object by the enabling rules; nested calls do
 // nothing.
 void UpdateCommand(CCmdUI* ui);

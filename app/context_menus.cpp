@@ -17,6 +17,8 @@ namespace tabulo::app {
 namespace {
 
 constexpr int16_t kObjectVerbMenu = 25;
+// A placeholder item's command + this, as 16 bits, is its menu's number.
+constexpr uint16_t kMenuIdFromPlaceholder = 0x4100;
 
 CQVMainFrame* Frame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
 
@@ -47,6 +49,21 @@ bool AddItem(XMenu* menu, uint16_t command, const std::string& text, bool enable
 
 bool ItemEnabled(HMENU holder, int position) {
   return (::GetMenuState(holder, UINT(position), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+// Whether the bar offers menu `id` without having made it: its placeholder
+// item (0xBF00 + n for menu n), or a pop-up of its own holding the menu's
+// first command.
+bool BarHoldsMenuPlace(HMENU bar, int16_t id) {
+  HMENU holder = nullptr;
+  int position = 0;
+  if (FindCommandIn(bar, uint16_t(uint16_t(id) - kMenuIdFromPlaceholder), &holder, &position)) return true;
+  CMenu resource;
+  if (!resource.LoadMenu(UINT(uint16_t(id)))) return false;
+  UINT first = resource.GetMenuItemCount() > 0 ? resource.GetMenuItemID(0) : 0;
+  resource.DestroyMenu();
+  return first != 0 && first != UINT(-1) && FindCommandIn(bar, uint16_t(first), &holder, &position) &&
+         MenuObject(holder) == nullptr;
 }
 
 }  // namespace
@@ -94,13 +111,21 @@ void AppendFormatSubMenus(XMenu* menu) {
   if (menu == nullptr) return;
   HMENU bar = CommandBarHandle();
   for (int16_t id : shell::kFormatSubmenus) {
+    XMenu* sub = nullptr;
     HMENU holder = nullptr;
     int position = 0;
-    if (!FindSubmenuIn(bar, id, &holder, &position)) continue;
-    XMenu* sub = MenuObject(::GetSubMenu(holder, position));
+    if (FindSubmenuIn(bar, id, &holder, &position)) sub = MenuObject(::GetSubMenu(holder, position));
+    // The bar's pop-ups written out in its resource keep their numbered
+    // menus as placeholder items (Size is written out in place): the menu
+    // is the shared one of its number, made from its resource.
+    else if (BarHoldsMenuPlace(bar, id)) sub = XMenu::Create(id);
     if (sub == nullptr) continue;
-    if (id == shell::kStyleSubmenu) sub = sub->Clone(shell::kStyleSubmenuCopy, 0, 0);
-    AppendSubMenuByName(menu, sub);
+    if (id == shell::kStyleSubmenu) {
+      XMenu* copy = sub->Clone(shell::kStyleSubmenuCopy, 0, 0);
+      sub->Destroy();  // only when no menu holds it
+      sub = copy;
+    }
+    if (sub != nullptr && !AppendSubMenuByName(menu, sub)) sub->Destroy();
   }
 }
 

@@ -17,6 +17,7 @@
 #include "error_alerts.h"
 #include "event_log.h"
 #include "file_specs.h"
+#include "hosts_dialog.h"
 #include "native_dialogs.h"
 #include "qv_dialog.h"
 #include "values/field_ref.h"
@@ -193,6 +194,7 @@ int16_t ConvertOldContentInProgram(core::DocRecord* document, int16_t slot, cons
   context.versionText = ListItem(kProgramTextsList, kVersionTextItem);
   context.document = document;
   context.oldFileName = convert::FileUnderConversionName();
+  context.ownZone = OwnNetworkZone();
   context.valueListPrefix = ListItem(kValueListTextsList, kValueListPrefixItem);
   context.valueListSuffix = ListItem(kValueListTextsList, kValueListSuffixItem);
   std::string names[kFormulaNameCount];

@@ -6,19 +6,21 @@
 #include <commdlg.h>
 
 #include <cstring>
+#include <memory>
 
 #include "alert_wiring.h"
 #include "event_log.h"
 #include "file_specs.h"
 #include "hosted_files_wiring.h"
 #include "os/os_file_layer.h"
-#include "rebuild/rebuild.h"
 #include "recovery_passes.h"
 #include "save_copy.h"
+#include "step_files.h"
 #include "shell_state.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
 #include "string_kit.h"
+#include "subsystem_seams.h"
 #include "xevt.h"
 #include "xresource.h"
 
@@ -35,7 +37,6 @@ constexpr int16_t kRecoveryReportAlert = 1029;
 constexpr int kLayoutNameItem = 11, kFieldNameItem = 12;
 // Codes of the shell's error function.
 constexpr int16_t kUserCancelled = 1, kFileIsOpen = 800, kSameFile = 4001, kWrongVersion = 412;
-constexpr int16_t kRebuiltFileUnopened = -43;
 
 // The kind chosen last, offered first the next time.
 uint8_t gLastCopyKind = documents::kCopyCompacted;
@@ -238,7 +239,11 @@ shell::DocRecord* OpenDocumentAt(const std::string& path) {
 bool SaveACopyCommand(shell::DocRecord* document) {
   if (document == nullptr) return false;
   std::string documentPath = DocumentPath(*document), path;
-  if (!AskCopyName(documentPath, &path)) {
+  // A script step that names its file has the copy made there, of the
+  // step's kind, without the dialog.
+  if (ResolveStepFilePath(true, &path)) {
+    gLastCopyKind = ScriptErrors().stepCopyKind;
+  } else if (!AskCopyName(documentPath, &path)) {
     ShowErrorAlert(kUserCancelled);
     return false;
   }
@@ -253,7 +258,8 @@ bool SaveACopyCommand(shell::DocRecord* document) {
     ReportFileError(path, kErrBadName);
     return true;
   }
-  // The user agreed to replace an existing file in the dialog.
+  // The user agreed to replace an existing file in the dialog, or the step
+  // names the copy it makes again.
   if (FileExists(path) && !::DeleteFileA(path.c_str())) {
     ReportFileError(path, kErrFileLocked);
     return true;
@@ -322,8 +328,21 @@ bool AskDamagedFile(std::string* path) {
   }
 }
 
+// The recovered file's name: a step without dialog takes the proposal at
+// once unless it names the damaged file or an open document, which the
+// dialog then asks about.
 bool AskRecoveredName(const std::string& damaged, std::string* path) {
   std::string proposal = ProposeName(damaged, kRecoveredSuffixItem);
+  if (documents::StepWithoutDialog(ScriptErrors())) {
+    switch (documents::StepProposalError(proposal, damaged, OpenDocumentAt(proposal) != nullptr)) {
+      case 0: *path = proposal; return true;
+      case documents::kRecoveredIsOpenDocument:
+        Alerts().SetAlertParamTexts(NameOf(proposal));
+        ShowErrorAlert(kFileIsOpen);
+        break;
+      default: ShowErrorAlert(kSameFile); break;
+    }
+  }
   for (;;) {
     *path = proposal;
     if (!RunFileDialog(true, ListItem(kCopyTextsList, kRecoveredPromptItem), path)) return false;
@@ -344,7 +363,9 @@ bool AskRecoveredName(const std::string& damaged, std::string* path) {
 
 void RecoverCommand() {
   std::string damagedPath, newPath;
-  if (!AskDamagedFile(&damagedPath) || !AskRecoveredName(damagedPath, &newPath)) {
+  // A script step that names the damaged file asks no dialog for it.
+  const bool named = ResolveStepFilePath(false, &damagedPath);
+  if ((!named && !AskDamagedFile(&damagedPath)) || !AskRecoveredName(damagedPath, &newPath)) {
     ShowErrorAlert(kUserCancelled);
     return;
   }
@@ -358,40 +379,30 @@ void RecoverCommand() {
     ReportFileError(newPath, kErrFileLocked);
     return;
   }
-  RecoverInfo info{};
   ProgressHandle progress = nullptr;
-  int16_t result = HB_RebuildFile(&progress, &damaged, &rebuilt, &info);
-  LogEvent("recover-rebuild %d %d", int(result), int(info.blocksWritten));
-  documents::RecoveryReport report;
-  if (result == 0) {
-    core::StoreFlushAll();
-    NetFileBlock block{};
-    int16_t slot = 0;
-    core::StoreNewCursor(&slot);
-    if (core::StoreOpenFile(slot, &rebuilt, &block, 0, 0)) {
-      documents::RecoveryTexts texts{ListItem(kVersionTextsList, 1), ListItem(documents::kRecoveryStepTexts, kLayoutNameItem),
-                                     ListItem(documents::kRecoveryStepTexts, kFieldNameItem),
-                                     ListItem(kCopyTextsList, kRecoveredSuffixItem), 0};
-      WindowProgress window(progress);
-      documents::RebuildCounts counts{info.blocksWritten, info.countTop5, info.count4_5, info.count17_5};
-      report = documents::RunRecoveryPasses(slot, counts, texts, window);
-      core::StoreCloseFile(slot);
-    } else {
-      result = kRebuiltFileUnopened;
-    }
-    core::StoreFreeCursor(slot);
-  }
+  documents::RecoveryDefaults texts{ListItem(kVersionTextsList, 1),
+                                    ListItem(documents::kRecoveryStepTexts, kLayoutNameItem),
+                                    ListItem(documents::kRecoveryStepTexts, kFieldNameItem),
+                                    ListItem(kCopyTextsList, kRecoveredSuffixItem), 0, NewWindowRecordDefaults()};
+  documents::RecoveryOutcome outcome =
+      documents::RecoverDamagedFile(&damaged, &rebuilt, texts, &progress, [](ProgressHandle handle) {
+        return std::unique_ptr<documents::RecoveryProgress>(new WindowProgress(handle));
+      });
+  const int16_t result = outcome.result;
+  const documents::RecoveryReport& report = outcome.report;
+  LogEvent("recover-rebuild %d %d", int(result), int(report.blocks));
   if (progress != nullptr) Procs().disposeProgress(&progress);
-  if (report.aborted || result == 1) {
+  if (outcome.stopped()) {
     // A stop leaves nothing behind and reports nothing.
-    OSDelete(&rebuilt);
     LogEvent("recover-stopped");
-    if (result == 1) ShowErrorAlert(kUserCancelled);
+    if (result == documents::kRebuildStopped) ShowErrorAlert(kUserCancelled);
     return;
   }
   if (result == 0) {
     LogEvent("recover-report %d %d %d %d", int(report.blocks), int(report.recordEntriesDeleted),
              int(report.fieldValuesDeleted), int(report.fieldsRepaired));
+    // A step performed without dialog ends without the report.
+    if (documents::StepWithoutDialog(ScriptErrors())) return;
     shell::AlertRequest request;
     request.templateId = kRecoveryReportAlert;
     request.kind = shell::kNoteAlert;

@@ -11,10 +11,13 @@
 namespace tabulo::app {
 
 // Saves a copy of the document's file; false when the dialog was cancelled.
+// A script step that names its file gives the place and the kind instead.
 bool SaveACopyCommand(shell::DocRecord* document);
 
 // Asks for a damaged file and a name for the recovered one, rebuilds it and
-// runs the recovery passes; the report or the error is shown.
+// runs the recovery passes; the report or the error is shown. A script step
+// that names the damaged file is not asked for it; one performed without
+// dialog takes the proposed name and shows no report.
 void RecoverCommand();
 
 // `path`'s name with item `suffixItem` of string list 1017 added, made

@@ -2,9 +2,17 @@
 // painting, sizing and closing of a document window.
 #include "doc_frame_wnd.h"
 
+#include <algorithm>
 #include <string>
 
+#include "app_preferences.h"
 #include "browse_window.h"
+#include "content_geometry.h"
+#include "context_menu_choice.h"
+#include "cursor_stack.h"
+#include "mode_context_menus.h"
+#include "mouse_cursor.h"
+#include "runtime_data.h"
 #include "status_area.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
@@ -154,6 +162,17 @@ bool SelectDocWindow(shell::DocRecord* doc) {
   return true;
 }
 
+// A right click in the records: the active field's menu over that field;
+// else the click goes to the records as any click does, and when it entered
+// no field the record menu follows at the point.
+static void RecordsRightClick(shell::DocRecord* doc, int16_t h, int16_t v, uint16_t modifiers, POINT point) {
+  if (browse::ShowFieldContextMenu(doc, h, v)) return;
+  browse::BrowseClick(doc, h, v, modifiers);
+  // No document option restricts the menus yet.
+  if (shell::RecordMenuFollowsClick(false, browse::BrowseHasActiveField(doc)))
+    ShowModeContextMenu(doc, shell::ContextMenuKind::kRecord, point);
+}
+
 bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT point, bool rightClick) {
   WindowPtr window = WindowOfDoc(doc);
   if (window == nullptr) return false;
@@ -183,7 +202,7 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
     if (inContent && !rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
       browse::BrowseClick(doc, h, v, modifiers);
     else if (inContent && rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
-      browse::ShowFieldContextMenu(doc, h, v);
+      RecordsRightClick(doc, h, v, modifiers, point);
     else if (!inContent && !rightClick)
       browse::ClickStatusArea(doc, point.x, point.y);
   }
@@ -195,16 +214,127 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
   return held;
 }
 
+void MouseMoved(WindowPtr window) {
+  ShellState* state = Shell();
+  if (state == nullptr || !state->cursors) return;
+  const shell::WindowSupportData* support = shell::GetWindowSupportDataNA();
+  shell::MouseCursorPlace place;
+  place.scriptRunning = ScriptRunning();
+  place.helpMode = support != nullptr && support->helpMode;
+  // Between events there may be no current port at all (drawing restores
+  // the one it found, which may be none): that is no printing port.
+  void* port = XQD::GetCurrentPort();
+  place.printingPort = port != nullptr && XQD::GetPortKind(port) == kPrinterPortKind;
+  shell::DocRecord* doc = DocOfWindow(window);
+  POINT point{};
+  ::GetCursorPos(&point);
+  place.overDocWindow = doc != nullptr && ::ScreenToClient(window->port.window, &point);
+  if (place.overDocWindow) {
+    // The field's text is asked with the content focused, as a click does:
+    // the text engine measures in the current port.
+    shell::PortSaver saver(PortStack());
+    FocusDocWindow(doc, kFocusContent);
+    const shell::XNRect& c = doc->contentRect;
+    place.mode = doc->mode;
+    place.inRecordArea = point.x >= c.left && point.x < c.right && point.y >= c.top && point.y < c.bottom;
+    // Where, in the content's own coordinates.
+    const int h = point.x - c.left + doc->scrollOrigin.h, v = point.y - c.top + doc->scrollOrigin.v;
+    place.fieldTextActive = browse::BrowseHasActiveField(doc);
+    place.inTextView = browse::BrowseActiveFieldContains(doc, h, v);
+    place.inSelection = browse::BrowseActiveSelectionContains(doc, h, v);
+    place.dragAndDrop = (shell::gAppPreferences.flags & shell::kAppPrefDragText) != 0;
+    // The layout tools are the pointer's until layout mode offers others.
+    place.tSquaresShown = (doc->docFlags & shell::kViewTSquares) != 0;
+    place.tSquares = shell::TSquareScreenLines(ScaleOfDoc(doc), doc->tSquarePosition);
+    place.point = shell::XNPoint{int16_t(v), int16_t(h)};
+  }
+  shell::MouseCursorChoice choice = shell::ChooseMouseCursor(place);
+  uint8_t kind = choice.kind;
+  // Outside the records the strip and the bar are the only owners so far
+  // (no rulers or column headers in these modes yet).
+  if (choice.action == shell::MouseCursorAction::kAskOwners &&
+      !browse::StatusAreaCursor(doc, int(point.x), int(point.y), &kind))
+    return;
+  if (choice.action == shell::MouseCursorAction::kLeave) return;
+  // The trace names each change of the kind the mouse shows.
+  static int shown = -1;
+  if (kind != shown) LogEvent("cursor %s %d", NameOf(doc).c_str(), kind);
+  shown = kind;
+  state->cursors->SetCursorKindAndRefresh(kind);
+}
+
+bool ContextMenuPointAny(shell::DocRecord* doc, POINT* point) {
+  int h = 0, v = 0;
+  if (doc == nullptr || !browse::BrowseActiveSelectionMiddle(doc, &h, &v)) return false;
+  // From the content's coordinates to the window's, kept inside the record
+  // area where a field reaches beyond it.
+  const shell::XNRect& c = doc->contentRect;
+  point->x = std::clamp(h - doc->scrollOrigin.h + c.left, int(c.left), c.right - 1);
+  point->y = std::clamp(v - doc->scrollOrigin.v + c.top, int(c.top), c.bottom - 1);
+  return true;
+}
+
+namespace {
+bool gContextMenuUp = false;  // a context menu of a document window is tracked
+}  // namespace
+
+void QVDocFrameWnd::ContextMenuMessage(shell::DocRecord* doc, LPARAM lParam) {
+  shell::ContextMenuRequest request;
+  request.mode = doc->mode;
+  request.keyboard = lParam == -1;
+  // The menu key's menu opens at the window's origin.
+  POINT point{0, 0};
+  if (!request.keyboard) {
+    point = {int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};  // screen, signed
+    ::ScreenToClient(m_hWnd, &point);
+  }
+  request.inContent = point.x >= doc->contentRect.left && point.x < doc->contentRect.right &&
+                      point.y >= doc->contentRect.top && point.y < doc->contentRect.bottom;
+  request.popupUp = gContextMenuUp;
+  int h = 0, v = 0;
+  request.activeInput = (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode) &&
+                        browse::BrowseInputPoint(doc, &h, &v);
+  const shell::ContextMenuKind kind = shell::ChooseContextMenu(request);
+  LogEvent("context-menu %s mode %d %s kind %d", NameOf(doc).c_str(), doc->mode,
+           request.keyboard ? "keyboard" : "mouse", int(kind));
+  if (kind == shell::ContextMenuKind::kNone || kind == shell::ContextMenuKind::kByClick) return;
+  // A context menu ends context-help mode.
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(kMessageHelpMode, 0, 0);
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(doc, kFocusContent);
+  gContextMenuUp = true;
+  switch (kind) {
+    case shell::ContextMenuKind::kField: {
+      // The menu key's menu opens at the middle of the selection, or at the caret.
+      POINT at{};
+      if (request.keyboard && ContextMenuPointAny(doc, &at)) {
+        LogEvent("context-menu %s field at %ld %ld", NameOf(doc).c_str(), at.x, at.y);
+        h = at.x - doc->contentRect.left + doc->scrollOrigin.h;
+        v = at.y - doc->contentRect.top + doc->scrollOrigin.v;
+      }
+      browse::ShowFieldContextMenu(doc, h, v);
+      break;
+    }
+    case shell::ContextMenuKind::kRecord:
+    case shell::ContextMenuKind::kPreview: ShowModeContextMenu(doc, kind, point); break;
+    default: break;  // layout mode's menus come with the layout editor
+  }
+  gContextMenuUp = false;
+}
+
 LRESULT QVDocFrameWnd::HelpContextAt(int h, int v) {
   shell::DocRecord* doc = fRecord;
   if (doc == nullptr) return 0;
   const bool inContent = h >= doc->contentRect.left && h < doc->contentRect.right && v >= doc->contentRect.top &&
                          v < doc->contentRect.bottom;
-  // The content's objects have no topics of their own: the mode's base.
-  browse::StatusHelpItem item;
-  item.base = browse::HelpBaseOfMode(doc->mode);
-  if (!inContent) item = browse::StatusAreaHelpItem(doc, h, v);
-  const LRESULT context = LRESULT(item.base) + item.item;
+  // No object of the records, the preview or the find requests has a topic
+  // of its own: inside the content the mode's base stands.
+  shell::MenuPlace status;
+  if (!inContent) {
+    browse::StatusHelpItem item = browse::StatusAreaHelpItem(doc, h, v);
+    status = {item.base, item.item};
+  }
+  const LRESULT context = LRESULT(shell::ContextMenuFor(doc->mode, inContent, shell::MenuPlace{}, status));
   LogEvent("help-hit %s %d %d %04lx", NameOf(doc).c_str(), h, v, static_cast<unsigned long>(context));
   return context;
 }
@@ -325,7 +455,10 @@ LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* 
       if (window != nullptr && XMLWindow::GetVisible(window)) XMLWindow::MoveUpdateRgn(window);
       return result;
     }
-    case WM_MOUSEMOVE: XEvt::FixCursor(); break;
+    case WM_MOUSEMOVE:
+      XEvt::FixCursor();
+      MouseMoved(FrontNonFloatingWindow());
+      break;
     case WM_INITMENUPOPUP:
       if (HIWORD(lParam)) EnableChildSystemMenu(reinterpret_cast<HMENU>(wParam), Minimized(), Maximized());
       break;
@@ -336,9 +469,7 @@ LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* 
       return 0;
     case WM_CONTEXTMENU: {
       if (doc == nullptr) break;
-      bool keyboard = lParam == -1;
-      if ((doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode) && !keyboard) return 0;
-      LogEvent("context-menu %s mode %d %s", NameOf(doc).c_str(), doc->mode, keyboard ? "keyboard" : "mouse");
+      ContextMenuMessage(doc, lParam);
       return 0;
     }
     default: break;

@@ -33,6 +33,8 @@ class QVDocFrameWnd : public XMDIWindow {
   // Context help: the help context of a point of the window (client
   // coordinates): the status area's part under it, else the mode's base.
   LRESULT HelpContextAt(int h, int v);
+  // WM_CONTEXTMENU: the menu the mode and the place call for.
+  void ContextMenuMessage(shell::DocRecord* doc, LPARAM lParam);
   LRESULT OnClientPress(UINT message, WPARAM wParam, LPARAM lParam);
   bool PressInClientArea() const;
   bool Minimized() const { return ::IsIconic(m_hWnd) != FALSE; }
@@ -50,6 +52,14 @@ class QVDocFrameWnd : public XMDIWindow {
 void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bool functionKey);
 bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT point, bool rightClick);
 bool SelectDocWindow(shell::DocRecord* doc);
+// Sets the cursor for the mouse's place over the front window: the I-beam
+// over the text being edited, the layout tool's cursor in layout mode, over
+// the strip and the bar theirs, else the arrow.
+void MouseMoved(WindowPtr window);
+// Where a context menu asked for from the keyboard opens over the active
+// field: the middle of its selection (its caret without one), in the
+// window's coordinates; false without a field being edited.
+bool ContextMenuPointAny(shell::DocRecord* doc, POINT* point);
 void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int position);
 // A turn of the mouse wheel over the window (`zoom`: Ctrl held): zoom steps,
 // records turned in browse mode, or arrow steps of the vertical scroll bar.

@@ -140,10 +140,16 @@ shell::ScreenScale ScaleOfDoc(const shell::DocRecord* doc) {
   return scale;
 }
 
-shell::XNRect VisibleContentOf(const shell::DocRecord* doc) {
+shell::XNRect GetDocContentRect(const shell::DocRecord* doc, bool clip) {
   const shell::XNRect& c = doc->contentRect;
-  return shell::XNRect{doc->scrollOrigin.v, doc->scrollOrigin.h, int16_t(doc->scrollOrigin.v + c.bottom - c.top),
-                       int16_t(doc->scrollOrigin.h + c.right - c.left)};
+  // The drawing origin stays at 0, 0: windows show no part-label column.
+  const shell::XNRect visible = shell::GetDocContentRect(doc->scrollOrigin, shell::XNPoint{0, 0},
+                                                         int16_t(c.right - c.left), int16_t(c.bottom - c.top));
+  if (clip) {
+    const ::XNRect rect{visible.top, visible.left, visible.bottom, visible.right};
+    XQD::ClipRect(&rect);
+  }
+  return visible;
 }
 
 WindowPtr WindowOfDoc(const shell::DocRecord* doc) {

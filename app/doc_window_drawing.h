@@ -37,9 +37,10 @@ int16_t RulerThickness();
 int16_t ScaleToScreen(int n);
 int16_t ScaleFromScreen(int n);
 // A window's own scale (the screen's resolution and its zoom), and the part
-// of its content in view in the focused content's coordinates.
+// of its content in view in the focused content's coordinates (the current
+// port clipped to it when asked).
 shell::ScreenScale ScaleOfDoc(const shell::DocRecord* doc);
-shell::XNRect VisibleContentOf(const shell::DocRecord* doc);
+shell::XNRect GetDocContentRect(const shell::DocRecord* doc, bool clip = false);
 
 // The content rectangle follows the window's client area.
 void PlaceDocContent(shell::DocRecord* doc);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "alert_wiring.h"
+#include "command_wiring.h"
 #include "calc/calc_environment.h"
 #include "convert/overlong_field_names.h"
 #include "convert_wiring.h"
@@ -67,6 +68,21 @@
 #include "xresource.h"
 
 namespace tabulo::app {
+
+shell::WindowRecordDefaults NewWindowRecordDefaults() {
+  shell::WindowRecordDefaults defaults{};
+  if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) {
+    RECT client{};
+    ::GetClientRect(main->m_hWndMDIClient, &client);
+    defaults.clientRect = shell::XNRect{int16_t(client.top), int16_t(client.left), int16_t(client.bottom),
+                                        int16_t(client.right)};
+  }
+  char measure[4] = {};
+  ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, sizeof measure);
+  defaults.measuresInUSUnits = measure[0] == '1';
+  return defaults;
+}
+
 namespace {
 
 constexpr int16_t kNoFreeSlotMessage = 10010;
@@ -245,17 +261,7 @@ shell::StoredWindowRecord ReadStoredWindowRecord(int16_t slot, bool* found) {
   shell::StoredWindowRecord stored{};
   *found = shell::GetStoredWindowRecord(slot, kWindowRecordKey, &stored);
   if (*found) return stored;
-  shell::WindowRecordDefaults defaults{};
-  if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) {
-    RECT client{};
-    ::GetClientRect(main->m_hWndMDIClient, &client);
-    defaults.clientRect = shell::XNRect{int16_t(client.top), int16_t(client.left), int16_t(client.bottom),
-                                        int16_t(client.right)};
-  }
-  char measure[4] = {};
-  ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, sizeof measure);
-  defaults.measuresInUSUnits = measure[0] == '1';
-  shell::MakeDefaultWindowRecord(defaults, &stored);
+  shell::MakeDefaultWindowRecord(NewWindowRecordDefaults(), &stored);
   return stored;
 }
 
@@ -459,6 +465,56 @@ std::string PathOf(const shell::DocRecord& record) {
   return documents::GetFileSpecPath(spec);
 }
 
+}  // namespace
+
+bool RecordedHostOfFile(const std::string& path, std::string* zone, std::string* name) {
+  // The copy that holds the file names its zone, and its name for the file,
+  // in the file's sharing block.
+  const uint8_t* ownZone = hosts::DefaultZoneEntry();
+  QVFS spec{};
+  if (ownZone == nullptr || !documents::FileSpecFromPath(path, &spec)) return false;
+  documents::HostedFile hosted;
+  unsigned char version[256] = {};
+  WindowsFileBytes bytes(path);
+  if (!bytes.IsOpen() || LocalHBCheck(&spec, version) != kEngineNoErr ||
+      !documents::CheckFileVersion(bytes, std::string(reinterpret_cast<const char*>(version + 1), version[0]),
+                                   ownZone[33], &hosted))
+    return false;
+  *zone = hosted.zoneName;
+  *name = hosted.fileName;
+  return true;
+}
+
+bool GuestDocumentHost(const shell::DocRecord& record, documents::RemoteFile* remote) {
+  auto open = gOpenDocuments.find(&record);
+  if (open == gOpenDocuments.end() || !open->second.guest) return false;
+  *remote = documents::RemoteFile();
+  remote->fileName = NameOf(record);
+  remote->zoneName = open->second.zoneName;
+  remote->nodeName = open->second.nodeName;
+  std::memcpy(remote->nodeAddress, open->second.nodeAddress, sizeof remote->nodeAddress);
+  return true;
+}
+
+std::vector<documents::OpenFileView> OpenFileViews() {
+  std::vector<documents::OpenFileView> views;
+  shell::WindowTable& table = *Shell()->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i) {
+    if (table.WindowKindOf(i) != shell::kDocumentWindowKind) continue;
+    const shell::DocRecord& record = table.Slot(i);
+    documents::OpenFileView view;
+    view.guest = GuestDocumentHost(record, &view.remote);
+    if (!view.guest) {
+      view.path = PathOf(record);
+      view.offered = FileOfferedToGuests(record);
+    }
+    views.push_back(std::move(view));
+  }
+  return views;
+}
+
+namespace {
+
 // The open of a local file in this program: each step of the document code's
 // order done on the window table, the storage slots and the frames.
 class WindowsOpenHost : public documents::OpenHost {
@@ -515,18 +571,7 @@ class WindowsOpenHost : public documents::OpenHost {
     remote.fileName = documents::FileSpecName(fSpec);
     remote.zoneName = "*";
     remote.zoneFromFile = true;
-    // The copy that holds the file names its zone, and its name for the
-    // file, in the file's sharing block.
-    documents::HostedFile hosted;
-    unsigned char version[256] = {};
-    const uint8_t* ownZone = hosts::DefaultZoneEntry();
-    WindowsFileBytes bytes(fPath);
-    if (ownZone != nullptr && bytes.IsOpen() && LocalHBCheck(&fSpec, version) == kEngineNoErr &&
-        documents::CheckFileVersion(bytes, std::string(reinterpret_cast<const char*>(version + 1), version[0]),
-                                    ownZone[33], &hosted)) {
-      remote.zoneName = hosted.zoneName;
-      remote.fileName = hosted.fileName;
-    }
+    RecordedHostOfFile(fPath, &remote.zoneName, &remote.fileName);
     LogEvent("file-held %s zone %s", remote.fileName.c_str(), remote.zoneName.c_str());
     if (!documents::HostSearch().NetworkStarted() || !documents::HostSearch().FindFileHost(&remote, false)) return false;
     // The file is opened again, now as a guest of the copy that holds it.
@@ -775,10 +820,13 @@ bool DocumentAdmitted(const shell::DocRecord* doc) { return doc != nullptr && Ad
 
 namespace {
 
-// The open's outcome shown: the record, or null after its alert.
+// The open's outcome shown: the record, or null after its alert. A silent
+// open shows no alert for a missing file.
 shell::DocRecord* ShowOpenOutcome(const documents::OpenOutcome& outcome, WindowsOpenHost& host,
-                                  const std::string& path) {
-  if (outcome.result == documents::kOpenTooManyFiles) {
+                                  const std::string& path, bool silent = false) {
+  if (silent && outcome.result == documents::kOpenNoFile) {
+    LogEvent("missing-file-not-reported %s", path.c_str());
+  } else if (outcome.result == documents::kOpenTooManyFiles) {
     // All 50 slots hold documents: nothing of them is touched.
     Alert(kNoFreeSlotMessage, "All document windows are in use.");
   } else if (!path.empty() &&
@@ -802,18 +850,22 @@ shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result, con
   WindowsOpenHost host(path);
   const documents::OpenOutcome outcome = documents::OpenDocumentFile(host, request);
   if (result != nullptr) *result = outcome.result;
-  return ShowOpenOutcome(outcome, host, path);
+  return ShowOpenOutcome(outcome, host, path, (options & documents::kOptionSilent) != 0);
 }
 
-shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, const std::string& password) {
+shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, const std::string& password,
+                                         int16_t* result, uint8_t mode, uint8_t options) {
   documents::OpenRequest request;
-  request.options = documents::kOptionKnownDatabase;
+  request.options = options | documents::kOptionKnownDatabase;
+  request.mode = mode;
   // A password of a document address serves this open only.
   request.password = password;
   request.addressPassword = !password.empty();
   WindowsOpenHost host(remote);
   LogEvent("guest-open %s %s %s", remote.fileName.c_str(), remote.nodeName.c_str(), remote.zoneName.c_str());
-  return ShowOpenOutcome(documents::OpenDocumentFile(host, request), host, std::string());
+  const documents::OpenOutcome outcome = documents::OpenDocumentFile(host, request);
+  if (result != nullptr) *result = outcome.result;
+  return ShowOpenOutcome(outcome, host, std::string());
 }
 
 bool AskNodeForFileName(const uint8_t* address, std::string* name) {
@@ -868,11 +920,12 @@ shell::DocRecord* OpenWindowWith(const std::string& text, bool byName) {
 
 shell::DocRecord* OpenWindowOf(const std::string& path) { return OpenWindowWith(path, false); }
 
-// The core opens the files relationships name in the background when they
-// are not open; other references (value lists asked for while menus are
-// built) are looked for among the open windows only.
+// The core opens the files relationships and value lists name in the
+// background when they are not open; other references are looked for
+// among the open windows only.
 const core::DocumentFiles kProgramDocumentFiles = {ProgramOpenDocuments, FindReferencedWindow,
-                                                   StoreProgramFileReference, FindOrOpenRelatedFile};
+                                                   StoreProgramFileReference, FindOrOpenRelatedFile,
+                                                   OpenReferencedInBackground};
 
 }  // namespace
 
@@ -1022,13 +1075,24 @@ bool CloseDocWindow(shell::DocRecord* record, bool quit) {
   return true;
 }
 
-void CloseDocWindowChecked(shell::DocRecord* record) {
-  // The close command is always enabled for a listed window; the mode must be left.
-  if (!ExitActiveField(true, true)) {
-    record->deferredWork &= uint8_t(~shell::kWorkCloseRequested);
-    return;
+bool CloseDocWindowIfAllowed(shell::DocRecord* record) {
+  constexpr uint16_t kCloseCommand = 0xE102;
+  if (!CommandEnabledFor(record, kCloseCommand)) {
+    LogEvent("close %s refused: the close command is disabled", NameOf(*record).c_str());
+    return false;
   }
-  bool closed = CloseDocWindow(record, false);
+  WindowsDocSteps steps(record->mode);
+  if (!steps.Do(shell::DocStep::kLeaveMode, *record)) {
+    record->deferredWork &= uint8_t(~shell::kWorkCloseRequested);
+    return false;
+  }
+  if (CloseDocWindow(record, false)) return true;
+  steps.Do(shell::DocStep::kEnterMode, *record);
+  return false;
+}
+
+void CloseDocWindowChecked(shell::DocRecord* record) {
+  bool closed = CloseDocWindowIfAllowed(record);
   LogEvent("closed %d", closed ? 1 : 0);
   if (!Shell()->quitting) PostMenuBarRebuild();
 }

@@ -19,6 +19,7 @@
 #include "paragraph_rules.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
+#include "xfontmenu.h"
 #include "xpalettes.h"
 #include "xresource.h"
 
@@ -62,6 +63,20 @@ int16_t ProgramTextFormatCommands::SystemFontNumber(const std::string& name) {
   int16_t number = -1;
   XFont::GetFNum(nameText, &number);
   return number;
+}
+
+std::string ProgramTextFormatCommands::FontMenuItem(int item) {
+  XMenuFontList* list = GetGlobalMenuFontList();
+  for (long index = 0, shown = 0; list != nullptr && index < list->GetListSize(); ++index) {
+    if (list->FontInMenu(index) == 0) continue;
+    if (shown++ == item) return list->GetFontName(index);
+  }
+  return {};
+}
+
+uint32_t ProgramTextFormatCommands::PaletteColour(int item) {
+  XColorPalette* palette = XColorPalette::GetGlobalColorPalette();
+  return palette != nullptr ? uint32_t(palette->CmdIndexToColorRef(item)) & 0xFFFFFF : 0;
 }
 
 namespace {

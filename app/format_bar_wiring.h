@@ -14,6 +14,10 @@ class ProgramTextFormatCommands : public fieldtext::TextFormatCommandHost {
   void RebuildMenuBar(shell::DocRecord* doc) override;
   void RedrawWindow(shell::DocRecord* doc) override;
   int16_t SystemFontNumber(const std::string& name) override;
+  // Font menu item n is the nth face the font menus show; palette item n
+  // the global colour palette's colour n.
+  std::string FontMenuItem(int item) override;
+  uint32_t PaletteColour(int item) override;
   // The menus carry no custom size item: its text is kept here, the
   // current size at first, and asked of the font size dialog.
   bool CustomSizeItem(std::string* text) override;

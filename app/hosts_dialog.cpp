@@ -271,4 +271,11 @@ bool RunHostsDialog(documents::RemoteFile* file, bool chooseNode, bool hideMarke
 
 void InstallNetworkHostSearch() { documents::InstallHostSearch(&gHostSearch); }
 
+documents::HostTransport* RunningHostTransport() {
+  static LoadedTransport loaded;
+  return TransportReady() ? &loaded : nullptr;
+}
+
+std::string OwnNetworkZone() { return OwnZone(); }
+
 }  // namespace tabulo::app

@@ -4,7 +4,10 @@
 // any) and the search for the copy that hosts a file, which the document
 // code reaches through its host-search seam.
 #pragma once
+#include <string>
+
 #include "document_seams.h"
+#include "host_search.h"
 
 namespace tabulo::app {
 
@@ -15,5 +18,10 @@ bool RunHostsDialog(documents::RemoteFile* file, bool chooseNode = false, bool h
 
 // Installs the search over the loaded transport into the document code.
 void InstallNetworkHostSearch();
+
+// The loaded transport's zone and node lists and node status blocks; null
+// while the network does not run. This copy's zone (empty without one).
+documents::HostTransport* RunningHostTransport();
+std::string OwnNetworkZone();
 
 }  // namespace tabulo::app

@@ -15,6 +15,7 @@
 #include "afxdisp.h"
 #include "automation_server.h"
 #include "clipboard_wiring.h"
+#include "context_menu_choice.h"
 #include "pending_command_line.h"
 #include "documents_wiring.h"
 #include "event_log.h"
@@ -41,7 +42,7 @@ constexpr UINT kFindMenuBar = 1002, kLayoutMenuBar = 1001;
 constexpr int16_t kBarTitleList = 2060;
 constexpr UINT kMessageEscape = 0x404;
 constexpr UINT kMessageOpenCommandLine = 0x5F4, kMessageRepaintRequests = 0x5F5;
-constexpr UINT kMessageShowBars = 0x6BE, kMessageHelpMode = 0x6B3;
+constexpr UINT kMessageShowBars = 0x6BE;
 constexpr UINT kCommandDefaultHelp = 0xE147;
 constexpr int16_t kPreferencesSection = 24072;
 const unsigned char kToolbarProfile[] = "\x09Toolbars\\";
@@ -370,11 +371,19 @@ void CQVMainFrame::OnHelpModeChanged(BOOL on) {
 bool CQVMainFrame::CommandHelp(LPARAM context) {
   LogEvent("command-help %04lx", static_cast<unsigned long>(context));
   // A window's help base alone names no part of it: the help's contents.
-  const bool baseAlone = context == 0xAA00 || context == 0xAB00 || context == 0xAC00 || context == 0xAD00 ||
-                         context == 0xAE00;
+  const bool baseAlone = shell::IsMenuBaseAlone(uint32_t(context));
   if (context == 0 || baseAlone) {
     if (baseAlone || !commandBusy) SendMessage(WM_COMMAND, kCommandDefaultHelp);
     return true;
+  }
+  // The items menus build at run time share their menu's topic.
+  const LPARAM offset = LPARAM(shell::kCommandHelpOffset);
+  if (context >= offset && context <= offset + 0xFFFF) {
+    const LPARAM menuContext = LPARAM(shell::MenuCommandHelpContext(uint16_t(context - offset)));
+    if (menuContext != context) {
+      GetProApp()->WinHelp(DWORD_PTR(menuContext), HELP_CONTEXT);
+      return true;
+    }
   }
   return false;  // the help program shows the context's topic
 }
@@ -527,7 +536,20 @@ bool CQVMainFrame::ShowStatusText(const char* text) {
     situation.documentName.assign(reinterpret_cast<const char*>(front->fileSpec + 1), front->fileSpec[0]);
   // Paste Special keeps no source description: OLE sources are not built.
   const std::string given = text != nullptr ? text : "";
-  return shell::ShowStatusText(statusBar.m_hWnd, text != nullptr ? &given : nullptr, situation);
+  shell::ShowStatusText(statusBar.m_hWnd, text != nullptr ? &given : nullptr, situation);
+  if (EventLogEnabled() && statusBar.m_hWnd != nullptr) {
+    // What the bar holds now, read back from it.
+    char shown[256] = {};
+    ::SendMessageA(statusBar.m_hWnd, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(shown));
+    LogEvent("status-text %s bar [%s]", text != nullptr ? "given" : "none", shown);
+  }
+  return true;
+}
+
+void CQVMainFrame::ShowCommandPrompt(UINT nID) {
+  CString prompt;
+  if (nID != 0 && nID != UINT(-1)) GetMessageString(nID, prompt);
+  ShowStatusText(prompt.IsEmpty() ? nullptr : static_cast<const char*>(prompt));
 }
 
 void CQVMainFrame::OnCloseFrame() {

@@ -28,6 +28,8 @@ constexpr UINT kStatusBarId = 0xE801;
 // Messages the program posts to its frame: stop the running script, rebuild
 // the menu bar for the front window.
 constexpr UINT kMessageHaltScript = 0x401, kMessageRebuildMenuBar = 0x402;
+// Context-help mode on (wParam 1) or off (0).
+constexpr UINT kMessageHelpMode = 0x6B3;
 // Asks the frame to rebuild the menu bar once the current message is done.
 void PostMenuBarRebuild();
 constexpr UINT_PTR kPeriodicTimer = 1;
@@ -50,6 +52,9 @@ class CQVMainFrame : public XMDIFrameWnd {
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void GetMessageString(UINT nID, CString& rMessage) const override;
+  // A menu item's prompt is a status text like any other: it shows only
+  // when status texts may show.
+  void ShowCommandPrompt(UINT nID) override;
 
   // The menu bar and the tool bars of a window mode.
   void SetModeMenuBar(uint8_t newMode, uint8_t oldMode);

@@ -111,7 +111,7 @@ bool DrawPageBackground(shell::DocRecord* doc) {
   in.mode = doc->mode;
   in.pageMarginsShown = state.pageMarginsShown;
   in.colour = ColourScreen();
-  in.content = VisibleContentOf(doc);
+  in.content = GetDocContentRect(doc);
   in.printable = shell::GetDocDrawRect(scale, page, margins, state, false);
   if (preview) {
     // The sheet is the page as printed: its edges close the page.

@@ -9,6 +9,7 @@
 
 #include "access_dialogs.h"
 #include "alert_wiring.h"
+#include "browse_window.h"
 #include "doc_preferences.h"
 #include "doc_preferences_wiring.h"
 #include "document_seams.h"
@@ -173,6 +174,8 @@ bool RunDocumentAccessCommand(shell::DocRecord* doc, int first) {
   // The dialogs may have left the document with another password.
   doc->core.privileges = uint8_t((doc->core.privileges & ~passwords::kEntireFilePrivilege) |
                                  (document->current.privileges & passwords::kEntireFilePrivilege));
+  // Fields the password may change or see now are marked as such.
+  if (ran) browse::BrowseFieldAccessChanged(doc);
   return ran;
 }
 

@@ -7,14 +7,20 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "alert_wiring.h"
 #include "catalog/catalog.h"
 #include "event_log.h"
 #include "file_refs.h"
 #include "full_screen_wiring.h"
+#include "hosted_files_wiring.h"
+#include "hosts_dialog.h"
 #include "open_document.h"
 #include "open_save_dialogs.h"
+#include "reference_network.h"
+#include "step_files.h"
 #include "referenced_files.h"
 #include "subsystem_seams.h"
 #include "windows_volumes.h"
@@ -30,6 +36,16 @@ constexpr uint32_t kLocatePrompt = 1517;
 constexpr uint8_t kLocateOptions = 0x84;
 
 int gNestedOpens = 0;
+// The files being opened for a referring document: while one's open waits
+// on a dialog (a password, the locate dialog), a repaint asking for the
+// same file does not open it a second time.
+std::vector<std::string> gOpening;
+
+bool BeingOpened(const std::string& name) {
+  for (const std::string& each : gOpening)
+    if (_stricmp(each.c_str(), name.c_str()) == 0) return true;
+  return false;
+}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
@@ -41,9 +57,54 @@ std::string NameOfPath(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-documents::ReferringFile ReferringOf(core::DocRecord* document) {
-  shell::DocRecord* record = DocumentWindowOf(document);
-  return documents::ReferringFile{document, record != nullptr ? DocumentFilePath(*record) : std::string()};
+// The referring document as resolution sees it: its file's full path (none
+// for a guest document, which has no local place), whether this copy offers
+// it to guests, and the copy hosting it when it is a guest document.
+struct Referring {
+  explicit Referring(core::DocRecord* document) {
+    from.document = document;
+    shell::DocRecord* record = DocumentWindowOf(document);
+    if (record == nullptr) return;
+    if (GuestDocumentHost(*record, &host)) {
+      from.host = &host;
+    } else {
+      from.path = DocumentFilePath(*record);
+      from.shared = FileOfferedToGuests(*record);
+    }
+  }
+  Referring(const Referring&) = delete;
+  Referring& operator=(const Referring&) = delete;
+  documents::ReferringFile from;
+  documents::RemoteFile host;
+};
+
+// The network as the running program answers it: the loaded transport while
+// the network runs, and the documents open in windows.
+// Without `askNodes` only the open documents answer (a lookup that never
+// opens a file does not wait on the network).
+documents::TransportReferenceNetwork ProgramNetwork(bool askNodes = true) {
+  return documents::TransportReferenceNetwork(RunningHostTransport(), OwnNetworkZone(), OpenFileViews,
+                                              RecordedHostOfFile, askNodes);
+}
+
+// Where a reference's file was found: a local path or a file another copy
+// hosts.
+struct FoundPlace {
+  std::string path;
+  bool remote = false;
+  documents::RemoteFile hosted;
+};
+
+// The window holding the place's file; null when none does.
+shell::DocRecord* OpenWindowOfPlace(const FoundPlace& place) {
+  if (!place.remote) return OpenWindowOfPath(place.path);
+  for (core::DocRecord* document : ProgramDocumentFiles().openDocuments()) {
+    shell::DocRecord* record = DocumentWindowOf(document);
+    documents::RemoteFile held;
+    if (record != nullptr && GuestDocumentHost(*record, &held) && documents::SameRemoteFile(held, place.hosted))
+      return record;
+  }
+  return nullptr;
 }
 
 hosts::ReferencedFiles* RememberedOf(core::DocRecord* document, bool create) {
@@ -75,28 +136,37 @@ documents::Remembered Remembered(core::DocRecord* document, const std::string& n
 // The best place of a reference's file: resolved, or the name beside the
 // referring file when the reference cannot be read. False when the file
 // failed before and is not to be asked for again.
-bool ResolvedPath(core::DocRecord* document, const uint8_t* reference, const std::string& name, std::string* path) {
+bool ResolvedPlace(core::DocRecord* document, const uint8_t* reference, const std::string& name, FoundPlace* place,
+                   bool askNodes) {
   WindowsVolumes volumes;
   documents::ResolvedFileRef resolved;
-  const documents::ReferringFile from = ReferringOf(document);
+  const Referring referring(document);
+  documents::TransportReferenceNetwork network = ProgramNetwork(askNodes);
   const bool any = documents::ResolveFileRef(
-      from, core::kCatalogFileReferences, reference, volumes, false,
+      referring.from, core::kCatalogFileReferences, reference, volumes, false,
       [document](const std::string& remembered, std::string* at) { return Remembered(document, remembered, at); },
-      &resolved);
+      &resolved, &network);
   if (!any && resolved.result == documents::kPathFileNotFound && resolved.folder.empty() && !resolved.name.empty())
     return false;
-  *path = any ? resolved.path() : FolderOf(from.path) + name;
+  place->remote = any && resolved.remote;
+  if (place->remote) place->hosted = resolved.hosted;
+  place->path = any ? resolved.path() : FolderOf(referring.from.path) + name;
   return true;
 }
 
 // The stored reference names the located file now, when the referring
-// document may be written.
+// document is local and may be written.
 void RewriteReference(core::DocRecord* document, const uint8_t* reference, const std::string& path) {
   shell::DocRecord* record = DocumentWindowOf(document);
-  if (record == nullptr || record->openState.readOnly || reference == nullptr || reference[0] == 0) return;
+  documents::RemoteFile host;
+  if (record == nullptr || record->openState.readOnly || GuestDocumentHost(*record, &host) || reference == nullptr ||
+      reference[0] == 0)
+    return;
   WindowsVolumes volumes;
   std::string folder = FolderOf(path);
-  if (documents::UpdateFileRef(ReferringOf(document), &folder, NameOfPath(path), volumes, reference))
+  const Referring referring(document);
+  documents::TransportReferenceNetwork network = ProgramNetwork();
+  if (documents::UpdateFileRef(referring.from, &folder, NameOfPath(path), volumes, reference, &network))
     LogEvent("reference-updated %s", path.c_str());
 }
 
@@ -104,22 +174,31 @@ void RewriteReference(core::DocRecord* document, const uint8_t* reference, const
 
 bool StoreProgramFileReference(core::DocRecord* document, const std::string& file, uint8_t* key) {
   // A bare name is the file of that name open in a window, else beside the
-  // referring file.
+  // referring file. A guest document's file is named by its name and zone.
   std::string path = file;
+  const Referring referring(document);
   if (file.find_first_of("\\/:") == std::string::npos) {
     shell::DocRecord* open = OpenWindowNamed(file);
-    path = open != nullptr ? DocumentFilePath(*open) : FolderOf(ReferringOf(document).path) + file;
+    documents::RemoteFile hosted;
+    if (open != nullptr && GuestDocumentHost(*open, &hosted)) {
+      const bool stored = documents::StoreRemoteFileRef(document, hosted, key);
+      LogEvent("reference-stored %s zone %s %d", hosted.fileName.c_str(), hosted.zoneName.c_str(), stored ? 1 : 0);
+      return stored;
+    }
+    path = open != nullptr ? DocumentFilePath(*open) : FolderOf(referring.from.path) + file;
   }
   WindowsVolumes volumes;
   std::string folder = FolderOf(path);
-  return documents::StoreFileRef(ReferringOf(document), &folder, NameOfPath(path), volumes, key);
+  documents::TransportReferenceNetwork network = ProgramNetwork();
+  return documents::StoreFileRef(referring.from, &folder, NameOfPath(path), volumes, key, &network);
 }
 
 bool ResolveStoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path) {
   WindowsVolumes volumes;
   documents::ResolvedFileRef resolved;
+  const Referring referring(document);
   const bool any = documents::ResolveFileRef(
-      ReferringOf(document), kind, reference, volumes, false,
+      referring.from, kind, reference, volumes, false,
       [document](const std::string& remembered, std::string* at) { return Remembered(document, remembered, at); },
       &resolved);
   if (!any || resolved.result != 0) return false;
@@ -127,21 +206,53 @@ bool ResolveStoredReferencePath(core::DocRecord* document, int16_t kind, const u
   return true;
 }
 
+bool ResolveStepFilePath(bool forCopy, std::string* path) {
+  const shell::ScriptErrorState& script = ScriptErrors();
+  core::DocRecord* document = script.runningDocument;
+  if (documents::StepFileReference(script) == nullptr) return false;
+  WindowsVolumes volumes;
+  const Referring referring(document);
+  // The files the document opened for its references tell where a damaged
+  // file is; a copy is made where its reference leads, whatever is open.
+  documents::RememberedLookup remembered;
+  if (!forCopy)
+    remembered = [document](const std::string& name, std::string* at) { return Remembered(document, name, at); };
+  const bool found = documents::StepFilePath(
+      referring.from, script, forCopy ? documents::StepFileUse::kCopy : documents::StepFileUse::kDamagedFile, volumes,
+      remembered, path);
+  LogEvent("step-file %s %s", forCopy ? "copy" : "damaged", found ? path->c_str() : "-");
+  return found;
+}
+
+bool ReferencedFileHost(core::DocRecord* document, const uint8_t* reference, std::string* host) {
+  FoundPlace place;
+  if (!ResolvedPlace(document, reference, std::string(), &place, true) || !place.remote) return false;
+  *host = place.hosted.nodeName;
+  return !host->empty();
+}
+
 core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* reference, const std::string& name) {
-  std::string path;
-  if (!ResolvedPath(document, reference, name, &path)) return nullptr;
-  shell::DocRecord* open = OpenWindowOfPath(path);
+  FoundPlace place;
+  if (!ResolvedPlace(document, reference, name, &place, false)) return nullptr;
+  shell::DocRecord* open = OpenWindowOfPlace(place);
   return open != nullptr ? &open->core : nullptr;
 }
 
 core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t* reference, const std::string& name) {
-  std::string path;
-  if (!ResolvedPath(document, reference, name, &path)) return nullptr;
-  if (shell::DocRecord* open = OpenWindowOfPath(path)) return &open->core;
+  return OpenReferencedInBackground(document, reference, name,
+                                    documents::kOptionNameMissingFile | documents::kOptionRemember, false);
+}
+
+core::DocRecord* OpenReferencedInBackground(core::DocRecord* document, const uint8_t* reference,
+                                            const std::string& name, uint8_t options, bool forgetFirst) {
+  if (hosts::ReferencedFiles* list = forgetFirst ? RememberedOf(document, false) : nullptr)
+    list->ForgetReferencedFile(PascalOf(name).data(), true);
+  FoundPlace place;
+  if (!ResolvedPlace(document, reference, name, &place, false)) return nullptr;
+  if (shell::DocRecord* open = OpenWindowOfPlace(place)) return &open->core;
   // While windows close, a repaint that asks for a file just closed must not
-  // open it again.
-  if (DocumentWindowsClosing()) return nullptr;
-  uint8_t options = documents::kOptionNameMissingFile | documents::kOptionRemember;
+  // open it again; nor one that asks for a file whose open is under way.
+  if (DocumentWindowsClosing() || BeingOpened(name)) return nullptr;
   if (InFullScreen()) options |= documents::kOptionSkipFullScreen;
   shell::DocRecord* opened = OpenReferencedFile(document, reference, name, options, documents::kOpenInBackground);
   return opened != nullptr ? &opened->core : nullptr;
@@ -149,9 +260,12 @@ core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t*
 
 shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* reference, const std::string& name,
                                      uint8_t options, uint8_t mode) {
-  std::string path;
-  if (!ResolvedPath(from, reference, name, &path)) return nullptr;
-  if (shell::DocRecord* open = OpenWindowOfPath(path)) return open;
+  FoundPlace place;
+  if (!ResolvedPlace(from, reference, name, &place, true)) return nullptr;
+  if (shell::DocRecord* open = OpenWindowOfPlace(place)) return open;
+  if (place.remote)
+    LogEvent("reference-hosted %s %s %s", place.hosted.fileName.c_str(), place.hosted.nodeName.c_str(),
+             place.hosted.zoneName.c_str());
   const std::vector<uint8_t> asked = PascalOf(name);
   if (gNestedOpens >= kNestingLimit) {
     if ((options & documents::kOptionRemember) && RememberedOf(from, true))
@@ -161,12 +275,17 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
     return nullptr;
   }
   ++gNestedOpens;
-  // The open itself is told whether the file is known to be a database and
-  // whether to skip the full-screen check.
-  const uint8_t passedOn = options & (documents::kOptionKnownDatabase | documents::kOptionSkipFullScreen);
+  gOpening.push_back(name);
+  // The open itself is told whether the file is known to be a database,
+  // whether to skip the full-screen check, and that a silent open shows no
+  // alert for a missing file.
+  const uint8_t passedOn =
+      options & (documents::kOptionKnownDatabase | documents::kOptionSkipFullScreen | documents::kOptionSilent);
   shell::DocRecord* front = DocumentWindowOf(from);
   int16_t result = 0;
-  shell::DocRecord* opened = OpenDocumentFile(path, &result, std::string(), mode, passedOn);
+  // A file another copy hosts is opened as a guest of that copy.
+  shell::DocRecord* opened = place.remote ? OpenRemoteDocumentFile(place.hosted, std::string(), &result, mode, passedOn)
+                                          : OpenDocumentFile(place.path, &result, std::string(), mode, passedOn);
   bool located = false;
   if (opened == nullptr && !(options & documents::kOptionSilent) && result != documents::kOpenCancelled &&
       result != documents::kOpenTooManyFiles) {
@@ -185,8 +304,10 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
       if (result == documents::kOpenCancelled) break;
     }
   }
+  gOpening.pop_back();
   --gNestedOpens;
   if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOfPath(DocumentFilePath(*opened)).c_str());
+  else LogEvent("referenced-file-not-opened %s options 0x%02X", name.c_str(), unsigned(options));
   if (options & documents::kOptionRemember) {
     hosts::ReferencedFiles* list = RememberedOf(from, true);
     if (list != nullptr && opened == nullptr) list->RememberReferencedFile(nullptr, asked.data());

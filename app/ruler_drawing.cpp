@@ -31,7 +31,7 @@ int16_t Width(const shell::XNRect& r) { return int16_t(r.right - r.left); }
 int16_t Height(const shell::XNRect& r) { return int16_t(r.bottom - r.top); }
 
 shell::ScreenScale ScaleOf(const shell::DocRecord* doc) { return ScaleOfDoc(doc); }
-shell::XNRect VisibleContent(const shell::DocRecord* doc) { return VisibleContentOf(doc); }
+shell::XNRect VisibleContent(const shell::DocRecord* doc) { return GetDocContentRect(doc); }
 
 void InvalLocal(shell::DocRecord* doc, const shell::XNRect& rect) {
   shell::PortSaver saver(PortStack());

@@ -15,8 +15,10 @@
 #include "browse_window.h"
 #include "doc_record.h"
 #include "document_seams.h"
+#include "reference_network.h"
 #include "document_files.h"
 #include "status_area.h"
+#include "window_records.h"
 
 namespace tabulo::app {
 
@@ -40,7 +42,17 @@ shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result = nu
 // dialog or the host search found them) as a guest of that copy; the
 // record, or null after an alert. `password` (a document address's) is
 // tried for this open alone.
-shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, const std::string& password = "");
+// `result`, `mode` and `options` as for a local file.
+shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, const std::string& password = "",
+                                         int16_t* result = nullptr, uint8_t mode = 0, uint8_t options = 0);
+// The copy hosting a guest document's file (its name, zone and node);
+// false for a local document.
+bool GuestDocumentHost(const shell::DocRecord& record, documents::RemoteFile* remote);
+// The open documents as the resolution of stored references sees them.
+std::vector<documents::OpenFileView> OpenFileViews();
+// The zone and name a local file's sharing block records for the current
+// transport (the copy that holds it); false when it records none.
+bool RecordedHostOfFile(const std::string& path, std::string* zone, std::string* name);
 // Asks the node at `address` for the name of the file it offers (the hosts
 // dialog's node rows); false when it offers none or cannot be reached.
 bool AskNodeForFileName(const uint8_t* address, std::string* name);
@@ -53,6 +65,9 @@ const core::DocumentFiles& ProgramDocumentFiles();
 // The window of a document, the full path of a window's file, the window
 // holding a path or a file of a name (letter case ignored); null when none.
 shell::DocRecord* DocumentWindowOf(const core::DocRecord* document);
+// What a new document's window record is made from: the frame's client area
+// and the system's measure.
+shell::WindowRecordDefaults NewWindowRecordDefaults();
 std::string DocumentFilePath(const shell::DocRecord& record);
 shell::DocRecord* OpenWindowOfPath(const std::string& path);
 shell::DocRecord* OpenWindowNamed(const std::string& fileName);
@@ -69,9 +84,22 @@ shell::DocRecord* OpenWindowNamed(const std::string& fileName);
 bool StoreProgramFileReference(core::DocRecord* document, const std::string& file, uint8_t* key);
 core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* reference, const std::string& name);
 core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t* reference, const std::string& name);
+// Any file a definition names (a value list's), found or opened in the
+// background with the open's options; `forgetFirst`: a failure remembered
+// for the name is forgotten, so the file is tried again.
+core::DocRecord* OpenReferencedInBackground(core::DocRecord* document, const uint8_t* reference,
+                                            const std::string& name, uint8_t options, bool forgetFirst);
 // The full path of the file a stored reference of catalog kind `kind`
 // names, found where it is now; false when no such file is found.
 bool ResolveStoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path);
+// The file the running script step names, as a local path resolved for the
+// running document (`documents::StepFilePath`); false when no step names one
+// or it leads to no local file.
+bool ResolveStepFilePath(bool forCopy, std::string* path);
+// The node name of the copy hosting the file a stored reference names,
+// when that file is hosted elsewhere; false for a file of this machine or
+// one not found.
+bool ReferencedFileHost(core::DocRecord* document, const uint8_t* reference, std::string* host);
 // `mode` as the open's (the core opens related files in mode 2).
 shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* reference, const std::string& name,
                                      uint8_t options, uint8_t mode = 0);
@@ -96,8 +124,12 @@ void ReleaseAllHostSessions();
 // Closes a document window through its closing steps; false when it stays
 // open (a closing script still running, guests refusing).
 bool CloseDocWindow(shell::DocRecord* record, bool quit);
-// The close of the window's close box and the close command: the mode must
-// be left first; the menu bar is rebuilt afterwards.
+// Closes the window when its close command is enabled and its mode can be
+// left (a refused leave drops a requested close; a refused close enters the
+// mode again); true when it closed.
+bool CloseDocWindowIfAllowed(shell::DocRecord* record);
+// The close of the window's close box and the close command: closed when
+// allowed; the menu bar is rebuilt afterwards.
 void CloseDocWindowChecked(shell::DocRecord* record);
 bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode);
 // Makes the file exclusive to the window or shared again (toggle: the

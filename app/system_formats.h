@@ -3,14 +3,9 @@
 // international settings, kept for the documents to be compared with.
 #pragma once
 #include "locale_formats.h"
+#include "system_locale.h"
 
 namespace tabulo::app {
-
-// The Windows locale as the format builder reads it: the user's locale, or
-// the system's default one for day and month names.
-shell::LocaleLookup WindowsLocaleLookup();
-// The language of the system's country and the texts the formats take.
-shell::FormatTexts SystemFormatTexts();
 
 void BuildSystemFormats();
 const shell::FormatHead& SystemFormatHead();

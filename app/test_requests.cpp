@@ -168,7 +168,9 @@ void RunRulerNumbers() {
 // Bitmap 1020 of the resource library copied into the front window at
 // (10, 260), item 3 of the image list cut from it in 16 x 15 items at
 // (10, 290), and the bitmap in the window colour's mode at (10, 305), on a
-// white box; the places go to the event log.
+// white box, then bitmap 1511 masked onto green beside the item and the
+// ruler's markers 1430 and 1431 in the system's colours; the places go to
+// the event log.
 void RunBitmaps() {
   shell::DocRecord* doc = FrontDocument();
   if (doc == nullptr || doc->window == nullptr) return;
@@ -184,11 +186,49 @@ void RunBitmaps() {
   int16_t width = 0, height = 0;
   GetImageListItemSize(images, &width, &height);
   DisposeImageListHandle(images);
+  // The definition lists' bitmap 1511 masked by its key colour onto green,
+  // through an offscreen copy at (100, 288) and directly into the window's
+  // port at (130, 288),
+  // beside the image list's item (the window's own paint later covers
+  // what lies below the white box).
+  RECT green{90, 287, 300, 305};
+  HBRUSH greenBrush = ::CreateSolidBrush(RGB(0, 0xFF, 0));
+  ::FillRect(dc, &green, greenBrush);
+  ::DeleteObject(greenBrush);
+  HBITMAP rows = LoadBitmapResource(1511);
+  int16_t rowsWidth = 0, rowsHeight = 0;
+  GetBitmapSize(rows, &rowsWidth, &rowsHeight);
+  DrawBitmapMaskedOn(dc, rows, RECT{100, 288, 100 + rowsWidth, 288 + rowsHeight}, true, kImageKeyColour);
+  {
+    // The direct one into the window's port, as the shell's drawing does.
+    shell::PortSaver saver(PortStack());
+    FocusDocWindow(doc, kFocusWindow);
+    DrawBitmapMasked(rows, RECT{130, 288, 130 + rowsWidth, 288 + rowsHeight}, false, kImageKeyColour);
+    // The ruler's indent markers in the system's button colours, at
+    // (160, 288) and (180, 288).
+    for (int16_t id : {int16_t(1430), int16_t(1431)}) {
+      HBITMAP marker = LoadBitmapResource(id);
+      int16_t markerWidth = 0, markerHeight = 0;
+      GetBitmapSize(marker, &markerWidth, &markerHeight);
+      DeleteGdiObject(marker);
+      const int left = id == 1430 ? 160 : 180;
+      DrawSysColorBitmap(id, RECT{left, 288, left + markerWidth, 288 + markerHeight});
+    }
+  }
+  DeleteGdiObject(rows);
   ::ReleaseDC(window, dc);
   ::ValidateRect(window, nullptr);
   POINT origin{0, 0};
   ::ClientToScreen(window, &origin);
   LogEvent("bitmaps origin %ld %ld item %d %d", origin.x, origin.y, width, height);
+  LogEvent("masked-bitmap size %d %d at 100 288 and 130 288", rowsWidth, rowsHeight);
+  // The system's button colours as RRGGBB.
+  auto hex = [](int element) {
+    const COLORREF c = ::GetSysColor(element);
+    return unsigned(GetRValue(c)) << 16 | unsigned(GetGValue(c)) << 8 | GetBValue(c);
+  };
+  LogEvent("sys-color-bitmaps 1430 at 160 288 1431 at 180 288 text %06X shadow %06X face %06X highlight %06X",
+           hex(COLOR_BTNTEXT), hex(COLOR_BTNSHADOW), hex(COLOR_BTNFACE), hex(COLOR_BTNHIGHLIGHT));
 }
 
 // The T-squares of the front window at 200 % through (h 36, v 18) on a

@@ -10,6 +10,7 @@
 
 #include "browse_window.h"
 #include "clipboard_commands.h"
+#include "container_commands.h"
 #include "drawing_port.h"
 #include "field_text.h"
 #include "core_field_store.h"
@@ -65,6 +66,19 @@ const char* CommandName(uint16_t number) {
   }
 }
 
+// For the tests: the format the text being edited has at its selection
+// after a format command (read from the text, not from the command).
+void TraceSelectionFormat(shell::DocRecord* doc, uint16_t number) {
+  fieldtext::FieldTextHost* host = fieldtext::Host();
+  if (host == nullptr || std::string(CommandName(number)) != "text-format") return;
+  const fieldtext::ActiveText active = host->Active();
+  if (active.doc != doc || active.editingKind != 1 || active.record == nullptr) return;
+  shell::TextFormatState read = shell::CurrentTextFormat();
+  fieldtext::ReadSelectionFormat(doc, active.record, &read);
+  LogEvent("browse text command 0x%X selection style 0x%04X size %d colour 0x%06X", unsigned(number),
+           unsigned(read.format.style), int(read.format.size), unsigned(read.format.colour & 0xFFFFFF));
+}
+
 }  // namespace
 
 int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number) {
@@ -74,22 +88,48 @@ int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number) {
   bool done = browse::BrowseFieldTextCommand(doc, CommandName(number), [&] {
     return fieldtext::TextInsertCommand(doc, number, inserts) || fieldtext::TextFormatCommand(doc, number, formats);
   });
+  if (done) TraceSelectionFormat(doc, number);
   return done ? 1 : 0;
 }
 
-int32_t PasteSpecialCommand(shell::DocRecord* doc) {
-  fieldtext::FieldTextHost* host = fieldtext::Host();
-  if (doc == nullptr || host == nullptr) return 0;
-  fieldtext::ActiveText active = host->Active();
-  if (active.doc != doc || active.editingKind != 1 || active.record == nullptr) return 0;
-  XScrapPort* scrap = host->Scrap();
-  const fieldtext::TypeList types =
-      fieldtext::OfferedPasteSpecialTypes(fieldtext::PasteContext::kActiveText, fieldtext::UpdateScrapFlags(scrap));
+namespace {
+
+// The dialog's rows for the types, in their order.
+std::vector<PasteSpecialEntry> PasteSpecialEntries(const fieldtext::TypeList& types) {
   std::vector<PasteSpecialEntry> entries;
   for (const std::string& type : types) {
     const int index = fieldtext::PasteSpecialTextIndex(type);
     entries.push_back({PasteSpecialText(index), PasteSpecialText(index + 1)});
   }
+  return entries;
+}
+
+// Paste Special with a container selected: its types, the one chosen pasted.
+int32_t ContainerPasteSpecial(shell::DocRecord* doc) {
+  const fieldtext::TypeList types = browse::ContainerPasteSpecialTypes();
+  std::string offered;
+  for (const std::string& type : types) offered += " [" + type + "]";
+  LogEvent("browse container paste-special offers%s", offered.c_str());
+  if (types.empty()) return 0;
+  const int chosen = RunPasteSpecialDialog(PasteSpecialEntries(types), "");
+  if (chosen < 0) return 0;
+  return browse::PasteContainerType(doc, types[size_t(chosen)]) ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t PasteSpecialCommand(shell::DocRecord* doc) {
+  if (doc == nullptr) return 0;
+  browse::ContainerTarget container;
+  if (browse::BrowseContainerTarget(doc, &container)) return ContainerPasteSpecial(doc);
+  fieldtext::FieldTextHost* host = fieldtext::Host();
+  if (host == nullptr) return 0;
+  fieldtext::ActiveText active = host->Active();
+  if (active.doc != doc || active.editingKind != 1 || active.record == nullptr) return 0;
+  XScrapPort* scrap = host->Scrap();
+  const fieldtext::TypeList types =
+      fieldtext::OfferedPasteSpecialTypes(fieldtext::PasteContext::kActiveText, fieldtext::UpdateScrapFlags(scrap));
+  const std::vector<PasteSpecialEntry> entries = PasteSpecialEntries(types);
   std::vector<uint8_t> descriptor;
   const std::string source =
       scrap->Get(fieldtext::ScrapType("ODES"), &descriptor) ? fieldtext::ObjectDescriptorTitle(descriptor) : "";

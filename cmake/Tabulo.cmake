@@ -70,3 +70,27 @@ function(tabulo_add_fuzzer_build name)
     BUILD_BYPRODUCTS ${ARGN})
   set(TABULO_FUZZERS_BUILT ON PARENT_SCOPE)
 endfunction()
+
+# tabulo_copy_beside(<target> <library target>...)
+# Puts each library (a file named after its target) beside <target>'s program, where Windows
+# looks for it. Each copy has one
+# rule per folder: programs of the same folder that link at the same moment must not both
+# write the same file, which fails the build now and then.
+function(tabulo_copy_beside target)
+  get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT folder)
+    set(folder ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  foreach(library ${ARGN})
+    set(copy ${folder}/${library}.dll)
+    file(RELATIVE_PATH step ${CMAKE_BINARY_DIR} ${copy})
+    string(MAKE_C_IDENTIFIER "copy_${step}" step)
+    if(NOT TARGET ${step})
+      add_custom_command(OUTPUT ${copy}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${library}> ${copy}
+        DEPENDS ${library})
+      add_custom_target(${step} DEPENDS ${copy})
+    endif()
+    add_dependencies(${target} ${step})
+  endforeach()
+endfunction()

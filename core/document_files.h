@@ -24,6 +24,14 @@ struct DocumentFiles {
   // open. Null: as `openReferencedFile`.
   DocRecord* (*openRelatedFile)(DocRecord* document, const uint8_t* referenceKey,
                                 const std::string& fileName) = nullptr;
+  // Any other file a definition names (a value list's): found, or opened in
+  // the background with the open's option bits (0x04 the outcome
+  // remembered, 0x08 silent: a missing file is neither reported nor asked
+  // for); with `forgetFirst` what the document remembers of the file is
+  // forgotten first, so that a file that failed is tried (and asked for)
+  // again. Null: as `openReferencedFile`.
+  DocRecord* (*openInBackground)(DocRecord* document, const uint8_t* referenceKey, const std::string& fileName,
+                                 uint8_t options, bool forgetFirst) = nullptr;
 };
 // The files the core was started with; null when none.
 const DocumentFiles* CurrentDocumentFiles();

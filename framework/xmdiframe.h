@@ -43,8 +43,9 @@ class CWinMDIFrameWnd : public CWXMDIFrameWnd {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
-  // Shows the prompt of the selected command in the status bar.
-  void ShowCommandPrompt(UINT nID);
+  // Shows the prompt of the selected command in the status bar; an
+  // application may route it through its own status texts.
+  virtual void ShowCommandPrompt(UINT nID);
 
   BOOL m_bSavedDrawCoolButtons = 1;
 };

@@ -150,10 +150,10 @@ BOOL XMenuBar::GetMenuEnabled(short id) const {
 }
 
 XMenu* XMenuBar::FindSubMenu(short id, XMenu*& parent, int& pos) const {
-  for (int i = static_cast<int>(GetMenuItemCount()) - 1; i >= 0; --i) {
-    CWinSubMenu* entry = GetSubMenu(i);
-    if (entry == nullptr || !entry->IsKindOf(RUNTIME_CLASS(XMenu))) continue;
-    if (XMenu* found = static_cast<XMenu*>(entry)->FindSubMenu(id, parent, pos)) return found;
-  }
-  return nullptr;
+  XMenu* found = nullptr;
+  VisitSubMenus(m_hMenu, [&](HMENU, int, CWinSubMenu* entry) {
+    if (entry->IsKindOf(RUNTIME_CLASS(XMenu))) found = static_cast<XMenu*>(entry)->FindSubMenu(id, parent, pos);
+    return found != nullptr;
+  });
+  return found;
 }

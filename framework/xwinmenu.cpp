@@ -21,6 +21,13 @@ constexpr int16_t kJapaneseAcceleratorMap = 3000;
 constexpr LCID kJapaneseLocale = 1041;
 constexpr int kMaxItemText = 256;
 
+// The library submenu object of a submenu handle; null for a pop-up written
+// out in a menu resource, which has no object of its own.
+CWinSubMenu* SubMenuObject(HMENU hSub) {
+  CMenu* menu = hSub != nullptr ? CMenu::FromHandlePermanent(hSub) : nullptr;
+  return menu != nullptr && menu->IsKindOf(RUNTIME_CLASS(CWinSubMenu)) ? static_cast<CWinSubMenu*>(menu) : nullptr;
+}
+
 bool IsSystemLocaleJapanese() { return ::GetSystemDefaultLCID() == kJapaneseLocale; }
 
 bool IsJapaneseKeyboard() {
@@ -54,20 +61,29 @@ CWinMenu::~CWinMenu() {
 
 void CWinMenu::ReleaseSubMenuHandles() {
   if (m_hMenu == nullptr) return;
-  for (int pos = static_cast<int>(GetMenuItemCount()) - 1; pos >= 0; --pos) {
-    if (GetSubMenu(pos) != nullptr) ::RemoveMenu(m_hMenu, static_cast<UINT>(pos), MF_BYPOSITION);
+  VisitSubMenus(m_hMenu, [](HMENU holder, int pos, CWinSubMenu*) {
+    ::RemoveMenu(holder, static_cast<UINT>(pos), MF_BYPOSITION);
+    return false;
+  });
+}
+
+bool CWinMenu::VisitSubMenus(HMENU menu, const std::function<bool(HMENU, int, CWinSubMenu*)>& visit) {
+  for (int pos = ::GetMenuItemCount(menu) - 1; pos >= 0; --pos) {
+    HMENU hSub = ::GetSubMenu(menu, pos);
+    if (hSub == nullptr) continue;
+    if (CWinSubMenu* sub = SubMenuObject(hSub)) {
+      if (visit(menu, pos, sub)) return true;
+    } else if (VisitSubMenus(hSub, visit)) {
+      return true;
+    }
   }
+  return false;
 }
 
 // ---------------------------------------------------------------------------
 // Menu tree.
 
-CWinSubMenu* CWinMenu::GetSubMenu(int pos) const {
-  HMENU hSub = ::GetSubMenu(m_hMenu, pos);
-  if (hSub == nullptr) return nullptr;
-  CMenu* menu = CMenu::FromHandlePermanent(hSub);
-  return menu != nullptr && menu->IsKindOf(RUNTIME_CLASS(CWinSubMenu)) ? static_cast<CWinSubMenu*>(menu) : nullptr;
-}
+CWinSubMenu* CWinMenu::GetSubMenu(int pos) const { return SubMenuObject(::GetSubMenu(m_hMenu, pos)); }
 
 short CWinMenu::GetSubMenuID(int pos) const {
   CWinSubMenu* sub = GetSubMenu(pos);
@@ -83,20 +99,27 @@ int CWinMenu::GetSubMenuPosition(short id) const {
 }
 
 CWinSubMenu* CWinMenu::GetMenuByID(short id) const {
-  for (int pos = static_cast<int>(GetMenuItemCount()) - 1; pos >= 0; --pos) {
-    CWinSubMenu* sub = GetSubMenu(pos);
-    if (sub == nullptr) continue;
-    if (sub->GetID() == id) return sub;
-    if (CWinSubMenu* found = sub->GetMenuByID(id)) return found;
-  }
-  return nullptr;
+  CWinSubMenu* found = nullptr;
+  VisitSubMenus(m_hMenu, [&](HMENU, int, CWinSubMenu* sub) {
+    found = sub->GetID() == id ? sub : sub->GetMenuByID(id);
+    return found != nullptr;
+  });
+  return found;
 }
 
 int CWinMenu::MenuItemIDToMenu(UINT cmd, const CWinSubMenu*& menu, int& pos) const {
   bool plainItemsCount = IsKindOf(RUNTIME_CLASS(CWinSubMenu));
   for (int i = static_cast<int>(GetMenuItemCount()) - 1; i >= 0; --i) {
-    if (CWinSubMenu* sub = GetSubMenu(i)) {
-      if (sub->MenuItemIDToMenu(cmd, menu, pos)) return 1;
+    if (HMENU hSub = ::GetSubMenu(m_hMenu, i)) {
+      // A written-out pop-up's own items have no menu object to name; the
+      // submenu objects inside it do.
+      if (CWinSubMenu* sub = SubMenuObject(hSub)) {
+        if (sub->MenuItemIDToMenu(cmd, menu, pos)) return 1;
+      } else if (VisitSubMenus(hSub, [&](HMENU, int, CWinSubMenu* nested) {
+                   return nested->MenuItemIDToMenu(cmd, menu, pos) != 0;
+                 })) {
+        return 1;
+      }
     } else if (plainItemsCount && static_cast<WORD>(GetMenuItemID(i)) == static_cast<WORD>(cmd)) {
       menu = static_cast<const CWinSubMenu*>(this);
       pos = i;
@@ -113,12 +136,14 @@ int CWinMenu::GetMenuItemPosition(UINT cmd) const {
   return -1;
 }
 
-BOOL CWinMenu::AttachSubMenu(CWinSubMenu* sub, int pos) {
+BOOL CWinMenu::AttachSubMenu(CWinSubMenu* sub, int pos) { return AttachSubMenuIn(m_hMenu, sub, pos); }
+
+BOOL CWinMenu::AttachSubMenuIn(HMENU holder, CWinSubMenu* sub, int pos) {
   MENUITEMINFOA info{};
   info.cbSize = sizeof info;
   info.fMask = MIIM_SUBMENU;
   info.hSubMenu = sub->m_hMenu;
-  if (!::SetMenuItemInfoA(m_hMenu, static_cast<UINT>(pos), TRUE, &info)) return FALSE;
+  if (!::SetMenuItemInfoA(holder, static_cast<UINT>(pos), TRUE, &info)) return FALSE;
   sub->OnMenuAdded();
   m_bHasSubMenus = 1;
   return TRUE;
@@ -138,14 +163,18 @@ BOOL CWinMenu::InstallMenu(CWinSubMenu* sub, short beforeID) {
 }
 
 BOOL CWinMenu::UninstallMenu(CWinSubMenu* sub) {
-  for (int pos = static_cast<int>(GetMenuItemCount()) - 1; pos >= 0; --pos) {
-    if (::GetSubMenu(m_hMenu, pos) != sub->m_hMenu) continue;
-    if (!::RemoveMenu(m_hMenu, static_cast<UINT>(pos), MF_BYPOSITION)) return 0;
-    ResetSubMenuFlag();
-    sub->OnMenuRemoved();
-    return 1;
-  }
-  return 0;
+  HMENU holder = nullptr;
+  int at = -1;
+  VisitSubMenus(m_hMenu, [&](HMENU menu, int pos, CWinSubMenu* entry) {
+    if (entry != sub) return false;
+    holder = menu;
+    at = pos;
+    return true;
+  });
+  if (holder == nullptr || !::RemoveMenu(holder, static_cast<UINT>(at), MF_BYPOSITION)) return 0;
+  ResetSubMenuFlag();
+  sub->OnMenuRemoved();
+  return 1;
 }
 
 BOOL CWinMenu::RemoveItem(int pos) {
@@ -162,30 +191,35 @@ void CWinMenu::DeleteItems() {
 }
 
 void CWinMenu::DeleteSubMenus() {
-  for (int pos = static_cast<int>(GetMenuItemCount()) - 1; pos >= 0; --pos) {
-    if (CWinSubMenu* sub = GetSubMenu(pos)) {
-      UninstallMenu(sub);
-      sub->Destroy();
-    }
-  }
+  // Shared submenus leave every pop-up first, so that destroying this menu's
+  // handle never destroys theirs; each is destroyed once no menu holds it.
+  VisitSubMenus(m_hMenu, [](HMENU holder, int pos, CWinSubMenu* sub) {
+    if (::RemoveMenu(holder, static_cast<UINT>(pos), MF_BYPOSITION)) sub->OnMenuRemoved();
+    sub->Destroy();
+    return false;
+  });
+  ResetSubMenuFlag();
   SetAccelTable(nullptr);
 }
 
 void CWinMenu::ResetSubMenuFlag() {
-  m_bHasSubMenus = 0;
-  for (int pos = static_cast<int>(GetMenuItemCount()) - 1; pos >= 0; --pos) {
-    if (GetSubMenu(pos) != nullptr) m_bHasSubMenus = 1;
-  }
+  m_bHasSubMenus = VisitSubMenus(m_hMenu, [](HMENU, int, CWinSubMenu*) { return true; }) ? 1 : 0;
 }
 
-BOOL CWinMenu::AddSubMenus() {
-  for (int pos = static_cast<int>(GetMenuItemCount()) - 1; pos >= 0; --pos) {
-    if (::GetSubMenu(m_hMenu, pos) != nullptr) continue;
-    UINT cmd = GetMenuItemID(pos);
+BOOL CWinMenu::AddSubMenus() { return AddSubMenusIn(m_hMenu); }
+
+BOOL CWinMenu::AddSubMenusIn(HMENU menu) {
+  for (int pos = ::GetMenuItemCount(menu) - 1; pos >= 0; --pos) {
+    if (HMENU hSub = ::GetSubMenu(menu, pos)) {
+      // A pop-up written out in the resource holds placeholders of its own.
+      if (SubMenuObject(hSub) == nullptr && !AddSubMenusIn(hSub)) return FALSE;
+      continue;
+    }
+    UINT cmd = ::GetMenuItemID(menu, pos);
     if (cmd == static_cast<UINT>(-1) || (cmd & kPlaceholderBits) != kPlaceholderBits) continue;
     short id = static_cast<short>(static_cast<WORD>(cmd + kPlaceholderToMenuID));
     CWinSubMenu* sub = CreateSubMenu(id);
-    if (sub == nullptr || !AttachSubMenu(sub, pos)) return FALSE;
+    if (sub == nullptr || !AttachSubMenuIn(menu, sub, pos)) return FALSE;
   }
   return TRUE;
 }
@@ -387,11 +421,9 @@ BOOL CWinMenu::GetAccelerator(UINT cmd, ACCEL& accel) const {
 BOOL CWinMenu::TranslateAccelerator(HWND hWnd, MSG* msg) const {
   if (m_hAccel != nullptr && ::TranslateAcceleratorA(hWnd, m_hAccel, msg)) return 1;
   if (!m_bHasSubMenus) return 0;
-  for (int pos = static_cast<int>(GetMenuItemCount()) - 1; pos >= 0; --pos) {
-    CWinSubMenu* sub = GetSubMenu(pos);
-    if (sub != nullptr && sub->TranslateAccelerator(hWnd, msg)) return 1;
-  }
-  return 0;
+  return VisitSubMenus(m_hMenu, [&](HMENU, int, CWinSubMenu* sub) { return sub->TranslateAccelerator(hWnd, msg) != 0; })
+             ? 1
+             : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 // Menu resources mark where a submenu object goes by a plain item whose
 // command id has all bits of 0xBF00 set: the submenu's menu id is the command
 // id + 0x4100 taken as 16 bits (0xBF00 + n gives menu n, 0xFF00 + n gives
-// 0x4000 + n). Loading a menu also loads the accelerator table of the same id
+// 0x4000 + n), at the menu's top or inside the pop-ups written out in its
+// resource; such a pop-up has no object, so walks over submenu objects go
+// through it. Loading a menu also loads the accelerator table of the same id
 // (on a Japanese system with a Japanese keyboard, the id mapped by map
 // resource 3000).
 //
@@ -15,6 +17,7 @@
 #pragma once
 #include <afxwin.h>
 
+#include <functional>
 #include <vector>
 
 class CWinSubMenu;
@@ -90,6 +93,13 @@ class CWinMenu : public CMenu {
   // Detaches the submenu entries of library objects so that destroying this
   // Windows menu does not destroy theirs.
   void ReleaseSubMenuHandles();
+  // Calls visit with the holding pop-up and position of every submenu object
+  // in the menu, also inside the pop-ups written out in its resource (not
+  // inside the submenu objects), last position first; true when a visit
+  // returned true, which ends the walk.
+  static bool VisitSubMenus(HMENU menu, const std::function<bool(HMENU, int, CWinSubMenu*)>& visit);
+  BOOL AttachSubMenuIn(HMENU holder, CWinSubMenu* sub, int pos);
+  BOOL AddSubMenusIn(HMENU menu);
 
   BYTE m_bHasSubMenus = 0;
   BYTE m_bResMenu = 0;

@@ -44,7 +44,7 @@ bool ActiveField::Enter(const layout::LayoutObjectRecord& object, int16_t index,
   if (!Exit(true)) return false;
   if (object.objectType != layout::kFieldObject || object.kind.field.dataType == 5) return false;
   uint8_t kind = object.kind.field.storageKind;
-  if (!(kind == 1 || kind == 5) || (object.stateFlags & (layout::kStateNoAccess | layout::kStateReadOnly)) ||
+  if (!(kind == 1 || kind == 5) || (object.stateFlags & layout::kStateNoAccess) ||
       (object.kind.field.fieldOptions & 0x04))
     return false;
   if (!store_.UseRow(object, portalRow)) {
@@ -63,6 +63,8 @@ bool ActiveField::Enter(const layout::LayoutObjectRecord& object, int16_t index,
   loaded_ = text;
   loadedStyles_ = styles;
   lastError_ = 0;
+  readOnly_ = (object.stateFlags & layout::kStateReadOnly) != 0;
+  editor_->SetReadOnly(readOnly_);
   editor_->BeginStyled(text, styles, frame, selectAll || (object.kind.field.fieldOptions & 0x02));
   return true;
 }
@@ -71,6 +73,10 @@ bool ActiveField::Key(uint32_t character, uint16_t modifiers) {
   if (!IsActive()) return false;
   if (character == kKeyEnter) return Exit(true);
   if (character == kKeyEscape) return Exit(false);
+  if (readOnly_ && (character < kFirstArrowKey || character > kLastArrowKey)) {
+    lastError_ = kFieldReadOnly;
+    return false;
+  }
   return editor_->Key(character, modifiers);
 }
 

@@ -24,6 +24,10 @@ namespace tabulo::browse {
 
 // Keys the active field tells apart (Macintosh character codes).
 enum : uint32_t { kKeyEnter = 0x03, kKeyBackspace = 0x08, kKeyTab = 0x09, kKeyReturn = 0x0D, kKeyEscape = 0x1B };
+// The arrow keys (left, right, up, down): they move in a field's text without changing it.
+constexpr uint32_t kFirstArrowKey = 28, kLastArrowKey = 31;
+// The code of a change to a field the current password may only read.
+constexpr int16_t kFieldReadOnly = 201;
 
 // The styles a field's text carries beside its field's own format, as the
 // file keeps them: style runs (a count and 20-byte runs, fonts as document
@@ -61,6 +65,20 @@ class FieldTextEditor {
   virtual void Idle() {}
   // Whether part of the text is selected (a caret alone is not a selection).
   virtual bool HasSelection() const = 0;
+  // Whether a point of the content lies on the selected text (never on a
+  // caret alone); false when this editor cannot tell.
+  virtual bool SelectionContains(int h, int v) const {
+    (void)h;
+    (void)v;
+    return false;
+  }
+  // The middle of the selection (of the caret when nothing is selected) in
+  // the content's coordinates; false when this editor cannot tell.
+  virtual bool SelectionMiddle(int* h, int* v) const {
+    (void)h;
+    (void)v;
+    return false;
+  }
   // Where the selection ends (the caret), in bytes of Text(); its end when not known.
   virtual size_t CaretOffset() const { return Text().size(); }
   // Where the selection starts (its end is the caret).
@@ -72,6 +90,9 @@ class FieldTextEditor {
     (void)end;
     return false;
   }
+  // Whether the text loaded next may only be read: the editor's own
+  // commands (inserting, clearing) refuse to change it.
+  virtual void SetReadOnly(bool readOnly) { (void)readOnly; }
   // Draws the editor (text, selection, caret) onto the canvas.
   virtual void Draw(DrawCanvas& canvas) = 0;
   virtual void End() = 0;
@@ -142,14 +163,20 @@ class ActiveField {
   int32_t portalRow() const { return portalRow_; }
   const PixelRect& frame() const { return frame_; }
   int16_t lastError() const { return lastError_; }
+  // Whether the active field may only be read.
+  bool ReadOnly() const { return IsActive() && readOnly_; }
 
   // Enters a field object (its repetition's rectangle) in a portal row (0
   // outside portals); the value is loaded. False when the field cannot be
-  // entered, the row has no record or the active one refuses to exit.
+  // entered, the row has no record or the active one refuses to exit. A
+  // field the password may only read (state mark 0x02) is entered to be
+  // looked at and copied from: its keys that would change it are refused.
   bool Enter(const layout::LayoutObjectRecord& object, int16_t index, int repetition, const PixelRect& frame,
              bool selectAll, int32_t portalRow = 0);
   // A key: Enter commits and leaves the field (false when the commit was
-  // refused, the field then stays active); other keys go to the editor.
+  // refused, the field then stays active); other keys go to the editor. In
+  // a read-only field only the arrows move; any other key is refused with
+  // lastError() kFieldReadOnly.
   bool Key(uint32_t character, uint16_t modifiers);
   void Click(int h, int v, uint16_t modifiers);
   void Draw(DrawCanvas& canvas);
@@ -158,6 +185,8 @@ class ActiveField {
     if (IsActive()) editor_->Idle();
   }
   bool HasSelection() const { return IsActive() && editor_->HasSelection(); }
+  bool SelectionContains(int h, int v) const { return IsActive() && editor_->SelectionContains(h, v); }
+  bool SelectionMiddle(int* h, int* v) const { return IsActive() && editor_->SelectionMiddle(h, v); }
   size_t CaretOffset() const { return IsActive() ? editor_->CaretOffset() : 0; }
   size_t SelectionStart() const { return IsActive() ? editor_->SelectionStart() : 0; }
   // Selects part of the text being edited (bounds past its end are cut).
@@ -194,6 +223,7 @@ class ActiveField {
   std::string loaded_;
   FieldStyles loadedStyles_;
   int16_t lastError_ = 0;
+  bool readOnly_ = false;
 };
 
 }  // namespace tabulo::browse

@@ -4,15 +4,36 @@
 #include <utility>
 
 #include "value_list_items.h"
+#include "value_list_texts.h"
 #include "xresource.h"
 
 namespace tabulo::browse {
 
-bool ChoiceFieldValues::ValueListItems(const uint8_t* listKey, std::vector<std::string>* items) {
+namespace {
+
+// The iterator's failure code when the list was read and refused, else 0.
+bool ReadItems(core::DocRecord* document, const uint8_t* listKey, std::vector<std::string>* items, bool quietly,
+               int16_t* refused) {
   items->clear();
-  if (listKey[0] == 0 || listKey[0] > 5 || document_ == nullptr) return false;
-  return valuelists::ReadValueListValues(document_, listKey, items);
+  *refused = 0;
+  if (listKey[0] == 0 || listKey[0] > 5 || document == nullptr) return false;
+  if (valuelists::ReadValueListValues(document, listKey, items, quietly)) return true;
+  *refused = valuelists::LastValueListError();
+  return false;
 }
+
+}  // namespace
+
+// Drawing never stops for an alert: a repaint asks again and again.
+bool ChoiceFieldValues::ValueListItems(const uint8_t* listKey, std::vector<std::string>* items) {
+  return ReadItems(document_, listKey, items, true, &refused_);
+}
+
+bool ChoiceFieldValues::ValueListItemsAsked(const uint8_t* listKey, std::vector<std::string>* items) {
+  return ReadItems(document_, listKey, items, false, &refused_);
+}
+
+std::string ChoiceFieldValues::RefusedValueListText() { return valuelists::ValueListErrorText(refused_); }
 
 std::string ChoiceFieldValues::OtherItemText() {
   // Item 12 of the user texts.

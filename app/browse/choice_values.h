@@ -25,7 +25,11 @@ class ChoiceFieldValues : public CoreFieldValues {
   ChoiceFieldValues(core::DocRecord* document, core::RecordSet* set)
       : CoreFieldValues(document, set), document_(document) {}
   bool ValueListItems(const uint8_t* listKey, std::vector<std::string>* items) override;
+  // The items for the user who opens the field's list or menu: a missing
+  // file the list names is reported and may be located.
+  bool ValueListItemsAsked(const uint8_t* listKey, std::vector<std::string>* items);
   std::string OtherItemText() override;
+  std::string RefusedValueListText() override;
   void ChoicesDrawn(int16_t objectIndex, int repetition, const PixelRect& frame, const PixelRect& rect,
                     const ChoiceLayout& layout, const std::vector<std::string>& items) override;
   int ChoiceFocus(int16_t objectIndex, int repetition) override;
@@ -45,6 +49,7 @@ class ChoiceFieldValues : public CoreFieldValues {
  private:
   core::DocRecord* document_;
   std::vector<DrawnChoices> drawn_;
+  int16_t refused_ = 0;  // the last list asked for was refused with this code
   int16_t focusObject_ = -1;
   int focusRepetition_ = 0;
   int focusItem_ = 0;

@@ -95,7 +95,7 @@ bool CoreFieldStore::UseRow(const layout::LayoutObjectRecord& object, int32_t ro
     std::memcpy(newRowRelation_, relation, size_t(relation[0]) + 1);
     return true;
   }
-  row_ = OpenPortalRowForEdit(set_, relation, row);
+  row_ = OpenPortalRow(set_, relation, row);
   return row_ != nullptr;
 }
 

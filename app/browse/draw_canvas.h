@@ -30,7 +30,9 @@ struct TextLook {
 // A field's text as the styled text engine lays it out: the stored bytes,
 // the field's own character style (font index, size in points, face and
 // colour, alignment bits as a layout's paragraph flags) and the style runs
-// and paragraphs stored with the value (machine order; empty: none).
+// and paragraphs stored with the value (machine order; empty: none), at
+// the zoom the surface's pixels are of points (a printed page's scale, the
+// window's or preview's zoom).
 struct StyledTextBlock {
   std::string text;
   int16_t font = 0;
@@ -40,6 +42,7 @@ struct StyledTextBlock {
   uint16_t paragraphFlags = 0;
   std::vector<uint8_t> runs;
   std::vector<uint8_t> paragraphs;
+  int zoom = 100;
 };
 
 class DrawCanvas {
@@ -72,6 +75,10 @@ class DrawCanvas {
   virtual bool StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) {
     return false;
   }
+  // The height in pixels the block's lines take when StyledText lays it
+  // out in the frame (from the frame's top), for a part that slides to
+  // keep every wrapped line; false when the surface has no text engine.
+  virtual bool StyledTextHeight(const StyledTextBlock& block, const PixelRect& frame, int* height) { return false; }
   // Clipping of everything drawn afterwards; an empty rectangle clears it.
   virtual void SetClip(const PixelRect& r) = 0;
 };

@@ -275,7 +275,31 @@ void LayoutDrawing::MeasureField(const LayoutObjectRecord& record, int* freeWidt
     *freeHeight = height;
   } else if (record.kind.field.dataType != 5) {
     MeasureLines(text, style.text, b, freeWidth, freeHeight);
+    if (record.kind.field.dataType == core::kTextType) MeasureStyledLines(record, style, text, freeHeight);
   }
+}
+
+// Text the engine lays out (wrapped, at tab stops, in stored styles) keeps
+// the height of the lines it lays out, which plain lines do not measure.
+void LayoutDrawing::MeasureStyledLines(const LayoutObjectRecord& record, const FieldTextStyle& style,
+                                       const std::string& text, int* freeHeight) {
+  if ((pass_.flags & kDrawLayoutNames) || (style.text.paragraphFlags & 0x180)) return;
+  std::vector<uint8_t> runs, paragraphs;
+  if (!values_.ValueStyles(record, 1, &runs, &paragraphs)) {
+    runs.clear();
+    paragraphs.clear();
+  }
+  const PixelRect frame = ToPixels(record.bounds, 0, 0);
+  StyledTextBlock block;
+  int pixels = 0;
+  if (!StyledBlockOf(text, style, layout::ColourOf(style.text.colour), runs, paragraphs,
+                     LookOf(style.text, Scale(style.text.size)), frame, &block) ||
+      !canvas_.StyledTextHeight(block, frame, &pixels))
+    return;
+  const long long unit = (long long)pass_.resolution * pass_.zoom;
+  const int points = int((std::max(pixels, 0) * 7200LL + unit - 1) / unit);
+  const int height = record.bounds.bottom - record.bounds.top;
+  *freeHeight = std::max(height - points, 0);
 }
 
 // Text is measured as it prints: widths at the pass's scale, taken back to
@@ -415,12 +439,17 @@ void LayoutDrawing::DrawBorder(const PixelRect& r, const GraphicFormat& pen, uin
   if (sides & 0x08) canvas_.FillRect(PixelRect{r.top, r.right - w, r.bottom, r.right}, c);
 }
 
-void LayoutDrawing::DrawScrollBar(const PixelRect& r, uint32_t colour) {
-  int arrow = Scale(13);
+void LayoutDrawing::DrawScrollBar(const PixelRect& r, uint32_t colour, int32_t value, int32_t maximum) {
+  ScrollBarParts parts = ScrollBarPartsOf(r, ArrowHeight(), value, maximum);
   canvas_.FillRect(r, kWhite);
+  if (maximum > 0 && parts.hasThumb) {
+    canvas_.FillRect(parts.track, kGrey);  // the grey pattern's tone
+    canvas_.FillRect(parts.thumb, kWhite);
+    canvas_.FrameRect(parts.thumb, 1, colour);
+  }
   canvas_.FrameRect(r, 1, colour);
-  canvas_.FrameRect(PixelRect{r.top, r.left, std::min(r.top + arrow, r.bottom), r.right}, 1, colour);
-  canvas_.FrameRect(PixelRect{std::max(r.bottom - arrow, r.top), r.left, r.bottom, r.right}, 1, colour);
+  canvas_.FrameRect(parts.up, 1, colour);
+  canvas_.FrameRect(parts.down, 1, colour);
 }
 
 int LayoutDrawing::RepetitionRects(const LayoutObjectRecord& record, int h, int v, PixelRect* rects, int most) {
@@ -619,22 +648,30 @@ bool LineTooWide(DrawCanvas& canvas, const std::string& text, const TextLook& lo
 // Text that the plain lines cannot show as the field editor does (style
 // runs, stored paragraphs, tabs, or a line wider than the field, which
 // wraps) is laid out by the surface's text engine when it has one.
-bool LayoutDrawing::DrawStyledFieldText(const std::string& text, const FieldTextStyle& style, uint32_t colour,
-                                        const std::vector<uint8_t>& runs, const std::vector<uint8_t>& paragraphs,
-                                        const TextLook& look, const PixelRect& rect) {
+bool LayoutDrawing::StyledBlockOf(const std::string& text, const FieldTextStyle& style, uint32_t colour,
+                                  const std::vector<uint8_t>& runs, const std::vector<uint8_t>& paragraphs,
+                                  const TextLook& look, const PixelRect& rect, StyledTextBlock* block) {
   if (text.empty()) return false;
   if (runs.empty() && paragraphs.empty() && text.find('\t') == std::string::npos &&
       !LineTooWide(canvas_, text, look, rect.right - rect.left - 2))
     return false;
+  block->text = text;
+  block->font = style.text.font;
+  block->size = style.text.size > 0 ? style.text.size : 12;
+  block->face = style.text.face;
+  block->colour = colour;
+  block->paragraphFlags = style.text.paragraphFlags;
+  block->runs = runs;
+  block->paragraphs = paragraphs;
+  block->zoom = Scale(100);
+  return true;
+}
+
+bool LayoutDrawing::DrawStyledFieldText(const std::string& text, const FieldTextStyle& style, uint32_t colour,
+                                        const std::vector<uint8_t>& runs, const std::vector<uint8_t>& paragraphs,
+                                        const TextLook& look, const PixelRect& rect) {
   StyledTextBlock block;
-  block.text = text;
-  block.font = style.text.font;
-  block.size = style.text.size > 0 ? style.text.size : 12;
-  block.face = style.text.face;
-  block.colour = colour;
-  block.paragraphFlags = style.text.paragraphFlags;
-  block.runs = runs;
-  block.paragraphs = paragraphs;
+  if (!StyledBlockOf(text, style, colour, runs, paragraphs, look, rect, &block)) return false;
   std::vector<int> baselines;
   if (!canvas_.StyledText(block, rect, &baselines)) return false;
   for (int baseline : baselines) DrawBaselineRule(style, rect, baseline);
@@ -763,7 +800,13 @@ ChoiceLayout LayoutDrawing::ChoiceLayoutOf(const layout::FieldTextStyle& style, 
 void LayoutDrawing::DrawChoices(const LayoutObjectRecord& record, int16_t index, const FieldTextStyle& style,
                                 const PixelRect& frame, const PixelRect& rect, int repetition) {
   std::vector<std::string> items;
-  if (!values_.ValueListItems(style.valueList, &items)) return;
+  if (!values_.ValueListItems(style.valueList, &items)) {
+    // A list that cannot be read says why, rather than leaving the field blank.
+    const std::string refused = values_.RefusedValueListText();
+    int baseline = 0;
+    if (!refused.empty()) DrawTextLine(refused, rect, style.text, layout::ColourOf(style.text.colour), &baseline);
+    return;
+  }
   std::string value;
   if (!(pass_.flags & (kDrawLayoutNames | kDrawBlankRecord)) &&
       !((pass_.flags & kDrawFindMode) && OutsideFindRequests(record)))
@@ -852,6 +895,18 @@ PixelRect LayoutDrawing::PortalScrollBarRect(const LayoutObjectRecord& record, i
                   0, 0);
 }
 
+void LayoutDrawing::PortalScrollRange(const LayoutObjectRecord& record, int16_t index, int32_t* value,
+                                      int32_t* maximum, int* rowHeight) {
+  int rowPixels = std::max(Scale(PortalRowStep(record)), 1);
+  if (rowHeight != nullptr) *rowHeight = rowPixels;
+  int32_t lastFirst = std::max<int32_t>(values_.PortalRecordCount(record.tail.field.relationKey) -
+                                            std::max<int>(record.kind.portal.rows, 1) + 1,
+                                        1);
+  int32_t firstRow = std::clamp<int32_t>(values_.PortalFirstRow(index), 1, lastFirst);
+  *value = (firstRow - 1) * rowPixels;
+  *maximum = (lastFirst - 1) * rowPixels;
+}
+
 void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, int h, int v) {
   layout::PortalStyle style = PortalStyleOf(record);
   int rows = record.kind.portal.rows;
@@ -903,7 +958,13 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
       canvas_.FillRect(line, Colour(style.pen));
     }
   }
-  if (bar) DrawScrollBar(PortalScrollBarRect(record, h, v), Colour(style.pen));
+  if (bar) {
+    int32_t value = 0, maximum = 0;
+    // Only the records shown have a range: not requests, blank or measured records.
+    if (!layoutMode && !(pass_.flags & (kDrawFindMode | kDrawBlankRecord | kDrawMeasuring)))
+      PortalScrollRange(record, index, &value, &maximum);
+    DrawScrollBar(PortalScrollBarRect(record, h, v), Colour(style.pen), value, maximum);
+  }
   // The objects of the portal, in their order in the layout.
   int16_t count = 0;
   LayoutObjectRecord* records = layout::LookupLayoutEntry(layout_.id, &count);

@@ -74,9 +74,15 @@ class FieldValues {
   virtual bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) {
     return false;
   }
-  // The items of the value list a field's style names (its key); false
-  // when it has none or they cannot be read.
+  // The items of the value list a field's style names (its key), as they
+  // are drawn: another file the list names is opened without a word, and
+  // when it cannot be the list has no items. False when it has none or
+  // they cannot be read.
   virtual bool ValueListItems(const uint8_t* listKey, std::vector<std::string>* items) { return false; }
+  // After ValueListItems gave false for a list the field names: the message
+  // of why the list was refused, shown in place of its items; empty when
+  // nothing is to be shown.
+  virtual std::string RefusedValueListText() { return std::string(); }
   // The text of the "other" item that fields offering it show after the
   // items; empty when none is shown.
   virtual std::string OtherItemText() { return std::string(); }
@@ -97,6 +103,9 @@ class FieldValues {
   virtual bool NextPortalRow() { return false; }
   // The related record a portal shows in its first row (1 unless scrolled).
   virtual int32_t PortalFirstRow(int16_t portalIndex) { return 1; }
+  // The related records a portal of the relationship has to show (its scroll
+  // bar's range); 0 when unknown.
+  virtual int32_t PortalRecordCount(const uint8_t* relationKey) { return 0; }
   virtual void EmptyPortalRow() {}
   virtual void EndPortalRows() {}
   // The name of a relationship (layout mode shows it in a portal); empty when unknown.
@@ -159,6 +168,12 @@ class LayoutDrawing {
   PixelRect PortalRowRect(const layout::LayoutObjectRecord& portal, int h, int v, int row);
   // The scroll bar of a portal that has one (flag 0x01) moved by (h, v) points, in pixels.
   PixelRect PortalScrollBarRect(const layout::LayoutObjectRecord& portal, int h, int v);
+  // The portal's scroll value and maximum in pixels: the rows scrolled out
+  // above the first one shown, and above the last first row there can be,
+  // times the row height (given in *rowPixels).
+  void PortalScrollRange(const layout::LayoutObjectRecord& portal, int16_t index, int32_t* value, int32_t* maximum,
+                         int* rowPixels = nullptr);
+  int ArrowHeight() { return Scale(13); }
   ChoiceLayout ChoiceLayoutOf(const layout::FieldTextStyle& style, const PixelRect& rect,
                               const std::vector<std::string>& items);
 
@@ -167,6 +182,8 @@ class LayoutDrawing {
   // The measuring pass: what an object's value leaves free of its rectangle.
   void MeasureObject(const layout::LayoutObjectRecord& record, int16_t index);
   void MeasureField(const layout::LayoutObjectRecord& record, int* freeWidth, int* freeHeight);
+  void MeasureStyledLines(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
+                          const std::string& text, int* freeHeight);
   // Stacked repetitions (repetitions above 1) shown; 1 for any other field.
   int StackedRepetitions(const layout::LayoutObjectRecord& record);
   layout::LayoutRect RepetitionBounds(const layout::LayoutObjectRecord& record, int count, int i);
@@ -195,6 +212,11 @@ class LayoutDrawing {
   bool DrawStyledFieldText(const std::string& text, const layout::FieldTextStyle& style, uint32_t colour,
                            const std::vector<uint8_t>& runs, const std::vector<uint8_t>& paragraphs,
                            const TextLook& look, const PixelRect& rect);
+  // The block the surface's text engine lays a field's text out from; false
+  // when plain lines show it as the engine would.
+  bool StyledBlockOf(const std::string& text, const layout::FieldTextStyle& style, uint32_t colour,
+                     const std::vector<uint8_t>& runs, const std::vector<uint8_t>& paragraphs, const TextLook& look,
+                     const PixelRect& rect, StyledTextBlock* block);
   void DrawBaselineRule(const layout::FieldTextStyle& style, const PixelRect& rect, int baseline);
   void DrawChoices(const layout::LayoutObjectRecord& record, int16_t index, const layout::FieldTextStyle& style,
                    const PixelRect& frame, const PixelRect& rect, int repetition);
@@ -209,7 +231,8 @@ class LayoutDrawing {
   void DrawShape(const layout::LayoutObjectRecord& record, const PixelRect& rect);
   void DrawBorder(const PixelRect& rect, const layout::GraphicFormat& pen, uint8_t sides);
   void DrawEffect(const PixelRect& rect, uint8_t effect, int width);
-  void DrawScrollBar(const PixelRect& rect, uint32_t colour);
+  // With a value and maximum above 0 the track is grey and shows the thumb.
+  void DrawScrollBar(const PixelRect& rect, uint32_t colour, int32_t value = 0, int32_t maximum = 0);
   std::vector<TextPiece> LinePieces(const std::string& text, size_t start, size_t end,
                                     const std::vector<XStyleScrapElement>& runs, const TextLook& fieldLook);
   // Draws a line's pieces one after the other on one baseline, placed by

@@ -88,4 +88,31 @@ PixelRect PortalScroll::ActiveRowRect() const {
                    firstRowRect.right + bodyRect.left};
 }
 
+ScrollBarParts ScrollBarPartsOf(const PixelRect& bar, int arrow, int32_t value, int32_t maximum) {
+  ScrollBarParts parts;
+  parts.up = PixelRect{bar.top, bar.left, std::min(bar.top + arrow, bar.bottom), bar.right};
+  parts.down = PixelRect{std::max(bar.bottom - arrow, bar.top), bar.left, bar.bottom, bar.right};
+  parts.track = PixelRect{parts.up.bottom - 1, bar.left, parts.down.top + 1, bar.right};
+  parts.hasThumb = bar.top + 2 * arrow < bar.bottom - arrow + 1;
+  if (!parts.hasThumb) return parts;
+  parts.trackLength = bar.bottom - bar.top - 3 * arrow + 1;
+  int64_t e = 0;
+  if (maximum > 0) {
+    value = std::clamp<int32_t>(value, 0, maximum);
+    e = std::max<int64_t>((int64_t(value) * parts.trackLength + maximum / 2) / maximum - 1, 0);
+  }
+  int top = parts.up.bottom + int(e);
+  parts.thumb = PixelRect{top, bar.left + 1, top + arrow, bar.right - 1};
+  return parts;
+}
+
+int32_t ThumbValue(const ScrollBarParts& parts, int thumbTop, int32_t maximum) {
+  if (!parts.hasThumb || parts.trackLength <= 0 || maximum <= 0) return 0;
+  int arrow = parts.thumb.bottom - parts.thumb.top;
+  if (thumbTop - parts.track.top <= 1) return 0;
+  if (parts.track.bottom - (thumbTop + arrow) <= 1) return maximum;
+  int64_t value = (int64_t(thumbTop - parts.track.top) * maximum + parts.trackLength / 2) / parts.trackLength;
+  return int32_t(std::clamp<int64_t>(value, 0, maximum));
+}
+
 }  // namespace tabulo::browse

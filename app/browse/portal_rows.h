@@ -48,4 +48,21 @@ struct PortalScroll {
   PixelRect ActiveRowRect() const;
 };
 
+// The parts of the scroll bar of a portal or scrolling field with arrows
+// `arrow` pixels high, showing `value` of `maximum`: the arrows at its ends,
+// the track between them overlapping each by a pixel and, when the bar has
+// room for it, the thumb, `arrow` pixels square and inset a pixel at each
+// side, its top `trackLength` - 1 pixels below the up arrow at the largest
+// value.
+struct ScrollBarParts {
+  PixelRect up, down, track, thumb;
+  bool hasThumb = false;
+  int trackLength = 0;
+};
+ScrollBarParts ScrollBarPartsOf(const PixelRect& bar, int arrow, int32_t value, int32_t maximum);
+// The value the thumb stands for with its top at `thumbTop`: 0 within a
+// pixel of the track's top, the maximum with its bottom within a pixel of
+// the track's bottom, else in proportion, rounded.
+int32_t ThumbValue(const ScrollBarParts& parts, int thumbTop, int32_t maximum);
+
 }  // namespace tabulo::browse

@@ -30,23 +30,6 @@ core::RecordSet* OpenPortalRow(core::RecordSet* parent, const uint8_t* relationK
   return nullptr;
 }
 
-core::RecordSet* OpenPortalRowForEdit(core::RecordSet* parent, const uint8_t* relationKey, int32_t row) {
-  core::RecordSet* related = OpenPortalRow(parent, relationKey, row);
-  if (related == nullptr) return nullptr;
-  uint8_t id[core::kStoreKeyBytes] = {};
-  core::RecordSetGetCurrentKey(related, id);
-  core::DocRecord* document = core::RecordSetGetDocument(related);
-  core::CloseRecordSet(&related);
-  // The row's record is edited in a set of its own file, on the record the
-  // row shows.
-  core::RecordSet* set = nullptr;
-  if (!core::OpenRecordSetAt(document, id, core::kAllRecordsListKey, false, &set)) return nullptr;
-  uint8_t current[core::kStoreKeyBytes] = {};
-  core::RecordSetGetCurrentKey(set, current);
-  if (std::memcmp(current, id, size_t(id[0]) + 1) != 0) core::CloseRecordSet(&set);
-  return set;
-}
-
 int32_t PortalRowCount(core::RecordSet* parent, const uint8_t* relationKey, bool* creates) {
   *creates = false;
   if (parent == nullptr || relationKey[0] == 0) return 0;
@@ -158,6 +141,12 @@ void PortalFieldValues::EndPortalRows() {
   rowShown_ = false;
   started_ = false;
   row_ = 0;
+}
+
+int32_t PortalFieldValues::PortalRecordCount(const uint8_t* relationKey) {
+  bool creates = false;
+  int32_t rows = PortalRowCount(recordSet(), relationKey, &creates);
+  return creates ? rows - 1 : rows;
 }
 
 bool PortalFieldValues::IsActiveField(int16_t index) {

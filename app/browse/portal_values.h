@@ -7,11 +7,9 @@
 namespace tabulo::browse {
 
 // The records of a relationship from the current record of `parent`, the
-// n-th one (1-based) current; null when there is no such record.
+// n-th one (1-based) current; null when there is no such record. The row's
+// record is read, edited, duplicated and deleted through this set.
 core::RecordSet* OpenPortalRow(core::RecordSet* parent, const uint8_t* relationKey, int32_t row);
-// The record of that row in a set of all the related file's records, in
-// which it is edited as any record of that file; null without one.
-core::RecordSet* OpenPortalRowForEdit(core::RecordSet* parent, const uint8_t* relationKey, int32_t row);
 // The rows a portal offers for entry: its related records, and one more
 // when the relationship makes records (*creates then tells so).
 int32_t PortalRowCount(core::RecordSet* parent, const uint8_t* relationKey, bool* creates);
@@ -47,6 +45,7 @@ class PortalFieldValues : public ChoiceFieldValues {
     scrolledFirst_ = row;
   }
   int32_t PortalFirstRow(int16_t portal) override { return portal == scrolledPortal_ ? scrolledFirst_ : 1; }
+  int32_t PortalRecordCount(const uint8_t* relationKey) override;
   bool IsActiveField(int16_t index) override;
 
  private:

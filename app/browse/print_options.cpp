@@ -85,6 +85,8 @@ bool ApplyPrintOptions(const PrintOptionsRecord& options, const PrintKinds& kind
   run->numberFrom = options.numberFromMinusOne + 1;
   run->printWhat = AvailablePrintKind(options.printWhat, kinds);
   run->blankStyle = uint8_t(std::clamp<int>(options.blankStyle, 1, 3));
+  std::memcpy(run->scriptKey, options.scriptKey, sizeof run->scriptKey);
+  if (run->scriptKey[0] > sizeof run->scriptKey - 1) run->scriptKey[0] = 0;
   DialogPageRange(options, &run->firstPage, &run->lastPage);
   if (options.allPages) {
     run->firstPage = 1;

@@ -75,6 +75,7 @@ struct PrintRunSettings {
   int32_t numberFrom = 1;
   uint8_t printWhat = kPrintBrowsedRecords;
   uint8_t blankStyle = 1;
+  uint8_t scriptKey[6] = {};  // the one script to print; empty: all scripts
   int16_t firstPage = 1;
   int16_t lastPage = kLastPossiblePage;
   int16_t copies = 1;

@@ -137,7 +137,6 @@ void RecordDisplay::Draw(DrawCanvas& canvas, CoreFieldValues& values, const Draw
     return;
   }
   // List view: leading parts, then a body per row, then the trailing parts.
-  int v = content.top;
   int16_t body = layout::FindPartByType(layout_.parts, layout::kBody);
   auto drawPart = [&](size_t i, int at) {
     DrawPass placed = pass;
@@ -146,13 +145,11 @@ void RecordDisplay::Draw(DrawCanvas& canvas, CoreFieldValues& values, const Draw
     LayoutDrawing(layout_, canvas, values, placed).DrawLayoutPart(int16_t(i), 0, layout_.parts[i].top, &content);
   };
   values.SetRecordSet(records_.set());
+  int top = 0;
   for (size_t i = 0; i < layout_.parts.size(); ++i)
-    if (!(layout_.parts[i].flags & layout::kPartDeleted) && layout_.parts[i].type < layout::kBody) {
-      drawPart(i, v);
-      v += drawing.Scale(layout_.parts[i].height);
-    }
+    if (layout_.parts[i].type < layout::kBody && ListPartTop(int16_t(i), pass, content, &top)) drawPart(i, top);
+  int v = content.top + LeadingPixels(pass);
   int row = std::max(drawing.Scale(RowHeight()), 1);
-  int trailing = drawing.Scale(TrailingHeight());
   int rows = VisibleRows(content.bottom - content.top, pass);
   for (int32_t position = firstRow_; body >= 0 && position < firstRow_ + rows && position <= records_.Count();
        ++position) {
@@ -163,13 +160,40 @@ void RecordDisplay::Draw(DrawCanvas& canvas, CoreFieldValues& values, const Draw
     v += row;
   }
   values.SetRecordSet(records_.set());
-  v = std::max(v, content.bottom - trailing);
   for (size_t i = 0; i < layout_.parts.size(); ++i)
-    if (!(layout_.parts[i].flags & layout::kPartDeleted) && layout_.parts[i].type > layout::kBody &&
-        layout_.parts[i].type <= layout::kTitleFooter) {
-      drawPart(i, v);
-      v += drawing.Scale(layout_.parts[i].height);
-    }
+    if (layout_.parts[i].type > layout::kBody && ListPartTop(int16_t(i), pass, content, &top)) drawPart(i, top);
+}
+
+int RecordDisplay::LeadingPixels(const DrawPass& pass) const {
+  int pixels = 0;  // each part scaled on its own, as drawn
+  for (const layout::PartRecord& part : layout_.parts)
+    if (!(part.flags & layout::kPartDeleted) && part.type < layout::kBody) pixels += Scale(pass, part.height);
+  return pixels;
+}
+
+bool RecordDisplay::ListPartTop(int16_t part, const DrawPass& pass, const PixelRect& content, int* top) const {
+  if (part < 0 || size_t(part) >= layout_.parts.size()) return false;
+  const uint8_t type = layout_.parts[size_t(part)].type;
+  if ((layout_.parts[size_t(part)].flags & layout::kPartDeleted) || type == layout::kBody ||
+      type > layout::kTitleFooter)
+    return false;
+  int v = content.top;
+  if (type > layout::kBody) {
+    // After the rows drawn, never higher than the trailing parts' room at the bottom.
+    int shown = std::clamp(records_.Count() - firstRow_ + 1, 0, VisibleRows(content.bottom - content.top, pass));
+    if (layout::FindPartByType(layout_.parts, layout::kBody) < 0) shown = 0;
+    v = std::max(content.top + LeadingPixels(pass) + shown * std::max(Scale(pass, RowHeight()), 1),
+                 content.bottom - Scale(pass, TrailingHeight()));
+  }
+  for (size_t i = 0; i < size_t(part); ++i) {
+    const layout::PartRecord& before = layout_.parts[i];
+    if (!(before.flags & layout::kPartDeleted) && (type < layout::kBody ? before.type < layout::kBody
+                                                                         : before.type > layout::kBody &&
+                                                                               before.type <= layout::kTitleFooter))
+      v += Scale(pass, before.height);
+  }
+  *top = v;
+  return true;
 }
 
 }  // namespace tabulo::browse

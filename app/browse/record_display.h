@@ -42,6 +42,11 @@ class RecordDisplay {
   int32_t RecordAt(int v, const DrawPass& pass) const;
   // The pixel rectangle of a record's row, empty when it is not shown.
   PixelRect RowRect(int32_t position, const DrawPass& pass, const PixelRect& content) const;
+  // List view: the pixel top of a leading or trailing part as drawn (the
+  // leading ones from the content's top, the trailing ones after the last
+  // row, at the latest from the content's bottom less their height); false
+  // for the body and the parts list view does not show.
+  bool ListPartTop(int16_t part, const DrawPass& pass, const PixelRect& content, int* top) const;
 
   // Scrolling: list view by whole rows, form view by pixels.
   int32_t firstRow() const { return firstRow_; }
@@ -62,6 +67,7 @@ class RecordDisplay {
 
  private:
   int Scale(const DrawPass& pass, int points) const;
+  int LeadingPixels(const DrawPass& pass) const;
 
   layout::WindowLayout& layout_;
   RecordState& records_;

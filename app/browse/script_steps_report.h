@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "definitions_report.h"
@@ -20,18 +21,61 @@ std::string StepName(uint8_t code);
 // The step's kind flags from the step table; 0 outside 1..114.
 uint32_t StepKindFlags(uint8_t code);
 
+// A field of the sort order a script keeps: its name and its direction
+// (0x02 descending, 0x04 by value list, else ascending).
+struct KeptSortField {
+  std::string name;
+  uint8_t options = 0;
+};
+// A find request a script keeps: omit or find, and each field's name with
+// its criterion.
+struct KeptFindRequest {
+  bool omit = false;
+  std::vector<std::pair<std::string, std::string>> criteria;
+};
+
+// A field of the export or import order a script keeps: its name, type
+// and storage kind (core/fields/field_area.h) and, for a summary exported
+// per break field, that field's name.
+struct KeptExportField {
+  std::string name;
+  uint8_t dataType = 1;
+  uint8_t storageKind = 1;
+  std::string breakField;
+};
+
 // Names of what a step refers to; empty when it cannot be named.
 struct StepNamer {
   std::function<std::string(const uint8_t* valueKey)> field;   // a field value key
   std::function<std::string(const uint8_t* name)> layout;      // the layout's name as the file knows it
   std::function<std::string(const uint8_t* scriptId)> script;  // a script of this file
+  std::function<std::string(const uint8_t* key)> relationship;
+  std::function<std::string(const uint8_t* key)> fileReference;  // the name a stored file reference holds
+  // The copy hosting a referenced file that is hosted elsewhere; empty for
+  // a file of this machine or when no host is known.
+  std::function<std::string(const uint8_t* key)> fileHost;
+  // A script of a referenced file, that file found open or opened; empty
+  // when the file cannot be had or holds no such script.
+  std::function<std::string(const uint8_t* fileKey, const uint8_t* scriptId)> otherScript;
+  // A fixed time in the document's format.
+  std::function<std::string(int16_t hours, int16_t minutes, int16_t seconds, uint8_t status, uint8_t precision)> time;
+  // A step's calculation as shown: its stored text and compiled code.
+  std::function<std::string(const std::string& storedText, const std::vector<uint8_t>& code)> formula;
+  // The settings kept with the script being printed.
+  std::function<std::vector<KeptSortField>()> sortOrder;
+  std::function<std::vector<KeptFindRequest>()> findRequests;
+  std::function<std::vector<KeptExportField>()> exportOrder;
+  // The fields the kept import order fills (match fields included), in
+  // column order.
+  std::function<std::vector<KeptExportField>()> importOrder;
 };
 
 // Faces of the report's runs: the step's name, and names it refers to.
 constexpr uint16_t kStepNameFace = 1, kReferredNameFace = 2;
 
-// The names as the document knows them.
-StepNamer DocumentStepNamer(core::DocRecord* document);
+// The names as the document knows them; the kept settings those of the
+// script (none without one).
+StepNamer DocumentStepNamer(core::DocRecord* document, const uint8_t* scriptId = nullptr);
 
 std::vector<ReportEntry> ScriptStepEntries(const std::vector<scripts_dialog::ScriptStep>& steps,
                                            const StepNamer& namer);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "context_menu_choice.h"
+
 namespace tabulo::browse {
 
 int ScaleHalfUp(int v, double scale) { return int((2.0 * v * scale + 1.0) / 2.0); }
@@ -109,14 +111,7 @@ int ZoomAfterStep(int zoom, int command) {
 
 int ZoomLimit(bool scaleToScreen, int pixelsPerInch) { return scaleToScreen && pixelsPerInch > 72 ? 200 : 400; }
 
-uint16_t HelpBaseOfMode(uint8_t mode) {
-  switch (mode) {
-    case 1: return kFindHelpBase;
-    case 2: return kLayoutHelpBase;
-    case 3: return kPreviewHelpBase;
-    default: return kBrowseHelpBase;
-  }
-}
+uint16_t HelpBaseOfMode(uint8_t mode) { return shell::ContextMenuBase(mode); }
 
 namespace {
 

@@ -53,4 +53,14 @@ bool NextTabPlace(const std::vector<TabStop>& stops, const TabPlace& from, bool 
   return false;
 }
 
+bool EnterableByTab(const layout::LayoutObjectRecord& object, bool findMode, bool scriptRunning) {
+  constexpr uint16_t kEntryNotAllowed = 0x04;
+  constexpr uint8_t kContainer = 5;
+  if (object.objectType != layout::kFieldObject || (object.stateFlags & layout::kStateNoAccess)) return false;
+  if ((object.kind.field.fieldOptions & kEntryNotAllowed) && !scriptRunning) return false;
+  uint8_t kind = object.kind.field.storageKind;
+  if (findMode) return (kind == 1 || kind == 2 || kind == 4) && object.kind.field.dataType != kContainer;
+  return (kind == 1 || kind == 5) && (object.stateFlags & layout::kStateReadOnly) == 0;
+}
+
 }  // namespace tabulo::browse

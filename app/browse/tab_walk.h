@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "layout_records.h"
+
 namespace tabulo::browse {
 
 struct TabStop {
@@ -29,5 +31,12 @@ struct TabPlace {
 // to go to.
 bool NextTabPlace(const std::vector<TabStop>& stops, const TabPlace& from, bool forward,
                   const std::function<int32_t(int16_t portal)>& rowsOf, TabPlace* to);
+
+// Whether Tab stops at a field object: never at a field the password gives
+// no access to, nor (unless a script runs) at one whose entry is not
+// allowed; in find mode only stored, calculated and unstored values a
+// request may hold a criterion for, never a container; in browse mode only
+// standard and global fields the password may change.
+bool EnterableByTab(const layout::LayoutObjectRecord& object, bool findMode, bool scriptRunning = false);
 
 }  // namespace tabulo::browse

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "catalog/catalog.h"
@@ -75,17 +76,35 @@ bool Equal(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool PutItems(const ReferringFile& from, std::string* folder, const std::string& name, ReferenceVolumes& volumes,
-              uint8_t* id, core::CatalogStore store, ReferenceNetwork* network) {
+// Builds a reference's items and stores them under `id`.
+using ItemBuilder = std::function<bool(ItemList*)>;
+bool PutItems(core::DocRecord* document, const ItemBuilder& build, uint8_t* id, core::CatalogStore store) {
   ItemList items;
   core::ItemListClear(&items);
   bool stored = false;
-  if (BuildFileRefItems(from, folder, name, volumes, &items, network) && core::CatalogLockKind(from.document, kKind)) {
-    stored = core::CatalogPutItems(from.document, kKind, id, &items, store, core::ContentIndex::kKeep);
-    core::CatalogUnlockKind(from.document, kKind);
+  if (build(&items) && core::CatalogLockKind(document, kKind)) {
+    stored = core::CatalogPutItems(document, kKind, id, &items, store, core::ContentIndex::kKeep);
+    core::CatalogUnlockKind(document, kKind);
   }
   core::ItemListDispose(&items);
   return stored;
+}
+
+// A new reference of the built items (or one more use of an equal one):
+// built first, so that a reference that cannot be made leaves the old one.
+bool StoreBuilt(core::DocRecord* document, const ItemBuilder& build, uint8_t* key) {
+  ItemList probe;
+  core::ItemListClear(&probe);
+  const bool buildable = build(&probe);
+  core::ItemListDispose(&probe);
+  if (!buildable) return false;
+  if (ValidKey(key)) ReleaseFileRef(document, key);
+  core::StoreKey id;
+  id[0] = 0;
+  if (!PutItems(document, build, id, core::CatalogStore::kShare) || id[0] >= kKeyField) return false;
+  std::memset(key, 0, kKeyField);
+  std::memcpy(key, id, size_t(id[0]) + 1);
+  return true;
 }
 
 // One resolution: the candidates tried in turn and the last result.
@@ -288,19 +307,14 @@ bool GetRemoteFileRefSpec(core::DocRecord* document, int16_t kind, const uint8_t
 bool StoreFileRef(const ReferringFile& from, std::string* folder, const std::string& name,
                   ReferenceVolumes& volumes, uint8_t* key, ReferenceNetwork* network) {
   if (from.document == nullptr) return false;
-  // Built first, so that a reference that cannot be made leaves the old one.
-  ItemList probe;
-  core::ItemListClear(&probe);
-  const bool buildable = BuildFileRefItems(from, folder, name, volumes, &probe, network);
-  core::ItemListDispose(&probe);
-  if (!buildable) return false;
-  if (ValidKey(key)) ReleaseFileRef(from.document, key);
-  core::StoreKey id;
-  id[0] = 0;
-  if (!PutItems(from, folder, name, volumes, id, core::CatalogStore::kShare, network) || id[0] >= kKeyField) return false;
-  std::memset(key, 0, kKeyField);
-  std::memcpy(key, id, size_t(id[0]) + 1);
-  return true;
+  return StoreBuilt(
+      from.document,
+      [&](ItemList* items) { return BuildFileRefItems(from, folder, name, volumes, items, network); }, key);
+}
+
+bool StoreRemoteFileRef(core::DocRecord* document, const RemoteFile& file, uint8_t* key) {
+  if (document == nullptr) return false;
+  return StoreBuilt(document, [&file](ItemList* items) { return BuildRemoteFileRefItems(file, items); }, key);
 }
 
 bool UpdateFileRef(const ReferringFile& from, std::string* folder, const std::string& name,
@@ -308,7 +322,19 @@ bool UpdateFileRef(const ReferringFile& from, std::string* folder, const std::st
   if (from.document == nullptr || !ValidKey(key)) return false;
   core::StoreKey id;
   std::memcpy(id, key, size_t(key[0]) + 1);
-  return PutItems(from, folder, name, volumes, id, core::CatalogStore::kReplace, network);
+  return PutItems(
+      from.document,
+      [&](ItemList* items) { return BuildFileRefItems(from, folder, name, volumes, items, network); }, id,
+      core::CatalogStore::kReplace);
+}
+
+bool UpdateRemoteFileRef(core::DocRecord* document, const RemoteFile& file, const uint8_t* key) {
+  if (document == nullptr || !ValidKey(key)) return false;
+  core::StoreKey id;
+  std::memcpy(id, key, size_t(key[0]) + 1);
+  return PutItems(
+      document, [&file](ItemList* items) { return BuildRemoteFileRefItems(file, items); }, id,
+      core::CatalogStore::kReplace);
 }
 
 bool RetainFileRef(core::DocRecord* document, const uint8_t* key) {

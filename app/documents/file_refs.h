@@ -89,10 +89,13 @@ bool GetRemoteFileRefSpec(core::DocRecord* document, int16_t kind, const uint8_t
 // loses one use first. False, with `key` unchanged, when nothing was stored.
 bool StoreFileRef(const ReferringFile& from, std::string* folder, const std::string& name,
                   ReferenceVolumes& volumes, uint8_t* key, ReferenceNetwork* network = nullptr);
+// The same for a file another copy hosts: 'NAME' and 'ZONE' only.
+bool StoreRemoteFileRef(core::DocRecord* document, const RemoteFile& file, uint8_t* key);
 // Rewrites the items of the reference `key` in place (its key and uses
 // stay); false when the key is empty or nothing was written.
 bool UpdateFileRef(const ReferringFile& from, std::string* folder, const std::string& name,
                    ReferenceVolumes& volumes, const uint8_t* key, ReferenceNetwork* network = nullptr);
+bool UpdateRemoteFileRef(core::DocRecord* document, const RemoteFile& file, const uint8_t* key);
 // One more use, one less (the reference goes with its last use), each under
 // the kind's lock of a hosted file; false when refused or missing.
 bool RetainFileRef(core::DocRecord* document, const uint8_t* key);

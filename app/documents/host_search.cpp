@@ -145,20 +145,22 @@ bool FindInNodeList(int index, const std::vector<NodeWithFiles>& nodes, bool cho
   return true;
 }
 
+bool FindOnNode(HostTransport& transport, RemoteFile* file) {
+  if (AllZero(file->nodeAddress)) return false;
+  NodeWithFiles node;
+  std::memcpy(node.address, file->nodeAddress, kNodeAddressBytes);
+  node.name = file->nodeName;
+  std::vector<uint8_t> status;
+  if (!transport.NodeStatus(node.address, &status)) return false;
+  ParseNodeStatus(status.data(), int(status.size()), &node);
+  return FindByName({node}, file);
+}
+
 bool FindFileHost(HostTransport& transport, RemoteFile* file, bool tryOtherName, bool fromDisk,
                   const std::string& ownZone, const std::string& databaseExtension) {
   const RemoteFile saved = *file;
-  if (!AllZero(file->nodeAddress)) {
-    // A file that remembers its node is looked for on that node alone.
-    NodeWithFiles node;
-    std::memcpy(node.address, file->nodeAddress, kNodeAddressBytes);
-    node.name = file->nodeName;
-    std::vector<uint8_t> status;
-    if (transport.NodeStatus(node.address, &status)) {
-      ParseNodeStatus(status.data(), int(status.size()), &node);
-      if (FindByName({node}, file)) return true;
-    }
-  }
+  // A file that remembers its node is looked for on that node first.
+  if (FindOnNode(transport, file)) return true;
   std::string zone = file->zoneName.empty() ? std::string("*") : file->zoneName;
   std::vector<NodeWithFiles> nodes = GetZoneNodeList(transport, &zone, false);
   if (FindByName(nodes, file)) return file->zoneName = zone, true;

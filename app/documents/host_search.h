@@ -87,6 +87,12 @@ std::vector<HostRow> HostRows(const std::vector<NodeWithFiles>& nodes);
 bool FindInNodeList(int index, const std::vector<NodeWithFiles>& nodes, bool chooseNode, RemoteFile* file,
                     bool* nodeChosen = nullptr);
 
+// The file `file->fileName` looked up among the files the node at
+// `file->nodeAddress` offers (letter case ignored, 31 characters): true and
+// the host's spelling of the name when it offers it; false for an all-zero
+// address, a node that does not answer or a file it does not offer.
+bool FindOnNode(HostTransport& transport, RemoteFile* file);
+
 // The search for the copy that hosts a file. `file->zoneName` is where to
 // look ("*" any zone); `fromDisk` when that zone came from the file's own
 // sharing block (or "*" for want of one), so that a miss there is tried again

@@ -3,17 +3,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "core/byte_order.h"
+#include "core/xcore.h"
 #include "fields/field_area.h"
 #include "fields/field_definitions.h"
 #include "indexes/index_work_records.h"
 #include "node_cursor.h"
+#include "recovery_layout_objects.h"
+#include "recovery_library.h"
 #include "storage_facade.h"
 #include "store_entries.h"
 #include "store_key.h"
+#include "stored_values.h"
 
 namespace tabulo::documents {
 namespace {
@@ -30,6 +35,7 @@ const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
 const uint8_t kCreationVersionKey[] = {4, 1, 2, 1, 5};
 const uint8_t kLastVersionKey[] = {4, 1, 2, 1, 8};
 const uint8_t kOptionsRecordKey[] = {4, 1, 2, 1, 24};
+const uint8_t kWindowRecordKey[] = {4, 1, 2, 1, 6};
 const uint8_t kInfoRecordKey[] = {4, 1, 2, 1, 252};
 const uint8_t kFieldListKey[] = {4, 1, 3, 1, 5};
 const uint8_t kFieldNameIndexKey[] = {4, 1, 3, 1, 1};
@@ -44,6 +50,9 @@ const uint8_t kScriptIdIndexKey[] = {4, 1, 17, 1, 3};
 const uint8_t kScriptNamesKey[] = {4, 1, 17, 1, 1};
 const uint8_t kFindRequestsKey[] = {4, 1, 6, 1, 5};
 const uint8_t kFileMarkerKey[] = {3, 2, 0xFF, 0xFE};
+// The work area of the field ids records hold values for, kept in the file
+// while the passes run (a large file's ids need not fit in memory).
+const uint8_t kFieldsMetKey[] = {5, 4, 'F', 'l', 'd', 's'};
 
 // Root keys: deleted (13 and 24 are made again by the passes), made to exist.
 constexpr uint8_t kDroppedRootKeys[] = {9, 8, 7, 13, 14, 24, 61};
@@ -57,12 +66,19 @@ constexpr uint8_t kFileReferencesCatalog = 32;
 constexpr uint8_t kCheckedCatalogs[] = {251, kFileReferencesCatalog, 33};
 constexpr uint8_t kCatalogObjectsNode = 5, kCatalogEntrySubKey = 1, kCatalogPositionsNode = 3, kCatalogNamesNode = 31;
 constexpr int kLargestTableNumber = 5000, kLargestTableStep = 100;
+constexpr int kSmallestWindowSide = 20;
 
 // Sub-keys of a layout and of a field.
 constexpr uint8_t kNameSubKey = 1, kRecordSubKey = 2, kFormulaSubKey = 5, kCompiledSubKey = 6;
 constexpr uint8_t kLayoutPartsSubKey = 10, kLayoutDroppedSubKey = 15, kScriptStepsSubKey = 5;
+constexpr uint8_t kLayoutStylesSubKey = 3, kLayoutObjectsSubKey = 4, kPartObjectsSubKey = 4;
+// The settings a script keeps for its Import Records and Export Records
+// steps, and the codes of those steps.
+constexpr uint8_t kScriptImportOrderSubKey = 11, kScriptExportOrderSubKey = 12;
+constexpr uint8_t kImportStep = '#', kExportStep = '$';
 constexpr uint8_t kLayoutMadeSubKeys[] = {3, 5, 4};
-constexpr uint16_t kLayoutPartKind = 31;
+// A stored part record: 31 bytes, as the layout's reader takes them.
+constexpr uint16_t kStoredPartBytes = 31;
 constexpr size_t kSummaryRecordMin = 19, kSummaryRecordMax = 34;
 
 using Entry = StoreEntry;
@@ -93,6 +109,14 @@ void PutText(int16_t node, const uint8_t* key, const std::string& text) {
 
 bool Exists(int16_t node, const uint8_t* key) { return core::StoreKeyExists(node, key); }
 
+void PutBig(int16_t node, const uint8_t* key, const std::vector<uint8_t>& bytes) {
+  XHandle handle = _XNewHandle(XSize(bytes.size()));
+  if (handle == nullptr) return;
+  if (!bytes.empty()) std::memcpy(*handle, bytes.data(), bytes.size());
+  core::StoreBigPut(node, key, handle, int32_t(bytes.size()));
+  XDisposeHandle(handle);
+}
+
 void MakeNode(int16_t parent, const uint8_t* key) { NodeCursor made(parent, key, NodeCursor::Missing::kCreate); }
 
 // The key of a field's name in the name index: one segment of the name with
@@ -110,13 +134,16 @@ std::string KeyText(const uint8_t* key) { return std::string(reinterpret_cast<co
 
 class Passes {
  public:
-  Passes(int16_t slot, const RebuildCounts& counts, const RecoveryTexts& texts, RecoveryProgress& progress)
+  Passes(int16_t slot, const RebuildCounts& counts, const RecoveryDefaults& texts, RecoveryProgress& progress)
       : fSlot(slot), fCounts(counts), fTexts(texts), fProgress(progress) {
     fReport.blocks = counts.blocks;
   }
 
   RecoveryReport Run() {
     core::StorePutKey(fSlot, kFileMarkerKey);
+    core::StoreDelete(fSlot, kFieldsMetKey);
+    fFieldsMet = NodeCursor(fSlot, kFieldsMetKey, NodeCursor::Missing::kCreate);
+    fLibrary = std::make_unique<LibraryTally>(fSlot);
     Settings();
     if (GoingOn()) Records();
     if (GoingOn()) Layouts();
@@ -146,6 +173,7 @@ class Passes {
       if (!Exists(fSlot, kOrderlyCloseKey)) WriteBig32(info + 8 * 4, ReadBig32(info + 8 * 4) + 1);
       core::StorePutData(fSlot, kInfoRecordKey, info, sizeof info);
     }
+    WindowRecord();
     core::StoreDelete(fSlot, kOrderlyCloseKey);
     for (const uint8_t* key : {kCreationVersionKey, kLastVersionKey})
       if (!Exists(fSlot, key)) PutText(fSlot, key, fTexts.versionText);
@@ -158,6 +186,35 @@ class Passes {
       bool sound = length >= 22 && options[3] < 6 && options[9] < 6 && options[15] < 6 && options[21] < 32;
       if (!sound) core::StoreDelete(fSlot, kOptionsRecordKey);
     }
+  }
+
+  // Whether the field's definition is stored and makes it a container.
+  bool IsContainerField(const uint8_t* field) {
+    NodeCursor fields(fSlot, kFieldListKey);
+    if (!fields.open()) return false;
+    NodeCursor entry(fields.slot(), field);
+    uint8_t definition[kValueBytes];
+    uint16_t length = 0;
+    return entry.open() && core::StoreGetData(entry.slot(), ByteKey(kRecordSubKey), definition, &length) &&
+           length == sizeof(TFieldDefinition) && definition[1] == core::kContainerType;
+  }
+
+  // The window record starts again from a new document's, keeping of the
+  // stored one its view word, whether the file is kept exclusive (bit 0 of
+  // its flags) and its rectangle when that is larger than 20 pixels each way.
+  void WindowRecord() {
+    shell::StoredWindowRecord fresh{}, stored{};
+    shell::MakeDefaultWindowRecord(fTexts.window, &fresh);
+    if (shell::GetStoredWindowRecord(fSlot, kWindowRecordKey, &stored)) {
+      std::memcpy(fresh.viewBytes, stored.viewBytes, sizeof fresh.viewBytes);
+      fresh.docFlags = (fresh.docFlags & ~uint32_t(1)) | (stored.docFlags & 1);
+      const int height = stored.rect[2] - stored.rect[0], width = stored.rect[3] - stored.rect[1];
+      if (height > kSmallestWindowSide && width > kSmallestWindowSide) {
+        std::memcpy(fresh.rect, stored.rect, sizeof fresh.rect);
+        std::memcpy(fresh.rectCopy, stored.rect, sizeof fresh.rectCopy);
+      }
+    }
+    shell::PutStoredWindowRecord(fSlot, kWindowRecordKey, fresh);
   }
 
   // The values of one record (or of the entry [3][8], examined alike).
@@ -174,8 +231,15 @@ class Passes {
       core::KeyNormSerial(field);
       bool sound = value.key[0] >= 2 && core::KeyIsSerial(field) && value.key[0] - field[0] <= 2 &&
                    (!value.value.empty() || value.subTree);
+      // A container value names a library object by its id.
+      if (sound && IsContainerField(field)) {
+        std::vector<uint8_t> id(1, uint8_t(value.value.size()));
+        id.insert(id.end(), value.value.begin(), value.value.end());
+        sound = !value.subTree && fLibrary->Exists(id.data());
+        if (sound) fLibrary->CountRecordUse(id.data());
+      }
       if (sound) {
-        fFieldsMet.insert(KeyText(field));
+        core::StorePut(fFieldsMet.slot(), field, field);
         ++kept;
       } else {
         dropped.push_back(value.key);
@@ -230,17 +294,52 @@ class Passes {
       parts = NodeCursor(node, ByteKey(kLayoutPartsSubKey), NodeCursor::Missing::kCreate);
     }
     for (const Entry& part : Entries(parts.slot())) {
+      if (IsByteKey(part.key, 0) && !part.subTree) continue;  // the parts' counter
       bool sound = false;
       if (part.subTree) {
         NodeCursor inside(parts.slot(), part.key);
         uint8_t bytes[kValueBytes];
         uint16_t length = 0;
-        sound = core::StoreGetData(inside.slot(), ByteKey(kRecordSubKey), bytes, &length) && length >= 2 &&
-                ReadBig16(bytes) == kLayoutPartKind;
+        sound = core::StoreGetData(inside.slot(), ByteKey(kRecordSubKey), bytes, &length) && length >= kStoredPartBytes;
       }
       if (!sound) core::StoreDelete(parts.slot(), part.key);
     }
+    CheckObjects(node, parts.slot());
     core::StoreDelete(node, ByteKey(kLayoutDroppedSubKey));
+  }
+
+  // A layout's objects: those that name nothing valid go; the pictures kept
+  // are tallied as layout references; the layout is saved when it changed,
+  // its parts naming the objects they held by their new numbers.
+  void CheckObjects(int16_t layout, int16_t parts) {
+    XHandle handle = nullptr;
+    int32_t length = 0;
+    if (core::StoreBigGet(layout, ByteKey(kLayoutObjectsSubKey), &handle, &length) != 0 || handle == nullptr) {
+      XDisposeHandle(handle);
+      return;
+    }
+    const std::vector<uint8_t> stored(reinterpret_cast<uint8_t*>(*handle), reinterpret_cast<uint8_t*>(*handle) + length);
+    XDisposeHandle(handle);
+    NodeCursor styles(layout, ByteKey(kLayoutStylesSubKey));
+    LayoutObjectChecks checks;
+    checks.styleExists = [&](const uint8_t* key) { return styles.open() && Exists(styles.slot(), key); };
+    checks.libraryObjectExists = [&](const uint8_t* id) { return fLibrary->Exists(id); };
+    const CheckedLayoutObjects checked = CheckLayoutObjects(stored.data(), stored.size(), checks);
+    for (const std::vector<uint8_t>& picture : checked.pictures) fLibrary->CountLayoutUse(picture.data());
+    if (checked.deleted == 0) return;
+    PutBig(layout, ByteKey(kLayoutObjectsSubKey), checked.objects);
+    for (const Entry& part : Entries(parts)) {
+      NodeCursor inside(parts, part.key);
+      handle = nullptr;  // a handle given to the read is filled, not made
+      if (!inside.open() || core::StoreBigGet(inside.slot(), ByteKey(kPartObjectsSubKey), &handle, &length) != 0 ||
+          handle == nullptr) {
+        XDisposeHandle(handle);
+        continue;
+      }
+      const std::vector<uint8_t> list(reinterpret_cast<uint8_t*>(*handle), reinterpret_cast<uint8_t*>(*handle) + length);
+      XDisposeHandle(handle);
+      PutBig(inside.slot(), ByteKey(kPartObjectsSubKey), RenumberPartObjects(list, checked.newIndex));
+    }
   }
 
   // Keeps an id index's entries whose object exists; the whole index goes
@@ -327,9 +426,9 @@ class Passes {
     NodeCursor fields(fSlot, kFieldListKey, NodeCursor::Missing::kCreate);
     int32_t recreated = 0, renamed = 0, redefined = 0, reformulated = 0;
     // Fields whose values records hold but whose definition was lost.
-    for (const std::string& text : fFieldsMet) {
+    for (const Entry& met : Entries(fFieldsMet.slot())) {
       if (!Poll()) return;
-      const uint8_t* id = reinterpret_cast<const uint8_t*>(text.data());
+      const uint8_t* id = met.key;
       if (Exists(fields.slot(), id)) continue;
       MakeNode(fields.slot(), id);
       ++recreated;
@@ -417,6 +516,22 @@ class Passes {
     core::CheckFieldLists(&document);
   }
 
+  // The import and export orders a script keeps go when none of its steps
+  // imports or exports.
+  void DropUnusedStepSettings(int16_t scripts, const uint8_t* id) {
+    NodeCursor script(scripts, id);
+    NodeCursor steps(script.slot(), ByteKey(kScriptStepsSubKey));
+    bool imports = false, exports = false;
+    if (steps.open())
+      for (const Entry& step : Entries(steps.slot())) {
+        const uint8_t code = step.value.empty() ? 0 : step.value[0];
+        imports = imports || code == kImportStep;
+        exports = exports || code == kExportStep;
+      }
+    if (!imports) core::StoreDelete(script.slot(), ByteKey(kScriptImportOrderSubKey));
+    if (!exports) core::StoreDelete(script.slot(), ByteKey(kScriptExportOrderSubKey));
+  }
+
   void Scripts() {
     if (!Exists(fSlot, ByteKey(kScriptsRoot))) return;
     fProgress.Step(kRecoveringScripts, fCounts.scripts + 1);
@@ -436,6 +551,7 @@ class Passes {
         core::StoreDelete(scripts.slot(), entry.key);
         continue;
       }
+      DropUnusedStepSettings(scripts.slot(), entry.key);
       core::KeyCopy(last, entry.key);
       ++count;
     }
@@ -464,10 +580,12 @@ class Passes {
     }
   }
 
-  // The catalogs of file references, relationships and value lists: an
-  // object without its entry record goes; the named kinds keep position and
-  // name entries of existing objects only, and every object gets both.
+  // The catalogs: the library objects first, kept while something refers
+  // to them; then file references, relationships and value lists, where an
+  // object without its entry record goes and the named kinds keep position
+  // and name entries of existing objects only, every object getting both.
   void Catalogs() {
+    if (!fLibrary->CheckCatalog([this] { return Poll(); })) return;
     for (uint8_t prefix : kCheckedCatalogs) {
       if (!Poll()) return;
       NodeCursor catalog(fSlot, ByteKey(prefix));
@@ -545,6 +663,9 @@ class Passes {
   void Finish() {
     fProgress.Step(kRecoveryFinishing, 3);
     if (!Poll()) return;
+    fFieldsMet = NodeCursor();
+    core::StoreDelete(fSlot, kFieldsMetKey);
+    fLibrary->Drop();
     if (!Poll()) return;
     core::StoreCompressFile(fSlot);
     Poll();
@@ -552,18 +673,19 @@ class Passes {
 
   int16_t fSlot;
   RebuildCounts fCounts;
-  const RecoveryTexts& fTexts;
+  const RecoveryDefaults& fTexts;
   RecoveryProgress& fProgress;
   RecoveryReport fReport;
   bool fAborted = false;
   bool fReindex = false;
   int32_t fLargestRecord = 0;
-  std::set<std::string> fFieldsMet;
+  NodeCursor fFieldsMet;
+  std::unique_ptr<LibraryTally> fLibrary;
 };
 
 }  // namespace
 
-RecoveryReport RunRecoveryPasses(int16_t slot, const RebuildCounts& counts, const RecoveryTexts& texts,
+RecoveryReport RunRecoveryPasses(int16_t slot, const RebuildCounts& counts, const RecoveryDefaults& texts,
                                  RecoveryProgress& progress) {
   return Passes(slot, counts, texts, progress).Run();
 }

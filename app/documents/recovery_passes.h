@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "window_records.h"
+
 namespace tabulo::documents {
 
 // The progress window's texts: items of string list 1518, one per step.
@@ -40,13 +42,15 @@ struct RebuildCounts {
   int32_t scripts = 0;
 };
 
-// Texts the passes fill in, from the resource library.
-struct RecoveryTexts {
+// What the passes fill in: texts from the resource library, and what a new
+// document's window record is made from.
+struct RecoveryDefaults {
   std::string versionText;   // a missing creation or last version text
   std::string layoutName;    // a layout without a name
   std::string fieldName;     // a field without a name, before its number
   std::string formula;       // a calculation without a formula
   uint8_t language = 0;      // index language of a recreated field
+  shell::WindowRecordDefaults window{};
 };
 
 // The closing report's four numbers and whether the user stopped.
@@ -61,7 +65,7 @@ struct RecoveryReport {
 // Runs every pass over the rebuilt file open at `slot` (at its root) and
 // compacts it. The file stays open; the caller closes it, and deletes it
 // when the report says the user stopped.
-RecoveryReport RunRecoveryPasses(int16_t slot, const RebuildCounts& counts, const RecoveryTexts& texts,
+RecoveryReport RunRecoveryPasses(int16_t slot, const RebuildCounts& counts, const RecoveryDefaults& texts,
                                  RecoveryProgress& progress);
 
 }  // namespace tabulo::documents

@@ -20,8 +20,7 @@ if(TABULO_WINDOWS)
     list(APPEND trace_plugins trace_plugin_${variant})
   endforeach()
   add_dependencies(plugin-host ${trace_plugins})
-  add_custom_command(TARGET plugin-host POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:QVRSRC> $<TARGET_FILE_DIR:plugin-host>)
+  tabulo_copy_beside(plugin-host QVRSRC)
 
   # Under Wine: the host's calls and the plug-ins' own trace against the expected one.
   add_test(NAME plugin_host_trace

@@ -11,7 +11,6 @@
 #include "records/record_set.h"
 #include "resources/xresource.h"
 #include "script_list_models.h"
-#include "sharing/guest_locks.h"
 #include "store_cursor.h"
 #include "store_key.h"
 #include "intl/xintl.h"
@@ -27,18 +26,16 @@ struct ScriptNameCursor {
 
 namespace {
 
-constexpr uint8_t kScriptsArea = 17;
 constexpr int16_t kDialogTexts = 1016, kUnknownScriptItem = 17;
 constexpr int16_t kWindowTexts = 1004, kNoDocumentItem = 15;
 
 // Another user's edit of the scripts is not read half done.
 bool LockScripts(core::DocRecord* document) {
-  if (core::KindOfSlot(document->mainSlot) != core::kSlotHosted) return false;
-  return core::sharing::HostLockKey(document->mainSlot, core::KeyOfByte(kScriptsArea), 0);
+  bool locked = false;
+  scripts_dialog::LockScriptList(document, &locked);
+  return locked;
 }
-void UnlockScripts(core::DocRecord* document, bool locked) {
-  if (locked) core::sharing::HostUnlockKey(document->mainSlot, core::KeyOfByte(kScriptsArea));
-}
+void UnlockScripts(core::DocRecord* document, bool locked) { scripts_dialog::UnlockScriptList(document, locked); }
 
 void PutName(const std::string& text, uint8_t* name) {
   name[0] = uint8_t(std::min<size_t>(text.size(), 255));

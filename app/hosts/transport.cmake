@@ -25,12 +25,12 @@ if(TABULO_WINDOWS)
   endforeach()
   target_sources(fake_transport_partial PRIVATE hosts/tests/modules/partial.rc)
   target_compile_definitions(fake_transport_refuse PRIVATE FAKE_REFUSES)
-  add_dependencies(app_hosts_transport_tests QVTCP32 QVIPX32 QVRSRC)
+  add_dependencies(app_hosts_transport_tests QVTCP32 QVIPX32)
   add_custom_command(TARGET app_hosts_transport_tests POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${transport_system_folder}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:fake_transport_partial>
             $<TARGET_FILE:fake_transport_refuse> $<TARGET_FILE:fake_transport_nover>
             $<TARGET_FILE:QVTCP32> $<TARGET_FILE:QVIPX32> ${transport_system_folder}
-    COMMAND ${CMAKE_COMMAND} -E touch ${transport_system_folder}/BROKEN.NET
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:QVRSRC> $<TARGET_FILE_DIR:app_hosts_transport_tests>)
+    COMMAND ${CMAKE_COMMAND} -E touch ${transport_system_folder}/BROKEN.NET)
+  tabulo_copy_beside(app_hosts_transport_tests QVRSRC)
 endif()

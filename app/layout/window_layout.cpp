@@ -84,6 +84,14 @@ void SwitchToLayout(WindowLayout* layout, uint8_t* key) {
   int16_t count = 0;
   LayoutObjectRecord* records = LookupLayoutEntry(layout->id, &count);
   for (int16_t i = 0; i < count; ++i) records[i].stateFlags &= uint8_t(~0x40);
+  MarkWindowFieldRights(layout);
+}
+
+void MarkWindowFieldRights(WindowLayout* layout) {
+  if (layout->id < 0 || !layout->fieldAccess) return;
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(layout->id, &count);
+  if (records != nullptr) MarkLayoutFieldRights(records, count, layout->fieldAccess);
 }
 
 void UnloadWindowLayout(WindowLayout* layout) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "field_rights.h"
 #include "layout_parts.h"
 #include "layout_records.h"
 
@@ -22,6 +23,9 @@ struct WindowLayout {
   LayoutSettings settings = {};
   std::vector<PartRecord> parts;
   LayoutMetrics metrics;
+  // The password's access to the file's fields: each layout loaded has its
+  // field objects marked with it (none: every field may be changed).
+  FieldAccessOf fieldAccess;
 };
 
 // Takes the opener's key, or the last layout stored at 2/1, or the first
@@ -31,6 +35,9 @@ bool OpenWindowLayout(WindowLayout* layout, int16_t fileSlot, const uint8_t* key
 // replaced by the nearest existing layout's).
 void SwitchToLayout(WindowLayout* layout, uint8_t* key);
 void UnloadWindowLayout(WindowLayout* layout);
+// Marks the loaded layout's field objects again, after the password's access
+// to fields changed.
+void MarkWindowFieldRights(WindowLayout* layout);
 // Stores the current layout's key at 2/1 of the file.
 void CloseWindowLayout(WindowLayout* layout, bool storeLast);
 // The object array while one operation walks it; false (null, 0) without one.

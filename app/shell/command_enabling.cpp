@@ -456,6 +456,9 @@ void Rules::TextFormats() {
   if (In(n, 0xC040, 0xC042)) on = on && Mode() == kLayoutMode;
   Enable(on && !fFacts.partSelected);
   if (fFacts.textFormat != nullptr) MarkTextFormatItem(*fFacts.textFormat, fUpdate);
+  // The Font, Style and Text Colour menus are one menu in every bar: a mark
+  // set while text could be formatted must not stay where it cannot.
+  if (fUpdate.enable == 0) fUpdate.check = fUpdate.radio = 0;
 }
 
 CommandUpdate Rules::Run() {

@@ -73,6 +73,11 @@ int16_t CursorKindForTool(int16_t tool, bool tSquaresShown, TSquareLines lines, 
   return tool == 2 ? 1 : 2;
 }
 
+XNRect GetDocContentRect(XNPoint scroll, XNPoint drawOrigin, int16_t contentWidth, int16_t contentHeight) {
+  const int16_t top = int16_t(scroll.v - drawOrigin.v), left = int16_t(scroll.h - drawOrigin.h);
+  return XNRect{top, left, int16_t(top + contentHeight), int16_t(left + contentWidth)};
+}
+
 XNPoint CentredTSquarePosition(const ScreenScale& scale, XNPoint scroll, int16_t visibleWidth, int16_t visibleHeight) {
   return XNPoint{ScaleFromScreen(scale, scroll.v + visibleHeight / 2), ScaleFromScreen(scale, scroll.h + visibleWidth / 2)};
 }

@@ -88,6 +88,11 @@ struct DrawAreaState {
 XNRect GetDocDrawRect(const ScreenScale& scale, const PrinterPage& printer, const LayoutMargins& layout,
                       const DrawAreaState& state, bool wholePaper);
 
+// The visible part of the layout in drawing coordinates: its top-left the
+// scroll position less the drawing origin (the part-label column's width in
+// layout mode when that column is shown, else 0, 0), its size the content's.
+XNRect GetDocContentRect(XNPoint scroll, XNPoint drawOrigin, int16_t contentWidth, int16_t contentHeight);
+
 // The page background drawn under a layout in layout mode and under a page
 // in preview, as steps over rectangles of the drawing coordinates (the
 // layout's origin at 0, 0). Lines are given as rectangles one pixel thick.

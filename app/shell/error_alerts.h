@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <string>
 
+namespace tabulo::core {
+struct DocRecord;
+}  // namespace tabulo::core
+
 namespace tabulo::shell {
 
 enum AlertKind : uint8_t { kStopAlert = 0, kNoteAlert = 1, kCautionAlert = 2 };
@@ -61,6 +65,12 @@ struct ScriptErrorState {
   int16_t lastError = 0;
   int16_t stepCode = 0;       // `CurrentStepCode`
   uint32_t stepOptions = 0;   // `CurrentStepOptions`
+  // The running step's file, when its options say it names one: the key of
+  // its stored file reference (a length byte and up to 5 bytes) in the
+  // catalog of the running document, and the kind of copy it asks for.
+  core::DocRecord* runningDocument = nullptr;
+  uint8_t stepFileRef[6] = {};
+  uint8_t stepCopyKind = 0;
 };
 
 // The shared alert object's state and the operations over it.

@@ -218,8 +218,11 @@ trace_line '^browse text key 0x51 length 1 ' || fail "Q was not typed"
 echo valid >&3
 expected="$expected
 put Visible(valid field) empty
-Visible 0"
+Visible 0
+waiting"
+client_read 3 "$expected"
 wait_gone "$frame" || fail "Visible = 0 did not hide the frame"
+echo hidden >&3
 
 # 4. Two documents: their order, the active one, Activate.
 expected="$expected
@@ -238,7 +241,7 @@ Item(2).Active 0
 put Visible empty
 Visible 1
 waiting"
-client_read 3 "$expected"
+client_read 4 "$expected"
 frame=$(program_window frame) || fail "Visible = 1 did not show the main frame again"
 # The window the program last activated, by its own trace.
 active=$(tr -d '\r' <"$log" | awk '/^activate .* 1$/ { name = $2 } END { print name }')

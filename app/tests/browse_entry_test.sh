@@ -6,7 +6,9 @@
 #     decimal rounds it (two decimals, half up), read with tesseract;
 #  2. with the caret in the Customer field and nothing typed, the field's
 #     pixels change between screenshots in one narrow column only (the caret
-#     blinks in the program's idle time);
+#     blinks in the program's idle time); the mouse over the field shows the
+#     I-beam, off it the arrow (the program's trace, and the cursor the X
+#     server shows, read with XFixes);
 #  3. 6000 typed into Notes and Enter: the validation alert names the field
 #     and the range (tesseract); Cancel keeps the value refused and the field
 #     active, Enter brings the alert back and its Revert button gives up the
@@ -16,14 +18,21 @@
 #     date and the time now in the file's formats (tesseract, Python);
 #  4. reopened, 6000 typed again and the alert's OK taken: the value is
 #     stored all the same (`tqdb records`); a new Amount changes the
-#     calculation at once.
-# usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+#     calculation at once (the sample's layout has no usage index: the
+#     window is repainted whole);
+#  5. the sample's description with a second Amount field, a text naming
+#     <<Amount>> and the layout's usage index: a new Amount repaints exactly
+#     the objects Python finds in the description showing or naming Amount
+#     or computed from it (Gross, the Total summary), at their layout
+#     rectangles, and not the field typed into; the second field, the text
+#     and Gross show the new amount (tesseract).
+# usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 description=$6
 test_name=browse_entry_test
 source "$here/browse_helpers.sh"
 
@@ -106,6 +115,16 @@ done
 read -r changed_w changed_h <<<"$blinked"
 [ "$changed_w" -le 3 ] && [ "$changed_h" -ge 8 ] ||
   fail "the field changed in a ${changed_w}x${changed_h} area, not in a caret's column"
+# The mouse over the field being edited shows the I-beam, off it the arrow.
+cursors=$(grep -c '^cursor ' "$log")
+xdotool mousemove --sync $((x + 350)) $((y + 72))
+wait_count '^cursor ' $((cursors + 1)) || fail "the cursor did not change over the field being edited"
+wait_x_cursor xterm || fail "the mouse over the field being edited does not show the I-beam"
+xdotool mousemove --sync $((x + 350)) $((y + 160))
+wait_count '^cursor ' $((cursors + 2)) || fail "the cursor did not change off the field"
+wait_x_cursor left_ptr || fail "the mouse off the field does not show the arrow"
+[ "$(grep '^cursor ' "$log" | tail -2 | tr '\n' ';')" = "cursor Entry.TQ5 1;cursor Entry.TQ5 0;" ] ||
+  fail "the cursors over and off the field: $(grep '^cursor ' "$log" | tail -2 | tr '\n' ';')"
 xdotool key --clearmodifiers Escape
 
 # 3. A value outside the range: Cancel keeps it refused, Revert gives it up.
@@ -192,8 +211,69 @@ wait_line '^browse field committed' >/dev/null || fail "the value taken all the 
 type_over 170 122 2 2000
 wait_count '^browse field committed' 2 || fail "the new amount was not committed"
 box_shows "$gross_box" "$(shown_amount 2000 1.2)" || fail "the gross amount does not follow: $(cat "$work/field.txt")"
+grep -q '^browse marks whole window$' "$log" || fail "a layout without usage index was not repainted whole"
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 [ "$(value_of 1 Notes)" = 6000 ] || fail "the notes taken all the same were not stored: $(value_of 1 Notes)"
 [ "$(value_of 1 Amount)" = 2000 ] || fail "the new amount was not stored: $(value_of 1 Amount)"
+
+# 5. Redraw marks through the layout's usage index.
+marked=$work/Marked.TQ5
+awk '/^layout Order list/ && !done {
+       print "field Amount 214 16 232 110 border tlbr number 000A 2"
+       print "text 14 310 34 450 | Sum <<Amount>>"
+       print "usageindex"
+       done = 1
+     } { print }' "$description" >"$work/marked.txt"
+"$wine_run" "$tqdb_exe" build "$(winpath "$marked")" "$(winpath "$work/marked.txt")" >/dev/null 2>&1 ||
+  fail "the file with a usage index was not built"
+tqdb layouts "$(winpath "$marked")" | grep -q '^  usageindex$' || fail "tqdb lists no usage index"
+start_program "$(winpath "$marked")"
+read -r x y w h < <(content_at 1) || fail "the file with a usage index was not drawn"
+type_over 170 122 1 2000
+wait_line '^browse marks [0-9]+ objects$' >/dev/null || fail "the new amount marked nothing: $(grep '^browse mark' "$log")"
+grep '^browse marked object ' "$log" | awk '{ print $4, $6, $7, $8, $9 }' >"$work/marks.txt"
+python3 - "$work/marked.txt" 122 170 "$work/marks.txt" <<'PY' || fail "the repainted objects are not the ones showing Amount or computed from it"
+import re, sys
+lines = open(sys.argv[1]).read().splitlines()
+v, h = int(sys.argv[2]), int(sys.argv[3])
+# The fields computed from Amount: calculations naming it, summaries of it.
+dependents = set()
+for line in lines:
+    words = line.split()
+    if words[:1] == ["calc"] and "=" in words:
+        at = words.index("=")
+        if re.search(r"\bAmount\b", " ".join(words[at + 1:])):
+            dependents.add(" ".join(words[1:at - 1]))
+    elif words[:1] == ["summary"] and words[-1] == "Amount":
+        dependents.add(" ".join(words[1:-2]))
+# The first layout's objects in their order, each with its bounds.
+objects, layouts = [], 0
+for line in lines:
+    head, _, text = line.partition(" | ")
+    words = head.split()
+    if words[:1] == ["layout"]:
+        layouts += 1
+    if layouts != 1 or not words or words[0] not in ("text", "field", "rect", "roundrect", "oval", "rising", "falling", "portal"):
+        continue
+    if words[0] == "field":
+        at = next(i for i, word in enumerate(words) if re.fullmatch(r"-?\d+", word))
+        objects.append(("field", " ".join(words[1:at]), [int(n) for n in words[at:at + 4]]))
+    else:
+        objects.append((words[0], text, [int(n) for n in words[1:5]]))
+typed = next(i for i, (kind, name, (t, l, b, r)) in enumerate(objects)
+             if kind == "field" and t <= v < b and l <= h < r)
+expected = sorted((i, *bounds) for i, (kind, name, bounds) in enumerate(objects) if i != typed and (
+    (kind == "field" and (name == "Amount" or name in dependents)) or (kind == "text" and "<<Amount>>" in name)))
+got = sorted(tuple(int(n) for n in line.split()) for line in open(sys.argv[4]) if line.strip())
+if len(expected) < 4 or got != expected:
+    sys.exit(f"repainted {got}, expected {expected} (dependents {sorted(dependents)}, typed object {typed})")
+PY
+grep -q '^browse field left rect ' "$log" || fail "the field left was not repainted"
+grep -q '^browse marks whole window$' "$log" && fail "a layout with a usage index was repainted whole"
+box_shows "214 16 232 110" "2,000.00" || fail "the second Amount field does not follow: $(cat "$work/field.txt")"
+box_shows "14 310 34 450" "Sum 2000" || fail "the text naming Amount does not follow: $(cat "$work/field.txt")"
+box_shows "$gross_box" "$(shown_amount 2000 1.2)" || fail "the gross amount does not follow: $(cat "$work/field.txt")"
+keys_to "$frame" ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
 echo "$test_name: passed"

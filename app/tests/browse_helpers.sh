@@ -128,3 +128,16 @@ read_box() {
     -colorspace Gray -resize 400% -bordercolor white -border 20 "$work/field.png"
   tesseract "$work/field.png" "$work/field" --psm 6 >/dev/null 2>&1 && cat "$work/field.txt"
 }
+# Waits until the X server shows the cursor named $1 ("left_ptr" the arrow,
+# "xterm" the I-beam: the theme's names Wine shows the system cursors by),
+# read with XFixes (x_cursor.py); false with the last one seen printed.
+wait_x_cursor() {
+  local shown=""
+  for _ in $(seq 50); do
+    shown=$(python3 "$(dirname "${BASH_SOURCE[0]}")/x_cursor.py") || break
+    [ "${shown%% *}" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "the X server shows the cursor [$shown], not $1" >&2
+  return 1
+}

@@ -4,8 +4,12 @@
 expected enabling table of bar 1: cut, copy and paste with the bar's texts
 and states, then the open-link item with a link whose ampersand is doubled
 (enabled) and without one (greyed; item 11 then item 12 of string list 1071);
-the format submenus and object verbs the bar does not hold are left out, and
-verb 0 is not enabled.
+then the format submenus Font, Size, Style and Text Colour, which the bar
+holds as placeholders or, Size, as its own pop-up: Size and Style with the
+commands of menus 20 and 21, in the bar's states where the table has them,
+Font with font items only (the faces the font settings show) and Text
+Colour with colour cells; the object verbs the
+bar does not hold are left out, and verb 0 is not enabled.
 
 usage: check_context_menu.py <app_menus.rc> <app_resources.rc> <menu_expected.txt> <log>"""
 import os
@@ -43,7 +47,6 @@ def main(argv):
         expected.append(f"0 {command} {state} {mark} {text or texts[command]}")
     expected.append(f"0 {OPEN_LINK} E - {links[11]}a&&b.html")
     expected.append(f"0 {OPEN_LINK} G - {links[11]}{links[12]}")
-    expected.append("context-menu end")
     lines = [line.rstrip("\r\n") for line in open(argv[4], encoding="cp1252")]
     start = next((i for i, line in enumerate(lines) if line.startswith("context-menu verb0")), None)
     got = lines[start:start + len(expected)] if start is not None else []
@@ -51,7 +54,42 @@ def main(argv):
         print("check_context_menu: expected", expected)
         print("check_context_menu: got     ", got)
         return 1
-    print(f"check_context_menu: {len(expected) - 2} items as expected")
+    rest = lines[start + len(expected):]
+    end = rest.index("context-menu end") if "context-menu end" in rest else len(rest)
+    rest = rest[:end]
+    menus = parse_menus(argv[1])
+    # The submenus in order, each with its items' (command, state).
+    popups = []
+    for line in rest:
+        fields = line.split(" ")
+        if fields[0] == "0" and fields[1] == "popup":
+            popups.append((" ".join(fields[4:]), []))
+        elif fields[0] == "1" and fields[1] == "separator" and popups:
+            continue
+        elif fields[0] == "1" and popups:
+            popups[-1][1].append((int(fields[1]), fields[2]))
+        else:
+            print(f"check_context_menu: unexpected line {line!r}")
+            return 1
+    titles = [title for title, _ in popups]
+    if titles != ["&Font", "&Size", "St&yle", "Text &Colour"]:
+        print(f"check_context_menu: the format submenus are {titles}")
+        return 1
+    for (title, items), number in zip(popups[1:3], (20, 21)):
+        wanted = [e[1] for e in menus[number] if e[0] == "item"]
+        if [c for c, _ in items] != wanted:
+            print(f"check_context_menu: {title} holds {items}, not menu {number}'s {wanted}")
+            return 1
+        wrong = [(c, st) for c, st in items if c in table and st != table[c][0]]
+        if wrong:
+            print(f"check_context_menu: {title}'s states differ from the bar's: {wrong}")
+            return 1
+    # Font lists the faces the font settings show (none in a new prefix).
+    for (title, items), low, least in ((popups[0], 0xA600, 0), (popups[3], 0xA300, 1)):
+        if len(items) < least or any(not low <= c <= low + 0xFF for c, _ in items):
+            print(f"check_context_menu: {title} holds {items}")
+            return 1
+    print(f"check_context_menu: {len(expected) - 1} items and 4 format submenus as expected")
     return 0
 
 

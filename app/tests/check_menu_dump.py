@@ -7,8 +7,9 @@ usage: check_menu_dump.py [--fixture NAME] <app_menus.rc> <menu_expected.txt> <d
 Each dump block ("bar <resource> <handle> mode <m>" ... "end") must show the
 menu bar resource named by the next argument, item for item: the numbers and
 texts of the script, a numbered submenu (command 0xBF00 + n) expanded in place
-where the program made it, the access-privileges command replaced by submenu
-26. Every command of every block must be in the expected table for its bar,
+where the program made it (a list the program fills, a script of one item in
+parentheses, as any items of that item's run), the access-privileges command
+replaced by submenu 26. Every command of every block must be in the expected table for its bar,
 with its enabled state and mark; the find-mode bar must be one object for all
 its installs, and every bar must hold the same scripts menu (8).
 
@@ -82,9 +83,18 @@ def parse_dump(path):
     return blocks
 
 
-def expected_items(menus, texts, items, depth, dumped, at, errors, where):
+def list_base(script):
+    """The first command of a list the program fills: a script of one item
+    whose text is in parentheses; None for any other script."""
+    if len(script) == 1 and script[0][0] == "item" and script[0][2].startswith("("):
+        return script[0][1]
+    return None
+
+
+def expected_items(menus, texts, items, depth, dumped, at, errors, where, listed):
     """Walks the script's items against the dump from position `at`;
-    returns the position after them."""
+    returns the position after them. The dump positions of the items of
+    filled lists go into `listed`, with their list's first command."""
     for entry in items:
         if at >= len(dumped):
             errors.append(f"{where}: the dump ends before {entry}")
@@ -98,16 +108,35 @@ def expected_items(menus, texts, items, depth, dumped, at, errors, where):
             if got[:2] != (depth, "popup") or got[4] != entry[1]:
                 errors.append(f"{where}: expected pop-up {entry[1]!r} at depth {depth}, got {got}")
                 return len(dumped)
-            at = expected_items(menus, texts, entry[2], depth + 1, dumped, at + 1, errors, where + "/" + entry[1])
+            at = expected_items(menus, texts, entry[2], depth + 1, dumped, at + 1, errors, where + "/" + entry[1],
+                                listed)
         else:
             number, text = entry[1], texts.get(entry[1], entry[2])
             submenu = 0xBF00 <= number <= 0xBFFF and (number - 0xBF00) in menus
             if number == 0xC3E8 and got[1] == "popup":
                 submenu, number = True, 0xBF00 + 26
+            if submenu and got[1] == "popup" and list_base(menus[number - 0xBF00]) is not None:
+                # A list the program fills (faces, colours, recent files,
+                # object verbs): items of the list's run in place of the
+                # script's one item, or none.
+                base = list_base(menus[number - 0xBF00])
+                at += 1
+                marked = 0
+                while at < len(dumped) and dumped[at][0] > depth:
+                    it = dumped[at]
+                    if it[0] != depth + 1 or it[1] != "item" or not base <= it[2] <= base | 0xFF:
+                        errors.append(f"{where}/{got[4]}: {it} is not an item of the list from {base}")
+                    else:
+                        listed[at] = base
+                        marked += it[4] != "-"
+                    at += 1
+                if marked > 1:
+                    errors.append(f"{where}/{got[4]}: {marked} items of the list are marked")
+                continue
             if submenu and got[1] == "popup":
                 # A numbered submenu in place: its items follow one level down.
                 at = expected_items(menus, texts, menus[number - 0xBF00], depth + 1, dumped, at + 1, errors,
-                                    where + "/" + got[4])
+                                    where + "/" + got[4], listed)
                 continue
             if got[:3] != (depth, "item", entry[1]) or got[5] != text:
                 errors.append(f"{where}: expected item {entry[1]} {text!r} at depth {depth}, got {got}")
@@ -172,17 +201,25 @@ def main(argv):
         items = [it for i, it in enumerate(items)
                  if not recent(it) and not (it[1] == "separator" and i > 0 and recent(items[i - 1]))]
         texts = {number: want[2] for (b, number), want in table.items() if b == bar and want[2] is not None}
-        end = expected_items(menus, texts, menus[bar], 0, items, 0, errors, where)
+        listed = {}
+        end = expected_items(menus, texts, menus[bar], 0, items, 0, errors, where, listed)
         if end != len(items):
             errors.append(f"{where}: {len(items) - end} items more than the script has, from {items[end]}")
-        for it in items:
+        for at, it in enumerate(items):
             if it[1] == "popup" and it[4] == "&Scripts":
                 scripts.add(it[2])
             if it[1] != "item" or it[2] >= 0xFF00:
                 continue
+            # An item of a filled list without a line of its own has its
+            # list's state; its mark is the program's current choice (at
+            # most one, checked above).
             want = table.get((bar, it[2]))
+            if want is None and at in listed:
+                want = table.get((bar, listed[at]))
+                if want is not None:
+                    want = (want[0], it[4]) + want[2:]
             if want is None:
-                errors.append(f"{where}: command {it[2]} {it[5]!r} is not in the expected table")
+                errors.append(f"{where}: command {it[2]} {it[5]!r} {it[3]}{it[6]} {it[4]} is not in the expected table")
             elif want[:2] != (it[3], it[4]):
                 errors.append(f"{where}: command {it[2]} {it[5]!r} is {it[3]} {it[4]}, expected {want[0]} {want[1]}")
             elif it[6] and it[6] != want[3]:

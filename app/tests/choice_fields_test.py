@@ -2,11 +2,15 @@
 pixels of value-list items as the layout places them, the order Tab walks,
 and the values `tqdb records` must hold at the end.
 
-  choice_fields_test.py describe OUT.txt
+  choice_fields_test.py describe OUT.txt [--locked]
+                                           (--locked: with the password and its group, see ACCESS)
   choice_fields_test.py formats            -> the file's number, date and time formats (02/0D, hex)
+  choice_fields_test.py settings           -> the settings record (02/18, hex) that opens with the stored password
+  choice_fields_test.py alert-text RESOURCES CODE -> the text the error alert of CODE shows
   choice_fields_test.py item FIELD N       -> "h v" of item N's box centre (content pixels)
   choice_fields_test.py mark FIELD N       -> "h v" of a pixel the item's mark covers
   choice_fields_test.py repetition FIELD N -> "h v" inside repetition N
+  choice_fields_test.py repetition-box FIELD N -> "top left bottom right" of repetition N
   choice_fields_test.py tab LAYOUTS.txt MODE ROWS -> the object:repetition entries Tab reaches, in order,
                                               a portal's field once a row ("object:repetition@row")
                                               of its ROWS related records in browse mode
@@ -15,7 +19,10 @@ and the values `tqdb records` must hold at the end.
   choice_fields_test.py portal-row INDEX N -> "h v" of the bottom border of the portal field INDEX in row N
   choice_fields_test.py beside-row INDEX N -> "h v" in row N of portal INDEX beside its field
   choice_fields_test.py bar INDEX up|down  -> "h v" of an arrow of portal INDEX's scroll bar
+  choice_fields_test.py thumb INDEX        -> "h top bottom": the middle column of portal INDEX's thumb and
+                                              its top at the first and at the last row
   choice_fields_test.py repetition-of INDEX -> "h v" of the middle of object INDEX
+  choice_fields_test.py box INDEX          -> "top left bottom right" of object INDEX
   choice_fields_test.py field-menu LOG RESOURCES KIND [LINK] -> fails unless the last field menu of the trace
                                               holds what a KIND field (text, link or container) offers:
                                               the Edit commands as the browse bar names them, then the format
@@ -24,6 +31,7 @@ and the values `tqdb records` must hold at the end.
 """
 import os
 import re
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -32,11 +40,15 @@ from check_menu_dump import parse_menus  # noqa: E402
 # Fields in order: (name, type, options of the field line).
 FIELDS = [("Name", "text", ""), ("Colour", "text", ""), ("Extras", "text", ""), ("Size", "text", ""),
           ("Notes", "text", "reps 3"), ("Memo", "text", "global"), ("Price", "number", ""), ("Parent", "text", ""),
-          ("Shape", "text", ""), ("Photo", "container", "")]
+          ("Shape", "text", ""), ("Photo", "container", ""), ("Code", "text", "")]
 # Records Boris and Cyril are Ada's: two portals over a self-relationship, the
 # first one letting its rows' records be deleted, the second one letting
 # records be made through it.
 RELATIONS = ["relate Kids Name - Parent", "relate KidsMade Name - Parent --create"]
+# The file opens with the password clerk (stored in its settings), which may
+# do everything but define the file; its group may only read Code.
+PASSWORD = "clerk"
+ACCESS = [f"password {PASSWORD} 27EF", f"group Clerks {PASSWORD}", "access Clerks read Code"]
 COLOURS = ["Red", "Green", "Blue", "Yellow"]
 EXTRAS = ["Alpha", "Beta", "-", "Gamma", "Delta"]
 SIZES = ["Small", "Medium", "Large"]
@@ -59,6 +71,9 @@ OBJECTS = [
     ("Name", 6, 222, 33, 395, "portal 12 relation Kids border b"),
     ("Shape", 40, 330, 60, 480, "border tlbr display 1 edit values Shapes=" + ",".join(SHAPES)),
     ("Photo", 300, 220, 340, 320, "border tlbr"),
+    ("portal", 295, 330, 340, 420, "rows 1 scroll 1 relation Kids"),
+    ("Name", 296, 332, 315, 395, "portal 16 relation Kids border b"),
+    ("Code", 70, 330, 90, 480, "border tlbr"),
 ]
 # The scroll bar of a portal of one row: 13 points wide at the right of its
 # row (inside a 1-point pen), from a point above the row to one below it;
@@ -76,13 +91,15 @@ ROW = 16  # the line height of 12-point text: rows of items
 BOX = 10
 
 
-def describe(out):
+def describe(out, locked=False):
     lines = [f"field {n} {t} {o}".rstrip() for n, t, o in FIELDS]
     lines.append("summary Sum 1 Price")
-    lines.append("record Ada|Green||Medium|n1;;n3||12")
+    lines.append("record Ada|Green||Medium|n1;;n3||12||||A-1")
     lines.append("record Boris|Red|Alpha|Small|||5|Ada")
     lines.append("record Cyril||||||7|Ada")
     lines += RELATIONS
+    if locked:
+        lines += ACCESS
     lines.append("layout Choices")
     lines.append("part body 400")
     lines += [f"{'portal' if f == 'portal' else 'field ' + f} {t} {l} {b} {r} {o}" for f, t, l, b, r, o in OBJECTS]
@@ -107,15 +124,21 @@ def field_menu(log, resources, kind, link=None):
     """The items of the last field menu in the trace against what a field of KIND offers."""
     lines = open(log, encoding="cp1252").read().splitlines()
     start = max(i for i, line in enumerate(lines) if re.match(r"browse field menu \d+ symbols at ", line))
-    items, subitems = [], []
+    items, subitems, formats_shown, formats_count = [], [], {}, {}
     for line in lines[start + 1:]:
-        if line.startswith("browse field menu item "):
+        if line.startswith("browse field menu format "):
+            # "N items K" and the first items' commands.
+            number, _, count, *commands = line[len("browse field menu format "):].split()
+            formats_shown[int(number)] = commands
+            formats_count[int(number)] = int(count)
+        elif line.startswith("browse field menu item "):
             items.append(line[len("browse field menu item "):])
         elif line.startswith("browse field menu subitem "):
             subitems.append(line[len("browse field menu subitem "):])
         elif line.startswith("browse field menu chose"):
             break
-    bar = parse_menus(os.path.join(resources, "app_menus.rc"))[1]
+    menus = parse_menus(os.path.join(resources, "app_menus.rc"))
+    bar = menus[1]
     popups = {entry[1]: entry[2] for entry in bar if entry[0] == "popup"}
     edit = {entry[1]: entry[2].split("\t")[0] for entry in popups["&Edit"] if entry[0] == "item"}
     texts = string_list(os.path.join(resources, "app_resources.rc"), 1071)
@@ -136,13 +159,28 @@ def field_menu(log, resources, kind, link=None):
             sys.exit(f"an insert item of an empty container is the default or disabled: {rest}")
         return
     rest = [item for item in rest if item != "-"]
-    # The format submenus the bar holds (those it made from their numbered menus).
+    # The format submenus the browse bar holds: Font, Size, Style (its copy
+    # 137) and Text Colour, titled by their menus; Size and Style hold their
+    # menus' commands; a text field being edited takes them all.
     formats = []
     while rest and rest[0].startswith("submenu ") and not rest[0].endswith("[&Insert]"):
         formats.append(rest.pop(0))
-    titles = {"&Font", "&Size", "St&yle", "Text &Colour"}
-    if any(re.sub(r"^submenu \d+ \[(.*)\]$", r"\1", f) not in titles for f in formats):
-        sys.exit(f"the format submenus are {formats}")
+    titles = [re.sub(r"^submenu \d+ \[(.*)\]$", r"\1", f) for f in formats]
+    if titles != ["&Font", "&Size", "St&yle", "Text &Colour"] or sorted(formats_shown) != [18, 20, 137, 181]:
+        sys.exit(f"the format submenus are {formats} ({sorted(formats_shown)})")
+    for number, menu in ((20, 20), (137, 21)):
+        wanted = [e[1] for e in menus[menu] if e[0] == "item"]
+        got = [int(c.rstrip("+-"), 16) for c in formats_shown[number]]
+        if got != wanted or formats_count[number] != len(menus[menu]) or any(c.endswith("-") for c in formats_shown[number]):
+            sys.exit(f"format menu {number} holds {formats_shown[number]}, not the enabled {wanted}")
+    # The marks are the bar's: the selection's one size.
+    if sum(c.endswith("+") for c in formats_shown[20]) != 1:
+        sys.exit(f"the size menu marks {formats_shown[20]}")
+    # The font menu lists the faces the font settings show (none in a new prefix).
+    if any(not 0xA600 <= int(c.rstrip("+-"), 16) <= 0xA6FF for c in formats_shown[18]):
+        sys.exit(f"the font menu holds {formats_shown[18]}")
+    if formats_count[181] < len(formats_shown[181]) or not formats_shown[181] or any(not 0xA300 <= int(c.rstrip("+-"), 16) <= 0xA3FF for c in formats_shown[181]):
+        sys.exit(f"the colour menu holds {formats_shown[181]}")
     if kind == "link":
         wanted = f"0x{0xC012:X} [{texts[11]}{link}]"
         if rest[:1] != [wanted]:
@@ -186,9 +224,19 @@ def records(path):
 def main():
     command = sys.argv[1]
     if command == "describe":
-        describe(sys.argv[2])
+        describe(sys.argv[2], "--locked" in sys.argv[3:])
     elif command == "formats":
         print(FORMATS)
+    elif command == "alert-text":
+        # The text of an error alert's string list item (alert_resources.rc), by code.
+        lists = {201: (1236, 3)}
+        number, item = lists[int(sys.argv[3])]
+        print(string_list(os.path.join(sys.argv[2], "alert_resources.rc"), number)[item - 1])
+    elif command == "settings":
+        # The settings record (02/18): flag 0x0020 tries the stored password, a
+        # length-prefixed text after the flags and the three layout keys.
+        record = struct.pack(">BH18s", 0, 0x0020, b"") + bytes([len(PASSWORD)]) + PASSWORD.encode().ljust(31, b"\0")
+        print(record.hex())
     elif command == "item":
         h, v = box(sys.argv[2], int(sys.argv[3]))
         print(h + BOX // 2, v + BOX // 2)
@@ -200,6 +248,15 @@ def main():
         _, top, left, bottom, right, _ = next(o for o in OBJECTS if o[0] == sys.argv[2])
         step = (bottom - top) // 3
         print((left + right) // 2, top + step * (int(sys.argv[3]) - 1) + step // 2)
+    elif command == "repetition-box":
+        # "top left bottom right" of repetition N of FIELD.
+        _, top, left, bottom, right, _ = next(o for o in OBJECTS if o[0] == sys.argv[2])
+        step = (bottom - top) // 3
+        first = top + step * (int(sys.argv[3]) - 1)
+        print(first, left, first + step, right)
+    elif command == "box":
+        # "top left bottom right" of object INDEX.
+        print(*OBJECTS[int(sys.argv[2])][1:5])
     elif command == "repetition-of":
         # The middle of object INDEX.
         _, top, left, bottom, right, _ = OBJECTS[int(sys.argv[2])]
@@ -209,6 +266,12 @@ def main():
         _, top, left, bottom, right, _ = OBJECTS[int(sys.argv[2])]
         h = right - 1 - BAR_WIDTH // 2
         print(h, top + ARROW // 2 if sys.argv[3] == "up" else bottom - ARROW // 2)
+    elif command == "thumb":
+        # The scroll bar of the one-row portal INDEX, tall enough for a thumb
+        # (the bar's height above 3 arrows): "h top bottom" of the thumb's
+        # middle column and its top at the first and at the last row.
+        _, top, left, bottom, right, _ = OBJECTS[int(sys.argv[2])]
+        print(right - 1 - BAR_WIDTH // 2, top + ARROW, bottom - 2 * ARROW)
     elif command == "beside-row":
         # A point of row N of portal INDEX right of its field (which ends 20 points before the portal).
         _, top, left, bottom, right, _ = OBJECTS[int(sys.argv[2])]

@@ -23,10 +23,14 @@
 #  5. text typed into the second repetition of the repeating field is stored
 #     as that repetition; selected, a right click in it shows the field's
 #     menu (tesseract reads Cut, Copy and Paste off it), whose Copy puts the
-#     text on the clipboard (xclip reads it); below the Edit commands the
+#     text on the clipboard (xclip reads it); the keyboard's menu key opens
+#     the same menu at the middle of the selected text, inside the
+#     repetition; below the Edit commands the
 #     menu holds the format submenus and a copy of the Insert menu with only
 #     what may be used now (the trace against app_menus.rc; tesseract reads
-#     Insert); with an address typed into Memo, the address's Open Link
+#     Insert, Font, Size and Style); its Style > Bold makes the selected
+#     text bold (the format read back from the text), and so do the menu
+#     bar's Format > Style > Plain and Bold; with an address typed into Memo, the address's Open Link
 #     item (read by tesseract too); for the selected empty container, the
 #     insert items and Record Sound of string list 1071 (app_resources.rc);
 #     a click on the pop-up list field drops its items under it (tesseract
@@ -38,7 +42,8 @@
 #     showing the second related record's name; a name typed there is
 #     committed into that related record;
 #     a portal of one row scrolls by its scroll bar's arrows, its field
-#     entered in the row shown;
+#     entered in the row shown; a taller one's bar draws its thumb (light
+#     on the grey track, by pixels) and scrolls to the row it is dragged to;
 #  7. Tab and Shift+Tab walk the layout's stored order (read back with
 #     `tqdb layouts`), passing over the summary field, entering the portal's
 #     field in each of its rows (Shift+Tab from below in its last row) and
@@ -49,7 +54,11 @@
 #     a name typed into the empty row of the portal whose relationship makes
 #     records makes a related record: both portals show it (tesseract), with
 #     an empty row below it in the creating one;
-#  9. after File > Exit `tqdb records` holds every choice, every field of
+#     the field the file's password may only read is entered by a click; a
+#     key typed into it gives alert 201 (its text from the resources) and
+#     leaves its value;
+#  9. after File > Exit `tqdb records` holds every choice, the read-only
+#     field's value, every field of
 #     every record readable, the record made with Ada as its parent, and
 #     `tqdb related` the related record left, under the name typed in step 6,
 #     and the one made.
@@ -131,9 +140,10 @@ read_menu() {
 }
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-oracle describe "$work/choices.txt"
+oracle describe "$work/choices.txt" --locked
 tqdb build "$(winpath "$work/Choices.TQ5")" "$(winpath "$work/choices.txt")" >/dev/null
 tqdb put "$(winpath "$work/Choices.TQ5")" 02/0D "$(oracle formats)" >/dev/null
+tqdb put "$(winpath "$work/Choices.TQ5")" 02/18 "$(oracle settings)" >/dev/null
 tqdb layouts "$(winpath "$work/Choices.TQ5")" >"$work/layouts.txt"
 tqdb related "$(winpath "$work/Choices.TQ5")" 1 Kids Name >"$work/related.txt"
 mapfile -t kids < <(grep '|' "$work/related.txt" | cut -d'|' -f2)
@@ -214,6 +224,13 @@ xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 1
 wait_more '^browse popup menu field 3 items 4 ' "$menus" || fail "the pop-up menu did not open with its items and Edit"
 read_menu '^browse popup menu field 3 ' Edit
 for item in Small Medium Large Edit; do grep -q "$item" "$work/menu.txt" || fail "$item not read off the menu: $(cat "$work/menu.txt")"; done
+# Its items are drawn at the field's width and height (less 2 and 3 pixels):
+# the menu is as wide as the field and its four items as tall as four fields.
+read -r mx my < <(last_log_line '^browse popup menu field 3 ' | awk '{ print $(NF-1), $NF }')
+read -r mw mh _ <<<"$(menu_box "$mx" "$my")" || fail "the pop-up menu's window was not found"
+read -r top left bottom right <<<"$(oracle box 3)"
+[ "$mw" -ge $((right - left - 2)) ] && [ "$mh" -ge $((4 * (bottom - top - 3))) ] ||
+  fail "the pop-up menu is ${mw}x${mh}, not drawn at the field's size $((right - left))x$((bottom - top))"
 before=$(count_of '^browse choice field 3 repetition 1 item ')
 xdotool key Down Down Down Return
 wait_choice 3 "$before" Large
@@ -234,7 +251,9 @@ for item in Cut Copy Paste; do grep -q "$item" "$work/menu.txt" || fail "$item n
 # may be inserted now; no link item, the selection holding no address.
 oracle field-menu "$log" "$resources" text || fail "the text field's menu is wrong: $(grep '^browse field menu' "$log" | tail -30)"
 read_menu '^browse field menu [0-9]+ symbols at ' Insert 300
-grep -q Insert "$work/menu.txt" || fail "Insert not read off the field's menu: $(cat "$work/menu.txt")"
+for item in Insert Font Size Style; do
+  grep -q "$item" "$work/menu.txt" || fail "$item not read off the field's menu: $(cat "$work/menu.txt")"
+done
 xdotool key Down Down Return
 wait_line '^browse edit copy done' >/dev/null || fail "the menu's Copy did not copy"
 copied=""
@@ -244,6 +263,42 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [ "$copied" = second ] || fail "the clipboard holds [$copied], not the field's text"
+# The keyboard's menu key opens the same menu at the middle of the selected
+# text, inside the repetition; Escape closes it.
+menus=$(count_of '^browse field menu [0-9]+ symbols')
+keys Menu
+wait_more '^browse field menu [0-9]+ symbols' "$menus" || fail "the menu key opened no menu for the field"
+last_log_line '^context-menu Choices\.TQ5 field at ' >/dev/null || fail "the menu key's menu was not the field's"
+read -r mx my < <(last_log_line '^browse field menu [0-9]+ symbols at ' | awk '{ print $(NF-1), $NF }')
+read -r top left bottom right <<<"$(oracle repetition-box Notes 2)"
+# The menu opens 2 pixels right of and below its point.
+mh=$((mx - 2 - x)) mv=$((my - 2 - y))
+[ "$mh" -gt "$left" ] && [ "$mh" -lt "$right" ] && [ "$mv" -gt "$top" ] && [ "$mv" -lt "$bottom" ] ||
+  fail "the menu key's menu opened at $mh $mv, outside the repetition $top $left $bottom $right"
+chosen=$(count_of '^browse field menu chose ')
+xdotool key Escape
+wait_more '^browse field menu chose ' "$chosen" || fail "Escape did not close the menu key's menu"
+# The menu's Style copy makes the selected text bold, as the bar's command does
+# (the format read back from the text's runs).
+menus=$(count_of '^browse field menu [0-9]+ symbols')
+xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 3
+wait_more '^browse field menu [0-9]+ symbols' "$menus" || fail "no menu for the field the second time"
+read_menu '^browse field menu [0-9]+ symbols at ' Style 300
+applied=$(count_of '^browse text command 0xC02E selection ')
+xdotool key Down Down Down Down Down Down Right Down Return
+wait_more '^browse text command 0xC02E selection ' "$applied" || fail "Style > Bold of the field's menu was not applied"
+last_log_line '^browse text command 0xC02E selection ' | grep -q ' style 0x0100 ' ||
+  fail "the text is not bold after Style > Bold: $(last_log_line '^browse text command 0xC02E selection ')"
+# The menu bar's Format > Style, a submenu inside the bar's own pop-up, takes
+# the still selected text back to plain, then to bold.
+for step in "p 0xC02D 0x0000" "b 0xC02E 0x0100"; do
+  read -r key command style <<<"$step"
+  applied=$(count_of "^browse text command $command selection ")
+  keys --delay 150 alt+o y "$key"
+  wait_more "^browse text command $command selection " "$applied" || fail "Format > Style ($key) of the menu bar was not applied"
+  last_log_line "^browse text command $command selection " | grep -q " style $style " ||
+    fail "the text's style is not $style after Format > Style ($key): $(last_log_line "^browse text command $command selection ")"
+done
 keys KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the repetition"
 
@@ -376,6 +431,31 @@ enter_scrolled 1 "${kids[0]}"
 scroll_arrow down 2
 enter_scrolled 2 "${kids[1]}"
 scroll_arrow up 1
+# A taller one-row portal's bar has a thumb: light at the track's top, the
+# grey track below it; dragged down it shows row 2 and stands at the
+# track's bottom, the track grey above it; dragged back, row 1.
+read -r th top_first top_last <<<"$(oracle thumb 16)"
+# "light" when the thumb's middle is light (the bar's white, not the grey
+# track nor a frame), then the colour of the track above or below it.
+thumb_colours() {
+  shoot
+  local thumb
+  thumb=$(colour_at "$work/shot.png" $((x + th)) $((y + $1 + 6)) | tr A-F a-f)
+  echo "$([ "$((16#${thumb:0:2}))" -ge 224 ] && echo light || echo "$thumb")" \
+    "$(colour_at "$work/shot.png" $((x + th)) $((y + $2)) | tr A-F a-f)"
+}
+[ "$(thumb_colours "$top_first" $((top_last + 10)))" = "light 808080" ] ||
+  fail "no thumb at the top of the bar: $(thumb_colours "$top_first" $((top_last + 10)))"
+# Drags the thumb from its top $1 by $2 pixels; the portal then shows row $3 first.
+drag_thumb() {
+  xdotool mousemove --sync $((x + th)) $((y + $1 + 6)) mousedown 1
+  xdotool mousemove --sync $((x + th)) $((y + $1 + 6 + $2 / 2)) mousemove --sync $((x + th)) $((y + $1 + 6 + $2)) mouseup 1
+  wait_line "^browse portal 16 first row $3\$" >/dev/null || fail "the dragged thumb did not scroll the portal to row $3"
+}
+drag_thumb "$top_first" 20 2
+[ "$(thumb_colours "$top_last" $((top_first + 2)))" = "light 808080" ] ||
+  fail "the thumb is not at the bottom of the bar: $(thumb_colours "$top_last" $((top_first + 2)))"
+drag_thumb "$top_last" -20 1
 
 # 7. Tab order: the stored order without the summary, the portal's field in
 # each row, wrapping; Shift+Tab back, into the portal's last row from below.
@@ -470,6 +550,24 @@ xdotool key Escape
 wait_more '^browse popup list closed' "$closed" || fail "Escape did not close the list"
 keys KP_Enter
 
+# The field the password may only read: a click enters it, a key typed
+# into it is refused with alert 201 and leaves its value.
+read -r h v <<<"$(oracle repetition-of 18)"
+click $((x + h)) $((y + v))
+wait_line '^browse field 18 repetition 1 entered$' >/dev/null || fail "the read-only field was not entered"
+alerts=$(count_of '^alert-text ')
+xdotool type --delay 50 "z"
+wait_more '^alert-text ' "$alerts" || fail "a key typed into the read-only field gave no alert"
+[ "$(last_log_line '^browse field refused ')" = "browse field refused 201" ] ||
+  fail "the key was not refused with 201: $(last_log_line '^browse field refused ')"
+[ "$(last_log_line '^alert-text ')" = "alert-text 10000 $(oracle alert-text "$resources" 201)" ] ||
+  fail "the alert is not 201's: $(last_log_line '^alert-text ')"
+alert=$(program_window alert) || fail "no alert window"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "the alert stayed"
+keys ctrl+a
+wait_line '^browse edit select-all done text \[A-1\]' >/dev/null || fail "the read-only field does not hold A-1 after the key"
+
 # Find mode passes over the global field too.
 mapfile -t order < <(oracle tab "$work/layouts.txt" find)
 keys ctrl+f
@@ -490,7 +588,7 @@ PY
 quit_program
 tqdb records "$(winpath "$work/Choices.TQ5")" >"$work/records.txt"
 oracle check "$work/records.txt" Name=Ada "Extras=Alpha"$'\r'"Beta" Colour=Red Size=Large Notes-2=second Notes=n1 Notes-3=n3 \
-  Shape=Triangle ||
+  Shape=Triangle Code=A-1 ||
   fail "the stored values differ: $(cat "$work/records.txt")"
 tqdb related "$(winpath "$work/Choices.TQ5")" 1 Kids Name >"$work/related.txt"
 mapfile -t now < <(grep '|' "$work/related.txt" | cut -d'|' -f2)

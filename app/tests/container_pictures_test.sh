@@ -19,11 +19,15 @@
 # 'PICT' with the GIF byte for byte (`cmp`); 'META' (its header checked with
 # Python's struct: marker, anisotropic mapping, extents of the bitmap in
 # 0.01 mm) and 'PICT'; the path and the 16-byte 'PTFR' of the reference.
-# Copy on the GIF's container, Paste on an empty one: the Edit menu (its
-# items read from the program's dump of the bar) offers "Paste Picture"
-# and Play, not Play or Stop; the picture arrives as 'PICT' and draws the
-# same colours. Records > Container > Play on a container holding a sound
-# (stored with `tqdb setitems`) hands all of it to the sound player.
+# Copy on the GIF's container puts the GIF (read back by xclip) and its
+# converted picture; Paste on another: the Edit menu (its
+# items read from the program's dump of the bar) offers "Paste GIF Picture"
+# and Play, not Play or Stop; the GIF arrives with its picture ('GIFf'
+# then 'PICT', the paste's order) and draws the same colours; Cut empties
+# it and three Undos bring it back, empty it and bring it back again;
+# Paste Special on Photo offers the clipboard's forms and pastes the GIF.
+# Records > Container > Play on a container holding a sound (stored with
+# `tqdb setitems`) hands all of it to the sound player.
 # Started again, a picture file one byte too short and a file whose filter
 # library is missing are refused with their alerts and change nothing.
 # A filter library answering another interface version is freed unused
@@ -156,17 +160,44 @@ insert_picture Pasted "$gif" 'insert picture embedded code 0 items GIFf PICT'
 # Copy from Photo, Paste into Pasted.
 select_container Photo $((inserted + 1))
 keys_to "$frame" ctrl+c
-wait_line '^container copy done' || fail "Copy put no picture on the clipboard"
+# Photo holds the GIF alone: the copy puts it as stored and a picture
+# converted from it; X reads the GIF back from the clipboard, after the
+# length the scrap puts before private data, byte for byte.
+wait_line '^container copy done types GIFf PICT$' ||
+  fail "Copy did not put the GIF and its picture: $(grep 'container copy' "$log")"
+targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null)
+grep -qx 'Mac-GIFf' <<<"$targets" || fail "the clipboard offers no GIF: $(paste -sd' ' <<<"$targets")"
+# The object descriptor names the window the copy came from.
+grep -qx 'Object Descriptor' <<<"$targets" || fail "the copy names no source: $(paste -sd' ' <<<"$targets")"
+timeout 5 xclip -o -selection clipboard -t Mac-GIFf >"$work/copied.gif" 2>/dev/null
+python3 - "$work/copied.gif" "$gif" <<'PY' || fail "the GIF on the clipboard is not the stored one"
+import struct, sys
+copied, stored = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+assert struct.unpack("<I", copied[:4])[0] == len(stored) and copied[4:4 + len(stored)] == stored, copied[:16]
+PY
 select_container Pasted $((inserted + 2))
 # The Edit menu's Paste names what it would put into the selected container.
 paste_item=$(menu_item alt+e 57637) || fail "the Edit menu made no dump of the bar"
-[ "$paste_item" = "EE - &Paste Picture" ] || fail "the Edit menu shows Paste as [$paste_item] with a picture copied"
+# The GIF comes first of what a container takes.
+[ "$paste_item" = "EE - &Paste GIF Picture" ] || fail "the Edit menu shows Paste as [$paste_item] with a GIF copied"
 # Records > Container: Play for the selected container; Play or Stop only
 # for a movie, which a picture is not.
 [ "$(dumped_item 49251)" = "EE - &Play" ] || fail "Play is [$(dumped_item 49251)] with a container selected"
 [ "$(dumped_item 49253)" = "GG - Play or Stop" ] || fail "Play or Stop is [$(dumped_item 49253)] for a picture"
 keys_to "$frame" ctrl+v
-wait_line '^container paste code 0' || fail "Paste stored no picture"
+wait_line '^container paste code 0 types GIFf PICT$' ||
+  fail "Paste did not read the GIF and its picture: $(grep 'container paste' "$log")"
+# Cut empties Pasted, its items put on the clipboard first; Undo brings
+# the value back, a second Undo cuts it again and a third brings it back
+# (the picture drawn and the items stored are checked below).
+keys_to "$frame" ctrl+x
+wait_line '^container cut code 0$' || fail "Cut did not empty Pasted: $(grep 'container c' "$log" | tail -2)"
+grep -q '^container copy done types GIFf PICT$' <(grep '^container copy' "$log" | tail -1) ||
+  fail "Cut did not put Pasted's items on the clipboard"
+for undo in 1 2 3; do
+  keys_to "$frame" ctrl+z
+  wait_count '^container undo code 0$' "$undo" || fail "Undo $undo did not swap Pasted's value"
+done
 # Records > Container > Play (the last item of the Records menu) on Voice
 # hands its stored sound, all of it, to the sound player.
 select_container Voice $((inserted + 3))
@@ -242,10 +273,30 @@ check_picture Scan "$bmp" 40 30 7 28a028 e0c020
 check_picture Linked "$gif" 60 40 5 c82828 2848c8
 check_picture Pasted "$gif" 60 40 5 c82828 2848c8
 
+# Edit > Paste Special on Photo offers the forms the clipboard holds of
+# what Cut put there (the GIF among them); the GIF chosen is pasted alone,
+# Photo's value before it kept for Undo until the file closes.
+select_container Photo $((inserted + 4))
+keys_to "$frame" alt+e
+sleep 0.3
+xdotool key --clearmodifiers l
+offers=$(wait_line '^browse container paste-special offers ') || fail "Paste Special offered nothing for a container"
+special=$(wait_window '^Paste Special$' "$pid") || fail "the Paste Special dialog did not open"
+downs=$(python3 -c 'import re, sys; t = re.findall(r"\[(.{4})\]", sys.argv[1]); print(t.index("GIFf"))' "$offers") ||
+  fail "Paste Special does not offer the GIF: $offers"
+keys_to "$special" $(printf 'Down %.0s' $(seq "$downs")) Return
+wait_line '^container paste code 0 types GIFf$' ||
+  fail "the GIF chosen in Paste Special was not pasted alone: $(grep 'container paste' "$log" | tail -1)"
+
 keys_to "$frame" alt+f
 sleep 0.5
 xdotool key x
 wait_end || fail "File > Exit did not end the program"
+
+# Closed, the file keeps no value for Undo (key 62 or 63 of its root).
+for slot in 3e 3f; do
+  tqdb get "$(winpath "$file")" $slot >/dev/null 2>&1 && fail "the closed file still keeps key $slot for Undo"
+done
 
 # The stored items.
 items() { mkdir -p "$work/$2"; tqdb items "$(winpath "$file")" 1 "$1" "$(winpath "$work/$2")" | awk '{ print $1 }' | paste -sd' '; }
@@ -264,7 +315,9 @@ PY
 [ "$(tr -d '\0' <"$work/linked/FPTH")" = "$(winpath "$gif")" ] || fail "the reference names $(cat "$work/linked/FPTH")"
 [ "$(od -An -tx1 "$work/linked/PTFR" | tr -d ' \n')" = 000000000028003c0900000000000000 ] ||
   fail "the reference item is $(od -An -tx1 "$work/linked/PTFR")"
-[ "$(items Pasted pasted)" = "PICT" ] || fail "Pasted holds: $(items Pasted pasted)"
+# The GIF first, then (the document keeps compatible pictures) the picture.
+[ "$(items Pasted pasted)" = "GIFf PICT" ] || fail "Pasted holds: $(items Pasted pasted)"
+cmp -s "$work/pasted/GIFf" "$gif" || fail "the pasted GIF differs from the file"
 
 # Files that cannot be read: a picture file one byte short of the least
 # it can hold (alert 708) and a type whose filter library is not there
@@ -321,7 +374,7 @@ keys_to "$frame" alt+f
 sleep 0.5
 xdotool key x
 wait_end || fail "File > Exit did not end the program"
-[ "$(items Pasted pasted)" = "PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
+[ "$(items Pasted pasted)" = "GIFf PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
 [ "$(items Scan scan2)" = "FPTH PTFR" ] || fail "the metafile reference gave: $(items Scan scan2)"
 # Extents in 0.01 mm rounded from 72 units an inch, then truncated to points
 # (2540 would give 72): 60 x 40 units give 60 x 39 points; kind 2, a metafile.

@@ -7,12 +7,15 @@
 #    hold the records `tqdb records` gives for the original, the clone the
 #    same fields and layouts with no record. A copy named as the open
 #    document gives alert 800 naming it, and the copies leave the open
-#    original's bytes as they were (sha256sum);
-#  - File > Recover of a 400-record file whose one leaf block was
+#    original's bytes as they were (sha256sum); a copy onto a 16 KB memory
+#    file system (mounted where the user may) asks with alert 6928, whose
+#    default stops it and leaves no file;
+#  - File > Recover of a 2,000-record file whose one leaf block was
 #    overwritten (a Python struct reader of the leaves tells which records
 #    had entries in it; the file is read-only): the recovered file, named
 #    as proposed ("Big Recovered.TQ5"), passes `tqdb check` and holds every
-#    other record with the values `tqdb records` gave before the damage;
+#    other record with the values `tqdb records` gave before the damage
+#    and its layout's parts and objects as `tqdb walk` gave them;
 #    alert 1029 reports the four numbers the program logged; the damaged
 #    file is unchanged; fields with names alike come out distinct.
 # usage: copy_recover_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -26,6 +29,8 @@ test_name=copy_recover_test
 source "$here/program_test_helpers.sh"
 tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
 wp() { winpath "$work/$1"; }
+mounted=""
+cleanup_more() { [ -z "$mounted" ] || umount "$mounted" 2>/dev/null || umount -l "$mounted"; }
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 
@@ -103,6 +108,27 @@ line=$(take_alert 2002) || exit 1
 echo "$line"
 [[ "$line" == *Orders.TQ5* ]] || fail "alert 800 does not name Orders.TQ5"
 [ "$(sha256sum <"$work/Orders.TQ5")" = "$original" ] || fail "the copies changed the open original"
+
+# Onto a drive with less room than the file: a 16 KB memory file system
+# mounted in the work folder (where this user may mount one). Alert 6928
+# asks; its default, Return, stops the copy and leaves no file there.
+small=$work/small
+mkdir -p "$small"
+if mount -t tmpfs -o size=16k tmpfs "$small" 2>/dev/null; then
+  mounted=$small
+  keys_to "$frame" alt+f y
+  dialog=$(save_dialog 'Create a copy named:')
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$(winpath "$small/Orders Copy.TQ5")"
+  xdotool key Return
+  line=$(take_alert 6928) || exit 1
+  echo "$line"
+  wait_line "$log" '^copy-room stopped' || fail "the copy did not stop at alert 6928"
+  [ -z "$(ls -A "$small")" ] || fail "a copy was left on the small drive: $(ls -A "$small")"
+  echo "room: alert 6928 for a copy onto a 16 KB drive; stopping there leaves no file"
+else
+  echo "room: not checked, no memory file system could be mounted here"
+fi
 keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end"
 
@@ -128,14 +154,19 @@ r = random.Random(7)
 cities = ["London", "Paris", "Rome", "Oslo", "Lima", "Kyiv", "Cairo", "Quito"]
 with open(sys.argv[1], "w") as f:
     f.write("field Name text\nfield City text\nfield Amount number\nfield Notes text\n")
-    for i in range(1, 401):
+    for i in range(1, 2001):
         f.write(f"record Person {i:04d}|{r.choice(cities)}|{r.randrange(1, 99999) / 100}|note {r.randrange(10**6)}\n")
+    f.write("layout Form\npart header 40\npart body 200\ntext 10 10 30 200 | People\n"
+            "field Name 50 10 70 200\nfield City 80 10 100 200\n")
 EOF
 tq build "$(wp Big.TQ5)" "$(wp big.txt)" | tail -1
 # Notes renamed "city": a name taken by City once case is folded; the
 # records' values are compared by field number, since the name changes.
 tq put "$(wp Big.TQ5)" 03/05/04/01 "$(printf city | xxd -p)" >/dev/null
 tq records "$(wp Big.TQ5)" >"$work/before.txt"
+# The layouts' data as stored (the list of layouts is made again when the
+# recovered file is next opened).
+tq walk "$(wp Big.TQ5)" | grep '^04/05/' >"$work/layouts-before.txt"
 leaf=$(python3 "$here/leaf_records.py" "$work/Big.TQ5" | awk 'NF > 8 { print $1 }' | sed -n 5p)
 [ -n "$leaf" ] || fail "no leaf of records found"
 python3 "$here/leaf_records.py" "$work/Big.TQ5" --damage "$leaf" | tr ' ' '\n' | grep -v '^00$' >"$work/lost.txt"
@@ -182,8 +213,12 @@ lost = {line.strip().lower() for line in open(sys.argv[3]) if line.strip()}
 kept = [i for i in before if i not in lost]
 bad = [i for i in kept if after.get(i) != before[i]]
 print(f"{len(before)} records before, {len(lost)} touched by the block, {len(after)} recovered, {len(bad)} kept ones differ")
-sys.exit(1 if bad or len(kept) < 350 else 0)
+sys.exit(1 if bad or len(kept) < len(before) - 100 else 0)
 EOF
+# The layout keeps its parts and objects as they were.
+grep -q '^04/05/01/0A/01/02 ' "$work/layouts-before.txt" || fail "the layout was built without its parts"
+tq walk "$(wp 'Big Recovered.TQ5')" | grep '^04/05/' | diff "$work/layouts-before.txt" - >"$work/layouts-diff.txt" ||
+  fail "the recovered layout differs: $(cat "$work/layouts-diff.txt")"
 tq fields "$(wp 'Big Recovered.TQ5')" | awk '/^[0-9]+ [0-9A-F]+ / { print $3 }' >"$work/fields.txt"
 echo "recovered fields: $(tr '\n' ' ' <"$work/fields.txt")"
 [ "$(wc -l <"$work/fields.txt")" = 4 ] || fail "the recovered file does not have its four fields"

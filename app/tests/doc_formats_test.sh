@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A document's own number formats against the system's, under Wine on the
 # display, driven with xdotool, with the program's trace to wait on:
-#  1. the sample, which has no formats of its own, opens without a question
+#  1. the sample with its format record taken out opens without a question
 #     and is given the system's: its stored format record, read with
 #     `tqdb get` and Python's struct, holds the separators, the day-time
 #     texts and the clock that `wine reg query` lists under
-#     "HKCU\Control Panel\International";
+#     "HKCU\Control Panel\International", and is the record `tqdb build`
+#     gave the sample;
 #  2. with the decimal and thousands separators changed by `reg add`, the
 #     file opens with the question (alert 2123, its text read with
 #     tesseract naming the file); Return takes the computer's formats and the
@@ -86,6 +87,9 @@ amount_box=$(sed -n 3p "$work/expected.txt" | cut -d'|' -f1)
 [ "$(sed -n 3p "$work/expected.txt" | cut -d'|' -f2)" = 125.50 ] || fail "record 1's amount is not 125.50"
 
 # 1. The system's formats given to a file without its own.
+tqdb get "$file" 02/0D >"$work/format-built.txt"
+[ -s "$work/format-built.txt" ] || fail "the built sample has no format record"
+tqdb del "$file" 02/0D >/dev/null || fail "the built sample's format record was not taken out"
 start_program "$file"
 read -r x y _ _ < <(content_at 1) || fail "the sample was not drawn"
 exit_program || fail "the program did not end"
@@ -114,6 +118,7 @@ print("stored formats:", got)
 sys.exit(0 if got == want and length == 49 else "want %s" % want)
 PY
 cp "$work/format.txt" "$work/format-first.txt"
+cmp -s "$work/format.txt" "$work/format-built.txt" || fail "tqdb build gave the sample other formats than the program"
 
 # 2. Other separators: the question, then either formats on the screen.
 saved_decimal=$(listed_value "$work/international.txt" sDecimal)

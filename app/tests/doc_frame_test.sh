@@ -32,7 +32,11 @@
 #     the T-squares at 200 % lie at the scaled position plus the zoom shift;
 #     the bitmap drawn in the window colour's mode is the file's pixels with
 #     white windows and their negation once win.ini's [colors] makes the
-#     windows black;
+#     windows black; bitmap 1511 masked by its key colour onto green
+#     (through an offscreen copy, and directly into the window's port) is
+#     its file with the key colour's pixels green (ImageMagick); the text
+#     ruler's markers drawn in the system's button colours are their
+#     16-colour files with those colours swapped in (read by Python);
 #     a floating palette is a tool window of the palette class owned by the
 #     main window, titled in the Windows characters, where it was asked; the
 #     program's palette realised reaches the one document window shown; the
@@ -168,6 +172,8 @@ expected=$work/expected.txt
   echo "activate A.TQ5 0"
   echo "activate B.TQ5 1"
   echo "syscommand B.TQ5 0xF060"
+  # The close command leaves the mode first; the exit's close does not.
+  echo "step B.TQ5 leave-mode"
   closing B.TQ5 | sed '/free-window/a activate A.TQ5 1'
   echo "closed 1"
   echo "syscommand A.TQ5 next-window refused"
@@ -266,6 +272,21 @@ pixels() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum; }
 # the white box: its file's pixels.
 [ "$(pixels "$work/rulers.png" "256x15+$((bmx + 10))+$((bmy + 305))")" = "$(pixels "$toolbar" 256x15+0+0)" ] ||
   fail "with white windows the window colour's mode does not draw bitmap 1020 as its file holds it"
+# Bitmap 1511 masked onto green, through an offscreen copy and directly into the window's port:
+# its file with the key colour's pixels turned green by ImageMagick.
+read -r _ _ mw mh _ < <(first_log_line '^masked-bitmap ') || fail "no masked bitmap was drawn"
+rows=$build_dir/platform/resources/images/list1511.bmp
+masked=$(convert "$rows" -fill '#00ff00' -opaque '#ff00ff' -depth 8 rgb:- | md5sum)
+[ "$(pixels "$rows" "1x1+0+0")" != "$(pixels "$rows" "1x1+4+8")" ] || fail "bitmap 1511 shows no key colour to leave out"
+for mx in 100 130; do
+  [ "$(pixels "$work/rulers.png" "${mw}x${mh}+$((bmx + mx))+$((bmy + 288))")" = "$masked" ] ||
+    fail "bitmap 1511 masked at $mx is not its file with the key colour left out"
+done
+# The ruler's markers drawn in the system's button colours: their 16-colour
+# files read by Python, the button colours swapped for the system's.
+colours=$(first_log_line '^sys-color-bitmaps ') || fail "no bitmaps in the system's colours were drawn"
+python3 "$here/check_sys_color_bitmaps.py" "$work/rulers.png" "$bmx" "$bmy" "$colours" \
+  "$build_dir/platform/resources/images" || fail "the markers are not drawn in the system's button colours"
 # The clip and colour helpers (check_region_helpers.py): the face pattern's
 # checkerboard of the button colours, the window colour erased inside a
 # black band, black through the diagonal clip of Python's polygon, and the

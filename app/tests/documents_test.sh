@@ -15,7 +15,8 @@
 #    (a cancel opens nothing) and, once closed, File menu "1" opens it again,
 #    and so does entry 1 of the Open button's drop-down (read with tesseract);
 #  - a read-only copy of it opens read-only, its progress window saying so
-#    (1599); a read-only file without the language record is refused (804);
+#    (1599); a read-only file without the dependency lists this version
+#    makes at a first opening (the sample as tqdb builds it) is refused (804);
 #    neither file changes;
 #  - the document's state record across runs: the window's place read back
 #    with `tqdb get` and Python, a maximised window opening maximised, and a
@@ -190,7 +191,7 @@ keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end"
 
 # 5. Read-only files: one this version has opened before opens read-only
-#    and says so in its progress window; one that lacks the language record
+#    and says so in its progress window; one that lacks the dependency lists
 #    this version adds cannot be brought up to date and is refused (804).
 #    Neither changes.
 got=$(tq get "$(winpath "$work/Fresh.TQ5")" 02/0d | tr -d ' \n')

@@ -31,6 +31,11 @@
 #  - the guest asks the host for the file's opening information (request
 #    23): the orderly-close value the host took away at its own open and
 #    the number of layouts `tqdb layouts` lists;
+#  - a local file whose relationship names the host's file by name and zone
+#    (`tqdb relate --zone`), the file not beside it: drawing its record
+#    resolves the reference to the host's node, opens the file there as a
+#    guest in the background, minimised, and the related City of the
+#    host's record 1 is read with tesseract in the referring window;
 #  - once the host has ended, the sharing block is all zero again;
 #  - a local file that another copy holds: `tqdb host` in the program's own
 #    Wine prefix (one wineserver, so the host's open keeps the program
@@ -345,6 +350,48 @@ grep -qx 'notice 21 12' "$work/bob-out.txt" || fail "Bob had no catalog notice: 
 sizes_id=$(sed -n "s/^value 21\/03\/$next //p" "$work/bob-out.txt")
 [ -n "$sizes_id" ] || fail "the host's order has no entry $next: $(cat "$work/bob-out.txt")"
 echo "ok   after Done Bob has the catalog notice, and the host's order entry $next is $sizes_id"
+exit_program || fail "File > Exit did not end the program"
+
+# 3b. A local file whose relationship names the host's file by its name and
+# zone ('NAME' and 'ZONE' as `tqdb relate --zone` stores them; the file is
+# not beside it): drawing its record resolves the reference over the
+# network to the host and opens the file in the background as its guest
+# (Reader's password typed), and tesseract reads the related City of the
+# host's record 1 in the referring window.
+stop_wine
+orders_dir=$work/orders
+mkdir -p "$orders_dir"
+cp "$sample" "$orders_dir/Shared.TQ5"
+printf '%s\n' 'field Customer text' 'field City text' "relate Hosted Customer Shared.TQ5 Customer --zone $zone" \
+  'record Grace Hopper|' 'layout Orders' 'part body 200' 'field Customer 10 10 40 300 size 18' \
+  'field City 60 10 110 400 relation Hosted size 36 bold' >"$orders_dir/orders.txt"
+(cd "$orders_dir" && tqdb build Orders.TQ5 orders.txt) >/dev/null || fail "Orders.TQ5 was not built"
+rm -f "$orders_dir/Shared.TQ5"
+# The reference's items exactly: one use, 'NAME' and 'ZONE' as Pascal strings (Python's bytes in hexadecimal).
+reference=$(tqdb relationships "$(winpath "$orders_dir/Orders.TQ5")" | grep '^reference' | cut -f3-)
+expected=$(python3 -c 'import sys
+pascal = lambda text: (bytes([len(text)]) + text.encode("latin-1")).hex().upper()
+print("1\tShared.TQ5\tNAME=%s\tZONE=%s" % (pascal("Shared.TQ5"), pascal(sys.argv[1])))' "$zone")
+[ "$reference" = "$expected" ] || fail "Orders' reference to the host's file: $reference, not $expected"
+related_city=$(tr -d '\r' <"$work/records.txt" |
+  awk '$1 == "record" { on = $2 == "1" } on && /^  City = / { sub(/^  City = /, ""); print; exit }')
+[ -n "$related_city" ] || fail "no City in the host's record 1"
+start_program "$(winpath "$orders_dir/Orders.TQ5")"
+hosted=$(first_log_line '^reference-hosted ' | tr -d '\r') || fail "the reference was not resolved to a host"
+# The zone the search names: the reference's, or "*" when that is this copy's own.
+[[ "$hosted" == "reference-hosted Shared.TQ5 $node "?* ]] || fail "the reference's host: $hosted"
+found_zone=${hosted#reference-hosted Shared.TQ5 $node }
+password=$(wait_window '^Password$' "$pid") || fail "no password dialog for the related file on the host"
+xdotool windowfocus --sync "$password" 2>/dev/null || xdotool windowfocus "$password"
+xdotool type --delay 20 reader
+xdotool key Return
+opened=$(first_log_line '^guest-opened ' | tr -d '\r') || fail "the related file was not opened as a guest"
+[ "$opened" = "guest-opened Shared.TQ5 $node $found_zone records 25" ] || fail "the related file's guest open: $opened"
+first_log_line '^referenced-file-opened Shared.TQ5' >/dev/null || fail "Shared.TQ5 was not opened as Orders' related file"
+wait_line '^opened-minimized Shared.TQ5 iconic 1$' >/dev/null || fail "the related file was not opened minimised"
+window_reads "$(frame_window)" "$related_city" orders ||
+  fail "tesseract does not read the host's City $related_city in Orders: $(tr '\n' ' ' <"$work/orders.txt")"
+echo "ok   Orders' reference (Shared.TQ5 in $zone) resolves to $node ($found_zone); Shared.TQ5 opens there as its guest, minimised, and Orders shows $related_city"
 exit_program || fail "File > Exit did not end the program"
 
 # The host's file is whole and holds what it held.

@@ -4,7 +4,11 @@
 # in list view and the total of Amount in its trailing grand summary.
 # tesseract reads the window: the total shown is Python's sum of the amounts
 # (decimal); after Omit Record the total of the 11 records left, and the
-# first total is gone from the window.
+# first total is gone from the window. A new amount typed into the current
+# row repaints, through the layout's usage index, the total where the
+# trailing part is drawn (not the whole window), and it reads Python's sum.
+# With the total shown in every row as well, the same change repaints the
+# whole window, and the rows read the new sum.
 # usage: list_summary_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,17 +32,18 @@ with open(sys.argv[1], "w") as f:
         f.write(f"record w{n}|{rng.randint(1000, 99999) / 100}\n")
     f.write("layout Sums list\npart header 30\npart body 24\npart trailing-summary 50\n")
     f.write("field Word 32 10 50 150\nfield Amount 32 160 50 300\nfield Total 60 160 90 400 size 20 bold\n")
+    f.write("usageindex\n")
 PY
 tqdb build "$(winpath "$work/Sums.TQ5")" "$(winpath "$work/sums.txt")" >/dev/null
 tqdb records "$(winpath "$work/Sums.TQ5")" >"$work/records.txt"
 total=$(grep -c '^record ' "$work/records.txt")
 [ "$total" -eq 12 ] || fail "the file holds $total records, not 12"
 # Python's totals: of all records, and without the first (omitted below).
-read -r all rest < <(python3 - "$work/records.txt" <<'PY'
+read -r all rest typed typed_all < <(python3 - "$work/records.txt" <<'PY'
 import sys
 from decimal import Decimal
 amounts = [Decimal(l.split(" = ")[1]) for l in open(sys.argv[1]) if l.strip().startswith("Amount = ")]
-print(sum(amounts), sum(amounts[1:]))
+print(sum(amounts), sum(amounts[1:]), sum(amounts[2:]) + 5000, sum(amounts[1:]) + 5000)
 PY
 )
 
@@ -67,5 +72,35 @@ last_log_line "^status drawn mode 0 record 1 of $((total - 1)) total $total subs
   fail "Omit Record did not leave $((total - 1)) records"
 window_reads "$rest" || fail "after Omit Record the grand summary does not read Python's total $rest"
 grep -qF -- " $all " <<<" $(tr -s ' \n' ' ' <"$work/window.txt") " && fail "the total of all records is still shown"
+# The current record is the first row, below the 30-point header; its
+# Amount lies 2 to 20 points down the row, 160 to 300 across.
+type_amount() {
+  local cx cy
+  read -r cx cy < <(last_log_line '^browse drawn record 1 ' | awk '{ print $(NF-4), $(NF-3) }')
+  click $((cx + 230)) $((cy + 30 + 11))
+  last_log_line '^browse field 1 repetition 1 entered' >/dev/null || fail "the current row's Amount was not entered"
+  xdotool key --clearmodifiers $(printf 'BackSpace %.0s' $(seq 12))
+  xdotool type --delay 50 5000
+  xdotool key --clearmodifiers KP_Enter
+}
+type_amount
+last_log_line '^browse marks [0-9]+ objects$' >/dev/null || fail "the new amount marked nothing: $(grep '^browse mark' "$log")"
+grep -q '^browse marks whole window$' "$log" && fail "a list with a usage index was repainted whole"
+marked=$(grep '^browse marked object ' "$log" | awk '{ print $4 }' | sort -u | tr '\n' ' ')
+[ "$marked" = "2 " ] || fail "the marks repainted objects [$marked], not the Total (object 2) alone"
+window_reads "$typed" || fail "after the new amount the grand summary does not read Python's total $typed"
+quit_program
+
+awk '/^usageindex$/ { print "field Total 32 310 50 450" } { print }' "$work/sums.txt" >"$work/rows.txt"
+tqdb build "$(winpath "$work/Rows.TQ5")" "$(winpath "$work/rows.txt")" >/dev/null
+: >"$log"
+"$wine_run" "$program" "$(winpath "$work/Rows.TQ5")" &
+pid=$!
+frame=$(program_window frame) || fail "no frame appeared for the total in every row"
+last_log_line "^browse record 1 of $total view list" >/dev/null || fail "the rows file did not open in list view"
+type_amount
+last_log_line '^browse marks whole window$' >/dev/null ||
+  fail "a total shown in every row was repainted in one: $(grep '^browse mark' "$log")"
+window_reads "$typed_all" || fail "the rows do not read Python's total $typed_all"
 quit_program
 exit 0

@@ -11,8 +11,9 @@
 #    bar is made once and every bar holds the same scripts menu;
 #  - alert 4051 shows its list text in the alert template (tesseract reads
 #    the dialog), and Return closes it;
-#  - a context menu made from the browse bar's edit commands and two link
-#    items shows the bar's texts and states (check_context_menu.py);
+#  - a context menu made from the browse bar's edit commands, two link
+#    items and the format submenus shows the bar's texts and states, the
+#    Size and Style submenus with their menus' commands (check_context_menu.py);
 #  - a database file that does not exist gives the operating system's
 #    "file not found" as the program's alert;
 #  - an operation of a minute shows its progress window only after 240 ticks,

@@ -10,9 +10,13 @@
 #     its turn, up to the last: then the count is exact and equals Python's
 #     page count, read off the strip; a further click stays on the last page;
 #  4. the upper page goes back: the page before the last shows its record;
+#     the page is tracked as a button (the trace): pressed, released with
+#     the mouse moved off it, and let go there it does not turn;
 #  5. back in browse (Ctrl+B) and into preview again, the pages start anew;
 #     the strip's number goes to page 30, composed in one batch, and to page
-#     999, which ends on the last page;
+#     999, which ends on the last page; the mouse over the number shows the
+#     I-beam while it is typed, the arrow after (the trace, and the cursor
+#     the X server shows, read with XFixes);
 #  6. sorted by Name while in preview (Records > Sort on the last page), the
 #     pages are composed anew in that order from page 1; Unsort in preview
 #     starts them anew in the file's order;
@@ -109,9 +113,22 @@ click_rect R15
 sleep 0.5
 [ "$(count_of '^preview page ')" -eq "$moves" ] || fail "the lower page went past the last page"
 
-# 4. Back a page.
+# 4. Back a page. A press on the upper page is tracked: pressed, released
+# with the mouse moved off it, and let go there it does nothing.
+read -r top left bottom right <<<"$(geometry R14)"
+presses=$(count_of '^track pressed$') releases=$(count_of '^track released$') outside=$(count_of '^track ended inside 0$')
+xdotool mousemove 0 0 mousemove --sync $((wx + (left + right) / 2)) $((wy + (top + bottom) / 2)) mousedown 1
+wait_more '^track pressed$' "$presses" || fail "a press on the upper page was not tracked"
+xdotool mousemove --sync $((wx + right + 80)) $((wy + (top + bottom) / 2))
+wait_more '^track released$' "$releases" || fail "the upper page stayed pressed with the mouse off it"
+xdotool mouseup 1
+wait_more '^track ended inside 0$' "$outside" || fail "the press released off the upper page did not end outside"
+insides=$(count_of '^track ended inside 1$')
 click_rect R14
 last_log_line "^preview page $((composed - 1)) of $composed\$" >/dev/null || fail "the upper page did not go back"
+[ "$(count_of '^track ended inside 1$')" -gt "$insides" ] || fail "the click on the upper page was not released inside"
+# One page back in all: the press released off the page turned none.
+[ "$(count_of '^preview page ')" -eq $((moves + 1)) ] || fail "the upper page released off it went back a page"
 expect_record_on_page $((composed - 1)) $((total - 1)) || fail "the page before the last does not show its record"
 
 # 5. Browse and preview again: page 1 anew.
@@ -131,11 +148,22 @@ go_to_page() {
   begun=$(count_of '^status number entry begun ')
   click_rect R13
   wait_more '^status number entry begun ' "$begun" || fail "the strip's number did not start its entry"
+  [ -z "${2:-}" ] || number_box_cursor xterm 1
   xdotool type --delay 60 "$1"
   xdotool key Return
   wait_more '^status number entry go ' "$moves" || fail "the typed number did not end with a page"
+  [ -z "${2:-}" ] || number_box_cursor left_ptr 0
 }
-go_to_page 30
+# The mouse moved a pixel over the strip's number box shows the I-beam while
+# the number is typed, else the arrow: X cursor $1, kind $2 in the trace.
+number_box_cursor() {
+  local kinds
+  kinds=$(count_of "^cursor Pages\\.TQ5 $2\$")
+  xdotool mousemove_relative --sync -- "$((2 * $2 - 1))" 0
+  wait_more "^cursor Pages\\.TQ5 $2\$" "$kinds" || fail "the mouse over the number box did not choose cursor $2"
+  wait_x_cursor "$1" || fail "the mouse over the number box does not show $1"
+}
+go_to_page 30 cursors
 last_log_line '^preview page 30 of 30$' >/dev/null || fail "going to page 30 did not reach it"
 [ "$(last_log_line '^preview composed ')" = "preview composed 2 to 30 end 0" ] ||
   fail "page 30 was not composed in one batch: $(last_log_line '^preview composed ')"

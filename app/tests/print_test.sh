@@ -33,7 +33,7 @@
 #     (definitions_oracle.py, from the seeded description); then the
 #     scripts: each script's steps as lines of text with their options and
 #     notes, indented by their blocks, a script to a page
-#     (scripts_oracle.py).
+#     (scripts_oracle.py); then one script chosen alone.
 # usage: print_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -251,6 +251,19 @@ pdftotext -bbox "$job.pdf" "$work/scripts.html" || fail "the scripts' words coul
 composed=$(scripts check "$first_field" "$work/scripts.html" "$title" 18) ||
   fail "the printed scripts differ from the steps stored"
 [ "$printed" -eq "$composed" ] || fail "pdfinfo counts $printed pages of scripts, the words $composed"
+# One script chosen in the list beside the kinds (all scripts, Monthly, Tidy).
+composed_scripts=$(count_of '^print script \[')
+print_with alt+r Down Down Down Down Tab Down Down
+last_log_line '^print dialog accepted kind 4 pages 1 to 9999 copies 1 ' >/dev/null ||
+  fail "the dialog did not give the chosen script"
+[ "$(count_of '^print script \[')" -eq $((composed_scripts + 1)) ] &&
+  last_log_line '^print script \[' | grep -qx 'print script \[Tidy\] pages 1' ||
+  fail "the chosen script was not composed alone"
+printed=$(one_printed_job "$work/script_printed.txt") || fail "the chosen script gave no whole job"
+pdftotext -bbox "$job.pdf" "$work/script.html" || fail "the chosen script's words could not be placed"
+composed=$(scripts check "$first_field" "$work/script.html" "$title" 18 Tidy) ||
+  fail "the printed script differs from its steps"
+[ "$printed" -eq 1 ] && [ "$composed" -eq 1 ] || fail "the chosen script printed $printed pages, not 1"
 quit_program
 
 printer_down || fail "the test printer could not be removed"

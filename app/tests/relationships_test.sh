@@ -192,46 +192,60 @@ tq relationships "$(winpath "$work/Loop.TQ5")" >"$work/loop-after.txt"
 grep '^relationship' "$work/loop-before.txt" >"$work/loop-built.txt"
 [ -s "$work/loop-built.txt" ] && grep '^relationship' "$work/loop-after.txt" | cmp -s "$work/loop-built.txt" - ||
   fail "the refused match field was stored: $(cat "$work/loop-after.txt")"
-# A related file opened on demand: Orders.TQ5 shows Item of its first
-# record related through Stock (Customer = Stock.TQ5's Customer; both files
-# define Customer then Item, so Item has the same key in each). Only Orders is
-# opened; drawing its record opens Stock.TQ5 in the background: minimised,
-# never activated, Orders staying the active window, and tesseract reads the
-# related Item on the screen. File > Exit closes both.
+# Related files and value-list files opened on demand: Orders.TQ5 shows Item
+# of its first record related through Stock (Customer = Stock.TQ5's
+# Customer; both files define Customer then Item, so Item has the same key
+# in each), and radio buttons of its value list Paints, which uses the list
+# Shades of Paints.TQ5, and of Lost, which uses a list of Gone.TQ5, a file
+# removed after Orders was built. Only Orders is opened; drawing its record
+# opens Stock.TQ5 and Paints.TQ5 in the background: minimised, never
+# activated, Orders staying the active window; tesseract reads the related
+# Item and Paints' values on the screen. Gone.TQ5 is tried once, quietly:
+# no alert is shown while the window is drawn, and Lost's field says the
+# list's file is unknown (string list 1004's text). File > Exit closes all three.
 printf 'field Customer text\nfield Item text\nrecord Grace Hopper|Periscope\nrecord Alan Turing|Teapot\n' \
   >"$work/stock.txt"
-printf '%s\n' 'field Customer text' 'field Item text' 'relate Stock Customer Stock.TQ5 Customer' \
-  'record Grace Hopper|' 'layout Orders' 'part body 200' 'field Customer 10 10 40 300 size 18' \
-  'field Item 60 10 110 400 relation Stock size 36 bold' >"$work/orders.txt"
+shades=(Ochre Umber Sienna)
+printf '%s\n' 'field Shade text' 'record Umber' 'layout Paints' 'part body 100' \
+  "field Shade 10 10 30 200 values Shades=$(IFS=,; echo "${shades[*]}")" >"$work/paints.txt"
+printf '%s\n' 'field Shade text' 'layout Gone' 'part body 100' 'field Shade 10 10 30 200 values Lost=Nothing,Here' \
+  >"$work/gone.txt"
+printf '%s\n' 'field Customer text' 'field Item text' 'field Colour text' 'field Finish text' \
+  'relate Stock Customer Stock.TQ5 Customer' 'otherlist Paints Paints.TQ5 Shades' 'otherlist Lost Gone.TQ5 Lost' \
+  'record Grace Hopper|' 'layout Orders' 'part body 300' 'field Customer 10 10 40 300 size 18' \
+  'field Item 60 10 110 400 relation Stock size 36 bold' 'field Colour 120 10 200 400 display 4 list Paints size 18' \
+  'field Finish 210 10 260 400 display 4 list Lost size 18' >"$work/orders.txt"
 tq build "$(winpath "$work/Stock.TQ5")" "$(winpath "$work/stock.txt")" >/dev/null || fail "Stock.TQ5 was not built"
+tq build "$(winpath "$work/Paints.TQ5")" "$(winpath "$work/paints.txt")" >/dev/null || fail "Paints.TQ5 was not built"
+tq build "$(winpath "$work/Gone.TQ5")" "$(winpath "$work/gone.txt")" >/dev/null || fail "Gone.TQ5 was not built"
 # tqdb finds the related file beside it by name from the folder it runs in.
 (cd "$work" && tq build Orders.TQ5 orders.txt) >/dev/null || fail "Orders.TQ5 was not built"
+rm "$work/Gone.TQ5" || fail "Gone.TQ5 was not removed"
 # What Orders' record relates to: Item of Stock's first record whose Customer is Orders' Customer.
 related=$(awk -F'|' 'FNR == NR && /^record / { customer = substr($1, 8); next }
   /^record / && substr($1, 8) == customer { print $2; exit }' "$work/orders.txt" "$work/stock.txt")
 [ -n "$related" ] || fail "no record of Stock relates to Orders' record"
 start "$work/Orders.TQ5"
-wait_line "$log" '^opened-minimized Stock.TQ5 iconic 1$' || fail "Stock.TQ5 was not opened minimised for Orders"
-grep -q '^referenced-file-opened Stock.TQ5' "$log" || fail "Stock.TQ5 was not opened as Orders' related file"
-read_related() {
-  local scale
-  import -window "$frame" "$work/shown.png" || return 1
-  for scale in 200 300 150; do
-    convert "$work/shown.png" -colorspace Gray -resize "$scale%" "$work/shown-big.png" &&
-      tesseract "$work/shown-big.png" "$work/shown" --psm 3 >/dev/null 2>&1 &&
-      grep -q "$related" "$work/shown.txt" && return 0
-  done
-  return 1
-}
-for try in 1 2 3 4 5 6 7 8 9 10; do read_related && break; sleep 0.5; done
-grep -q "$related" "$work/shown.txt" ||
-  fail "tesseract does not read $related in Orders: $(tr '\n' ' ' <"$work/shown.txt")"
-tr -d '\r' <"$log" | grep -q '^activate Stock.TQ5 1' && fail "the related file took the activation"
+for file in Stock Paints; do
+  wait_line "$log" "^opened-minimized $file.TQ5 iconic 1\$" || fail "$file.TQ5 was not opened minimised for Orders"
+  grep -q "^referenced-file-opened $file.TQ5" "$log" || fail "$file.TQ5 was not opened as a file Orders needs"
+done
+wait_line "$log" '^referenced-file-not-opened Gone.TQ5 options 0x0F' || fail "Gone.TQ5 was not asked for quietly"
+grep -q '^missing-file-not-reported .*Gone.TQ5' "$log" || fail "the missing Gone.TQ5 was not passed over in silence"
+for word in "$related" "${shades[@]}" Unknown; do
+  window_reads "$frame" "$word" shown || fail "tesseract does not read $word in Orders: $(tr '\n' ' ' <"$work/shown.txt")"
+done
+tr -d '\r' <"$log" | grep -qE '^activate (Stock|Paints).TQ5 1' && fail "a file opened for Orders took the activation"
 [ "$(tr -d '\r' <"$log" | grep '^activate ' | tail -1)" = "activate Orders.TQ5 1" ] ||
   fail "Orders is not the active window: $(grep '^activate ' "$log" | tail -3 | tr '\r\n' '  ')"
+grep -q '^alert-text' "$log" && fail "an alert was shown while Orders was drawn: $(grep '^alert-text' "$log" | head -1)"
 exit_program
-for name in Orders Stock; do
+for name in Orders Stock Paints; do
   grep -q "^document-closed $name.TQ5" "$log" || fail "File > Exit did not close $name.TQ5"
 done
-[ "$(grep -c '^referenced-file-opened' "$log")" -eq 1 ] || fail "a related file was opened again while closing"
+for name in Stock Paints; do
+  [ "$(grep -c "^referenced-file-opened $name.TQ5" "$log")" -eq 1 ] || fail "$name.TQ5 was opened again"
+done
+# The failure is remembered: repaints did not ask for Gone.TQ5 again.
+[ "$(grep -c '^referenced-file-not-opened Gone.TQ5' "$log")" -eq 1 ] || fail "Gone.TQ5 was asked for again"
 echo "$test_name: passed"

@@ -17,9 +17,10 @@
 # returns; the other file's list key and stored reference), the stored
 # order, the view record, and that the second file's reference has two
 # uses, the definitions naming it. Then the second file is moved away:
-# started again, Inks' file choice asks for it (the alert naming it, the open
-# dialog titled with its name), and once it is located the stored reference
-# names its new folder with its two uses.
+# started again, Define Value Lists shows no alert (the file is tried once,
+# quietly, for the lists' texts), Inks' file choice asks for it (the alert
+# naming it, the open dialog titled with its name), and once it is located
+# the stored reference names its new folder with its two uses.
 # usage: value_lists_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -310,10 +311,12 @@ assert view == [["view", "3", "1"]], view
 PY
   { cat "$work/lists.txt" "$work/references.txt" >&2; fail "the stored value lists are wrong"; }
 
-# The second file moved away: opening Inks' file choice asks for it through
-# the stored reference (the alert naming it, then the open dialog titled
-# with its name); the moved file is chosen, and the reference names its new
-# folder afterwards, its uses unchanged.
+# The second file moved away: the Define Value Lists dialog describes its
+# lists without a word about it (tried once, quietly, before the dialog
+# shows); opening Inks' file choice asks for it through the stored
+# reference (the alert naming it, then the open dialog titled with its
+# name); the moved file is chosen, and the reference names its new folder
+# afterwards, its uses unchanged.
 mkdir "$work/Moved Here" && mv "$work/Lines.TQ5" "$work/Moved Here/" || fail "the second file was not moved"
 : >"$log"
 "$wine_run" "$program" "$(winpath "$work/Lists.TQ5")" &
@@ -325,6 +328,11 @@ keys_to "$frame" alt+f
 sleep 0.5
 xdotool key --delay 200 d v
 wait_window "$define_lists" "$pid" >/dev/null || fail "File > Define > Value Lists did not open the dialog again"
+# Before the dialog showed, the moved file was tried quietly for its lists'
+# texts: no alert, and the failure remembered (Pens did not try it again).
+wait_line "$log" '^referenced-file-not-opened Lines.TQ5 options 0x0F$' || fail "the lists' file was not tried quietly"
+grep -q '^alert-text' "$log" && fail "an alert came up while the lists were described: $(grep '^alert-text' "$log")"
+[ "$(grep -c '^referenced-file-not-opened Lines.TQ5' "$log")" -eq 1 ] || fail "the missing file was tried again"
 first_row
 xdotool key Down Down
 sleep 0.3

@@ -108,6 +108,8 @@ void ResetUndoState(shell::DocRecord* window) {
   if (IsActiveWindow(window) || Host() == nullptr) State().buffers.Dispose();
 }
 
+void ToggleEditUndone(const shell::DocRecord* window) { State().undone[window] = !State().undone[window]; }
+
 bool LastEditUndone(const shell::DocRecord* window) {
   auto found = State().undone.find(window);
   return found != State().undone.end() && found->second;

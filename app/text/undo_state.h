@@ -41,5 +41,8 @@ void UndoCommand(shell::DocRecord* window);
 void ResetUndoState(shell::DocRecord* window);
 // Whether the last Undo of the window has not been redone.
 bool LastEditUndone(const shell::DocRecord* window);
+// An Undo of a change kept outside the text buffers (a container's value)
+// marks the window's edit undone, or redone by the next one.
+void ToggleEditUndone(const shell::DocRecord* window);
 
 }  // namespace tabulo::fieldtext

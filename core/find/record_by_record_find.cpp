@@ -7,6 +7,7 @@
 // index as over any field's.
 #include "find/record_by_record_find.h"
 
+#include <functional>
 #include <vector>
 
 #include "fields/field_area.h"
@@ -14,6 +15,7 @@
 #include "find/find_request_text.h"
 #include "find/index_search.h"
 #include "indexes/field_index_build.h"
+#include "indexes/index_lookups.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
 #include "keys/key_operations.h"
@@ -96,17 +98,14 @@ void CopyValues(RecordSet* set, const FieldRef& field, int16_t part) {
   }
 }
 
-}  // namespace
-
-uint8_t FindRecordByRecord(DocRecord* document, const uint8_t* fieldKey, const uint8_t* request, int16_t target,
-                           ProgressHandle progress) {
-  FieldRef field;
-  NetUserBlock* block = IndexWorkRecord();
-  if (!block || !FieldRefMake(document, nullptr, fieldKey, &field)) return kFindCannot;
-  if (FindRequestHasDuplicates(field.definition.dataType == kTextType, request)) return kFindSyntaxError;
+// Runs `test` on each record of the file with its values of the field alone
+// in the scratch part's index; the records it finds go to `target`.
+uint8_t TestEachRecord(DocRecord* document, const FieldRef& field, int16_t target, ProgressHandle progress,
+                       const std::function<uint8_t(int16_t engine, int16_t resultList)>& test) {
   NodeCursor partCursor, resultsCursor;
   int16_t part = partCursor.slot(), results = resultsCursor.slot();
   if (!PreparePart(document, field, part, results)) return kFindCannot;
+  NetUserBlock* block = IndexWorkRecord();
   int16_t engine = LocalEngineCursor(part);
   int16_t resultList = LocalEngineCursor(results);
 
@@ -130,7 +129,7 @@ uint8_t FindRecordByRecord(DocRecord* document, const uint8_t* fieldKey, const u
     StoreDelete(part, indexRoot);
     CopyValues(set, field, part);
     LocalInvert(engine, kScratchRecord + 1, field.fieldKey, block);
-    uint8_t found = LocalFind(engine, request, field.fieldKey, resultList, block);
+    uint8_t found = test(engine, resultList);
     if (found == kFindFound) {
       StorePutKey(target, ids[i].data());
       result = kFindFound;
@@ -149,6 +148,31 @@ uint8_t FindRecordByRecord(DocRecord* document, const uint8_t* fieldKey, const u
   StoreDelete(document->scratchSlot, partKey);
   procs.setProgressText(progress, 1, kIndexProgressTexts, 1);
   return result;
+}
+
+}  // namespace
+
+uint8_t FindRecordByRecord(DocRecord* document, const uint8_t* fieldKey, const uint8_t* request, int16_t target,
+                           ProgressHandle progress) {
+  FieldRef field;
+  NetUserBlock* block = IndexWorkRecord();
+  if (!block || !FieldRefMake(document, nullptr, fieldKey, &field)) return kFindCannot;
+  if (FindRequestHasDuplicates(field.definition.dataType == kTextType, request)) return kFindSyntaxError;
+  return TestEachRecord(document, field, target, progress, [&](int16_t engine, int16_t resultList) {
+    return LocalFind(engine, request, field.fieldKey, resultList, block);
+  });
+}
+
+uint8_t MatchRecordByRecord(DocRecord* document, const uint8_t* fieldKey, const uint8_t* value, int16_t target,
+                            ProgressHandle progress) {
+  FieldRef field;
+  NetUserBlock* block = IndexWorkRecord();
+  if (!block || !FieldRefMake(document, nullptr, fieldKey, &field)) return kFindCannot;
+  if (value == nullptr || value[0] == 0) return kFindNothing;
+  return TestEachRecord(document, field, target, progress, [&](int16_t engine, int16_t resultList) {
+    uint8_t first[kStoreKeyBytes] = {0};
+    return LocalMatch(engine, value, field.fieldKey, resultList, first, kMatchKeepList, block);
+  });
 }
 
 }  // namespace tabulo::core

@@ -1,11 +1,13 @@
-// Building related lists through the related match field's index, sorting
-// them by the relationship's sort order, and dropping and purging them.
+// Building related lists through the related match field's index (a file
+// another copy hosts record by record), sorting them by the relationship's
+// sort order, and dropping and purging them.
 #include "relations/related_lists.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "find/record_by_record_find.h"
 #include "indexes/index_lookups.h"
 #include "node_cursor.h"
 #include "records/record_set_codes.h"
@@ -16,6 +18,7 @@
 #include "relations/relationships.h"
 #include "sorting/found_set_sort.h"
 #include "storage_facade.h"
+#include "store_cursor.h"
 #include "store_key.h"
 #include "values/field_ref.h"
 #include "values/field_value_read.h"
@@ -99,6 +102,18 @@ bool ListInUse(DocRecord* document, const uint8_t* parentId, const uint8_t* rela
   return used;
 }
 
+// The related records whose match field holds one line of the parent's value,
+// added to the related list: through the field's index, or, for a file whose
+// index only its host searches, record by record.
+int16_t MatchRelatedLine(DocRecord* related, const uint8_t* text, const uint8_t* matchRelated, int16_t listSlot,
+                         const uint8_t* listKey) {
+  if (LocalEngineCursor(related->mainSlot) != kNoSlot)
+    return StoreMatchRelated(related->mainSlot, text, matchRelated, listSlot, listKey);
+  NodeCursor list(listSlot, listKey, NodeCursor::Missing::kCreate);
+  if (!list.open()) return kMatchNotFound;
+  return MatchRecordByRecord(related, matchRelated, text, list.slot(), nullptr) == kFindFound ? 0 : kMatchNotFound;
+}
+
 }  // namespace
 
 int16_t BuildRelatedList(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
@@ -133,7 +148,7 @@ int16_t BuildRelatedList(RecordSet* related, const uint8_t* matchHere, const uin
     uint8_t text[256];
     text[0] = uint8_t(line.size() > 255 ? 255 : line.size());
     std::memcpy(text + 1, line.data(), text[0]);
-    result = StoreMatchRelated(relatedDocument->mainSlot, text, matchRelated, related->listSlot, related->listKey);
+    result = MatchRelatedLine(relatedDocument, text, matchRelated, related->listSlot, related->listKey);
     if (end == value.size()) break;
   }
   StoreKey first;

@@ -314,8 +314,11 @@ bool ReadCache(DocRecord* document, const uint8_t* key, uint8_t mode, uint8_t* t
   return !(text[0] == 1 && text[1] == '?' && mode != kSummaryModeCacheOnly);
 }
 
-// Stores a result, making the nodes of the key's path on the way.
+// Stores a result, making the nodes of the key's path on the way. A
+// read-only document whose state lies in its own file (a tool reading the
+// file) keeps no results: the file cannot grow to take them.
 void WriteCache(DocRecord* document, const uint8_t* key, const std::string& text) {
+  if (document->readOnly && document->stateSlot == document->mainSlot) return;
   uint8_t value[256];
   SetText(value, text);
   const int16_t slot = document->stateSlot;

@@ -191,7 +191,10 @@ EngineErr CommitJournal(NetFileBlock* file) {
   }
   uint32_t length = 0;
   if (OSGetEOF(file->osHandle, &length) != kEngineNoErr) {
-    gJournals.erase(found);  // measured again at the next change
+    // Measured again at the next change, which opens the journal anew: this
+    // opening, which shares it with no one, is closed first.
+    if (journal.handle) NativeClose(journal.handle);
+    gJournals.erase(found);
     return kEngineNoErr;
   }
   journal.flushedLength = length;

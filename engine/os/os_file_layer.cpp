@@ -26,7 +26,7 @@ const char kRenameHoldingName[] = "-_X-_Q3-";
 
 constexpr int kMaxShortcutHops = 20;
 
-const OSFileTransfers kNativeTransfers = {NativeReadAt, NativeWriteAt, NativeFlush, NativeSetLength};
+const OSFileTransfers kNativeTransfers = {NativeReadAt, NativeWriteAt, NativeFlush, NativeSetLength, NativeLength};
 const OSFileTransfers* gTransfers = &kNativeTransfers;
 
 std::string FolderOrCurrent(const QVFS* spec) {
@@ -248,7 +248,7 @@ EngineErr OSGetFileSize(const QVFS* spec, uint32_t* size) {
 
 EngineErr OSGetEOF(OSHandle handle, uint32_t* length) {
   uint64_t full = 0;
-  bool known = NativeLength(handle, &full);
+  bool known = gTransfers->lengthOf ? gTransfers->lengthOf(handle, &full) : NativeLength(handle, &full);
   return LengthResult(known, full, length);
 }
 

@@ -56,6 +56,8 @@ struct OSFileTransfers {
   bool (*writeAt)(OSHandle file, const void* buffer, uint32_t count, uint64_t position, uint32_t* done);
   bool (*flush)(OSHandle file);
   bool (*setLength)(OSHandle file, uint64_t length);
+  // Measuring a file's length; a set without it measures natively.
+  bool (*lengthOf)(OSHandle file, uint64_t* length) = nullptr;
 };
 // The native set.
 const OSFileTransfers& NativeFileTransfers();

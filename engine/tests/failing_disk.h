@@ -28,7 +28,12 @@ class FailingDisk {
 
   // Calls of `kind` from the `call`th on (counted from the last ResetCounts) fail.
   void FailFrom(DiskCall kind, int64_t call) { failFrom_[size_t(kind)] = call; }
-  void Heal() { failFrom_.fill(0); }
+  void Heal() {
+    failFrom_.fill(0);
+    failMeasures_ = false;
+  }
+  // Measuring a file's length fails too (not counted among the kinds above).
+  void FailMeasures(bool fail) { failMeasures_ = fail; }
   void ResetCounts() {
     calls_.fill(0);
     refused_ = 0;
@@ -57,12 +62,18 @@ class FailingDisk {
     return current_->Pass(DiskCall::Extend) && NativeFileTransfers().setLength(file, length);
   }
 
+  static bool LengthOf(OSHandle file, uint64_t* length) {
+    *length = 0;
+    return !current_->failMeasures_ && NativeFileTransfers().lengthOf(file, length);
+  }
+
   static inline FailingDisk* current_ = nullptr;
-  static constexpr OSFileTransfers kTransfers = {ReadAt, WriteAt, Flush, SetLength};
+  static constexpr OSFileTransfers kTransfers = {ReadAt, WriteAt, Flush, SetLength, LengthOf};
   const OSFileTransfers* previous_ = nullptr;
   std::array<int64_t, kDiskCallKinds> failFrom_ = {};
   std::array<int64_t, kDiskCallKinds> calls_ = {};
   int64_t refused_ = 0;
+  bool failMeasures_ = false;
 };
 
 }  // namespace tabulo::engine::testing

@@ -323,5 +323,31 @@ TEST_F(FaultInjection, EveryFailureIsAnsweredAndLosesNoCommittedRecord) {
                 static_cast<long long>(row.calls), row.cases, row.errors, row.sound, row.rebuilt, row.kept);
 }
 
+// A flush that cannot measure the file afterwards gives up its record of
+// the journal; the journal's opening goes with it, so the next change can
+// open the journal again (each opening shares it with no one).
+TEST_F(FaultInjection, AFlushThatCannotMeasureTheFileLeavesTheJournalFreeForTheNextChange) {
+  NetFileBlock file = {};
+  int16_t owner = CreateFile("measured.TQ5", &file);
+  for (int record = 0; record < 40; ++record) PutRecord(owner, record, 40);
+  ASSERT_EQ(LocalFlushFile(owner), kEngineNoErr);
+  {
+    FailingDisk disk;
+    PutRecord(owner, 1, 60);  // a flushed block rewritten: the journal is begun
+    disk.FailMeasures(true);
+    LocalFlushFile(owner);  // its answer may tell the failure or not
+  }
+  PutRecord(owner, 2, 60);
+  EXPECT_EQ(LocalFlushFile(owner), kEngineNoErr);
+  ASSERT_EQ(LocalClose(owner), kEngineNoErr);
+  LocalFreeId(owner);
+  NetFileBlock reopened = {};
+  owner = OpenFile("measured.TQ5", &reopened, true);
+  for (int record : {1, 2}) EXPECT_EQ(Get(owner, {RecordKey(record)}), RecordValue(record, 60)) << record;
+  ExpectSound(&reopened);
+  LocalClose(owner);
+  LocalFreeId(owner);
+}
+
 }  // namespace
 }  // namespace tabulo::engine

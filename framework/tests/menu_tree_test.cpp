@@ -105,6 +105,66 @@ TEST_F(MenuTreeTest, KeysAreTranslatedByTheBarThenByEachSubmenusTable) {
   bar->Destroy();
 }
 
+TEST_F(MenuTreeTest, PlaceholdersInsideABarsOwnPopUpsBecomeTheSharedSubmenus) {
+  XMenuBar* top = XMenuBar::Create(242);  // Records and Format at its top
+  XMenuBar* nested = XMenuBar::Create(249);
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(nested, nullptr);
+  XMenu* records = top->GetMenu(0xF1);
+  XMenu* format = top->GetMenu(0xF3);
+  ASSERT_NE(records, nullptr);
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(nested->GetMenu(0xF1), records);
+  EXPECT_EQ(nested->GetMenu(0xF3), format);
+  EXPECT_EQ(nested->GetMenu(0xF4), top->GetMenu(0xF4));  // Sort, inside Records
+  EXPECT_EQ(records->GetOwnerCount(), 2);
+  EXPECT_EQ(format->GetOwnerCount(), 2);
+  EXPECT_TRUE(nested->HasSubMenus());
+
+  // In place of the placeholders: Edit > Records and Edit > Text > Format.
+  HMENU edit = ::GetSubMenu(nested->m_hMenu, 0);
+  HMENU text = ::GetSubMenu(edit, 2);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(::GetSubMenu(edit, 1), records->m_hMenu);
+  EXPECT_EQ(::GetSubMenu(text, 0), format->m_hMenu);
+
+  // Their commands are found, enabled and marked through the bar; the
+  // written-out pop-up's own item has no menu object.
+  XMenu* holder = nullptr;
+  int pos = -1;
+  EXPECT_TRUE(nested->CmdToMenu(0xC106, holder, pos));
+  EXPECT_EQ(holder, format);
+  EXPECT_EQ(pos, 1);
+  EXPECT_TRUE(nested->EnableItem(0xC105, 0));
+  EXPECT_FALSE(format->IsItemEnabled(0));
+  EXPECT_TRUE(nested->MarkItem(0xC106, 1));
+  EXPECT_TRUE(format->IsItemMarked(1));
+  EXPECT_FALSE(nested->CmdToMenu(0xC10B, holder, pos));
+  short menuID = 0;
+  EXPECT_TRUE(nested->CmdToMenuID(0xC108, menuID, pos));  // Descending, in Sort
+  EXPECT_EQ(menuID, 0xF4);
+  {
+    CommandRecorder recorder;
+    EXPECT_TRUE(recorder.PressControlKey(*nested, 'I'));  // Format's table, two levels down
+    EXPECT_EQ(recorder.commands(), (std::vector<UINT>{0xC106}));
+  }
+
+  // Destroying the bar and its window menu gives the shared submenus back
+  // with their handles whole.
+  HMENU nestedHandle = nested->m_hMenu;
+  nested->Destroy();
+  EXPECT_TRUE(::DestroyMenu(nestedHandle));
+  EXPECT_EQ(records->GetOwnerCount(), 1);
+  EXPECT_EQ(format->GetOwnerCount(), 1);
+  EXPECT_TRUE(::IsMenu(records->m_hMenu));
+  EXPECT_TRUE(::IsMenu(format->m_hMenu));
+  EXPECT_EQ(::GetMenuItemCount(format->m_hMenu), 2);
+  EXPECT_EQ(top->GetMenu(0xF3), format);
+  top->Destroy();
+  EXPECT_EQ(XGetFrameworkGlobals()->fMenuMap, nullptr);  // the last menu left the map
+}
+
 TEST_F(MenuTreeTest, AcceleratorTablesAreEditedEntryByEntry) {
   XMenu* format = XMenu::Create(0xF3);
   ASSERT_NE(format, nullptr);

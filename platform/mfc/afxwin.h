@@ -264,6 +264,10 @@ class CWnd : public CCmdTarget {
   // The handle map.
   static CWnd* FromHandle(HWND hWnd);           // permanent, or a temporary object
   static CWnd* FromHandlePermanent(HWND hWnd);  // null when no object owns it
+  // The owner a modal window takes: the given parent's top-level window, or
+  // without one the main window's last active pop-up, so a dialog opened from
+  // a dialog belongs to it and gives the activation back to it on closing.
+  static HWND GetSafeOwner_(HWND hParent);
   BOOL Attach(HWND hWndNew);
   HWND Detach();
   BOOL SubclassWindow(HWND hWnd);
@@ -401,9 +405,13 @@ class CFrameWnd : public CWnd {
   // its client coordinates); the first non-zero answer goes to the frame as
   // WM_COMMANDHELP and, when the frame leaves it (answers 0), to the help
   // program (WinHelp, HELP_CONTEXT). No answer gives the default help
-  // command. Escape, the right button, Alt, a press on the frame's caption,
-  // borders or buttons, or on a window of another thread end the mode
-  // without help. OnHelpModeChanged is told when the mode begins and ends.
+  // command. A press on the menu bar or a system menu, Alt, F10 and the menu
+  // letters open the menu with the mode kept: the command chosen there is
+  // not run, its help context (0x10000 + its number) goes the same way; a
+  // system command chosen ends the mode. Escape, the right button, other
+  // Alt keys, a press on the frame's caption, borders or buttons, or on a
+  // window of another thread end the mode without help. OnHelpModeChanged
+  // is told when the mode begins and ends.
   BOOL m_bHelpMode = FALSE;
   void OnContextHelp();
   virtual void OnHelpModeChanged(BOOL bOn) {}

@@ -41,11 +41,7 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
 }
 
 INT_PTR CDialog::DoModal() {
-  HWND hWndParent = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
-  if (hWndParent == nullptr) {
-    CWnd* pMainWnd = AfxGetMainWnd();
-    if (pMainWnd != nullptr) hWndParent = pMainWnd->m_hWnd;
-  }
+  HWND hWndParent = GetSafeOwner_(m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr);
   m_bModal = TRUE;
   AfxHookWindowCreate(this);
   INT_PTR nResult;

@@ -30,8 +30,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 }
 
 INT_PTR CFileDialog::DoModal() {
-  HWND parent = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
-  if (parent == nullptr && AfxGetMainWnd() != nullptr) parent = AfxGetMainWnd()->m_hWnd;
+  HWND parent = GetSafeOwner_(m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr);
   m_ofn.hwndOwner = parent;
   m_ofn.lCustData = reinterpret_cast<LPARAM>(this);
   m_bModal = TRUE;

@@ -138,22 +138,31 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 namespace {
 
-// What a press in context-help mode asks for.
-enum class HelpPress { kNone, kContext, kDefault };
+// What a press in context-help mode asks for: nothing, a place's help, the
+// default help, or a menu to open (the mode goes on while it is tracked).
+enum class HelpPress { kNone, kContext, kDefault, kMenu };
+
+// The framework's offset of a menu command's help context.
+constexpr DWORD_PTR kCommandHelpBase = 0x10000;
 
 bool EndsHelpWithoutHelp(LRESULT hit) {
-  // Caption, size box, minimise and maximise buttons, borders; the menu bar
-  // and the system menu too, as no menu opens while the mouse is held.
-  return hit == HTCAPTION || hit == HTSIZE || hit == HTSYSMENU || hit == HTMENU ||
-         (hit >= HTMINBUTTON && hit <= HTBOTTOMRIGHT) || hit == HTCLOSE;
+  // Caption, size box, minimise and maximise buttons, borders.
+  return hit == HTCAPTION || hit == HTSIZE || (hit >= HTMINBUTTON && hit <= HTBOTTOMRIGHT) || hit == HTCLOSE;
 }
 
-HelpPress HelpContextAt(HWND frame, POINT screen, DWORD_PTR* context) {
+HelpPress HelpContextAt(HWND frame, POINT screen, DWORD_PTR* context, HWND* menuOwner, LRESULT* menuArea) {
   HWND hit = ::WindowFromPoint(screen);
   if (hit == nullptr || ::GetWindowThreadProcessId(hit, nullptr) != ::GetCurrentThreadId()) return HelpPress::kNone;
   for (HWND window = hit; window != nullptr; window = ::GetParent(window)) {
     LRESULT area = ::SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     if (area != HTCLIENT) {
+      if (area == HTMENU || area == HTSYSMENU) {
+        // The menu bar and the system menu open as usual: a command chosen
+        // there gets its help instead of running.
+        *menuOwner = window;
+        *menuArea = area;
+        return HelpPress::kMenu;
+      }
       if ((::GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0 && EndsHelpWithoutHelp(area))
         return HelpPress::kNone;
     } else {
@@ -181,6 +190,12 @@ void CFrameWnd::OnContextHelp() {
   ::SetCursor(helpCursor);
   HelpPress press = HelpPress::kNone;
   DWORD_PTR context = 0;
+  // Menus run their own modal loops inside the messages that open them; the
+  // mode takes the mouse back when they return.
+  auto afterMenu = [&]() {
+    if (::IsWindow(m_hWnd) && ::GetCapture() != m_hWnd) ::SetCapture(m_hWnd);
+    ::SetCursor(helpCursor);
+  };
   for (bool done = false; !done;) {
     if (::GetCapture() != m_hWnd) break;  // someone else took the mouse
     MSG msg;
@@ -190,13 +205,53 @@ void CFrameWnd::OnContextHelp() {
     }
     switch (msg.message) {
       case WM_LBUTTONDOWN:
-      case WM_NCLBUTTONDOWN:
-        press = HelpContextAt(m_hWnd, msg.pt, &context);
-        done = true;
+      case WM_NCLBUTTONDOWN: {
+        HWND owner = nullptr;
+        LRESULT area = HTNOWHERE;
+        press = HelpContextAt(m_hWnd, msg.pt, &context, &owner, &area);
+        if (press != HelpPress::kMenu) {
+          done = true;
+          break;
+        }
+        press = HelpPress::kNone;
+        ::ReleaseCapture();
+        ::SendMessageA(owner, WM_NCLBUTTONDOWN, static_cast<WPARAM>(area), MAKELPARAM(msg.pt.x, msg.pt.y));
+        afterMenu();
+        break;
+      }
+      case WM_COMMAND:
+        // A command chosen from a menu (not a control's notification nor an
+        // accelerator): its help, and it does not run.
+        if (msg.hwnd == m_hWnd && HIWORD(msg.wParam) == 0 && msg.lParam == 0) {
+          press = HelpPress::kContext;
+          context = kCommandHelpBase + LOWORD(msg.wParam);
+          done = true;
+        } else {
+          ::DispatchMessageA(&msg);
+        }
+        break;
+      case WM_SYSCOMMAND:
+        done = true;  // a choice from a system menu: neither run nor explained
+        break;
+      case WM_SYSKEYDOWN:
+        // Alt, F10 and the menu letters open the menu bar, whose loop keeps
+        // the mode; other Alt keys (Alt+F4 and the like) end it unused.
+        if (msg.wParam == VK_MENU || msg.wParam == VK_F10 || (msg.wParam >= '0' && msg.wParam <= 'Z') ||
+            msg.wParam == VK_SPACE || msg.wParam == VK_SUBTRACT || msg.wParam == VK_OEM_MINUS) {
+          ::TranslateMessage(&msg);
+          ::DispatchMessageA(&msg);
+          afterMenu();
+        } else {
+          done = true;
+        }
+        break;
+      case WM_SYSKEYUP:
+      case WM_SYSCHAR:
+        ::DispatchMessageA(&msg);
+        afterMenu();
         break;
       case WM_RBUTTONDOWN:
       case WM_NCRBUTTONDOWN:
-      case WM_SYSKEYDOWN:
         done = true;
         break;
       case WM_KEYDOWN:
@@ -212,8 +267,6 @@ void CFrameWnd::OnContextHelp() {
       case WM_RBUTTONUP:
       case WM_KEYUP:
       case WM_CHAR:
-      case WM_SYSKEYUP:
-      case WM_SYSCHAR:
         break;  // the mode's own presses and keys go nowhere
       default:
         ::TranslateMessage(&msg);

@@ -90,8 +90,7 @@ INT_PTR CPropertySheet::DoModal() {
     psp.lParam = reinterpret_cast<LPARAM>(page);
     pages.push_back(psp);
   }
-  HWND parent = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
-  if (parent == nullptr && AfxGetMainWnd() != nullptr) parent = AfxGetMainWnd()->m_hWnd;
+  HWND parent = GetSafeOwner_(m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr);
   PROPSHEETHEADERA header = m_psh;
   header.dwSize = sizeof header;
   header.dwFlags |= PSH_PROPSHEETPAGE | PSH_USECALLBACK;

@@ -43,6 +43,18 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd) { return AfxWindowMap().FromHandle(hWnd); }
+
+HWND CWnd::GetSafeOwner_(HWND hParent) {
+  HWND hWnd = hParent;
+  if (hWnd == nullptr) {
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (pMainWnd != nullptr) hWnd = pMainWnd->m_hWnd;
+  }
+  // A pop-up window cannot be owned by a child window.
+  while (hWnd != nullptr && (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD)) hWnd = ::GetParent(hWnd);
+  if (hParent == nullptr && hWnd != nullptr) hWnd = ::GetLastActivePopup(hWnd);
+  return hWnd;
+}
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) { return AfxWindowMap().LookupPermanent(hWnd); }
 
 BOOL CWnd::Attach(HWND hWndNew) {

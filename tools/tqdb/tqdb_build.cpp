@@ -17,19 +17,36 @@
 //   relate NAME MATCH RELATEDFILE RELATEDMATCH [options]
 //                            a relationship, as tqdb relate ("-" for the file
 //                            itself); layouts name it in portals and fields
+//   otherlist NAME FILE LIST a value list that uses the value list LIST of
+//                            FILE (beside this file); field lines name it
+//                            with "list NAME"
 //   lookup FIELD RELATIONSHIP SOURCE
 //                            FIELD copies SOURCE of the related record;
 //                            records given before the line keep their values
 //   password TEXT [WORD]     a password with its privilege word (hexadecimal;
 //                            0x27FF, the entire file, when left out)
+//   group NAME PASSWORD...   a group holding the passwords named (and no
+//                            other; given before the layouts); every field
+//                            and layout gives it full access unless an
+//                            access line says otherwise
+//   access GROUP read|none FIELD
+//                            the group's passwords may only read FIELD, or
+//                            not see it at all
 //   script NAME              a script, listed in the scripts menu
-//   step CODE FLAGS [field=NAME[-N]] [layout=NAME] [script=NAME]
-//        [choice=TAG:NUMBER] [text=TEXT]
+//   step CODE FLAGS [field=NAME[-N]] [layout=NAME] [script=NAME] [file=NAME]
+//        [choice=TAG:NUMBER] [imports=NAME,...] [sorts=SPEC,...]
+//        [finds=TERM,...] [exports=FIELD,...] [text=TEXT | calc=TEXT]
 //                            a step at the end of the last script: its code,
 //                            its flags (0x... for hexadecimal), the field,
-//                            layout or earlier script it names, its choice
-//                            block, its attached text (the rest of the line,
-//                            "\\r" a line break)
+//                            layout or earlier script it names, the file it
+//                            refers to (beside this one), its choice
+//                            block, the import order kept with the script
+//                            (each column's field, "-" a column left out),
+//                            the sort order, find requests and export order
+//                            kept with it (as the sort, find and export
+//                            commands take them),
+//                            its attached text or calculation (the rest of
+//                            the line, "\\r" a line break)
 //
 // The file always gets its password list, empty when no password line is
 // given, as the program writes it into every new file.
@@ -83,10 +100,14 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   if (!description) return Fail("cannot read " + descriptionPath);
   std::remove(path.c_str());
   if (int status = NewReleaseDatabase(path)) return status;
+  // Without its format record a file cannot be searched by value (find
+  // answers 400) nor opened read-only.
+  if (int status = WriteNewFileFormats(path)) return status;
   std::vector<std::string> fields;
   std::vector<int> repeats;
   std::vector<std::pair<std::string, std::string>> layoutLines;
   std::vector<std::pair<std::string, uint16_t>> passwords;
+  std::vector<GroupLines> groups;
   std::vector<ScriptLines> scripts;
   RelationKeys relations;
   int records = 0, lineNumber = 0;
@@ -161,6 +182,11 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (words.size() < 4) return Fail(where + "expected: relate NAME MATCH RELATEDFILE RELATEDMATCH [options]");
       if (int status = DefineRelation(path, words, key)) return status;
       relations[words[0]] = std::vector<uint8_t>(key, key + key[0] + 1);
+    } else if (line.rfind("otherlist ", 0) == 0) {
+      std::istringstream in(line.substr(10));
+      std::string name, file, list;
+      if (!(in >> name >> file >> list)) return Fail(where + "expected: otherlist NAME FILE LIST");
+      if (int status = DefineOtherFileList(path, name, file, list)) return status;
     } else if (line.rfind("lookup ", 0) == 0) {
       std::istringstream in(line.substr(7));
       std::vector<std::string> words;
@@ -176,6 +202,23 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (text.empty() || *end != 0 || privileges == 0 || privileges > 0xFFFF)
         return Fail(where + "expected: password TEXT [WORD]");
       passwords.emplace_back(text, uint16_t(privileges));
+    } else if (line.rfind("group ", 0) == 0) {
+      std::istringstream in(line.substr(6));
+      GroupLines group;
+      in >> group.name;
+      for (std::string password; in >> password;) group.passwords.push_back(password);
+      if (group.name.empty()) return Fail(where + "expected: group NAME PASSWORD...");
+      groups.push_back(group);
+    } else if (line.rfind("access ", 0) == 0) {
+      std::istringstream in(line.substr(7));
+      std::string group, access, field;
+      in >> group >> access;
+      std::getline(in >> std::ws, field);
+      GroupLines* named = nullptr;
+      for (GroupLines& g : groups) named = g.name == group ? &g : named;
+      if (named == nullptr || (access != "read" && access != "none") || field.empty())
+        return Fail(where + "expected: access GROUP read|none FIELD, after the group's line");
+      named->fieldAccess.emplace_back(field, access);
     } else if (line.rfind("summary ", 0) == 0) {
       // NAME and FIELD may hold spaces: KIND is the number between them.
       std::istringstream words(line.substr(8));
@@ -209,6 +252,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   writer.reset();
   if (int status = WriteLayouts(path, layoutLines, relations)) return status;
   if (int status = WritePasswordList(path, passwords)) return status;
+  if (int status = WriteGroups(path, groups)) return status;
   if (int status = WriteScripts(path, scripts)) return status;
   std::printf("%zu fields, %d records\n", fields.size(), records);
   return 0;

@@ -19,16 +19,11 @@
 #include "storage_facade.h"
 #include "store_key.h"
 #include "fields/field_area.h"
+#include "tqdb_core.h"
 #include "tqdb_fields.h"
 #include "tqdb_record_file.h"
 #include "values/field_ref.h"
 #include "values/field_value.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include "xapp.h"
-#endif
 
 namespace tqdb {
 namespace {
@@ -44,17 +39,6 @@ std::string NameOfField(const uint8_t* valueKey, void* document) {
   uint8_t name[256];
   static_cast<CalcFormulaDocument*>(document)->GetFieldDisplayName(valueKey, name);
   return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
-}
-
-// The name lists live in the resource library, which Windows loads from
-// beside the program; the native build has them built in.
-bool UseResourceLibrary() {
-#ifdef _WIN32
-  XFrameworkLibraryAttach(::GetModuleHandleA(nullptr));
-  return XLoadResourceLibrary() != nullptr;
-#else
-  return true;
-#endif
 }
 
 // The value of the code for record `position` of the all-records list,

@@ -4,13 +4,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "file_format.h"
 #include "key_listing.h"
+#include "fields/field_area.h"
+#include "group_access.h"
 #include "key_schema.h"
 #include "node_cursor.h"
 #include "password_list.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "system_locale.h"
+#include "xapp.h"
+#endif
 
 namespace tqdb {
 namespace {
@@ -32,6 +43,24 @@ class FileSlot {
   tabulo::core::NodeCursor cursor_;  // freed after the file is closed
   int16_t slot_ = cursor_.slot();
 };
+
+// Opens the file for a command that writes it; non-zero (reported) when it cannot.
+int OpenForWriting(FileSlot* file, const std::string& path) {
+  if (!SpecFromPath(path, file->spec())) return Fail("bad file name " + path);
+  if (!tabulo::core::StoreOpenFile(file->slot(), file->spec(), file->block(), 0, 0))
+    return Fail("cannot open " + path + " (error " + std::to_string(tabulo::core::StoreLastResult) + ")");
+  return 0;
+}
+
+// The key of the field named; false when the file has no such field.
+bool FieldKeyByName(int16_t slot, const std::string& name, uint8_t* fieldKey) {
+  if (name.size() > 255) return false;
+  tabulo::core::FieldDocument fields{slot, slot, 0, 0, false, false};
+  uint8_t nameText[256];
+  nameText[0] = uint8_t(name.size());
+  std::memcpy(nameText + 1, name.data(), name.size());
+  return !tabulo::core::IsFieldNameFree(&fields, nameText, fieldKey);
+}
 
 }  // namespace
 
@@ -56,19 +85,105 @@ int CreateDatabase(const std::string& path, bool stampRelease) {
 
 int NewDatabase(const std::string& path) { return CreateDatabase(path, false); }
 
-int NewReleaseDatabase(const std::string& path) { return CreateDatabase(path, true); }
+bool UseResourceLibrary() {
+#ifdef _WIN32
+  XFrameworkLibraryAttach(::GetModuleHandleA(nullptr));
+  return XLoadResourceLibrary() != nullptr;
+#else
+  return true;
+#endif
+}
 
-int WritePasswordList(const std::string& path, const std::vector<std::pair<std::string, uint16_t>>& passwords) {
+int WriteNewFileFormats(const std::string& path) {
+#ifdef _WIN32
+  // The texts of the formats come from the resource library.
+  if (!UseResourceLibrary()) return Fail("the resource library is missing");
+  const TFileFormatRec record = tabulo::shell::SystemFileFormatRecord();
+#else
+  const TFileFormatRec record = PlainFileFormat();  // no system locale to read
+#endif
   FileSlot file;
   if (!SpecFromPath(path, file.spec())) return Fail("bad file name " + path);
   if (!tabulo::core::StoreOpenFile(file.slot(), file.spec(), file.block(), 0, 0))
     return Fail("cannot open " + path + " (error " + std::to_string(tabulo::core::StoreLastResult) + ")");
+  // Stored after its length byte, so that the value as read (length first)
+  // is the record itself, as the program stores it.
+  static const uint8_t kFormatRecordKey[] = {4, 1, 2, 1, 13};
+  tabulo::core::StorePut(file.slot(), kFormatRecordKey, reinterpret_cast<const uint8_t*>(&record));
+  return 0;
+}
+
+int NewReleaseDatabase(const std::string& path) { return CreateDatabase(path, true); }
+
+int WritePasswordList(const std::string& path, const std::vector<std::pair<std::string, uint16_t>>& passwords) {
+  FileSlot file;
+  if (int status = OpenForWriting(&file, path)) return status;
   tabulo::passwords::PasswordDocument document;
   document.fileSlot = file.slot();
   tabulo::passwords::EnsurePasswordList(&document);
   for (const auto& [password, privileges] : passwords)
     if (!tabulo::passwords::CreatePassword(&document, password, privileges, nullptr))
       return Fail("cannot add the password " + password);
+  return 0;
+}
+
+int WriteGroups(const std::string& path, const std::vector<GroupLines>& groups) {
+  namespace pw = tabulo::passwords;
+  if (groups.empty()) return 0;
+  FileSlot file;
+  if (int status = OpenForWriting(&file, path)) return status;
+  pw::PasswordDocument document;
+  document.fileSlot = file.slot();
+  for (const GroupLines& group : groups) {
+    uint8_t groupKey[256] = {};
+    if (!pw::CreateGroup(&document, group.name, groupKey)) return Fail("cannot make the group " + group.name);
+    std::vector<pw::OwnedKey> members;
+    for (const std::string& password : group.passwords) {
+      pw::PasswordEntry entry;
+      pw::OwnedKey key;
+      if (!pw::FindPasswordEntry(file.slot(), password, &entry, key.get()))
+        return Fail("the group " + group.name + " names no password " + password);
+      members.push_back(key);
+    }
+    // The first group takes in every password: only those named stay.
+    for (const pw::OwnedKey& password : pw::PasswordKeys(file.slot())) {
+      bool named = false;
+      for (const pw::OwnedKey& member : members) named = named || tabulo::core::KeyCompare(member.get(), password.get());
+      pw::SetGroupMember(&document, password.get(), groupKey, named);
+    }
+    for (const auto& [name, access] : group.fieldAccess) {
+      tabulo::core::StoreKey fieldKey;
+      if (!FieldKeyByName(file.slot(), name, fieldKey)) return Fail("the group " + group.name + " names no field " + name);
+      pw::SaveObjectGroupCode(file.slot(), pw::FieldPath(fieldKey).get(), groupKey,
+                              access == "read" ? pw::kReadOnlyAccess : pw::kNoAccess);
+    }
+  }
+  pw::StorePasswordChecksum(file.slot());
+  return 0;
+}
+
+int PrintFieldAccess(const std::string& path, const std::string& password, const std::vector<std::string>& fields) {
+  namespace pw = tabulo::passwords;
+  FileSlot file;
+  if (int status = OpenForWriting(&file, path)) return status;
+  pw::PasswordDocument document;
+  document.fileSlot = file.slot();
+  pw::PasswordEntry entry;
+  pw::OwnedKey key;
+  if (!pw::FindPasswordEntry(file.slot(), password, &entry, key.get())) return Fail("no password " + password);
+  document.current.privileges = entry.Privileges();
+  document.current.matched = true;
+  std::memcpy(document.current.saltAndHash, entry.SaltAndHash(), pw::kSaltBytes + pw::kHashBytes);
+  // A field whose index language is not installed here stops the walk
+  // (2014) as in the program; the fields before it are computed.
+  if (pw::ComputeFieldAccess(&document) == 1) return Fail("the password left the list");
+  for (const std::string& name : fields) {
+    tabulo::core::StoreKey fieldKey;
+    if (!FieldKeyByName(file.slot(), name, fieldKey)) return Fail("no field " + name);
+    static const char* const kCodes[] = {"none", "full", "read"};
+    const uint8_t code = pw::CanAccessField(&document, fieldKey);
+    std::printf("%s %s\n", name.c_str(), code < 3 ? kCodes[code] : "?");
+  }
   return 0;
 }
 

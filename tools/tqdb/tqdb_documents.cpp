@@ -22,6 +22,7 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
 #include "catalog_list_model.h"
+#include "file_refs.h"
 #include "node_cursor.h"
 #include "storage_facade.h"
 #include "fields/field_area.h"
@@ -33,6 +34,9 @@
 #include "relations/related_lists.h"
 #include "relations/relationships.h"
 #include "script_list_models.h"
+#include "tqdb_export.h"
+#include "tqdb_find.h"
+#include "tqdb_sort.h"
 #include "rules/dependency_store.h"
 #include "rules/lookups.h"
 #include "sorting/summary_values.h"
@@ -152,8 +156,13 @@ int DefineRelation(const std::string& path, const std::vector<std::string>& argu
   if (!FieldKeyByName(related, arguments[3], key) || key[0] > 5) return Fail("no field " + arguments[3]);
   KeyCopy(record.matchRelated, key);
   std::vector<SortSpec> order;
+  std::string zone;
+  bool zoned = false;
   for (size_t i = 4; i < arguments.size(); ++i) {
-    if (arguments[i] == "--delete") {
+    if (arguments[i] == "--zone" && i + 1 < arguments.size()) {
+      zone = arguments[++i];
+      zoned = true;
+    } else if (arguments[i] == "--delete") {
       record.options |= kRelationDeleteRelated;
     } else if (arguments[i] == "--create") {
       record.options |= kRelationAllowCreation;
@@ -173,6 +182,15 @@ int DefineRelation(const std::string& path, const std::vector<std::string>& argu
   }
   if (!DefineRelationship(document, arguments[0], record, relatedFile == "-" ? "" : relatedFile, order, key))
     return Fail("the relationship " + arguments[0] + " was not stored");
+  if (zoned) {
+    // The related file named as a file another copy hosts in that zone.
+    const RelationEntry* entry = FindRelationEntry(document, key);
+    tabulo::documents::RemoteFile hosted;
+    hosted.fileName = relatedFile;
+    hosted.zoneName = zone;
+    if (entry == nullptr || !tabulo::documents::UpdateRemoteFileRef(document, hosted, entry->record.fileReference))
+      return Fail("the reference to " + relatedFile + " in zone " + zone + " was not stored");
+  }
   std::printf("relationship %s\n", ToHex(key + 2, key[1]).c_str());
   if (keyOut != nullptr) KeyCopy(keyOut, key);
   return 0;
@@ -335,20 +353,42 @@ int ListRelationships(const std::string& path) {
 
 namespace {
 
+// The settings kept with a script that its steps' lines give.
+struct KeptSettings {
+  std::vector<std::string> imports, sorts, finds, exports;
+};
+
 // One step line's words after "step": CODE FLAGS, then field=NAME (a field
 // value key at 6, repetition 1 or NAME-N), layout=NAME (a layout name at 6),
-// script=NAME (a script id at 6), choice=TAG:NUMBER (the option block) and
-// text=TEXT (the rest of the line, "\\r" a line break, attached to the step).
+// script=NAME (a script id at 6), file=NAME (a reference to the file NAME
+// beside this one at 22), choice=TAG:NUMBER (the option block),
+// imports=NAME,... (the fields of the import order kept with the script,
+// "-" a column left out), sorts=SPEC,... (the sort order kept with it, as
+// tqdb sort takes it), finds=TERM,... (its find requests, as tqdb find
+// takes them) and exports=FIELD,... (its export order, as tqdb export takes
+// it), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
+// or calc=TEXT (the rest of the line as the text of a step calculation with
+// a text result, packed without code).
 bool ReadStep(DocRecord* document, const std::string& line,
               const std::vector<std::pair<std::string, tabulo::scripts_dialog::ScriptKey>>& ids,
-              tabulo::scripts_dialog::ScriptStep* step, std::string* error) {
+              tabulo::scripts_dialog::ScriptStep* step, KeptSettings* kept, std::string* error) {
   std::string rest = line;
   std::string text;
-  const auto textAt = rest.find(" text=");
-  if (textAt != std::string::npos) {
-    text = rest.substr(textAt + 6);
-    rest.erase(textAt);
+  const auto textAt = rest.find(" text="), calcAt = rest.find(" calc=");
+  const auto attachedAt = std::min(textAt, calcAt);
+  if (attachedAt != std::string::npos) {
+    text = rest.substr(attachedAt + 6);
+    rest.erase(attachedAt);
     for (std::string::size_type at; (at = text.find("\\r")) != std::string::npos;) text.replace(at, 2, "\r");
+  }
+  if (attachedAt != std::string::npos && attachedAt == calcAt) {
+    // Result type 1, the text's length and offset, no code (its offset the
+    // text's length), all from byte 18 and big-endian.
+    const uint32_t length = uint32_t(text.size());
+    const uint8_t head[18] = {1, 0, uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length),
+                              0, 0, 0, 0, 0, 0, 0, 0,
+                              uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
+    text.insert(0, reinterpret_cast<const char*>(head), sizeof head);
   }
   char* end = nullptr;
   const unsigned long code = std::strtoul(rest.c_str(), &end, 10);
@@ -394,11 +434,70 @@ bool ReadStep(DocRecord* document, const std::string& line,
       const uint8_t bytes[6] = {5, uint8_t(tag), uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8),
                                 uint8_t(number)};
       std::memcpy(block, bytes, sizeof bytes);
+    } else if (key == "file") {
+      if (!StoreFileReference(document, value, step->record.data() + 22)) return *error = "no reference to " + value, false;
+    } else if (key == "imports" || key == "sorts" || key == "finds" || key == "exports") {
+      std::vector<std::string>& list = key == "imports" ? kept->imports
+                                       : key == "sorts" ? kept->sorts
+                                       : key == "finds" ? kept->finds
+                                                        : kept->exports;
+      list.clear();
+      for (size_t from = 0; from <= value.size();) {
+        const size_t comma = std::min(value.find(',', from), value.size());
+        list.push_back(value.substr(from, comma - from));
+        from = comma + 1;
+      }
     } else {
       return *error = "unknown step option " + key, false;
     }
   }
   step->attached = text;
+  return true;
+}
+
+// The settings kept with a script below [17][5][id]: its sort order [10],
+// its find requests [6][5], its export order [12][1] (packed field
+// references under numbered keys), and its import order [11], one entry per column
+// under serial keys, a mark (1 imported, 0 left out) and the field's key
+// (empty when left out).
+bool WriteKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptSettings& settings, std::string* error) {
+  StoreKey path, list;
+  KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(10));
+  if (!settings.sorts.empty() && !StoreSortOrder(document, settings.sorts, error, document->mainSlot, path)) return false;
+  KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(6));
+  KeyJoin2(list, path, KeyOfByte(5));
+  if (!settings.finds.empty() && !StoreFindRequests(document, document->mainSlot, list, settings.finds, error))
+    return false;
+  if (!settings.exports.empty()) {
+    KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(12));
+    KeyJoin2(list, path, KeyOfByte(1));
+    NodeCursor order(document->mainSlot, list, NodeCursor::Missing::kCreate);
+    if (!order.open()) return *error = "cannot make the kept export order", false;
+    uint16_t number = 0;
+    for (const std::string& field : settings.exports) {
+      std::string packed;
+      if (!PackedRefOf(document, field, &packed) || packed.size() > 255) return *error = "no field " + field, false;
+      StoreKey key;
+      uint8_t value[256] = {uint8_t(packed.size())};
+      std::memcpy(value + 1, packed.data(), packed.size());
+      KeyFromNumber(key, ++number);
+      StorePut(order.slot(), key, value);
+    }
+  }
+  if (settings.imports.empty()) return true;
+  KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(11));
+  NodeCursor kept(document->mainSlot, path, NodeCursor::Missing::kCreate);
+  if (!kept.open()) return *error = "cannot make the kept import order", false;
+  StoreKey serial{};
+  for (const std::string& name : settings.imports) {
+    uint8_t fieldKey[kStoreKeyBytes] = {}, value[256] = {};
+    if (name != "-" && !FieldKeyByName(document, name, fieldKey)) return *error = "no field " + name, false;
+    if (!KeyIncSerial(serial)) return *error = "too many columns", false;
+    value[0] = uint8_t(2 + fieldKey[0]);
+    value[1] = name == "-" ? 0 : 1;
+    std::memcpy(value + 2, fieldKey, size_t(fieldKey[0]) + 1);
+    StorePut(kept.slot(), serial, value);
+  }
   return true;
 }
 
@@ -413,14 +512,16 @@ int WriteScripts(const std::string& path, const std::vector<ScriptLines>& script
   for (const ScriptLines& script : scripts) {
     ids.emplace_back(script.name, tabulo::scripts_dialog::CreateScript(document, script.name, true));
     tabulo::scripts_dialog::CStepListDataSpec steps(document);
+    KeptSettings kept;
+    std::string error;
     for (const std::string& line : script.steps) {
       tabulo::scripts_dialog::ScriptStep step;
-      std::string error;
-      if (!ReadStep(document, line, ids, &step, &error)) return Fail(script.name + ": step " + line + ": " + error);
+      if (!ReadStep(document, line, ids, &step, &kept, &error)) return Fail(script.name + ": step " + line + ": " + error);
       steps.InsertRow(steps.RowCount(), "", step);
     }
     if (!script.steps.empty() && !steps.SaveSteps(ids.back().second.data(), true))
       return Fail("cannot store the steps of " + script.name);
+    if (!WriteKeptSettings(document, ids.back().second.data(), kept, &error)) return Fail(script.name + ": " + error);
   }
   return 0;
 }

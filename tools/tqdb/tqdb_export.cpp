@@ -33,7 +33,8 @@ class PrintedAlerts : public ExchangeAlerts {
 
 std::string KeyText(const uint8_t* key) { return std::string(reinterpret_cast<const char*>(key), size_t(key[0]) + 1); }
 
-// NAME, RELATIONSHIP::NAME or SUMMARY@BREAK as a packed field reference.
+}  // namespace
+
 bool PackedRefOf(DocRecord* document, const std::string& spec, std::string* packed) {
   PackedFieldRef parts;
   std::string name = spec;
@@ -60,8 +61,6 @@ bool PackedRefOf(DocRecord* document, const std::string& spec, std::string* pack
   *packed = PackFieldRef(parts);
   return true;
 }
-
-}  // namespace
 
 int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arguments) {
   if (arguments.size() < 2) return Fail("export FILE OUT FORMAT [options] FIELD...");

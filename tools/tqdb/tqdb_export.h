@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "records/record_set.h"
+
 namespace tqdb {
+
+// A field as an export order names it: NAME, RELATIONSHIP::NAME or
+// SUMMARY@BREAK, as a packed field reference; false when a name is unknown.
+bool PackedRefOf(tabulo::core::DocRecord* document, const std::string& spec, std::string* packed);
 
 //   tqdb export FILE OUT FORMAT [options] FIELD...
 // FORMAT a four-character code (TABS, COMS, MRGE, BASC, SYLK, "DIF ", "WKS ",

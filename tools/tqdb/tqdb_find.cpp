@@ -8,11 +8,13 @@
 #include <cstring>
 
 #include "fields/field_area.h"
+#include "calc_record_source.h"
 #include "find/find_requests.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
 #include "node_cursor.h"
 #include "relations/relationships.h"
+#include "tqdb_core.h"
 #include "tqdb_documents.h"
 #include "tqdb_record_file.h"
 #include "values/field_ref.h"
@@ -48,16 +50,17 @@ bool ParseTerms(const std::vector<std::string>& words, std::vector<StoredRequest
   return true;
 }
 
-// Stores the requests below [6][5], replacing what was there.
-bool StoreRequests(DocRecord* document, const std::vector<StoredRequest>& requests, std::string* problem) {
-  StoreDelete(document->stateSlot, kFindRequestListKey);
+// Stores the requests below the list key of the slot, replacing what was there.
+bool StoreRequests(DocRecord* document, int16_t slot, const uint8_t* listKey, const std::vector<StoredRequest>& requests,
+                   std::string* problem) {
+  StoreDelete(slot, listKey);
   if (requests.size() > 250) return (*problem = "too many requests"), false;
   uint8_t number = 0;
   for (const StoredRequest& request : requests) {
     StoreKey requestKey, key;
-    KeyJoin2(requestKey, kFindRequestListKey, KeyOfByte(++number));
-    StorePutKey(document->stateSlot, requestKey);
-    if (request.omit && KeyJoin2(key, requestKey, KeyOfByte(0))) StorePutKey(document->stateSlot, key);
+    KeyJoin2(requestKey, listKey, KeyOfByte(++number));
+    StorePutKey(slot, requestKey);
+    if (request.omit && KeyJoin2(key, requestKey, KeyOfByte(0))) StorePutKey(slot, key);
     for (const Term& term : request.terms) {
       // NAME, or RELATIONSHIP::NAME for a field of a related file.
       std::string field = term.field;
@@ -75,13 +78,19 @@ bool StoreRequests(DocRecord* document, const std::vector<StoredRequest>& reques
       if (!MakeFieldValueKey(relationKey[0] ? relationKey : nullptr, fieldKey, 1, valueKey) ||
           !KeyJoin2(key, requestKey, valueKey))
         return (*problem = "field " + term.field + " cannot be searched"), false;
-      StorePutData(document->stateSlot, key, term.criterion.data(), int32_t(term.criterion.size()));
+      StorePutData(slot, key, term.criterion.data(), int32_t(term.criterion.size()));
     }
   }
   return true;
 }
 
 }  // namespace
+
+bool StoreFindRequests(DocRecord* document, int16_t slot, const uint8_t* listKey, const std::vector<std::string>& terms,
+                       std::string* problem) {
+  std::vector<StoredRequest> requests;
+  return ParseTerms(terms, &requests, problem) && StoreRequests(document, slot, listKey, requests, problem);
+}
 
 int RunFindRequestsOn(const std::string& path, const std::vector<std::string>& terms) {
   std::vector<StoredRequest> requests;
@@ -92,8 +101,12 @@ int RunFindRequestsOn(const std::string& path, const std::vector<std::string>& t
   DocRecord* document = session.Open(path);
   if (!document) return Fail("cannot open " + path);
   if (!session.ready()) return Fail("the index work records could not be set up");
+  // Criteria on calculations that are not stored compare their values as
+  // the program computes them, record by record.
+  if (!UseResourceLibrary()) return Fail("the resource library is missing");
+  InstallCalcEvaluator();
   int16_t code = kFindRunFailed;
-  if (StoreRequests(document, requests, &problem))
+  if (StoreRequests(document, document->stateSlot, kFindRequestListKey, requests, &problem))
     code = RunFindRequests(document, document->stateSlot, kFindRequestListKey, kFoundSetListKey);
   if (problem.empty()) {
     NodeCursor listCursor;

@@ -16,6 +16,7 @@
 #include "layout_store_writer.h"
 #include "string_kit.h"
 #include "tab_order_index.h"
+#include "usage_index.h"
 #include "loaded_layouts.h"
 #include "page_composition.h"
 #include "page_drawing.h"
@@ -26,6 +27,7 @@
 #include "tqdb_record_file.h"
 #include "tqdb_fields.h"
 #include "tqdb_sort.h"
+#include "value_list_definition.h"
 #include "window_layout.h"
 
 namespace tqdb {
@@ -65,6 +67,7 @@ struct Options {
   uint8_t dateKind = 0;           // as entered
   uint16_t timeFlags = 0x08;      // as entered
   std::string valueList;          // NAME=ITEM,ITEM
+  std::string listName;           // a value list stored already
   int16_t pictureFormat = 5;      // a container's picture format word: reduce, keep proportions
   int rows = 0;                   // portals: rows shown
   uint16_t portalFlags = 0;       // 0x01 scroll bar, 0x02 alternate row fill, 0x04 rows may be deleted
@@ -90,6 +93,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "picture") o->pictureFormat = int16_t(std::strtol(value.c_str(), nullptr, 16));
     else if (word == "colour") o->colour = ParseColour(value);
     else if (word == "values") o->valueList = value;
+    else if (word == "list") o->listName = value;
     else if (word == "rows") o->rows = std::atoi(value.c_str());
     else if (word == "relation") o->relation = value;
     else if (word == "portal") o->portal = std::atoi(value.c_str());
@@ -193,6 +197,7 @@ class Writer {
     if (word == "part") return AddPart(in, error);
     if (word == "field") return AddField(in, error);
     if (word == "taborder") return StoreTabOrder(in, error);
+    if (word == "usageindex") return usageIndex_ = true;
     if (word == "portal") return AddPortal(in, error);
     LayoutRect bounds{};
     if (!(in >> bounds.top >> bounds.left >> bounds.bottom >> bounds.right))
@@ -230,6 +235,15 @@ class Writer {
 
   bool Finish() {
     if (builder_ && !builder_->Finish()) return false;
+    if (builder_ && usageIndex_) {
+      // As layout mode's commit writes it, from the objects as stored.
+      WindowLayout layout;
+      bool written = OpenWindowLayout(&layout, slot(), layoutKey_) &&
+                     tabulo::browse::WriteUsageIndex(slot(), layoutKey_, layout.id);
+      UnloadWindowLayout(&layout);
+      if (!written) return false;
+    }
+    usageIndex_ = false;
     builder_.reset();
     return true;
   }
@@ -423,15 +437,17 @@ class Writer {
     style.fill = o.fill;
     style.baseline = Format(7, 1, 0);
     style.borderFlags = o.borders;
+    // The catalog keeps value lists in the file's own slot.
+    tabulo::core::DocRecord catalog{};
+    catalog.mainSlot = catalog.localSlot = catalog.cacheSlot = catalog.stateSlot = catalog.scratchSlot = slot();
     if (!o.valueList.empty()) {
       const size_t equals = o.valueList.find('=');
       if (equals == std::string::npos || equals == 0) return *error = "values NAME=ITEM,ITEM", false;
-      // The catalog keeps value lists in the file's own slot.
-      tabulo::core::DocRecord catalog{};
-      catalog.mainSlot = catalog.localSlot = catalog.cacheSlot = catalog.stateSlot = catalog.scratchSlot = slot();
       if (!StoreValueList(&catalog, o.valueList.substr(equals + 1), style.valueList, o.valueList.substr(0, equals)))
         return *error = "the value list was not stored", false;
     }
+    if (!o.listName.empty() && !tabulo::valuelists::FindValueListByName(&catalog, o.listName, style.valueList))
+      return *error = "no value list " + o.listName, false;
     builder_->AddObject(r, reinterpret_cast<uint8_t*>(&style), "");
     return true;
   }
@@ -439,6 +455,7 @@ class Writer {
   FieldFile& file_;
   std::unique_ptr<LayoutBuilder> builder_;
   uint8_t layoutKey_[6] = {};
+  bool usageIndex_ = false;
   const RelationKeys& relations_;
 };
 
@@ -498,6 +515,7 @@ int ListLayouts(const std::string& path) {
       for (const TabOrderEntry& e : order) std::printf(" %d:%d", e.objectIndex, e.repetition);
       std::printf("\n");
     }
+    if (tabulo::browse::HasUsageIndex(slot, key)) std::printf("  usageindex\n");
     UnloadWindowLayout(&layout);
   }
   std::printf("%d layouts\n", count);

@@ -16,7 +16,8 @@
 //                                    border SIDES (t l b r s as letters), fill RRGGBB,
 //                                    pen WIDTH RRGGBB, size N, bold, display N,
 //                                    baselines, colour RRGGBB, values NAME=ITEM,ITEM
-//                                    (the field shows that value list), other (its
+//                                    (the field shows that value list), list NAME (the
+//                                    value list of that name already stored), other (its
 //                                    menu offers the "other" item), edit (and the
 //                                    item editing the value list), picture HEX
 //                                    (a container's picture format word, 5 when left out),
@@ -34,6 +35,8 @@
 //                                    portal's 0-based place) and "relation NAME"
 //   taborder OBJECT[:REP] ...        the layout's stored tab order: objects by
 //                                    their 0-based place among the layout's lines
+//   usageindex                       the layout's usage index (which objects show or
+//                                    name each field), as layout mode stores it
 //
 // Objects belong to the part their top lies in; parts stack in their order.
 #pragma once

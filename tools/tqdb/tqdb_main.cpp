@@ -49,7 +49,9 @@
 //                                         a container's VALUE is TYPE:DATA, one item of that type)
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
 //   tqdb passwords FILE TEXT=WORD...      adds passwords with their privilege words (hexadecimal)
+//   tqdb access FILE PASSWORD FIELD...    the access the password's groups give to each field
 //   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
+//        [--zone ZONE]          (--zone: the related file as one another copy hosts in ZONE)
 //   tqdb related FILE RECORD NAME [FIELD...]   the records related to a record (tqdb_documents.cpp)
 //   tqdb listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage VISIBLE
 //                                         the rows of the program's list sources (tqdb_lists.cpp)
@@ -122,7 +124,7 @@ int Usage() {
                "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
                "            records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
-               "            passwords FILE TEXT=WORD... |\n"
+               "            passwords FILE TEXT=WORD... | access FILE PASSWORD FIELD... |\n"
                "            items FILE RECORD FIELD [OUTDIR] | setitems FILE RECORD FIELD TAG=PATH... |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
                "            relationships FILE | listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage N |\n"
@@ -372,6 +374,8 @@ int Run(int argc, char** argv) {
   if (command == "setitems" && argc >= 6)
     return SetContainerItems(path, argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
   if (command == "passwords" && argc >= 4) return AddPasswords(path, rest);
+  if (command == "access" && argc >= 5)
+    return PrintFieldAccess(path, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()));
   if (command == "picture" && argc >= 4) return DrawLayoutPicture(path, rest);
   if (command == "pages") return ListComposedPages(path, rest);
   if (command == "relate" && argc >= 7) return DefineRelation(path, rest);

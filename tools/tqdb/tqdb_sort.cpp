@@ -52,8 +52,10 @@ bool ReadValueList(DocRecord* document, const uint8_t* key, std::vector<std::str
   return valuelists::ReadValueListValues(document, key, items);
 }
 
-// Writes the sort order [10] from the command's specifications.
-bool StoreSortOrder(DocRecord* document, const std::vector<std::string>& specs, std::string* problem) {
+}  // namespace
+
+bool StoreSortOrder(DocRecord* document, const std::vector<std::string>& specs, std::string* problem, int16_t slot,
+                    const uint8_t* listKey) {
   std::vector<SortSpec> order;
   for (std::string spec : specs) {
     SortSpec entry{};
@@ -87,13 +89,12 @@ bool StoreSortOrder(DocRecord* document, const std::vector<std::string>& specs, 
   XHandle handle = _XNewHandle(XSize(order.size() * sizeof(SortSpec)));
   if (!handle) return false;
   if (!order.empty()) std::memcpy(*handle, order.data(), order.size() * sizeof(SortSpec));
-  bool written = WriteSortSpecs(handle, document->localSlot, kDocumentSortOrderKey, nullptr);
+  bool written = slot != 0 ? WriteSortSpecs(handle, slot, listKey, nullptr)
+                           : WriteSortSpecs(handle, document->localSlot, kDocumentSortOrderKey, nullptr);
   XDisposeHandle(handle);
   if (!written) *problem = "no sort order";
   return written;
 }
-
-}  // namespace
 
 bool StoreValueList(DocRecord* document, const std::string& commaItems, uint8_t* key, const std::string& name) {
   std::string text = commaItems;
@@ -112,6 +113,29 @@ bool StoreValueList(DocRecord* document, const std::string& commaItems, uint8_t*
   if (written) std::memcpy(key, catalog.KeyAt(row), size_t(catalog.KeyAt(row)[0]) + 1);
   catalog.Close();
   return written;
+}
+
+int DefineOtherFileList(const std::string& path, const std::string& name, const std::string& file,
+                        const std::string& list) {
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  const size_t slash = path.find_last_of('/');
+  DocRecord* other = session.Open((slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + file);
+  if (document == nullptr || other == nullptr) return Fail("cannot open " + (document ? file : path));
+  valuelists::ValueListDefinition definition;
+  definition.flags = valuelists::kOtherFileList;
+  if (!valuelists::FindValueListByName(other, list, definition.secondKey))
+    return Fail("no value list " + list + " in " + file);
+  // The reference's one use is the list's.
+  if (!StoreFileReference(document, file, definition.fileRefKey)) return Fail("no file reference to " + file);
+  valuelists::ValueListCatalog catalog(document);
+  int16_t alert = 0;
+  if (!catalog.Load(&alert)) return Fail("the value lists are locked");
+  const int row = catalog.Add(name, definition, "");
+  catalog.Close();
+  if (row < 0) return Fail("the value list " + name + " was not stored");
+  std::printf("value list %s\n", name.c_str());
+  return 0;
 }
 
 // The found set [7]: all records when the file has none. The document's

@@ -254,6 +254,8 @@ int main(int argc, char** argv) {
     SetVisible(application, 0, "put Visible(refused field)");
     if (!WaitForTheTest()) return 1;
     SetVisible(application, 0, "put Visible(valid field)");
+    // The test looks for the hidden frame before the next open may show it again.
+    if (!WaitForTheTest()) return 1;
 
     Call second;
     Invoke(collection, L"Open", DISPATCH_METHOD, {Text(Wide(argv[2])), Text(L"")}, &second);

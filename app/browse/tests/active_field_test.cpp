@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace tabulo::browse {
@@ -151,12 +152,60 @@ TEST(ActiveFieldTest, FieldsThatCannotBeEnteredAreRefused) {
   RecordingStore store;
   ActiveField field(store);
   layout::LayoutObjectRecord calculation = Field(2, 2), summary = Field(2, 3), container = Field(5);
-  layout::LayoutObjectRecord readOnly = Field(1), noEntry = Field(1);
-  readOnly.stateFlags = layout::kStateReadOnly;
+  layout::LayoutObjectRecord noAccess = Field(1), noEntry = Field(1);
+  noAccess.stateFlags = layout::kStateNoAccess;
   noEntry.kind.field.fieldOptions = 0x04;
-  for (const auto& object : {calculation, summary, container, readOnly, noEntry})
+  for (const auto& object : {calculation, summary, container, noAccess, noEntry})
     EXPECT_FALSE(field.Enter(object, 0, 1, PixelRect{}, false));
   EXPECT_TRUE(field.Enter(Field(1, 5), 0, 1, PixelRect{}, false));  // globals may be entered
+}
+
+// An editor that records what reaches it.
+class KeyLog : public PlainFieldEditor {
+ public:
+  explicit KeyLog(std::vector<uint32_t>* keys, bool* readOnly) : keys_(keys), readOnly_(readOnly) {}
+  bool Key(uint32_t character, uint16_t modifiers) override {
+    keys_->push_back(character);
+    return character >= 28 && character <= 31 ? true : PlainFieldEditor::Key(character, modifiers);
+  }
+  void SetReadOnly(bool readOnly) override { *readOnly_ = readOnly; }
+
+ private:
+  std::vector<uint32_t>* keys_;
+  bool* readOnly_;
+};
+
+// A field the password may only read is entered and shows its value; the
+// arrows move in it; every key that would change it is refused with 201 and
+// never reaches the editor; leaving stores nothing.
+TEST(ActiveFieldTest, AReadOnlyFieldRefusesChangesWith201) {
+  RecordingStore store;
+  store.values[1] = "kept";
+  ActiveField field(store);
+  std::vector<uint32_t> reached;
+  bool editorReadOnly = false;
+  field.SetEditor(std::make_unique<KeyLog>(&reached, &editorReadOnly));
+  layout::LayoutObjectRecord readOnly = Field(1);
+  readOnly.stateFlags = layout::kStateReadOnly;
+  ASSERT_TRUE(field.Enter(readOnly, 2, 1, PixelRect{}, false));
+  EXPECT_TRUE(field.ReadOnly());
+  EXPECT_TRUE(editorReadOnly);
+  EXPECT_EQ(field.EditedText(), "kept");
+  for (uint32_t arrow : {28u, 29u, 30u, 31u}) EXPECT_TRUE(field.Key(arrow, 0)) << arrow;
+  for (uint32_t key : {uint32_t('x'), uint32_t(kKeyBackspace), 127u, uint32_t(kKeyReturn), 1u}) {
+    EXPECT_FALSE(field.Key(key, 0)) << key;
+    EXPECT_EQ(field.lastError(), kFieldReadOnly) << key;
+  }
+  EXPECT_EQ(reached, (std::vector<uint32_t>{28, 29, 30, 31}));
+  EXPECT_EQ(field.EditedText(), "kept");
+  EXPECT_TRUE(field.Key(kKeyEnter, 0));
+  EXPECT_EQ(store.stores, 0);
+  // The next field, one that may be changed, takes keys again.
+  ASSERT_TRUE(field.Enter(Field(1), 3, 1, PixelRect{}, false));
+  EXPECT_FALSE(field.ReadOnly());
+  EXPECT_FALSE(editorReadOnly);
+  Type(field, "z");
+  EXPECT_EQ(reached.back(), uint32_t('z'));
 }
 
 TEST(ActiveFieldTest, EnteringAnotherFieldCommitsTheFirst) {

@@ -2,6 +2,7 @@
 // they show: the preferred item, GIF data converted, placeholders and the
 // sound icon, and the object's uses following the value.
 #include "container_values.h"
+#include "container_undo.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 
 #include "container_uses_fixture.h"
 #include "editing/record_editing.h"
+#include "key_schema.h"
 #include "records/record_set.h"
+#include "storage_facade.h"
 #include "xresource.h"
 #ifdef _WIN32
 #include <windows.h>
@@ -131,6 +134,76 @@ TEST_F(ContainerValues, PlaceholdersReferencesAndSounds) {
   ContainerPicture none;
   uint8_t missing[3] = {2, 0x7F, 0x7F};
   EXPECT_FALSE(ReadContainerPicture(&doc_, missing, &none));
+}
+
+// The value before a change is kept with a use of its own under key 62;
+// Undo gives it back to the field and keeps the present value under 63,
+// and a second Undo redoes. The uses each object has follow: the field's,
+// and the key's while one keeps it.
+class ContainerUndoTest : public ContainerValues {
+ protected:
+  std::vector<uint8_t> StoreValue(uint8_t mark) {
+    std::vector<uint8_t> picture = kPicture;
+    picture.push_back(mark);  // a different object for each mark
+    std::vector<uint8_t> id;
+    StoreAndRead({{Tag("PICT"), picture}}, &id);
+    return id;
+  }
+  std::vector<uint8_t> Value() {
+    uint8_t key[8] = {};
+    if (!ContainerValueId(set_, object_, 1, key)) return {};
+    return std::vector<uint8_t>(key, key + key[0] + 1);
+  }
+  bool Kept(uint8_t slot) { return core::StoreKeyExists(doc_.mainSlot, core::KeyOfByte(slot)); }
+  ContainerUndo undo_;
+};
+
+TEST_F(ContainerUndoTest, UndoSwapsTheValueWithTheKeptOneAndRedoes) {
+  const std::vector<uint8_t> a = StoreValue(1);
+  undo_.Save(set_, object_, 1);
+  EXPECT_EQ(Uses(a.data()), 1);
+  EXPECT_TRUE(Kept(62));
+  const std::vector<uint8_t> b = StoreValue(2);
+  EXPECT_EQ(Uses(a.data()), 0) << "the key alone holds the old value";
+  ASSERT_EQ(undo_.Swap(set_, object_, 1), 0);
+  EXPECT_EQ(Value(), a);
+  EXPECT_EQ(Uses(a.data()), 0) << "the field alone holds it again";
+  EXPECT_EQ(Uses(b.data()), 0) << "key 63 holds the undone value";
+  EXPECT_FALSE(Kept(62));
+  EXPECT_TRUE(Kept(63));
+  EXPECT_EQ(undo_.currentSlot(), 63);
+  ASSERT_EQ(undo_.Swap(set_, object_, 1), 0);
+  EXPECT_EQ(Value(), b);
+  EXPECT_EQ(undo_.currentSlot(), 62);
+  undo_.Release(&doc_);
+  EXPECT_EQ(Uses(a.data()), -1) << "given back by the key, the old value is gone";
+  EXPECT_EQ(Uses(b.data()), 0);
+  EXPECT_FALSE(Kept(62));
+  EXPECT_FALSE(Kept(63));
+}
+
+TEST_F(ContainerUndoTest, OnlyTheLastChangeIsKept) {
+  const std::vector<uint8_t> a = StoreValue(1);
+  undo_.Save(set_, object_, 1);
+  const std::vector<uint8_t> b = StoreValue(2);
+  undo_.Save(set_, object_, 1);
+  EXPECT_EQ(Uses(a.data()), -1) << "the first change's value was given back";
+  StoreValue(3);
+  ASSERT_EQ(undo_.Swap(set_, object_, 1), 0);
+  EXPECT_EQ(Value(), b);
+}
+
+TEST_F(ContainerUndoTest, AnEmptyValueIsKeptAsNothing) {
+  undo_.Save(set_, object_, 1);
+  EXPECT_FALSE(Kept(62));
+  const std::vector<uint8_t> a = StoreValue(1);
+  ASSERT_EQ(undo_.Swap(set_, object_, 1), 0);
+  EXPECT_TRUE(Value().empty());
+  EXPECT_EQ(Uses(a.data()), 0) << "key 63 holds the pasted value";
+  ASSERT_EQ(undo_.Swap(set_, object_, 1), 0);
+  EXPECT_EQ(Value(), a);
+  EXPECT_FALSE(Kept(62));
+  EXPECT_FALSE(Kept(63));
 }
 
 }  // namespace

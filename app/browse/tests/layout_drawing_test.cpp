@@ -13,6 +13,7 @@
 #include "fields/field_area.h"
 #include "key_schema.h"
 #include "layout_keys.h"
+#include "choice_list.h"
 #include "drawing_test_objects.h"
 #include "scraps.h"
 #include "layout_store_writer.h"
@@ -261,15 +262,21 @@ class LineValues : public NoValues {
 // nothing of them.
 class EngineCanvas : public RasterCanvas {
  public:
-  EngineCanvas() : RasterCanvas(300, 200) {}
+  EngineCanvas(int width = 300, int height = 200) : RasterCanvas(width, height) {}
   bool StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) override {
     blocks.push_back(block);
     frames.push_back(frame);
     baselines->push_back(frame.top + 10);
     return true;
   }
-  std::vector<StyledTextBlock> blocks;
+  bool StyledTextHeight(const StyledTextBlock& block, const PixelRect& frame, int* height) override {
+    measured.push_back(block);
+    *height = measuredHeight;
+    return true;
+  }
+  std::vector<StyledTextBlock> blocks, measured;
   std::vector<PixelRect> frames;
+  int measuredHeight = 0;
 };
 
 // Text the plain lines cannot show as the editor does goes to the engine:
@@ -308,6 +315,52 @@ TEST_F(LayoutDrawingTest, TextThatWrapsOrHasTabsOrRunsIsLaidOutByTheEngine) {
   }
 }
 
+// A printed or previewed page hands its fields to the engine as the
+// window does, laid out at the page's scale: its zoom at its resolution
+// (a 300-dpi printer draws at 417 %), with the frame where the page puts
+// the field. The body (layout points 50 to 200) is placed 100 points down
+// the page, so the field's first repetition (60 to 80, inside a 2-point
+// border) starts 112 points down.
+TEST_F(LayoutDrawingTest, PrintedAndPreviewPagesLayFieldsOutAtTheirScale) {
+  struct Case {
+    uint32_t flags;
+    int zoom, resolution, engineZoom;
+  } const cases[] = {{kDrawPrintValues | kDrawPreview, 100, 72, 100},
+                     {kDrawPrintValues | kDrawPreview, 417, 72, 417},
+                     {kDrawPrintValues | kDrawPreview, 100, 300, 417},
+                     {kDrawPrintValues | kDrawPreview | kDrawPostScript, 50, 72, 50},
+                     {kDrawPrintValues | kDrawPreview, 200, 72, 200}};
+  layout::WindowLayout layout;
+  ASSERT_TRUE(layout::OpenWindowLayout(&layout, slot_, key_));
+  for (const Case& c : cases) {
+    EngineCanvas canvas(1300, 1300);
+    DrawPass pass;
+    pass.flags = c.flags;
+    pass.zoom = c.zoom;
+    pass.resolution = c.resolution;
+    LineValues values("Box\tthe second parcel");
+    ComposedPage page;
+    PlacedPart body{};
+    body.partIndex = 1;
+    body.record = -1;
+    body.position = 100;
+    body.height = 150;
+    body.rect = PageRect{0, 0, 806, 559};
+    body.sortBreakRecord = -1;
+    page.parts.push_back(body);
+    ASSERT_TRUE(DrawComposedPage(layout, canvas, values, pass, page, nullptr)) << c.zoom;
+    ASSERT_FALSE(canvas.blocks.empty()) << c.zoom;
+    EXPECT_EQ(canvas.blocks[0].text, "Box\tthe second parcel");
+    EXPECT_EQ(canvas.blocks[0].zoom, c.engineZoom) << c.zoom << " " << c.resolution;
+    // Points to the page's pixels, rounded.
+    auto pixels = [&](int points) { return (points * c.engineZoom + 50) / 100; };
+    EXPECT_NEAR(canvas.frames[0].top, pixels(112), 1) << c.zoom;
+    EXPECT_NEAR(canvas.frames[0].left, pixels(22), 1) << c.zoom;
+    EXPECT_NEAR(canvas.frames[0].right, pixels(118), 1) << c.zoom;
+  }
+  layout::UnloadWindowLayout(&layout);
+}
+
 // A text field (12-point text on 16-point lines, left-aligned; framed when
 // asked) over an oval, both sliding up and shrinking the body they make up.
 void AddSlidingFieldOverOval(LayoutBuilder& builder, LayoutRect fieldBounds, int16_t repetitions, bool framed,
@@ -338,19 +391,25 @@ void AddSlidingFieldOverOval(LayoutBuilder& builder, LayoutRect fieldBounds, int
   ASSERT_TRUE(builder.Finish());
 }
 
+// A layout of its own: a three-line field (16-point lines, 10 to 58) over
+// an oval (60 to 80) in a body of 100 points, both sliding up.
+void OpenThreeLinesOverOval(int16_t slot, const char* name, WindowLayout* layout) {
+  uint8_t key[6];
+  ASSERT_TRUE(CreateLayoutStorage(slot, name, key));
+  {
+    LayoutBuilder builder(slot, key);
+    AddSlidingFieldOverOval(builder, {10, 20, 58, 200}, 1, false, {60, 20, 80, 100}, 100);
+  }
+  ASSERT_TRUE(OpenWindowLayout(layout, slot, key));
+}
+
 // A three-line field (16-point lines) over an oval, both sliding up and
 // reducing their part: measured with one line of text the part loses the two
 // free lines and the oval is drawn 32 points higher; with no text it loses
 // all three; a pass that does not slide draws the oval in its place.
 TEST_F(LayoutDrawingTest, SlidingPassMovesObjectsUpByWhatTheFieldAboveLeavesFree) {
-  uint8_t key[6];
-  ASSERT_TRUE(CreateLayoutStorage(slot_, "Slides", key));
-  {
-    LayoutBuilder builder(slot_, key);
-    AddSlidingFieldOverOval(builder, {10, 20, 58, 200}, 1, false, {60, 20, 80, 100}, 100);
-  }
   WindowLayout layout;
-  ASSERT_TRUE(OpenWindowLayout(&layout, slot_, key));
+  ASSERT_NO_FATAL_FAILURE(OpenThreeLinesOverOval(slot_, "Slides", &layout));
   struct Case {
     const char* text;
     bool slide;
@@ -372,6 +431,42 @@ TEST_F(LayoutDrawingTest, SlidingPassMovesObjectsUpByWhatTheFieldAboveLeavesFree
     EXPECT_EQ(canvas.Pixel(60, c.ovalTop + 10), kOvalFill) << c.text << " slide " << c.slide;
     EXPECT_EQ(canvas.Pixel(60, c.ovalTop - 4), 0xFFFFFFu) << c.text << " slide " << c.slide;
     EXPECT_EQ(canvas.Pixel(60, c.ovalTop + 24), 0xFFFFFFu) << c.text << " slide " << c.slide;
+  }
+  UnloadWindowLayout(&layout);
+}
+
+// Text the engine lays out keeps the height of its laid-out lines when its
+// part slides: a line wider than the three-line field measured as one plain
+// line would leave two lines free (32 points), but wrapped onto two by the
+// engine it leaves one (16); a short line stays a plain line's measure.
+TEST_F(LayoutDrawingTest, SlidingKeepsTheLinesTheEngineWraps) {
+  WindowLayout layout;
+  ASSERT_NO_FATAL_FAILURE(OpenThreeLinesOverOval(slot_, "Wraps", &layout));
+  const std::string wide(80, 'w');
+  struct Case {
+    std::string text;
+    bool engine;
+    int zoom, reduction;
+    bool measured;
+  } const cases[] = {{wide, true, 100, 16, true},   {wide, false, 100, 32, false}, {"Kalo", true, 100, 32, false},
+                     {wide, true, 417, 16, true},   {"Ka\tlo", true, 100, 32, true}};
+  for (const Case& c : cases) {
+    EngineCanvas engine(1300, 600);
+    RasterCanvas plain(1300, 600);
+    DrawCanvas& canvas = c.engine ? static_cast<DrawCanvas&>(engine) : plain;
+    // Two 16-point lines of the wide text, one of the tab's, in the pass's pixels.
+    engine.measuredHeight = (c.text.find('\t') != std::string::npos ? 16 : 32) * c.zoom / 100;
+    LineValues values(c.text);
+    DrawPass pass;
+    pass.flags = kDrawPrintValues | kDrawPreview;
+    pass.zoom = c.zoom;
+    SlideTables tables;
+    EXPECT_EQ(MeasurePartSlides(layout, canvas, values, pass, 0, &tables), c.reduction) << c.text << " " << c.zoom;
+    EXPECT_EQ(engine.measured.size(), c.measured ? 1u : 0u) << c.text;
+    if (c.measured) {
+      EXPECT_EQ(engine.measured[0].zoom, c.zoom);
+    }
+    EXPECT_TRUE(engine.blocks.empty()) << "the measuring pass drew";
   }
   UnloadWindowLayout(&layout);
 }
@@ -514,6 +609,54 @@ TEST_F(LayoutDrawingTest, StackedRepetitionsGiveUpWhatTheirValuesLeaveFree) {
   EXPECT_EQ(canvas.Pixel(60, 46), kOvalFill);     // the oval 44 points up
   EXPECT_EQ(canvas.Pixel(60, 90), 0xFFFFFFu);
   UnloadWindowLayout(&layout);
+}
+
+// Radio buttons whose value list cannot be read (its file is gone, say)
+// show the reason in black text where the items would be; without a reason
+// the field stays blank inside its frame.
+class RefusedList : public NoValues {
+ public:
+  std::string reason;
+  bool ValueListItems(const uint8_t*, std::vector<std::string>*) override { return false; }
+  std::string RefusedValueListText() override { return reason; }
+};
+
+TEST_F(LayoutDrawingTest, ARefusedValueListShowsWhyInPlaceOfItsItems) {
+  int16_t slot = NewFile("choices.TQ5");
+  uint8_t key[6] = {};
+  ASSERT_TRUE(CreateLayoutStorage(slot, "Choices", key));
+  LayoutBuilder builder(slot, key);
+  FieldTextStyle style;
+  std::memset(&style, 0, sizeof style);
+  style.text.size = 12;
+  style.valueList[0] = 1;
+  style.valueList[1] = 0x21;
+  LayoutObjectRecord field = Object(kFieldObject, {60, 20, 80, 200});
+  field.kind.field.repetitions = 1;
+  field.kind.field.storageKind = 1;
+  field.kind.field.dataType = 1;
+  field.kind.field.displayKind = kRadioButtonKind;
+  builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
+  PartRecord body;
+  InitPartRecord(&body, kBody);
+  body.height = 200;
+  builder.AddPart(body);
+  ASSERT_TRUE(builder.Finish());
+  auto blackInField = [&](const std::string& reason) {
+    RasterCanvas canvas(300, 200);
+    DrawPass pass;
+    pass.flags = kDrawRecordDisplay;
+    pass.zoom = 100;
+    RefusedList values;
+    values.reason = reason;
+    drawing_test::DrawStoredLayout(slot, key, canvas, values, pass);
+    int black = 0;
+    for (int v = 61; v < 79; ++v)
+      for (int h = 21; h < 199; ++h) black += canvas.Pixel(h, v) == 0 ? 1 : 0;
+    return black;
+  };
+  EXPECT_GT(blackInField("<Unknown>"), 20);
+  EXPECT_EQ(blackInField(""), 0);
 }
 
 }  // namespace

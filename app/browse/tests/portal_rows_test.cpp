@@ -85,5 +85,57 @@ TEST(PortalRowsTest, ScrollingByPixelsAndToTheActiveRow) {
   EXPECT_EQ(s.ScrollToActiveRow(), 0);
 }
 
+// A bar 100 pixels high with 13-pixel arrows: the track overlaps each arrow
+// by a pixel and is 100 - 3 * 13 + 1 = 62 pixels long for the thumb.
+TEST(PortalRowsTest, TheThumbStandsInTheTrackInProportionToTheValue) {
+  const PixelRect bar{100, 300, 200, 313};
+  struct Case {
+    int32_t value, maximum;
+    int thumbTop;
+  } cases[] = {
+      {0, 140, 113},    // at the up arrow
+      {140, 140, 174},  // its bottom at the down arrow's top (187)
+      {70, 140, 143},   // (70 * 62 + 70) / 140 - 1 = 30 below the up arrow
+      {12, 140, 117},   // (744 + 70) / 140 - 1 = 4
+      {500, 140, 174},  // held to the maximum
+      {0, 0, 113},      // nothing to scroll
+  };
+  for (const Case& c : cases) {
+    ScrollBarParts parts = ScrollBarPartsOf(bar, 13, c.value, c.maximum);
+    ASSERT_TRUE(parts.hasThumb);
+    EXPECT_EQ(parts.trackLength, 62);
+    EXPECT_EQ(parts.up.bottom, 113);
+    EXPECT_EQ(parts.down.top, 187);
+    EXPECT_EQ(parts.track.top, 112);
+    EXPECT_EQ(parts.track.bottom, 188);
+    EXPECT_EQ(parts.thumb.top, c.thumbTop) << c.value << " of " << c.maximum;
+    EXPECT_EQ(parts.thumb.bottom, c.thumbTop + 13);
+    EXPECT_EQ(parts.thumb.left, 301);
+    EXPECT_EQ(parts.thumb.right, 312);
+  }
+  // Room for the arrows and no thumb: 100 + 26 is not above 138 - 13 + 1.
+  EXPECT_FALSE(ScrollBarPartsOf(PixelRect{100, 300, 138, 313}, 13, 5, 10).hasThumb);
+  EXPECT_TRUE(ScrollBarPartsOf(PixelRect{100, 300, 139, 313}, 13, 5, 10).hasThumb);
+}
+
+TEST(PortalRowsTest, ADraggedThumbGivesTheValueItStandsFor) {
+  const ScrollBarParts parts = ScrollBarPartsOf(PixelRect{100, 300, 200, 313}, 13, 0, 140);
+  struct Case {
+    int thumbTop;
+    int32_t value;
+  } cases[] = {
+      {113, 0},    // a pixel below the track's top
+      {112, 0},    // on it
+      {174, 140},  // its bottom a pixel above the track's bottom
+      {175, 140},  // past it
+      {143, 70},   // (31 * 140 + 31) / 62
+      {120, 18},   // (8 * 140 + 31) / 62
+      {173, 138},  // (61 * 140 + 31) / 62
+  };
+  for (const Case& c : cases) EXPECT_EQ(ThumbValue(parts, c.thumbTop, 140), c.value) << c.thumbTop;
+  EXPECT_EQ(ThumbValue(parts, 143, 0), 0);
+  EXPECT_EQ(ThumbValue(ScrollBarPartsOf(PixelRect{100, 300, 138, 313}, 13, 0, 140), 120, 140), 0);
+}
+
 }  // namespace
 }  // namespace tabulo::browse

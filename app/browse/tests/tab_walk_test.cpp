@@ -57,5 +57,44 @@ TEST(TabWalk, FollowsTheOrderAndThePortalRules) {
   }
 }
 
+// Storage kinds: 1 standard, 2 stored calculation, 3 summary, 4 unstored
+// calculation, 5 global; data type 5 container.
+TEST(TabWalk, TabStopsOnlyAtFieldsEnterableInTheMode) {
+  struct Case {
+    const char* name;
+    uint8_t objectType, storageKind, dataType, stateFlags;
+    uint16_t fieldOptions;
+    bool script, browse, find;
+  } cases[] = {
+      {"a standard text field", 0, 1, 1, 0, 0, false, true, true},
+      {"a global field: browse only", 0, 5, 1, 0, 0, false, true, false},
+      {"a stored calculation: find only", 0, 2, 2, 0, 0, false, false, true},
+      {"an unstored calculation: find only", 0, 4, 1, 0, 0, false, false, true},
+      {"a summary: never", 0, 3, 2, 0, 0, false, false, false},
+      {"a container: browse only", 0, 1, 5, 0, 0, false, true, false},
+      {"a calculated container: never", 0, 2, 5, 0, 0, false, false, false},
+      {"no access: never", 0, 1, 1, 0x01, 0, false, false, false},
+      {"read-only access: find only", 0, 1, 1, 0x02, 0, false, false, true},
+      {"entry not allowed: never", 0, 1, 1, 0, 0x04, false, false, false},
+      {"entry not allowed, a script running", 0, 1, 1, 0, 0x04, true, true, true},
+      {"no access, a script running: never", 0, 1, 1, 0x01, 0x04, true, false, false},
+      {"other field options do not matter", 0, 1, 1, 0, 0x0A, false, true, true},
+      {"a portal is no field", 11, 1, 1, 0, 0, false, false, false},
+      {"a text object is no field", 1, 1, 1, 0, 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    layout::LayoutObjectRecord object{};
+    object.objectType = c.objectType;
+    object.stateFlags = c.stateFlags;
+    if (c.objectType == 0) {
+      object.kind.field.storageKind = c.storageKind;
+      object.kind.field.dataType = c.dataType;
+      object.kind.field.fieldOptions = c.fieldOptions;
+    }
+    EXPECT_EQ(EnterableByTab(object, false, c.script), c.browse) << c.name << " in browse mode";
+    EXPECT_EQ(EnterableByTab(object, true, c.script), c.find) << c.name << " in find mode";
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::browse

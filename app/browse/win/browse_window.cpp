@@ -25,7 +25,10 @@
 #include "clipboard_commands.h"
 #include "text_inserts.h"
 #include "container_commands.h"
+#include "container_undo.h"
 #include "event_log.h"
+#include "fields/field_area.h"
+#include "follow_mouse.h"
 #include "fields/field_options.h"
 #include "key_events.h"
 #include "layout_parts.h"
@@ -34,17 +37,25 @@
 #include "tab_order_index.h"
 #include "tab_walk.h"
 #include "port_canvas.h"
+#include "portal_rows.h"
 #include "field_text_canvas.h"
 #include "raster_canvas.h"
 #include "record_display.h"
+#include "records/sorted_list.h"
+#include "rules/dependency_store.h"
+#include "rules/field_value_text.h"
 #include "rules/value_validation.h"
 #include "record_text.h"
 #include "shell_state.h"
 #include "spelling_wiring.h"
+#include "sorting/found_set_sort.h"
 #include "sorting/summary_values.h"
 #include "status_area.h"
 #include "password_check_wiring.h"
+#include "group_access.h"
 #include "undo_state.h"
+#include "usage_index.h"
+#include "field_dependents.h"
 #include "validation_alerts.h"
 #include "values/field_ref.h"
 #include "conversion/clock_values.h"
@@ -78,8 +89,17 @@ struct BrowseWindow {
   int16_t container = -1;  // the selected container field's object, -1 for none
   int containerRepetition = 0;
   PixelRect containerFrame;
+  // The value a container had before its last change, and which container
+  // of which record that was (Undo changes no other).
+  ContainerUndo containerUndo;
+  std::string undoRecordKey;
+  int16_t undoContainer = -1;
+  int undoRepetition = 0;
   int16_t selectedPortal = -1;  // the portal whose row is selected, -1 for none
   int32_t selectedRow = 0;
+  // The last stored change of the active field was repainted through the
+  // layout's usage index (only the objects it marked), not the whole window.
+  bool marksRepainted = false;
 };
 
 std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>>& Windows() {
@@ -158,6 +178,15 @@ int16_t AskAboutRefusedValue(shell::DocRecord* doc, const core::FieldRef& field,
   return answer == core::kRevertField ? kValueReverted : answer;
 }
 
+bool RepaintStoredField(shell::DocRecord* doc, BrowseWindow& w);
+
+// Drops the keys waiting in the queue, as after a key a field refused.
+void FlushTypedKeys() {
+  MSG message;
+  while (::PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+}
+
 // The window's browse state, made at first need in any mode.
 BrowseWindow* StateOf(shell::DocRecord* doc) {
   auto& slot = Windows()[doc];
@@ -168,6 +197,11 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     uint8_t opening[6] = {};
     const bool chosen = app::OpeningLayoutKey(doc, opening);
     // The layouts are read from the document's own keys: a guest keeps a copy of the host's.
+    // Fields the password may only read, or not see, are marked as each layout loads.
+    w.layout.fieldAccess = [doc](const uint8_t* fieldKey) {
+      passwords::PasswordDocument* access = app::WindowPasswords(doc);
+      return access != nullptr ? passwords::CanAccessField(access, fieldKey) : uint8_t(passwords::kFullAccess);
+    };
     if (!layout::OpenWindowLayout(&w.layout, doc->ownSlot, chosen ? opening : nullptr) ||
         !w.records.Open(&doc->core)) {
       w.failed = true;
@@ -184,7 +218,9 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     w.active = std::make_unique<ActiveField>(*w.store);
     // The last word typed is checked once the field's changed text is
     // stored, whatever leaves the field (Tab, a click, another record).
-    w.active->SetCommitObserver([doc](const std::string& text, size_t caret) {
+    BrowseWindow* marked = &w;
+    w.active->SetCommitObserver([doc, marked](const std::string& text, size_t caret) {
+      marked->marksRepainted = RepaintStoredField(doc, *marked);
       if (doc->mode == shell::kBrowseMode) app::CheckLastWordOnCommit(doc, text, caret);
     });
     if (std::unique_ptr<EngineFieldEditor> editor = MakeEngineFieldEditor(doc)) {
@@ -245,6 +281,123 @@ bool PlacedPass(BrowseWindow& w, const shell::DocRecord* doc, const layout::Layo
   pass->originH = content.left - w.display->scrollH();
   pass->originV = w.display->ListView() ? row.top - (w.layout.parts[size_t(part)].top * pass->zoom + 50) / 100
                                         : content.top - w.display->scrollV();
+  return true;
+}
+
+// Where a marked object of the current record shows, in content pixels: in
+// list view a body object in the current record's row and a leading or
+// trailing part's object where that part is drawn. False when the window
+// does not show it.
+bool MarkedObjectRect(BrowseWindow& w, const shell::DocRecord* doc, const layout::LayoutObjectRecord& r,
+                      PixelRect* rect) {
+  DrawPass pass;
+  if (w.display->ListView()) {
+    const int16_t part = layout::FindPartAt(w.layout.parts, r.bounds.top);
+    if (part < 0) return false;
+    pass = PassOf(doc);
+    pass.listView = true;
+    const PixelRect content = ContentOf(doc);
+    int top = 0;
+    if (w.layout.parts[size_t(part)].type == layout::kBody) {
+      const PixelRect row = w.display->RowRect(w.records.Current(), pass, content);
+      if (row.bottom <= row.top) return false;  // the record's row is scrolled away
+      top = row.top;
+    } else if (!w.display->ListPartTop(part, pass, content, &top)) {
+      return false;
+    }
+    pass.originH = content.left - w.display->scrollH();
+    pass.originV = top - (w.layout.parts[size_t(part)].top * pass.zoom + 50) / 100;
+  } else if (!PlacedPass(w, doc, r, &pass)) {
+    return false;
+  }
+  RasterCanvas unused(1, 1);
+  LayoutDrawing drawing(w.layout, unused, *w.values, pass);
+  *rect = drawing.ToPixels(r.bounds, 0, 0);
+  return true;
+}
+
+// A sorted window whose sort order uses a changed field is sorted no longer
+// in full: the status area says so.
+void NoteSortFieldChanged(shell::DocRecord* doc, const uint8_t* relationKey, const uint8_t* fieldKey) {
+  if (doc->core.sortState != core::kSorted) return;
+  const uint8_t* relation = relationKey != nullptr && relationKey[0] ? relationKey : nullptr;
+  for (const core::SortSpec& spec : core::ReadSortOrder(doc->core.localSlot, core::kDocumentSortOrderKey)) {
+    const bool sameRelation = relation == nullptr ? spec.relationshipKey[0] == 0
+                                                  : core::KeyCompare(spec.relationshipKey, relation);
+    if (!sameRelation || !core::KeyCompare(spec.fieldKey, fieldKey)) continue;
+    doc->core.sortState = core::kSortedWithAdditions;
+    LogEvent("browse sort state %d", int(doc->core.sortState));
+    InvalStatusArea(doc);
+    return;
+  }
+}
+
+// After the active field's value was stored: the objects showing the field
+// and the fields computed from it (calculations, the summaries over either)
+// are repainted, not the field itself (its editor shows the text). A layout
+// without a usage index and a field typed into in a portal row repaint the
+// whole window. True when only the marked objects were repainted.
+bool RepaintStoredField(shell::DocRecord* doc, BrowseWindow& w) {
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  const int16_t active = w.active->objectIndex();
+  // A find request's criteria change no other object.
+  if (records == nullptr || active < 0 || active >= count || doc->mode != shell::kBrowseMode) return false;
+  const layout::LayoutObjectRecord& object = records[active];
+  const uint8_t* relation = object.tail.field.relationKey;
+  core::DocRecord* document = &doc->core;
+  std::vector<std::string> dependents;
+  auto dependentsOf = [document, &dependents](const uint8_t* fieldKey) {
+    dependents = FieldsComputedFrom(document, fieldKey);
+    return dependents;
+  };
+  FieldMarks marks = MarkChangedField(w.layout.layoutSlot, w.layout.key, relation, object.tail.field.fieldKey, active,
+                                      count, dependentsOf);
+  NoteSortFieldChanged(doc, relation, object.tail.field.fieldKey);
+  if (relation[0] == 0)
+    for (const std::string& key : dependents)
+      NoteSortFieldChanged(doc, nullptr, reinterpret_cast<const uint8_t*>(key.data()));
+  // A field typed into in a portal row may feed calculations of this file
+  // through the relationship, which the dependency lists do not name: the
+  // window is repainted whole. So is a list whose rows all show a changed
+  // value: a global field typed into (the calculations over it change in
+  // every row), or a summary or global field marked in the body.
+  bool whole = marks.wholeWindow || object.portalIndex >= 0;
+  if (w.display->ListView()) {
+    core::FieldDocument fields = core::FieldDocumentOf(document);
+    auto sharedByRows = [&](const layout::LayoutObjectRecord& r) {
+      TFieldDefinition definition{};
+      if (r.objectType != layout::kFieldObject || r.tail.field.relationKey[0] != 0 ||
+          core::GetFieldDef(&fields, r.tail.field.fieldKey, &definition))  // true: no such field
+        return false;
+      return definition.storageKind == core::kSummaryField || definition.storageKind == core::kGlobalField;
+    };
+    auto inBody = [&](const layout::LayoutObjectRecord& r) {
+      const int16_t part = layout::FindPartAt(w.layout.parts, r.bounds.top);
+      return part >= 0 && w.layout.parts[size_t(part)].type == layout::kBody;
+    };
+    whole = whole || sharedByRows(object);
+    for (int16_t n : marks.objects) whole = whole || (inBody(records[n]) && sharedByRows(records[n]));
+  }
+  const std::vector<int16_t> repainted = ObjectsToRepaint(marks.objects, records, count);
+  std::vector<PixelRect> rects;
+  for (int16_t n : repainted) {
+    PixelRect r;
+    if (whole || !MarkedObjectRect(w, doc, records[n], &r)) continue;
+    rects.push_back(r);
+    LogEvent("browse marked object %d rect %d %d %d %d", int(n), r.top, r.left, r.bottom, r.right);
+  }
+  if (whole) {
+    LogEvent("browse marks whole window");
+    Redraw(doc);
+    return false;
+  }
+  for (const PixelRect& r : rects) {
+    RECT client{doc->contentRect.left + r.left, doc->contentRect.top + r.top, doc->contentRect.left + r.right,
+                doc->contentRect.top + r.bottom};
+    ::InvalidateRect(static_cast<HWND>(doc->window), &client, FALSE);
+  }
+  LogEvent("browse marks %d objects", int(rects.size()));
   return true;
 }
 
@@ -333,9 +486,42 @@ bool PortalRowRect(BrowseWindow& w, const shell::DocRecord* doc, int16_t portal,
 
 bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit);
 
+// The portal's thumb dragged: its outline follows the mouse up and down the
+// track while the mouse stays within `slop` pixels of the bar, and goes back
+// when it leaves; the value its place stands for at release (`value` when
+// it did not move).
+int32_t DragPortalThumb(shell::DocRecord* doc, const PixelRect& bar, const ScrollBarParts& parts, int grabV,
+                        int32_t value, int32_t maximum, int slop) {
+  HWND window = static_cast<HWND>(doc->window);
+  HDC dc = ::GetDC(window);
+  const int ox = doc->contentRect.left, oy = doc->contentRect.top;
+  const int height = parts.thumb.bottom - parts.thumb.top;
+  const int highest = parts.track.top + 1, lowest = parts.track.bottom - 1 - height;
+  const int grab = grabV - parts.thumb.top;
+  int shown = parts.thumb.top;
+  auto outline = [&](int top) {
+    RECT r{parts.thumb.left + ox, top + oy, parts.thumb.right + ox, top + height + oy};
+    ::DrawFocusRect(dc, &r);  // drawn again, it goes
+  };
+  outline(shown);
+  FollowMouse(doc, [&](int x, int y) {
+    int h = x - ox, v = y - oy;
+    bool close = h >= bar.left - slop && h < bar.right + slop && v >= bar.top - slop && v < bar.bottom + slop;
+    int top = close ? std::clamp(v - grab, highest, lowest) : parts.thumb.top;
+    if (top == shown) return;
+    outline(shown);
+    shown = top;
+    outline(shown);
+  });
+  outline(shown);
+  ::ReleaseDC(window, dc);
+  return shown == parts.thumb.top ? value : ThumbValue(parts, shown, maximum);
+}
+
 // A click on the scroll bar of a portal that has one: the arrows scroll by
-// a row, the track above or below its middle by the rows shown. False when
-// the click is not on a portal's scroll bar.
+// a row, the track above or below the thumb (without one, its middle) by
+// the rows shown, and the thumb is dragged. False when the click is not on
+// a portal's scroll bar.
 bool PortalScrollBarClick(BrowseWindow& w, shell::DocRecord* doc, int h, int v) {
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
@@ -357,9 +543,22 @@ bool PortalScrollBarClick(BrowseWindow& w, shell::DocRecord* doc, int h, int v) 
           !ExitInWindowPort(doc, *w.active, true))
         return true;
     }
-    int arrow = drawing.Scale(13), shown = RowsShown(r);
+    int arrow = drawing.ArrowHeight(), shown = RowsShown(r);
     int32_t first = w.values->PortalFirstRow(i);
-    int32_t step = v < bar.top + arrow ? -1 : v >= bar.bottom - arrow ? 1 : v < (bar.top + bar.bottom) / 2 ? -shown : shown;
+    int32_t value = 0, maximum = 0;
+    int rowPixels = 1;
+    drawing.PortalScrollRange(r, i, &value, &maximum, &rowPixels);
+    ScrollBarParts parts = ScrollBarPartsOf(bar, arrow, value, maximum);
+    if (maximum > 0 && parts.hasThumb && v >= parts.thumb.top && v < parts.thumb.bottom) {
+      int32_t dropped = DragPortalThumb(doc, bar, parts, v, value, maximum, drawing.Scale(26));
+      LogEvent("browse portal %d thumb to %d of %d", i, int(dropped), int(maximum));
+      // The rows scroll whole: the row the value falls in comes first.
+      if (dropped != value) ScrollPortalTo(w, i, r, dropped / rowPixels + 1);
+      return true;
+    }
+    // Without a thumb the track's halves page up and down.
+    int middle = maximum > 0 && parts.hasThumb ? parts.thumb.top : (bar.top + bar.bottom) / 2;
+    int32_t step = v < bar.top + arrow ? -1 : v >= bar.bottom - arrow ? 1 : v < middle ? -shown : shown;
     ScrollPortalTo(w, i, r, first + step);
     return true;
   }
@@ -432,13 +631,16 @@ bool IsContainerField(BrowseWindow& w, int16_t index) {
 
 // Enters a field object's repetition (in a portal row, or row 0); the
 // editor takes the field's style first.
-bool EnterField(BrowseWindow& w, int16_t index, int repetition, const PixelRect& frame, bool selectAll,
-                int32_t row = 0) {
+bool EnterField(shell::DocRecord* doc, BrowseWindow& w, int16_t index, int repetition, const PixelRect& frame,
+                bool selectAll, int32_t row = 0) {
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
   if (index < 0 || index >= count) return false;
   SetEditorStyle(w, records[index]);
-  if (!w.active->Enter(records[index], index, repetition, frame, selectAll, row)) return false;
+  // A find request's fields take criteria whatever the password may change.
+  layout::LayoutObjectRecord object = records[index];
+  if (doc->mode == shell::kFindMode) object.stateFlags &= uint8_t(~layout::kStateReadOnly);
+  if (!w.active->Enter(object, index, repetition, frame, selectAll, row)) return false;
   w.records.NoteRecordEntered();
   if (row > 0) LogEvent("browse field %d repetition %d entered in row %d", index, repetition, int(row));
   else LogEvent("browse field %d repetition %d entered", index, repetition);
@@ -461,18 +663,6 @@ void BringFrameIntoView(BrowseWindow& w, shell::DocRecord* doc, PixelRect* frame
   if (h != nullptr) *h -= d.h;
   if (v != nullptr) *v -= d.v;
   LogEvent("browse scrolled into view across %d down %d now %d %d", d.h, d.v, w.display->scrollH(), w.display->scrollV());
-}
-
-// A field reached by Tab: fields the user may change, not calculations or
-// summaries; in find mode the fields a request may hold a criterion for
-// (stored and calculated values, no pictures).
-bool EnterableByTab(const layout::LayoutObjectRecord& r, bool findMode) {
-  uint8_t kind = r.kind.field.storageKind;
-  if (findMode)
-    return (kind == 1 || kind == 2 || kind == 4) && r.kind.field.dataType != kContainerType &&
-           (r.stateFlags & layout::kStateNoAccess) == 0;
-  return (kind == 1 || kind == 5) && (r.stateFlags & (layout::kStateNoAccess | layout::kStateReadOnly)) == 0 &&
-         (r.kind.field.fieldOptions & 0x04) == 0;
 }
 
 // Runs an engine operation on the active field with the window's port
@@ -603,6 +793,8 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   int32_t row = 0;
   PixelRect frame;
   w->container = -1;
+  // The selection leaves the container: Undo no longer changes it.
+  if (w->undoContainer >= 0) fieldtext::SetUndoKind(doc, nullptr, fieldtext::kUndoNothing);
   if (doc->mode == shell::kBrowseMode && PortalScrollBarClick(*w, doc, h, v)) {
     Redraw(doc);
     return true;
@@ -630,7 +822,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     }
   } else if (onField) {
     BringFrameIntoView(*w, doc, &frame, &h, &v);
-    if (EnterField(*w, index, repetition, frame, false, row)) {
+    if (EnterField(doc, *w, index, repetition, frame, false, row)) {
       w->active->Click(h, v, modifiers);
       // A pop-up list field drops its list on entry.
       if (records[index].kind.field.displayKind == kPopupListKind)
@@ -720,14 +912,32 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
     // The text engine measures (and may draw) in the current port.
     shell::PortSaver saver(app::PortStack());
     app::FocusDocWindow(doc, app::kFocusContent);
+    const PixelRect frame = w->active->frame();
+    w->marksRepainted = false;
     bool taken = w->active->Key(character, modifiers);
+    if (!taken && !enter && w->active->ReadOnly() && w->active->lastError() == kFieldReadOnly) {
+      // The keys typed ahead into a field the password may only read go too.
+      LogEvent("browse field refused %d", int(kFieldReadOnly));
+      app::ShowErrorAlert(kFieldReadOnly);
+      FlushTypedKeys();
+      return true;
+    }
     if (taken && !enter && doc->mode == shell::kBrowseMode && w->editor != nullptr && w->active->IsActive())
       app::CheckTypedKey(doc, character, w->active->EditedText(), w->active->CaretOffset());
     if (enter) {
       if (taken) LogEvent("browse field committed");
       else LogEvent("browse field refused %d", w->active->lastError());
     }
-    Redraw(doc);
+    if (enter && taken && w->marksRepainted) {
+      // The marked objects are repainted already; the field left is drawn
+      // again without its editor and focus frame.
+      RECT left{doc->contentRect.left + frame.left - 3, doc->contentRect.top + frame.top - 3,
+                doc->contentRect.left + frame.right + 3, doc->contentRect.top + frame.bottom + 3};
+      ::InvalidateRect(static_cast<HWND>(doc->window), &left, FALSE);
+      LogEvent("browse field left rect %d %d %d %d", left.top, left.left, left.bottom, left.right);
+    } else {
+      Redraw(doc);
+    }
     return taken || enter;
   }
   int16_t focused = w->values->focusObject(), count = 0;
@@ -827,9 +1037,17 @@ bool BrowseHasActiveField(const shell::DocRecord* doc) {
   return found != Windows().end() && found->second->active && found->second->active->IsActive();
 }
 
+void BrowseFieldAccessChanged(shell::DocRecord* doc) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return;
+  layout::MarkWindowFieldRights(&w->layout);
+  Redraw(doc);
+}
+
 bool BrowseReplaceFieldText(shell::DocRecord* doc, int16_t index, const std::string& text) {
   BrowseWindow* w = WindowFor(doc);
-  if (w == nullptr || !w->active->IsActive() || w->active->objectIndex() != index) return false;
+  if (w == nullptr || !w->active->IsActive() || w->active->objectIndex() != index || w->active->ReadOnly())
+    return false;
   shell::PortSaver saver(app::PortStack());
   app::FocusDocWindow(doc, app::kFocusContent);
   w->active->ReplaceText(text);
@@ -859,11 +1077,33 @@ bool BrowseActiveFieldContains(const shell::DocRecord* doc, int h, int v) {
   return h >= f.left && h < f.right && v >= f.top && v < f.bottom;
 }
 
+bool BrowseActiveSelectionContains(const shell::DocRecord* doc, int h, int v) {
+  return BrowseActiveFieldContains(doc, h, v) && Windows().find(doc)->second->active->SelectionContains(h, v);
+}
+
+bool BrowseActiveSelectionMiddle(const shell::DocRecord* doc, int* h, int* v) {
+  return BrowseHasActiveField(doc) && Windows().find(doc)->second->active->SelectionMiddle(h, v);
+}
+
 bool BrowseSelectedContainerContains(const shell::DocRecord* doc, int h, int v) {
   auto found = Windows().find(doc);
   if (found == Windows().end() || found->second->container < 0) return false;
   const PixelRect& f = found->second->containerFrame;
   return h >= f.left && h < f.right && v >= f.top && v < f.bottom;
+}
+
+bool BrowseInputPoint(const shell::DocRecord* doc, int* h, int* v) {
+  auto found = Windows().find(doc);
+  if (found == Windows().end()) return false;
+  // The field editor is kept between fields: only a field being edited
+  // has the input.
+  const PixelRect* f = BrowseHasActiveField(doc)         ? &found->second->active->frame()
+                       : found->second->container >= 0 ? &found->second->containerFrame
+                                                       : nullptr;
+  if (f == nullptr) return false;
+  *h = (f->left + f->right) / 2;
+  *v = (f->top + f->bottom) / 2;
+  return true;
 }
 
 bool ExitBrowseField(shell::DocRecord* doc, bool commit) {
@@ -931,6 +1171,75 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
   return facts;
 }
 
+namespace {
+
+// The record key the set is on, as its bytes.
+std::string CurrentKeyOf(core::RecordSet* set) {
+  return std::string(reinterpret_cast<const char*>(set->currentKey), size_t(set->currentKey[0]) + 1);
+}
+
+// Cut, Clear and Undo of the selected container; false when they do nothing.
+bool ContainerEditCommand(shell::DocRecord* doc, BrowseWindow& w, EditCommand command, uint8_t undoKind) {
+  ContainerTarget target;
+  if (!BrowseContainerTarget(doc, &target)) return false;
+  uint8_t id[8] = {};
+  const bool hasValue = ContainerValueId(target.set, target.object, target.repetition, id);
+  if (command == EditCommand::Undo) {
+    // Only the container whose value was kept, in its record.
+    if (doc->undoKind == fieldtext::kUndoNothing || w.undoContainer != w.container ||
+        w.undoRepetition != w.containerRepetition || w.undoRecordKey != CurrentKeyOf(target.set))
+      return false;
+    const int16_t code = w.containerUndo.Swap(target.set, target.object, target.repetition);
+    LogEvent("container undo code %d", code);
+    BrowseContainerChanged(doc);
+    if (code != 0) {
+      app::ShowErrorAlert(code);
+      return false;
+    }
+    fieldtext::ToggleEditUndone(doc);
+    return true;
+  }
+  if (!hasValue) return false;  // nothing to cut or clear
+  if (command == EditCommand::Cut) {
+    BrowseContainerChanging(doc, fieldtext::kUndoCut);
+    if (!CopyContainerItems(doc)) {
+      fieldtext::SetUndoKind(doc, nullptr, fieldtext::kUndoNothing);
+      return false;
+    }
+  } else {
+    BrowseContainerChanging(doc, undoKind != 0 ? undoKind : uint8_t(fieldtext::kUndoClear));
+  }
+  const int16_t code = w.store->Store(target.object, target.repetition, std::string());
+  LogEvent("container %s code %d", command == EditCommand::Cut ? "cut" : "clear", code);
+  BrowseContainerChanged(doc);
+  if (code != 0) {
+    fieldtext::SetUndoKind(doc, nullptr, fieldtext::kUndoNothing);
+    app::ShowErrorAlert(code);
+  }
+  return code == 0;
+}
+
+}  // namespace
+
+void BrowseContainerChanging(shell::DocRecord* doc, uint8_t kind) {
+  BrowseWindow* w = WindowFor(doc);
+  ContainerTarget target;
+  if (w == nullptr || !BrowseContainerTarget(doc, &target)) return;
+  // Any earlier change kept (text or container) is given back first.
+  fieldtext::SetUndoKind(doc, nullptr, kind);
+  w->containerUndo.Save(target.set, target.object, target.repetition);
+  w->undoRecordKey = CurrentKeyOf(target.set);
+  w->undoContainer = w->container;
+  w->undoRepetition = w->containerRepetition;
+}
+
+void BrowseReleaseContainerUndo(shell::DocRecord* doc) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || w->undoContainer < 0) return;
+  w->containerUndo.Release(w->records.set() != nullptr ? w->records.set()->document : nullptr);
+  w->undoContainer = -1;
+}
+
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind) {
   BrowseWindow* w = WindowFor(doc);
   bool copyAll = command == EditCommand::CopyAllRecords || command == EditCommand::CopyAllRecordsAsText;
@@ -940,11 +1249,21 @@ bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoK
   if (copyAll || asText) command = EditCommand::Copy;
   if (w != nullptr && asText) return CopyRecordsAsText(*w, copyAll);
   if (w != nullptr && w->container >= 0 && !w->active->IsActive()) {
-    if (command == EditCommand::Copy) return CopyContainerPicture(doc);
-    if (command == EditCommand::Paste || command == EditCommand::PastePlain) return PasteContainerPicture(doc);
+    if (command == EditCommand::Cut || command == EditCommand::Clear || command == EditCommand::Undo)
+      return ContainerEditCommand(doc, *w, command, undoKind);
+    if (command == EditCommand::Copy) return CopyContainerItems(doc);
+    if (command == EditCommand::Paste || command == EditCommand::PastePlain)
+      return PasteContainerItems(doc, command == EditCommand::PastePlain);
   }
   if (w != nullptr && command == EditCommand::Copy && !w->active->IsActive()) return CopyRecordsAsText(*w, copyAll);
   if (w == nullptr || w->editor == nullptr || !w->active->IsActive()) return false;
+  const bool changes = command == EditCommand::Cut || command == EditCommand::Paste ||
+                       command == EditCommand::PastePlain || command == EditCommand::Clear;
+  if (changes && w->active->ReadOnly()) {
+    LogEvent("browse field refused %d", int(kFieldReadOnly));
+    app::ShowErrorAlert(kFieldReadOnly);
+    return false;
+  }
   bool done = InFieldPort(doc, [&] {
     switch (command) {
       case EditCommand::Cut: return fieldtext::CutCommand(doc);
@@ -1102,7 +1421,7 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
     if (stop.repetition > n) continue;
     PixelRect frame = reps[stop.repetition - 1];
     BringFrameIntoView(*w, doc, &frame);
-    if (EnterField(*w, stop.object, stop.repetition, frame, true, next.row)) break;
+    if (EnterField(doc, *w, stop.object, stop.repetition, frame, true, next.row)) break;
   }
   Redraw(doc);
   return true;
@@ -1134,7 +1453,7 @@ bool BrowseReenterField(shell::DocRecord* doc, int16_t index, int repetition) {
   if (repetition >= 1 && repetition <= n) {
     PixelRect frame = reps[repetition - 1];
     BringFrameIntoView(*w, doc, &frame);
-    entered = EnterField(*w, index, repetition, frame, true);
+    entered = EnterField(doc, *w, index, repetition, frame, true);
   }
   Redraw(doc);
   return entered;
@@ -1160,7 +1479,7 @@ bool BrowseSelectFieldText(shell::DocRecord* doc, int16_t index, int repetition,
       if (repetition >= 1 && repetition <= n) {
         PixelRect frame = reps[repetition - 1];
         BringFrameIntoView(*w, doc, &frame);
-        entered = EnterField(*w, index, repetition, frame, false, row);
+        entered = EnterField(doc, *w, index, repetition, frame, false, row);
       }
     }
     if (!entered) {
@@ -1269,6 +1588,8 @@ void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast) {
   if (found == Windows().end() || found->second->failed) return;
   BrowseWindow& w = *found->second;
   if (w.active) ExitInWindowPort(doc, *w.active, false);
+  // A value kept for Undo gives its use back while the file is still open.
+  BrowseReleaseContainerUndo(doc);
   layout::CloseWindowLayout(&w.layout, storeLast);
   if (storeLast) LogEvent("browse layout %d stored as the last shown", int(w.layout.number));
 }

@@ -33,6 +33,9 @@ bool BrowseScrollTo(shell::DocRecord* doc, int32_t position);
 bool BrowseHorizontalScroll(shell::DocRecord* doc, int32_t* position, int32_t* maximum, int32_t* page);
 bool BrowseScrollAcrossTo(shell::DocRecord* doc, int32_t position);
 bool BrowseHasActiveField(const shell::DocRecord* doc);
+// The password's access to fields changed (its groups, or the password
+// itself): the layout's fields are marked again and drawn.
+void BrowseFieldAccessChanged(shell::DocRecord* doc);
 // Puts an item in place of the whole text of the active field `index`
 // (chosen in its pop-up list); false when that field is not being edited.
 bool BrowseReplaceFieldText(shell::DocRecord* doc, int16_t index, const std::string& text);
@@ -43,8 +46,17 @@ bool BrowseFieldSelection(shell::DocRecord* doc, int16_t* index, std::string* te
 bool BrowseHasChoiceFocus(const shell::DocRecord* doc);
 // Whether a point of the content lies in the window's active field.
 bool BrowseActiveFieldContains(const shell::DocRecord* doc, int h, int v);
+// Whether it lies on the selected text of the window's active field.
+bool BrowseActiveSelectionContains(const shell::DocRecord* doc, int h, int v);
+// The middle of the active field's selection (or caret) in the content's
+// coordinates; false without a field edited by the text engine.
+bool BrowseActiveSelectionMiddle(const shell::DocRecord* doc, int* h, int* v);
 // Whether content point (h, v) lies in the window's selected container field.
 bool BrowseSelectedContainerContains(const shell::DocRecord* doc, int h, int v);
+// The point a keyboard-asked menu of the active input opens at (content
+// coordinates): the middle of the active field, else of the selected
+// container. False when nothing has the input.
+bool BrowseInputPoint(const shell::DocRecord* doc, int* h, int* v);
 // The exit gate of the window's active field (commit true: store the edits).
 bool ExitBrowseField(shell::DocRecord* doc, bool commit);
 // A view flag of the window's layout from a command (form view: bit 9 off;
@@ -86,6 +98,13 @@ enum class EditCommand {
   Cut, Copy, Paste, PastePlain, Clear, SelectAll, Undo, CopyAllRecords, CopyRecordsAsText, CopyAllRecordsAsText
 };
 bool BrowseEditCommand(shell::DocRecord* doc, EditCommand command, uint8_t undoKind);
+// Before a change of the selected container's value: the window's undo
+// kind is set (what earlier changes kept is given back) and the value is
+// kept for Undo.
+void BrowseContainerChanging(shell::DocRecord* doc, uint8_t kind);
+// Gives back what the window keeps of a container's value for Undo.
+void BrowseReleaseContainerUndo(shell::DocRecord* doc);
+
 // Another command on the active field's text (an insert, a text format),
 // done with the window's port current and the window redrawn after; false
 // without an active field.

@@ -16,7 +16,10 @@
 #include "loaded_layouts.h"
 #include "password_check_wiring.h"
 #include "replace_dialogs.h"
+#include "value_list_references.h"
 #include "value_lists_dlg.h"
+#include "xcolor.h"
+#include "xmenu.h"
 #include "xresource.h"
 
 namespace tabulo::browse {
@@ -130,10 +133,14 @@ std::string EditItemText() {
 }
 
 // The "edit" item: the values editor of the field's value list, when the
-// password may edit value lists (else alert 200).
+// password of the file holding its custom values (at the end of a chain of
+// other files' lists) may edit value lists (else alert 200).
 void EditValueList(shell::DocRecord* doc, int16_t index, const uint8_t* listKey) {
   constexpr int16_t kMayNotEdit = 200;
-  passwords::PasswordDocument* access = app::DocumentPasswords(doc->core.mainSlot);
+  uint8_t endKey[16] = {};
+  core::DocRecord* holder = valuelists::CustomValueListHolder(&doc->core, listKey, endKey);
+  if (holder == nullptr) return;
+  passwords::PasswordDocument* access = app::DocumentPasswords(holder->mainSlot);
   if (access != nullptr && !(access->current.privileges & passwords::kEditValueListsPrivilege)) {
     LogEvent("browse value list edit refused %d", int(kMayNotEdit));
     app::ShowErrorAlert(kMayNotEdit);
@@ -146,25 +153,51 @@ void EditValueList(shell::DocRecord* doc, int16_t index, const uint8_t* listKey)
   LogEvent("browse value list of field %d %s", index, edited ? "edited" : "kept");
 }
 
+// The pop-up menu's font: the field's size and face, in the face the
+// field's pop-up list uses too.
+LOGFONTA PopupMenuFont(const layout::FieldTextStyle& style) {
+  LOGFONTA font{};
+  font.lfHeight = -(style.text.size > 0 ? style.text.size : 12);
+  font.lfWeight = (style.text.face & 0x01) ? FW_BOLD : FW_NORMAL;
+  font.lfItalic = (style.text.face & 0x02) != 0;
+  font.lfUnderline = (style.text.face & 0x04) != 0;
+  font.lfStrikeOut = (style.text.face & 0x80) != 0;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+  std::strcpy(font.lfFaceName, "Arial");
+  return font;
+}
+
 // The pop-up menu of a field: its items with the lines of the value checked,
+// drawn in the field's font and colour at the field's width and height,
 // shown under the field; the choice is applied.
 void RunPopupMenu(ChoiceContext& context, const layout::LayoutObjectRecord& object, int16_t index, int repetition,
                   const PixelRect& frame, uint16_t modifiers, const std::vector<std::string>& items,
                   const uint8_t* listKey) {
+  constexpr int16_t kPopupMenuId = 40;
   std::string text;
   context.store.Read(object, repetition, &text);
-  HMENU menu = ::CreatePopupMenu();
-  if (menu == nullptr) return;
+  XString title;
+  title.DoStrCopy("x", 1);
+  XMenu* menu = XMenu::Create(kPopupMenuId, title, nullptr);
+  CWnd* main = AfxGetMainWnd();
+  if (menu == nullptr || main == nullptr) return;
+  auto add = [menu](UINT command, const std::string& label, bool checked) {
+    XString item;
+    item.DoStrCopy(label.data(), int32_t(label.size()));
+    menu->AddItem(command, item, 0);
+    if (checked) ::CheckMenuItem(menu->m_hMenu, menu->GetMenuItemCount() - 1, MF_BYPOSITION | MF_CHECKED);
+  };
   int shown = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string& item = items[i];
     if (item == "-") {
-      ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      menu->AddSeparator();
       continue;
     }
     std::string label = MenuLabel(item);
     if (label.empty()) label = " ";
-    ::AppendMenuA(menu, MF_STRING | (HasValueLine(text, item) ? MF_CHECKED : 0), UINT_PTR(i + 1), label.c_str());
+    add(UINT(i + 1), label, HasValueLine(text, item));
     ++shown;
   }
   // The "other" item is checked while the value holds more than the items.
@@ -173,24 +206,37 @@ void RunPopupMenu(ChoiceContext& context, const layout::LayoutObjectRecord& obje
   const bool offersOther = !other.empty();
   const bool otherChecked = offersOther && TextBeyondItems(text, items);
   if (offersOther) {
-    ::AppendMenuA(menu, MF_STRING | (otherChecked ? MF_CHECKED : 0), UINT_PTR(items.size() + 1),
-                  MenuLabel(other).c_str());
+    add(UINT(items.size() + 1), MenuLabel(other), otherChecked);
     ++shown;
   }
   const bool offersEdit = (object.kind.field.fieldOptions & kOffersEditItem) != 0;
   if (offersEdit) {
-    ::AppendMenuA(menu, MF_STRING, UINT_PTR(items.size() + 2), MenuLabel(EditItemText()).c_str());
+    add(UINT(items.size() + 2), MenuLabel(EditItemText()), false);
     ++shown;
   }
-  if (items.empty() && !offersOther && !offersEdit) ::AppendMenuA(menu, MF_STRING | MF_GRAYED, 1, "");
+  if (items.empty() && !offersOther && !offersEdit) {
+    add(1, "", false);
+    menu->EnableItemByPosition(0, FALSE);
+  }
+  uint8_t buffer[layout::kStyleBufferSize] = {};
+  if (layout::LoadObjectTextStyle(context.layoutId, object, buffer)) {
+    const layout::FieldTextStyle& style = *reinterpret_cast<const layout::FieldTextStyle*>(buffer);
+    const LOGFONTA font = PopupMenuFont(style);
+    const uint32_t colour = layout::ColourOf(style.text.colour);
+    const XRGBColor ink(uint16_t((colour & 0xFF) * 257), uint16_t(((colour >> 8) & 0xFF) * 257),
+                        uint16_t(((colour >> 16) & 0xFF) * 257));
+    menu->SetWinCustomPopup(&font, short(frame.right - frame.left - 2), short(frame.bottom - frame.top - 3), &ink,
+                            nullptr, nullptr);
+  }
   POINT corner{context.doc->contentRect.left + frame.left, context.doc->contentRect.top + frame.bottom};
   HWND window = static_cast<HWND>(context.doc->window);
   ::ClientToScreen(window, &corner);
   LogEvent("browse popup menu field %d items %d%s at %ld %ld", index, shown,
            otherChecked ? " other checked" : "", corner.x, corner.y);
-  UINT chosen = UINT(::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY, corner.x,
-                                      corner.y, 0, window, nullptr));
-  ::DestroyMenu(menu);
+  // The frame draws the menu's owner-drawn items.
+  UINT chosen = UINT(::TrackPopupMenu(menu->m_hMenu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                                      corner.x, corner.y, 0, main->m_hWnd, nullptr));
+  menu->Destroy();
   if (offersOther && chosen == items.size() + 1) {
     EnterOtherValue(context, object, index, repetition);
     return;
@@ -221,7 +267,7 @@ bool ChoiceClick(ChoiceContext& context, const layout::LayoutObjectRecord& objec
     uint8_t buffer[layout::kStyleBufferSize] = {};
     std::vector<std::string> items;
     const uint8_t* listKey = reinterpret_cast<const layout::FieldTextStyle*>(buffer)->valueList;
-    if (layout::LoadObjectTextStyle(context.layoutId, object, buffer)) context.values.ValueListItems(listKey, &items);
+    if (layout::LoadObjectTextStyle(context.layoutId, object, buffer)) context.values.ValueListItemsAsked(listKey, &items);
     RunPopupMenu(context, object, index, repetition, frame, modifiers, items, listKey);
     Redraw(context.doc);
     return true;
@@ -336,7 +382,7 @@ bool OpenPopupList(ChoiceContext& context, const layout::LayoutObjectRecord& obj
   const layout::FieldTextStyle& style = *reinterpret_cast<const layout::FieldTextStyle*>(buffer);
   PopupList& open = OpenList();
   open.items.clear();
-  context.values.ValueListItems(style.valueList, &open.items);
+  context.values.ValueListItemsAsked(style.valueList, &open.items);
   open.editRow = -1;
   std::memcpy(open.listKey, style.valueList, sizeof open.listKey);
   if ((object.kind.field.fieldOptions & kOffersEditItem) != 0) {

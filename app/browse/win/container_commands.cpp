@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,10 +12,14 @@
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "container_pictures.h"
+#include "clipboard_commands.h"
+#include "data_types.h"
+#include "undo_state.h"
 #include "doc_preferences.h"
 #include "event_log.h"
 #include "graphic_filter.h"
 #include "registry_defaults.h"
+#include "scrap_state.h"
 #include "scrap_formats.h"
 #include "xapp.h"
 #include "xfiledialog.h"
@@ -422,48 +427,220 @@ int16_t InsertPictureCommand(shell::DocRecord* doc) {
   return code;
 }
 
-bool CopyContainerPicture(shell::DocRecord* doc) {
-  ContainerTarget target;
-  if (!BrowseContainerTarget(doc, &target)) return false;
-  uint8_t id[8] = {};
-  ContainerPicture shown;
-  if (!ContainerValueId(target.set, target.object, target.repetition, id) ||
-      !ReadContainerPicture(target.set->document, id, &shown) || shown.kind != ContainerDrawKind::kPicture)
-    return false;
-  XHandle picture = HandleOf(shown.picture);
-  if (picture == nullptr) return false;
-  XScrap::ZeroScrap();
-  const bool done = XScrap::PutScrapPICT(picture) == 1;
-  XDisposeHandle(picture);
-  LogEvent("container copy %s size %d", done ? "done" : "refused", int(shown.picture.size()));
-  return done;
+namespace {
+
+constexpr int16_t kAlertCopyFailed = 2;  // something could not be put on the clipboard
+
+// A type's characters as an item's tag (big-endian) and as the scrap's type
+// (the characters in memory order).
+uint32_t ItemTagOf(const std::string& type) {
+  return uint32_t(uint8_t(type[0])) << 24 | uint32_t(uint8_t(type[1])) << 16 | uint32_t(uint8_t(type[2])) << 8 |
+         uint32_t(uint8_t(type[3]));
+}
+uint32_t ScrapTypeOf(const std::string& type) {
+  return uint32_t(uint8_t(type[0])) | uint32_t(uint8_t(type[1])) << 8 | uint32_t(uint8_t(type[2])) << 16 |
+         uint32_t(uint8_t(type[3])) << 24;
 }
 
-bool PasteContainerPicture(shell::DocRecord* doc) {
+// A stored metafile item (the flattened header, then the metafile's bits)
+// offered as the clipboard's metafile picture.
+bool PutMetafileItem(const std::vector<uint8_t>& item) {
+  if (item.size() <= sizeof(XNMetaFlat)) return false;
+  XNMetaFlat flat;
+  std::memcpy(&flat, item.data(), sizeof flat);
+  if (flat.marker != kMetaFlatMarker) return false;
+  HMETAFILE metafile = SetMetaFileBitsEx(UINT(item.size() - sizeof flat), item.data() + sizeof flat);
+  if (metafile == nullptr) return false;
+  HGLOBAL block = nullptr;
+  if (XScrap::MetaFlatToMeta(&flat, metafile, &block) != 0 || block == nullptr) {
+    DeleteMetaFile(metafile);
+    return false;
+  }
+  bool put = false;
+  if (OpenClipboard(toolbox::ScrapOwner())) {
+    put = SetClipboardData(CF_METAFILEPICT, block) != nullptr;
+    CloseClipboard();
+  }
+  if (!put) {
+    DeleteMetaFile(metafile);
+    GlobalFree(block);
+  }
+  return put;
+}
+
+// One type of a container's copy on the clipboard: pictures through the
+// scrap's picture path, metafiles through the metafile path, anything else
+// (sounds, GIF and JPEG data, file references) as its bytes.
+bool PutContainerType(const std::string& type, const std::vector<uint8_t>& data) {
+  if (type == "META") return PutMetafileItem(data);
+  if (type == "PICT") {
+    XHandle picture = HandleOf(data);
+    if (picture == nullptr) return false;
+    const bool put = XScrap::PutScrapPICT(picture) == 1;
+    XDisposeHandle(picture);
+    return put;
+  }
+  return XScrap::PutScrap(int32_t(data.size()), ScrapTypeOf(type), data.data()) == 1;
+}
+
+}  // namespace
+
+bool CopyContainerItems(shell::DocRecord* doc) {
   ContainerTarget target;
   if (!BrowseContainerTarget(doc, &target)) return false;
-  std::vector<ContainerItem> items;
-  XHandle handle = _XNewHandle(0);
-  if (handle == nullptr) return false;
-  // A picture of this program first, then a bitmap of another program.
-  if (XScrap::GetScrap(handle, toolbox::FourCharType("PICT"), nullptr) > 0) {
-    items.push_back({Tag("PICT"), BytesOf(handle)});
-  } else if (::OpenClipboard(nullptr)) {
-    if (HGLOBAL dib = ::GetClipboardData(CF_DIB)) {
-      if (XScrap::DIBToPict(dib, nullptr, handle) == 0) items.push_back({Tag("PICT"), BytesOf(handle)});
+  core::DocRecord* document = target.set->document;
+  uint8_t id[8] = {};
+  std::vector<ContainerItemInfo> infos;
+  if (!ContainerValueId(target.set, target.object, target.repetition, id) ||
+      !ReadContainerItemInfo(document, id, &infos) || infos.empty())
+    return false;
+  fieldtext::TypeList stored;
+  for (const ContainerItemInfo& info : infos) stored.push_back(TagText(info.tag));
+  XScrap::ZeroScrap();
+  std::string put;
+  for (const std::string& type : fieldtext::ContainerCopyTypes(stored)) {
+    const uint32_t tag = ItemTagOf(type);
+    std::vector<uint8_t> data;
+    bool read = ReadContainerItem(document, id, tag, &data);
+    if (!read && tag == Tag("PICT")) {
+      // No picture is stored: the GIF or JPEG data it follows, converted.
+      std::vector<uint8_t> source;
+      const bool gif = ReadContainerItem(document, id, Tag("GIFf"), &source);
+      read = (gif || ReadContainerItem(document, id, Tag("JPEG"), &source)) && PictureOfData(source, gif, &data);
     }
-    ::CloseClipboard();
+    if (!read || !PutContainerType(type, data)) {
+      LogEvent("container copy failed at %s", type.c_str());
+      app::ShowErrorAlert(kAlertCopyFailed);
+      return false;
+    }
+    put += " " + type;
   }
-  XDisposeHandle(handle);
+  // The source window named for other programs' pastes, as a text copy names it.
+  if (!XScrap::TestScrap(ScrapTypeOf("ODES"))) {
+    char title[256] = {};
+    GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
+    const std::vector<uint8_t> descriptor = fieldtext::ObjectDescriptor(title);
+    XScrap::PutScrap(int32_t(descriptor.size()), ScrapTypeOf("ODES"), descriptor.data());
+  }
+  LogEvent("container copy done types%s", put.c_str());
+  return true;
+}
+
+namespace {
+
+// The data types the clipboard holds. The bitmap forms "DIB " and "TIFF"
+// are never read (Windows offers a "BIT " beside a device-independent
+// bitmap), nor OLE objects, which this program does not make.
+fieldtext::TypeList ClipboardTypes() {
+  fieldtext::TypeList present;
+  for (const fieldtext::DataType& type : fieldtext::DataTypes()) {
+    const std::string name = type.type;
+    if (name == "DIB " || name == "TIFF" || name == "EMBO" || name == "EMBS" || name == "OFN " || name == "LNKS")
+      continue;
+    if (XScrap::TestScrap(ScrapTypeOf(name))) present.push_back(name);
+  }
+  return present;
+}
+
+// The clipboard's metafile as a stored metafile item, with a picture of it
+// unless the document keeps metafiles alone.
+bool ReadClipboardMetafile(bool pictureCopy, std::vector<ContainerItem>* items) {
+  if (!OpenClipboard(toolbox::ScrapOwner())) return false;
+  bool read = false;
+  if (HGLOBAL block = GetClipboardData(CF_METAFILEPICT)) {
+    if (const auto* source = static_cast<const METAFILEPICT*>(GlobalLock(block))) {
+      XHandle flat = _XNewHandle(0), picture = _XNewHandle(0);
+      read = flat != nullptr && XScrap::MetaToMetaFlat(source, flat) == 0;
+      if (read) items->push_back({Tag("META"), BytesOf(flat)});
+      if (read && pictureCopy && picture != nullptr && XScrap::MetaToPict(source, picture) == 0)
+        items->push_back({Tag("PICT"), BytesOf(picture)});
+      if (flat != nullptr) XDisposeHandle(flat);
+      if (picture != nullptr) XDisposeHandle(picture);
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return read;
+}
+
+// The clipboard's bitmap as a picture item.
+bool ReadClipboardBitmap(std::vector<ContainerItem>* items) {
+  if (!OpenClipboard(toolbox::ScrapOwner())) return false;
+  bool read = false;
+  if (HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
+    XHandle picture = _XNewHandle(0);
+    read = picture != nullptr && XScrap::BitmapToPict(bitmap, nullptr, picture) == 0;
+    if (read) items->push_back({Tag("PICT"), BytesOf(picture)});
+    if (picture != nullptr) XDisposeHandle(picture);
+  }
+  CloseClipboard();
+  return read;
+}
+
+}  // namespace
+
+namespace {
+
+// Reads the types from the clipboard, in order, as the selected container's
+// new value; false when nothing was read or stored.
+bool StoreClipboardTypes(shell::DocRecord* doc, const ContainerTarget& target, const fieldtext::TypeList& types,
+                         bool pictureCopy) {
+  std::vector<ContainerItem> items;
+  std::string read;
+  for (const std::string& type : types) {
+    bool done = false;
+    if (type == "META") {
+      done = ReadClipboardMetafile(pictureCopy, &items);
+    } else if (type == "BIT ") {
+      done = ReadClipboardBitmap(&items);
+    } else if (XHandle handle = _XNewHandle(0)) {
+      done = XScrap::GetScrap(handle, ScrapTypeOf(type), nullptr) > 0;
+      if (done) items.push_back({ItemTagOf(type), BytesOf(handle)});
+      XDisposeHandle(handle);
+    }
+    if (done) read += " " + type;
+  }
   if (items.empty()) {
     LogEvent("container paste nothing");
     return false;
   }
+  BrowseContainerChanging(doc, fieldtext::kUndoPaste);
   int16_t code = StoreContainerItems(target.set, target.object, target.repetition, items);
-  LogEvent("container paste code %d size %d", code, int(items[0].data.size()));
+  LogEvent("container paste code %d types%s", code, read.c_str());
   BrowseContainerChanged(doc);
   if (code != 0) app::ShowErrorAlert(code);
   return code == 0;
+}
+
+bool PicturesKept(const shell::DocRecord* doc) { return !(doc->settingsFlags & shell::kDocSettingsNoPictCopy); }
+
+}  // namespace
+
+bool PasteContainerItems(shell::DocRecord* doc, bool plain) {
+  ContainerTarget target;
+  if (!BrowseContainerTarget(doc, &target)) return false;
+  return StoreClipboardTypes(doc, target,
+                             fieldtext::ContainerPasteTypes(ClipboardTypes(), plain, false, PicturesKept(doc)),
+                             PicturesKept(doc));
+}
+
+fieldtext::TypeList ContainerPasteSpecialTypes() {
+  return fieldtext::OfferedPasteSpecialTypes(fieldtext::PasteContext::kContainer,
+                                             fieldtext::AvailabilityBits(ClipboardTypes()));
+}
+
+bool PasteContainerType(shell::DocRecord* doc, const std::string& type) {
+  ContainerTarget target;
+  if (!BrowseContainerTarget(doc, &target)) return false;
+  fieldtext::TypeList types = {type};
+  if (type == "PATH") {
+    // A path comes with the parts of its file reference, then its picture.
+    const fieldtext::TypeList present = ClipboardTypes();
+    for (const std::string& part : fieldtext::FileReferenceParts())
+      if (std::find(present.begin(), present.end(), part) != present.end()) types.push_back(part);
+    types.push_back("PICT");
+  }
+  return StoreClipboardTypes(doc, target, types, PicturesKept(doc));
 }
 
 int16_t PlayContainerSound(shell::DocRecord* doc) {

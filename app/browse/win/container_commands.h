@@ -42,9 +42,19 @@ int16_t BuildPictureItems(const PictureImport& import, const std::string& path, 
 // import and the new value. 0, 1 when cancelled, or the alert's code
 // (shown here).
 int16_t InsertPictureCommand(shell::DocRecord* doc);
-// Copy and Paste with a container selected: true when done.
-bool CopyContainerPicture(shell::DocRecord* doc);
-bool PasteContainerPicture(shell::DocRecord* doc);
+// Copy with a container selected: every item of its value in the order the
+// clipboard takes them (a metafile in place of the picture beside it, a
+// converted picture after GIF or JPEG data without one); alert 2 when an
+// item cannot be put. True when done.
+bool CopyContainerItems(shell::DocRecord* doc);
+// Paste with a container selected: what the clipboard holds, read in the
+// order a container takes it (plain: a bitmap rather than a metafile), as
+// the container's new value. True when something was stored.
+bool PasteContainerItems(shell::DocRecord* doc, bool plain);
+// Paste Special with a container selected: the types the dialog offers for
+// what the clipboard holds, and the paste of the one chosen.
+std::vector<std::string> ContainerPasteSpecialTypes();
+bool PasteContainerType(shell::DocRecord* doc, const std::string& type);
 // Play on the window's selected container: its sound, when it holds one,
 // played to its end. The sound player's code, or 0 with no sound to play.
 int16_t PlayContainerSound(shell::DocRecord* doc);

@@ -5,12 +5,17 @@
 // that the browse drawing and its clicks share.
 // The toolbox seams bring windows.h, whose DrawText macro must name the
 // engine's drawing port the same way in both of its declarations.
+#include <algorithm>
+
 #include "toolbox_text_ports.h"
 #include "engine_field_editor.h"
 
+#include "browse_window.h"
 #include "event_log.h"
 #include "field_text.h"
 #include "loaded_layouts.h"
+#include "qte_display.h"
+#include "qte_record.h"
 #include "scraps.h"
 #include "undo_state.h"
 
@@ -24,9 +29,13 @@ enum : uint8_t { kArrowFirst = 28, kArrowLast = 31, kDeleteForward = 127 };
 struct EditingField {
   shell::DocRecord* doc = nullptr;
   const shell::TextFormat* format = nullptr;
+  bool readOnly = false;
 };
 EditingField gEditing;
 bool gEngineRunning = false;
+// While text is laid out for a surface of its own scale (a printed page):
+// that zoom in place of the window's; 0 none.
+int gDrawingZoom = 0;
 
 // Layout drawing names fonts by the toolbox's font numbers, so the field's
 // font passes to the engine unchanged.
@@ -40,11 +49,13 @@ class ProgramFieldTextHost : public fieldtext::FieldTextHost {
     active.editingKind = 1;
     active.textKind = 1;
     active.fieldFormat = gEditing.format;
+    if (gEditing.readOnly) active.stateBits |= fieldtext::kActiveReadOnly;
     return active;
   }
   shell::ScreenScale Scale(shell::DocRecord* doc) override {
     shell::ScreenScale scale;
-    if (doc != nullptr && doc->zoom > 0) scale.zoom = doc->zoom;
+    if (gDrawingZoom > 0) scale.zoom = gDrawingZoom;
+    else if (doc != nullptr && doc->zoom > 0) scale.zoom = doc->zoom;
     return scale;
   }
   int16_t SystemFont(shell::DocRecord*, int16_t index) override { return index; }
@@ -55,6 +66,8 @@ class ProgramFieldTextHost : public fieldtext::FieldTextHost {
   // menu keys are told apart there).
   bool CheckAsYouTypeOff(shell::DocRecord*) override { return false; }
   XScrapPort* Scrap() override { return &scrap_; }
+  // What a container's change keeps for Undo is given back with the text's.
+  void ReleaseUndoItems(shell::DocRecord* doc) override { BrowseReleaseContainerUndo(doc); }
 
  private:
   text_toolbox::ToolboxScrap scrap_;
@@ -96,6 +109,9 @@ EngineFieldEditor::~EngineFieldEditor() {
   if (editing_) End();
 }
 
+DrawingZoom::DrawingZoom(int zoom) : saved_(gDrawingZoom) { gDrawingZoom = zoom > 0 ? zoom : 0; }
+DrawingZoom::~DrawingZoom() { gDrawingZoom = saved_; }
+
 shell::TextFormat FieldTextFormat(int16_t font, int16_t size, uint16_t face, uint32_t colour) {
   shell::TextFormat format;
   format.font = font;
@@ -124,6 +140,7 @@ void EngineFieldEditor::BeginStyled(const std::string& text, const FieldStyles& 
   editing_ = true;
   gEditing.doc = doc_;
   gEditing.format = &format_;
+  gEditing.readOnly = readOnly_;
   fieldtext::FieldText value;
   value.text.assign(text.begin(), text.end());
   value.styleScrap = styles.runs;
@@ -205,6 +222,32 @@ bool EngineFieldEditor::HasSelection() const {
   if (!editing_) return false;
   QTERecord* record = fieldtext::EditingRecord();
   return QTEGetSelStart(record) != QTEGetSelEnd(record);
+}
+
+bool EngineFieldEditor::SelectionContains(int h, int v) const {
+  if (!HasSelection()) return false;
+  return QTEIsPtInSelection(QTEPoint{int16_t(v), int16_t(h)}, fieldtext::EditingRecord()) != 0;
+}
+
+bool EngineFieldEditor::SelectionMiddle(int* h, int* v) const {
+  if (!editing_) return false;
+  QTERecord* record = fieldtext::EditingRecord();
+  qte::ComputeSelectionShape(*record);
+  // The box of the highlighted pieces, or the caret's when none is shown.
+  QTELongRect box = record->caretRect;
+  bool first = true;
+  for (const QTELongRect& piece : qte::HighlightRegion(*record)) {
+    if (piece.IsEmpty()) continue;
+    if (first) box = piece;
+    box.top = std::min(box.top, piece.top);
+    box.left = std::min(box.left, piece.left);
+    box.bottom = std::max(box.bottom, piece.bottom);
+    box.right = std::max(box.right, piece.right);
+    first = false;
+  }
+  *h = int((box.left + box.right) / 2);
+  *v = int((box.top + box.bottom) / 2);
+  return true;
 }
 
 size_t EngineFieldEditor::CaretOffset() const {

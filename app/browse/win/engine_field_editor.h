@@ -19,6 +19,19 @@ namespace tabulo::browse {
 bool StartFieldTextEngine();
 void StopFieldTextEngine();
 
+// While one lives, text is laid out at `zoom` per cent (a printed page's
+// scale, say) rather than at its window's zoom.
+class DrawingZoom {
+ public:
+  explicit DrawingZoom(int zoom);
+  ~DrawingZoom();
+  DrawingZoom(const DrawingZoom&) = delete;
+  DrawingZoom& operator=(const DrawingZoom&) = delete;
+
+ private:
+  int saved_;
+};
+
 // The engine's format of a field's character style (font, size in points,
 // face, colour with red in the low byte), as the editor and the drawing of
 // fields not being edited both load it.
@@ -45,9 +58,12 @@ class EngineFieldEditor : public FieldTextEditor {
   void Click(int h, int v, uint16_t modifiers) override;
   void Idle() override;
   bool HasSelection() const override;
+  bool SelectionContains(int h, int v) const override;
+  bool SelectionMiddle(int* h, int* v) const override;
   size_t CaretOffset() const override;
   size_t SelectionStart() const override;
   bool Select(size_t start, size_t end) override;
+  void SetReadOnly(bool readOnly) override { readOnly_ = readOnly; }
   void Draw(DrawCanvas& canvas) override;
   void End() override;
 
@@ -59,6 +75,7 @@ class EngineFieldEditor : public FieldTextEditor {
   shell::TextFormat format_;
   PixelRect frame_;
   bool editing_ = false;
+  bool readOnly_ = false;
   // The styles the text was loaded with, and what the record gave right
   // after loading: while it gives the same, the loaded styles stand (runs
   // read back may differ in measured heights or rounding under zoom).

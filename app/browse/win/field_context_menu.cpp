@@ -3,6 +3,7 @@
 
 #include <afxwin.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ constexpr UINT kSymbolBase = 0x8500;
 // menu offers of it is what may be done now.
 constexpr uint16_t kInsertMenuCommand = 49243;
 constexpr uint8_t kNoField = 0, kContainer = 5;
+
+bool IsFormatMenu(int16_t id) {
+  for (int16_t format : shell::kFormatSubmenus)
+    if (id == (format == shell::kStyleSubmenu ? shell::kStyleSubmenuCopy : format)) return true;
+  return false;
+}
 
 XString Text(const std::string& text) {
   XString out;
@@ -132,8 +139,28 @@ XMenu* EnabledInsertsCopy() {
   return copy;
 }
 
+// The format submenus' items are enabled and marked as the menu bar's are
+// when it opens (the menu is tracked without asking the frame).
+void TakeBarStates(XMenu* menu) {
+  CWnd* main = AfxGetMainWnd();
+  int count = int(menu->GetMenuItemCount());
+  for (int i = 0; i < count && main != nullptr; ++i) {
+    XMenu* sub = app::MenuObject(::GetSubMenu(menu->m_hMenu, i));
+    if (sub == nullptr || !IsFormatMenu(sub->GetID())) continue;
+    CCmdUI state;
+    state.m_pMenu = sub;
+    state.m_nIndexMax = sub->GetMenuItemCount();
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+      state.m_nID = sub->GetMenuItemID(int(state.m_nIndex));
+      if (state.m_nID == 0 || state.m_nID == UINT(-1)) continue;
+      state.DoUpdate(main, FALSE);
+    }
+  }
+}
+
 void AddTextItems(shell::DocRecord* doc, XMenu* menu) {
   app::AppendFormatSubMenus(menu);
+  TakeBarStates(menu);
   if (std::optional<std::string> link = LinkAtSelection()) {
     AddSeparator(menu);
     app::AppendLinkItem(menu, true, link);
@@ -167,6 +194,25 @@ void AddContainerContextItems(shell::DocRecord* doc, XMenu* menu) {
   if (defaultAt >= 0) menu->SetMenuDefaultItem(UINT(defaultAt), TRUE);
 }
 
+// A format submenu's number, its item count and its first items' commands,
+// with their marks and states (a font or colour item's text is the class's
+// own drawing; the trace's lines are short).
+void LogFormatItems(XMenu* menu) {
+  constexpr int kMostLogged = 24;
+  std::string line;
+  char item[32];
+  int count = int(menu->GetMenuItemCount());
+  for (int i = 0; i < count && i < kMostLogged; ++i) {
+    UINT id = menu->GetMenuItemID(i);
+    if (id == 0) continue;
+    UINT state = ::GetMenuState(menu->m_hMenu, UINT(i), MF_BYPOSITION);
+    std::snprintf(item, sizeof item, " 0x%X%s%s", id, (state & MF_CHECKED) ? "+" : "",
+                  (state & (MF_GRAYED | MF_DISABLED)) ? "-" : "");
+    line += item;
+  }
+  LogEvent("browse field menu format %d items %d%s", int(menu->GetID()), count, line.c_str());
+}
+
 // Each item of the menu as shown, and those of the Insert menu's copy, for the trace.
 void LogItems(HMENU menu, const char* kind) {
   int count = ::GetMenuItemCount(menu);
@@ -179,6 +225,7 @@ void LogItems(HMENU menu, const char* kind) {
       LogEvent("browse field menu %s submenu %d [%s]", kind, ::GetMenuItemCount(sub), text);
       XMenu* object = app::MenuObject(sub);
       if (object != nullptr && object->GetID() == kInsertsCopy) LogItems(sub, "subitem");
+      else if (object != nullptr && IsFormatMenu(object->GetID())) LogFormatItems(object);
     } else if (state & MF_SEPARATOR) {
       LogEvent("browse field menu %s -", kind);
     } else {

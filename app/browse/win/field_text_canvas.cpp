@@ -8,21 +8,30 @@
 
 namespace tabulo::browse {
 
-bool FieldTextCanvas::StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) {
-  if (doc_ == nullptr || frame.Empty() || !StartFieldTextEngine()) return false;
+QTERecord* FieldTextCanvas::LayOut(const StyledTextBlock& block, const PixelRect& frame, shell::TextFormat* format) {
+  if (doc_ == nullptr || frame.Empty() || !StartFieldTextEngine()) return nullptr;
   QTERecord* record = fieldtext::DrawingRecord();
-  if (record == nullptr) return false;
-  shell::TextFormat format = FieldTextFormat(block.font, block.size, block.face, block.colour);
+  if (record == nullptr) return nullptr;
+  *format = FieldTextFormat(block.font, block.size, block.face, block.colour);
   // The field's alignment, as its plain lines are placed; a stored paragraph overrides it.
   constexpr uint16_t kAlignmentBits = shell::kAlignLeft | shell::kAlignCentre | shell::kAlignRight;
   const uint16_t alignment = block.paragraphFlags & kAlignmentBits;
-  format.flags = uint16_t((format.flags & ~kAlignmentBits) | (alignment ? alignment : shell::kAlignLeft));
+  format->flags = uint16_t((format->flags & ~kAlignmentBits) | (alignment ? alignment : shell::kAlignLeft));
   fieldtext::FieldText value;
   value.text.assign(block.text.begin(), block.text.end());
   value.styleScrap = block.runs;
   value.paraScrap = block.paragraphs;
+  // Laid out at the surface's scale: a printed page's is not the window's zoom.
+  DrawingZoom zoom(block.zoom);
+  fieldtext::LoadFieldValueText(record, doc_, value, *format, FieldTextRect(frame), 0);
+  return record;
+}
+
+bool FieldTextCanvas::StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) {
+  shell::TextFormat format;
+  QTERecord* record = LayOut(block, frame, &format);
+  if (record == nullptr) return false;
   const shell::XNRect rect = FieldTextRect(frame);
-  fieldtext::LoadFieldValueText(record, doc_, value, format, rect, 0);
   fieldtext::SetFieldTextColors(record, &format, true, false);
   QTESetEditDraw(1, record);
   const QTERect area{rect.top, rect.left, rect.bottom, rect.right};
@@ -33,6 +42,16 @@ bool FieldTextCanvas::StyledText(const StyledTextBlock& block, const PixelRect& 
     if (baseline >= rect.bottom) break;
     baselines->push_back(baseline);
   }
+  return true;
+}
+
+bool FieldTextCanvas::StyledTextHeight(const StyledTextBlock& block, const PixelRect& frame, int* height) {
+  shell::TextFormat format;
+  QTERecord* record = LayOut(block, frame, &format);
+  if (record == nullptr) return false;
+  const int32_t lines = QTENumLines(record);
+  // The lines start below the frame's top by the engine rectangle's inset.
+  *height = FieldTextRect(frame).top - frame.top + (lines > 0 ? QTEGetHeight(lines - 1, 0, record, 1) : 0);
   return true;
 }
 

@@ -1,10 +1,13 @@
-// The browse window's drawing surface: the toolbox port, with fields whose
-// text wraps, holds tabs or stored styles laid out and drawn by the styled
-// text engine's drawing record, so that a field shows its text as the field
-// editor does when it is entered.
+// The drawing surface of browse windows, preview and printed pages: the
+// toolbox port, with fields whose text wraps, holds tabs or stored styles
+// laid out and drawn by the styled text engine's drawing record, so that a
+// field shows its text as the field editor does when it is entered.
 #pragma once
 #include "doc_record.h"
 #include "port_canvas.h"
+#include "text_format.h"
+
+class QTERecord;
 
 namespace tabulo::browse {
 
@@ -12,8 +15,12 @@ class FieldTextCanvas : public PortCanvas {
  public:
   explicit FieldTextCanvas(shell::DocRecord* doc) : doc_(doc) {}
   bool StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) override;
+  bool StyledTextHeight(const StyledTextBlock& block, const PixelRect& frame, int* height) override;
 
  private:
+  // The block in the engine's drawing record, laid out in the frame with
+  // the format it was loaded with; null without the engine.
+  QTERecord* LayOut(const StyledTextBlock& block, const PixelRect& frame, shell::TextFormat* format);
   shell::DocRecord* doc_;
 };
 

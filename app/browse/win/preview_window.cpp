@@ -11,6 +11,7 @@
 #include "browse_window.h"
 #include "core_field_store.h"
 #include "event_log.h"
+#include "field_text_canvas.h"
 #include "page_composition.h"
 #include "page_background.h"
 #include "page_drawing.h"
@@ -68,7 +69,7 @@ int MeasurePreviewPart(shell::DocRecord* doc, int16_t partIndex, int32_t record)
   auto found = Previews().find(doc);
   if (found == Previews().end() || !BrowseSourcesOf(doc, &sources)) return 0;
   const PreviewWindow& p = found->second;
-  PortCanvas canvas;
+  FieldTextCanvas canvas(doc);
   const int reduction = MeasurePartForRecord(*sources.layout, canvas, *sources.values, PreviewPass(doc, 100), partIndex,
                                              record, [&](int32_t r) { return SelectPreviewRecord(p, sources, r); });
   sources.values->SetRecordSet(sources.records->set());
@@ -176,7 +177,8 @@ int32_t GoToPreviewPage(shell::DocRecord* doc, int32_t page) {
 bool DrawPreviewContent(shell::DocRecord* doc) {
   PreviewWindow* p = PreviewOf(doc);
   if (p == nullptr) return false;
-  PortCanvas canvas;
+  // Fields are laid out by the text engine as the window shows them.
+  FieldTextCanvas canvas(doc);
   const int width = doc->contentRect.right - doc->contentRect.left;
   const int height = doc->contentRect.bottom - doc->contentRect.top;
   const int zoom = doc->zoom > 0 ? doc->zoom : 100;

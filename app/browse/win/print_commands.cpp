@@ -21,7 +21,9 @@
 #include "definitions_report.h"
 #include "event_log.h"
 #include "field_definitions_report.h"
+#include "field_text_canvas.h"
 #include "menu_fact_seams.h"
+#include "open_document.h"
 #include "grafport.h"
 #include "page_drawing.h"
 #include "port_canvas.h"
@@ -32,7 +34,9 @@
 #include "shell_state.h"
 #include "calc/calc_number_text.h"
 #include "calc/calc_record_source.h"
+#include "relations/relationships.h"
 #include "storage_facade.h"
+#include "subsystem_seams.h"
 #include "sorting/found_set_sort.h"
 #include "sorting/summary_values.h"
 #include "values/field_ref.h"
@@ -55,6 +59,10 @@ constexpr int kKindCombo = 1137, kChoiceCombo = 1138, kAllPages = 1056, kSelecti
 constexpr int kCollate = 1041, kRefreshLinks = 1042, kFromPage = 1152, kToPage = 1153, kNumberFrom = 1155;
 constexpr int kAbortTitle = 1088, kAbortPage = 1089;
 constexpr int16_t kAlertCommonDialog = 2009, kAlertNoDeviceContext = 2010;
+// A chosen script that is gone; a hosted file's scripts the host would not lock.
+constexpr int16_t kAlertScriptMissing = 104, kAlertScriptsLocked = 302;
+// The longest script name the scripts choice shows whole.
+constexpr size_t kScriptChoiceLength = 120;
 
 void Alert(int16_t code) { app::ShowErrorAlert(code); }
 
@@ -317,6 +325,10 @@ struct PrintDialogState {
   bool allPages = true;
   bool refreshLinks = false;
   KindItem items[5];
+  // The document's scripts in their order, and which one is chosen (0 all).
+  std::vector<scripts_dialog::ScriptKey> scripts;
+  std::vector<std::string> scriptNames;
+  size_t scriptChoice = 0;
 };
 
 constexpr char kStateProperty[] = "TabuloPrintDialog";
@@ -352,7 +364,11 @@ void FillChoices(HWND dialog, PrintDialogState& state) {
     XGetIndString(all, kScriptsList, 16, true);  // item 17, counted from 0 here
     std::string text(reinterpret_cast<const char*>(all.Text()), size_t(all.Length()));
     SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(text.c_str()));
-    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    for (std::string name : state.scriptNames) {
+      if (name.size() > kScriptChoiceLength) name = name.substr(0, kScriptChoiceLength - 3) + "...";
+      SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(name.c_str()));
+    }
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(state.scriptChoice), 0);
   }
   ShowWindow(combo, kind == kPrintBlankRecord || kind == kPrintScripts ? SW_SHOW : SW_HIDE);
   EnableWindow(GetDlgItem(dialog, kRefreshLinks), FALSE);  // no linked objects to refresh
@@ -415,6 +431,9 @@ bool AcceptPrintDialog(HWND dialog, PrintDialogState& state) {
   if (state.printWhat == kPrintBlankRecord) {
     LRESULT choice = SendDlgItemMessageA(dialog, kChoiceCombo, CB_GETCURSEL, 0, 0);
     state.blankStyle = uint8_t(choice >= 0 ? choice + 1 : 1);
+  } else if (state.printWhat == kPrintScripts) {
+    LRESULT choice = SendDlgItemMessageA(dialog, kChoiceCombo, CB_GETCURSEL, 0, 0);
+    state.scriptChoice = choice > 0 && size_t(choice) <= state.scripts.size() ? size_t(choice) : 0;
   }
   if (IsWindowEnabled(GetDlgItem(dialog, kRefreshLinks))) state.refreshLinks = IsDlgButtonChecked(dialog, kRefreshLinks) != 0;
   return false;
@@ -490,8 +509,10 @@ BOOL CALLBACK AbortProc(HDC, int code) {
 
 class GdiPrinterDevice : public PrinterDevice {
  public:
-  GdiPrinterDevice(HDC dc, HWND owner, BrowseSources& sources, const RunRecords& run, DrawPass pass, bool reduced)
-      : dc_(dc), owner_(owner), sources_(sources), run_(run), pass_(pass), reduced_(reduced) {}
+  GdiPrinterDevice(HDC dc, shell::DocRecord* doc, BrowseSources& sources, const RunRecords& run, DrawPass pass,
+                   bool reduced)
+      : dc_(dc), doc_(doc), owner_(static_cast<HWND>(doc->window)), sources_(sources), run_(run), pass_(pass),
+        reduced_(reduced) {}
   ~GdiPrinterDevice() override { CloseAbortDialog(); }
 
   int StartDoc(const std::string& name) override {
@@ -539,7 +560,8 @@ class GdiPrinterDevice : public PrinterDevice {
     return reduction;
   }
   // Runs a drawing on a port over the printer's device context; the values
-  // go back to the window's record after it.
+  // go back to the window's record after it. Fields are laid out by the
+  // text engine on the printer as the window shows them.
   void InPrinterPort(const std::function<void(PortCanvas&)>& draw) {
     void* saved = nullptr;
     XQD::GetPort(&saved);
@@ -549,7 +571,7 @@ class GdiPrinterDevice : public PrinterDevice {
     XQD::OpenPort(port);
     XQD::SetPort(port);
     {
-      PortCanvas canvas;
+      FieldTextCanvas canvas(doc_);
       draw(canvas);
       sources_.values->SetRecordSet(sources_.records->set());
     }
@@ -594,6 +616,7 @@ class GdiPrinterDevice : public PrinterDevice {
     gAbortDialog = nullptr;
   }
   HDC dc_;
+  shell::DocRecord* doc_;
   HWND owner_;
   BrowseSources& sources_;
   const RunRecords& run_;
@@ -690,6 +713,28 @@ std::string TodayText() {
   return text;
 }
 
+// The names a printed script's steps refer to, with the host of a file
+// hosted elsewhere and a script of another file, found open or opened in
+// the background (silently, its outcome remembered, so that a file that
+// fails is asked for once).
+StepNamer PrintedStepNamer(core::DocRecord* document, const scripts_dialog::ScriptKey& id) {
+  StepNamer namer = DocumentStepNamer(document, id.data());
+  namer.fileHost = [document](const uint8_t* key) {
+    std::string host;
+    return app::ReferencedFileHost(document, key, &host) ? host : std::string();
+  };
+  namer.otherScript = [document](const uint8_t* fileKey, const uint8_t* scriptId) {
+    std::string name;
+    if (!core::ResolveFileReference(document, fileKey, &name)) return std::string();
+    constexpr uint8_t kOpenOptions =
+        documents::kOptionKnownDatabase | documents::kOptionRemember | documents::kOptionSilent;
+    core::DocRecord* other = app::OpenReferencedInBackground(document, fileKey, name, kOpenOptions, false);
+    return other != nullptr && scripts_dialog::ScriptExists(other, scriptId) ? scripts_dialog::ScriptName(other, scriptId)
+                                                                               : std::string();
+  };
+  return namer;
+}
+
 // The field definitions (print what 5) or every script (print what 4) on the
 // printer: composed on its device, in the application font at 9 points, and
 // run like a layout's pages. Each script starts a page of its own, its
@@ -711,11 +756,44 @@ void PrintDefinitions(shell::DocRecord* doc, BrowseSources& sources, HDC dc, con
   report.numberFrom = settings.numberFrom;
   report.width = page.width;
   report.height = page.height;
+  core::DocRecord* document = sources.records->document();
+  // The scripts' lines are made before the printer's port is entered: a
+  // step naming another file's script may open that file.
+  struct PrintedScript {
+    std::string name;
+    std::vector<ReportEntry> entries;
+  };
+  std::vector<PrintedScript> printed;
+  if (settings.printWhat == kPrintScripts) {
+    report.kind = ReportKind::kScripts;
+    // One chosen script, or every script in the scripts order, read whole
+    // under the host's lock of the list for a hosted file.
+    std::vector<scripts_dialog::ScriptKey> scripts;
+    bool locked = false;
+    if (settings.scriptKey[0] > 0) {
+      if (!scripts_dialog::ScriptExists(document, settings.scriptKey)) {
+        LogEvent("print script missing");
+        Alert(kAlertScriptMissing);
+        return;
+      }
+      scripts.push_back(scripts_dialog::ToScriptKey(settings.scriptKey));
+    } else if (!scripts_dialog::LockScriptList(document, &locked)) {
+      LogEvent("print scripts lock refused");
+      Alert(kAlertScriptsLocked);
+      return;
+    } else {
+      scripts = scripts_dialog::StoredScriptOrder(document);
+    }
+    for (const scripts_dialog::ScriptKey& id : scripts)
+      printed.push_back({scripts_dialog::ScriptName(document, id.data()),
+                         ScriptStepEntries(scripts_dialog::ReadScriptSteps(document, id.data()), PrintedStepNamer(document, id))});
+    scripts_dialog::UnlockScriptList(document, locked);
+  }
   RunRecords none;
   DrawPass pass;
   pass.flags = kDrawPrintValues | kDrawPreview;
   pass.zoom = scale;
-  GdiPrinterDevice device(dc, owner, sources, none, pass, false);
+  GdiPrinterDevice device(dc, doc, sources, none, pass, false);
   auto look = [&](uint16_t face) {
     TextLook text;
     text.size = ToDevice(kReportFontSize, scale);
@@ -731,21 +809,18 @@ void PrintDefinitions(shell::DocRecord* doc, BrowseSources& sources, HDC dc, con
     const ReportMeasure measure = [&](const std::string& text, uint16_t face) {
       return ToPoints(canvas.TextWidth(text, look(face)), scale);
     };
-    core::DocRecord* document = sources.records->document();
     if (settings.printWhat != kPrintScripts) {
       pages = ComposeReport(report, FieldDefinitionEntries(document), measure);
       return;
     }
-    report.kind = ReportKind::kScripts;
-    const StepNamer namer = DocumentStepNamer(document);
-    for (const scripts_dialog::ScriptKey& id : scripts_dialog::StoredScriptOrder(document)) {
-      report.scriptName = scripts_dialog::ScriptName(document, id.data());
-      std::vector<ReportPage> script =
-          ComposeReport(report, ScriptStepEntries(scripts_dialog::ReadScriptSteps(document, id.data()), namer), measure);
-      LogEvent("print script [%s] pages %d", report.scriptName.c_str(), int(script.size()));
-      pages.insert(pages.end(), std::make_move_iterator(script.begin()), std::make_move_iterator(script.end()));
+    for (const PrintedScript& script : printed) {
+      report.scriptName = script.name;
+      std::vector<ReportPage> composed = ComposeReport(report, script.entries, measure);
+      LogEvent("print script [%s] pages %d", report.scriptName.c_str(), int(composed.size()));
+      pages.insert(pages.end(), std::make_move_iterator(composed.begin()), std::make_move_iterator(composed.end()));
     }
   });
+  if (pages.empty()) return;
   LogEvent("print report kind %d pages %d file [%s]", settings.printWhat, int(pages.size()), title);
   auto draw = [&](const ReportPage& shown) {
     device.InPrinterPort([&](PortCanvas& canvas) {
@@ -819,7 +894,7 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
   LogEvent("print run scale %d postscript %d copies %d", scale, (pass.flags & kDrawPostScript) ? 1 : 0, copies);
   LogEvent("print run kind %d records %d flags %X", settings.printWhat, int(run.records.ids.size()), unsigned(pass.flags));
   HWND owner = static_cast<HWND>(doc->window);
-  GdiPrinterDevice device(dc, owner, sources, run, pass, reduced);
+  GdiPrinterDevice device(dc, doc, sources, run, pass, reduced);
   RunJob(dc, owner, settings, copies, collate, [&](const PrintJobSettings& job) {
     return RunPrintJob(
         [&](const PageComposer::Options& options) {
@@ -1046,6 +1121,15 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
   state.blankStyle = settings.blankStyle;
   state.numberFrom = settings.numberFrom;
   state.allPages = printer.options.allPages != 0;
+  if (kinds.hasScripts) {
+    core::DocRecord* document = sources.records->document();
+    state.scripts = scripts_dialog::StoredScriptOrder(document);
+    for (size_t k = 0; k < state.scripts.size(); ++k) {
+      state.scriptNames.push_back(scripts_dialog::ScriptName(document, state.scripts[k].data()));
+      if (settings.scriptKey[0] > 0 && std::memcmp(state.scripts[k].data(), settings.scriptKey, settings.scriptKey[0] + 1u) == 0)
+        state.scriptChoice = k + 1;
+    }
+  }
   bool accepted = false;
   if (mode == 3) {
     // The stored options without a dialog: the printer's context at once.
@@ -1082,6 +1166,12 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
       run.printWhat = state.printWhat;
       run.blankStyle = state.blankStyle;
       run.numberFrom = state.numberFrom;
+      std::memset(run.scriptKey, 0, sizeof run.scriptKey);
+      if (state.printWhat == kPrintScripts && state.scriptChoice > 0) {
+        const scripts_dialog::ScriptKey& id = state.scripts[state.scriptChoice - 1];
+        std::memcpy(run.scriptKey, id.data(), std::min<size_t>(id[0] + 1u, sizeof run.scriptKey));
+        run.scriptKey[0] = uint8_t(std::min<size_t>(run.scriptKey[0], sizeof run.scriptKey - 1));
+      }
       bool pages = (pd.Flags & PD_PAGENUMS) != 0;
       run.firstPage = pages ? int16_t(pd.nFromPage) : 1;
       run.lastPage = pages ? int16_t(pd.nToPage) : kLastPossiblePage;
@@ -1090,6 +1180,7 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
         options.numberFromMinusOne = state.numberFrom - 1;
         options.printWhat = state.printWhat;
         options.blankStyle = state.blankStyle;
+        std::memcpy(options.scriptKey, run.scriptKey, sizeof options.scriptKey);
         options.collate = collate;
         options.printToFile = (pd.Flags & PD_PRINTTOFILE) != 0;
         options.allPages = !pages;

@@ -59,7 +59,7 @@ int16_t DeletePortalRow(shell::DocRecord* doc, const PortalRowTarget& target, bo
     LogEvent("portal row delete declined");
     return kCancelled;
   }
-  core::RecordSet* row = OpenPortalRowForEdit(target.set, target.relationKey, target.row);
+  core::RecordSet* row = OpenPortalRow(target.set, target.relationKey, target.row);
   if (row == nullptr) return Shown(kNoRelatedRecord);
   int16_t code = core::RecordSetDeleteCurrent(row);
   core::CloseRecordSet(&row);
@@ -88,7 +88,7 @@ int16_t NewPortalRow(shell::DocRecord* doc, const PortalRowTarget& target, bool 
   int16_t code = 0;
   core::RecordSet* row = nullptr;
   if (duplicate) {
-    row = OpenPortalRowForEdit(target.set, target.relationKey, target.row);
+    row = OpenPortalRow(target.set, target.relationKey, target.row);
     if (row == nullptr) return Shown(kNoRelatedRecord);
     code = core::RecordSetNewRecord(row, true, true);
   } else {

@@ -17,11 +17,14 @@
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "find_commands.h"
+#include "follow_mouse.h"
 #include "key_events.h"
 #include "layout_popup.h"
+#include "mouse_cursor.h"
 #include "port_canvas.h"
 #include "preview_window.h"
 #include "record_number_entry.h"
+#include "region_helpers.h"
 #include "status_drawing.h"
 #include "subsystem_seams.h"
 #include "xfont.h"
@@ -188,31 +191,6 @@ void InWindowPort(shell::DocRecord* doc, Draw draw) {
 
 void InvalidateWindow(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
 
-// Follows the mouse until its button is released, handing each position
-// (window coordinates) to `moved`; other messages are served meanwhile.
-template <typename Moved>
-void FollowMouse(shell::DocRecord* doc, Moved moved) {
-  HWND window = static_cast<HWND>(doc->window);
-  ::SetCapture(window);
-  MSG msg;
-  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
-      POINT p{short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam))};
-      if (msg.hwnd != window) ::MapWindowPoints(msg.hwnd, window, &p, 1);
-      moved(int(p.x), int(p.y));
-      if (msg.message == WM_LBUTTONUP) break;
-      continue;
-    }
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(int(msg.wParam));
-      break;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-  if (::GetCapture() == window) ::ReleaseCapture();
-}
-
 // A button held down: drawn pressed while the mouse is inside it; true when
 // the button is released inside.
 bool TrackButton(shell::DocRecord* doc, int role, const StatusRect& r) {
@@ -231,6 +209,15 @@ bool TrackButton(shell::DocRecord* doc, int role, const StatusRect& r) {
   DrawStatusArea(doc);
   LogEvent("status button %d released %s", role, inside ? "inside" : "outside");
   return inside;
+}
+
+// A page of the book pressed: it is tracked as a button, drawn pressed while
+// the mouse stays on it; true when released on it.
+bool TrackBookPage(shell::DocRecord* doc, const StatusRect& page, int h, int v) {
+  shell::PortSaver saver(app::PortStack());
+  app::FocusDocWindow(doc, app::kFocusWindow);
+  const ::XNRect rect{int16_t(page.top), int16_t(page.left), int16_t(page.bottom), int16_t(page.right)};
+  return app::TrackClickInRect(XNPoint{int16_t(v), int16_t(h)}, rect, 1);
 }
 
 // The slider's thumb dragged: it follows the mouse within the track while
@@ -400,6 +387,22 @@ StatusHelpItem StatusAreaHelpItem(shell::DocRecord* doc, int h, int v) {
   return FindStatusHelpItem(g, bar, state, h, v);
 }
 
+bool StatusAreaCursor(shell::DocRecord* doc, int h, int v, uint8_t* kind) {
+  if (doc == nullptr || doc->window == nullptr) return false;
+  const bool inStrip = StatusAreaShown(doc) && h < doc->contentRect.left && v < doc->contentRect.bottom;
+  if (!inStrip && v < doc->contentRect.bottom) return false;
+  const StatusGeometry& g = StatusAreaGeometry(doc);
+  // The layout tools of the strip: the field tool and the part tool.
+  constexpr int kFieldToolRect = 19, kPartToolRect = 20;
+  shell::StatusCursorPlace place;
+  place.mode = doc->mode;
+  place.numberEntryActive = RecordNumberEntryActive(doc);
+  place.inNumberBox = inStrip && g.rects[kNumberBoxRect].Contains(h, v);
+  place.inLayoutTools = inStrip && (g.rects[kFieldToolRect].Contains(h, v) || g.rects[kPartToolRect].Contains(h, v));
+  *kind = shell::StatusAreaCursorKind(place);
+  return true;
+}
+
 bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   if (doc == nullptr || app::ScriptRunning()) return false;
   const StatusGeometry& g = StatusAreaGeometry(doc);
@@ -468,12 +471,12 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   }
   if (upper.Contains(h, v)) {
     LogEvent("status click book-back");
-    if (current >= 2) FlipBookPage(doc, false);
+    if (current >= 2 && TrackBookPage(doc, upper, h, v)) FlipBookPage(doc, false);
     return true;
   }
   if (lower.Contains(h, v)) {
     LogEvent("status click book-forward");
-    if (current < count) FlipBookPage(doc, true);
+    if (current < count && TrackBookPage(doc, lower, h, v)) FlipBookPage(doc, true);
     return true;
   }
   const StatusRect& track = g.rects[kTrackRect];

@@ -33,6 +33,9 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v);
 // item code and rectangle of the strip's or the bar's part under the point
 // (item 0 on none of them).
 StatusHelpItem StatusAreaHelpItem(shell::DocRecord* doc, int h, int v);
+// The cursor kind over the strip or the bar at window coordinates; false
+// when the point lies on neither (their owner does not set the cursor).
+bool StatusAreaCursor(shell::DocRecord* doc, int h, int v, uint8_t* kind);
 // The zoom: one step (0xC066 in, 0xC067 out, other: 100 %) and a
 // percentage; the percentage button goes to 100 % and back.
 void StepZoom(shell::DocRecord* doc, int command);

@@ -70,23 +70,26 @@ CalcFormulaRecord LoadCalcField(DocRecord* document, const uint8_t* fieldKey) {
   CalcByteCode code = GetFieldFormulaCode(document, fieldKey);
   record.code = CalcByteCodeBytes(code);
   XDisposeHandle(code);
-  FieldAreaFormulaDocument formulas(&fields, *CalcDocumentFormats(document));
   record.storedText = StoredBytes(document, fieldKey, kFormulaTextOption);
-  if (!record.storedText.empty()) record.text = FormulaToDisplayText(formulas, record.storedText);
-  else if (!record.code.empty()) DecompileFormula(formulas, record.code, &record.text);
+  record.text = FormulaDisplayText(document, record.storedText, record.code);
   return record;
+}
+
+std::string FormulaDisplayText(DocRecord* document, const std::string& storedText, const std::vector<uint8_t>& code) {
+  FieldDocument fields = FieldDocumentOf(document);
+  FieldAreaFormulaDocument formulas(&fields, *CalcDocumentFormats(document));
+  std::string text;
+  if (!storedText.empty()) text = FormulaToDisplayText(formulas, storedText);
+  else if (!code.empty()) DecompileFormula(formulas, code, &text);
+  return text;
 }
 
 void LoadFieldFormula(DocRecord* document, const uint8_t* fieldKey, uint8_t textKey, uint8_t codeKey,
                       CalcFormulaRecord* record) {
-  FieldDocument fields = FieldDocumentOf(document);
-  FieldAreaFormulaDocument formulas(&fields, *CalcDocumentFormats(document));
   std::string code = StoredBytes(document, fieldKey, codeKey);
   record->code.assign(code.begin(), code.end());
   record->storedText = StoredBytes(document, fieldKey, textKey);
-  record->text.clear();
-  if (!record->storedText.empty()) record->text = FormulaToDisplayText(formulas, record->storedText);
-  else if (!record->code.empty()) DecompileFormula(formulas, record->code, &record->text);
+  record->text = FormulaDisplayText(document, record->storedText, record->code);
 }
 
 void StoreFieldFormula(DocRecord* document, const uint8_t* fieldKey, uint8_t textKey, uint8_t codeKey,

@@ -32,6 +32,11 @@ struct CalcFormulaRecord {
   std::string storedText;  // the stored form of the text, set by compiling
 };
 
+// A formula as it is shown: the stored text with the current names of what
+// it names, or the decompiled code when no text is stored.
+std::string FormulaDisplayText(core::DocRecord* document, const std::string& storedText,
+                               const std::vector<uint8_t>& code);
+
 // The longest formula text.
 constexpr size_t kMaxFormulaLength = 32759;
 

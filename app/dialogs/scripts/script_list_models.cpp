@@ -6,6 +6,7 @@
 
 #include "catalog/catalog.h"
 #include "node_cursor.h"
+#include "sharing/guest_locks.h"
 #include "storage_facade.h"
 #include "store_key.h"
 
@@ -431,6 +432,17 @@ bool CStepListDataSpec::SaveSteps(const uint8_t* scriptId, bool dispose) {
   MarkScriptChanged(document_, scriptId);
   if (dispose) rows_.clear();
   return true;
+}
+
+bool LockScriptList(DocRecord* document, bool* locked) {
+  *locked = false;
+  if (KindOfSlot(document->mainSlot) != kSlotHosted) return true;
+  *locked = sharing::HostLockKey(document->mainSlot, KeyOfByte(kScriptsArea), 0);
+  return *locked;
+}
+
+void UnlockScriptList(DocRecord* document, bool locked) {
+  if (locked) sharing::HostUnlockKey(document->mainSlot, KeyOfByte(kScriptsArea));
 }
 
 std::vector<ScriptStep> ReadScriptSteps(DocRecord* document, const uint8_t* scriptId) {

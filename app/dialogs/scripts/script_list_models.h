@@ -167,6 +167,13 @@ class CStepListDataSpec {
   bool changed_ = false;
 };
 
+// A hosted file's script list, locked on the host while all its scripts
+// are read, so that another user's edit is not read half done. False when
+// the host refused the lock; `locked` tells whether one is held (never for
+// a local file).
+bool LockScriptList(core::DocRecord* document, bool* locked);
+void UnlockScriptList(core::DocRecord* document, bool locked);
+
 // The steps stored for a script, in order (texts attached to them read back).
 std::vector<ScriptStep> ReadScriptSteps(core::DocRecord* document, const uint8_t* scriptId);
 

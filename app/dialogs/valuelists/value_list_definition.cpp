@@ -88,4 +88,11 @@ void NameToPascal(const std::string& name, uint8_t* pascal) {
   std::memcpy(pascal + 1, name.data(), length);
 }
 
+bool FindValueListByName(DocRecord* document, const std::string& name, uint8_t* key) {
+  uint8_t pascal[256] = {};
+  NameToPascal(name, pascal);
+  ChangeCaseCollapseBlanks(pascal);
+  return CatalogFindByName(document, kCatalogValueLists, pascal, key);
+}
+
 }  // namespace tabulo::valuelists

@@ -54,5 +54,8 @@ std::vector<std::string> ValueLines(const std::string& values);
 // length-prefixed text the catalog keeps (cut to 60 characters).
 std::string ValueListName(core::DocRecord* document, const uint8_t* key);
 void NameToPascal(const std::string& name, uint8_t* pascal);
+// The key (6 bytes) of the value list named `name`, found as the catalog
+// compares names (letter case and runs of blanks ignored); false when none.
+bool FindValueListByName(core::DocRecord* document, const std::string& name, uint8_t* key);
 
 }  // namespace tabulo::valuelists

@@ -212,9 +212,10 @@ int16_t OpenRelated(core::DocRecord* document, const ValueListDefinition& defini
   return OpenWalker(definition, steps);
 }
 
-int16_t OpenFieldValues(core::DocRecord* document, const ValueListDefinition& definition, IndexSteps* steps) {
+int16_t OpenFieldValues(core::DocRecord* document, const ValueListDefinition& definition, bool quietly,
+                        IndexSteps* steps) {
   core::DocRecord* holder = nullptr;
-  if (!OpenValueListFile(document, definition, &holder)) return kValueListFileMissing;
+  if (!OpenValueListFile(document, definition, quietly, false, &holder)) return kValueListFileMissing;
   uint8_t relation[16] = {};
   if (int16_t code = MakeFieldRefs(holder, definition, steps, relation)) return code;
   if (!core::OpenRecordSetAt(holder, nullptr, core::kAllRecordsListKey, false, &steps->set)) return -1;
@@ -235,9 +236,22 @@ ValueListItems::ValueListItems(std::string values, bool withOther, bool withEdit
 
 ValueListItems::~ValueListItems() = default;
 
+namespace {
+int16_t gLastValueListError = 0;  // one program, one last opening
+}  // namespace
+
+int16_t LastValueListError() { return gLastValueListError; }
+
 int16_t ValueListItems::Open(core::DocRecord* document, const uint8_t* key, bool withOther, bool withEdit,
                              const SortKeySource* target, std::unique_ptr<ValueListItems>* out,
-                             core::RecordSet* records) {
+                             core::RecordSet* records, bool quietly) {
+  gLastValueListError = OpenItems(document, key, withOther, withEdit, target, out, records, quietly);
+  return gLastValueListError;
+}
+
+int16_t ValueListItems::OpenItems(core::DocRecord* document, const uint8_t* key, bool withOther, bool withEdit,
+                                  const SortKeySource* target, std::unique_ptr<ValueListItems>* out,
+                                  core::RecordSet* records, bool quietly) {
   out->reset();
   ValueListDefinition definition;
   if (!ReadValueListDefinition(document, key, &definition)) return kValueListMissing;
@@ -245,7 +259,7 @@ int16_t ValueListItems::Open(core::DocRecord* document, const uint8_t* key, bool
   std::memcpy(followed, key, size_t(key[0] <= 15 ? key[0] : 15) + 1);
   if (definition.flags & kOtherFileList) {
     core::DocRecord* holder = nullptr;
-    const int16_t code = FollowValueListReferences(document, followed, &definition, &holder);
+    const int16_t code = FollowValueListReferences(document, followed, &definition, &holder, {}, quietly);
     if (code == kReferenceFileMissing) return kValueListFileMissing;
     if (code != kReferenceFollowed) return code == kReferenceLoop ? code : kValueListMissing;
     document = holder;
@@ -260,7 +274,7 @@ int16_t ValueListItems::Open(core::DocRecord* document, const uint8_t* key, bool
   // Only custom lists offer the edit entry.
   auto steps = std::make_unique<IndexSteps>();
   const int16_t code = (definition.flags & kRelatedValues) ? OpenRelated(document, definition, records, steps.get())
-                                                           : OpenFieldValues(document, definition, steps.get());
+                                                           : OpenFieldValues(document, definition, quietly, steps.get());
   if (code != 0) return code;
   const bool walkFirst = steps->walkFirst;
   out->reset(new ValueListItems(std::move(steps), withOther, false));
@@ -390,13 +404,18 @@ std::string ValueListItems::Text(int* count) {
   return text;
 }
 
-bool ReadValueListValues(core::DocRecord* document, const uint8_t* key, std::vector<std::string>* values) {
+bool ReadValueListValues(core::DocRecord* document, const uint8_t* key, std::vector<std::string>* values,
+                         bool quietly) {
   std::unique_ptr<ValueListItems> items;
-  if (ValueListItems::Open(document, key, false, false, nullptr, &items) != 0) return false;
+  if (ValueListItems::Open(document, key, false, false, nullptr, &items, nullptr, quietly) != 0) return false;
   values->clear();
   ValueListItem item;
   while (items->Next(1, &item)) values->push_back(item.value);
   return true;
+}
+
+bool ReadValueListValues(core::DocRecord* document, const uint8_t* key, std::vector<std::string>* values) {
+  return ReadValueListValues(document, key, values, false);
 }
 
 }  // namespace tabulo::valuelists

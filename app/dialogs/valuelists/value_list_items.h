@@ -68,9 +68,12 @@ class ValueListItems {
   // no custom text; 100 the file cannot be opened; 102 a field is missing;
   // 3153 the walked field cannot have an index; 407 the relationship cannot
   // be followed from the set; 3 a chain of other-file lists that loops.
+  // Another file a list names is found open or opened in the background;
+  // `quietly` (while fields are drawn) a missing one is neither reported
+  // nor asked for: the list just has no items (100).
   static int16_t Open(core::DocRecord* document, const uint8_t* key, bool withOther, bool withEdit,
                       const SortKeySource* target, std::unique_ptr<ValueListItems>* out,
-                      core::RecordSet* records = nullptr);
+                      core::RecordSet* records = nullptr, bool quietly = false);
   // Iterators over a text already at hand (also a list's text being edited).
   ValueListItems(std::string values, bool withOther, bool withEdit, const SortKeySource* target);
   ~ValueListItems();
@@ -91,6 +94,9 @@ class ValueListItems {
   bool WalksSecondField() const;
 
  private:
+  static int16_t OpenItems(core::DocRecord* document, const uint8_t* key, bool withOther, bool withEdit,
+                           const SortKeySource* target, std::unique_ptr<ValueListItems>* out,
+                           core::RecordSet* records, bool quietly);
   enum class At { kBefore, kValue, kOther, kEdit, kPast };
   ValueListItems(std::unique_ptr<ValueSteps> steps, bool withOther, bool withEdit);
   bool MoveForward();
@@ -105,7 +111,14 @@ class ValueListItems {
   At at_ = At::kBefore;
 };
 
-// All values of a value list in order (the sort by a value list reads them).
+// The result of the last opening of an item iterator (0 at start and after
+// a success): what a field whose list was refused shows in its place.
+int16_t LastValueListError();
+
+// All values of a value list in order (the sort by a value list reads
+// them, and fields offering a list); the list's file opened as `Open` does.
+bool ReadValueListValues(core::DocRecord* document, const uint8_t* key, std::vector<std::string>* values,
+                         bool quietly);
 bool ReadValueListValues(core::DocRecord* document, const uint8_t* key, std::vector<std::string>* values);
 
 }  // namespace tabulo::valuelists

@@ -48,6 +48,18 @@ std::string ListText(int16_t list, int item) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
+std::string ValueListErrorText(int16_t code) {
+  constexpr int16_t kTexts = 1004;
+  switch (code) {
+    case 100: return ListText(kTexts, 15);
+    case 102: return ListText(kTexts, 16);
+    case 3153: return ListText(kTexts, 21);
+    case 3154: return ListText(kTexts, 20);
+    case 3159: return ListText(kTexts, 31);
+    default: return std::string();
+  }
+}
+
 std::string ReplaceMarker(std::string text, int marker, const std::string& value) {
   const std::string mark = "^" + std::to_string(marker);
   size_t at = text.find(mark);
@@ -66,7 +78,7 @@ std::string ValueListFieldName(DocRecord* document, const ValueListDefinition& d
     return std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "::" + fieldName;
   }
   DocRecord* holder = nullptr;
-  return OpenValueListFile(document, definition, &holder) ? PlainFieldName(holder, field) : std::string();
+  return OpenValueListFile(document, definition, true, false, &holder) ? PlainFieldName(holder, field) : std::string();
 }
 
 std::string ValueListFileName(DocRecord* document, const ValueListDefinition& definition) {

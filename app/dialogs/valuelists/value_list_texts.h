@@ -23,6 +23,9 @@ std::string ValueListDefinitionText(core::DocRecord* document, const uint8_t* ke
 std::string ValueListFieldName(core::DocRecord* document, const ValueListDefinition& definition, const uint8_t* key);
 // The name of the file a definition's stored reference names; empty for none.
 std::string ValueListFileName(core::DocRecord* document, const ValueListDefinition& definition);
+// The message of an item iterator's failure (100 the file, 102 a field,
+// 3153 the index, 3154 the list, 3159 an unrelated file); empty for others.
+std::string ValueListErrorText(int16_t code);
 // The custom values part on its own (the definition text of a custom list).
 std::string CustomValuesText(const std::string& values);
 

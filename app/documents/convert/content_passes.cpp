@@ -12,13 +12,17 @@
 #include "lookup_relationships.h"
 #include "node_cursor.h"
 #include "old_field_records.h"
+#include "old_file_ref_store.h"
 #include "old_file_refs.h"
+#include "old_keys.h"
 #include "old_script_steps.h"
 #include "old_settings.h"
 #include "password_list.h"
+#include "relationship_sorts.h"
 #include "storage_engine.h"
 #include "store_entries.h"
 #include "store_key.h"
+#include "stored_values.h"
 #include "values/big_values.h"
 #include "xcolor.h"
 
@@ -27,8 +31,6 @@ namespace {
 
 using core::NodeCursor;
 
-constexpr uint16_t kValueBytes = 1024;
-constexpr size_t kDirectValueLimit = 300;
 const uint8_t kFieldListKey[] = {4, 1, 3, 1, 5};
 const uint8_t kLayoutListKey[] = {4, 1, 4, 1, 5};
 const uint8_t kScriptListKey[] = {4, 1, 17, 1, 5};
@@ -46,6 +48,9 @@ const uint8_t kImportSourceKey[] = {4, 1, 2, 1, 21};
 // The release before last kept this document record under the fields' area.
 const uint8_t kOldPlaceOf77[] = {4, 1, 3, 1, 77}, kPlaceOf77[] = {4, 1, 2, 1, 77};
 constexpr uint8_t kStep84 = 84;
+// Steps whose attached data holds references to other files.
+constexpr uint8_t kStepDataRefAtStart = 57, kStepDataRefAt822 = 63, kStepDataRefAt134 = 64;
+constexpr uint8_t kStepItemsKey = 7;
 constexpr int32_t kFieldWalks = 2;  // definitions, then formulas
 
 const uint8_t* K(uint8_t n) { return core::KeyOfByte(n); }
@@ -61,36 +66,6 @@ std::vector<Entry> ObjectEntries(int16_t node) {
   return objects;
 }
 
-// A value stored directly or as a large value.
-bool GetValue(int16_t node, const uint8_t* key, std::string* out) {
-  uint8_t bytes[kValueBytes];
-  uint16_t length = 0;
-  if (core::StoreGetData(node, key, bytes, &length) && !(length == 0 && bytes[0] == 2)) {
-    out->assign(reinterpret_cast<const char*>(bytes), length);
-    return true;
-  }
-  XHandle handle = nullptr;
-  int32_t size = 0;
-  if (core::StoreBigGet(node, key, &handle, &size) != 0 || handle == nullptr) return false;
-  out->assign(*handle, size_t(size > 0 ? size : 0));
-  XDisposeHandle(handle);
-  return true;
-}
-
-void PutValue(int16_t node, const uint8_t* key, const std::string& value) {
-  if (value.size() <= kDirectValueLimit) {
-    core::StoreDelete(node, key);
-    core::StorePutData(node, key, value.data(), int32_t(value.size()));
-    return;
-  }
-  XHandle handle = _XNewHandle(XSize(value.size()));
-  if (handle == nullptr) return;
-  std::memcpy(*handle, value.data(), value.size());
-  core::StoreDelete(node, key);
-  core::StoreBigPut(node, key, handle, int32_t(value.size()));
-  XDisposeHandle(handle);
-}
-
 void Advance(const ContentContext& context) {
   if (context.advance) context.advance();
 }
@@ -103,7 +78,8 @@ void Stage(const ContentContext& context, int stage) {
 // field; the field key notes it under [33][254] and the old list goes.
 void MakeValueListOfField(const ContentContext& context, int16_t field, const uint8_t* fieldKey) {
   std::string name, values;
-  if (context.document == nullptr || !GetValue(field, K(kNameKey), &name) || !GetValue(field, K(kValuesKey), &values))
+  if (context.document == nullptr || !GetStoredValue(field, K(kNameKey), &name) ||
+      !GetStoredValue(field, K(kValuesKey), &values))
     return;
   name = (context.valueListPrefix + name + context.valueListSuffix).substr(0, kValueListNameLimit);
   uint8_t pascalName[kValueListNameLimit + 1];
@@ -135,22 +111,22 @@ void MakeValueListOfField(const ContentContext& context, int16_t field, const ui
 void ConvertFields(const ContentContext& context, core::FieldDocument* document) {
   NodeCursor fields(context.slot, kFieldListKey);
   if (!fields.open()) return;
-  LookupRelationships lookups(context.document, context.oldFileName);
+  LookupRelationships lookups(context.document, context.slot, context.oldFileName);
   for (const Entry& entry : ObjectEntries(fields.slot())) {
     Advance(context);
     NodeCursor field(fields.slot(), entry.key);
     std::string definition, options;
-    if (!GetValue(field.slot(), K(kDefinitionKey), &definition)) continue;
-    bool hasOptions = GetValue(field.slot(), K(kOptionsKey), &options);
+    if (!GetStoredValue(field.slot(), K(kDefinitionKey), &definition)) continue;
+    bool hasOptions = GetStoredValue(field.slot(), K(kOptionsKey), &options);
     ConvertedField converted =
         ConvertVersion2Definition(definition, hasOptions ? &options : nullptr, context.language, context.codeSet);
-    if (converted.hasOptions) PutValue(field.slot(), K(kOptionsKey), converted.options);
+    if (converted.hasOptions) PutStoredValue(field.slot(), K(kOptionsKey), converted.options);
     std::string lookup;
     if (!converted.keepsLookup) {
       core::StoreDelete(field.slot(), K(kLookupKey));
-    } else if (GetValue(field.slot(), K(kLookupKey), &lookup)) {
+    } else if (GetStoredValue(field.slot(), K(kLookupKey), &lookup)) {
       std::string carried = lookups.Convert(lookup);
-      if (!carried.empty()) PutValue(field.slot(), K(kLookupKey), carried);
+      if (!carried.empty()) PutStoredValue(field.slot(), K(kLookupKey), carried);
     }
     if (converted.listBecomesValueList) MakeValueListOfField(context, field.slot(), entry.key);
     core::PutFieldDef(document, entry.key, converted.definition);
@@ -167,10 +143,11 @@ void ConvertFormulas(const ContentContext& context, core::FieldDocument* documen
     TFieldDefinition definition = {};
     core::GetFieldDef(document, entry.key, &definition);
     std::string text;
-    if (definition.storageKind != core::kStoredCalculation || !GetValue(field.slot(), K(kFormulaKey), &text)) continue;
+    if (definition.storageKind != core::kStoredCalculation || !GetStoredValue(field.slot(), K(kFormulaKey), &text))
+      continue;
     ConvertedFormula formula = ConvertFormulaText(text, context.names, context.listSeparator, context.dateOrder);
-    PutValue(field.slot(), K(kFormulaKey), formula.text);
-    PutValue(field.slot(), K(kCodeKey), CompiledOrFailed(formula.text, context.compile));
+    PutStoredValue(field.slot(), K(kFormulaKey), formula.text);
+    PutStoredValue(field.slot(), K(kCodeKey), CompiledOrFailed(formula.text, context.compile));
     if (formula.becomesUnstored) {
       definition.storageKind = core::kUnstoredCalculation;
       core::PutFieldDef(document, entry.key, definition);
@@ -194,27 +171,27 @@ void ConvertParts(int16_t layout) {
   for (const Entry& entry : ObjectEntries(parts.slot())) {
     NodeCursor part(parts.slot(), entry.key);
     std::string stored;
-    if (!part.open() || !GetValue(part.slot(), K(kPartRecordKey), &stored) || stored.size() > 255) continue;
+    if (!part.open() || !GetStoredValue(part.slot(), K(kPartRecordKey), &stored) || stored.size() > 255) continue;
     // The record's offsets count the length byte it is read with.
     const std::string record = char(stored.size()) + stored;
     std::string converted = ConvertVersion2PartRecord(record, colour);
-    if (converted != record) PutValue(part.slot(), K(kPartRecordKey), converted.substr(1));
+    if (converted != record) PutStoredValue(part.slot(), K(kPartRecordKey), converted.substr(1));
   }
 }
 
 // The document's own records: the release that opened it last, the
 // window frame, and the record [77] moved to the document's area.
 void ConvertDocumentRecords(const ContentContext& context) {
-  PutValue(context.slot, kVersionTextKey, context.versionText);
+  PutStoredValue(context.slot, kVersionTextKey, context.versionText);
   std::string moved;
-  if (GetValue(context.slot, kOldPlaceOf77, &moved)) {
-    PutValue(context.slot, kPlaceOf77, moved);
+  if (GetStoredValue(context.slot, kOldPlaceOf77, &moved)) {
+    PutStoredValue(context.slot, kPlaceOf77, moved);
     core::StoreDelete(context.slot, kOldPlaceOf77);
   }
   std::string frame;
-  if (GetValue(context.slot, kWindowFrameKey, &frame)) {
+  if (GetStoredValue(context.slot, kWindowFrameKey, &frame)) {
     std::string converted = ConvertWindowFrameRecord(frame);
-    if (converted != frame) PutValue(context.slot, kWindowFrameKey, converted);
+    if (converted != frame) PutStoredValue(context.slot, kWindowFrameKey, converted);
   }
 }
 
@@ -225,19 +202,19 @@ void ConvertLayouts(const ContentContext& context, core::FieldDocument* document
     Advance(context);
     NodeCursor layout(layouts.slot(), entry.key);
     std::string header;
-    if (GetValue(layout.slot(), K(kLayoutHeaderKey), &header) && header.size() >= 16) {
+    if (GetStoredValue(layout.slot(), K(kLayoutHeaderKey), &header) && header.size() >= 16) {
       header[0] = 15;
       header[3] = 0;  // the low byte of the first word (big-endian, after the length and pad bytes)
       for (int i = 0; i < 4; ++i) header.replace(size_t(8 + 2 * i), 2, std::string{0, 36});
-      PutValue(layout.slot(), K(kLayoutHeaderKey), header.substr(0, 16));
+      PutStoredValue(layout.slot(), K(kLayoutHeaderKey), header.substr(0, 16));
     }
     std::string objects;
-    GetValue(layout.slot(), K(kObjectsKey), &objects);
+    GetStoredValue(layout.slot(), K(kObjectsKey), &objects);
     std::vector<ObjectFollowUp> followUps;
     std::vector<std::string> records = ConvertVersion2Objects(objects, context.palette, &followUps);
     std::string array;
     for (const std::string& record : records) array += record;
-    PutValue(layout.slot(), K(kObjectsKey), array);
+    PutStoredValue(layout.slot(), K(kObjectsKey), array);
     core::StoreDelete(layout.slot(), K(kLayoutDroppedKey));
     ConvertParts(layout.slot());
     for (const ObjectFollowUp& follow : followUps) {
@@ -256,6 +233,50 @@ std::string ShortKeyOf(const uint8_t* storeKey) {
   return std::string(reinterpret_cast<const char*>(storeKey + 1), storeKey[0]);
 }
 
+// A record inside a step's attached data to a stored reference of its own.
+std::string ConvertAttachedRef(const Version2FileRef& ref, void* context) {
+  const ContentContext& c = *static_cast<const ContentContext*>(context);
+  return ConvertOldFileRef(c.document, c.slot, ref, nullptr, c.ownZone);
+}
+
+// The key of a step's attached item, as its option block holds it.
+bool AttachedItemKey(const ConvertedStep& step, uint8_t* key) {
+  if (step.options.empty()) return false;
+  const size_t length = uint8_t(step.options[0]);
+  if (length == 0 || length + 1 > step.options.size()) return false;
+  std::memcpy(key, step.options.data(), length + 1);
+  return core::KeyIsWellFormed(key);
+}
+
+// What a step refers to and carries outside its record: the reference its
+// options held, the data attached to steps 57, 63 and 64 (edited where it
+// is kept), and the text a step of code 91 starts with (a new item).
+void ConvertStepAttachments(const ContentContext& context, int16_t script, ConvertedStep* step) {
+  // An empty zone names none.
+  if (step->hasFileRef)
+    step->fileRefKey = ConvertOldFileRef(context.document, context.slot, step->fileRef,
+                                         step->hasZone && !step->zone.empty() ? &step->zone : nullptr,
+                                         context.ownZone);
+  if (step->code == kStepDataRefAt822 || step->code == kStepDataRefAtStart || step->code == kStepDataRefAt134) {
+    NodeCursor items(script, K(kStepItemsKey));
+    core::StoreKey itemKey;
+    std::string data, referenced;
+    if (!AttachedItemKey(*step, itemKey) || !items.open() || !GetStoredValue(items.slot(), itemKey, &data)) return;
+    if (!ConvertAttachedData(step, &data, ConvertAttachedRef, const_cast<ContentContext*>(&context), &referenced))
+      return;
+    PutLargeValue(items.slot(), itemKey, data);
+    if (step->code == kStepDataRefAtStart) step->fileRefKey = referenced;
+  }
+  if (step->newText) {
+    NodeCursor items(script, K(kStepItemsKey), NodeCursor::Missing::kCreate);
+    if (!items.open()) return;
+    core::StoreKey itemKey = {0};
+    core::StoreNextSerial(itemKey, items.slot());
+    PutLargeValue(items.slot(), itemKey, step->text);
+    step->options.assign(reinterpret_cast<const char*>(itemKey), size_t(itemKey[0]) + 1);
+  }
+}
+
 void ConvertScripts(const ContentContext& context) {
   NodeCursor scripts(context.slot, kScriptListKey);
   if (!scripts.open()) return;
@@ -268,16 +289,17 @@ void ConvertScripts(const ContentContext& context) {
     std::vector<Entry> stepEntries = EntriesOf(steps.slot());
     for (const Entry& step : stepEntries) {
       std::string bytes;
-      if (step.subTree || !GetValue(steps.slot(), step.key, &bytes)) continue;
+      if (step.subTree || !GetStoredValue(steps.slot(), step.key, &bytes)) continue;
       converted.push_back(ConvertVersion2Step(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                                               ShortKeyOf(entry.key)));
+      ConvertStepAttachments(context, script.slot(), &converted.back());
     }
     for (const Entry& step : stepEntries) core::StoreDelete(steps.slot(), step.key);
     uint16_t number = 0;
     for (const ConvertedStep& step : RebuildStepList(converted)) {
       core::StoreKey key;
       core::KeyFromNumber(key, number++);
-      PutValue(steps.slot(), key, StepRecordBytes(step, ""));
+      PutStoredValue(steps.slot(), key, StepRecordBytes(step, step.fileRefKey));
     }
   }
 }
@@ -290,19 +312,19 @@ void AdjustConvertedLayouts(const ContentContext& context) {
     NodeCursor layout(layouts.slot(), entry.key);
     if (!layout.open()) continue;
     std::string header, objects;
-    if (GetValue(layout.slot(), K(kLayoutHeaderKey), &header) && AdjustConvertedLayoutHeader(&header))
-      PutValue(layout.slot(), K(kLayoutHeaderKey), header);
-    if (GetValue(layout.slot(), K(kObjectsKey), &objects) && AdjustConvertedObjects(&objects, context.shared))
-      PutValue(layout.slot(), K(kObjectsKey), objects);
+    if (GetStoredValue(layout.slot(), K(kLayoutHeaderKey), &header) && AdjustConvertedLayoutHeader(&header))
+      PutStoredValue(layout.slot(), K(kLayoutHeaderKey), header);
+    if (GetStoredValue(layout.slot(), K(kObjectsKey), &objects) && AdjustConvertedObjects(&objects, context.shared))
+      PutStoredValue(layout.slot(), K(kObjectsKey), objects);
   }
 }
 
 // The stored import source of a document or script gets its typed header.
 void AddImportSourceHeader(int16_t area) {
   std::string source;
-  if (!GetValue(area, kImportSourceKey, &source)) return;
+  if (!GetStoredValue(area, kImportSourceKey, &source)) return;
   std::string typed = TypedImportSource(source);
-  if (typed != source) PutValue(area, kImportSourceKey, typed);
+  if (typed != source) PutStoredValue(area, kImportSourceKey, typed);
 }
 
 void AddScriptImportSourceHeaders(const ContentContext& context) {
@@ -333,9 +355,9 @@ void ForEachFieldOptions(const ContentContext& context) {
   for (const Entry& entry : ObjectEntries(fields.slot())) {
     NodeCursor field(fields.slot(), entry.key);
     std::string options;
-    if (!GetValue(field.slot(), K(kOptionsKey), &options)) continue;
+    if (!GetStoredValue(field.slot(), K(kOptionsKey), &options)) continue;
     std::string widened = WidenFieldOptionRecord(options);
-    if (widened != options) PutValue(field.slot(), K(kOptionsKey), widened);
+    if (widened != options) PutStoredValue(field.slot(), K(kOptionsKey), widened);
   }
 }
 
@@ -348,7 +370,7 @@ void ConvertStep84(const ContentContext& context) {
     if (!steps.open()) continue;
     for (const Entry& step : EntriesOf(steps.slot())) {
       std::string bytes;
-      if (step.subTree || !GetValue(steps.slot(), step.key, &bytes) || bytes.size() < 6 ||
+      if (step.subTree || !GetStoredValue(steps.slot(), step.key, &bytes) || bytes.size() < 6 ||
           uint8_t(bytes[1]) != kStep84)
         continue;
       uint32_t flags = uint32_t(uint8_t(bytes[2])) << 24 | uint32_t(uint8_t(bytes[3])) << 16 |
@@ -356,7 +378,7 @@ void ConvertStep84(const ContentContext& context) {
       uint32_t now = ConvertStep84Flags(flags, context.shared);
       if (now == flags) continue;
       for (int i = 0; i < 4; ++i) bytes[size_t(2 + i)] = char((now >> (24 - 8 * i)) & 0xFF);
-      PutValue(steps.slot(), step.key, bytes);
+      PutStoredValue(steps.slot(), step.key, bytes);
     }
   }
 }
@@ -375,7 +397,7 @@ bool ReadRefObject(int16_t object, core::ItemList* list, RefItems* items) {
     core::ItemTypeKey(list->items[i].type, typeKey);
     RefItem item;
     item.type.assign(reinterpret_cast<const char*>(&list->items[i].type), 4);
-    if (!GetValue(object, typeKey, &item.data)) return false;
+    if (!GetStoredValue(object, typeKey, &item.data)) return false;
     items->push_back(item);
   }
   return true;
@@ -440,6 +462,7 @@ int16_t ConvertVersion2Content(const ContentContext& context) {
   core::StorePutKey(context.slot, kConversionMarkerKey);
   core::FieldDocument document{context.slot, context.slot, context.language, context.codeSet, false, false};
   ConvertDocumentRecords(context);
+  DropOldAreas(context.slot);
   if (context.document != nullptr) core::CatalogCheckKinds(context.document);
   Stage(context, kStageFields);
   ConvertFields(context, &document);
@@ -448,6 +471,10 @@ int16_t ConvertVersion2Content(const ContentContext& context) {
   ConvertLayouts(context, &document);
   Stage(context, kStageScripts);
   ConvertScripts(context);
+  TidyVersion2Keys(context.slot);
+  DropConversionNotes(context.slot);
+  // The position lists come back in id order.
+  if (context.document != nullptr) core::CatalogCheckKinds(context.document);
   Stage(context, kStageFlush);
   core::StoreFlushAll();
   return 0;
@@ -462,6 +489,7 @@ int16_t ConvertOldFileContent(const ContentContext& context, VersionClass versio
   AddScriptImportSourceHeaders(context);
   AdjustConvertedLayouts(context);
   AdjustPasswordPrivileges(context);
+  if (versionClass == kVersionPrevious) ConvertRelationshipValueListSorts(context.document, context.valueListSuffix);
   AddImportSourceHeader(context.slot);
   return result;
 }

@@ -5,13 +5,17 @@
 //   calculation formula (compiled again; 05 00 when it no longer compiles),
 //   every layout's objects (24-byte entries to 50-byte records, definitions
 //   raised to the repetitions a layout shows), every script's steps (codes,
-//   flags, options, the start steps of scripts that perform themselves);
+//   flags, options, the start steps of scripts that perform themselves;
+//   the references of their options and attached data made into stored
+//   file references, the texts new steps start with stored as items);
 //   its layouts' part records (32 bytes), its window frame record and the
 //   document record it kept under the fields' area (moved to [2][77]);
 // - for every converted file: stored file references (catalog kind 3) with
 //   ".tq3" names brought to ".tq5" (the old name kept as 'MARI'), field
 //   option records widened to 22 bytes, the flags of steps and buttons with
-//   code 84 and the layout headers' flags.
+//   code 84 and the layout headers' flags; for a file of the last release,
+//   a value list of its own for every relationship sort entry ordered by a
+//   field's values.
 // What the passes need of the program (compiling, the palette, progress)
 // comes with the context. Every record read is held to its stored size.
 #pragma once
@@ -34,9 +38,10 @@ struct ContentContext {
   // The converted document, for what is stored as named objects (value
   // lists made from fields' lists); null leaves those as they are.
   core::DocRecord* document = nullptr;
-  std::string valueListPrefix, valueListSuffix;  // around the field's name
+  std::string valueListPrefix, valueListSuffix;  // around the field's (or relationship's) name
   std::string oldFileName;  // lookups into the file itself name it
   bool shared = false;      // the document's shared flag (from the old name)
+  std::string ownZone;      // this copy's zone: steps' references into it name "*"
   uint8_t language = 0;     // the document's index language and code set
   uint8_t codeSet = 0;
   FormulaFunctionNames names;

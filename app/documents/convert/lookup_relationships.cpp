@@ -8,6 +8,7 @@
 #include "catalog/catalog_names.h"
 #include "catalog/item_list.h"
 #include "old_field_records.h"
+#include "old_file_ref_store.h"
 #include "relations/relationships.h"
 
 namespace tabulo::documents::convert {
@@ -39,6 +40,12 @@ bool AddItem(core::ItemList* list, const char* type, const std::string& data) {
   return false;
 }
 
+// Lookups into one file share its reference: by the first 31 characters of
+// its name, or by the old list a reference kept as one names (it has no name).
+std::string IndexedName(const Version2FileRef& file) {
+  return file.inList ? "EXFS" + file.listKey : file.name.substr(0, kIndexedNameLength);
+}
+
 }  // namespace
 
 Version2Lookup ParseVersion2Lookup(const std::string& record) {
@@ -52,30 +59,19 @@ Version2Lookup ParseVersion2Lookup(const std::string& record) {
   return lookup;
 }
 
-LookupRelationships::LookupRelationships(core::DocRecord* document, const std::string& ownName)
-    : document_(document), ownName_(ownName) {}
+LookupRelationships::LookupRelationships(core::DocRecord* document, int16_t slot, const std::string& ownName)
+    : document_(document), slot_(slot), ownName_(ownName) {}
 
 bool LookupRelationships::ReferenceFor(const Version2FileRef& file, std::string* key) {
-  const std::string indexed = file.name.substr(0, kIndexedNameLength);
+  const std::string indexed = IndexedName(file);
   auto known = references_.find(indexed);
   if (known != references_.end()) {
     *key = known->second;
     return core::CatalogAddRef(document_, core::kCatalogFileReferences,
                                reinterpret_cast<const uint8_t*>(key->data()));
   }
-  RefItems items = Version2RefItems(file, nullptr, "");
-  core::ItemList list;
-  core::ItemListClear(&list);
-  bool filled = !items.empty();
-  for (const RefItem& item : items) filled = filled && AddItem(&list, item.type.c_str(), item.data);
-  list.useCount = 1;  // this lookup's; every further lookup into the file adds one
-  core::StoreKey id;
-  core::KeyClear(id);
-  bool stored = filled && core::CatalogPutItems(document_, core::kCatalogFileReferences, id, &list,
-                                                core::CatalogStore::kReplace, core::ContentIndex::kNone);
-  core::ItemListDispose(&list);
-  if (!stored) return false;
-  key->assign(reinterpret_cast<const char*>(id), size_t(id[0]) + 1);
+  *key = ConvertOldFileRef(document_, slot_, file, nullptr, "");
+  if (key->empty()) return false;
   references_[indexed] = *key;
   return true;
 }
@@ -118,7 +114,7 @@ std::string LookupRelationships::Convert(const std::string& oldLookup) {
     if (!reference.empty() &&
         core::CatalogRelease(document_, core::kCatalogFileReferences,
                              reinterpret_cast<const uint8_t*>(reference.data()), true))
-      references_.erase(lookup.file.name.substr(0, kIndexedNameLength));
+      references_.erase(IndexedName(lookup.file));
     return "";
   }
   std::string converted(kNewLookupBytes, '\0');

@@ -40,8 +40,9 @@ Version2Lookup ParseVersion2Lookup(const std::string& record);
 
 class LookupRelationships {
  public:
-  // `ownName` is the name of the file under conversion.
-  LookupRelationships(core::DocRecord* document, const std::string& ownName);
+  // `slot` is the converted file's root (where old typed-item lists are
+  // read), `ownName` the name of the file under conversion.
+  LookupRelationships(core::DocRecord* document, int16_t slot, const std::string& ownName);
   // The new lookup record; empty (the old one stays) when the record is
   // short or the relationship cannot be stored.
   std::string Convert(const std::string& oldLookup);
@@ -51,6 +52,7 @@ class LookupRelationships {
   bool NameRelationship(const std::string& fileName, uint8_t* name);
 
   core::DocRecord* document_;
+  int16_t slot_;
   std::string ownName_;
   // The reference made for each file name (its first 31 characters).
   std::map<std::string, std::string> references_;

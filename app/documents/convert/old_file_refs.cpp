@@ -123,27 +123,30 @@ RefItems Version2ListRefItems(const RefItems& oldItems, const std::string* zone,
 }
 
 bool UpdateVersion3RefItems(RefItems* items) {
-  RefItems kept;
+  // A list holds one item per type: a 'MARI' already there (the name a
+  // converted reference of the release before last kept) stays, and the
+  // copy of the name is added only where there is none.
+  const RefItem* kept = nullptr;
+  for (const RefItem& item : *items)
+    if (item.type == "MARI" && kept == nullptr) kept = &item;
+  RefItems updated;
   RefItem mari;
-  bool hasMari = false, store = false;
+  bool hasMari = kept != nullptr, store = false;
+  if (kept != nullptr) mari = *kept;
   for (RefItem item : *items) {
-    if (item.type == "SPAT" || item.type == "SRPT" || item.type == "Fali" || item.type == "alis") continue;
-    if (item.type == "MARI") {
-      // A list holds one item per type: the name copied below replaces it.
-      if (!hasMari) mari = item, hasMari = true;
+    if (item.type == "SPAT" || item.type == "SRPT" || item.type == "Fali" || item.type == "alis" ||
+        item.type == "MARI")
       continue;
-    }
     if (item.type == "NAME") {
-      mari = {"MARI", item.data};
-      hasMari = true;
+      if (!hasMari) mari = {"MARI", item.data}, hasMari = true;
       store = ChangeVersion3ItemExtension(&item.data);
     } else if (item.type == "FPTH" || item.type == "RPTH") {
       store = ChangeVersion3ItemExtension(&item.data);
     }
-    kept.push_back(item);
+    updated.push_back(item);
   }
-  if (hasMari) kept.push_back(mari);
-  if (store) *items = kept;
+  if (hasMari) updated.push_back(mari);
+  if (store) *items = updated;
   return store;
 }
 

@@ -33,8 +33,8 @@ struct Version2FileRef {
 };
 
 // Reads a record of up to 134 bytes; `kindSwapped` says whether its kind
-// word was already put into memory order (script steps do; relationships
-// and spelling settings pass the record as stored).
+// word's bytes are already in memory order (false: as stored, big-endian,
+// which is how script steps, relationships and spelling settings pass it).
 Version2FileRef ParseVersion2FileRef(const uint8_t* record, size_t length, bool kindSwapped);
 
 // The items of a reference made from a record without the marker: 'NAME'

@@ -73,7 +73,9 @@ ConvertedStep ConvertVersion2Step(const uint8_t* old, size_t length, const std::
       size_t zoneAt = kOldRefOffset + kVersion2FileRefBytes;
       if (kOldHeader + 1 + textLength <= size) step.options = Block(std::string(reinterpret_cast<const char*>(old + kOldHeader + 1), textLength));
       if (zoneAt <= size) {
-        step.fileRef = ParseVersion2FileRef(old + kOldRefOffset, kVersion2FileRefBytes, true);
+        // The kind word is swapped from its stored order to memory order
+        // before it is compared: its stored value decides.
+        step.fileRef = ParseVersion2FileRef(old + kOldRefOffset, kVersion2FileRefBytes, false);
         step.hasFileRef = step.fileRef.valid;
       }
       if (zoneAt < size) {

@@ -22,6 +22,7 @@ struct ConvertedStep {
   std::string options;          // the option block: its length byte and data
   bool hasFileRef = false;      // `fileRef` (with `zone` when given) becomes the step's reference
   Version2FileRef fileRef;
+  std::string fileRefKey;       // the stored reference made for it (kept at byte 22)
   bool hasZone = false;
   std::string zone;
   bool newText = false;         // `text` replaces the attached text

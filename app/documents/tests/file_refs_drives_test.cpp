@@ -138,7 +138,7 @@ TEST_F(DriveRefs, TheSystemReportsTheDriversDrivesAndLabels) {
   }
 }
 
-// The relative paths the Part's examples give, stored from a file in \A\B
+// Typical relative paths, stored from a file in \A\B
 // and found again after the whole tree moved to a folder of another drive.
 TEST_F(DriveRefs, RelativePathsAreStoredAndFollowTheTreeToAnotherDrive) {
   const std::string referring = labelled_ + "A\\B\\R.TQ5";

@@ -68,31 +68,7 @@ class FileRefs : public testing::EditingTest {
   ReferringFile From(const std::string& path) { return ReferringFile{&doc_, path}; }
 
   // The reference's items in stored order, each as type=text.
-  std::vector<std::string> Items(const uint8_t* key) {
-    std::vector<std::string> items;
-    ItemList list;
-    if (!CatalogGetItems(&doc_, kCatalogFileReferences, key, &list)) return items;
-    for (int i = 0; i < list.itemCount; ++i) {
-      const uint32_t type = list.items[i].type;
-      const std::string name = ItemName(type);
-      XHandle data = nullptr;
-      int32_t length = 0;
-      std::string text;
-      if (CatalogGetObjectData(&doc_, kCatalogFileReferences, key, type, &data, &length)) {
-        text.assign(*data, size_t(length));
-        XDisposeHandle(data);
-      }
-      items.push_back(name + "=" + text);
-    }
-    ItemListDispose(&list);
-    return items;
-  }
-  // The characters of an item type, as `FourCharCode` took them.
-  static std::string ItemName(uint32_t type) {
-    for (const char* name : {"FPTH", "SPAT", "RPTH", "SRPT", "NAME", "MARI", "WSPC", "ZONE"})
-      if (FourCharCode(name) == type) return name;
-    return "?";
-  }
+  std::vector<std::string> Items(const uint8_t* key) { return StoredRefItems(&doc_, key); }
   int Uses(const uint8_t* key) {
     ItemList list;
     if (!CatalogGetItems(&doc_, kCatalogFileReferences, key, &list)) return -1;

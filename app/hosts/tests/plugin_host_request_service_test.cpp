@@ -1,7 +1,8 @@
 // A plug-in's requests to the host of a guest file, over a host and two
 // guests in one process: the host's time and the offered file's name come
 // back from the host; a local file, another request code or a bad size send
-// nothing. A guest reads a layout's change counter from the host's file.
+// nothing. A guest reads a layout's change counter from the host's file, and
+// the scripts under the host's lock of the script list.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -121,6 +122,31 @@ TEST_F(HostRequestService, AGuestsScriptNamesHoldTheHostsLockUntilClosed) {
   core::sharing::SetLockWaitLimits({nullptr, 200});
   EXPECT_FALSE(core::sharing::HostLockKey(bobSlot_, core::KeyOfByte(17), 2));
   CloseScriptNames(&cursor);
+  EXPECT_TRUE(core::sharing::HostLockKey(bobSlot_, core::KeyOfByte(17), 2));
+  core::sharing::HostUnlockKey(bobSlot_, core::KeyOfByte(17));
+  core::sharing::SetLockWaitLimits({nullptr, 3600});
+}
+
+// Printing all scripts of a hosted file reads the script list under the
+// host's lock; one who is changing the scripts keeps a reader out (the print
+// run then shows 302). The host's own file takes no lock.
+TEST_F(HostRequestService, AllScriptsAreReadUnderTheHostsLockOfTheScriptList) {
+  core::DocRecord host, ann;
+  host.mainSlot = hostSlot_;
+  ann.mainSlot = annSlot_;
+  bool locked = true;
+  EXPECT_TRUE(scripts_dialog::LockScriptList(&host, &locked));
+  EXPECT_FALSE(locked);
+  ASSERT_TRUE(core::sharing::HostLockKey(bobSlot_, core::KeyOfByte(17), 2));
+  core::sharing::SetLockWaitLimits({nullptr, 200});
+  EXPECT_FALSE(scripts_dialog::LockScriptList(&ann, &locked));
+  EXPECT_FALSE(locked);
+  core::sharing::HostUnlockKey(bobSlot_, core::KeyOfByte(17));
+  EXPECT_TRUE(scripts_dialog::LockScriptList(&ann, &locked));
+  EXPECT_TRUE(locked);
+  // While Ann reads, Bob cannot change them; after her, he can.
+  EXPECT_FALSE(core::sharing::HostLockKey(bobSlot_, core::KeyOfByte(17), 2));
+  scripts_dialog::UnlockScriptList(&ann, locked);
   EXPECT_TRUE(core::sharing::HostLockKey(bobSlot_, core::KeyOfByte(17), 2));
   core::sharing::HostUnlockKey(bobSlot_, core::KeyOfByte(17));
   core::sharing::SetLockWaitLimits({nullptr, 3600});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "key_schema.h"
 #include "layout_keys.h"
@@ -30,6 +31,14 @@ LayoutObjectRecord Shape(uint8_t type, LayoutRect bounds) {
   return r;
 }
 
+// A field style of 12-point text, nothing else set.
+FieldTextStyle TwelvePoints() {
+  FieldTextStyle style;
+  std::memset(&style, 0, sizeof style);
+  style.text.size = 12;
+  return style;
+}
+
 PartRecord Part(uint8_t type, int16_t height) {
   PartRecord p;
   InitPartRecord(&p, type);
@@ -47,9 +56,7 @@ class LayoutStoreTest : public StorageTest {
   void MakeLayout(const std::string& name, uint8_t* key) {
     ASSERT_TRUE(CreateLayoutStorage(slot_, name, key));
     LayoutBuilder builder(slot_, key);
-    FieldTextStyle style;
-    std::memset(&style, 0, sizeof style);
-    style.text.size = 12;
+    FieldTextStyle style = TwelvePoints();
     style.borderFlags = 0x0F;
     LayoutObjectRecord field = Shape(kFieldObject, {50, 10, 70, 200});
     field.kind.field.repetitions = 1;
@@ -134,6 +141,66 @@ TEST_F(LayoutStoreTest, WindowReadsWhatTheBuilderWrote) {
   ASSERT_TRUE(OpenWindowLayout(&again, slot_, nullptr));
   EXPECT_TRUE(core::KeyCompare(again.key, key));
   UnloadWindowLayout(&again);
+}
+
+// The password's access marks each field of the file itself as the layout
+// loads: none 0x01, read only 0x02; related fields and other objects keep no
+// mark; marking again follows a changed access.
+TEST_F(LayoutStoreTest, LoadedFieldsCarryThePasswordsAccess) {
+  uint8_t key[6];
+  ASSERT_TRUE(CreateLayoutStorage(slot_, "Rights", key));
+  {
+    LayoutBuilder builder(slot_, key);
+    FieldTextStyle style = TwelvePoints();
+    // Fields 1 to 3 of the file, then field 2 through a relationship.
+    for (uint8_t n = 1; n <= 4; ++n) {
+      LayoutObjectRecord field = Shape(kFieldObject, {int16_t(20 * n), 10, int16_t(20 * n + 18), 200});
+      field.kind.field.repetitions = 1;
+      field.tail.field.fieldKey[0] = 1;
+      field.tail.field.fieldKey[1] = n == 4 ? 2 : n;
+      std::memset(field.tail.field.relationKey, 0, sizeof field.tail.field.relationKey);
+      if (n == 4) {
+        field.tail.field.relationKey[0] = 1;
+        field.tail.field.relationKey[1] = 7;
+      }
+      builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
+    }
+    builder.AddObject(Shape(kOval, {120, 10, 140, 60}), nullptr, "");
+    builder.AddPart(Part(kBody, 160));
+    ASSERT_TRUE(builder.Finish());
+  }
+  // Field 1: no access; field 2: read only; field 3: full.
+  uint8_t codes[4] = {1, 0, 2, 1};
+  std::vector<int> asked;
+  WindowLayout window;
+  window.fieldAccess = [&](const uint8_t* fieldKey) {
+    asked.push_back(fieldKey[1]);
+    return codes[fieldKey[1]];
+  };
+  ASSERT_TRUE(OpenWindowLayout(&window, slot_, key));
+  auto marks = [&] {
+    int16_t count = 0;
+    LayoutObjectRecord* records = LookupLayoutEntry(window.id, &count);
+    std::vector<int> found;
+    for (int16_t i = 0; i < count; ++i) found.push_back(records[i].stateFlags & (kStateNoAccess | kStateReadOnly));
+    return found;
+  };
+  EXPECT_EQ(marks(), (std::vector<int>{kStateNoAccess, kStateReadOnly, 0, 0, 0}));
+  // Only the file's own fields are asked about, from the last object to the first.
+  EXPECT_EQ(asked, (std::vector<int>{3, 2, 1}));
+  codes[1] = 2;
+  codes[2] = 1;
+  MarkWindowFieldRights(&window);
+  EXPECT_EQ(marks(), (std::vector<int>{kStateReadOnly, 0, 0, 0, 0}));
+  // A layout loaded again is marked again.
+  UnloadWindowLayout(&window);
+  codes[3] = 0;
+  LayoutObjectRecord* records = nullptr;
+  int16_t count = 0;
+  ASSERT_TRUE(AcquireLayoutObjects(&window, &records, &count));
+  ReleaseLayoutObjects(&window, &records);
+  EXPECT_EQ(marks(), (std::vector<int>{kStateReadOnly, 0, kStateNoAccess, 0, 0}));
+  UnloadWindowLayout(&window);
 }
 
 TEST_F(LayoutStoreTest, DamagedPiecesSkipTheirObjectsOnly) {

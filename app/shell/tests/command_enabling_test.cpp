@@ -292,12 +292,13 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
   const uint8_t B = kBrowseMode, L = kLayoutMode, F = kFindMode, P = kPreviewMode;
   const LayoutRow rows[] = {
       // Text formats follow MayFormatText: a formattable text field in
-      // browse mode, privilege 0x08 in layout mode, never in find mode.
-      {"text browse", B, TextField, 0xC020, 1, -1, -1}, {"text locked", B, LockedTextField, 0xC020, 0, -1, -1},
-      {"text none", B, NoChange, 0xA600, 0, -1, -1},    {"text layout", L, NoChange, 0xA312, 1, -1, -1},
-      {"text part", L, PartSelected, 0xC030, 0, -1, -1}, {"size step part", L, PartSelected, 0xC017, 1, -1, -1},
-      {"align layout only", B, TextField, 0xC041, 0, -1, -1}, {"text find", F, TextField, 0xC020, 0, -1, -1},
-      {"text no privilege", L, NoLayoutPrivilege, 0xC020, 0, -1, -1},
+      // browse mode, privilege 0x08 in layout mode, never in find mode; a
+      // greyed one loses its mark (its menu may be another bar's too).
+      {"text browse", B, TextField, 0xC020, 1, -1, -1}, {"text locked", B, LockedTextField, 0xC020, 0, 0, 0},
+      {"text none", B, NoChange, 0xA600, 0, 0, 0},    {"text layout", L, NoChange, 0xA312, 1, -1, -1},
+      {"text part", L, PartSelected, 0xC030, 0, 0, 0}, {"size step part", L, PartSelected, 0xC017, 1, -1, -1},
+      {"align layout only", B, TextField, 0xC041, 0, 0, 0}, {"text find", F, TextField, 0xC020, 0, 0, 0},
+      {"text no privilege", L, NoLayoutPrivilege, 0xC020, 0, 0, 0},
       {"ruler unit", L, Layouts, 0xC01D, -1, -1, 1},     {"ruler unit other", L, Layouts, 0xC01B, -1, -1, 0},
       // Exchange.
       {"export", B, Exchange, 0xC3F7, 1, -1, -1},        {"export no flag", B, NoChange, 0xC3F7, 0, -1, -1},

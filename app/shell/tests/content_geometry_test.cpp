@@ -136,6 +136,24 @@ TEST(ContentGeometry, TheLayoutsDrawingArea) {
   }
 }
 
+TEST(ContentGeometry, TheContentRectIsTheScrolledViewLessTheDrawingOrigin) {
+  struct Case {
+    XNPoint scroll, origin;
+    int16_t width, height;
+    XNRect expected;
+  } cases[] = {
+      {{0, 0}, {0, 0}, 400, 300, {0, 0, 300, 400}},
+      {{120, 35}, {0, 0}, 400, 300, {120, 35, 420, 435}},     // scrolled down 120, right 35
+      {{0, 0}, {0, 22}, 400, 300, {0, -22, 300, 378}},        // a part-label column 22 wide
+      {{50, 100}, {0, 22}, 200, 100, {50, 78, 150, 278}},
+      {{0, 0}, {0, 0}, 0, 0, {0, 0, 0, 0}},                   // a window without content
+  };
+  for (const Case& c : cases) {
+    XNRect r = GetDocContentRect(c.scroll, c.origin, c.width, c.height);
+    EXPECT_TRUE(Same(r, c.expected)) << Show(r) << " for " << Show(c.expected);
+  }
+}
+
 TEST(ContentGeometry, FittingAWindowToItsContent) {
   XNRect limit{0, 0, 600, 800};
   ContentSizing plain;

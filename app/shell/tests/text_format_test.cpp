@@ -176,14 +176,17 @@ TEST(TextFormatTest, MarksOfTheItems) {
   EXPECT_TRUE(other.setsText);
   EXPECT_EQ("13 pt", other.text);
 
-  // A mixed style or size marks nothing; a locked field enables nothing.
+  // A mixed style or size marks nothing; a locked field enables nothing
+  // and its items lose their marks, also those its format would set.
   state.mixed1 = kMixedStyle;
   state.mixed2 = kMixedSize;
   EXPECT_EQ(0, update(0xC02E).check);
   EXPECT_EQ(0, update(0xC02C).radio);
+  state.mixed1 = 0;
+  ASSERT_EQ(1, update(0xC02E).check);  // bold, while it may be chosen
   facts.fieldFormatLocked = true;
   EXPECT_EQ(0, update(0xC02E).enable);
-  EXPECT_EQ(-1, update(0xC02E).check);
+  EXPECT_EQ(0, update(0xC02E).check);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // What find runs answer on a small fixture: requests add up, criteria of one
 // request narrow each other, omit requests take records away, empty requests
-// count for nothing, fields without an index are tested record by record.
+// count for nothing, fields without an index are tested record by record, and
+// a match of related records tested record by record (as for a file another
+// copy hosts) finds what the field's index finds.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "find/find_lists.h"
 #include "find/find_request_text.h"
+#include "find/record_by_record_find.h"
+#include "indexes/index_lookups.h"
 #include "find_fixture.h"
 #include "values/field_value_read.h"
 
@@ -98,6 +103,52 @@ TEST_F(FindRequests, UnstoredCalculationsAreTestedRecordByRecord) {
   KeyJoin2(part, KeyOfByte(254), KeyOfByte(5));
   EXPECT_FALSE(StoreKeyExists(scratch_, part));
   EXPECT_FALSE(Definition(parity_).indexOptions & 1);
+}
+
+TEST_F(FindRequests, RelatedMatchesRecordByRecordFindWhatTheIndexFinds) {
+  struct Case {
+    const Bytes* field;
+    std::string value;
+    std::vector<const Bytes*> found;
+  };
+  const std::vector<Case> cases = {
+      {&town_, "York", {&cy_}},                // the whole value, not a word of "New York"
+      {&town_, "york", {&cy_}},                // letter case aside
+      {&town_, "New York", {&dee_}},
+      {&town_, "Paris", {&ann_, &bob_}},
+      {&town_, "Paris\rYork", {&ann_, &bob_}},  // the first line only
+      {&town_, "Par", {}},
+      {&name_, "Ann", {&ann_}},
+      {&name_, "Cy Ann", {&cy_}},
+      {&age_, "31", {&ann_, &cy_}},
+      {&age_, "45", {&bob_}},
+      {&age_, "", {}},
+  };
+  const uint8_t byIndexKey[3] = {2, 1, 82}, oneByOneKey[3] = {2, 1, 83};
+  for (const Case& test : cases) {
+    uint8_t value[256];
+    value[0] = uint8_t(test.value.size());
+    std::memcpy(value + 1, test.value.data(), test.value.size());
+    std::vector<Bytes> expected;
+    for (const Bytes* id : test.found) expected.push_back(*id);
+    StoreDelete(scratch_, oneByOneKey);
+    uint8_t result = kFindCannot;
+    {
+      NodeCursor list(scratch_, oneByOneKey, NodeCursor::Missing::kCreate);
+      result = MatchRecordByRecord(&doc_, test.field->data(), value, list.slot(), nullptr);
+    }
+    EXPECT_EQ(result, expected.empty() ? kFindNothing : kFindFound) << test.value;
+    EXPECT_EQ(ListIds(scratch_, oneByOneKey), expected) << test.value;
+    StoreDelete(scratch_, byIndexKey);
+    EXPECT_EQ(StoreMatchRelated(file_, value, test.field->data(), scratch_, byIndexKey),
+              expected.empty() ? kMatchNotFound : 0)
+        << test.value;
+    EXPECT_EQ(ListIds(scratch_, byIndexKey), expected) << test.value;
+  }
+  // The test leaves no scratch part behind.
+  StoreKey part;
+  KeyJoin2(part, KeyOfByte(254), KeyOfByte(5));
+  EXPECT_FALSE(StoreKeyExists(scratch_, part));
 }
 
 TEST_F(FindRequests, FieldsRefusingAnIndexAnswerAsIndexedOnesDo) {

@@ -95,4 +95,43 @@ check Age=1...60 --or --omit Name=jones
 # The old form still runs one request over a field's index.
 "$tqdb" find "$db" 01 smith | grep -q '^result 1$' || fail "the single-field find"
 "$tqdb" check "$db" >/dev/null || fail "the file is not sound after the finds"
+# A file made by tqdb build holds its format record as a new file is given
+# it, so a find on it runs: stored numbers and a calculation not stored,
+# each against Python.
+built="$dir/built.TQ5"
+python3 -c "
+import random
+random.seed(11)
+print('field Label text')
+print('field Amount number')
+print('calc Gross number = Amount * 1.5')
+for i in range(30):
+    print('record r%d|%d' % (i, random.randint(1, 500)))
+" > "$dir/built.txt"
+"$tqdb" build "$built" "$dir/built.txt" >/dev/null || fail "build"
+"$tqdb" get "$built" 02/0D > "$dir/format.txt" || fail "a built file has no format record"
+python3 - "$dir/format.txt" <<'PY' || fail "the built file's format record is not a whole record"
+import struct, sys
+record = bytes([49]) + bytes.fromhex(open(sys.argv[1]).read().strip())
+length, language, lst, thousands, decimal, order, dsep, tsep = struct.unpack(">8B", record[:8])
+sys.exit(0 if (length, chr(decimal), order, chr(dsep), chr(tsep)) == (49, ".", 0, "/", ":") else record.hex())
+PY
+for criterion in "Amount=>250" "Gross=<150" "Amount=100...200"; do
+  got=$("$tqdb" find "$built" "$criterion") || fail "find $criterion on a built file: $(tail -1 <<<"$got")"
+  want=$(python3 - "$dir/built.txt" "$criterion" <<'PY'
+import sys
+field, text = sys.argv[2].split("=", 1)
+amounts = [int(l.split("|")[1]) for l in open(sys.argv[1]) if l.startswith("record ")]
+values = [a * 1.5 if field == "Gross" else a for a in amounts]
+if text.startswith(">"): hit = [v > float(text[1:]) for v in values]
+elif text.startswith("<"): hit = [v < float(text[1:]) for v in values]
+else:
+    low, high = map(float, text.split("..."))
+    hit = [low <= v <= high for v in values]
+# Record ids count from 1, in hexadecimal, in the order the records were made.
+print("\n".join(["%02X" % (n + 1) for n, h in enumerate(hit) if h] + ["found %d" % sum(hit)]))
+PY
+)
+  [ "$(grep -v '^code ' <<<"$got")" = "$want" ] || fail "find $criterion on a built file: $(tr '\n' ' ' <<<"$got"), Python: $(tr '\n' ' ' <<<"$want")"
+done
 echo "tqdb_find: all passed"

@@ -9,7 +9,10 @@
 # per record under the header; a text's symbols show the record's number, the
 # page and today's date; objects marked to slide are listed with their
 # marks, and a sliding body shrinks by what its three-line Notes field leaves
-# free (tqdb pages against Python's sum of the heights).
+# free (tqdb pages against Python's sum of the heights). The sample made as
+# the build makes it (its first order given a picture) lists every record,
+# each with the Total of Python's sum of the amounts, though the file is
+# read-only to the listing and has no room for the total's kept value.
 # usage: tqdb_layouts.sh <tqdb> <Sample.txt>
 set -euo pipefail
 tqdb=$1 description=$2
@@ -216,4 +219,17 @@ for n, line in enumerate([l for l in open(sys.argv[1]) if l.startswith("record "
     position += height
 PY
 diff "$work/slide.expected" "$work/slide.pages" >&2 || fail "the sliding bodies are not as high as their notes leave them"
+
+python3 "$(dirname "$description")/make_sample_picture.py" "$work/Sample.gif"
+"$tqdb" setitems "$work/S.TQ5" 1 Photo "GIFf=$work/Sample.gif" >/dev/null
+"$tqdb" records "$work/S.TQ5" >"$work/records.txt" || fail "the sample's records are not listed: $(tail -1 "$work/records.txt")"
+python3 - "$description" "$work/records.txt" <<'PY' || fail "the listed totals are not Python's"
+import sys
+from decimal import Decimal
+amounts = [Decimal(line.split("|")[2]) for line in open(sys.argv[1]) if line.startswith("record ")]
+listed = open(sys.argv[2]).read().splitlines()
+totals = [line.split(" = ")[1] for line in listed if line.startswith("  Total Amount = ")]
+want = [str(sum(amounts))] * len(amounts)
+sys.exit(0 if totals == want and f"{len(amounts)} records" in listed else f"totals {totals}, Python {want[:1]}")
+PY
 echo "tqdb_layouts: passed"

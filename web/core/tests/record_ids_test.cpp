@@ -1,4 +1,4 @@
-// Record IDs of the Part's keys, both ways, and the IDs that name no record
+// Record IDs of typical keys, both ways, and the IDs that name no record
 // (keys of every length are round-tripped against Python's int.from_bytes in
 // web_core_oracle.py).
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The request language: the Part's example requests as a table of cases,
+// The request language: typical requests as a table of cases,
 // each parsed into a fresh request record and checked field by field.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Decoding request text and reading its pairs, with the Part's cases of
+// Decoding request text and reading its pairs, with cases of
 // ampersands, line ends, empty pairs and badly formatted text (Python's
 // urllib.parse checks the general case in web_core_oracle.py).
 #include <gtest/gtest.h>

@@ -473,3 +473,185 @@ TEST_F(ValueLists, TheMenuListsTheNamesInTheStoredOrderAndOffersToDefine) {
 
 }  // namespace
 }  // namespace tabulo::valuelists
+
+#include "core_assembly.h"
+#include "document_files.h"
+
+namespace tabulo::valuelists {
+namespace {
+
+using namespace tabulo::core;
+
+// What the document code was asked to open for a value list.
+struct FileAsked {
+  std::string name;
+  int options;  // -1: asked without options (found, never opened)
+  bool forgetFirst;
+  bool operator==(const FileAsked& other) const {
+    return name == other.name && options == other.options && forgetFirst == other.forgetFirst;
+  }
+};
+std::vector<FileAsked> gAsked;
+DocRecord* gSelf = nullptr;
+
+// "Self.TQ5" is the test's own document; any other file cannot be found.
+DocRecord* OpenInBackground(DocRecord*, const uint8_t*, const std::string& name, uint8_t options, bool forgetFirst) {
+  gAsked.push_back({name, options, forgetFirst});
+  return name == "Self.TQ5" ? gSelf : nullptr;
+}
+DocRecord* FindOpen(DocRecord*, const uint8_t*, const std::string& name) {
+  gAsked.push_back({name, -1, false});
+  return name == "Self.TQ5" ? gSelf : nullptr;
+}
+const DocumentFiles kOpeningFiles = {nullptr, FindOpen, nullptr, nullptr, OpenInBackground};
+const DocumentFiles kFindingFiles = {nullptr, FindOpen};
+
+class ValueListFiles : public ValueLists {
+ protected:
+  void ChooseServices(CoreServices* services) override { services->documentFiles = &kOpeningFiles; }
+  void SetUp() override {
+    ValueLists::SetUp();
+    gSelf = &doc_;
+    gAsked.clear();
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const FileAsked& asked) {
+  return out << asked.name << "/" << asked.options << (asked.forgetFirst ? "/forget" : "");
+}
+
+// Other files' lists open their file in the background on demand: quietly
+// (while fields are drawn and lists described) with the silent option, so
+// that a missing file just gives no items; asking (the user opens the
+// list) without it, so that the missing file is reported and may be
+// located. A loop of lists that misses its start still ends at the limit.
+TEST_F(ValueListFiles, OpenTheirFileQuietlyOrAskingAndAMissingOneGivesNoItems) {
+  ValueListCatalog catalog(&doc_);
+  int16_t alert = -1;
+  ASSERT_TRUE(catalog.Load(&alert));
+  uint8_t self[6] = {}, gone[6] = {};
+  ASSERT_TRUE(StoreFileReference(&doc_, "Self.TQ5", self));
+  ASSERT_TRUE(StoreFileReference(&doc_, "Gone.TQ5", gone));
+  ASSERT_EQ(catalog.Add("Sizes", {}, "S\rM"), 0);
+  auto add = [&](const char* name, uint16_t flags, const uint8_t* reference, const uint8_t* second) {
+    ValueListDefinition definition;
+    definition.flags = flags;
+    std::memcpy(definition.fileRefKey, reference, sizeof self);
+    if (second != nullptr) std::memcpy(definition.secondKey, second, size_t(second[0]) + 1);
+    if (flags & kFieldValues) definition.firstKey[0] = 1, definition.firstKey[1] = 0x21;
+    const int row = catalog.Add(name, definition, "");
+    ASSERT_GE(row, 0);
+  };
+  add("Mine", kOtherFileList, self, catalog.KeyAt(0));
+  add("Lost", kOtherFileList, gone, catalog.KeyAt(0));
+  add("LostField", kFieldValues, gone, nullptr);
+  // E -> F -> G -> F ... in this file under its other name.
+  add("E", kOtherFileList, self, nullptr);
+  add("F", kOtherFileList, self, nullptr);
+  add("G", kOtherFileList, self, nullptr);
+  auto link = [&](int row, int target) {
+    ValueListDefinition definition;
+    ASSERT_TRUE(ReadValueListDefinition(&doc_, catalog.KeyAt(row), &definition));
+    std::memcpy(definition.secondKey, catalog.KeyAt(target), size_t(catalog.KeyAt(target)[0]) + 1);
+    ASSERT_TRUE(catalog.Store(row, catalog.NameAt(row), definition, ""));
+  };
+  link(4, 5);
+  link(5, 6);
+  link(6, 5);
+  const struct {
+    int row;
+    bool quietly;
+    int16_t code;
+    std::vector<std::string> values;
+    const char* file;
+    int asked;  // times the file was asked for
+  } kCases[] = {
+      {1, true, 0, {"S", "M"}, "Self.TQ5", 1},
+      {1, false, 0, {"S", "M"}, "Self.TQ5", 1},
+      {2, true, kValueListFileMissing, {}, "Gone.TQ5", 1},
+      {2, false, kValueListFileMissing, {}, "Gone.TQ5", 1},
+      {3, true, kValueListFileMissing, {}, "Gone.TQ5", 1},
+      {3, false, kValueListFileMissing, {}, "Gone.TQ5", 1},
+      {4, true, kReferenceLoop, {}, "Self.TQ5", kReferenceFileLimit},
+  };
+  for (const auto& c : kCases) {
+    const std::string name = catalog.NameAt(c.row) + (c.quietly ? " quietly" : " asking");
+    const FileAsked expected{c.file, c.quietly ? kQuietValueListFileOptions : kValueListFileOptions, false};
+    gAsked.clear();
+    std::unique_ptr<ValueListItems> items;
+    EXPECT_EQ(ValueListItems::Open(&doc_, catalog.KeyAt(c.row), false, false, nullptr, &items, nullptr, c.quietly),
+              c.code)
+        << name;
+    EXPECT_EQ(gAsked, std::vector<FileAsked>(size_t(c.asked), expected)) << name;
+    gAsked.clear();
+    std::vector<std::string> values{"left over"};
+    EXPECT_EQ(ReadValueListValues(&doc_, catalog.KeyAt(c.row), &values, c.quietly), c.code == 0) << name;
+    EXPECT_EQ(LastValueListError(), c.code) << name;  // what the field shows in place of the items
+    if (c.code == 0) EXPECT_EQ(values, c.values) << name;
+    EXPECT_EQ(gAsked, std::vector<FileAsked>(size_t(c.asked), expected)) << name;
+  }
+  // The holder of the custom values a list ends in: this file for its own
+  // custom list and for another file's list ending there; none for a
+  // missing file, field values or a loop.
+  uint8_t endKey[16];
+  EXPECT_EQ(CustomValueListHolder(&doc_, catalog.KeyAt(0), endKey), &doc_);
+  EXPECT_EQ(CustomValueListHolder(&doc_, catalog.KeyAt(1), endKey), &doc_);
+  EXPECT_EQ(std::memcmp(endKey, catalog.KeyAt(0), size_t(catalog.KeyAt(0)[0]) + 1), 0);
+  for (int row : {2, 3, 4}) EXPECT_FALSE(IsCustomValueList(&doc_, catalog.KeyAt(row))) << catalog.NameAt(row);
+  // The asking form forgetting first: the file asked for again after a
+  // failure; and a list
+  // of this file asks for nothing.
+  ValueListDefinition lost;
+  ASSERT_TRUE(ReadValueListDefinition(&doc_, catalog.KeyAt(2), &lost));
+  DocRecord* holder = &doc_;
+  gAsked.clear();
+  EXPECT_FALSE(OpenValueListFile(&doc_, lost, false, true, &holder));
+  EXPECT_EQ(holder, nullptr);
+  EXPECT_EQ(gAsked, (std::vector<FileAsked>{{"Gone.TQ5", 0x07, true}}));
+  gAsked.clear();
+  EXPECT_TRUE(OpenValueListFile(&doc_, ValueListDefinition{}, true, false, &holder));
+  EXPECT_EQ(holder, &doc_);
+  EXPECT_TRUE(gAsked.empty());
+  // Opening the Define Value Lists dialog opens every list's file quietly,
+  // once for each list naming a file, in the order stored at closing.
+  catalog.Close();
+  gAsked.clear();
+  OpenValueListFiles(&doc_);
+  std::vector<std::string> quiet;
+  for (const FileAsked& asked : gAsked) {
+    EXPECT_EQ(asked.options, kQuietValueListFileOptions) << asked;
+    quiet.push_back(asked.name);
+  }
+  EXPECT_EQ(quiet, (std::vector<std::string>{"Self.TQ5", "Gone.TQ5", "Gone.TQ5", "Self.TQ5", "Self.TQ5", "Self.TQ5"}));
+}
+
+class ValueListFilesFoundOnly : public ValueListFiles {
+ protected:
+  void ChooseServices(CoreServices* services) override { services->documentFiles = &kFindingFiles; }
+};
+
+// Without a way to open files in the background the file is only found
+// among the open ones, whichever form asks.
+TEST_F(ValueListFilesFoundOnly, AreLookedForAmongTheOpenFilesOnly) {
+  ValueListCatalog catalog(&doc_);
+  int16_t alert = -1;
+  ASSERT_TRUE(catalog.Load(&alert));
+  uint8_t self[6] = {};
+  ASSERT_TRUE(StoreFileReference(&doc_, "Self.TQ5", self));
+  ASSERT_EQ(catalog.Add("Sizes", {}, "S\rM"), 0);
+  ValueListDefinition definition;
+  definition.flags = kOtherFileList;
+  std::memcpy(definition.fileRefKey, self, sizeof self);
+  std::memcpy(definition.secondKey, catalog.KeyAt(0), size_t(catalog.KeyAt(0)[0]) + 1);
+  ASSERT_EQ(catalog.Add("Mine", definition, ""), 1);
+  for (bool quietly : {true, false}) {
+    gAsked.clear();
+    std::vector<std::string> values;
+    EXPECT_TRUE(ReadValueListValues(&doc_, catalog.KeyAt(1), &values, quietly));
+    EXPECT_EQ(values, (std::vector<std::string>{"S", "M"}));
+    EXPECT_EQ(gAsked, (std::vector<FileAsked>{{"Self.TQ5", -1, false}}));
+  }
+}
+
+}  // namespace
+}  // namespace tabulo::valuelists

@@ -46,16 +46,6 @@ bool LoopsBack(core::DocRecord* document, const uint8_t* key, ValueListDefinitio
   return FollowValueListReferences(document, followed, &definition, &holder) == kReferenceLoop;
 }
 
-// The file a definition names, opened when the user edits where its values
-// come from: through the stored reference, so that a file that moved is
-// asked for and the reference then names its new place.
-ReferencedFileOpener LocatingOpener(const FileDialogHost* files, const ValueListDefinition* definition) {
-  if (files == nullptr || !files->openReference) return {};
-  return [files, definition](core::DocRecord*, const std::string& name) {
-    return files->openReference(definition->fileRefKey, name);
-  };
-}
-
 }  // namespace
 
 std::string ToEditText(const std::string& stored) {
@@ -134,7 +124,7 @@ void CEditValueListDlg::ShowDefinition() {
     // The list is named as the other file holds it, found without asking.
     core::DocRecord* holder = nullptr;
     std::string file = ValueListFileName(m_document, *m_definition), list;
-    if (OpenValueListFile(m_document, *m_definition, &holder)) list = ValueListName(holder, m_definition->secondKey);
+    if (OpenValueListFile(m_document, *m_definition, true, false, &holder)) list = ValueListName(holder, m_definition->secondKey);
     if (file.empty()) file = ListText(1004, 15);
     if (list.empty()) {
       fileText = ListText(1004, 20);
@@ -363,7 +353,10 @@ BOOL CValueListFieldsDlg::OnInitDialog() {
     uint16_t repetition = 0;
     uint8_t relation[256] = {};
     if (core::SplitFieldValueKey(m_definition->firstKey, relation, field, &repetition)) CopyReference(m_relation, relation);
-  } else if (!OpenValueListFile(m_document, *m_definition, &m_chosen, LocatingOpener(m_files, m_definition))) {
+  } else if (!OpenValueListFile(m_document, *m_definition, false, true, &m_chosen)) {
+    // Neither found nor located by the user (a file that has moved is asked
+    // for, also when the lists' texts found it missing before): this file's
+    // fields are offered.
     m_chosen = m_document;
   }
   int selected = -1;
@@ -581,9 +574,10 @@ BOOL CValueListFromFileDlg::OnInitDialog() {
     std::memset(m_definition->firstKey, 0, sizeof m_definition->firstKey);
     std::memset(m_definition->secondKey, 0, sizeof m_definition->secondKey);
   }
+  // A file that has moved is asked for, as in Specify Fields.
   core::DocRecord* holder = nullptr;
   if (m_definition->fileRefKey[0] != 0 &&
-      OpenValueListFile(m_document, *m_definition, &holder, LocatingOpener(&m_files, m_definition)))
+      OpenValueListFile(m_document, *m_definition, false, true, &holder))
     m_chosen = holder;
   m_fileText = ValueListFileName(m_document, *m_definition);
   ShowFileChoice();
@@ -766,6 +760,7 @@ void CDefineValueListsDlg::EditObject(int row) {
 
 bool RunDefineValueLists(core::DocRecord* document, const std::string& fileName, const AlertByCode& alert,
                          const FileDialogHost* files, uint8_t* closingKey) {
+  OpenValueListFiles(document);
   CDefineValueListsDlg dialog(document, fileName, alert, files);
   dialog.DoModal();
   if (closingKey != nullptr) std::memcpy(closingKey, dialog.ClosingKey().key, sizeof dialog.ClosingKey().key);
@@ -817,9 +812,15 @@ class CEditValueListValuesDlg : public CQVDialog {
 
 }  // namespace
 
-bool EditValueListValues(core::DocRecord* document, const uint8_t* key, const AlertByCode& alert) {
+bool EditValueListValues(core::DocRecord* document, const uint8_t* listKey, const AlertByCode& alert) {
+  // Another file's list: the custom values at the end of its chain, in the
+  // file that holds them.
+  uint8_t key[16] = {};
+  core::DocRecord* holder = CustomValueListHolder(document, listKey, key);
+  if (holder == nullptr) return false;
+  document = holder;
   ValueListDefinition definition;
-  if (!ReadValueListDefinition(document, key, &definition) || !definition.IsCustom()) return false;
+  if (!ReadValueListDefinition(document, key, &definition)) return false;
   ValueListCatalog catalog(document);
   int16_t code = 0;
   if (!catalog.Load(&code)) {

@@ -258,8 +258,9 @@ class CDefineValueListsDlg : public catalog_list::CCatalogListDlg {
 bool RunDefineValueLists(core::DocRecord* document, const std::string& fileName, const AlertByCode& alert,
                          const FileDialogHost* files = nullptr, uint8_t* closingKey = nullptr);
 
-// The values editor for the custom value list `key`: false when the list is
-// not custom, its lock is refused (305) or the user cancelled.
+// The values editor for the custom value list `key`, or for the one at the
+// end of its chain of other files' lists: false when that list is not
+// custom, its lock is refused (305) or the user cancelled.
 bool EditValueListValues(core::DocRecord* document, const uint8_t* key, const AlertByCode& alert);
 
 }  // namespace tabulo::valuelists

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <random>
 
 #include "calc_compiler.h"
 #include "catalog/catalog.h"
@@ -24,7 +26,9 @@
 #include "relations/relationships.h"
 #include "password_list.h"
 #include "records/record_set.h"
+#include "sorting/sort_specs.h"
 #include "storage_fixture.h"
+#include "value_list_definition.h"
 
 namespace tabulo::documents::convert {
 namespace {
@@ -127,7 +131,54 @@ class ContentPasses : public core::testing::StorageTest {
     return items;
   }
 
+  // The passes' context with a document standing on the converted file alone.
+  ContentContext DocumentContext(int16_t slot) {
+    document_.mainSlot = document_.localSlot = document_.cacheSlot = document_.stateSlot = document_.scratchSlot = slot;
+    ContentContext context = Context(slot);
+    context.document = &document_;
+    return context;
+  }
+
+  // A script of the release before last whose steps refer to files: in
+  // their options (SALES.QV with the zone "Far", Local.tq3 in "Disk:Old"
+  // with this copy's zone "Home", an old typed-item list with an empty
+  // zone), at the start of step 57's attached data (Mail.QV), and a step 15
+  // (91 now) that starts with a text of its own. The old list under
+  // [3][31][5] names Parts.QV in "Disk:Data" (folder number 1) by a 'SPEC',
+  // a 'PATH' and an item that is dropped. Every value passes `change` first.
+  static constexpr const char* kAttachedKey = "\x02\x01\x05";
+  void PutReferringScript(engine::testing::EarlierReleaseContent* content,
+                          const std::function<std::string(std::string)>& change) {
+    using engine::testing::Big32;
+    auto put = [&](std::vector<std::string> path, const std::string& value) { content->Put(path, change(value)); };
+    auto referring = [](uint8_t code, const std::string& record, const std::string& zone) {
+      std::string text = Pascal("Go");
+      text.resize(6, '\0');  // the option text in 6 bytes, the record, the zone
+      return engine::testing::Version2Step(code, 0x0808, text + record + Pascal(zone));
+    };
+    std::string spec(260, '\0');
+    spec += Big16(3) + Big32(1) + Seg(8) + "Parts.QV" + Seg(0) + Seg(9) + "Disk:Data";
+    spec.resize(363, '\0');
+    const std::string path = "Disk:Data:Parts.qv";
+    std::string header = Seg(0) + Big32(0) + Big32(1) + Big32(0) + Big16(0) + Big16(3);
+    header += "SPEC" + Big32(uint32_t(spec.size())) + "PATH" + Big32(uint32_t(path.size())) + "alis" + Big32(2);
+    put({Seg(3), Seg(31), Seg(5), Seg(0x90), Seg(1)}, header);
+    put({Seg(3), Seg(31), Seg(5), Seg(0x90), Seg(9)}, spec);
+    put({Seg(3), Seg(31), Seg(5), Seg(0x90), Seg(7)}, path);
+    put({Seg(3), Seg(31), Seg(5), Seg(0x90), Seg(14)}, "not listed in the header");
+    const std::string steps[] = {
+        referring(6, engine::testing::Version2FileRef("SALES.QV"), "Far"),
+        referring(6, engine::testing::Version2FileRef("Local.tq3", "Disk:Old"), "Home"),
+        referring(6, engine::testing::Version2ListFileRef(Seg(2) + Seg(1) + Seg(0x90)), ""),
+        engine::testing::Version2Step(57, 0x4000, kAttachedKey),
+        engine::testing::Version2Step(15, 0),
+    };
+    for (uint16_t i = 0; i < 5; ++i) put({Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(i)}, steps[i]);
+    put({Seg(17), Seg(5), Seg(0x81), Seg(7), Seg(5)}, engine::testing::Version2FileRef("Mail.QV") + "rest of the data");
+  }
+
   core::testing::TestFormulaDocument formulas_;
+  core::DocRecord document_;
   int visited_ = 0;
 };
 
@@ -170,10 +221,8 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
                                engine::testing::Version2Step(1, 0x200, self)};
   for (uint16_t i = 0; i < 3; ++i) content.Put({Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(i)}, steps[i]);
   int16_t slot = ConvertAndOpen(content, "Old");
-  ContentContext context = Context(slot);
-  core::DocRecord document;
-  document.mainSlot = document.localSlot = document.cacheSlot = document.stateSlot = document.scratchSlot = slot;
-  context.document = &document;
+  ContentContext context = DocumentContext(slot);
+  core::DocRecord& document = document_;
   context.valueListSuffix = " list";
   context.oldFileName = "Old.QV";
   // Each stage is named as it begins, with the entries visited before it.
@@ -240,12 +289,17 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
                                          core::FourCharCode("MARI"), &name, &nameLength));
   EXPECT_EQ(std::string(*name, size_t(nameLength)), Pascal("SALES.QV"));
   XDisposeHandle(name);
-  // Colour's list became a value list named after it, noted for the sort
-  // orders under [33][254] by the field's key.
+  // Colour's list became a value list named after it.
   core::StoreKey list;
   ASSERT_TRUE(core::CatalogFindByName(&document, core::kCatalogValueLists,
                                       reinterpret_cast<const uint8_t*>("\x0B" "Colour list"), list));
-  EXPECT_EQ(Value(slot, {Seg(33), Seg(254), Seg(0x84)}), std::string(reinterpret_cast<const char*>(list), list[0] + 1));
+  // The note served the conversion only; the list is the first of the
+  // value lists' position list, made again after the conversion.
+  EXPECT_EQ(Value(slot, {Seg(33), Seg(254), Seg(0x84)}), "<missing>");
+  core::StoreKey first;
+  ASSERT_TRUE(core::CatalogIdAtPosition(&document, core::kCatalogValueLists, 1, first));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first), first[0] + 1u),
+            std::string(reinterpret_cast<const char*>(list), list[0] + 1u));
   XHandle data = nullptr;
   int32_t length = 0;
   ASSERT_TRUE(core::CatalogGetObjectData(&document, core::kCatalogValueLists, list, core::FourCharCode("LIST"), &data,
@@ -297,6 +351,295 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
     codes.push_back(uint8_t(step[1]));
   }
   EXPECT_EQ(codes, (std::vector<int>{71, 71, 73, 33, 73}));
+  core::StoreCloseFile(slot);
+  core::StoreFreeCursor(slot);
+}
+
+// The references a version 2 script's steps hold: in their options (with a
+// zone, this copy's own named "*", an empty one none; one kept as an old
+// typed-item list), and at the start of step 57's attached data; and the
+// text a step of code 91 starts with. Each becomes a stored file reference of its own.
+TEST_F(ContentPasses, Version2StepsReferToStoredFileReferences) {
+  engine::testing::EarlierReleaseContent content;
+  content.SetVersion("Pro 2.0");
+  PutReferringScript(&content, [](std::string value) { return value; });
+  const std::string attachedKey = kAttachedKey;
+  int16_t slot = ConvertAndOpen(content, "Steps");
+  ContentContext context = DocumentContext(slot);
+  core::DocRecord& document = document_;
+  context.ownZone = "Home";
+  ASSERT_EQ(ConvertOldFileContent(context, kVersionPreviousButOne), 0);
+
+  auto stepRecord = [&](uint16_t number) { return Value(slot, {Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(number)}); };
+  auto item = [&](const std::string& reference, const char* type) {
+    XHandle data = nullptr;
+    int32_t length = 0;
+    if (!core::CatalogGetObjectData(&document, core::kCatalogFileReferences,
+                                    reinterpret_cast<const uint8_t*>(reference.data()), core::FourCharCode(type),
+                                    &data, &length))
+      return std::string("<missing>");
+    std::string bytes(*data, size_t(length));
+    XDisposeHandle(data);
+    return bytes;
+  };
+  // The reference a step keeps at byte 22 (flag 0x08 set).
+  auto referenceOf = [&](const std::string& record) {
+    EXPECT_GE(record.size(), 23u);
+    if (record.size() < 23) return std::string();
+    EXPECT_TRUE(uint8_t(record[5]) & 0x08);
+    return record.substr(22, size_t(uint8_t(record[22])) + 1);
+  };
+  const struct {
+    uint16_t step;
+    const char* type;
+    std::string data;
+  } kItems[] = {
+      {0, "NAME", Pascal("SALES.TQ5")},
+      {0, "MARI", Pascal("SALES.QV")},
+      {0, "ZONE", Pascal("Far")},
+      {0, "WSPC", "<missing>"},
+      {1, "NAME", Pascal("Local.tq5")},
+      {1, "MARI", Pascal("Local.tq3")},
+      {1, "WSPC", std::string("Disk:Old\\") + std::string(1, '\0')},
+      {1, "ZONE", Pascal("*")},
+      {2, "NAME", Pascal("Parts.TQ5")},
+      {2, "MARI", Pascal("Parts.QV")},
+      {2, "MSPC", Big16(3) + engine::testing::Big32(1)},
+      {2, "WSPC", std::string("Disk:Data") + std::string(1, '\0')},
+      {2, "FPTH", "Disk:Data:Parts.tq5"},  // .qv to .tq3, then as every converted file's
+      {2, "ZONE", "<missing>"},
+      {2, "alis", "<missing>"},
+      {3, "NAME", Pascal("Mail.TQ5")},
+      {3, "MARI", Pascal("Mail.QV")},
+  };
+  std::vector<std::string> references;
+  for (uint16_t n = 0; n < 4; ++n) {
+    references.push_back(referenceOf(stepRecord(n)));
+    EXPECT_GT(references.back().size(), 1u) << n;
+  }
+  for (const auto& c : kItems) EXPECT_EQ(item(references[c.step], c.type), c.data) << c.step << " " << c.type;
+  for (size_t a = 0; a < references.size(); ++a)
+    for (size_t b = a + 1; b < references.size(); ++b) EXPECT_NE(references[a], references[b]);
+  // The option text stays where the step keeps its options.
+  EXPECT_EQ(stepRecord(0).substr(6, 3), Pascal("Go"));
+  // Attached items are large values.
+  auto attached = [&](const std::string& itemKey) {
+    std::string path = engine::testing::PathOf({Seg(17), Seg(5), Seg(0x81), Seg(7)});
+    core::NodeCursor items(slot, reinterpret_cast<const uint8_t*>(path.data()));
+    XHandle data = nullptr;
+    int32_t length = 0;
+    if (!items.open() || core::StoreBigGet(items.slot(), reinterpret_cast<const uint8_t*>(itemKey.data()), &data,
+                                           &length) != 0 || data == nullptr)
+      return std::string("<missing>");
+    std::string bytes(*data, size_t(length));
+    XDisposeHandle(data);
+    return bytes;
+  };
+  // Step 57's data lost its record and stays under its key.
+  EXPECT_EQ(stepRecord(3).substr(6, attachedKey.size()), attachedKey);
+  EXPECT_EQ(attached(attachedKey), "rest of the data");
+  // Step 15 became 91 with a 270-byte text of its own under a new item key.
+  std::string started = stepRecord(4);
+  ASSERT_GE(started.size(), 7u);
+  EXPECT_EQ(uint8_t(started[1]), 91);
+  EXPECT_TRUE(uint8_t(started[4]) & 0x40);
+  std::string text = attached(started.substr(6, size_t(uint8_t(started[6])) + 1));
+  ASSERT_EQ(text.size(), 270u);
+  EXPECT_EQ(text.substr(12, 2), Pascal("1"));
+  core::StoreCloseFile(slot);
+  core::StoreFreeCursor(slot);
+}
+
+// The same script with its steps, attached data and old list damaged (bytes
+// changed, values cut): the passes read nothing past a value's end (the
+// sanitizers watch), keep every step and store only whole references.
+TEST_F(ContentPasses, DamagedStepsListsAndAttachedDataStayWithinBounds) {
+  std::mt19937 random(2611);
+  auto damage = [&random](std::string value) {
+    for (int i = int(random() % 4); i > 0 && !value.empty(); --i) value[random() % value.size()] = char(random());
+    if (random() % 3 == 0) value.resize(random() % (value.size() + 1));
+    return value;
+  };
+  int made = 0;
+  for (int round = 0; round < 16; ++round) {
+    engine::testing::EarlierReleaseContent content;
+    content.SetVersion("Pro 2.0");
+    PutReferringScript(&content, damage);
+    int16_t slot = ConvertAndOpen(content, "Damaged" + std::to_string(round));
+    ContentContext context = DocumentContext(slot);
+    context.ownZone = "Home";
+    ASSERT_EQ(ConvertOldFileContent(context, kVersionPreviousButOne), 0);
+    int steps = 0;
+    while (Value(slot, {Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(uint16_t(steps))}) != "<missing>") ++steps;
+    EXPECT_GE(steps, 5) << round;
+    core::NodeCursor references =
+        core::CatalogOpenObjects(&document_, core::kCatalogFileReferences, core::CatalogCopy::kLocal);
+    ASSERT_TRUE(references.open());
+    core::StoreKey id;
+    for (bool more = references.First(id); more; more = references.Next(id)) {
+      core::ItemList items;
+      EXPECT_TRUE(core::CatalogLoadItems(&document_, core::kCatalogFileReferences, id, &items)) << round;
+      EXPECT_GT(items.itemCount, 0) << round;
+      core::ItemListDispose(&items);
+      ++made;
+    }
+    core::StoreCloseFile(slot);
+    core::StoreFreeCursor(slot);
+  }
+  // Much is left to convert: the passes ran through the damaged records.
+  EXPECT_GT(made, 16);
+}
+
+// A file of the last release whose relationships sort by a field's values:
+// each such entry gets a value list listing that field in the file the
+// relationship reaches, named after the relationship.
+TEST_F(ContentPasses, SortedRelationshipsOfTheLastReleaseGetValueLists) {
+  engine::testing::EarlierReleaseContent content;
+  content.SetVersion("Pro 3.0");
+  QVFS spec = folder_.Spec("Sorted.tq3");
+  ASSERT_EQ(content.WritePreviousReleaseFile(&spec), 0);
+  int16_t slot = OpenFile("Sorted.tq3", false);
+  ContentContext context = DocumentContext(slot);
+  core::DocRecord& document = document_;
+  ASSERT_TRUE(core::CatalogCheckKinds(&document));
+  StoreRef(slot, 0x81, {{"NAME", Pascal("Items.TQ5")}}, 1);  // the relationship's use
+  const std::string itemsFile = Seg(2) + Seg(1) + Seg(0x81);
+  auto key = [](uint8_t field) { return Seg(2) + Seg(1) + Seg(field); };
+  auto entry = [](uint8_t options, const std::string& field, const std::string& relationship) {
+    core::SortSpec sort = {};
+    sort.options = options;
+    std::memcpy(sort.fieldKey, field.data(), field.size());
+    std::memcpy(sort.relationshipKey, relationship.data(), relationship.size());
+    return std::string(reinterpret_cast<const char*>(&sort), sizeof sort);
+  };
+  auto relationship = [&](const std::string& name, uint16_t options, const std::string& file,
+                          const std::string& sort) {
+    core::RelationRecord record;
+    record.options = options;
+    std::memcpy(record.fileReference, file.data(), file.size());
+    uint8_t bytes[core::kRelationRecordBytes];
+    core::RelationRecordToBytes(record, bytes);
+    core::ItemList list;
+    core::ItemListClear(&list);
+    XHandle qvrl = nullptr, order = nullptr;
+    EXPECT_TRUE(_XPtrToHand(bytes, &qvrl, XSize(sizeof bytes)));
+    EXPECT_TRUE(_XPtrToHand(sort.data(), &order, XSize(sort.size())));
+    EXPECT_TRUE(core::ItemListAdd(&list, core::FourCharCode("QVRL"), qvrl, false));
+    EXPECT_TRUE(core::ItemListAdd(&list, core::FourCharCode("SORT"), order, false));
+    const std::string counted = Pascal(name);
+    core::StoreKey id;
+    EXPECT_TRUE(core::CatalogAddNamedObject(&document, core::kCatalogRelationships,
+                                            reinterpret_cast<const uint8_t*>(counted.data()), &list, id));
+    core::ItemListDispose(&list);
+    return std::string(reinterpret_cast<const char*>(id), id[0] + 1u);
+  };
+  // A value list already named as the first new one would be.
+  core::ItemList taken;
+  core::ItemListClear(&taken);
+  core::StoreKey takenId;
+  ASSERT_TRUE(core::CatalogAddNamedObject(&document, core::kCatalogValueLists,
+                                          reinterpret_cast<const uint8_t*>("\x0B" "Lines order"), &taken, takenId));
+  const std::string lines = relationship(
+      "Lines", 0x04, itemsFile, entry(0x04, key(0x85), "") + entry(0x02, key(0x86), "") + std::string(7, '\x04'));
+  const std::string self = relationship("Self", 0x05, "", entry(0x04, key(0x87), key(0x90)));
+  const std::string plainSort = entry(0x04, key(0x88), "");
+  const std::string plain = relationship("Plain", 0x01, "", plainSort);
+  context.valueListSuffix = " order";
+  ASSERT_EQ(ConvertOldFileContent(context, kVersionPrevious), 0);
+
+  auto item = [&](const std::string& id, const char* type) {
+    XHandle data = nullptr;
+    int32_t length = 0;
+    if (!core::CatalogGetObjectData(&document, core::kCatalogRelationships, reinterpret_cast<const uint8_t*>(id.data()),
+                                    core::FourCharCode(type), &data, &length))
+      return std::string("<missing>");
+    std::string bytes(*data, size_t(length));
+    XDisposeHandle(data);
+    return bytes;
+  };
+  auto listNamed = [&](const char* counted) {
+    core::StoreKey id;
+    EXPECT_TRUE(core::CatalogFindByName(&document, core::kCatalogValueLists,
+                                        reinterpret_cast<const uint8_t*>(counted), id))
+        << counted + 1;
+    return std::string(reinterpret_cast<const char*>(id), id[0] + 1u);
+  };
+  auto withList = [](std::string sortEntry, const std::string& list) {
+    sortEntry.replace(14, list.size(), list);
+    return sortEntry;
+  };
+  const std::string linesList = listNamed("\x0D" "Lines order 2"), selfList = listNamed("\x0A" "Self order");
+  // The entries that sort by values name their lists; the others, the
+  // trailing part of an entry and the unsorted relationship stay as they were.
+  EXPECT_EQ(item(lines, "SORT"), withList(entry(0x04, key(0x85), ""), linesList) + entry(0x02, key(0x86), "") +
+                                     std::string(7, '\x04'));
+  EXPECT_EQ(item(self, "SORT"), withList(entry(0x04, key(0x87), key(0x90)), selfList));
+  EXPECT_EQ(item(plain, "SORT"), plainSort);
+  const struct {
+    std::string list;
+    std::string relation;
+    uint8_t field;
+    std::string file;
+  } kLists[] = {{linesList, "", 0x85, itemsFile}, {selfList, key(0x90), 0x87, ""}};
+  for (const auto& c : kLists) {
+    valuelists::ValueListDefinition definition;
+    ASSERT_TRUE(valuelists::ReadValueListDefinition(&document, reinterpret_cast<const uint8_t*>(c.list.data()),
+                                                    &definition));
+    EXPECT_EQ(definition.flags, valuelists::kFieldValues | valuelists::kSortByFirstField);
+    core::StoreKey expected;
+    const uint8_t* relation = c.relation.empty() ? nullptr : reinterpret_cast<const uint8_t*>(c.relation.data());
+    ASSERT_TRUE(core::MakeFieldValueKey(relation,
+                                        reinterpret_cast<const uint8_t*>(key(c.field).data()), 1, expected));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(definition.firstKey), definition.firstKey[0] + 1u),
+              std::string(reinterpret_cast<char*>(expected), expected[0] + 1u));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(definition.fileRefKey), definition.fileRefKey[0] + 1u),
+              c.file.empty() ? Seg(0) : c.file);
+    std::string values = "<missing>";
+    EXPECT_TRUE(valuelists::ReadValueListText(&document, reinterpret_cast<const uint8_t*>(c.list.data()), &values));
+    EXPECT_EQ(values, "");
+  }
+  // The new list holds one more use of the file it lists.
+  core::ItemList uses;
+  RefItems items = ReadRef(slot, 0x81, &uses);
+  EXPECT_EQ(uses.useCount, 2u);
+  core::ItemList relationUses;
+  ASSERT_TRUE(core::CatalogGetItems(&document, core::kCatalogRelationships,
+                                    reinterpret_cast<const uint8_t*>(lines.data()), &relationUses));
+  EXPECT_EQ(relationUses.useCount, 1u);
+  core::StoreCloseFile(slot);
+  core::StoreFreeCursor(slot);
+}
+
+// What a file of the release before last keeps that this release does not
+// use goes; the fields' area gets the keys this release expects.
+TEST_F(ContentPasses, Version2KeysThisReleaseDoesNotUse) {
+  engine::testing::EarlierReleaseContent content;
+  content.SetVersion("Pro 2.0");
+  const std::string zeroSegment("\0\0", 2);
+  const std::vector<std::vector<std::string>> kDropped = {
+      {Seg(14)}, {Seg(9)}, {Seg(24)}, {Seg(32), Seg(7)}, {Seg(33), Seg(1)}, {Seg(3), Seg(28)},
+      {Seg(3), Seg(31), Seg(5), Seg(0x81), Seg(1)}, {zeroSegment}};
+  for (const auto& path : kDropped) content.Put(path, "old");
+  content.MakeNode({Seg(7)});
+  content.Put({Seg(3), Seg(2), Seg(5)}, "count");
+  int16_t slot = ConvertAndOpen(content, "Keys");
+  ContentContext context = DocumentContext(slot);
+  auto exists = [&](const std::vector<std::string>& path) {
+    std::string key = engine::testing::PathOf(path);
+    return core::StoreKeyExists(slot, reinterpret_cast<const uint8_t*>(key.data()));
+  };
+  for (const auto& path : kDropped) ASSERT_TRUE(exists(path)) << engine::testing::PathOf(path).size();
+  ASSERT_TRUE(exists({Seg(7)}));
+  ASSERT_FALSE(exists({Seg(3), Seg(15)}));
+  ASSERT_EQ(ConvertOldFileContent(context, kVersionPreviousButOne), 0);
+  for (const auto& path : kDropped) EXPECT_FALSE(exists(path)) << engine::testing::PathOf(path).size();
+  EXPECT_FALSE(exists({Seg(3), Seg(31)}));
+  EXPECT_FALSE(exists({Seg(7)}));  // it held nothing
+  EXPECT_TRUE(exists({Seg(3), Seg(2), Seg(8)}));
+  EXPECT_EQ(Value(slot, {Seg(3), Seg(15)}), "count");
+  // The catalogs this release keeps there are made anew.
+  EXPECT_TRUE(exists({Seg(32)}));
+  EXPECT_TRUE(exists({Seg(33)}));
   core::StoreCloseFile(slot);
   core::StoreFreeCursor(slot);
 }

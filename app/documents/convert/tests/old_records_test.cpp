@@ -3,6 +3,7 @@
 // and formulas (compiled by the program's own formula compiler).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "calc_compiler.h"
@@ -14,6 +15,7 @@
 #include "old_formulas.h"
 #include "old_layout_objects.h"
 #include "old_script_steps.h"
+#include "relationship_sorts.h"
 
 namespace tabulo::documents::convert {
 namespace {
@@ -95,6 +97,13 @@ TEST(OldFileRefs, Version3ReferencesChangeOnlyForOldNames) {
   EXPECT_EQ(map["FPTH"], "Vol:Data.TQ5");
   EXPECT_EQ(map["NAME"], Pascal("Data.TQ5"));
   EXPECT_EQ(map["MARI"], Pascal("Data.TQ3"));
+  // A reference converted from the release before last keeps the name it had there.
+  RefItems converted = {{"NAME", Pascal("Parts.TQ5")}, {"MARI", Pascal("Parts.QV")}, {"FPTH", "Vol:Parts.tq3"}};
+  EXPECT_TRUE(UpdateVersion3RefItems(&converted));
+  map = ItemMap(converted);
+  EXPECT_EQ(map.size(), 3u);
+  EXPECT_EQ(map["MARI"], Pascal("Parts.QV"));
+  EXPECT_EQ(map["FPTH"], "Vol:Parts.tq5");
 }
 
 std::string RefKeyOf(const Version2FileRef& ref, void* context) {
@@ -230,6 +239,35 @@ TEST(OldScriptSteps, Code84FlagsInEveryConvertedFile) {
   EXPECT_EQ(ImportFileType(0), "ALL ");
   EXPECT_EQ(ExportFileType(8), "EDTN");
   EXPECT_EQ(ExportFileType(200), "TABS");
+}
+
+TEST(RelationshipSorts, ValueListNamesFitAndAreMadeUnique) {
+  const std::string e(1, char(0xC9));  // the ellipsis
+  const std::string long55(55, 'r'), long60(60, 'r');
+  const struct {
+    std::string relationship;
+    std::vector<std::string> taken;
+    std::string name;
+  } kCases[] = {
+      {"Lines", {}, "Lines order"},
+      {"Lines", {"Lines order"}, "Lines order 2"},
+      {"Lines", {"Lines order", "Lines order 2"}, "Lines order 3"},
+      // Cut to leave room for the suffix, ending in the ellipsis.
+      {long55, {}, std::string(53, 'r') + e + " order"},
+      {long60, {}, std::string(53, 'r') + e + " order"},
+      // Longer than 56: three characters go before the number.
+      {long55, {std::string(53, 'r') + e + " order"}, std::string(53, 'r') + e + " or 2"},
+      {"", {}, " order"},
+  };
+  for (const auto& c : kCases) {
+    std::string name = SortValueListName(c.relationship, " order", [&](const std::string& n) {
+      return std::find(c.taken.begin(), c.taken.end(), n) != c.taken.end();
+    });
+    EXPECT_EQ(name, c.name) << c.relationship;
+    EXPECT_LE(name.size(), kSortValueListNameLimit);
+  }
+  // Every numbered name taken: none.
+  EXPECT_EQ(SortValueListName("A", "", [](const std::string&) { return true; }), "");
 }
 
 TEST(OldLayoutObjects, DisplayKindsAndObjectTypes) {

@@ -1,0 +1,35 @@
+// Following the mouse while its button is held, for the window's own
+// tracking of thumbs and buttons.
+#pragma once
+#include <windows.h>
+
+#include "doc_record.h"
+
+namespace tabulo::browse {
+
+// Follows the mouse until its button is released, handing each position
+// (window coordinates) to `moved`; other messages are served meanwhile.
+template <typename Moved>
+void FollowMouse(shell::DocRecord* doc, Moved moved) {
+  HWND window = static_cast<HWND>(doc->window);
+  ::SetCapture(window);
+  MSG msg;
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+      POINT p{short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam))};
+      if (msg.hwnd != window) ::MapWindowPoints(msg.hwnd, window, &p, 1);
+      moved(int(p.x), int(p.y));
+      if (msg.message == WM_LBUTTONUP) break;
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(int(msg.wParam));
+      break;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  if (::GetCapture() == window) ::ReleaseCapture();
+}
+
+}  // namespace tabulo::browse

@@ -1,0 +1,52 @@
+// Keys of files of the release before last (old_keys.h).
+#include "old_keys.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "node_cursor.h"
+#include "storage_facade.h"
+#include "stored_values.h"
+
+namespace tabulo::documents::convert {
+namespace {
+
+const uint8_t kArea32[] = {2, 1, 32}, kArea33[] = {2, 1, 33}, kKey24[] = {2, 1, 24};
+const uint8_t kKey14[] = {2, 1, 14}, kKey9[] = {2, 1, 9}, kZeroSegment[] = {3, 2, 0, 0};
+const uint8_t kFieldsKey28[] = {4, 1, 3, 1, 28}, kOldLists[] = {4, 1, 3, 1, 31};
+const uint8_t kFoundSet[] = {2, 1, 7};
+const uint8_t kFieldsKey2_8[] = {6, 1, 3, 1, 2, 1, 8};
+const uint8_t kFieldsKey15[] = {4, 1, 3, 1, 15}, kFieldsKey2_5[] = {6, 1, 3, 1, 2, 1, 5};
+const uint8_t kValueListNotes[] = {4, 1, 33, 1, 254}, kRelationshipNotes[] = {4, 1, 251, 1, 254};
+const uint8_t kValueListPositions[] = {4, 1, 33, 1, 3}, kRelationshipPositions[] = {4, 1, 251, 1, 3};
+
+void Delete(int16_t slot, std::initializer_list<const uint8_t*> keys) {
+  for (const uint8_t* key : keys) core::StoreDelete(slot, key);
+}
+
+bool HoldsNothing(int16_t slot, const uint8_t* key) {
+  core::NodeCursor area(slot, key);
+  core::StoreKey first;
+  return area.open() && !area.First(first);
+}
+
+}  // namespace
+
+void DropOldAreas(int16_t slot) { Delete(slot, {kArea32, kArea33, kKey24}); }
+
+void TidyVersion2Keys(int16_t slot) {
+  Delete(slot, {kKey14});
+  core::StorePutKey(slot, kFieldsKey2_8);
+  std::string kept, copied;
+  if (!GetStoredValue(slot, kFieldsKey15, &kept) && GetStoredValue(slot, kFieldsKey2_5, &copied))
+    PutStoredValue(slot, kFieldsKey15, copied);
+  Delete(slot, {kZeroSegment, kFieldsKey28, kOldLists});
+  if (HoldsNothing(slot, kFoundSet)) Delete(slot, {kFoundSet});
+  Delete(slot, {kKey9});
+}
+
+void DropConversionNotes(int16_t slot) {
+  Delete(slot, {kValueListPositions, kRelationshipPositions, kValueListNotes, kRelationshipNotes});
+}
+
+}  // namespace tabulo::documents::convert

@@ -1,0 +1,225 @@
+// References to files another copy hosts, resolved over a real host in one
+// process (the TCP stand-in of the transport on 127.0.0.1): the host's node
+// answers with its own status block, the reference's zone, the whole
+// network or the referring guest's own host gives the hosting node, and a
+// guest's open of the file found there is admitted by the host.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/item_list.h"
+#include "hosted_files.h"
+#include "reference_network.h"
+#include "stored_ref_items.h"
+#include "table_volumes.h"
+#include "two_guests_fixture.h"
+
+namespace tabulo::documents {
+namespace {
+
+namespace sharing = core::sharing;
+
+// The node lists the transport module gives: the loopback host's node in
+// the zones named, its status block the core's own.
+class LoopbackNodes : public HostTransport {
+ public:
+  std::vector<std::string> ZoneList(int16_t* defaultIndex) override {
+    *defaultIndex = 1;
+    return {"Office", "Far"};
+  }
+  std::vector<NodeWithFiles> NodeList(std::string* zoneName) override {
+    asked.push_back("list " + *zoneName);
+    std::vector<NodeWithFiles> nodes;
+    for (const std::string& zone : zones)
+      if (zone == *zoneName || *zoneName == "*") {
+        NodeWithFiles node;
+        std::memcpy(node.address, address, kNodeAddressBytes);
+        node.name = "Hostess";
+        nodes.push_back(node);
+        break;
+      }
+    return nodes;
+  }
+  bool NodeStatus(const uint8_t* node, std::vector<uint8_t>* status) override {
+    asked.push_back("status");
+    if (std::memcmp(node, address, kNodeAddressBytes) != 0) return false;
+    *status = NodeStatusOfSharedFiles();
+    return true;
+  }
+  uint8_t address[kNodeAddressBytes] = {};
+  std::vector<std::string> zones = {"Far"};
+  std::vector<std::string> asked;
+};
+
+class RemoteReferences : public sharing::testing::TwoGuests {
+ protected:
+  void SetUp() override {
+    TwoGuests::SetUp();
+    std::memcpy(nodes_.address, address_, kNodeAddressBytes);
+    orders_.mainSlot = orders_.localSlot = orders_.cacheSlot = orders_.stateSlot = NewFile("Orders.TQ5");
+    orders_.scratchSlot = NewFile("Orders-scratch.TQ5");
+  }
+
+  // A reference of Orders to `name` in `zone`, as the program stores one to
+  // a guest document's file.
+  void Store(const std::string& name, const std::string& zone) {
+    RemoteFile file;
+    file.fileName = name;
+    file.zoneName = zone;
+    std::memset(key_, 0, sizeof key_);
+    ASSERT_TRUE(StoreRemoteFileRef(&orders_, file, key_));
+  }
+
+  ResolvedFileRef Resolve(const ReferringFile& from, std::vector<OpenFileView> open = {}) {
+    TransportReferenceNetwork network(&nodes_, "Office", [open] { return open; });
+    ResolvedFileRef resolved;
+    EXPECT_TRUE(ResolveFileRef(from, core::kCatalogFileReferences, key_, volumes_, false, nullptr, &resolved,
+                               &network));
+    return resolved;
+  }
+
+  // A guest's open of the file the resolution found: the host's answer.
+  int16_t OpenAsGuest(const ResolvedFileRef& resolved) {
+    uint16_t session = 0;
+    const int16_t connected = sharing::HostConnect(resolved.hosted.nodeAddress, "Carl", &session);
+    if (connected != 0) return connected;
+    specs_.push_back(folder_.Spec(resolved.hosted.fileName));
+    blocks_.emplace_back();
+    int16_t slot = 0;
+    core::StoreNewCursor(&slot);
+    if (!core::StoreOpenFile(slot, &specs_.back(), &blocks_.back(), session, 0)) return core::StoreLastResult;
+    return core::KindOfSlot(slot) == core::kSlotHosted ? 0 : -1;
+  }
+
+  size_t GuestsOfSharedFile() const {
+    size_t count = 0;
+    for (const sharing::OpenDocEntry* place : sharing::Host().files->guestTable) count += place ? 1 : 0;
+    return count;
+  }
+
+  LoopbackNodes nodes_;
+  TableVolumes volumes_;
+  core::DocRecord orders_;
+  uint8_t key_[8] = {};
+};
+
+TEST_F(RemoteReferences, AReferenceToAHostedFileHoldsItsNameAndZone) {
+  Store("Shared.TQ5", "Far");
+  EXPECT_EQ(StoredRefItems(&orders_, key_),
+            (std::vector<std::string>{"NAME=\x0a" "Shared.TQ5", "ZONE=\x03" "Far"}));
+  RemoteFile read;
+  ASSERT_TRUE(GetRemoteFileRefSpec(&orders_, core::kCatalogFileReferences, key_, &read));
+  EXPECT_EQ(read.fileName, "Shared.TQ5");
+  EXPECT_EQ(read.zoneName, "Far");
+  // Rewritten in place as a file of another zone: key and use kept.
+  const std::vector<uint8_t> key(key_, key_ + 8);
+  RemoteFile moved;
+  moved.fileName = "Moved.TQ5";
+  moved.zoneName = "*";
+  ASSERT_TRUE(UpdateRemoteFileRef(&orders_, moved, key_));
+  EXPECT_EQ(std::vector<uint8_t>(key_, key_ + 8), key);
+  EXPECT_EQ(StoredRefItems(&orders_, key_), (std::vector<std::string>{"NAME=\x09" "Moved.TQ5", "ZONE=\x01" "*"}));
+  core::ItemList list;
+  ASSERT_TRUE(core::CatalogGetItems(&orders_, core::kCatalogFileReferences, key_, &list));
+  EXPECT_EQ(list.useCount, 1u);
+  core::ItemListDispose(&list);
+  // A zone longer than the zone field is not stored.
+  RemoteFile tooLong;
+  tooLong.fileName = "Shared.TQ5";
+  tooLong.zoneName = std::string(33, 'z');
+  uint8_t other[8] = {};
+  EXPECT_FALSE(StoreRemoteFileRef(&orders_, tooLong, other));
+  EXPECT_EQ(other[0], 0);
+}
+
+TEST_F(RemoteReferences, TheHostingNodeIsFoundAndAdmitsTheGuest) {
+  struct Case {
+    const char* what;
+    std::string name, zone;
+    bool referringGuest;
+    std::vector<std::string> asked;
+  } cases[] = {
+      // Another zone: its nodes, the name in another letter case.
+      {"the reference's zone", "shared.tq5", "Far", false, {"list Far", "status"}},
+      // This copy's zone or any zone: the whole network.
+      {"this copy's zone", "Shared.TQ5", "Office", false, {"list *", "status"}},
+      {"any zone, the name without its extension", "Shared", "*", false, {"list *", "status"}},
+      // A guest document's files are on its own host first.
+      {"the guest's own host", "Shared", "Nowhere", true, {"status", "status"}},
+  };
+  RemoteFile host;
+  host.fileName = "Shared.TQ5";
+  host.zoneName = "Far";
+  host.nodeName = "Hostess";
+  std::memcpy(host.nodeAddress, address_, kNodeAddressBytes);
+  size_t guests = GuestsOfSharedFile();
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    Store(each.name, each.zone);
+    nodes_.asked.clear();
+    ReferringFile from{&orders_, "C:\\WORK\\Orders.TQ5"};
+    if (each.referringGuest) from.host = &host;
+    const ResolvedFileRef resolved = Resolve(from);
+    EXPECT_EQ(resolved.result, 0);
+    ASSERT_TRUE(resolved.remote);
+    EXPECT_EQ(resolved.hosted.fileName, "Shared.TQ5");
+    EXPECT_EQ(resolved.hosted.nodeName, "Hostess");
+    EXPECT_EQ(std::memcmp(resolved.hosted.nodeAddress, address_, kNodeAddressBytes), 0);
+    EXPECT_EQ(nodes_.asked, each.asked);
+    EXPECT_EQ(OpenAsGuest(resolved), 0);
+    EXPECT_EQ(GuestsOfSharedFile(), ++guests);
+  }
+}
+
+TEST_F(RemoteReferences, AnOpenGuestDocumentAnswersWithoutTheNetwork) {
+  Store("SHARED.TQ5", "Far");
+  OpenFileView guest;
+  guest.guest = true;
+  guest.remote.fileName = "Shared.TQ5";
+  guest.remote.zoneName = "Far";
+  guest.remote.nodeName = "Hostess";
+  std::memcpy(guest.remote.nodeAddress, address_, kNodeAddressBytes);
+  const ResolvedFileRef resolved = Resolve(ReferringFile{&orders_, "C:\\WORK\\Orders.TQ5"}, {guest});
+  ASSERT_TRUE(resolved.remote);
+  EXPECT_TRUE(SameRemoteFile(resolved.hosted, guest.remote));
+  EXPECT_TRUE(nodes_.asked.empty());
+}
+
+TEST_F(RemoteReferences, AFileNoHostOffersFallsBackBesideTheReferringFile) {
+  struct Case {
+    const char* what;
+    std::string name, zone;
+    bool withdrawn;
+  } cases[] = {
+      {"a name no node offers", "Missing.TQ5", "Far", false},
+      {"the file withdrawn from sharing", "Shared.TQ5", "*", true},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    if (each.withdrawn) sharing::Host().files->shared = false;
+    Store(each.name, each.zone);
+    const ResolvedFileRef resolved = Resolve(ReferringFile{&orders_, "C:\\WORK\\Orders.TQ5"});
+    EXPECT_FALSE(resolved.remote);
+    EXPECT_EQ(resolved.result, -43);
+    EXPECT_EQ(resolved.path(), "C:\\WORK\\" + each.name);
+  }
+}
+
+TEST_F(RemoteReferences, NoTransportNoNetworkQuestions) {
+  Store("Shared.TQ5", "Far");
+  TransportReferenceNetwork network(nullptr, "Office", [] { return std::vector<OpenFileView>(); });
+  EXPECT_FALSE(network.Active());
+  EXPECT_EQ(network.OwnZone(), "*");
+  ResolvedFileRef resolved;
+  ASSERT_TRUE(ResolveFileRef(ReferringFile{&orders_, "C:\\WORK\\Orders.TQ5"}, core::kCatalogFileReferences, key_,
+                             volumes_, false, nullptr, &resolved, &network));
+  EXPECT_FALSE(resolved.remote);
+  EXPECT_EQ(resolved.result, -43);
+  EXPECT_TRUE(nodes_.asked.empty());
+}
+
+}  // namespace
+}  // namespace tabulo::documents
