@@ -49,17 +49,28 @@ wait_end() {
   done
   return 124
 }
-visible_windows() { xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null | wc -l; }
-# Sends keys and waits until one more window of the program shows (a menu).
+visible_windows() { xdotool search --onlyvisible --classname '^qvpro50\.exe$' 2>/dev/null; }
+# Sends keys and waits until a window of the program shows that did not
+# before (a menu). Compared by id, not counted: a progress window or dialog
+# going away meanwhile would hide the menu in a count.
 open_popup() {
   local before
-  before=$(visible_windows)
+  before=$(visible_windows | sort)
   xdotool key --clearmodifiers "$@"
   for _ in $(seq 50); do
-    [ "$(visible_windows)" -gt "$before" ] && return 0
+    [ -n "$(comm -13 <(echo "$before") <(visible_windows | sort))" ] && return 0
     sleep 0.1
   done
   return 1
+}
+# The program's visible windows, each with its size and title, for a
+# failure's message.
+describe_windows() {
+  local id
+  for id in $(visible_windows); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    echo "  window $id ${WIDTH:-?}x${HEIGHT:-?} '$(xdotool getwindowname "$id" 2>/dev/null)'"
+  done
 }
 # The program dumps its menu bar (TABULO_MENU_DUMP) each time a pop-up of
 # the bar is opened; a test reading menu items calls dump_menus before it
