@@ -26,6 +26,7 @@
 #include "menu_bar_wiring.h"
 #include "menu_fact_seams.h"
 #include "group_access.h"
+#include "file_sharing_dialog.h"
 #include "new_database_dialog.h"
 #include "new_database_rules.h"
 #include "password_check_wiring.h"
@@ -254,6 +255,9 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
       if (frame != nullptr) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
       return 0;
     }
+    case Seam::SharingCommand:  // a 0: the menu command; a script's on or off is not taken here
+      if (call.a != 0) return 0;
+      return RunFileSharingDialog(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::ChangePasswordDialog: return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), 0) ? 0 : 1;
     case Seam::AccessPrivilegesEditor:
       // The field being edited is left (and kept) before the passwords change.

@@ -969,12 +969,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
         return 1;
       case shell::DocStep::kAskGuestsToClose: return 1;  // guests are not asked yet: the close drops them
       case shell::DocStep::kTakeOutOfSharing: WithdrawFileFromGuests(record); return 1;
-      case shell::DocStep::kPutBackIntoSharing: {
-        // Offered again with what this copy knows of the file since its open.
-        auto open = gOpenDocuments.find(&record);
-        if (open != gOpenDocuments.end() && IsLocal(record)) OfferFileToGuests(record, open->second.openInfo);
-        return 1;
-      }
+      case shell::DocStep::kPutBackIntoSharing: PutBackIntoSharing(&record); return 1;
       // The state and the figures of a file are written by the copy that holds it.
       case shell::DocStep::kWriteUsageStatistics:
         if (Admitted(record) && IsLocal(record)) WriteUsageStatistics(record, false);
@@ -1169,6 +1164,12 @@ bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice) {
   if (record == nullptr || gOpenDocuments.count(record) == 0) return false;
   ProgramFormatChoice host;
   return shell::SetUseSystemFormats(*record, choice < 0, choice > 0, host);
+}
+
+bool PutBackIntoSharing(shell::DocRecord* record) {
+  // Offered again with what this copy knows of the file since its open.
+  auto open = gOpenDocuments.find(record);
+  return open != gOpenDocuments.end() && IsLocal(*record) && OfferFileToGuests(*record, open->second.openInfo);
 }
 
 bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {

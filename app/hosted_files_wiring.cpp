@@ -120,6 +120,13 @@ void WithdrawFileFromGuests(shell::DocRecord& record) {
 
 bool FileOfferedToGuests(const shell::DocRecord& record) { return SharedFileOf(record) != nullptr; }
 
+uint32_t GuestCountOf(const shell::DocRecord& record) {
+  // The host's own use is counted among the file's users.
+  const sharing::SharedFile* file = SharedFileOf(record);
+  const uint32_t users = file != nullptr ? sharing::UserCount(file) : 0;
+  return users > 1 ? users - 1 : 0;
+}
+
 bool TakeFileFromGuests(shell::DocRecord& record, bool* wasExclusive) {
   sharing::SharedFile* file = SharedFileOf(record);
   *wasExclusive = file == nullptr || documents::IsFileExclusive(*file);

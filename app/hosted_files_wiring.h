@@ -21,6 +21,13 @@ bool OfferFileToGuests(shell::DocRecord& record, const documents::OpenInfo& info
 // sharing block is cleared and the remaining files announced again.
 void WithdrawFileFromGuests(shell::DocRecord& record);
 bool FileOfferedToGuests(const shell::DocRecord& record);
+// The guests that have the file open now (0 when it is not offered).
+uint32_t GuestCountOf(const shell::DocRecord& record);
+// Offers a local multi-user file to guests when the network runs and it is
+// not offered yet (a file opened before the network started), with what
+// the open learnt of it; true when it is offered now. (document_windows.cpp
+// keeps what the opens learnt.)
+bool PutBackIntoSharing(shell::DocRecord* record);
 // Takes an offered file out of sharing for work that needs it alone, its
 // guests asked to close it in the countdown first; `wasExclusive` receives
 // the state to put back. False when guests stayed. A file not offered needs

@@ -53,4 +53,15 @@ bool HasPlugInMark(core::DocRecord* document, const uint8_t* plugInKey) {
   return path.open() && core::StoreKeyExists(path.slot(), plugInKey);
 }
 
+void SetPlugInMark(core::DocRecord* document, const uint8_t* plugInKey, bool on) {
+  if (!document || !plugInKey || plugInKey[0] != 5 || plugInKey[1] != 4) return;
+  core::NodeCursor path(document->localSlot, core::kSettingsPath2_3Key,
+                        on ? core::NodeCursor::Missing::kCreate : core::NodeCursor::Missing::kFail);
+  if (!path.open()) return;
+  if (on)
+    core::StorePutKey(path.slot(), plugInKey);
+  else
+    core::StoreDelete(path.slot(), plugInKey);
+}
+
 }  // namespace tabulo::hosts

@@ -30,5 +30,7 @@ extern const uint8_t kViewSetupRecordKey[3];
 // view setup path of the document's working storage. Whether the mark
 // counts under the current password is the caller's to decide.
 bool HasPlugInMark(core::DocRecord* document, const uint8_t* plugInKey);
+// Stores (on) or deletes the mark in the document's working storage.
+void SetPlugInMark(core::DocRecord* document, const uint8_t* plugInKey, bool on);
 
 }  // namespace tabulo::hosts

@@ -12,7 +12,9 @@
 #  - no module chosen: no network at all;
 #  - the start-up status window shows "Starting the network: " and then
 #    "Network started: " or "The network could not be started: ", each
-#    followed by the protocol's name (the splash's lines in the trace).
+#    followed by the protocol's name (the splash's lines in the trace);
+#  - File > Sharing while it runs: the dialog's status and the sharing
+#    mode chosen there, stored in the file (1b below).
 # usage: network_start_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,6 +48,77 @@ check "the start-up status says the network is starting" "grep -qx 'splash statu
 check "the start-up status says the network started" "grep -qx 'splash status Network started: TCP/IP' '$log'"
 exit_program
 check "File > Exit stops the network" "[ \"\$(tail -n 1 '$log')\" = network-stopped ] || grep -qx network-stopped '$log'"
+
+# 1b. File > Sharing while the network runs. The sample is stored single
+# user (bit 0 of the flags of its window record): not offered at its open,
+# the dialog says so; Multi-User and OK offer it. Opened again it is
+# offered at once and the dialog counts its guests; Multi-User (Hidden)
+# and OK keep it shared but hidden; then Single User and OK withdraw it.
+# The window record each close stores says which (its flags read with
+# Python's struct from tqdb's bytes); the dialog's status is read by
+# tesseract too.
+stored_flags() {
+  python3 - "$("$wine_run" "$tqdb" get "$(winpath "$work/Sample.TQ5")" 02/06 2>/dev/null | tr -d '\r')" <<'PY'
+import struct, sys
+# A length-prefixed value: the length byte, sort, view (2), two rectangles, the flags.
+window = bytes([33]) + bytes.fromhex(sys.argv[1])
+print("0x%08X" % struct.unpack_from(">I", window, 20))
+PY
+}
+open_sharing_dialog() {
+  choose_module QVTCP32.NET
+  start "$work/Sample.TQ5"
+  wait_line "$log" '^network-started ' || fail "the network did not start"
+  # The file's window drawn and the frame's tool bar shown: its open (and
+  # offer) is over and the frame takes the menu's keys.
+  wait_line "$log" '^status drawn mode 0 record 1 of ' || fail "the file's window was not drawn"
+  wait_line "$log" '^open-button ' || fail "the frame's tool bar was not shown"
+  keys_to "$frame" --delay 150 alt+f h
+  dialog=$(wait_window '^File Sharing$' "$pid") || fail "no File Sharing dialog"
+  wait_line "$log" '^sharing-dialog opened ' || fail "the dialog did not open"
+}
+sharing_ok() {
+  titled_keys '^File Sharing$' Return
+  wait_line "$log" '^sharing-dialog ok ' || fail "OK did not close the dialog"
+  check "$1" "grep -qx 'sharing-dialog ok Sample.TQ5 $2' '$log'"
+  exit_program
+}
+flags=$(stored_flags)
+check "the sample is stored single user ($flags)" "(( (flags & 1) == 1 ))"
+open_sharing_dialog
+check "a single-user file is not offered at its open" "! grep -q '^hosting Sample.TQ5 ' '$log'"
+check "the dialog shows it single user" "grep -qx 'sharing-dialog opened Sample.TQ5 mode 101 status 3 guests 0' '$log'"
+check "its status names the file and the protocol" \
+  "grep -qxF 'sharing-dialog status The network (TCP/IP) is running. \"Sample.TQ5\" is used by this copy only.' '$log'"
+check "the status is read on the dialog" "window_reads '$dialog' 'used by this copy only' sharing-single"
+titled_keys '^File Sharing$' alt+m
+check "Multi-User says the file will be shared" \
+  "wait_line '$log' '^sharing-dialog chose 102 status 4$' && window_reads '$dialog' 'will be shared' sharing-multi"
+sharing_ok "OK offers the file" "single 0 hidden 0 offered 1"
+check "the offer is announced" "grep -q '^hosting Sample.TQ5 1' '$log'"
+check "File > Exit stops the network" "[ \"\$(tail -n 1 '$log')\" = network-stopped ] || grep -qx network-stopped '$log'"
+flags=$(stored_flags)
+check "the stored flags say multi-user ($flags)" "(( (flags & 1) == 0 && (flags & 0x20000000) == 0 ))"
+
+open_sharing_dialog
+check "the multi-user file is offered at its open" "grep -q '^hosting Sample.TQ5 1' '$log'"
+check "the dialog shows it shared without guests" "grep -qx 'sharing-dialog opened Sample.TQ5 mode 102 status 5 guests 0' '$log'"
+check "its status counts the guests" "grep -qxF 'sharing-dialog status \"Sample.TQ5\" is shared over TCP/IP. Guests: 0' '$log' &&
+  window_reads '$dialog' 'Guests: 0' sharing-guests"
+titled_keys '^File Sharing$' alt+h
+check "Multi-User (Hidden) keeps the shared status" "wait_line '$log' '^sharing-dialog chose 103 status 5$'"
+sharing_ok "OK keeps the file shared, hidden" "single 0 hidden 1 offered 1"
+flags=$(stored_flags)
+check "the stored flags say multi-user, hidden ($flags)" "(( (flags & 1) == 0 && (flags & 0x20000000) != 0 ))"
+
+open_sharing_dialog
+check "the dialog shows the hidden file" "grep -qx 'sharing-dialog opened Sample.TQ5 mode 103 status 5 guests 0' '$log'"
+titled_keys '^File Sharing$' alt+s
+check "Single User says the file is used by this copy only" "wait_line '$log' '^sharing-dialog chose 101 status 3$'"
+sharing_ok "OK withdraws the file" "single 1 hidden 0 offered 0"
+check "its offer ends" "grep -q '^hosting-ended Sample.TQ5 ' '$log'"
+flags=$(stored_flags)
+check "the stored flags say single user ($flags)" "(( (flags & 1) == 1 && (flags & 0x20000000) == 0 ))"
 
 # 2. A module missing from SYSTEM.
 choose_module MISSING.NET

@@ -116,5 +116,26 @@ TEST_F(StoredViewSetupTest, APlugInsMarkIsAKeyBelowTheViewSetupPath) {
   EXPECT_FALSE(HasPlugInMark(&doc_, other));
 }
 
+TEST_F(StoredViewSetupTest, MarksAreStoredAndDeletedBelowTheViewSetupPath) {
+  const uint8_t web[6] = {5, 4, 'Q', 'W', 'E', 'B'}, other[6] = {5, 4, 'Q', 'O', 'D', 'B'};
+  SetPlugInMark(&doc_, web, false);  // nothing to delete
+  EXPECT_FALSE(HasPlugInMark(&doc_, web));
+  SetPlugInMark(&doc_, web, true);
+  SetPlugInMark(&doc_, other, true);
+  EXPECT_TRUE(HasPlugInMark(&doc_, web));
+  {
+    // A key without a value, where the view setup record lies too.
+    core::NodeCursor path(doc_.localSlot, core::kSettingsPath2_3Key);
+    ASSERT_TRUE(path.open());
+    uint8_t bytes[8] = {};
+    uint16_t length = sizeof bytes;
+    EXPECT_TRUE(core::StoreGetData(path.slot(), web, bytes, &length));
+    EXPECT_EQ(length, 0);
+  }
+  SetPlugInMark(&doc_, web, false);
+  EXPECT_FALSE(HasPlugInMark(&doc_, web));
+  EXPECT_TRUE(HasPlugInMark(&doc_, other));
+}
+
 }  // namespace
 }  // namespace tabulo::hosts
