@@ -475,19 +475,14 @@ bool PutMetafileItem(const std::vector<uint8_t>& item) {
 // (sounds, GIF and JPEG data, file references) as its bytes.
 bool PutContainerType(const std::string& type, const std::vector<uint8_t>& data) {
   if (type == "META") return PutMetafileItem(data);
-  if (type == "PICT") {
-    XHandle picture = HandleOf(data);
-    if (picture == nullptr) return false;
-    const bool put = XScrap::PutScrapPICT(picture) == 1;
-    XDisposeHandle(picture);
-    return put;
-  }
-  if (type == "snd ") {
-    // Other programs take sounds as wave data, converted when they ask.
-    XHandle sound = HandleOf(data);
-    if (sound == nullptr) return false;
-    const bool put = XScrap::PutScrapSND(sound) == 1;
-    XDisposeHandle(sound);
+  // The scrap keeps its own copy of a picture or a sound; other programs
+  // take sounds as wave data, converted when they ask.
+  int (*putHandle)(XHandle) = type == "PICT" ? XScrap::PutScrapPICT : type == "snd " ? XScrap::PutScrapSND : nullptr;
+  if (putHandle != nullptr) {
+    XHandle handle = HandleOf(data);
+    if (handle == nullptr) return false;
+    const bool put = putHandle(handle) == 1;
+    XDisposeHandle(handle);
     return put;
   }
   return XScrap::PutScrap(int32_t(data.size()), ScrapTypeOf(type), data.data()) == 1;
