@@ -214,7 +214,7 @@ TEST(WaveData, RefusedWaves) {
 
 #ifndef _WIN32  // Python and sox run beside the native build
 // The output of a shell command, or "failed: <status>".
-std::string Run(const std::string& command) {
+std::string Shell(const std::string& command) {
   std::string out;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -240,7 +240,7 @@ std::string Hex(const Bytes& bytes) {
 // file's rate and samples (the samples as Python's wave module reads them).
 TEST(WaveOracles, OtherWritersWavesBecomeSoundsWithTheirRateAndSamples) {
   const std::string dir = "/tmp/sound_formats_" + std::to_string(getpid());
-  ASSERT_EQ(Run("mkdir -p " + dir), "");
+  ASSERT_EQ(Shell("mkdir -p " + dir), "");
   const struct {
     const char* what;
     std::string make;  // writes dir/in.wav
@@ -253,9 +253,9 @@ TEST(WaveOracles, OtherWritersWavesBecomeSoundsWithTheirRateAndSamples) {
       {"sox", "sox -n -r 22050 -c 1 -b 8 -e unsigned-integer " + dir + "/in.wav synth 0.05 sine 440 vol 0.6", 22050},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(Run(c.make), "") << c.what;
+    ASSERT_EQ(Shell(c.make), "") << c.what;
     const Bytes file = ReadBytes(dir + "/in.wav");
-    const std::string frames = Run("python3 -c \"import wave; w = wave.open('" + dir +
+    const std::string frames = Shell("python3 -c \"import wave; w = wave.open('" + dir +
                                    "/in.wav'); print(w.readframes(w.getnframes()).hex())\"");
     toolbox::WaveInfo info;
     ASSERT_EQ(toolbox::ParseWave(file.data(), file.size(), &info), toolbox::WaveParse::kOk) << c.what;
@@ -266,14 +266,14 @@ TEST(WaveOracles, OtherWritersWavesBecomeSoundsWithTheirRateAndSamples) {
     EXPECT_EQ(sounds[0].rate, c.rate) << c.what;
     EXPECT_EQ(Hex(Bytes(sounds[0].samples, sounds[0].samples + sounds[0].length)) + "\n", frames) << c.what;
   }
-  Run("rm -rf " + dir);
+  Shell("rm -rf " + dir);
 }
 
 // A sound's wave, odd and even in length, read by Python's wave module and
 // by soxi with the sound's rate, one channel of 8 bits and its samples.
 TEST(WaveOracles, SoundsWavesAreReadByPythonAndSoxi) {
   const std::string dir = "/tmp/sound_formats_" + std::to_string(getpid());
-  ASSERT_EQ(Run("mkdir -p " + dir), "");
+  ASSERT_EQ(Shell("mkdir -p " + dir), "");
   for (uint32_t length : {1001u, 1000u}) {
     Bytes samples;
     for (uint32_t i = 0; i < length; ++i) samples.push_back(static_cast<uint8_t>(128 + (i * 11) % 90 - 45));
@@ -283,16 +283,16 @@ TEST(WaveOracles, SoundsWavesAreReadByPythonAndSoxi) {
     const Bytes wave = toolbox::MakeWave(sounds[0].samples, sounds[0].length, sounds[0].rate);
     const std::string path = dir + "/out.wav";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wave.data()), wave.size());
-    EXPECT_EQ(Run("python3 -c \"import wave; w = wave.open('" + path +
+    EXPECT_EQ(Shell("python3 -c \"import wave; w = wave.open('" + path +
                   "'); print(w.getnchannels(), w.getsampwidth(), w.getframerate(), "
                   "w.readframes(w.getnframes()).hex())\""),
               "1 1 11025 " + Hex(samples) + "\n")
         << length;
-    EXPECT_EQ(Run("soxi -r " + path + " && soxi -c " + path + " && soxi -b " + path + " && soxi -s " + path),
+    EXPECT_EQ(Shell("soxi -r " + path + " && soxi -c " + path + " && soxi -b " + path + " && soxi -s " + path),
               "11025\n1\n8\n" + std::to_string(length) + "\n")
         << length;
   }
-  Run("rm -rf " + dir);
+  Shell("rm -rf " + dir);
 }
 
 #endif
