@@ -231,64 +231,6 @@ played=$(grep '^wave out ' "$log" | paste -sd'|')
 [ "$played" = "wave out open rate 22050 bits 8 channels 1 wait|wave out prepare 2205|wave out write 2205 sum $sum|wave out reset|wave out unprepare|wave out close" ] ||
   fail "the player's device calls were: $played"
 
-# A WAVE file from sox on the clipboard (Wine's name for its format is
-# WCF_WAVE), pasted into Heard as a sound.
-sox -n -r 11025 -c 1 -b 8 -e unsigned-integer "$work/tone.wav" synth 0.25 sine 330 vol 0.7 || fail "sox made no WAVE file"
-sox "$work/tone.wav" -t raw "$work/tone.raw" || fail "sox gave no samples"
-xclip -i -quiet -selection clipboard -t WCF_WAVE "$work/tone.wav" >/dev/null 2>&1 &
-clip_pid=$!
-for _ in $(seq 50); do
-  timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx WCF_WAVE && break
-  sleep 0.1
-done
-select_container Heard $((inserted + 4))
-keys_to "$frame" ctrl+v
-wait_line '^container paste code 0 types WAVE$' ||
-  fail "Paste did not take the WAVE data: $(grep 'container paste' "$log" | tail -1)"
-# Copied again, the sound goes back as WAVE data, converted when X asks.
-keys_to "$frame" ctrl+c
-wait_line '^container copy done types snd $' ||
-  fail "Copy did not put Heard's sound: $(grep 'container copy' "$log" | tail -1)"
-kill "$clip_pid" 2>/dev/null
-clip_pid=""
-timeout 5 xclip -o -selection clipboard -t WCF_WAVE >"$work/copied.wav" 2>/dev/null
-samples=$(stat -c %s "$work/tone.raw")
-for field in "r 11025" "c 1" "s $samples" "b 8"; do
-  read -r option expected <<<"$field"
-  got=$(soxi -"$option" "$work/copied.wav" 2>/dev/null)
-  [ "$got" = "$expected" ] || fail "soxi -$option of the copied sound gives '$got', not $expected"
-done
-python3 - "$work/copied.wav" "$work/tone.raw" <<'PY' || fail "the copied sound's samples are not sox's"
-import sys, wave
-with wave.open(sys.argv[1]) as copied:
-    frames = copied.readframes(copied.getnframes())
-    assert (copied.getsampwidth(), copied.getnchannels()) == (1, 1)
-assert frames == open(sys.argv[2], "rb").read(), (len(frames),)
-PY
-
-# Records > Container > Record Sound on Voice: the recorder's Record (its
-# default button) takes the stand-in's input until the 30 seconds are
-# full, OK stores what it took.
-select_container Voice $((inserted + 5))
-keys_to "$frame" alt+r
-sleep 0.3
-xdotool key End Right r
-recorder=$(wait_window '^Record Sound$' "$pid") || fail "Record Sound showed no recorder"
-xdotool windowfocus --sync "$recorder" 2>/dev/null
-xdotool key --clearmodifiers Return
-wait_line '^wave in close$' >/dev/null || fail "the recording did not stop by itself: $(grep '^wave in' "$log" | tail -3)"
-# OK: the right half of the two buttons along the recorder's bottom (108
-# to 158 of 220 dialog units across, 70 to 84 of 92 down).
-read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$recorder" |
-  awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 }
-           END { print x, y, w, h }')
-click $((wx + ww * 133 / 220)) $((wy + wh - 4 - (wh - 24) * 15 / 92))
-wait_gone "$recorder" || fail "OK did not close the recorder"
-recorded=$((30 * 11025))
-wait_line '^container record ' >/dev/null || fail "the recording was not stored"
-line=$(wait_line '^container record ')
-[ "$line" = "container record sound size $((recorded + 42)) code 0" ] || fail "Record Sound on Voice: '$line'"
-
 # A fresh drawing after the last change, then the screenshot.
 drawn=$(grep -c '^browse drawn record 1 ' "$log")
 click $((x + 300)) $((y + 310))
@@ -355,7 +297,7 @@ check_picture Pasted "$gif" 60 40 5 c82828 2848c8
 # Edit > Paste Special on Photo offers the forms the clipboard holds of
 # what Cut put there (the GIF among them); the GIF chosen is pasted alone,
 # Photo's value before it kept for Undo until the file closes.
-select_container Photo $((inserted + 6))
+select_container Photo $((inserted + 4))
 keys_to "$frame" alt+e
 sleep 0.3
 xdotool key --clearmodifiers l
@@ -366,6 +308,63 @@ downs=$(python3 -c 'import re, sys; t = re.findall(r"\[(.{4})\]", sys.argv[1]); 
 keys_to "$special" $(printf 'Down %.0s' $(seq "$downs")) Return
 wait_line '^container paste code 0 types GIFf$' ||
   fail "the GIF chosen in Paste Special was not pasted alone: $(grep 'container paste' "$log" | tail -1)"
+
+# A WAVE file from sox on the clipboard (Wine's name for its format is
+# WCF_WAVE), pasted into Heard as a sound.
+sox -n -r 11025 -c 1 -b 8 -e unsigned-integer "$work/tone.wav" synth 0.25 sine 330 vol 0.7 || fail "sox made no WAVE file"
+sox "$work/tone.wav" -t raw "$work/tone.raw" || fail "sox gave no samples"
+xclip -i -quiet -selection clipboard -t WCF_WAVE "$work/tone.wav" >/dev/null 2>&1 &
+clip_pid=$!
+for _ in $(seq 50); do
+  timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx WCF_WAVE && break
+  sleep 0.1
+done
+select_container Heard $((inserted + 5))
+keys_to "$frame" ctrl+v
+wait_line '^container paste code 0 types WAVE$' ||
+  fail "Paste did not take the WAVE data: $(grep 'container paste' "$log" | tail -1)"
+# Copied again, the sound goes back as WAVE data, converted when X asks.
+keys_to "$frame" ctrl+c
+wait_line '^container copy done types snd $' ||
+  fail "Copy did not put Heard's sound: $(grep 'container copy' "$log" | tail -1)"
+kill "$clip_pid" 2>/dev/null
+clip_pid=""
+timeout 5 xclip -o -selection clipboard -t WCF_WAVE >"$work/copied.wav" 2>/dev/null
+samples=$(stat -c %s "$work/tone.raw")
+for field in "r 11025" "c 1" "s $samples" "b 8"; do
+  read -r option expected <<<"$field"
+  got=$(soxi -"$option" "$work/copied.wav" 2>/dev/null)
+  [ "$got" = "$expected" ] || fail "soxi -$option of the copied sound gives '$got', not $expected"
+done
+python3 - "$work/copied.wav" "$work/tone.raw" <<'PY' || fail "the copied sound's samples are not sox's"
+import sys, wave
+with wave.open(sys.argv[1]) as copied:
+    frames = copied.readframes(copied.getnframes())
+    assert (copied.getsampwidth(), copied.getnchannels()) == (1, 1)
+assert frames == open(sys.argv[2], "rb").read(), (len(frames),)
+PY
+
+# Records > Container > Record Sound on Voice: the recorder's Record (its
+# default button) takes the stand-in's input until the 30 seconds are
+# full, OK stores what it took.
+select_container Voice $((inserted + 6))
+keys_to "$frame" alt+r
+sleep 0.3
+xdotool key End Right r
+recorder=$(wait_window '^Record Sound$' "$pid") || fail "Record Sound showed no recorder"
+xdotool windowfocus --sync "$recorder" 2>/dev/null
+xdotool key --clearmodifiers Return
+wait_line '^wave in close$' >/dev/null || fail "the recording did not stop by itself: $(grep '^wave in' "$log" | tail -3)"
+# OK: the right half of the two buttons along the recorder's bottom (108
+# to 158 of 220 dialog units across, 70 to 84 of 92 down).
+read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$recorder" |
+  awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 }
+           END { print x, y, w, h }')
+click $((wx + ww * 133 / 220)) $((wy + wh - 4 - (wh - 24) * 15 / 92))
+wait_gone "$recorder" || fail "OK did not close the recorder"
+recorded=$((30 * 11025))
+line=$(wait_line '^container record ') || fail "the recording was not stored"
+[ "$line" = "container record sound size $((recorded + 42)) code 0" ] || fail "Record Sound on Voice: '$line'"
 
 keys_to "$frame" alt+f
 sleep 0.5
