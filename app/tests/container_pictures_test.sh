@@ -36,7 +36,7 @@
 # samples; stored, it is a sound of that rate and those samples. Records >
 # Container > Record Sound on Voice runs the recorder: Record fills it from
 # the stand-in input to its 30 seconds, OK stores the recording, read back
-# against the ramp the stand-in gives.
+# against the ramp the stand-in gives; Space on Voice then plays all of it.
 # Started again, a picture file one byte too short and a file whose filter
 # library is missing are refused with their alerts and change nothing.
 # A filter library answering another interface version is freed unused
@@ -365,6 +365,14 @@ wait_gone "$recorder" || fail "OK did not close the recorder"
 recorded=$((30 * 11025))
 line=$(wait_line '^container record ') || fail "the recording was not stored"
 [ "$line" = "container record sound size $((recorded + 42)) code 0" ] || fail "Record Sound on Voice: '$line'"
+# Space on Voice, still selected, plays what was recorded: the whole ramp.
+keys_to "$frame" space
+wait_count '^container play ' 2 || fail "Space did not play Voice's sound"
+line=$(wait_line '^container play ')
+[ "$line" = "container play sound size $((recorded + 42)) code 0" ] || fail "Space on Voice: '$line'"
+sum=$(python3 -c "print(sum(128 + n % 64 - 32 for n in range($recorded)))")
+[ "$(grep '^wave out write ' "$log" | tail -1)" = "wave out write $recorded sum $sum" ] ||
+  fail "Space on Voice played: $(grep '^wave out write ' "$log" | tail -1)"
 
 keys_to "$frame" alt+f
 sleep 0.5
