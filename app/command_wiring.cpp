@@ -315,9 +315,12 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::SelectAll: return EditField(doc, browse::EditCommand::SelectAll);
     case Seam::UndoCommand: return EditField(doc, browse::EditCommand::Undo);
     case Seam::TextFormatCommand: return FieldTextCommand(doc != nullptr ? doc : FrontDocument(), uint16_t(call.a));
+    case Seam::OpenLinkAtSelection: return OpenLinkCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::InsertPicture: return browse::InsertPictureCommand(doc != nullptr ? doc : FrontDocument());
-    case Seam::ContainerFieldCommand:  // Play; a movie's Play or Stop is never enabled, no movie being shown
-      return call.a == 0xC063 ? browse::PlayContainerSound(doc != nullptr ? doc : FrontDocument()) : 0;
+    case Seam::ContainerFieldCommand:  // a movie's Play or Stop is never enabled, no movie being shown
+      if (call.a == 0xC063) return browse::PlayContainerSound(doc != nullptr ? doc : FrontDocument());
+      if (call.a == 0xC064) return browse::RecordContainerSound(doc != nullptr ? doc : FrontDocument());
+      return 0;
     case Seam::PrintCommand: return browse::PrintCommand(doc != nullptr ? doc : FrontDocument(), int(call.a));
     case Seam::PrintSetupCommand: return browse::PrintSetupCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::ExportRecordsCommand: {

@@ -22,6 +22,7 @@
 #include "ruler_drawing.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
+#include "test_wave_devices.h"
 #include "palette_realisation.h"
 #include "region_helpers.h"
 #include "window_steps.h"
@@ -368,6 +369,7 @@ void CALLBACK WindowStepsTimer(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 void RunTestRequests() {
+  InstallTestWaveDevices();
   if (const char* code = std::getenv("TABULO_TEST_ALERT"); code != nullptr && *code != 0) {
     if (const char* text = std::getenv("TABULO_TEST_ALERT_TEXT")) Alerts().SetAlertParamTexts(text);
     Log("alert " + std::string(code));

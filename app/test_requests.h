@@ -15,7 +15,9 @@
 // TABULO_TEST_PALETTE=1 has the main window realise the palette;
 // TABULO_TEST_REGION_HELPERS=1 draws through the clip and colour helpers;
 // TABULO_TEST_WINDOW_STEPS=<file> fits the front window to its content,
-// minimises it and restores it once that file exists.
+// minimises it and restores it once that file exists;
+// TABULO_TEST_WAVE_DEVICES=1 puts stand-in wave devices in place
+// (test_wave_devices.h).
 #pragma once
 
 namespace tabulo::app {

@@ -20,6 +20,7 @@
 #include "event_log.h"
 #include "paste_special_dlg.h"
 #include "text_inserts.h"
+#include "url_finding.h"
 #include "xresource.h"
 
 namespace tabulo::app {
@@ -139,6 +140,20 @@ int32_t PasteSpecialCommand(shell::DocRecord* doc) {
   const bool plain = types[size_t(chosen)] == "WTXT";
   return browse::BrowseEditCommand(doc, plain ? browse::EditCommand::PastePlain : browse::EditCommand::Paste, 0) ? 1
                                                                                                                  : 0;
+}
+
+int32_t OpenLinkCommand(shell::DocRecord* doc) {
+  if (doc == nullptr || !browse::BrowseHasActiveField(doc)) return 0;
+  XHandle handle = _XNewHandle(0);
+  int32_t opened = 0;
+  if (handle != nullptr && QTEGetURLText(fieldtext::EditingRecord(), handle)) {
+    const int32_t length = int32_t(XGetHandleSize(handle));
+    const std::string link(reinterpret_cast<const char*>(*handle), size_t(length));
+    opened = XOpenURL(link.data(), length);
+    LogEvent("open link %s %s", link.c_str(), opened != 0 ? "opened" : "not opened");
+  }
+  if (handle != nullptr) XDisposeHandle(handle);
+  return opened;
 }
 
 }  // namespace tabulo::app

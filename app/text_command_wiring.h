@@ -17,4 +17,10 @@ int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number);
 // and pasted (styled text, or the text alone); 1 when something was pasted.
 int32_t PasteSpecialCommand(shell::DocRecord* doc);
 
+// Open Link: the address the document's active field holds at its
+// selection, handed to the text engine's guarded opener (web and mail
+// addresses open, other kinds only after the user confirmed the whole
+// target, programs and scripts never); 1 when it was opened.
+int32_t OpenLinkCommand(shell::DocRecord* doc);
+
 }  // namespace tabulo::app

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "xsound.h"
+
 XSysEnv gXSysEnv;
 XSysEnv& XGetSysEnv() { return gXSysEnv; }
 
@@ -42,8 +44,11 @@ XSysEnv::Facts XSysEnv::CurrentFacts() {
   }
   facts.keyboardType = static_cast<uint32_t>(::GetKeyboardType(0));
   facts.keyboardSubtype = static_cast<uint32_t>(::GetKeyboardType(1));
-  facts.waveInput = ::waveInGetNumDevs() > 0;
-  facts.waveOutput = ::waveOutGetNumDevs() > 0;
+  // The toolbox's sound start-up asks the wave devices; its flags are what
+  // playing, recording and the sound conversions go by.
+  const uint16_t sound = XSound::WinSoundInit();
+  facts.waveInput = (sound & XSound::kWaveInput) != 0;
+  facts.waveOutput = (sound & XSound::kWaveOutput) != 0;
   facts.dragManager = ::GetModuleHandleA("QVOLE10.DLL") != nullptr;
   HDC screen = ::GetDC(nullptr);
   facts.monochromeScreen = ::GetDeviceCaps(screen, PLANES) * ::GetDeviceCaps(screen, BITSPIXEL) == 1;

@@ -27,7 +27,16 @@
 # it and three Undos bring it back, empty it and bring it back again;
 # Paste Special on Photo offers the clipboard's forms and pastes the GIF.
 # Records > Container > Play on a container holding a sound (stored with
-# `tqdb setitems`) hands all of it to the sound player.
+# `tqdb setitems`) hands all of it to the sound player, which the program's
+# stand-in wave devices (TABULO_TEST_WAVE_DEVICES, there being no sound
+# hardware) trace: its rate and its samples' sum against Python's. A WAVE
+# file sox makes, put on the clipboard with xclip, is pasted into Heard as
+# a sound; copied again it comes back as WAVE data that soxi reads with its
+# rate, channels and sample count, Python's wave module with the same
+# samples; stored, it is a sound of that rate and those samples. Records >
+# Container > Record Sound on Voice runs the recorder: Record fills it from
+# the stand-in input to its 30 seconds, OK stores the recording, read back
+# against the ramp the stand-in gives; Space on Voice then plays all of it.
 # Started again, a picture file one byte too short and a file whose filter
 # library is missing are refused with their alerts and change nothing.
 # A filter library answering another interface version is freed unused
@@ -48,7 +57,6 @@ test_name=container_pictures_test
 source "$here/browse_helpers.sh"
 # The refusing test filter lies beside the program for this run only.
 placed_filter="$(dirname "$program")/QVREFUSE.FLT"
-cleanup_more() { forget_program_settings; rm -f "$placed_filter"; }
 
 # The pictures: a GIF of 60 x 40 and a bitmap of 40 x 30, two halves each.
 gif=$work/halves.gif bmp=$work/halves.bmp
@@ -78,7 +86,8 @@ field Scan container
 field Linked container
 field Pasted container
 field Voice container
-record First|||||
+field Heard container
+record First||||||
 layout Pictures
 part body 320
 field Name 4 20 22 200
@@ -87,6 +96,7 @@ field Scan 30 220 150 400 picture 7
 field Linked 170 20 290 200
 field Pasted 170 220 290 400
 field Voice 294 20 314 150
+field Heard 4 220 22 400
 EOF
 file=$work/Pictures.TQ5
 tqdb build "$(winpath "$file")" "$(winpath "$work/pictures.txt")" >/dev/null || fail "tqdb build failed"
@@ -106,12 +116,19 @@ reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 forget_program_settings  # the filter section is written from the defaults
 
 dump_menus
+export TABULO_TEST_WAVE_DEVICES=1
+clip_pid=""
+cleanup_more() {
+  forget_program_settings
+  rm -f "$placed_filter"
+  [ -n "$clip_pid" ] && kill "$clip_pid" 2>/dev/null
+}
 start_program "$(winpath "$file")"
 read -r x y _ _ < <(content_at 1) || fail "record 1 was not drawn"
 
 # Field rectangles (top left bottom right, layout points = pixels at 100 %).
 declare -A field=([Photo]="30 20 150 200" [Scan]="30 220 150 400" [Linked]="170 20 290 200" [Pasted]="170 220 290 400"
-  [Voice]="294 20 314 150")
+  [Voice]="294 20 314 150" [Heard]="4 220 22 400")
 select_container() {
   local top left bottom right
   read -r top left bottom right <<<"${field[$1]}"
@@ -205,10 +222,14 @@ keys_to "$frame" alt+r
 sleep 0.3
 xdotool key End Right p
 line=$(wait_line '^container play ') || fail "Play did not reach the container"
-case "$line" in
-  "container play sound size $(stat -c %s "$work/voice.snd") code "*) ;;
-  *) fail "Play on Voice: '$line', expected its sound of $(stat -c %s "$work/voice.snd") bytes" ;;
-esac
+[ "$line" = "container play sound size $(stat -c %s "$work/voice.snd") code 0" ] ||
+  fail "Play on Voice: '$line', expected its sound of $(stat -c %s "$work/voice.snd") bytes played"
+# The device is opened for 8-bit mono at the sound's rate and given every
+# sample, waited for (not notified), then closed.
+sum=$(python3 -c "print(sum(128 + (i * 9) % 64 for i in range(2205)))")
+played=$(grep '^wave out ' "$log" | paste -sd'|')
+[ "$played" = "wave out open rate 22050 bits 8 channels 1 wait|wave out prepare 2205|wave out write 2205 sum $sum|wave out reset|wave out unprepare|wave out close" ] ||
+  fail "the player's device calls were: $played"
 
 # A fresh drawing after the last change, then the screenshot.
 drawn=$(grep -c '^browse drawn record 1 ' "$log")
@@ -288,6 +309,71 @@ keys_to "$special" $(printf 'Down %.0s' $(seq "$downs")) Return
 wait_line '^container paste code 0 types GIFf$' ||
   fail "the GIF chosen in Paste Special was not pasted alone: $(grep 'container paste' "$log" | tail -1)"
 
+# A WAVE file from sox on the clipboard (Wine's name for its format is
+# WCF_WAVE), pasted into Heard as a sound.
+sox -n -r 11025 -c 1 -b 8 -e unsigned-integer "$work/tone.wav" synth 0.25 sine 330 vol 0.7 || fail "sox made no WAVE file"
+sox "$work/tone.wav" -t raw "$work/tone.raw" || fail "sox gave no samples"
+xclip -i -quiet -selection clipboard -t WCF_WAVE "$work/tone.wav" >/dev/null 2>&1 &
+clip_pid=$!
+for _ in $(seq 50); do
+  timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx WCF_WAVE && break
+  sleep 0.1
+done
+select_container Heard $((inserted + 5))
+keys_to "$frame" ctrl+v
+wait_line '^container paste code 0 types WAVE$' ||
+  fail "Paste did not take the WAVE data: $(grep 'container paste' "$log" | tail -1)"
+# Copied again, the sound goes back as WAVE data, converted when X asks.
+keys_to "$frame" ctrl+c
+wait_line '^container copy done types snd $' ||
+  fail "Copy did not put Heard's sound: $(grep 'container copy' "$log" | tail -1)"
+kill "$clip_pid" 2>/dev/null
+clip_pid=""
+timeout 5 xclip -o -selection clipboard -t WCF_WAVE >"$work/copied.wav" 2>/dev/null
+samples=$(stat -c %s "$work/tone.raw")
+for field in "r 11025" "c 1" "s $samples" "b 8"; do
+  read -r option expected <<<"$field"
+  got=$(soxi -"$option" "$work/copied.wav" 2>/dev/null)
+  [ "$got" = "$expected" ] || fail "soxi -$option of the copied sound gives '$got', not $expected"
+done
+python3 - "$work/copied.wav" "$work/tone.raw" <<'PY' || fail "the copied sound's samples are not sox's"
+import sys, wave
+with wave.open(sys.argv[1]) as copied:
+    frames = copied.readframes(copied.getnframes())
+    assert (copied.getsampwidth(), copied.getnchannels()) == (1, 1)
+assert frames == open(sys.argv[2], "rb").read(), (len(frames),)
+PY
+
+# Records > Container > Record Sound on Voice: the recorder's Record (its
+# default button) takes the stand-in's input until the 30 seconds are
+# full, OK stores what it took.
+select_container Voice $((inserted + 6))
+keys_to "$frame" alt+r
+sleep 0.3
+xdotool key End Right r
+recorder=$(wait_window '^Record Sound$' "$pid") || fail "Record Sound showed no recorder"
+xdotool windowfocus --sync "$recorder" 2>/dev/null
+xdotool key --clearmodifiers Return
+wait_line '^wave in close$' >/dev/null || fail "the recording did not stop by itself: $(grep '^wave in' "$log" | tail -3)"
+# OK: the right half of the two buttons along the recorder's bottom (108
+# to 158 of 220 dialog units across, 70 to 84 of 92 down).
+read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$recorder" |
+  awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 }
+           END { print x, y, w, h }')
+click $((wx + ww * 133 / 220)) $((wy + wh - 4 - (wh - 24) * 15 / 92))
+wait_gone "$recorder" || fail "OK did not close the recorder"
+recorded=$((30 * 11025))
+line=$(wait_line '^container record ') || fail "the recording was not stored"
+[ "$line" = "container record sound size $((recorded + 42)) code 0" ] || fail "Record Sound on Voice: '$line'"
+# Space on Voice, still selected, plays what was recorded: the whole ramp.
+keys_to "$frame" space
+wait_count '^container play ' 2 || fail "Space did not play Voice's sound"
+line=$(wait_line '^container play ')
+[ "$line" = "container play sound size $((recorded + 42)) code 0" ] || fail "Space on Voice: '$line'"
+sum=$(python3 -c "print(sum(128 + n % 64 - 32 for n in range($recorded)))")
+[ "$(grep '^wave out write ' "$log" | tail -1)" = "wave out write $recorded sum $sum" ] ||
+  fail "Space on Voice played: $(grep '^wave out write ' "$log" | tail -1)"
+
 keys_to "$frame" alt+f
 sleep 0.5
 xdotool key x
@@ -318,6 +404,23 @@ PY
 # The GIF first, then (the document keeps compatible pictures) the picture.
 [ "$(items Pasted pasted)" = "GIFf PICT" ] || fail "Pasted holds: $(items Pasted pasted)"
 cmp -s "$work/pasted/GIFf" "$gif" || fail "the pasted GIF differs from the file"
+# The pasted WAVE file and the recording, each a sound of its rate and samples.
+[ "$(items Heard heard)" = "snd" ] || fail "Heard holds: $(items Heard heard)"
+[ "$(items Voice voice)" = "snd" ] || fail "Voice holds: $(items Voice voice)"
+python3 - "$work/heard/snd_" "$work/tone.raw" "$work/voice/snd_" "$recorded" <<'PY' || fail "a stored sound is wrong"
+import struct, sys
+def sampled(path):
+    data = open(path, "rb").read()
+    fmt, formats, kind, init, commands, command, param1, offset = struct.unpack(">HHHIHHHI", data[:20])
+    assert (fmt, formats, kind, commands, command) == (1, 1, 5, 1, 0x8051), data[:20]
+    pointer, length, rate, _, _, encoding, base = struct.unpack(">IIIIIBB", data[offset:offset + 22])
+    return rate >> 16, data[offset + 22:offset + 22 + length]
+rate, samples = sampled(sys.argv[1])
+assert rate == 11025 and samples == open(sys.argv[2], "rb").read(), (rate, len(samples))
+rate, samples = sampled(sys.argv[3])
+recorded = int(sys.argv[4])
+assert rate == 11025 and samples == bytes(128 + n % 64 - 32 for n in range(recorded)), (rate, len(samples))
+PY
 
 # Files that cannot be read: a picture file one byte short of the least
 # it can hold (alert 708) and a type whose filter library is not there

@@ -25,6 +25,7 @@ enum UndoKind : uint8_t {
   kUndoClear = 8,
   kUndoDrop = 16,
   kUndoDropMove = 17,
+  kUndoRecordSound = 20,
 };
 
 void InitUndo();

@@ -1,4 +1,4 @@
-// Delayed rendering: text and pictures put on the clipboard are kept here and
+// Delayed rendering: text, pictures and sounds put on the clipboard are kept here and
 // their formats announced without data; the Windows forms are produced only
 // when a program asks for them (WM_RENDERFORMAT), or all at once when the
 // owner goes (WM_RENDERALLFORMATS). Each form is rendered at most once.
@@ -8,6 +8,7 @@
 #include "scrap_formats.h"
 #include "scrap_state.h"
 #include "toolbox_state.h"
+#include "xsound.h"
 
 namespace {
 
@@ -15,11 +16,13 @@ struct KeptData {
   XHandle text = nullptr;
   XHandle picture = nullptr;  // PICT
   XHandle picMeta = nullptr;  // picture-and-metafile record with its own metafile
+  XHandle sound = nullptr;    // "snd " data
   bool macTextRendered = false;
   bool textRendered = false;
   bool macPictRendered = false;
   bool metafileRendered = false;
   bool bitmapRendered = false;
+  bool waveRendered = false;
 };
 
 KeptData gKept;
@@ -100,6 +103,13 @@ bool RenderFormat(UINT format) {
     if (Offer(format, BitmapOfPicMeta())) gKept.bitmapRendered = true;
     return true;
   }
+  if (format == CF_WAVE && gKept.sound != nullptr) {
+    HGLOBAL wave = nullptr;
+    if (XSound::SndToWave(*gKept.sound, static_cast<int32_t>(XGetHandleSize(gKept.sound)), &wave) == 0 &&
+        Offer(format, wave))
+      gKept.waveRendered = true;
+    return true;
+  }
   if (format == formats.macPict && gKept.picture != nullptr) {
     const std::vector<uint8_t> wrapped =
         toolbox::WrapMacPict(reinterpret_cast<const uint8_t*>(*gKept.picture), XGetHandleSize(gKept.picture));
@@ -138,6 +148,15 @@ int XScrap::PutScrapPICT(XHandle picture) {
   return Announce({toolbox::Formats().macPict, CF_METAFILEPICT, CF_BITMAP}) ? 1 : 0;
 }
 
+int XScrap::PutScrapSND(XHandle sound) {
+  if (sound == nullptr || *sound == nullptr) return 0;
+  XHandle copy = CopyOf(*sound, XGetHandleSize(sound));
+  if (copy == nullptr) return 0;
+  Replace(&gKept.sound, copy);
+  gKept.waveRendered = false;
+  return Announce({CF_WAVE}) ? 1 : 0;
+}
+
 int32_t XScrap::PutScrapPicMeta(XHandle picMeta) {
   const XNPicMetaHdr* header = reinterpret_cast<const XNPicMetaHdr*>(*picMeta);
   HMETAFILE metafile = CopyMetaFileA(MetafileOfHeader(header), nullptr);
@@ -163,6 +182,7 @@ void XScrap::RenderAllMsg(LPARAM) {
       if (!gKept.macTextRendered) RenderFormat(formats.macText);
       if (!gKept.textRendered) RenderFormat(CF_TEXT);
     }
+    if (gKept.sound != nullptr && !gKept.waveRendered) RenderFormat(CF_WAVE);
     if (gKept.picMeta != nullptr || gKept.picture != nullptr) {
       if (gKept.picture != nullptr && !gKept.macPictRendered) RenderFormat(formats.macPict);
       if (!gKept.metafileRendered) RenderFormat(CF_METAFILEPICT);
@@ -178,5 +198,6 @@ void XScrap::DestroyClipMsg() {
   XDisposeHandle(gKept.text);
   XDisposeHandle(gKept.picture);
   XDisposeHandle(gKept.picMeta);
+  XDisposeHandle(gKept.sound);
   gKept = KeptData{};
 }

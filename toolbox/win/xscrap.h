@@ -12,8 +12,9 @@
 // Length-prefixed data is a 4-byte length followed by the bytes; a length
 // read from the clipboard is held against the block that carries it.
 //
-// Text and pictures are offered with delayed rendering: PutText and
-// PutScrapPICT keep a copy and announce their formats; the owner window
+// Text, pictures and sounds are offered with delayed rendering: PutText,
+// PutScrapPICT and PutScrapSND keep a copy and announce their formats (a
+// sound as "WAVE", converted when asked); the owner window
 // passes WM_RENDERFORMAT, WM_RENDERALLFORMATS and WM_DESTROYCLIPBOARD to
 // RenderMsg, RenderAllMsg and DestroyClipMsg, and WM_DRAWCLIPBOARD and
 // WM_CHANGECBCHAIN to DrawClipMsg and ChangeChainMsg (the owner is in the
@@ -85,6 +86,7 @@ class XScrap {
   static int GetText(XHandle handle);
   static int PutText(const void* text, int32_t length);
   static int PutScrapPICT(XHandle picture);
+  static int PutScrapSND(XHandle sound);
   static int32_t PutScrapPicMeta(XHandle picMeta);
   static BOOL TestScrap(uint32_t type);
   static UINT MapMacToWinType(uint32_t type, BOOL* lengthPrefixed);

@@ -898,6 +898,8 @@ void BrowseContainerChanged(shell::DocRecord* doc) {
   Redraw(doc);
 }
 
+constexpr uint32_t kNonBreakingSpace = 202;  // in the stored character set
+
 bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
@@ -905,6 +907,17 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
   // Return and Enter in find mode press the Find button.
   if (doc->mode == shell::kFindMode && (character == kKeyReturn || character == kKeyEnter)) {
     PressFindButton(doc);
+    return true;
+  }
+  // Space (or the non-breaking space) on a selected container opens it as
+  // a double click would: one holding a value plays its sound, an empty
+  // one records a sound.
+  ContainerTarget container;
+  if ((character == ' ' || character == kNonBreakingSpace) && doc->mode == shell::kBrowseMode &&
+      !w->active->IsActive() && BrowseContainerTarget(doc, &container)) {
+    uint8_t id[8] = {};
+    if (ContainerValueId(container.set, container.object, container.repetition, id)) PlayContainerSound(doc);
+    else RecordContainerSound(doc);
     return true;
   }
   if (w->active->IsActive()) {

@@ -27,6 +27,7 @@
 #include "xresource.h"
 #include "xscrap.h"
 #include "xsound.h"
+#include "xsysenv.h"
 
 namespace tabulo::browse {
 namespace {
@@ -38,6 +39,7 @@ constexpr int16_t kFilterSuffixString = 2089, kDialogTitleString = 24006, kPrint
 constexpr UINT kDialogTemplate = 24009;
 constexpr int kStoreReferenceBox = 1053;
 constexpr int16_t kNoFilterSectionAlert = 712;
+constexpr uint32_t kBetterQuality = 0x62657472;  // 'betr', the recorder's better quality
 
 std::string LoadText(int16_t id) {
   XCString text;
@@ -429,7 +431,7 @@ int16_t InsertPictureCommand(shell::DocRecord* doc) {
 
 namespace {
 
-constexpr int16_t kAlertCopyFailed = 2;  // something could not be put on the clipboard
+constexpr int16_t kAlertCopyFailed = 2;  // something could not be put on or read from the clipboard
 
 // A type's characters as an item's tag (big-endian) and as the scrap's type
 // (the characters in memory order).
@@ -473,11 +475,14 @@ bool PutMetafileItem(const std::vector<uint8_t>& item) {
 // (sounds, GIF and JPEG data, file references) as its bytes.
 bool PutContainerType(const std::string& type, const std::vector<uint8_t>& data) {
   if (type == "META") return PutMetafileItem(data);
-  if (type == "PICT") {
-    XHandle picture = HandleOf(data);
-    if (picture == nullptr) return false;
-    const bool put = XScrap::PutScrapPICT(picture) == 1;
-    XDisposeHandle(picture);
+  // The scrap keeps its own copy of a picture or a sound; other programs
+  // take sounds as wave data, converted when they ask.
+  int (*putHandle)(XHandle) = type == "PICT" ? XScrap::PutScrapPICT : type == "snd " ? XScrap::PutScrapSND : nullptr;
+  if (putHandle != nullptr) {
+    XHandle handle = HandleOf(data);
+    if (handle == nullptr) return false;
+    const bool put = putHandle(handle) == 1;
+    XDisposeHandle(handle);
     return put;
   }
   return XScrap::PutScrap(int32_t(data.size()), ScrapTypeOf(type), data.data()) == 1;
@@ -563,6 +568,21 @@ bool ReadClipboardMetafile(bool pictureCopy, std::vector<ContainerItem>* items) 
   return read;
 }
 
+// The clipboard's wave data as a sound item: 0, -102 when there is none, or
+// the conversion's code (a wave other than 8-bit mono, damaged data).
+int16_t ReadClipboardWave(std::vector<ContainerItem>* items) {
+  XHandle wave = _XNewHandle(0), sound = _XNewHandle(0);
+  int16_t code = XSound::kMemFullErr;
+  if (wave != nullptr && sound != nullptr) {
+    const int32_t size = XScrap::GetScrap(wave, ScrapTypeOf("WAVE"), nullptr);
+    code = size > 0 ? XSound::WaveToSnd(*wave, size, sound) : int16_t(XScrap::kNoTypeErr);
+    if (code == 0) items->push_back({Tag("snd "), BytesOf(sound)});
+  }
+  if (wave != nullptr) XDisposeHandle(wave);
+  if (sound != nullptr) XDisposeHandle(sound);
+  return code;
+}
+
 // The clipboard's bitmap as a picture item.
 bool ReadClipboardBitmap(std::vector<ContainerItem>* items) {
   if (!OpenClipboard(toolbox::ScrapOwner())) return false;
@@ -593,6 +613,14 @@ bool StoreClipboardTypes(shell::DocRecord* doc, const ContainerTarget& target, c
       done = ReadClipboardMetafile(pictureCopy, &items);
     } else if (type == "BIT ") {
       done = ReadClipboardBitmap(&items);
+    } else if (type == "WAVE") {
+      const int16_t code = ReadClipboardWave(&items);
+      if (code != 0 && code != XScrap::kNoTypeErr) {
+        LogEvent("container paste wave code %d", int(code));
+        app::ShowErrorAlert(kAlertCopyFailed);
+        return false;
+      }
+      done = code == 0;
     } else if (XHandle handle = _XNewHandle(0)) {
       done = XScrap::GetScrap(handle, ScrapTypeOf(type), nullptr) > 0;
       if (done) items.push_back({ItemTagOf(type), BytesOf(handle)});
@@ -657,6 +685,32 @@ int16_t PlayContainerSound(shell::DocRecord* doc) {
   if (handle != nullptr) XDisposeHandle(handle);
   LogEvent("container play sound size %d code %d", int(sound.size()), int(code));
   return code;
+}
+
+int16_t RecordContainerSound(shell::DocRecord* doc) {
+  ContainerTarget target;
+  // Sound input needs the sound service and a wave input device.
+  constexpr uint32_t kSoundInput = XSysEnv::kSoundIOMgr | XSysEnv::kSoundInputDevice;
+  if ((XGetSysEnv().GetFlags() & kSoundInput) != kSoundInput || !BrowseContainerTarget(doc, &target)) {
+    LogEvent("container record unavailable");
+    return 0;
+  }
+  XHandle sound = nullptr;
+  const int16_t recorded = XSound::SndRecord(nullptr, XNPoint{50, 50}, kBetterQuality, &sound);
+  if (recorded != 0 || sound == nullptr) {
+    // Cancelled or failed: nothing is stored and the recorder has said why.
+    if (sound != nullptr) XDisposeHandle(sound);
+    LogEvent("container record code %d", int(recorded));
+    return recorded;
+  }
+  const std::vector<ContainerItem> items = {{Tag("snd "), BytesOf(sound)}};
+  XDisposeHandle(sound);
+  BrowseContainerChanging(doc, fieldtext::kUndoRecordSound);
+  const int16_t stored = StoreContainerItems(target.set, target.object, target.repetition, items);
+  LogEvent("container record sound size %d code %d", int(items.front().data.size()), int(stored));
+  BrowseContainerChanged(doc);
+  if (stored != 0) app::ShowErrorAlert(stored);
+  return stored;
 }
 
 }  // namespace tabulo::browse

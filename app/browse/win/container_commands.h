@@ -1,7 +1,8 @@
 // Pictures in the container fields of browse windows: the graphic import
 // filters of the registry and the program's own readers, Insert Picture
-// with its dialog (embedded or by reference), and Copy and Paste of a
-// selected container's picture through the clipboard.
+// with its dialog (embedded or by reference), Copy and Paste of a selected
+// container's items through the clipboard (sounds as wave data), and its
+// sound played and recorded.
 #pragma once
 #include <windows.h>
 
@@ -58,5 +59,10 @@ bool PasteContainerType(shell::DocRecord* doc, const std::string& type);
 // Play on the window's selected container: its sound, when it holds one,
 // played to its end. The sound player's code, or 0 with no sound to play.
 int16_t PlayContainerSound(shell::DocRecord* doc);
+// Record on the window's selected container: the recorder's new sound as
+// its value. 0 when stored (or when there is no sound input); the
+// recorder's code when cancelled or failed (nothing stored); else the
+// store's code, shown as its alert.
+int16_t RecordContainerSound(shell::DocRecord* doc);
 
 }  // namespace tabulo::browse

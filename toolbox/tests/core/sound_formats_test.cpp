@@ -1,9 +1,20 @@
 // The byte layouts of sounds: "snd " data in its two formats, read only in
 // the offset form and within its own bytes; the written "snd " header; RIFF
-// WAVE written and read. (The written waves are also read by soxi and sox in
-// the Windows build's sound oracle test.)
+// WAVE written and read. Natively, WAVE files written by Python's wave
+// module and by sox become "snd " data with their rate and samples, and
+// waves written from "snd " data are read by both with theirs. (The Windows
+// build's sound oracle test reads the conversions of the program's own
+// calls with soxi and sox.)
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "sound_formats.h"
@@ -200,5 +211,90 @@ TEST(WaveData, RefusedWaves) {
     EXPECT_EQ(toolbox::ParseWave(c.wave.data(), c.wave.size(), &info), c.expected) << c.what;
   }
 }
+
+#ifndef _WIN32  // Python and sox run beside the native build
+// The output of a shell command, or "failed: <status>".
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = pclose(pipe);
+    if (status != 0) return "failed: " + std::to_string(status);
+  }
+  return out;
+}
+Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+std::string Hex(const Bytes& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (uint8_t b : bytes) text += {kDigits[b >> 4], kDigits[b & 15]};
+  return text;
+}
+
+// A WAVE file of another writer becomes "snd " data whose one sound has the
+// file's rate and samples (the samples as Python's wave module reads them).
+TEST(WaveOracles, OtherWritersWavesBecomeSoundsWithTheirRateAndSamples) {
+  const std::string dir = "/tmp/sound_formats_" + std::to_string(getpid());
+  ASSERT_EQ(Shell("mkdir -p " + dir), "");
+  const struct {
+    const char* what;
+    std::string make;  // writes dir/in.wav
+    uint32_t rate;
+  } cases[] = {
+      {"python wave", "python3 -c \"import wave; w = wave.open('" + dir +
+                          "/in.wav', 'wb'); w.setnchannels(1); w.setsampwidth(1); w.setframerate(8000); "
+                          "w.writeframes(bytes((i * 37) % 256 for i in range(999))); w.close()\"",
+       8000},
+      {"sox", "sox -n -r 22050 -c 1 -b 8 -e unsigned-integer " + dir + "/in.wav synth 0.05 sine 440 vol 0.6", 22050},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Shell(c.make), "") << c.what;
+    const Bytes file = ReadBytes(dir + "/in.wav");
+    const std::string frames = Shell("python3 -c \"import wave; w = wave.open('" + dir +
+                                   "/in.wav'); print(w.readframes(w.getnframes()).hex())\"");
+    toolbox::WaveInfo info;
+    ASSERT_EQ(toolbox::ParseWave(file.data(), file.size(), &info), toolbox::WaveParse::kOk) << c.what;
+    const Bytes snd = toolbox::MakeSnd(info.data, info.dataSize, static_cast<uint16_t>(info.samplesPerSecond));
+    std::vector<toolbox::SampledSound> sounds;
+    ASSERT_EQ(toolbox::ParseSnd(snd.data(), snd.size(), &sounds), SndParse::kOk) << c.what;
+    ASSERT_EQ(sounds.size(), 1u) << c.what;
+    EXPECT_EQ(sounds[0].rate, c.rate) << c.what;
+    EXPECT_EQ(Hex(Bytes(sounds[0].samples, sounds[0].samples + sounds[0].length)) + "\n", frames) << c.what;
+  }
+  Shell("rm -rf " + dir);
+}
+
+// A sound's wave, odd and even in length, read by Python's wave module and
+// by soxi with the sound's rate, one channel of 8 bits and its samples.
+TEST(WaveOracles, SoundsWavesAreReadByPythonAndSoxi) {
+  const std::string dir = "/tmp/sound_formats_" + std::to_string(getpid());
+  ASSERT_EQ(Shell("mkdir -p " + dir), "");
+  for (uint32_t length : {1001u, 1000u}) {
+    Bytes samples;
+    for (uint32_t i = 0; i < length; ++i) samples.push_back(static_cast<uint8_t>(128 + (i * 11) % 90 - 45));
+    const Bytes snd = toolbox::MakeSnd(samples.data(), length, 11025);
+    std::vector<toolbox::SampledSound> sounds;
+    ASSERT_EQ(toolbox::ParseSnd(snd.data(), snd.size(), &sounds), SndParse::kOk);
+    const Bytes wave = toolbox::MakeWave(sounds[0].samples, sounds[0].length, sounds[0].rate);
+    const std::string path = dir + "/out.wav";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wave.data()), wave.size());
+    EXPECT_EQ(Shell("python3 -c \"import wave; w = wave.open('" + path +
+                  "'); print(w.getnchannels(), w.getsampwidth(), w.getframerate(), "
+                  "w.readframes(w.getnframes()).hex())\""),
+              "1 1 11025 " + Hex(samples) + "\n")
+        << length;
+    EXPECT_EQ(Shell("soxi -r " + path + " && soxi -c " + path + " && soxi -b " + path + " && soxi -s " + path),
+              "11025\n1\n8\n" + std::to_string(length) + "\n")
+        << length;
+  }
+  Shell("rm -rf " + dir);
+}
+
+#endif
 
 }  // namespace

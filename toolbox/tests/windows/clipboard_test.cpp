@@ -1,7 +1,7 @@
 // The scrap over the Windows clipboard: text in both character sets and line
 // ends, private four-character types, damaged data from other programs,
 // pictures offered with delayed rendering and read back as PICT, bitmap and
-// metafile, and the clipboard viewer chain.
+// metafile, sounds offered as wave data, and the clipboard viewer chain.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,8 +11,10 @@
 #include "clipboard_owner.h"
 #include "pict_builder.h"
 #include "scrap_formats.h"
+#include "sound_formats.h"
 #include "window_test_support.h"
 #include "xscrap.h"
+#include "xsound.h"
 
 namespace {
 
@@ -211,6 +213,28 @@ TEST_F(Scrap, APictureRoundTripsThroughTheClipboard) {
   DeleteObject(drawn);
   GlobalUnlock(metafileBlock);
   CloseClipboard();
+}
+
+TEST_F(Scrap, ASoundIsOfferedAsWaveDataMadeWhenAsked) {
+  toolbox::SetSoundFlagsForTesting(XSound::kSoundAvailable);
+  const Bytes samples = {0x80, 0x90, 0xA0, 0x70, 0x60};
+  Handle sound(toolbox::MakeSnd(samples.data(), 5, 11025));
+  ASSERT_EQ(XScrap::PutScrapSND(sound.get()), 1);
+  EXPECT_TRUE(XScrap::TestScrap(FourCharType("WAVE")));
+  EXPECT_EQ(ReadAsAnotherProgram(CF_WAVE), toolbox::MakeWave(samples.data(), 5, 11025));
+  // Read back through the scrap, the wave converts to the same sound.
+  Handle wave, back;
+  const int32_t size = XScrap::GetScrap(wave.get(), FourCharType("WAVE"), nullptr);
+  ASSERT_GT(size, 0);
+  ASSERT_EQ(XSound::WaveToSnd(*wave.get(), size, back.get()), 0);
+  EXPECT_EQ(back.bytes(), sound.bytes());
+  // A sound put again is converted anew, and stays when the owner goes.
+  const Bytes other = {1, 2, 3};
+  Handle second(toolbox::MakeSnd(other.data(), 3, 8000));
+  ASSERT_EQ(XScrap::PutScrapSND(second.get()), 1);
+  XScrap::RenderAllMsg(0);
+  EXPECT_EQ(ReadAsAnotherProgram(CF_WAVE), toolbox::MakeWave(other.data(), 3, 8000));
+  toolbox::SetSoundFlagsForTesting(0);
 }
 
 TEST_F(Scrap, RenderAllLeavesEveryFormWhenTheOwnerGoes) {
