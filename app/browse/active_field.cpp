@@ -84,6 +84,12 @@ void ActiveField::Click(int h, int v, uint16_t modifiers) {
   if (IsActive()) editor_->Click(h, v, modifiers);
 }
 
+void ActiveField::MoveBy(int dh, int dv) {
+  if (!IsActive()) return;
+  frame_ = frame_.Offset(dh, dv);
+  editor_->MoveBy(dh, dv);
+}
+
 void ActiveField::Draw(DrawCanvas& canvas) {
   if (IsActive()) editor_->Draw(canvas);
 }

@@ -93,6 +93,9 @@ class FieldTextEditor {
   // Whether the text loaded next may only be read: the editor's own
   // commands (inserting, clearing) refuse to change it.
   virtual void SetReadOnly(bool readOnly) { (void)readOnly; }
+  // The window's content scrolled under the field being edited: the editor
+  // moves with it by (dh, dv) pixels.
+  virtual void MoveBy(int dh, int dv) = 0;
   // Draws the editor (text, selection, caret) onto the canvas.
   virtual void Draw(DrawCanvas& canvas) = 0;
   virtual void End() = 0;
@@ -107,6 +110,7 @@ class PlainFieldEditor : public FieldTextEditor {
   bool Key(uint32_t character, uint16_t modifiers) override;
   void Click(int, int, uint16_t) override { selected_ = false; }
   bool HasSelection() const override { return selected_ && !text_.empty(); }
+  void MoveBy(int dh, int dv) override { frame_ = frame_.Offset(dh, dv); }
   void Draw(DrawCanvas& canvas) override;
   void End() override {}
 
@@ -179,6 +183,8 @@ class ActiveField {
   // lastError() kFieldReadOnly.
   bool Key(uint32_t character, uint16_t modifiers);
   void Click(int h, int v, uint16_t modifiers);
+  // The content scrolled: the field and its editor move by (dh, dv) pixels.
+  void MoveBy(int dh, int dv);
   void Draw(DrawCanvas& canvas);
   // Idle time: the editor's caret blinks.
   void Idle() {

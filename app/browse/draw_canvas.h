@@ -13,6 +13,7 @@ namespace tabulo::browse {
 struct PixelRect {
   int top = 0, left = 0, bottom = 0, right = 0;
   bool Empty() const { return bottom <= top || right <= left; }
+  PixelRect Offset(int dh, int dv) const { return PixelRect{top + dv, left + dh, bottom + dv, right + dh}; }
 };
 
 inline PixelRect Intersect(const PixelRect& a, const PixelRect& b) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "auto_scroll.h"
 #include "layout_parts.h"
 
 namespace tabulo::browse {
@@ -91,6 +92,25 @@ ScrollDeltas RecordDisplay::ScrollRectIntoView(const PixelRect& r, bool partialO
     ScrollPixels(wanted.v, height, pass);
     done.v = scrollV_ - v;
   }
+  return done;
+}
+
+ScrollDeltas RecordDisplay::ScrollBy(int dh, int dv, int width, int height, const DrawPass& pass) {
+  ScrollDeltas done;
+  const int h = scrollH_;
+  ScrollPixelsH(dh, width, pass);
+  done.h = scrollH_ - h;
+  if (!ListView()) {
+    const int v = scrollV_;
+    ScrollPixels(dv, height, pass);
+    done.v = scrollV_ - v;
+    return done;
+  }
+  const int row = std::max(Scale(pass, RowHeight()), 1);
+  const int32_t first = AutoScrollFirstRow(firstRow_, RowsForPixels(dv, row), records_.Current(),
+                                           VisibleRows(height, pass), ScrollLimit(height, pass));
+  done.v = int(first - firstRow_) * row;
+  firstRow_ = first;
   return done;
 }
 

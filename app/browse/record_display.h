@@ -64,6 +64,10 @@ class RecordDisplay {
   // shows, with 20 points beside it across; list view scrolls only across
   // (its rows follow the current record). The deltas scrolled.
   ScrollDeltas ScrollRectIntoView(const PixelRect& r, bool partialOk, int width, int height, const DrawPass& pass);
+  // Scrolls by pixels across and down within the limits, a list by the
+  // whole rows the step covers and no further than keeps the current
+  // record's row shown; the pixels the content moved.
+  ScrollDeltas ScrollBy(int dh, int dv, int width, int height, const DrawPass& pass);
 
  private:
   int Scale(const DrawPass& pass, int points) const;

@@ -73,7 +73,8 @@ alert_window() {
   done
   return 1
 }
-# Clicks at $1 $2 of the content, waits for the $3rd entry, types $4 over the value and presses Enter.
+# Clicks at $1 $2 of the content (past the end of the field's text, where
+# the caret goes), waits for the $3rd entry, types $4 over the value and presses Enter.
 type_over() {
   click $((x + $1)) $((y + $2))
   wait_count '^browse field [0-9]+ repetition 1 entered' "$3" || fail "the field at $1 $2 was not entered"
@@ -128,7 +129,7 @@ wait_x_cursor left_ptr || fail "the mouse off the field does not show the arrow"
 xdotool key --clearmodifiers Escape
 
 # 3. A value outside the range: Cancel keeps it refused, Revert gives it up.
-type_over 200 200 2 6000
+type_over 390 200 2 6000
 alert=$(alert_window) || fail "no validation alert for 6000"
 import -window "$alert" "$work/alert.png"
 convert "$work/alert.png" -colorspace Gray -resize 300% "$work/alert-big.png"
@@ -156,7 +157,7 @@ clock=$(grep -A2 '^1502 STR_' "$here/../../platform/resources/alert_resources.rc
 [ -n "$clock" ] || fail "no example date in the resources"
 example_date=$(python3 -c "import datetime, sys; d = datetime.datetime(1904, 1, 1) + datetime.timedelta(seconds=int(sys.argv[1])); print(f'{d.month}/{d.day}/{d.year}')" "$clock")
 entries=$(grep -cE '^browse field [0-9]+ repetition 1 entered' "$log")
-type_over 170 148 $((entries + 1)) xyz
+type_over 214 148 $((entries + 1)) xyz
 alert=$(alert_window) || fail "no validation alert for a date of xyz"
 read_alert() {
   import -window "$1" "$work/alert.png"
@@ -172,7 +173,7 @@ wait_line '^browse validation 500 answer 1$' >/dev/null || fail "the date alert'
 wait_gone "$alert" || fail "the date alert stayed"
 entries=$(grep -cE '^browse field [0-9]+ repetition 1 entered' "$log")
 before=$(date +%s)
-type_over 170 174 $((entries + 1)) xyz
+type_over 214 174 $((entries + 1)) xyz
 alert=$(alert_window) || fail "no validation alert for a time of xyz"
 after=$(date +%s)
 read_alert "$alert"
@@ -203,12 +204,12 @@ wait_end || fail "Ctrl+Q did not end the program"
 # 4. OK takes the value all the same.
 start_program "$(winpath "$file")"
 read -r x y w h < <(content_at 1) || fail "the sample was not drawn again"
-type_over 200 200 1 6000
+type_over 390 200 1 6000
 alert=$(alert_window) || fail "no validation alert for 6000"
 keys_to "$alert" Return
 wait_line '^browse validation 503 answer 0$' >/dev/null || fail "the alert's OK was not taken"
 wait_line '^browse field committed' >/dev/null || fail "the value taken all the same was not committed"
-type_over 170 122 2 2000
+type_over 214 122 2 2000
 wait_count '^browse field committed' 2 || fail "the new amount was not committed"
 box_shows "$gross_box" "$(shown_amount 2000 1.2)" || fail "the gross amount does not follow: $(cat "$work/field.txt")"
 grep -q '^browse marks whole window$' "$log" || fail "a layout without usage index was not repainted whole"
@@ -230,7 +231,7 @@ awk '/^layout Order list/ && !done {
 tqdb layouts "$(winpath "$marked")" | grep -q '^  usageindex$' || fail "tqdb lists no usage index"
 start_program "$(winpath "$marked")"
 read -r x y w h < <(content_at 1) || fail "the file with a usage index was not drawn"
-type_over 170 122 1 2000
+type_over 214 122 1 2000
 wait_line '^browse marks [0-9]+ objects$' >/dev/null || fail "the new amount marked nothing: $(grep '^browse mark' "$log")"
 grep '^browse marked object ' "$log" | awk '{ print $4, $6, $7, $8, $9 }' >"$work/marks.txt"
 python3 - "$work/marked.txt" 122 170 "$work/marks.txt" <<'PY' || fail "the repainted objects are not the ones showing Amount or computed from it"

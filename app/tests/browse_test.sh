@@ -17,7 +17,10 @@
 #     typed, "3/4/99" is stored as typed, shown by the layout's format and
 #     held as typed when the field is entered again;
 #  3. a copy whose last layout is the list opens in list view: a click on
-#     row 3 moves the current record and the marker band to that row,
+#     row 3 moves the current record and the marker band to that row; a
+#     selection dragged from its Customer to below the list scrolls the
+#     rows a row a step until record 3's row is the first (the trace's
+#     steps, the marker band), and Copy copies the customer it selected;
 #     Page Down scrolls by as many whole rows as fit, and View as Form then
 #     shows record 3 (its fields read by tesseract as `tqdb records` gives them);
 #  4. the View menu, used by its keys, offers List (the window turns to list
@@ -113,8 +116,9 @@ done <"$work/expected.txt"
 total=$(total_with_first "") || fail "no expected total"
 read_box "$shot" "328 120 348 220" | grep -qF -- "$total" || fail "the Total does not read $total: $(cat "$work/field.txt")"
 
-# The Customer field lies at 60 120 80 400 in layout points (pixels at 100%).
-click $((x + 200)) $((y + 70))
+# The Customer field lies at 60 120 80 400 in layout points (pixels at 100%);
+# a click at its right end, past the text, puts the caret at the end.
+click $((x + 390)) $((y + 70))
 wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the Customer field was not entered"
 import -window root "$shot"
 [ "$(colour_at "$shot" $((x + 118)) $((y + 70)))" = 808080 ] || fail "no focus frame around the entered field"
@@ -170,7 +174,7 @@ import -window root "$shot"
 [ "$(colour_at "$shot" $((x + 118)) $((y + 70)))" != 808080 ] || fail "the focus frame stayed after the field was left"
 
 # 2. A date typed short is stored in the file's date format (Order Date at 138 120 158 220).
-click $((x + 170)) $((y + 148))
+click $((x + 214)) $((y + 148))
 wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the date field was not entered"
 old=$(sed -n 4p "$work/expected.txt" | cut -d'|' -f2)  # the date as shown: 01/15/2026 is typed over 1/15/2026
 for _ in $(seq $((${#old} - 1))); do xdotool key --clearmodifiers BackSpace; done
@@ -185,7 +189,7 @@ wait_count '^browse field committed' 2 || fail "Enter did not commit the date"
 
 # A changed amount changes the Total at once (Amount at 112 120 132 220): the
 # totals kept for the window are forgotten when a value is committed.
-click $((x + 170)) $((y + 122))
+click $((x + 214)) $((y + 122))
 wait_count '^browse field [0-9]+ repetition 1 entered' 3 || fail "the Amount field was not entered"
 empties=$(grep -c '^browse text key 0x8 length 0 ' "$log")
 for _ in $(seq 12); do xdotool key --clearmodifiers BackSpace; done
@@ -225,7 +229,7 @@ exit_program || fail "File > Exit did not end the program"
 tqdb keepdates "$(winpath "$work/Form.TQ5")" "Order Date" || fail "the date field could not keep dates as typed"
 start_program "$(winpath "$work/Form.TQ5")"
 read -r x y w h < <(content_at 1) || fail "the sample was not drawn a third time"
-click $((x + 170)) $((y + 148))
+click $((x + 214)) $((y + 148))
 wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "the kept date field was not entered"
 for _ in $(seq 12); do xdotool key --clearmodifiers BackSpace; done
 wait_line '^browse text key 0x8 length 0 ' >/dev/null || fail "the backspaces did not empty the date"
@@ -239,7 +243,7 @@ for _ in $(seq 20); do
   read_box "$shot" "138 120 158 220" | grep -qF -- "$shown" && break
 done
 grep -qF -- "$shown" "$work/field.txt" || fail "the kept date does not show as $shown: $(cat "$work/field.txt")"
-click $((x + 170)) $((y + 148))
+click $((x + 214)) $((y + 148))
 wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the kept date field was not entered again"
 # End leaves the text unselected, dark on light, for tesseract.
 xdotool key --clearmodifiers End
@@ -265,9 +269,35 @@ read -r x y w h < <(content_at 3) || fail "record 3 was not drawn"
 import -window root "$shot"
 [ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 2 * 24 + 12)))" = 000000 ] || fail "no marker band at row 3"
 [ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 12)))" != 000000 ] || fail "the marker band stayed at row 1"
+# A selection dragged from the start of row 3's Customer to 10 pixels below
+# the list: the rows scroll toward the mouse, a row a step (the 10 pixels
+# and the 20-point margin are 30 pixels: one 24-pixel row), while record 3's
+# row stays on screen, so the last step makes it the first row, where the
+# marker band follows it. The drag selected the whole customer, which Copy copies.
+customer3=$(tqdb records "$(winpath "$sample")" |
+  awk '/^record 3 /{ r = 1; next } /^record /{ r = 0 } r && index($0, "  Customer = ") == 1 { sub(/^[^=]*= /, ""); print }')
+[ -n "$customer3" ] || fail "record 3 has no customer"
+xdotool mousemove --sync $((x + 9)) $((y + 30 + 2 * 24 + 12)) mousedown 1
+xdotool mousemove --sync $((x + 100)) $((y + h + 10))
+if ! wait_line '^browse auto-scrolled .* first 3$' >/dev/null; then
+  xdotool mouseup 1
+  fail "a selection dragged below the list did not scroll record 3 to the first row"
+fi
+xdotool mouseup 1
+steps=$(grep '^browse auto-scrolled ' "$log" | awk '{ print $4, $5, $7, $8, $NF }' | paste -sd, -)
+[ "$steps" = "0 30 0 24 2,0 30 0 24 3" ] || fail "the list scrolled by '$steps', not a row toward (0, 30) twice"
+read -r x y w h < <(content_at 3) || fail "record 3 was not drawn after the drag"
+for _ in $(seq 20); do
+  import -window root "$shot"
+  [ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 12)))" = 000000 ] && break
+  sleep 0.2
+done
+[ "$(colour_at "$shot" $((x + 2)) $((y + 30 + 12)))" = 000000 ] || fail "the marker band is not at the first row after the drag"
+xdotool key --clearmodifiers ctrl+c
+wait_line "^browse edit copy done text \[$customer3\]" >/dev/null || fail "the dragged selection is not record 3's customer '$customer3'"
 # A page is the rows that fit whole; the last page ends with the last record.
 rows=$(( (h - 30 - 24) / 24 ))
-first=$((1 + rows))
+first=$((3 + rows))
 [ "$first" -gt $((25 - rows + 1)) ] && first=$((25 - rows + 1))
 keys Next
 wait_line "^browse record 3 of 25 view list first $first\$" >/dev/null ||

@@ -14,6 +14,9 @@
 #  4. Shift+Tab goes round to Currency in the footer, below the content:
 #     the window scrolls down as Python works out, the focus frame's top
 #     edge lies there and tesseract reads the currency;
+#  4b. a selection dragged from Currency's text to above the content
+#     scrolls the window up by the steps Python reckons to its top, where
+#     the header shows, and Copy copies the text the drag selected;
 #  5. zoomed out by the bottom bar's button to 25 and in by F3 to 400, the
 #     pens of the header's rectangle and of the rounded rectangle are as
 #     thick as Python scales them at each zoom (screenshot pixels).
@@ -196,6 +199,52 @@ while read -r name top left bottom right across down; do
   fi
 done <"$work/scrolls.txt"
 [ "$step" = 4 ] || fail "not every entry was made"
+
+# 4b. A selection dragged above the content from the end of Currency's text:
+#    the window scrolls up toward the mouse, each step by the mouse's
+#    distance above the content and 20 points more (40 pixels at zoom 200),
+#    the last no further than the top, as Python reckons from where the
+#    Tab steps left it; the header shows again, and the selection reaches
+#    the start of the text, which Copy copies.
+read -r _ top left bottom right across down < <(tail -1 "$work/scrolls.txt")
+[ "$down" -gt 0 ] || fail "Currency left the window unscrolled: nothing to scroll back"
+r=$((2 * right - across)) t=$((2 * top - down)) b=$((2 * bottom - down))
+currency=$(value_of Currency)
+[ -n "$currency" ] || fail "record 1 has no Currency"
+above=12
+steps_before=$(grep -c '^browse auto-scrolled ' "$log")
+xdotool mousemove --sync $((x + r - 4)) $((y + (t + b) / 2)) mousedown 1
+xdotool mousemove --sync $((x + r - 4)) $((y - above))
+if ! wait_line '^browse auto-scrolled .* now [0-9]+ 0 first ' >/dev/null; then
+  xdotool mouseup 1
+  fail "a selection dragged above the content did not scroll the window to its top"
+fi
+xdotool mouseup 1
+grep '^browse auto-scrolled ' "$log" | tail -n +$((steps_before + 1)) >"$work/steps.txt"
+python3 - "$work/steps.txt" "$across" "$down" "$above" <<'PY' || fail "the window did not scroll by the steps Python reckons"
+import sys
+across, down, above = (int(n) for n in sys.argv[2:5])
+steps = [line.split() for line in open(sys.argv[1])]
+toward = -(above + 40)  # the distance above the content and 20 points at zoom 200
+for words in steps:
+    got = [int(words[i]) for i in (3, 4, 6, 7, 9, 10)]
+    by = max(toward, -down)
+    want = [0, toward, 0, by, across, down + by]
+    if got != want:
+        sys.exit(f"step '{' '.join(words)}': wanted toward, by and now {want}")
+    down += by
+if not steps or down != 0:
+    sys.exit(f"{len(steps)} steps ended {down} pixels down")
+print(f"{len(steps)} steps of {toward} pixels up to the top")
+PY
+for _ in $(seq 20); do
+  import -window root "$shot"
+  [ "$(colour_at "$shot" $((x + w / 2)) $((y + 2 * 48)))" = DDE8F4 ] && break
+  sleep 0.2
+done
+[ "$(colour_at "$shot" $((x + w / 2)) $((y + 2 * 48)))" = DDE8F4 ] || fail "the header does not show after the window scrolled to its top"
+keys ctrl+c
+wait_line "^browse edit copy done text \[$currency\]" >/dev/null || fail "the dragged selection is not Currency's whole text '$currency'"
 keys ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 

@@ -77,7 +77,7 @@ grep -qF -- " $all " <<<" $(tr -s ' \n' ' ' <"$work/window.txt") " && fail "the 
 type_amount() {
   local cx cy
   read -r cx cy < <(last_log_line '^browse drawn record 1 ' | awk '{ print $(NF-4), $(NF-3) }')
-  click $((cx + 230)) $((cy + 30 + 11))
+  click $((cx + 295)) $((cy + 30 + 11))
   last_log_line '^browse field 1 repetition 1 entered' >/dev/null || fail "the current row's Amount was not entered"
   xdotool key --clearmodifiers $(printf 'BackSpace %.0s' $(seq 12))
   xdotool type --delay 50 5000

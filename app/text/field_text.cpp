@@ -57,8 +57,9 @@ void QTECALL RulerUpdate() {
   if (State().host) State().host->FlagTextRuler();
 }
 
-// The editing record's click loop: scrolls while the selection is dragged
-// above or below the view, only as far as there is text (QTEPinScroll).
+// The editing record's click loop: the window scrolls toward a mouse beyond
+// its content, and the text while the selection is dragged above or below
+// the view, only as far as there is text (QTEPinScroll).
 int32_t QTECALL SelectionClickLoop() {
   Bridge& bridge = State();
   if (bridge.host == nullptr) return 1;
@@ -67,6 +68,7 @@ int32_t QTECALL SelectionClickLoop() {
   int16_t h = 0, v = 0;
   bool alt = false;
   if (!bridge.host->MouseState(&h, &v, &alt)) return 1;
+  bridge.host->SelectionDragged(active.doc, h, v);
   QTERect view{};
   QTEGetViewRect(&view, active.record);
   if (int16_t step = SelectionScrollStep(v, view.top, view.bottom, alt)) QTEPinScroll(0, step, active.record);

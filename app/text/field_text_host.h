@@ -64,6 +64,9 @@ class FieldTextHost {
   // The mouse in the active window's coordinates and whether Alt is held,
   // while the user selects text by dragging; false when unknown.
   virtual bool MouseState(int16_t* h, int16_t* v, bool* alt) { return false; }
+  // Each round of such a drag, with that mouse: the window may scroll
+  // toward it while it is beyond the window's content.
+  virtual void SelectionDragged(shell::DocRecord* doc, int16_t h, int16_t v) {}
   // The highlight colour (red in the lowest byte) and kind (the engine's
   // pattern codes: 1 white, 2 black, others a pattern of the list) behind
   // text being edited.

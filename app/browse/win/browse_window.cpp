@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "active_field.h"
+#include "auto_scroll.h"
+#include "data_types.h"
 #include "alert_wiring.h"
 #include "browse_scroll_bar.h"
 #include "choice_fields.h"
@@ -60,6 +62,7 @@
 #include "values/field_ref.h"
 #include "conversion/clock_values.h"
 #include "window_layout.h"
+#include "xevt.h"
 #include "xscrap.h"
 // The common dialogs' header names a function ReplaceText as a macro; the
 // active field's own ReplaceText is meant here.
@@ -74,6 +77,14 @@ using app::LogEvent;
 // set at opening, cleared once browse mode has the layout open.
 constexpr uint32_t kLayoutClosed = 0x00004000;
 constexpr uint8_t kContainerType = 5;
+
+// The system's drag settings time the steps: the delay before the first
+// and the interval between the others, in milliseconds, kept as ticks.
+AutoScrollTimer MakeAutoScrollTimer() {
+  const fieldtext::DragSettings settings = fieldtext::ReadDragSettings(
+      [](const char* key, int fallback) { return int(::GetProfileIntA("windows", key, fallback)); });
+  return AutoScrollTimer(settings.scrollDelayTicks, settings.scrollIntervalTicks);
+}
 
 struct BrowseWindow {
   layout::WindowLayout layout;
@@ -100,6 +111,8 @@ struct BrowseWindow {
   // The last stored change of the active field was repainted through the
   // layout's usage index (only the objects it marked), not the whole window.
   bool marksRepainted = false;
+  // The steps of the scrolling while a selection is dragged beyond the content.
+  AutoScrollTimer autoScroll = MakeAutoScrollTimer();
 };
 
 std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>>& Windows() {
@@ -824,6 +837,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     BringFrameIntoView(*w, doc, &frame, &h, &v);
     if (EnterField(doc, *w, index, repetition, frame, false, row)) {
       w->active->Click(h, v, modifiers);
+      w->autoScroll.Stop();  // the button is up: the drag is over
       // A pop-up list field drops its list on entry.
       if (records[index].kind.field.displayKind == kPopupListKind)
         OpenPopupList(choices, records[index], index, frame, w->active->EditedText());
@@ -836,6 +850,25 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   }
   Redraw(doc);
   return true;
+}
+
+void BrowseSelectionDragged(shell::DocRecord* doc, int h, int v) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || !w->active->IsActive()) return;
+  const DrawPass pass = PassOf(doc);
+  const PixelRect content = ContentOf(doc);
+  const ScrollDeltas toward = DeltasTowardPoint(content, h, v, (20 * pass.zoom + 50) / 100);
+  if (!w->autoScroll.Step(XEvt::TickCount(), toward.h, toward.v)) return;
+  const ScrollDeltas moved = w->display->ScrollBy(toward.h, toward.v, content.right, content.bottom, pass);
+  if (moved.h == 0 && moved.v == 0) return;
+  w->active->MoveBy(-moved.h, -moved.v);
+  LogEvent("browse auto-scrolled toward %d %d by %d %d now %d %d first %d", toward.h, toward.v, moved.h, moved.v,
+           w->display->scrollH(), w->display->scrollV(), int(w->display->firstRow()));
+  // The drag holds the mouse and the queue waits: the window is drawn now,
+  // and its port made the content's again for the engine's drawing.
+  Redraw(doc);
+  ::UpdateWindow(static_cast<HWND>(doc->window));
+  app::FocusDocWindow(doc, app::kFocusContent);
 }
 
 bool BrowseSelectedPortalRow(shell::DocRecord* doc, PortalRowTarget* target) {

@@ -22,6 +22,11 @@ bool DrawBrowseContent(shell::DocRecord* doc);
 bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
 // A key (Macintosh character code or the window's key code); false when not taken.
 bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
+// While a selection is dragged in the field being edited, the mouse at
+// content coordinates: beyond the content the window scrolls toward it,
+// the field moving with the content (in list view no further than keeps
+// the record's row shown).
+void BrowseSelectionDragged(shell::DocRecord* doc, int h, int v);
 // Scroll bar parts: 0 line up, 1 line down, 2 page up, 3 page down.
 bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part);
 // The vertical scroll position of the window's records (list view: rows

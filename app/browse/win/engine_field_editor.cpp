@@ -18,6 +18,7 @@
 #include "qte_record.h"
 #include "scraps.h"
 #include "undo_state.h"
+#include "xevt.h"
 
 namespace tabulo::browse {
 namespace {
@@ -66,6 +67,17 @@ class ProgramFieldTextHost : public fieldtext::FieldTextHost {
   // menu keys are told apart there).
   bool CheckAsYouTypeOff(shell::DocRecord*) override { return false; }
   XScrapPort* Scrap() override { return &scrap_; }
+  // The mouse in the current port: a click's drag runs with the window's
+  // content current, in the coordinates the field's text has.
+  bool MouseState(int16_t* h, int16_t* v, bool* alt) override {
+    XNPoint point{};
+    XEvt::GetMouse(&point);
+    *h = point.h;
+    *v = point.v;
+    *alt = ::GetKeyState(VK_MENU) < 0;
+    return true;
+  }
+  void SelectionDragged(shell::DocRecord* doc, int16_t h, int16_t v) override { BrowseSelectionDragged(doc, h, v); }
   // What a container's change keeps for Undo is given back with the text's.
   void ReleaseUndoItems(shell::DocRecord* doc) override { BrowseReleaseContainerUndo(doc); }
 
@@ -214,8 +226,24 @@ bool EngineFieldEditor::Key(uint32_t character, uint16_t modifiers) {
   return true;
 }
 
+// The engine takes a click only while it may draw: the caret goes where the
+// click is, and a drag draws the selection as it follows the mouse (the
+// caller makes the window's port current).
 void EngineFieldEditor::Click(int h, int v, uint16_t modifiers) {
-  if (editing_) fieldtext::ClickFieldText(QTEPoint{int16_t(v), int16_t(h)}, modifiers);
+  if (!editing_) return;
+  QTERecord* record = fieldtext::EditingRecord();
+  const int32_t drawing = QTEGetEditDraw(record);
+  QTESetEditDraw(1, record);
+  fieldtext::ClickFieldText(QTEPoint{int16_t(v), int16_t(h)}, modifiers);
+  QTESetEditDraw(drawing, record);
+}
+
+void EngineFieldEditor::MoveBy(int dh, int dv) {
+  if (!editing_ || (dh == 0 && dv == 0)) return;
+  frame_ = frame_.Offset(dh, dv);
+  QTERecord* record = fieldtext::EditingRecord();
+  QTEOffsetView(dh, dv, record);
+  qte::ComputeSelectionShape(*record);
 }
 
 bool EngineFieldEditor::HasSelection() const {
@@ -273,9 +301,10 @@ bool EngineFieldEditor::Select(size_t start, size_t end) {
 void EngineFieldEditor::Idle() {
   if (!editing_) return;
   QTERecord* record = fieldtext::EditingRecord();
+  const int32_t drawing = QTEGetEditDraw(record);
   QTESetEditDraw(1, record);
   QTEIdle(record);
-  QTESetEditDraw(0, record);
+  QTESetEditDraw(drawing, record);
 }
 
 void EngineFieldEditor::Draw(DrawCanvas& canvas) {
@@ -283,11 +312,13 @@ void EngineFieldEditor::Draw(DrawCanvas& canvas) {
   canvas.FillRect(frame_, 0xFFFFFF);
   canvas.FrameRect(frame_, 1, 0);
   // Keys leave drawing off (the window redraws after each); the redraw
-  // itself must draw, or the field shows empty while it is edited.
+  // itself must draw, or the field shows empty while it is edited. A redraw
+  // in the middle of a drag leaves the engine drawing the selection.
   QTERecord* record = fieldtext::EditingRecord();
+  const int32_t drawing = QTEGetEditDraw(record);
   QTESetEditDraw(1, record);
   QTEUpdate(record);
-  QTESetEditDraw(0, record);
+  QTESetEditDraw(drawing, record);
 }
 
 void EngineFieldEditor::End() {

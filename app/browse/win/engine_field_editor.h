@@ -56,6 +56,7 @@ class EngineFieldEditor : public FieldTextEditor {
   FieldStyles Styles() const override;
   bool Key(uint32_t character, uint16_t modifiers) override;
   void Click(int h, int v, uint16_t modifiers) override;
+  void MoveBy(int dh, int dv) override;
   void Idle() override;
   bool HasSelection() const override;
   bool SelectionContains(int h, int v) const override;

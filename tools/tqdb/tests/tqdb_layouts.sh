@@ -4,7 +4,8 @@
 # to 400 ImageMagick finds each part's fill and the frame of each field with
 # four border sides where Python puts them from the listed geometry; the
 # pens of rectangles are as thick as the zoom rule makes them at zooms 25 to
-# 400; the blank-report boxes frame every field in black; layout mode's text and field
+# 400; the blank-report boxes frame every field in black, its underlines
+# rule every field with no value shown; layout mode's text and field
 # boundaries show where the description puts them; list view stacks one body
 # per record under the header; a text's symbols show the record's number, the
 # page and today's date; objects marked to slide are listed with their
@@ -94,6 +95,58 @@ done
 # Blank-record report with boxes (0x4000 | 0x2000): the unbordered date field gets a black frame.
 "$tqdb" picture "$work/S.TQ5" "$work/blank.png" --flags 806000 >/dev/null
 [ "$(pixel "$work/blank.png" 120 138)" = 000000 ] || fail "the blank report does not frame the date field"
+# Blank-record report (0x2000) with underlines (0x400): inside every text,
+# number, date and time field (its border rows and columns left out) the only
+# ink is black rules across the whole field; the report without 0x400 has no
+# rule in a field whose style draws no baselines, and the record display
+# shows the record's values as ink inside the fields.
+"$tqdb" picture "$work/S.TQ5" "$work/values.png" --flags 800000 >/dev/null
+"$tqdb" picture "$work/S.TQ5" "$work/plain.png" --flags 802000 >/dev/null
+"$tqdb" picture "$work/S.TQ5" "$work/lines.png" --flags 802400 >/dev/null
+python3 - "$description" "$work" <<'PY' || fail "the blank report's underlines differ"
+import subprocess, sys
+description, work = open(sys.argv[1]).read().splitlines(), sys.argv[2]
+# The fields' types from their definitions, the form's fields from its layout.
+layouts = [i for i, line in enumerate(description) if line.startswith("layout ")]
+types = ("text", "number", "date", "time", "container")
+kinds = {}
+for line in description[:layouts[0]]:
+    words = line.split()
+    if words[:1] == ["field"] and any(w in types for w in words[2:]):
+        at = next(i for i in range(2, len(words)) if words[i] in types)
+        kinds[" ".join(words[1:at])] = words[at]
+form = description[layouts[0]:layouts[1]]
+def interior(picture, box):
+    top, left, bottom, right = box
+    out = subprocess.run(["convert", f"{work}/{picture}", "-crop", f"{right - left - 4}x{bottom - top - 4}+{left + 2}+{top + 2}",
+                          "+repage", "-depth", "8", "txt:-"], capture_output=True, text=True, check=True).stdout
+    rows = {}
+    for line in out.splitlines()[1:]:
+        place, colour = line.split(":")[0], line.split("#")[1][:6]
+        x, y = (int(n) for n in place.split(","))
+        rows.setdefault(y, []).append(sum(int(colour[i:i + 2], 16) for i in (0, 2, 4)) < 3 * 0x60)
+    return [rows[y] for y in sorted(rows)]
+fields, inked = 0, 0
+for line in form:
+    words = line.split()
+    if words[:1] != ["field"] or " reps " in line + " ":
+        continue
+    name_end = next(i for i, w in enumerate(words) if w.lstrip("-").isdigit())
+    name = " ".join(words[1:name_end])
+    if kinds.get(name) not in ("text", "number", "date", "time"):
+        continue
+    box = [int(n) for n in words[name_end:name_end + 4]]
+    rules = [all(r) for r in interior("lines.png", box)]
+    stray = [i for i, r in enumerate(interior("lines.png", box)) if any(r) and not all(r)]
+    if not any(rules) or stray:
+        sys.exit(f"{name}: rules at rows {[i for i, r in enumerate(rules) if r]}, stray ink at rows {stray}")
+    if " baselines" not in line and any(any(r) for r in interior("plain.png", box)):
+        sys.exit(f"{name}: ink inside the blank field without underlines")
+    inked += any(any(r) and not all(r) for r in interior("values.png", box))
+    fields += 1
+print(f"{fields} fields ruled, {inked} showing values in the record display")
+sys.exit(0 if fields >= 6 and inked >= 4 else 1)
+PY
 # Layout-mode boundaries at zooms 100 and 200: text boundaries (0x40) frame a
 # text object without a pen in grey, field boundaries (0x20) frame the field
 # with a bottom border only in black; neither shows without its flag. The
