@@ -121,6 +121,21 @@ select_container() {
   click $((x + (left + right) / 2)) $((y + (top + bottom) / 2))
   wait_count '^browse container [0-9]+ repetition 1 selected' "$2" || fail "the $1 container was not selected"
 }
+exit_program() {
+  keys_to "$frame" alt+f
+  sleep 0.5
+  xdotool key x
+  wait_end || fail "File > Exit did not end the program"
+}
+# A fresh drawing of record 1 after the last change, then the screenshot.
+redraw_and_shoot() {
+  local drawn
+  drawn=$(grep -c '^browse drawn record 1 ' "$log")
+  click $((x + 300)) $((y + 310))
+  wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
+  sleep 0.5
+  import -window root "$shot" || fail "no screenshot"
+}
 inserted=0
 insert_picture() {  # field, file, expected trace, extra dialog keys
   select_container "$1" $((inserted + 1))
@@ -213,13 +228,8 @@ case "$line" in
   *) fail "Play on Voice: '$line', expected its sound of $(stat -c %s "$work/voice.snd") bytes" ;;
 esac
 
-# A fresh drawing after the last change, then the screenshot.
-drawn=$(grep -c '^browse drawn record 1 ' "$log")
-click $((x + 300)) $((y + 310))
-wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
-sleep 0.5
 shot=$work/pictures.png
-import -window root "$shot" || fail "no screenshot"
+redraw_and_shoot
 
 # Python's FitPictureRect: the picture's place in each field.
 fit() {  # field top left bottom right, picture width height, format
@@ -291,10 +301,7 @@ keys_to "$special" $(printf 'Down %.0s' $(seq "$downs")) Return
 wait_line '^container paste code 0 types GIFf$' ||
   fail "the GIF chosen in Paste Special was not pasted alone: $(grep 'container paste' "$log" | tail -1)"
 
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key x
-wait_end || fail "File > Exit did not end the program"
+exit_program
 
 # Closed, the file keeps no value for Undo (key 62 or 63 of its root).
 for slot in 3e 3f; do
@@ -367,16 +374,9 @@ insert_picture Scan "$work/halves.wmf" 'insert picture reference code 0 items FP
 # A picture file netpbm's ppmtopict writes (a 512-byte header, then the
 # picture) is stored as it stands and drawn like the GIF.
 insert_picture Photo "$pct" 'insert picture embedded code 0 items PICT'
-drawn=$(grep -c '^browse drawn record 1 ' "$log")
-click $((x + 300)) $((y + 310))
-wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
-sleep 0.5
-import -window root "$shot" || fail "no second screenshot"
+redraw_and_shoot
 check_picture Photo "$work/halves.ppm" 60 40 5 c82828 2848c8
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key x
-wait_end || fail "File > Exit did not end the program"
+exit_program
 [ "$(items Pasted pasted)" = "GIFf PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
 [ "$(items Scan scan2)" = "FPTH PTFR" ] || fail "the metafile reference gave: $(items Scan scan2)"
 # Extents in 0.01 mm rounded from 72 units an inch, then truncated to points
@@ -430,11 +430,7 @@ inserted=0
 convert -seed 7 -size 160x110 xc:gray +noise Random -depth 8 "$work/noise.png" || fail "no noise picture made"
 convert "$work/noise.png" -type TrueColor "pict:$work/noise.pct" || fail "no large picture file made"
 insert_picture Photo "$work/noise.pct" 'insert picture embedded code 0 items PICT'
-drawn=$(grep -c '^browse drawn record 1 ' "$log")
-click $((x + 300)) $((y + 310))
-wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
-sleep 0.5
-import -window root "$shot" || fail "no third screenshot"
+redraw_and_shoot
 read -r t l b r < <(fit 30 20 150 200 160 110 5)
 convert "$shot" -crop "$((r - l))x$((b - t))+$((x + l))+$((y + t))" +repage "$work/drawn.png"
 differing=$(compare -metric AE -fuzz 3% "$work/drawn.png" "$work/noise.png" null: 2>&1)
@@ -466,10 +462,7 @@ line=$(grep -E '^insert picture ' "$log" | tail -1 | tr -d '\r')
 play_container
 wait_line '^container play no sound$' >/dev/null || fail "Play after the replacement: $(grep 'container play' "$log")"
 [ "$(grep -c '^missing picture file ' "$log")" = 1 ] || fail "the replaced picture was reported missing again"
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key x
-wait_end || fail "File > Exit did not end the program"
+exit_program
 [ "$(items Scan scan3)" = "META" ] || fail "the replacement gave: $(items Scan scan3)"
 [ "$(items Photo photo3)" = "PICT" ] || fail "the large picture gave: $(items Photo photo3)"
 [ "$(stat -c %s "$work/photo3/PICT")" -ge 25000 ] || fail "the large picture holds $(stat -c %s "$work/photo3/PICT") bytes"
