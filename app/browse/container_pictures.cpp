@@ -41,6 +41,26 @@ std::string TagText(uint32_t tag) {
   return std::string{char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
 }
 
+PictureColourRule PictureColourRuleFor(bool hasEps, bool filled, uint16_t format, uint32_t fillColour,
+                                       uint32_t keyColour) {
+  PictureColourRule rule;
+  if (hasEps) return rule;
+  rule.copyBecomesOr = (fillColour & 0xFFFFFF) != 0xFFFFFF;
+  rule.keyColour = filled && (format & kPictureKeyColour) != 0;
+  rule.key = keyColour & 0xFFFFFF;
+  return rule;
+}
+
+void ApplyPictureColourRule(const PictureColourRule& rule, uint16_t* first, uint16_t* second, int16_t* mode) {
+  constexpr int16_t kCopyMode = 0, kOrMode = 1;
+  if (rule.copyBecomesOr && *mode == kCopyMode) *mode = kOrMode;
+  if (!rule.keyColour) return;
+  for (int channel = 0; channel < 3; ++channel) {
+    first[channel] = uint16_t(((rule.key >> (8 * channel)) & 0xFF) * 257);  // red, green, blue
+    second[channel] = 0xFFFF;
+  }
+}
+
 PixelRect FitPictureRect(const PixelRect& source, const PixelRect& frame, uint16_t format) {
   const int sw = source.right - source.left, sh = source.bottom - source.top;
   const int fw = frame.right - frame.left, fh = frame.bottom - frame.top;

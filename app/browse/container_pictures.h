@@ -33,6 +33,20 @@ enum PictureFormatBit : uint16_t {
 // its proportions.
 PixelRect FitPictureRect(const PixelRect& source, const PixelRect& frame, uint16_t format);
 
+// Pictures of at least this many bytes are read from storage chunk by chunk
+// while they are drawn, never whole.
+constexpr uint32_t kStreamedPictureSize = 25000;
+
+// The rule for a picture's two-colour images: none when PostScript code
+// comes with it; copy becomes or when the fill behind is not white; and
+// key-colour mode for a filled picture whose format has kPictureKeyColour,
+// with the key colour (0x00BBGGRR) and white.
+PictureColourRule PictureColourRuleFor(bool hasEps, bool filled, uint16_t format, uint32_t fillColour,
+                                       uint32_t keyColour);
+// The rule applied to one two-colour image before it is drawn: its first
+// and second colours (three 16-bit channels each) and its transfer mode.
+void ApplyPictureColourRule(const PictureColourRule& rule, uint16_t* first, uint16_t* second, int16_t* mode);
+
 // What a container value shows, by the first item present of: a metafile,
 // a picture, GIF data, JPEG data, a picture file reference (exactly 16
 // bytes; another length draws the placeholder), a sound (its icon); a movie

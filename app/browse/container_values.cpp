@@ -11,6 +11,7 @@
 #include "gif_to_pict.h"
 #include "jpeg_to_pict.h"
 #include "record_state.h"
+#include "stored_picture_stream.h"
 #include "xresource.h"
 
 namespace tabulo::browse {
@@ -128,7 +129,11 @@ PixelRect StoredPictureBounds(core::DocRecord* document, const uint8_t* id, cons
   auto little = [](const std::vector<uint8_t>& d, size_t i) { return int(int16_t(uint16_t(d[i] | d[i + 1] << 8))); };
   for (const ContainerItemInfo& item : items) {
     std::vector<uint8_t> data;
-    if (item.tag == Tag("PICT") || item.tag == Tag("PTFR") || item.tag == Tag("META") || item.tag == Tag("GIFf") ||
+    if (item.tag == Tag("PICT") && item.size >= kStreamedPictureSize) {
+      // A large picture's frame comes from its first stored chunk alone.
+      StoredPictureStream stream;
+      if (!stream.Open(document, id, TypeOfTag(item.tag), item.size, &data)) continue;
+    } else if (item.tag == Tag("PICT") || item.tag == Tag("PTFR") || item.tag == Tag("META") || item.tag == Tag("GIFf") ||
         item.tag == Tag("JPEG")) {
       if (!ReadContainerItem(document, id, item.tag, &data)) continue;
     } else {
@@ -161,8 +166,13 @@ bool ReadContainerPicture(core::DocRecord* document, const uint8_t* id, Containe
     uint32_t tag = 0;
     ContainerDrawKind kind = ChooseContainerDrawing(items, &tag);
     picture->kind = kind;
+    uint32_t size = 0;
+    for (const ContainerItemInfo& item : items)
+      if (item.tag == tag) size = item.size;
+    // A large picture is never read whole: it is streamed while drawn.
+    const bool streamed = kind == ContainerDrawKind::kPicture && size >= kStreamedPictureSize;
     std::vector<uint8_t> data;
-    bool read = tag == 0 || ReadContainerItem(document, id, tag, &data);
+    bool read = tag == 0 || (!streamed && ReadContainerItem(document, id, tag, &data));
     switch (kind) {
       case ContainerDrawKind::kNothing: return false;
       case ContainerDrawKind::kMetafile:
@@ -171,12 +181,20 @@ bool ReadContainerPicture(core::DocRecord* document, const uint8_t* id, Containe
           return true;
         }
         break;
-      case ContainerDrawKind::kPicture:
+      case ContainerDrawKind::kPicture: {
         if (read && data.size() >= 10) {
           picture->picture = std::move(data);
           return true;
         }
+        // Streamed, also when the whole item could not be read; an item
+        // that cannot be reached gives way to the next.
+        auto stream = std::make_shared<StoredPictureStream>();
+        if (stream->Open(document, id, TypeOfTag(tag), size, &picture->picture)) {
+          picture->stream = std::move(stream);
+          return true;
+        }
         break;
+      }
       case ContainerDrawKind::kGif:
       case ContainerDrawKind::kJpeg:
         if (read && PictureOfData(data, kind == ContainerDrawKind::kGif, &picture->picture)) {

@@ -4,6 +4,7 @@
 // toolbox's port (win/port_canvas.h); the offscreen tool into a pixel buffer
 // (raster_canvas.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,25 @@ struct StyledTextBlock {
   int zoom = 100;
 };
 
+// The opcodes of a picture too large to be read whole, given chunk by chunk
+// after its 10-byte header. Past the data's end it gives zeros and Ended()
+// holds, so that the player stops there.
+class PictureDataSource {
+ public:
+  virtual ~PictureDataSource() = default;
+  virtual void Read(uint8_t* destination, size_t count) = 0;
+  virtual bool Ended() const = 0;
+};
+
+// How the two-colour images inside a picture are drawn: their copy mode
+// turned into or (a coloured fill behind shows through their white), and
+// key-colour mode (their two colours become the key colour and white).
+struct PictureColourRule {
+  bool copyBecomesOr = false;
+  bool keyColour = false;
+  uint32_t key = 0;  // 0x00BBGGRR
+};
+
 class DrawCanvas {
  public:
   virtual ~DrawCanvas() = default;
@@ -63,8 +83,11 @@ class DrawCanvas {
   virtual int TextWidth(const std::string& text, const TextLook& look) = 0;
   virtual void FontMetrics(const TextLook& look, int* ascent, int* descent) = 0;
   // A QuickDraw picture played into the destination rectangle, cut to the
-  // clip; surfaces that cannot play pictures leave the place as it is.
-  virtual void Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip) {}
+  // clip, its two-colour images by the rule; with a source, `picture` holds
+  // only the header and the opcodes come from the source. Surfaces that
+  // cannot play pictures leave the place as it is.
+  virtual void Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip,
+                       const PictureColourRule& colours = PictureColourRule(), PictureDataSource* source = nullptr) {}
   // Encapsulated PostScript code sent as itself to a PostScript printer, its
   // bounding box put on `fitted` and clipped to the visible part of `frame`;
   // surfaces that are no such printer send nothing.

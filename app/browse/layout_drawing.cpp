@@ -1077,7 +1077,11 @@ void LayoutDrawing::DrawContainer(const LayoutObjectRecord& record, const FieldT
   if ((picture.kind == ContainerDrawKind::kPicture || picture.kind == ContainerDrawKind::kSoundIcon) &&
       PictureFrame(picture.picture.data(), picture.picture.size(), &frame) && !frame.Empty()) {
     PixelRect source{0, 0, Scale(frame.bottom - frame.top), Scale(frame.right - frame.left)};
-    canvas_.Picture(picture.picture, FitPictureRect(source, rect, format), rect);
+    // A field's picture is not filled by the drawing of its picture: its
+    // fill colour only tells whether white in two-colour images covers it.
+    const PictureColourRule colours =
+        PictureColourRuleFor(!picture.eps.empty(), false, format, Colour(style.fill), 0);
+    canvas_.Picture(picture.picture, FitPictureRect(source, rect, format), rect, colours, picture.stream.get());
   } else if (picture.kind == ContainerDrawKind::kSoundIcon) {
     DrawSoundIcon(FitPictureRect(PixelRect{0, 0, Scale(32), Scale(32)}, rect, format));
   } else if (picture.kind == ContainerDrawKind::kPlaceholder || picture.kind == ContainerDrawKind::kReference) {

@@ -5,6 +5,7 @@
 // DrawFlags say what it is for (screen, layout mode, blank reports...).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,13 @@ enum DrawFlag : uint32_t {
 
 // What a container value shows: a QuickDraw picture's bytes (pictures, and
 // GIF and JPEG data converted), a placeholder with its text and the stored
-// bounds of a picture file reference, the sound icon, or nothing.
+// bounds of a picture file reference, the sound icon, or nothing. A large
+// stored picture keeps only its header in `picture`; `stream` gives the rest
+// while it is drawn.
 struct ContainerPicture {
   ContainerDrawKind kind = ContainerDrawKind::kNothing;
   std::vector<uint8_t> picture;
+  std::shared_ptr<PictureDataSource> stream;
   PixelRect bounds;
   std::string text;
   // The value's PostScript code ('EPS ' item) and the bounds its stored

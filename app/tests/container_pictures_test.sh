@@ -45,7 +45,10 @@
 # (the code checked against the file, the metafile drawn by wmf2svg), the
 # preview alone is stored by reference (its 'PTFR' bounds from the
 # extents), and a picture file from ppmtopict is stored after its header
-# and drawn where FitPictureRect puts it.
+# and drawn where FitPictureRect puts it. In a third run a picture file
+# above 25,000 bytes is stored and drawn streamed, equal to its source; and
+# the metafile the reference names is gone: Play on it shows alert 100 with
+# the file's name and Insert Picture stores the replacement chosen.
 # usage: container_pictures_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <QVREFUSE.FLT>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -134,6 +137,21 @@ select_container() {
   read -r top left bottom right <<<"${field[$1]}"
   click $((x + (left + right) / 2)) $((y + (top + bottom) / 2))
   wait_count '^browse container [0-9]+ repetition 1 selected' "$2" || fail "the $1 container was not selected"
+}
+exit_program() {
+  keys_to "$frame" alt+f
+  sleep 0.5
+  xdotool key x
+  wait_end || fail "File > Exit did not end the program"
+}
+# A fresh drawing of record 1 after the last change, then the screenshot.
+redraw_and_shoot() {
+  local drawn
+  drawn=$(grep -c '^browse drawn record 1 ' "$log")
+  click $((x + 300)) $((y + 310))
+  wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
+  sleep 0.5
+  import -window root "$shot" || fail "no screenshot"
 }
 inserted=0
 insert_picture() {  # field, file, expected trace, extra dialog keys
@@ -231,13 +249,8 @@ played=$(grep '^wave out ' "$log" | paste -sd'|')
 [ "$played" = "wave out open rate 22050 bits 8 channels 1 wait|wave out prepare 2205|wave out write 2205 sum $sum|wave out reset|wave out unprepare|wave out close" ] ||
   fail "the player's device calls were: $played"
 
-# A fresh drawing after the last change, then the screenshot.
-drawn=$(grep -c '^browse drawn record 1 ' "$log")
-click $((x + 300)) $((y + 310))
-wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
-sleep 0.5
 shot=$work/pictures.png
-import -window root "$shot" || fail "no screenshot"
+redraw_and_shoot
 
 # Python's FitPictureRect: the picture's place in each field.
 fit() {  # field top left bottom right, picture width height, format
@@ -374,10 +387,7 @@ sum=$(python3 -c "print(sum(128 + n % 64 - 32 for n in range($recorded)))")
 [ "$(grep '^wave out write ' "$log" | tail -1)" = "wave out write $recorded sum $sum" ] ||
   fail "Space on Voice played: $(grep '^wave out write ' "$log" | tail -1)"
 
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key x
-wait_end || fail "File > Exit did not end the program"
+exit_program
 
 # Closed, the file keeps no value for Undo (key 62 or 63 of its root).
 for slot in 3e 3f; do
@@ -467,16 +477,9 @@ insert_picture Scan "$work/halves.wmf" 'insert picture reference code 0 items FP
 # A picture file netpbm's ppmtopict writes (a 512-byte header, then the
 # picture) is stored as it stands and drawn like the GIF.
 insert_picture Photo "$pct" 'insert picture embedded code 0 items PICT'
-drawn=$(grep -c '^browse drawn record 1 ' "$log")
-click $((x + 300)) $((y + 310))
-wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "the window was not drawn again"
-sleep 0.5
-import -window root "$shot" || fail "no second screenshot"
+redraw_and_shoot
 check_picture Photo "$work/halves.ppm" 60 40 5 c82828 2848c8
-keys_to "$frame" alt+f
-sleep 0.5
-xdotool key x
-wait_end || fail "File > Exit did not end the program"
+exit_program
 [ "$(items Pasted pasted)" = "GIFf PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
 [ "$(items Scan scan2)" = "FPTH PTFR" ] || fail "the metafile reference gave: $(items Scan scan2)"
 # Extents in 0.01 mm rounded from 72 units an inch, then truncated to points
@@ -516,4 +519,55 @@ image=$(grep -o 'xlink:href="[^"]*"' "$work/linked2/placed.svg" | head -1 | cut 
 (cd "$work/linked2" && convert "$image" -resize 60x40! "$work/linked2/placed.png") || fail "no picture from wmf2svg"
 near "$(colour_at "$work/linked2/placed.png" 15 20)" c82828 || fail "wmf2svg's left half is not red"
 near "$(colour_at "$work/linked2/placed.png" 45 20)" 2848c8 || fail "wmf2svg's right half is not blue"
+
+# The metafile Scan refers to moved away: Play on Scan names the file in
+# alert 100 and offers Insert Picture for a replacement, which is stored
+# embedded in its place; Play again finds nothing missing and no sound.
+mv "$work/halves.wmf" "$work/found.wmf"
+start_program "$(winpath "$file")"
+read -r x y _ _ < <(content_at 1) || fail "record 1 was not drawn in the third run"
+inserted=0
+# A picture above 25,000 bytes (ImageMagick's true-colour noise, drawn at
+# its own size) is streamed from its stored chunks while drawn: the drawn
+# rectangle equals the source.
+convert -seed 7 -size 160x110 xc:gray +noise Random -depth 8 "$work/noise.png" || fail "no noise picture made"
+convert "$work/noise.png" -type TrueColor "pict:$work/noise.pct" || fail "no large picture file made"
+insert_picture Photo "$work/noise.pct" 'insert picture embedded code 0 items PICT'
+redraw_and_shoot
+read -r t l b r < <(fit 30 20 150 200 160 110 5)
+convert "$shot" -crop "$((r - l))x$((b - t))+$((x + l))+$((y + t))" +repage "$work/drawn.png"
+differing=$(compare -metric AE -fuzz 3% "$work/drawn.png" "$work/noise.png" null: 2>&1)
+[ "${differing%%.*}" -le 20 ] || fail "the streamed picture: $differing of $((160 * 110)) pixels differ from the source"
+select_container Scan 2
+play_container() {
+  keys_to "$frame" alt+r
+  sleep 0.3
+  xdotool key End Right p
+}
+play_container
+wait_count '^alert-text ' 1 || fail "Play on a reference to a missing file showed no alert"
+line=$(grep '^alert-text ' "$log" | tail -1 | tr -d '\r')
+[ "$line" = 'alert-text 2003 The file "halves.wmf" could not be found.' ] ||
+  fail "the missing file's alert: '$line'"
+alert=$(program_window alert) || fail "no alert window for the missing file"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "the missing file's alert stayed"
+dialog=$(wait_window '^Insert Picture$' "$pid") || fail "no Insert Picture dialog offered a replacement"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key --clearmodifiers alt+n
+sleep 0.3
+xdotool type --delay 20 "$(winpath "$work/found.wmf")"
+xdotool key Return
+wait_line '^missing picture replacement code 0$' >/dev/null ||
+  fail "the replacement was not stored: $(grep -E '^(insert|missing) picture' "$log")"
+line=$(grep -E '^insert picture ' "$log" | tail -1 | tr -d '\r')
+[ "$line" = 'insert picture embedded code 0 items META' ] || fail "the replacement stored: '$line'"
+play_container
+wait_line '^container play no sound$' >/dev/null || fail "Play after the replacement: $(grep 'container play' "$log")"
+[ "$(grep -c '^missing picture file ' "$log")" = 1 ] || fail "the replaced picture was reported missing again"
+exit_program
+[ "$(items Scan scan3)" = "META" ] || fail "the replacement gave: $(items Scan scan3)"
+[ "$(items Photo photo3)" = "PICT" ] || fail "the large picture gave: $(items Photo photo3)"
+[ "$(stat -c %s "$work/photo3/PICT")" -ge 25000 ] || fail "the large picture holds $(stat -c %s "$work/photo3/PICT") bytes"
+tail -c +513 "$work/noise.pct" | cmp -s - "$work/photo3/PICT" || fail "the large picture is not the file after its header"
 echo "$test_name: passed"

@@ -16,7 +16,7 @@ class PictPlayer {
   PictPlayer(const uint8_t* data, size_t size, const XNRect& destination, PictSink& sink)
       : stream_(data, size), destination_(destination), sink_(sink) {}
 
-  PictStatus Play(const PictReadProcedure& readProcedure);
+  PictStatus Play(const PictReadProcedure& readProcedure, const PictSourceEnded& sourceEnded);
 
  private:
   XNRect ReadRect() { return stream_.ReadRect(); }
@@ -82,11 +82,11 @@ class PictPlayer {
   XNPoint penLocation_{};
 };
 
-PictStatus PictPlayer::Play(const PictReadProcedure& readProcedure) {
+PictStatus PictPlayer::Play(const PictReadProcedure& readProcedure, const PictSourceEnded& sourceEnded) {
   stream_.Skip(2);  // size: the data's own length is what bounds the reads
   const XNRect frame = ReadRect();
   if (stream_.failed()) return stream_.status();
-  if (readProcedure) stream_.UseReadProcedure(readProcedure);
+  if (readProcedure) stream_.UseReadProcedure(readProcedure, sourceEnded);
   scaling_.Set(frame, destination_);
   fonts_.Init([this](const uint8_t* name) { return sink_.InstalledFontNumber(name); });
   std::memset(fill_.pat, 0xFF, sizeof fill_.pat);
@@ -428,9 +428,9 @@ bool PictPlayer::Execute(uint16_t opcode) {
 }  // namespace
 
 PictStatus PlayPicture(const uint8_t* data, size_t size, const XNRect& destination, PictSink& sink,
-                       const PictReadProcedure& readProcedure) {
+                       const PictReadProcedure& readProcedure, const PictSourceEnded& sourceEnded) {
   PictPlayer player(data, size, destination, sink);
-  return player.Play(readProcedure);
+  return player.Play(readProcedure, sourceEnded);
 }
 
 }  // namespace toolbox

@@ -82,8 +82,10 @@ class PictSink {
 // Plays a whole picture (size field, frame, opcodes) into `destination`.
 // Stops at the end opcode (kOk), at a version above 2, or at the first
 // damaged opcode. With a read procedure, the opcodes after the 10-byte
-// header come from it instead of the data.
+// header come from it instead of the data; when `sourceEnded` says the
+// procedure ran out, playback stops there as at the data's end (kTruncated).
 PictStatus PlayPicture(const uint8_t* data, size_t size, const XNRect& destination, PictSink& sink,
-                       const PictReadProcedure& readProcedure = nullptr);
+                       const PictReadProcedure& readProcedure = nullptr,
+                       const PictSourceEnded& sourceEnded = nullptr);
 
 }  // namespace toolbox

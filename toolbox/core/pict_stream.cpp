@@ -15,7 +15,7 @@ bool PictStream::Read(void* destination, size_t count) {
   if (procedure_ && !failed()) {
     procedure_(static_cast<uint8_t*>(destination), count);
     position_ += count;
-    return true;
+    return !SourceRanOut();
   }
   if (failed() || count > remaining()) {
     Fail(PictStatus::kTruncated);
@@ -35,6 +35,7 @@ bool PictStream::Skip(size_t count) {
       procedure_(scratch, piece);
       position_ += piece;
       count -= piece;
+      if (SourceRanOut()) return false;
     }
     return true;
   }
@@ -43,6 +44,12 @@ bool PictStream::Skip(size_t count) {
     return false;
   }
   position_ += count;
+  return true;
+}
+
+bool PictStream::SourceRanOut() {
+  if (!sourceEnded_ || !sourceEnded_()) return false;
+  Fail(PictStatus::kTruncated);
   return true;
 }
 

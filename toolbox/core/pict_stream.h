@@ -21,6 +21,9 @@ enum class PictStatus {
 
 // A caller-supplied source of picture bytes: fills `count` bytes.
 using PictReadProcedure = std::function<void(uint8_t* buffer, size_t count)>;
+// Whether that source has run out (it then fills with zeros); a source that
+// cannot run out has none.
+using PictSourceEnded = std::function<bool()>;
 
 class PictStream {
  public:
@@ -28,9 +31,12 @@ class PictStream {
 
   // From the current position on, bytes come from the procedure instead of
   // the data (which then only held the header). The procedure is the
-  // caller's own code, so its stream has no size to hold reads against.
-  void UseReadProcedure(const PictReadProcedure& procedure) {
+  // caller's own code, so its stream has no size to hold reads against; a
+  // source that can tell its end stops the stream there, as the data's end
+  // does, rather than having its zeros played on as opcodes.
+  void UseReadProcedure(const PictReadProcedure& procedure, const PictSourceEnded& ended = nullptr) {
     procedure_ = procedure;
+    sourceEnded_ = ended;
     procedureStart_ = position_;
   }
 
@@ -54,11 +60,14 @@ class PictStream {
   PictStatus status() const { return status_; }
 
  private:
+  bool SourceRanOut();
+
   const uint8_t* data_;
   size_t size_;
   size_t position_ = 0;
   PictStatus status_ = PictStatus::kOk;
   PictReadProcedure procedure_;
+  PictSourceEnded sourceEnded_;
   size_t procedureStart_ = 0;
 };
 

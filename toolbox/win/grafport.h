@@ -22,12 +22,16 @@ using XNTwoColorImageHook = void (*)(XNRGBColor* foreground, XNRGBColor* backgro
 // The picture read procedure: fills the buffer with the next count bytes of
 // the picture's opcodes (those after the 10-byte header).
 using XNGetPicProc = void (*)(void* buffer, int16_t count);
+// Whether the read procedure has run out of opcodes (it then gives zeros):
+// playback stops there instead of playing the zeros on.
+using XNPicDataEndedProc = bool (*)();
 
 // Bottleneck procedures a caller may attach to a port.
 struct XNCQDProcs {
   void* twoColorImageHook;  // colour hook for two-colour images in pictures
   void* getPicProc;         // picture read procedure
   void* reserved;           // kept for the caller; the library does not call it
+  void* picDataEnded;       // optional: asked after each read of getPicProc; true once it ran out
 };
 
 // Port kinds.

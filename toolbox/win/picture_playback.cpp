@@ -414,7 +414,12 @@ void XQD::DrawPicture(XNPicHandle picture, const XNRect* destination) {
   PortSink sink(port, PlaybackClipBox(port));
   SetPictureDefaults(*destination);
   PictReadProcedure procedure;
+  PictSourceEnded sourceEnded;
   if (port->grafProcs != nullptr && port->grafProcs->getPicProc != nullptr) {
+    if (port->grafProcs->picDataEnded != nullptr) {
+      const auto ended = reinterpret_cast<XNPicDataEndedProc>(port->grafProcs->picDataEnded);
+      sourceEnded = [ended] { return ended(); };
+    }
     const auto read = reinterpret_cast<XNGetPicProc>(port->grafProcs->getPicProc);
     procedure = [read](uint8_t* buffer, size_t count) {
       while (count > 0) {  // the procedure takes 16-bit counts
@@ -425,7 +430,7 @@ void XQD::DrawPicture(XNPicHandle picture, const XNRect* destination) {
       }
     };
   }
-  gLastPictureStatus = PlayPicture(data, size, *destination, sink, procedure);
+  gLastPictureStatus = PlayPicture(data, size, *destination, sink, procedure, sourceEnded);
   ReleasePlaybackObjects(port, bracket);
   EndPlaybackBracket(port, bracket);
   const int32_t depth = port->clipSaveDepth;

@@ -244,7 +244,7 @@ void XQD::UpdateGrafPort(void* portPointer) {
   if (port->clipSaveDepth != 0) toolbox::PopDeviceClipping(port);
 }
 
-void XQD::SetStdProcs(XNCQDProcs* procs) { *procs = XNCQDProcs{nullptr, nullptr, nullptr}; }
+void XQD::SetStdProcs(XNCQDProcs* procs) { *procs = XNCQDProcs{nullptr, nullptr, nullptr, nullptr}; }
 void XQD::SetStdCProcs(XNCQDProcs* procs) { SetStdProcs(procs); }
 void XQD::SetQDGrafProcs(void* port, XNCQDProcs* procs) { AsPort(port)->grafProcs = procs; }
 void XQD::SetCQDGrafProcs(void* port, XNCQDProcs* procs) { AsPort(port)->grafProcs = procs; }

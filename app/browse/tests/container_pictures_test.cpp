@@ -39,6 +39,49 @@ TEST(FitPictureRect, Cases) {
   }
 }
 
+// The colour rule of a picture's two-colour images: copy becomes or over a
+// fill that is not white; key-colour mode only for a filled picture whose
+// format asks for it; PostScript code beside the picture leaves all alone.
+TEST(PictureColourRule, ByFillFormatAndCode) {
+  struct Case {
+    bool eps, filled;
+    uint16_t format;
+    uint32_t fill;
+    bool orMode, key;
+  } cases[] = {
+      {false, false, 0x05, 0xFFFFFF, false, false}, {false, false, 0x05, 0xFFFFFE, true, false},
+      {false, false, 0x45, 0xFFFFFF, false, false}, {false, true, 0x45, 0xFFFFFF, false, true},
+      {false, true, 0x05, 0x000000, true, false},   {true, true, 0x45, 0x000000, false, false},
+      {false, false, 0x05, 0xAAFFFFFF, false, false},  // the packed colour's top byte is no channel
+  };
+  for (const Case& c : cases) {
+    const PictureColourRule rule = PictureColourRuleFor(c.eps, c.filled, c.format, c.fill, 0x3366CC);
+    EXPECT_EQ(rule.copyBecomesOr, c.orMode) << c.format << " " << c.fill;
+    EXPECT_EQ(rule.keyColour, c.key) << c.format << " " << c.fill;
+  }
+  // Applied: copy (0) becomes or (1), other modes stay; the key colour's
+  // channels (0x00BBGGRR) times 257 and white replace the image's colours.
+  PictureColourRule rule = PictureColourRuleFor(false, true, 0x40, 0x0000FF, 0x3366CC);
+  uint16_t first[3] = {1, 2, 3}, second[3] = {4, 5, 6};
+  int16_t mode = 0;
+  ApplyPictureColourRule(rule, first, second, &mode);
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(first[0], 0xCC * 257);
+  EXPECT_EQ(first[1], 0x66 * 257);
+  EXPECT_EQ(first[2], 0x33 * 257);
+  for (uint16_t channel : second) EXPECT_EQ(channel, 0xFFFF);
+  mode = 3;
+  ApplyPictureColourRule(rule, first, second, &mode);
+  EXPECT_EQ(mode, 3);
+  PictureColourRule none;
+  uint16_t kept[3] = {7, 8, 9}, back[3] = {1, 1, 1};
+  mode = 0;
+  ApplyPictureColourRule(none, kept, back, &mode);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(kept[0], 7);
+  EXPECT_EQ(back[2], 1);
+}
+
 TEST(ChooseContainerDrawing, ByPreference) {
   struct Case {
     std::vector<ContainerItemInfo> items;

@@ -495,7 +495,8 @@ class EpsValues : public NoValues {
 class SentCanvas : public RasterCanvas {
  public:
   SentCanvas() : RasterCanvas(600, 600) {}
-  void Picture(const std::vector<uint8_t>&, const PixelRect& destination, const PixelRect&) override {
+  void Picture(const std::vector<uint8_t>&, const PixelRect& destination, const PixelRect&, const PictureColourRule&,
+               PictureDataSource*) override {
     pictures.push_back(destination);
   }
   void PostScriptPicture(const std::string& code, const PixelRect& fitted, const PixelRect& frame) override {

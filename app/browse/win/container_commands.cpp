@@ -40,6 +40,8 @@ constexpr UINT kDialogTemplate = 24009;
 constexpr int kStoreReferenceBox = 1053;
 constexpr int16_t kNoFilterSectionAlert = 712;
 constexpr uint32_t kBetterQuality = 0x62657472;  // 'betr', the recorder's better quality
+constexpr int16_t kMissingFileAlert = 100;  // ^0: the file's name
+constexpr int16_t kPictureTextsList = 2032, kUnshownValueText = 5;
 
 std::string LoadText(int16_t id) {
   XCString text;
@@ -671,7 +673,38 @@ bool PasteContainerType(shell::DocRecord* doc, const std::string& type) {
   return StoreClipboardTypes(doc, target, types, PicturesKept(doc));
 }
 
+bool ReinsertMissingPicture(shell::DocRecord* doc) {
+  ContainerTarget target;
+  uint8_t id[8] = {};
+  std::vector<uint8_t> reference;
+  if (!BrowseContainerTarget(doc, &target) || !ContainerValueId(target.set, target.object, target.repetition, id) ||
+      !ReadContainerItem(target.set->document, id, Tag("PTFR"), &reference))
+    return false;
+  const std::string path = ReferencedPicturePath(target.set->document, id);
+  if (!path.empty()) {
+    PictureImport import;
+    if (ImportPictureFile(path, &import) == 0 && (!import.picture.empty() || import.metafile != nullptr))
+      return false;  // the file is there: nothing to replace
+  }
+  const size_t slash = path.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) {
+    XString text;
+    XGetIndString(text, kPictureTextsList, int16_t(kUnshownValueText - 1), true);
+    name.assign(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+  }
+  LogEvent("missing picture file %s", name.c_str());
+  app::Alerts().SetAlertParamTexts(name);
+  app::ShowErrorAlert(kMissingFileAlert);
+  const int16_t code = InsertPictureCommand(doc);
+  LogEvent("missing picture replacement code %d", int(code));
+  return code == 0;
+}
+
 int16_t PlayContainerSound(shell::DocRecord* doc) {
+  // A picture stored by reference whose file is gone is offered a
+  // replacement first; one chosen ends the command.
+  if (ReinsertMissingPicture(doc)) return 0;
   ContainerTarget target;
   uint8_t id[8] = {};
   std::vector<uint8_t> sound;

@@ -56,6 +56,11 @@ bool PasteContainerItems(shell::DocRecord* doc, bool plain);
 // what the clipboard holds, and the paste of the one chosen.
 std::vector<std::string> ContainerPasteSpecialTypes();
 bool PasteContainerType(shell::DocRecord* doc, const std::string& type);
+// A selected container holding a picture stored by reference whose file
+// cannot be read: alert 100 names the file, then Insert Picture offers a
+// replacement. True when one was stored; false when there is nothing to
+// replace or none was chosen.
+bool ReinsertMissingPicture(shell::DocRecord* doc);
 // Play on the window's selected container: its sound, when it holds one,
 // played to its end. The sound player's code, or 0 with no sound to play.
 int16_t PlayContainerSound(shell::DocRecord* doc);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "container_pictures.h"
 #include "eps_code.h"
 #include "grafport.h"
 #include "xfont.h"
@@ -21,6 +22,34 @@ std::string Pascal(const std::string& text) {
   std::string p(1, char(text.size() > 255 ? 255 : text.size()));
   return p + text.substr(0, 255);
 }
+
+// The port's bottleneck procedures are plain functions: what they serve is
+// that of the picture being played, set for the length of its playback.
+struct PicturePlayback {
+  const PictureColourRule* colours;
+  PictureDataSource* source;
+};
+PicturePlayback* gPlaying = nullptr;
+
+void PlayingColourHook(XNRGBColor* foreground, XNRGBColor* background, int16_t* mode) {
+  if (gPlaying == nullptr) return;
+  uint16_t first[3] = {foreground->red, foreground->green, foreground->blue};
+  uint16_t second[3] = {background->red, background->green, background->blue};
+  ApplyPictureColourRule(*gPlaying->colours, first, second, mode);
+  *foreground = XNRGBColor{first[0], first[1], first[2]};
+  *background = XNRGBColor{second[0], second[1], second[2]};
+}
+
+void PlayingRead(void* buffer, int16_t count) {
+  if (count <= 0) return;
+  if (gPlaying != nullptr && gPlaying->source != nullptr) {
+    gPlaying->source->Read(static_cast<uint8_t*>(buffer), size_t(count));
+  } else {
+    std::memset(buffer, 0, size_t(count));
+  }
+}
+
+bool PlayingEnded() { return gPlaying == nullptr || gPlaying->source == nullptr || gPlaying->source->Ended(); }
 
 }  // namespace
 
@@ -136,7 +165,8 @@ void PortCanvas::FontMetrics(const TextLook& look, int* ascent, int* descent) {
   *descent = info.descent;
 }
 
-void PortCanvas::Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip) {
+void PortCanvas::Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip,
+                         const PictureColourRule& colours, PictureDataSource* source) {
   PixelRect cut = clip_.Empty() ? clip : Intersect(clip, clip_);
   if (cut.Empty() || destination.Empty() || picture.size() < 10) return;
   XHandle handle = _XNewHandle(XSize(picture.size()));
@@ -145,7 +175,30 @@ void PortCanvas::Picture(const std::vector<uint8_t>& picture, const PixelRect& d
   ::XNRect rect = ToRect(cut);
   XQD::ClipRect(&rect);
   ::XNRect target = ToRect(destination);
+  // The colour hook, and the reader of a streamed picture, go into the
+  // port's bottleneck record (a standard one for the call when it has none)
+  // and come out again afterwards.
+  void* port = XQD::GetCurrentPort();
+  XNCQDProcs* own = XQD::GetCQDGrafProcs(port);
+  XNCQDProcs standard{};
+  if (own == nullptr) {
+    XQD::SetStdCProcs(&standard);
+    XQD::SetCQDGrafProcs(port, &standard);
+  }
+  XNCQDProcs* procs = own != nullptr ? own : &standard;
+  const XNCQDProcs kept = *procs;
+  PicturePlayback playback{&colours, source};
+  PicturePlayback* outer = gPlaying;
+  gPlaying = &playback;
+  procs->twoColorImageHook = reinterpret_cast<void*>(&PlayingColourHook);
+  if (source != nullptr) {
+    procs->getPicProc = reinterpret_cast<void*>(&PlayingRead);
+    procs->picDataEnded = reinterpret_cast<void*>(&PlayingEnded);
+  }
   XQD::DrawPicture(reinterpret_cast<XNPicHandle>(handle), &target);
+  *procs = kept;
+  gPlaying = outer;
+  if (own == nullptr) XQD::SetCQDGrafProcs(port, nullptr);
   XDisposeHandle(handle);
   ::XNRect restore = ToRect(clip_.Empty() ? portClip_ : clip_);
   XQD::ClipRect(&restore);

@@ -19,7 +19,8 @@ class PortCanvas : public DrawCanvas {
   void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override;
   int TextWidth(const std::string& text, const TextLook& look) override;
   void FontMetrics(const TextLook& look, int* ascent, int* descent) override;
-  void Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip) override;
+  void Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip,
+               const PictureColourRule& colours, PictureDataSource* source) override;
   void PostScriptPicture(const std::string& code, const PixelRect& fitted, const PixelRect& frame) override;
   void SetClip(const PixelRect& r) override;
   // Inverts the pixels of a rectangle (a selected portal row).

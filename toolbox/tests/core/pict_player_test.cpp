@@ -223,6 +223,29 @@ TEST(PictPlayer, AReadProcedureSuppliesTheOpcodes) {
   EXPECT_GT(calls, 5u);
 }
 
+// A source cut before the end opcode gives zeros, which a version-2
+// picture would play on as no-op opcodes for ever: once the source says it
+// ran out, playback stops as at the end of the data, keeping what it drew.
+TEST(PictPlayer, AReadProcedureThatRunsOutEndsThePicture) {
+  Pict p(0, 0, 40, 40);
+  p.Version2();
+  p.Op(0x0001).W(10).W(0).W(0).W(40).W(40);
+  p.Op(0x0031).W(1).W(2).W(3).W(4);
+  const size_t cut = p.bytes.size();  // no end opcode follows
+  for (size_t kept : {cut, cut - 3, size_t(12)}) {
+    size_t offset = 10;
+    const toolbox::PictReadProcedure procedure = [&](uint8_t* buffer, size_t count) {
+      for (size_t i = 0; i < count; ++i, ++offset) buffer[i] = offset < kept ? p.bytes[offset] : 0;
+    };
+    RecordingSink streamed;
+    EXPECT_EQ(toolbox::PlayPicture(p.bytes.data(), 10, XNRect{0, 0, 40, 40}, streamed, procedure,
+                                   [&] { return offset > kept; }),
+              PictStatus::kTruncated)
+        << kept;
+    EXPECT_EQ(Has(streamed, "PaintRect 2,1,4,3"), kept == cut) << kept;
+  }
+}
+
 TEST(PictPlayer, LargeImagesAreReadInBands) {
   toolbox::PictPixelImage image;
   image.bounds = XNRect{0, 0, 480, 640};
