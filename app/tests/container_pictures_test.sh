@@ -20,7 +20,8 @@
 # Python's struct: marker, anisotropic mapping, extents of the bitmap in
 # 0.01 mm) and 'PICT'; the path and the 16-byte 'PTFR' of the reference.
 # Copy on the GIF's container puts the GIF (read back by xclip) and its
-# converted picture; Paste on another: the Edit menu (its
+# converted picture; Copy on the reference puts its items and the file's
+# picture (its frame against the GIF's size); Paste on another: the Edit menu (its
 # items read from the program's dump of the bar) offers "Paste GIF Picture"
 # and Play, not Play or Stop; the GIF arrives with its picture ('GIFf'
 # then 'PICT', the paste's order) and draws the same colours; Cut empties
@@ -287,6 +288,24 @@ downs=$(python3 -c 'import re, sys; t = re.findall(r"\[(.{4})\]", sys.argv[1]); 
 keys_to "$special" $(printf 'Down %.0s' $(seq "$downs")) Return
 wait_line '^container paste code 0 types GIFf$' ||
   fail "the GIF chosen in Paste Special was not pasted alone: $(grep 'container paste' "$log" | tail -1)"
+
+# Copy on Linked (the GIF kept by reference) puts its items and then the
+# referenced file's own picture: "Mac-PICT" framed as the GIF's header
+# gives its size (Python), with no GIF data on the clipboard.
+select_container Linked $((inserted + 5))
+keys_to "$frame" ctrl+c
+wait_line '^container copy done types FPTH PTFR file$' ||
+  fail "Copy did not put Linked's items and its file: $(grep 'container copy' "$log" | tail -2)"
+targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null)
+grep -qx 'Mac-PICT' <<<"$targets" || fail "the referenced file's picture is not on the clipboard: $(paste -sd' ' <<<"$targets")"
+grep -qx 'Mac-GIFf' <<<"$targets" && fail "the copy of Linked left GIF data on the clipboard"
+timeout 5 xclip -o -selection clipboard -t Mac-PICT >"$work/linked.pict" 2>/dev/null
+python3 - "$work/linked.pict" "$gif" <<'PY' || fail "the picture on the clipboard is not the referenced GIF's"
+import struct, sys
+picture, gif = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+width, height = struct.unpack("<HH", gif[6:10])
+assert struct.unpack(">4h", picture[2:10]) == (0, 0, height, width), picture[:10].hex()
+PY
 
 keys_to "$frame" alt+f
 sleep 0.5
