@@ -11,6 +11,7 @@
 #include "catalog_list_model.h"
 #include "app_preferences.h"
 #include "container_commands.h"
+#include "context_menus.h"
 #include "copy_recover_wiring.h"
 #include "define_fields_wiring.h"
 #include "doc_frame_wnd.h"
@@ -51,6 +52,8 @@ using shell::Seam;
 
 // Set while an update runs, so that an update nested in it does nothing.
 bool gUpdating = false;
+
+constexpr uint16_t kOleConvertCommand = 0xE202;
 
 class RulesTester : public shell::CommandTester {
  public:
@@ -466,6 +469,12 @@ void UpdateCommand(CCmdUI* ui) {
   ResourceMenuTexts texts;
   shell::CommandUpdate update = shell::UpdateCommandUI(doc, uint16_t(ui->m_nID), full, facts, texts);
   ui->m_nID = update.command;
+  if (update.command == kOleConvertCommand && full) {
+    // Convert follows the object verb menu, rebuilt for the selection now;
+    // like every object command it is off while the script is paused.
+    const bool editable = RebuildObjectVerbMenu(doc);
+    update.enable = editable && !ScriptPaused() ? 1 : 0;
+  }
   XCmdUIEx extended(ui);
   extended.Enable(update.enable != 0);  // numbers without a rule stay enabled
   if (update.check >= 0) extended.SetCheck(update.check);

@@ -147,18 +147,40 @@ bool BuildObjectVerbMenu(shell::DocRecord* doc, XMenu* menu) {
   return object->editable;
 }
 
-void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu) {
+namespace {
+
+// Menu 25 in the command bar, with its holder and place.
+XMenu* ObjectVerbMenu(HMENU* holder, int* position) {
+  if (!FindSubmenuIn(CommandBarHandle(), kObjectVerbMenu, holder, position)) return nullptr;
+  return MenuObject(::GetSubMenu(*holder, *position));
+}
+
+}  // namespace
+
+bool RebuildObjectVerbMenu(shell::DocRecord* doc) {
   HMENU holder = nullptr;
   int position = 0;
-  if (menu == nullptr || !FindSubmenuIn(CommandBarHandle(), kObjectVerbMenu, &holder, &position)) return;
-  XMenu* verbs = MenuObject(::GetSubMenu(holder, position));
-  if (verbs == nullptr) return;
-  // The verbs of an earlier selection go first.
+  XMenu* verbs = ObjectVerbMenu(&holder, &position);
+  if (verbs == nullptr) return false;
+  // The verbs of an earlier selection (or the resource's placeholder) go first.
   for (int i = int(verbs->GetMenuItemCount()) - 1; i >= 0; --i) {
     UINT id = verbs->GetMenuItemID(i);
     if (id >= shell::kObjectVerbBase && id <= shell::kLastObjectVerb) verbs->DeleteItemByPosition(i);
   }
-  BuildObjectVerbMenu(doc, verbs);
+  const bool editable = BuildObjectVerbMenu(doc, verbs);
+  // Without a selected object the submenu is empty: its item is greyed
+  // rather than opening nothing.
+  const bool any = verbs->GetMenuItemCount() > 0;
+  ::EnableMenuItem(holder, UINT(position), MF_BYPOSITION | (any ? MF_ENABLED : MF_GRAYED));
+  return editable;
+}
+
+void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu) {
+  HMENU holder = nullptr;
+  int position = 0;
+  if (menu == nullptr || ObjectVerbMenu(&holder, &position) == nullptr) return;
+  RebuildObjectVerbMenu(doc);
+  XMenu* verbs = ObjectVerbMenu(&holder, &position);
   int first = -1;
   int count = int(verbs->GetMenuItemCount());
   for (int i = 0; i < count; ++i) {

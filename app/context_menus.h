@@ -30,6 +30,10 @@ void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu);
 // 0x8200 + n; the result says whether the object may be edited (false with
 // no object).
 bool BuildObjectVerbMenu(shell::DocRecord* doc, XMenu* menu);
+// Menu 25 of the command bar made to list the selected object's verbs
+// alone, its item greyed when there are none; whether the object may be
+// edited.
+bool RebuildObjectVerbMenu(shell::DocRecord* doc);
 bool CanEditSelectedObject(shell::DocRecord* doc);
 bool IsObjectVerbEnabled(int16_t verb);
 

@@ -5,11 +5,13 @@
 #include <afxwin.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "alert_wiring.h"
+#include "app_preferences.h"
 #include "doc_window_drawing.h"
 #include "document_seams.h"
 #include "file_specs.h"
@@ -224,39 +226,57 @@ void AddRecentFile(const std::string& path) {
   RecentFileList().AddLocal(documents::FileSpecFolder(spec), documents::FileSpecName(spec));
 }
 
+namespace {
+
+bool IsRecentFileCommand(UINT id) {
+  return id >= documents::kFirstRecentFileCommand && id <= documents::kLastRecentFileCommand;
+}
+
+// The entries the preference lets the menus show (at most the nine kept).
+int RecentFilesShown() {
+  return std::clamp(int(shell::gRecentFilesShown), 0, documents::kRecentFileCount);
+}
+
+}  // namespace
+
 int UpdateRecentFilesMenu(HMENU fileMenu) {
-  // The old items go first; the list is inserted above Exit with a separator after it.
-  for (UINT id = documents::kFirstRecentFileCommand; id <= documents::kLastRecentFileCommand; ++id)
-    ::DeleteMenu(fileMenu, id, MF_BYCOMMAND);
-  int count = ::GetMenuItemCount(fileMenu);
-  for (int i = 0; i + 1 < count; ++i) {
-    MENUITEMINFOA info{sizeof info, MIIM_FTYPE | MIIM_DATA};
-    if (::GetMenuItemInfoA(fileMenu, UINT(i), TRUE, &info) && info.dwItemData == documents::kFirstRecentFileCommand) {
-      ::DeleteMenu(fileMenu, UINT(i), MF_BYPOSITION);
-      break;
-    }
+  // The old items go first, from the last upwards down to the list's first,
+  // then the separator that followed them. Only the File menu's own items:
+  // a submenu in it (Open Recent) holds the same commands.
+  int removedAt = -1;
+  for (int i = ::GetMenuItemCount(fileMenu) - 1; i >= 0; --i) {
+    const UINT id = ::GetMenuItemID(fileMenu, i);
+    if (!IsRecentFileCommand(id)) continue;
+    ::DeleteMenu(fileMenu, UINT(i), MF_BYPOSITION);
+    removedAt = i;
+    if (id == documents::kFirstRecentFileCommand) break;
+  }
+  if (removedAt >= 0) {
+    MENUITEMINFOA info{sizeof info, MIIM_FTYPE};
+    if (::GetMenuItemInfoA(fileMenu, UINT(removedAt), TRUE, &info) && (info.fType & MFT_SEPARATOR))
+      ::DeleteMenu(fileMenu, UINT(removedAt), MF_BYPOSITION);
   }
   int exitAt = -1;
-  count = ::GetMenuItemCount(fileMenu);
+  const int count = ::GetMenuItemCount(fileMenu);
   for (int i = 0; i < count; ++i)
     if (::GetMenuItemID(fileMenu, i) == 0xE141) exitAt = i;
   RecentFileList().menuOutOfDate = false;
   if (exitAt < 0) return 0;
-  int inserted = InsertRecentFileItems(fileMenu, exitAt);
-  if (inserted > 0) {
-    // The separator is marked so the next rebuild finds and removes it.
-    MENUITEMINFOA separator{sizeof separator, MIIM_FTYPE | MIIM_DATA};
-    separator.fType = MFT_SEPARATOR;
-    separator.dwItemData = documents::kFirstRecentFileCommand;
-    ::InsertMenuItemA(fileMenu, UINT(exitAt + inserted), TRUE, &separator);
-  }
+  const int inserted = InsertRecentFileItems(fileMenu, exitAt);
+  if (inserted > 0) ::InsertMenuA(fileMenu, UINT(exitAt + inserted), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
   return inserted;
+}
+
+int FillRecentFilesSubmenu(HMENU submenu) {
+  // The resource's placeholder item, or the list of an earlier fill.
+  for (int i = ::GetMenuItemCount(submenu) - 1; i >= 0; --i) ::DeleteMenu(submenu, UINT(i), MF_BYPOSITION);
+  return InsertRecentFileItems(submenu, 0);
 }
 
 int InsertRecentFileItems(HMENU menu, int position) {
   if (!RecentFilesListed()) return 0;
   WindowsRecentSystem system;
-  std::vector<std::string> texts = RecentFileList().MenuTexts(system, documents::kRecentFileCount);
+  std::vector<std::string> texts = RecentFileList().MenuTexts(system, RecentFilesShown());
   for (size_t n = 0; n < texts.size(); ++n)
     ::InsertMenuA(menu, UINT(position + int(n)), MF_BYPOSITION | MF_STRING, documents::kFirstRecentFileCommand + n,
                   texts[n].c_str());

@@ -59,6 +59,9 @@ void SaveRecentFiles();
 void AddRecentFile(const std::string& path);
 // Puts the list into the File menu above Exit; the number of items.
 int UpdateRecentFilesMenu(HMENU fileMenu);
+// Makes `submenu` (the bar's Open Recent) hold the list alone; the number
+// of items.
+int FillRecentFilesSubmenu(HMENU submenu);
 // Puts the list's items into `menu` from `position` on (the File menu and
 // the Open button's drop-down); the number of items.
 int InsertRecentFileItems(HMENU menu, int position);

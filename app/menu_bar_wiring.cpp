@@ -12,6 +12,7 @@
 #include "documents_wiring.h"
 #include "main_frame.h"
 #include "subsystem_seams.h"
+#include "xmenu.h"
 #include "xresource.h"
 
 namespace tabulo::app {
@@ -156,6 +157,13 @@ void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSyste
     info.cch = sizeof text - 1;
     if (!::GetMenuItemInfoA(menu, UINT(i), TRUE, &info)) continue;
     if (info.fType & MFT_BITMAP) continue;
+    // An owner-drawn item (a face drawn as its sample) keeps its text in its menu object.
+    XMenu* object = (info.fType & MFT_OWNERDRAW) ? MenuObject(menu) : nullptr;
+    if (object != nullptr) {
+      CString drawn;
+      object->GetItemCString(i, drawn, 0, 0);
+      std::snprintf(text, sizeof text, "%s", static_cast<const char*>(drawn));
+    }
     if (info.hSubMenu != nullptr && info.hSubMenu == childSystemMenu) continue;
     if (info.hSubMenu == nullptr && info.wID >= 0xF000 && info.wID < 0xFF00) continue;
     const char* mark = (info.fState & MFS_CHECKED) ? ((info.fType & MFT_RADIOCHECK) ? "R" : "C") : "-";
@@ -205,6 +213,22 @@ void DumpMenuBarIfAsked(bool opened) {
 
 }  // namespace
 
+namespace {
+
+constexpr int16_t kRecentFilesMenu = 136;
+
+// The bar's Open Recent submenu (shared by the bars) lists the recent files
+// as the File menu does; with none it is greyed rather than opening empty.
+void FillRecentFilesItem() {
+  HMENU holder = nullptr;
+  int position = 0;
+  if (!FindSubmenu(kRecentFilesMenu, &holder, &position)) return;
+  const int count = FillRecentFilesSubmenu(::GetSubMenu(holder, position));
+  ::EnableMenuItem(holder, UINT(position), MF_BYPOSITION | (count > 0 ? MF_ENABLED : MF_GRAYED));
+}
+
+}  // namespace
+
 shell::MenuBarModes& MenuBarModes() {
   static FrameMenuBars host;
   static shell::MenuBarModes modes(host);
@@ -216,6 +240,7 @@ void RebuildMenuBar(shell::DocRecord* doc, int16_t kind) {
   HMENU fileMenu = nullptr;
   int exitAt = 0;
   if (FindCommand(0xE141, &fileMenu, &exitAt)) UpdateRecentFilesMenu(fileMenu);
+  FillRecentFilesItem();
   if (kind == 0) DumpMenuBarIfAsked(false);
 }
 

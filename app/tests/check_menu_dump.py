@@ -2,7 +2,7 @@
 """Checks the program's menu-tree dumps against the resource library's menus
 and the expected enabling table.
 
-usage: check_menu_dump.py [--fixture NAME] <app_menus.rc> <menu_expected.txt> <dump.txt> <bar>...
+usage: check_menu_dump.py [--fixture NAME] [--recent TITLE] <app_menus.rc> <menu_expected.txt> <dump.txt> <bar>...
 
 Each dump block ("bar <resource> <handle> mode <m>" ... "end") must show the
 menu bar resource named by the next argument, item for item: the numbers and
@@ -17,7 +17,12 @@ A command's state in the dump is two letters where the program also gave
 the state of a test update (the one made before a command runs): the
 table's state, or the one its "t=" field names, must match it too. With
 --fixture, the lines of the table's section "@fixture NAME" replace those of
-the table's first part for the same bar and command."""
+the table's first part for the same bar and command.
+
+The recent files the File menu lists above Exit must be the items of its
+Open Recent submenu (menu 136), in order; with --recent, its first item is
+"&1 " and the file TITLE (its extension may be left out, a shortened folder
+may come before it)."""
 import re
 import sys
 
@@ -83,6 +88,23 @@ def parse_dump(path):
     return blocks
 
 
+# The menu classes that list their items in place of the resource's one
+# item; the palette classes keep it as their grid's item.
+LISTED_IN_PLACE = ("XMenu", "XFontMenu")
+CLASSES = {}
+
+
+def menu_class(number):
+    return CLASSES.get(number, "XMenu")
+
+
+def read_classes(path):
+    for line in open(path, encoding="cp1252"):
+        m = re.match(r'^(\d+)\s+xMHp\s*\{\s*"([^"\\]*)', line)
+        if m:
+            CLASSES[int(m.group(1))] = m.group(2)
+
+
 def list_base(script):
     """The first command of a list the program fills: a script of one item
     whose text is in parentheses; None for any other script."""
@@ -126,6 +148,8 @@ def expected_items(menus, texts, items, depth, dumped, at, errors, where, listed
                     it = dumped[at]
                     if it[0] != depth + 1 or it[1] != "item" or not base <= it[2] <= base | 0xFF:
                         errors.append(f"{where}/{got[4]}: {it} is not an item of the list from {base}")
+                    elif it[5] == menus[number - 0xBF00][0][2] and menu_class(number - 0xBF00) in LISTED_IN_PLACE:
+                        errors.append(f"{where}/{got[4]}: the resource's placeholder {it[5]!r} is shown")
                     else:
                         listed[at] = base
                         marked += it[4] != "-"
@@ -171,11 +195,15 @@ def read_table(path, fixture):
 
 
 def main(argv):
-    fixture = None
-    if len(argv) > 2 and argv[1] == "--fixture":
-        fixture = argv[2]
+    fixture = recent_name = None
+    while len(argv) > 2 and argv[1] in ("--fixture", "--recent"):
+        if argv[1] == "--fixture":
+            fixture = argv[2]
+        else:
+            recent_name = argv[2]
         argv = argv[:1] + argv[3:]
     menus = parse_menus(argv[1])
+    read_classes(argv[1])
     table = read_table(argv[2], fixture)
     blocks = parse_dump(argv[3])
     bars = [int(b) for b in argv[4:]]
@@ -196,8 +224,10 @@ def main(argv):
                  if not (it[1] == "item" and it[2] >= 0xFF00) and
                  not (it[1] == "separator" and i + 1 < len(items) and items[i + 1][1] == "item"
                       and items[i + 1][2] >= 0xFF00)]
-        # The recent files the program lists above Exit, with the separator after them.
-        recent = lambda it: it[1] == "item" and 0xE110 <= it[2] <= 0xE11F
+        # The recent files the program lists above Exit, with the separator
+        # after them (the File menu's own items; Open Recent lists them too).
+        recent = lambda it: it[0] == 1 and it[1] == "item" and 0xE110 <= it[2] <= 0xE11F
+        above = [(it[2], it[5]) for it in items if recent(it)]
         items = [it for i, it in enumerate(items)
                  if not recent(it) and not (it[1] == "separator" and i > 0 and recent(items[i - 1]))]
         texts = {number: want[2] for (b, number), want in table.items() if b == bar and want[2] is not None}
@@ -205,6 +235,13 @@ def main(argv):
         end = expected_items(menus, texts, menus[bar], 0, items, 0, errors, where, listed)
         if end != len(items):
             errors.append(f"{where}: {len(items) - end} items more than the script has, from {items[end]}")
+        # Open Recent (the list from 0xE110) holds the list above Exit, item for item.
+        submenu = [(items[at][2], items[at][5]) for at in sorted(listed) if listed[at] == 0xE110]
+        if submenu != above:
+            errors.append(f"{where}: Open Recent lists {submenu}, the File menu {above}")
+        if recent_name is not None and not (submenu and re.fullmatch(
+                r"&1 (.*\\)?" + re.escape(recent_name) + r"(\.[^.\\]*)?", submenu[0][1])):
+            errors.append(f"{where}: Open Recent does not begin with {recent_name}: {submenu}")
         for at, it in enumerate(items):
             if it[1] == "popup" and it[4] == "&Scripts":
                 scripts.add(it[2])

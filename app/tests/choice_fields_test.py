@@ -40,15 +40,16 @@ from check_menu_dump import parse_menus  # noqa: E402
 # Fields in order: (name, type, options of the field line).
 FIELDS = [("Name", "text", ""), ("Colour", "text", ""), ("Extras", "text", ""), ("Size", "text", ""),
           ("Notes", "text", "reps 3"), ("Memo", "text", "global"), ("Price", "number", ""), ("Parent", "text", ""),
-          ("Shape", "text", ""), ("Photo", "container", ""), ("Code", "text", "")]
+          ("Shape", "text", ""), ("Photo", "container", ""), ("Code", "text", ""), ("Scan", "container", "")]
 # Records Boris and Cyril are Ada's: two portals over a self-relationship, the
 # first one letting its rows' records be deleted, the second one letting
 # records be made through it.
 RELATIONS = ["relate Kids Name - Parent", "relate KidsMade Name - Parent --create"]
 # The file opens with the password clerk (stored in its settings), which may
-# do everything but define the file; its group may only read Code.
+# do everything but define the file; its group may only read Code and Scan.
 PASSWORD = "clerk"
-ACCESS = [f"password {PASSWORD} 27EF", f"group Clerks {PASSWORD}", "access Clerks read Code"]
+ACCESS = [f"password {PASSWORD} 27EF", f"group Clerks {PASSWORD}", "access Clerks read Code",
+          "access Clerks read Scan"]
 COLOURS = ["Red", "Green", "Blue", "Yellow"]
 EXTRAS = ["Alpha", "Beta", "-", "Gamma", "Delta"]
 SIZES = ["Small", "Medium", "Large"]
@@ -74,6 +75,7 @@ OBJECTS = [
     ("portal", 295, 330, 340, 420, "rows 1 scroll 1 relation Kids"),
     ("Name", 296, 332, 315, 395, "portal 16 relation Kids border b"),
     ("Code", 70, 330, 90, 480, "border tlbr"),
+    ("Scan", 150, 430, 190, 490, "border tlbr"),
 ]
 # The scroll bar of a portal of one row: 13 points wide at the right of its
 # row (inside a 1-point pen), from a point above the row to one below it;

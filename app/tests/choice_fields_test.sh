@@ -56,7 +56,9 @@
 #     an empty row below it in the creating one;
 #     the field the file's password may only read is entered by a click; a
 #     key typed into it gives alert 201 (its text from the resources) and
-#     leaves its value;
+#     leaves its value; the container it may only read (holding a picture
+#     ImageMagick made) is copied, but Cut, Clear and Paste give alert 201
+#     and leave its items as `tqdb items` read them before;
 #  9. after File > Exit `tqdb records` holds every choice, the read-only
 #     field's value, every field of
 #     every record readable, the record made with Ada as its parent, and
@@ -144,6 +146,12 @@ oracle describe "$work/choices.txt" --locked
 tqdb build "$(winpath "$work/Choices.TQ5")" "$(winpath "$work/choices.txt")" >/dev/null
 tqdb put "$(winpath "$work/Choices.TQ5")" 02/0D "$(oracle formats)" >/dev/null
 tqdb put "$(winpath "$work/Choices.TQ5")" 02/18 "$(oracle settings)" >/dev/null
+# Record 1's Scan (which the password may only read) holds a picture.
+convert -size 24x16 xc:red "$work/scan.gif" || fail "ImageMagick made no picture"
+tqdb setitems "$(winpath "$work/Choices.TQ5")" 1 Scan "GIFf=$(winpath "$work/scan.gif")" >/dev/null ||
+  fail "tqdb did not store the picture into Scan"
+tqdb items "$(winpath "$work/Choices.TQ5")" 1 Scan >"$work/scan-before.txt"
+grep -q GIFf "$work/scan-before.txt" || fail "Scan holds no picture: $(cat "$work/scan-before.txt")"
 tqdb layouts "$(winpath "$work/Choices.TQ5")" >"$work/layouts.txt"
 tqdb related "$(winpath "$work/Choices.TQ5")" 1 Kids Name >"$work/related.txt"
 mapfile -t kids < <(grep '|' "$work/related.txt" | cut -d'|' -f2)
@@ -568,6 +576,28 @@ wait_gone "$alert" || fail "the alert stayed"
 keys ctrl+a
 wait_line '^browse edit select-all done text \[A-1\]' >/dev/null || fail "the read-only field does not hold A-1 after the key"
 
+# The container the password may only read: Copy puts its picture on the
+# clipboard; Cut (Ctrl+X), Edit > Clear and Paste (Ctrl+V, the picture just
+# copied) are refused with alert 201 each; its items are compared after the quit.
+read -r h v <<<"$(oracle repetition-of 19)"
+click $((x + h)) $((y + v))
+wait_line '^browse container 19 repetition 1 selected' >/dev/null || fail "the read-only container was not selected"
+keys ctrl+c
+wait_line '^container copy done types GIFf PICT$' >/dev/null || fail "Copy of the read-only container put no picture"
+for command in "ctrl+x" "alt+e e" "ctrl+v"; do
+  alerts=$(count_of '^alert-text ')
+  refused=$(count_of '^browse field refused 201$')
+  keys $command
+  wait_more '^alert-text ' "$alerts" || fail "$command on the read-only container gave no alert"
+  wait_more '^browse field refused 201$' "$refused" || fail "$command on the read-only container was not refused with 201"
+  [ "$(last_log_line '^alert-text ')" = "alert-text 10000 $(oracle alert-text "$resources" 201)" ] ||
+    fail "$command on the read-only container: the alert is not 201's: $(last_log_line '^alert-text ')"
+  alert=$(program_window alert) || fail "no alert window after $command"
+  keys_to "$alert" Return
+  wait_gone "$alert" || fail "the alert stayed after $command"
+done
+grep -q '^container \(cut\|clear\|paste\) code' <(tr -d '\r' <"$log") && fail "the read-only container's value was stored"
+
 # Find mode passes over the global field too.
 mapfile -t order < <(oracle tab "$work/layouts.txt" find)
 keys ctrl+f
@@ -590,6 +620,9 @@ tqdb records "$(winpath "$work/Choices.TQ5")" >"$work/records.txt"
 oracle check "$work/records.txt" Name=Ada "Extras=Alpha"$'\r'"Beta" Colour=Red Size=Large Notes-2=second Notes=n1 Notes-3=n3 \
   Shape=Triangle Code=A-1 ||
   fail "the stored values differ: $(cat "$work/records.txt")"
+tqdb items "$(winpath "$work/Choices.TQ5")" 1 Scan >"$work/scan-after.txt"
+cmp -s "$work/scan-before.txt" "$work/scan-after.txt" ||
+  fail "the read-only container changed: $(cat "$work/scan-before.txt") -> $(cat "$work/scan-after.txt")"
 tqdb related "$(winpath "$work/Choices.TQ5")" 1 Kids Name >"$work/related.txt"
 mapfile -t now < <(grep '|' "$work/related.txt" | cut -d'|' -f2)
 [ "${now[*]}" = "${kids[1]} $made" ] || fail "the related records are [${now[*]}], not [${kids[1]} $made]"

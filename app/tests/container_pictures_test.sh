@@ -20,7 +20,8 @@
 # Python's struct: marker, anisotropic mapping, extents of the bitmap in
 # 0.01 mm) and 'PICT'; the path and the 16-byte 'PTFR' of the reference.
 # Copy on the GIF's container puts the GIF (read back by xclip) and its
-# converted picture; Paste on another: the Edit menu (its
+# converted picture; Copy on the reference puts its items and the file's
+# picture (its frame against the GIF's size); Paste on another: the Edit menu (its
 # items read from the program's dump of the bar) offers "Paste GIF Picture"
 # and Play, not Play or Stop; the GIF arrives with its picture ('GIFf'
 # then 'PICT', the paste's order) and draws the same colours; Cut empties
@@ -386,6 +387,24 @@ line=$(wait_line '^container play ')
 sum=$(python3 -c "print(sum(128 + n % 64 - 32 for n in range($recorded)))")
 [ "$(grep '^wave out write ' "$log" | tail -1)" = "wave out write $recorded sum $sum" ] ||
   fail "Space on Voice played: $(grep '^wave out write ' "$log" | tail -1)"
+
+# Copy on Linked (the GIF kept by reference) puts its items and then the
+# referenced file's own picture: "Mac-PICT" framed as the GIF's header
+# gives its size (Python), with no GIF data on the clipboard.
+select_container Linked $((inserted + 7))
+keys_to "$frame" ctrl+c
+wait_line '^container copy done types FPTH PTFR file$' ||
+  fail "Copy did not put Linked's items and its file: $(grep 'container copy' "$log" | tail -2)"
+targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null)
+grep -qx 'Mac-PICT' <<<"$targets" || fail "the referenced file's picture is not on the clipboard: $(paste -sd' ' <<<"$targets")"
+grep -qx 'Mac-GIFf' <<<"$targets" && fail "the copy of Linked left GIF data on the clipboard"
+timeout 5 xclip -o -selection clipboard -t Mac-PICT >"$work/linked.pict" 2>/dev/null
+python3 - "$work/linked.pict" "$gif" <<'PY' || fail "the picture on the clipboard is not the referenced GIF's"
+import struct, sys
+picture, gif = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+width, height = struct.unpack("<HH", gif[6:10])
+assert struct.unpack(">4h", picture[2:10]) == (0, 0, height, width), picture[:10].hex()
+PY
 
 exit_program
 

@@ -13,7 +13,8 @@
 #    lists ([17][5], [17][3], [17][1], [14][FF00]), which a later open keeps;
 #  - started again without a file, File > Open opens it in the open dialog
 #    (a cancel opens nothing) and, once closed, File menu "1" opens it again,
-#    and so does entry 1 of the Open button's drop-down (read with tesseract);
+#    and so do File > Open Recent > "1" and entry 1 of the Open button's
+#    drop-down (read with tesseract);
 #  - a read-only copy of it opens read-only, its progress window saying so
 #    (1599); a read-only file without the dependency lists this version
 #    makes at a first opening (the sample as tqdb builds it) is refused (804);
@@ -163,12 +164,24 @@ for _ in $(seq 150); do
   sleep 0.2
 done
 [ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 2 ] || fail "File menu 1 did not open the recent file"
+# File > Open Recent lists it too: its "1" opens it again.
+keys_to "$frame" ctrl+w
+for _ in $(seq 150); do
+  [ "$(tr -d '\r' <"$log" | grep -c '^closed 1')" -ge 2 ] && break
+  sleep 0.2
+done
+keys_to "$frame" alt+f t 1
+for _ in $(seq 150); do
+  [ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 3 ] && break
+  sleep 0.2
+done
+[ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 3 ] || fail "File > Open Recent > 1 did not open the recent file"
 # A file closed in order with this release's lists keeps them.
 grep -q '^dependency-lists rebuilt' <(tr -d '\r' <"$log") && fail "the lists of a file closed in order were rebuilt"
 # The Open button's arrow drops the recent files down; "1" opens the first.
 keys_to "$frame" ctrl+w
 for _ in $(seq 150); do
-  [ "$(tr -d '\r' <"$log" | grep -c '^closed 1')" -ge 2 ] && break
+  [ "$(tr -d '\r' <"$log" | grep -c '^closed 1')" -ge 3 ] && break
   sleep 0.2
 done
 place=$(tr -d '\r' <"$log" | grep -m1 '^open-button ') || fail "the Open button's place is not in the trace"
@@ -183,10 +196,10 @@ echo "drop-down reads: $(tr '\n' ' ' <"$work/menu.txt")"
 grep -q 'Fresh' "$work/menu.txt" || fail "the drop-down does not list Fresh.TQ5"
 xdotool key 1
 for _ in $(seq 150); do
-  [ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 3 ] && break
+  [ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 4 ] && break
   sleep 0.2
 done
-[ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 3 ] || fail "the drop-down's first entry did not open the file"
+[ "$(tr -d '\r' <"$log" | grep -c '^open Fresh\.TQ5 ')" -ge 4 ] || fail "the drop-down's first entry did not open the file"
 keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end"
 

@@ -8,7 +8,9 @@
 #    (TABULO_MENU_DUMP), every pop-up updated by the enabling rules, and
 #    check_menu_dump.py compares each dump with the resource library's menus
 #    and with the expected enabling table (menu_expected.txt); the find-mode
-#    bar is made once and every bar holds the same scripts menu;
+#    bar is made once and every bar holds the same scripts menu; File >
+#    Open Recent lists the recent files the File menu lists above Exit, the
+#    sample first, and Edit > Object (no object selected) holds no verbs;
 #  - alert 4051 shows its list text in the alert template (tesseract reads
 #    the dialog), and Return closes it;
 #  - a context menu made from the browse bar's edit commands, two link
@@ -155,8 +157,8 @@ for key in ctrl+f ctrl+b ctrl+f ctrl+l ctrl+b; do
 done
 quit_program "$pid" || fail "the program did not end after the mode switches"
 tr -d '\r' <"$dump" | awk -v skip=$((first - 1)) 'ends >= skip { print } /^end/ { ends++ }' >"$work/switches.txt"
-python3 "$here/check_menu_dump.py" "$source_dir/platform/resources/app_menus.rc" "$here/menu_expected.txt" \
-  "$work/switches.txt" 1 1002 1 1002 1001 1 || fail "the menu bars differ from the expected ones"
+python3 "$here/check_menu_dump.py" --recent Sample "$source_dir/platform/resources/app_menus.rc" \
+  "$here/menu_expected.txt" "$work/switches.txt" 1 1002 1 1002 1001 1 || fail "the menu bars differ from the expected ones"
 
 # 2. A database file that is not there.
 "$wine_run" "$program" "$(winpath "$work/Missing.TQ5")" &

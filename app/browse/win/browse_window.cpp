@@ -926,6 +926,13 @@ bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target) {
   return true;
 }
 
+bool RefuseReadOnlyContainer(const ContainerTarget& target) {
+  if ((target.object.stateFlags & layout::kStateReadOnly) == 0) return false;
+  LogEvent("browse field refused %d", int(kFieldReadOnly));
+  app::ShowErrorAlert(kFieldReadOnly);
+  return true;
+}
+
 void BrowseContainerChanged(shell::DocRecord* doc) {
   if (BrowseWindow* w = WindowFor(doc)) w->records.Resync();
   Redraw(doc);
@@ -1245,6 +1252,8 @@ bool ContainerEditCommand(shell::DocRecord* doc, BrowseWindow& w, EditCommand co
     fieldtext::ToggleEditUndone(doc);
     return true;
   }
+  // A container the password may only read keeps its value and the clipboard.
+  if (RefuseReadOnlyContainer(target)) return false;
   if (!hasValue) return false;  // nothing to cut or clear
   if (command == EditCommand::Cut) {
     BrowseContainerChanging(doc, fieldtext::kUndoCut);

@@ -183,6 +183,9 @@ struct ContainerTarget {
   int repetition = 0;
 };
 bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target);
+// A container the password may only read: alert 201 is shown and the result
+// is true (the change is refused); false for one that may be changed.
+bool RefuseReadOnlyContainer(const ContainerTarget& target);
 // After the selected container's value changed: the window draws it again.
 void BrowseContainerChanged(shell::DocRecord* doc);
 

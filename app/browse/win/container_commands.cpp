@@ -434,6 +434,7 @@ int16_t InsertPictureCommand(shell::DocRecord* doc) {
 namespace {
 
 constexpr int16_t kAlertCopyFailed = 2;  // something could not be put on or read from the clipboard
+constexpr int16_t kNoReferenceErr = -43;        // the value names no file (file not found)
 
 // A type's characters as an item's tag (big-endian) and as the scrap's type
 // (the characters in memory order).
@@ -490,6 +491,58 @@ bool PutContainerType(const std::string& type, const std::vector<uint8_t>& data)
   return XScrap::PutScrap(int32_t(data.size()), ScrapTypeOf(type), data.data()) == 1;
 }
 
+// A metafile the clipboard keeps a copy of, beside what is on it already.
+bool PutImportedMetafile(const PictureImport& import) {
+  HMETAFILE copy = ::CopyMetaFileA(import.metafile, nullptr);
+  HGLOBAL block = copy != nullptr ? ::GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT)) : nullptr;
+  bool put = false;
+  if (block != nullptr) {
+    METAFILEPICT* picture = static_cast<METAFILEPICT*>(::GlobalLock(block));
+    if (picture != nullptr) {
+      *picture = MetafilePicture(import);
+      picture->hMF = copy;
+      ::GlobalUnlock(block);
+    }
+    if (picture != nullptr && ::OpenClipboard(toolbox::ScrapOwner())) {
+      put = ::SetClipboardData(CF_METAFILEPICT, block) != nullptr;
+      ::CloseClipboard();
+    }
+  }
+  if (!put) {
+    if (copy != nullptr) ::DeleteMetaFile(copy);
+    if (block != nullptr) ::GlobalFree(block);
+  }
+  return put;
+}
+
+// The file a container refers to ('PTFR'), read and put on the clipboard:
+// its picture, or its metafile, then its EPS code. 0; 2 when the clipboard
+// or the import's reading failed; 100 (the file named in the alert) when the
+// file could not be found or read.
+int16_t PutReferencedPictureOnScrap(core::DocRecord* document, const uint8_t* id) {
+  const std::string path = ReferencedPicturePath(document, id);
+  const size_t slash = path.find_last_of("\\/:");
+  const std::string name = path.empty() ? "?" : path.substr(slash == std::string::npos ? 0 : slash + 1);
+  PictureImport import;
+  const int16_t code = path.empty() ? kNoReferenceErr : ImportPictureFile(path, &import);
+  if (code >= -117 && code <= -100) return kAlertCopyFailed;
+  if (code != 0 || (import.picture.empty() && import.metafile == nullptr)) {
+    app::Alerts().SetAlertParamTexts(name);
+    return kMissingFileAlert;
+  }
+  bool put = false;
+  if (!import.picture.empty()) {
+    XHandle picture = HandleOf(import.picture);
+    put = picture != nullptr && XScrap::PutScrapPICT(picture) == 1;
+    if (picture != nullptr) XDisposeHandle(picture);
+  } else {
+    put = PutImportedMetafile(import);
+  }
+  if (put && !import.eps.empty())
+    put = XScrap::PutScrap(int32_t(import.eps.size()), ScrapTypeOf("EPS "), import.eps.data()) == 1;
+  return put ? 0 : kAlertCopyFailed;
+}
+
 }  // namespace
 
 bool CopyContainerItems(shell::DocRecord* doc) {
@@ -521,6 +574,15 @@ bool CopyContainerItems(shell::DocRecord* doc) {
       return false;
     }
     put += " " + type;
+  }
+  // A picture kept by reference: the file's own picture goes with the items.
+  if (std::find(stored.begin(), stored.end(), "PTFR") != stored.end()) {
+    if (const int16_t code = PutReferencedPictureOnScrap(document, id); code != 0) {
+      LogEvent("container copy of the referenced file failed code %d", code);
+      app::ShowErrorAlert(code);
+      return false;
+    }
+    put += " file";
   }
   // The source window named for other programs' pastes, as a text copy names it.
   if (!XScrap::TestScrap(ScrapTypeOf("ODES"))) {
@@ -607,6 +669,7 @@ namespace {
 // new value; false when nothing was read or stored.
 bool StoreClipboardTypes(shell::DocRecord* doc, const ContainerTarget& target, const fieldtext::TypeList& types,
                          bool pictureCopy) {
+  if (RefuseReadOnlyContainer(target)) return false;
   std::vector<ContainerItem> items;
   std::string read;
   for (const std::string& type : types) {
