@@ -185,9 +185,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (words.size() < 4) return Fail(where + "expected: relate NAME MATCH RELATEDFILE RELATEDMATCH [options]");
       if (int status = DefineRelation(path, words, key)) return status;
       relations[words[0]] = std::vector<uint8_t>(key, key + key[0] + 1);
-      const size_t folder = path.find_last_of("/\\");
-      relatedFiles[words[0]] =
-          words[2] == "-" ? std::string() : (folder == std::string::npos ? "" : path.substr(0, folder + 1)) + words[2];
+      relatedFiles[words[0]] = words[2] == "-" ? std::string() : FolderOf(path) + words[2];
     } else if (line.rfind("otherlist ", 0) == 0) {
       std::istringstream in(line.substr(10));
       std::string name, file, list;
