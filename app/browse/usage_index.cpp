@@ -130,10 +130,14 @@ FieldMarks MarkChangedField(int16_t slot, const uint8_t* layoutKey, const uint8_
   if (!ObjectsReferringToField(slot, layoutKey, relationKey, fieldKey, &found)) return marks;
   marks.wholeWindow = false;
   std::vector<int16_t> all = found;
-  if ((relationKey == nullptr || relationKey[0] == 0) && dependents) {
-    for (const std::string& dependent : dependents(fieldKey)) {
-      if (dependent.empty() || uint8_t(dependent[0]) + 1u != dependent.size()) continue;
-      ObjectsReferringToField(slot, layoutKey, nullptr, reinterpret_cast<const uint8_t*>(dependent.data()), &found);
+  if (dependents) {
+    auto wellFormed = [](const std::string& key) { return !key.empty() && uint8_t(key[0]) + 1u == key.size(); };
+    for (const ShownField& dependent : dependents(relationKey, fieldKey)) {
+      if (!wellFormed(dependent.field) || (!dependent.relation.empty() && !wellFormed(dependent.relation))) continue;
+      const uint8_t* relation =
+          dependent.relation.empty() ? nullptr : reinterpret_cast<const uint8_t*>(dependent.relation.data());
+      ObjectsReferringToField(slot, layoutKey, relation, reinterpret_cast<const uint8_t*>(dependent.field.data()),
+                              &found);
       all.insert(all.end(), found.begin(), found.end());
     }
   }

@@ -45,13 +45,19 @@ struct FieldMarks {
   bool wholeWindow = true;
   std::vector<int16_t> objects;  // ascending, each once
 };
-// The fields whose values depend on a field of the layout's file (keys
-// with their length byte first).
-using DependentFields = std::function<std::vector<std::string>(const uint8_t* fieldKey)>;
-// The marks of a stored change of a field: the objects referring to it and,
-// for a field of the layout's own file, to the fields that depend on it;
-// `excluded` (the field being typed into, -1 none) and numbers at or beyond
-// `objectCount` are left out.
+// A field as objects show it: of the layout's own file (`relation` empty)
+// or of a related file through `relation` (keys with their length byte
+// first).
+struct ShownField {
+  std::string relation;
+  std::string field;
+};
+// The fields whose shown values follow a stored change of a field (of the
+// layout's file when `relationKey` is null or empty).
+using DependentFields = std::function<std::vector<ShownField>(const uint8_t* relationKey, const uint8_t* fieldKey)>;
+// The marks of a stored change of a field: the objects referring to it and
+// to the fields that follow it; `excluded` (the field being typed into, -1
+// none) and numbers at or beyond `objectCount` are left out.
 FieldMarks MarkChangedField(int16_t slot, const uint8_t* layoutKey, const uint8_t* relationKey,
                             const uint8_t* fieldKey, int16_t excluded, int16_t objectCount,
                             const DependentFields& dependents);

@@ -25,7 +25,11 @@
 #     the objects Python finds in the description showing or naming Amount
 #     or computed from it (Gross, the Total summary), at their layout
 #     rectangles, and not the field typed into; the second field, the text
-#     and Gross show the new amount (tesseract).
+#     and Gross show the new amount (tesseract);
+#  6. a file of order lines beside, shown in a portal: a Qty typed into the
+#     portal's row repaints exactly the objects Python finds showing it or
+#     computed from it (the related Half, this file's Line Ten over
+#     Lines::Qty), not the whole window (repaint_oracle.py).
 # usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -234,42 +238,8 @@ read -r x y w h < <(content_at 1) || fail "the file with a usage index was not d
 type_over 214 122 1 2000
 wait_line '^browse marks [0-9]+ objects$' >/dev/null || fail "the new amount marked nothing: $(grep '^browse mark' "$log")"
 grep '^browse marked object ' "$log" | awk '{ print $4, $6, $7, $8, $9 }' >"$work/marks.txt"
-python3 - "$work/marked.txt" 122 170 "$work/marks.txt" <<'PY' || fail "the repainted objects are not the ones showing Amount or computed from it"
-import re, sys
-lines = open(sys.argv[1]).read().splitlines()
-v, h = int(sys.argv[2]), int(sys.argv[3])
-# The fields computed from Amount: calculations naming it, summaries of it.
-dependents = set()
-for line in lines:
-    words = line.split()
-    if words[:1] == ["calc"] and "=" in words:
-        at = words.index("=")
-        if re.search(r"\bAmount\b", " ".join(words[at + 1:])):
-            dependents.add(" ".join(words[1:at - 1]))
-    elif words[:1] == ["summary"] and words[-1] == "Amount":
-        dependents.add(" ".join(words[1:-2]))
-# The first layout's objects in their order, each with its bounds.
-objects, layouts = [], 0
-for line in lines:
-    head, _, text = line.partition(" | ")
-    words = head.split()
-    if words[:1] == ["layout"]:
-        layouts += 1
-    if layouts != 1 or not words or words[0] not in ("text", "field", "rect", "roundrect", "oval", "rising", "falling", "portal"):
-        continue
-    if words[0] == "field":
-        at = next(i for i, word in enumerate(words) if re.fullmatch(r"-?\d+", word))
-        objects.append(("field", " ".join(words[1:at]), [int(n) for n in words[at:at + 4]]))
-    else:
-        objects.append((words[0], text, [int(n) for n in words[1:5]]))
-typed = next(i for i, (kind, name, (t, l, b, r)) in enumerate(objects)
-             if kind == "field" and t <= v < b and l <= h < r)
-expected = sorted((i, *bounds) for i, (kind, name, bounds) in enumerate(objects) if i != typed and (
-    (kind == "field" and (name == "Amount" or name in dependents)) or (kind == "text" and "<<Amount>>" in name)))
-got = sorted(tuple(int(n) for n in line.split()) for line in open(sys.argv[4]) if line.strip())
-if len(expected) < 4 or got != expected:
-    sys.exit(f"repainted {got}, expected {expected} (dependents {sorted(dependents)}, typed object {typed})")
-PY
+python3 "$here/repaint_oracle.py" "$work/marked.txt" 122 170 "$work/marks.txt" 4 ||
+  fail "the repainted objects are not the ones showing Amount or computed from it"
 grep -q '^browse field left rect ' "$log" || fail "the field left was not repainted"
 grep -q '^browse marks whole window$' "$log" && fail "a layout with a usage index was repainted whole"
 box_shows "214 16 232 110" "2,000.00" || fail "the second Amount field does not follow: $(cat "$work/field.txt")"
@@ -277,4 +247,56 @@ box_shows "14 310 34 450" "Sum 2000" || fail "the text naming Amount does not fo
 box_shows "$gross_box" "$(shown_amount 2000 1.2)" || fail "the gross amount does not follow: $(cat "$work/field.txt")"
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
+
+# 6. A value typed into a portal row: order lines in a file beside, related
+#    by the customer, their Qty shown in a portal of one row and outside it,
+#    the lines' Half (Qty / 2) in the portal, and this file's Line Ten
+#    computed from Lines::Qty. A new Qty in the portal's row repaints exactly
+#    the objects Python finds in the descriptions showing Lines::Qty or
+#    computed from it (an object in the portal repaints the portal), not the
+#    window whole; Line Ten and the Qty outside the portal show the new value.
+cat >"$work/lines.txt" <<'EOF'
+field Order text
+field Qty number
+calc Half number = Qty / 2
+record Ada Lovelace|3
+record Ada Lovelace|4
+record Grace Hopper|5
+EOF
+"$wine_run" "$tqdb_exe" build "$(winpath "$work/Lines.TQ5")" "$(winpath "$work/lines.txt")" >/dev/null 2>&1 ||
+  fail "the file of order lines was not built"
+# The portal's place: after the objects of the sample's first layout.
+portal=$(awk '/^layout /{ n++ } n == 1 && /^(text|field|rect|roundrect|oval|rising|falling|portal) /{ c++ } END { print c }' \
+  "$description")
+awk -v portal="$portal" '/^layout / && !related {
+       print "relate Lines Customer Lines.TQ5 Order"
+       print "calc Line Ten number = Lines::Qty * 10"
+       related = 1
+     }
+     /^layout Order list/ && !done {
+       print "portal 300 16 320 200 rows 1 relation Lines"
+       print "field Qty 301 18 319 100 portal " portal " relation Lines border b"
+       print "field Half 301 110 319 190 portal " portal " relation Lines"
+       print "field Line Ten 300 220 320 320 border tlbr"
+       print "field Qty 300 330 320 450 relation Lines border tlbr"
+       print "usageindex"
+       done = 1
+     } { print }' "$description" >"$work/related.txt"
+"$wine_run" "$tqdb_exe" build "$(winpath "$work/Related.TQ5")" "$(winpath "$work/related.txt")" >/dev/null 2>&1 ||
+  fail "the file with a portal was not built"
+start_program "$(winpath "$work/Related.TQ5")"
+read -r x y w h < <(content_at 1) || fail "the file with a portal was not drawn"
+box_shows "300 220 320 320" 30 || fail "Line Ten does not show the first line's 3 times 10: $(cat "$work/field.txt")"
+type_over 50 310 1 4250
+wait_line '^browse marks [0-9]+ objects$' >/dev/null || fail "the new Qty marked nothing: $(grep '^browse mark' "$log")"
+grep '^browse marked object ' "$log" | awk '{ print $4, $6, $7, $8, $9 }' >"$work/marks.txt"
+python3 "$here/repaint_oracle.py" "$work/related.txt" 310 50 "$work/marks.txt" 2 "$work/lines.txt" ||
+  fail "the repainted objects are not the ones showing Lines::Qty or computed from it"
+grep -q '^browse marks whole window$' "$log" && fail "a value typed into a portal row repainted the window whole"
+box_shows "300 220 320 320" 42500 || fail "Line Ten does not follow the new Qty: $(cat "$work/field.txt")"
+box_shows "300 330 320 450" 4250 || fail "the Qty outside the portal does not follow: $(cat "$work/field.txt")"
+keys_to "$frame" ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
+first=$(tqdb records "$(winpath "$work/Lines.TQ5")" | awk '/^record / { n = $2 } n == 1 && /^  Qty = / { print $3 }')
+[ "$first" = 4250 ] || fail "the first order line's Qty was not stored: $first"
 echo "$test_name: passed"

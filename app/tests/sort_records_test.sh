@@ -16,6 +16,8 @@
 # the stored entry names language 56. A fifth time, the value-list pop-up's
 # "Define Value Lists..." makes the list a custom order on City then uses:
 # the rows follow Python's custom order and the entry names the new list.
+# A sixth time, sorted by that order, the strip reads "Sorted" and, with a
+# new City typed into the first row, "Semi-sorted".
 # usage: sort_records_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -320,4 +322,34 @@ if got != want:
 PY
   fail "the custom entry does not name the list defined from the Sort dialog"
 [ "$towns_rows" -eq 0 ] || fail "the rows are not in the custom order Python gives"
+
+# Sorted, then a sort field changed: sorted again by the stored order (City
+# by the list Towns, Amount descending), the strip reads "Sorted"; a new
+# City typed into the first row leaves the list semi-sorted (the trace) and
+# the strip reads "Semi-sorted" (tesseract on the strip's counters, placed
+# by status_geometry.py from the program's line height).
+. "$here/status_test_helpers.sh"
+start "$work/List.TQ5"
+wait_line "$log" '^browse record 1 of 25 view list' || fail "the copy did not open a sixth time"
+open_dialog
+dialog_keys Return
+wait_line "$log" '^browse records reordered' || fail "the stored order did not sort the records a sixth time"
+read_strip_geometry "0 record 1 of 25 " || fail "the strip was not drawn"
+wait_read counters Sorted || fail "the strip of the sorted list does not read Sorted"
+grep -q '^browse sort state ' "$log" && fail "the sort alone changed the sort state: $(grep '^browse sort state ' "$log")"
+# Tab enters row 1's first field (Customer), a second Tab its City.
+keys Tab
+wait_more '^browse field [0-9]+ repetition 1 entered' 0 || fail "Tab entered no field: $(grep '^browse' "$log" | tail -3)"
+keys Tab
+wait_more '^browse field [0-9]+ repetition 1 entered' 1 || fail "Tab did not go on to City: $(grep '^browse' "$log" | tail -3)"
+xdotool type --delay 50 "Aberdeen"
+xdotool key --clearmodifiers KP_Enter
+wait_line "$log" '^browse sort state 2$' || fail "a new City did not leave the list semi-sorted"
+# The strip, 68 points wide, clips the word's last letter: its beginning tells it from the others.
+semi=""
+for scale in 400 300 500 350 450; do
+  read_rect counters "$scale" | grep -q 'Records: 25 Semi-sort' && { semi=1; break; }
+done
+[ -n "$semi" ] || fail "the strip of the changed list does not read Semi-sorted: $(read_rect counters)"
+exit_program
 echo "sort_records_test: passed" >&2

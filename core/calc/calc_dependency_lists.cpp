@@ -93,6 +93,8 @@ void CalcDependencyLists::AddFieldRead(const std::string& formulaField, const ui
   if (relationship[0] != 0) {
     // Through a relationship: the related record comes by the match field.
     *needsUnstored = true;
+    std::vector<std::string>& readers = relatedDependents_[{KeyText(relationship), KeyText(fieldKey)}];
+    if (std::find(readers.begin(), readers.end(), formulaField) == readers.end()) readers.push_back(formulaField);
     auto match = matchFields_.find(KeyText(relationship));
     if (match != matchFields_.end() && !match->second.empty() && match->second != formulaField) {
       AddEntry(match->second, formulaField, kByValue);
@@ -275,7 +277,19 @@ bool CalcDependencyLists::Rebuild(const std::vector<CalcDependencyField>& fields
     if (!Propagate(key)) return false;
   }
   Classify();
+  CloseRelatedDependents();
   return true;
+}
+
+void CalcDependencyLists::CloseRelatedDependents() {
+  for (auto& [read, dependents] : relatedDependents_) {
+    const std::vector<std::string> readers = dependents;
+    for (const std::string& reader : readers)
+      for (const Entry& entry : ListOf(reader))
+        if (entry.kind != kRelationship &&
+            std::find(dependents.begin(), dependents.end(), entry.dependent) == dependents.end())
+          dependents.push_back(entry.dependent);
+  }
 }
 
 std::vector<std::string> CalcDependencyLists::RecalcList(const std::vector<std::string>& changed,

@@ -69,6 +69,14 @@ class CalcDependencyLists {
   // globals, summaries or use the summary function.
   const std::set<std::string>& MustBeUnstored() const { return mustBeUnstored_; }
 
+  // The fields of this document whose values follow a field of a related
+  // file, read through a relationship: the formulas and summaries reading
+  // it and every field depending on those, in the order they were found.
+  // Keyed by (relationship key, field key); separate from the lists above,
+  // as a related change recomputes nothing stored here.
+  using RelatedKey = std::pair<std::string, std::string>;
+  const std::map<RelatedKey, std::vector<std::string>>& RelatedDependents() const { return relatedDependents_; }
+
   // The fields a change of the given fields makes to recompute, in the
   // order of [255]: each changed field and its dependents, or with
   // includeIndependent every repetition-independent calculation too;
@@ -85,6 +93,7 @@ class CalcDependencyLists {
   void AddFieldRead(const std::string& formulaField, const uint8_t* valueKey, uint8_t kind, bool* needsUnstored);
   bool Propagate(const std::string& key);
   void Classify();
+  void CloseRelatedDependents();
   const CalcDependencyField* FieldOf(const std::string& key) const;
 
   std::map<std::string, std::vector<Entry>> lists_;
@@ -96,6 +105,7 @@ class CalcDependencyLists {
   std::set<std::string> mustBeUnstored_;
   std::map<std::string, const CalcDependencyField*> fields_;
   std::map<std::string, std::string> matchFields_;  // relationship key to match field
+  std::map<RelatedKey, std::vector<std::string>> relatedDependents_;
 };
 
 // Merging two kinds for the same field and dependent, and the kind along a

@@ -62,10 +62,8 @@ void TriggerPath(const std::string& listKey, uint8_t* path) {
   KeyJoin2(path, KeyOfByte(kDependencyArea), special ? KeyOfByte(uint8_t(listKey[1])) : key);
 }
 
-void WriteList(int16_t slot, const std::string& listKey, const std::vector<CalcDependencyLists::Entry>& entries) {
+void WriteEntries(int16_t slot, const uint8_t* path, const std::vector<CalcDependencyLists::Entry>& entries) {
   if (entries.empty()) return;
-  StoreKey path;
-  TriggerPath(listKey, path);
   NodeCursor list(slot, path, NodeCursor::Missing::kCreate);
   if (!list.open()) return;
   for (const CalcDependencyLists::Entry& entry : entries) {
@@ -75,6 +73,39 @@ void WriteList(int16_t slot, const std::string& listKey, const std::vector<CalcD
     value[1] = entry.kind;
     std::memcpy(value + 2, entry.dependent.data(), entry.dependent.size());
     StorePut(list.slot(), number, value);
+  }
+}
+
+void WriteList(int16_t slot, const std::string& listKey, const std::vector<CalcDependencyLists::Entry>& entries) {
+  StoreKey path;
+  TriggerPath(listKey, path);
+  WriteEntries(slot, path, entries);
+}
+
+// The path of the list of a related field: [14][251][relationship][field].
+bool RelatedListPath(const uint8_t* relationKey, const uint8_t* fieldKey, uint8_t* path) {
+  if (relationKey == nullptr || fieldKey == nullptr || relationKey[0] == 0 || relationKey[0] > 5 ||
+      fieldKey[0] == 0 || fieldKey[0] > 5)
+    return false;
+  KeyJoin4(path, KeyOfByte(kDependencyArea), KeyOfByte(kRelatedFieldLists), relationKey, fieldKey);
+  return true;
+}
+
+void WriteRelatedLists(int16_t slot, const CalcDependencyLists& lists) {
+  // The area is made even when empty: its presence tells lists of this
+  // release from older ones, which name no related field.
+  StoreKey area;
+  KeyJoin2(area, KeyOfByte(kDependencyArea), KeyOfByte(kRelatedFieldLists));
+  NodeCursor made(slot, area, NodeCursor::Missing::kCreate);
+  for (const auto& [read, dependents] : lists.RelatedDependents()) {
+    StoreKey path;
+    if (!RelatedListPath(reinterpret_cast<const uint8_t*>(read.first.data()),
+                         reinterpret_cast<const uint8_t*>(read.second.data()), path))
+      continue;
+    std::vector<CalcDependencyLists::Entry> entries;
+    for (const std::string& dependent : dependents)
+      entries.push_back({uint16_t(entries.size() + 1), 0, dependent});
+    WriteEntries(slot, path, entries);
   }
 }
 
@@ -209,15 +240,17 @@ bool RebuildDependencyLists(DocRecord* document) {
       std::string special = CalcDependencyLists::SpecialKey(code);
       WriteList(document->localSlot, special, lists.ListOf(special));
     }
+    WriteRelatedLists(document->localSlot, lists);
   }
   RefreshRecordStateFlags(document);
   return built;
 }
 
-std::vector<StoredDependent> ReadDependents(DocRecord* document, const uint8_t* triggerKey) {
+namespace {
+
+std::vector<StoredDependent> ReadList(DocRecord* document, const uint8_t* path) {
   std::vector<StoredDependent> dependents;
-  StoreKey path, number;
-  KeyJoin2(path, KeyOfByte(kDependencyArea), triggerKey);
+  StoreKey number;
   NodeCursor list(document->localSlot, path);
   if (!list.open()) return dependents;
   uint8_t value[kShortValueBytes];
@@ -227,6 +260,27 @@ std::vector<StoredDependent> ReadDependents(DocRecord* document, const uint8_t* 
     dependents.push_back({value[1], std::string(reinterpret_cast<const char*>(value + 2), size_t(value[2]) + 1)});
   }
   return dependents;
+}
+
+}  // namespace
+
+std::vector<StoredDependent> ReadDependents(DocRecord* document, const uint8_t* triggerKey) {
+  StoreKey path;
+  KeyJoin2(path, KeyOfByte(kDependencyArea), triggerKey);
+  return ReadList(document, path);
+}
+
+std::vector<StoredDependent> ReadRelatedDependents(DocRecord* document, const uint8_t* relationKey,
+                                                   const uint8_t* fieldKey) {
+  StoreKey path;
+  if (!RelatedListPath(relationKey, fieldKey, path)) return {};
+  return ReadList(document, path);
+}
+
+bool HasRelatedFieldLists(DocRecord* document) {
+  StoreKey area;
+  KeyJoin2(area, KeyOfByte(kDependencyArea), KeyOfByte(kRelatedFieldLists));
+  return StoreKeyExists(document->localSlot, area);
 }
 
 }  // namespace tabulo::core

@@ -5,8 +5,9 @@
 // and the one-byte keys [0] (record creation), [252] (record modification),
 // [253] (calculations using the current date) and [255] (every calculation
 // and lookup); [14][254][field key] marks a calculation whose value does not
-// repeat. The lists are built from the field definitions and relationships
-// whenever field definitions change.
+// repeat; [14][251][relationship][field] lists the fields that follow a
+// field of a related file. The lists are built from the field definitions
+// and relationships whenever field definitions change.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@ namespace tabulo::core {
 enum : uint8_t {
   kCreationTrigger = 0,
   kModificationTrigger = 252,
+  kRelatedFieldLists = 251,
   kRepetitionIndependentList = 254,
 };
 
@@ -33,6 +35,14 @@ struct StoredDependent {
 };
 // The list of a trigger key (a field key or KeyOfByte(code)), in order.
 std::vector<StoredDependent> ReadDependents(DocRecord* document, const uint8_t* triggerKey);
+// The fields of the document whose values follow a field of a related file
+// (the calculations reading it through the relationship, and the fields
+// depending on those), listed under [14][251][relationship][field]; kind 0.
+std::vector<StoredDependent> ReadRelatedDependents(DocRecord* document, const uint8_t* relationKey,
+                                                   const uint8_t* fieldKey);
+// Whether the lists name related fields at all: lists built by an older
+// release do not, and a related change may then reach any calculation.
+bool HasRelatedFieldLists(DocRecord* document);
 
 // Checks of a definition before it is stored, over the document's fields
 // and relationships as they are with the one field changed (summaries

@@ -17,6 +17,8 @@
 //   relate NAME MATCH RELATEDFILE RELATEDMATCH [options]
 //                            a relationship, as tqdb relate ("-" for the file
 //                            itself); layouts name it in portals and fields
+//                            (a related field by its name in the related
+//                            file), calc formulas as "NAME::FIELD"
 //   otherlist NAME FILE LIST a value list that uses the value list LIST of
 //                            FILE (beside this file); field lines name it
 //                            with "list NAME"
@@ -110,6 +112,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::vector<GroupLines> groups;
   std::vector<ScriptLines> scripts;
   RelationKeys relations;
+  RelatedFiles relatedFiles;
   int records = 0, lineNumber = 0;
   // Consecutive record lines share one opening of the file; any other line
   // closes it first, as its command opens the file by its path.
@@ -182,6 +185,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (words.size() < 4) return Fail(where + "expected: relate NAME MATCH RELATEDFILE RELATEDMATCH [options]");
       if (int status = DefineRelation(path, words, key)) return status;
       relations[words[0]] = std::vector<uint8_t>(key, key + key[0] + 1);
+      relatedFiles[words[0]] = words[2] == "-" ? std::string() : FolderOf(path) + words[2];
     } else if (line.rfind("otherlist ", 0) == 0) {
       std::istringstream in(line.substr(10));
       std::string name, file, list;
@@ -250,7 +254,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     }
   }
   writer.reset();
-  if (int status = WriteLayouts(path, layoutLines, relations)) return status;
+  if (int status = WriteLayouts(path, layoutLines, relations, relatedFiles)) return status;
   if (int status = WritePasswordList(path, passwords)) return status;
   if (int status = WriteGroups(path, groups)) return status;
   if (int status = WriteScripts(path, scripts)) return status;

@@ -14,12 +14,14 @@
 #include "calc_evaluator.h"
 #include "calc_no_record_source.h"
 #include "calc_record_source.h"
+#include "rules/related_formula_document.h"
 #include "fields/field_options.h"
 #include "key_schema.h"
 #include "storage_facade.h"
 #include "store_key.h"
 #include "fields/field_area.h"
 #include "tqdb_core.h"
+#include "tqdb_documents.h"
 #include "tqdb_fields.h"
 #include "tqdb_record_file.h"
 #include "values/field_ref.h"
@@ -130,7 +132,7 @@ int ShowFieldFormula(const std::string& path, const std::string& field) {
   RecordFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
   FieldDocument fields = FieldDocumentOf(file.document());
-  FieldAreaFormulaDocument document(&fields, DefaultFormat());
+  RelatedFormulaDocument document(file.document(), &fields, DefaultFormat());
   uint8_t name[256], relationship[256], fieldKey[256] = {0};
   if (field.size() > 255) return Fail("no field " + field);
   name[0] = uint8_t(field.size());
@@ -158,27 +160,29 @@ int AddCalcField(const std::string& path, const std::string& name, int type, con
   if (!UseResourceLibrary()) return Fail("the resource library is missing");
   if (type < kTextType || type > kTimeType) return Fail("a calculation gives text, a number, a date or a time");
   if (int status = AddField(path, name, kUnstoredCalculation, type, 1)) return status;
-  RecordFile file(path, false);
-  if (!file.open()) return Fail("cannot open " + path);
-  FieldDocument fields = FieldDocumentOf(file.document());
+  // A session, so that a formula may name fields of a related file beside this one.
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (document == nullptr) return Fail("cannot open " + path);
+  FieldDocument fields = FieldDocumentOf(document);
   uint8_t nameText[256];
   StoreKey fieldKey;
   nameText[0] = uint8_t(name.size());
   std::memcpy(nameText + 1, name.data(), name.size());
   if (IsFieldNameFree(&fields, nameText, fieldKey)) return Fail("the calculation field was not made");
-  FieldAreaFormulaDocument document(&fields, DefaultFormat());
-  CalcCompileOutcome outcome = CompileFormulaText(document, formula, fieldKey);
+  RelatedFormulaDocument formulas(document, &fields, DefaultFormat());
+  CalcCompileOutcome outcome = CompileFormulaText(formulas, formula, fieldKey);
   if (!outcome.compiled) {
     RemoveFieldFromArea(&fields, fieldKey);
     return Fail("the formula of " + name + " does not compile (error " + std::to_string(outcome.error) + ")");
   }
-  PutFieldFormulaCode(file.document(), fieldKey, outcome.code);
+  PutFieldFormulaCode(document, fieldKey, outcome.code);
   StoreKey textPath;
   KeyJoin4(textPath, KeyOfByte(3), KeyOfByte(5), fieldKey, KeyOfByte(kFormulaTextOption));
   XHandle text = _XNewHandle(int32_t(outcome.storedText.size()));
   if (text == nullptr) return Fail("no memory for the formula");
   if (!outcome.storedText.empty()) std::memcpy(*text, outcome.storedText.data(), outcome.storedText.size());
-  StoreBigPut(file.document()->localSlot, textPath, text, int32_t(outcome.storedText.size()));
+  StoreBigPut(document->localSlot, textPath, text, int32_t(outcome.storedText.size()));
   XDisposeHandle(text);
   return 0;
 }
@@ -189,7 +193,7 @@ int CompileCalc(const std::string& path, const std::string& formula, const std::
   RecordFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
   FieldDocument fields = FieldDocumentOf(file.document());
-  FieldAreaFormulaDocument document(&fields, DefaultFormat());
+  RelatedFormulaDocument document(file.document(), &fields, DefaultFormat());
 
   uint8_t fieldKey[256] = {0};
   if (!formulaField.empty()) {

@@ -61,10 +61,6 @@ DocRecord* OpenBeside(DocRecord* document, const uint8_t*, const std::string& na
 
 const DocumentFiles kSessionFiles = {SessionDocuments, OpenBeside};
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 
 bool ParsePosition(const std::string& text, long* position) {
   char* end = nullptr;
@@ -73,6 +69,13 @@ bool ParsePosition(const std::string& text, long* position) {
 }
 
 }  // namespace
+
+// Paths come in the system's form (with backslashes) as often as in
+// Unix form: both separators end the folder.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
 
 const DocumentFiles& SessionFiles() { return kSessionFiles; }
 

@@ -36,6 +36,9 @@ class DocumentSession {
 // The open documents of the session in force and the files beside them;
 // outside a session no document is open.
 const tabulo::core::DocumentFiles& SessionFiles();
+// The folder part of a path, its last separator ("/" or "\\") included;
+// empty for a bare file name.
+std::string FolderOf(const std::string& path);
 
 // The file's own number, date and time formats, as the program reads them
 // when it opens a document, kept in `formats` for the document to use.

@@ -180,7 +180,8 @@ LayoutObjectRecord NewRecord(uint8_t type, const LayoutRect& bounds) {
 
 class Writer {
  public:
-  Writer(FieldFile& file, const RelationKeys& relations) : file_(file), relations_(relations) {}
+  Writer(FieldFile& file, const RelationKeys& relations, const RelatedFiles& relatedFiles)
+      : file_(file), relations_(relations), relatedFiles_(relatedFiles) {}
 
   bool Line(const std::string& line, std::string* error) {
     std::string head = line, text;
@@ -411,8 +412,17 @@ class Writer {
     uint8_t pascal[256];
     pascal[0] = uint8_t(name.size());
     std::memcpy(pascal + 1, name.data(), name.size());
+    // A related field of another file is named in that file.
+    std::unique_ptr<FieldFile> relatedFile;
+    tabulo::core::FieldDocument* fields = file_.document();
+    auto related = o.relation.empty() ? relatedFiles_.end() : relatedFiles_.find(o.relation);
+    if (related != relatedFiles_.end() && !related->second.empty()) {
+      relatedFile = std::make_unique<FieldFile>(related->second, true);
+      if (!relatedFile->open()) return *error = "cannot open " + related->second, false;
+      fields = relatedFile->document();
+    }
     tabulo::core::StoreKey fieldKey;
-    if (tabulo::core::IsFieldNameFree(file_.document(), pascal, fieldKey) || fieldKey[0] > 5)
+    if (tabulo::core::IsFieldNameFree(fields, pascal, fieldKey) || fieldKey[0] > 5)
       return *error = "no field " + name, false;
     LayoutObjectRecord r = NewRecord(kFieldObject, bounds);
     r.objectFlags = o.objectFlags;
@@ -425,8 +435,7 @@ class Writer {
       r.portalIndex = int16_t(o.portal);
     }
     if (!o.relation.empty() && !RelationKey(o.relation, r.tail.field.relationKey, error)) return false;
-    tabulo::core::GetFieldTypeAndKind(file_.document(), fieldKey, &r.kind.field.storageKind,
-                                      &r.kind.field.dataType);
+    tabulo::core::GetFieldTypeAndKind(fields, fieldKey, &r.kind.field.storageKind, &r.kind.field.dataType);
     std::memcpy(r.tail.field.fieldKey, fieldKey, fieldKey[0] + 1);
     FieldTextStyle style;
     std::memset(&style, 0, sizeof style);
@@ -457,6 +466,7 @@ class Writer {
   uint8_t layoutKey_[6] = {};
   bool usageIndex_ = false;
   const RelationKeys& relations_;
+  const RelatedFiles& relatedFiles_;
 };
 
 std::string Hex(const uint8_t* key) {
@@ -472,11 +482,11 @@ std::string Hex(const uint8_t* key) {
 }  // namespace
 
 int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
-                 const RelationKeys& relations) {
+                 const RelationKeys& relations, const RelatedFiles& relatedFiles) {
   if (lines.empty()) return 0;
   FieldFile file(path, false);
   if (!file.open()) return Fail("cannot open " + path);
-  Writer writer(file, relations);
+  Writer writer(file, relations, relatedFiles);
   for (const auto& [where, line] : lines) {
     std::string error;
     if (!writer.Line(line, &error)) return Fail(where + error);

@@ -49,11 +49,14 @@ namespace tqdb {
 
 // Relationships by name, with their storage keys.
 using RelationKeys = std::map<std::string, std::vector<uint8_t>>;
+// Relationship names to the related file's path (empty: the file itself):
+// a related field line names a field of that file.
+using RelatedFiles = std::map<std::string, std::string>;
 
 // Writes the layouts described by these lines (each with its line number's
 // text for messages); 0 or the failure's status.
 int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
-                 const RelationKeys& relations = {});
+                 const RelationKeys& relations = {}, const RelatedFiles& relatedFiles = {});
 // Every layout in layout order with its settings, parts and objects as read back.
 int ListLayouts(const std::string& path);
 

@@ -1,5 +1,5 @@
 // The fields a stored change reaches, read from a document's real field
-// definitions and summary options.
+// definitions, summary options, formulas and relationships.
 #include "field_dependents.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "editing_fixture.h"
 #include "fields/field_options.h"
+#include "related_calc_fixture.h"
 
 namespace tabulo::browse {
 namespace {
@@ -17,6 +18,10 @@ namespace {
 using core::testing::Bytes;
 
 std::string Text(const Bytes& key) { return std::string(key.begin(), key.end()); }
+std::vector<std::string> Sorted(std::vector<std::string> keys) {
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
 
 class FieldDependentsTest : public core::testing::EditingTest {
  protected:
@@ -41,10 +46,6 @@ class FieldDependentsTest : public core::testing::EditingTest {
     core::FieldDocument fields = core::FieldDocumentOf(&doc_);
     core::PutFieldSummaryOptions(&fields, summary.data(), options);
   }
-  static std::vector<std::string> Sorted(std::vector<std::string> keys) {
-    std::sort(keys.begin(), keys.end());
-    return keys;
-  }
 
   Bytes amount_, city_, total_, cities_, share_;
 };
@@ -63,6 +64,37 @@ TEST_F(FieldDependentsTest, AChangedFieldReachesTheSummariesOverItAndNoOthers) {
     std::vector<std::string> expected;
     for (const Bytes* key : c.reached) expected.push_back(Text(*key));
     EXPECT_EQ(Sorted(FieldsComputedFrom(&doc_, c.field->data())), Sorted(expected)) << c.name;
+  }
+}
+
+// Through the file's relationship to itself: a related field reaches the
+// related calculations computed from it, this file's calculations over any
+// of them (and what follows those), and the field itself in the record
+// shown; a field of the file reaches the same through the relationship.
+class RelatedFollowersTest : public core::testing::RelatedCalcTest {};
+
+TEST_F(RelatedFollowersTest, ARelatedChangeReachesTheCalculationsOverItThroughTheRelationship) {
+  const std::string same = Text(Bytes(same_, same_ + same_[0] + 1));
+  struct Case {
+    const char* what;
+    bool related;
+    const Bytes* field;
+    std::vector<std::pair<bool, const Bytes*>> reached;  // (through the relationship, field)
+  } cases[] = {
+      {"a related Price", true, &price_,
+       {{false, &price_}, {false, &line_}, {true, &line_}, {false, &sumPrice_}, {false, &doubleSum_}, {false, &sums_},
+        {false, &firstLine_}}},
+      {"a related Qty", true, &qty_, {{false, &qty_}, {false, &line_}, {true, &line_}, {false, &firstLine_}}},
+      {"the file's own Price", false, &price_,
+       {{false, &line_}, {true, &price_}, {true, &line_}, {false, &sumPrice_}, {false, &doubleSum_}, {false, &sums_},
+        {false, &firstLine_}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> expected, got;
+    for (const auto& [through, key] : c.reached) expected.push_back((through ? same : "") + "|" + Text(*key));
+    for (const ShownField& f : FieldsFollowing(&doc_, c.related ? same_ : nullptr, c.field->data()))
+      got.push_back(f.relation + "|" + f.field);
+    EXPECT_EQ(Sorted(got), Sorted(expected)) << c.what;
   }
 }
 

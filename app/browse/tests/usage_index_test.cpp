@@ -28,7 +28,7 @@ using drawing_test::Object;
 
 // Field and relationship keys as the file makes them: one-byte serials.
 const uint8_t kAmount[] = {2, 1, 0x11}, kGross[] = {2, 1, 0x12}, kTotal[] = {2, 1, 0x13}, kCity[] = {2, 1, 0x14},
-              kLines[] = {2, 1, 0x21};
+              kLineSum[] = {2, 1, 0x15}, kLineTax[] = {2, 1, 0x16}, kLines[] = {2, 1, 0x21};
 
 std::string Key(const uint8_t* key) { return std::string(reinterpret_cast<const char*>(key), size_t(key[0]) + 1); }
 
@@ -76,6 +76,8 @@ class UsageIndexTest : public core::testing::StorageTest {
     objects_["portal"] = builder.AddObject(portal, style, "");
     objects_["related amount"] = field(kAmount, {182, 20, 200, 120}, kLines);
     objects_["related merge"] = text(MergeField(kLines, kAmount), true, {270, 20, 290, 200});
+    objects_["line sum"] = field(kLineSum, {330, 20, 350, 120});
+    objects_["related tax"] = field(kLineTax, {330, 200, 350, 300}, kLines);
     LayoutObjectRecord removed = Object(kFieldObject, {300, 20, 320, 120});
     removed.stateFlags = kStateRemoved;
     std::memcpy(removed.tail.field.fieldKey, kAmount, sizeof kAmount);
@@ -97,9 +99,14 @@ class UsageIndexTest : public core::testing::StorageTest {
     for (const char* name : names) out.push_back(objects_.at(name));
     return out;
   }
-  // Gross is a calculation on Amount, Total a summary of it.
-  static std::vector<std::string> Dependents(const uint8_t* field) {
-    if (Key(field) == Key(kAmount)) return {Key(kGross), Key(kTotal)};
+  // Gross is a calculation on Amount, Total a summary of it; Line Sum is a
+  // calculation of the file over the related Amount, which the related
+  // file's Line Tax is computed from.
+  static std::vector<ShownField> Dependents(const uint8_t* relation, const uint8_t* field) {
+    const bool related = relation != nullptr && relation[0] != 0;
+    if (!related && Key(field) == Key(kAmount)) return {{"", Key(kGross)}, {"", Key(kTotal)}};
+    if (related && Key(relation) == Key(kLines) && Key(field) == Key(kAmount))
+      return {{"", Key(kLineSum)}, {Key(kLines), Key(kLineTax)}};
     return {};
   }
   int16_t Count() {
@@ -155,9 +162,11 @@ TEST_F(UsageIndexTest, AStoredChangeMarksTheOtherObjectsAndTheDependentsNotTheTy
   // Nothing typed (a value stored by a command): its own object too.
   marks = MarkChangedField(slot_, key_, nullptr, kAmount, -1, Count(), Dependents);
   EXPECT_EQ(marks.objects, Objects({"amount", "merge", "amount again", "gross", "total"}));
-  // A related field marks its own objects only.
+  // A related field typed into in a portal row: the other objects showing
+  // it, the file's calculation over it and the related calculation.
   marks = MarkChangedField(slot_, key_, kLines, kAmount, objects_["related amount"], Count(), Dependents);
-  EXPECT_EQ(marks.objects, Objects({"related merge"}));
+  EXPECT_FALSE(marks.wholeWindow);
+  EXPECT_EQ(marks.objects, Objects({"related merge", "line sum", "related tax"}));
   // A field no object shows marks nothing, and the window is not redrawn whole.
   marks = MarkChangedField(slot_, key_, kLines, kCity, -1, Count(), Dependents);
   EXPECT_FALSE(marks.wholeWindow);
@@ -186,10 +195,15 @@ TEST_F(UsageIndexTest, AMarkedObjectInAPortalRepaintsThePortal) {
   LayoutObjectRecord* records = LookupLayoutEntry(layout_.id, &count);
   ASSERT_NE(records, nullptr);
   records[objects_["related amount"]].portalIndex = objects_["portal"];
-  // A related value stored by a command: the portal's rows and the text naming it.
+  records[objects_["related tax"]].portalIndex = objects_["portal"];
+  // A related value stored by a command: the portal's rows, the text naming
+  // it and the calculation over it.
   FieldMarks marks = MarkChangedField(slot_, key_, kLines, kAmount, -1, count, Dependents);
-  EXPECT_EQ(marks.objects, Objects({"related amount", "related merge"}));
-  EXPECT_EQ(ObjectsToRepaint(marks.objects, records, count), Objects({"portal", "related merge"}));
+  EXPECT_EQ(marks.objects, Objects({"related amount", "related merge", "line sum", "related tax"}));
+  EXPECT_EQ(ObjectsToRepaint(marks.objects, records, count), Objects({"portal", "related merge", "line sum"}));
+  // Typed into the portal's row: its other related field repaints the portal.
+  marks = MarkChangedField(slot_, key_, kLines, kAmount, objects_["related amount"], count, Dependents);
+  EXPECT_EQ(ObjectsToRepaint(marks.objects, records, count), Objects({"portal", "related merge", "line sum"}));
   // Objects outside portals are repainted themselves, each once.
   const std::vector<int16_t> outside = Objects({"gross", "amount", "gross"});
   EXPECT_EQ(ObjectsToRepaint(outside, records, count), Objects({"amount", "gross"}));

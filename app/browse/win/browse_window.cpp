@@ -43,6 +43,7 @@
 #include "field_text_canvas.h"
 #include "raster_canvas.h"
 #include "record_display.h"
+#include "relations/relationships.h"
 #include "records/sorted_list.h"
 #include "rules/dependency_store.h"
 #include "rules/field_value_text.h"
@@ -346,10 +347,11 @@ void NoteSortFieldChanged(shell::DocRecord* doc, const uint8_t* relationKey, con
 }
 
 // After the active field's value was stored: the objects showing the field
-// and the fields computed from it (calculations, the summaries over either)
-// are repainted, not the field itself (its editor shows the text). A layout
-// without a usage index and a field typed into in a portal row repaint the
-// whole window. True when only the marked objects were repainted.
+// and the fields computed from it (calculations, the summaries over either;
+// for a field typed into in a portal row also this file's calculations over
+// the related field) are repainted, not the field itself (its editor shows
+// the text). A layout without a usage index repaints the whole window. True
+// when only the marked objects were repainted.
 bool RepaintStoredField(shell::DocRecord* doc, BrowseWindow& w) {
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
@@ -359,24 +361,30 @@ bool RepaintStoredField(shell::DocRecord* doc, BrowseWindow& w) {
   const layout::LayoutObjectRecord& object = records[active];
   const uint8_t* relation = object.tail.field.relationKey;
   core::DocRecord* document = &doc->core;
-  std::vector<std::string> dependents;
-  auto dependentsOf = [document, &dependents](const uint8_t* fieldKey) {
-    dependents = FieldsComputedFrom(document, fieldKey);
+  std::vector<ShownField> dependents;
+  auto dependentsOf = [document, &dependents](const uint8_t* relationKey, const uint8_t* fieldKey) {
+    dependents = FieldsFollowing(document, relationKey, fieldKey);
     return dependents;
   };
   FieldMarks marks = MarkChangedField(w.layout.layoutSlot, w.layout.key, relation, object.tail.field.fieldKey, active,
                                       count, dependentsOf);
   NoteSortFieldChanged(doc, relation, object.tail.field.fieldKey);
-  if (relation[0] == 0)
-    for (const std::string& key : dependents)
-      NoteSortFieldChanged(doc, nullptr, reinterpret_cast<const uint8_t*>(key.data()));
-  // A field typed into in a portal row may feed calculations of this file
-  // through the relationship, which the dependency lists do not name: the
-  // window is repainted whole. So is a list whose rows all show a changed
-  // value: a global field typed into (the calculations over it change in
-  // every row), or a summary or global field marked in the body.
-  bool whole = marks.wholeWindow || object.portalIndex >= 0;
+  for (const ShownField& shown : dependents)
+    NoteSortFieldChanged(doc, reinterpret_cast<const uint8_t*>(shown.relation.c_str()),
+                         reinterpret_cast<const uint8_t*>(shown.field.data()));
+  // A list whose rows all show a changed value is repainted whole: a global
+  // field typed into (the calculations over it change in every row), a
+  // summary or global field marked in the body, or a field of the file
+  // itself reached through a relationship (another row may show the
+  // related record).
+  core::DocRecord* relatedDocument = nullptr;
+  const bool selfRelated = relation[0] != 0 && core::ResolveRelation(document, relation, false, &relatedDocument) &&
+                           relatedDocument == document;
+  // Dependency lists of an older release do not name the calculations over
+  // related fields: a related change repaints the window whole.
+  bool whole = marks.wholeWindow || (relation[0] != 0 && !core::HasRelatedFieldLists(document));
   if (w.display->ListView()) {
+    whole = whole || selfRelated;
     core::FieldDocument fields = core::FieldDocumentOf(document);
     auto sharedByRows = [&](const layout::LayoutObjectRecord& r) {
       TFieldDefinition definition{};

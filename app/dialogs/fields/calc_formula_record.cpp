@@ -11,6 +11,7 @@
 #include "key_schema.h"
 #include "relations/relationships.h"
 #include "rules/field_def_changes.h"
+#include "rules/related_formula_document.h"
 #include "rules/field_uses.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -77,7 +78,7 @@ CalcFormulaRecord LoadCalcField(DocRecord* document, const uint8_t* fieldKey) {
 
 std::string FormulaDisplayText(DocRecord* document, const std::string& storedText, const std::vector<uint8_t>& code) {
   FieldDocument fields = FieldDocumentOf(document);
-  FieldAreaFormulaDocument formulas(&fields, *CalcDocumentFormats(document));
+  RelatedFormulaDocument formulas(document, &fields, *CalcDocumentFormats(document));
   std::string text;
   if (!storedText.empty()) text = FormulaToDisplayText(formulas, storedText);
   else if (!code.empty()) DecompileFormula(formulas, code, &text);
@@ -107,7 +108,7 @@ void StoreFieldFormula(DocRecord* document, const uint8_t* fieldKey, uint8_t tex
 
 CalcCompileResult CompileCalc(CalcFormulaRecord& record, int mode) {
   FieldDocument fields = FieldDocumentOf(record.document);
-  FieldAreaFormulaDocument formulas(&fields, *CalcDocumentFormats(record.document));
+  RelatedFormulaDocument formulas(record.document, &fields, *CalcDocumentFormats(record.document));
   bool ownKey = (mode == kCalcFieldMode || mode == kAutoEnterMode) && record.key[0] > 0;
   CalcCompileOutcome outcome = CompileFormulaText(formulas, record.text, ownKey ? record.key.data() : nullptr);
   CalcCompileResult result;

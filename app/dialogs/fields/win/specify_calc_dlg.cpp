@@ -6,6 +6,7 @@
 #include "calc_formula_document.h"
 #include "calc_formula_scans.h"
 #include "calc_record_source.h"
+#include "rules/related_formula_document.h"
 #include "field_definer.h"
 #include "field_editor_host.h"
 #include "field_kind_dlgs.h"
@@ -249,7 +250,7 @@ bool CSpecifyCalcDlg::Compile() {
 void CSpecifyCalcDlg::StorageOptions() {
   if (!Compile()) return;
   core::FieldDocument fields = core::FieldDocumentOf(m_record.document);
-  core::FieldAreaFormulaDocument formulas(&fields, *core::CalcDocumentFormats(m_record.document));
+  core::RelatedFormulaDocument formulas(m_record.document, &fields, *core::CalcDocumentFormats(m_record.document));
   bool unstored = core::FormulaMustBeUnstored(formulas, m_record.code.data(), m_record.code.size());
   if (unstored) {
     m_record.definition.storageKind = core::kUnstoredCalculation;
