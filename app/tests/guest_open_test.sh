@@ -75,19 +75,22 @@ exit_program() {
   # The File menu is waited for: an Alt+F the program takes while it is
   # still busy drawing would send the "x" to the record instead.
   # A menu taken for another window's would leave the "x" unheard: the
-  # program still running after the wait is asked once more. The windows it
-  # shows then go into the failure's message.
-  local frame attempt
+  # program still running after the wait is asked once more, or, its windows
+  # gone while it ends, given a second wait. The windows it shows then go
+  # into the failure's message.
+  local frame attempt code
   for attempt in 1 2; do
     frame=$(frame_window)
-    xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
-    if open_popup alt+f || { xdotool key Escape; open_popup alt+f; }; then
-      xdotool key x
-      local code=0
-      wait_end || code=$?
-      # wait_end forgets the pid once the program has ended.
-      [ -z "$pid" ] && return "$code"
+    if [ -n "$frame" ]; then
+      xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+      if open_popup alt+f || { xdotool key Escape; open_popup alt+f; }; then
+        xdotool key x
+      fi
     fi
+    code=0
+    wait_end || code=$?
+    # wait_end forgets the pid once the program has ended.
+    [ -z "$pid" ] && return "$code"
     echo "File > Exit, try $attempt: the program still runs with these windows:" >&2
     describe_windows >&2
     xdotool key Escape
