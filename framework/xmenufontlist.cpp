@@ -80,16 +80,23 @@ bool XMenuFontList::GetFirstFontInCodeSet(std::string* name, int16_t codeSet) co
 
 void XMenuFontList::UpdateList() {
   fFaces.clear();
-  auto each = [this](const XFontFace& face) {
+  bool anyStored = false;
+  auto each = [this, &anyStored](const XFontFace& face) {
     if (face.name.empty() || face.name[0] == '@') return true;  // vertical faces
     long index = 0;
     if (GetFontIndex(face.name.c_str(), &index)) return true;  // listed by the printer already
-    const int shown = fHost->ProfileString(face.name.c_str(), "0") == "1" ? 1 : 0;
-    InsertNewFont(index, face.name.c_str(), shown, fCache.FontBitmapExists(face.name.c_str()) ? 1 : 0);
+    const std::string stored = fHost->ProfileString(face.name.c_str(), "");
+    anyStored = anyStored || !stored.empty();
+    InsertNewFont(index, face.name.c_str(), stored == "1" ? 1 : 0, fCache.FontBitmapExists(face.name.c_str()) ? 1 : 0);
     return true;
   };
   fHost->EnumerateFaces(0, each);
   fHost->EnumerateFaces(1, each);
+  // Until the font menus have been set up (no face has a value yet, as on a
+  // fresh installation) every face is shown: an empty Font menu would leave
+  // the user no face to choose. Set up once, each face's value rules.
+  if (!anyStored)
+    for (Face& face : fFaces) face.shownInMenu = 1;
 }
 
 void XMenuFontList::OnFontChange() {

@@ -3,8 +3,8 @@
 // vertical faces ("@" names) left out, sorted with the faces of the
 // system's own code set first (by name, letter case ignored), then the other
 // code sets in ascending number. Each face is marked as shown in font menus
-// (its font profile value is "1") and as having a sample in the font preview
-// cache, which the list owns.
+// (its font profile value is "1"; every face while none has a value yet) and
+// as having a sample in the font preview cache, which the list owns.
 //
 // The system side (enumeration, code sets, profile values) comes through
 // XMenuFontListHost, so the list is platform-free; the Windows build's host

@@ -159,6 +159,28 @@ quit_program "$pid" || fail "the program did not end after the mode switches"
 tr -d '\r' <"$dump" | awk -v skip=$((first - 1)) 'ends >= skip { print } /^end/ { ends++ }' >"$work/switches.txt"
 python3 "$here/check_menu_dump.py" --recent Sample "$source_dir/platform/resources/app_menus.rc" \
   "$here/menu_expected.txt" "$work/switches.txt" 1 1002 1 1002 1001 1 || fail "the menu bars differ from the expected ones"
+# Nothing has set up the font menus in this fresh prefix: Format > Font
+# lists the installed faces, among them those fontconfig names DejaVu Sans
+# and Liberation Sans (both come with the project's packages).
+python3 - "$work/switches.txt" <<'PY' || fail "Format > Font does not list the installed faces"
+import re, subprocess, sys
+families = {name.strip() for line in subprocess.run(["fc-list", ":", "family"], capture_output=True,
+                                                     text=True).stdout.splitlines() for name in line.split(",")}
+wanted = {"DejaVu Sans", "Liberation Sans"}
+assert wanted <= families, sorted(families)
+faces, inside = [], False
+for line in open(sys.argv[1]).read().splitlines():
+    if re.match(r"^1 popup \S+ \S+ &Font$", line):
+        if faces:
+            break
+        inside = True
+    elif inside and line.startswith("2 "):
+        faces.append(line.split(" ", 4)[4])
+    elif inside:
+        inside = False
+print("Format > Font:", len(faces), "faces")
+assert wanted <= set(faces), faces
+PY
 
 # 2. A database file that is not there.
 "$wine_run" "$program" "$(winpath "$work/Missing.TQ5")" &

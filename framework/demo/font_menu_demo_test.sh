@@ -52,6 +52,10 @@ click() {  # x y [modifier]
 if [ "${1:-}" = --on-display ]; then
   wine_run=$2 demo=$3 work=$4
   "$wine_run" reg delete "$key" /f >/dev/null 2>&1 || true
+  # Font menus set up before with no face shown (one face given "0"): the
+  # dialog starts from an empty menu list. Never set up, every face would
+  # be shown.
+  "$wine_run" reg add "$key" /v "DejaVu Sans" /d 0 /f >/dev/null 2>&1
   # Pop-up menus reach the X screen only as windows the window manager side
   # of Wine manages; the program's tests turn that off for their frames.
   "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1

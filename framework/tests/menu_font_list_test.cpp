@@ -4,6 +4,7 @@
 // cache, and the font menus told of rebuilds and of the samples switch.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,39 @@ TEST(MenuFontList, ListsEachFaceOnceInCodeSetThenNameOrder) {
   EXPECT_FALSE(list.GetFirstFontInCodeSet(&first, 9));
   EXPECT_EQ(first, "");
   EXPECT_NE(list.GetFontBitmap("Batang"), nullptr);
+}
+
+// Before the font menus are set up no face has a value, and every face is
+// shown; once any face has one (set up, even with every face turned off),
+// the values alone decide, a face without one staying out.
+TEST(MenuFontList, EveryFaceIsShownUntilAnyFaceHasAValue) {
+  TableHost host("tabulo_menu_fonts_fresh.ORF");
+  host.display = {Face("Arial", 4), Face("Beta", 2), Face("Gamma", 4)};
+  struct Case {
+    std::map<std::string, std::string> profile;
+    std::vector<int> shown;  // Arial, Beta, Gamma
+  };
+  const Case cases[] = {
+      {{}, {1, 1, 1}},
+      {{{"Beta", "1"}}, {0, 1, 0}},
+      {{{"Arial", "0"}, {"Beta", "0"}, {"Gamma", "0"}}, {0, 0, 0}},
+      {{{"Gamma", "0"}}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    host.profile = c.profile;
+    XMenuFontList list(&host);
+    ASSERT_EQ(list.GetListSize(), 3);
+    for (long index = 0; index < 3; ++index)
+      EXPECT_EQ(list.FontInMenu(index), c.shown[size_t(index)]) << list.GetFontName(index) << " of " << c.profile.size();
+  }
+  // The menus' set-up stores a value for each face; the list made again follows them.
+  host.profile = {};
+  XMenuFontList list(&host);
+  host.profile = {{"Arial", "1"}, {"Beta", "0"}, {"Gamma", "0"}};
+  list.UpdateList();
+  EXPECT_EQ(list.FontInMenu(0), 1);
+  EXPECT_EQ(list.FontInMenu(1), 0);
+  EXPECT_EQ(list.FontInMenu(2), 0);
 }
 
 TEST(MenuFontList, CacheSwitchedOffMeansNoSamplesAndMenusHearOfChanges) {
