@@ -100,6 +100,12 @@ HDC CreatePrinterInfoContext() {
   return ::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
 }
 
+// The file's own name, after the last folder separator of its path.
+std::string FileNameOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string ProgramFolder() {
   char path[MAX_PATH] = {};
   DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -302,8 +308,7 @@ namespace {
 
 int16_t ImportWithFilters(const std::string& path, const std::string& title, bool epsAllowed,
                           PictureImport* result) {
-  const size_t slash = path.find_last_of("\\/");
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = FileNameOfPath(path);
   const GraphicFilter* filter = FindFilterForFile(Filters().filters, name, title);
   if (filter == nullptr) return -9999;
   const OwnReader reader = OwnReaderOf(filter->library);
@@ -521,8 +526,7 @@ bool PutImportedMetafile(const PictureImport& import) {
 // file could not be found or read.
 int16_t PutReferencedPictureOnScrap(core::DocRecord* document, const uint8_t* id) {
   const std::string path = ReferencedPicturePath(document, id);
-  const size_t slash = path.find_last_of("\\/:");
-  const std::string name = path.empty() ? "?" : path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string name = path.empty() ? "?" : FileNameOfPath(path);
   PictureImport import;
   const int16_t code = path.empty() ? kNoReferenceErr : ImportPictureFile(path, &import);
   if (code >= -117 && code <= -100) return kAlertCopyFailed;
@@ -749,8 +753,7 @@ bool ReinsertMissingPicture(shell::DocRecord* doc) {
     if (ImportPictureFile(path, &import) == 0 && (!import.picture.empty() || import.metafile != nullptr))
       return false;  // the file is there: nothing to replace
   }
-  const size_t slash = path.find_last_of("\\/");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = FileNameOfPath(path);
   if (name.empty()) {
     XString text;
     XGetIndString(text, kPictureTextsList, int16_t(kUnshownValueText - 1), true);
