@@ -55,12 +55,6 @@ Pascal ToPascal(const std::string& text) {
   return out;
 }
 
-std::string FileNameOf(const shell::DocRecord& record) {
-  QVFS spec;
-  std::memcpy(&spec, record.fileSpec, sizeof spec);
-  return documents::FileSpecName(spec);
-}
-
 bool HoldsSharingPrivilege(const shell::DocRecord& record) {
   const passwords::PasswordDocument* access = DocumentPasswords(record.fileSlot);
   return access != nullptr && (access->current.privileges & plugins::kSharingPrivilege) != 0;

@@ -32,11 +32,6 @@ sharing::SharedFile* SharedFileOf(const shell::DocRecord& record) {
   return nullptr;
 }
 
-std::string FileNameOf(const shell::DocRecord& record) {
-  QVFS spec;
-  std::memcpy(&spec, record.fileSpec, sizeof spec);
-  return documents::FileSpecName(spec);
-}
 
 // While the module opens its sockets or looks up this computer's address.
 void AnnounceIdle(intptr_t) {
@@ -74,6 +69,12 @@ documents::SharingNeighbours NeighboursOf(shell::DocRecord& record, sharing::Sha
 }
 
 }  // namespace
+
+std::string FileNameOf(const shell::DocRecord& record) {
+  QVFS spec;
+  std::memcpy(&spec, record.fileSpec, sizeof spec);
+  return documents::FileSpecName(spec);
+}
 
 void StartServingGuests() {
   sharing::SetHostWorkService([](sharing::ServedRequest& served, sharing::SharedFile& file) {

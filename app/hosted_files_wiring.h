@@ -4,6 +4,8 @@
 // opens (request 0) find it, the node status announces it, and the file's
 // header carries its sharing block. The close takes it out again.
 #pragma once
+#include <string>
+
 #include "restore_state.h"
 #include "shell/doc_record.h"
 
@@ -21,6 +23,8 @@ bool OfferFileToGuests(shell::DocRecord& record, const documents::OpenInfo& info
 // sharing block is cleared and the remaining files announced again.
 void WithdrawFileFromGuests(shell::DocRecord& record);
 bool FileOfferedToGuests(const shell::DocRecord& record);
+// The document's file name, as its file specification holds it.
+std::string FileNameOf(const shell::DocRecord& record);
 // The guests that have the file open now (0 when it is not offered).
 uint32_t GuestCountOf(const shell::DocRecord& record);
 // Offers a local multi-user file to guests when the network runs and it is
