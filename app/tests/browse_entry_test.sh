@@ -121,6 +121,13 @@ read -r changed_w changed_h <<<"$blinked"
 [ "$changed_w" -le 3 ] && [ "$changed_h" -ge 8 ] ||
   fail "the field changed in a ${changed_w}x${changed_h} area, not in a caret's column"
 # The mouse over the field being edited shows the I-beam, off it the arrow.
+# The mouse goes off the field first: a move after the click may already
+# have shown the I-beam, and only a change of cursor is traced.
+xdotool mousemove --sync $((x + 350)) $((y + 160))
+for _ in $(seq 100); do
+  [ "$(grep '^cursor ' "$log" | tail -1 | tr -d '\r')" != "cursor Entry.TQ5 1" ] && break
+  sleep 0.1
+done
 cursors=$(grep -c '^cursor ' "$log")
 xdotool mousemove --sync $((x + 350)) $((y + 72))
 wait_count '^cursor ' $((cursors + 1)) || fail "the cursor did not change over the field being edited"
