@@ -188,6 +188,14 @@ core::RecordSet* RecordState::RowSet(int32_t position) {
   return rows_;
 }
 
+core::RecordSet* RecordState::RowSetOfKey(const uint8_t* key) {
+  if (rows_ == nullptr || key == nullptr || key[0] == 0) return nullptr;
+  if (core::RecordSetGoToKey(rows_, key)) return rows_;
+  // Not left on a key that names no record: the next row drawn walks from the first.
+  core::RecordSetGoToIndex(rows_, 1);
+  return nullptr;
+}
+
 bool CoreFieldValues::ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) {
   if (GroupSummaryText(object, text)) return true;
   return ReadFieldText(document_, set_, object, repetition, false, text);

@@ -62,6 +62,10 @@ class RecordState {
   core::DocRecord* document() { return document_; }
   // The set drawing reads from, placed on a row's record.
   core::RecordSet* RowSet(int32_t position);
+  // The same set placed on a record by its key (length byte first), wherever
+  // the record stands now; null when the window's records no longer hold it
+  // (deleted meanwhile, through another window's portal or by another user).
+  core::RecordSet* RowSetOfKey(const uint8_t* key);
   // The record whose field was entered last (its edit ends before the window
   // leaves it): once another record is current it is the last record,
   // which Insert > From Last Record reads. Find requests do not count.

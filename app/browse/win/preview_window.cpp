@@ -52,12 +52,13 @@ DrawPass PreviewPass(shell::DocRecord* doc, int zoom) {
   return pass;
 }
 
-// The record composed onto a page, found again by its key.
+// The record composed onto a page, found again by its key: a record deleted
+// since (from another document's portal) moves those after it to other
+// positions, but only the deleted one is missing.
 bool SelectPreviewRecord(const PreviewWindow& p, BrowseSources& sources, int32_t record) {
   const std::string& key = p.run.keys[size_t(record)];
-  core::RecordSet* set = sources.records->RowSet(p.run.records.ids[size_t(record)]);
-  if (set == nullptr || std::string(reinterpret_cast<const char*>(set->currentKey), size_t(set->currentKey[0]) + 1) != key)
-    return false;
+  core::RecordSet* set = sources.records->RowSetOfKey(reinterpret_cast<const uint8_t*>(key.data()));
+  if (set == nullptr) return false;
   sources.values->SetRecordSet(set);
   return true;
 }
