@@ -12,13 +12,23 @@
                                           line of record positions a page
   preview_oracle.py check DESCRIPTION RECORDS PAGES [HEIGHT]
                                           compares `tqdb pages` output with them
+  preview_oracle.py deleting OUT NAME     a second file's description: one record
+                                          NAME, related by Name to Pages.TQ5, and
+                                          a portal of one row that deletes
+  preview_oracle.py beside-row            "h v" in the portal's row right of its field
+  preview_oracle.py alert-text RC LIST ITEM
+                                          item ITEM of string list LIST in RC
 
 The pages follow from the part heights alone: the body area of a page is the
 page height less header and footer; a body part that must stay whole goes
 to the next page when it does not fit below the last one.
 """
+import os
 import random
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_context_menu import string_list  # noqa: E402
 
 PAGE_HEIGHT = 720
 SYLLABLES = ["ka", "lo", "mi", "ne", "ru", "ta", "be", "so", "vi", "da", "po", "ze"]
@@ -32,6 +42,23 @@ field Name 60 40 88 400 size 20 bold
 field Amount 100 40 128 200 size 20 bold
 part footer 40
 """
+
+# The portal over Pages.TQ5: one row, its field ending 60 points before its right edge.
+PORTAL = (20, 20, 60, 320)
+PORTAL_FIELD_RIGHT = 260
+
+
+def deleting(out, name):
+    top, left, bottom, right = PORTAL
+    with open(out, "w") as f:
+        f.write(f"""field Name text
+relate Pages Name Pages.TQ5 Name
+record {name}
+layout Deleting
+part body 200
+portal {top} {left} {bottom} {right} rows 1 relation Pages delete 1
+field Name {top + 2} {left + 2} {bottom - 2} {PORTAL_FIELD_RIGHT} portal 0 relation Pages border b
+""")
 
 
 def make(count, seed, out, layout=LAYOUT):
@@ -96,3 +123,10 @@ if __name__ == "__main__":
             print(" ".join(map(str, page)))
     elif sys.argv[1] == "check":
         check(sys.argv[2], sys.argv[3], sys.argv[4], *map(int, sys.argv[5:6]))
+    elif sys.argv[1] == "deleting":
+        deleting(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "beside-row":
+        top, left, bottom, right = PORTAL
+        print((PORTAL_FIELD_RIGHT + right) // 2, (top + bottom) // 2)
+    elif sys.argv[1] == "alert-text":
+        print(string_list(sys.argv[2], int(sys.argv[3]))[int(sys.argv[4]) - 1])

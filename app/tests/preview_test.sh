@@ -20,7 +20,16 @@
 #  6. sorted by Name while in preview (Records > Sort on the last page), the
 #     pages are composed anew in that order from page 1; Unsort in preview
 #     starts them anew in the file's order;
-#  7. the page background (check_page_background.py, from the zoom and the
+#  7. a record deleted while its page is composed: pages 1 to 3 composed,
+#     File > Open opens a second file whose portal, related by Name, shows
+#     record 2; its row selected, Delete Record (confirmed) deletes it, and
+#     the file is closed. Back in preview page 3 still shows record 3; the
+#     upper page goes to page 2, which shows the deleted record: alert 3852
+#     (its text in the trace is string 9 of list 1238 in alert_resources.rc),
+#     and the preview starts again at page 1 (the trace, the strip's number
+#     read by tesseract, record 1 on the page); after the program ends
+#     `tqdb records` holds the other 39 records;
+#  8. the page background (check_page_background.py, from the zoom and the
 #     part heights): page 1 at 100 % and at 50 % lies on light grey margins
 #     inside a dotted edge, the sheet edged in black on the dark fill; in
 #     layout mode at 50 % the window fitted to its content is as large as
@@ -37,6 +46,7 @@ test_name=preview_test
 . "$here/browse_helpers.sh"
 . "$here/status_test_helpers.sh"
 oracle() { python3 "$here/preview_oracle.py" "$@"; }
+resources=$here/../../platform/resources
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 oracle make 40 7 "$work/pages.txt"
@@ -54,6 +64,10 @@ values_of() {
 tqdb pages "$(winpath "$work/Pages.TQ5")" >"$work/listing.txt"
 expected_pages=$(oracle check "$work/pages.txt" "$work/records.txt" "$work/listing.txt") || fail "tqdb pages differ from Python's"
 [ "$expected_pages" -eq 40 ] || fail "Python makes $expected_pages pages, not 40"
+# The second file, related to this one, whose portal shows record 2.
+read -r deleted_name _ <<<"$(values_of 2)"
+oracle deleting "$work/deleting.txt" "$deleted_name"
+tqdb build "$(winpath "$work/Deleting.TQ5")" "$(winpath "$work/deleting.txt")" >/dev/null
 
 : >"$log"
 TABULO_TEST_WINDOW_STEPS=$(winpath "$work/steps") "$wine_run" "$program" "$(winpath "$work/Pages.TQ5")" &
@@ -204,7 +218,48 @@ sort_in_preview alt+u
 wait_more '^preview drawn page 1 of 1 end 0 ' "$firsts" || fail "preview did not show page 1 of 1 after unsorting"
 expect_record_on_page 1 1 || fail "page 1 of the unsorted records does not show record 1"
 
-# 7. The page background, checked on a screenshot once the line of mode $1
+# 7. Record 2 deleted through another file's portal while pages 1 to 3 are
+# composed; page 3 is drawn again with its record, page 2 cannot be.
+for page in 2 3; do
+  click_rect R15
+  last_log_line "^preview page $page of $page\$" >/dev/null || fail "the lower page did not compose page $page"
+done
+drawn=$(count_of '^browse drawn record 1 ')
+keys ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog in preview"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+xdotool type --delay 20 "$(winpath "$work/Deleting.TQ5")"
+xdotool key Return
+wait_more '^browse drawn record 1 ' "$drawn" || fail "the second file was not drawn"
+read -r x y < <(last_log_line '^browse drawn record 1 ' | awk '{ print $(NF-4), $(NF-3) }')
+read -r h v <<<"$(oracle beside-row)"
+click $((x + h)) $((y + v))
+last_log_line '^browse portal 0 row 1 selected' >/dev/null || fail "the click did not select the portal's row"
+keys ctrl+e
+last_log_line '^alert-text [0-9]+ Delete this related record' >/dev/null || fail "Delete Record did not ask about the related record"
+alert=$(program_window alert) || fail "no alert window for Delete Record"
+keys_to "$alert" Return
+last_log_line '^portal 0 row 1 deleted code 0$' >/dev/null || fail "OK did not delete record 2 through the portal"
+closed=$(count_of '^closed ') pages=$(count_of '^preview drawn page 3 of 3 ')
+keys ctrl+w
+wait_more '^closed ' "$closed" || fail "Ctrl+W did not close the second file"
+wait_more '^preview drawn page 3 of 3 ' "$pages" || fail "page 3 was not drawn again"
+expect_record_on_page 3 3 || fail "page 3 does not show record 3 after record 2 was deleted"
+missing=$(oracle alert-text "$resources/alert_resources.rc" 1238 9)
+firsts=$(count_of '^preview drawn page 1 of 1 end 0 ') texts=$(count_of '^alert-text ')
+click_rect R14
+last_log_line '^preview page 2 record missing$' >/dev/null || fail "page 2 did not miss the deleted record"
+wait_more '^alert-text ' "$texts" || fail "no alert for the missing record"
+text=$(last_log_line '^alert-text [0-9]+ ')
+[ "${text#alert-text * }" = "$missing" ] || fail "the alert reads [${text#alert-text * }], not [$missing]"
+alert=$(program_window alert) || fail "no alert window for the missing record"
+keys_to "$alert" Return
+wait_more '^preview drawn page 1 of 1 end 0 ' "$firsts" || fail "preview did not start again at page 1"
+read_strip_geometry "3 record 1 of 2 " || fail "the strip does not show page 1 of the pages composed anew"
+wait_read R13 1 || fail "the strip's number does not read page 1"
+expect_record_on_page 1 1 || fail "page 1 does not show record 1 after the reset"
+
+# 8. The page background, checked on a screenshot once the line of mode $1
 # at zoom $2 is traced.
 check_background() {
   local line
@@ -240,4 +295,7 @@ zoom_out 2
 check_background 2 25
 
 quit_program
+tqdb records "$(winpath "$work/Pages.TQ5")" >"$work/records.txt"
+[ "$(grep -c '^record ' "$work/records.txt")" -eq 39 ] || fail "the file does not hold 39 records after the deletion"
+grep -qw -- "$deleted_name" "$work/records.txt" && fail "the deleted record $deleted_name is still stored"
 exit 0
