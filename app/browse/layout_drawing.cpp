@@ -36,6 +36,10 @@ TextLook LookOf(const TextCharStyle& style, int pixels) {
   return look;
 }
 
+// The colour its number format shows negative numbers in, from a field's
+// style or a text's with symbols (the format's bytes 14 to 17).
+uint32_t NegativeColour(const uint8_t* style) { return layout::ColourOf(style + 32); }
+
 }  // namespace
 
 bool FieldValues::IsEnterable(const LayoutObjectRecord& object) {
@@ -543,28 +547,36 @@ StoredIndents ApplyStoredParagraph(const std::vector<uint8_t>& paragraphs, TextC
 
 }  // namespace
 
-// The parts of text[start, end) in their looks: one piece in the field's
-// look without style runs, else a piece for each run the line crosses, in
-// the run's font (a document font), point size, face and colour. An empty
-// line takes the look of the run it stands in.
-std::vector<TextPiece> LayoutDrawing::LinePieces(const std::string& text, size_t start, size_t end,
-                                                 const std::vector<XStyleScrapElement>& runs,
-                                                 const TextLook& fieldLook) {
-  if (runs.empty()) return {{text.substr(start, end - start), fieldLook}};
-  auto runStart = [&](size_t n) { return size_t(std::max<int32_t>(runs[n].start, 0)); };
-  std::vector<TextPiece> pieces;
-  for (size_t n = 0; n < runs.size(); ++n) {
-    const size_t from = std::max(start, runStart(n));
-    const size_t to = n + 1 < runs.size() ? std::min(end, runStart(n + 1)) : end;
-    const bool holdsEmptyLine = start == end && runStart(n) <= start && (n + 1 == runs.size() || runStart(n + 1) > start);
-    if (from >= to && !holdsEmptyLine) continue;
-    const XTextStyle& style = runs[n].style;
+// The looks of a value's style runs: each run's font (a document font),
+// point size, face and colour.
+std::vector<LookRun> LayoutDrawing::RunLooks(const std::vector<XStyleScrapElement>& runs) {
+  std::vector<LookRun> looks;
+  for (const XStyleScrapElement& run : runs) {
+    const XTextStyle& style = run.style;
     TextLook look;
     look.font = style.font;
     look.size = std::max(Scale(style.size), 1);
     look.face = style.QDFace();  // the run's bold, italic, underline... in the port's bits
     look.colour = uint32_t(style.red >> 8) | uint32_t(style.green >> 8) << 8 | uint32_t(style.blue >> 8) << 16;
-    pieces.push_back({from < to ? text.substr(from, to - from) : std::string(), look});
+    looks.push_back({size_t(std::max<int32_t>(run.start, 0)), look});
+  }
+  return looks;
+}
+
+// The parts of text[start, end) in their looks: one piece in the field's
+// look without runs, else a piece for each run the line crosses. An empty
+// line takes the look of the run it stands in.
+std::vector<TextPiece> LayoutDrawing::LinePieces(const std::string& text, size_t start, size_t end,
+                                                 const std::vector<LookRun>& runs, const TextLook& fieldLook) {
+  if (runs.empty()) return {{text.substr(start, end - start), fieldLook}};
+  std::vector<TextPiece> pieces;
+  for (size_t n = 0; n < runs.size(); ++n) {
+    const size_t from = std::max(start, runs[n].start);
+    const size_t to = n + 1 < runs.size() ? std::min(end, runs[n + 1].start) : end;
+    const bool holdsEmptyLine =
+        start == end && runs[n].start <= start && (n + 1 == runs.size() || runs[n + 1].start > start);
+    if (from >= to && !holdsEmptyLine) continue;
+    pieces.push_back({from < to ? text.substr(from, to - from) : std::string(), runs[n].look});
   }
   if (pieces.empty()) pieces.push_back({std::string(), fieldLook});
   return pieces;
@@ -594,7 +606,7 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
   bool negative = false;
   std::string text = FieldDisplayText(record, style, repetition, rect.right - rect.left, &negative);
   uint32_t colour = layout::ColourOf(style.text.colour);
-  if (negative) colour = layout::ColourOf(style.numberFormat + 14);  // the negative colour at style byte 32
+  if (negative) colour = NegativeColour(reinterpret_cast<const uint8_t*>(&style));
   // A paragraph stored with a text value places its lines: its alignment
   // in place of the field's, its indents inside the field's edges. Its
   // style runs give each part of a line its font, size, face and colour.
@@ -612,6 +624,7 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
   if (record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames) &&
       DrawStyledFieldText(text, style, colour, runBytes, paragraphs, fieldLook, rect))
     return;
+  const std::vector<LookRun> looks = RunLooks(runs);
   // A line per carriage return, down the repetition.
   PixelRect line = rect;
   size_t start = 0;
@@ -623,7 +636,7 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
     placed.left += Scale(indents.left + (start == 0 ? indents.first : 0));
     placed.right -= Scale(indents.right);
     if (placed.right < placed.left) placed.right = placed.left;
-    DrawTextLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, runs, fieldLook), placed,
+    DrawTextLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, fieldLook), placed,
                  charStyle.paragraphFlags, &baseline, &height);
     DrawBaselineRule(style, rect, baseline);
     // A line with taller runs than the field's own text takes their height.
@@ -988,7 +1001,8 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
   values_.EndPortalRows();
 }
 
-bool LayoutDrawing::TextObjectText(const LayoutObjectRecord& record, uint8_t* buffer, std::string* text) {
+bool LayoutDrawing::TextObjectText(const LayoutObjectRecord& record, uint8_t* buffer, std::string* text,
+                                   std::vector<ColouredSpan>* coloured) {
   if (!layout::LoadObjectTextStyle(layout_.id, record, buffer)) return false;
   if (!layout::ReadObjectText(layout_.id, record, text)) return false;
   if (record.kind.text.flags & kTextHoldsSymbols) {
@@ -1001,16 +1015,16 @@ bool LayoutDrawing::TextObjectText(const LayoutObjectRecord& record, uint8_t* bu
     FormatValueByType(&symbols.date, buffer, core::kDateType, true, pass_.formats);
     FormatValueByType(&symbols.time, buffer, core::kTimeType, true, pass_.formats);
     const bool names = (pass_.flags & kDrawLayoutNames) != 0;
-    symbols.mergeField = [&](const std::string& between, std::string* value) {
+    symbols.mergeField = [&](const std::string& between, MergedValue* value) {
       return MergeFieldText(record, buffer, between, names, value);
     };
-    *text = SubstituteTextSymbols(*text, symbols, names);
+    *text = SubstituteTextSymbols(*text, symbols, names, coloured);
   }
   return true;
 }
 
 bool LayoutDrawing::MergeFieldText(const LayoutObjectRecord& record, const uint8_t* styleBuffer,
-                                   const std::string& between, bool names, std::string* value) {
+                                   const std::string& between, bool names, MergedValue* value) {
   // Between the brackets: a marker and the field's value key, a letter for
   // each half byte.
   uint8_t encoded[256] = {}, valueKey[16] = {}, relation[core::kStoreKeyBytes] = {}, field[core::kStoreKeyBytes] = {};
@@ -1028,11 +1042,15 @@ bool LayoutDrawing::MergeFieldText(const LayoutObjectRecord& record, const uint8
       std::memcmp(records[record.portalIndex].tail.field.relationKey, relation, size_t(relation[0]) + 1) == 0)
     portal = record.portalIndex;
   uint8_t dataType = 0;
-  if (!values_.MergeFieldText(valueKey, portal, names, value, &dataType)) return false;
+  if (!values_.MergeFieldText(valueKey, portal, names, &value->text, &dataType)) return false;
   if (names) return true;
-  if (pass_.flags & kDrawBlankRecord) value->clear();
-  else
-    FormatValueByType(value, styleBuffer, dataType, !(pass_.flags & kDrawFindMode), pass_.formats);
+  if (pass_.flags & kDrawBlankRecord) {
+    value->text.clear();
+  } else if (FormatValueByType(&value->text, styleBuffer, dataType, !(pass_.flags & kDrawFindMode), pass_.formats)) {
+    // A negative number whose format shows negatives in colour.
+    value->coloured = true;
+    value->colour = NegativeColour(styleBuffer);
+  }
   return true;
 }
 
@@ -1045,16 +1063,26 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
   if ((pass_.flags & kDrawTextBoundaries) && !Visible(record.tail.graphic.pen)) canvas_.FrameRect(given, 1, kGrey);
   uint8_t buffer[layout::kStyleBufferSize];
   std::string text;
-  if (!TextObjectText(record, buffer, &text)) return;
+  std::vector<ColouredSpan> coloured;
+  if (!TextObjectText(record, buffer, &text, &coloured)) return;
   const TextCharStyle& style = *reinterpret_cast<const TextCharStyle*>(buffer);
+  // The text in its own look, a merged value that asked for a colour in a
+  // run of that colour; lines break at returns only, as a text with symbols
+  // is laid out.
+  const TextLook look = LookOf(style, Scale(style.size));
+  std::vector<LookRun> looks;
+  for (const ColourRun& run : TextColourRuns(text.size(), coloured, look.colour)) {
+    looks.push_back({run.start, look});
+    looks.back().look.colour = run.colour;
+  }
   PixelRect line = given;
   int lineHeight = std::max(Scale(style.lineHeight > 0 ? style.lineHeight : style.size + 3), 1);
   size_t start = 0;
-  int baseline = 0;
+  int baseline = 0, height = 0;
   do {
     size_t end = text.find('\r', start);
-    DrawTextLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), line, style,
-                 layout::ColourOf(style.colour), &baseline);
+    DrawTextLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, look), line,
+                 style.paragraphFlags, &baseline, &height);
     line.top += lineHeight;
     start = end == std::string::npos ? std::string::npos : end + 1;
   } while (start != std::string::npos);

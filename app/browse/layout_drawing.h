@@ -53,6 +53,12 @@ struct TextPiece {
   TextLook look;
 };
 
+// A text's look from byte `start` up to the next run's start.
+struct LookRun {
+  size_t start = 0;
+  TextLook look;
+};
+
 // Where the values of fields come from: the display text (unformatted) of
 // one repetition of a field object, its field's repetition count, and
 // whether the object is the active field (drawn by its field control).
@@ -204,12 +210,15 @@ class LayoutDrawing {
   // wider than pixelWidth); *negative for a negative number.
   std::string FieldDisplayText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                                int repetition, int pixelWidth, bool* negative);
-  // A text object's text with its symbols replaced, and its style.
-  bool TextObjectText(const layout::LayoutObjectRecord& record, uint8_t* styleBuffer, std::string* text);
+  // A text object's text with its symbols replaced, and its style; the
+  // merged values drawn in a colour of their own go to `coloured`.
+  bool TextObjectText(const layout::LayoutObjectRecord& record, uint8_t* styleBuffer, std::string* text,
+                      std::vector<ColouredSpan>* coloured = nullptr);
   // The text a merge field of the text object shows: the formatted value of
-  // the field its brackets encode, or in layout mode the field's name.
+  // the field its brackets encode (in the format's negative colour when it
+  // asks for one), or in layout mode the field's name.
   bool MergeFieldText(const layout::LayoutObjectRecord& record, const uint8_t* styleBuffer,
-                      const std::string& between, bool names, std::string* value);
+                      const std::string& between, bool names, MergedValue* value);
   void DrawField(const layout::LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h, int v);
   void DrawFieldText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);
@@ -237,8 +246,9 @@ class LayoutDrawing {
   void DrawEffect(const PixelRect& rect, uint8_t effect, int width);
   // With a value and maximum above 0 the track is grey and shows the thumb.
   void DrawScrollBar(const PixelRect& rect, uint32_t colour, int32_t value = 0, int32_t maximum = 0);
+  std::vector<LookRun> RunLooks(const std::vector<XStyleScrapElement>& runs);
   std::vector<TextPiece> LinePieces(const std::string& text, size_t start, size_t end,
-                                    const std::vector<XStyleScrapElement>& runs, const TextLook& fieldLook);
+                                    const std::vector<LookRun>& runs, const TextLook& fieldLook);
   // Draws a line's pieces one after the other on one baseline, placed by
   // the paragraph flags' alignment; answers the baseline and the height of
   // the tallest piece.

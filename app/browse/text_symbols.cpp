@@ -1,6 +1,8 @@
 // Text symbols replaced by their values, scanning once from the start.
 #include "text_symbols.h"
 
+#include <algorithm>
+
 namespace tabulo::browse {
 namespace {
 
@@ -30,7 +32,8 @@ bool HoldsTextSymbols(const std::string& text) {
   return false;
 }
 
-std::string SubstituteTextSymbols(const std::string& text, const TextSymbolValues& values, bool namesOnly) {
+std::string SubstituteTextSymbols(const std::string& text, const TextSymbolValues& values, bool namesOnly,
+                                  std::vector<ColouredSpan>* coloured) {
   std::string out = text;
   size_t i = 0;
   while (i + 1 < out.size()) {
@@ -41,14 +44,14 @@ std::string SubstituteTextSymbols(const std::string& text, const TextSymbolValue
     }
     if (c == '<') {
       size_t close = out.find(">>", i + 2);
-      std::string value;
+      MergedValue merged;
       size_t length = close == std::string::npos ? 0 : close - i - 2;
       if (close == std::string::npos || length == 0 || length > kLongestName || !values.mergeField ||
-          !values.mergeField(out.substr(i + 2, length), &value)) {
+          !values.mergeField(out.substr(i + 2, length), &merged)) {
         ++i;
         continue;
       }
-      value = value.substr(0, kLongestValue);
+      const std::string value = merged.text.substr(0, kLongestValue);
       if (namesOnly) {
         // Layout mode keeps the brackets: the text stays a merge field.
         out.replace(i + 2, length, value);
@@ -59,6 +62,8 @@ std::string SubstituteTextSymbols(const std::string& text, const TextSymbolValue
       // An empty merge field alone on its line leaves no empty line.
       if (value.empty() && (i == 0 || out[i - 1] == '\r') && end < out.size() && out[end] == '\r') ++end;
       out.replace(i, end - i, value);
+      // Later replacements lie behind it: its place in the text stays.
+      if (coloured && merged.coloured && !value.empty()) coloured->push_back({i, value.size(), merged.colour});
       i += value.size();
       continue;
     }
@@ -71,6 +76,23 @@ std::string SubstituteTextSymbols(const std::string& text, const TextSymbolValue
     i += value.size();
   }
   return out;
+}
+
+std::vector<ColourRun> TextColourRuns(size_t length, const std::vector<ColouredSpan>& coloured, uint32_t colour) {
+  std::vector<ColourRun> runs{{0, colour}};
+  auto begin = [&](size_t at, uint32_t runColour) {
+    if (at >= length && at > 0) return;
+    if (runs.back().start == at) runs.back().colour = runColour;
+    else if (runs.back().colour != runColour) runs.push_back({at, runColour});
+    // Two neighbouring runs of one colour are one run.
+    if (runs.size() > 1 && runs[runs.size() - 2].colour == runs.back().colour) runs.pop_back();
+  };
+  for (const ColouredSpan& span : coloured) {
+    if (span.length == 0 || span.start >= length) continue;
+    begin(span.start, span.colour);
+    begin(std::min(span.start + span.length, length), colour);
+  }
+  return runs;
 }
 
 }  // namespace tabulo::browse

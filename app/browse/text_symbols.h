@@ -3,16 +3,45 @@
 // the date, "::" the time, two vertical bars the user name, and a merge
 // field "<<name>>" the value of a field.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tabulo::browse {
+
+// What a merge field shows: its text and, for a negative number whose
+// format shows negatives in a colour, that colour (0x00BBGGRR).
+struct MergedValue {
+  std::string text;
+  bool coloured = false;
+  uint32_t colour = 0;
+};
 
 struct TextSymbolValues {
   std::string page, record, date, time, userName;
   // A merge field's value by the text between its brackets (its field's
   // name in layout mode); false leaves the merge field as it stands.
-  std::function<bool(const std::string& name, std::string* value)> mergeField;
+  std::function<bool(const std::string& name, MergedValue* value)> mergeField;
+};
+
+// Bytes of a substituted text drawn in a colour of their own: a merged
+// value that asked for one.
+struct ColouredSpan {
+  size_t start = 0, length = 0;
+  uint32_t colour = 0;
+  bool operator==(const ColouredSpan& other) const {
+    return start == other.start && length == other.length && colour == other.colour;
+  }
+};
+
+// A colour run of a text: its bytes from `start` up to the next run's start
+// (the last run up to the text's end).
+struct ColourRun {
+  size_t start = 0;
+  uint32_t colour = 0;
+  bool operator==(const ColourRun& other) const { return start == other.start && colour == other.colour; }
 };
 
 // Whether the text holds a symbol: a character of "#@/:|<" twice in a row.
@@ -23,7 +52,14 @@ bool HoldsTextSymbols(const std::string& text);
 // brackets is replaced, by its field's name, and nothing else. A "//"
 // after a ":" and before a character other than a space is part of a web
 // address and stays; a merge field whose value is empty on a line of its
-// own takes its line's end along.
-std::string SubstituteTextSymbols(const std::string& text, const TextSymbolValues& values, bool namesOnly);
+// own takes its line's end along. The merged values that asked for a
+// colour go to `coloured`, where they lie in the text answered.
+std::string SubstituteTextSymbols(const std::string& text, const TextSymbolValues& values, bool namesOnly,
+                                  std::vector<ColouredSpan>* coloured = nullptr);
+
+// The colour runs of a text of `length` bytes: the text's own colour with
+// the coloured spans in theirs; a run begins at 0 and wherever the colour
+// changes (an empty span begins none).
+std::vector<ColourRun> TextColourRuns(size_t length, const std::vector<ColouredSpan>& coloured, uint32_t colour);
 
 }  // namespace tabulo::browse

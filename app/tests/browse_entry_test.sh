@@ -25,7 +25,11 @@
 #     the objects Python finds in the description showing or naming Amount
 #     or computed from it (Gross, the Total summary), at their layout
 #     rectangles, and not the field typed into; the second field, the text
-#     and Gross show the new amount (tesseract);
+#     and Gross show the new amount (tesseract); a second text merging
+#     Amount in its own colour, its number format showing negatives in red:
+#     a positive amount draws no red; a negative one reads as Python formats
+#     it, its pixels red and right of the label's, which keep the text's
+#     colour, the red pixels alone read as the amount (tesseract);
 #  6. a file of order lines beside, shown in a portal: a Qty typed into the
 #     portal's row repaints exactly the objects Python finds showing it or
 #     computed from it (the related Half, this file's Line Ten over
@@ -86,8 +90,42 @@ type_over() {
   empties=$(grep -c '^browse text key 0x8 length 0 ' "$log")
   for _ in $(seq 20); do xdotool key --clearmodifiers BackSpace; done
   wait_count '^browse text key 0x8 length 0 ' $((empties + 1)) || fail "the backspaces did not empty the field"
-  xdotool type --delay 50 "$4"
+  xdotool type --delay 50 -- "$4"  # a value may begin with "-"
   xdotool key --clearmodifiers KP_Enter
+}
+# The pixels of layout box "top left bottom right" of the last screenshot in
+# the owed text's colour (1F3F7F) and in red, by hue (edges blend into the
+# white), and the rightmost x of the first and the leftmost x of the red:
+# "label red label-right red-left".
+text_colours() {
+  local top left bottom right
+  read -r top left bottom right <<<"$1"
+  convert "$work/shot.png" -crop "$((right - left))x$((bottom - top))+$((x + left))+$((y + top))" +repage \
+    -depth 8 txt:- | python3 -c '
+import re, sys
+label = red = 0
+label_right, red_left = -1, 10 ** 6
+for line in sys.stdin:
+    found = re.match(r"(\d+),(\d+): \((\d+),(\d+),(\d+)", line)
+    if not found:
+        continue
+    h, _, r, g, b = map(int, found.groups())
+    if r >= 160 and g <= 90 and b <= 90:
+        red += 1
+        red_left = min(red_left, h)
+    elif b - r >= 50 and b <= 180 and r <= 100:
+        label += 1
+        label_right = max(label_right, h)
+print(label, red, label_right, red_left)'
+}
+# Tesseract's reading of the red pixels alone of layout box $1 in the last
+# screenshot: red-ish turned black, everything else white.
+red_only() {
+  local top left bottom right
+  read -r top left bottom right <<<"$1"
+  convert "$work/shot.png" -crop "$((right - left))x$((bottom - top))+$((x + left))+$((y + top))" +repage \
+    -fx 'r >= 0.63 && g <= 0.35 && b <= 0.35 ? 0 : 1' "$work/red.png"
+  read_region "$work/red.png" "$((right - left)) $((bottom - top)) 0 0"
 }
 stored=$(value_of 1 Amount) notes=$(value_of 1 Notes)
 [ -n "$stored" ] && [ -n "$notes" ] || fail "tqdb gives record 1 no Amount or Notes"
@@ -234,6 +272,7 @@ marked=$work/Marked.TQ5
 awk '/^layout Order list/ && !done {
        print "field Amount 214 16 232 110 border tlbr number 000A 2"
        print "text 14 310 34 450 | Sum <<Amount>>"
+       print "text 302 16 318 300 colour 1F3F7F number 000A 2 negative FF0000 | Owed <<Amount>>"
        print "usageindex"
        done = 1
      } { print }' "$description" >"$work/marked.txt"
@@ -252,6 +291,19 @@ grep -q '^browse marks whole window$' "$log" && fail "a layout with a usage inde
 box_shows "214 16 232 110" "2,000.00" || fail "the second Amount field does not follow: $(cat "$work/field.txt")"
 box_shows "14 310 34 450" "Sum 2000" || fail "the text naming Amount does not follow: $(cat "$work/field.txt")"
 box_shows "$gross_box" "$(shown_amount 2000 1.2)" || fail "the gross amount does not follow: $(cat "$work/field.txt")"
+owed_box="302 16 318 300"
+box_shows "$owed_box" "Owed $(shown_amount 2000 1)" || fail "the text in the amount's format does not read 2,000.00: $(cat "$work/field.txt")"
+read -r label red label_right red_left < <(text_colours "$owed_box") || fail "the owed text's pixels were not read"
+[ "$label" -gt 20 ] && [ "$red" = 0 ] || fail "a positive amount is not drawn in the text's colour alone: $label label, $red red pixels"
+type_over 214 122 2 -75.5
+wait_count '^browse field committed' 2 || fail "the negative amount was not committed"
+owed=$(shown_amount -75.5 1)
+box_shows "$owed_box" "Owed $owed" || fail "the text does not read Owed $owed: $(cat "$work/field.txt")"
+read -r label red label_right red_left < <(text_colours "$owed_box") || fail "the owed text's pixels were not read"
+[ "$label" -gt 20 ] && [ "$red" -gt 20 ] && [ "$label_right" -lt "$red_left" ] ||
+  fail "the negative amount is not red right of the label in the text's colour: $label label pixels up to x $label_right, $red red from x $red_left"
+red_text=$(red_only "$owed_box" | tr -d ' \n')
+[ "$red_text" = "$owed" ] || fail "the red pixels read [$red_text], not the amount $owed"
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 

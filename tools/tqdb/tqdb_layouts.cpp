@@ -64,6 +64,8 @@ struct Options {
   uint32_t colour = 0;
   uint16_t numberFlags = 0x0001;  // as entered
   int16_t decimals = 0;
+  bool negativeInColour = false;  // number format flag 0x1000, with the colour below
+  uint32_t negativeColour = 0;
   uint8_t dateKind = 0;           // as entered
   uint16_t timeFlags = 0x08;      // as entered
   std::string valueList;          // NAME=ITEM,ITEM
@@ -102,6 +104,10 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "alternate") {
       o->portalFlags |= 0x02;
       o->alternate = Format(2, 0, ParseColour(value));
+    }
+    else if (word == "negative") {
+      o->negativeInColour = true;
+      o->negativeColour = ParseColour(value);
     }
     else if (word == "date") o->dateKind = uint8_t(std::atoi(value.c_str()));
     else if (word == "time") o->timeFlags = uint16_t(std::strtoul(value.c_str(), nullptr, 16));
@@ -159,7 +165,9 @@ TextCharStyle TextStyle(const Options& o) {
 // The number, date and time formats that follow the character style of a
 // field's style and of a text with symbols (memory order).
 void WriteFormats(const Options& o, uint8_t* bytes) {
-  std::memcpy(bytes + 18, &o.numberFlags, 2);
+  const uint16_t numberFlags = uint16_t(o.numberFlags | (o.negativeInColour ? 0x1000 : 0));
+  std::memcpy(bytes + 18, &numberFlags, 2);
+  SetColour(bytes + 18 + 14, o.negativeColour);  // negative numbers shown in it with flag 0x1000
   std::memcpy(bytes + 18 + 18, &o.decimals, 2);
   bytes[54] = o.dateKind;
   bytes[54 + 2] = bytes[54 + 3] = 1;  // month and day filled with zeros

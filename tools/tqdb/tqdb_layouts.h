@@ -15,7 +15,10 @@
 //   field NAME T L B R [options]     a field object; options: reps N, across,
 //                                    border SIDES (t l b r s as letters), fill RRGGBB,
 //                                    pen WIDTH RRGGBB, size N, bold, display N,
-//                                    baselines, colour RRGGBB, values NAME=ITEM,ITEM
+//                                    baselines, colour RRGGBB, number FLAGS DECIMALS
+//                                    (hexadecimal flags), negative RRGGBB (negative
+//                                    numbers in that colour), date KIND, time FLAGS,
+//                                    values NAME=ITEM,ITEM
 //                                    (the field shows that value list), list NAME (the
 //                                    value list of that name already stored), other (its
 //                                    menu offers the "other" item), edit (and the

@@ -199,6 +199,7 @@ h=$(identify -format '%h' "$work/list.png")
   echo "field Name text"
   echo "field Amount number"
   for n in $(seq 12); do echo "record Name $n|$((n * 1000)).5"; done
+  echo "record Name 13|-2500.25"
   echo "layout Symbols"
   echo "part body 60"
   echo "text 8 8 40 700 size 18 | Record @@ page ## on // <<Name>> <<Nix>>"
@@ -208,6 +209,11 @@ h=$(identify -format '%h' "$work/list.png")
   echo "layout Formatted"
   echo "part body 60"
   echo "text 8 8 40 700 size 18 date 2 time 0007 number 000A 2 | // :: <<Amount>>"
+  # A negative amount in the colour its format gives negatives, the rest of
+  # the text in the text's own.
+  echo "layout Owed"
+  echo "part body 60"
+  echo "text 8 8 40 700 size 18 colour 1F3F7F number 000A 2 negative FF0000 | Owed <<Amount>> by <<Name>>"
 } >"$work/symbols.txt"
 "$tqdb" build "$work/Symbols.TQ5" "$work/symbols.txt" >/dev/null
 today=$(python3 -c 'import datetime; d = datetime.date.today(); print(f"{d.month}/{d.day}/{d.year}")')
@@ -239,6 +245,38 @@ for record in 3 12; do
 print(len(datetime.date.today().strftime('%m/%d/%y')), len('12:00:00'), len('PM'), len(f'{n * 1000 + 0.5:,.2f}'))")
   got=$(word_lengths "$work/formatted.png")
   [ "$got" = "$expected" ] || fail "record $record in the object's formats: words of $got characters, not $expected"
+done
+# The words of the owed text in their colours, "COLOUR:CHARACTERS" (a
+# column's colour is the text's 1F3F7F or red FF0000, whichever it holds).
+coloured_words() {
+  convert "$1" -crop "$(identify -format %w "$1")x40+0+0" +repage -depth 8 txt:- | python3 -c '
+import re, sys
+columns = {}
+for line in sys.stdin:
+    found = re.match(r"(\d+),\d+: .*#([0-9A-F]{6})", line)
+    if found and found[2] in ("1F3F7F", "FF0000"):
+        columns.setdefault(int(found[1]), set()).add(found[2])
+words, run, gap, width = [], 0, 99, max(columns, default=0) + 2
+for h in range(width):
+    colours = columns.get(h, set())
+    if len(colours) > 1:
+        sys.exit(f"column {h} holds both colours")
+    if colours:
+        colour = "red" if colours == {"FF0000"} else "text"
+        if gap > 5 or words[-1][0] != colour: words.append([colour, 0])
+        if run == 0: words[-1][1] += 1
+        run, gap = run + 1, 0
+    else:
+        run, gap = 0, gap + 1
+print(" ".join(f"{c}:{n}" for c, n in words))'
+}
+for record in 12 13; do
+  "$tqdb" picture "$work/Symbols.TQ5" "$work/owed.png" --layout 3 --record "$record" --flags 800000 --zoom 200 >/dev/null
+  expected=$(python3 -c "n = $record
+amount = f'{-2500.25 if n == 13 else n * 1000 + 0.5:,.2f}'
+print('text:4', ('red:' if amount.startswith('-') else 'text:') + str(len(amount)), 'text:2 text:4', f'text:{len(str(n))}')")
+  got=$(coloured_words "$work/owed.png")
+  [ "$got" = "$expected" ] || fail "record $record owed: words $got, not $expected"
 done
 # Sliding: Name slides left; Notes (three 16-point lines, one word or none)
 # and the line under it slide up and reduce the body.
