@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "active_field.h"
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "container_pictures.h"
@@ -790,7 +791,14 @@ int16_t RecordContainerSound(shell::DocRecord* doc) {
   ContainerTarget target;
   // Sound input needs the sound service and a wave input device.
   constexpr uint32_t kSoundInput = XSysEnv::kSoundIOMgr | XSysEnv::kSoundInputDevice;
-  if ((XGetSysEnv().GetFlags() & kSoundInput) != kSoundInput || !BrowseContainerTarget(doc, &target)) {
+  if (!BrowseContainerTarget(doc, &target)) {
+    LogEvent("container record unavailable");
+    return 0;
+  }
+  // A container the password may only read is refused before the recorder
+  // runs: the user would record only to have it thrown away.
+  if (RefuseReadOnlyContainer(target)) return kFieldReadOnly;
+  if ((XGetSysEnv().GetFlags() & kSoundInput) != kSoundInput) {
     LogEvent("container record unavailable");
     return 0;
   }
