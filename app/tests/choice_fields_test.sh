@@ -61,10 +61,10 @@
 #     the field the file's password may only read is entered by a click; a
 #     key typed into it gives alert 201 (its text from the resources) and
 #     leaves its value; the container it may only read (holding a picture
-#     ImageMagick made) is copied, but Cut, Clear, Paste and Record Sound
-#     give alert 201 (Record Sound before the recorder takes any input from
-#     the stand-in wave devices) and leave its items as `tqdb items` read
-#     them before;
+#     ImageMagick made) is copied, but Cut, Clear and Paste give alert 201
+#     and Record Sound does nothing (no alert, no input taken from the
+#     stand-in wave devices), leaving its items as `tqdb items` read them
+#     before;
 #  9. after File > Exit `tqdb records` holds every choice, the read-only
 #     field's value, every field of
 #     every record readable, the record made with Ada as its parent, and
@@ -646,14 +646,15 @@ wait_line '^browse edit select-all done text \[A-1\]' >/dev/null || fail "the re
 
 # The container the password may only read: Copy puts its picture on the
 # clipboard; Cut (Ctrl+X), Edit > Clear, Paste (Ctrl+V, the picture just
-# copied) and Records > Container > Record Sound are refused with alert 201
-# each, the recorder never opening the input; its items are compared after the quit.
+# copied) are refused with alert 201 each; Records > Container > Record Sound
+# does nothing there (no alert, the recorder never opening the input); its
+# items are compared after the quit.
 read -r h v <<<"$(oracle repetition-of 19)"
 click $((x + h)) $((y + v))
 wait_line '^browse container 19 repetition 1 selected' >/dev/null || fail "the read-only container was not selected"
 keys ctrl+c
 wait_line '^container copy done types GIFf PICT$' >/dev/null || fail "Copy of the read-only container put no picture"
-for command in "ctrl+x" "alt+e e" "ctrl+v" "--delay 150 alt+r End Right r"; do
+for command in "ctrl+x" "alt+e e" "ctrl+v"; do
   alerts=$(count_of '^alert-text ')
   refused=$(count_of '^browse field refused 201$')
   keys $command
@@ -665,6 +666,10 @@ for command in "ctrl+x" "alt+e e" "ctrl+v" "--delay 150 alt+r End Right r"; do
   keys_to "$alert" Return
   wait_gone "$alert" || fail "the alert stayed after $command"
 done
+alerts=$(count_of '^alert-text ')
+keys --delay 150 alt+r End Right r
+wait_line '^record sound read only$' >/dev/null || fail "Record Sound on the read-only container did not stop at its access"
+[ "$(count_of '^alert-text ')" = "$alerts" ] || fail "Record Sound on the read-only container showed an alert: $(last_log_line '^alert-text ')"
 grep -q '^container \(cut\|clear\|paste\|record\) ' <(tr -d '\r' <"$log") && fail "the read-only container's value was stored"
 grep -q '^wave in ' "$log" && fail "the recorder took input for the read-only container: $(grep '^wave in ' "$log" | head -3)"
 

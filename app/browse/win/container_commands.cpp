@@ -795,9 +795,12 @@ int16_t RecordContainerSound(shell::DocRecord* doc) {
     LogEvent("container record unavailable");
     return 0;
   }
-  // A container the password may only read is refused before the recorder
-  // runs: the user would record only to have it thrown away.
-  if (RefuseReadOnlyContainer(target)) return kFieldReadOnly;
+  // Recording into a container the password may only read does nothing: the
+  // recorder never opens, so no sound is taken only to be thrown away.
+  if ((target.object.stateFlags & layout::kStateReadOnly) != 0) {
+    LogEvent("record sound read only");
+    return 0;
+  }
   if ((XGetSysEnv().GetFlags() & kSoundInput) != kSoundInput) {
     LogEvent("container record unavailable");
     return 0;
