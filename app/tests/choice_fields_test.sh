@@ -33,6 +33,10 @@
 #     bar's Format > Style > Plain and Bold; with an address typed into Memo, the address's Open Link
 #     item (read by tesseract too); for the selected empty container, the
 #     insert items and Record Sound of string list 1071 (app_resources.rc);
+#     Open Link on a link to a document asks first, then the shell opens it
+#     with the program registered for its type (a stand-in opener that
+#     writes the path it was given into a marker beside the document); a
+#     link naming a program is refused without a question;
 #     a click on the pop-up list field drops its items under it (tesseract
 #     reads them); a click on the second row takes it into the field and
 #     moves on; dropped again the list selects that row, Down and Return
@@ -58,24 +62,34 @@
 #     key typed into it gives alert 201 (its text from the resources) and
 #     leaves its value; the container it may only read (holding a picture
 #     ImageMagick made) is copied, but Cut, Clear and Paste give alert 201
-#     and leave its items as `tqdb items` read them before;
+#     and Record Sound does nothing (no alert, no input taken from the
+#     stand-in wave devices), leaving its items as `tqdb items` read them
+#     before;
 #  9. after File > Exit `tqdb records` holds every choice, the read-only
 #     field's value, every field of
 #     every record readable, the record made with Ada as its parent, and
 #     `tqdb related` the related record left, under the name typed in step 6,
 #     and the one made.
-# usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+# usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <link-opener.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 tqdb_exe=$4
+wine_run=$2 program=$3 tqdb_exe=$4 opener=$5
 test_name=choice_fields_test
 resources=$here/../../platform/resources
 source "$here/browse_helpers.sh"
 source "$here/status_test_helpers.sh"
 oracle() { python3 "$here/choice_fields_test.py" "$@"; }
+# Documents of type .tqlink open with the stand-in opener; the registration
+# is forgotten at the end, with the program's settings.
+opener_classes=('Software\Classes\.tqlink' 'Software\Classes\TabuloTestLink')
+cleanup_more() {
+  forget_program_settings
+  local key
+  for key in "${opener_classes[@]}"; do "$helpers_tools/forget-registry-key" "$build_dir/wineprefix/system.reg" "$key"; done
+}
 PORTAL_STEP=20  # pixels from one portal row to the next (choice_fields_test.py)
 # The darkest grey (0 black, 1 white) of the 3x3 pixels around content point "h v" of screenshot $1.
 darkness() {
@@ -142,6 +156,13 @@ read_menu() {
 }
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+reg add 'HKCR\.tqlink' /ve /d TabuloTestLink /f >/dev/null
+reg add 'HKCR\TabuloTestLink\shell\open\command' /ve /d "\"$(winpath "$opener")\" \"%1\"" /f >/dev/null
+reg query 'HKCR\TabuloTestLink\shell\open\command' | grep -qF "\"$(winpath "$opener")\" \"%1\"" ||
+  fail "the stand-in opener was not registered: $(reg query 'HKCR\TabuloTestLink\shell\open\command')"
+# Stand-in wave devices (there is no sound hardware): Record Sound is
+# offered, and any input the recorder took would show in the trace.
+export TABULO_TEST_WAVE_DEVICES=1
 oracle describe "$work/choices.txt" --locked
 tqdb build "$(winpath "$work/Choices.TQ5")" "$(winpath "$work/choices.txt")" >/dev/null
 tqdb put "$(winpath "$work/Choices.TQ5")" 02/0D "$(oracle formats)" >/dev/null
@@ -345,6 +366,53 @@ done
 chosen=$(count_of '^browse field menu chose ')
 xdotool key Escape
 wait_more '^browse field menu chose ' "$chosen" || fail "Escape did not close the container's menu"
+
+# Open Link (L on the field's menu) on a link typed in place of Memo's
+# text, Memo entered again: to a document, it asks first and then the
+# shell's open starts the stand-in registered for the document's type,
+# which writes the path it was given beside it; to a program, it is refused
+# without a question (the trace's line comes with nothing answered).
+document=$work/orders.tqlink
+: >"$document"
+read -r h v <<<"$(oracle repetition-of 5)"
+entered=$(count_of '^browse field 5 repetition 1 entered')
+click $((x + h)) $((y + v))
+wait_more '^browse field 5 repetition 1 entered' "$entered" || fail "Memo was not entered again"
+open_link() {
+  keys ctrl+a
+  xdotool type --delay 20 "$1"
+  local menus
+  menus=$(count_of '^browse field menu [0-9]+ symbols')
+  # A right click in the link: the caret moved anywhere in it finds all of it.
+  xdotool mousemove 0 0 mousemove --sync $((x + h)) $((y + v)) click 3
+  wait_more '^browse field menu [0-9]+ symbols' "$menus" || fail "no menu for the field holding $1"
+  # The menu's link item (in the trace from the menu's first line on) names the link.
+  local offered=""
+  for _ in $(seq 50); do
+    tr -d '\r' <"$log" | awk '/^browse field menu [0-9]+ symbols at / { menu = "" } { menu = menu $0 "\n" } END { printf "%s", menu }' |
+      grep -qxF "browse field menu item 0xC012 [Open &Link $1]" && { offered=1; break; }
+    sleep 0.2
+  done
+  [ -n "$offered" ] || fail "the menu offers no link to $1"
+  opened=$(count_of '^open link ')
+  xdotool key l
+}
+open_link "file:///Z:$document"
+question=$(wait_window '^Open address$' "$pid") || fail "Open Link opened a document's link without asking"
+keys_to "$question" y
+wait_more '^open link ' "$opened" || fail "Open Link on the document's link did not end"
+[ "$(last_log_line '^open link ')" = "open link file:///Z:$document opened" ] ||
+  fail "Open Link on the document's link: $(last_log_line '^open link ')"
+for _ in $(seq 150); do [ -f "$document.opened" ] && break; sleep 0.2; done
+[ "$(cat "$document.opened" 2>/dev/null)" = "$(winpath "$document")" ] ||
+  fail "the document's opener was given [$(cat "$document.opened" 2>/dev/null)], not $(winpath "$document")"
+open_link "file:///Z:$opener"
+wait_more '^open link ' "$opened" || fail "Open Link on a program's link asked or did not end"
+[ "$(last_log_line '^open link ')" = "open link file:///Z:$opener not opened" ] ||
+  fail "Open Link on a program's link: $(last_log_line '^open link ')"
+committed=$(count_of '^browse field committed')
+keys KP_Enter
+wait_more '^browse field committed' "$committed" || fail "Enter did not commit Memo's link"
 
 # The pop-up list field: a click drops its items under it; a click on a row
 # takes the item and goes on to the next field.
@@ -577,8 +645,10 @@ keys ctrl+a
 wait_line '^browse edit select-all done text \[A-1\]' >/dev/null || fail "the read-only field does not hold A-1 after the key"
 
 # The container the password may only read: Copy puts its picture on the
-# clipboard; Cut (Ctrl+X), Edit > Clear and Paste (Ctrl+V, the picture just
-# copied) are refused with alert 201 each; its items are compared after the quit.
+# clipboard; Cut (Ctrl+X), Edit > Clear, Paste (Ctrl+V, the picture just
+# copied) are refused with alert 201 each; Records > Container > Record Sound
+# does nothing there (no alert, the recorder never opening the input); its
+# items are compared after the quit.
 read -r h v <<<"$(oracle repetition-of 19)"
 click $((x + h)) $((y + v))
 wait_line '^browse container 19 repetition 1 selected' >/dev/null || fail "the read-only container was not selected"
@@ -596,7 +666,12 @@ for command in "ctrl+x" "alt+e e" "ctrl+v"; do
   keys_to "$alert" Return
   wait_gone "$alert" || fail "the alert stayed after $command"
 done
-grep -q '^container \(cut\|clear\|paste\) code' <(tr -d '\r' <"$log") && fail "the read-only container's value was stored"
+alerts=$(count_of '^alert-text ')
+keys --delay 150 alt+r End Right r
+wait_line '^record sound read only$' >/dev/null || fail "Record Sound on the read-only container did not stop at its access"
+[ "$(count_of '^alert-text ')" = "$alerts" ] || fail "Record Sound on the read-only container showed an alert: $(last_log_line '^alert-text ')"
+grep -q '^container \(cut\|clear\|paste\|record\) ' <(tr -d '\r' <"$log") && fail "the read-only container's value was stored"
+grep -q '^wave in ' "$log" && fail "the recorder took input for the read-only container: $(grep '^wave in ' "$log" | head -3)"
 
 # Find mode passes over the global field too.
 mapfile -t order < <(oracle tab "$work/layouts.txt" find)

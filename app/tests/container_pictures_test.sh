@@ -37,7 +37,8 @@
 # samples; stored, it is a sound of that rate and those samples. Records >
 # Container > Record Sound on Voice runs the recorder: Record fills it from
 # the stand-in input to its 30 seconds, OK stores the recording, read back
-# against the ramp the stand-in gives; Space on Voice then plays all of it.
+# against the ramp the stand-in gives; Space on Voice then plays all of it,
+# and so does a double click on it.
 # Started again, a picture file one byte too short and a file whose filter
 # library is missing are refused with their alerts and change nothing.
 # A filter library answering another interface version is freed unused
@@ -387,6 +388,16 @@ line=$(wait_line '^container play ')
 sum=$(python3 -c "print(sum(128 + n % 64 - 32 for n in range($recorded)))")
 [ "$(grep '^wave out write ' "$log" | tail -1)" = "wave out write $recorded sum $sum" ] ||
   fail "Space on Voice played: $(grep '^wave out write ' "$log" | tail -1)"
+# A double click on Voice opens it as Space does: all of it played again.
+read -r top left bottom right <<<"${field[Voice]}"
+writes=$(grep -c '^wave out write ' "$log")
+xdotool mousemove 0 0 mousemove --sync $((x + (left + right) / 2)) $((y + (top + bottom) / 2)) click --repeat 2 --delay 120 1
+wait_count '^browse container [0-9]+ repetition 1 opened$' 1 || fail "the double click did not open Voice"
+wait_count '^container play ' 3 || fail "the double click did not play Voice's sound"
+line=$(wait_line '^container play ')
+[ "$line" = "container play sound size $((recorded + 42)) code 0" ] || fail "double click on Voice: '$line'"
+[ "$(grep -c '^wave out write ' "$log")" = $((writes + 1)) ] && [ "$(grep '^wave out write ' "$log" | tail -1)" = "wave out write $recorded sum $sum" ] ||
+  fail "the double click on Voice played: $(grep '^wave out write ' "$log" | tail -1)"
 
 # Copy on Linked (the GIF kept by reference) puts its items and then the
 # referenced file's own picture: "Mac-PICT" framed as the GIF's header

@@ -813,6 +813,8 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   int repetition = 0;
   int32_t row = 0;
   PixelRect frame;
+  const int16_t selectedContainer = w->container;
+  const int selectedRepetition = w->containerRepetition;
   w->container = -1;
   // The selection leaves the container: Undo no longer changes it.
   if (w->undoContainer >= 0) fieldtext::SetUndoKind(doc, nullptr, fieldtext::kUndoNothing);
@@ -840,6 +842,13 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
       w->containerRepetition = repetition;
       w->containerFrame = frame;
       LogEvent("browse container %d repetition %d selected", index, repetition);
+      // The second click of a double click on the same container opens it.
+      if ((modifiers & shell::kClickDouble) != 0 && selectedContainer == index && selectedRepetition == repetition) {
+        Redraw(doc);
+        LogEvent("browse container %d repetition %d opened", index, repetition);
+        OpenSelectedContainer(doc);
+        return true;
+      }
     }
   } else if (onField) {
     BringFrameIntoView(*w, doc, &frame, &h, &v);
@@ -941,6 +950,15 @@ bool RefuseReadOnlyContainer(const ContainerTarget& target) {
   return true;
 }
 
+bool OpenSelectedContainer(shell::DocRecord* doc) {
+  ContainerTarget container;
+  if (!BrowseContainerTarget(doc, &container)) return false;
+  uint8_t id[8] = {};
+  if (ContainerValueId(container.set, container.object, container.repetition, id)) PlayContainerSound(doc);
+  else RecordContainerSound(doc);
+  return true;
+}
+
 void BrowseContainerChanged(shell::DocRecord* doc) {
   if (BrowseWindow* w = WindowFor(doc)) w->records.Resync();
   Redraw(doc);
@@ -958,16 +976,10 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
     return true;
   }
   // Space (or the non-breaking space) on a selected container opens it as
-  // a double click would: one holding a value plays its sound, an empty
-  // one records a sound.
-  ContainerTarget container;
+  // a double click does.
   if ((character == ' ' || character == kNonBreakingSpace) && doc->mode == shell::kBrowseMode &&
-      !w->active->IsActive() && BrowseContainerTarget(doc, &container)) {
-    uint8_t id[8] = {};
-    if (ContainerValueId(container.set, container.object, container.repetition, id)) PlayContainerSound(doc);
-    else RecordContainerSound(doc);
+      !w->active->IsActive() && OpenSelectedContainer(doc))
     return true;
-  }
   if (w->active->IsActive()) {
     bool enter = character == kKeyEnter;
     // The text engine measures (and may draw) in the current port.

@@ -186,6 +186,10 @@ bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target);
 // A container the password may only read: alert 201 is shown and the result
 // is true (the change is refused); false for one that may be changed.
 bool RefuseReadOnlyContainer(const ContainerTarget& target);
+// Opens the selected container, as Space or a double click on it does: its
+// sound is played, or one is recorded into it when it is empty. False when
+// no container is selected.
+bool OpenSelectedContainer(shell::DocRecord* doc);
 // After the selected container's value changed: the window draws it again.
 void BrowseContainerChanged(shell::DocRecord* doc);
 

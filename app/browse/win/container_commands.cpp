@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "active_field.h"
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "container_pictures.h"
@@ -790,7 +791,17 @@ int16_t RecordContainerSound(shell::DocRecord* doc) {
   ContainerTarget target;
   // Sound input needs the sound service and a wave input device.
   constexpr uint32_t kSoundInput = XSysEnv::kSoundIOMgr | XSysEnv::kSoundInputDevice;
-  if ((XGetSysEnv().GetFlags() & kSoundInput) != kSoundInput || !BrowseContainerTarget(doc, &target)) {
+  if (!BrowseContainerTarget(doc, &target)) {
+    LogEvent("container record unavailable");
+    return 0;
+  }
+  // Recording into a container the password may only read does nothing: the
+  // recorder never opens, so no sound is taken only to be thrown away.
+  if ((target.object.stateFlags & layout::kStateReadOnly) != 0) {
+    LogEvent("record sound read only");
+    return 0;
+  }
+  if ((XGetSysEnv().GetFlags() & kSoundInput) != kSoundInput) {
     LogEvent("container record unavailable");
     return 0;
   }

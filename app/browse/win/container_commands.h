@@ -65,9 +65,10 @@ bool ReinsertMissingPicture(shell::DocRecord* doc);
 // played to its end. The sound player's code, or 0 with no sound to play.
 int16_t PlayContainerSound(shell::DocRecord* doc);
 // Record on the window's selected container: the recorder's new sound as
-// its value. 0 when stored (or when there is no sound input); the
-// recorder's code when cancelled or failed (nothing stored); else the
-// store's code, shown as its alert.
+// its value. 0 when stored (or when there is no sound input); 201, shown
+// as its alert before the recorder runs, for a container the password may
+// only read; the recorder's code when cancelled or failed (nothing
+// stored); else the store's code, shown as its alert.
 int16_t RecordContainerSound(shell::DocRecord* doc);
 
 }  // namespace tabulo::browse
