@@ -42,9 +42,6 @@ constexpr UINT kSharingTemplate = 1650, kMessageTemplate = 8407;
 constexpr int16_t kMessageTexts = 8400, kMessagePrompt = 23, kMessageEdit = 101;
 constexpr int16_t kPlugInName = 128, kPlugInDescription = 130, kPlugInSetupCaption = 132;
 constexpr UINT_PTR kGuestCountTimer = 1650;
-// The document flag of a file of this copy shared but hidden from the lists
-// of hosts guests browse (the same bit marks a converted file's shared name).
-constexpr uint32_t kHiddenFromLists = shell::kDocShared;
 constexpr UINT kGuestCountInterval = 500;  // 30 ticks
 
 using Pascal = std::basic_string<unsigned char>;
@@ -107,7 +104,7 @@ class CFileSharingDlg : public CQVDialog {
   BOOL OnInitDialog() override {
     BOOL answer = CQVDialog::OnInitDialog();
     m_wasMultiUser = (m_record.docFlags & shell::kDocExclusive) == 0;
-    if (!m_wasMultiUser) m_record.docFlags &= ~uint32_t(kHiddenFromLists);
+    if (!m_wasMultiUser) SetHiddenFromLists(m_record, false);
     m_list = LMNewList(m_hWnd, nullptr, plugins::kPlugInListItem, 0, 0, 0, 0x4, false);
     if (m_list == nullptr) {
       EndDialog(IDCANCEL);
@@ -208,8 +205,13 @@ class CFileSharingDlg : public CQVDialog {
     m_facts.guest = GuestDocumentHost(m_record, &remote);
     m_facts.hostName = remote.nodeName;
     m_facts.singleUser = (m_record.docFlags & shell::kDocExclusive) != 0;
-    m_facts.hidden = (m_record.docFlags & kHiddenFromLists) != 0;
+    m_facts.hidden = HiddenFromLists(m_record);
     m_facts.networkRunning = state != nullptr && state->networkStarted;
+    // The last announcement of this copy's files, whichever file it was for.
+    m_facts.announceError = LastAnnouncement();
+    m_facts.announceFailed = m_facts.networkRunning && m_facts.announceError != 0;
+    if (m_facts.announceFailed)
+      m_facts.failureText = ListItem(plugins::kSharingTextsList, plugins::kAnnounceFailedReason);
     m_facts.offered = FileOfferedToGuests(m_record);
     m_facts.scriptPaused = ScriptPaused();
     m_facts.guestCount = GuestCountOf(m_record);
@@ -302,13 +304,18 @@ class CFileSharingDlg : public CQVDialog {
     const plugins::SharingChange change =
         plugins::SharingChangeOnOK(m_facts, m_view.checked, m_hidden, m_startedNetwork, m_wasMultiUser);
     if (m_facts.guest) return;
+    // The flag first: the announcements below mark the file by it.
+    SetHiddenFromLists(m_record, change.hidden);
     if (change.makeSingle) SetDocExclusive(&m_record, false, true);
+    if (change.clearInSharing) ClearInSharing(m_record);
     if (change.makeMulti) SetDocExclusive(&m_record, false, false);
-    if (change.putBackIntoSharing && !FileOfferedToGuests(m_record)) PutBackIntoSharing(&m_record);
-    if (change.hidden)
-      m_record.docFlags |= kHiddenFromLists;
-    else
-      m_record.docFlags &= ~uint32_t(kHiddenFromLists);
+    if (change.putBackIntoSharing) {
+      // Announced again either way, with the hidden flag as it is now.
+      if (FileOfferedToGuests(m_record))
+        RestoreFileSharing(m_record, false);
+      else
+        PutBackIntoSharing(&m_record);
+    }
     LogEvent("sharing-dialog ok %s single %d hidden %d offered %d", FileNameOf(m_record).c_str(),
              (m_record.docFlags & shell::kDocExclusive) ? 1 : 0, change.hidden ? 1 : 0,
              FileOfferedToGuests(m_record) ? 1 : 0);

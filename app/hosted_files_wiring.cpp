@@ -40,13 +40,31 @@ void AnnounceIdle(intptr_t) {
   ::Sleep(1);
 }
 
-// The node status with every file shared now; announcing the first one
-// makes the module listen for guests. 0 or the module's error.
+// Whether the open document of this copy's own file in `slot` is hidden
+// from the lists guests browse.
+bool SlotHiddenFromLists(int16_t slot) {
+  ShellState* state = Shell();
+  if (state == nullptr || state->windowTable == nullptr) return false;
+  shell::WindowTable& table = *state->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i) {
+    if (table.WindowKindOf(i) != shell::kDocumentWindowKind) continue;
+    const shell::DocRecord& record = table.Slot(i);
+    if (record.fileSlot == slot && record.ownSlot == slot) return HiddenFromLists(record);
+  }
+  return false;
+}
+
+// The node status with every file shared now, hidden ones marked; announcing
+// the first one makes the module listen for guests. 0 or the module's error,
+// kept for the sharing dialog.
 int16_t AnnounceHostedFiles() {
   const hosts::TransportEntryTable& transport = hosts::Transport();
   if (transport.NS_SetNodeStatus == nullptr) return -1;
-  std::vector<uint8_t> status = documents::NodeStatusOfSharedFiles();
-  return transport.NS_SetNodeStatus(status.data(), int32_t(status.size()), AnnounceIdle, 0);
+  std::vector<uint8_t> status = documents::NodeStatusOfSharedFiles(SlotHiddenFromLists);
+  const int16_t result = transport.NS_SetNodeStatus(status.data(), int32_t(status.size()), AnnounceIdle, 0);
+  if (ShellState* state = Shell()) state->lastAnnouncement = result;
+  if (result != 0) LogEvent("announce-failed %d", int(result));
+  return result;
 }
 
 bool NetworkRunning() {
@@ -69,6 +87,20 @@ documents::SharingNeighbours NeighboursOf(shell::DocRecord& record, sharing::Sha
 }
 
 }  // namespace
+
+bool HiddenFromLists(const shell::DocRecord& record) { return (record.docFlags & shell::kDocShared) != 0; }
+
+void SetHiddenFromLists(shell::DocRecord& record, bool hidden) {
+  if (hidden)
+    record.docFlags |= shell::kDocShared;
+  else
+    record.docFlags &= ~uint32_t(shell::kDocShared);
+}
+
+int16_t LastAnnouncement() {
+  const ShellState* state = Shell();
+  return state != nullptr ? state->lastAnnouncement : 0;
+}
 
 std::string FileNameOf(const shell::DocRecord& record) {
   QVFS spec;
@@ -120,6 +152,10 @@ void WithdrawFileFromGuests(shell::DocRecord& record) {
 }
 
 bool FileOfferedToGuests(const shell::DocRecord& record) { return SharedFileOf(record) != nullptr; }
+
+void ClearInSharing(shell::DocRecord& record) {
+  if (sharing::SharedFile* file = SharedFileOf(record)) file->shared = false;
+}
 
 uint32_t GuestCountOf(const shell::DocRecord& record) {
   // The host's own use is counted among the file's users.

@@ -23,6 +23,19 @@ bool OfferFileToGuests(shell::DocRecord& record, const documents::OpenInfo& info
 // sharing block is cleared and the remaining files announced again.
 void WithdrawFileFromGuests(shell::DocRecord& record);
 bool FileOfferedToGuests(const shell::DocRecord& record);
+// Marks an offered file out of sharing without asking its guests, so that
+// putting it back (RestoreFileSharing) announces it anew and writes its
+// sharing block again.
+void ClearInSharing(shell::DocRecord& record);
+// A multi-user file hidden from the lists of hosts guests browse: its node
+// status entry is marked so (the window record's flag 0x20000000, which
+// also marks a converted file's shared name), and a search by its name (a
+// file reference, a typed name) still finds it.
+bool HiddenFromLists(const shell::DocRecord& record);
+void SetHiddenFromLists(shell::DocRecord& record, bool hidden);
+// The outcome of the node status's last announcement: 0, or the module's
+// error.
+int16_t LastAnnouncement();
 // The document's file name, as its file specification holds it.
 std::string FileNameOf(const shell::DocRecord& record);
 // The guests that have the file open now (0 when it is not offered).

@@ -36,6 +36,7 @@ struct ShellState {
   UINT postCommandMessage = 0;  // "OM_POST_WM_COMMAND"
   std::string userName;         // Macintosh character set, at most 31 characters
   bool networkStarted = false;
+  int16_t lastAnnouncement = 0;  // the node status last announced: 0, or the module's error
   bool quitting = false;         // every document window closed for the quit: no more menu bar rebuilds
   bool graphicsStarted = false;  // the toolbox library attached, QuickDraw initialised
   bool appActive = false;

@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t kNodeIconVariant = 2;
 }  // namespace
 
-std::vector<uint8_t> NodeStatusOfSharedFiles() {
+std::vector<uint8_t> NodeStatusOfSharedFiles(const std::function<bool(int16_t fileSlot)>& hidden) {
   std::vector<uint8_t> status = {0, kNodeIconVariant};
   // The newest file is first in the core's list; the status keeps the order
   // the files were offered in.
@@ -24,6 +24,9 @@ std::vector<uint8_t> NodeStatusOfSharedFiles() {
     uint8_t entry[kStatusEntryBytes] = {};
     entry[0] = file->name[0] > kHostedNameMax ? kHostedNameMax : file->name[0];
     std::memcpy(entry + 1, file->name + 1, entry[0]);
+    if (hidden && hidden(file->fileSlot)) {
+      for (int byte = 0; byte < 4; ++byte) entry[32 + byte] = uint8_t(kHiddenFromLists >> (24 - 8 * byte));
+    }
     status.insert(status.end(), entry, entry + kStatusEntryBytes);
   }
   return status;

@@ -5,6 +5,7 @@
 // where to look for its host.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host_search.h"
@@ -14,9 +15,12 @@ namespace tabulo::documents {
 
 // The node status block of the files the core shares: the header (the
 // node's icon variant 2 in its second byte), then per shared file its name
-// (length byte and up to 31 characters) and a 32-bit zero value. Files the
+// (length byte and up to 31 characters) and a 32-bit value,
+// kHiddenFromLists for a file `hidden` names by its slot (browsing guests
+// leave it out; a search by its name still finds it), else 0. Files the
 // core knows but does not share are left out.
-std::vector<uint8_t> NodeStatusOfSharedFiles();
+constexpr uint32_t kHiddenFromLists = 0x20000000;
+std::vector<uint8_t> NodeStatusOfSharedFiles(const std::function<bool(int16_t fileSlot)>& hidden = {});
 
 // The 460 bytes of a sharing block: `name` (length-prefixed, cut to 31
 // characters) and this node's 34-byte zone entry, the next entry's kind 0;

@@ -14,7 +14,8 @@
 #    "Network started: " or "The network could not be started: ", each
 #    followed by the protocol's name (the splash's lines in the trace);
 #  - File > Sharing while it runs: the dialog's status and the sharing
-#    mode chosen there, stored in the file (1b below).
+#    mode chosen there, stored in the file and announced in the node status
+#    (1b below); a failed announcement shown by the dialog (1c).
 # usage: network_start_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,7 +57,10 @@ check "File > Exit stops the network" "[ \"\$(tail -n 1 '$log')\" = network-stop
 # and OK keep it shared but hidden; then Single User and OK withdraw it.
 # The window record each close stores says which (its flags read with
 # Python's struct from tqdb's bytes); the dialog's status is read by
-# tesseract too.
+# tesseract too. While the file is shared, a Python guest asks the node
+# for its status (the request a browsing guest sends, at the address the
+# file's sharing block names): the file's entry is marked 0x20000000 once
+# it is hidden.
 stored_flags() {
   python3 - "$("$wine_run" "$tqdb" get "$(winpath "$work/Sample.TQ5")" 02/06 2>/dev/null | tr -d '\r')" <<'PY'
 import struct, sys
@@ -77,10 +81,42 @@ open_sharing_dialog() {
   dialog=$(wait_window '^File Sharing$' "$pid") || fail "no File Sharing dialog"
   wait_line "$log" '^sharing-dialog opened ' || fail "the dialog did not open"
 }
+# The node status the program answers: the reply's type and each file
+# entry as NAME:VALUE.
+node_files() {
+  python3 - "$work/Sample.TQ5" <<'PY'
+import socket, struct, sys
+with open(sys.argv[1], "rb") as f:
+    f.seek(1024 + 256)
+    zone = f.read(34)  # the host's zone entry: its address, length-prefixed
+address = zone[1:1 + zone[0]].decode()
+sock = socket.create_connection((address, 5003), timeout=60)
+sock.sendall(struct.pack(">HBB", 4, 19, 0))
+data = b""
+while len(data) < 4 or len(data) < struct.unpack(">H", data[:2])[0]:
+    chunk = sock.recv(4096)
+    if not chunk:
+        break
+    data += chunk
+length, kind, _ = struct.unpack(">HBB", data[:4])
+status = data[4:length]
+entries = []
+for at in range(2, len(status) - 35, 36):
+    name = status[at + 1:at + 1 + status[at]].decode("latin-1")
+    entries.append("%s:0x%08X" % (name, struct.unpack_from(">I", status, at + 32)[0]))
+print(kind, *entries)
+PY
+}
+# OK, the trace's account of it, and with a third argument the node's
+# status before the program ends.
 sharing_ok() {
   titled_keys '^File Sharing$' Return
   wait_line "$log" '^sharing-dialog ok ' || fail "OK did not close the dialog"
   check "$1" "grep -qx 'sharing-dialog ok Sample.TQ5 $2' '$log'"
+  if [ -n "${3:-}" ]; then
+    files=$(node_files 2>&1)
+    check "the node status answers $3 ($files)" "[ \"\$files\" = '$3' ]"
+  fi
   exit_program
 }
 flags=$(stored_flags)
@@ -94,7 +130,7 @@ check "the status is read on the dialog" "window_reads '$dialog' 'used by this c
 titled_keys '^File Sharing$' alt+m
 check "Multi-User says the file will be shared" \
   "wait_line '$log' '^sharing-dialog chose 102 status 4$' && window_reads '$dialog' 'will be shared' sharing-multi"
-sharing_ok "OK offers the file" "single 0 hidden 0 offered 1"
+sharing_ok "OK offers the file" "single 0 hidden 0 offered 1" "20 Sample.TQ5:0x00000000"
 check "the offer is announced" "grep -q '^hosting Sample.TQ5 1' '$log'"
 check "File > Exit stops the network" "[ \"\$(tail -n 1 '$log')\" = network-stopped ] || grep -qx network-stopped '$log'"
 flags=$(stored_flags)
@@ -107,12 +143,39 @@ check "its status counts the guests" "grep -qxF 'sharing-dialog status \"Sample.
   window_reads '$dialog' 'Guests: 0' sharing-guests"
 titled_keys '^File Sharing$' alt+h
 check "Multi-User (Hidden) keeps the shared status" "wait_line '$log' '^sharing-dialog chose 103 status 5$'"
-sharing_ok "OK keeps the file shared, hidden" "single 0 hidden 1 offered 1"
+sharing_ok "OK keeps the file shared, hidden" "single 0 hidden 1 offered 1" "20 Sample.TQ5:0x20000000"
 flags=$(stored_flags)
 check "the stored flags say multi-user, hidden ($flags)" "(( (flags & 1) == 0 && (flags & 0x20000000) != 0 ))"
 
+# 1c. Another process holds the transport's port: the node cannot listen,
+# so the announcement of the file at its open fails with Winsock's "address
+# in use" (10048, WSAEADDRINUSE); the dialog says so with that number.
+python3 -c '
+import signal, socket
+s = socket.socket()
+s.bind(("0.0.0.0", 5003))
+s.listen(1)
+print("READY", flush=True)
+signal.pause()' >"$work/blocker.txt" 2>&1 &
+blocker=$!
+pids+=("$blocker")
+wait_line "$work/blocker.txt" '^READY' || fail "the port was not taken: $(cat "$work/blocker.txt")"
+open_sharing_dialog
+check "the offer is refused" "grep -qx 'hosting-refused Sample.TQ5 10048' '$log'"
+check "the dialog opens on the failed announcement" \
+  "grep -qx 'sharing-dialog opened Sample.TQ5 mode 103 status 6 guests 0' '$log'"
+check "its status gives the reason and the error" \
+  "grep -qxF 'sharing-dialog status \"Sample.TQ5\" cannot be shared over TCP/IP: the file could not be announced on the network. 10048' '$log' &&
+  window_reads '$dialog' 'could not be announced' sharing-unannounced"
+titled_keys '^File Sharing$' Escape
+wait_line "$log" '^sharing-dialog cancelled ' || fail "Cancel did not close the dialog"
+exit_program
+kill "$blocker" 2>/dev/null
+
 open_sharing_dialog
 check "the dialog shows the hidden file" "grep -qx 'sharing-dialog opened Sample.TQ5 mode 103 status 5 guests 0' '$log'"
+files=$(node_files 2>&1)
+check "opened again, it is announced hidden ($files)" "[ \"\$files\" = '20 Sample.TQ5:0x20000000' ]"
 titled_keys '^File Sharing$' alt+s
 check "Single User says the file is used by this copy only" "wait_line '$log' '^sharing-dialog chose 101 status 3$'"
 sharing_ok "OK withdraws the file" "single 1 hidden 0 offered 0"

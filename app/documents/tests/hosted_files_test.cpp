@@ -60,6 +60,25 @@ TEST_F(HostedFiles, TheStatusListsTheSharedFilesInTheOrderTheyWereOffered) {
   EXPECT_EQ(node.header[1], 2);
 }
 
+TEST_F(HostedFiles, AHiddenFileIsMarkedForBrowsingGuests) {
+  const int16_t hidden = NewFile("Hidden.TQ5"), shown = NewFile("Shown.TQ5");
+  AddSharedFile(hidden, Counted("Hidden.TQ5").data(), true);
+  AddSharedFile(shown, Counted("Shown.TQ5").data(), true);
+  const std::vector<uint8_t> status = NodeStatusOfSharedFiles([hidden](int16_t slot) { return slot == hidden; });
+  ASSERT_EQ(status.size(), 2u + 2 * kStatusEntryBytes);
+  // The value as the bytes go out: big-endian, after the 32 bytes of the name.
+  EXPECT_EQ(std::vector<uint8_t>(status.begin() + 2 + 32, status.begin() + 2 + 36),
+            (std::vector<uint8_t>{0x20, 0, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(status.begin() + 2 + 36 + 32, status.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
+  NodeWithFiles node;
+  ParseNodeStatus(status.data(), int(status.size()), &node);
+  ASSERT_EQ(node.files.size(), 2u);
+  EXPECT_EQ(node.files[0].name, "Hidden.TQ5");
+  EXPECT_EQ(node.files[0].value, kHiddenFromLists);
+  EXPECT_EQ(node.files[1].name, "Shown.TQ5");
+  EXPECT_EQ(node.files[1].value, 0u);
+}
+
 TEST_F(HostedFiles, TheSharingBlockNamesTheFileAndZoneAndIsClearedAgain) {
   const int16_t slot = NewFile("Hosted.TQ5");
   uint8_t zone[kZoneRecordBytes] = {};

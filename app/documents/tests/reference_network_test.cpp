@@ -46,10 +46,11 @@ class LoopbackNodes : public HostTransport {
   bool NodeStatus(const uint8_t* node, std::vector<uint8_t>* status) override {
     asked.push_back("status");
     if (std::memcmp(node, address, kNodeAddressBytes) != 0) return false;
-    *status = NodeStatusOfSharedFiles();
+    *status = NodeStatusOfSharedFiles([this](int16_t slot) { return hiddenSlot == slot; });
     return true;
   }
   uint8_t address[kNodeAddressBytes] = {};
+  int16_t hiddenSlot = 0;  // the host's file shared but hidden from the lists
   std::vector<std::string> zones = {"Far"};
   std::vector<std::string> asked;
 };
@@ -172,6 +173,27 @@ TEST_F(RemoteReferences, TheHostingNodeIsFoundAndAdmitsTheGuest) {
     EXPECT_EQ(OpenAsGuest(resolved), 0);
     EXPECT_EQ(GuestsOfSharedFile(), ++guests);
   }
+}
+
+TEST_F(RemoteReferences, AHiddenFileIsLeftOutOfTheBrowsedListsButFoundByName) {
+  nodes_.hiddenSlot = sharing::Host().files->fileSlot;
+  std::string zone = "*";
+  // Browsing guests see no file, so not the node that offers only this one.
+  EXPECT_TRUE(GetZoneNodeList(nodes_, &zone, true).empty());
+  const std::vector<NodeWithFiles> all = GetZoneNodeList(nodes_, &zone, false);
+  ASSERT_EQ(all.size(), 1u);
+  ASSERT_EQ(all[0].files.size(), 1u);
+  EXPECT_EQ(all[0].files[0].name, "Shared.TQ5");
+  EXPECT_EQ(all[0].files[0].value, kHiddenFromLists);
+  // A reference names it: found on its node and opened there.
+  Store("Shared.TQ5", "Far");
+  const ResolvedFileRef resolved = Resolve(ReferringFile{&orders_, "C:\\WORK\\Orders.TQ5"});
+  EXPECT_EQ(resolved.result, 0);
+  ASSERT_TRUE(resolved.remote);
+  EXPECT_EQ(resolved.hosted.fileName, "Shared.TQ5");
+  const size_t guests = GuestsOfSharedFile();
+  EXPECT_EQ(OpenAsGuest(resolved), 0);
+  EXPECT_EQ(GuestsOfSharedFile(), guests + 1);
 }
 
 TEST_F(RemoteReferences, AnOpenGuestDocumentAnswersWithoutTheNetwork) {
