@@ -4,8 +4,10 @@
 #include "drag_and_drop.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,7 @@ struct DropState {
   uint16_t items = 0;
   bool accept = false, move = false, link = false;
   bool onField = false, inSource = false;
+  bool files = false;  // a drag of files from the system's shell
   browse::DropField target;
   bool hilite = false;
 };
@@ -94,6 +97,45 @@ bool FlavourData(DragReference drag, uint32_t type, std::vector<uint8_t>* data) 
   if (size == 0) return true;
   return XDrag::GetFlavorData(drag, kOnlyItem, type, data->data(), &size, 0) == 0 &&
          (data->resize(size_t(size)), true);
+}
+
+// Files dragged from the system's shell open as documents, as files dropped
+// on the main window do: the window under them takes them and hands the
+// list to the main window.
+FORMATETC FileListFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+
+bool HoldsFiles(DragReference drag) {
+  IDataObject* data = nullptr;
+  FORMATETC format = FileListFormat();
+  return XDrag::GetDragIDataObject(drag, &data) == 0 && data != nullptr && data->QueryGetData(&format) == S_OK;
+}
+
+// Posts a copy of the drag's file list to the main window, which opens the
+// files and frees the list once the drop is over.
+bool HandFilesToMainWindow(shell::DocRecord* doc, DragReference drag) {
+  IDataObject* data = nullptr;
+  FORMATETC format = FileListFormat();
+  STGMEDIUM medium{};
+  if (XDrag::GetDragIDataObject(drag, &data) != 0 || data == nullptr || data->GetData(&format, &medium) != S_OK)
+    return false;
+  HGLOBAL copy = nullptr;
+  if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal != nullptr) {
+    const SIZE_T size = ::GlobalSize(medium.hGlobal);
+    const void* from = ::GlobalLock(medium.hGlobal);
+    copy = from != nullptr ? ::GlobalAlloc(GMEM_MOVEABLE, size) : nullptr;
+    if (void* to = copy != nullptr ? ::GlobalLock(copy) : nullptr) {
+      std::memcpy(to, from, size);
+      ::GlobalUnlock(copy);
+    }
+    if (from != nullptr) ::GlobalUnlock(medium.hGlobal);
+  }
+  ::ReleaseStgMedium(&medium);
+  HWND main = ::GetAncestor(static_cast<HWND>(doc->window), GA_ROOT);
+  if (copy == nullptr || !::PostMessageA(main, WM_DROPFILES, WPARAM(copy), 0)) {
+    if (copy != nullptr) ::GlobalFree(copy);
+    return false;
+  }
+  return true;
 }
 
 // The mouse in the window's content coordinates.
@@ -171,9 +213,11 @@ int16_t TrackingHandler(int16_t message, WindowPtr, void* reference, DragReferen
       drop.window = doc;
       drop.available = AvailableTypes(drag);
       XDrag::CountDragItems(drag, &drop.items);
+      drop.files = HoldsFiles(drag);
+      drop.accept = drop.files;
       break;
     case XDrag::kInWindow:
-      if (doc->mode == shell::kBrowseMode) TrackTarget(doc, drag, true);
+      if (doc->mode == shell::kBrowseMode && !drop.files) TrackTarget(doc, drag, true);
       break;
     case XDrag::kLeaveWindow:
       browse::BrowseDragCaret(doc, nullptr, 0, 0);
@@ -201,10 +245,15 @@ bool DroppedTextOf(DragReference drag, const fieldtext::TypeList& available, fie
 
 int16_t ReceiveHandler(WindowPtr, void* reference, DragReference drag, DWORD* effect) {
   auto* doc = static_cast<shell::DocRecord*>(reference);
+  DropState& drop = State().drop;
+  if (drop.files) {
+    if (!HandFilesToMainWindow(doc, drag)) return kDragNotAccepted;
+    *effect = fieldtext::DropEffect(true, false, false, false);
+    return 0;
+  }
   if (doc->mode != shell::kBrowseMode) return XDrag::kParamErr;
   shell::PortSaver saver(PortStack());
   FocusDocWindow(doc, kFocusContent);
-  DropState& drop = State().drop;
   HideHilite(drop, drag);
   TrackTarget(doc, drag, false);
   if (!drop.onField || drop.inSource || !drop.accept) {
