@@ -15,6 +15,7 @@
 #include "browse_window.h"
 #include "data_types.h"
 #include "doc_window_drawing.h"
+#include "field_drop.h"
 #include "event_log.h"
 #include "hosted_files_wiring.h"
 #include "intl/xintl.h"
@@ -220,10 +221,11 @@ int16_t TrackingHandler(int16_t message, WindowPtr, void* reference, DragReferen
       if (doc->mode == shell::kBrowseMode && !drop.files) TrackTarget(doc, drag, true);
       break;
     case XDrag::kLeaveWindow:
+      // The leave that follows a drop keeps the effect the drop answered.
       browse::BrowseDragCaret(doc, nullptr, 0, 0);
       HideHilite(drop, drag);
       drop = DropState();
-      break;
+      return 0;
     default: break;
   }
   *effect = fieldtext::DropEffect(drop.accept, drop.move, drop.link, false);
@@ -336,6 +338,11 @@ bool StartFieldDrag(shell::DocRecord* doc) {
     XDrag::DisposeDrag(record.drag);
     return false;
   }
+  // The text's character styles, their extended ones marked as coming along.
+  const std::vector<uint8_t> styles = browse::EditedSelectionStyles();
+  if (!styles.empty() && XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("styl"), styles.data(),
+                                                  int32_t(styles.size()), 0) == 0)
+    XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("xSTY"), nullptr, 0, 0);
   XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("WTXT"), nullptr, 0, 0);
   XDrag::SetDragSendProc(record.drag, ProvideFlavorData, &record);
   State().dragging = &record;

@@ -340,6 +340,7 @@ drag_to $((x + 138)) $((y + 70)) $((x + 390)) $((y + 200))
 wait_line '^browse drop stored field [0-9]+ repetition 1 code 0 ' >/dev/null || fail "the drop on Notes was not stored"
 drag_to $((x + 138)) $((y + 70)) $((x + 390)) $((y + 70))
 wait_line '^browse drop into field [0-9]+ code 0 ' >/dev/null || fail "the drop within Customer was not taken"
+[ "$(grep -c '^drag .* ended 0 dropped 1 ' "$log")" = 2 ] || fail "the drag manager did not report both drops"
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "the moved word was not committed"
 keys_to "$frame" ctrl+q

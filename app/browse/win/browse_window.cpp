@@ -641,15 +641,19 @@ bool FieldAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t
   return false;
 }
 
-// The field's own character style for the text the editor loads next.
-void SetEditorStyle(BrowseWindow& w, const layout::LayoutObjectRecord& record) {
-  if (w.editor == nullptr) return;
+// A field object's own character style.
+layout::TextCharStyle FieldCharStyle(BrowseWindow& w, const layout::LayoutObjectRecord& record) {
   uint8_t buffer[layout::kStyleBufferSize] = {};
   layout::TextCharStyle style{};
   style.size = 12;
   if (layout::LoadObjectTextStyle(w.layout.id, record, buffer))
     std::memcpy(&style, buffer, sizeof style);  // the character style opens the field style
-  w.editor->SetFieldStyle(style);
+  return style;
+}
+
+// The field's own character style for the text the editor loads next.
+void SetEditorStyle(BrowseWindow& w, const layout::LayoutObjectRecord& record) {
+  if (w.editor != nullptr) w.editor->SetFieldStyle(FieldCharStyle(w, record));
 }
 
 bool IsContainerField(BrowseWindow& w, int16_t index) {
@@ -933,10 +937,7 @@ void BrowseDragCaret(shell::DocRecord* doc, const DropField* field, int h, int v
     const layout::LayoutObjectRecord& r = records[field->index];
     std::string text;
     CoreFieldStore(w.records.set()).Read(r, field->repetition, &text);
-    uint8_t buffer[layout::kStyleBufferSize] = {};
-    layout::TextCharStyle style{};
-    style.size = 12;
-    if (layout::LoadObjectTextStyle(w.layout.id, r, buffer)) std::memcpy(&style, buffer, sizeof style);
+    const layout::TextCharStyle style = FieldCharStyle(w, r);
     const shell::TextFormat format = FieldTextFormat(style.font, style.size, style.face, layout::ColourOf(style.colour));
     if (!w.dropPreview.LayOut(doc, text, format, field->frame)) return;
     w.previewIndex = field->index;

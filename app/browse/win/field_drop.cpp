@@ -31,6 +31,17 @@ void DropPreview::Release() {
 
 QTERecord* EditedTextRecord() { return fieldtext::EditingRecord(); }
 
+std::vector<uint8_t> EditedSelectionStyles() {
+  std::vector<uint8_t> scrap;
+  QTERecord* record = fieldtext::EditingRecord();
+  XHandle styles = record != nullptr ? _XNewHandle(0) : nullptr;
+  if (styles == nullptr) return scrap;
+  if (QTECopyData(record, QTEGetSelStart(record), QTEGetSelEnd(record), nullptr, styles, nullptr))
+    scrap.assign(reinterpret_cast<uint8_t*>(*styles), reinterpret_cast<uint8_t*>(*styles) + XGetHandleSize(styles));
+  XDisposeHandle(styles);
+  return scrap;
+}
+
 // The caret is drawn as it moves: drawing is on for the call only, as keys
 // leave it off.
 void MoveDragCaret(QTERecord* record, int h, int v, bool enter) {

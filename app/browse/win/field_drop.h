@@ -3,7 +3,9 @@
 // that the drag caret has text to stand in), the drag caret in a record,
 // and the drop itself.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "doc_record.h"
 #include "draw_canvas.h"
@@ -35,6 +37,8 @@ class DropPreview {
 
 // The record of the field being edited.
 QTERecord* EditedTextRecord();
+// The style scrap of its selected text (one element a run).
+std::vector<uint8_t> EditedSelectionStyles();
 // Moves the record's drag caret to content point (h, v) (enter: the drag
 // has just come over the record); the caller has the window's port current.
 void MoveDragCaret(QTERecord* record, int h, int v, bool enter);
