@@ -33,7 +33,7 @@
 #  7. with the preference for dragging text on: a word of Customer selected
 #     by a double click and dragged with the mouse past the end of Notes is
 #     copied there (stored at once); dragged again past the end of Customer
-#     itself it moves there; `tqdb records` reads both values as Python
+#     itself it moves there (dropped on itself first, nothing happens); `tqdb records` reads both values as Python
 #     makes them from the sample's.
 # usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
@@ -334,8 +334,11 @@ read -r x y w h < <(content_at 1) || fail "the file to drag in was not drawn"
 grep -q '^drag and drop ready ' "$log" || fail "the drag manager is not ready: $(grep '^drag and drop' "$log")"
 # The first word: a double click on it (the second press of the drag lies
 # apart from it, so that it is no third click).
-xdotool mousemove --sync $((x + 126)) $((y + 70)) click --repeat 2 --delay 100 1
+xdotool mousemove --sync $((x + 124)) $((y + 70)) click --repeat 2 --delay 100 1
 wait_line '^browse click selection 0 3$' >/dev/null || fail "the double click did not select the first word"
+# Dropped on the selection itself: nothing happens.
+drag_to $((x + 132)) $((y + 70)) $((x + 138)) $((y + 70))
+wait_line '^drop Dragged\.TQ5 refused$' >/dev/null || fail "the drop on the dragged selection itself was taken"
 drag_to $((x + 138)) $((y + 70)) $((x + 390)) $((y + 200))
 wait_line '^browse drop stored field [0-9]+ repetition 1 code 0 ' >/dev/null || fail "the drop on Notes was not stored"
 drag_to $((x + 138)) $((y + 70)) $((x + 390)) $((y + 70))
