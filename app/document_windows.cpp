@@ -1013,6 +1013,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
         DeleteScratchFile(scratchSlot, scratchPath);
         return 1;
       }
+      case shell::DocStep::kDropDragTracking: RemoveDragHandlers(&record); return 1;
       case shell::DocStep::kFreeWindowResources: FreeWindow(record); return 1;
       case shell::DocStep::kFinishBackgroundRecords:
         // No background record work is kept yet: there is nothing left to finish.
@@ -1036,7 +1037,6 @@ class WindowsDocSteps : public shell::DocWindowHost {
     }
     HWND window = static_cast<HWND>(record.window);
     if (window == nullptr) return;
-    RemoveDragHandlers(&record);
     if (WindowPtr emulated = XMLWindow::GetWindowPtr(window)) {
       XMLWindow::SetVisible(emulated, 0);
       XMLWindow::SetWindowKind(emulated, 0);
