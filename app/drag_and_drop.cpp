@@ -153,12 +153,12 @@ void HideHilite(DropState& drop, DragReference drag) {
   drop.hilite = false;
 }
 
-// The field's frame, outset by one, framed as the drop's hilite.
-void ShowHilite(DropState& drop, shell::DocRecord* doc, DragReference drag) {
+// The field's frame, outset by one, framed as the drop's hilite (in the
+// content's coordinates, which the focused port has).
+void ShowHilite(DropState& drop, DragReference drag) {
   if (drop.hilite) return;
   const browse::PixelRect& f = drop.target.frame;
-  const int dh = doc->contentRect.left - doc->scrollOrigin.h, dv = doc->contentRect.top - doc->scrollOrigin.v;
-  HRGN region = ::CreateRectRgn(f.left - 1 + dh, f.top - 1 + dv, f.right + 1 + dh, f.bottom + 1 + dv);
+  HRGN region = ::CreateRectRgn(f.left - 1, f.top - 1, f.right + 1, f.bottom + 1);
   if (region == nullptr) return;
   drop.hilite = XDrag::ShowDragHilite(drag, region, TRUE) == 0;
   ::DeleteObject(region);
@@ -196,7 +196,7 @@ void TrackTarget(shell::DocRecord* doc, DragReference drag, bool feedback) {
   if (changed) HideHilite(drop, drag);
   if (drop.accept && !drop.inSource) {
     browse::BrowseDragCaret(doc, &drop.target, h, v);
-    ShowHilite(drop, doc, drag);
+    ShowHilite(drop, drag);
   } else {
     browse::BrowseDragCaret(doc, nullptr, 0, 0);
     HideHilite(drop, drag);
