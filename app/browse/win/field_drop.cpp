@@ -21,6 +21,11 @@ bool DropPreview::LayOut(shell::DocRecord* doc, const std::string& text, const s
   fieldtext::FieldText value;
   value.text.assign(text.begin(), text.end());
   fieldtext::LayoutFieldText(record_, doc, value, format, rect, 0);
+  // The preview shows no caret of its own: with its text selected the drag
+  // caret shows wherever it stands, also where that caret would be (a drop
+  // here copies, so the selection stays).
+  QTESetEditDraw(0, record_);
+  QTESetSelect(0, QTEGetTextLen(record_), record_);
   return true;
 }
 
