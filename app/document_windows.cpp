@@ -4,6 +4,8 @@
 // which free its storage, window and slot.
 #include "document_windows.h"
 
+#include "drag_and_drop.h"
+
 #include "automation_server.h"
 
 #include "doc_preferences_wiring.h"
@@ -440,6 +442,7 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   if (maximized) ::SendMessageA(main->m_hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(frame->m_hWnd), 0);
   record.window = frame->m_hWnd;
   table.SetWindowKind(index, shell::kDocumentWindowKind);
+  InstallDragHandlers(&record);  // without a drag manager the window takes no drops
   if (previous != nullptr && previous != frame->m_hWnd && ::IsWindowVisible(previous) &&
       reinterpret_cast<HWND>(::SendMessageA(main->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0)) != previous)
     ::SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, WPARAM(previous), 0);
@@ -1010,6 +1013,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
         DeleteScratchFile(scratchSlot, scratchPath);
         return 1;
       }
+      case shell::DocStep::kDropDragTracking: RemoveDragHandlers(&record); return 1;
       case shell::DocStep::kFreeWindowResources: FreeWindow(record); return 1;
       case shell::DocStep::kFinishBackgroundRecords:
         // No background record work is kept yet: there is nothing left to finish.

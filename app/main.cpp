@@ -2,11 +2,26 @@
 // chains, then the application object runs.
 #include "qvpro_app.h"
 
+#include <string>
+
 namespace {
 tabulo::app::CQVProApp theApp;
+
+// The OLE support library beside the program, loaded before the framework
+// reads the system's facts: with it the toolbox offers its drag manager.
+// Only the program's own folder is searched.
+void LoadOleSupport(HINSTANCE instance) {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(instance, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  std::string file(path, length);
+  file = file.substr(0, file.find_last_of('\\') + 1) + "QVOLE10.DLL";
+  ::LoadLibraryExA(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
+  LoadOleSupport(hInstance);
   if (!XFrameworkLibraryAttach(hInstance)) return 2;
   int result = AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
   XFrameworkLibraryDetach();

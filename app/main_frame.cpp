@@ -2,6 +2,8 @@
 // work and the closing of the application.
 #include "main_frame.h"
 
+#include "drag_and_drop.h"
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -296,6 +298,7 @@ int CQVMainFrame::OnCreateFrame() {
   GetProApp()->SetHelpFilePath();
   if (!CreateBars()) return -1;
   StartClipboard(m_hWnd);  // without it nothing is cut, copied or pasted
+  InitDragAndDrop();        // drags carry the clipboard's formats
   if (m_hWndMDIClient != nullptr && !mdiClient.SubclassWindow(m_hWndMDIClient)) return -1;
   // The browse-mode bar is the one the frame was loaded with.
   CMenu* menu = CMenu::FromHandlePermanent(::GetMenu(m_hWnd));

@@ -33,7 +33,12 @@
 #  6. a file of order lines beside, shown in a portal: a Qty typed into the
 #     portal's row repaints exactly the objects Python finds showing it or
 #     computed from it (the related Half, this file's Line Ten over
-#     Lines::Qty), not the whole window (repaint_oracle.py).
+#     Lines::Qty), not the whole window (repaint_oracle.py);
+#  7. with the preference for dragging text on: a word of Customer selected
+#     by a double click and dragged with the mouse past the end of Notes is
+#     copied there (stored at once); dragged again past the end of Customer
+#     itself it moves there (dropped on itself first, nothing happens); `tqdb records` reads both values as Python
+#     makes them from the sample's.
 # usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -358,4 +363,59 @@ keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 first=$(tqdb records "$(winpath "$work/Lines.TQ5")" | awk '/^record / { n = $2 } n == 1 && /^  Qty = / { print $3 }')
 [ "$first" = 4250 ] || fail "the first order line's Qty was not stored: $first"
+# 7. Drag and drop of field text. The mouse is pressed, moved in steps and
+#    released, so that the drag loop sees it travel.
+drag_to() {
+  local from_x=$1 from_y=$2 to_x=$3 to_y=$4 ends
+  ends=$(grep -c '^drag .* ended ' "$log")
+  xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $((from_x + (to_x - from_x) * step / 8)) $((from_y + (to_y - from_y) * step / 8))
+  done
+  wait_count '^drag .* field [0-9]+ text ' $((ends + 1)) || { xdotool mouseup 1; fail "no drag started"; }
+  xdotool mousemove --sync $((to_x + 1)) "$to_y" mousemove --sync "$to_x" "$to_y"
+  xdotool mouseup 1
+  wait_count '^drag .* ended ' $((ends + 1)) || fail "the drag did not end"
+}
+dragged=$work/Dragged.TQ5
+cp "$sample" "$dragged" || fail "no sample database"
+customer=$(tqdb records "$(winpath "$dragged")" | awk '/^record / { n = $2 } n == 1 && index($0, "  Customer = ") == 1 { print substr($0, 14) }')
+reg add "$root\\Preferences" /v "Drag Text" /d 1 /f >/dev/null
+start_program "$(winpath "$dragged")"
+read -r x y w h < <(content_at 1) || fail "the file to drag in was not drawn"
+grep -q '^drag and drop ready ' "$log" || fail "the drag manager is not ready: $(grep '^drag and drop' "$log")"
+# The first word: a double click on it (the second press of the drag lies
+# apart from it, so that it is no third click).
+xdotool mousemove --sync $((x + 124)) $((y + 70)) click --repeat 2 --delay 100 1
+wait_line '^browse click selection 0 3$' >/dev/null || fail "the double click did not select the first word"
+# Dropped on the selection itself: nothing happens.
+drag_to $((x + 132)) $((y + 70)) $((x + 138)) $((y + 70))
+wait_line '^drop Dragged\.TQ5 refused$' >/dev/null || fail "the drop on the dragged selection itself was taken"
+drag_to $((x + 138)) $((y + 70)) $((x + 390)) $((y + 200))
+wait_line '^browse drop stored field [0-9]+ repetition 1 code 0 ' >/dev/null || fail "the drop on Notes was not stored"
+drag_to $((x + 138)) $((y + 70)) $((x + 390)) $((y + 70))
+wait_line '^browse drop into field [0-9]+ code 0 ' >/dev/null || fail "the drop within Customer was not taken"
+[ "$(grep -c '^drag .* ended 0 dropped 1 ' "$log")" = 2 ] || fail "the drag manager did not report both drops"
+xdotool key --clearmodifiers KP_Enter
+wait_line '^browse field committed' >/dev/null || fail "the moved word was not committed"
+keys_to "$frame" ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
+reg delete "$root\\Preferences" /v "Drag Text" /f >/dev/null
+records=$(tqdb records "$(winpath "$dragged")")
+python3 - "$customer" "$notes" "$records" <<'PY' || fail "the dragged word was not copied and moved"
+import sys
+customer, notes, records = sys.argv[1:4]
+word, rest = customer[:3], customer[3:]
+want = {"Customer": rest + word, "Notes": notes + word}
+got, record = {}, None
+for line in records.splitlines():
+    if line.startswith("record "):
+        record = line.split()[1]
+    elif record == "1":
+        for name in want:
+            if line.startswith(f"  {name} = "):
+                got[name] = line[len(f"  {name} = "):]
+if got != want:
+    sys.exit(f"record 1 holds {got}, not {want}")
+PY
 echo "$test_name: passed"

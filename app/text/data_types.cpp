@@ -188,6 +188,14 @@ std::string ChosenFlavour(DropTarget target, const TypeList& available) {
   return {};
 }
 
+std::string FieldDropFlavour(const FieldDropFacts& facts, const TypeList& available) {
+  if (facts.itemCount != 1 || !facts.mayModify || facts.computed) return {};
+  const DropTarget target = facts.dataType >= 1 && facts.dataType <= 4 ? DropTarget::kTextField
+                            : facts.dataType == 5                       ? DropTarget::kContainerField
+                                                                        : DropTarget::kOtherField;
+  return ChosenFlavour(target, available);
+}
+
 uint32_t DropEffect(bool accept, bool move, bool link, bool scrolling) {
   uint32_t effect = 0;
   if (accept) effect = 6 - (move ? 0 : 1) - (link ? 0 : 4);

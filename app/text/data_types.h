@@ -50,6 +50,21 @@ TypeList ContainerDragFlavours(const TypeList& items);
 enum class DropTarget { kTextField, kContainerField, kOtherField, kLayout };
 std::string ChosenFlavour(DropTarget target, const TypeList& available);
 
+// What decides whether a field of browse mode takes a drag: the drag's
+// items, whether the user may change the field and its record set changes
+// are allowed, whether the field is computed (calculations and summaries
+// take nothing dropped) and its data type (1 to 4 take text, 5 is a
+// container).
+struct FieldDropFacts {
+  int itemCount = 1;
+  bool mayModify = true;
+  bool computed = false;
+  int dataType = 1;
+};
+// The flavour the field takes from the available types, "" when it refuses
+// the drag.
+std::string FieldDropFlavour(const FieldDropFacts& facts, const TypeList& available);
+
 // Drop effect: 0 not accepted; else copy 1, move 2, link 4 (6 less 1
 // without move, less 4 without link), with 0x80000000 while scrolling.
 uint32_t DropEffect(bool accept, bool move, bool link, bool scrolling);

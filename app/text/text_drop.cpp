@@ -47,7 +47,12 @@ int32_t DropTextIntoField(shell::DocRecord* window, QTERecord* record, bool acti
   }
   SetUndoKind(window, activeField ? record : nullptr, move ? kUndoDropMove : kUndoDrop);
   const char* text = reinterpret_cast<const char*>(dropped.text.data());
-  int32_t error = activeField ? QTEInsert(text, length, styles, 0, record) : QTEDrop(text, length, styles, 1, move ? 1 : 0, record);
+  // Text dragged over the field being edited lands at its drag caret (a move
+  // within it takes the selection away first); without a caret, as when a
+  // drop comes with no tracking, at the selection.
+  const bool atCaret = !activeField || QTEDoGetDragPosition(record) >= 0;
+  int32_t error = atCaret ? QTEDrop(text, length, styles, 1, move ? 1 : 0, record)
+                          : QTEInsert(text, length, styles, 0, record);
   XDisposeHandle(styles);
   if (!activeField && storedText != nullptr) {
     XHandle whole = QTEGetText(record);

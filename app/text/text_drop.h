@@ -1,7 +1,7 @@
 // Text dropped on a field: the drag's "TEXT" (or "WTXT", converted from the
 // Windows character set), its "styl" runs (their extended styles cleared
-// unless "xSTY" came along) inserted at the selection of the field being
-// edited, or dropped at the caret of a preview record whose text is then
+// unless "xSTY" came along) dropped at the drag caret of the field being
+// edited, or at the caret of a preview record whose text is then
 // stored. The drop is recorded for Undo (16 copy, 17 move). Dropped text is
 // cut to what the field holds (64,000 characters for text, 255 for number,
 // date and time) before it is used, so a long drop never passes the field.
@@ -27,8 +27,9 @@ DroppedText TextFromFlavours(const std::vector<uint8_t>* macText, const std::vec
 // 4 time); 0 for the other types, which take no text drop.
 int32_t FieldTextLimit(int dataType);
 
-// Drops into the record. `activeField`: the field being edited (inserted at
-// its selection); else a preview record (dropped at its drag caret) whose
+// Drops into the record. `activeField`: the field being edited (dropped at
+// its drag caret, at its selection without one); else a preview record
+// (dropped at its drag caret) whose
 // text, cut to `limit`, is given back in `storedText` for the field. The
 // engine's error, 0 when done.
 int32_t DropTextIntoField(shell::DocRecord* window, QTERecord* record, bool activeField, const DroppedText& dropped,

@@ -22,7 +22,9 @@
 #include "core_field_store.h"
 #include "doc_preferences_wiring.h"
 #include "doc_window_drawing.h"
+#include "drag_and_drop.h"
 #include "engine_field_editor.h"
+#include "field_drop.h"
 #include "find_commands.h"
 #include "clipboard_commands.h"
 #include "text_inserts.h"
@@ -114,6 +116,12 @@ struct BrowseWindow {
   bool marksRepainted = false;
   // The steps of the scrolling while a selection is dragged beyond the content.
   AutoScrollTimer autoScroll = MakeAutoScrollTimer();
+  // While a drag is over a field not being edited: a preview of its text
+  // for the drag caret. The record that shows the drag caret, if any.
+  DropPreview dropPreview;
+  int16_t previewIndex = -1;
+  int previewRepetition = 0;
+  QTERecord* caretRecord = nullptr;
 };
 
 std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>>& Windows() {
@@ -633,15 +641,19 @@ bool FieldAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t
   return false;
 }
 
-// The field's own character style for the text the editor loads next.
-void SetEditorStyle(BrowseWindow& w, const layout::LayoutObjectRecord& record) {
-  if (w.editor == nullptr) return;
+// A field object's own character style.
+layout::TextCharStyle FieldCharStyle(BrowseWindow& w, const layout::LayoutObjectRecord& record) {
   uint8_t buffer[layout::kStyleBufferSize] = {};
   layout::TextCharStyle style{};
   style.size = 12;
   if (layout::LoadObjectTextStyle(w.layout.id, record, buffer))
     std::memcpy(&style, buffer, sizeof style);  // the character style opens the field style
-  w.editor->SetFieldStyle(style);
+  return style;
+}
+
+// The field's own character style for the text the editor loads next.
+void SetEditorStyle(BrowseWindow& w, const layout::LayoutObjectRecord& record) {
+  if (w.editor != nullptr) w.editor->SetFieldStyle(FieldCharStyle(w, record));
 }
 
 bool IsContainerField(BrowseWindow& w, int16_t index) {
@@ -850,10 +862,16 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
         return true;
       }
     }
+  } else if (onField && w->active->IsActive() && w->active->objectIndex() == index &&
+             w->active->repetition() == repetition && w->active->portalRow() == row &&
+             w->active->SelectionContains(h, v) && app::DragFromActiveField(doc, h, v)) {
+    // The selected text was dragged: the press was no click for the editor.
+    return true;
   } else if (onField) {
     BringFrameIntoView(*w, doc, &frame, &h, &v);
     if (EnterField(doc, *w, index, repetition, frame, false, row)) {
       w->active->Click(h, v, modifiers);
+      LogEvent("browse click selection %d %d", int(w->active->SelectionStart()), int(w->active->CaretOffset()));
       w->autoScroll.Stop();  // the button is up: the drag is over
       // A pop-up list field drops its list on entry.
       if (records[index].kind.field.displayKind == kPopupListKind)
@@ -867,6 +885,115 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   }
   Redraw(doc);
   return true;
+}
+
+bool BrowseDropFieldAt(shell::DocRecord* doc, int h, int v, DropField* field) {
+  if (doc == nullptr || doc->mode != shell::kBrowseMode) return false;
+  BrowseWindow* w = WindowFor(doc);
+  int16_t index = -1;
+  int repetition = 0;
+  int32_t row = 0;
+  PixelRect frame;
+  if (w == nullptr || w->records.Current() < 1 || !FieldAt(*w, doc, h, v, &index, &repetition, &frame, &row))
+    return false;
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  const layout::LayoutObjectRecord& r = records[index];
+  field->index = index;
+  field->repetition = repetition;
+  field->frame = frame;
+  field->active = w->active->IsActive() && w->active->objectIndex() == index &&
+                  w->active->repetition() == repetition && w->active->portalRow() == row;
+  field->facts = fieldtext::FieldDropFacts();
+  field->facts.dataType = r.kind.field.dataType;
+  // A field of a portal row or of a related record is stored through the
+  // field being edited only.
+  const bool ownRecord = row == 0 && r.portalIndex < 0 && r.tail.field.relationKey[0] == 0;
+  field->facts.mayModify = (r.stateFlags & layout::kStateReadOnly) == 0 && !IsChoiceField(doc, r) &&
+                           (field->active || ownRecord) && !(field->active && w->active->ReadOnly());
+  core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
+  TFieldDefinition definition{};
+  if (ownRecord && !core::GetFieldDef(&fields, r.tail.field.fieldKey, &definition))  // false: found
+    field->facts.computed = definition.storageKind == core::kStoredCalculation ||
+                            definition.storageKind == core::kUnstoredCalculation ||
+                            definition.storageKind == core::kSummaryField;
+  return true;
+}
+
+void BrowseDragCaret(shell::DocRecord* doc, const DropField* field, int h, int v) {
+  auto found = Windows().find(doc);
+  if (found == Windows().end() || !found->second || found->second->failed) return;
+  BrowseWindow& w = *found->second;
+  const bool samePreview = field != nullptr && !field->active && w.dropPreview.record() != nullptr &&
+                           w.previewIndex == field->index && w.previewRepetition == field->repetition;
+  QTERecord* wanted = field == nullptr ? nullptr
+                      : field->active  ? EditedTextRecord()
+                      : samePreview    ? w.dropPreview.record()
+                                       : nullptr;
+  const bool enter = wanted != w.caretRecord || wanted == nullptr;
+  if (enter) EndDragCaret(w.caretRecord);
+  w.caretRecord = nullptr;
+  if (!samePreview) {
+    w.dropPreview.Release();
+    w.previewIndex = -1;
+  }
+  if (field == nullptr) return;
+  if (!field->active && !samePreview) {
+    // The field's stored text, laid out in its frame as it is drawn.
+    int16_t count = 0;
+    const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+    if (field->index < 0 || field->index >= count) return;
+    const layout::LayoutObjectRecord& r = records[field->index];
+    std::string text;
+    CoreFieldStore(w.records.set()).Read(r, field->repetition, &text);
+    const layout::TextCharStyle style = FieldCharStyle(w, r);
+    const shell::TextFormat format = FieldTextFormat(style.font, style.size, style.face, layout::ColourOf(style.colour));
+    if (!w.dropPreview.LayOut(doc, text, format, field->frame)) return;
+    w.previewIndex = field->index;
+    w.previewRepetition = field->repetition;
+    wanted = w.dropPreview.record();
+  }
+  MoveDragCaret(wanted, h, v, enter);
+  w.caretRecord = wanted;
+}
+
+int16_t BrowseDropText(shell::DocRecord* doc, const DropField& field, const fieldtext::DroppedText& dropped,
+                       bool move) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return kFieldReadOnly;
+  int16_t code = 0;
+  if (field.active) {
+    code = DropIntoRecord(doc, EditedTextRecord(), true, dropped, move, field.facts.dataType, nullptr);
+    w->caretRecord = nullptr;
+    LogEvent("browse drop into field %d code %d text [%s]", int(field.index), int(code),
+             w->active->EditedText().c_str());
+    Redraw(doc);
+    return code;
+  }
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  if (w->dropPreview.record() == nullptr || w->previewIndex != field.index ||
+      w->previewRepetition != field.repetition || field.index >= count)
+    return kFieldReadOnly;  // no caret was shown in that field
+  std::string text;
+  code = DropIntoRecord(doc, w->dropPreview.record(), false, dropped, false, field.facts.dataType, &text);
+  w->caretRecord = nullptr;
+  w->dropPreview.Release();
+  w->previewIndex = -1;
+  if (code == 0) {
+    // Stored as typing stores it: the record locked, the value set with the
+    // field's rules, the record committed and unlocked.
+    CoreFieldStore store(w->records.set());
+    store.SetRefusalHandler([doc](const core::FieldRef& ref, int16_t refused) {
+      return AskAboutRefusedValue(doc, ref, refused);
+    });
+    code = store.Store(records[field.index], field.repetition, text);
+    if (code == kValueReverted) code = kFieldReadOnly;  // the value given up: nothing was dropped
+  }
+  LogEvent("browse drop stored field %d repetition %d code %d text [%s]", int(field.index), field.repetition,
+           int(code), text.c_str());
+  Redraw(doc);
+  return code;
 }
 
 void BrowseSelectionDragged(shell::DocRecord* doc, int h, int v) {

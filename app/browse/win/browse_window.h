@@ -7,11 +7,16 @@
 #include <functional>
 #include <string>
 
+#include "data_types.h"
 #include "doc_record.h"
 #include "record_state.h"
 #include "layout_list.h"
 #include "records/record_set.h"
 #include "window_layout.h"
+
+namespace tabulo::fieldtext {
+struct DroppedText;
+}
 
 namespace tabulo::browse {
 
@@ -27,6 +32,28 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
 // the field moving with the content (in list view no further than keeps
 // the record's row shown).
 void BrowseSelectionDragged(shell::DocRecord* doc, int h, int v);
+// A field a drag is over (content coordinates): the field object, its
+// repetition and frame, whether it is the field being edited, and what
+// decides whether it takes the drag (the drag's item count is the caller's).
+struct DropField {
+  int16_t index = -1;
+  int repetition = 0;
+  PixelRect frame;
+  bool active = false;
+  fieldtext::FieldDropFacts facts;
+};
+// False outside browse mode or off every field; a field of a portal or of
+// another record set takes only what is dropped while it is being edited.
+bool BrowseDropFieldAt(shell::DocRecord* doc, int h, int v, DropField* field);
+// The insertion caret of a drag at (h, v) in the field's text (a field not
+// being edited gets a preview of its text laid out first); with no field
+// the caret goes and the preview is given up.
+void BrowseDragCaret(shell::DocRecord* doc, const DropField* field, int h, int v);
+// Text dropped on the field at the drag caret: into the field being edited
+// (a move takes the selection away), or into the preview's text, which is
+// then stored into the current record. 0 when done, else the error.
+int16_t BrowseDropText(shell::DocRecord* doc, const DropField& field, const fieldtext::DroppedText& dropped,
+                       bool move);
 // Scroll bar parts: 0 line up, 1 line down, 2 page up, 3 page down.
 bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part);
 // The vertical scroll position of the window's records (list view: rows

@@ -73,6 +73,29 @@ TEST(DataTypesTest, WhatAContainerCopyAndDragPut) {
   EXPECT_EQ((TypeList{"EMBO", "BIT "}), ContainerDragFlavours({"PICT", "EMBO"}));
 }
 
+// A field takes a drag of one item that it may change, not being computed,
+// in the flavour its data type reads first.
+TEST(DataTypesTest, WhichFieldsTakeADrag) {
+  struct Case {
+    const char* what;
+    FieldDropFacts facts;
+    TypeList available;
+    std::string want;
+  } cases[] = {
+      {"text field, text", {1, true, false, 1}, {"WTXT", "TEXT"}, "TEXT"},
+      {"number field, Windows text", {1, true, false, 2}, {"WTXT"}, "WTXT"},
+      {"time field, text", {1, true, false, 4}, {"TEXT", "styl"}, "TEXT"},
+      {"two items", {2, true, false, 1}, {"TEXT"}, ""},
+      {"read-only field", {1, false, false, 1}, {"TEXT"}, ""},
+      {"calculation or summary", {1, true, true, 2}, {"TEXT"}, ""},
+      {"text field, a picture", {1, true, false, 1}, {"PICT"}, ""},
+      {"container, picture and metafile", {1, true, false, 5}, {"META", "PICT"}, "META"},
+      {"container, text", {1, true, false, 5}, {"TEXT"}, ""},
+      {"other data type", {1, true, false, 6}, {"TEXT"}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.want, FieldDropFlavour(c.facts, c.available)) << c.what;
+}
+
 TEST(DataTypesTest, DropEffectsAndMoveOrCopy) {
   struct Case {
     bool accept, move, link, scrolling;

@@ -397,6 +397,28 @@ TEST_F(TextDropTest, DropsIntoTheActiveFieldWithTheirUndoKinds) {
   EXPECT_EQ(kUndoDropMove, host_.doc.undoKind);
 }
 
+// Text dragged within the field being edited lands at the drag caret and
+// leaves its old place; a copy keeps it there.
+TEST_F(TextDropTest, ADragWithinTheActiveFieldMovesOrCopiesToTheCaret) {
+  struct Case {
+    bool move;
+    const char* want;
+  } cases[] = {{true, " twoone"}, {false, "one twoone"}};
+  for (const Case& c : cases) {
+    Load("one two");
+    QTESetSelect(0, 3, Record());
+    QTEDragEnter(QTEPoint{5, 290}, Record());  // past the end of the line
+    QTEDragWithin(QTEPoint{5, 290}, Record());
+    ASSERT_EQ(7, QTEDoGetDragPosition(Record()));
+    std::vector<uint8_t> text = {'o', 'n', 'e'};
+    EXPECT_EQ(0, DropTextIntoField(&host_.doc, Record(), true, TextFromFlavours(&text, nullptr, nullptr, false), c.move,
+                                   64000, nullptr));
+    EXPECT_EQ(c.want, Text()) << c.move;
+    EXPECT_EQ(-1, QTEDoGetDragPosition(Record()));
+    EXPECT_EQ(c.move ? kUndoDropMove : kUndoDrop, host_.doc.undoKind);
+  }
+}
+
 TEST_F(TextDropTest, WindowsTextIsConvertedAndStylesWithoutTheMarkerLoseExtendedStyles) {
   std::vector<uint8_t> windows = {'c', 'a', 'f', 0xE9, 0, 'z'};
   XStyleScrapElement run;

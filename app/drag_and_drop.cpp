@@ -1,0 +1,409 @@
+// The program's drags and drops in document windows. One drag of this
+// program runs at a time (the drag manager's loop is modal), and one window
+// at a time is under a drag: both states live here for their length only.
+#include "drag_and_drop.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app_preferences.h"
+#include "browse_window.h"
+#include "data_types.h"
+#include "doc_window_drawing.h"
+#include "field_drop.h"
+#include "event_log.h"
+#include "hosted_files_wiring.h"
+#include "intl/xintl.h"
+#include "port_stack.h"
+#include "shell_state.h"
+#include "text_drop.h"
+#include "undo_state.h"
+#include "xdrag.h"
+#include "xsysenv.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr int16_t kDragNotAccepted = -1857;
+constexpr uint32_t kOnlyItem = 1;
+
+constexpr uint32_t Type(const char (&name)[5]) {
+  return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
+         uint32_t(uint8_t(name[3]));
+}
+
+// This program's drag of field text while it is tracked.
+struct DragRecord {
+  shell::DocRecord* source = nullptr;
+  DragReference drag = nullptr;
+  uint8_t kind = 0;  // 0 field text in browse mode, 1 in find mode
+  std::string text;  // the dragged text, in the stored character set
+  bool droppedOnSource = false;  // the drop landed on the source field
+  bool moved = false;            // a drop here took it as a move
+};
+
+// The window a drag is over.
+struct DropState {
+  shell::DocRecord* window = nullptr;
+  fieldtext::TypeList available;
+  uint16_t items = 0;
+  bool accept = false, move = false, link = false;
+  bool onField = false, inSource = false;
+  bool files = false;  // a drag of files from the system's shell
+  browse::DropField target;
+  bool hilite = false;
+};
+
+struct DragAndDrop {
+  bool ready = false;
+  fieldtext::DragSettings settings;
+  DragRecord* dragging = nullptr;
+  DropState drop;
+};
+DragAndDrop& State() {
+  static DragAndDrop state;
+  return state;
+}
+
+// The data types a drag holds (the drag manager lists no flavours: each
+// known type is asked for).
+fieldtext::TypeList AvailableTypes(DragReference drag) {
+  fieldtext::TypeList available;
+  auto ask = [&](const std::string& type) {
+    uint32_t flags = 0;
+    const char name[5] = {type[0], type[1], type[2], type[3], 0};
+    if (XDrag::GetFlavorFlags(drag, kOnlyItem, Type(name), &flags) == 0) available.push_back(type);
+  };
+  for (const fieldtext::DataType& type : fieldtext::DataTypes()) ask(type.type);
+  for (const char* extra : {"styl", "xSTY"}) ask(extra);
+  return available;
+}
+
+bool Has(const fieldtext::TypeList& types, const char* type) {
+  for (const std::string& t : types)
+    if (t == type) return true;
+  return false;
+}
+
+// The flavour's data; false when the drag does not give it.
+bool FlavourData(DragReference drag, uint32_t type, std::vector<uint8_t>* data) {
+  int32_t size = 0;
+  if (XDrag::GetFlavorDataSize(drag, kOnlyItem, type, &size) != 0 || size < 0) return false;
+  data->assign(size_t(size), 0);
+  if (size == 0) return true;
+  return XDrag::GetFlavorData(drag, kOnlyItem, type, data->data(), &size, 0) == 0 &&
+         (data->resize(size_t(size)), true);
+}
+
+// Files dragged from the system's shell open as documents, as files dropped
+// on the main window do: the window under them takes them and hands the
+// list to the main window.
+FORMATETC FileListFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+
+bool HoldsFiles(DragReference drag) {
+  IDataObject* data = nullptr;
+  FORMATETC format = FileListFormat();
+  return XDrag::GetDragIDataObject(drag, &data) == 0 && data != nullptr && data->QueryGetData(&format) == S_OK;
+}
+
+// Posts a copy of the drag's file list to the main window, which opens the
+// files and frees the list once the drop is over.
+bool HandFilesToMainWindow(shell::DocRecord* doc, DragReference drag) {
+  IDataObject* data = nullptr;
+  FORMATETC format = FileListFormat();
+  STGMEDIUM medium{};
+  if (XDrag::GetDragIDataObject(drag, &data) != 0 || data == nullptr || data->GetData(&format, &medium) != S_OK)
+    return false;
+  HGLOBAL copy = nullptr;
+  if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal != nullptr) {
+    const SIZE_T size = ::GlobalSize(medium.hGlobal);
+    const void* from = ::GlobalLock(medium.hGlobal);
+    copy = from != nullptr ? ::GlobalAlloc(GMEM_MOVEABLE, size) : nullptr;
+    if (void* to = copy != nullptr ? ::GlobalLock(copy) : nullptr) {
+      std::memcpy(to, from, size);
+      ::GlobalUnlock(copy);
+    }
+    if (from != nullptr) ::GlobalUnlock(medium.hGlobal);
+  }
+  ::ReleaseStgMedium(&medium);
+  HWND main = ::GetAncestor(static_cast<HWND>(doc->window), GA_ROOT);
+  if (copy == nullptr || !::PostMessageA(main, WM_DROPFILES, WPARAM(copy), 0)) {
+    if (copy != nullptr) ::GlobalFree(copy);
+    return false;
+  }
+  return true;
+}
+
+// The mouse in the window's content coordinates.
+void ContentMouse(shell::DocRecord* doc, int* h, int* v) {
+  POINT point{};
+  ::GetCursorPos(&point);
+  ::ScreenToClient(static_cast<HWND>(doc->window), &point);
+  *h = point.x - doc->contentRect.left + doc->scrollOrigin.h;
+  *v = point.y - doc->contentRect.top + doc->scrollOrigin.v;
+}
+
+void HideHilite(DropState& drop, DragReference drag) {
+  if (drop.hilite) XDrag::HideDragHilite(drag);
+  drop.hilite = false;
+}
+
+// The field's frame, outset by one, framed as the drop's hilite (in the
+// content's coordinates, which the focused port has).
+void ShowHilite(DropState& drop, DragReference drag) {
+  if (drop.hilite) return;
+  const browse::PixelRect& f = drop.target.frame;
+  HRGN region = ::CreateRectRgn(f.left - 1, f.top - 1, f.right + 1, f.bottom + 1);
+  if (region == nullptr) return;
+  drop.hilite = XDrag::ShowDragHilite(drag, region, TRUE) == 0;
+  ::DeleteObject(region);
+}
+
+// Finds the target under the mouse and decides the drop: the selection
+// being dragged itself (the drop on the source) is accepted as a move; a
+// field takes what its kind reads, moved within the field dragged from
+// (copied with Ctrl), copied elsewhere (linked with Shift).
+void TrackTarget(shell::DocRecord* doc, DragReference drag, bool feedback) {
+  DropState& drop = State().drop;
+  DragRecord* own = State().dragging;
+  int h = 0, v = 0;
+  ContentMouse(doc, &h, &v);
+  browse::DropField field;
+  drop.onField = browse::BrowseDropFieldAt(doc, h, v, &field);
+  drop.inSource = own != nullptr && own->source == doc && browse::BrowseActiveSelectionContains(doc, h, v);
+  std::string flavour;
+  if (drop.onField) {
+    field.facts.itemCount = drop.items;
+    flavour = fieldtext::FieldDropFlavour(field.facts, drop.available);
+    // Containers take drops once their drop reads typed items.
+    if (field.facts.dataType == 5) flavour.clear();
+  }
+  const bool sourceField = own != nullptr && own->source == doc && field.active;
+  const bool changed = field.index != drop.target.index || field.repetition != drop.target.repetition;
+  drop.target = field;
+  drop.accept = drop.inSource || !flavour.empty();
+  int16_t modifiers = 0;
+  XDrag::GetDragModifiers(drag, &modifiers, nullptr, nullptr);
+  const fieldtext::DropDecision decision = fieldtext::DecideFieldDrop(drop.inSource, sourceField, uint16_t(modifiers));
+  drop.move = decision.move;
+  drop.link = decision.link;
+  if (!feedback) return;
+  if (changed) HideHilite(drop, drag);
+  if (drop.accept && !drop.inSource) {
+    browse::BrowseDragCaret(doc, &drop.target, h, v);
+    ShowHilite(drop, drag);
+  } else {
+    browse::BrowseDragCaret(doc, nullptr, 0, 0);
+    HideHilite(drop, drag);
+  }
+}
+
+int16_t TrackingHandler(int16_t message, WindowPtr, void* reference, DragReference drag, DWORD* effect) {
+  auto* doc = static_cast<shell::DocRecord*>(reference);
+  DropState& drop = State().drop;
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(doc, kFocusContent);
+  switch (message) {
+    case XDrag::kEnterWindow:
+      drop = DropState();
+      drop.window = doc;
+      drop.available = AvailableTypes(drag);
+      XDrag::CountDragItems(drag, &drop.items);
+      drop.files = HoldsFiles(drag);
+      drop.accept = drop.files;
+      break;
+    case XDrag::kInWindow:
+      if (doc->mode == shell::kBrowseMode && !drop.files) TrackTarget(doc, drag, true);
+      break;
+    case XDrag::kLeaveWindow:
+      // The leave that follows a drop keeps the effect the drop answered.
+      browse::BrowseDragCaret(doc, nullptr, 0, 0);
+      HideHilite(drop, drag);
+      drop = DropState();
+      return 0;
+    default: break;
+  }
+  *effect = fieldtext::DropEffect(drop.accept, drop.move, drop.link, false);
+  return 0;
+}
+
+// The text flavours of a drop: "TEXT" (its styles extended only with
+// "xSTY"), else "WTXT".
+bool DroppedTextOf(DragReference drag, const fieldtext::TypeList& available, fieldtext::DroppedText* dropped) {
+  std::vector<uint8_t> text, styles;
+  const bool macText = Has(available, "TEXT") && FlavourData(drag, Type("TEXT"), &text);
+  const bool windowsText = !macText && Has(available, "WTXT") && FlavourData(drag, Type("WTXT"), &text);
+  if (!macText && !windowsText) return false;
+  const bool styled = macText && Has(available, "styl") && FlavourData(drag, Type("styl"), &styles);
+  *dropped = fieldtext::TextFromFlavours(macText ? &text : nullptr, windowsText ? &text : nullptr,
+                                         styled ? &styles : nullptr, Has(available, "xSTY"));
+  return true;
+}
+
+int16_t ReceiveHandler(WindowPtr, void* reference, DragReference drag, DWORD* effect) {
+  auto* doc = static_cast<shell::DocRecord*>(reference);
+  DropState& drop = State().drop;
+  if (drop.files) {
+    if (!HandFilesToMainWindow(doc, drag)) return kDragNotAccepted;
+    *effect = fieldtext::DropEffect(true, false, false, false);
+    return 0;
+  }
+  if (doc->mode != shell::kBrowseMode) return XDrag::kParamErr;
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(doc, kFocusContent);
+  HideHilite(drop, drag);
+  TrackTarget(doc, drag, false);
+  if (!drop.onField || drop.inSource || !drop.accept) {
+    browse::BrowseDragCaret(doc, nullptr, 0, 0);
+    LogEvent("drop %s refused", FileNameOf(*doc).c_str());
+    return kDragNotAccepted;
+  }
+  fieldtext::DroppedText dropped;
+  if (!DroppedTextOf(drag, drop.available, &dropped)) {
+    browse::BrowseDragCaret(doc, nullptr, 0, 0);
+    return kDragNotAccepted;
+  }
+  DragRecord* own = State().dragging;
+  if (own != nullptr && own->source == doc && drop.target.active) own->droppedOnSource = true;
+  const int16_t code = browse::BrowseDropText(doc, drop.target, dropped, drop.move);
+  LogEvent("drop %s field %d repetition %d %s code %d", FileNameOf(*doc).c_str(), int(drop.target.index),
+           drop.target.repetition, drop.move ? "move" : "copy", int(code));
+  if (code != 0) return kDragNotAccepted;
+  if (own != nullptr) own->moved = drop.move;
+  *effect = fieldtext::DropEffect(true, drop.move, drop.link, false);
+  return 0;
+}
+
+// The send procedure of this program's drags: the promised flavours.
+int16_t ProvideFlavorData(uint32_t type, void* reference, uint32_t item, DragReference drag) {
+  auto* record = static_cast<DragRecord*>(reference);
+  if (record == nullptr) return XDrag::kBadDragFlavorErr;
+  if (type == Type("WTXT")) {
+    // Windows text ends with a zero.
+    std::vector<uint8_t> text(record->text.begin(), record->text.end());
+    if (!text.empty()) XMapText(text.data(), int32_t(text.size()), kXMapMacToWin, -1);
+    text.push_back(0);
+    return XDrag::SetDragItemFlavorData(drag, item, type, text.data(), int32_t(text.size()), 0);
+  }
+  if (type == Type("xSTY")) {
+    const uint8_t marker[2] = {0x01, 0x00};  // the 16-bit value 256, stored big-endian
+    return XDrag::SetDragItemFlavorData(drag, item, type, marker, 2, 0);
+  }
+  return XDrag::kBadDragFlavorErr;
+}
+
+// Follows the pressed mouse: true once it moved the drag distance across or
+// down, or the button stayed down the drag delay; false when the button
+// came up first (the button's release stays queued for the click).
+bool WaitForDragStart(HWND window, POINT start) {
+  const fieldtext::DragSettings& settings = State().settings;
+  const DWORD began = ::GetTickCount(), delay = DWORD(settings.delayTicks) * 1000 / 60;
+  for (;;) {
+    MSG msg;
+    if (::PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) {
+      if (msg.message != WM_MOUSEMOVE) return false;
+      ::PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
+      if (!(msg.wParam & MK_LBUTTON)) return false;
+      POINT p{short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam))};
+      if (msg.hwnd != window) ::MapWindowPoints(msg.hwnd, window, &p, 1);
+      if (std::abs(p.x - start.x) >= settings.minDistance || std::abs(p.y - start.y) >= settings.minDistance)
+        return true;
+      continue;
+    }
+    if (::GetTickCount() - began >= delay) return true;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_MOUSE);
+  }
+}
+
+// Drags the selected text of the window's active field.
+bool StartFieldDrag(shell::DocRecord* doc) {
+  int16_t index = -1;
+  std::string text;
+  size_t start = 0, end = 0;
+  if (!browse::BrowseFieldSelection(doc, &index, &text, &start, &end) || start >= end) return false;
+  DragRecord record;
+  record.source = doc;
+  record.kind = doc->mode == shell::kFindMode ? 1 : 0;
+  record.text = text.substr(start, end - start);
+  if (XDrag::NewDrag(&record.drag) != 0) return false;
+  // The text is required; the Windows text and the marker of extended
+  // styles are made when asked for.
+  if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("TEXT"), record.text.data(), int32_t(record.text.size()),
+                               0) != 0) {
+    XDrag::DisposeDrag(record.drag);
+    return false;
+  }
+  // The text's character styles, their extended ones marked as coming along.
+  const std::vector<uint8_t> styles = browse::EditedSelectionStyles();
+  if (!styles.empty() && XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("styl"), styles.data(),
+                                                  int32_t(styles.size()), 0) == 0)
+    XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("xSTY"), nullptr, 0, 0);
+  XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("WTXT"), nullptr, 0, 0);
+  XDrag::SetDragSendProc(record.drag, ProvideFlavorData, &record);
+  State().dragging = &record;
+  POINT mouse{};
+  ::GetCursorPos(&mouse);
+  LogEvent("drag %s field %d text [%s]", FileNameOf(*doc).c_str(), int(index), record.text.c_str());
+  HWND main = ::GetAncestor(static_cast<HWND>(doc->window), GA_ROOT);
+  uint8_t dropped = 0;
+  const int16_t result = XDrag::TrackDrag(record.drag, main, WindowOfDoc(doc),
+                                          XNPoint{int16_t(mouse.y), int16_t(mouse.x)}, nullptr, &dropped);
+  State().dragging = nullptr;
+  XDrag::DisposeDrag(record.drag);
+  LogEvent("drag %s ended %d dropped %d on source %d moved %d", FileNameOf(*doc).c_str(), int(result), int(dropped),
+           int(record.droppedOnSource), int(record.moved));
+  // A move elsewhere takes the text away from the field it came from.
+  if (result == 0 && dropped && !record.droppedOnSource && record.moved)
+    browse::BrowseEditCommand(doc, browse::EditCommand::Clear, fieldtext::kUndoDelete);
+  return true;
+}
+
+}  // namespace
+
+void InitDragAndDrop() {
+  DragAndDrop& state = State();
+  state = DragAndDrop();
+  state.ready = XGetSysEnv().HasDragMgr() && XDrag::DragInit() == 1;
+  state.settings = fieldtext::ReadDragSettings(
+      [](const char* key, int fallback) { return int(::GetProfileIntA("windows", key, fallback)); });
+  LogEvent("drag and drop %s distance %d delay %d", state.ready ? "ready" : "unavailable", state.settings.minDistance,
+           state.settings.delayTicks);
+}
+
+bool InstallDragHandlers(shell::DocRecord* doc) {
+  WindowPtr window = WindowOfDoc(doc);
+  if (!State().ready || window == nullptr) return false;
+  if (XDrag::InstallTrackingHandler(TrackingHandler, window, doc) != 0) return false;
+  if (XDrag::InstallReceiveHandler(ReceiveHandler, window, doc) != 0) {
+    XDrag::RemoveTrackingHandler(TrackingHandler, window);
+    return false;
+  }
+  return true;
+}
+
+bool RemoveDragHandlers(shell::DocRecord* doc) {
+  WindowPtr window = WindowOfDoc(doc);
+  if (!State().ready || window == nullptr) return false;
+  if (State().drop.window == doc) State().drop = DropState();
+  const bool receive = XDrag::RemoveReceiveHandler(ReceiveHandler, window) == 0;
+  return XDrag::RemoveTrackingHandler(TrackingHandler, window) == 0 && receive;
+}
+
+bool IsDragInProgress() { return State().dragging != nullptr; }
+
+bool CanDragFromField() { return (shell::gAppPreferences.flags & shell::kAppPrefDragText) != 0; }
+
+bool DragFromActiveField(shell::DocRecord* doc, int h, int v) {
+  if (!State().ready || !CanDragFromField() || IsDragInProgress() || doc->window == nullptr) return false;
+  HWND window = static_cast<HWND>(doc->window);
+  const POINT start{h - doc->scrollOrigin.h + doc->contentRect.left, v - doc->scrollOrigin.v + doc->contentRect.top};
+  if (!WaitForDragStart(window, start)) return false;
+  return StartFieldDrag(doc);
+}
+
+}  // namespace tabulo::app
