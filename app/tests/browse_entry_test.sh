@@ -33,12 +33,14 @@
 #  6. a file of order lines beside, shown in a portal: a Qty typed into the
 #     portal's row repaints exactly the objects Python finds showing it or
 #     computed from it (the related Half, this file's Line Ten over
-#     Lines::Qty), not the whole window (repaint_oracle.py);
+#     Lines::Qty and Lines Total, Sum(Lines::Qty)), not the whole window
+#     (repaint_oracle.py); Lines Total shows the sum over every related line
+#     as Python adds them, before and after (tesseract);
 #  7. with the preference for dragging text on: a word of Customer selected
 #     by a double click and dragged with the mouse past the end of Notes is
 #     copied there (stored at once); dragged again past the end of Customer
-#     itself it moves there (dropped on itself first, nothing happens); `tqdb records` reads both values as Python
-#     makes them from the sample's.
+#     itself it moves there (dropped on itself first, nothing happens);
+#     `tqdb records` reads both values as Python makes them from the sample's.
 # usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -318,7 +320,8 @@ wait_end || fail "Ctrl+Q did not end the program"
 #    computed from Lines::Qty. A new Qty in the portal's row repaints exactly
 #    the objects Python finds in the descriptions showing Lines::Qty or
 #    computed from it (an object in the portal repaints the portal), not the
-#    window whole; Line Ten and the Qty outside the portal show the new value.
+#    window whole; Line Ten and the Qty outside the portal show the new value,
+#    Lines Total the sum of all the customer's lines.
 cat >"$work/lines.txt" <<'EOF'
 field Order text
 field Qty number
@@ -326,7 +329,20 @@ calc Half number = Qty / 2
 record Ada Lovelace|3
 record Ada Lovelace|4
 record Grace Hopper|5
+record Ada Lovelace|12
 EOF
+# The Qty of every line of the sample's first customer (Ada Lovelace) added
+# up, with the first line's Qty replaced by $1 when one is given.
+lines_total() {
+  python3 - "$work/lines.txt" "$@" <<'PY'
+import sys
+rows = [line[7:].rstrip('\n').split('|') for line in open(sys.argv[1]) if line.startswith('record ')]
+qty = [int(q) for order, q in rows if order == 'Ada Lovelace']
+if len(sys.argv) > 2:
+    qty[0] = int(sys.argv[2])
+print(sum(qty))
+PY
+}
 "$wine_run" "$tqdb_exe" build "$(winpath "$work/Lines.TQ5")" "$(winpath "$work/lines.txt")" >/dev/null 2>&1 ||
   fail "the file of order lines was not built"
 # The portal's place: after the objects of the sample's first layout.
@@ -335,6 +351,7 @@ portal=$(awk '/^layout /{ n++ } n == 1 && /^(text|field|rect|roundrect|oval|risi
 awk -v portal="$portal" '/^layout / && !related {
        print "relate Lines Customer Lines.TQ5 Order"
        print "calc Line Ten number = Lines::Qty * 10"
+       print "calc Lines Total number = Sum(Lines::Qty)"
        related = 1
      }
      /^layout Order list/ && !done {
@@ -343,6 +360,7 @@ awk -v portal="$portal" '/^layout / && !related {
        print "field Half 301 110 319 190 portal " portal " relation Lines"
        print "field Line Ten 300 220 320 320 border tlbr"
        print "field Qty 300 330 320 450 relation Lines border tlbr"
+       print "field Lines Total 14 310 34 450 border tlbr"
        print "usageindex"
        done = 1
      } { print }' "$description" >"$work/related.txt"
@@ -351,6 +369,8 @@ awk -v portal="$portal" '/^layout / && !related {
 start_program "$(winpath "$work/Related.TQ5")"
 read -r x y w h < <(content_at 1) || fail "the file with a portal was not drawn"
 box_shows "300 220 320 320" 30 || fail "Line Ten does not show the first line's 3 times 10: $(cat "$work/field.txt")"
+box_shows "14 310 34 450" "$(lines_total)" ||
+  fail "Lines Total does not show the sum of the customer's lines, $(lines_total): $(cat "$work/field.txt")"
 type_over 50 310 1 4250
 wait_line '^browse marks [0-9]+ objects$' >/dev/null || fail "the new Qty marked nothing: $(grep '^browse mark' "$log")"
 grep '^browse marked object ' "$log" | awk '{ print $4, $6, $7, $8, $9 }' >"$work/marks.txt"
@@ -359,6 +379,8 @@ python3 "$here/repaint_oracle.py" "$work/related.txt" 310 50 "$work/marks.txt" 2
 grep -q '^browse marks whole window$' "$log" && fail "a value typed into a portal row repainted the window whole"
 box_shows "300 220 320 320" 42500 || fail "Line Ten does not follow the new Qty: $(cat "$work/field.txt")"
 box_shows "300 330 320 450" 4250 || fail "the Qty outside the portal does not follow: $(cat "$work/field.txt")"
+box_shows "14 310 34 450" "$(lines_total 4250)" ||
+  fail "Lines Total does not follow the new Qty, $(lines_total 4250): $(cat "$work/field.txt")"
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 first=$(tqdb records "$(winpath "$work/Lines.TQ5")" | awk '/^record / { n = $2 } n == 1 && /^  Qty = / { print $3 }')

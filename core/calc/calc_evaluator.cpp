@@ -195,7 +195,7 @@ void CalcPushField(CalcRun& run) {
   CalcPushFieldValue(run, key, 0);
 }
 
-void CalcPushFieldValue(CalcRun& run, const uint8_t* key, uint16_t forcedRepetition) {
+void CalcPushFieldValue(CalcRun& run, const uint8_t* key, uint16_t forcedRepetition, bool fromRelatedWalk) {
   FieldReadContext& fields = run.fields;
   CalcFieldSource& source = *fields.source;
   CalcFieldRef ref;
@@ -218,7 +218,10 @@ void CalcPushFieldValue(CalcRun& run, const uint8_t* key, uint16_t forcedRepetit
   if (!ref.valid) return;
 
   CalcReadTarget target = CalcReadTarget::EvaluatedSet;
-  if (fields.hasRelatedSet && SameKey(fields.relatedRelationKey, ref.relationKey)) {
+  if (fromRelatedWalk) {
+    target = CalcReadTarget::RelatedWalk;
+    ref.relationKey[0] = 0;
+  } else if (fields.hasRelatedSet && SameKey(fields.relatedRelationKey, ref.relationKey)) {
     target = CalcReadTarget::RelatedSet;
     ref.relationKey[0] = 0;
   }
@@ -238,7 +241,7 @@ void CalcPushFieldValue(CalcRun& run, const uint8_t* key, uint16_t forcedRepetit
 
   if (forcedRepetition == 0 && fields.askLaterRepetition && !fields.laterRepetition) {
     uint16_t later = 0;
-    if (source.HasLaterRepetition(ref, &later)) fields.laterRepetition = 1;
+    if (source.HasLaterRepetition(ref, target, &later)) fields.laterRepetition = 1;
   }
 }
 
@@ -285,7 +288,7 @@ void EvaluateFormula(const CalcRequest& request, const uint8_t* code, size_t len
   if (fields.askLaterRepetition && !fields.laterRepetition) {
     CalcFieldRef asked = resultField;
     uint16_t later = 0;
-    if (request.source->HasLaterRepetition(asked, &later)) fields.laterRepetition = 1;
+    if (request.source->HasLaterRepetition(asked, CalcReadTarget::EvaluatedSet, &later)) fields.laterRepetition = 1;
   }
   if (laterRepetition != nullptr) *laterRepetition = fields.laterRepetition;
 }

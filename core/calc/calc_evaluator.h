@@ -97,6 +97,8 @@ size_t CalcStackSpaceLeft();
 // names, read as OpPushField reads it. With forcedRepetition not 0 the
 // reference takes that repetition whatever the field and later repetitions
 // are not looked for: the repetition function reads a field so.
-void CalcPushFieldValue(CalcRun& run, const uint8_t* key, uint16_t forcedRepetition);
+// fromRelatedWalk: the related field is read in the current record of the
+// source's walk over related records (an aggregate's).
+void CalcPushFieldValue(CalcRun& run, const uint8_t* key, uint16_t forcedRepetition, bool fromRelatedWalk = false);
 
 }  // namespace tabulo::core

@@ -39,12 +39,16 @@ struct CalcFieldRef {
 enum class CalcReadTarget : uint8_t {
   EvaluatedSet,  // the record set the formula runs for
   RelatedSet,    // the related set the caller gave (its relationship key equals the field's)
+  RelatedWalk,   // the current record of the walk over a field's related records (BeginRelatedWalk)
 };
 
 // Results of GetFieldValue besides 0.
 constexpr int16_t kCalcReadNoRecord = 101;
 constexpr int16_t kCalcReadNoAccess = 202;
 constexpr int16_t kCalcReadNoStack = 2;  // too little stack left for an unstored calculation
+// BeginRelatedWalk: the field is read where it stands (no relationship, a
+// global field, or a set whose records are not stored).
+constexpr int16_t kCalcNoRelatedWalk = -2;
 
 class CalcFieldSource {
  public:
@@ -68,9 +72,21 @@ class CalcFieldSource {
   // kCalcReadNoStack or another non-zero code.
   virtual int16_t GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text, DocRecord** valueDocument) = 0;
 
-  // True when a repetition after ref.repetition holds a value; its number
-  // in `repetition`.
-  virtual bool HasLaterRepetition(CalcFieldRef& ref, uint16_t* repetition) = 0;
+  // True when a repetition after ref.repetition holds a value in the
+  // target's current record; its number in `repetition`.
+  virtual bool HasLaterRepetition(CalcFieldRef& ref, CalcReadTarget target, uint16_t* repetition) = 0;
+
+  // An aggregate over a related field walks every record related to the
+  // current one, in the relationship's order. Begin opens the walk on the
+  // first related record: 0 with a record current, kCalcReadNoRecord when
+  // no record is related, kCalcNoRelatedWalk when there is nothing to walk,
+  // another code when the relationship cannot be followed (no walk is then
+  // open). Reads with target RelatedWalk go to the walk's current record.
+  // Next makes the next related record current (false at the end); End
+  // closes the walk. One walk at a time.
+  virtual int16_t BeginRelatedWalk(const CalcFieldRef& ref) = 0;
+  virtual bool NextRelatedRecord() = 0;
+  virtual void EndRelatedWalk() = 0;
 
   // The catalog comparison of two container objects (ids with their length
   // byte): 0 when equal, 1 when the first is greater, -1 otherwise.

@@ -5,8 +5,10 @@
 //
 // An aggregate walks either the arguments above its list marker, from the
 // last argument to the first, or the values of one field: the value at the
-// reference as resolved, then every later repetition that holds one. The
-// marker's (or the key's) entry receives the result.
+// reference as resolved, then every later repetition that holds one; for a
+// related field the same again in each further related record, from its
+// first repetition, in the relationship's order. The marker's (or the
+// key's) entry receives the result.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -59,6 +61,11 @@ class AggregateCursor {
   // keepText: a text or container value is kept whole in the candidate
   // entry instead of being read as a number.
   AggregateCursor(CalcRun& run, bool counting, bool keepText) : run_(run), counting_(counting), keepText_(keepText) {}
+  // The related records' walk ends with the cursor, also after a first
+  // value only.
+  ~AggregateCursor() { EndWalk(); }
+  AggregateCursor(const AggregateCursor&) = delete;
+  AggregateCursor& operator=(const AggregateCursor&) = delete;
 
   // False when the field cannot be resolved. The marker's or key's entry
   // becomes the result entry.
@@ -73,6 +80,14 @@ class AggregateCursor {
       run_.fields.source->FieldRefFromKey(key_, &ref_);
       if (!ref_.valid) return false;
       nextRepetition_ = ref_.repetition;
+      const int16_t walk = run_.fields.source->BeginRelatedWalk(ref_);
+      if (walk == 0 || walk == kCalcReadNoRecord) {
+        walking_ = true;
+        // No related record: nothing to read.
+        if (walk != 0) nextRepetition_ = 0;
+      } else if (walk != kCalcNoRelatedWalk) {
+        return false;
+      }
     } else {
       result_ = FindMarker(run_);
       if (result_ == 0) return false;
@@ -109,18 +124,30 @@ class AggregateCursor {
   }
 
   bool NextOfField(AggregateValue* value) {
-    while (nextRepetition_ != 0) {
-      const uint16_t repetition = nextRepetition_;
-      CalcFieldRef at = ref_;
-      at.repetition = repetition;
-      uint16_t later = 0;
-      nextRepetition_ = run_.fields.source->HasLaterRepetition(at, &later) && later > repetition ? later : 0;
-      CalcPushFieldValue(run_, key_, repetition);
-      if (run_.context.failed) return false;
-      if (Classify(value)) return true;
-      CalcPop(run_.context);
+    CalcFieldSource& source = *run_.fields.source;
+    const CalcReadTarget target = walking_ ? CalcReadTarget::RelatedWalk : CalcReadTarget::EvaluatedSet;
+    for (;;) {
+      while (nextRepetition_ != 0) {
+        const uint16_t repetition = nextRepetition_;
+        CalcFieldRef at = ref_;
+        at.repetition = repetition;
+        uint16_t later = 0;
+        nextRepetition_ = source.HasLaterRepetition(at, target, &later) && later > repetition ? later : 0;
+        CalcPushFieldValue(run_, key_, repetition, walking_);
+        if (run_.context.failed) return false;
+        if (Classify(value)) return true;
+        CalcPop(run_.context);
+      }
+      if (!walking_ || !source.NextRelatedRecord()) break;
+      nextRepetition_ = 1;
     }
+    EndWalk();
     return false;
+  }
+
+  void EndWalk() {
+    if (walking_) run_.fields.source->EndRelatedWalk();
+    walking_ = false;
   }
 
   // False for a value the walk skips: empty, unreadable, or a number that
@@ -163,6 +190,7 @@ class AggregateCursor {
   uint8_t key_[256] = {};
   CalcFieldRef ref_;
   uint16_t nextRepetition_ = 0;
+  bool walking_ = false;  // the source walks the field's related records
 };
 
 }  // namespace

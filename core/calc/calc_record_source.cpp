@@ -7,6 +7,8 @@
 #include "catalog/catalog.h"
 #include "fields/field_options.h"
 #include "key_schema.h"
+#include "records/record_set_codes.h"
+#include "records/related_record_set.h"
 #include "storage_facade.h"
 #include "values/field_value_read.h"
 #include "values/value_translation.h"
@@ -71,30 +73,64 @@ bool RecordSetFieldSource::IsRepetitionIndependent(const CalcFieldRef& ref) {
   return StoreKeyExists(ref.document->localSlot, key);
 }
 
+RecordSet* RecordSetFieldSource::TargetSet(CalcReadTarget target, FieldRef* reference) {
+  RecordSet* set = nullptr;
+  if (target == CalcReadTarget::RelatedSet) set = relatedSet_;
+  if (target == CalcReadTarget::RelatedWalk) set = walk_;
+  if (set == nullptr) return set_;
+  // The set is the related record itself: the reference reads it directly.
+  reference->relationKey[0] = 0;
+  return set;
+}
+
 int16_t RecordSetFieldSource::GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text,
                                             DocRecord** valueDocument) {
   FieldRef reference = ref.reference;
   reference.definition.access = ref.accessLevel;
-  RecordSet* set = set_;
-  if (target == CalcReadTarget::RelatedSet && relatedSet_ != nullptr) {
-    set = relatedSet_;
-    reference.relationKey[0] = 0;
-  }
+  RecordSet* set = TargetSet(target, &reference);
   return ReadField(set, reference, ref.repetition, text, valueDocument);
 }
 
-bool RecordSetFieldSource::HasLaterRepetition(CalcFieldRef& ref, uint16_t* repetition) {
+bool RecordSetFieldSource::HasLaterRepetition(CalcFieldRef& ref, CalcReadTarget target, uint16_t* repetition) {
+  FieldRef reference = ref.reference;
+  RecordSet* set = TargetSet(target, &reference);
   XHandle text = _XNewHandle(0);
   if (text == nullptr) return false;
   bool found = false;
   for (uint16_t later = static_cast<uint16_t>(ref.repetition + 1); later <= ref.repetitionCount && !found; ++later) {
-    if (ReadField(set_, ref.reference, later, text, nullptr) == 0 && XGetHandleSize(text) > 0) {
+    if (ReadField(set, reference, later, text, nullptr) == 0 && XGetHandleSize(text) > 0) {
       *repetition = later;
       found = true;
     }
   }
   XDisposeHandle(text);
   return found;
+}
+
+int16_t RecordSetFieldSource::BeginRelatedWalk(const CalcFieldRef& ref) {
+  EndRelatedWalk();
+  const FieldRef& reference = ref.reference;
+  // A global has one value whatever the record; a set of unstored records
+  // (a find request) reads its own values, and has no related records.
+  if (reference.relationKey[0] <= 1 || reference.definition.storageKind == kGlobalField ||
+      (set_->flags & kSetUnstored)) {
+    return kCalcNoRelatedWalk;
+  }
+  RecordSet* related = nullptr;
+  const int16_t code = OpenRelatedRecordSet(set_, reference.relationKey, kFirstRelated, &related);
+  if (code == kRecordOk || code == kRecordSortAccessDenied) {
+    walk_ = related;
+    return 0;
+  }
+  if (related != nullptr) CloseRecordSet(&related);
+  return code == kRecordNoCurrent ? kCalcReadNoRecord : code;
+}
+
+bool RecordSetFieldSource::NextRelatedRecord() { return walk_ != nullptr && RecordSetMoveBy(walk_, 1); }
+
+void RecordSetFieldSource::EndRelatedWalk() {
+  if (walk_ != nullptr) CloseRecordSet(&walk_);
+  walk_ = nullptr;
 }
 
 int RecordSetFieldSource::CompareContainers(DocRecord* firstDocument, const uint8_t* firstId,

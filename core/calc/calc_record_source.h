@@ -25,18 +25,28 @@ class RecordSetFieldSource : public CalcFieldSource {
   // relatedSet: a set reached through a relationship whose current record a
   // field read through the same relationship uses; null otherwise.
   RecordSetFieldSource(RecordSet* set, RecordSet* relatedSet) : set_(set), relatedSet_(relatedSet) {}
+  ~RecordSetFieldSource() override { EndRelatedWalk(); }
+  RecordSetFieldSource(const RecordSetFieldSource&) = delete;
+  RecordSetFieldSource& operator=(const RecordSetFieldSource&) = delete;
 
   const TFileFormatRec* DocumentFormats(const DocRecord* document) override;
   void FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) override;
   bool IsRepetitionIndependent(const CalcFieldRef& ref) override;
   int16_t GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text, DocRecord** valueDocument) override;
-  bool HasLaterRepetition(CalcFieldRef& ref, uint16_t* repetition) override;
+  bool HasLaterRepetition(CalcFieldRef& ref, CalcReadTarget target, uint16_t* repetition) override;
+  int16_t BeginRelatedWalk(const CalcFieldRef& ref) override;
+  bool NextRelatedRecord() override;
+  void EndRelatedWalk() override;
   int CompareContainers(DocRecord* firstDocument, const uint8_t* firstId, DocRecord* secondDocument,
                         const uint8_t* secondId) override;
 
  private:
+  // The set a read with the target goes to, and the reference made for it.
+  RecordSet* TargetSet(CalcReadTarget target, FieldRef* reference);
+
   RecordSet* set_;
   RecordSet* relatedSet_;
+  RecordSet* walk_ = nullptr;  // opened by BeginRelatedWalk
 };
 
 // Runs the code for the current record of `set`; the result field's data

@@ -190,10 +190,13 @@ int AddCalcField(const std::string& path, const std::string& name, int type, con
 int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField,
                 int32_t record, bool withBytes) {
   if (!UseResourceLibrary()) return Fail("the resource library is missing");
-  RecordFile file(path, true);
-  if (!file.open()) return Fail("cannot open " + path);
-  FieldDocument fields = FieldDocumentOf(file.document());
-  RelatedFormulaDocument document(file.document(), &fields, DefaultFormat());
+  // A session, so that the formula may name fields of a related file beside
+  // this one and read them through the relationship.
+  DocumentSession session;
+  DocRecord* opened = session.Open(path);
+  if (opened == nullptr || !session.ready()) return Fail("cannot open " + path);
+  FieldDocument fields = FieldDocumentOf(opened);
+  RelatedFormulaDocument document(opened, &fields, DefaultFormat());
 
   uint8_t fieldKey[256] = {0};
   if (!formulaField.empty()) {
@@ -215,10 +218,10 @@ int CompileCalc(const std::string& path, const std::string& formula, const std::
   if (withBytes) std::printf("bytes: %s\n", HexOf(outcome.code).c_str());
   std::printf("text: %s\n", text.c_str());
   if (record <= 0) {
-    return ReadsAnyField(outcome.code) ? 0 : PrintConstantResult(file.document(), document, outcome.code, fieldKey);
+    return ReadsAnyField(outcome.code) ? 0 : PrintConstantResult(opened, document, outcome.code, fieldKey);
   }
   InstallCalcEvaluator();
-  return PrintResult(file.document(), outcome.code, fieldKey, record);
+  return PrintResult(opened, outcome.code, fieldKey, record);
 }
 
 }  // namespace tqdb

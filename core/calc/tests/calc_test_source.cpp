@@ -141,7 +141,7 @@ int16_t TestFieldSource::GetFieldValue(CalcFieldRef& ref, CalcReadTarget target,
   return 0;
 }
 
-bool TestFieldSource::HasLaterRepetition(CalcFieldRef& ref, uint16_t* repetition) {
+bool TestFieldSource::HasLaterRepetition(CalcFieldRef& ref, CalcReadTarget, uint16_t* repetition) {
   const RecordField* field = FieldOf(ref);
   if (field == nullptr) return false;
   for (size_t i = ref.repetition; i < field->values.size() && i < field->repetitionCount; ++i) {

@@ -64,7 +64,12 @@ class TestFieldSource : public CalcFieldSource {
   void FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) override;
   bool IsRepetitionIndependent(const CalcFieldRef& ref) override;
   int16_t GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text, DocRecord** valueDocument) override;
-  bool HasLaterRepetition(CalcFieldRef& ref, uint16_t* repetition) override;
+  bool HasLaterRepetition(CalcFieldRef& ref, CalcReadTarget target, uint16_t* repetition) override;
+  // The record has no related records of its own: related fields read
+  // where they stand.
+  int16_t BeginRelatedWalk(const CalcFieldRef&) override { return kCalcNoRelatedWalk; }
+  bool NextRelatedRecord() override { return false; }
+  void EndRelatedWalk() override {}
   int CompareContainers(DocRecord* firstDocument, const uint8_t* firstId, DocRecord* secondDocument,
                         const uint8_t* secondId) override;
 
