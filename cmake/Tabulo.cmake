@@ -4,6 +4,10 @@ set(TABULO_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 
 if(WIN32)
   set(TABULO_WINDOWS ON)
+  # Sections at page boundaries in the file too: Wine then maps a module as
+  # it lies, and the debug information (most of each file) is never read,
+  # instead of copying the whole image into memory at every start.
+  add_link_options(-Wl,--file-alignment=0x1000)
 else()
   set(TABULO_WINDOWS OFF)
 endif()

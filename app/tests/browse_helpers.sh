@@ -118,7 +118,15 @@ put_clipboard() {
   done
   return 1
 }
-click() { xdotool mousemove --sync "$1" "$2" click 1; }
+# A pointer already at the place is clicked where it is: xdotool's --sync
+# waits for a movement, which a move onto the same place never makes (it
+# gives up after 15 seconds).
+click() {
+  case "$(xdotool getmouselocation 2>/dev/null)" in
+    "x:$1 y:$2 "*) xdotool click 1 ;;
+    *) xdotool mousemove --sync "$1" "$2" click 1 ;;
+  esac
+}
 colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' info:- | cut -c1-6; }
 # The drawn content: "x y width height" of the last drawing of record $1.
 content_at() { wait_line "^browse drawn record $1 " | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'; }

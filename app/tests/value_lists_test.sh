@@ -31,8 +31,6 @@ wine_run=$2 program=$3 sample=$4 tqdb=$5
 test_name=value_lists_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
-stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
-trap 'cleanup; reg delete "$root" /f >/dev/null 2>&1; stop_wine' EXIT
 # Keys to the dialog titled like the pattern, one by one. The dialog is
 # raised and activated by a click on its caption first: without a window
 # manager, the frame's X window can end up above a dialog that another
