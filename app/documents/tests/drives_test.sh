@@ -14,6 +14,11 @@ wine_run=$1 tests=$2
 own=$(mktemp -d)
 tree=$(mktemp -d)
 export TABULO_WINE_BUILD_DIR=$own
+# The test opens no window. A second Wine session on the shared display would
+# run a clipboard manager of its own, which takes the X clipboard over from
+# the build's session and empties the clipboard of tests running beside it;
+# with a display that cannot be opened its session stays off X.
+export DISPLAY=:no-display
 prefix=$own/wineprefix
 cleanup() {
   WINEPREFIX=$prefix wineserver -k 2>/dev/null
