@@ -37,13 +37,6 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "net", "tests", "win"))
 import tcp_namespaces_test as netns  # noqa: E402  (namespaces, Wine per namespace, capture reading)
 import tcp_raw_peers_test as raw  # noqa: E402  (Process, check)
 
-# Only console programs run here, each side in a Wine session of its own. On
-# the shared display such a session would run a clipboard manager of its own,
-# taking the X clipboard over from the build's session and emptying the
-# clipboard of tests running beside this one; a display that cannot be opened
-# keeps these sessions off X.
-os.environ["DISPLAY"] = ":no-display"
-
 check = raw.check
 FILE = "Shared.TQ5"
 HOSTNAME = socket.gethostname()  # A's node name (its computer's name)
