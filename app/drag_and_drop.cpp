@@ -20,6 +20,7 @@
 #include "hosted_files_wiring.h"
 #include "intl/xintl.h"
 #include "port_stack.h"
+#include "scrap_formats.h"
 #include "shell_state.h"
 #include "text_drop.h"
 #include "undo_state.h"
@@ -32,10 +33,9 @@ namespace {
 constexpr int16_t kDragNotAccepted = -1857;
 constexpr uint32_t kOnlyItem = 1;
 
-constexpr uint32_t Type(const char (&name)[5]) {
-  return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
-         uint32_t(uint8_t(name[3]));
-}
+// Flavours are named as the drag manager and the scrap name them, so other
+// programs' drags map to the same clipboard formats.
+using toolbox::FourCharType;
 
 // This program's drag of field text while it is tracked.
 struct DragRecord {
@@ -77,7 +77,7 @@ fieldtext::TypeList AvailableTypes(DragReference drag) {
   auto ask = [&](const std::string& type) {
     uint32_t flags = 0;
     const char name[5] = {type[0], type[1], type[2], type[3], 0};
-    if (XDrag::GetFlavorFlags(drag, kOnlyItem, Type(name), &flags) == 0) available.push_back(type);
+    if (XDrag::GetFlavorFlags(drag, kOnlyItem, FourCharType(name), &flags) == 0) available.push_back(type);
   };
   for (const fieldtext::DataType& type : fieldtext::DataTypes()) ask(type.type);
   for (const char* extra : {"styl", "xSTY"}) ask(extra);
@@ -236,10 +236,10 @@ int16_t TrackingHandler(int16_t message, WindowPtr, void* reference, DragReferen
 // "xSTY"), else "WTXT".
 bool DroppedTextOf(DragReference drag, const fieldtext::TypeList& available, fieldtext::DroppedText* dropped) {
   std::vector<uint8_t> text, styles;
-  const bool macText = Has(available, "TEXT") && FlavourData(drag, Type("TEXT"), &text);
-  const bool windowsText = !macText && Has(available, "WTXT") && FlavourData(drag, Type("WTXT"), &text);
+  const bool macText = Has(available, "TEXT") && FlavourData(drag, FourCharType("TEXT"), &text);
+  const bool windowsText = !macText && Has(available, "WTXT") && FlavourData(drag, FourCharType("WTXT"), &text);
   if (!macText && !windowsText) return false;
-  const bool styled = macText && Has(available, "styl") && FlavourData(drag, Type("styl"), &styles);
+  const bool styled = macText && Has(available, "styl") && FlavourData(drag, FourCharType("styl"), &styles);
   *dropped = fieldtext::TextFromFlavours(macText ? &text : nullptr, windowsText ? &text : nullptr,
                                          styled ? &styles : nullptr, Has(available, "xSTY"));
   return true;
@@ -283,14 +283,14 @@ int16_t ReceiveHandler(WindowPtr, void* reference, DragReference drag, DWORD* ef
 int16_t ProvideFlavorData(uint32_t type, void* reference, uint32_t item, DragReference drag) {
   auto* record = static_cast<DragRecord*>(reference);
   if (record == nullptr) return XDrag::kBadDragFlavorErr;
-  if (type == Type("WTXT")) {
+  if (type == FourCharType("WTXT")) {
     // Windows text ends with a zero.
     std::vector<uint8_t> text(record->text.begin(), record->text.end());
     if (!text.empty()) XMapText(text.data(), int32_t(text.size()), kXMapMacToWin, -1);
     text.push_back(0);
     return XDrag::SetDragItemFlavorData(drag, item, type, text.data(), int32_t(text.size()), 0);
   }
-  if (type == Type("xSTY")) {
+  if (type == FourCharType("xSTY")) {
     const uint8_t marker[2] = {0x01, 0x00};  // the 16-bit value 256, stored big-endian
     return XDrag::SetDragItemFlavorData(drag, item, type, marker, 2, 0);
   }
@@ -333,17 +333,17 @@ bool StartFieldDrag(shell::DocRecord* doc) {
   if (XDrag::NewDrag(&record.drag) != 0) return false;
   // The text is required; the Windows text and the marker of extended
   // styles are made when asked for.
-  if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("TEXT"), record.text.data(), int32_t(record.text.size()),
+  if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FourCharType("TEXT"), record.text.data(), int32_t(record.text.size()),
                                0) != 0) {
     XDrag::DisposeDrag(record.drag);
     return false;
   }
   // The text's character styles, their extended ones marked as coming along.
   const std::vector<uint8_t> styles = browse::EditedSelectionStyles();
-  if (!styles.empty() && XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("styl"), styles.data(),
+  if (!styles.empty() && XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FourCharType("styl"), styles.data(),
                                                   int32_t(styles.size()), 0) == 0)
-    XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("xSTY"), nullptr, 0, 0);
-  XDrag::AddDragItemFlavor(record.drag, kOnlyItem, Type("WTXT"), nullptr, 0, 0);
+    XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FourCharType("xSTY"), nullptr, 0, 0);
+  XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FourCharType("WTXT"), nullptr, 0, 0);
   XDrag::SetDragSendProc(record.drag, ProvideFlavorData, &record);
   State().dragging = &record;
   POINT mouse{};
