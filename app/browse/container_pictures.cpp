@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace tabulo::browse {
 namespace {
@@ -82,6 +83,24 @@ PixelRect FitPictureRect(const PixelRect& source, const PixelRect& frame, uint16
   const int dv = (format & kPictureAlignTop) ? 0 : (format & kPictureAlignBottom) ? frame.bottom - result.bottom
                                                                                  : fh / 2 - h / 2;
   return PixelRect{result.top + dv, result.left + dh, result.bottom + dv, result.right + dh};
+}
+
+void PatternForFillIndex(int index, const std::function<bool(int, uint8_t (&)[8])>& palette, uint8_t (&pattern)[8]) {
+  static const struct {
+    int index;
+    uint8_t rows[8];
+  } kStandard[] = {{2, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+                   {6, {0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77}},
+                   {7, {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}},
+                   {8, {0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22}}};
+  std::memset(pattern, 0, sizeof pattern);
+  if (index <= 1) return;
+  for (const auto& standard : kStandard)
+    if (standard.index == index) {
+      std::memcpy(pattern, standard.rows, sizeof pattern);
+      return;
+    }
+  if (!palette || !palette(index - 1, pattern)) std::memset(pattern, 0, sizeof pattern);
 }
 
 ContainerDrawKind ChooseContainerDrawing(const std::vector<ContainerItemInfo>& items, uint32_t* chosenTag) {

@@ -7,6 +7,7 @@
 // filter chosen for a file.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ PictureColourRule PictureColourRuleFor(bool hasEps, bool filled, uint16_t format
 // The rule applied to one two-colour image before it is drawn: its first
 // and second colours (three 16-bit channels each) and its transfer mode.
 void ApplyPictureColourRule(const PictureColourRule& rule, uint16_t* first, uint16_t* second, int16_t* mode);
+
+// The 8 x 8 pattern (rows from the top) a fill pattern index gives: 1 and
+// below white, 2 black, 6 dark grey, 7 grey, 8 light grey; any other index
+// pattern (index - 1) of the palette `palette` looks up, white when it has
+// none.
+void PatternForFillIndex(int index, const std::function<bool(int, uint8_t (&)[8])>& palette, uint8_t (&pattern)[8]);
 
 // What a container value shows, by the first item present of: a metafile,
 // a picture, GIF data, JPEG data, a picture file reference (exactly 16

@@ -277,4 +277,9 @@ bool CoreFieldValues::ContainerPictureOf(const layout::LayoutObjectRecord& objec
   return ReadContainerPicture(document_, id, picture);
 }
 
+bool CoreFieldValues::PictureObjectPicture(const layout::LayoutObjectRecord& object, ContainerPicture* picture) {
+  if (document_ == nullptr || object.styleKey[0] == 0 || object.styleKey[0] > 5) return false;
+  return ReadContainerPicture(document_, object.styleKey, picture);
+}
+
 }  // namespace tabulo::browse

@@ -105,6 +105,13 @@ class DrawCanvas {
   virtual bool StyledTextHeight(const StyledTextBlock& block, const PixelRect& frame, int* height) { return false; }
   // Clipping of everything drawn afterwards; an empty rectangle clears it.
   virtual void SetClip(const PixelRect& r) = 0;
+  // A rectangle filled with an 8 x 8 pattern (rows from the top, the high
+  // bit leftmost) repeated from the surface's origin: set bits in the
+  // colour, clear bits white.
+  virtual void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) = 0;
+  // Pattern `number` (from 0) of the program's pattern palette; false when
+  // the surface has no palette or the palette no such pattern.
+  virtual bool PalettePattern(int number, uint8_t (&pattern)[8]) { return false; }
 };
 
 }  // namespace tabulo::browse

@@ -370,6 +370,7 @@ void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& given, int16_t in
   switch (record.objectType) {
     case layout::kFieldObject: DrawField(record, index, rect, h, v); break;
     case layout::kTextObject: DrawText(record, rect, index); break;
+    case layout::kPictureObject: DrawPictureObject(record, rect); break;
     case layout::kPortalObject: DrawPortal(record, index, h, v); break;
     case layout::kRisingLine:
     case layout::kFallingLine:
@@ -1093,7 +1094,21 @@ void LayoutDrawing::DrawContainer(const LayoutObjectRecord& record, const FieldT
                                   const PixelRect& rect, int repetition) {
   ContainerPicture picture;
   if (rect.Empty() || !values_.ContainerPictureOf(record, repetition, &picture)) return;
-  const uint16_t format = uint16_t(style.graphicFormat);
+  // A field's fill is drawn with the field: its colour only tells whether
+  // white in two-colour images covers it.
+  DrawValuePicture(picture, rect, uint16_t(style.graphicFormat), false, style.fill.pattern, Colour(style.fill), 0);
+}
+
+void LayoutDrawing::DrawPictureObject(const LayoutObjectRecord& record, const PixelRect& rect) {
+  ContainerPicture picture;
+  if (rect.Empty() || (pass_.flags & kDrawMeasuring) || !values_.PictureObjectPicture(record, &picture)) return;
+  const GraphicFormat& fill = record.tail.graphic.fill;
+  DrawValuePicture(picture, rect, record.kind.picture.flags, true, fill.pattern, Colour(fill),
+                   layout::ColourOf(record.kind.picture.colour));
+}
+
+void LayoutDrawing::DrawValuePicture(const ContainerPicture& picture, const PixelRect& rect, uint16_t format,
+                                     bool filled, uint8_t fillPattern, uint32_t fillColour, uint32_t keyColour) {
   if (!picture.eps.empty() && (pass_.flags & kDrawPostScript) && !(pass_.flags & kDrawMeasuring)) {
     // The printer draws the code itself, fitted like the picture it stands for.
     const PixelRect& b = picture.epsBounds;
@@ -1102,13 +1117,18 @@ void LayoutDrawing::DrawContainer(const LayoutObjectRecord& record, const FieldT
     return;
   }
   PixelRect frame;
-  if ((picture.kind == ContainerDrawKind::kPicture || picture.kind == ContainerDrawKind::kSoundIcon) &&
-      PictureFrame(picture.picture.data(), picture.picture.size(), &frame) && !frame.Empty()) {
+  const bool isPicture = (picture.kind == ContainerDrawKind::kPicture || picture.kind == ContainerDrawKind::kSoundIcon) &&
+                         PictureFrame(picture.picture.data(), picture.picture.size(), &frame) && !frame.Empty();
+  if ((isPicture || picture.kind == ContainerDrawKind::kSoundIcon) && filled && fillPattern > 1 &&
+      fillColour != kWhite) {
+    uint8_t pattern[8];
+    PatternForFillIndex(fillPattern, [this](int number, uint8_t (&rows)[8]) { return canvas_.PalettePattern(number, rows); },
+                        pattern);
+    canvas_.FillPattern(rect, pattern, fillColour);
+  }
+  if (isPicture) {
     PixelRect source{0, 0, Scale(frame.bottom - frame.top), Scale(frame.right - frame.left)};
-    // A field's picture is not filled by the drawing of its picture: its
-    // fill colour only tells whether white in two-colour images covers it.
-    const PictureColourRule colours =
-        PictureColourRuleFor(!picture.eps.empty(), false, format, Colour(style.fill), 0);
+    const PictureColourRule colours = PictureColourRuleFor(!picture.eps.empty(), filled, format, fillColour, keyColour);
     canvas_.Picture(picture.picture, FitPictureRect(source, rect, format), rect, colours, picture.stream.get());
   } else if (picture.kind == ContainerDrawKind::kSoundIcon) {
     DrawSoundIcon(FitPictureRect(PixelRect{0, 0, Scale(32), Scale(32)}, rect, format));

@@ -84,6 +84,11 @@ class FieldValues {
   virtual bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) {
     return false;
   }
+  // The picture of a picture object (the value its style key names); false
+  // when it shows nothing.
+  virtual bool PictureObjectPicture(const layout::LayoutObjectRecord& object, ContainerPicture* picture) {
+    return false;
+  }
   // The items of the value list a field's style names (its key), as they
   // are drawn: another file the list names is opened without a word, and
   // when it cannot be the list has no items. False when it has none or
@@ -241,6 +246,12 @@ class LayoutDrawing {
   void DrawContainer(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);
   void DrawSoundIcon(const PixelRect& box);
+  void DrawPictureObject(const layout::LayoutObjectRecord& record, const PixelRect& rect);
+  // A value's picture, sound icon or placeholder in `rect` by `format`; a
+  // picture object's (`filled`) picture or icon first fills the rectangle
+  // with its fill pattern in `fillColour`, unless that is white.
+  void DrawValuePicture(const ContainerPicture& picture, const PixelRect& rect, uint16_t format, bool filled,
+                        uint8_t fillPattern, uint32_t fillColour, uint32_t keyColour);
   void DrawShape(const layout::LayoutObjectRecord& record, const PixelRect& rect);
   void DrawBorder(const PixelRect& rect, const layout::GraphicFormat& pen, uint8_t sides);
   void DrawEffect(const PixelRect& rect, uint8_t effect, int width);

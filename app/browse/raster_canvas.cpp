@@ -61,6 +61,13 @@ void RasterCanvas::FillRect(const PixelRect& r, uint32_t colour) {
     for (int h = left; h < right; ++h) Plot(h, v, colour);
 }
 
+void RasterCanvas::FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) {
+  int top = std::max(r.top, 0), bottom = std::min(r.bottom, height_);
+  int left = std::max(r.left, 0), right = std::min(r.right, width_);
+  for (int v = top; v < bottom; ++v)
+    for (int h = left; h < right; ++h) Plot(h, v, (pattern[v & 7] >> (7 - (h & 7))) & 1 ? colour : 0xFFFFFF);
+}
+
 void RasterCanvas::FrameRect(const PixelRect& r, int w, uint32_t colour) {
   FillRect(PixelRect{r.top, r.left, std::min(r.top + w, r.bottom), r.right}, colour);
   FillRect(PixelRect{std::max(r.bottom - w, r.top), r.left, r.bottom, r.right}, colour);

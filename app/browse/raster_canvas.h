@@ -29,6 +29,7 @@ class RasterCanvas : public DrawCanvas {
   int TextWidth(const std::string& text, const TextLook& look) override;
   void FontMetrics(const TextLook& look, int* ascent, int* descent) override;
   void SetClip(const PixelRect& r) override { clip_ = r; }
+  void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
 
   bool WritePng(const std::string& path) const;
 

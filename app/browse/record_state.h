@@ -130,6 +130,7 @@ class CoreFieldValues : public FieldValues {
                       uint8_t* dataType) override;
   // Container values: container_values.cpp.
   bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override;
+  bool PictureObjectPicture(const layout::LayoutObjectRecord& object, ContainerPicture* picture) override;
   // Where texts' user-name symbol takes the name from (the preferences'
   // name as it is when drawn).
   void SetUserNameSource(std::function<std::string()> source) { userName_ = std::move(source); }

@@ -662,3 +662,95 @@ TEST_F(LayoutDrawingTest, ARefusedValueListShowsWhyInPlaceOfItsItems) {
 
 }  // namespace
 }  // namespace tabulo::browse
+
+namespace tabulo::browse {
+namespace {
+
+// A picture object shows a 50 x 100 point picture (or, asked so, the
+// placeholder of a value it cannot show).
+class PictureObjectValues : public NoValues {
+ public:
+  explicit PictureObjectValues(ContainerDrawKind kind) : kind_(kind) {}
+  bool PictureObjectPicture(const LayoutObjectRecord&, ContainerPicture* picture) override {
+    picture->kind = kind_;
+    if (kind_ == ContainerDrawKind::kPicture) picture->picture = {0, 13, 0, 0, 0, 0, 0, 50, 0, 100, 0x11, 0x01, 0xFF};
+    return true;
+  }
+
+ private:
+  ContainerDrawKind kind_;
+};
+
+// Its palette's pattern 9 (fill index 10) is a diagonal.
+class PaletteCanvas : public RasterCanvas {
+ public:
+  PaletteCanvas() : RasterCanvas(300, 200) {}
+  bool PalettePattern(int number, uint8_t (&pattern)[8]) override {
+    if (number != 9) return false;
+    for (int row = 0; row < 8; ++row) pattern[row] = uint8_t(0x80 >> row);
+    return true;
+  }
+};
+
+// A picture object's picture is drawn over its fill pattern in its fill
+// colour, which fills the object's rectangle repeated from the window's
+// origin; a white colour, pattern 1 or a value drawn as a placeholder fills
+// nothing.
+TEST_F(LayoutDrawingTest, PictureObjectsFillTheirPatternBeforeTheirPicture) {
+  constexpr uint32_t kRed = 0x2020C0, kWhiteColour = 0xFFFFFF;
+  const uint8_t none[8] = {}, solid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                grey[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},
+                light[8] = {0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22},
+                dark[8] = {0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77},
+                diagonal[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+  struct Case {
+    uint8_t pattern;
+    uint32_t colour;
+    ContainerDrawKind kind;
+    const uint8_t* rows;
+  } const cases[] = {{2, kRed, ContainerDrawKind::kPicture, solid},      {7, kRed, ContainerDrawKind::kPicture, grey},
+                     {8, kRed, ContainerDrawKind::kPicture, light},      {6, kRed, ContainerDrawKind::kPicture, dark},
+                     {10, kRed, ContainerDrawKind::kPicture, diagonal},  {11, kRed, ContainerDrawKind::kPicture, none},
+                     {1, kRed, ContainerDrawKind::kPicture, none},       {7, kWhiteColour, ContainerDrawKind::kPicture, none},
+                     {2, kRed, ContainerDrawKind::kSoundIcon, solid},    {2, kRed, ContainerDrawKind::kPlaceholder, none}};
+  const LayoutRect bounds{20, 36, 84, 140};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pattern " << int(c.pattern) << " colour " << std::hex << c.colour);
+    uint8_t key[6];
+    ASSERT_TRUE(CreateLayoutStorage(slot_, "Picture" + std::to_string(&c - cases), key));
+    {
+      LayoutBuilder builder(slot_, key);
+      LayoutObjectRecord picture = Object(kPictureObject, bounds);
+      picture.kind.picture.flags = 5;
+      picture.tail.graphic.fill = Format(c.pattern, 0, c.colour);
+      builder.AddObject(picture, nullptr, "");
+      PartRecord body;
+      InitPartRecord(&body, kBody);
+      body.height = 100;
+      builder.AddPart(body);
+      ASSERT_TRUE(builder.Finish());
+    }
+    PaletteCanvas canvas;
+    DrawPass pass;
+    PictureObjectValues values(c.kind);
+    drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
+    // Two pattern cells inside the rectangle (clear of the icon or frame in
+    // its middle), and the outside left as it was.
+    int wrong = 0;
+    for (int v = bounds.top + 1; v < bounds.top + 17; ++v)
+      for (int h = bounds.left + 1; h < bounds.left + 17; ++h) {
+        const uint32_t expected = (c.rows[v & 7] >> (7 - (h & 7))) & 1 ? c.colour : kWhiteColour;
+        if (canvas.Pixel(h, v) != expected && c.kind != ContainerDrawKind::kPlaceholder) ++wrong;
+        if (c.kind == ContainerDrawKind::kPlaceholder && h > bounds.left + 2 && v > bounds.top + 2 &&
+            canvas.Pixel(h, v) == c.colour)
+          ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(canvas.Pixel(bounds.left - 1, bounds.top + 4), kWhiteColour);
+    EXPECT_EQ(canvas.Pixel(bounds.right, bounds.top + 4), kWhiteColour);
+    EXPECT_EQ(canvas.Pixel(bounds.left + 4, bounds.bottom), kWhiteColour);
+  }
+}
+
+}  // namespace
+}  // namespace tabulo::browse

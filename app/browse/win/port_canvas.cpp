@@ -7,7 +7,9 @@
 #include "container_pictures.h"
 #include "eps_code.h"
 #include "grafport.h"
+#include "xcolor.h"
 #include "xfont.h"
+#include "xpalettes.h"
 #include "xqd.h"
 
 namespace tabulo::browse {
@@ -83,6 +85,23 @@ void PortCanvas::FillRect(const PixelRect& r, uint32_t colour) {
   Colour(colour);
   ::XNRect rect = ToRect(r);
   XQD::PaintRect(&rect);
+}
+
+void PortCanvas::FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) {
+  if (r.Empty()) return;
+  Colour(colour);
+  XQD::BackColor(30);  // white
+  ::XNRect rect = ToRect(r);
+  XNPattern rows;
+  std::memcpy(rows.pat, pattern, sizeof rows.pat);
+  XQD::FillRect(&rect, &rows);
+}
+
+bool PortCanvas::PalettePattern(int number, uint8_t (&pattern)[8]) {
+  XPattern found;
+  if (!XPatternPalette::CmdIndexToPattern(number, found)) return false;
+  std::memcpy(pattern, found.pat, sizeof found.pat);
+  return true;
 }
 
 void PortCanvas::FrameRect(const PixelRect& r, int width, uint32_t colour) {

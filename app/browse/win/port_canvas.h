@@ -23,6 +23,8 @@ class PortCanvas : public DrawCanvas {
                const PictureColourRule& colours, PictureDataSource* source) override;
   void PostScriptPicture(const std::string& code, const PixelRect& fitted, const PixelRect& frame) override;
   void SetClip(const PixelRect& r) override;
+  void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
+  bool PalettePattern(int number, uint8_t (&pattern)[8]) override;
   // Inverts the pixels of a rectangle (a selected portal row).
   void InvertRect(const PixelRect& r);
 
