@@ -38,7 +38,9 @@
 # Container > Record Sound on Voice runs the recorder: Record fills it from
 # the stand-in input to its 30 seconds, OK stores the recording, read back
 # against the ramp the stand-in gives; Space on Voice then plays all of it,
-# and so does a double click on it.
+# and so does a double click on it. A double click on Snap, which holds
+# nothing, starts the recorder instead (the stand-in's input traced), and
+# its Cancel stores nothing: Snap shows nothing in the second run.
 # Started again, a picture file one byte too short and a file whose filter
 # library is missing are refused with their alerts and change nothing.
 # A filter library answering another interface version is freed unused
@@ -48,9 +50,14 @@
 # preview alone is stored by reference (its 'PTFR' bounds from the
 # extents), and a picture file from ppmtopict is stored after its header
 # and drawn where FitPictureRect puts it. In a third run a picture file
-# above 25,000 bytes is stored and drawn streamed, equal to its source; and
-# the metafile the reference names is gone: Play on it shows alert 100 with
-# the file's name and Insert Picture stores the replacement chosen.
+# above 25,000 bytes is stored and drawn streamed, equal to its source, and
+# a JPEG file from ImageMagick is stored alone and drawn in Snap equal to
+# its source; the metafile the reference names is gone: its box (the
+# reference's bounds fitted) reads "Picture file not found" with tesseract,
+# as Odd's box (a 'PTFR' item one byte short, nothing to show) reads
+# "Picture", and Voice's sound shows the sound icon, each where
+# FitPictureRect puts it. Play on the reference shows alert 100 with the
+# file's name and Insert Picture stores the replacement chosen.
 # usage: container_pictures_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <QVREFUSE.FLT>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -92,7 +99,9 @@ field Linked container
 field Pasted container
 field Voice container
 field Heard container
-record First||||||
+field Snap container
+field Odd container
+record First||||||||
 layout Pictures
 part body 320
 field Name 4 20 22 200
@@ -102,6 +111,8 @@ field Linked 170 20 290 200
 field Pasted 170 220 290 400
 field Voice 294 20 314 150
 field Heard 4 220 22 400
+field Snap 30 410 150 500
+field Odd 170 410 290 500
 EOF
 file=$work/Pictures.TQ5
 tqdb build "$(winpath "$file")" "$(winpath "$work/pictures.txt")" >/dev/null || fail "tqdb build failed"
@@ -117,6 +128,9 @@ data += b"".join(struct.pack(">HHI", c, 0, p) for c, p in commands)
 open(sys.argv[1], "wb").write(data + head + samples)
 PY
 tqdb setitems "$(winpath "$file")" 1 Voice "snd_=$(winpath "$work/voice.snd")" >/dev/null || fail "tqdb did not store the sound"
+# Odd holds a picture file reference one byte short: nothing it can show.
+head -c 15 /dev/zero >"$work/short.ptfr"
+tqdb setitems "$(winpath "$file")" 1 Odd "PTFR=$(winpath "$work/short.ptfr")" >/dev/null || fail "tqdb did not store Odd's item"
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 forget_program_settings  # the filter section is written from the defaults
 
@@ -133,7 +147,7 @@ read -r x y _ _ < <(content_at 1) || fail "record 1 was not drawn"
 
 # Field rectangles (top left bottom right, layout points = pixels at 100 %).
 declare -A field=([Photo]="30 20 150 200" [Scan]="30 220 150 400" [Linked]="170 20 290 200" [Pasted]="170 220 290 400"
-  [Voice]="294 20 314 150" [Heard]="4 220 22 400")
+  [Voice]="294 20 314 150" [Heard]="4 220 22 400" [Snap]="30 410 150 500" [Odd]="170 410 290 500")
 select_container() {
   local top left bottom right
   read -r top left bottom right <<<"${field[$1]}"
@@ -304,6 +318,38 @@ check_picture() {  # field, picture file, width, height, format, left colour, ri
   [ "${differing%%.*}" -le $(((r - l) * 2 + (b - t) * 2)) ] ||
     fail "$1: $differing of $(((r - l) * (b - t))) pixels differ from the source in ($t $l $b $r)"
 }
+# What is drawn in a field: "top left bottom right" of the pixels that are
+# not its white background (layout points), "none" when there are none.
+drawn_box() {
+  local top left bottom right box
+  read -r top left bottom right <<<"${field[$1]}"
+  box=$(convert "$shot" -crop "$((right - left))x$((bottom - top))+$((x + left))+$((y + top))" +repage \
+    -bordercolor white -border 1 -fuzz 25% -format '%@' info: 2>/dev/null)
+  python3 - "$box" "$top" "$left" <<'PY'
+import re, sys
+w, h, l, t = map(int, re.fullmatch(r"(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", sys.argv[1]).groups())
+top, left = int(sys.argv[2]) + t - 1, int(sys.argv[3]) + l - 1
+print("none" if w == 0 or h == 0 else f"{top} {left} {top + h} {left + w}")
+PY
+}
+# A box drawn in a field (the placeholder's frame, the sound icon's): where
+# FitPictureRect puts a source of that size, cut by the field; its frame
+# black; and the text tesseract reads inside it, when one is expected.
+check_box() {  # field, source width, height, format, expected text
+  local top left bottom right t l b r got c
+  read -r top left bottom right <<<"${field[$1]}"
+  read -r t l b r < <(fit "$top" "$left" "$bottom" "$right" "$2" "$3" "$4")
+  t=$((t > top ? t : top)) l=$((l > left ? l : left)) b=$((b < bottom ? b : bottom)) r=$((r < right ? r : right))
+  got=$(drawn_box "$1")
+  [ "$got" = "$t $l $b $r" ] || fail "$1: drawn in ($got), expected the box ($t $l $b $r)"
+  for c in "$((x + (l + r) / 2)) $((y + t))" "$((x + l)) $((y + (t + b) / 2))" "$((x + (l + r) / 2)) $((y + b - 1))" \
+    "$((x + r - 1)) $((y + (t + b) / 2))"; do
+    near "$(colour_at "$shot" $c)" 000000 || fail "$1: the box's frame at ($c) is $(colour_at "$shot" $c)"
+  done
+  [ -z "${5:-}" ] && return
+  got=$(read_region "$shot" "$((r - l - 4)) $((b - t - 4)) $((x + l + 2)) $((y + t + 2))" | tr -s ' \n' ' ')
+  grep -qF "$5" <<<"$got" || fail "$1: the box reads '$got', not '$5'"
+}
 check_picture Photo "$gif" 60 40 5 c82828 2848c8
 check_picture Scan "$bmp" 40 30 7 28a028 e0c020
 check_picture Linked "$gif" 60 40 5 c82828 2848c8
@@ -398,6 +444,29 @@ line=$(wait_line '^container play ')
 [ "$line" = "container play sound size $((recorded + 42)) code 0" ] || fail "double click on Voice: '$line'"
 [ "$(grep -c '^wave out write ' "$log")" = $((writes + 1)) ] && [ "$(grep '^wave out write ' "$log" | tail -1)" = "wave out write $recorded sum $sum" ] ||
   fail "the double click on Voice played: $(grep '^wave out write ' "$log" | tail -1)"
+
+# A double click on Snap, which holds nothing, starts the recorder: its
+# Record takes the stand-in's input; Cancel then stores nothing.
+read -r top left bottom right <<<"${field[Snap]}"
+records=$(grep -c '^container record ' "$log")
+xdotool mousemove 0 0 mousemove --sync $((x + (left + right) / 2)) $((y + (top + bottom) / 2)) click --repeat 2 --delay 120 1
+wait_count '^browse container [0-9]+ repetition 1 opened$' 2 || fail "the double click did not open Snap"
+recorder=$(wait_window '^Record Sound$' "$pid") || fail "a double click on the empty Snap showed no recorder"
+xdotool windowfocus --sync "$recorder" 2>/dev/null
+xdotool key --clearmodifiers Return
+wait_count '^wave in start$' 2 || fail "the recorder Snap's double click started took no input: $(grep '^wave in' "$log" | tail -3)"
+wait_count '^wave in close$' 2 || fail "the recording for Snap did not stop by itself"
+# Cancel: right of OK (162 to 212 of 220 dialog units across).
+read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$recorder" |
+  awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 }
+           END { print x, y, w, h }')
+click $((wx + ww * 187 / 220)) $((wy + wh - 4 - (wh - 24) * 15 / 92))
+wait_gone "$recorder" || fail "Cancel did not close the recorder"
+# The recorder answers that the user cancelled (-128); Snap stays empty
+# (nothing drawn in it below, its items read back after the last run).
+wait_count '^container record ' $((records + 1)) || fail "the recording for Snap did not end"
+line=$(wait_line '^container record ')
+[ "$line" = "container record code -128" ] || fail "the cancelled recording for Snap gave: '$line'"
 
 # Copy on Linked (the GIF kept by reference) puts its items and then the
 # referenced file's own picture: "Mac-PICT" framed as the GIF's header
@@ -509,6 +578,8 @@ insert_picture Scan "$work/halves.wmf" 'insert picture reference code 0 items FP
 insert_picture Photo "$pct" 'insert picture embedded code 0 items PICT'
 redraw_and_shoot
 check_picture Photo "$work/halves.ppm" 60 40 5 c82828 2848c8
+# Snap holds nothing: nothing is drawn in it.
+[ "$(drawn_box Snap)" = none ] || fail "the empty Snap shows something in ($(drawn_box Snap))"
 exit_program
 [ "$(items Pasted pasted)" = "GIFf PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
 [ "$(items Scan scan2)" = "FPTH PTFR" ] || fail "the metafile reference gave: $(items Scan scan2)"
@@ -562,13 +633,25 @@ inserted=0
 # rectangle equals the source.
 convert -seed 7 -size 160x110 xc:gray +noise Random -depth 8 "$work/noise.png" || fail "no noise picture made"
 convert "$work/noise.png" -type TrueColor "pict:$work/noise.pct" || fail "no large picture file made"
+# A JPEG from ImageMagick (own format only: stored alone) is drawn in Snap
+# at its size, the same as the source.
+convert -size 32x48 xc:'#C82828' -size 32x48 xc:'#2848C8' +append -sampling-factor 1x1 -quality 95 "$work/halves.jpg" ||
+  fail "no JPEG made"
+insert_picture Snap "$work/halves.jpg" 'insert picture embedded code 0 items JPEG'
 insert_picture Photo "$work/noise.pct" 'insert picture embedded code 0 items PICT'
 redraw_and_shoot
+check_picture Snap "$work/halves.jpg" 64 48 5 c82828 2848c8
+# Voice's sound shows the sound icon (32 points square) fitted into it;
+# Odd's item it cannot show, a 100-point box with "Picture"; Scan's missing
+# file the box of the reference's bounds (60 x 39 points), with its text.
+check_box Voice 32 32 5
+check_box Odd 100 100 5 Picture
+check_box Scan 60 39 7 'Picture file not found'
 read -r t l b r < <(fit 30 20 150 200 160 110 5)
 convert "$shot" -crop "$((r - l))x$((b - t))+$((x + l))+$((y + t))" +repage "$work/drawn.png"
 differing=$(compare -metric AE -fuzz 3% "$work/drawn.png" "$work/noise.png" null: 2>&1)
 [ "${differing%%.*}" -le 20 ] || fail "the streamed picture: $differing of $((160 * 110)) pixels differ from the source"
-select_container Scan 2
+select_container Scan 3
 play_container() {
   keys_to "$frame" alt+r
   sleep 0.3
@@ -598,6 +681,8 @@ wait_line '^container play no sound$' >/dev/null || fail "Play after the replace
 exit_program
 [ "$(items Scan scan3)" = "META" ] || fail "the replacement gave: $(items Scan scan3)"
 [ "$(items Photo photo3)" = "PICT" ] || fail "the large picture gave: $(items Photo photo3)"
+[ "$(items Snap snap)" = "JPEG" ] || fail "the JPEG gave: $(items Snap snap)"
+cmp -s "$work/snap/JPEG" "$work/halves.jpg" || fail "the stored JPEG differs from the file"
 [ "$(stat -c %s "$work/photo3/PICT")" -ge 25000 ] || fail "the large picture holds $(stat -c %s "$work/photo3/PICT") bytes"
 tail -c +513 "$work/noise.pct" | cmp -s - "$work/photo3/PICT" || fail "the large picture is not the file after its header"
 echo "$test_name: passed"
