@@ -268,28 +268,57 @@ played=$(grep '^wave out ' "$log" | paste -sd'|')
 shot=$work/pictures.png
 redraw_and_shoot
 
-# Python's FitPictureRect: the picture's place in each field.
-fit() {  # field top left bottom right, picture width height, format
-  python3 - "$@" <<'PY'
-import sys
-ft, fl, fb, fr, sw, sh, fmt = map(int, sys.argv[1:8])
-fw, fh = fr - fl, fb - ft
-t, l, b, r = ft, fl, fb, fr
-if ((sw > fw or sh > fh) and not fmt & 1) or (not (sw > fw or sh > fh) and not fmt & 2):
-    b, r = ft + sh, fl + sw
-elif not fmt & 4:
-    print(t, l, b, r); sys.exit()
-elif min(sw, sh, fw, fh) > 0:
-    rw, rh = sw / fw, sh / fh
-    rnd = lambda v: int(v + 0.5)
-    if rw > rh: b = t + rnd(sh / rw)
-    else: r = l + rnd(sw / rh)
-w, h = r - l, b - t
-dh = 0 if fmt & 8 else (fr - r) if fmt & 0x20 else int(fw / 2) - int(w / 2)
-dv = 0 if fmt & 0x10 else (fb - b) if fmt & 0x80 else int(fh / 2) - int(h / 2)
-print(t + dv, l + dh, b + dv, r + dh)
+# Python's FitPictureRect: the picture's place in each field; and what a
+# screenshot shows in a field (a crop of it as PPM): where its pixels that
+# are not the white background lie, and the colours of a box's frame.
+cat >"$work/fitting.py" <<'PY'
+import re, sys
+
+def fit(ft, fl, fb, fr, sw, sh, fmt):
+    fw, fh = fr - fl, fb - ft
+    t, l, b, r = ft, fl, fb, fr
+    if ((sw > fw or sh > fh) and not fmt & 1) or (not (sw > fw or sh > fh) and not fmt & 2):
+        b, r = ft + sh, fl + sw
+    elif not fmt & 4:
+        return t, l, b, r
+    elif min(sw, sh, fw, fh) > 0:
+        rw, rh = sw / fw, sh / fh
+        rnd = lambda v: int(v + 0.5)
+        if rw > rh: b = t + rnd(sh / rw)
+        else: r = l + rnd(sw / rh)
+    w, h = r - l, b - t
+    dh = 0 if fmt & 8 else (fr - r) if fmt & 0x20 else int(fw / 2) - int(w / 2)
+    dv = 0 if fmt & 0x10 else (fb - b) if fmt & 0x80 else int(fh / 2) - int(h / 2)
+    return t + dv, l + dh, b + dv, r + dh
+
+def drawn(path, top, left):
+    """(top, left, bottom, right) of the pixels darker than light grey, None for none."""
+    data = open(path, "rb").read()
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", data)
+    w, h = int(m[1]), int(m[2])
+    px = data[m.end():]
+    colour = lambda hh, vv: px[3 * (vv * w + hh):3 * (vv * w + hh) + 3]
+    marked = [(vv, hh) for vv in range(h) for hh in range(w) if min(colour(hh, vv)) < 192]
+    if not marked:
+        return None, colour
+    vs, hs = [v for v, _ in marked], [h for _, h in marked]
+    return (top + min(vs), left + min(hs), top + max(vs) + 1, left + max(hs) + 1), colour
+
+if __name__ == "__main__" and sys.argv[1] == "fit":
+    print(*fit(*map(int, sys.argv[2:9])))
+elif __name__ == "__main__":  # box: crop, field top left bottom right, source width height, format
+    crop, (ft, fl, fb, fr, sw, sh, fmt) = sys.argv[2], map(int, sys.argv[3:10])
+    t, l, b, r = fit(ft, fl, fb, fr, sw, sh, fmt)
+    t, l, b, r = max(t, ft), max(l, fl), min(b, fb), min(r, fr)
+    box, colour = drawn(crop, ft, fl)
+    if box != (t, l, b, r):
+        sys.exit(f"drawn in {box}, expected the box {(t, l, b, r)}")
+    for hh, vv in (((l + r) // 2, t), (l, (t + b) // 2), ((l + r) // 2, b - 1), (r - 1, (t + b) // 2)):
+        if max(colour(hh - fl, vv - ft)) > 12:
+            sys.exit(f"the box's frame at {(hh, vv)} is {colour(hh - fl, vv - ft).hex()}")
+    print(t, l, b, r)
 PY
-}
+fit() { python3 "$work/fitting.py" fit "$@"; }
 near() {  # colour hex, expected hex: each channel within 12
   python3 -c "
 import sys
@@ -318,36 +347,26 @@ check_picture() {  # field, picture file, width, height, format, left colour, ri
   [ "${differing%%.*}" -le $(((r - l) * 2 + (b - t) * 2)) ] ||
     fail "$1: $differing of $(((r - l) * (b - t))) pixels differ from the source in ($t $l $b $r)"
 }
-# What is drawn in a field: "top left bottom right" of the pixels that are
-# not its white background (layout points), "none" when there are none.
-drawn_box() {
-  local top left bottom right box
+# A field of the screenshot, cropped (PPM).
+crop_field() {  # field, output file
+  local top left bottom right
   read -r top left bottom right <<<"${field[$1]}"
-  box=$(convert "$shot" -crop "$((right - left))x$((bottom - top))+$((x + left))+$((y + top))" +repage \
-    -bordercolor white -border 1 -fuzz 25% -format '%@' info: 2>/dev/null)
-  python3 - "$box" "$top" "$left" <<'PY'
-import re, sys
-w, h, l, t = map(int, re.fullmatch(r"(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", sys.argv[1]).groups())
-top, left = int(sys.argv[2]) + t - 1, int(sys.argv[3]) + l - 1
-print("none" if w == 0 or h == 0 else f"{top} {left} {top + h} {left + w}")
-PY
+  convert "$shot" -crop "$((right - left))x$((bottom - top))+$((x + left))+$((y + top))" +repage "ppm:$2"
 }
 # A box drawn in a field (the placeholder's frame, the sound icon's): where
-# FitPictureRect puts a source of that size, cut by the field; its frame
-# black; and the text tesseract reads inside it, when one is expected.
+# FitPictureRect puts a source of that size, cut by the field, nothing drawn
+# around it; its frame black; and the text tesseract reads inside it, when
+# one is expected.
 check_box() {  # field, source width, height, format, expected text
-  local top left bottom right t l b r got c
+  local top left bottom right t l b r got
   read -r top left bottom right <<<"${field[$1]}"
-  read -r t l b r < <(fit "$top" "$left" "$bottom" "$right" "$2" "$3" "$4")
-  t=$((t > top ? t : top)) l=$((l > left ? l : left)) b=$((b < bottom ? b : bottom)) r=$((r < right ? r : right))
-  got=$(drawn_box "$1")
-  [ "$got" = "$t $l $b $r" ] || fail "$1: drawn in ($got), expected the box ($t $l $b $r)"
-  for c in "$((x + (l + r) / 2)) $((y + t))" "$((x + l)) $((y + (t + b) / 2))" "$((x + (l + r) / 2)) $((y + b - 1))" \
-    "$((x + r - 1)) $((y + (t + b) / 2))"; do
-    near "$(colour_at "$shot" $c)" 000000 || fail "$1: the box's frame at ($c) is $(colour_at "$shot" $c)"
-  done
+  crop_field "$1" "$work/field.ppm"
+  got=$(python3 "$work/fitting.py" box "$work/field.ppm" $top $left $bottom $right "$2" "$3" "$4" 2>&1) || fail "$1: $got"
   [ -z "${5:-}" ] && return
-  got=$(read_region "$shot" "$((r - l - 4)) $((b - t - 4)) $((x + l + 2)) $((y + t + 2))" | tr -s ' \n' ' ')
+  read -r t l b r <<<"$got"
+  # Its first line: the text starts at its top.
+  got=$(read_region "$work/field.ppm" "$((r - l - 4)) $((b - t < 24 ? b - t - 4 : 20)) $((l - left + 2)) $((t - top + 2))" |
+    tr -s ' \n' ' ')
   grep -qF "$5" <<<"$got" || fail "$1: the box reads '$got', not '$5'"
 }
 check_picture Photo "$gif" 60 40 5 c82828 2848c8
@@ -579,7 +598,10 @@ insert_picture Photo "$pct" 'insert picture embedded code 0 items PICT'
 redraw_and_shoot
 check_picture Photo "$work/halves.ppm" 60 40 5 c82828 2848c8
 # Snap holds nothing: nothing is drawn in it.
-[ "$(drawn_box Snap)" = none ] || fail "the empty Snap shows something in ($(drawn_box Snap))"
+crop_field Snap "$work/field.ppm"
+got=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import fitting; print(fitting.drawn(sys.argv[2], 0, 0)[0])' \
+  "$work" "$work/field.ppm")
+[ "$got" = None ] || fail "the empty Snap shows something in $got (from its top left)"
 exit_program
 [ "$(items Pasted pasted)" = "GIFf PICT" ] || fail "a refused insert changed Pasted: $(items Pasted pasted)"
 [ "$(items Scan scan2)" = "FPTH PTFR" ] || fail "the metafile reference gave: $(items Scan scan2)"
