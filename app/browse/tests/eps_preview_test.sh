@@ -8,7 +8,11 @@
 # metafile and compared (`compare -metric AE`) with ImageMagick's reading of
 # the TIFF cut out of the file and with Ghostscript's rendering of the
 # PostScript, and the PostScript code kept is the picture's own, byte for
-# byte (`cmp`).
+# byte (`cmp`). The filters read picture files of their own too: TIFF
+# files ImageMagick writes (grey of 8 and 4 bits, palette, big-endian RGB,
+# PackBits) drawn equal to the files, LZW and a cut file refused (708); a
+# bitmap whose header leaves its bits' size 0 is drawn whole, one whose
+# header states more bits than the file holds is refused.
 # usage: eps_preview_test.sh <wine-run> <eps_preview_tool.exe> <filter folder>
 set -uo pipefail
 wine_run=$1 tool=$2 filters=$3
@@ -73,14 +77,47 @@ code_past_end|5001|706|||||
 wrapping|5001|706|||||
 tiff_cut_inside|0|0|TIF|12|708||
 "
-names=$(awk -F'|' 'NF > 1 { print $1 }' <<<"$table")
+# Picture files read by their filters directly: name | ImageMagick's options
+# ("" for a file made below) | filter code | alert.
+pictures="
+grey8.tif|-type Grayscale -depth 8 -compress None|0|0
+grey4.tif|-type Grayscale -depth 4 -compress None|0|0
+palette.tif|-type Palette -compress None|0|0
+msb.tif|-type TrueColor -depth 8 -define tiff:endian=msb -compress None|0|0
+packbits.tif|-type TrueColor -depth 8 -compress RLE|0|0
+lzw.tif|-type TrueColor -depth 8 -compress LZW|12|708
+cut.tif||12|708
+sized.bmp|-type TrueColor -depth 8|0|0
+unsized.bmp||0|0
+oversized.bmp||12|708
+"
+source_picture=$work/source.png
+convert -size 60x40 gradient:'#C82828-#2848C8' "$source_picture" || fail "no source picture made"
+while IFS='|' read -r name options _ _; do
+  [ -n "$name" ] && [ -n "$options" ] || continue
+  format=${name##*.}
+  [ "$format" = bmp ] && format=BMP3
+  # shellcheck disable=SC2086
+  convert "$source_picture" $options "$format:$work/$name" || fail "ImageMagick made no $name"
+done <<<"$pictures"
+head -c 2000 "$work/msb.tif" >"$work/cut.tif"
+# The bitmap's header (at 14) with its bits' size (at 34) set to 0, then past the file's end.
+python3 - "$work/sized.bmp" "$work/unsized.bmp" "$work/oversized.bmp" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+for target, size in ((sys.argv[2], 0), (sys.argv[3], len(data))):
+    struct.pack_into("<I", data, 34, size)
+    open(target, "wb").write(data)
+PY
+
+names=$(awk -F'|' 'NF > 1 { print $1 }' <<<"$table$pictures")
 # One run of the tool reads every file.
 # shellcheck disable=SC2086
 "$wine_run" "$tool" "Z:${filters//\//\\}" "$(winpath "$work")" $names | tr -d '\r' >"$work/lines.txt"
 [ "${PIPESTATUS[0]}" = 0 ] || fail "the tool ended with an error: $(grep error "$work/lines.txt")"
 while IFS='|' read -r name sections alert preview filter filter_alert reference allowed; do
   [ -n "$name" ] || continue
-  eps=$work/$name.eps out=$work/$name.bmp code=$work/$name.ps
+  eps=$work/$name.eps out=$work/$name.drawn.bmp code=$work/$name.ps
   line=$(grep "^$name " "$work/lines.txt")
   line=${line#"$name "}
   expected="sections $sections alert $alert"
@@ -117,6 +154,23 @@ PY
     [ "$name" = t4 ] || [ "$got" = "$want" ] || fail "$name: $got at $at, Ghostscript drew $want"
   done
 done <<<"$table"
+
+while IFS='|' read -r name _ filter alert; do
+  [ -n "$name" ] || continue
+  out=$work/$name.drawn.bmp
+  line=$(grep "^$name " "$work/lines.txt")
+  expected="file filter $filter alert $alert"
+  [ "$filter" = 0 ] && expected+=" bounds 0 0 59 39 units 72"
+  [ "${line#"$name "}" = "$expected" ] || { fail "$name: '${line#"$name "}', expected '$expected'"; continue; }
+  if [ "$filter" != 0 ]; then
+    [ ! -e "$out" ] || fail "$name: a picture was drawn from a refused file"
+    continue
+  fi
+  reference=$work/$name
+  [ "$name" = unsized.bmp ] && reference=$work/sized.bmp
+  differ=$(compare -metric AE -fuzz 2% "$out" "$reference" null: 2>&1)
+  [ "$differ" = 0 ] || fail "$name: $differ pixels differ from the file ImageMagick reads"
+done <<<"$pictures"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)"

@@ -4,12 +4,15 @@
 // the folder given), the metafile the filter gives played into a bitmap of
 // its bounds. For each name, reads <folder>\<name>.eps and prints one line:
 //   <name> sections <code> alert <alert> [preview TIF|WMF filter <code>
-//   alert <alert> bounds <left> <top> <right> <bottom> units <per inch>]
-// and, when the preview was read, writes <name>.bmp (the drawing) and
-// <name>.ps (the PostScript code kept) beside it.
+//   alert <alert> [bounds <left> <top> <right> <bottom> units <per inch>]]
+// and, when the preview was read, writes <name>.drawn.bmp (the drawing) and
+// <name>.ps (the PostScript code kept) beside it. A name with an extension
+// (grey.tif, plain.bmp) is a picture file read by its filter directly:
+//   <name> file filter <code> alert <alert> [bounds ... units ...]
 // usage: eps_preview_tool <filter folder> <folder> <name>...
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -67,26 +70,10 @@ bool DrawMetafile(const std::vector<uint8_t>& bits, const graphic_filter::Pictur
   return written;
 }
 
-int ReadOne(const std::string& folder, const std::string& base) {
-  const std::string bitmapPath = base + ".bmp", codePath = base + ".ps";
-  std::ifstream in(base + ".eps", std::ios::binary);
-  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-  EpsFileSections sections;
-  const int16_t code = tabulo::browse::ReadEpsSections(file, &sections);
-  std::printf("sections %d alert %d", code, tabulo::browse::PictureImportAlert(code));
-  if (code != 0) {
-    std::printf("\n");
-    return 0;
-  }
-  const char* extension = sections.tiffPreview ? "TIF" : "WMF";
-  char temporary[MAX_PATH] = {};
-  ::GetTempPathA(MAX_PATH, temporary);
-  const std::string previewPath = std::string(temporary) + "eps_preview." + extension;
-  std::ofstream(previewPath, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data() + sections.previewOffset), sections.previewLength);
-  std::ofstream(codePath, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data() + sections.codeOffset), sections.codeLength);
-
+// The file read by the filter of its extension and its picture drawn;
+// prints " filter <code> alert <alert> [bounds ... units ...]".
+int ReadThroughFilter(const std::string& folder, const std::string& extension, const std::string& path,
+                      const std::string& bitmapPath) {
   const std::string library = folder + "\\QV" + extension + "32.FLT";
   HMODULE module = ::LoadLibraryA(library.c_str());
   if (module == nullptr) return 3;  // no filter beside the tool
@@ -104,13 +91,12 @@ int ReadOne(const std::string& folder, const std::string& base) {
   }
   graphic_filter::FileDescription description{};
   description.bytes[graphic_filter::kNoOptionsOffset] = 1;
-  previewPath.copy(reinterpret_cast<char*>(description.bytes + graphic_filter::kPathOffset),
-                   sizeof description.bytes - graphic_filter::kPathOffset - 1);
+  path.copy(reinterpret_cast<char*>(description.bytes + graphic_filter::kPathOffset),
+            sizeof description.bytes - graphic_filter::kPathOffset - 1);
   graphic_filter::PictureResult picture{};
   const int filterCode = import(nullptr, &description, &picture, preferences);
   const int16_t importCode = tabulo::browse::FilterResultCode(filterCode);
-  std::printf(" preview %s filter %d alert %d", extension, int(importCode),
-              tabulo::browse::PictureImportAlert(importCode));
+  std::printf(" filter %d alert %d", int(importCode), tabulo::browse::PictureImportAlert(importCode));
   int result = 0;
   if (filterCode == 0 && picture.metafileBits != nullptr) {
     const uint8_t* given = static_cast<const uint8_t*>(::GlobalLock(picture.metafileBits));
@@ -121,9 +107,44 @@ int ReadOne(const std::string& folder, const std::string& base) {
                 int(picture.bottom), int(picture.unitsPerInch));
     if (!DrawMetafile(bits, picture, bitmapPath)) result = 5;
   }
-  std::printf("\n");
   if (preferences != nullptr) ::GlobalFree(preferences);
   ::FreeLibrary(module);
+  return result;
+}
+
+// A name with an extension is a picture file for the filter of that
+// extension; any other names an EPS file.
+int ReadOne(const std::string& folder, const std::string& base) {
+  const std::string bitmapPath = base + ".drawn.bmp", codePath = base + ".ps";
+  const size_t dot = base.find_last_of('.'), slash = base.find_last_of('\\');
+  if (dot != std::string::npos && dot > slash) {
+    std::string extension = base.substr(dot + 1);
+    for (char& c : extension) c = char(std::toupper(static_cast<unsigned char>(c)));
+    std::printf("file");
+    const int result = ReadThroughFilter(folder, extension, base, bitmapPath);
+    std::printf("\n");
+    return result;
+  }
+  std::ifstream in(base + ".eps", std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  EpsFileSections sections;
+  const int16_t code = tabulo::browse::ReadEpsSections(file, &sections);
+  std::printf("sections %d alert %d", code, tabulo::browse::PictureImportAlert(code));
+  if (code != 0) {
+    std::printf("\n");
+    return 0;
+  }
+  const char* extension = sections.tiffPreview ? "TIF" : "WMF";
+  char temporary[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temporary);
+  const std::string previewPath = std::string(temporary) + "eps_preview." + extension;
+  std::ofstream(previewPath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data() + sections.previewOffset), sections.previewLength);
+  std::ofstream(codePath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data() + sections.codeOffset), sections.codeLength);
+  std::printf(" preview %s", extension);
+  const int result = ReadThroughFilter(folder, extension, previewPath, bitmapPath);
+  std::printf("\n");
   ::DeleteFileA(previewPath.c_str());
   return result;
 }
