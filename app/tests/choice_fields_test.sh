@@ -75,7 +75,9 @@
 #     player in the system folder, Space shows alert 100 with the file's
 #     name and offers Insert Movie once (Cancel ends it); offered again, the
 #     movie chosen is stored as the reference (`tqdb items`), opened and
-#     started, and Space stops and starts it (the trace).
+#     started, and Space stops and starts it (the trace); Insert > Picture
+#     of an EPS file with epstool's TIFF preview stores 'META' and 'EPS '
+#     (the code byte for byte) and draws the preview's two halves.
 # usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <link-opener.exe> <stand-in player>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -735,12 +737,25 @@ printf 'a movie file' >"$work/found.mov"
 cat >"$work/movies.txt" <<'EOF'
 field Name text
 field Clip container
-record First|
+field Art container
+record First||
 layout Movies
 part body 200
 field Name 4 20 22 200
 field Clip 30 20 150 200
+field Art 30 220 150 400
 EOF
+# An EPS picture of two coloured halves with epstool's TIFF preview.
+cat >"$work/plain.eps" <<'EOF'
+%!PS-Adobe-3.0 EPSF-3.0
+%%BoundingBox: 0 0 60 40
+%%EndComments
+0.784 0.157 0.157 setrgbcolor 0 0 30 40 rectfill
+0.157 0.282 0.784 setrgbcolor 30 0 30 40 rectfill
+showpage
+%%EOF
+EOF
+epstool --add-tiff6u-preview --dpi 72 "$work/plain.eps" "$work/halves.eps" >/dev/null 2>&1 || fail "epstool made no TIFF preview"
 tqdb build "$(winpath "$work/Movies.TQ5")" "$(winpath "$work/movies.txt")" >/dev/null || fail "tqdb build of the movie file failed"
 tqdb setitems "$(winpath "$work/Movies.TQ5")" 1 Clip "PICT=$(winpath "$work/poster.pict")" \
   "FPTH=$(winpath "$work/gone.path")" "PATH=$(winpath "$work/mark.path")" >/dev/null || fail "tqdb did not store the movie reference"
@@ -781,7 +796,34 @@ for state in stopped started; do
   keys space
   wait_more "^movie $state$" "$changes" || fail "Space did not leave the movie $state"
 done
+# Insert > Picture of the EPS file into Art stores its preview as a
+# metafile and its PostScript code, and draws the preview's two halves.
+click $((x + 310)) $((y + 90))
+keys --delay 150 alt+i p
+dialog=$(wait_window '^Insert Picture$' "$pid") || fail "Insert > Picture shows no Insert Picture dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key --clearmodifiers alt+n
+sleep 0.3
+xdotool type --delay 20 "$(winpath "$work/halves.eps")"
+xdotool key Return
+wait_line '^insert picture ' >/dev/null || fail "the EPS file's insert did not end"
+[ "$(last_log_line '^insert picture ')" = 'insert picture embedded code 0 items META EPS ' ] ||
+  fail "inserting the EPS file: $(last_log_line '^insert picture ')"
+drawn=$(count_of '^browse drawn record 1 ')
+click $((x + 300)) $((y + 190))
+wait_more '^browse drawn record 1 ' "$drawn" || fail "the window was not drawn after the insert"
+shoot
+for colour in C82828 2848C8; do
+  pixels=$(convert "$work/shot.png" -crop "180x120+$((x + 220))+$((y + 30))" +repage -fill black +opaque "#$colour" \
+    -fill white -opaque "#$colour" -format '%[fx:round(mean*w*h)]' info:)
+  [ "$pixels" -ge 1100 ] || fail "the EPS preview's half #$colour covers $pixels pixels of Art, not 30 x 40"
+done
 quit_program
+mkdir -p "$work/art"
+held=$(tqdb items "$(winpath "$work/Movies.TQ5")" 1 Art "$(winpath "$work/art")" | awk '{ print $1 }' | paste -sd' ')
+[ "$held" = "META EPS" ] || fail "Art holds: $held"
+cmp -s "$work/art/EPS_" "$work/plain.eps" ||
+  fail "the stored PostScript code is not the picture's"
 mkdir -p "$work/clip"
 held=$(tqdb items "$(winpath "$work/Movies.TQ5")" 1 Clip "$(winpath "$work/clip")" | awk '{ print $1 }' | paste -sd' ')
 [ "$held" = "FPTH PATH" ] || fail "the replacement stored: $held"
