@@ -745,17 +745,8 @@ field Name 4 20 22 200
 field Clip 30 20 150 200
 field Art 30 220 150 400
 EOF
-# An EPS picture of two coloured halves with epstool's TIFF preview.
-cat >"$work/plain.eps" <<'EOF'
-%!PS-Adobe-3.0 EPSF-3.0
-%%BoundingBox: 0 0 60 40
-%%EndComments
-0.784 0.157 0.157 setrgbcolor 0 0 30 40 rectfill
-0.157 0.282 0.784 setrgbcolor 30 0 30 40 rectfill
-showpage
-%%EOF
-EOF
-epstool --add-tiff6u-preview --dpi 72 "$work/plain.eps" "$work/halves.eps" >/dev/null 2>&1 || fail "epstool made no TIFF preview"
+# An EPS picture of two coloured halves (60 x 40 points) with epstool's TIFF preview.
+epstool --add-tiff6u-preview --dpi 72 "$here/halves.eps" "$work/halves.eps" >/dev/null 2>&1 || fail "epstool made no TIFF preview"
 tqdb build "$(winpath "$work/Movies.TQ5")" "$(winpath "$work/movies.txt")" >/dev/null || fail "tqdb build of the movie file failed"
 tqdb setitems "$(winpath "$work/Movies.TQ5")" 1 Clip "PICT=$(winpath "$work/poster.pict")" \
   "FPTH=$(winpath "$work/gone.path")" "PATH=$(winpath "$work/mark.path")" >/dev/null || fail "tqdb did not store the movie reference"
@@ -822,7 +813,7 @@ quit_program
 mkdir -p "$work/art"
 held=$(tqdb items "$(winpath "$work/Movies.TQ5")" 1 Art "$(winpath "$work/art")" | awk '{ print $1 }' | paste -sd' ')
 [ "$held" = "META EPS" ] || fail "Art holds: $held"
-cmp -s "$work/art/EPS_" "$work/plain.eps" ||
+cmp -s "$work/art/EPS_" "$here/halves.eps" ||
   fail "the stored PostScript code is not the picture's"
 mkdir -p "$work/clip"
 held=$(tqdb items "$(winpath "$work/Movies.TQ5")" 1 Clip "$(winpath "$work/clip")" | awk '{ print $1 }' | paste -sd' ')

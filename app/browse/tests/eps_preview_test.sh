@@ -22,15 +22,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); echo "Z:${p//\//\\}"; }
 
-cat >"$work/plain.eps" <<'EOF'
-%!PS-Adobe-3.0 EPSF-3.0
-%%BoundingBox: 0 0 60 40
-%%EndComments
-0.784 0.157 0.157 setrgbcolor 0 0 30 40 rectfill
-0.157 0.282 0.784 setrgbcolor 30 0 30 40 rectfill
-showpage
-%%EOF
-EOF
+# The picture: two coloured halves, 60 x 40 points.
+cp "$(dirname "$0")/../../tests/halves.eps" "$work/plain.eps" || { echo "FAIL: no picture"; exit 1; }
 gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=ppmraw -r72 -sOutputFile="$work/rendered.ppm" "$work/plain.eps" ||
   { echo "FAIL: Ghostscript rendered nothing"; exit 1; }
 for kind in t6u t6p t4; do
