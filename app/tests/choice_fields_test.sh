@@ -69,14 +69,22 @@
 #     field's value, every field of
 #     every record readable, the record made with Ada as its parent, and
 #     `tqdb related` the related record left, under the name typed in step 6,
-#     and the one made.
-# usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <link-opener.exe>
+#     and the one made;
+# 10. a container referring to a movie whose file is gone shows its poster
+#     (its colour on the screenshot); with the graphics library's stand-in
+#     player in the system folder, Space shows alert 100 with the file's
+#     name and offers Insert Movie once (Cancel ends it); offered again, the
+#     movie chosen is stored as the reference (`tqdb items`), opened and
+#     started, and Space stops and starts it (the trace); Insert > Picture
+#     of an EPS file with epstool's TIFF preview stores 'META' and 'EPS '
+#     (the code byte for byte) and draws the preview's two halves.
+# usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <link-opener.exe> <stand-in player>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 tqdb_exe=$4 opener=$5
+wine_run=$2 program=$3 tqdb_exe=$4 opener=$5 fake_player=$6
 test_name=choice_fields_test
 resources=$here/../../platform/resources
 source "$here/browse_helpers.sh"
@@ -89,7 +97,11 @@ cleanup_more() {
   forget_program_settings
   local key
   for key in "${opener_classes[@]}"; do "$helpers_tools/forget-registry-key" "$build_dir/wineprefix/system.reg" "$key"; done
+  rm -f "$movie_player"
 }
+# The movie player the program loads from the system folder: the graphics
+# library's stand-in (the real one is absent here), for the movie step only.
+movie_player=$build_dir/wineprefix/drive_c/windows/system32/QuickTime.qts
 PORTAL_STEP=20  # pixels from one portal row to the next (choice_fields_test.py)
 # The darkest grey (0 black, 1 white) of the 3x3 pixels around content point "h v" of screenshot $1.
 darkness() {
@@ -711,4 +723,102 @@ for values in 'Small\rMedium\rLarge\rHuge' 'Circle\rSquare\rTriangle\rOval'; do
   grep -qi "$(printf "$values" | xxd -p | tr -d '\n')" "$work/valuelists.txt" ||
     fail "a value list does not hold the value added: $(cat "$work/valuelists.txt")"
 done
+# 10. Movies: a container refers to a movie whose file is gone, and shows its
+# poster. With the stand-in player in the system folder, Space names the
+# file in alert 100 and offers Insert Movie once; Cancel ends it there. The
+# second Space offers it again, and the movie chosen is stored as the
+# value's reference, opened and started; Space then stops and starts it.
+convert -size 400x300 xc:'#2848C8' "ppm:$work/poster.ppm" && ppmtopict "$work/poster.ppm" >"$work/poster.pct" 2>/dev/null ||
+  fail "no poster made"
+tail -c +513 "$work/poster.pct" >"$work/poster.pict"
+printf '%s' "$(winpath "$work/gone.mov")" >"$work/gone.path"
+printf '\0\0\0\0' >"$work/mark.path"
+printf 'a movie file' >"$work/found.mov"
+cat >"$work/movies.txt" <<'EOF'
+field Name text
+field Clip container
+field Art container
+record First||
+layout Movies
+part body 200
+field Name 4 20 22 200
+field Clip 30 20 150 200
+field Art 30 220 150 400
+EOF
+# An EPS picture of two coloured halves (60 x 40 points) with epstool's TIFF preview.
+epstool --add-tiff6u-preview --dpi 72 "$here/halves.eps" "$work/halves.eps" >/dev/null 2>&1 || fail "epstool made no TIFF preview"
+tqdb build "$(winpath "$work/Movies.TQ5")" "$(winpath "$work/movies.txt")" >/dev/null || fail "tqdb build of the movie file failed"
+tqdb setitems "$(winpath "$work/Movies.TQ5")" 1 Clip "PICT=$(winpath "$work/poster.pict")" \
+  "FPTH=$(winpath "$work/gone.path")" "PATH=$(winpath "$work/mark.path")" >/dev/null || fail "tqdb did not store the movie reference"
+cp "$fake_player" "$movie_player" || fail "the stand-in player was not placed"
+start_program "$(winpath "$work/Movies.TQ5")"
+read -r x y _ _ < <(content_at 1) || fail "the movie record was not drawn"
+shoot
+[ "$(colour_at "$work/shot.png" $((x + 110)) $((y + 90)))" = 2848C8 ] ||
+  fail "the poster is not drawn: $(colour_at "$work/shot.png" $((x + 110)) $((y + 90))) in the container"
+click $((x + 110)) $((y + 90))
+answer_missing_movie() {  # the keys given to the Insert Movie dialog after the alert
+  local alerts alert dialog
+  alerts=$(count_of '^alert-text ')
+  keys space
+  wait_more '^alert-text ' "$alerts" || fail "Space on the missing movie gave no alert"
+  [ "$(last_log_line '^alert-text ')" = 'alert-text 2003 The file "gone.mov" could not be found.' ] ||
+    fail "the missing movie's alert: $(last_log_line '^alert-text ')"
+  alert=$(program_window alert) || fail "no alert window for the missing movie"
+  keys_to "$alert" Return
+  wait_gone "$alert" || fail "the missing movie's alert stayed"
+  dialog=$(wait_window '^Insert Movie$' "$pid") || fail "no Insert Movie dialog offered a replacement"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key --clearmodifiers "$@"
+}
+answer_missing_movie Escape
+wait_line '^movie opened code -1$' >/dev/null || fail "Cancel did not end the opening: $(grep '^movie' "$log" | tail -3)"
+[ "$(count_of '^missing movie file gone.mov$')" = 1 ] && [ "$(count_of '^movie-dialog open$')" = 1 ] ||
+  fail "Cancel: $(count_of '^missing movie file ') alerts and $(count_of '^movie-dialog open$') offers, not one each"
+answer_missing_movie alt+n
+sleep 0.3
+xdotool type --delay 20 "$(winpath "$work/found.mov")"
+xdotool key Return
+wait_line '^movie started$' >/dev/null || fail "the replacement was not opened and started: $(grep -E '^(movie|insert movie)' "$log")"
+[ "$(count_of '^missing movie file ')" = 2 ] || fail "the replacement was reported missing: $(grep '^missing movie' "$log")"
+last_log_line '^movie player present$' >/dev/null || fail "the stand-in player was not loaded"
+for state in stopped started; do
+  changes=$(count_of "^movie $state$")
+  keys space
+  wait_more "^movie $state$" "$changes" || fail "Space did not leave the movie $state"
+done
+# Insert > Picture of the EPS file into Art stores its preview as a
+# metafile and its PostScript code, and draws the preview's two halves.
+click $((x + 310)) $((y + 90))
+keys --delay 150 alt+i p
+dialog=$(wait_window '^Insert Picture$' "$pid") || fail "Insert > Picture shows no Insert Picture dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key --clearmodifiers alt+n
+sleep 0.3
+xdotool type --delay 20 "$(winpath "$work/halves.eps")"
+xdotool key Return
+wait_line '^insert picture ' >/dev/null || fail "the EPS file's insert did not end"
+[ "$(last_log_line '^insert picture ')" = 'insert picture embedded code 0 items META EPS ' ] ||
+  fail "inserting the EPS file: $(last_log_line '^insert picture ')"
+drawn=$(count_of '^browse drawn record 1 ')
+click $((x + 300)) $((y + 190))
+wait_more '^browse drawn record 1 ' "$drawn" || fail "the window was not drawn after the insert"
+shoot
+for colour in C82828 2848C8; do
+  pixels=$(convert "$work/shot.png" -crop "180x120+$((x + 220))+$((y + 30))" +repage -fill black +opaque "#$colour" \
+    -fill white -opaque "#$colour" -format '%[fx:round(mean*w*h)]' info:)
+  [ "$pixels" -ge 1100 ] || fail "the EPS preview's half #$colour covers $pixels pixels of Art, not 30 x 40"
+done
+quit_program
+mkdir -p "$work/art"
+held=$(tqdb items "$(winpath "$work/Movies.TQ5")" 1 Art "$(winpath "$work/art")" | awk '{ print $1 }' | paste -sd' ')
+[ "$held" = "META EPS" ] || fail "Art holds: $held"
+cmp -s "$work/art/EPS_" "$here/halves.eps" ||
+  fail "the stored PostScript code is not the picture's"
+mkdir -p "$work/clip"
+held=$(tqdb items "$(winpath "$work/Movies.TQ5")" 1 Clip "$(winpath "$work/clip")" | awk '{ print $1 }' | paste -sd' ')
+[ "$held" = "FPTH PATH" ] || fail "the replacement stored: $held"
+[ "$(cat "$work/clip/FPTH")" = "$(winpath "$work/found.mov")" ] && [ "$(od -An -tx1 "$work/clip/PATH" | tr -d ' \n')" = 00000000 ] ||
+  fail "the stored reference: $(cat "$work/clip/FPTH"), $(od -An -tx1 "$work/clip/PATH")"
+rm -f "$movie_player"
 echo "$test_name: passed"

@@ -12,6 +12,7 @@
 #include "active_field.h"
 #include "alert_wiring.h"
 #include "browse_window.h"
+#include "container_movie_commands.h"
 #include "container_pictures.h"
 #include "clipboard_commands.h"
 #include "data_types.h"
@@ -769,6 +770,8 @@ bool ReinsertMissingPicture(shell::DocRecord* doc) {
 }
 
 int16_t PlayContainerSound(shell::DocRecord* doc) {
+  // A movie the player opened is started or stopped instead.
+  if (OpenContainerMovieCommand(doc)) return 0;
   // A picture stored by reference whose file is gone is offered a
   // replacement first; one chosen ends the command.
   if (ReinsertMissingPicture(doc)) return 0;
