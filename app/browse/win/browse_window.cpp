@@ -861,6 +861,9 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
         OpenSelectedContainer(doc);
         return true;
       }
+      // Any other press on a container may drag its content away.
+      Redraw(doc);
+      if (app::DragFromSelectedContainer(doc, h, v)) return true;
     }
   } else if (onField && w->active->IsActive() && w->active->objectIndex() == index &&
              w->active->repetition() == repetition && w->active->portalRow() == row &&
@@ -888,7 +891,8 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
 }
 
 bool BrowseDropFieldAt(shell::DocRecord* doc, int h, int v, DropField* field) {
-  if (doc == nullptr || doc->mode != shell::kBrowseMode) return false;
+  if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return false;
+  const bool findMode = doc->mode == shell::kFindMode;
   BrowseWindow* w = WindowFor(doc);
   int16_t index = -1;
   int repetition = 0;
@@ -911,12 +915,20 @@ bool BrowseDropFieldAt(shell::DocRecord* doc, int h, int v, DropField* field) {
   const bool ownRecord = row == 0 && r.portalIndex < 0 && r.tail.field.relationKey[0] == 0;
   field->facts.mayModify = (r.stateFlags & layout::kStateReadOnly) == 0 && !IsChoiceField(doc, r) &&
                            (field->active || ownRecord) && !(field->active && w->active->ReadOnly());
+  if (findMode) {
+    // A find request's fields take criteria whatever the password may
+    // change; a container holds no criterion.
+    field->facts.mayModify = !IsChoiceField(doc, r) && (field->active || ownRecord) &&
+                             r.kind.field.dataType != kContainerType;
+  }
   core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
   TFieldDefinition definition{};
-  if (ownRecord && !core::GetFieldDef(&fields, r.tail.field.fieldKey, &definition))  // false: found
-    field->facts.computed = definition.storageKind == core::kStoredCalculation ||
-                            definition.storageKind == core::kUnstoredCalculation ||
-                            definition.storageKind == core::kSummaryField;
+  if (ownRecord && !core::GetFieldDef(&fields, r.tail.field.fieldKey, &definition)) {  // false: found
+    // Calculations are searched by their results; summaries never take a drop.
+    field->facts.computed = definition.storageKind == core::kSummaryField ||
+                            (!findMode && (definition.storageKind == core::kStoredCalculation ||
+                                           definition.storageKind == core::kUnstoredCalculation));
+  }
   return true;
 }
 
@@ -993,6 +1005,28 @@ int16_t BrowseDropText(shell::DocRecord* doc, const DropField& field, const fiel
   LogEvent("browse drop stored field %d repetition %d code %d text [%s]", int(field.index), field.repetition,
            int(code), text.c_str());
   Redraw(doc);
+  return code;
+}
+
+int16_t BrowseDropContainer(shell::DocRecord* doc, const DropField& field, const std::vector<ContainerItem>& items) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || doc->mode != shell::kBrowseMode || items.empty() || w->records.Current() < 1)
+    return kFieldReadOnly;
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  if (field.index < 0 || field.index >= count || records[field.index].kind.field.dataType != kContainerType)
+    return kFieldReadOnly;
+  // The record is stored whole: the edits of the field being edited first.
+  if (!ExitInWindowPort(doc, *w->active, true)) return w->active->lastError();
+  // Undo takes back a drop into the selected container; a drop elsewhere
+  // leaves nothing the window could take back.
+  const bool selected = w->container == field.index && w->containerRepetition == field.repetition;
+  if (selected) BrowseContainerChanging(doc, fieldtext::kUndoDrop);
+  else fieldtext::SetUndoKind(doc, nullptr, fieldtext::kUndoNothing);
+  const int16_t code = StoreContainerItems(w->records.set(), records[field.index], field.repetition, items);
+  LogEvent("browse drop stored container %d repetition %d code %d items %d", int(field.index), field.repetition,
+           int(code), int(items.size()));
+  BrowseContainerChanged(doc);
   return code;
 }
 
