@@ -47,7 +47,9 @@
 #     stored with `tqdb setitems`) dragged with the mouse onto another
 #     container: the drag offers the picture's flavours, the drop reads the
 #     picture, and `tqdb items` reads it back in the second container byte
-#     for byte (`cmp`) against the source item.
+#     for byte (`cmp`) against the source item; a sound (stored with `tqdb
+#     setitems`) dragged onto a fourth offers its wave data, which the drop
+#     reads and stores as a sound ending in the same samples (Python).
 # usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -477,12 +479,16 @@ cat >"$work/containers.txt" <<'EOF'
 field Name text
 field Photo container
 field Copy container
-record First||
+field Voice container
+field Heard container
+record First||||
 layout Pictures
 part body 200
 field Name 4 20 22 200
 field Photo 30 20 150 200
 field Copy 30 220 150 400
+field Voice 160 20 190 200
+field Heard 160 220 190 400
 EOF
 boxes=$work/Boxes.TQ5
 tqdb build "$(winpath "$boxes")" "$(winpath "$work/containers.txt")" >/dev/null || fail "tqdb build failed"
@@ -492,6 +498,18 @@ ppmtopict "$work/halves.ppm" 2>/dev/null | tail -c +513 >"$work/halves.pict"
 [ -s "$work/halves.pict" ] || fail "ppmtopict made no picture"
 tqdb setitems "$(winpath "$boxes")" 1 Photo "PICT=$(winpath "$work/halves.pict")" >/dev/null ||
   fail "tqdb did not store the picture"
+# A tenth of a second of 8-bit samples at 22,050 a second behind a volume command.
+python3 - "$work/voice.snd" "$work/voice.samples" <<'PY'
+import struct, sys
+samples = bytes(128 + (i * 7) % 80 for i in range(2205))
+head = struct.pack(">IIIIIBB", 0, len(samples), 22050 << 16, 0, 0, 0, 60)
+commands = [(0x2B, 0), (0x8051, 12 + 16)]
+data = struct.pack(">HHHIH", 1, 1, 5, 0x80, len(commands))
+data += b"".join(struct.pack(">HHI", c, 0, p) for c, p in commands)
+open(sys.argv[1], "wb").write(data + head + samples)
+open(sys.argv[2], "wb").write(samples)
+PY
+tqdb setitems "$(winpath "$boxes")" 1 Voice "snd_=$(winpath "$work/voice.snd")" >/dev/null || fail "tqdb did not store the sound"
 start_program "$(winpath "$boxes")"
 read -r x y w h < <(content_at 1) || fail "the file of containers was not drawn"
 drag_to $((x + 110)) $((y + 90)) $((x + 310)) $((y + 90)) '^drag Boxes\.TQ5 container offers '
@@ -501,10 +519,27 @@ wait_line '^drop Boxes\.TQ5 container [0-9]+ reads PICT$' >/dev/null ||
   fail "the drop did not read the picture: $(grep '^drop Boxes' "$log")"
 wait_line '^browse drop stored container [0-9]+ repetition 1 code 0 items 1$' >/dev/null ||
   fail "the picture was not stored"
+# The sound offers its wave data too, which a container takes before it.
+drag_to $((x + 110)) $((y + 175)) $((x + 310)) $((y + 175)) '^drag Boxes\.TQ5 container offers '
+wait_line '^drag Boxes\.TQ5 container offers ODES snd  WAVE$' >/dev/null ||
+  fail "the sound's drag offers other flavours: $(grep '^drag Boxes' "$log" | tail -1)"
+wait_line '^drop Boxes\.TQ5 container [0-9]+ reads WAVE$' >/dev/null ||
+  fail "the drop did not read the wave data: $(grep '^drop Boxes' "$log" | tail -1)"
+[ "$(grep -cE '^browse drop stored container [0-9]+ repetition 1 code 0 items 1$' "$log")" = 2 ] ||
+  fail "the sound was not stored"
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 mkdir -p "$work/copied"
 stored=$(tqdb items "$(winpath "$boxes")" 1 Copy "$(winpath "$work/copied")" | awk '{ print $1 }' | paste -sd' ')
 [ "$stored" = PICT ] || fail "the second container holds '$stored', not the picture"
 cmp -s "$work/halves.pict" "$work/copied/PICT" || fail "the dropped picture differs from the dragged one"
+stored=$(tqdb items "$(winpath "$boxes")" 1 Heard "$(winpath "$work/copied")" | awk '{ print $1 }' | paste -sd' ')
+[ "$stored" = snd ] || fail "the fourth container holds '$stored', not a sound"
+# Stored again as a sound from the wave data: the same samples at its end.
+python3 - "$work/copied/snd_" "$work/voice.samples" <<'PY' || fail "the dropped sound's samples differ from the dragged one's"
+import sys
+stored, samples = (open(name, "rb").read() for name in sys.argv[1:3])
+if not stored.endswith(samples):
+    sys.exit(f"{len(stored)} bytes stored do not end in the {len(samples)} samples")
+PY
 echo "$test_name: passed"
