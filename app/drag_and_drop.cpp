@@ -234,13 +234,9 @@ bool AutoScrollForDrag(shell::DocRecord* doc, DragReference drag) {
     HideHilite(drop, drag);
     browse::BrowseDragCaret(doc, nullptr, 0, 0);
     drop.target = browse::DropField();
-    const bool across = toward.h != 0;
-    const bool scrolled = browse::BrowseScroll(doc, across, (across ? toward.h : toward.v) < 0 ? 0 : 1);
-    LogEvent("drag scrolls %s %s %s", FileNameOf(*doc).c_str(), across ? "across" : "down",
+    const bool scrolled = browse::BrowseDragScroll(doc, toward.h, toward.v);
+    LogEvent("drag scrolls %s by %d %d %s", FileNameOf(*doc).c_str(), toward.h, toward.v,
              scrolled ? "done" : "at the end");
-    // The drag holds the mouse and the queue waits: the window is drawn now.
-    ::UpdateWindow(static_cast<HWND>(doc->window));
-    FocusDocWindow(doc, kFocusContent);
   }
   return drop.scroll.Running();
 }

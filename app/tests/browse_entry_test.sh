@@ -49,7 +49,8 @@
 #     picture, and `tqdb items` reads it back in the second container byte
 #     for byte (`cmp`) against the source item; a sound (stored with `tqdb
 #     setitems`) dragged onto a fourth offers its wave data, which the drop
-#     reads and stores as a sound ending in the same samples (Python).
+#     reads and stores as a sound ending in the same samples (Python); a
+#     drag held near the bottom edge scrolls the window a line at a time.
 # usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -483,7 +484,7 @@ field Voice container
 field Heard container
 record First||||
 layout Pictures
-part body 200
+part body 900
 field Name 4 20 22 200
 field Photo 30 20 150 200
 field Copy 30 220 150 400
@@ -527,6 +528,28 @@ wait_line '^drop Boxes\.TQ5 container [0-9]+ reads WAVE$' >/dev/null ||
   fail "the drop did not read the wave data: $(grep '^drop Boxes' "$log" | tail -1)"
 [ "$(grep -cE '^browse drop stored container [0-9]+ repetition 1 code 0 items 1$' "$log")" = 2 ] ||
   fail "the sound was not stored"
+# Held near the bottom edge of the content, a drag scrolls the window a
+# line (12 points) at a time; let go beside every field, nothing is dropped.
+xdotool mousemove --sync $((x + 110)) $((y + 90)) mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --sync $((x + 110 + 190 * step / 8)) $((y + 90 + (h - 95) * step / 8))
+done
+for i in $(seq 60); do
+  [ "$(grep -c '^drag scrolls Boxes\.TQ5 by 0 1 done$' "$log")" -ge 2 ] && break
+  xdotool mousemove --sync $((x + 300 + i % 2)) $((y + h - 5))
+  sleep 0.1
+done
+xdotool mousemove --sync $((x + 450)) $((y + 100)) mousemove --sync $((x + 451)) $((y + 100))
+xdotool mouseup 1
+wait_count '^drag Boxes\.TQ5 ended ' 3 || fail "the third drag did not end"
+scrolled=$(grep -E '^browse drag-scrolled by 0 [0-9]+ now 0 [0-9]+ ' "$log" | awk '{ print $5, $8 }')
+python3 - "$scrolled" <<'PY' || fail "the drag did not scroll the window down a line at a time: $scrolled"
+import sys
+steps = [tuple(map(int, line.split())) for line in sys.argv[1].splitlines()]
+if len(steps) < 2 or any(by != 12 for by, _ in steps) or [now for _, now in steps] != [12 * (i + 1) for i in range(len(steps))]:
+    sys.exit(f"steps {steps}")
+PY
+wait_line '^drag Boxes\.TQ5 ended 0 dropped 0 ' >/dev/null || fail "the drag let go beside the fields dropped something"
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 mkdir -p "$work/copied"

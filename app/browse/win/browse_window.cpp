@@ -1030,23 +1030,46 @@ int16_t BrowseDropContainer(shell::DocRecord* doc, const DropField& field, const
   return code;
 }
 
+namespace {
+
+// Scrolls the content by up to (dh, dv) pixels while a drag holds the
+// mouse, the field being edited moving with it; the queue waits, so the
+// window is drawn now and its port made the content's again for the
+// engine's drawing. The pixels scrolled.
+ScrollDeltas ScrollContentDuringDrag(shell::DocRecord* doc, BrowseWindow& w, int dh, int dv) {
+  const DrawPass pass = PassOf(doc);
+  const PixelRect content = ContentOf(doc);
+  const ScrollDeltas moved = w.display->ScrollBy(dh, dv, content.right, content.bottom, pass);
+  if (moved.h == 0 && moved.v == 0) return moved;
+  if (w.active->IsActive()) w.active->MoveBy(-moved.h, -moved.v);
+  Redraw(doc);
+  ::UpdateWindow(static_cast<HWND>(doc->window));
+  app::FocusDocWindow(doc, app::kFocusContent);
+  return moved;
+}
+
+}  // namespace
+
 void BrowseSelectionDragged(shell::DocRecord* doc, int h, int v) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr || !w->active->IsActive()) return;
   const DrawPass pass = PassOf(doc);
-  const PixelRect content = ContentOf(doc);
-  const ScrollDeltas toward = DeltasTowardPoint(content, h, v, (20 * pass.zoom + 50) / 100);
+  const ScrollDeltas toward = DeltasTowardPoint(ContentOf(doc), h, v, (20 * pass.zoom + 50) / 100);
   if (!w->autoScroll.Step(XEvt::TickCount(), toward.h, toward.v)) return;
-  const ScrollDeltas moved = w->display->ScrollBy(toward.h, toward.v, content.right, content.bottom, pass);
+  const ScrollDeltas moved = ScrollContentDuringDrag(doc, *w, toward.h, toward.v);
   if (moved.h == 0 && moved.v == 0) return;
-  w->active->MoveBy(-moved.h, -moved.v);
   LogEvent("browse auto-scrolled toward %d %d by %d %d now %d %d first %d", toward.h, toward.v, moved.h, moved.v,
            w->display->scrollH(), w->display->scrollV(), int(w->display->firstRow()));
-  // The drag holds the mouse and the queue waits: the window is drawn now,
-  // and its port made the content's again for the engine's drawing.
-  Redraw(doc);
-  ::UpdateWindow(static_cast<HWND>(doc->window));
-  app::FocusDocWindow(doc, app::kFocusContent);
+}
+
+bool BrowseDragScroll(shell::DocRecord* doc, int lines, int linesDown) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  const int line = 12 * PassOf(doc).zoom / 100;
+  const ScrollDeltas moved = ScrollContentDuringDrag(doc, *w, lines * line, linesDown * line);
+  LogEvent("browse drag-scrolled by %d %d now %d %d first %d", moved.h, moved.v, w->display->scrollH(),
+           w->display->scrollV(), int(w->display->firstRow()));
+  return moved.h != 0 || moved.v != 0;
 }
 
 bool BrowseSelectedPortalRow(shell::DocRecord* doc, PortalRowTarget* target) {

@@ -33,6 +33,10 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
 // the field moving with the content (in list view no further than keeps
 // the record's row shown).
 void BrowseSelectionDragged(shell::DocRecord* doc, int h, int v);
+// A drag of anything passing near an edge of the content: the window
+// scrolls by lines (12 points) across and down, the field being edited
+// moving with it; false when it could scroll no further that way.
+bool BrowseDragScroll(shell::DocRecord* doc, int lines, int linesDown);
 // A field a drag is over (content coordinates): the field object, its
 // repetition and frame, whether it is the field being edited, and what
 // decides whether it takes the drag (the drag's item count is the caller's).
