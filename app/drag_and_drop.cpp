@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "app_preferences.h"
+#include "auto_scroll.h"
 #include "browse_window.h"
+#include "clipboard_commands.h"
+#include "container_drop.h"
 #include "data_types.h"
+#include "doc_preferences.h"
 #include "doc_window_drawing.h"
 #include "field_drop.h"
 #include "event_log.h"
@@ -25,6 +29,7 @@
 #include "text_drop.h"
 #include "undo_state.h"
 #include "xdrag.h"
+#include "xevt.h"
 #include "xsysenv.h"
 
 namespace tabulo::app {
@@ -32,19 +37,66 @@ namespace {
 
 constexpr int16_t kDragNotAccepted = -1857;
 constexpr uint32_t kOnlyItem = 1;
+constexpr int kContainerType = 5;
 
 // Flavours are named as the drag manager and the scrap name them, so other
 // programs' drags map to the same clipboard formats.
 using toolbox::FourCharType;
 
-// This program's drag of field text while it is tracked.
+// The flavour named by a type's four characters.
+uint32_t FlavourOf(const std::string& type) {
+  char name[5] = {};
+  for (size_t i = 0; i < 4; ++i) name[i] = i < type.size() ? type[i] : ' ';
+  return FourCharType(name);
+}
+
+// This program's drag of field text or of a container's items while it is
+// tracked.
 struct DragRecord {
   shell::DocRecord* source = nullptr;
   DragReference drag = nullptr;
   uint8_t kind = 0;  // 0 field text in browse mode, 1 in find mode
   std::string text;  // the dragged text, in the stored character set
+  std::string title;  // the source window's, named by the object descriptor
+  // A container's drag: its file and value, whose items make the flavours.
+  bool container = false;
+  core::DocRecord* document = nullptr;
+  uint8_t valueId[8] = {};
   bool droppedOnSource = false;  // the drop landed on the source field
   bool moved = false;            // a drop here took it as a move
+};
+
+// The cursor state a phase of the drag shows, given back when it ends.
+class CursorPhase {
+ public:
+  explicit CursorPhase(uint8_t kind) {
+    if (ShellState* shell = Shell(); shell != nullptr && shell->cursors) shell->cursors->PushCursor(kind);
+  }
+  ~CursorPhase() {
+    if (ShellState* shell = Shell(); shell != nullptr && shell->cursors) shell->cursors->PopCursor();
+  }
+  CursorPhase(const CursorPhase&) = delete;
+  CursorPhase& operator=(const CursorPhase&) = delete;
+};
+
+// While a handler runs the drag manager owns the cursor: the cursor stack
+// leaves it alone for the length of the call.
+class CursorChangesSuppressed {
+ public:
+  CursorChangesSuppressed() {
+    if (ShellState* shell = Shell()) {
+      previous_ = shell->cursorChangesSuppressed;
+      shell->cursorChangesSuppressed = true;
+    }
+  }
+  ~CursorChangesSuppressed() {
+    if (ShellState* shell = Shell()) shell->cursorChangesSuppressed = previous_;
+  }
+  CursorChangesSuppressed(const CursorChangesSuppressed&) = delete;
+  CursorChangesSuppressed& operator=(const CursorChangesSuppressed&) = delete;
+
+ private:
+  bool previous_ = false;
 };
 
 // The window a drag is over.
@@ -57,6 +109,8 @@ struct DropState {
   bool files = false;  // a drag of files from the system's shell
   browse::DropField target;
   bool hilite = false;
+  // Scrolling near the window's edges, timed by the drag-scroll settings.
+  browse::AutoScrollTimer scroll{12, 3};
 };
 
 struct DragAndDrop {
@@ -164,6 +218,29 @@ void ShowHilite(DropState& drop, DragReference drag) {
   ::DeleteObject(region);
 }
 
+// Near an edge of the content the window scrolls a line toward it, after
+// the drag-scroll delay and then every interval; the hilite and the drag
+// caret go first, and come back with the target tracked again. True while
+// the mouse keeps the window scrolling.
+bool AutoScrollForDrag(shell::DocRecord* doc, DragReference drag) {
+  DropState& drop = State().drop;
+  int h = 0, v = 0;
+  ContentMouse(doc, &h, &v);
+  const browse::PixelRect visible{doc->scrollOrigin.v, doc->scrollOrigin.h,
+                                  doc->scrollOrigin.v + (doc->contentRect.bottom - doc->contentRect.top),
+                                  doc->scrollOrigin.h + (doc->contentRect.right - doc->contentRect.left)};
+  const browse::ScrollDeltas toward = browse::DragScrollDeltas(visible, h, v, State().settings.scrollInset);
+  if (drop.scroll.Step(XEvt::TickCount(), toward.h, toward.v)) {
+    HideHilite(drop, drag);
+    browse::BrowseDragCaret(doc, nullptr, 0, 0);
+    drop.target = browse::DropField();
+    const bool scrolled = browse::BrowseDragScroll(doc, toward.h, toward.v);
+    LogEvent("drag scrolls %s by %d %d %s", FileNameOf(*doc).c_str(), toward.h, toward.v,
+             scrolled ? "done" : "at the end");
+  }
+  return drop.scroll.Running();
+}
+
 // Finds the target under the mouse and decides the drop: the selection
 // being dragged itself (the drop on the source) is accepted as a move; a
 // field takes what its kind reads, moved within the field dragged from
@@ -175,15 +252,16 @@ void TrackTarget(shell::DocRecord* doc, DragReference drag, bool feedback) {
   ContentMouse(doc, &h, &v);
   browse::DropField field;
   drop.onField = browse::BrowseDropFieldAt(doc, h, v, &field);
-  drop.inSource = own != nullptr && own->source == doc && browse::BrowseActiveSelectionContains(doc, h, v);
+  // The source region: the dragged selection, or the container dragged.
+  drop.inSource = own != nullptr && own->source == doc &&
+                  (own->container ? browse::BrowseSelectedContainerContains(doc, h, v)
+                                  : browse::BrowseActiveSelectionContains(doc, h, v));
   std::string flavour;
   if (drop.onField) {
     field.facts.itemCount = drop.items;
     flavour = fieldtext::FieldDropFlavour(field.facts, drop.available);
-    // Containers take drops once their drop reads typed items.
-    if (field.facts.dataType == 5) flavour.clear();
   }
-  const bool sourceField = own != nullptr && own->source == doc && field.active;
+  const bool sourceField = own != nullptr && own->source == doc && !own->container && field.active;
   const bool changed = field.index != drop.target.index || field.repetition != drop.target.repetition;
   drop.target = field;
   drop.accept = drop.inSource || !flavour.empty();
@@ -195,7 +273,8 @@ void TrackTarget(shell::DocRecord* doc, DragReference drag, bool feedback) {
   if (!feedback) return;
   if (changed) HideHilite(drop, drag);
   if (drop.accept && !drop.inSource) {
-    browse::BrowseDragCaret(doc, &drop.target, h, v);
+    // Text goes where the drag caret stands; a container takes the whole drop.
+    browse::BrowseDragCaret(doc, drop.target.facts.dataType == kContainerType ? nullptr : &drop.target, h, v);
     ShowHilite(drop, drag);
   } else {
     browse::BrowseDragCaret(doc, nullptr, 0, 0);
@@ -203,14 +282,21 @@ void TrackTarget(shell::DocRecord* doc, DragReference drag, bool feedback) {
   }
 }
 
+bool TakesFieldDrops(const shell::DocRecord* doc) {
+  return doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode;
+}
+
 int16_t TrackingHandler(int16_t message, WindowPtr, void* reference, DragReference drag, DWORD* effect) {
   auto* doc = static_cast<shell::DocRecord*>(reference);
   DropState& drop = State().drop;
+  CursorChangesSuppressed suppressed;
   shell::PortSaver saver(PortStack());
   FocusDocWindow(doc, kFocusContent);
+  bool scrolling = false;
   switch (message) {
     case XDrag::kEnterWindow:
       drop = DropState();
+      drop.scroll = browse::AutoScrollTimer(State().settings.scrollDelayTicks, State().settings.scrollIntervalTicks);
       drop.window = doc;
       drop.available = AvailableTypes(drag);
       XDrag::CountDragItems(drag, &drop.items);
@@ -218,7 +304,10 @@ int16_t TrackingHandler(int16_t message, WindowPtr, void* reference, DragReferen
       drop.accept = drop.files;
       break;
     case XDrag::kInWindow:
-      if (doc->mode == shell::kBrowseMode && !drop.files) TrackTarget(doc, drag, true);
+      if (TakesFieldDrops(doc) && !drop.files) {
+        scrolling = AutoScrollForDrag(doc, drag);
+        TrackTarget(doc, drag, true);
+      }
       break;
     case XDrag::kLeaveWindow:
       // The leave that follows a drop keeps the effect the drop answered.
@@ -228,7 +317,7 @@ int16_t TrackingHandler(int16_t message, WindowPtr, void* reference, DragReferen
       return 0;
     default: break;
   }
-  *effect = fieldtext::DropEffect(drop.accept, drop.move, drop.link, false);
+  *effect = fieldtext::DropEffect(drop.accept, drop.move, drop.link, scrolling);
   return 0;
 }
 
@@ -245,30 +334,55 @@ bool DroppedTextOf(DragReference drag, const fieldtext::TypeList& available, fie
   return true;
 }
 
+// A drop onto a container: the flavours it takes, in their order, read into
+// items and stored as the container's value.
+int16_t DropIntoContainer(shell::DocRecord* doc, DragReference drag) {
+  DropState& drop = State().drop;
+  const fieldtext::TypeList types =
+      fieldtext::ContainerDropTypes(drop.available, drop.link, !(doc->settingsFlags & shell::kDocSettingsNoPictCopy));
+  std::string read;
+  const std::vector<browse::ContainerItem> items = browse::DroppedContainerItems(
+      types, [drag](const std::string& type, std::vector<uint8_t>* data) { return FlavourData(drag, FlavourOf(type), data); },
+      &read);
+  LogEvent("drop %s container %d reads%s", FileNameOf(*doc).c_str(), int(drop.target.index), read.c_str());
+  if (items.empty()) return kDragNotAccepted;
+  return browse::BrowseDropContainer(doc, drop.target, items);
+}
+
 int16_t ReceiveHandler(WindowPtr, void* reference, DragReference drag, DWORD* effect) {
   auto* doc = static_cast<shell::DocRecord*>(reference);
   DropState& drop = State().drop;
+  CursorChangesSuppressed suppressed;
   if (drop.files) {
     if (!HandFilesToMainWindow(doc, drag)) return kDragNotAccepted;
     *effect = fieldtext::DropEffect(true, false, false, false);
     return 0;
   }
-  if (doc->mode != shell::kBrowseMode) return XDrag::kParamErr;
+  if (!TakesFieldDrops(doc)) return XDrag::kParamErr;
   shell::PortSaver saver(PortStack());
   FocusDocWindow(doc, kFocusContent);
   HideHilite(drop, drag);
+  CursorPhase phase(shell::kWaitCursor);
   TrackTarget(doc, drag, false);
   if (!drop.onField || drop.inSource || !drop.accept) {
     browse::BrowseDragCaret(doc, nullptr, 0, 0);
     LogEvent("drop %s refused", FileNameOf(*doc).c_str());
     return kDragNotAccepted;
   }
+  DragRecord* own = State().dragging;
+  if (drop.target.facts.dataType == kContainerType) {
+    const int16_t code = DropIntoContainer(doc, drag);
+    LogEvent("drop %s container %d repetition %d code %d", FileNameOf(*doc).c_str(), int(drop.target.index),
+             drop.target.repetition, int(code));
+    if (code != 0) return kDragNotAccepted;
+    *effect = fieldtext::DropEffect(true, false, drop.link, false);
+    return 0;
+  }
   fieldtext::DroppedText dropped;
   if (!DroppedTextOf(drag, drop.available, &dropped)) {
     browse::BrowseDragCaret(doc, nullptr, 0, 0);
     return kDragNotAccepted;
   }
-  DragRecord* own = State().dragging;
   if (own != nullptr && own->source == doc && drop.target.active) own->droppedOnSource = true;
   const int16_t code = browse::BrowseDropText(doc, drop.target, dropped, drop.move);
   LogEvent("drop %s field %d repetition %d %s code %d", FileNameOf(*doc).c_str(), int(drop.target.index),
@@ -283,6 +397,17 @@ int16_t ReceiveHandler(WindowPtr, void* reference, DragReference drag, DWORD* ef
 int16_t ProvideFlavorData(uint32_t type, void* reference, uint32_t item, DragReference drag) {
   auto* record = static_cast<DragRecord*>(reference);
   if (record == nullptr) return XDrag::kBadDragFlavorErr;
+  if (type == FourCharType("ODES")) {
+    // Names the source window for the receiver's Paste Special and links.
+    const std::vector<uint8_t> descriptor = fieldtext::ObjectDescriptor(record->title);
+    return XDrag::SetDragItemFlavorData(drag, item, type, descriptor.data(), int32_t(descriptor.size()), 0);
+  }
+  if (record->container) {
+    std::vector<uint8_t> data;
+    if (!browse::ContainerFlavourData(record->document, record->valueId, toolbox::FourCharText(type), &data))
+      return XDrag::kBadDragFlavorErr;
+    return XDrag::SetDragItemFlavorData(drag, item, type, data.data(), int32_t(data.size()), 0);
+  }
   if (type == FourCharType("WTXT")) {
     // Windows text ends with a zero.
     std::vector<uint8_t> text(record->text.begin(), record->text.end());
@@ -320,6 +445,32 @@ bool WaitForDragStart(HWND window, POINT start) {
   }
 }
 
+// Tracks this program's drag until its drop or its end, the arrow shown
+// meanwhile; true when it was dropped somewhere.
+bool TrackOwnDrag(shell::DocRecord* doc, DragRecord* record) {
+  char title[256] = {};
+  ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
+  record->title = title;
+  XDrag::SetDragSendProc(record->drag, ProvideFlavorData, record);
+  State().dragging = record;
+  POINT mouse{};
+  ::GetCursorPos(&mouse);
+  HWND main = ::GetAncestor(static_cast<HWND>(doc->window), GA_ROOT);
+  uint8_t dropped = 0;
+  int16_t result = 0;
+  {
+    CursorPhase phase(shell::kArrowCursor);
+    result = XDrag::TrackDrag(record->drag, main, WindowOfDoc(doc), XNPoint{int16_t(mouse.y), int16_t(mouse.x)},
+                              nullptr, &dropped);
+  }
+  State().dragging = nullptr;
+  XDrag::DisposeDrag(record->drag);
+  record->drag = nullptr;
+  LogEvent("drag %s ended %d dropped %d on source %d moved %d", FileNameOf(*doc).c_str(), int(result), int(dropped),
+           int(record->droppedOnSource), int(record->moved));
+  return result == 0 && dropped;
+}
+
 // Drags the selected text of the window's active field.
 bool StartFieldDrag(shell::DocRecord* doc) {
   int16_t index = -1;
@@ -344,23 +495,49 @@ bool StartFieldDrag(shell::DocRecord* doc) {
                                                   int32_t(styles.size()), 0) == 0)
     XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FourCharType("xSTY"), nullptr, 0, 0);
   XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FourCharType("WTXT"), nullptr, 0, 0);
-  XDrag::SetDragSendProc(record.drag, ProvideFlavorData, &record);
-  State().dragging = &record;
-  POINT mouse{};
-  ::GetCursorPos(&mouse);
+  XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FourCharType("ODES"), nullptr, 0, 0);
   LogEvent("drag %s field %d text [%s]", FileNameOf(*doc).c_str(), int(index), record.text.c_str());
-  HWND main = ::GetAncestor(static_cast<HWND>(doc->window), GA_ROOT);
-  uint8_t dropped = 0;
-  const int16_t result = XDrag::TrackDrag(record.drag, main, WindowOfDoc(doc),
-                                          XNPoint{int16_t(mouse.y), int16_t(mouse.x)}, nullptr, &dropped);
-  State().dragging = nullptr;
-  XDrag::DisposeDrag(record.drag);
-  LogEvent("drag %s ended %d dropped %d on source %d moved %d", FileNameOf(*doc).c_str(), int(result), int(dropped),
-           int(record.droppedOnSource), int(record.moved));
+  const bool dropped = TrackOwnDrag(doc, &record);
   // A move elsewhere takes the text away from the field it came from.
-  if (result == 0 && dropped && !record.droppedOnSource && record.moved)
+  if (dropped && !record.droppedOnSource && record.moved)
     browse::BrowseEditCommand(doc, browse::EditCommand::Clear, fieldtext::kUndoDelete);
   return true;
+}
+
+// Drags the items of the window's selected container: promises of the
+// flavours its items make, the first that cannot be offered ending the
+// list. False when it holds nothing or nothing could be offered.
+bool StartContainerDrag(shell::DocRecord* doc) {
+  browse::ContainerTarget target;
+  DragRecord record;
+  if (!browse::BrowseContainerTarget(doc, &target) ||
+      !browse::ContainerValueId(target.set, target.object, target.repetition, record.valueId))
+    return false;
+  record.source = doc;
+  record.container = true;
+  record.document = target.set->document;
+  const fieldtext::TypeList items = browse::ContainerItemTypes(record.document, record.valueId);
+  if (items.empty() || XDrag::NewDrag(&record.drag) != 0) return false;
+  std::string offered;
+  for (const std::string& type : fieldtext::ContainerDragFlavours(items)) {
+    if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FlavourOf(type), nullptr, 0, 0) != 0) break;
+    offered += " " + type;
+  }
+  if (offered.empty()) {
+    XDrag::DisposeDrag(record.drag);
+    return false;
+  }
+  LogEvent("drag %s container offers%s", FileNameOf(*doc).c_str(), offered.c_str());
+  TrackOwnDrag(doc, &record);
+  return true;
+}
+
+// Follows the pressed button from content point (h, v) until a drag starts.
+bool DragStarts(shell::DocRecord* doc, int h, int v) {
+  if (!State().ready || IsDragInProgress() || doc->window == nullptr) return false;
+  HWND window = static_cast<HWND>(doc->window);
+  const POINT start{h - doc->scrollOrigin.h + doc->contentRect.left, v - doc->scrollOrigin.v + doc->contentRect.top};
+  return WaitForDragStart(window, start);
 }
 
 }  // namespace
@@ -399,11 +576,18 @@ bool IsDragInProgress() { return State().dragging != nullptr; }
 bool CanDragFromField() { return (shell::gAppPreferences.flags & shell::kAppPrefDragText) != 0; }
 
 bool DragFromActiveField(shell::DocRecord* doc, int h, int v) {
-  if (!State().ready || !CanDragFromField() || IsDragInProgress() || doc->window == nullptr) return false;
-  HWND window = static_cast<HWND>(doc->window);
-  const POINT start{h - doc->scrollOrigin.h + doc->contentRect.left, v - doc->scrollOrigin.v + doc->contentRect.top};
-  if (!WaitForDragStart(window, start)) return false;
+  if (!CanDragFromField() || !DragStarts(doc, h, v)) return false;
   return StartFieldDrag(doc);
+}
+
+bool DragFromSelectedContainer(shell::DocRecord* doc, int h, int v) {
+  // A container's content may always be dragged; an empty one gives nothing.
+  browse::ContainerTarget target;
+  uint8_t id[8] = {};
+  if (!browse::BrowseContainerTarget(doc, &target) ||
+      !browse::ContainerValueId(target.set, target.object, target.repetition, id) || !DragStarts(doc, h, v))
+    return false;
+  return StartContainerDrag(doc);
 }
 
 }  // namespace tabulo::app

@@ -1,7 +1,8 @@
 // Drag and drop in document windows over the toolbox's drag manager: the
 // program's handlers on every document window, the drag of the selected
 // text of the field being edited, and what a window under a drag accepts
-// and does with the drop (browse mode: text into fields).
+// and does with the drop (browse and find mode: text into fields; browse
+// mode: pictures, sounds and files into containers).
 #pragma once
 #include "doc_record.h"
 
@@ -22,5 +23,8 @@ bool CanDragFromField();
 // the drag delay) the selected text is dragged; true then. False when the
 // button came up first: the press is an ordinary click.
 bool DragFromActiveField(shell::DocRecord* doc, int h, int v);
+// The same for a press on the window's selected container: its items are
+// dragged (whatever the preference for text says).
+bool DragFromSelectedContainer(shell::DocRecord* doc, int h, int v);
 
 }  // namespace tabulo::app

@@ -40,6 +40,7 @@ struct ShellState {
   bool quitting = false;         // every document window closed for the quit: no more menu bar rebuilds
   bool graphicsStarted = false;  // the toolbox library attached, QuickDraw initialised
   bool appActive = false;
+  bool cursorChangesSuppressed = false;  // raised by the drag handlers for the length of a call
   int messageNesting = 0;       // messages the frames are handling
 };
 

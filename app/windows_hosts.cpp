@@ -31,6 +31,10 @@ bool WindowsCursorHost::HasLibraryCursor(uint16_t id) {
 
 bool WindowsCursorHost::AppActive() { return Shell() != nullptr && Shell()->appActive; }
 
+bool WindowsCursorHost::CursorChangesSuppressed() {
+  return Shell() != nullptr && Shell()->cursorChangesSuppressed;
+}
+
 uint32_t WindowsTickHost::TickCount() { return Ticks(); }
 uint32_t WindowsTickHost::Seconds() { return uint32_t(std::time(nullptr)); }
 

@@ -18,6 +18,7 @@ class WindowsCursorHost : public shell::CursorHost {
   bool MousePresent() override { return ::GetSystemMetrics(SM_MOUSEPRESENT) != 0; }
   int ShowCursor(bool show) override { return ::ShowCursor(show); }
   bool AppActive() override;
+  bool CursorChangesSuppressed() override;
 };
 
 class WindowsTickHost : public shell::TickHost {

@@ -13,6 +13,14 @@ ScrollDeltas DeltasTowardPoint(const PixelRect& visible, int h, int v, int margi
   return d;
 }
 
+ScrollDeltas DragScrollDeltas(const PixelRect& visible, int h, int v, int inset) {
+  ScrollDeltas d;
+  if (h < visible.left || h >= visible.right || v < visible.top || v >= visible.bottom) return d;
+  d.h = h < visible.left + inset ? -1 : h >= visible.right - inset ? 1 : 0;
+  d.v = v < visible.top + inset ? -1 : v >= visible.bottom - inset ? 1 : 0;
+  return d;
+}
+
 ScrollDirection DirectionOf(int dh, int dv) {
   if (dh < 0) return ScrollDirection::kLeft;
   if (dh > 0) return ScrollDirection::kRight;

@@ -15,6 +15,11 @@ namespace tabulo::browse {
 // the window's zoom), across and down; nothing for a point inside.
 ScrollDeltas DeltasTowardPoint(const PixelRect& visible, int h, int v, int margin);
 
+// A drag passing over the window: within `inset` pixels of an edge of the
+// visible rectangle (and inside it) the window scrolls toward that edge, a
+// line each step: -1 or 1 across and down, 0 elsewhere.
+ScrollDeltas DragScrollDeltas(const PixelRect& visible, int h, int v, int inset);
+
 // Which way a step goes: across first, then down.
 enum class ScrollDirection : uint8_t { kNone = 0, kRight = 1, kDown = 2, kLeft = 3, kUp = 4 };
 ScrollDirection DirectionOf(int dh, int dv);

@@ -40,7 +40,17 @@
 #     by a double click and dragged with the mouse past the end of Notes is
 #     copied there (stored at once); dragged again past the end of Customer
 #     itself it moves there (dropped on itself first, nothing happens);
-#     `tqdb records` reads both values as Python makes them from the sample's.
+#     `tqdb records` reads both values as Python makes them from the sample's;
+#     in find mode a word typed into Customer and dragged onto City is City's
+#     criterion: the find gives as many records as Python finds by City;
+#  8. in a file `tqdb build` makes, a container holding a picture (ppmtopict's,
+#     stored with `tqdb setitems`) dragged with the mouse onto another
+#     container: the drag offers the picture's flavours, the drop reads the
+#     picture, and `tqdb items` reads it back in the second container byte
+#     for byte (`cmp`) against the source item; a sound (stored with `tqdb
+#     setitems`) dragged onto a fourth offers its wave data, which the drop
+#     reads and stores as a sound ending in the same samples (Python); a
+#     drag held near the bottom edge scrolls the window a line at a time.
 # usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -387,14 +397,15 @@ first=$(tqdb records "$(winpath "$work/Lines.TQ5")" | awk '/^record / { n = $2 }
 [ "$first" = 4250 ] || fail "the first order line's Qty was not stored: $first"
 # 7. Drag and drop of field text. The mouse is pressed, moved in steps and
 #    released, so that the drag loop sees it travel.
+# The drag's start is the trace's line $5 (a field's text unless given).
 drag_to() {
-  local from_x=$1 from_y=$2 to_x=$3 to_y=$4 ends
+  local from_x=$1 from_y=$2 to_x=$3 to_y=$4 started=${5:-'^drag .* field [0-9]+ text '} ends
   ends=$(grep -c '^drag .* ended ' "$log")
   xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
   for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --sync $((from_x + (to_x - from_x) * step / 8)) $((from_y + (to_y - from_y) * step / 8))
   done
-  wait_count '^drag .* field [0-9]+ text ' $((ends + 1)) || { xdotool mouseup 1; fail "no drag started"; }
+  wait_count "$started" $((ends + 1)) || { xdotool mouseup 1; fail "no drag started"; }
   xdotool mousemove --sync $((to_x + 1)) "$to_y" mousemove --sync "$to_x" "$to_y"
   xdotool mouseup 1
   wait_count '^drag .* ended ' $((ends + 1)) || fail "the drag did not end"
@@ -420,13 +431,37 @@ wait_line '^browse drop into field [0-9]+ code 0 ' >/dev/null || fail "the drop 
 [ "$(grep -c '^drag .* ended 0 dropped 1 ' "$log")" = 2 ] || fail "the drag manager did not report both drops"
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "the moved word was not committed"
+# In find mode a word typed into Customer's request, selected and dragged
+# onto City becomes City's criterion; Customer emptied, the find gives the
+# records whose City has a word beginning so, as Python counts them.
+entered=$(grep -cE '^browse field [0-9]+ repetition 1 entered' "$log")
+keys_to "$frame" ctrl+f
+wait_count '^browse field [0-9]+ repetition 1 entered' $((entered + 1)) || fail "find mode entered no field"
+xdotool type --delay 50 Boston
+wait_line '^browse text key 0x6[eE] length 6 ' >/dev/null || fail "Boston was not typed into the request"
+xdotool mousemove --sync $((x + 124)) $((y + 70)) click --repeat 2 --delay 100 1
+wait_line '^browse click selection 0 6$' >/dev/null || fail "the double click did not select the typed word"
+drag_to $((x + 132)) $((y + 70)) $((x + 250)) $((y + 96))
+wait_line '^browse drop stored field [0-9]+ repetition 1 code 0 text \[Boston\]$' >/dev/null ||
+  fail "the drop on City's criterion was not stored: $(grep '^browse drop' "$log" | tail -1)"
+empties=$(grep -c '^browse text key 0x8 length 0 ' "$log")
+xdotool key --clearmodifiers BackSpace
+wait_count '^browse text key 0x8 length 0 ' $((empties + 1)) || fail "the typed word was not deleted from Customer"
+finds=$(grep -cE '^find code ' "$log")
+xdotool key --clearmodifiers Return
+wait_count '^find code ' $((finds + 1)) || fail "the find did not run"
+found=$(grep -E '^find code ' "$log" | tail -1 | awk '{ print $NF }')
 keys_to "$frame" ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 reg delete "$root\\Preferences" /v "Drag Text" /f >/dev/null
 records=$(tqdb records "$(winpath "$dragged")")
-python3 - "$customer" "$notes" "$records" <<'PY' || fail "the dragged word was not copied and moved"
-import sys
-customer, notes, records = sys.argv[1:4]
+python3 - "$customer" "$notes" "$records" "$found" <<'PY' || fail "the dragged word was not copied and moved"
+import re, sys
+customer, notes, records, found = sys.argv[1:5]
+cities = [line[len("  City = "):] for line in records.splitlines() if line.startswith("  City = ")]
+boston = sum(1 for city in cities if any(w.lower().startswith("boston") for w in re.split(r"[^\w]+", city)))
+if not boston or int(found) != boston:
+    sys.exit(f"the find by the dropped criterion found {found} records, Python {boston}")
 word, rest = customer[:3], customer[3:]
 want = {"Customer": rest + word, "Notes": notes + word}
 got, record = {}, None
@@ -439,5 +474,95 @@ for line in records.splitlines():
                 got[name] = line[len(f"  {name} = "):]
 if got != want:
     sys.exit(f"record 1 holds {got}, not {want}")
+PY
+# 8. A container's picture dragged onto another container.
+cat >"$work/containers.txt" <<'EOF'
+field Name text
+field Photo container
+field Copy container
+field Voice container
+field Heard container
+record First||||
+layout Pictures
+part body 900
+field Name 4 20 22 200
+field Photo 30 20 150 200
+field Copy 30 220 150 400
+field Voice 160 20 190 200
+field Heard 160 220 190 400
+EOF
+boxes=$work/Boxes.TQ5
+tqdb build "$(winpath "$boxes")" "$(winpath "$work/containers.txt")" >/dev/null || fail "tqdb build failed"
+convert -size 24x16 xc:'#C82828' -size 24x16 xc:'#2848C8' +append "ppm:$work/halves.ppm" || fail "no PPM made"
+# The picture after the file's 512-byte header.
+ppmtopict "$work/halves.ppm" 2>/dev/null | tail -c +513 >"$work/halves.pict"
+[ -s "$work/halves.pict" ] || fail "ppmtopict made no picture"
+tqdb setitems "$(winpath "$boxes")" 1 Photo "PICT=$(winpath "$work/halves.pict")" >/dev/null ||
+  fail "tqdb did not store the picture"
+# A tenth of a second of 8-bit samples at 22,050 a second behind a volume command.
+python3 - "$work/voice.snd" "$work/voice.samples" <<'PY'
+import struct, sys
+samples = bytes(128 + (i * 7) % 80 for i in range(2205))
+head = struct.pack(">IIIIIBB", 0, len(samples), 22050 << 16, 0, 0, 0, 60)
+commands = [(0x2B, 0), (0x8051, 12 + 16)]
+data = struct.pack(">HHHIH", 1, 1, 5, 0x80, len(commands))
+data += b"".join(struct.pack(">HHI", c, 0, p) for c, p in commands)
+open(sys.argv[1], "wb").write(data + head + samples)
+open(sys.argv[2], "wb").write(samples)
+PY
+tqdb setitems "$(winpath "$boxes")" 1 Voice "snd_=$(winpath "$work/voice.snd")" >/dev/null || fail "tqdb did not store the sound"
+start_program "$(winpath "$boxes")"
+read -r x y w h < <(content_at 1) || fail "the file of containers was not drawn"
+drag_to $((x + 110)) $((y + 90)) $((x + 310)) $((y + 90)) '^drag Boxes\.TQ5 container offers '
+wait_line '^drag Boxes\.TQ5 container offers ODES PICT META BIT $' >/dev/null ||
+  fail "the picture's drag offers other flavours: $(grep '^drag Boxes' "$log")"
+wait_line '^drop Boxes\.TQ5 container [0-9]+ reads PICT$' >/dev/null ||
+  fail "the drop did not read the picture: $(grep '^drop Boxes' "$log")"
+wait_line '^browse drop stored container [0-9]+ repetition 1 code 0 items 1$' >/dev/null ||
+  fail "the picture was not stored"
+# The sound offers its wave data too, which a container takes before it.
+drag_to $((x + 110)) $((y + 175)) $((x + 310)) $((y + 175)) '^drag Boxes\.TQ5 container offers '
+wait_line '^drag Boxes\.TQ5 container offers ODES snd  WAVE$' >/dev/null ||
+  fail "the sound's drag offers other flavours: $(grep '^drag Boxes' "$log" | tail -1)"
+wait_line '^drop Boxes\.TQ5 container [0-9]+ reads WAVE$' >/dev/null ||
+  fail "the drop did not read the wave data: $(grep '^drop Boxes' "$log" | tail -1)"
+[ "$(grep -cE '^browse drop stored container [0-9]+ repetition 1 code 0 items 1$' "$log")" = 2 ] ||
+  fail "the sound was not stored"
+# Held near the bottom edge of the content, a drag scrolls the window a
+# line (12 points) at a time; let go beside every field, nothing is dropped.
+xdotool mousemove --sync $((x + 110)) $((y + 90)) mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --sync $((x + 110 + 190 * step / 8)) $((y + 90 + (h - 95) * step / 8))
+done
+for i in $(seq 60); do
+  [ "$(grep -c '^drag scrolls Boxes\.TQ5 by 0 1 done$' "$log")" -ge 2 ] && break
+  xdotool mousemove --sync $((x + 300 + i % 2)) $((y + h - 5))
+  sleep 0.1
+done
+xdotool mousemove --sync $((x + 450)) $((y + 100)) mousemove --sync $((x + 451)) $((y + 100))
+xdotool mouseup 1
+wait_count '^drag Boxes\.TQ5 ended ' 3 || fail "the third drag did not end"
+scrolled=$(grep -E '^browse drag-scrolled by 0 [0-9]+ now 0 [0-9]+ ' "$log" | awk '{ print $5, $8 }')
+python3 - "$scrolled" <<'PY' || fail "the drag did not scroll the window down a line at a time: $scrolled"
+import sys
+steps = [tuple(map(int, line.split())) for line in sys.argv[1].splitlines()]
+if len(steps) < 2 or any(by != 12 for by, _ in steps) or [now for _, now in steps] != [12 * (i + 1) for i in range(len(steps))]:
+    sys.exit(f"steps {steps}")
+PY
+wait_line '^drag Boxes\.TQ5 ended 0 dropped 0 ' >/dev/null || fail "the drag let go beside the fields dropped something"
+keys_to "$frame" ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
+mkdir -p "$work/copied"
+stored=$(tqdb items "$(winpath "$boxes")" 1 Copy "$(winpath "$work/copied")" | awk '{ print $1 }' | paste -sd' ')
+[ "$stored" = PICT ] || fail "the second container holds '$stored', not the picture"
+cmp -s "$work/halves.pict" "$work/copied/PICT" || fail "the dropped picture differs from the dragged one"
+stored=$(tqdb items "$(winpath "$boxes")" 1 Heard "$(winpath "$work/copied")" | awk '{ print $1 }' | paste -sd' ')
+[ "$stored" = snd ] || fail "the fourth container holds '$stored', not a sound"
+# Stored again as a sound from the wave data: the same samples at its end.
+python3 - "$work/copied/snd_" "$work/voice.samples" <<'PY' || fail "the dropped sound's samples differ from the dragged one's"
+import sys
+stored, samples = (open(name, "rb").read() for name in sys.argv[1:3])
+if not stored.endswith(samples):
+    sys.exit(f"{len(stored)} bytes stored do not end in the {len(samples)} samples")
 PY
 echo "$test_name: passed"

@@ -190,6 +190,7 @@ std::string ChosenFlavour(DropTarget target, const TypeList& available) {
 
 std::string FieldDropFlavour(const FieldDropFacts& facts, const TypeList& available) {
   if (facts.itemCount != 1 || !facts.mayModify || facts.computed) return {};
+  if (facts.dataType == 5 && !facts.valueReadable) return {};
   const DropTarget target = facts.dataType >= 1 && facts.dataType <= 4 ? DropTarget::kTextField
                             : facts.dataType == 5                       ? DropTarget::kContainerField
                                                                         : DropTarget::kOtherField;

@@ -54,12 +54,14 @@ std::string ChosenFlavour(DropTarget target, const TypeList& available);
 // items, whether the user may change the field and its record set changes
 // are allowed, whether the field is computed (calculations and summaries
 // take nothing dropped) and its data type (1 to 4 take text, 5 is a
-// container).
+// container, which takes pictures, sounds and files only while its present
+// value can be read).
 struct FieldDropFacts {
   int itemCount = 1;
   bool mayModify = true;
   bool computed = false;
   int dataType = 1;
+  bool valueReadable = true;
 };
 // The flavour the field takes from the available types, "" when it refuses
 // the drag.

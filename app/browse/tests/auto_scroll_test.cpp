@@ -35,6 +35,34 @@ TEST(AutoScroll, StepTowardPoint) {
   }
 }
 
+TEST(AutoScroll, DragNearAnEdge) {
+  const PixelRect visible{10, 20, 310, 620};  // 600 wide, 300 high
+  const int inset = 11;
+  struct Case {
+    const char* what;
+    int h, v, dh, dv;
+  } cases[] = {
+      {"in the middle", 320, 160, 0, 0},
+      {"on the first pixel of the top border", 320, 10, 0, -1},
+      {"on the last pixel of the top border", 320, 20, 0, -1},
+      {"just below the top border", 320, 21, 0, 0},
+      {"in the bottom border", 320, 299, 0, 1},
+      {"just above the bottom border", 320, 298, 0, 0},
+      {"in the left border", 30, 160, -1, 0},
+      {"in the right border", 609, 160, 1, 0},
+      {"in the bottom-right corner", 619, 309, 1, 1},
+      {"beyond the bottom: the window's own edge is passed", 320, 310, 0, 0},
+      {"left of the window", 19, 160, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScrollDeltas d = DragScrollDeltas(visible, c.h, c.v, inset);
+    EXPECT_EQ(d.h, c.dh) << c.what;
+    EXPECT_EQ(d.v, c.dv) << c.what;
+  }
+  const ScrollDeltas none = DragScrollDeltas(visible, 30, 160, 0);
+  EXPECT_EQ(none.h, 0) << "no inset, no scrolling";
+}
+
 TEST(AutoScroll, DirectionAcrossBeforeDown) {
   EXPECT_EQ(DirectionOf(0, 0), ScrollDirection::kNone);
   EXPECT_EQ(DirectionOf(5, 0), ScrollDirection::kRight);

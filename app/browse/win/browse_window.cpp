@@ -861,6 +861,9 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
         OpenSelectedContainer(doc);
         return true;
       }
+      // Any other press on a container may drag its content away.
+      Redraw(doc);
+      if (app::DragFromSelectedContainer(doc, h, v)) return true;
     }
   } else if (onField && w->active->IsActive() && w->active->objectIndex() == index &&
              w->active->repetition() == repetition && w->active->portalRow() == row &&
@@ -888,7 +891,8 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
 }
 
 bool BrowseDropFieldAt(shell::DocRecord* doc, int h, int v, DropField* field) {
-  if (doc == nullptr || doc->mode != shell::kBrowseMode) return false;
+  if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return false;
+  const bool findMode = doc->mode == shell::kFindMode;
   BrowseWindow* w = WindowFor(doc);
   int16_t index = -1;
   int repetition = 0;
@@ -911,12 +915,20 @@ bool BrowseDropFieldAt(shell::DocRecord* doc, int h, int v, DropField* field) {
   const bool ownRecord = row == 0 && r.portalIndex < 0 && r.tail.field.relationKey[0] == 0;
   field->facts.mayModify = (r.stateFlags & layout::kStateReadOnly) == 0 && !IsChoiceField(doc, r) &&
                            (field->active || ownRecord) && !(field->active && w->active->ReadOnly());
+  if (findMode) {
+    // A find request's fields take criteria whatever the password may
+    // change; a container holds no criterion.
+    field->facts.mayModify = !IsChoiceField(doc, r) && (field->active || ownRecord) &&
+                             r.kind.field.dataType != kContainerType;
+  }
   core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
   TFieldDefinition definition{};
-  if (ownRecord && !core::GetFieldDef(&fields, r.tail.field.fieldKey, &definition))  // false: found
-    field->facts.computed = definition.storageKind == core::kStoredCalculation ||
-                            definition.storageKind == core::kUnstoredCalculation ||
-                            definition.storageKind == core::kSummaryField;
+  if (ownRecord && !core::GetFieldDef(&fields, r.tail.field.fieldKey, &definition)) {  // false: found
+    // Calculations are searched by their results; summaries never take a drop.
+    field->facts.computed = definition.storageKind == core::kSummaryField ||
+                            (!findMode && (definition.storageKind == core::kStoredCalculation ||
+                                           definition.storageKind == core::kUnstoredCalculation));
+  }
   return true;
 }
 
@@ -996,23 +1008,68 @@ int16_t BrowseDropText(shell::DocRecord* doc, const DropField& field, const fiel
   return code;
 }
 
+int16_t BrowseDropContainer(shell::DocRecord* doc, const DropField& field, const std::vector<ContainerItem>& items) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || doc->mode != shell::kBrowseMode || items.empty() || w->records.Current() < 1)
+    return kFieldReadOnly;
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  if (field.index < 0 || field.index >= count || records[field.index].kind.field.dataType != kContainerType)
+    return kFieldReadOnly;
+  // The record is stored whole: the edits of the field being edited first.
+  if (!ExitInWindowPort(doc, *w->active, true)) return w->active->lastError();
+  // Undo takes back a drop into the selected container; a drop elsewhere
+  // leaves nothing the window could take back.
+  const bool selected = w->container == field.index && w->containerRepetition == field.repetition;
+  if (selected) BrowseContainerChanging(doc, fieldtext::kUndoDrop);
+  else fieldtext::SetUndoKind(doc, nullptr, fieldtext::kUndoNothing);
+  const int16_t code = StoreContainerItems(w->records.set(), records[field.index], field.repetition, items);
+  LogEvent("browse drop stored container %d repetition %d code %d items %d", int(field.index), field.repetition,
+           int(code), int(items.size()));
+  BrowseContainerChanged(doc);
+  return code;
+}
+
+namespace {
+
+// Scrolls the content by up to (dh, dv) pixels while a drag holds the
+// mouse, the field being edited moving with it; the queue waits, so the
+// window is drawn now and its port made the content's again for the
+// engine's drawing. The pixels scrolled.
+ScrollDeltas ScrollContentDuringDrag(shell::DocRecord* doc, BrowseWindow& w, int dh, int dv) {
+  const DrawPass pass = PassOf(doc);
+  const PixelRect content = ContentOf(doc);
+  const ScrollDeltas moved = w.display->ScrollBy(dh, dv, content.right, content.bottom, pass);
+  if (moved.h == 0 && moved.v == 0) return moved;
+  if (w.active->IsActive()) w.active->MoveBy(-moved.h, -moved.v);
+  Redraw(doc);
+  ::UpdateWindow(static_cast<HWND>(doc->window));
+  app::FocusDocWindow(doc, app::kFocusContent);
+  return moved;
+}
+
+}  // namespace
+
 void BrowseSelectionDragged(shell::DocRecord* doc, int h, int v) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr || !w->active->IsActive()) return;
   const DrawPass pass = PassOf(doc);
-  const PixelRect content = ContentOf(doc);
-  const ScrollDeltas toward = DeltasTowardPoint(content, h, v, (20 * pass.zoom + 50) / 100);
+  const ScrollDeltas toward = DeltasTowardPoint(ContentOf(doc), h, v, (20 * pass.zoom + 50) / 100);
   if (!w->autoScroll.Step(XEvt::TickCount(), toward.h, toward.v)) return;
-  const ScrollDeltas moved = w->display->ScrollBy(toward.h, toward.v, content.right, content.bottom, pass);
+  const ScrollDeltas moved = ScrollContentDuringDrag(doc, *w, toward.h, toward.v);
   if (moved.h == 0 && moved.v == 0) return;
-  w->active->MoveBy(-moved.h, -moved.v);
   LogEvent("browse auto-scrolled toward %d %d by %d %d now %d %d first %d", toward.h, toward.v, moved.h, moved.v,
            w->display->scrollH(), w->display->scrollV(), int(w->display->firstRow()));
-  // The drag holds the mouse and the queue waits: the window is drawn now,
-  // and its port made the content's again for the engine's drawing.
-  Redraw(doc);
-  ::UpdateWindow(static_cast<HWND>(doc->window));
-  app::FocusDocWindow(doc, app::kFocusContent);
+}
+
+bool BrowseDragScroll(shell::DocRecord* doc, int lines, int linesDown) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  const int line = 12 * PassOf(doc).zoom / 100;
+  const ScrollDeltas moved = ScrollContentDuringDrag(doc, *w, lines * line, linesDown * line);
+  LogEvent("browse drag-scrolled by %d %d now %d %d first %d", moved.h, moved.v, w->display->scrollH(),
+           w->display->scrollV(), int(w->display->firstRow()));
+  return moved.h != 0 || moved.v != 0;
 }
 
 bool BrowseSelectedPortalRow(shell::DocRecord* doc, PortalRowTarget* target) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "container_values.h"
 #include "data_types.h"
 #include "doc_record.h"
 #include "record_state.h"
@@ -32,6 +33,10 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
 // the field moving with the content (in list view no further than keeps
 // the record's row shown).
 void BrowseSelectionDragged(shell::DocRecord* doc, int h, int v);
+// A drag of anything passing near an edge of the content: the window
+// scrolls by lines (12 points) across and down, the field being edited
+// moving with it; false when it could scroll no further that way.
+bool BrowseDragScroll(shell::DocRecord* doc, int lines, int linesDown);
 // A field a drag is over (content coordinates): the field object, its
 // repetition and frame, whether it is the field being edited, and what
 // decides whether it takes the drag (the drag's item count is the caller's).
@@ -54,6 +59,11 @@ void BrowseDragCaret(shell::DocRecord* doc, const DropField* field, int h, int v
 // then stored into the current record. 0 when done, else the error.
 int16_t BrowseDropText(shell::DocRecord* doc, const DropField& field, const fieldtext::DroppedText& dropped,
                        bool move);
+// Container items dropped on a container field, stored as its value in the
+// current record (the field being edited is left first); Undo takes the
+// drop back when the field is the selected container. 0 when stored, else
+// the error.
+int16_t BrowseDropContainer(shell::DocRecord* doc, const DropField& field, const std::vector<ContainerItem>& items);
 // Scroll bar parts: 0 line up, 1 line down, 2 page up, 3 page down.
 bool BrowseScroll(shell::DocRecord* doc, bool horizontal, int part);
 // The vertical scroll position of the window's records (list view: rows

@@ -91,6 +91,11 @@ TEST(DataTypesTest, WhichFieldsTakeADrag) {
       {"text field, a picture", {1, true, false, 1}, {"PICT"}, ""},
       {"container, picture and metafile", {1, true, false, 5}, {"META", "PICT"}, "META"},
       {"container, text", {1, true, false, 5}, {"TEXT"}, ""},
+      {"container, JPEG alone", {1, true, false, 5}, {"JPEG"}, "JPEG"},
+      {"container, sound and movie", {1, true, false, 5}, {"snd ", "moov"}, "moov"},
+      {"container, a picture its value cannot be read beside", {1, true, false, 5, false}, {"PICT"}, ""},
+      {"container the password may only read", {1, false, false, 5}, {"PICT"}, ""},
+      {"text field, its value unread", {1, true, false, 1, false}, {"TEXT"}, "TEXT"},
       {"other data type", {1, true, false, 6}, {"TEXT"}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.want, FieldDropFlavour(c.facts, c.available)) << c.what;
