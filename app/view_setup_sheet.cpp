@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "alert_wiring.h"
 #include "doc_preferences_wiring.h"
 #include "doc_record.h"
 #include "documents_wiring.h"
@@ -22,6 +23,7 @@
 #include "qv_pages.h"
 #include "shell_state.h"
 #include "sort_order_store.h"
+#include "sort_records_dlg.h"
 #include "key_schema.h"
 #include "node_cursor.h"
 #include "sorting/found_set_sort.h"
@@ -40,6 +42,10 @@ constexpr int kNoLayoutText = 1, kSheetCaptionText = 2, kDoneText = 3, kConfigur
 constexpr int kPopupItem = 105, kFieldListItem = 107, kStyleTextItem = 106;
 constexpr int kNoSortButton = 102, kSortListItem = 106, kSortButton = 107;
 constexpr int kConfigureButton = 101;
+// The Sort Records dialog for the views' order: no summaries or languages,
+// the small template; every entry ascending while the views sort by the
+// listed fields without marks.
+constexpr uint8_t kViewSortFlags = sort_dialog::kNoSummaryBox | sort_dialog::kSmallTemplate | sort_dialog::kNoLanguage;
 constexpr char kSeparator[] = "----------------";
 
 struct SheetModel : XModel {
@@ -194,15 +200,17 @@ class CSortPage : public CViewSetupPage {
       LogEvent("view-setup sort-mode %d", item - kNoSortButton);
       return TRUE;
     }
+    if (HIWORD(wParam) == BN_CLICKED && item == kSortButton) {
+      EditSortOrder();
+      return TRUE;
+    }
     return CViewSetupPage::OnCommand(wParam, lParam);
   }
 
  private:
   void ShowMode() {
     const bool sorting = Sheet().record[plugins::kViewSetupSortModeByte] != 0;
-    for (int item : {kPopupItem, kSortListItem}) Enable(item, sorting);
-    // The sort order itself is edited with the document's Sort command.
-    Enable(kSortButton, false);
+    for (int item : {kPopupItem, kSortListItem, kSortButton}) Enable(item, sorting);
     SendItem(kSortListItem, LB_RESETCONTENT);
     if (!sorting) return;
     core::DocRecord* document = &Sheet().document->core;
@@ -214,6 +222,21 @@ class CSortPage : public CViewSetupPage {
       const std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
       SendItem(kSortListItem, LB_ADDSTRING, 0, LPARAM(text.c_str()));
     }
+  }
+
+  // The Sort Records dialog on the views' own sort order, which it saves
+  // there when done.
+  void EditSortOrder() {
+    core::DocRecord* document = &Sheet().document->core;
+    core::NodeCursor path(document->localSlot, core::kSettingsPath2_3Key, core::NodeCursor::Missing::kCreate);
+    if (!path.open()) return;
+    const uint8_t flags = uint8_t(kViewSortFlags | (Sheet().record[plugins::kViewSetupSortModeByte] == 1 ? sort_dialog::kNoDirection : 0));
+    uint8_t result = sort_dialog::kResultNothing;
+    sort_dialog::CSortRecordsDlg dialog(document, path.slot(), core::kDocumentSortOrderKey, flags, &result,
+                                        [](int16_t code) { ShowErrorAlert(code); }, nullptr, this);
+    const INT_PTR answer = dialog.DoModal();
+    LogEvent("view-setup sort-order %d", int(answer));
+    ShowMode();
   }
 };
 
@@ -229,10 +252,13 @@ class CViewSetupSheet : public CQVPropertySheet {
     HWND done = ::GetDlgItem(m_hWnd, IDCANCEL);
     ::SetWindowTextA(done, ListItem(kSheetTexts, kDoneText).c_str());
     SetDefID(IDCANCEL);
-    // The configuration button stands left of the closing one.
+    // The closing button takes the rightmost place the sheet lays out
+    // without help (that of Apply), the configuration button stands left of
+    // it.
     RECT frame{};
-    ::GetWindowRect(done, &frame);
+    ::GetWindowRect(::GetDlgItem(m_hWnd, kCWXApplyButtonID), &frame);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&frame), 2);
+    ::SetWindowPos(done, nullptr, frame.left, frame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     const int width = frame.right - frame.left;
     HWND configure = ::CreateWindowExA(0, "BUTTON", ListItem(kSheetTexts, kConfigureText).c_str(),
                                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, frame.left - width - 8,
