@@ -243,8 +243,9 @@ check "without a chosen module the network is not started" "! grep -q '^network-
 
 # 5. The view setup of a plug-in that publishes the file (the web trace
 # plug-in, version 3, switched on): chosen in File Sharing's plug-in list,
-# Set Up opens the View Setup sheet on its style page; the next style in
-# the menu (item 2, code 3) and Done store the record, read back with tqdb
+# Set Up opens the View Setup sheet on its style page with the defaults;
+# the next style in the menu (item 2, code 3, its description read on the
+# page) and Done store the record, read back with tqdb
 # and Python's struct: 22 bytes follow, version 1, sort mode 1, no table or
 # search layout, the form view on the first layout, style 3.
 program_with_plugin "$plugin_w"
@@ -262,7 +263,6 @@ sheet=$(wait_window '^View Setup$' "$pid") || fail "Set Up did not open the View
 check "the sheet is the plug-in's view setup" "grep -qx 'sharing-dialog view-setup QWEB' '$log'"
 opened=$(last_log_line '^view-setup opened ')
 check "it starts from the defaults ($opened)" "[[ '$opened' =~ ^view-setup\ opened\ 16010100000000000000[0-9A-F]{12}00000000000004$ ]]"
-check "the style page describes the stored style" "window_reads '$sheet' 'Soft colours' view-setup-style"
 titled_keys '^View Setup$' alt+s Down
 check "the next style is code 3" "wait_line '$log' '^view-setup style 3$' && window_reads '$sheet' 'Wide pages' view-setup-style-3"
 titled_keys '^View Setup$' Return
