@@ -216,10 +216,17 @@ class CSortPage : public CViewSetupPage {
     core::DocRecord* document = &Sheet().document->core;
     core::NodeCursor path(document->localSlot, core::kSettingsPath2_3Key);
     if (!path.open()) return;
-    for (const sort_dialog::SortRow& row : sort_dialog::ReadSortRows(path.slot(), core::kDocumentSortOrderKey)) {
+    const std::vector<sort_dialog::SortRow> order = sort_dialog::ReadSortRows(path.slot(), core::kDocumentSortOrderKey);
+    std::vector<uint8_t> options;
+    for (const sort_dialog::SortRow& row : order) options.push_back(row.spec.options);
+    // With marks the list gets a column of them: a check before a marked
+    // entry, room for one before the others.
+    const bool markColumn = Sheet().record[plugins::kViewSetupSortModeByte] == 2;
+    for (const plugins::ViewSortRow& row : plugins::ViewSortRows(options)) {
       uint8_t name[256] = {};
-      if (!plugins::GetFieldDisplayName(document, row.spec.fieldKey, name)) continue;
-      const std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+      if (!plugins::GetFieldDisplayName(document, order[row.entry].spec.fieldKey, name)) continue;
+      std::string text = markColumn ? (row.marked ? "\x95 " : "   ") : "";
+      text.append(reinterpret_cast<const char*>(name + 1), name[0]);
       SendItem(kSortListItem, LB_ADDSTRING, 0, LPARAM(text.c_str()));
     }
   }

@@ -61,4 +61,12 @@ bool LayoutItemChoosable(SetupView view, int item, size_t layoutCount) {
   return item >= kFirstLayoutItem && size_t(item - kFirstLayoutItem) < layoutCount;
 }
 
+std::vector<ViewSortRow> ViewSortRows(const std::vector<uint8_t>& options) {
+  std::vector<ViewSortRow> rows;
+  for (bool marked : {true, false})
+    for (size_t entry = 0; entry < options.size(); ++entry)
+      if (((options[entry] & kViewSortSecondFlag) != 0) == marked) rows.push_back({entry, marked});
+  return rows;
+}
+
 }  // namespace tabulo::hosts

@@ -42,4 +42,15 @@ LayoutKey KeyOfLayoutItem(int item, const std::vector<LayoutKey>& layouts);
 // not "no layout" on the form page, which always names one.
 bool LayoutItemChoosable(SetupView view, int item, size_t layoutCount);
 
+// The sort page's list: the entries of the views' sort order whose second
+// flag is set (bit 3 of the options byte) first, marked, then the others,
+// each group in the order's own order. `options` is each entry's options
+// byte, in entry order.
+constexpr uint8_t kViewSortSecondFlag = 0x08;
+struct ViewSortRow {
+  size_t entry;  // counted from 0 in the order
+  bool marked;
+};
+std::vector<ViewSortRow> ViewSortRows(const std::vector<uint8_t>& options);
+
 }  // namespace tabulo::hosts

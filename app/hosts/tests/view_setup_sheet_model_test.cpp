@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "view_setup_sheet_model.h"
 
@@ -87,6 +88,25 @@ TEST(ViewSetupSheet, EachPageKeepsItsKeyInItsField) {
   // A stored length beyond five bytes reads as no key.
   record[4] = 6;
   EXPECT_EQ(ViewLayoutKey(record, SetupView::kTable), LayoutKey{});
+}
+
+TEST(ViewSetupSheet, SortListPutsTheSecondFlagFirst) {
+  struct Case {
+    std::vector<uint8_t> options;
+    std::vector<std::pair<size_t, bool>> rows;  // entry, marked
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{0x00, 0x02, 0x00}, {{0, false}, {1, false}, {2, false}}},
+      {{0x08, 0x0A, 0x18}, {{0, true}, {1, true}, {2, true}}},
+      {{0x00, 0x08, 0x02, 0x0C, 0x10}, {{1, true}, {3, true}, {0, false}, {2, false}, {4, false}}},
+      {{0x07, 0xF7, 0xFF}, {{2, true}, {0, false}, {1, false}}},  // only bit 3 counts
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<size_t, bool>> rows;
+    for (const ViewSortRow& row : ViewSortRows(c.options)) rows.emplace_back(row.entry, row.marked);
+    EXPECT_EQ(rows, c.rows) << c.options.size() << " entries";
+  }
 }
 
 }  // namespace
