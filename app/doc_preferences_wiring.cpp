@@ -43,22 +43,7 @@ class ProgramDocPreferencesHost : public shell::DocPreferencesSheetHost {
   bool ScriptRunning() override { return app::ScriptRunning(); }
   void ShowErrorAlert(int16_t code) override { app::ShowErrorAlert(code); }
   void PageActivated(int page) override { LogEvent("doc-preferences page %s", page == 0 ? "general" : "spelling"); }
-  std::vector<shell::DocPreferenceChoice> Layouts() override {
-    layout::LayoutNameList names;
-    int16_t current = 0;
-    layout::RebuildLayoutList(&names, fDoc->fileSlot, {}, browse::DefaultLayoutName(), &current);
-    std::vector<shell::DocPreferenceChoice> choices;
-    size_t index = 0;
-    layout::ForEachLayoutKey(fDoc->fileSlot, [&](const uint8_t* key) {
-      shell::DocPreferenceChoice choice;
-      choice.name = index < names.items.size() ? browse::LayoutNameForScreen(names.items[index].name) : std::string();
-      std::memcpy(choice.reference.data(), key, size_t(key[0]) + 1 <= 6 ? size_t(key[0]) + 1 : 6);
-      choices.push_back(choice);
-      ++index;
-      return true;
-    });
-    return choices;
-  }
+  std::vector<shell::DocPreferenceChoice> Layouts() override { return LayoutChoicesOf(fDoc); }
   std::vector<shell::DocPreferenceChoice> Scripts() override {
     std::vector<shell::DocPreferenceChoice> choices;
     for (const scripts_dialog::ScriptKey& key : scripts_dialog::StoredScriptOrder(&fDoc->core)) {
@@ -77,6 +62,23 @@ class ProgramDocPreferencesHost : public shell::DocPreferencesSheetHost {
 };
 
 }  // namespace
+
+std::vector<shell::DocPreferenceChoice> LayoutChoicesOf(const shell::DocRecord* doc) {
+  layout::LayoutNameList names;
+  int16_t current = 0;
+  layout::RebuildLayoutList(&names, doc->fileSlot, {}, browse::DefaultLayoutName(), &current);
+  std::vector<shell::DocPreferenceChoice> choices;
+  size_t index = 0;
+  layout::ForEachLayoutKey(doc->fileSlot, [&](const uint8_t* key) {
+    shell::DocPreferenceChoice choice;
+    choice.name = index < names.items.size() ? browse::LayoutNameForScreen(names.items[index].name) : std::string();
+    std::memcpy(choice.reference.data(), key, size_t(key[0]) + 1 <= 6 ? size_t(key[0]) + 1 : 6);
+    choices.push_back(choice);
+    ++index;
+    return true;
+  });
+  return choices;
+}
 
 void ReadDocSettingsAtOpening(shell::DocRecord* doc, int16_t slot, bool readOnly) {
   shell::DocSettingsRecord record;

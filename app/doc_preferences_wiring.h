@@ -3,7 +3,9 @@
 // open on, and the Document Preferences command over the file.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "doc_preferences_sheet.h"
 #include "doc_record.h"
 
 namespace tabulo::app {
@@ -21,5 +23,8 @@ void ReadDocSettingsAtOpening(shell::DocRecord* doc, int16_t slot, bool readOnly
 bool OpeningLayoutKey(const shell::DocRecord* doc, uint8_t* key);
 
 void RunDocPreferencesCommand(shell::DocRecord* doc);
+// The document's layouts in their order: each one's name as the screen
+// shows it and its key.
+std::vector<shell::DocPreferenceChoice> LayoutChoicesOf(const shell::DocRecord* doc);
 
 }  // namespace tabulo::app

@@ -30,6 +30,7 @@
 #include "status_texts.h"
 #include "subsystem_seams.h"
 #include "transport_loader.h"
+#include "view_setup_sheet.h"
 
 namespace tabulo::app {
 namespace {
@@ -296,8 +297,8 @@ class CFileSharingDlg : public CQVDialog {
       LogEvent("sharing-dialog configure %s", host.records()[index].Id().c_str());
       return;
     }
-    // The built-in view setup is not offered yet: the button does nothing.
     LogEvent("sharing-dialog view-setup %s", host.records()[index].Id().c_str());
+    RunViewSetupSheet(m_record, index);
   }
 
   void ApplySharing() {
@@ -307,6 +308,9 @@ class CFileSharingDlg : public CQVDialog {
     // The flag first: the announcements below mark the file by it.
     SetHiddenFromLists(m_record, change.hidden);
     if (change.makeSingle) SetDocExclusive(&m_record, false, true);
+    // The user has just asked for sharing: a failure to announce the file
+    // now is told at once, however recently the last one was.
+    if (!change.makeSingle) ForgetAnnouncementAlert();
     if (change.clearInSharing) ClearInSharing(m_record);
     if (change.makeMulti) SetDocExclusive(&m_record, false, false);
     if (change.putBackIntoSharing) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "alert_wiring.h"
+#include "announcement_alert.h"
 #include "documents_wiring.h"
 #include "event_log.h"
 #include "file_specs.h"
@@ -17,6 +19,7 @@
 #include "sharing/host_dispatch.h"
 #include "sharing/host_state.h"
 #include "transport_loader.h"
+#include "windows_hosts.h"
 
 namespace tabulo::app {
 namespace {
@@ -62,8 +65,18 @@ int16_t AnnounceHostedFiles() {
   if (transport.NS_SetNodeStatus == nullptr) return -1;
   std::vector<uint8_t> status = documents::NodeStatusOfSharedFiles(SlotHiddenFromLists);
   const int16_t result = transport.NS_SetNodeStatus(status.data(), int32_t(status.size()), AnnounceIdle, 0);
-  if (ShellState* state = Shell()) state->lastAnnouncement = result;
   if (result != 0) LogEvent("announce-failed %d", int(result));
+  ShellState* state = Shell();
+  if (state == nullptr) return result;
+  state->lastAnnouncement = result;
+  // Only a status that names files tells the user: withdrawing the last
+  // file fails quietly.
+  const bool filesAnnounced = status.size() > documents::kNodeStatusHeaderBytes;
+  if (state->tickHost &&
+      ::tabulo::hosts::AnnouncementAlertDue(state->lastAnnouncementAlert, filesAnnounced, result, state->tickHost->TickCount())) {
+    LogEvent("announce-alert %d", int(result));
+    Alerts().AlertWithNumber(::tabulo::hosts::kAnnouncementFailedAlert, result);
+  }
   return result;
 }
 
@@ -95,6 +108,10 @@ void SetHiddenFromLists(shell::DocRecord& record, bool hidden) {
     record.docFlags |= shell::kDocShared;
   else
     record.docFlags &= ~uint32_t(shell::kDocShared);
+}
+
+void ForgetAnnouncementAlert() {
+  if (ShellState* state = Shell()) state->lastAnnouncementAlert = 0;
 }
 
 int16_t LastAnnouncement() {

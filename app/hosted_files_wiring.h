@@ -36,6 +36,10 @@ void SetHiddenFromLists(shell::DocRecord& record, bool hidden);
 // The outcome of the node status's last announcement: 0, or the module's
 // error.
 int16_t LastAnnouncement();
+// Forgets when a failed announcement was last told to the user, so that the
+// next failure is told at once (a file made multi-user in the sharing
+// dialog).
+void ForgetAnnouncementAlert();
 // The document's file name, as its file specification holds it.
 std::string FileNameOf(const shell::DocRecord& record);
 // The guests that have the file open now (0 when it is not offered).

@@ -178,6 +178,8 @@ ProgramPlugIns& PlugIns() {
 
 tabulo::core::PlugInNotices& ProgramPlugInNotices() { return PlugIns().notices; }
 
+hosts::HostApplication& ProgramPlugInApplication() { return PlugIns().application; }
+
 hosts::PlugInHost& ProgramPlugInHost() { return PlugIns().host; }
 
 std::string PlugInString(size_t index, int number) {

@@ -9,6 +9,7 @@
 
 #include "editing/plugin_notices.h"
 #include "plugin_host.h"
+#include "plugin_host_application.h"
 
 namespace tabulo::app {
 
@@ -19,6 +20,8 @@ hosts::PlugInHost& ProgramPlugInHost();
 std::string PlugInString(size_t index, int number);
 
 tabulo::core::PlugInNotices& ProgramPlugInNotices();
+// What the host services ask of the program (its documents and windows).
+hosts::HostApplication& ProgramPlugInApplication();
 // The enabled plug-ins that offer functions: each one's name and function names.
 std::vector<std::pair<std::string, std::vector<std::string>>> EnabledPlugInFunctions();
 

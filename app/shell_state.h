@@ -37,6 +37,7 @@ struct ShellState {
   std::string userName;         // Macintosh character set, at most 31 characters
   bool networkStarted = false;
   int16_t lastAnnouncement = 0;  // the node status last announced: 0, or the module's error
+  uint32_t lastAnnouncementAlert = 0;  // tick of the last alert of a failed announcement, 0 for none
   bool quitting = false;         // every document window closed for the quit: no more menu bar rebuilds
   bool graphicsStarted = false;  // the toolbox library attached, QuickDraw initialised
   bool appActive = false;

@@ -1,7 +1,11 @@
 // The announcement of shared files and their sharing blocks (hosted_files.h).
 #include "hosted_files.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+
+#include "intl/xintl.h"
 
 #include "os/os_file_layer.h"
 #include "sharing/host_state.h"
@@ -15,20 +19,27 @@ constexpr uint8_t kNodeIconVariant = 2;
 
 std::vector<uint8_t> NodeStatusOfSharedFiles(const std::function<bool(int16_t fileSlot)>& hidden) {
   std::vector<uint8_t> status = {0, kNodeIconVariant};
-  // The newest file is first in the core's list; the status keeps the order
-  // the files were offered in.
-  std::vector<const core::sharing::SharedFile*> files;
+  // The newest file is first in the core's list: walked from the oldest,
+  // the first offered are the ones announced when there are too many.
+  std::vector<const core::sharing::SharedFile*> offered;
   for (const core::sharing::SharedFile* file = core::sharing::Host().files; file; file = file->next)
-    if (file->shared) files.insert(files.begin(), file);
-  for (const core::sharing::SharedFile* file : files) {
-    uint8_t entry[kStatusEntryBytes] = {};
+    if (file->shared) offered.insert(offered.begin(), file);
+  if (offered.size() > kMostAnnouncedFiles) offered.resize(kMostAnnouncedFiles);
+  std::vector<std::array<uint8_t, kStatusEntryBytes>> entries;
+  for (const core::sharing::SharedFile* file : offered) {
+    std::array<uint8_t, kStatusEntryBytes> entry{};
     entry[0] = file->name[0] > kHostedNameMax ? kHostedNameMax : file->name[0];
-    std::memcpy(entry + 1, file->name + 1, entry[0]);
+    std::memcpy(entry.data() + 1, file->name + 1, entry[0]);
     if (hidden && hidden(file->fileSlot)) {
-      for (int byte = 0; byte < 4; ++byte) entry[32 + byte] = uint8_t(kHiddenFromLists >> (24 - 8 * byte));
+      for (int byte = 0; byte < 4; ++byte) entry[size_t(32 + byte)] = uint8_t(kHiddenFromLists >> (24 - 8 * byte));
     }
-    status.insert(status.end(), entry, entry + kStatusEntryBytes);
+    // Before the first entry whose (cut) name compares greater.
+    auto place = std::find_if(entries.begin(), entries.end(), [&entry](const auto& other) {
+      return XIUMagString(other.data() + 1, entry.data() + 1, other[0], entry[0]) > 0;
+    });
+    entries.insert(place, entry);
   }
+  for (const auto& entry : entries) status.insert(status.end(), entry.begin(), entry.end());
   return status;
 }
 

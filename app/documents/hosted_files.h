@@ -4,6 +4,7 @@
 // and the host's zone entry), so that a copy finding the file held knows
 // where to look for its host.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -18,8 +19,14 @@ namespace tabulo::documents {
 // (length byte and up to 31 characters) and a 32-bit value,
 // kHiddenFromLists for a file `hidden` names by its slot (browsing guests
 // leave it out; a search by its name still finds it), else 0. Files the
-// core knows but does not share are left out.
+// core knows but does not share are left out. The entries are in the order
+// of their names by the international comparison (letter case never
+// decides; equal names keep the order the files were offered in), so that
+// guests list them sorted; at most kMostAnnouncedFiles of them, the first
+// offered.
 constexpr uint32_t kHiddenFromLists = 0x20000000;
+constexpr size_t kNodeStatusHeaderBytes = 2;
+constexpr size_t kMostAnnouncedFiles = 50;
 std::vector<uint8_t> NodeStatusOfSharedFiles(const std::function<bool(int16_t fileSlot)>& hidden = {});
 
 // The 460 bytes of a sharing block: `name` (length-prefixed, cut to 31

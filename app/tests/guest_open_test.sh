@@ -213,6 +213,16 @@ line=$(echo "$line" | tr -d '\r')
 [ "$line" = 'open-dialog 1600 Opening "Local.TQ5" and offering it to other users ' ] ||
   fail "the local file's progress window: $line"
 echo "ok   the local file opens with progress window 1600: ${line#open-dialog 1600 }"
+# Where the host's copy holds the transport's port on this machine, the
+# local file cannot be announced: the program says so once (alert 4005)
+# and keeps the file to itself.
+offer=$(first_log_line '^(hosting Local.TQ5 |announce-failed )') || fail "the local file was neither offered nor refused"
+if [[ "$offer" == announce-failed* ]]; then
+  first_log_line '^alert-text 2581 ' >/dev/null || fail "the failed announcement was not told: $offer"
+  alert=$(program_window alert) || fail "the alert of the failed announcement is not shown"
+  keys_to "$alert" Return
+  first_log_line '^hosting-refused Local.TQ5 ' >/dev/null || fail "the local file was offered after all"
+fi
 
 # 2. File > Open, Hosts, the host's file chosen and opened as a guest.
 # Ctrl+O again should the key be lost while the window is still drawing.

@@ -16,13 +16,16 @@
 #  - File > Sharing while it runs: the dialog's status and the sharing
 #    mode chosen there, stored in the file and announced in the node status
 #    (1b below); a failed announcement shown by the dialog (1c).
-# usage: network_start_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+#  - the failed announcement told by alert 4005 once a minute, at once
+#    after the user asks for sharing (1c);
+#  - the view setup sheet of a publishing plug-in (5).
+# usage: network_start_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <TRACEW.QVX>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 tqdb=$5
+wine_run=$2 program=$3 sample=$4 tqdb=$5 plugin_w=$6
 test_name=network_start_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
@@ -160,15 +163,44 @@ signal.pause()' >"$work/blocker.txt" 2>&1 &
 blocker=$!
 pids+=("$blocker")
 wait_line "$work/blocker.txt" '^READY' || fail "the port was not taken: $(cat "$work/blocker.txt")"
-open_sharing_dialog
-check "the offer is refused" "grep -qx 'hosting-refused Sample.TQ5 10048' '$log'"
+# Two shared files open at once (a copy of the sample first): the first
+# failed announcement is told by alert 4005 with the error as its number,
+# the second, within the minute, is not told again.
+cp "$work/Sample.TQ5" "$work/Other.TQ5"
+choose_module QVTCP32.NET
+: >"$log"
+"$wine_run" "$program" "$(winpath "$work/Other.TQ5")" "$(winpath "$work/Sample.TQ5")" &
+pid=$!
+pids+=("$pid")
+wait_line "$log" '^alert-text 2581 ' || fail "no alert for the failed announcement"
+alert=$(program_window alert) || fail "the alert is not shown"
+check "the failed announcement is told with its error" \
+  "grep -qxF 'alert-text 2581 The shared files of this copy could not be announced on the network. Error 10048.' '$log' &&
+  window_reads '$alert' 'Error 10048' announce-alert"
+keys_to "$alert" Return
+wait_line "$log" '^hosting-refused Sample.TQ5 ' || fail "the second file was not offered"
+check "both offers are refused" "grep -qx 'hosting-refused Other.TQ5 10048' '$log' && grep -qx 'hosting-refused Sample.TQ5 10048' '$log'"
+check "both announcements failed, the alert was shown once" \
+  "[ \$(grep -cx 'announce-failed 10048' '$log') = 2 ] && [ \$(grep -c '^alert-text 2581 ' '$log') = 1 ]"
+frame=$(program_window frame) || fail "no frame appeared"
+wait_line "$log" '^open-button ' || fail "the frame's tool bar was not shown"
+keys_to "$frame" --delay 150 alt+f h
+dialog=$(wait_window '^File Sharing$' "$pid") || fail "no File Sharing dialog"
+wait_line "$log" '^sharing-dialog opened ' || fail "the dialog did not open"
 check "the dialog opens on the failed announcement" \
   "grep -qx 'sharing-dialog opened Sample.TQ5 mode 103 status 6 guests 0' '$log'"
 check "its status gives the reason and the error" \
   "grep -qxF 'sharing-dialog status \"Sample.TQ5\" cannot be shared over TCP/IP: the file could not be announced on the network. 10048' '$log' &&
   window_reads '$dialog' 'could not be announced' sharing-unannounced"
-titled_keys '^File Sharing$' Escape
-wait_line "$log" '^sharing-dialog cancelled ' || fail "Cancel did not close the dialog"
+# OK keeps the file shared (hidden) and offers it again: the user has just
+# asked for sharing, so that failure is told at once.
+titled_keys '^File Sharing$' Return
+for _ in $(seq 150); do [ "$(grep -c '^alert-text 2581 ' "$log")" -ge 2 ] && break; sleep 0.2; done
+check "after OK the new failure is told at once" "[ \$(grep -c '^alert-text 2581 ' '$log') = 2 ]"
+alert=$(program_window alert) || fail "the second alert is not shown"
+keys_to "$alert" Return
+wait_line "$log" '^sharing-dialog ok ' || fail "OK did not close the dialog"
+check "the file stays multi-user, hidden, not offered" "grep -qx 'sharing-dialog ok Sample.TQ5 single 0 hidden 1 offered 0' '$log'"
 exit_program
 kill "$blocker" 2>/dev/null
 
@@ -208,6 +240,50 @@ choose_module ""
 start "$work/Sample.TQ5"
 exit_program
 check "without a chosen module the network is not started" "! grep -q '^network-' '$log'"
+
+# 5. The view setup of a plug-in that publishes the file (the web trace
+# plug-in, version 3, switched on): chosen in File Sharing's plug-in list,
+# Set Up opens the View Setup sheet on its style page with the defaults;
+# the next style in the menu (item 2, code 3, its description read on the
+# page) and Done store the record, read back with tqdb
+# and Python's struct: 22 bytes follow, version 1, sort mode 1, no table or
+# search layout, the form view on the first layout, style 3.
+program_with_plugin "$plugin_w"
+choose_module ""
+# A missing or empty list of switched-off plug-ins means the default one,
+# which names the web plug-ins; this one names another.
+"$wine_run" reg add "$root\\Plug-Ins" /v Disabled /d RDAJ /f >/dev/null 2>&1
+start "$work/Sample.TQ5"
+wait_line "$log" '^open-button ' || fail "the frame's tool bar was not shown"
+keys_to "$frame" --delay 150 alt+f h
+dialog=$(wait_window '^File Sharing$' "$pid") || fail "no File Sharing dialog"
+check "the web plug-in is listed, enabled" "wait_line '$log' '^sharing-dialog plug-in Web Trace dimmed 0 checked 0$'"
+titled_keys '^File Sharing$' alt+p Down alt+t
+sheet=$(wait_window '^View Setup$' "$pid") || fail "Set Up did not open the View Setup sheet"
+check "the sheet is the plug-in's view setup" "grep -qx 'sharing-dialog view-setup QWEB' '$log'"
+opened=$(last_log_line '^view-setup opened ')
+check "it starts from the defaults ($opened)" "[[ '$opened' =~ ^view-setup\ opened\ 16010100000000000000[0-9A-F]{12}00000000000004$ ]]"
+titled_keys '^View Setup$' alt+s Down
+check "the next style is code 3" "wait_line '$log' '^view-setup style 3$' && window_reads '$sheet' 'Wide pages' view-setup-style-3"
+titled_keys '^View Setup$' Return
+wait_line "$log" '^view-setup saved ' || fail "the sheet did not store the view setup"
+titled_keys '^File Sharing$' Escape
+wait_line "$log" '^sharing-dialog cancelled ' || fail "Cancel did not close the dialog"
+exit_program
+# tqdb's first layout: "layout 1 key 020101 flags 0000".
+first_layout=$(tq layouts "$(winpath "$work/Sample.TQ5")" | head -1 | sed -n 's/^layout [0-9]* key \([0-9A-F]*\) .*/\1/p')
+stored=$(tq get "$(winpath "$work/Sample.TQ5")" 02/03/01)
+record=$(python3 - "$stored" "$first_layout" <<'PY'
+import struct, sys
+record = bytes.fromhex(sys.argv[1])
+length, version, mode, _, table, form, search, style = struct.unpack(">BBBB6s6s6sB", record)
+def key(k):
+    return k[:1 + k[0]].hex().upper() if k[0] else "-"
+print(length, version, mode, key(table), key(form), key(search), style)
+PY
+)
+check "the stored view setup ($record; first layout: $first_layout)" \
+  "[ -n '$first_layout' ] && [ '$record' = '22 1 1 - $first_layout - 3' ]"
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -2,6 +2,8 @@
 // hosted file's header, read back with the readers guests use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -43,7 +45,7 @@ std::vector<uint8_t> Counted(const std::string& text) {
   return bytes;
 }
 
-TEST_F(HostedFiles, TheStatusListsTheSharedFilesInTheOrderTheyWereOffered) {
+TEST_F(HostedFiles, TheStatusListsOnlyTheSharedFiles) {
   EXPECT_EQ(NodeStatusOfSharedFiles(), (std::vector<uint8_t>{0, 2}));  // a node offering nothing
   const std::string longName(40, 'L');
   AddSharedFile(NewFile("Shared.TQ5"), Counted("Shared.TQ5").data(), true);
@@ -54,10 +56,54 @@ TEST_F(HostedFiles, TheStatusListsTheSharedFilesInTheOrderTheyWereOffered) {
   NodeWithFiles node;
   ParseNodeStatus(status.data(), int(status.size()), &node);
   ASSERT_EQ(node.files.size(), 2u);
-  EXPECT_EQ(node.files[0].name, "Shared.TQ5");
-  EXPECT_EQ(node.files[1].name, longName.substr(0, 31));
+  EXPECT_EQ(node.files[0].name, longName.substr(0, 31));
+  EXPECT_EQ(node.files[1].name, "Shared.TQ5");
   for (const HostedFileEntry& file : node.files) EXPECT_EQ(file.value, 0u);  // none hidden
   EXPECT_EQ(node.header[1], 2);
+}
+
+// Whatever order the files are offered in, the status lists them as a
+// stable sort of the offered names (cut to 31 characters) with letter case
+// folded would: the oracle is std::stable_sort, not the program's
+// comparison. Past 50 files only the first 50 offered are announced.
+TEST_F(HostedFiles, TheStatusListsTheFilesByName) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> offered;
+  };
+  std::vector<std::string> many;
+  for (int i = 0; i < 51; ++i) many.push_back("F" + std::to_string(100 - i) + ".TQ5");
+  const std::vector<Case> cases = {
+      {"reverse order", {"Zeta.TQ5", "Mid.TQ5", "Alpha.TQ5"}},
+      {"letter case never decides", {"beta.TQ5", "Alpha.TQ5", "ALPHA.TQ5", "alpha.TQ5", "Beta.TQ5"}},
+      {"digits, spaces and dots", {"Sales 2.TQ5", "Sales.TQ5", "Sales 10.TQ5", "Sales1.TQ5", "S.TQ5"}},
+      {"names cut to 31 characters compare as cut",
+       {std::string(31, 'b') + "a", std::string(31, 'b'), std::string(30, 'b') + "a", "B"}},
+      {"already sorted", {"A1", "B2", "C3"}},
+      {"one file", {"Only.TQ5"}},
+      {"fifty-one files", many},
+  };
+  for (const Case& c : cases) {
+    ClearHostState();
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < c.offered.size(); ++i) {
+      // Only the hidden flag asks after the slot: any number does.
+      AddSharedFile(int16_t(100 + i), Counted(c.offered[i]).data(), true);
+      if (i < kMostAnnouncedFiles) expected.push_back(c.offered[i].substr(0, 31));
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+      });
+    });
+    const std::vector<uint8_t> status = NodeStatusOfSharedFiles();
+    ASSERT_EQ(status.size(), kNodeStatusHeaderBytes + expected.size() * kStatusEntryBytes) << c.what;
+    NodeWithFiles node;
+    ParseNodeStatus(status.data(), int(status.size()), &node);
+    std::vector<std::string> listed;
+    for (const HostedFileEntry& file : node.files) listed.push_back(file.name);
+    EXPECT_EQ(listed, expected) << c.what;
+  }
 }
 
 TEST_F(HostedFiles, AHiddenFileIsMarkedForBrowsingGuests) {
