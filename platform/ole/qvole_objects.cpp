@@ -286,9 +286,8 @@ BOOL QvOleHasVerb(void* object, int verb) {
 
 BOOL QvOleDoVerb(void* object, int verb, const MSG* message, const RECT* rect, int flag1, int flag2) {
   Object* target = AsObject(object);
-  Log("14 verb %d click %d rect %ld %ld %ld %ld flags %d %d", verb, message != nullptr ? 1 : 0,
-      rect != nullptr ? rect->left : 0, rect != nullptr ? rect->top : 0, rect != nullptr ? rect->right : 0,
-      rect != nullptr ? rect->bottom : 0, flag1, flag2);
+  Log("14 verb %d click %d size %ldx%ld flags %d %d", verb, message != nullptr ? 1 : 0,
+      rect != nullptr ? rect->right - rect->left : 0, rect != nullptr ? rect->bottom - rect->top : 0, flag1, flag2);
   if (target == nullptr || verb < qvole::kVerbOpen || verb > qvole::kVerbPrimary) return FALSE;
   if (verb == qvole::kVerbOpen) {
     if (!target->open) {

@@ -26,6 +26,7 @@
 #include "engine_field_editor.h"
 #include "field_drop.h"
 #include "find_commands.h"
+#include "ole_objects.h"
 #include "clipboard_commands.h"
 #include "text_inserts.h"
 #include "container_commands.h"
@@ -837,6 +838,9 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   w->selectedPortal = -1;
   w->selectedRow = 0;
   bool onField = FieldAt(*w, doc, h, v, &index, &repetition, &frame, &row);
+  // Leaving a container closes the object it shows.
+  if (selectedContainer >= 0 && !(onField && index == selectedContainer && repetition == selectedRepetition))
+    app::EndFieldOleObject(doc);
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
   ChoiceContext choices{doc, w->layout.id, *w->values, *w->store};
@@ -1067,6 +1071,7 @@ bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target) {
   target->set = w->records.set();
   target->object = records[w->container];
   target->repetition = w->containerRepetition;
+  target->frame = w->containerFrame;
   return true;
 }
 
@@ -1080,6 +1085,7 @@ bool RefuseReadOnlyContainer(const ContainerTarget& target) {
 bool OpenSelectedContainer(shell::DocRecord* doc) {
   ContainerTarget container;
   if (!BrowseContainerTarget(doc, &container)) return false;
+  if (app::OpenContainerOleObject(doc, true)) return true;  // an object runs its verb
   uint8_t id[8] = {};
   if (ContainerValueId(container.set, container.object, container.repetition, id)) PlayContainerSound(doc);
   else RecordContainerSound(doc);
