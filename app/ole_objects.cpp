@@ -53,8 +53,6 @@ struct Library {
   void (*close)(void*);
   BOOL (*presentation)(void*, int, int, HGLOBAL*);
   BOOL (*save)(void*, HGLOBAL*, DWORD*);
-  int (*aspect)(void*);
-  BOOL (*changeIcon)(void*, void*, void*, int);
   void (*freeInsert)(QvOleInsertRecord*);
   BOOL (*update)(void*);
   HANDLE (*siteRecord)(void*);
@@ -105,7 +103,7 @@ bool BindLibrary(HMODULE module, Library* l) {
          Bind(module, 13, &l->fillFromInsert) && Bind(module, 14, &l->doVerb) && Bind(module, 15, &l->release) &&
          Bind(module, 19, &l->setExtent) && Bind(module, 21, &l->uiActive) && Bind(module, 23, &l->create) &&
          Bind(module, 25, &l->close) && Bind(module, 26, &l->presentation) && Bind(module, 27, &l->save) &&
-         Bind(module, 30, &l->aspect) && Bind(module, 34, &l->changeIcon) && Bind(module, 37, &l->freeInsert) &&
+         Bind(module, 37, &l->freeInsert) &&
          Bind(module, 38, &l->update) && Bind(module, 64, &l->siteRecord) && Bind(module, 65, &l->beforeClose) &&
          Bind(module, 66, &l->inPlace) && Bind(module, 68, &l->deactivate) &&
          Bind(module, "_QvOleLoadFromMemory@16", &l->loadFromMemory) &&
@@ -584,24 +582,6 @@ bool LinksCommand(shell::DocRecord* doc) {
   const bool shown = Lib().linksDialog(container) != FALSE;
   LogEvent("ole links %s", shown ? "shown" : "refused");
   return shown;
-}
-
-bool ChangeIconCommand(shell::DocRecord* doc) {
-  FieldObject* field = SelectedFieldObject(doc);
-  if (field == nullptr) return false;
-  uint8_t record36[36] = {36};
-  HWND main = GetAncestor(static_cast<HWND>(doc->window), GA_ROOT);
-  std::memcpy(record36 + 8, &main, sizeof main);
-  Lib().changeIcon(record36, field->object, nullptr, 0);
-  const int aspect = Lib().aspect(field->object);
-  OleRecord record;
-  HANDLE handle = Lib().objectRecord(field->object);
-  if (handle == nullptr || !ReadOleRecord(handle, &record) || uint32_t(aspect) == record.aspect) return false;
-  if (auto* held = static_cast<OleRecord*>(GlobalLock(handle))) {
-    held->aspect = uint32_t(aspect);
-    GlobalUnlock(handle);
-  }
-  return SaveOleObjectToStore(*field) == 0;
 }
 
 bool OpenContainerOleObject(shell::DocRecord* doc, bool fromClick) {

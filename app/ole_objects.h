@@ -27,8 +27,6 @@ LRESULT HandleOleWindowMessage(shell::DocRecord* doc, UINT message, WPARAM wPara
 bool InsertObjectCommand(shell::DocRecord* doc);
 // Edit > Links: the library's Links dialog over the window's container.
 bool LinksCommand(shell::DocRecord* doc);
-// Change Icon on the container's object; true when its aspect changed.
-bool ChangeIconCommand(shell::DocRecord* doc);
 
 // A double click (or Space) on a selected container holding an object: its
 // primary verb, or with Alt held it opens in its server's window. False

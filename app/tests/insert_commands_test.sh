@@ -298,6 +298,19 @@ save_calls='64 64 12 27 _QvOleGetPersistData@4 26:3 64'
 printf '%s\n' "14 verb -2 click 1 size 40x50 flags 1 1" "post 1714 1" $save_calls 65 25 "post 1694 0" "post 1714 0" \
   $save_calls 12 64 15 | tr : ' ' >"$work/expected_calls.txt"
 diff "$work/expected_calls.txt" "$work/calls.txt" >&2 || fail "the OLE library's calls for open and close differ (above)"
+# Selected again and double-clicked, the object is loaded from the stored
+# items and its primary verb activates it in place (1698, then 1705 shows
+# it); leaving the container deactivates it (21, 68) and releases it.
+: >"$work/ole_calls.txt"
+click "$photo_x" "$photo_y"
+xdotool click --delay 80 1
+wait_line '^ole message 1705 wparam 1' >/dev/null || fail "a double click did not activate the object in place"
+click $((x + 200)) $((y + 70))
+wait_count '^ole object ended' 2 || fail "leaving the container did not end the object active in place"
+printf '%s\n' "23 flag 0" "_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1" "14 verb 0 click 1 size 40x50 flags 1 1" \
+  "post 1698 1" "post 1705 1" 21 "68 0" "post 1698 0" 12 64 15 >"$work/expected_calls.txt"
+tr -d '\r' <"$work/ole_calls.txt" | diff "$work/expected_calls.txt" - >&2 ||
+  fail "the OLE library's calls for in-place activation differ (above)"
 keys_to "$frame" alt+f
 sleep 0.3
 xdotool key x

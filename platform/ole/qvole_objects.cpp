@@ -350,17 +350,6 @@ BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size) {
   return *data != nullptr;
 }
 
-int QvOleObjectAspect(void* object) {
-  Log("30");
-  return object != nullptr ? AsObject(object)->aspect : 1;
-}
-
-BOOL QvOleChangeIconDialog(void* record36, void* object, void*, int) {
-  // No icons to choose from: the dialog is cancelled and the aspect kept.
-  Log("34 %u", record36 != nullptr ? *static_cast<const uint32_t*>(record36) : 0u);
-  return object != nullptr && FALSE;
-}
-
 // The entries bound by name, under the names callers look up.
 extern "C" __declspec(dllexport) int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect)
     __asm__("_QvOleLoadFromMemory@16");

@@ -75,8 +75,6 @@ QVOLE10_API void* QvOleCreateObject(void* container, HANDLE oleRecord, HANDLE si
 QVOLE10_API void QvOleCloseObject(void* object);                                                         // 25
 QVOLE10_API BOOL QvOleGetPresentation(void* object, int format, int unused, HGLOBAL* picture);          // 26
 QVOLE10_API BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size);                           // 27
-QVOLE10_API int QvOleObjectAspect(void* object);                                                         // 30
-QVOLE10_API BOOL QvOleChangeIconDialog(void* record36, void* object, void* record, int unused);          // 34
 QVOLE10_API void QvOleFreeInsert(QvOleInsertRecord* record);                                             // 37
 QVOLE10_API BOOL QvOleUpdateObject(void* object);                                                        // 38
 QVOLE10_API BOOL QvOleHasVerb(void* object, int verb);                                                   // 52
