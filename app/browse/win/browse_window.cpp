@@ -134,10 +134,13 @@ PixelRect ContentOf(const shell::DocRecord* doc) {
   return PixelRect{0, 0, doc->contentRect.bottom - doc->contentRect.top, doc->contentRect.right - doc->contentRect.left};
 }
 
+constexpr uint32_t kObjectFramesFlag = 0x01000000;  // View > Object Frames
+
 DrawPass PassOf(const shell::DocRecord* doc) {
   DrawPass pass;
   pass.flags = kDrawRecordDisplay | kDrawActiveField;
   if (doc->mode == shell::kFindMode) pass.flags |= kDrawFindMode;
+  if (doc->docFlags & kObjectFramesFlag) pass.flags |= kDrawOleFrames;
   pass.zoom = doc->zoom > 0 ? doc->zoom : 100;
   pass.resolution = 72;  // layout points are screen pixels at 100 percent
   // The formats in use: the file's own, or the system's when the user chose them.
