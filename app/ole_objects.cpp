@@ -621,6 +621,11 @@ void EndFieldOleObject(shell::DocRecord* doc) {
   field = FieldObject{};
 }
 
+bool ContainerObjectOpenInServer(const shell::DocRecord* doc) {
+  const FieldObject& field = State().field;
+  return State().on && doc != nullptr && field.doc == doc && (field.flags & kOpenInServer) != 0;
+}
+
 void CloseWindowOleContainer(shell::DocRecord* doc) {
   if (!State().on || doc == nullptr) return;
   if (State().field.doc == doc) EndFieldOleObject(doc);

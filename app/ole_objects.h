@@ -35,6 +35,9 @@ bool OpenContainerOleObject(shell::DocRecord* doc, bool fromClick);
 // The selection leaves the container: its object is closed (what its
 // server changed is saved first) and released.
 void EndFieldOleObject(shell::DocRecord* doc);
+// Whether the window's selected container shows an object open in its
+// server's window (the container is then drawn highlighted).
+bool ContainerObjectOpenInServer(const shell::DocRecord* doc);
 // The document window closes: its object and its container go.
 void CloseWindowOleContainer(shell::DocRecord* doc);
 

@@ -12,7 +12,8 @@
 # enters City, where Edit > Paste Special pastes the text xclip put on the
 # clipboard in its plain form (Escape first pastes nothing). The Edit menu's
 # Paste item, read from the program's dump of the bar, is "Paste Text" with
-# xclip's text and with City's text copied.
+# xclip's text and with City's text copied. A second start inserts an OLE
+# object into Photo through the stand-in OLE library (see its section below).
 # usage: insert_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -282,8 +283,24 @@ xdotool click --repeat 2 --delay 80 1
 xdotool keyup alt
 wait_line '^ole verb -2 done' >/dev/null || fail "Alt and a double click did not open the object"
 wait_line '^ole saved code 0 ' >/dev/null || fail "the object open in its server was not saved (1714)"
+# Open in its server, the container is drawn highlighted: every other row
+# from its top (150) grey over the presentation's fill.
+open_rows() {
+  import -window root "$work/screen.png" 2>/dev/null
+  echo "$(colour_at "$work/screen.png" $((photo_x + 8)) $((y + 172))) $(colour_at "$work/screen.png" $((photo_x + 8)) $((y + 173)))"
+}
+for _ in $(seq 30); do
+  [ "$(open_rows)" = "808080 30A0D0" ] && break
+  sleep 0.2
+done
+[ "$(open_rows)" = "808080 30A0D0" ] || fail "the container of the open object is not highlighted: $(open_rows)"
 click $((x + 200)) $((y + 70))
 wait_line '^ole object ended' >/dev/null || fail "leaving the container did not end its object"
+for _ in $(seq 30); do
+  [ "$(open_rows)" = "30A0D0 30A0D0" ] && break
+  sleep 0.2
+done
+[ "$(open_rows)" = "30A0D0 30A0D0" ] || fail "the closed object's container is still highlighted: $(open_rows)"
 saved=$(grep -c '^ole saved code 0 items OLER EMBO OLEP META PICT' "$log")
 [ "$saved" = 2 ] || fail "the object was saved $saved times, not on opening and on closing: $(grep '^ole saved' "$log")"
 tr -d '\r' <"$work/ole_calls.txt" >"$work/calls.txt"

@@ -803,6 +803,9 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
     // The selected container's frame.
     PixelRect f = w->containerFrame;
     canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
+    // Its object open in its server's window: every other row greyed.
+    if (app::ContainerObjectOpenInServer(doc))
+      for (int v = f.top; v < f.bottom; v += 2) canvas.FillRect(PixelRect{v, f.left, v + 1, f.right}, 0x808080);
   }
   POINT origin{doc->contentRect.left, doc->contentRect.top};
   ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
