@@ -516,7 +516,11 @@ void StopOleSupport() {
 }
 
 bool IsOleWindowMessage(UINT message) {
-  return State().on && ((message >= kFirstMessage && message <= kLastMessage) || (message >= kSave && message <= kAskExtent));
+  // The library's numbers only: others in their range (1715, the help
+  // mode) are the frames' own.
+  const bool library = (message >= kFirstMessage && message <= 1698) || (message >= 1705 && message <= 1708) ||
+                       message == 1713 || message == 1714 || (message >= 1717 && message <= 1723) || message == kLastMessage;
+  return State().on && (library || (message >= kSave && message <= kAskExtent));
 }
 
 LRESULT HandleOleWindowMessage(shell::DocRecord* doc, UINT message, WPARAM wParam, LPARAM lParam) {
