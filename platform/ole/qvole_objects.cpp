@@ -350,21 +350,6 @@ BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size) {
   return *data != nullptr;
 }
 
-// The entries bound by name, under the names callers look up.
-extern "C" __declspec(dllexport) int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect)
-    __asm__("_QvOleLoadFromMemory@16");
-extern "C" __declspec(dllexport) HGLOBAL QvOleGetPersistData(void* object) __asm__("_QvOleGetPersistData@4");
-extern "C" __declspec(dllexport) HWND QvOleObjectHwnd(void* object) __asm__("_QvOleObjectHwnd@4");
-extern "C" __declspec(dllexport) BOOL QvOleUpdateOpen(void* object) __asm__("_QvOleUpdateOpen@4");
-extern "C" __declspec(dllexport) int QvOleLinkIsUpToDate(void* object) __asm__("_QvOleLinkIsUpToDate@4");
-extern "C" __declspec(dllexport) int QvOleUpdateLink(void* object) __asm__("_QvOleUpdateLink@4");
-extern "C" __declspec(dllexport) void QvOleGetExtentSizeFromServer(int which, void* object)
-    __asm__("_QvOleGetExtentSizeFromServer@8");
-extern "C" __declspec(dllexport) void QvOleDisableBusyDialogs(int* first, int* second)
-    __asm__("_QvOleDisableBusyDialogs@8");
-extern "C" __declspec(dllexport) void QvOleEnableBusyDialogs(int first, int second)
-    __asm__("_QvOleEnableBusyDialogs@8");
-
 int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect) {
   Object* target = AsObject(object);
   const std::string bytes = BytesOf(data), extra = BytesOf(persist);

@@ -84,3 +84,15 @@ QVOLE10_API void QvOleBeforeClose(void* object);                                
 QVOLE10_API BOOL QvOleIsInPlaceActive(void* object);                                                     // 66
 QVOLE10_API int QvOleActivateInPlace(void* object);                                                      // 67
 QVOLE10_API void QvOleDeactivateInPlace(void* object, int flag);                                        // 68
+
+// The entries bound by name, under the names callers look up.
+QVOLE10_API int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect)
+    __asm__("_QvOleLoadFromMemory@16");
+QVOLE10_API HGLOBAL QvOleGetPersistData(void* object) __asm__("_QvOleGetPersistData@4");
+QVOLE10_API HWND QvOleObjectHwnd(void* object) __asm__("_QvOleObjectHwnd@4");
+QVOLE10_API BOOL QvOleUpdateOpen(void* object) __asm__("_QvOleUpdateOpen@4");
+QVOLE10_API int QvOleLinkIsUpToDate(void* object) __asm__("_QvOleLinkIsUpToDate@4");
+QVOLE10_API int QvOleUpdateLink(void* object) __asm__("_QvOleUpdateLink@4");
+QVOLE10_API void QvOleGetExtentSizeFromServer(int which, void* object) __asm__("_QvOleGetExtentSizeFromServer@8");
+QVOLE10_API void QvOleDisableBusyDialogs(int* first, int* second) __asm__("_QvOleDisableBusyDialogs@8");
+QVOLE10_API void QvOleEnableBusyDialogs(int first, int second) __asm__("_QvOleEnableBusyDialogs@8");
