@@ -2,6 +2,7 @@
 #include "command_wiring.h"
 
 #include "doc_preferences_wiring.h"
+#include "ole_objects.h"
 #include "preferences_wiring.h"
 #include "print_commands.h"
 #include "record_commands.h"
@@ -319,6 +320,8 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::UndoCommand: return EditField(doc, browse::EditCommand::Undo);
     case Seam::TextFormatCommand: return FieldTextCommand(doc != nullptr ? doc : FrontDocument(), uint16_t(call.a));
     case Seam::OpenLinkAtSelection: return OpenLinkCommand(doc != nullptr ? doc : FrontDocument());
+    case Seam::InsertOleObject: return InsertObjectCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
+    case Seam::OleLinksDialog: return LinksCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::InsertPicture: return browse::InsertPictureCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::ContainerFieldCommand:  // a movie's Play or Stop is never enabled, no movie being shown
       if (call.a == 0xC063) return browse::PlayContainerSound(doc != nullptr ? doc : FrontDocument());

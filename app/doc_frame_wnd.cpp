@@ -12,6 +12,7 @@
 #include "cursor_stack.h"
 #include "mode_context_menus.h"
 #include "mouse_cursor.h"
+#include "ole_objects.h"
 #include "runtime_data.h"
 #include "status_area.h"
 #include "doc_window_drawing.h"
@@ -380,6 +381,7 @@ LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* 
   *handled = true;
   shell::DocRecord* doc = fRecord;
   WindowPtr window = GetWindowRecord();
+  if (IsOleWindowMessage(message)) return HandleOleWindowMessage(doc, message, wParam, lParam);
   switch (message) {
     case WM_CLOSE:
       if (doc == nullptr) break;

@@ -34,6 +34,7 @@
 #include "full_screen_wiring.h"
 #include "host_search.h"
 #include "new_document_keys.h"
+#include "ole_objects.h"
 #include "open_dialogs_wiring.h"
 #include "open_save_dialogs.h"
 #include "open_document.h"
@@ -1037,6 +1038,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
     }
     HWND window = static_cast<HWND>(record.window);
     if (window == nullptr) return;
+    CloseWindowOleContainer(&record);
     if (WindowPtr emulated = XMLWindow::GetWindowPtr(window)) {
       XMLWindow::SetVisible(emulated, 0);
       XMLWindow::SetWindowKind(emulated, 0);

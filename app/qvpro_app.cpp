@@ -10,6 +10,7 @@
 #include "app_preferences.h"
 #include "frame_placement.h"
 #include "help_path.h"
+#include "ole_objects.h"
 #include "registry_defaults.h"
 #include "registry_preference_store.h"
 #include "indexes/index_work_records.h"
@@ -275,6 +276,7 @@ BOOL CQVProApp::InitInstance() {
   if (!core::InitIndexWorkRecords()) return FALSE;
   InstallProgramFieldRules(Shell()->userName);
   StartAlertsAndProgress(fFrame->m_hWnd);
+  StartOleSupport(fFrame->m_hWnd, fFrame->m_hWndMDIClient);
   RegisterWheelMessage();
   RunStartupRoutines();
   DocumentsStartUp();
@@ -328,6 +330,7 @@ int CQVProApp::ExitInstance() {
     RemoveProgramPasswordCheck();
     FreeDocWindowDrawing();
     UnloadPlugIns();
+    StopOleSupport();
     StopAlertsAndProgress();
     RemoveProgramFieldRules();
     core::DisposeIndexWorkRecords();

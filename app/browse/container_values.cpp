@@ -178,6 +178,7 @@ bool ReadContainerPicture(core::DocRecord* document, const uint8_t* id, Containe
       case ContainerDrawKind::kMetafile:
         if (read && Hooks().metafileToPicture && Hooks().metafileToPicture(data, &picture->picture)) {
           picture->kind = ContainerDrawKind::kPicture;
+          for (const ContainerItemInfo& item : items) picture->oleObject |= item.tag == Tag("EMBO");
           return true;
         }
         break;

@@ -1129,7 +1129,14 @@ void LayoutDrawing::DrawValuePicture(const ContainerPicture& picture, const Pixe
   if (isPicture) {
     PixelRect source{0, 0, Scale(frame.bottom - frame.top), Scale(frame.right - frame.left)};
     const PictureColourRule colours = PictureColourRuleFor(!picture.eps.empty(), filled, format, fillColour, keyColour);
-    canvas_.Picture(picture.picture, FitPictureRect(source, rect, format), rect, colours, picture.stream.get());
+    const PixelRect fitted = FitPictureRect(source, rect, format);
+    canvas_.Picture(picture.picture, fitted, rect, colours, picture.stream.get());
+    // An OLE object's frame: the drawn rectangle grown by the pen to the
+    // right and bottom, on the screen only.
+    if (picture.oleObject && (pass_.flags & kDrawOleFrames) && !(pass_.flags & kDrawPrintValues)) {
+      const PixelRect framed{fitted.top, fitted.left, fitted.bottom + 1, fitted.right + 1};
+      canvas_.FrameRect(Intersect(framed, rect), 1, kBlack);
+    }
   } else if (picture.kind == ContainerDrawKind::kSoundIcon) {
     DrawSoundIcon(FitPictureRect(PixelRect{0, 0, Scale(32), Scale(32)}, rect, format));
   } else if (picture.kind == ContainerDrawKind::kPlaceholder || picture.kind == ContainerDrawKind::kReference) {

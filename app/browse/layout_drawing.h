@@ -27,7 +27,8 @@ enum DrawFlag : uint32_t {
   kDrawFieldBoundaries = 0x20, kDrawTextBoundaries = 0x40, kDrawButtons = 0x80, kDrawNonPrinting = 0x100,
   kDrawSlideMarks = 0x200, kDrawBlankUnderlines = 0x400, kDrawFindMode = 0x800, kDrawBlankRecord = 0x2000,
   kDrawBlankBoxes = 0x4000, kDrawLayoutMode = 0x8000, kDrawMeasuring = 0x10000, kDrawPostScript = 0x20000,
-  kDrawSliding = 0x40000, kDrawPreview = 0x80000, kDrawPrintValues = 0x100000, kDrawRecordDisplay = 0x800000
+  kDrawSliding = 0x40000, kDrawPreview = 0x80000, kDrawPrintValues = 0x100000, kDrawRecordDisplay = 0x800000,
+  kDrawOleFrames = 0x1000000  // an OLE object's presentation is framed (on the screen)
 };
 
 // What a container value shows: a QuickDraw picture's bytes (pictures, and
@@ -45,6 +46,8 @@ struct ContainerPicture {
   // pictures give (points): a PostScript printer gets the code itself.
   std::string eps;
   PixelRect epsBounds;
+  // The presentation of an OLE object ('EMBO' beside its metafile).
+  bool oleObject = false;
 };
 
 // A piece of a line drawn in one look (a style run's part of the line).

@@ -12,7 +12,8 @@
 # enters City, where Edit > Paste Special pastes the text xclip put on the
 # clipboard in its plain form (Escape first pastes nothing). The Edit menu's
 # Paste item, read from the program's dump of the bar, is "Paste Text" with
-# xclip's text and with City's text copied.
+# xclip's text and with City's text copied. A second start inserts an OLE
+# object into Photo through the stand-in OLE library (see its section below).
 # usage: insert_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -213,5 +214,143 @@ assert len({(r[3], r[4], r[6], r[7], r[8]) for r in runs}) == 1, runs
 # The descriptor: marked, the runs differ from the field in size only, no
 # paragraph styles.
 assert descriptor == bytes([0x80 | 0x04, 0]), descriptor.hex()
+PY
+
+# OLE objects, through the stand-in OLE support library (QVOLE10.DLL: its
+# Insert Object dialog scripted by TABULO_OLE_INSERT, every call it takes
+# logged to TABULO_OLE_CALL_LOG). The run above wrote the library's two
+# registry sub-keys, each value the resource string its description names
+# (read by Python from the resource script); a value changed and the second
+# sub-key deleted stay so through a second start, either sub-key being there.
+python3 - "$here/../../platform/resources/app_resources.rc" >"$work/ole_keys.txt" <<'PY' || fail "no OLE strings in the resources"
+import re, sys
+strings = {int(n): t for n, t in re.findall(r'^\s+(\d+)\s+"(.*)"\s*$', open(sys.argv[1]).read(), re.M)}
+for number in (14001, 14002):
+    name, first, count = re.fullmatch(r"\s*(\w+)\s*=\s*(\d+)\s*,\s*(\d+)\s*", strings[number]).groups()
+    print(f"{name} Count REG_DWORD 0x{int(count):x}")
+    for j in range(1, int(count) + 1):
+        print(f"{name} {name}{j} REG_SZ {strings[int(first) + j - 1]}")
+PY
+ole_key="$root\\OLE Support"
+ole_values() {  # "sub-key value type data" per line, sorted
+  reg query "$ole_key" /s | awk '
+    /^[^ ]/ { n = split($0, path, /\\/); name = path[n]; next }
+    /^    / { sub(/^    /, ""); split($0, f, /    /); print name, f[1], f[2], f[3] }' | sort
+}
+[ "$(ole_values)" = "$(sort "$work/ole_keys.txt")" ] ||
+  fail "the OLE sub-keys hold [$(ole_values)], expected [$(sort "$work/ole_keys.txt")]"
+reg add "$ole_key\\Formats" /v Formats1 /d Kept /f >/dev/null
+reg delete "$ole_key\\Verbs" /f >/dev/null
+cp "$sample" "$work/Objects.TQ5" || fail "no sample database"
+printf 'class Tabulo.Sketch\ndata three strokes\nflags 0\n' >"$work/insert.txt"
+export TABULO_OLE_INSERT=$(winpath "$work/insert.txt") TABULO_OLE_CALL_LOG=$(winpath "$work/ole_calls.txt")
+start_program "$(winpath "$work/Objects.TQ5")"
+read -r x y _ _ < <(content_at 1) || fail "the sample's copy was not drawn"
+# Compatible pictures on (File > Preferences > Document): the presentation
+# is stored as a picture too.
+keys_to "$frame" alt+f
+xdotool key --clearmodifiers e d
+sheet=$(wait_window '^Document Preferences$' "$pid") || fail "File > Preferences > Document showed no sheet"
+xdotool windowfocus --sync "$sheet" 2>/dev/null
+xdotool key --clearmodifiers alt+c Return
+wait_line '^doc-settings 0003$' >/dev/null || fail "the document does not keep compatible pictures"
+# The Photo container (150 412 200 452 in layout points) selected, Edit >
+# Insert Object stores the scripted object's items.
+photo_x=$((x + 432)) photo_y=$((y + 175))
+click "$photo_x" "$photo_y"
+wait_line '^browse container [0-9]+ repetition 1 selected' >/dev/null || fail "the Photo container was not selected"
+open_menu alt+e || fail "the Edit menu did not open"
+xdotool key b
+line=$(wait_line '^insert object code ') || fail "Edit > Insert Object did not end"
+[ "$line" = "insert object code 0 items OLER EMBO OLEP META PICT" ] || fail "Insert Object: $line"
+# The presentation drawn in the container: the stand-in's fill colour
+# inside its frame.
+photo_colour() {
+  import -window root "$work/screen.png" 2>/dev/null
+  colour_at "$work/screen.png" $((photo_x + 8)) $((photo_y - 8))
+}
+for _ in $(seq 30); do
+  [ "$(photo_colour)" = 30A0D0 ] && break
+  sleep 0.2
+done
+[ "$(photo_colour)" = 30A0D0 ] || fail "the object's presentation is not drawn in Photo: $(photo_colour)"
+# Alt and a double click open it in its server's window; a click on
+# Customer leaves the container, which closes the object: the server's
+# change (1694) is stored again before the object is released.
+: >"$work/ole_calls.txt"
+xdotool keydown alt
+xdotool click --repeat 2 --delay 80 1
+xdotool keyup alt
+wait_line '^ole verb -2 done' >/dev/null || fail "Alt and a double click did not open the object"
+wait_line '^ole saved code 0 ' >/dev/null || fail "the object open in its server was not saved (1714)"
+# Open in its server, the container is drawn highlighted: every other row
+# from its top (150) grey over the presentation's fill.
+open_rows() {
+  import -window root "$work/screen.png" 2>/dev/null
+  echo "$(colour_at "$work/screen.png" $((photo_x + 8)) $((y + 172))) $(colour_at "$work/screen.png" $((photo_x + 8)) $((y + 173)))"
+}
+for _ in $(seq 30); do
+  [ "$(open_rows)" = "808080 30A0D0" ] && break
+  sleep 0.2
+done
+[ "$(open_rows)" = "808080 30A0D0" ] || fail "the container of the open object is not highlighted: $(open_rows)"
+click $((x + 200)) $((y + 70))
+wait_line '^ole object ended' >/dev/null || fail "leaving the container did not end its object"
+for _ in $(seq 30); do
+  [ "$(open_rows)" = "30A0D0 30A0D0" ] && break
+  sleep 0.2
+done
+[ "$(open_rows)" = "30A0D0 30A0D0" ] || fail "the closed object's container is still highlighted: $(open_rows)"
+saved=$(grep -c '^ole saved code 0 items OLER EMBO OLEP META PICT' "$log")
+[ "$saved" = 2 ] || fail "the object was saved $saved times, not on opening and on closing: $(grep '^ole saved' "$log")"
+tr -d '\r' <"$work/ole_calls.txt" >"$work/calls.txt"
+# The library's calls: the open verb with the click and the container's
+# frame (40 x 50 points at 100 %); its notice 1714 saved at once when the
+# deferred 1030 comes (the site record read for the key, 'OLER' record,
+# data, persistence data, presentation, the new key kept); on closing, 65
+# and 25, the server's change (1694) and closed notice (1714) worked off
+# before the object goes: the deferred save, then the handles and the
+# release.
+save_calls='64 64 12 27 _QvOleGetPersistData@4 26:3 64'
+printf '%s\n' "14 verb -2 click 1 size 40x50 flags 1 1" "post 1714 1" $save_calls 65 25 "post 1694 0" "post 1714 0" \
+  $save_calls 12 64 15 | tr : ' ' >"$work/expected_calls.txt"
+diff "$work/expected_calls.txt" "$work/calls.txt" >&2 || fail "the OLE library's calls for open and close differ (above)"
+# Selected again and double-clicked, the object is loaded from the stored
+# items and its primary verb activates it in place (1698, then 1705 shows
+# it); leaving the container deactivates it (21, 68) and releases it.
+: >"$work/ole_calls.txt"
+click "$photo_x" "$photo_y"
+xdotool click --delay 80 1
+wait_line '^ole message 1705 wparam 1' >/dev/null || fail "a double click did not activate the object in place"
+click $((x + 200)) $((y + 70))
+wait_count '^ole object ended' 2 || fail "leaving the container did not end the object active in place"
+printf '%s\n' "23 flag 0" "_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1" "14 verb 0 click 1 size 40x50 flags 1 1" \
+  "post 1698 1" "post 1705 1" 21 "68 0" "post 1698 0" 12 64 15 >"$work/expected_calls.txt"
+tr -d '\r' <"$work/ole_calls.txt" | diff "$work/expected_calls.txt" - >&2 ||
+  fail "the OLE library's calls for in-place activation differ (above)"
+keys_to "$frame" alt+f
+sleep 0.3
+xdotool key x
+wait_end || fail "File > Exit did not end the program"
+unset TABULO_OLE_INSERT TABULO_OLE_CALL_LOG
+[ "$(reg query "$ole_key\\Formats" /v Formats1 | awk '/Formats1/ { print $3 }')" = Kept ] ||
+  fail "the OLE sub-keys were written again"
+reg query "$ole_key\\Verbs" >/dev/null && fail "the deleted OLE sub-key was written again"
+# The stored items: 'OLER' (big-endian: length 8, aspect 1, not linked,
+# automatic update), the object's data with the change its server made,
+# its persistence data, the presentation's metafile (anisotropic, 2000 x
+# 1000 in 0.01 mm) and picture.
+mkdir -p "$work/photo"
+items=$(tqdb items "$(winpath "$work/Objects.TQ5")" 1 Photo "$(winpath "$work/photo")" | awk '{ print $1 }' | paste -sd' ')
+[ "$items" = "OLER EMBO OLEP META PICT" ] || fail "Photo holds: $items"
+python3 - "$work/photo" <<'PY' || fail "the stored object's items are wrong"
+import struct, sys
+item = lambda tag: open(f"{sys.argv[1]}/{tag}", "rb").read()
+assert struct.unpack(">HIBB", item("OLER")) == (8, 1, 0, 1), item("OLER").hex()
+assert item("EMBO") == b"QVOBTabulo.Sketch\0three strokes edited 1\0", item("EMBO")
+assert item("OLEP")[:4] == b"QVOP" and struct.unpack("<3I", item("OLEP")[4:16])[2] == 1, item("OLEP").hex()
+left, top, right, bottom, units, marker, mode, xext, yext = struct.unpack("<6h3i", item("META")[:24])
+assert (marker, mode, xext, yext) == (0x4A4C, 8, 2000, 1000), (marker, mode, xext, yext)
+assert len(item("PICT")) > 10
 PY
 echo "insert_commands_test: passed"

@@ -514,26 +514,30 @@ std::vector<int> Sides(const PixelRect& r) { return {r.top, r.left, r.bottom, r.
 // proportions: on a PostScript printer the code goes out with its box fitted
 // into the field (200 x 100, centred down), at the pass's zoom; preview and
 // other printers draw the picture in the same place instead.
+// A layout of one container field at 20 40 220 240 whose pictures are
+// enlarged keeping their proportions.
+bool BuildContainerLayout(int16_t slot, const char* name, uint8_t* key) {
+  if (!CreateLayoutStorage(slot, name, key)) return false;
+  LayoutBuilder builder(slot, key);
+  FieldTextStyle style;
+  std::memset(&style, 0, sizeof style);
+  style.text.size = 12;
+  style.graphicFormat = 7;
+  LayoutObjectRecord field = Object(kFieldObject, {20, 40, 220, 240});
+  field.kind.field.repetitions = 1;
+  field.kind.field.storageKind = 1;
+  field.kind.field.dataType = 5;
+  builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
+  PartRecord body;
+  InitPartRecord(&body, kBody);
+  body.height = 250;
+  builder.AddPart(body);
+  return builder.Finish();
+}
+
 TEST_F(LayoutDrawingTest, EpsCodeGoesToPostScriptPrintersInPlaceOfItsPicture) {
   uint8_t key[6];
-  ASSERT_TRUE(CreateLayoutStorage(slot_, "Eps", key));
-  {
-    LayoutBuilder builder(slot_, key);
-    FieldTextStyle style;
-    std::memset(&style, 0, sizeof style);
-    style.text.size = 12;
-    style.graphicFormat = 7;
-    LayoutObjectRecord field = Object(kFieldObject, {20, 40, 220, 240});
-    field.kind.field.repetitions = 1;
-    field.kind.field.storageKind = 1;
-    field.kind.field.dataType = 5;
-    builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
-    PartRecord body;
-    InitPartRecord(&body, kBody);
-    body.height = 250;
-    builder.AddPart(body);
-    ASSERT_TRUE(builder.Finish());
-  }
+  ASSERT_TRUE(BuildContainerLayout(slot_, "Eps", key));
   struct Case {
     uint32_t flags;
     int zoom;
@@ -561,6 +565,44 @@ TEST_F(LayoutDrawingTest, EpsCodeGoesToPostScriptPrintersInPlaceOfItsPicture) {
       ASSERT_EQ(canvas.pictures.size(), 1u);
       EXPECT_EQ(Sides(canvas.pictures[0]), fitted);
     }
+  }
+}
+
+// An OLE object's presentation (a 100 x 50 point metafile turned into a
+// picture) is framed where it is drawn, only when the window shows object
+// frames and not in print output.
+class OleValues : public EpsValues {
+ public:
+  bool ContainerPictureOf(const LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override {
+    EpsValues::ContainerPictureOf(object, repetition, picture);
+    picture->eps.clear();
+    picture->oleObject = true;
+    return true;
+  }
+};
+
+TEST_F(LayoutDrawingTest, OleObjectsAreFramedWhenTheWindowShowsObjectFrames) {
+  uint8_t key[6];
+  ASSERT_TRUE(BuildContainerLayout(slot_, "Ole", key));
+  struct Case {
+    uint32_t flags;
+    bool framed;
+  } const cases[] = {{kDrawRecordDisplay | kDrawOleFrames, true},
+                     {kDrawRecordDisplay, false},
+                     {kDrawPrintValues | kDrawPreview | kDrawOleFrames, false}};
+  for (const Case& c : cases) {
+    SentCanvas canvas;
+    DrawPass pass;
+    pass.flags = c.flags;
+    OleValues values;
+    drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
+    ASSERT_EQ(canvas.pictures.size(), 1u) << c.flags;
+    EXPECT_EQ(Sides(canvas.pictures[0]), (std::vector<int>{70, 40, 170, 240}));
+    // The picture itself is not drawn here: black on its edges is the frame
+    // (grown by the pen to the right and bottom, cut by the field).
+    for (auto [h, v] : {std::pair{40, 120}, {140, 70}, {140, 170}, {239, 120}})
+      EXPECT_EQ(canvas.Pixel(h, v) == 0, c.framed) << c.flags << " at " << h << " " << v;
+    EXPECT_NE(canvas.Pixel(140, 120), 0u) << c.flags;
   }
 }
 

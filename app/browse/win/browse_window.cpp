@@ -26,6 +26,7 @@
 #include "engine_field_editor.h"
 #include "field_drop.h"
 #include "find_commands.h"
+#include "ole_objects.h"
 #include "clipboard_commands.h"
 #include "text_inserts.h"
 #include "container_commands.h"
@@ -133,10 +134,13 @@ PixelRect ContentOf(const shell::DocRecord* doc) {
   return PixelRect{0, 0, doc->contentRect.bottom - doc->contentRect.top, doc->contentRect.right - doc->contentRect.left};
 }
 
+constexpr uint32_t kObjectFramesFlag = 0x01000000;  // View > Object Frames
+
 DrawPass PassOf(const shell::DocRecord* doc) {
   DrawPass pass;
   pass.flags = kDrawRecordDisplay | kDrawActiveField;
   if (doc->mode == shell::kFindMode) pass.flags |= kDrawFindMode;
+  if (doc->docFlags & kObjectFramesFlag) pass.flags |= kDrawOleFrames;
   pass.zoom = doc->zoom > 0 ? doc->zoom : 100;
   pass.resolution = 72;  // layout points are screen pixels at 100 percent
   // The formats in use: the file's own, or the system's when the user chose them.
@@ -799,6 +803,9 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
     // The selected container's frame.
     PixelRect f = w->containerFrame;
     canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
+    // Its object open in its server's window: every other row greyed.
+    if (app::ContainerObjectOpenInServer(doc))
+      for (int v = f.top; v < f.bottom; v += 2) canvas.FillRect(PixelRect{v, f.left, v + 1, f.right}, 0x808080);
   }
   POINT origin{doc->contentRect.left, doc->contentRect.top};
   ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
@@ -837,6 +844,9 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   w->selectedPortal = -1;
   w->selectedRow = 0;
   bool onField = FieldAt(*w, doc, h, v, &index, &repetition, &frame, &row);
+  // Leaving a container closes the object it shows.
+  if (selectedContainer >= 0 && !(onField && index == selectedContainer && repetition == selectedRepetition))
+    app::EndFieldOleObject(doc);
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
   ChoiceContext choices{doc, w->layout.id, *w->values, *w->store};
@@ -1124,6 +1134,7 @@ bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target) {
   target->set = w->records.set();
   target->object = records[w->container];
   target->repetition = w->containerRepetition;
+  target->frame = w->containerFrame;
   return true;
 }
 
@@ -1137,6 +1148,7 @@ bool RefuseReadOnlyContainer(const ContainerTarget& target) {
 bool OpenSelectedContainer(shell::DocRecord* doc) {
   ContainerTarget container;
   if (!BrowseContainerTarget(doc, &container)) return false;
+  if (app::OpenContainerOleObject(doc, true)) return true;  // an object runs its verb
   uint8_t id[8] = {};
   if (ContainerValueId(container.set, container.object, container.repetition, id)) PlayContainerSound(doc);
   else RecordContainerSound(doc);

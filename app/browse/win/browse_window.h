@@ -218,6 +218,7 @@ struct ContainerTarget {
   core::RecordSet* set = nullptr;
   layout::LayoutObjectRecord object{};
   int repetition = 0;
+  PixelRect frame;  // in the window
 };
 bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target);
 // A container the password may only read: alert 201 is shown and the result

@@ -1,0 +1,44 @@
+// OLE objects in the container fields of browse windows, through the OLE
+// support library QVOLE10 (bound by ordinal and by name): start-up with its
+// registry sub-keys, Insert Object, loading and saving an object as the
+// container's items ('OLER', 'EMBO', 'OLEP', then its presentation as
+// 'META' and 'PICT'), its verbs, and the messages the library sends the
+// document window, some of them deferred through the window's queue.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "doc_record.h"
+
+namespace tabulo::app {
+
+// Start-up (false: the program runs without OLE objects) and shut-down.
+bool StartOleSupport(HWND mainWindow, HWND mdiClientWindow);
+void StopOleSupport();
+
+// The window messages the library sends a document window (1692 to 1725)
+// and the ones the program posts itself to defer work (1029 to 1031).
+bool IsOleWindowMessage(UINT message);
+LRESULT HandleOleWindowMessage(shell::DocRecord* doc, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Edit > Insert Object on the selected container: the library's dialog and
+// the new object stored as the container's value; true when stored.
+bool InsertObjectCommand(shell::DocRecord* doc);
+// Edit > Links: the library's Links dialog over the window's container.
+bool LinksCommand(shell::DocRecord* doc);
+
+// A double click (or Space) on a selected container holding an object: its
+// primary verb, or with Alt held it opens in its server's window. False
+// when the container holds no object.
+bool OpenContainerOleObject(shell::DocRecord* doc, bool fromClick);
+// The selection leaves the container: its object is closed (what its
+// server changed is saved first) and released.
+void EndFieldOleObject(shell::DocRecord* doc);
+// Whether the window's selected container shows an object open in its
+// server's window (the container is then drawn highlighted).
+bool ContainerObjectOpenInServer(const shell::DocRecord* doc);
+// The document window closes: its object and its container go.
+void CloseWindowOleContainer(shell::DocRecord* doc);
+
+}  // namespace tabulo::app

@@ -1,0 +1,414 @@
+// The object entries of the OLE support library (see qvole_objects.h).
+#include "qvole_objects.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Container {
+  HWND window;
+  std::string path;
+};
+
+struct Object {
+  Container* container;
+  HANDLE oleRecord;
+  HANDLE site;
+  std::string className;
+  std::string data;
+  int width = 76, height = 38;  // the presentation's size at 96 dpi
+  uint32_t changes = 0;
+  int aspect = 1;
+  bool open = false, inPlace = false;
+};
+
+struct Choice {
+  std::string className, data, file;
+};
+
+// One line of the call log, appended and closed at once so that a reader
+// sees every call made so far.
+void Log(const char* format, ...) {
+  const char* name = std::getenv("TABULO_OLE_CALL_LOG");
+  if (name == nullptr || *name == '\0') return;
+  char line[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  if (FILE* file = std::fopen(name, "ab")) {
+    std::fprintf(file, "%s\n", line);
+    std::fclose(file);
+  }
+}
+
+Object* AsObject(void* object) { return static_cast<Object*>(object); }
+
+HGLOBAL BlockOf(const std::string& bytes) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
+  if (block == nullptr) return nullptr;
+  std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+  GlobalUnlock(block);
+  return block;
+}
+
+std::string BytesOf(HGLOBAL block) {
+  if (block == nullptr) return {};
+  const SIZE_T size = GlobalSize(block);
+  const char* bytes = static_cast<const char*>(GlobalLock(block));
+  if (bytes == nullptr) return {};
+  std::string copy(bytes, size);
+  GlobalUnlock(block);
+  return copy;
+}
+
+void PutU32(std::string* out, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out->push_back(char(value >> shift));
+}
+uint32_t GetU32(const std::string& in, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | uint8_t(in[at + size_t(i)]);
+  return value;
+}
+
+void Post(Object* object, UINT message, WPARAM wParam, LPARAM lParam) {
+  Log("post %u %d", message, int(wParam));
+  if (object->container != nullptr && object->container->window != nullptr)
+    PostMessageA(object->container->window, message, wParam, lParam);
+}
+
+// The server changed the object: its data records the change and the
+// window hears of it.
+void ServerChanged(Object* object) {
+  ++object->changes;
+  object->data += " edited " + std::to_string(object->changes);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(QvOleChange));
+  if (block == nullptr) return;
+  auto* change = static_cast<QvOleChange*>(GlobalLock(block));
+  *change = {1, 1, object};
+  GlobalUnlock(block);
+  Post(object, qvole::kMsgChanged, 0, LPARAM(block));
+}
+
+// The fixed presentation: a METAFILEPICT block (anisotropic, 0.01 mm).
+HGLOBAL Presentation() {
+  HDC dc = CreateMetaFileA(nullptr);
+  if (dc == nullptr) return nullptr;
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetWindowExtEx(dc, 200, 100, nullptr);
+  HBRUSH fill = CreateSolidBrush(RGB(0x30, 0xA0, 0xD0));
+  HPEN pen = CreatePen(PS_SOLID, 4, RGB(0x20, 0x20, 0x60));
+  HGDIOBJ oldBrush = SelectObject(dc, fill), oldPen = SelectObject(dc, pen);
+  Rectangle(dc, 0, 0, 200, 100);
+  MoveToEx(dc, 0, 0, nullptr);
+  LineTo(dc, 200, 100);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(fill);
+  DeleteObject(pen);
+  HMETAFILE metafile = CloseMetaFile(dc);
+  if (metafile == nullptr) return nullptr;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+  if (block == nullptr) {
+    DeleteMetaFile(metafile);
+    return nullptr;
+  }
+  auto* picture = static_cast<METAFILEPICT*>(GlobalLock(block));
+  *picture = {MM_ANISOTROPIC, 2000, 1000, metafile};
+  GlobalUnlock(block);
+  return block;
+}
+
+Choice* ReadScript(const char* path) {
+  std::ifstream in(path);
+  if (!in) return nullptr;
+  auto* choice = new (std::nothrow) Choice;
+  if (choice == nullptr) return nullptr;
+  std::string line;
+  uint32_t flags = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t blank = line.find(' ');
+    const std::string key = line.substr(0, blank), value = blank == std::string::npos ? "" : line.substr(blank + 1);
+    if (key == "class") choice->className = value;
+    if (key == "data") choice->data = value;
+    if (key == "file") choice->file = value;
+    if (key == "flags") flags = uint32_t(std::strtoul(value.c_str(), nullptr, 0));
+  }
+  choice->className += std::string(1, '\0') + std::to_string(flags);  // carried to the caller below
+  return choice;
+}
+
+}  // namespace
+
+BOOL QvOleLibInit(const char* name, HINSTANCE, HINSTANCE) {
+  Log("1 %s", name != nullptr ? name : "");
+  return name != nullptr;
+}
+
+BOOL QvOleStartup(HWND, HWND, HWND, const uint8_t* record16, const char* key) {
+  Log("2 %s %d", key != nullptr ? key : "", record16 != nullptr ? record16[1] : -1);
+  return key != nullptr && *key != '\0';
+}
+
+void QvOleShutdown() { Log("3"); }
+
+void* QvOleRegisterDocWindow(HWND window, const char* path) {
+  Log("9 %s", path != nullptr ? path : "");
+  return new (std::nothrow) Container{window, path != nullptr ? path : ""};
+}
+
+void QvOleCloseContainer(void* container) {
+  Log("6");
+  delete static_cast<Container*>(container);
+}
+
+BOOL QvOleLinksDialog(void*) {
+  Log("7 no links");  // the stand-in makes no links, so its dialog lists none
+  return TRUE;
+}
+
+BOOL QvOleInsertDialog(int, QvOleInsertRecord* record) {
+  const char* script = std::getenv("TABULO_OLE_INSERT");
+  if (record == nullptr || record->size != sizeof(QvOleInsertRecord) || script == nullptr) {
+    Log("8 cancelled");
+    return FALSE;
+  }
+  Choice* choice = ReadScript(script);
+  if (choice == nullptr) {
+    Log("8 cancelled");
+    return FALSE;
+  }
+  const size_t end = choice->className.find('\0');
+  record->flags = uint32_t(std::strtoul(choice->className.c_str() + end + 1, nullptr, 0));
+  choice->className.resize(end);
+  if (record->fileName != nullptr && record->fileNameSize > 0) {
+    std::strncpy(record->fileName, choice->file.c_str(), record->fileNameSize - 1);
+    record->fileName[record->fileNameSize - 1] = '\0';
+  }
+  record->chosen = choice;
+  Log("8 %s flags 0x%02X", choice->className.c_str(), record->flags);
+  return TRUE;
+}
+
+void* QvOleCreateObject(void* container, HANDLE oleRecord, HANDLE site, int flag) {
+  if (container == nullptr || oleRecord == nullptr || site == nullptr) {
+    Log("23 refused");
+    return nullptr;
+  }
+  auto* object = new (std::nothrow) Object{static_cast<Container*>(container), oleRecord, site, {}, {}};
+  Log("23 flag %d", flag);
+  return object;
+}
+
+BOOL QvOleFillFromInsert(void* object, QvOleInsertRecord* record) {
+  Object* made = AsObject(object);
+  auto* choice = record != nullptr ? static_cast<Choice*>(record->chosen) : nullptr;
+  if (made == nullptr || choice == nullptr || choice->className.empty()) {
+    Log("13 refused");
+    return FALSE;
+  }
+  made->className = choice->className;
+  made->data = choice->data;
+  made->aspect = (record->flags & qvole::kInsertAsIcon) != 0 ? 4 : 1;
+  Log("13 %s", made->className.c_str());
+  return TRUE;
+}
+
+void QvOleFreeInsert(QvOleInsertRecord* record) {
+  Log("37");
+  if (record == nullptr) return;
+  delete static_cast<Choice*>(record->chosen);
+  record->chosen = nullptr;
+}
+
+BOOL QvOleUpdateObject(void* object) {
+  Log("38");
+  return object != nullptr;
+}
+
+HANDLE QvOleObjectRecord(void* object) {
+  Log("12");
+  return object != nullptr ? AsObject(object)->oleRecord : nullptr;
+}
+
+HANDLE QvOleSiteRecord(void* object) {
+  Log("64");
+  return object != nullptr ? AsObject(object)->site : nullptr;
+}
+
+void QvOleReleaseObject(void* object) {
+  Log("15");
+  delete AsObject(object);
+}
+
+void QvOleSetExtent(void* object, int width, int height) {
+  Log("19 %d %d", width, height);
+  if (object == nullptr || width <= 0 || height <= 0) return;
+  AsObject(object)->width = width;
+  AsObject(object)->height = height;
+}
+
+BOOL QvOleGetExtent(void* object, int, int* width, int* height) {
+  Log("20");
+  if (object == nullptr || width == nullptr || height == nullptr) return FALSE;
+  *width = AsObject(object)->width;
+  *height = AsObject(object)->height;
+  return TRUE;
+}
+
+BOOL QvOleIsUiActive(void* object) {
+  Log("21");
+  return object != nullptr && AsObject(object)->inPlace;
+}
+
+BOOL QvOleIsLink(void*) {
+  Log("22");
+  return FALSE;
+}
+
+uint8_t QvOleLinkUpdateMode(const void*, void*) {
+  Log("54");
+  return 1;
+}
+
+BOOL QvOleHasVerb(void* object, int verb) {
+  Log("52 %d", verb);
+  return object != nullptr && verb >= qvole::kVerbOpen && verb <= qvole::kVerbPrimary;
+}
+
+BOOL QvOleDoVerb(void* object, int verb, const MSG* message, const RECT* rect, int flag1, int flag2) {
+  Object* target = AsObject(object);
+  Log("14 verb %d click %d size %ldx%ld flags %d %d", verb, message != nullptr ? 1 : 0,
+      rect != nullptr ? rect->right - rect->left : 0, rect != nullptr ? rect->bottom - rect->top : 0, flag1, flag2);
+  if (target == nullptr || verb < qvole::kVerbOpen || verb > qvole::kVerbPrimary) return FALSE;
+  if (verb == qvole::kVerbOpen) {
+    if (!target->open) {
+      target->open = true;
+      Post(target, qvole::kMsgOpen, 1, LPARAM(target));
+    }
+    return TRUE;
+  }
+  // The primary verb and Show activate the object in place.
+  if (!target->inPlace) {
+    target->inPlace = true;
+    Post(target, qvole::kMsgInPlace, 1, LPARAM(target));
+    Post(target, qvole::kMsgShow, 1, LPARAM(target));
+  }
+  return TRUE;
+}
+
+int QvOleActivateInPlace(void* object) { return QvOleDoVerb(object, qvole::kVerbShow, nullptr, nullptr, 1, 1); }
+
+BOOL QvOleIsInPlaceActive(void* object) {
+  Log("66");
+  return object != nullptr && AsObject(object)->inPlace;
+}
+
+void QvOleDeactivateInPlace(void* object, int flag) {
+  Log("68 %d", flag);
+  Object* target = AsObject(object);
+  if (target == nullptr || !target->inPlace) return;
+  target->inPlace = false;
+  Post(target, qvole::kMsgInPlace, 0, LPARAM(target));
+}
+
+void QvOleBeforeClose(void*) { Log("65"); }
+
+void QvOleCloseObject(void* object) {
+  Log("25");
+  Object* target = AsObject(object);
+  if (target == nullptr) return;
+  if (target->inPlace) QvOleDeactivateInPlace(object, 0);
+  if (!target->open) return;
+  target->open = false;
+  ServerChanged(target);
+  Post(target, qvole::kMsgOpen, 0, LPARAM(target));
+}
+
+BOOL QvOleGetPresentation(void* object, int format, int, HGLOBAL* picture) {
+  Log("26 %d", format);
+  if (object == nullptr || picture == nullptr) return FALSE;
+  *picture = Presentation();
+  return *picture != nullptr;
+}
+
+BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size) {
+  Log("27");
+  if (object == nullptr || data == nullptr) return FALSE;
+  const Object* source = AsObject(object);
+  std::string bytes = "QVOB" + source->className + std::string(1, '\0') + source->data + std::string(1, '\0');
+  *data = BlockOf(bytes);
+  if (size != nullptr) *size = DWORD(bytes.size());
+  return *data != nullptr;
+}
+
+int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect) {
+  Object* target = AsObject(object);
+  const std::string bytes = BytesOf(data), extra = BytesOf(persist);
+  // "QVOB", the class name and the data, each ended by a NUL.
+  const size_t classEnd = bytes.size() > 4 ? bytes.find('\0', 4) : std::string::npos;
+  const size_t dataEnd = classEnd != std::string::npos ? bytes.find('\0', classEnd + 1) : std::string::npos;
+  if (target == nullptr || bytes.compare(0, 4, "QVOB") != 0 || dataEnd == std::string::npos || extra.size() < 16 ||
+      extra.compare(0, 4, "QVOP") != 0) {
+    Log("_QvOleLoadFromMemory@16 refused");
+    return -1;
+  }
+  target->className = bytes.substr(4, classEnd - 4);
+  target->data = bytes.substr(classEnd + 1, dataEnd - classEnd - 1);
+  target->width = int(GetU32(extra, 4));
+  target->height = int(GetU32(extra, 8));
+  target->changes = GetU32(extra, 12);
+  target->aspect = aspect;
+  Log("_QvOleLoadFromMemory@16 %s aspect %d", target->className.c_str(), aspect);
+  return 0;
+}
+
+HGLOBAL QvOleGetPersistData(void* object) {
+  Log("_QvOleGetPersistData@4");
+  if (object == nullptr) return nullptr;
+  const Object* source = AsObject(object);
+  std::string bytes = "QVOP";
+  PutU32(&bytes, uint32_t(source->width));
+  PutU32(&bytes, uint32_t(source->height));
+  PutU32(&bytes, source->changes);
+  return BlockOf(bytes);
+}
+
+HWND QvOleObjectHwnd(void* object) {
+  Log("_QvOleObjectHwnd@4");
+  Object* source = AsObject(object);
+  return source != nullptr && source->container != nullptr ? source->container->window : nullptr;
+}
+
+BOOL QvOleUpdateOpen(void* object) {
+  Log("_QvOleUpdateOpen@4");
+  return object != nullptr && AsObject(object)->open;
+}
+
+int QvOleLinkIsUpToDate(void*) {
+  Log("_QvOleLinkIsUpToDate@4");
+  return 1;
+}
+
+int QvOleUpdateLink(void*) {
+  Log("_QvOleUpdateLink@4");
+  return 0;
+}
+
+void QvOleGetExtentSizeFromServer(int which, void*) { Log("_QvOleGetExtentSizeFromServer@8 %d", which); }
+
+void QvOleDisableBusyDialogs(int* first, int* second) {
+  Log("_QvOleDisableBusyDialogs@8");
+  if (first != nullptr) *first = 1;
+  if (second != nullptr) *second = 1;
+}
+
+void QvOleEnableBusyDialogs(int, int) { Log("_QvOleEnableBusyDialogs@8"); }

@@ -1,0 +1,98 @@
+// The OLE support library QVOLE10 (stand-in), its object entries: the
+// objects a document window's container holds, their stored data and a
+// fixed presentation, the verbs and the messages sent back to the window.
+//
+// The stand-in runs no servers. An object is its class name and data; its
+// stored data ('EMBO') is "QVOB", the class name and the data, each ended by
+// a NUL; its persistence data ('OLEP') is "QVOP" and three 32-bit values
+// (width, height in pixels and the number of times its server changed it).
+// Its presentation is always the same small metafile: a filled rectangle
+// with a dark frame and a diagonal, 2000 x 1000 in 0.01 mm.
+//
+// The Insert Object dialog is scripted: TABULO_OLE_INSERT names a text file
+// of lines "class NAME", "data TEXT", "flags N" (the insert record's flags)
+// and "file PATH"; without it the dialog is cancelled. Every entry called
+// appends one line to the file TABULO_OLE_CALL_LOG names (when set): the
+// entry's ordinal or name and what it was given or did.
+//
+// Messages posted to the container's window (its lparam the object unless
+// said): 1705 (show, wparam 1) and 1698 (in-place activation begins or
+// ends, wparam 1 or 0) around in-place verbs; 1714 (open in its server
+// window, wparam 1; closed, wparam 0); 1694 (changed; lparam a global block
+// of `QvOleChange` the receiver frees) when the server changed the object,
+// which it does once each time an open object is closed.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "qvole10.h"
+
+// The 72-byte record of the Insert Object dialog.
+struct QvOleInsertRecord {
+  uint32_t size;          // 72
+  uint32_t flags;         // kInsert* below
+  HWND owner;
+  CLSID classId;          // the chosen class, or the stored step's
+  char* fileName;         // the caller's buffer (from a file, or empty)
+  uint32_t fileNameSize;  // 256
+  uint32_t reserved;
+  HGLOBAL metafile;       // a stored step's presentation, or none
+  void* chosen;           // the library's choice; freed by ordinal 37
+  uint8_t spare[8];
+};
+static_assert(sizeof(QvOleInsertRecord) == 72, "the insert record is 72 bytes");
+
+// What message 1694 carries.
+struct QvOleChange {
+  int32_t flag;    // 1: the data changed
+  int32_t defer;   // non-zero: the receiver may save it later
+  void* object;
+};
+
+namespace qvole {
+constexpr uint32_t kInsertShow = 0x02, kInsertLink = 0x08, kInsertAsIcon = 0x10;
+constexpr UINT kMsgChanged = 1694, kMsgInPlace = 1698, kMsgShow = 1705, kMsgOpen = 1714;
+constexpr int kVerbPrimary = 0, kVerbShow = -1, kVerbOpen = -2;
+}  // namespace qvole
+
+QVOLE10_API BOOL QvOleLibInit(const char* name, HINSTANCE program, HINSTANCE resources);                 // 1
+QVOLE10_API BOOL QvOleStartup(HWND main, HWND mdiClient, HWND status, const uint8_t* record16, const char* key);  // 2
+QVOLE10_API void QvOleShutdown();                                                                        // 3
+QVOLE10_API void QvOleCloseContainer(void* container);                                                  // 6
+QVOLE10_API BOOL QvOleLinksDialog(void* container);                                                      // 7
+QVOLE10_API BOOL QvOleInsertDialog(int unused, QvOleInsertRecord* record);                               // 8
+QVOLE10_API void* QvOleRegisterDocWindow(HWND window, const char* path);                                // 9
+QVOLE10_API HANDLE QvOleObjectRecord(void* object);                                                      // 12
+QVOLE10_API BOOL QvOleFillFromInsert(void* object, QvOleInsertRecord* record);                          // 13
+QVOLE10_API BOOL QvOleDoVerb(void* object, int verb, const MSG* message, const RECT* rect, int flag1, int flag2);  // 14
+QVOLE10_API void QvOleReleaseObject(void* object);                                                       // 15
+QVOLE10_API void QvOleSetExtent(void* object, int width, int height);                                   // 19
+QVOLE10_API BOOL QvOleGetExtent(void* object, int unused, int* width, int* height);                     // 20
+QVOLE10_API BOOL QvOleIsUiActive(void* object);                                                          // 21
+QVOLE10_API BOOL QvOleIsLink(void* object);                                                              // 22
+QVOLE10_API void* QvOleCreateObject(void* container, HANDLE oleRecord, HANDLE site, int flag);          // 23
+QVOLE10_API void QvOleCloseObject(void* object);                                                         // 25
+QVOLE10_API BOOL QvOleGetPresentation(void* object, int format, int unused, HGLOBAL* picture);          // 26
+QVOLE10_API BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size);                           // 27
+QVOLE10_API void QvOleFreeInsert(QvOleInsertRecord* record);                                             // 37
+QVOLE10_API BOOL QvOleUpdateObject(void* object);                                                        // 38
+QVOLE10_API BOOL QvOleHasVerb(void* object, int verb);                                                   // 52
+QVOLE10_API uint8_t QvOleLinkUpdateMode(const void* oleRecord, void* object);                           // 54
+QVOLE10_API HANDLE QvOleSiteRecord(void* object);                                                        // 64
+QVOLE10_API void QvOleBeforeClose(void* object);                                                         // 65
+QVOLE10_API BOOL QvOleIsInPlaceActive(void* object);                                                     // 66
+QVOLE10_API int QvOleActivateInPlace(void* object);                                                      // 67
+QVOLE10_API void QvOleDeactivateInPlace(void* object, int flag);                                        // 68
+
+// The entries bound by name, under the names callers look up.
+QVOLE10_API int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect)
+    __asm__("_QvOleLoadFromMemory@16");
+QVOLE10_API HGLOBAL QvOleGetPersistData(void* object) __asm__("_QvOleGetPersistData@4");
+QVOLE10_API HWND QvOleObjectHwnd(void* object) __asm__("_QvOleObjectHwnd@4");
+QVOLE10_API BOOL QvOleUpdateOpen(void* object) __asm__("_QvOleUpdateOpen@4");
+QVOLE10_API int QvOleLinkIsUpToDate(void* object) __asm__("_QvOleLinkIsUpToDate@4");
+QVOLE10_API int QvOleUpdateLink(void* object) __asm__("_QvOleUpdateLink@4");
+QVOLE10_API void QvOleGetExtentSizeFromServer(int which, void* object) __asm__("_QvOleGetExtentSizeFromServer@8");
+QVOLE10_API void QvOleDisableBusyDialogs(int* first, int* second) __asm__("_QvOleDisableBusyDialogs@8");
+QVOLE10_API void QvOleEnableBusyDialogs(int first, int second) __asm__("_QvOleEnableBusyDialogs@8");

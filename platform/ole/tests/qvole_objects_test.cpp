@@ -1,0 +1,135 @@
+// The stand-in OLE library's objects: the scripted Insert Object choice, the
+// data an object saves and loads again, the refusal of stored data that is
+// cut short, and the call log.
+#include "qvole_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string BytesOf(HGLOBAL block) {
+  const char* bytes = static_cast<const char*>(GlobalLock(block));
+  std::string copy(bytes, GlobalSize(block));
+  GlobalUnlock(block);
+  return copy;
+}
+
+HGLOBAL BlockOf(const std::string& bytes) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+  GlobalUnlock(block);
+  return block;
+}
+
+class QvOleObjectsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream("ole_insert.txt") << "class Test.Class\ndata some data\nflags 0x12\n";
+    std::remove("ole_calls.txt");
+    _putenv("TABULO_OLE_INSERT=ole_insert.txt");
+    _putenv("TABULO_OLE_CALL_LOG=ole_calls.txt");
+    container_ = QvOleRegisterDocWindow(nullptr, "Test.TQ5");
+    record_ = GlobalAlloc(GMEM_MOVEABLE, 8);
+    site_ = GlobalAlloc(GMEM_MOVEABLE, 27);
+  }
+  void TearDown() override {
+    QvOleCloseContainer(container_);
+    GlobalFree(record_);
+    GlobalFree(site_);
+    _putenv("TABULO_OLE_INSERT=");
+    _putenv("TABULO_OLE_CALL_LOG=");
+  }
+  void* container_ = nullptr;
+  HGLOBAL record_ = nullptr, site_ = nullptr;
+};
+
+TEST_F(QvOleObjectsTest, InsertedObjectSavesAndLoadsAgain) {
+  char fileName[256] = {};
+  QvOleInsertRecord insert{};
+  insert.size = sizeof insert;
+  insert.fileName = fileName;
+  insert.fileNameSize = sizeof fileName;
+  ASSERT_TRUE(QvOleInsertDialog(0, &insert));
+  EXPECT_EQ(insert.flags, 0x12u);
+  void* object = QvOleCreateObject(container_, record_, site_, 0);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(QvOleObjectRecord(object), record_);
+  EXPECT_EQ(QvOleSiteRecord(object), site_);
+  ASSERT_TRUE(QvOleFillFromInsert(object, &insert));
+  QvOleFreeInsert(&insert);
+  HGLOBAL data = nullptr;
+  DWORD size = 0;
+  ASSERT_TRUE(QvOleSaveToMemory(object, &data, &size));
+  EXPECT_EQ(BytesOf(data).substr(0, size), std::string("QVOBTest.Class\0some data\0", 25));
+  HGLOBAL persist = QvOleGetPersistData(object);
+  ASSERT_NE(persist, nullptr);
+  HGLOBAL picture = nullptr;
+  ASSERT_TRUE(QvOleGetPresentation(object, 3, 0, &picture));
+  const METAFILEPICT presentation = *static_cast<METAFILEPICT*>(GlobalLock(picture));
+  GlobalUnlock(picture);
+  EXPECT_EQ(presentation.mm, MM_ANISOTROPIC);
+  EXPECT_EQ(presentation.xExt, 2000);
+  EXPECT_EQ(presentation.yExt, 1000);
+  EXPECT_GT(GetMetaFileBitsEx(presentation.hMF, 0, nullptr), 0u);
+  DeleteMetaFile(presentation.hMF);
+  GlobalFree(picture);
+  // A second object made from the stored data saves the same.
+  void* again = QvOleCreateObject(container_, record_, site_, 0);
+  ASSERT_EQ(QvOleLoadFromMemory(again, data, persist, 1), 0);
+  HGLOBAL second = nullptr;
+  ASSERT_TRUE(QvOleSaveToMemory(again, &second, &size));
+  EXPECT_EQ(BytesOf(second), BytesOf(data));
+  QvOleReleaseObject(again);
+  QvOleReleaseObject(object);
+  GlobalFree(second);
+  GlobalFree(data);
+  GlobalFree(persist);
+  std::ifstream log("ole_calls.txt");
+  const std::string calls((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(calls.find("8 Test.Class flags 0x12\n23 flag 0\n12\n64\n13 Test.Class\n37\n27\n"), std::string::npos) << calls;
+}
+
+TEST_F(QvOleObjectsTest, StoredDataCutShortIsRefused) {
+  const std::string persist = std::string("QVOP") + std::string(12, '\0');
+  const struct {
+    std::string data, persist;
+  } cases[] = {{std::string("QVOBName\0data", 13), persist},  // the data's NUL missing
+               {std::string("QVOBName", 8), persist},
+               {std::string("QVO", 3), persist},
+               {std::string("XXXXName\0data\0", 14), persist},
+               {std::string("QVOBName\0data\0", 14), persist.substr(0, 15)},
+               {std::string("QVOBName\0data\0", 14), "QVOX" + persist.substr(4)}};
+  for (const auto& c : cases) {
+    void* object = QvOleCreateObject(container_, record_, site_, 0);
+    HGLOBAL data = BlockOf(c.data), extra = BlockOf(c.persist);
+    EXPECT_NE(QvOleLoadFromMemory(object, data, extra, 1), 0) << c.data;
+    QvOleReleaseObject(object);
+    GlobalFree(data);
+    GlobalFree(extra);
+  }
+  void* object = QvOleCreateObject(container_, record_, site_, 0);
+  HGLOBAL data = BlockOf(std::string("QVOBName\0data\0", 14)), extra = BlockOf(persist);
+  EXPECT_EQ(QvOleLoadFromMemory(object, data, extra, 1), 0);
+  QvOleReleaseObject(object);
+  GlobalFree(data);
+  GlobalFree(extra);
+}
+
+TEST_F(QvOleObjectsTest, WithoutAScriptTheDialogIsCancelled) {
+  _putenv("TABULO_OLE_INSERT=");
+  QvOleInsertRecord insert{};
+  insert.size = sizeof insert;
+  EXPECT_FALSE(QvOleInsertDialog(0, &insert));
+  _putenv("TABULO_OLE_INSERT=missing_script.txt");
+  EXPECT_FALSE(QvOleInsertDialog(0, &insert));
+  EXPECT_EQ(QvOleCreateObject(nullptr, record_, site_, 0), nullptr);
+}
+
+}  // namespace
