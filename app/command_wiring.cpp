@@ -235,6 +235,20 @@ class ProgramExportHost : public exchange::ExportCommandHost {
   }
 };
 
+namespace {
+
+// A view flag of the document's own (Object Frames among them): the window
+// draws its content again so that it shows the change.
+bool ToggleDocFlag(shell::DocRecord* doc, uint32_t bits) {
+  if (doc == nullptr) return false;
+  doc->docFlags ^= bits;
+  LogEvent("doc-flags %08x", unsigned(doc->docFlags));
+  if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+  return true;
+}
+
+}  // namespace
+
 int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& call) {
   switch (call.seam) {
     case Seam::ExitActiveField: return ExitActiveField(call.a != 0, call.b != 0) ? 1 : 0;
@@ -320,6 +334,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::UndoCommand: return EditField(doc, browse::EditCommand::Undo);
     case Seam::TextFormatCommand: return FieldTextCommand(doc != nullptr ? doc : FrontDocument(), uint16_t(call.a));
     case Seam::OpenLinkAtSelection: return OpenLinkCommand(doc != nullptr ? doc : FrontDocument());
+    case Seam::ToggleDocFlag: return ToggleDocFlag(doc != nullptr ? doc : FrontDocument(), uint32_t(call.a)) ? 0 : 1;
     case Seam::InsertOleObject: return InsertObjectCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::OleLinksDialog: return LinksCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::InsertPicture: return browse::InsertPictureCommand(doc != nullptr ? doc : FrontDocument());

@@ -274,6 +274,52 @@ for _ in $(seq 30); do
   sleep 0.2
 done
 [ "$(photo_colour)" = 30A0D0 ] || fail "the object's presentation is not drawn in Photo: $(photo_colour)"
+# View > Show Redraw (the document's object frames) checks its item and
+# frames the presentation: the pixels it changes about Photo (2 points of
+# margin, raw RGB from ImageMagick) are black and are exactly the edges of
+# their bounding box, which holds the fill; a second time it unchecks and
+# the container is drawn as before.
+photo_area() {  # raw RGB of Photo and its margin, 44 x 54, into $1
+  import -window root "$work/screen.png" 2>/dev/null
+  convert "$work/screen.png" -crop "44x54+$((x + 410))+$((y + 148))" +repage -depth 8 "rgb:$1"
+}
+photo_area "$work/plain.rgb"
+toggle_frames() {  # $1: its mark before, $2: the times toggled after
+  open_menu alt+v || fail "the View menu did not open"
+  [ "$(dumped_item 49161)" = "EE $1 Sho&w Redraw" ] || fail "Show Redraw is [$(dumped_item 49161)], not marked $1"
+  xdotool key w
+  wait_count '^doc-flags ' "$2" || fail "Show Redraw did not change the document's flags"
+  frames_bit=$(( 0x$(wait_line '^doc-flags ' | awk '{ print $2 }') >> 24 & 1 ))
+}
+toggle_frames - 1
+[ "$frames_bit" = 1 ] || fail "Show Redraw did not set the document's object frames"
+for _ in $(seq 30); do
+  photo_area "$work/framed.rgb"
+  cmp -s "$work/plain.rgb" "$work/framed.rgb" || break
+  sleep 0.2
+done
+python3 - "$work/plain.rgb" "$work/framed.rgb" <<'PY' || fail "the object's frame is not drawn about its presentation"
+import sys
+width, plain, framed = 44, open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+pixel = lambda data, h, v: data[3 * (v * width + h):3 * (v * width + h) + 3]
+changed = {(h, v) for v in range(54) for h in range(width) if pixel(plain, h, v) != pixel(framed, h, v)}
+assert changed, "nothing drawn"
+assert all(pixel(framed, h, v) == b"\0\0\0" for h, v in changed), "the frame is not black"
+left, right = min(h for h, _ in changed), max(h for h, _ in changed)
+top, bottom = min(v for _, v in changed), max(v for _, v in changed)
+edges = {(h, v) for h in range(left, right + 1) for v in range(top, bottom + 1) if h in (left, right) or v in (top, bottom)}
+assert changed == edges, f"changed {len(changed)} pixels, not the edges of {left} {top} {right} {bottom}"
+assert left >= 2 and top >= 2 and right < 42 and bottom < 52, (left, top, right, bottom)
+assert left < 30 < right and top < 19 < bottom and pixel(framed, 30, 19) == bytes.fromhex("30A0D0")
+PY
+toggle_frames C 2
+[ "$frames_bit" = 0 ] || fail "Show Redraw did not clear the document's object frames"
+for _ in $(seq 30); do
+  photo_area "$work/unframed.rgb"
+  cmp -s "$work/plain.rgb" "$work/unframed.rgb" && break
+  sleep 0.2
+done
+cmp -s "$work/plain.rgb" "$work/unframed.rgb" || fail "the object's frame stays after Show Redraw was unchecked"
 # Alt and a double click open it in its server's window; a click on
 # Customer leaves the container, which closes the object: the server's
 # change (1694) is stored again before the object is released.
