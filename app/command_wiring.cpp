@@ -335,6 +335,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::TextFormatCommand: return FieldTextCommand(doc != nullptr ? doc : FrontDocument(), uint16_t(call.a));
     case Seam::OpenLinkAtSelection: return OpenLinkCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::ToggleDocFlag: return ToggleDocFlag(doc != nullptr ? doc : FrontDocument(), uint32_t(call.a)) ? 0 : 1;
+    case Seam::DoOleObjectVerb: return DoOleObjectVerb(doc != nullptr ? doc : FrontDocument(), int(call.a)) ? 1 : 0;
     case Seam::InsertOleObject: return InsertObjectCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::OleLinksDialog: return LinksCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::InsertPicture: return browse::InsertPictureCommand(doc != nullptr ? doc : FrontDocument());

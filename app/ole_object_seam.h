@@ -4,8 +4,9 @@
 // layout mode a layout object that is not locked; elsewhere the container
 // field being edited, changeable).
 //
-// First filling: no field or layout holds OLE objects yet and there is no
-// OLE library to ask for verbs, so no document has one selected.
+// Browse windows only: the selected container's object, loaded when it
+// holds one, with what the OLE library lists for it. Layout windows hold
+// no OLE objects yet.
 #pragma once
 #include <optional>
 #include <string>
@@ -26,6 +27,6 @@ struct OleObjectVerbs {
   bool editable = false;
 };
 
-inline std::optional<OleObjectVerbs> SelectedObjectVerbs(const shell::DocRecord*) { return std::nullopt; }
+std::optional<OleObjectVerbs> SelectedObjectVerbs(shell::DocRecord* doc);
 
 }  // namespace tabulo::app

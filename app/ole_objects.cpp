@@ -9,8 +9,10 @@
 #include "browse_window.h"
 #include "container_pictures.h"
 #include "container_values.h"
+#include "context_menus.h"
 #include "doc_preferences.h"
 #include "event_log.h"
+#include "ole_object_seam.h"
 #include "ole_stored_form.h"
 #include "qvole_objects.h"
 #include "shell_state.h"
@@ -64,6 +66,8 @@ struct Library {
   void (*askExtent)(int, void*);
   void (*disableBusy)(int*, int*);
   void (*enableBusy)(int, int);
+  BOOL (*hasVerb)(void*, int);
+  BOOL (*verbs)(void*, char*, int, HGLOBAL*);
 };
 
 // The object of the selected container (at most one for the program).
@@ -104,7 +108,7 @@ bool BindLibrary(HMODULE module, Library* l) {
          Bind(module, 19, &l->setExtent) && Bind(module, 21, &l->uiActive) && Bind(module, 23, &l->create) &&
          Bind(module, 25, &l->close) && Bind(module, 26, &l->presentation) && Bind(module, 27, &l->save) &&
          Bind(module, 37, &l->freeInsert) &&
-         Bind(module, 38, &l->update) && Bind(module, 64, &l->siteRecord) && Bind(module, 65, &l->beforeClose) &&
+         Bind(module, 38, &l->update) && Bind(module, 52, &l->hasVerb) && Bind(module, 53, &l->verbs) && Bind(module, 64, &l->siteRecord) && Bind(module, 65, &l->beforeClose) &&
          Bind(module, 66, &l->inPlace) && Bind(module, 68, &l->deactivate) &&
          Bind(module, "_QvOleLoadFromMemory@16", &l->loadFromMemory) &&
          Bind(module, "_QvOleGetPersistData@4", &l->persistData) &&
@@ -606,6 +610,37 @@ bool OpenContainerOleObject(shell::DocRecord* doc, bool fromClick) {
   }
   RunOleVerb(*field, open ? qvole::kVerbOpen : qvole::kVerbPrimary, fromClick ? &click : nullptr);
   return true;
+}
+
+std::optional<OleObjectVerbs> SelectedObjectVerbs(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->mode == shell::kLayoutMode) return std::nullopt;
+  FieldObject* field = SelectedFieldObject(doc);
+  if (field == nullptr || (field->flags & kActivated) == 0) return std::nullopt;
+  char typeName[256] = {};
+  HGLOBAL block = nullptr;
+  if (!Lib().verbs(field->object, typeName, sizeof typeName, &block)) return std::nullopt;
+  OleObjectVerbs object;
+  object.typeName = typeName;
+  if (block != nullptr) {
+    for (const browse::OleVerbEntry& verb : browse::ReadOleVerbList(BytesOfGlobal(block)))
+      object.verbs.push_back({verb.name, verb.enabled});
+    GlobalFree(block);
+  }
+  object.secondState = (field->flags & kOpenInServer) != 0;
+  object.editable = (field->flags & kReadOnly) == 0;
+  return object;
+}
+
+bool DoOleObjectVerb(shell::DocRecord* doc, int verb) {
+  FieldObject* field = doc != nullptr && doc->mode != shell::kLayoutMode ? SelectedFieldObject(doc) : nullptr;
+  if (field == nullptr) return false;
+  // An object that may not be changed runs only what its menu allows.
+  if ((field->flags & kReadOnly) != 0 &&
+      !(verb < 1 ? Lib().hasVerb(field->object, verb) != FALSE : IsObjectVerbEnabled(int16_t(verb)))) {
+    LogEvent("ole verb %d refused: not enabled", verb);
+    return false;
+  }
+  return RunOleVerb(*field, verb, nullptr);
 }
 
 void EndFieldOleObject(shell::DocRecord* doc) {

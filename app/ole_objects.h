@@ -32,6 +32,10 @@ bool LinksCommand(shell::DocRecord* doc);
 // primary verb, or with Alt held it opens in its server's window. False
 // when the container holds no object.
 bool OpenContainerOleObject(shell::DocRecord* doc, bool fromClick);
+// A verb of the selected container's object (numbered as the library lists
+// them) from the Edit menu's object item; an object that may not be changed
+// runs only the verbs its menu items allow. False when none ran.
+bool DoOleObjectVerb(shell::DocRecord* doc, int verb);
 // The selection leaves the container: its object is closed (what its
 // server changed is saved first) and released.
 void EndFieldOleObject(shell::DocRecord* doc);

@@ -134,4 +134,19 @@ void SplitForRelease(const std::vector<QueuedMessage>& taken, uintptr_t object, 
   }
 }
 
+std::vector<OleVerbEntry> ReadOleVerbList(const std::vector<uint8_t>& block) {
+  std::vector<OleVerbEntry> verbs;
+  size_t at = 0;
+  while (block.size() - at >= 4) {
+    const uint32_t flag = uint32_t(block[at]) | uint32_t(block[at + 1]) << 8 | uint32_t(block[at + 2]) << 16 |
+                          uint32_t(block[at + 3]) << 24;
+    const auto name = block.begin() + std::ptrdiff_t(at + 4);
+    const auto end = std::find(name, block.end(), uint8_t(0));
+    if (end == block.end() || end == name) break;
+    verbs.push_back({flag != 0, std::string(name, end)});
+    at = size_t(end - block.begin()) + 1;
+  }
+  return verbs;
+}
+
 }  // namespace tabulo::browse

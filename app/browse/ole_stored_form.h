@@ -88,4 +88,16 @@ std::vector<QueuedMessage> DeferredPosts(const std::vector<QueuedMessage>& taken
 void SplitForRelease(const std::vector<QueuedMessage>& taken, uintptr_t object, const std::vector<uint32_t>& numbers,
                      std::vector<QueuedMessage>* now, std::vector<QueuedMessage>* again);
 
+// One verb of an object as the library lists it, numbered from 0 in order.
+struct OleVerbEntry {
+  bool enabled = false;
+  std::string name;
+  bool operator==(const OleVerbEntry& o) const { return enabled == o.enabled && name == o.name; }
+};
+// The verb list block: records of a 32-bit flag (little-endian, non-zero:
+// enabled) and the verb's name ended by a NUL, one after the other. The
+// list ends at a record with an empty name or at the block's end; a record
+// cut short by the end is not a verb.
+std::vector<OleVerbEntry> ReadOleVerbList(const std::vector<uint8_t>& block);
+
 }  // namespace tabulo::browse

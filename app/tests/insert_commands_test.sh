@@ -374,6 +374,30 @@ printf '%s\n' "23 flag 0" "_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1" "14 v
   "post 1698 1" "post 1705 1" 21 "68 0" "post 1698 0" 12 64 15 >"$work/expected_calls.txt"
 tr -d '\r' <"$work/ole_calls.txt" | diff "$work/expected_calls.txt" - >&2 ||
   fail "the OLE library's calls for in-place activation differ (above)"
+# Edit > Object lists the verbs the library gives for the object's class,
+# each item "verb type Object" with the type name's single ampersands
+# dropped; its first verb, chosen from the menu, activates the object in
+# place as the double click did, without a click.
+: >"$work/ole_calls.txt"
+selected=$(grep -cE '^browse container [0-9]+ repetition 1 selected' "$log")
+click "$photo_x" "$photo_y"
+wait_count '^browse container [0-9]+ repetition 1 selected' $((selected + 1)) || fail "Photo was not selected again"
+open_menu alt+e || fail "the Edit menu did not open"
+verbs=$(for n in 33280 33281 33282; do dumped_item $n; done)
+[ "$verbs" = "$(printf '%s\n' 'EE - &Edit Sketch && Note &Object' 'EE - &Open Sketch && Note &Object' \
+  'EE - &Replay Sketch && Note &Object')" ] || fail "Edit > Object lists [$verbs]"
+xdotool key j Return
+wait_count '^ole verb 0 done' 2 || fail "the object's first verb did not run from the menu"
+wait_count '^ole message 1705 wparam 1' 2 || fail "the first verb from the menu did not activate the object in place"
+click $((x + 200)) $((y + 70))
+wait_count '^ole object ended' 3 || fail "leaving the container did not end the object the menu activated"
+# The library's calls: the object loaded for the menu, its verb list asked
+# (once for the menu, again for the test's dump of it), the verb with the
+# container's frame and no click, then as for the double click.
+printf '%s\n' "23 flag 0" "_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1" 53 "14 verb 0 click 0 size 40x50 flags 1 1" \
+  "post 1698 1" "post 1705 1" 21 "68 0" "post 1698 0" 12 64 15 >"$work/expected_calls.txt"
+tr -d '\r' <"$work/ole_calls.txt" | uniq | diff "$work/expected_calls.txt" - >&2 ||
+  fail "the OLE library's calls for a verb from the menu differ (above)"
 keys_to "$frame" alt+f
 sleep 0.3
 xdotool key x

@@ -126,6 +126,27 @@ HGLOBAL Presentation() {
   return block;
 }
 
+// The verbs of a class, numbered from 0, with their enabled flags.
+struct ClassVerb {
+  const char* name;
+  bool enabled;
+};
+std::vector<ClassVerb> VerbsOf(const std::string& className) {
+  if (className == "Tabulo.Sketch") return {{"&Edit", true}, {"&Open", true}, {"&Replay", false}};
+  return {{"&Edit", true}, {"&Open", true}};
+}
+std::string TypeNameOf(const std::string& className) {
+  if (className == "Tabulo.Sketch") return "Sk&etch && Note";
+  const size_t dot = className.rfind('.');
+  return dot == std::string::npos ? className : className.substr(dot + 1);
+}
+// A verb the object's class has and allows.
+bool RunsVerb(const Object* object, int verb) {
+  if (verb >= qvole::kVerbOpen && verb <= qvole::kVerbPrimary) return true;
+  const std::vector<ClassVerb> verbs = VerbsOf(object->className);
+  return verb > 0 && size_t(verb) < verbs.size() && verbs[size_t(verb)].enabled;
+}
+
 Choice* ReadScript(const char* path) {
   std::ifstream in(path);
   if (!in) return nullptr;
@@ -281,15 +302,32 @@ uint8_t QvOleLinkUpdateMode(const void*, void*) {
 
 BOOL QvOleHasVerb(void* object, int verb) {
   Log("52 %d", verb);
-  return object != nullptr && verb >= qvole::kVerbOpen && verb <= qvole::kVerbPrimary;
+  return object != nullptr && RunsVerb(AsObject(object), verb);
+}
+
+BOOL QvOleObjectVerbs(void* object, char* typeName, int typeNameSize, HGLOBAL* verbs) {
+  Log("53");
+  if (object == nullptr || typeName == nullptr || typeNameSize <= 0 || verbs == nullptr) return FALSE;
+  const Object* source = AsObject(object);
+  std::snprintf(typeName, size_t(typeNameSize), "%s", TypeNameOf(source->className).c_str());
+  std::string block;
+  for (const ClassVerb& verb : VerbsOf(source->className)) {
+    PutU32(&block, verb.enabled ? 1 : 0);
+    block += verb.name + std::string(1, '\0');
+  }
+  PutU32(&block, 0);
+  block.push_back('\0');
+  *verbs = BlockOf(block);
+  return *verbs != nullptr;
 }
 
 BOOL QvOleDoVerb(void* object, int verb, const MSG* message, const RECT* rect, int flag1, int flag2) {
   Object* target = AsObject(object);
   Log("14 verb %d click %d size %ldx%ld flags %d %d", verb, message != nullptr ? 1 : 0,
       rect != nullptr ? rect->right - rect->left : 0, rect != nullptr ? rect->bottom - rect->top : 0, flag1, flag2);
-  if (target == nullptr || verb < qvole::kVerbOpen || verb > qvole::kVerbPrimary) return FALSE;
-  if (verb == qvole::kVerbOpen) {
+  if (target == nullptr || !RunsVerb(target, verb)) return FALSE;
+  // "&Open" (1) opens the object in its server's window as -2 does.
+  if (verb == qvole::kVerbOpen || verb == 1) {
     if (!target->open) {
       target->open = true;
       Post(target, qvole::kMsgOpen, 1, LPARAM(target));

@@ -15,6 +15,12 @@
 // appends one line to the file TABULO_OLE_CALL_LOG names (when set): the
 // entry's ordinal or name and what it was given or did.
 //
+// The verbs of an object come from its class: "Tabulo.Sketch" has "&Edit"
+// (0, the primary verb: in place), "&Open" (1: in its server's window) and
+// "&Replay" (2, listed disabled, refused); any other class "&Edit" and
+// "&Open". The short type name is the class name's last part ("Sk&etch &&
+// Note" for Tabulo.Sketch).
+//
 // Messages posted to the container's window (its lparam the object unless
 // said): 1705 (show, wparam 1) and 1698 (in-place activation begins or
 // ends, wparam 1 or 0) around in-place verbs; 1714 (open in its server
@@ -78,6 +84,11 @@ QVOLE10_API BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size);   
 QVOLE10_API void QvOleFreeInsert(QvOleInsertRecord* record);                                             // 37
 QVOLE10_API BOOL QvOleUpdateObject(void* object);                                                        // 38
 QVOLE10_API BOOL QvOleHasVerb(void* object, int verb);                                                   // 52
+// The short type name (NUL-ended, cut to the buffer) and the verb list: a
+// block of records, each a 32-bit flag (non-zero: enabled) and the verb's
+// name ended by a NUL, closed by a record with an empty name; the caller
+// frees the block.
+QVOLE10_API BOOL QvOleObjectVerbs(void* object, char* typeName, int typeNameSize, HGLOBAL* verbs);       // 53
 QVOLE10_API uint8_t QvOleLinkUpdateMode(const void* oleRecord, void* object);                           // 54
 QVOLE10_API HANDLE QvOleSiteRecord(void* object);                                                        // 64
 QVOLE10_API void QvOleBeforeClose(void* object);                                                         // 65

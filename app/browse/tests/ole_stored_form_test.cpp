@@ -1,6 +1,7 @@
 // The stored form of OLE objects: the 'OLER' item against Python's struct,
 // the site record, the registry sub-keys the OLE library reads (written
-// once, removed again on failure) and the deferral of posted messages.
+// once, removed again on failure), the deferral of posted messages and the
+// library's verb lists (blocks packed by Python's struct).
 #include "ole_stored_form.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,15 @@ TEST(OleStoredForm, ReleaseWorksOffTheObjectsDeferredMessages) {
   SplitForRelease(taken, a, {1030, 1029, 1031}, &now, &again);
   EXPECT_EQ(now, (std::vector<QueuedMessage>{{1030, 0, a}, {1031, 0, a}, {1029, 0, a}}));
   EXPECT_EQ(again, (std::vector<QueuedMessage>{{1029, 0, b}, {1714, 0, a}}));
+}
+
+TEST(OleStoredForm, VerbListsAreReadWithinTheirBlock) {
+  for (const OleVerbListCase& c : kOleVerbListCases) {
+    const std::vector<uint8_t> block(c.block, c.block + c.size);
+    std::vector<OleVerbEntry> expected;
+    for (int i = 0; i < c.verbCount; ++i) expected.push_back({c.verbs[i].enabled, c.verbs[i].name});
+    EXPECT_EQ(ReadOleVerbList(block), expected) << c.what;
+  }
 }
 
 }  // namespace
