@@ -1,6 +1,6 @@
 // The stand-in OLE library's objects: the scripted Insert Object choice, the
 // data an object saves and loads again, the refusal of stored data that is
-// cut short, and the call log.
+// cut short, the verbs of each class, and the call log.
 #include "qvole_objects.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +130,56 @@ TEST_F(QvOleObjectsTest, WithoutAScriptTheDialogIsCancelled) {
   _putenv("TABULO_OLE_INSERT=missing_script.txt");
   EXPECT_FALSE(QvOleInsertDialog(0, &insert));
   EXPECT_EQ(QvOleCreateObject(nullptr, record_, site_, 0), nullptr);
+}
+
+// An object of the class loaded from stored data.
+void* ObjectOfClass(void* container, HGLOBAL record, HGLOBAL site, const std::string& className) {
+  void* object = QvOleCreateObject(container, record, site, 0);
+  HGLOBAL data = BlockOf("QVOB" + className + std::string(1, '\0') + "data" + std::string(1, '\0'));
+  HGLOBAL extra = BlockOf(std::string("QVOP") + std::string(12, '\0'));
+  const int loaded = QvOleLoadFromMemory(object, data, extra, 1);
+  GlobalFree(data);
+  GlobalFree(extra);
+  if (loaded == 0) return object;
+  QvOleReleaseObject(object);
+  return nullptr;
+}
+
+std::string Verb(uint32_t flag, const std::string& name) {
+  return std::string(reinterpret_cast<const char*>(&flag), 4) + name + std::string(1, '\0');
+}
+
+TEST_F(QvOleObjectsTest, VerbsComeFromTheObjectsClass) {
+  const struct {
+    std::string className, typeName, block;
+    bool runs[5];  // verbs -2 to 2
+  } cases[] = {{"Tabulo.Sketch", "Sk&etch && Note", Verb(1, "&Edit") + Verb(1, "&Open") + Verb(0, "&Replay") + Verb(0, ""),
+                {true, true, true, true, false}},
+               {"Other.Thing", "Thing", Verb(1, "&Edit") + Verb(1, "&Open") + Verb(0, ""), {true, true, true, true, false}},
+               {"Plain", "Plain", Verb(1, "&Edit") + Verb(1, "&Open") + Verb(0, ""), {true, true, true, true, false}}};
+  for (const auto& c : cases) {
+    void* object = ObjectOfClass(container_, record_, site_, c.className);
+    ASSERT_NE(object, nullptr) << c.className;
+    char typeName[64] = {};
+    HGLOBAL verbs = nullptr;
+    ASSERT_TRUE(QvOleObjectVerbs(object, typeName, sizeof typeName, &verbs)) << c.className;
+    EXPECT_EQ(std::string(typeName), c.typeName);
+    EXPECT_EQ(BytesOf(verbs), c.block) << c.className;
+    GlobalFree(verbs);
+    for (int verb = -2; verb <= 2; ++verb) {
+      EXPECT_EQ(QvOleHasVerb(object, verb) != FALSE, c.runs[verb + 2]) << c.className << " " << verb;
+      EXPECT_EQ(QvOleDoVerb(object, verb, nullptr, nullptr, 1, 1) != FALSE, c.runs[verb + 2]) << c.className << " " << verb;
+    }
+    // A buffer too small for the type name gets as much as fits.
+    char shortName[4] = {};
+    ASSERT_TRUE(QvOleObjectVerbs(object, shortName, sizeof shortName, &verbs));
+    EXPECT_EQ(std::string(shortName), c.typeName.substr(0, 3));
+    GlobalFree(verbs);
+    QvOleReleaseObject(object);
+  }
+  char typeName[8] = {};
+  HGLOBAL verbs = nullptr;
+  EXPECT_FALSE(QvOleObjectVerbs(nullptr, typeName, sizeof typeName, &verbs));
 }
 
 }  // namespace
