@@ -237,10 +237,13 @@ class ProgramExportHost : public exchange::ExportCommandHost {
 
 namespace {
 
-// A view flag of the document's own (Object Frames among them): the window
-// draws its content again so that it shows the change.
+constexpr uint32_t kObjectFramesFlag = 0x01000000;
+
+// A view flag of the document's own: the window draws its content again so
+// that it shows the change. Only the OLE objects' frames so far; the layout
+// windows' view flags wait for what shows them (rulers, guides, palettes).
 bool ToggleDocFlag(shell::DocRecord* doc, uint32_t bits) {
-  if (doc == nullptr) return false;
+  if (doc == nullptr || bits != kObjectFramesFlag) return false;
   doc->docFlags ^= bits;
   LogEvent("doc-flags %08x", unsigned(doc->docFlags));
   if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
