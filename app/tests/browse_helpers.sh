@@ -91,11 +91,16 @@ opened_dumps() {
 menu_item() {
   local before after=0
   before=$(opened_dumps)
-  xdotool key --clearmodifiers "$1"
-  for _ in $(seq 150); do
-    after=$(opened_dumps)
-    [ "$after" -gt "$before" ] && break
-    sleep 0.2
+  # A key press can be lost while the display is busy: after 10 s without a
+  # dump the menu is closed and the key pressed again, three times at most.
+  for _ in 1 2 3; do
+    xdotool key --clearmodifiers "$1"
+    for _ in $(seq 50); do
+      after=$(opened_dumps)
+      [ "$after" -gt "$before" ] && break 2
+      sleep 0.2
+    done
+    xdotool key Escape Escape
   done
   xdotool key Escape Escape
   [ "$after" -gt "$before" ] || return 1
