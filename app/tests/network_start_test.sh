@@ -122,13 +122,13 @@ print(kind, *entries)
 PY
 }
 # OK, the trace's account of it, and with a third argument the node's
-# status before the program ends.
+# status before the program ends (a fourth: the node's address).
 sharing_ok() {
   titled_keys '^File Sharing$' Return
   wait_line "$log" '^sharing-dialog ok ' || fail "OK did not close the dialog"
   check "$1" "grep -qx 'sharing-dialog ok Sample.TQ5 $2' '$log'"
   if [ -n "${3:-}" ]; then
-    files=$(node_files 2>&1)
+    files=$(node_files "${4:-}" 2>&1)
     check "the node status answers $3 ($files)" "[ \"\$files\" = '$3' ]"
   fi
   exit_program
@@ -222,10 +222,10 @@ check "opened again, it is announced hidden ($files)" "[ \"\$files\" = '20 Sampl
 host_address=$(node_address)
 titled_keys '^File Sharing$' alt+s
 check "Single User says the file is used by this copy only" "wait_line '$log' '^sharing-dialog chose 101 status 3$'"
-sharing_ok "OK withdraws the file" "single 1 hidden 0 offered 0"
+# Sharing nothing now, the node publishes no status: its request is closed
+# unanswered.
+sharing_ok "OK withdraws the file" "single 1 hidden 0 offered 0" none "$host_address"
 check "its offer ends" "grep -q '^hosting-ended Sample.TQ5 ' '$log'"
-files=$(node_files "$host_address" 2>&1)
-check "sharing nothing, the node publishes no status ($files)" "[ \"\$files\" = none ]"
 flags=$(stored_flags)
 check "the stored flags say single user ($flags)" "(( (flags & 1) == 1 && (flags & 0x20000000) == 0 ))"
 
