@@ -36,6 +36,7 @@
 #include "sort_records_dlg.h"
 #include "splash_about.h"
 #include "validation_alerts.h"
+#include "view_setup_sheet.h"
 #include "value_list_texts.h"
 #include "value_lists_dlg.h"
 #include "relationships_dlg.h"
@@ -279,6 +280,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::SharingCommand:  // a 0: the menu command; a script's on or off is not taken here
       if (call.a != 0) return 0;
       return RunFileSharingDialog(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
+    case Seam::PluginMenuItem: return RunPlugInMenuItem(doc != nullptr ? doc : FrontDocument(), int(call.a)) ? 0 : 1;
     case Seam::ChangePasswordDialog: return RunDocumentAccessCommand(doc != nullptr ? doc : FrontDocument(), 0) ? 0 : 1;
     case Seam::AccessPrivilegesEditor:
       // The field being edited is left (and kept) before the passwords change.

@@ -57,26 +57,48 @@ bool SlotHiddenFromLists(int16_t slot) {
   return false;
 }
 
-// The node status with every file shared now, hidden ones marked; announcing
-// the first one makes the module listen for guests. 0 or the module's error,
-// kept for the sharing dialog.
-int16_t AnnounceHostedFiles() {
-  const hosts::TransportEntryTable& transport = hosts::Transport();
-  if (transport.NS_SetNodeStatus == nullptr) return -1;
-  std::vector<uint8_t> status = documents::NodeStatusOfSharedFiles(SlotHiddenFromLists);
-  const int16_t result = transport.NS_SetNodeStatus(status.data(), int32_t(status.size()), AnnounceIdle, 0);
-  if (result != 0) LogEvent("announce-failed %d", int(result));
-  ShellState* state = Shell();
-  if (state == nullptr) return result;
-  state->lastAnnouncement = result;
-  // Only a status that names files tells the user: withdrawing the last
-  // file fails quietly.
-  const bool filesAnnounced = status.size() > documents::kNodeStatusHeaderBytes;
-  if (state->tickHost &&
-      ::tabulo::hosts::AnnouncementAlertDue(state->lastAnnouncementAlert, filesAnnounced, result, state->tickHost->TickCount())) {
+// The program's side of an announcement: its cursor stack, its open files
+// and the loaded module.
+class ProgramAnnouncement : public ::tabulo::hosts::AnnouncementHost {
+ public:
+  explicit ProgramAnnouncement(const hosts::TransportEntryTable& transport) : transport_(transport) {}
+  void PushCursor(uint8_t kind) override {
+    if (ShellState* state = Shell(); state != nullptr && state->cursors) state->cursors->PushCursor(kind);
+  }
+  void PopCursor() override {
+    if (ShellState* state = Shell(); state != nullptr && state->cursors) state->cursors->PopCursor();
+  }
+  std::vector<uint8_t> NodeStatus() override { return documents::NodeStatusOfSharedFiles(SlotHiddenFromLists); }
+  int16_t SetNodeStatus(const std::vector<uint8_t>& status) override {
+    const int16_t result = transport_.NS_SetNodeStatus(status.data(), int32_t(status.size()), AnnounceIdle, 0);
+    if (result != 0) LogEvent("announce-failed %d", int(result));
+    return result;
+  }
+  uint32_t TickCount() override {
+    const ShellState* state = Shell();
+    return state != nullptr && state->tickHost ? state->tickHost->TickCount() : 0;
+  }
+  void ShowFailure(int16_t result) override {
     LogEvent("announce-alert %d", int(result));
     Alerts().AlertWithNumber(::tabulo::hosts::kAnnouncementFailedAlert, result);
   }
+
+ private:
+  const hosts::TransportEntryTable& transport_;
+};
+
+// The node status with every file shared now, hidden ones marked, or none
+// when no file is; announcing the first one makes the module listen for
+// guests. 0 or the module's error, kept for the sharing dialog.
+int16_t AnnounceHostedFiles() {
+  const hosts::TransportEntryTable& transport = hosts::Transport();
+  if (transport.NS_SetNodeStatus == nullptr) return -1;
+  ShellState* state = Shell();
+  ProgramAnnouncement announcement(transport);
+  uint32_t noAlertKept = 0;
+  const int16_t result = ::tabulo::hosts::AnnounceSharedFiles(
+      announcement, state != nullptr && state->tickHost ? state->lastAnnouncementAlert : noAlertKept);
+  if (state != nullptr) state->lastAnnouncement = result;
   return result;
 }
 

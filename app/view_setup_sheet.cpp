@@ -18,6 +18,7 @@
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "plugin_layout_services.h"
+#include "plugin_menu.h"
 #include "plugin_view_setup_storage.h"
 #include "plugin_wiring.h"
 #include "qv_pages.h"
@@ -323,6 +324,17 @@ void RunViewSetupSheet(shell::DocRecord& document, size_t plugInIndex) {
   plugins::SaveViewSetup(storage, model.record);
   LogEvent("view-setup saved %s", RecordText(model.record).c_str());
   InvalDocRect(&document);
+}
+
+bool RunPlugInMenuItem(shell::DocRecord* document, int item) {
+  if (document == nullptr) return false;
+  plugins::PlugInHost& host = ProgramPlugInHost();
+  const plugins::PlugInMenuChoice choice = plugins::PlugInOfMenuItem(host.records(), item);
+  if (choice.found)
+    LogEvent("plug-in-menu %d %s %s", item, host.records()[choice.plugIn].Id().c_str(),
+             choice.configure ? "configure" : "view-setup");
+  return plugins::PerformPlugInMenuItem(host, item, intptr_t(&document->core),
+                                        [document](size_t plugIn) { RunViewSetupSheet(*document, plugIn); });
 }
 
 }  // namespace tabulo::app

@@ -18,7 +18,6 @@ constexpr uint8_t kNodeIconVariant = 2;
 }  // namespace
 
 std::vector<uint8_t> NodeStatusOfSharedFiles(const std::function<bool(int16_t fileSlot)>& hidden) {
-  std::vector<uint8_t> status = {0, kNodeIconVariant};
   // The newest file is first in the core's list: walked from the oldest,
   // the first offered are the ones announced when there are too many.
   std::vector<const core::sharing::SharedFile*> offered;
@@ -39,6 +38,11 @@ std::vector<uint8_t> NodeStatusOfSharedFiles(const std::function<bool(int16_t fi
     });
     entries.insert(place, entry);
   }
+  // A node that shares nothing publishes no status at all: the modules then
+  // leave it out of the lookups and close a status request unanswered, so a
+  // guest never waits on it nor lists it.
+  if (entries.empty()) return {};
+  std::vector<uint8_t> status = {0, kNodeIconVariant};
   for (const auto& entry : entries) status.insert(status.end(), entry.begin(), entry.end());
   return status;
 }

@@ -23,7 +23,7 @@ namespace tabulo::documents {
 // of their names by the international comparison (letter case never
 // decides; equal names keep the order the files were offered in), so that
 // guests list them sorted; at most kMostAnnouncedFiles of them, the first
-// offered.
+// offered. With no file shared the status is empty (length 0).
 constexpr uint32_t kHiddenFromLists = 0x20000000;
 constexpr size_t kNodeStatusHeaderBytes = 2;
 constexpr size_t kMostAnnouncedFiles = 50;

@@ -1,4 +1,5 @@
-// The once-a-minute rule of the announcement alert (announcement_alert.h).
+// Announcing the shared files and the once-a-minute rule of its alert
+// (announcement_alert.h).
 #include "announcement_alert.h"
 
 namespace tabulo::hosts {
@@ -10,6 +11,17 @@ bool AnnouncementAlertDue(uint32_t& lastShown, bool filesAnnounced, int16_t resu
   if (lastShown != 0 && now - lastShown <= kAnnouncementAlertTicks) return false;
   lastShown = now != 0 ? now : 1;
   return true;
+}
+
+int16_t AnnounceSharedFiles(AnnouncementHost& host, uint32_t& lastShown) {
+  host.PushCursor(kAnnouncingCursor);
+  const std::vector<uint8_t> status = host.NodeStatus();
+  const int16_t result = host.SetNodeStatus(status);
+  // Only a status that names files tells the user: withdrawing the last
+  // file fails quietly.
+  if (AnnouncementAlertDue(lastShown, !status.empty(), result, host.TickCount())) host.ShowFailure(result);
+  host.PopCursor();
+  return result;
 }
 
 }  // namespace tabulo::hosts

@@ -86,14 +86,22 @@ open_sharing_dialog() {
 }
 # The node status the program answers: the reply's type and each file
 # entry as NAME:VALUE.
-node_files() {
-  python3 - "$work/Sample.TQ5" <<'PY'
-import socket, struct, sys
+# The address of the host the file's sharing block names (its zone entry,
+# length-prefixed).
+node_address() {
+  python3 -c '
+import sys
 with open(sys.argv[1], "rb") as f:
     f.seek(1024 + 256)
-    zone = f.read(34)  # the host's zone entry: its address, length-prefixed
-address = zone[1:1 + zone[0]].decode()
-sock = socket.create_connection((address, 5003), timeout=60)
+    zone = f.read(34)
+print(zone[1:1 + zone[0]].decode())' "$work/Sample.TQ5"
+}
+# With an argument, the node at that address; else the file's host. "none"
+# when the node closes the request unanswered.
+node_files() {
+  python3 - "${1:-$(node_address)}" <<'PY'
+import socket, struct, sys
+sock = socket.create_connection((sys.argv[1], 5003), timeout=60)
 sock.sendall(struct.pack(">HBB", 4, 19, 0))
 data = b""
 while len(data) < 4 or len(data) < struct.unpack(">H", data[:2])[0]:
@@ -101,6 +109,9 @@ while len(data) < 4 or len(data) < struct.unpack(">H", data[:2])[0]:
     if not chunk:
         break
     data += chunk
+if not data:
+    print("none")
+    sys.exit(0)
 length, kind, _ = struct.unpack(">HBB", data[:4])
 status = data[4:length]
 entries = []
@@ -111,13 +122,13 @@ print(kind, *entries)
 PY
 }
 # OK, the trace's account of it, and with a third argument the node's
-# status before the program ends.
+# status before the program ends (a fourth: the node's address).
 sharing_ok() {
   titled_keys '^File Sharing$' Return
   wait_line "$log" '^sharing-dialog ok ' || fail "OK did not close the dialog"
   check "$1" "grep -qx 'sharing-dialog ok Sample.TQ5 $2' '$log'"
   if [ -n "${3:-}" ]; then
-    files=$(node_files 2>&1)
+    files=$(node_files "${4:-}" 2>&1)
     check "the node status answers $3 ($files)" "[ \"\$files\" = '$3' ]"
   fi
   exit_program
@@ -208,9 +219,12 @@ open_sharing_dialog
 check "the dialog shows the hidden file" "grep -qx 'sharing-dialog opened Sample.TQ5 mode 103 status 5 guests 0' '$log'"
 files=$(node_files 2>&1)
 check "opened again, it is announced hidden ($files)" "[ \"\$files\" = '20 Sample.TQ5:0x20000000' ]"
+host_address=$(node_address)
 titled_keys '^File Sharing$' alt+s
 check "Single User says the file is used by this copy only" "wait_line '$log' '^sharing-dialog chose 101 status 3$'"
-sharing_ok "OK withdraws the file" "single 1 hidden 0 offered 0"
+# Sharing nothing now, the node publishes no status: its request is closed
+# unanswered.
+sharing_ok "OK withdraws the file" "single 1 hidden 0 offered 0" none "$host_address"
 check "its offer ends" "grep -q '^hosting-ended Sample.TQ5 ' '$log'"
 flags=$(stored_flags)
 check "the stored flags say single user ($flags)" "(( (flags & 1) == 1 && (flags & 0x20000000) == 0 ))"

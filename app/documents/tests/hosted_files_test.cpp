@@ -46,10 +46,11 @@ std::vector<uint8_t> Counted(const std::string& text) {
 }
 
 TEST_F(HostedFiles, TheStatusListsOnlyTheSharedFiles) {
-  EXPECT_EQ(NodeStatusOfSharedFiles(), (std::vector<uint8_t>{0, 2}));  // a node offering nothing
+  EXPECT_EQ(NodeStatusOfSharedFiles(), std::vector<uint8_t>());  // a node offering nothing publishes nothing
   const std::string longName(40, 'L');
-  AddSharedFile(NewFile("Shared.TQ5"), Counted("Shared.TQ5").data(), true);
   AddSharedFile(NewFile("Private.TQ5"), Counted("Private.TQ5").data(), false);
+  EXPECT_EQ(NodeStatusOfSharedFiles(), std::vector<uint8_t>());  // nor one whose files are all out of sharing
+  AddSharedFile(NewFile("Shared.TQ5"), Counted("Shared.TQ5").data(), true);
   AddSharedFile(NewFile("Long.TQ5"), Counted(longName).data(), true);
   const std::vector<uint8_t> status = NodeStatusOfSharedFiles();
   ASSERT_EQ(status.size(), 2u + 2 * kStatusEntryBytes);

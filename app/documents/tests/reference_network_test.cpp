@@ -23,7 +23,9 @@ namespace {
 namespace sharing = core::sharing;
 
 // The node lists the transport module gives: the loopback host's node in
-// the zones named, its status block the core's own.
+// the zones named, its status block the core's own. As the modules do, a
+// node that publishes no status answers no lookup, and a status request to
+// it is closed unanswered.
 class LoopbackNodes : public HostTransport {
  public:
   std::vector<std::string> ZoneList(int16_t* defaultIndex) override {
@@ -33,6 +35,7 @@ class LoopbackNodes : public HostTransport {
   std::vector<NodeWithFiles> NodeList(std::string* zoneName) override {
     asked.push_back("list " + *zoneName);
     std::vector<NodeWithFiles> nodes;
+    if (Status().empty()) return nodes;
     for (const std::string& zone : zones)
       if (zone == *zoneName || *zoneName == "*") {
         NodeWithFiles node;
@@ -46,8 +49,11 @@ class LoopbackNodes : public HostTransport {
   bool NodeStatus(const uint8_t* node, std::vector<uint8_t>* status) override {
     asked.push_back("status");
     if (std::memcmp(node, address, kNodeAddressBytes) != 0) return false;
-    *status = NodeStatusOfSharedFiles([this](int16_t slot) { return hiddenSlot == slot; });
-    return true;
+    *status = Status();
+    return !status->empty();
+  }
+  std::vector<uint8_t> Status() const {
+    return NodeStatusOfSharedFiles([this](int16_t slot) { return hiddenSlot == slot; });
   }
   uint8_t address[kNodeAddressBytes] = {};
   int16_t hiddenSlot = 0;  // the host's file shared but hidden from the lists
@@ -228,6 +234,50 @@ TEST_F(RemoteReferences, AFileNoHostOffersFallsBackBesideTheReferringFile) {
     EXPECT_EQ(resolved.result, -43);
     EXPECT_EQ(resolved.path(), "C:\\WORK\\" + each.name);
   }
+}
+
+// A host whose files are all out of sharing publishes no status: guests
+// browsing pass its node over, a guest asking it by address learns nothing,
+// and its guests' sessions stay as they were. Shared again, it is found and
+// admits a guest.
+TEST_F(RemoteReferences, ANodeSharingNothingIsPassedOverUntilItSharesAgain) {
+  sharing::SharedFile& file = *sharing::Host().files;
+  const size_t guests = GuestsOfSharedFile();
+  ASSERT_EQ(guests, 2u);  // Ann and Bob
+  struct Case {
+    const char* what;
+    bool shared;
+    size_t nodesListed;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"out of sharing", false, 0, {"list *", "status"}},
+      {"shared again", true, 1, {"list *", "status", "status"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    file.shared = each.shared;
+    EXPECT_EQ(nodes_.Status().empty(), !each.shared);
+    nodes_.asked.clear();
+    std::string zone = "*";
+    const std::vector<NodeWithFiles> listed = GetZoneNodeList(nodes_, &zone, false);
+    ASSERT_EQ(listed.size(), each.nodesListed);
+    if (!listed.empty()) {
+      EXPECT_EQ(listed[0].files.size(), 1u);
+    }
+    RemoteFile asked;
+    asked.fileName = "shared.tq5";
+    std::memcpy(asked.nodeAddress, address_, kNodeAddressBytes);
+    EXPECT_EQ(FindOnNode(nodes_, &asked), each.shared);
+    EXPECT_EQ(asked.fileName, each.shared ? "Shared.TQ5" : "shared.tq5");
+    EXPECT_EQ(nodes_.asked, each.asked);
+    // Ann and Bob keep their sessions on the host throughout.
+    EXPECT_EQ(GuestsOfSharedFile(), guests);
+  }
+  Store("Shared.TQ5", "*");
+  const ResolvedFileRef resolved = Resolve(ReferringFile{&orders_, "C:\\WORK\\Orders.TQ5"});
+  ASSERT_TRUE(resolved.remote);
+  EXPECT_EQ(OpenAsGuest(resolved), 0);
+  EXPECT_EQ(GuestsOfSharedFile(), guests + 1);
 }
 
 TEST_F(RemoteReferences, NoTransportNoNetworkQuestions) {

@@ -1,6 +1,7 @@
 // The announcement alert's once-a-minute rule over runs of announcements.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "announcement_alert.h"
@@ -51,6 +52,57 @@ TEST(AnnouncementAlert, ShowsAFailureAtMostOnceAMinute) {
       EXPECT_EQ(AnnouncementAlertDue(lastShown, step.files, step.result, step.now), step.shown)
           << run.name << ", step " << i;
     }
+  }
+}
+
+// The program's side of an announcement, recording every call in order.
+class RecordingHost : public AnnouncementHost {
+ public:
+  void PushCursor(uint8_t kind) override { calls.push_back("push " + std::to_string(kind)); }
+  void PopCursor() override { calls.push_back("pop"); }
+  std::vector<uint8_t> NodeStatus() override {
+    calls.push_back("status");
+    return status;
+  }
+  int16_t SetNodeStatus(const std::vector<uint8_t>& published) override {
+    calls.push_back("publish " + std::to_string(published.size()));
+    return result;
+  }
+  uint32_t TickCount() override { return now; }
+  void ShowFailure(int16_t shown) override { calls.push_back("alert " + std::to_string(shown)); }
+
+  std::vector<uint8_t> status;
+  int16_t result = 0;
+  uint32_t now = 5000;
+  std::vector<std::string> calls;
+};
+
+// The status is built and published under the busy cursor (kind 5), a
+// failure told before the cursor comes back; a node sharing nothing
+// publishes an empty status and never tells a failure.
+TEST(AnnouncementAlert, FilesAreAnnouncedUnderTheBusyCursor) {
+  struct Case {
+    const char* what;
+    size_t files;
+    int16_t result;
+    uint32_t lastShown;
+    bool told;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"two files announced", 2, 0, 0, false, {"push 5", "status", "publish 74", "pop"}},
+      {"a failure told", 1, 10048, 0, true, {"push 5", "status", "publish 38", "alert 10048", "pop"}},
+      {"a failure inside the minute", 1, 10048, 4000, false, {"push 5", "status", "publish 38", "pop"}},
+      {"no file shared, the module failing", 0, -1, 0, false, {"push 5", "status", "publish 0", "pop"}},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    if (c.files > 0) host.status.assign(2 + 36 * c.files, 0);
+    host.result = c.result;
+    uint32_t lastShown = c.lastShown;
+    EXPECT_EQ(AnnounceSharedFiles(host, lastShown), c.result) << c.what;
+    EXPECT_EQ(host.calls, c.calls) << c.what;
+    EXPECT_EQ(lastShown, c.told ? host.now : c.lastShown) << c.what;
   }
 }
 
