@@ -12,6 +12,7 @@
 
 #include "drag_picture_flavours.h"
 #include "qvole10.h"
+#include "picture_flavour_samples.h"
 #include "scrap_formats.h"
 #include "window_test_support.h"
 #include "xdrag.h"
@@ -21,6 +22,10 @@
 namespace {
 
 using toolbox::FourCharType;
+using toolbox_test::FlatMetafile;
+using toolbox_test::MiddleOf;
+using toolbox_test::PackedBitmap;
+using toolbox_test::PixelsOf;
 using Bytes = std::vector<uint8_t>;
 
 class DragTest : public ::testing::Test {
@@ -282,77 +287,6 @@ TEST_F(DragTest, TheHighlightFramesTheRegionAndHidingItRestoresThePixels) {
   EXPECT_EQ(XDrag::ShowDragHilite(drag_, nullptr, TRUE), XDrag::kParamErr);
   XQD::SetPort(savedPort);
   toolbox_test::DestroyTestWindow(window);
-}
-
-// Pictures for the handle flavours: a bitmap whose pixels all differ in
-// colours any screen depth keeps, and a metafile filling its frame.
-constexpr int kBitmapWidth = 6, kBitmapHeight = 4;
-
-Bytes PackedBitmap() {
-  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), kBitmapWidth, kBitmapHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  const size_t stride = (kBitmapWidth * 3 + 3) / 4 * 4;
-  Bytes bytes(sizeof header + stride * kBitmapHeight, 0);
-  std::memcpy(bytes.data(), &header, sizeof header);
-  for (int y = 0; y < kBitmapHeight; ++y)
-    for (int x = 0; x < kBitmapWidth; ++x)
-      for (int c = 0; c < 3; ++c)
-        bytes[sizeof header + y * stride + x * 3 + c] = ((y * kBitmapWidth + x + 1) >> c) & 1 ? 0xFF : 0x00;
-  return bytes;
-}
-
-// A bitmap's pixels, packed as PackedBitmap packs them.
-Bytes PixelsOf(HBITMAP bitmap) {
-  BITMAP facts{};
-  GetObjectA(bitmap, sizeof facts, &facts);
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), facts.bmWidth, facts.bmHeight, 1, 24, BI_RGB,
-                                    0, 0, 0, 0, 0};
-  Bytes pixels(size_t((facts.bmWidth * 3 + 3) / 4 * 4 * facts.bmHeight));
-  HDC screen = GetDC(nullptr);
-  GetDIBits(screen, bitmap, 0, UINT(facts.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
-Bytes PixelsOf(const Bytes& packed) { return Bytes(packed.begin() + sizeof(BITMAPINFOHEADER), packed.end()); }
-
-// A metafile of 2 by 1 inches (0.01 mm extents) filled with one colour, flattened.
-Bytes FlatMetafile(COLORREF colour) {
-  HDC recorder = CreateMetaFileA(nullptr);
-  SetWindowOrgEx(recorder, 0, 0, nullptr);
-  SetWindowExtEx(recorder, 200, 100, nullptr);
-  HBRUSH brush = CreateSolidBrush(colour);
-  const RECT all{0, 0, 200, 100};
-  FillRect(recorder, &all, brush);
-  DeleteObject(brush);
-  METAFILEPICT picture{MM_ANISOTROPIC, 5080, 2540, CloseMetaFile(recorder)};
-  XHandle flat = _XNewHandle(0);
-  EXPECT_EQ(XScrap::MetaToMetaFlat(&picture, flat), 0);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(*flat);
-  Bytes result(bytes, bytes + XGetHandleSize(flat));
-  XDisposeHandle(flat);
-  DeleteMetaFile(picture.hMF);
-  return result;
-}
-
-// The colour at the middle of a flattened metafile drawn at its size.
-COLORREF MiddleOf(const Bytes& flat) {
-  HANDLE block = toolbox::PictureHandleOfBytes(CF_METAFILEPICT, flat.data(), flat.size());
-  if (block == nullptr) return CLR_INVALID;
-  HBITMAP drawn = nullptr;
-  XScrap::MetaToBitmap(static_cast<const METAFILEPICT*>(GlobalLock(block)), &drawn);
-  GlobalUnlock(block);
-  toolbox::FreePictureHandle(CF_METAFILEPICT, block);
-  if (drawn == nullptr) return CLR_INVALID;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ previous = SelectObject(dc, drawn);
-  BITMAP facts{};
-  GetObjectA(drawn, sizeof facts, &facts);
-  const COLORREF middle = GetPixel(dc, facts.bmWidth / 2, facts.bmHeight / 2);
-  SelectObject(dc, previous);
-  DeleteDC(dc);
-  DeleteObject(drawn);
-  return middle;
 }
 
 Bytes gPromised[2];  // "META" and "BIT ", given when asked for
