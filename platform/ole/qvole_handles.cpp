@@ -16,6 +16,19 @@ DWORD MediumOf(UINT format) {
 
 namespace {
 
+// A global block holding the picture; none (the metafile deleted) without memory.
+HGLOBAL MetafilePictureBlock(const METAFILEPICT& picture) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, sizeof picture);
+  if (auto* target = block != nullptr ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr) {
+    *target = picture;
+    GlobalUnlock(block);
+    return block;
+  }
+  if (block != nullptr) GlobalFree(block);
+  DeleteMetaFile(picture.hMF);
+  return nullptr;
+}
+
 HGLOBAL CopyMetafilePicture(HGLOBAL source) {
   if (GlobalSize(source) < sizeof(METAFILEPICT)) return nullptr;
   const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(source));
@@ -23,16 +36,7 @@ HGLOBAL CopyMetafilePicture(HGLOBAL source) {
   METAFILEPICT copy = *picture;
   GlobalUnlock(source);
   copy.hMF = CopyMetaFileA(copy.hMF, nullptr);
-  if (copy.hMF == nullptr) return nullptr;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, sizeof copy);
-  if (auto* target = block != nullptr ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr) {
-    *target = copy;
-    GlobalUnlock(block);
-    return block;
-  }
-  if (block != nullptr) GlobalFree(block);
-  DeleteMetaFile(copy.hMF);
-  return nullptr;
+  return copy.hMF != nullptr ? MetafilePictureBlock(copy) : nullptr;
 }
 
 HGLOBAL CopyGlobalBlock(HGLOBAL source) {
@@ -89,16 +93,7 @@ HGLOBAL MetafilePictureOfEnhanced(HENHMETAFILE enhanced) {
   if (!converted) return nullptr;
   METAFILEPICT picture{MM_ANISOTROPIC, header.rclFrame.right - header.rclFrame.left,
                        header.rclFrame.bottom - header.rclFrame.top, SetMetaFileBitsEx(size, bits.data())};
-  if (picture.hMF == nullptr) return nullptr;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, sizeof picture);
-  if (auto* target = block != nullptr ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr) {
-    *target = picture;
-    GlobalUnlock(block);
-    return block;
-  }
-  if (block != nullptr) GlobalFree(block);
-  DeleteMetaFile(picture.hMF);
-  return nullptr;
+  return picture.hMF != nullptr ? MetafilePictureBlock(picture) : nullptr;
 }
 
 }  // namespace qvole

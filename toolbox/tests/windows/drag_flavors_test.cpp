@@ -386,15 +386,31 @@ int16_t PictureReceiver(WindowPtr, void*, DragReference drag, DWORD*) {
   return 0;
 }
 
-TEST_F(DragTest, ADropFromAnotherProgramGivesItsPictures) {
-  // Another program's data object: the system clipboard's, holding an
-  // enhanced metafile filled with green and a bitmap.
+HENHMETAFILE FilledEnhancedMetafile(COLORREF colour) {
   HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-  HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+  HBRUSH brush = CreateSolidBrush(colour);
   const RECT all{0, 0, 120, 60};
   FillRect(recorder, &all, brush);
   DeleteObject(brush);
-  HENHMETAFILE enhanced = CloseEnhMetaFile(recorder);
+  return CloseEnhMetaFile(recorder);
+}
+
+TEST_F(DragTest, AnEnhancedMetafileAloneIsReadAsAMetafile) {
+  HENHMETAFILE enhanced = FilledEnhancedMetafile(RGB(0, 0, 255));
+  IDataObject* data = nullptr;
+  ASSERT_EQ(XDrag::GetDragIDataObject(drag_, &data), 0);
+  ASSERT_TRUE(QvOleOfferFormat(data, CF_ENHMETAFILE, reinterpret_cast<HGLOBAL>(enhanced), 0));
+  DeleteEnhMetaFile(enhanced);  // the data object keeps its own
+  uint32_t flags = 0;
+  EXPECT_EQ(XDrag::GetFlavorFlags(drag_, 1, FourCharType("META"), &flags), 0);
+  const Bytes flat = Read(FourCharType("META"), 100000);
+  EXPECT_EQ(MiddleOf(flat), RGB(0, 0, 255));
+}
+
+TEST_F(DragTest, ADropFromAnotherProgramGivesItsPictures) {
+  // Another program's data object: the system clipboard's, holding an
+  // enhanced metafile filled with green and a bitmap.
+  HENHMETAFILE enhanced = FilledEnhancedMetafile(RGB(0, 255, 0));
   const Bytes packed = PackedBitmap();
   HDC screen = GetDC(nullptr);
   HBITMAP bitmap = CreateDIBitmap(screen, reinterpret_cast<const BITMAPINFOHEADER*>(packed.data()), CBM_INIT,
