@@ -11,6 +11,8 @@
 #include <map>
 
 #include "container_pictures.h"
+#include "container_uses_fixture.h"
+#include "drag_picture_flavours.h"
 #include "picture_flavour_samples.h"
 #include "xscrap.h"
 #include "xsound.h"
@@ -158,6 +160,66 @@ TEST_F(ContainerDrop, AMetafileIsKeptWithItsPictureAndABitmapBecomesAPicture) {
   items = DroppedContainerItems({"BIT "}, read, true, &readTypes);
   ASSERT_EQ((std::vector<std::string>{"PICT"}), TagsOf(items));
   EXPECT_EQ(toolbox_test::PixelsOf(bitmap), DrawnPixels(items[0].data));
+}
+
+// A container's drag: what it gives for the metafile and bitmap flavours
+// from the items it holds.
+class ContainerDragOffers : public core::testing::ContainerEditUses {
+ protected:
+  void SetUp() override {
+    ContainerEditUses::SetUp();
+    std::memset(&object_, 0, sizeof object_);
+    object_.objectType = layout::kFieldObject;
+    std::memcpy(object_.tail.field.fieldKey, picture_.data(), picture_.size());
+    set_ = OpenAll();
+    ASSERT_EQ(core::RecordSetNewRecord(set_, false, false), 0);
+  }
+  // Stores the items as the container's value; its id.
+  std::vector<uint8_t> Store(const std::vector<ContainerItem>& items) {
+    EXPECT_EQ(StoreContainerItems(set_, object_, 1, items), 0);
+    uint8_t key[8] = {};
+    EXPECT_TRUE(ContainerValueId(set_, object_, 1, key));
+    return std::vector<uint8_t>(key, key + key[0] + 1);
+  }
+  layout::LayoutObjectRecord object_;
+  core::RecordSet* set_ = nullptr;
+};
+
+TEST_F(ContainerDragOffers, TheMetafileAndTheBitmapComeFromTheStoredItems) {
+  // A picture of the sample bitmap: its bitmap flavour has the same pixels,
+  // its metafile flavour is the picture recorded, drawable.
+  const std::vector<uint8_t> bitmap = toolbox_test::PackedBitmap();
+  const std::vector<ContainerItem> items = DroppedContainerItems({"BIT "}, [&](const std::string&, std::vector<uint8_t>* data) {
+    *data = bitmap;
+    return true;
+  }, true, nullptr);
+  ASSERT_EQ(1u, items.size());
+  std::vector<uint8_t> id = Store(items);
+  std::vector<uint8_t> given;
+  ASSERT_TRUE(ContainerFlavourData(&doc_, id.data(), "BIT ", &given));
+  EXPECT_EQ(toolbox_test::PixelsOf(bitmap), toolbox_test::PixelsOf(given));
+  ASSERT_TRUE(ContainerFlavourData(&doc_, id.data(), "META", &given));
+  EXPECT_NE(CLR_INVALID, toolbox_test::MiddleOf(given));
+
+  // A stored metafile is given as it is; its bitmap is the metafile drawn.
+  const std::vector<uint8_t> metafile = toolbox_test::FlatMetafile(RGB(0, 255, 0));
+  id = Store({{Tag("META"), metafile}});
+  ASSERT_TRUE(ContainerFlavourData(&doc_, id.data(), "META", &given));
+  EXPECT_EQ(metafile, given);
+  ASSERT_TRUE(ContainerFlavourData(&doc_, id.data(), "BIT ", &given));
+  HANDLE drawn = toolbox::PictureHandleOfBytes(CF_BITMAP, given.data(), given.size());
+  ASSERT_NE(nullptr, drawn);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = ::SelectObject(dc, drawn);
+  EXPECT_EQ(RGB(0, 255, 0), ::GetPixel(dc, 72, 36));
+  ::SelectObject(dc, previous);
+  ::DeleteDC(dc);
+  ::DeleteObject(drawn);
+
+  // A sound alone gives neither.
+  id = Store({{Tag("snd "), {0, 1, 0, 0}}});
+  EXPECT_FALSE(ContainerFlavourData(&doc_, id.data(), "META", &given));
+  EXPECT_FALSE(ContainerFlavourData(&doc_, id.data(), "BIT ", &given));
 }
 
 }  // namespace
