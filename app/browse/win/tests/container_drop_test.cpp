@@ -11,7 +11,7 @@
 #include <map>
 
 #include "container_pictures.h"
-#include "container_uses_fixture.h"
+#include "container_field_fixture.h"
 #include "drag_picture_flavours.h"
 #include "picture_flavour_samples.h"
 #include "xscrap.h"
@@ -164,16 +164,8 @@ TEST_F(ContainerDrop, AMetafileIsKeptWithItsPictureAndABitmapBecomesAPicture) {
 
 // A container's drag: what it gives for the metafile and bitmap flavours
 // from the items it holds.
-class ContainerDragOffers : public core::testing::ContainerEditUses {
+class ContainerDragOffers : public testing::ContainerFieldTest {
  protected:
-  void SetUp() override {
-    ContainerEditUses::SetUp();
-    std::memset(&object_, 0, sizeof object_);
-    object_.objectType = layout::kFieldObject;
-    std::memcpy(object_.tail.field.fieldKey, picture_.data(), picture_.size());
-    set_ = OpenAll();
-    ASSERT_EQ(core::RecordSetNewRecord(set_, false, false), 0);
-  }
   // Stores the items as the container's value; its id.
   std::vector<uint8_t> Store(const std::vector<ContainerItem>& items) {
     EXPECT_EQ(StoreContainerItems(set_, object_, 1, items), 0);
@@ -181,8 +173,6 @@ class ContainerDragOffers : public core::testing::ContainerEditUses {
     EXPECT_TRUE(ContainerValueId(set_, object_, 1, key));
     return std::vector<uint8_t>(key, key + key[0] + 1);
   }
-  layout::LayoutObjectRecord object_;
-  core::RecordSet* set_ = nullptr;
 };
 
 TEST_F(ContainerDragOffers, TheMetafileAndTheBitmapComeFromTheStoredItems) {
