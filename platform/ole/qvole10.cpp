@@ -242,10 +242,6 @@ class DropTarget : public Unknown<IDropTarget> {
 
 UINT RegisteredFormat(const char* name) { return RegisterClipboardFormatA(name); }
 
-}  // namespace
-
-namespace {
-
 bool Holds(IDataObject* data, UINT format) {
   FORMATETC wanted{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, qvole::MediumOf(format)};
   return data->QueryGetData(&wanted) == S_OK;
