@@ -338,12 +338,12 @@ bool DroppedTextOf(DragReference drag, const fieldtext::TypeList& available, fie
 // items and stored as the container's value.
 int16_t DropIntoContainer(shell::DocRecord* doc, DragReference drag) {
   DropState& drop = State().drop;
-  const fieldtext::TypeList types =
-      fieldtext::ContainerDropTypes(drop.available, drop.link, !(doc->settingsFlags & shell::kDocSettingsNoPictCopy));
+  const bool pictureCopy = !(doc->settingsFlags & shell::kDocSettingsNoPictCopy);
+  const fieldtext::TypeList types = fieldtext::ContainerDropTypes(drop.available, drop.link, pictureCopy);
   std::string read;
   const std::vector<browse::ContainerItem> items = browse::DroppedContainerItems(
       types, [drag](const std::string& type, std::vector<uint8_t>* data) { return FlavourData(drag, FlavourOf(type), data); },
-      &read);
+      pictureCopy, &read);
   LogEvent("drop %s container %d reads%s", FileNameOf(*doc).c_str(), int(drop.target.index), read.c_str());
   if (items.empty()) return kDragNotAccepted;
   return browse::BrowseDropContainer(doc, drop.target, items);

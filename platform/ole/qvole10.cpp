@@ -4,6 +4,8 @@
 // that hand OLE's enter, over, leave and drop notices to one callback.
 #include "qvole10.h"
 
+#include "qvole_handles.h"
+
 #include <shlobj.h>
 
 #include <cstring>
@@ -24,15 +26,6 @@ HGLOBAL CopyBlock(const void* bytes, SIZE_T size) {
     GlobalUnlock(block);
   }
   return block;
-}
-
-HGLOBAL CopyGlobal(HGLOBAL source) {
-  const SIZE_T size = GlobalSize(source);
-  const void* bytes = GlobalLock(source);
-  if (bytes == nullptr) return nullptr;
-  HGLOBAL copy = CopyBlock(bytes, size);
-  GlobalUnlock(source);
-  return copy;
 }
 
 DWORD ChosenEffect(DWORD allowed) {
@@ -78,27 +71,33 @@ class DataObject : public Unknown<IDataObject> {
 
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (format == nullptr || medium == nullptr) return E_INVALIDARG;
-    if (!(format->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
     Entry* entry = Find(format->cfFormat);
     if (entry == nullptr) return DV_E_FORMATETC;
+    const DWORD kind = qvole::MediumOf(entry->format);
+    if (!(format->tymed & kind)) return DV_E_TYMED;
     if (entry->data == nullptr) {
       // Offered for rendering: the callback offers the data meanwhile.
       if (render_ == nullptr || render_(format->cfFormat, context_) != 0) return E_FAIL;
       entry = Find(format->cfFormat);
       if (entry == nullptr || entry->data == nullptr) return E_FAIL;
     }
-    HGLOBAL copy = CopyGlobal(entry->data);
+    // Each reader owns (and releases) a copy of its own.
+    HANDLE copy = qvole::CopyFormatData(entry->format, entry->data);
     if (copy == nullptr) return E_OUTOFMEMORY;
-    medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = copy;
-    medium->pUnkForRelease = nullptr;
+    *medium = STGMEDIUM{};
+    medium->tymed = kind;
+    if (kind == TYMED_MFPICT) medium->hMetaFilePict = static_cast<HMETAFILEPICT>(copy);
+    else if (kind == TYMED_ENHMF) medium->hEnhMetaFile = static_cast<HENHMETAFILE>(copy);
+    else if (kind == TYMED_GDI) medium->hBitmap = static_cast<HBITMAP>(copy);
+    else medium->hGlobal = copy;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
     if (format == nullptr) return E_INVALIDARG;
-    if (!(format->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
-    return Find(format->cfFormat) != nullptr ? S_OK : DV_E_FORMATETC;
+    const Entry* entry = Find(format->cfFormat);
+    if (entry == nullptr) return DV_E_FORMATETC;
+    return (format->tymed & qvole::MediumOf(entry->format)) ? S_OK : DV_E_TYMED;
   }
   HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
     if (out != nullptr) out->ptd = nullptr;
@@ -109,7 +108,8 @@ class DataObject : public Unknown<IDataObject> {
     if (direction != DATADIR_GET) return E_NOTIMPL;
     std::vector<FORMATETC> formats;
     for (const Entry& entry : entries_)
-      formats.push_back(FORMATETC{static_cast<CLIPFORMAT>(entry.format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
+      formats.push_back(FORMATETC{static_cast<CLIPFORMAT>(entry.format), nullptr, DVASPECT_CONTENT, -1,
+                                   qvole::MediumOf(entry.format)});
     return SHCreateStdEnumFmtEtc(static_cast<UINT>(formats.size()), formats.data(), enumerator);
   }
   HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
@@ -119,8 +119,12 @@ class DataObject : public Unknown<IDataObject> {
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
   bool Offer(UINT format, HGLOBAL block, DWORD size) {
-    HGLOBAL copy = nullptr;
-    if (block != nullptr) {
+    HANDLE copy = nullptr;
+    if (block != nullptr && qvole::MediumOf(format) != TYMED_HGLOBAL) {
+      // A handle format: the object keeps a copy of the caller's handle.
+      copy = qvole::CopyFormatData(format, block);
+      if (copy == nullptr) return false;
+    } else if (block != nullptr) {
       const SIZE_T available = GlobalSize(block);
       const void* bytes = GlobalLock(block);
       if (bytes == nullptr) return false;
@@ -129,14 +133,14 @@ class DataObject : public Unknown<IDataObject> {
       if (copy == nullptr) return false;
     }
     if (Entry* entry = Find(format)) {
-      if (entry->data != nullptr) GlobalFree(entry->data);
+      qvole::FreeFormatData(format, entry->data);
       entry->data = copy;
       return true;
     }
     try {
       entries_.push_back(Entry{format, copy});
     } catch (const std::bad_alloc&) {
-      if (copy != nullptr) GlobalFree(copy);
+      qvole::FreeFormatData(format, copy);
       return false;
     }
     return true;
@@ -151,11 +155,10 @@ class DataObject : public Unknown<IDataObject> {
  private:
   struct Entry {
     UINT format;
-    HGLOBAL data;  // none: rendered on request
+    HANDLE data;  // none: rendered on request
   };
   ~DataObject() override {
-    for (Entry& entry : entries_)
-      if (entry.data != nullptr) GlobalFree(entry.data);
+    for (Entry& entry : entries_) qvole::FreeFormatData(entry.format, entry.data);
   }
   Entry* Find(UINT format) {
     for (Entry& entry : entries_)
@@ -239,12 +242,35 @@ class DropTarget : public Unknown<IDropTarget> {
 
 UINT RegisteredFormat(const char* name) { return RegisterClipboardFormatA(name); }
 
+bool Holds(IDataObject* data, UINT format) {
+  FORMATETC wanted{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, qvole::MediumOf(format)};
+  return data->QueryGetData(&wanted) == S_OK;
+}
+
+// The data of a format as its own copy, none when it cannot be had.
+HANDLE FetchCopy(IDataObject* data, UINT format) {
+  FORMATETC wanted{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, qvole::MediumOf(format)};
+  STGMEDIUM medium{};
+  if (data->GetData(&wanted, &medium) != S_OK) return nullptr;
+  HANDLE copy = nullptr;
+  if (medium.tymed == wanted.tymed) {
+    HANDLE given = medium.tymed == TYMED_MFPICT  ? HANDLE(medium.hMetaFilePict)
+                   : medium.tymed == TYMED_ENHMF ? HANDLE(medium.hEnhMetaFile)
+                   : medium.tymed == TYMED_GDI   ? HANDLE(medium.hBitmap)
+                                                 : HANDLE(medium.hGlobal);
+    copy = qvole::CopyFormatData(format, given);
+  }
+  ReleaseStgMedium(&medium);
+  return copy;
+}
+
 }  // namespace
 
 QVOLE10_API BOOL QvOleHasFormat(IDataObject* data, UINT format) {
   if (data == nullptr) return FALSE;
-  FORMATETC wanted{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-  return data->QueryGetData(&wanted) == S_OK;
+  // A metafile picture can be made from an enhanced metafile, which many
+  // programs offer alone.
+  return Holds(data, format) || (format == CF_METAFILEPICT && Holds(data, CF_ENHMETAFILE));
 }
 
 QVOLE10_API IDataObject* QvOleNewDataObject(QvOleRenderProc render, void* context) {
@@ -289,12 +315,12 @@ QVOLE10_API int QvOleDoDragDrop(int, int, IDataObject* data) {
 
 QVOLE10_API HGLOBAL QvOleGetFormatData(IDataObject* data, UINT format) {
   if (data == nullptr) return nullptr;
-  FORMATETC wanted{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-  STGMEDIUM medium{};
-  if (data->GetData(&wanted, &medium) != S_OK) return nullptr;
-  HGLOBAL copy = medium.tymed == TYMED_HGLOBAL ? CopyGlobal(medium.hGlobal) : nullptr;
-  ReleaseStgMedium(&medium);
-  return copy;
+  if (HANDLE copy = FetchCopy(data, format)) return static_cast<HGLOBAL>(copy);
+  if (format != CF_METAFILEPICT) return nullptr;
+  auto enhanced = static_cast<HENHMETAFILE>(FetchCopy(data, CF_ENHMETAFILE));
+  HGLOBAL picture = qvole::MetafilePictureOfEnhanced(enhanced);
+  if (enhanced != nullptr) DeleteEnhMetaFile(enhanced);
+  return picture;
 }
 
 QVOLE10_API void* QvOleRegisterDropTarget(HWND window, QvOleDropProc drop, void* context) {

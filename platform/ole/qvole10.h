@@ -9,6 +9,13 @@
 // for the data when a reader wants it (and is expected to offer the data
 // with ordinal 44 meanwhile). Data objects delivered by OLE from elsewhere
 // are read with the same calls.
+//
+// As on the clipboard, CF_METAFILEPICT data is a global METAFILEPICT naming
+// a metafile, CF_ENHMETAFILE an enhanced metafile and CF_BITMAP a bitmap
+// (each passed where the block goes, its size unused): offering copies the
+// handle, the caller keeps its own; reading gives a copy the caller frees
+// (the metafile with its picture). Reading CF_METAFILEPICT from a sender
+// offering only an enhanced metafile converts that.
 #pragma once
 #include <windows.h>
 #include <ole2.h>

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "drag_picture_flavours.h"
 #include "scrap_formats.h"
 #include "scrap_state.h"
 #include "toolbox_state.h"
@@ -114,6 +115,14 @@ int16_t Offer(DragReference drag, uint32_t type, const void* data, int32_t size,
     return gOle.offerObject(drag->dataObject, data) ? 0 : XDrag::kMemFullErr;
   }
   if (data == nullptr) return gOle.offerFormat(drag->dataObject, format, nullptr, 0) ? 0 : XDrag::kMemFullErr;
+  if (toolbox::IsPictureHandleFormat(format)) {
+    // The data object keeps a copy of the handle the bytes make.
+    HANDLE handle = toolbox::PictureHandleOfBytes(format, static_cast<const uint8_t*>(data), size_t(size));
+    if (handle == nullptr) return XDrag::kBadDragFlavorErr;
+    const BOOL offered = gOle.offerFormat(drag->dataObject, format, static_cast<HGLOBAL>(handle), 0);
+    toolbox::FreePictureHandle(format, handle);
+    return offered ? 0 : XDrag::kMemFullErr;
+  }
   std::vector<uint8_t> bytes;
   const uint8_t* given = static_cast<const uint8_t*>(data);
   if (lengthPrefixed) bytes = toolbox::MakeLengthPrefixed(data, static_cast<uint32_t>(size));
@@ -136,6 +145,15 @@ int16_t Cache(DragReference drag, uint32_t type, UINT* formatOut) {
   if (!gOle.hasFormat(drag->dataObject, format)) return XDrag::kBadDragFlavorErr;
   HGLOBAL block = gOle.getFormatData(drag->dataObject, format);
   if (block == nullptr) return XDrag::kMemFullErr;
+  if (toolbox::IsPictureHandleFormat(format)) {
+    // A handle, read into the bytes of its flavour.
+    std::vector<uint8_t> picture;
+    const bool read = toolbox::BytesOfPictureHandle(format, block, &picture);
+    toolbox::FreePictureHandle(format, block);
+    block = read ? toolbox::GlobalBlockOf(picture.data(), picture.size()) : nullptr;
+    if (!read) return XDrag::kBadDragFlavorErr;
+    if (block == nullptr) return XDrag::kMemFullErr;
+  }
   auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
   if (bytes == nullptr) {
     GlobalFree(block);

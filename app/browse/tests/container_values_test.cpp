@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "container_uses_fixture.h"
+#include "container_field_fixture.h"
 #include "editing/record_editing.h"
 #include "key_schema.h"
 #include "records/record_set.h"
@@ -37,7 +37,7 @@ std::string ListItem(int16_t list, int16_t item) {
   return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
 }
 
-class ContainerValues : public core::testing::ContainerEditUses {
+class ContainerValues : public testing::ContainerFieldTest {
  protected:
 #ifdef _WIN32
   // Under Wine the texts come from the resource library beside the test.
@@ -46,14 +46,6 @@ class ContainerValues : public core::testing::ContainerEditUses {
     ASSERT_NE(XLoadResourceLibrary(), nullptr);
   }
 #endif
-  void SetUp() override {
-    ContainerEditUses::SetUp();
-    std::memset(&object_, 0, sizeof object_);
-    object_.objectType = layout::kFieldObject;
-    std::memcpy(object_.tail.field.fieldKey, picture_.data(), picture_.size());
-    set_ = OpenAll();
-    ASSERT_EQ(core::RecordSetNewRecord(set_, false, false), 0);
-  }
   // Stores the items and reads back what the value shows.
   ContainerPicture StoreAndRead(const std::vector<ContainerItem>& items, std::vector<uint8_t>* id = nullptr) {
     EXPECT_EQ(StoreContainerItems(set_, object_, 1, items), 0);
@@ -64,9 +56,6 @@ class ContainerValues : public core::testing::ContainerEditUses {
     EXPECT_TRUE(ReadContainerPicture(&doc_, key, &picture));
     return picture;
   }
-
-  layout::LayoutObjectRecord object_;
-  core::RecordSet* set_ = nullptr;
 };
 
 // A small version-2 picture: frame 0, 0, 20, 30 and the version opcode.

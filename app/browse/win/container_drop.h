@@ -19,18 +19,21 @@ fieldtext::TypeList ContainerItemTypes(core::DocRecord* document, const uint8_t*
 
 // The data of a flavour a container's drag offers: the item of that type;
 // "PICT" converted from the GIF or JPEG item when no picture is stored;
-// "WAVE" made from the sound. False when it cannot be made (metafiles and
-// bitmaps travel as system handles, which a drag here does not carry).
+// "WAVE" made from the sound; "META" the 'META' item, else the picture
+// recorded as a flattened metafile; "BIT " the picture (else the metafile)
+// drawn into a packed bitmap. False when it cannot be made.
 bool ContainerFlavourData(core::DocRecord* document, const uint8_t* id, const std::string& type,
                           std::vector<uint8_t>* data);
 
 // Reads the flavours a drop takes (types, in order) into container items:
-// "WAVE" becomes a sound, "DIB " and "TIFF" are passed over, "META" and
-// "BIT " are not readable here; everything else is kept as it comes. `read`
-// gives a flavour's bytes, false when the drag does not give it. The types
-// read are named in `readTypes`.
+// "WAVE" becomes a sound, a flattened metafile ("META") a 'META' item with
+// a picture of it when `pictureCopy`, a packed bitmap ("BIT ") a picture;
+// "DIB " and "TIFF" are passed over, and data that is not what its flavour
+// says; everything else is kept as it comes. `read` gives a flavour's bytes,
+// false when the drag does not give it. The types read are named in
+// `readTypes`.
 using FlavourReader = std::function<bool(const std::string& type, std::vector<uint8_t>* data)>;
 std::vector<ContainerItem> DroppedContainerItems(const fieldtext::TypeList& types, const FlavourReader& read,
-                                                 std::string* readTypes);
+                                                 bool pictureCopy, std::string* readTypes);
 
 }  // namespace tabulo::browse

@@ -1,16 +1,21 @@
 // A program for dragging between two emulated windows from outside. A mouse
 // press in the source window starts a drag offering "TEXT" with its data and
-// the private flavour "TQrc" rendered on request by a send procedure; the
-// target window has a tracking and a receive handler. It prints where the
-// windows lie ("source x y", "target x y", "ready"), "drag-started", the
-// tracking messages the target gets (the first of each kind in a row), what
-// the receive handler reads, the drag's result and "drag-finished". It ends
-// when the file named by --stop-file appears, or after a minute.
+// the private flavour "TQrc", a metafile ("META") and a bitmap ("BIT ")
+// rendered on request by a send procedure; the target window has a tracking
+// and a receive handler. It prints where the windows lie ("source x y",
+// "target x y", "ready"), "drag-started", the tracking messages the target
+// gets (the first of each kind in a row), what the receive handler reads
+// (for the metafile whether it is the one sent and the colour it draws; the
+// bitmap is written as received.bmp beside the stop file), the drag's
+// result and "drag-finished". It ends when the file named by --stop-file
+// appears, or after a minute.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "demo_support.h"
+#include "picture_flavour_samples.h"
 #include "port_window.h"
 #include "scrap_formats.h"
 #include "test_desktop.h"
@@ -27,6 +32,10 @@ const uint32_t kTextType = FourCharType("TEXT");
 const uint32_t kRecordType = FourCharType("TQrc");
 const char kText[] = "Tabulo drag text";
 const uint8_t kRecord[] = {0x01, 0x02, 0x03, 0xFE, 0x00, 0x7F};
+const uint32_t kMetafileType = FourCharType("META");
+const uint32_t kBitmapType = FourCharType("BIT ");
+const COLORREF kMetafileColour = RGB(0x20, 0x40, 0xE0);
+std::string gBitmapFile;  // where the received bitmap goes
 
 class DemoWindow : public CWinQDMDIChildBase {
   DECLARE_DYNCREATE(DemoWindow)
@@ -57,6 +66,11 @@ void Print(const std::string& line) {
 
 int16_t SendRecord(uint32_t type, void*, uint32_t item, DragReference drag) {
   Print("render " + toolbox::FourCharText(type));
+  if (type == kMetafileType || type == kBitmapType) {
+    const std::vector<uint8_t> picture =
+        type == kMetafileType ? toolbox_test::FlatMetafile(kMetafileColour) : toolbox_test::PackedBitmap();
+    return XDrag::SetDragItemFlavorData(drag, item, type, picture.data(), static_cast<int32_t>(picture.size()), 0);
+  }
   return XDrag::SetDragItemFlavorData(drag, item, type, kRecord, sizeof kRecord, 0);
 }
 
@@ -96,6 +110,31 @@ int16_t Receive(WindowPtr, void*, DragReference drag, DWORD*) {
     }
     Print(line);
   }
+  for (uint32_t type : {kMetafileType, kBitmapType}) {
+    int32_t size = 0;
+    int16_t read = XDrag::GetFlavorDataSize(drag, 1, type, &size);
+    std::vector<uint8_t> picture(read == 0 ? static_cast<size_t>(size) : 0);
+    if (read == 0) read = XDrag::GetFlavorData(drag, 1, type, picture.data(), &size, 0);
+    std::string line = "received " + toolbox::FourCharText(type) + " " + std::to_string(read);
+    if (read == 0 && type == kMetafileType) {
+      char colour[8];
+      const COLORREF middle = toolbox_test::MiddleOf(picture);
+      std::snprintf(colour, sizeof colour, "%02x%02x%02x", GetRValue(middle), GetGValue(middle), GetBValue(middle));
+      line += std::string(picture == toolbox_test::FlatMetafile(kMetafileColour) ? " as sent" : " changed") +
+              " draws " + colour;
+    } else if (read == 0) {
+      // A bitmap file: its header, then the packed bitmap as received.
+      BITMAPFILEHEADER header{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + picture.size()), 0, 0,
+                              static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
+      if (FILE* file = std::fopen(gBitmapFile.c_str(), "wb")) {
+        std::fwrite(&header, sizeof header, 1, file);
+        std::fwrite(picture.data(), 1, picture.size(), file);
+        std::fclose(file);
+        line += " written";
+      }
+    }
+    Print(line);
+  }
   uint32_t attributes = 0;
   XDrag::GetDragAttributes(drag, &attributes);
   Print("attributes " + std::to_string(attributes));
@@ -111,6 +150,8 @@ void StartDrag(HWND window, LPARAM lParam) {
   gStartedDrag = drag;
   XDrag::AddDragItemFlavor(drag, 1, kTextType, kText, static_cast<int32_t>(std::strlen(kText)), 0);
   XDrag::AddDragItemFlavor(drag, 1, kRecordType, nullptr, 0, 0);
+  XDrag::AddDragItemFlavor(drag, 1, kMetafileType, nullptr, 0, 0);
+  XDrag::AddDragItemFlavor(drag, 1, kBitmapType, nullptr, 0, 0);
   XDrag::SetDragSendProc(drag, SendRecord, nullptr);
   POINT point{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
   ClientToScreen(window, &point);
@@ -152,6 +193,7 @@ void PrintClient(const char* name, WindowPtr window) {
 
 int main(int argc, char** argv) {
   const std::string stopFile = toolbox_demo::StopFileArgument(argc, argv);
+  gBitmapFile = stopFile.substr(0, stopFile.find_last_of('\\') + 1) + "received.bmp";
   if (!TabuloUseOwnDesktop() || !XMLLibraryProcessAttach(GetModuleHandleA(nullptr))) return 2;
   if (FAILED(OleInitialize(nullptr)) || LoadLibraryA("QVOLE10.DLL") == nullptr || XDrag::DragInit() != 1) return 5;
   XQD::InitGraf();

@@ -1,14 +1,18 @@
 // The Drag Manager without the mouse: flavours offered and read back through
 // the OLE support library's data object (the clipboard layouts, rendering on
-// request, partial copies, damaged lengths), the handler slots, and drop
-// notices delivered straight to a window's OLE drop target.
+// request, partial copies, damaged lengths), pictures crossing as system
+// handles (metafiles and bitmaps, to and from another program's data
+// object), the handler slots, and drop notices delivered straight to a
+// window's OLE drop target.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "drag_picture_flavours.h"
 #include "qvole10.h"
+#include "picture_flavour_samples.h"
 #include "scrap_formats.h"
 #include "window_test_support.h"
 #include "xdrag.h"
@@ -18,6 +22,10 @@
 namespace {
 
 using toolbox::FourCharType;
+using toolbox_test::FlatMetafile;
+using toolbox_test::MiddleOf;
+using toolbox_test::PackedBitmap;
+using toolbox_test::PixelsOf;
 using Bytes = std::vector<uint8_t>;
 
 class DragTest : public ::testing::Test {
@@ -279,6 +287,167 @@ TEST_F(DragTest, TheHighlightFramesTheRegionAndHidingItRestoresThePixels) {
   EXPECT_EQ(XDrag::ShowDragHilite(drag_, nullptr, TRUE), XDrag::kParamErr);
   XQD::SetPort(savedPort);
   toolbox_test::DestroyTestWindow(window);
+}
+
+Bytes gPromised[2];  // "META" and "BIT ", given when asked for
+int16_t SendPicture(uint32_t type, void*, uint32_t item, DragReference drag) {
+  const Bytes& bytes = gPromised[type == FourCharType("META") ? 0 : 1];
+  return XDrag::SetDragItemFlavorData(drag, item, type, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+}
+
+TEST_F(DragTest, PicturesAreOfferedAsTheSystemsHandlesRenderedOnRequest) {
+  gPromised[0] = FlatMetafile(RGB(0, 0, 255));
+  gPromised[1] = PackedBitmap();
+  ASSERT_EQ(XDrag::SetDragSendProc(drag_, SendPicture, nullptr), 0);
+  ASSERT_EQ(XDrag::AddDragItemFlavor(drag_, 1, FourCharType("META"), nullptr, 0, 0), 0);
+  ASSERT_EQ(XDrag::AddDragItemFlavor(drag_, 1, FourCharType("BIT "), nullptr, 0, 0), 0);
+  IDataObject* data = nullptr;
+  ASSERT_EQ(XDrag::GetDragIDataObject(drag_, &data), 0);
+
+  // Another program asks as the clipboard formats are asked for: the
+  // metafile's bits and the bitmap's pixels are the sender's.
+  FORMATETC metafile{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+  STGMEDIUM medium{};
+  ASSERT_EQ(data->GetData(&metafile, &medium), S_OK);
+  ASSERT_EQ(medium.tymed, static_cast<DWORD>(TYMED_MFPICT));
+  const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(medium.hMetaFilePict));
+  EXPECT_EQ(picture->mm, MM_ANISOTROPIC);
+  EXPECT_EQ(picture->xExt, 5080);
+  Bytes bits(GetMetaFileBitsEx(picture->hMF, 0, nullptr));
+  GetMetaFileBitsEx(picture->hMF, static_cast<UINT>(bits.size()), bits.data());
+  GlobalUnlock(medium.hMetaFilePict);
+  ReleaseStgMedium(&medium);
+  EXPECT_EQ(bits, Bytes(gPromised[0].begin() + sizeof(XNMetaFlat), gPromised[0].end()));
+
+  FORMATETC bitmap{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+  ASSERT_EQ(data->GetData(&bitmap, &medium), S_OK);
+  ASSERT_EQ(medium.tymed, static_cast<DWORD>(TYMED_GDI));
+  EXPECT_EQ(PixelsOf(medium.hBitmap), PixelsOf(gPromised[1]));
+  ReleaseStgMedium(&medium);
+  // Neither comes as a global block.
+  bitmap.tymed = metafile.tymed = TYMED_HGLOBAL;
+  EXPECT_EQ(data->QueryGetData(&bitmap), DV_E_TYMED);
+  EXPECT_EQ(data->GetData(&metafile, &medium), DV_E_TYMED);
+
+  // Read back through the drag: the same flattened metafile and pixels.
+  EXPECT_EQ(Read(FourCharType("META"), 100000), gPromised[0]);
+  EXPECT_EQ(PixelsOf(Read(FourCharType("BIT "))), PixelsOf(gPromised[1]));
+}
+
+TEST_F(DragTest, PicturesNotWholeAreRefused) {
+  Bytes bitmap = PackedBitmap();
+  bitmap.resize(bitmap.size() - 1);
+  Bytes metafile = FlatMetafile(RGB(255, 0, 0));
+  metafile[10] = 0;  // not the flattened header's marker
+  for (const auto& [type, bytes] : {std::pair{FourCharType("BIT "), bitmap}, std::pair{FourCharType("META"), metafile}})
+    EXPECT_EQ(XDrag::AddDragItemFlavor(drag_, 1, type, bytes.data(),
+                                       static_cast<int32_t>(bytes.size()), 0),
+              XDrag::kBadDragFlavorErr)
+        << type;
+  // The sizes a packed bitmap's header states: whole ones, and those refused.
+  struct Case {
+    const char* what;
+    LONG width, height;
+    WORD bits;
+    DWORD compression, coloursUsed;
+    size_t size, colours;
+  } cases[] = {
+      {"24 bits, rows of 4 bytes", 6, 4, 24, BI_RGB, 0, 80, 0},
+      {"top-down", 6, -4, 24, BI_RGB, 0, 80, 0},
+      {"8 bits, the whole table", 3, 2, 8, BI_RGB, 0, 1024 + 8, 1024},
+      {"4 bits, a table of 3", 9, 1, 4, BI_RGB, 3, 12 + 8, 12},
+      {"a table beyond the depth", 3, 2, 8, BI_RGB, 300, 0, 0},
+      {"no width", 0, 2, 24, BI_RGB, 0, 0, 0},
+      {"beyond the largest picture", 70000, 70000, 32, BI_RGB, 0, 0, 0},
+      {"compressed", 3, 2, 8, BI_RLE8, 0, 0, 0},
+      {"16 bits", 3, 2, 16, BI_RGB, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), c.width, c.height, 1, c.bits, c.compression, 0, 0, 0,
+                                  c.coloursUsed, 0};
+    size_t colours = 99;
+    EXPECT_EQ(toolbox::PackedBitmapSize(header, &colours), c.size) << c.what;
+    if (c.size != 0) {
+      EXPECT_EQ(colours, c.colours) << c.what;
+    }
+  }
+}
+
+// A receiver keeping the picture flavours of the drop.
+Bytes gDropped[2];
+int16_t PictureReceiver(WindowPtr, void*, DragReference drag, DWORD*) {
+  for (int i = 0; i < 2; ++i) {
+    const uint32_t type = i == 0 ? FourCharType("META") : FourCharType("BIT ");
+    int32_t size = 0;
+    if (XDrag::GetFlavorDataSize(drag, 1, type, &size) != 0) return -1;
+    gDropped[i].assign(static_cast<size_t>(size), 0);
+    if (XDrag::GetFlavorData(drag, 1, type, gDropped[i].data(), &size, 0) != 0) return -1;
+  }
+  return 0;
+}
+
+HENHMETAFILE FilledEnhancedMetafile(COLORREF colour) {
+  HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  HBRUSH brush = CreateSolidBrush(colour);
+  const RECT all{0, 0, 120, 60};
+  FillRect(recorder, &all, brush);
+  DeleteObject(brush);
+  return CloseEnhMetaFile(recorder);
+}
+
+TEST_F(DragTest, AnEnhancedMetafileAloneIsReadAsAMetafile) {
+  HENHMETAFILE enhanced = FilledEnhancedMetafile(RGB(0, 0, 255));
+  IDataObject* data = nullptr;
+  ASSERT_EQ(XDrag::GetDragIDataObject(drag_, &data), 0);
+  ASSERT_TRUE(QvOleOfferFormat(data, CF_ENHMETAFILE, reinterpret_cast<HGLOBAL>(enhanced), 0));
+  DeleteEnhMetaFile(enhanced);  // the data object keeps its own
+  uint32_t flags = 0;
+  EXPECT_EQ(XDrag::GetFlavorFlags(drag_, 1, FourCharType("META"), &flags), 0);
+  const Bytes flat = Read(FourCharType("META"), 100000);
+  EXPECT_EQ(MiddleOf(flat), RGB(0, 0, 255));
+}
+
+TEST_F(DragTest, ADropFromAnotherProgramGivesItsPictures) {
+  // Another program's data object: the system clipboard's, holding an
+  // enhanced metafile filled with green and a bitmap.
+  HENHMETAFILE enhanced = FilledEnhancedMetafile(RGB(0, 255, 0));
+  const Bytes packed = PackedBitmap();
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateDIBitmap(screen, reinterpret_cast<const BITMAPINFOHEADER*>(packed.data()), CBM_INIT,
+                                  packed.data() + sizeof(BITMAPINFOHEADER),
+                                  reinterpret_cast<const BITMAPINFO*>(packed.data()), DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  ASSERT_NE(SetClipboardData(CF_ENHMETAFILE, enhanced), nullptr);
+  ASSERT_NE(SetClipboardData(CF_BITMAP, bitmap), nullptr);
+  CloseClipboard();
+  IDataObject* foreign = nullptr;
+  ASSERT_EQ(OleGetClipboard(&foreign), S_OK);
+
+  WindowPtr window = toolbox_test::MakeWindow(10, 10, 200, 150, 4);
+  char name[] = "p";
+  ASSERT_EQ(XDrag::InstallTrackingHandler(Tracker, window, name), 0);
+  ASSERT_EQ(XDrag::InstallReceiveHandler(PictureReceiver, window, nullptr), 0);
+  IDropTarget* target = DropTargetOf(window);
+  ASSERT_NE(target, nullptr);
+  const POINTL point{50, 50};
+  DWORD effect = DROPEFFECT_COPY;
+  target->DragEnter(foreign, MK_LBUTTON, point, &effect);
+  effect = DROPEFFECT_COPY;
+  target->Drop(foreign, 0, point, &effect);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(MiddleOf(gDropped[0]), RGB(0, 255, 0));
+  EXPECT_EQ(PixelsOf(gDropped[1]), PixelsOf(packed));
+
+  foreign->Release();
+  EXPECT_EQ(XDrag::RemoveReceiveHandler(PictureReceiver, window), 0);
+  EXPECT_EQ(XDrag::RemoveTrackingHandler(Tracker, window), 0);
+  toolbox_test::DestroyTestWindow(window);
+  OleFlushClipboard();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 # and compares what the program printed with the expected sequence: the
 # target's tracking messages, the flavours its receive handler read (the
 # text as offered, the private flavour rendered on request, a missing
-# flavour refused) and the drag's result.
+# flavour refused, a metafile and a bitmap rendered on request and carried
+# as the system's handles) and the drag's result. ImageMagick reads the
+# bitmap received, whose pixels are computed here.
 # usage: drag_test.sh <wine-run> <drag_demo.exe>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,6 +59,10 @@ received TEXT 0 16 16 Tabulo drag text
 render TQrc
 received TQrc 0 6 6 010203fe007f
 received NONE -1852
+render META
+received META 0 as sent draws 2040e0
+render BIT 
+received BIT  0 written
 attributes 3
 tracking 4 target same-drag
 track-result 0 flag 1
@@ -64,6 +70,19 @@ drag-finished"
 actual=$(sed -n '/^drag-started/,$p' "$work/out.txt")
 if [ "$actual" != "$expected" ]; then
   printf 'the drag went differently:\n%s\nexpected:\n%s\n' "$actual" "$expected" >&2
+  exit 1
+fi
+# The sample bitmap: 6 by 4, rows from the bottom, pixel n = row * 6 + column
+# + 1 having blue, green and red full where bits 0, 1 and 2 of n are set.
+expected_pixels=$(python3 -c '
+for top in range(4):
+    for x in range(6):
+        n = (3 - top) * 6 + x + 1
+        print("%d,%d: %d,%d,%d" % (x, top, 255 * (n >> 2 & 1), 255 * (n >> 1 & 1), 255 * (n & 1)))')
+actual_pixels=$(convert "$work/received.bmp" -depth 8 txt:- |
+  sed -n 's/^\([0-9]*,[0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1: \2,\3,\4/p')
+if [ "$actual_pixels" != "$expected_pixels" ]; then
+  printf 'the bitmap received differs:\n%s\nexpected:\n%s\n' "$actual_pixels" "$expected_pixels" >&2
   exit 1
 fi
 echo "the target received the flavours and their data"

@@ -1,14 +1,20 @@
 // What a drop onto a container reads: the flavours taken in their order,
-// wave data made into a sound, the system-handle forms (metafiles, bitmaps)
-// and the bitmap forms never read ("DIB ", "TIFF") passed over, flavours
-// the drag does not give or gives empty left out.
+// wave data made into a sound, a metafile kept with a picture of it and a
+// bitmap made a picture (both refused when not whole), the bitmap forms
+// never read ("DIB ", "TIFF") passed over, flavours the drag does not give
+// or gives empty left out.
 #include "container_drop.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 #include "container_pictures.h"
+#include "container_field_fixture.h"
+#include "drag_picture_flavours.h"
+#include "picture_flavour_samples.h"
+#include "xscrap.h"
 #include "xsound.h"
 
 namespace tabulo::browse {
@@ -73,14 +79,14 @@ TEST_F(ContainerDrop, ReadsTheFlavoursTakenInOrder) {
     std::string read;
   } cases[] = {
       {"a picture with its PostScript", {"PICT", "EPS "}, {"PICT", "EPS "}, " PICT EPS "},
-      {"handles and unread bitmaps passed over", {"META", "BIT ", "DIB ", "TIFF"}, {}, ""},
+      {"a metafile and a bitmap not whole, unread bitmaps passed over", {"META", "BIT ", "DIB ", "TIFF"}, {}, ""},
       {"given empty or not given", {"JPEG", "GIFf"}, {}, ""},
       {"a movie, a wave as a sound, then the picture", {"moov", "WAVE", "PICT"}, {"moov", "snd ", "PICT"},
        " moov WAVE PICT"},
   };
   for (const Case& c : cases) {
     std::string readTypes;
-    const std::vector<ContainerItem> items = DroppedContainerItems(c.types, read, &readTypes);
+    const std::vector<ContainerItem> items = DroppedContainerItems(c.types, read, true, &readTypes);
     EXPECT_EQ(c.tags, TagsOf(items)) << c.what;
     EXPECT_EQ(c.read, readTypes) << c.what;
     for (const ContainerItem& item : items)
@@ -95,7 +101,7 @@ TEST_F(ContainerDrop, WaveDataBecomesASoundOfTheSameSamples) {
     *data = Wave(1, 8, samples);
     return true;
   };
-  const std::vector<ContainerItem> items = DroppedContainerItems({"WAVE"}, mono, nullptr);
+  const std::vector<ContainerItem> items = DroppedContainerItems({"WAVE"}, mono, true, nullptr);
   ASSERT_EQ(1u, items.size());
   EXPECT_EQ(Tag("snd "), items[0].tag);
   ASSERT_GE(items[0].data.size(), samples.size());
@@ -108,9 +114,102 @@ TEST_F(ContainerDrop, WaveDataBecomesASoundOfTheSameSamples) {
       return true;
     };
     std::string readTypes;
-    EXPECT_TRUE(DroppedContainerItems({"WAVE"}, other, &readTypes).empty());
+    EXPECT_TRUE(DroppedContainerItems({"WAVE"}, other, true, &readTypes).empty());
     EXPECT_EQ("", readTypes);
   }
+}
+
+// A picture item drawn as a bitmap, its pixels as 24-bit rows.
+std::vector<uint8_t> DrawnPixels(const std::vector<uint8_t>& picture) {
+  XHandle handle = _XNewHandle(XSize(picture.size()));
+  std::memcpy(*handle, picture.data(), picture.size());
+  HBITMAP drawn = nullptr;
+  EXPECT_EQ(0, XScrap::PictToBitmap(handle, &drawn));
+  XDisposeHandle(handle);
+  std::vector<uint8_t> pixels = drawn != nullptr ? toolbox_test::PixelsOf(drawn) : std::vector<uint8_t>();
+  if (drawn != nullptr) ::DeleteObject(drawn);
+  return pixels;
+}
+
+TEST_F(ContainerDrop, AMetafileIsKeptWithItsPictureAndABitmapBecomesAPicture) {
+  const std::vector<uint8_t> metafile = toolbox_test::FlatMetafile(RGB(255, 0, 0));
+  const std::vector<uint8_t> bitmap = toolbox_test::PackedBitmap();
+  ASSERT_FALSE(metafile.empty());
+  const FlavourReader read = [&](const std::string& type, std::vector<uint8_t>* data) {
+    *data = type == "META" ? metafile : bitmap;
+    return true;
+  };
+  // The order a container takes them in: the metafile before the bitmap.
+  const fieldtext::TypeList both = fieldtext::ContainerDropTypes({"BIT ", "META"}, false, true);
+  ASSERT_FALSE(both.empty());
+  EXPECT_EQ("META", both.front());
+  std::string readTypes;
+  std::vector<ContainerItem> items = DroppedContainerItems({both.front()}, read, true, &readTypes);
+  ASSERT_EQ((std::vector<std::string>{"META", "PICT"}), TagsOf(items));
+  EXPECT_EQ(" META", readTypes);
+  EXPECT_EQ(metafile, items[0].data);
+  // The picture shows the metafile's colour, as the metafile drawn does.
+  const std::vector<uint8_t> shown = DrawnPixels(items[1].data);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(RGB(255, 0, 0), toolbox_test::MiddleOf(metafile));
+  EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0xFF}), std::vector<uint8_t>(shown.begin() + shown.size() / 2 / 3 * 3,
+                                                                            shown.begin() + shown.size() / 2 / 3 * 3 + 3));
+  // A document keeping metafiles alone stores no picture beside.
+  EXPECT_EQ((std::vector<std::string>{"META"}), TagsOf(DroppedContainerItems({"META"}, read, false, nullptr)));
+
+  items = DroppedContainerItems({"BIT "}, read, true, &readTypes);
+  ASSERT_EQ((std::vector<std::string>{"PICT"}), TagsOf(items));
+  EXPECT_EQ(toolbox_test::PixelsOf(bitmap), DrawnPixels(items[0].data));
+}
+
+// A container's drag: what it gives for the metafile and bitmap flavours
+// from the items it holds.
+class ContainerDragOffers : public testing::ContainerFieldTest {
+ protected:
+  // Stores the items as the container's value; its id.
+  std::vector<uint8_t> Store(const std::vector<ContainerItem>& items) {
+    EXPECT_EQ(StoreContainerItems(set_, object_, 1, items), 0);
+    uint8_t key[8] = {};
+    EXPECT_TRUE(ContainerValueId(set_, object_, 1, key));
+    return std::vector<uint8_t>(key, key + key[0] + 1);
+  }
+};
+
+TEST_F(ContainerDragOffers, TheMetafileAndTheBitmapComeFromTheStoredItems) {
+  // A picture of the sample bitmap: its bitmap flavour has the same pixels,
+  // its metafile flavour is the picture recorded, drawable.
+  const std::vector<uint8_t> bitmap = toolbox_test::PackedBitmap();
+  const std::vector<ContainerItem> items = DroppedContainerItems({"BIT "}, [&](const std::string&, std::vector<uint8_t>* data) {
+    *data = bitmap;
+    return true;
+  }, true, nullptr);
+  ASSERT_EQ(1u, items.size());
+  std::vector<uint8_t> id = Store(items);
+  std::vector<uint8_t> given;
+  ASSERT_TRUE(ContainerFlavourData(&doc_, id.data(), "BIT ", &given));
+  EXPECT_EQ(toolbox_test::PixelsOf(bitmap), toolbox_test::PixelsOf(given));
+  ASSERT_TRUE(ContainerFlavourData(&doc_, id.data(), "META", &given));
+  EXPECT_NE(CLR_INVALID, toolbox_test::MiddleOf(given));
+
+  // A stored metafile is given as it is; its bitmap is the metafile drawn.
+  const std::vector<uint8_t> metafile = toolbox_test::FlatMetafile(RGB(0, 255, 0));
+  id = Store({{Tag("META"), metafile}});
+  ASSERT_TRUE(ContainerFlavourData(&doc_, id.data(), "META", &given));
+  EXPECT_EQ(metafile, given);
+  ASSERT_TRUE(ContainerFlavourData(&doc_, id.data(), "BIT ", &given));
+  HANDLE drawn = toolbox::PictureHandleOfBytes(CF_BITMAP, given.data(), given.size());
+  ASSERT_NE(nullptr, drawn);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = ::SelectObject(dc, drawn);
+  EXPECT_EQ(RGB(0, 255, 0), ::GetPixel(dc, 72, 36));
+  ::SelectObject(dc, previous);
+  ::DeleteDC(dc);
+  ::DeleteObject(drawn);
+
+  // A sound alone gives neither.
+  id = Store({{Tag("snd "), {0, 1, 0, 0}}});
+  EXPECT_FALSE(ContainerFlavourData(&doc_, id.data(), "META", &given));
+  EXPECT_FALSE(ContainerFlavourData(&doc_, id.data(), "BIT ", &given));
 }
 
 }  // namespace
