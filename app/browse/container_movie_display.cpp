@@ -65,7 +65,9 @@ void ContainerMovieDisplay::Idle(MovieDisplayHost& host) {
   if (flags_ & kMovieControllerFlag) {
     XQTController* controller = movie_->GetMovieController();
     const bool visible = !host.ScriptRunning();
-    if (controller->GetVisible() != visible) {
+    // The bar's state is the one last set, so the view and the bar agree
+    // whatever the player answers.
+    if (barShown_ != visible) {
       ShowBar(visible);
       host.InvalidateArea(barRect_);
     }
