@@ -16,6 +16,7 @@
 #include "xapp.h"
 #include "xfiledialog.h"
 #include "xmovie.h"
+#include "xscrap.h"
 
 namespace tabulo::browse {
 namespace {
@@ -67,6 +68,25 @@ class CMovieGetDlg : public XFileDialog {
   }
 };
 
+// The movie's poster frame as a picture: the movie is opened only to ask
+// the player for it.
+bool PosterOf(const std::string& path, std::vector<uint8_t>* picture) {
+  std::unique_ptr<XQTMovie> movie(XQTMovie::CreateNewMovieFromFile(path.c_str(), 1, nullptr, nullptr));
+  if (movie == nullptr) return false;
+  const XMovieRef dib = movie->GetPosterDIB();
+  if (dib == 0) return false;
+  XHandle handle = _XNewHandle(0);
+  const bool made = handle != nullptr && XScrap::DIBToPict(reinterpret_cast<HGLOBAL>(dib), nullptr, handle) == 0;
+  if (made) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*handle);
+    picture->assign(bytes, bytes + XGetHandleSize(handle));
+  }
+  if (handle != nullptr) XDisposeHandle(handle);
+  movie->ReleasePosterDIB(dib);
+  LogEvent("movie poster %s %d bytes", made ? "taken" : "refused", int(picture->size()));
+  return made && picture->size() >= 10;
+}
+
 class WindowMovieHost : public MovieOpenHost {
  public:
   WindowMovieHost(shell::DocRecord* doc, const ContainerTarget& target, const uint8_t* id)
@@ -96,8 +116,13 @@ class WindowMovieHost : public MovieOpenHost {
       return false;
     }
     const std::string path(dialog.GetPathName());
-    // The movie's file by its full path, and the 4-byte reference mark.
-    *items = {{Tag("FPTH"), std::vector<uint8_t>(path.begin(), path.end())}, {Tag("PATH"), {0, 0, 0, 0}}};
+    // The poster the player gives, the movie's file by its full path, and
+    // the 4-byte reference mark.
+    items->clear();
+    std::vector<uint8_t> poster;
+    if (PosterOf(path, &poster)) items->push_back({Tag("PICT"), std::move(poster)});
+    items->push_back({Tag("FPTH"), std::vector<uint8_t>(path.begin(), path.end())});
+    items->push_back({Tag("PATH"), {0, 0, 0, 0}});
     const int16_t code = StoreContainerItems(target_.set, target_.object, target_.repetition, *items);
     LogEvent("insert movie stored code %d", int(code));
     if (code != 0) {

@@ -2,7 +2,8 @@
 // entries the graphics library binds by name, answers every call with success
 // and counts the calls, so a test can see that the real loader found, bound and
 // released it. Its movie is 160 x 120 pixels and never reaches its end, so the
-// program's tests can start and stop it; its controller draws its bar, while
+// program's tests can start and stop it; its poster is a 160 x 120 bitmap
+// of #C86428; its controller draws its bar, while
 // visible, as a plain #30C060 rectangle where it was placed, when asked to
 // draw and, as a player's controller does, at every idle time after, so a
 // screenshot shows where the program put it. Built twice: complete, and without
@@ -21,6 +22,9 @@ constexpr uint32_t kComponentCall = 0x10000;
 constexpr uint32_t kNewMovieController = 0x2018A;
 constexpr uint32_t kGetMovieBox = 0x200F9;
 constexpr uint32_t kGetWindowPort = 0x1D0003;
+constexpr uint32_t kGetMoviePosterPicture = 0x200F7, kPictureToDIB = 0x17000F;
+constexpr intptr_t kPosterPicture = 0x50;
+constexpr int kPosterWidth = 160, kPosterHeight = 120;
 constexpr int16_t kSetVisible = 14, kDraw = 24, kIdle = 26, kPositionController = 36, kGetControllerInfo = 37;
 constexpr int32_t kNotAtItsEnd = 1 << 6;
 constexpr intptr_t kController = 0xC0;
@@ -69,6 +73,29 @@ intptr_t Controller(const ComponentParams& block) {
   }
 }
 
+// The poster as a 24-bit bottom-up bitmap in global memory, which the caller frees.
+intptr_t PosterBitmap() {
+  const DWORD rowBytes = kPosterWidth * 3;  // a multiple of 4
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rowBytes * kPosterHeight);
+  if (memory == nullptr) return 0;
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(memory));
+  *header = BITMAPINFOHEADER{};
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = kPosterWidth;
+  header->biHeight = kPosterHeight;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biCompression = BI_RGB;
+  auto* bits = reinterpret_cast<uint8_t*>(header + 1);
+  for (DWORD i = 0; i < rowBytes * kPosterHeight; i += 3) {
+    bits[i] = 0x28;  // blue, green, red
+    bits[i + 1] = 0x64;
+    bits[i + 2] = 0xC8;
+  }
+  GlobalUnlock(memory);
+  return reinterpret_cast<intptr_t>(memory);
+}
+
 } // namespace
 
 extern "C" {
@@ -78,6 +105,8 @@ intptr_t FakeDispatcher(uint32_t selector, const intptr_t* arguments, size_t cou
   if (selector == kComponentCall && count == 2 && arguments[1] != 0)
     return Controller(*reinterpret_cast<const ComponentParams*>(arguments[1]));
   if (selector == kNewMovieController) return kController;
+  if (selector == kGetMoviePosterPicture) return kPosterPicture;
+  if (selector == kPictureToDIB && count == 1 && arguments[0] == kPosterPicture) return PosterBitmap();
   if (selector == kGetMovieBox && count == 2 && arguments[1] != 0) *reinterpret_cast<Rect16*>(arguments[1]) = Rect16{0, 0, 120, 160};
   // The port of a window is the window itself.
   if (selector == kGetWindowPort && count == 1) return arguments[0];
