@@ -7,6 +7,7 @@
 #include <string>
 
 #include "browse_window.h"
+#include "container_movie_commands.h"
 #include "preview_window.h"
 #include "status_area.h"
 #include "colors_patterns.h"
@@ -256,6 +257,9 @@ void UpdateDocWindow(WindowPtr window, bool force) {
     });
     XMLWindow::SetMacPaint(window, FALSE);
   }
+  // The player draws a movie and its bar on the window itself, over the
+  // content just painted.
+  browse::DrawContainerMovie(doc);
   --gPaintBusy;
 }
 

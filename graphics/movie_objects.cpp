@@ -242,6 +242,10 @@ int32_t XQTMovie::StartStop(bool start) {
   return controller_.DoAction(kMCActionPlay, rate);
 }
 
+void XQTMovie::GoToBeginning() {
+  if (movie_ != 0) XQTCall(kQTGoToBeginningOfMovie, {movie_});
+}
+
 void XQTMovie::UpdateMovie() { XQTCall(kQTUpdateMovie, {movie_}); }
 
 void XQTMovie::SetMovieActive(bool active) { XQTCall(kQTSetMovieActive, {movie_, active ? 1 : 0}); }

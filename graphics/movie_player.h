@@ -58,6 +58,7 @@ enum XQTSelector : uint32_t {
   kQTGetMoviesStickyError = 0x20004,
   kQTClearMoviesStickyError = 0x200DE,
   kQTSetMovieActive = 0x20009,
+  kQTGoToBeginningOfMovie = 0x2000D,
   kQTUpdateMovie = 0x2001F,
   kQTDisposeMovie = 0x20023,
   kQTCloseMovieFile = 0x200D5,

@@ -100,7 +100,8 @@ class XQTMovie {
   int32_t StartStop(bool start);
   void UpdateMovie();
   void SetMovieActive(bool active);
-  void GoToBeginning() {}
+  // Back to the movie's first frame, so a movie at its end can play again.
+  void GoToBeginning();
   void SetDisplayClipRgn() {}
   static void ClearStickyError();
   static int32_t GetStickyError();

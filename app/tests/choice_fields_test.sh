@@ -74,8 +74,12 @@
 #     (its colour on the screenshot); with the graphics library's stand-in
 #     player in the system folder, Space shows alert 100 with the file's
 #     name and offers Insert Movie once (Cancel ends it); offered again, the
-#     movie chosen is stored as the reference (`tqdb items`), opened and
-#     started, and Space stops and starts it (the trace); Insert > Picture
+#     movie chosen is stored as the reference with the stand-in's poster
+#     (`tqdb items`, the poster's colour on the screen), opened and
+#     started with the stand-in's controller bar drawn in the 16 pixels
+#     below the field (its colour on the screenshot), and Space stops and
+#     starts it (the trace); selecting another container closes it and its
+#     bar goes; Insert > Picture
 #     of an EPS file with epstool's TIFF preview stores 'META' and 'EPS '
 #     (the code byte for byte) and draws the preview's two halves.
 # usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <link-opener.exe> <stand-in player>
@@ -782,6 +786,24 @@ xdotool key Return
 wait_line '^movie started$' >/dev/null || fail "the replacement was not opened and started: $(grep -E '^(movie|insert movie)' "$log")"
 [ "$(count_of '^missing movie file ')" = 2 ] || fail "the replacement was reported missing: $(grep '^missing movie' "$log")"
 last_log_line '^movie player present$' >/dev/null || fail "the stand-in player was not loaded"
+# The movie is shown with its controller bar in the 16 pixels below the
+# field (rows 150 to 165 of the layout): the stand-in draws the bar in
+# #30C060 where it was placed, below the poster the player gave (#C86428).
+last_log_line '^movie shown with controller bar ' >/dev/null || fail "the movie was shown without its bar: $(grep '^movie shown' "$log")"
+bar_rows() {  # the rows of #30C060 in the column through the poster's middle, from layout row 140 to 179
+  convert "$work/shot.png" -crop "1x40+$((x + 110))+$((y + 140))" +repage -fill black +opaque '#30C060' \
+    -fill white -opaque '#30C060' -format '%[fx:round(mean*h)]' info:
+}
+for _ in $(seq 50); do
+  shoot
+  [ "$(bar_rows)" = 16 ] && [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + 90)))" = C86428 ] && break
+  sleep 0.2
+done
+[ "$(bar_rows)" = 16 ] && [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + 150)))" = 30C060 ] &&
+  [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + 90)))" = C86428 ] &&
+  [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + 165)))" = 30C060 ] ||
+  fail "the controller bar below the field: $(bar_rows) rows of it, $(colour_at "$work/shot.png" $((x + 110)) $((y + 150))) at its top," \
+    "the poster $(colour_at "$work/shot.png" $((x + 110)) $((y + 90)))"
 for state in stopped started; do
   changes=$(count_of "^movie $state$")
   keys space
@@ -789,7 +811,10 @@ for state in stopped started; do
 done
 # Insert > Picture of the EPS file into Art stores its preview as a
 # metafile and its PostScript code, and draws the preview's two halves.
+# Selecting Art closes the movie, keeping its volume (the stand-in's has no
+# sound: 256), and gives the bar's rows back to the window.
 click $((x + 310)) $((y + 90))
+wait_line '^movie closed volume 256$' >/dev/null || fail "selecting another container did not close the movie"
 keys --delay 150 alt+i p
 dialog=$(wait_window '^Insert Picture$' "$pid") || fail "Insert > Picture shows no Insert Picture dialog"
 xdotool windowfocus --sync "$dialog" 2>/dev/null
@@ -804,6 +829,7 @@ drawn=$(count_of '^browse drawn record 1 ')
 click $((x + 300)) $((y + 190))
 wait_more '^browse drawn record 1 ' "$drawn" || fail "the window was not drawn after the insert"
 shoot
+[ "$(bar_rows)" = 0 ] || fail "the closed movie's bar is still drawn: $(bar_rows) rows"
 for colour in C82828 2848C8; do
   pixels=$(convert "$work/shot.png" -crop "180x120+$((x + 220))+$((y + 30))" +repage -fill black +opaque "#$colour" \
     -fill white -opaque "#$colour" -format '%[fx:round(mean*w*h)]' info:)
@@ -817,7 +843,7 @@ cmp -s "$work/art/EPS_" "$here/halves.eps" ||
   fail "the stored PostScript code is not the picture's"
 mkdir -p "$work/clip"
 held=$(tqdb items "$(winpath "$work/Movies.TQ5")" 1 Clip "$(winpath "$work/clip")" | awk '{ print $1 }' | paste -sd' ')
-[ "$held" = "FPTH PATH" ] || fail "the replacement stored: $held"
+[ "$held" = "PICT FPTH PATH" ] || fail "the replacement stored: $held"
 [ "$(cat "$work/clip/FPTH")" = "$(winpath "$work/found.mov")" ] && [ "$(od -An -tx1 "$work/clip/PATH" | tr -d ' \n')" = 00000000 ] ||
   fail "the stored reference: $(cat "$work/clip/FPTH"), $(od -An -tx1 "$work/clip/PATH")"
 rm -f "$movie_player"

@@ -410,7 +410,12 @@ TEST_F(MovieTest, SimpleCallsReachTheirSelectors) {
   }
   fake.calls.clear();
   movie->GoToBeginning();
+  ASSERT_EQ(fake.Selectors(), (std::vector<uint32_t>{kQTGoToBeginningOfMovie}));
+  EXPECT_EQ(fake.calls[0].arguments, (std::vector<intptr_t>{fake.movie}));
+  fake.calls.clear();
   movie->SetDisplayClipRgn();
+  XQTMovie unopened;
+  unopened.GoToBeginning(); // no movie: the player is not asked
   EXPECT_TRUE(fake.calls.empty());
   XMovieRef palette = movie->GetPosterPalette();
   EXPECT_EQ(fake.Selectors(), (std::vector<uint32_t>{kQTGetWindowPort, kQTGetPortPalette}));

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "container_movie_display.h"
 #include "container_pictures.h"
 #include "xmovie.h"
 
@@ -116,28 +118,91 @@ TEST(OlderMoviePath, PathWithinTheItem) {
   EXPECT_EQ(OlderMoviePath(std::vector<uint8_t>(157, 0)), "");
 }
 
-// The player's double: a movie and controller that open, the controller's
-// play actions recorded, and "playing" (info flag 0x40) as the test sets it.
+// The player's double: a movie and controller that open, every call made
+// recorded by name (controller calls as "mc <selector>", actions as
+// "action <action> <parameter>"), and the answers the test sets: the movie's
+// box, the controller's info flags (0x40 playing, 0x20 has sound), its
+// visibility, the volume, the sticky error and the answer to a message.
 struct PlayerDouble {
+  std::vector<std::string> calls;
   std::vector<intptr_t> playRates;
   int32_t info = 0;
+  XNRect box{0, 0, 240, 320};
+  intptr_t controller = 0x6000;
+  bool visible = true;
+  int16_t volume = 256;
+  intptr_t stickyError = 0;
+  bool takesMessage = true;
+  XNRect newControllerRect{}, positionedMovie{}, positionedBar{};
+  const ContainerMovieDisplay* display = nullptr;
+  bool inEventDuringMessage = false;
 };
 PlayerDouble* playerDouble = nullptr;
 
-intptr_t DoubleDispatcher(uint32_t selector, const intptr_t* arguments, size_t) {
+std::string Named(uint32_t selector, const intptr_t* arguments) {
   switch (selector) {
-    case kQTNewMovieFromFile: *reinterpret_cast<intptr_t*>(arguments[0]) = 0x5000; return 0;
-    case kQTNewMovieController: return 0x6000;
-    case kQTGetMoviePreferredRate: return 0x10000;
-    case kQTComponentCall: {
-      auto* block = reinterpret_cast<const XQTComponentParams*>(arguments[1]);
-      if (block->what == kMCGetControllerInfo) *reinterpret_cast<int32_t*>(block->parameters[0]) = playerDouble->info;
-      if (block->what == kMCDoAction && block->parameters[0] == kMCActionPlay)
-        playerDouble->playRates.push_back(block->parameters[1]);
+    case kQTGetMovieBox: return "box";
+    case kQTNewMovieController: return "new controller";
+    case kQTDisposeMovieController: return "dispose controller";
+    case kQTDisposeMovie: return "dispose movie";
+    case kQTCloseMovieFile: return "close file";
+    case kQTSetMovieActive: return "active " + std::to_string(arguments[1]);
+    case kQTGoToBeginningOfMovie: return "rewind";
+    case kQTUpdateMovie: return "update";
+    case kQTGetMoviesStickyError: return "sticky";
+    case kQTClearMoviesStickyError: return "clear sticky";
+    default: return "call " + std::to_string(selector);
+  }
+}
+
+intptr_t ControllerCall(const XQTComponentParams& block, PlayerDouble& player) {
+  const intptr_t* p = block.parameters;
+  switch (block.what) {
+    case kMCGetControllerInfo: *reinterpret_cast<int32_t*>(p[0]) = player.info; return 0;
+    case kMCDoAction:
+      player.calls.push_back("action " + std::to_string(p[0]) + " " + std::to_string(p[0] == kMCActionGetVolume ? 0 : p[1]));
+      if (p[0] == kMCActionPlay) player.playRates.push_back(p[1]);
+      if (p[0] == kMCActionGetVolume) *reinterpret_cast<int16_t*>(p[1]) = player.volume;
       return 0;
-    }
+    case kMCSetVisible: player.visible = p[0] != 0; player.calls.push_back("visible " + std::to_string(p[0])); return 0;
+    case kMCGetVisible: return player.visible ? 1 : 0;
+    case kMCPositionController:
+      player.positionedMovie = *reinterpret_cast<const XNRect*>(p[0]);
+      player.positionedBar = *reinterpret_cast<const XNRect*>(p[1]);
+      player.calls.push_back("position " + std::to_string(p[2]));
+      return 0;
+    case kMCIsPlayerEvent:
+      player.inEventDuringMessage = player.display != nullptr && player.display->IsInMovieEvent();
+      player.calls.push_back("message");
+      return player.takesMessage ? 1 : 0;
+    case kMCIdle: player.calls.push_back("idle"); return 0;
+    case kMCDraw: player.calls.push_back("draw"); return 0;
+    case kMCSetControllerAttached: player.calls.push_back("attached " + std::to_string(p[0])); return 0;
     default: return 0;
   }
+}
+
+intptr_t DoubleDispatcher(uint32_t selector, const intptr_t* arguments, size_t) {
+  PlayerDouble& player = *playerDouble;
+  switch (selector) {
+    case kQTNewMovieFromFile: *reinterpret_cast<intptr_t*>(arguments[0]) = 0x5000; return 0;
+    case kQTOpenMovieFile: *reinterpret_cast<int16_t*>(arguments[1]) = 9; return 0;
+    case kQTGetMoviePreferredRate: return 0x10000;
+    case kQTComponentCall: return ControllerCall(*reinterpret_cast<const XQTComponentParams*>(arguments[1]), player);
+    default: break;
+  }
+  if (selector == kQTMakeFileSpec || selector == kQTOpenMovieFile || selector == kQTNewMovieFromFile ||
+      selector == kQTGetWindowPort || selector == kQTWindowMessageToEvent)
+    return 0;
+  player.calls.push_back(Named(selector, arguments));
+  if (selector == kQTGetMovieBox) *reinterpret_cast<XNRect*>(arguments[1]) = player.box;
+  if (selector == kQTNewMovieController) {
+    player.newControllerRect = *reinterpret_cast<const XNRect*>(arguments[1]);
+    return player.controller;
+  }
+  if (selector == kQTGetMoviesStickyError) return player.stickyError;
+  if (selector == kQTClearMoviesStickyError) player.stickyError = 0;
+  return 0;
 }
 
 intptr_t DoubleEntry() { return 0; }
@@ -158,14 +223,31 @@ struct DoublePlatform : XMoviePlatform {
   void DeletePalette(XMovieRef) override {}
 };
 
-TEST(ToggleContainerMovie, SpaceStartsStopsAndStartsAgainAtTheEnd) {
+// A session over the double for each test.
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    playerDouble = &player;
+    SetMoviePlatform(&platform);
+    ASSERT_TRUE(XMovieBeginSession());
+  }
+  void TearDown() override {
+    XMovieEndSession();
+    SetMoviePlatform(nullptr);
+    playerDouble = nullptr;
+  }
+  std::unique_ptr<XQTMovie> Open() {
+    std::unique_ptr<XQTMovie> movie(XQTMovie::CreateNewMovieFromFile("C:\\m.mov", 1, nullptr, nullptr));
+    EXPECT_NE(movie, nullptr);
+    player.calls.clear();
+    return movie;
+  }
   PlayerDouble player;
   DoublePlatform platform;
-  playerDouble = &player;
-  SetMoviePlatform(&platform);
-  ASSERT_TRUE(XMovieBeginSession());
-  XQTMovie* movie = XQTMovie::CreateNewMovieFromFile("C:\\m.mov", 1, nullptr, nullptr);
-  ASSERT_NE(movie, nullptr);
+};
+
+TEST_F(PlayerTest, SpaceStartsStopsAndStartsAgainAtTheEnd) {
+  std::unique_ptr<XQTMovie> movie = Open();
   ASSERT_NE(movie->CreateMovieController(XNRect{0, 0, 16, 100}, 10, false), nullptr);
   const intptr_t kStop = 0, kPlay = 0x10000;
   const struct {
@@ -173,24 +255,177 @@ TEST(ToggleContainerMovie, SpaceStartsStopsAndStartsAgainAtTheEnd) {
     int32_t info;
     bool playing, playingAfter;
     intptr_t rate;
+    bool rewound;
   } steps[] = {
-      {"stopped within the movie: started", 0x40, false, true, kPlay},
-      {"playing: stopped", 0x40, true, false, kStop},
-      {"stopped again: started", 0x40, false, true, kPlay},
-      {"at its end while marked playing: started again", 0, true, true, kPlay},
+      {"stopped within the movie: started", 0x40, false, true, kPlay, false},
+      {"playing: stopped", 0x40, true, false, kStop, false},
+      {"stopped again: started", 0x40, false, true, kPlay, false},
+      {"at its end while marked playing: rewound and started", 0, true, true, kPlay, true},
   };
   for (const auto& step : steps) {
     player.info = step.info;
     player.playRates.clear();
+    player.calls.clear();
     bool playing = step.playing;
     ToggleContainerMovie(*movie, &playing);
     EXPECT_EQ(playing, step.playingAfter) << step.what;
     EXPECT_EQ(player.playRates, std::vector<intptr_t>{step.rate}) << step.what;
+    EXPECT_EQ(std::count(player.calls.begin(), player.calls.end(), "rewind"), step.rewound ? 1 : 0) << step.what;
   }
-  delete movie;
-  XMovieEndSession();
-  SetMoviePlatform(nullptr);
-  playerDouble = nullptr;
+}
+
+// The window as a script: whether a script runs, what was invalidated, alerts.
+struct DisplayHost : MovieDisplayHost {
+  bool scriptRunning = false;
+  std::vector<PixelRect> invalidated;
+  int outOfMemory = 0;
+  bool ScriptRunning() override { return scriptRunning; }
+  void InvalidateArea(const PixelRect& area) override { invalidated.push_back(area); }
+  void ShowOutOfMemory() override { ++outOfMemory; }
+};
+
+bool Same(const XNRect& a, const PixelRect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+bool Same(const PixelRect& a, const PixelRect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+const PixelRect kFrame{30, 20, 150, 200}, kView{30, 20, 150, 200};
+
+TEST_F(PlayerTest, ShownWithItsBarBelowTheFieldInTheCallOrder) {
+  DisplayHost host;
+  ContainerMovieDisplay display;
+  ASSERT_TRUE(display.Show(Open(), kFrame, kView, kPictureReduce | kPictureProportional, host));
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"box", "new controller", "attached 0", "position 10",
+                                                    "action 14 256", "visible 1", "active 1", "action 32 1"}));
+  // A 320 x 240 movie reduced into 180 x 120 keeping its proportions: 160 x 120.
+  EXPECT_EQ(display.MovieRect().right - display.MovieRect().left, 160);
+  EXPECT_EQ(display.MovieRect().bottom - display.MovieRect().top, 120);
+  EXPECT_TRUE(Same(display.MovieRect(), FitPictureRect({0, 0, 240, 320}, kFrame, kPictureReduce | kPictureProportional)));
+  const PixelRect bar{150, 20, 166, 200};
+  EXPECT_TRUE(Same(display.BarRect(), bar));
+  EXPECT_TRUE(Same(player.newControllerRect, bar));
+  EXPECT_TRUE(Same(player.positionedBar, bar));
+  EXPECT_TRUE(Same(player.positionedMovie, display.MovieRect()));
+  EXPECT_EQ(display.ViewRect().bottom, 166) << "the view takes the bar";
+  EXPECT_EQ(display.Flags(), kMovieOpenFlag | kMovieControllerFlag);
+  ASSERT_EQ(host.invalidated.size(), 1u);
+  EXPECT_TRUE(Same(host.invalidated[0], display.ViewRect()));
+
+  player.calls.clear();
+  display.Draw();
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"draw", "update"}));
+}
+
+TEST_F(PlayerTest, ATinyMovieGetsFivePixelsAndNoControllerLeavesTheFieldAlone) {
+  DisplayHost host;
+  ContainerMovieDisplay display;
+  player.box = XNRect{10, 10, 12, 13};  // 3 x 2, kept at its size
+  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  const PixelRect fitted = FitPictureRect({0, 0, 2, 3}, kFrame, 0);
+  EXPECT_EQ(display.MovieRect().top, fitted.top);
+  EXPECT_EQ(display.MovieRect().left, fitted.left);
+  EXPECT_EQ(display.MovieRect().right - display.MovieRect().left, kMovieMinimumSide);
+  EXPECT_EQ(display.MovieRect().bottom - display.MovieRect().top, kMovieMinimumSide);
+
+  player.controller = 0;  // the player makes no controller
+  ContainerMovieDisplay none;
+  host.invalidated.clear();
+  EXPECT_FALSE(none.Show(Open(), kFrame, kView, 0, host));
+  EXPECT_EQ(none.Flags(), 0);
+  EXPECT_TRUE(Same(none.ViewRect(), kView));
+  EXPECT_TRUE(host.invalidated.empty());
+  player.calls.clear();
+  EXPECT_FALSE(none.Event(0x201, 0, 0, host));
+  EXPECT_EQ(std::count(player.calls.begin(), player.calls.end(), "message"), 0);
+}
+
+TEST_F(PlayerTest, AScriptHidesTheBarAndItsEndShowsItAgainAtTheNextIdle) {
+  DisplayHost host;
+  host.scriptRunning = true;
+  ContainerMovieDisplay display;
+  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  EXPECT_EQ(player.calls[5], "visible 0");
+  EXPECT_EQ(display.ViewRect().bottom, kView.bottom);
+  const struct {
+    const char* what;
+    bool script;
+    int viewBottom;
+    std::vector<std::string> calls;
+  } steps[] = {
+      {"the script still runs: nothing changes", true, 150, {"sticky", "idle", "idle"}},
+      {"the script ended: the bar is shown", false, 166, {"sticky", "idle", "visible 1", "idle"}},
+      {"shown already", false, 166, {"sticky", "idle", "idle"}},
+      {"a script runs again: hidden", true, 150, {"sticky", "idle", "visible 0", "idle"}},
+  };
+  for (const auto& step : steps) {
+    host.scriptRunning = step.script;
+    player.calls.clear();
+    host.invalidated.clear();
+    display.Idle(host);
+    EXPECT_EQ(player.calls, step.calls) << step.what;
+    EXPECT_EQ(display.ViewRect().bottom, step.viewBottom) << step.what;
+    EXPECT_EQ(host.invalidated.size(), step.calls.size() == 4 ? 1u : 0u) << step.what;
+  }
+}
+
+TEST_F(PlayerTest, IdleTracksTheEndAndOutOfMemoryClosesWithAlert2) {
+  DisplayHost host;
+  ContainerMovieDisplay display;
+  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  player.info = 0x40;
+  display.Idle(host);
+  EXPECT_EQ(display.Flags() & kMovieNotAtEndFlag, kMovieNotAtEndFlag);
+  player.info = 0;
+  display.Idle(host);
+  EXPECT_EQ(display.Flags() & kMovieNotAtEndFlag, 0);
+
+  player.stickyError = kMovieOutOfMemory;
+  player.calls.clear();
+  display.Idle(host);
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"sticky", "clear sticky", "dispose controller", "dispose movie",
+                                                    "close file"}));
+  EXPECT_EQ(host.outOfMemory, 1);
+  EXPECT_EQ(display.Movie(), nullptr);
+  EXPECT_EQ(display.Flags(), 0);
+  EXPECT_EQ(display.ViewRect().bottom, kView.bottom) << "the bar's pixels given back";
+}
+
+TEST_F(PlayerTest, MessagesReachTheControllerWhileMarkedInAnEvent) {
+  DisplayHost host;
+  ContainerMovieDisplay display;
+  player.display = &display;
+  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  for (bool takes : {true, false}) {
+    player.takesMessage = takes;
+    player.calls.clear();
+    EXPECT_EQ(display.Event(0x201, 1, 0x00500040, host), takes);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"message", "sticky", "idle", "idle"}));
+    EXPECT_TRUE(player.inEventDuringMessage);
+    EXPECT_FALSE(display.IsInMovieEvent());
+  }
+}
+
+TEST_F(PlayerTest, TheLastMoviesVolumeIsTheNextOnes) {
+  DisplayHost host;
+  ContainerMovieDisplay display;
+  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  player.info = 0x20;  // has sound: the volume is asked
+  player.volume = 77;
+  player.calls.clear();
+  host.invalidated.clear();
+  display.Close(host);
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"action 15 0", "dispose controller", "dispose movie", "close file"}));
+  EXPECT_EQ(display.Volume(), 77);
+  ASSERT_EQ(host.invalidated.size(), 1u);
+  EXPECT_TRUE(Same(host.invalidated[0], display.BarRect()));
+  EXPECT_EQ(display.ViewRect().bottom, kView.bottom);
+  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  EXPECT_EQ(player.calls[4], "action 14 77");
+  player.info = 0x40;
+  display.Toggle();
+  EXPECT_TRUE(display.Playing());
 }
 
 }  // namespace

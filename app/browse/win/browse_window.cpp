@@ -39,6 +39,7 @@
 #include "layout_parts.h"
 #include "layout_requests.h"
 #include "loaded_layouts.h"
+#include "container_movie_commands.h"
 #include "tab_order_index.h"
 #include "tab_walk.h"
 #include "port_canvas.h"
@@ -123,6 +124,8 @@ struct BrowseWindow {
   int16_t previewIndex = -1;
   int previewRepetition = 0;
   QTERecord* caretRecord = nullptr;
+  // The movie of the selected container, while it is open.
+  WindowMovie movie;
 };
 
 std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>>& Windows() {
@@ -820,6 +823,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
   ClosePopupList();  // a click elsewhere gives the list up
+  if (ContainerMovieClick(doc, h, v)) return true;  // on the open movie's bar
   DrawPass pass = PassOf(doc);
   if (w->display->ListView()) {
     int32_t position = w->display->RecordAt(v, pass);
@@ -1135,6 +1139,9 @@ bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target) {
   target->object = records[w->container];
   target->repetition = w->containerRepetition;
   target->frame = w->containerFrame;
+  uint8_t style[layout::kStyleBufferSize];
+  if (layout::LoadObjectTextStyle(w->layout.id, target->object, style))
+    target->pictureFormat = uint16_t(reinterpret_cast<const layout::FieldTextStyle*>(style)->graphicFormat);
   return true;
 }
 
@@ -1797,7 +1804,13 @@ bool BrowseReorderRecords(shell::DocRecord* doc, const std::function<bool(core::
   return true;
 }
 
+WindowMovie* BrowseWindowMovie(shell::DocRecord* doc) {
+  auto found = Windows().find(doc);
+  return found == Windows().end() ? nullptr : &found->second->movie;
+}
+
 void BrowseIdle(shell::DocRecord* doc) {
+  ContainerMovieIdle(doc);
   auto found = Windows().find(doc);
   if (found == Windows().end() || !found->second->active || !found->second->active->IsActive()) return;
   shell::PortSaver saver(app::PortStack());

@@ -219,6 +219,7 @@ struct ContainerTarget {
   layout::LayoutObjectRecord object{};
   int repetition = 0;
   PixelRect frame;  // in the window
+  uint16_t pictureFormat = 0;  // the field's graphic format
 };
 bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target);
 // A container the password may only read: alert 201 is shown and the result

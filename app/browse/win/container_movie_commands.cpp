@@ -12,9 +12,11 @@
 #include "container_movie.h"
 #include "container_pictures.h"
 #include "event_log.h"
+#include "subsystem_seams.h"
 #include "xapp.h"
 #include "xfiledialog.h"
 #include "xmovie.h"
+#include "xscrap.h"
 
 namespace tabulo::browse {
 namespace {
@@ -22,32 +24,39 @@ namespace {
 using app::LogEvent;
 
 constexpr int16_t kMissingFileAlert = 100;  // ^0: the file's name
+constexpr int16_t kOutOfMemoryAlert = 2;
 constexpr UINT kInsertMovieTitle = 2033, kMovieFileTypes = 30;
 
-// The player is started on first need and stays for the run; the one open
-// movie belongs to the container value it was opened for.
-struct MovieState {
-  bool sessionTried = false, playerPresent = false;
-  std::unique_ptr<XQTMovie> movie;
-  std::vector<uint8_t> valueId;
-  bool playing = false;
-};
-MovieState& Movies() {
-  static MovieState state;
-  return state;
-}
-
+// The player is started on first need and stays for the run (it is the
+// process's, like the library it loads); the movies belong to the windows.
 bool PlayerPresent() {
-  MovieState& state = Movies();
-  if (!state.sessionTried) {
-    state.sessionTried = true;
-    state.playerPresent = XMovieBeginSession();
-    LogEvent("movie player %s", state.playerPresent ? "present" : "absent");
+  static bool tried = false, present = false;
+  if (!tried) {
+    tried = true;
+    present = XMovieBeginSession();
+    LogEvent("movie player %s", present ? "present" : "absent");
   }
-  return state.playerPresent;
+  return present;
 }
 
-HWND MainWindow() { return AfxGetMainWnd() != nullptr ? AfxGetMainWnd()->m_hWnd : nullptr; }
+// Content points to the window's client points, where the player draws.
+PixelRect InWindow(const shell::DocRecord* doc, const PixelRect& r) {
+  return r.Offset(doc->contentRect.left, doc->contentRect.top);
+}
+
+class WindowDisplayHost : public MovieDisplayHost {
+ public:
+  explicit WindowDisplayHost(shell::DocRecord* doc) : doc_(doc) {}
+  bool ScriptRunning() override { return app::ScriptRunning(); }
+  void InvalidateArea(const PixelRect& area) override {
+    const RECT r{area.left, area.top, area.right, area.bottom};
+    ::InvalidateRect(static_cast<HWND>(doc_->window), &r, TRUE);
+  }
+  void ShowOutOfMemory() override { app::ShowErrorAlert(kOutOfMemoryAlert); }
+
+ private:
+  shell::DocRecord* doc_;
+};
 
 // The Insert Movie dialog: an open dialog over the movie file types.
 class CMovieGetDlg : public XFileDialog {
@@ -58,6 +67,25 @@ class CMovieGetDlg : public XFileDialog {
     return FALSE;
   }
 };
+
+// The movie's poster frame as a picture: the movie is opened only to ask
+// the player for it.
+bool PosterOf(const std::string& path, std::vector<uint8_t>* picture) {
+  std::unique_ptr<XQTMovie> movie(XQTMovie::CreateNewMovieFromFile(path.c_str(), 1, nullptr, nullptr));
+  if (movie == nullptr) return false;
+  const XMovieRef dib = movie->GetPosterDIB();
+  if (dib == 0) return false;
+  XHandle handle = _XNewHandle(0);
+  const bool made = handle != nullptr && XScrap::DIBToPict(reinterpret_cast<HGLOBAL>(dib), nullptr, handle) == 0;
+  if (made) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*handle);
+    picture->assign(bytes, bytes + XGetHandleSize(handle));
+  }
+  if (handle != nullptr) XDisposeHandle(handle);
+  movie->ReleasePosterDIB(dib);
+  LogEvent("movie poster %s %d bytes", made ? "taken" : "refused", int(picture->size()));
+  return made && picture->size() >= 10;
+}
 
 class WindowMovieHost : public MovieOpenHost {
  public:
@@ -88,8 +116,13 @@ class WindowMovieHost : public MovieOpenHost {
       return false;
     }
     const std::string path(dialog.GetPathName());
-    // The movie's file by its full path, and the 4-byte reference mark.
-    *items = {{Tag("FPTH"), std::vector<uint8_t>(path.begin(), path.end())}, {Tag("PATH"), {0, 0, 0, 0}}};
+    // The poster the player gives, the movie's file by its full path, and
+    // the 4-byte reference mark.
+    items->clear();
+    std::vector<uint8_t> poster;
+    if (PosterOf(path, &poster)) items->push_back({Tag("PICT"), std::move(poster)});
+    items->push_back({Tag("FPTH"), std::vector<uint8_t>(path.begin(), path.end())});
+    items->push_back({Tag("PATH"), {0, 0, 0, 0}});
     const int16_t code = StoreContainerItems(target_.set, target_.object, target_.repetition, *items);
     LogEvent("insert movie stored code %d", int(code));
     if (code != 0) {
@@ -103,7 +136,7 @@ class WindowMovieHost : public MovieOpenHost {
     return true;
   }
   bool OpenMovie(const std::string& path) override {
-    opened_.reset(XQTMovie::CreateNewMovieFromFile(path.c_str(), 1, MainWindow(), nullptr));
+    opened_.reset(XQTMovie::CreateNewMovieFromFile(path.c_str(), 1, doc_->window, nullptr));
     LogEvent("movie open %s", opened_ != nullptr ? "done" : "failed");
     return opened_ != nullptr;
   }
@@ -118,38 +151,94 @@ class WindowMovieHost : public MovieOpenHost {
   std::unique_ptr<XQTMovie> opened_;
 };
 
+// The selected container's value id and its movie items; false when it holds none.
+bool SelectedMovieValue(shell::DocRecord* doc, ContainerTarget* target, uint8_t (&id)[8],
+                        std::vector<ContainerItem>* items) {
+  std::vector<ContainerItemInfo> infos;
+  if (!BrowseContainerTarget(doc, target) || !ContainerValueId(target->set, target->object, target->repetition, id) ||
+      !ReadContainerItemInfo(target->set->document, id, &infos))
+    return false;
+  for (const ContainerItemInfo& info : infos) {
+    if (info.tag != Tag("PATH") && info.tag != Tag("moov")) continue;
+    ContainerItem item{info.tag, {}};
+    ReadContainerItem(target->set->document, id, info.tag, &item.data);
+    items->push_back(std::move(item));
+  }
+  return !items->empty();
+}
+
+void CloseWindowMovie(shell::DocRecord* doc, WindowMovie& movie) {
+  if (movie.display.Movie() == nullptr) return;
+  WindowDisplayHost host(doc);
+  movie.display.Close(host);
+  movie.valueId.clear();
+  LogEvent("movie closed volume %d", int(movie.display.Volume()));
+}
+
 }  // namespace
 
 bool OpenContainerMovieCommand(shell::DocRecord* doc) {
   ContainerTarget target;
   uint8_t id[8] = {};
-  std::vector<ContainerItemInfo> infos;
-  if (!BrowseContainerTarget(doc, &target) || !ContainerValueId(target.set, target.object, target.repetition, id) ||
-      !ReadContainerItemInfo(target.set->document, id, &infos))
-    return false;
   std::vector<ContainerItem> items;
-  for (const ContainerItemInfo& info : infos) {
-    if (info.tag != Tag("PATH") && info.tag != Tag("moov")) continue;
-    ContainerItem item{info.tag, {}};
-    ReadContainerItem(target.set->document, id, info.tag, &item.data);
-    items.push_back(std::move(item));
-  }
-  if (items.empty() || !PlayerPresent()) return false;  // without a player the poster stands for the movie
-  MovieState& state = Movies();
+  WindowMovie* movie = BrowseWindowMovie(doc);
+  if (movie == nullptr || !SelectedMovieValue(doc, &target, id, &items) || !PlayerPresent())
+    return false;  // without a player the poster stands for the movie
   const std::vector<uint8_t> valueId(id, id + 8);
-  if (state.movie == nullptr || state.valueId != valueId) {
-    state.movie.reset();
-    WindowMovieHost host(doc, target, id);
-    const int16_t code = OpenContainerMovie(&items, host);
+  if (movie->display.Movie() == nullptr || movie->valueId != valueId) {
+    CloseWindowMovie(doc, *movie);
+    WindowMovieHost opener(doc, target, id);
+    const int16_t code = OpenContainerMovie(&items, opener);
     LogEvent("movie opened code %d", int(code));
-    state.movie = host.TakeMovie();
-    state.valueId.assign(host.ValueId(), host.ValueId() + 8);
-    state.playing = false;
-    if (state.movie == nullptr) return true;
+    std::unique_ptr<XQTMovie> opened = opener.TakeMovie();
+    if (opened == nullptr) return true;
+    // A replacement chosen is the selected container's value now: its frame
+    // and format are read again.
+    BrowseContainerTarget(doc, &target);
+    const PixelRect frame = InWindow(doc, target.frame);
+    WindowDisplayHost host(doc);
+    const bool shown = movie->display.Show(std::move(opened), frame, frame, target.pictureFormat, host);
+    ::UpdateWindow(static_cast<HWND>(doc->window));
+    movie->display.Draw();  // over the window just drawn
+    movie->valueId.assign(opener.ValueId(), opener.ValueId() + 8);
+    const PixelRect& bar = movie->display.BarRect();
+    LogEvent("movie shown %s bar %d %d %d %d", shown ? "with controller" : "without controller", bar.top, bar.left,
+             bar.bottom, bar.right);
   }
-  ToggleContainerMovie(*state.movie, &state.playing);
-  LogEvent("movie %s", state.playing ? "started" : "stopped");
+  movie->display.Toggle();
+  LogEvent("movie %s", movie->display.Playing() ? "started" : "stopped");
   return true;
+}
+
+void ContainerMovieIdle(shell::DocRecord* doc) {
+  WindowMovie* movie = BrowseWindowMovie(doc);
+  if (movie == nullptr || movie->display.Movie() == nullptr) return;
+  ContainerTarget target;
+  uint8_t id[8] = {};
+  std::vector<ContainerItem> items;
+  if (!SelectedMovieValue(doc, &target, id, &items) || movie->valueId != std::vector<uint8_t>(id, id + 8)) {
+    CloseWindowMovie(doc, *movie);
+    return;
+  }
+  WindowDisplayHost host(doc);
+  movie->display.Idle(host);
+}
+
+void DrawContainerMovie(shell::DocRecord* doc) {
+  WindowMovie* movie = BrowseWindowMovie(doc);
+  if (movie != nullptr) movie->display.Draw();
+}
+
+bool ContainerMovieClick(shell::DocRecord* doc, int h, int v) {
+  WindowMovie* movie = BrowseWindowMovie(doc);
+  if (movie == nullptr || !(movie->display.Flags() & kMovieControllerFlag)) return false;
+  const PixelRect& bar = movie->display.BarRect();
+  const int x = h + doc->contentRect.left, y = v + doc->contentRect.top;
+  if (x < bar.left || x >= bar.right || y < bar.top || y >= bar.bottom) return false;
+  WindowDisplayHost host(doc);
+  const bool taken = movie->display.Event(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y), host);
+  LogEvent("movie bar click %s", taken ? "taken" : "passed");
+  return taken;
 }
 
 }  // namespace tabulo::browse

@@ -1,9 +1,15 @@
 // A stand-in movie player module for the Windows tests: it exports the three
 // entries the graphics library binds by name, answers every call with success
 // and counts the calls, so a test can see that the real loader found, bound and
-// released it. Its controller reports a movie that never reaches its end, so
-// the program's tests can start and stop it. Built twice: complete, and
-// without "_CallComponent".
+// released it. Its movie is 160 x 120 pixels and never reaches its end, so the
+// program's tests can start and stop it; its poster is a 160 x 120 bitmap
+// of #C86428; its controller draws its bar, while
+// visible, as a plain #30C060 rectangle where it was placed, when asked to
+// draw and, as a player's controller does, at every idle time after, so a
+// screenshot shows where the program put it. Built twice: complete, and without
+// "_CallComponent".
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,16 +17,84 @@ namespace {
 
 long calls = 0;
 
-// The player's side of a controller call, as the player defines it.
+// The player's side of its calls, as the player defines them.
 constexpr uint32_t kComponentCall = 0x10000;
-constexpr int16_t kGetControllerInfo = 37;
+constexpr uint32_t kNewMovieController = 0x2018A;
+constexpr uint32_t kGetMovieBox = 0x200F9;
+constexpr uint32_t kGetWindowPort = 0x1D0003;
+constexpr uint32_t kGetMoviePosterPicture = 0x200F7, kPictureToDIB = 0x17000F;
+constexpr intptr_t kPosterPicture = 0x50;
+constexpr int kPosterWidth = 160, kPosterHeight = 120;
+constexpr int16_t kSetVisible = 14, kDraw = 24, kIdle = 26, kPositionController = 36, kGetControllerInfo = 37;
 constexpr int32_t kNotAtItsEnd = 1 << 6;
+constexpr intptr_t kController = 0xC0;
+constexpr COLORREF kBarColour = RGB(0x30, 0xC0, 0x60);
 struct ComponentParams {
   uint8_t flags;
   uint8_t parameterSize;
   int16_t what;
   intptr_t parameters[3];
 };
+struct Rect16 {
+  int16_t top, left, bottom, right;
+};
+
+Rect16 bar{};
+bool visible = false;
+HWND drawnIn = nullptr;  // the window the controller was last drawn in
+
+void DrawBar(HWND window) {
+  if (!visible || window == nullptr || bar.bottom <= bar.top) return;
+  HDC dc = GetDC(window);
+  if (dc == nullptr) return;
+  const RECT r{bar.left, bar.top, bar.right, bar.bottom};
+  HBRUSH brush = CreateSolidBrush(kBarColour);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+  ReleaseDC(window, dc);
+}
+
+intptr_t Controller(const ComponentParams& block) {
+  const intptr_t* p = block.parameters;
+  switch (block.what) {
+    case kGetControllerInfo:
+      if (p[0] != 0) *reinterpret_cast<int32_t*>(p[0]) = kNotAtItsEnd;
+      return 0;
+    case kSetVisible: visible = p[0] != 0; return 0;
+    case kPositionController:
+      if (p[1] != 0) bar = *reinterpret_cast<const Rect16*>(p[1]);
+      return 0;
+    case kDraw:
+      drawnIn = reinterpret_cast<HWND>(p[0]);
+      DrawBar(drawnIn);
+      return 0;
+    case kIdle: DrawBar(drawnIn); return 0;
+    default: return 0;
+  }
+}
+
+// The poster as a 24-bit bottom-up bitmap in global memory, which the caller frees.
+intptr_t PosterBitmap() {
+  const DWORD rowBytes = kPosterWidth * 3;  // a multiple of 4
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + rowBytes * kPosterHeight);
+  if (memory == nullptr) return 0;
+  auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(memory));
+  *header = BITMAPINFOHEADER{};
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = kPosterWidth;
+  header->biHeight = kPosterHeight;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biCompression = BI_RGB;
+  auto* bits = reinterpret_cast<uint8_t*>(header + 1);
+  for (DWORD i = 0; i < rowBytes * kPosterHeight; i += 3) {
+    bits[i] = 0x28;  // blue, green, red
+    bits[i + 1] = 0x64;
+    bits[i + 2] = 0xC8;
+  }
+  GlobalUnlock(memory);
+  return reinterpret_cast<intptr_t>(memory);
+}
 
 } // namespace
 
@@ -28,11 +102,14 @@ extern "C" {
 
 intptr_t FakeDispatcher(uint32_t selector, const intptr_t* arguments, size_t count) {
   ++calls;
-  if (selector == kComponentCall && count == 2 && arguments[1] != 0) {
-    const auto* block = reinterpret_cast<const ComponentParams*>(arguments[1]);
-    if (block->what == kGetControllerInfo && block->parameters[0] != 0)
-      *reinterpret_cast<int32_t*>(block->parameters[0]) = kNotAtItsEnd;
-  }
+  if (selector == kComponentCall && count == 2 && arguments[1] != 0)
+    return Controller(*reinterpret_cast<const ComponentParams*>(arguments[1]));
+  if (selector == kNewMovieController) return kController;
+  if (selector == kGetMoviePosterPicture) return kPosterPicture;
+  if (selector == kPictureToDIB && count == 1 && arguments[0] == kPosterPicture) return PosterBitmap();
+  if (selector == kGetMovieBox && count == 2 && arguments[1] != 0) *reinterpret_cast<Rect16*>(arguments[1]) = Rect16{0, 0, 120, 160};
+  // The port of a window is the window itself.
+  if (selector == kGetWindowPort && count == 1) return arguments[0];
   return 0;
 }
 
