@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "drag_picture_flavours.h"
 #include "metafile_frame.h"
 #include "pict_scaling.h"
 #include "pict_writer.h"
@@ -264,11 +265,15 @@ int32_t XScrap::DIBToPict(HGLOBAL dib, HPALETTE palette, XHandle picture) {
   const size_t size = GlobalSize(dib);
   const BITMAPINFO* info = static_cast<const BITMAPINFO*>(GlobalLock(dib));
   if (info == nullptr) return kMemFullErr;
+  // The block comes from elsewhere (a movie player's poster, the clipboard):
+  // its header is read only when the block holds one, and the system is given
+  // it only when its colour table and bits lie inside the block.
+  size_t colours = 0, needed = 0;
+  if (size >= sizeof(BITMAPINFOHEADER)) needed = toolbox::PackedBitmapSize(info->bmiHeader, &colours);
   const BITMAPINFOHEADER& header = info->bmiHeader;
-  const size_t entries = header.biBitCount == 1 ? 2 : header.biBitCount == 4 ? 16 : header.biBitCount == 8 ? 256 : 0;
-  const size_t bitsOffset = header.biSize + entries * sizeof(RGBQUAD);
+  const size_t bitsOffset = sizeof(BITMAPINFOHEADER) + colours;
   int32_t result = kMemFullErr;
-  if (size >= sizeof(BITMAPINFOHEADER) && header.biSize >= sizeof(BITMAPINFOHEADER) && size > bitsOffset) {
+  if (needed != 0 && size - sizeof(BITMAPINFOHEADER) >= needed) {
     HWND owner = toolbox::ScrapOwner();
     HDC dc = ::GetDC(owner);
     if (dc != nullptr) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -161,3 +162,49 @@ TEST(PictureConversions, AMetafileIsRenderedAtItsResolution) {
 }
 
 }  // namespace
+
+// A packed bitmap from elsewhere (a movie player's poster) becomes a picture
+// only when its header, colours and bits all lie inside its block.
+TEST(PictureConversions, APackedBitmapIsReadOnlyWithinItsBlock) {
+  const int width = 5, height = 3, stride = (width * 24 + 31) / 32 * 4;
+  std::vector<uint8_t> packed(sizeof(BITMAPINFOHEADER) + size_t(stride) * height);
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(packed.data());
+  header->biSize = sizeof(BITMAPINFOHEADER);
+  header->biWidth = width;
+  header->biHeight = height;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biCompression = BI_RGB;
+  for (size_t i = sizeof(BITMAPINFOHEADER); i < packed.size(); ++i) packed[i] = 0x30;  // dark grey
+  struct Case {
+    const char* what;
+    size_t size;
+    bool read;
+  } cases[] = {{"whole", packed.size(), true},
+               {"last byte of the bits missing", packed.size() - 1, false},
+               {"header alone", sizeof(BITMAPINFOHEADER), false},
+               {"header cut short", 12, false}};
+  for (const Case& c : cases) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, c.size);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(GlobalLock(block), packed.data(), c.size);
+    GlobalUnlock(block);
+    XHandle picture = _XNewHandle(0);
+    const int32_t result = XScrap::DIBToPict(block, nullptr, picture);
+    if (c.read) {
+      EXPECT_EQ(result, 0) << c.what;
+      HBITMAP drawn = nullptr;
+      ASSERT_EQ(XScrap::PictToBitmap(picture, &drawn), 0) << c.what;
+      int drawnWidth = 0, drawnHeight = 0;
+      const std::vector<uint32_t> pixels = PixelsOf(drawn, &drawnWidth, &drawnHeight);
+      EXPECT_EQ(drawnWidth, width) << c.what;
+      EXPECT_EQ(drawnHeight, height) << c.what;
+      EXPECT_EQ(pixels, std::vector<uint32_t>(size_t(width) * height, 0x303030)) << c.what;
+      DeleteObject(drawn);
+    } else {
+      EXPECT_NE(result, 0) << c.what;
+    }
+    XDisposeHandle(picture);
+    GlobalFree(block);
+  }
+}
