@@ -137,7 +137,7 @@ wait_line '^browse text key 0x8 length 0 ' >/dev/null || fail "the backspaces di
 arrived() { grep -cE "^browse text key 0x[0-9A-F]+ length $1 " "$log"; }
 typed=0
 for letter in Å n g s t r ö m " " 4 2; do
-  code=$(printf '%X' "'$letter")
+  wanted=$(printf '%s' "$letter" | iconv -f UTF-8 -t MACINTOSH | od -An -tu1 | tr -d ' ')
   for attempt in 1 2 3 4; do
     seen=$(arrived $((typed + 1)))
     # `type` gives the small letter for a capital outside ASCII.
@@ -149,8 +149,9 @@ for letter in Å n g s t r ö m " " 4 2; do
     [ "$(arrived $((typed + 1)))" -gt "$seen" ] || continue
     got=$(tr -d '\r' <"$log" | grep -E "^browse text key 0x[0-9A-F]+ length $((typed + 1)) " | tail -1 | cut -d' ' -f4)
     got=$((got))
-    if [ "$((0x$code))" -lt 128 ]; then [ "$got" -eq "$((0x$code))" ] && break
-    else [ "$got" -ge 128 ] && break; fi
+    # The field takes characters in the Macintosh character set (Å 129, ö 154);
+    # any other one, ASCII or not, is a letter gone astray.
+    [ "$got" -eq "$wanted" ] && break
     [ "$attempt" = 4 ] && fail "the field took character $got for '$letter'"
     back=$(grep -cE "^browse text key 0x8 length $typed " "$log")
     xdotool key --clearmodifiers BackSpace
