@@ -51,13 +51,19 @@ resource_string() {
   grep -h -E "^\s*$1\s+\"" "$scripts"/*.rc | head -1 | sed -E 's/^\s*[0-9]+\s+"(.*)"\s*$/\1/'
 }
 # The default (or named) value of a key, as `wine reg query` prints it.
+# A value is asked for up to three times while no answer comes: one start of
+# the registry tool in a long run once answered nothing for a key it has.
 reg_value() {
-  local key=$1 name=${2:-}
-  if [ -z "$name" ]; then
-    reg query "$key" /ve | awk -F'    ' '/REG_SZ/ {print $4; exit}'
-  else
-    reg query "$key" /v "$name" | awk -F'    ' '/REG_SZ/ {print $4; exit}'
-  fi
+  local key=$1 name=${2:-} value="" _
+  for _ in 1 2 3; do
+    if [ -z "$name" ]; then
+      value=$(reg query "$key" /ve | awk -F'    ' '/REG_SZ/ {print $4; exit}')
+    else
+      value=$(reg query "$key" /v "$name" | awk -F'    ' '/REG_SZ/ {print $4; exit}')
+    fi
+    [ -n "$value" ] && break
+  done
+  printf '%s\n' "$value"
 }
 expect_value() {
   local what=$1 got=$2 expected=$3
