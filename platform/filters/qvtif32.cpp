@@ -80,6 +80,12 @@ int ReadDirectory(const TiffFile& tiff, uint32_t offset, Image* image) {
   bool gotWidth = false, gotHeight = false;
   for (uint16_t e = 0; e < entries; ++e) {
     const size_t at = offset + 2 + e * 12;
+    // Tags not read here (texts, dates) are passed over before their values
+    // are measured: their types are sized differently and need not fit.
+    const uint16_t tag = tiff.U16(at);
+    const bool known = tag == 256 || tag == 257 || tag == 258 || tag == 259 || tag == 262 || tag == 273 ||
+                       tag == 277 || tag == 278 || tag == 279 || tag == 284 || tag == 320;
+    if (!known) continue;
     Field field{tiff.U16(at + 2), tiff.U32(at + 4), at + 8};
     const uint64_t bytes = uint64_t(field.count) * (field.type == 3 ? 2 : 4);
     if (bytes > 4) {
@@ -87,10 +93,6 @@ int ReadDirectory(const TiffFile& tiff, uint32_t offset, Image* image) {
       if (!tiff.Has(field.valuesAt, bytes)) return kNotATiff;
     }
     std::vector<uint32_t> values;
-    const uint16_t tag = tiff.U16(at);
-    const bool known = tag == 256 || tag == 257 || tag == 258 || tag == 259 || tag == 262 || tag == 273 ||
-                       tag == 277 || tag == 278 || tag == 279 || tag == 284 || tag == 320;
-    if (!known) continue;
     if (!ValuesOf(tiff, field, &values)) return kNotATiff;
     switch (tag) {
       case 256: image->width = values[0], gotWidth = true; break;
@@ -110,6 +112,9 @@ int ReadDirectory(const TiffFile& tiff, uint32_t offset, Image* image) {
       image->height > 32767 || uint64_t(image->width) * image->height > kMostPixels || image->stripOffsets.empty() ||
       image->stripOffsets.size() != image->stripLengths.size())
     return kNotATiff;
+  // At most four samples a pixel are drawn; a larger count would only size a
+  // row beyond any memory before the strips are checked.
+  if (image->samples == 0 || image->samples > 8) return kUnsupported;
   for (uint32_t bits : image->sampleBits)
     if (bits != image->bitsPerSample) return kUnsupported;
   return 0;
