@@ -59,7 +59,6 @@ struct Library {
   BOOL (*update)(void*);
   HANDLE (*siteRecord)(void*);
   void (*beforeClose)(void*);
-  BOOL (*inPlace)(void*);
   void (*deactivate)(void*, int);
   int (*loadFromMemory)(void*, HGLOBAL, HGLOBAL, int);
   HGLOBAL (*persistData)(void*);
@@ -109,7 +108,7 @@ bool BindLibrary(HMODULE module, Library* l) {
          Bind(module, 25, &l->close) && Bind(module, 26, &l->presentation) && Bind(module, 27, &l->save) &&
          Bind(module, 37, &l->freeInsert) &&
          Bind(module, 38, &l->update) && Bind(module, 52, &l->hasVerb) && Bind(module, 53, &l->verbs) && Bind(module, 64, &l->siteRecord) && Bind(module, 65, &l->beforeClose) &&
-         Bind(module, 66, &l->inPlace) && Bind(module, 68, &l->deactivate) &&
+         Bind(module, 68, &l->deactivate) &&
          Bind(module, "_QvOleLoadFromMemory@16", &l->loadFromMemory) &&
          Bind(module, "_QvOleGetPersistData@4", &l->persistData) &&
          Bind(module, "_QvOleGetExtentSizeFromServer@8", &l->askExtent) &&

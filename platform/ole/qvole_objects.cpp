@@ -25,7 +25,6 @@ struct Object {
   std::string data;
   int width = 76, height = 38;  // the presentation's size at 96 dpi
   uint32_t changes = 0;
-  int aspect = 1;
   bool open = false, inPlace = false;
 };
 
@@ -238,7 +237,6 @@ BOOL QvOleFillFromInsert(void* object, QvOleInsertRecord* record) {
   }
   made->className = choice->className;
   made->data = choice->data;
-  made->aspect = (record->flags & qvole::kInsertAsIcon) != 0 ? 4 : 1;
   Log("13 %s", made->className.c_str());
   return TRUE;
 }
@@ -404,7 +402,6 @@ int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect)
   target->width = int(GetU32(extra, 4));
   target->height = int(GetU32(extra, 8));
   target->changes = GetU32(extra, 12);
-  target->aspect = aspect;
   Log("_QvOleLoadFromMemory@16 %s aspect %d", target->className.c_str(), aspect);
   return 0;
 }
