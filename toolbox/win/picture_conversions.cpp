@@ -265,7 +265,7 @@ int32_t XScrap::DIBToPict(HGLOBAL dib, HPALETTE palette, XHandle picture) {
   const size_t size = GlobalSize(dib);
   const BITMAPINFO* info = static_cast<const BITMAPINFO*>(GlobalLock(dib));
   if (info == nullptr) return kMemFullErr;
-  // The block comes from elsewhere (a movie player's poster, the clipboard):
+  // The block comes from elsewhere (a movie player's poster):
   // its header is read only when the block holds one, and the system is given
   // it only when its colour table and bits lie inside the block.
   size_t colours = 0, needed = 0;
