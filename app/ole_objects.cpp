@@ -13,6 +13,7 @@
 #include "doc_preferences.h"
 #include "event_log.h"
 #include "ole_object_seam.h"
+#include "ole_support.h"
 #include "ole_stored_form.h"
 #include "qvole_objects.h"
 #include "shell_state.h"
@@ -22,6 +23,8 @@
 #include "xscrap.h"
 
 namespace tabulo::app {
+using namespace ole;
+
 namespace {
 
 using browse::ContainerItem;
@@ -30,52 +33,8 @@ using browse::QueuedMessage;
 using browse::Tag;
 
 constexpr int16_t kLibraryNameString = 1, kKeyString = 14000, kFirstSubKeyString = 14001, kSecondSubKeyString = 14002;
-constexpr int16_t kNoRecord = 148, kFailed = -108;
 constexpr UINT kSave = 1029, kSaveAndRedraw = 1030, kAskExtent = 1031;
 constexpr UINT kFirstMessage = 1692, kLastMessage = 1725;
-// Flags of the container's object.
-constexpr uint16_t kReadOnly = 0x0001, kActivated = 0x0200, kOpenInServer = 0x0400, kInPlace = 0x0800;
-
-// The library's entries the program calls.
-struct Library {
-  BOOL (*init)(const char*, HINSTANCE, HINSTANCE);
-  BOOL (*startup)(HWND, HWND, HWND, const uint8_t*, const char*);
-  void (*shutdown)();
-  void (*closeContainer)(void*);
-  BOOL (*linksDialog)(void*);
-  BOOL (*insertDialog)(int, QvOleInsertRecord*);
-  void* (*registerWindow)(HWND, const char*);
-  HANDLE (*objectRecord)(void*);
-  BOOL (*fillFromInsert)(void*, QvOleInsertRecord*);
-  BOOL (*doVerb)(void*, int, const MSG*, const RECT*, int, int);
-  void (*release)(void*);
-  void (*setExtent)(void*, int, int);
-  BOOL (*uiActive)(void*);
-  void* (*create)(void*, HANDLE, HANDLE, int);
-  void (*close)(void*);
-  BOOL (*presentation)(void*, int, int, HGLOBAL*);
-  BOOL (*save)(void*, HGLOBAL*, DWORD*);
-  void (*freeInsert)(QvOleInsertRecord*);
-  BOOL (*update)(void*);
-  HANDLE (*siteRecord)(void*);
-  void (*beforeClose)(void*);
-  void (*deactivate)(void*, int);
-  int (*loadFromMemory)(void*, HGLOBAL, HGLOBAL, int);
-  HGLOBAL (*persistData)(void*);
-  void (*askExtent)(int, void*);
-  void (*disableBusy)(int*, int*);
-  void (*enableBusy)(int, int);
-  BOOL (*hasVerb)(void*, int);
-  BOOL (*verbs)(void*, char*, int, HGLOBAL*);
-};
-
-// The object of the selected container (at most one for the program).
-struct FieldObject {
-  shell::DocRecord* doc = nullptr;
-  void* object = nullptr;
-  browse::ContainerTarget target;
-  uint16_t flags = 0;
-};
 
 struct OleState {
   bool on = false;
@@ -87,7 +46,6 @@ OleState& State() {
   static OleState state;
   return state;
 }
-Library& Lib() { return State().library; }
 
 template <typename Function>
 bool Bind(HMODULE module, const char* name, Function* function) {
@@ -154,6 +112,14 @@ class WindowsRegistryWriter : public browse::OleRegistryWriter {
   std::string key_;
 };
 
+}  // namespace
+
+namespace ole {
+
+Library& Lib() { return State().library; }
+bool OleSupportOn() { return State().on; }
+FieldObject& CurrentFieldObject() { return State().field; }
+
 HGLOBAL GlobalOf(const void* bytes, size_t size) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size > 0 ? size : 1);
   if (block != nullptr && size > 0) {
@@ -184,15 +150,6 @@ bool ReadOleRecord(HANDLE handle, OleRecord* record) {
   return true;
 }
 
-// The 'OLER' and site handles the library keeps with an object.
-struct ObjectHandles {
-  HGLOBAL record = nullptr, site = nullptr;
-  void Free() {
-    if (record != nullptr) GlobalFree(record);
-    if (site != nullptr) GlobalFree(site);
-    record = site = nullptr;
-  }
-};
 bool NewHandles(const OleRecord& record, const browse::SiteRecord& site, ObjectHandles* handles) {
   uint8_t siteBytes[browse::kSiteRecordSize] = {};
   browse::WriteSiteRecord(site, siteBytes);
@@ -313,6 +270,8 @@ void DeferMessage(HWND window, UINT message, void* object) {
     PostMessageA(window, post.message, post.wParam, LPARAM(post.lParam));
 }
 
+namespace {
+
 void ObjectChanged(FieldObject& field, bool defer) {
   if (!HasKey(field.object)) return;  // never stored: nothing to store again
   if (!defer || (field.flags & kInPlace) != 0) SaveOleObjectToStore(field);
@@ -420,6 +379,8 @@ void WorkOffMessages(HWND window, void* object) {
   for (const QueuedMessage& message : now) RunDeferred(message.message, object);
 }
 
+}  // namespace
+
 void ReleaseOleObject(HWND window, void* object) {
   if (window != nullptr) WorkOffMessages(window, object);
   ObjectHandles handles{HGLOBAL(Lib().objectRecord(object)), HGLOBAL(Lib().siteRecord(object))};
@@ -459,9 +420,13 @@ void* LoadOleObject(shell::DocRecord* doc, const browse::ContainerTarget& target
   return nullptr;
 }
 
+namespace {
+
 bool SameTarget(const browse::ContainerTarget& a, const browse::ContainerTarget& b) {
   return a.set == b.set && a.repetition == b.repetition && std::memcmp(&a.object, &b.object, sizeof a.object) == 0;
 }
+
+}  // namespace
 
 // The selected container's object, loaded when needed.
 FieldObject* SelectedFieldObject(shell::DocRecord* doc) {
@@ -486,7 +451,7 @@ bool RunOleVerb(FieldObject& field, int verb, const MSG* click) {
   return done;
 }
 
-}  // namespace
+}  // namespace ole
 
 bool StartOleSupport(HWND mainWindow, HWND mdiClientWindow) {
   OleState& state = State();
