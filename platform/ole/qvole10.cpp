@@ -5,11 +5,14 @@
 #include "qvole10.h"
 
 #include "qvole_handles.h"
+#include "qvole_internal.h"
+#include "qvole_transfer.h"
 
 #include <shlobj.h>
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -290,10 +293,25 @@ QVOLE10_API BOOL QvOleOfferFormat(IDataObject* data, UINT format, HGLOBAL block,
 }
 
 QVOLE10_API BOOL QvOleOfferObject(IDataObject* data, const void* objectData) {
-  // The stand-in offers the file name format: objectData is a zero-terminated path.
+  // An object's stored data is offered as the clipboard offers it (see
+  // qvole_transfer.h); anything else is a zero-terminated path, offered as
+  // the file name format.
   DataObject* own = OwnDataObject(data);
   if (own == nullptr || objectData == nullptr) return FALSE;
   const char* path = static_cast<const char*>(objectData);
+  if (const size_t stored = qvole::StoredDataLength(path)) {
+    qvole::StoredObject object{};
+    qvole::ReadStoredData(std::string(path, stored), &object);
+    const std::string descriptor = qvole::ObjectDescriptorOf(object.className, std::string(), 1);
+    HGLOBAL block = CopyBlock(path, stored), described = CopyBlock(descriptor.data(), descriptor.size());
+    const BOOL offered = block != nullptr && described != nullptr &&
+                         own->Offer(RegisteredFormat("Embedded Object"), block, static_cast<DWORD>(stored)) &&
+                         own->Offer(RegisteredFormat("Object Descriptor"), described, static_cast<DWORD>(descriptor.size()));
+    if (block != nullptr) GlobalFree(block);
+    if (described != nullptr) GlobalFree(described);
+    qvole::Log("45 object %s", offered ? "offered" : "refused");
+    return offered;
+  }
   HGLOBAL block = CopyBlock(path, std::strlen(path) + 1);
   if (block == nullptr) return FALSE;
   const BOOL offered = own->Offer(RegisteredFormat("FileName"), block, static_cast<DWORD>(std::strlen(path) + 1));

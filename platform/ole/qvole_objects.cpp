@@ -1,6 +1,8 @@
 // The object entries of the OLE support library (see qvole_objects.h).
 #include "qvole_objects.h"
 
+#include "qvole_internal.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,27 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-struct Container {
-  HWND window;
-  std::string path;
-};
-
-struct Object {
-  Container* container;
-  HANDLE oleRecord;
-  HANDLE site;
-  std::string className;
-  std::string data;
-  int width = 76, height = 38;  // the presentation's size at 96 dpi
-  uint32_t changes = 0;
-  bool open = false, inPlace = false;
-};
-
-struct Choice {
-  std::string className, data, file;
-};
+namespace qvole {
 
 // One line of the call log, appended and closed at once so that a reader
 // sees every call made so far.
@@ -47,8 +29,6 @@ void Log(const char* format, ...) {
     std::fclose(file);
   }
 }
-
-Object* AsObject(void* object) { return static_cast<Object*>(object); }
 
 HGLOBAL BlockOf(const std::string& bytes) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
@@ -67,6 +47,37 @@ std::string BytesOf(HGLOBAL block) {
   GlobalUnlock(block);
   return copy;
 }
+
+}  // namespace qvole
+
+namespace {
+
+using qvole::BlockOf;
+using qvole::BytesOf;
+using qvole::Log;
+
+struct Container {
+  HWND window;
+  std::string path;
+};
+
+struct Object {
+  Container* container;
+  HANDLE oleRecord;
+  HANDLE site;
+  std::string className;
+  std::string data;
+  std::string link{};  // a link's file; empty for an embedded object
+  int width = 76, height = 38;  // the presentation's size at 96 dpi
+  uint32_t changes = 0;
+  bool open = false, inPlace = false;
+};
+
+struct Choice {
+  std::string className, data, file;
+};
+
+Object* AsObject(void* object) { return static_cast<Object*>(object); }
 
 void PutU32(std::string* out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out->push_back(char(value >> shift));
@@ -167,6 +178,56 @@ Choice* ReadScript(const char* path) {
 }
 
 }  // namespace
+
+namespace qvole {
+
+std::string StoredDataOf(const StoredObject& stored) {
+  const std::string end(1, '\0');
+  if (stored.link.empty()) return "QVOB" + stored.className + end + stored.data + end;
+  return "QVOL" + stored.className + end + stored.data + end + stored.link + end;
+}
+
+bool ReadStoredData(const std::string& bytes, StoredObject* stored) {
+  const bool link = bytes.compare(0, 4, "QVOL") == 0;
+  if (!link && bytes.compare(0, 4, "QVOB") != 0) return false;
+  std::string parts[3];
+  size_t at = 4;
+  for (int i = 0; i < (link ? 3 : 2); ++i) {
+    const size_t end = bytes.find('\0', at);
+    if (end == std::string::npos) return false;  // cut short
+    parts[i] = bytes.substr(at, end - at);
+    at = end + 1;
+  }
+  if (link && parts[2].empty()) return false;
+  *stored = StoredObject{parts[0], parts[1], parts[2]};
+  return true;
+}
+
+StoredObject StoredOf(void* object) {
+  const Object* source = AsObject(object);
+  return source != nullptr ? StoredObject{source->className, source->data, source->link} : StoredObject{};
+}
+
+void* NewObject(void* container, HANDLE oleRecord, HANDLE site, const StoredObject& stored) {
+  if (container == nullptr) return nullptr;
+  auto* object = new (std::nothrow) Object{static_cast<Container*>(container), oleRecord, site, {}, {}};
+  if (object == nullptr) return nullptr;
+  object->className = stored.className;
+  object->data = stored.data;
+  object->link = stored.link;
+  return object;
+}
+
+HANDLE RecordOf(void* object) { return object != nullptr ? AsObject(object)->oleRecord : nullptr; }
+
+HWND WindowOf(void* object) {
+  const Object* source = AsObject(object);
+  return source != nullptr && source->container != nullptr ? source->container->window : nullptr;
+}
+
+std::string TypeNameOf(void* object) { return object != nullptr ? ::TypeNameOf(AsObject(object)->className) : ""; }
+
+}  // namespace qvole
 
 BOOL QvOleLibInit(const char* name, HINSTANCE, HINSTANCE) {
   Log("1 %s", name != nullptr ? name : "");
@@ -288,9 +349,9 @@ BOOL QvOleIsUiActive(void* object) {
   return object != nullptr && AsObject(object)->inPlace;
 }
 
-BOOL QvOleIsLink(void*) {
+BOOL QvOleIsLink(void* object) {
   Log("22");
-  return FALSE;
+  return object != nullptr && !AsObject(object)->link.empty();
 }
 
 uint8_t QvOleLinkUpdateMode(const void*, void*) {
@@ -379,8 +440,7 @@ BOOL QvOleGetPresentation(void* object, int format, int, HGLOBAL* picture) {
 BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size) {
   Log("27");
   if (object == nullptr || data == nullptr) return FALSE;
-  const Object* source = AsObject(object);
-  std::string bytes = "QVOB" + source->className + std::string(1, '\0') + source->data + std::string(1, '\0');
+  const std::string bytes = qvole::StoredDataOf(qvole::StoredOf(object));
   *data = BlockOf(bytes);
   if (size != nullptr) *size = DWORD(bytes.size());
   return *data != nullptr;
@@ -389,16 +449,15 @@ BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size) {
 int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect) {
   Object* target = AsObject(object);
   const std::string bytes = BytesOf(data), extra = BytesOf(persist);
-  // "QVOB", the class name and the data, each ended by a NUL.
-  const size_t classEnd = bytes.size() > 4 ? bytes.find('\0', 4) : std::string::npos;
-  const size_t dataEnd = classEnd != std::string::npos ? bytes.find('\0', classEnd + 1) : std::string::npos;
-  if (target == nullptr || bytes.compare(0, 4, "QVOB") != 0 || dataEnd == std::string::npos || extra.size() < 16 ||
+  qvole::StoredObject stored;
+  if (target == nullptr || !qvole::ReadStoredData(bytes, &stored) || extra.size() < 16 ||
       extra.compare(0, 4, "QVOP") != 0) {
     Log("_QvOleLoadFromMemory@16 refused");
     return -1;
   }
-  target->className = bytes.substr(4, classEnd - 4);
-  target->data = bytes.substr(classEnd + 1, dataEnd - classEnd - 1);
+  target->className = stored.className;
+  target->data = stored.data;
+  target->link = stored.link;
   target->width = int(GetU32(extra, 4));
   target->height = int(GetU32(extra, 8));
   target->changes = GetU32(extra, 12);

@@ -12,21 +12,9 @@
 #include <iterator>
 #include <string>
 
+#include "global_blocks.h"
+
 namespace {
-
-std::string BytesOf(HGLOBAL block) {
-  const char* bytes = static_cast<const char*>(GlobalLock(block));
-  std::string copy(bytes, GlobalSize(block));
-  GlobalUnlock(block);
-  return copy;
-}
-
-HGLOBAL BlockOf(const std::string& bytes) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
-  GlobalUnlock(block);
-  return block;
-}
 
 class QvOleObjectsTest : public testing::Test {
  protected:
@@ -102,6 +90,7 @@ TEST_F(QvOleObjectsTest, StoredDataCutShortIsRefused) {
     std::string data, persist;
   } cases[] = {{std::string("QVOBName\0data", 13), persist},  // the data's NUL missing
                {std::string("QVOBName", 8), persist},
+               {std::string("QVOLName\0data\0C:\\File", 21), persist},  // a link's path cut short
                {std::string("QVO", 3), persist},
                {std::string("XXXXName\0data\0", 14), persist},
                {std::string("QVOBName\0data\0", 14), persist.substr(0, 15)},
