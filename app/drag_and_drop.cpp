@@ -16,12 +16,14 @@
 #include "browse_window.h"
 #include "clipboard_commands.h"
 #include "container_drop.h"
+#include "container_pictures.h"
 #include "data_types.h"
 #include "doc_preferences.h"
 #include "doc_window_drawing.h"
 #include "field_drop.h"
 #include "event_log.h"
 #include "hosted_files_wiring.h"
+#include "ole_transfer.h"
 #include "intl/xintl.h"
 #include "port_stack.h"
 #include "scrap_formats.h"
@@ -341,6 +343,15 @@ int16_t DropIntoContainer(shell::DocRecord* doc, DragReference drag) {
   const bool pictureCopy = !(doc->settingsFlags & shell::kDocSettingsNoPictCopy);
   const fieldtext::TypeList types = fieldtext::ContainerDropTypes(drop.available, drop.link, pictureCopy);
   std::string read;
+  if (types.size() == 1 && IsOleType(types.front()) && OleTransferOn()) {
+    // The OLE types make an object of the field.
+    std::vector<browse::ContainerItem> items;
+    const int16_t code = OleFromDrag(doc, drag, types.front(), &items);
+    LogEvent("drop %s container %d object %s code %d", FileNameOf(*doc).c_str(), int(drop.target.index),
+             types.front().c_str(), int(code));
+    if (code != 0) return kDragNotAccepted;
+    return browse::BrowseDropContainer(doc, drop.target, items);
+  }
   const std::vector<browse::ContainerItem> items = browse::DroppedContainerItems(
       types, [drag](const std::string& type, std::vector<uint8_t>* data) { return FlavourData(drag, FlavourOf(type), data); },
       pictureCopy, &read);
@@ -520,7 +531,16 @@ bool StartContainerDrag(shell::DocRecord* doc) {
   if (items.empty() || XDrag::NewDrag(&record.drag) != 0) return false;
   std::string offered;
   for (const std::string& type : fieldtext::ContainerDragFlavours(items)) {
-    if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FlavourOf(type), nullptr, 0, 0) != 0) break;
+    // An object's data goes to the OLE support library at once, closed by
+    // NULs: the library reads it up to its own ends.
+    std::vector<uint8_t> object;
+    if (IsOleType(type)) {
+      if (!browse::ReadContainerItem(record.document, record.valueId, browse::Tag("EMBO"), &object)) break;
+      object.insert(object.end(), 4, 0);
+    }
+    if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FlavourOf(type), object.empty() ? nullptr : object.data(),
+                                 int32_t(object.size()), 0) != 0)
+      break;
     offered += " " + type;
   }
   if (offered.empty()) {

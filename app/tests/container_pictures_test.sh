@@ -647,6 +647,9 @@ near "$(colour_at "$work/linked2/placed.png" 45 20)" 2848c8 || fail "wmf2svg's r
 # alert 100 and offers Insert Picture for a replacement, which is stored
 # embedded in its place; Play again finds nothing missing and no sound.
 mv "$work/halves.wmf" "$work/found.wmf"
+# The stand-in OLE library's Insert Object dialog is scripted, its calls logged.
+printf 'class Tabulo.Sketch\ndata two strokes\nflags 0\n' >"$work/insert.txt"
+export TABULO_OLE_INSERT=$(winpath "$work/insert.txt") TABULO_OLE_CALL_LOG=$(winpath "$work/ole_calls.txt")
 start_program "$(winpath "$file")"
 read -r x y _ _ < <(content_at 1) || fail "record 1 was not drawn in the third run"
 inserted=0
@@ -700,7 +703,60 @@ line=$(grep -E '^insert picture ' "$log" | tail -1 | tr -d '\r')
 play_container
 wait_line '^container play no sound$' >/dev/null || fail "Play after the replacement: $(grep 'container play' "$log")"
 [ "$(grep -c '^missing picture file ' "$log")" = 1 ] || fail "the replaced picture was reported missing again"
+# Edit > Insert Object on Linked, then Copy: the OLE library puts the
+# object on the clipboard (its own formats, X lists them), the
+# presentation beside it; Paste on Pasted makes a new object of it.
+select_container Linked 4
+open_popup alt+e || fail "the Edit menu did not open"
+xdotool key b
+line=$(wait_line '^insert object code ') || fail "Edit > Insert Object did not end"
+[ "$line" = "insert object code 0 items OLER EMBO OLEP META" ] || fail "Insert Object on Linked: $line"
+keys_to "$frame" ctrl+c
+wait_line '^container copy done types object META$' >/dev/null ||
+  fail "Copy did not put Linked's object: $(grep 'container copy' "$log" | tail -1)"
+# (Wine offers the metafile to X as an enhanced one.)
+targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null)
+for target in 'Embedded Object' 'Object Descriptor' WCF_ENHMETAFILE; do
+  grep -qx "$target" <<<"$targets" || fail "the copied object is not offered as $target: $(paste -sd'|' <<<"$targets")"
+done
+select_container Pasted 5
+keys_to "$frame" ctrl+v
+wait_line '^container paste code 0 types EMBO$' >/dev/null ||
+  fail "Paste did not make an object: $(grep -E '^(container paste|ole )' "$log" | tail -2)"
+grep -qx '31 Tabulo.Sketch aspect 1' "$work/ole_calls.txt" || fail "the library did not copy the object: $(paste -sd'|' "$work/ole_calls.txt")"
+grep -qx '70 Tabulo.Sketch' "$work/ole_calls.txt" || fail "the library made no object of the clipboard's"
+# Pasted dragged onto Odd: the drag offers the object, the drop makes one.
+read -r top left bottom right <<<"${field[Pasted]}"
+from_x=$((x + (left + right) / 2)) along=$((y + (top + bottom) / 2))
+read -r top left bottom right <<<"${field[Odd]}"
+to_x=$((x + (left + right) / 2))
+xdotool mousemove --sync "$from_x" "$along" mousedown 1
+for step in 1 2 3 4 5 6; do xdotool mousemove --sync $((from_x + (to_x - from_x) * step / 6)) "$along"; done
+wait_line '^drag Pictures\.TQ5 container offers ' >/dev/null || { xdotool mouseup 1; fail "no drag of Pasted started"; }
+xdotool mousemove --sync $((to_x + 1)) "$along" mousemove --sync "$to_x" "$along"
+xdotool mouseup 1
+wait_line '^drag Pictures\.TQ5 ended ' >/dev/null || fail "the drag of Pasted did not end"
+[ "$(wait_line '^drag Pictures\.TQ5 container offers ')" = "drag Pictures.TQ5 container offers EMBO BIT " ] ||
+  fail "the object's drag offers: $(grep '^drag Pictures' "$log")"
+wait_line '^drop Pictures\.TQ5 container [0-9]+ object EMBO code 0$' >/dev/null ||
+  fail "the drop made no object: $(grep -E '^(drop|ole) ' "$log")"
 exit_program
+unset TABULO_OLE_INSERT TABULO_OLE_CALL_LOG
+# Both values hold an object: its record (big-endian: length 8, content,
+# not linked), the same stored data, and the presentation.
+[ "$(items Linked linked3)" = "OLER EMBO OLEP META" ] || fail "Linked holds: $(items Linked linked3)"
+[ "$(items Pasted pasted3)" = "OLER EMBO OLEP META" ] || fail "Pasted holds: $(items Pasted pasted3)"
+[ "$(items Odd odd3)" = "OLER EMBO OLEP META" ] || fail "Odd holds: $(items Odd odd3)"
+cmp -s "$work/linked3/EMBO" "$work/pasted3/EMBO" || fail "the pasted object's data differs from the copied one's"
+cmp -s "$work/linked3/EMBO" "$work/odd3/EMBO" || fail "the dropped object's data differs from the dragged one's"
+python3 - "$work/pasted3" <<'PY' || fail "the pasted object's items are wrong"
+import struct, sys
+folder = sys.argv[1]
+record = open(folder + "/OLER", "rb").read()
+assert struct.unpack(">HIBB", record) == (8, 1, 0, 0), record.hex()
+assert open(folder + "/EMBO", "rb").read() == b"QVOBTabulo.Sketch\0two strokes\0"
+assert struct.unpack("<6h", open(folder + "/META", "rb").read()[:12])[5] == 0x4A4C
+PY
 [ "$(items Scan scan3)" = "META" ] || fail "the replacement gave: $(items Scan scan3)"
 [ "$(items Photo photo3)" = "PICT" ] || fail "the large picture gave: $(items Photo photo3)"
 [ "$(items Snap snap)" = "JPEG" ] || fail "the JPEG gave: $(items Snap snap)"

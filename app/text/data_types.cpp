@@ -147,8 +147,12 @@ TypeList LayoutPasteTypes(const TypeList& present, bool plain, bool linkAsked, b
 TypeList ContainerCopyTypes(const TypeList& items) {
   TypeList out;
   bool hasMeta = Has(items, "META"), hasPict = Has(items, "PICT");
+  // An OLE object goes through the OLE support library, its presentation
+  // beside it.
+  bool object = Has(items, "EMBO");
   for (const std::string& type : items) {
     if (type == "PICT" && hasMeta) continue;
+    if (object && (type == "OLER" || type == "EMBO" || type == "OLEP")) continue;
     if (!Has(out, type)) out.push_back(type);
     if ((type == "JPEG" || type == "GIFf") && !hasPict && !Has(out, "PICT")) out.push_back("PICT");
   }

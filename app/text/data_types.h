@@ -40,7 +40,9 @@ TypeList LayoutPasteTypes(const TypeList& present, bool plain, bool linkAsked, b
 // What a drop reads into a container field, in order.
 TypeList ContainerDropTypes(const TypeList& present, bool linkAsked, bool compatiblePictures = true);
 // The types a container's copy puts, in order, for its item list ("JPEG"
-// and "GIFf" followed by a converted "PICT" without one in the list).
+// and "GIFf" followed by a converted "PICT" without one in the list). An
+// OLE object's own items ('OLER', 'EMBO', 'OLEP') are not among them: the
+// OLE support library puts the object.
 TypeList ContainerCopyTypes(const TypeList& items);
 // The flavours a container drag offers for its item list (promises).
 TypeList ContainerDragFlavours(const TypeList& items);

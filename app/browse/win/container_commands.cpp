@@ -20,6 +20,7 @@
 #include "doc_preferences.h"
 #include "event_log.h"
 #include "graphic_filter.h"
+#include "ole_transfer.h"
 #include "registry_defaults.h"
 #include "scrap_state.h"
 #include "scrap_formats.h"
@@ -564,6 +565,16 @@ bool CopyContainerItems(shell::DocRecord* doc) {
   for (const ContainerItemInfo& info : infos) stored.push_back(TagText(info.tag));
   XScrap::ZeroScrap();
   std::string put;
+  // An OLE object goes through the OLE support library, then its
+  // presentation as the other items.
+  if (std::find(stored.begin(), stored.end(), "EMBO") != stored.end()) {
+    if (const int16_t code = app::OleToScrap(doc, document, id); code != 0) {
+      LogEvent("container copy of the object failed code %d", code);
+      app::ShowErrorAlert(kAlertCopyFailed);
+      return false;
+    }
+    put += " object";
+  }
   for (const std::string& type : fieldtext::ContainerCopyTypes(stored)) {
     const uint32_t tag = ItemTagOf(type);
     std::vector<uint8_t> data;
@@ -605,13 +616,12 @@ namespace {
 
 // The data types the clipboard holds. The bitmap forms "DIB " and "TIFF"
 // are never read (Windows offers a "BIT " beside a device-independent
-// bitmap), nor OLE objects, which this program does not make.
+// bitmap), nor OLE objects without OLE support.
 fieldtext::TypeList ClipboardTypes() {
   fieldtext::TypeList present;
   for (const fieldtext::DataType& type : fieldtext::DataTypes()) {
     const std::string name = type.type;
-    if (name == "DIB " || name == "TIFF" || name == "EMBO" || name == "EMBS" || name == "OFN " || name == "LNKS")
-      continue;
+    if (name == "DIB " || name == "TIFF" || (app::IsOleType(name) && !app::OleTransferOn())) continue;
     if (XScrap::TestScrap(ScrapTypeOf(name))) present.push_back(name);
   }
   return present;
@@ -671,6 +681,22 @@ bool ReadClipboardBitmap(std::vector<ContainerItem>* items) {
 
 namespace {
 
+// The items pasted as the selected container's value, Undo given its
+// value before; false when there is nothing to store or it failed.
+bool StorePastedItems(shell::DocRecord* doc, const ContainerTarget& target, const std::vector<ContainerItem>& items,
+                      const std::string& read) {
+  if (items.empty()) {
+    LogEvent("container paste nothing");
+    return false;
+  }
+  BrowseContainerChanging(doc, fieldtext::kUndoPaste);
+  int16_t code = StoreContainerItems(target.set, target.object, target.repetition, items);
+  LogEvent("container paste code %d types%s", code, read.c_str());
+  BrowseContainerChanged(doc);
+  if (code != 0) app::ShowErrorAlert(code);
+  return code == 0;
+}
+
 // Reads the types from the clipboard, in order, as the selected container's
 // new value; false when nothing was read or stored.
 bool StoreClipboardTypes(shell::DocRecord* doc, const ContainerTarget& target, const fieldtext::TypeList& types,
@@ -699,16 +725,23 @@ bool StoreClipboardTypes(shell::DocRecord* doc, const ContainerTarget& target, c
     }
     if (done) read += " " + type;
   }
-  if (items.empty()) {
-    LogEvent("container paste nothing");
-    return false;
+  return StorePastedItems(doc, target, items, read);
+}
+
+// A new OLE object made from the clipboard's data of the type, stored as
+// the selected container's value. 0; -102 when the OLE support library
+// made no object of it (nothing shown); 1 when the container refused it
+// or its store failed (shown there); else the code, shown as alert 2.
+int16_t PasteOleObject(shell::DocRecord* doc, const ContainerTarget& target, const std::string& type) {
+  if (RefuseReadOnlyContainer(target)) return 1;
+  std::vector<ContainerItem> items;
+  const int16_t code = app::OleFromScrap(doc, type, nullptr, &items);
+  if (code == 0) return StorePastedItems(doc, target, items, " " + type) ? 0 : 1;
+  if (code != XScrap::kNoTypeErr) {
+    LogEvent("container paste object code %d", int(code));
+    app::ShowErrorAlert(kAlertCopyFailed);
   }
-  BrowseContainerChanging(doc, fieldtext::kUndoPaste);
-  int16_t code = StoreContainerItems(target.set, target.object, target.repetition, items);
-  LogEvent("container paste code %d types%s", code, read.c_str());
-  BrowseContainerChanged(doc);
-  if (code != 0) app::ShowErrorAlert(code);
-  return code == 0;
+  return code;
 }
 
 bool PicturesKept(const shell::DocRecord* doc) { return !(doc->settingsFlags & shell::kDocSettingsNoPictCopy); }
@@ -718,9 +751,16 @@ bool PicturesKept(const shell::DocRecord* doc) { return !(doc->settingsFlags & s
 bool PasteContainerItems(shell::DocRecord* doc, bool plain) {
   ContainerTarget target;
   if (!BrowseContainerTarget(doc, &target)) return false;
-  return StoreClipboardTypes(doc, target,
-                             fieldtext::ContainerPasteTypes(ClipboardTypes(), plain, false, PicturesKept(doc)),
-                             PicturesKept(doc));
+  fieldtext::TypeList present = ClipboardTypes();
+  fieldtext::TypeList types = fieldtext::ContainerPasteTypes(present, plain, false, PicturesKept(doc));
+  if (types.size() == 1 && app::IsOleType(types.front())) {
+    const int16_t code = PasteOleObject(doc, target, types.front());
+    if (code != XScrap::kNoTypeErr) return code == 0;
+    // Another program's object the library cannot make: its pictures beside it.
+    present.erase(std::remove_if(present.begin(), present.end(), app::IsOleType), present.end());
+    types = fieldtext::ContainerPasteTypes(present, plain, false, PicturesKept(doc));
+  }
+  return StoreClipboardTypes(doc, target, types, PicturesKept(doc));
 }
 
 fieldtext::TypeList ContainerPasteSpecialTypes() {
@@ -731,6 +771,7 @@ fieldtext::TypeList ContainerPasteSpecialTypes() {
 bool PasteContainerType(shell::DocRecord* doc, const std::string& type) {
   ContainerTarget target;
   if (!BrowseContainerTarget(doc, &target)) return false;
+  if (app::IsOleType(type)) return PasteOleObject(doc, target, type) == 0;
   fieldtext::TypeList types = {type};
   if (type == "PATH") {
     // A path comes with the parts of its file reference, then its picture.

@@ -68,6 +68,8 @@ TEST(DataTypesTest, DropPrioritiesAndFlavours) {
 TEST(DataTypesTest, WhatAContainerCopyAndDragPut) {
   EXPECT_EQ((TypeList{"JPEG", "PICT"}), ContainerCopyTypes({"JPEG"}));
   EXPECT_EQ((TypeList{"META"}), ContainerCopyTypes({"PICT", "META"}));
+  EXPECT_EQ((TypeList{"META"}), ContainerCopyTypes({"OLER", "EMBO", "OLEP", "META", "PICT"}));
+  EXPECT_EQ((TypeList{"OLER", "META"}), ContainerCopyTypes({"OLER", "META"}));
   EXPECT_EQ((TypeList{"ODES", "JPEG", "PICT", "META", "BIT "}), ContainerDragFlavours({"JPEG"}));
   EXPECT_EQ((TypeList{"ODES", "snd ", "WAVE"}), ContainerDragFlavours({"snd "}));
   EXPECT_EQ((TypeList{"EMBO", "BIT "}), ContainerDragFlavours({"PICT", "EMBO"}));
