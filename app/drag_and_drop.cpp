@@ -535,7 +535,8 @@ bool StartContainerDrag(shell::DocRecord* doc) {
     // NULs: the library reads it up to its own ends.
     std::vector<uint8_t> object;
     if (IsOleType(type)) {
-      if (!browse::ReadContainerItem(record.document, record.valueId, browse::Tag("EMBO"), &object)) break;
+      if (!browse::ReadContainerItem(record.document, record.valueId, browse::Tag("EMBO"), &object) || object.empty())
+        break;
       object.insert(object.end(), 4, 0);
     }
     if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FlavourOf(type), object.empty() ? nullptr : object.data(),

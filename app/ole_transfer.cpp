@@ -74,11 +74,16 @@ std::string NamedFile(IDataObject* data) {
 }
 
 // Whether the path names a database file of this program (its signature
-// and version checked, nothing else read).
+// and version checked, nothing else read). The path comes from another
+// program: only a plain file is opened, never a device or a folder.
 bool IsDatabaseFile(const std::string& path) {
+  if (path.empty() || path.rfind("\\\\.\\", 0) == 0 || path.rfind("\\\\?\\", 0) == 0) return false;
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+    return false;
   QVFS spec{};
   unsigned char version[256] = {};
-  return !path.empty() && documents::FileSpecFromPath(path, &spec) && LocalHBCheck(&spec, version) == kEngineNoErr;
+  return documents::FileSpecFromPath(path, &spec) && LocalHBCheck(&spec, version) == kEngineNoErr;
 }
 
 void WriteRecord(HGLOBAL handle, const OleRecord& record) {

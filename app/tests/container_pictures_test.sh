@@ -726,8 +726,9 @@ wait_line '^container paste code 0 types EMBO$' >/dev/null ||
 grep -qx '31 Tabulo.Sketch aspect 1' "$work/ole_calls.txt" || fail "the library did not copy the object: $(paste -sd'|' "$work/ole_calls.txt")"
 grep -qx '70 Tabulo.Sketch' "$work/ole_calls.txt" || fail "the library made no object of the clipboard's"
 # Pasted dragged onto Odd: the drag offers the object, the drop makes one.
+# (It starts away from where Pasted was clicked, so as not to be a double click.)
 read -r top left bottom right <<<"${field[Pasted]}"
-from_x=$((x + (left + right) / 2)) along=$((y + (top + bottom) / 2))
+from_x=$((x + left + 30)) along=$((y + (top + bottom) / 2))
 read -r top left bottom right <<<"${field[Odd]}"
 to_x=$((x + (left + right) / 2))
 xdotool mousemove --sync "$from_x" "$along" mousedown 1

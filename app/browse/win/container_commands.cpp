@@ -566,8 +566,8 @@ bool CopyContainerItems(shell::DocRecord* doc) {
   XScrap::ZeroScrap();
   std::string put;
   // An OLE object goes through the OLE support library, then its
-  // presentation as the other items.
-  if (std::find(stored.begin(), stored.end(), "EMBO") != stored.end()) {
+  // presentation as the other items (alone without OLE support).
+  if (std::find(stored.begin(), stored.end(), "EMBO") != stored.end() && app::OleTransferOn()) {
     if (const int16_t code = app::OleToScrap(doc, document, id); code != 0) {
       LogEvent("container copy of the object failed code %d", code);
       app::ShowErrorAlert(kAlertCopyFailed);
