@@ -443,16 +443,13 @@ namespace {
 constexpr int16_t kAlertCopyFailed = 2;  // something could not be put on or read from the clipboard
 constexpr int16_t kNoReferenceErr = -43;        // the value names no file (file not found)
 
-// A type's characters as an item's tag (big-endian) and as the scrap's type
-// (the characters in memory order).
+// A type's characters as an item's tag (big-endian); as the scrap's type
+// they are in memory order (toolbox::FourCharTypeOf).
 uint32_t ItemTagOf(const std::string& type) {
   return uint32_t(uint8_t(type[0])) << 24 | uint32_t(uint8_t(type[1])) << 16 | uint32_t(uint8_t(type[2])) << 8 |
          uint32_t(uint8_t(type[3]));
 }
-uint32_t ScrapTypeOf(const std::string& type) {
-  return uint32_t(uint8_t(type[0])) | uint32_t(uint8_t(type[1])) << 8 | uint32_t(uint8_t(type[2])) << 16 |
-         uint32_t(uint8_t(type[3])) << 24;
-}
+using toolbox::FourCharTypeOf;
 
 // A stored metafile item (the flattened header, then the metafile's bits)
 // offered as the clipboard's metafile picture.
@@ -495,7 +492,7 @@ bool PutContainerType(const std::string& type, const std::vector<uint8_t>& data)
     XDisposeHandle(handle);
     return put;
   }
-  return XScrap::PutScrap(int32_t(data.size()), ScrapTypeOf(type), data.data()) == 1;
+  return XScrap::PutScrap(int32_t(data.size()), FourCharTypeOf(type), data.data()) == 1;
 }
 
 // A metafile the clipboard keeps a copy of, beside what is on it already.
@@ -545,7 +542,7 @@ int16_t PutReferencedPictureOnScrap(core::DocRecord* document, const uint8_t* id
     put = PutImportedMetafile(import);
   }
   if (put && !import.eps.empty())
-    put = XScrap::PutScrap(int32_t(import.eps.size()), ScrapTypeOf("EPS "), import.eps.data()) == 1;
+    put = XScrap::PutScrap(int32_t(import.eps.size()), FourCharTypeOf("EPS "), import.eps.data()) == 1;
   return put ? 0 : kAlertCopyFailed;
 }
 
@@ -591,11 +588,11 @@ bool CopyContainerItems(shell::DocRecord* doc) {
     put += " file";
   }
   // The source window named for other programs' pastes, as a text copy names it.
-  if (!XScrap::TestScrap(ScrapTypeOf("ODES"))) {
+  if (!XScrap::TestScrap(FourCharTypeOf("ODES"))) {
     char title[256] = {};
     GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
     const std::vector<uint8_t> descriptor = fieldtext::ObjectDescriptor(title);
-    XScrap::PutScrap(int32_t(descriptor.size()), ScrapTypeOf("ODES"), descriptor.data());
+    XScrap::PutScrap(int32_t(descriptor.size()), FourCharTypeOf("ODES"), descriptor.data());
   }
   LogEvent("container copy done types%s", put.c_str());
   return true;
@@ -612,7 +609,7 @@ fieldtext::TypeList ClipboardTypes() {
     const std::string name = type.type;
     if (name == "DIB " || name == "TIFF" || name == "EMBO" || name == "EMBS" || name == "OFN " || name == "LNKS")
       continue;
-    if (XScrap::TestScrap(ScrapTypeOf(name))) present.push_back(name);
+    if (XScrap::TestScrap(FourCharTypeOf(name))) present.push_back(name);
   }
   return present;
 }
@@ -644,7 +641,7 @@ int16_t ReadClipboardWave(std::vector<ContainerItem>* items) {
   XHandle wave = _XNewHandle(0), sound = _XNewHandle(0);
   int16_t code = XSound::kMemFullErr;
   if (wave != nullptr && sound != nullptr) {
-    const int32_t size = XScrap::GetScrap(wave, ScrapTypeOf("WAVE"), nullptr);
+    const int32_t size = XScrap::GetScrap(wave, FourCharTypeOf("WAVE"), nullptr);
     code = size > 0 ? XSound::WaveToSnd(*wave, size, sound) : int16_t(XScrap::kNoTypeErr);
     if (code == 0) items->push_back({Tag("snd "), BytesOf(sound)});
   }
@@ -693,7 +690,7 @@ bool StoreClipboardTypes(shell::DocRecord* doc, const ContainerTarget& target, c
       }
       done = code == 0;
     } else if (XHandle handle = _XNewHandle(0)) {
-      done = XScrap::GetScrap(handle, ScrapTypeOf(type), nullptr) > 0;
+      done = XScrap::GetScrap(handle, FourCharTypeOf(type), nullptr) > 0;
       if (done) items.push_back({ItemTagOf(type), BytesOf(handle)});
       XDisposeHandle(handle);
     }
