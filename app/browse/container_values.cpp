@@ -5,6 +5,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/item_list.h"
+#include "core/handle_bytes.h"
 #include "core/xcore.h"
 #include "core_field_store.h"
 #include "editing/record_editing.h"
@@ -35,13 +36,6 @@ uint32_t TypeOfTag(uint32_t tag) {
   return core::FourCharCode(text.c_str());
 }
 
-std::vector<uint8_t> BytesOf(XHandle handle) {
-  if (handle == nullptr) return {};
-  const XSize size = XGetHandleSize(handle);
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*handle);
-  return std::vector<uint8_t>(bytes, bytes + size);
-}
-
 XHandle HandleOf(const std::vector<uint8_t>& bytes) {
   XHandle handle = _XNewHandle(XSize(bytes.size()));
   if (handle != nullptr && !bytes.empty()) std::memcpy(*handle, bytes.data(), bytes.size());
@@ -62,7 +56,7 @@ bool PictureOfData(const std::vector<uint8_t>& data, bool gif, std::vector<uint8
   XHandle converted = gif ? GIFtoPICT(input) : JPEGtoPICT(input);
   XDisposeHandle(input);
   if (converted == nullptr) return false;
-  *picture = BytesOf(converted);
+  *picture = BytesOfHandle(converted);
   XDisposeHandle(converted);
   return picture->size() >= 10;
 }
@@ -113,7 +107,7 @@ bool ReadContainerItem(core::DocRecord* document, const uint8_t* id, uint32_t ta
   XHandle handle = nullptr;
   int32_t length = 0;
   if (!core::CatalogGetObjectData(document, kContainerData, id, TypeOfTag(tag), &handle, &length)) return false;
-  *data = BytesOf(handle);
+  *data = BytesOfHandle(handle);
   XDisposeHandle(handle);
   return true;
 }
