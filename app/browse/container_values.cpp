@@ -239,9 +239,7 @@ bool ContainerValueId(core::RecordSet* set, const layout::LayoutObjectRecord& ob
   return true;
 }
 
-int16_t StoreContainerItems(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition,
-                            const std::vector<ContainerItem>& items) {
-  if (set == nullptr) return core::kErrMayNotModify;
+int16_t PutContainerItems(core::DocRecord* document, const std::vector<ContainerItem>& items, uint8_t* id) {
   core::ItemList list;
   core::ItemListClear(&list);
   for (const ContainerItem& item : items) {
@@ -252,11 +250,17 @@ int16_t StoreContainerItems(core::RecordSet* set, const layout::LayoutObjectReco
       return -108;
     }
   }
-  uint8_t id[8] = {};
-  bool stored = core::CatalogPutItems(set->document, kContainerData, id, &list, core::CatalogStore::kShare,
-                                      core::ContentIndex::kKeep);
+  const bool stored =
+      core::CatalogPutItems(document, kContainerData, id, &list, core::CatalogStore::kShare, core::ContentIndex::kKeep);
   core::ItemListDispose(&list);
-  if (!stored) return -108;
+  return stored ? 0 : -108;
+}
+
+int16_t StoreContainerItems(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition,
+                            const std::vector<ContainerItem>& items) {
+  if (set == nullptr) return core::kErrMayNotModify;
+  uint8_t id[8] = {};
+  if (int16_t code = PutContainerItems(set->document, items, id)) return code;
   // The value takes its own use of the object; the maker's use is given back
   // whether the value was stored or not.
   CoreFieldStore store(set);
