@@ -42,13 +42,7 @@ constexpr int kContainerType = 5;
 // Flavours are named as the drag manager and the scrap name them, so other
 // programs' drags map to the same clipboard formats.
 using toolbox::FourCharType;
-
-// The flavour named by a type's four characters.
-uint32_t FlavourOf(const std::string& type) {
-  char name[5] = {};
-  for (size_t i = 0; i < 4; ++i) name[i] = i < type.size() ? type[i] : ' ';
-  return FourCharType(name);
-}
+using toolbox::FourCharTypeOf;
 
 // This program's drag of field text or of a container's items while it is
 // tracked.
@@ -130,8 +124,7 @@ fieldtext::TypeList AvailableTypes(DragReference drag) {
   fieldtext::TypeList available;
   auto ask = [&](const std::string& type) {
     uint32_t flags = 0;
-    const char name[5] = {type[0], type[1], type[2], type[3], 0};
-    if (XDrag::GetFlavorFlags(drag, kOnlyItem, FourCharType(name), &flags) == 0) available.push_back(type);
+    if (XDrag::GetFlavorFlags(drag, kOnlyItem, FourCharTypeOf(type), &flags) == 0) available.push_back(type);
   };
   for (const fieldtext::DataType& type : fieldtext::DataTypes()) ask(type.type);
   for (const char* extra : {"styl", "xSTY"}) ask(extra);
@@ -342,7 +335,7 @@ int16_t DropIntoContainer(shell::DocRecord* doc, DragReference drag) {
   const fieldtext::TypeList types = fieldtext::ContainerDropTypes(drop.available, drop.link, pictureCopy);
   std::string read;
   const std::vector<browse::ContainerItem> items = browse::DroppedContainerItems(
-      types, [drag](const std::string& type, std::vector<uint8_t>* data) { return FlavourData(drag, FlavourOf(type), data); },
+      types, [drag](const std::string& type, std::vector<uint8_t>* data) { return FlavourData(drag, FourCharTypeOf(type), data); },
       pictureCopy, &read);
   LogEvent("drop %s container %d reads%s", FileNameOf(*doc).c_str(), int(drop.target.index), read.c_str());
   if (items.empty()) return kDragNotAccepted;
@@ -520,7 +513,7 @@ bool StartContainerDrag(shell::DocRecord* doc) {
   if (items.empty() || XDrag::NewDrag(&record.drag) != 0) return false;
   std::string offered;
   for (const std::string& type : fieldtext::ContainerDragFlavours(items)) {
-    if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FlavourOf(type), nullptr, 0, 0) != 0) break;
+    if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FourCharTypeOf(type), nullptr, 0, 0) != 0) break;
     offered += " " + type;
   }
   if (offered.empty()) {
