@@ -33,8 +33,10 @@ PixelRect MovieDrawingClip(const PixelRect& frame, const PixelRect& windowClip, 
   return clip.Empty() ? PixelRect{} : clip;
 }
 
+// The field's frame here is its view, which takes the bar while it is shown.
 PixelRect ContainerMovieDisplay::Clip(MovieDisplayHost& host) const {
-  return MovieDrawingClip(frame_, host.WindowClip(), movedH_, movedV_, host.OwnDrawingMode());
+  return MovieDrawingClip(view_.Offset(-movedH_, -movedV_), host.WindowClip(), movedH_, movedV_,
+                          host.OwnDrawingMode());
 }
 
 bool ContainerMovieDisplay::Show(std::unique_ptr<XQTMovie> movie, const PixelRect& frame, uint16_t format,
@@ -43,7 +45,7 @@ bool ContainerMovieDisplay::Show(std::unique_ptr<XQTMovie> movie, const PixelRec
   flags_ = 0;
   playing_ = false;
   barShown_ = false;
-  view_ = frame_ = frame;
+  view_ = frame;
   movedH_ = movedV_ = 0;
   if (movie_ == nullptr) return false;
   const XNRect box = movie_->GetMovieBox();

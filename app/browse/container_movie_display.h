@@ -100,7 +100,7 @@ class ContainerMovieDisplay {
   bool barShown_ = false;
   int eventNesting_ = 0;
   int16_t volume_ = kMovieStartVolume;
-  PixelRect movieRect_, barRect_, view_, frame_;
+  PixelRect movieRect_, barRect_, view_;
   int movedH_ = 0, movedV_ = 0;  // by the content since the movie was shown
 };
 

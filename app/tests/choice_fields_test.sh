@@ -78,8 +78,9 @@
 #     (`tqdb items`, the poster's colour on the screen), opened and
 #     started with the stand-in's controller bar drawn in the 16 pixels
 #     below the field (its colour on the screenshot), and Space stops and
-#     starts it (the trace); selecting another container closes it and its
-#     bar goes; Insert > Picture
+#     starts it (the trace); the window's scroll bar arrows move the bar
+#     with the content, a line up and back (its colour by rows); selecting
+#     another container closes it and its bar goes; Insert > Picture
 #     of an EPS file with epstool's TIFF preview stores 'META' and 'EPS '
 #     (the code byte for byte) and draws the preview's two halves.
 # usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <link-opener.exe> <stand-in player>
@@ -744,7 +745,7 @@ field Clip container
 field Art container
 record First||
 layout Movies
-part body 200
+part body 1200
 field Name 4 20 22 200
 field Clip 30 20 150 200
 field Art 30 220 150 400
@@ -809,6 +810,33 @@ for state in stopped started; do
   keys space
   wait_more "^movie $state$" "$changes" || fail "Space did not leave the movie $state"
 done
+# The window's scroll bar (the body is taller than the window): its down
+# arrow scrolls the content up a line of 12 pixels, and the movie's bar
+# goes with it to layout rows 138 to 153; the up arrow brings it back to
+# rows 150 to 165.
+wait_line '^browse scroll bar 0 of [1-9][0-9]* page ' >/dev/null || fail "the movie's window has no scroll range"
+read -r client_x client_y _ _ < <(grep -m1 '^open ' "$log" | awk '{ print $4, $5, $6, $7 }')
+read -r vtop vleft vbottom _ < <(last_log_line '^window controls vertical ' | awk '{ print $4, $5, $6, $7 }') ||
+  fail "the movie's window has no scroll bar"
+bar_at() {  # $1: the layout row the bar's top is expected at
+  local moved top=$1
+  moved=$(count_of '^movie moved bar ')
+  click "$2" "$3"
+  wait_more '^movie moved bar ' "$moved" || fail "the movie's bar did not follow the content to row $top"
+  for _ in $(seq 50); do
+    shoot
+    [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top)))" = 30C060 ] &&
+      [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top + 15)))" = 30C060 ] &&
+      [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top + 16)))" != 30C060 ] &&
+      [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top - 1)))" != 30C060 ] && return 0
+    sleep 0.2
+  done
+  fail "the movie's bar is not at rows $top to $((top + 15)): $(colour_at "$work/shot.png" $((x + 110)) $((y + top)))" \
+    "at its top, $(colour_at "$work/shot.png" $((x + 110)) $((y + top + 16))) below it ($(last_log_line '^movie moved bar '))"
+}
+bar_at 138 $((client_x + vleft + 8)) $((client_y + vbottom - 8))
+bar_at 150 $((client_x + vleft + 8)) $((client_y + vtop + 8))
+[ "$(bar_rows)" = 16 ] || fail "back at the top the bar has $(bar_rows) rows"
 # Insert > Picture of the EPS file into Art stores its preview as a
 # metafile and its PostScript code, and draws the preview's two halves.
 # Selecting Art closes the movie, keeping its volume (the stand-in's has no

@@ -508,7 +508,7 @@ TEST(MovieDrawingClip, TheFieldWhereItShowsWithinTheWindowsClip) {
 
 TEST_F(PlayerTest, ThePlayerDrawsOnlyWithinTheFieldsClip) {
   DisplayHost host;
-  host.windowClip = PixelRect{0, 0, 140, 600};  // the field's bottom rows are below the window's clip
+  host.windowClip = PixelRect{0, 0, 160, 600};  // the bar's bottom rows are below the window's clip
   player.drawingDepth = &host.depth;
   ContainerMovieDisplay display;
   ASSERT_TRUE(display.Show(Open(), kFrame, kPictureReduce, host));
@@ -518,7 +518,8 @@ TEST_F(PlayerTest, ThePlayerDrawsOnlyWithinTheFieldsClip) {
   EXPECT_EQ(host.depth, 0) << "every clip set is let go";
   EXPECT_EQ(player.drawnOutsideClip, 0);
   ASSERT_FALSE(host.clips.empty());
-  for (const PixelRect& clip : host.clips) EXPECT_TRUE(Same(clip, PixelRect{30, 20, 140, 200}));
+  // The field's frame and the bar below it, within the window's clip.
+  for (const PixelRect& clip : host.clips) EXPECT_TRUE(Same(clip, PixelRect{30, 20, 160, 200}));
 }
 
 TEST_F(PlayerTest, TheMovieAndItsBarMoveWithTheContent) {
@@ -553,7 +554,8 @@ TEST_F(PlayerTest, TheMovieAndItsBarMoveWithTheContent) {
     EXPECT_EQ(display.ViewRect().bottom, kFrame.bottom + kMovieBarHeight + step.dv) << step.what;
     display.Draw(host);
     ASSERT_EQ(host.clips.size(), 1u) << step.what;
-    EXPECT_TRUE(Same(host.clips[0], Intersect(kFrame.Offset(step.dh, step.dv), host.windowClip))) << step.what;
+    const PixelRect view{kFrame.top, kFrame.left, kFrame.bottom + kMovieBarHeight, kFrame.right};
+    EXPECT_TRUE(Same(host.clips[0], Intersect(view.Offset(step.dh, step.dv), host.windowClip))) << step.what;
   }
   // OffsetMovie: both rectangles down, the controller's bounds told, the
   // player not called.
