@@ -25,9 +25,11 @@ bool BuildMovieItems(const std::string& path, XQTMovie& movie, std::vector<Conta
 
 }  // namespace
 
-bool InsertMovie(std::vector<ContainerItem>* items, int16_t promptId, MovieInsertHost& host) {
+bool InsertMovie(std::vector<ContainerItem>* items, int16_t promptId, bool replacing, MovieInsertHost& host) {
   std::string path;
-  if (!host.ChooseMovieFile(promptId, &path)) {
+  if (!replacing && host.StepSkipsDialog(&path)) {
+    // The step's file, checked like a chosen one.
+  } else if (!host.ChooseMovieFile(promptId, &path)) {
     host.ShowErrorAlert(kUserCancelled);
     return false;
   }

@@ -23,6 +23,9 @@ class MovieInsertHost {
   // The Insert Movie dialog with the prompt text of `promptId` (0: none);
   // false when it was cancelled.
   virtual bool ChooseMovieFile(int16_t promptId, std::string* path) = 0;
+  // True while a script step performed without dialog runs, `path` then
+  // the file it names (empty when it names none).
+  virtual bool StepSkipsDialog(std::string* path) = 0;
   virtual bool FileExists(const std::string& path) = 0;
   // The window's movie port made current and the movie opened; null when
   // the player cannot open the file as a movie.
@@ -43,8 +46,10 @@ class MovieInsertHost {
 constexpr int16_t kMovieNotInsertedAlert = 709;
 constexpr int16_t kUserCancelled = 1;
 
-// Runs Insert Movie with the prompt `promptId` (0: none). True when the new
-// value was stored, `items` then holding its items.
-bool InsertMovie(std::vector<ContainerItem>* items, int16_t promptId, MovieInsertHost& host);
+// Runs Insert Movie with the prompt `promptId` (0: none). The command (not
+// a replacement for a missing movie) run by a script step performed
+// without dialog takes the step's file. True when the new value was
+// stored, `items` then holding its items.
+bool InsertMovie(std::vector<ContainerItem>* items, int16_t promptId, bool replacing, MovieInsertHost& host);
 
 }  // namespace tabulo::browse

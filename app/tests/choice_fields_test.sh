@@ -74,7 +74,8 @@
 #     (its colour on the screenshot); with the graphics library's stand-in
 #     player in the system folder, Space shows alert 100 with the file's
 #     name and offers Insert Movie once (Cancel ends it); offered again, the
-#     movie chosen is stored as the reference with the stand-in's poster
+#     file that is not a movie is named by its number in alert 709 and not
+#     stored; the movie chosen is stored as the reference with the stand-in's poster
 #     (`tqdb items`, the poster's colour on the screen), opened and
 #     started with the stand-in's controller bar drawn in the 16 pixels
 #     below the field (its colour on the screenshot), and Space stops and
@@ -739,6 +740,7 @@ tail -c +513 "$work/poster.pct" >"$work/poster.pict"
 printf '%s' "$(winpath "$work/gone.mov")" >"$work/gone.path"
 printf '\0\0\0\0' >"$work/mark.path"
 printf 'a movie file' >"$work/found.mov"
+printf 'no movie here' >"$work/notes.txt"
 cat >"$work/movies.txt" <<'EOF'
 field Name text
 field Clip container
@@ -780,12 +782,28 @@ answer_missing_movie Escape
 wait_line '^movie opened code -1$' >/dev/null || fail "Cancel did not end the opening: $(grep '^movie' "$log" | tail -3)"
 [ "$(count_of '^missing movie file gone.mov$')" = 1 ] && [ "$(count_of '^movie-dialog open$')" = 1 ] ||
   fail "Cancel: $(count_of '^missing movie file ') alerts and $(count_of '^movie-dialog open$') offers, not one each"
+# A file the player does not open as a movie: alert 709 with its number,
+# and nothing stored.
+answer_missing_movie alt+n
+sleep 0.3
+xdotool type --delay 20 "$(winpath "$work/notes.txt")"
+alerts=$(count_of '^alert-text ')
+xdotool key Return
+wait_more '^alert-text ' "$alerts" || fail "a file that is not a movie gave no alert"
+[ "$(last_log_line '^alert-text ')" = 'alert-text 1067 The movie could not be inserted (error 709).' ] ||
+  fail "the alert for a file that is not a movie: $(last_log_line '^alert-text ')"
+alert=$(program_window alert) || fail "no alert window for the file that is not a movie"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "the alert for the file that is not a movie stayed"
+[ "$(count_of '^movie opened code -1$')" = 2 ] || wait_more '^movie opened code -1$' 1 ||
+  fail "the refused file did not end the opening: $(grep '^movie' "$log" | tail -3)"
 answer_missing_movie alt+n
 sleep 0.3
 xdotool type --delay 20 "$(winpath "$work/found.mov")"
 xdotool key Return
 wait_line '^movie started$' >/dev/null || fail "the replacement was not opened and started: $(grep -E '^(movie|insert movie)' "$log")"
-[ "$(count_of '^missing movie file ')" = 2 ] || fail "the replacement was reported missing: $(grep '^missing movie' "$log")"
+[ "$(count_of '^missing movie file ')" = 3 ] || fail "the replacement was reported missing: $(grep '^missing movie' "$log")"
+[ "$(count_of '^insert movie stored code ')" = 1 ] || fail "the file that is not a movie was stored: $(grep '^insert movie' "$log")"
 last_log_line '^movie player present$' >/dev/null || fail "the stand-in player was not loaded"
 # The movie is shown with its controller bar in the 16 pixels below the
 # field (rows 150 to 165 of the layout): the stand-in draws the bar in

@@ -584,11 +584,13 @@ TEST_F(PlayerTest, AWindowsPortIsMadeOnceMadeCurrentAfterAndLetGoWithIt) {
 }
 
 // Insert Movie's window and document as a script: the file chosen (empty:
-// Cancel), the files there, the movies the player opens (through the
+// Cancel), a script step performed without dialog and its file, the files there, the movies the player opens (through the
 // player's double), whether the poster and the reference can be made, and
 // the store's code; what happened, in order.
 struct InsertHost : MovieInsertHost {
   std::string chosen;
+  bool stepRuns = false;
+  std::string stepFile;
   std::set<std::string> files, movies;
   bool poster = true, referable = true;
   int16_t storeCode = 0;
@@ -600,6 +602,10 @@ struct InsertHost : MovieInsertHost {
     events.push_back("choose " + std::to_string(prompt));
     *path = chosen;
     return !chosen.empty();
+  }
+  bool StepSkipsDialog(std::string* path) override {
+    if (stepRuns) *path = stepFile;
+    return stepRuns;
   }
   bool FileExists(const std::string& path) override { return files.count(path) != 0; }
   std::unique_ptr<XQTMovie> OpenMovie(const std::string& path) override {
@@ -634,50 +640,64 @@ std::vector<uint32_t> TagsOf(const std::vector<ContainerItem>& items) {
 
 TEST_F(PlayerTest, InsertMovieStoresAReferenceOnlyToAMovie) {
   const uint32_t pict = Tag("PICT"), fpth = Tag("FPTH"), path = Tag("PATH");
+  const std::string movie = "C:\\m.mov";
   const struct {
     const char* what;
     std::string chosen;
+    bool replacing, stepRuns;
+    std::string stepFile;
     bool poster, referable;
     int16_t storeCode;
     bool result;
     std::vector<std::string> events;
     std::vector<uint32_t> stored;
   } cases[] = {
-      {"a movie", "C:\\m.mov", true, true, 0, true,
+      {"a movie", movie, true, false, "", true, true, 0, true,
        {"choose 1519", "open", "store after the movie went", "alert 0"}, {pict, fpth, path}},
-      {"a movie without a poster", "C:\\m.mov", false, true, 0, true,
+      {"a movie without a poster", movie, true, false, "", false, true, 0, true,
        {"choose 1519", "open", "store after the movie went", "alert 0"}, {fpth, path}},
-      {"Cancel", "", true, true, 0, false, {"choose 1519", "alert 1"}, {}},
-      {"a file that is gone", "C:\\gone.mov", true, true, 0, false, {"choose 1519", "709 -43", "update"}, {}},
-      {"a file that is not a movie", "C:\\text.txt", true, true, 0, false,
+      {"Cancel", "", true, false, "", true, true, 0, false, {"choose 1519", "alert 1"}, {}},
+      {"a file that is gone", "C:\\gone.mov", true, false, "", true, true, 0, false,
+       {"choose 1519", "709 -43", "update"}, {}},
+      {"a file that is not a movie", "C:\\text.txt", true, false, "", true, true, 0, false,
        {"choose 1519", "open", "709 709", "update"}, {}},
-      {"a file the document cannot refer to", "C:\\m.mov", true, false, 0, false, {"choose 1519", "open"}, {}},
-      {"a field that refuses the value", "C:\\m.mov", true, true, 201, false,
+      {"a file the document cannot refer to", movie, true, false, "", true, false, 0, false, {"choose 1519", "open"}, {}},
+      {"a field that refuses the value", movie, true, false, "", true, true, 201, false,
        {"choose 1519", "open", "store after the movie went", "alert 201"}, {}},
+      {"the command by a step without dialog: the step's file", "", false, true, movie, true, true, 0, true,
+       {"open", "store after the movie went", "alert 0"}, {pict, fpth, path}},
+      {"a step without dialog naming no file", "", false, true, "", true, true, 0, false, {"709 -43", "update"}, {}},
+      {"a replacement while such a step runs: the dialog", movie, true, true, "C:\\text.txt", true, true, 0, true,
+       {"choose 1519", "open", "store after the movie went", "alert 0"}, {pict, fpth, path}},
+      {"the command without a step: the dialog", movie, false, false, "", true, true, 0, true,
+       {"choose 1519", "open", "store after the movie went", "alert 0"}, {pict, fpth, path}},
   };
   for (const auto& c : cases) {
     player.calls.clear();
     InsertHost host;
     host.player = &player;
     host.chosen = c.chosen;
-    host.files = {"C:\\m.mov", "C:\\text.txt"};
-    host.movies = {"C:\\m.mov"};
+    host.stepRuns = c.stepRuns;
+    host.stepFile = c.stepFile;
+    host.files = {movie, "C:\\text.txt"};
+    host.movies = {movie};
     host.poster = c.poster;
     host.referable = c.referable;
     host.storeCode = c.storeCode;
     const std::vector<ContainerItem> before = {{Tag("PICT"), {9}}, {Tag("PATH"), {0, 0, 0, 0}}};
     std::vector<ContainerItem> items = before;
-    EXPECT_EQ(InsertMovie(&items, 1519, host), c.result) << c.what;
+    EXPECT_EQ(InsertMovie(&items, 1519, c.replacing, host), c.result) << c.what;
     EXPECT_EQ(host.events, c.events) << c.what;
     EXPECT_EQ(TagsOf(host.stored), c.stored) << c.what;
     EXPECT_EQ(TagsOf(items), c.result ? c.stored : TagsOf(before)) << c.what;
     // The movie opened only to give the poster is always let go.
-    EXPECT_EQ(std::count(player.calls.begin(), player.calls.end(), "dispose movie"),
-              std::count(host.events.begin(), host.events.end(), "open") != 0 && c.chosen == "C:\\m.mov" ? 1 : 0)
-        << c.what;
+    const bool opened = std::count(host.events.begin(), host.events.end(), "open") != 0 &&
+                        !(c.chosen.empty() ? c.stepFile : c.chosen).empty() &&
+                        std::count(host.events.begin(), host.events.end(), "709 709") == 0;
+    EXPECT_EQ(std::count(player.calls.begin(), player.calls.end(), "dispose movie"), opened ? 1 : 0) << c.what;
     if (c.result) {
-      EXPECT_EQ(std::string(host.stored[host.stored.size() - 2].data.begin(), host.stored[host.stored.size() - 2].data.end()),
-                c.chosen) << c.what;
+      const ContainerItem& reference = host.stored[host.stored.size() - 2];
+      EXPECT_EQ(std::string(reference.data.begin(), reference.data.end()), movie) << c.what;
       EXPECT_EQ(host.stored.back().data, (std::vector<uint8_t>{0, 0, 0, 0})) << c.what;
     }
   }

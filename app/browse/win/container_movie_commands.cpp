@@ -14,6 +14,7 @@
 #include "container_movie_insert.h"
 #include "container_pictures.h"
 #include "event_log.h"
+#include "step_files.h"
 #include "subsystem_seams.h"
 #include "xapp.h"
 #include "xfiledialog.h"
@@ -50,7 +51,8 @@ PixelRect InWindow(const shell::DocRecord* doc, const PixelRect& r) {
 class WindowDisplayHost : public MovieDisplayHost {
  public:
   explicit WindowDisplayHost(shell::DocRecord* doc) : doc_(doc) {}
-  bool ScriptRunning() override { return app::ScriptRunning(); }
+  // The run state's flag, which the script steps set, as well as the engine's.
+  bool ScriptRunning() override { return app::ScriptRunning() || app::ScriptErrors().scriptRunning; }
   void InvalidateArea(const PixelRect& area) override {
     const RECT r{area.left, area.top, area.right, area.bottom};
     ::InvalidateRect(static_cast<HWND>(doc_->window), &r, TRUE);
@@ -141,6 +143,12 @@ class WindowInsertHost : public MovieInsertHost {
     *path = std::string(dialog.GetPathName());
     return true;
   }
+  bool StepSkipsDialog(std::string* path) override {
+    if (!documents::StepWithoutDialog(app::ScriptErrors())) return false;
+    if (!app::ResolveStepFilePath(false, path)) path->clear();
+    LogEvent("insert movie by script step %s", path->empty() ? "naming no file" : "naming its file");
+    return true;
+  }
   bool FileExists(const std::string& path) override { return FileIsThere(path); }
   std::unique_ptr<XQTMovie> OpenMovie(const std::string& path) override { return OpenInWindow(doc_, port_, path); }
   bool PosterPicture(XQTMovie& movie, std::vector<uint8_t>* picture) override { return PosterOf(movie, picture); }
@@ -186,10 +194,11 @@ class WindowMovieHost : public MovieOpenHost {
     app::Alerts().SetAlertParamTexts(name);
     app::ShowErrorAlert(kMissingFileAlert);
   }
-  bool MayOfferReplacement() override { return true; }
+  // A script step performed without dialog is not interrupted by one.
+  bool MayOfferReplacement() override { return !documents::StepWithoutDialog(app::ScriptErrors()); }
   bool OfferReplacement(std::vector<ContainerItem>* items) override {
     WindowInsertHost inserter(doc_, target_, port_);
-    if (!InsertMovie(items, kReplaceMoviePrompt, inserter)) return false;
+    if (!InsertMovie(items, kReplaceMoviePrompt, true, inserter)) return false;
     // The new value's id: the replacement is opened from it.
     ContainerValueId(target_.set, target_.object, target_.repetition, newId_);
     id_ = newId_;
@@ -342,7 +351,7 @@ int16_t InsertMovieCommand(shell::DocRecord* doc) {
   }
   WindowInsertHost host(doc, target, movie->port);
   std::vector<ContainerItem> items;
-  const bool stored = InsertMovie(&items, 0, host);
+  const bool stored = InsertMovie(&items, 0, false, host);
   LogEvent("insert movie %s", stored ? "stored" : "not stored");
   return stored ? 0 : 1;
 }
