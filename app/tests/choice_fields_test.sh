@@ -764,16 +764,21 @@ shoot
 [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + 90)))" = 2848C8 ] ||
   fail "the poster is not drawn: $(colour_at "$work/shot.png" $((x + 110)) $((y + 90))) in the container"
 click $((x + 110)) $((y + 90))
-answer_missing_movie() {  # the keys given to the Insert Movie dialog after the alert
-  local alerts alert dialog
+# Runs the command after $1 and $2 and closes with Return the alert it gives: its text $1, what gave it $2.
+answered_alert() {
+  local alerts alert expected=$1 what=$2
+  shift 2
   alerts=$(count_of '^alert-text ')
-  keys space
-  wait_more '^alert-text ' "$alerts" || fail "Space on the missing movie gave no alert"
-  [ "$(last_log_line '^alert-text ')" = 'alert-text 2003 The file "gone.mov" could not be found.' ] ||
-    fail "the missing movie's alert: $(last_log_line '^alert-text ')"
-  alert=$(program_window alert) || fail "no alert window for the missing movie"
+  "$@"
+  wait_more '^alert-text ' "$alerts" || fail "$what gave no alert"
+  [ "$(last_log_line '^alert-text ')" = "alert-text $expected" ] || fail "the alert of $what: $(last_log_line '^alert-text ')"
+  alert=$(program_window alert) || fail "no alert window for $what"
   keys_to "$alert" Return
-  wait_gone "$alert" || fail "the missing movie's alert stayed"
+  wait_gone "$alert" || fail "the alert of $what stayed"
+}
+answer_missing_movie() {  # the keys given to the Insert Movie dialog after the alert
+  local dialog
+  answered_alert '2003 The file "gone.mov" could not be found.' "Space on the missing movie" keys space
   dialog=$(wait_window '^Insert Movie$' "$pid") || fail "no Insert Movie dialog offered a replacement"
   xdotool windowfocus --sync "$dialog" 2>/dev/null
   xdotool key --clearmodifiers "$@"
@@ -787,14 +792,7 @@ wait_line '^movie opened code -1$' >/dev/null || fail "Cancel did not end the op
 answer_missing_movie alt+n
 sleep 0.3
 xdotool type --delay 20 "$(winpath "$work/notes.txt")"
-alerts=$(count_of '^alert-text ')
-xdotool key Return
-wait_more '^alert-text ' "$alerts" || fail "a file that is not a movie gave no alert"
-[ "$(last_log_line '^alert-text ')" = 'alert-text 1067 The movie could not be inserted (error 709).' ] ||
-  fail "the alert for a file that is not a movie: $(last_log_line '^alert-text ')"
-alert=$(program_window alert) || fail "no alert window for the file that is not a movie"
-keys_to "$alert" Return
-wait_gone "$alert" || fail "the alert for the file that is not a movie stayed"
+answered_alert '1067 The movie could not be inserted (error 709).' "a file that is not a movie" xdotool key Return
 [ "$(count_of '^movie opened code -1$')" = 2 ] || wait_more '^movie opened code -1$' 1 ||
   fail "the refused file did not end the opening: $(grep '^movie' "$log" | tail -3)"
 answer_missing_movie alt+n
