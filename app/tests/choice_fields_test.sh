@@ -80,7 +80,8 @@
 #     started with the stand-in's controller bar drawn in the 16 pixels
 #     below the field (its colour on the screenshot), and Space stops and
 #     starts it (the trace); the window's scroll bar arrows move the bar
-#     with the content, a line up and back (its colour by rows); selecting
+#     with the content, a line up and back (its colour by rows), and a key
+#     reaches its controller (the trace); selecting
 #     another container closes it and its bar goes; Insert > Picture
 #     of an EPS file with epstool's TIFF preview stores 'META' and 'EPS '
 #     (the code byte for byte) and draws the preview's two halves.
@@ -853,6 +854,9 @@ bar_at() {  # $1: the layout row the bar's top is expected at
 bar_at 138 $((client_x + vleft + 8)) $((client_y + vbottom - 8))
 bar_at 150 $((client_x + vleft + 8)) $((client_y + vtop + 8))
 [ "$(bar_rows)" = 16 ] || fail "back at the top the bar has $(bar_rows) rows"
+# Other keys go to the controller first (the stand-in's passes them on).
+keys k
+wait_line '^movie key 107 passed$' >/dev/null || fail "a key on the movie did not reach its controller: $(grep '^movie' "$log" | tail -2)"
 # Insert > Picture of the EPS file into Art stores its preview as a
 # metafile and its PostScript code, and draws the preview's two halves.
 # Selecting Art closes the movie, keeping its volume (the stand-in's has no

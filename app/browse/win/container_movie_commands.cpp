@@ -197,6 +197,11 @@ class WindowMovieHost : public MovieOpenHost {
   // A script step performed without dialog is not interrupted by one.
   bool MayOfferReplacement() override { return !documents::StepWithoutDialog(app::ScriptErrors()); }
   bool OfferReplacement(std::vector<ContainerItem>* items) override {
+    // A write-protected document takes no new value.
+    if (doc_->openState.readOnly != 0) {
+      LogEvent("movie replacement not offered: read-only document");
+      return false;
+    }
     WindowInsertHost inserter(doc_, target_, port_);
     if (!InsertMovie(items, kReplaceMoviePrompt, true, inserter)) return false;
     // The new value's id: the replacement is opened from it.
