@@ -12,6 +12,7 @@
 #include "catalog_list_model.h"
 #include "app_preferences.h"
 #include "container_commands.h"
+#include "container_movie_commands.h"
 #include "context_menus.h"
 #include "copy_recover_wiring.h"
 #include "define_fields_wiring.h"
@@ -344,6 +345,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::InsertOleObject: return InsertObjectCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::OleLinksDialog: return LinksCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::InsertPicture: return browse::InsertPictureCommand(doc != nullptr ? doc : FrontDocument());
+    case Seam::InsertMovie: return browse::InsertMovieCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::ContainerFieldCommand:  // a movie's Play or Stop is never enabled, no movie being shown
       if (call.a == 0xC063) return browse::PlayContainerSound(doc != nullptr ? doc : FrontDocument());
       if (call.a == 0xC064) return browse::RecordContainerSound(doc != nullptr ? doc : FrontDocument());

@@ -44,13 +44,7 @@ constexpr int kContainerType = 5;
 // Flavours are named as the drag manager and the scrap name them, so other
 // programs' drags map to the same clipboard formats.
 using toolbox::FourCharType;
-
-// The flavour named by a type's four characters.
-uint32_t FlavourOf(const std::string& type) {
-  char name[5] = {};
-  for (size_t i = 0; i < 4; ++i) name[i] = i < type.size() ? type[i] : ' ';
-  return FourCharType(name);
-}
+using toolbox::FourCharTypeOf;
 
 // This program's drag of field text or of a container's items while it is
 // tracked.
@@ -132,8 +126,7 @@ fieldtext::TypeList AvailableTypes(DragReference drag) {
   fieldtext::TypeList available;
   auto ask = [&](const std::string& type) {
     uint32_t flags = 0;
-    const char name[5] = {type[0], type[1], type[2], type[3], 0};
-    if (XDrag::GetFlavorFlags(drag, kOnlyItem, FourCharType(name), &flags) == 0) available.push_back(type);
+    if (XDrag::GetFlavorFlags(drag, kOnlyItem, FourCharTypeOf(type), &flags) == 0) available.push_back(type);
   };
   for (const fieldtext::DataType& type : fieldtext::DataTypes()) ask(type.type);
   for (const char* extra : {"styl", "xSTY"}) ask(extra);
@@ -353,7 +346,7 @@ int16_t DropIntoContainer(shell::DocRecord* doc, DragReference drag) {
     return browse::BrowseDropContainer(doc, drop.target, items);
   }
   const std::vector<browse::ContainerItem> items = browse::DroppedContainerItems(
-      types, [drag](const std::string& type, std::vector<uint8_t>* data) { return FlavourData(drag, FlavourOf(type), data); },
+      types, [drag](const std::string& type, std::vector<uint8_t>* data) { return FlavourData(drag, FourCharTypeOf(type), data); },
       pictureCopy, &read);
   LogEvent("drop %s container %d reads%s", FileNameOf(*doc).c_str(), int(drop.target.index), read.c_str());
   if (items.empty()) return kDragNotAccepted;
@@ -539,7 +532,7 @@ bool StartContainerDrag(shell::DocRecord* doc) {
         break;
       object.insert(object.end(), 4, 0);
     }
-    if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FlavourOf(type), object.empty() ? nullptr : object.data(),
+    if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FourCharTypeOf(type), object.empty() ? nullptr : object.data(),
                                  int32_t(object.size()), 0) != 0)
       break;
     offered += " " + type;

@@ -108,8 +108,7 @@ int16_t ObjectFromData(shell::DocRecord* doc, IDataObject* data, const std::stri
   HGLOBAL handle = GlobalOf(&record, sizeof record);
   if (handle == nullptr) return kFailed;
   BOOL lengthPrefixed = FALSE;
-  const char name[5] = {type[0], type[1], type[2], type[3], 0};
-  const UINT format = XScrap::MapMacToWinType(toolbox::FourCharType(name), &lengthPrefixed);
+  const UINT format = XScrap::MapMacToWinType(toolbox::FourCharTypeOf(type), &lengthPrefixed);
   void* object = entries->createFromData(container, data, format, linkAsked ? 1 : 0, handle);
   if (object == nullptr) {
     GlobalFree(handle);

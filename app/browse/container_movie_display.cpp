@@ -8,27 +8,52 @@ namespace tabulo::browse {
 namespace {
 
 constexpr int32_t kControllerFlags = 10;
+constexpr int32_t kPositionInDeviceUnits = 2;
 
 XNRect ToPlayer(const PixelRect& r) {
   return XNRect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
 }
 
+// The player's drawing within the clip, for the length of a scope.
+class ClipScope {
+ public:
+  ClipScope(MovieDisplayHost& host, const PixelRect& clip) : host_(host) { host_.BeginMovieDrawing(clip); }
+  ~ClipScope() { host_.EndMovieDrawing(); }
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  MovieDisplayHost& host_;
+};
+
 }  // namespace
 
-bool ContainerMovieDisplay::Show(std::unique_ptr<XQTMovie> movie, const PixelRect& frame, const PixelRect& view,
-                                 uint16_t format, MovieDisplayHost& host) {
+PixelRect MovieDrawingClip(const PixelRect& frame, const PixelRect& windowClip, int dh, int dv, bool ownDrawingMode) {
+  const PixelRect clip = Intersect(ownDrawingMode ? frame : frame.Offset(dh, dv), windowClip);
+  return clip.Empty() ? PixelRect{} : clip;
+}
+
+// The field's frame here is its view, which takes the bar while it is shown.
+PixelRect ContainerMovieDisplay::Clip(MovieDisplayHost& host) const {
+  return MovieDrawingClip(view_.Offset(-movedH_, -movedV_), host.WindowClip(), movedH_, movedV_,
+                          host.OwnDrawingMode());
+}
+
+bool ContainerMovieDisplay::Show(std::unique_ptr<XQTMovie> movie, const PixelRect& frame, uint16_t format,
+                                 MovieDisplayHost& host) {
   movie_ = std::move(movie);
   flags_ = 0;
   playing_ = false;
   barShown_ = false;
-  view_ = view;
+  view_ = frame;
+  movedH_ = movedV_ = 0;
   if (movie_ == nullptr) return false;
   const XNRect box = movie_->GetMovieBox();
   const PixelRect source{0, 0, box.bottom - box.top, box.right - box.left};
   movieRect_ = FitPictureRect(source, frame, format);
   if (movieRect_.right - movieRect_.left < kMovieMinimumSide) movieRect_.right = movieRect_.left + kMovieMinimumSide;
   if (movieRect_.bottom - movieRect_.top < kMovieMinimumSide) movieRect_.bottom = movieRect_.top + kMovieMinimumSide;
-  barRect_ = PixelRect{view.bottom, view.left, view.bottom + kMovieBarHeight, view.right};
+  barRect_ = PixelRect{frame.bottom, frame.left, frame.bottom + kMovieBarHeight, frame.right};
   XQTController* controller = movie_->CreateMovieController(ToPlayer(barRect_), kControllerFlags, false);
   if (controller == nullptr) return false;
   const bool visible = !host.ScriptRunning();
@@ -38,6 +63,7 @@ bool ContainerMovieDisplay::Show(std::unique_ptr<XQTMovie> movie, const PixelRec
   }
   flags_ |= kMovieControllerFlag;
   controller->SetControllerMovedFlag(false);
+  ClipScope clip(host, Clip(host));
   controller->PositionController(ToPlayer(movieRect_), ToPlayer(barRect_), kControllerFlags);
   flags_ |= kMovieOpenFlag;
   movie_->SetMovieVolume(volume_);
@@ -61,6 +87,7 @@ void ContainerMovieDisplay::Idle(MovieDisplayHost& host) {
     return;
   }
   if (movie_ == nullptr) return;
+  ClipScope clip(host, Clip(host));
   movie_->MoviesTask();
   if (flags_ & kMovieControllerFlag) {
     XQTController* controller = movie_->GetMovieController();
@@ -87,6 +114,7 @@ bool ContainerMovieDisplay::Event(uint32_t message, uintptr_t firstParameter, in
     Idle(host);
     return false;
   }
+  if (IsInMovieEvent()) return false;
   ++eventNesting_;
   const bool handled = movie_->GetMovieController()->IsPlayerMessage(message, firstParameter, secondParameter);
   --eventNesting_;
@@ -94,8 +122,9 @@ bool ContainerMovieDisplay::Event(uint32_t message, uintptr_t firstParameter, in
   return handled;
 }
 
-void ContainerMovieDisplay::Draw() {
+void ContainerMovieDisplay::Draw(MovieDisplayHost& host) {
   if (movie_ == nullptr) return;
+  ClipScope clip(host, Clip(host));
   if (flags_ & kMovieControllerFlag) movie_->GetMovieController()->Draw();
   movie_->UpdateMovie();
 }
@@ -117,6 +146,30 @@ void ContainerMovieDisplay::Close(MovieDisplayHost& host) {
   }
   flags_ = 0;
   playing_ = false;
+}
+
+void ContainerMovieDisplay::OffsetMovie(int dv) {
+  movieRect_ = movieRect_.Offset(0, dv);
+  barRect_ = barRect_.Offset(0, dv);
+  if (movie_ != nullptr && (flags_ & kMovieControllerFlag))
+    movie_->GetMovieController()->SetBounds(ToPlayer(barRect_), ToPlayer(movieRect_));
+}
+
+void ContainerMovieDisplay::PositionMovieController(int dh, int dv) {
+  movieRect_ = movieRect_.Offset(dh, dv);
+  barRect_ = barRect_.Offset(dh, dv);
+  view_ = view_.Offset(dh, dv);
+  movedH_ += dh;
+  movedV_ += dv;
+  if (movie_ == nullptr || !(flags_ & kMovieControllerFlag)) return;
+  XQTController* controller = movie_->GetMovieController();
+  controller->PositionControllerDP(ToPlayer(movieRect_), ToPlayer(barRect_), kPositionInDeviceUnits);
+  const XNRect bounds = controller->GetCtrlBounds();
+  if (bounds.bottom != bounds.top) controller->SetControllerMovedFlag(true);
+}
+
+void ContainerMovieDisplay::RepositionMovieController(int originH, int originV) {
+  if (-originH != movedH_ || -originV != movedV_) PositionMovieController(-originH - movedH_, -originV - movedV_);
 }
 
 }  // namespace tabulo::browse

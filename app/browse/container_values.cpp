@@ -5,6 +5,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/item_list.h"
+#include "core/handle_bytes.h"
 #include "core/xcore.h"
 #include "core_field_store.h"
 #include "editing/record_editing.h"
@@ -35,13 +36,6 @@ uint32_t TypeOfTag(uint32_t tag) {
   return core::FourCharCode(text.c_str());
 }
 
-std::vector<uint8_t> BytesOf(XHandle handle) {
-  if (handle == nullptr) return {};
-  const XSize size = XGetHandleSize(handle);
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*handle);
-  return std::vector<uint8_t>(bytes, bytes + size);
-}
-
 XHandle HandleOf(const std::vector<uint8_t>& bytes) {
   XHandle handle = _XNewHandle(XSize(bytes.size()));
   if (handle != nullptr && !bytes.empty()) std::memcpy(*handle, bytes.data(), bytes.size());
@@ -62,7 +56,7 @@ bool PictureOfData(const std::vector<uint8_t>& data, bool gif, std::vector<uint8
   XHandle converted = gif ? GIFtoPICT(input) : JPEGtoPICT(input);
   XDisposeHandle(input);
   if (converted == nullptr) return false;
-  *picture = BytesOf(converted);
+  *picture = BytesOfHandle(converted);
   XDisposeHandle(converted);
   return picture->size() >= 10;
 }
@@ -113,7 +107,7 @@ bool ReadContainerItem(core::DocRecord* document, const uint8_t* id, uint32_t ta
   XHandle handle = nullptr;
   int32_t length = 0;
   if (!core::CatalogGetObjectData(document, kContainerData, id, TypeOfTag(tag), &handle, &length)) return false;
-  *data = BytesOf(handle);
+  *data = BytesOfHandle(handle);
   XDisposeHandle(handle);
   return true;
 }
@@ -245,9 +239,7 @@ bool ContainerValueId(core::RecordSet* set, const layout::LayoutObjectRecord& ob
   return true;
 }
 
-int16_t StoreContainerItems(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition,
-                            const std::vector<ContainerItem>& items) {
-  if (set == nullptr) return core::kErrMayNotModify;
+int16_t PutContainerItems(core::DocRecord* document, const std::vector<ContainerItem>& items, uint8_t* id) {
   core::ItemList list;
   core::ItemListClear(&list);
   for (const ContainerItem& item : items) {
@@ -258,11 +250,17 @@ int16_t StoreContainerItems(core::RecordSet* set, const layout::LayoutObjectReco
       return -108;
     }
   }
-  uint8_t id[8] = {};
-  bool stored = core::CatalogPutItems(set->document, kContainerData, id, &list, core::CatalogStore::kShare,
-                                      core::ContentIndex::kKeep);
+  const bool stored =
+      core::CatalogPutItems(document, kContainerData, id, &list, core::CatalogStore::kShare, core::ContentIndex::kKeep);
   core::ItemListDispose(&list);
-  if (!stored) return -108;
+  return stored ? 0 : -108;
+}
+
+int16_t StoreContainerItems(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition,
+                            const std::vector<ContainerItem>& items) {
+  if (set == nullptr) return core::kErrMayNotModify;
+  uint8_t id[8] = {};
+  if (int16_t code = PutContainerItems(set->document, items, id)) return code;
   // The value takes its own use of the object; the maker's use is given back
   // whether the value was stored or not.
   CoreFieldStore store(set);

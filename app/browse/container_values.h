@@ -47,7 +47,10 @@ bool ReadContainerPicture(core::DocRecord* document, const uint8_t* id, Containe
 bool ContainerValueId(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition, uint8_t* id);
 
 // Stores the items as one catalog object (an identical stored object is
-// shared) and makes it the value of the field's repetition in the set's
+// shared), its key (length-prefixed) in id, the caller holding its use: the
+// value of a picture object of a layout. 0 or -108.
+int16_t PutContainerItems(core::DocRecord* document, const std::vector<ContainerItem>& items, uint8_t* id);
+// Stores the items as one catalog object (PutContainerItems) and makes it the value of the field's repetition in the set's
 // current record, committed; the value's earlier object loses its use. 0 or
 // the error code of the store or the commit.
 int16_t StoreContainerItems(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition,

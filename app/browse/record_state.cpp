@@ -7,6 +7,7 @@
 #include "conversion/clock_values.h"
 #include "core_field_store.h"
 #include "catalog/catalog_names.h"
+#include "core/handle_bytes.h"
 #include "core/xcore.h"
 #include "editing/record_editing.h"
 #include "node_cursor.h"
@@ -251,24 +252,18 @@ bool ReadFieldText(core::DocRecord* document, core::RecordSet* set, const layout
 
 namespace {
 
-std::vector<uint8_t> HandleBytes(XHandle handle) {
-  if (handle == nullptr || *handle == nullptr) return {};
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*handle);
-  return std::vector<uint8_t>(bytes, bytes + XGetHandleSize(handle));
-}
-
 // The value's styles in machine order; a run table that does not fit its
 // bytes is left out.
 void TakeStyles(core::FieldValue* value, FieldStyles* styles) {
   *styles = FieldStyles();
   if (value->styleRuns != nullptr && (value->runsNative || core::SwapStyleRuns(value->styleRuns, false))) {
     value->runsNative = 1;
-    styles->runs = HandleBytes(value->styleRuns);
+    styles->runs = BytesOfHandle(value->styleRuns);
   }
   if (value->paragraphStyles != nullptr &&
       (value->paragraphNative || core::SwapParagraphStyles(value->paragraphStyles, false))) {
     value->paragraphNative = 1;
-    styles->paragraphs = HandleBytes(value->paragraphStyles);
+    styles->paragraphs = BytesOfHandle(value->paragraphStyles);
   }
   if (!styles->empty()) styles->info = value->styleInfo;
 }

@@ -139,7 +139,9 @@ LayoutBuilder::LayoutBuilder(int16_t slot, const uint8_t* layoutKey) : slot_(slo
 int16_t LayoutBuilder::AddObject(LayoutObjectRecord record, const uint8_t* style, const std::string& text) {
   if (records_.size() >= size_t(kMaxObjects)) return -1;
   int size = StyleSizeOf(record);
-  record.styleKey[0] = 0;
+  // A picture object's key names its value's catalog object, which the
+  // caller stored; every other object gets the key of its style record here.
+  if (record.objectType != kPictureObject) record.styleKey[0] = 0;
   core::StoreKey dataKey;
   if (size > 0 && LayoutDataKey(key_, dataKey)) {
     NodeCursor data(slot_, dataKey, NodeCursor::Missing::kCreate);

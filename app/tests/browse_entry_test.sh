@@ -50,7 +50,11 @@
 #     for byte (`cmp`) against the source item; a sound (stored with `tqdb
 #     setitems`) dragged onto a fourth offers its wave data, which the drop
 #     reads and stores as a sound ending in the same samples (Python); a
-#     drag held near the bottom edge scrolls the window a line at a time.
+#     drag held near the bottom edge scrolls the window a line at a time;
+#     a picture object of the layout (the same picture, kept at its size and
+#     centred, with a solid fill) shows the fill's colour on every pixel of
+#     its frame around the picture that Python fits there, the picture's two
+#     halves inside, and no fill beyond the frame.
 # usage: browse_entry_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -492,11 +496,17 @@ field Voice 160 20 190 200
 field Heard 160 220 190 400
 EOF
 boxes=$work/Boxes.TQ5
-tqdb build "$(winpath "$boxes")" "$(winpath "$work/containers.txt")" >/dev/null || fail "tqdb build failed"
 convert -size 24x16 xc:'#C82828' -size 24x16 xc:'#2848C8' +append "ppm:$work/halves.ppm" || fail "no PPM made"
 # The picture after the file's 512-byte header.
 ppmtopict "$work/halves.ppm" 2>/dev/null | tail -c +513 >"$work/halves.pict"
 [ -s "$work/halves.pict" ] || fail "ppmtopict made no picture"
+# The picture object: format 0 (kept at its size, centred), filled solid.
+picture_box="200 20 260 200" picture_fill=3070C0
+echo "picture $picture_box picture 0 fill $picture_fill | PICT=$(winpath "$work/halves.pict")" >>"$work/containers.txt"
+tqdb build "$(winpath "$boxes")" "$(winpath "$work/containers.txt")" >/dev/null || fail "tqdb build failed"
+# Listed with its value's key, its format and its fill (colours as BBGGRR).
+tqdb layouts "$(winpath "$boxes")" | grep -q "^  object 5 type 2 bounds $picture_box picture 0[1-5][0-9A-F]* format 0000 fill 2 C07030$" ||
+  fail "the picture object is not listed as built: $(tqdb layouts "$(winpath "$boxes")" | grep ' type 2 ')"
 tqdb setitems "$(winpath "$boxes")" 1 Photo "PICT=$(winpath "$work/halves.pict")" >/dev/null ||
   fail "tqdb did not store the picture"
 # A tenth of a second of 8-bit samples at 22,050 a second behind a volume command.
@@ -513,6 +523,39 @@ PY
 tqdb setitems "$(winpath "$boxes")" 1 Voice "snd_=$(winpath "$work/voice.snd")" >/dev/null || fail "tqdb did not store the sound"
 start_program "$(winpath "$boxes")"
 read -r x y w h < <(content_at 1) || fail "the file of containers was not drawn"
+# The picture object's frame, a margin of 4 pixels beyond it, from the screen.
+import -window root "$work/shot.png"
+read -r top left bottom right <<<"$picture_box"
+convert "$work/shot.png" -crop "$((right - left + 8))x$((bottom - top + 8))+$((x + left - 4))+$((y + top - 4))" +repage \
+  -depth 8 txt:- >"$work/picture.txt"
+python3 - "$work/picture.txt" "$work/halves.pict" "$picture_box" "$picture_fill" <<'PY' ||
+import re, struct, sys
+pixels = {}
+for line in open(sys.argv[1]):
+    found = re.match(r"(\d+),(\d+): \((\d+),(\d+),(\d+)", line)
+    if found:
+        h, v, r, g, b = map(int, found.groups())
+        pixels[h - 4, v - 4] = (r, g, b)
+top, left, bottom, right = map(int, sys.argv[3].split())
+fill = tuple(bytes.fromhex(sys.argv[4]))
+# The picture's frame (bytes 2-9, big-endian), fitted by format 0: kept at
+# its size, centred (halves truncated toward zero).
+ptop, pleft, pbottom, pright = struct.unpack(">4h", open(sys.argv[2], "rb").read()[2:10])
+sw, sh, fw, fh = pright - pleft, pbottom - ptop, right - left, bottom - top
+h0, v0 = int(fw / 2) - int(sw / 2), int(fh / 2) - int(sh / 2)
+inside = lambda h, v: h0 <= h < h0 + sw and v0 <= v < v0 + sh
+ring = [(h, v) for h in range(fw) for v in range(fh) if not inside(h, v)]
+unfilled = [p for p in ring if pixels.get(p) != fill]
+if unfilled:
+    sys.exit(f"{len(unfilled)} of {len(ring)} pixels around the picture are not the fill {fill}: {unfilled[:3]} {[pixels.get(p) for p in unfilled[:3]]}")
+halves = (pixels.get((h0 + sw // 4, v0 + sh // 2)), pixels.get((h0 + 3 * sw // 4, v0 + sh // 2)))
+if halves != ((0xC8, 0x28, 0x28), (0x28, 0x48, 0xC8)):
+    sys.exit(f"the picture's halves are {halves}")
+beyond = [p for p in pixels if not (0 <= p[0] < fw and 0 <= p[1] < fh) and pixels[p] == fill]
+if beyond:
+    sys.exit(f"{len(beyond)} pixels beyond the frame are filled too: {beyond[:3]}")
+PY
+  fail "the picture object's fill is not drawn around its picture"
 drag_to $((x + 110)) $((y + 90)) $((x + 310)) $((y + 90)) '^drag Boxes\.TQ5 container offers '
 wait_line '^drag Boxes\.TQ5 container offers ODES PICT META BIT $' >/dev/null ||
   fail "the picture's drag offers other flavours: $(grep '^drag Boxes' "$log")"

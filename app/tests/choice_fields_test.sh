@@ -74,12 +74,15 @@
 #     (its colour on the screenshot); with the graphics library's stand-in
 #     player in the system folder, Space shows alert 100 with the file's
 #     name and offers Insert Movie once (Cancel ends it); offered again, the
-#     movie chosen is stored as the reference with the stand-in's poster
+#     file that is not a movie is named by its number in alert 709 and not
+#     stored; the movie chosen is stored as the reference with the stand-in's poster
 #     (`tqdb items`, the poster's colour on the screen), opened and
 #     started with the stand-in's controller bar drawn in the 16 pixels
 #     below the field (its colour on the screenshot), and Space stops and
-#     starts it (the trace); selecting another container closes it and its
-#     bar goes; Insert > Picture
+#     starts it (the trace); the window's scroll bar arrows move the bar
+#     with the content, a line up and back (its colour by rows), and a key
+#     reaches its controller (the trace); selecting
+#     another container closes it and its bar goes; Insert > Picture
 #     of an EPS file with epstool's TIFF preview stores 'META' and 'EPS '
 #     (the code byte for byte) and draws the preview's two halves.
 # usage: choice_fields_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <link-opener.exe> <stand-in player>
@@ -738,13 +741,14 @@ tail -c +513 "$work/poster.pct" >"$work/poster.pict"
 printf '%s' "$(winpath "$work/gone.mov")" >"$work/gone.path"
 printf '\0\0\0\0' >"$work/mark.path"
 printf 'a movie file' >"$work/found.mov"
+printf 'no movie here' >"$work/notes.txt"
 cat >"$work/movies.txt" <<'EOF'
 field Name text
 field Clip container
 field Art container
 record First||
 layout Movies
-part body 200
+part body 1200
 field Name 4 20 22 200
 field Clip 30 20 150 200
 field Art 30 220 150 400
@@ -761,16 +765,21 @@ shoot
 [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + 90)))" = 2848C8 ] ||
   fail "the poster is not drawn: $(colour_at "$work/shot.png" $((x + 110)) $((y + 90))) in the container"
 click $((x + 110)) $((y + 90))
-answer_missing_movie() {  # the keys given to the Insert Movie dialog after the alert
-  local alerts alert dialog
+# Runs the command after $1 and $2 and closes with Return the alert it gives: its text $1, what gave it $2.
+answered_alert() {
+  local alerts alert expected=$1 what=$2
+  shift 2
   alerts=$(count_of '^alert-text ')
-  keys space
-  wait_more '^alert-text ' "$alerts" || fail "Space on the missing movie gave no alert"
-  [ "$(last_log_line '^alert-text ')" = 'alert-text 2003 The file "gone.mov" could not be found.' ] ||
-    fail "the missing movie's alert: $(last_log_line '^alert-text ')"
-  alert=$(program_window alert) || fail "no alert window for the missing movie"
+  "$@"
+  wait_more '^alert-text ' "$alerts" || fail "$what gave no alert"
+  [ "$(last_log_line '^alert-text ')" = "alert-text $expected" ] || fail "the alert of $what: $(last_log_line '^alert-text ')"
+  alert=$(program_window alert) || fail "no alert window for $what"
   keys_to "$alert" Return
-  wait_gone "$alert" || fail "the missing movie's alert stayed"
+  wait_gone "$alert" || fail "the alert of $what stayed"
+}
+answer_missing_movie() {  # the keys given to the Insert Movie dialog after the alert
+  local dialog
+  answered_alert '2003 The file "gone.mov" could not be found.' "Space on the missing movie" keys space
   dialog=$(wait_window '^Insert Movie$' "$pid") || fail "no Insert Movie dialog offered a replacement"
   xdotool windowfocus --sync "$dialog" 2>/dev/null
   xdotool key --clearmodifiers "$@"
@@ -779,12 +788,21 @@ answer_missing_movie Escape
 wait_line '^movie opened code -1$' >/dev/null || fail "Cancel did not end the opening: $(grep '^movie' "$log" | tail -3)"
 [ "$(count_of '^missing movie file gone.mov$')" = 1 ] && [ "$(count_of '^movie-dialog open$')" = 1 ] ||
   fail "Cancel: $(count_of '^missing movie file ') alerts and $(count_of '^movie-dialog open$') offers, not one each"
+# A file the player does not open as a movie: alert 709 with its number,
+# and nothing stored.
+answer_missing_movie alt+n
+sleep 0.3
+xdotool type --delay 20 "$(winpath "$work/notes.txt")"
+answered_alert '1067 The movie could not be inserted (error 709).' "a file that is not a movie" xdotool key Return
+[ "$(count_of '^movie opened code -1$')" = 2 ] || wait_more '^movie opened code -1$' 1 ||
+  fail "the refused file did not end the opening: $(grep '^movie' "$log" | tail -3)"
 answer_missing_movie alt+n
 sleep 0.3
 xdotool type --delay 20 "$(winpath "$work/found.mov")"
 xdotool key Return
 wait_line '^movie started$' >/dev/null || fail "the replacement was not opened and started: $(grep -E '^(movie|insert movie)' "$log")"
-[ "$(count_of '^missing movie file ')" = 2 ] || fail "the replacement was reported missing: $(grep '^missing movie' "$log")"
+[ "$(count_of '^missing movie file ')" = 3 ] || fail "the replacement was reported missing: $(grep '^missing movie' "$log")"
+[ "$(count_of '^insert movie stored code ')" = 1 ] || fail "the file that is not a movie was stored: $(grep '^insert movie' "$log")"
 last_log_line '^movie player present$' >/dev/null || fail "the stand-in player was not loaded"
 # The movie is shown with its controller bar in the 16 pixels below the
 # field (rows 150 to 165 of the layout): the stand-in draws the bar in
@@ -809,6 +827,36 @@ for state in stopped started; do
   keys space
   wait_more "^movie $state$" "$changes" || fail "Space did not leave the movie $state"
 done
+# The window's scroll bar (the body is taller than the window): its down
+# arrow scrolls the content up a line of 12 pixels, and the movie's bar
+# goes with it to layout rows 138 to 153; the up arrow brings it back to
+# rows 150 to 165.
+wait_line '^browse scroll bar 0 of [1-9][0-9]* page ' >/dev/null || fail "the movie's window has no scroll range"
+read -r client_x client_y _ _ < <(grep -m1 '^open ' "$log" | awk '{ print $4, $5, $6, $7 }')
+read -r vtop vleft vbottom _ < <(last_log_line '^window controls vertical ' | awk '{ print $4, $5, $6, $7 }') ||
+  fail "the movie's window has no scroll bar"
+bar_at() {  # $1: the layout row the bar's top is expected at
+  local moved top=$1
+  moved=$(count_of '^movie moved bar ')
+  click "$2" "$3"
+  wait_more '^movie moved bar ' "$moved" || fail "the movie's bar did not follow the content to row $top"
+  for _ in $(seq 50); do
+    shoot
+    [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top)))" = 30C060 ] &&
+      [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top + 15)))" = 30C060 ] &&
+      [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top + 16)))" != 30C060 ] &&
+      [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top - 1)))" != 30C060 ] && return 0
+    sleep 0.2
+  done
+  fail "the movie's bar is not at rows $top to $((top + 15)): $(colour_at "$work/shot.png" $((x + 110)) $((y + top)))" \
+    "at its top, $(colour_at "$work/shot.png" $((x + 110)) $((y + top + 16))) below it ($(last_log_line '^movie moved bar '))"
+}
+bar_at 138 $((client_x + vleft + 8)) $((client_y + vbottom - 8))
+bar_at 150 $((client_x + vleft + 8)) $((client_y + vtop + 8))
+[ "$(bar_rows)" = 16 ] || fail "back at the top the bar has $(bar_rows) rows"
+# Other keys go to the controller first (the stand-in's passes them on).
+keys k
+wait_line '^movie key 107 passed$' >/dev/null || fail "a key on the movie did not reach its controller: $(grep '^movie' "$log" | tail -2)"
 # Insert > Picture of the EPS file into Art stores its preview as a
 # metafile and its PostScript code, and draws the preview's two halves.
 # Selecting Art closes the movie, keeping its volume (the stand-in's has no

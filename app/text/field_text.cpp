@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/handle_bytes.h"
 #include "scraps.h"
 #include "undo_state.h"
 
@@ -122,10 +123,6 @@ XHandle HandleOf(const std::vector<uint8_t>& bytes) {
   XHandle handle = _XNewHandle(static_cast<XSize>(bytes.size()));
   if (handle) std::memcpy(*handle, bytes.data(), bytes.size());
   return handle;
-}
-std::vector<uint8_t> BytesOf(XHandle handle) {
-  if (handle == nullptr) return {};
-  return std::vector<uint8_t>(reinterpret_cast<uint8_t*>(*handle), reinterpret_cast<uint8_t*>(*handle) + XGetHandleSize(handle));
 }
 
 bool Unscaled(const ScreenScale& scale) { return scale.zoom == 100 && !scale.screenResolution; }
@@ -309,9 +306,9 @@ FieldText StoreFieldText(QTERecord* record, shell::DocRecord* doc, TextFormat* f
   if (length <= 0) return value;
   XHandle text = _XNewHandle(0), styles = _XNewHandle(0), paragraphs = _XNewHandle(0);
   QTECopyData(record, 0, 64000, text, styles, paragraphs);
-  value.text = BytesOf(text);
-  value.styleScrap = BytesOf(styles);
-  value.paraScrap = BytesOf(paragraphs);
+  value.text = BytesOfHandle(text);
+  value.styleScrap = BytesOfHandle(styles);
+  value.paraScrap = BytesOfHandle(paragraphs);
   XDisposeHandle(text);
   XDisposeHandle(styles);
   XDisposeHandle(paragraphs);

@@ -14,14 +14,14 @@ namespace {
 PictPicture Convert(const std::vector<uint8_t>& gif, std::vector<uint8_t>* bytes = nullptr) {
   XHandle input = HandleFrom(gif);
   XHandle picture = GIFtoPICT(input);
-  EXPECT_EQ(BytesOf(input), gif) << "the input must not change";
+  EXPECT_EQ(tabulo::BytesOfHandle(input), gif) << "the input must not change";
   XDisposeHandle(input);
   PictPicture parsed;
   if (picture == nullptr) {
     ADD_FAILURE() << "no picture";
     return parsed;
   }
-  std::vector<uint8_t> pictBytes = BytesOf(picture);
+  std::vector<uint8_t> pictBytes = tabulo::BytesOfHandle(picture);
   XDisposeHandle(picture);
   std::string error;
   EXPECT_TRUE(ReadPict(pictBytes, &parsed, &error)) << error;
@@ -232,7 +232,7 @@ TEST(GifToPictTest, FuzzCorpusConvertsSafely) {
     if (picture != nullptr) {
       PictPicture parsed;
       std::string error;
-      EXPECT_TRUE(ReadPict(BytesOf(picture), &parsed, &error)) << entry.path() << ": " << error;
+      EXPECT_TRUE(ReadPict(tabulo::BytesOfHandle(picture), &parsed, &error)) << entry.path() << ": " << error;
       ++pictures;
     }
     XDisposeHandle(picture);

@@ -27,7 +27,7 @@ std::vector<uint8_t> ColourJpeg(int width, int height) {
     }
   OffBitMap bitmap{pixels.data(), nullptr, rowBytes, 24, width, height};
   XHandle jpeg = BitmapToJPEG(&bitmap);
-  std::vector<uint8_t> bytes = BytesOf(jpeg);
+  std::vector<uint8_t> bytes = tabulo::BytesOfHandle(jpeg);
   XDisposeHandle(jpeg);
   return bytes;
 }
@@ -47,10 +47,10 @@ struct Decoded {
 Decoded Decode(const std::vector<uint8_t>& jpeg, const XRect* target = nullptr, const int16_t* depth = nullptr) {
   XHandle input = HandleFrom(jpeg);
   XHandle picture = JPEGtoPICT(input, target, depth);
-  EXPECT_EQ(BytesOf(input), jpeg);
+  EXPECT_EQ(tabulo::BytesOfHandle(input), jpeg);
   XDisposeHandle(input);
   Decoded result;
-  result.bytes = BytesOf(picture);
+  result.bytes = tabulo::BytesOfHandle(picture);
   XDisposeHandle(picture);
   std::string error;
   EXPECT_TRUE(ReadPict(result.bytes, &result.picture, &error)) << error;
@@ -258,7 +258,7 @@ TEST(BitmapToJpegTest, DepthsAndRejections) {
   OffBitMap bitmap{words.data(), nullptr, 16, 16, 8, 8};
   XHandle jpeg = BitmapToJPEG(&bitmap);
   ASSERT_NE(jpeg, nullptr);
-  Decoded decoded = Decode(BytesOf(jpeg));
+  Decoded decoded = Decode(tabulo::BytesOfHandle(jpeg));
   XDisposeHandle(jpeg);
   ASSERT_EQ(decoded.picture.pixMaps.size(), 1u);
   for (uint8_t channel : decoded.picture.pixMaps[0].rgb) EXPECT_NEAR(channel, 0xF8, 2);
@@ -269,7 +269,7 @@ TEST(BitmapToJpegTest, DepthsAndRejections) {
   OffBitMap indexed{indexes.data(), table, 4, 8, 4, 4};
   jpeg = BitmapToJPEG(&indexed);
   ASSERT_NE(jpeg, nullptr);
-  decoded = Decode(BytesOf(jpeg));
+  decoded = Decode(tabulo::BytesOfHandle(jpeg));
   XDisposeHandle(jpeg);
   ASSERT_EQ(decoded.picture.pixMaps.size(), 1u);
   EXPECT_NEAR(decoded.picture.pixMaps[0].rgb[0], 0xF0, 3);

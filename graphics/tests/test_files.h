@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/handle_bytes.h"
 #include "core/xcore.h"
 
 inline std::vector<uint8_t> ReadTestFile(const std::string& name) {
@@ -19,8 +20,3 @@ inline XHandle HandleFrom(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
-inline std::vector<uint8_t> BytesOf(XHandle h) {
-  if (h == nullptr) return {};
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(*h);
-  return std::vector<uint8_t>(p, p + XGetHandleSize(h));
-}

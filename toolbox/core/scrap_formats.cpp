@@ -14,6 +14,12 @@ constexpr size_t kMacPictWrapperBytes = 6;
 constexpr size_t kLargestWrappedPicture = 65535;
 }  // namespace
 
+uint32_t FourCharTypeOf(const std::string& text) {
+  char name[5] = {};
+  for (size_t i = 0; i < 4; ++i) name[i] = i < text.size() ? text[i] : ' ';
+  return FourCharType(name);
+}
+
 std::string FourCharText(uint32_t type) {
   std::string text(4, ' ');
   for (int i = 0; i < 4; ++i) text[static_cast<size_t>(i)] = static_cast<char>((type >> (8 * i)) & 0xFF);

@@ -33,6 +33,9 @@ constexpr uint32_t FourCharType(const char (&text)[5]) {
          static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
          static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
 }
+// The type of a text's first four characters, missing ones being spaces
+// (drag flavours and scrap types named by item tags held as text).
+uint32_t FourCharTypeOf(const std::string& text);
 // The four characters of a type.
 std::string FourCharText(uint32_t type);
 

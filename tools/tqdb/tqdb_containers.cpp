@@ -59,6 +59,17 @@ uint32_t TagOf(std::string text) {
   return browse::Tag({text[0], text[1], text[2], text[3], '\0'});
 }
 
+// The items "TAG=PATH" read from their files; 0 or the failure's status.
+int ReadItemFiles(const std::vector<std::string>& itemTexts, std::vector<browse::ContainerItem>* items) {
+  for (const std::string& text : itemTexts) {
+    if (text.size() < 6 || text[4] != '=') return Fail("expected TAG=PATH: " + text);
+    std::ifstream in(text.substr(5), std::ios::binary);
+    if (!in) return Fail("cannot read " + text.substr(5));
+    items->push_back({TagOf(text.substr(0, 4)), std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})});
+  }
+  return 0;
+}
+
 }  // namespace
 
 int ListContainerItems(const std::string& path, const std::string& record, const std::string& field,
@@ -89,12 +100,7 @@ int ListContainerItems(const std::string& path, const std::string& record, const
 int SetContainerItems(const std::string& path, const std::string& record, const std::string& field,
                       const std::vector<std::string>& itemTexts) {
   std::vector<browse::ContainerItem> items;
-  for (const std::string& text : itemTexts) {
-    if (text.size() < 6 || text[4] != '=') return Fail("expected TAG=PATH: " + text);
-    std::ifstream in(text.substr(5), std::ios::binary);
-    if (!in) return Fail("cannot read " + text.substr(5));
-    items.push_back({TagOf(text.substr(0, 4)), std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})});
-  }
+  if (int failed = ReadItemFiles(itemTexts, &items)) return failed;
   if (!core::InitIndexWorkRecords()) return Fail("no index work records");
   int result = 0;
   {
@@ -106,6 +112,23 @@ int SetContainerItems(const std::string& path, const std::string& record, const 
       if (code != 0) result = Fail("the value was not stored (code " + std::to_string(code) + ")");
       else std::printf("record %d\n", core::RecordSetGetPosition(target.set));
     }
+  }
+  core::DisposeIndexWorkRecords();
+  return result;
+}
+
+int StorePictureObjectItems(const std::string& path, const std::vector<std::string>& itemTexts, uint8_t* id) {
+  std::vector<browse::ContainerItem> items;
+  if (int failed = ReadItemFiles(itemTexts, &items)) return failed;
+  if (items.empty()) return Fail("a picture object needs items");
+  if (!core::InitIndexWorkRecords()) return Fail("no index work records");
+  int result = 0;
+  {
+    RecordFile file(path, false);
+    if (!file.open()) result = Fail("cannot open " + path);
+    else if (int16_t code = browse::PutContainerItems(file.document(), items, id))
+      result = Fail("the picture's items were not stored (code " + std::to_string(code) + ")");
+    else if (id[0] == 0 || id[0] > 5) result = Fail("the picture's object has no key");
   }
   core::DisposeIndexWorkRecords();
   return result;

@@ -1,6 +1,7 @@
 // Layouts from description lines, and their listing.
 #include "tqdb_layouts.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <iterator>
@@ -23,6 +24,7 @@
 #include "portal_values.h"
 #include "raster_canvas.h"
 #include "record_display.h"
+#include "tqdb_containers.h"
 #include "tqdb_engine.h"
 #include "tqdb_record_file.h"
 #include "tqdb_fields.h"
@@ -38,6 +40,32 @@ using namespace tabulo::layout;
 const char* const kPartKinds[] = {"title-header", "header", "leading-summary", "leading-subsummary", "body",
                                   "trailing-subsummary", "trailing-summary", "footer", "title-footer"};
 const char* const kShapes[] = {"rising", "falling", "rect", "roundrect", "oval"};
+
+// A picture object's catalog object key (length byte first).
+using PictureKey = std::array<uint8_t, 6>;
+
+// The items of each picture line ("picture T L B R [options] | TAG=PATH
+// ...") stored as catalog objects of their own, before the layouts are
+// written; 0 or the failure's status.
+int StorePictureLines(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
+                      std::vector<PictureKey>* keys) {
+  for (const auto& [where, line] : lines) {
+    if (line.rfind("picture ", 0) != 0) continue;
+    const auto bar = line.find(" | ");
+    std::vector<std::string> items;
+    if (bar != std::string::npos) {
+      std::istringstream in(line.substr(bar + 3));
+      for (std::string item; in >> item;) items.push_back(item);
+    }
+    if (items.empty()) return Fail(where + "expected: picture TOP LEFT BOTTOM RIGHT [options] | TAG=PATH ...");
+    uint8_t id[8] = {};
+    if (int failed = StorePictureObjectItems(path, items, id)) return failed;
+    PictureKey key{};
+    std::memcpy(key.data(), id, id[0] + 1u);
+    keys->push_back(key);
+  }
+  return 0;
+}
 
 uint32_t ParseColour(const std::string& hex) {
   uint32_t rgb = uint32_t(std::strtoul(hex.c_str(), nullptr, 16));
@@ -188,8 +216,9 @@ LayoutObjectRecord NewRecord(uint8_t type, const LayoutRect& bounds) {
 
 class Writer {
  public:
-  Writer(FieldFile& file, const RelationKeys& relations, const RelatedFiles& relatedFiles)
-      : file_(file), relations_(relations), relatedFiles_(relatedFiles) {}
+  Writer(FieldFile& file, const RelationKeys& relations, const RelatedFiles& relatedFiles,
+         const std::vector<PictureKey>& pictureKeys)
+      : file_(file), relations_(relations), relatedFiles_(relatedFiles), pictureKeys_(pictureKeys) {}
 
   bool Line(const std::string& line, std::string* error) {
     std::string head = line, text;
@@ -228,6 +257,20 @@ class Writer {
       std::memcpy(style, &character, sizeof character);
       WriteFormats(o, style);
       builder_->AddObject(r, style, text);
+      return true;
+    }
+    if (word == "picture") {
+      // The picture's items were stored before the layouts (PictureKeys);
+      // the object keeps its catalog object's key, its format and its fill.
+      if (pictures_ >= pictureKeys_.size()) return *error = "the picture's items were not stored", false;
+      LayoutObjectRecord r = NewRecord(kPictureObject, bounds);
+      r.objectFlags = o.objectFlags;
+      std::memcpy(r.styleKey, pictureKeys_[pictures_++].data(), sizeof r.styleKey);
+      r.kind.picture.flags = uint16_t(o.pictureFormat);
+      SetColour(r.kind.picture.colour, o.colour);
+      r.tail.graphic.pen = o.pen;
+      r.tail.graphic.fill = o.fill;
+      builder_->AddObject(r, nullptr, "");
       return true;
     }
     for (int i = 0; i < 5; ++i) {
@@ -475,6 +518,8 @@ class Writer {
   bool usageIndex_ = false;
   const RelationKeys& relations_;
   const RelatedFiles& relatedFiles_;
+  const std::vector<PictureKey>& pictureKeys_;  // the picture lines' objects, in line order
+  size_t pictures_ = 0;
 };
 
 std::string Hex(const uint8_t* key) {
@@ -492,9 +537,11 @@ std::string Hex(const uint8_t* key) {
 int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
                  const RelationKeys& relations, const RelatedFiles& relatedFiles) {
   if (lines.empty()) return 0;
+  std::vector<PictureKey> pictureKeys;
+  if (int failed = StorePictureLines(path, lines, &pictureKeys)) return failed;
   FieldFile file(path, false);
   if (!file.open()) return Fail("cannot open " + path);
-  Writer writer(file, relations, relatedFiles);
+  Writer writer(file, relations, relatedFiles, pictureKeys);
   for (const auto& [where, line] : lines) {
     std::string error;
     if (!writer.Line(line, &error)) return Fail(where + error);
@@ -525,6 +572,9 @@ int ListLayouts(const std::string& path) {
       std::printf("  object %d type %d bounds %d %d %d %d%s", i, r.objectType, r.bounds.top, r.bounds.left,
                   r.bounds.bottom, r.bounds.right, (r.stateFlags & kStateRemoved) ? " skipped" : "");
       if (r.objectFlags) std::printf(" flags %04X", r.objectFlags);
+      if (r.objectType == kPictureObject)
+        std::printf(" picture %s format %04X fill %d %06X", Hex(r.styleKey).c_str(), r.kind.picture.flags,
+                    r.tail.graphic.fill.pattern, ColourOf(r.tail.graphic.fill.colour));
       std::printf("\n");
     }
     std::vector<TabOrderEntry> order = ReadTabOrderIndex(slot, key);

@@ -28,6 +28,11 @@
 //                                    its part, a only what lies directly above; the
 //                                    part is measured when its flags have 80)
 //   text T L B R [options] | TEXT    a text object (options as for fields)
+//   picture T L B R [options] | TAG=PATH ...
+//                                    a picture object whose value holds the items
+//                                    (as tqdb setitems takes them); picture HEX its
+//                                    format word (5 when left out), fill and pattern
+//                                    its fill, colour RRGGBB its key colour
 //   rect|roundrect|oval|rising|falling T L B R [options]
 //                                    shapes and lines; effect N (1 embossed, 2
 //                                    engraved, 4 shadow), pattern N (fill pattern)

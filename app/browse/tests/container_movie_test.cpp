@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "container_movie_display.h"
+#include "container_movie_insert.h"
 #include "container_pictures.h"
+#include "window_movie_port.h"
 #include "xmovie.h"
 
 namespace tabulo::browse {
@@ -134,8 +136,15 @@ struct PlayerDouble {
   intptr_t stickyError = 0;
   bool takesMessage = true;
   XNRect newControllerRect{}, positionedMovie{}, positionedBar{};
-  const ContainerMovieDisplay* display = nullptr;
+  ContainerMovieDisplay* display = nullptr;
   bool inEventDuringMessage = false;
+  // A message handed back while the controller handles one, and its answer.
+  MovieDisplayHost* reenterWith = nullptr;
+  bool reenteredAnswer = true;
+  // The host's drawing depth: the player draws only within a clip.
+  const int* drawingDepth = nullptr;
+  int drawnOutsideClip = 0;
+  intptr_t port = 0x7000;
 };
 PlayerDouble* playerDouble = nullptr;
 
@@ -151,8 +160,16 @@ std::string Named(uint32_t selector, const intptr_t* arguments) {
     case kQTUpdateMovie: return "update";
     case kQTGetMoviesStickyError: return "sticky";
     case kQTClearMoviesStickyError: return "clear sticky";
+    case kQTCreatePortAssociation: return "associate port";
+    case kQTDestroyPortAssociation: return "release port";
+    case kQTSetPort: return "set port " + std::to_string(arguments[0]);
+    case kQTSetGraphicsWorld: return "graphics world";
     default: return "call " + std::to_string(selector);
   }
+}
+
+void NoteDrawing(PlayerDouble& player) {
+  if (player.drawingDepth != nullptr && *player.drawingDepth <= 0) ++player.drawnOutsideClip;
 }
 
 intptr_t ControllerCall(const XQTComponentParams& block, PlayerDouble& player) {
@@ -174,9 +191,11 @@ intptr_t ControllerCall(const XQTComponentParams& block, PlayerDouble& player) {
     case kMCIsPlayerEvent:
       player.inEventDuringMessage = player.display != nullptr && player.display->IsInMovieEvent();
       player.calls.push_back("message");
+      if (player.reenterWith != nullptr && player.display != nullptr)
+        player.reenteredAnswer = player.display->Event(0x100, 'A', 0, *player.reenterWith);
       return player.takesMessage ? 1 : 0;
-    case kMCIdle: player.calls.push_back("idle"); return 0;
-    case kMCDraw: player.calls.push_back("draw"); return 0;
+    case kMCIdle: player.calls.push_back("idle"); NoteDrawing(player); return 0;
+    case kMCDraw: player.calls.push_back("draw"); NoteDrawing(player); return 0;
     case kMCSetControllerAttached: player.calls.push_back("attached " + std::to_string(p[0])); return 0;
     default: return 0;
   }
@@ -201,6 +220,8 @@ intptr_t DoubleDispatcher(uint32_t selector, const intptr_t* arguments, size_t) 
     return player.controller;
   }
   if (selector == kQTGetMoviesStickyError) return player.stickyError;
+  if (selector == kQTCreatePortAssociation) return player.port;
+  if (selector == kQTUpdateMovie) NoteDrawing(player);
   if (selector == kQTClearMoviesStickyError) player.stickyError = 0;
   return 0;
 }
@@ -274,14 +295,27 @@ TEST_F(PlayerTest, SpaceStartsStopsAndStartsAgainAtTheEnd) {
   }
 }
 
-// The window as a script: whether a script runs, what was invalidated, alerts.
+// The window as a script: whether a script runs, its clip and drawing
+// mode; what was invalidated, alerts, and the clips the player drew within
+// (open while the depth is above 0).
 struct DisplayHost : MovieDisplayHost {
   bool scriptRunning = false;
   std::vector<PixelRect> invalidated;
   int outOfMemory = 0;
+  PixelRect windowClip{0, 0, 400, 600};
+  bool ownDrawingMode = false;
+  std::vector<PixelRect> clips;
+  int depth = 0;
   bool ScriptRunning() override { return scriptRunning; }
   void InvalidateArea(const PixelRect& area) override { invalidated.push_back(area); }
   void ShowOutOfMemory() override { ++outOfMemory; }
+  PixelRect WindowClip() override { return windowClip; }
+  bool OwnDrawingMode() override { return ownDrawingMode; }
+  void BeginMovieDrawing(const PixelRect& clip) override {
+    clips.push_back(clip);
+    ++depth;
+  }
+  void EndMovieDrawing() override { --depth; }
 };
 
 bool Same(const XNRect& a, const PixelRect& b) {
@@ -291,12 +325,12 @@ bool Same(const PixelRect& a, const PixelRect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
 
-const PixelRect kFrame{30, 20, 150, 200}, kView{30, 20, 150, 200};
+const PixelRect kFrame{30, 20, 150, 200};
 
 TEST_F(PlayerTest, ShownWithItsBarBelowTheFieldInTheCallOrder) {
   DisplayHost host;
   ContainerMovieDisplay display;
-  ASSERT_TRUE(display.Show(Open(), kFrame, kView, kPictureReduce | kPictureProportional, host));
+  ASSERT_TRUE(display.Show(Open(), kFrame, kPictureReduce | kPictureProportional, host));
   EXPECT_EQ(player.calls, (std::vector<std::string>{"box", "new controller", "attached 0", "position 10",
                                                     "action 14 256", "visible 1", "active 1", "action 32 1"}));
   // A 320 x 240 movie reduced into 180 x 120 keeping its proportions: 160 x 120.
@@ -314,7 +348,7 @@ TEST_F(PlayerTest, ShownWithItsBarBelowTheFieldInTheCallOrder) {
   EXPECT_TRUE(Same(host.invalidated[0], display.ViewRect()));
 
   player.calls.clear();
-  display.Draw();
+  display.Draw(host);
   EXPECT_EQ(player.calls, (std::vector<std::string>{"draw", "update"}));
 }
 
@@ -322,7 +356,7 @@ TEST_F(PlayerTest, ATinyMovieGetsFivePixelsAndNoControllerLeavesTheFieldAlone) {
   DisplayHost host;
   ContainerMovieDisplay display;
   player.box = XNRect{10, 10, 12, 13};  // 3 x 2, kept at its size
-  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  ASSERT_TRUE(display.Show(Open(), kFrame, 0, host));
   const PixelRect fitted = FitPictureRect({0, 0, 2, 3}, kFrame, 0);
   EXPECT_EQ(display.MovieRect().top, fitted.top);
   EXPECT_EQ(display.MovieRect().left, fitted.left);
@@ -332,9 +366,9 @@ TEST_F(PlayerTest, ATinyMovieGetsFivePixelsAndNoControllerLeavesTheFieldAlone) {
   player.controller = 0;  // the player makes no controller
   ContainerMovieDisplay none;
   host.invalidated.clear();
-  EXPECT_FALSE(none.Show(Open(), kFrame, kView, 0, host));
+  EXPECT_FALSE(none.Show(Open(), kFrame, 0, host));
   EXPECT_EQ(none.Flags(), 0);
-  EXPECT_TRUE(Same(none.ViewRect(), kView));
+  EXPECT_TRUE(Same(none.ViewRect(), kFrame));
   EXPECT_TRUE(host.invalidated.empty());
   player.calls.clear();
   EXPECT_FALSE(none.Event(0x201, 0, 0, host));
@@ -345,9 +379,9 @@ TEST_F(PlayerTest, AScriptHidesTheBarAndItsEndShowsItAgainAtTheNextIdle) {
   DisplayHost host;
   host.scriptRunning = true;
   ContainerMovieDisplay display;
-  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  ASSERT_TRUE(display.Show(Open(), kFrame, 0, host));
   EXPECT_EQ(player.calls[5], "visible 0");
-  EXPECT_EQ(display.ViewRect().bottom, kView.bottom);
+  EXPECT_EQ(display.ViewRect().bottom, kFrame.bottom);
   const struct {
     const char* what;
     bool script;
@@ -373,7 +407,7 @@ TEST_F(PlayerTest, AScriptHidesTheBarAndItsEndShowsItAgainAtTheNextIdle) {
 TEST_F(PlayerTest, IdleTracksTheEndAndOutOfMemoryClosesWithAlert2) {
   DisplayHost host;
   ContainerMovieDisplay display;
-  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  ASSERT_TRUE(display.Show(Open(), kFrame, 0, host));
   player.info = 0x40;
   display.Idle(host);
   EXPECT_EQ(display.Flags() & kMovieNotAtEndFlag, kMovieNotAtEndFlag);
@@ -389,14 +423,14 @@ TEST_F(PlayerTest, IdleTracksTheEndAndOutOfMemoryClosesWithAlert2) {
   EXPECT_EQ(host.outOfMemory, 1);
   EXPECT_EQ(display.Movie(), nullptr);
   EXPECT_EQ(display.Flags(), 0);
-  EXPECT_EQ(display.ViewRect().bottom, kView.bottom) << "the bar's pixels given back";
+  EXPECT_EQ(display.ViewRect().bottom, kFrame.bottom) << "the bar's pixels given back";
 }
 
 TEST_F(PlayerTest, MessagesReachTheControllerWhileMarkedInAnEvent) {
   DisplayHost host;
   ContainerMovieDisplay display;
   player.display = &display;
-  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  ASSERT_TRUE(display.Show(Open(), kFrame, 0, host));
   for (bool takes : {true, false}) {
     player.takesMessage = takes;
     player.calls.clear();
@@ -410,7 +444,7 @@ TEST_F(PlayerTest, MessagesReachTheControllerWhileMarkedInAnEvent) {
 TEST_F(PlayerTest, TheLastMoviesVolumeIsTheNextOnes) {
   DisplayHost host;
   ContainerMovieDisplay display;
-  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  ASSERT_TRUE(display.Show(Open(), kFrame, 0, host));
   player.info = 0x20;  // has sound: the volume is asked
   player.volume = 77;
   player.calls.clear();
@@ -420,12 +454,253 @@ TEST_F(PlayerTest, TheLastMoviesVolumeIsTheNextOnes) {
   EXPECT_EQ(display.Volume(), 77);
   ASSERT_EQ(host.invalidated.size(), 1u);
   EXPECT_TRUE(Same(host.invalidated[0], display.BarRect()));
-  EXPECT_EQ(display.ViewRect().bottom, kView.bottom);
-  ASSERT_TRUE(display.Show(Open(), kFrame, kView, 0, host));
+  EXPECT_EQ(display.ViewRect().bottom, kFrame.bottom);
+  ASSERT_TRUE(display.Show(Open(), kFrame, 0, host));
   EXPECT_EQ(player.calls[4], "action 14 77");
   player.info = 0x40;
   display.Toggle();
   EXPECT_TRUE(display.Playing());
+}
+
+TEST_F(PlayerTest, AMessageArrivingWhileTheControllerHandlesOneIsNotHandedBack) {
+  DisplayHost host;
+  ContainerMovieDisplay display;
+  player.display = &display;
+  player.reenterWith = &host;
+  ASSERT_TRUE(display.Show(Open(), kFrame, kPictureReduce, host));
+  player.calls.clear();
+  EXPECT_TRUE(display.Event(0x201, 1, 0, host));
+  EXPECT_FALSE(player.reenteredAnswer);
+  EXPECT_EQ(std::count(player.calls.begin(), player.calls.end(), "message"), 1);
+  EXPECT_FALSE(display.IsInMovieEvent());
+  // Once it is done, the next message reaches the controller again.
+  player.reenterWith = nullptr;
+  player.calls.clear();
+  EXPECT_TRUE(display.Event(0x100, 'A', 0, host));
+  EXPECT_EQ(std::count(player.calls.begin(), player.calls.end(), "message"), 1);
+}
+
+TEST(MovieDrawingClip, TheFieldWhereItShowsWithinTheWindowsClip) {
+  const PixelRect window{0, 0, 200, 300};
+  const struct {
+    const char* what;
+    PixelRect frame;
+    int dh, dv;
+    bool own;
+    PixelRect clip;
+  } cases[] = {
+      {"the field within the window", {30, 20, 150, 200}, 0, 0, false, {30, 20, 150, 200}},
+      {"scrolled down by 40: the field moved up", {30, 20, 150, 200}, 0, -40, false, {0, 20, 110, 200}},
+      {"scrolled across by 50 and down by 10", {30, 20, 150, 200}, -50, -10, false, {20, 0, 140, 150}},
+      {"in its own drawing mode the origin moved already", {30, 20, 150, 200}, -50, -10, true, {30, 20, 150, 200}},
+      {"running past the window's bottom", {120, 20, 240, 200}, 0, 0, false, {120, 20, 200, 200}},
+      {"scrolled wholly away", {30, 20, 150, 200}, 0, -160, false, {0, 0, 0, 0}},
+      {"beside the window", {30, 320, 150, 400}, 0, 0, false, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const PixelRect clip = MovieDrawingClip(c.frame, window, c.dh, c.dv, c.own);
+    EXPECT_EQ(clip.top, c.clip.top) << c.what;
+    EXPECT_EQ(clip.left, c.clip.left) << c.what;
+    EXPECT_EQ(clip.bottom, c.clip.bottom) << c.what;
+    EXPECT_EQ(clip.right, c.clip.right) << c.what;
+  }
+}
+
+TEST_F(PlayerTest, ThePlayerDrawsOnlyWithinTheFieldsClip) {
+  DisplayHost host;
+  host.windowClip = PixelRect{0, 0, 160, 600};  // the bar's bottom rows are below the window's clip
+  player.drawingDepth = &host.depth;
+  ContainerMovieDisplay display;
+  ASSERT_TRUE(display.Show(Open(), kFrame, kPictureReduce, host));
+  display.Idle(host);
+  display.Draw(host);
+  display.Event(0x201, 1, 0, host);
+  EXPECT_EQ(host.depth, 0) << "every clip set is let go";
+  EXPECT_EQ(player.drawnOutsideClip, 0);
+  ASSERT_FALSE(host.clips.empty());
+  // The field's frame and the bar below it, within the window's clip.
+  for (const PixelRect& clip : host.clips) EXPECT_TRUE(Same(clip, PixelRect{30, 20, 160, 200}));
+}
+
+TEST_F(PlayerTest, TheMovieAndItsBarMoveWithTheContent) {
+  DisplayHost host;
+  ContainerMovieDisplay display;
+  ASSERT_TRUE(display.Show(Open(), kFrame, kPictureReduce | kPictureProportional, host));
+  const PixelRect movie = display.MovieRect(), bar = display.BarRect();
+  XQTController* controller = display.Movie()->GetMovieController();
+  const struct {
+    const char* what;
+    int originH, originV;  // the content's origin from the one shown at
+    int dh, dv;            // where the movie is from where it was shown
+    int positioned;        // controller calls made
+  } steps[] = {
+      {"scrolled down by 40", 0, 40, 0, -40, 1},
+      {"the same origin again: nothing moves", 0, 40, 0, -40, 0},
+      {"scrolled across by 25 too", 25, 40, -25, -40, 1},
+      {"scrolled back home", 0, 0, 0, 0, 1},
+  };
+  for (const auto& step : steps) {
+    player.calls.clear();
+    host.clips.clear();
+    display.RepositionMovieController(step.originH, step.originV);
+    EXPECT_EQ(std::count(player.calls.begin(), player.calls.end(), "position 2"), step.positioned) << step.what;
+    EXPECT_EQ(int(player.calls.size()), step.positioned) << step.what;
+    EXPECT_TRUE(Same(display.MovieRect(), movie.Offset(step.dh, step.dv))) << step.what;
+    EXPECT_TRUE(Same(display.BarRect(), bar.Offset(step.dh, step.dv))) << step.what;
+    if (step.positioned > 0) {
+      EXPECT_TRUE(Same(player.positionedMovie, display.MovieRect())) << step.what;
+      EXPECT_TRUE(Same(player.positionedBar, display.BarRect())) << step.what;
+    }
+    EXPECT_EQ(display.ViewRect().bottom, kFrame.bottom + kMovieBarHeight + step.dv) << step.what;
+    display.Draw(host);
+    ASSERT_EQ(host.clips.size(), 1u) << step.what;
+    const PixelRect view{kFrame.top, kFrame.left, kFrame.bottom + kMovieBarHeight, kFrame.right};
+    EXPECT_TRUE(Same(host.clips[0], Intersect(view.Offset(step.dh, step.dv), host.windowClip))) << step.what;
+  }
+  // OffsetMovie: both rectangles down, the controller's bounds told, the
+  // player not called.
+  player.calls.clear();
+  display.OffsetMovie(12);
+  EXPECT_TRUE(player.calls.empty());
+  EXPECT_TRUE(Same(display.BarRect(), bar.Offset(0, 12)));
+  EXPECT_TRUE(Same(display.MovieRect(), movie.Offset(0, 12)));
+  EXPECT_TRUE(Same(controller->GetCtrlBounds(), display.BarRect()));
+  EXPECT_TRUE(Same(controller->GetMovieBounds(), display.MovieRect()));
+}
+
+TEST_F(PlayerTest, AWindowsPortIsMadeOnceMadeCurrentAfterAndLetGoWithIt) {
+  player.calls.clear();
+  {
+    WindowMoviePort port;
+    player.port = 0;  // the player gives none: asked again next time
+    EXPECT_FALSE(port.SetWindowMoviePort(reinterpret_cast<XMovieWindow>(0x10), nullptr));
+    player.port = 0x7000;
+    EXPECT_TRUE(port.SetWindowMoviePort(reinterpret_cast<XMovieWindow>(0x10), nullptr));
+    EXPECT_TRUE(port.SetWindowMoviePort(reinterpret_cast<XMovieWindow>(0x10), nullptr));
+  }
+  const std::string current = "set port " + std::to_string(0x7000);
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"associate port", "associate port", "graphics world", current,
+                                                    "graphics world", current, "release port", "graphics world"}));
+}
+
+// Insert Movie's window and document as a script: the file chosen (empty:
+// Cancel), a script step performed without dialog and its file, the files there, the movies the player opens (through the
+// player's double), whether the poster and the reference can be made, and
+// the store's code; what happened, in order.
+struct InsertHost : MovieInsertHost {
+  std::string chosen;
+  bool stepRuns = false;
+  std::string stepFile;
+  std::set<std::string> files, movies;
+  bool poster = true, referable = true;
+  int16_t storeCode = 0;
+  const PlayerDouble* player = nullptr;
+  std::vector<std::string> events;
+  std::vector<ContainerItem> stored;
+
+  bool ChooseMovieFile(int16_t prompt, std::string* path) override {
+    events.push_back("choose " + std::to_string(prompt));
+    *path = chosen;
+    return !chosen.empty();
+  }
+  bool StepSkipsDialog(std::string* path) override {
+    if (stepRuns) *path = stepFile;
+    return stepRuns;
+  }
+  bool FileExists(const std::string& path) override { return files.count(path) != 0; }
+  std::unique_ptr<XQTMovie> OpenMovie(const std::string& path) override {
+    events.push_back("open");
+    if (movies.count(path) == 0) return nullptr;
+    return std::unique_ptr<XQTMovie>(XQTMovie::CreateNewMovieFromFile(path.c_str(), 1, nullptr, nullptr));
+  }
+  bool PosterPicture(XQTMovie&, std::vector<uint8_t>* picture) override {
+    *picture = {0, 10, 1, 2};
+    return poster;
+  }
+  bool FileReferenceItems(const std::string& path, std::vector<ContainerItem>* items) override {
+    *items = {{Tag("FPTH"), std::vector<uint8_t>(path.begin(), path.end())}};
+    return referable;
+  }
+  int16_t StoreItems(const std::vector<ContainerItem>& items) override {
+    const bool disposed = std::count(player->calls.begin(), player->calls.end(), "dispose movie") == 1;
+    events.push_back(std::string("store") + (disposed ? " after the movie went" : " with the movie open"));
+    if (storeCode == 0) stored = items;
+    return storeCode;
+  }
+  void ShowErrorAlert(int16_t code) override { events.push_back("alert " + std::to_string(code)); }
+  void ShowMovieNotInserted(int16_t number) override { events.push_back("709 " + std::to_string(number)); }
+  void UpdateWindow() override { events.push_back("update"); }
+};
+
+std::vector<uint32_t> TagsOf(const std::vector<ContainerItem>& items) {
+  std::vector<uint32_t> tags;
+  for (const ContainerItem& item : items) tags.push_back(item.tag);
+  return tags;
+}
+
+TEST_F(PlayerTest, InsertMovieStoresAReferenceOnlyToAMovie) {
+  const uint32_t pict = Tag("PICT"), fpth = Tag("FPTH"), path = Tag("PATH");
+  const std::string movie = "C:\\m.mov";
+  const struct {
+    const char* what;
+    std::string chosen;
+    bool replacing, stepRuns;
+    std::string stepFile;
+    bool poster, referable;
+    int16_t storeCode;
+    bool result;
+    std::vector<std::string> events;
+    std::vector<uint32_t> stored;
+  } cases[] = {
+      {"a movie", movie, true, false, "", true, true, 0, true,
+       {"choose 1519", "open", "store after the movie went", "alert 0"}, {pict, fpth, path}},
+      {"a movie without a poster", movie, true, false, "", false, true, 0, true,
+       {"choose 1519", "open", "store after the movie went", "alert 0"}, {fpth, path}},
+      {"Cancel", "", true, false, "", true, true, 0, false, {"choose 1519", "alert 1"}, {}},
+      {"a file that is gone", "C:\\gone.mov", true, false, "", true, true, 0, false,
+       {"choose 1519", "709 -43", "update"}, {}},
+      {"a file that is not a movie", "C:\\text.txt", true, false, "", true, true, 0, false,
+       {"choose 1519", "open", "709 709", "update"}, {}},
+      {"a file the document cannot refer to", movie, true, false, "", true, false, 0, false, {"choose 1519", "open"}, {}},
+      {"a field that refuses the value", movie, true, false, "", true, true, 201, false,
+       {"choose 1519", "open", "store after the movie went", "alert 201"}, {}},
+      {"the command by a step without dialog: the step's file", "", false, true, movie, true, true, 0, true,
+       {"open", "store after the movie went", "alert 0"}, {pict, fpth, path}},
+      {"a step without dialog naming no file", "", false, true, "", true, true, 0, false, {"709 -43", "update"}, {}},
+      {"a replacement while such a step runs: the dialog", movie, true, true, "C:\\text.txt", true, true, 0, true,
+       {"choose 1519", "open", "store after the movie went", "alert 0"}, {pict, fpth, path}},
+      {"the command without a step: the dialog", movie, false, false, "", true, true, 0, true,
+       {"choose 1519", "open", "store after the movie went", "alert 0"}, {pict, fpth, path}},
+  };
+  for (const auto& c : cases) {
+    player.calls.clear();
+    InsertHost host;
+    host.player = &player;
+    host.chosen = c.chosen;
+    host.stepRuns = c.stepRuns;
+    host.stepFile = c.stepFile;
+    host.files = {movie, "C:\\text.txt"};
+    host.movies = {movie};
+    host.poster = c.poster;
+    host.referable = c.referable;
+    host.storeCode = c.storeCode;
+    const std::vector<ContainerItem> before = {{Tag("PICT"), {9}}, {Tag("PATH"), {0, 0, 0, 0}}};
+    std::vector<ContainerItem> items = before;
+    EXPECT_EQ(InsertMovie(&items, 1519, c.replacing, host), c.result) << c.what;
+    EXPECT_EQ(host.events, c.events) << c.what;
+    EXPECT_EQ(TagsOf(host.stored), c.stored) << c.what;
+    EXPECT_EQ(TagsOf(items), c.result ? c.stored : TagsOf(before)) << c.what;
+    // The movie opened only to give the poster is always let go.
+    const bool opened = std::count(host.events.begin(), host.events.end(), "open") != 0 &&
+                        !(c.chosen.empty() ? c.stepFile : c.chosen).empty() &&
+                        std::count(host.events.begin(), host.events.end(), "709 709") == 0;
+    EXPECT_EQ(std::count(player.calls.begin(), player.calls.end(), "dispose movie"), opened ? 1 : 0) << c.what;
+    if (c.result) {
+      const ContainerItem& reference = host.stored[host.stored.size() - 2];
+      EXPECT_EQ(std::string(reference.data.begin(), reference.data.end()), movie) << c.what;
+      EXPECT_EQ(host.stored.back().data, (std::vector<uint8_t>{0, 0, 0, 0})) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 # PostScript, and the PostScript code kept is the picture's own, byte for
 # byte (`cmp`). The filters read picture files of their own too: TIFF
 # files ImageMagick writes (grey of 8 and 4 bits, palette, big-endian RGB,
-# PackBits) drawn equal to the files, LZW and a cut file refused (708); a
+# PackBits, LZW with and without the predictor, 16-bit grey and RGB of
+# either byte order) drawn equal to ImageMagick's reading of the files
+# (16-bit samples reduced to 8 bits as ImageMagick reduces them), cut plain
+# and LZW files refused (708); a
 # bitmap whose header leaves its bits' size 0 is drawn whole, one whose
 # header states more bits than the file holds is refused.
 # usage: eps_preview_test.sh <wine-run> <eps_preview_tool.exe> <filter folder>
@@ -78,8 +81,13 @@ grey4.tif|-type Grayscale -depth 4 -compress None|0|0
 palette.tif|-type Palette -compress None|0|0
 msb.tif|-type TrueColor -depth 8 -define tiff:endian=msb -compress None|0|0
 packbits.tif|-type TrueColor -depth 8 -compress RLE|0|0
-lzw.tif|-type TrueColor -depth 8 -compress LZW|12|708
+lzw.tif|-type TrueColor -depth 8 -compress LZW|0|0
+lzw_predictor.tif|-type TrueColor -depth 8 -compress LZW -define tiff:predictor=2 -define tiff:endian=msb|0|0
+grey16_msb.tif|-type Grayscale -depth 16 -define tiff:endian=msb -compress LZW -define tiff:predictor=2|0|0
+rgb16.tif|-type TrueColor -depth 16 -compress None|0|0
+rgb16_msb.tif|-type TrueColor -depth 16 -define tiff:endian=msb -compress LZW|0|0
 cut.tif||12|708
+cut_lzw.tif||12|708
 sized.bmp|-type TrueColor -depth 8|0|0
 unsized.bmp||0|0
 oversized.bmp||12|708
@@ -94,6 +102,7 @@ while IFS='|' read -r name options _ _; do
   convert "$source_picture" $options "$format:$work/$name" || fail "ImageMagick made no $name"
 done <<<"$pictures"
 head -c 2000 "$work/msb.tif" >"$work/cut.tif"
+head -c "$(($(stat -c %s "$work/lzw_predictor.tif") / 2))" "$work/lzw_predictor.tif" >"$work/cut_lzw.tif"
 # The bitmap's header (at 14) with its bits' size (at 34) set to 0, then past the file's end.
 python3 - "$work/sized.bmp" "$work/unsized.bmp" "$work/oversized.bmp" <<'PY'
 import struct, sys
@@ -161,7 +170,9 @@ while IFS='|' read -r name _ filter alert; do
   fi
   reference=$work/$name
   [ "$name" = unsized.bmp ] && reference=$work/sized.bmp
-  differ=$(compare -metric AE -fuzz 2% "$out" "$reference" null: 2>&1)
+  # Exactly ImageMagick's 8-bit reading of the file.
+  convert "$reference" -depth 8 "PNG24:$work/$name.png" || fail "$name: ImageMagick did not read it"
+  differ=$(compare -metric AE "$out" "$work/$name.png" null: 2>&1)
   [ "$differ" = 0 ] || fail "$name: $differ pixels differ from the file ImageMagick reads"
 done <<<"$pictures"
 

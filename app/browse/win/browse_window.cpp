@@ -1183,6 +1183,8 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
   if ((character == ' ' || character == kNonBreakingSpace) && doc->mode == shell::kBrowseMode &&
       !w->active->IsActive() && OpenSelectedContainer(doc))
     return true;
+  // Other keys on a container showing a movie go to its controller first.
+  if (doc->mode == shell::kBrowseMode && !w->active->IsActive() && ContainerMovieKey(doc, character)) return true;
   if (w->active->IsActive()) {
     bool enter = character == kKeyEnter;
     // The text engine measures (and may draw) in the current port.
@@ -1807,6 +1809,14 @@ bool BrowseReorderRecords(shell::DocRecord* doc, const std::function<bool(core::
 WindowMovie* BrowseWindowMovie(shell::DocRecord* doc) {
   auto found = Windows().find(doc);
   return found == Windows().end() ? nullptr : &found->second->movie;
+}
+
+bool BrowseScrollPosition(shell::DocRecord* doc, int* h, int* v) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr) return false;
+  *h = w->display->scrollH();
+  *v = w->display->scrollV();
+  return true;
 }
 
 void BrowseIdle(shell::DocRecord* doc) {

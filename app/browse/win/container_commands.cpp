@@ -14,6 +14,7 @@
 #include "browse_window.h"
 #include "container_movie_commands.h"
 #include "container_pictures.h"
+#include "core/handle_bytes.h"
 #include "clipboard_commands.h"
 #include "data_types.h"
 #include "undo_state.h"
@@ -68,12 +69,6 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
   if (!in) return false;
   bytes->assign(std::istreambuf_iterator<char>(in), {});
   return !in.bad();
-}
-
-std::vector<uint8_t> BytesOf(XHandle handle) {
-  if (handle == nullptr) return {};
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(*handle);
-  return std::vector<uint8_t>(p, p + XGetHandleSize(handle));
 }
 
 XHandle HandleOf(const std::vector<uint8_t>& bytes) {
@@ -225,7 +220,7 @@ bool MetaItemToPicture(const std::vector<uint8_t>& item, std::vector<uint8_t>* p
   METAFILEPICT source{header.mapMode, header.xExtent, header.yExtent, metafile};
   XHandle handle = _XNewHandle(0);
   bool made = handle != nullptr && XScrap::MetaToPict(&source, handle) == 0;
-  if (made) *picture = BytesOf(handle);
+  if (made) *picture = BytesOfHandle(handle);
   if (handle != nullptr) XDisposeHandle(handle);
   ::DeleteMetaFile(metafile);
   return made && picture->size() >= 10;
@@ -242,7 +237,7 @@ bool ReadReferencedPicture(const std::string& path, std::vector<uint8_t>* pictur
   METAFILEPICT source = MetafilePicture(import);
   XHandle handle = _XNewHandle(0);
   bool made = handle != nullptr && XScrap::MetaToPict(&source, handle) == 0;
-  if (made) *picture = BytesOf(handle);
+  if (made) *picture = BytesOfHandle(handle);
   if (handle != nullptr) XDisposeHandle(handle);
   return made;
 }
@@ -378,13 +373,13 @@ int16_t BuildPictureItems(const PictureImport& import, const std::string& path, 
       if (flat != nullptr) XDisposeHandle(flat);
       return -108;
     }
-    items->push_back({Tag("META"), BytesOf(flat)});
+    items->push_back({Tag("META"), BytesOfHandle(flat)});
     XDisposeHandle(flat);
     ownData = true;
     if (!ownFormatOnly && import.picture.empty()) {
       XHandle picture = _XNewHandle(0);
       if (picture != nullptr && XScrap::MetaToPict(&source, picture) == 0)
-        items->push_back({Tag("PICT"), BytesOf(picture)});
+        items->push_back({Tag("PICT"), BytesOfHandle(picture)});
       if (picture != nullptr) XDisposeHandle(picture);
     }
   }
@@ -444,16 +439,13 @@ namespace {
 constexpr int16_t kAlertCopyFailed = 2;  // something could not be put on or read from the clipboard
 constexpr int16_t kNoReferenceErr = -43;        // the value names no file (file not found)
 
-// A type's characters as an item's tag (big-endian) and as the scrap's type
-// (the characters in memory order).
+// A type's characters as an item's tag (big-endian); as the scrap's type
+// they are in memory order (toolbox::FourCharTypeOf).
 uint32_t ItemTagOf(const std::string& type) {
   return uint32_t(uint8_t(type[0])) << 24 | uint32_t(uint8_t(type[1])) << 16 | uint32_t(uint8_t(type[2])) << 8 |
          uint32_t(uint8_t(type[3]));
 }
-uint32_t ScrapTypeOf(const std::string& type) {
-  return uint32_t(uint8_t(type[0])) | uint32_t(uint8_t(type[1])) << 8 | uint32_t(uint8_t(type[2])) << 16 |
-         uint32_t(uint8_t(type[3])) << 24;
-}
+using toolbox::FourCharTypeOf;
 
 // A stored metafile item (the flattened header, then the metafile's bits)
 // offered as the clipboard's metafile picture.
@@ -496,7 +488,7 @@ bool PutContainerType(const std::string& type, const std::vector<uint8_t>& data)
     XDisposeHandle(handle);
     return put;
   }
-  return XScrap::PutScrap(int32_t(data.size()), ScrapTypeOf(type), data.data()) == 1;
+  return XScrap::PutScrap(int32_t(data.size()), FourCharTypeOf(type), data.data()) == 1;
 }
 
 // A metafile the clipboard keeps a copy of, beside what is on it already.
@@ -546,7 +538,7 @@ int16_t PutReferencedPictureOnScrap(core::DocRecord* document, const uint8_t* id
     put = PutImportedMetafile(import);
   }
   if (put && !import.eps.empty())
-    put = XScrap::PutScrap(int32_t(import.eps.size()), ScrapTypeOf("EPS "), import.eps.data()) == 1;
+    put = XScrap::PutScrap(int32_t(import.eps.size()), FourCharTypeOf("EPS "), import.eps.data()) == 1;
   return put ? 0 : kAlertCopyFailed;
 }
 
@@ -602,11 +594,11 @@ bool CopyContainerItems(shell::DocRecord* doc) {
     put += " file";
   }
   // The source window named for other programs' pastes, as a text copy names it.
-  if (!XScrap::TestScrap(ScrapTypeOf("ODES"))) {
+  if (!XScrap::TestScrap(FourCharTypeOf("ODES"))) {
     char title[256] = {};
     GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
     const std::vector<uint8_t> descriptor = fieldtext::ObjectDescriptor(title);
-    XScrap::PutScrap(int32_t(descriptor.size()), ScrapTypeOf("ODES"), descriptor.data());
+    XScrap::PutScrap(int32_t(descriptor.size()), FourCharTypeOf("ODES"), descriptor.data());
   }
   LogEvent("container copy done types%s", put.c_str());
   return true;
@@ -622,7 +614,7 @@ fieldtext::TypeList ClipboardTypes() {
   for (const fieldtext::DataType& type : fieldtext::DataTypes()) {
     const std::string name = type.type;
     if (name == "DIB " || name == "TIFF" || (app::IsOleType(name) && !app::OleTransferOn())) continue;
-    if (XScrap::TestScrap(ScrapTypeOf(name))) present.push_back(name);
+    if (XScrap::TestScrap(FourCharTypeOf(name))) present.push_back(name);
   }
   return present;
 }
@@ -636,9 +628,9 @@ bool ReadClipboardMetafile(bool pictureCopy, std::vector<ContainerItem>* items) 
     if (const auto* source = static_cast<const METAFILEPICT*>(GlobalLock(block))) {
       XHandle flat = _XNewHandle(0), picture = _XNewHandle(0);
       read = flat != nullptr && XScrap::MetaToMetaFlat(source, flat) == 0;
-      if (read) items->push_back({Tag("META"), BytesOf(flat)});
+      if (read) items->push_back({Tag("META"), BytesOfHandle(flat)});
       if (read && pictureCopy && picture != nullptr && XScrap::MetaToPict(source, picture) == 0)
-        items->push_back({Tag("PICT"), BytesOf(picture)});
+        items->push_back({Tag("PICT"), BytesOfHandle(picture)});
       if (flat != nullptr) XDisposeHandle(flat);
       if (picture != nullptr) XDisposeHandle(picture);
       GlobalUnlock(block);
@@ -654,9 +646,9 @@ int16_t ReadClipboardWave(std::vector<ContainerItem>* items) {
   XHandle wave = _XNewHandle(0), sound = _XNewHandle(0);
   int16_t code = XSound::kMemFullErr;
   if (wave != nullptr && sound != nullptr) {
-    const int32_t size = XScrap::GetScrap(wave, ScrapTypeOf("WAVE"), nullptr);
+    const int32_t size = XScrap::GetScrap(wave, FourCharTypeOf("WAVE"), nullptr);
     code = size > 0 ? XSound::WaveToSnd(*wave, size, sound) : int16_t(XScrap::kNoTypeErr);
-    if (code == 0) items->push_back({Tag("snd "), BytesOf(sound)});
+    if (code == 0) items->push_back({Tag("snd "), BytesOfHandle(sound)});
   }
   if (wave != nullptr) XDisposeHandle(wave);
   if (sound != nullptr) XDisposeHandle(sound);
@@ -670,7 +662,7 @@ bool ReadClipboardBitmap(std::vector<ContainerItem>* items) {
   if (HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
     XHandle picture = _XNewHandle(0);
     read = picture != nullptr && XScrap::BitmapToPict(bitmap, nullptr, picture) == 0;
-    if (read) items->push_back({Tag("PICT"), BytesOf(picture)});
+    if (read) items->push_back({Tag("PICT"), BytesOfHandle(picture)});
     if (picture != nullptr) XDisposeHandle(picture);
   }
   CloseClipboard();
@@ -719,8 +711,8 @@ bool StoreClipboardTypes(shell::DocRecord* doc, const ContainerTarget& target, c
       }
       done = code == 0;
     } else if (XHandle handle = _XNewHandle(0)) {
-      done = XScrap::GetScrap(handle, ScrapTypeOf(type), nullptr) > 0;
-      if (done) items.push_back({ItemTagOf(type), BytesOf(handle)});
+      done = XScrap::GetScrap(handle, FourCharTypeOf(type), nullptr) > 0;
+      if (done) items.push_back({ItemTagOf(type), BytesOfHandle(handle)});
       XDisposeHandle(handle);
     }
     if (done) read += " " + type;
@@ -857,7 +849,7 @@ int16_t RecordContainerSound(shell::DocRecord* doc) {
     LogEvent("container record code %d", int(recorded));
     return recorded;
   }
-  const std::vector<ContainerItem> items = {{Tag("snd "), BytesOf(sound)}};
+  const std::vector<ContainerItem> items = {{Tag("snd "), BytesOfHandle(sound)}};
   XDisposeHandle(sound);
   BrowseContainerChanging(doc, fieldtext::kUndoRecordSound);
   const int16_t stored = StoreContainerItems(target.set, target.object, target.repetition, items);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "container_pictures.h"
+#include "core/handle_bytes.h"
 #include "drag_picture_flavours.h"
 #include "xscrap.h"
 #include "xsound.h"
@@ -45,11 +46,6 @@ bool SoundOfWave(const std::vector<uint8_t>& wave, std::vector<uint8_t>* sound) 
   }
   XDisposeHandle(handle);
   return converted;
-}
-
-std::vector<uint8_t> BytesOfHandle(XHandle handle) {
-  const auto* from = reinterpret_cast<const uint8_t*>(*handle);
-  return std::vector<uint8_t>(from, from + XGetHandleSize(handle));
 }
 
 // The container's picture: its 'PICT' item, else one converted from its GIF

@@ -12,18 +12,26 @@
 
 #include "container_movie_display.h"
 #include "doc_record.h"
+#include "window_movie_port.h"
 
 namespace tabulo::browse {
 
 // The movie a browse window shows, and the container value it was opened for.
+// The window's player port is kept for its life (and outlives its movie);
+// the movie's rectangles follow the content's origin from the one it was
+// shown at.
 struct WindowMovie {
+  WindowMoviePort port;
   ContainerMovieDisplay display;
   std::vector<uint8_t> valueId;
+  int shownAtH = 0, shownAtV = 0;
 };
 
 // The window's movie; null for a document without a browse window. The
 // browse window defines it, as the owner.
 WindowMovie* BrowseWindowMovie(shell::DocRecord* doc);
+// The content's scroll position in pixels; false without a browse window.
+bool BrowseScrollPosition(shell::DocRecord* doc, int* h, int* v);
 
 // True when the selected container holds a movie reference and the player
 // took the action (the movie opened, or its file was found missing and
@@ -39,5 +47,12 @@ void DrawContainerMovie(shell::DocRecord* doc);
 
 // A click at content point (h, v): true when the movie's controller took it.
 bool ContainerMovieClick(shell::DocRecord* doc, int h, int v);
+
+// A key while the movie's container is selected: true when the controller took it.
+bool ContainerMovieKey(shell::DocRecord* doc, uint32_t character);
+
+// Insert Movie into the selected container, with no prompt: 0 when stored,
+// else 1.
+int16_t InsertMovieCommand(shell::DocRecord* doc);
 
 }  // namespace tabulo::browse

@@ -15,6 +15,7 @@
 #include "editing/container_value_uses.h"
 #include "catalog/catalog.h"
 #include "catalog/item_list.h"
+#include "core/handle_bytes.h"
 #include "editing/record_editing.h"
 #include "values/field_value.h"
 #include "values/field_value_read.h"
@@ -36,11 +37,6 @@ class PictureServicesTest : public TypedServicesTest {
   }
 };
 
-std::vector<uint8_t> BytesOf(XHandle handle) {
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*handle);
-  return std::vector<uint8_t>(bytes, bytes + XGetHandleSize(handle));
-}
-
 TEST_F(PictureServicesTest, FramesOfAPictureAJpegASoundAndAnUnreadableValue) {
   auto bounds = Service<int16_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, int16_t*)>(716);
   auto toJpeg = Service<XHandle QV_SERVICE_CALL(const OffBitMap*)>(832);
@@ -56,7 +52,7 @@ TEST_F(PictureServicesTest, FramesOfAPictureAJpegASoundAndAnUnreadableValue) {
   OffBitMap bitmap{pixels.data(), nullptr, rowBytes, 24, width, height};
   XHandle jpeg = toJpeg(&bitmap);
   ASSERT_NE(jpeg, nullptr);
-  const std::vector<uint8_t> jpegBytes = BytesOf(jpeg);
+  const std::vector<uint8_t> jpegBytes = BytesOfHandle(jpeg);
   XDisposeHandle(jpeg);
   ASSERT_GT(jpegBytes.size(), 4u);
   EXPECT_EQ(jpegBytes[0], 0xFF);
@@ -145,7 +141,7 @@ TEST_F(PictureServicesTest, TheItemsOfTheObjectAFieldsValueNames) {
     SCOPED_TRACE(type);
     XHandle item = static_cast<XHandle>(core::ItemListFind(&list, core::FourCharCode(type)));
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(BytesOf(item), data);
+    EXPECT_EQ(BytesOfHandle(item), data);
   }
   core::ItemListDispose(&list);
   core::CloseRecordSet(&set);
@@ -196,8 +192,8 @@ TEST_F(PictureServicesTest, ItemsStoredIntoAFieldReadBackAndTheReplacedObjectGoe
   ASSERT_EQ(itemsOf(set, &photo, &value, &read), 0);
   core::FieldValueDispose(&value);
   ASSERT_EQ(read.itemCount, 2);
-  EXPECT_EQ(BytesOf(static_cast<XHandle>(core::ItemListFind(&read, core::FourCharCode("TEXT")))), first);
-  EXPECT_EQ(BytesOf(static_cast<XHandle>(core::ItemListFind(&read, core::FourCharCode("snd ")))), second);
+  EXPECT_EQ(BytesOfHandle(static_cast<XHandle>(core::ItemListFind(&read, core::FourCharCode("TEXT")))), first);
+  EXPECT_EQ(BytesOfHandle(static_cast<XHandle>(core::ItemListFind(&read, core::FourCharCode("snd ")))), second);
   core::ItemListDispose(&read);
 
   // Replacing the items: a new object, and the one the field named is gone.

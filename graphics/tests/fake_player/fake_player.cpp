@@ -1,7 +1,8 @@
 // A stand-in movie player module for the Windows tests: it exports the three
 // entries the graphics library binds by name, answers every call with success
 // and counts the calls, so a test can see that the real loader found, bound and
-// released it. Its movie is 160 x 120 pixels and never reaches its end, so the
+// released it. A file is a movie when its bytes begin with "a movie"; any
+// other is refused as no movie. Its movie is 160 x 120 pixels and never reaches its end, so the
 // program's tests can start and stop it; its poster is a 160 x 120 bitmap
 // of #C86428; its controller draws its bar, while
 // visible, as a plain #30C060 rectangle where it was placed, when asked to
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +25,9 @@ constexpr uint32_t kNewMovieController = 0x2018A;
 constexpr uint32_t kGetMovieBox = 0x200F9;
 constexpr uint32_t kGetWindowPort = 0x1D0003;
 constexpr uint32_t kGetMoviePosterPicture = 0x200F7, kPictureToDIB = 0x17000F;
+constexpr uint32_t kMakeFileSpec = 0xF00E2, kNewMovieFromFile = 0x200F0;
+constexpr intptr_t kNoMovieFound = -2048;
+constexpr char kMovieMark[] = "a movie";
 constexpr intptr_t kPosterPicture = 0x50;
 constexpr int kPosterWidth = 160, kPosterHeight = 120;
 constexpr int16_t kSetVisible = 14, kDraw = 24, kIdle = 26, kPositionController = 36, kGetControllerInfo = 37;
@@ -39,6 +44,7 @@ struct Rect16 {
   int16_t top, left, bottom, right;
 };
 
+bool namedMovie = false;  // whether the file of the last file spec made is a movie
 Rect16 bar{};
 bool visible = false;
 HWND drawnIn = nullptr;  // the window the controller was last drawn in
@@ -73,6 +79,20 @@ intptr_t Controller(const ComponentParams& block) {
   }
 }
 
+// Whether the file a length-prefixed path names begins with the movie mark.
+bool IsMovieFile(const unsigned char* name) {
+  char path[256] = {};
+  for (int i = 0; i < name[0]; ++i) path[i] = char(name[i + 1]);
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char head[sizeof kMovieMark - 1] = {};
+  DWORD read = 0;
+  const bool movie = ReadFile(file, head, sizeof head, &read, nullptr) && read == sizeof head &&
+                     std::memcmp(head, kMovieMark, sizeof head) == 0;
+  CloseHandle(file);
+  return movie;
+}
+
 // The poster as a 24-bit bottom-up bitmap in global memory, which the caller frees.
 intptr_t PosterBitmap() {
   const DWORD rowBytes = kPosterWidth * 3;  // a multiple of 4
@@ -104,6 +124,9 @@ intptr_t FakeDispatcher(uint32_t selector, const intptr_t* arguments, size_t cou
   ++calls;
   if (selector == kComponentCall && count == 2 && arguments[1] != 0)
     return Controller(*reinterpret_cast<const ComponentParams*>(arguments[1]));
+  if (selector == kMakeFileSpec && count == 4 && arguments[2] != 0)
+    namedMovie = IsMovieFile(reinterpret_cast<const unsigned char*>(arguments[2]));
+  if (selector == kNewMovieFromFile) return namedMovie ? 0 : kNoMovieFound;
   if (selector == kNewMovieController) return kController;
   if (selector == kGetMoviePosterPicture) return kPosterPicture;
   if (selector == kPictureToDIB && count == 1 && arguments[0] == kPosterPicture) return PosterBitmap();

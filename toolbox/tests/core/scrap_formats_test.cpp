@@ -22,6 +22,12 @@ TEST(FourCharTypes, AreTheCharactersInMemoryOrder) {
   EXPECT_EQ(FourCharType("TEXT"), 0x54584554u);
   EXPECT_EQ(toolbox::FourCharText(FourCharType("PICT")), "PICT");
   EXPECT_EQ(toolbox::PrivateFormatName(FourCharType("styl")), "Mac-styl");
+  // Named by text: the first four characters, missing ones being spaces.
+  const struct {
+    const char* text;
+    const char* type;
+  } named[] = {{"PICT", "PICT"}, {"EPS", "EPS "}, {"", "    "}, {"snd longer", "snd "}};
+  for (const auto& c : named) EXPECT_EQ(toolbox::FourCharText(toolbox::FourCharTypeOf(c.text)), c.type) << c.text;
 }
 
 TEST(FourCharTypes, PrivateFormatNamesMapBack) {

@@ -13,7 +13,9 @@
 # free (tqdb pages against Python's sum of the heights). The sample made as
 # the build makes it (its first order given a picture) lists every record,
 # each with the Total of Python's sum of the amounts, though the file is
-# read-only to the listing and has no room for the total's kept value.
+# read-only to the listing and has no room for the total's kept value. A
+# picture line makes a picture object listed with its value's key, format
+# and fill, its fill drawn over its frame and no further.
 # usage: tqdb_layouts.sh <tqdb> <Sample.txt>
 set -euo pipefail
 tqdb=$1 description=$2
@@ -323,4 +325,21 @@ totals = [line.split(" = ")[1] for line in listed if line.startswith("  Total Am
 want = [str(sum(amounts))] * len(amounts)
 sys.exit(0 if totals == want and f"{len(amounts)} records" in listed else f"totals {totals}, Python {want[:1]}")
 PY
+# A picture object: its items stored as a value of their own, listed with
+# that value's key, its format and its fill; drawn offscreen, the fill covers
+# its frame's corners and nothing beyond them.
+convert -size 24x16 xc:'#C82828' "$work/red.ppm"
+ppmtopict "$work/red.ppm" 2>/dev/null | tail -c +513 >"$work/red.pict"
+printf '%s\n' "field Name text" "record One" "layout Pictures" "part body 200" \
+  "picture 40 20 100 200 picture 0 fill 3070C0 | PICT=$work/red.pict" >"$work/picture.txt"
+"$tqdb" build "$work/P.TQ5" "$work/picture.txt" >/dev/null
+"$tqdb" layouts "$work/P.TQ5" | grep -q '^  object 0 type 2 bounds 40 20 100 200 picture 0[1-5][0-9A-F]* format 0000 fill 2 C07030$' ||
+  fail "the picture object is not listed as built: $("$tqdb" layouts "$work/P.TQ5")"
+"$tqdb" picture "$work/P.TQ5" "$work/picture.png" >/dev/null
+for at in 20,40 199,40 20,99 199,99; do
+  [ "$(pixel "$work/picture.png" "${at%,*}" "${at#*,}")" = 3070C0 ] || fail "the picture object's fill is not at $at"
+done
+for at in 19,40 200,99 20,39 199,100; do
+  [ "$(pixel "$work/picture.png" "${at%,*}" "${at#*,}")" = FFFFFF ] || fail "the picture object's fill goes beyond its frame at $at"
+done
 echo "tqdb_layouts: passed"
