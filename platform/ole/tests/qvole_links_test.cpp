@@ -97,7 +97,7 @@ TEST_F(QvOleLinksTest, LinkFollowsItsSourceFile) {
   DWORD size = 0;
   ASSERT_TRUE(QvOleSaveToMemory(object, &data, &size));
   // The object's data, then the link's: mode 1, 9 bytes read, 3 of them, the path.
-  EXPECT_EQ(BytesOf(data), std::string("QVOBTest.Linked\0linked\0QVLK\1\x09\0\0\0\3\x10\x20\x30link_source.bin\0", 51));
+  EXPECT_EQ(BytesOf(data), std::string("QVOBTest.Linked\0linked\0QVLK\1\x09\0\0\0\3\x10\x20\x30link_source.bin\0", 52));
   HGLOBAL persist = QvOleGetPersistData(object);
   // The same length, other bytes: no longer up to date until updated.
   WriteSource("\x40\x50\x60 other");
