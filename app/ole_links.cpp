@@ -123,6 +123,21 @@ LRESULT HandleLinkMessage(shell::DocRecord* doc, UINT message, WPARAM wParam, LP
   }
 }
 
+bool DocumentHasOleLinks(shell::DocRecord* doc) {
+  std::vector<browse::ContainerTarget> targets;
+  if (!OleSupportOn() || doc == nullptr || !browse::BrowseContainerValues(doc, &targets)) return false;
+  for (const browse::ContainerTarget& target : targets) {
+    uint8_t id[8] = {};
+    std::vector<uint8_t> item;
+    browse::OleRecord record;
+    if (browse::ContainerValueId(target.set, target.object, target.repetition, id) &&
+        browse::ReadContainerItem(target.set->document, id, Tag("OLER"), &item) && browse::ReadOleRecordItem(item, &record) &&
+        record.linked != 0)
+      return true;
+  }
+  return false;
+}
+
 bool LinksCommand(shell::DocRecord* doc) {
   void* container = OleSupportOn() && doc != nullptr ? WindowContainer(doc) : nullptr;
   if (container == nullptr || Session() != nullptr) return false;

@@ -10,5 +10,8 @@
 namespace tabulo::app {
 
 LRESULT HandleLinkMessage(shell::DocRecord* doc, UINT message, WPARAM wParam, LPARAM lParam);
+// Whether the window's current record holds a value whose 'OLER' record
+// says linked (Edit > Links is offered then).
+bool DocumentHasOleLinks(shell::DocRecord* doc);
 
 }  // namespace tabulo::app

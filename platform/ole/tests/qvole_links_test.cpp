@@ -14,15 +14,11 @@
 #include <vector>
 
 #include "qvole_objects.h"
+#include "qvole_test_support.h"
 
 namespace {
 
-std::string BytesOf(HGLOBAL block) {
-  const char* bytes = static_cast<const char*>(GlobalLock(block));
-  std::string copy(bytes, GlobalSize(block));
-  GlobalUnlock(block);
-  return copy;
-}
+using qvole_test::BytesOf;
 
 void WriteSource(const std::string& bytes) { std::ofstream("link_source.bin", std::ios::binary) << bytes; }
 
@@ -48,24 +44,15 @@ COLORREF PresentationFill(void* object) {
   return CLR_INVALID;
 }
 
-class QvOleLinksTest : public testing::Test {
+class QvOleLinksTest : public qvole_test::QvOleFixture {
  protected:
+  QvOleLinksTest() : QvOleFixture("class Test.Linked\ndata linked\nflags 0x08\nfile link_source.bin\n") {}
   void SetUp() override {
     WriteSource("\x10\x20\x30 first");
-    std::ofstream("ole_insert.txt") << "class Test.Linked\ndata linked\nflags 0x08\nfile link_source.bin\n";
-    std::remove("ole_calls.txt");
-    _putenv("TABULO_OLE_INSERT=ole_insert.txt");
-    _putenv("TABULO_OLE_CALL_LOG=ole_calls.txt");
-    container_ = QvOleRegisterDocWindow(nullptr, "Test.TQ5");
-    record_ = GlobalAlloc(GMEM_MOVEABLE, 8);
-    site_ = GlobalAlloc(GMEM_MOVEABLE, 27);
+    QvOleFixture::SetUp();
   }
   void TearDown() override {
-    QvOleCloseContainer(container_);
-    GlobalFree(record_);
-    GlobalFree(site_);
-    _putenv("TABULO_OLE_INSERT=");
-    _putenv("TABULO_OLE_CALL_LOG=");
+    QvOleFixture::TearDown();
     _putenv("TABULO_OLE_LINKS=");
   }
   void* Insert(void* container) {
@@ -82,8 +69,6 @@ class QvOleLinksTest : public testing::Test {
     QvOleReleaseObject(object);
     return nullptr;
   }
-  void* container_ = nullptr;
-  HGLOBAL record_ = nullptr, site_ = nullptr;
 };
 
 TEST_F(QvOleLinksTest, LinkFollowsItsSourceFile) {
@@ -139,11 +124,7 @@ TEST_F(QvOleLinksTest, EmbeddedObjectsAndBadLinkDataAreNoLinks) {
                                   std::string("QVLK\1\0\0\0\0\0\0\0\0path", 17), std::string("QVLX\1\0\0\0\0\0\0\0\0p\0", 15)}) {
     void* loaded = QvOleCreateObject(container_, record_, site_, 0);
     const std::string bytes = std::string("QVOBName\0data\0", 14) + tail;
-    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes.size()), extra = GlobalAlloc(GMEM_MOVEABLE, persist.size());
-    std::memcpy(GlobalLock(data), bytes.data(), bytes.size());
-    GlobalUnlock(data);
-    std::memcpy(GlobalLock(extra), persist.data(), persist.size());
-    GlobalUnlock(extra);
+    HGLOBAL data = qvole_test::BlockOf(bytes), extra = qvole_test::BlockOf(persist);
     EXPECT_NE(QvOleLoadFromMemory(loaded, data, extra, 1), 0) << testing::PrintToString(tail);
     EXPECT_FALSE(QvOleIsLink(loaded));
     QvOleReleaseObject(loaded);
