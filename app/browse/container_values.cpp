@@ -10,6 +10,7 @@
 #include "editing/record_editing.h"
 #include "gif_to_pict.h"
 #include "jpeg_to_pict.h"
+#include "ole_stored_form.h"
 #include "record_state.h"
 #include "stored_picture_stream.h"
 #include "xresource.h"
@@ -179,6 +180,13 @@ bool ReadContainerPicture(core::DocRecord* document, const uint8_t* id, Containe
         if (read && Hooks().metafileToPicture && Hooks().metafileToPicture(data, &picture->picture)) {
           picture->kind = ContainerDrawKind::kPicture;
           for (const ContainerItemInfo& item : items) picture->oleObject |= item.tag == Tag("EMBO");
+          OleRecord record;
+          std::vector<uint8_t> recordItem;
+          if (picture->oleObject && ReadContainerItem(document, id, Tag("OLER"), &recordItem) &&
+              ReadOleRecordItem(recordItem, &record) && record.linked != 0) {
+            picture->oleLinked = true;
+            picture->oleManualUpdate = record.autoUpdate == 0;
+          }
           return true;
         }
         break;

@@ -46,8 +46,10 @@ struct ContainerPicture {
   // pictures give (points): a PostScript printer gets the code itself.
   std::string eps;
   PixelRect epsBounds;
-  // The presentation of an OLE object ('EMBO' beside its metafile).
+  // The presentation of an OLE object ('EMBO' beside its metafile), and
+  // whether its 'OLER' record says it is a link, updated manually.
   bool oleObject = false;
+  bool oleLinked = false, oleManualUpdate = false;
 };
 
 // A piece of a line drawn in one look (a style run's part of the line).
@@ -249,6 +251,7 @@ class LayoutDrawing {
   void DrawContainer(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);
   void DrawSoundIcon(const PixelRect& box);
+  void DrawOleObjectFrame(const ContainerPicture& picture, const PixelRect& r);
   void DrawPictureObject(const layout::LayoutObjectRecord& record, const PixelRect& rect);
   // A value's picture, sound icon or placeholder in `rect` by `format`; a
   // picture object's (`filled`) picture or icon first fills the rectangle

@@ -457,6 +457,27 @@ xdotool key k
 line=$(wait_line '^ole links ') || fail "Edit > Links did not end"
 [ "$line" = "ole links shown links 1 stored 0" ] || fail "Edit > Links: $line"
 wait_colour C03090 || fail "the updated link is not drawn from its changed source: $(photo_colour)"
+# View > Show Redraw frames the link in the link pattern: the frame's top
+# edge is black and white, repeating every 8 pixels as a pattern does.
+photo_area "$work/plain.rgb"
+toggle_frames - 1
+for _ in $(seq 30); do
+  photo_area "$work/framed.rgb"
+  cmp -s "$work/plain.rgb" "$work/framed.rgb" || break
+  sleep 0.2
+done
+python3 - "$work/plain.rgb" "$work/framed.rgb" <<'PY' || fail "the link's frame is not patterned"
+import sys
+width, plain, framed = 44, open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+pixel = lambda data, h, v: data[3 * (v * width + h):3 * (v * width + h) + 3]
+changed = {(h, v) for v in range(54) for h in range(width) if pixel(plain, h, v) != pixel(framed, h, v)}
+assert changed, "nothing drawn"
+left, right = min(h for h, _ in changed), max(h for h, _ in changed)
+top = min(v for _, v in changed)
+row = [pixel(framed, h, top) for h in range(left, right + 1)]
+assert all(p in (b"\0\0\0", b"\xff\xff\xff") for p in row), row
+assert len(set(row)) == 2 and len(row) > 16 and all(row[i] == row[i + 8] for i in range(len(row) - 8)), row
+PY
 # The library's calls: the dialog walks the record's values (Photo's link
 # loaded and confirmed, then no more), updates the link and has it stored
 # (its record, data, persistence data, presentation, the new key kept),

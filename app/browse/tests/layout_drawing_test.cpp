@@ -606,6 +606,48 @@ TEST_F(LayoutDrawingTest, OleObjectsAreFramedWhenTheWindowShowsObjectFrames) {
   }
 }
 
+// A link's frame is drawn in the palette's link pattern (48): black while
+// the link updates by itself, the system's grey-text colour while it updates
+// only when asked; clear bits of the pattern are white.
+class LinkValues : public OleValues {
+ public:
+  explicit LinkValues(bool manual) : manual_(manual) {}
+  bool ContainerPictureOf(const LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override {
+    OleValues::ContainerPictureOf(object, repetition, picture);
+    picture->oleLinked = true;
+    picture->oleManualUpdate = manual_;
+    return true;
+  }
+  bool manual_;
+};
+class LinkPatternCanvas : public SentCanvas {
+ public:
+  bool PalettePattern(int number, uint8_t (&pattern)[8]) override {
+    if (number != 48) return false;
+    for (int row = 0; row < 8; ++row) pattern[row] = row % 2 == 0 ? 0xAA : 0x55;  // set where h + v is even
+    return true;
+  }
+  uint32_t GreyTextColour() override { return 0x00A0B0C0; }
+};
+
+TEST_F(LayoutDrawingTest, LinksAreFramedInTheLinkPattern) {
+  uint8_t key[6];
+  ASSERT_TRUE(BuildContainerLayout(slot_, "Link", key));
+  for (const bool manual : {false, true}) {
+    LinkPatternCanvas canvas;
+    DrawPass pass;
+    pass.flags = kDrawRecordDisplay | kDrawOleFrames;
+    LinkValues values(manual);
+    drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
+    ASSERT_EQ(canvas.pictures.size(), 1u);
+    const uint32_t ink = manual ? 0x00A0B0C0 : 0;
+    // On each edge, pixels side by side take the pattern's set and clear bits.
+    for (auto [h, v] : {std::pair{40, 120}, {40, 121}, {140, 70}, {141, 70}, {140, 170}, {141, 170}, {239, 120}, {239, 121}})
+      EXPECT_EQ(canvas.Pixel(h, v), (h + v) % 2 == 0 ? ink : 0xFFFFFFu) << manual << " at " << h << " " << v;
+    EXPECT_NE(canvas.Pixel(140, 120), ink) << manual;
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::browse
 
