@@ -294,13 +294,16 @@ toggle_frames() {  # $1: its mark before, $2: the times toggled after
   wait_count '^doc-flags ' "$2" || fail "Show Redraw did not change the document's flags"
   frames_bit=$(( 0x$(wait_line '^doc-flags ' | awk '{ print $2 }') >> 24 & 1 ))
 }
+wait_framed() {  # until Photo's area differs from plain.rgb, into framed.rgb
+  for _ in $(seq 30); do
+    photo_area "$work/framed.rgb"
+    cmp -s "$work/plain.rgb" "$work/framed.rgb" || break
+    sleep 0.2
+  done
+}
 toggle_frames - 1
 [ "$frames_bit" = 1 ] || fail "Show Redraw did not set the document's object frames"
-for _ in $(seq 30); do
-  photo_area "$work/framed.rgb"
-  cmp -s "$work/plain.rgb" "$work/framed.rgb" || break
-  sleep 0.2
-done
+wait_framed
 python3 - "$work/plain.rgb" "$work/framed.rgb" <<'PY' || fail "the object's frame is not drawn about its presentation"
 import sys
 width, plain, framed = 44, open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
@@ -461,11 +464,7 @@ wait_colour C03090 || fail "the updated link is not drawn from its changed sourc
 # edge is black and white, repeating every 8 pixels as a pattern does.
 photo_area "$work/plain.rgb"
 toggle_frames - 1
-for _ in $(seq 30); do
-  photo_area "$work/framed.rgb"
-  cmp -s "$work/plain.rgb" "$work/framed.rgb" || break
-  sleep 0.2
-done
+wait_framed
 python3 - "$work/plain.rgb" "$work/framed.rgb" <<'PY' || fail "the link's frame is not patterned"
 import sys
 width, plain, framed = 44, open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
