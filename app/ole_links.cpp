@@ -19,6 +19,7 @@
 #include "ole_links_table.h"
 #include "ole_objects.h"
 #include "ole_support.h"
+#include "records/record_modify_check.h"
 #include "shell_state.h"
 
 namespace tabulo::app {
@@ -121,6 +122,65 @@ LRESULT HandleLinkMessage(shell::DocRecord* doc, UINT message, WPARAM wParam, LP
     case 1718: return session != nullptr && session->table.MarkChanged(uintptr_t(object));
     default: return 0;
   }
+}
+
+namespace {
+
+// The values refreshed during the print run.
+browse::OleRefreshQueue& Refreshes() {
+  static browse::OleRefreshQueue queue;
+  return queue;
+}
+
+// A link updated by itself, drawn for printing: brought up to date with
+// its source and stored again when it is not.
+void UpdateOleLinkForDrawing(shell::DocRecord* doc, core::RecordSet* set, const layout::LayoutObjectRecord& object,
+                             int repetition) {
+  uint8_t id[8] = {};
+  std::vector<uint8_t> item;
+  browse::OleRecord record;
+  if (!OleSupportOn() || !CanRefreshOleLinks(doc, set) || !browse::ContainerValueId(set, object, repetition, id) ||
+      !browse::ReadContainerItem(set->document, id, Tag("OLER"), &item) || !browse::ReadOleRecordItem(item, &record) ||
+      record.linked == 0 || record.autoUpdate == 0)
+    return;
+  const browse::ContainerTarget target{set, object, repetition, {}, 0};
+  void* link = LoadOleObject(doc, target);
+  if (link == nullptr) return;
+  if (Lib().linkIsUpToDate(link) == 0 && Lib().updateLink(link) == 0) {
+    std::vector<ContainerItem> items;
+    int16_t code = SaveOleObjectItems(link, OwnFormatOnly(doc), &items);
+    if (code == 0) code = browse::StoreContainerItems(set, object, repetition, items);
+    if (code == 0) Refreshes().Add(browse::OleRefresh{uintptr_t(doc), false, browse::LinkKeyOf(id)});
+    LogEvent("ole link updated for printing code %d", code);
+  }
+  ReleaseOleObject(WindowOf(doc), link);
+}
+
+}  // namespace
+
+bool CanRefreshOleLinks(shell::DocRecord* doc, core::RecordSet* set) {
+  if (set != nullptr) return core::RecordSetCanModify(set, false);
+  return doc != nullptr && doc->openState.readOnly == 0;
+}
+
+void BeginOleRefreshes(shell::DocRecord* doc, bool refreshLinks) {
+  Refreshes().Clear();
+  if (!refreshLinks || !OleSupportOn()) {
+    browse::OleLinkRefresh() = nullptr;
+    return;
+  }
+  browse::OleLinkRefresh() = [doc](core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition) {
+    UpdateOleLinkForDrawing(doc, set, object, repetition);
+  };
+}
+
+void RunOleRefreshes() {
+  browse::OleLinkRefresh() = nullptr;
+  // Layout picture objects hold no OLE objects yet: every entry is a field's.
+  for (const browse::OleRefresh& refresh : Refreshes().Redraws())
+    if (!refresh.layoutObject) browse::BrowseContainerChanged(reinterpret_cast<shell::DocRecord*>(refresh.document));
+  LogEvent("ole refreshes %zu", Refreshes().size());
+  Refreshes().Clear();
 }
 
 bool DocumentHasOleLinks(shell::DocRecord* doc) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "doc_record.h"
+#include "records/record_set.h"
 
 namespace tabulo::app {
 
@@ -13,5 +14,16 @@ LRESULT HandleLinkMessage(shell::DocRecord* doc, UINT message, WPARAM wParam, LP
 // Whether the window's current record holds a value whose 'OLER' record
 // says linked (Edit > Links is offered then).
 bool DocumentHasOleLinks(shell::DocRecord* doc);
+
+// Printing with links refreshed: whether the document's links may be
+// refreshed (with a record set, whether its current record may be
+// modified; without one, whether the document is not read-only).
+bool CanRefreshOleLinks(shell::DocRecord* doc, core::RecordSet* set);
+// A print run of the document begins (refreshing its links when asked:
+// each container value drawn that is a link updated by itself and not up
+// to date is updated and stored again) and ends (the windows of what was
+// refreshed are drawn again).
+void BeginOleRefreshes(shell::DocRecord* doc, bool refreshLinks);
+void RunOleRefreshes();
 
 }  // namespace tabulo::app

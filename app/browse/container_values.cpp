@@ -98,6 +98,11 @@ class KindLock {
 
 }  // namespace
 
+OleLinkRefreshHook& OleLinkRefresh() {
+  static OleLinkRefreshHook hook;
+  return hook;
+}
+
 void SetContainerPictureHooks(const ContainerPictureHooks& hooks) { Hooks() = hooks; }
 
 bool ReadContainerItemInfo(core::DocRecord* document, const uint8_t* id, std::vector<ContainerItemInfo>* items) {
@@ -284,6 +289,10 @@ bool CoreFieldValues::ContainerPictureOf(const layout::LayoutObjectRecord& objec
   uint8_t id[8] = {};
   if (!ContainerValueId(set_, object, repetition, id)) return false;
   return ReadContainerPicture(document_, id, picture);
+}
+
+void CoreFieldValues::RefreshOleLink(const layout::LayoutObjectRecord& object, int repetition) {
+  if (OleLinkRefresh()) OleLinkRefresh()(set_, object, repetition);
 }
 
 bool CoreFieldValues::PictureObjectPicture(const layout::LayoutObjectRecord& object, ContainerPicture* picture) {

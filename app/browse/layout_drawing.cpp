@@ -1093,7 +1093,11 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
 void LayoutDrawing::DrawContainer(const LayoutObjectRecord& record, const FieldTextStyle& style,
                                   const PixelRect& rect, int repetition) {
   ContainerPicture picture;
-  if (rect.Empty() || !values_.ContainerPictureOf(record, repetition, &picture)) return;
+  if (rect.Empty()) return;
+  if ((pass_.flags & (kDrawRefreshLinks | kDrawPrintValues)) == (kDrawRefreshLinks | kDrawPrintValues) &&
+      !(pass_.flags & kDrawMeasuring))
+    values_.RefreshOleLink(record, repetition);
+  if (!values_.ContainerPictureOf(record, repetition, &picture)) return;
   // A field's fill is drawn with the field: its colour only tells whether
   // white in two-colour images covers it.
   DrawValuePicture(picture, rect, uint16_t(style.graphicFormat), false, style.fill.pattern, Colour(style.fill), 0);

@@ -81,4 +81,17 @@ std::vector<uintptr_t> LinksTable::ToRelease() const {
   return objects;
 }
 
+std::vector<OleRefresh> OleRefreshQueue::Redraws() const {
+  std::vector<OleRefresh> redraws;
+  std::vector<uintptr_t> redrawn;  // documents whose record display is redrawn already
+  for (const OleRefresh& entry : entries_) {
+    if (!entry.layoutObject) {
+      if (std::find(redrawn.begin(), redrawn.end(), entry.document) != redrawn.end()) continue;
+      redrawn.push_back(entry.document);
+    }
+    redraws.push_back(entry);
+  }
+  return redraws;
+}
+
 }  // namespace tabulo::browse

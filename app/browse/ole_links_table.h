@@ -72,4 +72,25 @@ class LinksTable {
   std::vector<LinkEntry> entries_;
 };
 
+// The values a print run refreshed, worked off once the run has ended: a
+// layout picture object's entry redraws the picture objects showing its key,
+// a field's entry its document's record display, once per document.
+struct OleRefresh {
+  uintptr_t document = 0;
+  bool layoutObject = false;
+  LinkKey key;
+};
+class OleRefreshQueue {
+ public:
+  void Add(const OleRefresh& refresh) { entries_.push_back(refresh); }
+  // The work in order: the entries to redraw, a document's later field
+  // entries left out.
+  std::vector<OleRefresh> Redraws() const;
+  void Clear() { entries_.clear(); }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  std::vector<OleRefresh> entries_;
+};
+
 }  // namespace tabulo::browse

@@ -630,6 +630,40 @@ class LinkPatternCanvas : public SentCanvas {
   uint32_t GreyTextColour() override { return 0x00A0B0C0; }
 };
 
+// Printing with links refreshed asks for each container value drawn to be
+// brought up to date before its picture is read; the screen, preview and a
+// print run without the option never ask.
+class RefreshCountingValues : public OleValues {
+ public:
+  void RefreshOleLink(const LayoutObjectRecord&, int repetition) override { asked.push_back(repetition); }
+  bool ContainerPictureOf(const LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override {
+    read.push_back(repetition);
+    return OleValues::ContainerPictureOf(object, repetition, picture);
+  }
+  std::vector<int> asked, read;
+};
+
+TEST_F(LayoutDrawingTest, PrintingWithLinksRefreshedAsksBeforeEachContainerIsRead) {
+  uint8_t key[6];
+  ASSERT_TRUE(BuildContainerLayout(slot_, "Refresh", key));
+  const struct {
+    uint32_t flags;
+    bool asked;
+  } cases[] = {{kDrawPrintValues | kDrawPreview | kDrawRefreshLinks, true},
+               {kDrawPrintValues | kDrawPreview, false},
+               {kDrawRecordDisplay | kDrawRefreshLinks, false},
+               {kDrawPrintValues | kDrawPreview | kDrawRefreshLinks | kDrawMeasuring, false}};
+  for (const auto& c : cases) {
+    SentCanvas canvas;
+    DrawPass pass;
+    pass.flags = c.flags;
+    RefreshCountingValues values;
+    drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
+    EXPECT_EQ(values.asked, c.asked ? values.read : std::vector<int>{}) << c.flags;
+    if (c.asked) EXPECT_FALSE(values.asked.empty()) << c.flags;
+  }
+}
+
 TEST_F(LayoutDrawingTest, LinksAreFramedInTheLinkPattern) {
   uint8_t key[6];
   ASSERT_TRUE(BuildContainerLayout(slot_, "Link", key));

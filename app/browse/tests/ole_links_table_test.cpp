@@ -84,6 +84,21 @@ TEST(OleLinksTable, ChangedFlagsDecideWhatIsSaved) {
   EXPECT_EQ(table.Find(0x999), nullptr);
 }
 
+TEST(OleLinksTable, RefreshesRedrawEachDocumentsRecordsOnce) {
+  OleRefreshQueue queue;
+  EXPECT_TRUE(queue.Redraws().empty());
+  const OleRefresh entries[] = {{0xA, false, Key(1)}, {0xB, true, Key(2)}, {0xA, false, Key(3)},
+                                {0xB, true, Key(4)},  {0xC, false, Key(5)}, {0xB, false, Key(6)}};
+  for (const OleRefresh& entry : entries) queue.Add(entry);
+  std::vector<std::pair<uintptr_t, uint8_t>> work;  // document, key's last byte
+  for (const OleRefresh& entry : queue.Redraws()) work.push_back({entry.document, entry.key.bytes[2]});
+  // Picture objects each time; a document's record display once.
+  EXPECT_EQ(work, (std::vector<std::pair<uintptr_t, uint8_t>>{{0xA, 1}, {0xB, 2}, {0xB, 4}, {0xC, 5}, {0xB, 6}}));
+  EXPECT_EQ(queue.size(), 6u);
+  queue.Clear();
+  EXPECT_TRUE(queue.Redraws().empty());
+}
+
 TEST(OleLinksTable, KeysKeepAtMostFiveBytes) {
   const uint8_t longKey[] = {9, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   const LinkKey key = LinkKeyOf(longKey);
