@@ -14,18 +14,22 @@
 # Paste item, read from the program's dump of the bar, is "Paste Text" with
 # xclip's text and with City's text copied. A second start inserts an OLE
 # object into Photo through the stand-in OLE library (see its section below).
-# usage: insert_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+# usage: insert_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <test-printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 test_printer=$6
 test_name=insert_commands_test
+# The status strip's helpers first: the browse helpers' own clicks win.
+source "$here/status_test_helpers.sh"
 source "$here/browse_helpers.sh"
+source "$here/printer_helpers.sh"
 clip_pid=""
 cleanup_more() {
   [ -n "$clip_pid" ] && kill "$clip_pid" 2>/dev/null
+  printer_down >/dev/null 2>&1
   forget_program_settings
 }
 # The window of a dialog titled $1, once it shows.
@@ -432,13 +436,17 @@ PY
 # Links: a third start inserts into Photo an object linked to a file (the
 # stand-in fills its presentation with the colour of the file's first three
 # bytes); the file changed, Edit > Links over a script updating every link
-# stores the link again: the library's calls, the new colour on the screen,
-# and the stored items against Python's reading of the file.
+# stores the link again: the library's calls, the new colour on the screen
+# and the link pattern of its frame. The file changed again, File > Print
+# with the link refresh updates it as it prints; the stored items are read
+# against Python's reading of the file.
 printf '\x20\x80\x40 first' >"$work/link_source.bin"
 printf 'class Tabulo.Sketch\ndata linked\nflags 0x08\nfile %s\n' "$(winpath "$work/link_source.bin")" >"$work/insert.txt"
 printf 'update all\n' >"$work/links.txt"
 export TABULO_OLE_INSERT=$(winpath "$work/insert.txt") TABULO_OLE_CALL_LOG=$(winpath "$work/ole_calls.txt")
 export TABULO_OLE_LINKS=$(winpath "$work/links.txt")
+job=$work/job.ps
+printer_up TestPS "$job" || fail "the test printer could not be set up"
 start_program "$(winpath "$work/Objects.TQ5")"
 read -r x y _ _ < <(content_at 1) || fail "the sample's copy was not drawn again"
 insert_into_photo
@@ -486,6 +494,14 @@ printf '%s\n' 7 "23 flag 0" "_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1" 22 
   "7 closed" 12 64 15 >"$work/expected_calls.txt"
 tr -d '\r' <"$work/ole_calls.txt" | diff "$work/expected_calls.txt" - >&2 ||
   fail "the OLE library's calls for Edit > Links differ (above)"
+# File > Print with "Refresh linked objects": the link, behind its source
+# changed once more, is updated and stored as it is printed, and drawn anew.
+printf '\x10\xE0\x70 third' >"$work/link_source.bin"
+print_with alt+l
+last_log_line '^ole link updated for printing code 0$' >/dev/null || fail "printing did not update the link"
+last_log_line '^ole refreshes 1$' >/dev/null || fail "the printed link's window was not drawn again"
+one_printed_job "$work/printed.txt" >/dev/null || fail "the run with links refreshed gave no whole job"
+wait_colour 10E070 || fail "the link updated for printing is not drawn anew: $(photo_colour)"
 keys_to "$frame" alt+f
 sleep 0.3
 xdotool key x
@@ -500,7 +516,8 @@ item = lambda tag: open(f"{sys.argv[1]}/{tag}", "rb").read()
 source, path = open(sys.argv[2], "rb").read(), sys.argv[3].encode()
 # 'OLER': a link, updated automatically.
 assert struct.unpack(">HIBB", item("OLER")) == (8, 1, 1, 1), item("OLER").hex()
-# 'EMBO': the object's data, then the link read again: mode, size, head, path.
+# 'EMBO': the object's data, then the link as printing read it again: mode,
+# size, head, path.
 link = b"QVLK" + struct.pack("<BIB", 1, len(source), 3) + source[:3] + path + b"\0"
 assert item("EMBO") == b"QVOBTabulo.Sketch\0linked\0" + link, item("EMBO")
 # 'META': the metafile (after its 24-byte header) fills with the source's
