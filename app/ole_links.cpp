@@ -4,12 +4,15 @@
 // the other, stores a refreshed link's presentation, and keeps a link's new
 // update mode in its 'OLER' record; when the dialog ends, the links it
 // changed are stored, the objects loaded for it released and the window
-// drawn again. The table's rules are platform-free (ole_links_table.h); the
-// library's entries and the loading and storing of objects are shared with
-// the rest of the OLE code (ole_support.h).
+// drawn again. A print run may bring the links it draws up to date first
+// (those that update by themselves), storing them again and drawing their
+// windows anew once it has ended. The table's rules and the refresh list's
+// are platform-free (ole_links_table.h); the library's entries and the
+// loading and storing of objects are shared with the rest of the OLE code
+// (ole_support.h).
 #include "ole_links.h"
 
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "alert_wiring.h"
@@ -20,7 +23,6 @@
 #include "ole_objects.h"
 #include "ole_support.h"
 #include "records/record_modify_check.h"
-#include "shell_state.h"
 
 namespace tabulo::app {
 using namespace ole;

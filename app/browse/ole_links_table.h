@@ -4,7 +4,8 @@
 // made for them (object, value key, changed flag), and what is saved and
 // released when the dialog ends. The object shown open in the window (a
 // selected container's) is reused for its value rather than loaded again,
-// and it is never released by the table.
+// and it is never released by the table. Also the list of values a print
+// run refreshed, worked off when the run has ended.
 #pragma once
 #include <cstddef>
 #include <cstdint>
