@@ -28,6 +28,10 @@ struct ContainerPictureHooks {
   std::function<bool(const std::string& path, std::vector<uint8_t>* picture)> readPictureFile;
 };
 void SetContainerPictureHooks(const ContainerPictureHooks& hooks);
+// What brings a container value that is an OLE link up to date before it is
+// printed (the window's OLE code; none without OLE support).
+using OleLinkRefreshHook = std::function<void(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition)>;
+OleLinkRefreshHook& OleLinkRefresh();
 
 // The tags and sizes of the value's items in their order; false when the
 // object cannot be read.

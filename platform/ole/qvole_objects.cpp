@@ -1,6 +1,8 @@
 // The object entries of the OLE support library (see qvole_objects.h).
 #include "qvole_objects.h"
 
+#include "qvole_links.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -32,9 +34,11 @@ struct Choice {
   std::string className, data, file;
 };
 
+}  // namespace
+
 // One line of the call log, appended and closed at once so that a reader
 // sees every call made so far.
-void Log(const char* format, ...) {
+void qvole::Log(const char* format, ...) {
   const char* name = std::getenv("TABULO_OLE_CALL_LOG");
   if (name == nullptr || *name == '\0') return;
   char line[512];
@@ -47,6 +51,14 @@ void Log(const char* format, ...) {
     std::fclose(file);
   }
 }
+
+HWND qvole::ContainerWindow(void* container) {
+  return container != nullptr ? static_cast<Container*>(container)->window : nullptr;
+}
+
+using qvole::Log;
+
+namespace {
 
 Object* AsObject(void* object) { return static_cast<Object*>(object); }
 
@@ -97,12 +109,12 @@ void ServerChanged(Object* object) {
 }
 
 // The fixed presentation: a METAFILEPICT block (anisotropic, 0.01 mm).
-HGLOBAL Presentation() {
+HGLOBAL Presentation(COLORREF colour) {
   HDC dc = CreateMetaFileA(nullptr);
   if (dc == nullptr) return nullptr;
   SetWindowOrgEx(dc, 0, 0, nullptr);
   SetWindowExtEx(dc, 200, 100, nullptr);
-  HBRUSH fill = CreateSolidBrush(RGB(0x30, 0xA0, 0xD0));
+  HBRUSH fill = CreateSolidBrush(colour);
   HPEN pen = CreatePen(PS_SOLID, 4, RGB(0x20, 0x20, 0x60));
   HGDIOBJ oldBrush = SelectObject(dc, fill), oldPen = SelectObject(dc, pen);
   Rectangle(dc, 0, 0, 200, 100);
@@ -190,11 +202,6 @@ void QvOleCloseContainer(void* container) {
   delete static_cast<Container*>(container);
 }
 
-BOOL QvOleLinksDialog(void*) {
-  Log("7 no links");  // the stand-in makes no links, so its dialog lists none
-  return TRUE;
-}
-
 BOOL QvOleInsertDialog(int, QvOleInsertRecord* record) {
   const char* script = std::getenv("TABULO_OLE_INSERT");
   if (record == nullptr || record->size != sizeof(QvOleInsertRecord) || script == nullptr) {
@@ -235,6 +242,10 @@ BOOL QvOleFillFromInsert(void* object, QvOleInsertRecord* record) {
     Log("13 refused");
     return FALSE;
   }
+  if ((record->flags & qvole::kInsertLink) != 0 && !qvole::MakeLink(made, choice->file)) {
+    Log("13 refused: no source %s", choice->file.c_str());
+    return FALSE;
+  }
   made->className = choice->className;
   made->data = choice->data;
   Log("13 %s", made->className.c_str());
@@ -265,6 +276,7 @@ HANDLE QvOleSiteRecord(void* object) {
 
 void QvOleReleaseObject(void* object) {
   Log("15");
+  qvole::ForgetLink(object);
   delete AsObject(object);
 }
 
@@ -286,16 +298,6 @@ BOOL QvOleGetExtent(void* object, int, int* width, int* height) {
 BOOL QvOleIsUiActive(void* object) {
   Log("21");
   return object != nullptr && AsObject(object)->inPlace;
-}
-
-BOOL QvOleIsLink(void*) {
-  Log("22");
-  return FALSE;
-}
-
-uint8_t QvOleLinkUpdateMode(const void*, void*) {
-  Log("54");
-  return 1;
 }
 
 BOOL QvOleHasVerb(void* object, int verb) {
@@ -372,7 +374,7 @@ void QvOleCloseObject(void* object) {
 BOOL QvOleGetPresentation(void* object, int format, int, HGLOBAL* picture) {
   Log("26 %d", format);
   if (object == nullptr || picture == nullptr) return FALSE;
-  *picture = Presentation();
+  *picture = Presentation(qvole::LinkFill(object, RGB(0x30, 0xA0, 0xD0)));
   return *picture != nullptr;
 }
 
@@ -380,7 +382,8 @@ BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size) {
   Log("27");
   if (object == nullptr || data == nullptr) return FALSE;
   const Object* source = AsObject(object);
-  std::string bytes = "QVOB" + source->className + std::string(1, '\0') + source->data + std::string(1, '\0');
+  std::string bytes = "QVOB" + source->className + std::string(1, '\0') + source->data + std::string(1, '\0') +
+                      qvole::LinkData(object);
   *data = BlockOf(bytes);
   if (size != nullptr) *size = DWORD(bytes.size());
   return *data != nullptr;
@@ -402,6 +405,12 @@ int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect)
   target->width = int(GetU32(extra, 4));
   target->height = int(GetU32(extra, 8));
   target->changes = GetU32(extra, 12);
+  // What follows the data is a link's.
+  qvole::ForgetLink(object);
+  if (dataEnd + 1 < bytes.size() && !qvole::ReadLinkData(object, bytes.substr(dataEnd + 1))) {
+    Log("_QvOleLoadFromMemory@16 refused");
+    return -1;
+  }
   Log("_QvOleLoadFromMemory@16 %s aspect %d", target->className.c_str(), aspect);
   return 0;
 }
@@ -426,16 +435,6 @@ HWND QvOleObjectHwnd(void* object) {
 BOOL QvOleUpdateOpen(void* object) {
   Log("_QvOleUpdateOpen@4");
   return object != nullptr && AsObject(object)->open;
-}
-
-int QvOleLinkIsUpToDate(void*) {
-  Log("_QvOleLinkIsUpToDate@4");
-  return 1;
-}
-
-int QvOleUpdateLink(void*) {
-  Log("_QvOleUpdateLink@4");
-  return 0;
 }
 
 void QvOleGetExtentSizeFromServer(int which, void*) { Log("_QvOleGetExtentSizeFromServer@8 %d", which); }

@@ -1145,6 +1145,26 @@ bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target) {
   return true;
 }
 
+bool BrowseContainerValues(shell::DocRecord* doc, std::vector<ContainerTarget>* targets) {
+  targets->clear();
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || doc->mode == shell::kLayoutMode || w->records.Current() < 1) return false;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  for (int16_t i = 0; i < count; ++i) {
+    // A portal's rows are other records'.
+    if (!IsContainerField(*w, i) || records[i].portalIndex >= 0) continue;
+    PixelRect reps[kMostRepetitions];
+    const int n = FieldRects(*w, doc, records[i], reps, 0);
+    uint8_t style[layout::kStyleBufferSize];
+    const uint16_t format = layout::LoadObjectTextStyle(w->layout.id, records[i], style)
+                                ? uint16_t(reinterpret_cast<const layout::FieldTextStyle*>(style)->graphicFormat)
+                                : 0;
+    for (int k = 0; k < n; ++k) targets->push_back(ContainerTarget{w->records.set(), records[i], k + 1, reps[k], format});
+  }
+  return true;
+}
+
 bool RefuseReadOnlyContainer(const ContainerTarget& target) {
   if ((target.object.stateFlags & layout::kStateReadOnly) == 0) return false;
   LogEvent("browse field refused %d", int(kFieldReadOnly));

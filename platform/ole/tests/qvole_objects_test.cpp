@@ -2,6 +2,7 @@
 // data an object saves and loads again, the refusal of stored data that is
 // cut short, the verbs of each class, and the call log.
 #include "qvole_objects.h"
+#include "qvole_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,40 +15,12 @@
 
 namespace {
 
-std::string BytesOf(HGLOBAL block) {
-  const char* bytes = static_cast<const char*>(GlobalLock(block));
-  std::string copy(bytes, GlobalSize(block));
-  GlobalUnlock(block);
-  return copy;
-}
+using qvole_test::BlockOf;
+using qvole_test::BytesOf;
 
-HGLOBAL BlockOf(const std::string& bytes) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
-  GlobalUnlock(block);
-  return block;
-}
-
-class QvOleObjectsTest : public testing::Test {
+class QvOleObjectsTest : public qvole_test::QvOleFixture {
  protected:
-  void SetUp() override {
-    std::ofstream("ole_insert.txt") << "class Test.Class\ndata some data\nflags 0x12\n";
-    std::remove("ole_calls.txt");
-    _putenv("TABULO_OLE_INSERT=ole_insert.txt");
-    _putenv("TABULO_OLE_CALL_LOG=ole_calls.txt");
-    container_ = QvOleRegisterDocWindow(nullptr, "Test.TQ5");
-    record_ = GlobalAlloc(GMEM_MOVEABLE, 8);
-    site_ = GlobalAlloc(GMEM_MOVEABLE, 27);
-  }
-  void TearDown() override {
-    QvOleCloseContainer(container_);
-    GlobalFree(record_);
-    GlobalFree(site_);
-    _putenv("TABULO_OLE_INSERT=");
-    _putenv("TABULO_OLE_CALL_LOG=");
-  }
-  void* container_ = nullptr;
-  HGLOBAL record_ = nullptr, site_ = nullptr;
+  QvOleObjectsTest() : QvOleFixture("class Test.Class\ndata some data\nflags 0x12\n") {}
 };
 
 TEST_F(QvOleObjectsTest, InsertedObjectSavesAndLoadsAgain) {
