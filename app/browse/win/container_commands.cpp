@@ -316,9 +316,7 @@ int16_t ImportWithFilters(const std::string& path, const std::string& title, boo
     case OwnReader::kJpeg: {
       if (!ReadFile(path, &file)) return -2;
       const bool gif = reader == OwnReader::kGif;
-      PictureOfData(file, gif, &result->picture);
-      (gif ? result->gif : result->jpeg) = std::move(file);
-      return 0;
+      return ReadGifOrJpegFile(std::move(file), gif, &result->picture, gif ? &result->gif : &result->jpeg);
     }
     case OwnReader::kPict:
       if (!ReadFile(path, &file)) return 12;
