@@ -446,7 +446,8 @@ using toolbox::FourCharTypeOf;
 
 // A stored metafile item (the flattened header, then the metafile's bits)
 // offered as the clipboard's metafile picture.
-bool PutMetafileItem(const std::vector<uint8_t>& item) {
+bool PutMetafileItem(const std::vector<uint8_t>& stored) {
+  const std::vector<uint8_t> item = FlattenedMetaItem(stored);  // the older form too
   if (item.size() <= sizeof(XNMetaFlat)) return false;
   XNMetaFlat flat;
   std::memcpy(&flat, item.data(), sizeof flat);
