@@ -62,6 +62,18 @@ bool PictureOfData(const std::vector<uint8_t>& data, bool gif, std::vector<uint8
   return picture->size() >= 10;
 }
 
+int16_t ReadGifOrJpegFile(std::vector<uint8_t> file, bool gif, std::vector<uint8_t>* picture,
+                          std::vector<uint8_t>* data) {
+  // The JPEG reader draws its error into the picture it gives: a file is
+  // taken only when its header states a frame.
+  if (FrameOfData(file, gif).Empty() || !PictureOfData(file, gif, picture)) {
+    picture->clear();
+    return 12;
+  }
+  *data = std::move(file);
+  return 0;
+}
+
 PixelRect FrameOfData(const std::vector<uint8_t>& data, bool gif) {
   XHandle input = HandleOf(data);
   XRect frame{};
